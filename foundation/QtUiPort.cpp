@@ -1,0 +1,147 @@
+#include "foundation/QtUiPort.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "foundation/TextBoundary.h"
+
+namespace {
+
+// Qt file filters use ";;" between entries; the system's filters are "Text|*.txt|All|*.*".
+QString QtFilter(const std::string& filter) {
+  if (filter.empty()) return {};
+  QStringList parts = ToQt(filter).split(QLatin1Char('|'));
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2)
+    out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+               QLatin1Char(')');
+  return out.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+QtUiPort::QtUiPort() {
+  if (qApp) qApp->installEventFilter(this);
+}
+
+QtUiPort::~QtUiPort() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+bool QtUiPort::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      IsBusy())
+    esc_ = true;
+  return QObject::eventFilter(watched, event);
+}
+
+void QtUiPort::Message(MsgKind kind, const std::string& text, const std::string& caption) {
+  QWidget* parent = QApplication::activeWindow();
+  QString t = ToQt(text), c = ToQt(caption);
+  switch (kind) {
+    case MsgKind::Error:
+      QMessageBox::critical(parent, c, t);
+      break;
+    case MsgKind::Warning:
+      QMessageBox::warning(parent, c, t);
+      break;
+    case MsgKind::Info:
+      QMessageBox::information(parent, c, t);
+      break;
+    case MsgKind::Beep:
+      QApplication::beep();
+      break;
+    case MsgKind::None:
+      break;
+  }
+}
+
+void QtUiPort::Beep() { QApplication::beep(); }
+
+UiAnswer QtUiPort::Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) {
+  struct Map {
+    unsigned bit;
+    QMessageBox::StandardButton qt;
+    UiAnswer answer;
+  };
+  static const Map kMap[] = {
+      {BtnYes, QMessageBox::Yes, UiAnswer::Yes},           {BtnNo, QMessageBox::No, UiAnswer::No},
+      {BtnAll, QMessageBox::YesToAll, UiAnswer::All},      {BtnNoToAll, QMessageBox::NoToAll, UiAnswer::NoToAll},
+      {BtnCancel, QMessageBox::Cancel, UiAnswer::Cancel},  {BtnOk, QMessageBox::Ok, UiAnswer::Ok},
+      {BtnAbort, QMessageBox::Abort, UiAnswer::Abort},     {BtnRetry, QMessageBox::Retry, UiAnswer::Retry},
+      {BtnIgnore, QMessageBox::Ignore, UiAnswer::Ignore}};
+  QMessageBox box(QMessageBox::Question, ToQt(caption), ToQt(text), QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  for (const Map& m : kMap) {
+    if (!(buttons & m.bit)) continue;
+    QPushButton* b = box.addButton(m.qt);
+    if (m.answer == def) box.setDefaultButton(b);
+  }
+  box.exec();
+  auto clicked = box.standardButton(box.clickedButton());
+  for (const Map& m : kMap)
+    if (m.qt == clicked) return m.answer;
+  return (buttons & BtnCancel) ? UiAnswer::Cancel : def;
+}
+
+bool QtUiPort::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  bool ok = false;
+  QString v = QInputDialog::getText(QApplication::activeWindow(), ToQt(caption), ToQt(prompt), QLineEdit::Normal,
+                                    ToQt(value), &ok);
+  if (ok) value = FromQt(v);
+  return ok;
+}
+
+bool QtUiPort::ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) {
+  QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQt(caption), ToQt(path), QtFilter(filter));
+  if (f.isEmpty()) return false;
+  path = FromQt(f);
+  return true;
+}
+
+bool QtUiPort::ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) {
+  QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQt(caption), ToQt(path), QtFilter(filter));
+  if (f.isEmpty()) return false;
+  path = FromQt(f);
+  return true;
+}
+
+bool QtUiPort::ChooseDirectory(const std::string& caption, std::string& path) {
+  QString d = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQt(caption), ToQt(path));
+  if (d.isEmpty()) return false;
+  path = FromQt(d);
+  return true;
+}
+
+void QtUiPort::Progress(int position, int max, const std::string& text) {
+  if (progressSink) progressSink(position, max, text);
+}
+
+void QtUiPort::Status(const std::string& text) {
+  if (statusSink) statusSink(text);
+}
+
+void QtUiPort::ProcessEvents() { QApplication::processEvents(); }
+
+bool QtUiPort::EscPressed() {
+  QApplication::processEvents();
+  return esc_;
+}
+
+void QtUiPort::ResetEsc() { esc_ = false; }
+
+void QtUiPort::BusyCursor(bool on) {
+  if (on)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+bool QtUiPort::IsBusy() const {
+  const QCursor* c = QApplication::overrideCursor();
+  return c && c->shape() == Qt::WaitCursor;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The window build of the UI port: Qt message boxes and dialogs, Esc caught by an application-wide
+// key filter, the hourglass as the override cursor.
+#include <QObject>
+#include <functional>
+
+#include "foundation/UiPort.h"
+
+class QtUiPort : public QObject, public UiPort {
+  Q_OBJECT
+ public:
+  QtUiPort();
+  ~QtUiPort() override;
+
+  void Message(MsgKind kind, const std::string& text, const std::string& caption) override;
+  void Beep() override;
+  UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) override;
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+  bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) override;
+  bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) override;
+  bool ChooseDirectory(const std::string& caption, std::string& path) override;
+  void Progress(int position, int max, const std::string& text) override;
+  void Status(const std::string& text) override;
+  void ProcessEvents() override;
+  bool EscPressed() override;
+  void ResetEsc() override;
+  void BusyCursor(bool on) override;
+  bool IsBusy() const override;
+
+  // The window running a long operation shows its progress and status through these.
+  std::function<void(int, int, const std::string&)> progressSink;
+  std::function<void(const std::string&)> statusSink;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool esc_ = false;
+};

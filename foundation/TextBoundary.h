@@ -1,0 +1,23 @@
+#pragma once
+// The two boundaries of the program's 8-bit Windows-1251 text: the widgets (QString) and the
+// file system (UTF-8 file names). Engine code keeps std::string in Windows-1251 everywhere else.
+#include <QString>
+#include <filesystem>
+#include <string>
+
+// Windows-1251 bytes -> QString, for showing engine text in a widget.
+QString ToQt(const std::string& cp1251);
+QString ToQt(const char* cp1251);
+// QString -> Windows-1251 bytes; a character the code page cannot hold becomes '?'.
+std::string FromQt(const QString& text);
+// True when every character of text exists in Windows-1251.
+bool FitsCp1251(const QString& text);
+
+// A Windows-1251 path -> the file system's path (UTF-8 bytes).
+std::filesystem::path ToFsPath(const std::string& cp1251Path);
+// The file system's path -> Windows-1251; false when a character of the name has no
+// Windows-1251 code (such a name is reported and skipped by the callers, never mangled).
+bool FromFsPath(const std::filesystem::path& path, std::string& cp1251Path);
+// The same for a UTF-8 byte string (command-line arguments, environment values).
+bool Utf8ToCp1251(const std::string& utf8, std::string& cp1251);
+std::string Cp1251ToUtf8(const std::string& cp1251);

@@ -1,0 +1,112 @@
+#include "foundation/UiPort.h"
+
+#include "foundation/FileIO.h"
+#include "foundation/TextBoundary.h"
+
+namespace {
+std::unique_ptr<UiPort>& Current() {
+  static std::unique_ptr<UiPort> port;
+  return port;
+}
+}  // namespace
+
+UiPort& Ui() {
+  auto& p = Current();
+  if (!p) p = std::make_unique<QueuedUiPort>();
+  return *p;
+}
+
+std::unique_ptr<UiPort> SetUiPort(std::unique_ptr<UiPort> port) {
+  auto old = std::move(Current());
+  Current() = std::move(port);
+  return old;
+}
+
+void QueuedUiPort::Record(const std::string& what, int kind, const std::string& text, const std::string& caption) {
+  records.push_back({what, kind, text, caption});
+  if (!logFile.empty())
+    AppendToFile(logFile, what + "\t" + std::to_string(kind) + "\t" + Cp1251ToUtf8(caption) + "\t" +
+                              Cp1251ToUtf8(text) + "\n");
+}
+
+void QueuedUiPort::Message(MsgKind kind, const std::string& text, const std::string& caption) {
+  Record("message", static_cast<int>(kind), text, caption);
+}
+
+void QueuedUiPort::Beep() { Record("beep", 3, {}, {}); }
+
+UiAnswer QueuedUiPort::Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) {
+  Record("ask", static_cast<int>(buttons), text, caption);
+  if (answers.empty()) return def;
+  UiAnswer a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+bool QueuedUiPort::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  Record("input", 0, prompt, caption);
+  if (inputs.empty() || !inputs.front()) {
+    if (!inputs.empty()) inputs.pop_front();
+    return false;
+  }
+  value = *inputs.front();
+  inputs.pop_front();
+  return true;
+}
+
+bool QueuedUiPort::TakeFile(const std::string& what, const std::string& caption, std::string& path) {
+  Record(what, 0, path, caption);
+  if (files.empty() || !files.front()) {
+    if (!files.empty()) files.pop_front();
+    return false;
+  }
+  path = *files.front();
+  files.pop_front();
+  return true;
+}
+
+bool QueuedUiPort::ChooseOpenFile(const std::string& caption, const std::string&, std::string& path) {
+  return TakeFile("open", caption, path);
+}
+
+bool QueuedUiPort::ChooseSaveFile(const std::string& caption, const std::string&, std::string& path) {
+  return TakeFile("save", caption, path);
+}
+
+bool QueuedUiPort::ChooseDirectory(const std::string& caption, std::string& path) {
+  return TakeFile("dir", caption, path);
+}
+
+void QueuedUiPort::Progress(int position, int max, const std::string& text) {
+  records.push_back({"progress", position, text, std::to_string(max)});
+}
+
+void QueuedUiPort::Status(const std::string& text) { Record("status", 0, text, {}); }
+
+bool QueuedUiPort::EscPressed() {
+  ++escChecks;
+  if (escAfter >= 0 && escChecks >= escAfter) escLatched_ = true;
+  return escLatched_;
+}
+
+void QueuedUiPort::ResetEsc() {
+  escLatched_ = false;
+  escAfter = -1;
+}
+
+std::vector<std::string> QueuedUiPort::Texts(const std::string& what) const {
+  std::vector<std::string> out;
+  for (const UiRecord& r : records)
+    if (r.what == what) out.push_back(r.text);
+  return out;
+}
+
+void QueuedUiPort::Clear() {
+  records.clear();
+  answers.clear();
+  inputs.clear();
+  files.clear();
+  escAfter = -1;
+  escChecks = 0;
+  escLatched_ = false;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The one port through which every message, question, input query, file or directory choice,
+// progress display and Esc check passes. The window build answers with Qt dialogs; unattended
+// script runs and tests use the queued port, which takes queued answers (or the defaults a
+// script run takes) and records every text it was shown.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Message kinds as ShowMsg numbers them: 1 warning, 2 error, 3 beep only, 4 information.
+enum class MsgKind { None = 0, Warning = 1, Error = 2, Beep = 3, Info = 4 };
+
+// Buttons of a question, combined with |.
+enum UiButton : unsigned {
+  BtnYes = 1u << 0,
+  BtnNo = 1u << 1,
+  BtnAll = 1u << 2,
+  BtnCancel = 1u << 3,
+  BtnOk = 1u << 4,
+  BtnAbort = 1u << 5,
+  BtnRetry = 1u << 6,
+  BtnIgnore = 1u << 7,
+  BtnNoToAll = 1u << 8,
+};
+
+enum class UiAnswer { Yes, No, All, Cancel, Ok, Abort, Retry, Ignore, NoToAll };
+
+class UiPort {
+ public:
+  virtual ~UiPort() = default;
+  // Shows a message box (kind Warning, Error or Info); texts are Windows-1251.
+  virtual void Message(MsgKind kind, const std::string& text, const std::string& caption) = 0;
+  virtual void Beep() = 0;
+  // Asks a question with the given buttons; def is the answer of Enter (and of a script run).
+  virtual UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) = 0;
+  // One-line input; false when cancelled. value holds the initial text and receives the answer.
+  virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) = 0;
+  // File and directory choice; false when cancelled. The path in and out is Windows-1251.
+  virtual bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) = 0;
+  virtual bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) = 0;
+  virtual bool ChooseDirectory(const std::string& caption, std::string& path) = 0;
+  // Progress of a long operation: max 0 hides the display.
+  virtual void Progress(int position, int max, const std::string& text) = 0;
+  // A line of the status bar of the window doing the work.
+  virtual void Status(const std::string& text) = 0;
+  // Lets pending window events through (repaint, keys).
+  virtual void ProcessEvents() = 0;
+  // Processes pending events, then tells whether Esc was pressed since the last reset.
+  virtual bool EscPressed() = 0;
+  virtual void ResetEsc() = 0;
+  // Hourglass cursor on and off for a long operation.
+  virtual void BusyCursor(bool on) = 0;
+  virtual bool IsBusy() const = 0;
+};
+
+// The port in force. Before any is set, a queued port with default answers is used.
+UiPort& Ui();
+// Installs a port and returns the previous one.
+std::unique_ptr<UiPort> SetUiPort(std::unique_ptr<UiPort> port);
+
+// One thing the queued port was shown or asked.
+struct UiRecord {
+  std::string what;     // "message", "beep", "ask", "input", "open", "save", "dir", "status", "progress"
+  int kind = 0;         // message kind or question buttons
+  std::string text;     // the text or prompt
+  std::string caption;
+};
+
+// Port for unattended runs and tests: answers come from the queues; with an empty queue a
+// question takes its default, an input query and a file choice are cancelled.
+class QueuedUiPort : public UiPort {
+ public:
+  std::deque<UiAnswer> answers;
+  std::deque<std::optional<std::string>> inputs;  // nullopt = cancel
+  std::deque<std::optional<std::string>> files;   // for open, save and directory choices
+  std::vector<UiRecord> records;
+  // Esc is reported from the escAfter-th check on (-1: never).
+  int escAfter = -1;
+  int escChecks = 0;
+  // When set, every record is also appended to this file (UTF-8, one line each): tests of the
+  // whole program read what it showed.
+  std::string logFile;
+
+  void Message(MsgKind kind, const std::string& text, const std::string& caption) override;
+  void Beep() override;
+  UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) override;
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+  bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) override;
+  bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) override;
+  bool ChooseDirectory(const std::string& caption, std::string& path) override;
+  void Progress(int position, int max, const std::string& text) override;
+  void Status(const std::string& text) override;
+  void ProcessEvents() override {}
+  bool EscPressed() override;
+  void ResetEsc() override;
+  void BusyCursor(bool on) override { busy_ = on; }
+  bool IsBusy() const override { return busy_; }
+
+  // Texts of the records of one kind ("message", "ask", ...), in order.
+  std::vector<std::string> Texts(const std::string& what) const;
+  void Clear();
+
+ private:
+  void Record(const std::string& what, int kind, const std::string& text, const std::string& caption);
+  bool TakeFile(const std::string& what, const std::string& caption, std::string& path);
+  bool busy_ = false;
+  bool escLatched_ = false;
+};
