@@ -246,11 +246,11 @@ std::string_view Trim(std::string_view s) {
 
 // A decimal code 0-255 that is the whole of s.
 bool ParseCode(std::string_view s, int& code) {
-  if (s.empty() || s.size() > 3) return false;
+  if (s.empty()) return false;
   for (char c : s)
     if (c < '0' || c > '9') return false;
-  std::from_chars(s.data(), s.data() + s.size(), code);
-  return code <= 255;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), code);
+  return ec == std::errc() && code <= 255;
 }
 
 bool ParseTableLine(const std::string& line, int& code, std::string& replacement) {

@@ -193,9 +193,10 @@ TEST(CodeTableFile, CodesAreReadAsWrittenNotByLineNumber) {
   lines[66] = "065>090 ";  // a second line for A, none for B
   std::swap(lines[10], lines[200]);
   lines[250] = " 250 > 120  121 ";  // blanks around the codes
+  lines[251] = "0251>0065 ";       // leading zeros
   InstallTable(Join(lines), "swap.tab");
   bool ok = false;
-  EXPECT_EQ(RecodeByTableFile(Bytes({'A', 'B', 10, 200, 250}), "swap.tab", &ok), Bytes({'A', 'Z', 10, 200, 'x', 'y'}));
+  EXPECT_EQ(RecodeByTableFile(Bytes({'A', 'B', 10, 200, 250, 251}), "swap.tab", &ok), Bytes({'A', 'Z', 10, 200, 'x', 'y', 'A'}));
   EXPECT_TRUE(ok);
 }
 
@@ -224,6 +225,7 @@ TEST(CodeTableFile, MalformedTablesRecodeNothing) {
       {"replacement of blanks only", 3, "003>   "},
       {"replacement not decimal", 3, "003>00A "},
       {"replacement above 255", 3, "003>300 "},
+      {"replacement far above 255", 3, "003>99999999999999999999 "},
       {"negative replacement", 3, "003>-1 "},
   };
   for (const Case& c : cases) {
