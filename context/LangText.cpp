@@ -41,3 +41,28 @@ bool ParseIntText(const std::string& s, int& value) {
 std::string QuoteAlways(const std::string& s) { return "\"" + s + "\""; }
 
 std::string TranslateText(const std::string& s) { return s; }
+
+std::string Unquote(const std::string& s) {
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+  return s;
+}
+
+std::string LowerRu(const std::string& s) {
+  std::string r = s;
+  for (char& ch : r) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF)) ch = static_cast<char>(c + 32);
+    else if (c == 0xA8) ch = static_cast<char>(0xB8);
+  }
+  return r;
+}
+
+std::string UpperRu(const std::string& s) {
+  std::string r = s;
+  for (char& ch : r) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if ((c >= 'a' && c <= 'z') || c >= 0xE0) ch = static_cast<char>(c - 32);
+    else if (c == 0xB8) ch = static_cast<char>(0xA8);
+  }
+  return r;
+}

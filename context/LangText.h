@@ -15,3 +15,8 @@ bool ParseIntText(const std::string& s, int& value);
 std::string QuoteAlways(const std::string& s);
 // A message piece in the interface language.
 std::string TranslateText(const std::string& s);
+// The text without one pair of enclosing double quotes.
+std::string Unquote(const std::string& s);
+// Windows-1251 case conversion of Latin and Cyrillic letters (Ё included).
+std::string LowerRu(const std::string& s);
+std::string UpperRu(const std::string& s);
