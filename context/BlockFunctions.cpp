@@ -1,6 +1,8 @@
 #include "context/BlockFunctions.h"
 
 #include "context/LangText.h"
+#include "foundation/CodeTables.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 
@@ -353,7 +355,7 @@ bool ParseBlockRef(const std::string& arg, BlockRef& ref, std::string& reason, s
       const std::string p = prefix;
       if (low.rfind(p, 0) != 0) continue;
       const std::string n = t.substr(p.size());
-      if (!n.empty() && !IsDigitsText(n)) break;  // a literal such as "sysvarx"
+      if (!n.empty() && !IsDigits(n)) break;  // a literal such as "sysvarx"
       if (!n.empty() && !ParseIntText(n, ref.number)) return badNumber(n);
       ref.kind = kind;
       return true;
@@ -380,7 +382,7 @@ bool ParseArchiveRefExact(const std::string& text, int& cell) {
   const size_t close = text.find('}', 2);
   if (close == std::string::npos) return false;
   const std::string n = text.substr(2, close - 2);
-  if (!IsDigitsText(n) || text.substr(close) != "}}") return false;
+  if (!IsDigits(n) || text.substr(close) != "}}") return false;
   return ParseIntText(n, cell);
 }
 
@@ -396,7 +398,7 @@ bool ParseBlockWriteString(const std::string& text, bool& isVar, int& number) {
   const std::string low = LowerAscii(text);
   if (low.rfind("sysvar", 0) == 0) {
     const std::string n = text.substr(6);
-    if (!n.empty() && !IsDigitsText(n)) return false;
+    if (!n.empty() && !IsDigits(n)) return false;
     isVar = true;
     number = 0;
     return n.empty() || ParseIntText(n, number);

@@ -7,8 +7,6 @@ std::string TrimBlanks(const std::string& s);
 std::string TrimRightBlanks(const std::string& s);
 // Latin letters lower-cased, every other byte kept (keywords and flags of the language).
 std::string LowerAscii(const std::string& s);
-// Only decimal digits, at least one.
-bool IsDigitsText(const std::string& s);
 // The value of an optional sign and decimal digits that fits an int; false otherwise.
 bool ParseIntText(const std::string& s, int& value);
 // The text in double quotes.
@@ -17,6 +15,3 @@ std::string QuoteAlways(const std::string& s);
 std::string TranslateText(const std::string& s);
 // The text without one pair of enclosing double quotes.
 std::string Unquote(const std::string& s);
-// Windows-1251 case conversion of Latin and Cyrillic letters (Ё included).
-std::string LowerRu(const std::string& s);
-std::string UpperRu(const std::string& s);

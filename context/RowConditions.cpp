@@ -4,6 +4,8 @@
 
 #include "context/BlockFunctions.h"
 #include "context/LangText.h"
+#include "foundation/CodeTables.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -116,7 +118,7 @@ struct Parser {
     const size_t bar = body.find('|');
     const std::string number = TrimBlanks(body.substr(0, bar));
     int n = 0;
-    if (!IsDigitsText(number) || !ParseIntText(number, n) || n < 1 || n > static_cast<int>(alternatives.size()))
+    if (!IsDigits(number) || !ParseIntText(number, n) || n < 1 || n > static_cast<int>(alternatives.size()))
       return false;
     const std::string alt = alternatives[static_cast<size_t>(n - 1)];
     if (bar == std::string::npos) {
@@ -240,7 +242,7 @@ bool BuildValues(const Operand& o, const TStringList* groups, const std::string&
       return true;
     }
     int a = 0, b = 0;
-    if (!IsDigitsText(x) || !IsDigitsText(y) || !ParseIntText(x, a) || !ParseIntText(y, b))
+    if (!IsDigits(x) || !IsDigits(y) || !ParseIntText(x, a) || !ParseIntText(y, b))
       return OperandFailed(o.text);
     if (static_cast<long long>(b) - a >= kMaxRangeValues) return OperandFailed(o.text);
     for (int v = a; v <= b; ++v) side.values.push_back(std::to_string(v));
@@ -267,8 +269,8 @@ void PostProcess(const Operand& o, std::vector<std::string>& values) {
         if (c != ' ') r += c;
       v = r;
     }
-    if (o.caseMode == 1) v = UpperRu(v);
-    else if (o.caseMode == -1 || ignoreCase) v = LowerRu(v);
+    if (o.caseMode == 1) v = UpperCaseRu(v);
+    else if (o.caseMode == -1 || ignoreCase) v = LowerCaseRu(v);
   }
 }
 
@@ -285,7 +287,7 @@ bool Satisfies(const std::string& op, const std::string& l, const std::string& r
   if (op == "<>") return l != r;
   long long a = 0, b = 0;
   if (!IntOf(l, a) || !IntOf(r, b)) return false;
-  if (op == ">") return IsDigitsText(r) && a > b;
+  if (op == ">") return IsDigits(r) && a > b;
   if (op == "<") return a < b;
   if (op == ">=") return a >= b;
   if (op == "<=") return a <= b;
@@ -511,7 +513,7 @@ bool ResolveConditionRef(const std::string& ref, const std::vector<TStringList>&
   }
   const std::string number = TrimBlanks(rest);
   int m = 0;
-  if (!IsDigitsText(number) || !ParseIntText(number, m) || m < 1) return true;
+  if (!IsDigits(number) || !ParseIntText(number, m) || m < 1) return true;
   // The scope: "*" global, no header the rows without one, N header N.
   size_t scope = 0;
   std::string g = group;

@@ -4,6 +4,8 @@
 
 #include "context/BlockFunctions.h"
 #include "context/LangText.h"
+#include "foundation/CodeTables.h"
+#include "foundation/TextHelpers.h"
 #include "context/RowConditions.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
