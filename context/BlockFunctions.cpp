@@ -1,6 +1,6 @@
 #include "context/BlockFunctions.h"
 
-#include "context/ContextText.h"
+#include "context/LangText.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 

@@ -1,4 +1,4 @@
-#include "context/ContextText.h"
+#include "context/LangText.h"
 
 #include <charconv>
 
