@@ -2,67 +2,42 @@
 
 #include <array>
 
+#include "foundation/CodeTables.h"
+#include "foundation/TextHelpers.h"
+
 namespace ctxtext {
 
 namespace {
 
 std::array<unsigned char, 256> MakeLowerTable() {
+  std::string all(256, '\0');
+  for (int i = 0; i < 256; ++i) all[static_cast<size_t>(i)] = static_cast<char>(i);
+  const std::string low = LowerCaseRu(all);
   std::array<unsigned char, 256> t{};
-  for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = static_cast<unsigned char>(i);
-  for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<size_t>(c)] = static_cast<unsigned char>(c + 32);
-  for (int c = 0xC0; c <= 0xDF; ++c) t[static_cast<size_t>(c)] = static_cast<unsigned char>(c + 32);
-  t[0xA8] = 0xB8;  // Ё
+  for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = static_cast<unsigned char>(low[static_cast<size_t>(i)]);
   return t;
 }
 
-const std::array<unsigned char, 256> kLower = MakeLowerTable();
-
 }  // namespace
 
-const unsigned char* LowerTable() { return kLower.data(); }
-
-std::string Lower(const std::string& s) {
-  std::string r = s;
-  for (char& c : r) c = static_cast<char>(kLower[static_cast<unsigned char>(c)]);
-  return r;
+const unsigned char* LowerTable() {
+  static const std::array<unsigned char, 256> table = MakeLowerTable();
+  return table.data();
 }
+
+std::string Lower(const std::string& s) { return LowerCaseRu(s); }
 
 std::string Tr(const std::string& s) { return s; }
 
-std::string DoubleAmp(const std::string& s) {
-  std::string r;
-  r.reserve(s.size());
-  for (char c : s) {
-    r += c;
-    if (c == '&') r += '&';
-  }
-  return r;
-}
+std::string DoubleAmp(const std::string& s) { return DoubleAmpersands(s); }
 
 std::string Unquote(const std::string& s) {
-  std::string body = s;
-  std::string tail;
-  if (body.size() >= 2 && body.compare(body.size() - 2, 2, "\r\n") == 0) {
-    tail = "\r\n";
-    body.resize(body.size() - 2);
-  }
-  if (body.size() >= 2 && body.front() == '"' && body.back() == '"') return body.substr(1, body.size() - 2) + tail;
-  return s;
-}
-
-std::string DecodeBreaks(const std::string& s) {
-  std::string r;
-  r.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '#' && i + 2 < s.size() + 0 && s[i + 1] == '1' && (s[i + 2] == '3' || s[i + 2] == '0')) {
-      r += s[i + 2] == '3' ? '\r' : '\n';
-      i += 2;
-    } else {
-      r += s[i];
-    }
-  }
+  std::string r = s;
+  UnquoteText(r);
   return r;
 }
+
+std::string DecodeBreaks(const std::string& s) { return DecodeLineBreaks(s); }
 
 std::string Trim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -103,12 +78,7 @@ std::vector<std::string> SplitQuoteAware(const std::string& text, char delim) {
   return out;
 }
 
-bool IsDigits(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
+bool IsDigits(const std::string& s) { return ::IsDigits(s); }
 
 }  // namespace ctxtext
 

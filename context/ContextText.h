@@ -1,8 +1,8 @@
 #pragma once
-// The few text services of the foundation that the context language calls, gathered in one
-// place. Each forwards to the foundation's own routine once that is in the program; until then
-// the small form here does the work, so the compiler, matcher and builder never depend on it
-// directly.
+// The text services of the foundation that the compiler, matcher and builder call, gathered in
+// one place. Lower case, escapes and quoting forward to the foundation's routines; translation,
+// the quote-aware word search and field split, and path shortening keep a small form here until
+// the foundation's own ones are in the program, then forward to them as well.
 #include <string>
 #include <vector>
 
