@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "context/BoundaryRows.h"
 #include "foundation/Messages.h"
 #include "foundation/Regional.h"
 #include "foundation/SharedState.h"
@@ -161,6 +162,9 @@ void ResetEditFileState() {
   EmptyList(e.GroupStack);
   EmptyList(e.ReturnStack);
   e.OutputMark = -1;
+  // The boundary rows of the new file.
+  RunEndReached = false;
+  StartBoundaryPending = true;
   for (auto reset : FileResets()) reset();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "context/BoundaryRows.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -81,8 +82,12 @@ TEST_F(EditRecTest, FileResetClearsFileStateButLineTouchedStaysForTheRun) {
   EDR->OutputMark = 10;
   EDR->LineTouched = true;
   EDR->FoundCount = 6;
+  RunEndReached = true;
+  StartBoundaryPending = false;
 
   ResetEditFileState();
+  EXPECT_FALSE(RunEndReached);
+  EXPECT_TRUE(StartBoundaryPending);
   EXPECT_TRUE(EDR->InputLine.empty() && EDR->OutputLine.empty());
   EXPECT_FALSE(EDR->FileChanged);
   EXPECT_TRUE(EDR->NewOutputPending);
