@@ -69,6 +69,8 @@ QTextCharFormat FormatAt(QTextDocument* doc, int position) {
 
 bool IsLinkAt(QTextDocument* doc, int position) {
   if (position < 0 || position >= doc->characterCount() - 1) return false;
+  // A line end is never part of a link (its cursor format would be the next line's).
+  if (IsLineEnd(doc->characterAt(position))) return false;
   return IsLinkFormat(FormatAt(doc, position));
 }
 
