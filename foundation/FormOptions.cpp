@@ -159,12 +159,19 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
     reg->addItem(ToQt("Стандартный"));
     reg->addItem(ToQt("Исходный"));
     auto* g = new QGridLayout(box);
-    g->addWidget(new QLabel(ToQt("Каталог загрузки:"), box), 0, 0);
+    const QString side = QString::fromLatin1(gb).mid(2, 1);  // "L" or "R"
+    auto* dirLabel = new QLabel(ToQt("Каталог загрузки:"), box);
+    dirLabel->setObjectName(QStringLiteral("lb%1Dir").arg(side));
+    auto* maskLabel = new QLabel(ToQt("Маска файлов:"), box);
+    maskLabel->setObjectName(QStringLiteral("lb%1Mask").arg(side));
+    auto* regLabel = new QLabel(ToQt("Регистр имени:"), box);
+    regLabel->setObjectName(QStringLiteral("lb%1Reg").arg(side));
+    g->addWidget(dirLabel, 0, 0);
     g->addWidget(dir, 0, 1);
     g->addWidget(pick, 0, 2);
-    g->addWidget(new QLabel(ToQt("Маска файлов:"), box), 1, 0);
+    g->addWidget(maskLabel, 1, 0);
     g->addWidget(mask, 1, 1, 1, 2);
-    g->addWidget(new QLabel(ToQt("Регистр имени:"), box), 2, 0);
+    g->addWidget(regLabel, 2, 0);
     g->addWidget(reg, 2, 1, 1, 2);
     return box;
   };
