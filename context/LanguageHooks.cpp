@@ -14,11 +14,6 @@ bool NotYet(const std::string& what) {
 }
 }  // namespace
 
-bool ParseContextCondition(int, const std::string& condition) {
-  if (condition.empty()) return true;
-  return NotYet("[" + condition + "]");
-}
-
 bool DeclareSysVarValue(int, const std::string& value) { return NotYet("<var> ... = " + value); }
 
 bool DeclareSysListValue(int, const std::string& value) { return NotYet("<lst> ... = " + value); }

@@ -1,17 +1,13 @@
 #pragma once
 // The points where the table compiler, the matcher and the replacement builder hand work to
 // other stages of the context language: row conditions, system variables and lists, group
-// expressions, list-line substitution. Each is one named function; until its stage is in the
+// expressions, list-line substitution (row conditions are parsed by ParseContextCondition). Each is one named function; until its stage is in the
 // program the function reports "not yet supported" through ShowMsg (kind 2) and fails, so no
 // such row or statement is ever accepted silently. The stage that builds the real function
 // replaces the body in LanguageHooks.cpp.
 #include <string>
 
 struct TReplaceBuild;
-
-// Parses the condition of compiled row k (the text inside "[...]" of its header) into the run
-// record's condition record k. An empty condition needs no parsing and succeeds.
-bool ParseContextCondition(int k, const std::string& condition);
 
 // A global declaration with a value: system variable "sysvar" + slot receives the value
 // (archive-cell references "{{N}}" expanded first).

@@ -246,6 +246,16 @@ class TableCompiler {
   }
 
   bool Conditions() {
+    // The row conditions see this table's numbered conditions while it is compiled, and the
+    // committed ones afterwards.
+    ConditionServices.DeclaredConditions = [this] { return HasAny(cond_) ? &cond_ : &CondList; };
+    ConditionServices.ParsingRowHeader = [] { return ParsingRowHeader; };
+    const bool ok = ParseRowConditions();
+    ConditionServices.DeclaredConditions = [] { return &CondList; };
+    return ok;
+  }
+
+  bool ParseRowConditions() {
     for (size_t k = 0; k < s_.size(); ++k) {
       std::string text = s_[k]->Text;
       if (StartsWith(text, "<!!>")) text.erase(0, 4);

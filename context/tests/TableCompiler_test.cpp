@@ -163,13 +163,24 @@ TEST_F(TableCompilerTest, TableErrorsNameTheRow) {
   }
 }
 
-TEST_F(TableCompilerTest, RowConditionsWaitForTheirParser) {
-  ContextTable t = Table({{"|1[a>1]|x", ""}});
-  EXPECT_TRUE(BuildContextLists(t));
-  const auto shown = TestUi().Texts("message");
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_NE(shown[0].find("[a>1]"), std::string::npos);
-  EXPECT_EQ(shown[1], "Ошибка в контексте поиска:\r\nстрока 2,\r\n|1[a>1]|x");
+TEST_F(TableCompilerTest, RowConditionsAreParsedIntoTheRowRecords) {
+  ContextTable t = Table({{"<cnd>", "#[>1: b>2]"}, {"|1.a[a>1]|x", ""}, {"y", ""}});
+  ASSERT_FALSE(BuildContextLists(t)) << (TestUi().records.empty() ? "" : TestUi().records[0].text);
+  ASSERT_EQ(EDR->RowConditions.size(), 2u);
+  EXPECT_EQ(RowCondition(0)->Label, "1.a");
+  EXPECT_FALSE(DumpCondition(*RowCondition(0)).empty());
+  EXPECT_TRUE(DumpCondition(*RowCondition(1)).empty());
+  int rejected = 0;
+  for (const char* bad : {"|1[a>]|x", "|1[(]|x", "|1[>>]|x"}) {
+    TestUi().Clear();
+    ContextTable b = Table({{bad, ""}});
+    if (!BuildContextLists(b)) continue;
+    ++rejected;
+    const auto shown = TestUi().Texts("message");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), std::string("Ошибка в контексте поиска:\r\nстрока 2,\r\n") + bad);
+  }
+  EXPECT_GT(rejected, 0);
 }
 
 TEST_F(TableCompilerTest, FailedCompileKeepsThePreviousDeclarations) {
