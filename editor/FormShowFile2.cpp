@@ -7,7 +7,8 @@
 
 #include "foundation/FormMenu.h"
 #include "foundation/HelpViewer.h"
-#include "foundation/PendingTranslate.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
 #include "foundation/SharedState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
@@ -46,7 +47,7 @@ TFormShowFile2::~TFormShowFile2() {
 
 void TFormShowFile2::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") TrForm(this);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") TranslateForm(this);
 }
 
 void TFormShowFile2::closeEvent(QCloseEvent* event) {

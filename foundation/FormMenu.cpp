@@ -17,7 +17,8 @@
 
 #include "foundation/HelpViewer.h"
 #include "foundation/IniFile.h"
-#include "foundation/PendingTranslate.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/Startup.h"
@@ -287,7 +288,7 @@ void TFormMenu::SetLanguage(bool english) {
     ini.WriteString("Options", "LangIntrf", InterfaceLang);
   }
   ShowMenuDescription();
-  auto text = [english](const char* ru) { return ToQt(english ? TrText(ru) : std::string(ru)); };
+  auto text = [english](const char* ru) { return ToQt(english ? TranslateStr(ru) : std::string(ru)); };
   gbMenu->setTitle(text(kGbMenu));
   lbMenu->setText(text(kLbMenu));
   bbRun1->setText(text(kRun1));
@@ -325,7 +326,7 @@ void TFormMenu::showEvent(QShowEvent* event) {
       imLogot->clear();
       logoLoaded_ = true;  // reported once
       Ui().Message(MsgKind::Info,
-                   TrText("Ошибка загрузки файла ресурсов") + " Korvix.res :" + "\r\n" + ":/pictures/logo.png",
+                   TranslateStr("Ошибка загрузки файла ресурсов") + " Korvix.res :" + "\r\n" + ":/pictures/logo.png",
                    "Korvix");
     }
   }

@@ -17,7 +17,8 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
-#include "foundation/PendingTranslate.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -266,7 +267,7 @@ TDirPaneOptions TFormOptions::PaneOf(QLineEdit* dir, QComboBox* mask, QComboBox*
 
 void TFormOptions::bbInstal_0Click() {
   if (!IsDigits(seCombobox->text()) || !IsDigits(seProt->text())) {
-    sbMesg->showMessage(ToQt(TrText("Ошибка в числовом параметре")));
+    sbMesg->showMessage(ToQt(TranslateStr("Ошибка в числовом параметре")));
     sbMesg->repaint();
     done(mrIgnore);
     return;
@@ -288,7 +289,7 @@ void TFormOptions::bbInstal_0Click() {
   r.Scale = cbScale->isChecked();
   r.ParamConfig = r.InstalConfig ? ConfigMode : std::string();
   if (!SaveGeneralOptions(r)) {
-    sbMesg->showMessage(ToQt(TrText("Ошибка записи файла настроек") + " Korvix.ini"));
+    sbMesg->showMessage(ToQt(TranslateStr("Ошибка записи файла настроек") + " Korvix.ini"));
     done(mrIgnore);
     return;
   }
@@ -302,7 +303,7 @@ void TFormOptions::bbInstalPage1Click() {
   SaveDirPaneOptions(ini, 'L', PaneOf(edLDir, cmbLMask, cmbLReg, last), last);
   SaveDirPaneOptions(ini, 'R', PaneOf(edRDir, cmbRMask, cmbRReg, last), last);
   if (!ini.UpdateFile()) {
-    sbMesg->showMessage(ToQt(TrText("Ошибка записи файла настроек") + " Korvix.ini"));
+    sbMesg->showMessage(ToQt(TranslateStr("Ошибка записи файла настроек") + " Korvix.ini"));
     done(mrIgnore);
     return;
   }
@@ -311,7 +312,7 @@ void TFormOptions::bbInstalPage1Click() {
 
 void TFormOptions::ChooseDir(QLineEdit* edit) {
   std::string dir = FromQt(edit->text());
-  if (!Ui().ChooseDirectory(TrText("Каталог загрузки:"), dir)) return;
+  if (!Ui().ChooseDirectory(TranslateStr("Каталог загрузки:"), dir)) return;
   if (dir.empty() || dir.back() != '/') dir.push_back('/');
   edit->setText(ToQt(dir));
 }
@@ -331,5 +332,5 @@ void TFormOptions::CloseWithResult(int result) {
 
 void TFormOptions::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") TrForm(this);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") TranslateForm(this);
 }

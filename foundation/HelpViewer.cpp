@@ -9,7 +9,8 @@
 
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
-#include "foundation/PendingTranslate.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 
@@ -41,7 +42,7 @@ std::string HelpPageFor(const std::string& helpFile) {
 THelpViewer::THelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("THelpViewer"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(ToQt(TrText("Справка Korvix")));
+  setWindowTitle(ToQt(TranslateStr("Справка Korvix")));
   resize(720, 560);
   tbHelp = new QTextBrowser(this);
   tbHelp->setObjectName(QStringLiteral("tbHelp"));
@@ -68,7 +69,7 @@ bool THelpViewer::OpenPage(const std::string& page) {
 bool ShowHelp(const std::string& helpFile) {
   std::string page = HelpPageFor(helpFile);
   if (page.empty()) {
-    ShowMsg(TrText("Файл справки не найден") + "\r\n" + helpFile, 2);
+    ShowMsg(TranslateStr("Файл справки не найден") + "\r\n" + helpFile, 2);
     return false;
   }
   if (!g_viewer) g_viewer = new THelpViewer;

@@ -17,7 +17,8 @@
 #include "foundation/FormULogoEd.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/IniFile.h"
-#include "foundation/PendingTranslate.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -79,7 +80,7 @@ InstanceLockResult AcquireInstanceLock() {
     }
   }
   r.state = InstanceLockState::Failed;
-  r.error = TrText("Не удается создать файл блокировки Korvix") + "\r\n" + path;
+  r.error = TranslateStr("Не удается создать файл блокировки Korvix") + "\r\n" + path;
   return r;
 }
 
@@ -137,7 +138,7 @@ std::string CommandLineMessage(CommandLineCheck check) {
     case CommandLineCheck::Ok:
       return {};
   }
-  return TrText(first) + "\r\n" + TrText(second);
+  return TranslateStr(first) + "\r\n" + TranslateStr(second);
 }
 
 MainWindowKind MainWindowFor(const std::string& config) {
@@ -193,7 +194,7 @@ void ShowSplash() {
   const int ms = EnvInt("KORVIX_SPLASH_MS", 3000);  // tests shorten the wait
   if (ms <= 0) return;
   auto splash = std::make_unique<TFormULogoEd>();
-  if (InterfaceLang == "EN") TrForm(splash.get());
+  if (InterfaceLang == "EN") TranslateForm(splash.get());
   splash->show();
   splash->repaint();
   QEventLoop loop;
@@ -258,7 +259,7 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
   if (check == CommandLineCheck::Ok) {
     ApplyStoredConfig();
     ApplicationHelpFile = ProgramDir() + (InterfaceLang == "EN" ? "Korvix_in.hlp" : "Korvix.hlp");
-    ApplicationTitle = TrText("Редактор Korvix");
+    ApplicationTitle = TranslateStr("Редактор Korvix");
     app.setWindowIcon(KorvixIcon());
     // The program ends when its main window closes; the start menu stays alive, hidden, while the
     // window it opened is shown.

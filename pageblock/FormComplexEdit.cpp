@@ -17,7 +17,8 @@
 #include "foundation/HelpViewer.h"
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
-#include "foundation/PendingTranslate.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/Startup.h"
@@ -112,7 +113,7 @@ void TFormComplexEdit::bbOptionsClick() {
 
 void TFormComplexEdit::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") TrForm(this);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") TranslateForm(this);
 }
 
 void TFormComplexEdit::closeEvent(QCloseEvent* event) {

@@ -131,6 +131,18 @@ TEST_F(KorvixStart, CommandLineErrorsShowTheirMessageAndFail) {
   }
 }
 
+TEST_F(KorvixStart, MessagesInEnglishWithTheEnglishInterface) {
+  QFile gls(QStringLiteral(KORVIX_DATA_DIR "/Korvix.gls"));
+  ASSERT_TRUE(gls.open(QIODevice::ReadOnly));
+  WriteHomeFile(QStringLiteral("Korvix.gls"), gls.readAll());
+  WriteHomeFile(QStringLiteral("Korvix.ini"), "[Options]\r\nLangIntrf=EN\r\n");
+  RunResult r = Korvix({QStringLiteral("XYZ")});
+  EXPECT_NE(r.rc, 0);
+  EXPECT_TRUE(r.log.contains(
+      QStringLiteral("Wrong configuration parameter of the\r\neditor (1st par.) on the command line!")))
+      << r.log.toStdString();
+}
+
 TEST_F(KorvixStart, ScriptWithoutFolderIsTakenFromTheProgramFolder) {
   // The name arrives as UTF-8 and is looked up as the program folder's file.
   WriteHomeFile(QStringLiteral("сценарий.txt"), "#[КОНЕЦ СЦЕНАРИЯ]\r\n");

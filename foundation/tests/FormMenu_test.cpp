@@ -98,6 +98,14 @@ TEST_F(StartMenu, LanguageButtonsWriteOptionsAndSwitchTheDescription) {
   EXPECT_FALSE(m->sbRus->isChecked());
   EXPECT_TRUE(m->reMenu->toPlainText().startsWith(QStringLiteral("Korvix is an instrumental complex")));
   EXPECT_EQ(ApplicationHelpFile, ProgramDir() + "Korvix_in.chm");
+  // Without a glossary the captions stay Russian; with the program's own they are English.
+  EXPECT_EQ(FromQt(m->bbRun1->text()), "Полная версия");
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+  m->sbEng->click();
+  EXPECT_EQ(m->bbRun1->text(), QStringLiteral("Full version"));
+  EXPECT_EQ(m->bbRun4->text(), QStringLiteral("Directories and files"));
+  EXPECT_EQ(m->gbMenu->title(), QStringLiteral(" Loading the parts of the Korvix complex "));
+  EXPECT_EQ(m->lbLogot1->text(), QStringLiteral("Instrumental complex for editing files"));
 
   m->sbRus->click();
   EXPECT_EQ(InterfaceLang, "RU");
