@@ -231,3 +231,39 @@ TEST(Fields, CollapseBlanks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random texts over the characters that matter to fields: the pieces taken apart by field
+// number must give the text back, with and without quote awareness.
+std::string Join(const std::vector<std::string>& parts, const std::string& delim) {
+  std::string r;
+  for (size_t i = 0; i < parts.size(); ++i) r += (i ? delim : "") + parts[i];
+  return r;
+}
+
+TEST(Fields, PiecesGiveTheTextBack) {
+  const std::string alphabet = "a;\" Я:";
+  unsigned seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (unsigned n = next() % 12 + 1; n > 0; --n) text += alphabet[next() % alphabet.size()];
+    const std::string delim = round % 3 == 0 ? "::" : ";";
+    const bool quotes = round % 2 == 0;
+    const int count = CountFields(text, delim, false, quotes);
+    std::vector<std::string> fields;
+    for (int k = 1; k <= count; ++k) fields.push_back(GetField(text, delim, k, false, false, quotes, false));
+    ASSERT_EQ(Join(fields, delim), text) << "[" << text << "] " << delim << " quotes " << quotes;
+    EXPECT_EQ(GetField(text, delim, -1, false, false, quotes, false), fields.back()) << text;
+    for (int k = 1; k <= count; ++k) {
+      std::vector<std::string> rest(fields.begin() + (k - 1), fields.end());
+      EXPECT_EQ(GetField(text, delim, k, false, false, quotes, true), Join(rest, delim)) << text << " " << k;
+      std::vector<std::string> others = fields;
+      others.erase(others.begin() + (k - 1));
+      EXPECT_EQ(DeleteField(text, delim, k, quotes), count == 1 ? "" : Join(others, delim)) << text << " " << k;
+    }
+  }
+}
+
+}  // namespace
