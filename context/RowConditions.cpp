@@ -2,6 +2,7 @@
 #include "context/ContextLists.h"
 #include "context/ContextServices.h"
 #include "context/ContextState.h"
+#include "context/LineRanges.h"
 
 #include <filesystem>
 
@@ -319,7 +320,7 @@ bool StoreIteration(const std::string& target, int value, const std::string& ope
       return true;
     }
   } else if (ParseArchiveRefExact(target, n) && n >= 1) {
-    while (ArchiveCells.Count() < n) ArchiveCells.Add("");
+    EnsureArchiveCells(n);
     ArchiveCells[n - 1] = std::to_string(value);
     return true;
   }
