@@ -1,0 +1,16 @@
+#pragma once
+// The stop flag of the current run: Esc during a run or a long utility operation, or a file
+// operation the user aborted. Loops of the tree walkers, the split and join and the shell file
+// operation read and set it only through these functions.
+//
+// The flag is the run record's StopRequested once the run record is in place; until then it
+// is held here.
+
+// Makes sure there is a run record whose stop flag can be tested.
+void EnsureRunRecord();
+bool RunStopRequested();
+void RequestRunStop();
+void ClearRunStop();
+// Lets pending window events through, takes an Esc reported by the UI port into the stop flag
+// and returns the flag. Called between the entries of a walk and the files of a join.
+bool CheckRunStop();
