@@ -1,0 +1,4 @@
+#include "context/BlockFunctions.h"
+
+// The group's operations are not built yet: a call is reported and fails.
+bool ExecBlockEval(TStringList& /*BlockParams*/) { return BlockGroupNotBuilt(BlockGroup::Eval); }

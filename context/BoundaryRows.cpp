@@ -1,0 +1,240 @@
+#include "context/BoundaryRows.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "foundation/FileIO.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/UiPort.h"
+#include "pageblock/EditRec.h"
+
+#include <filesystem>
+
+bool StartBoundaryPending = false;
+bool FirstFileOfRun = false;
+bool RunEndReached = false;
+
+namespace {
+
+// Interface texts pass through the translation once it is in the program.
+std::string Translate(const std::string& text) { return text; }
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool IsFileRow(const std::string& s) { return StartsWith(s, "<!>"); }
+bool IsRunRow(const std::string& s) { return StartsWith(s, "<!!>"); }
+bool IsBoundaryRow(const std::string& s) { return IsFileRow(s) || IsRunRow(s); }
+
+std::int64_t FileBytes(const std::string& path) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(ToFsPath(path), ec);
+  return ec ? 0 : static_cast<std::int64_t>(size);
+}
+
+// A jump target as a 1-based row number: "+n" and "-n" count from the current row, "0" is the
+// current row itself; anything that is not a number gives 0 (no row).
+long AbsoluteTarget(const std::string& target, long current) {
+  if (target.empty()) return 0;
+  char* end = nullptr;
+  long n = std::strtol(target.c_str(), &end, 10);
+  if (end == target.c_str() || *end != '\0') return 0;
+  if (target[0] == '+' || target[0] == '-') return current + n;
+  if (n == 0) return current;
+  return n;
+}
+
+struct Range {
+  int first = 0;
+  int last = -1;
+};
+
+// The rows a call runs, 0-based and inclusive; empty when first > last.
+//
+//   head: [<!!> ... <!!>][<!> ... <!>]  ordinary rows  [<!> ... <!>][<!!> ... <!!>] :tail
+//          first file only  every file                  every file    after the last file
+Range BoundaryRange(const TBoundaryTable& table, int kind) {
+  Range r;
+  const int n = table.Count();
+  if (kind == BoundaryStart) {
+    int lead = 0;
+    while (lead < n && IsBoundaryRow(table.RowText(lead))) ++lead;
+    int runRows = 0;
+    while (runRows < n && IsRunRow(table.RowText(runRows))) ++runRows;
+    r.first = FirstFileOfRun ? 0 : runRows;
+    r.last = lead - 1;
+    return r;
+  }
+  int tail = n;  // start of the trailing "<!!>" rows
+  while (tail > 0 && IsRunRow(table.RowText(tail - 1))) --tail;
+  if (RunEndReached) {
+    r.first = tail;
+    r.last = n - 1;
+    return r;
+  }
+  // The file's end rows are the "<!>" rows just before the run's end rows, so a table can hold
+  // both kinds at its tail.
+  int first = tail;
+  while (first > 0 && IsFileRow(table.RowText(first - 1))) --first;
+  r.first = first;
+  r.last = tail - 1;
+  return r;
+}
+
+void WriteRangeProtocolLine(int kind, const Range& r) {
+  if (ProtocolOff || !EDR || EDR->ProtocolKind != 5) return;
+  const bool once = kind == BoundaryStart ? FirstFileOfRun : RunEndReached;
+  std::string title;
+  if (kind == BoundaryStart)
+    title = once ? "Начальный граничный контекст " : "Начальный граничный контекст  ";
+  else
+    title = once ? "Конечный граничный контекст " : "Конечный граничный контекст  ";
+  AppendProtocolLine(Translate(title) + (once ? "<![!]>: " : "<!>: ") + std::to_string(r.first + 1) + " - " +
+                     std::to_string(r.last + 1));
+}
+
+void SetOutputMark(int kind) {
+  if (!EDR) return;
+  if (kind == BoundaryEnd) {
+    if (!EDR->WorkFileName.empty() && FileExists(EDR->WorkFileName)) EDR->OutputMark = static_cast<int>(FileBytes(EDR->WorkFileName));
+  } else {
+    EDR->OutputMark = EDR->SummaryFileOn ? static_cast<int>(FileBytes(ProgramFile("_sharf.txt"))) : 0;
+  }
+}
+
+void RequestStop() {
+  if (EDR) EDR->StopRequested = true;
+}
+
+}  // namespace
+
+std::string BoundaryKeyword(const std::string& rowText) {
+  size_t from = IsRunRow(rowText) ? 4 : IsFileRow(rowText) ? 3 : 0;
+  std::string rest;
+  for (size_t i = from; i < rowText.size() && rest.size() < 8; ++i) {
+    char c = rowText[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    rest += c;
+  }
+  for (const char* kw : {"repeat", "until", "continue", "break"})
+    if (StartsWith(rest, kw)) return kw;
+  return {};
+}
+
+void RunBoundaryRows(TBoundaryTable& table, int kind) {
+  table.InBoundaryFlag() = true;
+  table.ReplaceFailedFlag() = false;
+  SetOutputMark(kind);
+  const Range range = BoundaryRange(table, kind);
+  if (range.first <= range.last) WriteRangeProtocolLine(kind, range);
+
+  std::string scratch;
+  int pos = 0;
+  TStringList groups;
+  groups.Add("0|0");
+  std::vector<int> loopStarts;  // 1-based numbers of the open repeat rows
+  std::vector<int> loopEnds;    // 0-based indexes of their until rows, innermost last
+
+  auto fail = [&](const std::string& message) {
+    if (!message.empty()) ShowMsg(message, 2);
+    table.ReplaceFailedFlag() = true;
+    RequestStop();
+    Ui().BusyCursor(false);
+  };
+
+  int i = range.first;
+  while (i <= range.last) {
+    if (table.JumpPending()) {
+      // The walk stays inside its range: a target outside it, or beyond the row conditions,
+      // ends the walk without error.
+      const long t = AbsoluteTarget(table.JumpTarget(), i + 1);
+      table.JumpPending() = false;
+      if (t < range.first + 1 || t > range.last + 1 || t > table.ConditionCount()) break;
+      i = static_cast<int>(t - 1);
+    }
+
+    if (EditStopRequested()) {
+      if (EDR) EDR->StepMode = StepStop;
+      table.ReplaceFailedFlag() = true;
+      ShowMsg(Translate("Процесс прерван по Esc"), 2);
+      Ui().BusyCursor(false);
+      break;
+    }
+
+    const std::string keyword = BoundaryKeyword(table.RowText(i));
+    if (keyword == "repeat") {
+      bool wrong = !loopEnds.empty() && loopEnds.back() < i && i < table.ConditionCount();
+      if (!wrong) {
+        loopStarts.push_back(i + 1);
+        int depth = 0;
+        for (int j = i + 1; j <= range.last; ++j) {
+          const std::string kw = BoundaryKeyword(table.RowText(j));
+          if (kw == "repeat") {
+            ++depth;
+          } else if (kw == "until") {
+            if (depth == 0) {
+              loopEnds.push_back(j);
+              if (table.JumpPending() && AbsoluteTarget(table.JumpTarget(), i + 1) == j + 1) table.JumpPending() = false;
+              break;
+            }
+            --depth;
+          }
+        }
+        wrong = loopStarts.size() != loopEnds.size();
+      }
+      if (wrong) {
+        fail(Translate("Граничный контекст содержит неверный цикл") + "\r\n" + std::to_string(i + 1) + " - " +
+             std::to_string(loopEnds.empty() ? 0 : loopEnds.back() + 1));
+        break;
+      }
+    }
+
+    int next = i + 1;
+    if (table.Holds(i, groups, scratch)) {
+      std::string newText;
+      table.Build(i, scratch, pos, newText, groups);
+      if (table.ReplaceFailedFlag()) {
+        fail(Translate("Неверно задан граничный контекст замены") + "\r\n" + table.ReplacementText(i));
+        break;
+      }
+      scratch = newText;
+      if (table.JumpPending()) table.JumpTarget() = std::to_string(AbsoluteTarget(table.JumpTarget(), i + 1));
+
+      if (!loopEnds.empty() && !table.JumpPending()) {
+        if (keyword == "continue") {
+          table.JumpPending() = true;
+          table.JumpTarget() = std::to_string(loopEnds.back() + 1);
+        } else if (keyword == "break") {
+          table.JumpPending() = true;
+          table.JumpTarget() = std::to_string(loopEnds.back() + 2);
+          loopStarts.pop_back();
+          loopEnds.pop_back();
+        }
+      }
+      if (!loopEnds.empty()) {
+        if (i == loopEnds.back()) {
+          if (table.TrueNumber() == 1) {
+            loopStarts.pop_back();
+            loopEnds.pop_back();
+          } else {
+            next = loopStarts.back();  // the row after the repeat row
+          }
+        } else if (i > loopEnds.back()) {
+          while (!loopEnds.empty() && loopEnds.back() < i) {
+            loopStarts.pop_back();
+            loopEnds.pop_back();
+          }
+        }
+      }
+    } else {
+      if (table.ConditionFailedFlag()) {
+        fail({});
+        break;
+      }
+      if (!loopEnds.empty() && i == loopEnds.back()) next = loopStarts.back();
+    }
+    i = next;
+  }
+  table.InBoundaryFlag() = false;
+}

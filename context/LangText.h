@@ -1,0 +1,17 @@
+#pragma once
+// Small text helpers of the row conditions, group expressions and block-function frame.
+#include <string>
+
+// Without the characters up to blank (control characters and blanks) at both ends.
+std::string TrimBlanks(const std::string& s);
+std::string TrimRightBlanks(const std::string& s);
+// Latin letters lower-cased, every other byte kept (keywords and flags of the language).
+std::string LowerAscii(const std::string& s);
+// Only decimal digits, at least one.
+bool IsDigitsText(const std::string& s);
+// The value of an optional sign and decimal digits that fits an int; false otherwise.
+bool ParseIntText(const std::string& s, int& value);
+// The text in double quotes.
+std::string QuoteAlways(const std::string& s);
+// A message piece in the interface language.
+std::string TranslateText(const std::string& s);

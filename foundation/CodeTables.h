@@ -1,0 +1,102 @@
+#pragma once
+// The built-in code tables, the user code-table files, recoding by table, the detection of a
+// text file's Cyrillic code page, the transliterations between Cyrillic and Latin, and the
+// Russian letter case. Texts are Windows-1251 bytes unless a table says otherwise.
+#include <array>
+#include <istream>
+#include <string>
+#include <vector>
+
+// A code table: byte b is replaced by table[b].
+using TCodeTable = std::array<unsigned char, 256>;
+
+extern const TCodeTable TabIdentity;    // every byte to itself
+extern const TCodeTable TabWinDos;      // Windows-1251 -> code page 866 (letters А-я, Ё, ё, №)
+extern const TCodeTable TabWinKoi;      // Windows-1251 -> KOI8-R (letters А-я, Ё, ё)
+extern const TCodeTable TabUpper;       // a-z, ё, а-я to upper case
+extern const TCodeTable TabLower;       // A-Z, Ё, А-Я to lower case
+extern const TCodeTable TabCyrLat;      // Cyrillic letters to their Latin look-alikes
+extern const TCodeTable TabDosWin;      // code page 866 -> Windows-1251
+extern const TCodeTable TabKoiWin;      // KOI8-R -> Windows-1251
+extern const TCodeTable TabLatCyr;      // Latin look-alikes to Cyrillic letters
+extern const TCodeTable TabTranslit;    // Latin letters to Cyrillic by sound (one letter each)
+extern const TCodeTable TabCyrLatNoM;   // TabCyrLat without м -> m
+extern const TCodeTable TabLatCyrNoM;   // TabLatCyr without m -> м
+extern const TCodeTable TabKeysLatCyr;  // key on the English layout -> same key on the Russian one
+extern const TCodeTable TabKeysCyrLat;  // the reverse keyboard map (not an exact inverse)
+extern const TCodeTable TabUpperComma;  // TabUpper, and "." -> ","
+extern const TCodeTable TabLower2;      // the same as TabLower
+
+// Every byte of text replaced through the table; the length stays the same.
+std::string RecodeByTable(const std::string& text, const TCodeTable& table);
+// The one-character text table[code].
+std::string RecodeCharByTable(unsigned char code, const TCodeTable& table);
+
+// A table file ("_tabdec.tab", "_tabdrl.tab"): 256 lines "code>r1 r2 ... ", line c + 1 for
+// code c by custom; each replacement code 0-255 followed by a blank. Lines after the 256th are
+// ignored. The parsed form holds, for each byte, the characters it becomes; a byte that no
+// line names is dropped from a recoded text.
+struct TCodeTableFile {
+  std::array<std::string, 256> Replacement;
+  std::array<bool, 256> Present{};
+};
+
+// Why a table file could not be used.
+enum class TableFileStatus { Ok, Missing, Malformed };
+
+// Parses the lines of a table file. On a malformed table (fewer than 256 lines, a line without
+// a decimal code 0-255 before ">", an empty replacement list, a replacement code that is not a
+// decimal number 0-255) returns Malformed and sets badLine to the 1-based line at fault.
+TableFileStatus ParseCodeTableLines(const std::vector<std::string>& lines, TCodeTableFile& table, int& badLine);
+
+// Reads and parses the table file fileName of the program folder. A missing or malformed file
+// is reported once (ShowMsg, error) and the status tells which.
+TableFileStatus LoadCodeTableFile(const std::string& fileName, TCodeTableFile& table);
+
+// The text recoded through a loaded table: each byte replaced by its characters.
+std::string RecodeByTableFile(const std::string& text, const TCodeTableFile& table);
+
+// Recodes text through the table file fileName of the program folder, read anew on each call.
+// A missing or malformed table is reported once and the text comes back unrecoded; ok (when
+// given) tells whether the text was recoded.
+std::string RecodeByTableFile(const std::string& text, const std::string& fileName, bool* ok = nullptr);
+
+// Code pages a text file is found to be in.
+enum CodePageVerdict : int {
+  CodePageWin = 0,        // Windows-1251, also a file without Cyrillic letters
+  CodePageUndecided = 2,  // the caller asks the user
+  CodePageDos = 3,        // code page 866
+  CodePageKoi = 4,        // KOI8-R
+};
+
+// The verdict on one line of bytes: 0 Windows-1251, 1 no Cyrillic letters, 2 undecided,
+// 3 code page 866, 4 KOI8-R.
+int ClassifyCodePageLine(const std::string& line);
+// The code page of a text (a whole file's bytes): one of CodePageVerdict.
+int DetectCodePageOfText(const std::string& bytes);
+// The code page of a text file open for reading, read from its current position to its end;
+// the caller rewinds or closes it after.
+int DetectFileCodePage(std::istream& textFile);
+
+// Cyrillic to Latin through "_tabdrl.tab" of the program folder (read once per call); a missing
+// or malformed table is reported once and the text comes back unchanged.
+std::string TranslitCyrToLat(const std::string& text);
+// Latin to Cyrillic by the digraph rules (zh, kh, ch, sh, sch, ts, ya, yu, ye, yy ...).
+std::string TranslitLatToCyr(const std::string& text);
+
+// Russian letter case by the fixed Windows-1251 case tables (Latin, Cyrillic of the code page:
+// А-Я, Ё, Ђ Ѓ Љ Њ Ќ Ћ Џ Ў Ј Ґ Є Ї І Ѕ with their lower forms), never the machine's locale.
+std::string LowerCaseRu(const std::string& text);
+std::string UpperCaseRu(const std::string& text);
+char LowerCharRu(char c);
+char UpperCharRu(char c);
+
+// Mode "LU" through TabUpperComma, "UL" through TabLower2; any other mode leaves text unchanged.
+std::string ConvertCaseByTable(const std::string& text, const std::string& mode);
+
+// Some byte is above 191 (А-я). False for an empty text.
+bool HasCyrillicLetter(const std::string& text);
+// Some byte is A-Z or a-z. False for an empty text.
+bool HasLatinLetter(const std::string& text);
+// 1-based position of the first А-Я, Ё or A-Z; 0 when there is none.
+int FirstCapitalPos(const std::string& text);

@@ -1,0 +1,357 @@
+#include "foundation/TextHelpers.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "foundation/Regional.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+int HexValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  return (c | 0x20) - 'a' + 10;
+}
+bool IsIdentChar(char c) {
+  return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+         static_cast<unsigned char>(c) >= 192;
+}
+
+template <typename Pred>
+bool AllOf(const std::string& text, Pred pred) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!pred(c)) return false;
+  return true;
+}
+
+// Two characters that, after a "$", make a hexadecimal number.
+bool IsHexPair(const std::string& s, size_t p) {
+  return p + 1 < s.size() && IsHexDigit(s[p]) && IsHexDigit(s[p + 1]);
+}
+
+}  // namespace
+
+bool IsDigits(const std::string& text) { return AllOf(text, IsDigit); }
+
+bool IsIntOrHex(const std::string& text) {
+  if (IsDigits(text)) return true;
+  return text.size() > 1 && text[0] == '$' && AllOf(text.substr(1), IsHexDigit);
+}
+
+bool IsFloatChars(const std::string& text) {
+  return AllOf(text, [](char c) {
+    return IsDigit(c) || c == 'D' || c == 'E' || c == 'd' || c == 'e' || c == '+' || c == ',' || c == '-' || c == '.';
+  });
+}
+
+bool IsIdentChars(const std::string& text) { return AllOf(text, IsIdentChar); }
+
+int HexDigitCount(long long n) {
+  if (n < 0) return 8;
+  int digits = 1;
+  while (n > 15) {
+    n >>= 4;
+    ++digits;
+  }
+  return digits;
+}
+
+int DecimalDigitCount(long long n) {
+  int digits = 1;
+  while (n > 9) {
+    n /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+int FirstNonBlankPos(const std::string& text) {
+  size_t p = text.find_first_not_of(' ');
+  return p == std::string::npos ? static_cast<int>(text.size()) : static_cast<int>(p) + 1;
+}
+
+std::string RightChars(const std::string& text, int n) {
+  if (n < 0 || static_cast<long long>(text.size()) <= n) return std::string();
+  return text.substr(text.size() - static_cast<size_t>(n));
+}
+
+bool EndsWithCRLF(std::string& text, bool remove) {
+  if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) return false;
+  if (remove) text.resize(text.size() - 2);
+  return true;
+}
+
+std::string DropTrailingCRLF(const std::string& text) {
+  std::string s = text;
+  EndsWithCRLF(s, true);
+  return s;
+}
+
+std::string EncodeLineBreaks(const std::string& text, int mode) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c != '\r' && c != '\n') {
+      out.push_back(c);
+    } else if (mode == 0) {
+      out += c == '\r' ? "#13" : "#10";
+    } else if (mode == 1) {
+      out += c == '\r' ? "\\0d" : "\\0a";
+    }
+  }
+  return out;
+}
+
+std::string DecodeLineBreaks(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '#' && i + 2 < text.size() && text[i + 1] == '1' && (text[i + 2] == '3' || text[i + 2] == '0')) {
+      out.push_back(text[i + 2] == '3' ? '\r' : '\n');
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+std::string DecodeHexEscapes(const std::string& text, int& count) {
+  size_t p = text.find('$');
+  if (p == std::string::npos) {
+    count = static_cast<int>(text.size());
+    return text;
+  }
+  std::string out;
+  count = 0;
+  while (p != std::string::npos) {
+    size_t next = text.find('$', p + 1);
+    std::string item = text.substr(p + 1, next == std::string::npos ? std::string::npos : next - p - 1);
+    if (item.empty()) {
+      out.push_back('$');
+      ++count;
+    } else if (IsHexPair(item, 0)) {
+      out.push_back(static_cast<char>(HexValue(item[0]) * 16 + HexValue(item[1])));
+      out.append(item, 2, std::string::npos);
+      ++count;
+    } else {
+      out.push_back('$');
+      out += item;
+      count += static_cast<int>(item.size()) + 1;
+    }
+    p = next;
+  }
+  return out;
+}
+
+std::string EscapeContextCharsHex(const std::string& text) {
+  static const std::string kSpecial = "{}[]-~@+*?|%\\";
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '$' && IsHexPair(text, i + 1)) {
+      out.push_back('\\');
+      out.append(text, i + 1, 2);
+      i += 2;
+      continue;
+    }
+    if (c == '$' || kSpecial.find(c) != std::string::npos) out.push_back('@');
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string EscapeContextChars(const std::string& text) {
+  static const std::string kSpecial = "#$%*+-?@[\\]{|}~";
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') break;
+    if (kSpecial.find(c) != std::string::npos) out.push_back('@');
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string DoubleAmpersands(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    out.push_back(c);
+    if (c == '&') out.push_back('&');
+  }
+  return out;
+}
+
+void UnquoteText(std::string& text) {
+  std::string ends;
+  while (EndsWithCRLF(text, true)) ends += "\r\n";
+  if (text.size() > 1 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  text += ends;
+}
+
+void QuoteText(std::string& text) {
+  const bool begins = !text.empty() && text.front() == '"';
+  const bool ends = !text.empty() && text.back() == '"';
+  if (text.size() < 2 || (!begins && !ends)) {
+    text = '"' + text + '"';
+  } else if (begins && text.back() == '$') {
+    text.erase(text.rfind('"'), 1);
+    text.push_back('"');
+  } else if (text.front() == '$' && ends) {
+    text.erase(text.find('"'), 1);
+    text.insert(text.begin(), '"');
+  }
+}
+
+std::string RemoveChars(const std::string& text, const std::string& set) {
+  std::string out;
+  for (char c : text)
+    if (set.find(c) == std::string::npos) out.push_back(c);
+  return out;
+}
+
+std::string KeepIdentChars(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (IsIdentChar(c)) out.push_back(c);
+  return out;
+}
+
+namespace {
+
+// "a,b-c,..." of an ascending list: runs of consecutive numbers as first-last.
+std::string JoinRuns(const std::vector<long long>& numbers) {
+  std::string out;
+  for (size_t i = 0; i < numbers.size();) {
+    size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    if (!out.empty()) out.push_back(',');
+    out += std::to_string(numbers[i]);
+    if (j > i) out += "-" + std::to_string(numbers[j]);
+    i = j + 1;
+  }
+  return out;
+}
+
+std::optional<long long> ToInteger(const std::string& s) {
+  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+  if (b == std::string::npos) return std::nullopt;
+  const char* first = s.data() + b;
+  const char* last = s.data() + e + 1;
+  if (*first == '+') ++first;
+  long long v = 0;
+  auto [ptr, ec] = std::from_chars(first, last, v);
+  if (ec != std::errc() || ptr != last) return std::nullopt;
+  return v;
+}
+
+std::optional<double> ToReal(const std::string& s) {
+  std::string t;
+  for (char c : s) t.push_back(c == Regional::DecimalSeparator ? '.' : c);
+  size_t b = t.find_first_not_of(' '), e = t.find_last_not_of(' ');
+  if (b == std::string::npos) return std::nullopt;
+  t = t.substr(b, e - b + 1);
+  if (!t.empty() && t[0] == '+') t.erase(0, 1);
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
+template <typename T, typename Convert>
+bool CompareItems(const TStringList& list, const T& value, int mode, Convert convert) {
+  if (list.Empty()) return true;
+  for (int i = 0; i < list.Count(); ++i) {
+    auto item = convert(list[i]);
+    const bool has = item.has_value();
+    if (mode == 0 && has && *item == value) return true;
+    if (mode == 1 && !(has && *item < value)) return false;
+    if (mode == 2 && !(has && *item > value)) return false;
+  }
+  return mode == 1 || mode == 2;
+}
+
+}  // namespace
+
+std::string FormatNumberRanges(const std::string& list, int limit) {
+  std::vector<long long> low, high;
+  size_t p = 1;
+  while (p <= list.size()) {
+    size_t comma = list.find(',', p);
+    if (comma == std::string::npos) comma = list.size();
+    if (auto n = ToInteger(list.substr(p, comma - p))) (limit == 0 || *n > limit ? high : low).push_back(*n);
+    p = comma + 1;
+  }
+  std::string out = JoinRuns(low);
+  if (!high.empty()) {
+    if (!out.empty()) out.push_back(',');
+    out += "[" + JoinRuns(high) + "]";
+  }
+  return out;
+}
+
+bool VariantInList(const TStringList& list, long long value, int mode) {
+  return CompareItems(list, value, mode, ToInteger);
+}
+
+bool VariantInList(const TStringList& list, double value, int mode) {
+  return CompareItems(list, value, mode, ToReal);
+}
+
+bool VariantInList(const TStringList& list, const std::string& value, int mode) {
+  return CompareItems(list, value, mode, [](const std::string& s) { return std::optional<std::string>(s); });
+}
+
+int DayOfYear(const QDate& date) { return date.dayOfYear(); }
+
+std::string DateOrderHint() {
+  const std::string sep(1, Regional::DateSeparator);
+  return std::string("день") + sep + "месяц" + sep + "год";
+}
+
+namespace {
+
+// Where a column of the hexadecimal view falls: the byte and the part of it.
+struct THexPlace {
+  int byte = -1;    // 0-15, or -1 outside every byte
+  int nibble = -1;  // 1 first digit, 2 second digit, 0 character
+};
+
+int HexDigitColumn(int byte) { return 7 + 3 * byte + 2 * (byte / 4); }
+
+THexPlace HexPlace(int column) {
+  if (column >= 63 && column <= 78) return {column - 63, 0};
+  for (int i = 0; i < 16; ++i) {
+    int d = HexDigitColumn(i);
+    if (column == d) return {i, 1};
+    if (column == d + 1) return {i, 2};
+  }
+  return {};
+}
+
+}  // namespace
+
+int HexColumnByteIndex(int column, int def, int origin) {
+  THexPlace p = HexPlace(column - origin);
+  return p.byte >= 0 ? p.byte : def;
+}
+
+int HexColumnNibble(int column, int def, int origin) {
+  THexPlace p = HexPlace(column - origin);
+  return p.byte >= 0 ? p.nibble : def;
+}
+
+int HexCharToDigitColumn(int column, int def, int origin) {
+  THexPlace p = HexPlace(column - origin);
+  return origin + (p.byte >= 0 && p.nibble == 0 ? HexDigitColumn(p.byte) : def);
+}
+
+int HexDigitToCharColumn(int column, int def, int origin) {
+  THexPlace p = HexPlace(column - origin);
+  return origin + (p.byte >= 0 && p.nibble > 0 ? 63 + p.byte : def);
+}

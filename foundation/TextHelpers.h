@@ -1,0 +1,90 @@
+#pragma once
+// Small pure functions on Windows-1251 texts: character-class tests, counts, the line-break
+// escapes of texts stored in one line, the escapes of the context language, quoting, character
+// filters, number ranges, dates and the column layout of the editor's hexadecimal view.
+#include <QDate>
+#include <string>
+
+#include "foundation/StringList.h"
+
+// ---- Character classes (false for an empty text) ----
+// Every character is 0-9.
+bool IsDigits(const std::string& text);
+// IsDigits, or "$" followed by one or more of 0-9 A-F a-f.
+bool IsIntOrHex(const std::string& text);
+// Every character is a digit, D E d e, or one of + , - .
+bool IsFloatChars(const std::string& text);
+// Every character is a digit, A-Z, a-z, "_" or a byte of 192 or more (Ё and ё are not).
+bool IsIdentChars(const std::string& text);
+
+// ---- Counts ----
+// Hexadecimal digits of n without leading zeros (1 for 0; a negative n counts as its 32-bit
+// two's complement, 8 digits).
+int HexDigitCount(long long n);
+// Decimal digits of n; 1 for n <= 9.
+int DecimalDigitCount(long long n);
+// 1-based position of the first non-blank; the length when all are blanks; 0 for "".
+int FirstNonBlankPos(const std::string& text);
+// The last n characters; empty when the text is not longer than n.
+std::string RightChars(const std::string& text, int n);
+
+// ---- Line ends and line-break escapes ----
+// The text is longer than one character and ends with CR LF; with remove, that CR LF is cut.
+bool EndsWithCRLF(std::string& text, bool remove);
+// The text without one trailing CR LF.
+std::string DropTrailingCRLF(const std::string& text);
+// CR and LF written as "#13" and "#10" (mode 0) or "\0d" and "\0a" (mode 1); any other mode
+// deletes them.
+std::string EncodeLineBreaks(const std::string& text, int mode);
+// "#13" back to CR and "#10" to LF.
+std::string DecodeLineBreaks(const std::string& text);
+
+// ---- Escapes of the context language ----
+// The text read as items introduced by "$" ("$41" is the byte 41 hexadecimal, "$$" is "$");
+// count receives the number of result characters, a decoded byte with the rest of its item
+// counting as one.
+std::string DecodeHexEscapes(const std::string& text, int& count);
+// A literal search context: "$hh" becomes "\hh"; any other "$" and { } [ ] - ~ @ + * ? | % \ get
+// "@" in front.
+std::string EscapeContextCharsHex(const std::string& text);
+// The text up to its first CR with "@" before each of # $ % * + - ? @ [ \ ] { | } ~.
+std::string EscapeContextChars(const std::string& text);
+// Every "&" doubled (captions, where one "&" marks the accelerator).
+std::string DoubleAmpersands(const std::string& text);
+
+// ---- Quotes ----
+// Removes a double quote at each end (trailing CR LF pairs kept after the text).
+void UnquoteText(std::string& text);
+// Encloses the text in double quotes, or moves a misplaced one next to a "$" at an end.
+void QuoteText(std::string& text);
+
+// ---- Character filters ----
+std::string RemoveChars(const std::string& text, const std::string& set);
+std::string KeepIdentChars(const std::string& text);
+
+// ---- Number lists and dates ----
+// ",1,2,3,5,7,8" with limit 4 -> "1-3,[5,7-8]": runs as first-last, the numbers above the
+// limit (all when it is 0) in one pair of brackets.
+std::string FormatNumberRanges(const std::string& list, int limit);
+// Items converted to the value's type and compared with it: mode 0 some item equals value,
+// 1 every item is less, 2 every item is greater. An empty list gives true. An item that does
+// not convert neither equals, nor is less or greater than, the value.
+bool VariantInList(const TStringList& list, long long value, int mode);
+bool VariantInList(const TStringList& list, double value, int mode);
+bool VariantInList(const TStringList& list, const std::string& value, int mode);
+// The day's number within its year, 1 January being 1.
+int DayOfYear(const QDate& date);
+// "день", "месяц", "год" in the order of the short date format, joined by its separator.
+std::string DateOrderHint();
+
+// ---- Columns of the hexadecimal view ----
+// A row shows 16 bytes; byte i has its digits at columns 7 + 3i + 2(i div 4) and the next, its
+// character at column 63 + i, counted from origin (the view's left origin).
+// The byte index 0-15 at the column (digit or character column), else def.
+int HexColumnByteIndex(int column, int def, int origin = 0);
+// 1 first digit, 2 second digit, 0 character column, else def.
+int HexColumnNibble(int column, int def, int origin = 0);
+// The first-digit column of the byte whose character column this is, else origin + def.
+int HexCharToDigitColumn(int column, int def, int origin = 0);
+// The character column of the byte whose digit column this is, else origin + def.
+int HexDigitToCharColumn(int column, int def, int origin = 0);

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "foundation/TextHelpers.h"
+
+TEST(TextHelpers, CharacterClasses) {
+  struct Case {
+    std::string text;
+    bool digits, intOrHex, floatChars, ident;
+  } cases[] = {
+      {"", false, false, false, false},
+      {"0123", true, true, true, true},
+      {"$1F", false, true, false, false},
+      {"$", false, false, false, false},
+      {"$1G", false, false, false, false},
+      {"$abcdef", false, true, false, false},
+      {"1.5E+3", false, false, true, false},
+      {"-2,5d", false, false, true, false},
+      {"1 2", false, false, false, false},
+      {"Имя_1x", false, false, false, true},
+      {"ёж", false, false, false, false},
+      {"a-b", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsDigits(c.text), c.digits) << c.text;
+    EXPECT_EQ(IsIntOrHex(c.text), c.intOrHex) << c.text;
+    EXPECT_EQ(IsFloatChars(c.text), c.floatChars) << c.text;
+    EXPECT_EQ(IsIdentChars(c.text), c.ident) << c.text;
+  }
+}
+
+TEST(TextHelpers, Counts) {
+  struct HexCase {
+    long long n;
+    int digits;
+  } hex[] = {{0, 1}, {15, 1}, {16, 2}, {255, 2}, {0xFFFFFF, 6}, {0x1000000, 7}, {-1, 8}, {0x123456789AB, 11}};
+  for (const HexCase& c : hex) EXPECT_EQ(HexDigitCount(c.n), c.digits) << c.n;
+  struct DecCase {
+    long long n;
+    int digits;
+  } dec[] = {{-50, 1}, {0, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3}, {1234567890123LL, 13}};
+  for (const DecCase& c : dec) EXPECT_EQ(DecimalDigitCount(c.n), c.digits) << c.n;
+  struct PosCase {
+    const char* text;
+    int pos;
+  } pos[] = {{"", 0}, {"   ", 3}, {"  x", 3}, {"x ", 1}};
+  for (const PosCase& c : pos) EXPECT_EQ(FirstNonBlankPos(c.text), c.pos) << '"' << c.text << '"';
+  EXPECT_EQ(RightChars("abcdef", 2), "ef");
+  EXPECT_EQ(RightChars("abc", 3), "");
+  EXPECT_EQ(RightChars("abc", 5), "");
+  EXPECT_EQ(RightChars("abc", 0), "");
+}
+
+TEST(TextHelpers, LineEnds) {
+  std::string s = "ab\r\n";
+  EXPECT_TRUE(EndsWithCRLF(s, false));
+  EXPECT_EQ(s, "ab\r\n");
+  EXPECT_TRUE(EndsWithCRLF(s, true));
+  EXPECT_EQ(s, "ab");
+  EXPECT_FALSE(EndsWithCRLF(s, true));
+  std::string lf = "ab\n";
+  EXPECT_FALSE(EndsWithCRLF(lf, true));
+  EXPECT_EQ(DropTrailingCRLF("a\r\n\r\n"), "a\r\n");
+  EXPECT_EQ(DropTrailingCRLF("\r\n"), "");
+  EXPECT_EQ(DropTrailingCRLF("\n"), "\n");
+  EXPECT_EQ(DropTrailingCRLF("a\n\r"), "a\n\r");
+}
+
+TEST(TextHelpers, LineBreakEscapes) {
+  EXPECT_EQ(EncodeLineBreaks("a\r\nb\nc", 0), "a#13#10b#10c");
+  EXPECT_EQ(EncodeLineBreaks("a\r\nb", 1), "a\\0d\\0ab");
+  EXPECT_EQ(EncodeLineBreaks("a\r\nb\rc", 2), "abc");
+  EXPECT_EQ(DecodeLineBreaks("a#10b"), "a\nb");
+  EXPECT_EQ(DecodeLineBreaks("#13#10#1#12#"), "\r\n#1#12#");
+  EXPECT_EQ(DecodeLineBreaks(""), "");
+  for (std::string text : {"", "\r\n", "line 1\r\nline 2\rline 3\n", "#1 # 10\n\n", "Строка\r\n"})
+    EXPECT_EQ(DecodeLineBreaks(EncodeLineBreaks(text, 0)), text);
+}
+
+TEST(TextHelpers, DecodeHexEscapes) {
+  struct Case {
+    const char* text;
+    const char* result;
+    int count;
+  } cases[] = {
+      {"$41$42", "AB", 2},       {"$$41", "$A", 2},       {"no escapes", "no escapes", 10},
+      {"lead$41", "A", 1},       {"$41xyz", "Axyz", 1},   {"$4", "$4", 2},
+      {"$G1$41", "$G1A", 4},     {"$", "$", 1},           {"$7e$7E", "~~", 2},
+      {"", "", 0},
+  };
+  for (const Case& c : cases) {
+    int count = -1;
+    EXPECT_EQ(DecodeHexEscapes(c.text, count), c.result) << c.text;
+    EXPECT_EQ(count, c.count) << c.text;
+  }
+}
+
+TEST(TextHelpers, ContextEscapes) {
+  struct Case {
+    const char* text;
+    const char* hex;
+    const char* plain;
+  } cases[] = {
+      {"$41+", "\\41@+", "@$41@+"},
+      {"$G1", "@$G1", "@$G1"},
+      {"a{b}[c]-~@+*?|%\\", "a@{b@}@[c@]@-@~@@@+@*@?@|@%@\\", "a@{b@}@[c@]@-@~@@@+@*@?@|@%@\\"},
+      {"#x$", "#x@$", "@#x@$"},
+      {"До\rпосле", "До\rпосле", "До"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EscapeContextCharsHex(c.text), c.hex) << c.text;
+    EXPECT_EQ(EscapeContextChars(c.text), c.plain) << c.text;
+  }
+  EXPECT_EQ(DoubleAmpersands("&Файл && x&"), "&&Файл &&&& x&&");
+}
+
+TEST(TextHelpers, Quotes) {
+  struct Case {
+    const char* text;
+    const char* unquoted;
+    const char* quoted;
+  } cases[] = {
+      {"\"ab\"", "ab", "\"ab\""},
+      {"\"ab\"\r\n\r\n", "ab\r\n\r\n", "\"ab\"\r\n\r\n"},
+      {"ab", "ab", "\"ab\""},
+      {"", "", "\"\""},
+      {"\"", "\"", "\"\"\""},
+      {"\"\"", "", "\"\""},
+      {"\"ab\"$", "\"ab\"$", "\"ab$\""},
+      {"$\"ab\"", "$\"ab\"", "\"$ab\""},
+      {"\"ab", "\"ab", "\"ab"},
+      {"ab\"", "ab\"", "ab\""},
+  };
+  for (const Case& c : cases) {
+    std::string u = c.text, q = c.text;
+    UnquoteText(u);
+    QuoteText(q);
+    EXPECT_EQ(u, c.unquoted) << c.text;
+    EXPECT_EQ(q, c.quoted) << c.text;
+  }
+}
+
+TEST(TextHelpers, Filters) {
+  EXPECT_EQ(RemoveChars("a-b c.d", "-. "), "abcd");
+  EXPECT_EQ(RemoveChars("abc", ""), "abc");
+  EXPECT_EQ(KeepIdentChars("Имя-1 (ёж_x)!"), "Имя1ж_x");
+}
+
+TEST(TextHelpers, FormatNumberRanges) {
+  struct Case {
+    const char* list;
+    int limit;
+    const char* result;
+  } cases[] = {
+      {",1,2,3,5,7,8", 4, "1-3,[5,7-8]"},
+      {",1,2,3,5,7,8", 0, "[1-3,5,7-8]"},
+      {",1,2,3,5,7,8", 100, "1-3,5,7-8"},
+      {",3,4,5,6", 4, "3-4,[5-6]"},
+      {",5,6", 4, "[5-6]"},
+      {",7", 10, "7"},
+      {"", 4, ""},
+      {",", 4, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatNumberRanges(c.list, c.limit), c.result) << c.list << " " << c.limit;
+}
+
+TEST(TextHelpers, VariantInList) {
+  TStringList empty, numbers, words;
+  for (const char* s : {"3", "5", " 7 "}) numbers.Add(s);
+  for (const char* s : {"бета", "альфа"}) words.Add(s);
+  for (int mode : {0, 1, 2}) EXPECT_TRUE(VariantInList(empty, 1LL, mode));
+  EXPECT_TRUE(VariantInList(numbers, 5LL, 0));
+  EXPECT_FALSE(VariantInList(numbers, 4LL, 0));
+  EXPECT_TRUE(VariantInList(numbers, 8LL, 1));
+  EXPECT_FALSE(VariantInList(numbers, 7LL, 1));
+  EXPECT_TRUE(VariantInList(numbers, 2LL, 2));
+  EXPECT_FALSE(VariantInList(numbers, 3LL, 2));
+  EXPECT_TRUE(VariantInList(numbers, 5.0, 0));
+  TStringList reals;
+  reals.Add("2,5");
+  reals.Add("x");
+  EXPECT_TRUE(VariantInList(reals, 2.5, 0));
+  EXPECT_FALSE(VariantInList(reals, 9.0, 1));  // "x" is no number, so not less
+  EXPECT_FALSE(VariantInList(reals, 3LL, 0));
+  EXPECT_TRUE(VariantInList(words, std::string("альфа"), 0));
+  EXPECT_TRUE(VariantInList(words, std::string("гамма"), 1));
+}
+
+TEST(TextHelpers, Dates) {
+  EXPECT_EQ(DayOfYear(QDate(2024, 3, 1)), 61);
+  EXPECT_EQ(DayOfYear(QDate(2023, 3, 1)), 60);
+  EXPECT_EQ(DayOfYear(QDate(2023, 1, 1)), 1);
+  EXPECT_EQ(DayOfYear(QDate(2024, 12, 31)), 366);
+  EXPECT_EQ(DayOfYear(QDate(2100, 3, 1)), 60);
+  EXPECT_EQ(DateOrderHint(), "день.месяц.год");
+}
+
+TEST(TextHelpers, HexViewColumns) {
+  // Byte 4 has its digits at 21 and 22 and its character at 67; columns between groups belong
+  // to no byte.
+  for (int origin : {0, 3}) {
+    struct Case {
+      int column, byte, nibble, toDigit, toChar;
+    } cases[] = {
+        {7, 0, 1, -1, 63},   {8, 0, 2, -1, 63},   {9, -1, -1, -1, -1}, {21, 4, 1, -1, 67},
+        {22, 4, 2, -1, 67},  {19, -1, -1, -1, -1}, {58, 15, 1, -1, 78}, {59, 15, 2, -1, 78},
+        {63, 0, 0, 7, -1},   {67, 4, 0, 21, -1},  {78, 15, 0, 58, -1}, {79, -1, -1, -1, -1},
+        {0, -1, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+      const int col = origin + c.column;
+      EXPECT_EQ(HexColumnByteIndex(col, -1, origin), c.byte) << col;
+      EXPECT_EQ(HexColumnNibble(col, -1, origin), c.nibble) << col;
+      EXPECT_EQ(HexCharToDigitColumn(col, -1, origin), origin + c.toDigit) << col;
+      EXPECT_EQ(HexDigitToCharColumn(col, -1, origin), origin + c.toChar) << col;
+    }
+  }
+}

@@ -1,0 +1,346 @@
+#include "pageblock/EditRec.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "context/BoundaryRows.h"
+#include "foundation/Messages.h"
+#include "foundation/Regional.h"
+#include "foundation/SharedState.h"
+#include "foundation/UiPort.h"
+
+std::unique_ptr<TEditRec> EDR;
+TProgressTarget ProgressTarget = TProgressTarget::PageBlock;
+TShownText* ShownEditorText = nullptr;
+bool InfoTextShown = false;
+
+namespace {
+
+// Text helpers of the foundation that are still being built elsewhere; each is replaced by the
+// foundation's own function as soon as that lands.
+std::string Translate(const std::string& text) { return text; }
+
+std::string LowerText(std::string s) {
+  for (char& ch : s) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+    else if (c >= 0xC0 && c <= 0xDF) c = static_cast<unsigned char>(c + 32);
+    else if (c == 0xA8) c = 0xB8;  // Ё
+    ch = static_cast<char>(c);
+  }
+  return s;
+}
+
+std::string ShowLineBreaks(const std::string& s) {
+  std::string r;
+  for (char ch : s) {
+    if (ch == '\r') r += "\\0d";
+    else if (ch == '\n') r += "\\0a";
+    else r += ch;
+  }
+  return r;
+}
+
+// The first three characters, ".../", then as many trailing path parts as fit.
+std::string ShortPath(const std::string& path, size_t max) {
+  if (path.size() <= max) return path;
+  std::string head = path.substr(0, 3) + ".../";
+  std::string tail;
+  size_t end = path.size();
+  while (end > 0) {
+    size_t slash = path.rfind('/', end - 1);
+    std::string part = slash == std::string::npos ? path.substr(0, end) : path.substr(slash + 1, end - slash - 1);
+    std::string next = tail.empty() ? part : part + "/" + tail;
+    if (head.size() + next.size() > max) break;
+    tail = next;
+    if (slash == std::string::npos) break;
+    end = slash;
+  }
+  if (tail.empty()) return path.substr(path.size() - max);
+  return head + tail;
+}
+
+std::vector<void (*)()>& FileResets() {
+  static std::vector<void (*)()> resets;
+  return resets;
+}
+
+void EmptyList(const std::unique_ptr<TStringList>& list) {
+  if (list) list->Clear();
+}
+
+std::string Part(int i) {
+  if (!EDR->CurrentFileParts || EDR->CurrentFileParts->Count() <= i) return {};
+  return (*EDR->CurrentFileParts)[i];
+}
+
+// Delphi Format "%N.d": an empty precision prints every digit, 0 included.
+std::string IntField(long long v, int width) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%*lld", width, v);
+  return buf;
+}
+
+// "%N.2f" with the system's decimal separator.
+std::string FixedField(long double v, int width) {
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%*.2Lf", width, v);
+  std::string s = buf;
+  std::replace(s.begin(), s.end(), '.', Regional::DecimalSeparator);
+  return s;
+}
+
+std::string Percentage() {
+  double pct = 0;
+  if (EDR->FileSize > 0)
+    pct = std::min(100.0, (EDR->ProgressBase + EDR->ProgressOffset) * 100.0 / static_cast<double>(EDR->FileSize));
+  return FixedField(pct, 0);
+}
+
+// The status text shown last, so a line's "{...}" stays visible while positions in it go by.
+std::string& LastStatus() {
+  static std::string last;
+  return last;
+}
+
+}  // namespace
+
+void CreateEditRec() {
+  FreeEditRec();
+  EDR = std::make_unique<TEditRec>();
+  EDR->MaskList = std::make_unique<TStringList>();
+  EDR->LDir = std::make_unique<TStringList>();
+  EDR->ProtLineWidth = ProtLineWidth;
+  EDR->ResultListMax = ResultListMax;
+  EDR->StopRequested = false;
+}
+
+void FreeEditRec() {
+  // The record owns every list, grid, search and entry; freeing it frees them all and closes
+  // the searches of the walk. The level markers are shared cells and are not owned.
+  EDR.reset();
+  LastStatus().clear();
+}
+
+void EnsureEditRec() {
+  if (!EDR) CreateEditRec();
+}
+
+bool EditStopRequested() {
+  if (!EDR) return false;
+  if (Ui().EscPressed()) EDR->StopRequested = true;
+  return EDR->StopRequested;
+}
+
+void RegisterEditFileReset(void (*reset)()) {
+  auto& r = FileResets();
+  if (std::find(r.begin(), r.end(), reset) == r.end()) r.push_back(reset);
+}
+
+void ResetEditFileState() {
+  if (!EDR) return;
+  TEditRec& e = *EDR;
+  e.InputLine.clear();
+  e.OutputLine.clear();
+  e.FileChanged = false;
+  e.NewOutputPending = true;
+  e.LineNumber = 1;
+  e.PrevLineNumber = 0;
+  e.LinePos = 1;
+  e.RowIndex = 0;
+  EmptyList(e.WorkList1);
+  EmptyList(e.WorkList2);
+  EmptyList(e.PushBackLabels);
+  std::fill(e.ContextCounters.begin(), e.ContextCounters.end(), 0);
+  e.GroupFlagA = e.GroupFlagB = false;
+  e.WorkCount = 0;
+  e.WorkRow = -1;
+  // The line interpreter's edit-block state of the file.
+  e.GroupOpen = e.BlockComplete = false;
+  e.GroupDepth = 0;
+  EmptyList(e.BlockList);
+  EmptyList(e.GroupStack);
+  EmptyList(e.ReturnStack);
+  e.OutputMark = -1;
+  // The boundary rows of the new file.
+  RunEndReached = false;
+  StartBoundaryPending = true;
+  for (auto reset : FileResets()) reset();
+}
+
+void StepEditGauge() {
+  if (!EDR) return;
+  ++EDR->ProgressCount;
+  // One port serves the page block's gauge and, in a command-line script, the script window's.
+  Ui().Progress(EDR->ProgressCount, EDR->GaugeMax, {});
+}
+
+std::string EditProgressText(TProgressTarget target) {
+  if (!EDR) return {};
+  const TEditRec& e = *EDR;
+  const std::string name = ShortPath(LowerText(Part(0) + Part(1)), 70);
+  const std::string head = Translate("Файл: ") + name + Translate("  Строка: ");
+  const bool editorBinary = ShownEditorText && ShownEditorText->Binary;
+
+  if (target == TProgressTarget::Editor) {
+    std::string t = head + std::to_string(e.LineNumber) + " / " + std::to_string(e.FileLineCount);
+    if (editorBinary) t += "  ( " + Percentage() + "% )";
+    return t;
+  }
+  if (target == TProgressTarget::None) {
+    if (e.NoPageStatus) return {};
+    std::string t = head + Part(2) + " / " + std::to_string(e.FileLineCount);
+    if (e.BinaryFile) t += "  ( " + Percentage() + "% )";
+    return t;
+  }
+
+  const bool showLine = ShowInputLine && !e.EditorDriven && !e.BinaryFile;
+  const std::string line = showLine ? ShowLineBreaks(e.InputLine) : std::string();
+  std::string tail;
+  if (InfoTextShown && !BlockInfoText.empty())
+    tail = showLine ? "  { " + BlockInfoText + " | " + line + " }" : "  { " + BlockInfoText + " }";
+  else if (showLine)
+    tail = "  {" + line + "}";
+  if (tail.empty()) {
+    // The last shown "{...}" stays until a new one comes.
+    size_t brace = LastStatus().find('{');
+    if (brace != std::string::npos) tail = "  " + LastStatus().substr(brace);
+  }
+  std::string t = head + Part(2) + " / " + std::to_string(e.FileLineCount);
+  if ((!e.EditorDriven && e.BinaryFile) || (e.EditorDriven && editorBinary)) t += " ( " + Percentage() + "% )";
+  return t + tail;
+}
+
+void ShowEditProgress() {
+  if (!EDR) return;
+  std::string text = EditProgressText(ProgressTarget);
+  if (text.empty()) return;
+  if (ProgressTarget == TProgressTarget::StepDialog || ProgressTarget == TProgressTarget::PageBlock)
+    LastStatus() = text;
+  Ui().Status(text);
+}
+
+void ShowBoundaryStatus(bool end) {
+  if (!EDR) return;
+  std::string name;
+  if (EDR->CurrentFileParts && !EDR->CurrentFileParts->Empty())
+    name = Part(0) + Part(1);
+  else
+    name = GetCurrentFileDir(true) + EDR->CurrentFileName;
+  name = LowerText(ShortPath(name, 70));
+  std::string text = Translate("Файл: ") + name +
+                     Translate(end ? "  Обработка конечного граничного контекста ..."
+                                   : "  Обработка начального граничного контекста ...");
+  Ui().Status(text);
+}
+
+void WriteEditStatistics() {
+  if (!EDR || EDR->Statistics.empty()) return;
+  const auto& st = EDR->Statistics;
+  AppendProtocolLine("");
+  AppendProtocolLine(Translate("~~Cтатистика: "));
+  AppendProtocolLine("");
+  if (st.size() > 1 || !st[0].DirName.empty()) {
+    AppendProtocolLine(Translate(
+        "  Имя   |Число измен.|Число измен.|Число неизм.|Число строк в|Число строк в|Число байт в |Число байт в "
+        "|Число найденных|  Время    "));
+    AppendProtocolLine(Translate(
+        "каталога|   строк    |  файлов    |   файлов   |измен. файлах|неизм. файлах|измен. файлах|неизм. файлах"
+        "|  контекстов   |счета /сек/"));
+    AppendProtocolLine(std::string(131, '='));
+    TStatis sum;
+    for (const TStatis& s : st) {
+      AppendProtocolLine(s.DirName);
+      AppendProtocolLine("        " + IntField(s.ChangedLines, 12) + " " + IntField(s.ChangedFiles, 12) + " " +
+                         IntField(s.UnchangedFiles, 12) + " " + IntField(s.LinesChanged, 13) + " " +
+                         IntField(s.LinesUnchanged, 13) + " " + IntField(s.BytesChanged, 13) + " " +
+                         IntField(s.BytesUnchanged, 12) + " " + IntField(s.FoundContexts, 15) + " " +
+                         FixedField(s.Seconds, 12));
+      sum.ChangedLines += s.ChangedLines;
+      sum.ChangedFiles += s.ChangedFiles;
+      sum.UnchangedFiles += s.UnchangedFiles;
+      sum.LinesChanged += s.LinesChanged;
+      sum.LinesUnchanged += s.LinesUnchanged;
+      sum.BytesChanged += s.BytesChanged;
+      sum.BytesUnchanged += s.BytesUnchanged;
+      sum.FoundContexts += s.FoundContexts;
+      sum.Seconds += s.Seconds;
+    }
+    AppendProtocolLine(std::string(131, '-'));
+    AppendProtocolLine(Translate("Итого:"));
+    AppendProtocolLine(IntField(static_cast<long long>(st.size()), 7) + " " + IntField(sum.ChangedLines, 12) + " " +
+                       IntField(sum.ChangedFiles, 12) + " " + IntField(sum.UnchangedFiles, 12) + " " +
+                       IntField(sum.LinesChanged, 13) + " " + IntField(sum.LinesUnchanged, 13) + " " +
+                       IntField(sum.BytesChanged, 13) + " " + IntField(sum.BytesUnchanged, 12) + " " +
+                       IntField(sum.FoundContexts, 15) + " " + FixedField(sum.Seconds, 12));
+  } else {
+    AppendProtocolLine(Translate(" Имя |Число измен.|Число найденных|  Время    "));
+    AppendProtocolLine(Translate("файла|   строк    |  контекстов   |счета /сек/"));
+    AppendProtocolLine(std::string(46, '='));
+    AppendProtocolLine(st[0].FileName);
+    AppendProtocolLine("");
+    AppendProtocolLine("   " + IntField(st[0].ChangedLines, 12) + " " + IntField(st[0].FoundContexts, 15) + " " +
+                       FixedField(st[0].Seconds, 12));
+  }
+  AppendProtocolLine("");
+}
+
+std::string GetCurrentFileDir(bool full) {
+  if (!EDR || !EDR->LDir || EDR->LDir->Empty()) return {};
+  std::string dir = (*EDR->LDir)[EDR->LDir->Count() - 1];
+  if (dir.empty()) return {};
+  if (dir.back() != '/') dir += '/';
+  if (full) return dir;
+  const std::string& base = EDR->BaseDir;
+  if (!base.empty() && dir.compare(0, base.size(), base) == 0) dir.erase(0, base.size());
+  return dir;
+}
+
+// Backward literal search over the pieces of the editor's current line:
+//
+//   pieces:   [ p0 .......... ][ p1 ......... ][ p2 ....^....... ]
+//                                                       LinePos
+//   work:                      <-- prepended piece by piece -- [p2 up to LinePos]
+//
+// Each step searches only occurrences that begin in the piece just prepended, since every
+// later start was already searched; the first one found is the last in the line.
+int FindInStrucRecords(const std::string& text) {
+  if (!EDR || !ShownEditorText || text.empty()) return 0;
+  TEditRec& e = *EDR;
+  const auto& lines = ShownEditorText->Lines;
+  if (e.LineNumber < 1 || e.LineNumber > static_cast<int>(lines.size())) return 0;
+  const auto& pieces = lines[static_cast<size_t>(e.LineNumber - 1)];
+  int k = static_cast<int>(pieces.size()) - 1;
+  while (k >= 0 && !(pieces[k].FirstCol <= e.LinePos && e.LinePos <= pieces[k].LastCol)) --k;
+  if (k < 0) return 0;
+
+  auto prepare = [&](const TShownPiece& p, size_t upTo) {
+    std::string t = p.Text.substr(0, std::min(upTo, p.Text.size()));
+    if (ShownEditorText->ToCp1251) t = ShownEditorText->ToCp1251(t);
+    return e.IgnoreCase ? LowerText(t) : t;
+  };
+
+  std::string work = prepare(pieces[k], static_cast<size_t>(e.LinePos - pieces[k].FirstCol + 1));
+  int workStart = pieces[k].FirstCol;  // column of work[0]
+  size_t fresh = work.size();          // occurrences may begin in work[0 .. fresh)
+  for (;;) {
+    if (fresh > 0 && work.size() >= text.size()) {
+      size_t from = std::min(fresh - 1, work.size() - text.size());
+      size_t at = work.rfind(text, from);
+      if (at != std::string::npos) return workStart + static_cast<int>(at);
+    }
+    if (k == 0) return 0;
+    --k;
+    e.ProgressOffset = pieces[k].FirstCol - 1;
+    ShowEditProgress();
+    if (EditStopRequested()) {
+      e.StepMode = StepStop;
+      return 0;
+    }
+    std::string before = prepare(pieces[k], pieces[k].Text.size());
+    fresh = before.size();
+    // Only the first text.size() - 1 characters of the later work can still complete a match.
+    work = before + work.substr(0, std::min(work.size(), text.size() - 1));
+    workStart = pieces[k].FirstCol;
+  }
+}

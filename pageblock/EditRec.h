@@ -1,0 +1,285 @@
+#pragma once
+// The run record: one editing run (a context, code or case replacement of the page block, the
+// file editor's search and replace, a comparison, the self-test, a list or file operation) keeps
+// all of its state in one TEditRec, the global EDR. The run driver returns to its caller whenever
+// the user must decide about a found context and is called again with a new step mode, so every
+// value that must survive between two calls lives here and nowhere else.
+//
+// Field names. The record's fields carry one name each. The run driver's line cycle and the
+// context language know several of them under other names; they use these:
+//   NoPageStatus        (external run)              EditorDriven     (structure mode)
+//   ResetChangedGrid    (clear changed list)        ProgressCount    (files done)
+//   LDir + DirMarks     (directory stack)           TemplateText     (masks as typed)
+//   MaskText            (the mask list as one CR LF text)
+//   FileLineCount       (input line count)          FileSize         (file byte size)
+//   NewOutputPending    (new file)                  LineChanged      (line found)
+//   FileChanged         (a context was found/replaced in the file: "file found")
+//   LineTouched         (the file counts as changed: "file changed")
+//   FileAltered         (some line's text changed: "file text changed")
+//   EmptyFilesAccepted  (empty file asked)          BinaryFilesChoice (binary answer)
+//   SummaryFileOn       (summary file)              OutputUtf16      (unicode output)
+//   DirHeadingWritten   (dir header written)        FileHeadingWritten (file header written)
+//   ProtLineWidth       (protocol width)            ByFileList + InputList (list-file input)
+//   StatisIndex         (stat index)                SpanStart, SpanEnd (start and end time)
+//   LineNumber          (line no)                   PrevLineNumber   (loaded line no)
+//   SavedInputLine      (source line)               PushBackLines    (reread lines)
+//   RowIndex            (table row)                 OutputEditedByHand (manual line edit)
+//   CurrentFileParts    (position info)             OutputPos        (output column)
+//   MatchStart          (replaced start: start of the area the last replacement wrote, -1 none)
+//   MatchShift          (match length: length of the last match or of the area written)
+//   MatchCount          (replaced value length: length of the value written there)
+//   ContextCounters     (group entry counts: header counters by header number)
+//   GroupFlags          (group first rows: first "%%" row of each header, entry 0 is 1)
+// Fields of the line interpreter that the record's own lifecycle describes only as working
+// state are kept under the interpreter's names (GroupOpen, BlockComplete, GroupDepth, GroupStack,
+// BlockList, OutputMark, ReturnStack, ...), beside the record's working fields GroupFlagA/B,
+// WorkList1/2, WorkCount, WorkText and WorkRow; ResetEditFileState resets both sets.
+// The page run flag (self-test running) is the shared SelfTestRunning.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/StringList.h"
+
+// Element types owned by the context language and the list window; they are complete only in
+// their own subsystems, so the record owns them through a deleter fixed where they are made.
+struct Tsrchleg;    // one compiled row's label and condition
+struct TUndoEntry;  // one entry of the list window's undo history
+
+template <class T>
+using TOwned = std::unique_ptr<T, void (*)(T*)>;
+
+// Makes an owned object; call it where T is complete.
+template <class T, class... Args>
+TOwned<T> MakeOwned(Args&&... args) {
+  return TOwned<T>(new T(std::forward<Args>(args)...), [](T* p) { delete p; });
+}
+
+// Step codes of StepMode.
+enum : int {
+  StepStart = 10,        // first call of the run driver for a new or continued run
+  StepReplaceOnce = 11,  // "Единичная замена"
+  StepReplaceFile = 12,  // "До конца текущего файла"
+  StepReplaceType = 13,  // "Для файлов текущего типа"
+  StepReplaceAll = 14,   // "Для всех файлов"
+  StepSkipOnce = 21,     // 21 to 24: the same scopes, skipping
+  StepSkipFile = 22,
+  StepSkipType = 23,
+  StepSkipAll = 24,
+  StepFinish = 2,        // the dialog's end button
+  StepStop = 3,          // paused, Esc, or an error
+  StepTableStop = 30,    // stop requested by the context table
+};
+
+// One statistics entry: one per directory of a run, or one for a single file.
+struct TStatis {
+  std::string DirName;   // empty for the single-file entry
+  std::string FileName;  // the file of a single-file run
+  int ChangedLines = 0;
+  int ChangedFiles = 0;
+  int UnchangedFiles = 0;
+  int LinesChanged = 0;    // lines in the changed files
+  int LinesUnchanged = 0;  // lines in the unchanged files
+  int BytesChanged = 0;
+  int BytesUnchanged = 0;
+  int FoundContexts = 0;
+  long double Seconds = 0;
+};
+
+// A directory enumeration that keeps its position between calls: the names, sorted, taken at
+// the first call, and the index of the next one.
+struct TFindState {
+  std::string Pattern;
+  std::vector<std::string> Names;
+  size_t Next = 0;
+  std::string Name;  // the name found last
+};
+
+// A grid used as data (the hidden list of changed files): row 0 is the header row.
+struct TGridModel {
+  int ColCount = 2;
+  std::vector<std::vector<std::string>> Rows;
+};
+
+class TEditRec {
+ public:
+  int StepMode = 0;
+  int PageIndex = 0;  // 0 context, 1 code, 2 case, 3 lists, 4 file operations, 5 numbers
+  bool ResetChangedGrid = false;
+  bool NoPageStatus = false;
+  bool EditorDriven = false;
+  bool StopRequested = false;  // Esc, a failed replacement, an aborted file operation
+  double ProgressBase = 0;
+  double ProgressOffset = 0;
+  int ProgressCount = 0;
+  bool GaugeByLines = false;
+  std::unique_ptr<TStringList> MaskList;  // current mask is the last item
+  std::string MaskText;                   // MaskList as one CR LF text
+  std::unique_ptr<TStringList> LDir;      // directory stack, paths ending in "/"; objects: level markers
+  std::vector<const std::uint8_t*> DirMarks;  // TrueCell / FalseCell per stack item (not owned)
+  std::string TemplateText;                   // the masks (or list template) as typed
+  std::string BaseDir;                        // ends in "/"; empty for list input
+  std::string ContinueText;
+  bool DirSearchOpen = false;
+  bool FileSearchOpen = false;
+  std::vector<TFindState> SavedDirSearches;  // the directory search of every parent level
+  TFindState DirSearch;
+  TFindState FileSearch;  // its found name is the current file name of the run
+  bool MaskExhausted = false;
+  bool DirFilesTaken = false;
+  int FileLineCount = 0;
+  std::int64_t FileSize = 0;
+  bool BinaryFile = false;
+  bool NoFinalLineEnd = false;
+  std::unique_ptr<TGridModel> ChangedFilesGrid;
+  std::string InputLine;
+  std::string OutputLine;
+  std::string SavedInputLine;
+  std::unique_ptr<TStringList> PushBackLines;  // the line reader takes the last item first
+  int LinePos = 1;
+  int OutputPos = 0;
+  int LineNumber = 1;
+  int PrevLineNumber = 0;
+  int RowIndex = 0;  // 0-based table row the next scan starts with
+  bool NewOutputPending = true;
+  bool FileChanged = false;
+  bool LineChanged = false;
+  bool LineTouched = false;  // cleared only when a run is prepared: stays set for the whole run
+  bool FileAltered = false;
+  bool MatchFlag = false;
+  bool EmptyFilesAccepted = false;
+  int BinaryFilesChoice = -1;  // -1 not asked, 0 skip binary files, 1 search them
+  bool ReplaceMarked = false;
+  int MatchStart = -1;
+  int MatchShift = 0;
+  int MatchCount = 0;
+  bool OutputEditedByHand = false;
+  bool EditorTextSaved = false;
+  bool SummaryFileOn = false;  // changed lines also go to "_sharf.txt"
+  std::string SummaryShortName;
+  std::string OutputShortName;
+  bool GroupFlagA = false;
+  bool GroupFlagB = false;
+  std::unique_ptr<TStringList> WorkList1;
+  int WorkCount = 0;
+  std::unique_ptr<TStringList> WorkList2;
+  std::string WorkText;
+  int WorkRow = -1;
+  std::vector<TOwned<Tsrchleg>> RowConditions;  // one per compiled row
+  std::vector<int> ContextCounters;
+  std::unique_ptr<TStringList> PushBackLabels;  // parallel to PushBackLines; objects: marker cells
+  std::vector<int> GroupFlags;
+  int FoundCount = 0;
+  int InputCode = 0;
+  int OutputCode = 0;
+  bool UseUserTable = false;
+  bool IgnoreCase = false;
+  bool InputUtf16 = false;
+  bool OutputUtf16 = false;
+  std::u16string WideInputLine;
+  std::u16string WideOutputLine;
+  std::unique_ptr<TStringList> CurrentFileParts;  // 0 directory, 1 name, 2 line number as text
+  std::unique_ptr<TStringList> FileProtocolLines;
+  bool DirHeadingWritten = false;
+  bool FileHeadingWritten = false;
+  bool IncludeSubdirs = false;
+  bool ProtocolOnly = false;
+  int ProtocolKind = 0;
+  int ProtLineWidth = 0;
+  bool ByFileList = false;
+  int ListIndex = 0;
+  std::unique_ptr<TStringList> InputList;
+  std::string ListLastDir;
+  std::vector<TOwned<TUndoEntry>> UndoHistory;
+  int UndoPos = 0;
+  int ResultListMax = 0;
+  std::vector<TStatis> Statistics;
+  int StatisIndex = 0;
+  bool StatisticsOn = false;
+  double SpanStart = 0;  // time of day as a day fraction
+  double SpanEnd = 0;
+
+  // Fields of the run driver's line cycle and the line interpreter.
+  std::string CurrentFileName;  // name of the current input file
+  std::string WorkFileName;     // full name of the work output file of the current file
+  int LineLength = 0;           // the matcher cuts the text to it over the editor's lines
+  double LineStartOffset = 0;   // file offset of the line start (editor's lines)
+  bool LiteralScan = false;     // the matcher took its single-literal path
+  bool StatementChangedLine = false;
+  bool SpanSelection = false;
+  bool GroupExpressionEvaluated = false;
+  bool GroupOpen = false;  // an edit group is open
+  bool BlockComplete = false;
+  int GroupDepth = 0;
+  std::unique_ptr<TStringList> GroupStack;
+  std::unique_ptr<TStringList> BlockList;    // lines of the current edit block; absent when none
+  int OutputMark = -1;                       // output length when the outermost block began
+  std::unique_ptr<TStringList> ReturnStack;  // header + ":" + row; object tells retbl from reted
+
+  // Range of the page gauge (the UI port shows a position within a range).
+  int GaugeMax = 0;
+};
+
+// The one run record, or nullptr between runs.
+extern std::unique_ptr<TEditRec> EDR;
+
+// Frees an existing record and creates a new one with only MaskList and LDir, the shared
+// ProtLineWidth and ResultListMax copied in, StopRequested clear.
+void CreateEditRec();
+// Frees the record and everything it owns; nothing when there is none.
+void FreeEditRec();
+// Creates the record only when none exists: the file utilities and the list operations need its
+// stop flag during a long operation without ending a run that is in progress.
+void EnsureEditRec();
+// Lets pending window events through; Esc sets StopRequested. True when the record's stop flag
+// is set (a long operation then stops and reports the stop). False without a record.
+bool EditStopRequested();
+// Makes the record ready for the next input file.
+void ResetEditFileState();
+// Per-file resets of the line interpreter and the run driver, registered by their subsystems;
+// ResetEditFileState calls each one after resetting the record.
+void RegisterEditFileReset(void (*reset)());
+
+// Moves the gauge by one file (or line); nothing when there is no record.
+void StepEditGauge();
+
+// Which window shows the progress of the run: the windows set it as they show and hide.
+enum class TProgressTarget {
+  None,        // no window: nothing is shown unless the page block's status is wanted
+  StepDialog,  // the run-step dialog is visible
+  Editor,      // the file editor is visible
+  PageBlock,   // the page block is visible
+};
+extern TProgressTarget ProgressTarget;
+// Set by the information block function while its text is to be shown in the progress tail.
+extern bool InfoTextShown;
+// The text ShowEditProgress shows for the given target; empty when nothing is shown.
+std::string EditProgressText(TProgressTarget target);
+void ShowEditProgress();
+void ShowBoundaryStatus(bool end);
+// Appends the statistics table of the run to the protocol.
+void WriteEditStatistics();
+// The directory of the current input file (top of LDir): whole, or the part below BaseDir;
+// a non-empty result ends in "/".
+std::string GetCurrentFileDir(bool full);
+
+// The file editor's shown text as an editor-driven run searches it: per display line the pieces
+// of the loaded text that hold it, each with its column range in the line. The editor fills it
+// and keeps it current; until the editor's structure exists, this is its whole description.
+struct TShownPiece {
+  std::string Text;  // the piece's part of the line, in the editor's code page
+  int FirstCol = 1;  // 1-based columns of the line that the piece holds
+  int LastCol = 0;
+};
+struct TShownText {
+  std::vector<std::vector<TShownPiece>> Lines;  // index 0 = display line 1
+  bool Binary = false;                          // the shown file is binary
+  // Converts a piece's text from the editor's code page to Windows-1251 (empty: already it).
+  std::function<std::string(const std::string&)> ToCp1251;
+};
+extern TShownText* ShownEditorText;
+// The column at which the last occurrence of text begins that lies wholly in the current line
+// of the editor's text at or before column LinePos; 0 when none or when Esc stopped the search.
+int FindInStrucRecords(const std::string& text);
