@@ -1,20 +1,12 @@
 #include "foundation/FileOpsText.h"
 
+#include "foundation/CodeTables.h"
+
 namespace fileops {
 
 std::string Tr(const std::string& text) { return text; }
 
-std::string LowerRu(const std::string& text) {
-  std::string r = text;
-  for (char& ch : r) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-    else if (c >= 0xC0 && c <= 0xDF) c = static_cast<unsigned char>(c + 32);
-    else if (c == 0xA8) c = 0xB8;
-    ch = static_cast<char>(c);
-  }
-  return r;
-}
+std::string LowerRu(const std::string& text) { return LowerCaseRu(text); }
 
 std::string LowerLatin(const std::string& text) {
   std::string r = text;

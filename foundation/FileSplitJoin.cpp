@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "foundation/FileIO.h"
 #include "foundation/FileOpsText.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"

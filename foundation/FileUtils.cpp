@@ -42,6 +42,10 @@ void ReportNoAccess(const std::string& folder, const std::error_code& ec) {
   ShowMsg(Tr("Нет доступа к каталогу") + kCrLf + IoErrText(ec, folder) + kCrLf + folder, 2);
 }
 
+void ReportCannotCreate(const std::string& folder, const std::error_code& ec) {
+  ShowMsg(Tr("Не удалось создать каталог") + kCrLf + IoErrText(ec, folder) + kCrLf + folder, 2);
+}
+
 void ReportTargetInsideSource(const std::string& target) {
   ShowMsg(Tr("Каталог назначения лежит внутри исходного каталога") + kCrLf + target, 2);
 }
@@ -180,7 +184,7 @@ Walk CopyWalk(const fs::path& src, const std::string& cpSrc, const fs::path& tgt
           fs::create_directories(subTgt, ec);
           if (ec || !fs::is_directory(subTgt)) {
             if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-            ShowMsg(Tr("Не удалось создать каталог") + kCrLf + IoErrText(ec, cpTgt + name) + kCrLf + cpTgt + name, 2);
+            ReportCannotCreate(cpTgt + name, ec);
             return Walk::Failed;
           }
         }
@@ -388,7 +392,7 @@ int IoResultCode(int err, const std::string& path) {
     case ENOENT: {
       // A missing file in an existing folder is "file not found", a missing folder a bad path.
       std::error_code ec;
-      fs::path parent = ToFsPath(path).parent_path();
+      fs::path parent = ToFsPath(DelBackslash(path)).parent_path();
       return (parent.empty() || fs::is_directory(parent, ec)) ? 2 : 3;
     }
     case ENOTDIR:
@@ -426,6 +430,15 @@ bool CopyDirTree(const std::string& source, const std::string& target, const std
   if (PathIsInside(tgt, src)) {
     ReportTargetInsideSource(cpTgt);
     return true;
+  }
+  std::error_code ec;
+  if (!fs::is_directory(tgt, ec)) {
+    fs::create_directories(tgt, ec);
+    if (ec || !fs::is_directory(tgt)) {
+      if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+      ReportCannotCreate(cpTgt, ec);
+      return true;
+    }
   }
   CopyJob job{mask, askOverwrite, keepStructure};
   return CopyWalk(src, cpSrc, tgt, cpTgt, job) != Walk::Ok;

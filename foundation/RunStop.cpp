@@ -1,20 +1,18 @@
 #include "foundation/RunStop.h"
 
-#include "foundation/UiPort.h"
+#include "pageblock/EditRec.h"
 
-namespace {
-bool stopFlag = false;
+void EnsureRunRecord() { EnsureEditRec(); }
+
+bool RunStopRequested() { return EDR && EDR->StopRequested; }
+
+void RequestRunStop() {
+  EnsureEditRec();
+  EDR->StopRequested = true;
 }
 
-void EnsureRunRecord() {}
-
-bool RunStopRequested() { return stopFlag; }
-
-void RequestRunStop() { stopFlag = true; }
-
-void ClearRunStop() { stopFlag = false; }
-
-bool CheckRunStop() {
-  if (Ui().EscPressed()) RequestRunStop();
-  return RunStopRequested();
+void ClearRunStop() {
+  if (EDR) EDR->StopRequested = false;
 }
+
+bool CheckRunStop() { return EditStopRequested(); }

@@ -2,11 +2,9 @@
 // The stop flag of the current run: Esc during a run or a long utility operation, or a file
 // operation the user aborted. Loops of the tree walkers, the split and join and the shell file
 // operation read and set it only through these functions.
-//
-// The flag is the run record's StopRequested once the run record is in place; until then it
-// is held here.
+// The flag is StopRequested of the run record EDR.
 
-// Makes sure there is a run record whose stop flag can be tested.
+// Makes sure there is a run record whose stop flag can be tested (a run in progress keeps its own).
 void EnsureRunRecord();
 bool RunStopRequested();
 void RequestRunStop();
