@@ -7,6 +7,7 @@
 #include "context/LangText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -139,7 +140,7 @@ struct Parser {
   }
 };
 
-void ShowParseError(const std::string& rest) { ShowMsg(TranslateText(kParseError) + "\r\n" + rest, 2); }
+void ShowParseError(const std::string& rest) { ShowMsg(TranslateStr(kParseError) + "\r\n" + rest, 2); }
 
 // ---- Evaluation ------------------------------------------------------------------------------
 
@@ -166,7 +167,7 @@ Operand StripPrefixes(const std::string& raw) {
   return o;
 }
 
-void ShowEvalError(const std::string& text) { ShowMsg(TranslateText(kEvalError) + "\r\n" + text, 2); }
+void ShowEvalError(const std::string& text) { ShowMsg(TranslateStr(kEvalError) + "\r\n" + text, 2); }
 
 // A failure of an operand: the run stops.
 bool OperandFailed(const std::string& operand) {

@@ -72,7 +72,7 @@ size_t OutsideQuotesFrom(std::string_view word, std::string_view text, size_t fr
 int ToPos(size_t at) { return at == npos ? 0 : static_cast<int>(at) + 1; }
 
 // Spans (0-based "b" of "block" .. its ")") of the block-function calls of a lowered text.
-std::vector<std::pair<size_t, size_t>> BlockCallSpans(const std::string& text) {
+std::vector<std::pair<size_t, size_t>> LoweredBlockCallSpans(const std::string& text) {
   std::vector<std::pair<size_t, size_t>> spans;
   size_t from = 0;
   while (from < text.size()) {
@@ -126,7 +126,7 @@ int FindWordOutsideBlockCalls(const std::string& word, const std::string& text, 
   const std::string l = LowerCaseRu(leftContext), r = LowerCaseRu(rightContext);
   size_t at = FindWordFrom(w, t, 0, l, r, true);
   if (at == npos) return 0;
-  const auto spans = BlockCallSpans(t);
+  const auto spans = LoweredBlockCallSpans(t);
   while (at != npos) {
     bool inside = std::any_of(spans.begin(), spans.end(),
                               [at](const auto& s) { return s.first < at && at < s.second; });
@@ -134,6 +134,10 @@ int FindWordOutsideBlockCalls(const std::string& word, const std::string& text, 
     at = FindWordFrom(w, t, at + 1, l, r, true);
   }
   return 0;
+}
+
+std::vector<std::pair<size_t, size_t>> BlockCallSpans(const std::string& text) {
+  return LoweredBlockCallSpans(LowerCaseRu(text));
 }
 
 bool ParseCondOperators(const std::string& text, TOperCond& cond) {

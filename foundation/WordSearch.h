@@ -11,6 +11,7 @@
 // start (end) of the text.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The spans of the conditional operators of a text, in text order: Starts[i] is the position of
@@ -52,6 +53,10 @@ int FindWordOutsideQuotes(const std::string& word, const std::string& text, cons
 // The same, passing occurrences inside block-function calls.
 int FindWordOutsideBlockCalls(const std::string& word, const std::string& text,
                               const std::string& leftContext = {}, const std::string& rightContext = {});
+// The block-function calls of a text, left to right: 0-based places of the "b" of "block" (found
+// outside quotes, case ignored) and of the first ")" behind it, which must also be the first ")"
+// outside quotes there; calls do not nest, and the first call without such a ")" ends the list.
+std::vector<std::pair<size_t, size_t>> BlockCallSpans(const std::string& text);
 // Fills cond with the conditional operators of the text, paired like brackets. False when there
 // is none, or (reported as "Ошибка в операции условия:") when starts and ends do not pair.
 bool ParseCondOperators(const std::string& text, TOperCond& cond);

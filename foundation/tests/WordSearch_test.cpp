@@ -94,6 +94,15 @@ TEST(WordSearch, FindWordOutsideBlockCalls) {
     EXPECT_EQ(FindWordOutsideBlockCalls(c.word, c.text, c.left, c.right), c.expected) << c.word << " in " << c.text;
 }
 
+TEST(WordSearch, BlockCallSpans) {
+  using Spans = std::vector<std::pair<size_t, size_t>>;
+  EXPECT_EQ(BlockCallSpans("x BlockA(a) y blockB(\"(\") z"), (Spans{{2, 10}, {14, 24}}));
+  EXPECT_EQ(BlockCallSpans("\"blockA(\" blockB(x)"), (Spans{{10, 18}}));
+  EXPECT_EQ(BlockCallSpans("blockA(\")\") blockB(x)"), Spans{});
+  EXPECT_EQ(BlockCallSpans("blockA(x"), Spans{});
+  EXPECT_EQ(BlockCallSpans(""), Spans{});
+}
+
 struct CondCase {
   std::string text;
   bool ok;
