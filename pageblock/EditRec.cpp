@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "context/BoundaryRows.h"
+#include "foundation/CodeTables.h"
 #include "foundation/Messages.h"
 #include "foundation/Regional.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/UiPort.h"
 
 std::unique_ptr<TEditRec> EDR;
@@ -19,27 +21,6 @@ namespace {
 // Text helpers of the foundation that are still being built elsewhere; each is replaced by the
 // foundation's own function as soon as that lands.
 std::string Translate(const std::string& text) { return text; }
-
-std::string LowerText(std::string s) {
-  for (char& ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-    else if (c >= 0xC0 && c <= 0xDF) c = static_cast<unsigned char>(c + 32);
-    else if (c == 0xA8) c = 0xB8;  // Ё
-    ch = static_cast<char>(c);
-  }
-  return s;
-}
-
-std::string ShowLineBreaks(const std::string& s) {
-  std::string r;
-  for (char ch : s) {
-    if (ch == '\r') r += "\\0d";
-    else if (ch == '\n') r += "\\0a";
-    else r += ch;
-  }
-  return r;
-}
 
 // The first three characters, ".../", then as many trailing path parts as fit.
 std::string ShortPath(const std::string& path, size_t max) {
@@ -178,7 +159,7 @@ void StepEditGauge() {
 std::string EditProgressText(TProgressTarget target) {
   if (!EDR) return {};
   const TEditRec& e = *EDR;
-  const std::string name = ShortPath(LowerText(Part(0) + Part(1)), 70);
+  const std::string name = ShortPath(LowerCaseRu(Part(0) + Part(1)), 70);
   const std::string head = Translate("Файл: ") + name + Translate("  Строка: ");
   const bool editorBinary = ShownEditorText && ShownEditorText->Binary;
 
@@ -195,7 +176,7 @@ std::string EditProgressText(TProgressTarget target) {
   }
 
   const bool showLine = ShowInputLine && !e.EditorDriven && !e.BinaryFile;
-  const std::string line = showLine ? ShowLineBreaks(e.InputLine) : std::string();
+  const std::string line = showLine ? EncodeLineBreaks(e.InputLine, 1) : std::string();
   std::string tail;
   if (InfoTextShown && !BlockInfoText.empty())
     tail = showLine ? "  { " + BlockInfoText + " | " + line + " }" : "  { " + BlockInfoText + " }";
@@ -227,7 +208,7 @@ void ShowBoundaryStatus(bool end) {
     name = Part(0) + Part(1);
   else
     name = GetCurrentFileDir(true) + EDR->CurrentFileName;
-  name = LowerText(ShortPath(name, 70));
+  name = LowerCaseRu(ShortPath(name, 70));
   std::string text = Translate("Файл: ") + name +
                      Translate(end ? "  Обработка конечного граничного контекста ..."
                                    : "  Обработка начального граничного контекста ...");
@@ -317,7 +298,7 @@ int FindInStrucRecords(const std::string& text) {
   auto prepare = [&](const TShownPiece& p, size_t upTo) {
     std::string t = p.Text.substr(0, std::min(upTo, p.Text.size()));
     if (ShownEditorText->ToCp1251) t = ShownEditorText->ToCp1251(t);
-    return e.IgnoreCase ? LowerText(t) : t;
+    return e.IgnoreCase ? LowerCaseRu(t) : t;
   };
 
   std::string work = prepare(pieces[k], static_cast<size_t>(e.LinePos - pieces[k].FirstCol + 1));
