@@ -1,6 +1,8 @@
 #include "context/BlockFunctions.h"
 
 #include "context/LangText.h"
+#include "foundation/CodeTables.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 
@@ -94,12 +96,6 @@ const Specs& SpecsOf(BlockGroup g) {
   }
 }
 
-// The literal without its enclosing double quotes.
-std::string Unquoted(const std::string& s) {
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
-  return s;
-}
-
 bool IsEmptyLiteral(const BlockCallArg& a) { return !a.expression && a.text == "\"\""; }
 bool IsZeroLiteral(const BlockCallArg& a) { return !a.expression && a.text == "\"0\""; }
 // An argument left out between commas keeps its default like an omitted one.
@@ -144,7 +140,7 @@ bool PrepareByTable(BlockGroup g, const std::vector<BlockCallArg>& args, const B
       continue;
     }
     if (s.skipZeroLiteral && IsZeroLiteral(a)) continue;
-    params[static_cast<int>(i)] = PrepareText(Unquoted(a.text), s.prep, a.text);
+    params[static_cast<int>(i)] = PrepareText(Unquote(a.text), s.prep, a.text);
   }
   return true;
 }
@@ -158,7 +154,7 @@ bool PrepareOper(const std::vector<BlockCallArg>& args, const BlockArgEvaluator&
       if (!evaluate || !evaluate(0, op)) return false;
       op = LowerAscii(TrimBlanks(op));
     } else {
-      op = LowerAscii(TrimBlanks(Unquoted(args[0].text)));
+      op = LowerAscii(TrimBlanks(Unquote(args[0].text)));
     }
   }
   const bool setOp = op.rfind("set", 0) == 0;
@@ -178,7 +174,7 @@ bool PrepareOper(const std::vector<BlockCallArg>& args, const BlockArgEvaluator&
       if (IsZeroLiteral(a) && !setOp) continue;
       std::string v = a.text;
       if (a.expression && (!evaluate || !evaluate(i, v))) return false;
-      params[k] = LowerAscii(TrimBlanks(Unquoted(v)));
+      params[k] = LowerAscii(TrimBlanks(Unquote(v)));
       continue;
     }
     if (a.expression) {
@@ -194,7 +190,7 @@ bool PrepareOper(const std::vector<BlockCallArg>& args, const BlockArgEvaluator&
       if (i == 1 && (op == "add" || op == "inse" || op == "insb" || op == "repl")) params[k] = "\"\"";
       continue;
     }
-    std::string v = Unquoted(a.text);
+    std::string v = Unquote(a.text);
     if (setOp) {
       v = TrimBlanks(v);
       int bound = 0;
@@ -246,7 +242,7 @@ bool PrepareBlockParams(BlockGroup group, const std::vector<BlockCallArg>& args,
       for (size_t i = 0; i < args.size(); ++i) {
         std::string v = args[i].text;
         if (args[i].expression && (!evaluate || !evaluate(i, v))) return false;
-        params.Add(LowerAscii(TrimBlanks(Unquoted(v))));
+        params.Add(LowerAscii(TrimBlanks(Unquote(v))));
       }
       return true;
     case BlockGroup::Eval:
@@ -259,7 +255,7 @@ bool PrepareBlockParams(BlockGroup group, const std::vector<BlockCallArg>& args,
   }
   if (!PrepareByTable(group, args, evaluate, params)) return false;
   if (group == BlockGroup::Lexm && (params[0] == "getlex" || params[0] == "dellex") && params[5] == "-1") {
-    const bool writtenMinusOne = args.size() > 5 && !args[5].expression && Unquoted(args[5].text) == "-1";
+    const bool writtenMinusOne = args.size() > 5 && !args[5].expression && Unquote(args[5].text) == "-1";
     if (!writtenMinusOne) params[5] = params[4];  // one lexeme
   }
   return true;
@@ -359,7 +355,7 @@ bool ParseBlockRef(const std::string& arg, BlockRef& ref, std::string& reason, s
       const std::string p = prefix;
       if (low.rfind(p, 0) != 0) continue;
       const std::string n = t.substr(p.size());
-      if (!n.empty() && !IsDigitsText(n)) break;  // a literal such as "sysvarx"
+      if (!n.empty() && !IsDigits(n)) break;  // a literal such as "sysvarx"
       if (!n.empty() && !ParseIntText(n, ref.number)) return badNumber(n);
       ref.kind = kind;
       return true;
@@ -386,7 +382,7 @@ bool ParseArchiveRefExact(const std::string& text, int& cell) {
   const size_t close = text.find('}', 2);
   if (close == std::string::npos) return false;
   const std::string n = text.substr(2, close - 2);
-  if (!IsDigitsText(n) || text.substr(close) != "}}") return false;
+  if (!IsDigits(n) || text.substr(close) != "}}") return false;
   return ParseIntText(n, cell);
 }
 
@@ -402,7 +398,7 @@ bool ParseBlockWriteString(const std::string& text, bool& isVar, int& number) {
   const std::string low = LowerAscii(text);
   if (low.rfind("sysvar", 0) == 0) {
     const std::string n = text.substr(6);
-    if (!n.empty() && !IsDigitsText(n)) return false;
+    if (!n.empty() && !IsDigits(n)) return false;
     isVar = true;
     number = 0;
     return n.empty() || ParseIntText(n, number);

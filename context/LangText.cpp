@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "foundation/TextHelpers.h"
+
 std::string TrimBlanks(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
@@ -22,17 +24,10 @@ std::string LowerAscii(const std::string& s) {
   return r;
 }
 
-bool IsDigitsText(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 bool ParseIntText(const std::string& s, int& value) {
   size_t i = 0;
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) i = 1;
-  if (!IsDigitsText(s.substr(i))) return false;
+  if (!IsDigits(s.substr(i))) return false;
   const char* b = s.data() + (s[0] == '+' ? 1 : 0);
   auto [p, ec] = std::from_chars(b, s.data() + s.size(), value);
   return ec == std::errc() && p == s.data() + s.size();
@@ -41,3 +36,8 @@ bool ParseIntText(const std::string& s, int& value) {
 std::string QuoteAlways(const std::string& s) { return "\"" + s + "\""; }
 
 std::string TranslateText(const std::string& s) { return s; }
+
+std::string Unquote(const std::string& s) {
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+  return s;
+}

@@ -7,11 +7,11 @@ std::string TrimBlanks(const std::string& s);
 std::string TrimRightBlanks(const std::string& s);
 // Latin letters lower-cased, every other byte kept (keywords and flags of the language).
 std::string LowerAscii(const std::string& s);
-// Only decimal digits, at least one.
-bool IsDigitsText(const std::string& s);
 // The value of an optional sign and decimal digits that fits an int; false otherwise.
 bool ParseIntText(const std::string& s, int& value);
 // The text in double quotes.
 std::string QuoteAlways(const std::string& s);
 // A message piece in the interface language.
 std::string TranslateText(const std::string& s);
+// The text without one pair of enclosing double quotes.
+std::string Unquote(const std::string& s);

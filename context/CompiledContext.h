@@ -1,0 +1,91 @@
+#pragma once
+// The compiled form of one context-table row: the search elements the matcher walks and the
+// replacement elements the replacement builder walks, plus the program-wide cells the compiler
+// sets. `DumpSearch` / `DumpReplace` give the element lists in the system's own element texts
+// ("@abc", "[", "-az", "&1", "/", "1>2", ...), which is what the compiler's tests compare.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/StringList.h"
+
+struct TSearchPat1;
+
+enum class SearchElemKind : std::uint8_t {
+  Literal,     // "@" + text: a literal run of one or more characters
+  AnyChar,     // "?": any one character
+  Star,        // "*": the preceding single element 0 or more times
+  Plus,        // "+": the preceding single element 1 or more times
+  LineEnd,     // "$": the match ends at the end of the line
+  LineStart,   // "%": the match begins at the start of the line
+  Negate,      // "~": negated set, or a group that must follow the previous one directly
+  Alt,         // "|": alternative, or the member separator inside a set
+  SetOpen,     // "[": a set of characters begins
+  SetClose,    // "]": the set ends
+  GroupOpen,   // "{": a group begins
+  Group,       // "&" + N: group N with its sub-pattern
+  GroupClose,  // "}": the group ends
+  Range,       // "-" + first + last: a range of a set
+  BlockStart,  // "%%": start of an edit block
+  BlockEnd,    // "$$": end of an edit block
+  Operand,     // "@@e": an expression operand
+  End,         // "/": end of the element list
+};
+
+struct SearchElem {
+  SearchElemKind Kind = SearchElemKind::End;
+  std::string Text;  // Literal: the characters; Range: the two bounds
+  int GroupNo = 0;   // Group: 1 to 9
+  std::unique_ptr<TSearchPat1> Sub;  // Group: the group's own context
+};
+
+// One compiled search context (also the sub-pattern of a group: empty text, no groups).
+struct TSearchPat1 {
+  std::string Text;  // the trimmed search cell after identifier substitution
+  int GroupCount = 0;
+  std::vector<SearchElem> Elems;
+  // A context holding two groups side by side, or ending with a group, reports no whole-match
+  // span (computed by the compiler for the matcher).
+  bool NoWholeSpan = false;
+};
+
+enum class ReplaceElemKind : std::uint8_t {
+  Empty,     // "": the whole replacement context is empty
+  Literal,   // "@" + text: literal text (escapes and hexadecimal codes resolved)
+  NewLine,   // "$": a line break
+  Delete,    // "%": delete the found context
+  Hash,      // "#": a group element follows
+  GroupSpec, // K + ">" + X: the K-th "#" refers to X (a group digit, "*" or an expression)
+  End,       // "/": end of the element list
+};
+
+struct ReplaceElem {
+  ReplaceElemKind Kind = ReplaceElemKind::End;
+  std::string Text;  // Literal: the text; GroupSpec: X
+  int Ordinal = 0;   // GroupSpec: K (10 for an expression of the context "%$")
+};
+
+struct TReplacePat1 {
+  std::string Text;  // the trimmed replacement cell after identifier substitution
+  std::vector<ReplaceElem> Elems;
+};
+
+// The element lists in the system's element texts, one element a line.
+std::vector<std::string> DumpSearch(const TSearchPat1& pat);
+std::vector<std::string> DumpReplace(const TReplacePat1& pat);
+// The same joined by blanks, for compact test tables: «@a @b * /».
+std::string DumpSearchLine(const TSearchPat1& pat);
+std::string DumpReplaceLine(const TReplacePat1& pat);
+
+// Compiles one context: the search body into `search` and, unless `isGroup`, the replacement
+// text into `replace`. True on error (the message has been shown, kind 2, except for an
+// empty search text or an empty group).
+bool CompileContext(const std::string& searchText, const std::string& replaceText, TSearchPat1& search,
+                    bool isGroup, TReplacePat1* replace);
+
+// The same without showing anything: the error comes back as a value.
+struct ContextError;
+bool CompileContextChecked(const std::string& searchText, const std::string& replaceText, TSearchPat1& search,
+                           bool isGroup, TReplacePat1* replace, ContextError& err);
+

@@ -1,0 +1,400 @@
+// The compiler of one search context and its replacement context into element lists.
+#include <cstring>
+
+#include "context/CompiledContext.h"
+#include "context/ContextErrors.h"
+#include "context/ContextState.h"
+#include "context/ContextText.h"
+
+
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Reads "\" + two hexadecimal digits at s[i]; false when the digits are missing or bad.
+bool ReadHex(const std::string& s, size_t i, char& ch) {
+  if (i + 2 >= s.size()) return false;
+  const int hi = HexValue(s[i + 1]), lo = HexValue(s[i + 2]);
+  if (hi < 0 || lo < 0) return false;
+  ch = static_cast<char>(hi * 16 + lo);
+  return true;
+}
+
+class SearchCompiler {
+ public:
+  SearchCompiler(const std::string& text, TSearchPat1& pat, ContextError& err) : s_(text), pat_(pat), err_(err) {}
+
+  bool Run() {
+    if (s_.empty()) return Fail(ContextErrorCode::Silent, "");
+    const size_t n = s_.size();
+    size_t i = 0;
+    while (i < n) {
+      const char c = s_[i];
+      if (escaped_) {
+        escaped_ = false;
+        Ordinary(c);
+        ++i;
+        continue;
+      }
+      if (c == '@') {
+        if (i + 2 < n && s_[i + 1] == '@' && (s_[i + 2] == 'e' || s_[i + 2] == 'E')) {
+          Flush();
+          Add(SearchElemKind::Operand);
+          i += 3;
+          continue;
+        }
+        escaped_ = true;
+        ++i;
+        continue;
+      }
+      if ((c == '%' || c == '$') && i + 1 < n && s_[i + 1] == c) {
+        if (c == '%' && i == 0) {
+          Add(SearchElemKind::BlockStart);
+          EditBlockOpened = true;
+          i += 2;
+          continue;
+        }
+        if (c == '$' && i == 0 && EditBlockOpened) {
+          Add(SearchElemKind::BlockEnd);
+          i += 2;
+          continue;
+        }
+        return Fail(ContextErrorCode::SearchMisuse, std::string(2, c));
+      }
+      if (c == '\\') {
+        char ch = 0;
+        if (!ReadHex(s_, i, ch)) return Fail(ContextErrorCode::SearchBadHex, "\\");
+        if (s_[i + 1] == '0') {
+          const char d = s_[i + 2];
+          if (d == 'd' || d == 'D') ContextHasCR = true;
+          if (d == 'a' || d == 'A') ContextHasLF = true;
+        }
+        if (inSet_ && !buf_.empty()) {
+          Flush();
+          Add(SearchElemKind::Alt);
+          Add(SearchElemKind::Literal, std::string(1, ch));
+        } else {
+          buf_ += ch;
+        }
+        i += 3;
+        continue;
+      }
+      if (c == '{') {
+        if (inSet_) return Fail(ContextErrorCode::SearchMisuse, "{");
+        if (++groups_ > 9) return Fail(ContextErrorCode::SearchTooManyGroups, "{");
+        Flush();
+        Add(SearchElemKind::GroupOpen);
+        size_t close = std::string::npos;
+        for (size_t j = i + 1; j < n; ++j)
+          if (s_[j] == '}' && s_[j - 1] != '@') {
+            close = j;
+            break;
+          }
+        if (close == std::string::npos) return Fail(ContextErrorCode::SearchMisuse, "{");
+        SearchElem g;
+        g.Kind = SearchElemKind::Group;
+        g.GroupNo = groups_;
+        g.Sub = std::make_unique<TSearchPat1>();
+        const std::string inner = s_.substr(i + 1, close - i - 1);
+        if (inner.empty()) return Fail(ContextErrorCode::Silent, "{}");
+        SearchCompiler sub(inner, *g.Sub, err_);
+        if (!sub.Run()) return false;
+        pat_.Elems.push_back(std::move(g));
+        i = close;  // the "}" is added as a special character below
+        continue;
+      }
+      if (c == '[') {
+        if (inSet_) return Fail(ContextErrorCode::SearchMisuse, "[");
+        inSet_ = true;
+      } else if (c == ']') {
+        if (!inSet_) return Fail(ContextErrorCode::SearchMisuse, "]");
+        inSet_ = false;
+      }
+      if (c == '|' && !inSet_) {
+        altPrefix_ = buf_.empty() ? std::string() : buf_.substr(0, buf_.size() - 1);
+        altPending_ = true;
+      }
+      if (c == '*' && buf_.size() > 1) {
+        const char last = buf_.back();
+        buf_.pop_back();
+        Flush();
+        buf_ = std::string(1, last);
+      }
+      if (std::strchr("*?+%$~|[]}", c) != nullptr) {
+        if (!Special(c, i)) return false;
+        ++i;
+        continue;
+      }
+      if (c == '-') {
+        if (pat_.Elems.empty() || i + 1 >= n) return Fail(ContextErrorCode::SearchMisuse, "-");
+        const SearchElemKind last = pat_.Elems.back().Kind;
+        if (last != SearchElemKind::SetOpen && last != SearchElemKind::Negate && last != SearchElemKind::Alt)
+          Add(SearchElemKind::Alt);
+        Add(SearchElemKind::Range, buf_ + s_[i + 1]);
+        buf_.clear();
+        i += 2;
+        if (i >= n || s_[i] != ']') Add(SearchElemKind::Alt);
+        continue;
+      }
+      Ordinary(c);
+      ++i;
+    }
+    Flush();
+    Add(SearchElemKind::End);
+    pat_.GroupCount = groups_;
+    MarkWholeSpan();
+    return true;
+  }
+
+  int Groups() const { return groups_; }
+
+ private:
+  bool Fail(ContextErrorCode code, const std::string& fragment) {
+    err_.Code = code;
+    err_.Fragment = fragment;
+    err_.Source = s_;
+    return false;
+  }
+
+  void Add(SearchElemKind k, const std::string& text = {}) {
+    SearchElem e;
+    e.Kind = k;
+    e.Text = text;
+    pat_.Elems.push_back(std::move(e));
+  }
+
+  void Flush() {
+    if (!buf_.empty()) Add(SearchElemKind::Literal, buf_);
+    buf_.clear();
+  }
+
+  void Ordinary(char c) {
+    if (inSet_) {
+      if (!buf_.empty()) {
+        Flush();
+        Add(SearchElemKind::Alt);
+      }
+    } else if (altPending_) {
+      buf_ = altPrefix_;
+      altPending_ = false;
+    }
+    buf_ += c;
+  }
+
+  bool Special(char c, size_t i) {
+    const bool none = pat_.Elems.empty();
+    if (none && (c == '}' || c == '$' || c == '|' || c == ']')) return Fail(ContextErrorCode::SearchMisuse, std::string(1, c));
+    if (none && (c == '+' || c == '*') && buf_.empty()) return Fail(ContextErrorCode::SearchMisuse, std::string(1, c));
+    if (c == '$') {
+      const bool last = i + 1 == s_.size();
+      if (!last && s_[i + 1] != '|' && s_[i + 1] != '}') return Fail(ContextErrorCode::SearchMisuse, "$");
+    }
+    if (c == '%') {
+      if (i != 0 && s_[i - 1] != '|' && s_[i - 1] != '{' && s_[i - 1] != '%') return Fail(ContextErrorCode::SearchMisuse, "%");
+    }
+    Flush();
+    static const struct {
+      char c;
+      SearchElemKind k;
+    } kinds[] = {{'*', SearchElemKind::Star},     {'?', SearchElemKind::AnyChar},  {'+', SearchElemKind::Plus},
+                 {'%', SearchElemKind::LineStart}, {'$', SearchElemKind::LineEnd},  {'~', SearchElemKind::Negate},
+                 {'|', SearchElemKind::Alt},       {'[', SearchElemKind::SetOpen},  {']', SearchElemKind::SetClose},
+                 {'}', SearchElemKind::GroupClose}};
+    for (const auto& k : kinds)
+      if (k.c == c) Add(k.k);
+    if (c != '|') altPending_ = false;
+    return true;
+  }
+
+  void MarkWholeSpan() {
+    const auto& el = pat_.Elems;
+    bool no = el.size() >= 2 && el[el.size() - 2].Kind == SearchElemKind::GroupClose;
+    for (size_t k = 0; k + 1 < el.size(); ++k) {
+      if (el[k].Kind != SearchElemKind::GroupClose) continue;
+      if (el[k + 1].Kind == SearchElemKind::GroupOpen) no = true;
+      if (el[k + 1].Kind == SearchElemKind::Negate && k + 2 < el.size() && el[k + 2].Kind == SearchElemKind::GroupOpen)
+        no = true;
+    }
+    pat_.NoWholeSpan = no;
+  }
+
+  const std::string& s_;
+  TSearchPat1& pat_;
+  ContextError& err_;
+  std::string buf_;
+  std::string altPrefix_;
+  bool altPending_ = false;
+  bool escaped_ = false;
+  bool inSet_ = false;
+  int groups_ = 0;
+};
+
+bool CompileReplace(const std::string& s, const std::string& searchText, TReplacePat1& rep, ContextError& err) {
+  auto add = [&rep](ReplaceElemKind k, const std::string& text = {}, int ordinal = 0) {
+    rep.Elems.push_back({k, text, ordinal});
+  };
+  if (s.empty()) {
+    add(ReplaceElemKind::Empty);
+    add(ReplaceElemKind::End);
+    return true;
+  }
+  std::string buf;
+  auto flush = [&] {
+    if (!buf.empty()) add(ReplaceElemKind::Literal, buf);
+    buf.clear();
+  };
+  auto fail = [&](ContextErrorCode code, const std::string& fragment, int pos) {
+    err.Code = code;
+    err.Fragment = fragment;
+    err.Position = pos;
+    err.Source = s;
+    return false;
+  };
+  const bool blockForm = searchText == "%$";
+  int hashes = 0;
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i < n) {
+    const char c = s[i];
+    if (c == '@') {
+      if (i + 1 < n) buf += s[i + 1];
+      i += 2;
+      continue;
+    }
+    if (c == '\\') {
+      char ch = 0;
+      if (!ReadHex(s, i, ch)) return fail(ContextErrorCode::ReplaceBadHex, "\\", static_cast<int>(i) + 1);
+      buf += ch;
+      i += 3;
+      continue;
+    }
+    if (c == '$' || c == '%') {
+      flush();
+      add(c == '$' ? ReplaceElemKind::NewLine : ReplaceElemKind::Delete);
+      ++i;
+      continue;
+    }
+    if (c == '#') {
+      flush();
+      add(ReplaceElemKind::Hash);
+      ++hashes;
+      if (i + 1 < n && s[i + 1] == '[') {
+        const std::string rest = s.substr(i + 2);
+        const int close = ctxtext::FindOutsideQuotes("]", rest);
+        if (close == 0) {
+          // No closing bracket: an empty expression, and the rest of the text stays literal.
+          add(ReplaceElemKind::GroupSpec, "", blockForm ? 10 : hashes);
+          i += 2;
+          continue;
+        }
+        const std::string expr = ctxtext::Trim(rest.substr(0, static_cast<size_t>(close - 1)));
+        if (expr.empty()) return fail(ContextErrorCode::ReplaceMisuse, "]", static_cast<int>(i) + 2 + close);
+        add(ReplaceElemKind::GroupSpec, expr, blockForm ? 10 : hashes);
+        i += 2 + static_cast<size_t>(close);
+        continue;
+      }
+      const char d = i + 1 < n ? s[i + 1] : '\0';
+      if (!((d >= '1' && d <= '9') || d == '*'))
+        return fail(ContextErrorCode::ReplaceBadGroup, std::string(1, d), static_cast<int>(i) + 2);
+      add(ReplaceElemKind::GroupSpec, std::string(1, d), hashes);
+      i += 2;
+      continue;
+    }
+    buf += c;
+    ++i;
+  }
+  flush();
+  add(ReplaceElemKind::End);
+  return true;
+}
+
+}  // namespace
+
+bool CompileContextChecked(const std::string& searchText, const std::string& replaceText, TSearchPat1& search,
+                           bool isGroup, TReplacePat1* replace, ContextError& err) {
+  err = ContextError{};
+  search.Elems.clear();
+  SearchCompiler sc(searchText, search, err);
+  if (!sc.Run()) return true;
+  CurrentGroupCount = sc.Groups();
+  if (!isGroup && replace) {
+    replace->Elems.clear();
+    if (!CompileReplace(replaceText, searchText, *replace, err)) return true;
+  }
+  return false;
+}
+
+bool CompileContext(const std::string& searchText, const std::string& replaceText, TSearchPat1& search, bool isGroup,
+                    TReplacePat1* replace) {
+  ContextError err;
+  if (!CompileContextChecked(searchText, replaceText, search, isGroup, replace, err)) return false;
+  ReportContextError(err, 2);
+  return true;
+}
+
+std::vector<std::string> DumpSearch(const TSearchPat1& pat) {
+  std::vector<std::string> out;
+  for (const SearchElem& e : pat.Elems) {
+    switch (e.Kind) {
+      case SearchElemKind::Literal: out.push_back("@" + e.Text); break;
+      case SearchElemKind::AnyChar: out.push_back("?"); break;
+      case SearchElemKind::Star: out.push_back("*"); break;
+      case SearchElemKind::Plus: out.push_back("+"); break;
+      case SearchElemKind::LineEnd: out.push_back("$"); break;
+      case SearchElemKind::LineStart: out.push_back("%"); break;
+      case SearchElemKind::Negate: out.push_back("~"); break;
+      case SearchElemKind::Alt: out.push_back("|"); break;
+      case SearchElemKind::SetOpen: out.push_back("["); break;
+      case SearchElemKind::SetClose: out.push_back("]"); break;
+      case SearchElemKind::GroupOpen: out.push_back("{"); break;
+      case SearchElemKind::Group: {
+        std::string g = "&" + std::to_string(e.GroupNo) + "(";
+        if (e.Sub) {
+          const auto sub = DumpSearch(*e.Sub);
+          for (size_t k = 0; k < sub.size(); ++k) g += (k ? " " : "") + sub[k];
+        }
+        out.push_back(g + ")");
+        break;
+      }
+      case SearchElemKind::GroupClose: out.push_back("}"); break;
+      case SearchElemKind::Range: out.push_back("-" + e.Text); break;
+      case SearchElemKind::BlockStart: out.push_back("%%"); break;
+      case SearchElemKind::BlockEnd: out.push_back("$$"); break;
+      case SearchElemKind::Operand: out.push_back("@@e"); break;
+      case SearchElemKind::End: out.push_back("/"); break;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> DumpReplace(const TReplacePat1& pat) {
+  std::vector<std::string> out;
+  for (const ReplaceElem& e : pat.Elems) {
+    switch (e.Kind) {
+      case ReplaceElemKind::Empty: out.push_back(""); break;
+      case ReplaceElemKind::Literal: out.push_back("@" + e.Text); break;
+      case ReplaceElemKind::NewLine: out.push_back("$"); break;
+      case ReplaceElemKind::Delete: out.push_back("%"); break;
+      case ReplaceElemKind::Hash: out.push_back("#"); break;
+      case ReplaceElemKind::GroupSpec: out.push_back(std::to_string(e.Ordinal) + ">" + e.Text); break;
+      case ReplaceElemKind::End: out.push_back("/"); break;
+    }
+  }
+  return out;
+}
+
+namespace {
+std::string JoinBlank(const std::vector<std::string>& v) {
+  std::string r;
+  for (size_t k = 0; k < v.size(); ++k) r += (k ? " " : "") + v[k];
+  return r;
+}
+}  // namespace
+
+std::string DumpSearchLine(const TSearchPat1& pat) { return JoinBlank(DumpSearch(pat)); }
+std::string DumpReplaceLine(const TReplacePat1& pat) { return JoinBlank(DumpReplace(pat)); }

@@ -1,0 +1,104 @@
+// The cell header "|N.label[condition]|" of a search cell, and the per-header tables of the run
+// record that the compiled table fills.
+#include "context/ContextLists.h"
+#include "context/ContextState.h"
+#include "context/ContextText.h"
+#include "context/RowCondition.h"
+#include "pageblock/EditRec.h"
+
+ContextHeaderParts SplitContextHeader(const std::string& cell) {
+  ContextHeaderParts p;
+  if (cell.empty() || cell[0] != '|') {
+    p.Body = cell;
+    return p;
+  }
+  size_t stop = cell.find_first_of("|[", 1);
+  const std::string headText = ctxtext::Trim(cell.substr(1, stop == std::string::npos ? std::string::npos : stop - 1));
+  p.Label = headText;
+  if (!headText.empty()) p.Header = "|" + headText.substr(0, headText.find('.')) + "|";
+  size_t bodyFrom = std::string::npos;
+  if (stop != std::string::npos && cell[stop] == '[') {
+    size_t close = std::string::npos;
+    for (size_t j = stop + 1; j + 1 < cell.size(); ++j)
+      if (cell[j] == ']' && cell[j + 1] == '|' && cell[j - 1] != '@') {
+        close = j;
+        break;
+      }
+    if (close == std::string::npos) {
+      p.Condition = cell.substr(stop + 1);
+    } else {
+      p.Condition = cell.substr(stop + 1, close - stop - 1);
+      bodyFrom = close + 2;
+    }
+  } else if (stop != std::string::npos) {
+    bodyFrom = stop + 1;
+  }
+  if (bodyFrom != std::string::npos && bodyFrom <= cell.size()) p.Body = cell.substr(bodyFrom);
+  return p;
+}
+
+std::string GetContextBody(const std::string& cell) { return SplitContextHeader(cell).Body; }
+std::string GetContextHeader(const std::string& cell) { return SplitContextHeader(cell).Header; }
+std::string GetContextLabel(const std::string& cell) { return SplitContextHeader(cell).Label; }
+std::string GetContextCondition(const std::string& cell) { return SplitContextHeader(cell).Condition; }
+
+std::string GetContextHeaderKey(const std::string& cell) {
+  const std::string label = GetContextLabel(cell);
+  return label.empty() ? std::string() : "|" + label.substr(0, label.find('.')) + "|";
+}
+
+int GetHeaderNumber(const std::string& header) {
+  if (header.size() < 3) return 0;
+  const std::string inner = header.substr(1, header.size() - 2);
+  if (!ctxtext::IsDigits(inner) || inner.size() > 6) return 0;
+  return std::stoi(inner);
+}
+
+bool IsContextSelected(int k) {
+  const Tsrchleg* rec = RowCondition(k);
+  if (CurrentGroupHeader.size() < 2) return false;
+  const std::string want = CurrentGroupHeader.substr(1, CurrentGroupHeader.size() - 2);
+  if (want == "*") return true;
+  if (!rec) return false;
+  const std::string& label = rec->Label;
+  size_t from = 0;
+  while (true) {
+    const size_t dot = label.find('.', from);
+    if (label.substr(from, dot == std::string::npos ? std::string::npos : dot - from) == want) return true;
+    if (dot == std::string::npos) return false;
+    from = dot + 1;
+  }
+}
+
+void RegisterContextCounter(const std::string& header) {
+  if (header == "|*|" || !EDR) return;
+  const size_t n = static_cast<size_t>(GetHeaderNumber(header));
+  if (EDR->ContextCounters.size() < n + 1) EDR->ContextCounters.resize(n + 1, 0);
+}
+
+void RegisterContextGroup(const std::string& header, int index) {
+  if (header == "|*|" || !EDR) return;
+  const size_t n = static_cast<size_t>(GetHeaderNumber(header));
+  auto& starts = EDR->GroupFlags;
+  if (starts.size() < n + 1) starts.resize(n + 1, 0);
+  if (starts[n] == 0) starts[n] = index + 1;
+  if (starts[0] == 0) starts[0] = 1;
+}
+
+void ParseNumberList(const std::string& text, TStringList& list) {
+  list.Clear();
+  for (const std::string& raw : ctxtext::SplitQuoteAware(text, ';')) {
+    const std::string item = ctxtext::Trim(raw);
+    if (ctxtext::IsDigits(item)) {
+      list.Add(item);
+      continue;
+    }
+    const size_t dash = item.find('-');
+    if (dash == std::string::npos) continue;
+    const std::string a = ctxtext::Trim(item.substr(0, dash)), b = ctxtext::Trim(item.substr(dash + 1));
+    if (!ctxtext::IsDigits(a) || !ctxtext::IsDigits(b) || a.size() > 9 || b.size() > 9) continue;
+    const long from = std::stol(a), to = std::stol(b);
+    if (to < from || to - from > 1000000) continue;
+    for (long v = from; v <= to; ++v) list.Add(std::to_string(v));
+  }
+}

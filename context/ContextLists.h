@@ -1,0 +1,56 @@
+#pragma once
+// The compiled context table: the parallel lists of search and replacement contexts, the
+// declarations and numbered conditions by scope, the cell-header accessors and the table
+// compiler's entry points.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "context/CompiledContext.h"
+#include "context/ContextTable.h"
+#include "foundation/StringList.h"
+
+using TSearchPatList = std::vector<std::unique_ptr<TSearchPat1>>;
+using TReplacePatList = std::vector<std::unique_ptr<TReplacePat1>>;
+// Indexed by scope: 0 the global "|*|", 1 the keyword alone, N + 2 header N.
+// TDeclList: the declared names (lower case), tagged FalseMarkerList (variable) or TrueMarkerList
+// (list). TCondList: item N-1 is condition N of the scope, gaps hold one blank.
+using TDeclList = std::vector<TStringList>;
+using TCondList = std::vector<TStringList>;
+
+extern TSearchPatList SearchPatList;
+extern TReplacePatList ReplacePatList;
+extern TDeclList DeclList;
+extern TCondList CondList;
+
+// Frees the compiled lists and compiles the table into them; true on error (shown).
+bool BuildContextLists(ContextTable& grid);
+// The compile passes over the table's data rows; true on error (shown). Cells changed by the
+// script-loop references are written back into the table.
+bool CompileContextTable(ContextTable& grid, TSearchPatList& searchList, TReplacePatList& replaceList);
+// Releases every compiled context; both lists are empty afterwards.
+void FreeContextLists(TSearchPatList& searchList, TReplacePatList& replaceList);
+
+// The four parts of a search cell "|header[condition]|body".
+struct ContextHeaderParts {
+  std::string Header;     // "|3|" for "|3.find|"; empty for "||" or no header
+  std::string Label;      // "3.find"
+  std::string Condition;  // the text inside "[...]"
+  std::string Body;
+};
+ContextHeaderParts SplitContextHeader(const std::string& cell);
+std::string GetContextBody(const std::string& cell);
+std::string GetContextHeader(const std::string& cell);
+std::string GetContextLabel(const std::string& cell);
+std::string GetContextCondition(const std::string& cell);
+// The header up to its first "." closed by "|".
+std::string GetContextHeaderKey(const std::string& cell);
+// N of a header "|N|"; 0 for an empty header (and for one that is not a number).
+int GetHeaderNumber(const std::string& header);
+// Whether row k's label is selected by CurrentGroupHeader.
+bool IsContextSelected(int k);
+// Grow the run record's header counters / group-start table (nothing for "|*|").
+void RegisterContextCounter(const std::string& header);
+void RegisterContextGroup(const std::string& header, int index);
+// Numbers and ranges "a-b" separated by ";" into the list; other items are skipped.
+void ParseNumberList(const std::string& text, TStringList& list);

@@ -1,0 +1,129 @@
+// Saving and loading a context table as a query file.
+#include "context/ContextTableFile.h"
+
+#include "context/ContextText.h"
+#include "foundation/FileIO.h"
+#include "foundation/Messages.h"
+#include "foundation/Regional.h"
+
+using ctxtext::Tr;
+
+namespace {
+
+bool InsideBlockCall(const std::vector<std::pair<size_t, size_t>>& spans, size_t pos) {
+  for (const auto& [from, to] : spans)
+    if (pos > from && pos < to) return true;
+  return false;
+}
+
+bool IsNumberedRow(const std::string& search) {
+  return !search.empty() && search[0] != '!' && search.rfind("<var>", 0) != 0 && search.rfind("<lst>", 0) != 0;
+}
+
+}  // namespace
+
+std::string NumberConditionMarks(const std::string& text) {
+  const auto spans = ctxtext::BlockCallSpans(text);
+  std::string out;
+  int mark = 2;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, 2, "::") == 0 && !InsideBlockCall(spans, i)) {
+      out += ":" + std::to_string(mark++) + ":";
+      i += 2;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+std::string StripConditionNumbers(const std::string& text) {
+  const auto spans = ctxtext::BlockCallSpans(text);
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ':' && !InsideBlockCall(spans, i)) {
+      size_t j = i + 1;
+      while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+      if (j < text.size() && text[j] == ':') {
+        out += "::";
+        i = j + 1;
+        continue;
+      }
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+bool SaveContextTable(const ContextTable& grid, const std::string& fileName, bool conditionMarks) {
+  int last = 0;
+  for (int r = 1; r < grid.RowCount(); ++r)
+    if (!grid.GridRow(r).Search.empty() || !grid.GridRow(r).Replace.empty()) last = r;
+  if (last == 0) {
+    ShowMsg(Tr("Некорректно задана таблица контекстов"), 2);
+    return true;
+  }
+  bool ownNames = false;
+  for (int r = 1; r <= last; ++r) {
+    const std::string& name = grid.GridRow(r).Name;
+    if (!name.empty() && name.rfind("Контекст ", 0) != 0 && name.rfind("Context ", 0) != 0) ownNames = true;
+  }
+  const std::string br = "\r\n";
+  std::string time = Regional::LongTimeNow();
+  if (time.size() > 5) time.erase(5, 3);  // characters 6 to 8: "hh:mm:ss" -> "hh:mm"
+  std::string out = Tr("Контексты поиска и замены") + br + "*** " + Regional::ShortDateNow() + " ( " + time +
+                    " ) ***" + br + std::string(31, '*') + br + ">" + br;
+  for (int r = 1; r <= last; ++r) {
+    const ContextRow& row = grid.GridRow(r);
+    const std::string name = ownNames ? row.Name : Tr("Контекст ") + std::to_string(r);
+    const std::string search = conditionMarks ? NumberConditionMarks(row.Search) : row.Search;
+    const std::string replace = conditionMarks ? NumberConditionMarks(row.Replace) : row.Replace;
+    out += "~~" + name + br + search + br + replace + br + " " + br;
+  }
+  if (!WriteFileAtomic(fileName, out)) {
+    ShowMsg(Tr("Ошибка ввода/вывода") + br + fileName, 2);
+    return true;
+  }
+  return false;
+}
+
+bool LoadContextTable(ContextTable& grid, const std::string& fileName, bool conditionMarks) {
+  std::string bytes;
+  if (!FileExists(fileName) || !ReadWholeFile(fileName, bytes)) {
+    if (!FileExists(fileName))
+      ShowMsg(Tr("Файл не существует") + "\r\n" + ctxtext::Lower(ctxtext::ShortenPath(fileName, 40)), 2);
+    else
+      ShowMsg(Tr("Ошибка ввода/вывода") + "\r\n" + fileName, 2);
+    return true;
+  }
+  const std::vector<std::string> lines = SplitLines(bytes);
+  size_t i = 0;
+  while (i < lines.size() && lines[i] != ">") ++i;
+  ++i;
+  std::vector<ContextRow> rows;
+  int numbered = 0;
+  while (i < lines.size()) {
+    if (lines[i].rfind("~~", 0) != 0) {
+      i += 2;  // not a record: dropped with the line after it
+      continue;
+    }
+    ContextRow row;
+    row.Name = lines[i].substr(2);
+    row.Search = i + 1 < lines.size() ? lines[i + 1] : std::string();
+    const std::string replace = i + 2 < lines.size() ? lines[i + 2] : std::string();
+    if (conditionMarks) row.Search = StripConditionNumbers(row.Search);
+    if (IsNumberedRow(row.Search)) row.Number = std::to_string(++numbered);
+    if (!grid.SearchOnly) row.Replace = conditionMarks ? StripConditionNumbers(replace) : replace;
+    rows.push_back(std::move(row));
+    i += 4;
+  }
+  if (rows.empty()) {
+    ShowMsg(Tr("Файл не содержит контексты поиска/замены"), 2);
+    return true;
+  }
+  rows.emplace_back();
+  grid.Rows = std::move(rows);
+  return false;
+}

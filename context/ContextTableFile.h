@@ -1,0 +1,19 @@
+#pragma once
+// The query file: a context table on disk (code page 1251, CR LF). A title line, the line
+// "*** date ( time ) ***", 31 asterisks, ">", then per row "~~" + name, the search cell, the
+// replacement cell and a line holding one blank. In the condition-mark mode (the exchange with
+// the file editor) every "::" of a cell outside block-function calls is written ":2:", ":3:", ...
+// and read back as "::".
+#include <string>
+
+#include "context/ContextTable.h"
+
+// Writes rows 1 to the last row whose search or replacement cell is not empty; true on error
+// (shown). The file is written through a temporary file, so a failed write keeps the old one.
+bool SaveContextTable(const ContextTable& grid, const std::string& fileName, bool conditionMarks);
+// Reads the file into the table (its rows, one empty row after them, column 0 numbered); true
+// on error (shown), the table then unchanged.
+bool LoadContextTable(ContextTable& grid, const std::string& fileName, bool conditionMarks);
+
+std::string NumberConditionMarks(const std::string& text);
+std::string StripConditionNumbers(const std::string& text);
