@@ -9,6 +9,7 @@
 #include "foundation/Regional.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
 std::unique_ptr<TEditRec> EDR;
@@ -18,11 +19,11 @@ bool InfoTextShown = false;
 
 namespace {
 
-// Text helpers of the foundation that are still being built elsewhere; each is replaced by the
-// foundation's own function as soon as that lands.
-std::string Translate(const std::string& text) { return text; }
+// Protocol texts stay Russian when the keep flag is set; status texts follow the interface.
+std::string ProtocolText(const std::string& text) { return TranslateStr(text, KeepRussianTexts); }
 
-// The first three characters, ".../", then as many trailing path parts as fit.
+// The path shortener of the foundation is still being built elsewhere; this stands in for it
+// until it lands. The first three characters, ".../", then as many trailing path parts as fit.
 std::string ShortPath(const std::string& path, size_t max) {
   if (path.size() <= max) return path;
   std::string head = path.substr(0, 3) + ".../";
@@ -160,7 +161,7 @@ std::string EditProgressText(TProgressTarget target) {
   if (!EDR) return {};
   const TEditRec& e = *EDR;
   const std::string name = ShortPath(LowerCaseRu(Part(0) + Part(1)), 70);
-  const std::string head = Translate("Файл: ") + name + Translate("  Строка: ");
+  const std::string head = TranslateStr("Файл: ") + name + TranslateStr("  Строка: ");
   const bool editorBinary = ShownEditorText && ShownEditorText->Binary;
 
   if (target == TProgressTarget::Editor) {
@@ -209,8 +210,8 @@ void ShowBoundaryStatus(bool end) {
   else
     name = GetCurrentFileDir(true) + EDR->CurrentFileName;
   name = LowerCaseRu(ShortPath(name, 70));
-  std::string text = Translate("Файл: ") + name +
-                     Translate(end ? "  Обработка конечного граничного контекста ..."
+  std::string text = TranslateStr("Файл: ") + name +
+                     TranslateStr(end ? "  Обработка конечного граничного контекста ..."
                                    : "  Обработка начального граничного контекста ...");
   Ui().Status(text);
 }
@@ -219,13 +220,13 @@ void WriteEditStatistics() {
   if (!EDR || EDR->Statistics.empty()) return;
   const auto& st = EDR->Statistics;
   AppendProtocolLine("");
-  AppendProtocolLine(Translate("~~Cтатистика: "));
+  AppendProtocolLine(ProtocolText("~~Cтатистика: "));
   AppendProtocolLine("");
   if (st.size() > 1 || !st[0].DirName.empty()) {
-    AppendProtocolLine(Translate(
+    AppendProtocolLine(ProtocolText(
         "  Имя   |Число измен.|Число измен.|Число неизм.|Число строк в|Число строк в|Число байт в |Число байт в "
         "|Число найденных|  Время    "));
-    AppendProtocolLine(Translate(
+    AppendProtocolLine(ProtocolText(
         "каталога|   строк    |  файлов    |   файлов   |измен. файлах|неизм. файлах|измен. файлах|неизм. файлах"
         "|  контекстов   |счета /сек/"));
     AppendProtocolLine(std::string(131, '='));
@@ -248,15 +249,15 @@ void WriteEditStatistics() {
       sum.Seconds += s.Seconds;
     }
     AppendProtocolLine(std::string(131, '-'));
-    AppendProtocolLine(Translate("Итого:"));
+    AppendProtocolLine(ProtocolText("Итого:"));
     AppendProtocolLine(IntField(static_cast<long long>(st.size()), 7) + " " + IntField(sum.ChangedLines, 12) + " " +
                        IntField(sum.ChangedFiles, 12) + " " + IntField(sum.UnchangedFiles, 12) + " " +
                        IntField(sum.LinesChanged, 13) + " " + IntField(sum.LinesUnchanged, 13) + " " +
                        IntField(sum.BytesChanged, 13) + " " + IntField(sum.BytesUnchanged, 12) + " " +
                        IntField(sum.FoundContexts, 15) + " " + FixedField(sum.Seconds, 12));
   } else {
-    AppendProtocolLine(Translate(" Имя |Число измен.|Число найденных|  Время    "));
-    AppendProtocolLine(Translate("файла|   строк    |  контекстов   |счета /сек/"));
+    AppendProtocolLine(ProtocolText(" Имя |Число измен.|Число найденных|  Время    "));
+    AppendProtocolLine(ProtocolText("файла|   строк    |  контекстов   |счета /сек/"));
     AppendProtocolLine(std::string(46, '='));
     AppendProtocolLine(st[0].FileName);
     AppendProtocolLine("");
