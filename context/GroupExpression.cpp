@@ -8,6 +8,7 @@
 #include "context/LangText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 #include "pageblock/EditRec.h"
 
 namespace {
@@ -419,11 +420,11 @@ std::string PlaceInText(const std::string& target, const std::string& value, con
 }
 
 std::string StructureErrorText(const std::string& statement) {
-  return TranslateText("Неверная структура в контексте замены:") + "\r\n" + statement;
+  return TranslateStr("Неверная структура в контексте замены:") + "\r\n" + statement;
 }
 
 std::string RecursiveNumberText(const std::string& statements) {
-  return TranslateText("Неверный или рекурсивный номер") + "\r\n" + TranslateText("в условном контексте замены") +
+  return TranslateStr("Неверный или рекурсивный номер") + "\r\n" + TranslateStr("в условном контексте замены") +
          "\r\n" + statements;
 }
 
