@@ -3,6 +3,7 @@
 #include "context/LangText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 
@@ -311,7 +312,7 @@ const std::string* BlockStatusByConditionName(const std::string& name) {
 }
 
 void ShowBlockMsg(const std::string& tag, const std::string& reason, const std::string& detail) {
-  ShowMsg(TranslateText("Функция ") + tag + "\r\n" + TranslateText(reason) + detail, 2);
+  ShowMsg(TranslateStr("Функция ") + tag + "\r\n" + TranslateStr(reason) + detail, 2);
 }
 
 std::string BlockTag(BlockGroup group, const std::string& operation) {

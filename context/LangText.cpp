@@ -35,8 +35,6 @@ bool ParseIntText(const std::string& s, int& value) {
 
 std::string QuoteAlways(const std::string& s) { return "\"" + s + "\""; }
 
-std::string TranslateText(const std::string& s) { return s; }
-
 std::string Unquote(const std::string& s) {
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
   return s;

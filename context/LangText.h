@@ -11,7 +11,5 @@ std::string LowerAscii(const std::string& s);
 bool ParseIntText(const std::string& s, int& value);
 // The text in double quotes.
 std::string QuoteAlways(const std::string& s);
-// A message piece in the interface language.
-std::string TranslateText(const std::string& s);
 // The text without one pair of enclosing double quotes.
 std::string Unquote(const std::string& s);

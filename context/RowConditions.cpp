@@ -1,4 +1,5 @@
 #include "context/RowConditions.h"
+#include "context/ContextServices.h"
 
 #include <filesystem>
 
@@ -6,6 +7,7 @@
 #include "context/LangText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -19,7 +21,7 @@ std::string CondValueRight;
 std::string CondLoopLeft;
 std::string CondLoopRight;
 bool ConditionFailed = false;
-TConditionServices ConditionServices;
+TContextServices ContextServices;
 
 namespace {
 
@@ -138,7 +140,7 @@ struct Parser {
   }
 };
 
-void ShowParseError(const std::string& rest) { ShowMsg(TranslateText(kParseError) + "\r\n" + rest, 2); }
+void ShowParseError(const std::string& rest) { ShowMsg(TranslateStr(kParseError) + "\r\n" + rest, 2); }
 
 // ---- Evaluation ------------------------------------------------------------------------------
 
@@ -165,7 +167,7 @@ Operand StripPrefixes(const std::string& raw) {
   return o;
 }
 
-void ShowEvalError(const std::string& text) { ShowMsg(TranslateText(kEvalError) + "\r\n" + text, 2); }
+void ShowEvalError(const std::string& text) { ShowMsg(TranslateStr(kEvalError) + "\r\n" + text, 2); }
 
 // A failure of an operand: the run stops.
 bool OperandFailed(const std::string& operand) {
@@ -206,7 +208,7 @@ struct SideValues {
 
 // Turns one operand into its values; false after the error of the operand.
 bool BuildValues(const Operand& o, const TStringList* groups, const std::string& line, SideValues& side) {
-  const TConditionServices& svc = ConditionServices;
+  const TContextServices& svc = ContextServices;
   std::string text = o.text;
   const std::string low = LowerAscii(text);
   if (low == "syslloop") text = CondLoopLeft;
@@ -310,8 +312,8 @@ bool StoreIteration(const std::string& target, int value, const std::string& ope
   int n = 0;
   if (target.rfind("sysvar", 0) == 0) {
     const std::string digits = target.substr(6);
-    if ((digits.empty() || ParseIntText(digits, n)) && n >= 0 && ConditionServices.SetSysVar) {
-      ConditionServices.SetSysVar(n, std::to_string(value));
+    if ((digits.empty() || ParseIntText(digits, n)) && n >= 0 && ContextServices.SetSysVar) {
+      ContextServices.SetSysVar(n, std::to_string(value));
       return true;
     }
   } else if (ParseArchiveRefExact(target, n) && n >= 1) {
@@ -369,7 +371,7 @@ PartResult EvalPart(const std::string& op, const std::string& leftRaw, const std
   }
   if (key == "block" || key == "fline") {
     long long value = 0;
-    if (key == "block") value = ConditionServices.OpenGroupEntryCount ? ConditionServices.OpenGroupEntryCount() : 1;
+    if (key == "block") value = ContextServices.OpenGroupEntryCount ? ContextServices.OpenGroupEntryCount() : 1;
     else value = EDR ? EDR->LineNumber : 0;
     if (!CompareBounds(op, right.text, value, key == "fline", res.holds)) {
       ShowEvalError(right.text);
@@ -382,8 +384,8 @@ PartResult EvalPart(const std::string& op, const std::string& leftRaw, const std
     // Substitute while a "{" is left and a pass still changes the text.
     while (name.find('{') != std::string::npos) {
       std::string next;
-      if (!ConditionServices.SubstituteParameters ||
-          ConditionServices.SubstituteParameters(groups, line, name, next)) {
+      if (!ContextServices.SubstituteParameters ||
+          ContextServices.SubstituteParameters(groups, line, name, next)) {
         ShowEvalError(right.text);
         return res;
       }
@@ -594,15 +596,15 @@ bool ParseContextCondition(int k, const std::string& text) {
   rec.RightOperands.Clear();
   rec.Parts.clear();
   const std::vector<TStringList>* declared =
-      ConditionServices.DeclaredConditions ? ConditionServices.DeclaredConditions() : nullptr;
-  const std::string header = ConditionServices.ParsingRowHeader ? ConditionServices.ParsingRowHeader() : "";
+      ContextServices.DeclaredConditions ? ContextServices.DeclaredConditions() : nullptr;
+  const std::string header = ContextServices.ParsingRowHeader ? ContextServices.ParsingRowHeader() : "";
   return ParseConditionText(rec, text, declared ? *declared : NoDeclarations(), header);
 }
 
 bool ResolveContextRef(const std::string& ref, std::string& out) {
   const std::vector<TStringList>* declared =
-      ConditionServices.DeclaredConditions ? ConditionServices.DeclaredConditions() : nullptr;
-  const std::string header = ConditionServices.ParsingRowHeader ? ConditionServices.ParsingRowHeader() : "";
+      ContextServices.DeclaredConditions ? ContextServices.DeclaredConditions() : nullptr;
+  const std::string header = ContextServices.ParsingRowHeader ? ContextServices.ParsingRowHeader() : "";
   return ResolveConditionRef(ref, declared ? *declared : NoDeclarations(), header, out);
 }
 

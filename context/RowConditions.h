@@ -3,7 +3,6 @@
 // table is compiled into a Tsrchleg record and evaluated against the current line and groups
 // whenever the row is tried. A condition is a list of alternatives ("::") of parts ("||");
 // the number of the alternative that held is kept for the replacement (sysncond).
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,33 +61,3 @@ bool EvalCondition(const Tsrchleg& rec, const TStringList* groups, const std::st
 // The record as text: alternatives separated by " :: ", parts by " || ", each part as
 // left + "`" + operator + "`" + right; for tests and the debug trace.
 std::string DumpCondition(const Tsrchleg& rec);
-
-// What the evaluation needs of the run and of the neighbouring stages. The run's own values come
-// from the run record when these are not set; the substitution stages are set by the stage that
-// owns them. An unset substitution makes an operand that needs it an error.
-struct TConditionServices {
-  // Substitute parameters and evaluate (true on failure; value unquoted).
-  std::function<bool(const TStringList* groups, const std::string& line, const std::string& text,
-                     std::string& value)>
-      SubstituteAndEvaluate;
-  // Substitute parameters only (the "file" operand); true on failure.
-  std::function<bool(const TStringList* groups, const std::string& line, const std::string& text,
-                     std::string& value)>
-      SubstituteParameters;
-  // Substitute system variables.
-  std::function<std::string(const std::string& text)> SubstituteSystemVariables;
-  // Substitute the current side-list lines ("&N|..."); true on failure.
-  std::function<bool(const std::string& text, std::string& value)> SubstituteListLine;
-  // Evaluate an expression (the "loop" operands); true on success.
-  std::function<bool(std::string& text)> EvaluateExpression;
-  // Set system variable N.
-  std::function<void(int n, const std::string& value)> SetSysVar;
-  // The value of sysretblk.
-  std::function<std::string()> ReturnBlockHeader;
-  // The declared conditions and the header of the row being parsed (compiler).
-  std::function<const std::vector<TStringList>*()> DeclaredConditions;
-  std::function<std::string()> ParsingRowHeader;
-  // The entry counter of the open group (1 when it has none yet).
-  std::function<int()> OpenGroupEntryCount;
-};
-extern TConditionServices ConditionServices;

@@ -6,6 +6,7 @@
 #include "context/ContextText.h"
 #include "context/LanguageHooks.h"
 #include "context/LineRanges.h"
+#include "context/ContextServices.h"
 #include "context/RowCondition.h"
 #include "foundation/SharedState.h"
 #include "pageblock/EditRec.h"
@@ -248,10 +249,10 @@ class TableCompiler {
   bool Conditions() {
     // The row conditions see this table's numbered conditions while it is compiled, and the
     // committed ones afterwards.
-    ConditionServices.DeclaredConditions = [this] { return HasAny(cond_) ? &cond_ : &CondList; };
-    ConditionServices.ParsingRowHeader = [] { return ParsingRowHeader; };
+    ContextServices.DeclaredConditions = [this] { return HasAny(cond_) ? &cond_ : &CondList; };
+    ContextServices.ParsingRowHeader = [] { return ParsingRowHeader; };
     const bool ok = ParseRowConditions();
-    ConditionServices.DeclaredConditions = [] { return &CondList; };
+    ContextServices.DeclaredConditions = [] { return &CondList; };
     return ok;
   }
 

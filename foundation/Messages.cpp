@@ -1,25 +1,200 @@
 #include "foundation/Messages.h"
 
+#include <filesystem>
+#include <set>
+
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/Regional.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
+namespace {
+
+const char* const WorkProtocol = "_protoc.txt";
+const char* const OldProtocol = "_oldprot.txt";
+const char* const TotalProtocol = "_prototl.txt";
+const char* const ScriptProtocol = "_protscr.txt";
+const char* const DeclarationTable = "_declf.txt";
+
+std::string FixedDate, FixedTime;
+// Protocol files already reported as unwritable, until a write to them succeeds.
+std::set<std::string> ReportedFiles;
+
+// The outcome of one write: a failure is reported the first time only.
+void NoteWrite(const std::string& name, bool ok) {
+  if (ok) {
+    ReportedFiles.erase(name);
+    return;
+  }
+  if (!ReportedFiles.insert(name).second) return;
+  ShowMsg(TranslateStr("Файл ") + ProgramFile(name) + "\r\n" + TranslateStr("занят другим Приложением"), 2);
+}
+
+void RemoveFile(const std::string& name) {
+  std::error_code ec;
+  std::filesystem::remove(ToFsPath(ProgramFile(name)), ec);
+}
+
+// Copies with overwriting; a failed copy or a missing source leaves no copy and is not reported.
+void CopyFile(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::copy_file(ToFsPath(ProgramFile(from)), ToFsPath(ProgramFile(to)),
+                             std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+std::string LengthNote(size_t length) {
+  return "(" + std::to_string(length) + TranslateStr(" символов", KeepRussianTexts) + ")";
+}
+
+bool HasNulOrEof(const std::string& s) { return s.find('\0') != std::string::npos || s.find('\x1A') != std::string::npos; }
+
+}  // namespace
+
 void ShowMsg(const std::string& text, int kind) {
-  switch (kind) {
-    case 1:
-      Ui().Message(MsgKind::Warning, text, "Korvix");
-      break;
-    case 2:
-      Ui().Message(MsgKind::Error, text, "Korvix");
-      break;
-    case 3:
-      Ui().Beep();
-      break;
-    default:
-      break;
+  const std::string shown = text.find("#13#10") != std::string::npos ? DecodeLineBreaks(text) : text;
+  if (kind == 3) {
+    Ui().Beep();
+    return;
+  }
+  if (kind == 1 || kind == 2) {
+    std::string caption = "Korvix";
+    if (ScriptParams)
+      caption = InterfaceLang == "RU" ? "Korvix: редактирование каталогов и файлов"
+                                      : "Korvix: the editor of directories and files";
+    Ui().Message(kind == 1 ? MsgKind::Warning : MsgKind::Error, shown, caption);
+  }
+  if (ScriptProtocolOn) {
+    WriteScriptProtocol("", false);
+    WriteScriptProtocol(shown, false);
+    if (kind == 2) ScriptStopRequest = true;
   }
 }
 
+void InitProtocol(bool keep) {
+  if (!keep) RemoveFile(WorkProtocol);
+  if (!FileExists(ProgramFile(WorkProtocol))) NoteWrite(WorkProtocol, WriteFileAtomic(ProgramFile(WorkProtocol), ""));
+}
+
 void AppendProtocolLine(const std::string& line) {
-  AppendToFile(ProgramFile("_protoc.txt"), line + "\r\n");
+  NoteWrite(WorkProtocol, AppendToFile(ProgramFile(WorkProtocol), line + "\r\n"));
+}
+
+void BackupProtocol() {
+  RemoveFile(OldProtocol);
+  if (FileExists(ProgramFile(WorkProtocol))) CopyFile(WorkProtocol, OldProtocol);
+}
+
+void RestoreProtocol() {
+  if (!FileExists(ProgramFile(OldProtocol))) {
+    InitProtocol(false);
+    return;
+  }
+  RemoveFile(WorkProtocol);
+  CopyFile(OldProtocol, WorkProtocol);
+}
+
+void SaveTotalProtocol() {
+  RemoveFile(TotalProtocol);
+  if (FileExists(ProgramFile(WorkProtocol))) CopyFile(WorkProtocol, TotalProtocol);
+}
+
+void WriteScriptProtocol(const std::string& text, bool start) {
+  const std::string path = ProgramFile(ScriptProtocol);
+  if (start) {
+    RemoveFile(ScriptProtocol);
+    std::string header = ProtocolHeaderLine() + "\r\n" +
+                         TranslateStr("~~Сценарий редактирования из: ", KeepRussianTexts) + text + "\r\n" + "\r\n";
+    NoteWrite(ScriptProtocol, WriteFileAtomic(path, header));
+    return;
+  }
+  // Lines are only appended to a script protocol that its start call created.
+  NoteWrite(ScriptProtocol, FileExists(path) && AppendToFile(path, text + "\r\n"));
+}
+
+std::string ProtocolHeaderLine() {
+  const std::string date = FixedDate.empty() ? Regional::ShortDateNow() : FixedDate;
+  const std::string time = FixedTime.empty() ? Regional::LongTimeNow() : FixedTime;
+  return "*** " + date + " ( " + time + " ) ***";
+}
+
+bool HasControlChars(const std::string& text) {
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 && u != 10 && u != 13) return true;
+    if (u >= 127 && u <= 191 && u != 168 && u != 184) return true;
+  }
+  return false;
+}
+
+std::string TextPreview(const std::string& text, const std::string& reference, int width, int previewLen) {
+  const size_t len = previewLen < 0 ? 0 : static_cast<size_t>(previewLen);
+  std::string preview = text;
+  if ((width >= 0 && text.size() > static_cast<size_t>(width)) || HasNulOrEof(text)) {
+    if (text != reference) {
+      // From the first #0, Ctrl-Z or difference (places beyond the reference do not differ).
+      size_t at = 0;
+      while (at < text.size() && text[at] != '\0' && text[at] != '\x1A' &&
+             (at >= reference.size() || text[at] == reference[at]))
+        ++at;
+      preview = "<!>..." + text.substr(at, len) + "... " + LengthNote(text.size());
+    } else {
+      preview = text.substr(0, len) + "... " + LengthNote(text.size());
+    }
+  }
+  if (HasNulOrEof(preview) || HasControlChars(preview))
+    return TranslateStr("<!>Cтрока содержит код управления ", KeepRussianTexts) + LengthNote(text.size());
+  return preview;
+}
+
+void ListDeclarations(const std::vector<TStringList>& declList) {
+  DeclaredIdentifiers.Clear();
+  auto heading = [](const char* title, const char* rule) {
+    DeclaredIdentifiers.Add("");
+    DeclaredIdentifiers.Add(TranslateStr(title));
+    DeclaredIdentifiers.Add(TranslateStr(rule));
+    DeclaredIdentifiers.Add(TranslateStr(">   Системные & Авторские   <"));
+    DeclaredIdentifiers.Add("");
+  };
+  const int globals = declList.empty() ? 0 : declList[0].Count();
+  bool localHeading = false;
+  for (size_t scope = 0; scope < declList.size(); ++scope) {
+    const TStringList& names = declList[scope];
+    if (names.Empty()) continue;
+    std::string prefix;
+    if (scope == 0) {
+      heading("    ГЛОБАЛЬНЫЕ ИДЕНТИФИКАТОРЫ", "    =========================");
+      prefix = "glb: ";
+    } else {
+      if (!localHeading) heading("    ЛОКАЛЬНЫЕ ИДЕНТИФИКАТОРЫ", "    ========================");
+      localHeading = true;
+      prefix = scope == 1 ? "loc: " : scope == 2 ? "loc_||: " : "loc_|" + std::to_string(scope - 2) + "|: ";
+    }
+    for (int k = 0; k < names.Count(); ++k) {
+      const void* tag = names.Object(k);
+      bool variable = tag != nullptr && (tag == FalseMarkerList || tag == FalseCell);
+      int number = k + (scope == 0 ? 0 : globals);
+      DeclaredIdentifiers.Add(prefix + (variable ? "sysvar" : "syslist") + std::to_string(number) + " = " + prefix +
+                              names[k]);
+    }
+  }
+  NoteWrite(DeclarationTable, DeclaredIdentifiers.SaveToFile(ProgramFile(DeclarationTable)));
+}
+
+void ListDeclarations(const std::vector<TStringList>* declList) {
+  if (declList) ListDeclarations(*declList);
+}
+
+void SetProtocolTimeForTests(const std::string& date, const std::string& time) {
+  FixedDate = date;
+  FixedTime = time;
+}
+
+void ResetMessagesForTests() {
+  FixedDate.clear();
+  FixedTime.clear();
+  ReportedFiles.clear();
 }

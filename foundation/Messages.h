@@ -1,11 +1,60 @@
 #pragma once
-// The message reporter and the protocol files of the program folder.
+// The message reporter and the protocol files of the program folder:
+//   "_protoc.txt"  work protocol of the current run
+//   "_oldprot.txt" copy of the work protocol taken before a run (put back by a continued run)
+//   "_prototl.txt" total protocol: copy of the work protocol at the end of a run
+//   "_protscr.txt" script protocol: a header, then every message shown while a script runs
+//   "_declf.txt"   identifiers declared by the compiled context table
+// Every line is written by opening the file, appending the line and CR LF, and closing it, so
+// no protocol is held open between writes. A protocol file that cannot be written is reported
+// once (not once per line) until a write to it succeeds again.
 #include <string>
+#include <vector>
 
-// Reports a message: kind 1 warning, 2 error (stops a running script protocol), 3 beep only,
-// 0 and others nothing shown. While the script protocol is on, every kind but 3 is copied into
-// it. Callers translate the text first.
+#include "foundation/StringList.h"
+
+// Reports a message: kind 1 warning, 2 error, 3 beep only, 0 and any other kind nothing shown.
+// "#13#10" in the text gives real line breaks. Under a command-line script (ScriptParams set)
+// the box carries the program's own caption. While the script protocol is on, every kind but 3
+// is copied into it after an empty line, and kind 2 sets ScriptStopRequest. Callers translate
+// the text first.
 void ShowMsg(const std::string& text, int kind);
 
-// Appends one line (plus CR LF) to the work protocol "_protoc.txt", creating it when missing.
+// keep false: the work protocol starts empty; keep true: an existing one is kept and extended.
+void InitProtocol(bool keep);
+// Appends one line (plus CR LF) to the work protocol, creating it when missing. The line is
+// written as it is: no width limit, no translation.
 void AppendProtocolLine(const std::string& line);
+// "_protoc.txt" -> "_oldprot.txt" (the old copy is removed first; no work protocol, no copy).
+void BackupProtocol();
+// "_oldprot.txt" -> "_protoc.txt"; without a saved copy the work protocol starts empty.
+void RestoreProtocol();
+// "_protoc.txt" -> "_prototl.txt" (the old copy is removed first).
+void SaveTotalProtocol();
+// start false: appends the text and CR LF to the script protocol (which the start call made).
+// start true: starts the script protocol anew with its header for the script named by text.
+void WriteScriptProtocol(const std::string& text, bool start);
+
+// The header line of protocols and query files: "*** " + date + " ( " + time + " ) ***".
+std::string ProtocolHeaderLine();
+
+// A text as a protocol line or message shows it: a text longer than width or holding #0 or
+// Ctrl-Z is cut to previewLen characters from its first difference to the reference (from its
+// start when it equals the reference) and marked "<!>..."; a result that holds control codes is
+// replaced by "<!>Cтрока содержит код управления (N символов)".
+std::string TextPreview(const std::string& text, const std::string& reference, int width, int previewLen);
+// A byte below 32 other than LF and CR, or 127..191 other than Ё and ё.
+bool HasControlChars(const std::string& text);
+
+// Writes "_declf.txt" (and DeclaredIdentifiers) from the declarations of a compiled context
+// table: declList[0] the global names, [1] those of rows without a header, [N + 2] those of
+// header N; an empty list is a scope without declarations. A name whose object is the variable
+// marker (FalseMarkerList, or its cell FalseCell) is listed as "sysvar", any other as "syslist".
+void ListDeclarations(const std::vector<TStringList>& declList);
+// The same; a null list does nothing at all.
+void ListDeclarations(const std::vector<TStringList>* declList);
+
+// Tests: fix the date and time of protocol headers (empty texts: the clock again) and forget
+// which protocol files were reported as unwritable.
+void SetProtocolTimeForTests(const std::string& date, const std::string& time);
+void ResetMessagesForTests();

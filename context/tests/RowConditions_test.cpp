@@ -7,6 +7,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
 #include "context/RowConditions.h"
+#include "context/ContextServices.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -33,8 +34,8 @@ struct FakeStages {
   }
 
   void Install() {
-    ConditionServices = {};
-    ConditionServices.SubstituteAndEvaluate = [](const TStringList* g, const std::string& line,
+    ContextServices = {};
+    ContextServices.SubstituteAndEvaluate = [](const TStringList* g, const std::string& line,
                                                  const std::string& text, std::string& value) {
       const std::string t = TrimBlanks(text);
       if (!t.empty() && t[0] == '!') return true;
@@ -42,21 +43,21 @@ struct FakeStages {
       else value = Unquote(t);
       return false;
     };
-    ConditionServices.SubstituteParameters = [](const TStringList*, const std::string&, const std::string& text,
+    ContextServices.SubstituteParameters = [](const TStringList*, const std::string&, const std::string& text,
                                                 std::string& value) {
       value = text;
       const size_t p = value.find("{home}");
       if (p != std::string::npos) value.replace(p, 6, ProgramDir());
       return false;
     };
-    ConditionServices.SubstituteListLine = [](const std::string& text, std::string& value) {
+    ContextServices.SubstituteListLine = [](const std::string& text, std::string& value) {
       value = text;
       const size_t p = value.find("&1|x");
       if (p != std::string::npos) value.replace(p, 4, "listline");
       return false;
     };
-    ConditionServices.SubstituteSystemVariables = [](const std::string& t) { return t; };
-    ConditionServices.EvaluateExpression = [](std::string& text) {
+    ContextServices.SubstituteSystemVariables = [](const std::string& t) { return t; };
+    ContextServices.EvaluateExpression = [](std::string& text) {
       const std::string t = TrimBlanks(text);
       if (t.rfind("loop(", 0) != 0) return false;
       std::string items = t.substr(5, t.find(')') - 5), out;
@@ -64,8 +65,8 @@ struct FakeStages {
       text = out + "\r\n";
       return true;
     };
-    ConditionServices.SetSysVar = [this](int n, const std::string& v) { sysvars[n] = v; };
-    ConditionServices.OpenGroupEntryCount = [this] { return entryCount; };
+    ContextServices.SetSysVar = [this](int n, const std::string& v) { sysvars[n] = v; };
+    ContextServices.OpenGroupEntryCount = [this] { return entryCount; };
   }
 };
 
@@ -77,7 +78,7 @@ class RowConditions : public ::testing::Test {
     ResetBlockResultStatuses();
   }
   void TearDown() override {
-    ConditionServices = {};
+    ContextServices = {};
     FreeEditRec();
   }
 

@@ -1,0 +1,36 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/StringList.h"
+
+// What row conditions and group expressions need of the neighbouring stages of the context
+// language (substitution, evaluation, the compiled table). Each stage sets its entries when it is
+// in the program; an unset entry makes whatever needs it fail with its usual message.
+struct TContextServices {
+  // Substitute parameters and evaluate (true on failure; value unquoted).
+  std::function<bool(const TStringList* groups, const std::string& line, const std::string& text,
+                     std::string& value)>
+      SubstituteAndEvaluate;
+  // Substitute parameters only (the "file" operand); true on failure.
+  std::function<bool(const TStringList* groups, const std::string& line, const std::string& text,
+                     std::string& value)>
+      SubstituteParameters;
+  // Substitute system variables.
+  std::function<std::string(const std::string& text)> SubstituteSystemVariables;
+  // Substitute the current side-list lines ("&N|..."); true on failure.
+  std::function<bool(const std::string& text, std::string& value)> SubstituteListLine;
+  // Evaluate an expression (the "loop" operands); true on success.
+  std::function<bool(std::string& text)> EvaluateExpression;
+  // Set system variable N.
+  std::function<void(int n, const std::string& value)> SetSysVar;
+  // The value of sysretblk.
+  std::function<std::string()> ReturnBlockHeader;
+  // The declared conditions and the header of the row being parsed (compiler).
+  std::function<const std::vector<TStringList>*()> DeclaredConditions;
+  std::function<std::string()> ParsingRowHeader;
+  // The entry counter of the open group (1 when it has none yet).
+  std::function<int()> OpenGroupEntryCount;
+};
+extern TContextServices ContextServices;

@@ -1,0 +1,316 @@
+// The message reporter and the protocol files, byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/FileIO.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+
+namespace {
+
+const char* const ProtocolFiles[] = {"_protoc.txt", "_oldprot.txt", "_prototl.txt", "_protscr.txt", "_declf.txt"};
+
+std::string Bytes(const std::string& name) {
+  std::string b;
+  return ReadWholeFile(ProgramFile(name), b) ? b : std::string("<missing>");
+}
+
+void Put(const std::string& name, const std::string& bytes) { ASSERT_TRUE(WriteFileAtomic(ProgramFile(name), bytes)); }
+
+class MessagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetMessagesForTests();
+    for (const char* f : ProtocolFiles) std::filesystem::remove_all(ToFsPath(ProgramFile(f)));
+    SetProtocolTimeForTests("12.12.2026", "17:05:09");
+  }
+  void TearDown() override {
+    ResetMessagesForTests();
+    for (const char* f : ProtocolFiles) std::filesystem::remove_all(ToFsPath(ProgramFile(f)));
+  }
+};
+
+TEST_F(MessagesTest, KindsWithoutScript) {
+  ShowMsg("Внимание", 1);
+  ShowMsg("Ошибка", 2);
+  ShowMsg("a#13#10b#13c", 2);
+  ShowMsg("a#13b", 1);
+  ShowMsg("", 1);
+  ShowMsg("beep", 3);
+  ShowMsg("note", 0);
+  ShowMsg("other", 7);
+  const auto& r = TestUi().records;
+  ASSERT_EQ(r.size(), 6u);
+  EXPECT_EQ(r[0].what, "message");
+  EXPECT_EQ(r[0].kind, 1);
+  EXPECT_EQ(r[0].text, "Внимание");
+  EXPECT_EQ(r[0].caption, "Korvix");
+  EXPECT_EQ(r[1].kind, 2);
+  // "#13#10" turns every "#13" and "#10" into line breaks; a lone "#13" alone does not.
+  EXPECT_EQ(r[2].text, "a\r\nb\rc");
+  EXPECT_EQ(r[3].text, "a#13b");
+  EXPECT_EQ(r[4].text, "");
+  EXPECT_EQ(r[5].what, "beep");
+  EXPECT_FALSE(ScriptStopRequest);
+  // Without the script protocol nothing is written anywhere.
+  EXPECT_EQ(Bytes("_protscr.txt"), "<missing>");
+}
+
+TEST_F(MessagesTest, CommandLineScriptCaption) {
+  ScriptParams = std::make_unique<TStringList>();
+  InterfaceLang = "RU";
+  ShowMsg("x", 1);
+  InterfaceLang = "EN";
+  ShowMsg("x", 2);
+  ScriptParams.reset();
+  const auto& r = TestUi().records;
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].caption, "Korvix: редактирование каталогов и файлов");
+  EXPECT_EQ(r[1].caption, "Korvix: the editor of directories and files");
+  EXPECT_EQ(r[1].kind, 2);
+}
+
+TEST_F(MessagesTest, ScriptProtocolGetsEveryMessageButBeeps) {
+  WriteScriptProtocol("C:/скрипты/s1.txt", true);
+  const std::string header = "*** 12.12.2026 ( 17:05:09 ) ***\r\n~~Сценарий редактирования из: C:/скрипты/s1.txt\r\n\r\n";
+  EXPECT_EQ(Bytes("_protscr.txt"), header);
+
+  ScriptProtocolOn = true;
+  ShowMsg("note", 0);
+  ShowMsg("warn#13#10two", 1);
+  EXPECT_FALSE(ScriptStopRequest);
+  ShowMsg("beep", 3);
+  ShowMsg("err", 2);
+  EXPECT_TRUE(ScriptStopRequest);
+  WriteScriptProtocol("line", false);
+  EXPECT_EQ(Bytes("_protscr.txt"), header + "\r\nnote\r\n\r\nwarn\r\ntwo\r\n\r\nerr\r\nline\r\n");
+
+  // A new start begins the file anew.
+  WriteScriptProtocol("s2", true);
+  EXPECT_EQ(Bytes("_protscr.txt"), "*** 12.12.2026 ( 17:05:09 ) ***\r\n~~Сценарий редактирования из: s2\r\n\r\n");
+}
+
+TEST_F(MessagesTest, ScriptProtocolHeaderLanguage) {
+  InterfaceGlossary.Add("~~Сценарий редактирования из: =~~Editing script from: ");
+  InterfaceLang = "EN";
+  WriteScriptProtocol("s", true);
+  EXPECT_EQ(Bytes("_protscr.txt"), "*** 12.12.2026 ( 17:05:09 ) ***\r\n~~Editing script from: s\r\n\r\n");
+  // The self-test keeps its protocols Russian.
+  KeepRussianTexts = true;
+  WriteScriptProtocol("s", true);
+  EXPECT_EQ(Bytes("_protscr.txt"), "*** 12.12.2026 ( 17:05:09 ) ***\r\n~~Сценарий редактирования из: s\r\n\r\n");
+}
+
+TEST_F(MessagesTest, HeaderUsesTheClock) {
+  SetProtocolTimeForTests("", "");
+  const std::string line = ProtocolHeaderLine();
+  // "*** dd.mm.yyyy ( hh:mm:ss ) ***"
+  ASSERT_EQ(line.size(), 31u) << line;
+  EXPECT_EQ(line.substr(0, 4), "*** ");
+  EXPECT_EQ(line[6], '.');
+  EXPECT_EQ(line[9], '.');
+  EXPECT_EQ(line.substr(14, 3), " ( ");
+  EXPECT_EQ(line[19], ':');
+  EXPECT_EQ(line.substr(25), " ) ***");
+}
+
+TEST_F(MessagesTest, WorkProtocolLifecycle) {
+  // Appending to a missing protocol creates it; lines are written as they are, CR LF after each.
+  AppendProtocolLine("первая");
+  AppendProtocolLine("a\r\nb");
+  AppendProtocolLine("");
+  EXPECT_EQ(Bytes("_protoc.txt"), "первая\r\na\r\nb\r\n\r\n");
+  InitProtocol(true);
+  EXPECT_EQ(Bytes("_protoc.txt"), "первая\r\na\r\nb\r\n\r\n");
+
+  BackupProtocol();
+  EXPECT_EQ(Bytes("_oldprot.txt"), Bytes("_protoc.txt"));
+  InitProtocol(false);
+  EXPECT_EQ(Bytes("_protoc.txt"), "");
+  AppendProtocolLine("new");
+  SaveTotalProtocol();
+  EXPECT_EQ(Bytes("_prototl.txt"), "new\r\n");
+
+  // A continued run puts the saved protocol back.
+  RestoreProtocol();
+  EXPECT_EQ(Bytes("_protoc.txt"), "первая\r\na\r\nb\r\n\r\n");
+  EXPECT_EQ(Bytes("_oldprot.txt"), "первая\r\na\r\nb\r\n\r\n");
+
+  // Without a saved copy the work protocol starts empty.
+  std::filesystem::remove(ToFsPath(ProgramFile("_oldprot.txt")));
+  RestoreProtocol();
+  EXPECT_EQ(Bytes("_protoc.txt"), "");
+
+  // Without a work protocol the copies are only removed.
+  std::filesystem::remove(ToFsPath(ProgramFile("_protoc.txt")));
+  Put("_oldprot.txt", "old");
+  Put("_prototl.txt", "total");
+  BackupProtocol();
+  SaveTotalProtocol();
+  EXPECT_EQ(Bytes("_oldprot.txt"), "<missing>");
+  EXPECT_EQ(Bytes("_prototl.txt"), "<missing>");
+  InitProtocol(true);
+  EXPECT_EQ(Bytes("_protoc.txt"), "");
+  EXPECT_TRUE(TestUi().records.empty());
+}
+
+TEST_F(MessagesTest, UnwritableProtocolIsReportedOnce) {
+  std::filesystem::create_directory(ToFsPath(ProgramFile("_protoc.txt")));
+  for (int i = 0; i < 3; ++i) AppendProtocolLine("x");
+  InitProtocol(true);
+  std::vector<std::string> shown = TestUi().Texts("message");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "Файл " + ProgramFile("_protoc.txt") + "\r\nзанят другим Приложением");
+
+  // Once it can be written again, a later failure is a new one.
+  std::filesystem::remove(ToFsPath(ProgramFile("_protoc.txt")));
+  AppendProtocolLine("ok");
+  EXPECT_EQ(Bytes("_protoc.txt"), "ok\r\n");
+  std::filesystem::remove(ToFsPath(ProgramFile("_protoc.txt")));
+  std::filesystem::create_directory(ToFsPath(ProgramFile("_protoc.txt")));
+  AppendProtocolLine("y");
+  AppendProtocolLine("z");
+  EXPECT_EQ(TestUi().Texts("message").size(), 2u);
+}
+
+TEST_F(MessagesTest, ScriptProtocolMustBeStartedFirst) {
+  // Lines for a script protocol that was never started are refused (reported once), and the
+  // report itself does not loop back into the protocol.
+  ScriptProtocolOn = true;
+  ShowMsg("one", 1);
+  ShowMsg("two", 0);
+  EXPECT_EQ(Bytes("_protscr.txt"), "<missing>");
+  std::vector<std::string> shown = TestUi().Texts("message");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "one");
+  EXPECT_EQ(shown[1], "Файл " + ProgramFile("_protscr.txt") + "\r\nзанят другим Приложением");
+}
+
+TEST(TextPreview, Forms) {
+  const std::string line300(300, 'x');
+  EXPECT_EQ(TextPreview(line300, line300, 128, 40), std::string(40, 'x') + "... (300 символов)");
+  // A short clean text is itself.
+  EXPECT_EQ(TextPreview("abc", "zzz", 128, 40), "abc");
+  EXPECT_EQ(TextPreview("", "", 0, 40), "");
+  // A long text that differs from the reference is shown from the first difference.
+  std::string changed = std::string(200, 'a') + "XYZ" + std::string(100, 'b');
+  std::string reference = std::string(200, 'a') + "xyz";
+  EXPECT_EQ(TextPreview(changed, reference, 128, 5), "<!>...XYZbb... (303 символов)");
+  // Places beyond the reference's end do not differ.
+  EXPECT_EQ(TextPreview(reference + "tail", reference, 10, 5), "<!>...... (207 символов)");
+  // A Ctrl-Z or a NUL forces the preview form even in a short text; the cut part is clean here.
+  EXPECT_EQ(TextPreview(std::string("abcd\x1A", 5), std::string("abXd\x1A", 5), 128, 2), "<!>...cd... (5 символов)");
+  EXPECT_EQ(TextPreview(std::string("abc\x1A", 4), "abc", 128, 2), "<!>Cтрока содержит код управления (4 символов)");
+  EXPECT_EQ(TextPreview(std::string("ab\0cd", 5), std::string("ab\0cd", 5), 128, 2), "ab... (5 символов)");
+  // Control codes in the result give the fixed text (its first letter is a Latin C).
+  EXPECT_EQ(TextPreview("a\tb", "a\tb", 128, 40), "<!>Cтрока содержит код управления (3 символов)");
+  EXPECT_EQ(TextPreview(std::string("ab\0cd", 5), "abxcd", 128, 40), "<!>Cтрока содержит код управления (5 символов)");
+  EXPECT_EQ(TextPreview("«да»", "", 128, 40), "<!>Cтрока содержит код управления (4 символов)");
+  EXPECT_EQ(TextPreview("Ёлка ёж\r\n", "", 128, 40), "Ёлка ёж\r\n");
+}
+
+TEST(TextPreview, TranslatedTexts) {
+  InterfaceGlossary.Add(" символов= characters");
+  InterfaceGlossary.Add("<!>Cтрока содержит код управления =<!>The line holds a control code ");
+  InterfaceLang = "EN";
+  EXPECT_EQ(TextPreview(std::string(10, 'x'), std::string(10, 'x'), 5, 3), "xxx... (10 characters)");
+  EXPECT_EQ(TextPreview("\t", "", 5, 3), "<!>The line holds a control code (1 characters)");
+  KeepRussianTexts = true;
+  EXPECT_EQ(TextPreview("\t", "", 5, 3), "<!>Cтрока содержит код управления (1 символов)");
+}
+
+TEST(HasControlChars, Table) {
+  struct Case {
+    std::string text;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"", false},         {"plain text", false}, {"\r\n", false},           {"Ёё", false},
+      {"Привет", false},   {"a\tb", true},        {std::string(1, '\0'), true}, {"\x1F", true},
+      {"\x7F", true},      {"\xBF", true},        {"\x80", true},            {"\xA7", true},
+      {"\xC0\xFF", false}, {" ~", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasControlChars(c.text), c.expected) << c.text;
+}
+
+class DeclarationsTest : public MessagesTest {
+ protected:
+  void SetUp() override {
+    MessagesTest::SetUp();
+    InitSharedState();  // the marker objects
+  }
+};
+
+TEST_F(DeclarationsTest, GlobalAndLocalScopes) {
+  std::vector<TStringList> decl(5);
+  decl[0].Add("a", FalseMarkerList);
+  decl[0].Add("b", TrueMarkerList);
+  decl[2].Add("c", FalseCell);
+  decl[3].Add("d", TrueMarkerList);
+  decl[4].Add("e", FalseMarkerList);
+  decl[4].Add("f", nullptr);
+  ListDeclarations(decl);
+  const std::string expected =
+      "\r\n"
+      "    ГЛОБАЛЬНЫЕ ИДЕНТИФИКАТОРЫ\r\n"
+      "    =========================\r\n"
+      ">   Системные & Авторские   <\r\n"
+      "\r\n"
+      "glb: sysvar0 = glb: a\r\n"
+      "glb: syslist1 = glb: b\r\n"
+      "\r\n"
+      "    ЛОКАЛЬНЫЕ ИДЕНТИФИКАТОРЫ\r\n"
+      "    ========================\r\n"
+      ">   Системные & Авторские   <\r\n"
+      "\r\n"
+      "loc_||: sysvar2 = loc_||: c\r\n"
+      "loc_|1|: syslist2 = loc_|1|: d\r\n"
+      "loc_|2|: sysvar2 = loc_|2|: e\r\n"
+      "loc_|2|: syslist3 = loc_|2|: f\r\n";
+  EXPECT_EQ(Bytes("_declf.txt"), expected);
+  EXPECT_EQ(DeclaredIdentifiers.Text(), expected);
+}
+
+TEST_F(DeclarationsTest, OnlyGlobalsOrOnlyLocals) {
+  std::vector<TStringList> decl(2);
+  decl[0].Add("x", FalseMarkerList);
+  ListDeclarations(decl);
+  EXPECT_EQ(Bytes("_declf.txt"),
+            "\r\n    ГЛОБАЛЬНЫЕ ИДЕНТИФИКАТОРЫ\r\n    =========================\r\n"
+            ">   Системные & Авторские   <\r\n\r\nglb: sysvar0 = glb: x\r\n");
+
+  // The file is rewritten whole; locals without globals count from 0.
+  std::vector<TStringList> locals(2);
+  locals[1].Add("y", FalseMarkerList);
+  ListDeclarations(locals);
+  EXPECT_EQ(Bytes("_declf.txt"),
+            "\r\n    ЛОКАЛЬНЫЕ ИДЕНТИФИКАТОРЫ\r\n    ========================\r\n"
+            ">   Системные & Авторские   <\r\n\r\nloc: sysvar0 = loc: y\r\n");
+
+  ListDeclarations(std::vector<TStringList>{});
+  EXPECT_EQ(Bytes("_declf.txt"), "");
+  // A null list leaves everything as it was.
+  Put("_declf.txt", "kept");
+  ListDeclarations(static_cast<const std::vector<TStringList>*>(nullptr));
+  EXPECT_EQ(Bytes("_declf.txt"), "kept");
+}
+
+TEST_F(DeclarationsTest, HeadingsAreTranslated) {
+  InterfaceGlossary.Add("    ГЛОБАЛЬНЫЕ ИДЕНТИФИКАТОРЫ=    GLOBAL IDENTIFIERS");
+  InterfaceGlossary.Add(">   Системные & Авторские   <=>   System & User   <");
+  InterfaceLang = "EN";
+  std::vector<TStringList> decl(1);
+  decl[0].Add("x", TrueMarkerList);
+  ListDeclarations(decl);
+  EXPECT_EQ(Bytes("_declf.txt"),
+            "\r\n    GLOBAL IDENTIFIERS\r\n    =========================\r\n"
+            ">   System & User   <\r\n\r\nglb: syslist0 = glb: x\r\n");
+}
+
+}  // namespace
