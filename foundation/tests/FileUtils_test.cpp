@@ -11,6 +11,7 @@
 
 #include "TempTree.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
 #include "pageblock/EditRec.h"
@@ -296,6 +297,13 @@ TEST_F(TreeWalkTest, DeleteStopDeepInTheTreeReachesTheTop) {
 TEST_F(TreeWalkTest, DeleteReportsAFolderItCannotEnter) {
   EXPECT_TRUE(DeleteFilesInTree(tree("missing"), "*", 0, false));
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Нет доступа к каталогу\r\n(ioerr: 2 )\r\n" + tree("missing/")});
+}
+
+TEST_F(TreeWalkTest, MessagesFollowTheInterfaceLanguage) {
+  InterfaceLang = "EN";
+  InterfaceGlossary.Add("Нет доступа к каталогу=No access to the folder");
+  EXPECT_TRUE(DeleteFilesInTree(tree("missing"), "*", 0, false));
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"No access to the folder\r\n(ioerr: 2 )\r\n" + tree("missing/")});
 }
 
 TEST_F(TreeWalkTest, DeleteFailureDeepInTheTreeReachesTheTop) {
