@@ -595,7 +595,9 @@ unsigned FileAttrOf(const std::string& fileName) {
     a |= AttrSysFile;
   std::string name = p.filename().string();
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") a |= AttrHidden;
-  if (::access(p.c_str(), W_OK) != 0 && errno != ENOENT) a |= AttrReadOnly;
+  // Read-only is a property of the entry, whoever asks: its owner may not write it.
+  fs::file_status target = fs::is_symlink(st) ? fs::status(p, ec) : st;
+  if (!ec && (target.permissions() & fs::perms::owner_write) == fs::perms::none) a |= AttrReadOnly;
   return a;
 }
 

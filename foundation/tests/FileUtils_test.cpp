@@ -192,10 +192,9 @@ TEST_F(FileOpsTest, FileSizeAndAttributes) {
   EXPECT_TRUE(HasFileAttr(tree("*.txt"), AttrArchive));
   EXPECT_FALSE(HasFileAttr(tree("*.doc"), AttrArchive));
   EXPECT_FALSE(HasFileAttr(tree("none.txt"), 0xFFFF));
-  if (!RunningAsRoot()) {
-    ::chmod(tree("a.txt").c_str(), 0444);
-    EXPECT_TRUE(HasFileAttr(tree("a.txt"), AttrReadOnly));
-  }
+  EXPECT_FALSE(HasFileAttr(tree("a.txt"), AttrReadOnly));
+  ::chmod(tree("a.txt").c_str(), 0444);
+  EXPECT_TRUE(HasFileAttr(tree("a.txt"), AttrReadOnly));
 }
 
 TEST_F(FileOpsTest, ClipboardRoundTrip) {
