@@ -10,13 +10,6 @@ std::string NotYetSupportedText(const std::string& what) {
 }
 
 namespace {
-bool NotYet(const std::string& what) {
-  ShowMsg(NotYetSupportedText(what), 2);
-  return false;
-}
-}  // namespace
-
-namespace {
 // A declared value that refers to archive cells is expanded first.
 bool ExpandCellRefs(std::string& value) {
   if (value.rfind("{{", 0) != 0 || value.find("}}") == std::string::npos) return true;
@@ -50,11 +43,6 @@ bool DeclareSysListValue(int slot, const std::string& value) {
 }
 
 void ListTableDeclarations() {}
-
-bool RunGroupExpression(TReplaceBuild&, int, const std::string& spec, std::string& error) {
-  error = ctxtext::Tr("Неверная структура в контексте замены:") + "\r\n" + spec;
-  return NotYet("#[" + spec + "]");
-}
 
 bool SubstituteListLineRef(std::string& text) {
   std::string out;
