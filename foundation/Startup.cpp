@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLockFile>
 #include <QPointer>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -203,11 +204,18 @@ void ShowSplash() {
 }
 
 // Tests of the whole program set KORVIX_TEST_QUIT_MS: after that time the program prints its
-// visible windows (with the page block's visible tabs) to standard output and ends its loop.
+// visible windows (with the page block's visible tabs) to standard output and ends its loop;
+// scripts/screenshot-menu uses it with KORVIX_SCREENSHOT.
 void ArmTestQuit() {
   const int ms = EnvInt("KORVIX_TEST_QUIT_MS", -1);
   if (ms < 0) return;
   QTimer::singleShot(ms, qApp, [] {
+    // KORVIX_SCREENSHOT names a PNG file that receives a picture of the whole screen.
+    if (const char* shot = std::getenv("KORVIX_SCREENSHOT"); shot && *shot) {
+      QScreen* screen = QGuiApplication::primaryScreen();
+      if (!screen || !screen->grabWindow(0).save(QString::fromLocal8Bit(shot), "PNG"))
+        std::fprintf(stderr, "korvix: no screen picture written to %s\n", shot);
+    }
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (!w->isVisible()) continue;
       std::string line = "window " + w->objectName().toStdString();

@@ -168,6 +168,20 @@ TEST_F(KorvixStart, StoredConfigurationIsUsedWithoutAWord) {
   EXPECT_TRUE(r.log.contains(kMsgC)) << r.log.toStdString();
 }
 
+TEST_F(KorvixStart, SplashShowsForThreeSeconds) {
+  QProcess p;
+  QProcessEnvironment env = Env(Home(), 100);
+  env.remove(QStringLiteral("KORVIX_SPLASH_MS"));
+  p.setProcessEnvironment(env);
+  QElapsedTimer t;
+  t.start();
+  p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ED")});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  RunResult r = Finish(p);
+  EXPECT_GE(t.elapsed(), 3000);
+  EXPECT_EQ(r.out.toStdString(), "window TFormShowFile2\n");
+}
+
 TEST_F(KorvixStart, SecondInstanceEndsSilently) {
   QProcess first;
   Start(first, {QStringLiteral("ALL")}, 8000);

@@ -83,6 +83,15 @@ TEST_F(StartMenu, ControlsAndRussianTexts) {
   EXPECT_TRUE(TestUi().records.empty());
 }
 
+TEST_F(StartMenu, ScaledByAFifthWhenWindowsAreEnlarged) {
+  ScaleWindows = true;
+  TFormMenu* m = GetFormMenu();
+  ScaleWindows = false;
+  EXPECT_EQ(m->size(), QSize(506, 588));
+  EXPECT_EQ(m->reMenu->geometry(), QRect(10, 362, 487, 216));
+  EXPECT_EQ(m->bbRun1->width(), 324);
+}
+
 TEST_F(StartMenu, LanguageButtonsWriteOptionsAndSwitchTheDescription) {
   TFormMenu* m = GetFormMenu();
   EXPECT_TRUE(m->sbRus->isChecked());

@@ -209,6 +209,13 @@ TEST_F(OptionsWindow, NonNumericFieldIsRefused) {
   edit->selectAll();
   QTest::keyClicks(edit, QStringLiteral("1x2"));
   EXPECT_EQ(f->seProt->text(), QStringLiteral("12"));
+  // A value outside the range is brought into it when the typing ends.
+  QLineEdit* sizeEdit = f->seCombobox->findChild<QLineEdit*>();
+  sizeEdit->selectAll();
+  QTest::keyClicks(sizeEdit, QStringLiteral("3"));
+  QTest::keyClick(sizeEdit, Qt::Key_Return);
+  EXPECT_EQ(f->seCombobox->value(), 6);
+  EXPECT_EQ(f->seCombobox->text(), QStringLiteral("6"));
 }
 
 TEST_F(OptionsWindow, DirectoryPageKeepsMaskHistories) {
