@@ -214,7 +214,7 @@ class LineRun {
   void MakeJumpAbsolute(int i);
   void ApplySetst();
   void ResultOfFind(int i);
-  void FillDialog(int i);
+  void FillDialog(int i, int selStart, int selLength);
   int SetOutputMark();
   void StopWithIoError(int code);
   Flow ScanRows();
@@ -363,39 +363,37 @@ void LineRun::ResultOfFind(int i) {
   e_.LinePos = pos_ + 1;
   e_.LineLength = static_cast<int>(e_.OutputLine.size());
   resultSet_ = true;
-  if (EditStepView) FillDialog(i);
-  else out_ = line_;
-}
-
-void LineRun::FillDialog(int i) {
-  TEditStepFill f;
-  // The input selection.
+  // The span of the input that the step dialog marks, taken before a position change.
+  int selStart = -1, selLength = 0;
   if (e_.SpanSelection) {
-    f.InputSelStart = prevPos_ - 1;
-    f.InputSelLength = e_.MatchShift ? e_.MatchShift : pos_ - prevPos_ + 1;
-  } else if (groups_.Count() > 2) {
-    const int from = std::atoi(groups_[1].c_str());
-    const std::string& last = groups_[groups_.Count() - 1];
-    const int to = std::atoi(last.substr(last.find('|') + 1).c_str());
-    f.InputSelStart = from - 1;
-    f.InputSelLength = to - from + 1;
+    selStart = prevPos_ - 1;
+    selLength = e_.MatchShift ? e_.MatchShift : pos_ - prevPos_ + 1;
   } else if (groups_.Count() > 0) {
     const std::string& last = groups_[groups_.Count() - 1];
-    const int from = std::atoi(last.c_str());
+    const int from = std::atoi((groups_.Count() > 2 ? groups_[1] : last).c_str());
     const int to = std::atoi(last.substr(last.find('|') + 1).c_str());
-    f.InputSelStart = from - 1;
-    f.InputSelLength = to - from + 1;
+    selStart = from - 1;
+    selLength = to - from + 1;
   }
+  // A pending setst applies to every find, whatever window the run has.
   if (SetstPending) {
     ApplySetst();
     SetstPending = false;
   }
+  if (EditStepView) FillDialog(i, selStart, selLength);
+  else out_ = line_;
+}
+
+void LineRun::FillDialog(int i, int selStart, int selLength) {
+  TEditStepFill f;
+  f.InputSelStart = selStart;
+  f.InputSelLength = selLength;
   if (e_.StepMode != StepStart && e_.StepMode != StepReplaceOnce && e_.StepMode != StepSkipOnce) {
     EditStepView->ShowQuiet();
     out_ = line_;
     return;
   }
-  f.ArchiveNote = ArchiveCellTarget;
+  if (ArchiveCellTarget) f.StatusPrefix = ctxtext::Tr("Контекст записан в архив; ");
   const TStringList* parts = e_.CurrentFileParts.get();
   auto part = [&](int k) { return parts && parts->Count() > k ? (*parts)[k] : std::string(); };
   f.Directory = ctxtext::Lower(part(0));

@@ -77,7 +77,7 @@ bool ApplyContextsToLine(const TSearchPatList& searchList, const TReplacePatList
 
 // ---- The run-step dialog as the interpreter fills it ----
 struct TEditStepFill {
-  bool ArchiveNote = false;     // "Контекст записан в архив; " goes in front of the status panel
+  std::string StatusPrefix;     // goes in front of the status panel's text (empty: none)
   std::string Directory;        // lower case
   std::string FileName;         // lower case
   std::string LineText;         // third item of the position info

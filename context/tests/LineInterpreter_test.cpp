@@ -25,7 +25,7 @@ using Lines = std::vector<std::string>;
 // The compiled table with the real matcher and conditions, and a builder that stands in for the
 // block functions a table of this kind calls: a replacement text is a literal that replaces the
 // whole match, with commands in braces taken out of it first:
-//   {setcn:T} {setst:V}  the block function's jump and position change
+//   {setcn:T} {setst:V}  the block function's jump and position change ("@#" for "#")
 //   {reted:N}            call group N, restoring the edit block on return (output held in
 //                        memory, so the lines are read again before the group runs)
 //   {note:X}             X is noted in Notes (the row ran)
@@ -55,7 +55,7 @@ class ScriptedTable : public TLineTable {
         SetcnShift = arg;
       } else if (name == "setst") {
         SetstPending = true;
-        SetstValue = arg;
+        SetstValue = arg[0] == '@' ? arg.substr(1) : arg;
       } else if (name == "note") {
         Notes.push_back(arg);
       } else if (name == "reted") {
@@ -282,6 +282,43 @@ TEST_F(LineInterpreterTest, RelativeTargetsOfTheJumpCell) {
   }
 }
 
+TEST_F(LineInterpreterTest, PositionChangeOfSetst) {
+  const struct {
+    const char* replace;
+    int linePos;  // where the search goes on in "пёс кот"
+  } cases[] = {{"пёс", 4}, {"{setst:+0}пёс", 8}, {"{setst:-0}пёс", 1}, {"{setst:5}пёс", 5},
+               {"{setst:+1}пёс", 5}, {"{setst:@#}пёс", 4}};
+  for (const auto& c : cases) {
+    Compile({{"кот", c.replace}});
+    ScriptedTable table;
+    ResetEditFileState();
+    EDR->InputLine = "кот кот";
+    EDR->LinePos = 1;
+    std::string out;
+    ASSERT_TRUE(ApplyLineTable(table, out, false)) << c.replace;
+    EXPECT_EQ(out, "пёс кот") << c.replace;
+    EXPECT_EQ(EDR->LinePos, c.linePos) << c.replace;
+    EXPECT_FALSE(SetstPending);
+    FreeContextLists(SearchPatList, ReplacePatList);
+  }
+  // "0" puts back the line from before the match, and the next row is tried in its place.
+  Compile({{"кот", "{setst:0}пёс"}, {"кот", "КОТ"}});
+  ScriptedTable table;
+  EXPECT_EQ(Drive(table, {"кот и кот"}), (Lines{"КОТ и КОТ"}));
+}
+
+TEST_F(LineInterpreterTest, FalseConditionOnTheLastBlockRowStillEndsTheStep) {
+  Compile({{"|1|%%НАЧАЛО", ""}, {"|1|$$КОНЕЦ", ""}, {"|1|%$", "{note:первый}"}, {"|1[fline=9]|%$", "{note:второй}"}});
+  ScriptedTable table;
+  std::vector<int> rowAfter;
+  Drive(table, {"НАЧАЛО", "КОНЕЦ", "после"}, [&](int) { rowAfter.push_back(EDR->RowIndex); });
+  // The first block row ran; the second's condition failed, which counts as the find of the
+  // step, so the scan of line 3 ended there.
+  EXPECT_EQ(table.Notes, (Lines{"первый"}));
+  EXPECT_EQ(finds, (std::vector<int>{0, 1, 1, 1}));
+  EXPECT_FALSE(EDR->GroupOpen);
+}
+
 TEST_F(LineInterpreterTest, CalledGroupRunsAndReturnsToTheRowAfterTheCall) {
   HoldOutputLines = true;
   Compile({{"|1|%%НАЧАЛО", ""},
@@ -404,6 +441,14 @@ TEST_F(LineInterpreterTest, RunStepDialogIsFilledThroughItsView) {
   EXPECT_EQ(f.InputSelStart, 4);
   EXPECT_EQ(f.InputSelLength, 3);
   EXPECT_EQ(out, "мой пёс & co");
+  EXPECT_EQ(f.StatusPrefix, "");
+  // A replacement that wrote into an archive cell says so in the status panel.
+  ArchiveCellTarget = true;
+  EDR->InputLine = "кот";
+  EDR->LinePos = 1;
+  ASSERT_TRUE(ApplyLineTable(table, out, false));
+  ASSERT_EQ(view.found.size(), 2u);
+  EXPECT_EQ(view.found[1].StatusPrefix, "Контекст записан в архив; ");
   // Any other step mode only quiets the dialog.
   EDR->StepMode = StepReplaceFile;
   EDR->InputLine = "кот";
