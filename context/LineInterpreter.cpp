@@ -21,7 +21,6 @@
 
 std::string SetcnShift;
 bool SetcnReturn = false;
-bool SetstPending = false;
 std::string SetstValue;
 std::string SetlnValue;
 bool LineRestored = false;

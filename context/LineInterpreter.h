@@ -18,12 +18,11 @@
 #include "foundation/StringList.h"
 
 // ---- Shared cells of the line interpreter ----
-// (SetcnPending, CurrentGroupHeader, LineEndsCRLF, CurrentGroupCount, BlockStartLine and
+// (SetcnPending, SetstPending, CurrentGroupHeader, LineEndsCRLF, CurrentGroupCount, BlockStartLine and
 // BoundaryOutputWritten are declared with the context language's other cells; TrueConditionNumber
 // with the row conditions.)
 extern std::string SetcnShift;        // target of a pending jump: 1-based row, or "+n", "-n", "0"
 extern bool SetcnReturn;              // the pending setcn was given the mode "return"
-extern bool SetstPending;             // a position change of setst is pending
 extern std::string SetstValue;        // ... and its argument
 extern std::string SetlnValue;        // argument of the last setln
 extern bool LineRestored;             // a block function read the current line back into the record

@@ -61,6 +61,19 @@ bool EntryName(const fs::path& entry, const std::string& cpFolder, std::string& 
   return false;
 }
 
+// Whether an entry met in a walk is a folder of its own (never a link to one). An entry whose
+// kind cannot be read is reported as a folder the walk cannot enter.
+bool EntryIsDir(const fs::path& e, const std::string& cpEntry, bool& failed) {
+  std::error_code ec;
+  fs::file_status st = fs::symlink_status(e, ec);
+  if (ec) {
+    ReportNoAccess(cpEntry, ec);
+    failed = true;
+    return false;
+  }
+  return fs::is_directory(st);
+}
+
 bool IsRealDir(const fs::path& p) {
   std::error_code ec;
   return fs::is_directory(fs::symlink_status(p, ec));
@@ -93,7 +106,13 @@ Walk DeleteWalk(const fs::path& dir, const std::string& cpDir, const std::string
     if (CheckRunStop()) return Walk::Stopped;
     std::string name;
     if (!EntryName(e, cpDir, name)) continue;
-    if (IsRealDir(e)) {
+    bool failed = false;
+    bool isDir = EntryIsDir(e, cpDir + name, failed);
+    if (failed) {
+      result = Worse(result, Walk::Failed);
+      continue;
+    }
+    if (isDir) {
       // Level 1 deletes in the given folder only: there is nothing to do further down.
       if (level == 1) continue;
       Walk sub = DeleteWalk(e, cpDir + name + "/", masks, level, trash);
@@ -178,7 +197,13 @@ Walk CopyWalk(const fs::path& src, const std::string& cpSrc, const fs::path& tgt
     if (CheckRunStop()) return Walk::Stopped;
     std::string name;
     if (!EntryName(e, cpSrc, name)) continue;
-    if (IsRealDir(e)) {
+    bool failed = false;
+    bool isDir = EntryIsDir(e, cpSrc + name, failed);
+    if (failed) {
+      result = Worse(result, Walk::Failed);
+      continue;
+    }
+    if (isDir) {
       fs::path subTgt = tgt;
       std::string cpSubTgt = cpTgt;
       if (job.keepStructure) {
@@ -221,9 +246,13 @@ Walk StructureWalk(const fs::path& src, const std::string& cpSrc, const fs::path
   Walk result = Walk::Ok;
   for (const fs::path& e : entries) {
     if (CheckRunStop()) return Walk::Stopped;
-    if (!IsRealDir(e)) continue;
     std::string name;
     if (!EntryName(e, cpSrc, name)) continue;
+    bool failed = false;
+    if (!EntryIsDir(e, cpSrc + name, failed)) {
+      if (failed) result = Worse(result, Walk::Failed);
+      continue;
+    }
     fs::path sub = tgt / e.filename();
     if (!fs::is_directory(sub, ec)) {
       fs::create_directories(sub, ec);
