@@ -30,7 +30,5 @@ struct TContextServices {
   // The declared conditions and the header of the row being parsed (compiler).
   std::function<const std::vector<TStringList>*()> DeclaredConditions;
   std::function<std::string()> ParsingRowHeader;
-  // The entry counter of the open group (1 when it has none yet).
-  std::function<int()> OpenGroupEntryCount;
 };
 extern TContextServices ContextServices;

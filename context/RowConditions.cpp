@@ -1,5 +1,8 @@
 #include "context/RowConditions.h"
+#include "context/ContextLists.h"
 #include "context/ContextServices.h"
+#include "context/ContextState.h"
+#include "context/LineRanges.h"
 
 #include <filesystem>
 
@@ -317,12 +320,41 @@ bool StoreIteration(const std::string& target, int value, const std::string& ope
       return true;
     }
   } else if (ParseArchiveRefExact(target, n) && n >= 1) {
-    while (ArchiveCells.Count() < n) ArchiveCells.Add("");
+    EnsureArchiveCells(n);
     ArchiveCells[n - 1] = std::to_string(value);
     return true;
   }
   return OperandFailed(operand);
 }
+
+// The entry counter of the open group; 1 when the group has no counter yet.
+long long OpenGroupEntryCount() {
+  const int n = GetHeaderNumber(CurrentGroupHeader);
+  if (!EDR || n < 0 || n >= static_cast<int>(EDR->ContextCounters.size())) return 1;
+  return EDR->ContextCounters[static_cast<size_t>(n)];
+}
+
+// While the operands are built, the block functions and substitutions they call see this
+// evaluation's group list and line, and no position.
+class BuildRefsScope {
+ public:
+  BuildRefsScope(const TStringList* groups, const std::string& line)
+      : groups_(BuildGroupList), line_(BuildLineRef), position_(BuildPositionRef) {
+    BuildGroupList = groups;
+    BuildLineRef = &line;
+    BuildPositionRef = nullptr;
+  }
+  ~BuildRefsScope() {
+    BuildGroupList = groups_;
+    BuildLineRef = line_;
+    BuildPositionRef = position_;
+  }
+
+ private:
+  const TStringList* groups_;
+  const std::string* line_;
+  int* position_;
+};
 
 struct PartResult {
   bool holds = false;
@@ -371,7 +403,7 @@ PartResult EvalPart(const std::string& op, const std::string& leftRaw, const std
   }
   if (key == "block" || key == "fline") {
     long long value = 0;
-    if (key == "block") value = ContextServices.OpenGroupEntryCount ? ContextServices.OpenGroupEntryCount() : 1;
+    if (key == "block") value = OpenGroupEntryCount();
     else value = EDR ? EDR->LineNumber : 0;
     if (!CompareBounds(op, right.text, value, key == "fline", res.holds)) {
       ShowEvalError(right.text);
@@ -413,9 +445,12 @@ PartResult EvalPart(const std::string& op, const std::string& leftRaw, const std
     oneOf = true;
   }
   SideValues lv, rv;
-  if (!BuildValues(l, groups, line, lv) || !BuildValues(right, groups, line, rv)) {
-    res.failed = true;
-    return res;
+  {
+    BuildRefsScope refs(groups, line);
+    if (!BuildValues(l, groups, line, lv) || !BuildValues(right, groups, line, rv)) {
+      res.failed = true;
+      return res;
+    }
   }
   res.leftTarget = !lv.target.empty();
   res.rightTarget = !rv.target.empty();
@@ -606,6 +641,21 @@ bool ResolveContextRef(const std::string& ref, std::string& out) {
       ContextServices.DeclaredConditions ? ContextServices.DeclaredConditions() : nullptr;
   const std::string header = ContextServices.ParsingRowHeader ? ContextServices.ParsingRowHeader() : "";
   return ResolveConditionRef(ref, declared ? *declared : NoDeclarations(), header, out);
+}
+
+bool TestInlineCondition(const std::string& condition, bool& held) {
+  held = false;
+  if (!EDR) return true;
+  const size_t keep = EDR->RowConditions.size();
+  bool failed = !ParseContextCondition(static_cast<int>(keep), condition);
+  if (!failed) {
+    int number = 0;
+    const std::string line = EDR->InputLine;
+    held = EvalCondition(*EDR->RowConditions[keep], nullptr, line, number);
+    failed = ConditionFailed;
+  }
+  EDR->RowConditions.erase(EDR->RowConditions.begin() + static_cast<long>(keep), EDR->RowConditions.end());
+  return failed;
 }
 
 bool EvalContextCondition(const TStringList* groups, const std::string& line, int k, int& number) {

@@ -50,6 +50,11 @@ bool ResolveContextRef(const std::string& ref, std::string& out);
 // whether it holds; number receives TrueConditionNumber (0 when none held).
 bool EvalContextCondition(const TStringList* groups, const std::string& line, int k, int& number);
 
+// The condition of a "cond"/"condl" operator, tested on a temporary entry against the run
+// record's current input line. True on error (a condition that does not parse, a failed
+// operand); held receives the outcome.
+bool TestInlineCondition(const std::string& condition, bool& held);
+
 // The parse and the evaluation of one record, for callers that keep their own (and for tests).
 // declared: the numbered conditions by scope (0 global, 1 rows without header, N + 2 header N);
 // rowHeader: the header of the row being parsed ("|3|", "" for none).

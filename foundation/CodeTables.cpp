@@ -8,6 +8,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/StringList.h"
+#include "foundation/Translate.h"
 
 namespace {
 
@@ -298,12 +299,12 @@ TableFileStatus ParseCodeTableLines(const std::vector<std::string>& lines, TCode
 TableFileStatus LoadCodeTableFile(const std::string& fileName, TCodeTableFile& table) {
   std::string bytes;
   if (!ReadWholeFile(ProgramFile(fileName), bytes)) {
-    ShowMsg(std::string("Нет таблицы перекодировки") + "\r\n" + fileName, 2);
+    ShowMsg(TranslateStr("Нет таблицы перекодировки") + "\r\n" + fileName, 2);
     return TableFileStatus::Missing;
   }
   int badLine = 0;
   if (ParseCodeTableLines(SplitLines(bytes), table, badLine) != TableFileStatus::Ok) {
-    ShowMsg(std::string("Ошибка в таблице перекодировки") + "\r\n" + fileName + ": " + std::to_string(badLine), 2);
+    ShowMsg(TranslateStr("Ошибка в таблице перекодировки") + "\r\n" + fileName + ": " + std::to_string(badLine), 2);
     return TableFileStatus::Malformed;
   }
   return TableFileStatus::Ok;

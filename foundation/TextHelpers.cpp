@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/Regional.h"
+#include "foundation/Translate.h"
 
 namespace {
 
@@ -311,7 +312,7 @@ int DayOfYear(const QDate& date) { return date.dayOfYear(); }
 
 std::string DateOrderHint() {
   const std::string sep(1, Regional::DateSeparator);
-  return std::string("день") + sep + "месяц" + sep + "год";
+  return TranslateStr("день") + sep + TranslateStr("месяц") + sep + TranslateStr("год");
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "context/LangText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
+#include "context/ContextState.h"
 #include "context/RowConditions.h"
 #include "context/ContextServices.h"
 #include "foundation/FileIO.h"
@@ -21,7 +22,6 @@ namespace {
 // items one per line.
 struct FakeStages {
   std::map<int, std::string> sysvars;
-  int entryCount = 1;
 
   static std::string Group(const TStringList* groups, const std::string& line, int n) {
     if (!groups) return {};
@@ -66,7 +66,6 @@ struct FakeStages {
       return true;
     };
     ContextServices.SetSysVar = [this](int n, const std::string& v) { sysvars[n] = v; };
-    ContextServices.OpenGroupEntryCount = [this] { return entryCount; };
   }
 };
 
@@ -79,6 +78,7 @@ class RowConditions : public ::testing::Test {
   }
   void TearDown() override {
     ContextServices = {};
+    ResetContextStateForTests();
     FreeEditRec();
   }
 
@@ -247,9 +247,11 @@ TEST_F(RowConditions, LinesGroupEntriesFilesAndBlockStatuses) {
     EXPECT_EQ(Eval("fline<>1") == 1, line != 1) << line;
     EXPECT_EQ(Eval("fline<3") == 1, line < 3) << line;
   }
-  stages.entryCount = 1;
+  CurrentGroupHeader = "|2|";
+  EXPECT_EQ(Eval("block=1"), 1);  // no counter yet
+  EDR->ContextCounters = {0, 0, 1};
   EXPECT_EQ(Eval("block=1"), 1);
-  stages.entryCount = 2;
+  EDR->ContextCounters = {0, 0, 2};
   EXPECT_EQ(Eval("block=1"), -1);
   EXPECT_EQ(CondValueLeft, "1");
   EXPECT_EQ(Eval("block>1"), 1);
@@ -295,6 +297,34 @@ TEST_F(RowConditions, OperandErrorsStopTheRun) {
     EXPECT_TRUE(EDR->StopRequested) << bad;
   }
   EXPECT_EQ(TestUi().Texts("message").size(), 3u);
+}
+
+TEST_F(RowConditions, InlineConditionsUseATemporaryEntry) {
+  ASSERT_TRUE(ParseContextCondition(0, "a=b"));
+  EDR->InputLine = "line";
+  bool held = false;
+  EXPECT_FALSE(TestInlineCondition("x=y::else", held));
+  EXPECT_TRUE(held);
+  EXPECT_EQ(EDR->RowConditions.size(), 1u);
+  EXPECT_FALSE(TestInlineCondition("x=y", held));
+  EXPECT_FALSE(held);
+  EXPECT_TRUE(TestInlineCondition("nonsense", held));
+  EXPECT_TRUE(TestInlineCondition("!x=1", held));
+  EXPECT_EQ(EDR->RowConditions.size(), 1u);
+}
+
+TEST_F(RowConditions, OperandsSeeTheEvaluationsGroupsAndLine) {
+  TStringList groups;
+  std::string seen;
+  ContextServices.SubstituteAndEvaluate = [&](const TStringList*, const std::string&, const std::string& text,
+                                              std::string& value) {
+    if (BuildLineRef) seen = *BuildLineRef + (BuildGroupList == &groups ? "+groups" : "");
+    value = text;
+    return false;
+  };
+  EXPECT_EQ(Eval("a=a", "the line", &groups), 1);
+  EXPECT_EQ(seen, "the line+groups");
+  EXPECT_EQ(BuildLineRef, nullptr);
 }
 
 TEST_F(RowConditions, RunRecordEntries) {

@@ -7,6 +7,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
 
@@ -208,6 +209,12 @@ TEST(CodeTableFile, MissingTableIsReportedOnceAndNothingIsRecoded) {
   ASSERT_EQ(TestUi().records.size(), 1u);
   EXPECT_EQ(TestUi().records[0].kind, 2);
   EXPECT_EQ(TestUi().records[0].text, "Нет таблицы перекодировки\r\n_none.tab");
+
+  InterfaceGlossary.Add("Нет таблицы перекодировки=No code table");
+  InterfaceLang = "EN";
+  TestUi().Clear();
+  RecodeByTableFile("x", "_none.tab");
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"No code table\r\n_none.tab"});
 }
 
 TEST(CodeTableFile, MalformedTablesRecodeNothing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 
 TEST(TextHelpers, CharacterClasses) {
@@ -193,6 +194,9 @@ TEST(TextHelpers, Dates) {
   EXPECT_EQ(DayOfYear(QDate(2024, 12, 31)), 366);
   EXPECT_EQ(DayOfYear(QDate(2100, 3, 1)), 60);
   EXPECT_EQ(DateOrderHint(), "день.месяц.год");
+  for (const char* l : {"день=day", "месяц=month", "год=year"}) InterfaceGlossary.Add(l);
+  InterfaceLang = "EN";
+  EXPECT_EQ(DateOrderHint(), "day.month.year");
 }
 
 TEST(TextHelpers, HexViewColumns) {

@@ -1,0 +1,943 @@
+#include "foundation/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/FileIO.h"
+#include "foundation/FileOpsText.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/RunStop.h"
+#include "foundation/ShellFileOperation.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/UiPort.h"
+
+namespace fs = std::filesystem;
+using fileops::Tr;
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+// How a walk of one folder ended: a failure deep in the tree or a stop is carried to the top.
+enum class Walk { Ok, Failed, Stopped };
+
+Walk Worse(Walk a, Walk b) { return a > b ? a : b; }
+
+std::string IoErrText(const std::error_code& ec, const std::string& path) {
+  return "(ioerr: " + std::to_string(IoResultCode(ec.value(), path)) + " )";
+}
+
+void ReportNoAccess(const std::string& folder, const std::error_code& ec) {
+  ShowMsg(Tr("Нет доступа к каталогу") + kCrLf + IoErrText(ec, folder) + kCrLf + folder, 2);
+}
+
+void ReportCannotCreate(const std::string& folder, const std::error_code& ec) {
+  ShowMsg(Tr("Не удалось создать каталог") + kCrLf + IoErrText(ec, folder) + kCrLf + folder, 2);
+}
+
+void ReportTargetInsideSource(const std::string& target) {
+  ShowMsg(Tr("Каталог назначения лежит внутри исходного каталога") + kCrLf + target, 2);
+}
+
+// The Windows-1251 name of a folder entry; a name the code page cannot hold is reported and
+// the entry is passed over.
+bool EntryName(const fs::path& entry, const std::string& cpFolder, std::string& name) {
+  if (FromFsPath(entry.filename(), name)) return true;
+  ShowMsg(Tr("Имя не представимо в кодировке Windows-1251, пропущено") + kCrLf + cpFolder, 1);
+  return false;
+}
+
+bool IsRealDir(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(fs::symlink_status(p, ec));
+}
+
+// A regular file, possibly through a link; links to folders, fifos and devices are not files.
+bool IsPlainFile(const fs::path& p) {
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(p, ec))) return false;
+  return fs::is_regular_file(fs::status(p, ec));
+}
+
+fs::path Resolved(const fs::path& p) {
+  std::error_code ec;
+  fs::path r = fs::weakly_canonical(fs::absolute(p, ec), ec);
+  return ec ? p.lexically_normal() : r;
+}
+
+// ---- DeleteFilesInTree ----
+
+Walk DeleteWalk(const fs::path& dir, const std::string& cpDir, const std::string& masks, int level, bool trash) {
+  std::vector<fs::path> entries;
+  std::error_code ec;
+  if (!ListFolder(dir, entries, ec)) {
+    ReportNoAccess(cpDir, ec);
+    return Walk::Failed;
+  }
+  Walk result = Walk::Ok;
+  for (const fs::path& e : entries) {
+    if (CheckRunStop()) return Walk::Stopped;
+    std::string name;
+    if (!EntryName(e, cpDir, name)) continue;
+    if (IsRealDir(e)) {
+      // Level 1 deletes in the given folder only: there is nothing to do further down.
+      if (level == 1) continue;
+      Walk sub = DeleteWalk(e, cpDir + name + "/", masks, level, trash);
+      if (sub == Walk::Stopped) return sub;
+      result = Worse(result, sub);
+      if (level == 0) fs::remove(e, ec);  // a folder that is not empty stays, without a message
+    } else if (MatchesMaskList(name, masks)) {
+      std::string full = cpDir + name;
+      std::string list = full + '\0';
+      bool ok = ShellFileOperation(ShellDelete, list, list, false, trash);
+      if (RunStopRequested()) return Walk::Stopped;
+      if (!ok) {
+        ShowMsg(Tr("Не удалось удалить файл") + kCrLf + full, 2);
+        result = Worse(result, Walk::Failed);
+      }
+    }
+  }
+  return result;
+}
+
+// ---- CopyDirTree ----
+
+struct CopyJob {
+  std::string mask;
+  bool askOverwrite;
+  bool keepStructure;
+};
+
+bool TimesDiffer(const fs::path& a, const fs::path& b) {
+  std::error_code e1, e2;
+  auto ta = fs::last_write_time(a, e1);
+  auto tb = fs::last_write_time(b, e2);
+  return e1 || e2 || ta != tb;
+}
+
+enum class Pass { Done, Cancelled, Stopped };
+
+// The file pass of one folder: every matching file is copied into the target.
+Pass CopyFilesOfFolder(const std::vector<fs::path>& entries, const std::string& cpSrc, const fs::path& tgt,
+                       const CopyJob& job, bool& failed) {
+  bool all = false;
+  for (const fs::path& e : entries) {
+    if (!IsPlainFile(e)) continue;
+    std::string name;
+    if (!FromFsPath(e.filename(), name)) continue;  // reported by the walk
+    if (!MatchesMaskList(name, job.mask)) continue;
+    if (CheckRunStop()) return Pass::Stopped;
+    std::string src = cpSrc + name;
+    fs::path dst = tgt / e.filename();
+    std::error_code ec;
+    if (job.askOverwrite && !all && fs::exists(dst, ec) && TimesDiffer(e, dst)) {
+      std::string q = Tr("Файл ") + fileops::LowerRu(ShortenPath(src, 21)) + kCrLf + Tr("уже существует.") + " " +
+                      Tr("Продолжить?");
+      UiAnswer a = Ui().Ask(q, "Korvix", BtnYes | BtnNo | BtnCancel | BtnAll, UiAnswer::Yes);
+      if (a == UiAnswer::No) continue;
+      if (a == UiAnswer::Cancel) return Pass::Cancelled;
+      if (a == UiAnswer::All) all = true;
+    }
+    bool ok = CopyFileSafely(e, dst, ec);
+    AppendProtocolLine("Copy file: " + src + "  (RET_CODE: " + (ok ? "1" : "0") + " )");
+    if (!ok) {
+      failed = true;
+      continue;
+    }
+    if (!CopyFileAttributes(e, dst, ec)) AppendProtocolLine(Tr("Ошибка чтения/записи атрибутов файла ") + kCrLf + src);
+  }
+  return Pass::Done;
+}
+
+Walk CopyWalk(const fs::path& src, const std::string& cpSrc, const fs::path& tgt, const std::string& cpTgt,
+              const CopyJob& job) {
+  std::vector<fs::path> entries;
+  std::error_code ec;
+  if (!ListFolder(src, entries, ec)) {
+    ReportNoAccess(cpSrc, ec);
+    return Walk::Failed;
+  }
+  Walk result = Walk::Ok;
+  bool filesDone = false;
+  for (const fs::path& e : entries) {
+    if (CheckRunStop()) return Walk::Stopped;
+    std::string name;
+    if (!EntryName(e, cpSrc, name)) continue;
+    if (IsRealDir(e)) {
+      fs::path subTgt = tgt;
+      std::string cpSubTgt = cpTgt;
+      if (job.keepStructure) {
+        subTgt = tgt / e.filename();
+        cpSubTgt = cpTgt + name + "/";
+        if (!fs::is_directory(subTgt, ec)) {
+          fs::create_directories(subTgt, ec);
+          if (ec || !fs::is_directory(subTgt)) {
+            if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+            ReportCannotCreate(cpTgt + name, ec);
+            return Walk::Failed;
+          }
+        }
+      }
+      Walk sub = CopyWalk(e, cpSrc + name + "/", subTgt, cpSubTgt, job);
+      if (sub == Walk::Stopped) return sub;
+      result = Worse(result, sub);
+    } else if (!filesDone && IsPlainFile(e)) {
+      // The first file starts the pass that copies every file of this folder.
+      filesDone = true;
+      bool failed = false;
+      Pass p = CopyFilesOfFolder(entries, cpSrc, tgt, job, failed);
+      if (failed) result = Worse(result, Walk::Failed);
+      if (p == Pass::Stopped) return Walk::Stopped;
+      if (p == Pass::Cancelled) return result;
+    }
+  }
+  return result;
+}
+
+// ---- CopyDirStructure ----
+
+Walk StructureWalk(const fs::path& src, const std::string& cpSrc, const fs::path& tgt, const std::string& cpTgt) {
+  std::vector<fs::path> entries;
+  std::error_code ec;
+  if (!ListFolder(src, entries, ec)) {
+    ShowMsg(Tr("Не найден каталог") + kCrLf + cpSrc, 2);
+    return Walk::Failed;
+  }
+  Walk result = Walk::Ok;
+  for (const fs::path& e : entries) {
+    if (CheckRunStop()) return Walk::Stopped;
+    if (!IsRealDir(e)) continue;
+    std::string name;
+    if (!EntryName(e, cpSrc, name)) continue;
+    fs::path sub = tgt / e.filename();
+    if (!fs::is_directory(sub, ec)) {
+      fs::create_directories(sub, ec);
+      if (ec || !fs::is_directory(sub)) {
+        ShowMsg(Tr("Не удалось создать каталог") + kCrLf + cpTgt + name + "/", 2);
+        result = Worse(result, Walk::Failed);
+        continue;
+      }
+    }
+    Walk w = StructureWalk(e, cpSrc + name + "/", sub, cpTgt + name + "/");
+    if (w == Walk::Stopped) return w;
+    result = Worse(result, w);
+  }
+  return result;
+}
+
+// ---- MatchesMaskList ----
+
+// One part of a name against one part of a mask: the characters before the first "*" from the
+// left, those after the last "*" from the right, "?" any one character; case is ignored.
+bool MatchMaskPart(const std::string& s, const std::string& m) {
+  std::string pattern;
+  size_t star = m.find('*');
+  if (star == std::string::npos) {
+    pattern = m;
+    if (pattern.size() != s.size()) return false;
+  } else {
+    std::string prefix = m.substr(0, star);
+    std::string suffix = m.substr(m.rfind('*') + 1);
+    if (prefix.size() + suffix.size() > s.size()) return false;
+    pattern = prefix + std::string(s.size() - prefix.size(), '?');
+    pattern.replace(pattern.size() - suffix.size(), suffix.size(), suffix);
+  }
+  std::string copy = s;
+  for (size_t i = 0; i < pattern.size(); ++i)
+    if (pattern[i] == '?') copy[i] = '?';
+  return fileops::LowerRu(pattern) == fileops::LowerRu(copy);
+}
+
+bool MatchOneMask(const std::string& name, const std::string& mask) {
+  std::string nameMask, extMask;
+  size_t dot = mask.find('.');
+  if (dot == std::string::npos) {
+    nameMask = mask;
+    extMask = (mask == "*" || mask == "?*") ? "+" : "";
+  } else {
+    nameMask = mask.substr(0, dot);
+    extMask = mask.substr(dot + 1);
+  }
+  size_t nd = name.find('.');
+  std::string base = name.substr(0, nd);
+  std::string ext = nd == std::string::npos ? std::string() : name.substr(nd + 1);
+  if (!MatchMaskPart(base, nameMask)) return false;
+  if (extMask.empty()) return ext.empty();
+  if (ext.empty()) return extMask == "+";
+  std::replace(extMask.begin(), extMask.end(), '+', '*');
+  return MatchMaskPart(ext, extMask);
+}
+
+// ---- CountFileLines ----
+
+// Reads a file forward through a window, so the 256-byte blocks of the line counter can be
+// taken at any forward position without holding the file in memory.
+class ForwardReader {
+ public:
+  explicit ForwardReader(int fd) : fd_(fd), buf_(1 << 16) {}
+  // Up to n bytes at pos (pos never goes back); fewer at the end of the file.
+  size_t At(std::int64_t pos, size_t n, const char*& data) {
+    if (pos < start_) pos = start_;
+    std::int64_t end = start_ + static_cast<std::int64_t>(len_);
+    if (pos + static_cast<std::int64_t>(n) > end && !eof_) {
+      if (pos >= end) {
+        if (pos > end && ::lseek(fd_, pos, SEEK_SET) < 0) throw FileIoError(IoResultCode(errno, ""), "");
+        start_ = pos;
+        len_ = 0;
+      } else {
+        size_t keep = static_cast<size_t>(end - pos);
+        std::memmove(buf_.data(), buf_.data() + (pos - start_), keep);
+        start_ = pos;
+        len_ = keep;
+      }
+      while (len_ < buf_.size()) {
+        ssize_t r = ::read(fd_, buf_.data() + len_, buf_.size() - len_);
+        if (r < 0) {
+          if (errno == EINTR) continue;
+          throw FileIoError(IoResultCode(errno, ""), "");
+        }
+        if (r == 0) {
+          eof_ = true;
+          break;
+        }
+        len_ += static_cast<size_t>(r);
+      }
+      end = start_ + static_cast<std::int64_t>(len_);
+    }
+    data = buf_.data() + (pos - start_);
+    return pos >= end ? 0 : static_cast<size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), end - pos));
+  }
+
+ private:
+  int fd_;
+  std::vector<char> buf_;
+  std::int64_t start_ = 0;
+  size_t len_ = 0;
+  bool eof_ = false;
+};
+
+// The block walk of the line counter over 256-byte blocks: true when the line structure is
+// broken (a block at the end of the file without a line end, or a lone CR without a complete
+// line end after it in its block).
+bool LineStructureBroken(int fd, std::int64_t size, const std::string& term) {
+  ForwardReader reader(fd);
+  std::int64_t pos = 0;
+  bool broken = false;
+  while (pos < size) {
+    const char* blk;
+    size_t n = reader.At(pos, 256, blk);
+    if (n == 0) break;
+    const char* first = static_cast<const char*>(std::memchr(blk, term[0], n));
+    if (!first) {
+      pos += static_cast<std::int64_t>(n);
+      if (pos >= size) broken = true;
+      continue;
+    }
+    size_t i = static_cast<size_t>(first - blk);
+    auto completeAt = [&](size_t k) { return k + term.size() <= n && std::memcmp(blk + k, term.data(), term.size()) == 0; };
+    if (completeAt(i)) {
+      pos += static_cast<std::int64_t>(i + term.size());
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < n && !completeAt(j)) ++j;
+    if (j < n) {
+      pos += static_cast<std::int64_t>(j + term.size());
+    } else {
+      broken = true;
+      pos += 253;
+    }
+  }
+  return broken;
+}
+
+int OpenForReading(const std::string& fileName) {
+  int fd = ::open(ToFsPath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FileIoError(IoResultCode(errno, fileName), fileName);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw FileIoError(5, fileName);
+  }
+  return fd;
+}
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() { ::close(fd); }
+};
+
+bool numLockOn = false;
+
+}  // namespace
+
+// ---- FileIoError ----
+
+FileIoError::FileIoError(int c, const std::string& name)
+    : std::runtime_error("I/O error " + std::to_string(c) + ": " + name), code(c), fileName(name) {}
+
+int IoResultCode(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT: {
+      // A missing file in an existing folder is "file not found", a missing folder a bad path.
+      std::error_code ec;
+      fs::path parent = ToFsPath(DelBackslash(path)).parent_path();
+      return (parent.empty() || fs::is_directory(parent, ec)) ? 2 : 3;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP:
+      return 3;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return 5;
+    default:
+      return err;
+  }
+}
+
+// ---- Tree walkers ----
+
+bool DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin) {
+  EnsureRunRecord();
+  std::string cpDir = AddBackslash(folder);
+  fs::path dir = ToFsPath(cpDir);
+  if (IsProtectedFolder(dir, level != 1)) {
+    ShowMsg(Tr("Каталог защищен от удаления") + kCrLf + cpDir, 2);
+    return true;
+  }
+  return DeleteWalk(dir, cpDir, masks, level, toRecycleBin) != Walk::Ok;
+}
+
+bool CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,
+                 bool keepStructure) {
+  EnsureRunRecord();
+  std::string cpSrc = AddBackslash(source), cpTgt = AddBackslash(target);
+  fs::path src = ToFsPath(cpSrc), tgt = ToFsPath(cpTgt);
+  if (PathIsInside(tgt, src)) {
+    ReportTargetInsideSource(cpTgt);
+    return true;
+  }
+  std::error_code ec;
+  if (!fs::is_directory(tgt, ec)) {
+    fs::create_directories(tgt, ec);
+    if (ec || !fs::is_directory(tgt)) {
+      if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+      ReportCannotCreate(cpTgt, ec);
+      return true;
+    }
+  }
+  CopyJob job{mask, askOverwrite, keepStructure};
+  return CopyWalk(src, cpSrc, tgt, cpTgt, job) != Walk::Ok;
+}
+
+bool CopyDirStructure(const std::string& source, const std::string& target) {
+  EnsureRunRecord();
+  std::string cpSrc = AddBackslash(source), cpTgt = AddBackslash(target);
+  fs::path src = ToFsPath(cpSrc), tgt = ToFsPath(cpTgt);
+  if (PathIsInside(tgt, src)) {
+    ReportTargetInsideSource(cpTgt);
+    return true;
+  }
+  return StructureWalk(src, cpSrc, tgt, cpTgt) != Walk::Ok;
+}
+
+bool ForceSubdir(const std::string& parent, const std::string& subfolder) {
+  std::string path = subfolder;
+  if (!path.empty() && path[0] != '/' && !parent.empty()) path = AddBackslash(parent) + path;
+  fs::path p = ToFsPath(path);
+  std::error_code ec;
+  if (!fs::is_directory(p, ec)) {
+    fs::create_directories(p, ec);
+    if (ec || !fs::is_directory(p)) {
+      ShowMsg(Tr("Не удалось создать подкаталог") + kCrLf + subfolder, 1);
+      return true;
+    }
+  }
+  if (::access(p.c_str(), R_OK | X_OK) != 0) {
+    ShowMsg(Tr("Нет доступа к каталогу") + kCrLf + subfolder, 2);
+    return true;
+  }
+  return false;
+}
+
+// ---- Names and paths ----
+
+bool MatchesMaskList(const std::string& fileName, const std::string& maskList) {
+  size_t slash = fileName.rfind('/');
+  std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+  for (const std::string& m : fileops::SplitAtSemicolons(maskList))
+    if (MatchOneMask(name, fileops::TrimBlanks(m))) return true;
+  return false;
+}
+
+std::string ApplyNameMask(const std::string& name, const std::string& mask) {
+  if (mask.find_first_of("*?~") == std::string::npos) return mask;
+  std::string r = name;
+  long p = 1;  // 1-based position in r; r.size() + 1 is just behind the end
+  for (size_t i = 0; i < mask.size(); ++i) {
+    char c = mask[i];
+    long len = static_cast<long>(r.size());
+    if (c == '?') {
+      ++p;
+    } else if (c == '*') {
+      p = len + 1;
+    } else if (c == '~') {
+      if (p >= 1 && p <= len)
+        r.erase(static_cast<size_t>(p - 1), 1);
+      else if (p == len + 1 && len > 0)
+        r.erase(r.size() - 1, 1);
+      --p;
+    } else if (i == 0) {
+      r.insert(r.begin(), c);
+      p = 2;
+    } else {
+      if (p < 1)
+        r.insert(r.begin(), c);
+      else if (p > len)
+        r.push_back(c);
+      else
+        r[static_cast<size_t>(p - 1)] = c;
+      ++p;
+    }
+  }
+  return r;
+}
+
+std::string ShortenPath(const std::string& path, int maxLen) {
+  if (maxLen < 0) maxLen = 0;
+  size_t limit = static_cast<size_t>(maxLen);
+  if (path.size() <= limit) return path;
+  size_t rootLen = (!path.empty() && path[0] == '/') ? 1 : 0;
+  std::string head = path.substr(0, rootLen) + ".../";
+  std::string tail = path.substr(rootLen);
+  size_t room = limit > head.size() ? limit - head.size() : 0;
+  while (tail.size() > room) {
+    size_t slash = tail.find('/');
+    if (slash == std::string::npos) break;
+    tail.erase(0, slash + 1);
+  }
+  std::string r = head + tail;
+  if (r.size() > limit) r.resize(limit);
+  return r;
+}
+
+std::string AddBackslash(const std::string& path) {
+  if (path.empty() || path.back() == '/') return path;
+  return path + "/";
+}
+
+std::string DelBackslash(const std::string& path) {
+  if (path.size() > 1 && path.back() == '/') return path.substr(0, path.size() - 1);
+  return path;
+}
+
+std::string ParentDir(const std::string& path) {
+  bool trailing = path.size() > 1 && path.back() == '/';
+  std::string t = trailing ? path.substr(0, path.size() - 1) : path;
+  size_t slash = t.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  if (slash == 0) return "/";
+  std::string parent = t.substr(0, slash);
+  return trailing ? parent + "/" : parent;
+}
+
+std::string DeepestExistingDir(const std::string& path) {
+  bool absolute = !path.empty() && path[0] == '/';
+  std::string best, cur;
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t slash = path.find('/', i);
+    if (slash == std::string::npos) slash = path.size();
+    std::string comp = path.substr(i, slash - i);
+    i = slash + 1;
+    if (comp.empty()) continue;
+    cur = (cur.empty() && !absolute) ? comp : cur + "/" + comp;
+    if (!DirExists(cur)) break;
+    best = cur;
+  }
+  return best;
+}
+
+// ---- Files ----
+
+unsigned FileAttrOf(const std::string& fileName) {
+  fs::path p = ToFsPath(fileName);
+  std::error_code ec;
+  fs::file_status st = fs::symlink_status(p, ec);
+  if (ec || !fs::exists(st)) return 0;
+  unsigned a = 0;
+  if (fs::is_symlink(st)) a |= AttrSymLink;
+  if (fs::is_directory(st))
+    a |= AttrDirectory;
+  else if (fs::is_regular_file(st))
+    a |= AttrArchive;
+  else if (!fs::is_symlink(st))
+    a |= AttrSysFile;
+  std::string name = p.filename().string();
+  if (!name.empty() && name[0] == '.' && name != "." && name != "..") a |= AttrHidden;
+  if (::access(p.c_str(), W_OK) != 0 && errno != ENOENT) a |= AttrReadOnly;
+  return a;
+}
+
+bool HasFileAttr(const std::string& fileName, unsigned attrMask) {
+  size_t slash = fileName.rfind('/');
+  std::string last = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+  if (last.find_first_of("*?") == std::string::npos) return (FileAttrOf(fileName) & attrMask) != 0;
+  std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+  std::vector<fs::path> entries;
+  std::error_code ec;
+  if (!ListFolder(folder.empty() ? fs::path(".") : ToFsPath(folder), entries, ec)) return false;
+  for (const fs::path& e : entries) {
+    std::string name;
+    if (!FromFsPath(e.filename(), name) || !MatchesMaskList(name, last)) continue;
+    return (FileAttrOf(folder + name) & attrMask) != 0;
+  }
+  return false;
+}
+
+std::int64_t FileSizeOf(const std::string& fileName) {
+  int fd = OpenForReading(fileName);
+  FdCloser closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) throw FileIoError(IoResultCode(errno, fileName), fileName);
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int64_t CountFileLines(const std::string& fileName, bool& irregular, bool& noLineEnd) {
+  irregular = false;
+  noLineEnd = false;
+  std::error_code ec;
+  if (!fs::exists(ToFsPath(fileName), ec)) return -1;
+  int fd = OpenForReading(fileName);
+  FdCloser closer{fd};
+
+  // First pass: the line ends present, the control characters and the last two bytes.
+  std::int64_t size = 0, crlf = 0, lf = 0;
+  bool hasCr = false, control = false;
+  char prev = 0, last = 0;
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    ssize_t r = ::read(fd, buf.data(), buf.size());
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw FileIoError(IoResultCode(errno, fileName), fileName);
+    }
+    if (r == 0) break;
+    size_t n = static_cast<size_t>(r);
+    if (!control) control = fileops::HasControlBytes(buf.data(), n);
+    for (size_t i = 0; i < n; ++i) {
+      char c = buf[i];
+      if (c == '\n') {
+        ++lf;
+        if (last == '\r') ++crlf;
+      } else if (c == '\r') {
+        hasCr = true;
+      }
+      prev = last;
+      last = c;
+    }
+    size += static_cast<std::int64_t>(n);
+  }
+  if (size == 0) return 0;
+
+  // A file with LF but no CR at all is a Linux text file: its lines end with LF.
+  bool lfLines = !hasCr && lf > 0;
+  std::string term = lfLines ? "\n" : "\r\n";
+  std::int64_t ends = lfLines ? lf : crlf;
+  bool endsProperly = lfLines ? last == '\n' : (size >= 2 && prev == '\r' && last == '\n');
+  noLineEnd = !endsProperly;
+  std::int64_t lines = ends + (endsProperly ? 0 : 1);
+
+  if (control) {
+    if (::lseek(fd, 0, SEEK_SET) < 0) throw FileIoError(IoResultCode(errno, fileName), fileName);
+    try {
+      irregular = noLineEnd || LineStructureBroken(fd, size, term);
+    } catch (const FileIoError& e) {
+      throw FileIoError(e.code, fileName);
+    }
+  }
+  return lines;
+}
+
+std::int64_t FileLineCount(const std::string& fileName) {
+  bool irregular, noLineEnd;
+  return CountFileLines(fileName, irregular, noLineEnd);
+}
+
+std::string TextLineEnd(const std::string& fileName) {
+  int fd = OpenForReading(fileName);
+  FdCloser closer{fd};
+  std::vector<char> buf(1 << 16);
+  bool hasLf = false;
+  for (;;) {
+    ssize_t r = ::read(fd, buf.data(), buf.size());
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw FileIoError(IoResultCode(errno, fileName), fileName);
+    }
+    if (r == 0) return hasLf ? "\n" : "\r\n";
+    if (std::memchr(buf.data(), '\r', static_cast<size_t>(r))) return "\r\n";
+    if (!hasLf) hasLf = std::memchr(buf.data(), '\n', static_cast<size_t>(r)) != nullptr;
+  }
+}
+
+void FileToClipboard(const std::string& fileName) {
+  std::string text;
+  if (!ReadWholeFile(fileName, text)) {
+    std::error_code ec;
+    int code = fs::exists(ToFsPath(fileName), ec) ? 5 : IoResultCode(ENOENT, fileName);
+    throw FileIoError(code, fileName);
+  }
+  QGuiApplication::clipboard()->setText(ToQt(text));
+}
+
+void ClipboardToFile(const std::string& fileName) {
+  std::string text = FromQt(QGuiApplication::clipboard()->text());
+  std::string out;
+  for (const std::string& line : SplitLines(text)) out += line + kCrLf;
+  fs::path target = ToFsPath(fileName);
+  fs::path folder = target.parent_path();
+  TempOutFile tmp(folder.empty() ? fs::path(".") : folder);
+  if (!tmp.IsOpen() || !tmp.Write(out) || !tmp.Commit(target))
+    throw FileIoError(IoResultCode(tmp.Error(), fileName), fileName);
+}
+
+// ---- System ----
+
+void Delay(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) {
+    Ui().ProcessEvents();
+    qint64 left = ms - timer.elapsed();
+    if (left > 0) QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 10)));
+  }
+}
+
+bool IsNumLockOn() { return numLockOn; }
+
+void SetNumLockState(bool on) { numLockOn = on; }
+
+namespace {
+// Seconds from 1601-01-01 to 1970-01-01.
+constexpr std::int64_t kFileTimeEpochShift = 11644473600LL;
+}  // namespace
+
+std::int64_t FileTimeOf(const std::string& fileName) {
+  struct stat st;
+  if (::stat(ToFsPath(fileName).c_str(), &st) != 0) return 0;
+  return (static_cast<std::int64_t>(st.st_mtim.tv_sec) + kFileTimeEpochShift) * 10000000LL +
+         st.st_mtim.tv_nsec / 100;
+}
+
+QDateTime FileTimeToDateTime(std::int64_t fileTime) {
+  if (fileTime == 0) return QDateTime();
+  qint64 ms = fileTime / 10000 - kFileTimeEpochShift * 1000;
+  QDateTime t = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
+  return t.isValid() ? t : QDateTime::currentDateTime();
+}
+
+// ---- Building blocks ----
+
+bool PathIsInside(const fs::path& inner, const fs::path& outer) {
+  fs::path in = Resolved(inner), out = Resolved(outer);
+  auto i = in.begin();
+  for (auto o = out.begin(); o != out.end(); ++o, ++i) {
+    if (o->empty()) continue;  // the empty last element of a path ending with "/"
+    while (i != in.end() && i->empty()) ++i;
+    if (i == in.end() || *i != *o) return false;
+  }
+  return true;
+}
+
+bool IsProtectedFolder(const fs::path& path, bool includeHolders) {
+  fs::path p = Resolved(path);
+  std::vector<fs::path> guarded;
+  guarded.push_back(ToFsPath(ProgramDir()));
+  if (const char* home = std::getenv("HOME"); home && *home) guarded.push_back(fs::path(home));
+  if (p == Resolved("/")) return true;
+  for (const fs::path& g : guarded) {
+    if (PathIsInside(p, g) && PathIsInside(g, p)) return true;  // the same folder
+    if (includeHolders && PathIsInside(g, p)) return true;
+  }
+  return false;
+}
+
+namespace {
+mode_t NewFileMode() {
+  static mode_t mode = [] {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+}  // namespace
+
+TempOutFile::TempOutFile(const fs::path& folder, const char* stem) {
+  std::string tmpl = ((folder.empty() ? fs::path(".") : folder) / (std::string(stem) + "XXXXXX")).string();
+  fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    err_ = errno;
+    return;
+  }
+  path_ = tmpl;
+  ::fchmod(fd_, NewFileMode());
+}
+
+TempOutFile::~TempOutFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+bool TempOutFile::Write(const char* data, size_t size) {
+  if (fd_ < 0) return false;
+  while (size > 0) {
+    ssize_t n = ::write(fd_, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err_ = errno;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool TempOutFile::Commit(const fs::path& target) {
+  if (fd_ < 0) return false;
+  int rc = ::close(fd_);
+  fd_ = -1;
+  if (rc != 0) {
+    err_ = errno;
+    return false;
+  }
+  if (::rename(path_.c_str(), target.c_str()) != 0) {
+    err_ = errno;
+    return false;
+  }
+  path_.clear();
+  return true;
+}
+
+bool CopyFileSafely(const fs::path& source, const fs::path& target, std::error_code& ec) {
+  ec.clear();
+  if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) {
+    ec = std::make_error_code(std::errc::file_exists);
+    return false;
+  }
+  ec.clear();
+  int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) {
+    ec.assign(errno, std::generic_category());
+    return false;
+  }
+  FdCloser closer{in};
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ec = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
+  fs::path folder = target.parent_path();
+  TempOutFile tmp(folder.empty() ? fs::path(".") : folder, ".korvix-copy-");
+  if (!tmp.IsOpen()) {
+    ec.assign(tmp.Error(), std::generic_category());
+    return false;
+  }
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    ssize_t r = ::read(in, buf.data(), buf.size());
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      ec.assign(errno, std::generic_category());
+      return false;
+    }
+    if (r == 0) break;
+    if (!tmp.Write(buf.data(), static_cast<size_t>(r))) {
+      ec.assign(tmp.Error(), std::generic_category());
+      return false;
+    }
+  }
+  if (!tmp.Commit(target)) {
+    ec.assign(tmp.Error(), std::generic_category());
+    return false;
+  }
+  return true;
+}
+
+bool CopyFileAttributes(const fs::path& source, const fs::path& target, std::error_code& ec) {
+  auto perms = fs::status(source, ec).permissions();
+  if (ec) return false;
+  auto time = fs::last_write_time(source, ec);
+  if (ec) return false;
+  fs::last_write_time(target, time, ec);
+  if (ec) return false;
+  fs::permissions(target, perms, ec);
+  return !ec;
+}
+
+bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec) {
+  fs::rename(source, target, ec);
+  if (!ec) return true;
+  if (ec != std::errc::cross_device_link) return false;
+  // Another file system: copy whole, then remove the source; a partial copy is taken back.
+  ec.clear();
+  fs::file_status st = fs::symlink_status(source, ec);
+  if (ec) return false;
+  bool targetExisted = fs::exists(fs::symlink_status(target));
+  if (fs::is_directory(st)) {
+    if (targetExisted) {
+      ec = std::make_error_code(std::errc::file_exists);
+      return false;
+    }
+    fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) {
+      std::error_code ignore;
+      fs::remove_all(target, ignore);
+      return false;
+    }
+    std::error_code attr;
+    fs::permissions(target, st.permissions(), attr);
+    fs::remove_all(source, ec);
+    return !ec;
+  }
+  if (fs::is_symlink(st)) {
+    if (targetExisted) fs::remove(target, ec);
+    if (!ec) fs::copy_symlink(source, target, ec);
+  } else {
+    if (CopyFileSafely(source, target, ec)) CopyFileAttributes(source, target, ec);
+  }
+  if (ec) return false;
+  fs::remove(source, ec);
+  return !ec;
+}
+
+bool ListFolder(const fs::path& folder, std::vector<fs::path>& entries, std::error_code& ec) {
+  entries.clear();
+  ec.clear();
+  fs::directory_iterator it(folder, ec);
+  if (ec) return false;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return false;
+    entries.push_back(it->path());
+  }
+  if (ec) return false;
+  std::sort(entries.begin(), entries.end(),
+            [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); });
+  return true;
+}

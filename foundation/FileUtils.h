@@ -1,0 +1,150 @@
+#pragma once
+// File and directory utilities: the recursive delete, copy and structure copy of a tree, the
+// file-name mask matcher and the name mask, path helpers, the line counter that also tells a
+// text file from a binary one, the clipboard exchange and a few small system helpers.
+//
+// Paths are Windows-1251 text with "/" separators; folder paths handed between the utilities
+// end with "/". The tree walkers address entries by full path (the process's current folder is
+// never changed), list each folder sorted by name and never follow symbolic links to folders.
+#include <QDateTime>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+// An input/output failure raised to the caller (a file that cannot be opened, read or written).
+// code is the system's I/O result code: 2 file not found, 3 bad name or path, 5 access denied,
+// otherwise the operating system's error number.
+class FileIoError : public std::runtime_error {
+ public:
+  FileIoError(int code, const std::string& fileName);
+  int code;
+  std::string fileName;
+};
+
+// The system's I/O result code for an operating-system error number met on path.
+int IoResultCode(int err, const std::string& path);
+
+// ---- Tree walkers: true when the walk failed or was stopped, false otherwise. ----
+
+// Deletes the files matching masks: level 0 at every depth, removing subfolders that become
+// empty; -1 at every depth, keeping all folders; 1 only in the folder itself. Files go through
+// the shell file operation (to the desktop trash when toRecycleBin). The root, the home folder
+// and the program folder (and, for the levels that descend, any folder holding it) are refused.
+bool DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin);
+// Copies the files of the source tree that match mask into target, recreating the subfolders
+// when keepStructure, else putting every file flat into target. A target inside the source is
+// refused. Each copy writes "Copy file: " + source + "  (RET_CODE: 1|0 )" to the protocol.
+bool CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,
+                 bool keepStructure);
+// Recreates the folders of the source tree under target; no files are copied.
+bool CopyDirStructure(const std::string& source, const std::string& target);
+// Makes subfolder (taken below parent when it is relative) exist with its parents and checks
+// that it can be entered; false on success.
+bool ForceSubdir(const std::string& parent, const std::string& subfolder);
+
+// ---- Names and paths. ----
+
+// True when the last component of fileName matches one of the ";"-separated masks.
+bool MatchesMaskList(const std::string& fileName, const std::string& maskList);
+// The name changed by a rename mask ("?" keeps, "*" keeps the rest, "~" deletes, others put).
+std::string ApplyNameMask(const std::string& name, const std::string& mask);
+// The path cut to at most maxLen characters: its root, ".../" and as many trailing parts as fit.
+std::string ShortenPath(const std::string& path, int maxLen);
+// The path with one trailing "/" (an empty path stays empty).
+std::string AddBackslash(const std::string& path);
+// The path without one trailing "/" (the root "/" stays).
+std::string DelBackslash(const std::string& path);
+// The path without its last component, keeping the trailing-"/" form of the input.
+std::string ParentDir(const std::string& path);
+// The longest leading part of the path (one folder below the root at least) that is an existing
+// folder, without a trailing "/"; empty when even that does not exist.
+std::string DeepestExistingDir(const std::string& path);
+
+// ---- Files. ----
+
+// Attribute bits of HasFileAttr.
+constexpr unsigned AttrReadOnly = 0x01;   // no write permission
+constexpr unsigned AttrHidden = 0x02;     // name begins with "."
+constexpr unsigned AttrSysFile = 0x04;    // neither a regular file nor a folder nor a link
+constexpr unsigned AttrDirectory = 0x10;  // a folder (never a link to one)
+constexpr unsigned AttrArchive = 0x20;    // a regular file
+constexpr unsigned AttrSymLink = 0x400;   // a symbolic link
+// The attributes of the entry (the first match, in name order, when the last component holds
+// "*" or "?") have a bit of attrMask. False when nothing is found.
+bool HasFileAttr(const std::string& fileName, unsigned attrMask);
+// The attribute bits of an entry, 0 when it does not exist.
+unsigned FileAttrOf(const std::string& fileName);
+// The size in bytes; raises FileIoError when the file cannot be opened.
+std::int64_t FileSizeOf(const std::string& fileName);
+// The number of lines, -1 for a missing file. Lines end with CR LF; a file that holds LF but
+// no CR at all is a Linux text file whose lines end with LF. noLineEnd: the file does not end
+// with its line end. irregular: the file holds control characters and its line structure is
+// broken (a missing final line end, a lone CR without a CR LF after it in its 256-byte block,
+// or a last block without any line end); it tells a binary file from a text file.
+// Raises FileIoError when an existing file cannot be read.
+std::int64_t CountFileLines(const std::string& fileName, bool& irregular, bool& noLineEnd);
+std::int64_t FileLineCount(const std::string& fileName);
+// The line end of a text file: LF for a file that holds LF but no CR at all, else CR LF. Raises
+// FileIoError when the file cannot be read.
+std::string TextLineEnd(const std::string& fileName);
+// Puts the whole text of the file on the clipboard; raises FileIoError when it cannot be read.
+void FileToClipboard(const std::string& fileName);
+// Writes the clipboard's text into the file, one line with CR LF per line of text (the file is
+// replaced); raises FileIoError when it cannot be written.
+void ClipboardToFile(const std::string& fileName);
+
+// ---- System. ----
+
+// Waits at least ms milliseconds while letting window events through.
+void Delay(int ms);
+// The NumLock toggle state, as the windows last saw it in their key events.
+bool IsNumLockOn();
+void SetNumLockState(bool on);
+// A file time: 100-nanosecond intervals since 1601-01-01 UTC.
+std::int64_t FileTimeOf(const std::string& fileName);
+// The file time as local date and time; 0 gives a null date-time.
+QDateTime FileTimeToDateTime(std::int64_t fileTime);
+
+// ---- Building blocks shared with the split and join and the shell file operation. ----
+
+// Refused as the object of a delete or move: the root, the home folder, the program folder and,
+// with includeHolders, any folder that holds the program folder.
+bool IsProtectedFolder(const std::filesystem::path& path, bool includeHolders);
+// True when inner is outer itself or lies inside it (both resolved).
+bool PathIsInside(const std::filesystem::path& inner, const std::filesystem::path& outer);
+
+// A new file of its own in folder, written then put in place by one rename; removed when it
+// is dropped without Commit. Its name cannot collide with a user's file.
+class TempOutFile {
+ public:
+  explicit TempOutFile(const std::filesystem::path& folder, const char* stem = ".ququ-");
+  ~TempOutFile();
+  TempOutFile(const TempOutFile&) = delete;
+  TempOutFile& operator=(const TempOutFile&) = delete;
+  bool IsOpen() const { return fd_ >= 0; }
+  int Error() const { return err_; }
+  const std::filesystem::path& Path() const { return path_; }
+  bool Write(const char* data, size_t size);
+  bool Write(const std::string& s) { return Write(s.data(), s.size()); }
+  // Closes the file and renames it onto target; false (and the file removed) on failure.
+  bool Commit(const std::filesystem::path& target);
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+  int err_ = 0;
+};
+
+// Copies a regular file's bytes through a temporary file in the target's folder; false when it
+// could not be copied (an existing target then stays as it was).
+bool CopyFileSafely(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);
+// Gives the target the permissions and the modification time of the source.
+bool CopyFileAttributes(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);
+// Renames source to target; across file systems copies and then removes the source (a folder
+// is copied whole first). False with ec on failure.
+bool MoveEntry(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);
+// The entries of a folder sorted by name (byte order), "." and ".." left out.
+bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& entries, std::error_code& ec);

@@ -1,0 +1,18 @@
+#include "foundation/RunStop.h"
+
+#include "pageblock/EditRec.h"
+
+void EnsureRunRecord() { EnsureEditRec(); }
+
+bool RunStopRequested() { return EDR && EDR->StopRequested; }
+
+void RequestRunStop() {
+  EnsureEditRec();
+  EDR->StopRequested = true;
+}
+
+void ClearRunStop() {
+  if (EDR) EDR->StopRequested = false;
+}
+
+bool CheckRunStop() { return EditStopRequested(); }

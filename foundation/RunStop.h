@@ -1,0 +1,14 @@
+#pragma once
+// The stop flag of the current run: Esc during a run or a long utility operation, or a file
+// operation the user aborted. Loops of the tree walkers, the split and join and the shell file
+// operation read and set it only through these functions.
+// The flag is StopRequested of the run record EDR.
+
+// Makes sure there is a run record whose stop flag can be tested (a run in progress keeps its own).
+void EnsureRunRecord();
+bool RunStopRequested();
+void RequestRunStop();
+void ClearRunStop();
+// Lets pending window events through, takes an Esc reported by the UI port into the stop flag
+// and returns the flag. Called between the entries of a walk and the files of a join.
+bool CheckRunStop();

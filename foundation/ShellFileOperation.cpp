@@ -1,0 +1,264 @@
+#include "foundation/ShellFileOperation.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <filesystem>
+
+#include "foundation/FileOpsText.h"
+#include "foundation/FileUtils.h"
+#include "foundation/RunStop.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/UiPort.h"
+
+namespace fs = std::filesystem;
+using fileops::Tr;
+
+namespace {
+
+enum class Item { Ok, Failed, Aborted };
+
+Item Worse(Item a, Item b) { return a > b ? a : b; }
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+bool IsRealDir(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(fs::symlink_status(p, ec));
+}
+
+bool SameEntry(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec) && !ec;
+}
+
+std::string ShownName(const fs::path& p) {
+  std::string cp;
+  if (!FromFsPath(p, cp)) cp = p.string();
+  return cp;
+}
+
+// One run of the operation: the answers to the replace question so far.
+struct ShellRun {
+  bool confirm = false;
+  bool replaceAll = false;
+};
+
+enum class Replace { Yes, Skip, Abort };
+
+Replace AskReplace(ShellRun& run, const fs::path& target) {
+  if (!run.confirm || run.replaceAll) return Replace::Yes;
+  std::string q = Tr("Файл ") + ShownName(target) + "\r\n" + Tr("уже существует.") + " " + Tr("Заменить его?");
+  switch (Ui().Ask(q, "Korvix", BtnYes | BtnNo | BtnAll | BtnCancel, UiAnswer::Yes)) {
+    case UiAnswer::No:
+      return Replace::Skip;
+    case UiAnswer::Cancel:
+    case UiAnswer::Abort:
+      return Replace::Abort;
+    case UiAnswer::All:
+      run.replaceAll = true;
+      return Replace::Yes;
+    default:
+      return Replace::Yes;
+  }
+}
+
+Item CopyItem(ShellRun& run, const fs::path& src, const fs::path& dst);
+
+// A folder copied into dst (created when missing, merged when it exists); links are copied as
+// links and never followed.
+Item CopyTree(ShellRun& run, const fs::path& src, const fs::path& dst) {
+  std::error_code ec;
+  if (!Exists(dst)) {
+    fs::create_directories(dst, ec);
+    if (ec) return Item::Failed;
+    fs::permissions(dst, fs::status(src, ec).permissions(), ec);
+  } else if (!IsRealDir(dst)) {
+    return Item::Failed;
+  }
+  std::vector<fs::path> entries;
+  if (!ListFolder(src, entries, ec)) return Item::Failed;
+  Item result = Item::Ok;
+  for (const fs::path& e : entries) {
+    if (CheckRunStop()) return Item::Aborted;
+    Item r = CopyItem(run, e, dst / e.filename());
+    if (r == Item::Aborted) return r;
+    result = Worse(result, r);
+  }
+  return result;
+}
+
+Item CopyItem(ShellRun& run, const fs::path& src, const fs::path& dst) {
+  std::error_code ec;
+  fs::file_status st = fs::symlink_status(src, ec);
+  if (ec || !fs::exists(st)) return Item::Failed;
+  if (fs::is_directory(st)) {
+    if (PathIsInside(dst, src)) return Item::Failed;
+    return CopyTree(run, src, dst);
+  }
+  if (Exists(dst)) {
+    if (IsRealDir(dst) || SameEntry(src, dst)) return Item::Failed;
+    Replace a = AskReplace(run, dst);
+    if (a == Replace::Skip) return Item::Ok;
+    if (a == Replace::Abort) return Item::Aborted;
+  }
+  if (fs::is_symlink(st)) {
+    if (Exists(dst)) fs::remove(dst, ec);
+    if (!ec) fs::copy_symlink(src, dst, ec);
+    return ec ? Item::Failed : Item::Ok;
+  }
+  if (!CopyFileSafely(src, dst, ec)) return Item::Failed;
+  CopyFileAttributes(src, dst, ec);
+  return Item::Ok;
+}
+
+Item MoveItem(ShellRun& run, const fs::path& src, const fs::path& dst) {
+  std::error_code ec;
+  fs::file_status st = fs::symlink_status(src, ec);
+  if (ec || !fs::exists(st)) return Item::Failed;
+  if (fs::is_directory(st)) {
+    if (IsProtectedFolder(src, true) || PathIsInside(dst, src)) return Item::Failed;
+    if (Exists(dst)) {
+      if (!IsRealDir(dst)) return Item::Failed;
+      // An existing folder receives the contents, entry by entry.
+      std::vector<fs::path> entries;
+      if (!ListFolder(src, entries, ec)) return Item::Failed;
+      Item result = Item::Ok;
+      for (const fs::path& e : entries) {
+        if (CheckRunStop()) return Item::Aborted;
+        Item r = MoveItem(run, e, dst / e.filename());
+        if (r == Item::Aborted) return r;
+        result = Worse(result, r);
+      }
+      fs::remove(src, ec);  // stays when something in it was skipped
+      return result;
+    }
+    return MoveEntry(src, dst, ec) ? Item::Ok : Item::Failed;
+  }
+  if (Exists(dst)) {
+    if (IsRealDir(dst) || SameEntry(src, dst)) return Item::Failed;
+    Replace a = AskReplace(run, dst);
+    if (a == Replace::Skip) return Item::Ok;
+    if (a == Replace::Abort) return Item::Aborted;
+  }
+  return MoveEntry(src, dst, ec) ? Item::Ok : Item::Failed;
+}
+
+Item DeleteItem(const fs::path& src, const std::string& cpName, bool trash) {
+  std::error_code ec;
+  fs::file_status st = fs::symlink_status(src, ec);
+  if (ec || !fs::exists(st)) return Item::Failed;
+  if (fs::is_directory(st) && IsProtectedFolder(src, true)) return Item::Failed;
+  if (trash) return MoveToTrash(cpName) ? Item::Ok : Item::Failed;
+  fs::remove_all(src, ec);
+  return ec ? Item::Failed : Item::Ok;
+}
+
+Item RenameItem(const fs::path& src, const fs::path& dst) {
+  std::error_code ec;
+  if (!Exists(src) || Exists(dst)) return Item::Failed;
+  if (IsRealDir(src) && IsProtectedFolder(src, true)) return Item::Failed;
+  return MoveEntry(src, dst, ec) ? Item::Ok : Item::Failed;
+}
+
+// Copy and move: where each source goes.
+bool MapTargets(const std::vector<std::string>& sources, const std::vector<std::string>& targets,
+                std::vector<fs::path>& out) {
+  out.clear();
+  if (targets.empty()) return false;
+  if (targets.size() == sources.size() && sources.size() > 1) {
+    for (const std::string& t : targets) out.push_back(ToFsPath(t));
+    return true;
+  }
+  fs::path dest = ToFsPath(targets[0]);
+  std::error_code ec;
+  if (fs::is_directory(dest, ec)) {
+    for (const std::string& s : sources) out.push_back(dest / ToFsPath(DelBackslash(s)).filename());
+    return true;
+  }
+  if (sources.size() == 1) {
+    out.push_back(dest);
+    return true;
+  }
+  // Several sources into a folder that does not exist yet: it is made.
+  fs::create_directories(dest, ec);
+  if (ec) return false;
+  for (const std::string& s : sources) out.push_back(dest / ToFsPath(DelBackslash(s)).filename());
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitNameList(const std::string& list) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t nul = list.find('\0', start);
+    if (nul == std::string::npos) nul = list.size();
+    if (nul == start) break;  // the empty name ends the list
+    names.push_back(list.substr(start, nul - start));
+    start = nul + 1;
+  }
+  return names;
+}
+
+bool MoveToTrash(const std::string& path) {
+  QByteArray xdg = qgetenv("XDG_DATA_HOME");
+  QString dataHome = xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : QFile::decodeName(xdg);
+  if (!QDir().mkpath(dataHome)) return false;
+  QString name = QFile::decodeName(QByteArray(ToFsPath(path).c_str()));
+  QString inTrash;
+  if (!QFile::moveToTrash(name, &inTrash)) return false;
+  return !inTrash.isEmpty() && QDir::isAbsolutePath(inTrash);
+}
+
+bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets, bool confirm,
+                        bool toRecycleBin) {
+  EnsureRunRecord();
+  ClearRunStop();
+  std::vector<std::string> src = SplitNameList(sources);
+  std::vector<std::string> tgt = SplitNameList(targets);
+  ShellRun run;
+  run.confirm = confirm && !toRecycleBin;
+  Item result = src.empty() ? Item::Failed : Item::Ok;
+
+  std::vector<fs::path> dests;
+  if ((operation == ShellCopy || operation == ShellMove) && !src.empty() && !MapTargets(src, tgt, dests))
+    result = Item::Failed;
+  if (operation == ShellRename && tgt.size() != src.size()) result = Item::Failed;
+  if (operation < ShellMove || operation > ShellRename) result = Item::Failed;
+
+  for (size_t i = 0; i < src.size() && result != Item::Failed; ++i) {
+    if (i > 0 && CheckRunStop()) {
+      result = Item::Aborted;
+      break;
+    }
+    fs::path s = ToFsPath(DelBackslash(src[i]));
+    Item r = Item::Failed;
+    switch (operation) {
+      case ShellCopy:
+        r = CopyItem(run, s, dests[i]);
+        break;
+      case ShellMove:
+        r = MoveItem(run, s, dests[i]);
+        break;
+      case ShellDelete:
+        r = DeleteItem(s, DelBackslash(src[i]), toRecycleBin);
+        break;
+      case ShellRename:
+        r = RenameItem(s, ToFsPath(DelBackslash(tgt[i])));
+        break;
+    }
+    result = Worse(result, r);
+    if (r == Item::Aborted) break;
+  }
+  if (result == Item::Aborted) {
+    RequestRunStop();
+    return true;
+  }
+  return result == Item::Ok;
+}

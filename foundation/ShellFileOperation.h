@@ -1,0 +1,31 @@
+#pragma once
+// The one wrapper of the copy, move, delete and rename of files and directory trees, with the
+// desktop trash as an option for deletion. Success is a boolean; an operation the user aborted
+// (Cancel on the replace question, Esc between items) counts as success and raises the run's
+// stop flag, so callers tell an abort from a failure by testing RunStopRequested().
+#include <string>
+#include <vector>
+
+// Operation codes.
+enum ShellOperation { ShellMove = 1, ShellCopy = 2, ShellDelete = 3, ShellRename = 4 };
+// The codes by operation index: 0 copy, 1 delete, 2 move, 3 rename.
+inline constexpr int ShellOperationCodes[4] = {ShellCopy, ShellDelete, ShellMove, ShellRename};
+
+// sources and targets are name lists: names separated by NUL characters, the list ended by an
+// empty name (a single name with one NUL, or none, is taken as a one-name list). For delete the
+// targets are ignored. Copy and move: one target that is an existing folder receives every
+// source inside it; one target that does not exist is the new name of a single source (or a
+// new folder receiving several); as many targets as sources pair them one to one. Rename pairs
+// sources and targets and never replaces an existing entry.
+// confirm (without the trash): an existing target file is replaced only after the question
+// "Файл ... уже существует. Заменить его?" with Yes, No, All and Cancel; without confirm it is
+// replaced silently. toRecycleBin: deleted items go to the desktop trash, nothing is asked.
+// The stop flag is cleared on entry and set when the user aborts.
+bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets, bool confirm,
+                        bool toRecycleBin);
+
+// The names of a NUL-separated name list, up to its ending empty name.
+std::vector<std::string> SplitNameList(const std::string& list);
+// Moves a file or folder to the desktop trash: $XDG_DATA_HOME (or ~/.local/share) is made to
+// exist first; a relative path in the trash counts as failure.
+bool MoveToTrash(const std::string& path);

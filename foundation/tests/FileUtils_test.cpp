@@ -1,0 +1,455 @@
+#include "foundation/FileUtils.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "TempTree.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "pageblock/EditRec.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// ---- Names and paths ----
+
+TEST(MatchesMaskList, SystemMaskRules) {
+  struct Case {
+    const char* name;
+    const char* masks;
+    bool expected;
+  } cases[] = {
+      {"readme", "*.*", false},
+      {"readme", "*", true},
+      {"readme", "?*", true},
+      {"readme", "*.", true},
+      {"a.txt", "*.", false},
+      {"a.txt", "*.TXT", true},
+      {"a.txt", "b*;*.txt", true},
+      {"a.doc", "*.txt; *.doc", true},
+      {"a.doc", "*.txt ;*.doc ", true},
+      {"ab.txt", "a?.txt", true},
+      {"abc.txt", "a?.txt", false},
+      {"abcd.txt", "a*d.t?t", true},
+      {"abcd.txt", "a*e.txt", false},
+      {"ОТЧЕТ.Txt", "отчет.*", true},
+      {"Ёлка.txt", "ёлка.txt", true},
+      {".bashrc", "*", true},
+      {".bashrc", "*.bashrc", true},
+      {"archive.tar.gz", "*.tar.gz", true},
+      {"archive.tar.gz", "*.gz", false},  // the name splits at its first dot
+      {"x", "", false},
+      {"a.txt", "*.t*t*", true},
+      // former bugs
+      {"/home/u/my.dir/a.txt", "*.txt", true},   // only the last component is matched
+      {"/home/u/my.dir/readme", "*.", true},
+      {"ab", "ab*b", false},                     // the parts around "*" may not overlap
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MatchesMaskList(c.name, c.masks), c.expected) << c.name << " | " << c.masks;
+}
+
+TEST(ApplyNameMask, MaskCharacters) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    const char* expected;
+  } cases[] = {
+      {"abc", "new.txt", "new.txt"},  // no wildcard: the mask is the new name
+      {"abc", "x~", "xbc"},           // replaces the first character
+      {"abc", "x??", "xabc"},         // puts x in front of a three-letter name
+      {"abc", "?Z", "aZc"},
+      {"abc", "*Z", "abcZ"},
+      {"abc", "*~", "ab"},
+      {"abc", "??~", "ab"},
+      {"report.txt", "*~~~~.doc", "report.doc"},
+      {"", "*x", "x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ApplyNameMask(c.name, c.mask), c.expected) << c.name << " | " << c.mask;
+}
+
+TEST(PathHelpers, BackslashAndParent) {
+  EXPECT_EQ(AddBackslash(""), "");
+  EXPECT_EQ(AddBackslash("/x"), "/x/");
+  EXPECT_EQ(AddBackslash("/x/"), "/x/");
+  EXPECT_EQ(AddBackslash("/"), "/");
+  EXPECT_EQ(DelBackslash("/x/"), "/x");
+  EXPECT_EQ(DelBackslash("/x"), "/x");
+  EXPECT_EQ(DelBackslash(""), "");
+  EXPECT_EQ(DelBackslash("/"), "/");
+  EXPECT_EQ(ParentDir("/a/b"), "/a");
+  EXPECT_EQ(ParentDir("/a/b/"), "/a/");
+  EXPECT_EQ(ParentDir("/x"), "/");
+  EXPECT_EQ(ParentDir("/x/"), "/");
+  EXPECT_EQ(ParentDir("/"), "/");
+  EXPECT_EQ(ParentDir("name"), "");
+}
+
+TEST(PathHelpers, ShortenPath) {
+  EXPECT_EQ(ShortenPath("/home/u/a.txt", 40), "/home/u/a.txt");
+  EXPECT_EQ(ShortenPath("/home/user/projects/korvix/src/main.cpp", 20), "/.../src/main.cpp");
+  EXPECT_EQ(ShortenPath("/home/user/projects/korvix/src/main.cpp", 25), "/.../korvix/src/main.cpp");
+  EXPECT_EQ(ShortenPath("/home/user/projects/korvix/src/main.cpp", 33), "/.../projects/korvix/src/main.cpp");
+  // Nothing left to drop: the result is cut to the width.
+  EXPECT_EQ(ShortenPath("/averyveryverylongfilename.txt", 10), "/.../avery");
+  EXPECT_EQ(ShortenPath("docs/some/where/file.txt", 15), ".../file.txt");
+  EXPECT_LE(ShortenPath("/a/bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb/c", 21).size(), 21u);
+}
+
+TEST_F(FileOpsTest, DeepestExistingDir) {
+  tree.Mkdir("a/b");
+  EXPECT_EQ(DeepestExistingDir(tree("a/b/c/d")), tree("a/b"));
+  EXPECT_EQ(DeepestExistingDir(tree("a/b/")), tree("a/b"));
+  EXPECT_EQ(DeepestExistingDir("/nonexistent-korvix-folder/x/y"), "");
+}
+
+// ---- Files ----
+
+struct LineCase {
+  std::string bytes;
+  std::int64_t lines;
+  bool irregular;
+  bool noLineEnd;
+};
+
+TEST_F(FileOpsTest, CountFileLines) {
+  std::string longLine(300, 'x');
+  std::string ctrl = "\x01";
+  LineCase cases[] = {
+      {"", 0, false, false},
+      {"a\r\nb\r\n", 2, false, false},
+      {"a\r\nb", 2, false, true},
+      {"a\rb\r\n", 1, false, false},             // a lone CR stays inside the line
+      {longLine + "\r\n", 1, false, false},      // a long line keeps its final line end
+      {"a\r\n" + longLine + "\r\n", 2, false, false},
+      {"a\nb\n", 2, false, false},               // a Linux text file ends lines with LF
+      {"a\nb", 2, false, true},
+      {"\xAB\xBB\n", 1, false, false},            // bytes 127..191 in a well-ended LF file
+      {ctrl + "a\r\n", 1, false, false},         // control characters, lines well ended
+      {ctrl + "a", 1, true, true},               // control characters, no final line end
+      {ctrl + "a\rb" + longLine + "\r\n", 1, true, false},  // lone CR without CR LF in its block
+      {"a\r\n\r\n", 2, false, false},
+  };
+  for (const LineCase& c : cases) {
+    tree.Write("f.txt", c.bytes);
+    bool irregular = !c.irregular, noLineEnd = !c.noLineEnd;
+    EXPECT_EQ(CountFileLines(tree("f.txt"), irregular, noLineEnd), c.lines) << c.bytes;
+    EXPECT_EQ(irregular, c.irregular) << c.bytes;
+    EXPECT_EQ(noLineEnd, c.noLineEnd) << c.bytes;
+    EXPECT_EQ(FileLineCount(tree("f.txt")), c.lines);
+  }
+  bool irregular, noLineEnd;
+  EXPECT_EQ(CountFileLines(tree("missing.txt"), irregular, noLineEnd), -1);
+}
+
+TEST_F(FileOpsTest, CountFileLinesOnALargeFile) {
+  // Lines of growing length with control characters, across the reader's buffer boundaries.
+  std::string bytes;
+  int lines = 0;
+  for (int i = 0; bytes.size() < 300000; ++i) {
+    // A CR as the 256th byte of a block breaks the structure: such lengths are left out here.
+    if (i % 700 % 256 == 255) continue;
+    bytes += std::string(static_cast<size_t>(i % 700), '\x02') + "\r\n";
+    ++lines;
+  }
+  tree.Write("big.bin", bytes);
+  bool irregular, noLineEnd;
+  EXPECT_EQ(CountFileLines(tree("big.bin"), irregular, noLineEnd), lines);
+  EXPECT_FALSE(noLineEnd);
+  EXPECT_FALSE(irregular);
+  tree.Write("big.bin", bytes + "tail");
+  EXPECT_EQ(CountFileLines(tree("big.bin"), irregular, noLineEnd), lines + 1);
+  EXPECT_TRUE(noLineEnd);
+  EXPECT_TRUE(irregular);
+}
+
+TEST_F(FileOpsTest, FileSizeAndAttributes) {
+  tree.Write("a.txt", "12345");
+  tree.Write("sub/.hidden", "");
+  tree.Link(tree("sub"), "link");
+  EXPECT_EQ(FileSizeOf(tree("a.txt")), 5);
+  try {
+    FileSizeOf(tree("none.txt"));
+    ADD_FAILURE() << "no error raised";
+  } catch (const FileIoError& e) {
+    EXPECT_EQ(e.code, 2);
+    EXPECT_EQ(e.fileName, tree("none.txt"));
+  }
+  EXPECT_TRUE(HasFileAttr(tree("sub"), AttrDirectory));
+  EXPECT_FALSE(HasFileAttr(tree("a.txt"), AttrDirectory));
+  EXPECT_FALSE(HasFileAttr(tree("link"), AttrDirectory));  // a link to a folder is no folder
+  EXPECT_TRUE(HasFileAttr(tree("link"), AttrSymLink));
+  EXPECT_TRUE(HasFileAttr(tree("sub/.hidden"), AttrHidden));
+  EXPECT_TRUE(HasFileAttr(tree("*.txt"), AttrArchive));
+  EXPECT_FALSE(HasFileAttr(tree("*.doc"), AttrArchive));
+  EXPECT_FALSE(HasFileAttr(tree("none.txt"), 0xFFFF));
+  if (!RunningAsRoot()) {
+    ::chmod(tree("a.txt").c_str(), 0444);
+    EXPECT_TRUE(HasFileAttr(tree("a.txt"), AttrReadOnly));
+  }
+}
+
+TEST_F(FileOpsTest, ClipboardRoundTrip) {
+  tree.Write("in.txt", "Строка 1\r\nline 2\r\n");
+  FileToClipboard(tree("in.txt"));
+  EXPECT_EQ(FromQt(QGuiApplication::clipboard()->text()), "Строка 1\r\nline 2\r\n");
+  QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo"));
+  ClipboardToFile(tree("out.txt"));
+  EXPECT_EQ(tree.Read("out.txt"), "one\r\ntwo\r\n");
+  EXPECT_THROW(FileToClipboard(tree("none.txt")), FileIoError);
+  EXPECT_THROW(ClipboardToFile(tree("no/such/folder/out.txt")), FileIoError);
+}
+
+TEST_F(FileOpsTest, SystemHelpers) {
+  QElapsedTimer t;
+  t.start();
+  Delay(30);
+  EXPECT_GE(t.elapsed(), 30);
+
+  SetNumLockState(true);
+  EXPECT_TRUE(IsNumLockOn());
+  SetNumLockState(false);
+  EXPECT_FALSE(IsNumLockOn());
+
+  EXPECT_FALSE(FileTimeToDateTime(0).isValid());
+  tree.Write("a.txt", "x");
+  QDateTime expected = QFileInfo(QString::fromStdString(tree("a.txt"))).lastModified();
+  EXPECT_EQ(FileTimeToDateTime(FileTimeOf(tree("a.txt"))).toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+  // 1601-01-01 + 11644473600 s is the Unix epoch.
+  EXPECT_EQ(FileTimeToDateTime(116444736000000000LL).toMSecsSinceEpoch(), 0);
+}
+
+// ---- Tree walkers ----
+
+class TreeWalkTest : public FileOpsTest {
+ protected:
+  void MakeSample() {
+    tree.Write("t/a.txt", "a");
+    tree.Write("t/b.dat", "b");
+    tree.Write("t/sub/c.txt", "c");
+    tree.Write("t/sub/deep/d.txt", "d");
+    tree.Write("t/sub/deep/e.dat", "e");
+    tree.Mkdir("t/empty");
+    tree.Write("t/z.txt", "z");
+  }
+};
+
+TEST_F(TreeWalkTest, DeleteLevelZeroEmptiesTheTree) {
+  MakeSample();
+  EXPECT_FALSE(DeleteFilesInTree(tree("t"), "*", 0, false));
+  EXPECT_EQ(tree.List("t"), Lines{});
+  EXPECT_TRUE(tree.Exists("t"));
+}
+
+TEST_F(TreeWalkTest, DeleteLevelsAndMasks) {
+  MakeSample();
+  EXPECT_FALSE(DeleteFilesInTree(tree("t/"), "*.txt", 1, false));
+  EXPECT_EQ(tree.List("t"), (Lines{"b.dat", "empty/", "sub/", "sub/c.txt", "sub/deep/", "sub/deep/d.txt",
+                                   "sub/deep/e.dat"}));
+  EXPECT_FALSE(DeleteFilesInTree(tree("t/"), "*.txt", -1, false));
+  EXPECT_EQ(tree.List("t"), (Lines{"b.dat", "empty/", "sub/", "sub/deep/", "sub/deep/e.dat"}));
+  EXPECT_FALSE(DeleteFilesInTree(tree("t/"), "*.txt", 0, false));
+  // Folders that became (or were) empty go; one that still holds a file stays.
+  EXPECT_EQ(tree.List("t"), (Lines{"b.dat", "sub/", "sub/deep/", "sub/deep/e.dat"}));
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+}
+
+TEST_F(TreeWalkTest, DeleteNeverFollowsFolderLinks) {
+  tree.Write("outside/keep.txt", "keep");
+  tree.Write("t/a.txt", "a");
+  tree.Link(tree("outside"), "t/link");
+  EXPECT_FALSE(DeleteFilesInTree(tree("t"), "*.txt", 0, false));
+  EXPECT_EQ(tree.Read("outside/keep.txt"), "keep");
+  EXPECT_EQ(tree.List("t"), Lines{"link"});
+  // The link itself is an entry like a file: "*" takes it, the folder it points to stays.
+  EXPECT_FALSE(DeleteFilesInTree(tree("t"), "*", 0, false));
+  EXPECT_EQ(tree.List("t"), Lines{});
+  EXPECT_EQ(tree.List("outside"), Lines{"keep.txt"});
+}
+
+TEST_F(TreeWalkTest, DeleteStopsAtEscAndReportsIt) {
+  MakeSample();
+  TestUi().escAfter = 3;  // the third entry check sees Esc
+  EXPECT_TRUE(DeleteFilesInTree(tree("t"), "*", 0, false));
+  ASSERT_TRUE(EDR);
+  EXPECT_TRUE(EDR->StopRequested);
+  // a.txt and b.dat went; the walk stopped before the folder "empty".
+  EXPECT_EQ(tree.List("t"), (Lines{"empty/", "sub/", "sub/c.txt", "sub/deep/", "sub/deep/d.txt",
+                                   "sub/deep/e.dat", "z.txt"}));
+}
+
+TEST_F(TreeWalkTest, DeleteStopDeepInTheTreeReachesTheTop) {
+  MakeSample();
+  TestUi().escAfter = 7;  // inside t/sub/deep
+  EXPECT_TRUE(DeleteFilesInTree(tree("t"), "*", 0, false));
+  EXPECT_TRUE(tree.Exists("t/z.txt"));  // nothing after the stop was touched
+}
+
+TEST_F(TreeWalkTest, DeleteReportsAFolderItCannotEnter) {
+  EXPECT_TRUE(DeleteFilesInTree(tree("missing"), "*", 0, false));
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Нет доступа к каталогу\r\n(ioerr: 2 )\r\n" + tree("missing/")});
+}
+
+TEST_F(TreeWalkTest, DeleteFailureDeepInTheTreeReachesTheTop) {
+  if (RunningAsRoot()) GTEST_SKIP() << "folder permissions do not bind the superuser";
+  MakeSample();
+  ::chmod(tree("t/sub/deep").c_str(), 0);
+  bool failed = DeleteFilesInTree(tree("t"), "*", 0, false);
+  ::chmod(tree("t/sub/deep").c_str(), 0755);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Нет доступа к каталогу\r\n(ioerr: 5 )\r\n" + tree("t/sub/deep/")});
+  EXPECT_FALSE(tree.Exists("t/z.txt"));  // the siblings were still walked
+}
+
+TEST_F(TreeWalkTest, DeleteRefusesGuardedFolders) {
+  // The program folder, and any folder that holds it when the walk descends.
+  tree.Write("holder/prog/Korvix.ini", "x");
+  tree.Write("holder/top.txt", "x");
+  {
+    ScopedEnv prog("KORVIX_HOME", tree("holder/prog"));
+    EXPECT_TRUE(DeleteFilesInTree(tree("holder/prog"), "*", 1, false));
+    EXPECT_TRUE(DeleteFilesInTree(tree("holder"), "*", 0, false));
+    EXPECT_TRUE(DeleteFilesInTree(tree("holder"), "*", -1, false));
+    EXPECT_EQ(tree.List("holder"), (Lines{"prog/", "prog/Korvix.ini", "top.txt"}));
+    EXPECT_FALSE(DeleteFilesInTree(tree("holder"), "*", 1, false));  // only the top files
+    EXPECT_EQ(tree.List("holder"), (Lines{"prog/", "prog/Korvix.ini"}));
+  }
+  // The home folder and the root.
+  tree.Write("home/.profile", "x");
+  {
+    ScopedEnv home("HOME", tree("home"));
+    EXPECT_TRUE(DeleteFilesInTree(tree("home/"), "*", 1, false));
+    // A mask no file has: even a broken guard could not touch anything here.
+    EXPECT_TRUE(DeleteFilesInTree("/", "korvix-matches-nothing-*.none", 1, false));
+  }
+  EXPECT_TRUE(tree.Exists("home/.profile"));
+  Lines messages = TestUi().Texts("message");
+  ASSERT_EQ(messages.size(), 5u);
+  EXPECT_EQ(messages[0], "Каталог защищен от удаления\r\n" + tree("holder/prog/"));
+  EXPECT_EQ(messages[4], "Каталог защищен от удаления\r\n/");
+}
+
+TEST_F(TreeWalkTest, CopyKeepingTheStructureWritesTheProtocol) {
+  MakeSample();
+  EXPECT_FALSE(CopyDirTree(tree("t"), tree("out"), "*.txt", false, true));
+  EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "empty/", "sub/", "sub/c.txt", "sub/deep/", "sub/deep/d.txt",
+                                     "z.txt"}));
+  EXPECT_EQ(tree.Read("out/sub/deep/d.txt"), "d");
+  // The first file of a folder copies all its files; folders sorted before it come first.
+  EXPECT_EQ(ProtocolLines(), (Lines{
+                                 "Copy file: " + tree("t/a.txt") + "  (RET_CODE: 1 )",
+                                 "Copy file: " + tree("t/z.txt") + "  (RET_CODE: 1 )",
+                                 "Copy file: " + tree("t/sub/c.txt") + "  (RET_CODE: 1 )",
+                                 "Copy file: " + tree("t/sub/deep/d.txt") + "  (RET_CODE: 1 )",
+                             }));
+  // The copy keeps the source's modification time.
+  EXPECT_EQ(FileTimeOf(tree("out/a.txt")), FileTimeOf(tree("t/a.txt")));
+}
+
+TEST_F(TreeWalkTest, CopyWithoutStructureIsFlat) {
+  MakeSample();
+  tree.Mkdir("out");
+  EXPECT_FALSE(CopyDirTree(tree("t/"), tree("out/"), "*", false, false));
+  EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "b.dat", "c.txt", "d.txt", "e.dat", "z.txt"}));
+}
+
+TEST_F(TreeWalkTest, CopyRefusesATargetInsideTheSource) {
+  MakeSample();
+  EXPECT_TRUE(CopyDirTree(tree("t"), tree("t/sub/copy"), "*", false, true));
+  EXPECT_TRUE(CopyDirTree(tree("t"), tree("t"), "*", false, false));
+  EXPECT_TRUE(CopyDirStructure(tree("t"), tree("t/empty")));
+  EXPECT_FALSE(tree.Exists("t/sub/copy"));
+  EXPECT_EQ(TestUi().Texts("message")[0], "Каталог назначения лежит внутри исходного каталога\r\n" + tree("t/sub/copy/"));
+  EXPECT_TRUE(ProtocolLines().empty());
+}
+
+TEST_F(TreeWalkTest, CopyNeverFollowsFolderLinks) {
+  tree.Write("outside/x.txt", "x");
+  tree.Write("t/a.txt", "a");
+  tree.Link(tree("outside"), "t/link");
+  tree.Link(tree("t/a.txt"), "t/filelink.txt");
+  EXPECT_FALSE(CopyDirTree(tree("t"), tree("out"), "*", false, true));
+  EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "filelink.txt"}));
+}
+
+TEST_F(TreeWalkTest, CopyFailuresReachTheTop) {
+  MakeSample();
+  // A file where the copy of "sub" should go, and a folder where "z.txt" should go.
+  tree.Write("out/sub", "in the way");
+  tree.Mkdir("out/z.txt");
+  EXPECT_TRUE(CopyDirTree(tree("t"), tree("out"), "*.txt", false, true));
+  Lines messages = TestUi().Texts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Не удалось создать каталог\r\n(ioerr: ", 0), 0u) << messages[0];
+  EXPECT_EQ(messages[0].substr(messages[0].size() - tree("out/sub").size()), tree("out/sub"));
+  EXPECT_EQ(ProtocolLines(), (Lines{"Copy file: " + tree("t/a.txt") + "  (RET_CODE: 1 )",
+                                    "Copy file: " + tree("t/z.txt") + "  (RET_CODE: 0 )"}));
+}
+
+TEST_F(TreeWalkTest, CopyAsksBeforeReplacingChangedFiles) {
+  tree.Write("src/A.TXT", "new a");
+  tree.Write("src/b.txt", "new b");
+  tree.Write("src/c.txt", "new c");
+  tree.Write("src/d.txt", "new d");
+  for (const char* n : {"A.TXT", "b.txt", "c.txt", "d.txt"}) tree.Write(std::string("dst/") + n, "old");
+  std::filesystem::last_write_time(tree("dst/A.TXT"), std::filesystem::last_write_time(tree("src/A.TXT")));
+  // A.TXT has the same time: no question. b: No; c: All (copies c and d without asking).
+  TestUi().answers = {UiAnswer::No, UiAnswer::All};
+  EXPECT_FALSE(CopyDirTree(tree("src"), tree("dst"), "*", true, false));
+  Lines asked = TestUi().Texts("ask");
+  ASSERT_EQ(asked.size(), 2u);
+  std::string shown = ShortenPath(tree("src/b.txt"), 21);
+  EXPECT_EQ(shown, "/.../src/b.txt");
+  EXPECT_EQ(asked[0], "Файл /.../src/b.txt\r\nуже существует. Продолжить?");
+  EXPECT_EQ(tree.Read("dst/A.TXT"), "new a");
+  EXPECT_EQ(tree.Read("dst/b.txt"), "old");
+  EXPECT_EQ(tree.Read("dst/c.txt"), "new c");
+  EXPECT_EQ(tree.Read("dst/d.txt"), "new d");
+  EXPECT_EQ(ProtocolLines().size(), 3u);
+}
+
+TEST_F(TreeWalkTest, CopyCancelEndsOnlyThatFolder) {
+  tree.Write("src/1/a.txt", "new");
+  tree.Write("src/1/b.txt", "new");
+  tree.Write("src/2/c.txt", "new");
+  tree.Write("dst/1/a.txt", "old");
+  tree.Write("dst/2/c.txt", "old");
+  TestUi().answers = {UiAnswer::Cancel, UiAnswer::Yes};
+  EXPECT_FALSE(CopyDirTree(tree("src"), tree("dst"), "*", true, true));
+  EXPECT_EQ(tree.Read("dst/1/a.txt"), "old");
+  EXPECT_FALSE(tree.Exists("dst/1/b.txt"));
+  EXPECT_EQ(tree.Read("dst/2/c.txt"), "new");
+  EXPECT_EQ(TestUi().Texts("ask").size(), 2u);
+  EXPECT_FALSE(EDR && EDR->StopRequested);
+}
+
+TEST_F(TreeWalkTest, CopyDirStructureMakesFoldersOnly) {
+  MakeSample();
+  tree.Link(tree("t/sub"), "t/link");
+  EXPECT_FALSE(CopyDirStructure(tree("t"), tree("out/new")));
+  EXPECT_EQ(tree.List("out"), (Lines{"new/", "new/empty/", "new/sub/", "new/sub/deep/"}));
+  EXPECT_TRUE(CopyDirStructure(tree("missing"), tree("out")));
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Не найден каталог\r\n" + tree("missing/")});
+}
+
+TEST_F(TreeWalkTest, ForceSubdir) {
+  EXPECT_FALSE(ForceSubdir("", tree("a/b/c")));
+  EXPECT_TRUE(tree.Exists("a/b/c"));
+  EXPECT_FALSE(ForceSubdir(tree("a"), "rel/x"));
+  EXPECT_TRUE(tree.Exists("a/rel/x"));
+  tree.Write("file", "x");
+  EXPECT_TRUE(ForceSubdir("", tree("file/sub")));
+  ASSERT_EQ(TestUi().records.size(), 1u);
+  EXPECT_EQ(TestUi().records[0].kind, 1);
+  EXPECT_EQ(TestUi().records[0].text, "Не удалось создать подкаталог\r\n" + tree("file/sub"));
+}
+
+}  // namespace
