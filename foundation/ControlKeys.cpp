@@ -314,10 +314,11 @@ std::string ShowTruncatedTextHint(const QWidget* control) {
 
 void RecodeFocusedEdit(QWidget* window, bool toEnglish) {
   if (!window) return;
-  QWidget* focus = QApplication::focusWidget();
+  // The window's own focus child counts even while the window itself is not the active one.
+  QWidget* focus = window->focusWidget() ? window->focusWidget() : QApplication::focusWidget();
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->objectName().startsWith(QLatin1StringView("ed"))) continue;
-    if (w != focus && !w->hasFocus()) continue;
+    if (w != focus) continue;
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(ToQt(RecodeLayoutText(FromQt(e->text()), toEnglish)));
     return;
   }
