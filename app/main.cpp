@@ -1,19 +1,23 @@
 // Korvix entry point: start-up only.
 #include <QApplication>
 #include <cstdlib>
+#include <string>
 
 #include "foundation/QtUiPort.h"
-#include "foundation/SharedState.h"
+#include "foundation/Startup.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (const char* ui = std::getenv("KORVIX_UI"); ui && std::string(ui) == "queued")
-    SetUiPort(std::make_unique<QueuedUiPort>());
-  else
+  // Tests of the whole program answer every message through the queued port and read what was
+  // shown from the file KORVIX_UI_LOG names.
+  if (const char* ui = std::getenv("KORVIX_UI"); ui && std::string(ui) == "queued") {
+    auto queued = std::make_unique<QueuedUiPort>();
+    if (const char* log = std::getenv("KORVIX_UI_LOG"); log && *log) Utf8ToCp1251(log, queued->logFile);
+    SetUiPort(std::move(queued));
+  } else {
     SetUiPort(std::make_unique<QtUiPort>());
-  InitSharedState();
-  int rc = 0;
-  ReleaseSharedState();
-  return rc;
+  }
+  return RunKorvix(app, argc, argv);
 }

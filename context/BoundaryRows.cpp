@@ -8,6 +8,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "pageblock/EditRec.h"
 
@@ -18,9 +19,6 @@ bool FirstFileOfRun = false;
 bool RunEndReached = false;
 
 namespace {
-
-// Interface texts pass through the translation once it is in the program.
-std::string Translate(const std::string& text) { return text; }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 bool IsFileRow(const std::string& s) { return StartsWith(s, "<!>"); }
@@ -90,7 +88,7 @@ void WriteRangeProtocolLine(int kind, const Range& r) {
     title = once ? "Начальный граничный контекст " : "Начальный граничный контекст  ";
   else
     title = once ? "Конечный граничный контекст " : "Конечный граничный контекст  ";
-  AppendProtocolLine(Translate(title) + (once ? "<![!]>: " : "<!>: ") + std::to_string(r.first + 1) + " - " +
+  AppendProtocolLine(TranslateStr(title, KeepRussianTexts) + (once ? "<![!]>: " : "<!>: ") + std::to_string(r.first + 1) + " - " +
                      std::to_string(r.last + 1));
 }
 
@@ -157,8 +155,9 @@ void RunBoundaryRows(TBoundaryTable& table, int kind) {
     if (EditStopRequested()) {
       if (EDR) EDR->StepMode = StepStop;
       table.ReplaceFailedFlag() = true;
-      ShowMsg(Translate("Процесс прерван по Esc"), 2);
+      ShowMsg(TranslateStr("Процесс прерван по Esc"), 2);
       Ui().BusyCursor(false);
+      if (EDR && EDR->ProtocolKind == 5) SaveTotalProtocol();
       break;
     }
 
@@ -184,7 +183,7 @@ void RunBoundaryRows(TBoundaryTable& table, int kind) {
         wrong = loopStarts.size() != loopEnds.size();
       }
       if (wrong) {
-        fail(Translate("Граничный контекст содержит неверный цикл") + "\r\n" + std::to_string(i + 1) + " - " +
+        fail(TranslateStr("Граничный контекст содержит неверный цикл") + "\r\n" + std::to_string(i + 1) + " - " +
              std::to_string(loopEnds.empty() ? 0 : loopEnds.back() + 1));
         break;
       }
@@ -195,7 +194,7 @@ void RunBoundaryRows(TBoundaryTable& table, int kind) {
       std::string newText;
       table.Build(i, scratch, pos, newText, groups);
       if (table.ReplaceFailedFlag()) {
-        fail(Translate("Неверно задан граничный контекст замены") + "\r\n" + table.ReplacementText(i));
+        fail(TranslateStr("Неверно задан граничный контекст замены") + "\r\n" + table.ReplacementText(i));
         break;
       }
       scratch = newText;

@@ -33,11 +33,23 @@ enum class SearchElemKind : std::uint8_t {
   End,         // "/": end of the element list
 };
 
+// The members of one set as bitmaps over the 256 byte values, made by the compiler for the
+// matcher: `Exact` for a case-sensitive run, `Folded` (every byte whose lower case is a member)
+// when the run ignores case.
+struct TCharSet {
+  std::uint64_t Exact[4] = {0, 0, 0, 0};
+  std::uint64_t Folded[4] = {0, 0, 0, 0};
+  bool Negated = false;
+  bool Has(unsigned char c, bool fold) const { return ((fold ? Folded : Exact)[c >> 6] >> (c & 63)) & 1u; }
+};
+
 struct SearchElem {
   SearchElemKind Kind = SearchElemKind::End;
   std::string Text;  // Literal: the characters; Range: the two bounds
   int GroupNo = 0;   // Group: 1 to 9
   std::unique_ptr<TSearchPat1> Sub;  // Group: the group's own context
+  std::unique_ptr<TCharSet> Set;     // SetOpen: the set's members
+  int SetEnd = 0;                    // SetOpen: index of the element after the set
 };
 
 // One compiled search context (also the sub-pattern of a group: empty text, no groups).

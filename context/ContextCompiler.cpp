@@ -148,6 +148,7 @@ class SearchCompiler {
     Add(SearchElemKind::End);
     pat_.GroupCount = groups_;
     MarkWholeSpan();
+    MakeSets();
     return true;
   }
 
@@ -211,9 +212,51 @@ class SearchCompiler {
     return true;
   }
 
+  // The bitmaps of every set, so the matcher tests a character with one look-up.
+  void MakeSets() {
+    auto& el = pat_.Elems;
+    const unsigned char* low = ctxtext::LowerTable();
+    for (size_t k = 0; k < el.size(); ++k) {
+      if (el[k].Kind != SearchElemKind::SetOpen) continue;
+      auto set = std::make_unique<TCharSet>();
+      bool lowMember[256] = {};
+      auto addChar = [&](unsigned char c) {
+        set->Exact[c >> 6] |= std::uint64_t{1} << (c & 63);
+        lowMember[low[c]] = true;
+      };
+      size_t j = k + 1;
+      if (j < el.size() && el[j].Kind == SearchElemKind::Negate) {
+        set->Negated = true;
+        ++j;
+      }
+      std::vector<std::pair<unsigned char, unsigned char>> lowRanges;
+      for (; j < el.size() && el[j].Kind != SearchElemKind::SetClose && el[j].Kind != SearchElemKind::End; ++j) {
+        if (el[j].Kind == SearchElemKind::Literal) {
+          for (char c : el[j].Text) addChar(static_cast<unsigned char>(c));
+        } else if (el[j].Kind == SearchElemKind::Range && el[j].Text.size() >= 2) {
+          const auto a = static_cast<unsigned char>(el[j].Text[el[j].Text.size() - 2]);
+          const auto b = static_cast<unsigned char>(el[j].Text.back());
+          for (int c = a; c <= b; ++c) set->Exact[c >> 6] |= std::uint64_t{1} << (c & 63);
+          lowRanges.emplace_back(low[a], low[b]);
+        }
+      }
+      for (int c = 0; c < 256; ++c) {
+        const unsigned char l = low[c];
+        bool in = lowMember[l];
+        for (const auto& [a, b] : lowRanges) in = in || (l >= a && l <= b);
+        if (in) set->Folded[c >> 6] |= std::uint64_t{1} << (c & 63);
+      }
+      el[k].Set = std::move(set);
+      el[k].SetEnd = static_cast<int>(j < el.size() && el[j].Kind == SearchElemKind::SetClose ? j + 1 : j);
+    }
+  }
+
   void MarkWholeSpan() {
     const auto& el = pat_.Elems;
-    bool no = el.size() >= 2 && el[el.size() - 2].Kind == SearchElemKind::GroupClose;
+    // Ends with a group (a repeated one too).
+    size_t tail = el.size() >= 2 ? el.size() - 2 : 0;
+    if (tail > 0 && (el[tail].Kind == SearchElemKind::Star || el[tail].Kind == SearchElemKind::Plus)) --tail;
+    bool no = el.size() >= 2 && el[tail].Kind == SearchElemKind::GroupClose;
     for (size_t k = 0; k + 1 < el.size(); ++k) {
       if (el[k].Kind != SearchElemKind::GroupClose) continue;
       if (el[k + 1].Kind == SearchElemKind::GroupOpen) no = true;

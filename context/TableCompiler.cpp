@@ -269,7 +269,10 @@ class TableCompiler {
       const ContextHeaderParts parts = SplitContextHeader(text);
       ParsingRowHeader = parts.Header;
       const int rec = AppendRowCondition();
-      if (!ParseContextCondition(rec, parts.Condition)) return SearchError(rows_[k]);
+      // Without a run record (a service search outside a run) only a row without a condition
+      // can be compiled.
+      if (rec < 0 ? !parts.Condition.empty() : !ParseContextCondition(rec, parts.Condition))
+        return SearchError(rows_[k]);
       RegisterContextCounter(parts.Header);
       if (Tsrchleg* r = RowCondition(rec)) r->Label = parts.Label;
       if (k == 0) {

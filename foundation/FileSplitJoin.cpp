@@ -12,17 +12,19 @@
 #include <memory>
 #include <optional>
 
+#include "foundation/CodeTables.h"
+#include "foundation/Fields.h"
 #include "foundation/FileIO.h"
-#include "foundation/FileOpsText.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextTrim.h"
+#include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
 namespace fs = std::filesystem;
-using fileops::Tr;
 
 namespace {
 
@@ -31,7 +33,7 @@ const char* const kCrLf = "\r\n";
 // An integer as the standard conversion takes it: optional sign, decimal digits, or "$" and
 // hexadecimal digits; blanks around are ignored.
 bool ParseInteger(const std::string& text, std::int64_t& value) {
-  std::string s = fileops::TrimBlanks(text);
+  std::string s = TrimText(text);
   bool neg = false;
   size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
@@ -76,10 +78,14 @@ struct SizeList {
 // Reads a size list; every number must be at least minValue. False (nothing read) otherwise.
 bool ReadSizeList(const std::string& text, std::int64_t minValue, SizeList& list) {
   list = SizeList();
-  std::vector<std::string> items = fileops::SplitAtSemicolons(text);
-  list.single = items.size() == 1 && !fileops::TrimBlanks(items[0]).empty();
+  TStringList fields;
+  SplitFields(text, ";", fields, -1);
+  std::vector<std::string> items;
+  for (int i = 0; i < fields.Count(); ++i) items.push_back(fields[i]);
+  if (items.empty()) items.emplace_back();  // an empty list: one part takes everything
+  list.single = items.size() == 1 && !TrimText(items[0]).empty();
   for (const std::string& item : items) {
-    if (fileops::TrimBlanks(item).empty()) {
+    if (TrimText(item).empty()) {
       list.entries.emplace_back();
       continue;
     }
@@ -91,7 +97,7 @@ bool ReadSizeList(const std::string& text, std::int64_t minValue, SizeList& list
 }
 
 void ReportBadSizeList(const std::string& list) {
-  ShowMsg(Tr("Ошибочный размер порции деления") + kCrLf + list, 2);
+  ShowMsg(TranslateStr("Ошибочный размер порции деления") + kCrLf + list, 2);
 }
 
 std::string PartName(const std::string& folder, const std::string& base, const std::string& ext, size_t k) {
@@ -178,12 +184,15 @@ class LineReader {
 };
 
 void ReportOpenFailure(int code, const std::string& file) {
-  std::string shown = fileops::LowerLatin(ShortenPath(file, 40));
-  std::string msg = Tr("Ошибка ввода/вывода N");
+  // The file name as the message shows it: Latin letters in lower case.
+  std::string shown = ShortenPath(file, 40);
+  for (char& c : shown)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  std::string msg = TranslateStr("Ошибка ввода/вывода N");
   if (code == 2)
-    msg += "2 :" + std::string(kCrLf) + shown + kCrLf + Tr("(файл не найден)");
+    msg += "2 :" + std::string(kCrLf) + shown + kCrLf + TranslateStr("(файл не найден)");
   else if (code == 3)
-    msg += "3 :" + std::string(kCrLf) + shown + kCrLf + Tr("(ошибочное имя файла)");
+    msg += "3 :" + std::string(kCrLf) + shown + kCrLf + TranslateStr("(ошибочное имя файла)");
   else
     msg += std::to_string(code) + " :" + kCrLf + shown;
   ShowMsg(msg, 2);
@@ -199,7 +208,7 @@ int SplitByLineCounts(LineReader& reader, const std::string& term, std::int64_t 
   for (size_t k = 1;; ++k) {
     if (k > 1 && CheckRunStop()) break;
     if (list.IsRest(k) && ignoring) {
-      ShowMsg(Tr("Для списка порций деления  ") + listText + kCrLf + Tr("снят признак игнорирования пустых строк!"), 1);
+      ShowMsg(TranslateStr("Для списка порций деления  ") + listText + kCrLf + TranslateStr("снят признак игнорирования пустых строк!"), 1);
       ignoring = false;
     }
     std::int64_t want = list.For(k, remaining);
@@ -216,7 +225,7 @@ int SplitByLineCounts(LineReader& reader, const std::string& term, std::int64_t 
         break;
       }
       --remaining;
-      if (ignoring && fileops::TrimBlanks(line).empty()) continue;
+      if (ignoring && TrimText(line).empty()) continue;
       if (!out) out = NewPart(name);
       WriteOrRaise(*out, line.data(), line.size(), name);
       WriteOrRaise(*out, term.data(), term.size(), name);
@@ -235,8 +244,8 @@ int SplitByPattern(LineReader& reader, const std::string& term, const std::strin
                    const std::string& base, const std::string& ext, bool ignoreEmptyLines, bool keepPatternLine,
                    bool ignoreCase, bool trimLines) {
   auto compared = [&](const std::string& s) {
-    std::string c = ignoreCase ? fileops::LowerRu(s) : s;
-    return trimLines ? fileops::TrimBlanks(c) : c;
+    std::string c = ignoreCase ? LowerCaseRu(s) : s;
+    return trimLines ? TrimText(c) : c;
   };
   const std::string pat = compared(pattern);
   size_t k = 1;
@@ -264,7 +273,7 @@ int SplitByPattern(LineReader& reader, const std::string& term, const std::strin
   };
   std::string line;
   while (!stopped && reader.Next(line)) {
-    if (ignoreEmptyLines && fileops::TrimBlanks(line).empty()) continue;
+    if (ignoreEmptyLines && TrimText(line).empty()) continue;
     if (compared(line) != pat) {
       put(line);
       continue;
@@ -298,6 +307,7 @@ int SplitFileBySizes(const std::string& inputFile, const std::string& outFolder,
     ReportBadSizeList(sizes);
     return 0;
   }
+  EnsureRunRecord();
   Fd in;
   if (int code = OpenInput(inputFile, in)) throw FileIoError(code, inputFile);
   struct stat st;
@@ -328,6 +338,7 @@ int SplitFileBySizes(const std::string& inputFile, const std::string& outFolder,
 int SplitTextFile(const std::string& inputFile, const std::string& outFolder, const std::string& baseName,
                   const std::string& extension, const std::string& sizesOrPattern, bool byPattern,
                   bool ignoreEmptyLines, bool keepPatternLine, bool ignoreCase, bool trimLines) {
+  EnsureRunRecord();
   Fd in;
   if (int code = OpenInput(inputFile, in)) {
     ReportOpenFailure(code, inputFile);
@@ -352,7 +363,7 @@ std::int64_t JoinFiles(const std::string& target, const std::vector<std::string>
   fs::path tgt = ToFsPath(target);
   std::error_code ec;
   if (fs::exists(tgt, ec) && !ScriptRunning) {
-    std::string q = Tr("Файл ") + target + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?");
+    std::string q = TranslateStr("Файл ") + target + kCrLf + TranslateStr("уже существует.") + " " + TranslateStr("Заменить его?");
     if (Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::No) return JoinDeclined;
   }
   EnsureRunRecord();
@@ -364,7 +375,7 @@ std::int64_t JoinFiles(const std::string& target, const std::vector<std::string>
   for (const std::string& entry : list) {
     // A stop leaves the target as it was; the temporary file goes with `out`.
     if (CheckRunStop()) return JoinStopped;
-    std::string name = fileops::TrimBlanks(entry);
+    std::string name = TrimText(entry);
     if (name.empty() || !FileExists(name)) continue;
     anyFound = true;
     Fd in;

@@ -13,17 +13,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/CodeTables.h"
+#include "foundation/Fields.h"
 #include "foundation/FileIO.h"
-#include "foundation/FileOpsText.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RunStop.h"
 #include "foundation/ShellFileOperation.h"
+#include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextTrim.h"
+#include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
 namespace fs = std::filesystem;
-using fileops::Tr;
 
 namespace {
 
@@ -39,23 +42,36 @@ std::string IoErrText(const std::error_code& ec, const std::string& path) {
 }
 
 void ReportNoAccess(const std::string& folder, const std::error_code& ec) {
-  ShowMsg(Tr("Нет доступа к каталогу") + kCrLf + IoErrText(ec, folder) + kCrLf + folder, 2);
+  ShowMsg(TranslateStr("Нет доступа к каталогу") + kCrLf + IoErrText(ec, folder) + kCrLf + folder, 2);
 }
 
 void ReportCannotCreate(const std::string& folder, const std::error_code& ec) {
-  ShowMsg(Tr("Не удалось создать каталог") + kCrLf + IoErrText(ec, folder) + kCrLf + folder, 2);
+  ShowMsg(TranslateStr("Не удалось создать каталог") + kCrLf + IoErrText(ec, folder) + kCrLf + folder, 2);
 }
 
 void ReportTargetInsideSource(const std::string& target) {
-  ShowMsg(Tr("Каталог назначения лежит внутри исходного каталога") + kCrLf + target, 2);
+  ShowMsg(TranslateStr("Каталог назначения лежит внутри исходного каталога") + kCrLf + target, 2);
 }
 
 // The Windows-1251 name of a folder entry; a name the code page cannot hold is reported and
 // the entry is passed over.
 bool EntryName(const fs::path& entry, const std::string& cpFolder, std::string& name) {
   if (FromFsPath(entry.filename(), name)) return true;
-  ShowMsg(Tr("Имя не представимо в кодировке Windows-1251, пропущено") + kCrLf + cpFolder, 1);
+  ShowMsg(TranslateStr("Имя не представимо в кодировке Windows-1251, пропущено") + kCrLf + cpFolder, 1);
   return false;
+}
+
+// Whether an entry met in a walk is a folder of its own (never a link to one). An entry whose
+// kind cannot be read is reported as a folder the walk cannot enter.
+bool EntryIsDir(const fs::path& e, const std::string& cpEntry, bool& failed) {
+  std::error_code ec;
+  fs::file_status st = fs::symlink_status(e, ec);
+  if (ec) {
+    ReportNoAccess(cpEntry, ec);
+    failed = true;
+    return false;
+  }
+  return fs::is_directory(st);
 }
 
 bool IsRealDir(const fs::path& p) {
@@ -90,7 +106,13 @@ Walk DeleteWalk(const fs::path& dir, const std::string& cpDir, const std::string
     if (CheckRunStop()) return Walk::Stopped;
     std::string name;
     if (!EntryName(e, cpDir, name)) continue;
-    if (IsRealDir(e)) {
+    bool failed = false;
+    bool isDir = EntryIsDir(e, cpDir + name, failed);
+    if (failed) {
+      result = Worse(result, Walk::Failed);
+      continue;
+    }
+    if (isDir) {
       // Level 1 deletes in the given folder only: there is nothing to do further down.
       if (level == 1) continue;
       Walk sub = DeleteWalk(e, cpDir + name + "/", masks, level, trash);
@@ -103,7 +125,7 @@ Walk DeleteWalk(const fs::path& dir, const std::string& cpDir, const std::string
       bool ok = ShellFileOperation(ShellDelete, list, list, false, trash);
       if (RunStopRequested()) return Walk::Stopped;
       if (!ok) {
-        ShowMsg(Tr("Не удалось удалить файл") + kCrLf + full, 2);
+        ShowMsg(TranslateStr("Не удалось удалить файл") + kCrLf + full, 2);
         result = Worse(result, Walk::Failed);
       }
     }
@@ -142,8 +164,8 @@ Pass CopyFilesOfFolder(const std::vector<fs::path>& entries, const std::string& 
     fs::path dst = tgt / e.filename();
     std::error_code ec;
     if (job.askOverwrite && !all && fs::exists(dst, ec) && TimesDiffer(e, dst)) {
-      std::string q = Tr("Файл ") + fileops::LowerRu(ShortenPath(src, 21)) + kCrLf + Tr("уже существует.") + " " +
-                      Tr("Продолжить?");
+      std::string q = TranslateStr("Файл ") + LowerCaseRu(ShortenPath(src, 21)) + kCrLf + TranslateStr("уже существует.") + " " +
+                      TranslateStr("Продолжить?");
       UiAnswer a = Ui().Ask(q, "Korvix", BtnYes | BtnNo | BtnCancel | BtnAll, UiAnswer::Yes);
       if (a == UiAnswer::No) continue;
       if (a == UiAnswer::Cancel) return Pass::Cancelled;
@@ -155,7 +177,8 @@ Pass CopyFilesOfFolder(const std::vector<fs::path>& entries, const std::string& 
       failed = true;
       continue;
     }
-    if (!CopyFileAttributes(e, dst, ec)) AppendProtocolLine(Tr("Ошибка чтения/записи атрибутов файла ") + kCrLf + src);
+    if (!CopyFileAttributes(e, dst, ec))
+      AppendProtocolLine(TranslateStr("Ошибка чтения/записи атрибутов файла ", KeepRussianTexts) + kCrLf + src);
   }
   return Pass::Done;
 }
@@ -174,7 +197,13 @@ Walk CopyWalk(const fs::path& src, const std::string& cpSrc, const fs::path& tgt
     if (CheckRunStop()) return Walk::Stopped;
     std::string name;
     if (!EntryName(e, cpSrc, name)) continue;
-    if (IsRealDir(e)) {
+    bool failed = false;
+    bool isDir = EntryIsDir(e, cpSrc + name, failed);
+    if (failed) {
+      result = Worse(result, Walk::Failed);
+      continue;
+    }
+    if (isDir) {
       fs::path subTgt = tgt;
       std::string cpSubTgt = cpTgt;
       if (job.keepStructure) {
@@ -211,20 +240,24 @@ Walk StructureWalk(const fs::path& src, const std::string& cpSrc, const fs::path
   std::vector<fs::path> entries;
   std::error_code ec;
   if (!ListFolder(src, entries, ec)) {
-    ShowMsg(Tr("Не найден каталог") + kCrLf + cpSrc, 2);
+    ShowMsg(TranslateStr("Не найден каталог") + kCrLf + cpSrc, 2);
     return Walk::Failed;
   }
   Walk result = Walk::Ok;
   for (const fs::path& e : entries) {
     if (CheckRunStop()) return Walk::Stopped;
-    if (!IsRealDir(e)) continue;
     std::string name;
     if (!EntryName(e, cpSrc, name)) continue;
+    bool failed = false;
+    if (!EntryIsDir(e, cpSrc + name, failed)) {
+      if (failed) result = Worse(result, Walk::Failed);
+      continue;
+    }
     fs::path sub = tgt / e.filename();
     if (!fs::is_directory(sub, ec)) {
       fs::create_directories(sub, ec);
       if (ec || !fs::is_directory(sub)) {
-        ShowMsg(Tr("Не удалось создать каталог") + kCrLf + cpTgt + name + "/", 2);
+        ShowMsg(TranslateStr("Не удалось создать каталог") + kCrLf + cpTgt + name + "/", 2);
         result = Worse(result, Walk::Failed);
         continue;
       }
@@ -256,7 +289,7 @@ bool MatchMaskPart(const std::string& s, const std::string& m) {
   std::string copy = s;
   for (size_t i = 0; i < pattern.size(); ++i)
     if (pattern[i] == '?') copy[i] = '?';
-  return fileops::LowerRu(pattern) == fileops::LowerRu(copy);
+  return LowerCaseRu(pattern) == LowerCaseRu(copy);
 }
 
 bool MatchOneMask(const std::string& name, const std::string& mask) {
@@ -416,7 +449,7 @@ bool DeleteFilesInTree(const std::string& folder, const std::string& masks, int 
   std::string cpDir = AddBackslash(folder);
   fs::path dir = ToFsPath(cpDir);
   if (IsProtectedFolder(dir, level != 1)) {
-    ShowMsg(Tr("Каталог защищен от удаления") + kCrLf + cpDir, 2);
+    ShowMsg(TranslateStr("Каталог защищен от удаления") + kCrLf + cpDir, 2);
     return true;
   }
   return DeleteWalk(dir, cpDir, masks, level, toRecycleBin) != Walk::Ok;
@@ -463,12 +496,12 @@ bool ForceSubdir(const std::string& parent, const std::string& subfolder) {
   if (!fs::is_directory(p, ec)) {
     fs::create_directories(p, ec);
     if (ec || !fs::is_directory(p)) {
-      ShowMsg(Tr("Не удалось создать подкаталог") + kCrLf + subfolder, 1);
+      ShowMsg(TranslateStr("Не удалось создать подкаталог") + kCrLf + subfolder, 1);
       return true;
     }
   }
   if (::access(p.c_str(), R_OK | X_OK) != 0) {
-    ShowMsg(Tr("Нет доступа к каталогу") + kCrLf + subfolder, 2);
+    ShowMsg(TranslateStr("Нет доступа к каталогу") + kCrLf + subfolder, 2);
     return true;
   }
   return false;
@@ -479,8 +512,10 @@ bool ForceSubdir(const std::string& parent, const std::string& subfolder) {
 bool MatchesMaskList(const std::string& fileName, const std::string& maskList) {
   size_t slash = fileName.rfind('/');
   std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-  for (const std::string& m : fileops::SplitAtSemicolons(maskList))
-    if (MatchOneMask(name, fileops::TrimBlanks(m))) return true;
+  TStringList masks;
+  SplitFields(maskList, ";", masks, -1);
+  for (int i = 0; i < masks.Count(); ++i)
+    if (MatchOneMask(name, TrimText(masks[i]))) return true;
   return false;
 }
 
@@ -589,7 +624,9 @@ unsigned FileAttrOf(const std::string& fileName) {
     a |= AttrSysFile;
   std::string name = p.filename().string();
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") a |= AttrHidden;
-  if (::access(p.c_str(), W_OK) != 0 && errno != ENOENT) a |= AttrReadOnly;
+  // Read-only is a property of the entry, whoever asks: its owner may not write it.
+  fs::file_status target = fs::is_symlink(st) ? fs::status(p, ec) : st;
+  if (!ec && (target.permissions() & fs::perms::owner_write) == fs::perms::none) a |= AttrReadOnly;
   return a;
 }
 
@@ -638,7 +675,7 @@ std::int64_t CountFileLines(const std::string& fileName, bool& irregular, bool& 
     }
     if (r == 0) break;
     size_t n = static_cast<size_t>(r);
-    if (!control) control = fileops::HasControlBytes(buf.data(), n);
+    if (!control) control = HasControlChars(std::string(buf.data(), n));
     for (size_t i = 0; i < n; ++i) {
       char c = buf[i];
       if (c == '\n') {

@@ -66,7 +66,7 @@ std::string DeepestExistingDir(const std::string& path);
 // ---- Files. ----
 
 // Attribute bits of HasFileAttr.
-constexpr unsigned AttrReadOnly = 0x01;   // no write permission
+constexpr unsigned AttrReadOnly = 0x01;   // no write permission for the owner
 constexpr unsigned AttrHidden = 0x02;     // name begins with "."
 constexpr unsigned AttrSysFile = 0x04;    // neither a regular file nor a folder nor a link
 constexpr unsigned AttrDirectory = 0x10;  // a folder (never a link to one)

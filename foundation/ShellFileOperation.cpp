@@ -6,14 +6,13 @@
 #include <QString>
 #include <filesystem>
 
-#include "foundation/FileOpsText.h"
 #include "foundation/FileUtils.h"
 #include "foundation/RunStop.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
 namespace fs = std::filesystem;
-using fileops::Tr;
 
 namespace {
 
@@ -52,7 +51,7 @@ enum class Replace { Yes, Skip, Abort };
 
 Replace AskReplace(ShellRun& run, const fs::path& target) {
   if (!run.confirm || run.replaceAll) return Replace::Yes;
-  std::string q = Tr("Файл ") + ShownName(target) + "\r\n" + Tr("уже существует.") + " " + Tr("Заменить его?");
+  std::string q = TranslateStr("Файл ") + ShownName(target) + "\r\n" + TranslateStr("уже существует.") + " " + TranslateStr("Заменить его?");
   switch (Ui().Ask(q, "Korvix", BtnYes | BtnNo | BtnAll | BtnCancel, UiAnswer::Yes)) {
     case UiAnswer::No:
       return Replace::Skip;

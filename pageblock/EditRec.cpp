@@ -4,9 +4,12 @@
 #include <cstdio>
 
 #include "context/BoundaryRows.h"
+#include "foundation/CodeTables.h"
 #include "foundation/Messages.h"
 #include "foundation/Regional.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
 std::unique_ptr<TEditRec> EDR;
@@ -16,32 +19,11 @@ bool InfoTextShown = false;
 
 namespace {
 
-// Text helpers of the foundation that are still being built elsewhere; each is replaced by the
-// foundation's own function as soon as that lands.
-std::string Translate(const std::string& text) { return text; }
+// Protocol texts stay Russian when the keep flag is set; status texts follow the interface.
+std::string ProtocolText(const std::string& text) { return TranslateStr(text, KeepRussianTexts); }
 
-std::string LowerText(std::string s) {
-  for (char& ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-    else if (c >= 0xC0 && c <= 0xDF) c = static_cast<unsigned char>(c + 32);
-    else if (c == 0xA8) c = 0xB8;  // Ё
-    ch = static_cast<char>(c);
-  }
-  return s;
-}
-
-std::string ShowLineBreaks(const std::string& s) {
-  std::string r;
-  for (char ch : s) {
-    if (ch == '\r') r += "\\0d";
-    else if (ch == '\n') r += "\\0a";
-    else r += ch;
-  }
-  return r;
-}
-
-// The first three characters, ".../", then as many trailing path parts as fit.
+// The path shortener of the foundation is still being built elsewhere; this stands in for it
+// until it lands. The first three characters, ".../", then as many trailing path parts as fit.
 std::string ShortPath(const std::string& path, size_t max) {
   if (path.size() <= max) return path;
   std::string head = path.substr(0, 3) + ".../";
@@ -178,8 +160,8 @@ void StepEditGauge() {
 std::string EditProgressText(TProgressTarget target) {
   if (!EDR) return {};
   const TEditRec& e = *EDR;
-  const std::string name = ShortPath(LowerText(Part(0) + Part(1)), 70);
-  const std::string head = Translate("Файл: ") + name + Translate("  Строка: ");
+  const std::string name = ShortPath(LowerCaseRu(Part(0) + Part(1)), 70);
+  const std::string head = TranslateStr("Файл: ") + name + TranslateStr("  Строка: ");
   const bool editorBinary = ShownEditorText && ShownEditorText->Binary;
 
   if (target == TProgressTarget::Editor) {
@@ -195,7 +177,7 @@ std::string EditProgressText(TProgressTarget target) {
   }
 
   const bool showLine = ShowInputLine && !e.EditorDriven && !e.BinaryFile;
-  const std::string line = showLine ? ShowLineBreaks(e.InputLine) : std::string();
+  const std::string line = showLine ? EncodeLineBreaks(e.InputLine, 1) : std::string();
   std::string tail;
   if (InfoTextShown && !BlockInfoText.empty())
     tail = showLine ? "  { " + BlockInfoText + " | " + line + " }" : "  { " + BlockInfoText + " }";
@@ -227,9 +209,9 @@ void ShowBoundaryStatus(bool end) {
     name = Part(0) + Part(1);
   else
     name = GetCurrentFileDir(true) + EDR->CurrentFileName;
-  name = LowerText(ShortPath(name, 70));
-  std::string text = Translate("Файл: ") + name +
-                     Translate(end ? "  Обработка конечного граничного контекста ..."
+  name = LowerCaseRu(ShortPath(name, 70));
+  std::string text = TranslateStr("Файл: ") + name +
+                     TranslateStr(end ? "  Обработка конечного граничного контекста ..."
                                    : "  Обработка начального граничного контекста ...");
   Ui().Status(text);
 }
@@ -238,13 +220,13 @@ void WriteEditStatistics() {
   if (!EDR || EDR->Statistics.empty()) return;
   const auto& st = EDR->Statistics;
   AppendProtocolLine("");
-  AppendProtocolLine(Translate("~~Cтатистика: "));
+  AppendProtocolLine(ProtocolText("~~Cтатистика: "));
   AppendProtocolLine("");
   if (st.size() > 1 || !st[0].DirName.empty()) {
-    AppendProtocolLine(Translate(
+    AppendProtocolLine(ProtocolText(
         "  Имя   |Число измен.|Число измен.|Число неизм.|Число строк в|Число строк в|Число байт в |Число байт в "
         "|Число найденных|  Время    "));
-    AppendProtocolLine(Translate(
+    AppendProtocolLine(ProtocolText(
         "каталога|   строк    |  файлов    |   файлов   |измен. файлах|неизм. файлах|измен. файлах|неизм. файлах"
         "|  контекстов   |счета /сек/"));
     AppendProtocolLine(std::string(131, '='));
@@ -267,15 +249,15 @@ void WriteEditStatistics() {
       sum.Seconds += s.Seconds;
     }
     AppendProtocolLine(std::string(131, '-'));
-    AppendProtocolLine(Translate("Итого:"));
+    AppendProtocolLine(ProtocolText("Итого:"));
     AppendProtocolLine(IntField(static_cast<long long>(st.size()), 7) + " " + IntField(sum.ChangedLines, 12) + " " +
                        IntField(sum.ChangedFiles, 12) + " " + IntField(sum.UnchangedFiles, 12) + " " +
                        IntField(sum.LinesChanged, 13) + " " + IntField(sum.LinesUnchanged, 13) + " " +
                        IntField(sum.BytesChanged, 13) + " " + IntField(sum.BytesUnchanged, 12) + " " +
                        IntField(sum.FoundContexts, 15) + " " + FixedField(sum.Seconds, 12));
   } else {
-    AppendProtocolLine(Translate(" Имя |Число измен.|Число найденных|  Время    "));
-    AppendProtocolLine(Translate("файла|   строк    |  контекстов   |счета /сек/"));
+    AppendProtocolLine(ProtocolText(" Имя |Число измен.|Число найденных|  Время    "));
+    AppendProtocolLine(ProtocolText("файла|   строк    |  контекстов   |счета /сек/"));
     AppendProtocolLine(std::string(46, '='));
     AppendProtocolLine(st[0].FileName);
     AppendProtocolLine("");
@@ -317,7 +299,7 @@ int FindInStrucRecords(const std::string& text) {
   auto prepare = [&](const TShownPiece& p, size_t upTo) {
     std::string t = p.Text.substr(0, std::min(upTo, p.Text.size()));
     if (ShownEditorText->ToCp1251) t = ShownEditorText->ToCp1251(t);
-    return e.IgnoreCase ? LowerText(t) : t;
+    return e.IgnoreCase ? LowerCaseRu(t) : t;
   };
 
   std::string work = prepare(pieces[k], static_cast<size_t>(e.LinePos - pieces[k].FirstCol + 1));

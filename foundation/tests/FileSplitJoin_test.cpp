@@ -89,6 +89,17 @@ TEST_F(SplitJoinTest, SplitOntoItsOwnInputKeepsTheData) {
   EXPECT_EQ(tree.List("out"), (Lines{"p1.bin", "p2.bin", "p3.bin"}));  // no temporary file left
 }
 
+TEST_F(SplitJoinTest, SplitStopsBetweenPartsAtEsc) {
+  std::string input = Pattern(10000);
+  tree.Write("in.bin", input);
+  tree.Mkdir("out");
+  TestUi().escAfter = 2;  // seen before the third part
+  EXPECT_EQ(SplitFileBySizes(tree("in.bin"), tree("out/"), "p", "bin", "1000"), 2);
+  ASSERT_TRUE(EDR);
+  EXPECT_TRUE(EDR->StopRequested);
+  EXPECT_EQ(tree.List("out"), (Lines{"p1.bin", "p2.bin"}));
+}
+
 TEST_F(SplitJoinTest, SplitMissingInputRaises) {
   EXPECT_THROW(SplitFileBySizes(tree("none.bin"), tree("out/"), "p", "", "10"), FileIoError);
 }

@@ -1,7 +1,9 @@
 #include "foundation/FileUtils.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 
 #include "TempTree.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
 #include "pageblock/EditRec.h"
@@ -191,10 +194,9 @@ TEST_F(FileOpsTest, FileSizeAndAttributes) {
   EXPECT_TRUE(HasFileAttr(tree("*.txt"), AttrArchive));
   EXPECT_FALSE(HasFileAttr(tree("*.doc"), AttrArchive));
   EXPECT_FALSE(HasFileAttr(tree("none.txt"), 0xFFFF));
-  if (!RunningAsRoot()) {
-    ::chmod(tree("a.txt").c_str(), 0444);
-    EXPECT_TRUE(HasFileAttr(tree("a.txt"), AttrReadOnly));
-  }
+  EXPECT_FALSE(HasFileAttr(tree("a.txt"), AttrReadOnly));
+  ::chmod(tree("a.txt").c_str(), 0444);
+  EXPECT_TRUE(HasFileAttr(tree("a.txt"), AttrReadOnly));
 }
 
 TEST_F(FileOpsTest, ClipboardRoundTrip) {
@@ -298,15 +300,56 @@ TEST_F(TreeWalkTest, DeleteReportsAFolderItCannotEnter) {
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Нет доступа к каталогу\r\n(ioerr: 2 )\r\n" + tree("missing/")});
 }
 
+TEST_F(TreeWalkTest, MessagesFollowTheInterfaceLanguage) {
+  InterfaceLang = "EN";
+  InterfaceGlossary.Add("Нет доступа к каталогу=No access to the folder");
+  EXPECT_TRUE(DeleteFilesInTree(tree("missing"), "*", 0, false));
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"No access to the folder\r\n(ioerr: 2 )\r\n" + tree("missing/")});
+}
+
+// A chain of folders deeper than a path may name, below folder: the walk cannot open its
+// deepest part, whoever runs it. Built and removed through folder handles.
+class TooDeepChain {
+ public:
+  TooDeepChain(const std::string& folder, int levels) : folder_(folder), levels_(levels) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < levels && fd >= 0; ++i) {
+      ::mkdirat(fd, name_.c_str(), 0755);
+      int next = ::openat(fd, name_.c_str(), O_RDONLY | O_DIRECTORY);
+      ::close(fd);
+      fd = next;
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  ~TooDeepChain() {
+    std::vector<int> fds{::open(folder_.c_str(), O_RDONLY | O_DIRECTORY)};
+    while (static_cast<int>(fds.size()) <= levels_ && fds.back() >= 0)
+      fds.push_back(::openat(fds.back(), name_.c_str(), O_RDONLY | O_DIRECTORY));
+    for (size_t i = fds.size() - 1; i > 0; --i) {
+      if (fds[i] >= 0) ::close(fds[i]);
+      if (fds[i - 1] >= 0) ::unlinkat(fds[i - 1], name_.c_str(), AT_REMOVEDIR);
+    }
+    if (fds[0] >= 0) ::close(fds[0]);
+  }
+
+ private:
+  std::string folder_;
+  int levels_;
+  std::string name_ = std::string(250, 'd');
+};
+
 TEST_F(TreeWalkTest, DeleteFailureDeepInTheTreeReachesTheTop) {
-  if (RunningAsRoot()) GTEST_SKIP() << "folder permissions do not bind the superuser";
   MakeSample();
-  ::chmod(tree("t/sub/deep").c_str(), 0);
-  bool failed = DeleteFilesInTree(tree("t"), "*", 0, false);
-  ::chmod(tree("t/sub/deep").c_str(), 0755);
-  EXPECT_TRUE(failed);
-  EXPECT_EQ(TestUi().Texts("message"), Lines{"Нет доступа к каталогу\r\n(ioerr: 5 )\r\n" + tree("t/sub/deep/")});
-  EXPECT_FALSE(tree.Exists("t/z.txt"));  // the siblings were still walked
+  TooDeepChain chain(tree("t/sub/deep"), 18);
+  EXPECT_TRUE(DeleteFilesInTree(tree("t"), "*", 0, false));
+  Lines messages = TestUi().Texts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Нет доступа к каталогу\r\n(ioerr: 3 )\r\n" + tree("t/sub/deep/ddd"), 0), 0u)
+      << messages[0].substr(0, 120);
+  // The files beside the failure and the siblings after it were still deleted.
+  EXPECT_FALSE(tree.Exists("t/sub/deep/d.txt"));
+  EXPECT_FALSE(tree.Exists("t/z.txt"));
+  EXPECT_TRUE(tree.Exists("t/sub/deep"));
 }
 
 TEST_F(TreeWalkTest, DeleteRefusesGuardedFolders) {

@@ -220,6 +220,20 @@ TEST_F(EditRecTest, DirectoryStatisticsTableWithTotals) {
   EXPECT_EQ(lines[10].substr(0, 7), "      1");
 }
 
+TEST_F(EditRecTest, StatisticsFollowTheInterfaceLanguageUnlessKeptRussian) {
+  CreateEditRec();
+  EDR->Statistics = {TStatis{"/d/", "", 1, 1, 0, 1, 0, 1, 0, 1, 0}};
+  InterfaceLang = "EN";
+  InterfaceGlossary.Add("Итого:=Total:");
+  WriteEditStatistics();
+  KeepRussianTexts = true;
+  WriteEditStatistics();
+  auto lines = ProtocolLines();
+  ASSERT_EQ(lines.size(), 24u);
+  EXPECT_EQ(lines[9], "Total:");
+  EXPECT_EQ(lines[21], "Итого:");
+}
+
 TEST_F(EditRecTest, CurrentFileDirectory) {
   EXPECT_EQ(GetCurrentFileDir(true), "");
   CreateEditRec();

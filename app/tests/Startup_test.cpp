@@ -1,0 +1,242 @@
+// The whole program started as a user starts it: single instance, command line, main window.
+// Each start gets its own program folder, the queued UI port (its records go to a log file) and a
+// short splash; the program prints its visible windows and ends its loop after a moment.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSysInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+struct RunResult {
+  int rc = -1;
+  bool finished = false;
+  QString out;  // standard output: one "window ..." line per visible window
+  QString log;  // what the UI port showed
+};
+
+class KorvixStart : public ::testing::Test {
+ protected:
+  QTemporaryDir home;
+
+  QString Home() const { return home.path(); }
+  QString LogPath() const { return home.filePath(QStringLiteral("ui.log")); }
+
+  void WriteHomeFile(const QString& name, const QByteArray& bytes) {
+    QFile f(home.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+  QProcessEnvironment Env(const QString& programDir, int quitMs) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KORVIX_HOME"), programDir);
+    env.insert(QStringLiteral("KORVIX_UI"), QStringLiteral("queued"));
+    env.insert(QStringLiteral("KORVIX_UI_LOG"), LogPath());
+    env.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("50"));
+    env.insert(QStringLiteral("KORVIX_TEST_QUIT_MS"), QString::number(quitMs));
+    return env;
+  }
+
+  void Start(QProcess& p, const QStringList& args, int quitMs = 200, const QString& programDir = {}) {
+    p.setProcessEnvironment(Env(programDir.isEmpty() ? Home() : programDir, quitMs));
+    p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), args);
+    ASSERT_TRUE(p.waitForStarted(10000));
+  }
+
+  RunResult Finish(QProcess& p, int timeoutMs = 30000) {
+    RunResult r;
+    r.finished = p.waitForFinished(timeoutMs);
+    if (!r.finished) {
+      p.kill();
+      p.waitForFinished();
+    }
+    r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    QFile log(LogPath());
+    if (log.open(QIODevice::ReadOnly)) r.log = QString::fromUtf8(log.readAll());
+    return r;
+  }
+
+  RunResult Korvix(const QStringList& args, const QString& programDir = {}) {
+    QFile::remove(LogPath());
+    QProcess p;
+    Start(p, args, 200, programDir);
+    return Finish(p);
+  }
+};
+
+const QString kMsgA = QStringLiteral("Неверно задан параметр имени\r\nскрипта (2пар.) в командной строке!");
+const QString kMsgB = QStringLiteral(
+    "Параметры конфигурации редактора (1пар.) и имени\r\nскрипта (2пар.) в командной строке несовместимы!");
+const QString kMsgC =
+    QStringLiteral("Неверно задан параметр конфигурации\r\nредактора (1пар.) в командной строке!");
+
+TEST_F(KorvixStart, ConfigurationWordChoosesTheMainWindow) {
+  const QString all = QStringLiteral("tsConvCntx,tsConvSymb,tsConvCase,tsListFile,tsOperFile,tsNumbSyst");
+  struct Case {
+    QStringList args;
+    QString window;
+  } cases[] = {
+      {{}, QStringLiteral("window TFormMenu\n")},
+      {{QStringLiteral("ed")}, QStringLiteral("window TFormShowFile2\n")},
+      {{QStringLiteral("  ALL ")}, QStringLiteral("window TFormComplexEdit tabs=") + all + QLatin1Char('\n')},
+      {{QStringLiteral("DFED")}, QStringLiteral("window TFormComplexEdit tabs=tsConvCntx,tsConvSymb,tsConvCase\n")},
+      {{QStringLiteral("led")}, QStringLiteral("window TFormComplexEdit tabs=tsListFile,tsOperFile\n")},
+      {{QStringLiteral("NS")}, QStringLiteral("window TFormComplexEdit tabs=tsNumbSyst\n")},
+      // An empty first parameter is no configuration.
+      {{QStringLiteral(" ")}, QStringLiteral("window TFormMenu\n")},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Korvix(c.args);
+    ASSERT_TRUE(r.finished) << c.args.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(r.rc, 0) << c.args.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(r.out.toStdString(), c.window.toStdString()) << c.args.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(r.log.isEmpty()) << r.log.toStdString();
+  }
+}
+
+TEST_F(KorvixStart, CommandLineErrorsShowTheirMessageAndFail) {
+  WriteHomeFile(QStringLiteral("s.txt"), "#[КОНЕЦ СЦЕНАРИЯ]\r\n");
+  const QString script = home.filePath(QStringLiteral("s.txt"));
+  struct Case {
+    QStringList args;
+    QString message;
+  } cases[] = {
+      {{QStringLiteral("XYZ")}, kMsgC},
+      {{QStringLiteral("ALL"), QStringLiteral("nosuch.txt")}, kMsgA},
+      {{QStringLiteral("ALL"), home.filePath(QStringLiteral("nosuch.txt"))}, kMsgA},
+      {{QStringLiteral("ED"), QStringLiteral("s.txt")}, kMsgB},
+      {{QStringLiteral("NS"), script}, kMsgB},
+      {{QString(), QStringLiteral("s.txt")}, kMsgB},
+      // Accepted with a script, but not a configuration: refused afterwards.
+      {{QStringLiteral("DFLED"), QStringLiteral("s.txt")}, kMsgC},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Korvix(c.args);
+    const std::string what = c.args.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(r.finished) << what;
+    EXPECT_NE(r.rc, 0) << what;
+    EXPECT_TRUE(r.out.isEmpty()) << what << ": " << r.out.toStdString();
+    EXPECT_TRUE(r.log.startsWith(QStringLiteral("message\t2\t"))) << what << ": " << r.log.toStdString();
+    EXPECT_TRUE(r.log.contains(c.message)) << what << ": " << r.log.toStdString();
+    EXPECT_EQ(r.log.count(QStringLiteral("message\t")), 1) << what;
+  }
+}
+
+TEST_F(KorvixStart, MessagesInEnglishWithTheEnglishInterface) {
+  QFile gls(QStringLiteral(KORVIX_DATA_DIR "/Korvix.gls"));
+  ASSERT_TRUE(gls.open(QIODevice::ReadOnly));
+  WriteHomeFile(QStringLiteral("Korvix.gls"), gls.readAll());
+  WriteHomeFile(QStringLiteral("Korvix.ini"), "[Options]\r\nLangIntrf=EN\r\n");
+  RunResult r = Korvix({QStringLiteral("XYZ")});
+  EXPECT_NE(r.rc, 0);
+  EXPECT_TRUE(r.log.contains(
+      QStringLiteral("Wrong configuration parameter of the\r\neditor (1st par.) on the command line!")))
+      << r.log.toStdString();
+}
+
+TEST_F(KorvixStart, ScriptWithoutFolderIsTakenFromTheProgramFolder) {
+  // The name arrives as UTF-8 and is looked up as the program folder's file.
+  WriteHomeFile(QStringLiteral("сценарий.txt"), "#[КОНЕЦ СЦЕНАРИЯ]\r\n");
+  RunResult r = Korvix({QStringLiteral(" LED "), QStringLiteral("сценарий.txt"), QStringLiteral("a"), QString(),
+                  QStringLiteral("b")});
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.rc, 0) << r.log.toStdString();
+  EXPECT_EQ(r.out.toStdString(), "window TFormComplexEdit tabs=tsListFile,tsOperFile\n");
+  EXPECT_TRUE(r.log.isEmpty()) << r.log.toStdString();
+}
+
+TEST_F(KorvixStart, StoredConfigurationIsUsedWithoutAWord) {
+  WriteHomeFile(QStringLiteral("Korvix.ini"), "[Options]\r\nInstalConfig=1\r\nParamConfig=ns\r\n");
+  RunResult r = Korvix({});
+  EXPECT_EQ(r.out.toStdString(), "window TFormComplexEdit tabs=tsNumbSyst\n");
+  WriteHomeFile(QStringLiteral("Korvix.ini"), "[Options]\r\nInstalConfig=0\r\nParamConfig=ns\r\n");
+  r = Korvix({});
+  EXPECT_EQ(r.out.toStdString(), "window TFormMenu\n");
+  // A stored word outside the table is refused like a typed one.
+  WriteHomeFile(QStringLiteral("Korvix.ini"), "[Options]\r\nInstalConfig=1\r\nParamConfig=QQ\r\n");
+  r = Korvix({});
+  EXPECT_NE(r.rc, 0);
+  EXPECT_TRUE(r.log.contains(kMsgC)) << r.log.toStdString();
+}
+
+TEST_F(KorvixStart, SplashShowsForThreeSeconds) {
+  QProcess p;
+  QProcessEnvironment env = Env(Home(), 100);
+  env.remove(QStringLiteral("KORVIX_SPLASH_MS"));
+  p.setProcessEnvironment(env);
+  QElapsedTimer t;
+  t.start();
+  p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ED")});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  RunResult r = Finish(p);
+  EXPECT_GE(t.elapsed(), 3000);
+  EXPECT_EQ(r.out.toStdString(), "window TFormShowFile2\n");
+}
+
+TEST_F(KorvixStart, SecondInstanceEndsSilently) {
+  QProcess first;
+  Start(first, {QStringLiteral("ALL")}, 8000);
+  // The first instance holds the lock once its file is there.
+  QElapsedTimer t;
+  t.start();
+  while (!QFile::exists(home.filePath(QStringLiteral("Korvix.lock"))) && t.elapsed() < 10000) QThread::msleep(20);
+  ASSERT_TRUE(QFile::exists(home.filePath(QStringLiteral("Korvix.lock"))));
+
+  QElapsedTimer second;
+  second.start();
+  RunResult r = Korvix({QStringLiteral("XYZ")});
+  ASSERT_TRUE(r.finished);
+  EXPECT_LT(second.elapsed(), 5000);
+  EXPECT_EQ(r.rc, 0);
+  EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+  EXPECT_TRUE(r.log.isEmpty()) << r.log.toStdString();
+
+  RunResult f = Finish(first);
+  ASSERT_TRUE(f.finished);
+  EXPECT_EQ(f.rc, 0);
+  EXPECT_TRUE(f.out.startsWith(QStringLiteral("window TFormComplexEdit"))) << f.out.toStdString();
+  // Released at the end: the next start runs.
+  EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Korvix.lock"))));
+  EXPECT_EQ(Korvix({}).out.toStdString(), "window TFormMenu\n");
+}
+
+TEST_F(KorvixStart, StaleLockIsTakenOver) {
+  // A lock left by a process that no longer runs.
+  QProcess gone;
+  gone.start(QStringLiteral("/bin/sleep"), {QStringLiteral("0.1")});
+  ASSERT_TRUE(gone.waitForStarted());
+  const qint64 pid = gone.processId();
+  ASSERT_TRUE(gone.waitForFinished());
+  const QByteArray lock = QByteArray::number(pid) + "\nkorvix\n" +
+                          QSysInfo::machineHostName().toUtf8() + "\n";
+  WriteHomeFile(QStringLiteral("Korvix.lock"), lock);
+  RunResult r = Korvix({});
+  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.out.toStdString(), "window TFormMenu\n");
+  EXPECT_TRUE(r.log.isEmpty()) << r.log.toStdString();
+}
+
+TEST_F(KorvixStart, LockThatCannotBeCreatedIsAnError) {
+  // Something that is not a lock stands in its place; and a program folder that does not exist.
+  ASSERT_TRUE(QDir(Home()).mkdir(QStringLiteral("Korvix.lock")));
+  RunResult r = Korvix({});
+  EXPECT_NE(r.rc, 0);
+  EXPECT_TRUE(r.out.isEmpty());
+  EXPECT_TRUE(r.log.contains(QStringLiteral("Korvix.lock"))) << r.log.toStdString();
+
+  r = Korvix({}, home.filePath(QStringLiteral("missing/folder")));
+  EXPECT_NE(r.rc, 0);
+  EXPECT_TRUE(r.out.isEmpty());
+  EXPECT_TRUE(r.log.contains(QStringLiteral("message\t2\t"))) << r.log.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,471 @@
+// The context matcher and its service forms.
+#include "context/ContextMatcher.h"
+
+#include <string_view>
+
+#include "context/ContextLists.h"
+#include "context/ContextState.h"
+#include "context/ContextText.h"
+#include "context/LineRanges.h"
+#include "foundation/TextHelpers.h"
+#include "pageblock/EditRec.h"
+
+namespace {
+
+using Elems = std::vector<SearchElem>;
+
+constexpr int kMaxGroupEntries = 256;  // a repeated group adds one entry per repetition
+
+struct Span {
+  int From;
+  int To;
+};
+
+bool IsOperandChar(unsigned char c) {
+  if (c >= '0' && c <= '9') return true;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192) return true;
+  switch (c) {
+    case ' ': case '(': case ')': case '*': case '+': case '-': case ':': case '_': case ',': case '.':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ReadOperandAt(const char* t, int n, int& pos) {
+  if (pos < 1 || pos > n) return false;
+  int depth = 0;
+  auto take = [&depth](char c) {
+    if (c == '(') ++depth;
+    else if (c == ')') --depth;
+  };
+  int lastTaken = pos - 1;
+  take(t[lastTaken]);
+  for (int j = pos; j < n; ++j) {
+    const auto c = static_cast<unsigned char>(t[j]);
+    if ((c == ',' || c == ')') && depth == 0) break;
+    if (!IsOperandChar(c)) break;
+    take(static_cast<char>(c));
+    lastTaken = j;
+  }
+  pos = lastTaken + 1;
+  return true;
+}
+
+bool IsRepeat(const Elems& el, size_t e) {
+  return e < el.size() && (el[e].Kind == SearchElemKind::Star || el[e].Kind == SearchElemKind::Plus);
+}
+
+// Index of the element after the unit that begins at e, its repetition mark included.
+size_t UnitEnd(const Elems& el, size_t e) {
+  size_t r = e + 1;
+  if (el[e].Kind == SearchElemKind::SetOpen) r = static_cast<size_t>(el[e].SetEnd);
+  else if (el[e].Kind == SearchElemKind::GroupOpen) r = std::min(el.size(), e + 3);
+  if (IsRepeat(el, r)) ++r;
+  return r;
+}
+
+class Matcher {
+ public:
+  Matcher(const char* text, int n, bool fold) : t_(text), n_(n), fold_(fold), low_(ctxtext::LowerTable()) {}
+
+  // Walks the elements [e, stop) from pos (0-based). Returns the position after the match, or -1.
+  // first and last receive the 0-based indices of the first and last character consumed.
+  int Run(const Elems& el, size_t e, size_t stop, int pos, int& first, int& last) {
+    while (e < stop && e < el.size()) {
+      const SearchElem& x = el[e];
+      const size_t ue = UnitEnd(el, e);
+      int next = -1;
+      switch (x.Kind) {
+        case SearchElemKind::End:
+          return pos;
+        case SearchElemKind::Alt:
+          // The element before succeeded: its alternatives are skipped.
+          while (e < el.size() && el[e].Kind == SearchElemKind::Alt && e + 1 < el.size()) e = UnitEnd(el, e + 1);
+          continue;
+        case SearchElemKind::Star:
+        case SearchElemKind::Plus:
+        case SearchElemKind::SetClose:
+        case SearchElemKind::GroupClose:
+        case SearchElemKind::Negate:
+        case SearchElemKind::Group:
+        case SearchElemKind::Range:
+        case SearchElemKind::BlockStart:
+        case SearchElemKind::BlockEnd:
+          ++e;
+          continue;
+        case SearchElemKind::LineStart:
+          next = pos == 0 ? pos : -1;
+          break;
+        case SearchElemKind::LineEnd:
+          next = pos == n_ ? pos : -1;
+          break;
+        case SearchElemKind::Literal:
+          next = Literal(x, IsRepeat(el, e + 1) ? el[e + 1].Kind : SearchElemKind::End, pos, first, last);
+          break;
+        case SearchElemKind::AnyChar:
+          if (IsRepeat(el, e + 1)) {
+            const size_t ne = e + 2;
+            if (ne >= el.size() || el[ne].Kind == SearchElemKind::End) {
+              Consume(pos, n_ - 1, first, last);
+              return n_;
+            }
+            // Lazy: the following unit is tried here and one position further while text remains.
+            const size_t ne2 = UnitEnd(el, ne);
+            for (int p = pos; p <= n_; ++p) {
+              const int mark = groupCount_;
+              int f = -1, l = -1;
+              const int r = Run(el, ne, ne2, p, f, l);
+              if (r >= 0) {
+                Consume(pos, p - 1, first, last);
+                Consume(f, l, first, last);
+                pos = r;
+                e = ne2;
+                next = -2;
+                break;
+              }
+              groupCount_ = mark;
+            }
+            if (next == -2) continue;
+            next = -1;
+            break;
+          }
+          if (pos >= n_) {
+            next = pos;  // at the end of the text "?" takes nothing
+          } else {
+            Consume(pos, pos, first, last);
+            next = pos + 1;
+          }
+          break;
+        case SearchElemKind::SetOpen:
+          next = Set(x, IsRepeat(el, static_cast<size_t>(x.SetEnd)) ? el[static_cast<size_t>(x.SetEnd)].Kind
+                                                                     : SearchElemKind::End,
+                     pos, first, last);
+          break;
+        case SearchElemKind::GroupOpen:
+          next = GroupAt(el, e, pos, first, last);
+          break;
+        case SearchElemKind::Operand: {
+          int p = pos + 1;
+          if (ReadOperandAt(t_, n_, p)) {
+            Consume(pos, p - 1, first, last);
+            next = p;
+          }
+          break;
+        }
+      }
+      if (next >= 0) {
+        pos = next;
+        e = ue;
+        continue;
+      }
+      // A failed element: an alternative written right after it is tried at the same position.
+      if (ue < el.size() && el[ue].Kind == SearchElemKind::Alt) {
+        e = ue + 1;
+        continue;
+      }
+      return -1;
+    }
+    return pos;
+  }
+
+  int groupCount_ = 0;
+  Span groups_[kMaxGroupEntries];
+
+ private:
+  bool Eq(char a, char b) const {
+    return fold_ ? low_[static_cast<unsigned char>(a)] == low_[static_cast<unsigned char>(b)] : a == b;
+  }
+
+  static void Consume(int a, int b, int& first, int& last) {
+    if (a < 0 || b < a) return;
+    if (first < 0) first = a;
+    last = b;
+  }
+
+  int Literal(const SearchElem& x, SearchElemKind repeat, int pos, int& first, int& last) {
+    const char* lp = x.Text.data();
+    int ll = static_cast<int>(x.Text.size());
+    if (ll > 1 && lp[0] == '"') {  // a literal written in double quotes is compared without them
+      ++lp;
+      ll -= 2;
+    }
+    const bool rep = repeat != SearchElemKind::End;
+    const int fixed = rep && ll > 0 ? ll - 1 : ll;
+    if (pos + fixed > n_) return -1;
+    for (int i = 0; i < fixed; ++i)
+      if (!Eq(t_[pos + i], lp[i])) return -1;
+    int p = pos + fixed;
+    if (rep && ll > 0) {
+      const char c = lp[ll - 1];
+      const int from = p;
+      while (p < n_ && Eq(t_[p], c)) ++p;
+      if (repeat == SearchElemKind::Plus && p == from) return -1;
+    }
+    Consume(pos, p - 1, first, last);
+    return p;
+  }
+
+  int Set(const SearchElem& x, SearchElemKind repeat, int pos, int& first, int& last) {
+    const TCharSet& s = *x.Set;
+    auto in = [&](int p) { return s.Has(static_cast<unsigned char>(t_[p]), fold_) != s.Negated; };
+    int p = pos;
+    if (repeat == SearchElemKind::End) {
+      if (p >= n_ || !in(p)) return -1;
+      ++p;
+    } else {
+      while (p < n_ && in(p)) ++p;
+      if (repeat == SearchElemKind::Plus && p == pos) return -1;
+    }
+    Consume(pos, p - 1, first, last);
+    return p;
+  }
+
+  void AddGroup(int f, int l, int at) {
+    if (groupCount_ >= kMaxGroupEntries) return;
+    groups_[groupCount_++] = f < 0 ? Span{0, at} : Span{f + 1, l + 1};
+  }
+
+  int GroupAt(const Elems& el, size_t e, int pos, int& first, int& last) {
+    if (e + 1 >= el.size() || el[e + 1].Kind != SearchElemKind::Group || !el[e + 1].Sub) return -1;
+    const Elems& sub = el[e + 1].Sub->Elems;
+    const bool direct = e >= 1 && el[e - 1].Kind == SearchElemKind::Negate;
+    const bool adjacent = (e >= 1 && el[e - 1].Kind == SearchElemKind::GroupClose) ||
+                          (direct && e >= 2 && el[e - 2].Kind == SearchElemKind::GroupClose);
+    int p = pos;
+    int r = -1;
+    while (true) {
+      int f = -1, l = -1;
+      r = Run(sub, 0, sub.size(), p, f, l);
+      if (r >= 0) {
+        AddGroup(f, l, p);
+        Consume(f, l, first, last);
+        break;
+      }
+      // A group written right after another one may begin further on (not after "~").
+      if (!adjacent || direct || p >= n_) return -1;
+      ++p;
+    }
+    const size_t after = std::min(el.size(), e + 3);
+    if (IsRepeat(el, after)) {
+      // A repeated group: one more entry per repetition, up to the end of the text.
+      while (r < n_) {
+        int f = -1, l = -1;
+        const int mark = groupCount_;
+        const int r2 = Run(sub, 0, sub.size(), r, f, l);
+        if (r2 < 0 || r2 == r) {
+          groupCount_ = mark;
+          break;
+        }
+        AddGroup(f, l, r);
+        Consume(f, l, first, last);
+        r = r2;
+      }
+    }
+    return r;
+  }
+
+  const char* t_;
+  int n_;
+  bool fold_;
+  const unsigned char* low_;
+};
+
+void AddSpan(TStringList& results, int from, int to) {
+  std::string s = std::to_string(from);
+  s += '|';
+  s += std::to_string(to);
+  results.Add(s);
+}
+
+bool Fail(TStringList& results) {
+  if (results.Count() > 0 && !results[results.Count() - 1].empty() && results[results.Count() - 1][0] == '>')
+    results.Delete(results.Count() - 1);
+  else
+    results.Clear();
+  return false;
+}
+
+void Report(TStringList& results, int from, int to) {
+  AddSpan(results, from, to);
+  if (results.Count() == 1 && EDR) EDR->MatchShift = to - from + 1;
+}
+
+// Position (0-based) of lit in text from `from`, compared in lower case when folding; -1 none.
+int FindLiteral(std::string_view text, std::string_view lit, size_t from, bool fold) {
+  if (!fold) {
+    const size_t f = text.find(lit, from);
+    return f == std::string_view::npos ? -1 : static_cast<int>(f);
+  }
+  const unsigned char* low = ctxtext::LowerTable();
+  if (lit.empty() || lit.size() > text.size()) return -1;
+  for (size_t i = from; i + lit.size() <= text.size(); ++i) {
+    size_t k = 0;
+    while (k < lit.size() && low[static_cast<unsigned char>(text[i + k])] == static_cast<unsigned char>(lit[k])) ++k;
+    if (k == lit.size()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool ReadOperandText(const std::string& text, int& pos) {
+  return ReadOperandAt(text.data(), static_cast<int>(text.size()), pos);
+}
+
+bool MatchContext(const TSearchPat1& context, const std::string& text, int start, bool singleLiteral,
+                  TStringList& results) {
+  const Elems& el = context.Elems;
+  const bool fold = EDR && EDR->IgnoreCase;
+  const bool structure = EDR && EDR->EditorDriven && ShownEditorText != nullptr;
+  if (start < 1) start = 1;
+
+  if (singleLiteral && el.size() == 2 && el[0].Kind == SearchElemKind::Literal && el[1].Kind == SearchElemKind::End) {
+    if (EDR) EDR->LiteralScan = true;
+    std::string lit = fold ? ctxtext::Lower(el[0].Text) : el[0].Text;
+    UnquoteText(lit);
+    if (lit.empty()) return Fail(results);
+    int c = 0;
+    if (structure) {
+      c = FindInStrucRecords(lit);
+    } else if (static_cast<size_t>(start - 1) <= text.size()) {
+      const int f = FindLiteral(text, lit, static_cast<size_t>(start - 1), fold);
+      c = f < 0 ? 0 : f + 1;
+    }
+    if (c <= 0) return Fail(results);
+    Report(results, c, c + static_cast<int>(lit.size()) - 1);
+    return true;
+  }
+
+  int n = static_cast<int>(text.size());
+  if (structure) n = std::min(n, std::max(EDR->LineLength, 0));
+  if (n == 0 || start > n + 1) return Fail(results);
+
+  Matcher m(text.data(), n, fold);
+  int first = -1, last = -1;
+  const int end = m.Run(el, 0, el.size(), start - 1, first, last);
+  if (end < 0) return Fail(results);
+  for (int g = 0; g < m.groupCount_; ++g) {
+    results.Add(">" + std::to_string(g + 1));
+    AddSpan(results, m.groups_[g].From, m.groups_[g].To);
+  }
+  if (!context.NoWholeSpan) {
+    if (first < 0) Report(results, start, start - 1);
+    else Report(results, first + 1, last + 1);
+  }
+  return true;
+}
+
+bool FindContextInString(const std::string& text, const std::string& pattern, int& pos, bool fromStart, int& length) {
+  const bool hadCR = ContextHasCR, hadLF = ContextHasLF;
+  const int groupCount = CurrentGroupCount;
+  const std::string rowHeader = ParsingRowHeader;
+  const size_t conditions = EDR ? EDR->RowConditions.size() : 0;
+  std::vector<int> counters, starts;
+  if (EDR) {
+    counters = EDR->ContextCounters;
+    starts = EDR->GroupFlags;
+  }
+  ContextTable table = ContextTable::OneRow(pattern);
+  table.SearchOnly = true;
+  TSearchPatList search;
+  TReplacePatList replace;
+  const bool failed = CompileContextTable(table, search, replace);
+  ContextHasCR = hadCR;
+  ContextHasLF = hadLF;
+  CurrentGroupCount = groupCount;
+  ParsingRowHeader = rowHeader;
+  if (EDR) {
+    while (EDR->RowConditions.size() > conditions) EDR->RowConditions.pop_back();
+    EDR->ContextCounters = counters;
+    EDR->GroupFlags = starts;
+  }
+  if (failed || search.empty()) return false;
+
+  const std::string lowPattern = ctxtext::Lower(pattern);
+  const bool lineEnds = lowPattern.find("\\0d") != std::string::npos || lowPattern.find("\\0a") != std::string::npos;
+  const bool addBreak = lineEnds && !(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
+  const std::string withBreak = addBreak ? text + "\r\n" : std::string();
+  const std::string& subject = addBreak ? withBreak : text;
+
+  TStringList results;
+  if (!MatchContext(*search[0], subject, fromStart ? 1 : pos, fromStart, results) || results.Empty()) {
+    pos = length = -1;
+    return false;
+  }
+  const std::string& lastEntry = results[results.Count() - 1];
+  const size_t bar = lastEntry.find('|');
+  const int from = std::stoi(lastEntry.substr(0, bar));
+  const int to = std::stoi(lastEntry.substr(bar + 1));
+  pos = from;
+  length = to - from + 1;
+  return true;
+}
+
+void FindBlockLineRange(const TStringList& lines, const TStringList& startContexts, const TStringList& endContexts,
+                        bool caseSensitive, std::string& endContext, std::string& startContext, int& last,
+                        int& first) {
+  first = last = -1;
+  for (int i = 0; i < lines.Count() && last < 0; ++i) {
+    std::string rest = caseSensitive ? lines[i] : ctxtext::Lower(lines[i]);
+    if (first < 0) {
+      for (int k = 0; k < startContexts.Count() && first < 0; ++k) {
+        startContext = caseSensitive ? startContexts[k] : ctxtext::Lower(startContexts[k]);
+        if (startContext.empty() || startContext == "@") {
+          first = 1;
+          break;
+        }
+        int p = 0, len = 0;
+        if (FindContextInString(rest, startContext, p, true, len)) {
+          first = i + 1;
+          rest = rest.substr(static_cast<size_t>(p - 1 + len));
+        }
+      }
+      if (first < 0) continue;
+    }
+    for (int k = 0; k < endContexts.Count(); ++k) {
+      endContext = caseSensitive ? endContexts[k] : ctxtext::Lower(endContexts[k]);
+      if (endContext.empty()) {
+        last = first;
+        break;
+      }
+      if (endContext == "@") {
+        last = lines.Count();
+        break;
+      }
+      int p = 0, len = 0;
+      if (FindContextInString(rest, endContext, p, true, len)) {
+        last = i + 1;
+        break;
+      }
+    }
+  }
+}
+
+void SplitBlockBoundaryLines(TStringList& lines, int first, int last, bool caseSensitive, std::string& before,
+                             std::string& after, std::string& lastPart, std::string& firstPart,
+                             const std::string& endContext, const std::string& startContext) {
+  const int count = lines.Count();
+  if (first < 0) first += count + 1;
+  if (last < 0) last += count + 1;
+  firstPart.clear();
+  lastPart.clear();
+  if (first < 1 || first > count || last < 1 || last > count) return;
+  auto cut = [&](const std::string& line, const std::string& context, bool keepBefore) -> std::string {
+    if (context.empty()) return keepBefore ? line : std::string();
+    const std::string subject = caseSensitive ? line : ctxtext::Lower(line);
+    const std::string pattern = caseSensitive ? context : ctxtext::Lower(context);
+    int p = 0, len = 0;
+    if (!FindContextInString(subject, pattern, p, true, len)) return keepBefore ? line : std::string();
+    return keepBefore ? line.substr(0, static_cast<size_t>(p - 1)) : line.substr(static_cast<size_t>(p - 1 + len));
+  };
+  const std::string firstLine = lines[first - 1];
+  const std::string lastLine = lines[last - 1];
+  firstPart = cut(firstLine, startContext, true);
+  lastPart = cut(lastLine, endContext, false);
+  lines[first - 1] = firstPart;
+  lines[last - 1] = lastPart;
+  if (first == last) {
+    GetTextOutsideRange(&lines, first, first, after, before, false);
+  }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The context matcher: an anchored walk over a compiled search context, without backtracking,
+// reporting the spans of the match and of its groups in a result list:
+//   for each group met ">" + k (its ordinal among the group entries), then "from|to";
+//   last the whole match "from|to", left out when the context ends with a group or holds two
+//   groups side by side.
+// Positions are 1-based, both ends inclusive; a group that matched nothing has from = 0 (its
+// "to" is the last position before it).
+#include <string>
+
+#include "context/CompiledContext.h"
+#include "foundation/StringList.h"
+
+// True when the context matches the text at `start` (1-based). `singleLiteral` lets a context of
+// one literal be searched anywhere from start. On failure a ">k" entry left last by the caller
+// is removed, otherwise the list is cleared. Reads the run's ignore-case and editor options and
+// sets the single-literal flag and the match length of the run record when one exists.
+bool MatchContext(const TSearchPat1& context, const std::string& text, int start, bool singleLiteral,
+                  TStringList& results);
+
+// Compiles `pattern` as a one-row context table of its own and matches it once: from position 1
+// when fromStart is set (a single literal is then searched anywhere), else at pos. Found: pos and
+// length are the start and length of the last result entry. Not found: both -1. A pattern that
+// does not compile gives false with pos and length unchanged.
+bool FindContextInString(const std::string& text, const std::string& pattern, int& pos, bool fromStart,
+                         int& length);
+
+// Reads an expression operand from pos (1-based): the character there, then blanks, brackets,
+// "*", "+", "-", ":", identifier and number characters, up to a "," or ")" at bracket depth 0.
+// pos ends on the last character taken; false when there is none.
+bool ReadOperandText(const std::string& text, int& pos);
+
+// The first and last lines (1-based) of a block between a start and an end context; -1 when not
+// found. "@" or an empty start context is line 1; an empty end context ends the block on its
+// first line, "@" on the last line. startContext and endContext receive the contexts tried last.
+void FindBlockLineRange(const TStringList& lines, const TStringList& startContexts, const TStringList& endContexts,
+                        bool caseSensitive, std::string& endContext, std::string& startContext, int& last,
+                        int& first);
+// Cuts the boundary lines of a block found by FindBlockLineRange (negative numbers count from
+// the end): the first line keeps its part before the start context, the last line its part after
+// the end context; both are written back and returned. With first = last, before and after
+// receive the lines before and after that line.
+void SplitBlockBoundaryLines(TStringList& lines, int first, int last, bool caseSensitive, std::string& before,
+                             std::string& after, std::string& lastPart, std::string& firstPart,
+                             const std::string& endContext, const std::string& startContext);

@@ -1,0 +1,199 @@
+// The matcher: spans of the match and its groups, on the rules of the context language.
+#include <gtest/gtest.h>
+
+#include "context/CompiledContext.h"
+#include "context/ContextMatcher.h"
+#include "context/ContextState.h"
+#include "foundation/testing/TestSupport.h"
+#include "pageblock/EditRec.h"
+
+namespace {
+
+class ContextMatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetContextStateForTests();
+    CreateEditRec();
+  }
+  void TearDown() override { FreeEditRec(); }
+
+  // The result list joined by blanks, or "-" when the context does not match.
+  static std::string Match(const char* context, const char* text, int start = 1, bool literalPath = false) {
+    TSearchPat1 pat;
+    EXPECT_FALSE(CompileContext(context, "", pat, true, nullptr)) << context;
+    TStringList results;
+    if (!MatchContext(pat, text, start, literalPath, results)) {
+      EXPECT_TRUE(results.Empty());
+      return "-";
+    }
+    std::string out;
+    for (int i = 0; i < results.Count(); ++i) out += (i ? " " : "") + results[i];
+    return out;
+  }
+};
+
+TEST_F(ContextMatcherTest, SpansFollowTheRulesOfTheLanguage) {
+  const struct {
+    const char* context;
+    const char* text;
+    int start;
+    const char* result;
+  } cases[] = {
+      {"%abc", "abcd", 1, "1|3"},
+      {"[_A-Za-z][_A-Za-z0-9]*", "12 ab", 4, "4|5"},
+      {"[_A-Z]", "12 ab", 4, "-"},
+      {"[_a]", "12 ab", 4, "4|4"},
+      {"%abc", "abcd", 2, "-"},
+      {"abc", "xabc", 1, "-"},
+      {"abc", "xabc", 2, "2|4"},
+      {"ab+", "abbbc", 1, "1|4"},
+      {"ab*", "ac", 1, "1|1"},
+      {"a*a", "aaa", 1, "-"},
+      {"a?*c", "abbbcc", 1, "1|5"},
+      {"a?+c", "ac", 1, "1|2"},
+      {"a?c", "ac", 1, "-"},
+      {"a?*", "abc", 1, "1|3"},
+      {"ab?", "ab", 1, "1|2"},
+      {"[a-c]x", "bx", 1, "1|2"},
+      {"[a-c]x", "dx", 1, "-"},
+      {"[~a-c]x", "dx", 1, "1|2"},
+      {"[abc]*x", "abcabx", 1, "1|6"},
+      {"[abc]*x", "x", 1, "1|1"},
+      {"x[~ ]+", "xab cd", 1, "1|3"},
+      {"%ab|cd", "abx", 1, "1|2"},
+      {"%ab|cd", "acdx", 1, "1|3"},
+      {"%ab|cd", "axx", 1, "-"},
+      {"%abc$", "abc", 1, "1|3"},
+      {"%abc$", "abcd", 1, "-"},
+      {"x{[0-9]+}y", "x123y", 1, ">1 2|4 1|5"},
+      {"q{[0-9]+}", "q12", 1, ">1 2|3"},
+      {"x{a}{b}", "xa..b", 1, ">1 2|2 >2 5|5"},
+      {"x{a}~{b}", "xa..b", 1, "-"},
+      {"x{a}~{b}", "xab", 1, ">1 2|2 >2 3|3"},
+      {"x{a*}y", "xy", 1, ">1 0|1 1|2"},
+      {"{a}x{b}y", "axby", 1, ">1 1|1 >2 3|3 1|4"},
+      {"f(@@e,@@e)", "f(a+1,b)", 1, "1|8"},
+      {"\"ab\"", "abc", 1, "1|2"},
+      {"x\\0d\\0a", "x\r\n", 1, "1|3"},
+      {"", "", 1, "-"},
+      // Former bugs: a repeated group stops at the end of the text.
+      {"x{a}+", "xaaa", 1, ">1 2|2 >2 3|3 >3 4|4"},
+      {"x{a*}*", "x", 1, ">1 0|1"},
+      {"x[~ab]y", "xay", 1, "-"},
+  };
+  for (const auto& c : cases) {
+    if (!*c.context) continue;
+    EXPECT_EQ(Match(c.context, c.text, c.start), c.result) << c.context << " on " << c.text;
+  }
+}
+
+TEST_F(ContextMatcherTest, IgnoringCaseLowersBothSides) {
+  EDR->IgnoreCase = true;
+  EXPECT_EQ(Match("ABC", "abc"), "1|3");
+  EXPECT_EQ(Match("[a-z]+", "ABc1"), "1|3");
+  EXPECT_EQ(Match("[~а-я]", "Ж"), "-");
+  EXPECT_EQ(Match("привет", "ПРИВЕТ"), "1|6");
+  EXPECT_EQ(Match("cd", "ABCD", 1, true), "3|4");
+  EDR->IgnoreCase = false;
+  EXPECT_EQ(Match("ABC", "abc"), "-");
+}
+
+TEST_F(ContextMatcherTest, SingleLiteralPathSearchesFromTheStart) {
+  EXPECT_EQ(Match("cd", "abcdcd", 1, true), "3|4");
+  EXPECT_TRUE(EDR->LiteralScan);
+  EXPECT_EQ(EDR->MatchShift, 2);
+  EXPECT_EQ(Match("cd", "abcdcd", 4, true), "5|6");
+  EXPECT_EQ(Match("\"cd\"", "abcd", 1, true), "3|4");
+  EXPECT_EQ(Match("zz", "abcd", 1, true), "-");
+}
+
+TEST_F(ContextMatcherTest, FailureRemovesOnlyTheCallersGroupEntry) {
+  TSearchPat1 pat;
+  ASSERT_FALSE(CompileContext("zz", "", pat, true, nullptr));
+  TStringList results;
+  results.Add("1|1");
+  results.Add(">2");
+  EXPECT_FALSE(MatchContext(pat, "abc", 1, false, results));
+  ASSERT_EQ(results.Count(), 1);
+  EXPECT_FALSE(MatchContext(pat, "abc", 1, false, results));
+  EXPECT_TRUE(results.Empty());
+}
+
+TEST_F(ContextMatcherTest, OperandReadingStopsAtTheOuterComma) {
+  const struct {
+    const char* text;
+    int pos;
+    int end;
+  } cases[] = {{"max(a,b),c", 1, 8}, {"a+1,b", 1, 3}, {"x", 1, 1}, {"(a),b", 1, 3}, {"a b;c", 1, 3}};
+  for (const auto& c : cases) {
+    int pos = c.pos;
+    EXPECT_TRUE(ReadOperandText(c.text, pos)) << c.text;
+    EXPECT_EQ(pos, c.end) << c.text;
+  }
+  int pos = 4;
+  EXPECT_FALSE(ReadOperandText("abc", pos));
+}
+
+TEST_F(ContextMatcherTest, FindContextInStringWorksWithoutAWindowOrRecord) {
+  for (bool withRecord : {true, false}) {
+    if (!withRecord) FreeEditRec();
+    int pos = 4, len = 0;
+    EXPECT_TRUE(FindContextInString("12 ab", "[_A-Za-z][_A-Za-z0-9]*", pos, false, len))
+        << (TestUi().records.empty() ? "" : TestUi().records[0].text);
+    EXPECT_EQ(pos, 4);
+    EXPECT_EQ(len, 2);
+    pos = 1;
+    EXPECT_FALSE(FindContextInString("12 ab", "[_A-Za-z][_A-Za-z0-9]*", pos, false, len));
+    EXPECT_EQ(pos, -1);
+    EXPECT_EQ(len, -1);
+    EXPECT_TRUE(FindContextInString("abcd", "cd", pos, true, len));
+    EXPECT_EQ(pos, 3);
+    EXPECT_EQ(len, 2);
+    EXPECT_TRUE(FindContextInString(":12:", "{:[0-9]*:}", pos, true, len));
+    EXPECT_EQ(pos, 1);
+    EXPECT_EQ(len, 4);
+  }
+  CreateEditRec();
+  // A pattern that does not compile leaves pos and length alone; the line-end flags survive.
+  ContextHasCR = true;
+  int pos = 7, len = 8;
+  EXPECT_FALSE(FindContextInString("abc", "ab|c", pos, true, len));
+  EXPECT_EQ(pos, 7);
+  EXPECT_EQ(len, 8);
+  EXPECT_TRUE(ContextHasCR);
+  // A pattern with a line end finds it at the end of a text that lacks one.
+  pos = 2;
+  EXPECT_TRUE(FindContextInString("ab", "b\\0d\\0a", pos, false, len));
+  EXPECT_EQ(len, 3);
+  EXPECT_TRUE(EDR->RowConditions.empty());
+}
+
+TEST_F(ContextMatcherTest, BlockLineRangesAreFoundBetweenContexts) {
+  TStringList lines;
+  lines.SetText("one\r\nBEGIN x\r\ntwo\r\nEND y\r\nthree");
+  TStringList starts, ends;
+  starts.Add("begin");
+  ends.Add("end");
+  std::string endCtx, startCtx;
+  int first = 0, last = 0;
+  FindBlockLineRange(lines, starts, ends, false, endCtx, startCtx, last, first);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(last, 4);
+  FindBlockLineRange(lines, starts, ends, true, endCtx, startCtx, last, first);
+  EXPECT_EQ(first, -1);
+  EXPECT_EQ(last, -1);
+  TStringList at;
+  at.Add("@");
+  TStringList none;
+  none.Add("");
+  FindBlockLineRange(lines, at, none, true, endCtx, startCtx, last, first);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(last, 1);
+  std::string before, after, lastPart, firstPart;
+  SplitBlockBoundaryLines(lines, 2, -2, true, before, after, lastPart, firstPart, "END", "BEGIN");
+  EXPECT_EQ(firstPart, "");
+  EXPECT_EQ(lastPart, " y");
+  EXPECT_EQ(lines[3], " y");
+}
+
+}  // namespace

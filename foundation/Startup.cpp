@@ -1,0 +1,300 @@
+#include "foundation/Startup.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QIcon>
+#include <QLockFile>
+#include <QPointer>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "editor/FormShowFile2.h"
+#include "foundation/FileIO.h"
+#include "foundation/FormMenu.h"
+#include "foundation/FormULogoEd.h"
+#include "foundation/HelpViewer.h"
+#include "foundation/IniFile.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/UiPort.h"
+#include "pageblock/FormComplexEdit.h"
+
+void InitKorvixResources() { Q_INIT_RESOURCE(Korvix); }
+
+QIcon KorvixIcon() {
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/pictures/icon32.png"));
+  icon.addFile(QStringLiteral(":/pictures/icon64.png"));
+  return icon;
+}
+
+std::string ApplicationTitle = "Korvix";
+
+namespace {
+
+std::unique_ptr<QLockFile> g_lock;
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+// Only Latin words choose a configuration, so Latin letters are enough here: any other word is
+// refused whatever its case.
+std::string UpperLatin(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+}  // namespace
+
+InstanceLockResult AcquireInstanceLock() {
+  InstanceLockResult r;
+  const std::string path = ProgramFile("Korvix.lock");
+  auto lock = std::make_unique<QLockFile>(QString::fromStdString(ToFsPath(path).string()));
+  // A running Korvix keeps its lock however long it runs; only a lock whose process is gone is stale.
+  lock->setStaleLockTime(0);
+  if (lock->tryLock(0)) {
+    g_lock = std::move(lock);
+    InstanceMutex = true;
+    r.state = InstanceLockState::Acquired;
+    return r;
+  }
+  if (lock->error() == QLockFile::LockFailedError) {
+    qint64 pid = 0;
+    QString host, app;
+    // A live Korvix wrote its process number into the lock; anything else in its place (a folder,
+    // an unreadable file) is not a second instance and must not end the start silently.
+    if (lock->getLockInfo(&pid, &host, &app) && pid > 0) {
+      r.state = InstanceLockState::HeldByOther;
+      return r;
+    }
+  }
+  r.state = InstanceLockState::Failed;
+  r.error = TranslateStr("Не удается создать файл блокировки Korvix") + "\r\n" + path;
+  return r;
+}
+
+void ReleaseInstanceLock() {
+  if (g_lock) g_lock->unlock();
+  g_lock.reset();
+  InstanceMutex = false;
+}
+
+CommandLineCheck ReadCommandLine(const std::vector<std::string>& params, const std::vector<bool>& convertible) {
+  auto ok = [&](size_t i) { return i >= convertible.size() || convertible[i]; };
+  ScriptParams.reset();
+  ConfigMode = params.empty() ? std::string() : Trim(UpperLatin(params[0]));
+  if (!params.empty() && !ok(0)) return CommandLineCheck::BadConfig;
+  if (params.size() > 1 && !Trim(params[1]).empty()) {
+    ScriptParams = std::make_unique<TStringList>();
+    for (size_t i = 1; i < params.size(); ++i) {
+      std::string p = Trim(params[i]);
+      if (p.empty()) break;
+      if (!ok(i)) return CommandLineCheck::BadScript;
+      ScriptParams->Add(p);
+    }
+    std::string& script = (*ScriptParams)[0];
+    // A name without a folder lies in the program folder.
+    if (script.find('/') == std::string::npos) script = ProgramDir() + script;
+    if (!FileExists(script)) return CommandLineCheck::BadScript;
+    if (ConfigMode != "ALL" && ConfigMode != "DFLED" && ConfigMode != "DFED" && ConfigMode != "LED")
+      return CommandLineCheck::Incompatible;
+  }
+  return CommandLineCheck::Ok;
+}
+
+void ApplyStoredConfig() {
+  if (!ConfigMode.empty()) return;
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  if (ini.ReadBool("Options", "InstalConfig", false)) ConfigMode = ini.ReadString("Options", "ParamConfig", {});
+}
+
+std::string CommandLineMessage(CommandLineCheck check) {
+  const char* first = nullptr;
+  const char* second = nullptr;
+  switch (check) {
+    case CommandLineCheck::BadScript:
+      first = "Неверно задан параметр имени";
+      second = "скрипта (2пар.) в командной строке!";
+      break;
+    case CommandLineCheck::Incompatible:
+      first = "Параметры конфигурации редактора (1пар.) и имени";
+      second = "скрипта (2пар.) в командной строке несовместимы!";
+      break;
+    case CommandLineCheck::BadConfig:
+      first = "Неверно задан параметр конфигурации";
+      second = "редактора (1пар.) в командной строке!";
+      break;
+    case CommandLineCheck::Ok:
+      return {};
+  }
+  return TranslateStr(first) + "\r\n" + TranslateStr(second);
+}
+
+MainWindowKind MainWindowFor(const std::string& config) {
+  std::string c = UpperLatin(config);
+  if (c.empty()) return MainWindowKind::Menu;
+  if (c == "ED") return MainWindowKind::Editor;
+  if (c == "ALL" || c == "DFED" || c == "LED" || c == "NS") return MainWindowKind::PageBlock;
+  return MainWindowKind::Unknown;
+}
+
+std::vector<std::string> HiddenTabsOf(const std::string& config) {
+  std::string c = UpperLatin(config);
+  if (c == "DFED") return {"tsListFile", "tsOperFile", "tsNumbSyst"};
+  if (c == "LED") return {"tsConvCntx", "tsConvSymb", "tsConvCase", "tsNumbSyst"};
+  if (c == "NS") return {"tsConvCntx", "tsConvSymb", "tsConvCase", "tsListFile", "tsOperFile"};
+  return {};
+}
+
+QWidget* OpenConfiguration(const std::string& config) {
+  switch (MainWindowFor(config)) {
+    case MainWindowKind::Editor: {
+      TFormShowFile2* editor = EnsureFormShowFile2();
+      editor->show();
+      editor->raise();
+      editor->activateWindow();
+      return editor;
+    }
+    case MainWindowKind::PageBlock: {
+      TFormComplexEdit* page = GetFormComplexEdit();
+      page->ShowTabsOf(HiddenTabsOf(config));
+      page->show();
+      page->raise();
+      page->activateWindow();
+      return page;
+    }
+    case MainWindowKind::Menu:
+    case MainWindowKind::Unknown:
+      break;
+  }
+  return nullptr;
+}
+
+namespace {
+
+int EnvInt(const char* name, int def) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return def;
+  return std::atoi(v);
+}
+
+// Step 2: the splash window for three seconds, the window messages processed all the while.
+void ShowSplash() {
+  const int ms = EnvInt("KORVIX_SPLASH_MS", 3000);  // tests shorten the wait
+  if (ms <= 0) return;
+  auto splash = std::make_unique<TFormULogoEd>();
+  if (InterfaceLang == "EN") TranslateForm(splash.get());
+  splash->show();
+  splash->repaint();
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Tests of the whole program set KORVIX_TEST_QUIT_MS: after that time the program prints its
+// visible windows (with the page block's visible tabs) to standard output and ends its loop;
+// scripts/screenshot-menu uses it with KORVIX_SCREENSHOT.
+void ArmTestQuit() {
+  const int ms = EnvInt("KORVIX_TEST_QUIT_MS", -1);
+  if (ms < 0) return;
+  QTimer::singleShot(ms, qApp, [] {
+    // KORVIX_SCREENSHOT names a PNG file that receives a picture of the whole screen.
+    if (const char* shot = std::getenv("KORVIX_SCREENSHOT"); shot && *shot) {
+      QScreen* screen = QGuiApplication::primaryScreen();
+      if (!screen || !screen->grabWindow(0).save(QString::fromLocal8Bit(shot), "PNG"))
+        std::fprintf(stderr, "korvix: no screen picture written to %s\n", shot);
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible()) continue;
+      std::string line = "window " + w->objectName().toStdString();
+      if (auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("pcComplexEdit"))) {
+        line += " tabs=";
+        bool first = true;
+        for (int i = 0; i < tabs->count(); ++i) {
+          if (!tabs->isTabVisible(i)) continue;
+          if (!first) line += ",";
+          line += tabs->widget(i)->objectName().toStdString();
+          first = false;
+        }
+      }
+      std::printf("%s\n", line.c_str());
+    }
+    std::fflush(stdout);
+    QCoreApplication::quit();
+  });
+}
+
+}  // namespace
+
+int RunKorvix(QApplication& app, int argc, char** argv) {
+  InitKorvixResources();
+  InitSharedState();
+  int rc = 0;
+
+  InstanceLockResult lock = AcquireInstanceLock();
+  if (lock.state == InstanceLockState::HeldByOther) {
+    ReleaseSharedState();
+    return 0;
+  }
+  if (lock.state == InstanceLockState::Failed) {
+    Ui().Message(MsgKind::Error, lock.error, "Korvix");
+    ReleaseSharedState();
+    return 3;
+  }
+
+  ShowSplash();
+
+  std::vector<std::string> params;
+  std::vector<bool> convertible;
+  for (int i = 1; i < argc; ++i) {
+    std::string p;
+    convertible.push_back(Utf8ToCp1251(argv[i], p));
+    params.push_back(p);
+  }
+  CommandLineCheck check = ReadCommandLine(params, convertible);
+  if (check == CommandLineCheck::Ok) {
+    ApplyStoredConfig();
+    ApplicationHelpFile = ProgramDir() + (InterfaceLang == "EN" ? "Korvix_in.hlp" : "Korvix.hlp");
+    ApplicationTitle = TranslateStr("Редактор Korvix");
+    app.setWindowIcon(KorvixIcon());
+    // The program ends when its main window closes; the start menu stays alive, hidden, while the
+    // window it opened is shown.
+    app.setQuitOnLastWindowClosed(false);
+    QWidget* main = nullptr;
+    if (MainWindowFor(ConfigMode) == MainWindowKind::Menu) {
+      main = GetFormMenu();
+      main->show();
+    } else {
+      main = OpenConfiguration(ConfigMode);
+      if (!main) check = CommandLineCheck::BadConfig;
+    }
+    if (main) {
+      QObject::connect(main, &QObject::destroyed, qApp, [] { QCoreApplication::quit(); });
+      ArmTestQuit();
+      rc = app.exec();
+    }
+  }
+  if (check != CommandLineCheck::Ok) {
+    Ui().Message(MsgKind::Error, CommandLineMessage(check), "Korvix");
+    rc = 2;
+  }
+  // Windows left over are freed before the shared state they use.
+  QList<QPointer<QWidget>> left;
+  for (QWidget* w : QApplication::topLevelWidgets()) left.append(w);
+  for (const QPointer<QWidget>& w : left) delete w.data();
+  ReleaseInstanceLock();
+  ReleaseSharedState();
+  return rc;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The program's start: the single-instance lock, the splash window, the command line (a
+// configuration word and an optional script with its arguments), the one main window and the
+// ordered shutdown. main() only creates the application and the UI port and calls RunKorvix.
+#include <QApplication>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// The single-instance lock "Korvix.lock" in the program folder.
+enum class InstanceLockState {
+  Acquired,     // this process holds the lock
+  HeldByOther,  // a live Korvix holds it: end silently
+  Failed,       // the lock could not be created or read: an error to report
+};
+struct InstanceLockResult {
+  InstanceLockState state = InstanceLockState::Failed;
+  std::string error;  // Windows-1251 text for Failed
+};
+// Takes the lock (a lock left by a process that no longer runs is taken over) and sets InstanceMutex.
+InstanceLockResult AcquireInstanceLock();
+void ReleaseInstanceLock();
+
+// Result of reading the command line: messages (a), (b) and (c).
+enum class CommandLineCheck { Ok, BadScript, Incompatible, BadConfig };
+
+// Reads the parameters after the program name, already converted to Windows-1251 (convertible[i]
+// false: parameter i holds a character the code page lacks). Sets ConfigMode (upper-cased,
+// trimmed) and ScriptParams (the script, with the program folder when it names no folder, then
+// its arguments up to the first empty one).
+CommandLineCheck ReadCommandLine(const std::vector<std::string>& params, const std::vector<bool>& convertible = {});
+// With no configuration word: [Options] ParamConfig when InstalConfig is on.
+void ApplyStoredConfig();
+// The message of a failed check, both lines translated and joined by CR LF.
+std::string CommandLineMessage(CommandLineCheck check);
+
+// The main window a configuration word chooses.
+enum class MainWindowKind { Menu, PageBlock, Editor, Unknown };
+MainWindowKind MainWindowFor(const std::string& config);
+// The page-block tabs a configuration hides (names of the tab sheets).
+std::vector<std::string> HiddenTabsOf(const std::string& config);
+// Opens the window of a configuration word ("ALL", "ED", "DFED", "LED", "NS"): gets or creates
+// the page block or the file editor, hides the configuration's tabs and shows it. nullptr for a
+// word outside the table.
+QWidget* OpenConfiguration(const std::string& config);
+
+// The application's title, translated at start.
+extern std::string ApplicationTitle;
+
+// Registers the program's pictures and texts compiled into the foundation library.
+void InitKorvixResources();
+// The program's window icon.
+QIcon KorvixIcon();
+
+// The whole start, message loop and shutdown; the exit status of the program.
+int RunKorvix(QApplication& app, int argc, char** argv);
