@@ -12,6 +12,7 @@ std::string CurrentGroupHeader;
 bool LineEndsCRLF = false;
 bool InBoundaryContexts = false;
 bool SetcnPending = false;
+bool SetstPending = false;
 
 std::string ReplaceStatus;
 bool ReplaceFailed = false;
@@ -32,7 +33,7 @@ void ResetContextStateForTests() {
   CurrentGroupCount = 0;
   ParsingRowHeader.clear();
   CurrentGroupHeader.clear();
-  LineEndsCRLF = InBoundaryContexts = SetcnPending = false;
+  LineEndsCRLF = InBoundaryContexts = SetcnPending = SetstPending = false;
   ReplaceStatus.clear();
   ReplaceFailed = ArchiveCellTarget = DropEmptyLine = false;
   BuildGroupList = nullptr;

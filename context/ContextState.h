@@ -19,6 +19,7 @@ extern std::string CurrentGroupHeader;  // header of the group of rows now selec
 extern bool LineEndsCRLF;               // the line now worked on ends with CR LF
 extern bool InBoundaryContexts;         // boundary rows are running
 extern bool SetcnPending;               // a setcn jump waits (cleared by every build)
+extern bool SetstPending;               // a setst jump waits
 
 // Replacement builder.
 extern std::string ReplaceStatus;  // "#", "$", "%", "@" + literal, or "?ERR: " + error text

@@ -3,7 +3,12 @@
 #include <array>
 
 #include "foundation/CodeTables.h"
+#include "foundation/Fields.h"
+#include "foundation/FileUtils.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/TextTrim.h"
+#include "foundation/Translate.h"
+#include "foundation/WordSearch.h"
 
 namespace ctxtext {
 
@@ -27,7 +32,7 @@ const unsigned char* LowerTable() {
 
 std::string Lower(const std::string& s) { return LowerCaseRu(s); }
 
-std::string Tr(const std::string& s) { return s; }
+std::string Tr(const std::string& s) { return TranslateStr(s); }
 
 std::string DoubleAmp(const std::string& s) { return DoubleAmpersands(s); }
 
@@ -39,74 +44,22 @@ std::string Unquote(const std::string& s) {
 
 std::string DecodeBreaks(const std::string& s) { return DecodeLineBreaks(s); }
 
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
+std::string Trim(const std::string& s) { return std::string(TrimView(s)); }
 
-int FindOutsideQuotes(const std::string& word, const std::string& text) {
-  if (word.empty()) return 0;
-  const std::string lw = Lower(word), lt = Lower(text);
-  size_t from = 0;
-  while (true) {
-    size_t p = lt.find(lw, from);
-    if (p == std::string::npos) return 0;
-    int quotes = 0;
-    for (size_t i = 0; i < p; ++i) quotes += text[i] == '"';
-    if (quotes % 2 == 1 && text.substr(0, p).find("\"\"\"") != std::string::npos) --quotes;
-    if (quotes % 2 == 0) return static_cast<int>(p) + 1;
-    from = p + 1;
-  }
-}
+int FindOutsideQuotes(const std::string& word, const std::string& text) { return FindWordOutsideQuotes(word, text); }
 
 std::vector<std::string> SplitQuoteAware(const std::string& text, char delim) {
+  const std::string d(1, delim);
+  const int count = CountFields(text, d, false, true);
   std::vector<std::string> out;
-  std::string cur;
-  bool inQuote = false;
-  for (char c : text) {
-    if (c == '"') inQuote = !inQuote;
-    if (c == delim && !inQuote) {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  out.push_back(cur);
+  for (int i = 1; i <= std::max(count, 1); ++i) out.push_back(GetField(text, d, i, false, false, true));
   return out;
 }
 
 bool IsDigits(const std::string& s) { return ::IsDigits(s); }
 
-}  // namespace ctxtext
+std::string ShortenPath(const std::string& path, int width) { return ::ShortenPath(path, width); }
 
-namespace ctxtext {
-
-std::string ShortenPath(const std::string& path, int width) {
-  if (static_cast<int>(path.size()) <= width || width < 8) return path;
-  const size_t keep = static_cast<size_t>(width) - 3;
-  const size_t head = keep / 3;
-  return path.substr(0, head) + "..." + path.substr(path.size() - (keep - head));
-}
-
-std::vector<std::pair<size_t, size_t>> BlockCallSpans(const std::string& text) {
-  std::vector<std::pair<size_t, size_t>> spans;
-  size_t offset = 0;
-  while (offset < text.size()) {
-    const std::string rest = text.substr(offset);
-    const int b = FindOutsideQuotes("block", rest);
-    if (b == 0) break;
-    const std::string after = rest.substr(static_cast<size_t>(b - 1));
-    const int close = FindOutsideQuotes(")", after);
-    if (close == 0) break;
-    const size_t from = offset + static_cast<size_t>(b - 1);
-    const size_t to = from + static_cast<size_t>(close - 1);
-    spans.emplace_back(from, to);
-    offset = to + 1;
-  }
-  return spans;
-}
+std::vector<std::pair<size_t, size_t>> BlockCallSpans(const std::string& text) { return ::BlockCallSpans(text); }
 
 }  // namespace ctxtext

@@ -1,8 +1,6 @@
 #pragma once
 // The text services of the foundation that the compiler, matcher and builder call, gathered in
-// one place. Lower case, escapes and quoting forward to the foundation's routines; translation,
-// the quote-aware word search and field split, and path shortening keep a small form here until
-// the foundation's own ones are in the program, then forward to them as well.
+// one place under short names; each forwards to the foundation's routine.
 #include <string>
 #include <vector>
 

@@ -4,8 +4,17 @@
 // write. The builder creates one per build; the group expressions (RunGroupExpression) change
 // it in place.
 #include <string>
+#include <vector>
 
 #include "foundation/StringList.h"
+
+// One change of the working text, in positions of the input line: the span from..to (to is
+// from - 1 for an insertion) now takes delta more characters.
+struct TBuildEdit {
+  int from = 0;
+  int to = 0;
+  int delta = 0;
+};
 
 struct TReplaceBuild {
   const TStringList* Groups = nullptr;  // group list of the match: ">N", "from|to", ..., whole match
@@ -21,4 +30,13 @@ struct TReplaceBuild {
   bool Changed = false;                 // WorkText differs from InputLine
   bool EndBuild = false;                // an empty statement list ended the whole build
   std::string RangeError;               // the place check's error text, for the protocol
+  std::vector<TBuildEdit> Edits;        // every change so far, so any input span can be found again
 };
+
+// The position in the working text of input position p (the edits that end before p moved it).
+int WorkingPos(const TReplaceBuild& build, int p);
+// The working span of the input span from..to (a span written before is found at its new size).
+void WorkingSpan(const TReplaceBuild& build, int from, int to, int& workFrom, int& workTo);
+// Records that the input span from..to now has newLength characters in the working text (edits
+// inside it are replaced), and updates the running shift.
+void NoteBuildEdit(TReplaceBuild& build, int from, int to, int newLength);

@@ -631,15 +631,15 @@ bool ParseContextCondition(int k, const std::string& text) {
   rec.RightOperands.Clear();
   rec.Parts.clear();
   const std::vector<TStringList>* declared =
-      ContextServices.DeclaredConditions ? ContextServices.DeclaredConditions() : nullptr;
-  const std::string header = ContextServices.ParsingRowHeader ? ContextServices.ParsingRowHeader() : "";
+      ContextServices.DeclaredConditions ? ContextServices.DeclaredConditions() : &CondList;
+  const std::string header = ContextServices.ParsingRowHeader ? ContextServices.ParsingRowHeader() : ParsingRowHeader;
   return ParseConditionText(rec, text, declared ? *declared : NoDeclarations(), header);
 }
 
 bool ResolveContextRef(const std::string& ref, std::string& out) {
   const std::vector<TStringList>* declared =
-      ContextServices.DeclaredConditions ? ContextServices.DeclaredConditions() : nullptr;
-  const std::string header = ContextServices.ParsingRowHeader ? ContextServices.ParsingRowHeader() : "";
+      ContextServices.DeclaredConditions ? ContextServices.DeclaredConditions() : &CondList;
+  const std::string header = ContextServices.ParsingRowHeader ? ContextServices.ParsingRowHeader() : ParsingRowHeader;
   return ResolveConditionRef(ref, declared ? *declared : NoDeclarations(), header, out);
 }
 

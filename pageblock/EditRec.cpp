@@ -5,6 +5,7 @@
 
 #include "context/BoundaryRows.h"
 #include "foundation/CodeTables.h"
+#include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/Regional.h"
 #include "foundation/SharedState.h"
@@ -21,26 +22,6 @@ namespace {
 
 // Protocol texts stay Russian when the keep flag is set; status texts follow the interface.
 std::string ProtocolText(const std::string& text) { return TranslateStr(text, KeepRussianTexts); }
-
-// The path shortener of the foundation is still being built elsewhere; this stands in for it
-// until it lands. The first three characters, ".../", then as many trailing path parts as fit.
-std::string ShortPath(const std::string& path, size_t max) {
-  if (path.size() <= max) return path;
-  std::string head = path.substr(0, 3) + ".../";
-  std::string tail;
-  size_t end = path.size();
-  while (end > 0) {
-    size_t slash = path.rfind('/', end - 1);
-    std::string part = slash == std::string::npos ? path.substr(0, end) : path.substr(slash + 1, end - slash - 1);
-    std::string next = tail.empty() ? part : part + "/" + tail;
-    if (head.size() + next.size() > max) break;
-    tail = next;
-    if (slash == std::string::npos) break;
-    end = slash;
-  }
-  if (tail.empty()) return path.substr(path.size() - max);
-  return head + tail;
-}
 
 std::vector<void (*)()>& FileResets() {
   static std::vector<void (*)()> resets;
@@ -160,7 +141,7 @@ void StepEditGauge() {
 std::string EditProgressText(TProgressTarget target) {
   if (!EDR) return {};
   const TEditRec& e = *EDR;
-  const std::string name = ShortPath(LowerCaseRu(Part(0) + Part(1)), 70);
+  const std::string name = ShortenPath(LowerCaseRu(Part(0) + Part(1)), 70);
   const std::string head = TranslateStr("Файл: ") + name + TranslateStr("  Строка: ");
   const bool editorBinary = ShownEditorText && ShownEditorText->Binary;
 
@@ -209,7 +190,7 @@ void ShowBoundaryStatus(bool end) {
     name = Part(0) + Part(1);
   else
     name = GetCurrentFileDir(true) + EDR->CurrentFileName;
-  name = LowerCaseRu(ShortPath(name, 70));
+  name = LowerCaseRu(ShortenPath(name, 70));
   std::string text = TranslateStr("Файл: ") + name +
                      TranslateStr(end ? "  Обработка конечного граничного контекста ..."
                                    : "  Обработка начального граничного контекста ...");

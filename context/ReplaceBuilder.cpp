@@ -1,0 +1,347 @@
+// The replacement builder: group references, "#*", "%", "$", literals and the failure path.
+#include "context/ReplaceBuilder.h"
+
+#include <algorithm>
+
+#include "context/ContextState.h"
+#include "context/ContextText.h"
+#include "context/LanguageHooks.h"
+#include "foundation/Messages.h"
+#include "foundation/SharedState.h"
+#include "pageblock/EditRec.h"
+
+namespace {
+
+const std::string kEmptyMark = "\"\"";
+
+// One placement of this build: input positions after `key` are moved by `delta`.
+struct TWrite {
+  int Key;
+  int Delta;
+};
+
+class Builder {
+ public:
+  Builder(const TReplacePat1& pattern, const std::string& line, int position, const TStringList& groups)
+      : pat_(pattern) {
+    b_.Groups = &groups;
+    b_.InputLine = line;
+    b_.WorkText = line;
+    b_.Position = position;
+    b_.GroupCount = CurrentGroupCount;
+  }
+
+  // False on failure, with error_ set.
+  bool Run() {
+    const auto& el = pat_.Elems;
+    for (size_t i = 0; i < el.size() && el[i].Kind != ReplaceElemKind::End && !b_.EndBuild;) {
+      const ReplaceElem& x = el[i];
+      switch (x.Kind) {
+        case ReplaceElemKind::Empty:
+          Empty();
+          ++i;
+          break;
+        case ReplaceElemKind::Hash: {
+          ReplaceStatus = "#";
+          b_.GroupSeen = true;
+          if (i + 1 >= el.size() || el[i + 1].Kind != ReplaceElemKind::GroupSpec) return Fail(StructureError("#"));
+          const ReplaceElem& spec = el[i + 1];
+          BuildGroupList = b_.Groups;
+          BuildLineRef = &b_.InputLine;
+          BuildPositionRef = &b_.Position;
+          if (!GroupElement(spec)) return false;
+          i += 2;
+          break;
+        }
+        case ReplaceElemKind::NewLine:
+          ReplaceStatus = "$";
+          NewLine();
+          ++i;
+          break;
+        case ReplaceElemKind::Delete:
+          ReplaceStatus = "%";
+          Delete();
+          ++i;
+          break;
+        case ReplaceElemKind::Literal:
+          Literal(x.Text, i + 1 < el.size() && el[i + 1].Kind == ReplaceElemKind::End);
+          ++i;
+          break;
+        default:
+          ++i;
+          break;
+      }
+    }
+    return true;
+  }
+
+  TReplaceBuild b_;
+  std::string error_;
+
+ private:
+  const TStringList& G() const { return *b_.Groups; }
+  int LastIndex() const { return G().Count() - 1; }
+  // The list ends with a group's span (the item before the last is a group header).
+  bool EndsWithGroup() const { return G().Count() >= 2 && !G()[G().Count() - 2].empty() && G()[G().Count() - 2][0] == '>'; }
+
+  // Shift that applies to a span beginning at input position `from`.
+  int ShiftAt(int from) const {
+    int s = 0;
+    for (const TWrite& w : writes_)
+      if (w.Key < from) s += w.Delta;
+    return s;
+  }
+
+  // Writes value into the input span [from, to] of the working text.
+  void Place(int from, int to, const std::string& value, int key) {
+    const int shift = ShiftAt(from);
+    const int before = static_cast<int>(b_.WorkText.size());
+    std::string result;
+    ReplaceAtPositions(b_.WorkText, b_.Position, std::to_string(from) + "|" + std::to_string(to), result, shift, value);
+    b_.WorkText = std::move(result);
+    const int delta = static_cast<int>(b_.WorkText.size()) - before;
+    if (delta != 0) writes_.push_back({key, delta});
+    b_.Shift = static_cast<int>(b_.WorkText.size()) - static_cast<int>(b_.InputLine.size());
+    b_.Changed = b_.WorkText != b_.InputLine;
+    if (EDR) {
+      EDR->MatchStart = from + shift;
+      EDR->MatchShift = to - from + 1;
+      EDR->MatchCount = static_cast<int>(value == kEmptyMark ? 0 : value.size());
+    }
+  }
+
+  void AfterStatement() {
+    if (EDR) {
+      EDR->StatementChangedLine = true;
+      EDR->OutputLine = b_.WorkText;
+    }
+  }
+
+  void Empty() {
+    if (G().Empty()) return;
+    int from = 0, to = 0;
+    if (!ReadSpan(G()[LastIndex()], from, to)) return;
+    std::string result;
+    ReplaceAtPositions(b_.WorkText, b_.Position, G()[LastIndex()], result, ShiftAt(from), "");
+    b_.WorkText = std::move(result);
+  }
+
+  // A plain group reference "#N" (the statement N for the k-th "#"), or "#*".
+  bool GroupElement(const ReplaceElem& spec) {
+    const std::string& s = spec.Text;
+    const bool plain = s.size() == 1 && s[0] >= '1' && s[0] <= '9' && spec.Ordinal < 10;
+    if (!plain && s != "*") {
+      std::string error;
+      if (!RunGroupExpression(b_, spec.Ordinal, s, error)) return Fail(error);
+      AfterStatement();
+      return true;
+    }
+    if (EDR) {
+      EDR->MatchStart = -1;
+      EDR->MatchShift = 0;
+    }
+    int target = -1, source = -1;
+    if (s == "*") {
+      // The first group of the list receives its own text; a context without groups keeps its line.
+      if (G().Count() < 2 || G()[0].empty() || G()[0][0] != '>') return true;
+      target = source = 1;
+    } else {
+      target = GroupSpanIndex(G(), spec.Ordinal);
+      if (target < 0) return Fail(ctxtext::Tr("Нет входного контекста группы ") + std::to_string(spec.Ordinal));
+      source = GroupSpanIndex(G(), s[0] - '0');
+      if (source < 0) return Fail(ctxtext::Tr("Нет выходного контекста группы ") + s);
+    }
+    const std::string value = GroupSpanText(G(), source, b_.InputLine);
+    b_.LastSource = source;
+    b_.LastTarget = target;
+    int from = 0, to = 0;
+    ReadSpan(G()[target], from, to);
+    if (from == 0) from = to + 1;  // a group that matched nothing: the empty span behind `to`
+    const int shiftBefore = ShiftAt(from);
+    Place(from, to, value, to);
+    b_.GroupShifts.Add(std::to_string(spec.Ordinal) + " " + std::to_string(shiftBefore));
+    SortShifts();
+    AfterStatement();
+    return true;
+  }
+
+  void SortShifts() {
+    auto& items = b_.GroupShifts.Items();
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.Str < b.Str; });
+  }
+
+  void NewLine() {
+    int at = -1;  // input position in front of which the line break goes
+    const bool hasGroups = G().Count() >= 2 && !G()[0].empty() && G()[0][0] == '>';
+    int from = 0, to = 0;
+    if (hasGroups) {
+      const int header = b_.LastSource < 0 ? 0 : b_.LastSource + 1;
+      if (header + 1 < G().Count() && !G()[header].empty() && G()[header][0] == '>' && ReadSpan(G()[header + 1], from, to))
+        at = from == 0 ? to + 1 : from;
+    }
+    if (at < 0) {
+      // After the found context (also when the group last used is the last one).
+      if (G().Empty() || !ReadSpan(G()[LastIndex()], from, to)) return;
+      at = to + 1;
+    }
+    const int shift = ShiftAt(at);
+    const int index = std::clamp(at - 1 + shift, 0, static_cast<int>(b_.WorkText.size()));
+    b_.WorkText.insert(static_cast<size_t>(index), "\r\n");
+    writes_.push_back({at - 1, 2});
+    b_.Shift += 2;
+    b_.Changed = true;
+    b_.Position = index + 2;
+  }
+
+  void Delete() {
+    const int i = b_.LastSource >= 0 ? b_.LastSource : LastIndex();
+    if (i < 0) return;
+    int from = 0, to = 0;
+    if (!ReadSpan(G()[i], from, to) || from == 0) return;
+    const int before = static_cast<int>(b_.WorkText.size());
+    Place(from, to, kEmptyMark, to);
+    const int removed = before - static_cast<int>(b_.WorkText.size());
+    if (LineEndsCRLF) {
+      b_.Position = static_cast<int>(b_.WorkText.size());
+      if (b_.WorkText.empty() && EDR && EDR->GroupOpen) DropEmptyLine = true;
+    } else if (b_.Shift < 0 && !b_.WorkText.empty()) {
+      b_.Position = std::max(0, b_.Position - removed);
+    }
+  }
+
+  void Literal(const std::string& text, bool last) {
+    if (G().Empty()) return;
+    int from = 0, to = 0;
+    if (!ReadSpan(G()[LastIndex()], from, to)) return;
+    const bool atPosition = EndsWithGroup() && pat_.Elems.size() > 2;
+    if (text == kEmptyMark) {
+      Place(from, to, kEmptyMark, to);
+    } else if (atPosition) {
+      const int at = b_.Position - b_.Shift;  // input coordinates of the character at the position
+      Place(at + 1, at, text, at);
+    } else {
+      const int shift = ShiftAt(from);
+      if (b_.Position < to + shift || to == from) Place(from, to, text, to);
+      else Place(to + 1, to, text, to);
+      if (last && LineEndsCRLF && EDR) b_.Position = EDR->MatchStart + static_cast<int>(text.size()) - 1;
+    }
+    if (!(ReplaceStatus == "#" && b_.Position >= static_cast<int>(b_.WorkText.size()))) ReplaceStatus += "@" + text;
+  }
+
+  bool Fail(const std::string& error) {
+    error_ = error;
+    return false;
+  }
+
+  static std::string StructureError(const std::string& statement) {
+    return ctxtext::Tr("Неверная структура в контексте замены:") + "\r\n" + statement;
+  }
+
+  const TReplacePat1& pat_;
+  std::vector<TWrite> writes_;
+};
+
+void FailurePath(const std::string& line, const std::string& error, const std::string& rangeError) {
+  if (ScriptRunning) {
+    ScriptStopRequest = true;
+    ScriptProtocolOn = true;
+  }
+  const bool alreadyFailed = ReplaceFailed;
+  if (InBoundaryContexts) ReplaceFailed = true;
+  const std::string lineNo = EDR && EDR->CurrentFileParts && EDR->CurrentFileParts->Count() > 2
+                                 ? (*EDR->CurrentFileParts)[2]
+                                 : (EDR ? std::to_string(EDR->LineNumber) : std::string());
+  std::vector<std::string> lines = {ctxtext::Tr("~~Строка: ") + lineNo, ctxtext::Tr("Ошибка редактирования:"),
+                                    std::string(22, '~'), line, error};
+  if (EDR && EDR->ProtocolKind == 1) {
+    for (const std::string& l : lines) AppendProtocolLine(l);
+    if (!rangeError.empty()) AppendProtocolLine("( " + rangeError + " )");
+    AppendProtocolLine("");
+  } else if (EDR && !alreadyFailed) {
+    if (!EDR->FileProtocolLines) EDR->FileProtocolLines = std::make_unique<TStringList>();
+    for (const std::string& l : lines) EDR->FileProtocolLines->Add(l);
+    EDR->FileProtocolLines->Add("");
+  }
+  ReplaceStatus = "?ERR: " + error;
+  if (!SelfTestRunning && EDR) EDR->StopRequested = true;
+}
+
+}  // namespace
+
+bool ReadSpan(const std::string& item, int& from, int& to) {
+  const size_t bar = item.find('|');
+  if (bar == std::string::npos || bar == 0 || bar + 1 >= item.size() || item.size() > 24) return false;
+  try {
+    from = std::stoi(item.substr(0, bar));
+    to = std::stoi(item.substr(bar + 1));
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+int GroupSpanIndex(const TStringList& groups, int k) {
+  const std::string header = ">" + std::to_string(k);
+  for (int i = 0; i + 1 < groups.Count(); ++i)
+    if (groups[i] == header) return i + 1;
+  return -1;
+}
+
+std::string GroupSpanText(const TStringList& groups, int i, const std::string& line) {
+  int from = 0, to = 0;
+  if (i < 0 || i >= groups.Count() || !ReadSpan(groups[i], from, to) || from < 1 || to < from) return kEmptyMark;
+  if (from > static_cast<int>(line.size())) return kEmptyMark;
+  to = std::min(to, static_cast<int>(line.size()));
+  return line.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+}
+
+void ReplaceAtPositions(const std::string& text, int& position, const std::string& span, std::string& result,
+                        int shift, const std::string& value) {
+  int from = 0, to = 0;
+  if (!ReadSpan(span, from, to)) {
+    result = text;
+    return;
+  }
+  const int len = static_cast<int>(text.size());
+  from = std::clamp(from + shift, 1, len + 1);
+  to = std::clamp(to + shift, from - 1, len);
+  result = text.substr(0, static_cast<size_t>(from - 1));
+  if (value.empty()) {
+    result += text.substr(static_cast<size_t>(from - 1));
+    position = to;
+    return;
+  }
+  std::string v = value;
+  if (v.size() > 1 && v[0] == '"') {
+    if (v == kEmptyMark) v.clear();
+    else v = ctxtext::Unquote(ctxtext::DecodeBreaks(v));
+  }
+  result += v;
+  if (!v.empty()) position = static_cast<int>(result.size());
+  else if (shift >= 0) position = std::min(position, to);
+  if (to < len) result += text.substr(static_cast<size_t>(to));
+  else position = static_cast<int>(result.size());
+}
+
+void BuildReplacement(const TReplacePat1& pattern, const std::string& line, int& position, std::string& result,
+                      const TStringList& groups) {
+  ReplaceStatus.clear();
+  SetcnPending = false;
+  if (EDR) EDR->GroupExpressionEvaluated = false;
+  Builder b(pattern, line, position, groups);
+  const bool ok = b.Run();
+  BuildGroupList = nullptr;
+  BuildLineRef = nullptr;
+  BuildPositionRef = nullptr;
+  if (!ok) {
+    FailurePath(line, b.error_, b.b_.RangeError);
+    result = line;
+    return;
+  }
+  if (b.b_.EndBuild) {
+    int from = 0, to = 0;
+    if (!groups.Empty() && ReadSpan(groups[groups.Count() - 1], from, to)) b.b_.Position = to;
+  }
+  result = b.b_.WorkText;
+  position = b.b_.Position;
+}
