@@ -370,6 +370,12 @@ bool IsHourglassCursor() {
   return c && c->shape() == Qt::WaitCursor;
 }
 
+void PlaceOverActiveWindow(QWidget* window) {
+  QWidget* active = QApplication::activeWindow();
+  if (!window || !active || active == window) return;
+  window->move(active->geometry().center() - window->rect().center());
+}
+
 void ActivateAndRestore(QWidget* window) {
   if (!window) return;
   if (window->isMinimized()) window->showNormal();

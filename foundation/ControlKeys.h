@@ -87,5 +87,7 @@ void InstallLayoutKeys(QWidget* window);
 // ---- Desktop ----
 // The screen cursor is the hourglass.
 bool IsHourglassCursor();
+// Puts a new window over the centre of the active window.
+void PlaceOverActiveWindow(QWidget* window);
 // Makes the window active, restoring it from the minimised state.
 void ActivateAndRestore(QWidget* window);

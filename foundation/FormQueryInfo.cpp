@@ -63,7 +63,7 @@ TFormQueryInfo::TFormQueryInfo(QWidget* parent) : QDialog(parent) {
   cmbPatt->setObjectName(QStringLiteral("cmbPatt"));
   cmbPatt->setEditable(true);
   cmbPatt->setInsertPolicy(QComboBox::NoInsert);
-  cmbPatt->setToolTip(ToQt("Обмен между окнами запроса и шаблона - DblClick"));
+  cmbPatt->setToolTip(ToQt(TranslateStr("Обмен между окнами запроса и шаблона - DblClick")));
   ppmPatt = new QMenu(this);
   ppmPatt->setObjectName(QStringLiteral("ppmPatt"));
   pmPatt_1 = ppmPatt->addAction(ToQt("Добавить шаблон"));
@@ -253,7 +253,11 @@ void TFormQueryInfo::done(int result) {
 }
 
 TFormQueryInfo* GetFormQueryInfo(bool englishLayout) {
-  if (!FormQueryInfo) FormQueryInfo = new TFormQueryInfo(QApplication::activeWindow());
+  // No parent: a window freed later must not take this one with it.
+  if (!FormQueryInfo) {
+    FormQueryInfo = new TFormQueryInfo;
+    PlaceOverActiveWindow(FormQueryInfo);
+  }
   SetKeyboardLayout(englishLayout ? 1 : 0);
   return FormQueryInfo;
 }

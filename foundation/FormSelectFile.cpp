@@ -101,7 +101,7 @@ TFormSelectFile::TFormSelectFile(QWidget* parent) : QDialog(parent) {
   fcbSelectFilter->setFilter(ToQt(kFilter));
   flbSelectFile = new QListWidget(this);
   flbSelectFile->setObjectName(QStringLiteral("flbSelectFile"));
-  flbSelectFile->setToolTip(ToQt("Выберите файл щелчком мыши"));
+  flbSelectFile->setToolTip(ToQt(TranslateStr("Выберите файл щелчком мыши")));
   lbNameDir = new QLabel(this);
   lbNameDir->setObjectName(QStringLiteral("lbNameDir"));
   lbNameDir->setWordWrap(true);
@@ -114,21 +114,21 @@ TFormSelectFile::TFormSelectFile(QWidget* parent) : QDialog(parent) {
   dlbSelectDir->setModel(dirModel_);
   dlbSelectDir->setHeaderHidden(true);
   for (int c = 1; c < dirModel_->columnCount(); ++c) dlbSelectDir->hideColumn(c);
-  dlbSelectDir->setToolTip(ToQt("Выберите каталог двойным щелчком мыши"));
+  dlbSelectDir->setToolTip(ToQt(TranslateStr("Выберите каталог двойным щелчком мыши")));
   dcbSelectDrive = new QComboBox(this);
   dcbSelectDrive->setObjectName(QStringLiteral("dcbSelectDrive"));
   bbOK = Button(this, "bbOK", "Выбрать");
   bbCancel = Button(this, "bbCancel", "Выйти");
   bbShowfile = Button(this, "bbShowfile", "Показать содержимое файла");
-  bbShowfile->setToolTip(ToQt("Допускается ручное редактирование файла"));
+  bbShowfile->setToolTip(ToQt(TranslateStr("Допускается ручное редактирование файла")));
   gbToolsDir = new QGroupBox(ToQt(" Подготовка рабочего выходного каталога "), this);
   gbToolsDir->setObjectName(QStringLiteral("gbToolsDir"));
   bbClearDir = Button(gbToolsDir, "bbClearDir", "Удалить файлы шаблона");
-  bbClearDir->setToolTip(ToQt("Удаление из каталога файлов по шаблону имени (подкаталоги сохраняются)"));
+  bbClearDir->setToolTip(ToQt(TranslateStr("Удаление из каталога файлов по шаблону имени (подкаталоги сохраняются)")));
   bbDeleteDir = Button(gbToolsDir, "bbDeleteDir", "Удалить каталог");
   bbCreateDir = Button(gbToolsDir, "bbCreateDir", "Создать каталог");
   bbClip = Button(this, "bbClip", "Буфер обмена");
-  bbClip->setToolTip(ToQt("Выбор буфера в качестве \"выходного каталога\""));
+  bbClip->setToolTip(ToQt(TranslateStr("Выбор буфера в качестве \"выходного каталога\"")));
   sbMesg = new QStatusBar(this);
   sbMesg->setObjectName(QStringLiteral("sbMesg"));
   sbMesg->setSizeGripEnabled(false);
@@ -179,10 +179,15 @@ TFormSelectFile::TFormSelectFile(QWidget* parent) : QDialog(parent) {
     PickerClick();
   });
   connect(dlbSelectDir, &QTreeView::clicked, this, [this] { PickerClick(); });
-  connect(dlbSelectDir, &QTreeView::activated, this, [this](const QModelIndex& index) {
+  // A double click (or Enter) on a directory makes it the current one.
+  auto enter = [this](const QModelIndex& index) {
     const QString path = dirModel_->filePath(index);
-    if (!path.isEmpty() && FitsCp1251(path)) SetDirectory(FromQt(path));
-  });
+    std::string dir;
+    if (!path.isEmpty() && FromFsPath(std::filesystem::path(path.toStdString()), dir) && dir != dir_)
+      SetDirectory(dir);
+  };
+  connect(dlbSelectDir, &QTreeView::activated, this, enter);
+  connect(dlbSelectDir, &QTreeView::doubleClicked, this, enter);
   edSelectFile->installEventFilter(this);
   dlbSelectDir->viewport()->installEventFilter(this);
   flbSelectFile->viewport()->installEventFilter(this);
@@ -411,6 +416,8 @@ void TFormSelectFile::bbDeleteDirClick() {
   if (!DirExists(dir)) SetDirectory(WithoutSlash(ParentDir(dir)));
 }
 
+void TFormSelectFile::reject() { done(mrCancel); }
+
 void TFormSelectFile::done(int result) {
   QDialog::done(result);
   if (result == mrAbort) {
@@ -420,7 +427,11 @@ void TFormSelectFile::done(int result) {
 }
 
 TFormSelectFile* GetSelectFileForm() {
-  if (!FormSelectFile) FormSelectFile = new TFormSelectFile(QApplication::activeWindow());
+  // No parent: a window freed later must not take this one with it.
+  if (!FormSelectFile) {
+    FormSelectFile = new TFormSelectFile;
+    PlaceOverActiveWindow(FormSelectFile);
+  }
   return FormSelectFile;
 }
 

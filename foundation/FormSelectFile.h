@@ -74,6 +74,8 @@ class TFormSelectFile : public QDialog {
 
   // mrAbort frees the window; other results hide it.
   void done(int result) override;
+  // The close box and Esc: Cancel.
+  void reject() override;
 
  public slots:
   void bbShowfileClick();

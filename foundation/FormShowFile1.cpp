@@ -18,6 +18,7 @@
 
 #include "context/ContextLists.h"
 #include "foundation/CodeTables.h"
+#include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormQueryInfo.h"
@@ -108,7 +109,7 @@ TFormShowFile1::TFormShowFile1(QWidget* parent) : QDialog(parent) {
   PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
   pmSave = MenuItem(PopupMenu2, "pmSave", "Сохранить как ...");
   pmPrnt = MenuItem(PopupMenu2, "pmPrnt", "Печать");
-  pmPrnt->setToolTip(ToQt("Распечатка текста через \"Блокнот\""));
+  pmPrnt->setToolTip(ToQt(TranslateStr("Распечатка текста через \"Блокнот\"")));
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   pmOpt1 = MenuItem(PopupMenu1, "pmOpt1", "Установить точки останова на каждом шаге");
@@ -163,6 +164,8 @@ void TFormShowFile1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (InterfaceLang == "EN") TranslateForm(this);
 }
+
+void TFormShowFile1::reject() { done(mrCancel); }
 
 void TFormShowFile1::done(int result) {
   QDialog::done(result);
@@ -253,7 +256,11 @@ void TFormShowFile1::pmOpt7Click() {
 }
 
 TFormShowFile1* GetShowFile1Form() {
-  if (!FormShowFile1) FormShowFile1 = new TFormShowFile1(QApplication::activeWindow());
+  // No parent: a window freed later must not take this one with it.
+  if (!FormShowFile1) {
+    FormShowFile1 = new TFormShowFile1;
+    PlaceOverActiveWindow(FormShowFile1);
+  }
   return FormShowFile1;
 }
 

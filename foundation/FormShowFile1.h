@@ -66,6 +66,8 @@ class TFormShowFile1 : public QDialog {
 
   // mrAbort frees the window; other results hide it.
   void done(int result) override;
+  // The close box and Esc: Cancel.
+  void reject() override;
 
  public slots:
   void pmSaveClick();
