@@ -1,0 +1,855 @@
+#include "context/LineInterpreter.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "context/BoundaryRows.h"
+#include "context/ContextState.h"
+#include "context/ContextText.h"
+#include "context/LineRanges.h"
+#include "context/RowConditions.h"
+#include "context/TraceHooks.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/UiPort.h"
+#include "pageblock/EditRec.h"
+
+std::string SetcnShift;
+bool SetcnReturn = false;
+std::string SetstValue;
+std::string SetlnValue;
+bool LineRestored = false;
+bool RereadPending = false;
+bool ReturnPending = false;
+std::string ReturnGroupHeader;
+bool ReturnDue = false;
+bool ReturnKeepsBlock = false;
+bool BlockBreakPending = false;
+std::string SavedBlockText;
+bool BlockClosedOnLine = false;
+bool BlockEndLineAdded = false;
+int LastMatchPos = 0;
+std::string SelectionFilesInUse;
+
+TEditStepView* EditStepView = nullptr;
+
+namespace {
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool EndsWithCRLF(const std::string& s) { return s.size() >= 2 && s[s.size() - 2] == '\r' && s.back() == '\n'; }
+
+// ---- Events and Esc, on a time basis ----
+std::chrono::milliseconds EventInterval{50};
+
+class EventGate {
+ public:
+  // True when the interval has passed since the last time it said so. The clock is read only
+  // every few dozen calls, so a big table on long lines does not pay for it at every row.
+  bool Due() {
+    if (EventInterval.count() == 0) return true;
+    if ((++calls_ & 31) != 0) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return false;
+    next_ = now + EventInterval;
+    return true;
+  }
+
+ private:
+  unsigned calls_ = 0;
+  std::chrono::steady_clock::time_point next_{};
+};
+EventGate RowEvents;
+EventGate ProgressEvents;
+
+// Processes pending events when due; true when the run is to stop.
+bool StopWanted(TEditRec& e) {
+  if (RowEvents.Due()) {
+    Ui().ProcessEvents();
+    if (Ui().EscPressed()) e.StopRequested = true;
+  }
+  return e.StopRequested;
+}
+
+// ---- What the interpreter needs of each row, worked out once per table ----
+struct RowInfo {
+  bool boundary = false;   // "<!>" / "<!!>"
+  bool entry = false;      // body begins "%%"
+  bool autoEntry = false;  // body is "%%%"
+  bool end = false;        // body begins "$$"
+  bool endExact = false;   // body is "$$"
+  bool endLast = false;    // body is "$$$"
+  bool blockRow = false;   // body begins "%$"
+  bool bodyHasCRLF = false;
+  bool bodyHasCR = false;
+  bool replHasSetcn = false;
+  std::string header;
+  std::string headerKey;
+};
+
+RowInfo Describe(const std::string& text, const std::string& replace) {
+  RowInfo r;
+  r.boundary = StartsWith(text, "<!>") || StartsWith(text, "<!!>");
+  const ContextHeaderParts parts = SplitContextHeader(text);
+  const std::string& body = parts.Body;
+  r.header = parts.Header;
+  r.headerKey = GetContextHeaderKey(text);
+  r.entry = StartsWith(body, "%%");
+  r.autoEntry = body == "%%%";
+  r.end = StartsWith(body, "$$");
+  r.endExact = body == "$$";
+  r.endLast = body == "$$$";
+  r.blockRow = StartsWith(body, "%$");
+  const std::string lower = ctxtext::Lower(body);
+  r.bodyHasCRLF = lower.find("\\0d\\0a") != std::string::npos;
+  r.bodyHasCR = lower.find("\\0d") != std::string::npos;
+  r.replHasSetcn = replace.find("setcn") != std::string::npos;
+  return r;
+}
+
+// The rows of the table of the last call; worked out again when the table changes.
+const std::vector<RowInfo>& RowsOf(const TLineTable& t) {
+  static std::vector<const void*> keys;
+  static std::vector<std::string> texts;
+  static std::vector<RowInfo> rows;
+  const int n = t.Count();
+  bool same = static_cast<int>(rows.size()) == n;
+  for (int k = 0; same && k < n; ++k)
+    same = keys[static_cast<size_t>(k)] == t.SearchList()[static_cast<size_t>(k)].get() &&
+           texts[static_cast<size_t>(2 * k)] == t.SearchText(k) &&
+           texts[static_cast<size_t>(2 * k + 1)] == t.ReplaceText(k);
+  if (same) return rows;
+  keys.clear();
+  texts.clear();
+  rows.clear();
+  for (int k = 0; k < n; ++k) {
+    keys.push_back(t.SearchList()[static_cast<size_t>(k)].get());
+    texts.push_back(t.SearchText(k));
+    texts.push_back(t.ReplaceText(k));
+    rows.push_back(Describe(t.SearchText(k), t.ReplaceText(k)));
+  }
+  return rows;
+}
+
+// The start of the match: the first span of the group list, past a leading ">k".
+int MatchStartOf(const TStringList& groups) {
+  if (groups.Count() == 0) return 0;
+  int idx = 0;
+  if (StartsWith(groups[0], ">")) idx = 1;
+  if (idx >= groups.Count()) return 0;
+  return std::atoi(groups[idx].c_str());
+}
+
+// A jump target made absolute from row number `current`: "+n" and "-n" count from it, "0" is
+// the row itself, "1" the first row of group 0. 0 when the text names no row.
+int AbsoluteTarget(const std::string& target, int current, const TEditRec& e) {
+  if (target.empty()) return 0;
+  char* endp = nullptr;
+  const long v = std::strtol(target.c_str(), &endp, 10);
+  if (endp == target.c_str() || *endp != '\0') return 0;
+  if (target[0] == '+' || target[0] == '-') return static_cast<int>(current + v);
+  if (v == 0) return current;
+  if (v == 1) return !e.GroupFlags.empty() && e.GroupFlags[0] > 0 ? e.GroupFlags[0] : 1;
+  return static_cast<int>(v);
+}
+
+TStringList& Ensure(std::unique_ptr<TStringList>& list) {
+  if (!list) list = std::make_unique<TStringList>();
+  return *list;
+}
+
+std::string LastItem(const TStringList& l) { return l.Count() ? l[l.Count() - 1] : std::string(); }
+
+// The input/output report of the run's output writers (no file name).
+std::string IoErrorText(int code) {
+  std::string t = ctxtext::Tr("Ошибка ввода/вывода N");
+  if (code == 2) return t + "2 :\r\n" + ctxtext::Tr("(файл не найден)");
+  if (code == 3) return t + "3 :\r\n" + ctxtext::Tr("(ошибочное имя файла)");
+  return t + std::to_string(code);
+}
+
+// The byte size of an output file; false (code set) when it cannot be taken. A file the run has
+// not written yet has no bytes of output.
+bool OutputBytes(const std::string& name, std::int64_t& size, int& code) {
+  size = 0;
+  if (name.empty()) return true;
+  std::error_code ec;
+  const auto path = ToFsPath(name);
+  if (!std::filesystem::exists(path, ec)) return true;
+  if (std::filesystem::is_directory(path, ec)) {
+    code = 5;
+    return false;
+  }
+  const auto s = std::filesystem::file_size(path, ec);
+  if (ec) {
+    code = ec == std::errc::permission_denied ? 5 : 100;
+    return false;
+  }
+  size = static_cast<std::int64_t>(s);
+  return true;
+}
+
+// One call of the interpreter.
+class LineRun {
+ public:
+  LineRun(TLineTable& t, std::string& out, bool findOnly)
+      : t_(t), e_(*EDR), out_(out), findOnly_(findOnly), rows_(RowsOf(t)), n_(t.Count()) {}
+
+  bool Run();
+
+ private:
+  enum class Flow { NextRow, EndScan, Final, ReturnFalse };
+
+  bool LastOfBlockRun(int i) const { return i + 1 >= n_ || !rows_[static_cast<size_t>(i + 1)].blockRow; }
+  bool BlockRowsFollow() const { return blockEnd_ < n_ && rows_[static_cast<size_t>(blockEnd_)].blockRow; }
+  bool Holds(int i);
+  void PopGroup();
+  void CloseGroupNow();
+  bool BuildRow(int i, bool errExit);
+  void MakeJumpAbsolute(int i);
+  void ApplySetst();
+  void ResultOfFind(int i);
+  void FillDialog(int i, int selStart, int selLength);
+  int SetOutputMark();
+  void StopWithIoError(int code);
+  Flow ScanRows();
+  Flow Row(int i);
+  Flow AfterExecution(int i, bool unconditionalEnd, bool searchedEnd);
+  Flow ReturnCheckAndLeave(int i);
+
+  TLineTable& t_;
+  TEditRec& e_;
+  std::string& out_;
+  const bool findOnly_;
+  const std::vector<RowInfo>& rows_;
+  const int n_;
+
+  TStringList groups_;
+  std::string startLine_;  // the line as the call began
+  std::string line_;
+  int pos_ = 0;
+  bool found_ = false;
+  int foundRow_ = -1;
+  bool resultSet_ = false;  // the result of the current find has been handed to the record
+  std::string prevLine_;
+  int prevPos_ = 0;
+  int skipUntil_ = 0;
+  int blockEnd_ = 0;
+  bool jumped_ = false;
+  bool join_ = false;
+  int matchStart_ = 0;
+};
+
+bool LineRun::Holds(int i) {
+  int number = 0;
+  const bool held = t_.Holds(i, groups_, line_, number);
+  TrueConditionNumber = number;
+  return held;
+}
+
+void LineRun::PopGroup() {
+  TStringList& stack = Ensure(e_.GroupStack);
+  if (stack.Count()) stack.Delete(stack.Count() - 1);
+  CurrentGroupHeader = LastItem(stack);
+}
+
+void LineRun::CloseGroupNow() {
+  if (e_.GroupDepth == 0 && !ReturnPending) e_.GroupOpen = false;
+  PopGroup();
+  if (ReturnPending) ReturnDue = true;
+}
+
+// A relative jump target set by row i (a block function, an end row) becomes absolute at once,
+// whatever window the run has.
+void LineRun::MakeJumpAbsolute(int i) {
+  if (!SetcnPending || SetcnShift.empty()) return;
+  const char c = SetcnShift[0];
+  if (c == '+' || c == '-' || SetcnShift == "0" || SetcnShift == "1")
+    SetcnShift = std::to_string(AbsoluteTarget(SetcnShift, i + 1, e_));
+}
+
+// Builds row i's replacement on the working line; false when the build failed and errExit asks
+// the call to end.
+bool LineRun::BuildRow(int i, bool errExit) {
+  const bool trace = EDR->ProtocolKind == 5 && DebugTraceOn && IsTraceRow(i) && IsTraceLine(e_.LineNumber);
+  if (trace) TraceEditStep(line_, pos_, i, groups_);
+  std::string result;
+  t_.Build(i, line_, pos_, result, groups_);
+  line_ = result;
+  resultSet_ = false;
+  if (trace) TraceContextVars(line_, i + 1, groups_);
+  MakeJumpAbsolute(i);
+  if (errExit && ReplaceStatus.find("ERR") != std::string::npos) return false;
+  if (e_.MatchStart != -1) matchStart_ = e_.MatchStart;
+  return true;
+}
+
+void LineRun::ApplySetst() {
+  const std::string& v = SetstValue;
+  const int len = static_cast<int>(line_.size());
+  if (v == "0") {
+    e_.LinePos = prevPos_ - 1;
+    pos_ = prevPos_;
+    line_ = prevLine_;
+    found_ = false;
+  } else if (v == "-0") {
+    e_.LinePos = 1;
+    pos_ = 0;
+  } else if (v == "+0") {
+    e_.LinePos = len + 1;
+    pos_ = len;
+  } else if (v == "#") {
+  } else if (!v.empty() && (v[0] == '+' || v[0] == '-')) {
+    const int d = std::atoi(v.c_str());
+    e_.LinePos = pos_ + d + 1;
+    pos_ = pos_ + d;
+  } else if (ctxtext::IsDigits(v)) {
+    const int p = std::atoi(v.c_str());
+    e_.LinePos = p;
+    pos_ = p - 1;
+  }
+}
+
+void LineRun::StopWithIoError(int code) {
+  ShowMsg(IoErrorText(code), 2);
+  e_.StopRequested = true;
+  e_.StepMode = StepStop;
+  Ui().BusyCursor(false);
+}
+
+// The output length when the outermost block begins; the input/output error code, 0 when none.
+int LineRun::SetOutputMark() {
+  std::int64_t size = 0;
+  int code = 0;
+  if (e_.SummaryFileOn) {
+    if (HoldOutputLines) {
+      e_.OutputMark = HeldOutputLines.Count();
+      return 0;
+    }
+    if (!OutputBytes(ProgramFile("_sharf.txt"), size, code)) return code;
+    e_.OutputMark = static_cast<int>(size);
+    return 0;
+  }
+  if (e_.LineNumber != 1 || BoundaryOutputWritten) {
+    if (ReturnPending) {
+      ReturnKeepsBlock = true;
+      return 0;
+    }
+    if (HoldOutputLines) {
+      e_.OutputMark = HeldOutputLines.Count();
+      return 0;
+    }
+    if (!OutputBytes(e_.WorkFileName, size, code)) return code;
+    e_.OutputMark = static_cast<int>(size);
+    return 0;
+  }
+  e_.OutputMark = 0;
+  return 0;
+}
+
+void LineRun::ResultOfFind(int i) {
+  foundRow_ = i;
+  if (line_.find("#13#10") != std::string::npos) {
+    const int before = static_cast<int>(line_.size());
+    line_ = DecodeLineBreaks(line_);
+    pos_ += static_cast<int>(line_.size()) - before;
+  }
+  e_.OutputLine = line_;
+  e_.LinePos = pos_ + 1;
+  e_.LineLength = static_cast<int>(e_.OutputLine.size());
+  resultSet_ = true;
+  // The span of the input that the step dialog marks, taken before a position change.
+  int selStart = -1, selLength = 0;
+  if (e_.SpanSelection) {
+    selStart = prevPos_ - 1;
+    selLength = e_.MatchShift ? e_.MatchShift : pos_ - prevPos_ + 1;
+  } else if (groups_.Count() > 0) {
+    const std::string& last = groups_[groups_.Count() - 1];
+    const int from = std::atoi((groups_.Count() > 2 ? groups_[1] : last).c_str());
+    const int to = std::atoi(last.substr(last.find('|') + 1).c_str());
+    selStart = from - 1;
+    selLength = to - from + 1;
+  }
+  // A pending setst applies to every find, whatever window the run has.
+  if (SetstPending) {
+    ApplySetst();
+    SetstPending = false;
+  }
+  if (EditStepView) FillDialog(i, selStart, selLength);
+  else out_ = line_;
+}
+
+void LineRun::FillDialog(int i, int selStart, int selLength) {
+  TEditStepFill f;
+  f.InputSelStart = selStart;
+  f.InputSelLength = selLength;
+  if (e_.StepMode != StepStart && e_.StepMode != StepReplaceOnce && e_.StepMode != StepSkipOnce) {
+    EditStepView->ShowQuiet();
+    out_ = line_;
+    return;
+  }
+  if (ArchiveCellTarget) f.StatusPrefix = ctxtext::Tr("Контекст записан в архив; ");
+  const TStringList* parts = e_.CurrentFileParts.get();
+  auto part = [&](int k) { return parts && parts->Count() > k ? (*parts)[k] : std::string(); };
+  f.Directory = ctxtext::Lower(part(0));
+  f.FileName = ctxtext::Lower(part(1));
+  f.LineText = part(2);
+  f.Masks = ctxtext::Lower(e_.TemplateText);
+  f.SearchText = ctxtext::DoubleAmp(t_.SearchText(i));
+  f.ReplaceText = ctxtext::DoubleAmp(t_.ReplaceText(i));
+  f.InputPreview = TextPreview(prevLine_, line_, 4096, 30);
+  if (StartsWith(f.InputPreview, "<!>")) f.InputSelStart = -1;
+  const std::string& status = ReplaceStatus;
+  if (line_ == prevLine_ && StartsWith(status, "?")) {
+    f.OutputIsMessage = true;
+    f.OutputPreview = status.substr(1);
+  } else {
+    f.OutputPreview = TextPreview(line_, prevLine_, 4096, 30);
+    const int len = static_cast<int>(line_.size());
+    if (StartsWith(status, "@")) {
+      f.OutputSelStart = matchStart_ - 1;
+      f.OutputSelLength = static_cast<int>(status.size()) - 1 - (status.size() > 1 && status[1] == '"' ? 2 : 0);
+    } else if (StartsWith(status, "$") || StartsWith(status, "%")) {
+      f.OutputSelStart = len;
+    } else if (StartsWith(status, "#")) {
+      if (e_.SpanSelection) {
+        f.OutputSelStart = prevPos_ - 1;
+        f.OutputSelLength = pos_ - prevPos_ + 1;
+      } else {
+        f.OutputSelLength = pos_;
+      }
+    } else {
+      f.OutputSelStart = pos_;
+    }
+  }
+  EditStepView->ShowFound(f);
+  out_ = e_.OutputLine;
+}
+
+bool LineRun::Run() {
+  startLine_ = e_.InputLine;
+  line_ = out_ = e_.InputLine;
+  pos_ = e_.LinePos;
+  prevLine_ = line_;
+  prevPos_ = pos_;
+  Ensure(e_.GroupStack);
+  Ensure(e_.ReturnStack);
+
+  Flow flow = Flow::EndScan;
+  while (pos_ <= static_cast<int>(line_.size())) {
+    e_.OutputPos = pos_;
+    if (ProgressEvents.Due()) ShowEditProgress();
+    skipUntil_ = 0;
+    flow = ScanRows();
+    if (flow == Flow::Final) break;
+    if (flow == Flow::ReturnFalse) return false;
+    if (!BlockBreakPending && !found_ && e_.StepMode != StepSkipFile && !e_.LiteralScan && !jumped_) {
+      ++pos_;
+      continue;
+    }
+    if (jumped_) {
+      jumped_ = false;
+      continue;
+    }
+    break;
+  }
+  if (flow != Flow::Final) {
+    if (e_.StepMode == StepSkipFile) {
+      line_ = prevLine_;
+      pos_ = prevPos_;
+    }
+    if (found_) {
+      if (!resultSet_) ResultOfFind(foundRow_ >= 0 ? foundRow_ : 0);
+    } else {
+      e_.OutputLine = e_.InputLine;
+      e_.LinePos = static_cast<int>(e_.OutputLine.size()) + 1;
+    }
+  }
+  if (join_ && !SetcnShift.empty()) SetcnPending = true;
+  return found_;
+}
+
+LineRun::Flow LineRun::ScanRows() {
+  for (int i = e_.RowIndex; i < n_; ++i) {
+    if (StopWanted(e_)) {
+      e_.StepMode = StepStop;
+      ShowMsg(ctxtext::Tr("Процесс прерван по Esc"), 2);
+      Ui().BusyCursor(false);
+      return Flow::Final;
+    }
+    const Flow f = Row(i);
+    if (f == Flow::NextRow) continue;
+    return f;
+  }
+  return Flow::EndScan;
+}
+
+LineRun::Flow LineRun::Row(int i) {
+  const RowInfo& r = rows_[static_cast<size_t>(i)];
+  if (i < skipUntil_) return Flow::NextRow;
+  blockEnd_ = i;
+  const bool structure = e_.EditorDriven;
+  if (!structure && r.boundary) return Flow::NextRow;
+
+  groups_.Clear();
+  e_.LiteralScan = false;
+  join_ = r.blockRow && i + 1 < n_ && rows_[static_cast<size_t>(i + 1)].blockRow && r.replHasSetcn;
+
+  // Line ends as this row searches them.
+  if (ContextHasCR && ContextHasLF && !r.bodyHasCRLF && line_.size() > 1 && EndsWithCRLF(line_)) {
+    line_.resize(line_.size() - 2);
+  }
+  if (ContextHasCR && r.bodyHasCR) {
+    const size_t len = line_.size();
+    if (line_.find("\r\n") == std::string::npos || (len >= 2 && line_[len - 2] != '\r' && line_[len - 1] != '\n'))
+      line_ += "\r\n";
+  }
+  LineEndsCRLF = (ContextHasCR || ContextHasLF) && line_.size() > 1 && EndsWithCRLF(line_);
+
+  bool enter = false;
+  bool execute = false;
+  bool unconditionalEnd = false;
+  if (!e_.GroupOpen && r.autoEntry && e_.LineNumber == 1) {
+    found_ = true;
+    foundRow_ = i;
+    groups_.Add("1|" + std::to_string(line_.size()));
+    enter = true;
+  } else {
+    if (ReturnPending && r.header != ReturnGroupHeader) return Flow::NextRow;
+    if (r.entry) {
+      blockEnd_ = n_;
+      for (int k = i + 1; k < n_; ++k)
+        if (!rows_[static_cast<size_t>(k)].entry) {
+          blockEnd_ = k;
+          break;
+        }
+    } else if (r.end) {
+      if (i == n_ - 1) {
+        blockEnd_ = i;
+      } else {
+        blockEnd_ = n_;
+        for (int k = i + 1; k < n_; ++k)
+          if (!rows_[static_cast<size_t>(k)].end) {
+            blockEnd_ = k;
+            break;
+          }
+      }
+    }
+    if (r.end) {
+      if (!e_.GroupOpen || r.header != CurrentGroupHeader || (r.endLast && e_.LineNumber != e_.FileLineCount)) {
+        if (blockEnd_ != i + 1) skipUntil_ = blockEnd_;
+        return Flow::NextRow;
+      }
+      unconditionalEnd = r.endExact || r.endLast;
+    }
+  }
+
+  if (unconditionalEnd) {
+    // The block ends on this line without a search.
+    if (structure || Holds(i)) {
+      found_ = true;
+      foundRow_ = i;
+      BuildRow(i, false);
+    }
+    const bool follow = BlockRowsFollow();
+    if (!follow) PopGroup();
+    e_.GroupDepth = std::max(0, e_.GroupDepth - 1);
+    e_.BlockComplete = true;
+    if (!SetstPending) pos_ = static_cast<int>(line_.size());
+    if (e_.LineNumber == BlockStartLine || e_.LineNumber == e_.FileLineCount) {
+      std::string add = startLine_;
+      if ((ContextHasCR || ContextHasLF) && EndsWithCRLF(add)) add.resize(add.size() - 2);
+      Ensure(e_.BlockList).Add(add);
+    }
+    BlockEndLineAdded = true;
+    if (!follow && e_.GroupDepth == 0 && !ReturnPending) e_.GroupOpen = false;
+    if (blockEnd_ != i + 1) skipUntil_ = blockEnd_;
+    return Flow::NextRow;
+  }
+
+  if (!enter) {
+    if (r.blockRow && r.header == CurrentGroupHeader) {
+      // Block rows run without a search once the block is complete.
+      if (e_.GroupOpen && e_.BlockComplete) {
+        matchStart_ = 0;
+        if (LastOfBlockRun(i)) CloseGroupNow();
+        execute = true;
+      } else if (!e_.BlockComplete) {
+        return Flow::EndScan;
+      } else {
+        matchStart_ = 0;
+        execute = true;
+      }
+    } else {
+      if (!e_.GroupOpen) {
+        if (!r.entry && !r.header.empty() && r.header != "|*|") return Flow::NextRow;
+      } else if (!t_.Selected(i)) {
+        return Flow::NextRow;
+      }
+      if (!structure && pos_ == 0) pos_ = 1;
+      const bool m = t_.Match(i, line_, pos_, n_ == 1, groups_);
+      prevLine_ = line_;
+      prevPos_ = pos_;
+      if (findOnly_) {
+        found_ = m;
+        foundRow_ = i;
+        resultSet_ = true;
+        return Flow::EndScan;
+      }
+      if (!m) return ReturnCheckAndLeave(i);
+      found_ = true;
+      foundRow_ = i;
+      resultSet_ = false;
+      CurrentGroupCount = t_.GroupCount(i);
+      LastMatchPos = e_.LinePos;
+      e_.MatchStart = -1;
+      if (r.entry) {
+        enter = true;
+      } else {
+        matchStart_ = MatchStartOf(groups_);
+        execute = true;
+      }
+    }
+  }
+
+  bool entered = false;
+  if (enter) {
+    // Group entry.
+    if (!BlockBreakPending && !CurrentGroupHeader.empty() && CurrentGroupHeader == r.header) {
+      const bool allowed = ReturnPending && (ReturnGroupHeader.empty() || (ReturnKeepsBlock &&
+                                                                             r.headerKey == ReturnGroupHeader &&
+                                                                             e_.BlockComplete));
+      if (!allowed) {
+        found_ = false;
+        return Flow::NextRow;
+      }
+    }
+    const std::string oldHeader = CurrentGroupHeader;
+    CurrentGroupHeader = r.header;
+    const size_t hn = static_cast<size_t>(GetHeaderNumber(r.header));
+    if (e_.ContextCounters.size() < hn + 1) e_.ContextCounters.resize(hn + 1, 0);
+    ++e_.ContextCounters[hn];
+    if (!structure && !Holds(i)) {
+      --e_.ContextCounters[hn];
+      CurrentGroupHeader = oldHeader;
+      found_ = false;
+      return Flow::NextRow;
+    }
+    ReturnKeepsBlock = false;
+    BlockBreakPending = false;
+    e_.GroupStack->Add(r.header);
+    CurrentGroupHeader = LastItem(*e_.GroupStack);
+    e_.GroupOpen = true;
+    BlockEndLineAdded = false;
+    BlockStartLine = e_.LineNumber;
+    if (e_.GroupDepth == 0) {
+      Ensure(e_.BlockList).Clear();
+      e_.BlockComplete = false;
+      if (const int code = SetOutputMark()) {
+        found_ = false;
+        StopWithIoError(code);
+        return Flow::Final;
+      }
+      SelectionFilesInUse.clear();
+    }
+    ++e_.GroupDepth;
+    matchStart_ = r.autoEntry ? 1 : MatchStartOf(groups_);
+    entered = true;
+    execute = true;
+  }
+
+  if (!execute) return Flow::NextRow;
+
+  // Executing the row.
+  if (structure) {
+    // The editor's forward runs go on from the place the matcher left.
+  } else {
+    if (!entered && !Holds(i)) {
+      if (r.blockRow && LastOfBlockRun(i)) {
+        if (e_.StopRequested) return Flow::ReturnFalse;
+        found_ = true;
+        foundRow_ = i;
+        --pos_;
+        return AfterExecution(i, false, false);
+      }
+      found_ = false;
+      return Flow::NextRow;
+    }
+    if (r.blockRow && LastOfBlockRun(i)) e_.RowIndex = 0;
+  }
+  if (!BuildRow(i, true)) return Flow::Final;
+  return AfterExecution(i, false, r.end);
+}
+
+LineRun::Flow LineRun::AfterExecution(int i, bool /*unconditionalEnd*/, bool searchedEnd) {
+  const RowInfo& r = rows_[static_cast<size_t>(i)];
+  if (LineRestored) {
+    line_ = e_.InputLine;
+    pos_ = (!found_ || !SetlnValue.empty()) ? e_.LinePos - 1 : e_.LinePos;
+    if (found_) e_.RowIndex = 0;
+    LineRestored = false;
+    resultSet_ = false;
+  }
+  TStringList& returns = *e_.ReturnStack;
+  if (ReturnPending && returns.Count() && LastItem(returns) == "-1")
+    returns[returns.Count() - 1] = CurrentGroupHeader + ":" + (i == n_ - 1 ? std::string("0") : std::to_string(i + 2));
+  if (r.entry && !SetcnPending && blockEnd_ != i + 1) skipUntil_ = blockEnd_;
+  if (!r.blockRow) {
+    if (LastOfBlockRun(i) && !SetcnPending && returns.Count() == 0) e_.RowIndex = 0;
+  } else {
+    if ((SetcnPending || ReturnDue) && BlockBreakPending) {
+      if (SetcnPending) {
+        BlockBreakPending = false;
+      } else if (e_.RowIndex > 0) {
+        SetcnPending = true;
+        SetcnShift = std::to_string(e_.RowIndex + 1);
+        BlockBreakPending = false;
+      }
+    } else if (!SetcnPending && !ReturnDue) {
+      if (SetstPending) {
+        found_ = true;
+        ApplySetst();
+        SetstPending = false;
+        resultSet_ = false;
+      }
+      if (ReturnPending && found_) {
+        const size_t hn = static_cast<size_t>(GetHeaderNumber(ReturnGroupHeader));
+        const int first = hn < e_.GroupFlags.size() ? e_.GroupFlags[hn] : 1;
+        SetcnShift = std::to_string(first - 1);
+        if (found_) ResultOfFind(i);
+        return Flow::EndScan;
+      }
+      if (!BlockBreakPending) return Flow::NextRow;
+      SetcnShift = std::to_string(e_.RowIndex);
+    }
+  }
+
+  // A searched end row closes the block.
+  if (searchedEnd && r.header == CurrentGroupHeader && TrueConditionNumber <= 1) {
+    const bool follow = BlockRowsFollow();
+    if (follow) {
+      SetcnPending = true;
+      SetcnShift = std::to_string(blockEnd_ + 1);
+    } else {
+      PopGroup();
+      e_.RowIndex = 0;
+    }
+    e_.GroupDepth = line_.empty() ? 0 : std::max(0, e_.GroupDepth - 1);
+    e_.BlockComplete = true;
+    BlockClosedOnLine = true;
+    if (!SetstPending) pos_ = static_cast<int>(line_.size());
+    if (!follow) {
+      if (e_.GroupDepth == 0 && !ReturnPending) e_.GroupOpen = false;
+      if (ReturnPending) ReturnDue = true;
+    }
+  }
+
+  if (found_) ResultOfFind(i);
+  return ReturnCheckAndLeave(i);
+}
+
+LineRun::Flow LineRun::ReturnCheckAndLeave(int i) {
+  const RowInfo& r = rows_[static_cast<size_t>(i)];
+  TStringList& returns = *e_.ReturnStack;
+  if (ReturnPending && !RereadPending && returns.Count()) {
+    const std::string top = LastItem(returns);
+    const size_t colon = top.find(':');
+    const std::string callerHeader = top.substr(0, colon);
+    if (colon != std::string::npos && CurrentGroupHeader == callerHeader) {
+      if (r.entry && i + 1 < n_ && rows_[static_cast<size_t>(i + 1)].entry) {
+        e_.RowIndex = i + 1;
+      } else {
+        ReturnDue = false;
+        if (SetcnReturn && SetcnPending) SetcnReturn = false;
+        else SetcnShift = top.substr(colon + 1);
+        SetcnPending = true;
+        returns.Delete(returns.Count() - 1);
+        int target = std::atoi(SetcnShift.c_str());
+        if (target <= 0) {
+          // The caller was the last row: it goes on with the first row of its own group.
+          const size_t hn = static_cast<size_t>(GetHeaderNumber(callerHeader));
+          target = hn < e_.GroupFlags.size() && e_.GroupFlags[hn] > 0 ? e_.GroupFlags[hn] : 1;
+          SetcnShift = std::to_string(target);
+          ReturnGroupHeader = callerHeader;
+        } else {
+          ReturnGroupHeader = target <= n_ ? rows_[static_cast<size_t>(target - 1)].header : std::string();
+        }
+        if (!ReturnKeepsBlock) Ensure(e_.BlockList).SetText(SavedBlockText);
+        if (returns.Count() == 0) {
+          ReturnPending = false;
+          std::int64_t written = e_.OutputMark;
+          if (CopyLinesToResult(e_.BlockList.get(), e_.WorkFileName, written, false, false, false, -1, 1)) {
+            StopWithIoError(5);
+            return Flow::Final;
+          }
+          e_.OutputMark = static_cast<int>(written);
+          BlockInfoText.clear();
+          if (EditStepView) EditStepView->TrimStatusAtBrace();
+        }
+      }
+    }
+  }
+
+  // Leaving the row.
+  if (!BlockBreakPending && !found_) {
+    if (SetcnPending) {
+      const int target = AbsoluteTarget(SetcnShift, i + 1, e_);
+      SetcnPending = false;
+      if (target >= 1 && target <= n_) {
+        e_.RowIndex = target - 1;
+        jumped_ = true;
+        return Flow::EndScan;
+      }
+      // A target outside the table names no row: the jump is dropped.
+      return e_.StepMode == StepSkipFile ? Flow::EndScan : Flow::NextRow;
+    }
+    return e_.StepMode == StepSkipFile ? Flow::EndScan : Flow::NextRow;
+  }
+  return Flow::EndScan;
+}
+
+// The interpreter's cells go back to their start for every new file.
+void ResetInterpreterForFile() {
+  LineEndsCRLF = false;
+  RereadPending = false;
+  SetstPending = false;
+  SetcnPending = false;
+  InBoundaryContexts = false;
+  ReplaceFailed = false;
+  BoundaryOutputWritten = false;
+  CurrentGroupHeader.clear();
+  BlockClosedOnLine = false;
+  DropEmptyLine = false;
+  ReturnPending = false;
+  ReturnKeepsBlock = false;
+  ReturnGroupHeader.clear();
+}
+const bool ResetRegistered = (RegisterEditFileReset(ResetInterpreterForFile), true);
+
+}  // namespace
+
+const std::string& TLineTable::ReplaceText(int k) const {
+  static const std::string none;
+  return static_cast<size_t>(k) < replace_.size() && replace_[static_cast<size_t>(k)]
+             ? replace_[static_cast<size_t>(k)]->Text
+             : none;
+}
+
+bool TLineTable::Holds(int k, const TStringList& groups, const std::string& line, int& number) {
+  return EvalContextCondition(&groups, line, k, number);
+}
+
+bool TLineTable::Selected(int k) { return IsContextSelected(k); }
+
+void SetLineEventInterval(std::chrono::milliseconds interval) { EventInterval = interval; }
+
+bool ApplyLineTable(TLineTable& table, std::string& out, bool findOnly) {
+  if (!EDR) return false;
+  (void)ResetRegistered;
+  LineRun run(table, out, findOnly);
+  return run.Run();
+}

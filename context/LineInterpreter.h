@@ -1,0 +1,111 @@
+#pragma once
+// The line interpreter: applies the compiled context table of the run to the current input line
+// of the run record EDR, from the record's line position and table row, until one context has
+// been found and replaced. It returns after that one step, so the run driver can show it, write
+// it to the protocol and call again for the rest of the line. Besides search and replacement it
+// runs the table's control structures: numbered groups that open an edit block of lines
+// ("%%", "%%%"), end-of-block rows ("$$", "$$$"), block rows ("%$"), row conditions, setcn jumps
+// and setst position changes of the block functions, calls of another group with a return, and
+// the debug trace.
+//
+// Between calls it keeps nothing of its own: the position and the next row live in the run
+// record, the rest in the shared cells below (set also by the block functions and read by the
+// run driver).
+#include <chrono>
+#include <string>
+
+#include "context/ContextLists.h"
+#include "foundation/StringList.h"
+
+// ---- Shared cells of the line interpreter ----
+// (SetcnPending, SetstPending, CurrentGroupHeader, LineEndsCRLF, CurrentGroupCount, BlockStartLine and
+// BoundaryOutputWritten are declared with the context language's other cells; TrueConditionNumber
+// with the row conditions.)
+extern std::string SetcnShift;        // target of a pending jump: 1-based row, or "+n", "-n", "0"
+extern bool SetcnReturn;              // the pending setcn was given the mode "return"
+extern std::string SetstValue;        // ... and its argument
+extern std::string SetlnValue;        // argument of the last setln
+extern bool LineRestored;             // a block function read the current line back into the record
+extern bool RereadPending;            // the driver re-reads a line before reading on
+extern bool ReturnPending;            // a called group is running
+extern std::string ReturnGroupHeader; // header of the called group (empty for group 0)
+extern bool ReturnDue;                // the called group has ended, the return is due
+extern bool ReturnKeepsBlock;         // the return keeps the edited block (retbl), not restores it
+extern bool BlockBreakPending;        // brkbl broke out of a called group
+extern std::string SavedBlockText;    // block text saved when the group was called
+extern bool BlockClosedOnLine;        // a searched end row closed the block on this line
+extern bool BlockEndLineAdded;        // an unconditional end row already added this line to the block
+extern int LastMatchPos;              // LinePos when the last context was found
+extern std::string SelectionFilesInUse;  // selection files of the current block (block functions)
+
+// ---- The table as the interpreter walks it ----
+// Row texts and conditions come from the compiled lists and the run record; how a row is
+// matched and how its replacement is built is asked of the matcher and the replacement builder.
+class TLineTable {
+ public:
+  explicit TLineTable(const TSearchPatList& search, const TReplacePatList& replace)
+      : search_(search), replace_(replace) {}
+  virtual ~TLineTable() = default;
+  int Count() const { return static_cast<int>(search_.size()); }
+  const std::string& SearchText(int k) const { return search_[static_cast<size_t>(k)]->Text; }
+  const std::string& ReplaceText(int k) const;
+  int GroupCount(int k) const { return search_[static_cast<size_t>(k)]->GroupCount; }
+  const TSearchPatList& SearchList() const { return search_; }
+
+  // Matches row k at pos (1-based); groups receives the spans.
+  virtual bool Match(int k, const std::string& line, int pos, bool single, TStringList& groups) = 0;
+  // Builds row k's replacement on line into result; pos moves to where the search goes on.
+  virtual void Build(int k, const std::string& line, int& pos, std::string& result, TStringList& groups) = 0;
+  // Row k's condition (the run record's RowConditions); number receives the alternative that held.
+  virtual bool Holds(int k, const TStringList& groups, const std::string& line, int& number);
+  // Row k takes part in the open group (its label names it, or the open group is "|*|").
+  virtual bool Selected(int k);
+
+ private:
+  const TSearchPatList& search_;
+  const TReplacePatList& replace_;
+};
+
+// The interpreter over any table: what ApplyContextsToLine does over the compiled lists.
+bool ApplyLineTable(TLineTable& table, std::string& out, bool findOnly);
+
+// Applies the compiled table to EDR's line. out receives the line to write or show; the result
+// tells whether a context was found. findOnly stops after the first search without replacing.
+bool ApplyContextsToLine(const TSearchPatList& searchList, const TReplacePatList& replaceList, std::string& out,
+                         bool findOnly);
+
+// ---- The run-step dialog as the interpreter fills it ----
+struct TEditStepFill {
+  std::string StatusPrefix;     // goes in front of the status panel's text (empty: none)
+  std::string Directory;        // lower case
+  std::string FileName;         // lower case
+  std::string LineText;         // third item of the position info
+  std::string Masks;            // lower case
+  std::string SearchText;       // "&" doubled
+  std::string ReplaceText;      // "&" doubled
+  std::string InputPreview;
+  int InputSelStart = -1;       // 0-based in the line; -1: no selection
+  int InputSelLength = 0;
+  bool ShowOutput = true;       // false: the output preview keeps nothing
+  bool OutputIsMessage = false; // the output preview shows the builder's message
+  std::string OutputPreview;
+  int OutputSelStart = 0;       // 0-based; an empty selection marks a place
+  int OutputSelLength = 0;
+};
+
+class TEditStepView {
+ public:
+  virtual ~TEditStepView() = default;
+  // A context was found in step mode 10, 11 or 21.
+  virtual void ShowFound(const TEditStepFill& fill) = 0;
+  // A find in any other step mode: titles cleared, text black.
+  virtual void ShowQuiet() = 0;
+  // A called group returned for good: a status text holding "{" keeps its part before "{".
+  virtual void TrimStatusAtBrace() = 0;
+};
+// Set while the run-step dialog exists (the dialog sets and clears it).
+extern TEditStepView* EditStepView;
+
+// Pending window events and Esc are looked at about every this many milliseconds (0: at every
+// row, for tests).
+void SetLineEventInterval(std::chrono::milliseconds interval);

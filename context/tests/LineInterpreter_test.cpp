@@ -1,0 +1,461 @@
+// The line interpreter over whole tables: the lines of small Windows-1251 files are fed line by
+// line as the run driver feeds them, pass after pass until a line is finished.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "context/ContextLists.h"
+#include "context/ContextMatcher.h"
+#include "context/ContextState.h"
+#include "context/LineInterpreter.h"
+#include "context/RowConditions.h"
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/StringList.h"
+#include "foundation/testing/TestSupport.h"
+#include "pageblock/EditRec.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The compiled table with the real matcher and conditions, and a builder that stands in for the
+// block functions a table of this kind calls: a replacement text is a literal that replaces the
+// whole match, with commands in braces taken out of it first:
+//   {setcn:T} {setst:V}  the block function's jump and position change ("@#" for "#")
+//   {reted:N}            call group N, restoring the edit block on return (output held in
+//                        memory, so the lines are read again before the group runs)
+//   {note:X}             X is noted in Notes (the row ran)
+class ScriptedTable : public TLineTable {
+ public:
+  ScriptedTable() : TLineTable(SearchPatList, ReplacePatList) {}
+  std::vector<std::string> Notes;
+
+  bool Match(int k, const std::string& line, int pos, bool single, TStringList& groups) override {
+    return MatchContext(*SearchPatList[static_cast<size_t>(k)], line, pos, single, groups);
+  }
+
+  void Build(int k, const std::string& line, int& pos, std::string& result, TStringList& groups) override {
+    SetcnPending = false;
+    std::string text = ReplaceText(k), literal;
+    for (size_t i = 0; i < text.size();) {
+      if (text[i] != '{') {
+        literal += text[i++];
+        continue;
+      }
+      const size_t close = text.find('}', i);
+      const std::string cmd = text.substr(i + 1, close - i - 1);
+      i = close + 1;
+      const std::string name = cmd.substr(0, cmd.find(':')), arg = cmd.substr(cmd.find(':') + 1);
+      if (name == "setcn") {
+        SetcnPending = true;
+        SetcnShift = arg;
+      } else if (name == "setst") {
+        SetstPending = true;
+        SetstValue = arg[0] == '@' ? arg.substr(1) : arg;
+      } else if (name == "note") {
+        Notes.push_back(arg);
+      } else if (name == "reted") {
+        ReturnGroupHeader = arg == "0" ? "" : "|" + arg + "|";
+        ReturnPending = true;
+        SavedBlockText = EDR->BlockList ? EDR->BlockList->Text() : std::string();
+        BlockClosedOnLine = false;
+        ReturnDue = false;
+        EDR->ReturnStack->Add("-1");
+        ReturnKeepsBlock = false;
+        EDR->RowIndex = EDR->GroupFlags[static_cast<size_t>(std::atoi(arg.c_str()))] - 1;
+        RereadPending = true;
+      }
+    }
+    result = line;
+    ReplaceStatus = literal.empty() ? "#" : "@" + literal;
+    EDR->MatchStart = -1;
+    if (groups.Count() == 0) return;
+    const std::string span = groups[groups.Count() - 1];
+    const int from = std::atoi(span.c_str()), to = std::atoi(span.substr(span.find('|') + 1).c_str());
+    if (literal.empty()) {
+      pos = to;
+      return;
+    }
+    result = line.substr(0, static_cast<size_t>(from - 1)) + literal + line.substr(static_cast<size_t>(to));
+    pos = from - 1 + static_cast<int>(literal.size());
+  }
+};
+
+class LineInterpreterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitSharedState();
+    ResetContextStateForTests();
+    CreateEditRec();
+    SetLineEventInterval(std::chrono::milliseconds(0));
+    HoldOutputLines = false;
+    HeldOutputLines.Clear();
+  }
+  void TearDown() override {
+    FreeContextLists(SearchPatList, ReplacePatList);
+    FreeEditRec();
+    EditStepView = nullptr;
+    SetLineEventInterval(std::chrono::milliseconds(50));
+  }
+
+  static void Compile(std::initializer_list<std::pair<const char*, const char*>> rows) {
+    ContextTable t;
+    t.Titles = {"", "Поиск", "Замена", ""};
+    for (const auto& [s, r] : rows) t.Rows.push_back({"", s, r, ""});
+    ASSERT_FALSE(BuildContextLists(t));
+  }
+
+  static Lines FileLines(const char* name) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(std::string(KORVIX_TEST_DATA) + "/" + name, bytes)) << name;
+    return SplitLines(bytes);
+  }
+
+  // The driver's row restart: a pending jump, else the first row of the open group.
+  static void RestartRow(bool clearJump) {
+    TEditRec& e = *EDR;
+    if (SetcnPending) {
+      e.RowIndex = std::atoi(SetcnShift.c_str()) - 1;
+      if (clearJump) SetcnPending = false;
+      return;
+    }
+    const size_t hn = static_cast<size_t>(GetHeaderNumber(CurrentGroupHeader));
+    e.RowIndex = hn < e.GroupFlags.size() && e.GroupFlags[hn] > 0 ? e.GroupFlags[hn] - 1 : 0;
+  }
+
+  // Feeds the lines as the run driver does and gives the output lines; every line that goes
+  // into an open edit block is added to the block as well. afterLine sees the state after each
+  // line; finds counts the finds per line.
+  Lines Drive(TLineTable& table, const Lines& input, const std::function<void(int)>& afterLine = {}) {
+    TEditRec& e = *EDR;
+    ResetEditFileState();
+    e.FileLineCount = static_cast<int>(input.size());
+    finds.assign(input.size() + 1, 0);
+    Lines out;
+    for (e.LineNumber = 1;; ++e.LineNumber) {
+      const bool past = e.LineNumber > e.FileLineCount;
+      if (past && (!e.GroupOpen || e.LineNumber > e.FileLineCount + 1)) break;
+      const std::string line = past ? std::string() : input[static_cast<size_t>(e.LineNumber - 1)];
+      RereadPending = false;
+      e.InputLine = line;
+      e.LinePos = line.empty() ? 0 : 1;
+      for (int pass = 0; pass < 100; ++pass) {
+        std::string shown;
+        const bool found = ApplyLineTable(table, shown, false);
+        if (e.StepMode == StepStop) return out;
+        if (!found) {
+          RestartRow(false);
+          break;
+        }
+        ++finds[static_cast<size_t>(std::min(e.LineNumber, e.FileLineCount))];
+        if (static_cast<int>(e.OutputLine.size()) < e.LinePos) break;
+        e.InputLine = e.OutputLine;
+        RestartRow(true);
+      }
+      const std::string result = e.OutputLine;
+      bool toBlock = (e.GroupOpen && (!ReturnPending || ReturnKeepsBlock)) || BlockClosedOnLine;
+      if (e.BlockComplete && BlockEndLineAdded) {
+        BlockEndLineAdded = false;
+        if (e.LineNumber == BlockStartLine) toBlock = false;
+      }
+      if (toBlock) {
+        e.BlockList->Add(result);
+        BlockClosedOnLine = false;
+      }
+      if (!past) out.push_back(result);
+      if (afterLine) afterLine(e.LineNumber);
+      e.InputLine.clear();
+      e.OutputLine.clear();
+      RestartRow(true);
+    }
+    return out;
+  }
+
+  static Lines Items(const TStringList* list) {
+    Lines l;
+    if (list)
+      for (int i = 0; i < list->Count(); ++i) l.push_back((*list)[i]);
+    return l;
+  }
+
+  std::vector<int> finds;
+};
+
+TEST_F(LineInterpreterTest, LeftmostMatchWinsAndTheEarlierRowOnATie) {
+  Compile({{"кот", "пёс"}, {"собака", "волк"}, {"кот,", "КОТ!"}});
+  ScriptedTable table;
+  EXPECT_EQ(Drive(table, FileLines("interp_words.txt")),
+            (Lines{"волк и пёс", "пёс", "ни того ни другого", "пёс, волк, пёс"}));
+  // One context per call: the driver called again for the rest of each line.
+  EXPECT_EQ(finds, (std::vector<int>{0, 2, 1, 0, 3}));
+}
+
+TEST_F(LineInterpreterTest, OneCallFindsOneContextAndHandsBackThePlace) {
+  Compile({{"кот", "пёс"}, {"собака", "волк"}});
+  ScriptedTable table;
+  ResetEditFileState();
+  EDR->FileLineCount = 1;
+  EDR->InputLine = "собака и кот";
+  EDR->LinePos = 1;
+  std::string out;
+  ASSERT_TRUE(ApplyLineTable(table, out, false));
+  EXPECT_EQ(out, "волк и кот");
+  EXPECT_EQ(EDR->OutputLine, "волк и кот");
+  EXPECT_EQ(EDR->LinePos, 5);  // the search goes on after the replacement
+  EXPECT_EQ(LastMatchPos, 1);
+  // Nothing left: the line is handed back whole and the position put past its end.
+  EDR->InputLine = "ни того";
+  EDR->LinePos = 1;
+  EXPECT_FALSE(ApplyLineTable(table, out, false));
+  EXPECT_EQ(out, "ни того");
+  EXPECT_EQ(EDR->LinePos, 8);
+  // An empty line with position 1 is not scanned.
+  EDR->InputLine.clear();
+  EDR->LinePos = 1;
+  EXPECT_FALSE(ApplyLineTable(table, out, false));
+}
+
+TEST_F(LineInterpreterTest, EditBlockSpansLinesFromEntryToEndRow) {
+  Compile({{"|1|%%НАЧАЛО", ""}, {"|1|х", "у"}, {"|1|$$КОНЕЦ", ""}, {"|1|%$", "{note:блок}"}});
+  ScriptedTable table;
+  std::vector<std::string> state;
+  const Lines out = Drive(table, FileLines("interp_block.txt"), [&](int line) {
+    state.push_back(std::to_string(line) + (EDR->GroupOpen ? " open " : " closed ") + CurrentGroupHeader);
+  });
+  // Rows of group 1 work only inside the block; the end row ends the search of its line.
+  EXPECT_EQ(out, (Lines{"снаружи х", "НАЧАЛО у", "у внутри у", "КОНЕЦ х", "снова х"}));
+  EXPECT_EQ(Items(EDR->BlockList.get()), (Lines{"НАЧАЛО у", "у внутри у", "КОНЕЦ х"}));
+  // The end row keeps the group for the block row that follows it; that row runs once, at the
+  // start of the next line, and closes the group.
+  EXPECT_EQ(state, (Lines{"1 closed ", "2 open |1|", "3 open |1|", "4 open |1|", "5 closed "}));
+  EXPECT_EQ(table.Notes, (Lines{"блок"}));
+  EXPECT_TRUE(EDR->BlockComplete);
+  EXPECT_EQ(EDR->GroupDepth, 0);
+}
+
+TEST_F(LineInterpreterTest, AutomaticEntryAndEndOnTheLastLine) {
+  Compile({{"|1|%%%", ""}, {"|1|х", "у"}, {"|1|$$$", ""}});
+  ScriptedTable table;
+  const Lines out = Drive(table, {"а х", "х", "х б"});
+  // "%%%" opens the block on line 1 without a search, over the whole line, so the rest of line 1
+  // is not searched; "$$$" closes it only on the last line, after the rows before it.
+  EXPECT_EQ(out, (Lines{"а х", "у", "у б"}));
+  EXPECT_FALSE(EDR->GroupOpen);
+  EXPECT_EQ(Items(EDR->BlockList.get()), (Lines{"а х", "у", "у б"}));
+}
+
+TEST_F(LineInterpreterTest, JumpSkipsRowsAndTargetsBecomeAbsolute) {
+  Compile({{"а", "{setcn:+2}А"}, {"б", "Б"}, {"в", "В"}});
+  ScriptedTable table;
+  std::vector<std::string> targets;
+  ResetEditFileState();
+  EDR->InputLine = "абвб";
+  EDR->LinePos = 1;
+  std::string out;
+  ASSERT_TRUE(ApplyLineTable(table, out, false));
+  // "+2" from row 1 is row 3, made absolute though no run-step dialog exists.
+  EXPECT_TRUE(SetcnPending);
+  EXPECT_EQ(SetcnShift, "3");
+  SetcnPending = false;
+  // Row 2 is skipped after the jump until the row restarts at the end of the pass with row 3.
+  EXPECT_EQ(Drive(table, FileLines("interp_jump.txt")), (Lines{"АбВБ", "БВ"}));
+}
+
+TEST_F(LineInterpreterTest, RelativeTargetsOfTheJumpCell) {
+  Compile({{"а", "{setcn:-1}"}, {"б", "{setcn:0}"}, {"в", "{setcn:1}"}, {"г", "{setcn:+1}"}});
+  ScriptedTable table;
+  const struct {
+    const char* line;
+    const char* target;
+  } cases[] = {{"а", "0"}, {"б", "2"}, {"в", "1"}, {"г", "5"}};
+  for (const auto& c : cases) {
+    ResetEditFileState();
+    EDR->InputLine = c.line;
+    EDR->LinePos = 1;
+    std::string out;
+    ASSERT_TRUE(ApplyLineTable(table, out, false)) << c.line;
+    EXPECT_EQ(SetcnShift, c.target) << c.line;
+  }
+}
+
+TEST_F(LineInterpreterTest, PositionChangeOfSetst) {
+  const struct {
+    const char* replace;
+    int linePos;  // where the search goes on in "пёс кот"
+  } cases[] = {{"пёс", 4}, {"{setst:+0}пёс", 8}, {"{setst:-0}пёс", 1}, {"{setst:5}пёс", 5},
+               {"{setst:+1}пёс", 5}, {"{setst:@#}пёс", 4}};
+  for (const auto& c : cases) {
+    Compile({{"кот", c.replace}});
+    ScriptedTable table;
+    ResetEditFileState();
+    EDR->InputLine = "кот кот";
+    EDR->LinePos = 1;
+    std::string out;
+    ASSERT_TRUE(ApplyLineTable(table, out, false)) << c.replace;
+    EXPECT_EQ(out, "пёс кот") << c.replace;
+    EXPECT_EQ(EDR->LinePos, c.linePos) << c.replace;
+    EXPECT_FALSE(SetstPending);
+    FreeContextLists(SearchPatList, ReplacePatList);
+  }
+  // "0" puts back the line from before the match, and the next row is tried in its place.
+  Compile({{"кот", "{setst:0}пёс"}, {"кот", "КОТ"}});
+  ScriptedTable table;
+  EXPECT_EQ(Drive(table, {"кот и кот"}), (Lines{"КОТ и КОТ"}));
+}
+
+TEST_F(LineInterpreterTest, FalseConditionOnTheLastBlockRowStillEndsTheStep) {
+  Compile({{"|1|%%НАЧАЛО", ""}, {"|1|$$КОНЕЦ", ""}, {"|1|%$", "{note:первый}"}, {"|1[fline=9]|%$", "{note:второй}"}});
+  ScriptedTable table;
+  std::vector<int> rowAfter;
+  Drive(table, {"НАЧАЛО", "КОНЕЦ", "после"}, [&](int) { rowAfter.push_back(EDR->RowIndex); });
+  // The first block row ran; the second's condition failed, which counts as the find of the
+  // step, so the scan of line 3 ended there.
+  EXPECT_EQ(table.Notes, (Lines{"первый"}));
+  EXPECT_EQ(finds, (std::vector<int>{0, 1, 1, 1}));
+  EXPECT_FALSE(EDR->GroupOpen);
+}
+
+TEST_F(LineInterpreterTest, CalledGroupRunsAndReturnsToTheRowAfterTheCall) {
+  HoldOutputLines = true;
+  Compile({{"|1|%%НАЧАЛО", ""},
+           {"|1|вызов", "{reted:2}"},
+           {"|1|$$$", ""},
+           {"|2.1|%%ВХОД", ""},
+           {"|2.1|два", "2"},
+           {"|2.1|$$ВЫХОД", ""}});
+  ScriptedTable table;
+  std::vector<std::string> state;
+  const Lines out = Drive(table, FileLines("interp_call.txt"), [&](int line) {
+    const TStringList& r = *EDR->ReturnStack;
+    state.push_back(std::to_string(line) + " " + CurrentGroupHeader + " " + (ReturnPending ? "call " : "") +
+                    (r.Count() ? r[r.Count() - 1] : std::string("-")));
+  });
+  EXPECT_EQ(out, (Lines{"НАЧАЛО", "вызов", "ВХОД", "2", "ВЫХОД", "хвост"}));
+  // The call notes the row after the calling row as its return address; while the call runs
+  // only the called group's rows are tried; its end row returns to row 3, which ends group 1
+  // on the last line.
+  EXPECT_EQ(state, (Lines{"1 |1| -", "2 |1| call |1|:3", "3 |2| call |1|:3", "4 |2| call |1|:3", "5 |1| -",
+                          "6  -"}));
+  EXPECT_EQ(ReturnGroupHeader, "|1|");
+  EXPECT_FALSE(EDR->GroupOpen);
+  // The block saved by the call was restored and written back to the held output.
+  EXPECT_EQ(Items(&HeldOutputLines), (Lines{"НАЧАЛО"}));
+}
+
+TEST_F(LineInterpreterTest, ReturnFromACallOnTheLastRowGoesOnWithTheCallingGroup) {
+  HoldOutputLines = true;
+  Compile({{"|1|%%НАЧАЛО", ""}, {"|2.1|%%ВХОД", ""}, {"|2.1|$$ВЫХОД", ""}, {"|1|вызов", "{reted:2}"}});
+  ScriptedTable table;
+  Drive(table, {"НАЧАЛО", "вызов", "ВХОД", "ВЫХОД"}, [&](int line) {
+    if (line == 2) {
+      ASSERT_EQ(EDR->ReturnStack->Count(), 1);
+      EXPECT_EQ((*EDR->ReturnStack)[0], "|1|:0");
+    }
+    if (line == 4) {
+      EXPECT_FALSE(ReturnPending);
+      EXPECT_EQ(ReturnGroupHeader, "|1|");
+    }
+  });
+  // The jump that the driver takes after the return: the first row of group 1.
+  EXPECT_EQ(EDR->RowIndex, 0);
+}
+
+TEST_F(LineInterpreterTest, RowConditionChoosesTheAlternative) {
+  Compile({{"|[fline=2]|кот", "ВТОРОЙ"}, {"|[fline=9::fline=-1]|кот", "последний"}, {"кот", "другой"}});
+  ScriptedTable table;
+  std::vector<int> numbers;
+  EXPECT_EQ(Drive(table, FileLines("interp_cond.txt"), [&](int) { numbers.push_back(TrueConditionNumber); }),
+            (Lines{"другой", "ВТОРОЙ", "последний"}));
+  EXPECT_EQ(numbers.back(), 2);  // the second alternative held on the last line
+}
+
+TEST_F(LineInterpreterTest, EscStopsTheRunAtTheNextCheck) {
+  Compile({{"кот", "пёс"}});
+  ScriptedTable table;
+  ResetEditFileState();
+  EDR->InputLine = "собака и кот";
+  EDR->LinePos = 1;
+  TestUi().escAfter = 0;
+  std::string out;
+  EXPECT_FALSE(ApplyLineTable(table, out, false));
+  EXPECT_EQ(EDR->StepMode, StepStop);
+  EXPECT_EQ(TestUi().Texts("message"), (Lines{"Процесс прерван по Esc"}));
+  EXPECT_EQ(EDR->OutputLine, "");  // left as it was: the run stops
+}
+
+TEST_F(LineInterpreterTest, OutputThatCannotBeMeasuredStopsTheRunWithTheIoMessage) {
+  Compile({{"|1|%%НАЧАЛО", ""}, {"|1|$$КОНЕЦ", ""}});
+  ScriptedTable table;
+  EDR->WorkFileName = ProgramDir();  // a folder: its size cannot be taken as a file's
+  Lines out;
+  EXPECT_NO_THROW(out = Drive(table, {"до", "НАЧАЛО", "КОНЕЦ"}));
+  EXPECT_EQ(out, (Lines{"до"}));
+  EXPECT_EQ(EDR->StepMode, StepStop);
+  EXPECT_TRUE(EDR->StopRequested);
+  EXPECT_EQ(TestUi().Texts("message"), (Lines{"Ошибка ввода/вывода N5"}));
+}
+
+TEST_F(LineInterpreterTest, OutputMarkIsTheWorkFilesSizeWhenTheBlockBegins) {
+  Compile({{"|1|%%НАЧАЛО", ""}, {"|1|$$КОНЕЦ", ""}});
+  ScriptedTable table;
+  EDR->WorkFileName = ProgramFile("ququ");
+  ASSERT_TRUE(WriteFileAtomic(EDR->WorkFileName, "до\r\n"));
+  Drive(table, {"до", "НАЧАЛО", "КОНЕЦ"});
+  EXPECT_EQ(EDR->OutputMark, 4);
+}
+
+struct RecordingView : TEditStepView {
+  std::vector<TEditStepFill> found;
+  int quiet = 0;
+  void ShowFound(const TEditStepFill& fill) override { found.push_back(fill); }
+  void ShowQuiet() override { ++quiet; }
+  void TrimStatusAtBrace() override {}
+};
+
+TEST_F(LineInterpreterTest, RunStepDialogIsFilledThroughItsView) {
+  Compile({{"кот", "пёс & co"}});
+  ScriptedTable table;
+  RecordingView view;
+  EditStepView = &view;
+  ResetEditFileState();
+  EDR->CurrentFileParts = std::make_unique<TStringList>();
+  for (const char* p : {"/Дом/", "Файл.TXT", "7"}) EDR->CurrentFileParts->Add(p);
+  EDR->TemplateText = "*.TXT";
+  EDR->StepMode = StepStart;
+  EDR->InputLine = "мой кот";
+  EDR->LinePos = 1;
+  std::string out;
+  ASSERT_TRUE(ApplyLineTable(table, out, false));
+  ASSERT_EQ(view.found.size(), 1u);
+  const TEditStepFill& f = view.found[0];
+  EXPECT_EQ(f.Directory, "/дом/");
+  EXPECT_EQ(f.FileName, "файл.txt");
+  EXPECT_EQ(f.LineText, "7");
+  EXPECT_EQ(f.Masks, "*.txt");
+  EXPECT_EQ(f.SearchText, "кот");
+  EXPECT_EQ(f.ReplaceText, "пёс && co");
+  EXPECT_EQ(f.InputSelStart, 4);
+  EXPECT_EQ(f.InputSelLength, 3);
+  EXPECT_EQ(out, "мой пёс & co");
+  EXPECT_EQ(f.StatusPrefix, "");
+  // A replacement that wrote into an archive cell says so in the status panel.
+  ArchiveCellTarget = true;
+  EDR->InputLine = "кот";
+  EDR->LinePos = 1;
+  ASSERT_TRUE(ApplyLineTable(table, out, false));
+  ASSERT_EQ(view.found.size(), 2u);
+  EXPECT_EQ(view.found[1].StatusPrefix, "Контекст записан в архив; ");
+  // Any other step mode only quiets the dialog.
+  EDR->StepMode = StepReplaceFile;
+  EDR->InputLine = "кот";
+  EDR->LinePos = 1;
+  ASSERT_TRUE(ApplyLineTable(table, out, false));
+  EXPECT_EQ(view.quiet, 1);
+  EXPECT_EQ(out, "пёс & co");
+}
+
+}  // namespace
