@@ -6,8 +6,10 @@
 
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
+#include "context/LineInterpreter.h"
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
+#include "context/TraceHooks.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
@@ -22,7 +24,6 @@
 bool StartBoundaryPending = false;
 bool FirstFileOfRun = false;
 bool RunEndReached = false;
-std::string SetcnShift;
 
 namespace {
 
@@ -258,7 +259,11 @@ bool TCompiledBoundaryTable::Holds(int k, const TStringList& groups, const std::
 }
 void TCompiledBoundaryTable::Build(int k, const std::string& scratch, int& pos, std::string& newText,
                                    TStringList& groups) {
+  // The debug trace follows a boundary row as it follows any other row of the table.
+  const bool trace = EDR && EDR->ProtocolKind == 5 && DebugTraceOn && IsTraceRow(k) && IsTraceLine(EDR->LineNumber);
+  if (trace) TraceEditStep(scratch, pos, k, groups);
   BuildReplacement(*ReplacePatList[static_cast<size_t>(k)], scratch, pos, newText, groups);
+  if (trace) TraceContextVars(newText, k + 1, groups);
 }
 std::string TCompiledBoundaryTable::ReplacementText(int k) const {
   return ReplacePatList[static_cast<size_t>(k)]->Text;

@@ -18,10 +18,6 @@ extern bool FirstFileOfRun;
 // The coming end processing is the one after the last file of the run.
 extern bool RunEndReached;
 
-// The target of a pending setcn jump (SetcnPending): an absolute 1-based row number, or "+n",
-// "-n", "0" (relative to the row that set it) until it is made absolute.
-extern std::string SetcnShift;
-
 enum : int { BoundaryStart = 0, BoundaryEnd = 1 };
 
 // Runs the boundary rows of the compiled table for the current file (kind 0 start, 1 end).

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "context/BoundaryRows.h"
-#include "context/ContextState.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -126,12 +125,6 @@ void ResetEditFileState() {
   EmptyList(e.GroupStack);
   EmptyList(e.ReturnStack);
   e.OutputMark = -1;
-  // The line interpreter's shared cells of the file; the interpreter registers the rest of its
-  // per-file state with RegisterEditFileReset.
-  CurrentGroupHeader.clear();
-  LineEndsCRLF = SetcnPending = SetstPending = InBoundaryContexts = ReplaceFailed = false;
-  DropEmptyLine = BoundaryOutputWritten = false;
-  SetcnShift.clear();
   // The boundary rows of the new file.
   RunEndReached = false;
   StartBoundaryPending = true;

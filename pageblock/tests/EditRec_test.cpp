@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "context/BoundaryRows.h"
-#include "context/ContextState.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -85,16 +84,10 @@ TEST_F(EditRecTest, FileResetClearsFileStateButLineTouchedStaysForTheRun) {
   EDR->FoundCount = 6;
   RunEndReached = true;
   StartBoundaryPending = false;
-  SetcnPending = ReplaceFailed = InBoundaryContexts = LineEndsCRLF = true;
-  SetcnShift = "+2";
-  CurrentGroupHeader = "|3|";
 
   ResetEditFileState();
   EXPECT_FALSE(RunEndReached);
   EXPECT_TRUE(StartBoundaryPending);
-  EXPECT_FALSE(SetcnPending || ReplaceFailed || InBoundaryContexts || LineEndsCRLF);
-  EXPECT_EQ(SetcnShift, "");
-  EXPECT_EQ(CurrentGroupHeader, "");
   EXPECT_TRUE(EDR->InputLine.empty() && EDR->OutputLine.empty());
   EXPECT_FALSE(EDR->FileChanged);
   EXPECT_TRUE(EDR->NewOutputPending);
