@@ -218,3 +218,23 @@ TEST_F(QueryInputTest, AnUnattendedScriptAsksThePort) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QueryInputTest, EnglishInterfaceAndScaledWindow) {
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(std::string(KORVIX_DATA_DIR) + "/Korvix.gls"));
+  InterfaceLang = "EN";
+  ScaleWindows = true;
+  driver.Then([](QWidget* w) {
+    TFormQueryInfo* f = Query(w);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Information query"));
+    EXPECT_EQ(f->lbPatt->text(), QStringLiteral("Pattern list:"));
+    EXPECT_EQ(f->sbMesg->currentMessage(), QStringLiteral("Input  -  ENTER (keyboard) | Ok! (button)"));
+    EXPECT_EQ(QueryExtraHeight, 20);
+    EXPECT_EQ(f->height(), 204 + 20);
+    QTest::keyClick(w, Qt::Key_Escape);
+  });
+  EXPECT_EQ(Ask(0, true, true), "<break>");
+}
+
+}  // namespace

@@ -114,8 +114,16 @@ TEST_F(PickerTest, FilterListNameFieldAndRealCase) {
   EXPECT_TRUE(picker->edSelectFile->text().isEmpty());
   picker->SetDirectory("/");
   EXPECT_EQ(picker->GetSelectedDir(), "/");
-  EXPECT_GE(picker->dcbSelectDrive->count(), 1);
+  // The drive list holds the mount points, "/" first; choosing one moves the tree there.
+  ASSERT_GE(picker->dcbSelectDrive->count(), 1);
   EXPECT_EQ(picker->dcbSelectDrive->itemText(0), QStringLiteral("/"));
+  picker->SetDirectory(base);
+  PickerWheelEnabled = true;
+  picker->dcbSelectDrive->setCurrentIndex(-1);
+  picker->dcbSelectDrive->setCurrentIndex(0);
+  EXPECT_EQ(picker->GetSelectedDir(), "/");
+  EXPECT_EQ(picker->lbNameDir->text(), QStringLiteral("/"));
+  EXPECT_FALSE(PickerWheelEnabled);
 }
 
 TEST_F(PickerTest, TheTreeEntersADirectory) {
@@ -257,6 +265,24 @@ TEST_F(PickerTest, ModalResultsShowFileAndTheComboPicker) {
   box.setEditText(QStringLiteral("other"));
   EXPECT_FALSE(PickFileForCombo(&box));
   picker = GetSelectFileForm();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PickerTest, EnglishInterface) {
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(std::string(KORVIX_DATA_DIR) + "/Korvix.gls"));
+  InterfaceLang = "EN";
+  picker->fcbSelectFilter->setCurrentIndex(1);
+  picker->hide();
+  picker->show();
+  EXPECT_EQ(picker->windowTitle(), QStringLiteral("View and choose directories and files"));
+  EXPECT_EQ(picker->bbClearDir->text(), QStringLiteral("Delete files by mask"));
+  ASSERT_EQ(picker->fcbSelectFilter->count(), 8);
+  EXPECT_EQ(picker->fcbSelectFilter->itemText(0), QStringLiteral("Text files (*.txt)"));
+  EXPECT_EQ(picker->fcbSelectFilter->currentIndex(), 1);
+  EXPECT_EQ(picker->FileMask(), "*.doc;*.rtf");
 }
 
 }  // namespace
