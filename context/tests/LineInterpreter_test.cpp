@@ -219,6 +219,17 @@ TEST_F(LineInterpreterTest, OneCallFindsOneContextAndHandsBackThePlace) {
   EXPECT_FALSE(ApplyLineTable(table, out, false));
 }
 
+TEST_F(LineInterpreterTest, LineEndsFollowTheRowThatSearches) {
+  Compile({{"ab", "AB"}, {"c\\0d\\0a", "C"}});
+  ASSERT_TRUE(ContextHasCR && ContextHasLF);
+  ScriptedTable table;
+  std::vector<int> crlf;
+  // A row without line breaks sees the line without its CR LF; a row searching CR gets it back.
+  EXPECT_EQ(Drive(table, {"abc\r\n", "xc\r\n", "ab\r\n"}, [&](int) { crlf.push_back(LineEndsCRLF); }),
+            (Lines{"ABC", "xC", "AB"}));
+  EXPECT_EQ(crlf, (std::vector<int>{1, 1, 0}));
+}
+
 TEST_F(LineInterpreterTest, EditBlockSpansLinesFromEntryToEndRow) {
   Compile({{"|1|%%НАЧАЛО", ""}, {"|1|х", "у"}, {"|1|$$КОНЕЦ", ""}, {"|1|%$", "{note:блок}"}});
   ScriptedTable table;
