@@ -7,8 +7,10 @@
 
 #include "context/BoundaryRows.h"
 #include "context/ContextState.h"
+#include "context/ContextMatcher.h"
 #include "context/ContextText.h"
 #include "context/LineRanges.h"
+#include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/TraceHooks.h"
 #include "foundation/Messages.h"
@@ -852,4 +854,36 @@ bool ApplyLineTable(TLineTable& table, std::string& out, bool findOnly) {
   (void)ResetRegistered;
   LineRun run(table, out, findOnly);
   return run.Run();
+}
+
+namespace {
+
+// The run's compiled table: the matcher finds, the replacement builder builds.
+class CompiledLineTable : public TLineTable {
+ public:
+  CompiledLineTable(const TSearchPatList& search, const TReplacePatList& replace)
+      : TLineTable(search, replace), replace_(replace) {}
+
+  bool Match(int k, const std::string& line, int pos, bool single, TStringList& groups) override {
+    return MatchContext(*SearchList()[static_cast<size_t>(k)], line, pos, single, groups);
+  }
+
+  void Build(int k, const std::string& line, int& pos, std::string& result, TStringList& groups) override {
+    if (static_cast<size_t>(k) >= replace_.size() || !replace_[static_cast<size_t>(k)]) {
+      result = line;
+      return;
+    }
+    BuildReplacement(*replace_[static_cast<size_t>(k)], line, pos, result, groups);
+  }
+
+ private:
+  const TReplacePatList& replace_;
+};
+
+}  // namespace
+
+bool ApplyContextsToLine(const TSearchPatList& searchList, const TReplacePatList& replaceList, std::string& out,
+                         bool findOnly) {
+  CompiledLineTable table(searchList, replaceList);
+  return ApplyLineTable(table, out, findOnly);
 }
