@@ -197,3 +197,34 @@ TEST_F(ContextMatcherTest, BlockLineRangesAreFoundBetweenContexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The single-literal search and the anchored walk at successive positions agree on generated
+// lines, with and without ignoring case.
+TEST(ContextMatcherPaths, SingleLiteralPathAgreesWithThePlainWalk) {
+  CreateEditRec();
+  unsigned seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  const char alphabet[] = "abAB аяАЯ\"";
+  for (int fold = 0; fold < 2; ++fold) {
+    EDR->IgnoreCase = fold == 1;
+    for (int round = 0; round < 400; ++round) {
+      std::string line, lit;
+      for (int i = next() % 12; i > 0; --i) line += alphabet[(next() >> 8) % (sizeof alphabet - 1)];
+      for (int i = 1 + next() % 3; i > 0; --i) lit += alphabet[(next() >> 8) % (sizeof alphabet - 2)];
+      TSearchPat1 pat;
+      ASSERT_FALSE(CompileContext(lit, "", pat, true, nullptr)) << lit;
+      ASSERT_EQ(pat.Elems.size(), 2u) << lit;
+      TStringList fast, plain;
+      const bool f = MatchContext(pat, line, 1, true, fast);
+      bool p = false;
+      for (int s = 1; s <= static_cast<int>(line.size()) && !p; ++s) p = MatchContext(pat, line, s, false, plain);
+      ASSERT_EQ(f, p) << lit << " in " << line;
+      if (f) EXPECT_EQ(fast.Text(), plain.Text()) << lit << " in " << line;
+    }
+  }
+  FreeEditRec();
+}
+
+}  // namespace
