@@ -1,10 +1,10 @@
 #pragma once
-// The points where the table compiler, the matcher and the replacement builder hand work to
-// other stages of the context language: row conditions, system variables and lists, group
-// expressions, list-line substitution (row conditions are parsed by ParseContextCondition). Each is one named function; until its stage is in the
-// program the function reports "not yet supported" through ShowMsg (kind 2) and fails, so no
-// such row or statement is ever accepted silently. The stage that builds the real function
-// replaces the body in LanguageHooks.cpp.
+// The points where the table compiler, the line-range services and the replacement builder hand
+// work to other stages of the context language: declared system variables and lists (the
+// substitution stores and the list block function), group expressions, list-line substitution.
+// Row conditions go straight to ParseContextCondition. A stage that is not in the program yet
+// reports "not yet supported" through ShowMsg (kind 2) and fails, so no such row or statement is
+// ever accepted silently; the stage that builds it replaces the body in LanguageHooks.cpp.
 #include <string>
 
 struct TReplaceBuild;
@@ -15,8 +15,6 @@ bool DeclareSysVarValue(int slot, const std::string& value);
 // A global list declaration with a value: system list "syslist" + slot is created and loaded
 // from the value with the delimiter ",".
 bool DeclareSysListValue(int slot, const std::string& value);
-// Writes the declarations of the table just compiled to "_declf.txt".
-void ListTableDeclarations();
 
 // Runs the group expression `spec` of the k-th "#" of a replacement over the build in
 // progress (statements, places, targets). False on failure with the error text set.

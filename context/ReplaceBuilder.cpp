@@ -157,12 +157,24 @@ class Builder {
     int from = 0, to = 0;
     ReadSpan(G()[target], from, to);
     if (from == 0) from = to + 1;  // a group that matched nothing: the empty span behind `to`
+    AdvanceOverFoundContext();
     const int shiftBefore = ShiftAt(from);
     Place(from, to, value, to);
     b_.GroupShifts.Add(std::to_string(spec.Ordinal) + " " + std::to_string(shiftBefore));
     SortShifts();
     AfterStatement();
     return true;
+  }
+
+  // Before a statement's value is placed the position moves over the found context (counted
+  // from the start of its first group), not past the end of the working text.
+  void AdvanceOverFoundContext() {
+    if (DropEmptyLine || SetstPending || G().Empty()) return;
+    int wf = 0, wt = 0, gf = 0, gt = 0;
+    if (!ReadSpan(G()[LastIndex()], wf, wt)) return;
+    if (G().Count() >= 2 && !G()[0].empty() && G()[0][0] == '>' && ReadSpan(G()[1], gf, gt) && gf > 0) wf = gf;
+    const int length = wt - wf + 1;
+    if (length > 0) b_.Position = std::min(b_.Position + length - 1, static_cast<int>(b_.WorkText.size()));
   }
 
   void SortShifts() {

@@ -8,6 +8,7 @@
 #include "context/LineRanges.h"
 #include "context/ContextServices.h"
 #include "context/RowCondition.h"
+#include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "pageblock/EditRec.h"
 
@@ -278,7 +279,7 @@ class TableCompiler {
       if (k == 0) {
         if (HasAny(decl_)) {
           DeclList = decl_;
-          ListTableDeclarations();
+          ListDeclarations(DeclList);
         }
         if (HasAny(cond_)) CondList = cond_;
       }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "context/Expression.h"
 #include "context/Substitution.h"
 #include "foundation/SharedState.h"
@@ -337,4 +339,16 @@ TEST(ExpressionEval, NestedEvaluationsKeepTheirOwnTrees) {
   const Evaluated e = Eval("MAX(sysvar0, 2)");
   EXPECT_FALSE(e.ok);
   EXPECT_EQ(Eval("MAX(MAX(1, 7), MIN(4, 5)) * 2").value, "14");
+}
+
+TEST(ExpressionEval, RealsIgnoreTheMachinesLocale) {
+  // a locale whose decimal separator is "," must change nothing
+  const char* comma[] = {"ru_RU.UTF-8", "ru_RU.utf8", "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"};
+  const std::string saved = setlocale(LC_NUMERIC, nullptr);
+  bool set = false;
+  for (const char* l : comma) set = set || setlocale(LC_NUMERIC, l) != nullptr;
+  if (!set) GTEST_SKIP() << "no locale with a decimal comma installed";
+  EXPECT_EQ(Eval("7 / 2").value, "3.5");
+  EXPECT_EQ(Eval("\"3,5\" + \"0.25\"").value, "3.75");
+  setlocale(LC_NUMERIC, saved.c_str());
 }

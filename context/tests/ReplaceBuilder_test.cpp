@@ -54,6 +54,7 @@ TEST_F(ReplaceBuilderTest, ReplacementsOfTheLanguage) {
       {"x{a}@-{bbb}y", "#2#1", "xa-bbby", "xbbb-ay"},
       {"x{a*}@-{b}", "#2#1", "x-b", "xb-"},
       {"{a}{b}", "#1#1", "ab", "aa"},
+      {"{a+}x{b+}", "#2=#1", "aaxbb", "bb=xaa"},
       {"x{a}", "#*", "xa", "xa"},
       {"abc", "#*", "abc", "abc"},
       {"b", "%", "abc", "ac"},

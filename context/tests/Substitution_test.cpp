@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "context/ContextState.h"
 #include "context/Expression.h"
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
@@ -284,4 +285,22 @@ TEST_F(Substitution, StoresLiveForARun) {
   EXPECT_TRUE(IsVarRefText("syslist"));
   EXPECT_FALSE(IsVarRefText("sysvar1x"));
   EXPECT_FALSE(IsVarRefText("xsysvar1"));
+}
+
+TEST_F(Substitution, GroupLoopReadsTheBuildNowRunning) {
+  // "loop(E)/g" evaluates E once per group of the context found, with the iteration number
+  const TStringList g = TwoGroups();
+  const std::string line = "ab cd";
+  BuildGroupList = &g;
+  BuildLineRef = &line;
+  CurrentGroupCount = 2;
+  std::string t = "loop({2}|*..*)/g";
+  EXPECT_TRUE(EvaluateExpression(t, true, true, true));
+  EXPECT_EQ(t, "c\r\nd\r\n");
+  t = "loop({1}|* & x)/g";
+  EXPECT_TRUE(EvaluateExpression(t, true, true, true));
+  EXPECT_EQ(t, "ax\r\nbx\r\n");
+  BuildGroupList = nullptr;
+  BuildLineRef = nullptr;
+  CurrentGroupCount = 0;
 }

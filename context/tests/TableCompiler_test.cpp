@@ -4,6 +4,9 @@
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/RowCondition.h"
+#include "context/Substitution.h"
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
 #include "pageblock/EditRec.h"
@@ -121,6 +124,25 @@ TEST_F(TableCompilerTest, DeclarationsBecomeSlotsAndAreSubstituted) {
   // A row of another header does not see the local name.
   EXPECT_EQ(SearchPatList[1]->Text, "sysvar1");
   EXPECT_EQ(ReplacePatList[1]->Text, "c");
+}
+
+TEST_F(TableCompilerTest, GlobalValuesGoIntoTheSystemStores) {
+  CreateSysStores();
+  ArchiveCells.Add("seven");
+  ContextTable t = Table({{"<var>|*|", "#[a=5; b; c={{1}}]"}, {"a", "b"}});
+  ASSERT_FALSE(BuildContextLists(t)) << (TestUi().records.empty() ? "" : TestUi().records[0].text);
+  ASSERT_GE(SysVarValues.Count(), 3);
+  EXPECT_EQ(SysVarValues[0], "5");
+  EXPECT_EQ(SysVarValues[2], "seven");
+  EXPECT_EQ(SearchPatList[0]->Text, "sysvar0");
+  std::string declared;
+  EXPECT_TRUE(ReadWholeFile(ProgramFile("_declf.txt"), declared));
+  // A list with a value is loaded by the list block function; until that is built the table is
+  // refused with its message.
+  TestUi().Clear();
+  ContextTable lists = Table({{"<lst>|*|", "#[names=(x,y,z)]"}, {"a", ""}});
+  EXPECT_TRUE(BuildContextLists(lists));
+  EXPECT_FALSE(TestUi().Texts("message").empty());
 }
 
 TEST_F(TableCompilerTest, ConditionRowsFillTheConditionListByScope) {
