@@ -288,6 +288,19 @@ TEST_F(LineInterpreterTest, JumpSkipsRowsAndTargetsBecomeAbsolute) {
   EXPECT_EQ(Drive(table, FileLines("interp_jump.txt")), (Lines{"АбВБ", "БВ"}));
 }
 
+TEST_F(LineInterpreterTest, JumpWithoutAFindRestartsTheScanAtTheSamePosition) {
+  Compile({{"|1|%%НАЧАЛО", ""},
+           {"|1|$$КОНЕЦ", ""},
+           {"|1|%$", "{note:блок}{setcn:+2}"},
+           {"кот", "пёс"},
+           {"кот", "КОТ"}});
+  ScriptedTable table;
+  // The block row runs at the start of the line after the block and jumps over row 4: the scan
+  // starts again at the same position with row 5.
+  EXPECT_EQ(Drive(table, {"НАЧАЛО", "КОНЕЦ", "кот кот"}), (Lines{"НАЧАЛО", "КОНЕЦ", "КОТ пёс"}));
+  EXPECT_EQ(table.Notes, (Lines{"блок"}));
+}
+
 TEST_F(LineInterpreterTest, RelativeTargetsOfTheJumpCell) {
   Compile({{"а", "{setcn:-1}"}, {"б", "{setcn:0}"}, {"в", "{setcn:1}"}, {"г", "{setcn:+1}"}});
   ScriptedTable table;
