@@ -1,0 +1,384 @@
+#include "foundation/ControlKeys.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolTip>
+
+#include "foundation/FormSelectFile.h"
+#include "foundation/ModalResult.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/UiPort.h"
+
+std::function<bool(int kind)> ShowSpecialSymbolWindow;
+
+// ---- History boxes ----
+
+HistoryKey HistoryKeyOf(int key, Qt::KeyboardModifiers shift) {
+  shift &= ~Qt::KeypadModifier;
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && shift == Qt::NoModifier) return HistoryKey::Enter;
+  if (key == Qt::Key_Delete && shift == Qt::AltModifier) return HistoryKey::AltDel;
+  return HistoryKey::Other;
+}
+
+THistoryBox ReadHistoryBox(const QComboBox* box) {
+  THistoryBox h;
+  for (int i = 0; i < box->count(); ++i) h.Items.push_back(FromQt(box->itemText(i)));
+  h.Index = box->currentIndex();
+  h.Text = FromQt(box->currentText());
+  return h;
+}
+
+void FillHistoryBox(QComboBox* box, const THistoryBox& h) {
+  const QSignalBlocker block(box);
+  box->clear();
+  for (const std::string& item : h.Items) box->addItem(ToQt(item));
+  box->setCurrentIndex(h.Index < box->count() ? h.Index : -1);
+  if (box->isEditable()) box->setEditText(ToQt(h.Text));
+}
+
+void WriteHistoryBox(QComboBox* box, const THistoryBox& h) { FillHistoryBox(box, h); }
+
+void HandleHistoryComboKey(QComboBox* box, int key, Qt::KeyboardModifiers shift, int fixedCount) {
+  THistoryBox h = ReadHistoryBox(box);
+  if (HistoryComboKey(h, HistoryKeyOf(key, shift), fixedCount)) WriteHistoryBox(box, h);
+}
+
+void HandleSourceComboKey(QComboBox* box, int key, Qt::KeyboardModifiers shift) {
+  THistoryBox h = ReadHistoryBox(box);
+  if (SourceComboKey(h, HistoryKeyOf(key, shift))) WriteHistoryBox(box, h);
+}
+
+bool HandleAppendComboKey(QComboBox* box, int key, Qt::KeyboardModifiers shift) {
+  THistoryBox h = ReadHistoryBox(box);
+  if (!AppendComboKey(h, HistoryKeyOf(key, shift))) return false;
+  WriteHistoryBox(box, h);
+  return true;
+}
+
+bool PickFileForCombo(QComboBox* box) {
+  if (!IsPickInDialogEntry(FromQt(box->currentText()))) return false;
+  TFormSelectFile* picker = GetSelectFileForm();
+  bool chosen = false;
+  if (picker->exec() == mrOk) {
+    const std::string name = picker->GetSelectedFileName(false);
+    if (!name.empty()) {
+      box->setEditText(ToQt(name));
+      chosen = true;
+    }
+  }
+  CloseSelectFileForm();
+  return chosen;
+}
+
+// ---- Numbered grids ----
+
+namespace {
+
+void PaintFixedCells(QTableWidget* grid) {
+  const QBrush hint = QToolTip::palette().brush(QPalette::ToolTipBase);
+  for (int r = 0; r < grid->rowCount(); ++r)
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      if (r != 0 && c != 0) continue;
+      QTableWidgetItem* item = grid->item(r, c);
+      if (!item) grid->setItem(r, c, item = new QTableWidgetItem);
+      item->setBackground(hint);
+    }
+}
+
+}  // namespace
+
+TGridCells ReadGridCells(const QTableWidget* grid) {
+  TGridCells g;
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    std::vector<std::string> row;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      const QTableWidgetItem* item = grid->item(r, c);
+      row.push_back(item ? FromQt(item->text()) : std::string());
+    }
+    g.Cells.push_back(std::move(row));
+  }
+  g.Row = grid->currentRow();
+  g.Col = grid->currentColumn();
+  return g;
+}
+
+void WriteGridCells(QTableWidget* grid, const TGridCells& g) {
+  const QSignalBlocker block(grid);
+  grid->setRowCount(g.RowCount());
+  for (int r = 0; r < g.RowCount(); ++r)
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      const auto& row = g.Cells[static_cast<size_t>(r)];
+      const QString text = c < static_cast<int>(row.size()) ? ToQt(row[static_cast<size_t>(c)]) : QString();
+      QTableWidgetItem* item = grid->item(r, c);
+      if (!item)
+        grid->setItem(r, c, new QTableWidgetItem(text));
+      else if (item->text() != text)
+        item->setText(text);
+    }
+  PaintFixedCells(grid);
+  grid->setCurrentCell(std::clamp(g.Row, 0, g.RowCount() - 1), std::max(g.Col, 0));
+}
+
+bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, int cols) {
+  shift &= ~Qt::KeypadModifier;
+  GridKey k = GridKey::Other;
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && shift == Qt::NoModifier)
+    k = GridKey::Enter;
+  else if (key == Qt::Key_Insert && shift == Qt::AltModifier)
+    k = GridKey::AltIns;
+  else if (key == Qt::Key_Delete && shift == Qt::AltModifier)
+    k = GridKey::AltDel;
+  else if (key == Qt::Key_C && shift == Qt::ControlModifier)
+    k = GridKey::CtrlC;
+  else if (key == Qt::Key_V && shift == Qt::ControlModifier)
+    k = GridKey::CtrlV;
+  if (k == GridKey::Other) return false;
+  TGridCells g = ReadGridCells(grid);
+  std::string clip = k == GridKey::CtrlV ? FromQt(QGuiApplication::clipboard()->text()) : std::string();
+  if (!GridRowKey(g, k, cols, clip)) return false;
+  if (k == GridKey::CtrlC) {
+    QGuiApplication::clipboard()->setText(ToQt(clip));
+    return true;
+  }
+  WriteGridCells(grid, g);
+  return true;
+}
+
+void AddGridRowAtEnd(QTableWidget* grid) {
+  TGridCells g = ReadGridCells(grid);
+  if (AddGridRowAtEnd(g, grid->columnCount())) WriteGridCells(grid, g);
+}
+
+void ClearGridRows(QTableWidget* grid) {
+  TGridCells g = ReadGridCells(grid);
+  ClearGridRows(g, grid->columnCount());
+  WriteGridCells(grid, g);
+}
+
+// ---- Key filters ----
+
+namespace {
+
+// The typed character as a Windows-1251 byte; 0 for keys without one (arrows, F-keys).
+char TypedChar(const QKeyEvent* e) {
+  if (e->key() == Qt::Key_Backspace) return 8;
+  const QString t = e->text();
+  if (t.size() != 1 || t[0].unicode() < 32 || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return 0;
+  const std::string s = FromQt(t);
+  return s.size() == 1 ? s[0] : 0;
+}
+
+QLineEdit* LineEditOf(QWidget* control) {
+  if (auto* e = qobject_cast<QLineEdit*>(control)) return e;
+  if (auto* box = qobject_cast<QComboBox*>(control)) return box->lineEdit();
+  return nullptr;
+}
+
+// A Backspace into a field whose whole text is still selected empties the field.
+bool BackspaceClearsSelection(QLineEdit* edit, char c) {
+  if (c != 8 || !edit || !edit->hasSelectedText() || edit->selectedText() != edit->text()) return false;
+  edit->clear();
+  return true;
+}
+
+bool Refuse(bool accepted) {
+  if (accepted) return false;
+  Ui().Beep();
+  return true;
+}
+
+class KeyFilter : public QObject {
+ public:
+  KeyFilter(QObject* parent, std::function<bool(QKeyEvent*)> refuse) : QObject(parent), refuse_(std::move(refuse)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && refuse_(static_cast<QKeyEvent*>(event))) return true;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<bool(QKeyEvent*)> refuse_;
+};
+
+}  // namespace
+
+bool FilterDigitKey(QLineEdit* edit, QKeyEvent* key, bool minusAnywhere, bool semicolon) {
+  const char c = TypedChar(key);
+  if (c == 0 || BackspaceClearsSelection(edit, c)) return c != 0;
+  return Refuse(AcceptDigitKey(FromQt(edit->text()), c, minusAnywhere, semicolon));
+}
+
+bool FilterSpinDigitKey(QSpinBox* spin, QKeyEvent* key) {
+  const char c = TypedChar(key);
+  if (c == 0) return false;
+  (void)spin;
+  return Refuse(AcceptSpinDigitKey(c));
+}
+
+bool FilterHexKey(QLineEdit* edit, QKeyEvent* key, bool semicolon) {
+  const char c = TypedChar(key);
+  if (c == 0 || BackspaceClearsSelection(edit, c)) return c != 0;
+  const int caret = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  return Refuse(AcceptHexKey(caret, c, semicolon));
+}
+
+bool FilterNameKey(QWidget* control, QKeyEvent* key, bool widen, bool minus) {
+  const char c = TypedChar(key);
+  QLineEdit* edit = LineEditOf(control);
+  if (c == 0 || BackspaceClearsSelection(edit, c)) return c != 0;
+  if (Refuse(AcceptNameKey(c, minus))) return true;
+  if (widen && edit && control->width() / 8 < edit->text().size() + 2) control->resize(control->width() + 8, control->height());
+  return false;
+}
+
+bool FilterAlnumKey(QWidget* control, QKeyEvent* key, bool star) {
+  const char c = TypedChar(key);
+  if (c == 0 || BackspaceClearsSelection(LineEditOf(control), c)) return c != 0;
+  return Refuse(AcceptAlnumKey(c, star));
+}
+
+void InstallKeyFilter(QWidget* field, std::function<bool(QKeyEvent*)> refuse) {
+  QWidget* target = field;
+  if (auto* box = qobject_cast<QComboBox*>(field); box && box->lineEdit()) target = box->lineEdit();
+  target->installEventFilter(new KeyFilter(target, std::move(refuse)));
+}
+
+void CheckContextSpecialChar(QLineEdit* edit, QStatusBar* statusBar, QKeyEvent* key, int mode) {
+  if (mode != 0 && mode != 1) return;
+  const char c = TypedChar(key);
+  const std::string warning = ContextSpecialCharWarning(FromQt(edit->text()), c, mode);
+  if (!warning.empty()) Ui().Beep();
+  if (!statusBar) return;
+  if (warning.empty())
+    statusBar->clearMessage();
+  else
+    statusBar->showMessage(ToQt(warning));
+}
+
+// ---- Edit helpers ----
+
+void CopyEditToClipboard(QLineEdit* edit) {
+  QClipboard* clip = QGuiApplication::clipboard();
+  clip->clear();
+  clip->setText(edit->text().trimmed());
+}
+
+void InsertClipboardAtCaret(QLineEdit* edit) {
+  const std::string insert = ClipboardInsertText(FromQt(QGuiApplication::clipboard()->text()));
+  const int caret = edit->cursorPosition();
+  edit->setText(ToQt(InsertAtCaret(FromQt(edit->text()), caret, insert)));
+  edit->setCursorPosition(caret + static_cast<int>(insert.size()));
+}
+
+void DeleteCharAtCaret(QLineEdit* edit) {
+  const int caret = edit->cursorPosition();
+  QString t = edit->text();
+  if (caret >= t.size()) return;
+  t.remove(caret, 1);
+  edit->setText(t);
+  edit->setCursorPosition(caret);
+}
+
+namespace {
+void InsertSpecialSymbol(QLineEdit* edit, int kind) {
+  if (ShowSpecialSymbolWindow && ShowSpecialSymbolWindow(kind)) InsertClipboardAtCaret(edit);
+}
+}  // namespace
+
+void InsertSearchContext(QLineEdit* edit) { InsertSpecialSymbol(edit, 0); }
+void InsertReplaceContext(QLineEdit* edit) { InsertSpecialSymbol(edit, 1); }
+void InsertGroupExpression(QLineEdit* edit) { InsertSpecialSymbol(edit, 2); }
+
+std::string ShowTruncatedTextHint(const QWidget* control) {
+  QString text;
+  if (auto* e = qobject_cast<const QLineEdit*>(control))
+    text = e->text();
+  else if (auto* b = qobject_cast<const QComboBox*>(control))
+    text = b->currentText();
+  else
+    return {};
+  const QFont f = control->font();
+  const bool bold = f.bold() && !f.italic() && !f.underline() && !f.strikeOut();
+  return TruncatedTextHint(FromQt(text), control->width(), bold);
+}
+
+// ---- Keyboard layout ----
+
+void RecodeFocusedEdit(QWidget* window, bool toEnglish) {
+  if (!window) return;
+  // The window's own focus child counts even while the window itself is not the active one.
+  QWidget* focus = window->focusWidget() ? window->focusWidget() : QApplication::focusWidget();
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->objectName().startsWith(QLatin1StringView("ed"))) continue;
+    if (w != focus) continue;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(ToQt(RecodeLayoutText(FromQt(e->text()), toEnglish)));
+    return;
+  }
+}
+
+namespace {
+
+class LayoutKeys : public QObject {
+ public:
+  explicit LayoutKeys(QWidget* window) : QObject(window), window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || remapping_) return QObject::eventFilter(watched, event);
+    auto* e = static_cast<QKeyEvent*>(event);
+    if (e->key() == Qt::Key_F12 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      RecodeFocusedEdit(window_, ToggleKeyboardLayout());
+      return true;
+    }
+    if (KeyboardLayoutEnglish || e->text().size() != 1 ||
+        (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+      return QObject::eventFilter(watched, event);
+    const QString mapped = ToQt(RecodeLayoutText(FromQt(e->text()), false));
+    if (mapped == e->text()) return QObject::eventFilter(watched, event);
+    QKeyEvent retyped(QEvent::KeyPress, e->key(), e->modifiers(), mapped, e->isAutoRepeat(), e->count());
+    remapping_ = true;
+    QApplication::sendEvent(watched, &retyped);
+    remapping_ = false;
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+  bool remapping_ = false;
+};
+
+}  // namespace
+
+void InstallLayoutKeys(QWidget* window) {
+  if (!window) return;
+  auto* keys = new LayoutKeys(window);
+  for (QLineEdit* e : window->findChildren<QLineEdit*>()) e->installEventFilter(keys);
+}
+
+// ---- Desktop ----
+
+bool IsHourglassCursor() {
+  const QCursor* c = QGuiApplication::overrideCursor();
+  return c && c->shape() == Qt::WaitCursor;
+}
+
+void PlaceOverActiveWindow(QWidget* window) {
+  QWidget* active = QApplication::activeWindow();
+  if (!window || !active || active == window) return;
+  window->move(active->geometry().center() - window->rect().center());
+}
+
+void ActivateAndRestore(QWidget* window) {
+  if (!window) return;
+  if (window->isMinimized()) window->showNormal();
+  window->raise();
+  window->activateWindow();
+}

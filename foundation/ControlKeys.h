@@ -1,0 +1,93 @@
+#pragma once
+// The shared key behaviour of the windows' controls: history boxes, numbered grids, key
+// filters, context special characters, edit helpers, the F12 Russian/English switch and a few
+// desktop helpers. The rules themselves live in InputHelpers.h; these adapters copy a widget
+// into the rule's record and back.
+//
+// Numbered grids are QTableWidgets whose row 0 is the title row and whose column 0 holds the
+// row numbers (both shown in the hint colour); data rows are 1 and below.
+#include <QObject>
+#include <functional>
+#include <string>
+
+#include "foundation/InputHelpers.h"
+
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QSpinBox;
+class QStatusBar;
+class QTableWidget;
+class QWidget;
+
+// Enter without shift keys, Delete with Alt alone, anything else.
+HistoryKey HistoryKeyOf(int key, Qt::KeyboardModifiers shift);
+THistoryBox ReadHistoryBox(const QComboBox* box);
+void WriteHistoryBox(QComboBox* box, const THistoryBox& history);
+// Fills a box with the entries, selects index and shows text.
+void FillHistoryBox(QComboBox* box, const THistoryBox& history);
+
+void HandleHistoryComboKey(QComboBox* box, int key, Qt::KeyboardModifiers shift, int fixedCount);
+void HandleSourceComboKey(QComboBox* box, int key, Qt::KeyboardModifiers shift);
+bool HandleAppendComboKey(QComboBox* box, int key, Qt::KeyboardModifiers shift);
+// The box showing "Выбор в диалоге" (or its DblClick form) opens the file picker; on "Выбрать"
+// the box's text becomes the chosen file, in its real letter case (masks refused). The picker
+// is then closed for good. True when a file was chosen.
+bool PickFileForCombo(QComboBox* box);
+
+// ---- Numbered grids ----
+TGridCells ReadGridCells(const QTableWidget* grid);
+void WriteGridCells(QTableWidget* grid, const TGridCells& cells);
+// Enter, Alt+Ins, Alt+Del, Ctrl+C and Ctrl+V on the current row (InputHelpers.h, GridRowKey);
+// the clipboard is the desktop's. True when the key was one of them and changed something.
+bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, int cols);
+void AddGridRowAtEnd(QTableWidget* grid);
+void ClearGridRows(QTableWidget* grid);
+
+// ---- Key filters: each returns true when the key is refused (the caller drops the event);
+// a refused key sounds the warning beep. Keys without a character always pass. ----
+bool FilterDigitKey(QLineEdit* edit, QKeyEvent* key, bool minusAnywhere, bool semicolon);
+bool FilterSpinDigitKey(QSpinBox* spin, QKeyEvent* key);
+bool FilterHexKey(QLineEdit* edit, QKeyEvent* key, bool semicolon);
+// control: a QLineEdit or an editable QComboBox. widen: the control grows by 8 pixels while its
+// width / 8 is less than its text's length + 2.
+bool FilterNameKey(QWidget* control, QKeyEvent* key, bool widen, bool minus);
+bool FilterAlnumKey(QWidget* control, QKeyEvent* key, bool star);
+// Installs a key filter on a field: refuse is called for every key press and a true result
+// drops the key. The filter belongs to the field.
+void InstallKeyFilter(QWidget* field, std::function<bool(QKeyEvent*)> refuse);
+
+// The warning of a context special character typed without "@" before it (mode 0 search
+// context, 1 replacement context); the key itself is accepted.
+void CheckContextSpecialChar(QLineEdit* edit, QStatusBar* statusBar, QKeyEvent* key, int mode);
+
+// ---- Edit helpers ----
+void CopyEditToClipboard(QLineEdit* edit);
+void InsertClipboardAtCaret(QLineEdit* edit);
+void DeleteCharAtCaret(QLineEdit* edit);
+// The special-symbol window of the context language (kind 0 search contexts, 1 replacement
+// contexts, 2 group expressions): shown modally, true when it put a symbol on the clipboard.
+// Set by the reference windows of the context language; unset, the helpers below do nothing.
+extern std::function<bool(int kind)> ShowSpecialSymbolWindow;
+void InsertSearchContext(QLineEdit* edit);
+void InsertReplaceContext(QLineEdit* edit);
+void InsertGroupExpression(QLineEdit* edit);
+// The full text of an edit line or drop-down box too narrow for it, else empty.
+std::string ShowTruncatedTextHint(const QWidget* control);
+
+// ---- Keyboard layout ----
+// The first control of the window, in creation order, whose name begins with "ed" and that has
+// the focus gets its text retyped on the other layout.
+void RecodeFocusedEdit(QWidget* window, bool toEnglish);
+// Makes the window's edit lines follow the program's keyboard layout: while Russian is active,
+// a typed key becomes the Cyrillic character of the same key; F12 switches the layout and
+// retypes the focused "ed" edit line.
+void InstallLayoutKeys(QWidget* window);
+
+// ---- Desktop ----
+// The screen cursor is the hourglass.
+bool IsHourglassCursor();
+// Puts a new window over the centre of the active window.
+void PlaceOverActiveWindow(QWidget* window);
+// Makes the window active, restoring it from the minimised state.
+void ActivateAndRestore(QWidget* window);

@@ -1,0 +1,345 @@
+#include "foundation/FormShowFile1.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QComboBox>
+#include <QTemporaryFile>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "context/ContextLists.h"
+#include "foundation/CodeTables.h"
+#include "foundation/ControlKeys.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/FormQueryInfo.h"
+#include "foundation/IniFile.h"
+#include "foundation/Messages.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/StringList.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
+#include "foundation/UiPort.h"
+#include "foundation/WindowScale.h"
+
+TTraceControls TraceControls;
+std::function<bool(const std::string&, bool)> OpenFileInEditor;
+std::function<bool()> FileEditorComparing;
+std::function<void(QPrinter&)> ViewerPrinterSetup;
+TFormShowFile1* FormShowFile1 = nullptr;
+
+namespace {
+
+QAction* MenuItem(QMenu* menu, const char* name, const char* text) {
+  QAction* a = menu->addAction(ToQt(text));
+  a->setObjectName(QLatin1StringView(name));
+  return a;
+}
+
+// A top-level window of the program by its class name, if it exists.
+QWidget* TopLevelNamed(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1StringView(name)) return w;
+  return nullptr;
+}
+
+// The breakpoint field shown black (breakpoints on) or silver with the hint how to turn them on.
+void MarkBreakField(bool on) {
+  QLineEdit* field = TraceControls.edNumDP;
+  if (!field) return;
+  QPalette p = field->palette();
+  p.setColor(QPalette::Text, on ? Qt::black : QColor(192, 192, 192));
+  field->setPalette(p);
+  field->setToolTip(on ? QString()
+                       : ToQt(TranslateStr(
+                             "Точки останова отключены, для включения нажмите \"Установить\"")));
+}
+
+void SetFlag(bool* flag, bool value) {
+  if (flag) *flag = value;
+}
+
+// Asks for a row list of the debug trace and keeps it in the field, the list and [ProtDebug].
+void AskTraceRows(const char* prompt, QLineEdit* field, TStringList* rows, const char* key) {
+  const std::string answer =
+      QueryInput(TranslateStr(prompt), field ? FromQt(field->text()) : std::string(),
+                 TranslateStr("разделители: диапазон (-), список (;)"), true, 0, true, true, true, true);
+  if (answer == "<break>") return;
+  if (field) field->setText(ToQt(answer));
+  if (rows) {
+    rows->Clear();
+    ParseNumberList(answer, *rows);
+  }
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  ini.WriteString("ProtDebug", key, answer);
+  if (!ini.UpdateFile())
+    ShowMsg(TranslateStr("Файл ") + ProgramFile("Korvix.ini") + "\r\n" + TranslateStr("занят другим Приложением"), 2);
+}
+
+}  // namespace
+
+TFormShowFile1::TFormShowFile1(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TFormShowFile1"));
+  setWindowTitle(ToQt("Просмотр файла"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  mmInfo = new QPlainTextEdit(this);
+  mmInfo->setObjectName(QStringLiteral("mmInfo"));
+  mmInfo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  mmInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  mmInfo->setTabChangesFocus(false);
+  mmInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mmInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  sbMesg = new QStatusBar(this);
+  sbMesg->setObjectName(QStringLiteral("sbMesg"));
+
+  PopupMenu2 = new QMenu(this);
+  PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+  pmSave = MenuItem(PopupMenu2, "pmSave", "Сохранить как ...");
+  pmPrnt = MenuItem(PopupMenu2, "pmPrnt", "Печать");
+  pmPrnt->setToolTip(ToQt(TranslateStr("Распечатка текста через \"Блокнот\"")));
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  pmOpt1 = MenuItem(PopupMenu1, "pmOpt1", "Установить точки останова на каждом шаге");
+  pmOpt5 = MenuItem(PopupMenu1, "pmOpt5", "Удалить точки останова на каждом шаге");
+  PopupMenu1->addSeparator();
+  pmOpt2 = MenuItem(PopupMenu1, "pmOpt2", "Удалить все точки останова");
+  pmOpt3 = MenuItem(PopupMenu1, "pmOpt3", "Удалить текущую точку останова");
+  pmOpt4 = MenuItem(PopupMenu1, "pmOpt4", "Восстановить все точки останова");
+  PopupMenu1->addSeparator();
+  pmOpt6 = MenuItem(PopupMenu1, "pmOpt6", "Установить точки останова заново ...");
+  pmOpt7 = MenuItem(PopupMenu1, "pmOpt7", "Установить точки выдачи в протокол заново ...");
+  ActiveMenu = PopupMenu2;
+  connect(pmSave, &QAction::triggered, this, &TFormShowFile1::pmSaveClick);
+  connect(pmPrnt, &QAction::triggered, this, &TFormShowFile1::pmPrntClick);
+  connect(pmOpt1, &QAction::triggered, this, &TFormShowFile1::pmOpt1Click);
+  connect(pmOpt2, &QAction::triggered, this, &TFormShowFile1::pmOpt2Click);
+  connect(pmOpt3, &QAction::triggered, this, &TFormShowFile1::pmOpt3Click);
+  connect(pmOpt4, &QAction::triggered, this, &TFormShowFile1::pmOpt4Click);
+  connect(pmOpt5, &QAction::triggered, this, &TFormShowFile1::pmOpt5Click);
+  connect(pmOpt6, &QAction::triggered, this, &TFormShowFile1::pmOpt6Click);
+  connect(pmOpt7, &QAction::triggered, this, &TFormShowFile1::pmOpt7Click);
+  mmInfo->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(mmInfo, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    if (ActiveMenu) ActiveMenu->popup(mmInfo->mapToGlobal(p));
+  });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(mmInfo, 1);
+  layout->addWidget(sbMesg);
+  resize(460, 560);
+  if (ScaleWindows) ScaleForm(this, ScaleLarge);
+}
+
+void TFormShowFile1::SetLines(const std::vector<std::string>& lines) {
+  QStringList list;
+  for (const std::string& line : lines) list << ToQt(line);
+  mmInfo->setPlainText(list.join(QLatin1Char('\n')));
+  mmInfo->document()->setModified(false);
+}
+
+std::vector<std::string> TFormShowFile1::Lines() const {
+  std::vector<std::string> lines;
+  const QString text = mmInfo->toPlainText();
+  if (text.isEmpty() && mmInfo->document()->blockCount() <= 1) return lines;
+  for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(FromQt(line));
+  return lines;
+}
+
+void TFormShowFile1::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (InterfaceLang == "EN") TranslateForm(this);
+}
+
+void TFormShowFile1::reject() { done(mrCancel); }
+
+void TFormShowFile1::done(int result) {
+  QDialog::done(result);
+  if (result == mrAbort) {
+    if (FormShowFile1 == this) FormShowFile1 = nullptr;
+    deleteLater();
+  }
+}
+
+void TFormShowFile1::pmSaveClick() {
+  std::string name;
+  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), name) ||
+      name.empty())
+    return;
+  if (FileExists(name)) {
+    const std::string question = TranslateStr("Файл ") + LowerCaseRu(ShortenPath(name, 50)) + "\r\n" +
+                                 TranslateStr("уже существует.") + " " + TranslateStr("Заменить его?");
+    if (Ui().Ask(question, "Korvix", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) return;
+  }
+  std::string bytes;
+  for (const std::string& line : Lines()) bytes += line + "\r\n";
+  if (!WriteFileAtomic(name, bytes))
+    ShowMsg(TranslateStr("Файл ") + name + "\r\n" + TranslateStr("занят другим Приложением"), 2);
+}
+
+bool PrintTextLines(const std::vector<std::string>& lines, QPrinter& printer) {
+  // The text goes through a temporary file of its own; the program folder's exchange files
+  // are never touched.
+  QTemporaryFile file;
+  if (!file.open()) return false;
+  QStringList list;
+  for (const std::string& line : lines) list << ToQt(line);
+  const QByteArray utf8 = list.join(QLatin1Char('\n')).toUtf8();
+  if (file.write(utf8) != utf8.size() || !file.flush() || !file.seek(0)) return false;
+  QTextDocument doc;
+  doc.setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  doc.setPlainText(QString::fromUtf8(file.readAll()));
+  doc.print(&printer);
+  return true;
+}
+
+void TFormShowFile1::pmPrntClick() {
+  QPrinter printer;
+  if (ViewerPrinterSetup) ViewerPrinterSetup(printer);
+  if (!printer.isValid() || !PrintTextLines(Lines(), printer))
+    ShowMsg(TranslateStr("Печать невозможна"), 1);
+}
+
+void TFormShowFile1::pmOpt1Click() {
+  SetFlag(TraceControls.StepMode, true);
+  MarkBreakField(true);
+}
+
+void TFormShowFile1::pmOpt5Click() {
+  SetFlag(TraceControls.StepMode, false);
+  MarkBreakField(false);
+}
+
+void TFormShowFile1::pmOpt2Click() {
+  SetFlag(TraceControls.StepMode, false);
+  SetFlag(TraceControls.BreakpointsOn, false);
+  MarkBreakField(false);
+}
+
+void TFormShowFile1::pmOpt3Click() {
+  SetFlag(TraceControls.StepMode, false);
+  SetFlag(TraceControls.RemoveCurrent, true);
+  MarkBreakField(true);
+}
+
+void TFormShowFile1::pmOpt4Click() {
+  if (TraceControls.BreakRows) {
+    TraceControls.BreakRows->Clear();
+    if (TraceControls.BreakText) ParseNumberList(*TraceControls.BreakText, *TraceControls.BreakRows);
+  }
+  SetFlag(TraceControls.BreakpointsOn, true);
+  SetFlag(TraceControls.StepMode, false);
+  MarkBreakField(true);
+}
+
+void TFormShowFile1::pmOpt6Click() {
+  AskTraceRows("Точки останова в Таблице контекстов", TraceControls.edNumDP, TraceControls.BreakRows, "NumDP");
+}
+
+void TFormShowFile1::pmOpt7Click() {
+  AskTraceRows("Точки выдачи в протокол из Таблицы контекстов", TraceControls.edNumTC, TraceControls.TraceRows,
+               "NumTC");
+}
+
+TFormShowFile1* GetShowFile1Form() {
+  // No parent: a window freed later must not take this one with it.
+  if (!FormShowFile1) {
+    FormShowFile1 = new TFormShowFile1;
+    PlaceOverActiveWindow(FormShowFile1);
+  }
+  return FormShowFile1;
+}
+
+void ShowTextFile(const std::string& fileName, const std::string& caption, bool readOnly) {
+  if (!FileExists(fileName)) {
+    ShowMsg(TranslateStr("Нет файла показа"), 1);
+    return;
+  }
+  TViewedText text;
+  if (!LoadTextForView(fileName, text)) {
+    ShowMsg(TranslateStr("Нет файла показа") + "\r\n" + fileName, 1);
+    return;
+  }
+  QWidget* editor = TopLevelNamed("TFormShowFile2");
+  const bool comparing = editor && FileEditorComparing && FileEditorComparing();
+  const ShowTarget target = ChooseShowTarget(fileName, editor != nullptr, comparing, text.Irregular, text.LineCount);
+  if (target != ShowTarget::Viewer && OpenFileInEditor) {
+    if (OpenFileInEditor(fileName, target == ShowTarget::EditorViewMode)) return;
+  }
+  if (editor && target == ShowTarget::Viewer) {
+    if (auto* panel = editor->findChild<QLabel*>(QStringLiteral("sbMesgPanel4"))) {
+      panel->setText(ToQt(TranslateStr("Идет подготовка выдачи протокола ...")));
+      panel->repaint();
+    }
+  }
+
+  TFormShowFile1* f = GetShowFile1Form();
+  f->ActiveMenu = f->PopupMenu2;
+  f->resize(460, 560);
+  f->mmInfo->setReadOnly(readOnly);
+  f->setWindowTitle(ToQt(caption.empty() ? TranslateStr("Файл: ") + LowerCaseRu(ShortenPath(fileName, 50)) : caption));
+  f->SetLines(text.Lines);
+  f->sbMesg->showMessage(ToQt(ViewerStatusText(text.CodePage, text.LineCount)));
+  f->exec();
+  if (f->mmInfo->document()->isModified() &&
+      Ui().Ask(TranslateStr("Записать изменения в файл?"), "Korvix", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
+    if (!SaveViewedText(fileName, f->Lines(), text.CodePage, text.LineEnd))
+      ShowMsg(TranslateStr("Файл ") + fileName + "\r\n" + TranslateStr("занят другим Приложением"), 2);
+  }
+  f->done(mrAbort);
+}
+
+void ShowWorkProtocol() {
+  ProtocolShowing = true;
+  bool debug = false;
+  if (QWidget* block = TopLevelNamed("TFormComplexEdit"); block && block->isVisible()) {
+    auto* pages = block->findChild<QTabWidget*>(QStringLiteral("pcComplexEdit"));
+    auto* kind = block->findChild<QComboBox*>(QStringLiteral("cmbViewProt_0"));
+    debug = pages && pages->currentIndex() == 0 && kind && kind->currentIndex() == 5;
+  }
+  if (debug)
+    ShowTextFile(ProgramFile("_prototl.txt"), TranslateStr("Протокол отладки"), false);
+  else
+    ShowTextFile(ProgramFile("_protoc.txt"), TranslateStr("Протокол работы"), false);
+  ProtocolShowing = false;
+}
+
+void ShowScriptProtocol() {
+  ShowTextFile(ProgramFile("_protscr.txt"), TranslateStr("Протокол прохождения сценария"), false);
+}
+
+void FilePropertiesText(const std::string& fileName) {
+  if (fileName.empty()) {
+    ShowMsg(TranslateStr("Нет файла показа"), 1);
+    return;
+  }
+  TFormShowFile1* f = GetShowFile1Form();
+  const QPalette hint = QToolTip::palette();
+  QPalette p = f->mmInfo->palette();
+  p.setColor(QPalette::Base, hint.color(QPalette::ToolTipBase));
+  f->mmInfo->setPalette(p);
+  f->mmInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  f->mmInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  f->resize(ScaleWindows ? QSize(370, 240) : QSize(340, 220));
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    f->move(screen->availableGeometry().center() - f->rect().center());
+  const std::vector<std::string> lines = FilePropertiesLines(fileName);
+  if (lines.size() > 1) f->setWindowTitle(ToQt(TranslateStr("Свойства файла")));
+  f->SetLines(lines);
+  f->exec();
+  f->done(mrAbort);
+}

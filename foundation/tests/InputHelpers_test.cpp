@@ -1,0 +1,271 @@
+// The shared key rules on plain data: history boxes, numbered grids, key filters, the context
+// special-character warning, the keyboard switch and the letter case in a code page.
+#include <gtest/gtest.h>
+
+#include "foundation/CodeTables.h"
+#include "foundation/InputHelpers.h"
+#include "foundation/SharedState.h"
+#include "foundation/testing/TestSupport.h"
+
+namespace {
+
+using Items = std::vector<std::string>;
+
+THistoryBox Box(Items items, int index, std::string text) { return THistoryBox{std::move(items), index, std::move(text)}; }
+
+TEST(HistoryBox, EnterStoresAfterTheFixedEntriesAndAltDelRemoves) {
+  HistorySize = 7;  // eight entries
+  THistoryBox box = Box({"F", "A", "B", "C", "", "", "", ""}, -1, "D");
+  EXPECT_TRUE(HistoryComboKey(box, HistoryKey::Enter, 1));
+  EXPECT_EQ(box.Items, (Items{"F", "D", "A", "B", "C", "", "", ""}));
+  EXPECT_EQ(box.Index, 1);
+
+  box.Text = "B";  // already there: nothing moves
+  EXPECT_FALSE(HistoryComboKey(box, HistoryKey::Enter, 1));
+  EXPECT_EQ(box.Items, (Items{"F", "D", "A", "B", "C", "", "", ""}));
+
+  box.Index = 3;
+  EXPECT_TRUE(HistoryComboKey(box, HistoryKey::AltDel, 1));
+  EXPECT_EQ(box.Items, (Items{"F", "D", "A", "C", "", "", "", ""}));
+  EXPECT_EQ(box.Index, 0);
+  EXPECT_EQ(box.Text, "F");
+
+  // A fixed entry is never removed, and the oldest entry drops out of a full history.
+  box = Box({"F", "1", "2", "3", "4", "5", "6", "7"}, 0, "F");
+  EXPECT_FALSE(HistoryComboKey(box, HistoryKey::AltDel, 1));
+  box.Text = "new";
+  EXPECT_TRUE(HistoryComboKey(box, HistoryKey::Enter, 1));
+  EXPECT_EQ(box.Items, (Items{"F", "new", "1", "2", "3", "4", "5", "6"}));
+  // A short box is filled up to the history size first; an empty text does nothing.
+  box = Box({}, -1, "x");
+  EXPECT_TRUE(HistoryComboKey(box, HistoryKey::Enter, 0));
+  EXPECT_EQ(box.Items.size(), 8u);
+  box.Text.clear();
+  EXPECT_FALSE(HistoryComboKey(box, HistoryKey::Enter, 0));
+}
+
+TEST(HistoryBox, SourceBoxesKeepTheirSpecialEntries) {
+  HistorySize = 5;
+  THistoryBox box = Box({"Выбор в диалоге", "Системный файл", "База данных", "a.tab", "", ""}, -1, "b.tab");
+  EXPECT_TRUE(SourceComboKey(box, HistoryKey::Enter));
+  EXPECT_EQ(box.Items, (Items{"Выбор в диалоге", "Системный файл", "База данных", "b.tab", "a.tab", ""}));
+  EXPECT_EQ(box.Text, "b.tab");
+  // Two fixed entries when entry 2 is not the database.
+  box = Box({"Выбор в диалоге", "Системный файл", "x.tab", "", "", ""}, -1, "y.tab");
+  EXPECT_TRUE(SourceComboKey(box, HistoryKey::Enter));
+  EXPECT_EQ(box.Items[2], "y.tab");
+  EXPECT_EQ(box.Items[3], "x.tab");
+  // A special entry shown, a blank text or a running script: nothing.
+  for (const char* text : {"системный ФАЙЛ", "   ", "Выбор в диалоге (DblClick)"}) {
+    THistoryBox b = box;
+    b.Text = text;
+    EXPECT_FALSE(SourceComboKey(b, HistoryKey::Enter)) << text;
+    EXPECT_EQ(b.Items, box.Items);
+  }
+  ScriptRunning = true;
+  box.Text = "z.tab";
+  EXPECT_FALSE(SourceComboKey(box, HistoryKey::Enter));
+}
+
+TEST(HistoryBox, SpecialEntriesAreRecognisedInTheEnglishInterface) {
+  ASSERT_TRUE(InterfaceGlossary.Count() >= 0);
+  InterfaceGlossary.Add("Системный файл=System file");
+  InterfaceLang = "EN";
+  EXPECT_TRUE(IsSourceSpecialEntry("system FILE"));
+  EXPECT_FALSE(IsSourceSpecialEntry("Системный файл"));
+}
+
+TEST(HistoryBox, AppendBoxesOnlyGrow) {
+  THistoryBox box = Box({"Alpha", "Beta"}, 0, "ALPHA");
+  EXPECT_FALSE(AppendComboKey(box, HistoryKey::Enter));  // differs only in case
+  box.Text = "Gamma";
+  EXPECT_TRUE(AppendComboKey(box, HistoryKey::Enter));
+  EXPECT_EQ(box.Items, (Items{"Alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(box.Index, 2);
+  box.Index = 0;
+  EXPECT_TRUE(AppendComboKey(box, HistoryKey::AltDel));
+  EXPECT_EQ(box.Items, (Items{"Beta", "Gamma"}));
+  EXPECT_EQ(box.Index, 1);
+  box.Text = "  ";
+  EXPECT_FALSE(AppendComboKey(box, HistoryKey::Enter));
+  EXPECT_FALSE(AppendComboKey(box, HistoryKey::Other));
+}
+
+// A context grid: title row, numbered rows, one empty row at the end.
+TGridCells ContextGrid(std::vector<std::vector<std::string>> rows, int current) {
+  TGridCells g;
+  g.Cells.push_back({"N", "Поиск", "Замена", "Имя"});
+  for (auto& r : rows) g.Cells.push_back(r);
+  g.Cells.push_back({"", "", "", ""});
+  g.Row = current;
+  return g;
+}
+
+std::vector<std::string> Column(const TGridCells& g, int col) {
+  std::vector<std::string> v;
+  for (int r = 1; r < g.RowCount(); ++r) v.push_back(g.Cells[r][col]);
+  return v;
+}
+
+TEST(NumberedGrid, AltDelRemovesTheRowAndRenumbers) {
+  std::string clip;
+  TGridCells g = ContextGrid({{"1", "a", "A", ""}, {"2", "b", "B", ""}, {"3", "c", "C", ""}}, 2);
+  EXPECT_TRUE(GridRowKey(g, GridKey::AltDel, 4, clip));
+  EXPECT_EQ(Column(g, 0), (Items{"1", "2", ""}));
+  EXPECT_EQ(Column(g, 1), (Items{"a", "c", ""}));
+
+  g = ContextGrid({{"1", "a", "A", ""}, {"2", "b", "B", ""}, {"3", "c", "C", ""}}, 1);
+  EXPECT_TRUE(GridRowKey(g, GridKey::AltDel, 4, clip));
+  EXPECT_EQ(Column(g, 0), (Items{"1", "2", ""}));
+  EXPECT_EQ(Column(g, 1), (Items{"b", "c", ""}));
+
+  // A row beginning with "!" carries no number and does not advance the numbering.
+  g = ContextGrid({{"1", "a", "A", ""}, {"2", "b", "B", ""}, {"", "!note", "", ""}, {"3", "d", "D", ""}}, 1);
+  EXPECT_TRUE(GridRowKey(g, GridKey::AltDel, 4, clip));
+  EXPECT_EQ(Column(g, 0), (Items{"1", "", "2", ""}));
+
+  // The only data row is emptied, not removed.
+  g = TGridCells{{{"N", "S", "R", "C"}, {"1", "x", "y", "z"}}, 1, 2};
+  EXPECT_TRUE(GridRowKey(g, GridKey::AltDel, 4, clip));
+  EXPECT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.Cells[1], (Items{"", "", "", ""}));
+  EXPECT_EQ(g.Col, 1);
+
+  // The title row is no data row.
+  g = ContextGrid({{"1", "a", "A", ""}}, 0);
+  EXPECT_FALSE(GridRowKey(g, GridKey::AltDel, 4, clip));
+}
+
+TEST(NumberedGrid, EnterAndAltInsAddRows) {
+  std::string clip;
+  TGridCells g = ContextGrid({{"1", "a", "A", ""}, {"2", "b", "B", ""}}, 1);
+  EXPECT_TRUE(GridRowKey(g, GridKey::AltIns, 4, clip));
+  EXPECT_EQ(Column(g, 1), (Items{"", "a", "b", ""}));
+  EXPECT_EQ(Column(g, 0), (Items{"", "1", "2", ""}));  // numbers are not recomputed
+  EXPECT_TRUE(GridRowKey(g, GridKey::Enter, 4, clip));
+  EXPECT_EQ(g.RowCount(), 6);
+  EXPECT_EQ(g.Row, 2);
+  EXPECT_EQ(g.Col, 0);
+}
+
+TEST(NumberedGrid, CopyAndPasteARowRenumbersFromIt) {
+  std::string clip;
+  TGridCells g = ContextGrid({{"1", "a", "A", "first"}, {"", "!x", "", ""}, {"2", "c", "C", ""}}, 1);
+  EXPECT_TRUE(GridRowKey(g, GridKey::CtrlC, 4, clip));
+  EXPECT_EQ(clip, "\r\na\r\nA\r\nfirst\r\n");
+  g.Row = 2;
+  EXPECT_TRUE(GridRowKey(g, GridKey::CtrlV, 4, clip));
+  EXPECT_EQ(Column(g, 1), (Items{"a", "a", "c", ""}));
+  EXPECT_EQ(Column(g, 3), (Items{"first", "first", "", ""}));
+  EXPECT_EQ(Column(g, 0), (Items{"1", "2", "3", ""}));
+
+  std::string empty;
+  EXPECT_FALSE(GridRowKey(g, GridKey::CtrlV, 4, empty));
+  EXPECT_EQ(TestUi().Texts("message"), (Items{"Буфер вставки пуст"}));
+}
+
+TEST(NumberedGrid, FileListGridsUseColumnsTwoAndThreeAsKeys) {
+  std::string clip;
+  // Five columns: a row with only column 1 filled counts as empty.
+  TGridCells g{{{"N", "*", "Имя", "Путь", "x"}, {"1", "*", "a", "/p", ""}, {"2", "*", "", "", ""}}, 1, 1};
+  EXPECT_TRUE(GridRowKey(g, GridKey::AltDel, 5, clip));
+  EXPECT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.Cells[1][2], "");
+}
+
+TEST(NumberedGrid, ClearAndAddAtEnd) {
+  TGridCells g = ContextGrid({{"1", "a", "A", ""}}, 2);
+  EXPECT_TRUE(AddGridRowAtEnd(g, 4));
+  EXPECT_EQ(g.RowCount(), 4);
+  g.Row = 1;
+  EXPECT_FALSE(AddGridRowAtEnd(g, 4));
+  ClearGridRows(g, 4);
+  EXPECT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.Cells[0][1], "Поиск");
+  EXPECT_EQ(g.Cells[1], (Items{"", "", "", ""}));
+}
+
+TEST(KeyFilters, AcceptTheCharactersOfTheirFieldKind) {
+  struct Case {
+    const char* what;
+    bool accepted;
+    bool got;
+  };
+  const Case cases[] = {
+      {"digit 5", true, AcceptDigitKey("", '5', false, false)},
+      {"minus into empty", true, AcceptDigitKey("", '-', false, false)},
+      {"minus after digit", false, AcceptDigitKey("1", '-', false, false)},
+      {"minus anywhere", true, AcceptDigitKey("1", '-', true, false)},
+      {"semicolon off", false, AcceptDigitKey("1", ';', false, false)},
+      {"semicolon on", true, AcceptDigitKey("1", ';', false, true)},
+      {"letter into digits", false, AcceptDigitKey("", 'a', true, true)},
+      {"backspace", true, AcceptDigitKey("1", 8, false, false)},
+      {"spin digit", true, AcceptSpinDigitKey('0')},
+      {"spin minus", false, AcceptSpinDigitKey('-')},
+      {"hex $ at start", true, AcceptHexKey(0, '$', false)},
+      {"hex $ after digit", false, AcceptHexKey(1, '$', false)},
+      {"hex f", true, AcceptHexKey(3, 'f', false)},
+      {"hex g", false, AcceptHexKey(3, 'g', false)},
+      {"hex ;", true, AcceptHexKey(3, ';', true)},
+      {"name minus off", false, AcceptNameKey('-', false)},
+      {"name minus on", true, AcceptNameKey('-', true)},
+      {"name Cyrillic", true, AcceptNameKey('ж', false)},
+      {"name mask chars", true, AcceptNameKey('*', false) && AcceptNameKey('?', false) && AcceptNameKey('~', false)},
+      {"name slash", false, AcceptNameKey('/', false)},
+      {"alnum star off", false, AcceptAlnumKey('*', false)},
+      {"alnum star on", true, AcceptAlnumKey('*', true)},
+      {"alnum Ё (168)", false, AcceptAlnumKey('Ё', false)},
+      {"alnum я", true, AcceptAlnumKey('я', false)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.accepted) << c.what;
+}
+
+TEST(ContextSpecialChars, WarnUnlessEscapedWithAt) {
+  const std::string warning =
+      "Внимание! Ввели спецсимвол контекста (текстовый символ определяется предшествующим знаком \"@\")";
+  EXPECT_EQ(ContextSpecialCharWarning("ab", '*', 0), warning);
+  EXPECT_EQ(ContextSpecialCharWarning("ab@", '*', 0), "");
+  EXPECT_EQ(ContextSpecialCharWarning("ab", 'x', 0), "");
+  EXPECT_EQ(ContextSpecialCharWarning("ab", '#', 0), "");  // "#" is special only in replacements
+  EXPECT_EQ(ContextSpecialCharWarning("ab", '#', 1), warning);
+  EXPECT_EQ(ContextSpecialCharWarning("ab", '*', 1), "");
+  EXPECT_EQ(ContextSpecialCharWarning("ab", '$', 2), "");
+  for (char c : std::string("$%*+-?@[\\]{|}~")) EXPECT_TRUE(IsContextSpecialChar(c, 0)) << c;
+}
+
+TEST(EditTexts, ClipboardInsertAndHints) {
+  EXPECT_EQ(ClipboardInsertText("  123456789012  "), "123456789");
+  EXPECT_EQ(InsertAtCaret("abcd", 2, "XY"), "abXYcd");
+  EXPECT_EQ(InsertAtCaret("abcd", 99, "!"), "abcd!");
+  EXPECT_EQ(TruncatedTextHint("twelve chars", 72, false), "");  // 72 / 6 = 12
+  EXPECT_EQ(TruncatedTextHint("twelve chars", 72, true), "twelve chars");
+}
+
+TEST(KeyboardLayout, ToggleAndRetype) {
+  KeyboardLayoutEnglish = true;
+  EXPECT_FALSE(ToggleKeyboardLayout());
+  EXPECT_FALSE(KeyboardLayoutEnglish);
+  EXPECT_TRUE(ToggleKeyboardLayout());
+  SetKeyboardLayout(0);
+  EXPECT_FALSE(KeyboardLayoutEnglish);
+  SetKeyboardLayout(7);
+  EXPECT_FALSE(KeyboardLayoutEnglish);
+  SetKeyboardLayout(1);
+  EXPECT_TRUE(KeyboardLayoutEnglish);
+  EXPECT_EQ(RecodeLayoutText("ghbdtn", false), "привет");
+  EXPECT_EQ(RecodeLayoutText("привет", true), "ghbdtn");
+}
+
+TEST(LetterCase, ChangesCaseInTheTextsOwnCodePage) {
+  const std::string win = "Привет, World ё";
+  EXPECT_EQ(ChangeCaseInCodePage(win, "WIN", "UP"), "ПРИВЕТ, WORLD Ё");
+  EXPECT_EQ(ChangeCaseInCodePage(win, "WIN", "DN"), "привет, world ё");
+  const std::string koi = RecodeByTable(win, TabWinKoi);
+  EXPECT_EQ(ChangeCaseInCodePage(koi, "KOI", "UP"), RecodeByTable("ПРИВЕТ, WORLD Ё", TabWinKoi));
+  const std::string dos = RecodeByTable(win, TabWinDos);
+  EXPECT_EQ(ChangeCaseInCodePage(dos, "DOS", "DN"), RecodeByTable("привет, world ё", TabWinDos));
+  EXPECT_EQ(ChangeCaseInCodePage(koi, "ISO", "UP"), koi);
+  EXPECT_EQ(ChangeCaseInCodePage(win, "WIN", "LU"), win);
+}
+
+}  // namespace
