@@ -1,8 +1,15 @@
 #include "context/BoundaryRows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "context/ContextLists.h"
+#include "context/ContextState.h"
+#include "context/LineInterpreter.h"
+#include "context/ReplaceBuilder.h"
+#include "context/RowConditions.h"
+#include "context/TraceHooks.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
@@ -120,7 +127,7 @@ std::string BoundaryKeyword(const std::string& rowText) {
   return {};
 }
 
-void RunBoundaryRows(TBoundaryTable& table, int kind) {
+std::string RunBoundaryRows(TBoundaryTable& table, int kind) {
   table.InBoundaryFlag() = true;
   table.ReplaceFailedFlag() = false;
   SetOutputMark(kind);
@@ -236,4 +243,39 @@ void RunBoundaryRows(TBoundaryTable& table, int kind) {
     i = next;
   }
   table.InBoundaryFlag() = false;
+  return scratch;
+}
+
+int TCompiledBoundaryTable::Count() const {
+  return static_cast<int>(std::min(SearchPatList.size(), ReplacePatList.size()));
+}
+std::string TCompiledBoundaryTable::RowText(int k) const { return SearchPatList[static_cast<size_t>(k)]->Text; }
+int TCompiledBoundaryTable::ConditionCount() const {
+  return EDR ? static_cast<int>(EDR->RowConditions.size()) : 0;
+}
+bool TCompiledBoundaryTable::Holds(int k, const TStringList& groups, const std::string& scratch) {
+  int number = 0;
+  return EvalContextCondition(&groups, scratch, k, number);
+}
+void TCompiledBoundaryTable::Build(int k, const std::string& scratch, int& pos, std::string& newText,
+                                   TStringList& groups) {
+  // The debug trace follows a boundary row as it follows any other row of the table.
+  const bool trace = EDR && EDR->ProtocolKind == 5 && DebugTraceOn && IsTraceRow(k) && IsTraceLine(EDR->LineNumber);
+  if (trace) TraceEditStep(scratch, pos, k, groups);
+  BuildReplacement(*ReplacePatList[static_cast<size_t>(k)], scratch, pos, newText, groups);
+  if (trace) TraceContextVars(newText, k + 1, groups);
+}
+std::string TCompiledBoundaryTable::ReplacementText(int k) const {
+  return ReplacePatList[static_cast<size_t>(k)]->Text;
+}
+bool& TCompiledBoundaryTable::JumpPending() { return SetcnPending; }
+std::string& TCompiledBoundaryTable::JumpTarget() { return SetcnShift; }
+int& TCompiledBoundaryTable::TrueNumber() { return TrueConditionNumber; }
+bool& TCompiledBoundaryTable::ConditionFailedFlag() { return ConditionFailed; }
+bool& TCompiledBoundaryTable::ReplaceFailedFlag() { return ReplaceFailed; }
+bool& TCompiledBoundaryTable::InBoundaryFlag() { return InBoundaryContexts; }
+
+void ProcessBoundaryContexts(int kind) {
+  TCompiledBoundaryTable table;
+  RunBoundaryRows(table, kind);
 }

@@ -20,6 +20,10 @@ extern bool RunEndReached;
 
 enum : int { BoundaryStart = 0, BoundaryEnd = 1 };
 
+// Runs the boundary rows of the compiled table for the current file (kind 0 start, 1 end).
+// Afterwards the caller reads ReplaceFailed and the run record's stop flag.
+void ProcessBoundaryContexts(int kind);
+
 // The rows of a table as the boundary walk sees them, and the shared cells it works with. The
 // compiled table gives the real ones; the walk's own rules (ranges, loops, jumps, failures) do
 // not depend on how a row's condition is tested or its replacement built.
@@ -50,8 +54,26 @@ class TBoundaryTable {
   virtual bool& InBoundaryFlag() = 0;
 };
 
-// The walk itself over the given table.
-void RunBoundaryRows(TBoundaryTable& table, int kind);
+// The walk itself over the given table; returns the scratch text the rows built.
+std::string RunBoundaryRows(TBoundaryTable& table, int kind);
+
+// The compiled table of the run: its rows, the run record's row conditions, the condition
+// evaluator and the replacement builder, with the shared cells of the context language.
+class TCompiledBoundaryTable : public TBoundaryTable {
+ public:
+  int Count() const override;
+  std::string RowText(int k) const override;
+  int ConditionCount() const override;
+  bool Holds(int k, const TStringList& groups, const std::string& scratch) override;
+  void Build(int k, const std::string& scratch, int& pos, std::string& newText, TStringList& groups) override;
+  std::string ReplacementText(int k) const override;
+  bool& JumpPending() override;
+  std::string& JumpTarget() override;
+  int& TrueNumber() override;
+  bool& ConditionFailedFlag() override;
+  bool& ReplaceFailedFlag() override;
+  bool& InBoundaryFlag() override;
+};
 
 // The loop keyword of a row text after its "<!>" / "<!!>" prefix: "repeat", "until",
 // "continue", "break" (any letter case), or empty.

@@ -20,20 +20,6 @@
 
 namespace {
 
-// The condition of a cond/condl, parsed as a row condition and tested at once against the
-// current input line and the groups of the build now running.
-bool TestConditionNow(const std::string& condition, bool& held) {
-  static const std::vector<TStringList> kNoDeclarations;
-  const std::vector<TStringList>* declared =
-      ContextServices.DeclaredConditions ? ContextServices.DeclaredConditions() : nullptr;
-  const std::string header = ContextServices.ParsingRowHeader ? ContextServices.ParsingRowHeader() : "";
-  Tsrchleg rec;
-  if (!ParseConditionText(rec, condition, declared != nullptr ? *declared : kNoDeclarations, header)) return true;
-  int number = 0;
-  held = EvalCondition(rec, BuildGroupList, EDR != nullptr ? EDR->InputLine : std::string(), number);
-  return false;
-}
-
 const char* const kCRLF = "\r\n";
 
 bool CondFailure(const std::string& t) {
@@ -234,7 +220,7 @@ bool RepetitionForm(const std::string& e, std::string& value) {
 
 }  // namespace
 
-TInlineConditionTest InlineConditionTest = TestConditionNow;
+TInlineConditionTest InlineConditionTest = TestInlineCondition;
 
 bool EvalCondOperator(std::string& text) {
   std::string t = text;

@@ -11,11 +11,6 @@ std::string NotYetSupportedText(const std::string& what) {
 
 namespace {
 
-bool NotYet(const std::string& what) {
-  ShowMsg(NotYetSupportedText(what), 2);
-  return false;
-}
-
 // A declared value that refers to archive cells "{{N}}" gets them substituted first.
 bool ExpandArchiveCells(std::string& value) {
   if (value.find("{{") == std::string::npos || value.find("}}") == std::string::npos) return true;
@@ -48,10 +43,6 @@ bool DeclareSysListValue(int slot, const std::string& value) {
   return ExecBlockList(params);
 }
 
-bool RunGroupExpression(TReplaceBuild&, int, const std::string& spec, std::string& error) {
-  error = ctxtext::Tr("Неверная структура в контексте замены:") + "\r\n" + spec;
-  return NotYet("#[" + spec + "]");
-}
 
 bool SubstituteListLineRef(std::string& text) {
   std::string result;

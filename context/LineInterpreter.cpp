@@ -7,8 +7,10 @@
 
 #include "context/BoundaryRows.h"
 #include "context/ContextState.h"
+#include "context/ContextMatcher.h"
 #include "context/ContextText.h"
 #include "context/LineRanges.h"
+#include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/TraceHooks.h"
 #include "foundation/Messages.h"
@@ -87,9 +89,21 @@ struct RowInfo {
   bool bodyHasCRLF = false;
   bool bodyHasCR = false;
   bool replHasSetcn = false;
+  int firstByte = -1;  // a match must begin with this character (-1: any)
   std::string header;
   std::string headerKey;
 };
+
+// The character every match of the context begins with: its first element is a literal that
+// nothing can make optional (no alternative in the context, no "*" or "~" after it).
+int FirstByteOf(const TSearchPat1& pat) {
+  const auto& el = pat.Elems;
+  if (el.size() < 2 || el[0].Kind != SearchElemKind::Literal || el[0].Text.empty() || el[0].Text[0] == '"') return -1;
+  if (el[1].Kind == SearchElemKind::Star || el[1].Kind == SearchElemKind::Negate) return -1;
+  for (const SearchElem& x : el)
+    if (x.Kind == SearchElemKind::Alt) return -1;
+  return static_cast<unsigned char>(el[0].Text[0]);
+}
 
 RowInfo Describe(const std::string& text, const std::string& replace) {
   RowInfo r;
@@ -131,6 +145,7 @@ const std::vector<RowInfo>& RowsOf(const TLineTable& t) {
     texts.push_back(t.SearchText(k));
     texts.push_back(t.ReplaceText(k));
     rows.push_back(Describe(t.SearchText(k), t.ReplaceText(k)));
+    rows.back().firstByte = FirstByteOf(*t.SearchList()[static_cast<size_t>(k)]);
   }
   return rows;
 }
@@ -207,6 +222,7 @@ class LineRun {
   bool LastOfBlockRun(int i) const { return i + 1 >= n_ || !rows_[static_cast<size_t>(i + 1)].blockRow; }
   bool BlockRowsFollow() const { return blockEnd_ < n_ && rows_[static_cast<size_t>(blockEnd_)].blockRow; }
   bool Holds(int i);
+  bool MayBeginHere(const RowInfo& r) const;
   void PopGroup();
   void CloseGroupNow();
   bool BuildRow(int i, bool errExit);
@@ -237,6 +253,9 @@ class LineRun {
   bool resultSet_ = false;  // the result of the current find has been handed to the record
   std::string prevLine_;
   int prevPos_ = 0;
+  // prevLine_ is copied from line_ only when line_ changed since the last copy.
+  unsigned lineVersion_ = 1;
+  unsigned prevVersion_ = 1;
   int skipUntil_ = 0;
   int blockEnd_ = 0;
   bool jumped_ = false;
@@ -249,6 +268,18 @@ bool LineRun::Holds(int i) {
   const bool held = t_.Holds(i, groups_, line_, number);
   TrueConditionNumber = number;
   return held;
+}
+
+// Whether a match of the row can begin at the position: a row whose matches all begin with one
+// character is not tried elsewhere (the one-row table searches on by itself, so it is always tried).
+bool LineRun::MayBeginHere(const RowInfo& r) const {
+  if (r.firstByte < 0 || n_ == 1 || e_.EditorDriven) return true;
+  const size_t at = static_cast<size_t>(pos_ - 1);
+  if (at >= line_.size()) return false;
+  const unsigned char c = static_cast<unsigned char>(line_[at]);
+  if (!e_.IgnoreCase) return c == r.firstByte;
+  const unsigned char* lower = ctxtext::LowerTable();
+  return lower[c] == lower[r.firstByte];
 }
 
 void LineRun::PopGroup() {
@@ -280,6 +311,7 @@ bool LineRun::BuildRow(int i, bool errExit) {
   std::string result;
   t_.Build(i, line_, pos_, result, groups_);
   line_ = result;
+  ++lineVersion_;
   resultSet_ = false;
   if (trace) TraceContextVars(line_, i + 1, groups_);
   MakeJumpAbsolute(i);
@@ -295,6 +327,7 @@ void LineRun::ApplySetst() {
     e_.LinePos = prevPos_ - 1;
     pos_ = prevPos_;
     line_ = prevLine_;
+    prevVersion_ = ++lineVersion_;
     found_ = false;
   } else if (v == "-0") {
     e_.LinePos = 1;
@@ -356,6 +389,7 @@ void LineRun::ResultOfFind(int i) {
   if (line_.find("#13#10") != std::string::npos) {
     const int before = static_cast<int>(line_.size());
     line_ = DecodeLineBreaks(line_);
+    ++lineVersion_;
     pos_ += static_cast<int>(line_.size()) - before;
   }
   e_.OutputLine = line_;
@@ -502,11 +536,14 @@ LineRun::Flow LineRun::Row(int i) {
   // Line ends as this row searches them.
   if (ContextHasCR && ContextHasLF && !r.bodyHasCRLF && line_.size() > 1 && EndsWithCRLF(line_)) {
     line_.resize(line_.size() - 2);
+    ++lineVersion_;
   }
   if (ContextHasCR && r.bodyHasCR) {
     const size_t len = line_.size();
-    if (line_.find("\r\n") == std::string::npos || (len >= 2 && line_[len - 2] != '\r' && line_[len - 1] != '\n'))
+    if (line_.find("\r\n") == std::string::npos || (len >= 2 && line_[len - 2] != '\r' && line_[len - 1] != '\n')) {
       line_ += "\r\n";
+      ++lineVersion_;
+    }
   }
   LineEndsCRLF = (ContextHasCR || ContextHasLF) && line_.size() > 1 && EndsWithCRLF(line_);
 
@@ -591,8 +628,11 @@ LineRun::Flow LineRun::Row(int i) {
         return Flow::NextRow;
       }
       if (!structure && pos_ == 0) pos_ = 1;
-      const bool m = t_.Match(i, line_, pos_, n_ == 1, groups_);
-      prevLine_ = line_;
+      const bool m = MayBeginHere(r) && t_.Match(i, line_, pos_, n_ == 1, groups_);
+      if (prevVersion_ != lineVersion_) {
+        prevLine_ = line_;
+        prevVersion_ = lineVersion_;
+      }
       prevPos_ = pos_;
       if (findOnly_) {
         found_ = m;
@@ -689,6 +729,7 @@ LineRun::Flow LineRun::AfterExecution(int i, bool /*unconditionalEnd*/, bool sea
   const RowInfo& r = rows_[static_cast<size_t>(i)];
   if (LineRestored) {
     line_ = e_.InputLine;
+    ++lineVersion_;
     pos_ = (!found_ || !SetlnValue.empty()) ? e_.LinePos - 1 : e_.LinePos;
     if (found_) e_.RowIndex = 0;
     LineRestored = false;
@@ -753,6 +794,9 @@ LineRun::Flow LineRun::AfterExecution(int i, bool /*unconditionalEnd*/, bool sea
 }
 
 LineRun::Flow LineRun::ReturnCheckAndLeave(int i) {
+  // The common case: nothing found, nothing pending.
+  if (!ReturnPending && !SetcnPending && !BlockBreakPending && !found_)
+    return e_.StepMode == StepSkipFile ? Flow::EndScan : Flow::NextRow;
   const RowInfo& r = rows_[static_cast<size_t>(i)];
   TStringList& returns = *e_.ReturnStack;
   if (ReturnPending && !RereadPending && returns.Count()) {
@@ -852,4 +896,36 @@ bool ApplyLineTable(TLineTable& table, std::string& out, bool findOnly) {
   (void)ResetRegistered;
   LineRun run(table, out, findOnly);
   return run.Run();
+}
+
+namespace {
+
+// The run's compiled table: the matcher finds, the replacement builder builds.
+class CompiledLineTable : public TLineTable {
+ public:
+  CompiledLineTable(const TSearchPatList& search, const TReplacePatList& replace)
+      : TLineTable(search, replace), replace_(replace) {}
+
+  bool Match(int k, const std::string& line, int pos, bool single, TStringList& groups) override {
+    return MatchContext(*SearchList()[static_cast<size_t>(k)], line, pos, single, groups);
+  }
+
+  void Build(int k, const std::string& line, int& pos, std::string& result, TStringList& groups) override {
+    if (static_cast<size_t>(k) >= replace_.size() || !replace_[static_cast<size_t>(k)]) {
+      result = line;
+      return;
+    }
+    BuildReplacement(*replace_[static_cast<size_t>(k)], line, pos, result, groups);
+  }
+
+ private:
+  const TReplacePatList& replace_;
+};
+
+}  // namespace
+
+bool ApplyContextsToLine(const TSearchPatList& searchList, const TReplacePatList& replaceList, std::string& out,
+                         bool findOnly) {
+  CompiledLineTable table(searchList, replaceList);
+  return ApplyLineTable(table, out, findOnly);
 }

@@ -14,12 +14,6 @@ namespace {
 
 const std::string kEmptyMark = "\"\"";
 
-// One placement of this build: input positions after `key` are moved by `delta`.
-struct TWrite {
-  int Key;
-  int Delta;
-};
-
 class Builder {
  public:
   Builder(const TReplacePat1& pattern, const std::string& line, int position, const TStringList& groups)
@@ -85,12 +79,7 @@ class Builder {
   bool EndsWithGroup() const { return G().Count() >= 2 && !G()[G().Count() - 2].empty() && G()[G().Count() - 2][0] == '>'; }
 
   // Shift that applies to a span beginning at input position `from`.
-  int ShiftAt(int from) const {
-    int s = 0;
-    for (const TWrite& w : writes_)
-      if (w.Key < from) s += w.Delta;
-    return s;
-  }
+  int ShiftAt(int from) const { return WorkingPos(b_, from) - from; }
 
   // Writes value into the input span [from, to] of the working text.
   void Place(int from, int to, const std::string& value, int key) {
@@ -100,7 +89,7 @@ class Builder {
     ReplaceAtPositions(b_.WorkText, b_.Position, std::to_string(from) + "|" + std::to_string(to), result, shift, value);
     b_.WorkText = std::move(result);
     const int delta = static_cast<int>(b_.WorkText.size()) - before;
-    if (delta != 0) writes_.push_back({key, delta});
+    if (delta != 0) b_.Edits.push_back({from, key, delta});
     b_.Shift = static_cast<int>(b_.WorkText.size()) - static_cast<int>(b_.InputLine.size());
     b_.Changed = b_.WorkText != b_.InputLine;
     if (EDR) {
@@ -199,7 +188,7 @@ class Builder {
     const int shift = ShiftAt(at);
     const int index = std::clamp(at - 1 + shift, 0, static_cast<int>(b_.WorkText.size()));
     b_.WorkText.insert(static_cast<size_t>(index), "\r\n");
-    writes_.push_back({at - 1, 2});
+    b_.Edits.push_back({at, at - 1, 2});
     b_.Shift += 2;
     b_.Changed = true;
     b_.Position = index + 2;
@@ -250,7 +239,6 @@ class Builder {
   }
 
   const TReplacePat1& pat_;
-  std::vector<TWrite> writes_;
 };
 
 void FailurePath(const std::string& line, const std::string& error, const std::string& rangeError) {

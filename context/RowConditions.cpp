@@ -645,17 +645,16 @@ bool ResolveContextRef(const std::string& ref, std::string& out) {
 
 bool TestInlineCondition(const std::string& condition, bool& held) {
   held = false;
-  if (!EDR) return true;
-  const size_t keep = EDR->RowConditions.size();
-  bool failed = !ParseContextCondition(static_cast<int>(keep), condition);
-  if (!failed) {
-    int number = 0;
-    const std::string line = EDR->InputLine;
-    held = EvalCondition(*EDR->RowConditions[keep], nullptr, line, number);
-    failed = ConditionFailed;
-  }
-  EDR->RowConditions.erase(EDR->RowConditions.begin() + static_cast<long>(keep), EDR->RowConditions.end());
-  return failed;
+  // A record of its own stands for the temporary entry after the table's rows.
+  Tsrchleg rec;
+  const std::vector<TStringList>* declared =
+      ContextServices.DeclaredConditions ? ContextServices.DeclaredConditions() : &CondList;
+  const std::string header = ContextServices.ParsingRowHeader ? ContextServices.ParsingRowHeader() : ParsingRowHeader;
+  if (!ParseConditionText(rec, condition, *declared, header)) return true;
+  int number = 0;
+  const std::string line = EDR ? EDR->InputLine : std::string();
+  held = EvalCondition(rec, nullptr, line, number);
+  return ConditionFailed;
 }
 
 bool EvalContextCondition(const TStringList* groups, const std::string& line, int k, int& number) {

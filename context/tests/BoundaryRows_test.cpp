@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -307,6 +308,154 @@ TEST(BoundaryKeywordTest, KeywordAfterThePrefix) {
   EXPECT_EQ(BoundaryKeyword("<!!>break"), "break");
   EXPECT_EQ(BoundaryKeyword("<!>|2|"), "");
   EXPECT_EQ(BoundaryKeyword("<!> repeat"), "");
+}
+
+}  // namespace
+
+// Whole context tables compiled, their conditions evaluated and their replacements built by the
+// language itself, as the run driver applies them to the files of a run.
+#include "context/ContextLists.h"
+#include "context/ContextMatcher.h"
+#include "context/ContextState.h"
+#include "context/ReplaceBuilder.h"
+#include "context/RowConditions.h"
+#include "context/Substitution.h"
+
+namespace {
+
+// The compiled table, recording which rows the walk tested and the scratch text it built.
+struct RecordingTable : TCompiledBoundaryTable {
+  std::vector<int> ran;
+  bool Holds(int k, const TStringList& groups, const std::string& scratch) override {
+    ran.push_back(k + 1);
+    return TCompiledBoundaryTable::Holds(k, groups, scratch);
+  }
+};
+
+class CompiledBoundaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitSharedState();
+    ResetContextStateForTests();
+    CreateEditRec();
+    CreateSysStores();
+    FirstFileOfRun = RunEndReached = false;
+    std::remove(ProgramFile("_protoc.txt").c_str());
+  }
+  void TearDown() override {
+    FreeContextLists(SearchPatList, ReplacePatList);
+    FreeEditRec();
+  }
+  static void Compile(std::initializer_list<std::pair<const char*, const char*>> rows) {
+    ContextTable t;
+    t.Titles = {"", "Поиск", "Замена", ""};
+    for (const auto& [s, r] : rows) t.Rows.push_back({"", s, r, ""});
+    ASSERT_FALSE(BuildContextLists(t));
+  }
+  // The ordinary rows applied to one line, each at every position where it matches.
+  static std::string ApplyOrdinaryRows(std::string line) {
+    for (size_t k = 0; k < SearchPatList.size(); ++k) {
+      const std::string& text = SearchPatList[k]->Text;
+      if (text.rfind("<!>", 0) == 0 || text.rfind("<!!>", 0) == 0) continue;
+      TStringList groups;
+      for (int p = 1; p <= static_cast<int>(line.size()); ++p) {
+        if (!MatchContext(*SearchPatList[k], line, p, false, groups)) continue;
+        CurrentGroupCount = SearchPatList[k]->GroupCount;
+        int pos = p;
+        std::string result;
+        BuildReplacement(*ReplacePatList[k], line, pos, result, groups);
+        line = result;
+        p = pos;
+      }
+    }
+    return line;
+  }
+  static std::vector<std::string> Protocol() {
+    std::string bytes;
+    if (!ReadWholeFile(ProgramFile("_protoc.txt"), bytes)) return {};
+    return SplitLines(bytes);
+  }
+};
+
+TEST_F(CompiledBoundaryTest, TwoFilesOfARun) {
+  Compile({{"<!!>", "H"}, {"<!>", "s"}, {"<!>|[{{1}}=skip]|", "k"}, {"abc", "X"}, {"<!>", "e"}, {"<!!>", "T"}});
+  ArchiveCells.Add("go");
+  EDR->ProtocolKind = 5;
+  const std::vector<std::vector<std::string>> files = {{"abc", "zz abc"}, {"xabcx"}};
+  std::vector<std::vector<std::string>> output;
+  std::vector<std::vector<int>> ran;
+  std::vector<std::string> scratch;
+  auto boundary = [&](int kind) {
+    RecordingTable table;
+    scratch.push_back(RunBoundaryRows(table, kind));
+    ran.push_back(table.ran);
+    EXPECT_FALSE(ReplaceFailed);
+    EXPECT_FALSE(InBoundaryContexts);
+  };
+  FirstFileOfRun = true;
+  for (const auto& lines : files) {
+    ResetEditFileState();
+    ASSERT_TRUE(StartBoundaryPending);
+    boundary(BoundaryStart);
+    StartBoundaryPending = false;
+    FirstFileOfRun = false;
+    output.emplace_back();
+    for (const std::string& line : lines) output.back().push_back(ApplyOrdinaryRows(line));
+    boundary(BoundaryEnd);
+  }
+  RunEndReached = true;
+  boundary(BoundaryEnd);
+
+  EXPECT_EQ(output, (std::vector<std::vector<std::string>>{{"X", "zz X"}, {"xXx"}}));
+  // First file: the run's and the file's start rows; the row whose condition fails is tested
+  // and passed over. Second file: the file's rows only. After the last file: the run's end row.
+  EXPECT_EQ(ran, (std::vector<std::vector<int>>{{1, 2, 3}, {5}, {2, 3}, {5}, {6}}));
+  ASSERT_EQ(scratch.size(), 5u);
+  for (size_t i : {0u, 2u}) {
+    EXPECT_NE(scratch[i].find('s'), std::string::npos) << scratch[i];
+    EXPECT_EQ(scratch[i].find('k'), std::string::npos) << scratch[i];
+  }
+  EXPECT_NE(scratch[0].find('H'), std::string::npos);
+  EXPECT_EQ(scratch[2].find('H'), std::string::npos);
+  EXPECT_EQ(scratch[1], "e");
+  EXPECT_EQ(scratch[4], "T");
+  EXPECT_EQ(Protocol(), (std::vector<std::string>{
+                            "Начальный граничный контекст <![!]>: 1 - 3",
+                            "Конечный граничный контекст  <!>: 5 - 5",
+                            "Начальный граничный контекст  <!>: 2 - 3",
+                            "Конечный граничный контекст  <!>: 5 - 5",
+                            "Конечный граничный контекст <![!]>: 6 - 6",
+                        }));
+}
+
+TEST_F(CompiledBoundaryTest, UntilRowEndsTheLoopOnlyByItsFirstAlternative) {
+  Compile({{"<!>repeat", "r"}, {"<!>until|[{{1}}=go::else]|", "u"}, {"<!>", "z"}});
+  // The first alternative holds: one pass.
+  ArchiveCells.Add("go");
+  RecordingTable once;
+  RunBoundaryRows(once, BoundaryStart);
+  EXPECT_EQ(once.ran, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(ReplaceFailed);
+  // Only "else" holds: its replacement is made and the loop runs again, until Esc.
+  ArchiveCells[0] = "stop";
+  TestUi().Clear();
+  TestUi().escAfter = 7;
+  RecordingTable endless;
+  const std::string text = RunBoundaryRows(endless, BoundaryStart);
+  EXPECT_EQ(endless.ran, (std::vector<int>{1, 2, 2, 2, 2, 2}));
+  EXPECT_EQ(std::count(text.begin(), text.end(), 'u'), 5);
+  EXPECT_TRUE(ReplaceFailed);
+  EXPECT_TRUE(EDR->StopRequested);
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Процесс прерван по Esc"});
+}
+
+TEST_F(CompiledBoundaryTest, ProcessBoundaryContextsRunsTheCompiledTable) {
+  Compile({{"<!>repeat", "r"}, {"x", "y"}});
+  ProcessBoundaryContexts(BoundaryStart);
+  EXPECT_TRUE(ReplaceFailed);
+  EXPECT_TRUE(EDR->StopRequested);
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Граничный контекст содержит неверный цикл\r\n1 - 0"});
 }
 
 }  // namespace

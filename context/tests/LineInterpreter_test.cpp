@@ -131,6 +131,15 @@ class LineInterpreterTest : public ::testing::Test {
   // into an open edit block is added to the block as well. afterLine sees the state after each
   // line; finds counts the finds per line.
   Lines Drive(TLineTable& table, const Lines& input, const std::function<void(int)>& afterLine = {}) {
+    return DriveWith([&](std::string& shown) { return ApplyLineTable(table, shown, false); }, input, afterLine);
+  }
+  // The same through the run's compiled table, with the real replacement builder.
+  Lines Drive(const Lines& input, const std::function<void(int)>& afterLine = {}) {
+    return DriveWith([](std::string& shown) { return ApplyContextsToLine(SearchPatList, ReplacePatList, shown, false); },
+                     input, afterLine);
+  }
+  Lines DriveWith(const std::function<bool(std::string&)>& apply, const Lines& input,
+                  const std::function<void(int)>& afterLine) {
     TEditRec& e = *EDR;
     ResetEditFileState();
     e.FileLineCount = static_cast<int>(input.size());
@@ -145,7 +154,7 @@ class LineInterpreterTest : public ::testing::Test {
       e.LinePos = line.empty() ? 0 : 1;
       for (int pass = 0; pass < 100; ++pass) {
         std::string shown;
-        const bool found = ApplyLineTable(table, shown, false);
+        const bool found = apply(shown);
         if (e.StepMode == StepStop) return out;
         if (!found) {
           RestartRow(false);
@@ -187,8 +196,7 @@ class LineInterpreterTest : public ::testing::Test {
 
 TEST_F(LineInterpreterTest, LeftmostMatchWinsAndTheEarlierRowOnATie) {
   Compile({{"кот", "пёс"}, {"собака", "волк"}, {"кот,", "КОТ!"}});
-  ScriptedTable table;
-  EXPECT_EQ(Drive(table, FileLines("interp_words.txt")),
+  EXPECT_EQ(Drive(FileLines("interp_words.txt")),
             (Lines{"волк и пёс", "пёс", "ни того ни другого", "пёс, волк, пёс"}));
   // One context per call: the driver called again for the rest of each line.
   EXPECT_EQ(finds, (std::vector<int>{0, 2, 1, 0, 3}));
@@ -219,6 +227,22 @@ TEST_F(LineInterpreterTest, OneCallFindsOneContextAndHandsBackThePlace) {
   EXPECT_FALSE(ApplyLineTable(table, out, false));
 }
 
+TEST_F(LineInterpreterTest, LineEndsFollowTheRowThatSearches) {
+  Compile({{"ab", "AB"}, {"c\\0d\\0a", "C"}});
+  ASSERT_TRUE(ContextHasCR && ContextHasLF);
+  std::vector<int> crlf;
+  // A row without line breaks sees the line without its CR LF; a row searching CR gets it back.
+  EXPECT_EQ(Drive({"abc\r\n", "xc\r\n", "ab\r\n"}, [&](int) { crlf.push_back(LineEndsCRLF); }),
+            (Lines{"ABC", "xC", "AB"}));
+  EXPECT_EQ(crlf, (std::vector<int>{1, 1, 0}));
+}
+
+TEST_F(LineInterpreterTest, GroupsOfASetRowAreSwappedByTheBuilder) {
+  Compile({{"{[0-9]+}:{[0-9]+}", "#2#1"}, {"кот", "пёс"}});
+  EXPECT_EQ(Drive({"12:345 кот 6:7", "без чисел"}), (Lines{"345:12 пёс 7:6", "без чисел"}));
+  EXPECT_EQ(finds, (std::vector<int>{0, 3, 0}));
+}
+
 TEST_F(LineInterpreterTest, EditBlockSpansLinesFromEntryToEndRow) {
   Compile({{"|1|%%НАЧАЛО", ""}, {"|1|х", "у"}, {"|1|$$КОНЕЦ", ""}, {"|1|%$", "{note:блок}"}});
   ScriptedTable table;
@@ -239,8 +263,7 @@ TEST_F(LineInterpreterTest, EditBlockSpansLinesFromEntryToEndRow) {
 
 TEST_F(LineInterpreterTest, AutomaticEntryAndEndOnTheLastLine) {
   Compile({{"|1|%%%", ""}, {"|1|х", "у"}, {"|1|$$$", ""}});
-  ScriptedTable table;
-  const Lines out = Drive(table, {"а х", "х", "х б"});
+  const Lines out = Drive({"а х", "х", "х б"});
   // "%%%" opens the block on line 1 without a search, over the whole line, so the rest of line 1
   // is not searched; "$$$" closes it only on the last line, after the rows before it.
   EXPECT_EQ(out, (Lines{"а х", "у", "у б"}));
@@ -263,6 +286,19 @@ TEST_F(LineInterpreterTest, JumpSkipsRowsAndTargetsBecomeAbsolute) {
   SetcnPending = false;
   // Row 2 is skipped after the jump until the row restarts at the end of the pass with row 3.
   EXPECT_EQ(Drive(table, FileLines("interp_jump.txt")), (Lines{"АбВБ", "БВ"}));
+}
+
+TEST_F(LineInterpreterTest, JumpWithoutAFindRestartsTheScanAtTheSamePosition) {
+  Compile({{"|1|%%НАЧАЛО", ""},
+           {"|1|$$КОНЕЦ", ""},
+           {"|1|%$", "{note:блок}{setcn:+2}"},
+           {"кот", "пёс"},
+           {"кот", "КОТ"}});
+  ScriptedTable table;
+  // The block row runs at the start of the line after the block and jumps over row 4: the scan
+  // starts again at the same position with row 5.
+  EXPECT_EQ(Drive(table, {"НАЧАЛО", "КОНЕЦ", "кот кот"}), (Lines{"НАЧАЛО", "КОНЕЦ", "КОТ пёс"}));
+  EXPECT_EQ(table.Notes, (Lines{"блок"}));
 }
 
 TEST_F(LineInterpreterTest, RelativeTargetsOfTheJumpCell) {
@@ -366,9 +402,8 @@ TEST_F(LineInterpreterTest, ReturnFromACallOnTheLastRowGoesOnWithTheCallingGroup
 
 TEST_F(LineInterpreterTest, RowConditionChoosesTheAlternative) {
   Compile({{"|[fline=2]|кот", "ВТОРОЙ"}, {"|[fline=9::fline=-1]|кот", "последний"}, {"кот", "другой"}});
-  ScriptedTable table;
   std::vector<int> numbers;
-  EXPECT_EQ(Drive(table, FileLines("interp_cond.txt"), [&](int) { numbers.push_back(TrueConditionNumber); }),
+  EXPECT_EQ(Drive(FileLines("interp_cond.txt"), [&](int) { numbers.push_back(TrueConditionNumber); }),
             (Lines{"другой", "ВТОРОЙ", "последний"}));
   EXPECT_EQ(numbers.back(), 2);  // the second alternative held on the last line
 }

@@ -114,10 +114,13 @@ TEST_F(ReplaceBuilderTest, BoundaryFailuresAreReportedOnceAndProtocolModeWritesE
   EXPECT_EQ(count, 2u);
 }
 
-TEST_F(ReplaceBuilderTest, GroupExpressionsAreNeverDroppedSilently) {
-  EXPECT_EQ(Apply("x{a}", "#[1+2]", "xa"), "xa");
+TEST_F(ReplaceBuilderTest, GroupExpressionsRunBesidePlainReferences) {
+  EXPECT_EQ(Apply("x{a}", "#[1+2]", "xa"), "x3");
+  EXPECT_EQ(Apply("{a}@-{b}", "#[\"long\"]#1", "a-b"), "long-a");
+  EXPECT_EQ(Apply("{a}@-{b}", "#2#[\"long\"//{1}|1..1/e]", "a-b"), "blong-b");
+  EXPECT_EQ(Apply("{a}@-{b}", "#[\"L\"//{2}]#[{2} & {1}//{1}]", "a-b"), "ba-L");
+  EXPECT_EQ(Apply("x{a}", "#[3//{5}]", "xa"), "xa");
   EXPECT_EQ(ReplaceStatus.rfind("?ERR: ", 0), 0u);
-  EXPECT_FALSE(TestUi().Texts("message").empty());
 }
 
 TEST_F(ReplaceBuilderTest, ReplaceAtPositionsWritesSpans) {
