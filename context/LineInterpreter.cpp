@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "context/BoundaryRows.h"
@@ -125,13 +126,14 @@ RowInfo Describe(const std::string& text, const std::string& replace) {
   return r;
 }
 
-// The rows of the table of the last call; worked out again when the table changes.
-const std::vector<RowInfo>& RowsOf(const TLineTable& t) {
+// The rows of the table of the last call; worked out again when the table changes. A call keeps
+// its own reference, so a call made from inside another one cannot pull its rows away.
+std::shared_ptr<const std::vector<RowInfo>> RowsOf(const TLineTable& t) {
   static std::vector<const void*> keys;
   static std::vector<std::string> texts;
-  static std::vector<RowInfo> rows;
+  static std::shared_ptr<const std::vector<RowInfo>> rows = std::make_shared<std::vector<RowInfo>>();
   const int n = t.Count();
-  bool same = static_cast<int>(rows.size()) == n;
+  bool same = static_cast<int>(rows->size()) == n;
   for (int k = 0; same && k < n; ++k)
     same = keys[static_cast<size_t>(k)] == t.SearchList()[static_cast<size_t>(k)].get() &&
            texts[static_cast<size_t>(2 * k)] == t.SearchText(k) &&
@@ -139,14 +141,15 @@ const std::vector<RowInfo>& RowsOf(const TLineTable& t) {
   if (same) return rows;
   keys.clear();
   texts.clear();
-  rows.clear();
+  auto fresh = std::make_shared<std::vector<RowInfo>>();
   for (int k = 0; k < n; ++k) {
     keys.push_back(t.SearchList()[static_cast<size_t>(k)].get());
     texts.push_back(t.SearchText(k));
     texts.push_back(t.ReplaceText(k));
-    rows.push_back(Describe(t.SearchText(k), t.ReplaceText(k)));
-    rows.back().firstByte = FirstByteOf(*t.SearchList()[static_cast<size_t>(k)]);
+    fresh->push_back(Describe(t.SearchText(k), t.ReplaceText(k)));
+    fresh->back().firstByte = FirstByteOf(*t.SearchList()[static_cast<size_t>(k)]);
   }
+  rows = fresh;
   return rows;
 }
 
@@ -212,7 +215,7 @@ bool OutputBytes(const std::string& name, std::int64_t& size, int& code) {
 class LineRun {
  public:
   LineRun(TLineTable& t, std::string& out, bool findOnly)
-      : t_(t), e_(*EDR), out_(out), findOnly_(findOnly), rows_(RowsOf(t)), n_(t.Count()) {}
+      : t_(t), e_(*EDR), out_(out), findOnly_(findOnly), keep_(RowsOf(t)), rows_(*keep_), n_(t.Count()) {}
 
   bool Run();
 
@@ -241,6 +244,7 @@ class LineRun {
   TEditRec& e_;
   std::string& out_;
   const bool findOnly_;
+  const std::shared_ptr<const std::vector<RowInfo>> keep_;
   const std::vector<RowInfo>& rows_;
   const int n_;
 
