@@ -378,17 +378,26 @@ class CompiledBoundaryTest : public ::testing::Test {
 };
 
 TEST_F(CompiledBoundaryTest, TwoFilesOfARun) {
-  Compile({{"<!!>", "H"}, {"<!>", "s"}, {"<!>|[{{1}}=skip]|", "k"}, {"abc", "X"}, {"<!>", "e"}, {"<!!>", "T"}});
+  // Archive cell 1 counts the files, cell 2 the ends of files; the run's rows start and copy them.
+  Compile({{"<!!>", "#[\"0\"//{{1}}; \"0\"//{{2}}]"},
+           {"<!>", "#[{{1}}+1//{{1}}]"},
+           {"<!>|[{{3}}=skip]|", "#[\"never\"//{{1}}]"},
+           {"abc", "X"},
+           {"<!>", "#[{{2}}+1//{{2}}]"},
+           {"<!!>", "#[{{1}}//{{3}}]"}});
+  ArchiveCells.Add("9");
+  ArchiveCells.Add("9");
   ArchiveCells.Add("go");
   EDR->ProtocolKind = 5;
   const std::vector<std::vector<std::string>> files = {{"abc", "zz abc"}, {"xabcx"}};
   std::vector<std::vector<std::string>> output;
   std::vector<std::vector<int>> ran;
-  std::vector<std::string> scratch;
+  std::vector<std::vector<std::string>> cells;
   auto boundary = [&](int kind) {
     RecordingTable table;
-    scratch.push_back(RunBoundaryRows(table, kind));
+    RunBoundaryRows(table, kind);
     ran.push_back(table.ran);
+    cells.push_back({ArchiveCells[0], ArchiveCells[1], ArchiveCells[2]});
     EXPECT_FALSE(ReplaceFailed);
     EXPECT_FALSE(InBoundaryContexts);
   };
@@ -407,18 +416,15 @@ TEST_F(CompiledBoundaryTest, TwoFilesOfARun) {
   boundary(BoundaryEnd);
 
   EXPECT_EQ(output, (std::vector<std::vector<std::string>>{{"X", "zz X"}, {"xXx"}}));
-  // First file: the run's and the file's start rows; the row whose condition fails is tested
-  // and passed over. Second file: the file's rows only. After the last file: the run's end row.
+  // First file: the run's and the file's start rows; the row whose condition does not hold is
+  // tested and passed over. Second file: the file's rows only. After the last file: the run's
+  // end row.
   EXPECT_EQ(ran, (std::vector<std::vector<int>>{{1, 2, 3}, {5}, {2, 3}, {5}, {6}}));
-  ASSERT_EQ(scratch.size(), 5u);
-  for (size_t i : {0u, 2u}) {
-    EXPECT_NE(scratch[i].find('s'), std::string::npos) << scratch[i];
-    EXPECT_EQ(scratch[i].find('k'), std::string::npos) << scratch[i];
-  }
-  EXPECT_NE(scratch[0].find('H'), std::string::npos);
-  EXPECT_EQ(scratch[2].find('H'), std::string::npos);
-  EXPECT_EQ(scratch[1], "e");
-  EXPECT_EQ(scratch[4], "T");
+  EXPECT_EQ(cells, (std::vector<std::vector<std::string>>{{"1", "0", "go"},
+                                                          {"1", "1", "go"},
+                                                          {"2", "1", "go"},
+                                                          {"2", "2", "go"},
+                                                          {"2", "2", "2"}}));
   EXPECT_EQ(Protocol(), (std::vector<std::string>{
                             "Начальный граничный контекст <![!]>: 1 - 3",
                             "Конечный граничный контекст  <!>: 5 - 5",
@@ -426,6 +432,51 @@ TEST_F(CompiledBoundaryTest, TwoFilesOfARun) {
                             "Конечный граничный контекст  <!>: 5 - 5",
                             "Конечный граничный контекст <![!]>: 6 - 6",
                         }));
+}
+
+TEST_F(CompiledBoundaryTest, LoopsOverArchiveCells) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> rows;
+    std::vector<int> want;
+    const char* count;
+  };
+  const std::vector<Case> cases = {
+      {"until the counter is 3",
+       {{"<!>repeat", "r"}, {"<!>", "#[{{1}}+1//{{1}}]"}, {"<!>until|[{{1}}=3]|", "u"}, {"<!>", "z"}},
+       {1, 2, 3, 2, 3, 2, 3, 4},
+       "3"},
+      {"break at 2",
+       {{"<!>repeat", "r"},
+        {"<!>", "#[{{1}}+1//{{1}}]"},
+        {"<!>break|[{{1}}=2]|", "b"},
+        {"<!>until|[{{1}}=9]|", "u"},
+        {"<!>", "z"}},
+       {1, 2, 3, 4, 2, 3, 5},
+       "2"},
+      {"continue skips the rest of the body",
+       {{"<!>repeat", "r"},
+        {"<!>", "#[{{1}}+1//{{1}}]"},
+        {"<!>continue|[{{1}}<3]|", "c"},
+        {"<!>", "#[\"x\"//{{2}}]"},
+        {"<!>until|[{{1}}>=3]|", "u"}},
+       {1, 2, 3, 5, 2, 3, 5, 2, 3, 4, 5},
+       "3"},
+  };
+  for (const Case& c : cases) {
+    ContextTable t;
+    t.Titles = {"", "Поиск", "Замена", ""};
+    for (const auto& [search, repl] : c.rows) t.Rows.push_back({"", search, repl, ""});
+    ASSERT_FALSE(BuildContextLists(t)) << c.name;
+    ArchiveCells.Clear();
+    ArchiveCells.Add("0");
+    ArchiveCells.Add("");
+    RecordingTable table;
+    RunBoundaryRows(table, BoundaryStart);
+    EXPECT_EQ(table.ran, c.want) << c.name;
+    EXPECT_EQ(ArchiveCells[0], c.count) << c.name;
+    EXPECT_FALSE(ReplaceFailed) << c.name;
+  }
 }
 
 TEST_F(CompiledBoundaryTest, UntilRowEndsTheLoopOnlyByItsFirstAlternative) {
