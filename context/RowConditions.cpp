@@ -567,10 +567,22 @@ bool ResolveConditionRef(const std::string& ref, const std::vector<TStringList>&
   if (scope >= declared.size() || m > declared[scope].Count()) return true;
   std::string text = declared[scope][m - 1];
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string mark = "&" + std::to_string(i + 1) + " ";
+    const std::string mark = "&" + std::to_string(i + 1);
     const std::string value = TrimBlanks(args[i]);
-    for (size_t p = text.find(mark); p != std::string::npos; p = text.find(mark, p + value.size()))
-      text.replace(p, mark.size(), value);
+    // The marker is followed by one blank, or ends the text (declared texts are kept trimmed).
+    for (size_t p = text.find(mark); p != std::string::npos; p = text.find(mark, p)) {
+      const size_t end = p + mark.size();
+      if (end == text.size()) {
+        text.replace(p, mark.size(), value);
+        break;
+      }
+      if (text[end] == ' ') {
+        text.replace(p, mark.size() + 1, value);
+        p += value.size();
+      } else {
+        p = end;
+      }
+    }
   }
   if (text.find('&') != std::string::npos || TrimBlanks(text).empty()) return true;
   out = TrimBlanks(text);

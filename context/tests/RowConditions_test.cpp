@@ -106,7 +106,7 @@ class RowConditions : public ::testing::Test {
 
 TEST_F(RowConditions, ParsesIntoAlternativesAndParts) {
   declared.resize(5);
-  declared[0].Add("g=&1 ");
+  declared[0].Add("g=&1");
   declared[1].Add("free=1");
   declared[4].Add(" ");
   declared[4].Add("&1 =x||&2 <>y");
@@ -132,7 +132,7 @@ TEST_F(RowConditions, ParsesIntoAlternativesAndParts) {
       // Declared conditions: the row's own group, the global group, rows without header.
       {">.2(abc,def)", "|2|", "abc`=`x || def`<>`y"},
       {">2.2(p, q)||z=1", "", "p`=`x || q`<>`y || z`=`1"},
-      {">*.1(k)", "|2|", "g`=`k"},
+      {">*.1(k)", "|2|", "g`=`k"},  // a marker at the end of the text
       {">.1", "", "free`=`1"},
       {"a=1::>.2(m,n)", "|2.lbl|", "a`=`1 :: m`=`x || n`<>`y"},
   };
@@ -143,6 +143,7 @@ TEST_F(RowConditions, ParsesIntoAlternativesAndParts) {
 TEST_F(RowConditions, ParseErrorsNameTheTextNotYetSplitOff) {
   declared.resize(3);
   declared[2].Add("&1 =x");
+  declared[2].Add("&10=&1");
   struct Case {
     const char* text;
     const char* shown;
@@ -161,6 +162,7 @@ TEST_F(RowConditions, ParseErrorsNameTheTextNotYetSplitOff) {
       {">x.1(a)", ">x.1(a)"},
       {">.z(a)", ">.z(a)"},
       {">.7(a)", ">.7(a)"},
+      {">.2(a)", ">.2(a)"},  // "&10" is not marker 1: an "&" stays
   };
   for (const Case& c : cases) {
     TestUi().Clear();
