@@ -60,6 +60,10 @@ struct TSearchPat1 {
   // A context holding two groups side by side, or ending with a group, reports no whole-match
   // span (computed by the compiler for the matcher).
   bool NoWholeSpan = false;
+  // Quick refusals the matcher makes before walking (both optional, derived by the compiler):
+  // the context can only match at position 1, or its first character must be in this set.
+  bool StartOnly = false;
+  std::unique_ptr<TCharSet> First;
 };
 
 enum class ReplaceElemKind : std::uint8_t {

@@ -340,6 +340,9 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
   int n = static_cast<int>(text.size());
   if (structure) n = std::min(n, std::max(EDR->LineLength, 0));
   if (n == 0 || start > n + 1) return Fail(results);
+  if (context.StartOnly && start != 1) return Fail(results);
+  if (context.First && (start > n || !context.First->Has(static_cast<unsigned char>(text[start - 1]), fold)))
+    return Fail(results);
 
   Matcher m(text.data(), n, fold);
   int first = -1, last = -1;

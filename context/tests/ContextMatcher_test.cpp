@@ -228,3 +228,41 @@ TEST(ContextMatcherPaths, SingleLiteralPathAgreesWithThePlainWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quick refusals before the walk never change a result: every context is matched with and
+// without them at every position of generated lines.
+TEST(ContextMatcherPaths, QuickRefusalsAgreeWithTheFullWalk) {
+  CreateEditRec();
+  const char* contexts[] = {"ab",     "%ab|cd", "a*b",    "ab*",     "[a-c]x", "[~ab]+", "[ab]*c", "{a}b",
+                            "x{b+}",  "?b",     "%a",     "x?a|b",     "Аб",     "[а-я]+", "\"ab\"", "b+",
+                            "{[ab]+}c", "{%a}b",  "{a*}b",  "{b}{c}"};
+  unsigned seed = 11;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  const char alphabet[] = "abcxАбв \"";
+  for (int fold = 0; fold < 2; ++fold) {
+    EDR->IgnoreCase = fold == 1;
+    for (const char* c : contexts) {
+      TSearchPat1 quick, plain;
+      ASSERT_FALSE(CompileContext(c, "", quick, true, nullptr)) << c;
+      ASSERT_FALSE(CompileContext(c, "", plain, true, nullptr)) << c;
+      plain.StartOnly = false;
+      plain.First.reset();
+      for (int round = 0; round < 200; ++round) {
+        std::string line;
+        for (int i = 1 + next() % 10; i > 0; --i) line += alphabet[(next() >> 8) % (sizeof alphabet - 1)];
+        for (int p = 1; p <= static_cast<int>(line.size()); ++p) {
+          TStringList a, b;
+          const bool ma = MatchContext(quick, line, p, false, a);
+          const bool mb = MatchContext(plain, line, p, false, b);
+          ASSERT_EQ(ma, mb) << c << " on " << line << " at " << p;
+          EXPECT_EQ(a.Text(), b.Text()) << c << " on " << line << " at " << p;
+        }
+      }
+    }
+  }
+  FreeEditRec();
+}
+
+}  // namespace
