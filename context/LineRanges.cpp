@@ -6,6 +6,7 @@
 
 #include "context/ContextText.h"
 #include "context/LanguageHooks.h"
+#include "context/Substitution.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
@@ -134,8 +135,9 @@ bool GetSideListRef(const std::string& reference, std::string& value) {
     if (rest[0] != ':') return false;
     std::string num = ctxtext::Trim(rest.substr(1));
     if (ctxtext::Lower(num).rfind("sysvar", 0) == 0) {
-      ShowMsg(NotYetSupportedText(num), 2);
-      return false;
+      std::string value;
+      SubstituteSystemVariables(num, value, false);
+      num = ctxtext::Trim(ctxtext::Unquote(value));
     }
     const bool neg = !num.empty() && num[0] == '-';
     const std::string digits = neg ? num.substr(1) : num;

@@ -3,6 +3,7 @@
 
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
+#include "context/Substitution.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -120,6 +121,10 @@ TEST_F(LineRangesTest, SideListReferences) {
   EXPECT_FALSE(GetSideListRef("leftlist:x", value));
   EXPECT_FALSE(GetSideListRef("leftlist:-2", value));
   EXPECT_FALSE(GetSideListRef("list", value));
+  CreateSysStores();
+  SysVarValues.Add("\"1\"");
+  EXPECT_TRUE(GetSideListRef("rightlist:sysvar0", value));
+  EXPECT_EQ(value, "r1");
   // Until the list window exists the lists are empty: a usable reference without a line.
   SideLists = {};
   EXPECT_TRUE(GetSideListRef("leftlist:1", value));
