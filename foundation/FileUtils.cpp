@@ -793,10 +793,11 @@ QDateTime FileTimeToDateTime(std::int64_t fileTime) {
 bool PathIsInside(const fs::path& inner, const fs::path& outer) {
   fs::path in = Resolved(inner), out = Resolved(outer);
   auto i = in.begin();
-  for (auto o = out.begin(); o != out.end(); ++o, ++i) {
-    if (o->empty()) continue;  // the empty last element of a path ending with "/"
+  for (const fs::path& o : out) {
+    if (o.empty()) continue;  // the empty last element of a path ending with "/"
     while (i != in.end() && i->empty()) ++i;
-    if (i == in.end() || *i != *o) return false;
+    if (i == in.end() || *i != o) return false;
+    ++i;
   }
   return true;
 }

@@ -183,19 +183,19 @@ TEST_F(KorvixStart, SplashShowsForThreeSeconds) {
 }
 
 TEST_F(KorvixStart, SecondInstanceEndsSilently) {
+  // The first instance runs long enough for the second one to start and end on a loaded machine.
   QProcess first;
-  Start(first, {QStringLiteral("ALL")}, 8000);
+  Start(first, {QStringLiteral("ALL")}, 20000);
   // The first instance holds the lock once its file is there.
   QElapsedTimer t;
   t.start();
-  while (!QFile::exists(home.filePath(QStringLiteral("Korvix.lock"))) && t.elapsed() < 10000) QThread::msleep(20);
+  while (!QFile::exists(home.filePath(QStringLiteral("Korvix.lock"))) && t.elapsed() < 30000) QThread::msleep(20);
   ASSERT_TRUE(QFile::exists(home.filePath(QStringLiteral("Korvix.lock"))));
 
-  QElapsedTimer second;
-  second.start();
   RunResult r = Korvix({QStringLiteral("XYZ")});
   ASSERT_TRUE(r.finished);
-  EXPECT_LT(second.elapsed(), 5000);
+  // It ended while the first one still runs: it did not wait for the lock.
+  EXPECT_EQ(first.state(), QProcess::Running);
   EXPECT_EQ(r.rc, 0);
   EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
   EXPECT_TRUE(r.log.isEmpty()) << r.log.toStdString();

@@ -10,6 +10,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/ScopedEnv.h"
 
 namespace fs = std::filesystem;
 
@@ -18,17 +19,6 @@ namespace {
 std::string TempFolder(const QTemporaryDir& dir) { return dir.path().toStdString() + "/"; }
 
 void Touch(const std::string& path) { ASSERT_TRUE(WriteFileAtomic(path, "x\r\n")); }
-
-class PathGuard {
- public:
-  explicit PathGuard(const std::string& path) : old_(std::getenv("PATH") ? std::getenv("PATH") : "") {
-    setenv("PATH", path.c_str(), 1);
-  }
-  ~PathGuard() { setenv("PATH", old_.c_str(), 1); }
-
- private:
-  std::string old_;
-};
 
 TEST(Capabilities, DictionariesAndThesaurusNeedEveryFile) {
   QTemporaryDir dir;
@@ -56,7 +46,7 @@ TEST(Capabilities, DictionariesAndThesaurusNeedEveryFile) {
 TEST(Capabilities, ProgramsAreLookedUpOnThePath) {
   QTemporaryDir dir;
   const std::string folder = TempFolder(dir);
-  PathGuard path(folder);
+  ScopedEnv path("PATH", folder);
   EXPECT_FALSE(IsWordInstalled(WordCapability::DocToHtml));
   EXPECT_FALSE(IsWordInstalled(WordCapability::ShowDocument));
   for (const char* program : {"soffice", "xdg-open"}) {

@@ -114,6 +114,27 @@ TEST_F(FileOpsTest, DeepestExistingDir) {
   EXPECT_EQ(DeepestExistingDir("/nonexistent-korvix-folder/x/y"), "");
 }
 
+TEST_F(FileOpsTest, PathIsInside) {
+  tree.Mkdir("a/b");
+  tree.Link(tree("a/b"), "link");
+  struct Case {
+    std::string inner, outer;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"a/b", "a", true},        {"a/b/", "a/", true},       {"a/b", "a/b", true},
+      {"a/b/", "a/b", true},     {"a/b", "a/b/", true},      {"a", "a/b", false},
+      {"a/bc", "a/b", false},    {"a/b/../c", "a/b", false}, {"a/b/new/x", "a/b", true},
+      {"a/new", "a/new/", true}, {"a/new/", "a/new", true},  {"a/ne", "a/new/", false},
+      {"link/x", "a/b", true},   {"a/b/x", "link", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PathIsInside(ToFsPath(tree(c.inner)), ToFsPath(tree(c.outer))), c.inside) << c.inner << " in " << c.outer;
+  EXPECT_TRUE(PathIsInside("/", "/"));
+  EXPECT_TRUE(PathIsInside("/usr", "/"));
+  EXPECT_FALSE(PathIsInside("/", "/usr"));
+}
+
 // ---- Files ----
 
 struct LineCase {

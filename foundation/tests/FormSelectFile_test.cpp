@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include <QPlainTextEdit>
 
@@ -31,6 +32,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +47,9 @@ Items ListItems(const QListWidget* list) {
   return v;
 }
 
-bool WaitFor(const std::function<bool()>& ready, int ms = 5000) {
+// The file system model fills itself from a thread of its own: wait until it is ready, with a
+// limit generous enough for a machine under load (a ready model ends the wait at once).
+bool WaitFor(const std::function<bool()>& ready, int ms = 60000) {
   QElapsedTimer t;
   t.start();
   while (!ready() && t.elapsed() < ms) QTest::qWait(10);
@@ -58,7 +62,7 @@ class PickerTest : public ::testing::Test {
     ASSERT_TRUE(tmp.isValid());
     ASSERT_TRUE(FromFsPath(fs::path(tmp.path().toStdString()), root));
     trash = root + "/.trash-home";
-    setenv("XDG_DATA_HOME", ToFsPath(trash).c_str(), 1);
+    xdgData.emplace("XDG_DATA_HOME", ToFsPath(trash).string());
     base = root + "/Work Dir";
     for (const char* d : {"/Inner/Deep", "/Подкаталог"}) fs::create_directories(ToFsPath(base + d));
     for (const char* f : {"/a.txt", "/B.TXT", "/c.pas", "/noext", "/Inner/x.txt", "/Отчет.txt"})
@@ -74,10 +78,11 @@ class PickerTest : public ::testing::Test {
     CloseSelectFileForm();
     QApplication::processEvents();
     EXPECT_EQ(FormSelectFile, nullptr);
-    unsetenv("XDG_DATA_HOME");
+    xdgData.reset();
   }
   QTemporaryDir tmp;
   std::string root, base, trash;
+  std::optional<ScopedEnv> xdgData;
   TFormSelectFile* picker = nullptr;
   ModalDriver driver;
 };

@@ -14,6 +14,7 @@
 
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/testing/ScopedEnv.h"
 #include "pageblock/EditRec.h"
 
 class TempTree {
@@ -69,30 +70,6 @@ inline std::vector<std::string> ProtocolLines() {
   if (!ReadWholeFile(ProgramFile("_protoc.txt"), bytes)) return {};
   return SplitLines(bytes);
 }
-
-// Sets an environment variable for the life of the object, then puts back the old value.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv(name, value.c_str(), 1);
-    ResetProgramDirForTests();
-  }
-  ~ScopedEnv() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-    ResetProgramDirForTests();
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
 
 inline bool RunningAsRoot() { return ::geteuid() == 0; }
 
