@@ -102,9 +102,9 @@ void WriteRangeProtocolLine(int kind, const Range& r) {
 void SetOutputMark(int kind) {
   if (!EDR) return;
   if (kind == BoundaryEnd) {
-    if (!EDR->WorkFileName.empty() && FileExists(EDR->WorkFileName)) EDR->OutputMark = static_cast<int>(FileBytes(EDR->WorkFileName));
+    if (!EDR->WorkFileName.empty() && FileExists(EDR->WorkFileName)) EDR->OutputMark = FileBytes(EDR->WorkFileName);
   } else {
-    EDR->OutputMark = EDR->SummaryFileOn ? static_cast<int>(FileBytes(ProgramFile("_sharf.txt"))) : 0;
+    EDR->OutputMark = EDR->SummaryFileOn ? FileBytes(ProgramFile("_sharf.txt")) : 0;
   }
 }
 
