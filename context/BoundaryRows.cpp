@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "context/ContextLists.h"
@@ -18,8 +19,6 @@
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "pageblock/EditRec.h"
-
-#include <filesystem>
 
 bool StartBoundaryPending = false;
 bool FirstFileOfRun = false;
