@@ -564,10 +564,21 @@ bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmp
     }
     if (st.code) {
       // A block function places nothing; the line is what it left.
-      if (EDR && EDR->OutputLine != b.WorkText) {
+      const bool changed = EDR && EDR->OutputLine != b.WorkText;
+      if (changed) {
         b.WorkText = EDR->OutputLine;
         NoteBuildEdit(b, 1, static_cast<int>(b.InputLine.size()), static_cast<int>(b.WorkText.size()));
       }
+      // Selection files, lexemes and the jumps of setcn and setst go on behind the found
+      // context when they left the line as it was.
+      const std::string low = LowerAscii(st.text);
+      const bool movesOn = st.code == 11 || st.code == 16 ||
+                           (st.code == 14 && (low.find("setst") != std::string::npos ||
+                                              low.find("setcn") != std::string::npos));
+      Span whole;
+      if (movesOn && !changed && b.Groups && b.Groups->Count() > 0 &&
+          ParseSpan((*b.Groups)[b.Groups->Count() - 1], whole.from, whole.to))
+        b.Position = std::min(WorkingPos(b, whole.to + 1) - 1, static_cast<int>(b.WorkText.size()));
       ReplaceStatus.clear();
       continue;
     }
