@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "context/ContextLists.h"
@@ -18,8 +19,6 @@
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "pageblock/EditRec.h"
-
-#include <filesystem>
 
 bool StartBoundaryPending = false;
 bool FirstFileOfRun = false;
@@ -102,9 +101,9 @@ void WriteRangeProtocolLine(int kind, const Range& r) {
 void SetOutputMark(int kind) {
   if (!EDR) return;
   if (kind == BoundaryEnd) {
-    if (!EDR->WorkFileName.empty() && FileExists(EDR->WorkFileName)) EDR->OutputMark = static_cast<int>(FileBytes(EDR->WorkFileName));
+    if (!EDR->WorkFileName.empty() && FileExists(EDR->WorkFileName)) EDR->OutputMark = FileBytes(EDR->WorkFileName);
   } else {
-    EDR->OutputMark = EDR->SummaryFileOn ? static_cast<int>(FileBytes(ProgramFile("_sharf.txt"))) : 0;
+    EDR->OutputMark = EDR->SummaryFileOn ? FileBytes(ProgramFile("_sharf.txt")) : 0;
   }
 }
 

@@ -554,7 +554,7 @@ bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmp
       return false;
     }
     // The position after the last statement: the end of the found context.
-    if (queueEmpty && b.Groups && b.Groups->Count() > 0 && !DropEmptyLine) {
+    if (queueEmpty && b.Groups && b.Groups->Count() > 0 && !DropEmptyLine && !SetstPending) {
       Span whole, first;
       if (ParseSpan((*b.Groups)[b.Groups->Count() - 1], whole.from, whole.to) && FirstGroupSpan(b.Groups, first)) {
         const int length = whole.to - std::max(1, first.from) + 1;

@@ -4,19 +4,6 @@
 
 #include "foundation/TextHelpers.h"
 
-std::string TrimBlanks(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
-std::string TrimRightBlanks(const std::string& s) {
-  size_t e = s.size();
-  while (e > 0 && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(0, e);
-}
-
 std::string LowerAscii(const std::string& s) {
   std::string r = s;
   for (char& c : r)

@@ -82,8 +82,8 @@ struct TStatis {
   int UnchangedFiles = 0;
   int LinesChanged = 0;    // lines in the changed files
   int LinesUnchanged = 0;  // lines in the unchanged files
-  int BytesChanged = 0;
-  int BytesUnchanged = 0;
+  std::int64_t BytesChanged = 0;  // sizes are 64-bit
+  std::int64_t BytesUnchanged = 0;
   int FoundContexts = 0;
   long double Seconds = 0;
 };
@@ -215,7 +215,7 @@ class TEditRec {
   int GroupDepth = 0;
   std::unique_ptr<TStringList> GroupStack;
   std::unique_ptr<TStringList> BlockList;    // lines of the current edit block; absent when none
-  int OutputMark = -1;                       // output length when the outermost block began
+  std::int64_t OutputMark = -1;  // output length (bytes or held lines) when the outermost block began
   std::unique_ptr<TStringList> ReturnStack;  // header + ":" + row; object tells retbl from reted
 
   // Range of the page gauge (the UI port shows a position within a range).

@@ -234,6 +234,17 @@ TEST_F(EditRecTest, StatisticsFollowTheInterfaceLanguageUnlessKeptRussian) {
   EXPECT_EQ(lines[21], "Итого:");
 }
 
+TEST_F(EditRecTest, ByteCountsBeyondFourGigabytes) {
+  CreateEditRec();
+  TStatis big{"/d/", "", 0, 1, 0, 0, 0, 5000000000LL, 0, 0, 0};
+  EDR->Statistics = {big, big};
+  WriteEditStatistics();
+  auto lines = ProtocolLines();
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[7].substr(8 + 13 * 3 + 14 * 2, 13), "   5000000000");
+  EXPECT_EQ(lines[12].substr(8 + 13 * 3 + 14 * 2, 13), "  10000000000");
+}
+
 TEST_F(EditRecTest, CurrentFileDirectory) {
   EXPECT_EQ(GetCurrentFileDir(true), "");
   CreateEditRec();
