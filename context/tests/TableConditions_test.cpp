@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <vector>
 
 #include "context/BlockFunctions.h"
@@ -13,7 +14,10 @@
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
 #include "pageblock/EditRec.h"
 
@@ -116,4 +120,18 @@ TEST_F(TableConditions, BadConditionsStopTheCompile) {
   EXPECT_FALSE(Compile({{"|[a]|x", "y"}}));
   ASSERT_FALSE(TestUi().Texts("message").empty());
   EXPECT_EQ(TestUi().Texts("message")[0].rfind("Ошибка в контекстном условии или в его подстановке\r\na", 0), 0u);
+}
+
+TEST_F(TableConditions, FailedPlacesReachTheProtocol) {
+  ASSERT_TRUE(Compile({{"|[{1}=a::{1}=b]|{a+}", "#[\"x\"//{1}/x::\"\"]"}, {"{b}", "#[\"y\"::::\"never\"]"}}));
+  EDR->ProtocolKind = 1;
+  std::filesystem::remove(ToFsPath(ProgramFile("_protoc.txt")));
+  // A row without condition runs the first alternative; a bad place fails the row and the line
+  // stays as it was.
+  EXPECT_EQ(Run({"b", "aa"}), (Lines{"y", "aa"}));
+  std::string protocol;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
+  EXPECT_NE(protocol.find("( недопустимый режим )\r\n"), std::string::npos);
+  EXPECT_NE(protocol.find("Неверная структура в контексте замены:"), std::string::npos);
+  EXPECT_TRUE(EDR->StopRequested);
 }
