@@ -38,19 +38,29 @@ TEST(SharedState, LoadsListsAndOptions) {
   RemoveHomeFiles();
   ASSERT_TRUE(WriteFileAtomic(ProgramFile("Korvix.gls"), "Файл=File\r\nПравка=Edit\nВид=View\rx=y"));
   ASSERT_TRUE(WriteFileAtomic(ProgramFile("AutoText.dot"), "a=b#13#10c\r\n"));
+  ASSERT_TRUE(WriteFileAtomic(ProgramFile("AutoCorr.dot"), "тлько=только\r\nвобщем=в общем\r\n"));
+  ASSERT_TRUE(WriteFileAtomic(ProgramFile("KorvixBlf.gls"), "Блок=Block\n"));
   ASSERT_TRUE(WriteFileAtomic(ProgramFile("Korvix.ini"), "[Options]\r\nLangIntrf=EN\r\nLangIntrfPrev=EN\r\nScale=1\r\n"));
   InitSharedState();
   ASSERT_EQ(InterfaceGlossary.Count(), 4);
   EXPECT_EQ(InterfaceGlossary[1], "Правка=Edit");
   EXPECT_EQ(InterfaceGlossary[3], "x=y");
   EXPECT_EQ(AutoTextList.Count(), 1);
+  ASSERT_EQ(AutoCorrList.Count(), 2);
+  EXPECT_EQ(AutoCorrList[1], "вобщем=в общем");
+  ASSERT_EQ(BlockFuncGlossary.Count(), 1);
+  EXPECT_EQ(BlockFuncGlossary[0], "Блок=Block");
   EXPECT_TRUE(CodeTableGlossary.Empty());
   EXPECT_EQ(InterfaceLang, "EN");
   EXPECT_EQ(PrevInterfaceLang, "EN");
   EXPECT_TRUE(ScaleWindows);
   ReleaseSharedState();
   EXPECT_TRUE(InterfaceGlossary.Empty());
+  EXPECT_TRUE(BlockFuncGlossary.Empty());
+  EXPECT_TRUE(AutoCorrList.Empty());
+  EXPECT_TRUE(AutoTextList.Empty());
   EXPECT_TRUE(InterfaceLang.empty());
+  EXPECT_TRUE(PrevInterfaceLang.empty());
 }
 
 TEST(SharedState, UnreadableGlossaryIsReportedAndStartGoesOn) {
