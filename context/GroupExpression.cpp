@@ -29,7 +29,7 @@ std::vector<bool> HiddenPositions(const std::string& t, bool blockArgs) {
   std::vector<bool> hidden(t.size(), false);
   bool quoted = false;
   int condDepth = 0;
-  bool inBlock = false;
+  int blockDepth = 0;  // brackets open in a block-function call
   for (size_t i = 0; i < t.size(); ++i) {
     const char c = t[i];
     if (c == '"') {
@@ -51,14 +51,21 @@ std::vector<bool> HiddenPositions(const std::string& t, bool blockArgs) {
       }
       continue;
     }
-    if (blockArgs && !inBlock && StartsWithNoCase(t, i, "block")) {
+    if (blockArgs && blockDepth == 0 && StartsWithNoCase(t, i, "block")) {
       size_t j = i + 5;
       while (j < t.size() && ((t[j] >= 'a' && t[j] <= 'z') || (t[j] >= 'A' && t[j] <= 'Z'))) ++j;
-      if (j < t.size() && t[j] == '(') inBlock = true;
+      if (j < t.size() && t[j] == '(') {
+        for (; i < j; ++i) hidden[i] = true;
+        hidden[j] = true;
+        blockDepth = 1;
+        continue;
+      }
     }
-    if (inBlock) {
+    if (blockDepth > 0) {
+      // The arguments run to the bracket that closes the call.
       hidden[i] = true;
-      if (c == ')' && i + 1 < t.size() && t[i + 1] == ';') inBlock = false;
+      if (c == '(') ++blockDepth;
+      else if (c == ')') --blockDepth;
     }
   }
   return hidden;
