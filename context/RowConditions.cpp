@@ -1,6 +1,7 @@
 #include "context/RowConditions.h"
 #include "context/ContextLists.h"
 #include "context/ContextServices.h"
+#include "context/Substitution.h"
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
 
@@ -24,7 +25,17 @@ std::string CondValueRight;
 std::string CondLoopLeft;
 std::string CondLoopRight;
 bool ConditionFailed = false;
-TContextServices ContextServices;
+namespace {
+TContextServices WithSubstitution() {
+  TContextServices services;
+  FillSubstitutionServices(services);
+  return services;
+}
+}  // namespace
+
+// The substitution and evaluation stages are in the program from its start, so the conditions
+// and group expressions never meet an unset entry outside a prepared run.
+TContextServices ContextServices = WithSubstitution();
 
 namespace {
 

@@ -313,29 +313,31 @@ void CreateSysStores() {
   InstallSubstitutionServices();
 }
 
-void InstallSubstitutionServices() {
-  ContextServices.SubstituteAndEvaluate = [](const TStringList* groups, const std::string& line,
+void InstallSubstitutionServices() { FillSubstitutionServices(ContextServices); }
+
+void FillSubstitutionServices(TContextServices& services) {
+  services.SubstituteAndEvaluate = [](const TStringList* groups, const std::string& line,
                                              const std::string& text, std::string& value) {
     return SubstituteAndEvaluate(groups, line, "-1", text, value, nullptr);
   };
-  ContextServices.SubstituteParameters = [](const TStringList* groups, const std::string& line,
+  services.SubstituteParameters = [](const TStringList* groups, const std::string& line,
                                             const std::string& text, std::string& value) {
     return SubstituteParameters(groups, line, "-1", text, value, false, false, nullptr);
   };
-  ContextServices.SubstituteSystemVariables = [](const std::string& text) {
+  services.SubstituteSystemVariables = [](const std::string& text) {
     std::string r;
     SubstituteSystemVariables(text, r, false);
     return r;
   };
-  ContextServices.SubstituteListLine = [](const std::string& text, std::string& value) {
+  services.SubstituteListLine = [](const std::string& text, std::string& value) {
     return SubstituteListLine(text, value);
   };
-  ContextServices.EvaluateExpression = [](std::string& text) { return EvaluateExpression(text, true, true, true); };
-  ContextServices.SetSysVar = [](int n, const std::string& value) {
+  services.EvaluateExpression = [](std::string& text) { return EvaluateExpression(text, true, true, true); };
+  services.SetSysVar = [](int n, const std::string& value) {
     int v = 0;
     if (ReadSysVarRef("sysvar" + std::to_string(n), v, 1)) SysVarValues[v] = value;
   };
-  ContextServices.ReturnBlockHeader = ReturnBlockHeader;
+  services.ReturnBlockHeader = ReturnBlockHeader;
 }
 
 std::string ReturnBlockHeader() {

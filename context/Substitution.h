@@ -41,9 +41,11 @@ void FreeSysLists();
 // Creates both stores anew (run preparation, self-test) and hands the substitution and the
 // evaluation to the row conditions and group expressions (InstallSubstitutionServices).
 void CreateSysStores();
-// Fills the substitution entries of ContextServices. Done by CreateSysStores; the window build
-// also calls it at start-up, before any table is compiled.
+// Fills the substitution entries of ContextServices. They are in place from the start of the
+// program (the services are built with them); CreateSysStores puts them back for a new run.
 void InstallSubstitutionServices();
+struct TContextServices;
+void FillSubstitutionServices(TContextServices& services);
 // The header of the group a return goes back to ("sysretblk"): the last return-stack item's
 // text before its first ":", or empty.
 std::string ReturnBlockHeader();
