@@ -31,6 +31,7 @@ TEST_F(ContextCompilerTest, SearchContextsCompileToTheirElements) {
       {"[~abc]x", "[ ~ @a | @b | @c ] @x /", 0},
       {"[abc-e]", "[ @a | @b | -ce ] /", 0},
       {"%ab|cd", "% @ab | @acd /", 0},
+      {"%abc|de", "% @abc | @abde /", 0},
       {"x{ab}y{c}", "@x { &1(@ab /) } @y { &2(@c /) } /", 2},
       {"x{[0-9]+}y", "@x { &1([ -09 ] + /) } @y /", 1},
       {"@[i@]", "@[i] /", 0},

@@ -52,6 +52,8 @@ TEST_F(ReplaceBuilderTest, ReplacementsOfTheLanguage) {
       {"abc", "", "zabcz", "zabcz"},
       {"x{a+}@-{b+}y", "#2#1", "xaa-bby", "xbb-aay"},
       {"x{a}@-{bbb}y", "#2#1", "xa-bbby", "xbbb-ay"},
+      {"{a}@-{b}", "#2#1", "za-bz", "zb-az"},
+      {"{ab}..{c}", "#2#1", "ab..c", "c..ab"},
       {"x{a*}@-{b}", "#2#1", "x-b", "xb-"},
       {"{a}{b}", "#1#1", "ab", "aa"},
       {"{a+}x{b+}", "#2=#1", "aaxbb", "bb=xaa"},

@@ -132,6 +132,13 @@ TEST_F(Substitution, GroupTextsAndRanges) {
   EXPECT_EQ(Params("{1}|1''2", &words, "a \"b c\" d").value, "a \"b c\"");
   EXPECT_EQ(Params("{1}|2''2", &words, "a \"b c\" d").value, "b c");
   EXPECT_EQ(Params("{1}|-1''-1", &words, "a \"b c\" d").value, "d");
+  // a second range cuts the words chosen; "~" trims the piece at its end
+  TStringList three;
+  for (const char* s : {">1", "1|8", "1|8"}) three.Add(s);
+  EXPECT_EQ(Params("{1}|2''3|1..1", &three, "ab cd ef").value, "c");
+  EXPECT_EQ(Params("{1}|2..3~", &three, "ab cd ef").value, "b");
+  EXPECT_EQ(Params("{1}|-2..*", &three, "ab cd ef").value, "ef");
+  EXPECT_EQ(Params("({1}|1..2,{1}|-1)", &three, "ab cd ef").value, "(ab,f)");
   // words from the list handed in
   TStringList list;
   list.Add("w1");

@@ -183,6 +183,22 @@ TEST_F(TableCompilerTest, TableErrorsNameTheRow) {
     EXPECT_TRUE(BuildContextLists(t)) << c.rows.back().first;
     EXPECT_EQ(TestUi().Texts("message"), c.messages) << c.rows.back().first;
   }
+  // The table's own messages are warnings; the context compiler's own message is an error.
+  TestUi().Clear();
+  ContextTable t;
+  t.Rows.push_back({"", "a", "", ""});
+  t.Rows.push_back({"", "ab|c", "", ""});
+  EXPECT_TRUE(BuildContextLists(t));
+  std::vector<int> kinds;
+  for (const UiRecord& rec : TestUi().records)
+    if (rec.what == "message") kinds.push_back(rec.kind);
+  EXPECT_EQ(kinds, (std::vector<int>{2, 1}));
+  TestUi().Clear();
+  ContextTable bad;
+  bad.Rows.push_back({"", "|x|a", "", ""});
+  EXPECT_TRUE(BuildContextLists(bad));
+  ASSERT_EQ(TestUi().records.size(), 1u);
+  EXPECT_EQ(TestUi().records[0].kind, 1);
 }
 
 TEST_F(TableCompilerTest, RowConditionsAreParsedIntoTheRowRecords) {
