@@ -494,3 +494,22 @@ TEST_F(LineInterpreterTest, RunStepDialogIsFilledThroughItsView) {
 }
 
 }  // namespace
+
+// The same kind of block as above through the run's compiled table and the real builder: the
+// found end row sets the interpreter's own jump to the block rows behind it, which run on the
+// next line, while a row of another group between them is never reached by the jump.
+class RealTableJumpTest : public LineInterpreterTest {};
+
+TEST_F(RealTableJumpTest, EndRowJumpsToTheBlockRowsOfItsGroup) {
+  Compile({{"|1|%%НАЧАЛО", ""}, {"|1|х", "у"}, {"|1|$$КОНЕЦ", ""}, {"|1|%$", ""}, {"снова", "СНОВА"}});
+  std::vector<std::string> state;
+  const Lines out = Drive(FileLines("interp_block.txt"), [&](int line) {
+    state.push_back(std::to_string(line) + (EDR->GroupOpen ? " open " : " closed ") + CurrentGroupHeader +
+                    (SetcnPending ? " jump " + SetcnShift : std::string()));
+  });
+  EXPECT_EQ(out, (Lines{"снаружи х", "НАЧАЛО у", "у внутри у", "КОНЕЦ х", "СНОВА х"}));
+  EXPECT_EQ(Items(EDR->BlockList.get()), (Lines{"НАЧАЛО у", "у внутри у", "КОНЕЦ х"}));
+  // Line 4 ends with the jump to row 4 (the block row) pending; the driver's row restart takes it,
+  // the block row runs at the start of line 5 and closes the group, and row 5 then works on.
+  EXPECT_EQ(state, (Lines{"1 closed ", "2 open |1|", "3 open |1|", "4 open |1| jump 4", "5 closed "}));
+}
