@@ -80,6 +80,10 @@ TEST_F(ContextMatcherTest, SpansFollowTheRulesOfTheLanguage) {
       {"x{a*}y", "xy", 1, ">1 0|1 1|2"},
       {"{a}x{b}y", "axby", 1, ">1 1|1 >2 3|3 1|4"},
       {"f(@@e,@@e)", "f(a+1,b)", 1, "1|8"},
+      {"f(@@e)", "f(max(a,b),c)", 1, "-"},
+      {"f(@@e),", "f(max(a,b)),c", 1, "1|12"},
+      {"%%abc", "abc", 1, "1|3"},
+      {"%%abc", "xabc", 2, "2|4"},
       {"\"ab\"", "abc", 1, "1|2"},
       {"x\\0d\\0a", "x\r\n", 1, "1|3"},
       {"", "", 1, "-"},
@@ -201,6 +205,14 @@ TEST_F(ContextMatcherTest, BlockLineRangesAreFoundBetweenContexts) {
   EXPECT_EQ(firstPart, "");
   EXPECT_EQ(lastPart, " y");
   EXPECT_EQ(lines[3], " y");
+  // One line holding both contexts: the texts around it come back as well.
+  TStringList one;
+  one.SetText("one\r\nBEGIN x END y\r\nthree");
+  SplitBlockBoundaryLines(one, 2, 2, true, before, after, lastPart, firstPart, "END", "BEGIN");
+  EXPECT_EQ(firstPart, "");
+  EXPECT_EQ(lastPart, " y");
+  EXPECT_EQ(before, "one");
+  EXPECT_EQ(after, "three");
 }
 
 }  // namespace
