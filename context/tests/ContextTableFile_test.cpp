@@ -104,6 +104,17 @@ TEST(ContextTableFile, FailuresLeaveTableAndFileAlone) {
   EXPECT_EQ(shown[2], "Файл не содержит контексты поиска/замены");
 }
 
+TEST(ContextTableFile, AFailedWriteIsReportedAndLeavesNoFile) {
+  // A failed write is reported, never taken for a saved table.
+  const std::string f = ProgramFile("no-such-folder/q.tab");
+  ContextTable t = Table({{"", "a", "b", ""}});
+  EXPECT_TRUE(SaveContextTable(t, f, false));
+  EXPECT_FALSE(FileExists(f));
+  const auto shown = TestUi().Texts("message");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "Ошибка ввода/вывода\r\n" + f);
+}
+
 TEST(ContextTableFile, StrayLinesBeforeARecordAreDroppedInPairs) {
   const std::string f = ProgramFile("stray.tab");
   ASSERT_TRUE(WriteFileAtomic(f, "t\r\n>\r\nstray\r\nnext\r\n~~n\r\ns\r\nr\r\n \r\n"));
