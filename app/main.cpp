@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/Registration.h"
 #include "foundation/QtUiPort.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
   } else {
     SetUiPort(std::make_unique<QtUiPort>());
   }
+  RegisterKorvixParts();
   return RunKorvix(app, argc, argv);
 }

@@ -16,7 +16,7 @@
 #include "context/LineInterpreter.h"
 #include "foundation/FileIO.h"
 #include "foundation/SharedState.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 namespace {
 

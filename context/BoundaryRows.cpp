@@ -18,13 +18,20 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 bool StartBoundaryPending = false;
 bool FirstFileOfRun = false;
 bool RunEndReached = false;
 
 namespace {
+
+// Every new file gets its start rows and is not yet the end of the run.
+void ResetBoundaryRowsForFile() {
+  RunEndReached = false;
+  StartBoundaryPending = true;
+}
+[[maybe_unused]] const bool ResetRegistered = (RegisterEditFileReset(ResetBoundaryRowsForFile), true);
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 bool IsFileRow(const std::string& s) { return StartsWith(s, "<!>"); }

@@ -4,7 +4,7 @@
 #include "context/ContextState.h"
 #include "context/ContextText.h"
 #include "context/RowCondition.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 ContextHeaderParts SplitContextHeader(const std::string& cell) {
   ContextHeaderParts p;
@@ -83,22 +83,4 @@ void RegisterContextGroup(const std::string& header, int index) {
   if (starts.size() < n + 1) starts.resize(n + 1, 0);
   if (starts[n] == 0) starts[n] = index + 1;
   if (starts[0] == 0) starts[0] = 1;
-}
-
-void ParseNumberList(const std::string& text, TStringList& list) {
-  list.Clear();
-  for (const std::string& raw : ctxtext::SplitQuoteAware(text, ';')) {
-    const std::string item = ctxtext::Trim(raw);
-    if (ctxtext::IsDigits(item)) {
-      list.Add(item);
-      continue;
-    }
-    const size_t dash = item.find('-');
-    if (dash == std::string::npos) continue;
-    const std::string a = ctxtext::Trim(item.substr(0, dash)), b = ctxtext::Trim(item.substr(dash + 1));
-    if (!ctxtext::IsDigits(a) || !ctxtext::IsDigits(b) || a.size() > 9 || b.size() > 9) continue;
-    const long from = std::stol(a), to = std::stol(b);
-    if (to < from || to - from > 1000000) continue;
-    for (long v = from; v <= to; ++v) list.Add(std::to_string(v));
-  }
 }

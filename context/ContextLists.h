@@ -52,5 +52,3 @@ bool IsContextSelected(int k);
 // Grow the run record's header counters / group-start table (nothing for "|*|").
 void RegisterContextCounter(const std::string& header);
 void RegisterContextGroup(const std::string& header, int index);
-// Numbers and ranges "a-b" separated by ";" into the list; other items are skipped.
-void ParseNumberList(const std::string& text, TStringList& list);

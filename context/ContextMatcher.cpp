@@ -8,7 +8,7 @@
 #include "context/ContextText.h"
 #include "context/LineRanges.h"
 #include "foundation/TextHelpers.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "foundation/WordSearch.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 namespace {
 

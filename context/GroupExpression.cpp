@@ -9,7 +9,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 namespace {
 

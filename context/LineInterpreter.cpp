@@ -20,7 +20,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/UiPort.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 std::string SetcnShift;
 bool SetcnReturn = false;

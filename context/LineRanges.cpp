@@ -11,7 +11,7 @@
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 TSideListModel SideLists;
 

@@ -8,7 +8,7 @@
 #include "context/LanguageHooks.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 namespace {
 

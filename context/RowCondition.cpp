@@ -1,6 +1,6 @@
 #include "context/RowCondition.h"
 
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 int AppendRowCondition() {
   if (!EDR) return -1;

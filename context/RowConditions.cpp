@@ -15,7 +15,7 @@
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 int TrueConditionNumber = 0;
 int CondIterLeft = 0;

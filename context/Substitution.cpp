@@ -17,7 +17,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 TStringList SysVarValues;
 std::unique_ptr<TSysListRegistry> SysListRegistry;

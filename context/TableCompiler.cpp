@@ -10,7 +10,7 @@
 #include "context/RowCondition.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 TSearchPatList SearchPatList;
 TReplacePatList ReplacePatList;

@@ -1,7 +1,6 @@
 #include "context/TraceHooks.h"
 
-// Nothing is traced until the debug trace is in the program.
-bool IsTraceRow(int /*k*/) { return false; }
-bool IsTraceLine(int /*lineNo*/) { return false; }
-void TraceEditStep(const std::string& /*line*/, int /*pos*/, int /*k*/, const TStringList& /*groups*/) {}
-void TraceContextVars(const std::string& /*line*/, int /*n*/, const TStringList& /*groups*/) {}
+std::function<bool(int)> TraceRowSlot;
+std::function<bool(int)> TraceLineSlot;
+std::function<void(const std::string&, int, int, const TStringList&)> TraceStepSlot;
+std::function<void(const std::string&, int, const TStringList&)> TraceVarsSlot;

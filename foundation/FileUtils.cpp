@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QClipboard>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
@@ -739,11 +737,11 @@ void FileToClipboard(const std::string& fileName) {
     int code = fs::exists(ToFsPath(fileName), ec) ? 5 : IoResultCode(ENOENT, fileName);
     throw FileIoError(code, fileName);
   }
-  QGuiApplication::clipboard()->setText(ToQt(text));
+  Ui().SetClipboardText(text);
 }
 
 void ClipboardToFile(const std::string& fileName) {
-  std::string text = FromQt(QGuiApplication::clipboard()->text());
+  std::string text = Ui().ClipboardText();
   std::string out;
   for (const std::string& line : SplitLines(text)) out += line + kCrLf;
   fs::path target = ToFsPath(fileName);

@@ -90,7 +90,7 @@ std::int64_t FileLineCount(const std::string& fileName);
 // The line end of a text file: LF for a file that holds LF but no CR at all, else CR LF. Raises
 // FileIoError when the file cannot be read.
 std::string TextLineEnd(const std::string& fileName);
-// Puts the whole text of the file on the clipboard; raises FileIoError when it cannot be read.
+// Puts the whole text of the file on the clipboard (through the UI port); raises FileIoError when it cannot be read.
 void FileToClipboard(const std::string& fileName);
 // Writes the clipboard's text into the file, one line with CR LF per line of text (the file is
 // replaced); raises FileIoError when it cannot be written.

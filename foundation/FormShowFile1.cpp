@@ -16,10 +16,10 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "context/ContextLists.h"
 #include "foundation/CodeTables.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormQueryInfo.h"
 #include "foundation/IniFile.h"

@@ -7,7 +7,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 
-void (*GeneralOptionsChanged)() = nullptr;
+std::function<void()> GeneralOptionsChanged;
 
 namespace {
 const char kOptions[] = "Options";

@@ -2,6 +2,7 @@
 // The general options of [Options], [AutoEditOptions] and [DirFileOper] in "Korvix.ini": the
 // reader that copies them into the shared values, and the records the settings window fills
 // from its controls and hands back to be written. No widget is read here.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,9 @@ class TIniFile;
 // ShowInputLine, AutoReplaceOn, FirstCapitalOn), then lets the file editor refresh its caption.
 void ReadGeneralOptions();
 
-// Called at the end of ReadGeneralOptions when set (the file editor refreshes its caption and view).
-extern void (*GeneralOptionsChanged)();
+// Called at the end of ReadGeneralOptions. Set by the file editor (it refreshes its caption and
+// view); unset, nothing is told.
+extern std::function<void()> GeneralOptionsChanged;
 
 // The keys of the general page of the settings window, with their defaults when read.
 struct TGeneralOptionsRec {

@@ -1,6 +1,7 @@
 #include "foundation/QtUiPort.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -145,3 +146,7 @@ bool QtUiPort::IsBusy() const {
   const QCursor* c = QApplication::overrideCursor();
   return c && c->shape() == Qt::WaitCursor;
 }
+
+std::string QtUiPort::ClipboardText() { return FromQt(QGuiApplication::clipboard()->text()); }
+
+void QtUiPort::SetClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(ToQt(text)); }

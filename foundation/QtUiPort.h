@@ -26,6 +26,8 @@ class QtUiPort : public QObject, public UiPort {
   void ResetEsc() override;
   void BusyCursor(bool on) override;
   bool IsBusy() const override;
+  std::string ClipboardText() override;
+  void SetClipboardText(const std::string& text) override;
 
   // The window running a long operation shows its progress and status through these.
   std::function<void(int, int, const std::string&)> progressSink;

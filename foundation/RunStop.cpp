@@ -1,6 +1,6 @@
 #include "foundation/RunStop.h"
 
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 void EnsureRunRecord() { EnsureEditRec(); }
 

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "editor/FormShowFile2.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormMenu.h"
 #include "foundation/FormULogoEd.h"
@@ -24,7 +23,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
-#include "pageblock/FormComplexEdit.h"
+#include "foundation/WindowSlots.h"
 
 void InitKorvixResources() { Q_INIT_RESOURCE(Korvix); }
 
@@ -160,21 +159,10 @@ std::vector<std::string> HiddenTabsOf(const std::string& config) {
 
 QWidget* OpenConfiguration(const std::string& config) {
   switch (MainWindowFor(config)) {
-    case MainWindowKind::Editor: {
-      TFormShowFile2* editor = EnsureFormShowFile2();
-      editor->show();
-      editor->raise();
-      editor->activateWindow();
-      return editor;
-    }
-    case MainWindowKind::PageBlock: {
-      TFormComplexEdit* page = GetFormComplexEdit();
-      page->ShowTabsOf(HiddenTabsOf(config));
-      page->show();
-      page->raise();
-      page->activateWindow();
-      return page;
-    }
+    case MainWindowKind::Editor:
+      return ShowFileEditorWindow ? ShowFileEditorWindow() : nullptr;
+    case MainWindowKind::PageBlock:
+      return ShowPageBlockWindow ? ShowPageBlockWindow(HiddenTabsOf(config)) : nullptr;
     case MainWindowKind::Menu:
     case MainWindowKind::Unknown:
       break;

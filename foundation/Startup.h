@@ -41,8 +41,8 @@ MainWindowKind MainWindowFor(const std::string& config);
 // The page-block tabs a configuration hides (names of the tab sheets).
 std::vector<std::string> HiddenTabsOf(const std::string& config);
 // Opens the window of a configuration word ("ALL", "ED", "DFED", "LED", "NS"): gets or creates
-// the page block or the file editor, hides the configuration's tabs and shows it. nullptr for a
-// word outside the table.
+// the page block or the file editor, hides the configuration's tabs and shows it (through the
+// windows' registration points, WindowSlots.h). nullptr for a word outside the table.
 QWidget* OpenConfiguration(const std::string& config);
 
 // The application's title, translated at start.

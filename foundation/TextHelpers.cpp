@@ -1,11 +1,14 @@
 #include "foundation/TextHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
+#include "foundation/Fields.h"
 #include "foundation/Regional.h"
+#include "foundation/TextTrim.h"
 #include "foundation/Translate.h"
 
 namespace {
@@ -355,4 +358,23 @@ int HexCharToDigitColumn(int column, int def, int origin) {
 int HexDigitToCharColumn(int column, int def, int origin) {
   THexPlace p = HexPlace(column - origin);
   return origin + (p.byte >= 0 && p.nibble > 0 ? 63 + p.byte : def);
+}
+
+void ParseNumberList(const std::string& text, TStringList& list) {
+  list.Clear();
+  const int count = std::max(CountFields(text, ";", false, true), 1);
+  for (int i = 1; i <= count; ++i) {
+    const std::string item = TrimText(GetField(text, ";", i, false, false, true));
+    if (IsDigits(item)) {
+      list.Add(item);
+      continue;
+    }
+    const size_t dash = item.find('-');
+    if (dash == std::string::npos) continue;
+    const std::string a = TrimText(item.substr(0, dash)), b = TrimText(item.substr(dash + 1));
+    if (!IsDigits(a) || !IsDigits(b) || a.size() > 9 || b.size() > 9) continue;
+    const long from = std::stol(a), to = std::stol(b);
+    if (to < from || to - from > 1000000) continue;
+    for (long v = from; v <= to; ++v) list.Add(std::to_string(v));
+  }
 }

@@ -66,6 +66,10 @@ std::string KeepIdentChars(const std::string& text);
 // ",1,2,3,5,7,8" with limit 4 -> "1-3,[5,7-8]": runs as first-last, the numbers above the
 // limit (all when it is 0) in one pair of brackets.
 std::string FormatNumberRanges(const std::string& list, int limit);
+// The numbers and ranges "a-b" of a ";"-list (a ";" inside double quotes does not separate),
+// each number of a range as its own item; items that are neither are skipped, and so is a
+// range running backwards or over a million numbers. The list is cleared first.
+void ParseNumberList(const std::string& text, TStringList& list);
 // Items converted to the value's type and compared with it: mode 0 some item equals value,
 // 1 every item is less, 2 every item is greater. An empty list gives true. An item that does
 // not convert neither equals, nor is less or greater than, the value.

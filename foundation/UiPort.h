@@ -54,6 +54,10 @@ class UiPort {
   // Hourglass cursor on and off for a long operation.
   virtual void BusyCursor(bool on) = 0;
   virtual bool IsBusy() const = 0;
+  // The desktop's clipboard as Windows-1251 text (empty when it holds no text), and putting a
+  // text on it.
+  virtual std::string ClipboardText() = 0;
+  virtual void SetClipboardText(const std::string& text) = 0;
 };
 
 // The port in force. Before any is set, a queued port with default answers is used.
@@ -98,6 +102,10 @@ class QueuedUiPort : public UiPort {
   void ResetEsc() override;
   void BusyCursor(bool on) override { busy_ = on; }
   bool IsBusy() const override { return busy_; }
+  // The clipboard of an unattended run is this text: tests put a text here and read it back.
+  std::string clipboard;
+  std::string ClipboardText() override { return clipboard; }
+  void SetClipboardText(const std::string& text) override { clipboard = text; }
 
   // Texts of the records of one kind ("message", "ask", ...), in order.
   std::vector<std::string> Texts(const std::string& what) const;

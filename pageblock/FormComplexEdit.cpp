@@ -10,7 +10,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "editor/FormShowFile2.h"
 #include "foundation/FormMenu.h"
 #include "foundation/FormOptions.h"
 #include "foundation/GeneralOptions.h"
@@ -25,6 +24,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowScale.h"
+#include "foundation/WindowSlots.h"
 
 TFormComplexEdit* FormComplexEdit = nullptr;
 
@@ -100,7 +100,7 @@ void TFormComplexEdit::bbOptionsClick() {
   if (Ui().IsBusy()) return;
   TFormOptions* options = GetFormOptions();
   // The protocol settings belong to the page block's runs unless the file editor is open.
-  const bool ownProtocol = FormShowFile2 == nullptr;
+  const bool ownProtocol = !(FileEditorOpen && FileEditorOpen());
   options->gbOptProt->setEnabled(ownProtocol);
   options->lbProt->setEnabled(ownProtocol);
   options->seProt->setEnabled(ownProtocol);

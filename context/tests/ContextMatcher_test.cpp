@@ -5,7 +5,7 @@
 #include "context/ContextMatcher.h"
 #include "context/ContextState.h"
 #include "foundation/testing/TestSupport.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "context/ContextServices.h"
 #include "context/GroupExpression.h"
 #include "foundation/testing/TestSupport.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 namespace {
 

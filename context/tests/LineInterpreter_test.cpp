@@ -16,7 +16,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/StringList.h"
 #include "foundation/testing/TestSupport.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 namespace {
 

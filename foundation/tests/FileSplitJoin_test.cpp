@@ -6,7 +6,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 namespace {
 

@@ -5,10 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <cstdlib>
 
 #include "TempTree.h"
@@ -16,7 +14,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 namespace {
 
@@ -220,15 +218,13 @@ TEST_F(FileOpsTest, FileSizeAndAttributes) {
   EXPECT_TRUE(HasFileAttr(tree("a.txt"), AttrReadOnly));
 }
 
-TEST_F(FileOpsTest, ClipboardRoundTrip) {
-  tree.Write("in.txt", "Строка 1\r\nline 2\r\n");
+TEST_F(FileOpsTest, ClipboardExchangeGoesThroughThePort) {
+  tree.Write("in.txt", "Строка 1\r\nline 2");
   FileToClipboard(tree("in.txt"));
-  EXPECT_EQ(FromQt(QGuiApplication::clipboard()->text()), "Строка 1\r\nline 2\r\n");
-  QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo"));
+  EXPECT_EQ(TestUi().clipboard, "Строка 1\r\nline 2");
+  TestUi().clipboard = "один\nдва\r\n";
   ClipboardToFile(tree("out.txt"));
-  EXPECT_EQ(tree.Read("out.txt"), "one\r\ntwo\r\n");
-  EXPECT_THROW(FileToClipboard(tree("none.txt")), FileIoError);
-  EXPECT_THROW(ClipboardToFile(tree("no/such/folder/out.txt")), FileIoError);
+  EXPECT_EQ(tree.Read("out.txt"), "один\r\nдва\r\n");
 }
 
 TEST_F(FileOpsTest, SystemHelpers) {

@@ -7,7 +7,7 @@
 #include "TempTree.h"
 #include "foundation/FileUtils.h"
 #include "foundation/testing/TestSupport.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/testing/ScopedEnv.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 class TempTree {
  public:

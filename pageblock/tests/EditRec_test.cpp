@@ -1,4 +1,4 @@
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 #include <gtest/gtest.h>
 

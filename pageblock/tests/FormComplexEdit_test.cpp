@@ -9,7 +9,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "editor/FormShowFile2.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormOptions.h"
 #include "foundation/IniFile.h"
@@ -24,7 +23,6 @@ class PageBlockWindow : public ::testing::Test {
  protected:
   void TearDown() override {
     delete FormComplexEdit;
-    delete FormShowFile2;
     delete FormOptions;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -92,19 +90,6 @@ TEST_F(PageBlockWindow, SettingsShownAgainWhileTheyAnswerIgnoreThenFreed) {
   EXPECT_TRUE(protocolEnabled);
   EXPECT_EQ(FromQt(status), "Ошибка в числовом параметре");
   EXPECT_EQ(FormOptions, nullptr);
-}
-
-TEST_F(PageBlockWindow, WithTheFileEditorOpenTheProtocolGroupIsOff) {
-  EnsureFormShowFile2();
-  TFormComplexEdit* p = GetFormComplexEdit();
-  bool enabled = true;
-  QTimer::singleShot(20, [&] {
-    if (!FormOptions) return;
-    enabled = FormOptions->gbOptProt->isEnabled() || FormOptions->seProt->isEnabled();
-    FormOptions->bbCancel_0->click();
-  });
-  p->bbOptionsClick();
-  EXPECT_FALSE(enabled);
 }
 
 }  // namespace

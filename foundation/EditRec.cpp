@@ -1,9 +1,8 @@
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "context/BoundaryRows.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -37,7 +36,7 @@ std::string Part(int i) {
   return (*EDR->CurrentFileParts)[i];
 }
 
-// Delphi Format "%N.d": an empty precision prints every digit, 0 included.
+// The statistics format "%N.d": an empty precision prints every digit, 0 included.
 std::string IntField(long long v, int width) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%*lld", width, v);
@@ -125,9 +124,7 @@ void ResetEditFileState() {
   EmptyList(e.GroupStack);
   EmptyList(e.ReturnStack);
   e.OutputMark = -1;
-  // The boundary rows of the new file.
-  RunEndReached = false;
-  StartBoundaryPending = true;
+  // The subsystems' own per-file state (the interpreter's cells, the boundary rows, ...).
   for (auto reset : FileResets()) reset();
 }
 

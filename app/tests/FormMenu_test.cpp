@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <QtTest/QTest>
 
+#include "app/Registration.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormMenu.h"
@@ -37,6 +38,7 @@ void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::Deferr
 class StartMenu : public ::testing::Test {
  protected:
   void SetUp() override {
+    RegisterKorvixParts();
     InitKorvixResources();
     WriteFileAtomic(ProgramFile("Korvix.ini"), "");
   }

@@ -1,0 +1,28 @@
+#include "app/Registration.h"
+
+#include "editor/FormShowFile2.h"
+#include "foundation/WindowSlots.h"
+#include "pageblock/FormComplexEdit.h"
+
+namespace {
+
+template <class W>
+QWidget* Raise(W* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
+}
+
+}  // namespace
+
+void RegisterKorvixParts() {
+  // The start menu and the configuration words open the page block and the file editor.
+  ShowPageBlockWindow = [](const std::vector<std::string>& hiddenTabs) -> QWidget* {
+    TFormComplexEdit* page = GetFormComplexEdit();
+    page->ShowTabsOf(hiddenTabs);
+    return Raise(page);
+  };
+  ShowFileEditorWindow = []() -> QWidget* { return Raise(EnsureFormShowFile2()); };
+  FileEditorOpen = [] { return FormShowFile2 != nullptr; };
+}

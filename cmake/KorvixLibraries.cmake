@@ -1,0 +1,242 @@
+# The libraries of the subsystem folders, their tests, and the check of their order.
+#
+# The folders stand in the order of KORVIX_ORDER; a folder that exists (it has a CMakeLists.txt)
+# is a subsystem and is listed in KORVIX_SUBSYSTEMS. Its CMakeLists.txt is one call:
+#
+#   korvix_subsystem(<folder> [DEPENDS <folder>...] [WINDOWS <name>...] [GUI])
+#
+# which builds
+#   korvix_<folder>          the engine: Qt Core (and Qt Gui with GUI, for a folder whose engine
+#                            draws or loads pictures), never Qt Widgets; it links the engines
+#                            of the DEPENDS folders, which must stand before it in the order;
+#   korvix_<folder>_windows  the windows, when the folder has any: its own engine, Qt Widgets
+#                            and the windows libraries of every folder below it that has one.
+#
+# Sources are picked up from the folder, so a new file needs no edit here. Window sources are the
+# files named Form*.h / Form*.cpp, the files named in the WINDOWS list (a name without its
+# ending covers its .h and its .cpp) and every .qrc; every other .h and .cpp is engine code.
+#
+# Tests: every tests/*_test.cpp is a test program, and tests/support/*.cpp is added to each. A
+# test named after a window source (FormMenu_test, QtUiPort_test) is a window test and links the
+# windows library; any other test is an engine test and links the engine library only.
+
+set(KORVIX_SUBSYSTEMS)
+foreach(_dir ${KORVIX_ORDER})
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${_dir}/CMakeLists.txt)
+    list(APPEND KORVIX_SUBSYSTEMS ${_dir})
+  endif()
+endforeach()
+
+# Shared by both test entries.
+add_library(korvix_test_support STATIC ${CMAKE_SOURCE_DIR}/foundation/testing/TestSupport.cpp)
+target_link_libraries(korvix_test_support PUBLIC korvix_foundation GTest::gtest GTest::gmock Qt6::Test)
+add_library(korvix_test_main STATIC ${CMAKE_SOURCE_DIR}/foundation/testing/TestMain.cpp)
+target_link_libraries(korvix_test_main PUBLIC korvix_test_support)
+add_library(korvix_test_main_windows STATIC ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainWindows.cpp)
+target_link_libraries(korvix_test_main_windows PUBLIC korvix_test_support korvix_foundation_windows)
+
+# A file added to a library must reach moc too, but the moc step only watches the files it saw
+# last time: when the library's list of sources changes, its stamp is dropped so it runs.
+function(_korvix_refresh_moc target sources)
+  set(_list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  string(JOIN "\n" _content ${sources})
+  set(_old "")
+  if(EXISTS ${_list_file})
+    file(READ ${_list_file} _old)
+  endif()
+  if(NOT _old STREQUAL _content)
+    file(WRITE ${_list_file} "${_content}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
+# A library of the given sources: static when there is code to compile, else an interface
+# library (a folder whose engine or windows are still empty links like any other).
+function(_korvix_add_library target sources)
+  set(_code ${sources})
+  list(FILTER _code INCLUDE REGEX "\\.(cpp|qrc)$")
+  if(_code)
+    add_library(${target} STATIC ${sources})
+    _korvix_refresh_moc(${target} "${sources}")
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    set_property(GLOBAL PROPERTY KORVIX_KIND_${target} STATIC)
+  else()
+    add_library(${target} INTERFACE ${sources})
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    set_property(GLOBAL PROPERTY KORVIX_KIND_${target} INTERFACE)
+  endif()
+endfunction()
+
+function(_korvix_link target)
+  get_property(_kind GLOBAL PROPERTY KORVIX_KIND_${target})
+  if(_kind STREQUAL "STATIC")
+    target_link_libraries(${target} PUBLIC ${ARGN})
+  else()
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+function(korvix_subsystem folder)
+  cmake_parse_arguments(PARSE_ARGV 1 _a "GUI" "" "DEPENDS;WINDOWS")
+  set(_engine korvix_${folder})
+  set(_windows korvix_${folder}_windows)
+  list(FIND KORVIX_ORDER ${folder} _pos)
+  if(_pos LESS 0)
+    message(FATAL_ERROR "${folder} is not in KORVIX_ORDER")
+  endif()
+
+  # The folders below it that it links, directly and through them.
+  set(_below)
+  foreach(_dep ${_a_DEPENDS})
+    list(FIND KORVIX_ORDER ${_dep} _dep_pos)
+    if(_dep_pos LESS 0 OR NOT _dep_pos LESS _pos)
+      message(FATAL_ERROR "korvix_${folder} may link only libraries before it in KORVIX_ORDER, not ${_dep}")
+    endif()
+    if(NOT TARGET korvix_${_dep})
+      message(FATAL_ERROR "korvix_${folder} depends on ${_dep}, which has no library")
+    endif()
+    get_property(_dep_below GLOBAL PROPERTY KORVIX_BELOW_${_dep})
+    list(APPEND _below ${_dep} ${_dep_below})
+  endforeach()
+  list(REMOVE_DUPLICATES _below)
+  set_property(GLOBAL PROPERTY KORVIX_BELOW_${folder} ${_below})
+
+  # Engine and window sources.
+  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+                                   ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  set(_engine_src)
+  set(_windows_src)
+  foreach(_f ${_all})
+    get_filename_component(_name ${_f} NAME_WE)
+    get_filename_component(_ext ${_f} EXT)
+    if(_name MATCHES "^Form" OR _ext STREQUAL ".qrc" OR _name IN_LIST _a_WINDOWS)
+      list(APPEND _windows_src ${_f})
+    else()
+      list(APPEND _engine_src ${_f})
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY KORVIX_ENGINE_SOURCES_${folder} ${_engine_src})
+  set_property(GLOBAL PROPERTY KORVIX_WINDOWS_SOURCES_${folder} ${_windows_src})
+  set_property(GLOBAL PROPERTY KORVIX_GUI_${folder} ${_a_GUI})
+
+  _korvix_add_library(${_engine} "${_engine_src}")
+  set(_qt Qt6::Core)
+  if(_a_GUI)
+    list(APPEND _qt Qt6::Gui)
+  endif()
+  set(_deps)
+  foreach(_dep ${_a_DEPENDS})
+    list(APPEND _deps korvix_${_dep})
+  endforeach()
+  _korvix_link(${_engine} ${_qt} ${_deps})
+
+  if(_windows_src)
+    _korvix_add_library(${_windows} "${_windows_src}")
+    set(_wdeps)
+    foreach(_dep ${_below})
+      if(TARGET korvix_${_dep}_windows)
+        list(APPEND _wdeps korvix_${_dep}_windows)
+      endif()
+    endforeach()
+    _korvix_link(${_windows} ${_engine} ${_wdeps} Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+  endif()
+
+  korvix_tests(${folder} WINDOWS_NAMES ${_a_WINDOWS})
+endfunction()
+
+# korvix_tests(<folder> [PREFIX <prefix>] [LIBRARIES <engine libs>] [WINDOWS_LIBRARIES <libs>]):
+# every tests/*_test.cpp of the current folder becomes one test program <prefix>_<name>
+# (prefix korvix_<folder> by default). Each test gets the offscreen platform and a fresh program
+# folder of its own. Window sources of the folder make window tests (see above); ALL_WINDOWS makes
+# every test a window test.
+function(korvix_tests folder)
+  cmake_parse_arguments(PARSE_ARGV 1 _a "ALL_WINDOWS" "PREFIX" "WINDOWS_NAMES;LIBRARIES;WINDOWS_LIBRARIES")
+  if(NOT _a_PREFIX)
+    set(_a_PREFIX korvix_${folder})
+  endif()
+  if(NOT _a_LIBRARIES)
+    set(_a_LIBRARIES korvix_${folder})
+  endif()
+  if(NOT _a_WINDOWS_LIBRARIES AND TARGET korvix_${folder}_windows)
+    set(_a_WINDOWS_LIBRARIES korvix_${folder}_windows)
+  endif()
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  foreach(_t ${_tests})
+    get_filename_component(_n ${_t} NAME_WE)
+    string(REGEX REPLACE "_test$" "" _subject ${_n})
+    set(_target ${_a_PREFIX}_${_n})
+    add_executable(${_target} ${_t} ${_support})
+    set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_include_directories(${_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    if(_a_ALL_WINDOWS OR _subject MATCHES "^Form" OR _subject IN_LIST _a_WINDOWS_NAMES)
+      if(NOT _a_WINDOWS_LIBRARIES)
+        message(FATAL_ERROR "${_n} is a window test, but ${folder} has no windows")
+      endif()
+      target_link_libraries(${_target} PRIVATE ${_a_WINDOWS_LIBRARIES} korvix_test_main_windows)
+      set_property(GLOBAL APPEND PROPERTY KORVIX_WINDOW_TESTS ${_t})
+    else()
+      target_link_libraries(${_target} PRIVATE ${_a_LIBRARIES} korvix_test_main)
+      set_property(GLOBAL APPEND PROPERTY KORVIX_ENGINE_TESTS ${_t})
+    endif()
+    target_compile_definitions(${_target} PRIVATE
+      KORVIX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+      KORVIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
+      KORVIX_BIN_DIR="${KORVIX_BIN_DIR}")
+    add_test(NAME ${_target} COMMAND ${_target})
+    set_tests_properties(${_target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KORVIX_TEST_MODE=1"
+      TIMEOUT 600)
+  endforeach()
+endfunction()
+
+# The test korvix_layers: fails when an engine library's link interface names Qt Widgets (or Qt
+# Gui without GUI) or a library above it, when a windows library links one above it, or when a
+# source includes a header of a folder above its own (or an engine source a window header or a
+# Qt Widgets header). Called once, after every folder was added.
+function(korvix_layer_check)
+  set(_out "ORDER|${KORVIX_ORDER}\n")
+  foreach(_dir ${KORVIX_SUBSYSTEMS})
+    get_property(_gui GLOBAL PROPERTY KORVIX_GUI_${_dir})
+    foreach(_kind engine windows)
+      if(_kind STREQUAL "engine")
+        set(_t korvix_${_dir})
+      else()
+        set(_t korvix_${_dir}_windows)
+      endif()
+      if(NOT TARGET ${_t})
+        continue()
+      endif()
+      get_property(_lk GLOBAL PROPERTY KORVIX_KIND_${_t})
+      set(_links "$<TARGET_PROPERTY:${_t},INTERFACE_LINK_LIBRARIES>")
+      if(_lk STREQUAL "STATIC")
+        set(_links "${_links};$<TARGET_PROPERTY:${_t},LINK_LIBRARIES>")
+      endif()
+      string(APPEND _out "LIB|${_dir}|${_kind}|${_gui}|${_t}|${_links}\n")
+    endforeach()
+    get_property(_es GLOBAL PROPERTY KORVIX_ENGINE_SOURCES_${_dir})
+    get_property(_ws GLOBAL PROPERTY KORVIX_WINDOWS_SOURCES_${_dir})
+    string(APPEND _out "SRC|${_dir}|engine|${_es}\n")
+    string(APPEND _out "SRC|${_dir}|windows|${_ws}\n")
+  endforeach()
+  get_property(_et GLOBAL PROPERTY KORVIX_ENGINE_TESTS)
+  get_property(_wt GLOBAL PROPERTY KORVIX_WINDOW_TESTS)
+  string(APPEND _out "TESTS|engine|${_et}\n")
+  string(APPEND _out "TESTS|windows|${_wt}\n")
+  # The headers of Qt Widgets and Qt PrintSupport, which no engine source may include.
+  set(_qt_headers)
+  foreach(_m Widgets PrintSupport)
+    get_target_property(_dirs Qt6::${_m} INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(_d ${_dirs})
+      if(_d MATCHES "Qt${_m}$" AND IS_DIRECTORY ${_d})
+        file(GLOB _hs RELATIVE ${_d} ${_d}/Q*)
+        list(APPEND _qt_headers ${_hs})
+      endif()
+    endforeach()
+  endforeach()
+  string(APPEND _out "QTWIDGETS|${_qt_headers}\n")
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/korvix_layers.txt CONTENT "${_out}")
+  add_test(NAME korvix_layers
+           COMMAND ${CMAKE_COMMAND} -DLAYERS=${CMAKE_BINARY_DIR}/korvix_layers.txt
+                   -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
+endfunction()

@@ -1,0 +1,5 @@
+#include "foundation/WindowSlots.h"
+
+std::function<QWidget*(const std::vector<std::string>&)> ShowPageBlockWindow;
+std::function<QWidget*()> ShowFileEditorWindow;
+std::function<bool()> FileEditorOpen;

@@ -1,0 +1,18 @@
+#pragma once
+// Registration points of the windows: what a window of a lower library asks of a window that
+// lives in a library above it. The lower library owns the slot; the program's start-up fills it
+// (app/Registration.cpp). An unset slot means that window is not in the program; each comment
+// says what the caller does then.
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// Gets or creates the page block, hides the named tabs, shows and raises it; the window, or
+// nullptr when unset.
+extern std::function<QWidget*(const std::vector<std::string>& hiddenTabs)> ShowPageBlockWindow;
+// Gets or creates the file editor, shows and raises it; the window, or nullptr when unset.
+extern std::function<QWidget*()> ShowFileEditorWindow;
+// The file editor window exists. Unset: it does not.
+extern std::function<bool()> FileEditorOpen;

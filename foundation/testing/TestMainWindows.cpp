@@ -1,0 +1,15 @@
+// Test entry of the window test programs: a QApplication on the offscreen platform, a fresh
+// program folder, the queued UI port, and the shared state put back before each test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "foundation/testing/TestSupport.h"
+
+int main(int argc, char** argv) {
+  return RunTestProgram(argc, argv, [&] {
+    QApplication app(argc, argv);
+    SetUiPort(std::make_unique<QueuedUiPort>());
+    return RUN_ALL_TESTS();
+  });
+}
