@@ -106,6 +106,7 @@ void QueuedUiPort::Clear() {
   answers.clear();
   inputs.clear();
   files.clear();
+  clipboard.clear();
   escAfter = -1;
   escChecks = 0;
   escLatched_ = false;
