@@ -1,0 +1,509 @@
+#include "lists/FormUpdateFile.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QEvent>
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <climits>
+#include <cmath>
+
+#include "foundation/FormShowFile1.h"
+#include "foundation/HelpViewer.h"
+#include "foundation/ModalResult.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
+#include "foundation/WindowScale.h"
+#include "lists/FileLists.h"
+#include "lists/ListCommands.h"
+#include "lists/ListEditing.h"
+
+TFormUpdateFile* FormUpdateFile = nullptr;
+
+namespace {
+
+const char* const kMenuHint[2] = {"Операции для работы с левым списком", "Операции для работы с правым списком"};
+
+QAction* MenuItem(QMenu* menu, const char* name, const char* text) {
+  QAction* a = menu->addAction(ToQt(text));
+  a->setObjectName(QLatin1StringView(name));
+  return a;
+}
+
+QMenu* SubMenu(QMenu* menu, const char* name, const char* text) {
+  QMenu* sub = menu->addMenu(ToQt(text));
+  sub->setObjectName(QLatin1StringView(name));
+  sub->menuAction()->setObjectName(QLatin1StringView(name));
+  return sub;
+}
+
+bool IsListColumn(int col) { return col == ListColLeftItem || col == ListColRightItem; }
+
+}  // namespace
+
+// ---- The grid's view of the lists ----
+
+int TFileListGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownRows_; }
+
+int TFileListGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ListColCount; }
+
+QVariant TFileListGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || !FileLists) return {};
+  if (role == Qt::DisplayRole) return ToQt(FileLists->Cell(index.row() + 1, index.column()));
+  if (role == Qt::ForegroundRole && index.column() == ListColNumber) return QBrush(Qt::gray);
+  if (role == Qt::TextAlignmentRole && index.column() != ListColLeftItem && index.column() != ListColRightItem)
+    return int(Qt::AlignCenter);
+  return {};
+}
+
+QVariant TFileListGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !FileLists) return {};
+  return ToQt(FileLists->Cell(0, section));
+}
+
+void TFileListGridModel::ListsChanged() {
+  const int now = FileLists ? FileLists->RowCount() - 1 : 0;
+  if (now > shownRows_) {
+    beginInsertRows({}, shownRows_, now - 1);
+    shownRows_ = now;
+    endInsertRows();
+  } else if (now < shownRows_) {
+    beginRemoveRows({}, now, shownRows_ - 1);
+    shownRows_ = now;
+    endRemoveRows();
+  }
+  if (now > 0) emit dataChanged(index(0, 0), index(now - 1, ListColCount - 1));
+  emit headerDataChanged(Qt::Horizontal, 0, ListColCount - 1);
+}
+
+void TFileListGridModel::CellChanged(int row, int col) {
+  if (row >= 1 && row <= shownRows_) emit dataChanged(index(row - 1, col), index(row - 1, col));
+}
+
+// ---- The window ----
+
+TFormUpdateFile::TFormUpdateFile(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TFormUpdateFile"));
+  setWindowTitle(ToQt(TranslateStr("Просмотр и редактирование файловых списков")));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  QFont mono(QStringLiteral("Courier New"));
+  mono.setStyleHint(QFont::TypeWriter);
+
+  GridModel = new TFileListGridModel(this);
+  sgFileInfo = new QTableView(this);
+  sgFileInfo->setObjectName(QStringLiteral("sgFileInfo"));
+  sgFileInfo->setModel(GridModel);
+  sgFileInfo->setFont(mono);
+  sgFileInfo->verticalHeader()->hide();
+  sgFileInfo->verticalHeader()->setDefaultSectionSize(QFontMetrics(mono).height() + 6);
+  sgFileInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sgFileInfo->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  sgFileInfo->setSelectionBehavior(QAbstractItemView::SelectItems);
+  sgFileInfo->setTabKeyNavigation(true);
+  sgFileInfo->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  sgFileInfo->horizontalHeader()->setMinimumSectionSize(8);
+  sgFileInfo->horizontalHeader()->setHighlightSections(false);
+  const int widths[ListColCount] = {22, 18, 219, 252, 20};
+  for (int c = 0; c < ListColCount; ++c)
+    sgFileInfo->setColumnWidth(c, ScaleWindows ? static_cast<int>(std::lround(widths[c] * 1.2)) : widths[c]);
+
+  edFileInfo = new QLineEdit(sgFileInfo->viewport());
+  edFileInfo->setObjectName(QStringLiteral("edFileInfo"));
+  edFileInfo->setFrame(false);
+  edFileInfo->setFont(mono);
+  edFileInfo->hide();
+
+  sbMesg = new QStatusBar(this);
+  sbMesg->setObjectName(QStringLiteral("sbMesg"));
+  sbMesg->setSizeGripEnabled(false);
+
+  mnUpdateFile = new QMenuBar(this);
+  mnUpdateFile->setObjectName(QStringLiteral("mnUpdateFile"));
+  BuildMenus();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(mnUpdateFile);
+  layout->addWidget(sgFileInfo, 1);
+  layout->addWidget(sbMesg);
+  resize(600, 420);
+
+  connect(sgFileInfo->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { CurrentCellChanged(current); });
+  connect(sgFileInfo->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
+  connect(sgFileInfo, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.column() == ListColLeftMark || index.column() == ListColRightMark)
+      ToggleListMark(index.row() + 1, index.column());
+  });
+  connect(edFileInfo, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (GridEditCol >= 0 && FileLists) FileLists->SetCell(GridEditRow, GridEditCol, FromQt(text));
+  });
+  // The editor follows its cell when the grid scrolls or a column changes its width.
+  connect(sgFileInfo->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PositionEditor(); });
+  connect(sgFileInfo->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PositionEditor(); });
+  connect(sgFileInfo->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+    if (FileLists && col >= 0 && col < ListColCount) FileLists->ColWidths[col] = size;
+    PositionEditor();
+  });
+  sgFileInfo->installEventFilter(this);
+  sgFileInfo->viewport()->installEventFilter(this);
+  sgFileInfo->horizontalHeader()->viewport()->installEventFilter(this);
+
+  if (ScaleWindows) ScaleForm(this, ScaleLarge);
+  AttachLists();
+}
+
+TFormUpdateFile::~TFormUpdateFile() {
+  if (FormUpdateFile == this) FormUpdateFile = nullptr;
+  if (FileLists) {
+    FileLists->Changed = nullptr;
+    FileLists->CellChanged = nullptr;
+    FileLists->ListCleared = nullptr;
+    FileLists->StatusChanged = nullptr;
+  }
+}
+
+void TFormUpdateFile::BuildMenus() {
+  // Every menu command first takes over a pending change of the in-place editor.
+  auto command = [this](std::function<void()> run) {
+    return [this, run] {
+      LeaveEditor();
+      run();
+      UpdateActions();
+    };
+  };
+  struct SideItems {
+    QMenu** menu;
+    const char* menuName;
+    const char* title;
+    QAction** load;
+    QAction** loadClip;
+    QMenu** toFile;
+    QAction** toFileRows[3];
+    QMenu** toClip;
+    QAction** toClipRows[3];
+    QAction** duplicate;
+    QAction** clear;
+    QAction** deleteRows;
+    QAction** appendLoad;
+    QAction** appendWrite;
+    const char* names[14];
+  };
+  const SideItems sides[2] = {
+      {&hmOpt1, "hmOpt1", "&Левый список(файл)", &hmOpt1_0, &hmOpt1_1, &hmOpt1_2, {&hmOpt1_21, &hmOpt1_22, &hmOpt1_23},
+       &hmOpt1_3, {&hmOpt1_31, &hmOpt1_32, &hmOpt1_33}, &hmOpt1_9, &hmOpt1_5, &hmOpt1_10, &hmOpt1_6, &hmOpt1_7,
+       {"hmOpt1_0", "hmOpt1_1", "hmOpt1_2", "hmOpt1_21", "hmOpt1_22", "hmOpt1_23", "hmOpt1_3", "hmOpt1_31", "hmOpt1_32",
+        "hmOpt1_33", "hmOpt1_9", "hmOpt1_5", "hmOpt1_10", "hmOpt1_6"}},
+      {&hmOpt2, "hmOpt2", "&Правый список(файл)", &hmOpt2_11, &hmOpt2_12, &hmOpt2_2, {&hmOpt2_21, &hmOpt2_22, &hmOpt2_23},
+       &hmOpt2_3, {&hmOpt2_31, &hmOpt2_32, &hmOpt2_33}, &hmOpt2_9, &hmOpt2_5, &hmOpt2_10, &hmOpt2_6, &hmOpt2_7,
+       {"hmOpt2_11", "hmOpt2_12", "hmOpt2_2", "hmOpt2_21", "hmOpt2_22", "hmOpt2_23", "hmOpt2_3", "hmOpt2_31",
+        "hmOpt2_32", "hmOpt2_33", "hmOpt2_9", "hmOpt2_5", "hmOpt2_10", "hmOpt2_6"}},
+  };
+  const char* rowKinds[3] = {"Все строки", "Строки с '*'", "Строки без '*'"};
+  for (int side = 0; side < 2; ++side) {
+    const SideItems& s = sides[side];
+    QMenu* menu = mnUpdateFile->addMenu(ToQt(s.title));
+    menu->setObjectName(QLatin1StringView(s.menuName));
+    menu->menuAction()->setObjectName(QLatin1StringView(s.menuName));
+    menu->menuAction()->setToolTip(ToQt(kMenuHint[side]));
+    menu->menuAction()->setStatusTip(ToQt(kMenuHint[side]));
+    menu->setToolTipsVisible(true);
+    *s.menu = menu;
+    *s.load = MenuItem(menu, s.names[0], "Загрузить из файла ...");
+    *s.loadClip = MenuItem(menu, s.names[1], "Загрузить из буфера");
+    *s.toFile = SubMenu(menu, s.names[2], "Записать в файл ...");
+    for (int k = 0; k < 3; ++k) *s.toFileRows[k] = MenuItem(*s.toFile, s.names[3 + k], rowKinds[k]);
+    *s.toClip = SubMenu(menu, s.names[6], "Записать в буфер");
+    for (int k = 0; k < 3; ++k) *s.toClipRows[k] = MenuItem(*s.toClip, s.names[7 + k], rowKinds[k]);
+    menu->addSeparator();
+    *s.duplicate = MenuItem(menu, s.names[10], "Дублировать");
+    *s.clear = MenuItem(menu, s.names[11], "Очистить");
+    *s.deleteRows = MenuItem(menu, s.names[12], "Удалить строки ...");
+    menu->addSeparator();
+    *s.appendLoad = MenuItem(menu, s.names[13], "Режим дозагрузки");
+    *s.appendWrite = MenuItem(menu, side == 0 ? "hmOpt1_7" : "hmOpt2_7", "Режим дозаписи");
+    (*s.appendLoad)->setCheckable(true);
+    (*s.appendWrite)->setCheckable(true);
+
+    connect(*s.load, &QAction::triggered, this, command([side] { LoadListCommand(side, false); }));
+    connect(*s.loadClip, &QAction::triggered, this, command([side] { LoadListCommand(side, true); }));
+    for (int k = 0; k < 3; ++k) {
+      connect(*s.toFileRows[k], &QAction::triggered, this, command([side, k] { SaveListCommand(side, k, false); }));
+      connect(*s.toClipRows[k], &QAction::triggered, this, command([side, k] { SaveListCommand(side, k, true); }));
+    }
+    connect(*s.duplicate, &QAction::triggered, this, command([side] { DuplicateListCommand(side); }));
+    connect(*s.clear, &QAction::triggered, this, command([side] { ClearListCommand(side); }));
+    connect(*s.deleteRows, &QAction::triggered, this, command([side] { DeleteListRows(side); }));
+    connect(*s.appendLoad, &QAction::toggled, this, [side](bool on) {
+      if (FileLists) FileLists->AppendLoad[side] = on;
+    });
+    connect(*s.appendWrite, &QAction::toggled, this, [side](bool on) {
+      if (FileLists) FileLists->AppendWrite[side] = on;
+    });
+  }
+
+  hmEdit = mnUpdateFile->addMenu(ToQt("П&равка"));
+  hmEdit->setObjectName(QStringLiteral("hmEdit"));
+  hmEdit->menuAction()->setObjectName(QStringLiteral("hmEdit"));
+  struct KeyAction {
+    QAction** action;
+    const char* name;
+    QKeySequence keys;
+    TListKey key;
+  };
+  const KeyAction keys[] = {
+      {&ActEnter, "ActEnter", QKeySequence(Qt::Key_Return), TListKey::Enter},
+      {&ActAltIns, "ActAltIns", QKeySequence(Qt::ALT | Qt::Key_Insert), TListKey::AltIns},
+      {&ActAltDel, "ActAltDel", QKeySequence(Qt::ALT | Qt::Key_Delete), TListKey::AltDel},
+      {&ActShiftAltIns, "ActShiftAltIns", QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Insert), TListKey::ShiftAltIns},
+      {&ActShiftAltDel, "ActShiftAltDel", QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Delete), TListKey::ShiftAltDel},
+  };
+  for (const KeyAction& k : keys) {
+    QAction* a = hmEdit->addAction(QString());
+    a->setObjectName(QLatin1StringView(k.name));
+    a->setShortcut(k.keys);
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    const TListKey key = k.key;
+    connect(a, &QAction::triggered, this, [this, key] { RunKey(static_cast<int>(key)); });
+    *k.action = a;
+  }
+  ActEnter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  hmEdit->addSeparator();
+  aRetLst1 = MenuItem(hmEdit, "aRetLst1", "Отменить");
+  aRetLst2 = MenuItem(hmEdit, "aRetLst2", "Вернуть");
+  aRetLst1->setToolTip(ToQt(TranslateStr("Отменить редакцию")));
+  aRetLst2->setToolTip(ToQt(TranslateStr("Вернуть редакцию")));
+  hmEdit->setToolTipsVisible(true);
+  connect(aRetLst1, &QAction::triggered, this, [this] { Undo(false); });
+  connect(aRetLst2, &QAction::triggered, this, [this] { Undo(true); });
+  connect(hmEdit, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
+
+  hmOpt5 = mnUpdateFile->addAction(ToQt("Помо&щь"));
+  hmOpt5->setObjectName(QStringLiteral("hmOpt5"));
+  connect(hmOpt5, &QAction::triggered, this, [] { ShowHelp(); });
+}
+
+void TFormUpdateFile::AttachLists() {
+  TFileListModel& m = EnsureFileLists();
+  m.Changed = [this] {
+    // Rows taken out under the current cell move it: that is no choice of the user.
+    syncing_ = true;
+    GridModel->ListsChanged();
+    syncing_ = false;
+    ShowModelCurrent();
+    if (GridEditCol >= 0 && GridEditRow >= FileLists->RowCount()) LeaveEditor();
+    PositionEditor();
+    UpdateActions();
+  };
+  m.CellChanged = [this](int row, int col) { GridModel->CellChanged(row, col); };
+  m.ListCleared = [this](int side) {
+    if (GridEditCol == TFileListModel::ItemCol(side)) {
+      GridEditCol = GridEditRow = -1;
+      edFileInfo->hide();
+    }
+  };
+  m.StatusChanged = [this](const std::string& text) { sbMesg->showMessage(ToQt(text)); };
+  for (int c = 0; c < ListColCount; ++c) m.ColWidths[c] = sgFileInfo->columnWidth(c);
+  const QSignalBlocker b1(hmOpt1_6), b2(hmOpt1_7), b3(hmOpt2_6), b4(hmOpt2_7);
+  hmOpt1_6->setChecked(m.AppendLoad[0]);
+  hmOpt1_7->setChecked(m.AppendWrite[0]);
+  hmOpt2_6->setChecked(m.AppendLoad[1]);
+  hmOpt2_7->setChecked(m.AppendWrite[1]);
+  GridModel->ListsChanged();
+  ShowModelCurrent();
+  UpdateActions();
+}
+
+void TFormUpdateFile::UpdateActions() {
+  aRetLst1->setEnabled(CanUndoListEdit());
+  aRetLst2->setEnabled(CanRedoListEdit());
+  const bool many = ListKeyRowCount() > 1;
+  ActEnter->setText(ToQt(TranslateStr(many ? "Увеличить длину таблицы" : "Добавить строку в таблицу")));
+  ActAltIns->setText(ToQt(TranslateStr(many ? "Вставить строки в таблицу" : "Вставить строку в таблицу")));
+  ActAltDel->setText(ToQt(TranslateStr(many ? "Удалить строки из таблицы" : "Удалить строку из таблицы")));
+  ActShiftAltIns->setText(ToQt(TranslateStr(many ? "Вставить строки в список" : "Вставить строку в список")));
+  ActShiftAltDel->setText(ToQt(TranslateStr(many ? "Удалить строки из списка" : "Удалить строку из списка")));
+}
+
+void TFormUpdateFile::PlaceEditor(int row, int col) {
+  if (!FileLists || !IsListColumn(col) || row < 1 || row >= FileLists->RowCount()) {
+    GridEditCol = GridEditRow = -1;
+    if (edFileInfo->hasFocus()) sgFileInfo->setFocus();
+    edFileInfo->hide();
+    return;
+  }
+  GridEditRow = row;
+  GridEditCol = col;
+  EditCellOldText = FileLists->Cell(row, col);
+  edFileInfo->setText(ToQt(EditCellOldText));
+  PositionEditor();
+  edFileInfo->show();
+  edFileInfo->setFocus();
+}
+
+void TFormUpdateFile::PositionEditor() {
+  if (GridEditCol < 0) return;
+  const QRect cell = sgFileInfo->visualRect(GridModel->index(GridEditRow - 1, GridEditCol));
+  edFileInfo->setGeometry(cell.adjusted(1, 1, -1, -1));
+}
+
+void TFormUpdateFile::LeaveEditor() {
+  if (GridEditCol >= 0) RecordListCellEdit(GridEditRow, GridEditCol, EditCellOldText);
+  GridEditCol = GridEditRow = -1;
+  if (edFileInfo->hasFocus()) sgFileInfo->setFocus();
+  edFileInfo->hide();
+  UpdateActions();
+}
+
+void TFormUpdateFile::RunKey(int key) {
+  LeaveEditor();
+  ApplyListKey(static_cast<TListKey>(key));
+  UpdateActions();
+}
+
+void TFormUpdateFile::Undo(bool redo) {
+  LeaveEditor();
+  if (!(redo ? RedoListEdit() : UndoListEdit())) return;
+  PlaceEditor(FileLists->Grid.Row, FileLists->Grid.Col);
+  UpdateActions();
+}
+
+void TFormUpdateFile::ShowModelCurrent() {
+  if (!FileLists || GridModel->rowCount() == 0) return;
+  const QModelIndex want = GridModel->index(FileLists->Grid.Row - 1, FileLists->Grid.Col);
+  if (sgFileInfo->currentIndex() == want) return;
+  syncing_ = true;
+  sgFileInfo->selectionModel()->setCurrentIndex(want, QItemSelectionModel::ClearAndSelect);
+  syncing_ = false;
+  sgFileInfo->scrollTo(want);
+}
+
+void TFormUpdateFile::CurrentCellChanged(const QModelIndex& current) {
+  if (syncing_ || !current.isValid() || !FileLists) return;
+  LeaveEditor();
+  FileLists->Grid.Row = current.row() + 1;
+  FileLists->Grid.Col = current.column();
+  if (current.column() == ListColLeftMark || current.column() == ListColLeftItem) FileLists->SelectRightList = 0;
+  if (current.column() == ListColRightItem || current.column() == ListColRightMark) FileLists->SelectRightList = 1;
+  // A Shift+click extends the selection without the editor.
+  if (!shiftClick_) PlaceEditor(current.row() + 1, current.column());
+  UpdateActions();
+}
+
+void TFormUpdateFile::SelectionChanged() {
+  if (!FileLists) return;
+  int lo = INT_MAX;
+  int hi = -1;
+  for (const QItemSelectionRange& range : sgFileInfo->selectionModel()->selection()) {
+    lo = std::min(lo, range.top() + 1);
+    hi = std::max(hi, range.bottom() + 1);
+  }
+  const int row = FileLists->Grid.Row;
+  FileLists->Anchor = hi > lo ? (row == lo ? hi : lo) : -1;
+  UpdateActions();
+}
+
+void TFormUpdateFile::FitListColumns() {
+  const int rest = sgFileInfo->width() - sgFileInfo->columnWidth(ListColNumber) -
+                   sgFileInfo->columnWidth(ListColLeftMark) - sgFileInfo->columnWidth(ListColRightMark) - 32;
+  if (rest <= 0) return;
+  sgFileInfo->setColumnWidth(ListColLeftItem, rest / 2);
+  sgFileInfo->setColumnWidth(ListColRightItem, rest - rest / 2);
+}
+
+void TFormUpdateFile::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  AttachLists();
+  LeaveEditor();
+  FitListColumns();
+}
+
+void TFormUpdateFile::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") {
+    TranslateForm(this);
+    for (int side = 0; side < 2; ++side) {
+      QMenu* menu = side == 0 ? hmOpt1 : hmOpt2;
+      menu->menuAction()->setToolTip(ToQt(TranslateStr(kMenuHint[side])));
+      menu->menuAction()->setStatusTip(ToQt(TranslateStr(kMenuHint[side])));
+    }
+    UpdateActions();
+  }
+}
+
+bool TFormUpdateFile::eventFilter(QObject* watched, QEvent* event) {
+  const bool onGrid = watched == sgFileInfo->viewport();
+  if (onGrid && event->type() == QEvent::MouseButtonPress) {
+    auto* e = static_cast<QMouseEvent*>(event);
+    const QModelIndex at = sgFileInfo->indexAt(e->position().toPoint());
+    if (RowPicked && at.isValid()) {
+      const auto picked = RowPicked;
+      picked(at.row() + 1);
+      done(mrCancel);
+      return true;
+    }
+    shiftClick_ = e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier);
+    if (shiftClick_) LeaveEditor();
+  }
+  if (onGrid && event->type() == QEvent::MouseButtonRelease) {
+    auto* e = static_cast<QMouseEvent*>(event);
+    shiftClick_ = false;
+    // A plain click puts the editor back on its list cell.
+    if (!(e->modifiers() & Qt::ShiftModifier) && FileLists && GridEditCol < 0 && IsListColumn(FileLists->Grid.Col) &&
+        sgFileInfo->indexAt(e->position().toPoint()) == sgFileInfo->currentIndex())
+      PlaceEditor(FileLists->Grid.Row, FileLists->Grid.Col);
+  }
+  if ((onGrid || watched == sgFileInfo->horizontalHeader()->viewport()) &&
+      event->type() == QEvent::MouseButtonRelease && FileLists)
+    FileLists->RebuildHeaders();
+  if (watched == sgFileInfo && event->type() == QEvent::Resize) FitListColumns();
+  if (watched == sgFileInfo && event->type() == QEvent::KeyPress) {
+    auto* e = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier && (e->key() == Qt::Key_C || e->key() == Qt::Key_V)) {
+      RunKey(static_cast<int>(e->key() == Qt::Key_C ? TListKey::CtrlC : TListKey::CtrlV));
+      return true;
+    }
+    if (!e->text().isEmpty() && e->text().at(0).isPrint() && FileLists && FileLists->Grid.Row == FileLists->LastRow())
+      AddListRowAtEnd();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFormUpdateFile::reject() { done(mrCancel); }
+
+void TFormUpdateFile::done(int result) {
+  LeaveEditor();
+  QDialog::done(result);
+  if (result != mrAbort) return;
+  if (FormShowFile1) FormShowFile1->done(mrAbort);
+  if (FileLists) {
+    FileLists->Changed = nullptr;
+    FileLists->CellChanged = nullptr;
+    FileLists->ListCleared = nullptr;
+    FileLists->StatusChanged = nullptr;
+  }
+  FreeFileLists();
+  if (FormUpdateFile == this) FormUpdateFile = nullptr;
+  deleteLater();
+}
+
+TFormUpdateFile* GetFormUpdateFile() {
+  if (!FormUpdateFile) FormUpdateFile = new TFormUpdateFile;
+  return FormUpdateFile;
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The list window "Просмотр и редактирование файловых списков": the grid sgFileInfo shows the
+// two file lists of FileLists.h, its menus run the list commands (ListCommands.h), its keys and
+// in-place editor edit the lists with undo and redo (ListEditing.h). The lists do not belong to
+// the window: they exist before it is created (a script may have filled them) and survive its
+// hiding; only a close with the modal result abort frees them with the window.
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <functional>
+#include <string>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTableView;
+
+// The grid's view of the lists: row r of the view is data row r + 1, the header row is the
+// horizontal header.
+class TFileListGridModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  // The lists changed: rows added or removed at the end, every cell and the header read again.
+  void ListsChanged();
+  void CellChanged(int row, int col);
+
+ private:
+  int shownRows_ = 0;
+};
+
+class TFormUpdateFile : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFormUpdateFile(QWidget* parent = nullptr);
+  ~TFormUpdateFile() override;
+
+  QMenuBar* mnUpdateFile = nullptr;
+  QMenu* hmOpt1 = nullptr;  // "&Левый список(файл)"
+  QMenu* hmOpt2 = nullptr;  // "&Правый список(файл)"
+  QMenu* hmEdit = nullptr;  // "П&равка"
+  // The left list's items; the right list's twins are hmOpt2_11, hmOpt2_12, hmOpt2_21 ...
+  QAction* hmOpt1_0 = nullptr;   // "Загрузить из файла ..."
+  QAction* hmOpt1_1 = nullptr;   // "Загрузить из буфера"
+  QMenu* hmOpt1_2 = nullptr;     // "Записать в файл ..."
+  QAction* hmOpt1_21 = nullptr;  //   "Все строки"
+  QAction* hmOpt1_22 = nullptr;  //   "Строки с '*'"
+  QAction* hmOpt1_23 = nullptr;  //   "Строки без '*'"
+  QMenu* hmOpt1_3 = nullptr;     // "Записать в буфер"
+  QAction* hmOpt1_31 = nullptr;
+  QAction* hmOpt1_32 = nullptr;
+  QAction* hmOpt1_33 = nullptr;
+  QAction* hmOpt1_9 = nullptr;   // "Дублировать"
+  QAction* hmOpt1_5 = nullptr;   // "Очистить"
+  QAction* hmOpt1_10 = nullptr;  // "Удалить строки ..."
+  QAction* hmOpt1_6 = nullptr;   // "Режим дозагрузки"
+  QAction* hmOpt1_7 = nullptr;   // "Режим дозаписи"
+  QAction* hmOpt2_11 = nullptr;
+  QAction* hmOpt2_12 = nullptr;
+  QMenu* hmOpt2_2 = nullptr;
+  QAction* hmOpt2_21 = nullptr;
+  QAction* hmOpt2_22 = nullptr;
+  QAction* hmOpt2_23 = nullptr;
+  QMenu* hmOpt2_3 = nullptr;
+  QAction* hmOpt2_31 = nullptr;
+  QAction* hmOpt2_32 = nullptr;
+  QAction* hmOpt2_33 = nullptr;
+  QAction* hmOpt2_9 = nullptr;
+  QAction* hmOpt2_5 = nullptr;
+  QAction* hmOpt2_10 = nullptr;
+  QAction* hmOpt2_6 = nullptr;
+  QAction* hmOpt2_7 = nullptr;
+  QAction* hmOpt5 = nullptr;  // "Помо&щь"
+  // The editing actions of "П&равка".
+  QAction* ActEnter = nullptr;
+  QAction* ActAltIns = nullptr;
+  QAction* ActAltDel = nullptr;
+  QAction* ActShiftAltIns = nullptr;
+  QAction* ActShiftAltDel = nullptr;
+  QAction* aRetLst1 = nullptr;  // "Отменить"
+  QAction* aRetLst2 = nullptr;  // "Вернуть"
+
+  QTableView* sgFileInfo = nullptr;
+  TFileListGridModel* GridModel = nullptr;
+  QLineEdit* edFileInfo = nullptr;  // the in-place editor of list cells
+  QStatusBar* sbMesg = nullptr;
+
+  // The cell the in-place editor stands on (-1: none) and its text when the editor came.
+  int GridEditCol = -1;
+  int GridEditRow = -1;
+  std::string EditCellOldText;
+
+  // Set by the list-item dialog while it shows this window: a click on a row hands its number
+  // over and closes the window.
+  std::function<void(int row)> RowPicked;
+
+  // Hooks the window to the lists (made when missing) and shows them.
+  void AttachLists();
+  // Sets the enabled state and the captions of the editing actions.
+  void UpdateActions();
+  // Puts the in-place editor on a list cell (column 2 or 3), or hides it for any other cell.
+  void PlaceEditor(int row, int col);
+  // Records the editor's change of its cell (if any) and hides it.
+  void LeaveEditor();
+
+  // mrAbort frees the window and the lists; other results hide it.
+  void done(int result) override;
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void RunKey(int key);
+  void Undo(bool redo);
+  void CurrentCellChanged(const QModelIndex& current);
+  void SelectionChanged();
+  void ShowModelCurrent();
+  void FitListColumns();
+  void PositionEditor();
+  bool syncing_ = false;
+  bool shiftClick_ = false;
+};
+
+// The list window if it exists.
+extern TFormUpdateFile* FormUpdateFile;
+// Creates the window (hidden) on first use.
+TFormUpdateFile* GetFormUpdateFile();

@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+
+#include "foundation/FileUtils.h"
+#include "foundation/IniFile.h"
+#include "foundation/ModalResult.h"
+#include "foundation/testing/ModalDriver.h"
+#include "ListTestSupport.h"
+#include "lists/FormSelectList.h"
+#include "lists/FormUpdateFile.h"
+#include "lists/ListEditing.h"
+
+namespace {
+
+class ListWindow : public ListTest {
+ protected:
+  void SetUp() override {
+    ListTest::SetUp();
+    ListScriptLineWriter = [this](const std::string& line) { recorded.push_back(line); };
+  }
+  void TearDown() override {
+    delete FormSelectList;
+    delete FormUpdateFile;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ListTest::TearDown();
+  }
+  TFormUpdateFile* ShowWindow() {
+    TFormUpdateFile* w = GetFormUpdateFile();
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    return w;
+  }
+  // The centre of a cell of the grid (data row from 1).
+  static QPoint CellCentre(TFormUpdateFile* w, int row, int col) {
+    return w->sgFileInfo->visualRect(w->GridModel->index(row - 1, col)).center();
+  }
+  static void Click(TFormUpdateFile* w, int row, int col, Qt::KeyboardModifiers mods = {}) {
+    QTest::mouseClick(w->sgFileInfo->viewport(), Qt::LeftButton, mods, CellCentre(w, row, col));
+  }
+  // A double click as a hand gives it: a click, then the second press.
+  static void DoubleClick(TFormUpdateFile* w, int row, int col) {
+    Click(w, row, col);
+    QTest::mouseDClick(w->sgFileInfo->viewport(), Qt::LeftButton, {}, CellCentre(w, row, col));
+  }
+  static std::string Shown(TFormUpdateFile* w, int row, int col) {
+    return FromQt(w->GridModel->data(w->GridModel->index(row - 1, col)).toString());
+  }
+  static std::string Header(TFormUpdateFile* w, int col) {
+    return FromQt(w->GridModel->headerData(col, Qt::Horizontal).toString());
+  }
+  Lines recorded;
+};
+
+std::string Fixture(const std::string& name) { return std::string(KORVIX_TEST_DATA) + "/" + name; }
+
+// A list file loaded into the left list, rows 3..5 deleted, the deletion undone and redone,
+// marked rows saved; the recorded lines replayed give the same list and the same file.
+TEST_F(ListWindow, LoadDeleteUndoRedoMarkAndSave) {
+  TFormUpdateFile* w = ShowWindow();
+  ScriptRecording = true;
+  const std::string list = Fixture("list10_win.txt");
+  TestUi().files.push_back(list);
+  w->hmOpt1_0->trigger();
+  ASSERT_EQ(w->GridModel->rowCount(), 11);
+  EXPECT_EQ(Shown(w, 3, ListColLeftItem), "src/модуль_3.cpp");
+  EXPECT_EQ(Shown(w, 3, ListColNumber), "3");
+  EXPECT_EQ(Shown(w, 11, ListColNumber), "");
+  EXPECT_EQ(Header(w, ListColLeftItem).rfind("ЛЕВЫЙ ФАЙЛ: ", 0), 0u);
+  EXPECT_EQ(FromQt(w->sbMesg->currentMessage()), "Левый список загружен из файла " + ShortenPath(list, 50));
+  const Lines ten = Items(0);
+
+  // Rows 3..5 selected with the mouse: a click puts the in-place editor on the cell, a
+  // Shift+click extends the selection and hides it.
+  Click(w, 3, ListColLeftItem);
+  EXPECT_TRUE(w->edFileInfo->isVisible());
+  EXPECT_EQ(FromQt(w->edFileInfo->text()), ten[2]);
+  Click(w, 5, ListColLeftItem, Qt::ShiftModifier);
+  EXPECT_FALSE(w->edFileInfo->isVisible());
+  EXPECT_EQ(FromQt(w->ActAltDel->text()), "Удалить строки из таблицы");
+  EXPECT_FALSE(w->aRetLst1->isEnabled());
+  QTest::keyClick(w->sgFileInfo, Qt::Key_Delete, Qt::AltModifier);
+  const Lines seven = {ten[0], ten[1], ten[5], ten[6], ten[7], ten[8], ten[9]};
+  EXPECT_EQ(Items(0), seven);
+  EXPECT_EQ(w->GridModel->rowCount(), 8);
+  EXPECT_EQ(Shown(w, 3, ListColLeftItem), ten[5]);
+  EXPECT_EQ(LeftListRowCount, 9);
+
+  ASSERT_TRUE(w->aRetLst1->isEnabled());
+  EXPECT_FALSE(w->aRetLst2->isEnabled());
+  w->aRetLst1->trigger();
+  EXPECT_EQ(Items(0), ten);
+  EXPECT_EQ(w->GridModel->rowCount(), 11);
+  EXPECT_EQ(Shown(w, 4, ListColLeftItem), ten[3]);
+  EXPECT_FALSE(w->aRetLst1->isEnabled());
+  ASSERT_TRUE(w->aRetLst2->isEnabled());
+  w->aRetLst2->trigger();
+  EXPECT_EQ(Items(0), seven);
+  EXPECT_EQ(w->GridModel->rowCount(), 8);
+
+  // Rows 1 and 4 marked by a double click on their mark cells; marks are no undo steps.
+  DoubleClick(w, 1, ListColLeftMark);
+  DoubleClick(w, 4, ListColLeftMark);
+  EXPECT_EQ(Shown(w, 1, ListColLeftMark), "*");
+  EXPECT_EQ(Shown(w, 4, ListColLeftMark), "*");
+  EXPECT_EQ(Shown(w, 2, ListColLeftMark), "");
+  w->aRetLst1->trigger();  // undoes the deletion, not a mark
+  EXPECT_EQ(Items(0), ten);
+  w->aRetLst2->trigger();
+  EXPECT_EQ(Items(0), seven);
+
+  const std::string out = Dir() + "marked.txt";
+  TestUi().files.push_back(out);
+  w->hmOpt1_22->trigger();
+  const std::string marked = ten[0] + "\r\n" + ten[6] + "\r\n";
+  EXPECT_EQ(ReadFile(out), marked);
+  EXPECT_EQ(FromQt(w->sbMesg->currentMessage()),
+            "Левый список (строки с \"*\") записан в файл " + ShortenPath(out, 50));
+  EXPECT_EQ(recorded, (Lines{">ЗАГРУЗИТЬ ЛЕВЫЙ СПИСОК: " + list + ",new", ">ЗАПИСАТЬ СПИСОК: " + out + ",fNew,fLeft,rChk"}));
+
+  // Replayed without the window: the load gives the loaded list, the save of marked rows of an
+  // unmarked list writes nothing.
+  delete FormUpdateFile;
+  FileLists.reset();
+  ScriptRecording = false;
+  ScriptRunning = true;
+  EXPECT_TRUE(RunFileListScriptCommand("ЗАГРУЗИТЬ ЛЕВЫЙ СПИСОК", " " + list + ",new"));
+  EXPECT_EQ(Items(0), ten);
+  EXPECT_TRUE(RunFileListScriptCommand("ЗАПИСАТЬ СПИСОК", " " + out + ",fNew,fLeft,rChk"));
+  EXPECT_EQ(ReadFile(out), "");
+}
+
+// Menu commands recorded through the window replay to the same grid without it.
+TEST_F(ListWindow, MenuCommandsReplayToTheSameGrid) {
+  TFormUpdateFile* w = ShowWindow();
+  ScriptRecording = true;
+  const std::string list = Fixture("list10_win.txt");
+  const std::string copy = Dir() + "copy.txt";
+  TestUi().files = {list, copy};
+  TestUi().inputs = {std::string("3..5")};
+  w->hmOpt1_0->trigger();    // load
+  w->hmOpt1_10->trigger();   // delete rows 3..5
+  w->hmOpt1_9->trigger();    // duplicate onto the right list
+  w->hmOpt2_7->setChecked(true);
+  w->hmOpt2_21->trigger();   // the right list to a file
+  w->hmOpt1_5->trigger();    // clear the left list
+  ASSERT_EQ(recorded.size(), 5u);
+  EXPECT_EQ(recorded[1], ">УДАЛИТЬ СТРОКИ СПИСКА: 3..5,fLeft");
+  EXPECT_EQ(recorded[3], ">ЗАПИСАТЬ СПИСОК: " + copy + ",fAdd,fRight,rAll");
+  EXPECT_EQ(recorded[4], ">ОЧИСТИТЬ ЛЕВЫЙ СПИСОК ");
+  const Lines grid = Dump();
+  EXPECT_EQ(Items(1).size(), 7u);
+  EXPECT_EQ(Header(w, ListColLeftItem), "ЛЕВЫЙ СПИСОК");
+
+  const std::string copied = ReadFile(copy);
+  EXPECT_EQ(std::count(copied.begin(), copied.end(), '\n'), 7);
+  delete FormUpdateFile;
+  FileLists.reset();
+  std::filesystem::remove(ToFsPath(copy));
+  ScriptRecording = false;
+  ScriptRunning = true;
+  for (const std::string& line : recorded) {
+    const size_t colon = line.find(':');
+    ASSERT_TRUE(RunFileListScriptCommand(line.substr(1, colon == std::string::npos ? colon : colon - 1),
+                                         colon == std::string::npos ? "" : line.substr(colon + 1)))
+        << line;
+  }
+  EXPECT_EQ(Dump(), grid);
+  EXPECT_EQ(ReadFile(copy), copied);
+}
+
+TEST_F(ListWindow, InPlaceEditingIsWrittenThroughAndUndoneAsOneStep) {
+  Fill({"a", "b"});
+  TFormUpdateFile* w = ShowWindow();
+  Click(w, 2, ListColRightItem);
+  ASSERT_TRUE(w->edFileInfo->isVisible());
+  EXPECT_EQ(w->GridEditRow, 2);
+  EXPECT_EQ(w->GridEditCol, ListColRightItem);
+  EXPECT_EQ(FileLists->SelectRightList, 1);
+  QTest::keyClicks(w->edFileInfo, QStringLiteral("xyz"));
+  EXPECT_EQ(FileLists->Cell(2, ListColRightItem), "xyz");  // every key goes straight to the list
+  EXPECT_EQ(Shown(w, 2, ListColRightItem), "xyz");
+  EXPECT_EQ(RightListRowCount, 4);
+  EXPECT_FALSE(w->aRetLst1->isEnabled());
+  Click(w, 1, ListColLeftItem);  // leaving the cell records the change
+  ASSERT_TRUE(w->aRetLst1->isEnabled());
+  // Typing into the last row gives the grid a new trailing row.
+  Click(w, 3, ListColLeftItem);
+  QTest::keyClicks(w->edFileInfo, QStringLiteral("c"));
+  EXPECT_EQ(w->GridModel->rowCount(), 4);
+  EXPECT_TRUE(w->edFileInfo->isVisible());
+  EXPECT_EQ(FromQt(w->edFileInfo->text()), "c");
+
+  w->aRetLst1->trigger();  // the pending "c" is recorded first, then undone
+  EXPECT_EQ(Items(0), (Lines{"a", "b"}));
+  EXPECT_EQ(w->GridEditRow, 3);
+  EXPECT_EQ(FromQt(w->edFileInfo->text()), "");
+  w->aRetLst1->trigger();
+  EXPECT_EQ(Items(1), Lines{});
+  EXPECT_EQ(w->GridEditRow, 2);
+  EXPECT_EQ(w->GridEditCol, ListColRightItem);
+  w->aRetLst2->trigger();
+  EXPECT_EQ(Items(1), (Lines{"", "xyz"}));
+}
+
+TEST_F(ListWindow, KeysOfTheGrid) {
+  Fill({"a", "b", "c"}, {"r1", "r2"}, {"*", "", "*"});
+  TFormUpdateFile* w = ShowWindow();
+  Click(w, 2, ListColLeftMark);
+  QTest::keyClick(w->sgFileInfo, Qt::Key_Insert, Qt::AltModifier);
+  EXPECT_EQ(Dump(), (Lines{"1|*|a|r1|", "2||||", "3||b|r2|", "4|*|c||", "||||"}));
+  QTest::keyClick(w->sgFileInfo, Qt::Key_Insert, Qt::ShiftModifier | Qt::AltModifier);  // the left list
+  EXPECT_EQ(Dump(), (Lines{"1||a|r1|", "2||||", "3|||r2|", "4||b||", "5||c||", "||||"}));
+  QTest::keyClick(w->sgFileInfo, Qt::Key_Return);
+  EXPECT_EQ(w->GridModel->rowCount(), 7);
+  w->aRetLst1->trigger();
+  w->aRetLst1->trigger();
+  w->aRetLst1->trigger();
+  EXPECT_EQ(Dump(), (Lines{"1||a|r1|", "2||b|r2|", "3||c||", "||||"}));
+  // Copy and paste of a row.
+  Click(w, 1, ListColRightMark);
+  QTest::keyClick(w->sgFileInfo, Qt::Key_C, Qt::ControlModifier);
+  Click(w, 3, ListColRightMark);
+  QTest::keyClick(w->sgFileInfo, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Dump()[2], "3||a|r1|");
+}
+
+TEST_F(ListWindow, ClosingHidesOnlyAnAbortFreesTheListsAndWritesTheModes) {
+  ASSERT_TRUE(WriteFileAtomic(ProgramFile("Korvix.ini"), "[UpdateFile]\r\nRRead=1\r\n"));
+  TFormUpdateFile* w = ShowWindow();
+  EXPECT_FALSE(w->hmOpt1_6->isChecked());
+  EXPECT_TRUE(w->hmOpt2_6->isChecked());
+  Fill({"a"});
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(GetFormUpdateFile(), w);
+  EXPECT_EQ(Items(0), Lines{"a"});
+  w->hmOpt1_7->setChecked(true);
+  w->done(mrAbort);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(FormUpdateFile, nullptr);
+  EXPECT_EQ(FileLists, nullptr);
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  EXPECT_EQ(ini.ReadString("UpdateFile", "LWrite", "?"), "1");
+  EXPECT_EQ(ini.ReadString("UpdateFile", "RRead", "?"), "1");
+  // A new window starts with empty lists.
+  TFormUpdateFile* again = GetFormUpdateFile();
+  EXPECT_TRUE(again->hmOpt1_7->isChecked());
+  EXPECT_TRUE(IsFileListEmpty(0));
+}
+
+TEST_F(ListWindow, ListsFilledBeforeTheWindowShowInIt) {
+  ASSERT_TRUE(LoadFileList(Fixture("list10_win.txt"), 1, false));
+  TFormUpdateFile* w = ShowWindow();
+  EXPECT_EQ(w->GridModel->rowCount(), 11);
+  EXPECT_EQ(Shown(w, 10, ListColRightItem), Items(1)[9]);
+  // Clearing the list the editor stands on hides the editor.
+  Click(w, 2, ListColRightItem);
+  ASSERT_TRUE(w->edFileInfo->isVisible());
+  w->hmOpt2_5->trigger();
+  EXPECT_FALSE(w->edFileInfo->isVisible());
+  EXPECT_EQ(w->GridModel->rowCount(), 1);
+  EXPECT_EQ(Header(w, ListColRightItem), "ПРАВЫЙ СПИСОК");
+}
+
+TEST_F(ListWindow, TheListColumnsShareTheWidth) {
+  TFormUpdateFile* w = ShowWindow();
+  w->resize(800, 400);
+  QApplication::processEvents();
+  const int rest = w->sgFileInfo->width() - 22 - 18 - 20 - 32;
+  EXPECT_EQ(w->sgFileInfo->columnWidth(ListColLeftItem), rest / 2);
+  EXPECT_EQ(w->sgFileInfo->columnWidth(ListColRightItem), rest - rest / 2);
+  EXPECT_EQ(FileLists->ColWidths[ListColLeftItem], rest / 2);
+}
+
+class SelectListDialog : public ListWindow {
+ protected:
+  ModalDriver driver;
+};
+
+TEST_F(SelectListDialog, NumbersAreCheckedAgainstTheList) {
+  TFormSelectList* d = GetFormSelectList();
+  EXPECT_EQ(FromQt(d->edListItem->text()), "-1");
+  EXPECT_TRUE(d->rbListType0->isChecked());
+  // No lists: an error and Cancel.
+  d->show();
+  QTest::mouseClick(d->bbRunSelect, Qt::LeftButton);
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Нет списка файлов"});
+  EXPECT_EQ(d->result(), mrCancel);
+
+  Fill({"a", "b", "c"}, {"/home/user/right.txt"});
+  struct Case {
+    const char* text;
+    const char* error;  // nullptr: the dialog closes with OK
+  };
+  const Case cases[] = {
+      {"x", "Ошибка в числовом параметре"},
+      {"0", "Ошибка в числовом параметре"},
+      {"5", "Размер списка меньше заданного номера"},
+      {"99999999999", "Размер списка меньше заданного номера"},
+      {"4", nullptr},  // the trailing empty row exists
+      {"2", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TestUi().Clear();
+    d->show();
+    d->setResult(mrNone);
+    d->edListItem->setText(QString::fromLatin1(c.text));
+    QTest::mouseClick(d->bbRunSelect, Qt::LeftButton);
+    if (c.error) {
+      EXPECT_EQ(TestUi().Texts("message"), Lines{c.error});
+      EXPECT_TRUE(d->isVisible());
+    } else {
+      EXPECT_TRUE(TestUi().Texts("message").empty());
+      EXPECT_EQ(d->result(), mrOk);
+      EXPECT_FALSE(d->isVisible());
+    }
+  }
+  // "-1" takes the item the run is at, at least 1.
+  d->show();
+  d->edListItem->setText(QStringLiteral("-1"));
+  QTest::mouseClick(d->bbRunSelect, Qt::LeftButton);
+  EXPECT_EQ(FromQt(d->edListItem->text()), "1");
+  CreateEditRec();
+  EDR->ListIndex = 3;
+  d->show();
+  d->edListItem->setText(QStringLiteral("-1"));
+  QTest::mouseClick(d->bbRunSelect, Qt::LeftButton);
+  EXPECT_EQ(FromQt(d->edListItem->text()), "3");
+  EXPECT_EQ(d->ItemNumber(), 3);
+  // The status bar names the chosen list's item.
+  d->edListItem->setText(QStringLiteral("1"));
+  d->rbListType1->setChecked(true);
+  EXPECT_EQ(FromQt(d->sbMesg->currentMessage()), "Файл: /home/user/right.txt");
+  EXPECT_EQ(d->ListSide(), 1);
+}
+
+TEST_F(SelectListDialog, TheNumberIsClickedInTheListWindow) {
+  Fill({"a", "b", "c", "d"});
+  TFormSelectList* d = GetFormSelectList();
+  d->show();
+  driver.Then([](QWidget* w) {
+    auto* lists = qobject_cast<TFormUpdateFile*>(w);
+    ASSERT_NE(lists, nullptr);
+    QTest::mouseClick(lists->sgFileInfo->viewport(), Qt::LeftButton, {}, CellCentre(lists, 3, ListColLeftItem));
+  });
+  QTest::mouseClick(d->bbShowList, Qt::LeftButton);
+  EXPECT_EQ(FromQt(d->edListItem->text()), "3");
+  EXPECT_FALSE(FormUpdateFile->isVisible());
+  EXPECT_FALSE(FormUpdateFile->RowPicked);
+  EXPECT_EQ(FromQt(d->sbMesg->currentMessage()), "Файл: c");
+  EXPECT_EQ(driver.Unexpected(), 0);
+}
+
+}  // namespace
