@@ -101,3 +101,18 @@ std::vector<std::string> SplitLines(const std::string& text) {
   if (start < n) lines.emplace_back(text, start, n - start);
   return lines;
 }
+
+std::vector<std::string> SplitLinesAt(const std::string& text, const std::string& end) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t at = text.find(end, from);
+    if (at == std::string::npos) {
+      lines.push_back(text.substr(from));
+      break;
+    }
+    lines.push_back(text.substr(from, at - from));
+    from = at + end.size();
+  }
+  return lines;
+}

@@ -15,3 +15,6 @@ bool DirExists(const std::string& path);
 // Splits a text into lines: CR LF, LF or a lone CR ends a line; a last line without an end
 // is kept, an empty text gives no lines.
 std::vector<std::string> SplitLines(const std::string& text);
+// Splits a text at every occurrence of end (CR LF, or LF for a Linux text file); a last line
+// without it is kept, an empty text gives no lines.
+std::vector<std::string> SplitLinesAt(const std::string& text, const std::string& end);

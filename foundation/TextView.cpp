@@ -25,25 +25,6 @@ const char* ViewCodePageName(ViewCodePage cp) {
   return "WIN1251";
 }
 
-namespace {
-
-std::vector<std::string> SplitByEnd(const std::string& bytes, const std::string& end) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  while (from < bytes.size()) {
-    const size_t at = bytes.find(end, from);
-    if (at == std::string::npos) {
-      lines.push_back(bytes.substr(from));
-      break;
-    }
-    lines.push_back(bytes.substr(from, at - from));
-    from = at + end.size();
-  }
-  return lines;
-}
-
-}  // namespace
-
 bool LoadTextForView(const std::string& fileName, TViewedText& text) {
   std::string bytes;
   if (!ReadWholeFile(fileName, bytes)) return false;
@@ -68,7 +49,7 @@ bool LoadTextForView(const std::string& fileName, TViewedText& text) {
   }
   const bool lfOnly = bytes.find('\r') == std::string::npos && bytes.find('\n') != std::string::npos;
   text.LineEnd = lfOnly ? "\n" : "\r\n";
-  text.Lines = SplitByEnd(bytes, text.LineEnd);
+  text.Lines = SplitLinesAt(bytes, text.LineEnd);
   const TCodeTable* table = text.CodePage == ViewCodePage::Dos   ? &TabDosWin
                             : text.CodePage == ViewCodePage::Koi ? &TabKoiWin
                                                                  : nullptr;

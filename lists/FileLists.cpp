@@ -231,19 +231,7 @@ void WriteFileListSettings(const TFileListModel& lists) {
 // ---- The list functions ----
 
 std::vector<std::string> ListFileLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  const std::string end = bytes.find('\r') != std::string::npos ? "\r\n" : "\n";
-  size_t from = 0;
-  while (from < bytes.size()) {
-    const size_t at = bytes.find(end, from);
-    if (at == std::string::npos) {
-      lines.push_back(bytes.substr(from));
-      break;
-    }
-    lines.push_back(bytes.substr(from, at - from));
-    from = at + end.size();
-  }
-  return lines;
+  return SplitLinesAt(bytes, bytes.find('\r') != std::string::npos ? "\r\n" : "\n");
 }
 
 bool IsClipboardName(const std::string& name) {

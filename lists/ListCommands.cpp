@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/Fields.h"
 #include "foundation/FileUtils.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextTrim.h"
@@ -19,17 +20,8 @@ const char* SideWord(int side) { return side == 0 ? "Левый список " :
 const char* SideName(int side) { return side == 0 ? "ЛЕВЫЙ" : "ПРАВЫЙ"; }
 const char* SideFlag(int side) { return side == 0 ? ",fLeft" : ",fRight"; }
 
-// The arguments of a command line: split at "," and trimmed; missing fields are empty.
-std::string ArgField(const std::string& args, size_t n) {
-  size_t from = 0;
-  for (size_t i = 0; i < n; ++i) {
-    from = args.find(',', from);
-    if (from == std::string::npos) return {};
-    ++from;
-  }
-  const size_t end = args.find(',', from);
-  return TrimText(args.substr(from, end == std::string::npos ? std::string::npos : end - from));
-}
+// Argument n (from 0) of a command line, split at "," and trimmed; a missing one is empty.
+std::string ArgField(const std::string& args, int n) { return TrimText(GetField(args, ",", n + 1)); }
 
 void SetStatus(const std::string& text) {
   if (FileLists) FileLists->SetStatus(text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/Fields.h"
 #include "foundation/SharedState.h"
 #include "foundation/UiPort.h"
 #include "lists/FileLists.h"
@@ -77,16 +78,7 @@ std::string EmptyLines(int count) {
 }
 
 // Field n (from 1) of a marks line.
-std::string MarkField(const std::string& marks, int n) {
-  size_t from = 0;
-  for (int i = 1; i < n; ++i) {
-    from = marks.find(' ', from);
-    if (from == std::string::npos) return {};
-    ++from;
-  }
-  const size_t end = marks.find(' ', from);
-  return marks.substr(from, end == std::string::npos ? std::string::npos : end - from);
-}
+std::string MarkField(const std::string& marks, int n) { return GetField(marks, " ", n); }
 
 const std::string& LineOf(const std::vector<std::string>& lines, int i) {
   static const std::string empty;
