@@ -51,15 +51,6 @@ bool LacksFinalLineEnd(const std::string& file) {
   return c != '\n';
 }
 
-// The clipboard's text written into the work file, one line of text per line.
-bool ClipboardToListFile(const std::string& file) {
-  std::string out;
-  for (const std::string& line : SplitLines(Ui().ClipboardText())) out += line + "\r\n";
-  if (WriteFileAtomic(file, out)) return true;
-  ReportBusyFile(file);
-  return false;
-}
-
 // The context language reads the lists through its own plain copy of them.
 void PublishSideLists(const TFileListModel* lists) {
   SideLists = {};
@@ -271,7 +262,12 @@ bool LoadFileList(const std::string& name, int side, bool append) {
   std::string file = name;
   if (IsClipboardName(name)) {
     file = ProgramFile(kWorkFile);
-    if (!ClipboardToListFile(file)) return false;
+    try {
+      ClipboardToFile(file);
+    } catch (const FileIoError&) {
+      ReportBusyFile(file);
+      return false;
+    }
   }
   if (!FileExists(file)) {
     ShowMsg(TranslateStr("Файл не существует") + "\r\n" + ShortenPath(LowerCaseRu(file), 40), 2);
@@ -345,7 +341,12 @@ bool SaveFileList(const std::string& name, bool append, int side, int rowKind) {
     return false;
   }
   if (clipboard) {
-    Ui().SetClipboardText(out);
+    try {
+      FileToClipboard(file);
+    } catch (const FileIoError&) {
+      ReportBusyFile(file);
+      return false;
+    }
     m.SetStatus(TranslateStr(SideWord(side)) + TranslateStr("записан в буфер обмена"));
   } else {
     m.SetStatus(TranslateStr(SideWord(side)) + TranslateStr("записан в файл ") + ShortenPath(file, 50));

@@ -20,7 +20,7 @@
 #include "foundation/WindowScale.h"
 #include "lists/FileLists.h"
 #include "lists/FormUpdateFile.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 TFormSelectList* FormSelectList = nullptr;
 

@@ -6,7 +6,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/UiPort.h"
 #include "lists/FileLists.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 namespace {
 

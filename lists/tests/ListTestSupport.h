@@ -16,7 +16,7 @@
 #include "foundation/testing/TestSupport.h"
 #include "lists/FileLists.h"
 #include "lists/ListCommands.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 using Lines = std::vector<std::string>;
 
