@@ -17,7 +17,6 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/TextTrim.h"
 #include "foundation/Translate.h"
-#include "foundation/UiPort.h"
 
 std::unique_ptr<TFileListModel> FileLists;
 
