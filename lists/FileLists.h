@@ -135,7 +135,7 @@ void FreeFileLists();
 void ReadFileListSettings(TFileListModel& lists);
 void WriteFileListSettings(const TFileListModel& lists);
 
-// ---- The list functions other parts call ----
+// ---- The list functions the other subsystems call ----
 
 // Empties the list and its marks, gives it its plain header and the counter 2, removes surplus
 // trailing empty rows and makes row 1 current.
@@ -162,7 +162,7 @@ bool IsFileListEmpty(int side);
 // (The asking form, DeleteListRows(side), is one of the list commands: ListCommands.h.)
 bool DeleteListRows(int side, const std::string& rowsText);
 
-// Parses "N" or "N1..N2"; false when a part is not decimal digits.
+// Parses "N" or "N1..N2"; false when either number is not decimal digits.
 bool ParseListRowRange(const std::string& text, int& first, int& last);
 // The lines of a list file: CR LF ends a line, or LF in a file without any CR; a last line
 // without its end is a line; an empty text has none.
