@@ -118,6 +118,16 @@ bool QtUiPort::ChooseDirectory(const std::string& caption, std::string& path) {
   return true;
 }
 
+bool QtUiPort::ChooseOpenFiles(const std::string& caption, const std::string& filter, std::vector<std::string>& paths) {
+  const QStringList chosen = QFileDialog::getOpenFileNames(QApplication::activeWindow(), ToQt(caption),
+                                                           paths.empty() ? QString() : ToQt(paths.front()),
+                                                           QtFilter(filter));
+  if (chosen.isEmpty()) return false;
+  paths.clear();
+  for (const QString& f : chosen) paths.push_back(FromQt(f));
+  return true;
+}
+
 void QtUiPort::Progress(int position, int max, const std::string& text) {
   if (progressSink) progressSink(position, max, text);
 }

@@ -19,6 +19,7 @@ class QtUiPort : public QObject, public UiPort {
   bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) override;
   bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) override;
   bool ChooseDirectory(const std::string& caption, std::string& path) override;
+  bool ChooseOpenFiles(const std::string& caption, const std::string& filter, std::vector<std::string>& paths) override;
   void Progress(int position, int max, const std::string& text) override;
   void Status(const std::string& text) override;
   void ProcessEvents() override;

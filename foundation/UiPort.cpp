@@ -1,5 +1,7 @@
 #include "foundation/UiPort.h"
 
+#include <algorithm>
+
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
 
@@ -20,6 +22,13 @@ std::unique_ptr<UiPort> SetUiPort(std::unique_ptr<UiPort> port) {
   auto old = std::move(Current());
   Current() = std::move(port);
   return old;
+}
+
+bool UiPort::ChooseOpenFiles(const std::string& caption, const std::string& filter, std::vector<std::string>& paths) {
+  std::string path = paths.empty() ? std::string() : paths.front();
+  if (!ChooseOpenFile(caption, filter, path)) return false;
+  paths.assign(1, path);
+  return true;
 }
 
 void QueuedUiPort::Record(const std::string& what, int kind, const std::string& text, const std::string& caption) {
@@ -75,6 +84,19 @@ bool QueuedUiPort::ChooseSaveFile(const std::string& caption, const std::string&
 
 bool QueuedUiPort::ChooseDirectory(const std::string& caption, std::string& path) {
   return TakeFile("dir", caption, path);
+}
+
+bool QueuedUiPort::ChooseOpenFiles(const std::string& caption, const std::string&, std::vector<std::string>& paths) {
+  std::string lines = paths.empty() ? std::string() : paths.front();
+  if (!TakeFile("opens", caption, lines)) return false;
+  paths.clear();
+  size_t from = 0;
+  while (from <= lines.size()) {
+    const size_t end = std::min(lines.find('\n', from), lines.size());
+    if (end > from) paths.push_back(lines.substr(from, end - from));
+    from = end + 1;
+  }
+  return true;
 }
 
 void QueuedUiPort::Progress(int position, int max, const std::string& text) {

@@ -42,6 +42,9 @@ class UiPort {
   virtual bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) = 0;
   virtual bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) = 0;
   virtual bool ChooseDirectory(const std::string& caption, std::string& path) = 0;
+  // Several files chosen at once; false when cancelled. paths holds the start folder (first item)
+  // and receives the chosen files in the dialog's order. By default one file is chosen.
+  virtual bool ChooseOpenFiles(const std::string& caption, const std::string& filter, std::vector<std::string>& paths);
   // Progress of a long operation: max 0 hides the display.
   virtual void Progress(int position, int max, const std::string& text) = 0;
   // A line of the status bar of the window doing the work.
@@ -67,7 +70,7 @@ std::unique_ptr<UiPort> SetUiPort(std::unique_ptr<UiPort> port);
 
 // One thing the queued port was shown or asked.
 struct UiRecord {
-  std::string what;     // "message", "beep", "ask", "input", "open", "save", "dir", "status", "progress"
+  std::string what;     // "message", "beep", "ask", "input", "open", "opens", "save", "dir", "status", "progress"
   int kind = 0;         // message kind or question buttons
   std::string text;     // the text or prompt
   std::string caption;
@@ -95,6 +98,8 @@ class QueuedUiPort : public UiPort {
   bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) override;
   bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) override;
   bool ChooseDirectory(const std::string& caption, std::string& path) override;
+  // Takes one entry of files: its lines (LF-separated) are the chosen files.
+  bool ChooseOpenFiles(const std::string& caption, const std::string& filter, std::vector<std::string>& paths) override;
   void Progress(int position, int max, const std::string& text) override;
   void Status(const std::string& text) override;
   void ProcessEvents() override {}

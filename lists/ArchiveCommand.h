@@ -1,0 +1,53 @@
+#pragma once
+// The archiver front end's command: the checks of its fields and the argument list for the
+// rar-compatible command-line archiver named in the settings ([CallWinExec] WinRarPath).
+// Commands: u (update and add), a (add new), d (delete listed files from the archive), e
+// (extract without paths), x (extract with paths); formats zip and rar. Every name is one
+// argument of its own, so names with blanks and shell characters reach the archiver intact.
+#include <string>
+#include <vector>
+
+// The archive formats of cmbType.
+enum ArchType : int { ArchZip = 0, ArchRar = 1 };
+// "zip" or "rar".
+const char* ArchTypeText(int type);
+
+// The window's fields and the opening pane's state as the command reads them.
+struct TArchInput {
+  char Command = 'u';                 // the first character of the command item
+  int Type = ArchZip;                 // cmbType
+  std::string ArchDir;                // edArhDir: the folder of the archive
+  std::string ArchName;               // edArhName: the archive's name without extension
+  std::string UnpackDir;              // edUnpacDir: the target folder of e and x
+  std::string DeleteList;             // edLstFile: names for d, blank-separated ("..." with blanks)
+  bool DirectoryMode = false;         // the opening was for a whole directory
+  std::string DirCaption;             // lblDir: the directory archived in directory mode
+  bool WithSubdirs = false;           // cbDir: with the subdirectories
+  std::string BaseDir;                // the opening pane's current directory
+  std::vector<std::string> Selected;  // the pane's selected file names, in selection order
+  std::string Archiver;               // edWinRarPath
+};
+
+// The warning that stops a run ("Не задан каталог архива", ...), translated; empty when the
+// fields allow the command.
+std::string CheckArchInput(const TArchInput& in);
+
+// u and a on selected files ask before taking the rest of the pane's folder: when nothing is
+// selected, or only one archive file (".zip" or ".rar").
+bool AsksForRestOfFolder(const TArchInput& in);
+// "Нет выделенных файлов для команды 'u'" + line break + "Архивировать остальные файлы каталога
+// архива?", translated.
+std::string RestOfFolderQuestion(char command);
+
+// The archiver's arguments (without the archiver itself). For u and a the caller has asked
+// the question where AsksForRestOfFolder says so and got Yes: the rest of the folder is then
+// taken ("*.*"), without the one selected archive (-x + its name).
+std::vector<std::string> ArchiverArgs(const TArchInput& in);
+// The current directory the archiver starts in: the pane's directory with a trailing "/".
+std::string ArchiverWorkDir(const TArchInput& in);
+
+// The archive named by a selection of exactly one ".zip" or ".rar" file (the extension in any
+// letter case): its name without the extension and its type. False for any other selection.
+bool ArchiveOfSelection(const std::vector<std::string>& selected, std::string& name, int& type);
+// The same for one file name.
+bool ArchiveOfFileName(const std::string& fileName, std::string& name, int& type);
