@@ -83,7 +83,6 @@ TFormArchFileOper* GetFormArchFileOper() {
 TFormArchFileOper::TFormArchFileOper(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TFormArchFileOper"));
   setWindowTitle(ToQt("Работа в архиваторе WinRar"));
-  setModal(true);
 
   gbArch = Named(new QGroupBox(ToQt(" Параметры архивирования файлов и директорий "), this), "gbArch");
   lbType = Label(gbArch, "lbType", "Тип архива:");

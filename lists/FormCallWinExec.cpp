@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QShowEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -54,7 +55,6 @@ TFormCallWinExec* GetFormCallWinExec() {
 TFormCallWinExec::TFormCallWinExec(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TFormCallWinExec"));
   setWindowTitle(ToQt("Запуск внешнего процесса"));
-  setModal(true);
 
   gbNameProcess = Named(new QGroupBox(ToQt(" Имя процесса (имя внешнего приложения или exe-файл) "), this), "gbNameProcess");
   cmbNameProcess = Named(new QComboBox(gbNameProcess), "cmbNameProcess");
@@ -224,7 +224,9 @@ void TFormCallWinExec::bbComParamsClick(bool dir) {
   TFormSelectFile* picker = GetSelectFileForm();
   if (picker->exec() == mrOk) {
     const std::string folder = picker->GetSelectedDir();
-    const std::string file = dir ? std::string() : picker->GetSelectedFileName(false);
+    // " Файл " needs a file name in the picker; a mask is refused there with a warning.
+    const bool named = !picker->edSelectFile->text().trimmed().isEmpty();
+    const std::string file = dir || !named ? std::string() : picker->GetSelectedFileName(false);
     if (dir || !file.empty()) {
       const TParamPick now{FromQt(edComParams->text()), FromQt(edCatalog->text())};
       const TParamPick r = AddPickedParam(now, folder, file, cbFilePath->isChecked(), [] {

@@ -1,0 +1,289 @@
+// The archiver window opened as the directory manager opens it, driven with keys and the mouse:
+// the archiver (a stand-in script that logs its arguments) receives exactly the command built
+// from the fields and the pane's selection, starts in the pane's directory without a window,
+// and the pane is read again; the checks, the question about the rest of the folder, directory
+// mode, the pickers and the settings of [CallWinExec].
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+
+#include "StandIn.h"
+#include "foundation/FileIO.h"
+#include "foundation/FormSelectFile.h"
+#include "foundation/IniFile.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
+#include "lists/FormArchFileOper.h"
+#include "lists/FormCallWinExec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TFormArchFileOper* Arch(QWidget* w) { return qobject_cast<TFormArchFileOper*>(w); }
+
+std::string Text(const QLineEdit* e) { return FromQt(e->text()); }
+
+// Chooses the command item by keys, from the first item down.
+void ChooseCommand(TFormArchFileOper* a, int index) {
+  a->cmbKey->setFocus();
+  QTest::keyClick(a->cmbKey, Qt::Key_Home);
+  for (int i = 0; i < index; ++i) QTest::keyClick(a->cmbKey, Qt::Key_Down);
+}
+
+class ArchiverWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
+    dir = TempFolder(tmp);
+    pane = dir + "pane dir";
+    archDir = dir + "arch dir/";
+    log = dir + "log.txt";
+    archiver = dir + "fake rar";
+    ASSERT_TRUE(WriteLoggingScript(archiver, log));
+    fs::create_directories(pane);
+    fs::create_directories(archDir);
+    for (const char* f : {"a.txt", "my file.txt", "$(touch pwned).txt", "backup.zip"})
+      ASSERT_TRUE(WriteFileAtomic(pane + "/" + f, "x"));
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    ini.WriteString("CallWinExec", "WinRarPath", archiver);
+    ini.WriteString("CallWinExec", "WinRarTime", "100");
+  }
+  void TearDown() override {
+    EXPECT_EQ(driver.Left(), 0u);
+    EXPECT_EQ(driver.Unexpected(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(FormArchFileOper, nullptr);
+    EXPECT_EQ(FormCallWinExec, nullptr);
+  }
+  TArchiverOpening Files(const Lines& selection) {
+    TArchiverOpening o;
+    o.Side = 1;
+    o.PaneDir = pane;
+    o.Selection = selection;
+    o.ArchDir = archDir;
+    o.ArchName = "backup";
+    o.ArchType = ArchZip;
+    o.RefreshPane = [this](const std::string& base) { refreshed.push_back(base); };
+    return o;
+  }
+  QTemporaryDir tmp;
+  std::string dir, pane, archDir, log, archiver;
+  Lines refreshed;
+  ModalDriver driver;
+};
+
+TEST_F(ArchiverWindowTest, SelectedFilesGoIntoTheArchiveAsTheyAreNamed) {
+  driver.Then([&](QWidget* w) {
+    TFormArchFileOper* a = Arch(w);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(FromQt(a->windowTitle()), "Работа в архиваторе WinRar");
+    EXPECT_EQ(FromQt(a->cmbKey->currentText()), "u  (обновить файлы и добавить новые)");
+    EXPECT_EQ(Text(a->edWinRarPath), archiver);
+    EXPECT_EQ(Text(a->edWinRarTime), "100");
+    EXPECT_FALSE(a->cbDir->isEnabled());
+    EXPECT_FALSE(a->lblDir->isVisible());
+    EXPECT_FALSE(a->edUnpacDir->isEnabled());
+    EXPECT_FALSE(a->bbLstFile->isEnabled());
+    a->edWinRarTime->selectAll();
+    QTest::keyClicks(a->edWinRarTime, QStringLiteral("200"));
+    QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+  });
+  EXPECT_EQ(OpenArchFileOper(Files({"a.txt", "my file.txt", "$(touch pwned).txt"})), mrOk);
+  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<u>", "<-afzip>", "<-y>", "<" + archDir + "backup>", "<a.txt>",
+                                 "<my file.txt>", "<$(touch pwned).txt>"}));
+  EXPECT_FALSE(FileExists(pane + "/pwned"));
+  EXPECT_EQ(refreshed, Lines{pane + "/"});
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Внешний процесс завершен!"});
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  EXPECT_EQ(ini.ReadString("CallWinExec", "WinRarTime", ""), "200");
+  EXPECT_EQ(ini.ReadString("CallWinExec", "NameProcess", "<none>"), "<none>");  // the launcher stayed hidden
+}
+
+TEST_F(ArchiverWindowTest, TheOneSelectedArchiveIsUpdatedWithTheRestOfTheFolder) {
+  auto run = [&](QWidget* w) {
+    TFormArchFileOper* a = Arch(w);
+    EXPECT_EQ(Text(a->edArhName), "backup");
+    EXPECT_EQ(a->cmbType->currentText(), QStringLiteral("zip"));
+    QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+  };
+  TArchiverOpening o = Files({"backup.zip"});
+  o.ArchDir = pane + "/";
+  o.ArchName.clear();
+  o.ArchType = ArchRar;
+  TestUi().answers = {UiAnswer::Yes};
+  driver.Then(run);
+  EXPECT_EQ(OpenArchFileOper(o), mrOk);
+  EXPECT_EQ(TestUi().Texts("ask"),
+            Lines{"Нет выделенных файлов для команды 'u'\r\nАрхивировать остальные файлы каталога архива?"});
+  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<u>", "<-afzip>", "<-xbackup.zip>", "<-y>", "<" + pane + "/backup>"}));
+
+  // No: nothing runs, the window closes all the same.
+  fs::remove(log);
+  refreshed.clear();
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::No};
+  driver.Then(run);
+  EXPECT_EQ(OpenArchFileOper(o), mrOk);
+  EXPECT_TRUE(ReadLog(log).empty());
+  EXPECT_TRUE(refreshed.empty());
+}
+
+TEST_F(ArchiverWindowTest, DeleteAndExtractCommands) {
+  const std::string archive = "<" + archDir + "backup>";
+  // d: the names come from the multiple-choice picker, a name with a blank in quotes.
+  TestUi().files = {pane + "/a.txt\n" + pane + "/my file.txt"};
+  driver.Then([&](QWidget* w) {
+    TFormArchFileOper* a = Arch(w);
+    ChooseCommand(a, 2);
+    EXPECT_TRUE(a->edLstFile->isEnabled());
+    EXPECT_FALSE(a->edUnpacDir->isEnabled());
+    QTest::mouseClick(a->bbLstFile, Qt::LeftButton);
+    EXPECT_EQ(Text(a->edLstFile), "a.txt \"my file.txt\"");
+    QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+  });
+  OpenArchFileOper(Files({}));
+  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<d>", "<-afzip>", "<-ep1>", archive, "<a.txt>", "<my file.txt>"}));
+
+  // e: a typed folder gets its "/"; x: the picker's folder.
+  fs::remove(log);
+  driver.Then([&](QWidget* w) {
+    TFormArchFileOper* a = Arch(w);
+    ChooseCommand(a, 3);
+    EXPECT_TRUE(a->edUnpacDir->isEnabled());
+    QTest::keyClicks(a->edUnpacDir, ToQt(dir + "out dir"));
+    a->cmbType->setCurrentIndex(ArchRar);
+    QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+  });
+  OpenArchFileOper(Files({"a.txt"}));
+  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<e>", "<-afrar>", "<-cl>", "<-y>", archive, "<" + dir + "out dir/>"}));
+
+  fs::remove(log);
+  driver
+      .Then([&](QWidget* w) {
+        TFormArchFileOper* a = Arch(w);
+        ChooseCommand(a, 4);
+        QTest::mouseClick(a->bbUnpacDir, Qt::LeftButton);
+        EXPECT_EQ(Text(a->edUnpacDir), dir + "arch dir/");
+        QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+      })
+      .Then([&](QWidget* w) {
+        auto* p = qobject_cast<TFormSelectFile*>(w);
+        ASSERT_NE(p, nullptr);
+        p->SetDirectory(dir + "arch dir");
+        QTest::mouseClick(p->bbOK, Qt::LeftButton);
+      });
+  OpenArchFileOper(Files({}));
+  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<x>", "<-afzip>", "<-cl>", "<-y>", archive, "<" + archDir + ">"}));
+}
+
+TEST_F(ArchiverWindowTest, ADirectoryWithItsSubdirectories) {
+  TArchiverOpening o;
+  o.DirectoryMode = 1;
+  o.PaneDir = pane;
+  o.DirCaption = pane + "/";
+  o.ArchDir = dir;
+  o.ArchName = "pane dir";
+  o.RefreshPane = [this](const std::string& base) { refreshed.push_back(base); };
+  driver.Then([&](QWidget* w) {
+    TFormArchFileOper* a = Arch(w);
+    EXPECT_EQ(a->cmbType->currentText(), QStringLiteral("rar"));
+    EXPECT_TRUE(a->cbDir->isEnabled());
+    EXPECT_TRUE(a->lblDir->isVisible());
+    EXPECT_EQ(FromQt(a->lblDir->text()), pane + "/");
+    QTest::mouseClick(a->cbDir, Qt::LeftButton);
+    QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+  });
+  OpenArchFileOper(o);
+  EXPECT_EQ(ReadLog(log),
+            (Lines{"cwd=" + pane, "<u>", "<-afrar>", "<-y>", "<-r>", "<-ap>", "<" + dir + "pane dir>", "<*.*>"}));
+
+  // Extracting is not for a directory.
+  fs::remove(log);
+  driver.Then([&](QWidget* w) {
+    TFormArchFileOper* a = Arch(w);
+    ChooseCommand(a, 4);
+    EXPECT_FALSE(a->lblDir->isVisible());
+    a->edUnpacDir->setText(QStringLiteral("/tmp"));
+    QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+  });
+  EXPECT_EQ(OpenArchFileOper(o), mrOk);
+  EXPECT_EQ(TestUi().Texts("message").back(), "Допустимые команды при архивировании директории: 'a','u'");
+  EXPECT_TRUE(ReadLog(log).empty());
+  EXPECT_EQ(refreshed.size(), 1u);
+}
+
+TEST_F(ArchiverWindowTest, WithoutAnArchiverTheWindowSaysSo) {
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    ini.WriteString("CallWinExec", "WinRarPath", "");
+  }
+  driver.Then([&](QWidget* w) {
+    TFormArchFileOper* a = Arch(w);
+    EXPECT_EQ(FromQt(a->sbMesg->currentMessage()), "Не задан архиватор (поле \"Доступ\")");
+    QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+  });
+  OpenArchFileOper(Files({"a.txt"}));
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Не задан архиватор (поле \"Доступ\")"});
+
+  // A path where no archiver is: the launcher says so, and the pane is not read again.
+  TestUi().Clear();
+  driver.Then([&](QWidget* w) {
+    TFormArchFileOper* a = Arch(w);
+    a->edWinRarPath->setText(ToQt(dir + "no rar"));
+    QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+  });
+  OpenArchFileOper(Files({"a.txt"}));
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Не найден exe-файл приложения \r\nWinRar"});
+  EXPECT_TRUE(refreshed.empty());
+}
+
+TEST_F(ArchiverWindowTest, FieldChecksAndThePickers) {
+  TArchiverOpening o = Files({"a.txt", "my file.txt"});
+  o.ArchDir = "Определите архив для работы с файлами";
+  o.ArchName = "( выбрано файлов: 2 )";
+  o.HintFields = true;
+  TestUi().files = {archDir + "Old.Backup.RAR", std::string("/usr/local/bin/rar")};
+  driver.Then([&](QWidget* w) {
+    TFormArchFileOper* a = Arch(w);
+    EXPECT_TRUE(a->edArhDir->font().italic());
+    QTest::mouseClick(a->bbArhName, Qt::LeftButton);
+    EXPECT_EQ(Text(a->edArhDir), archDir);
+    EXPECT_EQ(Text(a->edArhName), "Old.Backup");
+    EXPECT_EQ(a->cmbType->currentText(), QStringLiteral("rar"));
+    EXPECT_TRUE(a->edArhName->font().bold());
+    EXPECT_FALSE(a->edArhName->font().italic());
+    QTest::mouseClick(a->bbWinRarPath, Qt::LeftButton);
+    EXPECT_EQ(Text(a->edWinRarPath), "/usr/local/bin/rar");
+    QTest::mouseClick(a->bbCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(OpenArchFileOper(o), mrCancel);
+  EXPECT_TRUE(ReadLog(log).empty());
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    EXPECT_EQ(ini.ReadString("CallWinExec", "WinRarPath", ""), "/usr/local/bin/rar");
+  }
+
+  // The hint texts are no archive folder.
+  driver.Then([&](QWidget* w) { QTest::mouseClick(Arch(w)->bbRunWinRar, Qt::LeftButton); });
+  EXPECT_EQ(OpenArchFileOper(o), mrOk);
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Не задан каталог архива"});
+  EXPECT_TRUE(ReadLog(log).empty());
+}
+
+}  // namespace
