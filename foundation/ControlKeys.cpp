@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QHelpEvent>
 #include <QToolTip>
 
 #include "foundation/FormSelectFile.h"
@@ -308,6 +309,14 @@ std::string ShowTruncatedTextHint(const QWidget* control) {
   const QFont f = control->font();
   const bool bold = f.bold() && !f.italic() && !f.underline() && !f.strikeOut();
   return TruncatedTextHint(FromQt(text), control->width(), bold);
+}
+
+bool ShowTruncatedTextTip(QWidget* control, QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return false;
+  const std::string full = ShowTruncatedTextHint(control);
+  if (full.empty()) return false;
+  QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ToQt(full), control);
+  return true;
 }
 
 // ---- Keyboard layout ----

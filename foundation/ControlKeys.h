@@ -74,6 +74,8 @@ void InsertReplaceContext(QLineEdit* edit);
 void InsertGroupExpression(QLineEdit* edit);
 // The full text of an edit line or drop-down box too narrow for it, else empty.
 std::string ShowTruncatedTextHint(const QWidget* control);
+// A tool-tip event of such a control: its whole text shown as the tip; true when it was.
+bool ShowTruncatedTextTip(QWidget* control, QEvent* event);
 
 // ---- Keyboard layout ----
 // The first control of the window, in creation order, whose name begins with "ed" and that has

@@ -6,23 +6,19 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
-#include <QToolTip>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "foundation/ControlKeys.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormSelectFile.h"
-#include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
-#include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextTrim.h"
@@ -43,7 +39,6 @@ const char* const kCommandItems[] = {
     "d  (удалить файлы по заданному списку)",   "e  (извлечь файлы в заданный каталог)",
     "x  (извлечь с путями в заданный каталог)",
 };
-const char* const kDefaultTime = "10000";
 
 template <class W>
 W* Named(W* w, const char* name) {
@@ -318,9 +313,8 @@ void TFormArchFileOper::bbWinRarPathClick() {
 void TFormArchFileOper::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous() || settingsRead_) return;
-  TIniFile ini(ProgramFile("Korvix.ini"));
   edWinRarPath->setText(ToQt(ArchiverPath()));
-  edWinRarTime->setText(ToQt(ini.ReadString(CallWinExecSection, "WinRarTime", kDefaultTime)));
+  edWinRarTime->setText(ToQt(ArchiverTime()));
   settingsRead_ = true;
   if (cmbKey->currentIndex() < 0) cmbKey->setCurrentIndex(0);
   cmbKeyChange(cmbKey->currentIndex());
@@ -337,25 +331,12 @@ void TFormArchFileOper::changeEvent(QEvent* event) {
 }
 
 bool TFormArchFileOper::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ToolTip) {
-    auto* control = static_cast<QWidget*>(watched);
-    const std::string full = ShowTruncatedTextHint(control);
-    if (!full.empty()) {
-      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ToQt(full), control);
-      return true;
-    }
-  }
+  if (ShowTruncatedTextTip(static_cast<QWidget*>(watched), event)) return true;
   return QDialog::eventFilter(watched, event);
 }
 
 void TFormArchFileOper::done(int result) {
-  if (settingsRead_) {
-    TIniFile ini(ProgramFile("Korvix.ini"));
-    ini.WriteString(CallWinExecSection, "WinRarPath", TrimText(FromQt(edWinRarPath->text())));
-    ini.WriteString(CallWinExecSection, "WinRarTime", FromQt(edWinRarTime->text()));
-    if (!ini.UpdateFile())
-      ShowMsg(TranslateStr("Файл ") + ProgramFile("Korvix.ini") + "\r\n" + TranslateStr("занят другим Приложением"), 2);
-  }
+  if (settingsRead_) WriteArchiverSettings(TrimText(FromQt(edWinRarPath->text())), FromQt(edWinRarTime->text()));
   QDialog::done(result);
   if (result == mrAbort) {
     if (FormArchFileOper == this) FormArchFileOper = nullptr;

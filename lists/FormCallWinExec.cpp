@@ -2,27 +2,22 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QShowEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "foundation/ControlKeys.h"
 #include "foundation/FormSelectFile.h"
-#include "foundation/IniFile.h"
 #include "foundation/InputHelpers.h"
-#include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
-#include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -264,30 +259,20 @@ void TFormCallWinExec::bbRunProcessClick() {
 }
 
 void TFormCallWinExec::ReadSettings() {
-  TIniFile ini(ProgramFile("Korvix.ini"));
-  const int item = ini.ReadInteger(CallWinExecSection, "NameProcessInd", ItemPickInDialog);
-  edNameProcess->setText(ToQt(ini.ReadString(CallWinExecSection, "NameProcess", "")));
-  edComParams->setText(ToQt(ini.ReadString(CallWinExecSection, "ParamsProcess", "")));
-  edCatalog->setText(ToQt(ini.ReadString(CallWinExecSection, "Catalog", "")));
-  edTimeProc->setText(ToQt(ini.ReadString(CallWinExecSection, "TimeProc", "")));
-  cmbNameProcess->setCurrentIndex(item >= 0 && item < LaunchItemCount ? item : -1);
-  if (item < 0 || item >= LaunchItemCount) cmbNameProcess->setEditText(edNameProcess->text());
+  const TLaunchRequest r = ReadLauncherSettings();
+  edNameProcess->setText(ToQt(r.Name));
+  edComParams->setText(ToQt(r.Params));
+  edCatalog->setText(ToQt(r.Catalog));
+  edTimeProc->setText(ToQt(r.Time));
+  const bool listed = r.Item >= 0 && r.Item < LaunchItemCount;
+  cmbNameProcess->setCurrentIndex(listed ? r.Item : -1);
+  if (!listed) cmbNameProcess->setEditText(edNameProcess->text());
   cmbNameProcessChange(cmbNameProcess->currentIndex());
   settingsRead_ = true;
 }
 
 void TFormCallWinExec::WriteSettings() {
-  if (!settingsRead_) return;  // started hidden: the user's own fields were never shown
-  const TLaunchRequest r = Request();
-  TIniFile ini(ProgramFile("Korvix.ini"));
-  ini.WriteString(CallWinExecSection, "NameProcess", r.Name);
-  ini.WriteInteger(CallWinExecSection, "NameProcessInd", r.Item);
-  ini.WriteString(CallWinExecSection, "ParamsProcess", r.Params);
-  ini.WriteString(CallWinExecSection, "Catalog", r.Catalog);
-  ini.WriteString(CallWinExecSection, "TimeProc", r.Time);
-  WriteLaunchDefaults(ini);
-  if (!ini.UpdateFile())
-    ShowMsg(TranslateStr("Файл ") + ProgramFile("Korvix.ini") + "\r\n" + TranslateStr("занят другим Приложением"), 2);
+  if (settingsRead_) WriteLauncherSettings(Request());  // a hidden start leaves the user's fields alone
 }
 
 void TFormCallWinExec::showEvent(QShowEvent* event) {
@@ -312,14 +297,9 @@ bool TFormCallWinExec::eventFilter(QObject* watched, QEvent* event) {
     cmbNameProcessDblClick();
     return true;
   }
-  if (event->type() == QEvent::ToolTip) {
-    QWidget* control = watched == cmbNameProcess->lineEdit() ? cmbNameProcess : static_cast<QWidget*>(watched);
-    const std::string full = ShowTruncatedTextHint(control);
-    if (!full.empty()) {
-      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ToQt(full), control);
-      return true;
-    }
-  }
+  if (ShowTruncatedTextTip(watched == cmbNameProcess->lineEdit() ? cmbNameProcess : static_cast<QWidget*>(watched),
+                           event))
+    return true;
   return QDialog::eventFilter(watched, event);
 }
 

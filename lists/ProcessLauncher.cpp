@@ -205,6 +205,44 @@ std::string ArchiverPath() {
   return FindProgramOnPath("rar");
 }
 
+namespace {
+void Commit(TIniFile& ini) {
+  if (!ini.UpdateFile())
+    ShowMsg(TranslateStr("Файл ") + ini.FileName() + kCrLf + TranslateStr("занят другим Приложением"), 2);
+}
+}  // namespace
+
+std::string ArchiverTime() { return Ini("WinRarTime", "10000"); }
+
+void WriteArchiverSettings(const std::string& path, const std::string& time) {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  ini.WriteString(CallWinExecSection, "WinRarPath", path);
+  ini.WriteString(CallWinExecSection, "WinRarTime", time);
+  Commit(ini);
+}
+
+TLaunchRequest ReadLauncherSettings() {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  TLaunchRequest r;
+  r.Name = ini.ReadString(CallWinExecSection, "NameProcess", "");
+  r.Item = ini.ReadInteger(CallWinExecSection, "NameProcessInd", ItemPickInDialog);
+  r.Params = ini.ReadString(CallWinExecSection, "ParamsProcess", "");
+  r.Catalog = ini.ReadString(CallWinExecSection, "Catalog", "");
+  r.Time = ini.ReadString(CallWinExecSection, "TimeProc", "");
+  return r;
+}
+
+void WriteLauncherSettings(const TLaunchRequest& r) {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  ini.WriteString(CallWinExecSection, "NameProcess", r.Name);
+  ini.WriteInteger(CallWinExecSection, "NameProcessInd", r.Item);
+  ini.WriteString(CallWinExecSection, "ParamsProcess", r.Params);
+  ini.WriteString(CallWinExecSection, "Catalog", r.Catalog);
+  ini.WriteString(CallWinExecSection, "TimeProc", r.Time);
+  WriteLaunchDefaults(ini);
+  Commit(ini);
+}
+
 void WriteLaunchDefaults(TIniFile& ini) {
   for (const TNamedApp& a : NamedApps)
     if (!ini.ValueExists(CallWinExecSection, a.Key)) ini.WriteString(CallWinExecSection, a.Key, a.Default);

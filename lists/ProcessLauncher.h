@@ -67,6 +67,10 @@ std::string NamedAppCommand(const std::string& name);
 // The archiver named in the settings: [CallWinExec] WinRarPath; while the key is missing, the
 // "rar" program found on the PATH, else empty.
 std::string ArchiverPath();
+// The archiver's waiting interval: [CallWinExec] WinRarTime, "10000" while missing.
+std::string ArchiverTime();
+// Writes WinRarPath and WinRarTime; an unwritable settings file is reported.
+void WriteArchiverSettings(const std::string& path, const std::string& time);
 // Writes the keys of the named applications and the mail program that the file does not have,
 // so the user finds them there to change.
 void WriteLaunchDefaults(TIniFile& ini);
@@ -93,6 +97,12 @@ struct TLaunchRequest {
   int ShowMode = 0;      // cmbRegOpen index (-1: none)
   std::string Time;      // edTimeProc: empty = no wait; else the waiting slice in milliseconds
 };
+
+// The launcher window's own settings: NameProcess, NameProcessInd (default 0), ParamsProcess,
+// Catalog and TimeProc of [CallWinExec] in the fields of a request. Writing also adds the
+// missing keys of the named applications; an unwritable settings file is reported.
+TLaunchRequest ReadLauncherSettings();
+void WriteLauncherSettings(const TLaunchRequest& fields);
 
 struct TLaunchOutcome {
   // mrNone: refused before a start (the window stays); mrOk: started; mrRetry: a reported

@@ -46,16 +46,13 @@ void ChooseCommand(TFormArchFileOper* a, int index) {
   for (int i = 0; i < index; ++i) QTest::keyClick(a->cmbKey, Qt::Key_Down);
 }
 
-class ArchiverWindowTest : public ::testing::Test {
+class ArchiverWindowTest : public StandInTest {
  protected:
   void SetUp() override {
-    fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
-    dir = TempFolder(tmp);
+    StandInTest::SetUp();
     pane = dir + "pane dir";
     archDir = dir + "arch dir/";
-    log = dir + "log.txt";
-    archiver = dir + "fake rar";
-    ASSERT_TRUE(WriteLoggingScript(archiver, log));
+    archiver = script;
     fs::create_directories(pane);
     fs::create_directories(archDir);
     for (const char* f : {"a.txt", "my file.txt", "$(touch pwned).txt", "backup.zip"})
@@ -82,8 +79,7 @@ class ArchiverWindowTest : public ::testing::Test {
     o.RefreshPane = [this](const std::string& base) { refreshed.push_back(base); };
     return o;
   }
-  QTemporaryDir tmp;
-  std::string dir, pane, archDir, log, archiver;
+  std::string pane, archDir, archiver;
   Lines refreshed;
   ModalDriver driver;
 };

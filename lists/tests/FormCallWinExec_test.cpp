@@ -43,16 +43,8 @@ TFormCallWinExec* Launcher(QWidget* w) { return qobject_cast<TFormCallWinExec*>(
 
 std::string Text(const QLineEdit* e) { return FromQt(e->text()); }
 
-class LauncherWindowTest : public ::testing::Test {
+class LauncherWindowTest : public StandInTest {
  protected:
-  void SetUp() override {
-    fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
-    dir = TempFolder(tmp);
-    log = dir + "log.txt";
-    script = dir + "stand-in";
-    ASSERT_TRUE(WriteLoggingScript(script, log));
-    fs::create_directories(dir + "base dir");
-  }
   void TearDown() override {
     EXPECT_EQ(driver.Left(), 0u);
     EXPECT_EQ(driver.Unexpected(), 0);
@@ -64,8 +56,6 @@ class LauncherWindowTest : public ::testing::Test {
     TIniFile ini(ProgramFile("Korvix.ini"));
     return ini.ReadString("CallWinExec", key, "<none>");
   }
-  QTemporaryDir tmp;
-  std::string dir, log, script;
   ModalDriver driver;
 };
 
@@ -201,7 +191,7 @@ TEST_F(LauncherWindowTest, ThePickerChoosesTheProgramAndTheParameters) {
   TFormCallWinExec* l = GetFormCallWinExec();
   l->show();
   // A double click on "Выбор в диалоге (DblClick)" picks the program.
-  driver.Then(pick(dir.substr(0, dir.size() - 1), "stand-in"));
+  driver.Then(pick(dir.substr(0, dir.size() - 1), "stand in"));
   QTest::mouseDClick(l->cmbNameProcess->lineEdit(), Qt::LeftButton);
   EXPECT_EQ(Text(l->edNameProcess), script);
 

@@ -31,15 +31,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class LauncherTest : public ::testing::Test {
+class LauncherTest : public StandInTest {
  protected:
   void SetUp() override {
-    fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
-    dir = TempFolder(tmp);
-    log = dir + "log.txt";
-    script = dir + "stand in";
-    ASSERT_TRUE(WriteLoggingScript(script, log));
-    fs::create_directories(dir + "base dir");
+    StandInTest::SetUp();
     LaunchResultCode = 0;
   }
   void TearDown() override {
@@ -68,8 +63,6 @@ class LauncherTest : public ::testing::Test {
     if (out.Started) WaitChild(out.Pid);
     return ReadLog(log);
   }
-  QTemporaryDir tmp;
-  std::string dir, log, script;
 };
 
 TEST_F(LauncherTest, AProgramGetsItsParametersAndBasePathAndIsWaitedFor) {

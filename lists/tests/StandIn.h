@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 
 // A temporary folder (ASCII path) with a trailing "/".
@@ -37,3 +41,19 @@ inline int WaitChild(int pid) {
   if (waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// A test with a folder of its own holding the stand-in program "stand in" (its log "log.txt")
+// and the folder "base dir", and without settings left by an earlier test.
+class StandInTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::remove(ToFsPath(ProgramFile("Korvix.ini")));
+    dir = TempFolder(tmp);
+    log = dir + "log.txt";
+    script = dir + "stand in";
+    ASSERT_TRUE(WriteLoggingScript(script, log));
+    std::filesystem::create_directories(dir + "base dir");
+  }
+  QTemporaryDir tmp;
+  std::string dir, log, script;
+};
