@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <filesystem>
 
 #include "StandIn.h"
@@ -280,6 +282,27 @@ TEST_F(ArchiverWindowTest, FieldChecksAndThePickers) {
   EXPECT_EQ(OpenArchFileOper(o), mrOk);
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Не задан каталог архива"});
   EXPECT_TRUE(ReadLog(log).empty());
+}
+
+TEST_F(ArchiverWindowTest, EnglishInterfaceAndTheWholeTextOfANarrowField) {
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(std::string(KORVIX_DATA_DIR) + "/Korvix.gls"));
+  InterfaceLang = "EN";
+  TArchiverOpening o = Files({"a.txt"});
+  o.ArchDir = dir + std::string(200, 'x');
+  driver.Then([&](QWidget* w) {
+    TFormArchFileOper* a = Arch(w);
+    QApplication::setActiveWindow(a);
+    QApplication::processEvents();
+    EXPECT_EQ(a->windowTitle(), QStringLiteral("Working with the WinRar archiver"));
+    EXPECT_EQ(a->bbRunWinRar->text(), QStringLiteral("Run"));
+    EXPECT_EQ(a->cmbKey->itemText(2), QStringLiteral("d  (delete the listed files)"));
+    EXPECT_EQ(a->bbLstFile->toolTip(), QStringLiteral("Adds the chosen file names to the list, separated by blanks"));
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), a->edArhDir->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(a->edArhDir, &tip);
+    EXPECT_EQ(FromQt(QToolTip::text()), dir + std::string(200, 'x'));
+    QTest::mouseClick(a->bbCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(OpenArchFileOper(o), mrCancel);
 }
 
 }  // namespace
