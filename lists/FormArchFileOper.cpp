@@ -224,7 +224,7 @@ void TFormArchFileOper::cmbKeyChange(int) {
   cbDir->setEnabled(dirFields);
   lbDir->setEnabled(dirFields);
   lblDir->setEnabled(dirFields);
-  lblDir->setVisible(dirFields);
+  if (add) lblDir->setVisible(dirMode);
   for (QWidget* f : {static_cast<QWidget*>(lbUnpacDir), static_cast<QWidget*>(edUnpacDir),
                      static_cast<QWidget*>(bbUnpacDir)})
     f->setEnabled(c == 'e' || c == 'x');
@@ -234,8 +234,15 @@ void TFormArchFileOper::cmbKeyChange(int) {
 }
 
 void TFormArchFileOper::bbRunWinRarClick() {
+  if (running_) return;
+  running_ = true;
   RunArchiver();
+  running_ = false;
   done(mrOk);
+}
+
+void TFormArchFileOper::reject() {
+  if (!running_) done(mrCancel);
 }
 
 void TFormArchFileOper::RunArchiver() {

@@ -79,6 +79,9 @@ class TFormArchFileOper : public QDialog {
 
   // mrAbort frees the window; other results hide it.
   void done(int result) override;
+  // Esc and the close box: "Выйти"; ignored while the archiver is waited for (Esc then stops
+  // the waiting).
+  void reject() override;
 
  public slots:
   void cmbKeyChange(int index);
@@ -100,6 +103,7 @@ class TFormArchFileOper : public QDialog {
   char CommandLetter() const;
   TArchiverOpening opening_;
   bool settingsRead_ = false;
+  bool running_ = false;
 };
 
 // The window if it exists.

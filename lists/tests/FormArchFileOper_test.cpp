@@ -5,16 +5,20 @@
 // mode, the pickers and the settings of [CallWinExec].
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <filesystem>
 
@@ -24,6 +28,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
@@ -216,7 +221,8 @@ TEST_F(ArchiverWindowTest, ADirectoryWithItsSubdirectories) {
   driver.Then([&](QWidget* w) {
     TFormArchFileOper* a = Arch(w);
     ChooseCommand(a, 4);
-    EXPECT_FALSE(a->lblDir->isVisible());
+    EXPECT_FALSE(a->lblDir->isEnabled());
+    EXPECT_FALSE(a->cbDir->isEnabled());
     a->edUnpacDir->setText(QStringLiteral("/tmp"));
     QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
   });
@@ -282,6 +288,30 @@ TEST_F(ArchiverWindowTest, FieldChecksAndThePickers) {
   EXPECT_EQ(OpenArchFileOper(o), mrOk);
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Не задан каталог архива"});
   EXPECT_TRUE(ReadLog(log).empty());
+}
+
+TEST_F(ArchiverWindowTest, EscStopsWaitingForTheArchiverNotTheWindow) {
+  ASSERT_TRUE(WriteLoggingScript(archiver, log, "echo $$ > '" + dir + "pid'; exec sleep 30"));
+  auto queued = SetUiPort(std::make_unique<QtUiPort>());
+  driver
+      .Then([&](QWidget* w) {
+        TFormArchFileOper* a = Arch(w);
+        QTimer::singleShot(300, a, [a] { QTest::keyClick(a, Qt::Key_Escape); });
+        QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+      })
+      .Then([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(FromQt(box->text()), "Внешний процесс продолжает работу без ожидания");
+        box->accept();
+      });
+  const int result = OpenArchFileOper(Files({"a.txt"}));
+  SetUiPort(std::move(queued));
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(refreshed, Lines{pane + "/"});
+  std::string pidText;
+  ASSERT_TRUE(ReadWholeFile(dir + "pid", pidText));
+  kill(std::stoi(pidText), SIGKILL);
 }
 
 TEST_F(ArchiverWindowTest, EnglishInterfaceAndTheWholeTextOfANarrowField) {
