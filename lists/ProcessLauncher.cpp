@@ -19,7 +19,7 @@
 #include "foundation/UiPort.h"
 #include "lists/Associations.h"
 #include "lists/ProcessStart.h"
-#include "pageblock/EditRec.h"
+#include "foundation/EditRec.h"
 
 namespace fs = std::filesystem;
 
