@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "context/FormContextSymbols.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/WindowSlots.h"
 #include "pageblock/FormComplexEdit.h"
@@ -25,4 +26,6 @@ void RegisterKorvixParts() {
   };
   ShowFileEditorWindow = []() -> QWidget* { return Raise(EnsureFormShowFile2()); };
   FileEditorOpen = [] { return FormShowFile2 != nullptr; };
+  // The context tables of every window open the pick-a-symbol windows of the context language.
+  RegisterContextReferenceWindows();
 }
