@@ -1,0 +1,637 @@
+#include "pageblock/FormDataBase.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlTableModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "context/FormContextSymbols.h"
+#include "foundation/ControlKeys.h"
+#include "foundation/Messages.h"
+#include "foundation/ModalResult.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
+#include "foundation/UiPort.h"
+#include "foundation/WindowScale.h"
+#include "pageblock/FormShowTask.h"
+#include "pageblock/QueryStore.h"
+
+TFormDataBase* FormDataBase = nullptr;
+
+namespace {
+
+const char* const kGridTitles[] = {"NN", "КОНТЕКСТ ПОИСКА", "КОНТЕКСТ ЗАМЕНЫ", "КОММЕНТАРИЙ"};
+
+// Memos hold LF line ends; the records and the openers CR LF.
+std::string MemoText(const QPlainTextEdit* memo) {
+  std::string out;
+  for (char c : FromQt(memo->toPlainText())) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+void SetMemoText(QPlainTextEdit* memo, const std::string& text) {
+  std::string lf;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+  memo->setPlainText(ToQt(lf));
+}
+
+std::string Translated(const char* text) { return TranslateStr(text); }
+
+}  // namespace
+
+TFormDataBase::TFormDataBase(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TFormDataBase"));
+  setWindowTitle(ToQt("База данных Korvix"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+  // ---- The records ----
+  ord = new QTableView(this);
+  ord->setObjectName(QStringLiteral("ord"));
+  ord->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ord->setSelectionMode(QAbstractItemView::SingleSelection);
+  ord->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ord->verticalHeader()->hide();
+  ord->horizontalHeader()->setStretchLastSection(true);
+
+  DBNavigator1 = new QWidget(this);
+  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+  auto* nav = new QHBoxLayout(DBNavigator1);
+  nav->setContentsMargins(0, 0, 0, 0);
+  nav->setSpacing(1);
+  auto button = [&](QToolButton*& b, const char* name, const QString& text, const char* hint) {
+    b = new QToolButton(DBNavigator1);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(ToQt(Translated(hint)));
+    b->setMinimumWidth(26);
+    nav->addWidget(b);
+    connect(b, &QToolButton::clicked, this, [this, b] { Navigate(b); });
+  };
+  button(nbFirst, "nbFirst", QStringLiteral("|<"), "Первая запись");
+  button(nbPrior, "nbPrior", QStringLiteral("<"), "Предыдущая запись");
+  button(nbNext, "nbNext", QStringLiteral(">"), "Следующая запись");
+  button(nbLast, "nbLast", QStringLiteral(">|"), "Последняя запись");
+  button(nbInsert, "nbInsert", QStringLiteral("+"), "Вставить запись");
+  button(nbDelete, "nbDelete", QStringLiteral("-"), "Удалить запись");
+  button(nbEdit, "nbEdit", QStringLiteral("^"), "Редактировать запись");
+  button(nbPost, "nbPost", QStringLiteral("v"), "Сохранить редакцию записи");
+  button(nbCancel, "nbCancel", QStringLiteral("x"), "Отменить редакцию записи");
+  button(nbRefresh, "nbRefresh", QStringLiteral("@"), "Обновить данные");
+  nav->addStretch(1);
+
+  DBComboBox1 = new QComboBox(this);
+  DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
+  DBComboBox1->setMinimumWidth(70);
+  connect(DBComboBox1, &QComboBox::activated, this, [this](int index) {
+    const int num = DBComboBox1->itemText(index).toInt();
+    if (!model_) return;
+    for (int r = 0; r < model_->rowCount(); ++r)
+      if (model_->data(model_->index(r, StoreNum)).toInt() == num && !ord->isRowHidden(r)) {
+        GoToRecord(r);
+        return;
+      }
+  });
+
+  rgRegim = new QGroupBox(this);
+  rgRegim->setObjectName(QStringLiteral("rgRegim"));
+  rgRegim_0 = new QRadioButton(ToQt("Обмен данными"), rgRegim);
+  rgRegim_0->setObjectName(QStringLiteral("rgRegim_0"));
+  rgRegim_1 = new QRadioButton(ToQt("Редактирование записей"), rgRegim);
+  rgRegim_1->setObjectName(QStringLiteral("rgRegim_1"));
+  rgRegim_0->setChecked(true);
+  auto* rg = new QVBoxLayout(rgRegim);
+  rg->addWidget(rgRegim_0);
+  rg->addWidget(rgRegim_1);
+  connect(rgRegim_0, &QRadioButton::clicked, this, [this] { rgRegimClick(0); });
+  connect(rgRegim_1, &QRadioButton::clicked, this, [this] { rgRegimClick(1); });
+
+  lbDiscr = new QLabel(this);
+  lbDiscr->setObjectName(QStringLiteral("lbDiscr"));
+  DBMemo1 = new QPlainTextEdit(this);
+  DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+  DBMemo1->setMaximumHeight(60);
+  lbDataEdit = new QLabel(this);
+  lbDataEdit->setObjectName(QStringLiteral("lbDataEdit"));
+  DBMemo2 = new QPlainTextEdit(this);
+  DBMemo2->setObjectName(QStringLiteral("DBMemo2"));
+  DBMemo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+  for (QPlainTextEdit* m : {DBMemo1, DBMemo2}) m->setReadOnly(true);
+
+  // ---- The exchange area ----
+  gbItemData = new QGroupBox(this);
+  gbItemData->setObjectName(QStringLiteral("gbItemData"));
+  lbItemData = new QLabel(gbItemData);
+  lbItemData->setObjectName(QStringLiteral("lbItemData"));
+  sgCntxt = new QTableWidget(2, 4, gbItemData);
+  sgCntxt->setObjectName(QStringLiteral("sgCntxt"));
+  sgCntxt->horizontalHeader()->hide();
+  sgCntxt->verticalHeader()->hide();
+  sgCntxt->setSelectionMode(QAbstractItemView::SingleSelection);
+  sgCntxt->setColumnWidth(0, 30);
+  sgCntxt->setColumnWidth(1, 200);
+  sgCntxt->setColumnWidth(2, 200);
+  sgCntxt->setColumnWidth(3, 100);
+  mmScript = new QPlainTextEdit(gbItemData);
+  mmScript->setObjectName(QStringLiteral("mmScript"));
+  mmScript->setLineWrapMode(QPlainTextEdit::NoWrap);
+  bbGetBD = new QPushButton(gbItemData);
+  bbGetBD->setObjectName(QStringLiteral("bbGetBD"));
+  bbSetBD = new QPushButton(gbItemData);
+  bbSetBD->setObjectName(QStringLiteral("bbSetBD"));
+  for (QPushButton* b : {bbGetBD, bbSetBD}) b->setAutoDefault(false);
+  connect(bbGetBD, &QPushButton::clicked, this, &TFormDataBase::bbGetBDClick);
+  connect(bbSetBD, &QPushButton::clicked, this, &TFormDataBase::bbSetBDClick);
+  auto* item = new QVBoxLayout(gbItemData);
+  item->addWidget(lbItemData);
+  item->addWidget(sgCntxt, 1);
+  item->addWidget(mmScript, 1);
+  auto* itemButtons = new QHBoxLayout;
+  itemButtons->addWidget(bbGetBD);
+  itemButtons->addWidget(bbSetBD);
+  itemButtons->addStretch(1);
+  item->addLayout(itemButtons);
+
+  pmCntxt = new QMenu(this);
+  pmCntxt->setObjectName(QStringLiteral("pmCntxt"));
+  pmCntxt_0 = pmCntxt->addAction(ToQt("Развернуть таблицу"));
+  pmCntxt_0->setObjectName(QStringLiteral("pmCntxt_0"));
+  pmCntxt_1 = pmCntxt->addAction(ToQt("Очистить таблицу"));
+  pmCntxt_1->setObjectName(QStringLiteral("pmCntxt_1"));
+  connect(pmCntxt_0, &QAction::triggered, this, &TFormDataBase::pmCntxt_0Click);
+  connect(pmCntxt_1, &QAction::triggered, this, &TFormDataBase::pmCntxt_1Click);
+  sgCntxt->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(sgCntxt, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { pmCntxt->popup(sgCntxt->viewport()->mapToGlobal(p)); });
+
+  bbExportBD = new QPushButton(ToQt("Экспорт"), this);
+  bbExportBD->setObjectName(QStringLiteral("bbExportBD"));
+  bbCancel = new QPushButton(ToQt("Выйти"), this);
+  bbCancel->setObjectName(QStringLiteral("bbCancel"));
+  for (QPushButton* b : {bbExportBD, bbCancel}) b->setAutoDefault(false);
+  connect(bbExportBD, &QPushButton::clicked, this, [this] { done(mrOk); });
+  connect(bbCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  gbFixed = new QGroupBox(ToQt(" Фиксация редакции в БД "), this);
+  gbFixed->setObjectName(QStringLiteral("gbFixed"));
+  bbApplyUpd = new QPushButton(ToQt("Записать"), gbFixed);
+  bbApplyUpd->setObjectName(QStringLiteral("bbApplyUpd"));
+  bbCancelUpd = new QPushButton(ToQt("Отменить"), gbFixed);
+  bbCancelUpd->setObjectName(QStringLiteral("bbCancelUpd"));
+  for (QPushButton* b : {bbApplyUpd, bbCancelUpd}) b->setAutoDefault(false);
+  connect(bbApplyUpd, &QPushButton::clicked, this, &TFormDataBase::bbApplyUpdClick);
+  connect(bbCancelUpd, &QPushButton::clicked, this, &TFormDataBase::bbCancelUpdClick);
+  auto* fixed = new QHBoxLayout(gbFixed);
+  fixed->addWidget(bbApplyUpd);
+  fixed->addWidget(bbCancelUpd);
+
+  sbMesg = new QStatusBar(this);
+  sbMesg->setObjectName(QStringLiteral("sbMesg"));
+  sbMesg->setSizeGripEnabled(false);
+
+  auto* top = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  left->addWidget(ord, 1);
+  left->addWidget(DBNavigator1);
+  top->addLayout(left, 1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(DBComboBox1);
+  right->addWidget(rgRegim);
+  right->addStretch(1);
+  top->addLayout(right);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(gbFixed);
+  bottom->addStretch(1);
+  bottom->addWidget(bbExportBD);
+  bottom->addWidget(bbCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 0);
+  layout->addLayout(top, 2);
+  layout->addWidget(lbDiscr);
+  layout->addWidget(DBMemo1);
+  layout->addWidget(lbDataEdit);
+  layout->addWidget(DBMemo2, 1);
+  layout->addWidget(gbItemData, 3);
+  layout->addLayout(bottom);
+  layout->addWidget(sbMesg);
+  Timer1 = new TWindowDragTimer(this);
+  InstallLayoutKeys(this);
+  resize(720, 680);
+
+  // ---- Creation ----
+  pending_ = false;
+  tableFile_ = DataBaseTableName.empty() ? std::string(QueryDataBaseName) : DataBaseTableName;
+  queries_ = tableFile_ != ScriptDataBaseName;
+  sgCntxt->setVisible(queries_);
+  mmScript->setVisible(!queries_);
+  pmCntxt->setEnabled(queries_);
+  ClearGridRows(sgCntxt);
+  for (int c = 0; c < 4; ++c) sgCntxt->item(0, c)->setText(ToQt(kGridTitles[c]));
+  if (queries_) {
+    gbItemData->setTitle(ToQt(Translated(" Контексты поиска/замены ")));
+    lbItemData->setText(ToQt(Translated(" Контекст поиска         Контекст замены ")));
+    lbDiscr->setText(ToQt(Translated("Описание запроса")));
+    bbGetBD->setText(ToQt(Translated("Выбрать контексты из БД")));
+    bbSetBD->setText(ToQt(Translated("Занести контексты в БД")));
+    lbDataEdit->setText(ToQt(Translated("Контекст")));
+  } else {
+    gbItemData->setTitle(ToQt(Translated(" Сценарий редактирования ")));
+    lbItemData->setText(ToQt(Translated(" Текст сценария")));
+    lbDiscr->setText(ToQt(Translated("Описание сценария")));
+    bbGetBD->setText(ToQt(Translated("Выбрать сценарий из БД")));
+    bbSetBD->setText(ToQt(Translated("Занести сценарий в БД")));
+    lbDataEdit->setText(ToQt(Translated("Сценарий")));
+  }
+  store_ = std::make_unique<TQueryStore>();
+  if (store_->Open(tableFile_)) {
+    model_ = store_->CreateTableModel();
+    model_->setHeaderData(StoreOrd, Qt::Horizontal, QStringLiteral("Ord"));
+    ord->setModel(model_.get());
+    ord->setColumnHidden(StoreNum, true);
+    ord->horizontalHeader()->moveSection(StoreOrd, 0);
+    ord->setColumnWidth(StoreOrd, 40);
+    ord->setColumnWidth(StoreDiscr, 240);
+    connect(ord->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex&, const QModelIndex& before) {
+              // Leaving a record posts what was typed into it.
+              if (before.isValid()) PostEdits(before.row());
+              ShowRecord();
+            });
+    FillNumbers();
+    GoToRecord(0);
+  } else {
+    ShowMsg(store_->Error(), 2);
+    for (QWidget* w : {static_cast<QWidget*>(DBNavigator1), static_cast<QWidget*>(bbGetBD),
+                       static_cast<QWidget*>(bbSetBD), static_cast<QWidget*>(gbFixed)})
+      w->setEnabled(false);
+  }
+  rgRegimClick(0);
+  if (ScaleWindows) ScaleForm(this, ScaleLarge);
+  for (int c = 0; c < 4; ++c) sgCntxt->setColumnWidth(c, sgCntxt->columnWidth(c) + sgCntxt->columnWidth(c) / 5);
+}
+
+TFormDataBase::~TFormDataBase() {
+  if (FormDataBase == this) FormDataBase = nullptr;
+  ord->setModel(nullptr);
+  model_.reset();
+  store_.reset();
+}
+
+// ---- Records ----
+
+int TFormDataBase::CurrentRecord() const {
+  if (!model_ || model_->rowCount() == 0) return -1;
+  const QModelIndex i = ord->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+void TFormDataBase::GoToRecord(int row) {
+  if (!model_) return;
+  if (row < 0 || row >= model_->rowCount()) {
+    ShowRecord();
+    return;
+  }
+  ord->setCurrentIndex(model_->index(row, StoreDiscr));
+  ShowRecord();
+}
+
+void TFormDataBase::ShowRecord() {
+  const int row = CurrentRecord();
+  if (row < 0) {
+    DBMemo1->clear();
+    DBMemo2->clear();
+    DBComboBox1->setCurrentIndex(-1);
+    return;
+  }
+  SetMemoText(DBMemo1, FromQt(model_->data(model_->index(row, StoreDiscr)).toString()));
+  SetMemoText(DBMemo2, FromQt(model_->data(model_->index(row, StoreDataEdit)).toString()));
+  DBComboBox1->setCurrentIndex(DBComboBox1->findText(model_->data(model_->index(row, StoreNum)).toString()));
+}
+
+void TFormDataBase::FillNumbers() {
+  DBComboBox1->clear();
+  if (!store_->IsOpen()) return;
+  for (const TStoredRecord& r : store_->List()) DBComboBox1->addItem(QString::number(r.Num));
+}
+
+void TFormDataBase::PostEdits(int row) {
+  if (row == -2) row = CurrentRecord();
+  if (!model_ || row < 0 || row >= model_->rowCount() || DBMemo1->isReadOnly()) return;
+  const QString discr = ToQt(MemoText(DBMemo1));
+  const QString data = ToQt(MemoText(DBMemo2));
+  if (model_->data(model_->index(row, StoreDiscr)).toString() != discr)
+    model_->setData(model_->index(row, StoreDiscr), discr);
+  if (model_->data(model_->index(row, StoreDataEdit)).toString() != data)
+    model_->setData(model_->index(row, StoreDataEdit), data);
+  insertedRow_ = -1;
+}
+
+void TFormDataBase::CancelEdits() {
+  const int row = CurrentRecord();
+  if (row >= 0 && row == insertedRow_) {
+    // A record inserted and never posted goes again.
+    model_->removeRow(row);
+    insertedRow_ = -1;
+    GoToRecord(std::min(row, model_->rowCount() - 1));
+    return;
+  }
+  ShowRecord();
+}
+
+void TFormDataBase::Navigate(QToolButton* b) {
+  if (!model_) return;
+  const int row = CurrentRecord();
+  auto visible = [this](int from, int step) {
+    for (int r = from; r >= 0 && r < model_->rowCount(); r += step)
+      if (!ord->isRowHidden(r)) return r;
+    return -1;
+  };
+  auto go = [this](int r) {
+    if (r >= 0) GoToRecord(r);
+  };
+  if (b == nbFirst) {
+    go(visible(0, 1));
+  } else if (b == nbPrior) {
+    go(visible(row - 1, -1));
+  } else if (b == nbNext) {
+    go(visible(row + 1, 1));
+  } else if (b == nbLast) {
+    go(visible(model_->rowCount() - 1, -1));
+  } else if (b == nbInsert) {
+    PostEdits();
+    const int at = std::max(row, 0);
+    if (!model_->insertRow(at)) return;
+    model_->setData(model_->index(at, StoreDiscr), QStringLiteral(""));
+    model_->setData(model_->index(at, StoreDataEdit), QStringLiteral(""));
+    GoToRecord(at);
+    insertedRow_ = at;
+    DBMemo1->setFocus();
+  } else if (b == nbDelete) {
+    if (row < 0) return;
+    const int rows = model_->rowCount();
+    model_->removeRow(row);
+    // A stored record stays in the model, marked, until the changes are written or dropped.
+    if (model_->rowCount() == rows) ord->setRowHidden(row, true);
+    insertedRow_ = -1;
+    int next = visible(row, 1);
+    if (next < 0) next = visible(row - 1, -1);
+    if (next >= 0)
+      GoToRecord(next);
+    else {
+      ord->setCurrentIndex(QModelIndex());
+      ShowRecord();
+    }
+  } else if (b == nbEdit) {
+    DBMemo1->setFocus();
+  } else if (b == nbPost) {
+    PostEdits();
+  } else if (b == nbCancel) {
+    CancelEdits();
+  } else if (b == nbRefresh) {
+    if (model_->isDirty()) {
+      Ui().Beep();
+      return;
+    }
+    model_->select();
+    while (model_->canFetchMore()) model_->fetchMore();
+    FillNumbers();
+    GoToRecord(std::min(std::max(row, 0), model_->rowCount() - 1));
+  }
+}
+
+// ---- Exchange ----
+
+std::string TFormDataBase::ScriptText() const { return MemoText(mmScript); }
+
+void TFormDataBase::SetScriptText(const std::string& text) { SetMemoText(mmScript, text); }
+
+void TFormDataBase::SetStatus(const std::string& text) {
+  if (text.empty())
+    sbMesg->clearMessage();
+  else
+    sbMesg->showMessage(ToQt(TranslateStr(text)));
+}
+
+void TFormDataBase::bbGetBDClick() {
+  const int row = CurrentRecord();
+  if (row < 0) return;
+  PostEdits();
+  const std::string data = FromQt(model_->data(model_->index(row, StoreDataEdit)).toString());
+  if (queries_) {
+    ContextTable t = TableOfQueryText(data);
+    for (int c = 0; c < 4; ++c) t.Titles[static_cast<size_t>(c)] = kGridTitles[c];
+    WriteContextGrid(sgCntxt, t);
+  } else {
+    SetScriptText(data);
+  }
+  SetStatus("Для реальной передачи информации нажмите клавишу {Экспорт}");
+}
+
+void TFormDataBase::bbSetBDClick() {
+  if (!model_) return;
+  if (Ui().Ask(TranslateStr("Заменить выделенную запись?"), "Korvix", BtnYes | BtnNo, UiAnswer::Yes) !=
+      UiAnswer::Yes)
+    return;
+  PostEdits();
+  int row = CurrentRecord();
+  if (row < 0) {
+    // An empty table: the store makes a new record.
+    row = model_->rowCount();
+    if (!model_->insertRow(row)) return;
+    model_->setData(model_->index(row, StoreDiscr), QStringLiteral(""));
+  }
+  const std::string data = queries_ ? QueryTextOfTable(ReadContextGrid(sgCntxt)) : ScriptText();
+  model_->setData(model_->index(row, StoreDataEdit), ToQt(data));
+  GoToRecord(row);
+  pending_ = true;
+  SetStatus("Для занесения в реальную БД зафиксируйте редакцию клавишей {Записать}");
+}
+
+bool TFormDataBase::ApplyUpdates() {
+  if (!model_) return true;
+  PostEdits();
+  for (int r = 0; r < model_->rowCount(); ++r) ord->setRowHidden(r, false);
+  if (!store_->ApplyModelUpdates(*model_)) {
+    ShowMsg(store_->Error(), 2);
+    return false;
+  }
+  pending_ = false;
+  FillNumbers();
+  GoToRecord(0);
+  return true;
+}
+
+void TFormDataBase::CancelUpdates() {
+  if (!model_) return;
+  const int row = CurrentRecord();
+  model_->revertAll();
+  for (int r = 0; r < model_->rowCount(); ++r) ord->setRowHidden(r, false);
+  insertedRow_ = -1;
+  pending_ = false;
+  GoToRecord(std::min(std::max(row, 0), model_->rowCount() - 1));
+}
+
+void TFormDataBase::bbApplyUpdClick() {
+  if (ApplyUpdates()) SetStatus({});
+}
+
+void TFormDataBase::bbCancelUpdClick() {
+  CancelUpdates();
+  SetStatus({});
+}
+
+void TFormDataBase::rgRegimClick(int index) {
+  const bool editing = index == 1;
+  (editing ? rgRegim_1 : rgRegim_0)->setChecked(true);
+  if (!editing) {
+    PostEdits();
+    if (model_ && model_->isDirty() && !pending_) {
+      const UiAnswer a = Ui().Ask(
+          TranslateStr("Записи, возможно, редактировались.") + "\r\n" + TranslateStr("Сохранить изменения в Базе данных?"),
+          "Korvix", BtnYes | BtnNo, UiAnswer::Yes);
+      if (a == UiAnswer::Yes)
+        ApplyUpdates();
+      else
+        CancelUpdates();
+    }
+  }
+  for (QToolButton* b : {nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh}) b->setVisible(editing);
+  for (QPlainTextEdit* m : {DBMemo1, DBMemo2}) m->setReadOnly(!editing);
+  if (editing) {
+    gbFixed->hide();
+    SetStatus({});
+    for (QPushButton* b : {bbGetBD, bbSetBD, bbExportBD}) b->setEnabled(false);
+    return;
+  }
+  if (showing_) {
+    bbGetBD->setEnabled(getEnabled_ && model_);
+    bbSetBD->setEnabled(setEnabled_ && model_);
+    bbExportBD->setEnabled(exportEnabled_);
+    FormShow();
+  }
+}
+
+void TFormDataBase::FormShow() {
+  if (!model_) {
+    // The file could not be opened (reported when the window was made): nothing to exchange.
+    bbGetBD->setEnabled(false);
+    bbSetBD->setEnabled(false);
+  }
+  SetStatus("Для работы с БД выделите запись Навигатором и клавишей Tab");
+  gbFixed->setVisible(!bbExportBD->isEnabled());
+}
+
+void TFormDataBase::pmCntxt_0Click() {
+  ContextTable table = ReadContextGrid(sgCntxt);
+  if (OpenEnlargedContextTable(table)) WriteContextGrid(sgCntxt, table);
+}
+
+void TFormDataBase::pmCntxt_1Click() { ClearGridRows(sgCntxt); }
+
+// ---- Window ----
+
+void TFormDataBase::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // What the opener enabled is what exchange mode gives back.
+  getEnabled_ = bbGetBD->isEnabled();
+  setEnabled_ = bbSetBD->isEnabled();
+  exportEnabled_ = bbExportBD->isEnabled();
+  showing_ = true;
+  FormShow();
+}
+
+void TFormDataBase::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") TranslateForm(this);
+}
+
+void TFormDataBase::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) Timer1->Start(event->globalPosition().toPoint());
+  QDialog::mousePressEvent(event);
+}
+
+void TFormDataBase::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) Timer1->Stop();
+  QDialog::mouseReleaseEvent(event);
+}
+
+void TFormDataBase::reject() { done(mrCancel); }
+
+void TFormDataBase::done(int result) {
+  if (result == mrAbort) {
+    QDialog::done(result);
+    if (FormDataBase == this) FormDataBase = nullptr;
+    deleteLater();
+    return;
+  }
+  PostEdits();
+  if (pending_ || (model_ && model_->isDirty())) {
+    const UiAnswer a = Ui().Ask(
+        TranslateStr("Записи, возможно, редактировались.") + "\r\n" + TranslateStr("Сохранить изменения в Базе данных?"),
+        "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+    if (a == UiAnswer::Cancel) return;
+    if (a == UiAnswer::Yes && !ApplyUpdates()) return;
+    if (a == UiAnswer::No) CancelUpdates();
+  }
+  showing_ = false;
+  QDialog::done(result);
+}
+
+TFormDataBase* GetFormDataBase() {
+  if (!FormDataBase) FormDataBase = new TFormDataBase;
+  return FormDataBase;
+}
+
+namespace {
+
+TFormDataBase* OpenFor(const char* tableFile, DataBaseUse use) {
+  if (FormDataBase && FormDataBase->TableFile() != tableFile) FormDataBase->done(mrAbort);
+  DataBaseTableName = tableFile;
+  TFormDataBase* form = GetFormDataBase();
+  form->bbSetBD->setEnabled(use != DataBaseUse::Load);
+  form->bbGetBD->setEnabled(use != DataBaseUse::Save);
+  form->bbExportBD->setEnabled(use != DataBaseUse::Save);
+  return form;
+}
+
+}  // namespace
+
+bool OpenDataBaseForQuery(ContextTable& table, DataBaseUse use) {
+  TFormDataBase* form = OpenFor(QueryDataBaseName, use);
+  if (use != DataBaseUse::Load) {
+    ContextTable shown = table;
+    for (int c = 0; c < 4; ++c) shown.Titles[static_cast<size_t>(c)] = kGridTitles[c];
+    WriteContextGrid(form->sgCntxt, shown);
+  }
+  const bool taken = form->exec() == mrOk;
+  if (taken) table.Rows = ReadContextGrid(form->sgCntxt).Rows;
+  form->done(mrAbort);
+  return taken;
+}
+
+bool OpenDataBaseForScript(std::string& script, DataBaseUse use) {
+  TFormDataBase* form = OpenFor(ScriptDataBaseName, use);
+  if (use != DataBaseUse::Load) form->SetScriptText(script);
+  const bool taken = form->exec() == mrOk;
+  if (taken) script = form->ScriptText();
+  form->done(mrAbort);
+  return taken;
+}

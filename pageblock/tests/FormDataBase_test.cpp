@@ -1,0 +1,323 @@
+// The database window driven with the mouse and keys as its openers use it: a query stored from
+// the opener's table and written, a query chosen and exported back (25 blanks inside a search
+// context included), records edited with the navigator and their cached changes written or
+// dropped, the close question, scripts, the enlarged table and a file of another kind.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlTableModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+
+#include "foundation/FileIO.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
+#include "pageblock/FormDataBase.h"
+#include "pageblock/FormShowTask.h"
+#include "pageblock/QueryStore.h"
+
+namespace {
+
+TFormDataBase* Base(QWidget* w) { return qobject_cast<TFormDataBase*>(w); }
+std::string Blanks(size_t n) { return std::string(n, ' '); }
+
+std::string Cell(QTableWidget* g, int r, int c) {
+  const QTableWidgetItem* item = g->item(r, c);
+  return item ? FromQt(item->text()) : std::string();
+}
+
+ContextTable PageTable() {
+  ContextTable t;
+  t.Titles = {"", "Контекст поиска", "Контекст замены", "Имя"};
+  t.Rows = {{"1", "a" + Blanks(25) + "b", "c", "first"}, {"2", "x", "", "second"}, {}};
+  return t;
+}
+
+std::vector<TStoredRecord> Records(const char* file) {
+  TQueryStore store;
+  EXPECT_TRUE(store.Open(file)) << store.Error();
+  return store.List();
+}
+
+void Seed(const char* file, const std::vector<std::pair<std::string, std::string>>& records) {
+  TQueryStore store;
+  ASSERT_TRUE(store.Open(file)) << store.Error();
+  for (const auto& [d, e] : records) ASSERT_GT(store.Add(d, e), 0);
+}
+
+class DataBaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* f : {QueryDataBaseName, ScriptDataBaseName}) std::filesystem::remove(ToFsPath(ProgramFile(f)));
+  }
+  void TearDown() override {
+    EXPECT_EQ(driver.Left(), 0u);
+    EXPECT_EQ(driver.Unexpected(), 0);
+    if (FormDataBase) FormDataBase->done(mrAbort);
+    QApplication::processEvents();
+    EXPECT_TRUE(TestUi().answers.empty());
+  }
+  ModalDriver driver;
+};
+
+TEST_F(DataBaseTest, AQueryIsStoredFromTheOpenersTableAndWritten) {
+  ContextTable table = PageTable();
+  driver.Then([](QWidget* w) {
+    TFormDataBase* f = Base(w);
+    EXPECT_EQ(f->windowTitle(), ToQt("База данных Korvix"));
+    EXPECT_TRUE(FileExists(ProgramFile("KorvixC.db")));  // made with its table
+    EXPECT_TRUE(f->sgCntxt->isVisible());
+    EXPECT_FALSE(f->mmScript->isVisible());
+    EXPECT_EQ(f->bbSetBD->text(), ToQt("Занести контексты в БД"));
+    EXPECT_EQ(Cell(f->sgCntxt, 0, 1), "КОНТЕКСТ ПОИСКА");
+    EXPECT_EQ(Cell(f->sgCntxt, 1, 1), "a" + Blanks(25) + "b");
+    // Saving: no export, no fetching; the fixing buttons are offered.
+    EXPECT_FALSE(f->bbExportBD->isEnabled());
+    EXPECT_FALSE(f->bbGetBD->isEnabled());
+    EXPECT_TRUE(f->gbFixed->isVisible());
+    EXPECT_EQ(f->sbMesg->currentMessage(), ToQt("Для работы с БД выделите запись Навигатором и клавишей Tab"));
+    // Exchange mode: the navigator only moves.
+    EXPECT_TRUE(f->nbNext->isVisible());
+    EXPECT_FALSE(f->nbInsert->isVisible());
+    EXPECT_TRUE(f->DBMemo2->isReadOnly());
+
+    // "No" changes nothing; "Yes" stores the table into a new record of the empty file.
+    TestUi().answers = {UiAnswer::No, UiAnswer::Yes};
+    QTest::mouseClick(f->bbSetBD, Qt::LeftButton);
+    EXPECT_FALSE(f->TransferPending());
+    QTest::mouseClick(f->bbSetBD, Qt::LeftButton);
+    EXPECT_EQ(TestUi().Texts("ask"), (std::vector<std::string>{"Заменить выделенную запись?", "Заменить выделенную запись?"}));
+    EXPECT_TRUE(f->TransferPending());
+    EXPECT_EQ(f->sbMesg->currentMessage(), ToQt("Для занесения в реальную БД зафиксируйте редакцию клавишей {Записать}"));
+    EXPECT_TRUE(Records(QueryDataBaseName).empty());  // cached until written
+    EXPECT_EQ(FromQt(f->DBMemo2->toPlainText()), "a" + Blanks(25) + "b" + Blanks(26) + "c\nx" + Blanks(26) + "\n");
+
+    QTest::mouseClick(f->bbApplyUpd, Qt::LeftButton);
+    EXPECT_FALSE(f->TransferPending());
+    EXPECT_TRUE(f->sbMesg->currentMessage().isEmpty());
+    EXPECT_EQ(f->DBComboBox1->count(), 1);
+    EXPECT_EQ(f->DBComboBox1->currentText(), QStringLiteral("1"));
+    QTest::mouseClick(f->bbCancel, Qt::LeftButton);  // nothing left to ask about
+  });
+  EXPECT_FALSE(OpenDataBaseForQuery(table, DataBaseUse::Save));
+  EXPECT_EQ(FormDataBase, nullptr);
+  const std::vector<TStoredRecord> records = Records(QueryDataBaseName);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Ord, 1);
+  EXPECT_EQ(records[0].DataEdit, "a" + Blanks(25) + "b" + Blanks(26) + "c\r\nx" + Blanks(26) + "\r\n");
+}
+
+TEST_F(DataBaseTest, AQueryIsChosenAndExportedWithItsBlanksIntact) {
+  ContextTable stored;
+  stored.Rows = {{"", "p" + Blanks(25) + "q", "r", ""}, {"", "%s", "#1", ""}};
+  Seed(QueryDataBaseName, {{"первый", "one" + Blanks(25) + "1\r\n"}, {"второй", QueryTextOfTable(stored)}});
+  ContextTable table = PageTable();
+  driver.Then([](QWidget* w) {
+    TFormDataBase* f = Base(w);
+    EXPECT_FALSE(f->bbSetBD->isEnabled());  // loading
+    EXPECT_FALSE(f->gbFixed->isVisible());
+    EXPECT_EQ(f->Model()->rowCount(), 2);
+    EXPECT_EQ(FromQt(f->DBMemo1->toPlainText()), "первый");
+    QTest::mouseClick(f->nbNext, Qt::LeftButton);
+    EXPECT_EQ(f->CurrentRecord(), 1);
+    EXPECT_EQ(FromQt(f->DBMemo1->toPlainText()), "второй");
+    EXPECT_EQ(f->DBComboBox1->currentText(), QStringLiteral("2"));
+    QTest::mouseClick(f->nbFirst, Qt::LeftButton);
+    EXPECT_EQ(f->CurrentRecord(), 0);
+    // The record chosen by its number.
+    f->DBComboBox1->setFocus();
+    QTest::keyClick(f->DBComboBox1, Qt::Key_Down);
+    EXPECT_EQ(f->CurrentRecord(), 1);
+    QTest::mouseClick(f->bbGetBD, Qt::LeftButton);
+    EXPECT_EQ(f->sbMesg->currentMessage(), ToQt("Для реальной передачи информации нажмите клавишу {Экспорт}"));
+    EXPECT_EQ(Cell(f->sgCntxt, 1, 1), "p" + Blanks(25) + "q");
+    EXPECT_EQ(Cell(f->sgCntxt, 1, 2), "r");
+    EXPECT_EQ(Cell(f->sgCntxt, 2, 0), "2");
+    QTest::mouseClick(f->bbExportBD, Qt::LeftButton);
+  });
+  EXPECT_TRUE(OpenDataBaseForQuery(table, DataBaseUse::Load));
+  EXPECT_EQ(table.Titles[3], "Имя");  // the opener's titles stay
+  ASSERT_EQ(table.Rows.size(), 3u);
+  EXPECT_EQ(table.Rows[0].Search, "p" + Blanks(25) + "q");
+  EXPECT_EQ(table.Rows[0].Replace, "r");
+  EXPECT_EQ(table.Rows[1].Search, "%s");
+  EXPECT_EQ(table.Rows[1].Replace, "#1");
+}
+
+TEST_F(DataBaseTest, RecordsEditedWithTheNavigatorAreWrittenOrDropped) {
+  Seed(QueryDataBaseName, {{"один", "a"}, {"два", "b"}});
+  TFormDataBase* f = nullptr;
+  ContextTable table;
+  driver.Then([&](QWidget* w) {
+    f = Base(w);
+    QTest::mouseClick(f->rgRegim_1, Qt::LeftButton);
+    EXPECT_TRUE(f->nbInsert->isVisible());
+    EXPECT_FALSE(f->DBMemo1->isReadOnly());
+    EXPECT_FALSE(f->bbGetBD->isEnabled());
+    EXPECT_FALSE(f->bbExportBD->isEnabled());
+    EXPECT_FALSE(f->gbFixed->isVisible());
+    // A new record, typed and posted.
+    QTest::mouseClick(f->nbInsert, Qt::LeftButton);
+    EXPECT_EQ(f->Model()->rowCount(), 3);
+    QTest::keyClicks(f->DBMemo1, QStringLiteral("new one"));
+    QTest::mouseClick(f->nbPost, Qt::LeftButton);
+    // Back to exchange mode: "No" drops the change.
+    TestUi().answers = {UiAnswer::No};
+    QTest::mouseClick(f->rgRegim_0, Qt::LeftButton);
+    EXPECT_EQ(TestUi().Texts("ask").back(),
+              "Записи, возможно, редактировались.\r\nСохранить изменения в Базе данных?");
+    EXPECT_EQ(f->Model()->rowCount(), 2);
+    EXPECT_TRUE(f->bbExportBD->isEnabled());  // as the opener left it
+
+    // Again: a description changed, moving on posts it; "Yes" writes it.
+    QTest::mouseClick(f->rgRegim_1, Qt::LeftButton);
+    QTest::keyClick(f->DBMemo1, Qt::Key_End);
+    QTest::keyClicks(f->DBMemo1, QStringLiteral(" (mod)"));
+    QTest::mouseClick(f->nbNext, Qt::LeftButton);
+    EXPECT_EQ(Records(QueryDataBaseName)[0].Discr, "один");
+    TestUi().answers = {UiAnswer::Yes};
+    QTest::mouseClick(f->rgRegim_0, Qt::LeftButton);
+    EXPECT_EQ(Records(QueryDataBaseName)[0].Discr, "один (mod)");
+
+    // A record deleted; the close question: Cancel stays, No drops the deletion.
+    QTest::mouseClick(f->rgRegim_1, Qt::LeftButton);
+    QTest::mouseClick(f->nbFirst, Qt::LeftButton);
+    QTest::mouseClick(f->nbDelete, Qt::LeftButton);
+    EXPECT_EQ(FromQt(f->DBMemo1->toPlainText()), "два");
+    TestUi().answers = {UiAnswer::Cancel};
+    QTest::mouseClick(f->bbCancel, Qt::LeftButton);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(TestUi().records.back().kind, static_cast<int>(BtnYes | BtnNo | BtnCancel));
+    TestUi().answers = {UiAnswer::No};
+    w->close();
+  });
+  EXPECT_FALSE(OpenDataBaseForQuery(table, DataBaseUse::Both));
+  const std::vector<TStoredRecord> records = Records(QueryDataBaseName);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].Discr, "один (mod)");
+
+  // Deleted and written.
+  driver.Then([&](QWidget* w) {
+    f = Base(w);
+    QTest::mouseClick(f->rgRegim_1, Qt::LeftButton);
+    QTest::mouseClick(f->nbDelete, Qt::LeftButton);
+    TestUi().answers = {UiAnswer::Yes};
+    QTest::mouseClick(f->bbCancel, Qt::LeftButton);
+  });
+  EXPECT_FALSE(OpenDataBaseForQuery(table, DataBaseUse::Both));
+  ASSERT_EQ(Records(QueryDataBaseName).size(), 1u);
+  EXPECT_EQ(Records(QueryDataBaseName)[0].Num, 2);
+  EXPECT_EQ(Records(QueryDataBaseName)[0].Ord, 1);
+}
+
+TEST_F(DataBaseTest, CachedChangesDroppedWithCancelUpdates) {
+  Seed(QueryDataBaseName, {{"один", "a"}});
+  ContextTable table = PageTable();
+  driver.Then([](QWidget* w) {
+    TFormDataBase* f = Base(w);
+    TestUi().answers = {UiAnswer::Yes};
+    QTest::mouseClick(f->bbSetBD, Qt::LeftButton);
+    EXPECT_TRUE(f->TransferPending());
+    QTest::mouseClick(f->bbCancelUpd, Qt::LeftButton);
+    EXPECT_FALSE(f->TransferPending());
+    EXPECT_EQ(FromQt(f->DBMemo2->toPlainText()), "a");
+    QTest::mouseClick(f->bbCancel, Qt::LeftButton);
+  });
+  EXPECT_FALSE(OpenDataBaseForQuery(table, DataBaseUse::Save));
+  EXPECT_EQ(Records(QueryDataBaseName)[0].DataEdit, "a");
+}
+
+TEST_F(DataBaseTest, ScriptsAreStoredAndExportedUnchanged) {
+  const std::string old = "#[Сценарий 1]\r\n  строка\r\n";
+  Seed(ScriptDataBaseName, {{"старый", old}});
+  std::string script = "#[Новый]\r\nline 2\r\n";
+  driver.Then([&](QWidget* w) {
+    TFormDataBase* f = Base(w);
+    EXPECT_EQ(f->TableFile(), ScriptDataBaseName);
+    EXPECT_FALSE(f->sgCntxt->isVisible());
+    EXPECT_TRUE(f->mmScript->isVisible());
+    EXPECT_EQ(f->gbItemData->title(), ToQt(" Сценарий редактирования "));
+    EXPECT_EQ(f->lbDiscr->text(), ToQt("Описание сценария"));
+    EXPECT_EQ(f->bbGetBD->text(), ToQt("Выбрать сценарий из БД"));
+    EXPECT_EQ(f->ScriptText(), script);
+    // Stored as it stands, then the old one fetched and exported.
+    TestUi().answers = {UiAnswer::Yes};
+    QTest::mouseClick(f->bbSetBD, Qt::LeftButton);
+    EXPECT_EQ(FromQt(f->Model()->data(f->Model()->index(0, StoreDataEdit)).toString()), script);
+    QTest::mouseClick(f->bbCancelUpd, Qt::LeftButton);
+    QTest::mouseClick(f->bbGetBD, Qt::LeftButton);
+    EXPECT_EQ(f->ScriptText(), old);
+    QTest::keyClick(f->mmScript, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(f->mmScript, QStringLiteral("end"));
+    QTest::mouseClick(f->bbExportBD, Qt::LeftButton);
+  });
+  EXPECT_TRUE(OpenDataBaseForScript(script, DataBaseUse::Both));
+  EXPECT_EQ(script, old + "end");
+  EXPECT_EQ(Records(ScriptDataBaseName)[0].DataEdit, old);
+}
+
+TEST_F(DataBaseTest, TheExchangeTableOpensEnlargedAndIsCleared) {
+  ContextTable table = PageTable();
+  driver
+      .Then([](QWidget* w) {
+        TFormDataBase* f = Base(w);
+        emit f->sgCntxt->customContextMenuRequested(QPoint(5, 5));
+        ASSERT_TRUE(f->pmCntxt->isVisible());
+        QTest::keyClick(f->pmCntxt, Qt::Key_Down);
+        QTest::keyClick(f->pmCntxt, Qt::Key_Return);
+        // Back from the enlarged window.
+        EXPECT_EQ(Cell(f->sgCntxt, 2, 2), "y!");
+        f->pmCntxt_1->trigger();
+        EXPECT_EQ(f->sgCntxt->rowCount(), 2);
+        EXPECT_EQ(Cell(f->sgCntxt, 0, 1), "КОНТЕКСТ ПОИСКА");
+        QTest::mouseClick(f->bbCancel, Qt::LeftButton);
+      })
+      .Then([](QWidget* w) {
+        auto* t = qobject_cast<TFormShowTask*>(w);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(FromQt(t->sgTask->item(1, 1)->text()), "a" + Blanks(25) + "b");
+        const QRect cell = t->sgTask->visualRect(t->sgTask->model()->index(2, 2));
+        QTest::mouseClick(t->sgTask->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::keyClicks(t->edTask, QStringLiteral("y!"));
+        w->close();
+      });
+  EXPECT_FALSE(OpenDataBaseForQuery(table, DataBaseUse::Save));
+}
+
+TEST_F(DataBaseTest, AFileOfAnotherKindIsReportedAndKept) {
+  const std::string old = "not a database of records, an older table" + std::string(2000, 'x');
+  ASSERT_TRUE(WriteFileAtomic(ProgramFile("KorvixC.db"), old));
+  ContextTable table = PageTable();
+  driver.Then([](QWidget* w) {
+    TFormDataBase* f = Base(w);
+    EXPECT_EQ(f->Model(), nullptr);
+    EXPECT_FALSE(f->bbSetBD->isEnabled());
+    EXPECT_FALSE(f->DBNavigator1->isEnabled());
+    QTest::mouseClick(f->bbCancel, Qt::LeftButton);
+  });
+  EXPECT_FALSE(OpenDataBaseForQuery(table, DataBaseUse::Save));
+  const std::vector<std::string> messages = TestUi().Texts("message");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Файл не является базой данных Korvix (SQLite)\r\n" + ProgramFile("KorvixC.db"), 0), 0u);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile("KorvixC.db"), bytes));
+  EXPECT_EQ(bytes, old);
+}
+
+}  // namespace
