@@ -1,7 +1,6 @@
 #include "context/FormContextGexp.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -91,16 +90,6 @@ void TFormContextGexp::bbHelpClick() {
                                : ProgramDir() + (InterfaceLang == "EN" ? "Korvix_in.hlp" : "Korvix.hlp");
   if (!ShowHelp(help)) return;
   if (THelpViewer* viewer = HelpViewer()) viewer->tbHelp->scrollToAnchor(QString::fromLatin1(GroupsHelpAnchor));
-}
-
-void TFormContextGexp::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) Drag->Start(event->globalPosition().toPoint());
-  QDialog::mousePressEvent(event);
-}
-
-void TFormContextGexp::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) Drag->Stop();
-  QDialog::mouseReleaseEvent(event);
 }
 
 TFormContextGexp* GetFormContextGexp() {

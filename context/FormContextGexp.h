@@ -20,10 +20,6 @@ class TFormContextGexp : public TFormContextSymbols {
  public slots:
   // "Справка": the help topic "Группы и групповые выражения в контекстах поиска и замены".
   void bbHelpClick();
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 const std::vector<TContextSymbolRow>& GroupExpressionSymbols();

@@ -35,6 +35,20 @@ TWindowDragTimer::TWindowDragTimer(QWidget* window) : QObject(window), window_(w
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(50);
   connect(Timer1, &QTimer::timeout, this, [this] { Tick(); });
+  window->installEventFilter(this);
+}
+
+bool TWindowDragTimer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+    auto* e = static_cast<QMouseEvent*>(event);
+    if (e->button() == Qt::LeftButton) {
+      if (event->type() == QEvent::MouseButtonPress)
+        Start(e->globalPosition().toPoint());
+      else
+        Stop();
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void TWindowDragTimer::Start(const QPoint& globalPos) {

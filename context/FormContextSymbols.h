@@ -20,15 +20,18 @@ struct TContextSymbolRow {
   const char* Description;
 };
 
-// Moves a window with the mouse while its left button is held: a press on the window records
-// the cursor's offset and starts a 50 ms timer, whose tick keeps that offset under the cursor;
-// the timer stops when the button is up.
+// Moves a window with the mouse while its left button is held: a press on the window itself
+// (not on one of its controls) records the cursor's offset and starts a 50 ms timer, whose tick
+// keeps that offset under the cursor; the timer stops when the button is up.
 class TWindowDragTimer : public QObject {
  public:
   explicit TWindowDragTimer(QWidget* window);
   void Start(const QPoint& globalPos);
   void Stop();
   QTimer* Timer1 = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Tick();

@@ -8,7 +8,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -561,16 +560,6 @@ void TFormDataBase::showEvent(QShowEvent* event) {
 void TFormDataBase::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") TranslateForm(this);
-}
-
-void TFormDataBase::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) Timer1->Start(event->globalPosition().toPoint());
-  QDialog::mousePressEvent(event);
-}
-
-void TFormDataBase::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) Timer1->Stop();
-  QDialog::mouseReleaseEvent(event);
 }
 
 void TFormDataBase::reject() { done(mrCancel); }

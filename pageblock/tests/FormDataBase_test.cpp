@@ -18,9 +18,11 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 
+#include "context/FormContextSymbols.h"
 #include "foundation/FileIO.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
@@ -92,6 +94,11 @@ TEST_F(DataBaseTest, AQueryIsStoredFromTheOpenersTableAndWritten) {
     EXPECT_FALSE(f->bbGetBD->isEnabled());
     EXPECT_TRUE(f->gbFixed->isVisible());
     EXPECT_EQ(f->sbMesg->currentMessage(), ToQt("Для работы с БД выделите запись Навигатором и клавишей Tab"));
+    // Held down on the window, the mouse moves it.
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_TRUE(f->Timer1->Timer1->isActive());
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    EXPECT_FALSE(f->Timer1->Timer1->isActive());
     // Exchange mode: the navigator only moves.
     EXPECT_TRUE(f->nbNext->isVisible());
     EXPECT_FALSE(f->nbInsert->isVisible());
