@@ -1,10 +1,8 @@
 #include "context/FormTreeViewBlockFunc.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -23,6 +21,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
+#include "foundation/UiPort.h"
 #include "foundation/WindowScale.h"
 
 TFormTreeViewBlockFunc* FormTreeViewBlockFunc = nullptr;
@@ -173,7 +172,7 @@ void TFormTreeViewBlockFunc::pmBlockFuncClick() {
   if (QTreeWidgetItem* first = NodeItem(0)) TreeView1->setCurrentItem(first);
 }
 
-void TFormTreeViewBlockFunc::pmParamBlockFuncClick() { QGuiApplication::clipboard()->setText(ToQt(CallText)); }
+void TFormTreeViewBlockFunc::pmParamBlockFuncClick() { Ui().SetClipboardText(CallText); }
 
 void TFormTreeViewBlockFunc::done(int result) {
   QDialog::done(result);

@@ -363,11 +363,6 @@ bool TFormShowTask::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
       }
-      if (PlainKey(e, Qt::Key_Up) || PlainKey(e, Qt::Key_Down)) {
-        const int row = editRow_ + (e->key() == Qt::Key_Up ? -1 : 1);
-        if (row >= 1 && row < sgTask->rowCount()) sgTask->setCurrentCell(row, editCol_);
-        return true;
-      }
       CheckContextSpecialChar(edTask, sbMesg, e, editCol_ == 1 ? 0 : 1);
     }
     return QDialog::eventFilter(watched, event);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -49,7 +48,6 @@ class BlockFuncWindowsTest : public ::testing::Test {
     fs::remove_all(target);
     fs::copy(fs::path(KORVIX_DATA_DIR) / "DESCBF", target, fs::copy_options::recursive);
     ASSERT_TRUE(BlockFuncGlossary.LoadFromFile(std::string(KORVIX_DATA_DIR) + "/KorvixBlf.gls"));
-    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
   }
   void TearDown() override {
     EXPECT_EQ(driver.Left(), 0u);
@@ -100,7 +98,7 @@ TEST_F(BlockFuncWindowsTest, TheChooserLeadsToTheTreeWhoseTopicsShowTheirSection
         EXPECT_TRUE(f->ppmPop2->isVisible());
         QTest::keyClick(f->ppmPop2, Qt::Key_Down);
         QTest::keyClick(f->ppmPop2, Qt::Key_Return);
-        EXPECT_EQ(FromQt(QGuiApplication::clipboard()->text()), "BlockRepl(<контекст замены>)");
+        EXPECT_EQ(TestUi().clipboard, "BlockRepl(<контекст замены>)");
         // Other topics have no such menu.
         ClickNode(f, 0);
         emit f->WebBrowser1->customContextMenuRequested(QPoint(10, 10));
