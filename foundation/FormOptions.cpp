@@ -300,13 +300,16 @@ void TFormOptions::bbInstal_0Click() {
 void TFormOptions::bbInstalPage1Click() {
   const int last = LastHistoryEntry(HistorySize);
   TIniFile ini(ProgramFile("Korvix.ini"));
-  SaveDirPaneOptions(ini, 'L', PaneOf(edLDir, cmbLMask, cmbLReg, last), last);
-  SaveDirPaneOptions(ini, 'R', PaneOf(edRDir, cmbRMask, cmbRReg, last), last);
+  const TDirPaneOptions left = PaneOf(edLDir, cmbLMask, cmbLReg, last);
+  const TDirPaneOptions right = PaneOf(edRDir, cmbRMask, cmbRReg, last);
+  SaveDirPaneOptions(ini, 'L', left, last);
+  SaveDirPaneOptions(ini, 'R', right, last);
   if (!ini.UpdateFile()) {
     sbMesg->showMessage(ToQt(TranslateStr("Ошибка записи файла настроек") + " Korvix.ini"));
     done(mrIgnore);
     return;
   }
+  if (DirPaneOptionsApplied) DirPaneOptionsApplied(left, right);
   done(mrOk);
 }
 

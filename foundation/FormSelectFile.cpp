@@ -12,7 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -21,6 +20,7 @@
 
 #include "foundation/CodeTables.h"
 #include "foundation/ControlKeys.h"
+#include "foundation/Drives.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormQueryInfo.h"
@@ -67,12 +67,6 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text) {
 }
 
 QLabel* Caption(QWidget* parent, const char* text) { return new QLabel(ToQt(text), parent); }
-
-bool IsPseudoMount(const QString& root) {
-  for (const char* p : {"/proc", "/sys", "/dev", "/run"})
-    if (root.startsWith(QLatin1StringView(p))) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -204,32 +198,15 @@ TFormSelectFile::TFormSelectFile(QWidget* parent) : QDialog(parent) {
 }
 
 void TFormSelectFile::FillDrives() {
-  QStringList roots{QStringLiteral("/")};
-  const QString home = QDir::homePath();
-  if (!home.isEmpty() && FitsCp1251(home)) roots << home;
-  for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
-    const QString root = v.rootPath();
-    if (!v.isValid() || !v.isReady() || IsPseudoMount(root) || !FitsCp1251(root)) continue;
-    if (!roots.contains(root)) roots << root;
-  }
-  std::sort(roots.begin() + 1, roots.end());
   const QSignalBlocker block(dcbSelectDrive);
   dcbSelectDrive->clear();
-  dcbSelectDrive->addItems(roots);
+  for (const std::string& d : MountedDrives()) dcbSelectDrive->addItem(ToQt(d));
 }
 
 int TFormSelectFile::DriveIndexOf(const std::string& dir) const {
-  int best = 0;
-  size_t bestLen = 0;
-  for (int i = 0; i < dcbSelectDrive->count(); ++i) {
-    const std::string root = FromQt(dcbSelectDrive->itemText(i));
-    const std::string prefix = WithSlash(root);
-    if ((dir == root || dir.compare(0, prefix.size(), prefix) == 0) && root.size() > bestLen) {
-      best = i;
-      bestLen = root.size();
-    }
-  }
-  return best;
+  std::vector<std::string> drives;
+  for (int i = 0; i < dcbSelectDrive->count(); ++i) drives.push_back(FromQt(dcbSelectDrive->itemText(i)));
+  return ::DriveIndexOf(drives, dir);
 }
 
 void TFormSelectFile::SetDirectory(const std::string& dir) {

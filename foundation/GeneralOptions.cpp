@@ -8,6 +8,7 @@
 #include "foundation/SharedState.h"
 
 std::function<void()> GeneralOptionsChanged;
+std::function<void(const TDirPaneOptions&, const TDirPaneOptions&)> DirPaneOptionsApplied;
 
 namespace {
 const char kOptions[] = "Options";

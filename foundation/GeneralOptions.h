@@ -56,5 +56,8 @@ int LastHistoryEntry(int historySize);
 TDirPaneOptions LoadDirPaneOptions(const TIniFile& ini, char side, int lastEntry);
 // Writes one pane with the history entries 0 to lastEntry (missing entries are written empty).
 void SaveDirPaneOptions(TIniFile& ini, char side, const TDirPaneOptions& pane, int lastEntry);
+// Called by the settings window after it wrote [DirFileOper]: the directory manager, while it
+// exists, takes the new drives, name cases and masks. Unset: nothing.
+extern std::function<void(const TDirPaneOptions& left, const TDirPaneOptions& right)> DirPaneOptionsApplied;
 // The language code of a language box entry: the two characters after its first "(".
 std::string LanguageCodeOf(const std::string& entry);

@@ -1,0 +1,416 @@
+// The directory manager window offscreen on a small tree, driven by mouse and keys; results are
+// read as the panes' selection lists, the lists' visible selection and the panel texts.
+#include "lists/FormDirFileOper.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QStyleHints>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <optional>
+
+#include "DirTestTree.h"
+#include "foundation/Drives.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/FormShowFile1.h"
+#include "foundation/GeneralOptions.h"
+#include "foundation/IniFile.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/RunStop.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/ScopedEnv.h"
+#include "foundation/testing/TestSupport.h"
+#include "lists/DirManager.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+constexpr int kDoubleClick = 60;
+
+class ManagerWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(kDoubleClick);
+    trash.emplace("XDG_DATA_HOME", tree("trash"));
+    const std::time_t t = LocalTime(2024, 3, 5, 14, 7);
+    WriteSized(tree, "left/a.txt", 10, t);
+    WriteSized(tree, "left/b.txt", 20, t);
+    WriteSized(tree, "left/c.txt", 30, t);
+    WriteSized(tree, "left/README.md", 5, t);
+    tree.Mkdir("left/sub");
+    WriteSized(tree, "right/b.txt", 20, t);
+    WriteSized(tree, "right/x.doc", 1, t);
+    WriteSettings("[DirFileOper]\r\nLDir=" + tree("left") + "\r\nRDir=" + tree("right") + "\r\nRRegInd=1\r\n");
+    Open();
+  }
+  void TearDown() override {
+    EXPECT_EQ(driver.Left(), 0u);
+    EXPECT_EQ(driver.Unexpected(), 0);
+    if (FormDirFileOper) FormDirFileOper->done(mrAbort);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    OpenFileInEditor = nullptr;
+    trash.reset();
+  }
+  static void WriteSettings(const std::string& text) { ASSERT_TRUE(WriteFileAtomic(ProgramFile("Korvix.ini"), text)); }
+  void Open() {
+    f = GetFormDirFileOper();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    f->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+  }
+  // Closed for good (which writes its settings), settings replaced when given, opened again.
+  void Reopen(const std::string& settings = {}) {
+    f->done(mrAbort);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(FormDirFileOper, nullptr);
+    if (!settings.empty()) WriteSettings(settings);
+    Open();
+  }
+  QPoint ItemCenter(int side, int item) {
+    QListView* list = f->FileList(side);
+    return list->visualRect(list->model()->index(item, 0)).center();
+  }
+  int ItemOf(int side, const std::string& name) { return DirManager.Pane[side].IndexOfName(name); }
+  // A click as the user makes it; a plain click on a selected item waits for a double click.
+  void Click(int side, int item, Qt::KeyboardModifiers mods = {}) {
+    QTest::mouseClick(f->FileList(side)->viewport(), Qt::LeftButton, mods, ItemCenter(side, item));
+    QTest::qWait(kDoubleClick * 3);
+  }
+  Names Shown(int side) {
+    Names v;
+    QAbstractItemModel* m = f->FileList(side)->model();
+    for (int i = 0; i < m->rowCount(); ++i) v.push_back(FromQt(m->index(i, 0).data().toString()));
+    return v;
+  }
+  // The names shown selected, in list order.
+  Names ShownSelected(int side) {
+    Names v;
+    QAbstractItemModel* m = f->FileList(side)->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+      if (m->index(i, 0).data(Qt::UserRole).toBool()) v.push_back(DirManager.Pane[side].Files[i].Name);
+    return v;
+  }
+  // The names of the selection list, in selection order.
+  Names Selected(int side) {
+    Names v;
+    for (const std::string& p : DirSelectedPaths(side)) v.push_back(p.substr(p.rfind('/') + 1));
+    return v;
+  }
+  // Drops the dragged files of sourceSide on the other list, as the end of a drag does.
+  bool Drop(int sourceSide, const char* format = "application/x-korvix-dirmgr-files", int onSide = -1) {
+    QWidget* target = onSide < 0 ? f->FileList(1 - sourceSide)->viewport() : f->FileList(onSide)->viewport();
+    QMimeData data;
+    data.setData(QLatin1StringView(format), QByteArray::number(sourceSide));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return true;
+  }
+
+  TempTree tree;
+  std::optional<ScopedEnv> trash;
+  TFormDirFileOper* f = nullptr;
+  ModalDriver driver;
+};
+
+TEST_F(ManagerWindow, OpensAtTheStoredFoldersWithDrivesTreesMasksAndNameCases) {
+  EXPECT_EQ(f->windowTitle(), ToQt("Операции по дереву каталогов и файлов"));
+  EXPECT_EQ(FromQt(f->edDir1->text()), tree("left"));
+  EXPECT_EQ(FromQt(f->edDir2->text()), tree("right"));
+  EXPECT_EQ(f->edFile1->text(), QStringLiteral("*.*"));
+  // The drives are the mounted volumes; each pane's is the one holding its folder.
+  const std::vector<std::string> drives = MountedDrives();
+  ASSERT_EQ(f->dcbDrive1->count(), static_cast<int>(drives.size()));
+  EXPECT_EQ(FromQt(f->dcbDrive1->currentText()), drives[DriveIndexOf(drives, tree("left"))]);
+  // The tree is open down to the pane's folder; the standard case shows "Left", the right pane
+  // shows names as stored on disk.
+  EXPECT_EQ(FromQt(f->dolTreeDir1->currentItem()->text(0)), "Left");
+  EXPECT_EQ(FromQt(f->dolTreeDir2->currentItem()->text(0)), "right");
+  EXPECT_EQ(FromQt(f->dolTreeDir1->currentItem()->child(0)->text(0)), "Sub");
+  EXPECT_EQ(Shown(DirLeft), (Names{"Readme.md", "A.txt", "B.txt", "C.txt"}));
+  EXPECT_EQ(Shown(DirRight), (Names{"b.txt", "x.doc"}));
+  EXPECT_TRUE(f->MenuItem("pmOptRF13")->isChecked());
+  EXPECT_FALSE(f->MenuItem("pmOptLF13")->isChecked());
+  EXPECT_EQ(f->MenuItem("pmOptLF0")->text(), ToQt("--- Работа с левым списком файлов ---"));
+  EXPECT_NE(f->MenuItem("pmOprRF26"), nullptr);
+
+  // A stored folder that is gone: the pane starts at the home folder.
+  Reopen("[DirFileOper]\r\nLDir=" + tree("gone") + "\r\n");
+  std::string home;
+  ASSERT_TRUE(FromFsPath(QDir::homePath().toStdString(), home));
+  EXPECT_EQ(FromQt(f->edDir1->text()), DelBackslash(home));
+}
+
+TEST_F(ManagerWindow, ClicksGiveTheSelectionListsAndPanelTexts) {
+  const int a = ItemOf(DirLeft, "a.txt"), b = ItemOf(DirLeft, "b.txt"), c = ItemOf(DirLeft, "c.txt");
+  Click(DirLeft, a);
+  EXPECT_EQ(Selected(DirLeft), (Names{"a.txt"}));
+  EXPECT_EQ(f->PanelText(DirLeft), "a.txt: 10 байт  05.03.2024   14:07");
+  EXPECT_EQ(f->edFile1->text(), QStringLiteral("a.txt"));
+  Click(DirLeft, c, Qt::ControlModifier);
+  EXPECT_EQ(Selected(DirLeft), (Names{"a.txt", "c.txt"}));
+  EXPECT_EQ(f->PanelText(DirLeft), "40 байт в 2 файлах");
+  Click(DirLeft, 0, Qt::ShiftModifier);  // README.md up to c.txt, the last selected
+  EXPECT_EQ(Selected(DirLeft), (Names{"README.md", "a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(f->PanelText(DirLeft), "65 байт в 4 файлах");
+  Click(DirLeft, a, Qt::ControlModifier);
+  EXPECT_EQ(ShownSelected(DirLeft), (Names{"README.md", "b.txt", "c.txt"}));
+  // A plain click on one of several selected files keeps it alone (after the double-click wait).
+  Click(DirLeft, b);
+  EXPECT_EQ(Selected(DirLeft), (Names{"b.txt"}));
+  EXPECT_EQ(ShownSelected(DirLeft), (Names{"b.txt"}));
+  // The next click takes it away and clears the panel; the one after renames it in place.
+  Click(DirLeft, b);
+  EXPECT_TRUE(Selected(DirLeft).empty());
+  EXPECT_EQ(f->PanelText(DirLeft), "");
+  EXPECT_FALSE(f->edTextNode11->isVisible());
+  Click(DirLeft, b);
+  EXPECT_TRUE(f->edTextNode11->isVisible());
+  EXPECT_EQ(f->edTextNode11->text(), QStringLiteral("b.txt"));
+  // A click on the other pane leaves this one's panel alone when it holds a one-file text.
+  Click(DirLeft, a);
+  Click(DirRight, 1);
+  EXPECT_EQ(f->PanelText(DirRight), "x.doc: 1 байт  05.03.2024   14:07");
+  EXPECT_EQ(f->PanelText(DirLeft), "a.txt: 10 байт  05.03.2024   14:07");
+}
+
+TEST_F(ManagerWindow, ADoubleClickOpensTheFileAndFallsBackToTheViewer) {
+  std::vector<std::string> opened;
+  bool desktopWorks = true;
+  OpenWithDesktop = [&](const std::string& path) {
+    opened.push_back(path);
+    return desktopWorks;
+  };
+  const int a = ItemOf(DirLeft, "a.txt");
+  QTest::mouseDClick(f->FileList(DirLeft)->viewport(), Qt::LeftButton, {}, ItemCenter(DirLeft, a));
+  QTest::qWait(kDoubleClick * 3);
+  EXPECT_EQ(opened, (Names{tree("left/a.txt")}));
+  EXPECT_TRUE(Selected(DirLeft).empty());
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  // The desktop cannot open it: asked whether to show it as text; Yes shows the viewer.
+  desktopWorks = false;
+  TestUi().answers.push_back(UiAnswer::Yes);
+  std::string viewerTitle;
+  driver.Then([&](QWidget* w) {
+    viewerTitle = FromQt(w->windowTitle());
+    static_cast<QDialog*>(w)->reject();
+  });
+  QTest::mouseDClick(f->FileList(DirLeft)->viewport(), Qt::LeftButton, {}, ItemCenter(DirLeft, a));
+  QTest::qWait(kDoubleClick * 3);
+  EXPECT_EQ(TestUi().Texts("ask"), (Names{"Не удалось запустить файл приложения\r\n" + tree("left/a.txt") +
+                                          "\r\nОткрыть файл для текстового просмотра?"}));
+  EXPECT_NE(viewerTitle.find("a.txt"), std::string::npos);
+  // A click after the double click selects as usual.
+  Click(DirLeft, a);
+  EXPECT_EQ(Selected(DirLeft), (Names{"a.txt"}));
+  OpenWithDesktop = [](const std::string&) { return true; };
+}
+
+TEST_F(ManagerWindow, NameCaseFlagAndSettingsPersistAcrossOpenings) {
+  f->MenuItem("pmOptLF13")->trigger();
+  EXPECT_EQ(Shown(DirLeft), (Names{"README.md", "a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(FromQt(f->dolTreeDir1->currentItem()->text(0)), "left");
+  f->MenuItem("pmOptRF13")->trigger();
+  EXPECT_EQ(Shown(DirRight), (Names{"B.txt", "X.doc"}));
+  // A selection, the pane moves, then the window is closed by the user.
+  Click(DirRight, 1);
+  EXPECT_EQ(Selected(DirRight), (Names{"x.doc"}));
+  f->dolTreeDir1->setCurrentItem(f->dolTreeDir1->currentItem()->child(0));
+  EXPECT_EQ(FromQt(f->edDir1->text()), tree("left/sub"));
+  f->reject();
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  EXPECT_EQ(ini.ReadString("DirFileOper", "LDir", ""), tree("left/sub"));
+  EXPECT_EQ(ini.ReadString("DirFileOper", "RDir", ""), tree("right"));
+  EXPECT_EQ(ini.ReadInteger("DirFileOper", "LRegInd", -1), 1);
+  EXPECT_EQ(ini.ReadInteger("DirFileOper", "RRegInd", -1), 0);
+  // Opened again it starts from the settings file, not from its previous state.
+  Reopen();
+  EXPECT_EQ(FromQt(f->edDir1->text()), tree("left/sub"));
+  EXPECT_TRUE(f->MenuItem("pmOptLF13")->isChecked());
+  EXPECT_TRUE(Selected(DirRight).empty());
+  EXPECT_EQ(Shown(DirRight), (Names{"B.txt", "X.doc"}));
+}
+
+TEST_F(ManagerWindow, TheSettingsWindowHandsOverMasksAndNameCases) {
+  ASSERT_TRUE(DirPaneOptionsApplied);
+  TDirPaneOptions left, right;
+  left.Dir = tree("left");
+  left.MaskTxt = "*.txt";
+  left.RegInd = 1;
+  // The right pane is given a folder on another drive.
+  const std::vector<std::string> drives = MountedDrives();
+  ASSERT_GE(drives.size(), 2u);
+  const int other = f->dcbDrive2->currentIndex() == 0 ? 1 : 0;
+  right.Dir = drives[other];
+  right.MaskTxt = "*.doc";
+  DirPaneOptionsApplied(left, right);
+  EXPECT_EQ(Shown(DirLeft), (Names{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(f->edFile1->text(), QStringLiteral("*.txt"));
+  EXPECT_TRUE(f->MenuItem("pmOptLF13")->isChecked());
+  // The right pane goes to the top of that drive and shows it with the new mask.
+  EXPECT_EQ(f->dcbDrive2->currentIndex(), other);
+  EXPECT_EQ(FromQt(f->edDir2->text()), DelBackslash(drives[other]));
+  EXPECT_EQ(f->edFile2->text(), QStringLiteral("*.doc"));
+  for (const std::string& name : Shown(DirRight)) EXPECT_NE(name.find(".doc"), std::string::npos) << name;
+}
+
+TEST_F(ManagerWindow, MaskEditEnterAndDoubleClick) {
+  Click(DirLeft, ItemOf(DirLeft, "a.txt"));
+  f->edFile1->setText(QStringLiteral("  *.md  "));
+  QTest::keyClick(f->edFile1, Qt::Key_Return);
+  EXPECT_EQ(Shown(DirLeft), (Names{"Readme.md"}));
+  EXPECT_TRUE(Selected(DirLeft).empty());
+  Click(DirLeft, 0);
+  QTest::mouseDClick(f->edFile1, Qt::LeftButton);
+  EXPECT_EQ(f->edFile1->text(), QStringLiteral("*.*"));
+  EXPECT_EQ(Shown(DirLeft).size(), 4u);
+  EXPECT_TRUE(Selected(DirLeft).empty());
+  EXPECT_EQ(f->PanelText(DirLeft), "");
+  // While the mask edit was clicked last, Del edits the mask instead of deleting files.
+  Click(DirRight, 0);
+  f->edFile1->setCursorPosition(0);
+  f->MenuItem("pmOptLF6")->trigger();
+  EXPECT_EQ(f->edFile1->text(), QStringLiteral(".*"));
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+}
+
+TEST_F(ManagerWindow, ShowingTheFileNeedsExactlyOneSelected) {
+  std::vector<std::pair<std::string, bool>> shown;
+  OpenFileInEditor = [&](const std::string& file, bool viewerMode) {
+    shown.emplace_back(file, viewerMode);
+    return true;
+  };
+  f->FileList(DirLeft)->setFocus();
+  QTest::keyClick(f->FileList(DirLeft), Qt::Key_F3);
+  EXPECT_EQ(TestUi().Texts("message"), (Names{"Не выделен файл для показа"}));
+  Click(DirLeft, ItemOf(DirLeft, "c.txt"));
+  QTest::keyClick(f->FileList(DirLeft), Qt::Key_F3);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, tree("left/c.txt"));
+  EXPECT_TRUE(shown[0].second);
+  Click(DirLeft, ItemOf(DirLeft, "a.txt"), Qt::ControlModifier);
+  TestUi().Clear();
+  f->MenuItem("pmOptLF23")->trigger();
+  EXPECT_EQ(TestUi().Texts("message"), (Names{"Не выделен файл для показа свойств"}));
+}
+
+TEST_F(ManagerWindow, DraggedFilesAreCopiedWithCtrlAndMovedWithout) {
+  const int a = ItemOf(DirLeft, "a.txt"), c = ItemOf(DirLeft, "c.txt");
+  Click(DirLeft, a);
+  Click(DirLeft, c, Qt::ControlModifier);
+  // A press with Ctrl on a selected file, then the drop on the right list: a copy.
+  QTest::mousePress(f->FileList(DirLeft)->viewport(), Qt::LeftButton, Qt::ControlModifier, ItemCenter(DirLeft, a));
+  EXPECT_FALSE(Drop(DirLeft, "application/x-korvix-dirmgr-files", DirLeft));  // not on its own list
+  ASSERT_TRUE(Drop(DirLeft));
+  EXPECT_EQ(Shown(DirRight), (Names{"a.txt", "b.txt", "c.txt", "x.doc"}));
+  EXPECT_TRUE(tree.Exists("left/a.txt"));
+  EXPECT_TRUE(Selected(DirLeft).empty());
+  EXPECT_EQ(f->PanelText(DirLeft), "Процесс завершен");
+
+  // Without Ctrl the files copied are removed from the source; one the user did not let replace stays.
+  Click(DirLeft, ItemOf(DirLeft, "README.md"));
+  Click(DirLeft, ItemOf(DirLeft, "b.txt"), Qt::ControlModifier);
+  TestUi().answers.push_back(UiAnswer::No);  // b.txt exists on the right
+  QTest::mousePress(f->FileList(DirLeft)->viewport(), Qt::LeftButton, {}, ItemCenter(DirLeft, 0));
+  ASSERT_TRUE(Drop(DirLeft));
+  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+  EXPECT_FALSE(tree.Exists("left/README.md"));
+  EXPECT_TRUE(tree.Exists("right/README.md"));
+  EXPECT_TRUE(tree.Exists("left/b.txt"));
+  EXPECT_EQ(Shown(DirLeft), (Names{"A.txt", "B.txt", "C.txt"}));
+  EXPECT_TRUE(Selected(DirLeft).empty());
+}
+
+TEST_F(ManagerWindow, KeysDeleteCreateRenameAndStop) {
+  f->FileList(DirLeft)->setFocus();
+  Click(DirLeft, ItemOf(DirLeft, "b.txt"));
+  TestUi().answers.push_back(UiAnswer::Yes);
+  QTest::keyClick(f->FileList(DirLeft), Qt::Key_Delete);
+  EXPECT_EQ(TestUi().Texts("ask"), (Names{"Удалить файл\r\n" + tree("left/b.txt") + " ?"}));
+  EXPECT_FALSE(tree.Exists("left/b.txt"));
+  EXPECT_TRUE(tree.Exists("trash/Trash/files/b.txt"));
+  EXPECT_EQ(f->PanelText(DirLeft), "Процесс завершен");
+  // Shift+Del: asked too, and nothing goes to the trash.
+  Click(DirLeft, ItemOf(DirLeft, "c.txt"));
+  TestUi().answers.push_back(UiAnswer::Yes);
+  QTest::keyClick(f->FileList(DirLeft), Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_FALSE(tree.Exists("left/c.txt"));
+  EXPECT_FALSE(tree.Exists("trash/Trash/files/c.txt"));
+  // Ins makes the placeholder file and opens its name for editing; Enter renames it.
+  QTest::keyClick(f->FileList(DirLeft), Qt::Key_Insert);
+  EXPECT_TRUE(tree.Exists("left/------------"));
+  ASSERT_TRUE(f->edTextNode11->isVisible());
+  EXPECT_EQ(f->edTextNode11->text(), QStringLiteral("------------"));
+  f->edTextNode11->setText(QStringLiteral("new.txt"));
+  QTest::keyClick(f->edTextNode11, Qt::Key_Return);
+  EXPECT_FALSE(f->edTextNode11->isVisible());
+  EXPECT_TRUE(tree.Exists("left/new.txt"));
+  EXPECT_FALSE(tree.Exists("left/------------"));
+  EXPECT_EQ(f->FileList(DirLeft)->currentIndex().row(), ItemOf(DirLeft, "new.txt"));
+  // Esc on a tree stops a running operation and leaves the window open.
+  ClearRunStop();
+  f->dolTreeDir1->setFocus();
+  QTest::keyClick(f->dolTreeDir1, Qt::Key_Escape);
+  EXPECT_TRUE(RunStopRequested());
+  EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(ManagerWindow, TreeClicksAndDrivesMoveThePane) {
+  Click(DirLeft, 0);
+  QTreeWidgetItem* sub = f->dolTreeDir1->currentItem()->child(0);
+  f->dolTreeDir1->scrollToItem(sub);
+  QTest::mouseClick(f->dolTreeDir1->viewport(), Qt::LeftButton, {}, f->dolTreeDir1->visualItemRect(sub).center());
+  EXPECT_EQ(FromQt(f->edDir1->text()), tree("left/sub"));
+  EXPECT_TRUE(Shown(DirLeft).empty());
+  EXPECT_TRUE(Selected(DirLeft).empty());
+  // A second click on the same node opens its name for editing.
+  QTest::mouseClick(f->dolTreeDir1->viewport(), Qt::LeftButton, {}, f->dolTreeDir1->visualItemRect(sub).center());
+  EXPECT_TRUE(f->edTextNode1->isVisible());
+  EXPECT_EQ(f->edTextNode1->text(), QStringLiteral("sub"));
+  // Another drive: the pane goes to its top and the mask of the settings comes back.
+  const std::vector<std::string> drives = MountedDrives();
+  ASSERT_GE(drives.size(), 2u);
+  const int other = f->dcbDrive1->currentIndex() == 0 ? 1 : 0;
+  f->edFile1->setText(QStringLiteral("x*"));
+  f->dcbDrive1->setCurrentIndex(other);
+  EXPECT_EQ(FromQt(f->edDir1->text()), DelBackslash(drives[other]));
+  EXPECT_EQ(f->edFile1->text(), QStringLiteral("*.*"));
+  EXPECT_EQ(FromQt(f->dolTreeDir1->topLevelItem(0)->text(0)), drives[other]);
+  EXPECT_FALSE(f->edTextNode1->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerWindow, OpenedModallyAndFreedWhenTheUserClosesIt) {
+  f->done(mrAbort);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  f = nullptr;
+  bool shownModal = false;
+  driver.Then([&](QWidget* w) {
+    shownModal = w == FormDirFileOper && w->isModal();
+    static_cast<QDialog*>(w)->reject();  // the close box
+  });
+  ShowDirFileOper();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(shownModal);
+  EXPECT_EQ(FormDirFileOper, nullptr);
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  EXPECT_EQ(ini.ReadString("DirFileOper", "LDir", ""), tree("left"));
+}
+
+}  // namespace
