@@ -3,6 +3,7 @@
 #include "context/FormContextSymbols.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/WindowSlots.h"
+#include "lists/FormDirFileOper.h"
 #include "pageblock/FormComplexEdit.h"
 
 namespace {
@@ -28,4 +29,6 @@ void RegisterKorvixParts() {
   FileEditorOpen = [] { return FormShowFile2 != nullptr; };
   // The context tables of every window open the pick-a-symbol windows of the context language.
   RegisterContextReferenceWindows();
+  // The page block's "Операции по дереву" opens the directory manager.
+  ShowDirectoryManager = ShowDirFileOper;
 }

@@ -187,7 +187,8 @@ void ShowSplash() {
   splash->show();
   splash->repaint();
   QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  // A coarse timer may end up to 5 % early; the splash shows its full time.
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec();
 }
 

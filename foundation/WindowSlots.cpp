@@ -3,3 +3,4 @@
 std::function<QWidget*(const std::vector<std::string>&)> ShowPageBlockWindow;
 std::function<QWidget*()> ShowFileEditorWindow;
 std::function<bool()> FileEditorOpen;
+std::function<void()> ShowDirectoryManager;

@@ -16,3 +16,6 @@ extern std::function<QWidget*(const std::vector<std::string>& hiddenTabs)> ShowP
 extern std::function<QWidget*()> ShowFileEditorWindow;
 // The file editor window exists. Unset: it does not.
 extern std::function<bool()> FileEditorOpen;
+// "Операции по дереву" of the page block: shows the directory manager modally and frees it when
+// the user closed it. Unset: the manager is not in the program and nothing happens.
+extern std::function<void()> ShowDirectoryManager;
