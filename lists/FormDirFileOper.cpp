@@ -44,6 +44,7 @@
 #include "foundation/WindowScale.h"
 #include "lists/DirFileOps.h"
 #include "lists/DirManager.h"
+#include "lists/DirSelect.h"
 
 TFormDirFileOper* FormDirFileOper = nullptr;
 
@@ -68,6 +69,12 @@ std::string Tr(const char* text) { return TranslateStr(text); }
 std::string NodeName(const QTreeWidgetItem* node) {
   const QByteArray b = node->data(0, NameRole).toByteArray();
   return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+QTreeWidgetItem* ChildNamed(QTreeWidgetItem* node, const std::string& name) {
+  for (int i = 0; i < node->childCount(); ++i)
+    if (NodeName(node->child(i)) == name) return node->child(i);
+  return nullptr;
 }
 
 QWidget* Panel(QWidget* parent, const char* name, bool vertical = false) {
@@ -209,6 +216,7 @@ void TFormDirFileOper::FormCreate() {
     tree->setColumnCount(1);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     tree->setAcceptDrops(true);
+    tree->viewport()->setAcceptDrops(true);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tree->header()->setStretchLastSection(false);
@@ -272,6 +280,7 @@ void TFormDirFileOper::FormCreate() {
   top->addWidget(sbMesg);
 
   CreateMenus();
+  UpdateMenuItems();
 
   clickTimer_ = new QTimer(this);
   clickTimer_->setSingleShot(true);
@@ -381,6 +390,7 @@ void TFormDirFileOper::CreateMenus() {
     for (QWidget* w : owners)
       connect(w, &QWidget::customContextMenuRequested, this,
               [menu, w](const QPoint& pos) { menu->popup(w->mapToGlobal(pos)); });
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateMenuItems(); });
   };
   build(0, PopupMenuF1, "PopupMenuF1", "--- Работа с левым списком файлов ---", "pmOptLF0", fileRows,
         std::size(fileRows), {flbTreeFile1, edFile1});
@@ -390,6 +400,17 @@ void TFormDirFileOper::CreateMenus() {
         {dolTreeDir1, edDir1});
   build(1, PopupMenuD2, "PopupMenuD2", "--- Работа с правым каталогом ---", "pmOptRD0", dirRows, std::size(dirRows),
         {dolTreeDir2, edDir2});
+}
+
+// The commands whose windows are not in the program (the criterion dialogs, the archiver) are
+// not offered.
+void TFormDirFileOper::UpdateMenuItems() {
+  for (const char* n : {"pmOptLF22", "pmOptRF22", "pmOptLF25", "pmOptRF25"})
+    MenuItem(n)->setEnabled(static_cast<bool>(AskDateCriterion));
+  for (const char* n : {"pmOptLF24", "pmOptRF24", "pmOptLF26", "pmOprRF26"})
+    MenuItem(n)->setEnabled(static_cast<bool>(AskSizeCriterion));
+  for (const char* n : {"pmOptLF21", "pmOptRF21", "pmOptLD8", "pmOptRD8"})
+    MenuItem(n)->setEnabled(static_cast<bool>(OpenArchiverWindow));
 }
 
 QAction* TFormDirFileOper::MenuItem(const char* name) const {
@@ -580,9 +601,14 @@ QTreeWidgetItem* TFormDirFileOper::BuildTreePath(int side, const std::string& di
     if (part.empty()) continue;
     LoadTreeChildren(node);
     node->setExpanded(true);
-    QTreeWidgetItem* child = nullptr;
-    for (int i = 0; i < node->childCount() && !child; ++i)
-      if (NodeName(node->child(i)) == part) child = node->child(i);
+    QTreeWidgetItem* child = ChildNamed(node, part);
+    if (!child && !node->data(0, LinkRole).toBool()) {
+      // A directory made since the node was read: the node is read again.
+      qDeleteAll(node->takeChildren());
+      node->setData(0, LoadedRole, false);
+      LoadTreeChildren(node);
+      child = ChildNamed(node, part);
+    }
     if (!child) break;
     node = child;
   }
@@ -630,9 +656,7 @@ int TFormDirFileOper::FindOutlinePath(QTreeWidget* tree, const std::string& path
     if (slash == std::string::npos) slash = rest.size();
     const std::string part = rest.substr(start, slash - start);
     start = slash + 1;
-    QTreeWidgetItem* child = nullptr;
-    for (int i = 0; i < node->childCount() && !child; ++i)
-      if (NodeName(node->child(i)) == part) child = node->child(i);
+    QTreeWidgetItem* child = ChildNamed(node, part);
     if (!child) return -1;
     node = child;
   }

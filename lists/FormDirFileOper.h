@@ -66,6 +66,8 @@ class TFormDirFileOper : public QDialog {
   QMenu* PopupMenuD1 = nullptr;
   QMenu* PopupMenuD2 = nullptr;
 
+  // Enables the commands whose windows are registered (called when a menu opens).
+  void UpdateMenuItems();
   // The menu item of that name (pmOptLF8, pmOprRF26, pmFlag1, ...), or null.
   QAction* MenuItem(const char* name) const;
   // The text of the side's status panel (0 left, 1 right).

@@ -10,6 +10,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QLabel>
+#include <QMenu>
 #include <QStyleHints>
 #include <QTest>
 #include <QTreeWidget>
@@ -20,6 +24,7 @@
 #include "foundation/Drives.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/FormQueryInfo.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/GeneralOptions.h"
 #include "foundation/IniFile.h"
@@ -30,7 +35,9 @@
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
+#include "lists/DirFileOps.h"
 #include "lists/DirManager.h"
+#include "lists/DirSelect.h"
 
 namespace {
 
@@ -109,7 +116,11 @@ class ManagerWindow : public ::testing::Test {
   }
   // Drops the dragged files of sourceSide on the other list, as the end of a drag does.
   bool Drop(int sourceSide, const char* format = "application/x-korvix-dirmgr-files", int onSide = -1) {
-    QWidget* target = onSide < 0 ? f->FileList(1 - sourceSide)->viewport() : f->FileList(onSide)->viewport();
+    return DropOn(onSide < 0 ? f->FileList(1 - sourceSide)->viewport() : f->FileList(onSide)->viewport(), sourceSide,
+                  format);
+  }
+  // Enters the target with the drag of sourceSide and drops it there when the target takes it.
+  bool DropOn(QWidget* target, int sourceSide, const char* format) {
     QMimeData data;
     data.setData(QLatin1StringView(format), QByteArray::number(sourceSide));
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -411,6 +422,142 @@ TEST_F(ManagerWindow, OpenedModallyAndFreedWhenTheUserClosesIt) {
   EXPECT_EQ(FormDirFileOper, nullptr);
   TIniFile ini(ProgramFile("Korvix.ini"));
   EXPECT_EQ(ini.ReadString("DirFileOper", "LDir", ""), tree("left"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerWindow, DirectoryMenusMakeRenameDeleteCopyAndDrag) {
+  // "Создать": the placeholder directory, opened for its name; Enter gives it the name.
+  f->MenuItem("pmOptLD3")->trigger();
+  EXPECT_TRUE(tree.Exists("left/------------"));
+  ASSERT_TRUE(f->edTextNode1->isVisible());
+  EXPECT_EQ(f->edTextNode1->text(), QStringLiteral("------------"));
+  f->edTextNode1->setText(QStringLiteral("made"));
+  QTest::keyClick(f->edTextNode1, Qt::Key_Return);
+  EXPECT_FALSE(f->edTextNode1->isVisible());
+  EXPECT_TRUE(tree.Exists("left/made"));
+  EXPECT_FALSE(tree.Exists("left/------------"));
+  EXPECT_EQ(FromQt(f->edDir1->text()), tree("left/made"));
+  EXPECT_EQ(FromQt(f->dolTreeDir1->currentItem()->text(0)), "Made");
+  // "Удалить": asked, to the trash, and the pane goes up to the parent.
+  TestUi().answers.push_back(UiAnswer::Yes);
+  f->MenuItem("pmOptLD4")->trigger();
+  EXPECT_FALSE(tree.Exists("left/made"));
+  EXPECT_TRUE(tree.Exists("trash/Trash/files/made"));
+  EXPECT_EQ(FromQt(f->edDir1->text()), tree("left"));
+  // "Копировать": the left pane's directory into the right one's; the right pane goes there.
+  tree.Write("left/sub/s.txt", "s");
+  ASSERT_TRUE(f->GoDirectory(DirLeft, tree("left/sub")));
+  TestUi().answers.push_back(UiAnswer::Yes);
+  f->MenuItem("pmOptLD1")->trigger();
+  EXPECT_EQ(TestUi().Texts("ask").back(), "Переписать каталог слева направо?");
+  EXPECT_EQ(tree.Read("right/sub/s.txt"), "s");
+  EXPECT_EQ(FromQt(f->edDir2->text()), tree("right/sub"));
+  EXPECT_EQ(FromQt(f->edDir1->text()), tree("left/sub"));
+  EXPECT_EQ(Shown(DirRight), (Names{"s.txt"}));
+  // A directory dragged from the left tree onto the right one without Ctrl is moved, unasked.
+  tree.Write("left/moveme/m.txt", "m");
+  ASSERT_TRUE(f->GoDirectory(DirLeft, tree("left/moveme")));
+  ASSERT_TRUE(f->GoDirectory(DirRight, tree("right")));
+  QTreeWidgetItem* node = f->dolTreeDir1->currentItem();
+  f->dolTreeDir1->scrollToItem(node);
+  QTest::mousePress(f->dolTreeDir1->viewport(), Qt::LeftButton, {}, f->dolTreeDir1->visualItemRect(node).center());
+  TestUi().Clear();
+  EXPECT_FALSE(Drop(DirLeft, "application/x-korvix-dirmgr-directory"));  // a list takes no directory
+  EXPECT_FALSE(DropOn(f->dolTreeDir1->viewport(), DirLeft, "application/x-korvix-dirmgr-directory"));
+  EXPECT_FALSE(DropOn(f->dolTreeDir2->viewport(), DirLeft, "application/x-korvix-dirmgr-files"));
+  ASSERT_TRUE(DropOn(f->dolTreeDir2->viewport(), DirLeft, "application/x-korvix-dirmgr-directory"));
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  EXPECT_FALSE(tree.Exists("left/moveme"));
+  EXPECT_EQ(tree.Read("right/moveme/m.txt"), "m");
+  EXPECT_EQ(FromQt(f->edDir1->text()), tree("left"));
+  EXPECT_EQ(FromQt(f->edDir2->text()), tree("right/moveme"));
+}
+
+TEST_F(ManagerWindow, SelectionCommandsOfTheFileMenus) {
+  f->FileList(DirLeft)->setFocus();
+  QTest::keyClick(f->FileList(DirLeft), Qt::Key_F5);
+  EXPECT_EQ(ShownSelected(DirLeft).size(), 4u);
+  EXPECT_EQ(f->PanelText(DirLeft), "65 байт в 4 файлах");
+  QTest::keyClick(f->FileList(DirLeft), Qt::Key_F6);
+  EXPECT_TRUE(ShownSelected(DirLeft).empty());
+  EXPECT_EQ(f->PanelText(DirLeft), "");
+  // By mask, through the input query.
+  std::string prompt;
+  driver.Then([&](QWidget* w) {
+    auto* q = static_cast<TFormQueryInfo*>(w);
+    prompt = FromQt(q->lbQuery->text());
+    q->edQuery->setText(QStringLiteral("a*;c*"));
+    q->bbOk->click();
+  });
+  f->MenuItem("pmOptLF10")->trigger();
+  EXPECT_EQ(prompt, "Задайте маску выбора файлов");
+  EXPECT_EQ(ShownSelected(DirLeft), (Names{"a.txt", "c.txt"}));
+  EXPECT_EQ(f->edFile1->text(), QStringLiteral("a*;c*"));
+  // Cancel in the query changes nothing.
+  driver.Then([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+  f->MenuItem("pmOptLF15")->trigger();
+  EXPECT_EQ(ShownSelected(DirLeft), (Names{"a.txt", "c.txt"}));
+  // The criterion dialogs are offered once they are registered.
+  f->UpdateMenuItems();
+  EXPECT_FALSE(f->MenuItem("pmOptLF24")->isEnabled());
+  EXPECT_FALSE(f->MenuItem("pmOptLF21")->isEnabled());
+  AskSizeCriterion = [](TSizeCriterion& c) {
+    c = TSizeCriterion{0, 20, false};
+    return true;
+  };
+  f->UpdateMenuItems();
+  EXPECT_TRUE(f->MenuItem("pmOprRF26")->isEnabled());
+  f->MenuItem("pmOptLF24")->trigger();
+  EXPECT_EQ(ShownSelected(DirLeft), (Names{"b.txt", "c.txt"}));
+  AskSizeCriterion = nullptr;
+  // "Сравнить каталоги": left b.txt has its equal on the right.
+  f->MenuItem("pmOptRD6")->trigger();
+  EXPECT_EQ(ShownSelected(DirLeft), (Names{"README.md", "a.txt", "c.txt"}));
+  EXPECT_EQ(ShownSelected(DirRight), (Names{"x.doc"}));
+  EXPECT_EQ(f->PanelText(DirRight), "1 байт в 1 файлах");
+  // The control list in the viewer.
+  std::string title, text;
+  driver.Then([&](QWidget* w) {
+    auto* v = static_cast<TFormShowFile1*>(w);
+    title = FromQt(v->windowTitle());
+    text = FromQt(v->mmInfo->toPlainText());
+    v->reject();
+  });
+  f->MenuItem("pmOptRF18")->trigger();
+  EXPECT_EQ(title, "Контрольный список выбранных и выделенных файлов");
+  EXPECT_EQ(text, "Имя директории: " + tree("right/") +
+                      "\nЧисло файлов выборки:   1\nЧисло файлов выделения: 1\nЧисло байтов выделения: 1\n\n"
+                      "<Индекс> <Имя файла>\n\n  1    x.doc");
+  // The flag of the side.
+  f->MenuItem("pmFlag1")->trigger();
+  EXPECT_TRUE(DirManager.Pane[DirLeft].SelectedOnly);
+  EXPECT_FALSE(DirManager.Pane[DirRight].SelectedOnly);
+  QTest::qWait(20);
+  f->PopupMenuF1->close();
+}
+
+TEST_F(ManagerWindow, ArchivingHandsTheSideToTheArchiver) {
+  std::vector<TArchiveRequest> requests;
+  OpenArchiverWindow = [&](const TArchiveRequest& r) { requests.push_back(r); };
+  f->UpdateMenuItems();
+  EXPECT_TRUE(f->MenuItem("pmOptRF21")->isEnabled());
+  tree.Write("right/backup.zip", "");
+  f->ReReadLists();
+  Click(DirRight, ItemOf(DirRight, "backup.zip"));
+  f->MenuItem("pmOptRF21")->trigger();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].ArhName, "backup");
+  EXPECT_EQ(ArchRightSide, 1);
+  EXPECT_EQ(DirSelectedPaths(DirRight), (Names{tree("right/backup.zip")}));
+  TestUi().answers.push_back(UiAnswer::Yes);
+  f->MenuItem("pmOptLD8")->trigger();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].Dir, tree("left/"));
+  EXPECT_EQ(ArchDirectoryMode, 1);
+  OpenArchiverWindow = nullptr;
 }
 
 }  // namespace
