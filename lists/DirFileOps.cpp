@@ -363,8 +363,6 @@ DirOp CopyOrMoveDirectory(TDirManager& m, int sourceSide, bool copy, bool questi
 
 // ---- Archiving ----
 
-std::function<void(const TArchiveRequest&)> OpenArchiverWindow;
-
 bool PrepareFileArchive(TDirManager& m, int side, TArchiveRequest& request) {
   ArchDirectoryMode = 0;
   ArchRightSide = side;

@@ -7,7 +7,6 @@
 // A move never deletes what it did not copy: the copy takes every file it did not copy (failed,
 // refused, skipped, left over, or both panes on one directory) out of the source selection
 // before the move deletes the rest.
-#include <functional>
 #include <string>
 
 class TDirManager;
@@ -64,7 +63,7 @@ DirOp CopyOrMoveDirectory(TDirManager& m, int sourceSide, bool copy, bool questi
 
 // ---- Archiving ----
 
-// What the archiver window is opened with.
+// What the archiver window is opened with (the window takes the side's selection with it).
 struct TArchiveRequest {
   int Side = 0;              // ArchRightSide
   int DirectoryMode = 0;     // ArchDirectoryMode: 0 selected files, 1 the whole directory
@@ -75,10 +74,6 @@ struct TArchiveRequest {
   int TypeIndex = -1;        // 0 "zip", 1 "rar", -1 not set
   std::string Dir;           // directory mode: the directory archived (ending with "/")
 };
-// Opens the archiver window modally for a request and frees it afterwards; it reads the side's
-// selection itself (DirSelectedPaths). Registered by the archiver window; while unset the
-// manager's archive commands are not offered.
-extern std::function<void(const TArchiveRequest&)> OpenArchiverWindow;
 // "Архивация выделенных файлов": asks when nothing is selected; false when the user declined.
 bool PrepareFileArchive(TDirManager& m, int side, TArchiveRequest& request);
 // "Архивация выделенной директории": asks for the side's directory; false when declined.

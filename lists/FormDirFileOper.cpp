@@ -402,15 +402,12 @@ void TFormDirFileOper::CreateMenus() {
         {dolTreeDir2, edDir2});
 }
 
-// The commands whose windows are not in the program (the criterion dialogs, the archiver) are
-// not offered.
+// The criterion commands are offered once their dialogs are registered.
 void TFormDirFileOper::UpdateMenuItems() {
   for (const char* n : {"pmOptLF22", "pmOptRF22", "pmOptLF25", "pmOptRF25"})
     MenuItem(n)->setEnabled(static_cast<bool>(AskDateCriterion));
   for (const char* n : {"pmOptLF24", "pmOptRF24", "pmOptLF26", "pmOprRF26"})
     MenuItem(n)->setEnabled(static_cast<bool>(AskSizeCriterion));
-  for (const char* n : {"pmOptLF21", "pmOptRF21", "pmOptLD8", "pmOptRD8"})
-    MenuItem(n)->setEnabled(static_cast<bool>(OpenArchiverWindow));
 }
 
 QAction* TFormDirFileOper::MenuItem(const char* name) const {

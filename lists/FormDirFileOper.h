@@ -23,6 +23,7 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDirFileListModel;
+struct TArchiveRequest;
 struct TDirPaneOptions;
 
 // Opening a file with the desktop's default application (the double click on a file); false
@@ -66,7 +67,7 @@ class TFormDirFileOper : public QDialog {
   QMenu* PopupMenuD1 = nullptr;
   QMenu* PopupMenuD2 = nullptr;
 
-  // Enables the commands whose windows are registered (called when a menu opens).
+  // Enables the commands whose dialogs are registered (called when a menu opens).
   void UpdateMenuItems();
   // The menu item of that name (pmOptLF8, pmOprRF26, pmFlag1, ...), or null.
   QAction* MenuItem(const char* name) const;
@@ -108,6 +109,9 @@ class TFormDirFileOper : public QDialog {
   void RefreshSide(int side);
   // Reads every list again (after an outside change of the directories).
   void ReReadLists();
+  // After the archiver ran in a side's directory: the mask "*.*", the pane at baseDir read
+  // again, "Процесс завершен" in its panel.
+  void RefreshAfterArchive(int side, const std::string& baseDir);
   // The settings window's new [DirFileOper] values.
   void ApplyPaneOptions(const TDirPaneOptions& left, const TDirPaneOptions& right);
 
@@ -201,6 +205,7 @@ class TFormDirFileOper : public QDialog {
   // The answer of the mask query (trimmed), or false for "<break>".
   bool AskSelectionMask(bool withNote, std::string& answer);
   void DateCommand(bool select);
+  void OpenArchiver(const TArchiveRequest& request);
   void SizeCommand(bool select);
   void AfterSelectionCommand(int side);
 

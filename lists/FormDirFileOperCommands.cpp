@@ -25,6 +25,7 @@
 #include "lists/DirFileOps.h"
 #include "lists/DirManager.h"
 #include "lists/DirSelect.h"
+#include "lists/FormArchFileOper.h"
 #include "lists/FormDirFileOper.h"
 
 namespace {
@@ -292,16 +293,41 @@ void TFormDirFileOper::pmControlListClick() {
 
 // ---- Archiving ----
 
+// The archiver window gets the side, its selection and the presets of its fields.
 void TFormDirFileOper::pmArchiveFilesClick() {
   const int side = SideOf(sender());
   TArchiveRequest request;
-  if (!OpenArchiverWindow || !PrepareFileArchive(DirManager, side, request)) return;
-  OpenArchiverWindow(request);
+  if (!PrepareFileArchive(DirManager, side, request)) return;
+  OpenArchiver(request);
 }
 
 void TFormDirFileOper::pmArchiveDirClick() {
   const int side = SideOf(sender());
   TArchiveRequest request;
-  if (!OpenArchiverWindow || !PrepareDirArchive(DirManager, side, request)) return;
-  OpenArchiverWindow(request);
+  if (!PrepareDirArchive(DirManager, side, request)) return;
+  OpenArchiver(request);
+}
+
+void TFormDirFileOper::OpenArchiver(const TArchiveRequest& request) {
+  const int side = request.Side;
+  const TDirPane& p = DirManager.Pane[side];
+  TArchiverOpening opening;
+  opening.Side = side;
+  opening.DirectoryMode = request.DirectoryMode;
+  opening.PaneDir = p.Dir;
+  for (int i : p.SelectedItems()) opening.Selection.push_back(p.Files[static_cast<size_t>(i)].Name);
+  opening.ArchDir = request.ArhDir;
+  opening.ArchName = request.ArhName;
+  opening.ArchType = request.TypeIndex;
+  opening.DirCaption = request.Dir;
+  opening.HintFields = request.DirectoryMode == 0 && !request.Prefilled;
+  opening.RefreshPane = [this, side](const std::string& baseDir) { RefreshAfterArchive(side, baseDir); };
+  OpenArchFileOper(opening);
+}
+
+void TFormDirFileOper::RefreshAfterArchive(int side, const std::string& baseDir) {
+  TDirPane& p = DirManager.Pane[side];
+  p.MaskText = p.ListMask = "*.*";
+  GoDirectory(side, baseDir, true);
+  DirManager.SetPanel(side, Tr("Процесс завершен"));
 }

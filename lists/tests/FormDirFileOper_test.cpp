@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -38,6 +39,7 @@
 #include "lists/DirFileOps.h"
 #include "lists/DirManager.h"
 #include "lists/DirSelect.h"
+#include "lists/FormArchFileOper.h"
 
 namespace {
 
@@ -503,7 +505,6 @@ TEST_F(ManagerWindow, SelectionCommandsOfTheFileMenus) {
   // The criterion dialogs are offered once they are registered.
   f->UpdateMenuItems();
   EXPECT_FALSE(f->MenuItem("pmOptLF24")->isEnabled());
-  EXPECT_FALSE(f->MenuItem("pmOptLF21")->isEnabled());
   AskSizeCriterion = [](TSizeCriterion& c) {
     c = TSizeCriterion{0, 20, false};
     return true;
@@ -540,24 +541,59 @@ TEST_F(ManagerWindow, SelectionCommandsOfTheFileMenus) {
 }
 
 TEST_F(ManagerWindow, ArchivingHandsTheSideToTheArchiver) {
-  std::vector<TArchiveRequest> requests;
-  OpenArchiverWindow = [&](const TArchiveRequest& r) { requests.push_back(r); };
-  f->UpdateMenuItems();
-  EXPECT_TRUE(f->MenuItem("pmOptRF21")->isEnabled());
   tree.Write("right/backup.zip", "");
   f->ReReadLists();
   Click(DirRight, ItemOf(DirRight, "backup.zip"));
+  struct Seen {
+    std::string dir, name, caption;
+    int type = -1;
+    bool italic = false, dirEnabled = false;
+  } files, folder;
+  auto look = [](Seen& seen) {
+    return [&seen](QWidget* w) {
+      auto* a = static_cast<TFormArchFileOper*>(w);
+      seen.dir = FromQt(a->edArhDir->text());
+      seen.name = FromQt(a->edArhName->text());
+      seen.caption = FromQt(a->lblDir->text());
+      seen.type = a->cmbType->currentIndex();
+      seen.italic = a->edArhName->font().italic();
+      seen.dirEnabled = a->cbDir->isEnabled() || a->lbDir->isEnabled();
+      a->reject();
+    };
+  };
+  driver.Then(look(files));
   f->MenuItem("pmOptRF21")->trigger();
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].ArhName, "backup");
+  EXPECT_EQ(files.dir, tree("right/"));
+  EXPECT_EQ(files.name, "backup");
+  EXPECT_EQ(files.type, 0);
+  EXPECT_FALSE(files.italic);
+  EXPECT_FALSE(files.dirEnabled);
   EXPECT_EQ(ArchRightSide, 1);
-  EXPECT_EQ(DirSelectedPaths(DirRight), (Names{tree("right/backup.zip")}));
+  EXPECT_EQ(ArchDirectoryMode, 0);
+  // Two files: the fields show the hints in italics.
+  Click(DirRight, ItemOf(DirRight, "x.doc"), Qt::ControlModifier);
+  Seen two;
+  driver.Then(look(two));
+  f->MenuItem("pmOptRF21")->trigger();
+  EXPECT_EQ(two.name, "( выбрано файлов: 2 )");
+  EXPECT_TRUE(two.italic);
+  // The left pane's directory.
   TestUi().answers.push_back(UiAnswer::Yes);
+  driver.Then(look(folder));
   f->MenuItem("pmOptLD8")->trigger();
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[1].Dir, tree("left/"));
+  EXPECT_EQ(folder.caption, tree("left/"));
+  EXPECT_EQ(folder.name, "left");
+  EXPECT_EQ(folder.dir, tree.Root());
+  EXPECT_EQ(ArchRightSide, 0);
   EXPECT_EQ(ArchDirectoryMode, 1);
-  OpenArchiverWindow = nullptr;
+  // After the archiver ran, the pane is read again with "*.*".
+  tree.Write("left/new.rar", "");
+  f->edFile1->setText(QStringLiteral("*.md"));
+  QTest::keyClick(f->edFile1, Qt::Key_Return);
+  f->RefreshAfterArchive(DirLeft, tree("left/"));
+  EXPECT_EQ(f->edFile1->text(), QStringLiteral("*.*"));
+  EXPECT_NE(ItemOf(DirLeft, "new.rar"), -1);
+  EXPECT_EQ(f->PanelText(DirLeft), "Процесс завершен");
 }
 
 }  // namespace
