@@ -32,6 +32,8 @@
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RunStop.h"
+#include "foundation/SharedState.h"
+#include "foundation/TranslateForm.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/ScopedEnv.h"
@@ -594,6 +596,22 @@ TEST_F(ManagerWindow, ArchivingHandsTheSideToTheArchiver) {
   EXPECT_EQ(f->edFile1->text(), QStringLiteral("*.*"));
   EXPECT_NE(ItemOf(DirLeft, "new.rar"), -1);
   EXPECT_EQ(f->PanelText(DirLeft), "Процесс завершен");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerWindow, TheEnglishInterfaceTranslatesCaptionsAndTexts) {
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+  InterfaceLang = "EN";
+  TranslateForm(f);
+  EXPECT_EQ(f->windowTitle(), QStringLiteral("Operations on the tree of directories and files"));
+  EXPECT_EQ(f->MenuItem("pmOptLF0")->text(), QStringLiteral("--- Left file list ---"));
+  EXPECT_EQ(f->MenuItem("pmOprRF26")->text(), QStringLiteral("Deselect by file size"));
+  f->FileList(DirLeft)->setFocus();
+  QTest::keyClick(f->FileList(DirLeft), Qt::Key_F5);
+  EXPECT_EQ(f->PanelText(DirLeft), "65 bytes in 4 files");
 }
 
 }  // namespace
