@@ -1,5 +1,5 @@
-// The directory manager's tree events and the commands of its menus: directory operations,
-// the selection commands of the file menus, the control list and the hand-over to the archiver.
+// The commands of the directory manager's file menus: the file operations, showing a file, the
+// name case, the selection commands, the control list and the hand-over to the archiver.
 #include <QAction>
 #include <QApplication>
 #include <QDrag>
@@ -14,10 +14,12 @@
 #include <QTreeWidget>
 
 #include "foundation/CodeTables.h"
+#include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormQueryInfo.h"
 #include "foundation/FormShowFile1.h"
+#include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextTrim.h"
@@ -32,146 +34,88 @@ namespace {
 
 std::string Tr(const char* text) { return TranslateStr(text); }
 
-// The path with its leading part from replaced by to (a directory renamed above it).
-std::string Reparent(const std::string& path, const std::string& from, const std::string& to) {
-  if (path.compare(0, from.size(), from) != 0) return path;
-  return to + path.substr(from.size());
-}
 
 }  // namespace
 
-// ---- Tree events ----
+// ---- Commands of the file menus ----
 
-bool TFormDirFileOper::TreeEvent(int side, QEvent* event) {
-  QTreeWidget* tree = Tree(side);
-  switch (event->type()) {
-    case QEvent::Enter:
-      HoverInto(tree);
-      return false;
-    case QEvent::MouseButtonPress: {
-      auto* me = static_cast<QMouseEvent*>(event);
-      if (me->button() == Qt::LeftButton) {
-        DirManager.ReadClickModifiers(true, me->modifiers() & Qt::ControlModifier, me->modifiers() & Qt::ShiftModifier);
-        pressPos_[side] = me->position().toPoint();
-        dragging_ = false;
-      }
-      return false;
-    }
-    case QEvent::MouseMove: {
-      auto* me = static_cast<QMouseEvent*>(event);
-      const QPoint pos = me->position().toPoint();
-      if (pos.x() > tree->viewport()->width() - 32) CloseInPlaceEdit(TreeNodeEdit(side));
-      if (!(me->buttons() & Qt::LeftButton)) return false;
-      // A move with the button held drags the directory; it never drags the tree's selection.
-      if (!dragging_ && (pos - pressPos_[side]).manhattanLength() >= QApplication::startDragDistance() &&
-          tree->itemAt(pressPos_[side]))
-        StartDrag(side, true);
-      return true;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-      return DragEvent(side, event, true);
-    default:
-      return false;
+std::string TFormDirFileOper::SelectedFile(int side) const {
+  const TDirPane& p = DirManager.Pane[side];
+  if (p.Selection.Count() != 1) return {};
+  const int item = std::stoi(p.Selection[0]);
+  return item >= 0 && item < p.Count() ? p.PathOf(item) : std::string();
+}
+
+void TFormDirFileOper::ShowSelectedFile(int side) {
+  const std::string file = SelectedFile(side);
+  if (file.empty()) {
+    ShowMsg(Tr("Не выделен файл для показа"), 1);
+    return;
   }
+  if (OpenFileInEditor) OpenFileInEditor(file, true);
+  else ShowTextFile(file, "", true);
 }
 
-void TFormDirFileOper::DropDirectory(int sourceSide) { CopyOrMoveDir(sourceSide, DirManager.CtrlClick, false); }
-
-// ---- In-place directory rename ----
-
-void TFormDirFileOper::StartTreeRename(int side, int top) {
-  QTreeWidget* tree = Tree(side);
-  QTreeWidgetItem* node = tree->currentItem();
-  // A drive's own node keeps its name.
-  if (!node || !node->parent()) return;
-  const QByteArray stored = node->data(0, Qt::UserRole).toByteArray();
-  const std::string own(stored.constData(), static_cast<size_t>(stored.size()));
-  QLineEdit* edit = TreeNodeEdit(side);
-  const QFontMetrics fm(edit->font());
-  const QRect rect = tree->visualItemRect(node);
-  edit->setText(ToQt(own));
-  edit->setGeometry(rect.left(), top >= 0 ? top : rect.top(), fm.horizontalAdvance(ToQt(own + "      ")) + 2,
-                    fm.height() + 4);
-  edit->show();
-  edit->raise();
-  edit->setFocus();
-  edit->selectAll();
-}
-
-void TFormDirFileOper::TreeNodeEditReturn(int side) {
-  QLineEdit* edit = TreeNodeEdit(side);
-  const std::string text = FromQt(edit->text());
-  CloseInPlaceEdit(edit);
-  const std::string oldPath = DirManager.Pane[side].Dir;
-  DirManager.LastNodeIndex = NodeIndexOf(Tree(side)->currentItem());
-  std::string newPath;
-  if (RenameDirectory(DirManager, side, text, newPath) != DirOp::Done) return;
-  const int other = 1 - side;
-  const std::string otherTarget = Reparent(DirManager.Pane[other].Dir, oldPath, newPath);
-  SelectOutlinePath(Tree(side), 0, true, newPath);
-  SelectOutlinePath(Tree(other), 0, true, otherTarget);
-}
-
-// ---- Directory operations ----
-
-void TFormDirFileOper::DeleteDirectory(int side, bool question, bool toRecycleBin) {
-  CloseInPlaceEdit(DirManager.HoverControl == "dolTreeDir1" ? edTextNode1 : edTextNode2);
-  const std::string dir = DirManager.Pane[side].Dir;
-  const std::string parent = AddBackslash(ParentDir(DelBackslash(dir)));
-  const int other = 1 - side;
-  const std::string otherDir = DirManager.Pane[other].Dir;
-  DirManager.LastNodeIndex = NodeIndexOf(Tree(side)->currentItem() ? Tree(side)->currentItem()->parent() : nullptr);
-  if (DeleteDirTree(DirManager, side, question, toRecycleBin) != DirOp::Done) return;
-  SelectOutlinePath(Tree(side), 0, true, parent);
-  // The other tree loses the node as well; a pane inside the deleted directory goes to its parent.
-  SelectOutlinePath(Tree(other), 0, true, otherDir.compare(0, dir.size(), dir) == 0 ? parent : otherDir);
-}
-
-void TFormDirFileOper::CopyOrMoveDir(int sourceSide, bool copy, bool question) {
-  DirManager.CtrlClick = copy;
-  const std::string source = DirManager.Pane[sourceSide].Dir;
-  std::string newPath;
-  if (CopyOrMoveDirectory(DirManager, sourceSide, copy, question, newPath) != DirOp::Done) return;
-  CloseInPlaceEdit(edTextNode1);
-  CloseInPlaceEdit(edTextNode2);
-  const std::string shown = copy || DirExists(source) ? source : AddBackslash(ParentDir(DelBackslash(source)));
-  SelectOutlinePath(Tree(sourceSide), 0, true, shown);
-  SelectOutlinePath(Tree(1 - sourceSide), 0, true, newPath);
-}
-
-void TFormDirFileOper::pmRenameDirClick() {
-  const int side = SideOf(sender());
-  QTreeWidgetItem* node = Tree(side)->currentItem();
-  if (node) StartTreeRename(side, Tree(side)->visualItemRect(node).top());
-}
-
-void TFormDirFileOper::pmCopyDirClick() { CopyOrMoveDir(SideOf(sender()), true, true); }
-void TFormDirFileOper::pmMoveDirClick() { CopyOrMoveDir(SideOf(sender()), false, true); }
-void TFormDirFileOper::pmDeleteDirClick() { DeleteDirectory(SideOf(sender()), true, true); }
-
-void TFormDirFileOper::pmMakeDirClick() {
-  const int side = SideOf(sender());
-  const std::string dir = DirManager.Pane[side].Dir;
-  const std::string path = MakeDirectory(DirManager, side);
-  if (path.empty()) return;
-  const int other = 1 - side;
-  const std::string otherDir = DirManager.Pane[other].Dir;
-  SelectOutlinePath(Tree(other), 0, true, otherDir == dir ? path : otherDir);
-  SelectOutlinePath(Tree(side), 0, true, path);
-  DirManager.LastNodeIndex = NodeIndexOf(Tree(side)->currentItem());
-  // The user types the name the new directory is to have.
-  if (QTreeWidgetItem* node = Tree(side)->currentItem()) {
-    Tree(side)->scrollToItem(node);
-    StartTreeRename(side, Tree(side)->visualItemRect(node).top() + 3);
+void TFormDirFileOper::ShowSelectedFileProperties(int side) {
+  const std::string file = SelectedFile(side);
+  if (file.empty()) {
+    ShowMsg(Tr("Не выделен файл для показа свойств"), 1);
+    return;
   }
+  FilePropertiesText(file);
 }
 
-void TFormDirFileOper::pmCompareDirsClick() {
-  CompareDirectories(DirManager);
-  AfterSelectionCommand(DirLeft);
-  AfterSelectionCommand(DirRight);
+void TFormDirFileOper::pmShowFileClick() { ShowSelectedFile(SideOf(sender())); }
+void TFormDirFileOper::pmPropertiesClick() { ShowSelectedFileProperties(SideOf(sender())); }
+
+void TFormDirFileOper::pmNameCaseClick() {
+  auto* a = qobject_cast<QAction*>(sender());
+  const int side = SideOf(sender());
+  DirManager.SetNameCase(side, a && a->isChecked() ? 1 : 0);
+  ApplyTreeNameCase();
+  ApplyListNameCase();
+}
+
+void TFormDirFileOper::pmCopyClick() {
+  const int side = SideOf(sender());
+  CopySelectedFiles(DirManager, 1 - side);
+  RefreshSide(DirLeft);
+  RefreshSide(DirRight);
+}
+
+void TFormDirFileOper::pmMoveClick() {
+  MoveSelectedFiles(DirManager, SideOf(sender()));
+  RefreshSide(DirLeft);
+  RefreshSide(DirRight);
+}
+
+void TFormDirFileOper::pmDeleteClick() {
+  const int side = SideOf(sender());
+  if (DirManager.Pane[side].MaskEditActive) {
+    DeleteCharAtCaret(MaskEdit(side));
+    DirManager.Pane[side].MaskText = FromQt(MaskEdit(side)->text());
+    return;
+  }
+  DeleteSelectedFiles(DirManager, side, false, true);
+  RefreshSide(DirLeft);
+  RefreshSide(DirRight);
+}
+
+void TFormDirFileOper::pmRenameFileClick() {
+  const int side = SideOf(sender());
+  const QModelIndex current = FileList(side)->currentIndex();
+  if (current.isValid()) StartFileRename(side, current.row(), true);
+}
+
+void TFormDirFileOper::pmCreateFileClick() {
+  const int side = SideOf(sender());
+  if (!CreateListFile(DirManager, side)) return;
+  RefreshSide(DirLeft);
+  RefreshSide(DirRight);
+  const int item = DirManager.LastItemIndex;
+  LocateListItem(NewEntryPlaceholder, FileList(side), true);
+  DirManager.Pane[side].Step = 2;
+  if (DirManager.Pane[side].Selection.Empty()) StartFileRename(side, item, false);
 }
 
 // ---- Selection commands ----
