@@ -1,32 +1,139 @@
 #include "pageblock/FormComplexEdit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGroupBox>
+#include <QDate>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
 #include <QShortcut>
-#include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
 
+#include "context/BoundaryRows.h"
+#include "context/ContextLists.h"
+#include "context/Substitution.h"
+#include "foundation/ControlKeys.h"
+#include "foundation/FileIO.h"
 #include "foundation/FormMenu.h"
 #include "foundation/FormOptions.h"
+#include "foundation/FormSelectFile.h"
+#include "foundation/FormShowFile1.h"
 #include "foundation/GeneralOptions.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/IniFile.h"
+#include "foundation/InputHelpers.h"
+#include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
-#include "foundation/Translate.h"
-#include "foundation/TranslateForm.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowScale.h"
 #include "foundation/WindowSlots.h"
+#include "foundation/EditRec.h"
+#include "pageblock/FormComplexEditBuild.h"
+
+using namespace complexedit;
 
 TFormComplexEdit* FormComplexEdit = nullptr;
+void (*OpenContextTableInEditor)(const std::string& fileName) = nullptr;
+
+namespace {
+
+std::vector<void (*)()>& CloseSteps() {
+  static std::vector<void (*)()> steps;
+  return steps;
+}
+
+// A top-level window of the program by its class name, when it exists.
+QWidget* TopLevelNamed(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1StringView(name)) return w;
+  return nullptr;
+}
+
+// The windows whose status bar shows the page block's long hints before the page's own, in order.
+const char* const kHintWindows[] = {
+    "TFormSelectFile",      "TFormQueryInfo",    "TFormEditOutdir",   "TFormTabUser",
+    "TFormShowTask",        "TFormListChangeFiles", "TFormEditControl2", "TFormScriptEdit",
+    "TFormArchFileOper",    "TFormDirFileOper",  "TFormChangeListExtn", "TFormPartListFiles",
+    "TFormUpdateFile",      "TFormUpdateArch",   "TFormSentEMail",    "TFormCallWinExec",
+    "TFormOptions",         "TFormProtdebug",    "TFormProtWork",     "TFormAbstractList",
+};
+
+// The work files the page block leaves in the program folder.
+const char* const kWorkFiles[] = {"ququ", "_tmpf.txt", "_sharf.txt", "_sysfile.txt", "_sysfile1.txt", "_sysfile2.txt"};
+
+const char* const kMonths[] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
+                               "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
+
+}  // namespace
+
+void RegisterComplexEditCloseStep(void (*step)()) { CloseSteps().push_back(step); }
+
+// The application's events as the page block sees them: Esc for a running script or external
+// process, the window's own keys, hints, and the application becoming active.
+class TComplexEditAppEvents : public QObject {
+ public:
+  explicit TComplexEditAppEvents(TFormComplexEdit* form) : QObject(form), form_(form) {
+    setObjectName(QStringLiteral("ApplicationEvents1"));
+    qApp->installEventFilter(this);
+  }
+  ~TComplexEditAppEvents() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        // A key reaches the focus widget first (or the window without one); handle it once there.
+        if (!watched->isWidgetType()) break;
+        auto* w = static_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus ? w != focus : !w->isWindow()) break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (form_->ApplicationEvents1Message(watched, key)) return true;
+        if (w->window() == form_) form_->FormKeyDown(key);
+        break;
+      }
+      case QEvent::ToolTip:
+        if (watched->isWidgetType()) {
+          auto* w = static_cast<QWidget*>(watched);
+          if (w->window() == form_)
+            return form_->ApplicationEvents1ShowHint(w, static_cast<QHelpEvent*>(event)->globalPos());
+        }
+        break;
+      case QEvent::ApplicationStateChange:
+        if (watched == qApp && QGuiApplication::applicationState() == Qt::ApplicationActive)
+          form_->ApplicationEvents1Activate();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  TFormComplexEdit* form_;
+};
 
 TFormComplexEdit* GetFormComplexEdit() {
   if (!FormComplexEdit) FormComplexEdit = new TFormComplexEdit;
@@ -34,54 +141,247 @@ TFormComplexEdit* GetFormComplexEdit() {
 }
 
 void ActivateComplexEditTab(int index) {
-  if (FormComplexEdit) FormComplexEdit->pcComplexEdit->setCurrentIndex(index);
+  if (!FormComplexEdit || index < 0 || index > 4) return;
+  QTabWidget* tabs = FormComplexEdit->pcComplexEdit;
+  if (!tabs->isTabVisible(index))
+    for (int i = 0; i < tabs->count(); ++i) tabs->setTabVisible(i, true);
+  tabs->setCurrentIndex(index);
 }
 
 TFormComplexEdit::TFormComplexEdit(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("TFormComplexEdit"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(ToQt(ApplicationTitle));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(ToQt(TranslateStr("Korvix - комплексное редактирование каталогов и файлов")));
   setWindowIcon(KorvixIcon());
-  resize(760, 540);
-
-  pcComplexEdit = new QTabWidget(this);
-  pcComplexEdit->setObjectName(QStringLiteral("pcComplexEdit"));
-  struct Page {
-    QWidget** sheet;
-    const char* name;
-    const char* caption;
-  };
-  const Page pages[] = {
-      {&tsConvCntx, "tsConvCntx", "Замена контекстов"},  {&tsConvSymb, "tsConvSymb", "Замена кодов"},
-      {&tsConvCase, "tsConvCase", "Замена регистра"},    {&tsListFile, "tsListFile", "Создание списков"},
-      {&tsOperFile, "tsOperFile", "Файловые операции"},  {&tsNumbSyst, "tsNumbSyst", "Перевод"},
-  };
-  for (const Page& p : pages) {
-    *p.sheet = new QWidget(pcComplexEdit);
-    (*p.sheet)->setObjectName(QString::fromLatin1(p.name));
-    pcComplexEdit->addTab(*p.sheet, ToQt(p.caption));
-  }
-
-  bbOptions = new QPushButton(ToQt("Настройки"), this);
-  bbOptions->setObjectName(QStringLiteral("bbOptions"));
-  connect(bbOptions, &QPushButton::clicked, this, &TFormComplexEdit::bbOptionsClick);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(bbOptions);
-  auto* lay = new QVBoxLayout(this);
-  lay->addWidget(pcComplexEdit, 1);
-  lay->addLayout(buttons);
-
-  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, [] { ShowHelp(); });
-
-  ReadGeneralOptions();
-  if (ScaleWindows) ScaleForm(this, ScaleLarge);
+  // The pages were laid out for a small face; the window keeps it so all six fit 621 x 544.
+  QFont small = font();
+  small.setPointSizeF(8);
+  setFont(small);
+  FormCreate();
 }
 
 TFormComplexEdit::~TFormComplexEdit() {
   if (FormComplexEdit == this) FormComplexEdit = nullptr;
+}
+
+void TFormComplexEdit::FormCreate() {
+  BuildFrame();
+  BuildReplacePage(0);
+  BuildContextTable();
+  BuildReplacePage(1);
+  BuildReplacePage(2);
+  BuildListPage();
+  BuildFilePage();
+  BuildNumberPage();
+  ConnectPageChanges();
+
+  ReadGeneralOptions();
+  ArchiveCells.Clear();
+  LineRangeFirst = 1;
+  LineRangeLast = -1;
+  if (!NoSessionSave) LoadComplexEditSettings();
+  if (ScaleWindows) {
+    ScaleForm(this, ScaleLarge);
+    Image1->setFixedSize(34, 34);
+  }
+  TListRest.Clear();
+  resize(std::max(sizeHint().width(), 621), std::max(sizeHint().height(), 544));
+  created_ = true;
+}
+
+void TFormComplexEdit::BuildFrame() {
+  pcComplexEdit = Named(new QTabWidget(this), "pcComplexEdit");
+  pcComplexEdit->setUsesScrollButtons(false);
+  struct Page {
+    QWidget** sheet;
+    QStatusBar** status;
+    const char* name;
+    const char* statusName;
+    const char* caption;
+  };
+  const Page pages[] = {
+      {&tsConvCntx, &sbMesg_0, "tsConvCntx", "sbMesg_0", "Замена контекстов"},
+      {&tsConvSymb, &sbMesg_1, "tsConvSymb", "sbMesg_1", "Замена кодов"},
+      {&tsConvCase, &sbMesg_2, "tsConvCase", "sbMesg_2", "Замена регистра"},
+      {&tsListFile, &sbMesg_3, "tsListFile", "sbMesg_3", "Создание списков"},
+      {&tsOperFile, &sbMesg_4, "tsOperFile", "sbMesg_4", "Файловые операции"},
+      {&tsNumbSyst, &sbMesg_5, "tsNumbSyst", "sbMesg_5", "Перевод"},
+  };
+  for (const Page& p : pages) {
+    *p.sheet = Named(new QWidget(pcComplexEdit), p.name);
+    (*p.sheet)->setMouseTracking(true);
+    (*p.sheet)->installEventFilter(this);
+    pcComplexEdit->addTab(*p.sheet, ToQt(TranslateStr(p.caption)));
+    *p.status = Named(new QStatusBar(*p.sheet), p.statusName);
+    (*p.status)->setSizeGripEnabled(false);
+  }
+  // Pages 0 to 2 show a run's progress in two panels, the second 80 pixels wide.
+  for (QStatusBar* bar : {sbMesg_0, sbMesg_1, sbMesg_2}) {
+    auto* first = new QLabel(bar);
+    first->setObjectName(bar->objectName() + QStringLiteral("Panel0"));
+    auto* second = new QLabel(bar);
+    second->setObjectName(bar->objectName() + QStringLiteral("Panel1"));
+    second->setFixedWidth(80);
+    bar->addWidget(first, 1);
+    bar->addWidget(second);
+    first->hide();
+    second->hide();
+  }
+  connect(pcComplexEdit, &QTabWidget::currentChanged, this, [this] {
+    if (created_) ActivateComplexEditPage();
+  });
+
+  bbHelp = Button(this, "bbHelp", "Помощь");
+  bbOptions = Button(this, "bbOptions", "Настройки");
+  bbCancel = Button(this, "bbCancel", "Завершить работу");
+  bbTest = Button(this, "bbTest", "Тст");
+  bbEditFile = Button(this, "bbEditFile", "Редактор файлов");
+  sbScript = Named(new QToolButton(this), "sbScript");
+  sbScript->setCheckable(true);
+  sbScript->setFixedSize(76, 25);
+  {
+    // The button's face: "Сценарий" in bold Times New Roman, drawn once.
+    QPixmap glyph(sbScript->size());
+    glyph.fill(Qt::transparent);
+    QPainter p(&glyph);
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setBold(true);
+    f.setPixelSize(static_cast<int>(std::lround((ScaleWindows ? 11 : 10) * logicalDpiY() / 72.0)));
+    p.setFont(f);
+    p.drawText(QRect(0, 2, glyph.width(), glyph.height() - 2), Qt::AlignCenter, ToQt(TranslateStr("Сценарий")));
+    p.end();
+    sbScript->setIcon(QIcon(glyph));
+    sbScript->setIconSize(glyph.size());
+  }
+  ggScript = Named(new QProgressBar(this), "ggScript");
+  ggPgEdit = Named(new QProgressBar(this), "ggPgEdit");
+  for (QProgressBar* g : {ggScript, ggPgEdit}) {
+    g->setRange(0, 100);
+    g->setValue(0);
+    g->setTextVisible(false);
+    g->setFixedHeight(12);
+  }
+  Image1 = Named(new QLabel(this), "Image1");
+  Image1->setFixedSize(32, 32);
+  Image1->installEventFilter(this);
+
+  Timer1 = Named(new QTimer(this), "Timer1");
+  Timer1->setInterval(50);
+  connect(Timer1, &QTimer::timeout, this, &TFormComplexEdit::Timer1Timer);
+  Timer2 = Named(new QTimer(this), "Timer2");
+  Timer2->setSingleShot(true);
+  Timer2->setProperty("Tag", 0);
+  connect(Timer2, &QTimer::timeout, this, &TFormComplexEdit::Timer2Timer);
+  Timer3 = Named(new QTimer(this), "Timer3");
+  Timer3->setInterval(1000);
+  connect(Timer3, &QTimer::timeout, this, &TFormComplexEdit::Timer3Timer);
+  ApplicationEvents1 = new TComplexEditAppEvents(this);
+
+  connect(bbHelp, &QPushButton::clicked, this, &TFormComplexEdit::bbHelpClick);
+  connect(bbOptions, &QPushButton::clicked, this, &TFormComplexEdit::bbOptionsClick);
+  connect(bbCancel, &QPushButton::clicked, this, &TFormComplexEdit::bbCancelClick);
+  connect(bbEditFile, &QPushButton::clicked, this, &TFormComplexEdit::bbEditFileClick);
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, &TFormComplexEdit::bbHelpClick);
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(Image1);
+  bottom->addWidget(sbScript);
+  auto* gauges = new QVBoxLayout;
+  gauges->addWidget(ggScript);
+  gauges->addWidget(ggPgEdit);
+  bottom->addLayout(gauges, 1);
+  for (QPushButton* b : {bbTest, bbEditFile, bbOptions, bbHelp, bbCancel}) bottom->addWidget(b);
+  auto* lay = new QVBoxLayout(this);
+  lay->setContentsMargins(6, 6, 6, 6);
+  lay->addWidget(pcComplexEdit, 1);
+  lay->addLayout(bottom);
+}
+
+QWidget* TFormComplexEdit::PageSheet(int page) const {
+  const std::array<QWidget*, 6> sheets = {tsConvCntx, tsConvSymb, tsConvCase, tsListFile, tsOperFile, tsNumbSyst};
+  return page >= 0 && page < 6 ? sheets[static_cast<size_t>(page)] : nullptr;
+}
+
+int TFormComplexEdit::ActivePage() const { return pcComplexEdit->currentIndex(); }
+
+QStatusBar* TFormComplexEdit::PageStatusBar(int page) const {
+  const std::array<QStatusBar*, 6> bars = {sbMesg_0, sbMesg_1, sbMesg_2, sbMesg_3, sbMesg_4, sbMesg_5};
+  return page >= 0 && page < 6 ? bars[static_cast<size_t>(page)] : nullptr;
+}
+
+namespace {
+QLabel* Panel(const QStatusBar* bar, int panel) {
+  return bar ? bar->findChild<QLabel*>(bar->objectName() + QStringLiteral("Panel%1").arg(panel)) : nullptr;
+}
+}  // namespace
+
+void TFormComplexEdit::ShowPageStatus(int page, const std::string& text) {
+  QStatusBar* bar = PageStatusBar(page);
+  if (!bar) return;
+  for (int i = 0; i < 2; ++i)
+    if (QLabel* l = Panel(bar, i)) l->hide();
+  if (text.empty())
+    bar->clearMessage();
+  else
+    bar->showMessage(ToQt(text));
+}
+
+void TFormComplexEdit::ShowPagePanels(int page, const std::string& first, const std::string& second) {
+  QStatusBar* bar = PageStatusBar(page);
+  QLabel* p0 = Panel(bar, 0);
+  QLabel* p1 = Panel(bar, 1);
+  if (!p0 || !p1) {
+    ShowPageStatus(page, first);
+    return;
+  }
+  bar->clearMessage();
+  p0->setText(ToQt(first));
+  p1->setText(ToQt(second));
+  p0->show();
+  p1->show();
+}
+
+bool TFormComplexEdit::PageStatusShowsPanels(int page) const {
+  const QLabel* p0 = Panel(PageStatusBar(page), 0);
+  return p0 && !p0->isHidden();
+}
+
+std::string TFormComplexEdit::PagePanelText(int page, int panel) const {
+  const QLabel* p = Panel(PageStatusBar(page), panel);
+  return p ? FromQt(p->text()) : std::string();
+}
+
+std::string TFormComplexEdit::PageStatusText(int page) const {
+  const QStatusBar* bar = PageStatusBar(page);
+  return bar ? FromQt(bar->currentMessage()) : std::string();
+}
+
+void TFormComplexEdit::SetCaptionKey(QWidget* control, const std::string& russian) {
+  if (!control) return;
+  control->setProperty("CaptionKey", QByteArray::fromStdString(russian));
+  if (auto* group = qobject_cast<QGroupBox*>(control))
+    group->setTitle(ToQt(" " + TranslateStr(russian) + " "));
+  else if (auto* label = qobject_cast<QLabel*>(control))
+    label->setText(ToQt(TranslateStr(russian)));
+  else if (auto* button = qobject_cast<QAbstractButton*>(control))
+    button->setText(ToQt(TranslateStr(russian)));
+}
+
+std::string TFormComplexEdit::CaptionKey(const QWidget* control) const {
+  if (!control) return {};
+  const QVariant key = control->property("CaptionKey");
+  if (key.isValid()) return key.toByteArray().toStdString();
+  if (auto* group = qobject_cast<const QGroupBox*>(control)) {
+    std::string t = FromQt(group->title());
+    if (!t.empty() && t.front() == ' ') t.erase(0, 1);
+    if (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  }
+  if (auto* label = qobject_cast<const QLabel*>(control)) return FromQt(label->text());
+  return {};
 }
 
 void TFormComplexEdit::ShowTabsOf(const std::vector<std::string>& hiddenTabs) {
@@ -96,31 +396,542 @@ void TFormComplexEdit::ShowTabsOf(const std::vector<std::string>& hiddenTabs) {
   if (first >= 0) pcComplexEdit->setCurrentIndex(first);
 }
 
-void TFormComplexEdit::bbOptionsClick() {
-  if (Ui().IsBusy()) return;
-  TFormOptions* options = GetFormOptions();
-  // The protocol settings belong to the page block's runs unless the file editor is open.
-  const bool ownProtocol = !(FileEditorOpen && FileEditorOpen());
-  options->gbOptProt->setEnabled(ownProtocol);
-  options->lbProt->setEnabled(ownProtocol);
-  options->seProt->setEnabled(ownProtocol);
-  int result;
-  do {
-    result = options->exec();
-  } while (result == mrIgnore);
-  options->CloseWithResult(mrAbort);
+// ---- Showing, activating ----
+
+void TFormComplexEdit::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  GridEditCol = 1;
+  GridEditRow = 1;
+  // The saved tab counts among the shown tabs only: in "LED" 0 is the list page, 1 the
+  // file-operation page.
+  int wanted = 0;
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    wanted = ini.ReadInteger("ConvCntx", "FCEInd", 0);
+  }
+  for (int i = 0, shown = 0; i < pcComplexEdit->count(); ++i) {
+    if (!pcComplexEdit->isTabVisible(i)) continue;
+    if (shown++ == wanted) {
+      pcComplexEdit->setCurrentIndex(i);
+      break;
+    }
+  }
+  ActivateComplexEditPage();
 }
 
 void TFormComplexEdit::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") TranslateForm(this);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    // FormActivate
+    ActivateComplexEditPage();
+    if (!Timer3->isActive()) {
+      Timer3->start();
+      Timer3Timer();
+    }
+    if (InterfaceLang == "EN") TranslateForm(this);
+  } else if (event->type() == QEvent::WindowStateChange) {
+    if (isMinimized()) {
+      // With the enlarged windows a script or a prepared run keeps the window on the screen.
+      if (ScaleWindows && (ScriptRunning || StartBoundaryPending)) {
+        QTimer::singleShot(0, this, [this] { showNormal(); });
+        return;
+      }
+      // A minimised page block takes the whole program down with it.
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->isMinimized()) w->showMinimized();
+    } else if (auto* old = static_cast<QWindowStateChangeEvent*>(event);
+               old->oldState() & Qt::WindowMinimized) {
+      // Restored: the file editor comes back with it.
+      if (QWidget* editor = TopLevelNamed("TFormShowFile2"); editor && editor->isMinimized()) editor->showNormal();
+    }
+  }
+}
+
+void TFormComplexEdit::ActivateComplexEditPage() {
+  const int page = ActivePage();
+  QWidget* first = nullptr;
+  switch (page) {
+    case 0: first = cmbInpText_0; break;
+    case 1: first = cmbInpText_1; break;
+    case 2: first = cmbInpText_2; break;
+    case 3: first = cmbListSourse_3; break;
+    case 4: first = cmbWorkType_4; break;
+    default: break;
+  }
+  if (first && first->isEnabled()) first->setFocus();
+  if (QStatusBar* bar = PageStatusBar(page)) bar->clearMessage();
+  if (page == 3) UpdateLevelControls();
+  if (page == 4) {
+    const int type = cmbWorkType_4->currentIndex();
+    auto colour = [](QGroupBox* group, bool black) {
+      group->setProperty("InactiveCaption", !black);
+      group->setStyleSheet(black ? QString() : QStringLiteral("QGroupBox::title { color: palette(mid); }"));
+    };
+    colour(gbListType_4, type == 0);
+    colour(gbFileOper_4, type == 2);
+    colour(gbDirOper_4, type == 2);
+    lbRef_4->setVisible(type == 1);
+    lbRef1_4->setVisible(type == 1);
+    if (type == 2) {
+      edOutdir_4->setText(ToQt(TranslateStr("Для работы с файлами не задается")));
+      edInpdir_4->setText(ToQt(TranslateStr("Для работы с каталогами не задается")));
+    }
+  }
+}
+
+// ---- Mouse: dragging the window, hover drop-downs, the clock's hint ----
+
+void TFormComplexEdit::mousePressEvent(QMouseEvent* event) {
+  // Only a press on the window itself, not on a control that let the press through.
+  if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint())) {
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    Timer1->start();
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void TFormComplexEdit::mouseReleaseEvent(QMouseEvent* event) {
+  Timer1->stop();
+  QWidget::mouseReleaseEvent(event);
+}
+
+void TFormComplexEdit::Timer1Timer() { move(QCursor::pos() - dragOffset_); }
+
+void TFormComplexEdit::HoverDropDown(QWidget* container, const QPoint& pos) {
+  static const std::pair<const char*, int> kCodes[] = {
+      {"cmbInpText_0", 10}, {"cmbInpText_1", 11}, {"cmbInpText_2", 12},    {"cmbOutText_0", 20},
+      {"cmbOutText_1", 21}, {"cmbOutText_2", 22}, {"cmbListSourse_3", 13}, {"cmbWorkType_4", 14},
+      {"cmbViewProt_0", 30}, {"cmbViewProt_1", 31}, {"cmbViewProt_2", 32}};
+  for (const auto& [name, code] : kCodes) {
+    auto* box = container->findChild<QComboBox*>(QLatin1StringView(name));
+    if (!box || !box->isVisible() || !box->isEnabled()) continue;
+    // Codes 30 to 32 belong to the output group boxes, the others to the tab sheets.
+    const bool groupCode = code >= 30;
+    if (groupCode != (qobject_cast<QGroupBox*>(container) != nullptr)) continue;
+    const QPoint topLeft = box->mapTo(container, QPoint(0, 0));
+    const QRect r(topLeft, box->size());
+    if (pos.x() < r.left() || pos.x() > r.left() + r.width() || pos.y() < r.top() || pos.y() > r.top() + r.height())
+      continue;
+    if (hoverDropped_ == box && box->view()->isVisible()) return;
+    box->showPopup();
+    hoverDropped_ = box;
+    Timer2->setProperty("Tag", code);
+    Timer2->start(2000);
+    return;
+  }
+}
+
+void TFormComplexEdit::Timer2Timer() {
+  if (hoverDropped_) hoverDropped_->hidePopup();
+  hoverDropped_ = nullptr;
+  Timer2->stop();
+  Timer2->setInterval(0);
+  Timer2->setProperty("Tag", 0);
+}
+
+// ---- Clock ----
+
+void TFormComplexEdit::Timer3Timer() {
+  const QTime now = QTime::currentTime();
+  DrawClock(now.msecsSinceStartOfDay() / 86400000.0);
+}
+
+void TFormComplexEdit::DrawClock(double t) {
+  QPixmap face(ToQt(ProgramFile("_clock.bmp")));
+  if (face.isNull()) {
+    face = QPixmap(Image1->size());
+    face.fill(palette().color(QPalette::Window));
+  }
+  QPainter p(&face);
+  p.setRenderHint(QPainter::Antialiasing);
+  const int cx = face.width() / 2;
+  const int cy = face.height() / 2;
+  struct Hand {
+    double marks;
+    int length;
+    QColor colour;
+    int width;
+  };
+  const Hand hands[] = {{15 - 120 * t, cx - 8, Qt::gray, 2},
+                        {15 - 1440 * t, cx - 4, Qt::gray, 2},
+                        {15 - 86400 * t, cx - 2, Qt::red, 1}};
+  for (const Hand& h : hands) {
+    // A minute mark is 6 degrees, counted counter-clockwise from three o'clock.
+    const double a = std::round(h.marks) * 6 * std::numbers::pi / 180;
+    p.setPen(QPen(h.colour, h.width));
+    p.drawLine(cx, cy, cx + static_cast<int>(std::lround(h.length * std::cos(a))),
+               cy - static_cast<int>(std::lround(h.length * std::sin(a))));
+  }
+  p.end();
+  Image1->setPixmap(face);
+}
+
+// ---- Hints ----
+
+void TFormComplexEdit::ShowLongHint(const std::string& hint) {
+  const std::string text = TranslateStr(hint);
+  if (text.find("Редактирование:") != std::string::npos) return;
+  for (const char* name : kHintWindows) {
+    QWidget* w = TopLevelNamed(name);
+    if (!w || !w->isVisible()) continue;
+    if (auto* bar = w->findChild<QStatusBar*>()) {
+      if (text.empty())
+        bar->clearMessage();
+      else
+        bar->showMessage(ToQt(text));
+    }
+    return;
+  }
+  ShowPageStatus(ActivePage(), text);
+}
+
+bool TFormComplexEdit::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    ShowLongHint(FromQt(static_cast<QStatusTipEvent*>(event)->tip()));
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+bool TFormComplexEdit::ApplicationEvents1ShowHint(QWidget* control, const QPoint& globalPos) {
+  std::string text;
+  if (auto* bar = qobject_cast<QStatusBar*>(control)) {
+    for (int page = 0; page < 3; ++page)
+      if (bar == PageStatusBar(page)) text = PageStatusShowsPanels(page) ? PagePanelText(page, 0) : PageStatusText(page);
+  } else if (control == Image1) {
+    // Today in the long form: day, month (translated), year and the rest (translated).
+    const QDate d = QDate::currentDate();
+    text = std::to_string(d.day()) + " " + TranslateStr(kMonths[d.month() - 1]) + " " + std::to_string(d.year()) +
+           " " + TranslateStr("г.");
+  } else {
+    text = ShowTruncatedTextHint(control);
+    if (text.empty()) text = TranslateStr(FromQt(control->toolTip()));
+  }
+  if (text.empty()) return false;
+  QToolTip::showText(globalPos, ToQt(text), control);
+  return true;
+}
+
+// ---- Keys ----
+
+void TFormComplexEdit::FormKeyDown(QKeyEvent* key) {
+  if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return;
+  if (TopLevelNamed("TFormCallWinExec")) {
+    EscPressed = true;
+    return;
+  }
+  if (!EDR) return;
+  const int page = ActivePage();
+  if (page <= 2) {
+    if (PageStatusShowsPanels(page) || ScriptRunning) EDR->StopRequested = true;
+  } else if (page <= 4) {
+    EDR->StopRequested = true;
+  }
+}
+
+bool TFormComplexEdit::ApplicationEvents1Message(QObject* /*receiver*/, QKeyEvent* key) {
+  if (key->key() != Qt::Key_Escape) return false;
+  if (!ScriptRunning && !TopLevelNamed("TFormCallWinExec")) return false;
+  ScriptStopRequest = true;
+  EscPressed = true;
+  return true;
+}
+
+void TFormComplexEdit::ApplicationEvents1Activate() {
+  QWidget* step = TopLevelNamed("TFormEditControl2");
+  if (!step || !step->isMinimized()) return;
+  step->showNormal();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMessageBox*>(w) && w->isVisible()) {
+      w->raise();
+      break;
+    }
+  }
+}
+
+// ---- Small buttons ----
+
+void TFormComplexEdit::bbCancelClick() { close(); }
+
+void TFormComplexEdit::bbHelpClick() {
+  ShowHelp(ProgramFile(InterfaceLang == "EN" ? "Korvix_in.chm" : "Korvix.chm"));
+}
+
+void TFormComplexEdit::bbOptionsClick() {
+  if (IsHourglassCursor() || Ui().IsBusy()) return;
+  TFormOptions* options = GetFormOptions();
+  // The protocol settings belong to the page block's runs unless the file editor is open.
+  if (!(FileEditorOpen && FileEditorOpen())) {
+    options->gbOptProt->setEnabled(true);
+    options->rbOptProt0->setEnabled(true);
+    options->rbOptProt1->setEnabled(true);
+    options->lbProt->setEnabled(true);
+    options->seProt->setEnabled(true);
+    options->gbOptProt->setStyleSheet(QString());
+  } else {
+    options->gbOptProt->setEnabled(false);
+    options->lbProt->setEnabled(false);
+    options->seProt->setEnabled(false);
+  }
+  int result;
+  do {
+    result = options->exec();
+  } while (result == mrIgnore && FormOptions);
+  if (FormOptions && (result == mrOk || result == mrCancel || result == QDialog::Rejected))
+    FormOptions->CloseWithResult(mrAbort);
+}
+
+void TFormComplexEdit::bbProtocClick() {
+  if (ScriptProtocolOn) {
+    const std::string q =
+        TranslateStr("Был сеанс редактирования по сценарию.") + "\r\n" + TranslateStr("Показать протокол прохождения сценария?");
+    if (Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
+      ShowScriptProtocol();
+      return;
+    }
+  }
+  ShowWorkProtocol();
+}
+
+void TFormComplexEdit::bbShowProt_3Click() { ShowWorkProtocol(); }
+
+void TFormComplexEdit::bbEditFileClick() {
+  if (IsHourglassCursor()) return;
+  SaveComplexEditSettings();
+  hide();
+  if (ShowFileEditorWindow) ShowFileEditorWindow();
+}
+
+void TFormComplexEdit::bbUpdateFile1Click() {
+  TFormSelectFile* picker = GetSelectFileForm();
+  picker->bbOK->hide();
+  picker->ShowTools(true);
+  picker->resize(picker->width(), ScaleWindows ? 554 : 494);
+  picker->exec();
+  if (FormSelectFile) {
+    picker->resize(picker->width(), ScaleWindows ? 484 : 424);
+    picker->ShowTools(false);
+    picker->bbOK->show();
+    CloseSelectFileForm();
+  }
+}
+
+void TFormComplexEdit::AddComboTemplate(const std::string& name) {
+  if (auto* box = findChild<QComboBox*>(QString::fromStdString(name))) HandleHistoryComboKey(box, Qt::Key_Return, Qt::NoModifier, 3);
+}
+
+void TFormComplexEdit::DeleteComboTemplate(const std::string& name) {
+  if (auto* box = findChild<QComboBox*>(QString::fromStdString(name))) HandleHistoryComboKey(box, Qt::Key_Delete, Qt::AltModifier, 3);
+}
+
+// ---- Closing ----
+
+bool TFormComplexEdit::FormCloseQuery() {
+  if (AskSaveProtocol) {
+    const std::string q =
+        TranslateStr("Был создан протокол редактирования.") + "\r\n" + TranslateStr("Сохранить его перед выходом?");
+    const UiAnswer a = Ui().Ask(q, "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+    if (a == UiAnswer::Cancel) return false;
+    std::string target;
+    if (a == UiAnswer::Yes &&
+        Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), target) &&
+        !target.empty()) {
+      // The copy goes through a temporary file: the old target stays whole until the new one is in place.
+      std::string bytes;
+      if (!ReadWholeFile(ProgramFile("_protoc.txt"), bytes))
+        ShowMsg(TranslateStr("Файл не существует") + "\r\n" + ProgramFile("_protoc.txt"), 2);
+      else if (!WriteFileAtomic(target, bytes))
+        ShowMsg(TranslateStr("Файл ") + target + "\r\n" + TranslateStr("занят другим Приложением"), 2);
+    }
+  }
+  SaveComplexEditSettings();
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    if (NoSessionSave) {
+      ini.WriteInteger("TabUser", "UInpcodeInd", 0);
+      ini.WriteInteger("TabUser", "UOutcodeInd", 0);
+      ini.WriteString("TabUser", "TabtransTxt", TranslateStr("Выбор в диалоге"));
+      ini.WriteInteger("TabUser", "TabtransInd", 0);
+      for (const char* key : {"LRead", "LWrite", "RRead", "RWrite"}) ini.WriteBool("UpdateFile", key, false);
+    }
+    ini.WriteString("Options", "LangIntrfPrev", InterfaceLang);
+    if (!ini.UpdateFile()) ShowMsg(TranslateStr("Ошибка записи файла настроек"), 2);
+  }
+  for (void (*step)() : CloseSteps()) step();
+  for (const char* name : kWorkFiles) {
+    std::error_code ec;
+    std::filesystem::remove(ToFsPath(ProgramFile(name)), ec);
+  }
+  FreeOnClose();
+  return true;
+}
+
+void TFormComplexEdit::FreeOnClose() {
+  HeldOutputLines.Clear();
+  ArchiveCells.Clear();
+  FreeEditRec();
+  FreeSysLists();
+  FreeContextLists(SearchPatList, ReplacePatList);
+  DeclList.clear();
+  CondList.clear();
+  DeclaredIdentifiers.Clear();
+  TListRest.Clear();
 }
 
 void TFormComplexEdit::closeEvent(QCloseEvent* event) {
-  {
-    TIniFile ini(ProgramFile("Korvix.ini"));
-    ini.WriteString("Options", "LangIntrfPrev", InterfaceLang);
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
   }
+  Timer1->stop();
+  Timer2->stop();
+  Timer3->stop();
   event->accept();
   ReturnToStartMenu();
+}
+
+// ---- Settings ----
+
+void TFormComplexEdit::ApplyPageSettings(int page, const TSectionValues& values) {
+  const auto& items = ComplexEditSections()[static_cast<size_t>(page)].Items;
+  for (size_t i = 0; i < items.size() && i < values.Value.size(); ++i) {
+    const TSettingItem& item = items[i];
+    QWidget* w = findChild<QWidget*>(QLatin1StringView(item.Control));
+    if (!w) continue;
+    const std::string& v = values.Value[i];
+    const QSignalBlocker block(w);
+    auto* box = qobject_cast<QComboBox*>(w);
+    switch (item.Kind) {
+      case SettingKind::Index:
+        if (box) {
+          const int n = std::atoi(v.c_str());
+          box->setCurrentIndex(n >= 0 && n < box->count() ? n : -1);
+        }
+        break;
+      case SettingKind::ExtraIndex:
+        break;
+      case SettingKind::Text:
+      case SettingKind::DirText:
+        if (box && box->isEditable())
+          box->setEditText(ToQt(v));
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+          edit->setText(ToQt(v));
+        break;
+      case SettingKind::Checked:
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(v == "1");
+        break;
+      case SettingKind::Enabled:
+        w->setEnabled(v == "1");
+        break;
+      case SettingKind::Visible:
+        w->setVisible(v == "1");
+        break;
+      case SettingKind::Caption:
+      case SettingKind::GroupCaption:
+        SetCaptionKey(w, v);
+        break;
+      case SettingKind::History:
+        if (box) {
+          const QString text = box->currentText();
+          while (box->count() > FirstHistoryItem) box->removeItem(box->count() - 1);
+          for (const std::string& entry : values.List[i]) box->addItem(ToQt(entry));
+          if (box->isEditable()) box->setEditText(text);
+        }
+        break;
+    }
+  }
+}
+
+TSectionValues TFormComplexEdit::ReadPageSettings(int page) {
+  // Drop-downs without a selection take their first item; page 1's code page chosen by number is
+  // not kept.
+  auto first = [](QComboBox* box, bool when) {
+    if (box && box->count() > 0 && when) box->setCurrentIndex(0);
+  };
+  if (page == 1) {
+    first(cmbInpcode_1, cmbInpcode_1->currentIndex() == 9);
+    first(cmbOutcode_1, cmbOutcode_1->currentIndex() == 12);
+  }
+  const auto& items = ComplexEditSections()[static_cast<size_t>(page)].Items;
+  for (const TSettingItem& item : items) {
+    auto* box = findChild<QComboBox*>(QLatin1StringView(item.Control));
+    if (!box) continue;
+    const bool history = box->isEditable() && box->count() >= FirstHistoryItem;
+    first(box, box->currentIndex() < 0 || (history && box->currentText().isEmpty()));
+    if (box->isEditable() && box->currentIndex() == 0 && box->currentText().isEmpty())
+      box->setEditText(box->itemText(0));
+  }
+  TSectionValues v = DefaultSectionValues(page);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const TSettingItem& item = items[i];
+    QWidget* w = findChild<QWidget*>(QLatin1StringView(item.Control));
+    if (!w) continue;
+    auto* box = qobject_cast<QComboBox*>(w);
+    switch (item.Kind) {
+      case SettingKind::Index:
+      case SettingKind::ExtraIndex:
+        if (box) v.Value[i] = std::to_string(box->currentIndex());
+        break;
+      case SettingKind::Text:
+      case SettingKind::DirText:
+        if (box)
+          v.Value[i] = FromQt(box->currentText());
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+          v.Value[i] = FromQt(edit->text());
+        break;
+      case SettingKind::Checked:
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) v.Value[i] = b->isChecked() ? "1" : "0";
+        break;
+      case SettingKind::Enabled:
+        v.Value[i] = w->testAttribute(Qt::WA_ForceDisabled) ? "0" : "1";
+        break;
+      case SettingKind::Visible:
+        v.Value[i] = w->isHidden() ? "0" : "1";
+        break;
+      case SettingKind::Caption:
+      case SettingKind::GroupCaption:
+        v.Value[i] = CaptionKey(w);
+        break;
+      case SettingKind::History:
+        if (box)
+          for (int n = FirstHistoryItem; n < box->count(); ++n) v.List[i].push_back(FromQt(box->itemText(n)));
+        break;
+    }
+  }
+  return v;
+}
+
+void TFormComplexEdit::LoadComplexEditSettings() {
+  TComplexEditSettings s;
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    s = ReadComplexEditSettings(ini, HistoryLastEntry());
+  }
+  for (int page = 0; page < 5; ++page) ApplyPageSettings(page, s.Pages[static_cast<size_t>(page)]);
+  if (!s.Rows.empty()) {
+    ContextTable table = TaskTable();
+    table.Rows.clear();
+    for (const TContextRowCells& cells : s.Rows) table.Rows.push_back({cells[0], cells[1], cells[2], cells[3]});
+    SetTaskTable(table);
+  }
+  // A directory or a file is typed; the clipboard and the lists are fixed names.
+  const std::array<QLineEdit*, 3> inputs = {edInpdir_0, edInpdir_1, edInpdir_2};
+  const std::array<QComboBox*, 3> kinds = {cmbInpText_0, cmbInpText_1, cmbInpText_2};
+  for (size_t p = 0; p < 3; ++p) inputs[p]->setReadOnly(kinds[p]->currentIndex() > 1);
+  for (bool& changed : PageSettingsChanged) changed = false;
+}
+
+void TFormComplexEdit::SaveComplexEditSettings() {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  int shownIndex = 0;
+  for (int i = 0; i < pcComplexEdit->currentIndex(); ++i) shownIndex += pcComplexEdit->isTabVisible(i) ? 1 : 0;
+  WriteComplexEditTabIndex(ini, shownIndex);
+  for (int page = 0; page < 5; ++page)
+    if (pcComplexEdit->isTabVisible(page) && PageSettingsChanged[page])
+      WriteComplexEditSection(ini, page, ReadPageSettings(page), HistoryLastEntry());
+  std::vector<TContextRowCells> rows;
+  for (const ContextRow& r : TaskTable().Rows) rows.push_back({r.Number, r.Search, r.Replace, r.Name});
+  WriteContextRows(ini, rows);
+  if (!ini.UpdateFile()) ShowMsg(TranslateStr("Ошибка записи файла настроек"), 2);
 }

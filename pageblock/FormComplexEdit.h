@@ -1,13 +1,41 @@
 #pragma once
-// The page block: the window of the six editing pages (contexts, codes, case, lists, file
-// operations, number systems). A configuration shows some of the pages by hiding the tabs of the
-// others; the window copes with any combination.
+// The page block "Korvix - комплексное редактирование каталогов и файлов": the window of the six
+// editing pages (contexts, codes, case, lists, file operations, number systems). A configuration
+// shows some of the pages by hiding the tabs of the others; the window copes with any
+// combination. Every control carries its name as objectName, so the settings, the scripts and the
+// block functions find it by name.
+//
+// The window's own work lives here: the frame (tabs, status bars, clock, hints, hover drop-downs,
+// dragging, minimising, Esc, closing), the context grid's in-place editor and menus, the line
+// range, page 1's code-page boxes, the states of pages 3 and 4, the number page and the stored
+// page settings. The runs, lists and file operations behind the pages' buttons are connected by
+// the units that own them.
 #include <QWidget>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "context/ContextTable.h"
+#include "pageblock/ComplexEditSettings.h"
+#include "pageblock/NumberPage.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
 class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStatusBar;
 class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QToolButton;
 
 class TFormComplexEdit : public QWidget {
   Q_OBJECT
@@ -15,6 +43,7 @@ class TFormComplexEdit : public QWidget {
   explicit TFormComplexEdit(QWidget* parent = nullptr);
   ~TFormComplexEdit() override;
 
+  // ---- Frame ----
   QTabWidget* pcComplexEdit = nullptr;
   QWidget* tsConvCntx = nullptr;
   QWidget* tsConvSymb = nullptr;
@@ -22,22 +51,318 @@ class TFormComplexEdit : public QWidget {
   QWidget* tsListFile = nullptr;
   QWidget* tsOperFile = nullptr;
   QWidget* tsNumbSyst = nullptr;
+  QStatusBar* sbMesg_0 = nullptr;
+  QStatusBar* sbMesg_1 = nullptr;
+  QStatusBar* sbMesg_2 = nullptr;
+  QStatusBar* sbMesg_3 = nullptr;
+  QStatusBar* sbMesg_4 = nullptr;
+  QStatusBar* sbMesg_5 = nullptr;
+  QPushButton* bbHelp = nullptr;
   QPushButton* bbOptions = nullptr;
+  QPushButton* bbCancel = nullptr;
+  QPushButton* bbTest = nullptr;
+  QPushButton* bbEditFile = nullptr;
+  QToolButton* sbScript = nullptr;
+  QProgressBar* ggScript = nullptr;
+  QProgressBar* ggPgEdit = nullptr;
+  QLabel* Image1 = nullptr;
+  QTimer* Timer1 = nullptr;  // window drag, 50 ms
+  QTimer* Timer2 = nullptr;  // closes a drop-down opened by hovering
+  QTimer* Timer3 = nullptr;  // clock, 1000 ms
+  QObject* ApplicationEvents1 = nullptr;
+
+  // ---- Pages 0 to 2: inputs, outputs and options ----
+  QLabel *lbInpText_0 = nullptr, *lbInpText_1 = nullptr, *lbInpText_2 = nullptr;
+  QComboBox *cmbInpText_0 = nullptr, *cmbInpText_1 = nullptr, *cmbInpText_2 = nullptr;
+  QLabel *lbOutText_0 = nullptr, *lbOutText_1 = nullptr, *lbOutText_2 = nullptr;
+  QComboBox *cmbOutText_0 = nullptr, *cmbOutText_1 = nullptr, *cmbOutText_2 = nullptr;
+  QGroupBox *gbInpParam_0 = nullptr, *gbInpParam_1 = nullptr, *gbInpParam_2 = nullptr;
+  QGroupBox *gbOutParam_0 = nullptr, *gbOutParam_1 = nullptr, *gbOutParam_2 = nullptr;
+  QLabel *lbInpdir_0 = nullptr, *lbInpdir_1 = nullptr, *lbInpdir_2 = nullptr;
+  QLineEdit *edInpdir_0 = nullptr, *edInpdir_1 = nullptr, *edInpdir_2 = nullptr;
+  QPushButton *bbInpdir_0 = nullptr, *bbInpdir_1 = nullptr, *bbInpdir_2 = nullptr;
+  QLabel *lbInpfile_0 = nullptr, *lbInpfile_1 = nullptr, *lbInpfile_2 = nullptr;
+  QComboBox *cmbInpfile_0 = nullptr, *cmbInpfile_1 = nullptr, *cmbInpfile_2 = nullptr;
+  QCheckBox *cbSubdir_0 = nullptr, *cbSubdir_1 = nullptr, *cbSubdir_2 = nullptr;
+  QLabel *lbRegim_0 = nullptr, *lbRegim_1 = nullptr, *lbRegim_2 = nullptr;
+  QComboBox *cmbRegim_0 = nullptr, *cmbRegim_1 = nullptr, *cmbRegim_2 = nullptr;
+  QLabel *lbInpcode_0 = nullptr, *lbInpcode_2 = nullptr;
+  QComboBox *cmbInpcode_0 = nullptr, *cmbInpcode_2 = nullptr;
+  QLabel *lbOutdir_0 = nullptr, *lbOutdir_1 = nullptr, *lbOutdir_2 = nullptr;
+  QLineEdit *edOutdir_0 = nullptr, *edOutdir_1 = nullptr, *edOutdir_2 = nullptr;
+  QPushButton *bbOutdir_0 = nullptr, *bbOutdir_1 = nullptr, *bbOutdir_2 = nullptr;  // "Параметры"
+  QLabel *lbRabdir_0 = nullptr, *lbRabdir_1 = nullptr, *lbRabdir_2 = nullptr;
+  QLineEdit *edRabdir_0 = nullptr, *edRabdir_1 = nullptr, *edRabdir_2 = nullptr;
+  QCheckBox *cbProtocol_0 = nullptr, *cbProtocol_1 = nullptr, *cbProtocol_2 = nullptr;
+  QCheckBox *cbStatistic_0 = nullptr, *cbStatistic_1 = nullptr, *cbStatistic_2 = nullptr;
+  QLabel *lbViewprot_0 = nullptr, *lbViewProt_1 = nullptr, *lbViewProt_2 = nullptr;
+  QComboBox *cmbViewProt_0 = nullptr, *cmbViewProt_1 = nullptr, *cmbViewProt_2 = nullptr;
+  QPushButton *bbBegin_0 = nullptr, *bbBegin_1 = nullptr, *bbBegin_2 = nullptr;
+  QPushButton *bbContinue_0 = nullptr, *bbContinue_1 = nullptr, *bbContinue1_2 = nullptr;
+  QLabel *lbProtoc_0 = nullptr, *lbProtoc_1 = nullptr, *lbProtoc_2 = nullptr;
+  QPushButton *bbProtoc_0 = nullptr, *bbProtoc_1 = nullptr, *bbProtoc_2 = nullptr;  // "Показать"
+  QPushButton *bbSaveProt_0 = nullptr, *bbSaveProt_1 = nullptr, *bbSaveProt_2 = nullptr;
+
+  // Page 0: options, the query and the context table.
+  QCheckBox* cbCase_0 = nullptr;
+  QCheckBox* cbSharfile_0 = nullptr;
+  QLabel* lbQuery_0 = nullptr;
+  QComboBox* cmbQuery_0 = nullptr;
+  QPushButton* bbSavecntx_0 = nullptr;
+  QPushButton* bbLoadcntx_0 = nullptr;
+  QTableWidget* sgTask_0 = nullptr;
+  QLineEdit* edTask_0 = nullptr;
+  QFrame* shCol_0 = nullptr;
+  QCheckBox* cbDiap_0 = nullptr;
+  QLineEdit* edDiap1_0 = nullptr;
+  QLineEdit* edDiap2_0 = nullptr;
+  QMenu* ppmTask_0 = nullptr;
+  QAction *pmTask_0 = nullptr, *pmTask_1 = nullptr, *pmTask_3 = nullptr, *pmTask_4 = nullptr, *pmTask_6 = nullptr,
+          *pmTask_7 = nullptr, *pmTask_8 = nullptr, *pmTask_10 = nullptr, *pmTask_11 = nullptr, *pmTask_12 = nullptr,
+          *pmTask14 = nullptr;
+  QMenu* ppmQuery_0 = nullptr;
+  QAction *pmQuery_01 = nullptr, *pmQuery_02 = nullptr;
+
+  // Page 1: code pages and the user code table.
+  QCheckBox* cbTabuse_1 = nullptr;
+  QPushButton* bbTabuse_1 = nullptr;
+  QLabel* lbInpCode_1 = nullptr;
+  QComboBox* cmbInpcode_1 = nullptr;
+  QLabel* lbOutcode_1 = nullptr;
+  QComboBox* cmbOutcode_1 = nullptr;
+  QPushButton* bbListCode = nullptr;
+
+  // Page 2: the two case replacements.
+  QGroupBox* gbCaseText_2 = nullptr;  // " Замена регистра внутри файла "
+  QGroupBox* gbCaseName_2 = nullptr;  // " Замена регистра в имени файла "
+  QLabel* lbWork_2 = nullptr;
+  QComboBox* cmbWork_2 = nullptr;
+  QPushButton* bbBegin2_2 = nullptr;
+
+  // Template menus of the mask boxes ("Добавить шаблон", "Удалить шаблон").
+  QMenu *ppmInpfile_0 = nullptr, *ppmInpfile_1 = nullptr, *ppmInpfile_2 = nullptr, *ppmInpfile_3 = nullptr,
+        *ppmInpfile_4 = nullptr, *ppmOutfile_4 = nullptr;
+  QAction *pmInpfile_01 = nullptr, *pmInpfile_02 = nullptr, *pmInpfile_11 = nullptr, *pmInpfile_12 = nullptr,
+          *pmInpfile_21 = nullptr, *pmInpfile_22 = nullptr, *pmInpfile_31 = nullptr, *pmInpfile_32 = nullptr,
+          *pmInpfile_41 = nullptr, *pmInpfile42 = nullptr, *pmOutfile_41 = nullptr, *pmOutfile_42 = nullptr;
+
+  // ---- Page 3: building lists ----
+  QLabel* lbListSourse_3 = nullptr;
+  QComboBox* cmbListSourse_3 = nullptr;
+  QLabel* lbInpdir_3 = nullptr;
+  QLineEdit* edInpdir_3 = nullptr;
+  QPushButton* bbInpdir_3 = nullptr;
+  QLabel* lbInpfile_3 = nullptr;
+  QComboBox* cmbInpfile_3 = nullptr;
+  QLabel* lbListext_3 = nullptr;
+  QComboBox* cmbListext_3 = nullptr;
+  QLabel* lbLevelDir_3 = nullptr;
+  QLineEdit* edLevelDir_3 = nullptr;
+  QSpinBox* seLevelDir_3 = nullptr;
+  QCheckBox* cbSubDir_3 = nullptr;
+  QCheckBox* cbBasePath_3 = nullptr;
+  QGroupBox* gbListType_3 = nullptr;
+  QRadioButton* rbListType0_3 = nullptr;
+  QRadioButton* rbListType1_3 = nullptr;
+  QGroupBox* gbListRg_3 = nullptr;
+  QRadioButton* rbListRg0_3 = nullptr;
+  QRadioButton* rbListRg1_3 = nullptr;
+  QPushButton *bb1ListCrte_3 = nullptr, *bb2ListCrte_3 = nullptr, *bb3ListCrte_3 = nullptr, *bb4ListCrte_3 = nullptr,
+              *bb5ListCrte_3 = nullptr, *bb6ListCrte_3 = nullptr;
+  QPushButton* bbShowProt_3 = nullptr;
+  QPushButton* bbUpdateArch_3 = nullptr;
+  QPushButton* bbUpdateFile_3 = nullptr;
+  QPushButton* bbUpdateFile1_3 = nullptr;
+
+  // ---- Page 4: file operations ----
+  QLabel* lbWorkType_4 = nullptr;
+  QComboBox* cmbWorkType_4 = nullptr;
+  QGroupBox* gbInpParam_4 = nullptr;
+  QLabel* lbInpdir_4 = nullptr;
+  QLineEdit* edInpdir_4 = nullptr;
+  QPushButton* bbInpdir_4 = nullptr;
+  QLabel* lbInpfile_4 = nullptr;
+  QComboBox* cmbInpfile_4 = nullptr;
+  QLabel* lbListext_4 = nullptr;
+  QComboBox* cmbListext_4 = nullptr;
+  QCheckBox* cbBasePath_4 = nullptr;
+  QGroupBox* gbListType_4 = nullptr;
+  QRadioButton* rbListType0_4 = nullptr;
+  QRadioButton* rbListType1_4 = nullptr;
+  QLabel* lbRef1_4 = nullptr;
+  QGroupBox* gbOutParam_4 = nullptr;
+  QLabel* lbOutdir_4 = nullptr;
+  QLineEdit* edOutdir_4 = nullptr;
+  QPushButton* bbOutdir_4 = nullptr;
+  QCheckBox* cbBaseStrc_4 = nullptr;
+  QLabel* lbOutfile_4 = nullptr;
+  QComboBox* cmbOutfile_4 = nullptr;
+  QLabel* lbSubdir_4 = nullptr;
+  QComboBox* cmbSubdir_4 = nullptr;
+  QCheckBox* cbReclBin_4 = nullptr;
+  QLabel* lbRef_4 = nullptr;
+  QGroupBox* gbOneList_4 = nullptr;
+  QGroupBox* gbTwoList_4 = nullptr;
+  QGroupBox* gbFileOper_4 = nullptr;
+  QGroupBox* gbDirOper_4 = nullptr;
+  QPushButton *bb1FileOper_4 = nullptr, *bb2FileOper_4 = nullptr, *bb3FileOper_4 = nullptr, *bb4FileOper_4 = nullptr,
+              *bb41FileOper_4 = nullptr, *bb42FileOper_4 = nullptr, *bb5FileOper_4 = nullptr, *bb51FileOper_4 = nullptr,
+              *bb52FileOper_4 = nullptr, *bb61FileOper_4 = nullptr, *bb62FileOper_4 = nullptr, *bb63FileOper_4 = nullptr,
+              *bb64FileOper_4 = nullptr, *bb71FileOper_4 = nullptr, *bb72FileOper_4 = nullptr, *bb73FileOper_4 = nullptr,
+              *bb74FileOper_4 = nullptr;
+  QPushButton* bbTreeDirFile_4 = nullptr;
+  QPushButton* bbWinExec_4 = nullptr;
+  QPushButton* bbUpdateFile_4 = nullptr;
+  QPushButton* bbUpdateFile1_4 = nullptr;
+
+  // ---- Page 5: number systems; rows 1..12 at their numbers (index 0 unused) ----
+  QLabel* lbTitle_5 = nullptr;
+  std::array<QLabel*, NumberRowCount + 1> lbTypeTns{};
+  std::array<QLineEdit*, NumberRowCount + 1> edInpNum{};  // empty at row 10
+  std::array<QLineEdit*, NumberRowCount + 1> edOutNum{};  // empty at row 9
+  std::array<QLineEdit*, NumberRowCount + 1> edInpCnst{};
+  std::array<QLineEdit*, NumberRowCount + 1> edOutCnst{};
+  std::array<QPushButton*, NumberRowCount + 1> bbRunTrns{};
+  QSpinBox* seOutNum9 = nullptr;
+  QSpinBox* seInpNum10 = nullptr;
+  QLabel* lbPattConst = nullptr;
+  QLineEdit* edPattConst = nullptr;
+  QPushButton* bbPatClear = nullptr;
+  QPushButton* bbRet = nullptr;
+  QPushButton* bbClear = nullptr;
+
+  // ---- Window state ----
+  int LineRangeFirst = 1;
+  int LineRangeLast = -1;  // -1: the last line of the file
+  TNumberHistory TListRest;
 
   // Shows every tab but the named ones and makes the first shown tab the active page.
   void ShowTabsOf(const std::vector<std::string>& hiddenTabs);
+  // The status bar of page 0..5.
+  QStatusBar* PageStatusBar(int page) const;
+  // A page's status bar as one simple text (hints, results), or as its two panels (a run's
+  // progress on pages 0 to 2).
+  void ShowPageStatus(int page, const std::string& text);
+  void ShowPagePanels(int page, const std::string& first, const std::string& second);
+  bool PageStatusShowsPanels(int page) const;
+  std::string PagePanelText(int page, int panel) const;
+  std::string PageStatusText(int page) const;
+
+  // The Russian caption a page gave a label or group box (what the settings store); the control
+  // shows it translated.
+  void SetCaptionKey(QWidget* control, const std::string& russian);
+  std::string CaptionKey(const QWidget* control) const;
+
+  // The context table as the engine's model and back.
+  ContextTable TaskTable() const;
+  void SetTaskTable(const ContextTable& table);
+
+  // The settings of the five editing tabs (the window reads and writes its own controls).
+  void LoadComplexEditSettings();
+  void SaveComplexEditSettings();
+
+  // The number page's texts: pattern, inputs 1..12, outputs 1..12.
+  TNumberState NumberState() const;
+  void SetNumberState(const TNumberState& state);
+  void SaveNumberState();
+  void RestoreNumberState();
+
+  // The hint handler: the translated long hint in the status bar of the first visible dialog of
+  // the page block's family, else of the active page.
+  void ShowLongHint(const std::string& hint);
+  // The clock face with the hands of the time of day (fraction of the day).
+  void DrawClock(double dayFraction);
 
  public slots:
-  // "Настройки": the settings window, shown again while it answers Ignore, then freed.
+  void ActivateComplexEditPage();
   void bbOptionsClick();
+  void bbHelpClick();
+  void bbCancelClick();
+  void bbProtocClick();
+  void bbEditFileClick();
+  void bbUpdateFile1Click();
+  void bbShowProt_3Click();
+  void bbRetClick();
+  void bbClearClick();
+  void bbPatClearClick();
+  void bbRunTrnsClick(QPushButton* button);
+  void edInpCnstDblClick(QLineEdit* edit);
+  void edOutCnstDblClick(QLineEdit* edit);
+  void AddComboTemplate(const std::string& name);
+  void DeleteComboTemplate(const std::string& name);
+  void cbDiap_0Click();
+  void cmbViewProt_0Change();
+  void cmbInpcode_1CloseUp();
+  void cmbOutcode_1CloseUp();
+  void cmbListext_3Change();
+  void edLevelDir_3Click();
+  void cbSubDir_3Click();
+  void UpdateLevelControls();
+  void cmbListext_4Change();
+  void sgTask_0SelectCell(int row, int col);
+  void sgTask_0Click();
+  void pmTask14Click();
+  void pmTask_1Click();
+  void pmTask_12Click();
+  void Timer1Timer();
+  void Timer2Timer();
+  void Timer3Timer();
 
  protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  friend class TComplexEditAppEvents;
+  void FormCreate();
+  void BuildFrame();
+  void BuildReplacePage(int page);
+  void BuildContextTable();
+  void BuildListPage();
+  void BuildFilePage();
+  void BuildNumberPage();
+  void ConnectPageChanges();
+  void BindPageMembers();
+  void MakeTemplateMenu(QComboBox* box, QMenu*& menu, QAction*& add, const char* addName, QAction*& del,
+                        const char* delName, int page);
+  QWidget* PageSheet(int page) const;
+  int ActivePage() const;
+  // Closing: the protocol question; false when the user keeps the window open.
+  bool FormCloseQuery();
+  void FreeOnClose();
+  void FormKeyDown(QKeyEvent* key);
+  bool ApplicationEvents1Message(QObject* receiver, QKeyEvent* key);
+  bool ApplicationEvents1ShowHint(QWidget* control, const QPoint& globalPos);
+  void ApplicationEvents1Activate();
+  void HoverDropDown(QWidget* sheet, const QPoint& pos);
+  void PlaceTaskEditor(int row, int col);
+  void ParkTaskEditor();
+  void TaskGridMouseMove(const QPoint& pos);
+  void ApplyPageSettings(int page, const TSectionValues& values);
+  TSectionValues ReadPageSettings(int page);
+
+  QPoint dragOffset_;
+  class QHBoxLayout* runRow0_ = nullptr;
+  std::array<std::string, 3> savedTaskRow_;
+  std::vector<QComboBox*> hoverCombos_;
+  QComboBox* hoverDropped_ = nullptr;
+  bool created_ = false;
 };
 
 // The page block if it exists.
 extern TFormComplexEdit* FormComplexEdit;
 TFormComplexEdit* GetFormComplexEdit();
-// Makes a page the active page (0 is the context page).
+// Makes page n (0..4) the active page, showing every tab first when it is hidden (scripts).
 void ActivateComplexEditTab(int index);
+
+// Steps that units outside the window add to its closing (the run-step dialog, the output
+// directory dialog, the debug trace free their windows and lists); run in registration order.
+void RegisterComplexEditCloseStep(void (*step)());
+// Opens the page block's query file "_tmp.txt" in the file editor ("Просмотреть в редакторе"),
+// set by the file editor; unset, the file is shown in the text viewer.
+extern void (*OpenContextTableInEditor)(const std::string& fileName);

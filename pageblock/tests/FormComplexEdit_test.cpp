@@ -1,32 +1,46 @@
+// The page-block window driven offscreen as a user drives it: its pages and controls by name, the
+// tab it opens on, the stored page settings through a real "Korvix.ini", Esc, hovering, dragging,
+// minimising, hints, the clock and closing with its protocol question and work files.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <filesystem>
+#include <algorithm>
+#include <map>
 
 #include "foundation/FileIO.h"
 #include "foundation/FormOptions.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/Startup.h"
+#include "foundation/WindowSlots.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "pageblock/ComplexEditSettings.h"
+#include "foundation/EditRec.h"
 #include "pageblock/FormComplexEdit.h"
+#include "support/PageBlockTesting.h"
 
 namespace {
 
-class PageBlockWindow : public ::testing::Test {
- protected:
-  void TearDown() override {
-    delete FormComplexEdit;
-    delete FormOptions;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-};
+using PageBlockWindow = PageBlockTest;
 
 TEST_F(PageBlockWindow, SixPagesWithTheirCaptionsAndAnyCombinationHidden) {
   TFormComplexEdit* p = GetFormComplexEdit();
@@ -50,6 +64,13 @@ TEST_F(PageBlockWindow, SixPagesWithTheirCaptionsAndAnyCombinationHidden) {
   for (int i = 0; i < 6; ++i) EXPECT_TRUE(tabs->isTabVisible(i));
   ActivateComplexEditTab(3);
   EXPECT_EQ(tabs->currentIndex(), 3);
+  // A script's tab that the configuration hid brings every tab back.
+  p->ShowTabsOf({"tsConvCntx", "tsConvSymb", "tsConvCase", "tsNumbSyst"});
+  ActivateComplexEditTab(1);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_TRUE(tabs->isTabVisible(0));
+  ActivateComplexEditTab(5);  // the number page is not a script's page
+  EXPECT_EQ(tabs->currentIndex(), 1);
 }
 
 TEST_F(PageBlockWindow, CreatedWithTheGeneralOptionsRead) {
@@ -90,6 +111,459 @@ TEST_F(PageBlockWindow, SettingsShownAgainWhileTheyAnswerIgnoreThenFreed) {
   EXPECT_TRUE(protocolEnabled);
   EXPECT_EQ(FromQt(status), "Ошибка в числовом параметре");
   EXPECT_EQ(FormOptions, nullptr);
+}
+
+TEST_F(PageBlockWindow, EveryControlOfTheSixPagesCarriesItsName) {
+  TFormComplexEdit* w = GetFormComplexEdit();
+  EXPECT_EQ(FromQt(w->windowTitle()), "Korvix - комплексное редактирование каталогов и файлов");
+  // The frame, the controls other units find by name, and the number page's rows.
+  std::vector<std::string> names = {
+      "bbHelp", "bbOptions", "bbCancel", "bbTest", "bbEditFile", "sbScript", "ggScript", "ggPgEdit", "Image1",
+      "Timer1", "Timer2", "Timer3", "ApplicationEvents1", "sgTask_0", "edTask_0", "shCol_0", "cbDiap_0",
+      "edDiap1_0", "edDiap2_0", "bbBegin_0", "bbBegin_1", "bbBegin_2", "bbContinue_0", "bbContinue_1",
+      "bbContinue1_2", "bbSaveProt_0", "bbSaveProt_1", "bbSaveProt_2", "bbSavecntx_0", "bbLoadcntx_0",
+      "bbListCode", "cmbWork_2", "bbBegin2_2", "bbUpdateArch_3", "bbUpdateFile_3", "bbUpdateFile1_3",
+      "bbUpdateFile_4", "bbUpdateFile1_4", "gbListType_4", "gbFileOper_4", "gbDirOper_4", "cmbSubdir_4",
+      "lbSubdir_4", "lbOutfile_4", "edPattConst", "bbPatClear", "bbRet", "bbClear", "seOutNum9", "seInpNum10",
+      "pmTask_0", "pmTask_1", "pmTask_3", "pmTask_4", "pmTask_6", "pmTask_7", "pmTask_8", "pmTask_10",
+      "pmTask_11", "pmTask_12", "pmTask14", "pmQuery_01", "pmQuery_02", "pmInpfile_01", "pmInpfile_02",
+      "pmInpfile_11", "pmInpfile_12", "pmInpfile_21", "pmInpfile_22", "pmInpfile_31", "pmInpfile_32",
+      "pmInpfile_41", "pmInpfile42", "pmOutfile_41", "pmOutfile_42"};
+  for (int n = 1; n <= 12; ++n)
+    for (const char* stem : {"edInpCnst", "edOutCnst", "bbRunTrns", "lbTypeTns"}) names.push_back(stem + std::to_string(n));
+  for (int page = 0; page < 6; ++page) names.push_back("sbMesg_" + std::to_string(page));
+  // Every control the page settings keep.
+  for (const TSettingsSection& section : ComplexEditSections())
+    for (const TSettingItem& item : section.Items) names.push_back(item.Control);
+  for (const std::string& name : names)
+    EXPECT_NE(w->findChild<QObject*>(QString::fromStdString(name)), nullptr) << name;
+  // The members other units use are the named controls.
+  EXPECT_EQ(w->cmbInpText_2->objectName(), QStringLiteral("cmbInpText_2"));
+  EXPECT_EQ(w->lbViewprot_0->objectName(), QStringLiteral("lbViewprot_0"));
+  EXPECT_EQ(w->bbContinue1_2->objectName(), QStringLiteral("bbContinue1_2"));
+  EXPECT_EQ(w->bbRunTrns[9]->objectName(), QStringLiteral("bbRunTrns9"));
+  EXPECT_EQ(w->Timer1->interval(), 50);
+  EXPECT_EQ(w->Timer3->interval(), 1000);
+  // The context table: its titles, one empty row, the editor parked.
+  ASSERT_EQ(w->sgTask_0->columnCount(), 4);
+  EXPECT_EQ(FromQt(w->sgTask_0->item(0, 1)->text()), "КОНТЕКСТ ПОИСКА");
+  EXPECT_EQ(FromQt(w->sgTask_0->item(0, 3)->text()), "КОММЕНТАРИЙ");
+  EXPECT_EQ(w->edTask_0->pos(), QPoint(274, 122));
+  EXPECT_TRUE(w->edTask_0->isHidden());
+}
+
+TEST_F(PageBlockWindow, OpensOnTheSavedTabAmongTheShownOnes) {
+  struct Case {
+    const char* config;
+    int saved;
+    const char* tab;
+    int storedAgain;  // the tab's place among the shown ones, written when the window closes
+  };
+  const Case cases[] = {
+      {"ALL", 5, "tsNumbSyst", 5}, {"ALL", 0, "tsConvCntx", 0}, {"DFED", 2, "tsConvCase", 2},
+      {"LED", 0, "tsListFile", 0}, {"LED", 1, "tsOperFile", 1}, {"LED", 4, "tsListFile", 0},
+      {"NS", 0, "tsNumbSyst", 0},  {"DFED", 9, "tsConvCntx", 0},
+  };
+  for (const Case& c : cases) {
+    WriteFileAtomic(IniPath(), "[ConvCntx]\r\nFCEInd=" + std::to_string(c.saved) + "\r\n");
+    TFormComplexEdit* w = GetFormComplexEdit();
+    w->ShowTabsOf(HiddenTabsOf(c.config));
+    w->show();
+    EXPECT_EQ(w->pcComplexEdit->currentWidget()->objectName().toStdString(), c.tab) << c.config << " " << c.saved;
+    ASSERT_TRUE(CloseWindow(w));
+    TIniFile ini(IniPath());
+    EXPECT_EQ(ini.ReadInteger("ConvCntx", "FCEInd", -1), c.storedAgain) << c.config << " " << c.saved;
+  }
+}
+
+// What the settings keep of a control, as one comparable text.
+std::string StoredState(TFormComplexEdit* w, const TSettingItem& item) {
+  QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(item.Control));
+  if (!c) return "<missing>";
+  auto* box = qobject_cast<QComboBox*>(c);
+  switch (item.Kind) {
+    case SettingKind::Index:
+      return box ? std::to_string(box->currentIndex()) : "?";
+    case SettingKind::ExtraIndex:
+      return "";
+    case SettingKind::Text:
+    case SettingKind::DirText:
+      return box ? FromQt(box->currentText()) : FromQt(qobject_cast<QLineEdit*>(c)->text());
+    case SettingKind::Checked:
+      return qobject_cast<QAbstractButton*>(c)->isChecked() ? "1" : "0";
+    case SettingKind::Enabled:
+      return c->isEnabledTo(w) ? "1" : "0";
+    case SettingKind::Visible:
+      return c->isHidden() ? "0" : "1";
+    case SettingKind::Caption:
+    case SettingKind::GroupCaption:
+      return w->CaptionKey(c);
+    case SettingKind::History: {
+      std::string items;
+      for (int i = 0; i < box->count(); ++i) items += FromQt(box->itemText(i)) + "|";
+      return items;
+    }
+  }
+  return {};
+}
+
+std::map<std::string, std::string> Snapshot(TFormComplexEdit* w) {
+  std::map<std::string, std::string> s;
+  for (const TSettingsSection& section : ComplexEditSections())
+    for (const TSettingItem& item : section.Items)
+      s[std::string(section.Section) + "." + item.Key] = StoredState(w, item);
+  return s;
+}
+
+TEST_F(PageBlockWindow, EveryPageSettingComesBackAtTheNextStart) {
+  WriteFileAtomic(IniPath(), "[Options]\r\nCBSize=8\r\n");
+  TFormComplexEdit* w = Shown();
+  // The user types on every page (which marks it changed) and changes one control of each kind.
+  const std::array<QLineEdit*, 5> inputs = {w->edInpdir_0, w->edInpdir_1, w->edInpdir_2, w->edInpdir_3, w->edInpdir_4};
+  for (size_t p = 0; p < inputs.size(); ++p) {
+    inputs[p]->setFocus();
+    QTest::keyClicks(inputs[p], QStringLiteral("/data/in") + QString::number(p));
+  }
+  for (bool changed : PageSettingsChanged) EXPECT_TRUE(changed);
+  Choose(w->cmbInpText_0, 1);
+  w->edOutdir_0->setText(ToQt("/data/выход"));
+  w->edRabdir_0->setText(QStringLiteral("/data/work"));
+  w->cmbInpfile_0->setEditText(QStringLiteral("*.pas"));
+  w->pmInpfile_01->trigger();  // "Добавить шаблон"
+  w->cmbInpfile_0->setEditText(QStringLiteral("*.dpr"));
+  w->pmInpfile_01->trigger();
+  w->cmbQuery_0->setEditText(QStringLiteral("/q/one.tab"));
+  w->pmQuery_01->trigger();  // "Добавить запрос"
+  Choose(w->cmbViewProt_0, 5);
+  w->cbSharfile_0->setChecked(true);
+  w->cbCase_0->setChecked(true);
+  Choose(w->cmbInpcode_0, 3);
+  w->SetCaptionKey(w->lbInpdir_0, "Входной файл (с полным путем доступа):");
+  w->cmbRegim_0->setEnabled(true);
+  Choose(w->cmbRegim_0, 0);
+  w->cbTabuse_1->setChecked(true);
+  w->bbTabuse_1->setEnabled(true);
+  Choose(w->cmbOutcode_1, 4);
+  Choose(w->cmbWork_2, 2);
+  w->bbBegin2_2->setEnabled(false);
+  w->cbStatistic_2->setChecked(false);
+  Choose(w->cmbListSourse_3, 2);
+  Choose(w->cmbListext_3, 1);
+  w->rbListType1_3->setChecked(true);
+  w->rbListRg1_3->setChecked(true);
+  w->bb6ListCrte_3->setEnabled(false);
+  w->SetCaptionKey(w->lbInpdir_3, "Файл со списком (с полным путем доступа):");
+  Choose(w->cmbWorkType_4, 1);
+  w->SetCaptionKey(w->gbInpParam_4, "Параметры файла");
+  w->lbRef_4->show();
+  w->cbReclBin_4->setChecked(false);
+  w->bb52FileOper_4->setEnabled(false);
+  w->cmbOutfile_4->setEditText(QStringLiteral("*.bak"));
+  w->pmOutfile_41->trigger();
+  w->rbListType1_4->setChecked(true);
+  // Two rows in the context table.
+  ContextTable t = w->TaskTable();
+  t.Rows = {{"1", "abc", "xyz", "first"}, {"2", "", "", ""}};
+  w->SetTaskTable(t);
+  // A code page chosen by number is not kept.
+  Choose(w->cmbInpcode_1, 9);
+  std::map<std::string, std::string> before = Snapshot(w);
+  before["ConvSymb.InpCodeInd"] = "0";
+  // Saving puts an empty template box on its first item, and keeps five history entries
+  // (HistorySize 7: items 3 to 7), empty ones included.
+  for (const char* section : {"ConvSymb", "ConvCase", "ListFile", "OperFile"}) {
+    std::string& text = before[std::string(section) + ".InpfileTxt"];
+    if (text.empty()) text = "*.*";
+  }
+  for (auto& [key, value] : before) {
+    const size_t h = key.rfind('.');
+    const std::string name = key.substr(h + 1);
+    if (name != "Inpfile" && name != "Outfile" && name != "Query") continue;
+    while (std::count(value.begin(), value.end(), '|') < 8) value += "|";
+  }
+  ASSERT_TRUE(CloseWindow(w));
+
+  {
+    TIniFile ini(IniPath());
+    EXPECT_EQ(ini.ReadString("ConvCntx", "Inpfile03", "?"), "*.dpr");
+    EXPECT_EQ(ini.ReadString("ConvCntx", "Inpfile04", "?"), "*.pas");
+    EXPECT_EQ(ini.ReadString("ConvCntx", "Inpfile07", "?"), "");
+    EXPECT_FALSE(ini.ValueExists("ConvCntx", "Inpfile08"));
+    EXPECT_EQ(ini.ReadString("ConvCntx", "Query03", "?"), "/q/one.tab");
+    EXPECT_EQ(ini.ReadString("ConvCntx", "Row1", "?"), "1#09abc#09xyz#09first");
+    EXPECT_EQ(ini.ReadString("ConvCntx", "Row2", "?"), "2#09#09#09");
+    EXPECT_EQ(ini.ReadString("ConvCntx", "Row3", "?"), "#09#09#09");
+    EXPECT_EQ(ini.ReadString("OperFile", "gbInpParamCap", "?"), "Параметры файла");
+    EXPECT_EQ(ini.ReadInteger("ConvSymb", "Inpcode", -1), 0);
+    EXPECT_EQ(ini.ReadInteger("ConvSymb", "Outcode", -1), 4);
+    EXPECT_EQ(ini.ReadString("Options", "LangIntrfPrev", "?"), "RU");
+  }
+
+  w = Shown();
+  for (bool changed : PageSettingsChanged) EXPECT_FALSE(changed);
+  const std::map<std::string, std::string> after = Snapshot(w);
+  for (const auto& [key, value] : before) EXPECT_EQ(after.at(key), value) << key;
+  EXPECT_EQ(FromQt(w->gbInpParam_4->title()), " Параметры файла ");
+  EXPECT_EQ(FromQt(w->edOutdir_0->text()), "/data/выход");
+  // The third row comes back as an empty row (it was stored).
+  const ContextTable back = w->TaskTable();
+  ASSERT_EQ(back.Rows.size(), 3u);
+  EXPECT_EQ(back.Rows[0].Search, "abc");
+  EXPECT_EQ(back.Rows[0].Name, "first");
+  // The input field of a typed input kind stays editable.
+  EXPECT_FALSE(w->edInpdir_0->isReadOnly());
+}
+
+TEST_F(PageBlockWindow, HiddenTabsKeepTheirSectionsAndUnchangedPagesAreNotWritten) {
+  WriteFileAtomic(IniPath(), "[ListFile]\r\nInpdir=/kept\r\n[ConvSymb]\r\nInpdir=/also kept\r\nInpTextInd=2\r\n");
+  TFormComplexEdit* w = GetFormComplexEdit();
+  w->ShowTabsOf(HiddenTabsOf("DFED"));
+  w->show();
+  EXPECT_EQ(FromQt(w->edInpdir_3->text()), "/kept");  // loaded whether shown or not
+  // The clipboard as input: its fixed name is not typed over.
+  EXPECT_TRUE(w->edInpdir_1->isReadOnly());
+  EXPECT_FALSE(w->edInpdir_0->isReadOnly());
+  w->edInpdir_3->setText(QStringLiteral("/changed"));
+  EXPECT_TRUE(PageSettingsChanged[3]);
+  w->edInpdir_0->setText(QStringLiteral("/page0"));
+  ASSERT_TRUE(CloseWindow(w));
+  TIniFile ini(IniPath());
+  EXPECT_EQ(ini.ReadString("ListFile", "Inpdir", "?"), "/kept");
+  EXPECT_FALSE(ini.ValueExists("ListFile", "Subdir"));
+  EXPECT_EQ(ini.ReadString("ConvSymb", "Inpdir", "?"), "/also kept");  // page 1 unchanged
+  EXPECT_FALSE(ini.ValueExists("ConvSymb", "Subdir"));
+  EXPECT_EQ(ini.ReadString("ConvCntx", "Inpdir", "?"), "/page0");
+  EXPECT_TRUE(ini.ValueExists("ConvCntx", "lbRabdirEnb"));
+}
+
+TEST_F(PageBlockWindow, WithoutSessionSavingNothingIsLoadedAndTheDialogKeysAreReset) {
+  WriteFileAtomic(IniPath(),
+                  "[Options]\r\nInstalSession=0\r\n[ConvCntx]\r\nInpdir=/stored\r\nRow1=1#09a#09b#09c\r\n"
+                  "[UpdateFile]\r\nLRead=1\r\n[TabUser]\r\nTabtransInd=3\r\n");
+  TFormComplexEdit* w = Shown();
+  EXPECT_EQ(FromQt(w->edInpdir_0->text()), "");
+  EXPECT_EQ(w->TaskTable().Rows.size(), 1u);
+  ASSERT_TRUE(CloseWindow(w));
+  TIniFile ini(IniPath());
+  EXPECT_FALSE(ini.ReadBool("UpdateFile", "LRead", true));
+  EXPECT_FALSE(ini.ReadBool("UpdateFile", "RWrite", true));
+  EXPECT_EQ(ini.ReadInteger("TabUser", "TabtransInd", -1), 0);
+  EXPECT_EQ(ini.ReadString("TabUser", "TabtransTxt", ""), "Выбор в диалоге");
+  EXPECT_EQ(ini.ReadInteger("TabUser", "UInpcodeInd", -1), 0);
+}
+
+TEST_F(PageBlockWindow, EscStopsTheRunByPage) {
+  struct Case {
+    int page;
+    bool panels;
+    bool script;
+    bool stops;
+  };
+  const Case cases[] = {
+      {0, true, false, true},  {0, false, false, false}, {1, true, false, true}, {2, false, false, false},
+      {3, false, false, true}, {4, false, false, true},  {5, true, false, false},
+  };
+  TFormComplexEdit* w = Shown();
+  for (const Case& c : cases) {
+    CreateEditRec();
+    w->pcComplexEdit->setCurrentIndex(c.page);
+    if (c.panels)
+      w->ShowPagePanels(c.page, "Файл: a.txt", "12");
+    else
+      w->ShowPageStatus(c.page, "hint");
+    ScriptRunning = c.script;
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_EQ(EDR->StopRequested, c.stops) << c.page << " " << c.panels;
+    EXPECT_EQ(w->PageStatusShowsPanels(c.page), c.panels && c.page <= 2);
+  }
+  // While a script runs, Esc anywhere asks the script to stop and is taken by the page block.
+  CreateEditRec();
+  w->pcComplexEdit->setCurrentIndex(0);
+  w->ShowPageStatus(0, "hint");
+  ScriptRunning = true;
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+  EXPECT_TRUE(ScriptStopRequest);
+  EXPECT_TRUE(EscPressed);
+  ScriptRunning = false;
+  FreeEditRec();
+}
+
+TEST_F(PageBlockWindow, HoveringOverABoxDropsItDownForTwoSeconds) {
+  TFormComplexEdit* w = Shown();
+  struct Case {
+    int page;
+    QComboBox* box;
+    QWidget* container;
+    int code;
+  };
+  const Case cases[] = {
+      {0, w->cmbInpText_0, w->tsConvCntx, 10},    {1, w->cmbOutText_1, w->tsConvSymb, 21},
+      {3, w->cmbListSourse_3, w->tsListFile, 13}, {4, w->cmbWorkType_4, w->tsOperFile, 14},
+      {2, w->cmbViewProt_2, w->gbOutParam_2, 32},
+  };
+  for (const Case& c : cases) {
+    w->pcComplexEdit->setCurrentIndex(c.page);
+    // The edge of the box counts: the mouse passes it on the way in.
+    const QPoint edge = c.box->mapTo(c.container, QPoint(c.box->width(), c.box->height() / 2));
+    QMouseEvent move(QEvent::MouseMove, edge, c.container->mapToGlobal(edge), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(c.container, &move);
+    EXPECT_TRUE(c.box->view()->isVisible()) << c.code;
+    EXPECT_EQ(w->Timer2->property("Tag").toInt(), c.code);
+    EXPECT_TRUE(w->Timer2->isActive());
+    EXPECT_EQ(w->Timer2->interval(), 2000);
+    w->Timer2Timer();
+    EXPECT_FALSE(c.box->view()->isVisible());
+    EXPECT_EQ(w->Timer2->property("Tag").toInt(), 0);
+  }
+  // A point beside the box does nothing.
+  w->pcComplexEdit->setCurrentIndex(0);
+  const QPoint beside = w->cmbInpText_0->mapTo(w->tsConvCntx, QPoint(w->cmbInpText_0->width() + 3, 2));
+  QMouseEvent move(QEvent::MouseMove, beside, w->tsConvCntx->mapToGlobal(beside), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(w->tsConvCntx, &move);
+  EXPECT_FALSE(w->Timer2->isActive());
+}
+
+TEST_F(PageBlockWindow, TheWindowMovesWhileTheButtonIsHeldOnIt) {
+  TFormComplexEdit* w = Shown();
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_TRUE(w->Timer1->isActive());
+  QCursor::setPos(w->mapToGlobal(QPoint(2, 2)) + QPoint(40, 30));
+  const QPoint before = w->frameGeometry().topLeft();
+  w->Timer1Timer();
+  EXPECT_EQ(w->frameGeometry().topLeft(), before + QPoint(40, 30));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_FALSE(w->Timer1->isActive());
+  // A press on a control is the control's.
+  QTest::mousePress(w->bbHelp, Qt::RightButton, {}, QPoint(3, 3));
+  EXPECT_FALSE(w->Timer1->isActive());
+}
+
+TEST_F(PageBlockWindow, MinimisingTakesTheOtherWindowsAlong) {
+  TFormComplexEdit* w = Shown();
+  QWidget editorWindow(nullptr, Qt::Window);  // stands for the file editor
+  editorWindow.setObjectName(QStringLiteral("TFormShowFile2"));
+  QWidget* editor = &editorWindow;
+  editor->show();
+  w->showMinimized();
+  QApplication::processEvents();
+  EXPECT_TRUE(editor->isMinimized());
+  w->showNormal();
+  QApplication::processEvents();
+  EXPECT_FALSE(editor->isMinimized());
+}
+
+TEST_F(PageBlockWindow, LongHintsGoToTheActivePagesStatusBar) {
+  InterfaceGlossary.SetText("Возврат по шаблону=Step back\r\n");
+  TFormComplexEdit* w = Shown();
+  w->pcComplexEdit->setCurrentIndex(5);
+  QStatusTipEvent tip(w->bbRet->statusTip());
+  QApplication::sendEvent(w->bbRet, &tip);
+  EXPECT_EQ(FromQt(w->sbMesg_5->currentMessage()), "Возврат по шаблону");
+  InterfaceLang = "EN";
+  QApplication::sendEvent(w->bbRet, &tip);
+  EXPECT_EQ(FromQt(w->sbMesg_5->currentMessage()), "Step back");
+  InterfaceLang = "RU";
+  // Hints of the editing texts are not shown.
+  w->ShowLongHint("Редактирование: a.txt");
+  EXPECT_EQ(FromQt(w->sbMesg_5->currentMessage()), "Step back");
+  // Over a page's status bar the tool tip is the text of its first panel.
+  w->pcComplexEdit->setCurrentIndex(0);
+  w->ShowPagePanels(0, "Файл: длинное имя.txt", "7");
+  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), w->sbMesg_0->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(w->sbMesg_0, &help);
+  EXPECT_EQ(FromQt(QToolTip::text()), "Файл: длинное имя.txt");
+  QToolTip::hideText();
+}
+
+TEST_F(PageBlockWindow, TheClockShowsTheTimeOfDay) {
+  TFormComplexEdit* w = Shown();
+  EXPECT_TRUE(w->Timer3->isActive());
+  ASSERT_TRUE(std::filesystem::copy_file(std::filesystem::path(KORVIX_DATA_DIR) / "_clock.bmp",
+                                         ToFsPath(ProgramFile("_clock.bmp")),
+                                         std::filesystem::copy_options::overwrite_existing));
+  // Six o'clock: hour hand down, minute and second hands up, the second hand red.
+  w->DrawClock(0.25);
+  const QImage face = w->Image1->pixmap().toImage();
+  ASSERT_EQ(face.size(), QSize(32, 32));
+  const QColor up = face.pixelColor(16, 5);
+  const QColor down = face.pixelColor(16, 24);
+  EXPECT_GT(up.red(), 150);
+  EXPECT_LT(up.green(), 120);
+  EXPECT_LT(down.red(), 200);
+  EXPECT_NEAR(down.red(), down.green(), 20);  // grey
+  // Three o'clock: the hour hand points right.
+  w->DrawClock(0.125);
+  const QImage three = w->Image1->pixmap().toImage();
+  EXPECT_LT(three.pixelColor(24, 16).red(), 200);
+  EXPECT_NEAR(three.pixelColor(24, 16).red(), three.pixelColor(24, 16).blue(), 20);
+  std::filesystem::remove(ToFsPath(ProgramFile("_clock.bmp")));
+}
+
+TEST_F(PageBlockWindow, ClosingAsksForTheProtocolAndRemovesTheWorkFiles) {
+  WriteFileAtomic(IniPath(), "[Options]\r\nProtSave=1\r\n");
+  WriteFileAtomic(ProgramFile("_protoc.txt"), "*** protocol ***\r\n");
+  for (const char* f : {"ququ", "_tmpf.txt", "_sharf.txt", "_sysfile.txt", "_sysfile1.txt", "_sysfile2.txt"})
+    WriteFileAtomic(ProgramFile(f), "work");
+  WriteFileAtomic(ProgramFile("_tmp.txt"), "kept");
+  TFormComplexEdit* w = Shown();
+
+  TestUi().answers.push_back(UiAnswer::Cancel);
+  EXPECT_FALSE(CloseWindow(w));
+  ASSERT_NE(FormComplexEdit, nullptr);
+  EXPECT_TRUE(FileExists(ProgramFile("ququ")));
+  ASSERT_EQ(TestUi().Texts("ask").size(), 1u);
+  EXPECT_EQ(TestUi().Texts("ask")[0], "Был создан протокол редактирования.\r\nСохранить его перед выходом?");
+
+  // A target that cannot be written is reported; the window still closes.
+  TestUi().answers.push_back(UiAnswer::Yes);
+  TestUi().files.push_back(ProgramFile("no such folder/saved.txt"));
+  EXPECT_TRUE(CloseWindow(w));
+  EXPECT_EQ(FormComplexEdit, nullptr);
+  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
+  EXPECT_NE(TestUi().Texts("message")[0].find("занят другим Приложением"), std::string::npos);
+  for (const char* f : {"ququ", "_tmpf.txt", "_sharf.txt", "_sysfile.txt", "_sysfile1.txt", "_sysfile2.txt"})
+    EXPECT_FALSE(FileExists(ProgramFile(f))) << f;
+  EXPECT_TRUE(FileExists(ProgramFile("_tmp.txt")));
+
+  // Yes with a name copies the protocol over an existing file.
+  WriteFileAtomic(ProgramFile("saved.txt"), "old");
+  w = Shown();
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  TestUi().files.push_back(ProgramFile("saved.txt"));
+  EXPECT_TRUE(CloseWindow(w));
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile("saved.txt"), bytes));
+  EXPECT_EQ(bytes, "*** protocol ***\r\n");
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+
+  // Without the option the window closes without a question.
+  WriteFileAtomic(IniPath(), "[Options]\r\nProtSave=0\r\n");
+  w = Shown();
+  TestUi().Clear();
+  EXPECT_TRUE(CloseWindow(w));
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+}
+
+TEST_F(PageBlockWindow, EnglishInterfaceFromTheShippedGlossary) {
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(std::string(KORVIX_DATA_DIR) + "/Korvix.gls", bytes));
+  InterfaceGlossary.SetText(bytes);
+  InterfaceLang = "EN";
+  TFormComplexEdit* w = Shown();
+  EXPECT_EQ(FromQt(w->windowTitle()), "Korvix - complex editing of directories and files");
+  EXPECT_EQ(FromQt(w->pcComplexEdit->tabText(5)), "Conversion");
+  EXPECT_EQ(FromQt(w->bbRunTrns[1]->text()), "Convert");
+  EXPECT_EQ(FromQt(w->cmbInpText_0->itemText(3)), "Left list");
+  EXPECT_EQ(FromQt(w->lbInpdir_0->text()), "Input directory:");
+  EXPECT_EQ(w->CaptionKey(w->lbInpdir_0), "Входной каталог:");  // the Russian text is what is stored
+  EXPECT_EQ(FromQt(w->gbOutParam_4->title()), " Output parameters ");
+  w->pcComplexEdit->setCurrentIndex(5);
+  w->bbRunTrns[11]->click();
+  EXPECT_EQ(FromQt(w->sbMesg_5->currentMessage()), "Arab2Rim: no input constant given");
 }
 
 }  // namespace
