@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QSet>
 #include <QSysInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -166,6 +168,41 @@ TEST_F(KorvixStart, StoredConfigurationIsUsedWithoutAWord) {
   r = Korvix({});
   EXPECT_NE(r.rc, 0);
   EXPECT_TRUE(r.log.contains(kMsgC)) << r.log.toStdString();
+}
+
+TEST_F(KorvixStart, ScreenPictureOfTheFilledPageBlock) {
+  // The page block of "ALL" on its context page, with the clock face from the program folder. The
+  // picture stays in the temporary folder for a look: korvix-pageblock-ALL.png.
+  QFile clock(QStringLiteral(KORVIX_DATA_DIR "/_clock.bmp"));
+  ASSERT_TRUE(clock.open(QIODevice::ReadOnly));
+  WriteHomeFile(QStringLiteral("_clock.bmp"), clock.readAll());
+  const QString picture = QDir::temp().filePath(QStringLiteral("korvix-pageblock-ALL.png"));
+  QFile::remove(picture);
+  QProcess p;
+  QProcessEnvironment env = Env(Home(), 1500);
+  env.insert(QStringLiteral("KORVIX_SCREENSHOT"), picture);
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ALL")});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  RunResult r = Finish(p);
+  ASSERT_TRUE(r.finished);
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral("window TFormComplexEdit"))) << r.out.toStdString();
+  QImage shot(picture);
+  ASSERT_FALSE(shot.isNull()) << picture.toStdString();
+  // The window fills the top left of the screen: its face, its texts and its controls.
+  ASSERT_GE(shot.width(), 621);
+  ASSERT_GE(shot.height(), 544);
+  QSet<QRgb> colours;
+  int dark = 0;
+  for (int y = 0; y < 544; y += 2)
+    for (int x = 0; x < 621; x += 2) {
+      const QRgb c = shot.pixel(x, y);
+      colours.insert(c);
+      dark += qGray(c) < 100;
+    }
+  EXPECT_GT(colours.size(), 40);  // text is drawn smoothed, the clock in blue and red
+  EXPECT_GT(dark, 500);           // there are letters
+  EXPECT_LT(dark, 621 * 544 / 4 / 4);  // and no black screen
 }
 
 TEST_F(KorvixStart, SplashShowsForThreeSeconds) {

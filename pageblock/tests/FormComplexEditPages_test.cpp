@@ -1,0 +1,468 @@
+// The pages of the page block as the user works them: the context grid and its in-place editor and
+// menus, the line range, page 1's code-page boxes, the list page's level controls, the
+// file-operation page's states, the template menus and the number page's rows and history.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "foundation/FileIO.h"
+#include "foundation/InputHelpers.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "pageblock/FormComplexEdit.h"
+#include "support/PageBlockTesting.h"
+
+namespace {
+
+using PageBlockPages = PageBlockTest;
+
+QPoint CellCenter(QTableWidget* grid, int row, int col) {
+  return grid->visualRect(grid->model()->index(row, col)).center();
+}
+
+std::string Cell(QTableWidget* grid, int row, int col) {
+  const QTableWidgetItem* item = grid->item(row, col);
+  return item ? FromQt(item->text()) : std::string();
+}
+
+TEST_F(PageBlockPages, TheGridsEditorWritesIntoItsCellAndTheMenusWorkTheRows) {
+  TFormComplexEdit* w = Shown();
+  QTableWidget* grid = w->sgTask_0;
+  // A click on a search cell lays the editor over it.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, 1));
+  ASSERT_TRUE(w->edTask_0->isVisible());
+  EXPECT_EQ(GridEditRow, 1);
+  EXPECT_EQ(GridEditCol, 1);
+  const QRect cell(grid->viewport()->mapTo(w->tsConvCntx, grid->visualRect(grid->model()->index(1, 1)).topLeft()),
+                   grid->visualRect(grid->model()->index(1, 1)).size());
+  EXPECT_TRUE(cell.contains(w->edTask_0->geometry().center()));
+  EXPECT_FALSE(w->shCol_0->isVisible());
+  QTest::keyClicks(w->edTask_0, QStringLiteral("abc"));
+  EXPECT_EQ(Cell(grid, 1, 1), "abc");
+  EXPECT_TRUE(w->shCol_0->isVisible());  // the table no longer matches its query file
+  // A special character of the context language without "@" is pointed out, and still typed.
+  QTest::keyClicks(w->edTask_0, QStringLiteral("*"));
+  EXPECT_EQ(Cell(grid, 1, 1), "abc*");
+  EXPECT_EQ(w->sbMesg_0->currentMessage(), ToQt(ContextSpecialCharWarning("abc", '*', 0)));
+  // Enter adds a row, moves down and parks the editor.
+  QTest::keyClick(w->edTask_0, Qt::Key_Return);
+  EXPECT_EQ(grid->rowCount(), 3);
+  EXPECT_EQ(grid->currentRow(), 2);
+  EXPECT_TRUE(w->edTask_0->isHidden());
+  EXPECT_EQ(w->edTask_0->pos(), QPoint(274, 122));
+  // The comment column is the grid's own: no editor over it.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 2, 3));
+  EXPECT_TRUE(w->edTask_0->isHidden());
+  // The replacement cell of row 2: a "#" is special there.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 2, 2));
+  ASSERT_TRUE(w->edTask_0->isVisible());
+  QTest::keyClicks(w->edTask_0, QStringLiteral("x#"));
+  EXPECT_EQ(Cell(grid, 2, 2), "x#");
+  EXPECT_EQ(w->sbMesg_0->currentMessage(), ToQt(ContextSpecialCharWarning("x", '#', 1)));
+
+  // "Восстановить текущую строку": a click keeps the row, later edits are undone.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, 1));
+  EXPECT_TRUE(w->pmTask14->isEnabled());
+  w->edTask_0->selectAll();
+  QTest::keyClicks(w->edTask_0, QStringLiteral("changed"));
+  EXPECT_EQ(Cell(grid, 1, 1), "changed");
+  w->pmTask14->trigger();
+  EXPECT_EQ(Cell(grid, 1, 1), "abc*");
+  EXPECT_EQ(FromQt(w->edTask_0->text()), "abc*");
+  EXPECT_FALSE(w->pmTask14->isEnabled());
+
+  // The row menu: insert, delete, copy and paste.
+  w->pmTask_8->trigger();  // insert before row 1
+  EXPECT_EQ(grid->rowCount(), 4);
+  EXPECT_EQ(Cell(grid, 2, 1), "abc*");
+  w->pmTask_7->trigger();  // and delete it again
+  EXPECT_EQ(grid->rowCount(), 3);
+  EXPECT_EQ(Cell(grid, 1, 1), "abc*");
+  EXPECT_TRUE(w->edTask_0->isHidden());
+  grid->setCurrentCell(1, 1);
+  w->pmTask_10->trigger();
+  EXPECT_NE(QGuiApplication::clipboard()->text().indexOf(QStringLiteral("abc*")), -1);
+  grid->setCurrentCell(2, 1);
+  w->pmTask_11->trigger();
+  EXPECT_EQ(Cell(grid, 2, 1), "abc*");
+  w->pmTask_6->trigger();  // a row at the end
+  EXPECT_EQ(grid->rowCount(), 4);
+  // "Очистить таблицу": one empty row, editor empty, indicator off.
+  w->pmTask_1->trigger();
+  EXPECT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(Cell(grid, 1, 1), "");
+  EXPECT_EQ(FromQt(w->edTask_0->text()), "");
+  EXPECT_FALSE(w->shCol_0->isVisible());
+  EXPECT_EQ(FromQt(grid->item(0, 2)->text()), "КОНТЕКСТ ЗАМЕНЫ");
+}
+
+TEST_F(PageBlockPages, TheTableOpensInTheEditorAsAQueryFile) {
+  TFormComplexEdit* w = Shown();
+  ContextTable t = w->TaskTable();
+  t.Rows = {{"1", "find", "put", "name"}};
+  w->SetTaskTable(t);
+  std::string opened;
+  OpenContextTableInEditor = [](const std::string& file) {
+    std::string bytes;
+    ReadWholeFile(file, bytes);
+    WriteFileAtomic(ProgramFile("opened.txt"), file + "\n" + bytes);
+  };
+  w->pmTask_12->trigger();
+  OpenContextTableInEditor = nullptr;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile("opened.txt"), opened));
+  EXPECT_EQ(opened.substr(0, opened.find('\n')), ProgramFile("_tmp.txt"));
+  EXPECT_NE(opened.find("find"), std::string::npos);
+  EXPECT_NE(opened.find("put"), std::string::npos);
+  EXPECT_TRUE(ProtocolShowing);
+}
+
+TEST_F(PageBlockPages, TheLineRangeFollowsItsFields) {
+  TFormComplexEdit* w = Shown();
+  EXPECT_FALSE(w->edDiap1_0->isEnabled());
+  QTest::mouseClick(w->cbDiap_0, Qt::LeftButton, {}, QPoint(6, w->cbDiap_0->height() / 2));
+  ASSERT_TRUE(w->edDiap1_0->isEnabled());
+  w->edDiap1_0->selectAll();
+  QTest::keyClicks(w->edDiap1_0, QStringLiteral("5x"));  // letters are refused
+  w->edDiap2_0->selectAll();
+  QTest::keyClick(w->edDiap2_0, Qt::Key_Backspace);
+  QTest::keyClicks(w->edDiap2_0, QStringLiteral("10"));
+  EXPECT_EQ(FromQt(w->edDiap1_0->text()), "5");
+  EXPECT_EQ(w->LineRangeFirst, 5);
+  EXPECT_EQ(w->LineRangeLast, 10);
+  // Unchecking gives the whole file back.
+  QTest::mouseClick(w->cbDiap_0, Qt::LeftButton, {}, QPoint(6, w->cbDiap_0->height() / 2));
+  EXPECT_EQ(FromQt(w->edDiap1_0->text()), "1");
+  EXPECT_EQ(FromQt(w->edDiap2_0->text()), "-1");
+  EXPECT_EQ(w->LineRangeFirst, 1);
+  EXPECT_EQ(w->LineRangeLast, -1);
+  EXPECT_FALSE(w->edDiap2_0->isEnabled());
+}
+
+TEST_F(PageBlockPages, TheDebugProtocolKindIsMarked) {
+  TFormComplexEdit* w = Shown();
+  const QColor plain = w->cmbViewProt_0->palette().color(QPalette::Button);
+  Choose(w->cmbViewProt_0, 5);
+  EXPECT_NE(w->cmbViewProt_0->palette().color(QPalette::Button), plain);
+  EXPECT_EQ(FromQt(w->cmbViewProt_0->statusTip()), "Заполнение параметров протокола отладки (DblClick)");
+  EXPECT_TRUE(PageSettingsChanged[0]);
+  Choose(w->cmbViewProt_0, 1);
+  EXPECT_EQ(w->cmbViewProt_0->palette().color(QPalette::Button), plain);
+  EXPECT_TRUE(w->cmbViewProt_0->statusTip().isEmpty());
+}
+
+TEST_F(PageBlockPages, ACodePageByNumberOpensItsBoxForTyping) {
+  TFormComplexEdit* w = Shown();
+  w->pcComplexEdit->setCurrentIndex(1);
+  EXPECT_TRUE(w->bbListCode->isHidden());
+  Choose(w->cmbInpcode_1, 9);
+  EXPECT_FALSE(w->bbListCode->isHidden());
+  ASSERT_TRUE(w->cmbInpcode_1->isEditable());
+  EXPECT_EQ(FromQt(w->cmbInpcode_1->statusTip()), "Задайте вместо точек числовой номер Кодовой страницы");
+  w->cmbInpcode_1->setEditText(QStringLiteral("CP_20866_(KOI8-R)"));
+  EXPECT_EQ(w->cmbInpcode_1->currentIndex(), 9);
+  // The output box chose by number too: the registry button stays while either does.
+  Choose(w->cmbOutcode_1, 12);
+  Choose(w->cmbInpcode_1, 0);
+  EXPECT_FALSE(w->cmbInpcode_1->isEditable());
+  EXPECT_FALSE(w->bbListCode->isHidden());
+  Choose(w->cmbOutcode_1, 3);
+  EXPECT_TRUE(w->bbListCode->isHidden());
+  EXPECT_FALSE(w->cmbOutcode_1->isEditable());
+  EXPECT_TRUE(PageSettingsChanged[1]);
+}
+
+TEST_F(PageBlockPages, TheListPagesLevelControlsFollowSourceContentAndSubdirectories) {
+  TFormComplexEdit* w = Shown();
+  w->pcComplexEdit->setCurrentIndex(3);
+  struct Case {
+    int source;
+    int content;
+    bool subdirs;
+    const char* mode;
+    int value;
+    bool levelOn;
+    int masksOn;  // -1: the masks belong to the source's own settings
+  };
+  const Case cases[] = {
+      {0, 0, true, "  >=", 0, true, 1},   {0, 0, false, "   =", 0, false, 1},
+      {0, 1, true, "  >=", 1, true, 0},   {0, 1, false, "   =", 1, true, 0},
+      {2, 0, true, "  >=", 0, false, -1}, {1, 1, true, "  >=", 0, false, 0},
+      {1, 0, false, "  >=", 0, false, 1},
+  };
+  for (const Case& c : cases) {
+    w->cmbListSourse_3->setCurrentIndex(c.source);
+    w->cmbListext_3->setCurrentIndex(c.content);
+    w->cbSubDir_3->setChecked(!c.subdirs);
+    // A click on the box (cbSubDir_3Click) presets the level.
+    QTest::mouseClick(w->cbSubDir_3, Qt::LeftButton, {}, QPoint(6, w->cbSubDir_3->height() / 2));
+    ASSERT_EQ(w->cbSubDir_3->isChecked(), c.subdirs);
+    EXPECT_EQ(FromQt(w->edLevelDir_3->text()), c.mode) << c.source << c.content << c.subdirs;
+    EXPECT_EQ(w->seLevelDir_3->value(), c.value) << c.source << c.content << c.subdirs;
+    EXPECT_EQ(w->seLevelDir_3->isEnabled(), c.levelOn) << c.source << c.content << c.subdirs;
+    if (c.masksOn >= 0) {
+      EXPECT_EQ(w->cmbInpfile_3->isEnabled(), c.masksOn == 1) << c.source << c.content << c.subdirs;
+    }
+  }
+  // The content box: directories switch the masks off and count levels from 1.
+  w->cmbListSourse_3->setCurrentIndex(0);
+  w->cbSubDir_3->setChecked(false);
+  PageSettingsChanged[3] = false;
+  Choose(w->cmbListext_3, 1);
+  EXPECT_FALSE(w->cmbInpfile_3->isEnabled());
+  EXPECT_EQ(FromQt(w->edLevelDir_3->text()), "  =");
+  EXPECT_EQ(w->seLevelDir_3->value(), 1);
+  EXPECT_TRUE(PageSettingsChanged[3]);
+  Choose(w->cmbListext_3, 0);
+  EXPECT_TRUE(w->cmbInpfile_3->isEnabled());
+  EXPECT_EQ(w->seLevelDir_3->value(), 0);
+  // Other sources: the level is not asked.
+  w->cmbListSourse_3->setCurrentIndex(4);
+  Choose(w->cmbListext_3, 0);
+  EXPECT_EQ(FromQt(w->edLevelDir_3->text()), "   =");
+  EXPECT_FALSE(w->seLevelDir_3->isEnabled());
+  // A click on the level mode steps through its three forms.
+  w->cmbListSourse_3->setCurrentIndex(0);
+  Choose(w->cmbListext_3, 0);
+  w->edLevelDir_3->setEnabled(true);
+  w->edLevelDir_3->setText(QStringLiteral("   ="));
+  const char* cycle[] = {"  >=", "  <=", "   =", "  >="};
+  for (const char* next : cycle) {
+    QTest::mouseClick(w->edLevelDir_3, Qt::LeftButton);
+    EXPECT_EQ(FromQt(w->edLevelDir_3->text()), next);
+  }
+  EXPECT_TRUE(w->seLevelDir_3->hasFocus());
+}
+
+TEST_F(PageBlockPages, TheFileOperationPageShowsItsWorkType) {
+  TFormComplexEdit* w = Shown();
+  struct Case {
+    int type;
+    bool listTypeGrey, fileGrey, marks;
+  };
+  const Case cases[] = {{0, false, true, false}, {1, true, true, true}, {2, true, false, false},
+                        {3, true, true, false},  {4, true, true, false}};
+  for (const Case& c : cases) {
+    w->pcComplexEdit->setCurrentIndex(0);
+    w->cmbWorkType_4->setCurrentIndex(c.type);
+    w->edInpdir_4->setText(QStringLiteral("/typed"));
+    w->pcComplexEdit->setCurrentIndex(4);  // ActivateComplexEditPage
+    EXPECT_EQ(w->gbListType_4->property("InactiveCaption").toBool(), c.listTypeGrey) << c.type;
+    EXPECT_EQ(w->gbFileOper_4->property("InactiveCaption").toBool(), c.fileGrey) << c.type;
+    EXPECT_EQ(w->gbDirOper_4->property("InactiveCaption").toBool(), c.fileGrey) << c.type;
+    EXPECT_EQ(!w->lbRef_4->isHidden(), c.marks) << c.type;
+    EXPECT_EQ(!w->lbRef1_4->isHidden(), c.marks) << c.type;
+    EXPECT_EQ(FromQt(w->edInpdir_4->text()), c.type == 2 ? "Для работы с каталогами не задается" : "/typed");
+    if (c.type == 2) {
+      EXPECT_EQ(FromQt(w->edOutdir_4->text()), "Для работы с файлами не задается");
+    }
+  }
+  // List content "Каталоги" with one list: no join, split or change of extension.
+  w->cmbWorkType_4->setCurrentIndex(0);
+  PageSettingsChanged[4] = false;
+  Choose(w->cmbListext_4, 1);
+  for (QPushButton* b : {w->bb4FileOper_4, w->bb41FileOper_4, w->bb42FileOper_4}) EXPECT_FALSE(b->isEnabled());
+  EXPECT_FALSE(w->cmbInpfile_4->isEnabled());
+  EXPECT_TRUE(w->bb1FileOper_4->isEnabled());
+  EXPECT_TRUE(PageSettingsChanged[4]);
+  Choose(w->cmbListext_4, 0);
+  for (QPushButton* b : {w->bb4FileOper_4, w->bb41FileOper_4, w->bb42FileOper_4}) EXPECT_TRUE(b->isEnabled());
+  // With another work type the buttons keep their state.
+  w->cmbWorkType_4->setCurrentIndex(1);
+  w->bb4FileOper_4->setEnabled(false);
+  Choose(w->cmbListext_4, 0);
+  EXPECT_FALSE(w->bb4FileOper_4->isEnabled());
+}
+
+TEST_F(PageBlockPages, TemplateMenusAndKeysKeepTheFixedItems) {
+  HistorySize = 7;
+  TFormComplexEdit* w = Shown();
+  struct Case {
+    QComboBox* box;
+    QAction* add;
+    QAction* del;
+    int page;
+  };
+  const Case cases[] = {{w->cmbInpfile_0, w->pmInpfile_01, w->pmInpfile_02, 0},
+                        {w->cmbInpfile_2, w->pmInpfile_21, w->pmInpfile_22, 2},
+                        {w->cmbInpfile_3, w->pmInpfile_31, w->pmInpfile_32, 3},
+                        {w->cmbInpfile_4, w->pmInpfile_41, w->pmInpfile42, 4},
+                        {w->cmbOutfile_4, w->pmOutfile_41, w->pmOutfile_42, 4}};
+  for (const Case& c : cases) {
+    PageSettingsChanged[c.page] = false;
+    c.box->setEditText(QStringLiteral("*.pas"));
+    c.add->trigger();
+    EXPECT_EQ(c.box->itemText(3), QStringLiteral("*.pas")) << c.box->objectName().toStdString();
+    EXPECT_TRUE(PageSettingsChanged[c.page]);
+    c.del->trigger();
+    EXPECT_NE(c.box->itemText(3), QStringLiteral("*.pas"));
+    // The fixed items are never removed.
+    c.box->setCurrentIndex(0);
+    c.del->trigger();
+    EXPECT_EQ(c.box->itemText(0), QStringLiteral("*.*"));
+    EXPECT_GE(c.box->count(), 3);
+  }
+  // Enter in a template box stores its text; Alt+Del removes it.
+  w->cmbInpfile_1->setFocus();
+  w->cmbInpfile_1->setEditText(QStringLiteral("*.log"));
+  QTest::keyClick(w->cmbInpfile_1, Qt::Key_Return);
+  EXPECT_EQ(w->cmbInpfile_1->itemText(3), QStringLiteral("*.log"));
+  QTest::keyClick(w->cmbInpfile_1, Qt::Key_Delete, Qt::AltModifier);
+  EXPECT_NE(w->cmbInpfile_1->itemText(3), QStringLiteral("*.log"));
+  // The query box keeps its three fixed entries.
+  w->cmbQuery_0->setEditText(QStringLiteral("/q/a.tab"));
+  w->pmQuery_01->trigger();
+  EXPECT_EQ(w->cmbQuery_0->itemText(3), QStringLiteral("/q/a.tab"));
+  w->cmbQuery_0->setCurrentIndex(3);
+  w->pmQuery_02->trigger();
+  EXPECT_EQ(FromQt(w->cmbQuery_0->itemText(2)), "База данных");
+  EXPECT_NE(w->cmbQuery_0->itemText(3), QStringLiteral("/q/a.tab"));
+}
+
+// ---- The number page ----
+
+class NumberPageWindow : public PageBlockTest {
+ protected:
+  TFormComplexEdit* w = nullptr;
+  void SetUp() override {
+    PageBlockTest::SetUp();
+    w = Shown();
+    w->pcComplexEdit->setCurrentIndex(5);
+  }
+  // Types the input of a row and presses its button; the row's output afterwards.
+  std::string Run(int row, const QString& input) {
+    QLineEdit* in = w->edInpCnst[static_cast<size_t>(row)];
+    in->clear();
+    QTest::keyClicks(in, input);
+    QTest::mouseClick(w->bbRunTrns[static_cast<size_t>(row)], Qt::LeftButton);
+    return FromQt(w->edOutCnst[static_cast<size_t>(row)]->text());
+  }
+  std::string Status() const { return FromQt(w->sbMesg_5->currentMessage()); }
+};
+
+TEST_F(NumberPageWindow, TwelveRowsConvertTheirLists) {
+  struct Case {
+    int row;
+    const char* input;
+    int base9, base10;
+    const char* output;
+  };
+  const Case cases[] = {
+      {1, "0", 2, 2, "0"},  // a true zero converts
+      {1, "10;255", 2, 2, "1010;11111111"},
+      {2, "1010", 2, 2, "10"},
+      {3, "64", 2, 2, "100"},
+      {4, "777", 2, 2, "511"},
+      {5, "255;16", 2, 2, "FF;10"},
+      {6, "ff", 2, 2, "255"},
+      {7, "5", 2, 2, "0101"},
+      {8, "101", 2, 2, "5"},
+      {9, "35", 36, 2, "Z"},
+      {10, "Z", 2, 36, "35"},
+      {11, "1994", 2, 2, "MCMXCIV"},
+      {12, "MCMXCIV", 2, 2, "1994"},
+      {5, "12; 13", 2, 2, "C;D"},
+  };
+  for (const Case& c : cases) {
+    w->seOutNum9->setValue(c.base9);
+    w->seInpNum10->setValue(c.base10);
+    EXPECT_EQ(Run(c.row, QString::fromLatin1(c.input)), c.output) << c.row << " " << c.input;
+    EXPECT_EQ(Status(), "") << c.row << " " << c.input;
+  }
+  // The bases each row shows.
+  EXPECT_EQ(FromQt(w->edInpNum[11]->text()), "10");
+  EXPECT_EQ(FromQt(w->edOutNum[11]->text()), "X");
+  EXPECT_EQ(w->edOutNum[9], nullptr);
+  EXPECT_EQ(w->edInpNum[10], nullptr);
+}
+
+TEST_F(NumberPageWindow, ABadInputIsReportedAndTheOutputKept) {
+  struct Case {
+    int row;
+    const char* input;
+    const char* status;
+  };
+  const Case cases[] = {
+      {2, "102", "Bin2Dec: ошибка в задании входной константы"},
+      {5, "1.5", "Dec2Hex: ошибка в задании входной константы"},
+      {11, "4000", "Arab2Rim: входная константа вне числового диапазона [1 - 3999]"},
+      {11, "0", "Arab2Rim: входная константа вне числового диапазона [1 - 3999]"},
+      {1, "", "Dec2Bin: не задана входная константа"},
+      {12, "xiv", "Rim2Arab: ошибка в задании входной константы"},
+  };
+  for (const Case& c : cases) {
+    w->edOutCnst[static_cast<size_t>(c.row)]->setText(QStringLiteral("earlier"));
+    EXPECT_EQ(Run(c.row, QString::fromLatin1(c.input)), "earlier") << c.input;
+    EXPECT_EQ(Status(), c.status) << c.input;
+  }
+  // The next good conversion clears the message.
+  EXPECT_EQ(Run(5, QStringLiteral("255")), "FF");
+  EXPECT_EQ(Status(), "");
+}
+
+TEST_F(NumberPageWindow, DoubleClicksCarryThePatternAndStepBack) {
+  EXPECT_FALSE(w->bbRet->isEnabled());
+  EXPECT_FALSE(w->bbPatClear->isEnabled());
+  ASSERT_EQ(Run(5, QStringLiteral("255")), "FF");
+  // Output 5 into the pattern, then the pattern into input 7.
+  QTest::mouseDClick(w->edOutCnst[5], Qt::LeftButton);
+  EXPECT_EQ(FromQt(w->edPattConst->text()), "FF");
+  EXPECT_TRUE(w->bbPatClear->isEnabled());
+  EXPECT_TRUE(w->bbRet->isEnabled());
+  QTest::mouseDClick(w->edInpCnst[7], Qt::LeftButton);
+  EXPECT_EQ(FromQt(w->edInpCnst[7]->text()), "FF");
+  EXPECT_EQ(Run(7, QStringLiteral("FF")), "11111111");
+  // Two steps back undo both copies, the later first.
+  QTest::mouseClick(w->bbRet, Qt::LeftButton);
+  EXPECT_EQ(FromQt(w->edInpCnst[7]->text()), "");
+  EXPECT_EQ(FromQt(w->edPattConst->text()), "FF");
+  EXPECT_EQ(FromQt(w->edOutCnst[7]->text()), "");
+  EXPECT_TRUE(w->bbRet->isEnabled());
+  QTest::mouseClick(w->bbRet, Qt::LeftButton);
+  EXPECT_EQ(FromQt(w->edPattConst->text()), "");
+  EXPECT_EQ(FromQt(w->edOutCnst[5]->text()), "FF");
+  EXPECT_FALSE(w->bbRet->isEnabled());
+  EXPECT_FALSE(w->bbPatClear->isEnabled());
+  // "Очистить" empties the constants, keeps the pattern, resets the bases; a step back then does nothing.
+  w->edPattConst->setText(QStringLiteral("42"));
+  QTest::mouseDClick(w->edInpCnst[1], Qt::LeftButton);
+  w->seOutNum9->setValue(16);
+  QTest::mouseClick(w->bbClear, Qt::LeftButton);
+  for (int n = 1; n <= 12; ++n) {
+    EXPECT_TRUE(w->edInpCnst[static_cast<size_t>(n)]->text().isEmpty());
+    EXPECT_TRUE(w->edOutCnst[static_cast<size_t>(n)]->text().isEmpty());
+  }
+  EXPECT_EQ(FromQt(w->edPattConst->text()), "42");
+  EXPECT_EQ(w->seOutNum9->value(), 2);
+  w->bbRetClick();
+  EXPECT_TRUE(w->edInpCnst[1]->text().isEmpty());
+  // "nil" empties the pattern.
+  QTest::mouseClick(w->bbPatClear, Qt::LeftButton);
+  EXPECT_TRUE(w->edPattConst->text().isEmpty());
+  EXPECT_FALSE(w->bbPatClear->isEnabled());
+}
+
+TEST_F(NumberPageWindow, ARowIsFoundAndPressedByName) {
+  // The number block function presses a row found by its name.
+  auto* button = w->findChild<QPushButton*>(QStringLiteral("bbRunTrns9"));
+  auto* input = w->findChild<QLineEdit*>(QStringLiteral("edInpCnst9"));
+  auto* spin = w->findChild<QSpinBox*>(QStringLiteral("seOutNum9"));
+  ASSERT_TRUE(button && input && spin);
+  input->setText(QStringLiteral("255"));
+  spin->setValue(16);
+  w->bbRunTrnsClick(button);
+  EXPECT_EQ(FromQt(w->findChild<QLineEdit*>(QStringLiteral("edOutCnst9"))->text()), "FF");
+}
+
+}  // namespace
