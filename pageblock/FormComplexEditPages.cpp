@@ -578,29 +578,27 @@ void TFormComplexEdit::cmbViewProt_0Change() {
 
 // ---- Page 1's code pages ----
 
-void TFormComplexEdit::cmbInpcode_1CloseUp() {
-  if (cmbInpcode_1->currentIndex() == 9) {
-    bbListCode->show();
-    cmbInpcode_1->setEditable(true);
-    SetHint(cmbInpcode_1, "|Задайте вместо точек числовой номер Кодовой страницы");
+namespace {
+
+// The last item of each code-page box ("CP_..._(Кодовая страница номер ...)") takes a typed number;
+// the registry of code pages stays at hand while either box shows it (or shows no item).
+void CodePageCloseUp(QComboBox* box, int byNumber, const QComboBox* other, int otherByNumber, QPushButton* registry) {
+  if (box->currentIndex() == byNumber) {
+    registry->show();
+    box->setEditable(true);
+    SetHint(box, "|Задайте вместо точек числовой номер Кодовой страницы");
   } else {
-    SetHint(cmbInpcode_1, "|");
-    if (cmbOutcode_1->currentIndex() != 12 && cmbOutcode_1->currentIndex() != -1) bbListCode->hide();
-    cmbInpcode_1->setEditable(false);
+    SetHint(box, "|");
+    if (other->currentIndex() != otherByNumber && other->currentIndex() != -1) registry->hide();
+    box->setEditable(false);
   }
 }
 
-void TFormComplexEdit::cmbOutcode_1CloseUp() {
-  if (cmbOutcode_1->currentIndex() == 12) {
-    bbListCode->show();
-    cmbOutcode_1->setEditable(true);
-    SetHint(cmbOutcode_1, "|Задайте вместо точек числовой номер Кодовой страницы");
-  } else {
-    SetHint(cmbOutcode_1, "|");
-    if (cmbInpcode_1->currentIndex() != 9 && cmbInpcode_1->currentIndex() != -1) bbListCode->hide();
-    cmbOutcode_1->setEditable(false);
-  }
-}
+}  // namespace
+
+void TFormComplexEdit::cmbInpcode_1CloseUp() { CodePageCloseUp(cmbInpcode_1, 9, cmbOutcode_1, 12, bbListCode); }
+
+void TFormComplexEdit::cmbOutcode_1CloseUp() { CodePageCloseUp(cmbOutcode_1, 12, cmbInpcode_1, 9, bbListCode); }
 
 // ---- Page 3 ----
 

@@ -32,6 +32,8 @@
 #include "foundation/Startup.h"
 #include "foundation/WindowSlots.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/FormSelectFile.h"
+#include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "pageblock/ComplexEditSettings.h"
 #include "foundation/EditRec.h"
@@ -546,6 +548,50 @@ TEST_F(PageBlockWindow, ClosingAsksForTheProtocolAndRemovesTheWorkFiles) {
   TestUi().Clear();
   EXPECT_TRUE(CloseWindow(w));
   EXPECT_TRUE(TestUi().Texts("ask").empty());
+}
+
+TEST_F(PageBlockWindow, SmallButtonsOpenTheirWindows) {
+  TFormComplexEdit* w = Shown();
+  // "Показать" after a script step asks which protocol: Yes the script's, No the work protocol.
+  WriteFileAtomic(ProgramFile("_protscr.txt"), "script\r\n");
+  WriteFileAtomic(ProgramFile("_protoc.txt"), "work\r\n");
+  ScriptProtocolOn = true;
+  TestUi().answers = {UiAnswer::Yes, UiAnswer::No};
+  ModalDriver driver;
+  std::vector<std::string> viewed;
+  auto view = [&](QWidget* viewer) {
+    viewed.push_back(FromQt(viewer->windowTitle()));
+    viewer->close();
+  };
+  driver.Then(view).Then(view);
+  QTest::mouseClick(w->bbProtoc_1, Qt::LeftButton);
+  QTest::mouseClick(w->bbProtoc_2, Qt::LeftButton);
+  ASSERT_EQ(TestUi().Texts("ask").size(), 2u);
+  EXPECT_EQ(TestUi().Texts("ask")[0], "Был сеанс редактирования по сценарию.\r\nПоказать протокол прохождения сценария?");
+  EXPECT_EQ(viewed, (std::vector<std::string>{"Протокол прохождения сценария", "Протокол работы"}));
+  ScriptProtocolOn = false;
+
+  // "Просмотр каталогов и файлов": the picker with its directory tools and no choose button.
+  bool tools = false, choose = true;
+  driver.Then([&](QWidget* picker) {
+    auto* f = qobject_cast<TFormSelectFile*>(picker);
+    tools = f && f->gbToolsDir->isVisible() && f->bbCreateDir->isVisible();
+    choose = f && f->bbOK->isVisible();
+    f->reject();
+  });
+  QTest::mouseClick(w->bbUpdateFile1_4, Qt::LeftButton);
+  EXPECT_TRUE(tools);
+  EXPECT_FALSE(choose);
+  EXPECT_EQ(FormSelectFile, nullptr);  // freed afterwards
+
+  // "Редактор файлов": the settings are saved, the page block makes way for the editor.
+  w->pcComplexEdit->setCurrentIndex(3);
+  QTest::mouseClick(w->bbEditFile, Qt::LeftButton);
+  EXPECT_FALSE(w->isVisible());
+  ASSERT_NE(FormShowFile2, nullptr);
+  EXPECT_TRUE(FormShowFile2->isVisible());
+  TIniFile ini(IniPath());
+  EXPECT_EQ(ini.ReadInteger("ConvCntx", "FCEInd", -1), 3);
 }
 
 TEST_F(PageBlockWindow, EnglishInterfaceFromTheShippedGlossary) {
