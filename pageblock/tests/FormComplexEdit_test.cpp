@@ -585,11 +585,16 @@ TEST_F(PageBlockWindow, SmallButtonsOpenTheirWindows) {
   EXPECT_EQ(FormSelectFile, nullptr);  // freed afterwards
 
   // "Редактор файлов": the settings are saved, the page block makes way for the editor.
+  QWidget editor;
+  ShowFileEditorWindow = [&editor]() -> QWidget* {
+    editor.show();
+    return &editor;
+  };
   w->pcComplexEdit->setCurrentIndex(3);
   QTest::mouseClick(w->bbEditFile, Qt::LeftButton);
+  ShowFileEditorWindow = nullptr;
   EXPECT_FALSE(w->isVisible());
-  ASSERT_NE(FormShowFile2, nullptr);
-  EXPECT_TRUE(FormShowFile2->isVisible());
+  EXPECT_TRUE(editor.isVisible());
   TIniFile ini(IniPath());
   EXPECT_EQ(ini.ReadInteger("ConvCntx", "FCEInd", -1), 3);
 }
