@@ -201,6 +201,9 @@ void ArmTestQuit() {
   QTimer::singleShot(ms, qApp, [] {
     // KORVIX_SCREENSHOT names a PNG file that receives a picture of the whole screen.
     if (const char* shot = std::getenv("KORVIX_SCREENSHOT"); shot && *shot) {
+      // A loaded machine may not have painted the windows yet: paint them now.
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->repaint();
       QScreen* screen = QGuiApplication::primaryScreen();
       if (!screen || !screen->grabWindow(0).save(QString::fromLocal8Bit(shot), "PNG"))
         std::fprintf(stderr, "korvix: no screen picture written to %s\n", shot);

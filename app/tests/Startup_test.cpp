@@ -176,8 +176,7 @@ TEST_F(KorvixStart, ScreenPictureOfTheFilledPageBlock) {
   QFile clock(QStringLiteral(KORVIX_DATA_DIR "/_clock.bmp"));
   ASSERT_TRUE(clock.open(QIODevice::ReadOnly));
   WriteHomeFile(QStringLiteral("_clock.bmp"), clock.readAll());
-  const QString picture = QDir::temp().filePath(QStringLiteral("korvix-pageblock-ALL.png"));
-  QFile::remove(picture);
+  const QString picture = home.filePath(QStringLiteral("pageblock.png"));
   QProcess p;
   QProcessEnvironment env = Env(Home(), 1500);
   env.insert(QStringLiteral("KORVIX_SCREENSHOT"), picture);
@@ -203,6 +202,9 @@ TEST_F(KorvixStart, ScreenPictureOfTheFilledPageBlock) {
   EXPECT_GT(colours.size(), 40);  // text is drawn smoothed, the clock in blue and red
   EXPECT_GT(dark, 500);           // there are letters
   EXPECT_LT(dark, 621 * 544 / 4 / 4);  // and no black screen
+  const QString look = QDir::temp().filePath(QStringLiteral("korvix-pageblock-ALL.png"));
+  QFile::remove(look);
+  QFile::copy(picture, look);
 }
 
 TEST_F(KorvixStart, SplashShowsForThreeSeconds) {
