@@ -27,6 +27,7 @@
 
 #include "context/BoundaryRows.h"
 #include "context/ContextLists.h"
+#include "context/FormContextSymbols.h"
 #include "context/Substitution.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
@@ -269,9 +270,8 @@ void TFormComplexEdit::BuildFrame() {
   Image1->setFixedSize(32, 32);
   Image1->installEventFilter(this);
 
-  Timer1 = Named(new QTimer(this), "Timer1");
-  Timer1->setInterval(50);
-  connect(Timer1, &QTimer::timeout, this, &TFormComplexEdit::Timer1Timer);
+  // Timer1: the window follows the mouse while the left button is held on it.
+  Timer1 = (new TWindowDragTimer(this))->Timer1;
   Timer2 = Named(new QTimer(this), "Timer2");
   Timer2->setSingleShot(true);
   Timer2->setProperty("Tag", 0);
@@ -482,23 +482,7 @@ void TFormComplexEdit::ActivateComplexEditPage() {
   }
 }
 
-// ---- Mouse: dragging the window, hover drop-downs, the clock's hint ----
-
-void TFormComplexEdit::mousePressEvent(QMouseEvent* event) {
-  // Only a press on the window itself, not on a control that let the press through.
-  if (event->button() == Qt::LeftButton && !childAt(event->position().toPoint())) {
-    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    Timer1->start();
-  }
-  QWidget::mousePressEvent(event);
-}
-
-void TFormComplexEdit::mouseReleaseEvent(QMouseEvent* event) {
-  Timer1->stop();
-  QWidget::mouseReleaseEvent(event);
-}
-
-void TFormComplexEdit::Timer1Timer() { move(QCursor::pos() - dragOffset_); }
+// ---- Hover drop-downs ----
 
 void TFormComplexEdit::HoverDropDown(QWidget* container, const QPoint& pos) {
   static const std::pair<const char*, int> kCodes[] = {
@@ -786,7 +770,6 @@ void TFormComplexEdit::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  Timer1->stop();
   Timer2->stop();
   Timer3->stop();
   event->accept();

@@ -66,7 +66,7 @@ class TFormComplexEdit : public QWidget {
   QProgressBar* ggScript = nullptr;
   QProgressBar* ggPgEdit = nullptr;
   QLabel* Image1 = nullptr;
-  QTimer* Timer1 = nullptr;  // window drag, 50 ms
+  QTimer* Timer1 = nullptr;  // window drag, 50 ms (the drag helper's timer)
   QTimer* Timer2 = nullptr;  // closes a drop-down opened by hovering
   QTimer* Timer3 = nullptr;  // clock, 1000 ms
   QObject* ApplicationEvents1 = nullptr;
@@ -304,7 +304,6 @@ class TFormComplexEdit : public QWidget {
   void pmTask14Click();
   void pmTask_1Click();
   void pmTask_12Click();
-  void Timer1Timer();
   void Timer2Timer();
   void Timer3Timer();
 
@@ -314,8 +313,6 @@ class TFormComplexEdit : public QWidget {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   friend class TComplexEditAppEvents;
@@ -346,7 +343,6 @@ class TFormComplexEdit : public QWidget {
   void ApplyPageSettings(int page, const TSectionValues& values);
   TSectionValues ReadPageSettings(int page);
 
-  QPoint dragOffset_;
   class QHBoxLayout* runRow0_ = nullptr;
   std::array<std::string, 3> savedTaskRow_;
   std::vector<QComboBox*> hoverCombos_;
