@@ -52,11 +52,11 @@
 #include "foundation/WindowSlots.h"
 #include "foundation/EditRec.h"
 #include "pageblock/FormComplexEditBuild.h"
+#include "pageblock/FormShowTask.h"
 
 using namespace complexedit;
 
 TFormComplexEdit* FormComplexEdit = nullptr;
-void (*OpenContextTableInEditor)(const std::string& fileName) = nullptr;
 
 namespace {
 
@@ -280,6 +280,10 @@ void TFormComplexEdit::BuildFrame() {
   Timer3->setInterval(1000);
   connect(Timer3, &QTimer::timeout, this, &TFormComplexEdit::Timer3Timer);
   ApplicationEvents1 = new TComplexEditAppEvents(this);
+  // The enlarged table shows and hides this page's mismatch indicator.
+  ShowTableMismatch = [](bool visible) {
+    if (FormComplexEdit) FormComplexEdit->shCol_0->setVisible(visible);
+  };
 
   connect(bbHelp, &QPushButton::clicked, this, &TFormComplexEdit::bbHelpClick);
   connect(bbOptions, &QPushButton::clicked, this, &TFormComplexEdit::bbOptionsClick);

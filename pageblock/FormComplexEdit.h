@@ -302,6 +302,7 @@ class TFormComplexEdit : public QWidget {
   void sgTask_0SelectCell(int row, int col);
   void sgTask_0Click();
   void pmTask14Click();
+  void pmTaskClick();
   void pmTask_1Click();
   void pmTask_12Click();
   void Timer2Timer();
@@ -344,7 +345,6 @@ class TFormComplexEdit : public QWidget {
   TSectionValues ReadPageSettings(int page);
 
   class QHBoxLayout* runRow0_ = nullptr;
-  std::array<std::string, 3> savedTaskRow_;
   std::vector<QComboBox*> hoverCombos_;
   QComboBox* hoverDropped_ = nullptr;
   bool created_ = false;
@@ -359,6 +359,3 @@ void ActivateComplexEditTab(int index);
 // Steps that units outside the window add to its closing (the run-step dialog, the output
 // directory dialog, the debug trace free their windows and lists); run in registration order.
 void RegisterComplexEditCloseStep(void (*step)());
-// Opens the page block's query file "_tmp.txt" in the file editor ("Просмотреть в редакторе"),
-// set by the file editor; unset, the file is shown in the text viewer.
-extern void (*OpenContextTableInEditor)(const std::string& fileName);

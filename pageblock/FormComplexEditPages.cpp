@@ -22,9 +22,11 @@
 #include "foundation/FormShowFile1.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/FileIO.h"
 #include "foundation/TextHelpers.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditBuild.h"
+#include "pageblock/FormShowTask.h"
 
 using namespace complexedit;
 
@@ -350,6 +352,8 @@ void TFormComplexEdit::BuildContextTable() {
   connect(pmTask_8, &QAction::triggered, this, [rowKey] { rowKey(Qt::Key_Insert, Qt::AltModifier, false, true); });
   connect(pmTask_10, &QAction::triggered, this, [rowKey] { rowKey(Qt::Key_C, Qt::ControlModifier, false, false); });
   connect(pmTask_11, &QAction::triggered, this, [rowKey] { rowKey(Qt::Key_V, Qt::ControlModifier, true, false); });
+  connect(pmTask_0, &QAction::triggered, this, &TFormComplexEdit::pmTaskClick);
+  connect(sgTask_0, &QTableWidget::cellDoubleClicked, this, [this](int, int) { pmTaskClick(); });
   connect(pmTask_1, &QAction::triggered, this, &TFormComplexEdit::pmTask_1Click);
   connect(pmTask_3, &QAction::triggered, this, [this] { InsertSearchContext(edTask_0); });
   connect(pmTask_4, &QAction::triggered, this, [this] { InsertReplaceContext(edTask_0); });
@@ -422,26 +426,9 @@ void TFormComplexEdit::BuildContextTable() {
   lay->addWidget(sbMesg_0);
 }
 
-ContextTable TFormComplexEdit::TaskTable() const {
-  ContextTable t;
-  auto text = [this](int r, int c) {
-    const QTableWidgetItem* item = sgTask_0->item(r, c);
-    return item ? FromQt(item->text()) : std::string();
-  };
-  for (int c = 0; c < 4; ++c) t.Titles[static_cast<size_t>(c)] = text(0, c);
-  for (int r = 1; r < sgTask_0->rowCount(); ++r) t.Rows.push_back({text(r, 0), text(r, 1), text(r, 2), text(r, 3)});
-  return t;
-}
+ContextTable TFormComplexEdit::TaskTable() const { return ReadContextGrid(sgTask_0); }
 
-void TFormComplexEdit::SetTaskTable(const ContextTable& table) {
-  TGridCells g;
-  g.Cells.push_back({table.Titles[0], table.Titles[1], table.Titles[2], table.Titles[3]});
-  for (const ContextRow& r : table.Rows) g.Cells.push_back({r.Number, r.Search, r.Replace, r.Name});
-  if (g.Cells.size() < 2) g.Cells.push_back({"", "", "", ""});
-  g.Row = std::clamp(sgTask_0->currentRow(), 1, g.RowCount() - 1);
-  g.Col = std::max(sgTask_0->currentColumn(), 1);
-  WriteGridCells(sgTask_0, g);
-}
+void TFormComplexEdit::SetTaskTable(const ContextTable& table) { WriteContextGrid(sgTask_0, table); }
 
 // ---- The grid's in-place editor ----
 
@@ -493,26 +480,36 @@ void TFormComplexEdit::sgTask_0Click() {
   const int col = sgTask_0->currentColumn();
   if (col == 1 || col == 2) sgTask_0SelectCell(row, col);
   if (row < 1) return;
-  for (int c = 1; c <= 3; ++c) {
+  auto text = [this, row](int c) {
     const QTableWidgetItem* item = sgTask_0->item(row, c);
-    savedTaskRow_[static_cast<size_t>(c - 1)] = item ? FromQt(item->text()) : std::string();
-  }
+    return item ? FromQt(item->text()) : std::string();
+  };
+  SavedContextRow = text(1) + "\r\n" + text(2) + "\r\n" + text(3);
   pmTask14->setEnabled(true);
 }
 
 void TFormComplexEdit::pmTask14Click() {
   const int row = sgTask_0->currentRow();
   if (row >= 1) {
+    const std::vector<std::string> saved = SplitLines(SavedContextRow);
     for (int c = 1; c <= 3; ++c) {
       QTableWidgetItem* item = sgTask_0->item(row, c);
       if (!item) sgTask_0->setItem(row, c, item = new QTableWidgetItem);
-      item->setText(ToQt(savedTaskRow_[static_cast<size_t>(c - 1)]));
+      const auto at = static_cast<size_t>(c - 1);
+      item->setText(ToQt(at < saved.size() ? saved[at] : std::string()));
     }
     const int col = sgTask_0->currentColumn();
     const QSignalBlocker block(edTask_0);
     if (col == 1 || col == 2) edTask_0->setText(sgTask_0->item(row, col)->text());
   }
   pmTask14->setEnabled(false);
+}
+
+void TFormComplexEdit::pmTaskClick() {
+  // "Развернуть таблицу": the enlarged view gives its rows back when its window is closed.
+  ParkTaskEditor();
+  ContextTable table = TaskTable();
+  if (OpenEnlargedContextTable(table)) SetTaskTable(table);
 }
 
 void TFormComplexEdit::pmTask_1Click() {
@@ -529,9 +526,7 @@ void TFormComplexEdit::pmTask_12Click() {
   ProtocolShowing = true;
   const std::string file = ProgramFile("_tmp.txt");
   if (SaveContextTable(TaskTable(), file, true)) return;
-  if (OpenContextTableInEditor)
-    OpenContextTableInEditor(file);
-  else
+  if (!OpenTaskFileInEditor || !OpenTaskFileInEditor(file))
     ShowTextFile(file, TranslateStr("Контексты поиска и замены"), true);
 }
 

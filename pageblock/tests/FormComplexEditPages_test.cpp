@@ -21,7 +21,9 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormShowTask.h"
 #include "support/PageBlockTesting.h"
 
 namespace {
@@ -114,18 +116,42 @@ TEST_F(PageBlockPages, TheTableOpensInTheEditorAsAQueryFile) {
   t.Rows = {{"1", "find", "put", "name"}};
   w->SetTaskTable(t);
   std::string opened;
-  OpenContextTableInEditor = [](const std::string& file) {
+  OpenTaskFileInEditor = [](const std::string& file) {
     std::string bytes;
     ReadWholeFile(file, bytes);
-    WriteFileAtomic(ProgramFile("opened.txt"), file + "\n" + bytes);
+    return WriteFileAtomic(ProgramFile("opened.txt"), file + "\n" + bytes);
   };
   w->pmTask_12->trigger();
-  OpenContextTableInEditor = nullptr;
+  OpenTaskFileInEditor = nullptr;
   ASSERT_TRUE(ReadWholeFile(ProgramFile("opened.txt"), opened));
   EXPECT_EQ(opened.substr(0, opened.find('\n')), ProgramFile("_tmp.txt"));
   EXPECT_NE(opened.find("find"), std::string::npos);
   EXPECT_NE(opened.find("put"), std::string::npos);
   EXPECT_TRUE(ProtocolShowing);
+}
+
+TEST_F(PageBlockPages, TheEnlargedTableGivesItsRowsBackWhenClosed) {
+  TFormComplexEdit* w = Shown();
+  ContextTable t = w->TaskTable();
+  t.Rows = {{"1", "small", "", ""}};
+  w->SetTaskTable(t);
+  ModalDriver driver;
+  std::string seen;
+  driver.Then([&](QWidget* window) {
+    auto* big = qobject_cast<TFormShowTask*>(window);
+    ASSERT_NE(big, nullptr);
+    ContextTable inBig = big->Table();
+    seen = inBig.Rows.at(0).Search;
+    inBig.Rows[0].Search = "edited there";
+    big->SetTable(inBig);
+    big->reject();  // its title bar: the table comes back
+  });
+  // A double click on the titles opens it, as the grid's hint says.
+  emit w->sgTask_0->cellDoubleClicked(0, 1);
+  EXPECT_EQ(seen, "small");
+  EXPECT_EQ(Cell(w->sgTask_0, 1, 1), "edited there");
+  EXPECT_EQ(FormShowTask, nullptr);
+  EXPECT_EQ(driver.Left(), 0u);
 }
 
 TEST_F(PageBlockPages, TheLineRangeFollowsItsFields) {
