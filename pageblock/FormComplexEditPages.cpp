@@ -24,6 +24,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/FileIO.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/WindowSlots.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditBuild.h"
 #include "pageblock/FormShowTask.h"
@@ -898,6 +899,10 @@ void TFormComplexEdit::BuildFilePage() {
 
   connect(cmbListext_4, &QComboBox::activated, this, &TFormComplexEdit::cmbListext_4Change);
   connect(bbUpdateFile1_4, &QPushButton::clicked, this, &TFormComplexEdit::bbUpdateFile1Click);
+  // "Операции по дереву": the directory manager, shown modally and freed when the user closed it.
+  connect(bbTreeDirFile_4, &QPushButton::clicked, this, [] {
+    if (ShowDirectoryManager) ShowDirectoryManager();
+  });
   MakeTemplateMenu(cmbInpfile_4, ppmInpfile_4, pmInpfile_41, "pmInpfile_41", pmInpfile42, "pmInpfile42", 4);
   MakeTemplateMenu(cmbOutfile_4, ppmOutfile_4, pmOutfile_41, "pmOutfile_41", pmOutfile_42, "pmOutfile_42", 4);
 }

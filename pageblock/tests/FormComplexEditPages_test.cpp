@@ -21,6 +21,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/WindowSlots.h"
 #include "foundation/testing/ModalDriver.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormShowTask.h"
@@ -304,6 +305,13 @@ TEST_F(PageBlockPages, TheFileOperationPageShowsItsWorkType) {
   EXPECT_TRUE(PageSettingsChanged[4]);
   Choose(w->cmbListext_4, 0);
   for (QPushButton* b : {w->bb4FileOper_4, w->bb41FileOper_4, w->bb42FileOper_4}) EXPECT_TRUE(b->isEnabled());
+  // "Операции по дереву" opens the directory manager.
+  int managers = 0;
+  ShowDirectoryManager = [&managers] { ++managers; };
+  w->bbTreeDirFile_4->setEnabled(true);
+  QTest::mouseClick(w->bbTreeDirFile_4, Qt::LeftButton);
+  ShowDirectoryManager = nullptr;
+  EXPECT_EQ(managers, 1);
   // With another work type the buttons keep their state.
   w->cmbWorkType_4->setCurrentIndex(1);
   w->bb4FileOper_4->setEnabled(false);
