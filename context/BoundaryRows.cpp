@@ -20,9 +20,9 @@
 #include "foundation/UiPort.h"
 #include "foundation/EditRec.h"
 
-bool StartBoundaryPending = false;
-bool FirstFileOfRun = false;
-bool RunEndReached = false;
+bool& StartBoundaryPending = LangRun.StartBoundaryPending;
+bool& FirstFileOfRun = LangRun.FirstFileOfRun;
+bool& RunEndReached = LangRun.RunEndReached;
 
 namespace {
 

@@ -8,15 +8,17 @@
 // "continue" and "break"; setcn jumps move the walk to another row of the range.
 #include <string>
 
+#include "foundation/RunState.h"
 #include "foundation/StringList.h"
 
+// Flags of the boundary rows (fields of the language state, foundation/RunState.h).
 // The start rows are still to be applied to the current file: set for every new file by the
 // per-file reset, cleared by the run driver once it applied them.
-extern bool StartBoundaryPending;
+extern bool& StartBoundaryPending;
 // The coming start processing is the first of the run (of the whole script when a script runs).
-extern bool FirstFileOfRun;
+extern bool& FirstFileOfRun;
 // The coming end processing is the one after the last file of the run.
-extern bool RunEndReached;
+extern bool& RunEndReached;
 
 enum : int { BoundaryStart = 0, BoundaryEnd = 1 };
 

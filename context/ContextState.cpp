@@ -2,31 +2,31 @@
 
 #include "context/ContextLists.h"
 
-bool ContextHasCR = false;
-bool ContextHasLF = false;
-bool EditBlockOpened = false;
-int CurrentGroupCount = 0;
-std::string ParsingRowHeader;
+bool& ContextHasCR = LangRun.ContextHasCR;
+bool& ContextHasLF = LangRun.ContextHasLF;
+bool& EditBlockOpened = LangRun.EditBlockOpened;
+int& CurrentGroupCount = LangRun.CurrentGroupCount;
+std::string& ParsingRowHeader = LangRun.ParsingRowHeader;
 
-std::string CurrentGroupHeader;
-bool LineEndsCRLF = false;
-bool InBoundaryContexts = false;
-bool SetcnPending = false;
-bool SetstPending = false;
+std::string& CurrentGroupHeader = LangRun.CurrentGroupHeader;
+bool& LineEndsCRLF = LangRun.LineEndsCRLF;
+bool& InBoundaryContexts = LangRun.InBoundaryContexts;
+bool& SetcnPending = LangRun.SetcnPending;
+bool& SetstPending = LangRun.SetstPending;
 
-std::string ReplaceStatus;
-bool ReplaceFailed = false;
-bool ArchiveCellTarget = false;
-bool DropEmptyLine = false;
-const TStringList* BuildGroupList = nullptr;
-const std::string* BuildLineRef = nullptr;
-int* BuildPositionRef = nullptr;
+std::string& ReplaceStatus = LangRun.ReplaceStatus;
+bool& ReplaceFailed = LangRun.ReplaceFailed;
+bool& ArchiveCellTarget = LangRun.ArchiveCellTarget;
+bool& DropEmptyLine = LangRun.DropEmptyLine;
+const TStringList*& BuildGroupList = LangRun.BuildGroupList;
+const std::string*& BuildLineRef = LangRun.BuildLineRef;
+int*& BuildPositionRef = LangRun.BuildPositionRef;
 
-int CurrentListRow = 0;
-int BlockStartLine = 0;
-bool BoundaryOutputWritten = false;
+int& CurrentListRow = LangRun.CurrentListRow;
+int& BlockStartLine = LangRun.BlockStartLine;
+bool& BoundaryOutputWritten = LangRun.BoundaryOutputWritten;
 
-std::vector<TScriptLoop> ScriptLoopStack;
+std::vector<TScriptLoop>& ScriptLoopStack = LangRun.ScriptLoopStack;
 
 void ResetContextStateForTests() {
   ContextHasCR = ContextHasLF = EditBlockOpened = false;

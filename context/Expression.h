@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RunState.h"
+
 // Operator and function codes. The first digit of an operator code is its class; a lower class
 // binds less tightly. Codes 61..73 are the block functions.
 enum ExprCode : int {
@@ -138,9 +140,9 @@ bool EvaluateExpression(std::string& text, bool newNode, bool report, bool freeA
 // combined are replaced by their result.
 bool EvalExpressionNode(TExpress& node, std::string& text, bool report);
 
-// Set by every cond/condl evaluation: "s:" or "l:" followed by "t" or "f". The replacement
-// builder reads and clears it.
-extern std::string CondOutcome;
+// Set by every cond/condl evaluation (a field of the language state, foundation/RunState.h):
+// "s:" or "l:" followed by "t" or "f". The replacement builder reads and clears it.
+extern std::string& CondOutcome;
 
 // A real number as the context language writes it: general format, at most 15 significant
 // digits, "." as separator, whatever the machine's locale ("3.5", "2", "1E20", "1.5E-7").

@@ -16,7 +16,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
-std::string CondOutcome;
+std::string& CondOutcome = LangRun.CondOutcome;
 
 namespace {
 

@@ -22,22 +22,22 @@
 #include "foundation/UiPort.h"
 #include "foundation/EditRec.h"
 
-std::string SetcnShift;
-bool SetcnReturn = false;
-std::string SetstValue;
-std::string SetlnValue;
-bool LineRestored = false;
-bool RereadPending = false;
-bool ReturnPending = false;
-std::string ReturnGroupHeader;
-bool ReturnDue = false;
-bool ReturnKeepsBlock = false;
-bool BlockBreakPending = false;
-std::string SavedBlockText;
-bool BlockClosedOnLine = false;
-bool BlockEndLineAdded = false;
-int LastMatchPos = 0;
-std::string SelectionFilesInUse;
+std::string& SetcnShift = LangRun.SetcnShift;
+bool& SetcnReturn = LangRun.SetcnReturn;
+std::string& SetstValue = LangRun.SetstValue;
+std::string& SetlnValue = LangRun.SetlnValue;
+bool& LineRestored = LangRun.LineRestored;
+bool& RereadPending = LangRun.RereadPending;
+bool& ReturnPending = LangRun.ReturnPending;
+std::string& ReturnGroupHeader = LangRun.ReturnGroupHeader;
+bool& ReturnDue = LangRun.ReturnDue;
+bool& ReturnKeepsBlock = LangRun.ReturnKeepsBlock;
+bool& BlockBreakPending = LangRun.BlockBreakPending;
+std::string& SavedBlockText = LangRun.SavedBlockText;
+bool& BlockClosedOnLine = LangRun.BlockClosedOnLine;
+bool& BlockEndLineAdded = LangRun.BlockEndLineAdded;
+int& LastMatchPos = LangRun.LastMatchPos;
+std::string& SelectionFilesInUse = LangRun.SelectionFilesInUse;
 
 TEditStepView* EditStepView = nullptr;
 

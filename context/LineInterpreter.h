@@ -15,28 +15,29 @@
 #include <string>
 
 #include "context/ContextLists.h"
+#include "foundation/RunState.h"
 #include "foundation/StringList.h"
 
-// ---- Shared cells of the line interpreter ----
+// ---- Shared cells of the line interpreter: fields of the language state (foundation/RunState.h) ----
 // (SetcnPending, SetstPending, CurrentGroupHeader, LineEndsCRLF, CurrentGroupCount, BlockStartLine and
 // BoundaryOutputWritten are declared with the context language's other cells; TrueConditionNumber
 // with the row conditions.)
-extern std::string SetcnShift;        // target of a pending jump: 1-based row, or "+n", "-n", "0"
-extern bool SetcnReturn;              // the pending setcn was given the mode "return"
-extern std::string SetstValue;        // ... and its argument
-extern std::string SetlnValue;        // argument of the last setln
-extern bool LineRestored;             // a block function read the current line back into the record
-extern bool RereadPending;            // the driver re-reads a line before reading on
-extern bool ReturnPending;            // a called group is running
-extern std::string ReturnGroupHeader; // header of the called group (empty for group 0)
-extern bool ReturnDue;                // the called group has ended, the return is due
-extern bool ReturnKeepsBlock;         // the return keeps the edited block (retbl), not restores it
-extern bool BlockBreakPending;        // brkbl broke out of a called group
-extern std::string SavedBlockText;    // block text saved when the group was called
-extern bool BlockClosedOnLine;        // a searched end row closed the block on this line
-extern bool BlockEndLineAdded;        // an unconditional end row already added this line to the block
-extern int LastMatchPos;              // LinePos when the last context was found
-extern std::string SelectionFilesInUse;  // selection files of the current block (block functions)
+extern std::string& SetcnShift;        // target of a pending jump: 1-based row, or "+n", "-n", "0"
+extern bool& SetcnReturn;              // the pending setcn was given the mode "return"
+extern std::string& SetstValue;        // ... and its argument
+extern std::string& SetlnValue;        // argument of the last setln
+extern bool& LineRestored;             // a block function read the current line back into the record
+extern bool& RereadPending;            // the driver re-reads a line before reading on
+extern bool& ReturnPending;            // a called group is running
+extern std::string& ReturnGroupHeader; // header of the called group (empty for group 0)
+extern bool& ReturnDue;                // the called group has ended, the return is due
+extern bool& ReturnKeepsBlock;         // the return keeps the edited block (retbl), not restores it
+extern bool& BlockBreakPending;        // brkbl broke out of a called group
+extern std::string& SavedBlockText;    // block text saved when the group was called
+extern bool& BlockClosedOnLine;        // a searched end row closed the block on this line
+extern bool& BlockEndLineAdded;        // an unconditional end row already added this line to the block
+extern int& LastMatchPos;              // LinePos when the last context was found
+extern std::string& SelectionFilesInUse;  // selection files of the current block (block functions)
 
 // ---- The table as the interpreter walks it ----
 // Row texts and conditions come from the compiled lists and the run record; how a row is

@@ -17,14 +17,14 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/EditRec.h"
 
-int TrueConditionNumber = 0;
-int CondIterLeft = 0;
-int CondIterRight = 0;
-std::string CondValueLeft;
-std::string CondValueRight;
-std::string CondLoopLeft;
-std::string CondLoopRight;
-bool ConditionFailed = false;
+int& TrueConditionNumber = LangRun.TrueConditionNumber;
+int& CondIterLeft = LangRun.CondIterLeft;
+int& CondIterRight = LangRun.CondIterRight;
+std::string& CondValueLeft = LangRun.CondValueLeft;
+std::string& CondValueRight = LangRun.CondValueRight;
+std::string& CondLoopLeft = LangRun.CondLoopLeft;
+std::string& CondLoopRight = LangRun.CondLoopRight;
+bool& ConditionFailed = LangRun.ConditionFailed;
 namespace {
 TContextServices WithSubstitution() {
   TContextServices services;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RunState.h"
 #include "foundation/StringList.h"
 
 // The second and later "||" parts of one alternative.
@@ -27,17 +28,18 @@ struct Tsrchleg {
   std::vector<std::unique_ptr<TCondPartList>> Parts;
 };
 
-// Values of the last evaluation, read by the replacement and the trace (sysncond, sysliter,
+// Values of the last evaluation (fields of the language state, foundation/RunState.h), read by
+// the replacement and the trace (sysncond, sysliter,
 // sysriter, syslval, sysrval, syslloop, sysrloop). Cleared at the start of every evaluation.
-extern int TrueConditionNumber;
-extern int CondIterLeft;
-extern int CondIterRight;
-extern std::string CondValueLeft;
-extern std::string CondValueRight;
-extern std::string CondLoopLeft;
-extern std::string CondLoopRight;
+extern int& TrueConditionNumber;
+extern int& CondIterLeft;
+extern int& CondIterRight;
+extern std::string& CondValueLeft;
+extern std::string& CondValueRight;
+extern std::string& CondLoopLeft;
+extern std::string& CondLoopRight;
 // The last evaluation ended with an error (boundary rows stop at once).
-extern bool ConditionFailed;
+extern bool& ConditionFailed;
 
 // Parses the condition of row k into a new entry appended to the run record's RowConditions
 // (the caller passes the next index). False after the message "Ошибка в контекстном условии или

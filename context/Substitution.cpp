@@ -19,8 +19,8 @@
 #include "foundation/Translate.h"
 #include "foundation/EditRec.h"
 
-TStringList SysVarValues;
-std::unique_ptr<TSysListRegistry> SysListRegistry;
+TStringList& SysVarValues = LangRun.SysVarValues;
+TDeepPtr<TSysListRegistry>& SysListRegistry = LangRun.SysListRegistry;
 
 namespace {
 
@@ -290,20 +290,6 @@ std::string TrimByMarks(const std::string& piece, const TRangeMarks& marks) {
 }
 
 // ---- Stores --------------------------------------------------------------------------------
-
-int TSysListRegistry::IndexOf(const std::string& name) const {
-  for (size_t i = 0; i < lists_.size(); ++i)
-    if (lists_[i]->Name == name) return static_cast<int>(i);
-  return -1;
-}
-
-int TSysListRegistry::Ensure(const std::string& name) {
-  const int i = IndexOf(name);
-  if (i >= 0) return i;
-  lists_.push_back(std::make_unique<Entry>());
-  lists_.back()->Name = name;
-  return Count() - 1;
-}
 
 void FreeSysLists() { SysListRegistry.reset(); }
 

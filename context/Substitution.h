@@ -9,32 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RunState.h"
 #include "foundation/StringList.h"
 
+// The two stores of a run, fields of the language state (foundation/RunState.h).
 // Item N is the value of "sysvar" N. Emptied when a run is prepared; grown with empty items
 // whenever a reference names an item beyond its end.
-extern TStringList SysVarValues;
+extern TStringList& SysVarValues;
 
-// The system lists "syslist" N of a run, by name ("syslist" + N in decimal).
-class TSysListRegistry {
- public:
-  int Count() const { return static_cast<int>(lists_.size()); }
-  const std::string& Name(int i) const { return lists_[static_cast<size_t>(i)]->Name; }
-  TStringList& List(int i) { return lists_[static_cast<size_t>(i)]->Lines; }
-  const TStringList& List(int i) const { return lists_[static_cast<size_t>(i)]->Lines; }
-  int IndexOf(const std::string& name) const;
-  // The entry of the name, created with an empty list when missing.
-  int Ensure(const std::string& name);
-
- private:
-  struct Entry {
-    std::string Name;
-    TStringList Lines;
-  };
-  std::vector<std::unique_ptr<Entry>> lists_;
-};
 // Unset outside a run; ReadSysListRef creates it on first use.
-extern std::unique_ptr<TSysListRegistry> SysListRegistry;
+extern TDeepPtr<TSysListRegistry>& SysListRegistry;
 
 // Frees every list and the registry, leaving it unset.
 void FreeSysLists();

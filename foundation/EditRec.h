@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RunState.h"
 #include "foundation/StringList.h"
 
 // Element types owned by the context language and the list window; they are complete only in
@@ -220,6 +221,10 @@ class TEditRec {
 
   // Range of the page gauge (the UI port shows a position within a range).
   int GaugeMax = 0;
+
+  // The context language's part of the run's state (foundation/RunState.h says where each part
+  // of a run's state lives).
+  TLangRunState& Lang() const { return LangRun; }
 };
 
 // The one run record, or nullptr between runs.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RunState.h"
 #include "foundation/StringList.h"
 
 class TIniFile;
@@ -57,14 +58,15 @@ extern bool ShowInputLine;
 extern bool AutoReplaceOn;
 extern bool FirstCapitalOn;
 
-// Hand-over values of the run and the context language.
-extern TStringList ArchiveCells;
-extern std::int64_t LastLineIndex;  // offset at which sequential line reading continues
-extern TStringList DeclaredIdentifiers;
-extern TStringList HeldOutputLines;
-extern bool HoldOutputLines;
-extern int SavedStepMode;
-extern std::string BlockInfoText;
+// Hand-over values of the run and the context language: fields of the language state
+// (foundation/RunState.h).
+extern TStringList& ArchiveCells;
+extern std::int64_t& LastLineIndex;  // offset at which sequential line reading continues
+extern TStringList& DeclaredIdentifiers;
+extern TStringList& HeldOutputLines;
+extern bool& HoldOutputLines;
+extern int& SavedStepMode;
+extern std::string& BlockInfoText;
 extern bool SelfTestRunning;  // the page run of the self-test has started
 extern bool ProtocolOff;
 extern bool DebugTraceOn;
