@@ -239,7 +239,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimBlankAndTab(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
@@ -257,8 +257,8 @@ bool ParseCode(std::string_view s, int& code) {
 bool ParseTableLine(const std::string& line, int& code, std::string& replacement) {
   size_t gt = line.find('>');
   if (gt == std::string::npos) return false;
-  if (!ParseCode(Trim(std::string_view(line).substr(0, gt)), code)) return false;
-  std::string_view rest = Trim(std::string_view(line).substr(gt + 1));
+  if (!ParseCode(TrimBlankAndTab(std::string_view(line).substr(0, gt)), code)) return false;
+  std::string_view rest = TrimBlankAndTab(std::string_view(line).substr(gt + 1));
   replacement.clear();
   while (!rest.empty()) {
     size_t end = 0;
@@ -266,7 +266,7 @@ bool ParseTableLine(const std::string& line, int& code, std::string& replacement
     int r = 0;
     if (!ParseCode(rest.substr(0, end), r)) return false;
     replacement.push_back(static_cast<char>(r));
-    rest = Trim(rest.substr(end));
+    rest = TrimBlankAndTab(rest.substr(end));
   }
   return !replacement.empty();
 }
@@ -388,6 +388,7 @@ char UpperCharRu(char c) { return static_cast<char>(kAnsiUpper[static_cast<unsig
 
 // Ё, Ч and Я, which the case change singles out, are ordinary entries of the fixed tables.
 std::string LowerCaseRu(const std::string& text) { return RecodeByTable(text, kAnsiLower); }
+const TCodeTable& LowerCaseTable() { return kAnsiLower; }
 std::string UpperCaseRu(const std::string& text) { return RecodeByTable(text, kAnsiUpper); }
 
 std::string ConvertCaseByTable(const std::string& text, const std::string& mode) {

@@ -89,6 +89,8 @@ std::string TranslitLatToCyr(const std::string& text);
 std::string LowerCaseRu(const std::string& text);
 std::string UpperCaseRu(const std::string& text);
 char LowerCharRu(char c);
+// The table LowerCaseRu recodes by, for comparisons character by character.
+const TCodeTable& LowerCaseTable();
 char UpperCharRu(char c);
 
 // Mode "LU" through TabUpperComma, "UL" through TabLower2; any other mode leaves text unchanged.

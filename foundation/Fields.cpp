@@ -153,6 +153,13 @@ void SplitFields(const std::string& text, const std::string& delim, TStringList&
   for (int k = 1; k <= n; ++k) list.Add(RestoreBlanks(PlainField(s, at, delim.size(), k), placeholder));
 }
 
+std::vector<std::string> SplitQuoteAware(const std::string& text, const std::string& delim) {
+  const int count = CountFields(text, delim, false, true);
+  std::vector<std::string> out;
+  for (int i = 1; i <= std::max(count, 1); ++i) out.push_back(GetField(text, delim, i, false, false, true));
+  return out;
+}
+
 std::string GetFieldRange(const std::string& text, const std::string& delim, int from, int to,
                           bool collapseBlanks, bool protectQuoted, bool quoteAware) {
   const int count = CountFields(text, delim, false, quoteAware);

@@ -8,6 +8,7 @@
 // field). protectQuoted and collapseBlanks act only when the delimiter is a single blank: blanks
 // between double quotes are kept inside one field, and runs of blanks count as one.
 #include <string>
+#include <vector>
 
 #include "foundation/StringList.h"
 
@@ -29,6 +30,10 @@ std::string DeleteField(const std::string& text, const std::string& delim, int n
 // as empty texts. quoteAware affects only the count taken for n = -1.
 void SplitFields(const std::string& text, const std::string& delim, TStringList& list, int n,
                  bool collapseBlanks = false, bool protectQuoted = false, bool quoteAware = false);
+
+// Every field of the text, a delimiter inside double quotes not separating (the quotes stay in
+// the field); an empty text gives one empty field.
+std::vector<std::string> SplitQuoteAware(const std::string& text, const std::string& delim);
 
 // Fields from..to joined by the delimiter; negative bounds count from the end. When to = -1 or
 // to is the last field, the rest of the text from field from is returned as it stands.

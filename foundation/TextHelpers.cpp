@@ -8,7 +8,6 @@
 
 #include "foundation/Fields.h"
 #include "foundation/Regional.h"
-#include "foundation/TextTrim.h"
 #include "foundation/Translate.h"
 
 namespace {
@@ -198,6 +197,13 @@ void UnquoteText(std::string& text) {
   text += ends;
 }
 
+std::string UpperAscii(const std::string& text) {
+  std::string r = text;
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
 void QuoteText(std::string& text) {
   const bool begins = !text.empty() && text.front() == '"';
   const bool ends = !text.empty() && text.back() == '"';
@@ -364,14 +370,14 @@ void ParseNumberList(const std::string& text, TStringList& list) {
   list.Clear();
   const int count = std::max(CountFields(text, ";", false, true), 1);
   for (int i = 1; i <= count; ++i) {
-    const std::string item = TrimText(GetField(text, ";", i, false, false, true));
+    const std::string item = Trim(GetField(text, ";", i, false, false, true));
     if (IsDigits(item)) {
       list.Add(item);
       continue;
     }
     const size_t dash = item.find('-');
     if (dash == std::string::npos) continue;
-    const std::string a = TrimText(item.substr(0, dash)), b = TrimText(item.substr(dash + 1));
+    const std::string a = Trim(item.substr(0, dash)), b = Trim(item.substr(dash + 1));
     if (!IsDigits(a) || !IsDigits(b) || a.size() > 9 || b.size() > 9) continue;
     const long from = std::stol(a), to = std::stol(b);
     if (to < from || to - from > 1000000) continue;

@@ -4,8 +4,29 @@
 // filters, number ranges, dates and the column layout of the editor's hexadecimal view.
 #include <QDate>
 #include <string>
+#include <string_view>
 
 #include "foundation/StringList.h"
+
+// ---- Trimming, as the program does it everywhere: blanks and control characters (codes
+// 0..32) at the ends are dropped; Cyrillic letters (codes above 127) are never touched ----
+inline bool IsTrimChar(char c) { return static_cast<unsigned char>(c) <= ' '; }
+inline std::string_view TrimLeftView(std::string_view s) {
+  while (!s.empty() && IsTrimChar(s.front())) s.remove_prefix(1);
+  return s;
+}
+inline std::string_view TrimRightView(std::string_view s) {
+  while (!s.empty() && IsTrimChar(s.back())) s.remove_suffix(1);
+  return s;
+}
+inline std::string_view TrimView(std::string_view s) { return TrimRightView(TrimLeftView(s)); }
+inline std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
+inline std::string TrimLeft(std::string_view s) { return std::string(TrimLeftView(s)); }
+inline std::string TrimRight(std::string_view s) { return std::string(TrimRightView(s)); }
+
+// ---- Letter case of the language's keywords and flags: Latin letters only, every other byte
+// kept (for Cyrillic, LowerCaseRu and UpperCaseRu) ----
+std::string UpperAscii(const std::string& text);
 
 // ---- Character classes (false for an empty text) ----
 // Every character is 0-9.
@@ -57,6 +78,7 @@ std::string DoubleAmpersands(const std::string& text);
 void UnquoteText(std::string& text);
 // Encloses the text in double quotes, or moves a misplaced one next to a "$" at an end.
 void QuoteText(std::string& text);
+
 
 // ---- Character filters ----
 std::string RemoveChars(const std::string& text, const std::string& set);
