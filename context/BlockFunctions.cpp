@@ -1,6 +1,5 @@
 #include "context/BlockFunctions.h"
 
-#include "context/LangText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -100,14 +99,14 @@ const Specs& SpecsOf(BlockGroup g) {
 bool IsEmptyLiteral(const BlockCallArg& a) { return !a.expression && a.text == "\"\""; }
 bool IsZeroLiteral(const BlockCallArg& a) { return !a.expression && a.text == "\"0\""; }
 // An argument left out between commas keeps its default like an omitted one.
-bool IsOmitted(const BlockCallArg& a) { return !a.expression && TrimBlanks(a.text).empty(); }
+bool IsOmitted(const BlockCallArg& a) { return !a.expression && Trim(a.text).empty(); }
 
 std::string PrepareText(const std::string& inner, Prep p, const std::string& raw) {
   switch (p) {
     case Prep::Keyword:
-    case Prep::Lower: return LowerAscii(TrimBlanks(inner));
+    case Prep::Lower: return LowerAscii(Trim(inner));
     case Prep::String: return inner;
-    case Prep::Trimmed: return TrimBlanks(inner);
+    case Prep::Trimmed: return Trim(inner);
     case Prep::Raw: return raw;
     case Prep::LowerNoTrim: return LowerAscii(inner);
   }
@@ -153,9 +152,9 @@ bool PrepareOper(const std::vector<BlockCallArg>& args, const BlockArgEvaluator&
   if (!args.empty() && !IsOmitted(args[0]) && !IsEmptyLiteral(args[0])) {
     if (args[0].expression) {
       if (!evaluate || !evaluate(0, op)) return false;
-      op = LowerAscii(TrimBlanks(op));
+      op = LowerAscii(Trim(op));
     } else {
-      op = LowerAscii(TrimBlanks(Unquote(args[0].text)));
+      op = LowerAscii(Trim(Unquote(args[0].text)));
     }
   }
   const bool setOp = op.rfind("set", 0) == 0;
@@ -175,7 +174,7 @@ bool PrepareOper(const std::vector<BlockCallArg>& args, const BlockArgEvaluator&
       if (IsZeroLiteral(a) && !setOp) continue;
       std::string v = a.text;
       if (a.expression && (!evaluate || !evaluate(i, v))) return false;
-      params[k] = LowerAscii(TrimBlanks(Unquote(v)));
+      params[k] = LowerAscii(Trim(Unquote(v)));
       continue;
     }
     if (a.expression) {
@@ -193,7 +192,7 @@ bool PrepareOper(const std::vector<BlockCallArg>& args, const BlockArgEvaluator&
     }
     std::string v = Unquote(a.text);
     if (setOp) {
-      v = TrimBlanks(v);
+      v = Trim(v);
       int bound = 0;
       if (i == 3 && !ParseIntText(v, bound) && !(isExpression && isExpression(v))) {
         ShowBlockMsg(BlockTag(g, op), "недопустимый параметр N", "4");
@@ -243,7 +242,7 @@ bool PrepareBlockParams(BlockGroup group, const std::vector<BlockCallArg>& args,
       for (size_t i = 0; i < args.size(); ++i) {
         std::string v = args[i].text;
         if (args[i].expression && (!evaluate || !evaluate(i, v))) return false;
-        params.Add(LowerAscii(TrimBlanks(Unquote(v))));
+        params.Add(LowerAscii(Trim(Unquote(v))));
       }
       return true;
     case BlockGroup::Eval:
@@ -324,7 +323,7 @@ std::string BlockTag(BlockGroup group, const std::string& operation) {
 bool ParseBlockRef(const std::string& arg, BlockRef& ref, std::string& reason, std::string& detail) {
   ref = BlockRef{};
   ref.text = arg;
-  const std::string t = TrimBlanks(arg);
+  const std::string t = Trim(arg);
   const std::string low = LowerAscii(t);
   auto badNumber = [&](const std::string& n) {
     reason = "недопустимый номер блока> ";

@@ -4,7 +4,9 @@
 #include "context/CompiledContext.h"
 #include "context/ContextErrors.h"
 #include "context/ContextState.h"
-#include "context/ContextText.h"
+#include "foundation/CodeTables.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/WordSearch.h"
 
 
 namespace {
@@ -216,7 +218,7 @@ class SearchCompiler {
   // The bitmaps of every set, so the matcher tests a character with one look-up.
   void MakeSets() {
     auto& el = pat_.Elems;
-    const unsigned char* low = ctxtext::LowerTable();
+    const unsigned char* low = LowerCaseTable().data();
     for (size_t k = 0; k < el.size(); ++k) {
       if (el[k].Kind != SearchElemKind::SetOpen) continue;
       auto set = std::make_unique<TCharSet>();
@@ -270,7 +272,7 @@ class SearchCompiler {
       if (sub.First) pat_.First = std::make_unique<TCharSet>(*sub.First);
       return;
     }
-    const unsigned char* low = ctxtext::LowerTable();
+    const unsigned char* low = LowerCaseTable().data();
     auto set = std::make_unique<TCharSet>();
     auto add = [&](unsigned char c, bool exact, bool folded) {
       if (exact) set->Exact[c >> 6] |= std::uint64_t{1} << (c & 63);
@@ -373,14 +375,14 @@ bool CompileReplace(const std::string& s, const std::string& searchText, TReplac
       ++hashes;
       if (i + 1 < n && s[i + 1] == '[') {
         const std::string rest = s.substr(i + 2);
-        const int close = ctxtext::FindOutsideQuotes("]", rest);
+        const int close = FindWordOutsideQuotes("]", rest);
         if (close == 0) {
           // No closing bracket: an empty expression, and the rest of the text stays literal.
           add(ReplaceElemKind::GroupSpec, "", blockForm ? 10 : hashes);
           i += 2;
           continue;
         }
-        const std::string expr = ctxtext::Trim(rest.substr(0, static_cast<size_t>(close - 1)));
+        const std::string expr = Trim(rest.substr(0, static_cast<size_t>(close - 1)));
         if (expr.empty()) return fail(ContextErrorCode::ReplaceMisuse, "]", static_cast<int>(i) + 2 + close);
         add(ReplaceElemKind::GroupSpec, expr, blockForm ? 10 : hashes);
         i += 2 + static_cast<size_t>(close);

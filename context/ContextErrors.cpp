@@ -1,39 +1,38 @@
 #include "context/ContextErrors.h"
 
-#include "context/ContextText.h"
 #include "foundation/Messages.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 
-using ctxtext::DoubleAmp;
-using ctxtext::Tr;
 
 std::string ContextErrorText(const ContextError& e) {
   const std::string br = "\r\n";
-  const std::string search = Tr("Ошибка в контексте поиска:");
-  const std::string replace = Tr("Ошибка в контексте замены:");
+  const std::string search = TranslateStr("Ошибка в контексте поиска:");
+  const std::string replace = TranslateStr("Ошибка в контексте замены:");
   switch (e.Code) {
     case ContextErrorCode::None:
     case ContextErrorCode::Silent:
       return {};
     case ContextErrorCode::SearchMisuse:
-      return search + br + DoubleAmp(e.Source) + br + Tr("некорректное использование  ") + "'" + e.Fragment + "'";
+      return search + br + DoubleAmpersands(e.Source) + br + TranslateStr("некорректное использование  ") + "'" + e.Fragment + "'";
     case ContextErrorCode::SearchTooManyGroups:
-      return search + br + DoubleAmp(e.Source) + br + Tr("число групп в контексте больше 9");
+      return search + br + DoubleAmpersands(e.Source) + br + TranslateStr("число групп в контексте больше 9");
     case ContextErrorCode::SearchBadHex:
-      return search + br + DoubleAmp(e.Source);
+      return search + br + DoubleAmpersands(e.Source);
     case ContextErrorCode::ReplaceBadGroup:
-      return replace + br + DoubleAmp(e.Source) + br + Tr("недопустимый номер группы") + Tr(", поз. ") +
+      return replace + br + DoubleAmpersands(e.Source) + br + TranslateStr("недопустимый номер группы") + TranslateStr(", поз. ") +
              std::to_string(e.Position);
     case ContextErrorCode::ReplaceMisuse:
-      return replace + br + DoubleAmp(e.Source) + br + Tr("некорректное использование  ") + "'" + e.Fragment + "'" +
-             Tr(", поз. ") + std::to_string(e.Position);
+      return replace + br + DoubleAmpersands(e.Source) + br + TranslateStr("некорректное использование  ") + "'" + e.Fragment + "'" +
+             TranslateStr(", поз. ") + std::to_string(e.Position);
     case ContextErrorCode::ReplaceBadHex:
-      return replace + br + DoubleAmp(e.Source);
+      return replace + br + DoubleAmpersands(e.Source);
     case ContextErrorCode::TableSearch:
-      return search + br + Tr("строка ") + std::to_string(e.Position) + "," + br + DoubleAmp(e.Source);
+      return search + br + TranslateStr("строка ") + std::to_string(e.Position) + "," + br + DoubleAmpersands(e.Source);
     case ContextErrorCode::TableReplace:
-      return replace + br + Tr("строка ") + std::to_string(e.Position) + "," + br + DoubleAmp(e.Source);
+      return replace + br + TranslateStr("строка ") + std::to_string(e.Position) + "," + br + DoubleAmpersands(e.Source);
     case ContextErrorCode::TableContext:
-      return Tr("Ошибка в таблице контекстов:") + br + Tr("строка ") + std::to_string(e.Position);
+      return TranslateStr("Ошибка в таблице контекстов:") + br + TranslateStr("строка ") + std::to_string(e.Position);
   }
   return {};
 }

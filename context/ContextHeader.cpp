@@ -2,9 +2,9 @@
 // record that the compiled table fills.
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
-#include "context/ContextText.h"
 #include "context/RowCondition.h"
 #include "foundation/EditRec.h"
+#include "foundation/TextHelpers.h"
 
 ContextHeaderParts SplitContextHeader(const std::string& cell) {
   ContextHeaderParts p;
@@ -13,7 +13,7 @@ ContextHeaderParts SplitContextHeader(const std::string& cell) {
     return p;
   }
   size_t stop = cell.find_first_of("|[", 1);
-  const std::string headText = ctxtext::Trim(cell.substr(1, stop == std::string::npos ? std::string::npos : stop - 1));
+  const std::string headText = Trim(cell.substr(1, stop == std::string::npos ? std::string::npos : stop - 1));
   p.Label = headText;
   if (!headText.empty()) p.Header = "|" + headText.substr(0, headText.find('.')) + "|";
   size_t bodyFrom = std::string::npos;
@@ -50,7 +50,7 @@ std::string GetContextHeaderKey(const std::string& cell) {
 int GetHeaderNumber(const std::string& header) {
   if (header.size() < 3) return 0;
   const std::string inner = header.substr(1, header.size() - 2);
-  if (!ctxtext::IsDigits(inner) || inner.size() > 6) return 0;
+  if (!IsDigits(inner) || inner.size() > 6) return 0;
   return std::stoi(inner);
 }
 

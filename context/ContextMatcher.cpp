@@ -5,10 +5,10 @@
 
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
-#include "context/ContextText.h"
 #include "context/LineRanges.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/EditRec.h"
+#include "foundation/CodeTables.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ size_t UnitEnd(const Elems& el, size_t e) {
 
 class Matcher {
  public:
-  Matcher(const char* text, int n, bool fold) : t_(text), n_(n), fold_(fold), low_(ctxtext::LowerTable()) {}
+  Matcher(const char* text, int n, bool fold) : t_(text), n_(n), fold_(fold), low_(LowerCaseTable().data()) {}
 
   // Walks the elements [e, stop) from pos (0-based). Returns the position after the match, or -1.
   // first and last receive the 0-based indices of the first and last character consumed.
@@ -297,7 +297,7 @@ int FindLiteral(std::string_view text, std::string_view lit, size_t from, bool f
     const size_t f = text.find(lit, from);
     return f == std::string_view::npos ? -1 : static_cast<int>(f);
   }
-  const unsigned char* low = ctxtext::LowerTable();
+  const unsigned char* low = LowerCaseTable().data();
   if (lit.empty() || lit.size() > text.size()) return -1;
   for (size_t i = from; i + lit.size() <= text.size(); ++i) {
     size_t k = 0;
@@ -322,8 +322,8 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
 
   if (singleLiteral && el.size() == 2 && el[0].Kind == SearchElemKind::Literal && el[1].Kind == SearchElemKind::End) {
     if (EDR) EDR->LiteralScan = true;
-    std::string lit = fold ? ctxtext::Lower(el[0].Text) : el[0].Text;
-    UnquoteText(lit);
+    std::string lit = fold ? LowerCaseRu(el[0].Text) : el[0].Text;
+    lit = Unquote(lit, true);
     if (lit.empty()) return Fail(results);
     int c = 0;
     if (structure) {
@@ -385,7 +385,7 @@ bool FindContextInString(const std::string& text, const std::string& pattern, in
   }
   if (failed || search.empty()) return false;
 
-  const std::string lowPattern = ctxtext::Lower(pattern);
+  const std::string lowPattern = LowerCaseRu(pattern);
   const bool lineEnds = lowPattern.find("\\0d") != std::string::npos || lowPattern.find("\\0a") != std::string::npos;
   const bool addBreak = lineEnds && !(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
   const std::string withBreak = addBreak ? text + "\r\n" : std::string();
@@ -410,10 +410,10 @@ void FindBlockLineRange(const TStringList& lines, const TStringList& startContex
                         int& first) {
   first = last = -1;
   for (int i = 0; i < lines.Count() && last < 0; ++i) {
-    std::string rest = caseSensitive ? lines[i] : ctxtext::Lower(lines[i]);
+    std::string rest = caseSensitive ? lines[i] : LowerCaseRu(lines[i]);
     if (first < 0) {
       for (int k = 0; k < startContexts.Count() && first < 0; ++k) {
-        startContext = caseSensitive ? startContexts[k] : ctxtext::Lower(startContexts[k]);
+        startContext = caseSensitive ? startContexts[k] : LowerCaseRu(startContexts[k]);
         if (startContext.empty() || startContext == "@") {
           first = 1;
           break;
@@ -427,7 +427,7 @@ void FindBlockLineRange(const TStringList& lines, const TStringList& startContex
       if (first < 0) continue;
     }
     for (int k = 0; k < endContexts.Count(); ++k) {
-      endContext = caseSensitive ? endContexts[k] : ctxtext::Lower(endContexts[k]);
+      endContext = caseSensitive ? endContexts[k] : LowerCaseRu(endContexts[k]);
       if (endContext.empty()) {
         last = first;
         break;
@@ -456,8 +456,8 @@ void SplitBlockBoundaryLines(TStringList& lines, int first, int last, bool caseS
   if (first < 1 || first > count || last < 1 || last > count) return;
   auto cut = [&](const std::string& line, const std::string& context, bool keepBefore) -> std::string {
     if (context.empty()) return keepBefore ? line : std::string();
-    const std::string subject = caseSensitive ? line : ctxtext::Lower(line);
-    const std::string pattern = caseSensitive ? context : ctxtext::Lower(context);
+    const std::string subject = caseSensitive ? line : LowerCaseRu(line);
+    const std::string pattern = caseSensitive ? context : LowerCaseRu(context);
     int p = 0, len = 0;
     if (!FindContextInString(subject, pattern, p, true, len)) return keepBefore ? line : std::string();
     return keepBefore ? line.substr(0, static_cast<size_t>(p - 1)) : line.substr(static_cast<size_t>(p - 1 + len));

@@ -1,12 +1,14 @@
 // Saving and loading a context table as a query file.
 #include "context/ContextTableFile.h"
 
-#include "context/ContextText.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/Regional.h"
+#include "foundation/CodeTables.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Translate.h"
+#include "foundation/WordSearch.h"
 
-using ctxtext::Tr;
 
 namespace {
 
@@ -23,7 +25,7 @@ bool IsNumberedRow(const std::string& search) {
 }  // namespace
 
 std::string NumberConditionMarks(const std::string& text) {
-  const auto spans = ctxtext::BlockCallSpans(text);
+  const auto spans = BlockCallSpans(text);
   std::string out;
   int mark = 2;
   size_t i = 0;
@@ -39,7 +41,7 @@ std::string NumberConditionMarks(const std::string& text) {
 }
 
 std::string StripConditionNumbers(const std::string& text) {
-  const auto spans = ctxtext::BlockCallSpans(text);
+  const auto spans = BlockCallSpans(text);
   std::string out;
   size_t i = 0;
   while (i < text.size()) {
@@ -62,7 +64,7 @@ bool SaveContextTable(const ContextTable& grid, const std::string& fileName, boo
   for (int r = 1; r < grid.RowCount(); ++r)
     if (!grid.GridRow(r).Search.empty() || !grid.GridRow(r).Replace.empty()) last = r;
   if (last == 0) {
-    ShowMsg(Tr("Некорректно задана таблица контекстов"), 2);
+    ShowMsg(TranslateStr("Некорректно задана таблица контекстов"), 2);
     return true;
   }
   bool ownNames = false;
@@ -73,17 +75,17 @@ bool SaveContextTable(const ContextTable& grid, const std::string& fileName, boo
   const std::string br = "\r\n";
   std::string time = Regional::LongTimeNow();
   if (time.size() > 5) time.erase(5, 3);  // characters 6 to 8: "hh:mm:ss" -> "hh:mm"
-  std::string out = Tr("Контексты поиска и замены") + br + "*** " + Regional::ShortDateNow() + " ( " + time +
+  std::string out = TranslateStr("Контексты поиска и замены") + br + "*** " + Regional::ShortDateNow() + " ( " + time +
                     " ) ***" + br + std::string(31, '*') + br + ">" + br;
   for (int r = 1; r <= last; ++r) {
     const ContextRow& row = grid.GridRow(r);
-    const std::string name = ownNames ? row.Name : Tr("Контекст ") + std::to_string(r);
+    const std::string name = ownNames ? row.Name : TranslateStr("Контекст ") + std::to_string(r);
     const std::string search = conditionMarks ? NumberConditionMarks(row.Search) : row.Search;
     const std::string replace = conditionMarks ? NumberConditionMarks(row.Replace) : row.Replace;
     out += "~~" + name + br + search + br + replace + br + " " + br;
   }
   if (!WriteFileAtomic(fileName, out)) {
-    ShowMsg(Tr("Ошибка ввода/вывода") + br + fileName, 2);
+    ShowMsg(TranslateStr("Ошибка ввода/вывода") + br + fileName, 2);
     return true;
   }
   return false;
@@ -93,9 +95,9 @@ bool LoadContextTable(ContextTable& grid, const std::string& fileName, bool cond
   std::string bytes;
   if (!FileExists(fileName) || !ReadWholeFile(fileName, bytes)) {
     if (!FileExists(fileName))
-      ShowMsg(Tr("Файл не существует") + "\r\n" + ctxtext::Lower(ctxtext::ShortenPath(fileName, 40)), 2);
+      ShowMsg(TranslateStr("Файл не существует") + "\r\n" + LowerCaseRu(ShortenPath(fileName, 40)), 2);
     else
-      ShowMsg(Tr("Ошибка ввода/вывода") + "\r\n" + fileName, 2);
+      ShowMsg(TranslateStr("Ошибка ввода/вывода") + "\r\n" + fileName, 2);
     return true;
   }
   const std::vector<std::string> lines = SplitLines(bytes);
@@ -120,7 +122,7 @@ bool LoadContextTable(ContextTable& grid, const std::string& fileName, bool cond
     i += 4;
   }
   if (rows.empty()) {
-    ShowMsg(Tr("Файл не содержит контексты поиска/замены"), 2);
+    ShowMsg(TranslateStr("Файл не содержит контексты поиска/замены"), 2);
     return true;
   }
   rows.emplace_back();

@@ -9,7 +9,6 @@
 #include "context/BlockFunctions.h"
 #include "context/Expression.h"
 #include "context/ExpressionForms.h"
-#include "context/LangText.h"
 #include "context/Substitution.h"
 #include "foundation/CodeTables.h"
 #include "foundation/Messages.h"
@@ -69,7 +68,7 @@ bool ParseRealNumber(std::string t, double& v) {
 bool ToNumber(const std::string& operand, Number& n, std::string& shown) {
   std::string t;
   SubstituteSystemVariables(operand, t, false);
-  t = TrimBlanks(t);
+  t = Trim(t);
   shown = t;
   if (IsIntegerText(t)) {
     n.isInt = true;
@@ -202,7 +201,7 @@ bool NumericFunction(int code, const std::string& argText, bool report, std::str
 
 // A system-list reference that is nothing else: "syslist" and digits, case ignored.
 bool IsWholeSysListRef(const std::string& text, int& index) {
-  const std::string t = TrimBlanks(text);
+  const std::string t = Trim(text);
   if (!IsVarRefText(t) || LowerCaseRu(t).rfind("syslist", 0) != 0) return false;
   std::string number;
   return ReadSysListRef(t, index, number, 1);
@@ -376,7 +375,7 @@ bool EvalExpressionNode(TExpress& node, std::string& text, bool report) {
         text += v;
       }
     } else {
-      UnquoteText(text);
+      text = Unquote(text, true);
     }
   }
   if (text.rfind("cond", 0) == 0) return EvalCondOperator(text);

@@ -4,7 +4,6 @@
 #include "context/ContextServices.h"
 #include "context/ContextState.h"
 #include "context/Expression.h"
-#include "context/LangText.h"
 #include "context/LineRanges.h"
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
@@ -32,7 +31,7 @@ bool LoopFailure(const std::string& t) {
   return true;
 }
 
-bool ParseInt(const std::string& s, int& v) { return ParseIntText(TrimBlanks(s), v); }
+bool ParseInt(const std::string& s, int& v) { return ParseIntText(Trim(s), v); }
 
 // Long loops look at Esc now and then; Esc ends the loop as a failure.
 bool StopRequestedAt(int iteration) { return iteration % 256 == 0 && Ui().EscPressed(); }
@@ -45,7 +44,7 @@ bool Step(int iteration, const std::string& text, std::string& result, const std
 }
 
 std::string Unquoted(std::string s) {
-  UnquoteText(s);
+  s = Unquote(s, true);
   return s;
 }
 
@@ -60,8 +59,8 @@ bool CharactersForm(const std::string& e, std::string& value) {
     if (Step(1, t, v)) return true;
     t = v;
   }
-  UnquoteText(t);
-  std::string range = TrimBlanks(e.substr(bar + 1));
+  t = Unquote(t, true);
+  std::string range = Trim(e.substr(bar + 1));
   const TRangeMarks marks = TakeRangeMarks(range, false);
   const size_t dots = range.find("..");
   if (dots == std::string::npos) return true;
@@ -69,7 +68,7 @@ bool CharactersForm(const std::string& e, std::string& value) {
   const int len = static_cast<int>(t.size());
   // a bound: "*", "-N" from the end, a position, or an expression read the same way
   auto bound = [&](std::string s, int star, int& v) {
-    s = TrimBlanks(s);
+    s = Trim(s);
     if (s == "*") {
       v = star;
       return true;
@@ -101,8 +100,8 @@ bool ListItemsForm(const std::string& e, std::string& value) {
   if (bar == std::string::npos) return true;
   const std::string range = e.substr(bar + 1);
   const size_t dots = range.find("..");
-  const std::string a = TrimBlanks(range.substr(0, dots));
-  const std::string b = dots == std::string::npos ? a : TrimBlanks(range.substr(dots + 2));
+  const std::string a = Trim(range.substr(0, dots));
+  const std::string b = dots == std::string::npos ? a : Trim(range.substr(dots + 2));
   const TStringList& list = SysListRegistry->List(index);
   if (a == "*" || b == "*") {
     value = list.Text();
@@ -126,9 +125,9 @@ bool WordsOfValueForm(const std::string& body, std::string& value) {
   const std::string after = body.substr(bar + 1);
   const size_t q = after.find('\'');
   if (q == std::string::npos) return true;
-  const std::string a = TrimBlanks(after.substr(0, q));
+  const std::string a = Trim(after.substr(0, q));
   std::string b = q + 2 <= after.size() ? after.substr(q + 2) : "";
-  b = TrimBlanks(b.substr(0, b.find(')')));
+  b = Trim(b.substr(0, b.find(')')));
   TStringList none;
   std::string v;
   if (Step(1, body.substr(0, bar), v, nullptr, &none)) return true;
@@ -235,7 +234,7 @@ bool EvalCondOperator(std::string& text) {
   if (t.empty()) return true;
   const bool loopCond = t.rfind("condl", 0) == 0;
   CondOutcome = loopCond ? "l:" : "s:";
-  const std::string body = TrimBlanks(t.substr(loopCond ? 5 : 4));
+  const std::string body = Trim(t.substr(loopCond ? 5 : 4));
   const size_t close = body.find(")/");
   if (body.empty() || body[0] != '(' || close == std::string::npos) return CondFailure(t);
   const std::string condition = body.substr(1, close - 1);
@@ -254,7 +253,7 @@ bool EvalCondOperator(std::string& text) {
 
 bool EvalLoopForm(std::string& text) {
   const std::string t = text;
-  std::string body = TrimBlanks(t.substr(4));
+  std::string body = Trim(t.substr(4));
   if (body.empty() || body[0] != '(') return LoopFailure(t);
   body.erase(0, 1);
   const std::string lower = LowerCaseRu(body);

@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "context/Expression.h"
-#include "context/LangText.h"
 #include "context/Substitution.h"
 #include "foundation/Messages.h"
 #include "foundation/TextHelpers.h"
@@ -239,10 +238,10 @@ bool Parser::Call(int cur, const std::string& operand, int start, int& pos, bool
     const int argStart = pos;
     const size_t before = tree_.ExpressionNodeStack.size();
     if (Level(pos, true, false, block, true)) return true;
-    std::string argText = TrimBlanks(text_.substr(static_cast<size_t>(argStart - 1),
+    std::string argText = Trim(text_.substr(static_cast<size_t>(argStart - 1),
                                                   static_cast<size_t>(std::max(0, pos - argStart))));
     if (!argText.empty() && argText.back() == ')') argText.pop_back();
-    UnquoteText(argText);
+    argText = Unquote(argText, true);
     std::string substituted;
     SubstituteSystemVariables(argText, substituted, false);
     TExpress* root = tree_.ExpressionNodeStack.size() > before ? tree_.Current() : nullptr;
@@ -329,9 +328,9 @@ bool Parser::Level(int& pos, bool newNode, bool topLevel, bool blockArgs, bool f
     } else {
       EndPlainOperand(start, pos, blockArgs, funcArgs);
     }
-    const std::string operand = TrimBlanks(text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(pos - start)));
+    const std::string operand = Trim(text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(pos - start)));
     const size_t paren = operand.find('(');
-    if (operand[0] != '"' && paren != std::string::npos && IsNameText(TrimBlanks(operand.substr(0, paren)))) {
+    if (operand[0] != '"' && paren != std::string::npos && IsNameText(Trim(operand.substr(0, paren)))) {
       if (Call(cur, operand, start, pos, topLevel)) return true;
       continue;
     }
@@ -393,7 +392,7 @@ int GetOperatorCode(const std::string& text, int& pos) {
       if (pos > first && at(pos - 1) != '&') code = ExprMul;
       break;
     default: {
-      std::string word = TrimBlanks(text.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(last - pos + 1)));
+      std::string word = Trim(text.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(last - pos + 1)));
       word = LowerAscii(word.substr(0, word.find(' ')));
       if (word == "div") code = ExprDiv;
       else if (word == "mod") code = ExprMod;
@@ -407,7 +406,7 @@ int GetOperatorCode(const std::string& text, int& pos) {
 }
 
 int GetFunctionCode(const std::string& name) {
-  const std::string n = LowerAscii(TrimBlanks(name));
+  const std::string n = LowerAscii(Trim(name));
   for (const auto& f : kFunctions)
     if (n == f.name) return f.code;
   return 0;
@@ -492,7 +491,7 @@ bool NormalizeNumberText(std::string& text, char* found, char wanted) {
 }
 
 bool IsBoolText(const std::string& text) {
-  const std::string t = LowerAscii(TrimBlanks(text));
+  const std::string t = LowerAscii(Trim(text));
   return t == "true" || t == "false";
 }
 

@@ -5,7 +5,6 @@
 
 #include "context/BlockFunctions.h"
 #include "context/ContextServices.h"
-#include "context/LangText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -117,31 +116,31 @@ bool ExpandInclusions(const std::string& text, const std::vector<std::string>& a
   std::vector<std::string> items = SplitVisible(text, ";");
   bool any = false;
   for (std::string& item : items) {
-    item = TrimBlanks(item);
+    item = Trim(item);
     if (item.empty() || item[0] != '>') continue;
     any = true;
-    const std::string ref = TrimBlanks(item.substr(1));
+    const std::string ref = Trim(item.substr(1));
     if (ref.empty() || ref[0] < '0' || ref[0] > '9') return false;
     const size_t bar = ref.find('|');
     int n = 0;
-    if (!ParseIntText(TrimBlanks(ref.substr(0, bar)), n) || n < 1 || n > static_cast<int>(alternatives.size()))
+    if (!ParseIntText(Trim(ref.substr(0, bar)), n) || n < 1 || n > static_cast<int>(alternatives.size()))
       return false;
     for (int open : stack)
       if (open == n) return false;
     std::vector<std::string> fields = SplitVisible(alternatives[static_cast<size_t>(n - 1)], ";");
-    if (!fields.empty()) fields.back() = TrimRightBlanks(fields.back());
-    if (fields.size() > 1 && TrimBlanks(fields.back()).empty()) fields.pop_back();
+    if (!fields.empty()) fields.back() = TrimRight(fields.back());
+    if (fields.size() > 1 && Trim(fields.back()).empty()) fields.pop_back();
     int a = 1, b = static_cast<int>(fields.size());
     if (bar != std::string::npos) {
-      const std::string range = TrimBlanks(ref.substr(bar + 1));
+      const std::string range = Trim(ref.substr(bar + 1));
       const size_t dots = range.find("..");
-      if (!ParseIntText(TrimBlanks(range.substr(0, dots)), a)) return false;
+      if (!ParseIntText(Trim(range.substr(0, dots)), a)) return false;
       b = a;
-      if (dots != std::string::npos && !ParseIntText(TrimBlanks(range.substr(dots + 2)), b)) return false;
+      if (dots != std::string::npos && !ParseIntText(Trim(range.substr(dots + 2)), b)) return false;
     }
     std::vector<std::string> chosen;
     for (int i = std::max(a, 1); i <= b && i <= static_cast<int>(fields.size()); ++i)
-      chosen.push_back(TrimBlanks(fields[static_cast<size_t>(i - 1)]));
+      chosen.push_back(Trim(fields[static_cast<size_t>(i - 1)]));
     stack.push_back(n);
     std::string expanded;
     const bool ok = ExpandInclusions(JoinStatements(chosen), alternatives, stack, expanded);
@@ -159,7 +158,7 @@ bool EvaluateBound(std::string& bound) {
   if (ParseIntText(bound, v)) return true;
   std::string text = bound;
   if (bound.empty() || !ContextServices.EvaluateExpression || !ContextServices.EvaluateExpression(text)) return false;
-  text = TrimBlanks(text);
+  text = Trim(text);
   if (!ParseIntText(text, v)) return false;
   bound = std::to_string(v);
   return true;
@@ -276,7 +275,7 @@ bool ParseGroupRange(std::string& place, std::string& error) {
   std::string mode;
   const size_t slash = s.find('/');
   if (slash != std::string::npos) {
-    mode = TrimBlanks(s.substr(slash + 1));
+    mode = Trim(s.substr(slash + 1));
     const std::string m = LowerAscii(mode);
     if (m != "r" && m != "b" && m != "e") {
       error = kBadMode;
@@ -311,7 +310,7 @@ bool DecodeGroupPlace(const std::string& place, TGroupPlace& out) {
   std::string s = place;
   const size_t slash = s.find('/');
   if (slash != std::string::npos) {
-    const std::string m = LowerAscii(TrimBlanks(s.substr(slash + 1)));
+    const std::string m = LowerAscii(Trim(s.substr(slash + 1)));
     if (m == "b") out.mode = PlaceMode::Before;
     else if (m == "e") out.mode = PlaceMode::After;
     else if (m != "r") return false;
@@ -412,7 +411,7 @@ std::string PlaceInText(const std::string& target, const std::string& value, con
     std::string before = JoinWords(w, 0, a - 1), after = JoinWords(w, b, w.size());
     if (place.mode == PlaceMode::Before) after = JoinWords(w, a - 1, w.size());
     if (place.mode == PlaceMode::After) before = JoinWords(w, 0, b);
-    return TrimBlanks(before + " " + value + " " + after);
+    return Trim(before + " " + value + " " + after);
   }
   int from = 0, to = 0;
   RangeSpan(target, place, from, to);
@@ -458,10 +457,10 @@ bool PrepareGroupStatements(const std::string& expression, int& trueNumber, std:
     alts = parts[1];
     suffix = parts[2];
   }
-  prefix = TrimBlanks(prefix);
-  suffix = TrimBlanks(suffix);
+  prefix = Trim(prefix);
+  suffix = Trim(suffix);
   if (parts.size() > 1 && (FindVisible(prefix, "::", true) != std::string::npos ||
-                           FindVisible(suffix, "::", true) != std::string::npos || TrimBlanks(alts).empty())) {
+                           FindVisible(suffix, "::", true) != std::string::npos || Trim(alts).empty())) {
     error = StructureErrorText(expression);
     return false;
   }
@@ -473,11 +472,11 @@ bool PrepareGroupStatements(const std::string& expression, int& trueNumber, std:
   std::string alt;
   for (;;) {
     const int chosen = std::clamp(trueNumber, 1, count);
-    alt = TrimBlanks(alternatives[static_cast<size_t>(chosen - 1)]);
+    alt = Trim(alternatives[static_cast<size_t>(chosen - 1)]);
     if (alt.empty() || alt[0] != '>' || alt.find(';') != std::string::npos || alt.find('|') != std::string::npos)
       break;
     // A redirection: run alternative N instead.
-    const std::string n = TrimBlanks(alt.substr(1));
+    const std::string n = Trim(alt.substr(1));
     int target = 0;
     visited.insert(chosen);
     if (!IsDigits(n) || !ParseIntText(n, target) || target == trueNumber || target < 1 || target > count ||
@@ -497,12 +496,12 @@ bool PrepareGroupStatements(const std::string& expression, int& trueNumber, std:
     alt = expanded;
   }
   if (!suffix.empty() && !alt.empty() && alt.back() != ';') alt += ';';
-  statements = TrimBlanks(prefix + " " + alt + " " + suffix);
+  statements = Trim(prefix + " " + alt + " " + suffix);
   return true;
 }
 
 std::string TakeStatement(std::string& queue, bool& conditional) {
-  std::string q = TrimBlanks(queue);
+  std::string q = Trim(queue);
   conditional = StartsWithNoCase(q, 0, "cond(") || StartsWithNoCase(q, 0, "condl(");
   size_t end = std::string::npos;
   if (conditional) {
@@ -524,19 +523,19 @@ std::string TakeStatement(std::string& queue, bool& conditional) {
     return q;
   }
   queue = q.substr(end + 1);
-  return TrimBlanks(q.substr(0, end));
+  return Trim(q.substr(0, end));
 }
 
 bool RunGroupStatements(const std::string& statements, const TStatementHooks& hooks, std::string& error) {
   error.clear();
   std::string queue = statements;
   int repetitions = 0;
-  while (!TrimBlanks(queue).empty()) {
+  while (!Trim(queue).empty()) {
     bool conditional = false;
     const std::string statement = TakeStatement(queue, conditional);
     if (statement.empty()) continue;
     if (!conditional) {
-      if (!hooks.RunStatement(statement, TrimBlanks(queue).empty(), error)) return false;
+      if (!hooks.RunStatement(statement, Trim(queue).empty(), error)) return false;
       continue;
     }
     std::string branch;
@@ -545,7 +544,7 @@ bool RunGroupStatements(const std::string& statements, const TStatementHooks& ho
       error = StructureErrorText(statement);
       return false;
     }
-    branch = TrimBlanks(branch);
+    branch = Trim(branch);
     if (!branch.empty() && branch.back() == ';') branch.pop_back();
     std::string front = branch;
     if (loop && !held) {
@@ -556,7 +555,7 @@ bool RunGroupStatements(const std::string& statements, const TStatementHooks& ho
       }
       front += (front.empty() ? "" : "; ") + statement;
     }
-    queue = front + (TrimBlanks(queue).empty() ? "" : "; " + queue);
+    queue = front + (Trim(queue).empty() ? "" : "; " + queue);
   }
   return true;
 }

@@ -9,7 +9,6 @@
 #include "context/Expression.h"
 #include "context/ExpressionForms.h"
 #include "context/GroupExpression.h"
-#include "context/LangText.h"
 #include "context/LanguageHooks.h"
 #include "context/LineRanges.h"
 #include "context/ReplaceBuild.h"
@@ -144,7 +143,7 @@ std::string JoinCall(const CallText& c) {
 }
 
 bool LooksNumeric(const std::string& t) {
-  std::string s = TrimBlanks(t);
+  std::string s = Trim(t);
   char found = 0;
   return IsIntegerText(s) || NormalizeNumberText(s, &found);
 }
@@ -166,15 +165,15 @@ bool PrepareBlockStatement(const TReplaceBuild& b, int code, std::string& statem
   switch (code) {
     case 12:  // blockfile
       for (size_t k = 2; k <= 3 && k <= n; ++k)
-        if (TrimBlanks(arg(k)).rfind('"', 0) == 0) sysvarsIf(k);
+        if (Trim(arg(k)).rfind('"', 0) == 0) sysvarsIf(k);
       for (size_t k = 4; k <= n; ++k) {
         if (!sysvarsAndParams(k)) return false;
-        if (TrimBlanks(arg(k)).empty() && (k <= 7 || k == n)) arg(k) = "@";
+        if (Trim(arg(k)).empty() && (k <= 7 || k == n)) arg(k) = "@";
       }
       break;
     case 14:  // blockoper
       if (n >= 3) {
-        arg(2) = SysVars(TrimBlanks(arg(2)));
+        arg(2) = SysVars(Trim(arg(2)));
         const std::string low = LowerAscii(Unquote(arg(2)));
         if (low.rfind("sysvar", 0) != 0 && low.rfind("syslist", 0) != 0 && !Markers(b, arg(2))) return false;
         for (size_t k = 4; k <= n; ++k) {
@@ -187,7 +186,7 @@ bool PrepareBlockStatement(const TReplaceBuild& b, int code, std::string& statem
       if (n >= 2) sysvarsIf(2);
       break;
     case 16: {  // blocklexm
-      for (size_t k = 1; k <= 3 && k <= n; ++k) arg(k) = TrimBlanks(arg(k));
+      for (size_t k = 1; k <= 3 && k <= n; ++k) arg(k) = Trim(arg(k));
       if (n >= 3 && arg(3).empty() && LowerAscii(Unquote(arg(1))) != "artlex") arg(3) = arg(2);
       if (n >= 2 && LowerAscii(arg(2)).find("sysvar") != std::string::npos) {
         std::string r;
@@ -203,7 +202,7 @@ bool PrepareBlockStatement(const TReplaceBuild& b, int code, std::string& statem
         if (SubstituteParameters(b.Groups, b.InputLine, "-1", tail, r, false, true, nullptr)) return false;
         CallText t{"(", {}, ")"};
         SplitCall("(" + r + ")", t);
-        for (size_t k = 4; k <= n && k - 4 < t.args.size(); ++k) arg(k) = TrimBlanks(t.args[k - 4]);
+        for (size_t k = 4; k <= n && k - 4 < t.args.size(); ++k) arg(k) = Trim(t.args[k - 4]);
         for (size_t k = 4; k <= n && k <= 7; ++k) {
           if ((k == 5 || k == 6) && LowerAscii(arg(k)).rfind("sys", 0) == 0) sysvarsIf(k);
           const bool quoteNow = (k == 4 || k == 7) && (arg(k).find('[') != std::string::npos || LooksNumeric(arg(k)));
@@ -250,7 +249,7 @@ bool PrepareBlockStatement(const TReplaceBuild& b, int code, std::string& statem
     case 23:  // blockorfg
       for (size_t k = 1; k <= 2 && k <= n; ++k) {
         if (!sysvarsAndParams(k)) return false;
-        const std::string low = LowerAscii(Unquote(TrimBlanks(arg(k))));
+        const std::string low = LowerAscii(Unquote(Trim(arg(k))));
         if (low.rfind("leftlist", 0) == 0 || low.rfind("rightlist", 0) == 0) {
           std::string line;
           if (!GetSideListRef(low, line) || line.empty()) {
@@ -345,7 +344,7 @@ std::string WrittenValue(const std::string& value) {
   if (value == kEmptyMark) return {};
   if (value.size() > 1 && value[0] == '"') {
     std::string v = DecodeLineBreaks(value);
-    UnquoteText(v);
+    v = Unquote(v, true);
     return v;
   }
   return value;
@@ -387,7 +386,7 @@ bool PlaceValue(TReplaceBuild& b, const Statement& st, PlaceKind kind, int numbe
     case PlaceKind::Archive:
     case PlaceKind::AllArchive: {
       std::string v = value;
-      UnquoteText(v);
+      v = Unquote(v, true);
       if (v == kEmptyMark) v.clear();
       if (kind == PlaceKind::Archive) EnsureArchiveCells(number);
       const int first = kind == PlaceKind::Archive ? number : 1;
@@ -494,7 +493,7 @@ bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmp
       b.RangeError = rangeError;
       return Fail(error, StructureErrorText(raw));
     }
-    st.text = TrimBlanks(parts[0]);
+    st.text = Trim(parts[0]);
     st.explicitPlace = true;
   }
   if (StartsNoCase(st.text, "block") && st.text.find('&') != std::string::npos) {
@@ -610,7 +609,7 @@ bool RunGroupExpression(TReplaceBuild& build, int k, const std::string& spec, st
     EDR->MatchStart = -1;
     EDR->MatchShift = 0;
   }
-  if (TrimBlanks(statements).empty()) {
+  if (Trim(statements).empty()) {
     build.EndBuild = true;
     return true;
   }

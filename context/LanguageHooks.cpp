@@ -1,12 +1,12 @@
 #include "context/LanguageHooks.h"
 
 #include "context/BlockFunctions.h"
-#include "context/ContextText.h"
 #include "context/Substitution.h"
 #include "foundation/Messages.h"
+#include "foundation/Translate.h"
 
 std::string NotYetSupportedText(const std::string& what) {
-  return ctxtext::Tr("Не поддерживается в этой версии:") + "\r\n" + what;
+  return TranslateStr("Не поддерживается в этой версии:") + "\r\n" + what;
 }
 
 namespace {

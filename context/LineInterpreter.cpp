@@ -9,7 +9,6 @@
 #include "context/BoundaryRows.h"
 #include "context/ContextState.h"
 #include "context/ContextMatcher.h"
-#include "context/ContextText.h"
 #include "context/LineRanges.h"
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
@@ -21,6 +20,8 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/UiPort.h"
 #include "foundation/EditRec.h"
+#include "foundation/CodeTables.h"
+#include "foundation/Translate.h"
 
 std::string& SetcnShift = LangRun.SetcnShift;
 bool& SetcnReturn = LangRun.SetcnReturn;
@@ -119,7 +120,7 @@ RowInfo Describe(const std::string& text, const std::string& replace) {
   r.endExact = body == "$$";
   r.endLast = body == "$$$";
   r.blockRow = StartsWith(body, "%$");
-  const std::string lower = ctxtext::Lower(body);
+  const std::string lower = LowerCaseRu(body);
   r.bodyHasCRLF = lower.find("\\0d\\0a") != std::string::npos;
   r.bodyHasCR = lower.find("\\0d") != std::string::npos;
   r.replHasSetcn = replace.find("setcn") != std::string::npos;
@@ -184,9 +185,9 @@ std::string LastItem(const TStringList& l) { return l.Count() ? l[l.Count() - 1]
 
 // The input/output report of the run's output writers (no file name).
 std::string IoErrorText(int code) {
-  std::string t = ctxtext::Tr("Ошибка ввода/вывода N");
-  if (code == 2) return t + "2 :\r\n" + ctxtext::Tr("(файл не найден)");
-  if (code == 3) return t + "3 :\r\n" + ctxtext::Tr("(ошибочное имя файла)");
+  std::string t = TranslateStr("Ошибка ввода/вывода N");
+  if (code == 2) return t + "2 :\r\n" + TranslateStr("(файл не найден)");
+  if (code == 3) return t + "3 :\r\n" + TranslateStr("(ошибочное имя файла)");
   return t + std::to_string(code);
 }
 
@@ -282,7 +283,7 @@ bool LineRun::MayBeginHere(const RowInfo& r) const {
   if (at >= line_.size()) return false;
   const unsigned char c = static_cast<unsigned char>(line_[at]);
   if (!e_.IgnoreCase) return c == r.firstByte;
-  const unsigned char* lower = ctxtext::LowerTable();
+  const unsigned char* lower = LowerCaseTable().data();
   return lower[c] == lower[r.firstByte];
 }
 
@@ -344,7 +345,7 @@ void LineRun::ApplySetst() {
     const int d = std::atoi(v.c_str());
     e_.LinePos = pos_ + d + 1;
     pos_ = pos_ + d;
-  } else if (ctxtext::IsDigits(v)) {
+  } else if (IsDigits(v)) {
     const int p = std::atoi(v.c_str());
     e_.LinePos = p;
     pos_ = p - 1;
@@ -430,15 +431,15 @@ void LineRun::FillDialog(int i, int selStart, int selLength) {
     out_ = line_;
     return;
   }
-  if (ArchiveCellTarget) f.StatusPrefix = ctxtext::Tr("Контекст записан в архив; ");
+  if (ArchiveCellTarget) f.StatusPrefix = TranslateStr("Контекст записан в архив; ");
   const TStringList* parts = e_.CurrentFileParts.get();
   auto part = [&](int k) { return parts && parts->Count() > k ? (*parts)[k] : std::string(); };
-  f.Directory = ctxtext::Lower(part(0));
-  f.FileName = ctxtext::Lower(part(1));
+  f.Directory = LowerCaseRu(part(0));
+  f.FileName = LowerCaseRu(part(1));
   f.LineText = part(2);
-  f.Masks = ctxtext::Lower(e_.TemplateText);
-  f.SearchText = ctxtext::DoubleAmp(t_.SearchText(i));
-  f.ReplaceText = ctxtext::DoubleAmp(t_.ReplaceText(i));
+  f.Masks = LowerCaseRu(e_.TemplateText);
+  f.SearchText = DoubleAmpersands(t_.SearchText(i));
+  f.ReplaceText = DoubleAmpersands(t_.ReplaceText(i));
   f.InputPreview = TextPreview(prevLine_, line_, 4096, 30);
   if (StartsWith(f.InputPreview, "<!>")) f.InputSelStart = -1;
   const std::string& status = ReplaceStatus;
@@ -515,7 +516,7 @@ LineRun::Flow LineRun::ScanRows() {
   for (int i = e_.RowIndex; i < n_; ++i) {
     if (StopWanted(e_)) {
       e_.StepMode = StepStop;
-      ShowMsg(ctxtext::Tr("Процесс прерван по Esc"), 2);
+      ShowMsg(TranslateStr("Процесс прерван по Esc"), 2);
       Ui().BusyCursor(false);
       return Flow::Final;
     }

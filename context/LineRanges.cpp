@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "context/ContextText.h"
 #include "context/LanguageHooks.h"
 #include "context/Substitution.h"
 #include "foundation/FileIO.h"
@@ -12,6 +11,10 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/EditRec.h"
+#include "foundation/CodeTables.h"
+#include "foundation/Fields.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 
 TSideListModel SideLists;
 
@@ -125,23 +128,23 @@ bool CopyLinesToResult(const TStringList* list, const std::string& outputFile, s
 
 bool GetSideListRef(const std::string& reference, std::string& value) {
   value.clear();
-  const std::string ref = ctxtext::Trim(reference);
-  const std::string low = ctxtext::Lower(ref);
+  const std::string ref = Trim(reference);
+  const std::string low = LowerCaseRu(ref);
   const bool left = low.rfind("leftlist", 0) == 0;
   if (!left && low.rfind("rightlist", 0) != 0) return false;
-  std::string rest = ctxtext::Trim(ref.substr(left ? 8 : 9));
+  std::string rest = Trim(ref.substr(left ? 8 : 9));
   int row = 1;
   if (!rest.empty()) {
     if (rest[0] != ':') return false;
-    std::string num = ctxtext::Trim(rest.substr(1));
-    if (ctxtext::Lower(num).rfind("sysvar", 0) == 0) {
+    std::string num = Trim(rest.substr(1));
+    if (LowerCaseRu(num).rfind("sysvar", 0) == 0) {
       std::string value;
       SubstituteSystemVariables(num, value, false);
-      num = ctxtext::Trim(ctxtext::Unquote(value));
+      num = Trim(Unquote(value, true));
     }
     const bool neg = !num.empty() && num[0] == '-';
     const std::string digits = neg ? num.substr(1) : num;
-    if (!ctxtext::IsDigits(digits) || digits.size() > 9) return false;
+    if (!IsDigits(digits) || digits.size() > 9) return false;
     row = std::stoi(digits) * (neg ? -1 : 1);
   }
   if (row < -1) return false;
@@ -155,8 +158,8 @@ bool GetSideListRef(const std::string& reference, std::string& value) {
 }
 
 void ReportNoSideListLine() {
-  ShowMsg(ctxtext::Tr("Нет строки подстановки левого/правого списка.") + "\r\n" +
-              ctxtext::Tr("Переопределите левый/правый список!)"),
+  ShowMsg(TranslateStr("Нет строки подстановки левого/правого списка.") + "\r\n" +
+              TranslateStr("Переопределите левый/правый список!)"),
           2);
 }
 
@@ -165,13 +168,13 @@ namespace {
 // Word n of a loop line (blanks collapsed; quote-aware when it holds a double quote).
 std::string LoopWord(const std::string& line, int n) {
   std::string collapsed;
-  for (char c : ctxtext::Trim(line)) {
+  for (char c : Trim(line)) {
     if (c == ' ' && !collapsed.empty() && collapsed.back() == ' ') continue;
     collapsed += c;
   }
   const bool quoted = collapsed.find('"') != std::string::npos;
   const std::vector<std::string> words =
-      quoted ? ctxtext::SplitQuoteAware(collapsed, ' ') : ctxtext::SplitQuoteAware(collapsed, '\x01');
+      quoted ? SplitQuoteAware(collapsed, " ") : SplitQuoteAware(collapsed, "\x01");
   std::vector<std::string> plain;
   if (!quoted) {
     size_t from = 0;
@@ -184,11 +187,11 @@ std::string LoopWord(const std::string& line, int n) {
   }
   const std::vector<std::string>& list = quoted ? words : plain;
   if (n < 1 || n > static_cast<int>(list.size())) return {};
-  return quoted ? ctxtext::Unquote(list[static_cast<size_t>(n - 1)]) : list[static_cast<size_t>(n - 1)];
+  return quoted ? Unquote(list[static_cast<size_t>(n - 1)], true) : list[static_cast<size_t>(n - 1)];
 }
 
 void ReplaceFirstSideRef(std::string& text, const std::string& key) {
-  const std::string low = ctxtext::Lower(text);
+  const std::string low = LowerCaseRu(text);
   const size_t at = low.find("&" + key);
   if (at == std::string::npos) return;
   size_t end = text.find(' ', at);
@@ -243,7 +246,7 @@ restart:
     if (bar != std::string::npos) {
       n = field.substr(0, bar);
       const std::string x = field.substr(bar + 1);
-      if (ctxtext::IsDigits(x) && x.size() <= 9) {
+      if (IsDigits(x) && x.size() <= 9) {
         loop = nullptr;
         const int number = std::stoi(x);
         for (const TScriptLoop& l : loops)
@@ -252,7 +255,7 @@ restart:
             break;
           }
       } else {
-        const std::string lx = ctxtext::Lower(x);
+        const std::string lx = LowerCaseRu(x);
         if (lx.find("sysfile") != std::string::npos || lx.find("leftlist") != std::string::npos ||
             lx.find("rightlist") != std::string::npos) {
           std::string ref = "&" + field;
@@ -266,7 +269,7 @@ restart:
         continue;
       }
     }
-    if (!loop || !ctxtext::IsDigits(n) || n.size() > 9 || loop->Current < 0 || loop->Current >= loop->Values.Count() ||
+    if (!loop || !IsDigits(n) || n.size() > 9 || loop->Current < 0 || loop->Current >= loop->Values.Count() ||
         loop->Values[loop->Current].empty()) {
       keep();
       continue;

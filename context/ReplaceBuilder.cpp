@@ -4,11 +4,12 @@
 #include <algorithm>
 
 #include "context/ContextState.h"
-#include "context/ContextText.h"
 #include "context/LanguageHooks.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/EditRec.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 
 namespace {
 
@@ -136,9 +137,9 @@ class Builder {
       target = source = 1;
     } else {
       target = GroupSpanIndex(G(), spec.Ordinal);
-      if (target < 0) return Fail(ctxtext::Tr("Нет входного контекста группы ") + std::to_string(spec.Ordinal));
+      if (target < 0) return Fail(TranslateStr("Нет входного контекста группы ") + std::to_string(spec.Ordinal));
       source = GroupSpanIndex(G(), s[0] - '0');
-      if (source < 0) return Fail(ctxtext::Tr("Нет выходного контекста группы ") + s);
+      if (source < 0) return Fail(TranslateStr("Нет выходного контекста группы ") + s);
     }
     const std::string value = GroupSpanText(G(), source, b_.InputLine);
     b_.LastSource = source;
@@ -235,7 +236,7 @@ class Builder {
   }
 
   static std::string StructureError(const std::string& statement) {
-    return ctxtext::Tr("Неверная структура в контексте замены:") + "\r\n" + statement;
+    return TranslateStr("Неверная структура в контексте замены:") + "\r\n" + statement;
   }
 
   const TReplacePat1& pat_;
@@ -251,7 +252,7 @@ void FailurePath(const std::string& line, const std::string& error, const std::s
   const std::string lineNo = EDR && EDR->CurrentFileParts && EDR->CurrentFileParts->Count() > 2
                                  ? (*EDR->CurrentFileParts)[2]
                                  : (EDR ? std::to_string(EDR->LineNumber) : std::string());
-  std::vector<std::string> lines = {ctxtext::Tr("~~Строка: ") + lineNo, ctxtext::Tr("Ошибка редактирования:"),
+  std::vector<std::string> lines = {TranslateStr("~~Строка: ") + lineNo, TranslateStr("Ошибка редактирования:"),
                                     std::string(22, '~'), line, error};
   if (EDR && EDR->ProtocolKind == 1) {
     for (const std::string& l : lines) AppendProtocolLine(l);
@@ -314,7 +315,7 @@ void ReplaceAtPositions(const std::string& text, int& position, const std::strin
   std::string v = value;
   if (v.size() > 1 && v[0] == '"') {
     if (v == kEmptyMark) v.clear();
-    else v = ctxtext::Unquote(ctxtext::DecodeBreaks(v));
+    else v = Unquote(DecodeLineBreaks(v), true);
   }
   result += v;
   if (!v.empty()) position = static_cast<int>(result.size());

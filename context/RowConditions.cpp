@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "context/BlockFunctions.h"
-#include "context/LangText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -67,7 +66,7 @@ std::string JoinParts(const std::vector<std::string>& parts, size_t from, size_t
   std::string r;
   for (size_t i = from; i < to && i < parts.size(); ++i) {
     if (!r.empty()) r += " || ";
-    r += TrimBlanks(parts[i]);
+    r += Trim(parts[i]);
   }
   return r;
 }
@@ -99,7 +98,7 @@ struct Parser {
     if (depth > kMaxRefDepth) return false;
     const std::vector<std::string> parts = SplitAt(text, "||");
     for (size_t i = 0; i < parts.size(); ++i) {
-      const std::string part = TrimBlanks(parts[i]);
+      const std::string part = Trim(parts[i]);
       if (!part.empty() && part[0] == '>') {
         std::string replaced;
         if (!ExpandReference(part, replaced)) return false;
@@ -117,8 +116,8 @@ struct Parser {
       if (opStart == std::string::npos) return false;
       size_t opEnd = opStart + 1;
       while (opEnd < part.size() && (part[opEnd] == '*' || part[opEnd] == '=' || part[opEnd] == '>')) ++opEnd;
-      AddPart(count++, TrimBlanks(part.substr(0, opStart)), part.substr(opStart, opEnd - opStart),
-              TrimBlanks(part.substr(opEnd)));
+      AddPart(count++, Trim(part.substr(0, opStart)), part.substr(opStart, opEnd - opStart),
+              Trim(part.substr(opEnd)));
     }
     return true;
   }
@@ -132,21 +131,21 @@ struct Parser {
     }
     const std::string body = part.substr(1);
     const size_t bar = body.find('|');
-    const std::string number = TrimBlanks(body.substr(0, bar));
+    const std::string number = Trim(body.substr(0, bar));
     int n = 0;
     if (!IsDigits(number) || !ParseIntText(number, n) || n < 1 || n > static_cast<int>(alternatives.size()))
       return false;
     const std::string alt = alternatives[static_cast<size_t>(n - 1)];
     if (bar == std::string::npos) {
-      out = TrimBlanks(alt);
+      out = Trim(alt);
       return true;
     }
-    const std::string range = TrimBlanks(body.substr(bar + 1));
+    const std::string range = Trim(body.substr(bar + 1));
     const size_t dots = range.find("..");
     int a = 0, b = 0;
-    if (!ParseIntText(TrimBlanks(range.substr(0, dots)), a)) return false;
+    if (!ParseIntText(Trim(range.substr(0, dots)), a)) return false;
     b = a;
-    if (dots != std::string::npos && !ParseIntText(TrimBlanks(range.substr(dots + 2)), b)) return false;
+    if (dots != std::string::npos && !ParseIntText(Trim(range.substr(dots + 2)), b)) return false;
     const std::vector<std::string> parts = SplitAt(alt, "||");
     if (a < 1 || b < a || b > static_cast<int>(parts.size())) return false;
     out = JoinParts(parts, static_cast<size_t>(a - 1), static_cast<size_t>(b));
@@ -249,8 +248,8 @@ bool BuildValues(const Operand& o, const TStringList* groups, const std::string&
     if (!svc.SubstituteAndEvaluate || svc.SubstituteAndEvaluate(groups, line, text.substr(0, range), x) ||
         svc.SubstituteAndEvaluate(groups, line, text.substr(range + 2), y))
       return OperandFailed(o.text);
-    x = Unquote(TrimBlanks(x));
-    y = Unquote(TrimBlanks(y));
+    x = Unquote(Trim(x));
+    y = Unquote(Trim(y));
     if (x.size() == 1 && y.size() == 1) {
       const unsigned char a = static_cast<unsigned char>(x[0]), b = static_cast<unsigned char>(y[0]);
       if (b < a) side.values.push_back(kEmptyMark);
@@ -267,7 +266,7 @@ bool BuildValues(const Operand& o, const TStringList* groups, const std::string&
   std::string expr = text;
   const size_t mark = FindTargetMark(text);
   if (mark != std::string::npos) {
-    side.target = LowerAscii(TrimBlanks(text.substr(mark + 2)));
+    side.target = LowerAscii(Trim(text.substr(mark + 2)));
     expr = text.substr(0, mark);
   }
   if (svc.SubstituteSystemVariables) expr = svc.SubstituteSystemVariables(expr);
@@ -380,9 +379,9 @@ bool CompareBounds(const std::string& op, const std::string& right, long long va
                    bool& holds) {
   const size_t dots = right.find("..");
   long long a = 0, b = 0;
-  if (!IntOf(TrimBlanks(right.substr(0, dots)), a)) return false;
+  if (!IntOf(Trim(right.substr(0, dots)), a)) return false;
   b = a;
-  if (dots != std::string::npos && !IntOf(TrimBlanks(right.substr(dots + 2)), b)) return false;
+  if (dots != std::string::npos && !IntOf(Trim(right.substr(dots + 2)), b)) return false;
   if (countFromEnd) {
     const long long count = EDR ? EDR->FileLineCount : 0;
     if (a < 0) a = count + a + 1;
@@ -435,14 +434,14 @@ PartResult EvalPart(const std::string& op, const std::string& leftRaw, const std
       if (next == name) break;
       name = next;
     }
-    name = Unquote(TrimBlanks(name));
+    name = Unquote(Trim(name));
     std::error_code ec;
     res.holds = !name.empty() && std::filesystem::exists(ToFsPath(name), ec);
     if (res.holds) CondValueRight = right.text;
     return res;
   }
   if (const std::string* status = BlockStatusByConditionName(key)) {
-    const std::string want = LowerAscii(Unquote(TrimBlanks(right.text)));
+    const std::string want = LowerAscii(Unquote(Trim(right.text)));
     if (want == "false") res.holds = *status != "true";
     else if (want == "true") res.holds = *status != "false";
     else res.holds = true;
@@ -522,7 +521,7 @@ const std::vector<TStringList>& NoDeclarations() {
 bool ParseConditionText(Tsrchleg& rec, const std::string& text, const std::vector<TStringList>& declared,
                         const std::string& rowHeader) {
   Parser p{rec, declared, rowHeader, SplitAt(text, "::")};
-  if (TrimBlanks(text).empty()) return true;
+  if (Trim(text).empty()) return true;
   for (size_t i = 0; i < p.alternatives.size(); ++i) {
     rec.Parts.emplace_back();
     size_t count = 0;
@@ -545,12 +544,12 @@ bool ParseConditionText(Tsrchleg& rec, const std::string& text, const std::vecto
 bool ResolveConditionRef(const std::string& ref, const std::vector<TStringList>& declared,
                          const std::string& rowHeader, std::string& out) {
   out.clear();
-  std::string body = TrimBlanks(ref);
+  std::string body = Trim(ref);
   if (body.empty() || body[0] != '>') return true;
   body.erase(0, 1);
   const size_t dot = body.find('.');
   if (dot == std::string::npos) return true;
-  const std::string group = TrimBlanks(body.substr(0, dot));
+  const std::string group = Trim(body.substr(0, dot));
   std::string rest = body.substr(dot + 1);
   std::vector<std::string> args;
   const size_t open = rest.find('(');
@@ -559,7 +558,7 @@ bool ResolveConditionRef(const std::string& ref, const std::vector<TStringList>&
     args = SplitAt(rest.substr(open + 1, rest.size() - open - 2), ",");
     rest = rest.substr(0, open);
   }
-  const std::string number = TrimBlanks(rest);
+  const std::string number = Trim(rest);
   int m = 0;
   if (!IsDigits(number) || !ParseIntText(number, m) || m < 1) return true;
   // The scope: "*" global, no header the rows without one, N header N.
@@ -579,7 +578,7 @@ bool ResolveConditionRef(const std::string& ref, const std::vector<TStringList>&
   std::string text = declared[scope][m - 1];
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string mark = "&" + std::to_string(i + 1);
-    const std::string value = TrimBlanks(args[i]);
+    const std::string value = Trim(args[i]);
     // The marker is followed by one blank, or ends the text (declared texts are kept trimmed).
     for (size_t p = text.find(mark); p != std::string::npos; p = text.find(mark, p)) {
       const size_t end = p + mark.size();
@@ -595,8 +594,8 @@ bool ResolveConditionRef(const std::string& ref, const std::vector<TStringList>&
       }
     }
   }
-  if (text.find('&') != std::string::npos || TrimBlanks(text).empty()) return true;
-  out = TrimBlanks(text);
+  if (text.find('&') != std::string::npos || Trim(text).empty()) return true;
+  out = Trim(text);
   return false;
 }
 

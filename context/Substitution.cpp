@@ -7,7 +7,6 @@
 #include "context/ContextServices.h"
 #include "context/ContextState.h"
 #include "context/Expression.h"
-#include "context/LangText.h"
 #include "context/LineRanges.h"
 #include "context/RowConditions.h"
 #include "foundation/Fields.h"
@@ -64,7 +63,7 @@ int RefNumber(const std::string& digits) {
 }
 
 std::string Unquoted(std::string s) {
-  UnquoteText(s);
+  s = Unquote(s, true);
   return s;
 }
 
@@ -113,7 +112,7 @@ struct RangeContext {
 
 // Evaluates a bound to an integer; false when it is none.
 bool BoundValue(const RangeContext& ctx, std::string bound, int count, int& value) {
-  bound = TrimBlanks(bound);
+  bound = Trim(bound);
   // "-N..." with more after the digits: the digits count from the end before evaluation
   if (bound.size() > 1 && bound[0] == '-' && IsDigit(bound[1])) {
     size_t end = 0;
@@ -127,7 +126,7 @@ bool BoundValue(const RangeContext& ctx, std::string bound, int count, int& valu
   if (!ParseIntText(bound, value)) {
     std::string v;
     if (SubstituteAndEvaluate(ctx.groups, ctx.line, "1", bound, v, nullptr)) return false;
-    if (!ParseIntText(TrimBlanks(Unquoted(v)), value)) return false;
+    if (!ParseIntText(Trim(Unquoted(v)), value)) return false;
   }
   if (value < 1) value = count + value + 1;
   return true;
@@ -176,8 +175,8 @@ bool ApplyRange(const RangeContext& ctx, std::string source, std::string range, 
   } else {
     a = b = range;
   }
-  a = TrimBlanks(a);
-  b = TrimBlanks(b);
+  a = Trim(a);
+  b = Trim(b);
   if (!words && groupTail != nullptr) {
     auto countsFromEndWithMore = [](const std::string& s) {
       return s.size() > 1 && s[0] == '-' && IsDigit(s[1]) && s.find_first_not_of("0123456789", 1) != std::string::npos;
@@ -200,7 +199,7 @@ bool ApplyRange(const RangeContext& ctx, std::string source, std::string range, 
       if (i > from) piece += ' ';
       piece += list[i - 1];
     }
-    if (from == to) UnquoteText(piece);
+    if (from == to) piece = Unquote(piece, true);
   } else {
     piece = Slice(source, from, to);
   }
@@ -231,14 +230,14 @@ bool EditBlockRange(const RangeContext& ctx, const std::string& work, size_t i, 
   }
   const TRangeMarks marks = TakeRangeMarks(spec, true);
   const size_t dots = spec.find("..");
-  std::string a = TrimBlanks(dots == std::string::npos ? spec : spec.substr(0, dots));
-  std::string b = TrimBlanks(dots == std::string::npos ? spec : spec.substr(dots + 2));
+  std::string a = Trim(dots == std::string::npos ? spec : spec.substr(0, dots));
+  std::string b = Trim(dots == std::string::npos ? spec : spec.substr(dots + 2));
   auto bound = [&](const std::string& s, int& v) {
     if (ParseIntText(s, v)) return true;
     if (s.find('+') == std::string::npos && s.find('-', 1) == std::string::npos) return false;
     std::string r;
     if (SubstituteAndEvaluate(ctx.groups, ctx.line, "1", s, r, nullptr)) return false;
-    return ParseIntText(TrimBlanks(Unquoted(r)), v);
+    return ParseIntText(Trim(Unquoted(r)), v);
   };
   int from = 0, to = 0;
   auto rangeError = [] {
@@ -393,8 +392,8 @@ bool ReadBlockRef(const std::string& text, int& number, int pos) {
 }
 
 bool IsVarRefText(const std::string& text) {
-  std::string t = TrimBlanks(text);
-  UnquoteText(t);
+  std::string t = Trim(text);
+  t = Unquote(t, true);
   t = LowerAscii(t);
   size_t n = 0;
   if (t.rfind("sysvar", 0) == 0) n = 6;
@@ -650,14 +649,14 @@ bool SubstituteParameters(const TStringList* groups, const std::string& line, co
       }
       const size_t close = work.find('}', i + 2);
       std::string number = work.substr(i + 2, close - i - 2);
-      if (TrimBlanks(number) == "*") {
+      if (Trim(number) == "*") {
         if (iteration == "-1") return SubstitutionError();
         number = iteration;
       }
       std::string v;
       int cell = 0;
-      if (!ParseIntText(TrimBlanks(number), cell)) {
-        if (SubstituteAndEvaluate(groups, line, "1", number, v, nullptr) || !ParseIntText(TrimBlanks(v), cell))
+      if (!ParseIntText(Trim(number), cell)) {
+        if (SubstituteAndEvaluate(groups, line, "1", number, v, nullptr) || !ParseIntText(Trim(v), cell))
           return SubstitutionError();
       }
       if (cell < 1 || cell > kMaxRefNumber) return SubstitutionError();
@@ -713,7 +712,7 @@ bool SubstituteAndEvaluate(const TStringList* groups, const std::string& line, c
                            const std::string& text, std::string& result, const TStringList* listRef) {
   if (SubstituteParameters(groups, line, iteration, text, result, true, false, listRef)) return true;
   if (!EvaluateExpression(result, true, true, true)) return true;
-  UnquoteText(result);
+  result = Unquote(result, true);
   return false;
 }
 

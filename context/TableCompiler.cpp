@@ -3,7 +3,6 @@
 #include "context/ContextErrors.h"
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
-#include "context/ContextText.h"
 #include "context/LanguageHooks.h"
 #include "context/LineRanges.h"
 #include "context/ContextServices.h"
@@ -11,20 +10,22 @@
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/EditRec.h"
+#include "foundation/CodeTables.h"
+#include "foundation/Fields.h"
+#include "foundation/TextHelpers.h"
 
 TSearchPatList SearchPatList;
 TReplacePatList ReplacePatList;
 TDeclList DeclList;
 TCondList CondList;
 
-using ctxtext::Trim;
 
 namespace {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 bool StartsWithNoCase(const std::string& s, const std::string& lowerPrefix) {
-  return s.size() >= lowerPrefix.size() && ctxtext::Lower(s.substr(0, lowerPrefix.size())) == lowerPrefix;
+  return s.size() >= lowerPrefix.size() && LowerCaseRu(s.substr(0, lowerPrefix.size())) == lowerPrefix;
 }
 
 bool IsDeclarationRow(const ContextRow& row) {
@@ -42,7 +43,7 @@ int ScopeOfKeywordRest(const std::string& rest) {
   if (StartsWith(r, "|*|")) return 0;
   const std::string label = GetContextLabel(r);
   if (label.empty()) return 2;
-  if (!ctxtext::IsDigits(label) || label.size() > 6) return -1;
+  if (!IsDigits(label) || label.size() > 6) return -1;
   return std::stoi(label) + 2;
 }
 
@@ -81,7 +82,7 @@ std::string SubstituteIdentifiers(const std::string& text, const TDeclList& decl
     size_t j = i + 1;
     while (j < text.size() && IsIdentChar(text[j])) ++j;
     const std::string ident = text.substr(i, j - i);
-    const std::string low = ctxtext::Lower(ident);
+    const std::string low = LowerCaseRu(ident);
     std::string repl = ident;
     auto slotName = [](const TStringList& l, int idx, int offset) {
       return std::string(l.Object(idx) == TrueMarkerList ? "syslist" : "sysvar") + std::to_string(idx + offset);
@@ -146,7 +147,7 @@ class TableCompiler {
     TStringList& names = Slot(decl_, scope);
     std::string inner;
     if (!StatementBody(cells.Replace, inner)) return SearchError(row);
-    for (const std::string& raw : ctxtext::SplitQuoteAware(inner, ';')) {
+    for (const std::string& raw : SplitQuoteAware(inner, ";")) {
       const std::string item = Trim(raw);
       if (item.empty()) continue;
       std::string name = item;
@@ -165,7 +166,7 @@ class TableCompiler {
           }
         }
       }
-      names.Add(ctxtext::Lower(name), isList ? static_cast<const void*>(TrueMarkerList)
+      names.Add(LowerCaseRu(name), isList ? static_cast<const void*>(TrueMarkerList)
                                              : static_cast<const void*>(FalseMarkerList));
     }
     return true;
@@ -183,7 +184,7 @@ class TableCompiler {
     std::string body = BodyOf(search);
     const ContextHeaderParts parts = SplitContextHeader(search);
     const std::string& h = parts.Header;
-    if (!(h.empty() || h == "|*|" || ctxtext::IsDigits(h.size() > 2 ? h.substr(1, h.size() - 2) : std::string())))
+    if (!(h.empty() || h == "|*|" || IsDigits(h.size() > 2 ? h.substr(1, h.size() - 2) : std::string())))
       return SearchError(row);
     if (!search.empty() && search[0] == '|' && search.find('[') < search.find('|', 1) &&
         search.find("]|") == std::string::npos)
@@ -196,7 +197,7 @@ class TableCompiler {
       if (search[0] == '|') {
         const std::string key = parts.Label.substr(0, parts.Label.find('.'));
         if (parts.Label.empty()) scope = 2;
-        else if (ctxtext::IsDigits(key) && key.size() <= 6) scope = std::stoi(key) + 2;
+        else if (IsDigits(key) && key.size() <= 6) scope = std::stoi(key) + 2;
         else return ReplaceError(row);
       }
       replace = SubstituteIdentifiers(replace, decl_, scope);
@@ -233,12 +234,12 @@ class TableCompiler {
     std::string inner;
     if (!StatementBody(grid_.GridRow(row).Replace, inner)) return ReplaceError(row);
     TStringList& conds = Slot(cond_, scope);
-    for (const std::string& raw : ctxtext::SplitQuoteAware(inner, ';')) {
+    for (const std::string& raw : SplitQuoteAware(inner, ";")) {
       const std::string item = Trim(raw);
       const size_t colon = item.find(':');
       if (colon == std::string::npos || item[0] != '>') return ReplaceError(row);
       const std::string num = Trim(item.substr(1, colon - 1));
-      if (!ctxtext::IsDigits(num) || num.size() > 6) return SearchError(row);
+      if (!IsDigits(num) || num.size() > 6) return SearchError(row);
       const int n = std::stoi(num);
       if (n == 0) return ReplaceError(row);  // there is no condition 0
       while (conds.Count() < n) conds.Add(" ");

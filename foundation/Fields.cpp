@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "foundation/CodeTables.h"
-#include "foundation/TextTrim.h"
 #include "foundation/WordSearch.h"
+#include "foundation/TextHelpers.h"
 
 namespace {
 
@@ -95,13 +95,13 @@ int CountFields(const std::string& text, const std::string& delim, bool wordMode
   if (text == delim) return 2;
   if (!wordMode) return 1 + static_cast<int>(FindDelims(text, delim, quoteAware).size());
   // Word mode: take the first field off the front until nothing is left.
-  std::string s = TrimText(text);
+  std::string s = Trim(text);
   int count = 0;
   while (!s.empty()) {
     bool protect = quoteAware && s.find('"') != std::string::npos;
     std::string first = GetField(s, delim, 1, true, protect, quoteAware, false);
     s.erase(0, std::min(s.size(), first.size() + 1));
-    s = TrimText(s);
+    s = Trim(s);
     ++count;
   }
   return count;

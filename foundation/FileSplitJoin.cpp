@@ -20,9 +20,9 @@
 #include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+#include "foundation/TextHelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +33,7 @@ const char* const kCrLf = "\r\n";
 // An integer as the standard conversion takes it: optional sign, decimal digits, or "$" and
 // hexadecimal digits; blanks around are ignored.
 bool ParseInteger(const std::string& text, std::int64_t& value) {
-  std::string s = TrimText(text);
+  std::string s = Trim(text);
   bool neg = false;
   size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
@@ -83,9 +83,9 @@ bool ReadSizeList(const std::string& text, std::int64_t minValue, SizeList& list
   std::vector<std::string> items;
   for (int i = 0; i < fields.Count(); ++i) items.push_back(fields[i]);
   if (items.empty()) items.emplace_back();  // an empty list: one part takes everything
-  list.single = items.size() == 1 && !TrimText(items[0]).empty();
+  list.single = items.size() == 1 && !Trim(items[0]).empty();
   for (const std::string& item : items) {
-    if (TrimText(item).empty()) {
+    if (Trim(item).empty()) {
       list.entries.emplace_back();
       continue;
     }
@@ -225,7 +225,7 @@ int SplitByLineCounts(LineReader& reader, const std::string& term, std::int64_t 
         break;
       }
       --remaining;
-      if (ignoring && TrimText(line).empty()) continue;
+      if (ignoring && Trim(line).empty()) continue;
       if (!out) out = NewPart(name);
       WriteOrRaise(*out, line.data(), line.size(), name);
       WriteOrRaise(*out, term.data(), term.size(), name);
@@ -245,7 +245,7 @@ int SplitByPattern(LineReader& reader, const std::string& term, const std::strin
                    bool ignoreCase, bool trimLines) {
   auto compared = [&](const std::string& s) {
     std::string c = ignoreCase ? LowerCaseRu(s) : s;
-    return trimLines ? TrimText(c) : c;
+    return trimLines ? Trim(c) : c;
   };
   const std::string pat = compared(pattern);
   size_t k = 1;
@@ -273,7 +273,7 @@ int SplitByPattern(LineReader& reader, const std::string& term, const std::strin
   };
   std::string line;
   while (!stopped && reader.Next(line)) {
-    if (ignoreEmptyLines && TrimText(line).empty()) continue;
+    if (ignoreEmptyLines && Trim(line).empty()) continue;
     if (compared(line) != pat) {
       put(line);
       continue;
@@ -375,7 +375,7 @@ std::int64_t JoinFiles(const std::string& target, const std::vector<std::string>
   for (const std::string& entry : list) {
     // A stop leaves the target as it was; the temporary file goes with `out`.
     if (CheckRunStop()) return JoinStopped;
-    std::string name = TrimText(entry);
+    std::string name = Trim(entry);
     if (name.empty() || !FileExists(name)) continue;
     anyFound = true;
     Fd in;

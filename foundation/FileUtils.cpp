@@ -20,9 +20,9 @@
 #include "foundation/ShellFileOperation.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+#include "foundation/TextHelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -513,7 +513,7 @@ bool MatchesMaskList(const std::string& fileName, const std::string& maskList) {
   TStringList masks;
   SplitFields(maskList, ";", masks, -1);
   for (int i = 0; i < masks.Count(); ++i)
-    if (MatchOneMask(name, TrimText(masks[i]))) return true;
+    if (MatchOneMask(name, Trim(masks[i]))) return true;
   return false;
 }
 

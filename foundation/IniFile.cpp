@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "foundation/FileIO.h"
+#include "foundation/TextHelpers.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ bool SameName(const std::string& a, const std::string& b) {
     if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
       return false;
   return true;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
 }
 
 bool ParseInt(const std::string& text, int& out) {

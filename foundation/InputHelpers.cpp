@@ -6,8 +6,8 @@
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
-#include "foundation/TextTrim.h"
 #include "foundation/Translate.h"
+#include "foundation/TextHelpers.h"
 
 bool KeyboardLayoutEnglish = true;
 
@@ -65,7 +65,7 @@ bool IsPickInDialogEntry(const std::string& text) {
 
 bool SourceComboKey(THistoryBox& box, HistoryKey key) {
   if (ScriptRunning || IsSourceSpecialEntry(box.Text)) return false;
-  if (key == HistoryKey::Enter && TrimText(box.Text).empty()) return false;
+  if (key == HistoryKey::Enter && Trim(box.Text).empty()) return false;
   const int fixedCount =
       box.Items.size() > 2 && SameIgnoringCase(box.Items[2], TranslateStr("База данных")) ? 3 : 2;
   if (!HistoryComboKey(box, key, fixedCount)) return false;
@@ -75,7 +75,7 @@ bool SourceComboKey(THistoryBox& box, HistoryKey key) {
 
 bool AppendComboKey(THistoryBox& box, HistoryKey key) {
   if (key == HistoryKey::Enter) {
-    if (TrimText(box.Text).empty()) return false;
+    if (Trim(box.Text).empty()) return false;
     for (const std::string& item : box.Items)
       if (SameIgnoringCase(item, box.Text)) return false;
     box.Items.push_back(box.Text);
@@ -122,7 +122,7 @@ bool RowEmpty(const TGridCells& g, int row, int cols) {
 // The number after the nearest numbered row above row; 1 when none is numbered.
 int NextNumberAbove(const TGridCells& g, int row) {
   for (int r = row - 1; r >= 1; --r) {
-    const std::string n = TrimText(CellText(g, r, 0));
+    const std::string n = Trim(CellText(g, r, 0));
     if (n.empty()) continue;
     try {
       return std::stoi(n) + 1;
@@ -286,7 +286,7 @@ std::string InsertAtCaret(const std::string& text, int caret, const std::string&
   return text.substr(0, at) + insert + text.substr(at);
 }
 
-std::string ClipboardInsertText(const std::string& clipboard) { return TrimText(clipboard).substr(0, 9); }
+std::string ClipboardInsertText(const std::string& clipboard) { return Trim(clipboard).substr(0, 9); }
 
 std::string TruncatedTextHint(const std::string& text, int widthPx, bool bold) {
   const int perChar = bold ? 8 : 6;

@@ -24,6 +24,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowSlots.h"
+#include "foundation/TextHelpers.h"
 
 void InitKorvixResources() { Q_INIT_RESOURCE(Korvix); }
 
@@ -39,21 +40,6 @@ std::string ApplicationTitle = "Korvix";
 namespace {
 
 std::unique_ptr<QLockFile> g_lock;
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
-// Only Latin words choose a configuration, so Latin letters are enough here: any other word is
-// refused whatever its case.
-std::string UpperLatin(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 }  // namespace
 
@@ -93,7 +79,9 @@ void ReleaseInstanceLock() {
 CommandLineCheck ReadCommandLine(const std::vector<std::string>& params, const std::vector<bool>& convertible) {
   auto ok = [&](size_t i) { return i >= convertible.size() || convertible[i]; };
   ScriptParams.reset();
-  ConfigMode = params.empty() ? std::string() : Trim(UpperLatin(params[0]));
+  // Only Latin words choose a configuration, so Latin letters are enough here: any other word is
+  // refused whatever its case.
+  ConfigMode = params.empty() ? std::string() : Trim(UpperAscii(params[0]));
   if (!params.empty() && !ok(0)) return CommandLineCheck::BadConfig;
   if (params.size() > 1 && !Trim(params[1]).empty()) {
     ScriptParams = std::make_unique<TStringList>();
@@ -142,7 +130,7 @@ std::string CommandLineMessage(CommandLineCheck check) {
 }
 
 MainWindowKind MainWindowFor(const std::string& config) {
-  std::string c = UpperLatin(config);
+  std::string c = UpperAscii(config);
   if (c.empty()) return MainWindowKind::Menu;
   if (c == "ED") return MainWindowKind::Editor;
   if (c == "ALL" || c == "DFED" || c == "LED" || c == "NS") return MainWindowKind::PageBlock;
@@ -150,7 +138,7 @@ MainWindowKind MainWindowFor(const std::string& config) {
 }
 
 std::vector<std::string> HiddenTabsOf(const std::string& config) {
-  std::string c = UpperLatin(config);
+  std::string c = UpperAscii(config);
   if (c == "DFED") return {"tsListFile", "tsOperFile", "tsNumbSyst"};
   if (c == "LED") return {"tsConvCntx", "tsConvSymb", "tsConvCase", "tsNumbSyst"};
   if (c == "NS") return {"tsConvCntx", "tsConvSymb", "tsConvCase", "tsListFile", "tsOperFile"};

@@ -190,11 +190,31 @@ std::string DoubleAmpersands(const std::string& text) {
   return out;
 }
 
-void UnquoteText(std::string& text) {
+std::string Unquote(const std::string& text, bool keepLineEnds) {
+  std::string t = text;
   std::string ends;
-  while (EndsWithCRLF(text, true)) ends += "\r\n";
-  if (text.size() > 1 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-  text += ends;
+  if (keepLineEnds)
+    while (EndsWithCRLF(t, true)) ends += "\r\n";
+  if (t.size() > 1 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+  return t + ends;
+}
+
+std::string QuoteAlways(const std::string& text) { return "\"" + text + "\""; }
+
+bool ParseIntText(const std::string& text, int& value) {
+  size_t i = 0;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) i = 1;
+  if (!IsDigits(text.substr(i))) return false;
+  const char* b = text.data() + (text[0] == '+' ? 1 : 0);
+  auto [p, ec] = std::from_chars(b, text.data() + text.size(), value);
+  return ec == std::errc() && p == text.data() + text.size();
+}
+
+std::string LowerAscii(const std::string& text) {
+  std::string r = text;
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
 }
 
 std::string UpperAscii(const std::string& text) {

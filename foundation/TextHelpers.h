@@ -26,6 +26,7 @@ inline std::string TrimRight(std::string_view s) { return std::string(TrimRightV
 
 // ---- Letter case of the language's keywords and flags: Latin letters only, every other byte
 // kept (for Cyrillic, LowerCaseRu and UpperCaseRu) ----
+std::string LowerAscii(const std::string& text);
 std::string UpperAscii(const std::string& text);
 
 // ---- Character classes (false for an empty text) ----
@@ -74,11 +75,18 @@ std::string EscapeContextChars(const std::string& text);
 std::string DoubleAmpersands(const std::string& text);
 
 // ---- Quotes ----
-// Removes a double quote at each end (trailing CR LF pairs kept after the text).
-void UnquoteText(std::string& text);
+// The text without one pair of enclosing double quotes. With keepLineEnds, CR LF pairs at its
+// end are set aside first and put back after it ("\"a\"\r\n" gives "a\r\n"); without, a text
+// that ends with CR LF ends with no quote and stays as it is.
+std::string Unquote(const std::string& text, bool keepLineEnds = false);
+// The text in double quotes, whatever it holds.
+std::string QuoteAlways(const std::string& text);
 // Encloses the text in double quotes, or moves a misplaced one next to a "$" at an end.
 void QuoteText(std::string& text);
 
+// ---- Numbers ----
+// The value of an optional sign and decimal digits that fits an int; false otherwise.
+bool ParseIntText(const std::string& text, int& value);
 
 // ---- Character filters ----
 std::string RemoveChars(const std::string& text, const std::string& set);

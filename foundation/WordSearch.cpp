@@ -6,8 +6,8 @@
 
 #include "foundation/CodeTables.h"
 #include "foundation/Messages.h"
-#include "foundation/TextTrim.h"
 #include "foundation/Translate.h"
+#include "foundation/TextHelpers.h"
 
 namespace {
 
@@ -259,13 +259,13 @@ int LastPos(const std::string& text, const std::string& sub, bool caseSensitive)
   std::string s = sub;
   if (!s.empty() && s.front() == '\0') s.erase(0, 1);
   if (!s.empty() && s.back() == '\0') s.pop_back();
-  if (s.empty() || TrimText(text).empty() || text.size() < s.size()) return 0;
+  if (s.empty() || Trim(text).empty() || text.size() < s.size()) return 0;
   size_t at = caseSensitive ? text.rfind(s) : LowerCaseRu(text).rfind(LowerCaseRu(s));
   return ToPos(at);
 }
 
 int LastPosFromEnd(const std::string& text, const std::string& sub, bool caseSensitive) {
-  if (sub.empty() || TrimText(text).empty()) return 0;
+  if (sub.empty() || Trim(text).empty()) return 0;
   size_t at = caseSensitive ? text.rfind(sub) : LowerCaseRu(text).rfind(LowerCaseRu(sub));
   return at == npos ? 0 : static_cast<int>(text.size() - at);
 }

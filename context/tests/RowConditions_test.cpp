@@ -3,7 +3,6 @@
 #include <map>
 
 #include "context/BlockFunctions.h"
-#include "context/LangText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
 #include "context/ContextState.h"
@@ -37,7 +36,7 @@ struct FakeStages {
     ContextServices = {};
     ContextServices.SubstituteAndEvaluate = [](const TStringList* g, const std::string& line,
                                                  const std::string& text, std::string& value) {
-      const std::string t = TrimBlanks(text);
+      const std::string t = Trim(text);
       if (!t.empty() && t[0] == '!') return true;
       if (t.size() == 3 && t[0] == '{' && t[2] == '}') value = Group(g, line, t[1] - '0');
       else value = Unquote(t);
@@ -58,7 +57,7 @@ struct FakeStages {
     };
     ContextServices.SubstituteSystemVariables = [](const std::string& t) { return t; };
     ContextServices.EvaluateExpression = [](std::string& text) {
-      const std::string t = TrimBlanks(text);
+      const std::string t = Trim(text);
       if (t.rfind("loop(", 0) != 0) return false;
       std::string items = t.substr(5, t.find(')') - 5), out;
       for (char c : items) out += c == ',' ? std::string("\r\n") : std::string(1, c);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "foundation/CodeTables.h"
+#include "foundation/Fields.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 
@@ -134,7 +138,7 @@ TEST(TextHelpers, Quotes) {
   };
   for (const Case& c : cases) {
     std::string u = c.text, q = c.text;
-    UnquoteText(u);
+    u = Unquote(u, true);
     QuoteText(q);
     EXPECT_EQ(u, c.unquoted) << c.text;
     EXPECT_EQ(q, c.quoted) << c.text;
@@ -220,3 +224,82 @@ TEST(TextHelpers, HexViewColumns) {
     }
   }
 }
+
+namespace {
+
+// One trim for the whole program (the context language, the settings file and the command line
+// used their own copies before; a test showed they all gave these results).
+TEST(Trim, BlanksAndControlCharactersAtTheEnds) {
+  struct Case {
+    const char* text;
+    const char* both;
+    const char* left;
+    const char* right;
+  } cases[] = {
+      {"", "", "", ""},
+      {" ", "", "", ""},
+      {"\t a b \r\n", "a b", "a b \r\n", "\t a b"},
+      {"\x01x\x1f", "x", "x\x1f", "\x01x"},
+      {"Ёж ", "Ёж", "Ёж ", "Ёж"},
+      {" \xA0x\xA0 ", "\xA0x\xA0", "\xA0x\xA0 ", " \xA0x\xA0"},  // a no-break space is no blank
+      {"  \"q\"  ", "\"q\"", "\"q\"  ", "  \"q\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Trim(c.text), c.both) << c.text;
+    EXPECT_EQ(TrimLeft(c.text), c.left) << c.text;
+    EXPECT_EQ(TrimRight(c.text), c.right) << c.text;
+    EXPECT_EQ(TrimView(c.text), c.both) << c.text;
+  }
+}
+
+// The two unquotes of the program are one with a flag: the context language's substitutions
+// keep the line ends after the closing quote, its statements and conditions do not.
+TEST(Unquote, LineEndsKeptOnlyWhenAsked) {
+  struct Case {
+    const char* text;
+    const char* plain;
+    const char* kept;
+  } cases[] = {
+      {"\"a\"", "a", "a"},
+      {"\"a\"\r\n", "\"a\"\r\n", "a\r\n"},
+      {"\"a\"\r\n\r\n", "\"a\"\r\n\r\n", "a\r\n\r\n"},
+      {"\"", "\"", "\""},
+      {"\"\"", "", ""},
+      {"a\"", "a\"", "a\""},
+      {"\"a", "\"a", "\"a"},
+      {"\r\n", "\r\n", "\r\n"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Unquote(c.text), c.plain) << c.text;
+    EXPECT_EQ(Unquote(c.text, false), c.plain) << c.text;
+    EXPECT_EQ(Unquote(c.text, true), c.kept) << c.text;
+  }
+}
+
+TEST(LanguageWords, LatinCaseQuotesAndIntegers) {
+  EXPECT_EQ(LowerAscii("AbC ЁЖ zz"), "abc ЁЖ zz");
+  EXPECT_EQ(UpperAscii("abc ёж Z"), "ABC ёж Z");
+  EXPECT_EQ(QuoteAlways("a\"b"), "\"a\"b\"");
+  EXPECT_EQ(QuoteAlways(""), "\"\"");
+  struct Case {
+    const char* text;
+    bool ok;
+    int value;
+  } cases[] = {{"12", true, 12},         {"+3", true, 3},   {"-1", true, -1}, {"0", true, 0},
+               {"1a", false, 0},         {"", false, 0},    {"+", false, 0},  {" 1", false, 0},
+               {"2147483647", true, 2147483647}, {"2147483648", false, 0}};
+  for (const Case& c : cases) {
+    int v = 0;
+    EXPECT_EQ(ParseIntText(c.text, v), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+  }
+  EXPECT_EQ(SplitQuoteAware("a;\"b;c\";d", ";"), (std::vector<std::string>{"a", "\"b;c\"", "d"}));
+  EXPECT_EQ(SplitQuoteAware("", ";"), (std::vector<std::string>{""}));
+  for (int i = 0; i < 256; ++i) {
+    const std::string one(1, static_cast<char>(i));
+    EXPECT_EQ(LowerCaseTable()[static_cast<size_t>(i)], static_cast<unsigned char>(LowerCaseRu(one)[0])) << i;
+  }
+}
+
+}  // namespace
