@@ -77,6 +77,31 @@ TEST(CodeTables, EachTableChangesAsManyBytesAsItsDefinitionLists) {
   for (const Case& c : cases) EXPECT_EQ(ChangedEntries(c.table), c.changed) << c.name;
 }
 
+TEST(CodeTables, EachWayBackUndoesItsTwin) {
+  struct Case {
+    const char* name;
+    const TCodeTable& there;
+    const TCodeTable& back;
+  } cases[] = {{"WinDos", TabWinDos, TabDosWin},
+               {"WinKoi", TabWinKoi, TabKoiWin},
+               {"CyrLat", TabCyrLat, TabLatCyr},
+               {"CyrLatNoM", TabCyrLatNoM, TabLatCyrNoM}};
+  for (const Case& c : cases) {
+    for (int b = 0; b < 256; ++b) {
+      const unsigned char to = c.there[static_cast<size_t>(b)];
+      if (to != b) {
+        EXPECT_EQ(c.back[to], b) << c.name << " " << b;
+      } else {
+        // A byte the twin keeps comes back as itself unless the twin makes it from another byte.
+        int from = -1;
+        for (int o = 0; o < 256; ++o)
+          if (o != b && c.there[static_cast<size_t>(o)] == b) from = o;
+        EXPECT_EQ(c.back[static_cast<size_t>(b)], from >= 0 ? from : b) << c.name << " " << b;
+      }
+    }
+  }
+}
+
 TEST(CodeTables, SingleEntries) {
   struct Case {
     const char* name;
