@@ -2,7 +2,7 @@
 // record that the compiled table fills.
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
-#include "context/RowCondition.h"
+#include "context/RowConditions.h"
 #include "foundation/EditRec.h"
 #include "foundation/TextHelpers.h"
 

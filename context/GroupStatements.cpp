@@ -11,7 +11,7 @@
 #include "context/GroupExpression.h"
 #include "context/LanguageHooks.h"
 #include "context/LineRanges.h"
-#include "context/ReplaceBuild.h"
+#include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
 #include "foundation/Messages.h"

@@ -68,3 +68,14 @@ bool EvalCondition(const Tsrchleg& rec, const TStringList* groups, const std::st
 // The record as text: alternatives separated by " :: ", parts by " || ", each part as
 // left + "`" + operator + "`" + right; for tests and the debug trace.
 std::string DumpCondition(const Tsrchleg& rec);
+
+// ---- The condition records of the compiled rows: the run record's RowConditions, one entry
+// per compiled row (the table compiler fills them) ----
+
+// Appends one empty condition record to the run record and returns its index (-1 without a
+// run record).
+int AppendRowCondition();
+// The record of entry k, or nullptr when there is none.
+Tsrchleg* RowCondition(int k);
+// Removes the last record (a service compile takes its entry back).
+void DropLastRowCondition();

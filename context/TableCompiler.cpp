@@ -6,7 +6,7 @@
 #include "context/LanguageHooks.h"
 #include "context/LineRanges.h"
 #include "context/ContextServices.h"
-#include "context/RowCondition.h"
+#include "context/RowConditions.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/EditRec.h"

@@ -3,7 +3,7 @@
 #include "context/ContextServices.h"
 #include "context/ContextState.h"
 #include "context/LanguageHooks.h"
-#include "context/ReplaceBuild.h"
+#include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
 #include "foundation/SharedState.h"

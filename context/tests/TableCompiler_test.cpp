@@ -3,7 +3,7 @@
 
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
-#include "context/RowCondition.h"
+#include "context/RowConditions.h"
 #include "context/Substitution.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
