@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "foundation/CodeTables.h"
 #include "foundation/Fields.h"
@@ -72,11 +73,6 @@ bool EntryIsDir(const fs::path& e, const std::string& cpEntry, bool& failed) {
   return fs::is_directory(st);
 }
 
-bool IsRealDir(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_directory(fs::symlink_status(p, ec));
-}
-
 // A regular file, possibly through a link; links to folders, fifos and devices are not files.
 bool IsPlainFile(const fs::path& p) {
   std::error_code ec;
@@ -90,13 +86,26 @@ fs::path Resolved(const fs::path& p) {
   return ec ? p.lexically_normal() : r;
 }
 
-// ---- DeleteFilesInTree ----
+// ---- The folder walker ----
 
-Walk DeleteWalk(const fs::path& dir, const std::string& cpDir, const std::string& masks, int level, bool trash) {
+// What a visit of one entry asks of the walk of its folder.
+enum class Then { Next, EndFolder };
+using Visit = std::function<Walk(const fs::path& entry, const std::string& name, bool isDir,
+                                 const std::vector<fs::path>& entries, Then& then)>;
+
+// The walk of one folder that the delete, copy and structure walks share: its entries listed
+// once, sorted by name; Esc looked at before each; a name the code page cannot hold reported
+// and passed over; an entry whose kind cannot be read reported as a failure; every other entry
+// handed to visit, which walks a subfolder by calling its own walk again. A failure is kept and
+// the walk goes on; a stop ends every level at once. A folder that cannot be listed is reported
+// by listFailed (by default "Нет доступа к каталогу").
+Walk WalkFolder(const fs::path& dir, const std::string& cpDir, const Visit& visit,
+                const std::function<void(const std::error_code&)>& listFailed = {}) {
   std::vector<fs::path> entries;
   std::error_code ec;
   if (!ListFolder(dir, entries, ec)) {
-    ReportNoAccess(cpDir, ec);
+    if (listFailed) listFailed(ec);
+    else ReportNoAccess(cpDir, ec);
     return Walk::Failed;
   }
   Walk result = Walk::Ok;
@@ -105,30 +114,42 @@ Walk DeleteWalk(const fs::path& dir, const std::string& cpDir, const std::string
     std::string name;
     if (!EntryName(e, cpDir, name)) continue;
     bool failed = false;
-    bool isDir = EntryIsDir(e, cpDir + name, failed);
+    const bool isDir = EntryIsDir(e, cpDir + name, failed);
     if (failed) {
       result = Worse(result, Walk::Failed);
       continue;
     }
-    if (isDir) {
-      // Level 1 deletes in the given folder only: there is nothing to do further down.
-      if (level == 1) continue;
-      Walk sub = DeleteWalk(e, cpDir + name + "/", masks, level, trash);
-      if (sub == Walk::Stopped) return sub;
-      result = Worse(result, sub);
-      if (level == 0) fs::remove(e, ec);  // a folder that is not empty stays, without a message
-    } else if (MatchesMaskList(name, masks)) {
-      std::string full = cpDir + name;
-      std::string list = full + '\0';
-      bool ok = ShellFileOperation(ShellDelete, list, list, false, trash);
-      if (RunStopRequested()) return Walk::Stopped;
-      if (!ok) {
-        ShowMsg(TranslateStr("Не удалось удалить файл") + kCrLf + full, 2);
-        result = Worse(result, Walk::Failed);
-      }
-    }
+    Then then = Then::Next;
+    const Walk w = visit(e, name, isDir, entries, then);
+    if (w == Walk::Stopped) return w;
+    result = Worse(result, w);
+    if (then == Then::EndFolder) return result;
   }
   return result;
+}
+
+// ---- DeleteFilesInTree ----
+
+Walk DeleteWalk(const fs::path& dir, const std::string& cpDir, const std::string& masks, int level, bool trash) {
+  return WalkFolder(dir, cpDir, [&](const fs::path& e, const std::string& name, bool isDir,
+                                    const std::vector<fs::path>&, Then&) {
+    if (isDir) {
+      // Level 1 deletes in the given folder only: there is nothing to do further down.
+      if (level == 1) return Walk::Ok;
+      const Walk sub = DeleteWalk(e, cpDir + name + "/", masks, level, trash);
+      std::error_code ec;
+      if (sub != Walk::Stopped && level == 0) fs::remove(e, ec);  // a folder not empty stays, silently
+      return sub;
+    }
+    if (!MatchesMaskList(name, masks)) return Walk::Ok;
+    const std::string full = cpDir + name;
+    const std::string list = full + '\0';
+    const bool ok = ShellFileOperation(ShellDelete, list, list, false, trash);
+    if (RunStopRequested()) return Walk::Stopped;
+    if (ok) return Walk::Ok;
+    ShowMsg(TranslateStr("Не удалось удалить файл") + kCrLf + full, 2);
+    return Walk::Failed;
+  });
 }
 
 // ---- CopyDirTree ----
@@ -183,88 +204,58 @@ Pass CopyFilesOfFolder(const std::vector<fs::path>& entries, const std::string& 
 
 Walk CopyWalk(const fs::path& src, const std::string& cpSrc, const fs::path& tgt, const std::string& cpTgt,
               const CopyJob& job) {
-  std::vector<fs::path> entries;
-  std::error_code ec;
-  if (!ListFolder(src, entries, ec)) {
-    ReportNoAccess(cpSrc, ec);
-    return Walk::Failed;
-  }
-  Walk result = Walk::Ok;
   bool filesDone = false;
-  for (const fs::path& e : entries) {
-    if (CheckRunStop()) return Walk::Stopped;
-    std::string name;
-    if (!EntryName(e, cpSrc, name)) continue;
-    bool failed = false;
-    bool isDir = EntryIsDir(e, cpSrc + name, failed);
-    if (failed) {
-      result = Worse(result, Walk::Failed);
-      continue;
-    }
+  return WalkFolder(src, cpSrc, [&](const fs::path& e, const std::string& name, bool isDir,
+                                    const std::vector<fs::path>& entries, Then& then) {
     if (isDir) {
       fs::path subTgt = tgt;
       std::string cpSubTgt = cpTgt;
       if (job.keepStructure) {
         subTgt = tgt / e.filename();
         cpSubTgt = cpTgt + name + "/";
+        std::error_code ec;
         if (!fs::is_directory(subTgt, ec)) {
           fs::create_directories(subTgt, ec);
           if (ec || !fs::is_directory(subTgt)) {
             if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
             ReportCannotCreate(cpTgt + name, ec);
+            then = Then::EndFolder;
             return Walk::Failed;
           }
         }
       }
-      Walk sub = CopyWalk(e, cpSrc + name + "/", subTgt, cpSubTgt, job);
-      if (sub == Walk::Stopped) return sub;
-      result = Worse(result, sub);
-    } else if (!filesDone && IsPlainFile(e)) {
-      // The first file starts the pass that copies every file of this folder.
-      filesDone = true;
-      bool failed = false;
-      Pass p = CopyFilesOfFolder(entries, cpSrc, tgt, job, failed);
-      if (failed) result = Worse(result, Walk::Failed);
-      if (p == Pass::Stopped) return Walk::Stopped;
-      if (p == Pass::Cancelled) return result;
+      return CopyWalk(e, cpSrc + name + "/", subTgt, cpSubTgt, job);
     }
-  }
-  return result;
+    if (filesDone || !IsPlainFile(e)) return Walk::Ok;
+    // The first file starts the pass that copies every file of this folder.
+    filesDone = true;
+    bool failed = false;
+    const Pass p = CopyFilesOfFolder(entries, cpSrc, tgt, job, failed);
+    if (p == Pass::Stopped) return Walk::Stopped;
+    if (p == Pass::Cancelled) then = Then::EndFolder;
+    return failed ? Walk::Failed : Walk::Ok;
+  });
 }
 
 // ---- CopyDirStructure ----
 
 Walk StructureWalk(const fs::path& src, const std::string& cpSrc, const fs::path& tgt, const std::string& cpTgt) {
-  std::vector<fs::path> entries;
-  std::error_code ec;
-  if (!ListFolder(src, entries, ec)) {
-    ShowMsg(TranslateStr("Не найден каталог") + kCrLf + cpSrc, 2);
-    return Walk::Failed;
-  }
-  Walk result = Walk::Ok;
-  for (const fs::path& e : entries) {
-    if (CheckRunStop()) return Walk::Stopped;
-    std::string name;
-    if (!EntryName(e, cpSrc, name)) continue;
-    bool failed = false;
-    if (!EntryIsDir(e, cpSrc + name, failed)) {
-      if (failed) result = Worse(result, Walk::Failed);
-      continue;
-    }
-    fs::path sub = tgt / e.filename();
-    if (!fs::is_directory(sub, ec)) {
-      fs::create_directories(sub, ec);
-      if (ec || !fs::is_directory(sub)) {
-        ShowMsg(TranslateStr("Не удалось создать каталог") + kCrLf + cpTgt + name + "/", 2);
-        result = Worse(result, Walk::Failed);
-        continue;
-      }
-    }
-    Walk w = StructureWalk(e, cpSrc + name + "/", sub, cpTgt + name + "/");
-    if (w == Walk::Stopped) return w;
-    result = Worse(result, w);
-  }
-  return result;
+  return WalkFolder(
+      src, cpSrc,
+      [&](const fs::path& e, const std::string& name, bool isDir, const std::vector<fs::path>&, Then&) {
+        if (!isDir) return Walk::Ok;
+        const fs::path sub = tgt / e.filename();
+        std::error_code ec;
+        if (!fs::is_directory(sub, ec)) {
+          fs::create_directories(sub, ec);
+          if (ec || !fs::is_directory(sub)) {
+            ShowMsg(TranslateStr("Не удалось создать каталог") + kCrLf + cpTgt + name + "/", 2);
+            return Walk::Failed;
+          }
+        }
+        return StructureWalk(e, cpSrc + name + "/", sub, cpTgt + name + "/");
+      },
+      [&](const std::error_code&) { ShowMsg(TranslateStr("Не найден каталог") + kCrLf + cpSrc, 2); });
 }
 
 // ---- MatchesMaskList ----
@@ -442,25 +433,36 @@ int IoResultCode(int err, const std::string& path) {
 
 // ---- Tree walkers ----
 
-bool DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin) {
+namespace {
+FileOpResult Outcome(Walk w) {
+  switch (w) {
+    case Walk::Ok: return FileOpResult::Done;
+    case Walk::Failed: return FileOpResult::Failed;
+    case Walk::Stopped: break;
+  }
+  return FileOpResult::Stopped;
+}
+}  // namespace
+
+FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin) {
   EnsureRunRecord();
   std::string cpDir = AddBackslash(folder);
   fs::path dir = ToFsPath(cpDir);
   if (IsProtectedFolder(dir, level != 1)) {
     ShowMsg(TranslateStr("Каталог защищен от удаления") + kCrLf + cpDir, 2);
-    return true;
+    return FileOpResult::Failed;
   }
-  return DeleteWalk(dir, cpDir, masks, level, toRecycleBin) != Walk::Ok;
+  return Outcome(DeleteWalk(dir, cpDir, masks, level, toRecycleBin));
 }
 
-bool CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,
+FileOpResult CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,
                  bool keepStructure) {
   EnsureRunRecord();
   std::string cpSrc = AddBackslash(source), cpTgt = AddBackslash(target);
   fs::path src = ToFsPath(cpSrc), tgt = ToFsPath(cpTgt);
   if (PathIsInside(tgt, src)) {
     ReportTargetInsideSource(cpTgt);
-    return true;
+    return FileOpResult::Failed;
   }
   std::error_code ec;
   if (!fs::is_directory(tgt, ec)) {
@@ -468,25 +470,25 @@ bool CopyDirTree(const std::string& source, const std::string& target, const std
     if (ec || !fs::is_directory(tgt)) {
       if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
       ReportCannotCreate(cpTgt, ec);
-      return true;
+      return FileOpResult::Failed;
     }
   }
   CopyJob job{mask, askOverwrite, keepStructure};
-  return CopyWalk(src, cpSrc, tgt, cpTgt, job) != Walk::Ok;
+  return Outcome(CopyWalk(src, cpSrc, tgt, cpTgt, job));
 }
 
-bool CopyDirStructure(const std::string& source, const std::string& target) {
+FileOpResult CopyDirStructure(const std::string& source, const std::string& target) {
   EnsureRunRecord();
   std::string cpSrc = AddBackslash(source), cpTgt = AddBackslash(target);
   fs::path src = ToFsPath(cpSrc), tgt = ToFsPath(cpTgt);
   if (PathIsInside(tgt, src)) {
     ReportTargetInsideSource(cpTgt);
-    return true;
+    return FileOpResult::Failed;
   }
-  return StructureWalk(src, cpSrc, tgt, cpTgt) != Walk::Ok;
+  return Outcome(StructureWalk(src, cpSrc, tgt, cpTgt));
 }
 
-bool ForceSubdir(const std::string& parent, const std::string& subfolder) {
+FileOpResult ForceSubdir(const std::string& parent, const std::string& subfolder) {
   std::string path = subfolder;
   if (!path.empty() && path[0] != '/' && !parent.empty()) path = AddBackslash(parent) + path;
   fs::path p = ToFsPath(path);
@@ -495,14 +497,14 @@ bool ForceSubdir(const std::string& parent, const std::string& subfolder) {
     fs::create_directories(p, ec);
     if (ec || !fs::is_directory(p)) {
       ShowMsg(TranslateStr("Не удалось создать подкаталог") + kCrLf + subfolder, 1);
-      return true;
+      return FileOpResult::Failed;
     }
   }
   if (::access(p.c_str(), R_OK | X_OK) != 0) {
     ShowMsg(TranslateStr("Нет доступа к каталогу") + kCrLf + subfolder, 2);
-    return true;
+    return FileOpResult::Failed;
   }
-  return false;
+  return FileOpResult::Done;
 }
 
 // ---- Names and paths ----

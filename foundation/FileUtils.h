@@ -27,23 +27,27 @@ class FileIoError : public std::runtime_error {
 // The system's I/O result code for an operating-system error number met on path.
 int IoResultCode(int err, const std::string& path);
 
-// ---- Tree walkers: true when the walk failed or was stopped, false otherwise. ----
+// How a tree walk or a folder operation ended. Callers test it against Done; Stopped tells an
+// Esc (the run's stop flag is set) from a failure that has been reported.
+enum class [[nodiscard]] FileOpResult { Done, Failed, Stopped };
+
+// ---- Tree walkers ----
 
 // Deletes the files matching masks: level 0 at every depth, removing subfolders that become
 // empty; -1 at every depth, keeping all folders; 1 only in the folder itself. Files go through
 // the shell file operation (to the desktop trash when toRecycleBin). The root, the home folder
 // and the program folder (and, for the levels that descend, any folder holding it) are refused.
-bool DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin);
+FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin);
 // Copies the files of the source tree that match mask into target, recreating the subfolders
 // when keepStructure, else putting every file flat into target. A target inside the source is
 // refused. Each copy writes "Copy file: " + source + "  (RET_CODE: 1|0 )" to the protocol.
-bool CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,
+FileOpResult CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,
                  bool keepStructure);
 // Recreates the folders of the source tree under target; no files are copied.
-bool CopyDirStructure(const std::string& source, const std::string& target);
+FileOpResult CopyDirStructure(const std::string& source, const std::string& target);
 // Makes subfolder (taken below parent when it is relative) exist with its parents and checks
-// that it can be entered; false on success.
-bool ForceSubdir(const std::string& parent, const std::string& subfolder);
+// that it can be entered; Done, or Failed after the message.
+FileOpResult ForceSubdir(const std::string& parent, const std::string& subfolder);
 
 // ---- Names and paths. ----
 

@@ -347,7 +347,7 @@ void TFormSelectFile::bbClearDirClick() {
   if (Ui().Ask(question, "Korvix", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) return;
   sbMesg->showMessage(ToQt(TranslateStr("Идет процесс удаления файлов ...")));
   QApplication::processEvents();
-  if (DeleteFilesInTree(WithSlash(dir_), name, 1, true)) {
+  if (DeleteFilesInTree(WithSlash(dir_), name, 1, true) != FileOpResult::Done) {
     ShowMsg(TranslateStr("Не удалось очистить каталог") + "\r\n" + LowerCaseRu(dir_), 1);
     sbMesg->clearMessage();
     return;

@@ -8,9 +8,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdlib>
+#include <functional>
 
 #include "TempTree.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
@@ -263,19 +265,19 @@ class TreeWalkTest : public FileOpsTest {
 
 TEST_F(TreeWalkTest, DeleteLevelZeroEmptiesTheTree) {
   MakeSample();
-  EXPECT_FALSE(DeleteFilesInTree(tree("t"), "*", 0, false));
+  EXPECT_EQ(DeleteFilesInTree(tree("t"), "*", 0, false), FileOpResult::Done);
   EXPECT_EQ(tree.List("t"), Lines{});
   EXPECT_TRUE(tree.Exists("t"));
 }
 
 TEST_F(TreeWalkTest, DeleteLevelsAndMasks) {
   MakeSample();
-  EXPECT_FALSE(DeleteFilesInTree(tree("t/"), "*.txt", 1, false));
+  EXPECT_EQ(DeleteFilesInTree(tree("t/"), "*.txt", 1, false), FileOpResult::Done);
   EXPECT_EQ(tree.List("t"), (Lines{"b.dat", "empty/", "sub/", "sub/c.txt", "sub/deep/", "sub/deep/d.txt",
                                    "sub/deep/e.dat"}));
-  EXPECT_FALSE(DeleteFilesInTree(tree("t/"), "*.txt", -1, false));
+  EXPECT_EQ(DeleteFilesInTree(tree("t/"), "*.txt", -1, false), FileOpResult::Done);
   EXPECT_EQ(tree.List("t"), (Lines{"b.dat", "empty/", "sub/", "sub/deep/", "sub/deep/e.dat"}));
-  EXPECT_FALSE(DeleteFilesInTree(tree("t/"), "*.txt", 0, false));
+  EXPECT_EQ(DeleteFilesInTree(tree("t/"), "*.txt", 0, false), FileOpResult::Done);
   // Folders that became (or were) empty go; one that still holds a file stays.
   EXPECT_EQ(tree.List("t"), (Lines{"b.dat", "sub/", "sub/deep/", "sub/deep/e.dat"}));
   EXPECT_TRUE(TestUi().Texts("message").empty());
@@ -285,11 +287,11 @@ TEST_F(TreeWalkTest, DeleteNeverFollowsFolderLinks) {
   tree.Write("outside/keep.txt", "keep");
   tree.Write("t/a.txt", "a");
   tree.Link(tree("outside"), "t/link");
-  EXPECT_FALSE(DeleteFilesInTree(tree("t"), "*.txt", 0, false));
+  EXPECT_EQ(DeleteFilesInTree(tree("t"), "*.txt", 0, false), FileOpResult::Done);
   EXPECT_EQ(tree.Read("outside/keep.txt"), "keep");
   EXPECT_EQ(tree.List("t"), Lines{"link"});
   // The link itself is an entry like a file: "*" takes it, the folder it points to stays.
-  EXPECT_FALSE(DeleteFilesInTree(tree("t"), "*", 0, false));
+  EXPECT_EQ(DeleteFilesInTree(tree("t"), "*", 0, false), FileOpResult::Done);
   EXPECT_EQ(tree.List("t"), Lines{});
   EXPECT_EQ(tree.List("outside"), Lines{"keep.txt"});
 }
@@ -297,7 +299,7 @@ TEST_F(TreeWalkTest, DeleteNeverFollowsFolderLinks) {
 TEST_F(TreeWalkTest, DeleteStopsAtEscAndReportsIt) {
   MakeSample();
   TestUi().escAfter = 3;  // the third entry check sees Esc
-  EXPECT_TRUE(DeleteFilesInTree(tree("t"), "*", 0, false));
+  EXPECT_NE(DeleteFilesInTree(tree("t"), "*", 0, false), FileOpResult::Done);
   ASSERT_TRUE(EDR);
   EXPECT_TRUE(EDR->StopRequested);
   // a.txt and b.dat went; the walk stopped before the folder "empty".
@@ -308,19 +310,49 @@ TEST_F(TreeWalkTest, DeleteStopsAtEscAndReportsIt) {
 TEST_F(TreeWalkTest, DeleteStopDeepInTheTreeReachesTheTop) {
   MakeSample();
   TestUi().escAfter = 7;  // inside t/sub/deep
-  EXPECT_TRUE(DeleteFilesInTree(tree("t"), "*", 0, false));
+  EXPECT_NE(DeleteFilesInTree(tree("t"), "*", 0, false), FileOpResult::Done);
   EXPECT_TRUE(tree.Exists("t/z.txt"));  // nothing after the stop was touched
 }
 
+// The three walks share one folder walker: Esc anywhere ends each of them as stopped, a folder
+// that cannot be listed as failed, and an untouched tree as done.
+TEST_F(TreeWalkTest, EveryWalkTellsDoneFailedAndStoppedApart) {
+  struct Case {
+    const char* what;
+    std::function<FileOpResult()> walk;
+  } cases[] = {
+      {"delete", [&] { return DeleteFilesInTree(tree("t"), "*.none", 0, false); }},
+      {"copy", [&] { return CopyDirTree(tree("t"), tree("out"), "*", false, true); }},
+      {"structure", [&] { return CopyDirStructure(tree("t"), tree("out2")); }},
+  };
+  for (const Case& c : cases) {
+    MakeSample();
+    FreeEditRec();
+    TestUi().escAfter = -1;
+    EXPECT_EQ(c.walk(), FileOpResult::Done) << c.what;
+    FreeEditRec();
+    TestUi().escChecks = 0;
+    TestUi().escAfter = 2;
+    EXPECT_EQ(c.walk(), FileOpResult::Stopped) << c.what;
+    EXPECT_TRUE(RunStopRequested()) << c.what;
+    TestUi().escAfter = -1;
+    TestUi().ResetEsc();
+  }
+  FreeEditRec();
+  EXPECT_EQ(DeleteFilesInTree(tree("missing"), "*", 0, false), FileOpResult::Failed);
+  EXPECT_EQ(CopyDirTree(tree("missing"), tree("out3"), "*", false, true), FileOpResult::Failed);
+  EXPECT_EQ(CopyDirStructure(tree("missing"), tree("out4")), FileOpResult::Failed);
+}
+
 TEST_F(TreeWalkTest, DeleteReportsAFolderItCannotEnter) {
-  EXPECT_TRUE(DeleteFilesInTree(tree("missing"), "*", 0, false));
+  EXPECT_NE(DeleteFilesInTree(tree("missing"), "*", 0, false), FileOpResult::Done);
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Нет доступа к каталогу\r\n(ioerr: 2 )\r\n" + tree("missing/")});
 }
 
 TEST_F(TreeWalkTest, MessagesFollowTheInterfaceLanguage) {
   InterfaceLang = "EN";
   InterfaceGlossary.Add("Нет доступа к каталогу=No access to the folder");
-  EXPECT_TRUE(DeleteFilesInTree(tree("missing"), "*", 0, false));
+  EXPECT_NE(DeleteFilesInTree(tree("missing"), "*", 0, false), FileOpResult::Done);
   EXPECT_EQ(TestUi().Texts("message"), Lines{"No access to the folder\r\n(ioerr: 2 )\r\n" + tree("missing/")});
 }
 
@@ -358,7 +390,7 @@ class TooDeepChain {
 TEST_F(TreeWalkTest, DeleteFailureDeepInTheTreeReachesTheTop) {
   MakeSample();
   TooDeepChain chain(tree("t/sub/deep"), 18);
-  EXPECT_TRUE(DeleteFilesInTree(tree("t"), "*", 0, false));
+  EXPECT_NE(DeleteFilesInTree(tree("t"), "*", 0, false), FileOpResult::Done);
   Lines messages = TestUi().Texts("message");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("Нет доступа к каталогу\r\n(ioerr: 3 )\r\n" + tree("t/sub/deep/ddd"), 0), 0u)
@@ -375,20 +407,20 @@ TEST_F(TreeWalkTest, DeleteRefusesGuardedFolders) {
   tree.Write("holder/top.txt", "x");
   {
     ScopedEnv prog("KORVIX_HOME", tree("holder/prog"));
-    EXPECT_TRUE(DeleteFilesInTree(tree("holder/prog"), "*", 1, false));
-    EXPECT_TRUE(DeleteFilesInTree(tree("holder"), "*", 0, false));
-    EXPECT_TRUE(DeleteFilesInTree(tree("holder"), "*", -1, false));
+    EXPECT_NE(DeleteFilesInTree(tree("holder/prog"), "*", 1, false), FileOpResult::Done);
+    EXPECT_NE(DeleteFilesInTree(tree("holder"), "*", 0, false), FileOpResult::Done);
+    EXPECT_NE(DeleteFilesInTree(tree("holder"), "*", -1, false), FileOpResult::Done);
     EXPECT_EQ(tree.List("holder"), (Lines{"prog/", "prog/Korvix.ini", "top.txt"}));
-    EXPECT_FALSE(DeleteFilesInTree(tree("holder"), "*", 1, false));  // only the top files
+    EXPECT_EQ(DeleteFilesInTree(tree("holder"), "*", 1, false), FileOpResult::Done);  // only the top files
     EXPECT_EQ(tree.List("holder"), (Lines{"prog/", "prog/Korvix.ini"}));
   }
   // The home folder and the root.
   tree.Write("home/.profile", "x");
   {
     ScopedEnv home("HOME", tree("home"));
-    EXPECT_TRUE(DeleteFilesInTree(tree("home/"), "*", 1, false));
+    EXPECT_NE(DeleteFilesInTree(tree("home/"), "*", 1, false), FileOpResult::Done);
     // A mask no file has: even a broken guard could not touch anything here.
-    EXPECT_TRUE(DeleteFilesInTree("/", "korvix-matches-nothing-*.none", 1, false));
+    EXPECT_NE(DeleteFilesInTree("/", "korvix-matches-nothing-*.none", 1, false), FileOpResult::Done);
   }
   EXPECT_TRUE(tree.Exists("home/.profile"));
   Lines messages = TestUi().Texts("message");
@@ -399,7 +431,7 @@ TEST_F(TreeWalkTest, DeleteRefusesGuardedFolders) {
 
 TEST_F(TreeWalkTest, CopyKeepingTheStructureWritesTheProtocol) {
   MakeSample();
-  EXPECT_FALSE(CopyDirTree(tree("t"), tree("out"), "*.txt", false, true));
+  EXPECT_EQ(CopyDirTree(tree("t"), tree("out"), "*.txt", false, true), FileOpResult::Done);
   EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "empty/", "sub/", "sub/c.txt", "sub/deep/", "sub/deep/d.txt",
                                      "z.txt"}));
   EXPECT_EQ(tree.Read("out/sub/deep/d.txt"), "d");
@@ -417,15 +449,15 @@ TEST_F(TreeWalkTest, CopyKeepingTheStructureWritesTheProtocol) {
 TEST_F(TreeWalkTest, CopyWithoutStructureIsFlat) {
   MakeSample();
   tree.Mkdir("out");
-  EXPECT_FALSE(CopyDirTree(tree("t/"), tree("out/"), "*", false, false));
+  EXPECT_EQ(CopyDirTree(tree("t/"), tree("out/"), "*", false, false), FileOpResult::Done);
   EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "b.dat", "c.txt", "d.txt", "e.dat", "z.txt"}));
 }
 
 TEST_F(TreeWalkTest, CopyRefusesATargetInsideTheSource) {
   MakeSample();
-  EXPECT_TRUE(CopyDirTree(tree("t"), tree("t/sub/copy"), "*", false, true));
-  EXPECT_TRUE(CopyDirTree(tree("t"), tree("t"), "*", false, false));
-  EXPECT_TRUE(CopyDirStructure(tree("t"), tree("t/empty")));
+  EXPECT_NE(CopyDirTree(tree("t"), tree("t/sub/copy"), "*", false, true), FileOpResult::Done);
+  EXPECT_NE(CopyDirTree(tree("t"), tree("t"), "*", false, false), FileOpResult::Done);
+  EXPECT_NE(CopyDirStructure(tree("t"), tree("t/empty")), FileOpResult::Done);
   EXPECT_FALSE(tree.Exists("t/sub/copy"));
   EXPECT_EQ(TestUi().Texts("message")[0], "Каталог назначения лежит внутри исходного каталога\r\n" + tree("t/sub/copy/"));
   EXPECT_TRUE(ProtocolLines().empty());
@@ -436,7 +468,7 @@ TEST_F(TreeWalkTest, CopyNeverFollowsFolderLinks) {
   tree.Write("t/a.txt", "a");
   tree.Link(tree("outside"), "t/link");
   tree.Link(tree("t/a.txt"), "t/filelink.txt");
-  EXPECT_FALSE(CopyDirTree(tree("t"), tree("out"), "*", false, true));
+  EXPECT_EQ(CopyDirTree(tree("t"), tree("out"), "*", false, true), FileOpResult::Done);
   EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "filelink.txt"}));
 }
 
@@ -445,7 +477,7 @@ TEST_F(TreeWalkTest, CopyFailuresReachTheTop) {
   // A file where the copy of "sub" should go, and a folder where "z.txt" should go.
   tree.Write("out/sub", "in the way");
   tree.Mkdir("out/z.txt");
-  EXPECT_TRUE(CopyDirTree(tree("t"), tree("out"), "*.txt", false, true));
+  EXPECT_NE(CopyDirTree(tree("t"), tree("out"), "*.txt", false, true), FileOpResult::Done);
   Lines messages = TestUi().Texts("message");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("Не удалось создать каталог\r\n(ioerr: ", 0), 0u) << messages[0];
@@ -463,7 +495,7 @@ TEST_F(TreeWalkTest, CopyAsksBeforeReplacingChangedFiles) {
   std::filesystem::last_write_time(tree("dst/A.TXT"), std::filesystem::last_write_time(tree("src/A.TXT")));
   // A.TXT has the same time: no question. b: No; c: All (copies c and d without asking).
   TestUi().answers = {UiAnswer::No, UiAnswer::All};
-  EXPECT_FALSE(CopyDirTree(tree("src"), tree("dst"), "*", true, false));
+  EXPECT_EQ(CopyDirTree(tree("src"), tree("dst"), "*", true, false), FileOpResult::Done);
   Lines asked = TestUi().Texts("ask");
   ASSERT_EQ(asked.size(), 2u);
   std::string shown = ShortenPath(tree("src/b.txt"), 21);
@@ -483,7 +515,7 @@ TEST_F(TreeWalkTest, CopyCancelEndsOnlyThatFolder) {
   tree.Write("dst/1/a.txt", "old");
   tree.Write("dst/2/c.txt", "old");
   TestUi().answers = {UiAnswer::Cancel, UiAnswer::Yes};
-  EXPECT_FALSE(CopyDirTree(tree("src"), tree("dst"), "*", true, true));
+  EXPECT_EQ(CopyDirTree(tree("src"), tree("dst"), "*", true, true), FileOpResult::Done);
   EXPECT_EQ(tree.Read("dst/1/a.txt"), "old");
   EXPECT_FALSE(tree.Exists("dst/1/b.txt"));
   EXPECT_EQ(tree.Read("dst/2/c.txt"), "new");
@@ -494,19 +526,19 @@ TEST_F(TreeWalkTest, CopyCancelEndsOnlyThatFolder) {
 TEST_F(TreeWalkTest, CopyDirStructureMakesFoldersOnly) {
   MakeSample();
   tree.Link(tree("t/sub"), "t/link");
-  EXPECT_FALSE(CopyDirStructure(tree("t"), tree("out/new")));
+  EXPECT_EQ(CopyDirStructure(tree("t"), tree("out/new")), FileOpResult::Done);
   EXPECT_EQ(tree.List("out"), (Lines{"new/", "new/empty/", "new/sub/", "new/sub/deep/"}));
-  EXPECT_TRUE(CopyDirStructure(tree("missing"), tree("out")));
+  EXPECT_NE(CopyDirStructure(tree("missing"), tree("out")), FileOpResult::Done);
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Не найден каталог\r\n" + tree("missing/")});
 }
 
 TEST_F(TreeWalkTest, ForceSubdir) {
-  EXPECT_FALSE(ForceSubdir("", tree("a/b/c")));
+  EXPECT_EQ(ForceSubdir("", tree("a/b/c")), FileOpResult::Done);
   EXPECT_TRUE(tree.Exists("a/b/c"));
-  EXPECT_FALSE(ForceSubdir(tree("a"), "rel/x"));
+  EXPECT_EQ(ForceSubdir(tree("a"), "rel/x"), FileOpResult::Done);
   EXPECT_TRUE(tree.Exists("a/rel/x"));
   tree.Write("file", "x");
-  EXPECT_TRUE(ForceSubdir("", tree("file/sub")));
+  EXPECT_NE(ForceSubdir("", tree("file/sub")), FileOpResult::Done);
   ASSERT_EQ(TestUi().records.size(), 1u);
   EXPECT_EQ(TestUi().records[0].kind, 1);
   EXPECT_EQ(TestUi().records[0].text, "Не удалось создать подкаталог\r\n" + tree("file/sub"));

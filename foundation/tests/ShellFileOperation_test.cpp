@@ -200,7 +200,7 @@ TEST_F(ShellOpTest, DeleteFilesInTreeToTheTrash) {
   tree.Write("t/s/b.txt", "B");
   {
     ScopedEnv data("XDG_DATA_HOME", tree("data"));
-    EXPECT_FALSE(DeleteFilesInTree(tree("t"), "*.txt", 0, true));
+    EXPECT_EQ(DeleteFilesInTree(tree("t"), "*.txt", 0, true), FileOpResult::Done);
   }
   EXPECT_EQ(tree.List("t"), Lines{});
   EXPECT_EQ(tree.List("data/Trash/files"), (Lines{"a.txt", "b.txt"}));
