@@ -40,9 +40,10 @@ W* Named(W* w, const char* name) {
   return w;
 }
 
-QSpinBox* Spin(QWidget* parent, const char* name, int min, int max) {
+// A spin edit over an integer item: its range is the item's, the one loading clamps into.
+QSpinBox* Spin(QWidget* parent, const char* name, const TOptionItem& item) {
   auto* s = Named(new QSpinBox(parent), name);
-  s->setRange(min, max);
+  s->setRange(item.Min, item.Max);
   // A typed value outside the range is brought into it when the box loses the focus.
   s->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   s->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
@@ -104,16 +105,16 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
   l4->addWidget(lbInpStr);
 
   lbCombobox = Named(new QLabel(ToQt("Количество элементов  в раскрывающихся списках:"), p0), "lbCombobox");
-  seCombobox = Spin(p0, "seCombobox", 6, 16);
+  seCombobox = Spin(p0, "seCombobox", GeneralOptionItem("CBSize"));
   lbProt = Named(new QLabel(ToQt("Max  число   символов  в строке файла протокола:"), p0), "lbProt");
-  seProt = Spin(p0, "seProt", 0, 1024);
+  seProt = Spin(p0, "seProt", GeneralOptionItem("mszProt"));
   lbLang = Named(new QLabel(ToQt("Язык интерфейса:"), p0), "lbLang");
   cmbLang = Named(new QComboBox(p0), "cmbLang");
   cmbLang->addItem(ToQt("Русский (RU)"));
   cmbLang->addItem(ToQt("Английский (EN)"));
   lbBL = Named(new QLabel(ToQt("Размер сетки на поле Редактора:"), p0), "lbBL");
-  seBLX = Spin(p0, "seBLX", 1, 1000);
-  seBLY = Spin(p0, "seBLY", 1, 1000);
+  seBLX = Spin(p0, "seBLX", GeneralOptionItem("BaseLineX"));
+  seBLY = Spin(p0, "seBLY", GeneralOptionItem("BaseLineY"));
   cbScale = Named(new QCheckBox(ToQt("Увеличить масштаб окон Korvix"), p0), "cbScale");
   bbInstal_0 = Named(new QPushButton(ToQt("Установить"), p0), "bbInstal_0");
   bbInstal_0->setToolTip(

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextHelpers.h"
 
 std::function<void()> GeneralOptionsChanged;
 std::function<void(const TDirPaneOptions&, const TDirPaneOptions&)> DirPaneOptionsApplied;
@@ -15,63 +18,97 @@ const char kOptions[] = "Options";
 const char kDirFileOper[] = "DirFileOper";
 }  // namespace
 
+namespace {
+
+using R = TGeneralOptionsRec;
+
+TOptionItem Flag(const char* section, const char* key, bool R::*field, bool written,
+                 void (*apply)(const R&) = nullptr) {
+  TOptionItem i{section, key};
+  i.Flag = field;
+  i.Written = written;
+  i.Apply = apply;
+  return i;
+}
+
+TOptionItem Number(const char* key, int R::*field, int min, int max, bool written, void (*apply)(const R&) = nullptr) {
+  TOptionItem i{kOptions, key};
+  i.Number = field;
+  i.Min = min;
+  i.Max = max;
+  i.Written = written;
+  i.Apply = apply;
+  return i;
+}
+
+TOptionItem Text(const char* key, std::string R::*field) {
+  TOptionItem i{kOptions, key};
+  i.Text = field;
+  return i;
+}
+
+}  // namespace
+
+const std::vector<TOptionItem>& GeneralOptionItems() {
+  static const std::vector<TOptionItem> items = {
+      // The protocol mode: OptProt0 first, so OptProt1 wins when both are set; both off leave it.
+      Flag(kOptions, "OptProt0", &R::OptProt0, true, [](const R& r) { if (r.OptProt0) ProtocolMode = 0; }),
+      Flag(kOptions, "OptProt1", &R::OptProt1, true, [](const R& r) { if (r.OptProt1) ProtocolMode = 1; }),
+      Flag(kOptions, "InstalSession", &R::InstalSession, true, [](const R& r) { NoSessionSave = !r.InstalSession; }),
+      Flag(kOptions, "InstalConfig", &R::InstalConfig, true),
+      Number("CBSize", &R::CBSize, 6, 16, true, [](const R& r) { HistorySize = r.CBSize - 1; }),
+      Flag(kOptions, "FileSave", &R::FileSave, true, [](const R& r) { AskSaveFile = r.FileSave; }),
+      Flag(kOptions, "ProtSave", &R::ProtSave, true, [](const R& r) { AskSaveProtocol = r.ProtSave; }),
+      Number("mszProt", &R::mszProt, 0, 1024, true, [](const R& r) { ProtLineWidth = r.mszProt; }),
+      Flag(kOptions, "InpStrShow", &R::InpStrShow, true, [](const R& r) { ShowInputLine = r.InpStrShow; }),
+      Number("LangIntrfInd", &R::LangIntrfInd, 0, 1, true),
+      Text("LangIntrf", &R::LangIntrf),
+      Number("BaseLineX", &R::BaseLineX, 1, 1000, true, [](const R& r) { GridStepX = r.BaseLineX; }),
+      Number("BaseLineY", &R::BaseLineY, 1, 1000, true, [](const R& r) { GridStepY = r.BaseLineY; }),
+      Flag(kOptions, "Scale", &R::Scale, true),
+      Text("ParamConfig", &R::ParamConfig),
+      Number("mszRLst", &R::mszRLst, 0, std::numeric_limits<int>::max(), false,
+             [](const R& r) { ResultListMax = r.mszRLst; }),
+      Flag("AutoEditOptions", "AutoRepl", &R::AutoRepl, false, [](const R& r) { AutoReplaceOn = r.AutoRepl; }),
+      Flag("AutoEditOptions", "FirstSmbTxt", &R::FirstSmbTxt, false,
+           [](const R& r) { FirstCapitalOn = r.FirstSmbTxt; }),
+  };
+  return items;
+}
+
+const TOptionItem& GeneralOptionItem(const std::string& key) {
+  for (const TOptionItem& i : GeneralOptionItems())
+    if (LowerAscii(key) == LowerAscii(i.Key)) return i;
+  std::fprintf(stderr, "korvix: no general option %s\n", key.c_str());
+  std::abort();
+}
+
 TGeneralOptionsRec LoadGeneralOptions(const TIniFile& ini) {
   TGeneralOptionsRec r;
-  r.OptProt0 = ini.ReadBool(kOptions, "OptProt0", r.OptProt0);
-  r.OptProt1 = ini.ReadBool(kOptions, "OptProt1", r.OptProt1);
-  r.InstalSession = ini.ReadBool(kOptions, "InstalSession", r.InstalSession);
-  r.InstalConfig = ini.ReadBool(kOptions, "InstalConfig", r.InstalConfig);
-  r.ParamConfig = ini.ReadString(kOptions, "ParamConfig", r.ParamConfig);
-  r.CBSize = ini.ReadInteger(kOptions, "CBSize", r.CBSize);
-  r.FileSave = ini.ReadBool(kOptions, "FileSave", r.FileSave);
-  r.ProtSave = ini.ReadBool(kOptions, "ProtSave", r.ProtSave);
-  r.mszProt = ini.ReadInteger(kOptions, "mszProt", r.mszProt);
-  r.InpStrShow = ini.ReadBool(kOptions, "InpStrShow", r.InpStrShow);
-  r.LangIntrfInd = ini.ReadInteger(kOptions, "LangIntrfInd", r.LangIntrfInd);
-  r.LangIntrf = ini.ReadString(kOptions, "LangIntrf", r.LangIntrf);
-  r.BaseLineX = ini.ReadInteger(kOptions, "BaseLineX", r.BaseLineX);
-  r.BaseLineY = ini.ReadInteger(kOptions, "BaseLineY", r.BaseLineY);
-  r.Scale = ini.ReadBool(kOptions, "Scale", r.Scale);
+  for (const TOptionItem& i : GeneralOptionItems()) {
+    if (i.Flag) r.*i.Flag = ini.ReadBool(i.Section, i.Key, r.*i.Flag);
+    if (i.Text) r.*i.Text = ini.ReadString(i.Section, i.Key, r.*i.Text);
+    if (i.Number) r.*i.Number = std::clamp(ini.ReadInteger(i.Section, i.Key, r.*i.Number), i.Min, i.Max);
+  }
   return r;
 }
 
 bool SaveGeneralOptions(const TGeneralOptionsRec& r) {
   TIniFile ini(ProgramFile("Korvix.ini"));
-  ini.WriteBool(kOptions, "OptProt0", r.OptProt0);
-  ini.WriteBool(kOptions, "OptProt1", r.OptProt1);
-  ini.WriteBool(kOptions, "InstalSession", r.InstalSession);
-  ini.WriteBool(kOptions, "InstalConfig", r.InstalConfig);
-  ini.WriteInteger(kOptions, "CBSize", r.CBSize);
-  ini.WriteBool(kOptions, "FileSave", r.FileSave);
-  ini.WriteBool(kOptions, "ProtSave", r.ProtSave);
-  ini.WriteInteger(kOptions, "mszProt", r.mszProt);
-  ini.WriteBool(kOptions, "InpStrShow", r.InpStrShow);
-  ini.WriteInteger(kOptions, "LangIntrfInd", r.LangIntrfInd);
-  ini.WriteString(kOptions, "LangIntrf", r.LangIntrf);
-  ini.WriteInteger(kOptions, "BaseLineX", r.BaseLineX);
-  ini.WriteInteger(kOptions, "BaseLineY", r.BaseLineY);
-  ini.WriteBool(kOptions, "Scale", r.Scale);
-  ini.WriteString(kOptions, "ParamConfig", r.ParamConfig);
+  for (const TOptionItem& i : GeneralOptionItems()) {
+    if (!i.Written) continue;
+    if (i.Flag) ini.WriteBool(i.Section, i.Key, r.*i.Flag);
+    if (i.Text) ini.WriteString(i.Section, i.Key, r.*i.Text);
+    if (i.Number) ini.WriteInteger(i.Section, i.Key, r.*i.Number);
+  }
   return ini.UpdateFile();
 }
 
 void ReadGeneralOptions() {
   TIniFile ini(ProgramFile("Korvix.ini"));
-  TGeneralOptionsRec r = LoadGeneralOptions(ini);
-  HistorySize = r.CBSize - 1;
-  ProtLineWidth = r.mszProt;
-  ResultListMax = ini.ReadInteger(kOptions, "mszRLst", 25000);
-  GridStepX = r.BaseLineX;
-  GridStepY = r.BaseLineY;
-  // Both switches off leaves the protocol mode as it was.
-  if (r.OptProt0) ProtocolMode = 0;
-  if (r.OptProt1) ProtocolMode = 1;
-  NoSessionSave = !r.InstalSession;
-  AskSaveFile = r.FileSave;
-  AskSaveProtocol = r.ProtSave;
-  ShowInputLine = r.InpStrShow;
-  AutoReplaceOn = ini.ReadBool("AutoEditOptions", "AutoRepl", false);
-  FirstCapitalOn = ini.ReadBool("AutoEditOptions", "FirstSmbTxt", false);
+  const TGeneralOptionsRec r = LoadGeneralOptions(ini);
+  for (const TOptionItem& i : GeneralOptionItems())
+    if (i.Apply) i.Apply(r);
   if (GeneralOptionsChanged) GeneralOptionsChanged();
 }
 

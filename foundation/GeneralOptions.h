@@ -10,14 +10,16 @@ class TIniFile;
 
 // Copies the general options of "Korvix.ini" into the shared values (HistorySize, ProtLineWidth,
 // ResultListMax, GridStepX/Y, ProtocolMode, NoSessionSave, AskSaveFile, AskSaveProtocol,
-// ShowInputLine, AutoReplaceOn, FirstCapitalOn), then lets the file editor refresh its caption.
+// ShowInputLine, AutoReplaceOn, FirstCapitalOn) through the items' Apply, then lets the file
+// editor refresh its caption.
 void ReadGeneralOptions();
 
 // Called at the end of ReadGeneralOptions. Set by the file editor (it refreshes its caption and
 // view); unset, nothing is told.
 extern std::function<void()> GeneralOptionsChanged;
 
-// The keys of the general page of the settings window, with their defaults when read.
+// The general options as one record: the keys of the general page of the settings window and
+// the keys the reader takes besides, with their defaults when read.
 struct TGeneralOptionsRec {
   bool OptProt0 = true;         // overwrite the work protocol at the start of a run
   bool OptProt1 = false;        // append to the work protocol
@@ -34,10 +36,35 @@ struct TGeneralOptionsRec {
   int BaseLineX = 1;            // base-line grid of the file editor
   int BaseLineY = 1;
   bool Scale = false;           // enlarge the windows (read at start only)
+  int mszRLst = 25000;          // undo budget of the file-list window (edited by hand only)
+  bool AutoRepl = false;        // [AutoEditOptions]: automatic replacement while typing
+  bool FirstSmbTxt = false;     // [AutoEditOptions]: capital letter at the start of a sentence
 };
 
+// One key of "Korvix.ini" as the general options know it: where it is, which field of the
+// record holds it (its default is that field's initial value), the range an integer is kept in
+// (a stored value outside it is read as the nearest bound, so the window and the program always
+// agree), whether the settings window writes it, and how it reaches the shared values.
+struct TOptionItem {
+  const char* Section;
+  const char* Key;
+  bool TGeneralOptionsRec::*Flag = nullptr;         // one of the three is set
+  int TGeneralOptionsRec::*Number = nullptr;
+  std::string TGeneralOptionsRec::*Text = nullptr;
+  int Min = 0;
+  int Max = 0;
+  bool Written = true;                              // by the settings window's "Установить"
+  void (*Apply)(const TGeneralOptionsRec&) = nullptr;  // into the shared values; none: at start only
+};
+
+// Every item, in the order the settings window writes them.
+const std::vector<TOptionItem>& GeneralOptionItems();
+// The item of a key (letter case ignored); the program stops on a key that has none.
+const TOptionItem& GeneralOptionItem(const std::string& key);
+
+// Reads every item (integers clamped into their ranges).
 TGeneralOptionsRec LoadGeneralOptions(const TIniFile& ini);
-// Writes every key of the record to [Options]; false when the file cannot be written.
+// Writes every item the settings window writes; false when the file cannot be written.
 bool SaveGeneralOptions(const TGeneralOptionsRec& rec);
 
 // One pane of the directory manager as stored under [DirFileOper] with the prefix "L" or "R".

@@ -110,6 +110,18 @@ TEST_F(OptionsWindow, InstallWritesEveryKeyAndRereads) {
   EXPECT_EQ(IniValue("Options", "LangIntrf"), "RU");
 }
 
+TEST_F(OptionsWindow, TheWindowAndTheProgramUseTheSameClampedValues) {
+  SetIni("[Options]\r\nCBSize=-3\r\nmszProt=999999\r\nBaseLineX=0\r\n");
+  ReadGeneralOptions();
+  TFormOptions* f = GetFormOptions();
+  EXPECT_EQ(f->seCombobox->value(), HistorySize + 1);
+  EXPECT_EQ(f->seCombobox->value(), 6);
+  EXPECT_EQ(f->seProt->value(), ProtLineWidth);
+  EXPECT_EQ(f->seProt->value(), 1024);
+  EXPECT_EQ(f->seBLX->value(), GridStepX);
+  EXPECT_EQ(f->seBLX->value(), 1);
+}
+
 TEST_F(OptionsWindow, NonNumericFieldIsRefused) {
   SetIni("[Options]\r\nCBSize=9\r\n");
   const std::string before = Ini();
@@ -145,7 +157,8 @@ TEST_F(OptionsWindow, DirectoryPageKeepsMaskHistories) {
   ReadGeneralOptions();
   TFormOptions* f = GetFormOptions();
   EXPECT_EQ(f->edLDir->text(), QStringLiteral("/tmp/"));
-  ASSERT_EQ(f->cmbLMask->count(), 4);  // entries 0 to HistorySize
+  // A history size below the window's range is read as its least, 6: entries 0 to HistorySize 5.
+  ASSERT_EQ(f->cmbLMask->count(), 6);
   EXPECT_EQ(f->cmbLMask->itemText(2), QStringLiteral("*.doc"));
   EXPECT_EQ(f->cmbLMask->currentIndex(), 1);
   EXPECT_EQ(f->cmbLMask->currentText(), QStringLiteral("*.txt"));
@@ -164,8 +177,8 @@ TEST_F(OptionsWindow, DirectoryPageKeepsMaskHistories) {
   EXPECT_EQ(IniValue("DirFileOper", "RDir"), "/srv/data/");
   EXPECT_EQ(IniValue("DirFileOper", "LMaskTxt"), "*.txt");
   EXPECT_EQ(IniValue("DirFileOper", "LMask02"), "*.doc");
-  EXPECT_EQ(IniValue("DirFileOper", "LMask03"), "");
-  EXPECT_EQ(IniValue("DirFileOper", "LMask04"), "<none>");
+  EXPECT_EQ(IniValue("DirFileOper", "LMask05"), "");
+  EXPECT_EQ(IniValue("DirFileOper", "LMask06"), "<none>");
   EXPECT_EQ(IniValue("DirFileOper", "LRegInd"), "1");
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/GeneralOptions.h"
 #include "foundation/IniFile.h"
@@ -67,6 +71,71 @@ TEST(ReadGeneralOptions, EditorIsToldAfterReading) {
   ReadGeneralOptions();
   GeneralOptionsChanged = nullptr;
   EXPECT_EQ(told, 1);
+}
+
+// Every key is one item: read with its default, kept in its range, written once, applied.
+TEST(GeneralOptionItems, ValuesOutOfRangeAreClampedWhenRead) {
+  struct Case {
+    const char* ini;
+    int historySize, protWidth, gridX, gridY, langInd;
+  } cases[] = {
+      {"CBSize=-3\r\nmszProt=999999\r\n", 5, 1024, 1, 1, 0},
+      {"CBSize=17\r\nmszProt=-1\r\nBaseLineX=0\r\nBaseLineY=5000\r\nLangIntrfInd=7\r\n", 15, 0, 1, 1000, 1},
+      {"CBSize=6\r\nmszProt=0\r\nBaseLineX=1000\r\nBaseLineY=1\r\nLangIntrfInd=-2\r\n", 5, 0, 1000, 1, 0},
+      {"CBSize=abc\r\nmszProt=\r\n", 7, 128, 1, 1, 0},  // not a number: the default
+  };
+  for (const Case& c : cases) {
+    SetIni(std::string("[Options]\r\n") + c.ini);
+    ReadGeneralOptions();
+    EXPECT_EQ(HistorySize, c.historySize) << c.ini;
+    EXPECT_EQ(ProtLineWidth, c.protWidth) << c.ini;
+    EXPECT_EQ(GridStepX, c.gridX) << c.ini;
+    EXPECT_EQ(GridStepY, c.gridY) << c.ini;
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    const TGeneralOptionsRec r = LoadGeneralOptions(ini);
+    EXPECT_EQ(r.CBSize - 1, HistorySize) << c.ini;  // what the settings window shows
+    EXPECT_EQ(r.LangIntrfInd, c.langInd) << c.ini;
+  }
+}
+
+TEST(GeneralOptionItems, EachKeyIsOneItemAndOnlyTheWindowsKeysAreWritten) {
+  std::vector<std::string> keys;
+  for (const TOptionItem& i : GeneralOptionItems()) {
+    keys.push_back(LowerCaseRu(i.Key));
+    EXPECT_EQ((i.Flag != nullptr) + (i.Number != nullptr) + (i.Text != nullptr), 1) << i.Key;
+    if (i.Number) EXPECT_LT(i.Min, i.Max) << i.Key;
+  }
+  std::vector<std::string> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  EXPECT_EQ(GeneralOptionItem("cbsize").Key, std::string("CBSize"));
+  EXPECT_EQ(GeneralOptionItem("CBSize").Min, 6);
+  EXPECT_EQ(GeneralOptionItem("mszProt").Max, 1024);
+
+  // A record written and read back is the same record; the hand-edited keys are left alone.
+  SetIni("[Options]\r\nmszRLst=77\r\n[AutoEditOptions]\r\nAutoRepl=1\r\n");
+  TGeneralOptionsRec w;
+  w.CBSize = 12;
+  w.mszProt = 300;
+  w.OptProt1 = true;
+  w.ParamConfig = "LED";
+  w.LangIntrf = "EN";
+  w.LangIntrfInd = 1;
+  w.BaseLineY = 9;
+  w.mszRLst = 5;        // not the window's key
+  w.AutoRepl = false;   // nor this one
+  ASSERT_TRUE(SaveGeneralOptions(w));
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  const TGeneralOptionsRec r = LoadGeneralOptions(ini);
+  EXPECT_EQ(r.CBSize, 12);
+  EXPECT_EQ(r.mszProt, 300);
+  EXPECT_TRUE(r.OptProt1);
+  EXPECT_EQ(r.ParamConfig, "LED");
+  EXPECT_EQ(r.LangIntrf, "EN");
+  EXPECT_EQ(r.LangIntrfInd, 1);
+  EXPECT_EQ(r.BaseLineY, 9);
+  EXPECT_EQ(r.mszRLst, 77);
+  EXPECT_TRUE(r.AutoRepl);
 }
 
 TEST(DirPaneOptions, HistoryEntriesAndDefaults) {
