@@ -39,7 +39,7 @@ const std::vector<std::string>& Lines() {
 // Scans every line: at each position the context is tried; after a find the scan goes on behind it.
 void Scan(benchmark::State& state, const char* context, bool singleLiteral) {
   TSearchPat1 pat;
-  if (CompileContext(context, "", pat, true, nullptr)) {
+  if (!CompileContext(context, "", pat, true, nullptr).Ok()) {
     state.SkipWithError("context does not compile");
     return;
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "context/ContextErrors.h"
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
@@ -95,7 +96,7 @@ bool CompileTable() {
   ContextTable t;
   t.Titles = {"", "Поиск", "Замена", ""};
   for (const Row& r : Rows) t.Rows.push_back({"", r.search, r.replace, ""});
-  return !BuildContextLists(t);
+  return Raise(BuildContextLists(t));
 }
 
 // One file's lines through the interpreter, pass after pass, as the run driver does.

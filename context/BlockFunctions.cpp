@@ -1,9 +1,9 @@
 #include "context/BlockFunctions.h"
+#include "context/ContextErrors.h"
 
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
-#include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 
 namespace {
@@ -311,7 +311,7 @@ const std::string* BlockStatusByConditionName(const std::string& name) {
 }
 
 void ShowBlockMsg(const std::string& tag, const std::string& reason, const std::string& detail) {
-  ShowMsg(TranslateStr("Функция ") + tag + "\r\n" + TranslateStr(reason) + detail, 2);
+  RaiseContextError({ContextErrorCode::Message, TranslateStr("Функция ") + tag + "\r\n" + TranslateStr(reason) + detail});
 }
 
 std::string BlockTag(BlockGroup group, const std::string& operation) {

@@ -100,8 +100,9 @@ void ResetBlockResultStatuses();
 // nullptr for any other text.
 const std::string* BlockStatusByConditionName(const std::string& name);
 
-// "Функция " + tag + CR LF + reason + detail, shown as an error. "Функция " and the reason are
-// translated, the tag and the detail (operation names, quoted values) are not.
+// "Функция " + tag + CR LF + reason + detail, raised as an error of the stage that called the
+// block function (shown at once when none did). "Функция " and the reason are translated, the
+// tag and the detail (operation names, quoted values) are not.
 void ShowBlockMsg(const std::string& tag, const std::string& reason, const std::string& detail = {});
 // The group tag: "BlockConv:" or, with an operation, "BlockOper (save):".
 std::string BlockTag(BlockGroup group, const std::string& operation = {});

@@ -1,4 +1,5 @@
 #include "context/BoundaryRows.h"
+#include "context/ContextErrors.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,8 +12,8 @@
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/TraceHooks.h"
-#include "foundation/FileIO.h"
 #include "foundation/Messages.h"
+#include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -133,7 +134,26 @@ std::string BoundaryKeyword(const std::string& rowText) {
   return {};
 }
 
+namespace {
+std::string BoundaryWalk(TBoundaryTable& table, int kind);
+}  // namespace
+
 std::string RunBoundaryRows(TBoundaryTable& table, int kind) {
+  std::string scratch;
+  ContextStatus status;
+  {
+    // The walk's errors are reported once, when it ends.
+    TContextScope scope;
+    scratch = BoundaryWalk(table, kind);
+    status = scope.Result(true);
+  }
+  Raise(status);  // to a stage that runs the walk inside its own, or shown
+  return scratch;
+}
+
+namespace {
+
+std::string BoundaryWalk(TBoundaryTable& table, int kind) {
   table.InBoundaryFlag() = true;
   table.ReplaceFailedFlag() = false;
   SetOutputMark(kind);
@@ -148,7 +168,7 @@ std::string RunBoundaryRows(TBoundaryTable& table, int kind) {
   std::vector<int> loopEnds;    // 0-based indexes of their until rows, innermost last
 
   auto fail = [&](const std::string& message) {
-    if (!message.empty()) ShowMsg(message, 2);
+    if (!message.empty()) RaiseContextError({ContextErrorCode::Message, message});
     table.ReplaceFailedFlag() = true;
     RequestStop();
     Ui().BusyCursor(false);
@@ -168,7 +188,7 @@ std::string RunBoundaryRows(TBoundaryTable& table, int kind) {
     if (EditStopRequested()) {
       if (EDR) EDR->StepMode = StepStop;
       table.ReplaceFailedFlag() = true;
-      ShowMsg(TranslateStr("Процесс прерван по Esc"), 2);
+      RaiseContextError({ContextErrorCode::EscStop});
       Ui().BusyCursor(false);
       if (EDR && EDR->ProtocolKind == 5) SaveTotalProtocol();
       break;
@@ -251,6 +271,8 @@ std::string RunBoundaryRows(TBoundaryTable& table, int kind) {
   table.InBoundaryFlag() = false;
   return scratch;
 }
+
+}  // namespace
 
 int TCompiledBoundaryTable::Count() const {
   return static_cast<int>(std::min(SearchPatList.size(), ReplacePatList.size()));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "context/ContextErrors.h"
 #include "foundation/StringList.h"
 
 struct TSearchPat1;
@@ -95,13 +96,8 @@ std::string DumpSearchLine(const TSearchPat1& pat);
 std::string DumpReplaceLine(const TReplacePat1& pat);
 
 // Compiles one context: the search body into `search` and, unless `isGroup`, the replacement
-// text into `replace`. True on error (the message has been shown, kind 2, except for an
-// empty search text or an empty group).
-bool CompileContext(const std::string& searchText, const std::string& replaceText, TSearchPat1& search,
-                    bool isGroup, TReplacePat1* replace);
-
-// The same without showing anything: the error comes back as a value.
-struct ContextError;
-bool CompileContextChecked(const std::string& searchText, const std::string& replaceText, TSearchPat1& search,
-                           bool isGroup, TReplacePat1* replace, ContextError& err);
+// text into `replace`. Fails with the error (kind 2; a silent one for an empty search text or
+// an empty group); the caller reports it.
+ContextStatus CompileContext(const std::string& searchText, const std::string& replaceText, TSearchPat1& search,
+                             bool isGroup, TReplacePat1* replace);
 

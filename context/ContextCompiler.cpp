@@ -405,26 +405,18 @@ bool CompileReplace(const std::string& s, const std::string& searchText, TReplac
 
 }  // namespace
 
-bool CompileContextChecked(const std::string& searchText, const std::string& replaceText, TSearchPat1& search,
-                           bool isGroup, TReplacePat1* replace, ContextError& err) {
-  err = ContextError{};
+ContextStatus CompileContext(const std::string& searchText, const std::string& replaceText, TSearchPat1& search,
+                             bool isGroup, TReplacePat1* replace) {
+  ContextError err;
   search.Elems.clear();
   SearchCompiler sc(searchText, search, err);
-  if (!sc.Run()) return true;
+  if (!sc.Run()) return err;
   CurrentGroupCount = sc.Groups();
   if (!isGroup && replace) {
     replace->Elems.clear();
-    if (!CompileReplace(replaceText, searchText, *replace, err)) return true;
+    if (!CompileReplace(replaceText, searchText, *replace, err)) return err;
   }
-  return false;
-}
-
-bool CompileContext(const std::string& searchText, const std::string& replaceText, TSearchPat1& search, bool isGroup,
-                    TReplacePat1* replace) {
-  ContextError err;
-  if (!CompileContextChecked(searchText, replaceText, search, isGroup, replace, err)) return false;
-  ReportContextError(err, 2);
-  return true;
+  return {};
 }
 
 std::vector<std::string> DumpSearch(const TSearchPat1& pat) {

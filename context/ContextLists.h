@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "context/CompiledContext.h"
+#include "context/ContextErrors.h"
 #include "context/ContextTable.h"
 #include "foundation/StringList.h"
 
@@ -23,11 +24,11 @@ extern TReplacePatList ReplacePatList;
 extern TDeclList DeclList;
 extern TCondList CondList;
 
-// Frees the compiled lists and compiles the table into them; true on error (shown).
-bool BuildContextLists(ContextTable& grid);
-// The compile passes over the table's data rows; true on error (shown). Cells changed by the
-// script-loop references are written back into the table.
-bool CompileContextTable(ContextTable& grid, TSearchPatList& searchList, TReplacePatList& replaceList);
+// Frees the compiled lists and compiles the table into them; the caller reports the errors.
+ContextStatus BuildContextLists(ContextTable& grid);
+// The compile passes over the table's data rows. Cells changed by the script-loop references
+// are written back into the table.
+ContextStatus CompileContextTable(ContextTable& grid, TSearchPatList& searchList, TReplacePatList& replaceList);
 // Releases every compiled context; both lists are empty afterwards.
 void FreeContextLists(TSearchPatList& searchList, TReplacePatList& replaceList);
 

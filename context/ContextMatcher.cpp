@@ -373,7 +373,7 @@ bool FindContextInString(const std::string& text, const std::string& pattern, in
   table.SearchOnly = true;
   TSearchPatList search;
   TReplacePatList replace;
-  const bool failed = CompileContextTable(table, search, replace);
+  const bool failed = !Raise(CompileContextTable(table, search, replace));
   ContextHasCR = hadCR;
   ContextHasLF = hadLF;
   CurrentGroupCount = groupCount;

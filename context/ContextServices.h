@@ -3,26 +3,27 @@
 #include <string>
 #include <vector>
 
+#include "context/ContextErrors.h"
 #include "foundation/StringList.h"
 
 // What row conditions and group expressions need of the neighbouring stages of the context
 // language (substitution, evaluation, the compiled table). Each stage sets its entries when it is
 // in the program; an unset entry makes whatever needs it fail with its usual message.
 struct TContextServices {
-  // Substitute parameters and evaluate (true on failure; value unquoted).
-  std::function<bool(const TStringList* groups, const std::string& line, const std::string& text,
-                     std::string& value)>
+  // Substitute parameters and evaluate (value unquoted).
+  std::function<ContextStatus(const TStringList* groups, const std::string& line, const std::string& text,
+                              std::string& value)>
       SubstituteAndEvaluate;
-  // Substitute parameters only (the "file" operand); true on failure.
-  std::function<bool(const TStringList* groups, const std::string& line, const std::string& text,
-                     std::string& value)>
+  // Substitute parameters only (the "file" operand).
+  std::function<ContextStatus(const TStringList* groups, const std::string& line, const std::string& text,
+                              std::string& value)>
       SubstituteParameters;
   // Substitute system variables.
   std::function<std::string(const std::string& text)> SubstituteSystemVariables;
-  // Substitute the current side-list lines ("&N|..."); true on failure.
-  std::function<bool(const std::string& text, std::string& value)> SubstituteListLine;
-  // Evaluate an expression (the "loop" operands); true on success.
-  std::function<bool(std::string& text)> EvaluateExpression;
+  // Substitute the current side-list lines ("&N|...").
+  std::function<ContextStatus(const std::string& text, std::string& value)> SubstituteListLine;
+  // Evaluate an expression (the "loop" operands).
+  std::function<ContextStatus(std::string& text)> EvaluateExpression;
   // Set system variable N.
   std::function<void(int n, const std::string& value)> SetSysVar;
   // The value of sysretblk.

@@ -1,8 +1,8 @@
 // Saving and loading a context table as a query file.
 #include "context/ContextTableFile.h"
 
+#include "context/ContextErrors.h"
 #include "foundation/FileIO.h"
-#include "foundation/Messages.h"
 #include "foundation/Regional.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
@@ -59,14 +59,11 @@ std::string StripConditionNumbers(const std::string& text) {
   return out;
 }
 
-bool SaveContextTable(const ContextTable& grid, const std::string& fileName, bool conditionMarks) {
+ContextStatus SaveContextTable(const ContextTable& grid, const std::string& fileName, bool conditionMarks) {
   int last = 0;
   for (int r = 1; r < grid.RowCount(); ++r)
     if (!grid.GridRow(r).Search.empty() || !grid.GridRow(r).Replace.empty()) last = r;
-  if (last == 0) {
-    ShowMsg(TranslateStr("Некорректно задана таблица контекстов"), 2);
-    return true;
-  }
+  if (last == 0) return ContextError{ContextErrorCode::Message, TranslateStr("Некорректно задана таблица контекстов")};
   bool ownNames = false;
   for (int r = 1; r <= last; ++r) {
     const std::string& name = grid.GridRow(r).Name;
@@ -84,22 +81,18 @@ bool SaveContextTable(const ContextTable& grid, const std::string& fileName, boo
     const std::string replace = conditionMarks ? NumberConditionMarks(row.Replace) : row.Replace;
     out += "~~" + name + br + search + br + replace + br + " " + br;
   }
-  if (!WriteFileAtomic(fileName, out)) {
-    ShowMsg(TranslateStr("Ошибка ввода/вывода") + br + fileName, 2);
-    return true;
-  }
-  return false;
+  if (!WriteFileAtomic(fileName, out))
+    return ContextError{ContextErrorCode::Message, TranslateStr("Ошибка ввода/вывода") + br + fileName};
+  return {};
 }
 
-bool LoadContextTable(ContextTable& grid, const std::string& fileName, bool conditionMarks) {
+ContextStatus LoadContextTable(ContextTable& grid, const std::string& fileName, bool conditionMarks) {
   std::string bytes;
-  if (!FileExists(fileName) || !ReadWholeFile(fileName, bytes)) {
-    if (!FileExists(fileName))
-      ShowMsg(TranslateStr("Файл не существует") + "\r\n" + LowerCaseRu(ShortenPath(fileName, 40)), 2);
-    else
-      ShowMsg(TranslateStr("Ошибка ввода/вывода") + "\r\n" + fileName, 2);
-    return true;
-  }
+  if (!FileExists(fileName))
+    return ContextError{ContextErrorCode::Message,
+                        TranslateStr("Файл не существует") + "\r\n" + LowerCaseRu(ShortenPath(fileName, 40))};
+  if (!ReadWholeFile(fileName, bytes))
+    return ContextError{ContextErrorCode::Message, TranslateStr("Ошибка ввода/вывода") + "\r\n" + fileName};
   const std::vector<std::string> lines = SplitLines(bytes);
   size_t i = 0;
   while (i < lines.size() && lines[i] != ">") ++i;
@@ -121,11 +114,9 @@ bool LoadContextTable(ContextTable& grid, const std::string& fileName, bool cond
     rows.push_back(std::move(row));
     i += 4;
   }
-  if (rows.empty()) {
-    ShowMsg(TranslateStr("Файл не содержит контексты поиска/замены"), 2);
-    return true;
-  }
+  if (rows.empty())
+    return ContextError{ContextErrorCode::Message, TranslateStr("Файл не содержит контексты поиска/замены")};
   rows.emplace_back();
   grid.Rows = std::move(rows);
-  return false;
+  return {};
 }

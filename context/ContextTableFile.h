@@ -6,14 +6,16 @@
 // and read back as "::".
 #include <string>
 
+#include "context/ContextErrors.h"
 #include "context/ContextTable.h"
 
-// Writes rows 1 to the last row whose search or replacement cell is not empty; true on error
-// (shown). The file is written through a temporary file, so a failed write keeps the old one.
-bool SaveContextTable(const ContextTable& grid, const std::string& fileName, bool conditionMarks);
-// Reads the file into the table (its rows, one empty row after them, column 0 numbered); true
-// on error (shown), the table then unchanged.
-bool LoadContextTable(ContextTable& grid, const std::string& fileName, bool conditionMarks);
+// Writes rows 1 to the last row whose search or replacement cell is not empty; the caller
+// reports a failure. The file is written through a temporary file, so a failed write keeps the
+// old one.
+ContextStatus SaveContextTable(const ContextTable& grid, const std::string& fileName, bool conditionMarks);
+// Reads the file into the table (its rows, one empty row after them, column 0 numbered); after a
+// failure (reported by the caller) the table is unchanged.
+ContextStatus LoadContextTable(ContextTable& grid, const std::string& fileName, bool conditionMarks);
 
 std::string NumberConditionMarks(const std::string& text);
 std::string StripConditionNumbers(const std::string& text);

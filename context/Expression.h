@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "context/ContextErrors.h"
 #include "foundation/RunState.h"
 
 // Operator and function codes. The first digit of an operator code is its class; a lower class
@@ -96,15 +97,15 @@ struct TExpressTree {
 void FreeExpressionTree(TExpressTree& tree);
 
 // Parses from pos (1-based, in and out) to the end of the text, a "," or "]" at this level, or
-// the ")" closing this level; returns true on error (after its message). The text may change:
+// the ")" closing this level; returns its status with the errors it met. The text may change:
 // an empty text and an empty argument are written as the empty literal "\"\"".
 //   newNode:   make a fresh node for the first token instead of filling the current one;
 //   topLevel:  a whole expression: arguments of calls are computed at once, and a quoted literal
 //              may hold double quotes;
 //   blockArgs: an argument of a block function: no operators are recognised;
 //   funcArgs:  an argument of any function: "+" and "-" do not end an operand.
-bool ParseContextExpression(TExpressTree& tree, std::string& text, int& pos, bool newNode, bool topLevel,
-                            bool blockArgs, bool funcArgs);
+ContextStatus ParseContextExpression(TExpressTree& tree, std::string& text, int& pos, bool newNode, bool topLevel,
+                                     bool blockArgs, bool funcArgs);
 
 // The operator at pos (1-based) or 0; on success pos moves past it and the blanks after it.
 int GetOperatorCode(const std::string& text, int& pos);
@@ -130,15 +131,16 @@ bool IsPrintableAscii(const std::string& text);
 
 // ---- Evaluation -------------------------------------------------------------------------------
 
-// Parses the text in a tree of its own, evaluates it and frees it; true on success, with the
-// value in text. newNode and freeAfter are kept for the callers' sake: the tree is always this
-// call's own; with freeAfter a text of at most one character is returned as it is.
-bool EvaluateExpression(std::string& text, bool newNode, bool report, bool freeAfter);
+// Parses the text in a tree of its own, evaluates it and frees it; Ok with the value in text.
+// newNode and freeAfter are kept for the callers' sake: the tree is always this call's own; with
+// freeAfter a text of at most one character is returned as it is. Without report the numeric
+// errors of the computation are not raised (the failure is).
+ContextStatus EvaluateExpression(std::string& text, bool newNode, bool report, bool freeAfter);
 
-// Computes the value of a node into text; returns true on failure. text is the text handed in:
-// the whole expression for a root, empty for a child. The node's operands are consumed: those
-// combined are replaced by their result.
-bool EvalExpressionNode(TExpress& node, std::string& text, bool report);
+// Computes the value of a node into text. text is the text handed in: the whole expression for
+// a root, empty for a child. The node's operands are consumed: those combined are replaced by
+// their result.
+ContextStatus EvalExpressionNode(TExpress& node, std::string& text, bool report);
 
 // Set by every cond/condl evaluation (a field of the language state, foundation/RunState.h):
 // "s:" or "l:" followed by "t" or "f". The replacement builder reads and clears it.
@@ -152,8 +154,8 @@ std::string FormatRealNumber(double value);
 // Block-function calls go to the group handlers of the block-function frame (CallBlockFunction).
 
 // Tests a condition written in the row-condition language against the current input line and
-// the groups of the build now running, as "cond" and "condl" need. Returns true when the
-// condition does not parse (the evaluator then shows the conditional-operator message); held
-// receives the outcome. Set to the row conditions' parse and test; tests may put their own.
-using TInlineConditionTest = bool (*)(const std::string& condition, bool& held);
+// the groups of the build now running, as "cond" and "condl" need. Fails when the condition
+// does not parse (the evaluator then raises the conditional-operator message); held receives
+// the outcome. Set to the row conditions' parse and test; tests may put their own.
+using TInlineConditionTest = ContextStatus (*)(const std::string& condition, bool& held);
 extern TInlineConditionTest InlineConditionTest;

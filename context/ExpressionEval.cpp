@@ -7,11 +7,11 @@
 #include <limits>
 
 #include "context/BlockFunctions.h"
+#include "context/ContextErrors.h"
 #include "context/Expression.h"
 #include "context/ExpressionForms.h"
 #include "context/Substitution.h"
 #include "foundation/CodeTables.h"
-#include "foundation/Messages.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
@@ -81,23 +81,27 @@ bool ToNumber(const std::string& operand, Number& n, std::string& shown) {
 }
 
 void ShowNumericError(const std::string& operand, int kind) {
-  ShowMsg(TranslateStr("Ошибка в числовом контексте:") + "\r\n" + operand, kind);
+  RaiseContextError({ContextErrorCode::Numeric, operand, 0, "", kind});
 }
 
+bool EvalNode(TExpress& node, std::string& text, bool report);
+
 std::string IntText(std::int64_t v) { return std::to_string(v); }
+
+// The steps of an evaluation are true when they gave their value, false after raising their error.
 
 // The value of an operand: a literal without its quotes, or the value of its child.
 bool OperandValue(const TExprOperand& o, std::string& value, bool report) {
   if (o.Child != nullptr) {
     value.clear();
-    return EvalExpressionNode(*o.Child, value, report);
+    return EvalNode(*o.Child, value, report);
   }
   const std::string& t = o.Text;
   value = (t.size() >= 2 && t.front() == '"' && t.back() == '"') ? t.substr(1, t.size() - 2) : t;
-  return false;
+  return true;
 }
 
-// Two-operand arithmetic and MAX/MIN; true on failure.
+// Two-operand arithmetic and MAX/MIN.
 bool Arithmetic(int code, const std::string& leftText, const std::string& rightText, bool report, std::string& value) {
   std::string left = leftText, right = rightText;
   if (left.empty()) left = code == ExprMul ? "1" : "0";
@@ -106,26 +110,26 @@ bool Arithmetic(int code, const std::string& leftText, const std::string& rightT
   std::string shownA, shownB;
   if (!ToNumber(left, a, shownA)) {
     if (report) ShowNumericError(shownA, 1);
-    return true;
+    return false;
   }
   if (!ToNumber(right, b, shownB)) {
     if (report) ShowNumericError(shownB, 2);
-    return true;
+    return false;
   }
   // A result that is no 32-bit integer, or no finite real, fails like a non-number.
   auto overflow = [&]() {
     if (report) ShowNumericError(shownA + " " + ExprCodeName(code) + " " + shownB, 2);
-    return true;
+    return false;
   };
   auto real = [&](double r) {
     if (!std::isfinite(r)) return overflow();
     value = FormatRealNumber(r);
-    return false;
+    return true;
   };
   auto integer = [&](std::int64_t v) {
     if (!FitsInt32(v)) return overflow();
     value = IntText(v);
-    return false;
+    return true;
   };
   const bool ints = a.isInt && b.isInt;
   switch (code) {
@@ -140,17 +144,17 @@ bool Arithmetic(int code, const std::string& leftText, const std::string& rightT
       // integer division only: a real operand or a zero divisor fails
       if (!a.isInt) {
         if (report) ShowNumericError(shownA, 1);
-        return true;
+        return false;
       }
       if (!b.isInt || b.i == 0) {
         if (report) ShowNumericError(shownB, 2);
-        return true;
+        return false;
       }
       return integer(code == ExprDiv ? a.i / b.i : a.i % b.i);
     case ExprQuot:
       if (b.Real() == 0) {
         if (report) ShowNumericError(shownB, 2);
-        return true;
+        return false;
       }
       return real(a.Real() / b.Real());
     case ExprMax:
@@ -162,17 +166,17 @@ bool Arithmetic(int code, const std::string& leftText, const std::string& rightT
       return integer(code == ExprMax ? std::max(ia, ib) : std::min(ia, ib));
     }
     default:
-      return true;
+      return false;
   }
 }
 
-// ABS, INT, FRAC, SQR, SQRT; true on failure.
+// ABS, INT, FRAC, SQR, SQRT.
 bool NumericFunction(int code, const std::string& argText, bool report, std::string& value) {
   Number n;
   std::string shown;
   if (!ToNumber(argText.empty() ? std::string("0") : argText, n, shown)) {
     if (report) ShowNumericError(shown, 2);
-    return true;
+    return false;
   }
   const double x = n.Real();
   double r = 0;
@@ -183,20 +187,20 @@ bool NumericFunction(int code, const std::string& argText, bool report, std::str
     case ExprSqr: r = x * x; break;
     case ExprSqrt:
       if (x < 0) {
-        ShowMsg(TranslateStr("Функция SQRT имеет отрицательный аргумент:") + "\r\n" + shown, 2);
-        return true;
+        RaiseContextError({ContextErrorCode::SqrtNegative, shown});
+        return false;
       }
       r = std::sqrt(x);
       break;
     default:
-      return true;
+      return false;
   }
   if (!std::isfinite(r)) {
     if (report) ShowNumericError(shown, 2);
-    return true;
+    return false;
   }
   value = FormatRealNumber(r);
-  return false;
+  return true;
 }
 
 // A system-list reference that is nothing else: "syslist" and digits, case ignored.
@@ -222,12 +226,12 @@ std::string DecodeCharCodes(const std::string& t) {
 }
 
 // A block-function call: the group's handler receives the arguments as written and evaluates
-// the nested ones through the callback. True on failure.
+// the nested ones through the callback.
 bool CallBlock(TExpress& node, int code, bool report) {
   const auto group = BlockGroupByFunctionCode(code);
   if (!group) {
-    ShowMsg(TranslateStr("Ошибка в контекстном выражении:") + "\r\n" + ExprCodeName(code), 2);
-    return true;
+    RaiseContextError({ContextErrorCode::Expression, "", 0, ExprCodeName(code)});
+    return false;
   }
   std::vector<BlockCallArg> args;
   std::vector<TExpress*> nested;  // the node to evaluate for argument i, if any
@@ -259,9 +263,9 @@ bool CallBlock(TExpress& node, int code, bool report) {
     if (index >= nested.size()) return false;
     value.clear();
     if (nested[index] == nullptr) return true;
-    return !EvalExpressionNode(*nested[index], value, report);
+    return EvalNode(*nested[index], value, report);
   };
-  return !CallBlockFunction(*group, args, evaluate);
+  return CallBlockFunction(*group, args, evaluate);
 }
 
 }  // namespace
@@ -299,28 +303,37 @@ std::string FormatRealNumber(double value) {
   return negative ? "-" + out : out;
 }
 
-bool EvaluateExpression(std::string& text, bool /*newNode*/, bool report, bool freeAfter) {
-  if (freeAfter && text.size() <= 1) return true;
+ContextStatus EvaluateExpression(std::string& text, bool /*newNode*/, bool report, bool freeAfter) {
+  TContextScope scope;
+  if (freeAfter && text.size() <= 1) return scope.Result(true);
   EvalGuard guard;
   if (gEvalDepth > kMaxEvalDepth) {
-    ShowMsg(TranslateStr("Ошибка в контекстном выражении:") + "\r\n" + text, 2);
-    return false;
+    RaiseContextError({ContextErrorCode::Expression, "", 0, text});
+    return scope.Result(false);
   }
   TExpressTree tree;
   std::string work = text;
   int pos = 1;
-  if (ParseContextExpression(tree, work, pos, true, true, false, false)) return false;
-  if (tree.Empty()) return true;
-  if (EvalExpressionNode(*tree.Root(), work, report)) return false;
+  if (!Raise(ParseContextExpression(tree, work, pos, true, true, false, false))) return scope.Result(false);
+  if (tree.Empty()) return scope.Result(true);
+  if (!EvalNode(*tree.Root(), work, report)) return scope.Result(false);
   text = work;
-  return true;
+  return scope.Result(true);
 }
 
-bool EvalExpressionNode(TExpress& node, std::string& text, bool report) {
+ContextStatus EvalExpressionNode(TExpress& node, std::string& text, bool report) {
+  TContextScope scope;
+  const bool ok = EvalNode(node, text, report);
+  return scope.Result(ok);
+}
+
+namespace {
+
+bool EvalNode(TExpress& node, std::string& text, bool report) {
   EvalGuard guard;
   if (gEvalDepth > kMaxEvalDepth) {
-    ShowMsg(TranslateStr("Ошибка в контекстном выражении:") + "\r\n" + DumpExpressNode(node), 2);
-    return true;
+    RaiseContextError({ContextErrorCode::Expression, "", 0, DumpExpressNode(node)});
+    return false;
   }
   const int n = static_cast<int>(node.Operators.size());
   for (int k = n - 1; k >= 0; --k) {
@@ -328,29 +341,29 @@ bool EvalExpressionNode(TExpress& node, std::string& text, bool report) {
     const int code = node.Operators[static_cast<size_t>(k)];
     const int m = static_cast<int>(node.Operands.size());
     if (IsBlockFunctionCode(code)) {
-      if (CallBlock(node, code, report)) return true;
+      if (!CallBlock(node, code, report)) return false;
       text.clear();  // a call's own value is empty; its results go to the places it writes
       continue;
     }
     const bool oneArg = code >= ExprAbs && code <= ExprSqrt;
     if (oneArg) {
       std::string arg;
-      if (m > 0 && OperandValue(node.Operands[static_cast<size_t>(m - 1)], arg, report)) return true;
-      if (NumericFunction(code, arg, report, text)) return true;
+      if (m > 0 && !OperandValue(node.Operands[static_cast<size_t>(m - 1)], arg, report)) return false;
+      if (!NumericFunction(code, arg, report, text)) return false;
       if (m > 0) node.Operands[static_cast<size_t>(m - 1)] = {QuoteAlways(text), nullptr};
       continue;
     }
     std::string left, right;
     if (m >= 2) {
-      if (OperandValue(node.Operands[static_cast<size_t>(m - 2)], left, report)) return true;
-      if (OperandValue(node.Operands[static_cast<size_t>(m - 1)], right, report)) return true;
+      if (!OperandValue(node.Operands[static_cast<size_t>(m - 2)], left, report)) return false;
+      if (!OperandValue(node.Operands[static_cast<size_t>(m - 1)], right, report)) return false;
     } else if (m == 1 && (code == ExprAdd || code == ExprSub || code == ExprJoin || code == ExprMax ||
                           code == ExprMin)) {
-      if (OperandValue(node.Operands[0], right, report)) return true;
+      if (!OperandValue(node.Operands[0], right, report)) return false;
       left = (code == ExprAdd || code == ExprSub) ? "0" : "";
     } else {
-      ShowMsg(TranslateStr("Нет операнда операции: ") + ExprCodeName(code), 1);
-      return true;
+      RaiseContextError({ContextErrorCode::MissingOperand, ExprCodeName(code), 0, "", 1});
+      return false;
     }
     if (code == ExprJoin) {
       int index = -1;
@@ -359,8 +372,8 @@ bool EvalExpressionNode(TExpress& node, std::string& text, bool report) {
         if (IsWholeSysListRef(right, index)) right = SysListText(index);
       }
       text = left + right;
-    } else if (Arithmetic(code, left, right, report, text)) {
-      return true;
+    } else if (!Arithmetic(code, left, right, report, text)) {
+      return false;
     }
     node.Operands.pop_back();
     if (!node.Operands.empty()) node.Operands.back() = {QuoteAlways(text), nullptr};
@@ -370,7 +383,7 @@ bool EvalExpressionNode(TExpress& node, std::string& text, bool report) {
       // A child handed an empty text yields its own operands.
       for (const TExprOperand& o : node.Operands) {
         std::string v;
-        if (OperandValue(o, v, report)) return true;
+        if (!OperandValue(o, v, report)) return false;
         if (!text.empty() && !v.empty()) text += ' ';
         text += v;
       }
@@ -378,13 +391,15 @@ bool EvalExpressionNode(TExpress& node, std::string& text, bool report) {
       text = Unquote(text, true);
     }
   }
-  if (text.rfind("cond", 0) == 0) return EvalCondOperator(text);
-  if (text.rfind("loop", 0) == 0) return EvalLoopForm(text);
+  if (text.rfind("cond", 0) == 0) return Raise(EvalCondOperator(text));
+  if (text.rfind("loop", 0) == 0) return Raise(EvalLoopForm(text));
   if (n == 0 && !text.empty() && text[0] == '\\') {
     text = DecodeCharCodes(text);
   } else if (n == 0) {
     int index = -1;
     if (IsWholeSysListRef(text, index)) text = SysListText(index);
   }
-  return false;
+  return true;
 }
+
+}  // namespace

@@ -1,9 +1,9 @@
 // The parser of context expressions: tokens, operand ends, precedence by node, calls.
 #include <cstring>
 
+#include "context/ContextErrors.h"
 #include "context/Expression.h"
 #include "context/Substitution.h"
-#include "foundation/Messages.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
@@ -51,6 +51,7 @@ class Parser {
  public:
   Parser(TExpressTree& tree, std::string& text) : tree_(tree), text_(text) {}
 
+  // The parse steps are true when they went through, false after raising their error.
   bool Level(int& pos, bool newNode, bool topLevel, bool blockArgs, bool funcArgs);
 
  private:
@@ -60,8 +61,8 @@ class Parser {
     while (pos <= Len() && At(pos) == ' ') ++pos;
   }
   bool Fail(const char* reason) const {
-    ShowMsg(TranslateStr("Ошибка в контекстном выражении:") + "\r\n" + text_ + "\r\n" + TranslateStr(reason), 2);
-    return true;
+    RaiseContextError({ContextErrorCode::Expression, reason, 0, text_});
+    return false;
   }
   bool StopsOperand(int i, bool funcArgs) const;
   void EndPlainOperand(int start, int& pos, bool blockArgs, bool funcArgs) const;
@@ -137,14 +138,14 @@ bool Parser::EndQuotedOperand(int start, int& pos, bool topLevel, bool blockArgs
     if (blockArgs) {
       if (q < Len() && (At(q + 1) == ',' || At(q + 1) == ')')) {
         pos = q + 1;
-        return false;
+        return true;
       }
       for (int k = q + 1; k <= Len(); ++k) {
         if (At(k) != '"') continue;
         ++count;
         if (count % 2 == 0 && k < Len() && (At(k + 1) == ',' || At(k + 1) == ')')) {
           pos = k + 1;
-          return false;
+          return true;
         }
       }
       return Fail("(нет закрывающей скобки блоковой функции)");
@@ -153,7 +154,7 @@ bool Parser::EndQuotedOperand(int start, int& pos, bool topLevel, bool blockArgs
     if (i > Len() + 1) i = Len() + 1;
     if (!topLevel) {
       pos = i;
-      return false;
+      return true;
     }
     while (i <= Len() && At(i) == '"') {
       ++i;
@@ -163,13 +164,13 @@ bool Parser::EndQuotedOperand(int start, int& pos, bool topLevel, bool blockArgs
     SkipBlanks(k);
     if (k >= Len()) {
       pos = i;
-      return false;
+      return true;
     }
     int kp = k;
     const int op = GetOperatorCode(text_, kp);
     if (op == ExprJoin || (op != 0 && count % 2 == 0)) {
       pos = i;
-      return false;
+      return true;
     }
     // the quote was part of the literal: look for the next one
   }
@@ -193,9 +194,9 @@ void Parser::AttachArgument(TExpress& f, TExpress* argRoot, std::string argText,
     TExpressTree own;
     std::string ownText = argText;
     int p = 1;
-    if (!ParseContextExpression(own, ownText, p, true, false, false, false) && !own.Empty()) {
+    if (Raise(ParseContextExpression(own, ownText, p, true, false, false, false)) && !own.Empty()) {
       std::string v = ownText;
-      if (!EvalExpressionNode(*own.Root(), v, true)) {
+      if (Raise(EvalExpressionNode(*own.Root(), v, true))) {
         value = v;
         computed = true;
       }
@@ -221,7 +222,7 @@ bool Parser::Call(int cur, const std::string& operand, int start, int& pos, bool
   ++tree_.ExprParenDepth;
   const size_t paren = operand.find('(');
   const int code = GetFunctionCode(operand.substr(0, paren));
-  if (code == 0) return false;  // no function: the operand is dropped, pos stays on what ended it
+  if (code == 0) return true;  // no function: the operand is dropped, pos stays on what ended it
   int p = start;
   while (At(p) != '(') ++p;
   pos = p + 1;
@@ -237,7 +238,7 @@ bool Parser::Call(int cur, const std::string& operand, int start, int& pos, bool
   for (;;) {
     const int argStart = pos;
     const size_t before = tree_.ExpressionNodeStack.size();
-    if (Level(pos, true, false, block, true)) return true;
+    if (!Level(pos, true, false, block, true)) return false;
     std::string argText = Trim(text_.substr(static_cast<size_t>(argStart - 1),
                                                   static_cast<size_t>(std::max(0, pos - argStart))));
     if (!argText.empty() && argText.back() == ')') argText.pop_back();
@@ -255,7 +256,7 @@ bool Parser::Call(int cur, const std::string& operand, int start, int& pos, bool
     break;
   }
   tree_.ExpressionNodeTop = cur;
-  return false;
+  return true;
 }
 
 bool Parser::Level(int& pos, bool newNode, bool topLevel, bool blockArgs, bool funcArgs) {
@@ -267,7 +268,7 @@ bool Parser::Level(int& pos, bool newNode, bool topLevel, bool blockArgs, bool f
     TExpress& n = tree_.Append();
     n.Operands.push_back({text_, nullptr});
     pos = Len() + 1;
-    return false;
+    return true;
   }
   while (pos <= Len()) {
     SkipBlanks(pos);
@@ -291,7 +292,7 @@ bool Parser::Level(int& pos, bool newNode, bool topLevel, bool blockArgs, bool f
       tree_.Append();
       ++pos;
       SkipBlanks(pos);
-      if (Level(pos, false, false, false, false)) return true;
+      if (!Level(pos, false, false, false, false)) return false;
       TExpress* group = tree_.Current();
       tree_.ExpressionNodeStack[static_cast<size_t>(cur)]->Operands.push_back({"", group});
       // «(3+4)» alone: the group is the root
@@ -324,21 +325,21 @@ bool Parser::Level(int& pos, bool newNode, bool topLevel, bool blockArgs, bool f
     }
     const int start = pos;
     if (ch == '"') {
-      if (EndQuotedOperand(start, pos, topLevel, blockArgs)) return true;
+      if (!EndQuotedOperand(start, pos, topLevel, blockArgs)) return false;
     } else {
       EndPlainOperand(start, pos, blockArgs, funcArgs);
     }
     const std::string operand = Trim(text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(pos - start)));
     const size_t paren = operand.find('(');
     if (operand[0] != '"' && paren != std::string::npos && IsNameText(Trim(operand.substr(0, paren)))) {
-      if (Call(cur, operand, start, pos, topLevel)) return true;
+      if (!Call(cur, operand, start, pos, topLevel)) return false;
       continue;
     }
     std::string literal = operand;
     QuoteText(literal);
     tree_.Current()->Operands.push_back({literal, nullptr});
   }
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -359,11 +360,13 @@ void FreeExpressionTree(TExpressTree& tree) {
   tree.ExpressionNodeTop = -1;
 }
 
-bool ParseContextExpression(TExpressTree& tree, std::string& text, int& pos, bool newNode, bool topLevel,
-                            bool blockArgs, bool funcArgs) {
+ContextStatus ParseContextExpression(TExpressTree& tree, std::string& text, int& pos, bool newNode, bool topLevel,
+                                     bool blockArgs, bool funcArgs) {
+  TContextScope scope;
   if (pos < 1) pos = 1;
   Parser parser(tree, text);
-  return parser.Level(pos, newNode, topLevel, blockArgs, funcArgs);
+  const bool ok = parser.Level(pos, newNode, topLevel, blockArgs, funcArgs);
+  return scope.Result(ok);
 }
 
 int GetOperatorCode(const std::string& text, int& pos) {

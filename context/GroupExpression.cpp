@@ -157,7 +157,7 @@ bool EvaluateBound(std::string& bound) {
   int v = 0;
   if (ParseIntText(bound, v)) return true;
   std::string text = bound;
-  if (bound.empty() || !ContextServices.EvaluateExpression || !ContextServices.EvaluateExpression(text)) return false;
+  if (bound.empty() || !ContextServices.EvaluateExpression || !Raise(ContextServices.EvaluateExpression(text))) return false;
   text = Trim(text);
   if (!ParseIntText(text, v)) return false;
   bound = std::to_string(v);
@@ -249,25 +249,25 @@ std::string JoinWords(const std::vector<std::string>& w, size_t from, size_t to)
 
 bool ParseGroupRange(std::string& place, std::string& error) {
   error.clear();
-  if (StartsWithNoCase(place, 0, "sysvar") || StartsWithNoCase(place, 0, "syslist")) return false;
+  if (StartsWithNoCase(place, 0, "sysvar") || StartsWithNoCase(place, 0, "syslist")) return true;
   error = kBadGroup;
   const std::string& p = place;
-  if (p.size() <= 2 || p[0] != '{') return true;
+  if (p.size() <= 2 || p[0] != '{') return false;
   size_t after = 0;
   if (p[1] == '{') {
     const size_t close = p.find('}', 2);
-    if (close == std::string::npos) return true;
+    if (close == std::string::npos) return false;
     const std::string inner = p.substr(2, close - 2);
-    if (!(inner == "*" || IsDigits(inner)) || p.compare(close, 2, "}}") != 0) return true;
+    if (!(inner == "*" || IsDigits(inner)) || p.compare(close, 2, "}}") != 0) return false;
     after = close + 2;
   } else if (((p[1] >= '0' && p[1] <= '9') || p[1] == '*') && p[2] == '}') {
     after = 3;
   } else if (p.compare(1, 3, "10}") == 0) {
     after = 4;
   } else {
-    return true;
+    return false;
   }
-  if (after < p.size() && p[after] != '|' && p[after] != '/') return true;
+  if (after < p.size() && p[after] != '|' && p[after] != '/') return false;
 
   std::string s;
   for (char c : place)
@@ -279,7 +279,7 @@ bool ParseGroupRange(std::string& place, std::string& error) {
     const std::string m = LowerAscii(mode);
     if (m != "r" && m != "b" && m != "e") {
       error = kBadMode;
-      return true;
+      return false;
     }
     s.erase(slash);
   }
@@ -292,17 +292,17 @@ bool ParseGroupRange(std::string& place, std::string& error) {
     const size_t bar2 = range.find('|');
     if (design == "{10}" && bar2 != std::string::npos) {
       std::string lines;
-      if (!NormaliseRange(range.substr(0, bar2), false, lines) || lines.find('~') != std::string::npos) return true;
+      if (!NormaliseRange(range.substr(0, bar2), false, lines) || lines.find('~') != std::string::npos) return false;
       rebuilt += lines + "|";
       range = range.substr(bar2 + 1);
     }
     std::string chars;
-    if (!NormaliseRange(range, true, chars)) return true;
+    if (!NormaliseRange(range, true, chars)) return false;
     s = rebuilt + chars;
   }
   error.clear();
   place = s + (slash != std::string::npos ? "/" + mode : std::string());
-  return false;
+  return true;
 }
 
 bool DecodeGroupPlace(const std::string& place, TGroupPlace& out) {

@@ -34,9 +34,9 @@ struct TGroupPlace {
   bool trimEnd = false;    // "~" after b: blanks at the end of the range are dropped
 };
 
-// Checks and normalises a place written after "//". Returns true on error with error set to
-// "недопустимый номер группы", "недопустимый режим" or "недопустимый  диапазон"; on success
-// the place is rebuilt without blanks, its bounds computed ("{1}|2..3/b").
+// Checks and normalises a place written after "//": true when it is good, the place then rebuilt
+// without blanks and its bounds computed ("{1}|2..3/b"); false with error set to "недопустимый
+// номер группы", "недопустимый режим" or "недопустимый  диапазон".
 bool ParseGroupRange(std::string& place, std::string& error);
 // Reads a place that ParseGroupRange has normalised.
 bool DecodeGroupPlace(const std::string& place, TGroupPlace& out);

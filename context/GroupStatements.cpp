@@ -14,7 +14,6 @@
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
-#include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -88,7 +87,7 @@ std::string SysVars(const std::string& t) {
 // Parameters followed by quoting, as the block-function arguments take them.
 bool Params(const TReplaceBuild& b, std::string& t) {
   std::string r;
-  if (SubstituteParameters(b.Groups, b.InputLine, "-1", t, r, false, true, nullptr)) return false;
+  if (!Raise(SubstituteParameters(b.Groups, b.InputLine, "-1", t, r, false, true, nullptr))) return false;
   QuoteText(r);
   t = r;
   return true;
@@ -97,7 +96,7 @@ bool Params(const TReplaceBuild& b, std::string& t) {
 bool Markers(const TReplaceBuild& b, std::string& t) {
   if (t.find("_{") == std::string::npos && t.find("}_") == std::string::npos) return true;
   std::string r;
-  if (SubstitutePositionMarkers(b.Groups, b.InputLine, t, nullptr, r)) return false;
+  if (!Raise(SubstitutePositionMarkers(b.Groups, b.InputLine, t, nullptr, r))) return false;
   t = r;
   return true;
 }
@@ -190,7 +189,7 @@ bool PrepareBlockStatement(const TReplaceBuild& b, int code, std::string& statem
       if (n >= 3 && arg(3).empty() && LowerAscii(Unquote(arg(1))) != "artlex") arg(3) = arg(2);
       if (n >= 2 && LowerAscii(arg(2)).find("sysvar") != std::string::npos) {
         std::string r;
-        if (SubstituteParameters(b.Groups, b.InputLine, "-1", arg(2), r, false, true, nullptr)) return false;
+        if (!Raise(SubstituteParameters(b.Groups, b.InputLine, "-1", arg(2), r, false, true, nullptr))) return false;
         arg(2) = r;
         if (r.find(',') != std::string::npos) QuoteText(arg(2));
       }
@@ -199,7 +198,7 @@ bool PrepareBlockStatement(const TReplaceBuild& b, int code, std::string& statem
         std::string tail;
         for (size_t k = 4; k <= n; ++k) tail += (k > 4 ? "," : "") + arg(k);
         std::string r;
-        if (SubstituteParameters(b.Groups, b.InputLine, "-1", tail, r, false, true, nullptr)) return false;
+        if (!Raise(SubstituteParameters(b.Groups, b.InputLine, "-1", tail, r, false, true, nullptr))) return false;
         CallText t{"(", {}, ")"};
         SplitCall("(" + r + ")", t);
         for (size_t k = 4; k <= n && k - 4 < t.args.size(); ++k) arg(k) = Trim(t.args[k - 4]);
@@ -208,7 +207,7 @@ bool PrepareBlockStatement(const TReplaceBuild& b, int code, std::string& statem
           const bool quoteNow = (k == 4 || k == 7) && (arg(k).find('[') != std::string::npos || LooksNumeric(arg(k)));
           if (!quoteNow && !arg(k).empty() && arg(k) != kEmptyMark) {
             std::string v = arg(k);
-            if (!EvaluateExpression(v, true, true, true)) return false;
+            if (!Raise(EvaluateExpression(v, true, true, true))) return false;
             arg(k) = v;
           }
           if (k == 4 || k == 7) QuoteText(arg(k));
@@ -253,9 +252,7 @@ bool PrepareBlockStatement(const TReplaceBuild& b, int code, std::string& statem
         if (low.rfind("leftlist", 0) == 0 || low.rfind("rightlist", 0) == 0) {
           std::string line;
           if (!GetSideListRef(low, line) || line.empty()) {
-            ShowMsg(TranslateStr("Нет строки подстановки левого/правого списка.") + "\r\n" +
-                        TranslateStr("Переопределите левый/правый список!)"),
-                    2);
+            RaiseContextError({ContextErrorCode::SideListLine});
             return false;
           }
           arg(k) = QuoteAlways(line);
@@ -292,7 +289,7 @@ bool EvaluateStatement(TReplaceBuild& b, const Statement& st, PlaceKind target, 
     if (target == PlaceKind::EditBlock) {
       if (!Markers(b, t)) return Fail(error, StructureErrorText(st.text));
       std::string r;
-      if (SubstituteParameters(b.Groups, b.InputLine, "-1", t, r, true, false, nullptr))
+      if (!Raise(SubstituteParameters(b.Groups, b.InputLine, "-1", t, r, true, false, nullptr)))
         return Fail(error, StructureErrorText(st.text));
       t = r;
     } else {
@@ -301,7 +298,7 @@ bool EvaluateStatement(TReplaceBuild& b, const Statement& st, PlaceKind target, 
         t = SysVars(t);
       } else {
         std::string r;
-        if (SubstituteParameters(b.Groups, b.InputLine, "-1", t, r, true, false, nullptr))
+        if (!Raise(SubstituteParameters(b.Groups, b.InputLine, "-1", t, r, true, false, nullptr)))
           return Fail(error, StructureErrorText(st.text));
         t = r;
       }
@@ -309,7 +306,7 @@ bool EvaluateStatement(TReplaceBuild& b, const Statement& st, PlaceKind target, 
     for (size_t i = 0; i + 1 < t.size(); ++i)
       if (t[i] == '&' && t[i + 1] >= '0' && t[i + 1] <= '9') {
         std::string r;
-        if (SubstituteListLine(t, r)) return Fail(error, StructureErrorText(st.text));
+        if (!Raise(SubstituteListLine(t, r))) return Fail(error, StructureErrorText(st.text));
         t = r;
         break;
       }
@@ -318,19 +315,15 @@ bool EvaluateStatement(TReplaceBuild& b, const Statement& st, PlaceKind target, 
   int pos = 1;
   tree.ExprParenDepth = 0;
   std::string parsed = t;
-  if (ParseContextExpression(tree, parsed, pos, true, true, false, false)) return Fail(error, StructureErrorText(st.text));
+  if (!Raise(ParseContextExpression(tree, parsed, pos, true, true, false, false))) return Fail(error, StructureErrorText(st.text));
   if (tree.ExprParenDepth != 0) {
-    std::string shown;
-    for (char c : st.text) shown += c == '&' ? std::string("&&") : std::string(1, c);
-    ShowMsg(TranslateStr("Ошибка в контексте замены:") + "\r\n" + shown + "\r\n" +
-                TranslateStr("непарная скобка или неверная блоковая функция"),
-            1);
+    RaiseContextError({ContextErrorCode::ReplaceBracket, "", 0, st.text, 1});
     return Fail(error, StructureErrorText(st.text));
   }
   if (EDR) EDR->OutputLine = b.WorkText;
   std::string v = parsed;
   if (TExpress* root = tree.Root()) {
-    if (EvalExpressionNode(*root, v, true)) return Fail(error, StructureErrorText(st.text));
+    if (!Raise(EvalExpressionNode(*root, v, true))) return Fail(error, StructureErrorText(st.text));
   }
   FreeExpressionTree(tree);
   DollarToLineBreaks(v, value);
@@ -485,11 +478,11 @@ bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmp
     if (place.rfind('{', 0) == 0) place = SysVars(place);
     if (place.find("_{") != std::string::npos || place.find("}_") != std::string::npos) {
       std::string r;
-      if (SubstitutePositionMarkers(b.Groups, b.InputLine, place, nullptr, r)) return Fail(error, StructureErrorText(raw));
+      if (!Raise(SubstitutePositionMarkers(b.Groups, b.InputLine, place, nullptr, r))) return Fail(error, StructureErrorText(raw));
       place = r;
     }
     std::string rangeError;
-    if (ParseGroupRange(place, rangeError)) {
+    if (!ParseGroupRange(place, rangeError)) {
       b.RangeError = rangeError;
       return Fail(error, StructureErrorText(raw));
     }
@@ -498,7 +491,7 @@ bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmp
   }
   if (StartsNoCase(st.text, "block") && st.text.find('&') != std::string::npos) {
     std::string r;
-    if (SubstituteListLine(st.text, r)) return Fail(error, StructureErrorText(raw));
+    if (!Raise(SubstituteListLine(st.text, r))) return Fail(error, StructureErrorText(raw));
     st.text = r;
   }
   st.code = BlockStatementCode(st.text);
@@ -616,7 +609,7 @@ bool RunGroupExpression(TReplaceBuild& build, int k, const std::string& spec, st
   TStatementHooks hooks;
   hooks.EvalConditional = [](const std::string& statement, std::string& branch, bool& loop, bool& held) {
     branch = statement;
-    if (EvalCondOperator(branch)) return false;
+    if (!Raise(EvalCondOperator(branch))) return false;
     loop = CondOutcome.rfind("l:", 0) == 0;
     held = !CondOutcome.empty() && CondOutcome.back() == 't';
     CondOutcome.clear();

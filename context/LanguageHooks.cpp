@@ -1,8 +1,8 @@
 #include "context/LanguageHooks.h"
 
 #include "context/BlockFunctions.h"
+#include "context/ContextErrors.h"
 #include "context/Substitution.h"
-#include "foundation/Messages.h"
 #include "foundation/Translate.h"
 
 std::string NotYetSupportedText(const std::string& what) {
@@ -15,7 +15,7 @@ namespace {
 bool ExpandArchiveCells(std::string& value) {
   if (value.find("{{") == std::string::npos || value.find("}}") == std::string::npos) return true;
   std::string result;
-  if (SubstituteParameters(nullptr, "", "-1", value, result, false, false, nullptr)) return false;
+  if (!Raise(SubstituteParameters(nullptr, "", "-1", value, result, false, false, nullptr))) return false;
   value = result;
   return true;
 }
@@ -46,7 +46,7 @@ bool DeclareSysListValue(int slot, const std::string& value) {
 
 bool SubstituteListLineRef(std::string& text) {
   std::string result;
-  if (SubstituteListLine(text, result)) return false;
+  if (!Raise(SubstituteListLine(text, result))) return false;
   text = result;
   return true;
 }

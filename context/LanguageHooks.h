@@ -2,9 +2,8 @@
 // The points where the table compiler, the line-range services and the replacement builder hand
 // work to other stages of the context language: declared system variables and lists (the
 // substitution stores and the list block function), group expressions, list-line substitution.
-// Row conditions go straight to ParseContextCondition. A stage that is not in the program yet
-// reports "not yet supported" through ShowMsg (kind 2) and fails, so no such row or statement is
-// ever accepted silently; the stage that builds it replaces the body in LanguageHooks.cpp.
+// Row conditions go straight to ParseContextCondition. Each is true when it did its work; a
+// failure's errors go to the stage that called it.
 #include <string>
 
 struct TReplaceBuild;

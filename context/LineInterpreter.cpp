@@ -183,14 +183,6 @@ TStringList& Ensure(std::unique_ptr<TStringList>& list) {
 
 std::string LastItem(const TStringList& l) { return l.Count() ? l[l.Count() - 1] : std::string(); }
 
-// The input/output report of the run's output writers (no file name).
-std::string IoErrorText(int code) {
-  std::string t = TranslateStr("Ошибка ввода/вывода N");
-  if (code == 2) return t + "2 :\r\n" + TranslateStr("(файл не найден)");
-  if (code == 3) return t + "3 :\r\n" + TranslateStr("(ошибочное имя файла)");
-  return t + std::to_string(code);
-}
-
 // The byte size of an output file; false (code set) when it cannot be taken. A file the run has
 // not written yet has no bytes of output.
 bool OutputBytes(const std::string& name, std::int64_t& size, int& code) {
@@ -353,7 +345,7 @@ void LineRun::ApplySetst() {
 }
 
 void LineRun::StopWithIoError(int code) {
-  ShowMsg(IoErrorText(code), 2);
+  RaiseContextError({ContextErrorCode::InputOutput, "", code});
   e_.StopRequested = true;
   e_.StepMode = StepStop;
   Ui().BusyCursor(false);
@@ -516,7 +508,7 @@ LineRun::Flow LineRun::ScanRows() {
   for (int i = e_.RowIndex; i < n_; ++i) {
     if (StopWanted(e_)) {
       e_.StepMode = StepStop;
-      ShowMsg(TranslateStr("Процесс прерван по Esc"), 2);
+      RaiseContextError({ContextErrorCode::EscStop});
       Ui().BusyCursor(false);
       return Flow::Final;
     }
@@ -831,7 +823,7 @@ LineRun::Flow LineRun::ReturnCheckAndLeave(int i) {
         if (returns.Count() == 0) {
           ReturnPending = false;
           std::int64_t written = e_.OutputMark;
-          if (CopyLinesToResult(e_.BlockList.get(), e_.WorkFileName, written, false, false, false, -1, 1)) {
+          if (!CopyLinesToResult(e_.BlockList.get(), e_.WorkFileName, written, false, false, false, -1, 1).Ok()) {
             StopWithIoError(5);
             return Flow::Final;
           }
@@ -899,8 +891,17 @@ void SetLineEventInterval(std::chrono::milliseconds interval) { EventInterval = 
 bool ApplyLineTable(TLineTable& table, std::string& out, bool findOnly) {
   if (!EDR) return false;
   (void)ResetRegistered;
-  LineRun run(table, out, findOnly);
-  return run.Run();
+  bool found = false;
+  ContextStatus status;
+  {
+    // Every error of the step's stages is kept here and reported once, when the step ends.
+    TContextScope scope;
+    LineRun run(table, out, findOnly);
+    found = run.Run();
+    status = scope.Result(true);
+  }
+  Raise(status);  // to the stage that runs this table inside its own, or shown
+  return found;
 }
 
 namespace {

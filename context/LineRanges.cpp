@@ -7,7 +7,6 @@
 #include "context/LanguageHooks.h"
 #include "context/Substitution.h"
 #include "foundation/FileIO.h"
-#include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/EditRec.h"
@@ -26,12 +25,12 @@ int Absolute(int n, int count) { return n < 0 ? n + count + 1 : n; }
 
 }  // namespace
 
-bool NormalizeLineRange(const TStringList& list, int& from, int& to) {
+ContextStatus NormalizeLineRange(const TStringList& list, int& from, int& to) {
   const int count = list.Count();
   from = Absolute(from, count);
   to = Absolute(to, count);
-  if (count == 0) return false;
-  return from > count || to > count;
+  if (count == 0 || (from <= count && to <= count)) return {};
+  return ContextStatus::Failure();
 }
 
 void GetLinesText(const TStringList* list, int from, int to, std::string& text, bool skipEmpty) {
@@ -91,8 +90,10 @@ void GetTextAroundRange(const TStringList* list, int from, int to, bool inclusiv
   if (afterFirst <= count) GetLinesText(list, std::max(afterFirst, 1), count, after, skipEmpty);
 }
 
-bool CopyLinesToResult(const TStringList* list, const std::string& outputFile, std::int64_t& written, bool update,
-                       bool dropFinalBreak, bool skipEmpty, int to, int from) {
+ContextStatus CopyLinesToResult(const TStringList* list, const std::string& outputFile, std::int64_t& written,
+                                bool update, bool dropFinalBreak, bool skipEmpty, int to, int from) {
+  // A failed write of the output is the run's input/output error 5 (access denied).
+  const ContextStatus ioError = ContextError{ContextErrorCode::InputOutput, "", 5};
   std::string text;
   GetLinesText(list, from, to, text, false);
   if (dropFinalBreak && text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
@@ -108,11 +109,11 @@ bool CopyLinesToResult(const TStringList* list, const std::string& outputFile, s
     const auto path = ToFsPath(outputFile);
     if (std::filesystem::exists(path, ec)) {
       const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
-      if (ec) return true;
+      if (ec) return ioError;
       if (written < size) std::filesystem::resize_file(path, static_cast<std::uintmax_t>(std::max<std::int64_t>(written, 0)), ec);
-      if (ec) return true;
+      if (ec) return ioError;
     }
-    if (!writeNothing && !AppendToFile(outputFile, text)) return true;
+    if (!writeNothing && !AppendToFile(outputFile, text)) return ioError;
     if (update) {
       const auto size = std::filesystem::file_size(path, ec);
       written = ec ? 0 : static_cast<std::int64_t>(size);
@@ -123,7 +124,7 @@ bool CopyLinesToResult(const TStringList* list, const std::string& outputFile, s
     if (EDR) EDR->NewOutputPending = false;
   }
   if (EDR && EDR->LineNumber == EDR->FileLineCount) BlockStartLine = EDR->LineNumber;
-  return false;
+  return {};
 }
 
 bool GetSideListRef(const std::string& reference, std::string& value) {
@@ -157,11 +158,7 @@ bool GetSideListRef(const std::string& reference, std::string& value) {
   return true;
 }
 
-void ReportNoSideListLine() {
-  ShowMsg(TranslateStr("Нет строки подстановки левого/правого списка.") + "\r\n" +
-              TranslateStr("Переопределите левый/правый список!)"),
-          2);
-}
+void ReportNoSideListLine() { RaiseContextError({ContextErrorCode::SideListLine}); }
 
 namespace {
 

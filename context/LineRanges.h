@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "context/ContextErrors.h"
 #include "context/ContextState.h"
 #include "foundation/StringList.h"
 
-// Makes negative numbers absolute; true when the range does not fit the list (an empty list
-// always fits).
-bool NormalizeLineRange(const TStringList& list, int& from, int& to);
+// Makes negative numbers absolute; fails (without a message) when the range does not fit the
+// list (an empty list always fits).
+ContextStatus NormalizeLineRange(const TStringList& list, int& from, int& to);
 // Lines from..to joined by CR LF (the last line without one, or CR LF when it is empty).
 void GetLinesText(const TStringList* list, int from, int to, std::string& text, bool skipEmpty);
 // Lines before `from` and after `to`.
@@ -24,9 +25,9 @@ void GetTextOutsideRange(const TStringList* list, int from, int to, std::string&
 void GetTextAroundRange(const TStringList* list, int from, int to, bool inclusive, std::string& after,
                         std::string& before, bool skipEmpty);
 // Writes lines from..to to the run's output (the held lines, or the output file cut back to
-// `written` bytes); true on an input/output error.
-bool CopyLinesToResult(const TStringList* list, const std::string& outputFile, std::int64_t& written, bool update,
-                       bool dropFinalBreak, bool skipEmpty, int to, int from);
+// `written` bytes); fails with the input/output error 5 when the output cannot be written.
+ContextStatus CopyLinesToResult(const TStringList* list, const std::string& outputFile, std::int64_t& written,
+                                bool update, bool dropFinalBreak, bool skipEmpty, int to, int from);
 
 // The left and right file lists of the list window, as a plain model the window fills. Row r
 // of a list is item r - 1.
@@ -40,7 +41,7 @@ extern TSideListModel SideLists;
 // "leftlist"/"rightlist" with an optional ":" row (-1: the current row of a list-driven run);
 // true when the reference is usable, the value then being the list's line or empty.
 bool GetSideListRef(const std::string& reference, std::string& value);
-// Shows the error of a side-list reference without a line.
+// Raises the error of a side-list reference without a line.
 void ReportNoSideListLine();
 
 // Substitutes the script-loop references "&N", "&0", "&N|L" and the side-list references of

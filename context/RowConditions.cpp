@@ -1,4 +1,5 @@
 #include "context/RowConditions.h"
+#include "context/ContextErrors.h"
 #include "context/ContextLists.h"
 #include "context/ContextServices.h"
 #include "context/Substitution.h"
@@ -11,7 +12,6 @@
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
-#include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/EditRec.h"
@@ -126,7 +126,7 @@ struct Parser {
   // declared condition (">G.M(args)").
   bool ExpandReference(const std::string& part, std::string& out) {
     if (part.find('.') != std::string::npos && part.find('|') == std::string::npos) {
-      if (ResolveConditionRef(part, declared, rowHeader, out)) return false;
+      if (!Raise(ResolveConditionRef(part, declared, rowHeader, out))) return false;
       return true;
     }
     const std::string body = part.substr(1);
@@ -153,7 +153,7 @@ struct Parser {
   }
 };
 
-void ShowParseError(const std::string& rest) { ShowMsg(TranslateStr(kParseError) + "\r\n" + rest, 2); }
+void ShowParseError(const std::string& rest) { RaiseContextError({ContextErrorCode::ConditionParse, "", 0, rest}); }
 
 // ---- Evaluation ------------------------------------------------------------------------------
 
@@ -180,7 +180,7 @@ Operand StripPrefixes(const std::string& raw) {
   return o;
 }
 
-void ShowEvalError(const std::string& text) { ShowMsg(TranslateStr(kEvalError) + "\r\n" + text, 2); }
+void ShowEvalError(const std::string& text) { RaiseContextError({ContextErrorCode::ConditionEval, "", 0, text}); }
 
 // A failure of an operand: the run stops.
 bool OperandFailed(const std::string& operand) {
@@ -229,14 +229,14 @@ bool BuildValues(const Operand& o, const TStringList* groups, const std::string&
   else if (low == "sysretblk") text = svc.ReturnBlockHeader ? svc.ReturnBlockHeader() : std::string();
   if (text.find('&') != std::string::npos) {
     std::string sub;
-    if (!svc.SubstituteListLine || svc.SubstituteListLine(text + " ", sub)) return OperandFailed(o.text);
+    if (!svc.SubstituteListLine || !Raise(svc.SubstituteListLine(text + " ", sub))) return OperandFailed(o.text);
     text = sub;
   }
   const bool isLoop = LowerAscii(text).rfind("loop", 0) == 0;
   const size_t range = text.find("^^");
   if (!isLoop && range == std::string::npos) {
     std::string value;
-    if (!svc.SubstituteAndEvaluate || svc.SubstituteAndEvaluate(groups, line, text, value))
+    if (!svc.SubstituteAndEvaluate || !Raise(svc.SubstituteAndEvaluate(groups, line, text, value)))
       return OperandFailed(o.text);
     if (value.empty()) value = kEmptyMark;
     if (LowerAscii(text).rfind("sys", 0) == 0) side.values = LinesOf(value);
@@ -245,8 +245,8 @@ bool BuildValues(const Operand& o, const TStringList* groups, const std::string&
   }
   if (!isLoop) {
     std::string x, y;
-    if (!svc.SubstituteAndEvaluate || svc.SubstituteAndEvaluate(groups, line, text.substr(0, range), x) ||
-        svc.SubstituteAndEvaluate(groups, line, text.substr(range + 2), y))
+    if (!svc.SubstituteAndEvaluate || !Raise(svc.SubstituteAndEvaluate(groups, line, text.substr(0, range), x)) ||
+        !Raise(svc.SubstituteAndEvaluate(groups, line, text.substr(range + 2), y)))
       return OperandFailed(o.text);
     x = Unquote(Trim(x));
     y = Unquote(Trim(y));
@@ -270,7 +270,7 @@ bool BuildValues(const Operand& o, const TStringList* groups, const std::string&
     expr = text.substr(0, mark);
   }
   if (svc.SubstituteSystemVariables) expr = svc.SubstituteSystemVariables(expr);
-  if (!svc.EvaluateExpression || !svc.EvaluateExpression(expr)) return OperandFailed(o.text);
+  if (!svc.EvaluateExpression || !Raise(svc.EvaluateExpression(expr))) return OperandFailed(o.text);
   side.values = LinesOf(expr);
   return true;
 }
@@ -427,7 +427,7 @@ PartResult EvalPart(const std::string& op, const std::string& leftRaw, const std
     while (name.find('{') != std::string::npos) {
       std::string next;
       if (!ContextServices.SubstituteParameters ||
-          ContextServices.SubstituteParameters(groups, line, name, next)) {
+          !Raise(ContextServices.SubstituteParameters(groups, line, name, next))) {
         ShowEvalError(right.text);
         return res;
       }
@@ -518,10 +518,11 @@ const std::vector<TStringList>& NoDeclarations() {
 
 }  // namespace
 
-bool ParseConditionText(Tsrchleg& rec, const std::string& text, const std::vector<TStringList>& declared,
-                        const std::string& rowHeader) {
+ContextStatus ParseConditionText(Tsrchleg& rec, const std::string& text, const std::vector<TStringList>& declared,
+                                 const std::string& rowHeader) {
+  TContextScope scope;
   Parser p{rec, declared, rowHeader, SplitAt(text, "::")};
-  if (Trim(text).empty()) return true;
+  if (Trim(text).empty()) return scope.Result(true);
   for (size_t i = 0; i < p.alternatives.size(); ++i) {
     rec.Parts.emplace_back();
     size_t count = 0;
@@ -535,32 +536,32 @@ bool ParseConditionText(Tsrchleg& rec, const std::string& text, const std::vecto
         for (size_t j = i + 2; j < p.alternatives.size(); ++j) rest += "::" + p.alternatives[j];
       }
       ShowParseError(rest);
-      return false;
+      return scope.Result(false);
     }
   }
-  return true;
+  return scope.Result(true);
 }
 
-bool ResolveConditionRef(const std::string& ref, const std::vector<TStringList>& declared,
-                         const std::string& rowHeader, std::string& out) {
+ContextStatus ResolveConditionRef(const std::string& ref, const std::vector<TStringList>& declared,
+                                  const std::string& rowHeader, std::string& out) {
   out.clear();
   std::string body = Trim(ref);
-  if (body.empty() || body[0] != '>') return true;
+  if (body.empty() || body[0] != '>') return ContextStatus::Failure();
   body.erase(0, 1);
   const size_t dot = body.find('.');
-  if (dot == std::string::npos) return true;
+  if (dot == std::string::npos) return ContextStatus::Failure();
   const std::string group = Trim(body.substr(0, dot));
   std::string rest = body.substr(dot + 1);
   std::vector<std::string> args;
   const size_t open = rest.find('(');
   if (open != std::string::npos) {
-    if (rest.back() != ')') return true;
+    if (rest.back() != ')') return ContextStatus::Failure();
     args = SplitAt(rest.substr(open + 1, rest.size() - open - 2), ",");
     rest = rest.substr(0, open);
   }
   const std::string number = Trim(rest);
   int m = 0;
-  if (!IsDigits(number) || !ParseIntText(number, m) || m < 1) return true;
+  if (!IsDigits(number) || !ParseIntText(number, m) || m < 1) return ContextStatus::Failure();
   // The scope: "*" global, no header the rows without one, N header N.
   size_t scope = 0;
   std::string g = group;
@@ -573,8 +574,8 @@ bool ResolveConditionRef(const std::string& ref, const std::vector<TStringList>&
   if (g == "*") scope = 0;
   else if (g.empty()) scope = 1;
   else if (ParseIntText(g, n) && n >= 0) scope = static_cast<size_t>(n) + 2;
-  else return true;
-  if (scope >= declared.size() || m > declared[scope].Count()) return true;
+  else return ContextStatus::Failure();
+  if (scope >= declared.size() || m > declared[scope].Count()) return ContextStatus::Failure();
   std::string text = declared[scope][m - 1];
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string mark = "&" + std::to_string(i + 1);
@@ -594,9 +595,9 @@ bool ResolveConditionRef(const std::string& ref, const std::vector<TStringList>&
       }
     }
   }
-  if (text.find('&') != std::string::npos || Trim(text).empty()) return true;
+  if (text.find('&') != std::string::npos || Trim(text).empty()) return ContextStatus::Failure();
   out = Trim(text);
-  return false;
+  return {};
 }
 
 bool EvalCondition(const Tsrchleg& rec, const TStringList* groups, const std::string& line, int& number) {
@@ -643,9 +644,8 @@ bool EvalCondition(const Tsrchleg& rec, const TStringList* groups, const std::st
   return result;
 }
 
-bool ParseContextCondition(int k, const std::string& text) {
-  if (!EDR) return false;
-  if (k < 0) return false;
+ContextStatus ParseContextCondition(int k, const std::string& text) {
+  if (!EDR || k < 0) return ContextStatus::Failure();
   while (static_cast<int>(EDR->RowConditions.size()) <= k) EDR->RowConditions.push_back(MakeOwned<Tsrchleg>());
   Tsrchleg& rec = *EDR->RowConditions[static_cast<size_t>(k)];
   rec.Operators.Clear();
@@ -658,25 +658,26 @@ bool ParseContextCondition(int k, const std::string& text) {
   return ParseConditionText(rec, text, declared ? *declared : NoDeclarations(), header);
 }
 
-bool ResolveContextRef(const std::string& ref, std::string& out) {
+ContextStatus ResolveContextRef(const std::string& ref, std::string& out) {
   const std::vector<TStringList>* declared =
       ContextServices.DeclaredConditions ? ContextServices.DeclaredConditions() : &CondList;
   const std::string header = ContextServices.ParsingRowHeader ? ContextServices.ParsingRowHeader() : ParsingRowHeader;
   return ResolveConditionRef(ref, declared ? *declared : NoDeclarations(), header, out);
 }
 
-bool TestInlineCondition(const std::string& condition, bool& held) {
+ContextStatus TestInlineCondition(const std::string& condition, bool& held) {
+  TContextScope scope;
   held = false;
   // A record of its own stands for the temporary entry after the table's rows.
   Tsrchleg rec;
   const std::vector<TStringList>* declared =
       ContextServices.DeclaredConditions ? ContextServices.DeclaredConditions() : &CondList;
   const std::string header = ContextServices.ParsingRowHeader ? ContextServices.ParsingRowHeader() : ParsingRowHeader;
-  if (!ParseConditionText(rec, condition, *declared, header)) return true;
+  if (!Raise(ParseConditionText(rec, condition, *declared, header))) return scope.Result(false);
   int number = 0;
   const std::string line = EDR ? EDR->InputLine : std::string();
   held = EvalCondition(rec, nullptr, line, number);
-  return ConditionFailed;
+  return scope.Result(!ConditionFailed);
 }
 
 bool EvalContextCondition(const TStringList* groups, const std::string& line, int k, int& number) {

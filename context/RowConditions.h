@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "context/ContextErrors.h"
 #include "foundation/RunState.h"
 #include "foundation/StringList.h"
 
@@ -42,28 +43,30 @@ extern std::string& CondLoopRight;
 extern bool& ConditionFailed;
 
 // Parses the condition of row k into a new entry appended to the run record's RowConditions
-// (the caller passes the next index). False after the message "Ошибка в контекстном условии или
-// в его подстановке". An empty text gives an entry with empty lists.
-bool ParseContextCondition(int k, const std::string& text);
-// Resolves a reference to a declared condition (">G.M(args)"); true on failure, else out holds
-// the declared text with its "&N " markers replaced by the arguments.
-bool ResolveContextRef(const std::string& ref, std::string& out);
+// (the caller passes the next index). Fails with "Ошибка в контекстном условии или в его
+// подстановке". An empty text gives an entry with empty lists.
+ContextStatus ParseContextCondition(int k, const std::string& text);
+// Resolves a reference to a declared condition (">G.M(args)"): Ok with out holding the declared
+// text, its "&N " markers replaced by the arguments; a failure without a message otherwise.
+ContextStatus ResolveContextRef(const std::string& ref, std::string& out);
 // Evaluates row k's condition against the match's group list (may be null) and line. Returns
-// whether it holds; number receives TrueConditionNumber (0 when none held).
+// whether it holds; number receives TrueConditionNumber (0 when none held). An operand that
+// fails sets ConditionFailed and the run record's stop flag, and its errors go to the stage
+// that evaluates (the line interpreter, the boundary rows).
 bool EvalContextCondition(const TStringList* groups, const std::string& line, int k, int& number);
 
 // The condition of a "cond"/"condl" operator, tested on a temporary entry against the run
-// record's current input line. True on error (a condition that does not parse, a failed
-// operand); held receives the outcome.
-bool TestInlineCondition(const std::string& condition, bool& held);
+// record's current input line. Fails when the condition does not parse or an operand fails;
+// held receives the outcome.
+ContextStatus TestInlineCondition(const std::string& condition, bool& held);
 
 // The parse and the evaluation of one record, for callers that keep their own (and for tests).
 // declared: the numbered conditions by scope (0 global, 1 rows without header, N + 2 header N);
 // rowHeader: the header of the row being parsed ("|3|", "" for none).
-bool ParseConditionText(Tsrchleg& rec, const std::string& text, const std::vector<TStringList>& declared,
-                        const std::string& rowHeader);
-bool ResolveConditionRef(const std::string& ref, const std::vector<TStringList>& declared,
-                         const std::string& rowHeader, std::string& out);
+ContextStatus ParseConditionText(Tsrchleg& rec, const std::string& text, const std::vector<TStringList>& declared,
+                                 const std::string& rowHeader);
+ContextStatus ResolveConditionRef(const std::string& ref, const std::vector<TStringList>& declared,
+                                  const std::string& rowHeader, std::string& out);
 bool EvalCondition(const Tsrchleg& rec, const TStringList* groups, const std::string& line, int& number);
 // The record as text: alternatives separated by " :: ", parts by " || ", each part as
 // left + "`" + operator + "`" + right; for tests and the debug trace.

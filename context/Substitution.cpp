@@ -1,6 +1,7 @@
 // Substitution of system variables, row-condition values, position markers, group texts,
 // ranges, archive cells, edit-block lines and list-line references.
 #include "context/Substitution.h"
+#include "context/ContextErrors.h"
 
 #include <algorithm>
 
@@ -11,7 +12,6 @@
 #include "context/RowConditions.h"
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
-#include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
@@ -67,9 +67,11 @@ std::string Unquoted(std::string s) {
   return s;
 }
 
+// The steps of a substitution are true when they went through, false after raising their error.
+
 bool SubstitutionError() {
-  ShowMsg(TranslateStr("Ошибка подстановки параметров"), 2);
-  return true;
+  RaiseContextError({ContextErrorCode::Substitution});
+  return false;
 }
 
 // The span item "from|to" of group n (item 2n - 1); false when the list does not hold it.
@@ -125,14 +127,14 @@ bool BoundValue(const RangeContext& ctx, std::string bound, int count, int& valu
   }
   if (!ParseIntText(bound, value)) {
     std::string v;
-    if (SubstituteAndEvaluate(ctx.groups, ctx.line, "1", bound, v, nullptr)) return false;
+    if (!Raise(SubstituteAndEvaluate(ctx.groups, ctx.line, "1", bound, v, nullptr))) return false;
     if (!ParseIntText(Trim(Unquoted(v)), value)) return false;
   }
   if (value < 1) value = count + value + 1;
   return true;
 }
 
-// Applies the range written after "|" to the source; true on error. groupTail: for a group
+// Applies the range written after "|" to the source. groupTail: for a group
 // source, the line from the group's start to the end of the line (a bound counted from the end
 // with an expression after it cuts that instead).
 bool ApplyRange(const RangeContext& ctx, std::string source, std::string range, std::string& value,
@@ -206,7 +208,7 @@ bool ApplyRange(const RangeContext& ctx, std::string source, std::string range, 
   piece = TrimByMarks(piece, marks);
   if (!second.empty()) return ApplyRange(ctx, piece, second, value);
   value = piece;
-  return false;
+  return true;
 }
 
 // The end of a range written after "|" at i: a blank, ")" or ",".
@@ -217,7 +219,7 @@ size_t RangeEnd(const std::string& text, size_t i) {
 
 TStringList* EditBlockLines() { return EDR != nullptr ? EDR->BlockList.get() : nullptr; }
 
-// "{10}|l1..l2[|range]" at i (the "|" at i + 4); true on error.
+// "{10}|l1..l2[|range]" at i (the "|" at i + 4).
 bool EditBlockRange(const RangeContext& ctx, const std::string& work, size_t i, size_t& next, std::string& value) {
   TStringList* block = EditBlockLines();
   const size_t end = RangeEnd(work, i + 5);
@@ -236,15 +238,15 @@ bool EditBlockRange(const RangeContext& ctx, const std::string& work, size_t i, 
     if (ParseIntText(s, v)) return true;
     if (s.find('+') == std::string::npos && s.find('-', 1) == std::string::npos) return false;
     std::string r;
-    if (SubstituteAndEvaluate(ctx.groups, ctx.line, "1", s, r, nullptr)) return false;
+    if (!Raise(SubstituteAndEvaluate(ctx.groups, ctx.line, "1", s, r, nullptr))) return false;
     return ParseIntText(Trim(Unquoted(r)), v);
   };
   int from = 0, to = 0;
   auto rangeError = [] {
-    ShowMsg(TranslateStr("Ошибка в задании диапазона"), 2);
-    return true;
+    RaiseContextError({ContextErrorCode::Range});
+    return false;
   };
-  if (!bound(a, from) || !bound(b, to) || NormalizeLineRange(*block, from, to)) return rangeError();
+  if (!bound(a, from) || !bound(b, to) || !Raise(NormalizeLineRange(*block, from, to))) return rangeError();
   auto empty = [&](int k) { return (*block)[k - 1].empty() || (*block)[k - 1] == kCRLF; };
   if (marks.NonStart)
     while (from <= to && from <= block->Count() && empty(from)) ++from;
@@ -255,7 +257,7 @@ bool EditBlockRange(const RangeContext& ctx, const std::string& work, size_t i, 
   joined = TrimByMarks(joined, marks);
   if (!chars.empty()) return ApplyRange(ctx, joined, chars, value);
   value = joined;
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -516,8 +518,10 @@ void SubstituteSystemVariables(const std::string& source, std::string& result, b
 
 // ---- Position markers --------------------------------------------------------------------
 
-bool SubstitutePositionMarkers(const TStringList* groups, const std::string& line, const std::string& text,
-                               const TStringList* listRef, std::string& result) {
+namespace {
+
+bool PositionMarkers(const TStringList* groups, const std::string& line, const std::string& text,
+                     const TStringList* listRef, std::string& result) {
   const TStringList* spans = listRef != nullptr ? listRef : groups;
   std::string work = text;
   const int lineLen = static_cast<int>(line.size());
@@ -536,18 +540,18 @@ bool SubstitutePositionMarkers(const TStringList* groups, const std::string& lin
     const size_t close = work.find("}_");
     if (open == std::string::npos && close == std::string::npos) break;
     if (open != std::string::npos) {
-      if (open + 3 >= work.size() || work[open + 3] != '}' || !IsDigit(work[open + 2])) return true;
-      if (open + 4 < work.size() && work[open + 4] == '_') return true;  // "_{N}_"
+      if (open + 3 >= work.size() || work[open + 3] != '}' || !IsDigit(work[open + 2])) return false;
+      if (open + 4 < work.size() && work[open + 4] == '_') return false;  // "_{N}_"
       const int n = work[open + 2] - '0';
       const bool non = work.compare(open + 4, 4, "|non") == 0;
       int value = 0;
       if (n == 0) {
         // the start of the line, the counterpart of "{0}_"
-        if (text.find("{0}_") == std::string::npos) return true;
+        if (text.find("{0}_") == std::string::npos) return false;
         value = non ? firstNonBlankFrom(1) : 1;
       } else {
         int from = 0, to = 0;
-        if (!GroupSpan(spans, n, from, to)) return true;
+        if (!GroupSpan(spans, n, from, to)) return false;
         value = non ? firstNonBlankFrom(from) : from;
       }
       work.replace(open, non ? 8 : 4, std::to_string(value));
@@ -560,38 +564,46 @@ bool SubstitutePositionMarkers(const TStringList* groups, const std::string& lin
       continue;
     }
     if (close < 2 || work[close - 2] != '{') break;  // the text as substituted so far
-    if (!IsDigit(work[close - 1])) return true;
+    if (!IsDigit(work[close - 1])) return false;
     const int n = work[close - 1] - '0';
     int value = 0;
     if (n == 0) {
       value = non ? static_cast<int>(TrimTrailingBlanks(line).size()) : lineLen;
     } else {
       int from = 0, to = 0;
-      if (!GroupSpan(spans, n, from, to)) return true;
+      if (!GroupSpan(spans, n, from, to)) return false;
       value = non ? lastNonBlankUpTo(to) : to;
     }
     work.replace(close - 2, non ? 8 : 4, std::to_string(value));
   }
   result = work;
-  return false;
+  return true;
+}
+
+}  // namespace
+
+ContextStatus SubstitutePositionMarkers(const TStringList* groups, const std::string& line, const std::string& text,
+                                        const TStringList* listRef, std::string& result) {
+  return PositionMarkers(groups, line, text, listRef, result) ? ContextStatus() : ContextStatus::Failure();
 }
 
 // ---- Parameters --------------------------------------------------------------------------
 
-bool SubstituteParameters(const TStringList* groups, const std::string& line, const std::string& iteration,
-                          const std::string& text, std::string& result, bool quoted, bool embedded,
-                          const TStringList* listRef) {
+namespace {
+
+bool Parameters(const TStringList* groups, const std::string& line, const std::string& iteration,
+                const std::string& text, std::string& result, bool quoted, bool embedded, const TStringList* listRef) {
   result.clear();
   std::string work;
   SubstituteSystemVariables(text, work, false);
   if (IsVarRefText(text)) {
     result = work;
-    return false;
+    return true;
   }
   std::string marked;
-  if (SubstitutePositionMarkers(groups, line, work, listRef, marked)) {
+  if (!PositionMarkers(groups, line, work, listRef, marked)) {
     result = work;
-    return false;
+    return true;
   }
   work = marked;
   const RangeContext ctx{groups, line, iteration, listRef};
@@ -599,7 +611,7 @@ bool SubstituteParameters(const TStringList* groups, const std::string& line, co
     const size_t bar = work.find('|');
     if (bar == std::string::npos) {
       result = work;
-      return false;
+      return true;
     }
     return ApplyRange(ctx, work.substr(0, bar), work.substr(bar + 1), result);
   }
@@ -618,7 +630,7 @@ bool SubstituteParameters(const TStringList* groups, const std::string& line, co
       return ApplyRange(ctx, source, range, value, tail);
     }
     value = source;
-    return false;
+    return true;
   };
   size_t i = 0;
   while (i < work.size()) {
@@ -631,7 +643,7 @@ bool SubstituteParameters(const TStringList* groups, const std::string& line, co
         ReadSysVarRef(work, v, static_cast<int>(i) + 1);
         std::string value;
         i = end;
-        if (withRange(Unquoted(SysVarValues[v]), i, value, nullptr)) return true;
+        if (!withRange(Unquoted(SysVarValues[v]), i, value, nullptr)) return false;
         put(at, value, false);
         continue;
       }
@@ -656,7 +668,7 @@ bool SubstituteParameters(const TStringList* groups, const std::string& line, co
       std::string v;
       int cell = 0;
       if (!ParseIntText(Trim(number), cell)) {
-        if (SubstituteAndEvaluate(groups, line, "1", number, v, nullptr) || !ParseIntText(Trim(v), cell))
+        if (!Raise(SubstituteAndEvaluate(groups, line, "1", number, v, nullptr)) || !ParseIntText(Trim(v), cell))
           return SubstitutionError();
       }
       if (cell < 1 || cell > kMaxRefNumber) return SubstitutionError();
@@ -664,7 +676,7 @@ bool SubstituteParameters(const TStringList* groups, const std::string& line, co
       const size_t refEnd = work.find("}}", i + 2);
       i = refEnd == std::string::npos ? work.size() : refEnd + 2;
       std::string value;
-      if (withRange(ArchiveCells[cell - 1], i, value, nullptr)) return true;
+      if (!withRange(ArchiveCells[cell - 1], i, value, nullptr)) return false;
       put(at, value, true);
       continue;
     }
@@ -681,7 +693,7 @@ bool SubstituteParameters(const TStringList* groups, const std::string& line, co
       std::string value;
       if (i + 4 < work.size() && work[i + 4] == '|') {
         size_t next = 0;
-        if (EditBlockRange(ctx, work, i, next, value)) return true;
+        if (!EditBlockRange(ctx, work, i, next, value)) return false;
         i = next;
       } else {
         const TStringList* block = EditBlockLines();
@@ -698,27 +710,40 @@ bool SubstituteParameters(const TStringList* groups, const std::string& line, co
       const std::string tail = Slice(line, from, static_cast<int>(line.size()));
       i += 3;
       std::string value;
-      if (withRange(Slice(line, from, to), i, value, &tail)) return true;
+      if (!withRange(Slice(line, from, to), i, value, &tail)) return false;
       put(at, value, true);
       continue;
     }
     out += work[i++];
   }
   result = out;
-  return false;
+  return true;
 }
 
-bool SubstituteAndEvaluate(const TStringList* groups, const std::string& line, const std::string& iteration,
-                           const std::string& text, std::string& result, const TStringList* listRef) {
-  if (SubstituteParameters(groups, line, iteration, text, result, true, false, listRef)) return true;
-  if (!EvaluateExpression(result, true, true, true)) return true;
+}  // namespace
+
+ContextStatus SubstituteParameters(const TStringList* groups, const std::string& line, const std::string& iteration,
+                                   const std::string& text, std::string& result, bool quoted, bool embedded,
+                                   const TStringList* listRef) {
+  TContextScope scope;
+  const bool ok = Parameters(groups, line, iteration, text, result, quoted, embedded, listRef);
+  return scope.Result(ok);
+}
+
+ContextStatus SubstituteAndEvaluate(const TStringList* groups, const std::string& line, const std::string& iteration,
+                                    const std::string& text, std::string& result, const TStringList* listRef) {
+  TContextScope scope;
+  if (!Parameters(groups, line, iteration, text, result, true, false, listRef)) return scope.Result(false);
+  if (!Raise(EvaluateExpression(result, true, true, true))) return scope.Result(false);
   result = Unquote(result, true);
-  return false;
+  return scope.Result(true);
 }
 
 // ---- List lines --------------------------------------------------------------------------
 
-bool SubstituteListLine(const std::string& source, std::string& result) {
+namespace {
+
+bool ListLine(const std::string& source, std::string& result) {
   std::string text = source;
   // the join operator "& " is masked by a character the text does not hold
   char mask = 0;
@@ -738,17 +763,17 @@ bool SubstituteListLine(const std::string& source, std::string& result) {
     const size_t end = text.find(' ', amp + 1);
     const std::string field = text.substr(amp + 1, end == std::string::npos ? std::string::npos : end - amp - 1);
     const size_t bar = field.find('|');
-    if (bar == std::string::npos || bar == 0 || !IsDigits(field.substr(0, bar))) return true;
+    if (bar == std::string::npos || bar == 0 || !IsDigits(field.substr(0, bar))) return false;
     const int n = RefNumber(field.substr(0, bar));
-    if (n < 0) return true;
+    if (n < 0) return false;
     std::string rest = field.substr(bar + 1);
     int lineNo = 1;
     std::string after;  // a range written after the name
     if (const size_t bar2 = rest.find('|'); bar2 != std::string::npos) {
-      if (LowerAscii(rest).find("sysfile") == std::string::npos) return true;
+      if (LowerAscii(rest).find("sysfile") == std::string::npos) return false;
       if (IsDigits(rest.substr(0, bar2))) {
         lineNo = RefNumber(rest.substr(0, bar2));
-        if (lineNo < 0) return true;
+        if (lineNo < 0) return false;
         rest = rest.substr(bar2 + 1);
       }
       if (const size_t bar3 = rest.find('|'); bar3 != std::string::npos) {
@@ -761,7 +786,7 @@ bool SubstituteListLine(const std::string& source, std::string& result) {
     if (lower.rfind("leftlist", 0) == 0 || lower.rfind("rightlist", 0) == 0) {
       if (!GetSideListRef(rest, lineText)) {
         ReportNoSideListLine();
-        return true;
+        return false;
       }
     } else {
       std::string path;
@@ -771,7 +796,7 @@ bool SubstituteListLine(const std::string& source, std::string& result) {
       else path = rest;
       std::string bytes;
       if (!ReadWholeFile(path, bytes)) {
-        if (path.find("_sysfile") == std::string::npos) return true;
+        if (path.find("_sysfile") == std::string::npos) return false;
       } else {
         const std::vector<std::string> lines = SplitLines(bytes);
         if (lineNo >= 1 && lineNo <= static_cast<int>(lines.size())) lineText = lines[static_cast<size_t>(lineNo - 1)];
@@ -780,7 +805,7 @@ bool SubstituteListLine(const std::string& source, std::string& result) {
     std::string value = GetField(lineText, " ", n);
     if (!after.empty()) {
       std::string cut;
-      if (SubstituteParameters(nullptr, "", "non", value + "|" + after, cut, false, false, nullptr)) return true;
+      if (!Parameters(nullptr, "", "non", value + "|" + after, cut, false, false, nullptr)) return false;
       value = cut;
     }
     const size_t refEnd = end == std::string::npos ? text.size() : end + 1;
@@ -789,5 +814,13 @@ bool SubstituteListLine(const std::string& source, std::string& result) {
   }
   if (mask != 0) std::replace(text.begin(), text.end(), mask, '&');
   result = text;
-  return false;
+  return true;
+}
+
+}  // namespace
+
+ContextStatus SubstituteListLine(const std::string& source, std::string& result) {
+  TContextScope scope;
+  const bool ok = ListLine(source, result);
+  return scope.Result(ok);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "context/ContextErrors.h"
 #include "foundation/RunState.h"
 #include "foundation/StringList.h"
 
@@ -43,24 +44,23 @@ void SubstituteSystemVariables(const std::string& text, std::string& result, boo
 // refer to; iteration: the loop's iteration number as text, "-1" outside loops, "non" for the
 // plain-range mode; listRef: words that word ranges select from (may be null). quoted writes
 // every value in double quotes; embedded leaves an archive-cell reference that stands alone as
-// a block-function argument unchanged. Returns true on error (after its message).
-bool SubstituteParameters(const TStringList* groups, const std::string& line, const std::string& iteration,
-                          const std::string& text, std::string& result, bool quoted, bool embedded,
-                          const TStringList* listRef);
+// a block-function argument unchanged.
+ContextStatus SubstituteParameters(const TStringList* groups, const std::string& line, const std::string& iteration,
+                                   const std::string& text, std::string& result, bool quoted, bool embedded,
+                                   const TStringList* listRef);
 
 // SubstituteParameters (quoted), then the value of the result as an expression, unquoted.
-// Returns true on failure.
-bool SubstituteAndEvaluate(const TStringList* groups, const std::string& line, const std::string& iteration,
-                           const std::string& text, std::string& result, const TStringList* listRef);
+ContextStatus SubstituteAndEvaluate(const TStringList* groups, const std::string& line, const std::string& iteration,
+                                    const std::string& text, std::string& result, const TStringList* listRef);
 
-// Replaces the position markers "_{N}", "{N}_" (with "|non"), "{0}_" and "{10}_". Returns true
-// when a marker is malformed or names a group the list does not hold.
-bool SubstitutePositionMarkers(const TStringList* groups, const std::string& line, const std::string& text,
-                               const TStringList* listRef, std::string& result);
+// Replaces the position markers "_{N}", "{N}_" (with "|non"), "{0}_" and "{10}_". Fails (without
+// a message) when a marker is malformed or names a group the list does not hold.
+ContextStatus SubstitutePositionMarkers(const TStringList* groups, const std::string& line, const std::string& text,
+                                        const TStringList* listRef, std::string& result);
 
 // Replaces the list-line references "&N|sysfile...", "&N|leftlist..." and "&N|file" by field N
-// of the line they name. Returns true on failure.
-bool SubstituteListLine(const std::string& text, std::string& result);
+// of the line they name.
+ContextStatus SubstituteListLine(const std::string& text, std::string& result);
 
 // Reference readers; pos is 1-based.
 // "sysvar" (any case) at pos; number the digits after it (0 when none); the store grows to hold

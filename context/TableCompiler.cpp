@@ -102,24 +102,25 @@ class TableCompiler {
  public:
   TableCompiler(ContextTable& grid, TSearchPatList& s, TReplacePatList& r) : grid_(grid), s_(s), r_(r) {}
 
+  // True when the whole table compiled; false after raising the first error.
   bool Run() {
     ContextHasCR = ContextHasLF = false;
     SubstituteLoopReferences();
     for (int row = 1; row < grid_.RowCount(); ++row)
-      if (!Declarations(row)) return true;
+      if (!Declarations(row)) return false;
     for (int row = 1; row < grid_.RowCount(); ++row)
-      if (!Row(row)) return true;
-    return !Conditions();
+      if (!Row(row)) return false;
+    return Conditions();
   }
 
  private:
   // R of the messages: the grid index plus 1 (the title row counts).
   bool SearchError(int row) {
-    ReportContextError({ContextErrorCode::TableSearch, "", row + 1, grid_.GridRow(row).Search}, 1);
+    RaiseContextError({ContextErrorCode::TableSearch, "", row + 1, grid_.GridRow(row).Search, 1});
     return false;
   }
   bool ReplaceError(int row) {
-    ReportContextError({ContextErrorCode::TableReplace, "", row + 1, grid_.GridRow(row).Replace}, 1);
+    RaiseContextError({ContextErrorCode::TableReplace, "", row + 1, grid_.GridRow(row).Replace, 1});
     return false;
   }
 
@@ -217,8 +218,8 @@ class TableCompiler {
     r_.push_back(std::move(rp));
     rows_.push_back(row);
     const int k = static_cast<int>(s_.size()) - 1;
-    if (CompileContext(body, replace, spRef, false, &rpRef)) {
-      ReportContextError({ContextErrorCode::TableContext, "", k + 1, search}, 1);
+    if (!Raise(CompileContext(body, replace, spRef, false, &rpRef))) {
+      RaiseContextError({ContextErrorCode::TableContext, "", k + 1, search, 1});
       return false;
     }
     spRef.GroupCount = CurrentGroupCount;
@@ -273,7 +274,7 @@ class TableCompiler {
       const int rec = AppendRowCondition();
       // Without a run record (a service search outside a run) only a row without a condition
       // can be compiled.
-      if (rec < 0 ? !parts.Condition.empty() : !ParseContextCondition(rec, parts.Condition))
+      if (rec < 0 ? !parts.Condition.empty() : !Raise(ParseContextCondition(rec, parts.Condition)))
         return SearchError(rows_[k]);
       RegisterContextCounter(parts.Header);
       if (Tsrchleg* r = RowCondition(rec)) r->Label = parts.Label;
@@ -298,8 +299,10 @@ class TableCompiler {
 
 }  // namespace
 
-bool CompileContextTable(ContextTable& grid, TSearchPatList& searchList, TReplacePatList& replaceList) {
-  return TableCompiler(grid, searchList, replaceList).Run();
+ContextStatus CompileContextTable(ContextTable& grid, TSearchPatList& searchList, TReplacePatList& replaceList) {
+  TContextScope scope;
+  const bool ok = TableCompiler(grid, searchList, replaceList).Run();
+  return scope.Result(ok);
 }
 
 void FreeContextLists(TSearchPatList& searchList, TReplacePatList& replaceList) {
@@ -307,7 +310,7 @@ void FreeContextLists(TSearchPatList& searchList, TReplacePatList& replaceList) 
   replaceList.clear();
 }
 
-bool BuildContextLists(ContextTable& grid) {
+ContextStatus BuildContextLists(ContextTable& grid) {
   FreeContextLists(SearchPatList, ReplacePatList);
   if (EDR) EDR->RowConditions.clear();
   return CompileContextTable(grid, SearchPatList, ReplacePatList);

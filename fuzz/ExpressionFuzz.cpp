@@ -50,29 +50,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   switch (mode) {
     case 0:
     case 1:
-      EvaluateExpression(text, mode == 0, true, mode == 1);
+      (void)EvaluateExpression(text, mode == 0, true, mode == 1);
       break;
     case 2: {
       // the parser alone, with every flag combination
       TExpressTree tree;
       const unsigned flags = size > 1 ? data[1] : 0;
       int pos = 1;
-      ParseContextExpression(tree, text, pos, flags & 1, flags & 2, flags & 4, flags & 8);
+      (void)ParseContextExpression(tree, text, pos, flags & 1, flags & 2, flags & 4, flags & 8);
       DumpExpression(tree);
       if (!tree.Empty()) {
         std::string value;
-        EvalExpressionNode(*tree.Root(), value, false);
+        (void)EvalExpressionNode(*tree.Root(), value, false);
       }
       break;
     }
     case 3:
-      SubstituteParameters(&groups, line, "2", text, result, true, false, nullptr);
+      (void)SubstituteParameters(&groups, line, "2", text, result, true, false, nullptr);
       break;
     case 4:
-      SubstituteAndEvaluate(&groups, line, "-1", text, result, nullptr);
+      (void)SubstituteAndEvaluate(&groups, line, "-1", text, result, nullptr);
       break;
     case 5:
-      SubstitutePositionMarkers(&groups, line, text, nullptr, result);
+      (void)SubstitutePositionMarkers(&groups, line, text, nullptr, result);
       SubstituteSystemVariables(text, result, true);
       break;
   }

@@ -1,3 +1,4 @@
+#include "context/ContextErrors.h"
 #include "context/BoundaryRows.h"
 
 #include <gtest/gtest.h>
@@ -350,7 +351,7 @@ class CompiledBoundaryTest : public ::testing::Test {
     ContextTable t;
     t.Titles = {"", "Поиск", "Замена", ""};
     for (const auto& [s, r] : rows) t.Rows.push_back({"", s, r, ""});
-    ASSERT_FALSE(BuildContextLists(t));
+    ASSERT_TRUE(Raise(BuildContextLists(t)));
   }
   // The ordinary rows applied to one line, each at every position where it matches.
   static std::string ApplyOrdinaryRows(std::string line) {
@@ -467,7 +468,7 @@ TEST_F(CompiledBoundaryTest, LoopsOverArchiveCells) {
     ContextTable t;
     t.Titles = {"", "Поиск", "Замена", ""};
     for (const auto& [search, repl] : c.rows) t.Rows.push_back({"", search, repl, ""});
-    ASSERT_FALSE(BuildContextLists(t)) << c.name;
+    ASSERT_TRUE(Raise(BuildContextLists(t))) << c.name;
     ArchiveCells.Clear();
     ArchiveCells.Add("0");
     ArchiveCells.Add("");

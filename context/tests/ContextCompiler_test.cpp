@@ -50,7 +50,7 @@ TEST_F(ContextCompilerTest, SearchContextsCompileToTheirElements) {
   for (const auto& c : cases) {
     TSearchPat1 pat;
     TReplacePat1 rep;
-    ASSERT_FALSE(CompileContext(c.search, "", pat, false, &rep)) << c.search;
+    ASSERT_TRUE(Raise(CompileContext(c.search, "", pat, false, &rep))) << c.search;
     EXPECT_EQ(DumpSearchLine(pat), c.dump) << c.search;
     EXPECT_EQ(CurrentGroupCount, c.groups) << c.search;
     EXPECT_EQ(pat.GroupCount, c.groups) << c.search;
@@ -65,31 +65,31 @@ TEST_F(ContextCompilerTest, WholeMatchSpanIsLeftOutAfterAFinalGroupOrAdjacentGro
   } cases[] = {{"x{a}y", false}, {"q{[0-9]+}", true}, {"x{a}{b}y", true}, {"x{a}~{b}y", true}, {"{a}x{b}y", false}};
   for (const auto& c : cases) {
     TSearchPat1 pat;
-    ASSERT_FALSE(CompileContext(c.search, "", pat, true, nullptr)) << c.search;
+    ASSERT_TRUE(Raise(CompileContext(c.search, "", pat, true, nullptr))) << c.search;
     EXPECT_EQ(pat.NoWholeSpan, c.noWhole) << c.search;
   }
 }
 
 TEST_F(ContextCompilerTest, LineEndCodesSetTheSharedFlags) {
   TSearchPat1 pat;
-  ASSERT_FALSE(CompileContext("\\0d\\0a", "", pat, true, nullptr));
+  ASSERT_TRUE(Raise(CompileContext("\\0d\\0a", "", pat, true, nullptr)));
   EXPECT_TRUE(ContextHasCR);
   EXPECT_TRUE(ContextHasLF);
   ContextHasCR = ContextHasLF = false;
-  ASSERT_FALSE(CompileContext("x\\0D", "", pat, true, nullptr));
+  ASSERT_TRUE(Raise(CompileContext("x\\0D", "", pat, true, nullptr)));
   EXPECT_TRUE(ContextHasCR);
   EXPECT_FALSE(ContextHasLF);
   ContextHasCR = false;
-  ASSERT_FALSE(CompileContext("x\\1d", "", pat, true, nullptr));
+  ASSERT_TRUE(Raise(CompileContext("x\\1d", "", pat, true, nullptr)));
   EXPECT_FALSE(ContextHasCR);
 }
 
 TEST_F(ContextCompilerTest, EditBlockEndNeedsAnOpenedBlock) {
   TSearchPat1 pat;
-  EXPECT_TRUE(CompileContext("$$", "", pat, true, nullptr));
-  ASSERT_FALSE(CompileContext("%%a", "", pat, true, nullptr));
+  EXPECT_FALSE(Raise(CompileContext("$$", "", pat, true, nullptr)));
+  ASSERT_TRUE(Raise(CompileContext("%%a", "", pat, true, nullptr)));
   EXPECT_TRUE(EditBlockOpened);
-  ASSERT_FALSE(CompileContext("$$", "", pat, true, nullptr));
+  ASSERT_TRUE(Raise(CompileContext("$$", "", pat, true, nullptr)));
   EXPECT_EQ(DumpSearchLine(pat), "$$ /");
 }
 
@@ -123,7 +123,7 @@ TEST_F(ContextCompilerTest, BadSearchContextsAreRejectedWithTheirMessages) {
     TestUi().Clear();
     TSearchPat1 pat;
     TReplacePat1 rep;
-    EXPECT_TRUE(CompileContext(c.search, "", pat, false, &rep)) << c.search;
+    EXPECT_FALSE(Raise(CompileContext(c.search, "", pat, false, &rep))) << c.search;
     const auto shown = TestUi().Texts("message");
     if (c.message.empty()) {
       EXPECT_TRUE(shown.empty()) << c.search;
@@ -155,7 +155,7 @@ TEST_F(ContextCompilerTest, ReplacementContextsCompileToTheirElements) {
   for (const auto& c : cases) {
     TSearchPat1 pat;
     TReplacePat1 rep;
-    ASSERT_FALSE(CompileContext(c.search, c.replace, pat, false, &rep)) << c.replace;
+    ASSERT_TRUE(Raise(CompileContext(c.search, c.replace, pat, false, &rep))) << c.replace;
     EXPECT_EQ(DumpReplaceLine(rep), c.dump) << c.replace;
   }
 }
@@ -176,7 +176,7 @@ TEST_F(ContextCompilerTest, BadReplacementContextsAreRejectedWithThePosition) {
     TestUi().Clear();
     TSearchPat1 pat;
     TReplacePat1 rep;
-    EXPECT_TRUE(CompileContext("{a}", c.replace, pat, false, &rep)) << c.replace;
+    EXPECT_FALSE(Raise(CompileContext("{a}", c.replace, pat, false, &rep))) << c.replace;
     const auto shown = TestUi().Texts("message");
     ASSERT_EQ(shown.size(), 1u) << c.replace;
     EXPECT_EQ(shown[0], c.message) << c.replace;
@@ -186,11 +186,16 @@ TEST_F(ContextCompilerTest, BadReplacementContextsAreRejectedWithThePosition) {
 TEST_F(ContextCompilerTest, ErrorsComeBackAsValues) {
   TSearchPat1 pat;
   TReplacePat1 rep;
-  ContextError err;
-  EXPECT_TRUE(CompileContextChecked("ab|c", "", pat, false, &rep, err));
+  ContextStatus status = CompileContext("ab|c", "", pat, false, &rep);
+  EXPECT_FALSE(status.Ok());
+  ASSERT_EQ(status.Errors().size(), 1u);
+  ContextError err = status.Errors()[0];
   EXPECT_EQ(err.Code, ContextErrorCode::SearchMisuse);
   EXPECT_EQ(err.Fragment, "|");
-  EXPECT_TRUE(CompileContextChecked("a", "#0", pat, false, &rep, err));
+  status = CompileContext("a", "#0", pat, false, &rep);
+  EXPECT_FALSE(status.Ok());
+  ASSERT_EQ(status.Errors().size(), 1u);
+  err = status.Errors()[0];
   EXPECT_EQ(err.Code, ContextErrorCode::ReplaceBadGroup);
   EXPECT_EQ(err.Position, 2);
   EXPECT_TRUE(TestUi().records.empty());

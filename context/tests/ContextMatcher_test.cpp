@@ -1,6 +1,7 @@
 // The matcher: spans of the match and its groups, on the rules of the context language.
 #include <gtest/gtest.h>
 
+#include "context/ContextErrors.h"
 #include "context/CompiledContext.h"
 #include "context/ContextMatcher.h"
 #include "context/ContextState.h"
@@ -20,7 +21,7 @@ class ContextMatcherTest : public ::testing::Test {
   // The result list joined by blanks, or "-" when the context does not match.
   static std::string Match(const char* context, const char* text, int start = 1, bool literalPath = false) {
     TSearchPat1 pat;
-    EXPECT_FALSE(CompileContext(context, "", pat, true, nullptr)) << context;
+    EXPECT_TRUE(Raise(CompileContext(context, "", pat, true, nullptr))) << context;
     TStringList results;
     if (!MatchContext(pat, text, start, literalPath, results)) {
       EXPECT_TRUE(results.Empty());
@@ -120,7 +121,7 @@ TEST_F(ContextMatcherTest, SingleLiteralPathSearchesFromTheStart) {
 
 TEST_F(ContextMatcherTest, FailureRemovesOnlyTheCallersGroupEntry) {
   TSearchPat1 pat;
-  ASSERT_FALSE(CompileContext("zz", "", pat, true, nullptr));
+  ASSERT_TRUE(Raise(CompileContext("zz", "", pat, true, nullptr)));
   TStringList results;
   results.Add("1|1");
   results.Add(">2");
@@ -233,7 +234,7 @@ TEST(ContextMatcherPaths, SingleLiteralPathAgreesWithThePlainWalk) {
       for (int i = next() % 12; i > 0; --i) line += alphabet[(next() >> 8) % (sizeof alphabet - 1)];
       for (int i = 1 + next() % 3; i > 0; --i) lit += alphabet[(next() >> 8) % (sizeof alphabet - 2)];
       TSearchPat1 pat;
-      ASSERT_FALSE(CompileContext(lit, "", pat, true, nullptr)) << lit;
+      ASSERT_TRUE(Raise(CompileContext(lit, "", pat, true, nullptr))) << lit;
       ASSERT_EQ(pat.Elems.size(), 2u) << lit;
       TStringList fast, plain;
       const bool f = MatchContext(pat, line, 1, true, fast);
@@ -264,8 +265,8 @@ TEST(ContextMatcherPaths, QuickRefusalsAgreeWithTheFullWalk) {
     EDR->IgnoreCase = fold == 1;
     for (const char* c : contexts) {
       TSearchPat1 quick, plain;
-      ASSERT_FALSE(CompileContext(c, "", quick, true, nullptr)) << c;
-      ASSERT_FALSE(CompileContext(c, "", plain, true, nullptr)) << c;
+      ASSERT_TRUE(Raise(CompileContext(c, "", quick, true, nullptr))) << c;
+      ASSERT_TRUE(Raise(CompileContext(c, "", plain, true, nullptr))) << c;
       plain.StartOnly = false;
       plain.First.reset();
       for (int round = 0; round < 200; ++round) {

@@ -2,6 +2,7 @@
 // prepared its stores. This program holds only tests that must run in a fresh process.
 #include <gtest/gtest.h>
 
+#include "context/ContextErrors.h"
 #include "context/ContextServices.h"
 #include "context/RowConditions.h"
 
@@ -14,7 +15,7 @@ TEST(ContextServicesDefault, ConditionsEvaluateOperandsWithoutAPreparedRun) {
   };
   for (const Case& c : {Case{"2 + 3=5", true}, Case{"2 * 3=5", false}, Case{"7 DIV 2=3", true}}) {
     Tsrchleg rec;
-    ASSERT_TRUE(ParseConditionText(rec, c.condition, {}, "")) << c.condition;
+    ASSERT_TRUE(Raise(ParseConditionText(rec, c.condition, {}, ""))) << c.condition;
     int number = -1;
     EXPECT_EQ(EvalCondition(rec, nullptr, "", number), c.holds) << c.condition;
   }

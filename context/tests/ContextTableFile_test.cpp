@@ -3,6 +3,7 @@
 
 #include <regex>
 
+#include "context/ContextErrors.h"
 #include "context/ContextTableFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
@@ -31,11 +32,11 @@ std::string Body(const std::string& file) {
 TEST(ContextTableFile, WritesTheFormatByteForByte) {
   const std::string f = ProgramFile("_tabcnt.tab");
   ContextTable t = Table({{"", "a&b", "x", "Контекст 1"}, {"", "!c", "", ""}, {"", "", "", ""}});
-  ASSERT_FALSE(SaveContextTable(t, f, false));
+  ASSERT_TRUE(Raise(SaveContextTable(t, f, false)));
   EXPECT_EQ(Body(f), "Контексты поиска и замены\r\n*******************************\r\n>\r\n"
                      "~~Контекст 1\r\na&b\r\nx\r\n \r\n~~Контекст 2\r\n!c\r\n\r\n \r\n");
   ContextTable named = Table({{"", "a", "", "a"}, {"", "b", "", ""}});
-  ASSERT_FALSE(SaveContextTable(named, f, false));
+  ASSERT_TRUE(Raise(SaveContextTable(named, f, false)));
   EXPECT_EQ(Body(f), "Контексты поиска и замены\r\n*******************************\r\n>\r\n"
                      "~~a\r\na\r\n\r\n \r\n~~\r\nb\r\n\r\n \r\n");
 }
@@ -44,9 +45,9 @@ TEST(ContextTableFile, RoundTripNumbersTheRowsAndAddsAnEmptyRow) {
   const std::string f = ProgramFile("q.tab");
   ContextTable t = Table({{"", "a", "1", "n1"}, {"", "!c", "2", ""}, {"", "<var>", "#[v]", ""}, {"", "<cnd>", "3", ""},
                           {"", "b", "", ""}});
-  ASSERT_FALSE(SaveContextTable(t, f, false));
+  ASSERT_TRUE(Raise(SaveContextTable(t, f, false)));
   ContextTable back = Table({});
-  ASSERT_FALSE(LoadContextTable(back, f, false));
+  ASSERT_TRUE(Raise(LoadContextTable(back, f, false)));
   ASSERT_EQ(back.RowCount(), 7);
   const char* numbers[] = {"1", "", "", "2", "3", ""};
   for (int r = 1; r < back.RowCount(); ++r) EXPECT_EQ(back.GridRow(r).Number, numbers[r - 1]) << r;
@@ -56,7 +57,7 @@ TEST(ContextTableFile, RoundTripNumbersTheRowsAndAddsAnEmptyRow) {
   // A search-only grid ignores the replacement column.
   ContextTable searchOnly = Table({});
   searchOnly.SearchOnly = true;
-  ASSERT_FALSE(LoadContextTable(searchOnly, f, false));
+  ASSERT_TRUE(Raise(LoadContextTable(searchOnly, f, false)));
   EXPECT_EQ(searchOnly.GridRow(1).Replace, "");
 }
 
@@ -68,12 +69,12 @@ TEST(ContextTableFile, ConditionMarksAreNumberedAndStripped) {
   EXPECT_EQ(StripConditionNumbers("blockx(a:2:b) :4:"), "blockx(a:2:b) ::");
   const std::string f = ProgramFile("_tmp.txt");
   ContextTable t = Table({{"", "x::y", "::z", ""}});
-  ASSERT_FALSE(SaveContextTable(t, f, true));
+  ASSERT_TRUE(Raise(SaveContextTable(t, f, true)));
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(f, bytes));
   EXPECT_NE(bytes.find("\r\nx:2:y\r\n:2:z\r\n"), std::string::npos);
   ContextTable back;
-  ASSERT_FALSE(LoadContextTable(back, f, true));
+  ASSERT_TRUE(Raise(LoadContextTable(back, f, true)));
   EXPECT_EQ(back.GridRow(1).Search, "x::y");
   EXPECT_EQ(back.GridRow(1).Replace, "::z");
 }
@@ -81,20 +82,20 @@ TEST(ContextTableFile, ConditionMarksAreNumberedAndStripped) {
 TEST(ContextTableFile, FailuresLeaveTableAndFileAlone) {
   const std::string f = ProgramFile("keep.tab");
   ContextTable t = Table({{"", "a", "b", ""}});
-  ASSERT_FALSE(SaveContextTable(t, f, false));
+  ASSERT_TRUE(Raise(SaveContextTable(t, f, false)));
   std::string before;
   ASSERT_TRUE(ReadWholeFile(f, before));
   // An empty table is refused and the old file stays.
   ContextTable empty = Table({{"", "", "", ""}});
-  EXPECT_TRUE(SaveContextTable(empty, f, false));
+  EXPECT_FALSE(Raise(SaveContextTable(empty, f, false)));
   std::string after;
   ASSERT_TRUE(ReadWholeFile(f, after));
   EXPECT_EQ(before, after);
   // A missing file and a file without records leave the table unchanged.
   const std::string noRecords = ProgramFile("none.tab");
   ASSERT_TRUE(WriteFileAtomic(noRecords, "Контексты поиска и замены\r\n>\r\n"));
-  EXPECT_TRUE(LoadContextTable(t, ProgramFile("missing.tab"), false));
-  EXPECT_TRUE(LoadContextTable(t, noRecords, false));
+  EXPECT_FALSE(Raise(LoadContextTable(t, ProgramFile("missing.tab"), false)));
+  EXPECT_FALSE(Raise(LoadContextTable(t, noRecords, false)));
   ASSERT_EQ(t.Rows.size(), 1u);
   EXPECT_EQ(t.Rows[0].Search, "a");
   const auto shown = TestUi().Texts("message");
@@ -108,7 +109,7 @@ TEST(ContextTableFile, AFailedWriteIsReportedAndLeavesNoFile) {
   // A failed write is reported, never taken for a saved table.
   const std::string f = ProgramFile("no-such-folder/q.tab");
   ContextTable t = Table({{"", "a", "b", ""}});
-  EXPECT_TRUE(SaveContextTable(t, f, false));
+  EXPECT_FALSE(Raise(SaveContextTable(t, f, false)));
   EXPECT_FALSE(FileExists(f));
   const auto shown = TestUi().Texts("message");
   ASSERT_EQ(shown.size(), 1u);
@@ -119,7 +120,7 @@ TEST(ContextTableFile, StrayLinesBeforeARecordAreDroppedInPairs) {
   const std::string f = ProgramFile("stray.tab");
   ASSERT_TRUE(WriteFileAtomic(f, "t\r\n>\r\nstray\r\nnext\r\n~~n\r\ns\r\nr\r\n \r\n"));
   ContextTable t;
-  ASSERT_FALSE(LoadContextTable(t, f, false));
+  ASSERT_TRUE(Raise(LoadContextTable(t, f, false)));
   ASSERT_EQ(t.Rows.size(), 2u);
   EXPECT_EQ(t.Rows[0].Name, "n");
   EXPECT_EQ(t.Rows[0].Search, "s");

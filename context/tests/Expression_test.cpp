@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "context/ContextErrors.h"
 #include "context/Expression.h"
 #include "context/Substitution.h"
 #include "foundation/SharedState.h"
@@ -18,7 +19,7 @@ struct Parsed {
 Parsed Parse(std::string text, bool topLevel = true, bool funcArgs = false) {
   TExpressTree tree;
   int pos = 1;
-  const bool err = ParseContextExpression(tree, text, pos, true, topLevel, false, funcArgs);
+  const bool err = !Raise(ParseContextExpression(tree, text, pos, true, topLevel, false, funcArgs));
   return {err, DumpExpression(tree), tree.ExprParenDepth};
 }
 
@@ -29,7 +30,7 @@ struct Evaluated {
 
 Evaluated Eval(const std::string& text) {
   std::string t = text;
-  const bool ok = EvaluateExpression(t, true, true, true);
+  const bool ok = Raise(EvaluateExpression(t, true, true, true));
   return {ok, t};
 }
 
@@ -231,7 +232,7 @@ TEST(ExpressionEval, FailsWithTheNumericMessage) {
 
 TEST(ExpressionEval, WithoutReportOperandsThatAreNoNumbersFailSilently) {
   std::string t = "abc + 1";
-  EXPECT_FALSE(EvaluateExpression(t, true, false, true));
+  EXPECT_FALSE(Raise(EvaluateExpression(t, true, false, true)));
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -300,9 +301,9 @@ TEST(ExpressionEval, ConditionalOperatorChoosesABranch) {
   EXPECT_EQ(CondOutcome, "l:f");
   const TInlineConditionTest saved = InlineConditionTest;
   InlineConditionTest = [](const std::string& condition, bool& held) {
-    if (condition == "bad") return true;
+    if (condition == "bad") return ContextStatus::Failure();
     held = condition == "yes";
-    return false;
+    return ContextStatus();
   };
   EXPECT_EQ(Eval("cond(yes)/a/,/b/;").value, "a");
   EXPECT_EQ(CondOutcome, "s:t");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "context/ContextErrors.h"
 #include "context/ContextServices.h"
 #include "context/GroupExpression.h"
 #include "foundation/testing/TestSupport.h"
@@ -12,9 +13,9 @@ void InstallBoundEvaluator() {
   ContextServices = {};
   ContextServices.EvaluateExpression = [](std::string& text) {
     const size_t plus = text.find('+');
-    if (plus == std::string::npos || plus == 0) return false;
+    if (plus == std::string::npos || plus == 0) return ContextStatus::Failure();
     text = std::to_string(std::stoi(text.substr(0, plus)) + std::stoi(text.substr(plus + 1)));
-    return true;
+    return ContextStatus();
   };
 }
 
@@ -59,7 +60,7 @@ TEST(GroupExpression, ParseGroupRangeNormalisesOrNamesTheFault) {
   };
   for (const Case& c : cases) {
     std::string place = c.place, error;
-    const bool failed = ParseGroupRange(place, error);
+    const bool failed = !ParseGroupRange(place, error);
     EXPECT_EQ(failed ? error : place, c.result) << c.place;
   }
   ContextServices = {};

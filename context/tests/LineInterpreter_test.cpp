@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "context/ContextErrors.h"
 #include "context/ContextLists.h"
 #include "context/ContextMatcher.h"
 #include "context/ContextState.h"
@@ -106,7 +107,7 @@ class LineInterpreterTest : public ::testing::Test {
     ContextTable t;
     t.Titles = {"", "Поиск", "Замена", ""};
     for (const auto& [s, r] : rows) t.Rows.push_back({"", s, r, ""});
-    ASSERT_FALSE(BuildContextLists(t));
+    ASSERT_TRUE(Raise(BuildContextLists(t)));
   }
 
   static Lines FileLines(const char* name) {

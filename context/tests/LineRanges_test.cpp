@@ -1,6 +1,7 @@
 // Line ranges, side-list references, loop references, archive growth and the "{{...}}" finder.
 #include <gtest/gtest.h>
 
+#include "context/ContextErrors.h"
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
 #include "context/Substitution.h"
@@ -45,15 +46,15 @@ TEST_F(LineRangesTest, RangesCountNegativeNumbersFromTheEnd) {
 
   const TStringList five = Lines({"1", "2", "3", "4", "5"});
   int from = -1, to = 5;
-  EXPECT_FALSE(NormalizeLineRange(five, from, to));
+  EXPECT_TRUE(Raise(NormalizeLineRange(five, from, to)));
   EXPECT_EQ(from, 5);
   from = 1;
   to = 6;
-  EXPECT_TRUE(NormalizeLineRange(five, from, to));
+  EXPECT_FALSE(Raise(NormalizeLineRange(five, from, to)));
   TStringList empty;
   from = 3;
   to = 9;
-  EXPECT_FALSE(NormalizeLineRange(empty, from, to));
+  EXPECT_TRUE(Raise(NormalizeLineRange(empty, from, to)));
 }
 
 TEST_F(LineRangesTest, TextAroundAndOutsideARange) {
@@ -88,7 +89,7 @@ TEST_F(LineRangesTest, CopyLinesToTheHeldLinesOrTheFile) {
   HeldOutputLines.Add("x");
   HeldOutputLines.Add("y");
   std::int64_t written = 1;
-  EXPECT_FALSE(CopyLinesToResult(&lines, "", written, true, false, false, 3, 2));
+  EXPECT_TRUE(Raise(CopyLinesToResult(&lines, "", written, true, false, false, 3, 2)));
   EXPECT_EQ(HeldOutputLines.Text(), "x\r\nb\r\nc\r\n");
   EXPECT_EQ(written, 3);
   HoldOutputLines = false;
@@ -96,7 +97,7 @@ TEST_F(LineRangesTest, CopyLinesToTheHeldLinesOrTheFile) {
   ASSERT_TRUE(WriteFileAtomic(out, "keep\r\ndrop"));
   written = 6;
   InBoundaryContexts = true;
-  EXPECT_FALSE(CopyLinesToResult(&lines, out, written, true, false, false, 2, 1));
+  EXPECT_TRUE(Raise(CopyLinesToResult(&lines, out, written, true, false, false, 2, 1)));
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(out, bytes));
   EXPECT_EQ(bytes, "keep\r\na\r\nb");

@@ -1,6 +1,7 @@
 // The replacement builder over lines found by the matcher.
 #include <gtest/gtest.h>
 
+#include "context/ContextErrors.h"
 #include "context/CompiledContext.h"
 #include "context/ContextMatcher.h"
 #include "context/ContextState.h"
@@ -25,7 +26,7 @@ class ReplaceBuilderTest : public ::testing::Test {
   std::string Apply(const char* search, const char* replace, const std::string& line) {
     TSearchPat1 pat;
     TReplacePat1 rep;
-    EXPECT_FALSE(CompileContext(search, replace, pat, false, &rep)) << search << " / " << replace;
+    EXPECT_TRUE(Raise(CompileContext(search, replace, pat, false, &rep))) << search << " / " << replace;
     TStringList groups;
     for (int p = 1; p <= static_cast<int>(line.size()); ++p) {
       if (!MatchContext(pat, line, p, false, groups)) continue;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "context/ContextErrors.h"
 #include "context/BlockFunctions.h"
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
@@ -37,32 +38,32 @@ struct FakeStages {
     ContextServices.SubstituteAndEvaluate = [](const TStringList* g, const std::string& line,
                                                  const std::string& text, std::string& value) {
       const std::string t = Trim(text);
-      if (!t.empty() && t[0] == '!') return true;
+      if (!t.empty() && t[0] == '!') return ContextStatus::Failure();
       if (t.size() == 3 && t[0] == '{' && t[2] == '}') value = Group(g, line, t[1] - '0');
       else value = Unquote(t);
-      return false;
+      return ContextStatus();
     };
     ContextServices.SubstituteParameters = [](const TStringList*, const std::string&, const std::string& text,
                                                 std::string& value) {
       value = text;
       const size_t p = value.find("{home}");
       if (p != std::string::npos) value.replace(p, 6, ProgramDir());
-      return false;
+      return ContextStatus();
     };
     ContextServices.SubstituteListLine = [](const std::string& text, std::string& value) {
       value = text;
       const size_t p = value.find("&1|x");
       if (p != std::string::npos) value.replace(p, 4, "listline");
-      return false;
+      return ContextStatus();
     };
     ContextServices.SubstituteSystemVariables = [](const std::string& t) { return t; };
     ContextServices.EvaluateExpression = [](std::string& text) {
       const std::string t = Trim(text);
-      if (t.rfind("loop(", 0) != 0) return false;
+      if (t.rfind("loop(", 0) != 0) return ContextStatus::Failure();
       std::string items = t.substr(5, t.find(')') - 5), out;
       for (char c : items) out += c == ',' ? std::string("\r\n") : std::string(1, c);
       text = out + "\r\n";
-      return true;
+      return ContextStatus();
     };
     ContextServices.SetSysVar = [this](int n, const std::string& v) { sysvars[n] = v; };
   }
@@ -83,14 +84,14 @@ class RowConditions : public ::testing::Test {
 
   std::string Parse(const std::string& text, const std::string& header = "") {
     Tsrchleg rec;
-    if (!ParseConditionText(rec, text, declared, header)) return "ERROR";
+    if (!Raise(ParseConditionText(rec, text, declared, header))) return "ERROR";
     return DumpCondition(rec);
   }
 
   // Evaluates the text; returns the condition number, -1 when it did not hold.
   int Eval(const std::string& text, const std::string& line = "", const TStringList* groups = nullptr) {
     Tsrchleg rec;
-    EXPECT_TRUE(ParseConditionText(rec, text, declared, "|3|")) << text;
+    EXPECT_TRUE(Raise(ParseConditionText(rec, text, declared, "|3|"))) << text;
     int number = 0;
     const bool held = EvalCondition(rec, groups, line, number);
     EXPECT_EQ(number, TrueConditionNumber);
@@ -301,16 +302,16 @@ TEST_F(RowConditions, OperandErrorsStopTheRun) {
 }
 
 TEST_F(RowConditions, InlineConditionsUseATemporaryEntry) {
-  ASSERT_TRUE(ParseContextCondition(0, "a=b"));
+  ASSERT_TRUE(Raise(ParseContextCondition(0, "a=b")));
   EDR->InputLine = "line";
   bool held = false;
-  EXPECT_FALSE(TestInlineCondition("x=y::else", held));
+  EXPECT_TRUE(Raise(TestInlineCondition("x=y::else", held)));
   EXPECT_TRUE(held);
   EXPECT_EQ(EDR->RowConditions.size(), 1u);
-  EXPECT_FALSE(TestInlineCondition("x=y", held));
+  EXPECT_TRUE(Raise(TestInlineCondition("x=y", held)));
   EXPECT_FALSE(held);
-  EXPECT_TRUE(TestInlineCondition("nonsense", held));
-  EXPECT_TRUE(TestInlineCondition("!x=1", held));
+  EXPECT_FALSE(Raise(TestInlineCondition("nonsense", held)));
+  EXPECT_FALSE(Raise(TestInlineCondition("!x=1", held)));
   EXPECT_EQ(EDR->RowConditions.size(), 1u);
 }
 
@@ -321,7 +322,7 @@ TEST_F(RowConditions, OperandsSeeTheEvaluationsGroupsAndLine) {
                                               std::string& value) {
     if (BuildLineRef) seen = *BuildLineRef + (BuildGroupList == &groups ? "+groups" : "");
     value = text;
-    return false;
+    return ContextStatus();
   };
   EXPECT_EQ(Eval("a=a", "the line", &groups), 1);
   EXPECT_EQ(seen, "the line+groups");
@@ -329,8 +330,8 @@ TEST_F(RowConditions, OperandsSeeTheEvaluationsGroupsAndLine) {
 }
 
 TEST_F(RowConditions, RunRecordEntries) {
-  ASSERT_TRUE(ParseContextCondition(0, "a=a::b=b"));
-  ASSERT_TRUE(ParseContextCondition(1, ""));
+  ASSERT_TRUE(Raise(ParseContextCondition(0, "a=a::b=b")));
+  ASSERT_TRUE(Raise(ParseContextCondition(1, "")));
   ASSERT_EQ(EDR->RowConditions.size(), 2u);
   int number = -1;
   EXPECT_TRUE(EvalContextCondition(nullptr, "", 0, number));
@@ -338,5 +339,5 @@ TEST_F(RowConditions, RunRecordEntries) {
   EXPECT_TRUE(EvalContextCondition(nullptr, "", 1, number));
   EXPECT_EQ(number, 0);
   EXPECT_TRUE(EvalContextCondition(nullptr, "", 7, number));  // no record: holds
-  EXPECT_FALSE(ParseContextCondition(2, "nonsense"));
+  EXPECT_FALSE(Raise(ParseContextCondition(2, "nonsense")));
 }

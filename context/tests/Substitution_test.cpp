@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "context/ContextErrors.h"
 #include "context/ContextState.h"
 #include "context/Expression.h"
 #include "context/RowConditions.h"
@@ -47,7 +48,7 @@ struct Result {
 Result Params(const std::string& text, const TStringList* groups, const std::string& line,
               const std::string& iteration = "-1", bool quoted = false, const TStringList* listRef = nullptr) {
   std::string r;
-  const bool err = SubstituteParameters(groups, line, iteration, text, r, quoted, false, listRef);
+  const bool err = !Raise(SubstituteParameters(groups, line, iteration, text, r, quoted, false, listRef));
   return {err, r};
 }
 
@@ -201,7 +202,7 @@ TEST_F(Substitution, EditBlockLines) {
   ASSERT_FALSE(Messages().empty());
   EXPECT_EQ(Messages().back(), "Ошибка в задании диапазона");
   std::string r;
-  EXPECT_FALSE(SubstitutePositionMarkers(&g, "ab cd", "{10}_", nullptr, r));
+  EXPECT_TRUE(Raise(SubstitutePositionMarkers(&g, "ab cd", "{10}_", nullptr, r)));
   EXPECT_EQ(r, "3");
 }
 
@@ -215,20 +216,20 @@ TEST_F(Substitution, PositionMarkers) {
   };
   for (const auto& [text, value] : cases) {
     std::string r;
-    EXPECT_FALSE(SubstitutePositionMarkers(&g, line, text, nullptr, r)) << text;
+    EXPECT_TRUE(Raise(SubstitutePositionMarkers(&g, line, text, nullptr, r))) << text;
     EXPECT_EQ(r, value) << text;
   }
   TStringList blanks;
   for (const char* s : {">1", "2|3", "1|5"}) blanks.Add(s);
   std::string r;
-  EXPECT_FALSE(SubstitutePositionMarkers(&blanks, "a   b", "_{1}|non", nullptr, r));
+  EXPECT_TRUE(Raise(SubstitutePositionMarkers(&blanks, "a   b", "_{1}|non", nullptr, r)));
   EXPECT_EQ(r, "5");
-  EXPECT_FALSE(SubstitutePositionMarkers(&blanks, "a   b", "{1}_|non", nullptr, r));
+  EXPECT_TRUE(Raise(SubstitutePositionMarkers(&blanks, "a   b", "{1}_|non", nullptr, r)));
   EXPECT_EQ(r, "1");
   for (const char* bad : {"_{2}", "{2}_", "_{x}", "_{1}_", "_{0}", "_{", "_{12}"}) {
-    EXPECT_TRUE(SubstitutePositionMarkers(&g, line, bad, nullptr, r)) << bad;
+    EXPECT_FALSE(Raise(SubstitutePositionMarkers(&g, line, bad, nullptr, r))) << bad;
   }
-  EXPECT_TRUE(SubstitutePositionMarkers(nullptr, line, "_{1}", nullptr, r));
+  EXPECT_FALSE(Raise(SubstitutePositionMarkers(nullptr, line, "_{1}", nullptr, r)));
   // a malformed marker leaves the parameter text as it was
   EXPECT_EQ(Params("_{5} {1}", &g, line).value, "_{5} {1}");
 }
@@ -237,13 +238,13 @@ TEST_F(Substitution, SubstituteAndEvaluate) {
   TStringList g;
   for (const char* s : {">1", "1|2", ">2", "4|5", "1|5"}) g.Add(s);
   std::string r;
-  EXPECT_FALSE(SubstituteAndEvaluate(&g, "12 34", "-1", "{1} + {2}", r, nullptr));
+  EXPECT_TRUE(Raise(SubstituteAndEvaluate(&g, "12 34", "-1", "{1} + {2}", r, nullptr)));
   EXPECT_EQ(r, "46");
-  EXPECT_FALSE(SubstituteAndEvaluate(&g, "12 34", "-1", "{1}&{2}", r, nullptr));
+  EXPECT_TRUE(Raise(SubstituteAndEvaluate(&g, "12 34", "-1", "{1}&{2}", r, nullptr)));
   EXPECT_EQ(r, "1234");
-  EXPECT_TRUE(SubstituteAndEvaluate(&g, "12 34", "-1", "{1} + {7}", r, nullptr));
+  EXPECT_FALSE(Raise(SubstituteAndEvaluate(&g, "12 34", "-1", "{1} + {7}", r, nullptr)));
   // the iteration number of a loop
-  EXPECT_FALSE(SubstituteAndEvaluate(&g, "12 34", "3", "{{*}} & x", r, nullptr));
+  EXPECT_TRUE(Raise(SubstituteAndEvaluate(&g, "12 34", "3", "{{*}} & x", r, nullptr)));
   EXPECT_EQ(r, "x");
   EXPECT_EQ(ArchiveCells.Count(), 3);
 }
@@ -253,7 +254,7 @@ TEST_F(Substitution, GroupLoopUsesTheBuildsGroups) {
   TStringList g;
   for (const char* s : {">1", "1|3", "1|3"}) g.Add(s);
   std::string r;
-  EXPECT_FALSE(SubstituteAndEvaluate(&g, "3,5", "-1", "{1} * 2", r, nullptr));
+  EXPECT_TRUE(Raise(SubstituteAndEvaluate(&g, "3,5", "-1", "{1} * 2", r, nullptr)));
   EXPECT_EQ(r, "7");
 }
 
@@ -266,15 +267,15 @@ TEST_F(Substitution, ListLines) {
   };
   for (const auto& [text, value] : cases) {
     std::string r;
-    EXPECT_FALSE(SubstituteListLine(text, r)) << text;
+    EXPECT_TRUE(Raise(SubstituteListLine(text, r))) << text;
     EXPECT_EQ(r, value) << text;
   }
   std::string r;
-  EXPECT_TRUE(SubstituteListLine("&x|sysfile1", r));
-  EXPECT_TRUE(SubstituteListLine("&2|/no/such/file", r));
-  EXPECT_TRUE(SubstituteListLine("&2|a|b", r));
+  EXPECT_FALSE(Raise(SubstituteListLine("&x|sysfile1", r)));
+  EXPECT_FALSE(Raise(SubstituteListLine("&2|/no/such/file", r)));
+  EXPECT_FALSE(Raise(SubstituteListLine("&2|a|b", r)));
   // a range after the name cuts the value
-  EXPECT_FALSE(SubstituteListLine("&1|sysfile1|1..1", r));
+  EXPECT_TRUE(Raise(SubstituteListLine("&1|sysfile1|1..1", r)));
   EXPECT_EQ(r, "a");
 }
 
@@ -302,10 +303,10 @@ TEST_F(Substitution, GroupLoopReadsTheBuildNowRunning) {
   BuildLineRef = &line;
   CurrentGroupCount = 2;
   std::string t = "loop({2}|*..*)/g";
-  EXPECT_TRUE(EvaluateExpression(t, true, true, true));
+  EXPECT_TRUE(Raise(EvaluateExpression(t, true, true, true)));
   EXPECT_EQ(t, "c\r\nd\r\n");
   t = "loop({1}|* & x)/g";
-  EXPECT_TRUE(EvaluateExpression(t, true, true, true));
+  EXPECT_TRUE(Raise(EvaluateExpression(t, true, true, true)));
   EXPECT_EQ(t, "ax\r\nbx\r\n");
   BuildGroupList = nullptr;
   BuildLineRef = nullptr;

@@ -1,6 +1,7 @@
 // Compiling whole context tables: row kinds, headers, declarations, conditions, messages.
 #include <gtest/gtest.h>
 
+#include "context/ContextErrors.h"
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/RowConditions.h"
@@ -39,7 +40,7 @@ TEST_F(TableCompilerTest, RowKindsGiveEntriesOnlyForOrdinaryAndBoundaryRows) {
                           {"|2.find|d{e}", "#1"},
                           {"<var>", ""},
                           {"<!!>|3|", "y"}});
-  ASSERT_FALSE(BuildContextLists(t));
+  ASSERT_TRUE(Raise(BuildContextLists(t)));
   ASSERT_EQ(SearchPatList.size(), 5u);
   ASSERT_EQ(ReplacePatList.size(), 5u);
   EXPECT_EQ(SearchPatList[0]->Text, "abc");
@@ -65,7 +66,7 @@ TEST_F(TableCompilerTest, RowKindsGiveEntriesOnlyForOrdinaryAndBoundaryRows) {
 
 TEST_F(TableCompilerTest, OnlyCommentsCompileToEmptyLists) {
   ContextTable t = Table({{"!one", ""}, {"!two", "x"}});
-  EXPECT_FALSE(BuildContextLists(t));
+  EXPECT_TRUE(Raise(BuildContextLists(t)));
   EXPECT_TRUE(SearchPatList.empty());
   EXPECT_TRUE(TestUi().records.empty());
 }
@@ -99,7 +100,7 @@ TEST_F(TableCompilerTest, CellHeaderSplitsIntoItsParts) {
 
 TEST_F(TableCompilerTest, SelectionFollowsTheCurrentGroupHeader) {
   ContextTable t = Table({{"|3.7|a", ""}, {"|4|b", ""}});
-  ASSERT_FALSE(BuildContextLists(t));
+  ASSERT_TRUE(Raise(BuildContextLists(t)));
   CurrentGroupHeader = "|7|";
   EXPECT_TRUE(IsContextSelected(0));
   EXPECT_FALSE(IsContextSelected(1));
@@ -113,7 +114,7 @@ TEST_F(TableCompilerTest, DeclarationsBecomeSlotsAndAreSubstituted) {
                           {"<var>|2|", "#[c]"},
                           {"|2.x|a{c}", "#[c + a + names + other]"},
                           {"b", "c"}});
-  ASSERT_FALSE(BuildContextLists(t)) << (TestUi().records.empty() ? "" : TestUi().records[0].text);
+  ASSERT_TRUE(Raise(BuildContextLists(t))) << (TestUi().records.empty() ? "" : TestUi().records[0].text);
   ASSERT_EQ(DeclList.size(), 5u);
   ASSERT_EQ(DeclList[0].Count(), 3);
   EXPECT_EQ(DeclList[0][0], "a");
@@ -131,7 +132,7 @@ TEST_F(TableCompilerTest, GlobalValuesGoIntoTheSystemStores) {
   CreateSysStores();
   ArchiveCells.Add("seven");
   ContextTable t = Table({{"<var>|*|", "#[a=5; b; c={{1}}]"}, {"a", "b"}});
-  ASSERT_FALSE(BuildContextLists(t)) << (TestUi().records.empty() ? "" : TestUi().records[0].text);
+  ASSERT_TRUE(Raise(BuildContextLists(t))) << (TestUi().records.empty() ? "" : TestUi().records[0].text);
   ASSERT_GE(SysVarValues.Count(), 3);
   EXPECT_EQ(SysVarValues[0], "5");
   EXPECT_EQ(SysVarValues[2], "seven");
@@ -142,13 +143,13 @@ TEST_F(TableCompilerTest, GlobalValuesGoIntoTheSystemStores) {
   // refused with its message.
   TestUi().Clear();
   ContextTable lists = Table({{"<lst>|*|", "#[names=(x,y,z)]"}, {"a", ""}});
-  EXPECT_TRUE(BuildContextLists(lists));
+  EXPECT_FALSE(Raise(BuildContextLists(lists)));
   EXPECT_FALSE(TestUi().Texts("message").empty());
 }
 
 TEST_F(TableCompilerTest, ConditionRowsFillTheConditionListByScope) {
   ContextTable t = Table({{"<cnd>", "#[>3: a>1; >1:b=2;]"}, {"<cnd>|*|", "#[>1:x]"}, {"q", ""}});
-  ASSERT_FALSE(BuildContextLists(t));
+  ASSERT_TRUE(Raise(BuildContextLists(t)));
   ASSERT_EQ(CondList.size(), 2u);
   ASSERT_EQ(CondList[1].Count(), 3);
   EXPECT_EQ(CondList[1][0], "b=2");
@@ -181,7 +182,7 @@ TEST_F(TableCompilerTest, TableErrorsNameTheRow) {
     TestUi().Clear();
     ContextTable t;
     for (const auto& [a, b] : c.rows) t.Rows.push_back({"", a, b, ""});
-    EXPECT_TRUE(BuildContextLists(t)) << c.rows.back().first;
+    EXPECT_FALSE(Raise(BuildContextLists(t))) << c.rows.back().first;
     EXPECT_EQ(TestUi().Texts("message"), c.messages) << c.rows.back().first;
   }
   // The table's own messages are warnings; the context compiler's own message is an error.
@@ -189,7 +190,7 @@ TEST_F(TableCompilerTest, TableErrorsNameTheRow) {
   ContextTable t;
   t.Rows.push_back({"", "a", "", ""});
   t.Rows.push_back({"", "ab|c", "", ""});
-  EXPECT_TRUE(BuildContextLists(t));
+  EXPECT_FALSE(Raise(BuildContextLists(t)));
   std::vector<int> kinds;
   for (const UiRecord& rec : TestUi().records)
     if (rec.what == "message") kinds.push_back(rec.kind);
@@ -197,14 +198,14 @@ TEST_F(TableCompilerTest, TableErrorsNameTheRow) {
   TestUi().Clear();
   ContextTable bad;
   bad.Rows.push_back({"", "|x|a", "", ""});
-  EXPECT_TRUE(BuildContextLists(bad));
+  EXPECT_FALSE(Raise(BuildContextLists(bad)));
   ASSERT_EQ(TestUi().records.size(), 1u);
   EXPECT_EQ(TestUi().records[0].kind, 1);
 }
 
 TEST_F(TableCompilerTest, RowConditionsAreParsedIntoTheRowRecords) {
   ContextTable t = Table({{"<cnd>", "#[>1: b>2]"}, {"|1.a[a>1]|x", ""}, {"y", ""}});
-  ASSERT_FALSE(BuildContextLists(t)) << (TestUi().records.empty() ? "" : TestUi().records[0].text);
+  ASSERT_TRUE(Raise(BuildContextLists(t))) << (TestUi().records.empty() ? "" : TestUi().records[0].text);
   ASSERT_EQ(EDR->RowConditions.size(), 2u);
   EXPECT_EQ(RowCondition(0)->Label, "1.a");
   EXPECT_FALSE(DumpCondition(*RowCondition(0)).empty());
@@ -213,7 +214,7 @@ TEST_F(TableCompilerTest, RowConditionsAreParsedIntoTheRowRecords) {
   for (const char* bad : {"|1[a>]|x", "|1[(]|x", "|1[>>]|x"}) {
     TestUi().Clear();
     ContextTable b = Table({{bad, ""}});
-    if (!BuildContextLists(b)) continue;
+    if (!!Raise(BuildContextLists(b))) continue;
     ++rejected;
     const auto shown = TestUi().Texts("message");
     ASSERT_FALSE(shown.empty());
@@ -224,9 +225,9 @@ TEST_F(TableCompilerTest, RowConditionsAreParsedIntoTheRowRecords) {
 
 TEST_F(TableCompilerTest, FailedCompileKeepsThePreviousDeclarations) {
   ContextTable good = Table({{"<var>|*|", "#[a]"}, {"a", ""}});
-  ASSERT_FALSE(BuildContextLists(good));
+  ASSERT_TRUE(Raise(BuildContextLists(good)));
   ContextTable bad = Table({{"<var>|*|", "#[z]"}, {"ab|c", ""}});
-  EXPECT_TRUE(BuildContextLists(bad));
+  EXPECT_FALSE(Raise(BuildContextLists(bad)));
   ASSERT_EQ(DeclList.size(), 1u);
   EXPECT_EQ(DeclList[0][0], "a");
 }
@@ -238,7 +239,7 @@ TEST_F(TableCompilerTest, ScriptLoopReferencesAreWrittenBackIntoTheTable) {
   loop.Number = 1;
   ScriptLoopStack.push_back(loop);
   ContextTable t = Table({{"&2 x", "&1"}});
-  ASSERT_FALSE(BuildContextLists(t));
+  ASSERT_TRUE(Raise(BuildContextLists(t)));
   EXPECT_EQ(t.Rows[0].Search, "betax");
   EXPECT_EQ(t.Rows[0].Replace, "alpha");
   EXPECT_EQ(SearchPatList[0]->Text, "betax");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "context/ContextErrors.h"
 #include "context/BlockFunctions.h"
 #include "context/ContextLists.h"
 #include "context/ContextMatcher.h"
@@ -58,7 +59,7 @@ class TableConditions : public ::testing::Test {
     ContextTable t;
     t.Titles = {"", "Поиск", "Замена", ""};
     for (const auto& [s, r] : rows) t.Rows.push_back({"", s, r, ""});
-    return !BuildContextLists(t);
+    return !!Raise(BuildContextLists(t));
   }
 
   // The lines of a file run through the table, each pass after pass until it is finished.
