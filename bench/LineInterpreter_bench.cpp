@@ -15,9 +15,9 @@
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
+#include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/SharedState.h"
-#include "foundation/EditRec.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "context/ContextErrors.h"
 
 #include "foundation/CodeTables.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
-#include "foundation/ProgramFolder.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/TraceHooks.h"
-#include "foundation/Messages.h"
+#include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
-#include "foundation/EditRec.h"
 
 bool& StartBoundaryPending = LangRun.StartBoundaryPending;
 bool& FirstFileOfRun = LangRun.FirstFileOfRun;

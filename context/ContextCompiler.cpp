@@ -8,7 +8,6 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/WordSearch.h"
 
-
 namespace {
 
 int HexValue(char c) {

@@ -45,7 +45,8 @@ std::string ContextErrorText(const ContextError& e) {
     case ContextErrorCode::TableSearch:
       return search + br + TranslateStr("строка ") + std::to_string(e.Position) + "," + br + DoubleAmpersands(e.Source);
     case ContextErrorCode::TableReplace:
-      return replace + br + TranslateStr("строка ") + std::to_string(e.Position) + "," + br + DoubleAmpersands(e.Source);
+      return replace + br + TranslateStr("строка ") + std::to_string(e.Position) + "," + br +
+             DoubleAmpersands(e.Source);
     case ContextErrorCode::TableContext:
       return TranslateStr("Ошибка в таблице контекстов:") + br + TranslateStr("строка ") + std::to_string(e.Position);
     case ContextErrorCode::Expression:

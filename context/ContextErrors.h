@@ -16,32 +16,32 @@
 
 enum class ContextErrorCode {
   None,
-  Silent,              // an error without a message of its own (empty search text, empty group)
-  SearchMisuse,        // a special character where it may not stand; Fragment is the symbol
-  SearchTooManyGroups, // a tenth group
-  SearchBadHex,        // "\" without two hexadecimal digits in a search context
-  ReplaceBadGroup,     // "#" not followed by a digit 1-9, "*" or "["; Position is 1-based
-  ReplaceMisuse,       // "#[]"; Fragment is the symbol, Position 1-based
-  ReplaceBadHex,       // "\" without two hexadecimal digits in a replacement context
-  TableSearch,         // a row of the table with a bad search cell; Position is the row R
-  TableReplace,        // a row with a bad replacement cell; Position is the row R
-  TableContext,        // a context of the table failed to compile; Position is its list number
+  Silent,               // an error without a message of its own (empty search text, empty group)
+  SearchMisuse,         // a special character where it may not stand; Fragment is the symbol
+  SearchTooManyGroups,  // a tenth group
+  SearchBadHex,         // "\" without two hexadecimal digits in a search context
+  ReplaceBadGroup,      // "#" not followed by a digit 1-9, "*" or "["; Position is 1-based
+  ReplaceMisuse,        // "#[]"; Fragment is the symbol, Position 1-based
+  ReplaceBadHex,        // "\" without two hexadecimal digits in a replacement context
+  TableSearch,          // a row of the table with a bad search cell; Position is the row R
+  TableReplace,         // a row with a bad replacement cell; Position is the row R
+  TableContext,         // a context of the table failed to compile; Position is its list number
   // Errors met while a table runs.
-  Expression,          // an expression that cannot be parsed or computed: Source; Fragment the reason
-  MissingOperand,      // an operator without its operand: Fragment is the operator's name
-  Numeric,             // an operand that is no number, or a result out of range: Fragment
-  SqrtNegative,        // SQRT of a negative number: Fragment is the argument
-  CondOperation,       // a cond/condl operator that fails: Source is its text
-  LoopOperation,       // a loop form that fails: Source is its text
-  ConditionParse,      // a row condition that does not parse or substitute: Source is the rest
-  ConditionEval,       // a row condition that cannot be evaluated: Source is its text
-  Substitution,        // a parameter that cannot be substituted
-  Range,               // a line range that does not fit
-  SideListLine,        // a side-list reference without a line
-  ReplaceBracket,      // a statement with an unpaired bracket or a bad block function: Source
-  EscStop,             // the run was stopped by Esc
-  InputOutput,         // an input/output failure of the run's output: Position is the code
-  Message,             // a message composed where it arose (a block function's): Fragment
+  Expression,      // an expression that cannot be parsed or computed: Source; Fragment the reason
+  MissingOperand,  // an operator without its operand: Fragment is the operator's name
+  Numeric,         // an operand that is no number, or a result out of range: Fragment
+  SqrtNegative,    // SQRT of a negative number: Fragment is the argument
+  CondOperation,   // a cond/condl operator that fails: Source is its text
+  LoopOperation,   // a loop form that fails: Source is its text
+  ConditionParse,  // a row condition that does not parse or substitute: Source is the rest
+  ConditionEval,   // a row condition that cannot be evaluated: Source is its text
+  Substitution,    // a parameter that cannot be substituted
+  Range,           // a line range that does not fit
+  SideListLine,    // a side-list reference without a line
+  ReplaceBracket,  // a statement with an unpaired bracket or a bad block function: Source
+  EscStop,         // the run was stopped by Esc
+  InputOutput,     // an input/output failure of the run's output: Position is the code
+  Message,         // a message composed where it arose (a block function's): Fragment
 };
 
 struct ContextError {

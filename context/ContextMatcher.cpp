@@ -6,9 +6,9 @@
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
-#include "foundation/TextHelpers.h"
-#include "foundation/EditRec.h"
 #include "foundation/CodeTables.h"
+#include "foundation/EditRec.h"
+#include "foundation/TextHelpers.h"
 
 namespace {
 

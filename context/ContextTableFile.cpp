@@ -2,13 +2,12 @@
 #include "context/ContextTableFile.h"
 
 #include "context/ContextErrors.h"
-#include "foundation/FileIO.h"
-#include "foundation/Regional.h"
 #include "foundation/CodeTables.h"
+#include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/Regional.h"
 #include "foundation/Translate.h"
 #include "foundation/WordSearch.h"
-
 
 namespace {
 

@@ -8,6 +8,7 @@
 // bracket counter of one parse, so a parse or an evaluation started from inside another one
 // (a block function evaluating its own text, a loop step, a top-level argument computed while
 // its call is being parsed) never frees or overwrites the outer one's nodes.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,5 +158,5 @@ std::string FormatRealNumber(double value);
 // the groups of the build now running, as "cond" and "condl" need. Fails when the condition
 // does not parse (the evaluator then raises the conditional-operator message); held receives
 // the outcome. Set to the row conditions' parse and test; tests may put their own.
-using TInlineConditionTest = ContextStatus (*)(const std::string& condition, bool& held);
+using TInlineConditionTest = std::function<ContextStatus(const std::string& condition, bool& held)>;
 extern TInlineConditionTest InlineConditionTest;

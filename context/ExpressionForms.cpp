@@ -9,13 +9,13 @@
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
 #include "foundation/CodeTables.h"
+#include "foundation/EditRec.h"
 #include "foundation/Fields.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "foundation/WordSearch.h"
-#include "foundation/EditRec.h"
 
 TInlineConditionTest InlineConditionTest = TestInlineCondition;
 

@@ -6,9 +6,9 @@
 #include "context/BlockFunctions.h"
 #include "context/ContextServices.h"
 #include "foundation/CodeTables.h"
+#include "foundation/EditRec.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
-#include "foundation/EditRec.h"
 
 namespace {
 

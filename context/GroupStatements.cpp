@@ -14,10 +14,10 @@
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
+#include "foundation/EditRec.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
-#include "foundation/EditRec.h"
 
 namespace {
 

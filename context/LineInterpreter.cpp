@@ -7,21 +7,21 @@
 #include <system_error>
 
 #include "context/BoundaryRows.h"
-#include "context/ContextState.h"
 #include "context/ContextMatcher.h"
+#include "context/ContextState.h"
 #include "context/LineRanges.h"
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/TraceHooks.h"
+#include "foundation/CodeTables.h"
+#include "foundation/EditRec.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/UiPort.h"
-#include "foundation/EditRec.h"
-#include "foundation/CodeTables.h"
 #include "foundation/Translate.h"
+#include "foundation/UiPort.h"
 
 std::string& SetcnShift = LangRun.SetcnShift;
 bool& SetcnReturn = LangRun.SetcnReturn;

@@ -6,12 +6,12 @@
 
 #include "context/LanguageHooks.h"
 #include "context/Substitution.h"
+#include "foundation/CodeTables.h"
+#include "foundation/EditRec.h"
+#include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/EditRec.h"
-#include "foundation/CodeTables.h"
-#include "foundation/Fields.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 

@@ -5,9 +5,9 @@
 
 #include "context/ContextState.h"
 #include "context/LanguageHooks.h"
+#include "foundation/EditRec.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
-#include "foundation/EditRec.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 

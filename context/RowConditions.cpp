@@ -2,19 +2,19 @@
 #include "context/ContextErrors.h"
 #include "context/ContextLists.h"
 #include "context/ContextServices.h"
-#include "context/Substitution.h"
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
+#include "context/Substitution.h"
 
 #include <filesystem>
 
 #include "context/BlockFunctions.h"
 #include "foundation/CodeTables.h"
-#include "foundation/TextHelpers.h"
-#include "foundation/Translate.h"
+#include "foundation/EditRec.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/EditRec.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 
 int& TrueConditionNumber = LangRun.TrueConditionNumber;
 int& CondIterLeft = LangRun.CondIterLeft;

@@ -10,13 +10,13 @@
 #include "context/Expression.h"
 #include "context/LineRanges.h"
 #include "context/RowConditions.h"
+#include "foundation/EditRec.h"
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
-#include "foundation/EditRec.h"
 
 TStringList& SysVarValues = LangRun.SysVarValues;
 TDeepPtr<TSysListRegistry>& SysListRegistry = LangRun.SysListRegistry;

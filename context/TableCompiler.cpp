@@ -2,16 +2,16 @@
 // the compile of every ordinary and boundary row into the parallel pattern lists.
 #include "context/ContextErrors.h"
 #include "context/ContextLists.h"
+#include "context/ContextServices.h"
 #include "context/ContextState.h"
 #include "context/LanguageHooks.h"
 #include "context/LineRanges.h"
-#include "context/ContextServices.h"
 #include "context/RowConditions.h"
+#include "foundation/CodeTables.h"
+#include "foundation/EditRec.h"
+#include "foundation/Fields.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
-#include "foundation/EditRec.h"
-#include "foundation/CodeTables.h"
-#include "foundation/Fields.h"
 #include "foundation/TextHelpers.h"
 
 TSearchPatList SearchPatList;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "foundation/CodeTables.h"
-#include "foundation/WordSearch.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/WordSearch.h"
 
 namespace {
 

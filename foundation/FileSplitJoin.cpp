@@ -20,9 +20,9 @@
 #include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
-#include "foundation/TextHelpers.h"
 
 namespace fs = std::filesystem;
 

@@ -18,12 +18,12 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RunStop.h"
-#include "foundation/ShellFileOperation.h"
 #include "foundation/SharedState.h"
+#include "foundation/ShellFileOperation.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
-#include "foundation/TextHelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -131,25 +131,26 @@ Walk WalkFolder(const fs::path& dir, const std::string& cpDir, const Visit& visi
 // ---- DeleteFilesInTree ----
 
 Walk DeleteWalk(const fs::path& dir, const std::string& cpDir, const std::string& masks, int level, bool trash) {
-  return WalkFolder(dir, cpDir, [&](const fs::path& e, const std::string& name, bool isDir,
-                                    const std::vector<fs::path>&, Then&) {
-    if (isDir) {
-      // Level 1 deletes in the given folder only: there is nothing to do further down.
-      if (level == 1) return Walk::Ok;
-      const Walk sub = DeleteWalk(e, cpDir + name + "/", masks, level, trash);
-      std::error_code ec;
-      if (sub != Walk::Stopped && level == 0) fs::remove(e, ec);  // a folder not empty stays, silently
-      return sub;
-    }
-    if (!MatchesMaskList(name, masks)) return Walk::Ok;
-    const std::string full = cpDir + name;
-    const std::string list = full + '\0';
-    const bool ok = ShellFileOperation(ShellDelete, list, list, false, trash);
-    if (RunStopRequested()) return Walk::Stopped;
-    if (ok) return Walk::Ok;
-    ShowMsg(TranslateStr("Не удалось удалить файл") + kCrLf + full, 2);
-    return Walk::Failed;
-  });
+  return WalkFolder(dir, cpDir,
+                    [&](const fs::path& e, const std::string& name, bool isDir, const std::vector<fs::path>&, Then&) {
+                      if (isDir) {
+                        // Level 1 deletes in the given folder only: there is nothing to do further down.
+                        if (level == 1) return Walk::Ok;
+                        const Walk sub = DeleteWalk(e, cpDir + name + "/", masks, level, trash);
+                        std::error_code ec;
+                        if (sub != Walk::Stopped && level == 0)
+                          fs::remove(e, ec);  // a folder not empty stays, silently
+                        return sub;
+                      }
+                      if (!MatchesMaskList(name, masks)) return Walk::Ok;
+                      const std::string full = cpDir + name;
+                      const std::string list = full + '\0';
+                      const bool ok = ShellFileOperation(ShellDelete, list, list, false, trash);
+                      if (RunStopRequested()) return Walk::Stopped;
+                      if (ok) return Walk::Ok;
+                      ShowMsg(TranslateStr("Не удалось удалить файл") + kCrLf + full, 2);
+                      return Walk::Failed;
+                    });
 }
 
 // ---- CopyDirTree ----
@@ -183,8 +184,8 @@ Pass CopyFilesOfFolder(const std::vector<fs::path>& entries, const std::string& 
     fs::path dst = tgt / e.filename();
     std::error_code ec;
     if (job.askOverwrite && !all && fs::exists(dst, ec) && TimesDiffer(e, dst)) {
-      std::string q = TranslateStr("Файл ") + LowerCaseRu(ShortenPath(src, 21)) + kCrLf + TranslateStr("уже существует.") + " " +
-                      TranslateStr("Продолжить?");
+      std::string q = TranslateStr("Файл ") + LowerCaseRu(ShortenPath(src, 21)) + kCrLf +
+                      TranslateStr("уже существует.") + " " + TranslateStr("Продолжить?");
       UiAnswer a = Ui().Ask(q, "Korvix", BtnYes | BtnNo | BtnCancel | BtnAll, UiAnswer::Yes);
       if (a == UiAnswer::No) continue;
       if (a == UiAnswer::Cancel) return Pass::Cancelled;
@@ -205,36 +206,37 @@ Pass CopyFilesOfFolder(const std::vector<fs::path>& entries, const std::string& 
 Walk CopyWalk(const fs::path& src, const std::string& cpSrc, const fs::path& tgt, const std::string& cpTgt,
               const CopyJob& job) {
   bool filesDone = false;
-  return WalkFolder(src, cpSrc, [&](const fs::path& e, const std::string& name, bool isDir,
-                                    const std::vector<fs::path>& entries, Then& then) {
-    if (isDir) {
-      fs::path subTgt = tgt;
-      std::string cpSubTgt = cpTgt;
-      if (job.keepStructure) {
-        subTgt = tgt / e.filename();
-        cpSubTgt = cpTgt + name + "/";
-        std::error_code ec;
-        if (!fs::is_directory(subTgt, ec)) {
-          fs::create_directories(subTgt, ec);
-          if (ec || !fs::is_directory(subTgt)) {
-            if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-            ReportCannotCreate(cpTgt + name, ec);
-            then = Then::EndFolder;
-            return Walk::Failed;
+  return WalkFolder(
+      src, cpSrc,
+      [&](const fs::path& e, const std::string& name, bool isDir, const std::vector<fs::path>& entries, Then& then) {
+        if (isDir) {
+          fs::path subTgt = tgt;
+          std::string cpSubTgt = cpTgt;
+          if (job.keepStructure) {
+            subTgt = tgt / e.filename();
+            cpSubTgt = cpTgt + name + "/";
+            std::error_code ec;
+            if (!fs::is_directory(subTgt, ec)) {
+              fs::create_directories(subTgt, ec);
+              if (ec || !fs::is_directory(subTgt)) {
+                if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+                ReportCannotCreate(cpTgt + name, ec);
+                then = Then::EndFolder;
+                return Walk::Failed;
+              }
+            }
           }
+          return CopyWalk(e, cpSrc + name + "/", subTgt, cpSubTgt, job);
         }
-      }
-      return CopyWalk(e, cpSrc + name + "/", subTgt, cpSubTgt, job);
-    }
-    if (filesDone || !IsPlainFile(e)) return Walk::Ok;
-    // The first file starts the pass that copies every file of this folder.
-    filesDone = true;
-    bool failed = false;
-    const Pass p = CopyFilesOfFolder(entries, cpSrc, tgt, job, failed);
-    if (p == Pass::Stopped) return Walk::Stopped;
-    if (p == Pass::Cancelled) then = Then::EndFolder;
-    return failed ? Walk::Failed : Walk::Ok;
-  });
+        if (filesDone || !IsPlainFile(e)) return Walk::Ok;
+        // The first file starts the pass that copies every file of this folder.
+        filesDone = true;
+        bool failed = false;
+        const Pass p = CopyFilesOfFolder(entries, cpSrc, tgt, job, failed);
+        if (p == Pass::Stopped) return Walk::Stopped;
+        if (p == Pass::Cancelled) then = Then::EndFolder;
+        return failed ? Walk::Failed : Walk::Ok;
+      });
 }
 
 // ---- CopyDirStructure ----

@@ -17,11 +17,11 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
-#include "foundation/Translate.h"
-#include "foundation/TranslateForm.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowScale.h"
 

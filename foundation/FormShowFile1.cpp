@@ -1,6 +1,7 @@
 #include "foundation/FormShowFile1.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +11,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QComboBox>
 #include <QTemporaryFile>
 #include <QTextDocument>
 #include <QToolTip>
@@ -19,7 +19,6 @@
 #include "foundation/CodeTables.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
-#include "foundation/TextHelpers.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormQueryInfo.h"
 #include "foundation/IniFile.h"
@@ -29,6 +28,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/StringList.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"

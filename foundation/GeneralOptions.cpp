@@ -52,8 +52,14 @@ TOptionItem Text(const char* key, std::string R::*field) {
 const std::vector<TOptionItem>& GeneralOptionItems() {
   static const std::vector<TOptionItem> items = {
       // The protocol mode: OptProt0 first, so OptProt1 wins when both are set; both off leave it.
-      Flag(kOptions, "OptProt0", &R::OptProt0, true, [](const R& r) { if (r.OptProt0) ProtocolMode = 0; }),
-      Flag(kOptions, "OptProt1", &R::OptProt1, true, [](const R& r) { if (r.OptProt1) ProtocolMode = 1; }),
+      Flag(kOptions, "OptProt0", &R::OptProt0, true,
+           [](const R& r) {
+             if (r.OptProt0) ProtocolMode = 0;
+           }),
+      Flag(kOptions, "OptProt1", &R::OptProt1, true,
+           [](const R& r) {
+             if (r.OptProt1) ProtocolMode = 1;
+           }),
       Flag(kOptions, "InstalSession", &R::InstalSession, true, [](const R& r) { NoSessionSave = !r.InstalSession; }),
       Flag(kOptions, "InstalConfig", &R::InstalConfig, true),
       Number("CBSize", &R::CBSize, 6, 16, true, [](const R& r) { HistorySize = r.CBSize - 1; }),

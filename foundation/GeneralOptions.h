@@ -21,24 +21,24 @@ extern std::function<void()> GeneralOptionsChanged;
 // The general options as one record: the keys of the general page of the settings window and
 // the keys the reader takes besides, with their defaults when read.
 struct TGeneralOptionsRec {
-  bool OptProt0 = true;         // overwrite the work protocol at the start of a run
-  bool OptProt1 = false;        // append to the work protocol
-  bool InstalSession = true;    // save the windows' settings when a run or window ends
-  bool InstalConfig = false;    // start with the stored configuration
-  std::string ParamConfig;      // the stored configuration word
-  int CBSize = 8;               // entries of every drop-down history
-  bool FileSave = false;        // ask before closing a modified file
-  bool ProtSave = false;        // ask whether to keep a modified work protocol
-  int mszProt = 128;            // characters of a protocol line at most
-  bool InpStrShow = false;      // show the current input line in the status bar during a run
-  int LangIntrfInd = 0;         // 0 Russian, 1 English
+  bool OptProt0 = true;       // overwrite the work protocol at the start of a run
+  bool OptProt1 = false;      // append to the work protocol
+  bool InstalSession = true;  // save the windows' settings when a run or window ends
+  bool InstalConfig = false;  // start with the stored configuration
+  std::string ParamConfig;    // the stored configuration word
+  int CBSize = 8;             // entries of every drop-down history
+  bool FileSave = false;      // ask before closing a modified file
+  bool ProtSave = false;      // ask whether to keep a modified work protocol
+  int mszProt = 128;          // characters of a protocol line at most
+  bool InpStrShow = false;    // show the current input line in the status bar during a run
+  int LangIntrfInd = 0;       // 0 Russian, 1 English
   std::string LangIntrf = "RU";
-  int BaseLineX = 1;            // base-line grid of the file editor
+  int BaseLineX = 1;  // base-line grid of the file editor
   int BaseLineY = 1;
-  bool Scale = false;           // enlarge the windows (read at start only)
-  int mszRLst = 25000;          // undo budget of the file-list window (edited by hand only)
-  bool AutoRepl = false;        // [AutoEditOptions]: automatic replacement while typing
-  bool FirstSmbTxt = false;     // [AutoEditOptions]: capital letter at the start of a sentence
+  bool Scale = false;        // enlarge the windows (read at start only)
+  int mszRLst = 25000;       // undo budget of the file-list window (edited by hand only)
+  bool AutoRepl = false;     // [AutoEditOptions]: automatic replacement while typing
+  bool FirstSmbTxt = false;  // [AutoEditOptions]: capital letter at the start of a sentence
 };
 
 // One key of "Korvix.ini" as the general options know it: where it is, which field of the
@@ -48,12 +48,12 @@ struct TGeneralOptionsRec {
 struct TOptionItem {
   const char* Section;
   const char* Key;
-  bool TGeneralOptionsRec::*Flag = nullptr;         // one of the three is set
+  bool TGeneralOptionsRec::*Flag = nullptr;  // one of the three is set
   int TGeneralOptionsRec::*Number = nullptr;
   std::string TGeneralOptionsRec::*Text = nullptr;
   int Min = 0;
   int Max = 0;
-  bool Written = true;                              // by the settings window's "Установить"
+  bool Written = true;                                 // by the settings window's "Установить"
   void (*Apply)(const TGeneralOptionsRec&) = nullptr;  // into the shared values; none: at start only
 };
 
@@ -69,11 +69,11 @@ bool SaveGeneralOptions(const TGeneralOptionsRec& rec);
 
 // One pane of the directory manager as stored under [DirFileOper] with the prefix "L" or "R".
 struct TDirPaneOptions {
-  std::string Dir = "/";              // start directory
-  std::string MaskTxt = "*.*";        // current mask
-  int MaskInd = 0;                    // selected mask entry
-  std::vector<std::string> Masks;     // the mask history, entries 00 ...
-  int RegInd = 0;                     // name case: 0 standard, 1 as is
+  std::string Dir = "/";           // start directory
+  std::string MaskTxt = "*.*";     // current mask
+  int MaskInd = 0;                 // selected mask entry
+  std::vector<std::string> Masks;  // the mask history, entries 00 ...
+  int RegInd = 0;                  // name case: 0 standard, 1 as is
 };
 
 // The last history entry number for a history size (HistorySize), never above 16.

@@ -6,8 +6,8 @@
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
-#include "foundation/Translate.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 
 bool KeyboardLayoutEnglish = true;
 

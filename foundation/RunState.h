@@ -85,27 +85,27 @@ struct TLangRunState {
   std::string ParsingRowHeader;  // header of the row whose condition is being parsed
 
   // ---- Line interpreter ----
-  std::string CurrentGroupHeader;  // header of the group of rows now selected, "|*|" all
-  bool LineEndsCRLF = false;       // the line now worked on ends with CR LF
-  bool InBoundaryContexts = false; // boundary rows are running
-  bool SetcnPending = false;       // a setcn jump waits (cleared by every build)
-  bool SetstPending = false;       // a setst jump waits
-  std::string SetcnShift;          // target of a pending jump: 1-based row, or "+n", "-n", "0"
-  bool SetcnReturn = false;        // the pending setcn was given the mode "return"
-  std::string SetstValue;          // argument of the pending setst
-  std::string SetlnValue;          // argument of the last setln
-  bool LineRestored = false;       // a block function read the current line back into the record
-  bool RereadPending = false;      // the driver re-reads a line before reading on
-  bool ReturnPending = false;      // a called group is running
-  std::string ReturnGroupHeader;   // header of the called group (empty for group 0)
-  bool ReturnDue = false;          // the called group has ended, the return is due
-  bool ReturnKeepsBlock = false;   // the return keeps the edited block (retbl), not restores it
-  bool BlockBreakPending = false;  // brkbl broke out of a called group
-  std::string SavedBlockText;      // block text saved when the group was called
-  bool BlockClosedOnLine = false;  // a searched end row closed the block on this line
-  bool BlockEndLineAdded = false;  // an unconditional end row already added this line to the block
-  int LastMatchPos = 0;            // LinePos when the last context was found
-  std::string SelectionFilesInUse; // selection files of the current block (block functions)
+  std::string CurrentGroupHeader;   // header of the group of rows now selected, "|*|" all
+  bool LineEndsCRLF = false;        // the line now worked on ends with CR LF
+  bool InBoundaryContexts = false;  // boundary rows are running
+  bool SetcnPending = false;        // a setcn jump waits (cleared by every build)
+  bool SetstPending = false;        // a setst jump waits
+  std::string SetcnShift;           // target of a pending jump: 1-based row, or "+n", "-n", "0"
+  bool SetcnReturn = false;         // the pending setcn was given the mode "return"
+  std::string SetstValue;           // argument of the pending setst
+  std::string SetlnValue;           // argument of the last setln
+  bool LineRestored = false;        // a block function read the current line back into the record
+  bool RereadPending = false;       // the driver re-reads a line before reading on
+  bool ReturnPending = false;       // a called group is running
+  std::string ReturnGroupHeader;    // header of the called group (empty for group 0)
+  bool ReturnDue = false;           // the called group has ended, the return is due
+  bool ReturnKeepsBlock = false;    // the return keeps the edited block (retbl), not restores it
+  bool BlockBreakPending = false;   // brkbl broke out of a called group
+  std::string SavedBlockText;       // block text saved when the group was called
+  bool BlockClosedOnLine = false;   // a searched end row closed the block on this line
+  bool BlockEndLineAdded = false;   // an unconditional end row already added this line to the block
+  int LastMatchPos = 0;             // LinePos when the last context was found
+  std::string SelectionFilesInUse;  // selection files of the current block (block functions)
 
   // ---- Replacement builder ----
   std::string ReplaceStatus;       // "#", "$", "%", "@" + literal, or "?ERR: " + error text
@@ -136,23 +136,23 @@ struct TLangRunState {
   bool RunEndReached = false;         // the coming end processing is the one after the last file
 
   // ---- Line ranges and references ----
-  int CurrentListRow = 0;              // row of the list that drives a run (0: none)
-  int BlockStartLine = 0;              // set when a range was written after the last input line
-  bool BoundaryOutputWritten = false;  // boundary rows wrote output
+  int CurrentListRow = 0;                    // row of the list that drives a run (0: none)
+  int BlockStartLine = 0;                    // set when a range was written after the last input line
+  bool BoundaryOutputWritten = false;        // boundary rows wrote output
   std::vector<TScriptLoop> ScriptLoopStack;  // open loops of the running script, innermost last
 
   // ---- The stores of a run ----
-  TStringList SysVarValues;  // item N is the value of "sysvar" N
+  TStringList SysVarValues;                    // item N is the value of "sysvar" N
   TDeepPtr<TSysListRegistry> SysListRegistry;  // unset outside a run
 
   // ---- Hand-over values of the run ----
-  TStringList ArchiveCells;            // the archive of cells "{{N}}"
-  std::int64_t LastLineIndex = 0;      // offset at which sequential line reading continues
-  TStringList DeclaredIdentifiers;     // identifiers declared by the compiled table ("_declf.txt")
-  TStringList HeldOutputLines;         // output lines held instead of written
-  bool HoldOutputLines = false;        // output lines are held
-  int SavedStepMode = 0;               // step mode kept over a pause
-  std::string BlockInfoText;           // the information block function's text for the status
+  TStringList ArchiveCells;         // the archive of cells "{{N}}"
+  std::int64_t LastLineIndex = 0;   // offset at which sequential line reading continues
+  TStringList DeclaredIdentifiers;  // identifiers declared by the compiled table ("_declf.txt")
+  TStringList HeldOutputLines;      // output lines held instead of written
+  bool HoldOutputLines = false;     // output lines are held
+  int SavedStepMode = 0;            // step mode kept over a pause
+  std::string BlockInfoText;        // the information block function's text for the status
 };
 
 // The language state of the program: one object, reached from the run record as EDR->Lang().

@@ -17,14 +17,14 @@
 #include "foundation/FormULogoEd.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/IniFile.h"
-#include "foundation/Translate.h"
-#include "foundation/TranslateForm.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowSlots.h"
-#include "foundation/TextHelpers.h"
 
 void InitKorvixResources() { Q_INIT_RESOURCE(Korvix); }
 

@@ -6,8 +6,8 @@
 
 #include "foundation/CodeTables.h"
 #include "foundation/Messages.h"
-#include "foundation/Translate.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
-#include <filesystem>
 #include <QtTest/QTest>
+#include <filesystem>
 
 #include "app/Registration.h"
 #include "editor/FormShowFile2.h"

@@ -1,5 +1,5 @@
-#include "context/ContextErrors.h"
 #include "context/BoundaryRows.h"
+#include "context/ContextErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <functional>
 
+#include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
-#include "foundation/EditRec.h"
 
 namespace {
 
@@ -108,9 +108,7 @@ class BoundaryRowsTest : public ::testing::Test {
 };
 
 TEST_F(BoundaryRowsTest, RangesOfStartAndEndRows) {
-  auto table = [] {
-    return FakeTable({{"<!!>a"}, {"<!>b"}, {"c"}, {"<!>d"}, {"<!>e"}, {"<!!>f"}});
-  };
+  auto table = [] { return FakeTable({{"<!!>a"}, {"<!>b"}, {"c"}, {"<!>d"}, {"<!>e"}, {"<!!>f"}}); };
   struct Case {
     int kind;
     bool firstFile, runEnd;
@@ -181,8 +179,12 @@ TEST_F(BoundaryRowsTest, LoopsRepeatUntilTheFirstAlternativeHolds) {
        {{"<!>repeat"}, {"<!>break", Never()}, {"<!>continue", Never()}, {"<!>until", EndsOnPass(1)}},
        {1, 2, 3, 4}},
       {"nested loops",
-       {{"<!>repeat"}, {"<!>repeat"}, {"<!>x"}, {"<!>until", [](int p) { return p % 2 == 0 ? 1 : 2; }},
-        {"<!>until", EndsOnPass(2)}, {"<!>after"}},
+       {{"<!>repeat"},
+        {"<!>repeat"},
+        {"<!>x"},
+        {"<!>until", [](int p) { return p % 2 == 0 ? 1 : 2; }},
+        {"<!>until", EndsOnPass(2)},
+        {"<!>after"}},
        {1, 2, 3, 4, 3, 4, 5, 2, 3, 4, 3, 4, 5, 6}},
   };
   for (auto& c : cases) {
@@ -195,7 +197,10 @@ TEST_F(BoundaryRowsTest, LoopsRepeatUntilTheFirstAlternativeHolds) {
 }
 
 TEST_F(BoundaryRowsTest, ScratchTextCarriesTheReplacementsOfTheWalk) {
-  FakeTable t({{"<!>a", {}, "A"}, {"<!>repeat", {}, "r"}, {"<!>until", EndsOnPass(2), "u"}, {"<!>no", Never(), "N"},
+  FakeTable t({{"<!>a", {}, "A"},
+               {"<!>repeat", {}, "r"},
+               {"<!>until", EndsOnPass(2), "u"},
+               {"<!>no", Never(), "N"},
                {"<!>z", {}, "Z"}});
   RunBoundaryRows(t, BoundaryStart);
   EXPECT_EQ(t.ran, (std::vector<int>{1, 2, 3, 3, 4, 5}));
@@ -211,9 +216,7 @@ TEST_F(BoundaryRowsTest, Jumps) {
     std::vector<Row> rows;
     std::vector<int> want;
   };
-  auto once = [](std::string target) {
-    return [target](int pass) { return pass == 1 ? target : std::string(); };
-  };
+  auto once = [](std::string target) { return [target](int pass) { return pass == 1 ? target : std::string(); }; };
   std::vector<Case> cases = {
       {"forward skips rows", {{"<!>a", {}, "", once("3")}, {"<!>b"}, {"<!>c"}}, {1, 3}},
       {"relative forward", {{"<!>a", {}, "", once("+2")}, {"<!>b"}, {"<!>c"}}, {1, 3}},
@@ -221,8 +224,7 @@ TEST_F(BoundaryRowsTest, Jumps) {
       {"0 runs the row again", {{"<!>a", {}, "", once("0")}, {"<!>b"}}, {1, 1, 2}},
       {"beyond the range ends the walk", {{"<!>a", {}, "", once("3")}, {"<!>b"}, {"c"}}, {1}},
       {"beyond the table ends the walk", {{"<!>a", {}, "", once("+40")}, {"<!>b"}}, {1}},
-      {"out of a loop", {{"<!>repeat"}, {"<!>a", {}, "", once("4")}, {"<!>until", EndsOnPass(9)}, {"<!>z"}},
-       {1, 2, 4}},
+      {"out of a loop", {{"<!>repeat"}, {"<!>a", {}, "", once("4")}, {"<!>until", EndsOnPass(9)}, {"<!>z"}}, {1, 2, 4}},
       {"a jump wins over continue",
        {{"<!>repeat"}, {"<!>continue", {}, "", once("5")}, {"<!>x"}, {"<!>until", EndsOnPass(1)}, {"<!>z"}},
        {1, 2, 5}},
@@ -248,13 +250,22 @@ TEST_F(BoundaryRowsTest, FailuresStopTheRun) {
   Row failingCondition{"<!>c", Never()};
   failingCondition.conditionFails = true;
   std::vector<Case> cases = {
-      {"repeat without until", {{"<!>a"}, {"<!>repeat"}, {"<!>x"}}, {1}, {"Граничный контекст содержит неверный цикл\r\n2 - 0"}},
+      {"repeat without until",
+       {{"<!>a"}, {"<!>repeat"}, {"<!>x"}},
+       {1},
+       {"Граничный контекст содержит неверный цикл\r\n2 - 0"}},
       {"repeat while a loop whose until lies behind is open",
-       {{"<!>repeat"}, {"<!>a", {}, "", [](int) { return std::string("4"); }}, {"<!>until"}, {"<!>repeat"},
+       {{"<!>repeat"},
+        {"<!>a", {}, "", [](int) { return std::string("4"); }},
+        {"<!>until"},
+        {"<!>repeat"},
         {"<!>until"}},
        {1, 2},
        {"Граничный контекст содержит неверный цикл\r\n4 - 3"}},
-      {"failed replacement", {{"<!>a"}, failingBuild, {"<!>z"}}, {1, 2}, {"Неверно задан граничный контекст замены\r\n#[repl 2]"}},
+      {"failed replacement",
+       {{"<!>a"}, failingBuild, {"<!>z"}},
+       {1, 2},
+       {"Неверно задан граничный контекст замены\r\n#[repl 2]"}},
       {"failed condition", {{"<!>a"}, failingCondition, {"<!>z"}}, {1, 2}, {}},
   };
   for (auto& c : cases) {

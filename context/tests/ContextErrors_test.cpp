@@ -32,8 +32,8 @@ TEST(ContextErrors, AStageReturnsItsErrorsAndTheCallerReportsThemOnceInOrder) {
   }
   EXPECT_TRUE(TestUi().Texts("message").empty());
   ReportContextStatus(outer);
-  EXPECT_EQ(TestUi().Texts("message"),
-            (std::vector<std::string>{"Функция SQRT имеет отрицательный аргумент:\r\n-4", "Ошибка подстановки параметров"}));
+  EXPECT_EQ(TestUi().Texts("message"), (std::vector<std::string>{"Функция SQRT имеет отрицательный аргумент:\r\n-4",
+                                                                 "Ошибка подстановки параметров"}));
 }
 
 TEST(ContextErrors, OutsideEveryStageAnErrorIsShownAtOnce) {

@@ -1,12 +1,12 @@
 // The matcher: spans of the match and its groups, on the rules of the context language.
 #include <gtest/gtest.h>
 
-#include "context/ContextErrors.h"
 #include "context/CompiledContext.h"
+#include "context/ContextErrors.h"
 #include "context/ContextMatcher.h"
 #include "context/ContextState.h"
-#include "foundation/testing/TestSupport.h"
 #include "foundation/EditRec.h"
+#include "foundation/testing/TestSupport.h"
 
 namespace {
 

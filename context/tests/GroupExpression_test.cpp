@@ -3,8 +3,8 @@
 #include "context/ContextErrors.h"
 #include "context/ContextServices.h"
 #include "context/GroupExpression.h"
-#include "foundation/testing/TestSupport.h"
 #include "foundation/EditRec.h"
+#include "foundation/testing/TestSupport.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
+#include "foundation/EditRec.h"
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
-#include "foundation/EditRec.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
 #include "context/RowConditions.h"
+#include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/StringList.h"
 #include "foundation/testing/TestSupport.h"
-#include "foundation/EditRec.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
 #include "context/Substitution.h"
+#include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
-#include "foundation/EditRec.h"
 
 namespace {
 

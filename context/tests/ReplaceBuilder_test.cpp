@@ -1,16 +1,16 @@
 // The replacement builder over lines found by the matcher.
 #include <gtest/gtest.h>
 
-#include "context/ContextErrors.h"
 #include "context/CompiledContext.h"
+#include "context/ContextErrors.h"
 #include "context/ContextMatcher.h"
 #include "context/ContextState.h"
 #include "context/ReplaceBuilder.h"
+#include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
-#include "foundation/EditRec.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 
 #include <map>
 
-#include "context/ContextErrors.h"
 #include "context/BlockFunctions.h"
-#include "foundation/CodeTables.h"
-#include "foundation/TextHelpers.h"
+#include "context/ContextErrors.h"
+#include "context/ContextServices.h"
 #include "context/ContextState.h"
 #include "context/RowConditions.h"
-#include "context/ContextServices.h"
+#include "foundation/CodeTables.h"
+#include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
-#include "foundation/EditRec.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "context/Expression.h"
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
+#include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
-#include "foundation/EditRec.h"
 
 namespace {
 

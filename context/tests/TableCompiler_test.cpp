@@ -6,12 +6,12 @@
 #include "context/ContextState.h"
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
+#include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
-#include "foundation/EditRec.h"
 
 namespace {
 

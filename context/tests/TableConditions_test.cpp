@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "context/ContextErrors.h"
 #include "context/BlockFunctions.h"
+#include "context/ContextErrors.h"
 #include "context/ContextLists.h"
 #include "context/ContextMatcher.h"
 #include "context/ContextState.h"
@@ -15,12 +15,12 @@
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
+#include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
-#include "foundation/EditRec.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TempTree.h"
+#include "foundation/EditRec.h"
 #include "foundation/FileUtils.h"
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
-#include "foundation/EditRec.h"
 
 namespace {
 

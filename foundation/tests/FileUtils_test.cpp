@@ -1,7 +1,7 @@
 #include "foundation/FileUtils.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,12 +11,12 @@
 #include <functional>
 
 #include "TempTree.h"
+#include "foundation/EditRec.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
-#include "foundation/EditRec.h"
 
 namespace {
 

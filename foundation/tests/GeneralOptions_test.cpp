@@ -103,7 +103,9 @@ TEST(GeneralOptionItems, EachKeyIsOneItemAndOnlyTheWindowsKeysAreWritten) {
   for (const TOptionItem& i : GeneralOptionItems()) {
     keys.push_back(LowerCaseRu(i.Key));
     EXPECT_EQ((i.Flag != nullptr) + (i.Number != nullptr) + (i.Text != nullptr), 1) << i.Key;
-    if (i.Number) EXPECT_LT(i.Min, i.Max) << i.Key;
+    if (i.Number) {
+      EXPECT_LT(i.Min, i.Max) << i.Key;
+    }
   }
   std::vector<std::string> sorted = keys;
   std::sort(sorted.begin(), sorted.end());

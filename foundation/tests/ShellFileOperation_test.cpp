@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "TempTree.h"
+#include "foundation/EditRec.h"
 #include "foundation/FileUtils.h"
 #include "foundation/testing/TestSupport.h"
-#include "foundation/EditRec.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/testing/ScopedEnv.h"
-#include "foundation/EditRec.h"
 
 class TempTree {
  public:

@@ -292,7 +292,9 @@ TEST(LanguageWords, LatinCaseQuotesAndIntegers) {
   for (const Case& c : cases) {
     int v = 0;
     EXPECT_EQ(ParseIntText(c.text, v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
   }
   EXPECT_EQ(SplitQuoteAware("a;\"b;c\";d", ";"), (std::vector<std::string>{"a", "\"b;c\"", "d"}));
   EXPECT_EQ(SplitQuoteAware("", ";"), (std::vector<std::string>{""}));
