@@ -19,7 +19,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 
@@ -121,7 +121,7 @@ TFormContextSymbols::TFormContextSymbols(const char* caption, const char* gridNa
 }
 
 std::string TFormContextSymbols::Symbol(int row) const {
-  return TrimText(FromQt(SymbolEdits[static_cast<size_t>(row)]->text()));
+  return Trim(FromQt(SymbolEdits[static_cast<size_t>(row)]->text()));
 }
 
 void TFormContextSymbols::AlignEdits() {

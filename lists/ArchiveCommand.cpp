@@ -5,7 +5,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "lists/ProcessStart.h"
 
@@ -25,16 +25,16 @@ const char* ArchTypeText(int type) { return type == ArchRar ? "rar" : "zip"; }
 
 std::string CheckArchInput(const TArchInput& in) {
   std::error_code ec;
-  if (TrimText(in.ArchDir).empty() || !std::filesystem::is_directory(ToFsPath(in.ArchDir), ec))
+  if (Trim(in.ArchDir).empty() || !std::filesystem::is_directory(ToFsPath(in.ArchDir), ec))
     return TranslateStr("Не задан каталог архива");
-  if (TrimText(in.ArchName).empty()) return TranslateStr("Не задано имя архива");
+  if (Trim(in.ArchName).empty()) return TranslateStr("Не задано имя архива");
   if (in.DirectoryMode && !IsAddCommand(in.Command))
     return TranslateStr("Допустимые команды при архивировании директории: 'a','u'");
-  if (in.Command == 'd' && TrimText(in.DeleteList).empty())
+  if (in.Command == 'd' && Trim(in.DeleteList).empty())
     return TranslateStr("Не задан список файлов для удаления из архива");
-  if (IsExtractCommand(in.Command) && TrimText(in.UnpackDir).empty())
+  if (IsExtractCommand(in.Command) && Trim(in.UnpackDir).empty())
     return TranslateStr("Не задан каталог для распаковки архива");
-  if (TrimText(in.Archiver).empty()) return TranslateStr("Не задан архиватор (поле \"Доступ\")");
+  if (Trim(in.Archiver).empty()) return TranslateStr("Не задан архиватор (поле \"Доступ\")");
   return {};
 }
 

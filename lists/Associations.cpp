@@ -11,7 +11,7 @@
 #include "foundation/DesktopAdapters.h"
 #include "foundation/FileUtils.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +45,7 @@ Groups ReadGroups(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
-    const std::string t = TrimText(line);
+    const std::string t = Trim(line);
     if (t.empty() || t[0] == '#') continue;
     if (t.front() == '[' && t.back() == ']') {
       groups.push_back({t.substr(1, t.size() - 2), {}});
@@ -53,7 +53,7 @@ Groups ReadGroups(const fs::path& file) {
     }
     const size_t eq = t.find('=');
     if (eq == std::string::npos || groups.empty()) continue;
-    groups.back().second.push_back({TrimText(t.substr(0, eq)), TrimText(t.substr(eq + 1))});
+    groups.back().second.push_back({Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))});
   }
   return groups;
 }
@@ -71,7 +71,7 @@ std::vector<std::string> SplitIds(const std::string& value) {
   std::stringstream list(value);
   std::string id;
   while (std::getline(list, id, ';'))
-    if (!TrimText(id).empty()) ids.push_back(TrimText(id));
+    if (!Trim(id).empty()) ids.push_back(Trim(id));
   return ids;
 }
 

@@ -11,7 +11,7 @@
 #include "foundation/RunStop.h"
 #include "foundation/ShellFileOperation.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "lists/DirManager.h"
@@ -214,7 +214,7 @@ void DropSelectedFiles(TDirManager& m, int sourceSide, bool ctrlAtPress) {
 
 bool RenameListFile(TDirManager& m, int side, const std::string& newName, const std::string& oldName) {
   TDirPane& p = m.Pane[side];
-  const std::string name = TrimText(newName);
+  const std::string name = Trim(newName);
   if (name.empty()) {
     ShowMsg(Tr("Нет файла переименования"), 1);
     return false;
@@ -277,7 +277,7 @@ std::string MakeDirectory(TDirManager& m, int side) {
 
 DirOp RenameDirectory(TDirManager& m, int side, const std::string& newName, std::string& newPath) {
   const std::string oldPath = m.Pane[side].Dir;
-  const std::string name = TrimText(newName);
+  const std::string name = Trim(newName);
   newPath = AddBackslash(ParentDir(DelBackslash(oldPath))) + name + "/";
   if (EntryExists(DelBackslash(newPath))) {
     ShowMsg(Tr("Каталог с заданным именем уже существует.") + kCrLf + Tr("Задайте другое имя каталога."), 1);

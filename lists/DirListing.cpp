@@ -11,7 +11,7 @@
 #include "foundation/FindMask.h"
 #include "foundation/Messages.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
 namespace {
@@ -52,7 +52,7 @@ bool MatchesMaskOfList(const std::string& name, const std::string& maskList) {
   while (start <= maskList.size()) {
     size_t semi = maskList.find(';', start);
     if (semi == std::string::npos) semi = maskList.size();
-    const std::string mask = TrimText(maskList.substr(start, semi - start));
+    const std::string mask = Trim(maskList.substr(start, semi - start));
     if (!mask.empty()) {
       any = true;
       if (MatchesFindMask(name, mask)) return true;

@@ -12,7 +12,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
 int ArchRightSide = 0;
@@ -75,7 +75,7 @@ void TDirManager::Reset() {
 
 bool TDirManager::SetDirectory(int side, const std::string& dir) {
   TDirPane& p = Pane[side];
-  const std::string typed = TrimText(p.MaskText);
+  const std::string typed = Trim(p.MaskText);
   const std::string mask = typed.find_first_of("*?") != std::string::npos ? typed : p.ListMask;
   std::vector<TDirEntry> files;
   int err = 0;
@@ -105,7 +105,7 @@ bool TDirManager::ReadList(int side, const std::string& mask) {
 
 void TDirManager::ApplyMaskText(int side, const std::string& text) {
   TDirPane& p = Pane[side];
-  p.MaskText = TrimText(text);
+  p.MaskText = Trim(text);
   ReadList(side, p.MaskText.empty() ? std::string("*.*") : p.MaskText);
   p.Step = 0;
 }

@@ -15,7 +15,6 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TextTrim.h"
 #include "foundation/Translate.h"
 
 std::unique_ptr<TFileListModel> FileLists;
@@ -357,8 +356,8 @@ bool IsFileListEmpty(int side) { return !FileLists || FileLists->LastItemRow(sid
 
 bool ParseListRowRange(const std::string& text, int& first, int& last) {
   const size_t dots = text.find("..");
-  const std::string a = TrimText(dots == std::string::npos ? text : text.substr(0, dots));
-  const std::string b = TrimText(dots == std::string::npos ? text : text.substr(dots + 2));
+  const std::string a = Trim(dots == std::string::npos ? text : text.substr(0, dots));
+  const std::string b = Trim(dots == std::string::npos ? text : text.substr(dots + 2));
   if (!IsDigits(a) || !IsDigits(b)) return false;
   // Numbers beyond any grid stand for "beyond the grid".
   auto number = [](const std::string& digits) {

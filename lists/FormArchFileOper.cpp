@@ -21,7 +21,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
@@ -202,7 +202,7 @@ TArchInput TFormArchFileOper::Input() const {
   in.WithSubdirs = cbDir->isChecked();
   in.BaseDir = opening_.PaneDir;
   in.Selected = opening_.Selection;
-  in.Archiver = TrimText(FromQt(edWinRarPath->text()));
+  in.Archiver = Trim(FromQt(edWinRarPath->text()));
   return in;
 }
 
@@ -307,7 +307,7 @@ void TFormArchFileOper::bbLstFileClick() {
     return;
   std::string list = FromQt(edLstFile->text());
   for (const std::string& f : files) list += " " + QuoteArgument(f.substr(f.find_last_of('/') + 1));
-  edLstFile->setText(ToQt(TrimText(list)));
+  edLstFile->setText(ToQt(Trim(list)));
 }
 
 void TFormArchFileOper::bbWinRarPathClick() {
@@ -325,7 +325,7 @@ void TFormArchFileOper::showEvent(QShowEvent* event) {
   settingsRead_ = true;
   if (cmbKey->currentIndex() < 0) cmbKey->setCurrentIndex(0);
   cmbKeyChange(cmbKey->currentIndex());
-  if (TrimText(FromQt(edWinRarPath->text())).empty())
+  if (Trim(FromQt(edWinRarPath->text())).empty())
     sbMesg->showMessage(ToQt(TranslateStr("Не задан архиватор (поле \"Доступ\")")));
 }
 
@@ -343,7 +343,7 @@ bool TFormArchFileOper::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormArchFileOper::done(int result) {
-  if (settingsRead_) WriteArchiverSettings(TrimText(FromQt(edWinRarPath->text())), FromQt(edWinRarTime->text()));
+  if (settingsRead_) WriteArchiverSettings(Trim(FromQt(edWinRarPath->text())), FromQt(edWinRarTime->text()));
   QDialog::done(result);
   if (result == mrAbort) {
     if (FormArchFileOper == this) FormArchFileOper = nullptr;

@@ -37,7 +37,7 @@
 #include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
@@ -823,5 +823,5 @@ void TFormDirFileOper::FileNodeEditReturn(int side) {
     if (s == side || SameDirectory(DirManager))
       FileList(s)->scrollTo(model_[s]->index(std::min(top, std::max(DirManager.Pane[s].Count() - 1, 0))),
                             QAbstractItemView::PositionAtTop);
-  LocateListItem(TrimText(newName), FileList(side), false);
+  LocateListItem(Trim(newName), FileList(side), false);
 }

@@ -22,7 +22,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "lists/DirFileOps.h"
 #include "lists/DirManager.h"
@@ -126,7 +126,7 @@ void TFormDirFileOper::AfterSelectionCommand(int side) {
 }
 
 bool TFormDirFileOper::AskSelectionMask(bool withNote, std::string& answer) {
-  const std::string a = TrimText(QueryInput(Tr("Задайте маску выбора файлов"), "*.*",
+  const std::string a = Trim(QueryInput(Tr("Задайте маску выбора файлов"), "*.*",
                                             withNote ? Tr(" разделитель в списке масок - ' ; '") : std::string(), false,
                                             0, true, true, false, true));
   if (a == "<break>") return false;

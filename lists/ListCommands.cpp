@@ -5,7 +5,7 @@
 #include "foundation/Fields.h"
 #include "foundation/FileUtils.h"
 #include "foundation/SharedState.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "lists/FileLists.h"
@@ -21,7 +21,7 @@ const char* SideName(int side) { return side == 0 ? "ЛЕВЫЙ" : "ПРАВЫЙ
 const char* SideFlag(int side) { return side == 0 ? ",fLeft" : ",fRight"; }
 
 // Argument n (from 0) of a command line, split at "," and trimmed; a missing one is empty.
-std::string ArgField(const std::string& args, int n) { return TrimText(GetField(args, ",", n + 1)); }
+std::string ArgField(const std::string& args, int n) { return Trim(GetField(args, ",", n + 1)); }
 
 void SetStatus(const std::string& text) {
   if (FileLists) FileLists->SetStatus(text);
@@ -102,7 +102,7 @@ bool DeleteListRows(int side) {
 }
 
 bool RunFileListScriptCommand(const std::string& word, const std::string& args) {
-  const std::string w = TrimText(word);
+  const std::string w = Trim(word);
   for (int side = 0; side < 2; ++side) {
     const std::string name = std::string(SideName(side)) + " СПИСОК";
     if (w == "ЗАГРУЗИТЬ " + name) {

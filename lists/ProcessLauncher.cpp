@@ -14,7 +14,6 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TextTrim.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "lists/Associations.h"
@@ -90,7 +89,7 @@ TStartPlan PlanStart(const TLaunchRequest& rq, const std::string& name, std::str
     head.insert(head.end(), rest.begin(), rest.end());
     plan.Argv = std::move(head);
     plan.WorkDir = base;
-    plan.App = params.empty() ? shown : TrimText(shown) + " " + params;
+    plan.App = params.empty() ? shown : Trim(shown) + " " + params;
   };
   // An ".exe" name (a program kept under its Windows name, or a wrong one: the start reports it).
   if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".exe") == 0) {
@@ -262,7 +261,7 @@ TParamPick AddPickedParam(const TParamPick& now, const std::string& dir, const s
                           const std::function<bool()>& askReplaceBase) {
   TParamPick r = now;
   const std::string d = AddBackslash(dir);
-  const std::string base = TrimText(now.Base).empty() ? std::string() : AddBackslash(TrimText(now.Base));
+  const std::string base = Trim(now.Base).empty() ? std::string() : AddBackslash(Trim(now.Base));
   const bool inBase = !base.empty() && d.compare(0, base.size(), base) == 0;
   const std::string below = inBase ? d.substr(base.size()) : d;
   auto add = [&](const std::string& name) { r.Params += " " + QuoteArgument(name); };
@@ -291,7 +290,7 @@ TParamPick AddPickedParam(const TParamPick& now, const std::string& dir, const s
   } else {
     add(d);
   }
-  r.Params = TrimText(r.Params);
+  r.Params = Trim(r.Params);
   return r;
 }
 
@@ -343,7 +342,7 @@ std::string LaunchFailureMessage(int code, const std::string& app) {
 
 TLaunchOutcome RunExternalProcess(const TLaunchRequest& rq) {
   TLaunchOutcome out;
-  const std::string name = TrimText(rq.Name);
+  const std::string name = Trim(rq.Name);
   if (name.empty()) {
     ShowMsg(TranslateStr("Не задано имя внешнего процесса"), 1);
     return out;
@@ -371,7 +370,7 @@ TLaunchOutcome RunExternalProcess(const TLaunchRequest& rq) {
     default:
       break;
   }
-  const std::string time = TrimText(rq.Time);
+  const std::string time = Trim(rq.Time);
   if (!time.empty() && (!IsDigits(time) || time.size() > 9)) {
     ShowMsg(TranslateStr("Время работы процесса задается числом миллисекунд"), 1);
     return out;
@@ -381,8 +380,8 @@ TLaunchOutcome RunExternalProcess(const TLaunchRequest& rq) {
   ScriptProtocolOn = ScriptRunning;
   if (ScriptRunning) StepEditGauge();
   LaunchResultCode = LaunchStarted;
-  const std::string params = TrimText(rq.Params);
-  const std::string base = TrimText(rq.Catalog).empty() ? std::string() : rq.Catalog;
+  const std::string params = Trim(rq.Params);
+  const std::string base = Trim(rq.Catalog).empty() ? std::string() : rq.Catalog;
   const TStartPlan plan = PlanStart(rq, name, params, base);
 
   int code = plan.Code;
@@ -450,7 +449,7 @@ std::vector<std::string> LaunchScriptLines(const TLaunchRequest& rq) {
 
 bool SetLaunchScriptParam(TLaunchRequest& rq, int number, const std::string& value) {
   auto index = [&](int& target) {
-    const std::string v = TrimText(value);
+    const std::string v = Trim(value);
     const bool negative = !v.empty() && v[0] == '-';
     if (!IsDigits(negative ? v.substr(1) : v) || v.size() > 9) return false;
     target = std::stoi(v);

@@ -526,7 +526,7 @@ void TFormComplexEdit::pmTask_1Click() {
 void TFormComplexEdit::pmTask_12Click() {
   ProtocolShowing = true;
   const std::string file = ProgramFile("_tmp.txt");
-  if (SaveContextTable(TaskTable(), file, true)) return;
+  if (!Raise(SaveContextTable(TaskTable(), file, true))) return;
   if (!OpenTaskFileInEditor || !OpenTaskFileInEditor(file))
     ShowTextFile(file, TranslateStr("Контексты поиска и замены"), true);
 }

@@ -397,7 +397,7 @@ bool TFormShowTask::eventFilter(QObject* watched, QEvent* event) {
 void TFormShowTask::pmTask_12Click() {
   ProtocolShowing = true;
   const std::string file = ProgramFile("_tmp.txt");
-  if (SaveContextTable(Table(), file, true)) return;
+  if (!Raise(SaveContextTable(Table(), file, true))) return;
   if (OpenTaskFileInEditor)
     OpenTaskFileInEditor(file);
   else

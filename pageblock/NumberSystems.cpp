@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "foundation/SharedState.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
 const char* const OctDigits = "01234567";
@@ -139,7 +139,7 @@ std::string IntToRoman(std::int32_t n) {
 }
 
 std::int32_t RomanToInt(const std::string& text) {
-  const std::string s = TrimText(text);
+  const std::string s = Trim(text);
   // pos counts the characters not yet taken, from the left; letters are taken from the right.
   size_t pos = s.size();
   auto take = [&](char letter) {
@@ -295,7 +295,7 @@ bool SplitSemicolonList(const std::string& text, std::vector<std::string>& items
   size_t start = 0;
   while (true) {
     const size_t end = text.find(';', start);
-    std::string item = TrimText(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    std::string item = Trim(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
     for (char c : item) {
       if (BaseDigitValue(c) < 0) {
         items.clear();

@@ -12,7 +12,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
 namespace {
@@ -229,8 +229,8 @@ std::string QueryTextOfTable(const ContextTable& table) {
   std::string separator(25, ' ');
   std::string text;
   for (const ContextRow& row : table.Rows) {
-    const std::string search = TrimText(row.Search);
-    const std::string replace = TrimText(row.Replace);
+    const std::string search = Trim(row.Search);
+    const std::string replace = Trim(row.Replace);
     if (search.empty() && replace.empty()) continue;
     while (search.find(separator) != std::string::npos || LongestBlankRun(replace) > separator.size())
       separator += ' ';
@@ -245,16 +245,16 @@ ContextTable TableOfQueryText(const std::string& text) {
   for (const std::string& raw : SplitLines(text)) {
     // Only the end is trimmed first: a row whose search cell was empty begins with the
     // separator, and its replacement must not move into the search cell.
-    const std::string line = TrimRightText(raw);
+    const std::string line = TrimRight(raw);
     ContextRow row;
     const size_t run = LongestBlankRun(line);
     size_t at = std::string::npos;
     if (run >= 25) at = line.find(std::string(run, ' '));
     if (at == std::string::npos) {
-      row.Search = TrimText(line);
+      row.Search = Trim(line);
     } else {
-      row.Search = TrimText(line.substr(0, at));
-      row.Replace = TrimText(line.substr(at + run));
+      row.Search = Trim(line.substr(0, at));
+      row.Replace = Trim(line.substr(at + run));
     }
     row.Number = row.Name = std::to_string(++n);
     table.Rows.push_back(std::move(row));
