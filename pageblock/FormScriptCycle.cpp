@@ -17,6 +17,7 @@
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/FormBuild.h"
 #include "foundation/FormSelectFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
@@ -30,16 +31,6 @@
 TFormScriptCycle* FormScriptCycle = nullptr;
 
 namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QLatin1StringView(name));
-  return w;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const char* text) {
-  return Named(new QLabel(ToQt(text), parent), name);
-}
 
 QSpinBox* Spin(QWidget* parent, const char* name) {
   QSpinBox* spin = Named(new QSpinBox(parent), name);
@@ -60,18 +51,18 @@ TFormScriptCycle::TFormScriptCycle(QWidget* parent) : QDialog(parent) {
   setWindowTitle(ToQt("Проектировщик циклов в сценарии"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-  lbScript = Label(this, "lbScript", "Сценарий: ");
+  lbScript = NamedLabel(this, "lbScript", "Сценарий: ");
   mmScript = Named(new QPlainTextEdit(this), "mmScript");
   mmScript->setLineWrapMode(QPlainTextEdit::NoWrap);
 
   gbBegCycle = Named(new QGroupBox(ToQt(" Начало:  #ЦИКЛ:<метка>?<файл> "), this), "gbBegCycle");
-  lbBegLab = Label(gbBegCycle, "lbBegLab", "Метка цикла:");
+  lbBegLab = NamedLabel(gbBegCycle, "lbBegLab", "Метка цикла:");
   seBegLab = Spin(gbBegCycle, "seBegLab");
-  lbBegPar = Label(gbBegCycle, "lbBegPar", "Файл со списком параметров цикла:");
+  lbBegPar = NamedLabel(gbBegCycle, "lbBegPar", "Файл со списком параметров цикла:");
   edBegPar = Named(new QLineEdit(gbBegCycle), "edBegPar");
   bbBegPar = Named(new QPushButton(ToQt("Выбрать"), gbBegCycle), "bbBegPar");
   bbBegPar->setToolTip(ToQt(TranslateStr("Выбор файла параметров")));
-  lbBegOp = Label(gbBegCycle, "lbBegOp", "Номер макроса        в сценарии:");
+  lbBegOp = NamedLabel(gbBegCycle, "lbBegOp", "Номер макроса        в сценарии:");
   seBegOp = Spin(gbBegCycle, "seBegOp");
   bbAddBegCycle = Named(new QPushButton(ToQt("Записать в сценарий"), gbBegCycle), "bbAddBegCycle");
   auto* beg = new QGridLayout(gbBegCycle);
@@ -85,9 +76,9 @@ TFormScriptCycle::TFormScriptCycle(QWidget* parent) : QDialog(parent) {
   beg->addWidget(bbAddBegCycle, 4, 0, 1, 2);
 
   gbEndCycle = Named(new QGroupBox(ToQt(" Конец:  #КОНЕЦ:<метка> "), this), "gbEndCycle");
-  lbEndLab = Label(gbEndCycle, "lbEndLab", "Метка цикла:");
+  lbEndLab = NamedLabel(gbEndCycle, "lbEndLab", "Метка цикла:");
   seEndLab = Spin(gbEndCycle, "seEndLab");
-  lbEndOp = Label(gbEndCycle, "lbEndOp", "Номер макроса        в сценарии:");
+  lbEndOp = NamedLabel(gbEndCycle, "lbEndOp", "Номер макроса        в сценарии:");
   seEndOp = Spin(gbEndCycle, "seEndOp");
   bbEndCycle = Named(new QPushButton(ToQt("Записать в сценарий"), gbEndCycle), "bbEndCycle");
   auto* end = new QGridLayout(gbEndCycle);

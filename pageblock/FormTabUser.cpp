@@ -20,6 +20,7 @@
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/FormBuild.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
@@ -35,16 +36,6 @@ namespace {
 
 // The file box's fixed entry: the file picker on a double click.
 const char* const kPickEntry = "Выбор в диалоге (DblClick)";
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QLatin1StringView(name));
-  return w;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const char* text) {
-  return Named(new QLabel(ToQt(text), parent), name);
-}
 
 // A file name as the messages show it: shortened, its Latin letters in lower case.
 std::string ShownName(const std::string& file, int length) {
@@ -71,8 +62,8 @@ TFormTabUser::TFormTabUser(QWidget* parent) : QDialog(parent) {
   mmTabuser->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
   gbMaketab = Named(new QGroupBox(ToQt(" Создание шаблон-таблицы перекодировки "), this), "gbMaketab");
-  lbInpcode = Label(gbMaketab, "lbInpcode", "Входная кодировка:");
-  lbOutcode = Label(gbMaketab, "lbOutcode", "Выходная кодировка:");
+  lbInpcode = NamedLabel(gbMaketab, "lbInpcode", "Входная кодировка:");
+  lbOutcode = NamedLabel(gbMaketab, "lbOutcode", "Выходная кодировка:");
   cmbInpcode = Named(new QComboBox(gbMaketab), "cmbInpcode");
   cmbOutcode = Named(new QComboBox(gbMaketab), "cmbOutcode");
   for (QComboBox* box : {cmbInpcode, cmbOutcode})
@@ -86,7 +77,7 @@ TFormTabUser::TFormTabUser(QWidget* parent) : QDialog(parent) {
   make->addWidget(bbMakeTab, 2, 0, 1, 2);
 
   gbTabtrans = Named(new QGroupBox(ToQt(" Загрузка таблицы перекодировки из файла "), this), "gbTabtrans");
-  lbTabtrans = Label(gbTabtrans, "lbTabtrans", "Файл перекодировки:");
+  lbTabtrans = NamedLabel(gbTabtrans, "lbTabtrans", "Файл перекодировки:");
   cmbTabtrans = Named(new QComboBox(gbTabtrans), "cmbTabtrans");
   cmbTabtrans->setEditable(true);
   cmbTabtrans->setInsertPolicy(QComboBox::NoInsert);
@@ -110,7 +101,7 @@ TFormTabUser::TFormTabUser(QWidget* parent) : QDialog(parent) {
   connect(pmTabTrans2, &QAction::triggered, this,
           [this] { HandleSourceComboKey(cmbTabtrans, Qt::Key_Delete, Qt::AltModifier); });
 
-  lbTabuserName = Label(this, "lbTabuserName", "");
+  lbTabuserName = NamedLabel(this, "lbTabuserName", "");
   bbRunTabuse = Named(new QPushButton(ToQt("Продолжить работу"), this), "bbRunTabuse");
   bbCancel = Named(new QPushButton(ToQt("Выйти"), this), "bbCancel");
   sbMesg = Named(new QStatusBar(this), "sbMesg");
