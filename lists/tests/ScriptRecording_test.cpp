@@ -5,8 +5,8 @@
 
 #include "ListTestSupport.h"
 #include "StandIn.h"
-#include "foundation/TextTrim.h"
 #include "lists/ProcessLauncher.h"
+#include "pageblock/ScriptFile.h"
 #include "pageblock/ScriptWriter.h"
 
 namespace {
@@ -123,18 +123,17 @@ TEST_F(RecordingToFile, ListCommandsAndLaunchesWriteTheWholeScript) {
   // block gives the same start.
   FileLists.reset();
   for (size_t i = 0; i < 4; ++i) {
-    const std::string& line = expected[i];
-    const size_t colon = line.find(':');
-    EXPECT_TRUE(RunFileListScriptCommand(line.substr(1, colon == std::string::npos ? std::string::npos : colon - 1),
-                                         colon == std::string::npos ? std::string() : line.substr(colon + 1)))
-        << line;
+    const TScriptCommand c = ParseScriptCommand(expected[i]);
+    EXPECT_TRUE(RunFileListScriptCommand(c.Word, c.Args)) << expected[i];
   }
   EXPECT_EQ(Items(0), after);
   EXPECT_EQ(Items(0), Lines{"a"});
   TLaunchRequest replayed;
-  for (int n = 1; n <= 7; ++n) {
-    const std::string& line = launch[static_cast<size_t>(n)];
-    ASSERT_TRUE(SetLaunchScriptParam(replayed, n, TrimText(line.substr(line.find(':') + 1)))) << line;
+  for (size_t i = 1; i < 8; ++i) {
+    int n = 0;
+    std::string value;
+    ASSERT_TRUE(ParseScriptParam(launch[i], n, value)) << launch[i];
+    ASSERT_TRUE(SetLaunchScriptParam(replayed, n, value)) << launch[i];
   }
   EXPECT_EQ(LaunchScriptLines(replayed), launch);
 }
