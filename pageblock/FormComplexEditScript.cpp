@@ -15,9 +15,12 @@ namespace {
 // check box or radio button, the text of an edit line or spin edit.
 bool ControlValue(const QWidget* w, ScriptParamKind kind, std::string& value) {
   if (const auto* box = qobject_cast<const QComboBox*>(w)) {
-    value = kind == ScriptParamKind::Index ? std::to_string(box->currentIndex()) : FromQt(box->currentText());
+    if (kind == ScriptParamKind::Index)
+      value = std::to_string(box->currentIndex());
+    else
+      value = FromQt(box->currentText());
   } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
-    value = button->isChecked() ? "1" : "0";
+    value.assign(1, button->isChecked() ? '1' : '0');
   } else if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
     value = FromQt(edit->text());
   } else if (const auto* spin = qobject_cast<const QSpinBox*>(w)) {

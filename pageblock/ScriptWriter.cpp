@@ -116,6 +116,8 @@ void AddLines(const std::vector<TScriptParamDef>& table, const TScriptControls& 
     if (LineValue(d, c, value, warning)) out.push_back(d.Label + value);
 }
 
+bool WriteScriptRecord(const TScriptRecord& record);
+
 TScriptIo WriteLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
     if (TScriptIo io = WriteScriptLine(line); !io.Ok()) return io;
@@ -228,7 +230,12 @@ bool AskScriptRecording(bool replacementRun) {
 }
 
 bool RecordScriptOperation(const TScriptRecord& record) {
-  if (!AskScriptRecording(record.ReplacementRun)) return false;
+  return AskScriptRecording(record.ReplacementRun) && WriteScriptRecord(record);
+}
+
+namespace {
+
+bool WriteScriptRecord(const TScriptRecord& record) {
   TScriptIo io;
   if (!record.Operation.empty()) io = WriteScriptLine(ScriptHeaderLine(record.Operation, ++ScriptMacroCounter));
   if (io.Ok() && record.Page) io = WriteScriptPageParams(*record.Page);
@@ -237,6 +244,26 @@ bool RecordScriptOperation(const TScriptRecord& record) {
   if (io.Ok()) io = WriteLines(record.Lines);
   ReportScriptIo(io);
   return io.Ok();
+}
+
+}  // namespace
+
+PageRunRecord RecordPageRun(const TScriptPageParams& page, const std::string& userTable) {
+  if (!ScriptRecording) return PageRunRecord::NotRecorded;
+  const bool userTableLine = page.Page == 1 && page.Controls.Value("cbTabuse_1") == "1";
+  // Checked first, so that a refused run leaves no half-written section.
+  if (userTableLine && !FileExists(userTable)) {
+    ShowMsg(TranslateStr("Нет таблицы перекодировки") + kCrLf + userTable, 1);
+    return PageRunRecord::NoUserTable;
+  }
+  TScriptRecord record;
+  record.Operation = ScriptPageOperation(page.Page);
+  record.ReplacementRun = true;
+  record.Page = &page;
+  if (userTableLine) record.Lines.push_back(ScriptRunParamLine(1, {}, 15, userTable));
+  record.Lines.push_back(">НАЧАТЬ");
+  if (!AskScriptRecording(true)) return PageRunRecord::NotRecorded;
+  return WriteScriptRecord(record) ? PageRunRecord::Written : PageRunRecord::Failed;
 }
 
 bool RecordScriptLine(const std::string& line) {

@@ -161,6 +161,18 @@ struct TScriptRecord {
 // increments ScriptMacroCounter and writes the header, the page's lines, the block and the lines.
 // A failed write is reported once and ends the record. True when everything was written.
 bool RecordScriptOperation(const TScriptRecord& record);
+// The recording of a replacement run of page 0, 1 or 2 when "Начать" starts it: the question
+// ("редакцию ..."), the header of the page's operation, the page's lines and, on page 1 with the
+// user code table checked (cbTabuse_1), "/15/таблица перекодировки пользователя: " + userTable,
+// then ">НАЧАТЬ". The user table must exist: otherwise "Нет таблицы перекодировки" and its name
+// are reported before anything is written and the run is not to start.
+enum class PageRunRecord {
+  Written,
+  NotRecorded,  // no script is recorded, or the user declined: the run goes on
+  NoUserTable,  // reported; the run does not start
+  Failed,       // a write failed and was reported
+};
+PageRunRecord RecordPageRun(const TScriptPageParams& page, const std::string& userTable);
 // One line, written and a failure reported (the list-window commands, after their question).
 bool RecordScriptLine(const std::string& line);
 // The step code of the run-step dialog appended to the run's command line (": " + code) while a

@@ -182,15 +182,18 @@ TEST_F(ScriptWriterTest, RecordedRunsOfTheReplacementPagesMatchTheGoldenScript) 
   Answer({UiAnswer::Yes, UiAnswer::Yes, UiAnswer::No, UiAnswer::Yes, UiAnswer::Yes});
 
   const TScriptPageParams context = ContextPage();
-  ASSERT_TRUE(RecordScriptOperation({ScriptOpContexts, true, &context, {}, nullptr, {">НАЧАТЬ"}}));
+  ASSERT_EQ(RecordPageRun(context, {}), PageRunRecord::Written);
   // The run-step dialog's choices: replace once twice, skip once.
   for (int code : {11, 11, 21}) ASSERT_TRUE(RecordScriptStepCode(code));
 
+  // The user code table must exist; refused, the run writes nothing and does not start.
   const TScriptPageParams codes = CodePage();
-  ASSERT_TRUE(RecordScriptOperation({ScriptOpCodes, true, &codes, {}, nullptr,
-                                     {ScriptRunParamLine(1, {}, 15, "/home/user/мой.tab"), ">НАЧАТЬ"}}));
+  const std::string userTable = ProgramFile("мой.tab");
+  EXPECT_EQ(RecordPageRun(codes, userTable), PageRunRecord::NoUserTable);
+  ASSERT_TRUE(WriteFileAtomic(userTable, "000>000 \r\n"));
+  ASSERT_EQ(RecordPageRun(codes, userTable), PageRunRecord::Written);
   // Declined: nothing is written and the numbering does not move.
-  EXPECT_FALSE(RecordScriptOperation({ScriptOpCase, true, &codes, {}, nullptr, {">НАЧАТЬ"}}));
+  EXPECT_EQ(RecordPageRun(CasePage(), {}), PageRunRecord::NotRecorded);
 
   const TScriptPageParams names = CasePage();
   ASSERT_TRUE(RecordScriptOperation({ScriptOpCase, true, &names, {}, nullptr, {">НАЧАТЬ2"}}));
@@ -204,12 +207,13 @@ TEST_F(ScriptWriterTest, RecordedRunsOfTheReplacementPagesMatchTheGoldenScript) 
   second.Controls.Values["edDiap1_0"] = " 5 ";
   second.Controls.Values["edDiap2_0"] = "10 ";
   second.Controls.Values["cmbQuery_0"] = "/нет/такого.qry";
-  ASSERT_TRUE(RecordScriptOperation({ScriptOpContexts, true, &second, {}, nullptr, {">НАЧАТЬ"}}));
+  ASSERT_EQ(RecordPageRun(second, {}), PageRunRecord::Written);
   ASSERT_TRUE(RecordScriptStepCode(14));
 
   EXPECT_EQ(TestUi().Texts("ask"), Lines(5, kEditQuestion));
   EXPECT_EQ(TestUi().Texts("message"),
-            Lines{"Заданное имя файла запроса\r\n\"/нет/такого.qry\"\r\nне допустимо в сценарии"});
+            (Lines{"Нет таблицы перекодировки\r\n" + userTable,
+                   "Заданное имя файла запроса\r\n\"/нет/такого.qry\"\r\nне допустимо в сценарии"}));
   EXPECT_EQ(ScriptMacroCounter, 4);
   const std::string expected = Replace(Golden("record_pages.scr"), "<HOME>/", ProgramDir());
   EXPECT_EQ(AsLines(ReadScriptFile()), AsLines(expected));
