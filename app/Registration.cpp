@@ -5,6 +5,7 @@
 #include "foundation/WindowSlots.h"
 #include "lists/FormDirFileOper.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormComplexEditScript.h"
 
 namespace {
 
@@ -31,4 +32,6 @@ void RegisterKorvixParts() {
   RegisterContextReferenceWindows();
   // The page block's "Операции по дереву" opens the directory manager.
   ShowDirectoryManager = ShowDirFileOper;
+  // Recorders outside the page block (the launcher) write the lines of its pages.
+  PageScriptParamsSource = ReadPageScriptParams;
 }

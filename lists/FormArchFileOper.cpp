@@ -16,6 +16,7 @@
 
 #include "foundation/ControlKeys.h"
 #include "foundation/FileUtils.h"
+#include "foundation/FormBuild.h"
 #include "foundation/FormSelectFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
@@ -39,16 +40,6 @@ const char* const kCommandItems[] = {
     "d  (удалить файлы по заданному списку)",   "e  (извлечь файлы в заданный каталог)",
     "x  (извлечь с путями в заданный каталог)",
 };
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QLatin1StringView(name));
-  return w;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const char* text) {
-  return Named(new QLabel(ToQt(text), parent), name);
-}
 
 QPushButton* Button(QWidget* parent, const char* name, const char* text) {
   auto* b = Named(new QPushButton(ToQt(text), parent), name);
@@ -80,26 +71,26 @@ TFormArchFileOper::TFormArchFileOper(QWidget* parent) : QDialog(parent) {
   setWindowTitle(ToQt("Работа в архиваторе WinRar"));
 
   gbArch = Named(new QGroupBox(ToQt(" Параметры архивирования файлов и директорий "), this), "gbArch");
-  lbType = Label(gbArch, "lbType", "Тип архива:");
+  lbType = NamedLabel(gbArch, "lbType", "Тип архива:");
   cmbType = Named(new QComboBox(gbArch), "cmbType");
   cmbType->addItem(QStringLiteral("zip"));
   cmbType->addItem(QStringLiteral("rar"));
-  lbKey = Label(gbArch, "lbKey", "  Команда  архивации:");
+  lbKey = NamedLabel(gbArch, "lbKey", "  Команда  архивации:");
   cmbKey = Named(new QComboBox(gbArch), "cmbKey");
   for (const char* item : kCommandItems) cmbKey->addItem(ToQt(item));
-  lbArhDir = Label(gbArch, "lbArhDir", "Каталог архива:");
+  lbArhDir = NamedLabel(gbArch, "lbArhDir", "Каталог архива:");
   edArhDir = Named(new QLineEdit(gbArch), "edArhDir");
-  lbArhName = Label(gbArch, "lbArhName", "Имя архива без расширения:");
+  lbArhName = NamedLabel(gbArch, "lbArhName", "Имя архива без расширения:");
   edArhName = Named(new QLineEdit(gbArch), "edArhName");
   bbArhName = Button(gbArch, "bbArhName", "Выбрать");
-  lbUnpacDir = Label(gbArch, "lbUnpacDir", "Каталог для файлов распаковки:");
+  lbUnpacDir = NamedLabel(gbArch, "lbUnpacDir", "Каталог для файлов распаковки:");
   edUnpacDir = Named(new QLineEdit(gbArch), "edUnpacDir");
   bbUnpacDir = Button(gbArch, "bbUnpacDir", "Выбрать");
-  lbLstFile = Label(gbArch, "lbLstFile", "Список кратких имен файлов для удаления:");
+  lbLstFile = NamedLabel(gbArch, "lbLstFile", "Список кратких имен файлов для удаления:");
   edLstFile = Named(new QLineEdit(gbArch), "edLstFile");
   bbLstFile = Button(gbArch, "bbLstFile", "Выбрать");
   cbDir = Named(new QCheckBox(ToQt("архивируется с вложенными поддиректориями"), gbArch), "cbDir");
-  lbDir = Label(gbArch, "lbDir", "Директория");
+  lbDir = NamedLabel(gbArch, "lbDir", "Директория");
   lblDir = Named(new QLabel(gbArch), "lblDir");
 
   auto* g = new QGridLayout(gbArch);
@@ -124,12 +115,12 @@ TFormArchFileOper::TFormArchFileOper(QWidget* parent) : QDialog(parent) {
   g->addWidget(cbDir, row++, 1, 1, 2);
 
   gbWinRar = Named(new QGroupBox(ToQt(" Параметры запуска WinRar "), this), "gbWinRar");
-  lbWinRarPath = Label(gbWinRar, "lbWinRarPath", "Доступ:");
+  lbWinRarPath = NamedLabel(gbWinRar, "lbWinRarPath", "Доступ:");
   edWinRarPath = Named(new QLineEdit(gbWinRar), "edWinRarPath");
   bbWinRarPath = Button(gbWinRar, "bbWinRarPath", "Выбрать");
-  lbWinRarTime = Label(gbWinRar, "lbWinRarTime", " Время   работы:");
+  lbWinRarTime = NamedLabel(gbWinRar, "lbWinRarTime", " Время   работы:");
   edWinRarTime = Named(new QLineEdit(gbWinRar), "edWinRarTime");
-  lbWinRarMs = Label(gbWinRar, "lbWinRarMs", "миллисекунд");
+  lbWinRarMs = NamedLabel(gbWinRar, "lbWinRarMs", "миллисекунд");
   auto* w = new QGridLayout(gbWinRar);
   w->addWidget(lbWinRarPath, 0, 0);
   w->addWidget(edWinRarPath, 0, 1);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/ControlKeys.h"
+#include "foundation/FormBuild.h"
 #include "foundation/FormSelectFile.h"
 #include "foundation/InputHelpers.h"
 #include "foundation/ModalResult.h"
@@ -27,20 +28,6 @@
 #include "foundation/WindowScale.h"
 
 TFormCallWinExec* FormCallWinExec = nullptr;
-
-namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QLatin1StringView(name));
-  return w;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const char* text) {
-  return Named(new QLabel(ToQt(text), parent), name);
-}
-
-}  // namespace
 
 TFormCallWinExec* GetFormCallWinExec() {
   if (!FormCallWinExec) FormCallWinExec = new TFormCallWinExec;
@@ -63,7 +50,7 @@ TFormCallWinExec::TFormCallWinExec(QWidget* parent) : QDialog(parent) {
 
   gbComandParams = Named(new QGroupBox(ToQt(" Параметры командной строки "), this), "gbComandParams");
   edComParams = Named(new QLineEdit(gbComandParams), "edComParams");
-  lbCatalog = Label(gbComandParams, "lbCatalog", "    Путь         доступа: (базовый)");
+  lbCatalog = NamedLabel(gbComandParams, "lbCatalog", "    Путь         доступа: (базовый)");
   edCatalog = Named(new QLineEdit(gbComandParams), "edCatalog");
   auto* paramLay = new QGridLayout(gbComandParams);
   paramLay->addWidget(edComParams, 0, 0, 1, 2);
@@ -82,7 +69,7 @@ TFormCallWinExec::TFormCallWinExec(QWidget* parent) : QDialog(parent) {
   gbRegOpen = Named(new QGroupBox(ToQt(" Режим открытия процесса "), this), "gbRegOpen");
   cmbRegOpen = Named(new QComboBox(gbRegOpen), "cmbRegOpen");
   for (const TShowMode& m : ShowModes) cmbRegOpen->addItem(ToQt(m.Item));
-  lbRegOpen = Label(gbRegOpen, "lbRegOpen", "");
+  lbRegOpen = NamedLabel(gbRegOpen, "lbRegOpen", "");
   lbRegOpen->setWordWrap(true);
   auto* modeLay = new QVBoxLayout(gbRegOpen);
   modeLay->addWidget(cmbRegOpen);
@@ -90,8 +77,8 @@ TFormCallWinExec::TFormCallWinExec(QWidget* parent) : QDialog(parent) {
 
   gbTimeProc = Named(new QGroupBox(ToQt(" Время работы процесса "), this), "gbTimeProc");
   edTimeProc = Named(new QLineEdit(gbTimeProc), "edTimeProc");
-  lbTimeProc = Label(gbTimeProc, "lbTimeProc", "миллисекунд");
-  lbTimeNote = Label(gbTimeProc, "lbTimeNote", "( параметр  не задается, если  нет ограничения по времени )");
+  lbTimeProc = NamedLabel(gbTimeProc, "lbTimeProc", "миллисекунд");
+  lbTimeNote = NamedLabel(gbTimeProc, "lbTimeNote", "( параметр  не задается, если  нет ограничения по времени )");
   lbTimeNote->setWordWrap(true);
   auto* timeLay = new QGridLayout(gbTimeProc);
   timeLay->addWidget(edTimeProc, 0, 0);

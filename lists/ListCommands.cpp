@@ -9,8 +9,9 @@
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "lists/FileLists.h"
+#include "pageblock/ScriptWriter.h"
 
-std::function<void(const std::string& line)> ListScriptLineWriter;
+std::function<void(const std::string& line)> ListScriptLineWriter = RecordScriptLine;
 
 namespace {
 

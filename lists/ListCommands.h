@@ -14,7 +14,8 @@
 #include <string>
 
 // Where the script lines of the list commands go while a script is being created
-// (ScriptRecording). The script writer registers itself here; while nothing is registered the
+// (ScriptRecording): the script writer's RecordScriptLine, which appends the line to the script
+// file and reports a file that cannot be written. Tests put their own writer here; unset, the
 // commands record nothing. A line is written only after the user agreed to the question
 // "Задан режим создания сценария. Записать операцию на текущей странице в сценарий?".
 extern std::function<void(const std::string& line)> ListScriptLineWriter;

@@ -19,6 +19,7 @@
 #include "lists/Associations.h"
 #include "lists/ProcessStart.h"
 #include "foundation/EditRec.h"
+#include "pageblock/ScriptWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +46,7 @@ const TNamedApp NamedApps[5] = {
 
 int LaunchResultCode = 0;
 std::function<void()> OpenEMailWindow;
-std::function<void(const TLaunchRequest&)> RecordLaunchScript;
+std::function<void(const TLaunchRequest&)> RecordLaunchScript = RecordLaunchStart;
 
 namespace {
 
@@ -434,17 +435,27 @@ TLaunchOutcome RunExternalProcess(const TLaunchRequest& rq) {
 }
 
 std::vector<std::string> LaunchScriptLines(const TLaunchRequest& rq) {
-  return {
-      "[ЗАПУСК ВНЕШНЕГО ПРОЦЕССА]",
-      "/1/имя внешнего процесса: " + rq.Name,
-      "/2/источник выбора процесса (индекс): " + std::to_string(rq.Item),
-      "/3/параметры командной строки: " + rq.Params,
-      "/4/путь доступа: " + rq.Catalog,
-      "/5/добавить параметр (признак): " + std::string(rq.FilePath ? "1" : "0"),
-      "/6/режим открытия внешнего процесса (индекс): " + std::to_string(rq.ShowMode),
-      "/7/время внешнего процесса: " + rq.Time,
-      ">ВНЕШНИЙ ПРОЦЕСС",
-  };
+  TScriptControls c;
+  c.Values = {{"edNameProcess", rq.Name},
+              {"cmbNameProcess", std::to_string(rq.Item)},
+              {"edComParams", rq.Params},
+              {"edCatalog", rq.Catalog},
+              {"cbFilePath", rq.FilePath ? "1" : "0"},
+              {"cmbRegOpen", std::to_string(rq.ShowMode)},
+              {"edTimeProc", rq.Time}};
+  std::vector<std::string> lines = ScriptAuxParamLines(LaunchScriptBlock, c);
+  lines.push_back(">ВНЕШНИЙ ПРОЦЕСС");
+  return lines;
+}
+
+void RecordLaunchStart(const TLaunchRequest& request) {
+  // The section of the file-operation page, with that page's lines when the page block is there.
+  TScriptPageParams page;
+  TScriptRecord record;
+  record.Operation = ScriptOpFiles;
+  if (PageScriptParamsSource && PageScriptParamsSource(4, page)) record.Page = &page;
+  record.Lines = LaunchScriptLines(request);
+  RecordScriptOperation(record);
 }
 
 bool SetLaunchScriptParam(TLaunchRequest& rq, int number, const std::string& value) {

@@ -157,7 +157,12 @@ std::vector<std::string> LaunchScriptLines(const TLaunchRequest& request);
 // Applies one parameter line of the block (number 1 to 7) to the request; false for a number
 // the block does not have or an index that is no number.
 bool SetLaunchScriptParam(TLaunchRequest& request, int number, const std::string& value);
-// Records a successful start into the script being recorded: the script writer sets it (it
-// asks the recording question, writes the section header and the page's lines, then the
-// block). Unset, nothing is recorded.
+// The name of the block, without its brackets.
+inline constexpr const char* LaunchScriptBlock = "ЗАПУСК ВНЕШНЕГО ПРОЦЕССА";
+// Records a successful start into the script being recorded: the recording question, then on
+// Yes the header "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {" + counter + "}", the file-operation page's lines (when
+// the page block gives them, PageScriptParamsSource) and LaunchScriptLines.
+void RecordLaunchStart(const TLaunchRequest& request);
+// What a successful start calls while a script is recorded: RecordLaunchStart; tests put their
+// own recorder here. Unset, nothing is recorded.
 extern std::function<void(const TLaunchRequest&)> RecordLaunchScript;

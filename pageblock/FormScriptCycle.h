@@ -1,0 +1,84 @@
+#pragma once
+// "Проектировщик циклов в сценарии": puts the loop lines "#ЦИКЛ:" + label + "?" + file and
+// "#КОНЕЦ:" + label into the script file ScriptFileName, before the header of one operation and
+// after the last line of another, with an undo of each insertion (ScriptLoops.h). The script
+// window opens it modally for the file it records into; the file changes only through
+// "Сохранить редакцию" or the question of the close box.
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "pageblock/ScriptLoops.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+
+class TFormScriptCycle : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFormScriptCycle(QWidget* parent = nullptr);
+  ~TFormScriptCycle() override;
+
+  QLabel* lbScript = nullptr;
+  QPlainTextEdit* mmScript = nullptr;
+  QGroupBox* gbBegCycle = nullptr;
+  QLabel* lbBegLab = nullptr;
+  QSpinBox* seBegLab = nullptr;
+  QLabel* lbBegPar = nullptr;
+  QLineEdit* edBegPar = nullptr;
+  QPushButton* bbBegPar = nullptr;
+  QLabel* lbBegOp = nullptr;
+  QSpinBox* seBegOp = nullptr;
+  QPushButton* bbAddBegCycle = nullptr;
+  QGroupBox* gbEndCycle = nullptr;
+  QLabel* lbEndLab = nullptr;
+  QSpinBox* seEndLab = nullptr;
+  QLabel* lbEndOp = nullptr;
+  QSpinBox* seEndOp = nullptr;
+  QPushButton* bbEndCycle = nullptr;
+  QPushButton* bbSaveScript = nullptr;
+  QPushButton* bbRetEdit = nullptr;
+  QPushButton* bbCancel = nullptr;
+  QStatusBar* sbMesg = nullptr;
+
+  // The script field's lines, and the field set from lines.
+  std::vector<std::string> ScriptLines() const;
+  void SetScriptLines(const std::vector<std::string>& lines);
+  // The copies taken before each insertion, the last on top.
+  const std::vector<std::vector<std::string>>& LoopUndoStack() const { return design_.LoopUndoStack; }
+  std::string StatusText() const;
+
+  // Cancel (the close box) asks about a changed script; Cancel and Abort close the window (it is
+  // hidden and reloads the script the next time it is shown); every close empties the undo stack.
+  void done(int result) override;
+  void reject() override;
+
+ public slots:
+  void bbAddBegCycleClick();
+  void bbEndCycleClick();
+  void bbRetEditClick();
+  void bbSaveScriptClick();
+  void bbBegParClick();
+  void seBegLabChange(int value);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormShow();
+  void SetStatus(const std::string& text);
+  // The field after an insertion: the design's lines, marked changed.
+  void ShowDesign();
+  bool SaveScript();
+  TScriptLoopDesign design_;
+};
+
+extern TFormScriptCycle* FormScriptCycle;
+TFormScriptCycle* GetFormScriptCycle();

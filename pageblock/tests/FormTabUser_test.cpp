@@ -1,0 +1,202 @@
+// The user code-table window driven with the mouse and keys as the page opens it: a template
+// made, edited and compiled into "_tabdec.tab" with its settings; a refused table shown again
+// with the old table file left alone; saving and loading through the file box; the wheel.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
+#include <filesystem>
+
+#include "foundation/FileIO.h"
+#include "foundation/FormSelectFile.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
+#include "pageblock/FormTabUser.h"
+#include "pageblock/UserCodeTable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+TFormTabUser* Form(QWidget* w) { return qobject_cast<TFormTabUser*>(w); }
+
+std::string Read(const std::string& file) {
+  std::string bytes;
+  EXPECT_TRUE(ReadWholeFile(file, bytes)) << file;
+  return bytes;
+}
+
+// The caret at the end of memo line n (0-based), the field focused.
+void CaretAtEndOfLine(QPlainTextEdit* memo, int n) {
+  QTextCursor c(memo->document()->findBlockByNumber(n));
+  c.movePosition(QTextCursor::EndOfBlock);
+  memo->setTextCursor(c);
+  memo->setFocus();
+}
+
+void Wheel(QWidget* w) {
+  QWheelEvent e(QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -240), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &e);
+}
+
+class TabUserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* f : {"Korvix.ini", "_tabdec.tab"}) fs::remove(ToFsPath(ProgramFile(f)));
+    table = ProgramFile("моя таблица.txt");
+    fs::remove(ToFsPath(table));
+    HistorySize = 7;  // as the general options give it at start
+  }
+  void TearDown() override {
+    if (FormTabUser) FormTabUser->done(mrAbort);
+    QApplication::processEvents();
+    EXPECT_EQ(driver.Left(), 0u);
+    EXPECT_EQ(driver.Unexpected(), 0);
+    EXPECT_TRUE(TestUi().answers.empty());
+  }
+  void Settings(const std::string& text) { ASSERT_TRUE(WriteFileAtomic(ProgramFile("Korvix.ini"), text)); }
+  ModalDriver driver;
+  std::string table;
+};
+
+TEST_F(TabUserTest, AnEditedTemplateBecomesTheUserTableWithItsSettings) {
+  Settings("[TabUser]\r\nUInpcodeInd=0\r\nUOutcodeInd=2\r\nTabtransInd=1\r\nTabtrans01=" + table + "\r\n");
+  driver.Then([&](QWidget* w) {
+    TFormTabUser* f = Form(w);
+    EXPECT_EQ(f->windowTitle(), ToQt("Создание таблицы перекодировки"));
+    EXPECT_EQ(f->cmbOutcode->currentText(), QStringLiteral("KOI8-R"));
+    EXPECT_EQ(FromQt(f->cmbTabtrans->currentText()), table);
+    EXPECT_FALSE(f->cmbTabtrans->lineEdit()->isReadOnly());
+    QTest::mouseClick(f->bbMakeTab, Qt::LeftButton);
+    EXPECT_EQ(FromQt(f->lbTabuserName->text()), "(Win1251 --> KOI8-R)");
+    const Lines t = f->TableLines();
+    ASSERT_EQ(t.size(), 257u);
+    EXPECT_EQ(t[200], "200  {И}->{х}  200");
+    EXPECT_EQ(t[256], "0>2");
+    // Code 200 becomes S and h: the template's code typed over.
+    CaretAtEndOfLine(f->mmTabuser, 200);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(f->mmTabuser, Qt::Key_Backspace);
+    QTest::keyClicks(f->mmTabuser, QStringLiteral("Sh"));
+    QTest::mouseClick(f->bbRunTabuse, Qt::LeftButton);
+  });
+  std::string file;
+  EXPECT_EQ(OpenTabUser(file), mrOk);
+  EXPECT_EQ(file, table);
+  QApplication::processEvents();
+  EXPECT_EQ(FormTabUser, nullptr);
+
+  const Lines written = SplitLinesAt(Read(ProgramFile("_tabdec.tab")), "\r\n");
+  ASSERT_EQ(written.size(), 256u);
+  EXPECT_EQ(written[200], "200>083 104 ");
+  EXPECT_EQ(written[201], "201>201 ");
+  bool ok = false;
+  EXPECT_EQ(RecodeByTableFile("ИЙ", UserCodeTableFile, &ok), "ShЙ");
+  EXPECT_TRUE(ok);
+  const std::string ini = Read(ProgramFile("Korvix.ini"));
+  for (const std::string key : {"UInpcodeInd=0\r\n", "UOutcodeInd=2\r\n", "TabtransInd=1\r\n"})
+    EXPECT_NE(ini.find(key), std::string::npos) << key;
+  EXPECT_NE(ini.find("Tabtrans01=" + table + "\r\n"), std::string::npos);
+}
+
+TEST_F(TabUserTest, ARefusedTableIsShownAgainAndTheOldTableStays) {
+  ASSERT_TRUE(WriteFileAtomic(ProgramFile("_tabdec.tab"), "old table\r\n"));
+  driver
+      .Then([](QWidget* w) {
+        TFormTabUser* f = Form(w);
+        QTest::mouseClick(f->bbMakeTab, Qt::LeftButton);
+        CaretAtEndOfLine(f->mmTabuser, 99);
+        QTest::keyClick(f->mmTabuser, Qt::Key_Backspace);  // "099" becomes "09"
+        QTest::mouseClick(f->bbRunTabuse, Qt::LeftButton);
+      })
+      .Then([](QWidget* w) {
+        TFormTabUser* f = Form(w);
+        EXPECT_EQ(f->StatusText(), "Неверно задана таблица перекодировки (строка 100)");
+        EXPECT_EQ(f->TableLines()[99], "099  {c}->{c}  09");  // what was typed stays
+        QTest::keyClick(w, Qt::Key_Escape);
+      });
+  std::string file = "unchanged";
+  EXPECT_EQ(OpenTabUser(file), mrCancel);
+  EXPECT_EQ(file, "unchanged");
+  EXPECT_EQ(Read(ProgramFile("_tabdec.tab")), "old table\r\n");
+  EXPECT_FALSE(FileExists(ProgramFile("Korvix.ini")));
+}
+
+TEST_F(TabUserTest, TablesAreSavedToAndLoadedFromTheNamedFile) {
+  TFormTabUser* f = GetFormTabUser();
+  f->show();
+  // The fixed entry: chosen, not typed over; a double click opens the file picker.
+  EXPECT_EQ(f->cmbTabtrans->currentIndex(), 0);
+  EXPECT_TRUE(f->cmbTabtrans->lineEdit()->isReadOnly());
+  driver.Then([](QWidget* w) {
+    EXPECT_NE(qobject_cast<TFormSelectFile*>(w), nullptr);
+    QTest::keyClick(w, Qt::Key_Escape);
+  });
+  QTest::mouseDClick(f->cmbTabtrans->lineEdit(), Qt::LeftButton);
+  EXPECT_EQ(f->cmbTabtrans->currentIndex(), 0);
+  // Saving under the fixed entry would make a file of that name: refused.
+  QTest::mouseClick(f->bbSaveTab, Qt::LeftButton);
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Задайте конкретное имя файла"});
+
+  // A history entry can be typed over.
+  f->cmbTabtrans->setFocus();
+  QTest::keyClick(f->cmbTabtrans, Qt::Key_Down);
+  EXPECT_EQ(f->cmbTabtrans->currentIndex(), 1);
+  EXPECT_FALSE(f->cmbTabtrans->lineEdit()->isReadOnly());
+  f->cmbTabtrans->lineEdit()->setText(ToQt(table));
+
+  f->cmbOutcode->setCurrentIndex(TabUserLat1);
+  QTest::mouseClick(f->bbMakeTab, Qt::LeftButton);
+  const Lines made = f->TableLines();
+  QTest::mouseClick(f->bbSaveTab, Qt::LeftButton);
+  EXPECT_EQ(f->StatusText(), "Таблица перекодировки сохранена в файле " + table);
+  std::string expected;
+  for (const std::string& l : made) expected += l + "\r\n";
+  EXPECT_EQ(Read(table), expected);
+
+  f->mmTabuser->clear();
+  QTest::mouseClick(f->bbLoadTab, Qt::LeftButton);
+  EXPECT_EQ(f->TableLines(), made);
+  EXPECT_EQ(FromQt(f->lbTabuserName->text()), "(загрузка из файла)");
+
+  TestUi().Clear();
+  f->cmbTabtrans->lineEdit()->setText(ToQt(ProgramDir() + "Нет/ТАКОЙ.TXT"));
+  QTest::mouseClick(f->bbLoadTab, Qt::LeftButton);
+  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
+  const std::string shown = TestUi().Texts("message")[0];
+  EXPECT_EQ(shown.rfind("Файл не существует\r\n", 0), 0u);
+  EXPECT_NE(shown.find("ТАКОЙ.txt"), std::string::npos) << shown;  // Latin letters lower-cased only
+  EXPECT_EQ(f->TableLines(), made);
+}
+
+TEST_F(TabUserTest, TheWheelWaitsForAClickOnTheTable) {
+  TFormTabUser* f = GetFormTabUser();
+  f->show();
+  QTest::mouseClick(f->bbMakeTab, Qt::LeftButton);
+  const int before = f->cmbOutcode->currentIndex();
+  Wheel(f->cmbOutcode);
+  EXPECT_EQ(f->cmbOutcode->currentIndex(), before);
+  EXPECT_EQ(f->StatusText(), "Для запуска колесика мышки сделайте Click на таблице перекодировки");
+  Wheel(f->mmTabuser->viewport());
+  EXPECT_EQ(f->mmTabuser->verticalScrollBar()->value(), 0);
+
+  QTest::mouseClick(f->mmTabuser->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  Wheel(f->mmTabuser->viewport());
+  EXPECT_GT(f->mmTabuser->verticalScrollBar()->value(), 0);
+}
+
+}  // namespace
