@@ -1,7 +1,6 @@
 #include "pageblock/ScriptFile.h"
 
 #include "foundation/TextHelpers.h"
-#include "foundation/TextTrim.h"
 #include "pageblock/ScriptWriter.h"
 
 namespace {
@@ -11,7 +10,7 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 }  // namespace
 
 ScriptLineKind ClassifyScriptLine(const std::string& line) {
-  const std::string t = TrimText(line);
+  const std::string t = Trim(line);
   if (t.empty()) return ScriptLineKind::Empty;
   if (t == "{") return ScriptLineKind::SkipStart;
   if (t == "}") return ScriptLineKind::SkipEnd;
@@ -30,18 +29,18 @@ ScriptLineKind ClassifyScriptLine(const std::string& line) {
 }
 
 std::string ScriptHeaderOperation(const std::string& line) {
-  const std::string t = TrimText(line);
+  const std::string t = Trim(line);
   const size_t close = t.find(']');
   return close == std::string::npos || close < 2 ? std::string() : t.substr(2, close - 2);
 }
 
 std::string ScriptBlockName(const std::string& line) {
-  const std::string t = TrimText(line);
+  const std::string t = Trim(line);
   return t.size() < 2 ? std::string() : t.substr(1, t.size() - 2);
 }
 
 bool ParseScriptParam(const std::string& line, int& number, std::string& value) {
-  const std::string t = TrimText(line);
+  const std::string t = Trim(line);
   const size_t first = t.find('/');
   const size_t second = first == std::string::npos ? first : t.find('/', first + 1);
   const size_t colon = t.find(':');
@@ -49,20 +48,20 @@ bool ParseScriptParam(const std::string& line, int& number, std::string& value) 
   const std::string digits = t.substr(first + 1, second - first - 1);
   if (!IsDigits(digits) || digits.size() > 9) return false;
   number = std::stoi(digits);
-  value = TrimText(t.substr(colon + 1));
+  value = Trim(t.substr(colon + 1));
   return true;
 }
 
 TScriptCommand ParseScriptCommand(const std::string& line) {
-  const std::string t = TrimText(line);
+  const std::string t = Trim(line);
   const std::string body = t.empty() ? t : t.substr(1);
   const size_t colon = body.find(':');
-  if (colon == std::string::npos) return {TrimText(body), {}};
-  return {TrimText(body.substr(0, colon)), TrimText(body.substr(colon + 1))};
+  if (colon == std::string::npos) return {Trim(body), {}};
+  return {Trim(body.substr(0, colon)), Trim(body.substr(colon + 1))};
 }
 
-TScriptLoop ParseScriptLoop(const std::string& line) {
-  const std::string t = TrimText(line);
+TScriptLoopLine ParseScriptLoop(const std::string& line) {
+  const std::string t = Trim(line);
   const size_t colon = t.find(':');
   if (colon == std::string::npos) return {};
   const size_t question = t.find('?', colon);

@@ -41,8 +41,8 @@ TScriptCommand ParseScriptCommand(const std::string& line);
 
 // A loop line, trimmed: the label (between the first ":" and the first "?" of a head, after the
 // first ":" of an end) and, of a head, the value file as written after the first "?".
-struct TScriptLoop {
+struct TScriptLoopLine {
   std::string Label;
   std::string ValueFile;
 };
-TScriptLoop ParseScriptLoop(const std::string& line);
+TScriptLoopLine ParseScriptLoop(const std::string& line);

@@ -1,6 +1,6 @@
 #include "pageblock/ScriptLoops.h"
 
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 
 int FindScriptOperation(const std::vector<std::string>& lines, int number, size_t from) {
   const std::string mark = "{" + std::to_string(number) + "}";
@@ -11,7 +11,7 @@ int FindScriptOperation(const std::vector<std::string>& lines, int number, size_
 }
 
 LoopInsert TScriptLoopDesign::AddLoopStart(int operation, int label, const std::string& valueFile) {
-  if (TrimText(valueFile).empty()) return LoopInsert::NoValueFile;
+  if (Trim(valueFile).empty()) return LoopInsert::NoValueFile;
   const int header = FindScriptOperation(Lines, operation);
   if (header < 0) return LoopInsert::NoOperation;
   LoopUndoStack.push_back(Lines);
@@ -34,7 +34,7 @@ LoopInsert TScriptLoopDesign::AddLoopEnd(int operation, int label) {
   // The blank, comment and skipped-block lines just above the next header belong to it.
   int at = next;
   while (at - 1 > header) {
-    const std::string above = TrimText(Lines[static_cast<size_t>(at) - 1]);
+    const std::string above = Trim(Lines[static_cast<size_t>(at) - 1]);
     if (!above.empty() && above[0] != '!' && above[0] != '{') break;
     --at;
   }

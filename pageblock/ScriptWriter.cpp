@@ -12,7 +12,6 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TextTrim.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
@@ -83,7 +82,7 @@ bool LineValue(const TScriptParamDef& d, const TScriptControls& c, std::string& 
       return !value.empty();
     case ScriptParamKind::LineRange:
       value = Flag(c.Value(d.Control)) == "1"
-                  ? TrimText(c.Value("edDiap1_0")) + ".." + TrimText(c.Value("edDiap2_0"))
+                  ? Trim(c.Value("edDiap1_0")) + ".." + Trim(c.Value("edDiap2_0"))
                   : std::string("1..-1");
       return true;
     case ScriptParamKind::GridRows: {
@@ -306,7 +305,7 @@ bool ScriptCounterOfLines(const std::vector<std::string>& lines, int& counter, s
     const size_t close = line.find('}');
     if (open == std::string::npos || close == std::string::npos || close <= open + 1) continue;
     const std::string text = line.substr(open + 1, close - open - 1);
-    const std::string digits = TrimText(text);
+    const std::string digits = Trim(text);
     if (!IsDigits(digits) || digits.size() > 9) {
       badText = text;
       return false;

@@ -7,7 +7,7 @@
 #include "foundation/InputHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
 const char* const TabUserCodePageNames[TabUserCodePageCount] = {"Win1251", "DOS", "KOI8-R", "Lat1"};
@@ -96,7 +96,7 @@ bool CompileLine(const std::string& line, const TCodeTable& output, std::string&
   if (head.size() != 3 || !ThreeDigitCode(head, 0, code)) return false;
   const size_t brace = line.find('{');
   if (brace == std::string::npos) return false;
-  const std::string replacement = brace + 8 < line.size() ? TrimText(line.substr(brace + 8)) : std::string();
+  const std::string replacement = brace + 8 < line.size() ? Trim(line.substr(brace + 8)) : std::string();
   std::vector<int> codes;
   if (!ReplacementCodes(replacement, output, codes)) return false;
   out = head + ">";

@@ -57,7 +57,7 @@ TEST(ScriptFile, PartsOfTheLines) {
   EXPECT_EQ(clear.Word, "ОЧИСТИТЬ ЛЕВЫЙ СПИСОК");
   EXPECT_EQ(clear.Args, "");
 
-  const TScriptLoop head = ParseScriptLoop("#ЦИКЛ:12? значения.txt ");
+  const TScriptLoopLine head = ParseScriptLoop("#ЦИКЛ:12? значения.txt ");
   EXPECT_EQ(head.Label, "12");
   EXPECT_EQ(head.ValueFile, " значения.txt");
   EXPECT_EQ(ParseScriptLoop("#КОНЕЦ:12").Label, "12");
