@@ -183,21 +183,6 @@ class LineReader {
   bool eof_ = false;
 };
 
-void ReportOpenFailure(int code, const std::string& file) {
-  // The file name as the message shows it: Latin letters in lower case.
-  std::string shown = ShortenPath(file, 40);
-  for (char& c : shown)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  std::string msg = TranslateStr("Ошибка ввода/вывода N");
-  if (code == 2)
-    msg += "2 :" + std::string(kCrLf) + shown + kCrLf + TranslateStr("(файл не найден)");
-  else if (code == 3)
-    msg += "3 :" + std::string(kCrLf) + shown + kCrLf + TranslateStr("(ошибочное имя файла)");
-  else
-    msg += std::to_string(code) + " :" + kCrLf + shown;
-  ShowMsg(msg, 2);
-}
-
 int SplitByLineCounts(LineReader& reader, const std::string& term, std::int64_t lineCount, const std::string& listText,
                       const SizeList& list, const std::string& folder, const std::string& base, const std::string& ext,
                       bool ignoreEmptyLines) {
@@ -341,7 +326,7 @@ int SplitTextFile(const std::string& inputFile, const std::string& outFolder, co
   EnsureRunRecord();
   Fd in;
   if (int code = OpenInput(inputFile, in)) {
-    ReportOpenFailure(code, inputFile);
+    ReportFileIoError(code, inputFile);
     return 0;
   }
   std::string term = TextLineEnd(inputFile);

@@ -411,6 +411,21 @@ bool numLockOn = false;
 FileIoError::FileIoError(int c, const std::string& name)
     : std::runtime_error("I/O error " + std::to_string(c) + ": " + name), code(c), fileName(name) {}
 
+void ReportFileIoError(int code, const std::string& file) {
+  // The file name as the message shows it: Latin letters in lower case.
+  std::string shown = ShortenPath(file, 40);
+  for (char& c : shown)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  std::string msg = TranslateStr("Ошибка ввода/вывода N");
+  if (code == 2)
+    msg += "2 :" + std::string(kCrLf) + shown + kCrLf + TranslateStr("(файл не найден)");
+  else if (code == 3)
+    msg += "3 :" + std::string(kCrLf) + shown + kCrLf + TranslateStr("(ошибочное имя файла)");
+  else
+    msg += std::to_string(code) + " :" + kCrLf + shown;
+  ShowMsg(msg, 2);
+}
+
 int IoResultCode(int err, const std::string& path) {
   switch (err) {
     case ENOENT: {

@@ -26,6 +26,10 @@ class FileIoError : public std::runtime_error {
 
 // The system's I/O result code for an operating-system error number met on path.
 int IoResultCode(int err, const std::string& path);
+// Reports an input/output failure as an error in the page block's form: "Ошибка ввода/вывода N"
+// with the code, the file name shortened (Latin letters in lower case) and, for codes 2 and 3,
+// "(файл не найден)" or "(ошибочное имя файла)".
+void ReportFileIoError(int code, const std::string& file);
 
 // How a tree walk or a folder operation ended. Callers test it against Done; Stopped tells an
 // Esc (the run's stop flag is set) from a failure that has been reported.

@@ -19,6 +19,21 @@
 
 std::unique_ptr<TFileListModel> FileLists;
 
+std::string FileNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void ReportBusyFile(const std::string& file) {
+  ShowMsg(TranslateStr("Файл ") + LowerCaseRu(ShortenPath(file, 40)) + "\r\n" + TranslateStr("занят другим Приложением"),
+          2);
+}
+
 namespace {
 
 const std::string kEmpty;
@@ -27,15 +42,6 @@ const char* const kIniSection = "UpdateFile";
 
 const char* SideWord(int side) { return side == 0 ? "Левый список " : "Правый список "; }
 
-std::string FileNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void ReportBusyFile(const std::string& file) {
-  ShowMsg(TranslateStr("Файл ") + LowerCaseRu(ShortenPath(file, 40)) + "\r\n" + TranslateStr("занят другим Приложением"),
-          2);
-}
 
 // The file ends without a line end (and is not empty).
 bool LacksFinalLineEnd(const std::string& file) {

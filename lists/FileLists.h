@@ -169,3 +169,9 @@ bool ParseListRowRange(const std::string& text, int& first, int& last);
 std::vector<std::string> ListFileLines(const std::string& bytes);
 // "Clipboard" in any letter case.
 bool IsClipboardName(const std::string& name);
+// The file name part of an item or path (after its last "/"), and the folder part with its "/"
+// (empty when there is none).
+std::string FileNameOf(const std::string& path);
+std::string FolderOf(const std::string& path);
+// The settings file could not be written: "Файл ... занят другим Приложением" (error).
+void ReportBusyFile(const std::string& file);

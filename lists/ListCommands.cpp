@@ -30,12 +30,16 @@ void SetStatus(const std::string& text) {
 
 }  // namespace
 
-void OfferListScriptLine(const std::string& line) {
-  if (!ScriptRecording) return;
+void OfferListScriptLine(const std::string& line) { OfferListScriptLines({line}); }
+
+bool OfferListScriptLines(const std::vector<std::string>& lines) {
+  if (!ScriptRecording) return false;
   const std::string question = TranslateStr("Задан режим создания сценария. Записать") + "\r\n" +
                                TranslateStr("операцию на текущей странице в сценарий?");
-  if (Ui().Ask(question, {}, BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes) return;
-  if (ListScriptLineWriter) ListScriptLineWriter(line);
+  if (Ui().Ask(question, {}, BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes) return false;
+  if (ListScriptLineWriter)
+    for (const std::string& line : lines) ListScriptLineWriter(line);
+  return true;
 }
 
 bool LoadListCommand(int side, bool fromClipboard) {

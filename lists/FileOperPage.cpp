@@ -1,0 +1,346 @@
+#include "lists/FileOperPage.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "context/LangText.h"
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/RunStop.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextTrim.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "lists/FileLists.h"
+#include "lists/ListCommands.h"
+
+namespace fs = std::filesystem;
+
+const char* const NoDirPlaceholder = "Для работы с каталогами не задается";
+const char* const NoFilePlaceholder = "Для работы с файлами не задается";
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+// A warning of translated phrases, one per line.
+void Warn(std::initializer_list<const char*> phrases, int kind = 1) {
+  std::string text;
+  for (const char* p : phrases) text += (text.empty() ? "" : kCrLf) + TranslateStr(p);
+  ShowMsg(text, kind);
+}
+
+std::string Flag(bool on) { return on ? "1" : "0"; }
+
+// The output tree of a copy structured by the base: refused when one directory lies inside the
+// other (emptying the output would delete input files, or the output would be walked as input);
+// an output equal to the base is asked about and left as it is; otherwise every file of the
+// output tree is deleted and the base's subdirectories are made under it. True when the
+// operation must not run.
+bool PrepareStructuredOutput(TFileOperPage& page) {
+  const fs::path out = ToFsPath(page.OutDir);
+  const fs::path in = ToFsPath(page.InpDir);
+  const bool outInBase = PathIsInside(out, in);
+  const bool baseInOut = PathIsInside(in, out);
+  if (outInBase && baseInOut) {
+    if (ScriptRunning) return false;
+    const std::string q = TranslateStr("Выходной каталог совпадает с базовым") + kCrLf +
+                          TranslateStr("Продолжить выполнение операции?");
+    if (Ui().Ask(q, {}, BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) return false;
+    ShowMsg(TranslateStr("Выходной каталог совпадает с базовым"), 0);
+    return true;
+  }
+  if (outInBase) {
+    Warn({"Выходной каталог является подкаталогом", "базового и не может быть структурирован"});
+    return true;
+  }
+  if (baseInOut) {
+    Warn({"Базовый каталог является подкаталогом", "выходного и не может быть структурирован"});
+    return true;
+  }
+  if (!DirExists(page.InpDir)) {
+    ShowMsg(TranslateStr("Не найден каталог") + kCrLf + page.InpDir, 1);
+    return true;
+  }
+  if (DirExists(page.OutDir) && DeleteFilesInTree(page.OutDir, "*", 0, false)) return true;
+  return CopyDirStructure(page.InpDir, page.OutDir);
+}
+
+}  // namespace
+
+void TFileOperPage::SetStatus(const std::string& text) {
+  Status = text;
+  Ui().Status(text);
+}
+
+// ---- Work types ----
+
+void ChangeFileOperWorkType(TFileOperPage& page) {
+  switch (page.WorkType) {
+    case WorkOneList:
+    case WorkTwoLists:
+      page.InpDir.clear();
+      page.OutDir.clear();
+      break;
+    case WorkNoLists:
+      page.InpDir = TranslateStr(NoDirPlaceholder);
+      page.OutDir = TranslateStr(NoFilePlaceholder);
+      page.BasePath = false;
+      break;
+    default:
+      page.BasePath = false;
+      break;
+  }
+  page.CleanMasksOn = false;
+}
+
+TFileOperPageView FileOperPageView(const TFileOperPage& page) {
+  TFileOperPageView v;
+  const bool files = !page.Dirs();
+  switch (page.WorkType) {
+    case WorkOneList:
+    case WorkTwoLists: {
+      const bool one = page.WorkType == WorkOneList;
+      v.InpLabel = "Входной (базовый) каталог:";
+      v.OutLabel = "Выходной каталог:";
+      v.InpGroup = " Параметры ввода ";
+      v.OutGroup = " Параметры вывода ";
+      v.InpDirOn = page.BasePath;
+      v.ListContentOn = true;
+      v.MasksOn = files;
+      v.BasePathOn = true;
+      v.ReclBinOn = one;
+      v.OutDirOn = v.OutDirButtonOn = true;
+      v.BaseStrcOn = one && page.BasePath;
+      v.ListChoiceOn = one;
+      v.OneListOn = one;
+      v.ContentOpsOn = one && files;
+      v.TwoListsOn = !one;
+      v.MarksShown = !one;
+      v.ListChoiceBlack = one;
+      break;
+    }
+    case WorkNoLists:
+      v.InpLabel = "Файл/каталог (с полным путем доступа):";
+      v.OutLabel = "Каталог (с полным путем доступа):";
+      v.InpGroup = " Параметры файла ";
+      v.OutGroup = " Параметры каталога ";
+      v.InpDirOn = true;
+      v.ReclBinOn = true;
+      v.OutDirOn = v.OutDirButtonOn = true;
+      v.SingleOpsOn = true;
+      v.FileGroupBlack = v.DirGroupBlack = true;
+      v.FocusInput = true;
+      break;
+    case WorkTree:
+      v.TreeOn = true;
+      break;
+    default:
+      v.WinExecOn = true;
+      break;
+  }
+  return v;
+}
+
+// ---- Checks ----
+
+bool IsFullPath(const std::string& item) { return !item.empty() && item[0] == '/'; }
+
+bool IsClipboardOutput(const std::string& outDir) { return IsClipboardName(TrimText(outDir)); }
+
+bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base) {
+  EnsureEditRec();
+  if (!FileLists) {
+    Warn({"Нет списка файлов"});
+    return true;
+  }
+  page.SetStatus({});
+  if (page.BasePath && TrimText(page.InpDir).empty()) {
+    Warn({"Не задано имя базового каталога"});
+    return true;
+  }
+  page.InpDir = AddBackslash(TrimText(page.InpDir));
+  if (TrimText(page.InpMasks).empty()) page.InpMasks = "*.*";
+  const bool clipboard = IsClipboardOutput(page.OutDir);
+  if (needsOutput) {
+    if (TrimText(page.OutDir).empty()) {
+      Warn({"Не задано имя выходного каталога"});
+      return true;
+    }
+    if (page.Dirs() && (clipboard || !DirExists(AddBackslash(TrimText(page.OutDir))))) {
+      Warn({"Неверно задан выходной каталог", "для работы со списком каталогов"});
+      return true;
+    }
+  }
+  if (!clipboard) page.OutDir = AddBackslash(TrimText(page.OutDir));
+  // Only an operation that writes into the output prepares its tree: the tree of an operation
+  // without an output (delete, change of extension) is never emptied.
+  if (needsOutput && page.WorkType == WorkOneList && page.BasePath && page.BaseStrc && !clipboard &&
+      PrepareStructuredOutput(page))
+    return true;
+  column = page.RightList ? ListColRightItem : ListColLeftItem;
+  base = page.BasePath ? page.InpDir : std::string();
+  return false;
+}
+
+bool CheckListBasePath(const TFileOperPage& page, const std::string& item) {
+  if (!page.BasePath && !IsFullPath(item)) {
+    Warn({"Список содержит имена с неполным", "путем и нуждается в базировании"});
+    return true;
+  }
+  if (page.BasePath && IsFullPath(item)) {
+    Warn({"Список содержит имена с полным", "путем и не нуждается в базировании"});
+    return true;
+  }
+  return false;
+}
+
+bool RefuseClipboardOutput(const TFileOperPage& page) {
+  if (!IsClipboardOutput(page.OutDir)) return false;
+  ShowMsg(TranslateStr("Неверно задан выходной каталог"), 1);
+  return true;
+}
+
+// ---- Frame ----
+
+void BeginFileOperation() {
+  ScriptProtocolOn = ScriptRunning;
+  EnsureEditRec();
+  // A stop left over from an earlier Esc must not end this operation at its first row.
+  ClearRunStop();
+  if (ScriptRunning) StepEditGauge();
+}
+
+bool StartListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base) {
+  BeginFileOperation();
+  return CheckListOperation(page, needsOutput, column, base);
+}
+
+TFileOperFrame::TFileOperFrame(TFileOperPage& page, bool gauge) : page_(page), gauge_(gauge) {
+  EnsureEditRec();
+  Ui().BusyCursor(true);
+  if (gauge_) {
+    EDR->ProgressCount = 0;
+    EDR->GaugeMax = std::max(ListRowCount() - 1, 1);
+    Ui().Progress(0, EDR->GaugeMax, {});
+  }
+}
+
+TFileOperFrame::~TFileOperFrame() {
+  if (!ScriptRunning) {
+    if (gauge_) Ui().Progress(0, 0, {});
+    Ui().BusyCursor(false);
+  }
+  // An Esc seen by this operation is spent with it.
+  Ui().ResetEsc();
+}
+
+bool TFileOperFrame::Stopped() {
+  if (!CheckRunStop()) return false;
+  ShowMsg(TranslateStr("Операция прервана по Esc"), 1);
+  page_.SetStatus({});
+  return true;
+}
+
+void TFileOperFrame::Step() {
+  if (gauge_) StepEditGauge();
+}
+
+TRowStep TFileOperFrame::NextItem(int column, int& row, std::string& item, bool check) {
+  while (++row < ListRowCount()) {
+    if (Stopped()) return TRowStep::Stop;
+    item = ListItem(row, column);
+    if (item.empty()) continue;
+    return check && CheckListBasePath(page_, item) ? TRowStep::Stop : TRowStep::Item;
+  }
+  return TRowStep::End;
+}
+
+// ---- Script lines ----
+
+std::vector<std::string> FileOperPageParamLines(const TFileOperPage& page) {
+  return {
+      "/1/тип операции (индекс): " + std::to_string(page.WorkType),
+      "/2/входной (базовый) каталог: " + page.InpDir,
+      "/3/шаблоны входных файлов: " + page.InpMasks,
+      "/4/базировать путь к файлу (признак): " + Flag(page.BasePath),
+      "/5/выходной каталог: " + page.OutDir,
+      "/6/шаблоны файлов очистки: " + page.CleanMasks,
+      "/7/режим очистки подкаталогов (индекс): " + std::to_string(page.CleanMode),
+      "/8/создать структуру базы (признак): " + Flag(page.BaseStrc),
+      "/9/левый список (признак): " + Flag(!page.RightList),
+      "/10/правый список (признак): " + Flag(page.RightList),
+      "/11/содержимое списка (индекс): " + std::to_string(page.ListContent),
+      "/12/использовать корзину (признак): " + Flag(page.RecycleBin),
+  };
+}
+
+bool ApplyFileOperPageParam(TFileOperPage& page, int n, const std::string& value) {
+  int number = 0;
+  const bool isNumber = ParseIntText(TrimText(value), number);
+  const bool flag = value == "1";
+  // A directory field that reports a missing directory is shown in the interface language.
+  auto field = [&](const std::string& v) { return v.find("не найден") != std::string::npos ? TranslateStr(v) : v; };
+  switch (n) {
+    case 1:
+      if (isNumber) page.WorkType = number;
+      ChangeFileOperWorkType(page);
+      return true;
+    case 2:
+      page.InpDir = field(value);
+      return true;
+    case 3:
+      page.InpMasks = value;
+      return true;
+    case 4:
+      page.BasePath = flag;
+      return true;
+    case 5:
+      page.OutDir = field(value);
+      return true;
+    case 6:
+      page.CleanMasks = value;
+      return true;
+    case 7:
+      if (isNumber) page.CleanMode = number;
+      return true;
+    case 8:
+      page.BaseStrc = flag;
+      return true;
+    case 9:
+      if (flag) page.RightList = false;
+      return true;
+    case 10:
+      if (flag) page.RightList = true;
+      return true;
+    case 11:
+      if (isNumber) page.ListContent = number;
+      return true;
+    case 12:
+      page.RecycleBin = flag;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void RecordFileOperation(const TFileOperPage& page, const std::vector<std::string>& lines) {
+  if (!ScriptRecording) return;
+  std::vector<std::string> all{"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {" + std::to_string(ScriptMacroCounter + 1) + "}"};
+  for (std::string& line : FileOperPageParamLines(page)) all.push_back(std::move(line));
+  all.insert(all.end(), lines.begin(), lines.end());
+  if (OfferListScriptLines(all)) ++ScriptMacroCounter;
+}
+
+// ---- Helpers ----
+
+const char* ListSideName(int side) { return side == 0 ? "Левый список" : "Правый список"; }
+
+const char* ListSideGenitive(int side) { return side == 0 ? "левого" : "правого"; }
+
+std::string ListItem(int row, int column) { return FileLists ? TrimText(FileLists->Cell(row, column)) : std::string(); }
+
+int ListRowCount() { return FileLists ? FileLists->RowCount() : 0; }

@@ -1,0 +1,289 @@
+#include "lists/ListFileOperations.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileSplitJoin.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/RunStop.h"
+#include "foundation/SharedState.h"
+#include "foundation/ShellFileOperation.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextTrim.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "lists/FileLists.h"
+#include "lists/ListFileCopy.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+const char* SideDative(int side) { return side == 0 ? "левому" : "правому"; }
+
+// A one-name list in the shell operation's form.
+std::string NameList(const std::string& path) { return DelBackslash(path) + '\0'; }
+
+// Copy or move of the listed directories: each goes into the output directory whole.
+void CopyMoveDirs(TFileOperPage& page, TFileOperFrame& frame, int column, const std::string& base, bool move,
+                  const std::string& endWord) {
+  const int side = page.Side();
+  std::vector<std::string> work;
+  int row = 0;
+  std::string item;
+  for (TRowStep step; (step = frame.NextItem(column, row, item)) != TRowStep::End;) {
+    if (step == TRowStep::Stop) return;
+    if (DirExists(base + item)) work.push_back(DelBackslash(base + item));
+  }
+  if (work.empty()) {
+    page.SetStatus(TranslateStr("Список переписи пуст"));
+    return;
+  }
+  for (const std::string& dir : work) {
+    if (frame.Stopped()) return;
+    const bool ok = ShellFileOperation(move ? ShellMove : ShellCopy, NameList(dir), NameList(page.OutDir), false,
+                                       page.RecycleBin);
+    // An operation the user aborted reports success with the stop flag set.
+    if (frame.Stopped()) return;
+    if (!ok) {
+      ShowMsg(TranslateStr("Не удалось переписать все каталоги списка"), 2);
+      page.SetStatus({});
+      return;
+    }
+    frame.Step();
+    page.SetStatus(TranslateStr(endWord + " каталоги " + ListSideGenitive(side) + " списка"));
+  }
+}
+
+// Output "Clipboard": the text of the first file goes onto the clipboard. A move removes the
+// file only when the clipboard holds its whole text (a file with NUL bytes or bytes without a
+// character does not fit a text clipboard).
+void FileOntoClipboard(TFileOperPage& page, const std::string& source, bool move) {
+  try {
+    FileToClipboard(source);
+  } catch (const FileIoError& e) {
+    ReportFileIoError(e.code, e.fileName);
+    page.SetStatus({});
+    return;
+  }
+  if (move) {
+    std::string content;
+    std::error_code ec;
+    if (ReadWholeFile(source, content) && Ui().ClipboardText() == content)
+      fs::remove(ToFsPath(source), ec);
+    else
+      ShowMsg(TranslateStr("Буфер обмена не содержит всего текста файла") + kCrLf + source + kCrLf +
+                  TranslateStr("Файл не удален"),
+              1);
+  }
+  page.SetStatus(TranslateStr("Файл ") + source + " " + TranslateStr("помещен в буфер обмена"));
+}
+
+}  // namespace
+
+void CopyMoveByList(TFileOperPage& page, bool move) {
+  int column = 0;
+  std::string base;
+  if (StartListOperation(page, true, column, base)) return;
+  TFileOperFrame frame(page, true);
+  const std::string word = move ? "перемещения" : "переписи";
+  const std::string endWord = move ? "Перемещены" : "Переписаны";
+  const int side = page.Side();
+  const bool clipboard = IsClipboardOutput(page.OutDir);
+  page.SetStatus(TranslateStr("Идет процесс " + word + " по спискам ..."));
+  if (clipboard && FileLists->LastItemRow(side) > 1)
+    page.SetStatus(TranslateStr("В буфер обмена записывается только первый найденный файл списка"));
+  else
+    page.SetStatus(TranslateStr("Идет процесс " + word + " файлов из списка ..."));
+  RecordFileOperation(page, {move ? ">ПЕРЕМЕСТИТЬ" : ">ПЕРЕПИСАТЬ"});
+
+  if (page.Dirs()) {
+    CopyMoveDirs(page, frame, column, base, move, endWord);
+    return;
+  }
+  int passed = 0;
+  int failed = 0;
+  int row = 0;
+  std::string item;
+  for (TRowStep step; (step = frame.NextItem(column, row, item)) != TRowStep::End;) {
+    if (step == TRowStep::Stop) return;
+    const std::string source = base + item;
+    if (!FileExists(source) || !MatchesMaskList(source, page.InpMasks)) {
+      ++passed;
+      frame.Step();
+      continue;
+    }
+    if (clipboard) {
+      FileOntoClipboard(page, source, move);
+      frame.Step();
+      return;
+    }
+    const std::string target = page.OutDir + (page.BasePath && page.BaseStrc ? item : FileNameOf(source));
+    switch (CopyListFile(source, target, move)) {
+      case TListFileCopy::Done:
+        break;
+      case TListFileCopy::SameFile:
+        ++passed;
+        break;
+      case TListFileCopy::Failed:
+        ++failed;
+        break;
+    }
+    frame.Step();
+  }
+  const std::string sideGen = ListSideGenitive(side);
+  if (passed + failed > 0)
+    page.SetStatus(TranslateStr(endWord + " файлы заданного вида по " + SideDative(side) + " списку"));
+  else
+    page.SetStatus(TranslateStr(endWord + " все файлы " + sideGen + " списка"));
+  if (failed > 0)
+    ShowMsg(TranslateStr(move ? "Не удалось переместить все файлы списка" : "Не удалось переписать все файлы списка") +
+                kCrLf + TranslateStr("Число файлов: ") + std::to_string(failed),
+            2);
+}
+
+void DeleteByList(TFileOperPage& page) {
+  int column = 0;
+  std::string base;
+  if (StartListOperation(page, false, column, base)) return;
+  RecordFileOperation(page, {">УДАЛИТЬ"});
+  TFileOperFrame frame(page, false);
+  const int side = page.Side();
+  const bool dirs = page.Dirs();
+  page.SetStatus(TranslateStr(dirs ? "Идет процесс удаления каталогов списка ..." : "Идет процесс удаления файлов списка ..."));
+  std::vector<std::string> work;
+  bool passed = false;
+  bool all = false;
+  int row = 0;
+  std::string item;
+  for (TRowStep step; (step = frame.NextItem(column, row, item)) != TRowStep::End;) {
+    if (step == TRowStep::Stop) return;
+    const std::string path = base + item;
+    if (!dirs) {
+      if (FileExists(path) && MatchesMaskList(path, page.InpMasks))
+        work.push_back(path);
+      else
+        passed = true;
+      continue;
+    }
+    if (!DirExists(path)) {
+      passed = true;
+      continue;
+    }
+    if (!all && !ScriptRunning) {
+      const std::string q = TranslateStr("Удалить каталог ") + kCrLf + path + "  ?";
+      switch (Ui().Ask(q, {}, BtnYes | BtnNo | BtnCancel | BtnAll, UiAnswer::Yes)) {
+        case UiAnswer::Cancel:
+        case UiAnswer::Abort:
+          page.SetStatus({});
+          return;
+        case UiAnswer::No:
+          passed = true;
+          continue;
+        case UiAnswer::All:
+          all = true;
+          break;
+        default:
+          break;
+      }
+    }
+    work.push_back(DelBackslash(path));
+  }
+  if (work.empty()) {
+    page.SetStatus(TranslateStr("Список удаления пуст"));
+    return;
+  }
+  for (const std::string& path : work) {
+    if (frame.Stopped()) return;
+    const bool ok = ShellFileOperation(ShellDelete, NameList(path), NameList(path), false, page.RecycleBin);
+    if (frame.Stopped()) return;
+    if (!ok) {
+      ShowMsg(TranslateStr(dirs ? "Не удалось удалить все каталоги списка" : "Не удалось удалить все файлы списка"), 2);
+      page.SetStatus({});
+      return;
+    }
+  }
+  const std::string sideGen = ListSideGenitive(side);
+  if (dirs)
+    page.SetStatus(TranslateStr(passed ? "Удалены найденные каталоги " + sideGen + " списка"
+                                       : "Удалены все каталоги " + sideGen + " списка"));
+  else
+    page.SetStatus(TranslateStr(passed ? std::string("Удалены файлы заданного вида по ") + SideDative(side) + " списку"
+                                       : "Удалены все файлы " + sideGen + " списка"));
+}
+
+void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
+  int column = 0;
+  std::string base;
+  if (StartListOperation(page, true, column, base)) return;
+  const int side = page.Side();
+  std::string output;
+  if (ScriptRunning) {
+    output = TrimText(scriptTarget);
+  } else if (IsClipboardOutput(page.OutDir)) {
+    output = "Clipboard";
+  } else {
+    for (;;) {
+      std::string name;
+      if (!Ui().InputQuery(TranslateStr("Объединить"), TranslateStr("Задайте краткое имя выходного файла записи"), name))
+        return;
+      name = TrimText(name);
+      if (name.empty()) continue;
+      output = page.OutDir + name;
+      if (!fs::exists(ToFsPath(output))) break;
+      const std::string q = TranslateStr("Файл ") + output + " " + TranslateStr("уже существует.") + kCrLf +
+                            TranslateStr("Заменить его?");
+      if (Ui().Ask(q, {}, BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) break;
+    }
+  }
+  TFileOperFrame frame(page, false);
+  if (output.empty()) {
+    page.SetStatus(TranslateStr("Неверно задано имя файла записи"));
+    return;
+  }
+  std::vector<std::string> list;
+  for (int r = 1; r < ListRowCount(); ++r) {
+    const std::string item = ListItem(r, column);
+    if (!item.empty()) list.push_back(base + item);
+  }
+  const bool clipboard = IsClipboardName(output);
+  const std::string target = clipboard ? ProgramFile("_clip.txt") : output;
+  std::error_code ec;
+  if (clipboard) fs::remove(ToFsPath(target), ec);
+  std::int64_t bytes = 0;
+  try {
+    bytes = JoinFiles(target, list, page.InpMasks);
+    if (clipboard && bytes >= 0) {
+      FileToClipboard(target);
+      fs::remove(ToFsPath(target), ec);
+    }
+  } catch (const FileIoError& e) {
+    fs::remove(ToFsPath(ProgramFile("_clip.txt")), ec);
+    ReportFileIoError(e.code, e.fileName);
+    page.SetStatus({});
+    return;
+  }
+  if (bytes == JoinStopped) {
+    // The output file (or the clipboard) keeps what it held before.
+    ShowMsg(TranslateStr("Операция прервана по Esc"), 1);
+    page.SetStatus({});
+    return;
+  }
+  if (bytes == JoinNothingFound) {
+    page.SetStatus(TranslateStr(std::string(ListSideName(side)) + " содержит недопустимые файловые имена"));
+    return;
+  }
+  if (bytes == JoinDeclined) {
+    page.SetStatus(TranslateStr("Неверно задано имя файла записи"));
+    return;
+  }
+  page.SetStatus(TranslateStr(std::string("Из файлов ") + ListSideGenitive(side) + " списка создан объединенный файл: ") +
+                 output + " , " + TranslateStr("размер") + " " + std::to_string(bytes) + " " + TranslateStr("байт"));
+  RecordFileOperation(page, {">ОБЪЕДИНИТЬ: " + output});
+}

@@ -1,0 +1,453 @@
+#include "lists/ListSplitExtn.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "context/LangText.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileSplitJoin.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Fields.h"
+#include "foundation/IniFile.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/StringList.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/TextTrim.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "lists/FileLists.h"
+#include "lists/ListFileCopy.h"
+
+namespace fs = std::filesystem;
+
+std::function<int(TPartListParams& params)> PartListFilesDialog;
+std::function<int(TChangeExtnParams& params)> ChangeListExtnDialog;
+
+const char* const ExtSizeHeaders[3] = {"Min БАЙТ", "Max БАЙТ", "РАСШИРЕНИЕ"};
+const char* const ExtPattHeaders[2] = {"ВХОД.РАСШ.", "ВЫХОД.РАСШ."};
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+const char* const kPartSection = "PartListFiles";
+const char* const kExtnSection = "ChangeListExtn";
+
+std::string Flag(bool on) { return on ? "1" : "0"; }
+
+int IndexOf(const std::string& value, int def) {
+  int n = 0;
+  return ParseIntText(TrimText(value), n) ? n : def;
+}
+
+void NumberError() { ShowMsg(TranslateStr("Ошибка в числовом параметре"), 2); }
+
+// The grid's column c as cells.
+template <size_t N>
+std::vector<std::string> Column(const std::vector<std::array<std::string, N>>& rows, size_t c) {
+  std::vector<std::string> cells;
+  for (const auto& row : rows) cells.push_back(row[c]);
+  return cells;
+}
+
+template <size_t N>
+void SetColumn(std::vector<std::array<std::string, N>>& rows, size_t c, const std::string& text) {
+  const std::vector<std::string> cells = DecodeGridColumn(text, rows.size() + 1);
+  for (size_t r = 0; r < rows.size(); ++r) rows[r][c] = cells[r + 1];
+}
+
+// A table's data rows for a row count that includes the header row (at least one data row).
+template <size_t N>
+void SetRowCount(std::vector<std::array<std::string, N>>& rows, int count) {
+  rows.resize(static_cast<size_t>(std::max(count, 2) - 1));
+}
+
+// A number of decimal digits that fits 64 bits.
+bool ParseBound(const std::string& text, std::int64_t& value) {
+  if (!IsDigits(text) || text.size() > 18) return false;
+  value = std::stoll(text);
+  return true;
+}
+
+// The new name of a file by the extension dialog's kind; empty when no rule applies. False
+// (after its message) when the operation must end.
+bool NewExtensionName(const TChangeExtnParams& p, int kind, const std::string& path, std::string& result) {
+  result.clear();
+  const std::string oldExt = FileExtOf(path);
+  const std::string bare = oldExt.empty() ? std::string() : oldExt.substr(1);
+  switch (kind) {
+    case ExtnAll:
+      result = ChangeFileExt(path, "." + TrimText(p.ExtAll));
+      return true;
+    case ExtnByType: {
+      bool binary = false;
+      bool noEnd = false;
+      try {
+        CountFileLines(path, binary, noEnd);
+      } catch (const FileIoError& e) {
+        ReportFileIoError(e.code, e.fileName);
+        return false;
+      }
+      result = ChangeFileExt(path, "." + TrimText(binary ? p.ExtBin : p.ExtTxt) + bare);
+      return true;
+    }
+    case ExtnBySize: {
+      std::error_code ec;
+      const auto size = static_cast<std::int64_t>(fs::file_size(ToFsPath(path), ec));
+      if (ec) return true;
+      for (const auto& row : p.SizeRows) {
+        const std::string lo = TrimText(row[0]);
+        const std::string hi = TrimText(row[1]);
+        // A row without bounds ends the table: the file is passed over.
+        if (lo.empty() && hi.empty()) return true;
+        std::int64_t min = 0, max = 0;
+        if ((!lo.empty() && !ParseBound(lo, min)) || (!hi.empty() && !ParseBound(hi, max))) {
+          NumberError();
+          return false;
+        }
+        if ((lo.empty() || min <= size) && (hi.empty() || max >= size)) {
+          result = ChangeFileExt(path, "." + TrimText(row[2]));
+          return true;
+        }
+      }
+      return true;
+    }
+    case ExtnByPattern:
+      for (const auto& row : p.PattRows) {
+        const std::string in = TrimText(row[0]);
+        if (in.empty() || !MatchesMaskList(oldExt, "." + in)) continue;
+        result = ChangeFileExt(path, "." + ApplyNameMask(bare, TrimText(row[1])));
+        return true;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+// ---- Names ----
+
+std::string FileExtOf(const std::string& path) {
+  const std::string name = FileNameOf(path);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext) {
+  const std::string name = FileNameOf(path);
+  const size_t dot = name.rfind('.');
+  return FolderOf(path) + (dot == std::string::npos ? name : name.substr(0, dot)) + ext;
+}
+
+// ---- Split ----
+
+TPartListParams ReadPartListSettings() {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  TPartListParams p;
+  p.NameFile = ini.ReadString(kPartSection, "PattOutFile", "");
+  p.NameMode = ini.ReadInteger(kPartSection, "PattInsInd", 0);
+  p.AddFile = ini.ReadString(kPartSection, "ExtOutFile", "");
+  p.Bytes = ini.ReadString(kPartSection, "SizeByte", "");
+  p.Lines = ini.ReadString(kPartSection, "SizeLine", "");
+  p.IgnoreEmpty1 = ini.ReadBool(kPartSection, "cbIgnSpLn", true);
+  p.Pattern = ini.ReadString(kPartSection, "PattLine", "");
+  p.InsertPattern = ini.ReadBool(kPartSection, "cbInsPattLn", false);
+  p.IgnoreEmpty2 = ini.ReadBool(kPartSection, "cbIgnPattLn", true);
+  p.IgnoreCase = ini.ReadBool(kPartSection, "cbIgnCase", false);
+  p.IgnoreSpace = ini.ReadBool(kPartSection, "cbIgnSpace", false);
+  return p;
+}
+
+void WritePartListSettings(const TPartListParams& p) {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  ini.WriteString(kPartSection, "PattOutFile", p.NameFile);
+  ini.WriteInteger(kPartSection, "PattInsInd", p.NameMode);
+  ini.WriteString(kPartSection, "ExtOutFile", p.AddFile);
+  ini.WriteString(kPartSection, "SizeByte", p.Bytes);
+  ini.WriteString(kPartSection, "SizeLine", p.Lines);
+  ini.WriteBool(kPartSection, "cbIgnSpLn", p.IgnoreEmpty1);
+  ini.WriteString(kPartSection, "PattLine", p.Pattern);
+  ini.WriteBool(kPartSection, "cbInsPattLn", p.InsertPattern);
+  ini.WriteBool(kPartSection, "cbIgnPattLn", p.IgnoreEmpty2);
+  ini.WriteBool(kPartSection, "cbIgnCase", p.IgnoreCase);
+  ini.WriteBool(kPartSection, "cbIgnSpace", p.IgnoreSpace);
+  if (!ini.UpdateFile()) ReportBusyFile(ini.FileName());
+}
+
+std::vector<std::string> PartListParamLines(const TPartListParams& p) {
+  return {
+      "/1/шаблон имени входного файла: " + p.NameFile,
+      "/2/режим подстановки шаблона имени (индекс): " + std::to_string(p.NameMode),
+      "/3/расширение: " + p.AddFile,
+      "/4/размер порции в байтах: " + p.Bytes,
+      "/5/размер порции в строках: " + p.Lines,
+      "/6/игнорировать пустые строки (признак): " + Flag(p.IgnoreEmpty1),
+      "/7/разделительная строка-шаблон: " + p.Pattern,
+      "/8/вставлять в файл строку-шаблон (признак): " + Flag(p.InsertPattern),
+      "/9/игнорировать пустые строки (признак): " + Flag(p.IgnoreEmpty2),
+      "/10/игнорировать регистр (признак): " + Flag(p.IgnoreCase),
+      "/11/игнорировать пробелы окружения (признак): " + Flag(p.IgnoreSpace),
+  };
+}
+
+bool ApplyPartListParam(TPartListParams& p, int n, const std::string& value) {
+  const bool flag = value == "1";
+  switch (n) {
+    case 1: p.NameFile = value; return true;
+    case 2: p.NameMode = IndexOf(value, p.NameMode); return true;
+    case 3: p.AddFile = value; return true;
+    case 4: p.Bytes = value; return true;
+    case 5: p.Lines = value; return true;
+    case 6: p.IgnoreEmpty1 = flag; return true;
+    case 7: p.Pattern = value; return true;
+    case 8: p.InsertPattern = flag; return true;
+    case 9: p.IgnoreEmpty2 = flag; return true;
+    case 10: p.IgnoreCase = flag; return true;
+    case 11: p.IgnoreSpace = flag; return true;
+    default: return false;
+  }
+}
+
+bool ValidByteSizes(const std::string& sizes) {
+  TStringList fields;
+  SplitFields(sizes, ";", fields, -1);
+  for (int i = 0; i < fields.Count(); ++i) {
+    const std::string f = TrimText(fields[i]);
+    if (f.empty()) continue;
+    // A size of 0 would make parts without end.
+    if (!IsIntOrHex(f) || f.find_first_not_of("0$") == std::string::npos) return false;
+  }
+  return true;
+}
+
+void SplitListFiles(TFileOperPage& page, TPartListParams params, int kind) {
+  int column = 0;
+  std::string base;
+  if (StartListOperation(page, true, column, base) || RefuseClipboardOutput(page)) return;
+  if (!ScriptRunning) kind = PartListFilesDialog ? PartListFilesDialog(params) : OperKindExit;
+  RecordFileOperation(page, [&] {
+    std::vector<std::string> lines{"[РАЗДЕЛЕНИЕ ФАЙЛОВ СПИСКА НА ЧАСТИ]"};
+    for (std::string& l : PartListParamLines(params)) lines.push_back(std::move(l));
+    lines.push_back("/12/тип разделителя: " + std::to_string(kind));
+    lines.push_back(">РАЗДЕЛИТЬ");
+    return lines;
+  }());
+  if (kind != SplitByBytes && kind != SplitByLines && kind != SplitByPattern) return;
+  TFileOperFrame frame(page, true);
+  if (kind == SplitByBytes && !ValidByteSizes(params.Bytes)) {
+    NumberError();
+    return;
+  }
+  page.SetStatus(TranslateStr("Идет процесс разделения файлов списка ..."));
+  const bool structured = page.BasePath && page.BaseStrc;
+  bool anyItem = false;
+  int total = 0;
+  int row = 0;
+  std::string item;
+  for (TRowStep step; (step = frame.NextItem(column, row, item)) != TRowStep::End;) {
+    anyItem = true;
+    if (step == TRowStep::Stop) return;
+    const std::string source = base + item;
+    if (!FileExists(source)) {
+      frame.Step();
+      continue;
+    }
+    std::string prefix = params.NameFile;
+    if (params.NameMode == 1) {
+      const std::string name = FileNameOf(source);
+      prefix = name.substr(0, name.find('.')) + params.NameFile;
+    }
+    const std::string folder = page.OutDir + (structured ? FolderOf(item) : std::string());
+    const std::string ext = TrimText(params.AddFile);
+    try {
+      if (kind == SplitByBytes)
+        total += SplitFileBySizes(source, folder, prefix, ext, params.Bytes);
+      else if (kind == SplitByLines)
+        total += SplitTextFile(source, folder, prefix, ext, params.Lines, false, params.IgnoreEmpty1, false, false, false);
+      else
+        total += SplitTextFile(source, folder, prefix, ext, params.Pattern, true, params.IgnoreEmpty2,
+                               params.InsertPattern, params.IgnoreCase, params.IgnoreSpace);
+    } catch (const FileIoError& e) {
+      ReportFileIoError(e.code, e.fileName);
+      page.SetStatus({});
+      return;
+    }
+    frame.Step();
+  }
+  if (frame.Stopped()) return;
+  if (anyItem)
+    page.SetStatus(TranslateStr("Файлы списка разбиты на ") + std::to_string(total) + " " + TranslateStr("файлов"));
+  else
+    page.SetStatus(TranslateStr(std::string(ListSideName(page.Side())) + " содержит недопустимые файловые имена"));
+}
+
+// ---- Change of extension ----
+
+std::string EncodeGridColumn(const std::string& header, const std::vector<std::string>& cells) {
+  std::string text = header + kCrLf;
+  for (const std::string& c : cells) text += c + kCrLf;
+  return EncodeLineBreaks(text, 0);
+}
+
+std::vector<std::string> DecodeGridColumn(const std::string& text, size_t rows) {
+  std::vector<std::string> cells = SplitLinesAt(DecodeLineBreaks(text), kCrLf);
+  cells.resize(rows);
+  return cells;
+}
+
+TChangeExtnParams ReadChangeExtnSettings() {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  TChangeExtnParams p;
+  p.ExtAll = ini.ReadString(kExtnSection, "ExtAll", "");
+  p.ExtTxt = ini.ReadString(kExtnSection, "ExtTxt", "");
+  p.ExtBin = ini.ReadString(kExtnSection, "ExtBin", "");
+  SetRowCount(p.SizeRows, ini.ReadInteger(kExtnSection, "ExtSizeRowCount", 3));
+  SetRowCount(p.PattRows, ini.ReadInteger(kExtnSection, "ExtPattRowCount", 3));
+  for (size_t c = 0; c < 3; ++c)
+    SetColumn(p.SizeRows, c, ini.ReadString(kExtnSection, "ExtSizeCol" + std::to_string(c), ""));
+  for (size_t c = 0; c < 2; ++c)
+    SetColumn(p.PattRows, c, ini.ReadString(kExtnSection, "ExtPattCol" + std::to_string(c), ""));
+  return p;
+}
+
+void WriteChangeExtnSettings(const TChangeExtnParams& p) {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  ini.WriteString(kExtnSection, "ExtAll", p.ExtAll);
+  ini.WriteString(kExtnSection, "ExtTxt", p.ExtTxt);
+  ini.WriteString(kExtnSection, "ExtBin", p.ExtBin);
+  ini.WriteInteger(kExtnSection, "ExtSizeRowCount", static_cast<int>(p.SizeRows.size()) + 1);
+  ini.WriteInteger(kExtnSection, "ExtPattRowCount", static_cast<int>(p.PattRows.size()) + 1);
+  for (size_t c = 0; c < 3; ++c)
+    ini.WriteString(kExtnSection, "ExtSizeCol" + std::to_string(c),
+                    EncodeGridColumn(TranslateStr(ExtSizeHeaders[c]), Column(p.SizeRows, c)));
+  for (size_t c = 0; c < 2; ++c)
+    ini.WriteString(kExtnSection, "ExtPattCol" + std::to_string(c),
+                    EncodeGridColumn(TranslateStr(ExtPattHeaders[c]), Column(p.PattRows, c)));
+  if (!ini.UpdateFile()) ReportBusyFile(ini.FileName());
+}
+
+void ClearChangeExtnParams(TChangeExtnParams& p) {
+  p.ExtAll.clear();
+  p.ExtTxt = "t";
+  p.ExtBin = "b";
+  p.SizeRows.assign(1, {});
+  p.PattRows.assign(1, {});
+}
+
+std::vector<std::string> ChangeExtnParamLines(const TChangeExtnParams& p) {
+  std::vector<std::string> lines{
+      "/1/шаблон расширения для всех файлов: " + p.ExtAll,
+      "/2/префикс расширения текстовых файлов: " + p.ExtTxt,
+      "/3/префикс расширения двоичных файлов: " + p.ExtBin,
+      "/4/размер таблицы расширений по диапазонам: " + std::to_string(p.SizeRows.size() + 1),
+  };
+  static const char* const sizeLabels[3] = {"/5/нулевой столбец таблицы расширений по диапазонам: ",
+                                            "/6/первый столбец таблицы расширений по диапазонам: ",
+                                            "/7/второй столбец таблицы расширений по диапазонам: "};
+  for (size_t c = 0; c < 3; ++c)
+    lines.push_back(sizeLabels[c] + EncodeGridColumn(TranslateStr(ExtSizeHeaders[c]), Column(p.SizeRows, c)));
+  lines.push_back("/8/размер таблицы расширений по шаблонам: " + std::to_string(p.PattRows.size() + 1));
+  static const char* const pattLabels[2] = {"/9/нулевой столбец таблицы расширений по шаблонам: ",
+                                            "/10/первый столбец таблицы расширений по шаблонам: "};
+  for (size_t c = 0; c < 2; ++c)
+    lines.push_back(pattLabels[c] + EncodeGridColumn(TranslateStr(ExtPattHeaders[c]), Column(p.PattRows, c)));
+  return lines;
+}
+
+bool ApplyChangeExtnParam(TChangeExtnParams& p, int n, const std::string& value) {
+  switch (n) {
+    case 1: p.ExtAll = value; return true;
+    case 2: p.ExtTxt = value; return true;
+    case 3: p.ExtBin = value; return true;
+    case 4: SetRowCount(p.SizeRows, IndexOf(value, static_cast<int>(p.SizeRows.size()) + 1)); return true;
+    case 5: case 6: case 7: SetColumn(p.SizeRows, static_cast<size_t>(n - 5), value); return true;
+    case 8: SetRowCount(p.PattRows, IndexOf(value, static_cast<int>(p.PattRows.size()) + 1)); return true;
+    case 9: case 10: SetColumn(p.PattRows, static_cast<size_t>(n - 9), value); return true;
+    default: return false;
+  }
+}
+
+void ChangeListExtensions(TFileOperPage& page, TChangeExtnParams params, int kind) {
+  int column = 0;
+  std::string base;
+  if (StartListOperation(page, false, column, base)) return;
+  if (!ScriptRunning) kind = ChangeListExtnDialog ? ChangeListExtnDialog(params) : OperKindExit;
+  RecordFileOperation(page, [&] {
+    std::vector<std::string> lines{"[ИЗМЕНЕНИЕ РАСШИРЕНИЯ ФАЙЛОВ СПИСКА]"};
+    for (std::string& l : ChangeExtnParamLines(params)) lines.push_back(std::move(l));
+    lines.push_back("/11/тип разделителя: " + std::to_string(kind));
+    lines.push_back(">ИЗМЕНИТЬ РАСШИРЕНИЕ");
+    return lines;
+  }());
+  if (kind < ExtnAll || kind > ExtnByPattern) return;
+  TFileOperFrame frame(page, true);
+  page.SetStatus(TranslateStr("Идет процесс изменения расширения файлов списка ..."));
+  bool all = ScriptRunning;
+  bool passed = false;
+  int row = 0;
+  std::string item;
+  for (TRowStep step; (step = frame.NextItem(column, row, item)) != TRowStep::End;) {
+    if (step == TRowStep::Stop) return;
+    const std::string path = base + item;
+    std::string target;
+    if (!MatchesMaskList(path, page.InpMasks) || !FileExists(path)) {
+      passed = true;
+    } else if (!NewExtensionName(params, kind, path, target)) {
+      page.SetStatus({});
+      return;
+    } else if (target.empty()) {
+      passed = true;
+    } else if (target == path) {
+      // The batch stops at a file that already has its new name, and says which one.
+      page.SetStatus(TranslateStr("Файл уже имеет заданное расширение: ") + item);
+      return;
+    } else {
+      TListRename done = TListRename::Failed;
+      std::error_code ec;
+      if (fs::exists(fs::symlink_status(ToFsPath(target), ec))) {
+        if (!all) {
+          const std::string q = TranslateStr("Файл ") + target + " " + TranslateStr("уже существует") + kCrLf +
+                                TranslateStr("Заменить его?");
+          switch (Ui().Ask(q, {}, BtnYes | BtnNo | BtnCancel | BtnAll, UiAnswer::Yes)) {
+            case UiAnswer::Cancel:
+            case UiAnswer::Abort:
+              return;
+            case UiAnswer::No:
+              passed = true;
+              frame.Step();
+              continue;
+            case UiAnswer::All:
+              all = true;
+              break;
+            default:
+              break;
+          }
+        }
+        // Agreed to: the other file is replaced by the one rename, never deleted first.
+        if (!fs::is_directory(fs::symlink_status(ToFsPath(target), ec))) {
+          fs::rename(ToFsPath(path), ToFsPath(target), ec);
+          done = ec ? TListRename::Failed : TListRename::Done;
+        }
+      } else {
+        done = RenameListEntry(path, target);
+      }
+      if (done != TListRename::Done) {
+        const std::string text = TranslateStr("Не удалось изменить расширение файла") + kCrLf + item;
+        ShowMsg(text, 0);
+        if (Ui().Ask(text + kCrLf + TranslateStr("Продолжить переименование по списку?"), {}, BtnYes | BtnNo,
+                     UiAnswer::Yes) != UiAnswer::Yes) {
+          page.SetStatus({});
+          return;
+        }
+        passed = true;
+      }
+    }
+    frame.Step();
+  }
+  page.SetStatus(TranslateStr(passed ? "Изменено расширение файлов списка, удовлетворяющих шаблону"
+                                     : "Изменено расширение всех файлов списка"));
+}

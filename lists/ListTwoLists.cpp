@@ -1,0 +1,263 @@
+#include "lists/ListTwoLists.h"
+
+#include <filesystem>
+
+#include "context/LangText.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/SharedState.h"
+#include "foundation/ShellFileOperation.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextTrim.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "lists/FileLists.h"
+#include "lists/ListFileCopy.h"
+#include "lists/ListSplitExtn.h"
+
+namespace fs = std::filesystem;
+
+std::function<bool(TMergeListParams& params)> MergeListLinesDialog;
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+struct Words {
+  std::string noun, noun2, verb;
+};
+
+// Copies the message into the script protocol and asks whether to go on; false: the operation
+// ends (its status cleared).
+bool GoOn(TFileOperPage& page, const std::string& text, const std::string& question) {
+  ShowMsg(text, 0);
+  if (Ui().Ask(question, {}, BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) return true;
+  page.SetStatus({});
+  return false;
+}
+
+bool GoOnWithRows(TFileOperPage& page, const Words& w, const std::string& text, const std::string& extra = {}) {
+  return GoOn(page, text, text + "," + kCrLf + extra + TranslateStr("Продолжить " + w.noun2 + " по списку?"));
+}
+
+// A right item ending in ".*" takes the left file's extension.
+std::string WithLeftExtension(const std::string& right, const std::string& left) {
+  const std::string name = FileNameOf(right);
+  const std::string stem = name.substr(0, name.find('.'));
+  const std::string ext = FileExtOf(left);
+  return FolderOf(right) + (ext.empty() ? stem : stem + ext);
+}
+
+void RenameCopyFiles(TFileOperPage& page, TFileOperFrame& frame, const std::string& base, bool rename, const Words& w) {
+  page.SetStatus(TranslateStr("Идет процесс " + w.noun + " файлов по спискам ..."));
+  for (int r = 1; r < ListRowCount(); ++r) {
+    if (frame.Stopped()) return;
+    const std::string left = ListItem(r, ListColLeftItem);
+    std::string right = ListItem(r, ListColRightItem);
+    if (left.empty() || right.empty()) continue;
+    // A right item that does not fit the base is reported like a left one; the cell keeps it.
+    if (CheckListBasePath(page, left) || CheckListBasePath(page, right)) return;
+    const std::string source = base + left;
+    if (source == base + right || !MatchesMaskList(source, page.InpMasks)) {
+      frame.Step();
+      continue;
+    }
+    if (!FileExists(source)) {
+      if (!GoOnWithRows(page, w, TranslateStr("Файл из левого списка не существует") + kCrLf + left)) return;
+      frame.Step();
+      continue;
+    }
+    const std::string folder = FolderOf(base + right);
+    if (!folder.empty() && ForceSubdir({}, folder)) {
+      if (!GoOnWithRows(page, w, TranslateStr("Не удалось создать путь доступа") + kCrLf + folder)) return;
+      frame.Step();
+      continue;
+    }
+    if (FileExtOf(right) == ".*") {
+      right = WithLeftExtension(right, left);
+      FileLists->SetCell(r, ListColRightItem, right);
+    }
+    const std::string target = base + right;
+    bool ok = true;
+    bool exists = false;
+    if (rename) {
+      const TListRename done = RenameListEntry(source, target);
+      exists = done == TListRename::Exists;
+      ok = done == TListRename::Done || done == TListRename::SameFile;
+    } else {
+      ok = CopyListFile(source, target, false) != TListFileCopy::Failed;
+    }
+    if (!ok) {
+      if (frame.Stopped()) return;
+      const std::string text = exists ? TranslateStr("Файл ") + target + " " + TranslateStr("уже существует")
+                                      : TranslateStr("Не удалось " + w.verb + " файл") + kCrLf + left;
+      const std::string extra = exists ? std::string() : TranslateStr("(возможно, нет каталога записи).") + kCrLf;
+      if (!GoOnWithRows(page, w, text, extra)) return;
+    }
+    frame.Step();
+  }
+  page.SetStatus(TranslateStr("Операция " + w.noun + " списка файлов завершена"));
+}
+
+void RenameCopyDirs(TFileOperPage& page, TFileOperFrame& frame, const std::string& base, bool rename, const Words& w) {
+  page.SetStatus(TranslateStr("Идет процесс " + w.noun + " каталогов по спискам ..."));
+  for (int r = 1; r < ListRowCount(); ++r) {
+    if (frame.Stopped()) return;
+    const std::string left = ListItem(r, ListColLeftItem);
+    const std::string right = ListItem(r, ListColRightItem);
+    if (left.empty() || right.empty()) continue;
+    if (CheckListBasePath(page, left) || CheckListBasePath(page, right)) return;
+    const std::string source = DelBackslash(base + left);
+    const std::string target = DelBackslash(base + right);
+    std::error_code ec;
+    if (source == target || !DirExists(source) || fs::exists(fs::symlink_status(ToFsPath(target), ec))) {
+      frame.Step();
+      continue;
+    }
+    const bool ok = rename ? RenameListEntry(source, target) == TListRename::Done
+                           : ShellFileOperation(ShellCopy, source + '\0', target + '\0', false, page.RecycleBin);
+    if (frame.Stopped()) return;
+    if (!ok) {
+      const std::string text = TranslateStr("Не удалось " + w.verb + " каталог") + kCrLf + left;
+      if (!GoOn(page, text, text + TranslateStr(" в") + kCrLf + right + kCrLf + TranslateStr("Продолжить процесс по списку?")))
+        return;
+    }
+    frame.Step();
+  }
+  page.SetStatus(TranslateStr("Операция " + w.noun + " списка каталогов завершена"));
+}
+
+// Blanks and no-break spaces at the chosen ends.
+std::string TrimMergeCell(const std::string& s, int mode) {
+  auto blank = [](char c) { return c == ' ' || c == '\xA0'; };
+  size_t b = 0, e = s.size();
+  if (mode == 1 || mode == 3)
+    while (b < e && blank(s[b])) ++b;
+  if (mode == 2 || mode == 3)
+    while (e > b && blank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+bool KeepRow(const TMergeListParams& p, int row) {
+  switch (p.Select) {
+    case 1: return row % 2 == 0;
+    case 2: return row % 2 == 1;
+    case 3:
+      return !TrimText(FileLists->Cell(row, ListColLeftMark)).empty() ||
+             !TrimText(FileLists->Cell(row, ListColRightMark)).empty();
+    default: return true;
+  }
+}
+
+}  // namespace
+
+void RenameCopyByLists(TFileOperPage& page, bool rename) {
+  int column = 0;
+  std::string base;
+  if (StartListOperation(page, false, column, base)) return;
+  TFileOperFrame frame(page, true);
+  RecordFileOperation(page, {rename ? ">ПЕРЕИМЕНОВАТЬ" : ">КОПИРОВАТЬ"});
+  const Words w = rename ? Words{"переименования", "переименование", "переименовать"}
+                         : Words{"переписи", "перепись", "переписать"};
+  if (page.Dirs())
+    RenameCopyDirs(page, frame, base, rename, w);
+  else
+    RenameCopyFiles(page, frame, base, rename, w);
+}
+
+// ---- Merge ----
+
+std::vector<std::string> MergeListParamLines(const TMergeListParams& p) {
+  return {
+      "/1/вид разделителя (индекс): " + std::to_string(p.Delim),
+      "/2/текстовое представление разделителя:" + p.DelimText,
+      "/3/диапазон строк слияния (индекс): " + std::to_string(p.Select),
+  };
+}
+
+bool ApplyMergeListParam(TMergeListParams& p, int n, const std::string& value) {
+  int number = 0;
+  const bool isNumber = ParseIntText(TrimText(value), number);
+  switch (n) {
+    case 1:
+      if (isNumber) p.Delim = number;
+      return true;
+    case 2:
+      p.DelimText = value;
+      return true;
+    case 3:
+      if (isNumber) p.Select = number;
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string MergeDelimiter(const TMergeListParams& p) {
+  switch (p.Delim) {
+    case 0: return kCrLf;
+    case 1: return "\t";
+    case 2: return " ";
+    case 3: return ";";
+    default:
+      if (p.DelimText == "#13#10") return kCrLf;
+      if (p.DelimText == "#9") return "\t";
+      return p.DelimText;
+  }
+}
+
+void MergeListLines(TFileOperPage& page, TMergeListParams params, const std::string& scriptTarget) {
+  int column = 0;
+  std::string base;
+  if (StartListOperation(page, true, column, base) || RefuseClipboardOutput(page)) return;
+  if (!ScriptRunning && !(MergeListLinesDialog && MergeListLinesDialog(params))) return;
+  std::string output;
+  if (ScriptRunning) {
+    output = TrimText(scriptTarget);
+  } else {
+    for (;;) {
+      std::string name;
+      if (!Ui().InputQuery(TranslateStr("Слить по строкам"), TranslateStr("Задайте краткое имя выходного файла записи"),
+                           name))
+        return;
+      name = TrimText(name);
+      if (name.empty()) continue;
+      output = page.OutDir + name;
+      std::error_code ec;
+      if (!fs::exists(ToFsPath(output), ec)) break;
+      const std::string q = TranslateStr("Файл ") + output + " " + TranslateStr("уже существует.") + kCrLf +
+                            TranslateStr("Заменить его?");
+      if (Ui().Ask(q, {}, BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) break;
+    }
+  }
+  if (output.empty()) {
+    ShowMsg(TranslateStr("Неверно задано имя файла записи"), 1);
+    return;
+  }
+  RecordFileOperation(page, [&] {
+    std::vector<std::string> lines{"[ПАРАМЕТРЫ СЛИЯНИЯ СПИСКОВ ПО СТРОКАМ]"};
+    for (std::string& l : MergeListParamLines(params)) lines.push_back(std::move(l));
+    lines.push_back(">СЛИТЬ СТРОКИ СПИСКОВ: " + output);
+    return lines;
+  }());
+  TFileOperFrame frame(page, true);
+  page.SetStatus(TranslateStr("Идет процесс слияния строк списков ..."));
+  const std::string delim = MergeDelimiter(params);
+  std::string text;
+  for (int r = 1; r < ListRowCount(); ++r) {
+    if (frame.Stopped()) return;
+    if (!KeepRow(params, r)) continue;
+    text += TrimMergeCell(FileLists->Cell(r, ListColLeftItem), params.Trim) + delim +
+            TrimMergeCell(FileLists->Cell(r, ListColRightItem), params.Trim) + kCrLf;
+    frame.Step();
+  }
+  const fs::path target = ToFsPath(output);
+  TempOutFile out(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+  if (!out.IsOpen() || !out.Write(text) || !out.Commit(target)) {
+    ReportFileIoError(IoResultCode(out.Error(), output), output);
+    page.SetStatus({});
+    return;
+  }
+  page.SetStatus(TranslateStr("Списки слиты по строкам"));
+}
