@@ -12,6 +12,7 @@
 #include "ListTestSupport.h"
 #include "context/LangText.h"
 #include "foundation/Fields.h"
+#include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextTrim.h"
 #include "foundation/testing/ScopedEnv.h"
@@ -27,6 +28,8 @@ class FileOperTest : public ListTest {
     trash_.emplace("XDG_DATA_HOME", tree("xdg"));
     ListScriptLineWriter = [this](const std::string& line) { recorded.push_back(line); };
     TestUi().escAfter = -1;
+    // The script protocol a replay writes into, as the interpreter starts it.
+    WriteScriptProtocol("test", true);
   }
   void TearDown() override {
     ListScriptLineWriter = nullptr;
