@@ -3,6 +3,7 @@
 #include "context/FormContextSymbols.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/WindowSlots.h"
+#include "lists/FileOperWindows.h"
 #include "lists/FormDirFileOper.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditScript.h"
@@ -34,4 +35,6 @@ void RegisterKorvixParts() {
   ShowDirectoryManager = ShowDirFileOper;
   // Recorders outside the page block (the launcher) write the lines of its pages.
   PageScriptParamsSource = ReadPageScriptParams;
+  // The file operations of the page block open their dialogs.
+  RegisterFileOperWindows();
 }

@@ -1,0 +1,214 @@
+// The dialogs of the file operations driven as a user drives them: the operation opens its
+// dialog, the dialog shows its settings, keys are filtered, a button starts the work, and the
+// dialog is freed so that its next use starts from its settings again.
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "FileOperTestSupport.h"
+#include "foundation/IniFile.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/testing/ModalDriver.h"
+#include "lists/FileOperWindows.h"
+#include "lists/FormChangeListExtn.h"
+#include "lists/FormMergeListLines.h"
+#include "lists/FormPartListFiles.h"
+
+namespace {
+
+std::string Text(const QLineEdit* e) { return FromQt(e->text()); }
+
+// Types ASCII characters as key presses (Qt's key codes of printable ASCII are their upper-case
+// codes).
+void Type(QWidget* w, const char* text) {
+  for (const char* c = text; *c; ++c) {
+    const QString t(QChar::fromLatin1(*c));
+    QKeyEvent press(QEvent::KeyPress, QChar::fromLatin1(*c).toUpper().unicode(), Qt::NoModifier, t);
+    QKeyEvent release(QEvent::KeyRelease, QChar::fromLatin1(*c).toUpper().unicode(), Qt::NoModifier, t);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+  }
+}
+
+class FileOperWindows : public FileOperTest {
+ protected:
+  void SetUp() override {
+    FileOperTest::SetUp();
+    RegisterFileOperWindows();
+  }
+  void TearDown() override {
+    EXPECT_EQ(driver.Left(), 0u);
+    EXPECT_EQ(driver.Unexpected(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Every use frees its dialog.
+    EXPECT_EQ(FormPartListFiles, nullptr);
+    EXPECT_EQ(FormChangeListExtn, nullptr);
+    EXPECT_EQ(FormMergeListLines, nullptr);
+    PartListFilesDialog = nullptr;
+    ChangeListExtnDialog = nullptr;
+    MergeListLinesDialog = nullptr;
+    FileOperTest::TearDown();
+  }
+  static std::string Ini(const char* section, const char* key) {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    return ini.ReadString(section, key, "<none>");
+  }
+  static void Key(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(w, key, mods); }
+  ModalDriver driver;
+};
+
+// The split dialog shows [PartListFiles], filters its fields, splits by the button pressed and
+// keeps what was typed for the next time.
+TEST_F(FileOperWindows, SplitDialog) {
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    ini.WriteString("PartListFiles", "PattOutFile", "part");
+    ini.WriteString("PartListFiles", "SizeByte", "999");
+    ini.WriteString("PartListFiles", "cbIgnSpLn", "0");
+  }
+  tree.Write("in/data.bin", std::string(50, 'x'));
+  Fill({"data.bin"});
+  driver.Then([](QWidget* w) {
+    auto* f = qobject_cast<TFormPartListFiles*>(w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(Text(f->edNamefile), "part");
+    EXPECT_EQ(Text(f->edByte), "999");
+    EXPECT_FALSE(f->cbLign1->isChecked());
+    EXPECT_TRUE(f->cbLign2->isChecked());
+    f->edByte->clear();
+    f->edByte->setFocus();
+    Type(f->edByte, "$1x4");  // "x" is no hexadecimal digit
+    f->edAddfile->setFocus();
+    Type(f->edAddfile, "p.t");  // "." is no letter
+    f->bbRunByte->click();
+  });
+  TFileOperPage page = Page("in", "out");
+  tree.Mkdir("out");
+  SplitListFiles(page);
+  EXPECT_EQ(tree.List("out"), (Lines{"part1.pt", "part2.pt", "part3.pt"}));
+  EXPECT_EQ(Ini("PartListFiles", "SizeByte"), "$14");
+  EXPECT_EQ(TestUi().Texts("beep").size(), 2u);
+  EXPECT_EQ(page.Status, "Файлы списка разбиты на 3 файлов");
+
+  // "Выйти" (and the close box) split nothing; "Очистить форму" empties the fields.
+  driver.Then([](QWidget* w) {
+    auto* f = qobject_cast<TFormPartListFiles*>(w);
+    EXPECT_EQ(Text(f->edByte), "$14");
+    f->bbClear->click();
+    EXPECT_EQ(Text(f->edByte), "");
+    EXPECT_TRUE(f->cbLign1->isChecked());
+    f->bbCancel->click();
+  });
+  std::filesystem::remove_all(tree("out"));
+  tree.Mkdir("out");
+  SplitListFiles(page);
+  EXPECT_EQ(tree.List("out"), Lines{});
+  EXPECT_EQ(Ini("PartListFiles", "SizeByte"), "");
+}
+
+// The extension dialog: the tables' keys and column filters, its settings, and a change by the
+// size table.
+TEST_F(FileOperWindows, ExtensionDialog) {
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    ini.WriteString("ChangeListExtn", "ExtSizeRowCount", "2");
+    ini.WriteString("ChangeListExtn", "ExtSizeCol0", "Min БАЙТ#13#10#13#10");
+    ini.WriteString("ChangeListExtn", "ExtSizeCol1", "Max БАЙТ#13#10100#13#10");
+    ini.WriteString("ChangeListExtn", "ExtSizeCol2", "РАСШИРЕНИЕ#13#10sml#13#10");
+  }
+  tree.Write("in/a.dat", std::string(10, 'a'));
+  tree.Write("in/b.dat", std::string(500, 'b'));
+  Fill({"a.dat", "b.dat"});
+  driver.Then([](QWidget* w) {
+    auto* f = qobject_cast<TFormChangeListExtn*>(w);
+    ASSERT_NE(f, nullptr);
+    QTableWidget* g = f->sgExtSize;
+    ASSERT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(FromQt(g->item(0, 2)->text()), "sml");
+    EXPECT_EQ(FromQt(g->horizontalHeaderItem(0)->text()), "Min БАЙТ");
+    g->setFocus();
+    g->setCurrentCell(0, 1);
+    Key(g, Qt::Key_Return);
+    EXPECT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 0);
+    Key(g, Qt::Key_Insert, Qt::AltModifier);
+    EXPECT_EQ(g->rowCount(), 3);
+    Key(g, Qt::Key_Delete, Qt::AltModifier);
+    EXPECT_EQ(g->rowCount(), 2);
+    // A letter in a size column is dropped; a digit starts editing the cell.
+    Key(g, Qt::Key_Q);
+    EXPECT_EQ(TestUi().Texts("beep").size(), 1u);
+    g->setItem(1, 0, new QTableWidgetItem(QStringLiteral("101")));
+    g->setItem(1, 2, new QTableWidgetItem(QStringLiteral("big")));
+    g->setCurrentCell(0, 0);
+    Key(g, Qt::Key_Backspace);
+    EXPECT_EQ(FromQt(g->item(0, 0)->text()), "");
+    EXPECT_FALSE(TFormChangeListExtn::AcceptsChar(f->sgExtPatt, 0, '~'));
+    EXPECT_TRUE(TFormChangeListExtn::AcceptsChar(f->sgExtPatt, 1, '~'));
+    EXPECT_FALSE(TFormChangeListExtn::AcceptsChar(g, 2, '1'));
+    f->bbRunExtSize->click();
+  });
+  TFileOperPage page = Page("in", "");
+  ChangeListExtensions(page);
+  EXPECT_EQ(tree.List("in"), (Lines{"a.sml", "b.big"}));
+  EXPECT_EQ(Ini("ChangeListExtn", "ExtSizeRowCount"), "3");
+  EXPECT_EQ(Ini("ChangeListExtn", "ExtSizeCol0"), "Min БАЙТ#13#10#13#10101#13#10");
+
+  // "Очистить форму": prefixes back to "t" and "b", tables to one empty row; "Выйти" changes
+  // nothing.
+  driver.Then([](QWidget* w) {
+    auto* f = qobject_cast<TFormChangeListExtn*>(w);
+    EXPECT_EQ(f->sgExtSize->rowCount(), 2);
+    f->bbClear->click();
+    EXPECT_EQ(Text(f->edExtTxt), "t");
+    EXPECT_EQ(Text(f->edExtBin), "b");
+    EXPECT_EQ(f->sgExtSize->rowCount(), 1);
+    f->bbCancel->click();
+  });
+  Fill({"a.sml"});
+  ChangeListExtensions(page);
+  EXPECT_EQ(tree.List("in"), (Lines{"a.sml", "b.big"}));
+  EXPECT_EQ(Ini("ChangeListExtn", "ExtTxt"), "t");
+}
+
+// The merge dialog starts from its defaults every time; "другое:" shows its text field.
+TEST_F(FileOperWindows, MergeDialog) {
+  tree.Mkdir("out");
+  Fill({"a", "b", "c"}, {"1", "2", "3"});
+  driver.Then([](QWidget* w) {
+    auto* f = qobject_cast<TFormMergeListLines*>(w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(TFormMergeListLines::ItemIndex(f->rgDelim), 0);
+    EXPECT_FALSE(f->edDelim->isVisible());
+    TFormMergeListLines::Item(f->rgDelim, 4)->click();
+    EXPECT_TRUE(f->edDelim->isVisible());
+    f->edDelim->setText(QStringLiteral("=>"));
+    TFormMergeListLines::Item(f->rgSelect, 2)->click();
+    f->bbMerge->click();
+  });
+  TestUi().inputs = {"m.txt"};
+  TFileOperPage page = Page("", "out");
+  page.WorkType = WorkTwoLists;
+  MergeListLines(page);
+  EXPECT_EQ(tree.Read("out/m.txt"), "a=>1\r\nc=>3\r\n");
+
+  driver.Then([](QWidget* w) {
+    auto* f = qobject_cast<TFormMergeListLines*>(w);
+    EXPECT_EQ(TFormMergeListLines::ItemIndex(f->rgDelim), 0);
+    EXPECT_EQ(TFormMergeListLines::ItemIndex(f->rgSelect), 0);
+    f->bbCancel->click();
+  });
+  TestUi().inputs = {"n.txt"};
+  MergeListLines(page);
+  EXPECT_FALSE(tree.Exists("out/n.txt"));
+}
+
+}  // namespace
