@@ -288,8 +288,8 @@ void SplitListFiles(TFileOperPage& page, TPartListParams params, int kind) {
 // ---- Change of extension ----
 
 std::string EncodeGridColumn(const std::string& header, const std::vector<std::string>& cells) {
-  std::string text = header + kCrLf;
-  for (const std::string& c : cells) text += c + kCrLf;
+  std::string text = header;
+  for (const std::string& c : cells) text += kCrLf + c;
   return EncodeLineBreaks(text, 0);
 }
 

@@ -88,9 +88,9 @@ void ClearChangeExtnParams(TChangeExtnParams& params);
 std::vector<std::string> ChangeExtnParamLines(const TChangeExtnParams& params);
 // Parameter n (1..10) of the block; false for another number.
 bool ApplyChangeExtnParam(TChangeExtnParams& params, int n, const std::string& value);
-// A table column as the settings and scripts keep it: every cell, the header first, each
-// followed by CR LF, the line breaks written as "#13" and "#10"; and back (cells beyond rows
-// are dropped, missing ones stay empty).
+// A table column as the settings and scripts keep it: every cell, the header first, joined by
+// CR LF, the line breaks written as "#13" and "#10"; and back (cells beyond rows are dropped,
+// missing ones stay empty).
 std::string EncodeGridColumn(const std::string& header, const std::vector<std::string>& cells);
 std::vector<std::string> DecodeGridColumn(const std::string& text, size_t rows);
 

@@ -171,7 +171,8 @@ void RenameCopyByLists(TFileOperPage& page, bool rename) {
 std::vector<std::string> MergeListParamLines(const TMergeListParams& p) {
   return {
       "/1/вид разделителя (индекс): " + std::to_string(p.Delim),
-      "/2/текстовое представление разделителя:" + p.DelimText,
+      // A single blank would be trimmed away when the line is read back.
+      "/2/текстовое представление разделителя:" + (p.DelimText == " " ? std::string("#32") : p.DelimText),
       "/3/диапазон строк слияния (индекс): " + std::to_string(p.Select),
   };
 }
@@ -184,7 +185,7 @@ bool ApplyMergeListParam(TMergeListParams& p, int n, const std::string& value) {
       if (isNumber) p.Delim = number;
       return true;
     case 2:
-      p.DelimText = value;
+      p.DelimText = value == "#32" ? " " : value;
       return true;
     case 3:
       if (isNumber) p.Select = number;

@@ -28,7 +28,7 @@ struct TMergeListParams {
   int Trim = 0;           // rgTrim: "none", "левые", "правые", "левые и правые"
 };
 
-// The block's lines /1/ .. /3/.
+// The block's lines /1/ .. /3/; a delimiter of one blank is written "#32".
 std::vector<std::string> MergeListParamLines(const TMergeListParams& params);
 // Parameter n (1..3) of the block; false for another number.
 bool ApplyMergeListParam(TMergeListParams& params, int n, const std::string& value);

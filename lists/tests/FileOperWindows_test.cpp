@@ -160,7 +160,7 @@ TEST_F(FileOperWindows, ExtensionDialog) {
   ChangeListExtensions(page);
   EXPECT_EQ(tree.List("in"), (Lines{"a.sml", "b.big"}));
   EXPECT_EQ(Ini("ChangeListExtn", "ExtSizeRowCount"), "3");
-  EXPECT_EQ(Ini("ChangeListExtn", "ExtSizeCol0"), "Min БАЙТ#13#10#13#10101#13#10");
+  EXPECT_EQ(Ini("ChangeListExtn", "ExtSizeCol0"), "Min БАЙТ#13#10#13#10101");
 
   // "Очистить форму": prefixes back to "t" and "b", tables to one empty row; "Выйти" changes
   // nothing.

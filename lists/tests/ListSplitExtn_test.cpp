@@ -312,12 +312,12 @@ TEST_F(SplitExtn, SettingsAndScriptBlocks) {
   e.PattRows = {{"htm", "html"}};
   WriteChangeExtnSettings(e);
   TIniFile ini2(ProgramFile("Korvix.ini"));
-  EXPECT_EQ(ini2.ReadString("ChangeListExtn", "ExtSizeCol2", ""), "РАСШИРЕНИЕ#13#10txt#13#10doc#13#10#13#10");
+  EXPECT_EQ(ini2.ReadString("ChangeListExtn", "ExtSizeCol2", ""), "РАСШИРЕНИЕ#13#10txt#13#10doc#13#10");
   EXPECT_EQ(ini2.ReadString("ChangeListExtn", "ExtSizeRowCount", ""), "4");
   const TChangeExtnParams eb = ReadChangeExtnSettings();
   EXPECT_EQ(ChangeExtnParamLines(eb), ChangeExtnParamLines(e));
   const Lines lines = ChangeExtnParamLines(e);
-  EXPECT_EQ(lines[6], "/7/второй столбец таблицы расширений по диапазонам: РАСШИРЕНИЕ#13#10txt#13#10doc#13#10#13#10");
+  EXPECT_EQ(lines[6], "/7/второй столбец таблицы расширений по диапазонам: РАСШИРЕНИЕ#13#10txt#13#10doc#13#10");
   TFileOperScriptState s2;
   Lines eblock{"[ИЗМЕНЕНИЕ РАСШИРЕНИЯ ФАЙЛОВ СПИСКА]"};
   eblock.insert(eblock.end(), lines.begin(), lines.end());

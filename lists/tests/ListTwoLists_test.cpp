@@ -170,6 +170,13 @@ TEST_F(TwoLists, MergeOutputRecordedAndReplayed) {
   EXPECT_EQ(tree.Read("out/second.txt"), "a;1\r\nb;2\r\n;\r\n");
   EXPECT_TRUE(TestUi().Texts("ask").empty());
 
+  // A delimiter of one blank survives the trimming of a replayed value.
+  const Lines blank = MergeListParamLines({4, " ", 0, 0});
+  EXPECT_EQ(blank[1], "/2/текстовое представление разделителя:#32");
+  TFileOperScriptState blankState;
+  Replay(Lines{"[ПАРАМЕТРЫ СЛИЯНИЯ СПИСКОВ ПО СТРОКАМ]", blank[1]}, blankState);
+  EXPECT_EQ(blankState.Merge.DelimText, " ");
+
   std::filesystem::remove(tree("out/second.txt"));
   MergeDialog({}, false);
   TestUi().inputs = {"second.txt"};
