@@ -5,6 +5,7 @@
 // command line). The script interpreter parses the lines and calls these two functions; the
 // commands of the list window standing in the same section go to RunFileListScriptCommand.
 #include <string>
+#include <vector>
 
 #include "lists/FileOperPage.h"
 #include "lists/ListSplitExtn.h"
@@ -28,6 +29,23 @@ struct TFileOperScriptState {
   int OperKind = 2;  // the kind recorded for a split or a change of extension
   TFileOperBlock Block = TFileOperBlock::Page;
 };
+
+// The dialogs' blocks of a section replayed through the page-block window (the window's page
+// holds the page's parameters there).
+extern TFileOperScriptState FileOperReplay;
+
+// The operations of the page: the button, the command word its script line holds, and the
+// operation run on a state (the page and, for a replay, the dialogs' fields; arg is the
+// command's argument, read only while a script runs).
+struct TFileOperCommand {
+  const char* Control;
+  const char* Word;
+  void (*Run)(TFileOperScriptState& state, const std::string& arg);
+};
+const std::vector<TFileOperCommand>& FileOperCommands();
+// The command of a button or of a command word; nullptr when there is none.
+const TFileOperCommand* FileOperCommandOfControl(const std::string& control);
+const TFileOperCommand* FileOperCommandOfWord(const std::string& word);
 
 // The block of a block line's name (the text between "[" and "]").
 TFileOperBlock FileOperBlockOf(const std::string& name);

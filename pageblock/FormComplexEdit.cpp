@@ -57,6 +57,8 @@
 using namespace complexedit;
 
 TFormComplexEdit* FormComplexEdit = nullptr;
+std::function<void(TFormComplexEdit*, const std::string&, const std::string&)> FileOperPageAction;
+std::function<bool(const std::string&, int, const std::string&)> FileOperBlockParam;
 
 namespace {
 
@@ -470,13 +472,9 @@ void TFormComplexEdit::ActivateComplexEditPage() {
   if (page == 3) UpdateLevelControls();
   if (page == 4) {
     const int type = cmbWorkType_4->currentIndex();
-    auto colour = [](QGroupBox* group, bool black) {
-      group->setProperty("InactiveCaption", !black);
-      group->setStyleSheet(black ? QString() : QStringLiteral("QGroupBox::title { color: palette(mid); }"));
-    };
-    colour(gbListType_4, type == 0);
-    colour(gbFileOper_4, type == 2);
-    colour(gbDirOper_4, type == 2);
+    SetGroupCaptionBlack(gbListType_4, type == 0);
+    SetGroupCaptionBlack(gbFileOper_4, type == 2);
+    SetGroupCaptionBlack(gbDirOper_4, type == 2);
     lbRef_4->setVisible(type == 1);
     lbRef1_4->setVisible(type == 1);
     if (type == 2) {

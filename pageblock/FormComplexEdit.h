@@ -12,6 +12,7 @@
 // the units that own them.
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,33 @@ class TFormComplexEdit : public QWidget {
   void cbSubDir_3Click();
   void UpdateLevelControls();
   void cmbListext_4Change();
+  // The file-operation page: the work type, the base flag and the operation buttons, handled by
+  // the file operations through FileOperPageAction (bbWinExec_4 and bbTreeDirFile_4 are not
+  // among them). Each marks the page's settings changed.
+  void cmbWorkType_4Change();
+  void cbBasePath_4Click();
+  void bb1FileOper_4Click();
+  void bb2FileOper_4Click();
+  void bb3FileOper_4Click();
+  void bb4FileOper_4Click();
+  void bb41FileOper_4Click();
+  void bb42FileOper_4Click();
+  void bb5FileOper_4Click();
+  void bb51FileOper_4Click();
+  void bb52FileOper_4Click();
+  void bb61FileOper_4Click();
+  void bb62FileOper_4Click();
+  void bb63FileOper_4Click();
+  void bb64FileOper_4Click();
+  void bb71FileOper_4Click();
+  void bb72FileOper_4Click();
+  void bb73FileOper_4Click();
+  void bb74FileOper_4Click();
+  // One of them by the control's name; scriptArg is a replayed command's argument (a file or
+  // folder name; read only while a script runs). The script interpreter calls it directly.
+  void FileOperPageClick(const std::string& control, const std::string& scriptArg = {});
+  // A group caption of a page drawn black, or greyed as an inactive caption.
+  static void SetGroupCaptionBlack(QGroupBox* group, bool black);
   void sgTask_0SelectCell(int row, int col);
   void sgTask_0Click();
   void pmTask14Click();
@@ -355,6 +383,17 @@ extern TFormComplexEdit* FormComplexEdit;
 TFormComplexEdit* GetFormComplexEdit();
 // Makes page n (0..4) the active page, showing every tab first when it is hidden (scripts).
 void ActivateComplexEditTab(int index);
+
+// The handlers of the file-operation page, given by the file operations at start-up (they live
+// in a library above the page block): called with the window, the control's name
+// ("cmbWorkType_4", "cbBasePath_4", "bb1FileOper_4" .. "bb74FileOper_4") and a replayed command's
+// argument. Unset: those controls only mark the page's settings changed.
+extern std::function<void(TFormComplexEdit* window, const std::string& control, const std::string& scriptArg)>
+    FileOperPageAction;
+// A parameter line of a dialog's block in a replayed section "#[ФАЙЛОВЫЕ ОПЕРАЦИИ]" (the blocks of
+// the split, the change of extension and the merge): block is the name without brackets, n the
+// number. Given by the file operations at start-up; false for a block or number they do not know.
+extern std::function<bool(const std::string& block, int n, const std::string& value)> FileOperBlockParam;
 
 // Steps that units outside the window add to its closing (the run-step dialog, the output
 // directory dialog, the debug trace free their windows and lists); run in registration order.

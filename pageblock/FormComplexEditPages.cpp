@@ -898,6 +898,20 @@ void TFormComplexEdit::BuildFilePage() {
   lay->addWidget(sbMesg_4);
 
   connect(cmbListext_4, &QComboBox::activated, this, &TFormComplexEdit::cmbListext_4Change);
+  connect(cmbWorkType_4, &QComboBox::activated, this, &TFormComplexEdit::cmbWorkType_4Change);
+  connect(cbBasePath_4, &QCheckBox::clicked, this, &TFormComplexEdit::cbBasePath_4Click);
+  using Click = void (TFormComplexEdit::*)();
+  const std::pair<QPushButton*, Click> operations[] = {
+      {bb1FileOper_4, &TFormComplexEdit::bb1FileOper_4Click},   {bb2FileOper_4, &TFormComplexEdit::bb2FileOper_4Click},
+      {bb3FileOper_4, &TFormComplexEdit::bb3FileOper_4Click},   {bb4FileOper_4, &TFormComplexEdit::bb4FileOper_4Click},
+      {bb41FileOper_4, &TFormComplexEdit::bb41FileOper_4Click}, {bb42FileOper_4, &TFormComplexEdit::bb42FileOper_4Click},
+      {bb5FileOper_4, &TFormComplexEdit::bb5FileOper_4Click},   {bb51FileOper_4, &TFormComplexEdit::bb51FileOper_4Click},
+      {bb52FileOper_4, &TFormComplexEdit::bb52FileOper_4Click}, {bb61FileOper_4, &TFormComplexEdit::bb61FileOper_4Click},
+      {bb62FileOper_4, &TFormComplexEdit::bb62FileOper_4Click}, {bb63FileOper_4, &TFormComplexEdit::bb63FileOper_4Click},
+      {bb64FileOper_4, &TFormComplexEdit::bb64FileOper_4Click}, {bb71FileOper_4, &TFormComplexEdit::bb71FileOper_4Click},
+      {bb72FileOper_4, &TFormComplexEdit::bb72FileOper_4Click}, {bb73FileOper_4, &TFormComplexEdit::bb73FileOper_4Click},
+      {bb74FileOper_4, &TFormComplexEdit::bb74FileOper_4Click}};
+  for (const auto& [button, click] : operations) connect(button, &QPushButton::clicked, this, click);
   connect(bbUpdateFile1_4, &QPushButton::clicked, this, &TFormComplexEdit::bbUpdateFile1Click);
   // "Операции по дереву": the directory manager, shown modally and freed when the user closed it.
   connect(bbTreeDirFile_4, &QPushButton::clicked, this, [] {
@@ -914,6 +928,36 @@ void TFormComplexEdit::cmbListext_4Change() {
   if (cmbWorkType_4->currentIndex() == 0)
     for (QPushButton* b : {bb4FileOper_4, bb41FileOper_4, bb42FileOper_4}) b->setEnabled(files);
   PageSettingsChanged[4] = true;
+}
+
+void TFormComplexEdit::FileOperPageClick(const std::string& control, const std::string& scriptArg) {
+  if (FileOperPageAction) FileOperPageAction(this, control, scriptArg);
+  PageSettingsChanged[4] = true;
+}
+
+void TFormComplexEdit::cmbWorkType_4Change() { FileOperPageClick("cmbWorkType_4"); }
+void TFormComplexEdit::cbBasePath_4Click() { FileOperPageClick("cbBasePath_4"); }
+void TFormComplexEdit::bb1FileOper_4Click() { FileOperPageClick("bb1FileOper_4"); }
+void TFormComplexEdit::bb2FileOper_4Click() { FileOperPageClick("bb2FileOper_4"); }
+void TFormComplexEdit::bb3FileOper_4Click() { FileOperPageClick("bb3FileOper_4"); }
+void TFormComplexEdit::bb4FileOper_4Click() { FileOperPageClick("bb4FileOper_4"); }
+void TFormComplexEdit::bb41FileOper_4Click() { FileOperPageClick("bb41FileOper_4"); }
+void TFormComplexEdit::bb42FileOper_4Click() { FileOperPageClick("bb42FileOper_4"); }
+void TFormComplexEdit::bb5FileOper_4Click() { FileOperPageClick("bb5FileOper_4"); }
+void TFormComplexEdit::bb51FileOper_4Click() { FileOperPageClick("bb51FileOper_4"); }
+void TFormComplexEdit::bb52FileOper_4Click() { FileOperPageClick("bb52FileOper_4"); }
+void TFormComplexEdit::bb61FileOper_4Click() { FileOperPageClick("bb61FileOper_4"); }
+void TFormComplexEdit::bb62FileOper_4Click() { FileOperPageClick("bb62FileOper_4"); }
+void TFormComplexEdit::bb63FileOper_4Click() { FileOperPageClick("bb63FileOper_4"); }
+void TFormComplexEdit::bb64FileOper_4Click() { FileOperPageClick("bb64FileOper_4"); }
+void TFormComplexEdit::bb71FileOper_4Click() { FileOperPageClick("bb71FileOper_4"); }
+void TFormComplexEdit::bb72FileOper_4Click() { FileOperPageClick("bb72FileOper_4"); }
+void TFormComplexEdit::bb73FileOper_4Click() { FileOperPageClick("bb73FileOper_4"); }
+void TFormComplexEdit::bb74FileOper_4Click() { FileOperPageClick("bb74FileOper_4"); }
+
+void TFormComplexEdit::SetGroupCaptionBlack(QGroupBox* group, bool black) {
+  group->setProperty("InactiveCaption", !black);
+  group->setStyleSheet(black ? QString() : QStringLiteral("QGroupBox::title { color: palette(mid); }"));
 }
 
 // ---- Shared by the pages ----

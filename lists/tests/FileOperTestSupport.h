@@ -32,6 +32,8 @@ class FileOperTest : public ListTest {
     WriteScriptProtocol("test", true);
   }
   void TearDown() override {
+    // A replayed operation leaves the hourglass to the end of its script.
+    TestUi().BusyCursor(false);
     ListScriptLineWriter = nullptr;
     trash_.reset();
     ListTest::TearDown();

@@ -1,0 +1,253 @@
+// The file-operation page of the page-block window driven offscreen: the work types and the base
+// flag set the page's controls, the operation buttons run the file operations on the list, and
+// what they record replays through the same page.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include "FileOperTestSupport.h"
+#include "foundation/FormOptions.h"
+#include "foundation/ModalResult.h"
+#include "foundation/testing/ModalDriver.h"
+#include "lists/FileOperWindows.h"
+#include "lists/FormPartListFiles.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/tests/support/PageBlockTesting.h"
+
+namespace {
+
+std::string Text(const QLineEdit* e) { return FromQt(e->text()); }
+
+class FileOperPageWindow : public FileOperTest {
+ protected:
+  void SetUp() override {
+    FileOperTest::SetUp();
+    ASSERT_TRUE(WriteFileAtomic(IniPath(), ""));
+    RegisterFileOperWindows();
+    w = GetFormComplexEdit();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ActivateComplexEditTab(4);
+  }
+  void TearDown() override {
+    EXPECT_EQ(driver.Left(), 0u);
+    EXPECT_EQ(driver.Unexpected(), 0);
+    ScriptRunning = false;
+    delete FormComplexEdit;
+    delete FormOptions;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FileOperPageAction = nullptr;
+    FileOperBlockParam = nullptr;
+    PartListFilesDialog = nullptr;
+    ChangeListExtnDialog = nullptr;
+    MergeListLinesDialog = nullptr;
+    FileOperTest::TearDown();
+  }
+  std::string Status() const { return FromQt(w->sbMesg_4->currentMessage()); }
+  // The page set as the user sets it: work type 0, the base and the fields typed.
+  void OneList(const std::string& base, const std::string& masks, const std::string& out, bool structure) {
+    Choose(w->cmbWorkType_4, WorkOneList);
+    if (!w->cbBasePath_4->isChecked()) QTest::mouseClick(w->cbBasePath_4, Qt::LeftButton);
+    w->edInpdir_4->setText(ToQt(tree(base)));
+    w->cmbInpfile_4->setEditText(ToQt(masks));
+    w->edOutdir_4->setText(ToQt(tree(out)));
+    w->cbBaseStrc_4->setChecked(structure);
+  }
+  // Replays recorded lines through the page: a section's parameter lines set the page's
+  // controls, its blocks the dialogs' replay fields, and its command presses the button.
+  void ReplayThroughThePage(const Lines& lines) {
+    ScriptRunning = true;
+    std::string block;
+    for (const std::string& raw : lines) {
+      const std::string line = TrimText(raw);
+      if (line.rfind("#[", 0) == 0) {
+        block.clear();
+      } else if (line.front() == '[') {
+        block = line.substr(1, line.size() - 2);
+      } else if (line.front() == '/') {
+        int n = 0;
+        ASSERT_TRUE(ParseIntText(line.substr(1, line.find('/', 1) - 1), n));
+        const std::string value = TrimText(line.substr(line.find(':') + 1));
+        if (!block.empty()) {
+          ASSERT_TRUE(FileOperBlockParam(block, n, value)) << line;
+          continue;
+        }
+        TFileOperPage page = ReadFileOperPage(w);
+        ASSERT_TRUE(ApplyFileOperPageParam(page, n, value));
+        WriteFileOperPage(w, page);
+        if (n == 1) ShowFileOperPageView(w, page);
+      } else if (line.front() == '>') {
+        const size_t colon = line.find(':');
+        const std::string word = TrimText(line.substr(1, colon == std::string::npos ? std::string::npos : colon - 1));
+        const std::string arg = colon == std::string::npos ? std::string() : TrimText(line.substr(colon + 1));
+        const TFileOperCommand* c = FileOperCommandOfWord(word);
+        ASSERT_NE(c, nullptr) << line;
+        w->FileOperPageClick(c->Control, arg);
+      }
+    }
+    // The end of a replay gives the normal cursor back.
+    ScriptRunning = false;
+    Ui().BusyCursor(false);
+  }
+  TFormComplexEdit* w = nullptr;
+  ModalDriver driver;
+};
+
+// The five work types set the page's parameters and buttons; the base flag follows; the fields
+// are emptied for the list types and get their placeholders without lists.
+TEST_F(FileOperPageWindow, WorkTypesAndTheBaseFlag) {
+  w->edInpdir_4->setText(QStringLiteral("/typed/"));
+  w->edOutdir_4->setText(QStringLiteral("/out/"));
+  QTest::mouseClick(w->cbBasePath_4, Qt::LeftButton);
+  if (!w->cbBasePath_4->isChecked()) QTest::mouseClick(w->cbBasePath_4, Qt::LeftButton);
+  Choose(w->cmbWorkType_4, WorkNoLists);
+  EXPECT_FALSE(w->cbBasePath_4->isChecked());
+  EXPECT_FALSE(w->cbBasePath_4->isEnabled());
+  EXPECT_EQ(Text(w->edInpdir_4), "Для работы с каталогами не задается");
+  EXPECT_EQ(Text(w->edOutdir_4), "Для работы с файлами не задается");
+  EXPECT_EQ(FromQt(w->lbInpdir_4->text()), "Файл/каталог (с полным путем доступа):");
+  EXPECT_EQ(FromQt(w->gbOutParam_4->title()), " Параметры каталога ");
+  EXPECT_EQ(w->CaptionKey(w->lbOutdir_4), "Каталог (с полным путем доступа):");
+  EXPECT_TRUE(w->edInpdir_4->isEnabled());
+  EXPECT_TRUE(w->bb61FileOper_4->isEnabled());
+  EXPECT_TRUE(w->bb74FileOper_4->isEnabled());
+  EXPECT_FALSE(w->bb1FileOper_4->isEnabled());
+  EXPECT_FALSE(w->gbFileOper_4->property("InactiveCaption").toBool());
+  EXPECT_TRUE(w->gbListType_4->property("InactiveCaption").toBool());
+  EXPECT_TRUE(w->edInpdir_4->hasFocus());
+
+  // Back to one list: the base stays cleared, so the input directory stays closed.
+  Choose(w->cmbWorkType_4, WorkOneList);
+  EXPECT_EQ(Text(w->edInpdir_4), "");
+  EXPECT_EQ(Text(w->edOutdir_4), "");
+  EXPECT_FALSE(w->cbBasePath_4->isChecked());
+  EXPECT_FALSE(w->edInpdir_4->isEnabled());
+  EXPECT_FALSE(w->cbBaseStrc_4->isEnabled());
+  EXPECT_TRUE(w->bb1FileOper_4->isEnabled());
+  EXPECT_FALSE(w->bb61FileOper_4->isEnabled());
+  EXPECT_EQ(FromQt(w->lbInpdir_4->text()), "Входной (базовый) каталог:");
+  QTest::mouseClick(w->cbBasePath_4, Qt::LeftButton);
+  EXPECT_TRUE(w->edInpdir_4->isEnabled());
+  EXPECT_TRUE(w->bbInpdir_4->isEnabled());
+  EXPECT_TRUE(w->cbBaseStrc_4->isEnabled());
+
+  // Directories: no masks, no join, split or extension.
+  Choose(w->cmbListext_4, 1);
+  Choose(w->cmbWorkType_4, WorkOneList);
+  EXPECT_FALSE(w->cmbInpfile_4->isEnabled());
+  for (QPushButton* b : {w->bb4FileOper_4, w->bb41FileOper_4, w->bb42FileOper_4}) EXPECT_FALSE(b->isEnabled());
+  Choose(w->cmbListext_4, 0);
+
+  // Two lists: the marks shown, the structure closed, the base kept; the base flag does not
+  // open the structure here.
+  Choose(w->cmbWorkType_4, WorkTwoLists);
+  EXPECT_TRUE(w->lbRef_4->isVisibleTo(w));
+  EXPECT_TRUE(w->lbRef1_4->isVisibleTo(w));
+  EXPECT_TRUE(w->bb52FileOper_4->isEnabled());
+  EXPECT_FALSE(w->cbReclBin_4->isEnabled());
+  QTest::mouseClick(w->cbBasePath_4, Qt::LeftButton);
+  QTest::mouseClick(w->cbBasePath_4, Qt::LeftButton);
+  EXPECT_FALSE(w->cbBaseStrc_4->isEnabled());
+
+  Choose(w->cmbWorkType_4, WorkTree);
+  EXPECT_TRUE(w->bbTreeDirFile_4->isEnabled());
+  EXPECT_FALSE(w->bbWinExec_4->isEnabled());
+  EXPECT_FALSE(w->edOutdir_4->isEnabled());
+  Choose(w->cmbWorkType_4, WorkExternal);
+  EXPECT_TRUE(w->bbWinExec_4->isEnabled());
+  EXPECT_FALSE(w->bbTreeDirFile_4->isEnabled());
+  EXPECT_TRUE(PageSettingsChanged[4]);
+}
+
+// From the page: a list of files copied into an output tree with the source structure, moved,
+// joined and deleted to the trash, each recorded; the recorded script replays through the page
+// to the same files.
+TEST_F(FileOperPageWindow, OperationsRecordedAndReplayedThroughThePage) {
+  auto build = [&] {
+    for (const char* d : {"in", "o1", "o2", "xdg"}) std::filesystem::remove_all(tree(d));
+    tree.Write("in/a.txt", "A");
+    tree.Write("in/sub/b.txt", "BB");
+    tree.Write("in/c.dat", "CCC");
+    tree.Write("o1/stale.txt", "stale");
+    tree.Mkdir("o2");
+  };
+  build();
+  Fill({"a.txt", "sub/b.txt", "c.dat"});
+  ScriptRecording = true;
+
+  OneList("in", "*.txt", "o1", true);
+  QTest::mouseClick(w->bb1FileOper_4, Qt::LeftButton);
+  EXPECT_EQ(tree.List("o1"), (Lines{"a.txt", "sub/", "sub/b.txt"}));
+  EXPECT_EQ(Status(), "Переписаны файлы заданного вида по левому списку");
+  EXPECT_EQ(Text(w->edInpdir_4), tree("in/"));
+
+  OneList("o1", "*.*", "o2", false);
+  QTest::mouseClick(w->bb2FileOper_4, Qt::LeftButton);
+  EXPECT_EQ(tree.List("o2"), (Lines{"a.txt", "b.txt"}));
+  EXPECT_EQ(tree.List("o1"), (Lines{"sub/"}));
+
+  OneList("in", "*.*", "o2", false);
+  TestUi().inputs = {"joined.txt"};
+  QTest::mouseClick(w->bb4FileOper_4, Qt::LeftButton);
+  EXPECT_EQ(tree.Read("o2/joined.txt"), "ABBCCC");
+  EXPECT_EQ(Status(), "Из файлов левого списка создан объединенный файл: " + tree("o2/joined.txt") + " , размер 6 байт");
+
+  OneList("in", "*.dat", "", false);
+  w->cbReclBin_4->setChecked(true);
+  QTest::mouseClick(w->bb3FileOper_4, Qt::LeftButton);
+  EXPECT_FALSE(tree.Exists("in/c.dat"));
+  EXPECT_EQ(tree.Read("xdg/Trash/files/c.dat"), "CCC");
+  EXPECT_EQ(Status(), "Удалены файлы заданного вида по левому списку");
+  ScriptRecording = false;
+  ASSERT_EQ(recorded.size(), 4u * 14);
+
+  const Lines in = tree.List("in"), o1 = tree.List("o1"), o2 = tree.List("o2");
+  build();
+  Choose(w->cmbWorkType_4, WorkNoLists);
+  TestUi().Clear();
+  ReplayThroughThePage(recorded);
+  EXPECT_EQ(tree.List("in"), in);
+  EXPECT_EQ(tree.List("o1"), o1);
+  EXPECT_EQ(tree.List("o2"), o2);
+  EXPECT_EQ(tree.Read("o2/joined.txt"), "ABBCCC");
+  EXPECT_EQ(tree.Read("xdg/Trash/files/c.dat"), "CCC");
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  EXPECT_TRUE(TestUi().Texts("input").empty());
+  EXPECT_TRUE(Messages().empty());
+}
+
+// A dialog operation from the page: the split dialog opens, its button splits; replayed, the
+// block's fields are used and no dialog opens.
+TEST_F(FileOperPageWindow, SplitFromThePage) {
+  tree.Write("in/d.bin", std::string(10, 'x'));
+  tree.Mkdir("out");
+  Fill({"d.bin"});
+  OneList("in", "*.*", "out", false);
+  ScriptRecording = true;
+  driver.Then([](QWidget* d) {
+    auto* f = qobject_cast<TFormPartListFiles*>(d);
+    ASSERT_NE(f, nullptr);
+    f->edNamefile->setText(QStringLiteral("q"));
+    f->edByte->setText(QStringLiteral("4"));
+    f->bbRunByte->click();
+  });
+  QTest::mouseClick(w->bb41FileOper_4, Qt::LeftButton);
+  ScriptRecording = false;
+  EXPECT_EQ(tree.List("out"), (Lines{"q1", "q2", "q3"}));
+  EXPECT_EQ(Status(), "Файлы списка разбиты на 3 файлов");
+
+  std::filesystem::remove_all(tree("out"));
+  tree.Mkdir("out");
+  ReplayThroughThePage(recorded);
+  EXPECT_EQ(tree.List("out"), (Lines{"q1", "q2", "q3"}));
+}
+
+}  // namespace
