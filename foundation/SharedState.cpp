@@ -38,7 +38,6 @@ bool ScriptRunning = false;
 bool ScriptProtocolOn = false;
 bool ScriptStopRequest = false;
 std::string ScriptFileName;
-int ScriptMacroCounter = 0;
 std::string DataBaseTableName;
 
 int HistorySize = 0;
@@ -148,7 +147,6 @@ void ResetSharedStateForTests() {
   PrevInterfaceLang = "RU";
   ScaleWindows = false;
   ScriptRecording = ScriptRunning = ScriptProtocolOn = ScriptStopRequest = false;
-  ScriptMacroCounter = 0;
   HistorySize = ProtLineWidth = ResultListMax = GridStepX = GridStepY = 0;
   NoSessionSave = AskSaveFile = AskSaveProtocol = ShowInputLine = AutoReplaceOn = FirstCapitalOn = false;
   ProtocolMode = 0;

@@ -42,9 +42,6 @@ extern bool ScriptRunning;
 extern bool ScriptProtocolOn;
 extern bool ScriptStopRequest;
 extern std::string ScriptFileName;
-// Numbers the operations of the script being recorded ("#[...] {n}"); each recorder
-// increments it before it writes its header.
-extern int ScriptMacroCounter;
 extern std::string DataBaseTableName;
 
 // General options (ReadGeneralOptions).

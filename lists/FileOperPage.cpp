@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "context/LangText.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -11,11 +11,10 @@
 #include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "lists/FileLists.h"
-#include "lists/ListCommands.h"
 
 namespace fs = std::filesystem;
 
@@ -65,8 +64,8 @@ bool PrepareStructuredOutput(TFileOperPage& page) {
     ShowMsg(TranslateStr("Не найден каталог") + kCrLf + page.InpDir, 1);
     return true;
   }
-  if (DirExists(page.OutDir) && DeleteFilesInTree(page.OutDir, "*", 0, false)) return true;
-  return CopyDirStructure(page.InpDir, page.OutDir);
+  if (DirExists(page.OutDir) && DeleteFilesInTree(page.OutDir, "*", 0, false) != FileOpResult::Done) return true;
+  return CopyDirStructure(page.InpDir, page.OutDir) != FileOpResult::Done;
 }
 
 }  // namespace
@@ -149,7 +148,7 @@ TFileOperPageView FileOperPageView(const TFileOperPage& page) {
 
 bool IsFullPath(const std::string& item) { return !item.empty() && item[0] == '/'; }
 
-bool IsClipboardOutput(const std::string& outDir) { return IsClipboardName(TrimText(outDir)); }
+bool IsClipboardOutput(const std::string& outDir) { return IsClipboardName(Trim(outDir)); }
 
 bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base) {
   EnsureEditRec();
@@ -158,24 +157,24 @@ bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std:
     return true;
   }
   page.SetStatus({});
-  if (page.BasePath && TrimText(page.InpDir).empty()) {
+  if (page.BasePath && Trim(page.InpDir).empty()) {
     Warn({"Не задано имя базового каталога"});
     return true;
   }
-  page.InpDir = AddBackslash(TrimText(page.InpDir));
-  if (TrimText(page.InpMasks).empty()) page.InpMasks = "*.*";
+  page.InpDir = AddBackslash(Trim(page.InpDir));
+  if (Trim(page.InpMasks).empty()) page.InpMasks = "*.*";
   const bool clipboard = IsClipboardOutput(page.OutDir);
   if (needsOutput) {
-    if (TrimText(page.OutDir).empty()) {
+    if (Trim(page.OutDir).empty()) {
       Warn({"Не задано имя выходного каталога"});
       return true;
     }
-    if (page.Dirs() && (clipboard || !DirExists(AddBackslash(TrimText(page.OutDir))))) {
+    if (page.Dirs() && (clipboard || !DirExists(AddBackslash(Trim(page.OutDir))))) {
       Warn({"Неверно задан выходной каталог", "для работы со списком каталогов"});
       return true;
     }
   }
-  if (!clipboard) page.OutDir = AddBackslash(TrimText(page.OutDir));
+  if (!clipboard) page.OutDir = AddBackslash(Trim(page.OutDir));
   // Only an operation that writes into the output prepares its tree: the tree of an operation
   // without an output (delete, change of extension) is never emptied.
   if (needsOutput && page.WorkType == WorkOneList && page.BasePath && page.BaseStrc && !clipboard &&
@@ -261,78 +260,80 @@ TRowStep TFileOperFrame::NextItem(int column, int& row, std::string& item, bool 
 
 // ---- Script lines ----
 
-std::vector<std::string> FileOperPageParamLines(const TFileOperPage& page) {
-  return {
-      "/1/тип операции (индекс): " + std::to_string(page.WorkType),
-      "/2/входной (базовый) каталог: " + page.InpDir,
-      "/3/шаблоны входных файлов: " + page.InpMasks,
-      "/4/базировать путь к файлу (признак): " + Flag(page.BasePath),
-      "/5/выходной каталог: " + page.OutDir,
-      "/6/шаблоны файлов очистки: " + page.CleanMasks,
-      "/7/режим очистки подкаталогов (индекс): " + std::to_string(page.CleanMode),
-      "/8/создать структуру базы (признак): " + Flag(page.BaseStrc),
-      "/9/левый список (признак): " + Flag(!page.RightList),
-      "/10/правый список (признак): " + Flag(page.RightList),
-      "/11/содержимое списка (индекс): " + std::to_string(page.ListContent),
-      "/12/использовать корзину (признак): " + Flag(page.RecycleBin),
+TScriptControls FileOperPageControls(const TFileOperPage& page) {
+  TScriptControls c;
+  c.Values = {
+      {"cmbWorkType_4", std::to_string(page.WorkType)},  {"edInpdir_4", page.InpDir},
+      {"cmbInpfile_4", page.InpMasks},                  {"cbBasePath_4", Flag(page.BasePath)},
+      {"edOutdir_4", page.OutDir},                      {"cmbOutfile_4", page.CleanMasks},
+      {"cmbSubdir_4", std::to_string(page.CleanMode)},  {"cbBaseStrc_4", Flag(page.BaseStrc)},
+      {"rbListType0_4", Flag(!page.RightList)},         {"rbListType1_4", Flag(page.RightList)},
+      {"cmbListext_4", std::to_string(page.ListContent)}, {"cbReclBin_4", Flag(page.RecycleBin)},
   };
+  return c;
+}
+
+std::vector<std::string> FileOperPageParamLines(const TFileOperPage& page) {
+  return ScriptPageParamLines({4, FileOperPageControls(page), {}}, nullptr);
+}
+
+const TScriptParamDef* ScriptParamOf(const std::vector<TScriptParamDef>& table, int n) {
+  for (const TScriptParamDef& d : table)
+    if (d.Number == n) return &d;
+  return nullptr;
 }
 
 bool ApplyFileOperPageParam(TFileOperPage& page, int n, const std::string& value) {
+  const TScriptParamDef* def = ScriptParamOf(ScriptPageParamTable(4), n);
+  if (!def) return false;
+  const std::string control = def->Control;
   int number = 0;
-  const bool isNumber = ParseIntText(TrimText(value), number);
+  const bool isNumber = ParseIntText(Trim(value), number);
   const bool flag = value == "1";
   // A directory field that reports a missing directory is shown in the interface language.
-  auto field = [&](const std::string& v) { return v.find("не найден") != std::string::npos ? TranslateStr(v) : v; };
-  switch (n) {
-    case 1:
-      if (isNumber) page.WorkType = number;
-      ChangeFileOperWorkType(page);
-      return true;
-    case 2:
-      page.InpDir = field(value);
-      return true;
-    case 3:
-      page.InpMasks = value;
-      return true;
-    case 4:
-      page.BasePath = flag;
-      return true;
-    case 5:
-      page.OutDir = field(value);
-      return true;
-    case 6:
-      page.CleanMasks = value;
-      return true;
-    case 7:
-      if (isNumber) page.CleanMode = number;
-      return true;
-    case 8:
-      page.BaseStrc = flag;
-      return true;
-    case 9:
-      if (flag) page.RightList = false;
-      return true;
-    case 10:
-      if (flag) page.RightList = true;
-      return true;
-    case 11:
-      if (isNumber) page.ListContent = number;
-      return true;
-    case 12:
-      page.RecycleBin = flag;
-      return true;
-    default:
-      return false;
+  const std::string text = value.find("не найден") != std::string::npos ? TranslateStr(value) : value;
+  if (control == "cmbWorkType_4") {
+    if (isNumber) page.WorkType = number;
+    ChangeFileOperWorkType(page);
+  } else if (control == "edInpdir_4") {
+    page.InpDir = text;
+  } else if (control == "cmbInpfile_4") {
+    page.InpMasks = value;
+  } else if (control == "cbBasePath_4") {
+    page.BasePath = flag;
+  } else if (control == "edOutdir_4") {
+    page.OutDir = text;
+  } else if (control == "cmbOutfile_4") {
+    page.CleanMasks = value;
+  } else if (control == "cmbSubdir_4") {
+    if (isNumber) page.CleanMode = number;
+  } else if (control == "cbBaseStrc_4") {
+    page.BaseStrc = flag;
+  } else if (control == "rbListType0_4") {
+    if (flag) page.RightList = false;
+  } else if (control == "rbListType1_4") {
+    if (flag) page.RightList = true;
+  } else if (control == "cmbListext_4") {
+    if (isNumber) page.ListContent = number;
+  } else if (control == "cbReclBin_4") {
+    page.RecycleBin = flag;
+  } else {
+    return false;
   }
+  return true;
 }
 
-void RecordFileOperation(const TFileOperPage& page, const std::vector<std::string>& lines) {
+void RecordFileOperation(const TFileOperPage& page, const std::vector<std::string>& lines, const std::string& block,
+                         const TScriptControls* blockValues) {
   if (!ScriptRecording) return;
-  std::vector<std::string> all{"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {" + std::to_string(ScriptMacroCounter + 1) + "}"};
-  for (std::string& line : FileOperPageParamLines(page)) all.push_back(std::move(line));
-  all.insert(all.end(), lines.begin(), lines.end());
-  if (OfferListScriptLines(all)) ++ScriptMacroCounter;
+  const TScriptPageParams params{4, FileOperPageControls(page), {}};
+  TScriptRecord record;
+  record.Operation = ScriptOpFiles;
+  record.Page = &params;
+  record.Block = block;
+  record.BlockValues = blockValues;
+  record.Lines = lines;
+  RecordScriptOperation(record);
 }
 
 // ---- Helpers ----
@@ -341,6 +342,6 @@ const char* ListSideName(int side) { return side == 0 ? "Левый список
 
 const char* ListSideGenitive(int side) { return side == 0 ? "левого" : "правого"; }
 
-std::string ListItem(int row, int column) { return FileLists ? TrimText(FileLists->Cell(row, column)) : std::string(); }
+std::string ListItem(int row, int column) { return FileLists ? Trim(FileLists->Cell(row, column)) : std::string(); }
 
 int ListRowCount() { return FileLists ? FileLists->RowCount() : 0; }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "pageblock/ScriptWriter.h"
+
 // Work types of cmbWorkType_4 "Тип операции:".
 enum : int {
   WorkOneList = 0,   // "С одним списком"
@@ -156,6 +158,8 @@ class TFileOperFrame {
 
 // ---- Script lines ----
 
+// The page as the script writer reads it: the values of the controls its parameter lines name.
+TScriptControls FileOperPageControls(const TFileOperPage& page);
 // The page's parameter lines ("/1/тип операции (индекс): " .. "/12/использовать корзину
 // (признак): ").
 std::vector<std::string> FileOperPageParamLines(const TFileOperPage& page);
@@ -163,9 +167,13 @@ std::vector<std::string> FileOperPageParamLines(const TFileOperPage& page);
 // type as the page does). False for an unknown number.
 bool ApplyFileOperPageParam(TFileOperPage& page, int n, const std::string& value);
 // While a script is being recorded: asks the recording question and on Yes writes the header
-// "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {n}" (n the incremented ScriptMacroCounter), the page's parameter lines
-// and the given lines (a dialog's block, the command line).
-void RecordFileOperation(const TFileOperPage& page, const std::vector<std::string>& lines);
+// "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {n}" (n the incremented ScriptMacroCounter), the page's parameter lines,
+// the dialog's block when one is given, and the given lines (the kind line after a block, the
+// command line), through the script writer.
+void RecordFileOperation(const TFileOperPage& page, const std::vector<std::string>& lines,
+                         const std::string& block = {}, const TScriptControls* blockValues = nullptr);
+// Parameter n of a table of the script writer; nullptr when the table has none.
+const TScriptParamDef* ScriptParamOf(const std::vector<TScriptParamDef>& table, int n);
 
 // ---- Small shared helpers ----
 

@@ -4,24 +4,24 @@
 
 #include "foundation/Fields.h"
 #include "foundation/SharedState.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "lists/ListFileOperations.h"
 #include "lists/SingleFileOperations.h"
 
 TFileOperScriptState FileOperReplay;
 
 TFileOperBlock FileOperBlockOf(const std::string& name) {
-  const std::string n = TrimText(name);
-  if (n == "РАЗДЕЛЕНИЕ ФАЙЛОВ СПИСКА НА ЧАСТИ") return TFileOperBlock::PartList;
-  if (n == "ИЗМЕНЕНИЕ РАСШИРЕНИЯ ФАЙЛОВ СПИСКА") return TFileOperBlock::ChangeExtn;
-  if (n == "ПАРАМЕТРЫ СЛИЯНИЯ СПИСКОВ ПО СТРОКАМ") return TFileOperBlock::MergeLines;
+  const std::string n = Trim(name);
+  if (n == PartListBlock) return TFileOperBlock::PartList;
+  if (n == ChangeExtnBlock) return TFileOperBlock::ChangeExtn;
+  if (n == MergeListBlock) return TFileOperBlock::MergeLines;
   return TFileOperBlock::Other;
 }
 
 bool ApplyFileOperScriptParam(TFileOperScriptState& state, int n, const std::string& value) {
   auto kind = [&](int last) {
     if (n != last) return false;
-    state.OperKind = std::atoi(TrimText(value).c_str());
+    state.OperKind = std::atoi(Trim(value).c_str());
     return true;
   };
   switch (state.Block) {
@@ -70,7 +70,7 @@ const TFileOperCommand* FileOperCommandOfControl(const std::string& control) {
 }
 
 const TFileOperCommand* FileOperCommandOfWord(const std::string& word) {
-  const std::string w = TrimText(word);
+  const std::string w = Trim(word);
   for (const TFileOperCommand& c : FileOperCommands())
     if (w == c.Word) return &c;
   return nullptr;
@@ -82,7 +82,7 @@ bool RunFileOperScriptCommand(TFileOperScriptState& state, const std::string& wo
   const bool wasRunning = ScriptRunning;
   ScriptRunning = true;
   // The argument of the commands that take one: the first field, trimmed.
-  command->Run(state, TrimText(GetField(args, ",", 1)));
+  command->Run(state, Trim(GetField(args, ",", 1)));
   ScriptRunning = wasRunning;
   return true;
 }

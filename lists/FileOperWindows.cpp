@@ -16,7 +16,7 @@
 #include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/UiPort.h"
 #include "lists/FileOperScript.h"
 #include "lists/FormChangeListExtn.h"
@@ -108,8 +108,8 @@ void ShowFileOperPageView(TFormComplexEdit* w, const TFileOperPage& page) {
   const TFileOperPageView v = FileOperPageView(page);
   if (!v.InpLabel.empty()) w->SetCaptionKey(w->lbInpdir_4, v.InpLabel);
   if (!v.OutLabel.empty()) w->SetCaptionKey(w->lbOutdir_4, v.OutLabel);
-  if (!v.InpGroup.empty()) w->SetCaptionKey(w->gbInpParam_4, TrimText(v.InpGroup));
-  if (!v.OutGroup.empty()) w->SetCaptionKey(w->gbOutParam_4, TrimText(v.OutGroup));
+  if (!v.InpGroup.empty()) w->SetCaptionKey(w->gbInpParam_4, Trim(v.InpGroup));
+  if (!v.OutGroup.empty()) w->SetCaptionKey(w->gbOutParam_4, Trim(v.OutGroup));
   Enable({w->lbInpdir_4, w->edInpdir_4, w->bbInpdir_4}, v.InpDirOn);
   Enable({w->lbListext_4, w->cmbListext_4}, v.ListContentOn);
   Enable({w->lbInpfile_4, w->cmbInpfile_4}, v.MasksOn);

@@ -13,6 +13,7 @@
 
 #include "context/FormContextSymbols.h"
 #include "foundation/ControlKeys.h"
+#include "foundation/FormBuild.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -24,12 +25,6 @@
 TFormChangeListExtn* FormChangeListExtn = nullptr;
 
 namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 bool Latin(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 

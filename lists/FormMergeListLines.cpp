@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "foundation/FormBuild.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -20,8 +21,7 @@ TFormMergeListLines* FormMergeListLines = nullptr;
 namespace {
 
 QGroupBox* RadioGroup(QWidget* parent, const char* name, const char* title, std::initializer_list<const char*> items) {
-  auto* group = new QGroupBox(ToQt(title), parent);
-  group->setObjectName(QString::fromLatin1(name));
+  auto* group = Named(new QGroupBox(ToQt(title), parent), name);
   auto* layout = new QVBoxLayout(group);
   for (const char* item : items) layout->addWidget(new QRadioButton(ToQt(item), group));
   TFormMergeListLines::Item(group, 0)->setChecked(true);
@@ -35,18 +35,15 @@ TFormMergeListLines::TFormMergeListLines(QWidget* parent) : QDialog(parent) {
   setWindowTitle(ToQt(TranslateStr("Параметры слияния списков по строкам")));
   rgDelim = RadioGroup(this, "rgDelim", "Разделитель     между сливаемыми строками списков:",
                        {"конец строки", "табуляция", "пробел", "точка с запятой", "другое:"});
-  edDelim = new QLineEdit(rgDelim);
-  edDelim->setObjectName(QStringLiteral("edDelim"));
+  edDelim = Named(new QLineEdit(rgDelim), "edDelim");
   edDelim->setToolTip(ToQt(TranslateStr("Разделитель может содержать несколько символов")));
   rgDelim->layout()->addWidget(edDelim);
   rgSelect = RadioGroup(this, "rgSelect", "Тип строк списка для слияния:",
                         {"все", "только четные", "только нечетные", "помеченные строки"});
   rgTrim = RadioGroup(this, "rgTrim", "Тип обрамляющих строку пробелов для исключения перед слиянием:",
                       {"none", "левые", "правые", "левые и правые"});
-  bbMerge = new QPushButton(ToQt("Слить по строкам"), this);
-  bbMerge->setObjectName(QStringLiteral("bbMerge"));
-  bbCancel = new QPushButton(ToQt("Выйти"), this);
-  bbCancel->setObjectName(QStringLiteral("bbCancel"));
+  bbMerge = Named(new QPushButton(ToQt("Слить по строкам"), this), "bbMerge");
+  bbCancel = Named(new QPushButton(ToQt("Выйти"), this), "bbCancel");
   auto* grid = new QGridLayout(this);
   grid->addWidget(rgDelim, 0, 0, 2, 1);
   grid->addWidget(rgSelect, 0, 1);

@@ -12,6 +12,7 @@
 
 #include "context/FormContextSymbols.h"
 #include "foundation/ControlKeys.h"
+#include "foundation/FormBuild.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -23,18 +24,12 @@ TFormPartListFiles* FormPartListFiles = nullptr;
 
 namespace {
 
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
 }  // namespace
 
 TFormPartListFiles::TFormPartListFiles(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TFormPartListFiles"));
   setWindowTitle(ToQt(TranslateStr("Разделение файлов списка на части")));
-  lbNamefile = Named(new QLabel(ToQt("Шаблон имени входного файла:"), this), "lbNamefile");
+  lbNamefile = NamedLabel(this, "lbNamefile", "Шаблон имени входного файла:");
   edNamefile = Named(new QLineEdit(this), "edNamefile");
   rgNamefile = Named(new QGroupBox(ToQt(" Режим подстановки шаблона имени "), this), "rgNamefile");
   rbNamefile0 = Named(new QRadioButton(ToQt("Шаблон заменяет имя исходного файла"), rgNamefile), "rbNamefile0");
@@ -43,8 +38,8 @@ TFormPartListFiles::TFormPartListFiles(QWidget* parent) : QDialog(parent) {
   auto* rg = new QVBoxLayout(rgNamefile);
   rg->addWidget(rbNamefile0);
   rg->addWidget(rbNamefile1);
-  lbIndex = Named(new QLabel(ToQt("автогенерируемый цифровой индекс"), this), "lbIndex");
-  lbAddfile = Named(new QLabel(ToQt("Расширение:"), this), "lbAddfile");
+  lbIndex = NamedLabel(this, "lbIndex", "автогенерируемый цифровой индекс");
+  lbAddfile = NamedLabel(this, "lbAddfile", "Расширение:");
   edAddfile = Named(new QLineEdit(this), "edAddfile");
 
   gbByte = Named(new QGroupBox(ToQt(" Разделение по размеру порции в байтах "), this), "gbByte");

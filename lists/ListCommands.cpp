@@ -30,16 +30,12 @@ void SetStatus(const std::string& text) {
 
 }  // namespace
 
-void OfferListScriptLine(const std::string& line) { OfferListScriptLines({line}); }
-
-bool OfferListScriptLines(const std::vector<std::string>& lines) {
-  if (!ScriptRecording) return false;
+void OfferListScriptLine(const std::string& line) {
+  if (!ScriptRecording) return;
   const std::string question = TranslateStr("Задан режим создания сценария. Записать") + "\r\n" +
                                TranslateStr("операцию на текущей странице в сценарий?");
-  if (Ui().Ask(question, {}, BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes) return false;
-  if (ListScriptLineWriter)
-    for (const std::string& line : lines) ListScriptLineWriter(line);
-  return true;
+  if (Ui().Ask(question, {}, BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes) return;
+  if (ListScriptLineWriter) ListScriptLineWriter(line);
 }
 
 bool LoadListCommand(int side, bool fromClipboard) {

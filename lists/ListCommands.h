@@ -12,7 +12,6 @@
 //   ">УДАЛИТЬ СТРОКИ СПИСКА: " + rows + ",fLeft"
 #include <functional>
 #include <string>
-#include <vector>
 
 // Where the script lines of the list commands go while a script is being created
 // (ScriptRecording): the script writer's RecordScriptLine, which appends the line to the script
@@ -23,9 +22,6 @@ extern std::function<void(const std::string& line)> ListScriptLineWriter;
 // Offers one line for the script being created: asks the question and hands the line to
 // ListScriptLineWriter on Yes. Nothing when no script is being created.
 void OfferListScriptLine(const std::string& line);
-// The same for the lines of one operation: one question, then every line in order. True when
-// the lines were handed over (the operation's recording was agreed to).
-bool OfferListScriptLines(const std::vector<std::string>& lines);
 
 // "Загрузить из файла ..." (fromClipboard false) and "Загрузить из буфера": without the list's
 // append-load mode the list is cleared first. A cancelled file dialog ends the command quietly.

@@ -13,7 +13,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/ShellFileOperation.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "lists/FileLists.h"
@@ -225,7 +225,7 @@ void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
   const int side = page.Side();
   std::string output;
   if (ScriptRunning) {
-    output = TrimText(scriptTarget);
+    output = Trim(scriptTarget);
   } else if (IsClipboardOutput(page.OutDir)) {
     output = "Clipboard";
   } else {
@@ -233,7 +233,7 @@ void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
       std::string name;
       if (!Ui().InputQuery(TranslateStr("Объединить"), TranslateStr("Задайте краткое имя выходного файла записи"), name))
         return;
-      name = TrimText(name);
+      name = Trim(name);
       if (name.empty()) continue;
       output = page.OutDir + name;
       if (!fs::exists(ToFsPath(output))) break;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "context/LangText.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileSplitJoin.h"
 #include "foundation/FileUtils.h"
@@ -15,7 +15,7 @@
 #include "foundation/StringList.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "lists/FileLists.h"
@@ -39,7 +39,7 @@ std::string Flag(bool on) { return on ? "1" : "0"; }
 
 int IndexOf(const std::string& value, int def) {
   int n = 0;
-  return ParseIntText(TrimText(value), n) ? n : def;
+  return ParseIntText(Trim(value), n) ? n : def;
 }
 
 void NumberError() { ShowMsg(TranslateStr("Ошибка в числовом параметре"), 2); }
@@ -79,7 +79,7 @@ bool NewExtensionName(const TChangeExtnParams& p, int kind, const std::string& p
   const std::string bare = oldExt.empty() ? std::string() : oldExt.substr(1);
   switch (kind) {
     case ExtnAll:
-      result = ChangeFileExt(path, "." + TrimText(p.ExtAll));
+      result = ChangeFileExt(path, "." + Trim(p.ExtAll));
       return true;
     case ExtnByType: {
       bool binary = false;
@@ -90,7 +90,7 @@ bool NewExtensionName(const TChangeExtnParams& p, int kind, const std::string& p
         ReportFileIoError(e.code, e.fileName);
         return false;
       }
-      result = ChangeFileExt(path, "." + TrimText(binary ? p.ExtBin : p.ExtTxt) + bare);
+      result = ChangeFileExt(path, "." + Trim(binary ? p.ExtBin : p.ExtTxt) + bare);
       return true;
     }
     case ExtnBySize: {
@@ -98,8 +98,8 @@ bool NewExtensionName(const TChangeExtnParams& p, int kind, const std::string& p
       const auto size = static_cast<std::int64_t>(fs::file_size(ToFsPath(path), ec));
       if (ec) return true;
       for (const auto& row : p.SizeRows) {
-        const std::string lo = TrimText(row[0]);
-        const std::string hi = TrimText(row[1]);
+        const std::string lo = Trim(row[0]);
+        const std::string hi = Trim(row[1]);
         // A row without bounds ends the table: the file is passed over.
         if (lo.empty() && hi.empty()) return true;
         std::int64_t min = 0, max = 0;
@@ -108,7 +108,7 @@ bool NewExtensionName(const TChangeExtnParams& p, int kind, const std::string& p
           return false;
         }
         if ((lo.empty() || min <= size) && (hi.empty() || max >= size)) {
-          result = ChangeFileExt(path, "." + TrimText(row[2]));
+          result = ChangeFileExt(path, "." + Trim(row[2]));
           return true;
         }
       }
@@ -116,9 +116,9 @@ bool NewExtensionName(const TChangeExtnParams& p, int kind, const std::string& p
     }
     case ExtnByPattern:
       for (const auto& row : p.PattRows) {
-        const std::string in = TrimText(row[0]);
+        const std::string in = Trim(row[0]);
         if (in.empty() || !MatchesMaskList(oldExt, "." + in)) continue;
-        result = ChangeFileExt(path, "." + ApplyNameMask(bare, TrimText(row[1])));
+        result = ChangeFileExt(path, "." + ApplyNameMask(bare, Trim(row[1])));
         return true;
       }
       return true;
@@ -178,45 +178,48 @@ void WritePartListSettings(const TPartListParams& p) {
   if (!ini.UpdateFile()) ReportBusyFile(ini.FileName());
 }
 
-std::vector<std::string> PartListParamLines(const TPartListParams& p) {
-  return {
-      "/1/шаблон имени входного файла: " + p.NameFile,
-      "/2/режим подстановки шаблона имени (индекс): " + std::to_string(p.NameMode),
-      "/3/расширение: " + p.AddFile,
-      "/4/размер порции в байтах: " + p.Bytes,
-      "/5/размер порции в строках: " + p.Lines,
-      "/6/игнорировать пустые строки (признак): " + Flag(p.IgnoreEmpty1),
-      "/7/разделительная строка-шаблон: " + p.Pattern,
-      "/8/вставлять в файл строку-шаблон (признак): " + Flag(p.InsertPattern),
-      "/9/игнорировать пустые строки (признак): " + Flag(p.IgnoreEmpty2),
-      "/10/игнорировать регистр (признак): " + Flag(p.IgnoreCase),
-      "/11/игнорировать пробелы окружения (признак): " + Flag(p.IgnoreSpace),
+TScriptControls PartListControls(const TPartListParams& p) {
+  TScriptControls c;
+  c.Values = {
+      {"edNamefile", p.NameFile},       {"rgNamefile", std::to_string(p.NameMode)},
+      {"edAddfile", p.AddFile},         {"edByte", p.Bytes},
+      {"edLine", p.Lines},              {"cbLign1", Flag(p.IgnoreEmpty1)},
+      {"edPatt", p.Pattern},            {"cbPatt", Flag(p.InsertPattern)},
+      {"cbLign2", Flag(p.IgnoreEmpty2)}, {"cbCase", Flag(p.IgnoreCase)},
+      {"cbSpace", Flag(p.IgnoreSpace)},
   };
+  return c;
+}
+
+std::vector<std::string> PartListParamLines(const TPartListParams& p) {
+  return ScriptAuxParamLines(PartListBlock, PartListControls(p));
 }
 
 bool ApplyPartListParam(TPartListParams& p, int n, const std::string& value) {
+  const TScriptParamDef* def = ScriptParamOf(*ScriptAuxParamTable(PartListBlock), n);
+  if (!def || def->Kind == ScriptParamKind::Operation) return false;
+  const std::string control = def->Control;
   const bool flag = value == "1";
-  switch (n) {
-    case 1: p.NameFile = value; return true;
-    case 2: p.NameMode = IndexOf(value, p.NameMode); return true;
-    case 3: p.AddFile = value; return true;
-    case 4: p.Bytes = value; return true;
-    case 5: p.Lines = value; return true;
-    case 6: p.IgnoreEmpty1 = flag; return true;
-    case 7: p.Pattern = value; return true;
-    case 8: p.InsertPattern = flag; return true;
-    case 9: p.IgnoreEmpty2 = flag; return true;
-    case 10: p.IgnoreCase = flag; return true;
-    case 11: p.IgnoreSpace = flag; return true;
-    default: return false;
-  }
+  if (control == "edNamefile") p.NameFile = value;
+  else if (control == "rgNamefile") p.NameMode = IndexOf(value, p.NameMode);
+  else if (control == "edAddfile") p.AddFile = value;
+  else if (control == "edByte") p.Bytes = value;
+  else if (control == "edLine") p.Lines = value;
+  else if (control == "cbLign1") p.IgnoreEmpty1 = flag;
+  else if (control == "edPatt") p.Pattern = value;
+  else if (control == "cbPatt") p.InsertPattern = flag;
+  else if (control == "cbLign2") p.IgnoreEmpty2 = flag;
+  else if (control == "cbCase") p.IgnoreCase = flag;
+  else if (control == "cbSpace") p.IgnoreSpace = flag;
+  else return false;
+  return true;
 }
 
 bool ValidByteSizes(const std::string& sizes) {
   TStringList fields;
   SplitFields(sizes, ";", fields, -1);
   for (int i = 0; i < fields.Count(); ++i) {
-    const std::string f = TrimText(fields[i]);
+    const std::string f = Trim(fields[i]);
     if (f.empty()) continue;
     // A size of 0 would make parts without end.
     if (!IsIntOrHex(f) || f.find_first_not_of("0$") == std::string::npos) return false;
@@ -229,13 +232,9 @@ void SplitListFiles(TFileOperPage& page, TPartListParams params, int kind) {
   std::string base;
   if (StartListOperation(page, true, column, base) || RefuseClipboardOutput(page)) return;
   if (!ScriptRunning) kind = PartListFilesDialog ? PartListFilesDialog(params) : OperKindExit;
-  RecordFileOperation(page, [&] {
-    std::vector<std::string> lines{"[РАЗДЕЛЕНИЕ ФАЙЛОВ СПИСКА НА ЧАСТИ]"};
-    for (std::string& l : PartListParamLines(params)) lines.push_back(std::move(l));
-    lines.push_back("/12/тип разделителя: " + std::to_string(kind));
-    lines.push_back(">РАЗДЕЛИТЬ");
-    return lines;
-  }());
+  const TScriptControls fields = PartListControls(params);
+  RecordFileOperation(page, {ScriptRunParamLine(4, PartListBlock, 12, std::to_string(kind)), ">РАЗДЕЛИТЬ"},
+                      PartListBlock, &fields);
   if (kind != SplitByBytes && kind != SplitByLines && kind != SplitByPattern) return;
   TFileOperFrame frame(page, true);
   if (kind == SplitByBytes && !ValidByteSizes(params.Bytes)) {
@@ -262,7 +261,7 @@ void SplitListFiles(TFileOperPage& page, TPartListParams params, int kind) {
       prefix = name.substr(0, name.find('.')) + params.NameFile;
     }
     const std::string folder = page.OutDir + (structured ? FolderOf(item) : std::string());
-    const std::string ext = TrimText(params.AddFile);
+    const std::string ext = Trim(params.AddFile);
     try {
       if (kind == SplitByBytes)
         total += SplitFileBySizes(source, folder, prefix, ext, params.Bytes);
@@ -338,37 +337,47 @@ void ClearChangeExtnParams(TChangeExtnParams& p) {
   p.PattRows.assign(1, {});
 }
 
+TScriptControls ChangeExtnControls(const TChangeExtnParams& p) {
+  TScriptControls c;
+  c.Values = {{"edExtAll", p.ExtAll}, {"edExtTxt", p.ExtTxt}, {"edExtBin", p.ExtBin}};
+  auto& size = c.Grids["sgExtSize"];
+  size.push_back({TranslateStr(ExtSizeHeaders[0]), TranslateStr(ExtSizeHeaders[1]), TranslateStr(ExtSizeHeaders[2])});
+  for (const auto& row : p.SizeRows) size.push_back({row.begin(), row.end()});
+  auto& patt = c.Grids["sgExtPatt"];
+  patt.push_back({TranslateStr(ExtPattHeaders[0]), TranslateStr(ExtPattHeaders[1])});
+  for (const auto& row : p.PattRows) patt.push_back({row.begin(), row.end()});
+  return c;
+}
+
 std::vector<std::string> ChangeExtnParamLines(const TChangeExtnParams& p) {
-  std::vector<std::string> lines{
-      "/1/шаблон расширения для всех файлов: " + p.ExtAll,
-      "/2/префикс расширения текстовых файлов: " + p.ExtTxt,
-      "/3/префикс расширения двоичных файлов: " + p.ExtBin,
-      "/4/размер таблицы расширений по диапазонам: " + std::to_string(p.SizeRows.size() + 1),
-  };
-  static const char* const sizeLabels[3] = {"/5/нулевой столбец таблицы расширений по диапазонам: ",
-                                            "/6/первый столбец таблицы расширений по диапазонам: ",
-                                            "/7/второй столбец таблицы расширений по диапазонам: "};
-  for (size_t c = 0; c < 3; ++c)
-    lines.push_back(sizeLabels[c] + EncodeGridColumn(TranslateStr(ExtSizeHeaders[c]), Column(p.SizeRows, c)));
-  lines.push_back("/8/размер таблицы расширений по шаблонам: " + std::to_string(p.PattRows.size() + 1));
-  static const char* const pattLabels[2] = {"/9/нулевой столбец таблицы расширений по шаблонам: ",
-                                            "/10/первый столбец таблицы расширений по шаблонам: "};
-  for (size_t c = 0; c < 2; ++c)
-    lines.push_back(pattLabels[c] + EncodeGridColumn(TranslateStr(ExtPattHeaders[c]), Column(p.PattRows, c)));
-  return lines;
+  return ScriptAuxParamLines(ChangeExtnBlock, ChangeExtnControls(p));
 }
 
 bool ApplyChangeExtnParam(TChangeExtnParams& p, int n, const std::string& value) {
-  switch (n) {
-    case 1: p.ExtAll = value; return true;
-    case 2: p.ExtTxt = value; return true;
-    case 3: p.ExtBin = value; return true;
-    case 4: SetRowCount(p.SizeRows, IndexOf(value, static_cast<int>(p.SizeRows.size()) + 1)); return true;
-    case 5: case 6: case 7: SetColumn(p.SizeRows, static_cast<size_t>(n - 5), value); return true;
-    case 8: SetRowCount(p.PattRows, IndexOf(value, static_cast<int>(p.PattRows.size()) + 1)); return true;
-    case 9: case 10: SetColumn(p.PattRows, static_cast<size_t>(n - 9), value); return true;
-    default: return false;
+  const TScriptParamDef* def = ScriptParamOf(*ScriptAuxParamTable(ChangeExtnBlock), n);
+  if (!def || def->Kind == ScriptParamKind::Operation) return false;
+  const std::string control = def->Control;
+  const bool size = control == "sgExtSize";
+  if (control == "edExtAll") {
+    p.ExtAll = value;
+  } else if (control == "edExtTxt") {
+    p.ExtTxt = value;
+  } else if (control == "edExtBin") {
+    p.ExtBin = value;
+  } else if (def->Kind == ScriptParamKind::GridRows) {
+    if (size)
+      SetRowCount(p.SizeRows, IndexOf(value, static_cast<int>(p.SizeRows.size()) + 1));
+    else
+      SetRowCount(p.PattRows, IndexOf(value, static_cast<int>(p.PattRows.size()) + 1));
+  } else if (def->Kind == ScriptParamKind::GridColumn) {
+    if (size)
+      SetColumn(p.SizeRows, static_cast<size_t>(def->Column), value);
+    else
+      SetColumn(p.PattRows, static_cast<size_t>(def->Column), value);
+  } else {
+    return false;
   }
+  return true;
 }
 
 void ChangeListExtensions(TFileOperPage& page, TChangeExtnParams params, int kind) {
@@ -376,13 +385,9 @@ void ChangeListExtensions(TFileOperPage& page, TChangeExtnParams params, int kin
   std::string base;
   if (StartListOperation(page, false, column, base)) return;
   if (!ScriptRunning) kind = ChangeListExtnDialog ? ChangeListExtnDialog(params) : OperKindExit;
-  RecordFileOperation(page, [&] {
-    std::vector<std::string> lines{"[ИЗМЕНЕНИЕ РАСШИРЕНИЯ ФАЙЛОВ СПИСКА]"};
-    for (std::string& l : ChangeExtnParamLines(params)) lines.push_back(std::move(l));
-    lines.push_back("/11/тип разделителя: " + std::to_string(kind));
-    lines.push_back(">ИЗМЕНИТЬ РАСШИРЕНИЕ");
-    return lines;
-  }());
+  const TScriptControls fields = ChangeExtnControls(params);
+  RecordFileOperation(page, {ScriptRunParamLine(4, ChangeExtnBlock, 11, std::to_string(kind)), ">ИЗМЕНИТЬ РАСШИРЕНИЕ"},
+                      ChangeExtnBlock, &fields);
   if (kind < ExtnAll || kind > ExtnByPattern) return;
   TFileOperFrame frame(page, true);
   page.SetStatus(TranslateStr("Идет процесс изменения расширения файлов списка ..."));

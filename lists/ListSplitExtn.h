@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "lists/FileOperPage.h"
+#include "pageblock/ScriptWriter.h"
 
 // Kinds of the two operations: the dialog's modal result.
 enum : int {
@@ -47,7 +48,11 @@ struct TPartListParams {
 
 TPartListParams ReadPartListSettings();
 void WritePartListSettings(const TPartListParams& params);
-// The block's lines /1/ .. /11/ (without the recorder's kind line).
+// The name of the split's block in scripts.
+inline constexpr const char* PartListBlock = "РАЗДЕЛЕНИЕ ФАЙЛОВ СПИСКА НА ЧАСТИ";
+// The dialog's fields as the script writer reads them, and the block they give: "[" + name +
+// "]" and the lines /1/ .. /11/ (the kind line /12/ is the operation's).
+TScriptControls PartListControls(const TPartListParams& params);
 std::vector<std::string> PartListParamLines(const TPartListParams& params);
 // Parameter n (1..11) of the block; false for another number.
 bool ApplyPartListParam(TPartListParams& params, int n, const std::string& value);
@@ -84,7 +89,12 @@ TChangeExtnParams ReadChangeExtnSettings();
 void WriteChangeExtnSettings(const TChangeExtnParams& params);
 // "Очистить форму": empty extension, prefixes "t" and "b", each table one empty data row.
 void ClearChangeExtnParams(TChangeExtnParams& params);
-// The block's lines /1/ .. /10/ (without the recorder's kind line).
+// The name of the change of extension's block in scripts.
+inline constexpr const char* ChangeExtnBlock = "ИЗМЕНЕНИЕ РАСШИРЕНИЯ ФАЙЛОВ СПИСКА";
+// The dialog's fields as the script writer reads them (the tables with their header row), and
+// the block they give: "[" + name + "]" and the lines /1/ .. /10/ (the kind line /11/ is the
+// operation's).
+TScriptControls ChangeExtnControls(const TChangeExtnParams& params);
 std::vector<std::string> ChangeExtnParamLines(const TChangeExtnParams& params);
 // Parameter n (1..10) of the block; false for another number.
 bool ApplyChangeExtnParam(TChangeExtnParams& params, int n, const std::string& value);

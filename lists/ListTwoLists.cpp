@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
-#include "context/LangText.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/ShellFileOperation.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "lists/FileLists.h"
@@ -69,7 +69,7 @@ void RenameCopyFiles(TFileOperPage& page, TFileOperFrame& frame, const std::stri
       continue;
     }
     const std::string folder = FolderOf(base + right);
-    if (!folder.empty() && ForceSubdir({}, folder)) {
+    if (!folder.empty() && ForceSubdir({}, folder) != FileOpResult::Done) {
       if (!GoOnWithRows(page, w, TranslateStr("Не удалось создать путь доступа") + kCrLf + folder)) return;
       frame.Step();
       continue;
@@ -144,8 +144,8 @@ bool KeepRow(const TMergeListParams& p, int row) {
     case 1: return row % 2 == 0;
     case 2: return row % 2 == 1;
     case 3:
-      return !TrimText(FileLists->Cell(row, ListColLeftMark)).empty() ||
-             !TrimText(FileLists->Cell(row, ListColRightMark)).empty();
+      return !Trim(FileLists->Cell(row, ListColLeftMark)).empty() ||
+             !Trim(FileLists->Cell(row, ListColRightMark)).empty();
     default: return true;
   }
 }
@@ -168,31 +168,32 @@ void RenameCopyByLists(TFileOperPage& page, bool rename) {
 
 // ---- Merge ----
 
+TScriptControls MergeListControls(const TMergeListParams& p) {
+  TScriptControls c;
+  c.Values = {{"rgDelim", std::to_string(p.Delim)}, {"edDelim", p.DelimText}, {"rgSelect", std::to_string(p.Select)}};
+  return c;
+}
+
 std::vector<std::string> MergeListParamLines(const TMergeListParams& p) {
-  return {
-      "/1/вид разделителя (индекс): " + std::to_string(p.Delim),
-      // A single blank would be trimmed away when the line is read back.
-      "/2/текстовое представление разделителя:" + (p.DelimText == " " ? std::string("#32") : p.DelimText),
-      "/3/диапазон строк слияния (индекс): " + std::to_string(p.Select),
-  };
+  return ScriptAuxParamLines(MergeListBlock, MergeListControls(p));
 }
 
 bool ApplyMergeListParam(TMergeListParams& p, int n, const std::string& value) {
+  const TScriptParamDef* def = ScriptParamOf(*ScriptAuxParamTable(MergeListBlock), n);
+  if (!def) return false;
+  const std::string control = def->Control;
   int number = 0;
-  const bool isNumber = ParseIntText(TrimText(value), number);
-  switch (n) {
-    case 1:
-      if (isNumber) p.Delim = number;
-      return true;
-    case 2:
-      p.DelimText = value == "#32" ? " " : value;
-      return true;
-    case 3:
-      if (isNumber) p.Select = number;
-      return true;
-    default:
-      return false;
+  const bool isNumber = ParseIntText(Trim(value), number);
+  if (control == "rgDelim") {
+    if (isNumber) p.Delim = number;
+  } else if (control == "edDelim") {
+    p.DelimText = DecodeMergeDelimiter(value);
+  } else if (control == "rgSelect") {
+    if (isNumber) p.Select = number;
+  } else {
+    return false;
   }
+  return true;
 }
 
 std::string MergeDelimiter(const TMergeListParams& p) {
@@ -215,14 +216,14 @@ void MergeListLines(TFileOperPage& page, TMergeListParams params, const std::str
   if (!ScriptRunning && !(MergeListLinesDialog && MergeListLinesDialog(params))) return;
   std::string output;
   if (ScriptRunning) {
-    output = TrimText(scriptTarget);
+    output = Trim(scriptTarget);
   } else {
     for (;;) {
       std::string name;
       if (!Ui().InputQuery(TranslateStr("Слить по строкам"), TranslateStr("Задайте краткое имя выходного файла записи"),
                            name))
         return;
-      name = TrimText(name);
+      name = Trim(name);
       if (name.empty()) continue;
       output = page.OutDir + name;
       std::error_code ec;
@@ -236,12 +237,8 @@ void MergeListLines(TFileOperPage& page, TMergeListParams params, const std::str
     ShowMsg(TranslateStr("Неверно задано имя файла записи"), 1);
     return;
   }
-  RecordFileOperation(page, [&] {
-    std::vector<std::string> lines{"[ПАРАМЕТРЫ СЛИЯНИЯ СПИСКОВ ПО СТРОКАМ]"};
-    for (std::string& l : MergeListParamLines(params)) lines.push_back(std::move(l));
-    lines.push_back(">СЛИТЬ СТРОКИ СПИСКОВ: " + output);
-    return lines;
-  }());
+  const TScriptControls fields = MergeListControls(params);
+  RecordFileOperation(page, {">СЛИТЬ СТРОКИ СПИСКОВ: " + output}, MergeListBlock, &fields);
   TFileOperFrame frame(page, true);
   page.SetStatus(TranslateStr("Идет процесс слияния строк списков ..."));
   const std::string delim = MergeDelimiter(params);

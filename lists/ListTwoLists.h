@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lists/FileOperPage.h"
+#include "pageblock/ScriptWriter.h"
 
 // "Переписать*" (rename false) and "Переименовать*" (rename true).
 void RenameCopyByLists(TFileOperPage& page, bool rename);
@@ -28,7 +29,11 @@ struct TMergeListParams {
   int Trim = 0;           // rgTrim: "none", "левые", "правые", "левые и правые"
 };
 
-// The block's lines /1/ .. /3/; a delimiter of one blank is written "#32".
+// The name of the merge's block in scripts.
+inline constexpr const char* MergeListBlock = "ПАРАМЕТРЫ СЛИЯНИЯ СПИСКОВ ПО СТРОКАМ";
+// The dialog's fields as the script writer reads them, and the block they give: "[" + name +
+// "]" and the lines /1/ .. /3/ (a delimiter of one blank is written "#32").
+TScriptControls MergeListControls(const TMergeListParams& params);
 std::vector<std::string> MergeListParamLines(const TMergeListParams& params);
 // Parameter n (1..3) of the block; false for another number.
 bool ApplyMergeListParam(TMergeListParams& params, int n, const std::string& value);

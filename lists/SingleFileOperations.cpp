@@ -10,7 +10,7 @@
 #include "foundation/ShellFileOperation.h"
 #include "foundation/StringList.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "lists/FileLists.h"
@@ -28,13 +28,13 @@ void Message(const std::string& first, const std::string& second, int kind) {
 
 // The file field, empty while it shows its placeholder.
 std::string FileField(const TFileOperPage& page) {
-  const std::string f = TrimText(page.InpDir);
+  const std::string f = Trim(page.InpDir);
   return f == TranslateStr(NoDirPlaceholder) ? std::string() : f;
 }
 
 // The directory field, empty while it shows its placeholder.
 std::string DirField(const TFileOperPage& page) {
-  const std::string f = TrimText(page.OutDir);
+  const std::string f = Trim(page.OutDir);
   return f == TranslateStr(NoFilePlaceholder) ? std::string() : f;
 }
 
@@ -45,7 +45,7 @@ bool AskName(const char* prompt, const std::string& current, std::string& name) 
   name = current;
   for (;;) {
     if (!Ui().InputQuery(caption, TranslateStr(prompt), name)) return false;
-    name = TrimText(name);
+    name = Trim(name);
     if (name.empty()) continue;
     if (!current.empty() && name == current) {
       caption = TranslateStr("Измените входное имя файла");
@@ -86,7 +86,7 @@ bool DirFieldAndName(TFileOperPage& page, const char* prompt, const char* comman
     Message("Не задан входной каталог", {}, 1);
     return false;
   }
-  name = TrimText(scriptName);
+  name = Trim(scriptName);
   if (!ScriptRunning && !AskName(prompt, {}, name)) return false;
   RecordFileOperation(page, {command + name});
   return true;
@@ -107,7 +107,7 @@ void RenameFileOper(TFileOperPage& page, const std::string& scriptName) {
     Message("Файл не существует", path, 1);
     return;
   }
-  std::string name = TrimText(scriptName);
+  std::string name = Trim(scriptName);
   if (!ScriptRunning && !AskName("Задайте краткое имя для переименованного файла", FileNameOf(path), name)) return;
   RecordFileOperation(page, {">ПЕРЕИМЕНОВАТЬ ФАЙЛ: " + name});
   TFileOperFrame frame(page, false);
@@ -167,7 +167,7 @@ void DeleteFileOper(TFileOperPage& page) {
 void DuplicateFileOper(TFileOperPage& page, const std::string& scriptName) {
   Begin(page);
   const std::string path = FileField(page);
-  std::string name = TrimText(scriptName);
+  std::string name = Trim(scriptName);
   if (!ScriptRunning) {
     if (path.empty() || FileNameOf(path).empty()) {
       Message("Не задано имя файла дублирования", {}, 1);
@@ -197,7 +197,7 @@ void CreateFileOper(TFileOperPage& page, const std::string& scriptName) {
     Message("Не задан входной каталог", {}, 1);
     return;
   }
-  std::string name = TrimText(scriptName);
+  std::string name = Trim(scriptName);
   if (!ScriptRunning) {
     for (;;) {
       if (!AskName("Задайте краткое имя нового файла", {}, name)) return;
@@ -262,7 +262,7 @@ void CleanDirOper(TFileOperPage& page) {
   Begin(page);
   std::string dir;
   if (!ExistingDirField(page, dir)) return;
-  const std::string masks = TrimText(page.CleanMasks);
+  const std::string masks = Trim(page.CleanMasks);
   if (!ScriptRunning) {
     if (!page.CleanMasksOn || masks.empty()) {
       ShowMsg(TranslateStr("Не задан шаблон файлов удаления") + kCrLf + TranslateStr("(открытие доступа по кнопке ") +
@@ -281,9 +281,9 @@ void CleanDirOper(TFileOperPage& page) {
   TStringList list;
   SplitFields(masks, ";", list, -1);
   for (int i = 0; i < list.Count(); ++i) {
-    const std::string mask = TrimText(list[i]);
+    const std::string mask = Trim(list[i]);
     if (mask.empty()) continue;
-    if (DeleteFilesInTree(dir, mask, level, page.RecycleBin)) {
+    if (DeleteFilesInTree(dir, mask, level, page.RecycleBin) != FileOpResult::Done) {
       if (frame.Stopped()) return;
       Message("Не удалось удалить шаблонный файл", mask, 2);
       page.SetStatus({});

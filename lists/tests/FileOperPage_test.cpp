@@ -132,9 +132,10 @@ TEST_F(FileOperPageTest, RecordingAsksOnce) {
   TestUi().answers = {UiAnswer::No, UiAnswer::Yes};
   TFileOperPage page;
   RecordFileOperation(page, {">X"});
-  EXPECT_TRUE(recorded.empty());
+  EXPECT_TRUE(Recorded().empty());
   EXPECT_EQ(ScriptMacroCounter, 0);
   RecordFileOperation(page, {">Y"});
+  const Lines recorded = Recorded();
   ASSERT_EQ(recorded.size(), 14u);
   EXPECT_EQ(recorded.front(), "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}");
   EXPECT_EQ(recorded.back(), ">Y");

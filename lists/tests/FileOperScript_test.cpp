@@ -108,7 +108,7 @@ TEST_F(FileOperScript, SessionReplaysToTheSameTree) {
   FileLists.reset();
   TestUi().Clear();
   TFileOperScriptState state;
-  Replay(recorded, state);
+  Replay(Recorded(), state);
   EXPECT_EQ(tree.List("work"), tree1);
   EXPECT_EQ(tree.Read("work/merge.txt"), merged);
   EXPECT_EQ(tree.Read("work/parts/first.bg"), "AAAA");

@@ -10,23 +10,26 @@
 #include <vector>
 
 #include "ListTestSupport.h"
-#include "context/LangText.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Fields.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/tests/TempTree.h"
 #include "lists/FileOperPage.h"
 #include "lists/FileOperScript.h"
 #include "lists/ListCommands.h"
+#include "pageblock/ScriptWriter.h"
 
 class FileOperTest : public ListTest {
  public:
   void SetUp() override {
     ListTest::SetUp();
     trash_.emplace("XDG_DATA_HOME", tree("xdg"));
-    ListScriptLineWriter = [this](const std::string& line) { recorded.push_back(line); };
+    // Recording goes into the script file of the test's tree, through the script writer.
+    ScriptFileName = tree("script.txt");
+    ListScriptLineWriter = RecordScriptLine;
     TestUi().escAfter = -1;
     // The script protocol a replay writes into, as the interpreter starts it.
     WriteScriptProtocol("test", true);
@@ -55,7 +58,7 @@ class FileOperTest : public ListTest {
   // parameter lines set the state, commands run (the list window's commands first).
   static void Replay(const Lines& lines, TFileOperScriptState& state) {
     for (const std::string& raw : lines) {
-      const std::string line = TrimText(raw);
+      const std::string line = Trim(raw);
       if (line.rfind("#[", 0) == 0) state.Block = TFileOperBlock::Page;
       if (line.empty() || line.front() == '#') continue;
       if (line.front() == '[') {
@@ -67,12 +70,12 @@ class FileOperTest : public ListTest {
         const size_t colon = line.find(':');
         int n = 0;
         ASSERT_TRUE(ParseIntText(line.substr(1, second - 1), n)) << line;
-        ASSERT_TRUE(ApplyFileOperScriptParam(state, n, TrimText(line.substr(colon + 1)))) << line;
+        ASSERT_TRUE(ApplyFileOperScriptParam(state, n, Trim(line.substr(colon + 1)))) << line;
         continue;
       }
       if (line.front() == '>') {
         const size_t colon = line.find(':');
-        const std::string word = TrimText(line.substr(1, colon == std::string::npos ? std::string::npos : colon - 1));
+        const std::string word = Trim(line.substr(1, colon == std::string::npos ? std::string::npos : colon - 1));
         const std::string args = colon == std::string::npos ? std::string() : line.substr(colon + 1);
         if (RunFileListScriptCommand(word, args)) continue;
         ASSERT_TRUE(RunFileOperScriptCommand(state, word, args)) << line;
@@ -83,8 +86,14 @@ class FileOperTest : public ListTest {
   // The messages shown (warnings and errors), in order.
   static Lines Messages() { return TestUi().Texts("message"); }
 
+  // The lines recorded so far.
+  Lines Recorded() const {
+    std::string bytes;
+    if (!ReadWholeFile(ScriptFileName, bytes)) return {};
+    return SplitLines(bytes);
+  }
+
   TempTree tree;
-  Lines recorded;
 
  private:
   std::optional<ScopedEnv> trash_;

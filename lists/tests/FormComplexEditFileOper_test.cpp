@@ -67,7 +67,7 @@ class FileOperPageWindow : public FileOperTest {
     ScriptRunning = true;
     std::string block;
     for (const std::string& raw : lines) {
-      const std::string line = TrimText(raw);
+      const std::string line = Trim(raw);
       if (line.rfind("#[", 0) == 0) {
         block.clear();
       } else if (line.front() == '[') {
@@ -75,7 +75,7 @@ class FileOperPageWindow : public FileOperTest {
       } else if (line.front() == '/') {
         int n = 0;
         ASSERT_TRUE(ParseIntText(line.substr(1, line.find('/', 1) - 1), n));
-        const std::string value = TrimText(line.substr(line.find(':') + 1));
+        const std::string value = Trim(line.substr(line.find(':') + 1));
         if (!block.empty()) {
           ASSERT_TRUE(FileOperBlockParam(block, n, value)) << line;
           continue;
@@ -86,8 +86,8 @@ class FileOperPageWindow : public FileOperTest {
         if (n == 1) ShowFileOperPageView(w, page);
       } else if (line.front() == '>') {
         const size_t colon = line.find(':');
-        const std::string word = TrimText(line.substr(1, colon == std::string::npos ? std::string::npos : colon - 1));
-        const std::string arg = colon == std::string::npos ? std::string() : TrimText(line.substr(colon + 1));
+        const std::string word = Trim(line.substr(1, colon == std::string::npos ? std::string::npos : colon - 1));
+        const std::string arg = colon == std::string::npos ? std::string() : Trim(line.substr(colon + 1));
         const TFileOperCommand* c = FileOperCommandOfWord(word);
         ASSERT_NE(c, nullptr) << line;
         w->FileOperPageClick(c->Control, arg);
@@ -207,6 +207,7 @@ TEST_F(FileOperPageWindow, OperationsRecordedAndReplayedThroughThePage) {
   EXPECT_EQ(tree.Read("xdg/Trash/files/c.dat"), "CCC");
   EXPECT_EQ(Status(), "Удалены файлы заданного вида по левому списку");
   ScriptRecording = false;
+  const Lines recorded = Recorded();
   ASSERT_EQ(recorded.size(), 4u * 14);
 
   const Lines in = tree.List("in"), o1 = tree.List("o1"), o2 = tree.List("o2");
@@ -246,7 +247,7 @@ TEST_F(FileOperPageWindow, SplitFromThePage) {
 
   std::filesystem::remove_all(tree("out"));
   tree.Mkdir("out");
-  ReplayThroughThePage(recorded);
+  ReplayThroughThePage(Recorded());
   EXPECT_EQ(tree.List("out"), (Lines{"q1", "q2", "q3"}));
 }
 

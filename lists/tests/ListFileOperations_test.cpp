@@ -409,6 +409,7 @@ TEST_F(ListFileOps, RecordedOperationsReplay) {
   del.RecycleBin = true;
   DeleteByList(del);
   ScriptRecording = false;
+  const Lines recorded = Recorded();
   const Lines after = tree.List("out");
   const std::string joined = tree.Read("out/joined.txt");
   EXPECT_EQ(joined, "ABB");

@@ -114,6 +114,7 @@ TEST_F(SplitExtn, SplitTextFiles) {
   SplitDialog(OperKindExit, p);
   SplitListFiles(page);
   EXPECT_EQ(tree.List("out"), Lines{});
+  const Lines recorded = Recorded();
   ASSERT_EQ(recorded.size(), 13u + 1 + 11 + 2);
   EXPECT_EQ(recorded[13], "[РАЗДЕЛЕНИЕ ФАЙЛОВ СПИСКА НА ЧАСТИ]");
   EXPECT_EQ(recorded[14], "/1/шаблон имени входного файла: P");
@@ -294,8 +295,8 @@ TEST_F(SplitExtn, SettingsAndScriptBlocks) {
   const TPartListParams back = ReadPartListSettings();
   EXPECT_EQ(PartListParamLines(back), PartListParamLines(p));
   TFileOperScriptState state;
-  Lines block{"[РАЗДЕЛЕНИЕ ФАЙЛОВ СПИСКА НА ЧАСТИ]"};
-  for (const std::string& l : PartListParamLines(p)) block.push_back(l);
+  Lines block = PartListParamLines(p);
+  EXPECT_EQ(block.front(), "[РАЗДЕЛЕНИЕ ФАЙЛОВ СПИСКА НА ЧАСТИ]");
   block.push_back("/12/тип разделителя: 13");
   Replay(block, state);
   EXPECT_EQ(PartListParamLines(state.Part), PartListParamLines(p));
@@ -317,11 +318,9 @@ TEST_F(SplitExtn, SettingsAndScriptBlocks) {
   const TChangeExtnParams eb = ReadChangeExtnSettings();
   EXPECT_EQ(ChangeExtnParamLines(eb), ChangeExtnParamLines(e));
   const Lines lines = ChangeExtnParamLines(e);
-  EXPECT_EQ(lines[6], "/7/второй столбец таблицы расширений по диапазонам: РАСШИРЕНИЕ#13#10txt#13#10doc#13#10");
+  EXPECT_EQ(lines[7], "/7/второй столбец таблицы расширений по диапазонам: РАСШИРЕНИЕ#13#10txt#13#10doc#13#10");
   TFileOperScriptState s2;
-  Lines eblock{"[ИЗМЕНЕНИЕ РАСШИРЕНИЯ ФАЙЛОВ СПИСКА]"};
-  eblock.insert(eblock.end(), lines.begin(), lines.end());
-  Replay(eblock, s2);
+  Replay(lines, s2);
   EXPECT_EQ(ChangeExtnParamLines(s2.Extn), lines);
 }
 

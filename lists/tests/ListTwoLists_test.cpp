@@ -155,6 +155,7 @@ TEST_F(TwoLists, MergeOutputRecordedAndReplayed) {
   TFileOperPage page = TwoListPage("", "out");
   MergeListLines(page);
   ScriptRecording = false;
+  const Lines recorded = Recorded();
   EXPECT_EQ(tree.Read("out/first.txt"), "keep");
   EXPECT_EQ(tree.Read("out/second.txt"), "a;1\r\nb;2\r\n;\r\n");
   ASSERT_EQ(recorded.size(), 13u + 5);
@@ -172,9 +173,9 @@ TEST_F(TwoLists, MergeOutputRecordedAndReplayed) {
 
   // A delimiter of one blank survives the trimming of a replayed value.
   const Lines blank = MergeListParamLines({4, " ", 0, 0});
-  EXPECT_EQ(blank[1], "/2/текстовое представление разделителя:#32");
+  EXPECT_EQ(blank[2], "/2/текстовое представление разделителя:#32");
   TFileOperScriptState blankState;
-  Replay(Lines{"[ПАРАМЕТРЫ СЛИЯНИЯ СПИСКОВ ПО СТРОКАМ]", blank[1]}, blankState);
+  Replay(blank, blankState);
   EXPECT_EQ(blankState.Merge.DelimText, " ");
 
   std::filesystem::remove(tree("out/second.txt"));

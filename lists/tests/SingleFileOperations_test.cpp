@@ -180,7 +180,7 @@ TEST_F(SingleOps, CleanDirectory) {
     EXPECT_EQ(tree.List("c"), c.left) << c.masks;
     EXPECT_EQ(page.Status, "Удалены все файлы из заданного каталога");
     EXPECT_EQ(TestUi().Texts("ask"),
-              Lines{"Удалить файлы выходного каталога\r\n" + tree("c/") + "\r\nпо шаблону " + TrimText(c.masks) + " ?"});
+              Lines{"Удалить файлы выходного каталога\r\n" + tree("c/") + "\r\nпо шаблону " + Trim(c.masks) + " ?"});
   }
   TestUi().Clear();
   tree.Write("c/keep.txt", "k");
