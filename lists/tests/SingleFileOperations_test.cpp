@@ -219,3 +219,61 @@ TEST_F(SingleOps, DeleteDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each operation recorded while the user works replays on a fresh tree to the same files.
+TEST_F(SingleOps, EachOperationRecordsAndReplays) {
+  auto build = [&] {
+    for (const char* d : {"d", "top", "c", "gone"}) std::filesystem::remove_all(tree(d));
+    tree.Write("d/a.txt", "A");
+    tree.Mkdir("top");
+    tree.Write("c/x.tmp", "x");
+    tree.Write("c/keep.txt", "k");
+    tree.Write("gone/f.txt", "f");
+  };
+  build();
+  ScriptRecording = true;
+  TFileOperPage page = NoListPage("d/a.txt", "top");
+  TestUi().inputs = {"b.txt", "c.txt", "new.txt", "sub", "sub2"};
+  RenameFileOper(page);
+  DuplicateFileOper(page);
+  DeleteFileOper(page);
+  CreateFileOper(page);
+  CreateDirOper(page);
+  RenameDirOper(page);
+  page.OutDir = tree("c");
+  page.CleanMasks = "*.tmp";
+  page.CleanMasksOn = true;
+  CleanDirOper(page);
+  page.OutDir = tree("gone");
+  DeleteDirOper(page);
+  ScriptRecording = false;
+  EXPECT_TRUE(Messages().empty());
+
+  const Lines d = tree.List("d"), top = tree.List("top"), c = tree.List("c");
+  EXPECT_EQ(d, (Lines{"b.txt", "new.txt"}));
+  EXPECT_EQ(top, (Lines{"sub2/"}));
+  EXPECT_EQ(c, (Lines{"keep.txt"}));
+  EXPECT_FALSE(tree.Exists("gone"));
+  Lines commands;
+  for (const std::string& line : Recorded())
+    if (line.front() == '>') commands.push_back(line);
+  EXPECT_EQ(commands, (Lines{">ПЕРЕИМЕНОВАТЬ ФАЙЛ: b.txt", ">ДУБЛИРОВАТЬ ФАЙЛ: c.txt", ">УДАЛИТЬ ФАЙЛ",
+                             ">СОЗДАТЬ ФАЙЛ: new.txt", ">СОЗДАТЬ КАТАЛОГ: sub", ">ПЕРЕИМЕНОВАТЬ КАТАЛОГ: sub2",
+                             ">ОЧИСТИТЬ КАТАЛОГ", ">УДАЛИТЬ КАТАЛОГ"}));
+
+  build();
+  TestUi().Clear();
+  TFileOperScriptState state;
+  Replay(Recorded(), state);
+  EXPECT_EQ(tree.List("d"), d);
+  EXPECT_EQ(tree.List("top"), top);
+  EXPECT_EQ(tree.List("c"), c);
+  EXPECT_FALSE(tree.Exists("gone"));
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  EXPECT_TRUE(TestUi().Texts("input").empty());
+  EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
