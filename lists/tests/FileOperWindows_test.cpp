@@ -17,6 +17,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/testing/ModalDriver.h"
 #include "lists/FileOperWindows.h"
+#include "lists/ListFileOperations.h"
 #include "lists/FormChangeListExtn.h"
 #include "lists/FormMergeListLines.h"
 #include "lists/FormPartListFiles.h"
@@ -209,6 +210,40 @@ TEST_F(FileOperWindows, MergeDialog) {
   TestUi().inputs = {"n.txt"};
   MergeListLines(page);
   EXPECT_FALSE(tree.Exists("out/n.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// In English the dialogs translate themselves through the program's glossary when activated, and
+// the operations' messages and statuses come from it too.
+TEST_F(FileOperWindows, EnglishInterface) {
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(std::string(KORVIX_DATA_DIR) + "/Korvix.gls"));
+  InterfaceLang = "EN";
+  tree.Mkdir("out");
+  Fill({"a"}, {"1"});
+  driver.Then([](QWidget* w) {
+    auto* f = qobject_cast<TFormMergeListLines*>(w);
+    QApplication::setActiveWindow(f);
+    QTest::qWait(50);
+    EXPECT_EQ(FromQt(f->windowTitle()), "Merging the lists by lines");
+    EXPECT_EQ(FromQt(f->rgSelect->title()), "Lines of the lists to merge:");
+    EXPECT_EQ(FromQt(TFormMergeListLines::Item(f->rgDelim, 3)->text()), "semicolon");
+    EXPECT_EQ(FromQt(f->bbMerge->text()), "Merge by lines");
+    f->bbMerge->click();
+  });
+  TestUi().inputs = {"m.txt"};
+  TFileOperPage page = Page("", "out");
+  page.WorkType = WorkTwoLists;
+  MergeListLines(page);
+  EXPECT_EQ(page.Status, "The lists merged by lines");
+  Fill({"gone.txt"});
+  TFileOperPage copy = Page("", "out");
+  CopyMoveByList(copy, false);
+  EXPECT_EQ(Messages(), Lines{"The list holds names without a full\r\npath and needs a base"});
+  InterfaceLang = "RU";
+  InterfaceGlossary.Clear();
 }
 
 }  // namespace
