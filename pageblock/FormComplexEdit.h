@@ -302,7 +302,7 @@ class TFormComplexEdit : public QWidget {
   void cmbListext_4Change();
   // The file-operation page: the work type, the base flag and the operation buttons, handled by
   // the file operations through FileOperPageAction (bbWinExec_4 and bbTreeDirFile_4 are not
-  // among them). Each marks the page's settings changed.
+  // among them). The work type and the base flag mark the page's settings changed.
   void cmbWorkType_4Change();
   void cbBasePath_4Click();
   void bb1FileOper_4Click();

@@ -932,11 +932,16 @@ void TFormComplexEdit::cmbListext_4Change() {
 
 void TFormComplexEdit::FileOperPageClick(const std::string& control, const std::string& scriptArg) {
   if (FileOperPageAction) FileOperPageAction(this, control, scriptArg);
-  PageSettingsChanged[4] = true;
 }
 
-void TFormComplexEdit::cmbWorkType_4Change() { FileOperPageClick("cmbWorkType_4"); }
-void TFormComplexEdit::cbBasePath_4Click() { FileOperPageClick("cbBasePath_4"); }
+void TFormComplexEdit::cmbWorkType_4Change() {
+  FileOperPageClick("cmbWorkType_4");
+  PageSettingsChanged[4] = true;
+}
+void TFormComplexEdit::cbBasePath_4Click() {
+  FileOperPageClick("cbBasePath_4");
+  PageSettingsChanged[4] = true;
+}
 void TFormComplexEdit::bb1FileOper_4Click() { FileOperPageClick("bb1FileOper_4"); }
 void TFormComplexEdit::bb2FileOper_4Click() { FileOperPageClick("bb2FileOper_4"); }
 void TFormComplexEdit::bb3FileOper_4Click() { FileOperPageClick("bb3FileOper_4"); }
