@@ -1,5 +1,6 @@
 // Korvix entry point: start-up only.
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +11,13 @@
 #include "foundation/UiPort.h"
 
 int main(int argc, char** argv) {
+  // Without a display the windows cannot start: say so before anything is taken (the lock).
+  const std::string noDisplay =
+      NoDisplayText(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+  if (!noDisplay.empty()) {
+    std::fprintf(stderr, "%s\n", noDisplay.c_str());
+    return 1;
+  }
   QApplication app(argc, argv);
   // Tests of the whole program answer every message through the queued port and read what was
   // shown from the file KORVIX_UI_LOG names.

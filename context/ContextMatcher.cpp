@@ -323,7 +323,7 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
   if (singleLiteral && el.size() == 2 && el[0].Kind == SearchElemKind::Literal && el[1].Kind == SearchElemKind::End) {
     if (EDR) EDR->LiteralScan = true;
     std::string lit = fold ? LowerCaseRu(el[0].Text) : el[0].Text;
-    lit = Unquote(lit, true);
+    lit = Unquote(std::move(lit), true);
     if (lit.empty()) return Fail(results);
     int c = 0;
     if (structure) {

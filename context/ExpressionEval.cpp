@@ -388,7 +388,7 @@ bool EvalNode(TExpress& node, std::string& text, bool report) {
         text += v;
       }
     } else {
-      text = Unquote(text, true);
+      text = Unquote(std::move(text), true);
     }
   }
   if (text.rfind("cond", 0) == 0) return Raise(EvalCondOperator(text));

@@ -49,7 +49,7 @@ bool Step(int iteration, const std::string& text, std::string& result, const std
 }
 
 std::string Unquoted(std::string s) {
-  s = Unquote(s, true);
+  s = Unquote(std::move(s), true);
   return s;
 }
 
@@ -64,7 +64,7 @@ bool CharactersForm(const std::string& e, std::string& value) {
     if (!Step(1, t, v)) return false;
     t = v;
   }
-  t = Unquote(t, true);
+  t = Unquote(std::move(t), true);
   std::string range = Trim(e.substr(bar + 1));
   const TRangeMarks marks = TakeRangeMarks(range, false);
   const size_t dots = range.find("..");

@@ -242,7 +242,7 @@ bool Parser::Call(int cur, const std::string& operand, int start, int& pos, bool
     std::string argText = Trim(text_.substr(static_cast<size_t>(argStart - 1),
                                                   static_cast<size_t>(std::max(0, pos - argStart))));
     if (!argText.empty() && argText.back() == ')') argText.pop_back();
-    argText = Unquote(argText, true);
+    argText = Unquote(std::move(argText), true);
     std::string substituted;
     SubstituteSystemVariables(argText, substituted, false);
     TExpress* root = tree_.ExpressionNodeStack.size() > before ? tree_.Current() : nullptr;

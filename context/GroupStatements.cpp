@@ -337,7 +337,7 @@ std::string WrittenValue(const std::string& value) {
   if (value == kEmptyMark) return {};
   if (value.size() > 1 && value[0] == '"') {
     std::string v = DecodeLineBreaks(value);
-    v = Unquote(v, true);
+    v = Unquote(std::move(v), true);
     return v;
   }
   return value;
@@ -379,7 +379,7 @@ bool PlaceValue(TReplaceBuild& b, const Statement& st, PlaceKind kind, int numbe
     case PlaceKind::Archive:
     case PlaceKind::AllArchive: {
       std::string v = value;
-      v = Unquote(v, true);
+      v = Unquote(std::move(v), true);
       if (v == kEmptyMark) v.clear();
       if (kind == PlaceKind::Archive) EnsureArchiveCells(number);
       const int first = kind == PlaceKind::Archive ? number : 1;

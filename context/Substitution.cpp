@@ -63,7 +63,7 @@ int RefNumber(const std::string& digits) {
 }
 
 std::string Unquoted(std::string s) {
-  s = Unquote(s, true);
+  s = Unquote(std::move(s), true);
   return s;
 }
 
@@ -201,7 +201,7 @@ bool ApplyRange(const RangeContext& ctx, std::string source, std::string range, 
       if (i > from) piece += ' ';
       piece += list[i - 1];
     }
-    if (from == to) piece = Unquote(piece, true);
+    if (from == to) piece = Unquote(std::move(piece), true);
   } else {
     piece = Slice(source, from, to);
   }
@@ -395,7 +395,7 @@ bool ReadBlockRef(const std::string& text, int& number, int pos) {
 
 bool IsVarRefText(const std::string& text) {
   std::string t = Trim(text);
-  t = Unquote(t, true);
+  t = Unquote(std::move(t), true);
   t = LowerAscii(t);
   size_t n = 0;
   if (t.rfind("sysvar", 0) == 0) n = 6;
@@ -735,7 +735,7 @@ ContextStatus SubstituteAndEvaluate(const TStringList* groups, const std::string
   TContextScope scope;
   if (!Parameters(groups, line, iteration, text, result, true, false, listRef)) return scope.Result(false);
   if (!Raise(EvaluateExpression(result, true, true, true))) return scope.Result(false);
-  result = Unquote(result, true);
+  result = Unquote(std::move(result), true);
   return scope.Result(true);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
@@ -605,6 +606,12 @@ std::string ParentDir(const std::string& path) {
   if (slash == 0) return "/";
   std::string parent = t.substr(0, slash);
   return trailing ? parent + "/" : parent;
+}
+
+std::string HomeFolder() {
+  std::string home;
+  if (!FromFsPath(fs::path(QDir::homePath().toStdString()), home) || home.empty()) return "/";
+  return AddBackslash(home);
 }
 
 std::string DeepestExistingDir(const std::string& path) {

@@ -67,6 +67,8 @@ std::string AddBackslash(const std::string& path);
 std::string DelBackslash(const std::string& path);
 // The path without its last component, keeping the trailing-"/" form of the input.
 std::string ParentDir(const std::string& path);
+// The user's home folder, ending with "/"; "/" when it has no name in Windows-1251.
+std::string HomeFolder();
 // The longest leading part of the path (one folder below the root at least) that is an existing
 // folder, without a trailing "/"; empty when even that does not exist.
 std::string DeepestExistingDir(const std::string& path);

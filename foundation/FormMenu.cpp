@@ -17,12 +17,13 @@
 
 #include "foundation/HelpViewer.h"
 #include "foundation/IniFile.h"
-#include "foundation/Translate.h"
-#include "foundation/TranslateForm.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowScale.h"
 
@@ -301,7 +302,16 @@ void TFormMenu::SetLanguage(bool english) {
 }
 
 void TFormMenu::sbRusClick() { SetLanguage(false); }
-void TFormMenu::sbEngClick() { SetLanguage(true); }
+void TFormMenu::sbEngClick() {
+  // Without the glossary the English interface has no texts: said once, the first time.
+  if (InterfaceGlossary.Empty() && !GlossaryMissingReported) {
+    GlossaryMissingReported = true;
+    ShowMsg("Нет глоссария интерфейса " + ProgramFile("Korvix.gls") +
+                ": тексты останутся русскими\r\n(The interface glossary is missing: the texts stay Russian)",
+            1);
+  }
+  SetLanguage(true);
+}
 
 void TFormMenu::RunConfiguration(const char* word) {
   ConfigMode = word;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FileUtils.h"
+
 class TIniFile;
 
 // Copies the general options of "Korvix.ini" into the shared values (HistorySize, ProtLineWidth,
@@ -69,7 +71,7 @@ bool SaveGeneralOptions(const TGeneralOptionsRec& rec);
 
 // One pane of the directory manager as stored under [DirFileOper] with the prefix "L" or "R".
 struct TDirPaneOptions {
-  std::string Dir = "/";           // start directory
+  std::string Dir = HomeFolder();  // start directory: the user's home folder unless stored
   std::string MaskTxt = "*.*";     // current mask
   int MaskInd = 0;                 // selected mask entry
   std::vector<std::string> Masks;  // the mask history, entries 00 ...

@@ -1,9 +1,15 @@
 #include "foundation/IniFile.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <set>
 
 #include "foundation/FileIO.h"
+#include "foundation/Messages.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 
 namespace {
 
@@ -51,6 +57,11 @@ bool ParseInt(const std::string& text, int& out) {
 
 }  // namespace
 
+std::set<std::string>& TIniFile::UnwritableFiles() {
+  static std::set<std::string> files;
+  return files;
+}
+
 TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName) {
   std::string bytes;
   if (!ReadWholeFile(fileName_, bytes)) return;
@@ -74,7 +85,12 @@ TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName) {
 }
 
 TIniFile::~TIniFile() {
-  if (dirty_) UpdateFile();
+  // A write left to the end is reported here, once for a file until a write to it succeeds.
+  if (dirty_ && !UpdateFile() && UnwritableFiles().insert(fileName_).second) {
+    const size_t slash = fileName_.rfind('/');
+    ShowMsg(TranslateStr("Ошибка записи файла настроек") + " " + fileName_.substr(slash == std::string::npos ? 0 : slash + 1),
+            2);
+  }
 }
 
 const TIniFile::Section* TIniFile::FindSection(const std::string& name) const {
@@ -198,7 +214,12 @@ bool TIniFile::UpdateFile() {
     out += "[" + s.name + "]\r\n";
     for (const Entry& e : s.entries) put(e);
   }
+  // A settings file the user made read-only keeps its contents: the temporary file and the
+  // rename would replace it regardless of its protection.
+  struct stat st;
+  if (::stat(ToFsPath(fileName_).c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) return false;
   if (!WriteFileAtomic(fileName_, out)) return false;
+  UnwritableFiles().erase(fileName_);
   dirty_ = false;
   return true;
 }

@@ -2,7 +2,10 @@
 // The settings file "Korvix.ini": Windows-1251 bytes, CR LF lines, section and key names matched
 // without regard to case, values trimmed, booleans "1"/"0", the order of sections and keys kept.
 // Changes are kept in memory and written through a temporary file and a rename by UpdateFile(),
-// which the destructor calls when something changed.
+// which the destructor calls when something changed. A file without write permission is never
+// replaced; the destructor reports such a failed write once (until a write to the file succeeds
+// again), callers of UpdateFile report their own.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,7 +36,8 @@ class TIniFile {
   void EraseSection(const std::string& section);
   void DeleteKey(const std::string& section, const std::string& key);
 
-  // Writes pending changes; false when the file cannot be written (the old file stays whole).
+  // Writes pending changes; false when the file cannot be written or is read-only (the old file
+  // stays whole).
   bool UpdateFile();
 
  private:
@@ -49,6 +53,8 @@ class TIniFile {
   const Section* FindSection(const std::string& name) const;
   Section* FindSection(const std::string& name);
   const Entry* FindEntry(const std::string& section, const std::string& key) const;
+  // The files whose failed write was reported and not yet followed by a good one.
+  static std::set<std::string>& UnwritableFiles();
 
   std::string fileName_;
   std::vector<Entry> preamble_;

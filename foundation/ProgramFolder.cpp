@@ -1,30 +1,107 @@
 #include "foundation/ProgramFolder.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QDir>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "foundation/TextBoundary.h"
 
+namespace fs = std::filesystem;
+
 namespace {
+
 std::string g_programDir;
+
+std::string WithSlash(std::string dir) {
+  if (dir.empty() || dir.back() != '/') dir.push_back('/');
+  return dir;
+}
+
+std::string EnvCp1251(const char* name) {
+  std::string v;
+  if (const char* raw = std::getenv(name); raw && *raw) Utf8ToCp1251(raw, v);
+  return v;
+}
+
+std::string ExecutableDir() {
+  std::string dir;
+  if (QCoreApplication::instance()) {
+    dir = FromQt(QCoreApplication::applicationDirPath());
+  } else {
+    std::error_code ec;
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) FromFsPath(exe.parent_path(), dir);
+  }
+  return dir;
+}
+
+bool Writable(const std::string& dir) { return !dir.empty() && ::access(ToFsPath(dir).c_str(), W_OK | X_OK) == 0; }
+
+// An executable file: the program itself and any other program beside it stay where they are.
+bool IsProgram(const fs::path& p) {
+  std::error_code ec;
+  const auto perms = fs::status(p, ec).permissions();
+  return !ec && (perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec)) != fs::perms::none;
+}
+
+void CopyMissing(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
+    const fs::path target = to / e.path().filename();
+    if (e.is_directory(ec) && !e.is_symlink(ec)) {
+      fs::create_directories(target, ec);
+      CopyMissing(e.path(), target);
+    } else if (e.is_regular_file(ec) && !IsProgram(e.path()) && !fs::exists(target, ec)) {
+      fs::copy_file(e.path(), target, fs::copy_options::skip_existing, ec);
+    }
+  }
+}
+
+}  // namespace
+
+TProgramFolderChoice ChooseProgramFolder(const std::string& korvixHome, const std::string& exeDir, bool exeDirWritable,
+                                         const std::string& xdgDataHome, const std::string& home) {
+  if (!korvixHome.empty()) return {WithSlash(korvixHome), false};
+  if (!exeDir.empty() && exeDirWritable) return {WithSlash(exeDir), false};
+  // The base of the user's data files: relative values of XDG_DATA_HOME are not valid.
+  std::string data = xdgDataHome;
+  if (data.empty() || data[0] != '/') data = WithSlash(home.empty() ? std::string("/") : home) + ".local/share";
+  return {WithSlash(data) + "korvix/", true};
+}
+
+bool FillProgramFolder(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  const fs::path target = ToFsPath(to);
+  fs::create_directories(target, ec);
+  if (!fs::is_directory(target, ec)) return false;
+  if (!from.empty() && fs::is_directory(ToFsPath(from), ec) && !fs::equivalent(ToFsPath(from), target, ec))
+    CopyMissing(ToFsPath(from), target);
+  return true;
+}
+
+std::string ProgramFolderProblem(const std::string& dir) {
+  if (::access(ToFsPath(dir).c_str(), W_OK | X_OK) == 0) return {};
+  std::string text;
+  Utf8ToCp1251(std::strerror(errno), text);
+  return text;
 }
 
 std::string ProgramDir() {
   if (!g_programDir.empty()) return g_programDir;
-  std::string dir;
-  if (const char* home = std::getenv("KORVIX_HOME"); home && *home) {
-    Utf8ToCp1251(home, dir);
-  } else if (QCoreApplication::instance()) {
-    dir = FromQt(QCoreApplication::applicationDirPath());
-  } else {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) FromFsPath(exe.parent_path(), dir);
-  }
-  if (dir.empty()) dir.assign(1, '.');
-  if (dir.back() != '/') dir.push_back('/');
-  g_programDir = dir;
+  const std::string exeDir = ExecutableDir();
+  std::string home;
+  FromFsPath(QDir::homePath().toStdString(), home);
+  const TProgramFolderChoice c =
+      ChooseProgramFolder(EnvCp1251("KORVIX_HOME"), exeDir, Writable(exeDir), EnvCp1251("XDG_DATA_HOME"), home);
+  // Made and filled at every start, so data files that came with a newer program reach it too;
+  // a failure shows when the lock cannot be made there.
+  if (c.PerUser) FillProgramFolder(exeDir, c.Dir);
+  g_programDir = c.Dir.empty() ? std::string("./") : c.Dir;
   return g_programDir;
 }
 

@@ -20,6 +20,7 @@ TStringList CodeTableGlossary;
 TStringList BlockFuncGlossary;
 TStringList AutoCorrList;
 TStringList AutoTextList;
+bool GlossaryMissingReported = false;
 
 namespace {
 const std::uint8_t kTrue = 1;
@@ -157,6 +158,7 @@ void ResetSharedStateForTests() {
   HoldOutputLines = false;
   SavedStepMode = 0;
   SelfTestRunning = ProtocolOff = DebugTraceOn = KeepRussianTexts = EscPressed = false;
+  GlossaryMissingReported = false;
   GridEditCol = GridEditRow = LeftListRowCount = RightListRowCount = 0;
   for (bool& b : PageSettingsChanged) b = false;
   BlockFuncGroup = 0;

@@ -29,6 +29,8 @@ extern TStringList CodeTableGlossary;  // "KorvixTab.gls"
 extern TStringList BlockFuncGlossary;  // "KorvixBlf.gls"
 extern TStringList AutoCorrList;       // "AutoCorr.dot"
 extern TStringList AutoTextList;       // "AutoText.dot"
+// The start menu has said that "Korvix.gls" is missing (it says so once).
+extern bool GlossaryMissingReported;
 
 // Marker objects: attached to list items as tags and compared by reference only.
 extern const std::uint8_t* TrueCell;

@@ -3,6 +3,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
+#include <QCryptographicHash>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
 #include <QScreen>
@@ -67,6 +70,8 @@ InstanceLockResult AcquireInstanceLock() {
   }
   r.state = InstanceLockState::Failed;
   r.error = TranslateStr("Не удается создать файл блокировки Korvix") + "\r\n" + path;
+  // Why, when the folder says it: missing, not a folder, not writable.
+  if (const std::string why = ProgramFolderProblem(ProgramDir()); !why.empty()) r.error += "\r\n" + ProgramDir() + ": " + why;
   return r;
 }
 
@@ -145,6 +150,27 @@ std::vector<std::string> HiddenTabsOf(const std::string& config) {
   return {};
 }
 
+std::string CommandLineConsoleText(CommandLineCheck check, const std::string& word) {
+  if (check == CommandLineCheck::Ok) return {};
+  std::string text = CommandLineMessage(check);
+  for (size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p)) text.replace(p, 2, " ");
+  if (check == CommandLineCheck::BadConfig)
+    text += " \"" + word + "\" (ALL, ED, DFED, LED, NS)";
+  return "korvix: " + text;
+}
+
+std::string NoDisplayText(const char* platform, const char* display, const char* waylandDisplay) {
+  const auto set = [](const char* v) { return v != nullptr && *v != 0; };
+  // A platform that needs no display (offscreen, minimal, vnc, ...) is asked for by name.
+  if (set(platform)) {
+    const std::string p = platform;
+    if (p.find("xcb") == std::string::npos && p.find("wayland") == std::string::npos) return {};
+  }
+  if (set(display) || set(waylandDisplay)) return {};
+  return "korvix: no display to show the windows on (neither DISPLAY nor WAYLAND_DISPLAY is set); start it in a "
+         "desktop session, or without one as: xvfb-run korvix [ARGS]";
+}
+
 QWidget* OpenConfiguration(const std::string& config) {
   switch (MainWindowFor(config)) {
     case MainWindowKind::Editor:
@@ -164,6 +190,58 @@ int EnvInt(const char* name, int def) {
   const char* v = std::getenv(name);
   if (!v || !*v) return def;
   return std::atoi(v);
+}
+
+// One Korvix per program folder. A second start asks the running one, over a local socket named
+// after the folder, to bring its main window to the front, and ends.
+QString InstanceServerName() {
+  const QByteArray folder = QByteArray::fromStdString(ToFsPath(ProgramDir()).string());
+  return QStringLiteral("korvix-") +
+         QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16));
+}
+
+int g_raiseRequests = 0;
+
+// A Windows-1251 text as the console shows it: UTF-8, line breaks as blanks.
+std::string ConsoleText(std::string text) {
+  for (size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p)) text.replace(p, 2, " ");
+  return Cp1251ToUtf8(text);
+}
+
+// Listens for the second starts from the moment the lock is ours to the end of the program:
+// each brings the window in front (the active one, else the last visible one) to the front.
+std::unique_ptr<QLocalServer> ListenForSecondStarts() {
+  auto server = std::make_unique<QLocalServer>();
+  // The lock is ours, so a socket left by a Korvix that ended without cleaning up is stale.
+  QLocalServer::removeServer(InstanceServerName());
+  if (!server->listen(InstanceServerName())) return nullptr;
+  QLocalServer* s = server.get();
+  QObject::connect(s, &QLocalServer::newConnection, s, [s] {
+    while (QLocalSocket* peer = s->nextPendingConnection()) {
+      QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+      ++g_raiseRequests;
+      QWidget* w = QApplication::activeWindow();
+      if (!w) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (top->isVisible()) w = top;
+      }
+      if (!w) continue;
+      if (w->isMinimized()) w->showNormal();
+      w->raise();
+      w->activateWindow();
+    }
+  });
+  return server;
+}
+
+// Asks the running Korvix to come to the front; nothing when it does not answer in time.
+void AskRunningInstanceToRaise() {
+  QLocalSocket socket;
+  socket.connectToServer(InstanceServerName());
+  if (!socket.waitForConnected(1000)) return;
+  socket.write("raise\n");
+  socket.waitForBytesWritten(1000);
+  socket.disconnectFromServer();
 }
 
 // Step 2: the splash window for three seconds, the window messages processed all the while.
@@ -211,6 +289,7 @@ void ArmTestQuit() {
       }
       std::printf("%s\n", line.c_str());
     }
+    if (g_raiseRequests > 0) std::printf("raised %d\n", g_raiseRequests);
     std::fflush(stdout);
     QCoreApplication::quit();
   });
@@ -225,17 +304,22 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
 
   InstanceLockResult lock = AcquireInstanceLock();
   if (lock.state == InstanceLockState::HeldByOther) {
+    const std::string folder = Cp1251ToUtf8(ProgramDir());
+    std::fprintf(stderr, "korvix: Korvix already runs with this program folder (%s); its window is brought to the front\n",
+                 folder.c_str());
+    AskRunningInstanceToRaise();
     ReleaseSharedState();
     return 0;
   }
   if (lock.state == InstanceLockState::Failed) {
+    std::fprintf(stderr, "korvix: %s\n", ConsoleText(lock.error).c_str());
     Ui().Message(MsgKind::Error, lock.error, "Korvix");
     ReleaseSharedState();
     return 3;
   }
+  std::unique_ptr<QLocalServer> secondStarts = ListenForSecondStarts();
 
-  ShowSplash();
-
+  // The command line is read before the splash: a wrong one is told at once.
   std::vector<std::string> params;
   std::vector<bool> convertible;
   for (int i = 1; i < argc; ++i) {
@@ -246,6 +330,10 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
   CommandLineCheck check = ReadCommandLine(params, convertible);
   if (check == CommandLineCheck::Ok) {
     ApplyStoredConfig();
+    if (MainWindowFor(ConfigMode) == MainWindowKind::Unknown) check = CommandLineCheck::BadConfig;
+  }
+  if (check == CommandLineCheck::Ok) {
+    ShowSplash();
     ApplicationHelpFile = ProgramDir() + (InterfaceLang == "EN" ? "Korvix_in.hlp" : "Korvix.hlp");
     ApplicationTitle = TranslateStr("Редактор Korvix");
     app.setWindowIcon(KorvixIcon());
@@ -267,6 +355,8 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
     }
   }
   if (check != CommandLineCheck::Ok) {
+    const std::string word = params.empty() ? ConfigMode : Trim(params[0]);
+    std::fprintf(stderr, "%s\n", ConsoleText(CommandLineConsoleText(check, word)).c_str());
     Ui().Message(MsgKind::Error, CommandLineMessage(check), "Korvix");
     rc = 2;
   }
@@ -274,6 +364,7 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
   QList<QPointer<QWidget>> left;
   for (QWidget* w : QApplication::topLevelWidgets()) left.append(w);
   for (const QPointer<QWidget>& w : left) delete w.data();
+  secondStarts.reset();
   ReleaseInstanceLock();
   ReleaseSharedState();
   return rc;

@@ -34,6 +34,12 @@ CommandLineCheck ReadCommandLine(const std::vector<std::string>& params, const s
 void ApplyStoredConfig();
 // The message of a failed check, both lines translated and joined by CR LF.
 std::string CommandLineMessage(CommandLineCheck check);
+// The line the program writes on the console for a failed check (Windows-1251, one line):
+// the message, and for a configuration word the word given and the words there are.
+std::string CommandLineConsoleText(CommandLineCheck check, const std::string& word);
+// The console line when the windows have no display to go to (the platform and the two display
+// variables as the environment gives them, null when unset); empty when there is one.
+std::string NoDisplayText(const char* platform, const char* display, const char* waylandDisplay);
 
 // The main window a configuration word chooses.
 enum class MainWindowKind { Menu, PageBlock, Editor, Unknown };

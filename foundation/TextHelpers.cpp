@@ -190,13 +190,17 @@ std::string DoubleAmpersands(const std::string& text) {
   return out;
 }
 
-std::string Unquote(const std::string& text, bool keepLineEnds) {
-  std::string t = text;
-  std::string ends;
+std::string Unquote(std::string text, bool keepLineEnds) {
+  // The line ends are set aside by leaving them where they are: only the quotes in front of them
+  // are taken out.
+  size_t end = text.size();
   if (keepLineEnds)
-    while (EndsWithCRLF(t, true)) ends += "\r\n";
-  if (t.size() > 1 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
-  return t + ends;
+    while (end > 1 && text[end - 2] == '\r' && text[end - 1] == '\n') end -= 2;
+  if (end > 1 && text[0] == '"' && text[end - 1] == '"') {
+    text.erase(end - 1, 1);
+    text.erase(0, 1);
+  }
+  return text;
 }
 
 std::string QuoteAlways(const std::string& text) { return "\"" + text + "\""; }

@@ -78,7 +78,7 @@ std::string DoubleAmpersands(const std::string& text);
 // The text without one pair of enclosing double quotes. With keepLineEnds, CR LF pairs at its
 // end are set aside first and put back after it ("\"a\"\r\n" gives "a\r\n"); without, a text
 // that ends with CR LF ends with no quote and stays as it is.
-std::string Unquote(const std::string& text, bool keepLineEnds = false);
+std::string Unquote(std::string text, bool keepLineEnds = false);
 // The text in double quotes, whatever it holds.
 std::string QuoteAlways(const std::string& text);
 // Encloses the text in double quotes, or moves a misplaced one next to a "$" at an end.

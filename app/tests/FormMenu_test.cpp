@@ -127,6 +127,23 @@ TEST_F(StartMenu, LanguageButtonsWriteOptionsAndSwitchTheDescription) {
   EXPECT_EQ(FromQt(m->bbRun1->text()), "Полная версия");
 }
 
+TEST_F(StartMenu, EnglishWithoutTheGlossaryIsToldOnce) {
+  TFormMenu* m = GetFormMenu();
+  InterfaceGlossary.Clear();
+  m->sbEng->click();
+  m->sbRus->click();
+  m->sbEng->click();
+  const std::vector<std::string> told = TestUi().Texts("message");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("Нет глоссария интерфейса " + ProgramFile("Korvix.gls"), 0), 0u) << told[0];
+  // With the glossary there is nothing to tell.
+  TestUi().Clear();
+  GlossaryMissingReported = false;
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+  m->sbEng->click();
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+}
+
 TEST_F(StartMenu, LinksOfTheLastTwoLinesAreMarked) {
   TFormMenu* m = GetFormMenu();
   m->show();

@@ -16,10 +16,19 @@
 
 namespace {
 
+// The lines the program itself wrote on the console (Qt may add warnings of its own).
+QString KorvixLines(const QString& err) {
+  QString out;
+  for (const QString& line : err.split(QLatin1Char('\n')))
+    if (line.startsWith(QStringLiteral("korvix: "))) out += line + QLatin1Char('\n');
+  return out;
+}
+
 struct RunResult {
   int rc = -1;
   bool finished = false;
   QString out;  // standard output: one "window ..." line per visible window
+  QString err;  // standard error
   QString log;  // what the UI port showed
 };
 
@@ -62,6 +71,7 @@ class KorvixStart : public ::testing::Test {
     }
     r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
     QFile log(LogPath());
     if (log.open(QIODevice::ReadOnly)) r.log = QString::fromUtf8(log.readAll());
     return r;
@@ -238,11 +248,17 @@ TEST_F(KorvixStart, SecondInstanceEndsSilently) {
   EXPECT_EQ(r.rc, 0);
   EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
   EXPECT_TRUE(r.log.isEmpty()) << r.log.toStdString();
+  // One line on the console says why, and the running window was asked to come forward.
+  EXPECT_EQ(KorvixLines(r.err).count(QLatin1Char('\n')), 1) << r.err.toStdString();
+  EXPECT_TRUE(KorvixLines(r.err).startsWith(QStringLiteral("korvix: Korvix already runs with this program folder (") +
+                                            Home()))
+      << r.err.toStdString();
 
   RunResult f = Finish(first);
   ASSERT_TRUE(f.finished);
   EXPECT_EQ(f.rc, 0);
   EXPECT_TRUE(f.out.startsWith(QStringLiteral("window TFormComplexEdit"))) << f.out.toStdString();
+  EXPECT_TRUE(f.out.contains(QStringLiteral("raised 1\n"))) << f.out.toStdString();
   // Released at the end: the next start runs.
   EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Korvix.lock"))));
   EXPECT_EQ(Korvix({}).out.toStdString(), "window TFormMenu\n");
@@ -276,6 +292,51 @@ TEST_F(KorvixStart, LockThatCannotBeCreatedIsAnError) {
   EXPECT_NE(r.rc, 0);
   EXPECT_TRUE(r.out.isEmpty());
   EXPECT_TRUE(r.log.contains(QStringLiteral("message\t2\t"))) << r.log.toStdString();
+  // The message names the folder and the reason, on the console too.
+  const QString reason = home.filePath(QStringLiteral("missing/folder/")) + QStringLiteral(": No such file or directory");
+  EXPECT_TRUE(r.log.contains(reason)) << r.log.toStdString();
+  EXPECT_TRUE(r.err.contains(reason)) << r.err.toStdString();
+}
+
+TEST_F(KorvixStart, AWrongWordIsToldAtOnceOnTheConsoleToo) {
+  struct Case {
+    QString word;
+  } cases[] = {{QStringLiteral("FOO")}, {QStringLiteral("--help")}};
+  for (const Case& c : cases) {
+    QFile::remove(LogPath());
+    QProcess p;
+    QProcessEnvironment env = Env(Home(), 200);
+    // A splash would keep the program past the wait below.
+    env.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("60000"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {c.word});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    RunResult r = Finish(p, 30000);
+    ASSERT_TRUE(r.finished) << c.word.toStdString();
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_TRUE(r.log.contains(kMsgC)) << r.log.toStdString();
+    EXPECT_TRUE(
+        KorvixLines(r.err).startsWith(QStringLiteral("korvix: Неверно задан параметр конфигурации редактора (1пар.)")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1Char('"') + c.word + QStringLiteral("\" (ALL, ED, DFED, LED, NS)")))
+        << r.err.toStdString();
+  }
+}
+
+TEST_F(KorvixStart, WithoutADisplayItSaysSoAndTakesNoLock) {
+  QProcess p;
+  QProcessEnvironment env = Env(Home(), 200);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.remove(QStringLiteral("DISPLAY"));
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ALL")});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  RunResult r = Finish(p);
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("xvfb-run"))) << r.err.toStdString();
+  EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Korvix.lock"))));
 }
 
 }  // namespace

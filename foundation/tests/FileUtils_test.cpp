@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 
@@ -492,6 +493,9 @@ TEST_F(TreeWalkTest, CopyAsksBeforeReplacingChangedFiles) {
   tree.Write("src/c.txt", "new c");
   tree.Write("src/d.txt", "new d");
   for (const char* n : {"A.TXT", "b.txt", "c.txt", "d.txt"}) tree.Write(std::string("dst/") + n, "old");
+  for (const char* n : {"b.txt", "c.txt", "d.txt"})  // older, even when written in the same clock tick
+    std::filesystem::last_write_time(tree(std::string("dst/") + n),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   std::filesystem::last_write_time(tree("dst/A.TXT"), std::filesystem::last_write_time(tree("src/A.TXT")));
   // A.TXT has the same time: no question. b: No; c: All (copies c and d without asking).
   TestUi().answers = {UiAnswer::No, UiAnswer::All};
@@ -514,6 +518,9 @@ TEST_F(TreeWalkTest, CopyCancelEndsOnlyThatFolder) {
   tree.Write("src/2/c.txt", "new");
   tree.Write("dst/1/a.txt", "old");
   tree.Write("dst/2/c.txt", "old");
+  // The targets are older: written in the same clock tick, the copy would not ask.
+  for (const char* old : {"dst/1/a.txt", "dst/2/c.txt"})
+    std::filesystem::last_write_time(tree(old), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   TestUi().answers = {UiAnswer::Cancel, UiAnswer::Yes};
   EXPECT_EQ(CopyDirTree(tree("src"), tree("dst"), "*", true, true), FileOpResult::Done);
   EXPECT_EQ(tree.Read("dst/1/a.txt"), "old");

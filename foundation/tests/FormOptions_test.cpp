@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/FormOptions.h"
 #include "foundation/GeneralOptions.h"
 #include "foundation/IniFile.h"
@@ -55,8 +56,10 @@ TEST_F(OptionsWindow, OpensWithDefaults) {
   EXPECT_EQ(f->seBLX->value(), 1);
   EXPECT_EQ(f->seBLY->value(), 1);
   EXPECT_FALSE(f->cbScale->isChecked());
-  EXPECT_EQ(f->edLDir->text(), QStringLiteral("/"));
-  EXPECT_EQ(f->edRDir->text(), QStringLiteral("/"));
+  // "Каталог загрузки" starts in the user's home folder.
+  EXPECT_EQ(FromQt(f->edLDir->text()), HomeFolder());
+  EXPECT_EQ(FromQt(f->edRDir->text()), HomeFolder());
+  EXPECT_NE(HomeFolder(), "/");
   EXPECT_EQ(f->cmbLMask->currentText(), QStringLiteral("*.*"));
   EXPECT_EQ(f->cmbLReg->currentIndex(), 0);
   EXPECT_EQ(f->pcOptions->currentWidget(), f->tsCommonParams);

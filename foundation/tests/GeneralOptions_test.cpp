@@ -5,6 +5,7 @@
 
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/GeneralOptions.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
@@ -150,7 +151,7 @@ TEST(DirPaneOptions, HistoryEntriesAndDefaults) {
   {
     TIniFile ini(ProgramFile("Korvix.ini"));
     TDirPaneOptions p = LoadDirPaneOptions(ini, 'L', 2);
-    EXPECT_EQ(p.Dir, "/");
+    EXPECT_EQ(p.Dir, HomeFolder());  // "Каталог загрузки" defaults to the user's home folder
     EXPECT_EQ(p.MaskTxt, "*.*");
     EXPECT_EQ(p.MaskInd, 0);
     EXPECT_EQ(p.RegInd, 0);

@@ -3,6 +3,10 @@
 #include "foundation/FileIO.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+
+#include <sys/stat.h>
 
 TEST(IniFile, ReadsDefaultsWhenFileMissing) {
   TIniFile ini(ProgramFile("missing.ini"));
@@ -44,4 +48,39 @@ TEST(IniFile, EraseAndDeleteAndSectionListing) {
   TIniFile again(path);
   EXPECT_EQ(again.ReadSections(), std::vector<std::string>{"S"});
   EXPECT_TRUE(again.ValueExists("S", "b"));
+}
+
+// A settings file the user made read-only is left as it is; a write at the end is reported once.
+TEST(IniFile, ReadOnlyFileIsNotReplacedAndReportedOnce) {
+  const std::string path = ProgramFile("ro.ini");
+  ASSERT_TRUE(WriteFileAtomic(path, "[Options]\r\nCBSize=9\r\n"));
+  ASSERT_EQ(::chmod(ToFsPath(path).c_str(), 0444), 0);
+  {
+    TIniFile ini(path);
+    ini.WriteInteger("Options", "CBSize", 12);
+    EXPECT_FALSE(ini.UpdateFile());  // the caller of UpdateFile reports its own failure
+  }
+  for (int i = 0; i < 2; ++i) {
+    TIniFile ini(path);
+    ini.WriteInteger("Options", "CBSize", 13 + i);
+  }
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes, "[Options]\r\nCBSize=9\r\n");
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Ошибка записи файла настроек ro.ini"});
+  // Writable again: written, and a later failure is reported again.
+  ASSERT_EQ(::chmod(ToFsPath(path).c_str(), 0644), 0);
+  {
+    TIniFile ini(path);
+    ini.WriteInteger("Options", "CBSize", 15);
+  }
+  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes, "[Options]\r\nCBSize=15\r\n");
+  ASSERT_EQ(::chmod(ToFsPath(path).c_str(), 0444), 0);
+  {
+    TIniFile ini(path);
+    ini.WriteInteger("Options", "CBSize", 16);
+  }
+  EXPECT_EQ(TestUi().Texts("message").size(), 2u);
+  ::chmod(ToFsPath(path).c_str(), 0644);
 }

@@ -100,6 +100,36 @@ TEST(CommandLine, MessagesAreTwoLines) {
   EXPECT_EQ(CommandLineMessage(CommandLineCheck::Ok), "");
 }
 
+TEST(CommandLine, ConsoleLineNamesTheWordAndTheWordsThereAre) {
+  EXPECT_EQ(CommandLineConsoleText(CommandLineCheck::BadConfig, "FOO"),
+            "korvix: Неверно задан параметр конфигурации редактора (1пар.) в командной строке! \"FOO\" (ALL, ED, "
+            "DFED, LED, NS)");
+  EXPECT_EQ(CommandLineConsoleText(CommandLineCheck::BadScript, "ALL"),
+            "korvix: Неверно задан параметр имени скрипта (2пар.) в командной строке!");
+  EXPECT_EQ(CommandLineConsoleText(CommandLineCheck::Ok, "ALL"), "");
+}
+
+TEST(Display, FoundMissingBeforeTheWindowsStart) {
+  struct Case {
+    const char* platform;
+    const char* display;
+    const char* wayland;
+    bool missing;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, true},      {"", "", "", true},          {"xcb", nullptr, nullptr, true},
+      {"wayland;xcb", "", nullptr, true},     {nullptr, ":0", nullptr, false}, {nullptr, nullptr, "wayland-0", false},
+      {"xcb", ":1", nullptr, false},          {"offscreen", nullptr, nullptr, false},
+      {"minimal", nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    const std::string text = NoDisplayText(c.platform, c.display, c.wayland);
+    EXPECT_EQ(!text.empty(), c.missing) << (c.platform ? c.platform : "-") << " " << (c.display ? c.display : "-");
+    if (c.missing) {
+      EXPECT_NE(text.find("xvfb-run"), std::string::npos);
+    }
+  }
+}
+
 TEST(InstanceLock, LiveStaleAndBrokenLocks) {
   const QString lockPath = QString::fromStdString(ToFsPath(ProgramFile("Korvix.lock")).string());
   QFile::remove(lockPath);

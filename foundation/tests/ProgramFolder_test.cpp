@@ -1,0 +1,76 @@
+// The program folder: $KORVIX_HOME, the executable's folder, or the user's data folder filled
+// with the data files beside the executable.
+#include "foundation/ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/FileIO.h"
+
+namespace {
+
+TEST(ProgramFolder, TheRuleChoosesInItsOrder) {
+  struct Case {
+    const char* korvixHome;
+    const char* exeDir;
+    bool writable;
+    const char* xdg;
+    const char* home;
+    const char* dir;
+    bool perUser;
+  } cases[] = {
+      {"/srv/k", "/opt/korvix/bin", true, "/x", "/home/u", "/srv/k/", false},
+      {"/srv/k/", "/opt/korvix/bin", false, "", "/home/u", "/srv/k/", false},
+      {"", "/home/u/korvix/bin", true, "", "/home/u", "/home/u/korvix/bin/", false},
+      {"", "/usr/bin", false, "", "/home/u", "/home/u/.local/share/korvix/", true},
+      {"", "/usr/bin", false, "/home/u/data", "/home/u", "/home/u/data/korvix/", true},
+      {"", "/usr/bin", false, "/home/u/data/", "/home/u/", "/home/u/data/korvix/", true},
+      // A relative XDG_DATA_HOME is not valid and is passed over.
+      {"", "/usr/bin", false, "data", "/home/u", "/home/u/.local/share/korvix/", true},
+  };
+  for (const Case& c : cases) {
+    const TProgramFolderChoice r = ChooseProgramFolder(c.korvixHome, c.exeDir, c.writable, c.xdg, c.home);
+    EXPECT_EQ(r.Dir, c.dir) << c.exeDir << " " << c.xdg;
+    EXPECT_EQ(r.PerUser, c.perUser) << c.exeDir << " " << c.xdg;
+  }
+}
+
+TEST(ProgramFolder, TheUserFolderGetsTheDataFilesAndKeepsItsOwn) {
+  QTemporaryDir tmp;
+  const std::string exe = tmp.path().toStdString() + "/bin/";
+  const std::string user = tmp.path().toStdString() + "/share/korvix/";
+  namespace fs = std::filesystem;
+  fs::create_directories(exe + "help");
+  ASSERT_TRUE(WriteFileAtomic(exe + "Korvix.gls", "shipped"));
+  ASSERT_TRUE(WriteFileAtomic(exe + "_tabdrl.tab", "shipped table"));
+  ASSERT_TRUE(WriteFileAtomic(exe + "help/Korvix.html", "help"));
+  ASSERT_TRUE(WriteFileAtomic(exe + "korvix", "program"));
+  fs::permissions(exe + "korvix", fs::perms::owner_exec, fs::perm_options::add);
+
+  ASSERT_TRUE(FillProgramFolder(exe, user));
+  std::string bytes;
+  EXPECT_TRUE(ReadWholeFile(user + "Korvix.gls", bytes) && bytes == "shipped");
+  EXPECT_TRUE(ReadWholeFile(user + "help/Korvix.html", bytes) && bytes == "help");
+  EXPECT_FALSE(FileExists(user + "korvix"));  // programs stay where they are
+
+  // The user's own glossary and settings are never overwritten; what is missing comes again.
+  ASSERT_TRUE(WriteFileAtomic(user + "Korvix.gls", "mine"));
+  ASSERT_TRUE(WriteFileAtomic(user + "Korvix.ini", "[Options]"));
+  fs::remove(user + "_tabdrl.tab");
+  ASSERT_TRUE(FillProgramFolder(exe, user));
+  EXPECT_TRUE(ReadWholeFile(user + "Korvix.gls", bytes) && bytes == "mine");
+  EXPECT_TRUE(ReadWholeFile(user + "Korvix.ini", bytes) && bytes == "[Options]");
+  EXPECT_TRUE(ReadWholeFile(user + "_tabdrl.tab", bytes) && bytes == "shipped table");
+
+  // A folder that cannot be made: a file stands where its parent should be.
+  ASSERT_TRUE(WriteFileAtomic(tmp.path().toStdString() + "/file", "x"));
+  EXPECT_FALSE(FillProgramFolder(exe, tmp.path().toStdString() + "/file/korvix/"));
+  EXPECT_EQ(ProgramFolderProblem(tmp.path().toStdString() + "/file/korvix/"), "Not a directory");
+  EXPECT_EQ(ProgramFolderProblem(tmp.path().toStdString() + "/missing/"), "No such file or directory");
+  EXPECT_EQ(ProgramFolderProblem(user), "");
+}
+
+}  // namespace
