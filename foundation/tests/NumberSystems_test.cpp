@@ -8,7 +8,7 @@
 
 #include "foundation/FileIO.h"
 #include "foundation/SharedState.h"
-#include "pageblock/NumberSystems.h"
+#include "foundation/NumberSystems.h"
 
 namespace {
 

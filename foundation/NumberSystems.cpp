@@ -1,4 +1,4 @@
-#include "pageblock/NumberSystems.h"
+#include "foundation/NumberSystems.h"
 
 #include <algorithm>
 #include <limits>
