@@ -1,7 +1,13 @@
 #include "app/Registration.h"
 
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "context/BlockServices.h"
 #include "context/FormContextSymbols.h"
 #include "editor/FormShowFile2.h"
+#include "editor/SpellService.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/WindowSlots.h"
 #include "lists/FileOperWindows.h"
 #include "lists/FormDirFileOper.h"
@@ -16,6 +22,20 @@ QWidget* Raise(W* window) {
   window->raise();
   window->activateWindow();
   return window;
+}
+
+// A conversion of the number block function, shown in its row of the number page as a press of
+// the row's button shows it.
+void ShowNumberRow(int row, int base, const std::string& input, bool ok, const std::string& text) {
+  TFormComplexEdit* page = FormComplexEdit;
+  if (!page || row < 1 || row > NumberRowCount) return;
+  const auto i = static_cast<size_t>(row);
+  if (!page->edInpCnst[i] || !page->edOutCnst[i]) return;
+  page->edInpCnst[i]->setText(ToQt(input));
+  if (row == 9 && page->seOutNum9) page->seOutNum9->setValue(base);
+  if (row == 10 && page->seInpNum10) page->seInpNum10->setValue(base);
+  page->ShowPageStatus(5, ok ? std::string() : text);
+  if (ok) page->edOutCnst[i]->setText(ToQt(text));
 }
 
 }  // namespace
@@ -37,4 +57,8 @@ void RegisterKorvixParts() {
   PageScriptParamsSource = ReadPageScriptParams;
   // The file operations of the page block open their dialogs.
   RegisterFileOperWindows();
+  // The number block function shows its conversions on the page block's number page, while the
+  // page block exists; the spelling block function uses the file editor's spelling service.
+  ShowNumberRowSlot = ShowNumberRow;
+  BatchSpellCheckSlot = RunBatchSpellCheck;
 }

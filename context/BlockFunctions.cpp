@@ -1,8 +1,11 @@
 #include "context/BlockFunctions.h"
 #include "context/ContextErrors.h"
+#include "context/LineRanges.h"
+#include "context/Substitution.h"
 
 #include "foundation/CodeTables.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
@@ -78,7 +81,8 @@ const Specs& SpecsOf(BlockGroup g) {
   static const Specs list = {{"", Prep::Keyword}, kListArg, kListArg, {"", Prep::String}, {" ", Prep::String}};
   static const Specs form = {{" ", Prep::Keyword}, kListArg, kListArg, {"", Prep::String}, {"", Prep::String}};
   static const Specs numb = {{" ", Prep::Lower}, {" ", Prep::Lower}, kListArg, kListArg};
-  static const Specs orfg = {{" ", Prep::Lower}, {" ", Prep::Trimmed, true, true, true}, kModeT, kModeT};
+  // The file to check keeps its letter case: file names are case-sensitive here.
+  static const Specs orfg = {{" ", Prep::Trimmed}, {" ", Prep::Trimmed, true, true, true}, kModeT, kModeT};
   static const Specs none = {};
   switch (g) {
     case BlockGroup::Conv: return conv;
@@ -238,11 +242,13 @@ bool PrepareBlockParams(BlockGroup group, const std::vector<BlockCallArg>& args,
     case BlockGroup::Oper:
       return PrepareOper(args, evaluate, params, isExpression);
     case BlockGroup::Edit:
-      // Every argument in order, no defaults.
+      // Every argument in order, no defaults; the output file keeps its letter case (file names
+      // are case-sensitive here).
       for (size_t i = 0; i < args.size(); ++i) {
         std::string v = args[i].text;
         if (args[i].expression && (!evaluate || !evaluate(i, v))) return false;
-        params.Add(LowerAscii(Trim(Unquote(v))));
+        v = Trim(Unquote(v));
+        params.Add(i == 1 ? v : LowerAscii(v));
       }
       return true;
     case BlockGroup::Eval:
@@ -254,6 +260,9 @@ bool PrepareBlockParams(BlockGroup group, const std::vector<BlockCallArg>& args,
       break;
   }
   if (!PrepareByTable(group, args, evaluate, params)) return false;
+  // BlockRepl tells an empty string literal (delete the found context) from a blank or no text
+  // (move over it): the literal arrives as the empty-text mark.
+  if (group == BlockGroup::Repl && !args.empty() && IsEmptyLiteral(args[0])) params[0] = "\"\"";
   if (group == BlockGroup::Lexm && (params[0] == "getlex" || params[0] == "dellex") && params[5] == "-1") {
     const bool writtenMinusOne = args.size() > 5 && !args[5].expression && Unquote(args[5].text) == "-1";
     if (!writtenMinusOne) params[5] = params[4];  // one lexeme
@@ -405,3 +414,47 @@ bool ParseBlockWriteString(const std::string& text, bool& isVar, int& number) {
   }
   return ParseArchiveRefExact(text, number);
 }
+
+bool ResolveBlockReadString(const std::string& text, BlockTextRef& ref) {
+  ref = BlockTextRef{BlockRefKind::Literal, -1, text};
+  if (text.rfind("{{", 0) != 0) return true;
+  int cell = -1;
+  if (!ParseArchiveRefExact(text, cell) || cell < 1 || !ReadGroupRef(text, cell, 1)) return false;
+  ref.kind = BlockRefKind::Archive;
+  ref.number = cell;
+  return true;
+}
+
+bool ResolveBlockWriteString(const std::string& text, BlockTextRef& ref) {
+  ref = BlockTextRef{BlockRefKind::Literal, -1, text};
+  bool isVar = false;
+  int number = -1;
+  if (LowerAscii(text).rfind("sysvar", 0) == 0) {
+    ref.kind = BlockRefKind::SysVar;
+    if (!ParseBlockWriteString(text, isVar, number)) return false;
+    // The store grows to hold the variable; a number beyond its bounds is refused.
+    return ReadSysVarRef(LowerAscii(text), ref.number, 1);
+  }
+  if (!ParseArchiveRefExact(text, number) || number < 1 || !ReadGroupRef(text, number, 1)) return false;
+  ref.kind = BlockRefKind::Archive;
+  ref.number = number;
+  return true;
+}
+
+std::string BlockRefText(const BlockTextRef& ref) {
+  if (ref.kind == BlockRefKind::Archive) return ArchiveCells[ref.number - 1];
+  if (ref.kind == BlockRefKind::SysVar) return SysVarValues[ref.number];
+  return ref.text;
+}
+
+void StoreBlockText(const BlockTextRef& ref, const std::string& value) {
+  if (ref.kind == BlockRefKind::Archive) {
+    EnsureArchiveCells(ref.number);
+    ArchiveCells[ref.number - 1] = value;
+  } else if (ref.kind == BlockRefKind::SysVar) {
+    while (SysVarValues.Count() <= ref.number) SysVarValues.Add("");
+    SysVarValues[ref.number] = value;
+  }
+}
+
+std::string UnquoteBlockArg(const std::string& text) { return DropTrailingCRLF(Unquote(text, true)); }

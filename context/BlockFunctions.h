@@ -136,3 +136,24 @@ bool ParseBlockReadString(const std::string& text, int& cell);
 // A write string: a system variable (isVar, number) when it begins with "sysvar" in any case,
 // else it must be an archive reference; false when it is neither.
 bool ParseBlockWriteString(const std::string& text, bool& isVar, int& number);
+
+// A read or write string resolved: a literal text, an archive cell or a system variable.
+struct BlockTextRef {
+  BlockRefKind kind = BlockRefKind::Literal;  // Literal, Archive or SysVar
+  int number = -1;                            // the cell or variable number
+  std::string text;                           // the string as given
+};
+// A read string: "{{N}}" (N from 1) names cell N, and the archive is padded to N cells; any text not
+// beginning with "{{" is a literal. False for a malformed reference or a cell number out of
+// bounds.
+bool ResolveBlockReadString(const std::string& text, BlockTextRef& ref);
+// A write string: "sysvar" N (the store grows to hold it) or "{{N}}" (the archive is padded).
+// False when it is neither; kind is SysVar when the text began with "sysvar", so the caller can
+// tell which form failed.
+bool ResolveBlockWriteString(const std::string& text, BlockTextRef& ref);
+// The text a read string names: the literal, or the cell's text.
+std::string BlockRefText(const BlockTextRef& ref);
+// Stores value in the variable or cell a write string names.
+void StoreBlockText(const BlockTextRef& ref, const std::string& value);
+// An argument text without its enclosing double quotes and a trailing CR LF.
+std::string UnquoteBlockArg(const std::string& text);

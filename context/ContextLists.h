@@ -32,6 +32,26 @@ ContextStatus CompileContextTable(ContextTable& grid, TSearchPatList& searchList
 // Releases every compiled context; both lists are empty afterwards.
 void FreeContextLists(TSearchPatList& searchList, TReplacePatList& replaceList);
 
+// While it lives, the compiles of a service table (the one-row table of a pattern search or of
+// a nested replacement) leave the run's compiled table as it was: at its end the compiler's
+// findings (line-end flags, the edit-block flag, group count, row header) are put back, the
+// row-condition records the compiles appended are dropped and the header counters and group
+// start rows of the run record are restored.
+class TServiceCompileScope {
+ public:
+  TServiceCompileScope();
+  ~TServiceCompileScope();
+  TServiceCompileScope(const TServiceCompileScope&) = delete;
+  TServiceCompileScope& operator=(const TServiceCompileScope&) = delete;
+
+ private:
+  bool hadCR_, hadLF_, blockOpened_;
+  int groupCount_;
+  std::string rowHeader_;
+  size_t conditions_ = 0;
+  std::vector<int> counters_, starts_;
+};
+
 // The four parts of a search cell "|header[condition]|body".
 struct ContextHeaderParts {
   std::string Header;     // "|3|" for "|3.find|"; empty for "||" or no header

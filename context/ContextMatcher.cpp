@@ -359,40 +359,30 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
   return true;
 }
 
-bool FindContextInString(const std::string& text, const std::string& pattern, int& pos, bool fromStart, int& length) {
-  const bool hadCR = ContextHasCR, hadLF = ContextHasLF;
-  const int groupCount = CurrentGroupCount;
-  const std::string rowHeader = ParsingRowHeader;
-  const size_t conditions = EDR ? EDR->RowConditions.size() : 0;
-  std::vector<int> counters, starts;
-  if (EDR) {
-    counters = EDR->ContextCounters;
-    starts = EDR->GroupFlags;
+bool TContextPattern::Compile(const std::string& pattern) {
+  search_.clear();
+  replace_.clear();
+  bool failed = false;
+  {
+    TServiceCompileScope scope;
+    ContextTable table = ContextTable::OneRow(pattern);
+    table.SearchOnly = true;
+    failed = !Raise(CompileContextTable(table, search_, replace_));
   }
-  ContextTable table = ContextTable::OneRow(pattern);
-  table.SearchOnly = true;
-  TSearchPatList search;
-  TReplacePatList replace;
-  const bool failed = !Raise(CompileContextTable(table, search, replace));
-  ContextHasCR = hadCR;
-  ContextHasLF = hadLF;
-  CurrentGroupCount = groupCount;
-  ParsingRowHeader = rowHeader;
-  if (EDR) {
-    while (EDR->RowConditions.size() > conditions) EDR->RowConditions.pop_back();
-    EDR->ContextCounters = counters;
-    EDR->GroupFlags = starts;
-  }
-  if (failed || search.empty()) return false;
-
+  if (failed) search_.clear();
   const std::string lowPattern = LowerCaseRu(pattern);
-  const bool lineEnds = lowPattern.find("\\0d") != std::string::npos || lowPattern.find("\\0a") != std::string::npos;
-  const bool addBreak = lineEnds && !(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
+  lineEnds_ = lowPattern.find("\\0d") != std::string::npos || lowPattern.find("\\0a") != std::string::npos;
+  return !search_.empty();
+}
+
+bool TContextPattern::Find(const std::string& text, int& pos, bool fromStart, int& length) const {
+  if (search_.empty()) return false;
+  const bool addBreak = lineEnds_ && !(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
   const std::string withBreak = addBreak ? text + "\r\n" : std::string();
   const std::string& subject = addBreak ? withBreak : text;
 
   TStringList results;
-  if (!MatchContext(*search[0], subject, fromStart ? 1 : pos, fromStart, results) || results.Empty()) {
+  if (!MatchContext(*search_[0], subject, fromStart ? 1 : pos, fromStart, results) || results.Empty()) {
     pos = length = -1;
     return false;
   }
@@ -403,6 +393,11 @@ bool FindContextInString(const std::string& text, const std::string& pattern, in
   pos = from;
   length = to - from + 1;
   return true;
+}
+
+bool FindContextInString(const std::string& text, const std::string& pattern, int& pos, bool fromStart, int& length) {
+  TContextPattern compiled;
+  return compiled.Compile(pattern) && compiled.Find(text, pos, fromStart, length);
 }
 
 void FindBlockLineRange(const TStringList& lines, const TStringList& startContexts, const TStringList& endContexts,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "context/CompiledContext.h"
+#include "context/ContextLists.h"
 #include "foundation/StringList.h"
 
 // True when the context matches the text at `start` (1-based). `singleLiteral` lets a context of
@@ -24,6 +25,21 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
 // does not compile gives false with pos and length unchanged.
 bool FindContextInString(const std::string& text, const std::string& pattern, int& pos, bool fromStart,
                          int& length);
+
+// A pattern compiled once, as FindContextInString compiles it, and matched as often as needed
+// (a count of matches over a whole text).
+class TContextPattern {
+ public:
+  // False when the pattern does not compile (its errors are raised) or gives no context.
+  bool Compile(const std::string& pattern);
+  // As FindContextInString with the compiled pattern; false before a successful Compile.
+  bool Find(const std::string& text, int& pos, bool fromStart, int& length) const;
+
+ private:
+  bool lineEnds_ = false;  // the pattern searches a CR or LF: a line without its end gets one
+  TSearchPatList search_;
+  TReplacePatList replace_;
+};
 
 // Reads an expression operand from pos (1-based): the character there, then blanks, brackets,
 // "*", "+", "-", ":", identifier and number characters, up to a "," or ")" at bracket depth 0.

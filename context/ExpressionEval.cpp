@@ -211,20 +211,6 @@ bool IsWholeSysListRef(const std::string& text, int& index) {
   return ReadSysListRef(t, index, number, 1);
 }
 
-// "\XX" character codes of a whole expression.
-std::string DecodeCharCodes(const std::string& t) {
-  std::string out;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == '\\' && i + 2 < t.size() + 0 && IsIntOrHex("$" + t.substr(i + 1, 2))) {
-      out += static_cast<char>(std::stoi(t.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += t[i];
-    }
-  }
-  return out;
-}
-
 // A block-function call: the group's handler receives the arguments as written and evaluates
 // the nested ones through the callback.
 bool CallBlock(TExpress& node, int code, bool report) {
@@ -394,7 +380,7 @@ bool EvalNode(TExpress& node, std::string& text, bool report) {
   if (text.rfind("cond", 0) == 0) return Raise(EvalCondOperator(text));
   if (text.rfind("loop", 0) == 0) return Raise(EvalLoopForm(text));
   if (n == 0 && !text.empty() && text[0] == '\\') {
-    text = DecodeCharCodes(text);
+    text = DecodeBackslashHex(text);
   } else if (n == 0) {
     int index = -1;
     if (IsWholeSysListRef(text, index)) text = SysListText(index);

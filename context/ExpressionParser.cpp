@@ -244,10 +244,18 @@ bool Parser::Call(int cur, const std::string& operand, int start, int& pos, bool
     if (!argText.empty() && argText.back() == ')') argText.pop_back();
     argText = Unquote(std::move(argText), true);
     std::string substituted;
-    SubstituteSystemVariables(argText, substituted, false);
+    // An argument of a block function that is a whole variable or list reference names the
+    // store the function writes or reads ("sysvar1" as a write string): it stays a reference.
+    // Values the function reads were put in by the statement's preparation.
+    if (block && IsVarRefText(argText)) substituted = argText;
+    else SubstituteSystemVariables(argText, substituted, false);
     TExpress* root = tree_.ExpressionNodeStack.size() > before ? tree_.Current() : nullptr;
+    const bool more = pos < Len() && At(pos) == ',';
+    // A block function called with nothing between its brackets has no argument: each position
+    // keeps its default ("BlockRepl()" moves over the found context, "BlockRepl("")" deletes it).
+    if (block && root == nullptr && !more && f->Operands.empty()) break;
     AttachArgument(*f, root, substituted, topLevel);
-    if (pos < Len() && At(pos) == ',') {
+    if (more) {
       ++pos;
       SkipBlanks(pos);
       if (pos <= Len() && At(pos) == ',') text_.insert(static_cast<size_t>(pos - 1), "\"\"");

@@ -305,6 +305,32 @@ ContextStatus CompileContextTable(ContextTable& grid, TSearchPatList& searchList
   return scope.Result(ok);
 }
 
+TServiceCompileScope::TServiceCompileScope()
+    : hadCR_(ContextHasCR),
+      hadLF_(ContextHasLF),
+      blockOpened_(EditBlockOpened),
+      groupCount_(CurrentGroupCount),
+      rowHeader_(ParsingRowHeader) {
+  if (EDR) {
+    conditions_ = EDR->RowConditions.size();
+    counters_ = EDR->ContextCounters;
+    starts_ = EDR->GroupFlags;
+  }
+}
+
+TServiceCompileScope::~TServiceCompileScope() {
+  ContextHasCR = hadCR_;
+  ContextHasLF = hadLF_;
+  EditBlockOpened = blockOpened_;
+  CurrentGroupCount = groupCount_;
+  ParsingRowHeader = rowHeader_;
+  if (EDR) {
+    while (EDR->RowConditions.size() > conditions_) EDR->RowConditions.pop_back();
+    EDR->ContextCounters = counters_;
+    EDR->GroupFlags = starts_;
+  }
+}
+
 void FreeContextLists(TSearchPatList& searchList, TReplacePatList& replaceList) {
   searchList.clear();
   replaceList.clear();

@@ -151,6 +151,19 @@ std::string DecodeHexEscapes(const std::string& text, int& count) {
   return out;
 }
 
+std::string DecodeBackslashHex(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 2 < text.size() && IsIntOrHex("$" + text.substr(i + 1, 2))) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 std::string EscapeContextCharsHex(const std::string& text) {
   static const std::string kSpecial = "{}[]-~@+*?|%\\";
   std::string out;

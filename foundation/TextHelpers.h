@@ -66,6 +66,9 @@ std::string DecodeLineBreaks(const std::string& text);
 // count receives the number of result characters, a decoded byte with the rest of its item
 // counting as one.
 std::string DecodeHexEscapes(const std::string& text, int& count);
+// Each "\" followed by two hexadecimal digits (either case) replaced by the character of that
+// code; any other "\" stays.
+std::string DecodeBackslashHex(const std::string& text);
 // A literal search context: "$hh" becomes "\hh"; any other "$" and { } [ ] - ~ @ + * ? | % \ get
 // "@" in front.
 std::string EscapeContextCharsHex(const std::string& text);

@@ -115,6 +115,24 @@ TEST(ExpressionParser, ArgumentsBelowTheTopLevelStayTrees) {
   EXPECT_EQ(Parse("BLOCKFILE(\"a,b\", c)", false).dump, "(BLOCKFILE: (\"a,b\") (\"c\"))");
 }
 
+TEST(ExpressionParser, BlockArgumentsThatNameAStoreStayReferences) {
+  CreateSysStores();
+  SysVarValues.Add("");
+  SysVarValues.Add("value");
+  const ParseCase cases[] = {
+      // A whole reference names the variable a block function writes; inside a text it is a value.
+      {"BLOCKEVAL(\"x sysvar1\", \"sysvar1\")", "(BLOCKEVAL: (\"x \"value\"\") (\"sysvar1\"))"},
+      {"BLOCKLEXM(\"getlex\", sysvar1, sysvar1)", "(BLOCKLEXM: (\"getlex\") (\"sysvar1\") (\"sysvar1\"))"},
+      {"MAX(sysvar1, 2)", "(MAX: (\"value\") \"2\")"},
+      // Nothing between the brackets of a block function is no argument; an empty text is one.
+      {"BLOCKREPL()", "(BLOCKREPL:)"},
+      {"BLOCKREPL(\"\")", "(BLOCKREPL: (\"\"))"},
+      {"MAX()", "(MAX: \"\")"},
+  };
+  for (const ParseCase& c : cases) EXPECT_EQ(Parse(c.text).dump, c.dump) << c.text;
+  FreeSysLists();
+}
+
 TEST(ExpressionParser, BracketCounterShowsUnbalancedTextsAndUnknownNames) {
   EXPECT_EQ(Parse("FOO(1)").depth, 0);
   EXPECT_EQ(Parse("FOO(1)").dump, "()");

@@ -129,8 +129,9 @@ TEST_F(GroupStatements, FailuresNameTheirCause) {
 TEST_F(GroupStatements, BlockFunctionStatementsReachTheirGroups) {
   BuildFixture f("abc 12 xyz", {"1|3", "5|6"}, "1|6");
   std::string error;
-  // The outcome of BlockEval does not stop the statements; the line stays as it was.
-  EXPECT_TRUE(RunGroupExpression(f.build, 1, "BlockEval(\"1+2\", sysvar1); \"x\"//{2}", error)) << error;
+  // The outcome of BlockEval (here a failure: its write string names no store) does not stop
+  // the statements; the line stays as it was.
+  EXPECT_TRUE(RunGroupExpression(f.build, 1, "BlockEval(\"1+2\", nowhere); \"x\"//{2}", error)) << error;
   EXPECT_EQ(f.build.WorkText, "abc x xyz");
   ASSERT_EQ(TestUi().Texts("message").size(), 1u);
   EXPECT_EQ(TestUi().Texts("message")[0].rfind("Функция BlockEval:\r\n", 0), 0u);

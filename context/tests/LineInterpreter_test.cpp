@@ -18,6 +18,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/StringList.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/TableDriver.h"
 
 namespace {
 
@@ -104,10 +105,7 @@ class LineInterpreterTest : public ::testing::Test {
   }
 
   static void Compile(std::initializer_list<std::pair<const char*, const char*>> rows) {
-    ContextTable t;
-    t.Titles = {"", "Поиск", "Замена", ""};
-    for (const auto& [s, r] : rows) t.Rows.push_back({"", s, r, ""});
-    ASSERT_TRUE(Raise(BuildContextLists(t)));
+    ASSERT_TRUE(CompileTableRows(rows));
   }
 
   static Lines FileLines(const char* name) {
@@ -116,73 +114,18 @@ class LineInterpreterTest : public ::testing::Test {
     return SplitLines(bytes);
   }
 
-  // The driver's row restart: a pending jump, else the first row of the open group.
-  static void RestartRow(bool clearJump) {
-    TEditRec& e = *EDR;
-    if (SetcnPending) {
-      e.RowIndex = std::atoi(SetcnShift.c_str()) - 1;
-      if (clearJump) SetcnPending = false;
-      return;
-    }
-    const size_t hn = static_cast<size_t>(GetHeaderNumber(CurrentGroupHeader));
-    e.RowIndex = hn < e.GroupFlags.size() && e.GroupFlags[hn] > 0 ? e.GroupFlags[hn] - 1 : 0;
-  }
-
   // Feeds the lines as the run driver does and gives the output lines; every line that goes
   // into an open edit block is added to the block as well. afterLine sees the state after each
   // line; finds counts the finds per line.
   Lines Drive(TLineTable& table, const Lines& input, const std::function<void(int)>& afterLine = {}) {
-    return DriveWith([&](std::string& shown) { return ApplyLineTable(table, shown, false); }, input, afterLine);
+    return DriveTableLines([&](std::string& shown) { return ApplyLineTable(table, shown, false); }, input, afterLine,
+                           &finds);
   }
   // The same through the run's compiled table, with the real replacement builder.
   Lines Drive(const Lines& input, const std::function<void(int)>& afterLine = {}) {
-    return DriveWith([](std::string& shown) { return ApplyContextsToLine(SearchPatList, ReplacePatList, shown, false); },
-                     input, afterLine);
-  }
-  Lines DriveWith(const std::function<bool(std::string&)>& apply, const Lines& input,
-                  const std::function<void(int)>& afterLine) {
-    TEditRec& e = *EDR;
-    ResetEditFileState();
-    e.FileLineCount = static_cast<int>(input.size());
-    finds.assign(input.size() + 1, 0);
-    Lines out;
-    for (e.LineNumber = 1;; ++e.LineNumber) {
-      const bool past = e.LineNumber > e.FileLineCount;
-      if (past && (!e.GroupOpen || e.LineNumber > e.FileLineCount + 1)) break;
-      const std::string line = past ? std::string() : input[static_cast<size_t>(e.LineNumber - 1)];
-      RereadPending = false;
-      e.InputLine = line;
-      e.LinePos = line.empty() ? 0 : 1;
-      for (int pass = 0; pass < 100; ++pass) {
-        std::string shown;
-        const bool found = apply(shown);
-        if (e.StepMode == StepStop) return out;
-        if (!found) {
-          RestartRow(false);
-          break;
-        }
-        ++finds[static_cast<size_t>(std::min(e.LineNumber, e.FileLineCount))];
-        if (static_cast<int>(e.OutputLine.size()) < e.LinePos) break;
-        e.InputLine = e.OutputLine;
-        RestartRow(true);
-      }
-      const std::string result = e.OutputLine;
-      bool toBlock = (e.GroupOpen && (!ReturnPending || ReturnKeepsBlock)) || BlockClosedOnLine;
-      if (e.BlockComplete && BlockEndLineAdded) {
-        BlockEndLineAdded = false;
-        if (e.LineNumber == BlockStartLine) toBlock = false;
-      }
-      if (toBlock) {
-        e.BlockList->Add(result);
-        BlockClosedOnLine = false;
-      }
-      if (!past) out.push_back(result);
-      if (afterLine) afterLine(e.LineNumber);
-      e.InputLine.clear();
-      e.OutputLine.clear();
-      RestartRow(true);
-    }
-    return out;
+    return DriveTableLines(
+        [](std::string& shown) { return ApplyContextsToLine(SearchPatList, ReplacePatList, shown, false); }, input,
+        afterLine, &finds);
   }
 
   static Lines Items(const TStringList* list) {
