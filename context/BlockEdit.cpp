@@ -17,7 +17,6 @@
 #include "foundation/EditRec.h"
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
-#include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -51,15 +50,15 @@ bool EvaluateBound(std::string& bound) {
   return true;
 }
 
-// The selection file an argument names: a work file of the program folder, or a file name (a
-// relative one lies in the program folder, like every work file).
+// The selection file an argument names: a work file of the program folder, or the file name as
+// it is given (as the block functions that read the file take it).
 std::string SelectionFileName(const std::string& arg) {
-  const std::string low = LowerAscii(Trim(arg));
+  const std::string name = Trim(arg);
+  const std::string low = LowerAscii(name);
   if (low == "sysfile") return SysFileName(0);
   if (low == "sysfile1") return SysFileName(1);
   if (low == "sysfile2") return SysFileName(2);
-  const std::string name = Trim(arg);
-  return name.rfind('/', 0) == 0 ? name : ProgramFile(name);
+  return name;
 }
 
 bool CannotWrite(const std::string& file) {

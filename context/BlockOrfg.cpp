@@ -7,7 +7,6 @@
 #include "context/BlockServices.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
-#include "foundation/ProgramFolder.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
@@ -34,9 +33,6 @@ bool BadFile(const char* kind, const std::string& arg) {
   return Failed();
 }
 
-// A file name of a call: a relative one lies in the program folder, like the work files.
-std::string FullName(const std::string& name) { return name.empty() || name[0] == '/' ? name : ProgramFile(name); }
-
 }  // namespace
 
 bool ExecBlockOrfg(TStringList& BlockParams) {
@@ -47,14 +43,14 @@ bool ExecBlockOrfg(TStringList& BlockParams) {
   const std::string language = LowerAscii(Trim(BlockParams[3]));
   if (language == "ru") SpellLanguageId = 1049;
   if (language == "en") SpellLanguageId = 1033;
-  SpellProtocolFile = FullName(Trim(UnquoteBlockArg(BlockParams[1])));
+  SpellProtocolFile = Trim(UnquoteBlockArg(BlockParams[1]));
   if (SpellProtocolFile.empty() || (SpellAppendProtocol && !FileExists(SpellProtocolFile)))
     return BadFile("записи", BlockParams[1]);
 
   const std::string input = Trim(UnquoteBlockArg(BlockParams[0]));
   if (!input.empty()) {
-    if (!FileExists(FullName(input))) return BadFile("чтения", BlockParams[0]);
-    SpellInputFile = FullName(input);
+    if (!FileExists(input)) return BadFile("чтения", BlockParams[0]);
+    SpellInputFile = input;
   } else {
     // The run's current file: the current directory of the walk and the file's name.
     const std::string dir = GetCurrentFileDir(true);

@@ -108,13 +108,13 @@ TEST_F(BlockTools, ANumberThatDoesNotConvertStoresNothing) {
 }
 
 TEST_F(BlockTools, SpellingStateAndFilesOfTheBatchCheck) {
-  ASSERT_TRUE(WriteFileAtomic(ProgramFile("text.txt"), "слово\r\n"));
-  ASSERT_TRUE(WriteFileAtomic(ProgramFile("prot.txt"), "old\r\n"));
   const std::string text = ProgramFile("text.txt"), prot = ProgramFile("prot.txt");
-  EXPECT_TRUE(CallWithLiterals(BlockGroup::Orfg, {text, "prot.txt", "new", "EN"}));
+  ASSERT_TRUE(WriteFileAtomic(text, "слово\r\n"));
+  ASSERT_TRUE(WriteFileAtomic(prot, "old\r\n"));
+  EXPECT_TRUE(CallWithLiterals(BlockGroup::Orfg, {text, prot, "new", "EN"}));
   // Mode and language stay from the call before when a call does not give them.
-  EXPECT_TRUE(CallWithLiterals(BlockGroup::Orfg, {"text.txt", prot}));
-  EXPECT_TRUE(CallWithLiterals(BlockGroup::Orfg, {"text.txt", prot, "add", "ru"}));
+  EXPECT_TRUE(CallWithLiterals(BlockGroup::Orfg, {text, prot}));
+  EXPECT_TRUE(CallWithLiterals(BlockGroup::Orfg, {text, prot, "add", "ru"}));
   EXPECT_EQ(spellCalls, (Lines{text + " | " + prot + " | new | 1033", text + " | " + prot + " | new | 1033",
                                text + " | " + prot + " | add | 1049"}));
   EXPECT_EQ(SpellInputFile, text);
@@ -128,25 +128,25 @@ TEST_F(BlockTools, SpellingStateAndFilesOfTheBatchCheck) {
   EXPECT_EQ(Messages(), Lines{});
   // The check's own failure fails the call.
   spellAnswer = false;
-  EXPECT_FALSE(CallWithLiterals(BlockGroup::Orfg, {"text.txt", prot}));
+  EXPECT_FALSE(CallWithLiterals(BlockGroup::Orfg, {text, prot}));
 }
 
 TEST_F(BlockTools, SpellingRefusesFilesItCannotUse) {
-  ASSERT_TRUE(WriteFileAtomic(ProgramFile("text.txt"), "слово\r\n"));
-  const std::string br = "\r\n";
+  const std::string text = ProgramFile("text.txt"), prot = ProgramFile("prot.txt");
+  const std::string missing = ProgramFile("missing.txt"), absent = ProgramFile("absent.txt");
+  ASSERT_TRUE(WriteFileAtomic(text, "слово\r\n"));
+  const std::string head = "Функция BlockOrfg:\r\nнекорректное имя файла ";
+  const std::string tail = "\r\nили несуществующий файл";
   struct Case {
     Lines args;
-    const char* message;
+    std::string message;
   };
   const std::vector<Case> cases = {
-      {{"text.txt", "missing.txt", "add"},
-       "Функция BlockOrfg:\r\nнекорректное имя файла записи> \r\nmissing.txt\r\nили несуществующий файл"},
-      {{"text.txt", "0"}, "Функция BlockOrfg:\r\nнекорректное имя файла записи> \r\n \r\nили несуществующий файл"},
-      {{"absent.txt", "prot.txt", "new"},
-       "Функция BlockOrfg:\r\nнекорректное имя файла чтения> \r\nabsent.txt\r\nили несуществующий файл"},
+      {{text, missing, "add"}, head + "записи> \r\n" + missing + tail},
+      {{text, "0"}, head + "записи> \r\n \r\nили несуществующий файл"},
+      {{absent, prot, "new"}, head + "чтения> \r\n" + absent + tail},
       // Outside a run there is no current file.
-      {{"", "prot.txt", "new"},
-       "Функция BlockOrfg:\r\nнекорректное имя файла чтения> \r\n \r\nили несуществующий файл"},
+      {{"", prot, "new"}, head + "чтения> \r\n " + tail},
   };
   for (const Case& c : cases) {
     TestUi().Clear();
@@ -158,7 +158,7 @@ TEST_F(BlockTools, SpellingRefusesFilesItCannotUse) {
   // Without the spelling service in the program the call says so.
   BatchSpellCheckSlot = nullptr;
   TestUi().Clear();
-  EXPECT_FALSE(CallWithLiterals(BlockGroup::Orfg, {"text.txt", "prot.txt", "new"}));
+  EXPECT_FALSE(CallWithLiterals(BlockGroup::Orfg, {text, prot, "new"}));
   EXPECT_EQ(Messages(), Lines{"Функция BlockOrfg:\r\nпроверка орфографии недоступна"});
 }
 
@@ -184,11 +184,12 @@ TEST_F(BlockTools, SelectionFileRefusals) {
     EXPECT_EQ(*BlockStatusByConditionName("retblockedit"), "false");
   }
   // A bound is an expression; "crtfl" makes the file empty at every call.
-  EXPECT_TRUE(CallWithLiterals(BlockGroup::Edit, {"selcn", "sel.txt", "1+1..2*3"}));
+  const std::string sel = ProgramFile("Sel.txt");  // a file name keeps its letter case
+  EXPECT_TRUE(CallWithLiterals(BlockGroup::Edit, {"selcn", sel, "1+1..2*3"}));
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(ProgramFile("sel.txt"), bytes));
+  ASSERT_TRUE(ReadWholeFile(sel, bytes));
   EXPECT_EQ(bytes, "1 2 6\r\n");
-  EXPECT_TRUE(CallWithLiterals(BlockGroup::Edit, {"crtfl", "sel.txt"}));
-  ASSERT_TRUE(ReadWholeFile(ProgramFile("sel.txt"), bytes));
+  EXPECT_TRUE(CallWithLiterals(BlockGroup::Edit, {"crtfl", sel}));
+  ASSERT_TRUE(ReadWholeFile(sel, bytes));
   EXPECT_EQ(bytes, "");
 }
