@@ -100,6 +100,16 @@ TEST_F(TableRun, LexemesReplacedInTheFoundText) {
   EXPECT_EQ(Messages(), Lines{});
 }
 
+TEST_F(TableRun, FactsAboutTheFoundText) {
+  // Each word becomes its length; the position of "b" in it goes to the archive.
+  Compile({{"{[a-z]+}", "#[{1}//sysvar3; BlockFind(\"lngtxt\", \"sysvar3\", \"sysvar1\"); "
+                        "BlockFind(\"postxt\", \"sysvar3\", \"{{1}}\", \"b\"); sysvar1]"}});
+  EXPECT_EQ(Drive({"ab cde", "xyzb"}), (Lines{"2 3", "4"}));
+  ASSERT_EQ(ArchiveCells.Count(), 1);
+  EXPECT_EQ(ArchiveCells[0], "4");
+  EXPECT_EQ(Messages(), Lines{});
+}
+
 TEST_F(TableRun, PartialEvaluationOfTheFoundText) {
   Compile({{"{[0-9a-z@*@+]+}", "#[{1}//sysvar2; BlockEval(\"sysvar2\", \"sysvar1\"); sysvar1]"}});
   EXPECT_EQ(Drive({"y = 2*3+x", "z = x+2+3"}), (Lines{"y = 6+x", "z = x+5"}));
