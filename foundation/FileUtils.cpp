@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -699,18 +700,28 @@ std::int64_t CountFileLines(const std::string& fileName, bool& irregular, bool& 
     }
     if (r == 0) break;
     size_t n = static_cast<size_t>(r);
-    if (!control) control = HasControlChars(std::string(buf.data(), n));
+    // One look-up per byte: most bytes are plain text and cost nothing more.
+    static const auto kinds = [] {
+      std::array<unsigned char, 256> k{};
+      for (int b = 0; b < 256; ++b) k[b] = HasControlChars(std::string(1, static_cast<char>(b))) ? 1 : 0;
+      k['\n'] = 2;
+      k['\r'] = 4;
+      return k;
+    }();
     for (size_t i = 0; i < n; ++i) {
-      char c = buf[i];
-      if (c == '\n') {
+      const unsigned char k = kinds[static_cast<unsigned char>(buf[i])];
+      if (k == 0) continue;
+      if (k == 1) {
+        control = true;
+      } else if (k == 2) {
         ++lf;
-        if (last == '\r') ++crlf;
-      } else if (c == '\r') {
+        if ((i ? buf[i - 1] : last) == '\r') ++crlf;
+      } else {
         hasCr = true;
       }
-      prev = last;
-      last = c;
     }
+    prev = n >= 2 ? buf[n - 2] : last;
+    last = buf[n - 1];
     size += static_cast<std::int64_t>(n);
   }
   if (size == 0) return 0;
