@@ -10,6 +10,7 @@
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "foundation/EditRec.h"
@@ -182,9 +183,7 @@ void PrepareEditWalk(const std::string& masks) {
   size_t from = 0;
   for (;;) {
     const size_t semi = masks.find(';', from);
-    std::string piece = masks.substr(from, semi == std::string::npos ? std::string::npos : semi - from);
-    while (!piece.empty() && piece.front() == ' ') piece.erase(0, 1);
-    while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+    std::string piece = Trim(masks.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
     if (piece.empty() || piece == "*.*") piece = "?*.?*";
     if (e.MaskList->Empty()) e.MaskList->Add(piece);
     else e.MaskList->Insert(0, piece);
