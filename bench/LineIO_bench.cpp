@@ -1,7 +1,8 @@
 // Line reading and writing over the benchmark corpus tree (../shared/bench/make-corpus.sh, 200 MB
 // in 2,000 files): every file walked with NextListFile, read line by line with ReadEditLine and
 // written back with WriteEditLine into a work file beside the copy, as a run does; and, in the
-// same run, cat copying the same files, for scale. The tree is taken from $KORVIX_CORPUS
+// same run, cat copying the same files, for scale. Three ways of writing: straight into the work
+// file, held as a list of lines (HeldOutputLines), held as one text (HeldAsText). The tree is taken from $KORVIX_CORPUS
 // (default /work/corpus/tree); outputs go to $KORVIX_BENCH_OUT (default /tmp/korvix_bench_lineio).
 //   build-bench/bench/LineIO_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -31,7 +32,7 @@ const std::string Tree = Env("KORVIX_CORPUS", "/work/corpus/tree") + "/";
 const std::string Out = Env("KORVIX_BENCH_OUT", "/tmp/korvix_bench_lineio");
 
 // One pass over the tree; returns the bytes read.
-std::int64_t CopyTree(bool held) {
+std::int64_t CopyTree(bool held, bool asText) {
   CreateEditRec();
   TEditRec& e = *EDR;
   e.BaseDir = Tree;
@@ -45,7 +46,8 @@ std::int64_t CopyTree(bool held) {
     e.InputLineEnd = TextLineEnd(in);
     ResetEditFileState();
     HoldOutputLines = held;
-    HeldOutputLines.Clear();
+    HeldAsText = asText;
+    ClearHeldOutput();
     RunOutput.Bind(Out + "/" + std::to_string(++n % 16));
     while (!ReadEditLine(line)) {
       e.PrevLineNumber = e.LineNumber;
@@ -62,9 +64,9 @@ std::int64_t CopyTree(bool held) {
   return bytes;
 }
 
-void Run(benchmark::State& state, bool held) {
+void Run(benchmark::State& state, bool held, bool asText = false) {
   std::int64_t bytes = 0;
-  for (auto _ : state) bytes = CopyTree(held);
+  for (auto _ : state) bytes = CopyTree(held, asText);
   if (bytes < 0) state.SkipWithError("a line could not be written");
   state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
   struct rusage ru;
@@ -74,6 +76,7 @@ void Run(benchmark::State& state, bool held) {
 
 void BM_ReadWriteLines(benchmark::State& state) { Run(state, false); }
 void BM_ReadWriteHeldLines(benchmark::State& state) { Run(state, true); }
+void BM_ReadWriteHeldText(benchmark::State& state) { Run(state, true, true); }
 
 // cat copying the same files into work files of the same folder.
 void BM_Cat(benchmark::State& state) {
@@ -89,6 +92,7 @@ void BM_Cat(benchmark::State& state) {
 BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ReadWriteLines)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ReadWriteHeldLines)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ReadWriteHeldText)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

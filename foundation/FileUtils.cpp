@@ -700,25 +700,28 @@ std::int64_t CountFileLines(const std::string& fileName, bool& irregular, bool& 
     }
     if (r == 0) break;
     size_t n = static_cast<size_t>(r);
-    // One look-up per byte: most bytes are plain text and cost nothing more.
-    static const auto kinds = [] {
-      std::array<unsigned char, 256> k{};
-      for (int b = 0; b < 256; ++b) k[b] = HasControlChars(std::string(1, static_cast<char>(b))) ? 1 : 0;
-      k['\n'] = 2;
-      k['\r'] = 4;
-      return k;
-    }();
-    for (size_t i = 0; i < n; ++i) {
-      const unsigned char k = kinds[static_cast<unsigned char>(buf[i])];
-      if (k == 0) continue;
-      if (k == 1) {
-        control = true;
-      } else if (k == 2) {
-        ++lf;
-        if ((i ? buf[i - 1] : last) == '\r') ++crlf;
-      } else {
-        hasCr = true;
+    // Simple branch-free passes the compiler can vectorise: control characters (below 32 but CR
+    // and LF; 127 to 191 but Ё and ё) only noted, line ends counted.
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(buf.data());
+    if (!control) {
+      unsigned char ctl = 0;
+      for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = b[i];
+        ctl |= static_cast<unsigned char>(((c < 32) & (c != '\n') & (c != '\r')) |
+                                          ((c >= 127) & (c <= 191) & (c != 168) & (c != 184)));
       }
+      control = ctl != 0;
+    }
+    std::uint32_t lfs = 0;
+    for (size_t i = 0; i < n; ++i) lfs += b[i] == '\n';
+    lf += lfs;
+    if (std::memchr(b, '\r', n)) {
+      hasCr = true;
+      std::uint32_t pairs = (b[0] == '\n') & (last == '\r');
+      for (size_t i = 1; i < n; ++i) pairs += (b[i] == '\n') & (b[i - 1] == '\r');
+      crlf += pairs;
+    } else if (b[0] == '\n' && last == '\r') {
+      ++crlf;
     }
     prev = n >= 2 ? buf[n - 2] : last;
     last = buf[n - 1];

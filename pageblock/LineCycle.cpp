@@ -93,7 +93,7 @@ bool Transform(TEditRec& e, std::string& out) {
 
 // The passes over the current line (step 4 of the line cycle).
 Pass RunPasses(TEditRec& e) {
-  std::string out;
+  static std::string out;  // kept between lines: no allocation per line
   for (;;) {
     if (RunEventsDue() && !ProcessRunEvents()) return Pass::RecordGone;
     if (e.StopRequested) {
@@ -241,8 +241,8 @@ TLineCycleEnd RunLineCycle() {
     const bool resumed = e.LineNumber == e.PrevLineNumber;
     if (stopping && !resumed && e.InputLine.empty() && !e.LineChanged) return TLineCycleEnd::FileEnd;
 
-    // 2. Which line.
-    std::string line;
+    // 2. Which line (the buffer is kept between lines: no allocation per line).
+    static std::string line;
     bool pastEnd = false;
     if (resumed) {
       line = e.SavedInputLine;
@@ -284,7 +284,7 @@ TLineCycleEnd RunLineCycle() {
       }
     } else {
       e.InputLine = line;
-      e.SavedInputLine = std::move(line);
+      e.SavedInputLine = line;
       e.LinePos = e.InputLine.empty() ? 0 : 1;
       e.LineLength = pastEnd ? 0 : static_cast<int>(e.InputLine.size());
       if (e.LineNumber == 1) e.LineStartOffset = 0;

@@ -24,6 +24,11 @@
 
 TRunOutput RunOutput;
 TEditorRunText* EditorRunText = nullptr;
+bool HeldAsText = false;
+
+namespace {
+std::string HeldText;  // the held lines while HeldAsText is set
+}  // namespace
 
 namespace {
 
@@ -54,7 +59,15 @@ class UnitReader {
   void Open(const std::string& name) {
     Close();
     bool lfLines = false;
-    if constexpr (sizeof(Unit) == 1) lfLines = TextLineEnd(name) == "\n";
+    if constexpr (sizeof(Unit) == 1) {
+      // The run's current file has had its line end found already.
+      if (EDR && !EDR->CurrentFileName.empty() && name.size() > EDR->CurrentFileName.size() &&
+          name.compare(name.size() - EDR->CurrentFileName.size(), std::string::npos, EDR->CurrentFileName) == 0 &&
+          name == GetCurrentFileDir(true) + EDR->CurrentFileName)
+        lfLines = EDR->InputLineEnd == "\n";
+      else
+        lfLines = TextLineEnd(name) == "\n";
+    }
     int fd = ::open(ToFsPath(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileIoError(IoResultCode(errno, name), name);
     struct stat st;
@@ -474,14 +487,22 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
   if (HoldOutputLines) {
     if (!ClosesHeldBlock(line)) {
       if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n') line.resize(line.size() - 2);
-      if (!(e.LineChanged && line.empty())) HeldOutputLines.Add(line);
+      if (!(e.LineChanged && line.empty())) {
+        if (HeldAsText) {
+          HeldText += line;
+          HeldText += e.InputLineEnd;
+        } else {
+          HeldOutputLines.Add(line);
+        }
+      }
       e.NewOutputPending = false;
       return false;
     }
     std::string joined;
+    if (HeldAsText) joined.swap(HeldText);
     for (int i = 0; i < HeldOutputLines.Count(); ++i) joined += HeldOutputLines[i] + "\r\n";
     line = joined + line;
-    HeldOutputLines.Clear();
+    ClearHeldOutput();
     e.NewOutputPending = true;
     HoldOutputLines = false;
   }
@@ -540,10 +561,18 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
   return false;
 }
 
+bool HeldOutputEmpty() { return HeldText.empty() && HeldOutputLines.Empty(); }
+
+void ClearHeldOutput() {
+  HeldText.clear();
+  HeldOutputLines.Clear();
+}
+
 bool SaveHeldOutputLines(TRunOutput& out) {
   if (!EDR) return false;
   const std::string& end = EDR->InputLineEnd;
   if (!out.Create()) return false;
+  if (!HeldText.empty() && !out.Write(HeldText)) return false;
   for (int i = 0; i < HeldOutputLines.Count(); ++i)
     if (!out.Write(HeldOutputLines[i]) || !out.Write(end)) return false;
   return out.Flush();

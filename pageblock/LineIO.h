@@ -80,6 +80,13 @@ bool WriteEditLine(TRunOutput& out, const std::string& line);
 // The held lines as the whole content of the work file, each with the input's line end.
 // False on failure (the error code is in out).
 bool SaveHeldOutputLines(TRunOutput& out);
+// While set, the held lines are kept as one text, each followed by the input's line end, instead
+// of the list HeldOutputLines: the run driver sets it for a run in which nothing reads the list
+// (no edit blocks, no block functions), so that no output line costs an allocation.
+extern bool HeldAsText;
+// Whether held output holds anything, and emptying it (in either form).
+bool HeldOutputEmpty();
+void ClearHeldOutput();
 // Cuts the line end that text output wrote after a last line that had none (the input line end
 // of the run's current file), when the file ends with it. False when the file could not be cut.
 bool CutFinalLineEnd(const std::string& path);

@@ -226,12 +226,16 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
     return;
   }
 
-  // f. Back into the source directory, or into another output directory.
+  // f. Back into the source directory, or into another output directory. An output directory
+  // that is the base directory of the run keeps each file in its own folder of the tree: the
+  // files of subfolders are never gathered into the base directory.
   std::string target = curDir + name;
   if (o.Outdir != listFiles && !o.Outdir.empty()) {
-    std::error_code e1, e2;
-    const fs::path a = fs::weakly_canonical(ToFsPath(o.Outdir), e1), b = fs::weakly_canonical(ToFsPath(curDir), e2);
-    if (a != b) target = o.Outdir + name;
+    std::error_code ec;
+    const fs::path out = fs::weakly_canonical(ToFsPath(o.Outdir), ec);
+    const bool own = out == fs::weakly_canonical(ToFsPath(curDir), ec) ||
+                     (!e.BaseDir.empty() && out == fs::weakly_canonical(ToFsPath(e.BaseDir), ec));
+    if (!own) target = o.Outdir + name;
   }
   if (o.RenameFile && o.FileRen) {
     target = RenamedTarget(target);

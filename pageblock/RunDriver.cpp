@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "context/BoundaryRows.h"
+#include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
 #include "foundation/CodeTables.h"
@@ -15,6 +16,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -72,6 +74,26 @@ UiAnswer Ask(const std::string& text, UiAnswer unattended) {
   const UiAnswer a = Ui().Ask(text, "Korvix", BtnYes | BtnNo, unattended);
   if (ScriptProtocolOn) WriteScriptProtocol(text + kCrLf + (a == UiAnswer::Yes ? "Yes" : "No"), false);
   return a;
+}
+
+// Whether no row of the compiled table can read the held output lines: no edit blocks, no
+// boundary rows, no row conditions, no expression operands, and group references only.
+bool SearchHasOperand(const TSearchPat1& pat) {
+  for (const SearchElem& el : pat.Elems)
+    if (el.Kind == SearchElemKind::Operand || (el.Sub && SearchHasOperand(*el.Sub))) return true;
+  return false;
+}
+
+bool TableReadsNoHeldLines() {
+  if (EditBlockOpened) return false;
+  for (size_t k = 0; k < SearchPatList.size(); ++k) {
+    const TSearchPat1& s = *SearchPatList[k];
+    if (s.Text.rfind("<!", 0) == 0 || !GetContextCondition(s.Text).empty() || SearchHasOperand(s)) return false;
+    if (k < ReplacePatList.size() && ReplacePatList[k])
+      for (const ReplaceElem& el : ReplacePatList[k]->Elems)
+        if (el.Kind == ReplaceElemKind::GroupSpec && el.Text != "*" && !IsDigits(el.Text)) return false;
+  }
+  return true;
 }
 
 // Where the next step goes after a part of the algorithm.
@@ -146,7 +168,7 @@ Next Session::StartFile() {
     HoldOutputLines = false;
     if (!e_.SummaryFileOn && !e_.OutputUtf16 && !e_.EditorDriven && !e_.BinaryFile && !ContextHasCR &&
         !ContextHasLF) {
-      HeldOutputLines.Clear();
+      ClearHeldOutput();
       HoldOutputLines = true;
     }
   }
@@ -280,7 +302,7 @@ Next Session::EndFile() {
       return Next::EndByUser;
     }
     HoldOutputLines = false;
-    HeldOutputLines.Clear();
+    ClearHeldOutput();
   } else if (!RunOutput.Close()) {
     ShowMsg(RunIoErrorText(RunOutput.Error()), 2);
     e_.StepMode = StepStop;
@@ -435,7 +457,7 @@ Next Session::PassOn() {
     RunOutput.Close();
     if (!e_.SummaryFileOn) RemoveRunWorkFile(e_.WorkFileName);
     HoldOutputLines = false;
-    HeldOutputLines.Clear();
+    ClearHeldOutput();
     const std::string prevDir = GetCurrentFileDir(true);
     if (NextListFile()) {
       if (!EDR) return Next::Abort;
@@ -488,7 +510,7 @@ Next Session::EndByUser() {
   if (e_.StepMode == StepFinish) {
     Protocol("");
     Protocol(ProtocolText("~~~ Сеанс закончен пользователем ~~~"));
-    if (HoldOutputLines && !HeldOutputLines.Empty() && !e_.ProtocolOnly) SaveHeld(e_.WorkFileName);
+    if (HoldOutputLines && !HeldOutputEmpty() && !e_.ProtocolOnly) SaveHeld(e_.WorkFileName);
     HoldOutputLines = false;
     RunOutput.Close();
     std::error_code ec;
@@ -534,7 +556,7 @@ Next Session::EndByUser() {
       fs::remove(ToFsPath(efout), ec);
       if (Exists(e_.WorkFileName) && !e_.SummaryFileOn) {
         MoveEntry(ToFsPath(e_.WorkFileName), ToFsPath(efout), ec);
-      } else if (HoldOutputLines && !HeldOutputLines.Empty()) {
+      } else if (HoldOutputLines && !HeldOutputEmpty()) {
         TRunOutput out;
         out.Bind(efout);
         if (!SaveHeldOutputLines(out) || !out.Close()) ShowMsg(RunIoErrorText(out.Error()), 2);
@@ -587,7 +609,8 @@ void Session::Report() {
   CloseLineReaders();
   RemoveRunWorkFiles();
   HoldOutputLines = false;
-  HeldOutputLines.Clear();
+  ClearHeldOutput();
+  HeldAsText = false;
   // The walk is over whatever ended the run: a caller sees an empty directory stack.
   if (e_.LDir) e_.LDir->Clear();
   e_.DirMarks.clear();
@@ -637,6 +660,7 @@ void Session::Run() {
         Report();
         return;
       }
+      HeldAsText = e_.PageIndex != 0 || TableReadsNoHeldLines();
       if (!e_.EditorDriven && e_.LDir && !e_.LDir->Empty()) e_.InputLineEnd = TextLineEnd(CurrentFile());
       e_.SpanStart = Now();
       // The statistics of a walk begin with the directory of its first file.

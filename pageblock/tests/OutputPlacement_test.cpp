@@ -115,6 +115,19 @@ TEST_F(OutputPlacementTest, BackIntoTheSourceFolderWithABackup) {
   EXPECT_FALSE(tree.Exists("in/z.bak"));
 }
 
+TEST_F(OutputPlacementTest, BackIntoTheSourceFolderKeepsEachFileInItsOwnSubfolder) {
+  // The output directory of an in-place run is the base directory: a file of a subfolder goes
+  // back into that subfolder, never into the base directory beside a file of the same name.
+  tree.Write("in/x.txt", "base file\r\n");
+  tree.Write("in/sub/x.txt", "sub original\r\n");
+  OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+  OutdirOptions.Outdir = tree("in");
+  SelfTestRunning = true;
+  Finish("sub/x.txt", "sub result\r\n");
+  EXPECT_EQ(tree.Read("in/sub/x.txt"), "sub result\r\n");
+  EXPECT_EQ(tree.Read("in/x.txt"), "base file\r\n");
+}
+
 TEST_F(OutputPlacementTest, SourceFolderWithACopyOfEachChangedFileInTheWorkDirectory) {
   tree.Write("in/sub/x.txt", "original\r\n");
   OutdirOptions.RegWorkInd = RegWorkToSourceDir;

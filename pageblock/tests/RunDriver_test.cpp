@@ -564,4 +564,54 @@ TEST_F(RunDriverTest, TheRecordIsFreedOnlyAfterTheRunLeavesTheStack) {
   SetUiPort(std::move(old));
 }
 
+
+TEST_F(RunDriverTest, BoundaryRowsRunPerFileAndOncePerRun) {
+  for (const char* f : {"a.txt", "b.txt", "c.txt"}) tree.Write(std::string("in/") + f, "кот\r\n");
+  ArchiveCells.Clear();
+  ArchiveCells.Add("0");
+  ArchiveCells.Add("0");
+  // "<!!>" at the head counts the runs in cell 2, "<!>" the files in cell 1.
+  TRunSetup s = Setup({{"<!!>", "#[{{2}}+1//{{2}}]"}, {"<!>", "#[{{1}}+1//{{1}}]"}, {"кот", "пёс"}});
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(ArchiveCells[0], "3");
+  EXPECT_EQ(ArchiveCells[1], "1");
+  EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "b.txt", "c.txt"}));
+  run.Finish();
+  // A start row whose replacement cannot be built stops the run at the first file.
+  TestUi().Clear();
+  TRunSetup failing = Setup({{"<!>", "#5"}, {"кот", "пёс"}});
+  failing.outdir.Outdir = tree("out2/");
+  ASSERT_TRUE(run.Start(failing));
+  EXPECT_FALSE(run.Waiting());
+  const Lines body = run.ProtocolBody();
+  ASSERT_GE(body.size(), 2u);
+  EXPECT_EQ(body[body.size() - 2], "Ошибка в начальном граничном");
+  EXPECT_EQ(body.back(), "контексте таблицы редактирования");
+  EXPECT_FALSE(tree.Exists("out2"));
+}
+
+// A port through which a block function's "brk" (step mode 30) arrives at the second line.
+class BreakingPort : public QueuedUiPort {
+ public:
+  int calls = 0;
+  void ProcessEvents() override {
+    if (EDR && EDR->LineNumber == 2 && EDR->StepMode == StepReplaceAll) {
+      SavedStepMode = EDR->StepMode;
+      EDR->StepMode = StepTableStop;
+    }
+  }
+};
+
+TEST_F(RunDriverTest, AFileEndedEarlyByTheTableKeepsTheRestOfItsLines) {
+  auto old = SetUiPort(std::make_unique<BreakingPort>());
+  tree.Write("in/a.txt", "кот\r\nкот\r\nкот\r\nкот");
+  tree.Write("in/b.txt", "кот\r\n");
+  ASSERT_TRUE(run.Start(Setup({{"кот", "пёс"}})));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(tree.Read("out/a.txt"), "пёс\r\nпёс\r\nкот\r\nкот");
+  EXPECT_EQ(tree.Read("out/b.txt"), "пёс\r\n");  // the saved step mode goes on with the next file
+  SetUiPort(std::move(old));
+}
+
 }  // namespace

@@ -155,7 +155,6 @@ bool RunHarness::Start(const TRunSetup& s) {
   }
   e.ProgressCount = 1;
   e.StepMode = StepStart;
-  e.LineNumber = PageRunOptions.LineRangeOn ? 1 : 1;
   if (s.page != 1) {
     if (e.InputCode == 3) e.InputCode = 4;
     else e.OutputCode = e.InputCode == 0 ? 0 : e.InputCode == 1 ? 3 : 4;
