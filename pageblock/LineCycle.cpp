@@ -95,14 +95,15 @@ bool Transform(TEditRec& e, std::string& out) {
 Pass RunPasses(TEditRec& e) {
   static std::string out;  // kept between lines: no allocation per line
   for (;;) {
-    if (RunEventsDue() && !ProcessRunEvents()) return Pass::RecordGone;
+    const bool due = RunEventsDue();
+    if (due && !ProcessRunEvents()) return Pass::RecordGone;
     if (e.StopRequested) {
       Ui().BusyCursor(false);
       e.StepMode = StepStop;
       return Pass::LineDone;
     }
     FillPositionInfo(e);
-    if (RunEventsDue()) ShowEditProgress();
+    if (due) ShowEditProgress();
     bool found;
     if (e.StepMode == StepSkipFile) {
       // The rest of the file stays as it is (replacements accepted earlier in the line stay).

@@ -316,7 +316,7 @@ void CompleteOutputFile(TRunOutput& out, bool trim) {
         CopyFileSafely(ToFsPath(ProgramFile("_sharf.txt")), ToFsPath(AddBackslash(OutdirOptions.Outdir) + e.SummaryShortName),
                        ec);
       }
-      if (!e.SummaryFileOn) RemoveRunWorkFile(out.Path());
+      if (!e.SummaryFileOn) RemoveRunWorkFile(e.WorkFileName);
       return;
     }
     Ui().ProcessEvents();

@@ -155,7 +155,8 @@ void Session::ChooseWorkFile() {
   if (e_.SummaryFileOn) path = ProgramFile("_sharf.txt");
   else path = RunWorkFilePath(programFolder ? ProgramDir() : GetCurrentFileDir(true));
   e_.WorkFileName = path;
-  RunOutput.Bind(path);
+  // A run that only writes a protocol writes no file at all: its output goes nowhere.
+  RunOutput.Bind(e_.ProtocolOnly && !e_.SummaryFileOn ? std::string("/dev/null") : path);
   if (!e_.SummaryFileOn) NoteRunWorkFile(path);
 }
 

@@ -70,6 +70,8 @@ std::string KeepRunWorkFile(const std::string& path) {
 }
 
 bool RemoveRunWorkFile(const std::string& path) {
+  // Only a work file of this run is ever removed.
+  if (!IsRunWorkFile(path.substr(path.rfind('/') + 1))) return true;
   std::error_code ec;
   const auto p = ToFsPath(path);
   if (!std::filesystem::exists(std::filesystem::symlink_status(p, ec))) return true;

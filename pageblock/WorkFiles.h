@@ -18,7 +18,8 @@ void NoteRunWorkFile(const std::string& path);
 // input file of the folder cannot reuse its name, and it stays after the run. Returns where it
 // now lies.
 std::string KeepRunWorkFile(const std::string& path);
-// Removes the work file now (when it exists); false when it exists and could not be removed.
+// Removes the work file now (when it exists and is one of this run's); false when it exists and
+// could not be removed.
 bool RemoveRunWorkFile(const std::string& path);
 // Removes every work file the run made that still exists and is not kept; forgets them all.
 void RemoveRunWorkFiles();

@@ -62,6 +62,7 @@ class OutputPlacementTest : public ::testing::Test {
     const std::string work = RunWorkFilePath(dir);
     ASSERT_TRUE(WriteFileAtomic(work, result));
     NoteRunWorkFile(work);
+    e.WorkFileName = work;
     RunOutput.Bind(work);
     CompleteOutputFile(RunOutput, true);
   }

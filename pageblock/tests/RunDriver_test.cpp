@@ -89,6 +89,13 @@ TEST_F(RunDriverTest, LiteralReplacementOverATreeWithSeveralMasks) {
   EXPECT_EQ(TestUi().Texts("message").back(), "Редакторский диалог закончен\r\n( найдено контекстов: 4 )");
   // No work file of the run is left anywhere.
   for (const std::string& entry : Entries()) EXPECT_EQ(entry.find("ququ"), std::string::npos) << entry;
+  // Without subfolders only the base directory's files are edited.
+  run.Finish();
+  s.subdirs = false;
+  s.outdir.Outdir = tree("flat/");
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(tree.List("flat"), (Lines{"a.txt", "b.htm"}));
 }
 
 
