@@ -129,6 +129,8 @@ class Session {
   Next RunEnd();
   void Report();
   bool SaveHeld(const std::string& path);
+  enum class Boundary { Done, Failed, Gone };
+  Boundary RunBoundaryRows(int kind, bool showStatus, const char* where);
   void CopyRestOfInput();
   void StopWithError(const std::string& message);
 
@@ -176,19 +178,11 @@ Next Session::StartFile() {
   // 5. The start boundary rows.
   if (e_.PageIndex == 0 && !e_.EditorDriven && StartBoundaryPending) {
     StartBoundaryPending = false;
-    if (InBoundaryContexts) ShowBoundaryStatus(false);
     FlushRunOutput();
-    ProcessBoundaryContexts(BoundaryStart);
-    if (!EDR) return Next::Abort;
-    if (ReplaceFailed) {
-      Protocol("");
-      if (e_.StepMode == StepStop) {
-        Protocol(ProtocolText("Процесс прерван по Esc"));
-      } else {
-        e_.StepMode = StepStop;
-        Protocol(ProtocolText("Ошибка в начальном граничном") + kCrLf + ProtocolText("контексте таблицы редактирования"));
-      }
-      return Next::Report;
+    switch (RunBoundaryRows(BoundaryStart, InBoundaryContexts, "Ошибка в начальном граничном")) {
+      case Boundary::Gone: return Next::Abort;
+      case Boundary::Failed: return Next::Report;
+      case Boundary::Done: break;
     }
     FirstFileOfRun = false;
   }
@@ -293,6 +287,26 @@ bool Session::SaveHeld(const std::string& path) {
   return true;
 }
 
+// The boundary rows of a file's start or end (where names the failure: "Ошибка в начальном
+// граничном" or "Ошибка в конечном граничном" with "контексте таблицы редактирования"; none: the
+// run's end rows, "Ошибка в конечном граничном" with "контексте таблицы контекстов").
+Session::Boundary Session::RunBoundaryRows(int kind, bool showStatus, const char* where) {
+  if (showStatus) ShowBoundaryStatus(kind == BoundaryEnd);
+  ProcessBoundaryContexts(kind);
+  if (!EDR) return Boundary::Gone;
+  RunOutput.Close();
+  if (!ReplaceFailed) return Boundary::Done;
+  Protocol("");
+  if (e_.StepMode == StepStop) {
+    Protocol(ProtocolText("Процесс прерван по Esc"));
+  } else {
+    e_.StepMode = StepStop;
+    Protocol(where ? ProtocolText(where) + kCrLf + ProtocolText("контексте таблицы редактирования")
+                   : ProtocolText("Ошибка в конечном граничном") + kCrLf + ProtocolText("контексте таблицы контекстов"));
+  }
+  return Boundary::Failed;
+}
+
 // Steps 9 to 12: the end of a file.
 Next Session::EndFile() {
   // 9. Held output becomes the work file (only when there is something to place).
@@ -319,21 +333,13 @@ Next Session::EndFile() {
   }
   // 11. The end boundary rows.
   if (e_.PageIndex == 0 && !e_.EditorDriven) {
-    if (InBoundaryContexts) ShowBoundaryStatus(true);
-    ProcessBoundaryContexts(BoundaryEnd);
-    if (!EDR) return Next::Abort;
-    RunOutput.Close();
-    if (ReplaceFailed) {
-      Protocol("");
-      if (e_.StepMode == StepStop) {
-        Protocol(ProtocolText("Процесс прерван по Esc"));
-      } else {
-        e_.StepMode = StepStop;
-        Protocol(ProtocolText("Ошибка в конечном граничном") + kCrLf + ProtocolText("контексте таблицы редактирования"));
-      }
-      Ui().BusyCursor(false);
-      e_.StopRequested = true;
-      return Next::Report;
+    switch (RunBoundaryRows(BoundaryEnd, InBoundaryContexts, "Ошибка в конечном граничном")) {
+      case Boundary::Gone: return Next::Abort;
+      case Boundary::Failed:
+        Ui().BusyCursor(false);
+        e_.StopRequested = true;
+        return Next::Report;
+      case Boundary::Done: break;
     }
   }
   // 12. The result in place.
@@ -576,21 +582,16 @@ Next Session::RunEnd() {
   if (e_.EditorDriven) return Next::Report;
   if (e_.PageIndex == 0) {
     RunEndReached = true;
-    if (InBoundaryContexts) ShowBoundaryStatus(true);
-    ProcessBoundaryContexts(BoundaryEnd);
-    if (!EDR) return Next::Abort;
-    RunOutput.Close();
-    if (ReplaceFailed) {
-      Protocol("");
-      if (e_.StepMode == StepStop) {
-        Protocol(ProtocolText("Процесс прерван по Esc"));
-      } else {
-        e_.StepMode = StepStop;
-        e_.StopRequested = true;
-        Ui().BusyCursor(false);
-        Protocol(ProtocolText("Ошибка в конечном граничном") + kCrLf + ProtocolText("контексте таблицы контекстов"));
-      }
-      return Next::Report;
+    const bool stopping = e_.StepMode == StepStop;
+    switch (RunBoundaryRows(BoundaryEnd, InBoundaryContexts, nullptr)) {
+      case Boundary::Gone: return Next::Abort;
+      case Boundary::Failed:
+        if (!stopping) {
+          e_.StopRequested = true;
+          Ui().BusyCursor(false);
+        }
+        return Next::Report;
+      case Boundary::Done: break;
     }
     if (e_.ProtocolKind == 5) SaveTotalProtocol();
     if (e_.SummaryFileOn) {
