@@ -22,6 +22,11 @@ const TStringList*& BuildGroupList = LangRun.BuildGroupList;
 const std::string*& BuildLineRef = LangRun.BuildLineRef;
 int*& BuildPositionRef = LangRun.BuildPositionRef;
 
+bool& LineEndOwed = LangRun.LineEndOwed;
+bool& BlockReplaced = LangRun.BlockReplaced;
+bool& SummaryHasOutput = LangRun.SummaryHasOutput;
+bool& EditorFileRewrite = LangRun.EditorFileRewrite;
+
 int& CurrentListRow = LangRun.CurrentListRow;
 int& BlockStartLine = LangRun.BlockStartLine;
 bool& BoundaryOutputWritten = LangRun.BoundaryOutputWritten;
@@ -39,6 +44,7 @@ void ResetContextStateForTests() {
   BuildGroupList = nullptr;
   BuildLineRef = nullptr;
   BuildPositionRef = nullptr;
+  LineEndOwed = BlockReplaced = SummaryHasOutput = EditorFileRewrite = false;
   CurrentListRow = 0;
   BlockStartLine = 0;
   BoundaryOutputWritten = false;

@@ -34,6 +34,12 @@ extern const TStringList*& BuildGroupList;
 extern const std::string*& BuildLineRef;
 extern int*& BuildPositionRef;
 
+// Cells the run driver and the block operations share.
+extern bool& LineEndOwed;        // the CR LF cut from the end of the current output is still owed to it
+extern bool& BlockReplaced;      // a block operation replaced the edit block's text
+extern bool& SummaryHasOutput;   // a block was written into the summary file "_sharf.txt"
+extern bool& EditorFileRewrite;  // an editor run whose table searches CR or LF rewrites the text through a work file
+
 // Line ranges and references.
 extern int& CurrentListRow;          // row of the list that drives a run (0: none)
 extern int& BlockStartLine;          // set when a range was written after the last input line

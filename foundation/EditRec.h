@@ -225,6 +225,11 @@ class TEditRec {
   // The context language's part of the run's state (foundation/RunState.h says where each part
   // of a run's state lives).
   TLangRunState& Lang() const { return LangRun; }
+
+  // The run driver's own state between two calls.
+  std::string WorkTag;                // the run's work files are named ".ququ-" + WorkTag
+  bool RunEntered = false;            // the driver's once-per-run checks are done
+  std::string InputLineEnd = "\r\n";  // line end of the current input file (LF for a Linux text file)
 };
 
 // The one run record, or nullptr between runs.

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -699,18 +700,31 @@ std::int64_t CountFileLines(const std::string& fileName, bool& irregular, bool& 
     }
     if (r == 0) break;
     size_t n = static_cast<size_t>(r);
-    if (!control) control = HasControlChars(std::string(buf.data(), n));
-    for (size_t i = 0; i < n; ++i) {
-      char c = buf[i];
-      if (c == '\n') {
-        ++lf;
-        if (last == '\r') ++crlf;
-      } else if (c == '\r') {
-        hasCr = true;
+    // Simple branch-free passes the compiler can vectorise: control characters (below 32 but CR
+    // and LF; 127 to 191 but Ё and ё) only noted, line ends counted.
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(buf.data());
+    if (!control) {
+      unsigned char ctl = 0;
+      for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = b[i];
+        ctl |= static_cast<unsigned char>(((c < 32) & (c != '\n') & (c != '\r')) |
+                                          ((c >= 127) & (c <= 191) & (c != 168) & (c != 184)));
       }
-      prev = last;
-      last = c;
+      control = ctl != 0;
     }
+    std::uint32_t lfs = 0;
+    for (size_t i = 0; i < n; ++i) lfs += b[i] == '\n';
+    lf += lfs;
+    if (std::memchr(b, '\r', n)) {
+      hasCr = true;
+      std::uint32_t pairs = (b[0] == '\n') & (last == '\r');
+      for (size_t i = 1; i < n; ++i) pairs += (b[i] == '\n') & (b[i - 1] == '\r');
+      crlf += pairs;
+    } else if (b[0] == '\n' && last == '\r') {
+      ++crlf;
+    }
+    prev = n >= 2 ? buf[n - 2] : last;
+    last = buf[n - 1];
     size += static_cast<std::int64_t>(n);
   }
   if (size == 0) return 0;

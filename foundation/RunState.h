@@ -135,6 +135,12 @@ struct TLangRunState {
   bool FirstFileOfRun = false;        // the coming start processing is the first of the run (script)
   bool RunEndReached = false;         // the coming end processing is the one after the last file
 
+  // ---- Cells the run driver and the block operations share ----
+  bool LineEndOwed = false;        // the CR LF cut from the end of the current output is still owed to it
+  bool BlockReplaced = false;      // a block operation replaced the edit block's text
+  bool SummaryHasOutput = false;   // a block was written into the summary file "_sharf.txt"
+  bool EditorFileRewrite = false;  // an editor run whose table searches CR or LF rewrites the text through a work file
+
   // ---- Line ranges and references ----
   int CurrentListRow = 0;                    // row of the list that drives a run (0: none)
   int BlockStartLine = 0;                    // set when a range was written after the last input line

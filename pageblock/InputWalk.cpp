@@ -1,0 +1,330 @@
+#include "pageblock/InputWalk.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/FindMask.h"
+#include "foundation/Messages.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "foundation/EditRec.h"
+#include "pageblock/WorkFiles.h"
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<TStringList> FinishedDirList;
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+TEditRec& Rec() { return *EDR; }
+
+std::string Top() {
+  const TStringList& l = *Rec().LDir;
+  return l.Empty() ? std::string() : l[l.Count() - 1];
+}
+
+void PopEditDir() {
+  TEditRec& e = Rec();
+  if (!e.LDir->Empty()) e.LDir->Delete(e.LDir->Count() - 1);
+  if (!e.DirMarks.empty()) e.DirMarks.pop_back();
+}
+
+void SetTopMark(const std::uint8_t* mark) {
+  TEditRec& e = Rec();
+  if (!e.DirMarks.empty()) e.DirMarks.back() = mark;
+  if (!e.LDir->Empty()) e.LDir->SetObject(e.LDir->Count() - 1, mark);
+}
+
+std::string CurrentMask() {
+  const TStringList& m = *Rec().MaskList;
+  return m.Empty() ? std::string() : m[m.Count() - 1];
+}
+
+void DropLastMask() {
+  TStringList& m = *Rec().MaskList;
+  if (!m.Empty()) m.Delete(m.Count() - 1);
+}
+
+// The names of a folder, sorted; names Windows-1251 cannot hold are reported (when report is
+// set) and left out. False with the system's I/O code when the folder cannot be listed.
+bool ListNames(const std::string& dir, std::vector<std::string>& names, bool report, int& code) {
+  names.clear();
+  std::vector<fs::path> entries;
+  std::error_code ec;
+  if (!ListFolder(ToFsPath(DelBackslash(dir)), entries, ec)) {
+    code = IoResultCode(ec.value(), dir);
+    return false;
+  }
+  for (const fs::path& p : entries) {
+    std::string name;
+    if (FromFsPath(p.filename(), name)) {
+      names.push_back(name);
+    } else if (report) {
+      ShowMsg(TranslateStr("Имя не представимо в кодировке Windows-1251, пропущено") + kCrLf + dir, 1);
+    }
+  }
+  return true;
+}
+
+bool Fetch(TFindState& s, std::string& name) {
+  if (s.Next >= s.Names.size()) return false;
+  name = s.Name = s.Names[s.Next++];
+  return true;
+}
+
+// A folder of its own (never a link to one).
+bool IsRealDir(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(fs::symlink_status(ToFsPath(path), ec));
+}
+
+// A file the walk may hand over: a regular file, also through a link.
+bool IsInputFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(fs::status(ToFsPath(path), ec));
+}
+
+// The file flags of the current input file.
+void CountCurrentFile(const std::string& path) {
+  TEditRec& e = Rec();
+  bool irregular = false, noEnd = false;
+  const std::int64_t lines = CountFileLines(path, irregular, noEnd);
+  e.FileLineCount = lines < 0 ? 0 : static_cast<int>(lines);
+  e.BinaryFile = irregular;
+  e.NoFinalLineEnd = noEnd;
+}
+
+bool EndWalk() {
+  TEditRec& e = Rec();
+  CloseEditSearches();
+  e.LDir->Clear();
+  e.DirMarks.clear();
+  return true;
+}
+
+// A mask with a folder part ("/.../name") applies only in that folder.
+bool MaskFits(const std::string& dir, const std::string& name, const std::string& mask) {
+  const size_t slash = mask.rfind('/');
+  if (slash == std::string::npos) return MatchesFindMask(name, mask);
+  if (AddBackslash(mask.substr(0, slash)) != AddBackslash(dir)) return false;
+  return MatchesFindMask(name, mask.substr(slash + 1));
+}
+
+bool NextListItem() {
+  TEditRec& e = Rec();
+  if (!e.InputList) e.InputList = std::make_unique<TStringList>();
+  for (;;) {
+    if (e.ListIndex >= e.InputList->Count()) {
+      DropLastMask();
+      if (e.MaskList->Empty()) return EndWalk();
+      e.ListIndex = 0;
+      if (e.InputList->Empty()) continue;
+    }
+    const std::string item = (*e.InputList)[e.ListIndex];
+    if (!IsInputFile(item)) {
+      const std::string q = TranslateStr("Входной файл из списка не существует") + kCrLf + item + "," + kCrLf +
+                            "Продолжить процесс редактирования по списку?";
+      const UiAnswer a = Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::Yes);
+      if (ScriptProtocolOn) WriteScriptProtocol(q + kCrLf + (a == UiAnswer::Yes ? "Yes" : "No"), false);
+      if (a != UiAnswer::Yes) {
+        ShowMsg(TranslateStr("Процесс редактирования остановлен"), 1);
+        return EndWalk();
+      }
+      ++e.ListIndex;
+      continue;
+    }
+    const size_t slash = item.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : item.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? item : item.substr(slash + 1);
+    CountCurrentFile(item);
+    e.FileHeadingWritten = false;
+    if (!dir.empty() && dir != e.ListLastDir) {
+      e.DirHeadingWritten = false;
+      e.ListLastDir = dir;
+    }
+    ++e.ListIndex;
+    if (MaskFits(dir, name, CurrentMask())) {
+      e.CurrentFileName = name;
+      e.FileSearch.Name = name;
+      e.LDir->Clear();
+      e.DirMarks.clear();
+      PushEditDir(e.BaseDir + dir);
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+void PushEditDir(const std::string& dir) {
+  TEditRec& e = Rec();
+  e.LDir->Add(AddBackslash(dir), FalseCell);
+  e.DirMarks.push_back(FalseCell);
+}
+
+void PrepareEditWalk(const std::string& masks) {
+  TEditRec& e = Rec();
+  if (!e.LDir) e.LDir = std::make_unique<TStringList>();
+  if (!e.MaskList) e.MaskList = std::make_unique<TStringList>();
+  e.LDir->Clear();
+  e.DirMarks.clear();
+  CloseEditSearches();
+  PushEditDir(e.BaseDir);
+  e.TemplateText = masks;
+  e.MaskList->Clear();
+  size_t from = 0;
+  for (;;) {
+    const size_t semi = masks.find(';', from);
+    std::string piece = Trim(masks.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
+    if (piece.empty() || piece == "*.*") piece = "?*.?*";
+    if (e.MaskList->Empty()) e.MaskList->Add(piece);
+    else e.MaskList->Insert(0, piece);
+    if (semi == std::string::npos) break;
+    from = semi + 1;
+  }
+  e.MaskText = e.MaskList->Text();
+}
+
+void CloseEditSearches() {
+  if (!EDR) return;
+  TEditRec& e = *EDR;
+  e.DirSearch = TFindState{};
+  e.FileSearch.Names.clear();
+  e.FileSearch.Next = 0;
+  e.SavedDirSearches.clear();
+  e.DirSearchOpen = e.FileSearchOpen = false;
+}
+
+bool NextEditDir() {
+  TEditRec& e = Rec();
+  std::string name;
+  bool have;
+  if (e.DirSearchOpen) {
+    have = Fetch(e.DirSearch, name);
+  } else {
+    e.DirSearchOpen = true;
+    e.DirFilesTaken = false;
+    int code = 0;
+    const std::string top = Top();
+    e.DirSearch = TFindState{"*", {}, 0, {}};
+    if (!ListNames(top, e.DirSearch.Names, true, code)) {
+      ShowMsg(TranslateStr("Каталог не доступен") + kCrLf + top + " (IO=" + std::to_string(code) + ")", 2);
+      return true;
+    }
+    have = Fetch(e.DirSearch, name);
+  }
+  for (;;) {
+    while (have) {
+      const std::string top = Top();
+      const std::string path = top + name;
+      if (IsRealDir(path)) {
+        if (!e.IncludeSubdirs) return false;
+        // Depth first: the subfolder is walked before the rest of this listing.
+        e.SavedDirSearches.push_back(e.DirSearch);
+        PushEditDir(path + "/");
+        e.FileSearchOpen = false;
+        e.DirSearchOpen = true;
+        e.DirFilesTaken = false;
+        int code = 0;
+        e.DirSearch = TFindState{"*", {}, 0, {}};
+        if (!ListNames(Top(), e.DirSearch.Names, true, code)) {
+          ShowMsg(TranslateStr("Каталог не доступен") + kCrLf + Top() + " (IO=" + std::to_string(code) + ")", 2);
+          return true;
+        }
+        have = Fetch(e.DirSearch, name);
+        continue;
+      }
+      if (e.DirFilesTaken) {
+        have = Fetch(e.DirSearch, name);
+        continue;
+      }
+      // The first entry that is not a folder: the files of this level are taken now.
+      e.FileSearchOpen = false;
+      e.DirHeadingWritten = false;
+      e.DirFilesTaken = true;
+      SetTopMark(TrueCell);
+      return false;
+    }
+    // The listing is exhausted: back to the parent level.
+    if (FinishedDirList) FinishedDirList->Add(Top());
+    PopEditDir();
+    if (e.LDir->Empty()) return false;
+    if (!e.SavedDirSearches.empty()) {
+      e.DirSearch = std::move(e.SavedDirSearches.back());
+      e.SavedDirSearches.pop_back();
+    }
+    // The byte of the level's marker: 1 once its files were taken.
+    e.DirFilesTaken = !e.DirMarks.empty() && e.DirMarks.back() && *e.DirMarks.back() != 0;
+    have = Fetch(e.DirSearch, name);
+  }
+}
+
+bool NextEditFile() {
+  TEditRec& e = Rec();
+  const std::string top = Top();
+  if (!e.FileSearchOpen) {
+    e.FileSearchOpen = true;
+    int code = 0;
+    e.FileSearch = TFindState{CurrentMask(), {}, 0, {}};
+    if (!ListNames(top, e.FileSearch.Names, false, code)) {
+      ShowMsg(TranslateStr("Каталог не доступен") + kCrLf + top + "( IO=" + std::to_string(code) + ")", 2);
+      return true;
+    }
+  }
+  std::string name;
+  while (Fetch(e.FileSearch, name)) {
+    if (IsRunWorkFile(name) || !MaskFits(top, name, e.FileSearch.Pattern)) continue;
+    if (!IsInputFile(top + name)) continue;
+    e.MaskExhausted = false;
+    e.CurrentFileName = name;
+    return false;
+  }
+  e.MaskExhausted = true;
+  e.FileSearchOpen = false;
+  return false;
+}
+
+bool NextListFile() {
+  if (!EDR) return true;
+  TEditRec& e = *EDR;
+  if (!e.LDir) e.LDir = std::make_unique<TStringList>();
+  if (!e.MaskList) e.MaskList = std::make_unique<TStringList>();
+  if (e.ByFileList) return NextListItem();
+  bool filesStep = e.DirSearchOpen;
+  for (;;) {
+    if (!filesStep) {
+      if (NextEditDir()) return EndWalk();
+      if (e.LDir->Empty()) {
+        // The tree is done for the current mask: the next one walks it again.
+        DropLastMask();
+        if (e.MaskList->Empty()) return EndWalk();
+        e.DirSearchOpen = e.FileSearchOpen = false;
+        PushEditDir(e.BaseDir);
+        continue;
+      }
+    }
+    filesStep = false;
+    if (NextEditFile()) return EndWalk();
+    if (!e.MaskExhausted) {
+      CountCurrentFile(Top() + e.CurrentFileName);
+      return false;
+    }
+    if (e.IncludeSubdirs) continue;
+    if (e.MaskList->Count() >= 2) {
+      DropLastMask();
+      e.DirSearchOpen = e.FileSearchOpen = false;
+      continue;
+    }
+    e.MaskList->Clear();
+    PopEditDir();
+    return EndWalk();
+  }
+}

@@ -1,0 +1,405 @@
+#include "pageblock/LineConvert.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "foundation/CodeTables.h"
+#include "foundation/FileUtils.h"
+#include "foundation/FindMask.h"
+#include "foundation/Messages.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "foundation/EditRec.h"
+#include "pageblock/RunOptions.h"
+
+namespace fs = std::filesystem;
+
+TConvertStepView* ConvertStepView = nullptr;
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+// ---- iconv, one descriptor per direction, kept for the life of the process ----
+
+iconv_t Converter(const std::string& from, const std::string& to) {
+  static std::map<std::pair<std::string, std::string>, iconv_t> open;
+  const auto key = std::make_pair(from, to);
+  auto it = open.find(key);
+  if (it != open.end()) {
+    iconv(it->second, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    return it->second;
+  }
+  iconv_t cd = iconv_open(to.c_str(), from.c_str());
+  open.emplace(key, cd);
+  return cd;
+}
+
+// The whole input converted, as the system converts text: a character the target cannot hold
+// becomes "?" (U+FFFD in UTF-16), and so does a byte sequence the source does not know; the
+// rest of the text goes on. False only when the code-page pair is unknown.
+bool Iconv(const std::string& from, const std::string& to, const char* data, size_t size, std::string& out) {
+  out.clear();
+  iconv_t cd = Converter(from, to);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  const bool wideIn = from.rfind("UTF-16", 0) == 0;
+  const std::string bad = to.rfind("UTF-16LE", 0) == 0 ? std::string("\xFD\xFF", 2) : std::string("?");
+  char* in = const_cast<char*>(data);
+  size_t inLeft = size;
+  std::vector<char> buf(size * 4 + 16);
+  while (inLeft > 0) {
+    char* dst = buf.data();
+    size_t dstLeft = buf.size();
+    const size_t r = iconv(cd, &in, &inLeft, &dst, &dstLeft);
+    out.append(buf.data(), buf.size() - dstLeft);
+    if (r != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    // EILSEQ or EINVAL: one unit of the source is replaced and passed over.
+    out += bad;
+    const size_t skip = std::min(inLeft, wideIn ? size_t(2) : size_t(1));
+    in += skip;
+    inLeft -= skip;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  char* dst = buf.data();
+  size_t dstLeft = buf.size();
+  iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+  out.append(buf.data(), buf.size() - dstLeft);
+  return true;
+}
+
+// The number of a "CP_" item text; -1 after reporting a text that holds none (the run stops).
+int TypedCodePage(const std::string& itemText) {
+  const std::string digits = CodePageNumberText(itemText);
+  if (!IsDigits(digits) || digits.size() > 9) {
+    ShowMsg(TranslateStr("Поставьте числовой номер Кодовой страницы"), 2);
+    return -1;
+  }
+  return std::stoi(digits);
+}
+
+// The code page number of an input code (0 for the wide input, 1251 for the built-in tables),
+// or -1 after the error.
+int InputCodePage(int code) {
+  switch (code) {
+    case InCodeUtf16: return 0;
+    case InCodeUtf8: return 65001;
+    case InCodeCp1251: return 1251;
+    case InCodeCp866: return 866;
+    case InCodeCpTyped: return TypedCodePage(PageRunOptions.InputCodeText);
+    default: return 1251;
+  }
+}
+
+int OutputCodePage(int code) {
+  switch (code) {
+    case OutCodeUtf8: return 65001;
+    case OutCodeCp1251: return 1251;
+    case OutCodeCp866: return 866;
+    case OutCodeCpTyped: return TypedCodePage(PageRunOptions.OutputCodeText);
+    default: return 1251;
+  }
+}
+
+std::u16string FromUtf16Le(const std::string& bytes) {
+  std::u16string w(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < w.size(); ++i)
+    w[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) | (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  return w;
+}
+
+std::string ToUtf16Le(const std::u16string& w) {
+  std::string b(w.size() * 2, '\0');
+  for (size_t i = 0; i < w.size(); ++i) {
+    b[2 * i] = static_cast<char>(w[i] & 0xFF);
+    b[2 * i + 1] = static_cast<char>(w[i] >> 8);
+  }
+  return b;
+}
+
+std::string Part(const TEditRec& e, int i) {
+  return e.CurrentFileParts && e.CurrentFileParts->Count() > i ? (*e.CurrentFileParts)[i] : std::string();
+}
+
+// Steps shared by both conversions: the run-step dialog and the result.
+bool Finish(const std::string& input, const std::string& output, std::string& out) {
+  TEditRec& e = *EDR;
+  if (ConvertStepView) {
+    ConvertStepView->Clear();
+    if (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce) {
+      TConvertStepFill f;
+      const std::string dir = Part(e, 0).empty() ? GetCurrentFileDir(true) : Part(e, 0);
+      f.Directory = LowerCaseRu(dir);
+      f.FileName = LowerCaseRu(Part(e, 1).empty() ? e.CurrentFileName : Part(e, 1));
+      f.Attributes = FileAttrOf(dir + e.CurrentFileName);
+      f.Masks = e.MaskText;
+      f.InputPreview = TextPreview(e.InputLine, output, 4096, 30);
+      f.OutputPreview = TextPreview(output, e.InputLine, 4096, 30);
+      ConvertStepView->Show(f);
+    }
+  }
+  out = output;
+  e.OutputLine = output;
+  e.LinePos = static_cast<int>(output.size()) + 1;
+  return input != output;
+}
+
+}  // namespace
+
+std::string CodePageNumberText(const std::string& itemText) {
+  if (itemText.size() < 4 || itemText.compare(0, 3, "CP_") != 0) return {};
+  const size_t end = itemText.find("_(", 3);
+  return Trim(itemText.substr(3, end == std::string::npos ? std::string::npos : end - 3));
+}
+
+std::string CodePageName(int cp) {
+  static const std::map<int, const char*> names = {
+      {65001, "UTF-8"},      {1200, "UTF-16LE"},    {1201, "UTF-16BE"},    {866, "CP866"},
+      {20866, "KOI8-R"},     {21866, "KOI8-U"},     {10007, "MAC-CYRILLIC"}, {437, "CP437"},
+      {850, "CP850"},        {852, "CP852"},        {855, "CP855"},        {28603, "ISO-8859-13"},
+      {28605, "ISO-8859-15"},
+  };
+  if (auto it = names.find(cp); it != names.end()) return it->second;
+  if (cp >= 1250 && cp <= 1258) return "CP" + std::to_string(cp);
+  if (cp >= 28591 && cp <= 28599) return "ISO-8859-" + std::to_string(cp - 28590);
+  return {};
+}
+
+bool CheckRunCodePages() {
+  if (!EDR || EDR->PageIndex != 1 || EDR->UseUserTable) return true;
+  auto check = [](bool typed, const std::string& text) {
+    if (!typed) return true;
+    const int cp = TypedCodePage(text);
+    if (cp < 0) return false;
+    const std::string name = CodePageName(cp);
+    if (name.empty() || Converter(name, "UTF-16LE") == reinterpret_cast<iconv_t>(-1)) {
+      ShowMsg(TranslateStr("Неизвестная кодовая страница") + kCrLf + std::to_string(cp), 2);
+      return false;
+    }
+    return true;
+  };
+  return check(EDR->InputCode == InCodeCpTyped, PageRunOptions.InputCodeText) &&
+         check(EDR->OutputCode == OutCodeCpTyped, PageRunOptions.OutputCodeText);
+}
+
+int AnsiToWideCP(const std::string& text, int codePage, std::u16string& wide, bool dropTerminator) {
+  wide.clear();
+  const std::string name = CodePageName(codePage);
+  std::string bytes;
+  if (name.empty() || !Iconv(name, "UTF-16LE", text.data(), text.size(), bytes)) return -1;
+  wide = FromUtf16Le(bytes);
+  if (!dropTerminator) wide.push_back(u'\0');
+  return static_cast<int>(wide.size());
+}
+
+int WideToAnsiCP(const std::u16string& wide, int codePage, std::string& text, bool dropTerminator) {
+  text.clear();
+  const std::string name = CodePageName(codePage);
+  const std::string bytes = ToUtf16Le(wide);
+  if (name.empty() || !Iconv("UTF-16LE", name, bytes.data(), bytes.size(), text)) {
+    text.clear();
+    return -1;
+  }
+  if (!dropTerminator) text.push_back('\0');
+  return static_cast<int>(text.size());
+}
+
+void ConvertCodePage(const std::string& text, int source, int target, std::string& result) {
+  std::u16string wide;
+  if (AnsiToWideCP(text, source, wide, true) < 0 || WideToAnsiCP(wide, target, result, true) < 0) result.clear();
+}
+
+bool DecodeEditLine(std::string& out) {
+  if (!EDR) return false;
+  TEditRec& e = *EDR;
+  std::string input = e.InputLine;  // the copy the output is compared with
+  std::string output;
+  if (e.UseUserTable) return Finish(input, RecodeByTableFile(e.InputLine, "_tabdec.tab"), out);
+
+  // The intermediate text and its code page.
+  std::string mid;
+  const int inCode = e.InputCode;
+  switch (inCode) {
+    case InCodeDos: mid = RecodeByTable(e.InputLine, TabDosWin); break;
+    case InCodeKoi: mid = RecodeByTable(e.InputLine, TabKoiWin); break;
+    case InCodeLat1: mid = RecodeByTable(e.InputLine, TabLatCyr); break;
+    case InCodeUtf16: break;
+    default: mid = e.InputLine;  // Windows-1251, a code page read as it stands, or "Auto" not yet resolved
+  }
+  const int sourceCp = InputCodePage(inCode);
+  if (sourceCp < 0) {
+    e.StepMode = StepStop;
+    return false;
+  }
+  const bool wideIn = inCode == InCodeUtf16;
+
+  const int outCode = e.OutputCode;
+  switch (outCode) {
+    case OutCodeWin: output = mid; break;
+    case OutCodeLower: output = RecodeByTable(mid, TabLower); break;
+    case OutCodeUpper: output = RecodeByTable(mid, TabUpper); break;
+    case OutCodeDos: output = RecodeByTable(mid, TabWinDos); break;
+    case OutCodeKoi: output = RecodeByTable(mid, TabWinKoi); break;
+    case OutCodeLat1: output = RecodeByTable(mid, TabCyrLat); break;
+    case OutCodeTranslit: output = TranslitCyrToLat(mid); break;
+    case OutCodeRus: output = TranslitLatToCyr(e.InputLine); break;
+    case OutCodeUtf16: {
+      // The line as UTF-16 with its line end: after every line that had one in the input, and
+      // the end mark U+001A after the last. The first line starts with the mark FF FE.
+      std::u16string w;
+      if (wideIn) w = e.WideInputLine;
+      else if (AnsiToWideCP(mid, sourceCp, w, true) < 0) w.clear();
+      const int n = e.PrevLineNumber, c = e.FileLineCount;
+      if (!wideIn || n < c || !e.NoFinalLineEnd) w += u"\r\n";
+      if (!wideIn && n >= c) w += u'\x1A';
+      if (n <= 1) w.insert(w.begin(), u'\xFEFF');
+      e.WideOutputLine = w;
+      output = e.InputLine + '\0';  // the line counts as changed; the wide line is what is written
+      break;
+    }
+    default: {
+      const int targetCp = OutputCodePage(outCode);
+      if (targetCp < 0) {
+        e.StepMode = StepStop;
+        return false;
+      }
+      if (wideIn) {
+        WideToAnsiCP(e.WideInputLine, targetCp, output, true);
+        if (!output.empty() && output.back() == '\n') output.pop_back();
+        if (!output.empty() && output.back() == '\r') output.pop_back();
+        input += '\0';
+      } else if (sourceCp == targetCp) {
+        output = mid;
+      } else {
+        ConvertCodePage(mid, sourceCp, targetCp, output);
+      }
+    }
+  }
+  return Finish(input, output, out);
+}
+
+std::string SwapCaseRu(const std::string& text) {
+  std::string s = text;
+  for (char& ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case 168: ch = static_cast<char>(184); continue;
+      case 184: ch = static_cast<char>(168); continue;
+      case 215: ch = static_cast<char>(247); continue;
+      case 247: ch = static_cast<char>(215); continue;
+      case 223: ch = static_cast<char>(255); continue;
+      case 255: ch = static_cast<char>(223); continue;
+      default: break;
+    }
+    const char lower = LowerCharRu(ch);
+    ch = lower != ch ? lower : UpperCharRu(ch);
+  }
+  return s;
+}
+
+bool ConvertLineCase(std::string& out) {
+  if (!EDR) return false;
+  TEditRec& e = *EDR;
+  e.OutputCode = e.InputCode;
+  std::string text = e.InputLine;
+  if (e.InputCode == 1) text = RecodeByTable(text, TabDosWin);
+  else if (e.InputCode == 2) text = RecodeByTable(text, TabKoiWin);
+  switch (PageRunOptions.CaseWork) {
+    case CaseToLower: text = LowerCaseRu(text); break;
+    case CaseToUpper: text = UpperCaseRu(text); break;
+    default: text = SwapCaseRu(text); break;
+  }
+  if (e.OutputCode == 1) text = RecodeByTable(text, TabWinDos);
+  else if (e.OutputCode == 2) text = RecodeByTable(text, TabWinKoi);
+  return Finish(e.InputLine, text, out);
+}
+
+// ---- ConvertNamesCase ----
+
+namespace {
+
+enum class Rename { Done, Failed, Unchanged };
+
+// Renames dir + name to dir + newName, never over another entry (the file system tells names
+// apart by case; two names that are one entry are the same file).
+bool RenameEntry(const std::string& dir, const std::string& name, const std::string& newName) {
+  const fs::path from = ToFsPath(dir + name), to = ToFsPath(dir + newName);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(to, ec)) && !fs::equivalent(from, to, ec)) return false;
+  fs::rename(from, to, ec);
+  return !ec;
+}
+
+// One name: renamed (or not, in protocol-only mode), logged, asked about when it fails. False
+// when the user ends the renaming.
+bool ConvertOneName(const std::string& dir, const std::string& name, std::string& newName, int mode, bool protocolOnly,
+                    bool isDir) {
+  newName = mode == 0 ? LowerCaseRu(name) : UpperCaseRu(name);
+  if (newName == name) return true;
+  bool ok = false;
+  if (!protocolOnly) {
+    ok = RenameEntry(dir, name, newName);
+    if (!ok) {
+      const std::string what = isDir ? "Не удалось переименовать каталог" : "Не удалось переименовать файл";
+      const std::string q = TranslateStr(what) + kCrLf + dir + name + "," + kCrLf +
+                            TranslateStr("Продолжить процесс редактирования?");
+      if (Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes) {
+        ShowMsg(TranslateStr(what) + kCrLf + dir + name, 1);
+        return false;
+      }
+      newName = name;
+    }
+  }
+  AppendProtocolLine(TranslateStr(isDir ? "Имя директории: " : "Имя файла: ", KeepRussianTexts) + dir + name +
+                     "  (RET_CODE: " + (ok ? "1" : "0") + " )");
+  if (!ok) newName = name;
+  return true;
+}
+
+// False when the renaming is to end.
+bool ConvertNamesIn(const std::string& dir, const std::string& mask, int mode, bool protocolOnly, bool subdirs) {
+  std::vector<fs::path> entries;
+  std::error_code ec;
+  if (!ListFolder(ToFsPath(DelBackslash(dir)), entries, ec)) {
+    ShowMsg(TranslateStr("Каталог не доступен") + kCrLf + dir + " (IO=" + std::to_string(IoResultCode(ec.value(), dir)) + ")",
+            2);
+    return false;
+  }
+  bool filesDone = false;
+  for (const fs::path& p : entries) {
+    std::string name;
+    if (!FromFsPath(p.filename(), name)) continue;
+    if (fs::is_directory(fs::symlink_status(p, ec))) {
+      std::string newName;
+      if (!ConvertOneName(dir, name, newName, mode, protocolOnly, true)) return false;
+      if (subdirs && !ConvertNamesIn(dir + newName + "/", mask, mode, protocolOnly, subdirs)) return false;
+      continue;
+    }
+    if (filesDone) continue;
+    filesDone = true;
+    // The files of the folder, from the same listing: renamed names are never met again.
+    for (const fs::path& f : entries) {
+      std::string file;
+      if (!FromFsPath(f.filename(), file) || !MatchesFindMask(file, mask)) continue;
+      if (!fs::is_regular_file(fs::symlink_status(f, ec))) continue;
+      std::string newName;
+      if (!ConvertOneName(dir, file, newName, mode, protocolOnly, false)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void ConvertNamesCase(const std::string& dir, const std::string& mask, int mode, bool protocolOnly, bool includeSubdirs) {
+  ConvertNamesIn(AddBackslash(dir), mask.empty() || mask == "*.*" ? "?*.?*" : mask, mode, protocolOnly, includeSubdirs);
+}

@@ -1,0 +1,326 @@
+#include "pageblock/LineCycle.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+#include "context/ContextLists.h"
+#include "context/ContextState.h"
+#include "context/LineInterpreter.h"
+#include "foundation/Messages.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "foundation/EditRec.h"
+#include "pageblock/LineConvert.h"
+#include "pageblock/LineIO.h"
+#include "pageblock/RunDriver.h"
+#include "pageblock/RunOptions.h"
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+std::chrono::milliseconds EventInterval{50};
+std::chrono::steady_clock::time_point NextEvents{};
+unsigned EventCalls = 0;
+
+std::string ProtocolText(const std::string& text) { return TranslateStr(text, KeepRussianTexts); }
+
+bool EndsWithCRLF(const std::string& s) { return s.size() >= 2 && s[s.size() - 2] == '\r' && s.back() == '\n'; }
+
+// The position info the progress, the step dialog and the block functions read: directory, file
+// name and line number (at most the line count), refilled before every pass without allocating.
+void FillPositionInfo(TEditRec& e) {
+  if (!e.CurrentFileParts) e.CurrentFileParts = std::make_unique<TStringList>();
+  TStringList& p = *e.CurrentFileParts;
+  while (p.Count() < 3) p.Add({});
+  if (e.LDir && !e.LDir->Empty()) {
+    const std::string& top = (*e.LDir)[e.LDir->Count() - 1];
+    if (p[0] != top) p[0] = top;
+  }
+  if (p[1] != e.CurrentFileName) p[1] = e.CurrentFileName;
+  char buf[16];
+  const int n = e.FileLineCount > 0 && e.LineNumber > e.FileLineCount ? e.FileLineCount : e.LineNumber;
+  const auto r = std::to_chars(buf, buf + sizeof buf, n);
+  p[2].assign(buf, r.ptr);
+}
+
+// The "~~Каталог: " line of the current directory (relative to the base directory).
+std::string DirHeading() { return ProtocolText("~~Каталог: ") + GetCurrentFileDir(false); }
+
+// The line protocol of a line with a find (protocol kind 1 writes the line's previews).
+void WriteLineProtocol(TEditRec& e) {
+  if (ProtocolOff || !e.LineChanged) return;
+  if (e.StatisticsOn && !e.Statistics.empty()) ++e.Statistics[static_cast<size_t>(e.StatisIndex)].ChangedLines;
+  if (e.ProtocolKind == 1) {
+    if (!e.FileHeadingWritten) {
+      if (!e.DirHeadingWritten) {
+        AppendProtocolLine(DirHeading());
+        e.DirHeadingWritten = true;
+      }
+      AppendProtocolLine(ProtocolText("~~Файл изменен: ") + e.CurrentFileName);
+      if (e.EditorDriven) {
+        char buf[64];
+        const long long off = static_cast<long long>(e.LineStartOffset);
+        std::snprintf(buf, sizeof buf, " %lld($%.2llX)", off, static_cast<unsigned long long>(off));
+        AppendProtocolLine(ProtocolText("~~Смещение по файлу: ") + buf + ProtocolText(" байт"));
+      }
+      AppendProtocolLine(std::string(15, '~'));
+    }
+    AppendProtocolLine(ProtocolText("~~Строка: ") + std::to_string(e.LineNumber));
+    std::string read = e.SavedInputLine;
+    if (ContextHasCR && read.size() >= 2) read.resize(read.size() - 2);
+    const int width = e.ProtLineWidth;
+    AppendProtocolLine(TextPreview(read, e.OutputLine, width, width - 25));
+    if (e.OutputLine != e.SavedInputLine) AppendProtocolLine(TextPreview(e.OutputLine, read, width, width - 25));
+    AppendProtocolLine("");
+  }
+  e.FileHeadingWritten = true;
+}
+
+enum class Pass { LineDone, Interactive, RunEnd, RecordGone };
+
+// One transformer step over the line; true when it found (and, outside mode 22, changed) something.
+bool Transform(TEditRec& e, std::string& out) {
+  switch (e.PageIndex) {
+    case 1: return DecodeEditLine(out);
+    case 2: return ConvertLineCase(out);
+    default: return ApplyContextsToLine(SearchPatList, ReplacePatList, out, false);
+  }
+}
+
+// The passes over the current line (step 4 of the line cycle).
+Pass RunPasses(TEditRec& e) {
+  static std::string out;  // kept between lines: no allocation per line
+  for (;;) {
+    const bool due = RunEventsDue();
+    if (due && !ProcessRunEvents()) return Pass::RecordGone;
+    if (e.StopRequested) {
+      Ui().BusyCursor(false);
+      e.StepMode = StepStop;
+      return Pass::LineDone;
+    }
+    FillPositionInfo(e);
+    if (due) ShowEditProgress();
+    bool found;
+    if (e.StepMode == StepSkipFile) {
+      // The rest of the file stays as it is (replacements accepted earlier in the line stay).
+      e.OutputLine = e.InputLine;
+      found = false;
+    } else {
+      found = Transform(e, out);
+      if (!EDR) return Pass::RecordGone;
+      if (ReplaceStatus.find("ERR") != std::string::npos) {
+        const std::string q = TranslateStr("Ошибка редактирования:") + kCrLf + ReplaceStatus + kCrLf +
+                              TranslateStr("Прервать редактирование?");
+        if (Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes) {
+          e.StopRequested = true;
+          Ui().BusyCursor(false);
+          e.StepMode = StepStop;
+          return Pass::RunEnd;
+        }
+        found = false;
+        ReplaceStatus.clear();
+      }
+    }
+    if (found) {
+      if (e.StatisticsOn && !e.Statistics.empty()) ++e.Statistics[static_cast<size_t>(e.StatisIndex)].FoundContexts;
+      ++e.FoundCount;
+      e.FileChanged = true;
+      e.LineChanged = true;
+      const bool same = e.OutputLine == e.SavedInputLine;
+      if (!(same && e.GroupExpressionEvaluated)) e.LineTouched = true;
+      if (!same) e.FileAltered = true;
+    } else {
+      RestartTableRow(false);
+    }
+    if (e.StepMode == StepStart) CurrentFileType = FileTypeOf(e.CurrentFileName);
+    if (found && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce))
+      return Pass::Interactive;
+    if (static_cast<int>(e.OutputLine.size()) < e.LinePos || e.StepMode == StepSkipFile || !found)
+      return Pass::LineDone;
+    const int column = static_cast<int>(e.SavedInputLine.size()) + e.LinePos - static_cast<int>(e.OutputLine.size());
+    if (column > e.OutputPos) e.OutputPos = column;
+    e.InputLine = e.OutputLine;
+    RestartTableRow(true);
+  }
+}
+
+}  // namespace
+
+bool RunEventsDue() {
+  if (EventInterval.count() == 0) return true;
+  if ((++EventCalls & 15) != 0) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < NextEvents) return false;
+  NextEvents = now + EventInterval;
+  return true;
+}
+
+bool ProcessRunEvents() {
+  Ui().ProcessEvents();
+  if (!EDR) return false;
+  if (Ui().EscPressed() || EscPressed) EDR->StopRequested = true;
+  return true;
+}
+
+void SetRunEventInterval(std::chrono::milliseconds interval) {
+  EventInterval = interval;
+  NextEvents = {};
+}
+
+void RestartTableRow(bool clearJump) {
+  TEditRec& e = *EDR;
+  if (SetcnPending) {
+    e.RowIndex = std::atoi(SetcnShift.c_str()) - 1;
+    if (e.RowIndex < 0) e.RowIndex = 0;
+    if (clearJump) SetcnPending = false;
+    return;
+  }
+  const size_t hn = static_cast<size_t>(GetHeaderNumber(CurrentGroupHeader));
+  e.RowIndex = hn < e.GroupFlags.size() && e.GroupFlags[hn] > 0 ? e.GroupFlags[hn] - 1 : 0;
+}
+
+bool WriteCycleLine(const std::string& lineIn, bool toFile) {
+  TEditRec& e = *EDR;
+  std::string line = lineIn;
+  // An end row that already added this line to the block: nothing more for the line that began it.
+  if (e.BlockComplete && BlockEndLineAdded) {
+    BlockEndLineAdded = false;
+    if (e.LineNumber == BlockStartLine) return false;
+  }
+  // Lines of an open edit block also go into the block.
+  if ((e.GroupOpen && (!ReturnPending || ReturnKeepsBlock)) || BlockClosedOnLine) {
+    if (e.GroupOpen && (ContextHasCR || ContextHasLF) && EndsWithCRLF(line)) line.resize(line.size() - 2);
+    if (!e.BlockList) e.BlockList = std::make_unique<TStringList>();
+    if (BlockReplaced && HoldOutputLines) {
+      BlockReplaced = false;
+      const int held = HeldOutputLines.Count();
+      const int from = e.BlockList->Count() - (held - static_cast<int>(e.OutputMark));
+      std::string block;
+      for (int i = std::max(from, 0); i < e.BlockList->Count(); ++i) {
+        if (i > std::max(from, 0)) block += kCrLf;
+        block += (*e.BlockList)[i];
+      }
+      std::string input = e.InputLine;
+      if ((ContextHasCR || ContextHasLF) && EndsWithCRLF(input)) input.resize(input.size() - 2);
+      if (EncodeLineBreaks(block, 0) == EncodeLineBreaks(input, 0) && !e.InputLine.empty()) return false;
+    }
+    if (!(DropEmptyLine && line.empty())) e.BlockList->Add(line);
+    BlockClosedOnLine = false;
+    if (e.GroupDepth == 0 && e.BlockComplete && e.SummaryFileOn) {
+      if (BlockReplaced) return false;
+      std::string text = e.BlockList->Text();
+      if (EndsWithCRLF(text)) text.resize(text.size() - 2);
+      line = text;
+      LineEndOwed = true;
+      SummaryHasOutput = true;
+      e.BlockList->Clear();
+    }
+  }
+  DropEmptyLine = false;
+  if (!toFile) return false;
+  if (ReturnPending && !e.LineChanged) return false;
+  if (e.SummaryFileOn && !(e.LineChanged && !e.GroupOpen)) return false;
+  if (WriteEditLine(RunOutput, line)) {
+    e.StepMode = StepStop;
+    return true;
+  }
+  return false;
+}
+
+TLineCycleEnd RunLineCycle() {
+  for (;;) {
+    if (!EDR) return TLineCycleEnd::RecordGone;
+    TEditRec& e = *EDR;
+    // 1. Events; a stop ends the file at the line in hand.
+    if (RunEventsDue() && !ProcessRunEvents()) return TLineCycleEnd::RecordGone;
+    const bool stopping = e.StopRequested;
+    if (stopping) e.StepMode = StepStop;
+    const bool resumed = e.LineNumber == e.PrevLineNumber;
+    if (stopping && !resumed && e.InputLine.empty() && !e.LineChanged) return TLineCycleEnd::FileEnd;
+
+    // 2. Which line (the buffer is kept between lines: no allocation per line).
+    static std::string line;
+    bool pastEnd = false;
+    if (resumed) {
+      line = e.SavedInputLine;
+    } else {
+      // Lines outside the line range of the context page go to the output as they are.
+      if (e.PageIndex == 0 && PageRunOptions.LineRangeOn &&
+          (e.LineNumber < LineRangeFirst || (LineRangeLast != -1 && e.LineNumber > LineRangeLast))) {
+        if (ReadEditLine(line)) return TLineCycleEnd::FileEnd;
+        e.PrevLineNumber = e.LineNumber;
+        e.LineChanged = false;
+        if (WriteEditLine(RunOutput, line)) {
+          e.StepMode = StepStop;
+          return TLineCycleEnd::RunEnd;
+        }
+        ++e.LineNumber;
+        continue;
+      }
+      if (ReadEditLine(line)) {
+        if (!e.GroupOpen) return TLineCycleEnd::FileEnd;
+        pastEnd = true;  // an open group ends on an empty line after the last
+        line.clear();
+      }
+      if (!EDR) return TLineCycleEnd::RecordGone;
+      if (e.RowIndex == 0 && !e.GroupFlags.empty()) RestartTableRow(false);
+      e.PrevLineNumber = e.LineNumber;
+      e.LineChanged = false;
+    }
+
+    // 3. Start or resume the line.
+    bool finished = false;
+    if (e.LineChanged || !e.InputLine.empty()) {
+      if (e.LinePos > static_cast<int>(e.InputLine.size())) {
+        e.OutputLine = e.InputLine;
+        finished = true;
+      } else {
+        const int column =
+            static_cast<int>(e.SavedInputLine.size()) + e.LinePos - static_cast<int>(e.InputLine.size());
+        if (column > e.OutputPos) e.OutputPos = column;
+      }
+    } else {
+      e.InputLine = line;
+      e.SavedInputLine = line;
+      e.LinePos = e.InputLine.empty() ? 0 : 1;
+      e.LineLength = pastEnd ? 0 : static_cast<int>(e.InputLine.size());
+      if (e.LineNumber == 1) e.LineStartOffset = 0;
+      e.OutputPos = 0;
+    }
+
+    // 4. Passes.
+    if (!finished) {
+      switch (RunPasses(e)) {
+        case Pass::Interactive: return TLineCycleEnd::Interactive;
+        case Pass::RunEnd: return TLineCycleEnd::RunEnd;
+        case Pass::RecordGone: return TLineCycleEnd::RecordGone;
+        case Pass::LineDone: break;
+      }
+    }
+
+    // 5. Writing the line; 6. its protocol.
+    if (e.EditorDriven && !EditorFileRewrite) {
+      if (e.LineChanged && e.OutputLine != e.SavedInputLine && WriteEditLine(RunOutput, e.OutputLine)) {
+        e.StepMode = StepStop;
+        return TLineCycleEnd::RunEnd;
+      }
+    } else if (WriteCycleLine(e.OutputLine, !pastEnd || !e.OutputLine.empty())) {
+      // The empty line after the last one only lets an open group end: it goes to no file.
+      return TLineCycleEnd::RunEnd;
+    }
+    WriteLineProtocol(e);
+
+    // 7. End of the line.
+    if (e.StepMode == StepStop || e.StepMode == StepFinish || e.StepMode == StepTableStop) return TLineCycleEnd::FileEnd;
+    e.InputLine.clear();
+    e.OutputLine.clear();
+    RestartTableRow(true);
+    e.LineChanged = false;
+    ++e.LineNumber;
+    if (pastEnd) return TLineCycleEnd::FileEnd;
+  }
+}

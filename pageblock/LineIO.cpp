@@ -1,0 +1,597 @@
+#include "pageblock/LineIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QString>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "context/ContextState.h"
+#include "context/LineInterpreter.h"
+#include "foundation/CodeTables.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "foundation/EditRec.h"
+#include "pageblock/RunOptions.h"
+
+TRunOutput RunOutput;
+TEditorRunText* EditorRunText = nullptr;
+bool HeldAsText = false;
+
+namespace {
+std::string HeldText;  // the held lines while HeldAsText is set
+}  // namespace
+
+namespace {
+
+constexpr size_t DefaultBlock = 1 << 17;
+size_t BlockSize = DefaultBlock;
+
+// ---- The sequential reader ----
+//
+// One open file, a window of it in buf_, and the file offset of the next unread unit. A line is
+// gathered from the window; when the window ends inside a line (or right after a CR, whose LF
+// may be the first unit of the next block) the unread tail moves to the front and the window is
+// filled again, so a line end is found wherever it falls relative to the blocks.
+template <class Unit>
+class UnitReader {
+ public:
+  ~UnitReader() { Close(); }
+
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    name_.clear();
+  }
+
+  bool IsOpenOn(const std::string& name) const { return fd_ >= 0 && name_ == name; }
+
+  // Opens the file at unit offset 0; raises FileIoError when it cannot. Byte files that hold
+  // LF but no CR are read with LF line ends.
+  void Open(const std::string& name) {
+    Close();
+    bool lfLines = false;
+    if constexpr (sizeof(Unit) == 1) {
+      // The run's current file has had its line end found already.
+      if (EDR && !EDR->CurrentFileName.empty() && name.size() > EDR->CurrentFileName.size() &&
+          name.compare(name.size() - EDR->CurrentFileName.size(), std::string::npos, EDR->CurrentFileName) == 0 &&
+          name == GetCurrentFileDir(true) + EDR->CurrentFileName)
+        lfLines = EDR->InputLineEnd == "\n";
+      else
+        lfLines = TextLineEnd(name) == "\n";
+    }
+    int fd = ::open(ToFsPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileIoError(IoResultCode(errno, name), name);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      throw FileIoError(5, name);
+    }
+    fd_ = fd;
+    name_ = name;
+    lf_ = lfLines;
+    size_ = static_cast<std::int64_t>(st.st_size) / static_cast<std::int64_t>(sizeof(Unit));
+    Seek(0);
+    nextLine_ = 1;
+  }
+
+  // Moves to a unit offset (the next read starts there).
+  void Seek(std::int64_t offset) {
+    winStart_ = offset;
+    pos_ = len_ = 0;
+    eof_ = offset >= size_;
+    fileAt_ = -1;
+  }
+
+  std::int64_t Offset() const { return winStart_ + static_cast<std::int64_t>(pos_); }
+  std::int64_t Size() const { return size_; }
+  int NextLine() const { return nextLine_; }
+  void SetNextLine(int n) { nextLine_ = n; }
+
+  // The next line into line (cleared first); false when nothing is left. gathered tells whether
+  // the line ended at the end of the file without a line end.
+  bool Next(std::basic_string<Unit>& line, bool& atEnd) {
+    line.clear();
+    atEnd = false;
+    bool any = false;
+    for (;;) {
+      if (pos_ < len_) {
+        const Unit* from = buf_.data() + pos_;
+        const Unit* end = buf_.data() + len_;
+        const Unit* hit = Find(from, end, lf_ ? Unit('\n') : Unit('\r'));
+        if (!hit) {
+          line.append(from, end);
+          any = true;
+          pos_ = len_;
+        } else if (lf_) {
+          line.append(from, hit);
+          pos_ = static_cast<size_t>(hit - buf_.data()) + 1;
+          ++nextLine_;
+          return true;
+        } else if (hit + 1 < end) {
+          if (hit[1] == Unit('\n')) {
+            line.append(from, hit);
+            pos_ = static_cast<size_t>(hit - buf_.data()) + 2;
+            ++nextLine_;
+            return true;
+          }
+          // A lone CR stays in the line.
+          line.append(from, hit + 1);
+          any = true;
+          pos_ = static_cast<size_t>(hit - buf_.data()) + 1;
+          continue;
+        } else {
+          // A CR as the last unit of the window: its LF, if any, comes with the next block.
+          line.append(from, hit);
+          any = true;
+          pos_ = static_cast<size_t>(hit - buf_.data());
+          if (!Fill()) {
+            line.push_back(Unit('\r'));
+            pos_ = len_;
+            atEnd = true;
+            ++nextLine_;
+            return true;
+          }
+          continue;
+        }
+      }
+      if (!Fill()) {
+        if (!any) return false;
+        atEnd = true;
+        ++nextLine_;
+        return true;
+      }
+    }
+  }
+
+  // Skips lines up to line n (the next line read is line n); false when the file ends first.
+  bool SkipTo(int n) {
+    std::basic_string<Unit> scratch;
+    bool atEnd = false;
+    while (nextLine_ < n) {
+      if (!Next(scratch, atEnd) || atEnd) return false;
+    }
+    return true;
+  }
+
+ private:
+  static const Unit* Find(const Unit* from, const Unit* end, Unit u) {
+    if constexpr (sizeof(Unit) == 1)
+      return static_cast<const Unit*>(std::memchr(from, static_cast<unsigned char>(u), static_cast<size_t>(end - from)));
+    else {
+      const Unit* p = std::find(from, end, u);
+      return p == end ? nullptr : p;
+    }
+  }
+
+  // Moves the unread tail (at most the CR of a pending line end) to the front and reads on
+  // behind it; false when nothing more came.
+  bool Fill() {
+    if (eof_) return false;
+    const size_t units = std::max<size_t>(BlockSize / sizeof(Unit), 2);
+    const size_t keep = len_ - pos_;
+    if (keep && pos_) std::memmove(buf_.data(), buf_.data() + pos_, keep * sizeof(Unit));
+    winStart_ += static_cast<std::int64_t>(pos_);
+    pos_ = 0;
+    len_ = keep;
+    if (buf_.size() < len_ + units) buf_.resize(len_ + units);
+    const std::int64_t at = winStart_ + static_cast<std::int64_t>(len_);
+    if (fileAt_ != at) {
+      if (::lseek(fd_, static_cast<off_t>(at * static_cast<std::int64_t>(sizeof(Unit))), SEEK_SET) < 0)
+        throw FileIoError(IoResultCode(errno, name_), name_);
+      fileAt_ = at;
+    }
+    const size_t want = std::min<size_t>(buf_.size() - len_, static_cast<size_t>(std::max<std::int64_t>(size_ - at, 0)));
+    if (want == 0) {
+      eof_ = true;
+      return false;
+    }
+    char* dst = reinterpret_cast<char*>(buf_.data() + len_);
+    size_t got = 0;
+    const size_t bytes = want * sizeof(Unit);
+    while (got < bytes) {
+      ssize_t r = ::read(fd_, dst + got, bytes - got);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        throw FileIoError(IoResultCode(errno, name_), name_);
+      }
+      if (r == 0) break;
+      got += static_cast<size_t>(r);
+    }
+    const size_t units_got = got / sizeof(Unit);
+    len_ += units_got;
+    fileAt_ = at + static_cast<std::int64_t>(units_got);
+    if (units_got < want) eof_ = true;
+    return units_got > 0;
+  }
+
+  std::string name_;
+  int fd_ = -1;
+  bool lf_ = false;
+  std::int64_t size_ = 0;
+  std::vector<Unit> buf_;
+  std::int64_t winStart_ = 0;  // unit offset of buf_[0]
+  size_t pos_ = 0, len_ = 0;
+  std::int64_t fileAt_ = -1;  // unit offset the descriptor stands at
+  bool eof_ = false;
+  int nextLine_ = 1;  // number of the line that starts at Offset()
+};
+
+UnitReader<char> ByteReader;
+UnitReader<char16_t> WideReader;
+
+// Places the reader for line n of the file as ReadFileLineN defines it.
+template <class Unit>
+void PlaceReader(UnitReader<Unit>& r, const std::string& fileName, int n, bool cont) {
+  if (cont) {
+    if (!r.IsOpenOn(fileName)) r.Open(fileName);
+    if (r.Offset() != LastLineIndex) r.Seek(LastLineIndex);
+    r.SetNextLine(n);
+    return;
+  }
+  // Counting from the start: read on when line n is still ahead, else start again.
+  if (!r.IsOpenOn(fileName) || n <= 1 || r.NextLine() > n) r.Open(fileName);
+}
+
+template <class Unit>
+bool ReadLineOf(UnitReader<Unit>& r, const std::string& fileName, int n, std::basic_string<Unit>& line, bool cont) {
+  line.clear();
+  PlaceReader(r, fileName, n, cont);
+  if (!cont && !r.SkipTo(n)) {
+    LastLineIndex = r.Offset();
+    return true;
+  }
+  if (r.Offset() > r.Size()) return true;  // past the end after a last line without a line end
+  bool atEnd = false;
+  if (!r.Next(line, atEnd)) {
+    LastLineIndex = r.Offset();
+    return true;
+  }
+  // A last line without a line end leaves the offset one past the end, so the next continued
+  // read finds nothing.
+  LastLineIndex = r.Offset() + (atEnd ? 1 : 0);
+  if (atEnd) r.Seek(LastLineIndex);
+  return false;
+}
+
+std::string WideToCp1251(const std::u16string& wide) {
+  return FromQt(QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size())));
+}
+
+// ---- Writing helpers ----
+
+bool EndsWithLF(const std::string& s) { return !s.empty() && s.back() == '\n'; }
+
+void ReportWriteError(int code) { ShowMsg(RunIoErrorText(code), 2); }
+
+}  // namespace
+
+// ---- Reading ----
+
+void SetLineReaderBlockSize(size_t bytes) {
+  BlockSize = bytes ? std::max<size_t>(bytes, 2) : DefaultBlock;
+  CloseLineReaders();
+}
+
+void CloseLineReaders() {
+  ByteReader.Close();
+  WideReader.Close();
+}
+
+bool ReadFileLineN(const std::string& fileName, int n, std::string& line, bool cont) {
+  return ReadLineOf(ByteReader, fileName, n, line, cont);
+}
+
+bool ReadUnicodeLine(const std::string& fileName, int n, std::string& line, bool cont, std::u16string& wide) {
+  const bool end = ReadLineOf(WideReader, fileName, n, wide, cont);
+  if (end) {
+    line.clear();
+    return true;
+  }
+  // The mark at the head of line 1, in either byte order.
+  if (n == 1 && !cont && !wide.empty() && (wide[0] == u'\xFEFF' || wide[0] == u'\xFFFE')) wide.erase(0, 1);
+  line = WideToCp1251(wide);
+  return false;
+}
+
+bool ReadEditLine(std::string& line) {
+  line.clear();
+  if (!EDR) return true;
+  TEditRec& e = *EDR;
+
+  if (e.EditorDriven) {
+    if (!EditorRunText) return true;
+    const int n = e.LineNumber;
+    if (n < 1 || n > EditorRunText->LineCount()) return true;
+    line = EditorRunText->Line(n, EditorRunText->HexView() || ContextHasCR || ContextHasLF);
+    e.FileLineCount = EditorRunText->LineCount();
+    return false;
+  }
+
+  if (!e.LDir || e.LDir->Empty()) return true;
+  bool end = false;
+  if (RereadPending) {
+    if (e.PushBackLines) {
+      TStringList& back = *e.PushBackLines;
+      if (back.Count()) {
+        line = back[back.Count() - 1];
+        const bool falseMark = e.PushBackLabels && e.PushBackLabels->Count() &&
+                               e.PushBackLabels->Object(e.PushBackLabels->Count() - 1) == FalseCell;
+        if (!e.PushBackLabels || e.PushBackLabels->Empty() || falseMark) back.Delete(back.Count() - 1);
+      }
+      if (back.Empty()) RereadPending = false;
+    } else {
+      line = e.InputLine;
+      RereadPending = false;
+    }
+    --e.LineNumber;
+  } else {
+    BlockInfoText.clear();
+    // The file's path, built in place: this runs once per line.
+    static std::string path;
+    path = (*e.LDir)[e.LDir->Count() - 1];
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += e.CurrentFileName;
+    const bool cont = e.PrevLineNumber != 0;
+    end = e.InputUtf16 ? ReadUnicodeLine(path, e.LineNumber, line, cont, e.WideInputLine)
+                       : ReadFileLineN(path, e.LineNumber, line, cont);
+    if (!end) {
+      const double step = e.BinaryFile ? static_cast<double>(line.size() + 2) : 1.0;
+      e.ProgressBase += step;
+      if (e.GaugeByLines) e.ProgressCount = static_cast<int>(e.ProgressBase);
+    }
+  }
+
+  if (!end && e.PageIndex == 0) {
+    if (e.InputCode == 1) line = RecodeByTable(line, TabDosWin);
+    else if (e.InputCode == 2) line = RecodeByTable(line, TabKoiWin);
+    // A table that searches line breaks sees each line with the line end it had in the file.
+    if (ContextHasCR || ContextHasLF) {
+      const int n = e.LineNumber, c = e.FileLineCount;
+      if (n < c || (n == c && !e.NoFinalLineEnd)) line += e.InputLineEnd;
+    }
+  }
+  return end;
+}
+
+// ---- TRunOutput ----
+
+TRunOutput::~TRunOutput() { Close(); }
+
+bool TRunOutput::Fail(int err) {
+  err_ = IoResultCode(err, path_);
+  return false;
+}
+
+void TRunOutput::Bind(const std::string& path) {
+  if (path == path_) return;
+  Close();
+  path_ = path;
+  err_ = 0;
+}
+
+bool TRunOutput::Create() {
+  Close();
+  err_ = 0;
+  fd_ = ::open(ToFsPath(path_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  if (fd_ < 0) return Fail(errno);
+  return true;
+}
+
+bool TRunOutput::OpenAppend() {
+  if (fd_ >= 0) return true;
+  err_ = 0;
+  fd_ = ::open(ToFsPath(path_).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd_ < 0) return Fail(errno);
+  return true;
+}
+
+bool TRunOutput::Write(const char* data, size_t size) {
+  if (fd_ < 0 && !OpenAppend()) return false;
+  buf_.append(data, size);
+  if (buf_.size() >= DefaultBlock * 2) return Flush();
+  return true;
+}
+
+bool TRunOutput::Flush() {
+  size_t done = 0;
+  while (done < buf_.size()) {
+    if (fd_ < 0) return Fail(EBADF);
+    ssize_t w = ::write(fd_, buf_.data() + done, buf_.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      buf_.clear();
+      return Fail(err);
+    }
+    done += static_cast<size_t>(w);
+  }
+  buf_.clear();
+  return true;
+}
+
+bool TRunOutput::Close() {
+  bool ok = true;
+  if (fd_ >= 0) {
+    ok = Flush();
+    if (::close(fd_) != 0 && ok) ok = Fail(errno);
+    fd_ = -1;
+  }
+  buf_.clear();
+  return ok;
+}
+
+bool FlushRunOutput() { return RunOutput.Flush(); }
+
+std::string RunIoErrorText(int code) {
+  std::string t = TranslateStr("Ошибка ввода/вывода N");
+  if (code == 2) return t + "2 :\r\n" + TranslateStr("(файл не найден)");
+  if (code == 3) return t + "3 :\r\n" + TranslateStr("(ошибочное имя файла)");
+  return t + std::to_string(code);
+}
+
+// ---- WriteEditLine ----
+
+namespace {
+
+// The editor branch: the line changes the editor's text in place.
+bool WriteIntoEditor(const std::string& line) {
+  TEditRec& e = *EDR;
+  EditorRunText->MarkChanged();
+  if (e.MatchCount > 0 && !e.OutputEditedByHand && e.PageIndex == 0 && e.MatchStart != -1 && !ContextHasCR) {
+    const size_t from = static_cast<size_t>(std::max(e.MatchStart - 1, 0));
+    EditorRunText->PatchLine(e.LineNumber, e.MatchStart, e.MatchShift, from < line.size() ? line.substr(from, static_cast<size_t>(e.MatchCount)) : std::string());
+    return false;
+  }
+  if (line.find('\0') != std::string::npos) {
+    ShowMsg(TranslateStr("Редактирование некорректно, т.к. фрагмент") + "\r\n" +
+                TranslateStr("нетекстового файла содержит символ #0 .") + "\r\n" +
+                TranslateStr("Попробуйте редактировать в Страничном Блоке!"),
+            1);
+    return true;
+  }
+  EditorRunText->ReplaceLine(e.LineNumber, line);
+  return false;
+}
+
+// The held block ends with a line that is a single LF or ends with LF not preceded by CR.
+bool ClosesHeldBlock(const std::string& s) {
+  if (s == "\n") return true;
+  return EndsWithLF(s) && (s.size() < 2 || s[s.size() - 2] != '\r');
+}
+
+}  // namespace
+
+bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
+  if (!EDR) return true;
+  TEditRec& e = *EDR;
+  if (e.EditorDriven && !EditorFileRewrite) {
+    if (!EditorRunText) return true;
+    return WriteIntoEditor(lineIn);
+  }
+
+  static std::string line;
+  line = lineIn;
+  if (e.EditorDriven && EditorRunText) line = EditorRunText->ToFileCodePage(line);
+  else if (e.PageIndex == 0 && e.OutputCode == 3) line = RecodeByTable(line, TabWinDos);
+  else if (e.PageIndex == 0 && e.OutputCode == 4) line = RecodeByTable(line, TabWinKoi);
+
+  if (HoldOutputLines) {
+    if (!ClosesHeldBlock(line)) {
+      if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n') line.resize(line.size() - 2);
+      if (!(e.LineChanged && line.empty())) {
+        if (HeldAsText) {
+          HeldText += line;
+          HeldText += e.InputLineEnd;
+        } else {
+          HeldOutputLines.Add(line);
+        }
+      }
+      e.NewOutputPending = false;
+      return false;
+    }
+    std::string joined;
+    if (HeldAsText) joined.swap(HeldText);
+    for (int i = 0; i < HeldOutputLines.Count(); ++i) joined += HeldOutputLines[i] + "\r\n";
+    line = joined + line;
+    ClearHeldOutput();
+    e.NewOutputPending = true;
+    HoldOutputLines = false;
+  }
+
+  auto open = [&](bool append) {
+    if (e.NewOutputPending) {
+      e.NewOutputPending = false;
+      return append ? out.OpenAppend() : out.Create();
+    }
+    return out.OpenAppend();
+  };
+  auto failed = [&]() {
+    ReportWriteError(out.Error() ? out.Error() : 5);
+    return true;
+  };
+
+  if (e.OutputUtf16) {
+    if (!open(false)) return failed();
+    const std::u16string& w = e.WideOutputLine;
+    std::string bytes;
+    bytes.reserve(w.size() * 2);
+    for (char16_t u : w) {
+      bytes.push_back(static_cast<char>(u & 0xFF));
+      bytes.push_back(static_cast<char>((u >> 8) & 0xFF));
+    }
+    if (!out.Write(bytes)) return failed();
+  } else if ((e.BinaryFile || ContextHasCR || ContextHasLF) && !e.InputUtf16) {
+    if (!open(false)) return failed();
+    if (e.LineChanged && line.empty()) return false;
+    // The line end goes back after the line wherever the file had one: after every line but
+    // the last, and after the last when the file ends with one. A table that searches line
+    // breaks hands the line over with its line end, or with what it made of it.
+    const int n = e.LineNumber, c = e.FileLineCount;
+    const bool hadEnd = n < c || (n == c && !e.NoFinalLineEnd);
+    const bool carries = (ContextHasCR || ContextHasLF) && EndsWithLF(line);
+    if (!out.Write(line)) return failed();
+    if (hadEnd && !carries && !out.Write(e.InputLineEnd)) return failed();
+  } else {
+    if (!open(e.SummaryFileOn)) return failed();
+    bool write;
+    if (e.LineChanged && line.empty())
+      write = PageRunOptions.OutputKind == OutputToDirectory || PageRunOptions.OutputKind == OutputToClipboard;
+    else if (!e.SummaryFileOn)
+      write = true;
+    else {
+      write = (e.LineChanged && !EditBlockOpened) || (EditBlockOpened && LineEndOwed);
+      LineEndOwed = false;
+    }
+    if (write) {
+      const std::string& end = e.SummaryFileOn ? std::string("\r\n") : e.InputLineEnd;
+      if (!out.Write(line) || !out.Write(end)) return failed();
+    }
+  }
+  // The context language measures and cuts the work file while edit blocks run.
+  if (EditBlockOpened && !out.Flush()) return failed();
+  return false;
+}
+
+bool HeldOutputEmpty() { return HeldText.empty() && HeldOutputLines.Empty(); }
+
+void ClearHeldOutput() {
+  HeldText.clear();
+  HeldOutputLines.Clear();
+}
+
+bool SaveHeldOutputLines(TRunOutput& out) {
+  if (!EDR) return false;
+  const std::string& end = EDR->InputLineEnd;
+  if (!out.Create()) return false;
+  if (!HeldText.empty() && !out.Write(HeldText)) return false;
+  for (int i = 0; i < HeldOutputLines.Count(); ++i)
+    if (!out.Write(HeldOutputLines[i]) || !out.Write(end)) return false;
+  return out.Flush();
+}
+
+bool CutFinalLineEnd(const std::string& path) {
+  const std::string end = EDR ? EDR->InputLineEnd : std::string("\r\n");
+  int fd = ::open(ToFsPath(path).c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = true;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    ok = false;
+  } else if (st.st_size >= static_cast<off_t>(end.size())) {
+    std::string tail(end.size(), '\0');
+    const off_t at = st.st_size - static_cast<off_t>(end.size());
+    if (::pread(fd, tail.data(), tail.size(), at) != static_cast<ssize_t>(tail.size())) ok = false;
+    else if (tail == end && ::ftruncate(fd, at) != 0) ok = false;
+  }
+  ::close(fd);
+  return ok;
+}

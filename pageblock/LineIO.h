@@ -1,0 +1,119 @@
+#pragma once
+// Reading and writing the lines of an editing run.
+//
+// Line model: only CR LF ends a line; a lone CR or LF stays in the line; lines have no length
+// limit; a last line without CR LF is a line. A file that holds LF but no CR at all is a Linux
+// text file: its lines end with LF, and it is written back with LF. UTF-16 files (little-endian
+// units) end their lines with the units CR LF; a leading mark (FF FE or FE FF) is dropped.
+//
+// Reading is sequential: the reader keeps its file open and its offset between calls, so a run
+// that returns to its window after any line goes on where it stopped; a line number ahead of the
+// last one read reads on, and only a number behind it opens the file again. The offset is also
+// kept in the shared LastLineIndex (bytes, or 16-bit units for UTF-16), which a continued read
+// starts from.
+//
+// Writing appends to the run's work file through a buffer; the output of an ordinary run is held
+// in memory (HeldOutputLines) and written once at the end of the file.
+#include <cstdint>
+#include <string>
+
+// ---- Reading ----
+
+// Line n of a text file: with cont, the line that starts at LastLineIndex (numbered n); without
+// it, line n counted from the start. True at the end of the file (no line). Raises FileIoError
+// when the file cannot be opened or read.
+bool ReadFileLineN(const std::string& fileName, int n, std::string& line, bool cont);
+// The same for a UTF-16 file: the line as 16-bit units and as Windows-1251 text.
+bool ReadUnicodeLine(const std::string& fileName, int n, std::string& line, bool cont, std::u16string& wide);
+// The next line of the run (EDR): line LineNumber of the current input file, a line handed back
+// by a block function, or a line of the file editor's text. True at the end of the input.
+bool ReadEditLine(std::string& line);
+// Closes the readers' open file (the run ends, or the file was replaced).
+void CloseLineReaders();
+// Tests: the size of the readers' blocks (0 puts back the default).
+void SetLineReaderBlockSize(size_t bytes);
+
+// ---- The work file ----
+
+// The output file of the current input file: appended to through a buffer.
+class TRunOutput {
+ public:
+  TRunOutput() = default;
+  ~TRunOutput();
+  TRunOutput(const TRunOutput&) = delete;
+  TRunOutput& operator=(const TRunOutput&) = delete;
+
+  // Binds the output to a file (an open one is closed first when the name differs).
+  void Bind(const std::string& path);
+  const std::string& Path() const { return path_; }
+  // The file anew and empty / opened for appending (made when missing); false on failure.
+  bool Create();
+  bool OpenAppend();
+  bool IsOpen() const { return fd_ >= 0; }
+  bool Write(const char* data, size_t size);
+  bool Write(const std::string& s) { return Write(s.data(), s.size()); }
+  // Puts the buffered bytes into the file; false on failure.
+  bool Flush();
+  // Flushes and closes; false when the last bytes could not be written.
+  bool Close();
+  // The system's I/O result code of the last failure (0: none).
+  int Error() const { return err_; }
+
+ private:
+  bool Fail(int err);
+  std::string path_;
+  int fd_ = -1;
+  std::string buf_;
+  int err_ = 0;
+};
+
+// The run's output: the text and byte output of the run driver are bound to it.
+extern TRunOutput RunOutput;
+// Puts what the run's output holds into its file, so that the context language and the block
+// functions read the file as written so far.
+bool FlushRunOutput();
+
+// Writes one output line of the run (EDR): converted to the output code, held, or appended to
+// the work file as UTF-16, binary-safe or text output; in an editor-driven run it changes the
+// editor's text instead. True after an error, which it has reported: the run must stop.
+bool WriteEditLine(TRunOutput& out, const std::string& line);
+// The held lines as the whole content of the work file, each with the input's line end.
+// False on failure (the error code is in out).
+bool SaveHeldOutputLines(TRunOutput& out);
+// While set, the held lines are kept as one text, each followed by the input's line end, instead
+// of the list HeldOutputLines: the run driver sets it for a run in which nothing reads the list
+// (no edit blocks, no block functions), so that no output line costs an allocation.
+extern bool HeldAsText;
+// Whether held output holds anything, and emptying it (in either form).
+bool HeldOutputEmpty();
+void ClearHeldOutput();
+// Cuts the line end that text output wrote after a last line that had none (the input line end
+// of the run's current file), when the file ends with it. False when the file could not be cut.
+bool CutFinalLineEnd(const std::string& path);
+// The message of an input/output failure of the run's output writers (no file name).
+std::string RunIoErrorText(int code);
+
+// ---- The file editor's text ----
+
+// What an editor-driven run (the editor's search and replace) reads and changes of the text
+// open in the file editor. The file editor implements it and sets EditorRunText while its run
+// goes; display lines are numbered from 1 and every text crosses in Windows-1251.
+class TEditorRunText {
+ public:
+  virtual ~TEditorRunText() = default;
+  virtual int LineCount() const = 0;
+  // Display line n, converted from the file's code page (a binary file's fragment as bytes);
+  // with withEnd the line end stored with that display line follows it.
+  virtual std::string Line(int n, bool withEnd) = 0;
+  // The editor shows the hexadecimal view.
+  virtual bool HexView() const = 0;
+  // The text as the file's code page holds it (a run that writes the text to a file).
+  virtual std::string ToFileCodePage(const std::string& text) = 0;
+  // Marks the text as changed.
+  virtual void MarkChanged() = 0;
+  // Replaces count characters from the 1-based column pos of line n by text.
+  virtual void PatchLine(int n, int pos, int count, const std::string& text) = 0;
+  // Replaces line n whole by text.
+  virtual void ReplaceLine(int n, const std::string& text) = 0;
+};
+extern TEditorRunText* EditorRunText;

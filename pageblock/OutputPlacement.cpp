@@ -1,0 +1,349 @@
+#include "pageblock/OutputPlacement.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "context/ContextState.h"
+#include "context/LineRanges.h"
+#include "context/Substitution.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "foundation/EditRec.h"
+#include "pageblock/LineIO.h"
+#include "pageblock/OutdirOptions.h"
+#include "pageblock/RunOptions.h"
+#include "pageblock/WorkFiles.h"
+
+namespace fs = std::filesystem;
+
+std::function<void(int, const std::vector<std::string>&)> LoadResultIntoList = [](int side,
+                                                                                 const std::vector<std::string>& lines) {
+  SideLists.Exists = true;
+  (side == 0 ? SideLists.Left : SideLists.Right) = lines;
+};
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(ToFsPath(path), ec));
+}
+
+std::string DirOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Backups made in this run are never replaced by a later backup of the same run.
+std::set<std::string> RunBackups;
+std::string RunBackupsTag;
+
+void NoteBackup(const std::string& path) {
+  if (EDR && RunBackupsTag != EDR->WorkTag) {
+    RunBackups.clear();
+    RunBackupsTag = EDR->WorkTag;
+  }
+  RunBackups.insert(path);
+}
+
+bool BackupOfThisRun(const std::string& path) {
+  return EDR && RunBackupsTag == EDR->WorkTag && RunBackups.count(path) != 0;
+}
+
+// Makes the missing folders of the target's directory; false when it does not exist afterwards
+// (the caller reports it, with where the result was kept).
+bool MakeTargetDir(const std::string& target) {
+  const std::string dir = DirOf(target);
+  if (dir.empty() || DirExists(dir)) return true;
+  std::error_code ec;
+  fs::create_directories(ToFsPath(DelBackslash(dir)), ec);
+  return DirExists(dir);
+}
+
+// The system's I/O result code of a failed rename.
+int CodeOf(const std::error_code& ec, const std::string& path) { return IoResultCode(ec.value(), path); }
+
+// The result stays where it can be found, and the failure says so.
+void KeepAndReport(TRunOutput& out, const std::string& message) {
+  out.Close();
+  std::string text = message;
+  if (Exists(out.Path())) {
+    const std::string kept = KeepRunWorkFile(out.Path());
+    text += kCrLf + TranslateStr("Результат редактирования сохранен в файле") + kCrLf + kept;
+  }
+  ShowMsg(text, 2);
+}
+
+// Renames the work file onto target, replacing an existing file in one step; the new file takes
+// the permissions of the file it replaces. False with ec on failure (the work file then stays).
+bool PlaceOnto(const std::string& work, const std::string& target, std::error_code& ec) {
+  ec.clear();
+  const fs::path t = ToFsPath(target);
+  std::error_code st;
+  const auto status = fs::status(t, st);
+  if (fs::is_regular_file(status)) fs::permissions(ToFsPath(work), status.permissions(), st);
+  if (fs::is_directory(status)) {
+    ec = std::make_error_code(std::errc::is_a_directory);
+    return false;
+  }
+  return MoveEntry(ToFsPath(work), t, ec);
+}
+
+// "Не удалось переименовать файл" with the target and the code.
+std::string RenameFailure(const std::string& target, int code) {
+  return TranslateStr("Не удалось переименовать файл") + kCrLf + target + " (IO=" + std::to_string(code) + ")";
+}
+
+// Asks for a short name after "Файл ... не может быть изменен!"; empty when cancelled or empty.
+std::string AskShortName(const std::string& shownTarget) {
+  ShowMsg(TranslateStr("Файл ") + shownTarget + kCrLf + TranslateStr("не может быть изменен!"), 2);
+  std::string answer;
+  if (!Ui().InputQuery(TranslateStr("Информационный запрос"), TranslateStr("Задайте краткое имя выходного файла записи"),
+                       answer))
+    return {};
+  answer = Trim(answer);
+  if (answer.find('/') != std::string::npos) return {};
+  return answer;
+}
+
+// Places the work file onto target; when that cannot be done and no script runs, asks for a
+// short name in outdir instead. False after the failure was reported (the result kept).
+bool PlaceOrAsk(TRunOutput& out, const std::string& target, const std::string& outdir, const std::string& shownTarget) {
+  std::error_code ec;
+  if (!MakeTargetDir(target)) {
+    KeepAndReport(out, TranslateStr("Каталог не существует") + " " + TranslateStr("для переименовываемого файла") + kCrLf +
+                           target);
+    return false;
+  }
+  if (PlaceOnto(out.Path(), target, ec)) return true;
+  if (Exists(target) && !ScriptRunning) {
+    const std::string shortName = AskShortName(shownTarget);
+    // An empty or cancelled answer never renames onto the folder itself.
+    if (!shortName.empty()) {
+      const std::string other = outdir + shortName;
+      if (PlaceOnto(out.Path(), other, ec)) return true;
+      KeepAndReport(out, RenameFailure(other, CodeOf(ec, other)));
+      return false;
+    }
+  }
+  KeepAndReport(out, RenameFailure(target, CodeOf(ec, target)));
+  return false;
+}
+
+// The original of an in-place result is kept as its backup before the result replaces it: the
+// backup is a second name of the original (a link, or a copy where links cannot be made), so the
+// original stays whole in its place until the result takes it over in one rename. An old backup
+// is replaced, unless this run made it; then the whole name + ".bak" is used.
+bool MakeBackup(const std::string& target, std::string& backup) {
+  const std::string dir = DirOf(target), name = NameOf(target);
+  backup = dir + BackupName(name);
+  if (BackupOfThisRun(backup)) backup = target + ".bak";
+  const fs::path b = ToFsPath(backup), t = ToFsPath(target);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(b, ec)) && !fs::remove(b, ec)) return false;
+  if (::link(t.c_str(), b.c_str()) != 0 && !CopyFileSafely(t, b, ec)) return false;
+  NoteBackup(backup);
+  return true;
+}
+
+void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByContent) {
+  TOutdirOptions o = OutdirOptions;  // the typed texts stay in the window's record
+  const std::string listFiles = TranslateStr("ListFiles (путь к каталогу в списке)");
+  // a. List parameters in the output and work directories.
+  for (auto [text, where] : {std::pair{&o.Outdir, "в выходной каталог"}, std::pair{&o.Rabdir, "в рабочий каталог"}}) {
+    if (text->find('&') == std::string::npos) continue;
+    std::string sub;
+    if (!SubstituteListLine(*text, sub).Ok()) {
+      ShowMsg(TranslateStr("Ошибка подстановки параметров") + kCrLf + TranslateStr(where) + kCrLf + *text, 1);
+      out.Close();
+      if (Exists(out.Path())) KeepRunWorkFile(out.Path());
+      return;
+    }
+    *text = sub;
+  }
+  if (o.Outdir != listFiles) o.Outdir = AddBackslash(o.Outdir);
+  if (!o.Rabdir.empty()) o.Rabdir = AddBackslash(o.Rabdir);
+
+  const std::string curDir = GetCurrentFileDir(true);
+  const std::string relDir = GetCurrentFileDir(false);
+  const std::string& name = e.CurrentFileName;
+
+  // b. The summary file.
+  if (e.SummaryFileOn) {
+    std::error_code ec;
+    const std::string target = o.Outdir + e.SummaryShortName;
+    if (!MakeTargetDir(target) || !CopyFileSafely(ToFsPath(ProgramFile("_sharf.txt")), ToFsPath(target), ec))
+      ShowMsg(RenameFailure(target, CodeOf(ec, target)), 2);
+    return;
+  }
+
+  if (o.RegWorkInd != RegWorkToSourceDir) {
+    // c. A copy of the input tree in the output directory.
+    if (o.StructDir && !clipboardByContent) {
+      std::string target = o.Outdir + relDir + name;
+      if (o.FileRen) target = RenamedTarget(target);
+      std::error_code ec;
+      if (!MakeTargetDir(target)) {
+        KeepAndReport(out, TranslateStr("Каталог не существует") + " " + TranslateStr("для переименовываемого файла") +
+                               kCrLf + target);
+        return;
+      }
+      if (!PlaceOnto(out.Path(), target, ec)) KeepAndReport(out, RenameFailure(target, CodeOf(ec, target)));
+      return;
+    }
+    // d. Flat in the output directory.
+    std::string leaf = name;
+    if (clipboardByContent) leaf = e.OutputShortName;
+    else if (name == "_tmpf.txt" && !e.SummaryShortName.empty()) leaf = e.SummaryShortName;
+    std::string target = o.Outdir + leaf;
+    if (o.FileRen) target = RenamedTarget(target);
+    PlaceOrAsk(out, target, o.Outdir, target);
+    return;
+  }
+
+  // e. Back into the source directory, a copy of each changed input kept in the work directory.
+  if (o.SaveCopy && o.ContDirInd == ContDirChangedFiles) {
+    const std::string copy = clipboardByContent ? o.Rabdir + e.OutputShortName
+                             : o.StructDir      ? o.Rabdir + relDir + name
+                                                : o.Rabdir + name;
+    std::error_code ec;
+    if (!MakeTargetDir(copy) || !CopyFileSafely(ToFsPath(curDir + name), ToFsPath(copy), ec)) {
+      // The result goes in place only after the copy of the original is.
+      KeepAndReport(out, RenameFailure(copy, CodeOf(ec, copy)));
+      return;
+    }
+    PlaceOrAsk(out, curDir + name, o.Outdir, o.Outdir + name);
+    return;
+  }
+
+  // f. Back into the source directory, or into another output directory. An output directory
+  // that is the base directory of the run keeps each file in its own folder of the tree: the
+  // files of subfolders are never gathered into the base directory.
+  std::string target = curDir + name;
+  if (o.Outdir != listFiles && !o.Outdir.empty()) {
+    std::error_code ec;
+    const fs::path out = fs::weakly_canonical(ToFsPath(o.Outdir), ec);
+    const bool own = out == fs::weakly_canonical(ToFsPath(curDir), ec) ||
+                     (!e.BaseDir.empty() && out == fs::weakly_canonical(ToFsPath(e.BaseDir), ec));
+    if (!own) target = o.Outdir + name;
+  }
+  if (o.RenameFile && o.FileRen) {
+    target = RenamedTarget(target);
+  } else if (Exists(target) && !o.SaveCopy && !SelfTestRunning) {
+    std::string backup;
+    if (!MakeBackup(target, backup)) {
+      if (ScriptRunning) {
+        KeepAndReport(out, TranslateStr("Файл ") + target + kCrLf + TranslateStr("не может быть изменен!"));
+        return;
+      }
+      const std::string shortName = AskShortName(target);
+      if (shortName.empty()) {
+        KeepAndReport(out, TranslateStr("Файл ") + target + kCrLf + TranslateStr("не может быть изменен!"));
+        return;
+      }
+      target = o.Outdir + shortName;
+    }
+  }
+  if (!MakeTargetDir(target)) {
+    KeepAndReport(out, TranslateStr("Каталог не существует") + " " + TranslateStr("для переименовываемого файла") + kCrLf +
+                           target);
+    return;
+  }
+  std::error_code ec;
+  if (!PlaceOnto(out.Path(), target, ec)) KeepAndReport(out, RenameFailure(target, CodeOf(ec, target)));
+}
+
+void Deliver(TRunOutput& out, const TEditRec& e, bool clipboardByContent) {
+  const std::string source = e.SummaryFileOn ? ProgramFile("_sharf.txt") : out.Path();
+  switch (PageRunOptions.OutputKind) {
+    case OutputToClipboard:
+      FileToClipboard(source);
+      return;
+    case OutputToLeftList:
+    case OutputToRightList: {
+      std::string text;
+      if (!ReadWholeFile(source, text)) throw FileIoError(IoResultCode(ENOENT, source), source);
+      LoadResultIntoList(PageRunOptions.OutputKind == OutputToLeftList ? 0 : 1, SplitLines(text));
+      return;
+    }
+    default:
+      DeliverToDirectory(out, e, clipboardByContent);
+  }
+}
+
+}  // namespace
+
+std::string RenamedTarget(const std::string& target) {
+  const TOutdirOptions& o = OutdirOptions;
+  const std::string dir = DirOf(target);
+  std::string name = NameOf(target);
+  const std::string ext = Trim(o.ExtrRen), post = Trim(o.PostNameRen);
+  size_t dot = name.rfind('.');
+  if (!ext.empty()) {
+    name = (dot == std::string::npos ? name : name.substr(0, dot)) + "." + ext;
+    dot = name.rfind('.');
+  }
+  if (!post.empty()) name = dot == std::string::npos ? name + post : name.substr(0, dot) + post + name.substr(dot);
+  return dir + name;
+}
+
+std::string BackupName(const std::string& name) {
+  const size_t dot = name.find('.');
+  return dot == std::string::npos ? name + ".bak" : name.substr(0, dot + 1) + "bak";
+}
+
+void CompleteOutputFile(TRunOutput& out, bool trim) {
+  if (!EDR) return;
+  const TEditRec& e = *EDR;
+  const bool clipboardByContent =
+      PageRunOptions.InputKind == InputFromClipboard && PageRunOptions.Regime == RegimeByContent;
+  try {
+    out.Close();
+    // 1. Only a protocol: nothing is changed, moved or deleted; the work file goes.
+    if (e.ProtocolOnly) {
+      if (e.SummaryFileOn && e.FileChanged) {
+        std::error_code ec;
+        CopyFileSafely(ToFsPath(ProgramFile("_sharf.txt")), ToFsPath(AddBackslash(OutdirOptions.Outdir) + e.SummaryShortName),
+                       ec);
+      }
+      if (!e.SummaryFileOn) RemoveRunWorkFile(e.WorkFileName);
+      return;
+    }
+    Ui().ProcessEvents();
+    // 2. The line end written after a last line that had none.
+    if (trim && e.NoFinalLineEnd && !e.BinaryFile && !ContextHasCR && !ContextHasLF && Exists(out.Path()) &&
+        !CutFinalLineEnd(out.Path()))
+      throw FileIoError(5, out.Path());
+    // 3. Delivered when the file was changed, or the summary holds lines.
+    std::int64_t summaryBytes = 0;
+    if (e.SummaryFileOn) {
+      std::error_code ec;
+      summaryBytes = static_cast<std::int64_t>(fs::file_size(ToFsPath(ProgramFile("_sharf.txt")), ec));
+      if (ec) summaryBytes = 0;
+    }
+    const bool delivered = (e.FileChanged && e.LineTouched) || (e.SummaryFileOn && (SummaryHasOutput || summaryBytes > 0));
+    if (delivered) {
+      Deliver(out, e, clipboardByContent);
+    } else if (clipboardByContent && !e.SummaryFileOn && PageRunOptions.OutputKind == OutputToDirectory) {
+      // 5. The clipboard's text unchanged, under its short name.
+      const std::string target = AddBackslash(OutdirOptions.Outdir) + e.OutputShortName;
+      std::error_code ec;
+      if (!MakeTargetDir(target) || !CopyFileSafely(ToFsPath(out.Path()), ToFsPath(target), ec))
+        ShowMsg(RenameFailure(target, CodeOf(ec, target)), 2);
+    }
+    // 6. The work file goes (unless it is the summary or a kept result).
+    if (!e.SummaryFileOn) RemoveRunWorkFile(out.Path());
+  } catch (const FileIoError& err) {
+    ShowMsg(RunIoErrorText(err.code), 2);
+  }
+}

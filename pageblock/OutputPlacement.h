@@ -1,0 +1,30 @@
+#pragma once
+// Completing an output file: when a run has finished an input file, its work file is put where
+// the page's output options say: into the output directory (flat or in a copy of the input tree,
+// with a new extension or a name postfix), back into the input directory (with a ".bak" backup
+// or a copy in the work directory), onto the clipboard, or into the left or right file list; the
+// summary file of edited lines goes to the output directory.
+//
+// Every placement that fails is reported and its result is kept (the work file is renamed so that
+// the run does not reuse it, and the message says where it lies). An input file is replaced by one
+// rename over it, only after its backup or copy is in place; nothing is ever deleted first.
+#include <functional>
+#include <string>
+#include <vector>
+
+class TRunOutput;
+
+// Puts the finished work file bound to out in place (EDR, PageRunOptions, OutdirOptions). With
+// trim, the line end written after a last line that had none is cut first.
+void CompleteOutputFile(TRunOutput& out, bool trim);
+
+// The target path of a renamed result: with cbFileRen, the extension edExtrRen and then the name
+// postfix edPostNameRen ("x.txt" with "new" and "_e" gives "x_e.new").
+std::string RenamedTarget(const std::string& target);
+// The backup name of a file name: up to and including its first "." followed by "bak", or the
+// name + ".bak" when it has no dot.
+std::string BackupName(const std::string& name);
+
+// The file lists belong to the list window: it registers how a result replaces a list (side 0
+// left, 1 right). Without it the lines go into the list model SideLists.
+extern std::function<void(int side, const std::vector<std::string>& lines)> LoadResultIntoList;

@@ -1,0 +1,789 @@
+#include "pageblock/RunDriver.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "context/BoundaryRows.h"
+#include "context/ContextLists.h"
+#include "context/ContextState.h"
+#include "context/LineInterpreter.h"
+#include "foundation/CodeTables.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "foundation/EditRec.h"
+#include "pageblock/InputWalk.h"
+#include "pageblock/LineConvert.h"
+#include "pageblock/LineCycle.h"
+#include "pageblock/LineIO.h"
+#include "pageblock/OutdirOptions.h"
+#include "pageblock/OutputPlacement.h"
+#include "pageblock/RunOptions.h"
+#include "pageblock/WorkFiles.h"
+
+namespace fs = std::filesystem;
+
+std::string CurrentFileType;
+std::function<void()> ClearStepDialog;
+std::function<void()> CloseStepDialog;
+std::function<void()> WritePauseFiles;
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+int RunDepth = 0;
+bool FreeDeferred = false;
+
+std::string ProtocolText(const std::string& text) { return TranslateStr(text, KeepRussianTexts); }
+void Protocol(const std::string& line) { AppendProtocolLine(line); }
+
+// The time of day as a day fraction, as the statistics keep it.
+double Now() {
+  const QTime t = QTime::currentTime();
+  return t.msecsSinceStartOfDay() / (24.0 * 3600.0 * 1000.0);
+}
+
+std::string ShortLower(const std::string& path) { return LowerCaseRu(ShortenPath(path, 40)); }
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(ToFsPath(path), ec));
+}
+
+// The program's I/O message for a failure met by the driver's own file accesses.
+std::string IoMessage(const FileIoError& err) {
+  std::string t = TranslateStr("Ошибка ввода/вывода N");
+  if (err.code == 2) return t + "2 :" + kCrLf + err.fileName + kCrLf + TranslateStr("(файл не найден)");
+  if (err.code == 3) return t + "3 :" + kCrLf + err.fileName + kCrLf + TranslateStr("(ошибочное имя файла)");
+  return t + std::to_string(err.code) + " :" + kCrLf + err.fileName;
+}
+
+// Asks a question of the run; the unattended answer and the question go to the script protocol.
+UiAnswer Ask(const std::string& text, UiAnswer unattended) {
+  const UiAnswer a = Ui().Ask(text, "Korvix", BtnYes | BtnNo, unattended);
+  if (ScriptProtocolOn) WriteScriptProtocol(text + kCrLf + (a == UiAnswer::Yes ? "Yes" : "No"), false);
+  return a;
+}
+
+// Whether no row of the compiled table can read the held output lines: no edit blocks, no
+// boundary rows, no row conditions, no expression operands, and group references only.
+bool SearchHasOperand(const TSearchPat1& pat) {
+  for (const SearchElem& el : pat.Elems)
+    if (el.Kind == SearchElemKind::Operand || (el.Sub && SearchHasOperand(*el.Sub))) return true;
+  return false;
+}
+
+bool TableReadsNoHeldLines() {
+  if (EditBlockOpened) return false;
+  for (size_t k = 0; k < SearchPatList.size(); ++k) {
+    const TSearchPat1& s = *SearchPatList[k];
+    if (s.Text.rfind("<!", 0) == 0 || !GetContextCondition(s.Text).empty() || SearchHasOperand(s)) return false;
+    if (k < ReplacePatList.size() && ReplacePatList[k])
+      for (const ReplaceElem& el : ReplacePatList[k]->Elems)
+        if (el.Kind == ReplaceElemKind::GroupSpec && el.Text != "*" && !IsDigits(el.Text)) return false;
+  }
+  return true;
+}
+
+// Where the next step goes after a part of the algorithm.
+enum class Next {
+  Lines,       // the line cycle of the current file
+  FileEnd,     // end of the file: held output, end boundary, placement (steps 9 to 12)
+  Summary,     // the file's protocol summary (step 13)
+  NextFile,    // the next file (steps 14 and 15)
+  PassOn,      // straight to the walk, the file passed over (step 15)
+  EndByUser,   // finished or stopped (step 16)
+  RunEnd,      // the run's end rows and summary file (step 17)
+  Report,      // final reporting (step 18)
+  Return,      // back to the caller: a decision waits
+  Abort,       // the record is gone
+};
+
+class Session {
+ public:
+  explicit Session(TEditRec& e) : e_(e) {}
+  void Run();
+
+ private:
+  std::string CurrentFile() const { return GetCurrentFileDir(true) + e_.CurrentFileName; }
+  bool SingleInput() const;
+  void ChooseWorkFile();
+  Next StartFile();
+  Next FileChecks();
+  Next EndFile();
+  Next Summary();
+  Next NextFile();
+  Next PassOn();
+  Next EndByUser();
+  Next RunEnd();
+  void Report();
+  bool SaveHeld(const std::string& path);
+  enum class Boundary { Done, Failed, Gone };
+  Boundary RunBoundaryRows(int kind, bool showStatus, const char* where);
+  void CopyRestOfInput();
+  void StopWithError(const std::string& message);
+
+  TEditRec& e_;
+};
+
+bool Session::SingleInput() const {
+  if (e_.EditorDriven) return true;
+  if (e_.ByFileList || e_.NoPageStatus) return false;
+  const int k = PageRunOptions.InputKind;
+  return (e_.PageIndex == 0 || e_.PageIndex == 1) &&
+         (k == InputFromClipboard || k == InputFromLeftList || k == InputFromRightList);
+}
+
+// Step 2: the work file of the current input file.
+void Session::ChooseWorkFile() {
+  std::string path;
+  const int k = PageRunOptions.InputKind;
+  const bool programFolder =
+      e_.NoPageStatus ||
+      ((e_.PageIndex == 0 || e_.PageIndex == 1) &&
+       (k == InputFromClipboard || k == InputFromLeftList || k == InputFromRightList)) ||
+      (e_.PageIndex == 2 && LowerCaseRu(Trim(PageRunOptions.OutputField)) == "clipboard");
+  if (e_.SummaryFileOn) path = ProgramFile("_sharf.txt");
+  else path = RunWorkFilePath(programFolder ? ProgramDir() : GetCurrentFileDir(true));
+  e_.WorkFileName = path;
+  // A run that only writes a protocol writes no file at all: its output goes nowhere.
+  RunOutput.Bind(e_.ProtocolOnly && !e_.SummaryFileOn ? std::string("/dev/null") : path);
+  if (!e_.SummaryFileOn) NoteRunWorkFile(path);
+}
+
+// Steps 2 to 6: the start of a file (again at every call: the checks repeat nothing in effect).
+Next Session::StartFile() {
+  ChooseWorkFile();
+  // 3. Output of an ordinary run is held in memory and written at the file's end. A table that
+  // searches line breaks writes through the binary-safe output, which keeps its own line ends.
+  if (e_.NewOutputPending) {
+    HoldOutputLines = false;
+    if (!e_.SummaryFileOn && !e_.OutputUtf16 && !e_.EditorDriven && !e_.BinaryFile && !ContextHasCR &&
+        !ContextHasLF) {
+      ClearHeldOutput();
+      HoldOutputLines = true;
+    }
+  }
+  // 5. The start boundary rows.
+  if (e_.PageIndex == 0 && !e_.EditorDriven && StartBoundaryPending) {
+    StartBoundaryPending = false;
+    FlushRunOutput();
+    switch (RunBoundaryRows(BoundaryStart, InBoundaryContexts, "Ошибка в начальном граничном")) {
+      case Boundary::Gone: return Next::Abort;
+      case Boundary::Failed: return Next::Report;
+      case Boundary::Done: break;
+    }
+    FirstFileOfRun = false;
+  }
+  // 6. The table row a resumed call goes on with.
+  if (SetcnPending) {
+    if (e_.StepMode != StepStart && e_.StepMode != StepReplaceOnce && e_.StepMode != StepSkipOnce) SetcnPending = false;
+    e_.RowIndex = std::max(std::atoi(SetcnShift.c_str()) - 1, 0);
+  } else if (!e_.GroupFlags.empty()) {
+    RestartTableRow(false);
+  }
+  return FileChecks();
+}
+
+// Step 7: the checks before the next line.
+Next Session::FileChecks() {
+  // 7.1 Finishing in the middle of a file: the line as edited so far goes into the work file, and
+  // the question of step 16 decides what becomes of the edited part.
+  if (e_.StepMode == StepFinish || (e_.StepMode == StepStop && !e_.StopRequested)) {
+    if (!e_.EditorDriven && e_.LineChanged && !e_.InputLine.empty() && e_.InputLine != e_.SavedInputLine &&
+        WriteCycleLine(e_.InputLine, true))
+      return Next::RunEnd;
+    return Next::NextFile;
+  }
+  if (e_.EditorDriven) return Next::Lines;
+  // 7.2 The input file.
+  const std::string file = CurrentFile();
+  if (!Exists(file)) {
+    ShowMsg(TranslateStr("Файл не существует") + kCrLf + ShortLower(file) + kCrLf + TranslateStr("Проверьте опцию ") +
+                "\"" + TranslateStr("Режим замены") + "\"",
+            2);
+    e_.StepMode = StepStop;
+    return Next::RunEnd;
+  }
+  // 7.3 Binary files: asked once per run.
+  if (e_.BinaryFile) {
+    if (e_.BinaryFilesChoice == 0) return Next::PassOn;
+    if (e_.BinaryFilesChoice == -1 && !ScriptRunning) {
+      const bool skip = Ask(TranslateStr("Файл ") + ShortLower(file) + TranslateStr(" двоичный") + kCrLf +
+                                TranslateStr("Игнорировать поиск по двоичным файлам?"),
+                            UiAnswer::Yes) == UiAnswer::Yes;
+      e_.BinaryFilesChoice = skip ? 0 : 1;
+      if (skip) return Next::PassOn;
+    }
+  }
+  // 7.4 Size; an empty file is asked about once per run.
+  e_.FileSize = FileSizeOf(file);
+  if (e_.FileSize == 0) {
+    Ui().Status(TranslateStr("Файл: ") + file + TranslateStr("  Строка: ") + " 0 / 0");
+    if (!e_.EmptyFilesAccepted && !ScriptRunning) {
+      const UiAnswer a = Ask(TranslateStr("Файл ") + ShortLower(file) + TranslateStr(" имеет размер 0") + kCrLf +
+                                 TranslateStr("Прервать редактирование?"),
+                             UiAnswer::No);
+      e_.EmptyFilesAccepted = true;
+      if (a == UiAnswer::Yes) {
+        // The user ends the run here.
+        e_.StepMode = StepFinish;
+        return Next::NextFile;
+      }
+    }
+    e_.EmptyFilesAccepted = true;
+    return Next::PassOn;
+  }
+  // 7.6 The code page of the file ("Auto"), decided before its first line.
+  if (!e_.NoPageStatus && e_.PageIndex <= 2 && e_.InputCode == InCodeAuto) {
+    std::ifstream in(ToFsPath(file), std::ios::binary);
+    if (!in) throw FileIoError(IoResultCode(errno, file), file);
+    const int verdict = DetectFileCodePage(in);
+    int code = 0;
+    if (verdict == CodePageDos) code = 1;
+    else if (verdict == CodePageKoi) code = 2;
+    else if (verdict == CodePageUndecided) {
+      if (!ScriptRunning &&
+          Ask(TranslateStr("Кодировка файла ") + ShortLower(file) + kCrLf +
+                  TranslateStr("не может быть определена однозначно.") + kCrLf + TranslateStr("Продолжить процесс редактирования?"),
+              UiAnswer::Yes) != UiAnswer::Yes)
+        return Next::PassOn;
+      const std::string q = TranslateStr("Установка кодировки файла ") + ShortLower(file) + " :" + kCrLf +
+                            TranslateStr("WIN1251 - в случае согласия (YES),") + kCrLf +
+                            TranslateStr("KOI8R - в случае несогласия (NO)");
+      UiAnswer a;
+      if (ScriptParams) {
+        // An unattended replay takes Windows-1251 without a box and notes it.
+        a = UiAnswer::Yes;
+        WriteScriptProtocol(q + kCrLf + "Yes", false);
+      } else {
+        a = Ask(q, UiAnswer::Yes);
+      }
+      code = a == UiAnswer::Yes ? 0 : 2;
+    }
+    e_.InputCode = code;
+    if (e_.PageIndex == 0) e_.OutputCode = code == 0 ? 0 : code == 1 ? 3 : 4;
+  }
+  return Next::Lines;
+}
+
+bool Session::SaveHeld(const std::string& path) {
+  RunOutput.Bind(path);
+  if (!SaveHeldOutputLines(RunOutput) || !RunOutput.Close()) {
+    ShowMsg(RunIoErrorText(RunOutput.Error() ? RunOutput.Error() : 5), 2);
+    return false;
+  }
+  return true;
+}
+
+// The boundary rows of a file's start or end (where names the failure: "Ошибка в начальном
+// граничном" or "Ошибка в конечном граничном" with "контексте таблицы редактирования"; none: the
+// run's end rows, "Ошибка в конечном граничном" with "контексте таблицы контекстов").
+Session::Boundary Session::RunBoundaryRows(int kind, bool showStatus, const char* where) {
+  if (showStatus) ShowBoundaryStatus(kind == BoundaryEnd);
+  ProcessBoundaryContexts(kind);
+  if (!EDR) return Boundary::Gone;
+  RunOutput.Close();
+  if (!ReplaceFailed) return Boundary::Done;
+  Protocol("");
+  if (e_.StepMode == StepStop) {
+    Protocol(ProtocolText("Процесс прерван по Esc"));
+  } else {
+    e_.StepMode = StepStop;
+    Protocol(where ? ProtocolText(where) + kCrLf + ProtocolText("контексте таблицы редактирования")
+                   : ProtocolText("Ошибка в конечном граничном") + kCrLf + ProtocolText("контексте таблицы контекстов"));
+  }
+  return Boundary::Failed;
+}
+
+// Steps 9 to 12: the end of a file.
+Next Session::EndFile() {
+  // 9. Held output becomes the work file (only when there is something to place).
+  if (HoldOutputLines) {
+    const bool wanted = !e_.ProtocolOnly && (e_.FileChanged || e_.StepMode == StepTableStop);
+    if (wanted && !SaveHeld(e_.WorkFileName)) {
+      e_.StepMode = StepStop;
+      return Next::EndByUser;
+    }
+    HoldOutputLines = false;
+    ClearHeldOutput();
+  } else if (!RunOutput.Close()) {
+    ShowMsg(RunIoErrorText(RunOutput.Error()), 2);
+    e_.StepMode = StepStop;
+    return Next::EndByUser;
+  }
+  // 10. A stopped file.
+  if (e_.StepMode == StepStop) {
+    Protocol("");
+    Protocol(ProtocolText("Процесс прерван по Esc"));
+    Ui().BusyCursor(false);
+    e_.StopRequested = true;
+    return Next::Report;
+  }
+  // 11. The end boundary rows.
+  if (e_.PageIndex == 0 && !e_.EditorDriven) {
+    switch (RunBoundaryRows(BoundaryEnd, InBoundaryContexts, "Ошибка в конечном граничном")) {
+      case Boundary::Gone: return Next::Abort;
+      case Boundary::Failed:
+        Ui().BusyCursor(false);
+        e_.StopRequested = true;
+        return Next::Report;
+      case Boundary::Done: break;
+    }
+  }
+  // 12. The result in place.
+  if (!e_.EditorDriven && e_.StepMode != StepTableStop) {
+    if (e_.NoPageStatus) {
+      std::error_code ec;
+      const std::string efout = ProgramFile("_Efout.txt");
+      fs::remove(ToFsPath(efout), ec);
+      if (Exists(e_.WorkFileName)) MoveEntry(ToFsPath(e_.WorkFileName), ToFsPath(efout), ec);
+    } else if (e_.PageIndex != 0 || !e_.SummaryFileOn) {
+      CompleteOutputFile(RunOutput, true);
+    }
+  }
+  if ((!e_.NoPageStatus && SingleInput()) || e_.EditorDriven) {
+    Protocol("");
+    Protocol(">>> " + ProtocolText("( найдено контекстов: ") + std::to_string(e_.FoundCount) + " )");
+    Protocol("");
+    Protocol(ProtocolText("~~~ Конец сеанса редактирования ~~~"));
+    e_.StepMode = StepFinish;
+    return Next::RunEnd;
+  }
+  if (e_.FileChanged && !e_.NoPageStatus) {
+    if (!e_.ChangedFilesGrid) {
+      e_.ChangedFilesGrid = std::make_unique<TGridModel>();
+      e_.ChangedFilesGrid->Rows = {{"", ""}, {"", ""}};
+    }
+    TGridModel& g = *e_.ChangedFilesGrid;
+    if (e_.ResetChangedGrid) {
+      g.Rows = {{"", ""}, {"", ""}};
+      e_.ResetChangedGrid = false;
+    }
+    if (g.Rows.size() < 2) g.Rows.resize(2, {"", ""});
+    g.Rows.back() = {GetCurrentFileDir(false), e_.CurrentFileName};
+    g.Rows.push_back({"", ""});
+  }
+  return Next::Summary;
+}
+
+// Step 13: the file's summary in the protocol and the statistics.
+Next Session::Summary() {
+  if (!ProtocolOff) {
+    auto extraLines = [&] {
+      if (!e_.FileProtocolLines) return;
+      for (int i = 0; i < e_.FileProtocolLines->Count(); ++i) Protocol((*e_.FileProtocolLines)[i]);
+      e_.FileProtocolLines->Clear();
+    };
+    if (e_.ProtocolKind == 0) {
+      if (!e_.DirHeadingWritten) {
+        Protocol(" ");
+        Protocol(ProtocolText("~~Каталог: ") + GetCurrentFileDir(false));
+        Protocol(" ");
+        e_.DirHeadingWritten = true;
+      }
+      if (e_.FileAltered) {
+        Protocol(ProtocolText("~~Файл изменен: ") + e_.CurrentFileName);
+        e_.FileAltered = false;
+      } else {
+        Protocol(ProtocolText("~~Файл не изменен: ") + e_.CurrentFileName);
+      }
+      extraLines();
+    } else if ((e_.ProtocolKind == 2 && e_.FileChanged) || (e_.ProtocolKind == 3 && !e_.FileChanged)) {
+      Protocol(GetCurrentFileDir(false) + e_.CurrentFileName);
+      extraLines();
+    }
+    if (e_.StatisticsOn && !e_.Statistics.empty()) {
+      TStatis& s = e_.Statistics[static_cast<size_t>(e_.StatisIndex)];
+      bool irregular = false, noEnd = false;
+      const std::int64_t lines = std::max<std::int64_t>(CountFileLines(CurrentFile(), irregular, noEnd), 0);
+      if (e_.FileChanged) {
+        ++s.ChangedFiles;
+        s.LinesChanged += static_cast<int>(lines);
+        s.BytesChanged += e_.FileSize;
+      } else {
+        ++s.UnchangedFiles;
+        s.LinesUnchanged += static_cast<int>(lines);
+        s.BytesUnchanged += e_.FileSize;
+      }
+    }
+  }
+  return Next::NextFile;
+}
+
+// The lines of the input after the current one go into the work file unchanged (a block function
+// ended the file early).
+void Session::CopyRestOfInput() {
+  std::string line;
+  int n = e_.LineNumber + 1;
+  const std::string file = CurrentFile();
+  RunOutput.Bind(e_.WorkFileName);
+  if (!RunOutput.OpenAppend()) return;
+  bool cont = e_.PrevLineNumber != 0;
+  for (; !ReadFileLineN(file, n, line, cont); ++n) {
+    cont = true;
+    RunOutput.Write(line);
+    if (n < e_.FileLineCount || !e_.NoFinalLineEnd) RunOutput.Write(e_.InputLineEnd);
+  }
+  RunOutput.Close();
+}
+
+// Steps 14 and 15: the next file.
+Next Session::NextFile() {
+  for (;;) {
+    if (!ScriptRunning) Ui().BusyCursor(false);
+    if (e_.StepMode == StepTableStop) {
+      if (Exists(e_.WorkFileName) && e_.FileChanged) {
+        CopyRestOfInput();
+        CompleteOutputFile(RunOutput, true);
+      }
+      e_.StepMode = SavedStepMode;
+      continue;
+    }
+    if (e_.StepMode == StepFinish || e_.StepMode == StepStop) return Next::EndByUser;
+    if (!e_.SummaryFileOn) RemoveRunWorkFile(e_.WorkFileName);
+    if (!ScriptRunning && (e_.StepMode == StepReplaceFile || e_.StepMode == StepSkipFile)) e_.StepMode = StepStart;
+    return PassOn();
+  }
+}
+
+// Step 15: the walk hands over the next file.
+Next Session::PassOn() {
+  for (;;) {
+    RunOutput.Close();
+    if (!e_.SummaryFileOn) RemoveRunWorkFile(e_.WorkFileName);
+    HoldOutputLines = false;
+    ClearHeldOutput();
+    const std::string prevDir = GetCurrentFileDir(true);
+    if (NextListFile()) {
+      if (!EDR) return Next::Abort;
+      if (!e_.Statistics.empty())
+        e_.Statistics[static_cast<size_t>(e_.StatisIndex)].Seconds += (Now() - e_.SpanStart) * 24 * 3600;
+      Protocol("");
+      Protocol(">>> " + ProtocolText("( найдено контекстов: ") + std::to_string(e_.FoundCount) + " )");
+      Protocol("");
+      if (e_.StatisticsOn) WriteEditStatistics();
+      Protocol(ProtocolText("~~~ Конец сеанса редактирования ~~~"));
+      return Next::RunEnd;
+    }
+    ++e_.ProgressCount;
+    ++CurrentListRow;
+    Ui().Progress(e_.ProgressCount, e_.GaugeMax, {});
+    e_.FileHeadingWritten = false;
+    ResetEditFileState();
+    e_.ProgressBase = e_.ProgressOffset = 0;
+    e_.FileAltered = false;
+    e_.InputLineEnd = TextLineEnd(CurrentFile());
+    CloseLineReaders();
+    if (PageRunOptions.PageInputCode == (e_.PageIndex == 1 ? InCodeAuto : 3)) e_.InputCode = InCodeAuto;
+    if (!e_.EditorDriven && ClearStepDialog) ClearStepDialog();
+    const std::string dir = GetCurrentFileDir(true);
+    if (e_.StatisticsOn && !e_.Statistics.empty() && dir != prevDir) {
+      e_.Statistics[static_cast<size_t>(e_.StatisIndex)].Seconds += (Now() - e_.SpanStart) * 24 * 3600;
+      e_.SpanStart = Now();
+      TStatis fresh;
+      fresh.DirName = dir;
+      e_.Statistics.push_back(fresh);
+      e_.StatisIndex = static_cast<int>(e_.Statistics.size()) - 1;
+    }
+    const std::string type = FileTypeOf(e_.CurrentFileName);
+    const bool sameType = type == CurrentFileType;
+    if ((e_.StepMode == StepReplaceType && !sameType) || (e_.StepMode == StepSkipType && sameType) ||
+        e_.StepMode == StepSkipAll) {
+      // Passed over unchanged: only its summary in the protocol.
+      e_.FileSize = FileSizeOf(CurrentFile());
+      Summary();
+      continue;
+    }
+    StartBoundaryPending = true;
+    return Next::Lines;  // the caller starts the file at step 2
+  }
+}
+
+// Step 16: finished or stopped by the user, or stopped by an error.
+Next Session::EndByUser() {
+  const std::string efout = ProgramFile(e_.NoPageStatus ? "_Efout.txt" : "_Efout" + std::to_string(e_.PageIndex) + ".txt");
+  if (e_.StepMode == StepFinish) {
+    Protocol("");
+    Protocol(ProtocolText("~~~ Сеанс закончен пользователем ~~~"));
+    if (HoldOutputLines && !HeldOutputEmpty() && !e_.ProtocolOnly) SaveHeld(e_.WorkFileName);
+    HoldOutputLines = false;
+    RunOutput.Close();
+    std::error_code ec;
+    const auto size = Exists(e_.WorkFileName) ? fs::file_size(ToFsPath(e_.WorkFileName), ec) : 0;
+    if (!e_.NoPageStatus && !e_.SummaryFileOn && !e_.ProtocolOnly && PageRunOptions.OutputKind == OutputToDirectory &&
+        !ec && size >= 1 &&
+        Ask(TranslateStr("Сохранить отредактированную часть текущего файла?"), UiAnswer::No) == UiAnswer::Yes) {
+      const std::string input = CurrentFile();
+      std::string backup;
+      bool backedUp = true;
+      if (OutdirOptions.RegWorkInd == RegWorkToSourceDir) {
+        // The original becomes "name.bak"; the edited part takes its place only after that, and
+        // the original comes back when the edited part cannot be placed.
+        const size_t dot = e_.CurrentFileName.rfind('.');
+        backup = GetCurrentFileDir(true) +
+                 (dot == std::string::npos ? e_.CurrentFileName : e_.CurrentFileName.substr(0, dot)) + ".bak";
+        fs::remove(ToFsPath(backup), ec);
+        fs::rename(ToFsPath(input), ToFsPath(backup), ec);
+        backedUp = !ec;
+        if (!backedUp)
+          ShowMsg(TranslateStr("Не удалось переименовать файл") + kCrLf + input + " (IO=" +
+                      std::to_string(IoResultCode(ec.value(), input)) + ")",
+                  2);
+      }
+      if (backedUp) {
+        const bool wasChanged = e_.FileChanged, wasTouched = e_.LineTouched;
+        e_.FileChanged = e_.LineTouched = true;
+        CompleteOutputFile(RunOutput, false);
+        e_.FileChanged = wasChanged;
+        e_.LineTouched = wasTouched;
+        if (!backup.empty() && !Exists(input)) fs::rename(ToFsPath(backup), ToFsPath(input), ec);
+      }
+    }
+  } else if (e_.StepMode == StepStop) {
+    Protocol("");
+    if (e_.StopRequested) {
+      Protocol(ProtocolText("~~~ Сеанс прерван пользователем ~~~"));
+    } else {
+      Protocol(ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~"));
+      // The partial output of the file in hand is kept for a continuation.
+      RunOutput.Close();
+      std::error_code ec;
+      fs::remove(ToFsPath(efout), ec);
+      if (Exists(e_.WorkFileName) && !e_.SummaryFileOn) {
+        MoveEntry(ToFsPath(e_.WorkFileName), ToFsPath(efout), ec);
+      } else if (HoldOutputLines && !HeldOutputEmpty()) {
+        TRunOutput out;
+        out.Bind(efout);
+        if (!SaveHeldOutputLines(out) || !out.Close()) ShowMsg(RunIoErrorText(out.Error()), 2);
+      } else {
+        WriteFileAtomic(efout, "");
+      }
+    }
+  }
+  HoldOutputLines = false;
+  return Next::RunEnd;
+}
+
+// Step 17: the run's end.
+Next Session::RunEnd() {
+  RunOutput.Close();
+  if (e_.EditorDriven) return Next::Report;
+  if (e_.PageIndex == 0) {
+    RunEndReached = true;
+    const bool stopping = e_.StepMode == StepStop;
+    switch (RunBoundaryRows(BoundaryEnd, InBoundaryContexts, nullptr)) {
+      case Boundary::Gone: return Next::Abort;
+      case Boundary::Failed:
+        if (!stopping) {
+          e_.StopRequested = true;
+          Ui().BusyCursor(false);
+        }
+        return Next::Report;
+      case Boundary::Done: break;
+    }
+    if (e_.ProtocolKind == 5) SaveTotalProtocol();
+    if (e_.SummaryFileOn) {
+      RunOutput.Bind(ProgramFile("_sharf.txt"));
+      CompleteOutputFile(RunOutput, true);
+    }
+  }
+  return Next::Report;
+}
+
+// Step 18: final reporting.
+void Session::Report() {
+  if (e_.ProtocolKind == 5 && e_.PageIndex == 0) SaveTotalProtocol();
+  if (CloseStepDialog) CloseStepDialog();
+  if (e_.StepMode == StepStop || e_.StepMode == StepFinish) CloseEditSearches();
+  RunOutput.Close();
+  CloseLineReaders();
+  RemoveRunWorkFiles();
+  HoldOutputLines = false;
+  ClearHeldOutput();
+  HeldAsText = false;
+  // The walk is over whatever ended the run: a caller sees an empty directory stack.
+  if (e_.LDir) e_.LDir->Clear();
+  e_.DirMarks.clear();
+  if (e_.NoPageStatus) {
+    if (!ScriptRunning) Ui().Status(TranslateStr("Процесс редактирования закончен"));
+    return;
+  }
+  if (e_.StepMode == StepStop || e_.StepMode == StepFinish) {
+    if (e_.StopRequested) {
+      e_.StopRequested = false;
+      Ui().Status(TranslateStr("Процесс редактирования прерван по Esc"));
+    } else if (!ScriptRunning) {
+      Ui().Status(TranslateStr("Процесс редактирования остановлен"));
+      Ui().Message(MsgKind::Info, TranslateStr("Редакторский диалог закончен"), "Korvix");
+    }
+    return;
+  }
+  e_.ProgressCount = e_.GaugeMax;
+  Ui().Progress(e_.ProgressCount, e_.GaugeMax, {});
+  if (!ScriptRunning) {
+    Ui().Status(TranslateStr("Процесс редактирования закончен"));
+    std::string text = TranslateStr("Редакторский диалог закончен");
+    if (e_.PageIndex == 0)
+      text += kCrLf + TranslateStr("( найдено контекстов: ") + std::to_string(e_.FoundCount) + " )";
+    Ui().Message(MsgKind::Info, text, "Korvix");
+  }
+}
+
+void Session::StopWithError(const std::string& message) {
+  ShowMsg(message, 2);
+  e_.StepMode = StepStop;
+  e_.StopRequested = false;
+}
+
+void Session::Run() {
+  Next next = Next::Lines;
+  bool fileStarted = false;
+  try {
+    if (!e_.RunEntered) {
+      e_.RunEntered = true;
+      if (e_.CurrentFileParts == nullptr) e_.CurrentFileParts = std::make_unique<TStringList>();
+      if (e_.FileProtocolLines == nullptr) e_.FileProtocolLines = std::make_unique<TStringList>();
+      if (!CheckRunCodePages()) {
+        e_.StepMode = StepStop;
+        Protocol("");
+        Protocol(ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~"));
+        Report();
+        return;
+      }
+      HeldAsText = e_.PageIndex != 0 || TableReadsNoHeldLines();
+      if (!e_.EditorDriven && e_.LDir && !e_.LDir->Empty()) e_.InputLineEnd = TextLineEnd(CurrentFile());
+      e_.SpanStart = Now();
+      // The statistics of a walk begin with the directory of its first file.
+      if (e_.StatisticsOn && !e_.Statistics.empty() && e_.Statistics[0].DirName.empty() &&
+          e_.Statistics[0].FileName.empty())
+        e_.Statistics[0].DirName = GetCurrentFileDir(true);
+    }
+    // 1. The current file is left as it is in the modes that skip files.
+    if (e_.StepMode == StepSkipType || e_.StepMode == StepSkipAll) {
+      e_.FileChanged = false;
+      next = Next::Summary;
+    }
+    for (;;) {
+      switch (next) {
+        case Next::Lines:
+          if (!fileStarted) {
+            fileStarted = true;
+            next = StartFile();
+            if (next == Next::Lines) continue;
+            continue;
+          }
+          switch (RunLineCycle()) {
+            case TLineCycleEnd::Interactive: return;
+            case TLineCycleEnd::RecordGone: return;
+            case TLineCycleEnd::RunEnd: next = Next::RunEnd; break;
+            case TLineCycleEnd::FileEnd: next = Next::FileEnd; break;
+          }
+          if (next == Next::RunEnd && e_.StepMode == StepStop && !e_.StopRequested) next = Next::EndByUser;
+          continue;
+        case Next::FileEnd: next = EndFile(); continue;
+        case Next::Summary: next = Summary(); continue;
+        case Next::NextFile:
+          next = NextFile();
+          fileStarted = false;
+          continue;
+        case Next::PassOn:
+          next = PassOn();
+          fileStarted = false;
+          continue;
+        case Next::EndByUser: next = EndByUser(); continue;
+        case Next::RunEnd: next = RunEnd(); continue;
+        case Next::Report: Report(); return;
+        case Next::Return:
+        case Next::Abort: return;
+      }
+    }
+  } catch (const FileIoError& err) {
+    StopWithError(IoMessage(err));
+  } catch (const fs::filesystem_error& err) {
+    std::string name;
+    FromFsPath(err.path1(), name);
+    StopWithError(IoMessage(FileIoError(IoResultCode(err.code().value(), name), name)));
+  }
+  // An input/output failure ends the run as an error ending.
+  if (!EDR) return;
+  try {
+    EndByUser();
+    RunEnd();
+  } catch (const std::exception&) {
+  }
+  Report();
+}
+
+}  // namespace
+
+std::string FileTypeOf(const std::string& name) {
+  const size_t dot = name.find('.');
+  return dot == std::string::npos ? std::string() : LowerCaseRu(name.substr(dot + 1));
+}
+
+bool EditRunActive() { return RunDepth > 0; }
+
+void FreeEditRecWhenIdle() {
+  if (RunDepth > 0) FreeDeferred = true;
+  else FreeEditRec();
+}
+
+void RunEditSession() {
+  if (!EDR) return;
+  ++RunDepth;
+  {
+    Session session(*EDR);
+    session.Run();
+  }
+  --RunDepth;
+  if (RunDepth == 0 && FreeDeferred) {
+    FreeDeferred = false;
+    FreeEditRec();
+  }
+}
+
+void RunEditStep(int code) {
+  if (!EDR) return;
+  TEditRec& e = *EDR;
+  switch (code) {
+    case StepReplaceOnce:
+    case StepReplaceFile:
+    case StepReplaceType:
+    case StepReplaceAll:
+      e.InputLine = e.OutputLine;
+      e.RowIndex = 0;
+      e.LineChanged = true;
+      break;
+    case StepSkipOnce:
+      // The refused occurrence stays; the search goes on one character after its start.
+      e.OutputLine = e.InputLine;
+      e.LinePos = (e.MatchStart > 0 ? e.MatchStart : e.OutputPos) + 1;
+      e.RowIndex = 0;
+      break;
+    case StepSkipType:
+    case StepSkipAll:
+      e.FileChanged = false;
+      break;
+    case StepStop:
+      if (WritePauseFiles) WritePauseFiles();
+      e.InputLine = e.SavedInputLine;
+      break;
+    default:
+      break;
+  }
+  e.StepMode = code;
+  RunEditSession();
+  if (EDR && code >= StepReplaceOnce && code <= StepReplaceAll) EDR->LineChanged = false;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The run driver: the engine of every editing run of the pages 0 to 2 (context, code and case
+// replacement). It walks the input of a run file by file and, through the line cycle, line by
+// line; it writes each output file, the run protocol and the statistics, and decides when the run
+// ends. It is resumable: all of its state lives in the run record EDR, so it returns to its caller
+// whenever the user must decide about a found context and is called again with a new step mode.
+//
+// A run is started by preparing EDR (options of the page, the directory stack with the base
+// directory, the masks, one statistics entry), PageRunOptions and OutdirOptions, compiling the
+// table (page 0), finding the first input file with NextListFile, setting StepMode 10 and calling
+// RunEditSession. It returns when the run is over (StepMode 2 or 3, or the input exhausted and
+// LDir empty) or when a found context waits for a decision (LDir not empty); then RunEditStep
+// with the code of a step button goes on.
+//
+// Input and output errors are caught here, at the run's edge: they end the run with the
+// program's I/O message, and nothing escapes to the window.
+#include <chrono>
+#include <functional>
+#include <string>
+
+void RunEditSession();
+
+// What a button of the run-step dialog does: sets the fields of the run record as the button does
+// and calls the driver. Codes 11 to 14 (replace once, to the end of the file, for files of this
+// type, for all files), 21 to 24 (the same, skipping), 2 (finish), 3 (stop).
+void RunEditStep(int code);
+
+// The type of a file name: the part after its first ".", lower-cased; empty without ".".
+std::string FileTypeOf(const std::string& name);
+// Type of the file at which a context was found in step mode 10.
+extern std::string CurrentFileType;
+
+// Events and Esc are looked at about every this many milliseconds (0: at every line, for tests).
+void SetRunEventInterval(std::chrono::milliseconds interval);
+
+// A run is on the stack: the run record must not be freed now. The page block frees it through
+// FreeEditRecWhenIdle, which defers the free to the end of the running call.
+bool EditRunActive();
+void FreeEditRecWhenIdle();
+
+// The run-step dialog registers these while it exists: clearing it before the next file, and
+// closing it when the run ends.
+extern std::function<void()> ClearStepDialog;
+extern std::function<void()> CloseStepDialog;
+// The pause files of a stopped run ("Приостановить"): the run-step dialog writes them before it
+// stops the run (RunEditStep(3)).
+extern std::function<void()> WritePauseFiles;

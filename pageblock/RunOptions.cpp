@@ -1,0 +1,5 @@
+#include "pageblock/RunOptions.h"
+
+TPageRunOptions PageRunOptions;
+int LineRangeFirst = 1;
+int LineRangeLast = -1;

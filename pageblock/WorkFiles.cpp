@@ -1,0 +1,86 @@
+#include "pageblock/WorkFiles.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "foundation/TextBoundary.h"
+#include "foundation/EditRec.h"
+
+namespace {
+
+std::vector<std::string> Made;  // work files of the run, in the order made
+std::vector<std::string> Kept;  // results that could not be placed
+
+std::string NewTag() {
+  static unsigned counter = 0;
+  std::mt19937 gen(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                   static_cast<unsigned>(::getpid()));
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d-%u-%06x", static_cast<int>(::getpid()), ++counter,
+                static_cast<unsigned>(gen() & 0xFFFFFF));
+  return buf;
+}
+
+}  // namespace
+
+std::string RunWorkFileName() {
+  static std::string loose;  // a work file asked for without a run record
+  std::string* tag = EDR ? &EDR->WorkTag : &loose;
+  if (tag->empty()) {
+    *tag = NewTag();
+    Made.clear();
+    Kept.clear();
+  }
+  return ".ququ-" + *tag;
+}
+
+std::string RunWorkFilePath(const std::string& dir) {
+  std::string d = dir;
+  if (!d.empty() && d.back() != '/') d += '/';
+  return d + RunWorkFileName();
+}
+
+bool IsRunWorkFile(const std::string& name) {
+  if (!EDR || EDR->WorkTag.empty()) return false;
+  const std::string prefix = ".ququ-" + EDR->WorkTag;
+  return name.compare(0, prefix.size(), prefix) == 0;
+}
+
+void NoteRunWorkFile(const std::string& path) {
+  if (std::find(Made.begin(), Made.end(), path) == Made.end()) Made.push_back(path);
+}
+
+std::string KeepRunWorkFile(const std::string& path) {
+  std::string kept = path;
+  std::error_code ec;
+  for (int n = 1; n < 1000; ++n) {
+    const std::string candidate = path + "-" + std::to_string(n);
+    if (std::filesystem::exists(std::filesystem::symlink_status(ToFsPath(candidate), ec))) continue;
+    std::filesystem::rename(ToFsPath(path), ToFsPath(candidate), ec);
+    if (!ec) kept = candidate;
+    break;
+  }
+  Kept.push_back(kept);
+  return kept;
+}
+
+bool RemoveRunWorkFile(const std::string& path) {
+  // Only a work file of this run is ever removed.
+  if (!IsRunWorkFile(path.substr(path.rfind('/') + 1))) return true;
+  std::error_code ec;
+  const auto p = ToFsPath(path);
+  if (!std::filesystem::exists(std::filesystem::symlink_status(p, ec))) return true;
+  return std::filesystem::remove(p, ec) && !ec;
+}
+
+void RemoveRunWorkFiles() {
+  for (const std::string& path : Made)
+    if (std::find(Kept.begin(), Kept.end(), path) == Kept.end()) RemoveRunWorkFile(path);
+  Made.clear();
+  Kept.clear();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The work files of a run. The output of each input file goes first into a work file in that
+// file's folder (the program folder for clipboard and list input); its name holds "ququ", as the
+// block functions expect, but is unique to the run, so it never meets a user's file. The input
+// walk skips it, and every work file the run made is removed when the run ends, stops or only
+// writes a protocol; only a result that could not be put in place is kept (and reported).
+#include <string>
+
+// ".ququ-" + the run's tag (made when the run record has none yet).
+std::string RunWorkFileName();
+// The work file of the run in the folder dir (ending with "/").
+std::string RunWorkFilePath(const std::string& dir);
+// The name is one of this run's work files (kept ones included).
+bool IsRunWorkFile(const std::string& name);
+// The run made this work file (it is removed at the run's end unless kept).
+void NoteRunWorkFile(const std::string& path);
+// The work file holds a result that could not be put in place: it is renamed so that the next
+// input file of the folder cannot reuse its name, and it stays after the run. Returns where it
+// now lies.
+std::string KeepRunWorkFile(const std::string& path);
+// Removes the work file now (when it exists and is one of this run's); false when it exists and
+// could not be removed.
+bool RemoveRunWorkFile(const std::string& path);
+// Removes every work file the run made that still exists and is not kept; forgets them all.
+void RemoveRunWorkFiles();

@@ -1,0 +1,293 @@
+// Line reading and writing of a run: the line model on fixtures of every kind, at several block
+// sizes (so line ends fall on block boundaries), sequential and numbered reads, UTF-16 input,
+// and files read and written back unchanged byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "context/ContextState.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/SharedState.h"
+#include "foundation/testing/TestSupport.h"
+#include "foundation/tests/TempTree.h"
+#include "foundation/EditRec.h"
+#include "pageblock/InputWalk.h"
+#include "pageblock/LineIO.h"
+#include "pageblock/RunOptions.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Fixture(const std::string& name) { return std::string(KORVIX_TEST_DATA) + "/" + name; }
+
+std::string Bytes(const std::string& path) {
+  std::string b;
+  EXPECT_TRUE(ReadWholeFile(path, b)) << path;
+  return b;
+}
+
+class LineIOTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitSharedState();
+    ResetContextStateForTests();
+    HoldOutputLines = false;
+    HeldOutputLines.Clear();
+    PageRunOptions = TPageRunOptions{};
+  }
+  void TearDown() override {
+    RunOutput.Close();
+    CloseLineReaders();
+    SetLineReaderBlockSize(0);
+    EditorRunText = nullptr;
+    FreeEditRec();
+  }
+
+  // Every line of the file through sequential reads.
+  static Lines ReadAll(const std::string& path) {
+    Lines out;
+    std::string line;
+    for (int n = 1; !ReadFileLineN(path, n, line, n > 1); ++n) {
+      out.push_back(line);
+      if (n > 100) break;
+    }
+    return out;
+  }
+
+  // A run record whose current file is path, as the walk leaves it.
+  void RunOn(const std::string& path) {
+    CreateEditRec();
+    TEditRec& e = *EDR;
+    e.BaseDir = path.substr(0, path.rfind('/') + 1);
+    e.IncludeSubdirs = false;
+    PrepareEditWalk(path.substr(path.rfind('/') + 1));
+    ASSERT_FALSE(NextListFile());
+    e.InputLineEnd = TextLineEnd(path);
+    ResetEditFileState();
+  }
+
+  // Reads every line of the record's file and writes it back unchanged into out, as the run
+  // driver does; the output's last line end is cut when the input had none (text output).
+  void CopyThrough(const std::string& out) {
+    TEditRec& e = *EDR;
+    RunOutput.Bind(out);
+    std::string line;
+    while (!ReadEditLine(line)) {
+      e.PrevLineNumber = e.LineNumber;
+      ASSERT_FALSE(WriteEditLine(RunOutput, line));
+      ++e.LineNumber;
+    }
+    if (HoldOutputLines) ASSERT_TRUE(SaveHeldOutputLines(RunOutput));
+    ASSERT_TRUE(RunOutput.Close());
+    if (e.NoFinalLineEnd && !e.BinaryFile && !ContextHasCR && !ContextHasLF) ASSERT_TRUE(CutFinalLineEnd(out));
+  }
+
+  TempTree tree;
+};
+
+TEST_F(LineIOTest, LineModelOnEveryKindOfFile) {
+  struct Case {
+    const char* file;
+    Lines lines;
+  };
+  const std::string x255(255, 'x'), y255(255, 'y'), long10k(10000, '\xE4');
+  const std::vector<Case> cases = {
+      // Only CR LF ends a line; a lone CR or LF stays; a last line without CR LF is a line.
+      {"lines_mixed.txt", {"a", "b\rc\nd", "", "последняя"}},
+      // A CR LF pair split by the 256-byte boundary is one line end.
+      {"lines_split256.txt", {x255, "хвост"}},
+      {"lines_cr_at_block_end.txt", {y255 + "\rz"}},
+      {"lines_long.txt", {long10k}},
+      // A file with LF but no CR is a Linux text file.
+      {"lines_lf_only.txt", {"один", "два", "", "три"}},
+      {"lines_lf_no_end.txt", {"один", "два"}},
+      {"binary.bin", {std::string("MZ\0\1\2", 5), std::string("\x90\x91\rA\0", 5), std::string("end\0\x7f", 5)}},
+      {"empty.txt", {}},
+  };
+  for (size_t block : {size_t(0), size_t(256), size_t(3), size_t(2)}) {
+    SetLineReaderBlockSize(block);
+    for (const Case& c : cases) EXPECT_EQ(ReadAll(Fixture(c.file)), c.lines) << c.file << " block " << block;
+  }
+}
+
+TEST_F(LineIOTest, NumberedReadsGoOnAheadAndStartAgainBehind) {
+  const std::string f = Fixture("lines_mixed.txt");
+  std::string line;
+  ASSERT_FALSE(ReadFileLineN(f, 2, line, false));
+  EXPECT_EQ(line, "b\rc\nd");
+  EXPECT_EQ(LastLineIndex, 10);
+  ASSERT_FALSE(ReadFileLineN(f, 4, line, false));  // ahead: reads on
+  EXPECT_EQ(line, "последняя");
+  EXPECT_EQ(LastLineIndex, 22);  // one past the end: the last line had no line end
+  EXPECT_TRUE(ReadFileLineN(f, 5, line, true));
+  ASSERT_FALSE(ReadFileLineN(f, 1, line, false));  // behind: from the start again
+  EXPECT_EQ(line, "a");
+  // A continued read starts at LastLineIndex, whatever was read in between.
+  LastLineIndex = 10;
+  ASSERT_FALSE(ReadFileLineN(f, 3, line, true));
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(ReadFileLineN(f, 9, line, false));
+  EXPECT_THROW(ReadFileLineN(tree("none.txt"), 1, line, false), FileIoError);
+}
+
+TEST_F(LineIOTest, Utf16FilesWithEitherMark) {
+  for (const char* f : {"utf16_ff_fe.txt", "utf16_fe_ff.txt"}) {
+    std::string line;
+    std::u16string wide;
+    ASSERT_FALSE(ReadUnicodeLine(Fixture(f), 1, line, false, wide)) << f;
+    EXPECT_EQ(line, "Привет") << f;
+    EXPECT_EQ(wide.size(), 6u) << f;
+    ASSERT_FALSE(ReadUnicodeLine(Fixture(f), 2, line, true, wide)) << f;
+    EXPECT_EQ(line, "мир") << f;
+    EXPECT_TRUE(ReadUnicodeLine(Fixture(f), 3, line, true, wide)) << f;
+  }
+}
+
+TEST_F(LineIOTest, FilesReadAndWrittenBackUnchangedAreIdentical) {
+  // Text output, held output, binary-safe output (a binary file, or a table that searches line
+  // ends); CR LF files, Linux text files, files without a final line end.
+  const std::vector<const char*> files = {"lines_crlf.txt", "lines_mixed.txt",   "lines_lf_only.txt",
+                                          "lines_lf_no_end.txt", "lines_long.txt", "binary.bin"};
+  enum Mode { Text, Held, LineEnds };
+  for (const char* f : files) {
+    for (Mode mode : {Text, Held, LineEnds}) {
+      ContextHasCR = ContextHasLF = mode == LineEnds;
+      RunOn(Fixture(f));
+      HoldOutputLines = mode == Held && !EDR->BinaryFile;
+      HeldOutputLines.Clear();
+      const std::string out = tree("out.bin");
+      CopyThrough(out);
+      EXPECT_EQ(Bytes(out), Bytes(Fixture(f))) << f << " mode " << mode;
+    }
+  }
+}
+
+TEST_F(LineIOTest, TableSearchingLineEndsSeesTheLineEndsTheFileHas) {
+  tree.Write("in.txt", "x\r\ny");
+  ContextHasCR = true;
+  RunOn(tree("in.txt"));
+  std::string line;
+  ASSERT_FALSE(ReadEditLine(line));
+  EXPECT_EQ(line, "x\r\n");
+  EDR->PrevLineNumber = EDR->LineNumber++;
+  ASSERT_FALSE(ReadEditLine(line));
+  EXPECT_EQ(line, "y");  // the last line had none, and gets none
+  tree.Write("lf.txt", "x\ny\n");
+  RunOn(tree("lf.txt"));
+  ASSERT_FALSE(ReadEditLine(line));
+  EXPECT_EQ(line, "x\n");
+}
+
+TEST_F(LineIOTest, InputCodesAreReadAsWindows1251AndWrittenBack) {
+  // A DOS file on the context page: the table sees Windows-1251, the file gets its DOS bytes back.
+  const std::string dos = "\x8F\xE0\xA8\xA2\xA5\xE2\r\n";  // "Привет" in code page 866
+  tree.Write("dos.txt", dos);
+  RunOn(tree("dos.txt"));
+  EDR->InputCode = 1;
+  EDR->OutputCode = 3;
+  std::string line;
+  ASSERT_FALSE(ReadEditLine(line));
+  EXPECT_EQ(line, "Привет");
+  EDR->PrevLineNumber = 1;
+  RunOutput.Bind(tree("out.txt"));
+  ASSERT_FALSE(WriteEditLine(RunOutput, line));
+  ASSERT_TRUE(RunOutput.Close());
+  EXPECT_EQ(tree.Read("out.txt"), dos);
+}
+
+TEST_F(LineIOTest, HeldLinesDropALineAReplacementEmptiedAndEndWithABareLF) {
+  tree.Write("in.txt", "a\r\nb\r\n");
+  RunOn(tree("in.txt"));
+  HoldOutputLines = true;
+  RunOutput.Bind(tree("out.txt"));
+  EDR->LineChanged = true;
+  ASSERT_FALSE(WriteEditLine(RunOutput, ""));  // made empty by a replacement: dropped
+  EDR->LineChanged = false;
+  ASSERT_FALSE(WriteEditLine(RunOutput, "kept\r\n"));
+  EXPECT_EQ(HeldOutputLines.Text(), "kept\r\n");
+  EXPECT_FALSE(EDR->NewOutputPending);
+  // A line ending with a bare LF closes the held block: the held lines go out in front of it.
+  ASSERT_FALSE(WriteEditLine(RunOutput, "end\n"));
+  EXPECT_FALSE(HoldOutputLines);
+  ASSERT_TRUE(RunOutput.Close());
+  EXPECT_EQ(tree.Read("out.txt"), "kept\r\nend\n\r\n");
+}
+
+TEST_F(LineIOTest, Utf16OutputIsAppendedUnitByUnit) {
+  tree.Write("in.txt", "a\r\n");
+  RunOn(tree("in.txt"));
+  EDR->OutputUtf16 = true;
+  RunOutput.Bind(tree("out.txt"));
+  EDR->WideOutputLine = u"\xFEFFЯ\r\n";
+  ASSERT_FALSE(WriteEditLine(RunOutput, "ignored"));
+  EDR->WideOutputLine = u"z\r\n\x1A";
+  ASSERT_FALSE(WriteEditLine(RunOutput, "ignored"));
+  ASSERT_TRUE(RunOutput.Close());
+  EXPECT_EQ(tree.Read("out.txt"), std::string("\xFF\xFE\x2F\x04\r\0\n\0z\0\r\0\n\0\x1A\0", 16));
+}
+
+TEST_F(LineIOTest, AFailedWriteIsReportedAndStopsTheRun) {
+  tree.Write("in.txt", "a\r\n");
+  RunOn(tree("in.txt"));
+  RunOutput.Bind(tree("no/such/folder/out.txt"));
+  EXPECT_TRUE(WriteEditLine(RunOutput, "a"));
+  // A missing folder is a bad path (code 3).
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Ошибка ввода/вывода N3 :\r\n(ошибочное имя файла)"});
+}
+
+// The file editor's text as a run sees it, for the editor branch of the reader and the writer.
+class EditorTextDouble : public TEditorRunText {
+ public:
+  Lines lines{"первая", "вторая строка"};
+  std::vector<std::string> calls;
+  int LineCount() const override { return static_cast<int>(lines.size()); }
+  std::string Line(int n, bool withEnd) override { return lines[static_cast<size_t>(n - 1)] + (withEnd ? "\r\n" : ""); }
+  bool HexView() const override { return false; }
+  std::string ToFileCodePage(const std::string& t) override { return t; }
+  void MarkChanged() override { calls.push_back("changed"); }
+  void PatchLine(int n, int pos, int count, const std::string& text) override {
+    calls.push_back("patch " + std::to_string(n) + " " + std::to_string(pos) + " " + std::to_string(count) + " " + text);
+    lines[static_cast<size_t>(n - 1)].replace(static_cast<size_t>(pos - 1), static_cast<size_t>(count), text);
+  }
+  void ReplaceLine(int n, const std::string& text) override {
+    calls.push_back("line " + std::to_string(n));
+    lines[static_cast<size_t>(n - 1)] = text;
+  }
+};
+
+TEST_F(LineIOTest, EditorDrivenRunReadsAndChangesTheEditorsText) {
+  EditorTextDouble editor;
+  EditorRunText = &editor;
+  CreateEditRec();
+  TEditRec& e = *EDR;
+  e.EditorDriven = true;
+  e.LineNumber = 2;
+  std::string line;
+  ASSERT_FALSE(ReadEditLine(line));
+  EXPECT_EQ(line, "вторая строка");
+  EXPECT_EQ(e.FileLineCount, 2);
+  ContextHasCR = true;
+  ASSERT_FALSE(ReadEditLine(line));
+  EXPECT_EQ(line, "вторая строка\r\n");
+  ContextHasCR = false;
+  // A replacement found at a known place patches the line in place ...
+  e.MatchStart = 8;
+  e.MatchShift = 6;
+  e.MatchCount = 5;
+  ASSERT_FALSE(WriteEditLine(RunOutput, "вторая линия"));
+  EXPECT_EQ(editor.lines[1], "вторая линия");
+  // ... any other line replaces the editor's line whole; a NUL byte is refused.
+  e.MatchStart = -1;
+  ASSERT_FALSE(WriteEditLine(RunOutput, "иная"));
+  EXPECT_EQ(editor.lines[1], "иная");
+  EXPECT_TRUE(WriteEditLine(RunOutput, std::string("a\0b", 3)));
+  EXPECT_EQ(editor.calls, (Lines{"changed", "patch 2 8 6 линия", "changed", "line 2", "changed"}));
+  EXPECT_EQ(TestUi().Texts("message").size(), 1u);
+  e.LineNumber = 3;
+  EXPECT_TRUE(ReadEditLine(line));
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// Completing an output file: every placement of a finished work file, its failures, and what a
+// file without a find or a protocol-only run leaves behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "context/ContextState.h"
+#include "context/LineRanges.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/testing/TestSupport.h"
+#include "foundation/tests/TempTree.h"
+#include "foundation/EditRec.h"
+#include "pageblock/InputWalk.h"
+#include "pageblock/LineIO.h"
+#include "pageblock/OutdirOptions.h"
+#include "pageblock/OutputPlacement.h"
+#include "pageblock/RunOptions.h"
+#include "pageblock/WorkFiles.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class OutputPlacementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitSharedState();
+    ResetContextStateForTests();
+    CreateEditRec();
+    PageRunOptions = TPageRunOptions{};
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.Outdir = tree("out/");
+    SelfTestRunning = false;
+  }
+  void TearDown() override {
+    RunOutput.Close();
+    RemoveRunWorkFiles();
+    FreeEditRec();
+    SelfTestRunning = false;
+  }
+
+  // The input file rel below in/ was finished with result in its work file; puts it in place.
+  void Finish(const std::string& rel, const std::string& result, bool changed = true) {
+    TEditRec& e = *EDR;
+    e.BaseDir = tree("in/");
+    const std::string full = tree("in/" + rel);
+    const std::string dir = full.substr(0, full.rfind('/') + 1);
+    e.LDir->Clear();
+    e.DirMarks.clear();
+    PushEditDir(dir);
+    e.CurrentFileName = full.substr(full.rfind('/') + 1);
+    bool binary = false, noEnd = false;
+    e.FileLineCount = static_cast<int>(CountFileLines(full, binary, noEnd));
+    e.BinaryFile = binary;
+    e.NoFinalLineEnd = noEnd;
+    e.InputLineEnd = "\r\n";
+    e.FileChanged = e.LineTouched = changed;
+    const std::string work = RunWorkFilePath(dir);
+    ASSERT_TRUE(WriteFileAtomic(work, result));
+    NoteRunWorkFile(work);
+    e.WorkFileName = work;
+    RunOutput.Bind(work);
+    CompleteOutputFile(RunOutput, true);
+  }
+
+  // Every entry of the tree but the run's kept results.
+  Lines Entries() { return tree.List(); }
+
+  TempTree tree;
+};
+
+TEST_F(OutputPlacementTest, OutputDirectoryWithTheInputTree) {
+  tree.Write("in/a/b/x.txt", "old\r\n");
+  OutdirOptions.StructDir = true;
+  Finish("a/b/x.txt", "new\r\n");
+  EXPECT_EQ(tree.Read("out/a/b/x.txt"), "new\r\n");
+  EXPECT_EQ(tree.Read("in/a/b/x.txt"), "old\r\n");
+  EXPECT_EQ(Entries(), (Lines{"in/", "in/a/", "in/a/b/", "in/a/b/x.txt", "out/", "out/a/", "out/a/b/", "out/a/b/x.txt"}));
+}
+
+TEST_F(OutputPlacementTest, OutputDirectoryFlatWithNewExtensionAndPostfix) {
+  tree.Write("in/a/x.txt", "old\r\nlast");
+  OutdirOptions.StructDir = false;
+  OutdirOptions.FileRen = true;
+  OutdirOptions.ExtrRen = " new ";
+  OutdirOptions.PostNameRen = "_e";
+  // The line end written after a last line that had none is cut.
+  Finish("a/x.txt", "new\r\nlast\r\n");
+  EXPECT_EQ(tree.Read("out/x_e.new"), "new\r\nlast");
+  EXPECT_EQ(RenamedTarget("/d/noext"), "/d/noext_e.new");
+}
+
+TEST_F(OutputPlacementTest, BackIntoTheSourceFolderWithABackup) {
+  tree.Write("in/a.b.txt", "first original\r\n");
+  tree.Write("in/a.c.txt", "second original\r\n");
+  tree.Write("in/a.bak", "a backup of an earlier run\r\n");
+  OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+  OutdirOptions.Outdir = tree("in/");
+  Finish("a.b.txt", "first result\r\n");
+  Finish("a.c.txt", "second result\r\n");
+  EXPECT_EQ(tree.Read("in/a.b.txt"), "first result\r\n");
+  EXPECT_EQ(tree.Read("in/a.bak"), "first original\r\n");  // the old backup was replaced ...
+  // ... but not one this run made: the second backup takes the whole name.
+  EXPECT_EQ(tree.Read("in/a.c.txt.bak"), "second original\r\n");
+  EXPECT_EQ(tree.Read("in/a.c.txt"), "second result\r\n");
+  EXPECT_EQ(BackupName("noext"), "noext.bak");
+  // Once a run was started from the page, the original is replaced without a backup.
+  SelfTestRunning = true;
+  tree.Write("in/z.txt", "z original\r\n");
+  Finish("z.txt", "z result\r\n");
+  EXPECT_EQ(tree.Read("in/z.txt"), "z result\r\n");
+  EXPECT_FALSE(tree.Exists("in/z.bak"));
+}
+
+TEST_F(OutputPlacementTest, BackIntoTheSourceFolderKeepsEachFileInItsOwnSubfolder) {
+  // The output directory of an in-place run is the base directory: a file of a subfolder goes
+  // back into that subfolder, never into the base directory beside a file of the same name.
+  tree.Write("in/x.txt", "base file\r\n");
+  tree.Write("in/sub/x.txt", "sub original\r\n");
+  OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+  OutdirOptions.Outdir = tree("in");
+  SelfTestRunning = true;
+  Finish("sub/x.txt", "sub result\r\n");
+  EXPECT_EQ(tree.Read("in/sub/x.txt"), "sub result\r\n");
+  EXPECT_EQ(tree.Read("in/x.txt"), "base file\r\n");
+}
+
+TEST_F(OutputPlacementTest, SourceFolderWithACopyOfEachChangedFileInTheWorkDirectory) {
+  tree.Write("in/sub/x.txt", "original\r\n");
+  OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+  OutdirOptions.Outdir = tree("in/");
+  OutdirOptions.Rabdir = tree("work/");
+  OutdirOptions.SaveCopy = true;
+  OutdirOptions.ContDirInd = ContDirChangedFiles;
+  OutdirOptions.StructDir = true;
+  Finish("sub/x.txt", "result\r\n");
+  EXPECT_EQ(tree.Read("work/sub/x.txt"), "original\r\n");
+  EXPECT_EQ(tree.Read("in/sub/x.txt"), "result\r\n");
+  EXPECT_FALSE(tree.Exists("in/sub/x.bak"));
+}
+
+TEST_F(OutputPlacementTest, ClipboardAndTheFileLists) {
+  tree.Write("in/x.txt", "a\r\n");
+  PageRunOptions.OutputKind = OutputToClipboard;
+  Finish("x.txt", "один\r\nдва\r\n");
+  EXPECT_EQ(TestUi().clipboard, "один\r\nдва\r\n");
+  PageRunOptions.OutputKind = OutputToRightList;
+  SideLists.Right = {"old"};
+  Finish("x.txt", "/p/1.txt\r\n/p/2.txt\r\n");
+  EXPECT_EQ(SideLists.Right, (Lines{"/p/1.txt", "/p/2.txt"}));
+  // Nothing of the run stays in the input folder.
+  EXPECT_EQ(Entries(), (Lines{"in/", "in/x.txt"}));
+}
+
+TEST_F(OutputPlacementTest, NothingFoundOrOnlyAProtocolLeavesNothingBehind) {
+  tree.Write("in/x.txt", "a\r\n");
+  Finish("x.txt", "a\r\n", false);
+  EXPECT_EQ(Entries(), (Lines{"in/", "in/x.txt"}));
+  EDR->ProtocolOnly = true;
+  OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+  OutdirOptions.Outdir = tree("in/");
+  Finish("x.txt", "changed\r\n", true);
+  EXPECT_EQ(Entries(), (Lines{"in/", "in/x.txt"}));
+  EXPECT_EQ(tree.Read("in/x.txt"), "a\r\n");
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+}
+
+TEST_F(OutputPlacementTest, AFailedPlacementIsReportedAndTheResultKept) {
+  tree.Write("in/x.txt", "original\r\n");
+  tree.Write("blocker", "a file where the output folder should be");
+  // The output folder cannot be made.
+  OutdirOptions.Outdir = tree("blocker/out/");
+  Finish("x.txt", "result one\r\n");
+  // The target is a folder: the rename cannot go there.
+  tree.Mkdir("out/x.txt");
+  OutdirOptions.Outdir = tree("out/");
+  OutdirOptions.StructDir = true;
+  Finish("x.txt", "result two\r\n");
+  const Lines shown = TestUi().Texts("message");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].rfind("Каталог не существует для переименовываемого файла\r\n" + tree("blocker/out/x.txt") +
+                               "\r\nРезультат редактирования сохранен в файле\r\n",
+                           0),
+            0u);
+  EXPECT_EQ(shown[1].rfind("Не удалось переименовать файл\r\n" + tree("out/x.txt") + " (IO=", 0), 0u);
+  // Both results are kept under names of their own beside the input, which is untouched.
+  const std::string kept1 = shown[0].substr(shown[0].rfind('\n') + 1), kept2 = shown[1].substr(shown[1].rfind('\n') + 1);
+  EXPECT_NE(kept1, kept2);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(kept1, bytes));
+  EXPECT_EQ(bytes, "result one\r\n");
+  ASSERT_TRUE(ReadWholeFile(kept2, bytes));
+  EXPECT_EQ(bytes, "result two\r\n");
+  EXPECT_EQ(tree.Read("in/x.txt"), "original\r\n");
+  // The run's end removes its work files, never a kept result.
+  RemoveRunWorkFiles();
+  EXPECT_TRUE(FileExists(kept1) && FileExists(kept2));
+}
+
+TEST_F(OutputPlacementTest, ATargetThatCannotBeReplacedAsksForAShortName) {
+  tree.Write("in/x.txt", "original\r\n");
+  tree.Mkdir("out/x.txt");  // a folder in the way of the flat target
+  OutdirOptions.StructDir = false;
+  TestUi().inputs = {std::string("other.txt")};
+  Finish("x.txt", "result\r\n");
+  EXPECT_EQ(tree.Read("out/other.txt"), "result\r\n");
+  EXPECT_EQ(TestUi().Texts("message"), (Lines{"Файл " + tree("out/x.txt") + "\r\nне может быть изменен!"}));
+  // A cancelled answer never renames onto the folder: the result is kept and reported.
+  TestUi().Clear();
+  Finish("x.txt", "result 2\r\n");
+  ASSERT_EQ(TestUi().Texts("message").size(), 2u);
+  EXPECT_TRUE(tree.List("out/x.txt").empty());
+}
+
+}  // namespace

@@ -1,0 +1,624 @@
+// Whole runs of the pages 0 to 2 over small Windows-1251 trees, files, lists and the clipboard,
+// through the table compiler, the line interpreter, the run driver, the output placement and the
+// protocol, prepared and stepped as the page block and its run-step dialog do.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RunHarness.h"
+#include "context/ContextLists.h"
+#include "context/LineRanges.h"
+#include "foundation/CodeTables.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "foundation/tests/TempTree.h"
+#include "foundation/EditRec.h"
+#include "pageblock/LineConvert.h"
+#include "pageblock/RunDriver.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class RunDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitSharedState();
+    SelfTestRunning = false;
+    std::remove(ProgramFile("_protoc.txt").c_str());
+  }
+  void TearDown() override { run.Finish(); }
+
+  // A run over in/ with the output tree out/.
+  TRunSetup Setup(std::vector<std::pair<std::string, std::string>> table, const std::string& masks = "*.txt") {
+    TRunSetup s;
+    s.input = tree("in");
+    s.masks = masks;
+    s.subdirs = true;
+    s.table = std::move(table);
+    s.outdir.Outdir = tree("out/");
+    s.outdir.StructDir = true;
+    return s;
+  }
+
+  // Every entry of the tree, the run's work files included.
+  Lines Entries() { return tree.List(); }
+
+  TempTree tree;
+  RunHarness run;
+};
+
+TEST_F(RunDriverTest, LiteralReplacementOverATreeWithSeveralMasks) {
+  tree.Write("in/a.txt", "кот и собака\r\nещё кот\r\n");
+  tree.Write("in/b.htm", "<p>кот</p>");
+  tree.Write("in/c.txt", "нет ничего\r\n");
+  tree.Write("in/sub/d.txt", "кот\r\n");
+  tree.Write("in/e.doc", "кот\r\n");
+  TRunSetup s = Setup({{"кот", "пёс"}}, "*.txt;*.htm");
+  ASSERT_TRUE(run.Start(s));
+  // Mode 10 returns at the first find, as the run-step dialog would be shown.
+  ASSERT_TRUE(run.Waiting());
+  EXPECT_EQ(EDR->OutputLine, "пёс и собака");
+  run.Step(StepReplaceAll);
+  EXPECT_FALSE(run.Waiting());
+  EXPECT_EQ(tree.Read("out/a.txt"), "пёс и собака\r\nещё пёс\r\n");
+  EXPECT_EQ(tree.Read("out/sub/d.txt"), "пёс\r\n");
+  EXPECT_EQ(tree.Read("out/b.htm"), "<p>пёс</p>");  // no final line end in, none out
+  EXPECT_FALSE(tree.Exists("out/c.txt"));              // nothing found: nothing written
+  EXPECT_FALSE(tree.Exists("out/e.doc"));
+  EXPECT_EQ(tree.Read("in/a.txt"), "кот и собака\r\nещё кот\r\n");
+  EXPECT_EQ(run.ProtocolBody(), (Lines{" ", "~~Каталог: ", " ", "~~Файл изменен: a.txt", "~~Файл не изменен: c.txt",
+                                       " ", "~~Каталог: sub/", " ", "~~Файл изменен: d.txt", " ", "~~Каталог: ", " ",
+                                       "~~Файл изменен: b.htm", "", ">>> ( найдено контекстов: 4 )", "",
+                                       "~~~ Конец сеанса редактирования ~~~"}));
+  EXPECT_EQ(run.LastStatus(), "Процесс редактирования закончен");
+  EXPECT_EQ(TestUi().Texts("message").back(), "Редакторский диалог закончен\r\n( найдено контекстов: 4 )");
+  // No work file of the run is left anywhere.
+  for (const std::string& entry : Entries()) EXPECT_EQ(entry.find("ququ"), std::string::npos) << entry;
+  // Without subfolders only the base directory's files are edited.
+  run.Finish();
+  s.subdirs = false;
+  s.outdir.Outdir = tree("flat/");
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(tree.List("flat"), (Lines{"a.txt", "b.htm"}));
+}
+
+
+TEST_F(RunDriverTest, GroupSwapEditBlockAndConditionInOneTable) {
+  // Numbers swapped around ":" by groups; words "х" become "у" only inside the edit block from
+  // "НАЧАЛО" to "КОНЕЦ"; "дом" is replaced on every line but the first (row condition).
+  tree.Write("in/t.txt",
+             "12:345 и 6:7\r\nснаружи х\r\nНАЧАЛО х\r\nх внутри х\r\nКОНЕЦ х\r\nснова х\r\nдом\r\n");
+  tree.Write("in/u.txt", "дом и дом\r\n");
+  TRunSetup s = Setup({{"{[0-9]+}:{[0-9]+}", "#2#1"},
+                       {"|[fline<>1]|дом", "здание"},
+                       {"|1|%%НАЧАЛО", ""},
+                       {"|1|х", "у"},
+                       {"|1|$$КОНЕЦ", ""}});
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(tree.Read("out/t.txt"),
+            "345:12 и 7:6\r\nснаружи х\r\nНАЧАЛО у\r\nу внутри у\r\nКОНЕЦ х\r\nснова х\r\nздание\r\n");
+  EXPECT_FALSE(tree.Exists("out/u.txt"));  // "дом" on line 1 only: no find
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+}
+
+TEST_F(RunDriverTest, ARunThatFindsNothingChangesNothingAndLeavesNoWorkFile) {
+  tree.Write("in/a.txt", "ничего\r\n");
+  tree.Write("in/sub/b.txt", "пусто\r\n");
+  const Lines before = Entries();
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  s.outdir.RegWorkInd = RegWorkToSourceDir;
+  s.outdir.Outdir = tree("in/");
+  ASSERT_TRUE(run.Start(s));
+  EXPECT_FALSE(run.Waiting());
+  EXPECT_EQ(Entries(), before);
+  EXPECT_EQ(run.LastStatus(), "Kонтекст не найден");
+  EXPECT_EQ(run.ProtocolBody().back(), "~~~ Конец сеанса редактирования ~~~");
+}
+
+TEST_F(RunDriverTest, BinaryAndEmptyFilesArePassedOverAsAsked) {
+  // Control characters and a broken line structure (no final line end) make a file binary.
+  tree.Write("in/a.bin", std::string("кот\x01\x02\r\x7f\r\nend", 10));
+  tree.Write("in/b.txt", "");
+  tree.Write("in/c.txt", "кот\r\n");
+  tree.Write("in/d.txt", "");
+  TRunSetup s = Setup({{"кот", "пёс"}}, "*.*");
+  // "Игнорировать поиск по двоичным файлам?" Yes; "Прервать редактирование?" No.
+  TestUi().answers = {UiAnswer::Yes, UiAnswer::No};
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  const Lines asked = TestUi().Texts("ask");
+  ASSERT_EQ(asked.size(), 2u);  // each question once per run: d.txt passes without one
+  EXPECT_EQ(asked[0], "Файл " + LowerCaseRu(ShortenPath(tree("in/a.bin"), 40)) +
+                          " двоичный\r\nИгнорировать поиск по двоичным файлам?");
+  EXPECT_EQ(asked[1], "Файл " + LowerCaseRu(ShortenPath(tree("in/b.txt"), 40)) + " имеет размер 0\r\nПрервать редактирование?");
+  EXPECT_EQ(tree.List("out"), Lines{"c.txt"});
+  // Answered No, a binary file is searched; its bytes and line structure stay as they were.
+  run.Finish();
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::No, UiAnswer::No};
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(tree.Read("out/a.bin"), std::string("пёс\x01\x02\r\x7f\r\nend", 10));
+}
+
+TEST_F(RunDriverTest, EscInTheMiddleLeavesTheCurrentFileIntact) {
+  tree.Write("in/a.txt", "кот\r\n");
+  std::string big;
+  for (int i = 0; i < 300; ++i) big += "кот номер " + std::to_string(i) + "\r\n";
+  tree.Write("in/b.txt", big);
+  tree.Write("in/c.txt", "кот\r\n");
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  s.outdir.RegWorkInd = RegWorkToSourceDir;
+  s.outdir.Outdir = tree("in/");
+  ASSERT_TRUE(run.Start(s));
+  TestUi().escAfter = TestUi().escChecks + 200;  // Esc arrives while b.txt is read
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(tree.Read("in/a.txt"), "пёс\r\n");
+  EXPECT_EQ(tree.Read("in/b.txt"), big);
+  EXPECT_EQ(tree.Read("in/c.txt"), "кот\r\n");
+  EXPECT_EQ(tree.List("in"), (Lines{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(run.LastStatus(), "Процесс редактирования прерван по Esc");
+  const Lines body = run.ProtocolBody();
+  ASSERT_GE(body.size(), 2u);
+  EXPECT_EQ(body.back(), "Процесс прерван по Esc");
+  EXPECT_FALSE(EDR->StopRequested);
+}
+
+TEST_F(RunDriverTest, ProtocolOnlyChangesMovesAndDeletesNothing) {
+  tree.Write("in/a.txt", "кот\r\n");
+  tree.Write("in/sub/b.txt", "кот и кот\r\n");
+  const Lines before = Entries();
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  s.protocolOnly = true;
+  s.protocolKind = 1;  // the lines of every find
+  s.outdir.RegWorkInd = RegWorkToSourceDir;
+  s.outdir.Outdir = tree("in/");
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(Entries(), before);
+  EXPECT_EQ(tree.Read("in/sub/b.txt"), "кот и кот\r\n");
+  EXPECT_EQ(run.ProtocolBody(), (Lines{"~~Каталог: ", "~~Файл изменен: a.txt", "~~~~~~~~~~~~~~~", "~~Строка: 1", "кот",
+                                       "пёс", "", "~~Каталог: sub/", "~~Файл изменен: b.txt", "~~~~~~~~~~~~~~~",
+                                       "~~Строка: 1", "кот и кот", "пёс и пёс", "", "",
+                                       ">>> ( найдено контекстов: 3 )", "", "~~~ Конец сеанса редактирования ~~~"}));
+}
+
+TEST_F(RunDriverTest, StepButtonsReplaceAndSkipOneAtATimeOrToTheEndOfTheFile) {
+  tree.Write("in/a.txt", "кот кот\r\nкот\r\nкот\r\n");
+  tree.Write("in/b.txt", "кот\r\n");
+  ASSERT_TRUE(run.Start(Setup({{"кот", "пёс"}})));
+  ASSERT_TRUE(run.Waiting());
+  EXPECT_EQ(EDR->OutputLine, "пёс кот");
+  run.Step(StepSkipOnce);  // the first occurrence stays; the second is proposed
+  ASSERT_TRUE(run.Waiting());
+  EXPECT_EQ(EDR->OutputLine, "кот пёс");
+  run.Step(StepReplaceOnce);
+  ASSERT_TRUE(run.Waiting());
+  EXPECT_EQ(EDR->LineNumber, 2);
+  run.Step(StepSkipFile);  // the rest of a.txt stays; b.txt is proposed again in mode 10
+  ASSERT_TRUE(run.Waiting());
+  EXPECT_EQ(EDR->CurrentFileName, "b.txt");
+  EXPECT_EQ(EDR->StepMode, StepStart);
+  run.Step(StepReplaceFile);
+  EXPECT_FALSE(run.Waiting());
+  EXPECT_EQ(tree.Read("out/a.txt"), "кот пёс\r\nкот\r\nкот\r\n");
+  EXPECT_EQ(tree.Read("out/b.txt"), "пёс\r\n");
+}
+
+TEST_F(RunDriverTest, StepsForFilesOfTheCurrentTypeAndForAllFiles) {
+  struct Case {
+    int code;
+    Lines placed;
+  };
+  const std::vector<Case> cases = {
+      {StepReplaceType, {"a.txt", "b.TXT"}},  // the type is compared without case
+      {StepSkipType, {"c.doc", "d"}},         // other types are edited without a return
+      {StepSkipAll, {}},
+      {StepReplaceAll, {"a.txt", "b.TXT", "c.doc", "d"}},
+  };
+  for (const Case& c : cases) {
+    TempTree t;
+    for (const char* f : {"a.txt", "b.TXT", "c.doc", "d"}) t.Write(std::string("in/") + f, "кот\r\n");
+    TRunSetup s = Setup({{"кот", "пёс"}}, "*.*");
+    s.input = t("in");
+    s.outdir.Outdir = t("out/");
+    ASSERT_TRUE(run.Start(s));
+    ASSERT_EQ(EDR->CurrentFileName, "a.txt");
+    run.Step(c.code);
+    EXPECT_FALSE(run.Waiting()) << c.code;
+    EXPECT_EQ(t.Exists("out") ? t.List("out") : Lines{}, c.placed) << c.code;
+    run.Finish();
+  }
+}
+
+TEST_F(RunDriverTest, FinishingInTheMiddleAsksWhetherToKeepTheEditedPart) {
+  for (UiAnswer answer : {UiAnswer::No, UiAnswer::Yes}) {
+    TempTree t;
+    t.Write("in/a.txt", "кот\r\nкот\r\nкот\r\n");
+    TRunSetup s = Setup({{"кот", "пёс"}});
+    s.input = t("in");
+    s.outdir.RegWorkInd = RegWorkToSourceDir;
+    s.outdir.Outdir = t("in/");
+    s.startButton = false;
+    SelfTestRunning = false;
+    ASSERT_TRUE(run.Start(s));
+    run.Step(StepReplaceOnce);  // line 1 replaced; line 2 proposed
+    ASSERT_TRUE(run.Waiting());
+    TestUi().answers = {answer};
+    run.Step(StepFinish);
+    EXPECT_EQ(TestUi().Texts("ask").back(), "Сохранить отредактированную часть текущего файла?");
+    if (answer == UiAnswer::Yes) {
+      // The original is kept as its ".bak"; the edited part takes its place.
+      EXPECT_EQ(t.Read("in/a.txt"), "пёс\r\n");
+      EXPECT_EQ(t.Read("in/a.bak"), "кот\r\nкот\r\nкот\r\n");
+    } else {
+      EXPECT_EQ(t.List("in"), Lines{"a.txt"});
+      EXPECT_EQ(t.Read("in/a.txt"), "кот\r\nкот\r\nкот\r\n");
+    }
+    EXPECT_EQ(run.ProtocolBody().back(), "~~~ Сеанс закончен пользователем ~~~");
+    EXPECT_EQ(run.LastStatus(), "Процесс редактирования остановлен");
+    run.Finish();
+    TestUi().Clear();
+  }
+}
+
+TEST_F(RunDriverTest, StoppingKeepsThePartialOutputForAContinuation) {
+  tree.Write("in/a.txt", "кот\r\nкот\r\n");
+  ASSERT_TRUE(run.Start(Setup({{"кот", "пёс"}})));
+  run.Step(StepReplaceOnce);
+  ASSERT_TRUE(run.Waiting());
+  run.Step(StepStop);
+  EXPECT_FALSE(run.Waiting());
+  std::string efout;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile("_Efout0.txt"), efout));
+  EXPECT_EQ(efout, "пёс\r\n");
+  EXPECT_EQ(run.ProtocolBody().back(), "~~~ Сеанс прерван из-за ошибок редактирования ~~~");
+  EXPECT_EQ(tree.List("in"), Lines{"a.txt"});
+  EXPECT_FALSE(tree.Exists("out"));
+}
+
+TEST_F(RunDriverTest, ClipboardInputIsOneInputAndTheRunEndsAfterIt) {
+  TestUi().clipboard = "кот\nзверь\n";
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  s.inputKind = InputFromClipboard;
+  s.outputKind = OutputToClipboard;
+  s.statistics = true;
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(TestUi().clipboard, "пёс\r\nзверь\r\n");
+  const Lines body = run.ProtocolBody();
+  EXPECT_EQ(Lines(body.end() - 4, body.end()),
+            (Lines{"", ">>> ( найдено контекстов: 1 )", "", "~~~ Конец сеанса редактирования ~~~"}));
+  for (const std::string& l : body) EXPECT_EQ(l.find("Cтатистика"), std::string::npos);
+  // Nothing of the run is left in the program folder.
+  for (const auto& f : std::filesystem::directory_iterator(ToFsPath(ProgramDir())))
+    EXPECT_EQ(f.path().filename().string().find("ququ"), std::string::npos);
+}
+
+TEST_F(RunDriverTest, InputListAndSingleFileWithStatistics) {
+  tree.Write("in/a.txt", "кот\r\nкот\r\n");
+  tree.Write("in/b.doc", "кот\r\n");
+  tree.Write("in/sub/c.txt", "кот\r\n");
+  tree.Write("list.txt", tree("in/a.txt") + "\r\n" + tree("in/b.doc") + "\r\n" + tree("in/sub/c.txt") + "\r\n");
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  s.inputKind = InputFromFile;
+  s.input = tree("list.txt");
+  s.byFileList = true;
+  s.outdir.StructDir = false;
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "c.txt"}));
+  run.Finish();
+
+  // One input file: the statistics table of a single file.
+  TRunSetup one = Setup({{"кот", "пёс"}});
+  one.inputKind = InputFromFile;
+  one.input = tree("in/a.txt");
+  one.statistics = true;
+  one.outdir.Outdir = tree("one/");
+  ASSERT_TRUE(run.Start(one));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(tree.Read("one/a.txt"), "пёс\r\nпёс\r\n");
+  const Lines body = run.ProtocolBody();
+  const auto at = std::find(body.begin(), body.end(), "~~Cтатистика: ");
+  ASSERT_NE(at, body.end());
+  EXPECT_EQ(*(at + 2), " Имя |Число измен.|Число найденных|  Время    ");
+  EXPECT_EQ(*(at + 5), tree("in/a.txt"));
+  EXPECT_EQ((at + 7)->substr(0, 31), "              2               2");
+}
+
+TEST_F(RunDriverTest, CodeAndCasePagesRunThroughTheDriver) {
+  const std::string data = KORVIX_TEST_DATA;
+  TRunSetup s;
+  s.page = 1;
+  s.input = data + "/dostree";
+  s.subdirs = true;
+  s.inputCode = InCodeDos;
+  s.outputCode = OutCodeWin;
+  s.outdir.Outdir = tree("win/");
+  s.outdir.StructDir = true;
+  // Code page 866 letters count as control characters, so a DOS file without a final line end
+  // is taken for a binary one: it is edited all the same when the question is answered No.
+  TestUi().answers = {UiAnswer::No};
+  ASSERT_TRUE(run.Start(s));
+  ASSERT_TRUE(run.Waiting());  // the first changed line waits, as on the context page
+  run.Step(StepReplaceAll);
+  for (const char* f : {"a.txt", "sub/b.txt", "sub/c.txt"}) {
+    std::string expected;
+    ASSERT_TRUE(ReadWholeFile(data + "/wintree/" + f, expected));
+    EXPECT_EQ(tree.Read(std::string("win/") + f), expected) << f;
+  }
+  run.Finish();
+  TRunSetup c;
+  c.page = 2;
+  c.input = tree("win");
+  c.masks = "a.txt";
+  c.caseWork = CaseToUpper;
+  c.outdir.Outdir = tree("up/");
+  ASSERT_TRUE(run.Start(c));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(tree.Read("up/a.txt"), UpperCaseRu(tree.Read("win/a.txt")));
+}
+
+TEST_F(RunDriverTest, LinesOutsideTheLineRangeAreCarriedUnchanged) {
+  tree.Write("in/a.txt", "кот 1\r\nкот 2\r\nкот 3\r\nкот 4\r\nкот 5");
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  s.lineRange = true;
+  s.rangeFirst = 2;
+  s.rangeLast = 3;
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(tree.Read("out/a.txt"), "кот 1\r\nпёс 2\r\nпёс 3\r\nкот 4\r\nкот 5");
+}
+
+TEST_F(RunDriverTest, AFileDeletedDuringTheRunStopsItWithItsMessage) {
+  tree.Write("in/a.txt", "кот\r\nкот\r\n");
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  ASSERT_TRUE(run.Start(s));
+  ASSERT_TRUE(run.Waiting());
+  std::remove(tree("in/a.txt").c_str());
+  run.Step(StepReplaceAll);
+  EXPECT_FALSE(run.Waiting());
+  EXPECT_EQ(TestUi().Texts("message")[0], "Файл не существует\r\n" + LowerCaseRu(ShortenPath(tree("in/a.txt"), 40)) +
+                                              "\r\nПроверьте опцию \"Режим замены\"");
+  EXPECT_FALSE(tree.Exists("out"));
+  for (const std::string& entry : Entries()) EXPECT_EQ(entry.find("ququ"), std::string::npos) << entry;
+}
+
+TEST_F(RunDriverTest, AReadOnlyOutputFolderIsReportedAndTheResultKept) {
+  tree.Write("in/a.txt", "кот\r\n");
+  tree.Mkdir("ro");
+  bool mounted = false;
+  if (RunningAsRoot()) {
+    // Permissions do not stop the superuser: a read-only file system does.
+    mounted = ::mount("tmpfs", tree("ro").c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+    if (!mounted) GTEST_SKIP() << "no read-only folder can be made here";
+  } else {
+    ::chmod(tree("ro").c_str(), 0555);
+  }
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  s.outdir.Outdir = tree("ro/");
+  s.outdir.StructDir = false;
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  const Lines shown = TestUi().Texts("message");
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].rfind("Не удалось переименовать файл\r\n" + tree("ro/a.txt") + " (IO=", 0), 0u) << shown[0];
+  const std::string kept = shown[0].substr(shown[0].rfind('\n') + 1);
+  std::string bytes;
+  EXPECT_TRUE(ReadWholeFile(kept, bytes));
+  EXPECT_EQ(bytes, "пёс\r\n");
+  EXPECT_EQ(tree.Read("in/a.txt"), "кот\r\n");
+  if (mounted) ::umount(tree("ro").c_str());
+  else ::chmod(tree("ro").c_str(), 0755);
+}
+
+TEST_F(RunDriverTest, AFullDiskStopsTheRunAndNoInputIsLostOrHalfWritten) {
+  std::string big;
+  for (int i = 0; i < 2000; ++i) big += "кот номер " + std::to_string(i) + " в длинной строке текста\r\n";
+  tree.Write("in/a.txt", big);
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  s.outdir.RegWorkInd = RegWorkToSourceDir;
+  s.outdir.Outdir = tree("in/");
+  ASSERT_TRUE(run.Start(s));
+  // Files may not grow past 16 KB from here on: the work file's write fails as on a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 16 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  run.Step(StepReplaceAll);
+  setrlimit(RLIMIT_FSIZE, &old);
+  const Lines shown = TestUi().Texts("message");
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].rfind("Ошибка ввода/вывода N", 0), 0u) << shown[0];
+  EXPECT_EQ(tree.Read("in/a.txt"), big);
+  EXPECT_EQ(tree.List("in"), Lines{"a.txt"});
+  EXPECT_EQ(run.ProtocolBody().back(), "~~~ Сеанс прерван из-за ошибок редактирования ~~~");
+}
+
+
+TEST_F(RunDriverTest, AutoCodePageIsDetectedForEachFileAndKeptInItsOutput) {
+  const std::string text = "кот и мама около окна\r\n", result = "пёс и мама около окна\r\n";
+  tree.Write("in/dos.txt", RecodeByTable(text, TabWinDos));
+  tree.Write("in/koi.txt", RecodeByTable(text, TabWinKoi));
+  // More lines that cannot tell than lines that look like KOI8-R: the question decides.
+  const std::string undecided = RecodeByTable("мама около окна\r\n", TabWinKoi) + "кот\r\nкот\r\n";
+  tree.Write("in/und.txt", undecided);
+  tree.Write("in/win.txt", text);
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  s.inputCode = 3;  // "Auto"
+  s.outdir.StructDir = false;
+  TestUi().answers = {UiAnswer::Yes, UiAnswer::Yes};  // go on with und.txt; as Windows-1251
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(tree.Read("out/dos.txt"), RecodeByTable(result, TabWinDos));
+  EXPECT_EQ(tree.Read("out/koi.txt"), RecodeByTable(result, TabWinKoi));
+  EXPECT_EQ(tree.Read("out/und.txt"), RecodeByTable("мама около окна\r\n", TabWinKoi) + "пёс\r\nпёс\r\n");
+  EXPECT_EQ(tree.Read("out/win.txt"), result);
+  const Lines asked = TestUi().Texts("ask");
+  ASSERT_EQ(asked.size(), 2u);
+  const std::string und = LowerCaseRu(ShortenPath(tree("in/und.txt"), 40));
+  EXPECT_EQ(asked[0], "Кодировка файла " + und + "\r\nне может быть определена однозначно.\r\nПродолжить процесс редактирования?");
+  EXPECT_EQ(asked[1], "Установка кодировки файла " + und +
+                          " :\r\nWIN1251 - в случае согласия (YES),\r\nKOI8R - в случае несогласия (NO)");
+}
+
+TEST_F(RunDriverTest, UnderACommandLineScriptTheCodePageQuestionTakesWindows1251WithoutABox) {
+  tree.Write("in/und.txt", RecodeByTable("мама около окна\r\n", TabWinKoi) + "кот\r\nкот\r\n");
+  ScriptParams = std::make_unique<TStringList>();
+  ScriptRunning = true;
+  WriteScriptProtocol("script.txt", true);
+  ScriptProtocolOn = true;
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  s.inputCode = 3;
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  ScriptParams.reset();
+  ScriptRunning = ScriptProtocolOn = false;
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  EXPECT_EQ(tree.Read("out/und.txt"), RecodeByTable("мама около окна\r\n", TabWinKoi) + "пёс\r\nпёс\r\n");
+  std::string script;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile("_protscr.txt"), script));
+  EXPECT_NE(script.find("Установка кодировки файла"), std::string::npos);
+  EXPECT_NE(script.find("KOI8R - в случае несогласия (NO)\r\nYes\r\n"), std::string::npos);
+}
+
+TEST_F(RunDriverTest, ProtocolKindsAndTheStatisticsOfADirectoryRun) {
+  tree.Write("in/a.txt", "кот\r\nкот\r\n");
+  tree.Write("in/b.txt", "нет\r\n");
+  tree.Write("in/sub/c.txt", "кот\r\n");
+  struct Case {
+    int kind;
+    Lines head;
+  };
+  const std::vector<Case> cases = {{2, {"a.txt", "sub/c.txt"}}, {3, {"b.txt"}}};
+  for (const Case& c : cases) {
+    TRunSetup s = Setup({{"кот", "пёс"}});
+    s.protocolKind = c.kind;
+    s.statistics = c.kind == 2;
+    ASSERT_TRUE(run.Start(s));
+    run.Step(StepReplaceAll);
+    const Lines body = run.ProtocolBody();
+    EXPECT_EQ(Lines(body.begin(), body.begin() + static_cast<long>(c.head.size())), c.head) << c.kind;
+    run.Finish();
+  }
+  // The statistics of the run with kind 2: one row per directory and the totals.
+  std::string prot;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile("_oldprot.txt"), prot));
+  const Lines lines = SplitLines(prot);
+  const auto total = std::find(lines.begin(), lines.end(), "Итого:");
+  ASSERT_NE(total, lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), tree("in/")), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), tree("in/sub/")), lines.end());
+  // Directories 2; changed lines 3; changed files 2; unchanged files 1.
+  EXPECT_EQ((total + 1)->substr(0, 46), "      2            3            2            1");
+}
+
+TEST_F(RunDriverTest, SummaryFileCollectsTheChangedLinesOfAllFiles) {
+  tree.Write("in/a.txt", "кот\r\nдругое\r\n");
+  tree.Write("in/b.txt", "и кот\r\n");
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  s.summary = true;
+  s.summaryName = "сводка.txt";
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(tree.Read("out/сводка.txt"), "пёс\r\nи пёс\r\n");
+  EXPECT_EQ(tree.List("in"), (Lines{"a.txt", "b.txt"}));
+}
+
+// A port whose event processing frees the run record, as the page block does when it closes.
+class ClosingPort : public QueuedUiPort {
+ public:
+  bool armed = false;
+  void ProcessEvents() override {
+    if (armed && EDR) {
+      armed = false;
+      FreeEditRecWhenIdle();
+    }
+  }
+};
+
+TEST_F(RunDriverTest, TheRecordIsFreedOnlyAfterTheRunLeavesTheStack) {
+  auto old = SetUiPort(std::make_unique<ClosingPort>());
+  auto& port = dynamic_cast<ClosingPort&>(Ui());
+  tree.Write("in/a.txt", "кот\r\nкот\r\nкот\r\n");
+  ASSERT_TRUE(run.Start(Setup({{"кот", "пёс"}})));
+  ASSERT_TRUE(run.Waiting());
+  port.armed = true;
+  run.Step(StepReplaceAll);
+  EXPECT_FALSE(port.armed);
+  EXPECT_EQ(EDR, nullptr);  // freed once the driver returned
+  EXPECT_EQ(tree.Read("out/a.txt"), "пёс\r\nпёс\r\nпёс\r\n");
+  SetUiPort(std::move(old));
+}
+
+
+TEST_F(RunDriverTest, BoundaryRowsRunPerFileAndOncePerRun) {
+  for (const char* f : {"a.txt", "b.txt", "c.txt"}) tree.Write(std::string("in/") + f, "кот\r\n");
+  ArchiveCells.Clear();
+  ArchiveCells.Add("0");
+  ArchiveCells.Add("0");
+  // "<!!>" at the head counts the runs in cell 2, "<!>" the files in cell 1.
+  TRunSetup s = Setup({{"<!!>", "#[{{2}}+1//{{2}}]"}, {"<!>", "#[{{1}}+1//{{1}}]"}, {"кот", "пёс"}});
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(ArchiveCells[0], "3");
+  EXPECT_EQ(ArchiveCells[1], "1");
+  EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "b.txt", "c.txt"}));
+  run.Finish();
+  // A start row whose replacement cannot be built stops the run at the first file.
+  TestUi().Clear();
+  TRunSetup failing = Setup({{"<!>", "#5"}, {"кот", "пёс"}});
+  failing.outdir.Outdir = tree("out2/");
+  ASSERT_TRUE(run.Start(failing));
+  EXPECT_FALSE(run.Waiting());
+  const Lines body = run.ProtocolBody();
+  ASSERT_GE(body.size(), 2u);
+  EXPECT_EQ(body[body.size() - 2], "Ошибка в начальном граничном");
+  EXPECT_EQ(body.back(), "контексте таблицы редактирования");
+  EXPECT_FALSE(tree.Exists("out2"));
+}
+
+// A port through which a block function's "brk" (step mode 30) arrives at the second line.
+class BreakingPort : public QueuedUiPort {
+ public:
+  int calls = 0;
+  void ProcessEvents() override {
+    if (EDR && EDR->LineNumber == 2 && EDR->StepMode == StepReplaceAll) {
+      SavedStepMode = EDR->StepMode;
+      EDR->StepMode = StepTableStop;
+    }
+  }
+};
+
+TEST_F(RunDriverTest, AFileEndedEarlyByTheTableKeepsTheRestOfItsLines) {
+  auto old = SetUiPort(std::make_unique<BreakingPort>());
+  tree.Write("in/a.txt", "кот\r\nкот\r\nкот\r\nкот");
+  tree.Write("in/b.txt", "кот\r\n");
+  ASSERT_TRUE(run.Start(Setup({{"кот", "пёс"}})));
+  run.Step(StepReplaceAll);
+  EXPECT_EQ(tree.Read("out/a.txt"), "пёс\r\nпёс\r\nкот\r\nкот");
+  EXPECT_EQ(tree.Read("out/b.txt"), "пёс\r\n");  // the saved step mode goes on with the next file
+  SetUiPort(std::move(old));
+}
+
+}  // namespace
