@@ -1,0 +1,40 @@
+#pragma once
+// The frame every list build shares (ListBuild.h): the run record's stop flag reset, the status
+// "Идет процесс создания списка ...", the hourglass, the target list cleared for "Новый список",
+// the items written one row after another, Esc checked between them, and the end status.
+#include <string>
+
+#include "pageblock/ListTab.h"
+
+class TFileListModel;
+
+class TListBuildFrame {
+ public:
+  // checkEsc: Esc is checked after every item (all builds but the abstract list).
+  TListBuildFrame(const TListTabSettings& tab, bool checkEsc);
+  ~TListBuildFrame();
+  TListBuildFrame(const TListBuildFrame&) = delete;
+  TListBuildFrame& operator=(const TListBuildFrame&) = delete;
+
+  TFileListModel& Lists() const;
+  // The next row receives the item, resp. stays empty; false once Esc stopped the build.
+  bool Add(const std::string& item);
+  bool Skip();
+  // Writes one row of the target list without moving on.
+  void SetCell(int row, const std::string& item);
+  bool Stopped() const { return stopped_; }
+  // The grid brought up to date and the status shown: the given one, or the Esc text when the
+  // build was stopped. A frame left without it finishes with an empty status.
+  void Finish(const std::string& status);
+
+ private:
+  bool CheckStop();
+  int side_;
+  bool checkEsc_;
+  int row_ = 1;
+  bool stopped_ = false;
+  bool finished_ = false;
+};
+
+// The item masks of the builds: MatchesMaskList per ";"-separated mask, "*.*" taking every name.
+bool ListMasksMatch(const std::string& name, const std::string& masks);

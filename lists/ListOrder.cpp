@@ -1,0 +1,403 @@
+#include "lists/ListOrder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <numeric>
+
+#include "foundation/CodeTables.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/Regional.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "lists/FileLists.h"
+#include "lists/ListCommands.h"
+#include "lists/ListEditing.h"
+
+std::function<std::string()> ListItemsBaseDir;
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+const char* SideWord(int side) { return side == 0 ? "Левый список " : "Правый список "; }
+std::string Column(int side) { return side == 0 ? "2" : "3"; }
+
+std::string Printf(const char* format, long long value) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, format, value);
+  return buf;
+}
+
+// The rank of a lower-case byte in the sort order: the code, with "ё" just after "е".
+int Rank(unsigned char c) {
+  constexpr unsigned char yo = 184;
+  constexpr unsigned char ye = 229;
+  return c == yo ? ye * 2 + 1 : c * 2;
+}
+
+// The file name of an item: the text after its last "/".
+std::string NameOf(const std::string& item) {
+  const size_t slash = item.rfind('/');
+  return slash == std::string::npos ? item : item.substr(slash + 1);
+}
+
+// A minute of local time as one comparable number.
+std::int64_t MinuteKey(const QDateTime& t) {
+  const QDate d = t.date();
+  const QTime h = t.time();
+  return ((((static_cast<std::int64_t>(d.year()) * 13 + d.month()) * 32 + d.day()) * 24 + h.hour()) * 60) +
+         h.minute();
+}
+
+struct TSortEntry {
+  std::string Item;
+  std::int64_t Number = 0;  // size or minute
+};
+
+// Filters a list by a test of its files; see FilterListByDate.
+bool FilterRows(int side, const std::function<bool(std::int64_t size, const QDateTime& modified)>& keep) {
+  TFileListModel& m = EnsureFileLists();
+  m.SetStatus({});
+  m.SelectRightList = side;
+  const int col = TFileListModel::ItemCol(side);
+  m.Grid.Col = col;
+  bool completed = true;
+  for (int r = 1; r <= m.LastRow();) {
+    const std::string item = m.Cell(r, col);
+    std::int64_t size = 0;
+    QDateTime modified;
+    if (item.empty()) {
+      ++r;
+    } else if (!ListFileFacts(item, size, modified)) {
+      const std::string question = TranslateStr("Файл ") + item + TranslateStr(" отсутствует.") + kCrLf +
+                                   TranslateStr("Продолжить выборку файлов по списку?");
+      if (Ui().Ask(question, {}, BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::No) {
+        completed = false;
+        break;
+      }
+      ++r;
+    } else if (keep(size, modified)) {
+      ++r;
+    } else {
+      // The same row is visited again: the next item has moved up into it.
+      m.Grid.Row = r;
+      m.Anchor = -1;
+      ApplyListKey(TListKey::ShiftAltDel);
+    }
+  }
+  m.Grid.Col = col;
+  m.SetStatus(TranslateStr(side == 0 ? "Выборка файлов из левого списка закончена"
+                                     : "Выборка файлов из правого списка закончена"));
+  return completed;
+}
+
+bool ReadInt64(const std::string& text, std::int64_t& value) {
+  const bool minus = !text.empty() && text[0] == '-';
+  const std::string digits = minus ? text.substr(1) : text;
+  if (!IsDigits(digits) || digits.size() > 18) return false;
+  value = std::stoll(digits) * (minus ? -1 : 1);
+  return true;
+}
+
+bool ReadItem(const std::string& text, int& value) {
+  std::int64_t v = 0;
+  if (!ReadInt64(text, v) || v < -1000000 || v > 1000000) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+bool ReadFlag(const std::string& text, bool& value) {
+  if (text != "0" && text != "1") return false;
+  value = text == "1";
+  return true;
+}
+
+bool ReadDate(const std::string& text, QDate& date) {
+  const QDate d = QDate::fromString(ToQt(text), QStringLiteral("dd.MM.yyyy"));
+  if (!d.isValid()) return false;
+  date = d;
+  return true;
+}
+
+}  // namespace
+
+bool IsFullListItem(const std::string& item) { return !item.empty() && item[0] == '/'; }
+
+std::string ListBaseDir(int side) {
+  if (!FileLists || IsFullListItem(FileLists->Cell(1, TFileListModel::ItemCol(side)))) return {};
+  return ListItemsBaseDir ? ListItemsBaseDir() : std::string();
+}
+
+std::string ListItemFile(const std::string& item, const std::string& baseDir) {
+  if (item.empty() || IsFullListItem(item) || baseDir.empty()) return item;
+  return AddBackslash(baseDir) + item;
+}
+
+bool ListFileFacts(const std::string& path, std::int64_t& size, QDateTime& modified) {
+  if (path.empty()) return false;
+  struct stat st {};
+  if (::stat(ToFsPath(path).c_str(), &st) != 0) return false;
+  size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);
+  modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec).toLocalTime();
+  return true;
+}
+
+int CompareListText(const std::string& a, const std::string& b) {
+  const std::string la = LowerCaseRu(a);
+  const std::string lb = LowerCaseRu(b);
+  const size_t n = std::min(la.size(), lb.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int d = Rank(static_cast<unsigned char>(la[i])) - Rank(static_cast<unsigned char>(lb[i]));
+    if (d != 0) return d;
+  }
+  return la.size() < lb.size() ? -1 : la.size() > lb.size() ? 1 : 0;
+}
+
+bool SortFileList(int side, TListSortKey key) {
+  TFileListModel& m = EnsureFileLists();
+  const int col = TFileListModel::ItemCol(side);
+  const int last = m.LastItemRow(side);
+  if (last == 0) return true;
+  std::vector<TSortEntry> entries(static_cast<size_t>(last));
+  for (int r = 1; r <= last; ++r) entries[static_cast<size_t>(r - 1)].Item = m.Cell(r, col);
+
+  if (key != TListSortKey::Name) {
+    const std::string base = ListBaseDir(side);
+    if (!IsFullListItem(entries[0].Item) && base.empty()) {
+      ShowMsg(TranslateStr(SideWord(side)) + TranslateStr("нуждается в базировании"), 1);
+      return false;
+    }
+    for (TSortEntry& e : entries) {
+      const std::string file = ListItemFile(e.Item, base);
+      std::int64_t size = 0;
+      QDateTime modified;
+      if (e.Item.empty() || !ListFileFacts(file, size, modified)) {
+        ShowMsg(TranslateStr(SideWord(side)) + TranslateStr("содержит несуществующий файл:") + kCrLf +
+                    ShortenPath(file, 45),
+                2);
+        return false;
+      }
+      e.Number = key == TListSortKey::Size ? size : MinuteKey(modified);
+    }
+  }
+  std::stable_sort(entries.begin(), entries.end(), [key](const TSortEntry& a, const TSortEntry& b) {
+    if (key != TListSortKey::Name && a.Number != b.Number) return a.Number < b.Number;
+    return CompareListText(a.Item, b.Item) < 0;
+  });
+  for (int r = 1; r <= last; ++r)
+    m.Grid.Cells[static_cast<size_t>(r)][static_cast<size_t>(col)] = entries[static_cast<size_t>(r - 1)].Item;
+  m.Refresh();
+  static const char* const done[] = {"отсортирован по алфавиту", "отсортирован по размеру файлов",
+                                     "отсортирован по дате создания файлов"};
+  m.SetStatus(TranslateStr(SideWord(side)) + TranslateStr(done[static_cast<int>(key)]));
+  return true;
+}
+
+void CompareListsByLines() {
+  TFileListModel& m = EnsureFileLists();
+  m.SetStatus({});
+  for (int r = 1; r < m.RowCount(); ++r) {
+    auto& row = m.Grid.Cells[static_cast<size_t>(r)];
+    const bool same = !row[ListColLeftItem].empty() && row[ListColLeftItem] == row[ListColRightItem];
+    row[ListColLeftMark] = row[ListColRightMark] = same ? "*" : "";
+  }
+  m.Refresh();
+  m.SetStatus(TranslateStr("Списки сравнены построчно: * - совпадающие строки"));
+}
+
+void CompareListsByNames() {
+  TFileListModel& m = EnsureFileLists();
+  std::map<std::string, std::vector<int>> leftRows;
+  std::map<std::string, std::vector<int>> rightRows;
+  for (int r = 1; r < m.RowCount(); ++r) {
+    auto& row = m.Grid.Cells[static_cast<size_t>(r)];
+    row[ListColLeftMark].clear();
+    row[ListColRightMark].clear();
+    const std::string left = NameOf(row[ListColLeftItem]);
+    const std::string right = NameOf(row[ListColRightItem]);
+    if (!left.empty()) leftRows[left].push_back(r);
+    if (!right.empty()) rightRows[right].push_back(r);
+  }
+  for (const auto& [name, rows] : leftRows) {
+    const auto other = rightRows.find(name);
+    if (other == rightRows.end()) continue;
+    for (int r : rows) m.Grid.Cells[static_cast<size_t>(r)][ListColLeftMark] = "*";
+    for (int r : other->second) m.Grid.Cells[static_cast<size_t>(r)][ListColRightMark] = "*";
+  }
+  m.Refresh();
+  m.SetStatus(TranslateStr("Списки сравнены по коротким файловым именам: * - совпадающие имена"));
+}
+
+void ExchangeFileLists() {
+  TFileListModel& m = EnsureFileLists();
+  for (int r = 1; r < m.RowCount(); ++r) {
+    auto& row = m.Grid.Cells[static_cast<size_t>(r)];
+    std::swap(row[ListColLeftItem], row[ListColRightItem]);
+    std::swap(row[ListColLeftMark], row[ListColRightMark]);
+  }
+  m.Refresh();
+  m.SetStatus(TranslateStr("Списки конвертированы"));
+}
+
+bool FilterListByDate(int side, const TDateCriterion& criterion, const QDate& today) {
+  return FilterRows(side, [&](std::int64_t, const QDateTime& modified) {
+    return MatchesDateCriterion(modified, criterion, today);
+  });
+}
+
+bool FilterListBySize(int side, const TSizeCriterion& criterion) {
+  return FilterRows(side, [&](std::int64_t size, const QDateTime&) { return MatchesSizeCriterion(size, criterion); });
+}
+
+TListReport ExtendedListReport(int side, bool testForm) {
+  if (testForm) side = 0;
+  TFileListModel& m = EnsureFileLists();
+  const bool keep = KeepRussianTexts;
+  TListReport report;
+  report.Caption = TranslateStr(side == 0 ? "Расширенная информация по левому списку"
+                                          : "Расширенная информация по правому списку");
+  if (!keep) {
+    report.Lines.push_back(TranslateStr("ИСТОЧНИК СПИСКА:") + " " + m.ListFileName(side));
+    report.Lines.emplace_back();
+  }
+  report.Lines.push_back("  NN   " + TranslateStr("Путь доступа", keep) + std::string(13, ' ') +
+                         TranslateStr("Размер(бт/стр)", keep) + std::string(4, ' ') + TranslateStr("Дата", keep) +
+                         std::string(6, ' ') + TranslateStr("Время", keep));
+  report.Lines.push_back(std::string(69, '_'));
+  report.Lines.emplace_back();
+  const int last = m.LastItemRow(side);
+  if (last == 0) {
+    report.Empty = true;
+    Ui().Message(MsgKind::Info, TranslateStr("Список пустой"), {});
+    return report;
+  }
+  const std::string base = testForm ? std::string() : ListBaseDir(side);
+  for (int r = 1; r <= last; ++r) {
+    const std::string item = m.Cell(r, TFileListModel::ItemCol(side));
+    std::string shown = LowerCaseRu(ShortenPath(item, 20));
+    if (shown.size() > 20) shown.resize(20);
+    shown.resize(23, ' ');
+    std::string line = Printf("%4lld.  ", r) + shown;
+    const std::string file = ListItemFile(item, base);
+    std::int64_t size = 0;
+    QDateTime modified;
+    if (item.empty() || !ListFileFacts(file, size, modified)) {
+      report.Lines.push_back(line + TranslateStr("файл не существует"));
+      continue;
+    }
+    line += Printf("%8lld/", size);
+    try {
+      bool irregular = false;
+      bool noLineEnd = false;
+      const std::int64_t lines = CountFileLines(file, irregular, noLineEnd);
+      line += irregular || lines < 0 ? std::string("non  ") : std::to_string(lines) + "  ";
+    } catch (const FileIoError&) {
+      line += "non  ";
+    }
+    if (!testForm) {
+      const QDate d = modified.date();
+      const QTime t = modified.time();
+      line += Printf("    %02lld.", d.day()) + Printf("%02lld.", d.month()) + Printf("%4lld   ", d.year()) +
+              Printf("%02lld:", t.hour()) + Printf("%02lld", t.minute());
+    }
+    report.Lines.push_back(line);
+  }
+  return report;
+}
+
+std::string ListReportStatus() { return TranslateStr("Для двоичного файла:  стр (число строк)") + " = non"; }
+
+// ---- Commands ----
+
+bool SortListCommand(int side, TListSortKey key) {
+  static const char* const words[] = {">СОРТИРОВАТЬ СПИСКИ ПО АЛФАВИТУ: ", ">СОРТИРОВАТЬ СПИСКИ ПО РАЗМЕРУ ФАЙЛОВ: ",
+                                      ">СОРТИРОВАТЬ СПИСКИ ПО ДАТЕ СОЗДАНИЯ: "};
+  OfferListScriptLine(words[static_cast<int>(key)] + Column(side));
+  return SortFileList(side, key);
+}
+
+void CompareListsCommand(bool byNames) {
+  OfferListScriptLine(byNames ? ">СРАВНИТЬ СПИСКИ ПО ИМЕНАМ ФАЙЛОВ" : ">СРАВНИТЬ СПИСКИ ПОСТРОЧНО");
+  if (byNames)
+    CompareListsByNames();
+  else
+    CompareListsByLines();
+}
+
+void ExchangeListsCommand() {
+  OfferListScriptLine(">КОНВЕРТИРОВАТЬ СПИСКИ");
+  ExchangeFileLists();
+}
+
+bool FilterListByDateCommand(int side, const TDateCriterion& criterion) {
+  OfferListScriptLines({}, DateFilterScriptLines(side, criterion));
+  return FilterListByDate(side, criterion, QDate::currentDate());
+}
+
+bool FilterListBySizeCommand(int side, const TSizeCriterion& criterion) {
+  OfferListScriptLines({}, SizeFilterScriptLines(side, criterion));
+  return FilterListBySize(side, criterion);
+}
+
+std::vector<std::string> DateFilterScriptLines(int side, const TDateCriterion& c) {
+  return {"[ВЫБОР ФАЙЛОВ СПИСКА ПО ДАТЕ СОЗДАНИЯ]",
+          "/1/режим выбора даты (индекс): " + std::to_string(c.Item),
+          "/2/начальный диапазон: " + Regional::ShortDate(c.From),
+          "/3/конечный диапазон: " + Regional::ShortDate(c.To),
+          "/4/номер колонки (идентификация списка): " + Column(side),
+          ">ВЫБРАТЬ ФАЙЛЫ СПИСКА ПО ДАТЕ"};
+}
+
+std::vector<std::string> SizeFilterScriptLines(int side, const TSizeCriterion& c) {
+  return {"[ВЫБОР ФАЙЛОВ СПИСКА ПО РАЗМЕРУ]",
+          "/1/режим выбора размера (индекс): " + std::to_string(c.Item),
+          "/2/размер файла: " + std::to_string(c.Value),
+          std::string("/3/размер в байтах (признак): ") + (c.Kilobytes ? "0" : "1"),
+          std::string("/4/размер в килобайтах (признак): ") + (c.Kilobytes ? "1" : "0"),
+          "/5/номер колонки (идентификация списка): " + Column(side),
+          ">ВЫБРАТЬ ФАЙЛЫ СПИСКА ПО РАЗМЕРУ"};
+}
+
+bool ApplyDateFilterScriptParam(TDateCriterion& c, int& side, int number, const std::string& value) {
+  switch (number) {
+    case 1:
+      return ReadItem(value, c.Item);
+    case 2:
+      return ReadDate(value, c.From);
+    case 3:
+      return ReadDate(value, c.To);
+    case 4:
+      side = value == "2" ? 0 : 1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ApplySizeFilterScriptParam(TSizeCriterion& c, int& side, int number, const std::string& value) {
+  bool on = false;
+  switch (number) {
+    case 1:
+      return ReadItem(value, c.Item);
+    case 2:
+      return ReadInt64(value, c.Value);
+    case 3:
+      if (!ReadFlag(value, on)) return false;
+      c.Kilobytes = !on;
+      return true;
+    case 4:
+      return ReadFlag(value, c.Kilobytes);
+    case 5:
+      side = value == "2" ? 0 : 1;
+      return true;
+    default:
+      return false;
+  }
+}
