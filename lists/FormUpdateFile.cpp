@@ -27,7 +27,10 @@
 #include "foundation/WindowScale.h"
 #include "lists/FileLists.h"
 #include "lists/ListCommands.h"
+#include "lists/FormSelectDataFile.h"
+#include "lists/FormSelectSizeFile.h"
 #include "lists/ListEditing.h"
+#include "lists/ListOrder.h"
 
 TFormUpdateFile* FormUpdateFile = nullptr;
 
@@ -248,6 +251,42 @@ void TFormUpdateFile::BuildMenus() {
     connect(*s.duplicate, &QAction::triggered, this, command([side] { DuplicateListCommand(side); }));
     connect(*s.clear, &QAction::triggered, this, command([side] { ClearListCommand(side); }));
     connect(*s.deleteRows, &QAction::triggered, this, command([side] { DeleteListRows(side); }));
+    // Sorting, selecting and the report.
+    menu->addSeparator();
+    QMenu* sort = SubMenu(menu, side == 0 ? "hmSort1" : "hmSort2", "Отсортировать ...");
+    QAction* byName = MenuItem(sort, side == 0 ? "hmOpt1_51b" : "hmOpt2_51b", "По алфавиту");
+    QAction* bySize = MenuItem(sort, side == 0 ? "hmOpt1_52b" : "hmOpt2_52b", "По размеру файлов");
+    QAction* byDate = MenuItem(sort, side == 0 ? "hmOpt1_53b" : "hmOpt2_53", "По дате записи файлов");
+    QMenu* select = SubMenu(menu, side == 0 ? "hmSelect1" : "hmSelect2", "Выбрать ...");
+    QAction* selDate = MenuItem(select, side == 0 ? "hmOpt1_51a" : "hmOpt2_51a", "По дате создания файлов");
+    QAction* selSize = MenuItem(select, side == 0 ? "hmOpt1_52a" : "hmOpt2_52a", "По размеру файлов");
+    QAction* info = MenuItem(menu, side == 0 ? "hmOpt1_8" : "hmOpt2_8", "Расширенная информация");
+    if (side == 0) {
+      hmSort1 = sort;
+      hmOpt1_51b = byName;
+      hmOpt1_52b = bySize;
+      hmOpt1_53b = byDate;
+      hmSelect1 = select;
+      hmOpt1_51a = selDate;
+      hmOpt1_52a = selSize;
+      hmOpt1_8 = info;
+    } else {
+      hmSort2 = sort;
+      hmOpt2_51b = byName;
+      hmOpt2_52b = bySize;
+      hmOpt2_53 = byDate;
+      hmSelect2 = select;
+      hmOpt2_51a = selDate;
+      hmOpt2_52a = selSize;
+      hmOpt2_8 = info;
+    }
+    connect(byName, &QAction::triggered, this, command([this, side] { Opt_51bClick(side); }));
+    connect(bySize, &QAction::triggered, this, command([this, side] { Opt_52bClick(side); }));
+    connect(byDate, &QAction::triggered, this, command([this, side] { Opt_53bClick(side); }));
+    connect(selDate, &QAction::triggered, this, command([this, side] { Opt_51aClick(side); }));
+    connect(selSize, &QAction::triggered, this, command([this, side] { Opt_52aClick(side); }));
+    connect(info, &QAction::triggered, this, command([this, side] { InfoListClick(side); }));
+
     connect(*s.appendLoad, &QAction::toggled, this, [side](bool on) {
       if (FileLists) FileLists->AppendLoad[side] = on;
     });
@@ -255,6 +294,17 @@ void TFormUpdateFile::BuildMenus() {
       if (FileLists) FileLists->AppendWrite[side] = on;
     });
   }
+
+  hmOpt3 = mnUpdateFile->addMenu(ToQt("Сравнить списки"));
+  hmOpt3->setObjectName(QStringLiteral("hmOpt3"));
+  hmOpt3->menuAction()->setObjectName(QStringLiteral("hmOpt3"));
+  hmOpt3_0 = MenuItem(hmOpt3, "hmOpt3_0", "Построчно");
+  hmOpt3_1 = MenuItem(hmOpt3, "hmOpt3_1", "По именам файлов");
+  connect(hmOpt3_0, &QAction::triggered, this, command([this] { hmOpt3_0Click(); }));
+  connect(hmOpt3_1, &QAction::triggered, this, command([this] { hmOpt3_1Click(); }));
+  hmOpt4 = mnUpdateFile->addAction(ToQt("Конвертировать списки"));
+  hmOpt4->setObjectName(QStringLiteral("hmOpt4"));
+  connect(hmOpt4, &QAction::triggered, this, command([this] { hmOpt4Click(); }));
 
   hmEdit = mnUpdateFile->addMenu(ToQt("П&равка"));
   hmEdit->setObjectName(QStringLiteral("hmEdit"));
@@ -297,6 +347,43 @@ void TFormUpdateFile::BuildMenus() {
   hmOpt5->setObjectName(QStringLiteral("hmOpt5"));
   connect(hmOpt5, &QAction::triggered, this, [] { ShowHelp(); });
 }
+
+void TFormUpdateFile::Opt_51bClick(int side) { SortListCommand(side, TListSortKey::Name); }
+
+void TFormUpdateFile::Opt_52bClick(int side) { SortListCommand(side, TListSortKey::Size); }
+
+void TFormUpdateFile::Opt_53bClick(int side) { SortListCommand(side, TListSortKey::Date); }
+
+void TFormUpdateFile::Opt_51aClick(int side) {
+  TDateCriterion criterion;
+  if (!ChooseDateCriterion(criterion)) return;
+  FilterListByDateCommand(side, criterion);
+}
+
+void TFormUpdateFile::Opt_52aClick(int side) {
+  TSizeCriterion criterion;
+  if (!ChooseSizeCriterion(criterion)) return;
+  FilterListBySizeCommand(side, criterion);
+}
+
+void TFormUpdateFile::InfoListClick(int side, bool testForm) {
+  const TListReport report = ExtendedListReport(side, testForm);
+  if (report.Empty && !testForm) return;
+  TFormShowFile1* viewer = GetShowFile1Form();
+  viewer->setWindowTitle(ToQt(report.Caption));
+  viewer->SetLines(report.Lines);
+  if (testForm) return;
+  viewer->sbMesg->showMessage(ToQt(ListReportStatus()));
+  viewer->resize(516, viewer->height());
+  viewer->exec();
+  viewer->done(mrAbort);
+}
+
+void TFormUpdateFile::hmOpt3_0Click() { CompareListsCommand(false); }
+
+void TFormUpdateFile::hmOpt3_1Click() { CompareListsCommand(true); }
+
+void TFormUpdateFile::hmOpt4Click() { ExchangeListsCommand(); }
 
 void TFormUpdateFile::AttachLists() {
   TFileListModel& m = EnsureFileLists();

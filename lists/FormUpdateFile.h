@@ -75,6 +75,28 @@ class TFormUpdateFile : public QDialog {
   QAction* hmOpt2_10 = nullptr;
   QAction* hmOpt2_6 = nullptr;
   QAction* hmOpt2_7 = nullptr;
+  // Sorting, selecting and the report of each list: hmOpt1_51b .. and hmOpt2_51b, hmOpt2_52b,
+  // hmOpt2_53 under "Отсортировать ...", hmOpt1_51a, hmOpt1_52a (hmOpt2_..) under "Выбрать ...".
+  QMenu* hmSort1 = nullptr;
+  QAction* hmOpt1_51b = nullptr;  // "По алфавиту"
+  QAction* hmOpt1_52b = nullptr;  // "По размеру файлов"
+  QAction* hmOpt1_53b = nullptr;  // "По дате записи файлов"
+  QMenu* hmSelect1 = nullptr;
+  QAction* hmOpt1_51a = nullptr;  // "По дате создания файлов"
+  QAction* hmOpt1_52a = nullptr;  // "По размеру файлов"
+  QAction* hmOpt1_8 = nullptr;    // "Расширенная информация"
+  QMenu* hmSort2 = nullptr;
+  QAction* hmOpt2_51b = nullptr;
+  QAction* hmOpt2_52b = nullptr;
+  QAction* hmOpt2_53 = nullptr;
+  QMenu* hmSelect2 = nullptr;
+  QAction* hmOpt2_51a = nullptr;
+  QAction* hmOpt2_52a = nullptr;
+  QAction* hmOpt2_8 = nullptr;
+  QMenu* hmOpt3 = nullptr;        // "Сравнить списки"
+  QAction* hmOpt3_0 = nullptr;    // "Построчно"
+  QAction* hmOpt3_1 = nullptr;    // "По именам файлов"
+  QAction* hmOpt4 = nullptr;      // "Конвертировать списки"
   QAction* hmOpt5 = nullptr;  // "Помо&щь"
   // The editing actions of "П&равка".
   QAction* ActEnter = nullptr;
@@ -98,6 +120,19 @@ class TFormUpdateFile : public QDialog {
   // Set by the list-item dialog while it shows this window: a click on a row hands its number
   // over and closes the window.
   std::function<void(int row)> RowPicked;
+
+  // The list commands of the menus (side 0 left, 1 right).
+  void Opt_51bClick(int side);  // sort by name
+  void Opt_52bClick(int side);  // sort by size
+  void Opt_53bClick(int side);  // sort by date
+  void Opt_51aClick(int side);  // select by date (the date dialog first)
+  void Opt_52aClick(int side);  // select by size (the size dialog first)
+  // The extended report in the text viewer, shown modally; in test form (the self-test and the
+  // script editor) the left list's report is left in the viewer without showing it.
+  void InfoListClick(int side, bool testForm = false);
+  void hmOpt3_0Click();  // compare line by line
+  void hmOpt3_1Click();  // compare by file names
+  void hmOpt4Click();    // exchange the lists
 
   // Hooks the window to the lists (made when missing) and shows them.
   void AttachLists();

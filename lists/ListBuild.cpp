@@ -138,7 +138,6 @@ bool ReadIndex(const std::string& text, int& value) {
 TListBuildFrame::TListBuildFrame(const TListTabSettings& tab, bool checkEsc) : side_(tab.Side), checkEsc_(checkEsc) {
   EnsureEditRec();
   EDR->StopRequested = false;
-  Ui().ResetEsc();
   Ui().Status(TranslateStr("Идет процесс создания списка ..."));
   Ui().BusyCursor(true);
   TFileListModel& m = EnsureFileLists();
@@ -160,15 +159,15 @@ void TListBuildFrame::SetCell(int row, const std::string& item) {
 
 bool TListBuildFrame::Add(const std::string& item) {
   SetCell(row_++, item);
-  return !CheckStop();
+  return !Interrupted();
 }
 
 bool TListBuildFrame::Skip() {
   SetCell(row_++, {});
-  return !CheckStop();
+  return !Interrupted();
 }
 
-bool TListBuildFrame::CheckStop() {
+bool TListBuildFrame::Interrupted() {
   if (!checkEsc_ || stopped_) return stopped_;
   if (EditStopRequested()) stopped_ = true;
   return stopped_;
@@ -178,6 +177,7 @@ void TListBuildFrame::Finish(const std::string& status) {
   if (finished_) return;
   finished_ = true;
   Lists().Refresh();
+  if (stopped_) Ui().ResetEsc();  // this Esc is used up here
   if (stopped_)
     Ui().Status(Sided(side_, "Создание левого списка прервано по Esc", "Создание правого списка прервано по Esc"));
   else

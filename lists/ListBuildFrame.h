@@ -23,12 +23,14 @@ class TListBuildFrame {
   // Writes one row of the target list without moving on.
   void SetCell(int row, const std::string& item);
   bool Stopped() const { return stopped_; }
+  // Lets window events through and tells whether Esc stopped the build (checked only when the
+  // frame checks Esc).
+  bool Interrupted();
   // The grid brought up to date and the status shown: the given one, or the Esc text when the
   // build was stopped. A frame left without it finishes with an empty status.
   void Finish(const std::string& status);
 
  private:
-  bool CheckStop();
   int side_;
   bool checkEsc_;
   int row_ = 1;

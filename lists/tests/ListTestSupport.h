@@ -3,9 +3,15 @@
 // grid shown as one text per row ("number|left mark|left item|right item|right mark").
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,7 @@
 #include "foundation/testing/TestSupport.h"
 #include "lists/FileLists.h"
 #include "lists/ListCommands.h"
+#include "lists/ListOrder.h"
 #include "foundation/EditRec.h"
 
 using Lines = std::vector<std::string>;
@@ -30,11 +37,15 @@ class ListTest : public ::testing::Test {
     std::filesystem::remove(ToFsPath(ProgramFile("_tmpf.txt")), ec);
     ResultListMax = 25000;
     ListScriptLineWriter = nullptr;
+    ListScriptSectionWriter = nullptr;
+    ListItemsBaseDir = nullptr;
   }
   void TearDown() override {
     FileLists.reset();
     FreeEditRec();
     ListScriptLineWriter = nullptr;
+    ListScriptSectionWriter = nullptr;
+    ListItemsBaseDir = nullptr;
   }
 
   // A file of the test's own folder, written as raw bytes; its full name.
@@ -49,6 +60,24 @@ class ListTest : public ::testing::Test {
     return bytes;
   }
   std::string Dir() { return dir_.path().toStdString() + "/"; }
+
+  // A file of the given size (sparse: nothing is written) and last-write time; its full name.
+  std::string MakeFile(const std::string& name, std::int64_t size, const QDateTime& modified) {
+    const std::string path = Dir() + name;
+    std::error_code ec;
+    std::filesystem::create_directories(ToFsPath(path).parent_path(), ec);
+    { std::ofstream(ToFsPath(path), std::ios::binary); }
+    std::filesystem::resize_file(ToFsPath(path), static_cast<std::uintmax_t>(size), ec);
+    EXPECT_FALSE(ec) << path;
+    SetModified(path, modified);
+    return path;
+  }
+  static void SetModified(const std::string& path, const QDateTime& modified) {
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(modified.toSecsSinceEpoch());
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    EXPECT_EQ(::utimensat(AT_FDCWD, ToFsPath(path).c_str(), times, 0), 0) << path;
+  }
 
   // Lists of the given items and marks (a row of each vector per grid row; shorter vectors are
   // padded with empty cells).

@@ -1,0 +1,41 @@
+#include "lists/ListWindows.h"
+
+#include "lists/FileCriteria.h"
+#include "lists/FormAbstractList.h"
+#include "lists/FormProtWork.h"
+#include "lists/FormSelectDataFile.h"
+#include "lists/FormSelectSizeFile.h"
+#include "lists/ListBuild.h"
+
+void RunListTabButton(int button, const TListTabSettings& tab) {
+  switch (button) {
+    case 1:
+      CreateListByDirectory(tab);
+      break;
+    case 2:
+      CreateListByDialog(tab);
+      break;
+    case 3:
+    case 5:
+      CreateListByFile(tab);
+      break;
+    case 4: {
+      TProtWorkParams params;
+      if (ChooseProtWorkParams(params)) CreateListByProtocol(tab, params);
+      break;
+    }
+    case 6: {
+      TAbstractListParams params;
+      if (const int kind = ChooseAbstractList(tab.Directories, params)) CreateAbstractList(tab, params, kind);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void RegisterListWindows() {
+  ListTabButton = RunListTabButton;
+  AskDateCriterion = ChooseDateCriterion;
+  AskSizeCriterion = ChooseSizeCriterion;
+}
