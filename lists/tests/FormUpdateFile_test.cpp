@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QSpinBox>
 #include <QTest>
 
 #include "foundation/FileUtils.h"
@@ -14,7 +15,9 @@
 #include "foundation/ModalResult.h"
 #include "foundation/testing/ModalDriver.h"
 #include "ListTestSupport.h"
+#include "foundation/FormShowFile1.h"
 #include "lists/FormSelectList.h"
+#include "lists/FormSelectSizeFile.h"
 #include "lists/FormUpdateFile.h"
 #include "lists/ListEditing.h"
 
@@ -358,6 +361,70 @@ TEST_F(SelectListDialog, TheNumberIsClickedInTheListWindow) {
   EXPECT_FALSE(FormUpdateFile->isVisible());
   EXPECT_FALSE(FormUpdateFile->RowPicked);
   EXPECT_EQ(FromQt(d->sbMesg->currentMessage()), "Файл: c");
+  EXPECT_EQ(driver.Unexpected(), 0);
+}
+
+// The menus of sorting, selecting, comparing, exchanging and the report, as a user reaches them:
+// the size dialog driven with the mouse, every removal one step of "Отменить", the report shown
+// in the text viewer, every command's line recorded.
+TEST_F(SelectListDialog, SortSelectCompareExchangeAndReportFromTheMenus) {
+  const QDateTime when(QDate(2024, 4, 2), QTime(10, 15));
+  const std::string a = MakeFile("a.txt", 2048, when);
+  const std::string b = MakeFile("B.txt", 100, when);
+  const std::string c = MakeFile("c.txt", 5000, when);
+  Fill({c, b, a}, {"/x/a.txt", "/y/c.txt"});
+  TFormUpdateFile* w = ShowWindow();
+  ScriptRecording = true;
+
+  w->hmOpt1_51b->trigger();
+  EXPECT_EQ(Items(0), (Lines{a, b, c}));
+  EXPECT_EQ(FromQt(w->sbMesg->currentMessage()), "Левый список отсортирован по алфавиту");
+  EXPECT_EQ(Shown(w, 1, ListColLeftItem), a);
+
+  // "Выбрать ..." -> "По размеру файлов": not less than 2 КБ.
+  driver.Then([](QWidget* dialog) {
+    auto* d = qobject_cast<TFormSelectSizeFile*>(dialog);
+    ASSERT_NE(d, nullptr);
+    d->seSize->selectAll();
+    QTest::keyClicks(d->seSize, QStringLiteral("2"));
+    QTest::mouseClick(d->bbRunSelect, Qt::LeftButton);
+  });
+  w->hmOpt1_52a->trigger();
+  EXPECT_EQ(Items(0), (Lines{a, c}));
+  EXPECT_EQ(FromQt(w->sbMesg->currentMessage()), "Выборка файлов из левого списка закончена");
+  ASSERT_TRUE(w->aRetLst1->isEnabled());
+  w->aRetLst1->trigger();
+  EXPECT_EQ(Items(0), (Lines{a, b, c}));
+  w->aRetLst2->trigger();
+  EXPECT_EQ(Items(0), (Lines{a, c}));
+
+  w->hmOpt3_1->trigger();
+  EXPECT_EQ(Shown(w, 1, ListColLeftMark), "*");
+  EXPECT_EQ(Shown(w, 2, ListColLeftMark), "*");
+  EXPECT_EQ(Shown(w, 2, ListColRightMark), "*");
+  w->hmOpt4->trigger();
+  EXPECT_EQ(Items(0), (Lines{"/x/a.txt", "/y/c.txt"}));
+  EXPECT_EQ(FromQt(w->sbMesg->currentMessage()), "Списки конвертированы");
+
+  // The report of the right list (the left one before the exchange).
+  driver.Then([&](QWidget* dialog) {
+    auto* viewer = qobject_cast<TFormShowFile1*>(dialog);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(FromQt(viewer->windowTitle()), "Расширенная информация по правому списку");
+    const Lines lines = viewer->Lines();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[5].substr(30), "    2048/non      02.04.2024   10:15");
+    EXPECT_EQ(FromQt(viewer->sbMesg->currentMessage()), "Для двоичного файла:  стр (число строк) = non");
+    viewer->reject();
+  });
+  w->hmOpt2_8->trigger();
+  EXPECT_EQ(FormShowFile1, nullptr);
+
+  EXPECT_EQ(recorded, (Lines{">СОРТИРОВАТЬ СПИСКИ ПО АЛФАВИТУ: 2", "[ВЫБОР ФАЙЛОВ СПИСКА ПО РАЗМЕРУ]",
+                             "/1/режим выбора размера (индекс): 0", "/2/размер файла: 2",
+                             "/3/размер в байтах (признак): 0", "/4/размер в килобайтах (признак): 1",
+                             "/5/номер колонки (идентификация списка): 2", ">ВЫБРАТЬ ФАЙЛЫ СПИСКА ПО РАЗМЕРУ",
+                             ">СРАВНИТЬ СПИСКИ ПО ИМЕНАМ ФАЙЛОВ", ">КОНВЕРТИРОВАТЬ СПИСКИ"}));
   EXPECT_EQ(driver.Unexpected(), 0);
 }
 
