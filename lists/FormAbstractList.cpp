@@ -17,31 +17,9 @@
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowScale.h"
-#include "lists/RadioGroups.h"
+#include "lists/ListControls.h"
 
 TFormAbstractList* FormAbstractList = nullptr;
-
-namespace {
-
-QLineEdit* Edit(const char* name, const char* text, QWidget* parent) {
-  auto* e = new QLineEdit(ToQt(text), parent);
-  e->setObjectName(QLatin1StringView(name));
-  return e;
-}
-
-QLabel* Label(const char* name, const char* text, QWidget* parent) {
-  auto* l = new QLabel(ToQt(text), parent);
-  l->setObjectName(QLatin1StringView(name));
-  return l;
-}
-
-QPushButton* Button(const char* name, const char* text, QWidget* parent) {
-  auto* b = new QPushButton(ToQt(text), parent);
-  b->setObjectName(QLatin1StringView(name));
-  return b;
-}
-
-}  // namespace
 
 TFormAbstractList::TFormAbstractList(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TFormAbstractList"));
@@ -50,32 +28,32 @@ TFormAbstractList::TFormAbstractList(QWidget* parent) : QDialog(parent) {
 
   gbAbstract1 = new QGroupBox(ToQt(" Абстрактный список с перечисляемыми именами "), this);
   gbAbstract1->setObjectName(QStringLiteral("gbAbstract1"));
-  lbNameDir = Label("lbNameDir", "Каталог:", gbAbstract1);
-  edNameDir = Edit("edNameDir", "", gbAbstract1);
+  lbNameDir = NamedLabel("lbNameDir", "Каталог:", gbAbstract1);
+  edNameDir = NamedEdit("edNameDir", "", gbAbstract1);
   edNameDir->setMinimumWidth(260);
-  bbOutDir = Button("bbOutDir", "Выбрать", gbAbstract1);
-  lbNameFile = Label("lbNameFile", "Префикс имени файла:", gbAbstract1);
-  edNameFile = Edit("edNameFile", "", gbAbstract1);
-  lbBegInd = Label("lbBegInd", "Начальный индекс:", gbAbstract1);
-  edBegInd = Edit("edBegInd", "001", gbAbstract1);
-  lbAddFile = Label("lbAddFile", "Расширение:", gbAbstract1);
-  edAddFile = Edit("edAddFile", "", gbAbstract1);
-  lbDimList = Label("lbDimList", "Размер списка:", gbAbstract1);
-  edDimList = Edit("edDimList", "-1", gbAbstract1);
-  bbRunCrt = Button("bbRunCrt", "Создать список", gbAbstract1);
+  bbOutDir = NamedButton("bbOutDir", "Выбрать", gbAbstract1);
+  lbNameFile = NamedLabel("lbNameFile", "Префикс имени файла:", gbAbstract1);
+  edNameFile = NamedEdit("edNameFile", "", gbAbstract1);
+  lbBegInd = NamedLabel("lbBegInd", "Начальный индекс:", gbAbstract1);
+  edBegInd = NamedEdit("edBegInd", "001", gbAbstract1);
+  lbAddFile = NamedLabel("lbAddFile", "Расширение:", gbAbstract1);
+  edAddFile = NamedEdit("edAddFile", "", gbAbstract1);
+  lbDimList = NamedLabel("lbDimList", "Размер списка:", gbAbstract1);
+  edDimList = NamedEdit("edDimList", "-1", gbAbstract1);
+  bbRunCrt = NamedButton("bbRunCrt", "Создать список", gbAbstract1);
 
   gbAbstract2 = new QGroupBox(ToQt(" Абстрактный список по параллельному списку "), this);
   gbAbstract2->setObjectName(QStringLiteral("gbAbstract2"));
-  lbNameFile2 = Label("lbNameFile2", "Шаблон изменения:", gbAbstract2);
-  edNameFile2 = Edit("edNameFile2", "", gbAbstract2);
+  lbNameFile2 = NamedLabel("lbNameFile2", "Шаблон изменения:", gbAbstract2);
+  edNameFile2 = NamedEdit("edNameFile2", "", gbAbstract2);
   rgNameFile2 = new TRadioGroup("rgNameFile2", " Меню редактирования ",
                                 {"Вставить до имени файла/каталога", "Вставить после имени файла/каталога",
                                  "Изменить расширение файла", "Удалить символы диапазона в имени файла",
                                  "Выбрать символы диапазона в имени файла"},
                                 1, gbAbstract2);
-  bbRunCrt2 = Button("bbRunCrt2", "Создать список", gbAbstract2);
-  bbClear = Button("bbClear", "Очистить форму", this);
-  bbCancel = Button("bbCancel", "Выйти", this);
+  bbRunCrt2 = NamedButton("bbRunCrt2", "Создать список", gbAbstract2);
+  bbClear = NamedButton("bbClear", "Очистить форму", this);
+  bbCancel = NamedButton("bbCancel", "Выйти", this);
 
   auto* g1 = new QGridLayout(gbAbstract1);
   g1->addWidget(lbNameDir, 0, 0);

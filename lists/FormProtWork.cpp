@@ -18,37 +18,25 @@
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowScale.h"
-#include "lists/RadioGroups.h"
+#include "lists/ListControls.h"
 
 TFormProtWork* FormProtWork = nullptr;
-
-namespace {
-
-QPushButton* Button(const char* name, const char* text, QWidget* parent) {
-  auto* b = new QPushButton(ToQt(text), parent);
-  b->setObjectName(QLatin1StringView(name));
-  return b;
-}
-
-}  // namespace
 
 TFormProtWork::TFormProtWork(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TFormProtWork"));
   setWindowTitle(ToQt(TranslateStr("Обработка протокола работы")));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-  lbProtfile = new QLabel(ToQt("Файл протокола:"), this);
-  lbProtfile->setObjectName(QStringLiteral("lbProtfile"));
-  edProtfile = new QLineEdit(this);
-  edProtfile->setObjectName(QStringLiteral("edProtfile"));
+  lbProtfile = NamedLabel("lbProtfile", "Файл протокола:", this);
+  edProtfile = NamedEdit("edProtfile", "", this);
   edProtfile->setMinimumWidth(320);
-  bbFileprot = Button("bbFileprot", "Выбрать", this);
-  bbPrtshow = Button("bbPrtshow", "Показать протокол работы", this);
+  bbFileprot = NamedButton("bbFileprot", "Выбрать", this);
+  bbPrtshow = NamedButton("bbPrtshow", "Показать протокол работы", this);
   rgPrtwork = new TRadioGroup("rgPrtwork", " Файлы выбора для списка ",
                               {"Все файлы", "Измененные файлы", "Неизмененные файлы"}, 1, this);
-  bbPrtRun = Button("bbPrtRun", "Создать список", this);
+  bbPrtRun = NamedButton("bbPrtRun", "Создать список", this);
   bbPrtRun->setDefault(true);
-  bbPrtCancel = Button("bbPrtCancel", "Выйти", this);
+  bbPrtCancel = NamedButton("bbPrtCancel", "Выйти", this);
   sbMesg = new QStatusBar(this);
   sbMesg->setObjectName(QStringLiteral("sbMesg"));
   sbMesg->setSizeGripEnabled(false);

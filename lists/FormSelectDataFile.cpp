@@ -15,7 +15,7 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/WindowScale.h"
-#include "lists/RadioGroups.h"
+#include "lists/ListControls.h"
 
 TFormSelectDataFile* FormSelectDataFile = nullptr;
 
@@ -29,11 +29,6 @@ QDateEdit* DatePicker(const char* name, QWidget* parent) {
   return picker;
 }
 
-QLabel* Label(const char* name, const char* text, QWidget* parent) {
-  auto* label = new QLabel(ToQt(text), parent);
-  label->setObjectName(QLatin1StringView(name));
-  return label;
-}
 
 }  // namespace
 
@@ -48,16 +43,14 @@ TFormSelectDataFile::TFormSelectDataFile(QWidget* parent) : QDialog(parent) {
                            {"за последнюю неделю", "в текущем месяце", "в текущем году", "не ранее ( от ... )",
                             "не позднее ( до ... )", "в диапазоне ( от ... до ... )"},
                            5, gbData);
-  lbPicker1 = Label("lbPicker1", "   от", gbData);
+  lbPicker1 = NamedLabel("lbPicker1", "   от", gbData);
   DateTimePicker1 = DatePicker("DateTimePicker1", gbData);
-  lbPicker2 = Label("lbPicker2", " до", gbData);
+  lbPicker2 = NamedLabel("lbPicker2", " до", gbData);
   DateTimePicker2 = DatePicker("DateTimePicker2", gbData);
-  lbFormatDate = Label("lbFormatDate", "", gbData);
-  bbRunSelect = new QPushButton(ToQt("Выбрать"), this);
-  bbRunSelect->setObjectName(QStringLiteral("bbRunSelect"));
+  lbFormatDate = NamedLabel("lbFormatDate", "", gbData);
+  bbRunSelect = NamedButton("bbRunSelect", "Выбрать", this);
   bbRunSelect->setDefault(true);
-  bbCancel = new QPushButton(ToQt("Выйти"), this);
-  bbCancel->setObjectName(QStringLiteral("bbCancel"));
+  bbCancel = NamedButton("bbCancel", "Выйти", this);
   sbMesg = new QStatusBar(this);
   sbMesg->setObjectName(QStringLiteral("sbMesg"));
   sbMesg->setSizeGripEnabled(false);

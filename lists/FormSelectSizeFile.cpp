@@ -17,6 +17,7 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/WindowScale.h"
+#include "lists/ListControls.h"
 
 TFormSelectSizeFile* FormSelectSizeFile = nullptr;
 
@@ -38,11 +39,9 @@ TFormSelectSizeFile::TFormSelectSizeFile(QWidget* parent) : QDialog(parent) {
   rbSize2 = new QRadioButton(ToQt("КБ"), gbSize);
   rbSize2->setObjectName(QStringLiteral("rbSize2"));
   rbSize2->setChecked(true);
-  bbRunSelect = new QPushButton(ToQt("Выбрать"), this);
-  bbRunSelect->setObjectName(QStringLiteral("bbRunSelect"));
+  bbRunSelect = NamedButton("bbRunSelect", "Выбрать", this);
   bbRunSelect->setDefault(true);
-  bbCancel = new QPushButton(ToQt("Выйти"), this);
-  bbCancel->setObjectName(QStringLiteral("bbCancel"));
+  bbCancel = NamedButton("bbCancel", "Выйти", this);
 
   auto* inner = new QGridLayout(gbSize);
   inner->addWidget(cmbSize, 0, 0);

@@ -23,7 +23,7 @@
 #include "lists/FormSelectDataFile.h"
 #include "lists/FormSelectSizeFile.h"
 #include "lists/ListWindows.h"
-#include "lists/RadioGroups.h"
+#include "lists/ListControls.h"
 
 namespace {
 

@@ -1,11 +1,19 @@
 #pragma once
-// A radio group of the list windows ("rg" + name): a group box holding one radio button per item
-// and telling the index of the checked one, as the translation of windows expects it.
+// Controls of the list windows' dialogs: named labels, edits and buttons with their Russian
+// texts, and the radio group ("rg" + name): a group box holding one radio button per item and
+// telling the index of the checked one, as the translation of windows expects it.
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <vector>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QRadioButton;
+
+QLabel* NamedLabel(const char* name, const char* text, QWidget* parent);
+QLineEdit* NamedEdit(const char* name, const char* text, QWidget* parent);
+QPushButton* NamedButton(const char* name, const char* text, QWidget* parent);
 
 class TRadioGroup : public QGroupBox {
  public:
