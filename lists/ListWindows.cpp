@@ -1,5 +1,6 @@
 #include "lists/ListWindows.h"
 
+#include "foundation/UiPort.h"
 #include "lists/FileCriteria.h"
 #include "lists/FormAbstractList.h"
 #include "lists/FormProtWork.h"
@@ -8,6 +9,8 @@
 #include "lists/ListBuild.h"
 
 void RunListTabButton(int button, const TListTabSettings& tab) {
+  // A long operation is running.
+  if (Ui().IsBusy()) return;
   switch (button) {
     case 1:
       CreateListByDirectory(tab);
