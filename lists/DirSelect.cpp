@@ -6,19 +6,11 @@
 
 #include "foundation/CodeTables.h"
 #include "foundation/FindMask.h"
-#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "lists/DirListing.h"
 #include "lists/DirManager.h"
 
-std::function<bool(TDateCriterion&)> AskDateCriterion;
-std::function<bool(TSizeCriterion&)> AskSizeCriterion;
-
 namespace {
-
-std::int64_t Packed(const QDateTime& t) { return PackedFileTime(static_cast<std::time_t>(t.toSecsSinceEpoch())); }
-
-QDateTime Midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 
 void ShowTotals(TDirManager& m, int side) { m.SetPanel(side, m.TotalsText(side)); }
 
@@ -70,32 +62,13 @@ std::string CompareRecord(const TDirEntry& e) {
 }  // namespace
 
 bool MatchesDateCriterion(std::int64_t stamp, const TDateCriterion& c, const QDate& today) {
-  switch (c.Item) {
-    case 0:
-      return stamp >= Packed(Midnight(today.addDays(-7)));
-    case 1:
-      return stamp >= Packed(Midnight(today.addDays(-today.day())));
-    case 2:
-      return stamp >= Packed(Midnight(today.addDays(-DayOfYear(today))));
-    case 3:
-      return stamp > Packed(c.From);
-    case 4:
-      return stamp < Packed(c.To.addDays(1));
-    default:
-      return stamp >= Packed(c.From.addDays(1)) && stamp <= Packed(c.To.addDays(1));
-  }
-}
-
-bool MatchesSizeCriterion(std::int64_t size, const TSizeCriterion& c) {
-  const std::int64_t limit = c.Kilobytes ? c.Value * 1024 : c.Value;
-  switch (c.Item) {
-    case 0:
-      return size >= limit;
-    case 1:
-      return size <= limit;
-    default:
-      return size == limit;
-  }
+  // The packed fields: year - 1980, month, day, hour, minute, second / 2.
+  const QDate day(static_cast<int>(stamp >> 25) + 1980, static_cast<int>((stamp >> 21) & 15),
+                  static_cast<int>((stamp >> 16) & 31));
+  const QTime time(static_cast<int>((stamp >> 11) & 31), static_cast<int>((stamp >> 5) & 63),
+                   static_cast<int>(stamp & 31) * 2);
+  if (stamp == 0 || !day.isValid() || !time.isValid()) return false;
+  return MatchesDateCriterion(QDateTime(day, time), c, today);
 }
 
 std::string SelectionMask(const std::string& answer) {

@@ -12,33 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "lists/FileCriteria.h"
+
 class TDirManager;
 
-// The date criterion of "Выбор файлов по дате": item 0 the last week, 1 this month, 2 this year,
-// 3 not before From, 4 not after To, 5 from From to To (the dates with the time of day their
-// pickers hold).
-struct TDateCriterion {
-  int Item = 5;
-  QDateTime From;
-  QDateTime To;
-};
-
-// The size criterion of "Выбор файлов по размеру": item 0 at least, 1 at most, 2 equal to Value
-// bytes, or kilobytes of 1024 bytes.
-struct TSizeCriterion {
-  int Item = 0;
-  std::int64_t Value = 0;
-  bool Kilobytes = true;
-};
-
-// The criterion dialogs: fill the criterion and return true for "Выбрать", false for "Выйти".
-// Registered by the dialogs' windows; while one is unset its commands are not offered.
-extern std::function<bool(TDateCriterion&)> AskDateCriterion;
-extern std::function<bool(TSizeCriterion&)> AskSizeCriterion;
-
-// A packed time stamp (PackedFileTime) against the criterion; today is the current date.
+// The criteria of "Выбор файлов по дате" and "Выбор файлов по размеру", their rules and the
+// dialogs that fill them (AskDateCriterion, AskSizeCriterion) are those of lists/FileCriteria.h.
+// A packed time stamp (PackedFileTime) against the date criterion; an unknown stamp (0) matches
+// nothing. today is the current date.
 bool MatchesDateCriterion(std::int64_t stamp, const TDateCriterion& c, const QDate& today);
-bool MatchesSizeCriterion(std::int64_t size, const TSizeCriterion& c);
 
 // The mask the commands use for the user's trimmed answer: "" and "*.*" become "?*.?*"; a first
 // ".*" that ends the answer becomes ".?*".

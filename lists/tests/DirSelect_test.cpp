@@ -52,11 +52,12 @@ TEST(DirSelectRules, TheMaskOfAnAnswer) {
 }
 
 TEST(DirSelectRules, DateCriteria) {
+  // The shared date rules (lists/FileCriteria.h) on the packed stamps of the panes.
   const QDate today(2024, 3, 15);
   auto stamp = [](int y, int mo, int d, int h = 0, int mi = 0) { return PackedFileTime(LocalTime(y, mo, d, h, mi)); };
   TDateCriterion c;
-  c.From = QDateTime(QDate(2024, 3, 10), QTime(12, 0));
-  c.To = QDateTime(QDate(2024, 3, 12), QTime(12, 0));
+  c.From = QDate(2024, 3, 10);
+  c.To = QDate(2024, 3, 12);
   struct Case {
     int item;
     std::int64_t stamp;
@@ -65,31 +66,33 @@ TEST(DirSelectRules, DateCriteria) {
       // The last week: today and the seven days before.
       {0, stamp(2024, 3, 8), true},
       {0, stamp(2024, 3, 7, 23, 59), false},
-      // This month: from the last day of the previous one (a leap year's February 29).
-      {1, stamp(2024, 2, 29), true},
-      {1, stamp(2024, 2, 28, 23, 59), false},
-      // This year: from December 31 of the previous one.
-      {2, stamp(2023, 12, 31), true},
-      {2, stamp(2023, 12, 30, 23, 59), false},
-      // Not before the from-date (with the picker's time of day), not after the to-date's day.
-      {3, stamp(2024, 3, 10, 12, 2), true},
-      {3, stamp(2024, 3, 10, 12, 0), false},
-      {4, stamp(2024, 3, 13, 11, 58), true},
-      {4, stamp(2024, 3, 13, 12, 0), false},
-      // The range runs from the day after the from-date to the day after the to-date.
-      {5, stamp(2024, 3, 11, 12, 0), true},
-      {5, stamp(2024, 3, 13, 12, 0), true},
-      {5, stamp(2024, 3, 10, 18, 0), false},
-      {5, stamp(2024, 3, 13, 12, 2), false},
+      // This month: from its 1st (not the last day of February).
+      {1, stamp(2024, 3, 1), true},
+      {1, stamp(2024, 2, 29, 23, 59), false},
+      // This year: from 1 January.
+      {2, stamp(2024, 1, 1), true},
+      {2, stamp(2023, 12, 31, 23, 59), false},
+      // Not before the from-date's midnight, not after the to-date's last minute.
+      {3, stamp(2024, 3, 10, 0, 0), true},
+      {3, stamp(2024, 3, 9, 23, 58), false},
+      {4, stamp(2024, 3, 12, 23, 58), true},
+      {4, stamp(2024, 3, 13, 0, 0), false},
+      // The range: the from-date's day up to the to-date's day, both whole.
+      {5, stamp(2024, 3, 10, 0, 0), true},
+      {5, stamp(2024, 3, 12, 23, 58), true},
+      {5, stamp(2024, 3, 9, 18, 0), false},
+      {5, stamp(2024, 3, 13, 0, 0), false},
+      // An unknown stamp matches nothing.
+      {4, 0, false},
   };
   for (const Case& k : cases) {
     c.Item = k.item;
     EXPECT_EQ(MatchesDateCriterion(k.stamp, c, today), k.match) << k.item << " " << k.stamp;
   }
-  // Both dates today: the range takes no file of today; "not after" takes all of today.
-  c.From = c.To = QDateTime(today, QTime(9, 30));
+  // Both dates today: the range and "not after" take the files of today.
+  c.From = c.To = today;
   c.Item = 5;
-  EXPECT_FALSE(MatchesDateCriterion(stamp(2024, 3, 15, 10, 0), c, today));
+  EXPECT_TRUE(MatchesDateCriterion(stamp(2024, 3, 15, 10, 0), c, today));
   c.Item = 4;
   EXPECT_TRUE(MatchesDateCriterion(stamp(2024, 3, 15, 23, 58), c, today));
 }

@@ -123,13 +123,19 @@ TEST_F(ListDialogs, SizeDialogFiltersItsKeysAndGivesItsCriterion) {
   EXPECT_EQ(c.Value, 123);
   EXPECT_FALSE(c.Kilobytes);
 
+  // The directory manager reaches the dialog through its registration point.
   driver.Then([&](QWidget* w) {
     auto* d = As<TFormSelectSizeFile>(w);
     EXPECT_EQ(d->cmbSize->currentIndex(), 0);
     EXPECT_TRUE(d->rbSize2->isChecked());
     QTest::mouseClick(d->bbCancel, Qt::LeftButton);
   });
-  EXPECT_FALSE(ChooseSizeCriterion(c));
+  RegisterListWindows();
+  ASSERT_TRUE(AskSizeCriterion);
+  EXPECT_FALSE(AskSizeCriterion(c));
+  AskSizeCriterion = nullptr;
+  AskDateCriterion = nullptr;
+  ListTabButton = nullptr;
 }
 
 TEST_F(ListDialogs, ProtocolDialogPicksAFileAndBuildsTheList) {
