@@ -11,6 +11,7 @@
 #include "foundation/WindowSlots.h"
 #include "lists/FileOperWindows.h"
 #include "lists/FormDirFileOper.h"
+#include "lists/ListOrder.h"
 #include "lists/ListWindows.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditScript.h"
@@ -62,6 +63,8 @@ void RegisterKorvixParts() {
   // page block exists; the spelling block function uses the file editor's spelling service.
   ShowNumberRowSlot = ShowNumberRow;
   BatchSpellCheckSlot = RunBatchSpellCheck;
-  // The list tab's builds and the criterion dialogs of the file lists.
+  // The list tab's builds and the criterion dialogs of the file lists; relative list items are
+  // found below the base directory of the page block's current tab.
   RegisterListWindows();
+  ListItemsBaseDir = [] { return FormComplexEdit ? FormComplexEdit->ListItemsBaseDirectory() : std::string(); };
 }

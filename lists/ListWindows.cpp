@@ -6,6 +6,7 @@
 #include "lists/FormProtWork.h"
 #include "lists/FormSelectDataFile.h"
 #include "lists/FormSelectSizeFile.h"
+#include "lists/FormUpdateFile.h"
 #include "lists/ListBuild.h"
 
 void RunListTabButton(int button, const TListTabSettings& tab) {
@@ -39,6 +40,7 @@ void RunListTabButton(int button, const TListTabSettings& tab) {
 
 void RegisterListWindows() {
   ListTabButton = RunListTabButton;
+  ShowListWindow = [] { GetFormUpdateFile()->exec(); };
   AskDateCriterion = ChooseDateCriterion;
   AskSizeCriterion = ChooseSizeCriterion;
 }

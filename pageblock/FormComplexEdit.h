@@ -18,6 +18,7 @@
 
 #include "context/ContextTable.h"
 #include "pageblock/ComplexEditSettings.h"
+#include "pageblock/ListTab.h"
 #include "pageblock/NumberPage.h"
 
 class QAction;
@@ -252,6 +253,12 @@ class TFormComplexEdit : public QWidget {
   // The Russian caption a page gave a label or group box (what the settings store); the control
   // shows it translated.
   void SetCaptionKey(QWidget* control, const std::string& russian);
+  // The list tab's controls as values.
+  TListTabSettings ListTabValues() const;
+  // The base directory of relative list items: the list tab's input directory when that tab is
+  // the current one and "Путь доступа от базы" is ticked, the file-operation tab's when it is
+  // current and "Базировать путь доступа" is ticked; otherwise empty.
+  std::string ListItemsBaseDirectory() const;
   std::string CaptionKey(const QWidget* control) const;
 
   // The context table as the engine's model and back.
@@ -298,6 +305,12 @@ class TFormComplexEdit : public QWidget {
   void cmbListext_3Change();
   void edLevelDir_3Click();
   void cbSubDir_3Click();
+  // The list tab: the source adapts the tab; the six builds go to the file lists (ListTabButton);
+  // "Выбрать" picks the input directory or the list file; the list window (ShowListWindow).
+  void cmbListSourse_3Change();
+  void bbListCrte_3Click(int button);
+  void bbInpdir_3Click();
+  void bbUpdateFile_3Click();
   void UpdateLevelControls();
   void cmbListext_4Change();
   // The file-operation page: the work type, the base flag and the operation buttons, handled by

@@ -688,6 +688,11 @@ void TFormComplexEdit::BuildListPage() {
   connect(cbSubDir_3, &QCheckBox::clicked, this, &TFormComplexEdit::cbSubDir_3Click);
   connect(bbShowProt_3, &QPushButton::clicked, this, &TFormComplexEdit::bbShowProt_3Click);
   connect(bbUpdateFile1_3, &QPushButton::clicked, this, &TFormComplexEdit::bbUpdateFile1Click);
+  connect(cmbListSourse_3, &QComboBox::activated, this, &TFormComplexEdit::cmbListSourse_3Change);
+  for (int i = 0; i < 6; ++i)
+    connect(bb[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { bbListCrte_3Click(i + 1); });
+  connect(bbInpdir_3, &QPushButton::clicked, this, &TFormComplexEdit::bbInpdir_3Click);
+  connect(bbUpdateFile_3, &QPushButton::clicked, this, &TFormComplexEdit::bbUpdateFile_3Click);
   MakeTemplateMenu(cmbInpfile_3, ppmInpfile_3, pmInpfile_31, "pmInpfile_31", pmInpfile_32, "pmInpfile_32", 3);
 }
 

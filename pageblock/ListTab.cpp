@@ -3,6 +3,7 @@
 #include "foundation/TextHelpers.h"
 
 std::function<void(int button, const TListTabSettings& tab)> ListTabButton;
+std::function<void()> ShowListWindow;
 
 namespace {
 

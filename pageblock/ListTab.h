@@ -41,3 +41,6 @@ bool ApplyListTabScriptParam(TListTabSettings& tab, int number, const std::strin
 // Pressing bb1ListCrte_3 .. bb6ListCrte_3 (button 1 .. 6) with the tab's values. The file lists
 // register the builds here; unset, the buttons do nothing.
 extern std::function<void(int button, const TListTabSettings& tab)> ListTabButton;
+// "Просмотр и редактирование списков": the list window, shown modally. Registered by the file
+// lists; unset, the button does nothing.
+extern std::function<void()> ShowListWindow;

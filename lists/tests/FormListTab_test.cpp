@@ -1,0 +1,157 @@
+// The page block's tab "Создание списков" with the file lists behind it: the source adapts the
+// tab, each build button fills a list through the registration of the list windows, the list
+// window opens from the tab, and the base directory of relative items follows the current tab.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include "foundation/FormOptions.h"
+#include "foundation/ModalResult.h"
+#include "foundation/testing/ModalDriver.h"
+#include "ListTestSupport.h"
+#include "lists/FormAbstractList.h"
+#include "lists/FormUpdateFile.h"
+#include "lists/ListWindows.h"
+#include "pageblock/FormComplexEdit.h"
+
+namespace {
+
+// A radio button clicked on its indicator.
+void ClickRadio(QRadioButton* r) { QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2)); }
+
+class ListTab : public ListTest {
+ protected:
+  void SetUp() override {
+    ListTest::SetUp();
+    RegisterListWindows();
+    page = GetFormComplexEdit();
+    page->show();
+    QApplication::setActiveWindow(page);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+    page->pcComplexEdit->setCurrentWidget(page->tsListFile);
+  }
+  void TearDown() override {
+    EXPECT_EQ(driver.Left(), 0u);
+    EXPECT_EQ(driver.Unexpected(), 0);
+    delete FormComplexEdit;
+    delete FormOptions;
+    delete FormUpdateFile;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ListTabButton = nullptr;
+    ShowListWindow = nullptr;
+    AskDateCriterion = nullptr;
+    AskSizeCriterion = nullptr;
+    ListTest::TearDown();
+  }
+  // The source picked with the keyboard, as a user picks it.
+  void Source(int index) {
+    QComboBox* box = page->cmbListSourse_3;
+    box->setFocus();
+    while (box->currentIndex() < index) QTest::keyClick(box, Qt::Key_Down);
+    while (box->currentIndex() > index) QTest::keyClick(box, Qt::Key_Up);
+  }
+  TFormComplexEdit* page = nullptr;
+  ModalDriver driver;
+};
+
+TEST_F(ListTab, EachSourceAdaptsTheTab) {
+  struct Case {
+    int source;
+    const char* label;
+    const char* field;  // a fixed text, or nullptr for an editable field
+    bool choose, content, subDirs, basePath, masks;
+  };
+  const Case cases[] = {
+      {2, "Файл со списком (с полным путем доступа):", nullptr, true, true, false, false, true},
+      {3, "Базовый каталог файлов протокола:", "ProtocolBaseDirectory", false, false, false, true, true},
+      {4, "Буфер обмена:", "Clipboard", false, true, false, false, true},
+      {5, "Базовый каталог:", nullptr, true, true, false, true, false},
+      {1, "Начальный (базовый) каталог выборки:", nullptr, true, true, false, true, true},
+      {0, "Входной (базовый) каталог:", nullptr, true, true, true, true, true},
+  };
+  const std::array<QPushButton*, 6> builds = {page->bb1ListCrte_3, page->bb2ListCrte_3, page->bb3ListCrte_3,
+                                              page->bb4ListCrte_3, page->bb5ListCrte_3, page->bb6ListCrte_3};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    page->edInpdir_3->setText(QStringLiteral("/typed"));
+    PageSettingsChanged[3] = false;
+    Source(c.source);
+    EXPECT_EQ(FromQt(page->lbInpdir_3->text()), c.label);
+    EXPECT_EQ(FromQt(page->edInpdir_3->text()), c.field ? c.field : "");
+    EXPECT_EQ(page->edInpdir_3->isEnabled(), c.field == nullptr);
+    EXPECT_EQ(page->bbInpdir_3->isEnabled(), c.choose);
+    EXPECT_EQ(page->cmbListext_3->isEnabled(), c.content);
+    EXPECT_EQ(page->cbSubDir_3->isEnabled(), c.subDirs);
+    EXPECT_EQ(page->cbBasePath_3->isEnabled(), c.basePath);
+    EXPECT_EQ(page->cmbInpfile_3->isEnabled(), c.masks);
+    EXPECT_EQ(page->bbShowProt_3->isEnabled(), c.source == 3);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(builds[static_cast<size_t>(i)]->isEnabled(), i == c.source) << i;
+    EXPECT_TRUE(PageSettingsChanged[3]);
+  }
+}
+
+TEST_F(ListTab, TheButtonsBuildTheListsAndTheListWindowShowsThem) {
+  const std::string file = WriteFile("list.txt", "/d/a.txt\r\n/d/b.doc\r\n/d/c.txt\r\n");
+  // A list file into the right list, with the masks typed into the tab.
+  Source(2);
+  TestUi().files.push_back(file);
+  QTest::mouseClick(page->bbInpdir_3, Qt::LeftButton);
+  EXPECT_EQ(FromQt(page->edInpdir_3->text()), file);
+  page->cmbInpfile_3->setEditText(QStringLiteral("*.txt"));
+  ClickRadio(page->rbListType1_3);
+  QTest::mouseClick(page->bb3ListCrte_3, Qt::LeftButton);
+  EXPECT_EQ(Items(1), (Lines{"/d/a.txt", "", "/d/c.txt"}));
+  EXPECT_EQ(TestUi().Texts("status").back(), "Создан правый список по списку файлов");
+
+  // An abstract list after it, from the dialog.
+  Source(5);
+  ClickRadio(page->rbListRg1_3);
+  driver.Then([](QWidget* w) {
+    auto* d = qobject_cast<TFormAbstractList*>(w);
+    ASSERT_NE(d, nullptr);
+    d->edNameFile->setText(QStringLiteral("n"));
+    d->edBegInd->setText(QStringLiteral("1"));
+    d->edAddFile->clear();
+    d->edDimList->setText(QStringLiteral("2"));
+    QTest::mouseClick(d->bbRunCrt, Qt::LeftButton);
+  });
+  QTest::mouseClick(page->bb6ListCrte_3, Qt::LeftButton);
+  EXPECT_EQ(Items(1), (Lines{"/d/a.txt", "", "/d/c.txt", "n1", "n2"}));
+
+  // "Просмотр и редактирование списков" shows them.
+  driver.Then([](QWidget* w) {
+    auto* lists = qobject_cast<TFormUpdateFile*>(w);
+    ASSERT_NE(lists, nullptr);
+    EXPECT_EQ(lists->GridModel->rowCount(), 6);
+    EXPECT_EQ(FromQt(lists->GridModel->data(lists->GridModel->index(3, ListColRightItem)).toString()), "n1");
+    lists->reject();
+  });
+  QTest::mouseClick(page->bbUpdateFile_3, Qt::LeftButton);
+}
+
+TEST_F(ListTab, RelativeItemsAreFoundBelowTheCurrentTabsBase) {
+  page->edInpdir_3->setText(QStringLiteral(" /base3 "));
+  page->edInpdir_4->setText(QStringLiteral("/base4"));
+  page->cbBasePath_3->setChecked(false);
+  EXPECT_EQ(page->ListItemsBaseDirectory(), "");
+  page->cbBasePath_3->setChecked(true);
+  EXPECT_EQ(page->ListItemsBaseDirectory(), "/base3");
+  page->pcComplexEdit->setCurrentWidget(page->tsOperFile);
+  page->cbBasePath_4->setChecked(true);
+  EXPECT_EQ(page->ListItemsBaseDirectory(), "/base4");
+  page->cbBasePath_4->setChecked(false);
+  EXPECT_EQ(page->ListItemsBaseDirectory(), "");
+  page->pcComplexEdit->setCurrentWidget(page->tsConvCntx);
+  EXPECT_EQ(page->ListItemsBaseDirectory(), "");
+}
+
+}  // namespace
