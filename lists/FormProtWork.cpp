@@ -13,7 +13,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
@@ -65,7 +65,7 @@ TFormProtWork::~TFormProtWork() {
 
 TProtWorkParams TFormProtWork::Params() const {
   TProtWorkParams p;
-  p.ProtocolFile = TrimText(FromQt(edProtfile->text()));
+  p.ProtocolFile = Trim(FromQt(edProtfile->text()));
   p.Selection = rgPrtwork->ItemIndex();
   return p;
 }
@@ -77,7 +77,7 @@ void TFormProtWork::bbFileprotClick() {
 }
 
 void TFormProtWork::bbPrtshowClick() {
-  ShowTextFile(TrimText(FromQt(edProtfile->text())), TranslateStr("Протокол работы"), true);
+  ShowTextFile(Trim(FromQt(edProtfile->text())), TranslateStr("Протокол работы"), true);
 }
 
 void TFormProtWork::showEvent(QShowEvent* event) {

@@ -11,7 +11,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "lists/FileLists.h"
@@ -21,7 +21,6 @@
 namespace {
 
 const char* const kCrLf = "\r\n";
-const char* const kSection = "СОЗДАНИЕ СПИСКОВ";
 const char* const kIniSection = "AbstractList";
 
 std::string Sided(int side, const char* left, const char* right) { return TranslateStr(side == 0 ? left : right); }
@@ -31,7 +30,7 @@ bool StartsWith(const std::string& text, const std::string& head) { return text.
 // The text after the first ":" of a line, trimmed.
 std::string AfterColon(const std::string& line) {
   const size_t colon = line.find(':');
-  return colon == std::string::npos ? std::string() : TrimText(line.substr(colon + 1));
+  return colon == std::string::npos ? std::string() : Trim(line.substr(colon + 1));
 }
 
 void ReportMissingFile(const std::string& name) {
@@ -53,8 +52,8 @@ bool ReadNumber(const std::string& text, long long& value) {
 // the input directory (empty when it is not inside it); without it, none.
 std::string AbstractDirPart(const TListTabSettings& tab, const TAbstractListParams& p) {
   if (!tab.BasePath) return {};
-  const std::string base = AddBackslash(TrimText(tab.InputDir));
-  const std::string dir = AddBackslash(TrimText(p.NameDir));
+  const std::string base = AddBackslash(Trim(tab.InputDir));
+  const std::string dir = AddBackslash(Trim(p.NameDir));
   return !base.empty() && StartsWith(dir, base) ? dir.substr(base.size()) : std::string();
 }
 
@@ -73,8 +72,8 @@ std::string EnumeratedNumber(const std::string& begInd, long long k) {
 // A range of character positions "a..b" or "a" (a = b); -k counts from the end.
 bool ParseRange(const std::string& text, long long& first, long long& last) {
   const size_t dots = text.find("..");
-  const std::string a = TrimText(dots == std::string::npos ? text : text.substr(0, dots));
-  const std::string b = TrimText(dots == std::string::npos ? text : text.substr(dots + 2));
+  const std::string a = Trim(dots == std::string::npos ? text : text.substr(0, dots));
+  const std::string b = Trim(dots == std::string::npos ? text : text.substr(dots + 2));
   return ReadNumber(a, first) && ReadNumber(b, last);
 }
 
@@ -189,7 +188,7 @@ bool ListMasksMatch(const std::string& name, const std::string& masks) {
   size_t start = 0;
   for (;;) {
     const size_t semi = masks.find(';', start);
-    const std::string mask = TrimText(masks.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+    const std::string mask = Trim(masks.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
     if (mask == "*.*" || MatchesMaskList(name, mask)) return true;
     if (semi == std::string::npos) return false;
     start = semi + 1;
@@ -203,9 +202,9 @@ std::string CheckAbstractListParams(const TAbstractListParams& p, int kind, bool
     return directories && p.NameFile2Ind >= 2 && p.NameFile2Ind <= 4
                ? TranslateStr("Данная опция меню недопустима для каталогов")
                : std::string();
-  const std::string begInd = TrimText(p.BegInd);
+  const std::string begInd = Trim(p.BegInd);
   if (!begInd.empty() && !IsDigits(begInd)) return TranslateStr("Неверно задан начальный позиционный индекс");
-  const std::string size = TrimText(p.DimList);
+  const std::string size = Trim(p.DimList);
   if (size.empty()) return TranslateStr("Не задан размер списка");
   long long n = 0;
   if (!ReadNumber(size, n) || n < -1) return TranslateStr("Неверно задан размер списка");
@@ -244,7 +243,7 @@ void WriteAbstractListSettings(const TAbstractListParams& p) {
 
 bool BuildListFromNames(const TListTabSettings& tab, const std::vector<std::string>& names) {
   TListBuildFrame frame(tab, true);
-  const std::string base = AddBackslash(TrimText(tab.InputDir));
+  const std::string base = AddBackslash(Trim(tab.InputDir));
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
     const std::string& name = *it;
     const bool inside = tab.BasePath && !base.empty() && StartsWith(name, base);
@@ -257,20 +256,20 @@ bool BuildListFromNames(const TListTabSettings& tab, const std::vector<std::stri
 bool ChooseListNames(const TListTabSettings& tab, std::vector<std::string>& names) {
   names.clear();
   if (tab.Directories) {
-    std::string dir = TrimText(tab.InputDir);
+    std::string dir = Trim(tab.InputDir);
     if (!Ui().ChooseDirectory(TranslateStr("Просмотр и выбор каталогов и файлов"), dir)) return false;
     names.push_back(AddBackslash(dir));
     return true;
   }
   const std::string filter = TranslateStr("Файлы (") + tab.Masks + ")|" + tab.Masks + "|" +
                              TranslateStr("Все файлы (*.*)|*.*");
-  names.push_back(TrimText(tab.InputDir));
+  names.push_back(Trim(tab.InputDir));
   return Ui().ChooseOpenFiles(TranslateStr("Выбор списка файлов"), filter, names) && !names.empty();
 }
 
 bool BuildListFromFile(const TListTabSettings& tab) {
   TListBuildFrame frame(tab, true);
-  std::string file = TrimText(tab.InputDir);
+  std::string file = Trim(tab.InputDir);
   if (IsClipboardName(file)) {
     file = ProgramFile("_tmpf.txt");
     try {
@@ -364,10 +363,10 @@ bool BuildAbstractList(const TListTabSettings& tab, const TAbstractListParams& p
   const std::string dirPart = AbstractDirPart(tab, p);
   if (kind == AbstractEnumerated) {
     long long n = 0;
-    ReadNumber(TrimText(p.DimList), n);
+    ReadNumber(Trim(p.DimList), n);
     if (n == -1) n = static_cast<long long>(m.LastItemRow(1 - side)) - m.LastItemRow(side);
-    const std::string begInd = TrimText(p.BegInd);
-    std::string ext = TrimText(p.AddFile);
+    const std::string begInd = Trim(p.BegInd);
+    std::string ext = Trim(p.AddFile);
     if (!ext.empty() && ext[0] != '.') ext.insert(0, ".");
     for (long long k = 0; k < n; ++k) {
       std::string name = dirPart + p.NameFile;
@@ -382,7 +381,7 @@ bool BuildAbstractList(const TListTabSettings& tab, const TAbstractListParams& p
   const int last = m.LastItemRow(1 - side);
   for (int r = 1; r <= last; ++r) {
     const std::string& item = m.Cell(r, otherCol);
-    if (TrimText(item).empty()) continue;
+    if (Trim(item).empty()) continue;
     frame.SetCell(r, DerivedName(item, tab.Directories ? std::string() : dirPart, p, tab.Directories));
   }
   frame.Finish(Sided(side, "Создан левый абстрактный список", "Создан правый абстрактный список"));
@@ -391,76 +390,112 @@ bool BuildAbstractList(const TListTabSettings& tab, const TAbstractListParams& p
 
 // ---- The buttons ----
 
+namespace {
+
+// Records a build of the list tab: its section, the tab's lines, a dialog's block and its own
+// lines (the command last).
+void RecordListBuild(const TListTabSettings& tab, const std::string& block, const TScriptControls* blockValues,
+                     const std::vector<std::string>& lines) {
+  TScriptPageParams page;
+  page.Page = 3;
+  page.Controls = ListTabScriptControls(tab);
+  TScriptRecord record;
+  record.Operation = ScriptOpLists;
+  record.Page = &page;
+  record.Block = block;
+  record.BlockValues = blockValues;
+  record.Lines = lines;
+  RecordScriptOperation(record);
+}
+
+const char* const kProtocolBlock = "ОБРАБОТКА ПРОТОКОЛА РАБОТЫ";
+const char* const kAbstractBlock = "СОЗДАНИЕ АБСТРАКТНОГО СПИСКА";
+
+}  // namespace
+
+void CreateListByDirectory(const TListTabSettings& tab) {
+  RecordListBuild(tab, {}, nullptr, {">ПО ВХОДНОМУ КАТАЛОГУ"});
+  BuildListFromDirectory(tab);
+}
+
 void CreateListByDialog(const TListTabSettings& tab) {
   std::vector<std::string> names;
   if (!ChooseListNames(tab, names)) return;
   if (!BuildListFromNames(tab, names)) return;
   std::string joined;
   for (const std::string& name : names) joined += name + "#13#10";
-  std::vector<std::string> lines = ListTabScriptParams(tab);
-  lines.push_back(">ПО ВЫБОРУ В ДИАЛОГЕ: " + joined);
-  OfferListScriptLines(kSection, lines);
+  RecordListBuild(tab, {}, nullptr, {">ПО ВЫБОРУ В ДИАЛОГЕ: " + joined});
 }
 
 void CreateListByFile(const TListTabSettings& tab) {
-  std::vector<std::string> lines = ListTabScriptParams(tab);
-  lines.push_back(">ПО ФАЙЛУ СО СПИСКОМ | БУФЕРУ");
-  OfferListScriptLines(kSection, lines);
+  RecordListBuild(tab, {}, nullptr, {">ПО ФАЙЛУ СО СПИСКОМ | БУФЕРУ"});
   BuildListFromFile(tab);
 }
 
 void CreateListByProtocol(const TListTabSettings& tab, const TProtWorkParams& params) {
-  std::vector<std::string> lines = ListTabScriptParams(tab);
-  for (const std::string& line : ProtWorkScriptParams(params)) lines.push_back(line);
-  lines.push_back(">ПО ПРОТОКОЛУ");
-  OfferListScriptLines(kSection, lines);
+  const TScriptControls values = ProtWorkScriptControls(params);
+  RecordListBuild(tab, kProtocolBlock, &values, {">ПО ПРОТОКОЛУ"});
   BuildListFromProtocol(tab, params);
 }
 
 void CreateAbstractList(const TListTabSettings& tab, const TAbstractListParams& params, int kind) {
-  std::vector<std::string> lines = ListTabScriptParams(tab);
-  for (const std::string& line : AbstractListScriptParams(params, kind)) lines.push_back(line);
-  lines.push_back(">АБСТРАКТНЫЙ СПИСОК");
-  OfferListScriptLines(kSection, lines);
+  const TScriptControls values = AbstractListScriptControls(params);
+  RecordListBuild(tab, kAbstractBlock, &values,
+                  {ScriptRunParamLine(3, kAbstractBlock, 8, std::to_string(kind)), ">АБСТРАКТНЫЙ СПИСОК"});
   BuildAbstractList(tab, params, kind);
 }
 
 // ---- Script blocks ----
 
-std::vector<std::string> ProtWorkScriptParams(const TProtWorkParams& p) {
-  return {"[ОБРАБОТКА ПРОТОКОЛА РАБОТЫ]", "/1/шаблон имени входного файла: " + p.ProtocolFile,
-          "/2/режим включаемых файлов (индекс): " + std::to_string(p.Selection)};
+TScriptControls ProtWorkScriptControls(const TProtWorkParams& p) {
+  TScriptControls c;
+  c.Values = {{"edProtfile", p.ProtocolFile}, {"rgPrtwork", std::to_string(p.Selection)}};
+  return c;
 }
 
-std::vector<std::string> AbstractListScriptParams(const TAbstractListParams& p, int kind) {
-  return {"[СОЗДАНИЕ АБСТРАКТНОГО СПИСКА]",
-          "/1/каталог: " + p.NameDir,
-          "/2/префикс имени файла: " + p.NameFile,
-          "/3/начальный индекс: " + p.BegInd,
-          "/4/расширение: " + p.AddFile,
-          "/5/размерность списка: " + p.DimList,
-          "/6/добавление к имени файла/каталога: " + p.NameFile2,
-          "/7/режим добавления (индекс): " + std::to_string(p.NameFile2Ind),
-          "/8/вид списка: " + std::to_string(kind)};
+TProtWorkParams ProtWorkFromScriptControls(const TScriptControls& c) {
+  TProtWorkParams p;
+  p.ProtocolFile = c.Value("edProtfile");
+  ReadIndex(c.Value("rgPrtwork", "1"), p.Selection);
+  return p;
+}
+
+TScriptControls AbstractListScriptControls(const TAbstractListParams& p) {
+  TScriptControls c;
+  c.Values = {{"edNameDir", p.NameDir},   {"edNameFile", p.NameFile}, {"edBegInd", p.BegInd},
+              {"edAddFile", p.AddFile},   {"edDimList", p.DimList},   {"edNameFile2", p.NameFile2},
+              {"rgNameFile2", std::to_string(p.NameFile2Ind)}};
+  return c;
+}
+
+TAbstractListParams AbstractListFromScriptControls(const TScriptControls& c) {
+  TAbstractListParams p;
+  p.NameDir = c.Value("edNameDir");
+  p.NameFile = c.Value("edNameFile");
+  p.BegInd = c.Value("edBegInd");
+  p.AddFile = c.Value("edAddFile");
+  p.DimList = c.Value("edDimList");
+  p.NameFile2 = c.Value("edNameFile2");
+  ReadIndex(c.Value("rgNameFile2", "1"), p.NameFile2Ind);
+  return p;
 }
 
 bool ApplyProtWorkScriptParam(TProtWorkParams& p, int number, const std::string& value) {
-  if (number == 1) {
-    p.ProtocolFile = value;
-    return true;
-  }
-  return number == 2 && ReadIndex(value, p.Selection);
+  TScriptControls c = ProtWorkScriptControls(p);
+  if (!ApplyScriptParamTo(*ScriptAuxParamTable(kProtocolBlock), c, number, value)) return false;
+  p = ProtWorkFromScriptControls(c);
+  return true;
 }
 
 bool ApplyAbstractListScriptParam(TAbstractListParams& p, int& kind, int number, const std::string& value) {
-  std::string* texts[] = {&p.NameDir, &p.NameFile, &p.BegInd, &p.AddFile, &p.DimList, &p.NameFile2};
-  if (number >= 1 && number <= 6) {
-    *texts[number - 1] = value;
+  if (number == 8) {
+    long long k = 0;
+    if (!ReadNumber(value, k) || (k != AbstractEnumerated && k != AbstractParallel)) return false;
+    kind = static_cast<int>(k);
     return true;
   }
-  if (number == 7) return ReadIndex(value, p.NameFile2Ind);
-  long long k = 0;
-  if (number != 8 || !ReadNumber(value, k) || (k != AbstractEnumerated && k != AbstractParallel)) return false;
-  kind = static_cast<int>(k);
+  TScriptControls c = AbstractListScriptControls(p);
+  if (!ApplyScriptParamTo(*ScriptAuxParamTable(kAbstractBlock), c, number, value)) return false;
+  p = AbstractListFromScriptControls(c);
   return true;
 }

@@ -14,8 +14,8 @@
 // or without a dot. With the base-path option ("Путь доступа от базы") items are kept relative to
 // the input directory.
 //
-// Recorded script lines (each build is one section "СОЗДАНИЕ СПИСКОВ" of the script, its header
-// written by the script writer, then the tab's parameter lines, ListTabScriptParams):
+// Recorded script lines (each build is one section "СОЗДАНИЕ СПИСКОВ" of the script, written by the
+// script writer with the tab's parameter lines):
 //   bb1 ">ПО ВХОДНОМУ КАТАЛОГУ"                     (before the build)
 //   bb2 ">ПО ВЫБОРУ В ДИАЛОГЕ: " + every chosen full name + "#13#10", in the dialog's order
 //                                                  (after the build, not when Esc stopped it)
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "pageblock/ListTab.h"
+#include "pageblock/ScriptWriter.h"
 
 // The protocol dialog TFormProtWork "Обработка протокола работы".
 struct TProtWorkParams {
@@ -87,10 +88,13 @@ void CreateListByFile(const TListTabSettings& tab);
 void CreateListByProtocol(const TListTabSettings& tab, const TProtWorkParams& params);
 void CreateAbstractList(const TListTabSettings& tab, const TAbstractListParams& params, int kind);
 
-// The parameter lines of the two dialogs' blocks and the kind line of the abstract list.
-std::vector<std::string> ProtWorkScriptParams(const TProtWorkParams& params);
-std::vector<std::string> AbstractListScriptParams(const TAbstractListParams& params, int kind);
-// One line of a recorded block applied to the values; false when the number is not one of the
-// block's or its value does not read.
+// The two dialogs' values by the names of their controls, as their script blocks are written
+// ("[ОБРАБОТКА ПРОТОКОЛА РАБОТЫ]", "[СОЗДАНИЕ АБСТРАКТНОГО СПИСКА]"; ScriptWriter.h), and back.
+TScriptControls ProtWorkScriptControls(const TProtWorkParams& params);
+TProtWorkParams ProtWorkFromScriptControls(const TScriptControls& controls);
+TScriptControls AbstractListScriptControls(const TAbstractListParams& params);
+TAbstractListParams AbstractListFromScriptControls(const TScriptControls& controls);
+// One line of a recorded block applied to the values (the abstract block's "/8/вид списка: " to
+// the kind); false when the number is not one of the block's or its value does not read.
 bool ApplyProtWorkScriptParam(TProtWorkParams& params, int number, const std::string& value);
 bool ApplyAbstractListScriptParam(TAbstractListParams& params, int& kind, int number, const std::string& value);

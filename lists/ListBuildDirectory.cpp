@@ -7,4 +7,3 @@ bool BuildListFromDirectory(const TListTabSettings&) {
   return false;
 }
 
-void CreateListByDirectory(const TListTabSettings& tab) { BuildListFromDirectory(tab); }

@@ -12,7 +12,6 @@
 #include "pageblock/ScriptWriter.h"
 
 std::function<void(const std::string& line)> ListScriptLineWriter = RecordScriptLine;
-std::function<void(const std::string& operation)> ListScriptSectionWriter;
 
 namespace {
 
@@ -31,16 +30,12 @@ void SetStatus(const std::string& text) {
 
 }  // namespace
 
-void OfferListScriptLine(const std::string& line) { OfferListScriptLines({}, {line}); }
-
-void OfferListScriptLines(const std::string& operation, const std::vector<std::string>& lines) {
+void OfferListScriptLine(const std::string& line) {
   if (!ScriptRecording) return;
   const std::string question = TranslateStr("Задан режим создания сценария. Записать") + "\r\n" +
                                TranslateStr("операцию на текущей странице в сценарий?");
   if (Ui().Ask(question, {}, BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes) return;
-  if (!operation.empty() && ListScriptSectionWriter) ListScriptSectionWriter(operation);
-  if (ListScriptLineWriter)
-    for (const std::string& line : lines) ListScriptLineWriter(line);
+  if (ListScriptLineWriter) ListScriptLineWriter(line);
 }
 
 bool LoadListCommand(int side, bool fromClipboard) {

@@ -12,7 +12,6 @@
 //   ">УДАЛИТЬ СТРОКИ СПИСКА: " + rows + ",fLeft"
 #include <functional>
 #include <string>
-#include <vector>
 
 // Where the script lines of the list commands go while a script is being created
 // (ScriptRecording): the script writer's RecordScriptLine, which appends the line to the script
@@ -20,16 +19,9 @@
 // commands record nothing. A line is written only after the user agreed to the question
 // "Задан режим создания сценария. Записать операцию на текущей странице в сценарий?".
 extern std::function<void(const std::string& line)> ListScriptLineWriter;
-// Where the section header of a recorded page operation goes ("СОЗДАНИЕ СПИСКОВ" for the
-// builds of the list tab): the script writer registers itself here, counts the operation and
-// writes "#[" + operation + "] {" + number + "}". Unset: no header is written.
-extern std::function<void(const std::string& operation)> ListScriptSectionWriter;
 // Offers one line for the script being created: asks the question and hands the line to
 // ListScriptLineWriter on Yes. Nothing when no script is being created.
 void OfferListScriptLine(const std::string& line);
-// Offers the lines of one operation with a single question: on Yes the section header of
-// operation (none for an empty operation) and then every line.
-void OfferListScriptLines(const std::string& operation, const std::vector<std::string>& lines);
 
 // "Загрузить из файла ..." (fromClipboard false) and "Загрузить из буфера": without the list's
 // append-load mode the list is cleared first. A cancelled file dialog ends the command quietly.

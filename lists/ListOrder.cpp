@@ -19,6 +19,7 @@
 #include "lists/FileLists.h"
 #include "lists/ListCommands.h"
 #include "lists/ListEditing.h"
+#include "pageblock/ListTab.h"
 
 std::function<std::string()> ListItemsBaseDir;
 
@@ -110,12 +111,6 @@ bool ReadItem(const std::string& text, int& value) {
   std::int64_t v = 0;
   if (!ReadInt64(text, v) || v < -1000000 || v > 1000000) return false;
   value = static_cast<int>(v);
-  return true;
-}
-
-bool ReadFlag(const std::string& text, bool& value) {
-  if (text != "0" && text != "1") return false;
-  value = text == "1";
   return true;
 }
 
@@ -336,68 +331,91 @@ void ExchangeListsCommand() {
   ExchangeFileLists();
 }
 
+namespace {
+
+const char* const kDateBlock = "ВЫБОР ФАЙЛОВ СПИСКА ПО ДАТЕ СОЗДАНИЯ";
+const char* const kSizeBlock = "ВЫБОР ФАЙЛОВ СПИСКА ПО РАЗМЕРУ";
+
+// A filter of the list window: its dialog's block, its column line and its command, without a
+// section header of its own.
+void RecordFilter(const char* block, const TScriptControls& values, int columnLine, int side, const char* command) {
+  TScriptRecord record;
+  record.Block = block;
+  record.BlockValues = &values;
+  record.Lines = {ScriptRunParamLine(3, block, columnLine, Column(side)), command};
+  RecordScriptOperation(record);
+}
+
+}  // namespace
+
 bool FilterListByDateCommand(int side, const TDateCriterion& criterion) {
-  OfferListScriptLines({}, DateFilterScriptLines(side, criterion));
+  RecordFilter(kDateBlock, DateCriterionScriptControls(criterion), 4, side, ">ВЫБРАТЬ ФАЙЛЫ СПИСКА ПО ДАТЕ");
   return FilterListByDate(side, criterion, QDate::currentDate());
 }
 
 bool FilterListBySizeCommand(int side, const TSizeCriterion& criterion) {
-  OfferListScriptLines({}, SizeFilterScriptLines(side, criterion));
+  RecordFilter(kSizeBlock, SizeCriterionScriptControls(criterion), 5, side, ">ВЫБРАТЬ ФАЙЛЫ СПИСКА ПО РАЗМЕРУ");
   return FilterListBySize(side, criterion);
 }
 
-std::vector<std::string> DateFilterScriptLines(int side, const TDateCriterion& c) {
-  return {"[ВЫБОР ФАЙЛОВ СПИСКА ПО ДАТЕ СОЗДАНИЯ]",
-          "/1/режим выбора даты (индекс): " + std::to_string(c.Item),
-          "/2/начальный диапазон: " + Regional::ShortDate(c.From),
-          "/3/конечный диапазон: " + Regional::ShortDate(c.To),
-          "/4/номер колонки (идентификация списка): " + Column(side),
-          ">ВЫБРАТЬ ФАЙЛЫ СПИСКА ПО ДАТЕ"};
+TScriptControls DateCriterionScriptControls(const TDateCriterion& c) {
+  TScriptControls values;
+  values.Values = {{"rgData", std::to_string(c.Item)},
+                   {"DateTimePicker1", Regional::ShortDate(c.From)},
+                   {"DateTimePicker2", Regional::ShortDate(c.To)}};
+  return values;
 }
 
-std::vector<std::string> SizeFilterScriptLines(int side, const TSizeCriterion& c) {
-  return {"[ВЫБОР ФАЙЛОВ СПИСКА ПО РАЗМЕРУ]",
-          "/1/режим выбора размера (индекс): " + std::to_string(c.Item),
-          "/2/размер файла: " + std::to_string(c.Value),
-          std::string("/3/размер в байтах (признак): ") + (c.Kilobytes ? "0" : "1"),
-          std::string("/4/размер в килобайтах (признак): ") + (c.Kilobytes ? "1" : "0"),
-          "/5/номер колонки (идентификация списка): " + Column(side),
-          ">ВЫБРАТЬ ФАЙЛЫ СПИСКА ПО РАЗМЕРУ"};
+TDateCriterion DateCriterionFromScriptControls(const TScriptControls& values) {
+  TDateCriterion c;
+  ReadItem(values.Value("rgData", "5"), c.Item);
+  ReadDate(values.Value("DateTimePicker1"), c.From);
+  ReadDate(values.Value("DateTimePicker2"), c.To);
+  return c;
+}
+
+TScriptControls SizeCriterionScriptControls(const TSizeCriterion& c) {
+  TScriptControls values;
+  values.Values = {{"cmbSize", std::to_string(c.Item)},
+                   {"seSize", std::to_string(c.Value)},
+                   {"rbSize1", c.Kilobytes ? "0" : "1"},
+                   {"rbSize2", c.Kilobytes ? "1" : "0"}};
+  return values;
+}
+
+TSizeCriterion SizeCriterionFromScriptControls(const TScriptControls& values) {
+  TSizeCriterion c;
+  ReadItem(values.Value("cmbSize", "0"), c.Item);
+  ReadInt64(values.Value("seSize", "0"), c.Value);
+  c.Kilobytes = values.Value("rbSize1") != "1";
+  return c;
 }
 
 bool ApplyDateFilterScriptParam(TDateCriterion& c, int& side, int number, const std::string& value) {
-  switch (number) {
-    case 1:
-      return ReadItem(value, c.Item);
-    case 2:
-      return ReadDate(value, c.From);
-    case 3:
-      return ReadDate(value, c.To);
-    case 4:
-      side = value == "2" ? 0 : 1;
-      return true;
-    default:
-      return false;
+  if (number == 4) {
+    side = value == "2" ? 0 : 1;
+    return true;
   }
+  TScriptControls values = DateCriterionScriptControls(c);
+  QDate date;
+  if ((number == 2 || number == 3) && !ReadDate(value, date)) return false;
+  if (!ApplyScriptParamTo(*ScriptAuxParamTable(kDateBlock), values, number, value)) return false;
+  c = DateCriterionFromScriptControls(values);
+  return true;
 }
 
 bool ApplySizeFilterScriptParam(TSizeCriterion& c, int& side, int number, const std::string& value) {
-  bool on = false;
-  switch (number) {
-    case 1:
-      return ReadItem(value, c.Item);
-    case 2:
-      return ReadInt64(value, c.Value);
-    case 3:
-      if (!ReadFlag(value, on)) return false;
-      c.Kilobytes = !on;
-      return true;
-    case 4:
-      return ReadFlag(value, c.Kilobytes);
-    case 5:
-      side = value == "2" ? 0 : 1;
-      return true;
-    default:
-      return false;
+  if (number == 5) {
+    side = value == "2" ? 0 : 1;
+    return true;
   }
+  TScriptControls values = SizeCriterionScriptControls(c);
+  std::int64_t size = 0;
+  if (number == 2 && !ReadInt64(value, size)) return false;
+  if (!ApplyScriptParamTo(*ScriptAuxParamTable(kSizeBlock), values, number, value)) return false;
+  // The two unit buttons: checking one unchecks the other.
+  if (number == 3) values.Values["rbSize2"] = value == "1" ? "0" : "1";
+  if (number == 4) values.Values["rbSize1"] = value == "1" ? "0" : "1";
+  c = SizeCriterionFromScriptControls(values);
+  return true;
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "lists/FileCriteria.h"
+#include "pageblock/ScriptWriter.h"
 
 enum class TListSortKey { Name = 0, Size = 1, Date = 2 };
 
@@ -89,11 +90,14 @@ void ExchangeListsCommand();
 bool FilterListByDateCommand(int side, const TDateCriterion& criterion);
 bool FilterListBySizeCommand(int side, const TSizeCriterion& criterion);
 
-// The recorded block and command of a filter.
-std::vector<std::string> DateFilterScriptLines(int side, const TDateCriterion& criterion);
-std::vector<std::string> SizeFilterScriptLines(int side, const TSizeCriterion& criterion);
-// One line of a recorded filter block applied to the criterion and the list (side 0 for the
-// value "2", 1 for anything else in the column line). False when the number is not one of the
+// The criteria by the names of the dialogs' controls, as the filters' script blocks are written
+// ("[ВЫБОР ФАЙЛОВ СПИСКА ПО ДАТЕ СОЗДАНИЯ]", "[ВЫБОР ФАЙЛОВ СПИСКА ПО РАЗМЕРУ]"), and back.
+TScriptControls DateCriterionScriptControls(const TDateCriterion& criterion);
+TDateCriterion DateCriterionFromScriptControls(const TScriptControls& controls);
+TScriptControls SizeCriterionScriptControls(const TSizeCriterion& criterion);
+TSizeCriterion SizeCriterionFromScriptControls(const TScriptControls& controls);
+// One line of a recorded filter block applied to the criterion and the list (its column line:
+// side 0 for the value "2", 1 for anything else). False when the number is not one of the
 // block's or its value does not read.
 bool ApplyDateFilterScriptParam(TDateCriterion& criterion, int& side, int number, const std::string& value);
 bool ApplySizeFilterScriptParam(TSizeCriterion& criterion, int& side, int number, const std::string& value);

@@ -8,7 +8,7 @@
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "lists/ListCommands.h"
 #include "lists/ListOrder.h"
@@ -17,14 +17,14 @@ namespace {
 
 // The list a sort command names by its column: 2 the left list, 3 the right list; -1 otherwise.
 int SideOfColumn(const std::string& args) {
-  const std::string column = TrimText(args);
+  const std::string column = Trim(args);
   return column == "2" ? 0 : column == "3" ? 1 : -1;
 }
 
 // The names of ">ПО ВЫБОРУ В ДИАЛОГЕ": each ended by "#13#10".
 std::vector<std::string> DialogNames(const std::string& args) {
   std::vector<std::string> names;
-  for (const std::string& name : SplitLinesAt(DecodeLineBreaks(TrimText(args)), "\r\n"))
+  for (const std::string& name : SplitLinesAt(DecodeLineBreaks(Trim(args)), "\r\n"))
     if (!name.empty()) names.push_back(name);
   return names;
 }
@@ -49,7 +49,7 @@ bool ApplyListScriptParam(TListScriptState& s, int block, int number, const std:
 }
 
 bool RunListScriptCommand(TListScriptState& s, const std::string& word, const std::string& args) {
-  const std::string w = TrimText(word);
+  const std::string w = Trim(word);
   bool build = true;
   if (w == "ПО ВХОДНОМУ КАТАЛОГУ") {
     ScriptProtocolOn = true;
@@ -81,7 +81,7 @@ bool RunListScriptCommand(TListScriptState& s, const std::string& word, const st
     ScriptProtocolOn = true;
     const int side = SideOfColumn(args);
     if (side < 0) {
-      ShowMsg(TranslateStr("Ошибка в числовом параметре") + "\r\n" + TrimText(args), 2);
+      ShowMsg(TranslateStr("Ошибка в числовом параметре") + "\r\n" + Trim(args), 2);
       return true;
     }
     SortFileList(side, static_cast<TListSortKey>(k));

@@ -18,7 +18,7 @@
 #include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "pageblock/FormComplexEdit.h"
@@ -93,8 +93,8 @@ TListTabSettings TFormComplexEdit::ListTabValues() const {
 
 std::string TFormComplexEdit::ListItemsBaseDirectory() const {
   const QWidget* page = pcComplexEdit->currentWidget();
-  if (page == tsListFile && cbBasePath_3->isChecked()) return TrimText(FromQt(edInpdir_3->text()));
-  if (page == tsOperFile && cbBasePath_4->isChecked()) return TrimText(FromQt(edInpdir_4->text()));
+  if (page == tsListFile && cbBasePath_3->isChecked()) return Trim(FromQt(edInpdir_3->text()));
+  if (page == tsOperFile && cbBasePath_4->isChecked()) return Trim(FromQt(edInpdir_4->text()));
   return {};
 }
 
@@ -112,7 +112,7 @@ void TFormComplexEdit::bbListCrte_3Click(int button) {
 }
 
 void TFormComplexEdit::bbInpdir_3Click() {
-  std::string path = TrimText(FromQt(edInpdir_3->text()));
+  std::string path = Trim(FromQt(edInpdir_3->text()));
   const bool listFile = cmbListSourse_3->currentIndex() == ListSourceFile;
   const bool chosen = listFile ? Ui().ChooseOpenFile(TranslateStr("Файл со списком (с полным путем доступа):"),
                                                      TranslateStr("Файлы (*.*)|*"), path)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "pageblock/ScriptWriter.h"
+
 // Sources of cmbListSourse_3.
 enum : int {
   ListSourceDirectory = 0,  // "Входной каталог"
@@ -31,12 +33,19 @@ struct TListTabSettings {
   bool Append = false;               // rbListRg1_3 "Добавить в список" (else rbListRg0_3)
 };
 
-// The parameter lines "/1/источник списка (индекс): " .. "/12/уровень от базы (значение): "
-// a recorded build writes after its section header.
-std::vector<std::string> ListTabScriptParams(const TListTabSettings& tab);
+// The tab's values by the names of its controls, as the script writer reads a page
+// (ScriptWriter.h: the page's parameter lines come from its table), and back.
+TScriptControls ListTabScriptControls(const TListTabSettings& tab);
+TListTabSettings ListTabFromScriptControls(const TScriptControls& controls);
 // Applies one parameter line of a recorded list section (its number and its trimmed value).
 // False when the number is not one of the tab's or a number or flag does not read.
 bool ApplyListTabScriptParam(TListTabSettings& tab, int number, const std::string& value);
+
+// One parameter line of a script applied to values by control name through a parameter table
+// (ScriptPageParamTable, ScriptAuxParamTable): an index must be a decimal number, a flag "0" or
+// "1". False when the table has no such number, or only the operation's own line of it.
+bool ApplyScriptParamTo(const std::vector<TScriptParamDef>& table, TScriptControls& controls, int number,
+                        const std::string& value);
 
 // Pressing bb1ListCrte_3 .. bb6ListCrte_3 (button 1 .. 6) with the tab's values. The file lists
 // register the builds here; unset, the buttons do nothing.

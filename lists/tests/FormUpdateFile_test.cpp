@@ -20,6 +20,7 @@
 #include "lists/FormSelectSizeFile.h"
 #include "lists/FormUpdateFile.h"
 #include "lists/ListEditing.h"
+#include "pageblock/ScriptWriter.h"
 
 namespace {
 
@@ -374,7 +375,8 @@ TEST_F(SelectListDialog, SortSelectCompareExchangeAndReportFromTheMenus) {
   const std::string c = MakeFile("c.txt", 5000, when);
   Fill({c, b, a}, {"/x/a.txt", "/y/c.txt"});
   TFormUpdateFile* w = ShowWindow();
-  ScriptRecording = true;
+  ListScriptLineWriter = RecordScriptLine;
+  ASSERT_TRUE(BeginScriptRecording(Dir() + "script.scr", false));
 
   w->hmOpt1_51b->trigger();
   EXPECT_EQ(Items(0), (Lines{a, b, c}));
@@ -420,7 +422,8 @@ TEST_F(SelectListDialog, SortSelectCompareExchangeAndReportFromTheMenus) {
   w->hmOpt2_8->trigger();
   EXPECT_EQ(FormShowFile1, nullptr);
 
-  EXPECT_EQ(recorded, (Lines{">СОРТИРОВАТЬ СПИСКИ ПО АЛФАВИТУ: 2", "[ВЫБОР ФАЙЛОВ СПИСКА ПО РАЗМЕРУ]",
+  ScriptRecording = false;
+  EXPECT_EQ(ListFileLines(ReadFile(ScriptFileName)), (Lines{">СОРТИРОВАТЬ СПИСКИ ПО АЛФАВИТУ: 2", "[ВЫБОР ФАЙЛОВ СПИСКА ПО РАЗМЕРУ]",
                              "/1/режим выбора размера (индекс): 0", "/2/размер файла: 2",
                              "/3/размер в байтах (признак): 0", "/4/размер в килобайтах (признак): 1",
                              "/5/номер колонки (идентификация списка): 2", ">ВЫБРАТЬ ФАЙЛЫ СПИСКА ПО РАЗМЕРУ",

@@ -3,12 +3,14 @@
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ProgramFolder.h"
-#include "foundation/TextTrim.h"
+#include "foundation/TextHelpers.h"
 #include "ListTestSupport.h"
 #include "lists/ListBuild.h"
 #include "lists/ListEditing.h"
 #include "lists/ListOrder.h"
 #include "lists/ListScript.h"
+#include "pageblock/ScriptFile.h"
+#include "pageblock/ScriptWriter.h"
 
 namespace {
 
@@ -35,12 +37,9 @@ const char* const kProtocol =
 
 class ListBuild : public ListTest {
  protected:
-  void SetUp() override {
-    ListTest::SetUp();
-    ListScriptLineWriter = [this](const std::string& line) { recorded.push_back(line); };
-    ListScriptSectionWriter = [this](const std::string& operation) {
-      recorded.push_back("#[" + operation + "] {" + std::to_string(++sections) + "}");
-    };
+  void TearDown() override {
+    ScriptRecording = false;
+    ListTest::TearDown();
   }
   static TListTabSettings Tab(const std::string& input, bool right = false, bool append = false) {
     TListTabSettings tab;
@@ -49,40 +48,45 @@ class ListBuild : public ListTest {
     tab.Append = append;
     return tab;
   }
-  // Replays recorded lines as the script interpreter reads them: section headers, parameter
-  // blocks, parameter lines and commands.
+  // The lines of the script file being recorded.
+  Lines ScriptLines() { return ListFileLines(ReadFile(ScriptFileName)); }
+  // Replays script lines as the script interpreter reads them: section headers, parameter
+  // blocks (numbered as the writer lists them), parameter lines and commands.
   static void Replay(const Lines& lines) {
     TListScriptState state;
     int block = ListScriptTabParams;
+    const std::vector<std::string>& blocks = ScriptAuxBlockNames();
     for (const std::string& line : lines) {
       SCOPED_TRACE(line);
-      if (line.rfind("#[", 0) == 0) {
-        block = ListScriptTabParams;
-      } else if (line == "[ОБРАБОТКА ПРОТОКОЛА РАБОТЫ]") {
-        block = ListScriptProtocolBlock;
-      } else if (line == "[СОЗДАНИЕ АБСТРАКТНОГО СПИСКА]") {
-        block = ListScriptAbstractBlock;
-      } else if (line == "[ВЫБОР ФАЙЛОВ СПИСКА ПО ДАТЕ СОЗДАНИЯ]") {
-        block = ListScriptDateBlock;
-      } else if (line == "[ВЫБОР ФАЙЛОВ СПИСКА ПО РАЗМЕРУ]") {
-        block = ListScriptSizeBlock;
-      } else if (line[0] == '/') {
-        const size_t second = line.find('/', 1);
-        const int number = std::stoi(line.substr(1, second - 1));
-        const std::string value = TrimText(line.substr(line.find(':') + 1));
-        EXPECT_TRUE(ApplyListScriptParam(state, block, number, value));
-      } else {
-        ASSERT_EQ(line[0], '>');
-        const size_t colon = line.find(':');
-        const std::string word = line.substr(1, colon == std::string::npos ? std::string::npos : colon - 1);
-        const std::string args = colon == std::string::npos ? std::string() : line.substr(colon + 1);
-        EXPECT_TRUE(RunListScriptCommand(state, word, args));
+      switch (ClassifyScriptLine(line)) {
+        case ScriptLineKind::Header:
+          block = ListScriptTabParams;
+          break;
+        case ScriptLineKind::Block: {
+          const auto at = std::find(blocks.begin(), blocks.end(), ScriptBlockName(line));
+          ASSERT_NE(at, blocks.end());
+          block = static_cast<int>(at - blocks.begin()) + 1;
+          break;
+        }
+        case ScriptLineKind::Param: {
+          int number = 0;
+          std::string value;
+          ASSERT_TRUE(ParseScriptParam(line, number, value));
+          EXPECT_TRUE(ApplyListScriptParam(state, block, number, value));
+          break;
+        }
+        case ScriptLineKind::Command: {
+          const TScriptCommand command = ParseScriptCommand(line);
+          EXPECT_TRUE(RunListScriptCommand(state, command.Word, command.Args));
+          block = ListScriptTabParams;
+          break;
+        }
+        default:
+          ADD_FAILURE() << "unexpected line";
       }
     }
   }
   Lines Statuses() { return TestUi().Texts("status"); }
-  Lines recorded;
-  int sections = 0;
 };
 
 TEST_F(ListBuild, ListFileLinesKeepTheirRows) {
@@ -231,17 +235,17 @@ TEST_F(ListBuild, EnumeratedAbstractLists) {
     Lines items;
   };
   const Case cases[] = {
-      {"leading zeros", {"", "f", "007", "txt", "3"}, false, false, false, {"f007.txt", "f008.txt", "f009.txt"}},
-      {"no zeros", {"", "f", "7", ".txt", "3"}, false, false, false, {"f7.txt", "f8.txt", "f9.txt"}},
-      {"the width grows", {"", "f", "98", "txt", "3"}, false, false, false, {"f98.txt", "f99.txt", "f100.txt"}},
-      {"no index: no number and no extension", {"", "f", "", "txt", "2"}, false, false, false, {"f", "f"}},
-      {"ten digits are left out", {"", "f", "0000000001", "txt", "2"}, false, false, false, {"f.txt", "f.txt"}},
-      {"directories", {"", "d", "1", "", "2"}, true, false, false, {"d1/", "d2/"}},
-      {"as many as the other list", {"", "n", "1", "", "-1"}, false, false, false, {"n1", "n2", "n3", "n4"}},
-      {"appending up to the other list's end", {"", "n", "1", "", "-1"}, false, false, true, {"t1", "n1", "n2", "n3"}},
-      {"the directory below the base", {"/in/out/", "f", "1", "", "1"}, false, true, false, {"out/f1"}},
-      {"a directory outside the base", {"/else/", "f", "1", "", "1"}, false, true, false, {"f1"}},
-      {"no base path: no directory", {"/in/out/", "f", "1", "", "1"}, false, false, false, {"f1"}},
+      {"leading zeros", {"", "f", "007", "txt", "3", "", 1}, false, false, false, {"f007.txt", "f008.txt", "f009.txt"}},
+      {"no zeros", {"", "f", "7", ".txt", "3", "", 1}, false, false, false, {"f7.txt", "f8.txt", "f9.txt"}},
+      {"the width grows", {"", "f", "98", "txt", "3", "", 1}, false, false, false, {"f98.txt", "f99.txt", "f100.txt"}},
+      {"no index: no number and no extension", {"", "f", "", "txt", "2", "", 1}, false, false, false, {"f", "f"}},
+      {"ten digits are left out", {"", "f", "0000000001", "txt", "2", "", 1}, false, false, false, {"f.txt", "f.txt"}},
+      {"directories", {"", "d", "1", "", "2", "", 1}, true, false, false, {"d1/", "d2/"}},
+      {"as many as the other list", {"", "n", "1", "", "-1", "", 1}, false, false, false, {"n1", "n2", "n3", "n4"}},
+      {"appending up to the other list's end", {"", "n", "1", "", "-1", "", 1}, false, false, true, {"t1", "n1", "n2", "n3"}},
+      {"the directory below the base", {"/in/out/", "f", "1", "", "1", "", 1}, false, true, false, {"out/f1"}},
+      {"a directory outside the base", {"/else/", "f", "1", "", "1", "", 1}, false, true, false, {"f1"}},
+      {"no base path: no directory", {"/in/out/", "f", "1", "", "1", "", 1}, false, false, false, {"f1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -312,11 +316,11 @@ TEST_F(ListBuild, AbstractListChecks) {
     return p;
   };
   const Case cases[] = {
-      {{"", "f", "1a", "", "3"}, AbstractEnumerated, false, "Неверно задан начальный позиционный индекс"},
-      {{"", "f", "1", "", " "}, AbstractEnumerated, false, "Не задан размер списка"},
-      {{"", "f", "1", "", "-2"}, AbstractEnumerated, false, "Неверно задан размер списка"},
-      {{"", "f", "1", "", "-"}, AbstractEnumerated, false, "Неверно задан размер списка"},
-      {{"", "f", "", "", "-1"}, AbstractEnumerated, false, ""},
+      {{"", "f", "1a", "", "3", "", 1}, AbstractEnumerated, false, "Неверно задан начальный позиционный индекс"},
+      {{"", "f", "1", "", " ", "", 1}, AbstractEnumerated, false, "Не задан размер списка"},
+      {{"", "f", "1", "", "-2", "", 1}, AbstractEnumerated, false, "Неверно задан размер списка"},
+      {{"", "f", "1", "", "-", "", 1}, AbstractEnumerated, false, "Неверно задан размер списка"},
+      {{"", "f", "", "", "-1", "", 1}, AbstractEnumerated, false, ""},
       {parallel(2, "bak"), AbstractParallel, true, "Данная опция меню недопустима для каталогов"},
       {parallel(4, "1"), AbstractParallel, true, "Данная опция меню недопустима для каталогов"},
       {parallel(1, "x"), AbstractParallel, true, ""},
@@ -345,15 +349,16 @@ TEST_F(ListBuild, AbstractListSettingsAreKept) {
   EXPECT_EQ(ReadAbstractListSettings().NameFile2Ind, 1);
 }
 
-// Builds, sorts, a filter, a comparison and the exchange recorded as a script, then replayed on
-// fresh lists: the same lists come out.
+// Builds, sorts, a filter, a comparison and the exchange recorded into a script file, then
+// replayed on fresh lists: the same lists come out.
 TEST_F(ListBuild, RecordedOperationsReplayToTheSameLists) {
   const QDateTime when(QDate(2024, 2, 1), QTime(9, 0));
   const std::string small = MakeFile("files/small.txt", 10, when);
   const std::string big = MakeFile("files/big.txt", 4096, when);
   const std::string list = WriteFile("list.txt", big + "\r\n" + small + "\r\n" + Dir() + "files/x.doc\r\n");
   const std::string protocol = WriteFile("prot.txt", kProtocol);
-  ScriptRecording = true;
+  ListScriptLineWriter = RecordScriptLine;
+  ASSERT_TRUE(BeginScriptRecording(Dir() + "сценарий.scr", false));
 
   TListTabSettings tab = Tab(list);
   tab.Masks = "*.txt";
@@ -374,9 +379,10 @@ TEST_F(ListBuild, RecordedOperationsReplayToTheSameLists) {
   // The protocol's four files in the right list make the abstract list five names long.
   ASSERT_EQ(Items(1), (Lines{big, "name01.txt", "name02.txt", "name03.txt", "name04.txt", "name05.txt"}));
 
-  // One question per operation; the builds are sections of their own.
+  // One question per operation; the builds are sections of their own, the list window's
+  // commands are not.
   EXPECT_EQ(TestUi().Texts("ask").size(), 8u);
-  EXPECT_EQ(sections, 4);
+  const Lines script = ScriptLines();
   const Lines expectedStart = {
       "#[СОЗДАНИЕ СПИСКОВ] {1}",
       "/1/источник списка (индекс): 0",
@@ -394,22 +400,28 @@ TEST_F(ListBuild, RecordedOperationsReplayToTheSameLists) {
       ">ПО ФАЙЛУ СО СПИСКОМ | БУФЕРУ",
       "#[СОЗДАНИЕ СПИСКОВ] {2}",
   };
-  ASSERT_GE(recorded.size(), expectedStart.size());
-  EXPECT_EQ(Lines(recorded.begin(), recorded.begin() + static_cast<long>(expectedStart.size())), expectedStart);
-  const auto has = [this](const std::string& line) {
-    return std::find(recorded.begin(), recorded.end(), line) != recorded.end();
+  ASSERT_GE(script.size(), expectedStart.size());
+  EXPECT_EQ(Lines(script.begin(), script.begin() + static_cast<long>(expectedStart.size())), expectedStart);
+  const auto at = [&script](const std::string& line) {
+    return std::find(script.begin(), script.end(), line) - script.begin();
   };
-  EXPECT_TRUE(has(">ПО ВЫБОРУ В ДИАЛОГЕ: " + small + "#13#10" + big + "#13#10"));
-  EXPECT_TRUE(has(">СОРТИРОВАТЬ СПИСКИ ПО РАЗМЕРУ ФАЙЛОВ: 2"));
-  EXPECT_TRUE(has("/8/вид списка: 11"));
-  EXPECT_TRUE(has(">СРАВНИТЬ СПИСКИ ПО ИМЕНАМ ФАЙЛОВ"));
-  EXPECT_EQ(recorded.back(), ">КОНВЕРТИРОВАТЬ СПИСКИ");
+  EXPECT_LT(at(">ПО ВЫБОРУ В ДИАЛОГЕ: " + small + "#13#10" + big + "#13#10"), static_cast<long>(script.size()));
+  const long sort = at(">СОРТИРОВАТЬ СПИСКИ ПО РАЗМЕРУ ФАЙЛОВ: 2");
+  EXPECT_EQ(Lines(script.begin() + sort, script.begin() + sort + 8),
+            (Lines{">СОРТИРОВАТЬ СПИСКИ ПО РАЗМЕРУ ФАЙЛОВ: 2", "[ВЫБОР ФАЙЛОВ СПИСКА ПО РАЗМЕРУ]",
+                   "/1/режим выбора размера (индекс): 0", "/2/размер файла: 1", "/3/размер в байтах (признак): 0",
+                   "/4/размер в килобайтах (признак): 1", "/5/номер колонки (идентификация списка): 2",
+                   ">ВЫБРАТЬ ФАЙЛЫ СПИСКА ПО РАЗМЕРУ"}));
+  const long abstractBlock = at("[СОЗДАНИЕ АБСТРАКТНОГО СПИСКА]");
+  EXPECT_EQ(script[static_cast<size_t>(abstractBlock) + 8], "/8/вид списка: 11");
+  EXPECT_EQ(script[static_cast<size_t>(abstractBlock) + 9], ">АБСТРАКТНЫЙ СПИСОК");
+  EXPECT_EQ(script.back(), ">КОНВЕРТИРОВАТЬ СПИСКИ");
 
   FileLists.reset();
   FreeEditRec();
   ScriptRecording = false;
   ScriptRunning = true;
-  Replay(recorded);
+  Replay(script);
   EXPECT_EQ(Dump(), built);
   EXPECT_TRUE(ScriptProtocolOn);
 }

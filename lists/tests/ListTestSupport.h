@@ -37,14 +37,12 @@ class ListTest : public ::testing::Test {
     std::filesystem::remove(ToFsPath(ProgramFile("_tmpf.txt")), ec);
     ResultListMax = 25000;
     ListScriptLineWriter = nullptr;
-    ListScriptSectionWriter = nullptr;
     ListItemsBaseDir = nullptr;
   }
   void TearDown() override {
     FileLists.reset();
     FreeEditRec();
     ListScriptLineWriter = nullptr;
-    ListScriptSectionWriter = nullptr;
     ListItemsBaseDir = nullptr;
   }
 
