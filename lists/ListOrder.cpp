@@ -414,8 +414,8 @@ bool ApplySizeFilterScriptParam(TSizeCriterion& c, int& side, int number, const 
   if (number == 2 && !ReadInt64(value, size)) return false;
   if (!ApplyScriptParamTo(*ScriptAuxParamTable(kSizeBlock), values, number, value)) return false;
   // The two unit buttons: checking one unchecks the other.
-  if (number == 3) values.Values["rbSize2"] = value == "1" ? "0" : "1";
-  if (number == 4) values.Values["rbSize1"] = value == "1" ? "0" : "1";
+  if (number == 3) values.Values["rbSize2"] = std::string(value == "1" ? "0" : "1");
+  if (number == 4) values.Values["rbSize1"] = std::string(value == "1" ? "0" : "1");
   c = SizeCriterionFromScriptControls(values);
   return true;
 }

@@ -86,7 +86,7 @@ bool ApplyListTabScriptParam(TListTabSettings& tab, int number, const std::strin
   TScriptControls c = ListTabScriptControls(tab);
   if (!ApplyScriptParamTo(ScriptPageParamTable(3), c, number, value)) return false;
   // Checking one radio button of a pair unchecks the other.
-  auto pair = [&c, &value](const char* other) { c.Values[other] = value == "1" ? "0" : "1"; };
+  auto pair = [&c, &value](const char* other) { c.Values[other] = Flag(value != "1"); };
   switch (number) {
     case 6: pair("rbListType1_3"); break;
     case 7: pair("rbListType0_3"); break;
