@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "foundation/ControlKeys.h"
+#include "foundation/FormBuild.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
@@ -28,32 +29,32 @@ TFormAbstractList::TFormAbstractList(QWidget* parent) : QDialog(parent) {
 
   gbAbstract1 = new QGroupBox(ToQt(" Абстрактный список с перечисляемыми именами "), this);
   gbAbstract1->setObjectName(QStringLiteral("gbAbstract1"));
-  lbNameDir = NamedLabel("lbNameDir", "Каталог:", gbAbstract1);
-  edNameDir = NamedEdit("edNameDir", "", gbAbstract1);
+  lbNameDir = NamedLabel(gbAbstract1, "lbNameDir", "Каталог:");
+  edNameDir = Named(new QLineEdit(gbAbstract1), "edNameDir");
   edNameDir->setMinimumWidth(260);
-  bbOutDir = NamedButton("bbOutDir", "Выбрать", gbAbstract1);
-  lbNameFile = NamedLabel("lbNameFile", "Префикс имени файла:", gbAbstract1);
-  edNameFile = NamedEdit("edNameFile", "", gbAbstract1);
-  lbBegInd = NamedLabel("lbBegInd", "Начальный индекс:", gbAbstract1);
-  edBegInd = NamedEdit("edBegInd", "001", gbAbstract1);
-  lbAddFile = NamedLabel("lbAddFile", "Расширение:", gbAbstract1);
-  edAddFile = NamedEdit("edAddFile", "", gbAbstract1);
-  lbDimList = NamedLabel("lbDimList", "Размер списка:", gbAbstract1);
-  edDimList = NamedEdit("edDimList", "-1", gbAbstract1);
-  bbRunCrt = NamedButton("bbRunCrt", "Создать список", gbAbstract1);
+  bbOutDir = Named(new QPushButton(ToQt("Выбрать"), gbAbstract1), "bbOutDir");
+  lbNameFile = NamedLabel(gbAbstract1, "lbNameFile", "Префикс имени файла:");
+  edNameFile = Named(new QLineEdit(gbAbstract1), "edNameFile");
+  lbBegInd = NamedLabel(gbAbstract1, "lbBegInd", "Начальный индекс:");
+  edBegInd = Named(new QLineEdit(ToQt("001"), gbAbstract1), "edBegInd");
+  lbAddFile = NamedLabel(gbAbstract1, "lbAddFile", "Расширение:");
+  edAddFile = Named(new QLineEdit(gbAbstract1), "edAddFile");
+  lbDimList = NamedLabel(gbAbstract1, "lbDimList", "Размер списка:");
+  edDimList = Named(new QLineEdit(ToQt("-1"), gbAbstract1), "edDimList");
+  bbRunCrt = Named(new QPushButton(ToQt("Создать список"), gbAbstract1), "bbRunCrt");
 
   gbAbstract2 = new QGroupBox(ToQt(" Абстрактный список по параллельному списку "), this);
   gbAbstract2->setObjectName(QStringLiteral("gbAbstract2"));
-  lbNameFile2 = NamedLabel("lbNameFile2", "Шаблон изменения:", gbAbstract2);
-  edNameFile2 = NamedEdit("edNameFile2", "", gbAbstract2);
+  lbNameFile2 = NamedLabel(gbAbstract2, "lbNameFile2", "Шаблон изменения:");
+  edNameFile2 = Named(new QLineEdit(gbAbstract2), "edNameFile2");
   rgNameFile2 = new TRadioGroup("rgNameFile2", " Меню редактирования ",
                                 {"Вставить до имени файла/каталога", "Вставить после имени файла/каталога",
                                  "Изменить расширение файла", "Удалить символы диапазона в имени файла",
                                  "Выбрать символы диапазона в имени файла"},
                                 1, gbAbstract2);
-  bbRunCrt2 = NamedButton("bbRunCrt2", "Создать список", gbAbstract2);
-  bbClear = NamedButton("bbClear", "Очистить форму", this);
-  bbCancel = NamedButton("bbCancel", "Выйти", this);
+  bbRunCrt2 = Named(new QPushButton(ToQt("Создать список"), gbAbstract2), "bbRunCrt2");
+  bbClear = Named(new QPushButton(ToQt("Очистить форму"), this), "bbClear");
+  bbCancel = Named(new QPushButton(ToQt("Выйти"), this), "bbCancel");
 
   auto* g1 = new QGridLayout(gbAbstract1);
   g1->addWidget(lbNameDir, 0, 0);

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 
 #include "foundation/ControlKeys.h"
+#include "foundation/FormBuild.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
@@ -27,16 +28,16 @@ TFormProtWork::TFormProtWork(QWidget* parent) : QDialog(parent) {
   setWindowTitle(ToQt(TranslateStr("Обработка протокола работы")));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-  lbProtfile = NamedLabel("lbProtfile", "Файл протокола:", this);
-  edProtfile = NamedEdit("edProtfile", "", this);
+  lbProtfile = NamedLabel(this, "lbProtfile", "Файл протокола:");
+  edProtfile = Named(new QLineEdit(this), "edProtfile");
   edProtfile->setMinimumWidth(320);
-  bbFileprot = NamedButton("bbFileprot", "Выбрать", this);
-  bbPrtshow = NamedButton("bbPrtshow", "Показать протокол работы", this);
+  bbFileprot = Named(new QPushButton(ToQt("Выбрать"), this), "bbFileprot");
+  bbPrtshow = Named(new QPushButton(ToQt("Показать протокол работы"), this), "bbPrtshow");
   rgPrtwork = new TRadioGroup("rgPrtwork", " Файлы выбора для списка ",
                               {"Все файлы", "Измененные файлы", "Неизмененные файлы"}, 1, this);
-  bbPrtRun = NamedButton("bbPrtRun", "Создать список", this);
+  bbPrtRun = Named(new QPushButton(ToQt("Создать список"), this), "bbPrtRun");
   bbPrtRun->setDefault(true);
-  bbPrtCancel = NamedButton("bbPrtCancel", "Выйти", this);
+  bbPrtCancel = Named(new QPushButton(ToQt("Выйти"), this), "bbPrtCancel");
   sbMesg = new QStatusBar(this);
   sbMesg->setObjectName(QStringLiteral("sbMesg"));
   sbMesg->setSizeGripEnabled(false);

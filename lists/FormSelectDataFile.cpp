@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
+#include "foundation/FormBuild.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -43,14 +44,14 @@ TFormSelectDataFile::TFormSelectDataFile(QWidget* parent) : QDialog(parent) {
                            {"за последнюю неделю", "в текущем месяце", "в текущем году", "не ранее ( от ... )",
                             "не позднее ( до ... )", "в диапазоне ( от ... до ... )"},
                            5, gbData);
-  lbPicker1 = NamedLabel("lbPicker1", "   от", gbData);
+  lbPicker1 = NamedLabel(gbData, "lbPicker1", "   от");
   DateTimePicker1 = DatePicker("DateTimePicker1", gbData);
-  lbPicker2 = NamedLabel("lbPicker2", " до", gbData);
+  lbPicker2 = NamedLabel(gbData, "lbPicker2", " до");
   DateTimePicker2 = DatePicker("DateTimePicker2", gbData);
-  lbFormatDate = NamedLabel("lbFormatDate", "", gbData);
-  bbRunSelect = NamedButton("bbRunSelect", "Выбрать", this);
+  lbFormatDate = NamedLabel(gbData, "lbFormatDate", "");
+  bbRunSelect = Named(new QPushButton(ToQt("Выбрать"), this), "bbRunSelect");
   bbRunSelect->setDefault(true);
-  bbCancel = NamedButton("bbCancel", "Выйти", this);
+  bbCancel = Named(new QPushButton(ToQt("Выйти"), this), "bbCancel");
   sbMesg = new QStatusBar(this);
   sbMesg->setObjectName(QStringLiteral("sbMesg"));
   sbMesg->setSizeGripEnabled(false);

@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "foundation/ControlKeys.h"
+#include "foundation/FormBuild.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -39,9 +40,9 @@ TFormSelectSizeFile::TFormSelectSizeFile(QWidget* parent) : QDialog(parent) {
   rbSize2 = new QRadioButton(ToQt("КБ"), gbSize);
   rbSize2->setObjectName(QStringLiteral("rbSize2"));
   rbSize2->setChecked(true);
-  bbRunSelect = NamedButton("bbRunSelect", "Выбрать", this);
+  bbRunSelect = Named(new QPushButton(ToQt("Выбрать"), this), "bbRunSelect");
   bbRunSelect->setDefault(true);
-  bbCancel = NamedButton("bbCancel", "Выйти", this);
+  bbCancel = Named(new QPushButton(ToQt("Выйти"), this), "bbCancel");
 
   auto* inner = new QGridLayout(gbSize);
   inner->addWidget(cmbSize, 0, 0);

@@ -1,30 +1,9 @@
 #include "lists/ListControls.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "foundation/TextBoundary.h"
-
-QLabel* NamedLabel(const char* name, const char* text, QWidget* parent) {
-  auto* label = new QLabel(ToQt(text), parent);
-  label->setObjectName(QLatin1StringView(name));
-  return label;
-}
-
-QLineEdit* NamedEdit(const char* name, const char* text, QWidget* parent) {
-  auto* edit = new QLineEdit(ToQt(text), parent);
-  edit->setObjectName(QLatin1StringView(name));
-  return edit;
-}
-
-QPushButton* NamedButton(const char* name, const char* text, QWidget* parent) {
-  auto* button = new QPushButton(ToQt(text), parent);
-  button->setObjectName(QLatin1StringView(name));
-  return button;
-}
 
 TRadioGroup::TRadioGroup(const char* name, const char* title, const std::vector<const char*>& items, int index,
                          QWidget* parent)

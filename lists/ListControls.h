@@ -1,19 +1,12 @@
 #pragma once
-// Controls of the list windows' dialogs: named labels, edits and buttons with their Russian
-// texts, and the radio group ("rg" + name): a group box holding one radio button per item and
-// telling the index of the checked one, as the translation of windows expects it.
+// The radio group of the list windows' dialogs ("rg" + name): a group box holding one radio
+// button per item and telling the index of the checked one, as the translation of windows
+// expects it.
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <vector>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
-
-QLabel* NamedLabel(const char* name, const char* text, QWidget* parent);
-QLineEdit* NamedEdit(const char* name, const char* text, QWidget* parent);
-QPushButton* NamedButton(const char* name, const char* text, QWidget* parent);
 
 class TRadioGroup : public QGroupBox {
  public:
