@@ -1,9 +1,128 @@
-// Stand-in until the input walk is available here; replaced by the build over the walk.
-#include "foundation/Messages.h"
-#include "lists/ListBuild.h"
+// The list tab's build by the input directory (ListBuild.h, BuildListFromDirectory), on the
+// page block's input walk (PrepareEditWalk, NextListFile, FinishedDirList).
+#include <algorithm>
+#include <set>
 
-bool BuildListFromDirectory(const TListTabSettings&) {
-  ShowMsg("input walk missing", 2);
-  return false;
+#include "foundation/EditRec.h"
+#include "foundation/Fields.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "lists/FileLists.h"
+#include "lists/ListBuild.h"
+#include "lists/ListBuildFrame.h"
+#include "pageblock/InputWalk.h"
+
+namespace {
+
+// Level bounds of the tab's level mode and value.
+struct TLevels {
+  int Low = 0;
+  int High = 0;
+};
+
+TLevels FileLevels(const std::string& mode, int v) {
+  const std::string m = Trim(mode);
+  if (m == "=") return {v, v};
+  if (m == ">=") return {v, 100};
+  if (m == "<=") return {std::min(0, v), v};
+  return {0, 0};
+}
+
+TLevels DirLevels(const std::string& mode, int v) {
+  const std::string m = Trim(mode);
+  if (m == "=") return {v, v};
+  if (m == ">=") return {v, 10000};
+  // Every level up to v; level 1 is the base directory's own subdirectories.
+  if (m == "<=") return {1, v};
+  return {1, 1};
+}
+
+// The number of folder names in a relative folder path ("a/b/" has 2).
+int LevelOf(const std::string& relativeDir) {
+  return relativeDir.empty() ? 0 : CountFields(relativeDir, "/") - 1;
+}
+
+// The walk of the list tab: a new run record with the input directory as its base, the masks
+// and the subfolder option, and the protocol's header. False (after a message) when the input
+// directory is not given.
+bool PrepareListTabWalk(const TListTabSettings& tab, bool subDirs) {
+  const std::string input = Trim(tab.InputDir);
+  if (input.empty()) {
+    ShowMsg(TranslateStr("Не задано имя входного каталога"), 1);
+    return false;
+  }
+  CreateEditRec();
+  TEditRec& e = *EDR;
+  e.PageIndex = 3;
+  e.IncludeSubdirs = subDirs;
+  e.BaseDir = AddBackslash(input);
+  ProtocolOff = false;
+  BackupProtocol();
+  InitProtocol(ProtocolMode == 1);
+  const bool keep = KeepRussianTexts;
+  AppendProtocolLine(ProtocolHeaderLine());
+  AppendProtocolLine(std::string(40, '='));
+  AppendProtocolLine(TranslateStr("~~Базовый каталог: ", keep) + e.BaseDir);
+  AppendProtocolLine(std::string(40, '='));
+  AppendProtocolLine(">");
+  const std::string masks = Trim(tab.Masks);
+  PrepareEditWalk(masks.empty() ? "*.*" : masks);
+  ScriptProtocolOn = ScriptRunning;
+  return true;
+}
+
+}  // namespace
+
+bool BuildListFromDirectory(const TListTabSettings& tab) {
+  if (!PrepareListTabWalk(tab, tab.SubDirs || tab.Directories)) return false;
+  TListBuildFrame frame(tab, true);
+  const std::string base = EDR->BaseDir;
+  if (!tab.Directories) {
+    const TLevels levels = FileLevels(tab.LevelMode, tab.LevelValue);
+    const int fields = CountFields(base, "/");
+    while (!NextListFile()) {
+      const std::string relative = GetCurrentFileDir(false);
+      const std::string name = EDR->CurrentFileName;
+      std::string item;
+      if (levels.Low >= 0) {
+        const int level = LevelOf(relative);
+        if (level < levels.Low || level > levels.High) continue;
+        item = tab.BasePath ? relative + name : GetCurrentFileDir(true) + name;
+      } else {
+        // Names of the folders above the base directory lead the item.
+        item = GetFieldRange(base, "/", std::max(1, fields + levels.Low), -1) + relative + name;
+      }
+      if (ListMasksMatch(name, tab.Masks) && !frame.Add(item)) break;
+    }
+    frame.Finish(TranslateStr(tab.Side == 0 ? "Создан левый список по входному каталогу"
+                                            : "Создан правый список по входному каталогу"));
+    return !frame.Stopped();
+  }
+
+  const TLevels levels = DirLevels(tab.LevelMode, tab.LevelValue);
+  FinishedDirList = std::make_unique<TStringList>();
+  while (!NextListFile() && !frame.Interrupted()) {
+  }
+  const std::unique_ptr<TStringList> finished = std::move(FinishedDirList);
+  CloseEditSearches();
+  std::set<std::string> taken;
+  for (const std::string& item : frame.Lists().Items(tab.Side)) taken.insert(item);
+  // An item the list holds already is not added again.
+  auto add = [&](const std::string& item) { return !taken.insert(item).second || frame.Add(item); };
+  if (!frame.Stopped() && levels.Low == 0 && !tab.BasePath) add(base);
+  // Each directory before its subdirectories; the base directory itself is the one above.
+  for (int i = finished->Count() - 1; i >= 0 && !frame.Stopped(); --i) {
+    const std::string dir = AddBackslash((*finished)[i]);
+    if (dir.compare(0, base.size(), base) != 0 || dir.size() == base.size()) continue;
+    const std::string relative = dir.substr(base.size());
+    const int level = LevelOf(relative);
+    if (level >= levels.Low && level <= levels.High) add(tab.BasePath ? relative : dir);
+  }
+  frame.Finish(TranslateStr(tab.Side == 0 ? "Создан левый список по входному каталогу"
+                                          : "Создан правый список по входному каталогу"));
+  return !frame.Stopped();
 }
 
