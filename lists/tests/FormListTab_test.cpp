@@ -138,6 +138,23 @@ TEST_F(ListTab, TheButtonsBuildTheListsAndTheListWindowShowsThem) {
   QTest::mouseClick(page->bbUpdateFile_3, Qt::LeftButton);
 }
 
+TEST_F(ListTab, TheInputDirectoryIsWalkedFromTheTab) {
+  const QDateTime when = QDateTime::currentDateTime();
+  MakeFile("tree/a.txt", 1, when);
+  MakeFile("tree/sub/b.txt", 1, when);
+  MakeFile("tree/sub/c.doc", 1, when);
+  Source(0);
+  page->edInpdir_3->setText(ToQt(Dir() + "tree"));
+  page->cmbInpfile_3->setEditText(QStringLiteral("*.txt"));
+  if (!page->cbSubDir_3->isChecked()) QTest::mouseClick(page->cbSubDir_3, Qt::LeftButton, {}, QPoint(6, 6));
+  if (!page->cbBasePath_3->isChecked()) QTest::mouseClick(page->cbBasePath_3, Qt::LeftButton, {}, QPoint(6, 6));
+  ASSERT_TRUE(page->cbSubDir_3->isChecked());
+  ASSERT_TRUE(page->cbBasePath_3->isChecked());
+  QTest::mouseClick(page->bb1ListCrte_3, Qt::LeftButton);
+  EXPECT_EQ(Items(0), (Lines{"a.txt", "sub/b.txt"}));
+  EXPECT_EQ(TestUi().Texts("status").back(), "Создан левый список по входному каталогу");
+}
+
 TEST_F(ListTab, RelativeItemsAreFoundBelowTheCurrentTabsBase) {
   page->edInpdir_3->setText(QStringLiteral(" /base3 "));
   page->edInpdir_4->setText(QStringLiteral("/base4"));

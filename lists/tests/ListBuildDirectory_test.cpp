@@ -126,8 +126,9 @@ TEST_F(DirectoryBuild, PreparationProtocolEscAndReplay) {
   for (const std::string& line : script) {
     int number = 0;
     std::string value;
-    if (ClassifyScriptLine(line) == ScriptLineKind::Param && ParseScriptParam(line, number, value))
+    if (ClassifyScriptLine(line) == ScriptLineKind::Param && ParseScriptParam(line, number, value)) {
       EXPECT_TRUE(ApplyListScriptParam(state, ListScriptTabParams, number, value)) << line;
+    }
   }
   EXPECT_TRUE(RunListScriptCommand(state, "ПО ВХОДНОМУ КАТАЛОГУ", ""));
   EXPECT_EQ(Items(0), built);
