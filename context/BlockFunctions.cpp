@@ -198,7 +198,8 @@ bool PrepareOper(const std::vector<BlockCallArg>& args, const BlockArgEvaluator&
     if (setOp) {
       v = Trim(v);
       int bound = 0;
-      if (i == 3 && !ParseIntText(v, bound) && !(isExpression && isExpression(v))) {
+      // "#" is the access position "all lines" (setln) and "the place as it is" (setst).
+      if (i == 3 && v != "#" && !ParseIntText(v, bound) && !(isExpression && isExpression(v))) {
         ShowBlockMsg(BlockTag(g, op), "недопустимый параметр N", "4");
         return false;
       }
@@ -267,6 +268,8 @@ bool PrepareBlockParams(BlockGroup group, const std::vector<BlockCallArg>& args,
     const bool writtenMinusOne = args.size() > 5 && !args[5].expression && Unquote(args[5].text) == "-1";
     if (!writtenMinusOne) params[5] = params[4];  // one lexeme
   }
+  // Joining a list, an empty delimiter written as "" means no delimiter at all.
+  if (group == BlockGroup::List && params[0] == "svlexm" && args.size() > 4 && IsEmptyLiteral(args[4])) params[4] = "";
   return true;
 }
 
@@ -347,7 +350,7 @@ bool ParseBlockRef(const std::string& arg, BlockRef& ref, std::string& reason, s
   if (t.rfind("{{", 0) == 0) {
     if (t.size() > 4 && t.compare(t.size() - 2, 2, "}}") == 0) {
       const std::string n = t.substr(2, t.size() - 4);
-      if (!ParseIntText(n, ref.number)) return badNumber(n);
+      if (!ParseIntText(n, ref.number) || ref.number < 1 || ref.number > MaxBlockRefNumber) return badNumber(n);
       ref.kind = BlockRefKind::Archive;
       return true;
     }
@@ -365,7 +368,7 @@ bool ParseBlockRef(const std::string& arg, BlockRef& ref, std::string& reason, s
       if (low.rfind(p, 0) != 0) continue;
       const std::string n = t.substr(p.size());
       if (!n.empty() && !IsDigits(n)) break;  // a literal such as "sysvarx"
-      if (!n.empty() && !ParseIntText(n, ref.number)) return badNumber(n);
+      if (!n.empty() && (!ParseIntText(n, ref.number) || ref.number > MaxBlockRefNumber)) return badNumber(n);
       ref.kind = kind;
       return true;
     }
@@ -392,7 +395,11 @@ bool ParseArchiveRefExact(const std::string& text, int& cell) {
   if (close == std::string::npos) return false;
   const std::string n = text.substr(2, close - 2);
   if (!IsDigits(n) || text.substr(close) != "}}") return false;
-  return ParseIntText(n, cell);
+  if (!ParseIntText(n, cell) || cell < 1 || cell > MaxBlockRefNumber) {
+    cell = -1;
+    return false;
+  }
+  return true;
 }
 
 bool ParseBlockReadString(const std::string& text, int& cell) {
@@ -410,7 +417,7 @@ bool ParseBlockWriteString(const std::string& text, bool& isVar, int& number) {
     if (!n.empty() && !IsDigits(n)) return false;
     isVar = true;
     number = 0;
-    return n.empty() || ParseIntText(n, number);
+    return n.empty() || (ParseIntText(n, number) && number <= MaxBlockRefNumber);
   }
   return ParseArchiveRefExact(text, number);
 }

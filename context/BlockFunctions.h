@@ -89,6 +89,12 @@ bool ExecBlockFile(TStringList& BlockParams);
 bool ExecBlockRepl(TStringList& BlockParams);
 BlockHandler GetBlockHandler(BlockGroup group);
 
+// BlockConv's work on one line: characters c1..c2 (negative: from the end; bounds beyond the
+// line cut to it, c1 = 0 or a backward span: nothing) recoded by the language mode ("ru", "en",
+// "rueq", "eneq", "doswin", "windos", "koiwin", "winkoi") and put in the case mode ("up", "dn").
+std::string ConvertSpan(const std::string& line, int c1, int c2, const std::string& caseMode,
+                        const std::string& languageMode);
+
 // A handler whose group is not built yet: shows so and fails with a "false" status.
 bool BlockGroupNotBuilt(BlockGroup group);
 
@@ -107,6 +113,10 @@ void ShowBlockMsg(const std::string& tag, const std::string& reason, const std::
 // The group tag: "BlockConv:" or, with an operation, "BlockOper (save):".
 std::string BlockTag(BlockGroup group, const std::string& operation = {});
 
+// The largest cell, variable or list number a block reference may name (as in the
+// substitution's references): a greater one is refused rather than grown into.
+constexpr int MaxBlockRefNumber = 100000;
+
 // Block references in read and write arguments.
 enum class BlockRefKind {
   Archive,    // "{{N}}": cell N of the archive of cells
@@ -122,13 +132,14 @@ struct BlockRef {
   std::string text;   // the argument itself
 };
 // Reads a block reference; false with reason and detail set when it is malformed
-// ("недопустимый номер блока> " N, "недопустимый параметр чтения/записи> " argument).
+// ("недопустимый номер блока> " N, "недопустимый параметр чтения/записи> " argument). A cell
+// number below 1, or any number above MaxBlockRefNumber, is a bad number.
 bool ParseBlockRef(const std::string& arg, BlockRef& ref, std::string& reason, std::string& detail);
 // File name of work file k in the program folder ("_sysfile.txt", "_sysfile1.txt" ...).
 std::string SysFileName(int k);
 
 // Read and write strings of BlockForm, BlockNumb, BlockEval, BlockFind and BlockLexm:
-// "{{" digits "}}" exactly is an archive reference.
+// "{{" digits "}}" exactly is an archive reference (cells 1 to MaxBlockRefNumber).
 bool ParseArchiveRefExact(const std::string& text, int& cell);
 // A read string: an archive reference when it begins with "{{" (number set, false when the
 // form is wrong), else a literal (number -1).

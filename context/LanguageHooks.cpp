@@ -3,6 +3,7 @@
 #include "context/BlockFunctions.h"
 #include "context/ContextErrors.h"
 #include "context/Substitution.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
 std::string NotYetSupportedText(const std::string& what) {
@@ -38,6 +39,7 @@ bool DeclareSysListValue(int slot, const std::string& value) {
   int index = -1;
   std::string number;
   if (!ReadSysListRef(name, index, number, 1)) return false;
+  if (Trim(v).empty()) return true;  // "=()": the list is declared empty
   TStringList params;
   for (const std::string& p : {std::string("ldlexm"), v, name, std::to_string(index), std::string(",")}) params.Add(p);
   return ExecBlockList(params);

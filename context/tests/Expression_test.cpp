@@ -341,16 +341,18 @@ TEST(ExpressionEval, ConditionalOperatorChoosesABranch) {
 
 TEST(ExpressionEval, BlockCallsGoToTheirGroup) {
   TestUi().records.clear();
-  // a group that is not built yet is reported and fails the evaluation
+  // a call the group refuses is reported and fails the evaluation
   EXPECT_FALSE(Eval("BLOCKOPER(a)").ok);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("BlockOper:"), std::string::npos);
-  // BlockEval's and BlockInfo's outcome does not stop the expression; the call's value is empty
+  // BlockInfo's outcome does not stop the expression; the call's value is empty and its text
+  // the value of its argument, shown in a message box by the mode "1"
   TestUi().records.clear();
-  const Evaluated e = Eval("BLOCKINFO(1+2)");
+  const Evaluated e = Eval("BLOCKINFO(1+2, \"1\")");
   EXPECT_TRUE(e.ok);
   EXPECT_EQ(e.value, "");
-  EXPECT_EQ(Messages().size(), 1u);
+  ASSERT_EQ(TestUi().records.size(), 1u);
+  EXPECT_EQ(TestUi().records[0].text, "3");
 }
 
 TEST(ExpressionEval, NestedEvaluationsKeepTheirOwnTrees) {

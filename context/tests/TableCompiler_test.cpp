@@ -139,12 +139,15 @@ TEST_F(TableCompilerTest, GlobalValuesGoIntoTheSystemStores) {
   EXPECT_EQ(SearchPatList[0]->Text, "sysvar0");
   std::string declared;
   EXPECT_TRUE(ReadWholeFile(ProgramFile("_declf.txt"), declared));
-  // A list with a value is loaded by the list block function; until that is built the table is
-  // refused with its message.
+  // A list with a value is loaded by the list block function, its items split at ",".
   TestUi().Clear();
   ContextTable lists = Table({{"<lst>|*|", "#[names=(x,y,z)]"}, {"a", ""}});
-  EXPECT_FALSE(Raise(BuildContextLists(lists)));
-  EXPECT_FALSE(TestUi().Texts("message").empty());
+  EXPECT_TRUE(Raise(BuildContextLists(lists)));
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  int index = -1;
+  std::string number;
+  ASSERT_TRUE(ReadSysListRef("syslist0", index, number, 1));
+  EXPECT_EQ(SysListRegistry->List(index).Text(), "x\r\ny\r\nz\r\n");
 }
 
 TEST_F(TableCompilerTest, ConditionRowsFillTheConditionListByScope) {
