@@ -12,29 +12,12 @@
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
 
+#include "BlockTesting.h"
+
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines Items(const TStringList* list) {
-  Lines l;
-  if (list)
-    for (int i = 0; i < list->Count(); ++i) l.push_back((*list)[i]);
-  return l;
-}
-
-class BlockConvTest : public ::testing::Test {
+class BlockConvTest : public BlockRunTest {
  protected:
-  void SetUp() override {
-    InitSharedState();
-    LangRun = TLangRunState{};
-    ResetContextStateForTests();
-    CreateEditRec();
-    CreateSysStores();
-    EDR->BlockList = std::make_unique<TStringList>();
-  }
-  void TearDown() override { FreeEditRec(); }
-
   // Prepared parameters: block, line range, character range or selection file, language mode,
   // case mode, write flag.
   static bool Conv(const Lines& given) {
@@ -43,14 +26,6 @@ class BlockConvTest : public ::testing::Test {
     TStringList params;
     for (const std::string& s : p) params.Add(s);
     return ExecBlockConv(params);
-  }
-  static std::string LastMessage() {
-    const Lines m = TestUi().Texts("message");
-    return m.empty() ? std::string() : m.back();
-  }
-  static void Block(const Lines& lines) {
-    EDR->BlockList->Clear();
-    for (const std::string& l : lines) EDR->BlockList->Add(l);
   }
 };
 

@@ -12,19 +12,14 @@
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
 
-namespace {
+#include "BlockTesting.h"
 
-using Lines = std::vector<std::string>;
+namespace {
 
 bool Call(BlockHandler handler, const Lines& params) {
   TStringList p;
   for (const std::string& s : params) p.Add(s);
   return handler(p);
-}
-
-std::string LastMessage() {
-  const Lines m = TestUi().Texts("message");
-  return m.empty() ? std::string() : m.back();
 }
 
 struct StatusLine : TBlockInfoStatus {

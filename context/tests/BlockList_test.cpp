@@ -13,9 +13,9 @@
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
 
-namespace {
+#include "BlockTesting.h"
 
-using Lines = std::vector<std::string>;
+namespace {
 
 class BlockListTest : public ::testing::Test {
  protected:
@@ -47,10 +47,6 @@ class BlockListTest : public ::testing::Test {
   static void Set(int n, const Lines& items) {
     L(n).Clear();
     for (const std::string& s : items) L(n).Add(s);
-  }
-  static std::string LastMessage() {
-    const Lines m = TestUi().Texts("message");
-    return m.empty() ? std::string() : m.back();
   }
 };
 

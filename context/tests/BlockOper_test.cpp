@@ -13,38 +13,15 @@
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
 
+#include "BlockTesting.h"
+
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines Items(const TStringList* list) {
-  Lines l;
-  if (list)
-    for (int i = 0; i < list->Count(); ++i) l.push_back((*list)[i]);
-  return l;
-}
-
-void Fill(TStringList& list, const Lines& lines) {
-  list.Clear();
-  for (const std::string& s : lines) list.Add(s);
-}
-
-class BlockOperTest : public ::testing::Test {
+class BlockOperTest : public BlockRunTest {
  protected:
   void SetUp() override {
-    InitSharedState();
-    LangRun = TLangRunState{};  // every cell of the language back to its start
-    ResetContextStateForTests();
-    CreateEditRec();
-    CreateSysStores();
-    EDR->BlockList = std::make_unique<TStringList>();
-    EDR->ReturnStack = std::make_unique<TStringList>();
+    BlockRunTest::SetUp();
     HoldOutputLines = true;
-    HeldOutputLines.Clear();
-  }
-  void TearDown() override {
-    FreeEditRec();
-    ResetBlockResultStatuses();
   }
 
   // The call as an expression makes it: given literals (an empty text: left out; "\"\"": the
@@ -61,11 +38,6 @@ class BlockOperTest : public ::testing::Test {
       return true;
     });
   }
-  static std::string LastMessage() {
-    const Lines m = TestUi().Texts("message");
-    return m.empty() ? std::string() : m.back();
-  }
-  static void Block(const Lines& lines) { Fill(*EDR->BlockList, lines); }
 };
 
 TEST_F(BlockOperTest, BlockOperationsOnTheEditBlockAndCells) {

@@ -18,31 +18,20 @@
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
 
+#include "BlockTesting.h"
+
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines Items(const TStringList* list) {
-  Lines l;
-  if (list)
-    for (int i = 0; i < list->Count(); ++i) l.push_back((*list)[i]);
-  return l;
-}
-
-class BlockTablesTest : public ::testing::Test {
+class BlockTablesTest : public BlockRunTest {
  protected:
   void SetUp() override {
-    InitSharedState();
-    LangRun = TLangRunState{};
-    ResetContextStateForTests();
-    CreateEditRec();
-    CreateSysStores();
+    BlockRunTest::SetUp();
     SetLineEventInterval(std::chrono::milliseconds(0));
     HoldOutputLines = true;
   }
   void TearDown() override {
     FreeContextLists(SearchPatList, ReplacePatList);
-    FreeEditRec();
+    BlockRunTest::TearDown();
     SetLineEventInterval(std::chrono::milliseconds(50));
   }
 
@@ -218,18 +207,26 @@ TEST_F(BlockTablesTest, BrkWritesTheRestOfTheFileUnchanged) {
   EXPECT_EQ(SavedStepMode, StepReplaceAll);
 }
 
-TEST_F(BlockTablesTest, RetedCallsAGroupOnTheBlockAndRestoresTheBlockOnReturn) {
-  ContextTable table = CallTable("reted");
-  ASSERT_TRUE(Raise(BuildContextLists(table)));
-  // Group 2 works on the block's lines, given back to it as one line; on the return the block
-  // as it was before the call is written again, and the calling line follows it.
-  EXPECT_EQ(Run({"до", "НАЧАЛО", "x а б в", "вызов", "КОНЕЦ", "хвост"}),
-            (Lines{"до", "НАЧАЛО", "x а б в", "вызов", "КОНЕЦ", "хвост"}));
-  ASSERT_EQ(ArchiveCells.Count(), 1);
-  EXPECT_EQ(ArchiveCells[0], "вызвана");
-  EXPECT_FALSE(ReturnPending);
-  EXPECT_TRUE(EDR->ReturnStack->Empty());
-  EXPECT_EQ(Messages(), "");
+TEST_F(BlockTablesTest, ACalledGroupRunsAndTheCallReturns) {
+  // reted gives group 2 the block's lines as one line, retbl the block's last line. Group 2 is
+  // entered through its own "%%" row, which begins a block of its own (and so, after retbl too,
+  // gives up keeping the edited block): on the return the block is written as it was before the
+  // call, and the calling line follows it.
+  for (const char* op : {"reted", "retbl"}) {
+    ContextTable table = CallTable(op);
+    ASSERT_TRUE(Raise(BuildContextLists(table)));
+    ArchiveCells.Clear();
+    SysVarValues.Clear();
+    EXPECT_EQ(Run({"до", "НАЧАЛО", "x а б в", "вызов", "КОНЕЦ", "хвост"}),
+              (Lines{"до", "НАЧАЛО", "x а б в", "вызов", "КОНЕЦ", "хвост"}))
+        << op;
+    ASSERT_EQ(ArchiveCells.Count(), 1) << op;
+    EXPECT_EQ(ArchiveCells[0], "вызвана") << op;
+    EXPECT_FALSE(ReturnPending) << op;
+    EXPECT_TRUE(EDR->ReturnStack->Empty()) << op;
+    EXPECT_EQ(Messages(), "") << op;
+    FreeContextLists(SearchPatList, ReplacePatList);
+  }
 }
 
 TEST_F(BlockTablesTest, BrkblInTheCalledGroupEndsTheCallKeepingTheEditedBlock) {
@@ -240,21 +237,6 @@ TEST_F(BlockTablesTest, BrkblInTheCalledGroupEndsTheCallKeepingTheEditedBlock) {
             (Lines{"до", "НАЧАЛО", "x а Б в", "вызов", "КОНЕЦ", "хвост"}));
   EXPECT_FALSE(ReturnPending);
   EXPECT_FALSE(BlockBreakPending);
-  EXPECT_EQ(Messages(), "");
-}
-
-TEST_F(BlockTablesTest, RetblCallsAGroupOnTheBlocksLastLine) {
-  ContextTable table = CallTable("retbl");
-  ASSERT_TRUE(Raise(BuildContextLists(table)));
-  // Group 2 works on the block's last line read again. It is entered through its own "%%" row,
-  // which begins a block of its own and so gives up the keeping of the edited block: on the
-  // return the block is written as it was before the call, as after reted.
-  EXPECT_EQ(Run({"до", "НАЧАЛО", "x а б в", "вызов", "КОНЕЦ", "хвост"}),
-            (Lines{"до", "НАЧАЛО", "x а б в", "вызов", "КОНЕЦ", "хвост"}));
-  ASSERT_EQ(ArchiveCells.Count(), 1);
-  EXPECT_EQ(ArchiveCells[0], "вызвана");
-  EXPECT_FALSE(ReturnPending);
-  EXPECT_TRUE(EDR->ReturnStack->Empty());
   EXPECT_EQ(Messages(), "");
 }
 
