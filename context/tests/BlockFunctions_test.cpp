@@ -99,6 +99,10 @@ TEST(BlockFunctions, DefaultsAndPreparationByPosition) {
        BlockGroup::List,
        {Lit("LADD"), Expr("="), Lit("syslist1")},
        {"ladd", "", "syslist1", "", " "}},
+      {"svlexm takes an empty delimiter literal as no delimiter", BlockGroup::List,
+       {Lit("svlexm"), Lit("syslist1"), Lit("sysvar1"), Lit(""), Lit("")}, {"svlexm", "syslist1", "sysvar1", "", ""}},
+      {"ldlexm keeps the blank for an empty delimiter literal", BlockGroup::List,
+       {Lit("ldlexm"), Lit("a b"), Lit("syslist1"), Lit(""), Lit("")}, {"ldlexm", "a b", "syslist1", "", " "}},
       {"form defaults",
        BlockGroup::Form,
        {Lit("rjust"), Lit("12"), Lit("sysvar1"), Lit("8")},
@@ -142,6 +146,8 @@ TEST(BlockFunctions, BlockOperRules) {
        {"setln", "", "", "1", "1..-1", "0", "true"}},
       {"zero flag literal keeps default otherwise", {Lit("save"), Lit(""), Lit(""), Lit(""), Lit(""), Lit("0")},
        {"save", "", "", "1..-1", "1..-1", "false", "false"}},
+      {"all lines of the block", {Lit("setln"), Lit(""), Lit(""), Lit(" # ")},
+       {"setln", "", "", "#", "1..-1", "false", "false"}},
   };
   for (const Case& c : cases) {
     bool ok = false;
@@ -216,6 +222,13 @@ TEST(BlockFunctions, BlockReferences) {
       {"{{3}", false, BlockRefKind::Literal, 0, "недопустимый параметр чтения/записи> {{3}"},
       {"{1", false, BlockRefKind::Literal, 0, "недопустимый параметр чтения/записи> {1"},
       {"a.txt", true, BlockRefKind::Literal, 0, ""},
+      // Numbers no archive, variable or list may grow to are refused, not grown into.
+      {"{{100000}}", true, BlockRefKind::Archive, 100000, ""},
+      {"{{100001}}", false, BlockRefKind::Literal, 0, "недопустимый номер блока> 100001"},
+      {"{{0}}", false, BlockRefKind::Literal, 0, "недопустимый номер блока> 0"},
+      {"{{-2}}", false, BlockRefKind::Literal, 0, "недопустимый номер блока> -2"},
+      {"sysvar99999999999", false, BlockRefKind::Literal, 0, "недопустимый номер блока> 99999999999"},
+      {"syslist100001", false, BlockRefKind::Literal, 0, "недопустимый номер блока> 100001"},
   };
   for (const Case& c : cases) {
     BlockRef ref;
@@ -234,6 +247,9 @@ TEST(BlockFunctions, BlockReferences) {
   EXPECT_EQ(n, 12);
   EXPECT_FALSE(ParseArchiveRefExact("{{12}}x", n));
   EXPECT_FALSE(ParseArchiveRefExact("{{1a}}", n));
+  EXPECT_FALSE(ParseArchiveRefExact("{{0}}", n));
+  EXPECT_FALSE(ParseArchiveRefExact("{{99999999999}}", n));
+  EXPECT_FALSE(ParseBlockWriteString("sysvar100001", isVar, n));
   EXPECT_TRUE(ParseBlockReadString("plain", n));
   EXPECT_EQ(n, -1);
   EXPECT_FALSE(ParseBlockReadString("{{1", n));
