@@ -254,7 +254,9 @@ bool Parser::Call(int cur, const std::string& operand, int start, int& pos, bool
     // A block function called with nothing between its brackets has no argument: each position
     // keeps its default ("BlockRepl()" moves over the found context, "BlockRepl("")" deletes it).
     if (block && root == nullptr && !more && f->Operands.empty()) break;
-    AttachArgument(*f, root, substituted, topLevel);
+    // Nor is such a reference computed: a list's name would become the list's text.
+    if (block && IsVarRefText(argText)) f->Operands.push_back({QuoteAlways(argText), nullptr});
+    else AttachArgument(*f, root, substituted, topLevel);
     if (more) {
       ++pos;
       SkipBlanks(pos);

@@ -135,7 +135,7 @@ TEST_F(GroupStatements, BlockFunctionStatementsReachTheirGroups) {
   EXPECT_EQ(f.build.WorkText, "abc x xyz");
   ASSERT_EQ(TestUi().Texts("message").size(), 1u);
   EXPECT_EQ(TestUi().Texts("message")[0].rfind("Функция BlockEval:\r\n", 0), 0u);
-  // A group whose handler fails fails the statement.
-  EXPECT_FALSE(RunGroupExpression(f.build, 1, "BlockForm(\"ljust\", \"a\", sysvar1, 5)", error));
+  // A group whose handler fails (an operation BlockForm does not have) fails the statement.
+  EXPECT_FALSE(RunGroupExpression(f.build, 1, "BlockForm(\"xjust\", \"a\", sysvar1, 5)", error));
   EXPECT_EQ(error.rfind("Неверная структура в контексте замены:\r\n", 0), 0u);
 }
