@@ -1,9 +1,6 @@
 // BlockForm: a text justified into a field of a given width (left, right or centred), padded
 // with a fill text or cut, and stored in a system variable or an archive cell.
 #include "context/BlockFunctions.h"
-#include "context/LineRanges.h"
-#include "context/Substitution.h"
-#include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 
 namespace {
@@ -27,26 +24,17 @@ std::string Copies(const std::string& fill, int n) {
 bool Run(const TStringList& p) {
   const std::string op = p[0];
   if (op != "ljust" && op != "rjust" && op != "cjust") return Fail("недопустимая операция> ", op);
-  const std::string& readArg = p[1];
-  const std::string& writeArg = p[2];
-  int readCell = -1;
-  if (!ParseBlockReadString(readArg, readCell)) return Fail("недопустимый параметр N", "1");
-  bool toVar = false;
-  int writeNumber = -1;
-  if (!ParseBlockWriteString(writeArg, toVar, writeNumber)) {
-    if (LowerAscii(writeArg).rfind("sysvar", 0) == 0) return Fail("недопустимый параметр N", "3");
-    return Fail("недопустимый параметр N", "2");
-  }
-  if (toVar && !ReadSysVarRef(LowerAscii(writeArg), writeNumber, 1)) return Fail("недопустимый параметр N", "3");
-  if (readCell > 0) EnsureArchiveCells(readCell);
-  if (!toVar) EnsureArchiveCells(writeNumber);
+  BlockTextRef read, write;
+  if (!ResolveBlockReadString(p[1], read)) return Fail("недопустимый параметр N", "1");
+  if (!ResolveBlockWriteString(p[2], write))
+    return Fail("недопустимый параметр N", write.kind == BlockRefKind::SysVar ? "3" : "2");
 
   const std::string& lengthText = p[3];
   int field = 0;
   if (!IsDigits(lengthText) || !ParseIntText(lengthText, field) || field > kMaxFieldLength)
     return Fail("недопустимый параметр N", "3");
   const std::string fill = p[4].empty() ? std::string(" ") : p[4];
-  const std::string text = readCell > 0 ? ArchiveCells[readCell - 1] : readArg;
+  const std::string text = BlockRefText(read);
   const int n = static_cast<int>(text.size());
   if (field > n && static_cast<size_t>(field - n) * fill.size() > kMaxResultLength) return Fail("недопустимый параметр N", "3");
 
@@ -61,8 +49,7 @@ bool Run(const TStringList& p) {
     const int left = (field - n) / 2;
     result = Copies(fill, left) + text + Copies(fill, field - n - left);
   }
-  if (toVar) SysVarValues[writeNumber] = result;
-  else ArchiveCells[writeNumber - 1] = result;
+  StoreBlockText(write, result);
   return true;
 }
 

@@ -528,7 +528,9 @@ bool AccessOperation(const std::string& op, const std::string& readBlock, const 
   if (op == "brk") {
     SavedStepMode = e.StepMode;
     e.StepMode = StepTableStop;  // the rest of the file is written as it is
-    if (e.LineTouched && !e.SummaryFileOn) return Raise(WriteEditBlockToOutput(false, false, false));
+    // The open block's lines are written in place of their output; a block that has ended is
+    // in the output already, with the lines after it, which must stay.
+    if (e.LineTouched && !e.SummaryFileOn && e.GroupOpen) return Raise(WriteEditBlockToOutput(false, false, false));
     return true;
   }
   if (op == "reted" || op == "retbl") return CallGroup(op, position);

@@ -66,8 +66,10 @@ std::int64_t RunOutputLength() {
 ContextStatus WriteEditBlockToOutput(bool update, bool dropFinalBreak, bool skipEmpty) {
   if (!EDR || !RunHasOutput()) return {};
   TEditRec& e = *EDR;
-  // Without a block begun in this file there is nothing to write over: the block is appended.
-  std::int64_t written = e.OutputMark >= 0 ? e.OutputMark : RunOutputLength();
+  // Without a block begun in this file there is nothing to write over: the block is appended
+  // (the mark may still hold where the file's output began).
+  const bool blockBegun = e.GroupOpen || e.BlockComplete;
+  std::int64_t written = blockBegun && e.OutputMark >= 0 ? e.OutputMark : RunOutputLength();
   ContextStatus status = CopyLinesToResult(e.BlockList.get(), e.WorkFileName, written, update, dropFinalBreak,
                                            skipEmpty, -1, 1);
   if (status.Ok() && update) e.OutputMark = written;

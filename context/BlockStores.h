@@ -34,8 +34,8 @@ std::int64_t RunOutputLength();
 // False when the run has no output to write to (neither held lines nor a work output file name).
 bool RunHasOutput();
 // Writes the whole edit block to the run's output in place of what was written since the
-// outermost block began (OutputMark); with no block begun in this file it is appended. With
-// update, OutputMark then marks the end of what was written.
+// outermost block began (OutputMark); with no block begun in this file (no group open and none
+// completed) it is appended. With update, OutputMark then marks the end of what was written.
 ContextStatus WriteEditBlockToOutput(bool update, bool dropFinalBreak, bool skipEmpty);
 // The last n lines of the run's output, oldest first; false when it holds fewer than n lines
 // (or cannot be read). Only the end of the work output file is read.

@@ -255,8 +255,16 @@ bool Parser::Call(int cur, const std::string& operand, int start, int& pos, bool
     // keeps its default ("BlockRepl()" moves over the found context, "BlockRepl("")" deletes it).
     if (block && root == nullptr && !more && f->Operands.empty()) break;
     // Nor is such a reference computed: a list's name would become the list's text.
-    if (block && IsVarRefText(argText)) f->Operands.push_back({QuoteAlways(argText), nullptr});
-    else AttachArgument(*f, root, substituted, topLevel);
+    if (block && IsVarRefText(argText)) {
+      const int keep = tree_.ExpressionNodeTop;
+      TExpress& v = tree_.Append();
+      tree_.ExpressionNodeTop = keep;
+      v.Operands.push_back({QuoteAlways(argText), nullptr});
+      v.Source = argText;
+      f->Operands.push_back({"", &v});
+    } else {
+      AttachArgument(*f, root, substituted, topLevel);
+    }
     if (more) {
       ++pos;
       SkipBlanks(pos);

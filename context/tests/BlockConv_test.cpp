@@ -107,6 +107,7 @@ TEST_F(BlockConvTest, WriteFlagWritesTheBlockToTheOutput) {
   HoldOutputLines = true;
   HeldOutputLines.Add("head");
   HeldOutputLines.Add("abc");
+  EDR->GroupOpen = true;
   EDR->OutputMark = 1;
   Block({"abc"});
   ASSERT_TRUE(Conv({"", "1..-1", "1..-1", "", "up", "TRUE"}));

@@ -156,6 +156,7 @@ TEST_F(BlockOperTest, RangeFilesGiveOneRangePerFieldAndTheShorterListCounts) {
 
 TEST_F(BlockOperTest, WriteFlagPutsTheBlockInPlaceOfItsOutput) {
   for (const char* l : {"before", "a", "b"}) HeldOutputLines.Add(l);
+  EDR->GroupOpen = true;
   EDR->OutputMark = 1;  // the block began after the first output line
   Block({"a", "b"});
   ASSERT_TRUE(Oper({"repl", "B", "", "1..-1", "2..2", "true"}));
@@ -168,8 +169,10 @@ TEST_F(BlockOperTest, WriteFlagPutsTheBlockInPlaceOfItsOutput) {
   ASSERT_TRUE(Oper({"add", "c", "", "1..-1", "1..-1", "true1"}));
   EXPECT_EQ(Items(&HeldOutputLines), (Lines{"before", "a", "B", "c"}));
   EXPECT_EQ(EDR->OutputMark, 4);
-  // With no block begun in the file nothing written so far is given up.
-  EDR->OutputMark = -1;
+  // With no block begun in the file nothing written so far is given up, wherever the mark
+  // stands (the start of the file's output).
+  EDR->GroupOpen = false;
+  EDR->OutputMark = 0;
   Block({"x"});
   ASSERT_TRUE(Oper({"add", "y", "", "1..-1", "1..-1", "true"}));
   EXPECT_EQ(Items(&HeldOutputLines), (Lines{"before", "a", "B", "c", "x", "y"}));
@@ -198,12 +201,20 @@ TEST_F(BlockOperTest, JumpPositionAndEndOfFile) {
   EXPECT_EQ(EDR->StepMode, StepTableStop);
   EXPECT_EQ(SavedStepMode, StepReplaceFile);
   EXPECT_TRUE(HeldOutputLines.Empty());  // the file did not count as changed: nothing written
-  // A changed file gets its edit block written before the rest goes out unchanged.
+  // A changed file gets its open edit block written before the rest goes out unchanged.
   EDR->LineTouched = true;
+  EDR->GroupOpen = true;
   EDR->OutputMark = 0;
-  Block({"x", "y"});
+  HeldOutputLines.Add("x");
+  Block({"x", "Y"});
   ASSERT_TRUE(Oper({"brk"}));
-  EXPECT_EQ(Items(&HeldOutputLines), (Lines{"x", "y"}));
+  EXPECT_EQ(Items(&HeldOutputLines), (Lines{"x", "Y"}));
+  // A block that has ended lies in the output already, followed by lines that must stay.
+  EDR->GroupOpen = false;
+  EDR->BlockComplete = true;
+  HeldOutputLines.Add("after the block");
+  ASSERT_TRUE(Oper({"brk"}));
+  EXPECT_EQ(Items(&HeldOutputLines), (Lines{"x", "Y", "after the block"}));
 }
 
 class ReadAgainTest : public BlockOperTest {

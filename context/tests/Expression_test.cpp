@@ -119,11 +119,17 @@ TEST(ExpressionParser, BlockArgumentsThatNameAStoreStayReferences) {
   CreateSysStores();
   SysVarValues.Add("");
   SysVarValues.Add("value");
+  int list = -1;
+  std::string number;
+  ASSERT_TRUE(ReadSysListRef("syslist1", list, number, 1));
+  SysListRegistry->List(list).Add("item");
   const ParseCase cases[] = {
       // A whole reference names the variable a block function writes; inside a text it is a value.
       {"BLOCKEVAL(\"x sysvar1\", \"sysvar1\")", "(BLOCKEVAL: (\"x \"value\"\") (\"sysvar1\"))"},
       {"BLOCKLEXM(\"getlex\", sysvar1, sysvar1)", "(BLOCKLEXM: (\"getlex\") (\"sysvar1\") (\"sysvar1\"))"},
       {"MAX(sysvar1, 2)", "(MAX: (\"value\") \"2\")"},
+      // A list's name stays the name, though the list alone, as a value, is its text.
+      {"BLOCKLIST(\"ladd\", \"x\", \"syslist1\")", "(BLOCKLIST: (\"ladd\") (\"x\") (\"syslist1\"))"},
       // Nothing between the brackets of a block function is no argument; an empty text is one.
       {"BLOCKREPL()", "(BLOCKREPL:)"},
       {"BLOCKREPL(\"\")", "(BLOCKREPL: (\"\"))"},
