@@ -31,7 +31,7 @@ const TCodeTable* LanguageTable(const std::string& mode) {
   static const struct {
     const char* mode;
     const TCodeTable* table;
-  } tables[] = {{"ru", &TabKeysCyrLat}, {"en", &TabKeysLatCyr},   {"rueq", &TabCyrLatNoM}, {"eneq", &TabLatCyrNoM},
+  } tables[] = {{"ru", &TabKeysCyrLat}, {"en", &TabKeysLatCyr}, {"rueq", &TabCyrLatNoM}, {"eneq", &TabLatCyrNoM},
                 {"doswin", &TabDosWin}, {"windos", &TabWinDos}, {"koiwin", &TabKoiWin},  {"winkoi", &TabWinKoi}};
   for (const auto& t : tables)
     if (mode == t.mode) return t.table;
@@ -114,8 +114,12 @@ bool Run(const TStringList& p) {
   }
   std::vector<std::string> lines;
   switch (source) {
-    case Source::SysVar: lines = BlockTextLines(SysVarValues[number]); break;
-    case Source::Archive: lines = BlockTextLines(ArchiveCells[number - 1]); break;
+    case Source::SysVar:
+      lines = BlockTextLines(SysVarValues[number]);
+      break;
+    case Source::Archive:
+      lines = BlockTextLines(ArchiveCells[number - 1]);
+      break;
     case Source::Edit:
       if (EditBlock()) lines = ListLines(*EditBlock());
       break;
@@ -136,12 +140,13 @@ bool Run(const TStringList& p) {
   }();
   int from = lineRange.from, to = lineRange.to;
   const int count = static_cast<int>(lines.size());
-  if (!NormalizeLineRange(list, from, to).Ok() || (count > 0 && (from < 1 || to < 1))) return Fail(kBadRange, lineRange.text);
+  if (!NormalizeLineRange(list, from, to).Ok() || (count > 0 && (from < 1 || to < 1)))
+    return Fail(kBadRange, lineRange.text);
 
   if (selectionFile.empty()) {
     for (int i = std::max(from, 1); i <= std::min(to, count); ++i)
-      lines[static_cast<size_t>(i - 1)] = ConvertSpan(lines[static_cast<size_t>(i - 1)], charRange.from, charRange.to,
-                                                      caseMode, languageMode);
+      lines[static_cast<size_t>(i - 1)] =
+          ConvertSpan(lines[static_cast<size_t>(i - 1)], charRange.from, charRange.to, caseMode, languageMode);
   } else {
     const std::string path = BlockFilePath(selectionFile);
     std::string bytes;
@@ -174,8 +179,12 @@ bool Run(const TStringList& p) {
 
   // Back to where the block came from.
   switch (source) {
-    case Source::SysVar: SysVarValues[number] = JoinBlockLines(lines); break;
-    case Source::Archive: ArchiveCells[number - 1] = JoinBlockLines(lines); break;
+    case Source::SysVar:
+      SysVarValues[number] = JoinBlockLines(lines);
+      break;
+    case Source::Archive:
+      ArchiveCells[number - 1] = JoinBlockLines(lines);
+      break;
     case Source::Edit:
       if (EditBlock() || !lines.empty()) SetListLines(EnsureEditBlock(), lines);
       break;

@@ -36,7 +36,8 @@ bool Run(const TStringList& p) {
   const std::string fill = p[4].empty() ? std::string(" ") : p[4];
   const std::string text = BlockRefText(read);
   const int n = static_cast<int>(text.size());
-  if (field > n && static_cast<size_t>(field - n) * fill.size() > kMaxResultLength) return Fail("недопустимый параметр N", "3");
+  if (field > n && static_cast<size_t>(field - n) * fill.size() > kMaxResultLength)
+    return Fail("недопустимый параметр N", "3");
 
   std::string result;
   if (field < n) {

@@ -44,7 +44,8 @@ bool Classify(const std::string& arg, Object& o) {
     o.kind = Kind::Literal;
     return true;
   }
-  if (!t.empty() && t[0] != '{' && t.find('{') != std::string::npos && !Contains(t, "syslist") && !Contains(t, "sysvar")) {
+  if (!t.empty() && t[0] != '{' && t.find('{') != std::string::npos && !Contains(t, "syslist") &&
+      !Contains(t, "sysvar")) {
     o.kind = Kind::Literal;  // braces inside a text that is no reference
     return true;
   }
@@ -79,11 +80,16 @@ TStringList& ListOf(const Object& o) { return SysListRegistry->List(o.number); }
 // The text of the first object; available only for a literal or an archive cell.
 std::string ReadText(const Object& o) {
   switch (o.kind) {
-    case Kind::Literal: return o.arg;
-    case Kind::List: return ListOf(o).Text();
-    case Kind::Archive: return ArchiveCells[o.number - 1];
-    case Kind::Edit: return EditBlock() ? EditBlock()->Text() : std::string();
-    case Kind::Var: return {};
+    case Kind::Literal:
+      return o.arg;
+    case Kind::List:
+      return ListOf(o).Text();
+    case Kind::Archive:
+      return ArchiveCells[o.number - 1];
+    case Kind::Edit:
+      return EditBlock() ? EditBlock()->Text() : std::string();
+    case Kind::Var:
+      return {};
   }
   return {};
 }
@@ -121,9 +127,9 @@ bool DeleteItems(TStringList& list, const std::string& text) {
   const std::string t = Trim(text);
   const size_t dots = t.find("..");
   int a = 0, b = 0;
-  const bool ok = dots == std::string::npos ? ParseIntText(t, a) && (b = a, true)
-                                            : ParseIntText(Trim(t.substr(0, dots)), a) &&
-                                                  ParseIntText(Trim(t.substr(dots + 2)), b);
+  const bool ok = dots == std::string::npos
+                      ? ParseIntText(t, a) && (b = a, true)
+                      : ParseIntText(Trim(t.substr(0, dots)), a) && ParseIntText(Trim(t.substr(dots + 2)), b);
   if (!ok) return Fail("недопустимый индекс списка> ", text);
   const int n = list.Count();
   if (a < 0) a = n + a + 1;
@@ -195,7 +201,9 @@ bool Run(const TStringList& p) {
   const std::string& delim = p[4];
   auto firstList = [&] { return first.kind == Kind::List || Fail(kBadObject, first.arg); };
   auto secondList = [&] { return second.kind == Kind::List || Fail(kBadObject, second.arg); };
-  auto firstValue = [&] { return first.kind == Kind::Archive || first.kind == Kind::Var || Fail(kBadObject, first.arg); };
+  auto firstValue = [&] {
+    return first.kind == Kind::Archive || first.kind == Kind::Var || Fail(kBadObject, first.arg);
+  };
   auto readable = [&] { return Available(first) || Fail(kBadObject, first.arg); };
 
   if (op == "ladd") {

@@ -31,7 +31,9 @@ bool FailTag(const std::string& tag, const std::string& reason, const std::strin
   ShowBlockMsg(tag, reason, detail);
   return false;
 }
-bool Fail(const std::string& reason, const std::string& detail = {}) { return FailTag(BlockTag(kGroup), reason, detail); }
+bool Fail(const std::string& reason, const std::string& detail = {}) {
+  return FailTag(BlockTag(kGroup), reason, detail);
+}
 
 bool IsEmptyLine(const std::string& s) { return s.empty() || s == "\r\n"; }
 
@@ -40,8 +42,8 @@ bool IsEmptyLine(const std::string& s) { return s.empty() || s == "\r\n"; }
 enum class Store { Literal, Archive, Edit };
 struct Block {
   Store store = Store::Edit;
-  int cell = 0;       // archive cell
-  std::string text;   // the literal as lines: "#13#10" decoded; an explicit "" is empty
+  int cell = 0;      // archive cell
+  std::string text;  // the literal as lines: "#13#10" decoded; an explicit "" is empty
 };
 
 bool ParseBlock(const std::string& arg, bool write, Block& b) {
@@ -172,9 +174,12 @@ struct Call {
 
 std::vector<std::string> ReadLinesOf(const Block& b) {
   switch (b.store) {
-    case Store::Literal: return BlockTextLines(b.text);
-    case Store::Archive: return BlockTextLines(ArchiveCells[b.cell - 1]);
-    case Store::Edit: return EditBlock() ? ListLines(*EditBlock()) : std::vector<std::string>{};
+    case Store::Literal:
+      return BlockTextLines(b.text);
+    case Store::Archive:
+      return BlockTextLines(ArchiveCells[b.cell - 1]);
+    case Store::Edit:
+      return EditBlock() ? ListLines(*EditBlock()) : std::vector<std::string>{};
   }
   return {};
 }
@@ -196,8 +201,8 @@ bool Save(Call& c, const Range& rr) {
   }
   if (c.write.store != Store::Archive) {
     // This message of the group has the reason on the tag's line.
-    RaiseContextError({ContextErrorCode::Message, TranslateStr("Функция ") + tag + " " +
-                                                      TranslateStr("недопустимый атрибут записи")});
+    RaiseContextError({ContextErrorCode::Message,
+                       TranslateStr("Функция ") + tag + " " + TranslateStr("недопустимый атрибут записи")});
     return false;
   }
   EnsureArchiveCells(c.write.cell);
@@ -208,7 +213,8 @@ bool Save(Call& c, const Range& rr) {
 bool Replace(Call& c, const Range& rr, const Range& wr) {
   if (c.read.store != Store::Literal && !EditBlock()) return Fail("нет блока редактирования");
   if (c.read.store == Store::Archive && c.read.cell > ArchiveCells.Count()) return Fail("нет архива чтения");
-  if (c.read.store == Store::Archive && c.write.store == Store::Archive) return Fail("недопустимый атрибут чтения/записи");
+  if (c.read.store == Store::Archive && c.write.store == Store::Archive)
+    return Fail("недопустимый атрибут чтения/записи");
 
   const std::vector<std::string> source = ReadLinesOf(c.read);
   int a = 0, b = 0;
@@ -217,9 +223,8 @@ bool Replace(Call& c, const Range& rr, const Range& wr) {
   std::vector<std::string> middle = Slice(source, a, b);
 
   if (c.write.store == Store::Archive) EnsureArchiveCells(c.write.cell);
-  const std::vector<std::string> target = c.write.store == Store::Archive
-                                              ? BlockTextLines(ArchiveCells[c.write.cell - 1])
-                                              : ListLines(EnsureEditBlock());
+  const std::vector<std::string> target =
+      c.write.store == Store::Archive ? BlockTextLines(ArchiveCells[c.write.cell - 1]) : ListLines(EnsureEditBlock());
   int from = 0, to = 0;
   if (!FitRange(static_cast<int>(target.size()), wr, from, to))
     return FailTag("BlockOper (repl|inse|insb):", kBadRange, RangeText(wr));
@@ -254,7 +259,8 @@ bool Replace(Call& c, const Range& rr, const Range& wr) {
 
 bool Add(Call& c, const Range& rr) {
   const std::string tag = BlockTag(kGroup, "add");
-  if (c.read.store == Store::Edit || c.write.store != Store::Edit) return FailTag(tag, "недопустимый атрибут чтения/записи");
+  if (c.read.store == Store::Edit || c.write.store != Store::Edit)
+    return FailTag(tag, "недопустимый атрибут чтения/записи");
   std::vector<std::string> lines;
   if (c.read.store == Store::Literal) {
     lines = BlockTextLines(c.read.text);
@@ -351,7 +357,7 @@ std::string WithoutLineEnd(const std::string& s) {
 // What taking back n lines will do, worked out before anything changes.
 struct Reread {
   enum class Way { Summary, Nothing, Lines } way = Way::Nothing;
-  int lineNo = 0;                    // Summary: the line to read again, and its text
+  int lineNo = 0;  // Summary: the line to read again, and its text
   std::string line;
   std::vector<std::string> output;  // Lines: the last m output lines, oldest first
 };
@@ -369,7 +375,8 @@ bool PlanReread(const std::string& op, const std::string& tag, int n, Reread& pl
     return true;
   }
   std::error_code ec;
-  if (!HoldOutputLines && (e.WorkFileName.empty() || !std::filesystem::exists(ToFsPath(e.WorkFileName), ec))) return true;
+  if (!HoldOutputLines && (e.WorkFileName.empty() || !std::filesystem::exists(ToFsPath(e.WorkFileName), ec)))
+    return true;
   plan.way = Reread::Way::Lines;
   if (op == "retbl") return true;
   const TStringList* block = EditBlock();

@@ -70,8 +70,8 @@ ContextStatus WriteEditBlockToOutput(bool update, bool dropFinalBreak, bool skip
   // (the mark may still hold where the file's output began).
   const bool blockBegun = e.GroupOpen || e.BlockComplete;
   std::int64_t written = blockBegun && e.OutputMark >= 0 ? e.OutputMark : RunOutputLength();
-  ContextStatus status = CopyLinesToResult(e.BlockList.get(), e.WorkFileName, written, update, dropFinalBreak,
-                                           skipEmpty, -1, 1);
+  ContextStatus status =
+      CopyLinesToResult(e.BlockList.get(), e.WorkFileName, written, update, dropFinalBreak, skipEmpty, -1, 1);
   if (status.Ok() && update) e.OutputMark = written;
   return status;
 }

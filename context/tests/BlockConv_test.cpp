@@ -35,14 +35,11 @@ TEST(ConvertSpan, BoundsAreCutToTheLineAndABackwardSpanIsEmpty) {
     int c1, c2;
     const char* want;
   } cases[] = {
-      {"abcdef", 3, -1, "abCDEF"},
-      {"abcdef", 0, 5, "abcdef"},   // a range beginning with 0 changes nothing
-      {"abcde", 10, 20, "abcdE"},   // both bounds cut to the last character
-      {"abcdef", -2, -1, "abcdEF"},
-      {"abc", -10, 2, "ABc"},       // a start before the line is its first character
-      {"abcdef", 4, 2, "abcdef"},   // backward: nothing (and nothing doubled)
-      {"abcdef", -1, -3, "abcdef"},
-      {"", 1, -1, ""},
+      {"abcdef", 3, -1, "abCDEF"},  {"abcdef", 0, 5, "abcdef"},  // a range beginning with 0 changes nothing
+      {"abcde", 10, 20, "abcdE"},                                // both bounds cut to the last character
+      {"abcdef", -2, -1, "abcdEF"}, {"abc", -10, 2, "ABc"},      // a start before the line is its first character
+      {"abcdef", 4, 2, "abcdef"},                                // backward: nothing (and nothing doubled)
+      {"abcdef", -1, -3, "abcdef"}, {"", 1, -1, ""},
       {"abc", 2, 2, "aBc"},
   };
   for (const auto& c : cases) EXPECT_EQ(ConvertSpan(c.line, c.c1, c.c2, "up", ""), c.want) << c.line << c.c1 << c.c2;

@@ -121,7 +121,7 @@ TEST_F(BlockFormTest, JustifiedPaddedOrCut) {
       {{"ljust", "abcdef", "sysvar1", "3"}, "abc"},
       {{"rjust", "abcdef", "sysvar1", "3"}, "def"},
       {{"cjust", "abcdef", "sysvar1", "3"}, "abc"},
-      {{"ljust", "ab", "sysvar1", "4", ""}, "ab  "},     // an empty fill text is a blank
+      {{"ljust", "ab", "sysvar1", "4", ""}, "ab  "},      // an empty fill text is a blank
       {{"rjust", "ab", "sysvar1", "4", "<>"}, "<><>ab"},  // a longer fill repeats whole
       {{"ljust", "ab", "sysvar1", "0"}, ""},
   };

@@ -80,8 +80,12 @@ TEST_F(BlockListTest, DeletingRangesCountsFromTheEndAndIgnoresWhatDoesNotFit) {
   const struct {
     const char* index;
     Lines want;
-  } cases[] = {{"2..-1", {"1"}}, {"3", {"1", "2", "4", "5"}}, {"-2..-1", {"1", "2", "3"}},
-               {"4..2", {"1", "2", "3", "4", "5"}}, {"0..2", {"1", "2", "3", "4", "5"}}, {"5..9", {"1", "2", "3", "4", "5"}}};
+  } cases[] = {{"2..-1", {"1"}},
+               {"3", {"1", "2", "4", "5"}},
+               {"-2..-1", {"1", "2", "3"}},
+               {"4..2", {"1", "2", "3", "4", "5"}},
+               {"0..2", {"1", "2", "3", "4", "5"}},
+               {"5..9", {"1", "2", "3", "4", "5"}}};
   for (const auto& c : cases) {
     Set(1, {"1", "2", "3", "4", "5"});
     EXPECT_TRUE(List({"ldel", "syslist1", "", c.index})) << c.index;
@@ -95,10 +99,10 @@ TEST_F(BlockListTest, LexemesInAndOut) {
     const char* delim;
     Lines want;
   } split[] = {
-      {"a, b, c", ",", {"a", " b", " c"}},     // plain fields keep their blanks
+      {"a, b, c", ",", {"a", " b", " c"}},  // plain fields keep their blanks
       {"one \"two words\" three", " ", {"one", "two words", "three"}},
       {"  a   b ", " ", {"a", "b"}},
-      {"\"a b\"", " ", {"a", "b"}},            // a text quoted whole loses the quotes first
+      {"\"a b\"", " ", {"a", "b"}},  // a text quoted whole loses the quotes first
       {"x;;y;", ";", {"x", "", "y", ""}},
       {"a  b", "  ", {"a", "b"}},
   };

@@ -129,7 +129,8 @@ class BlockTablesTest : public BlockRunTest {
       WriteLine(e.OutputLine, !pastEnd || !e.OutputLine.empty());
       if (e.StepMode == StepTableStop) {
         // The rest of the file goes out as it is.
-        for (int k = e.LineNumber + 1; k <= e.FileLineCount; ++k) HeldOutputLines.Add(input[static_cast<size_t>(k - 1)]);
+        for (int k = e.LineNumber + 1; k <= e.FileLineCount; ++k)
+          HeldOutputLines.Add(input[static_cast<size_t>(k - 1)]);
         break;
       }
       e.InputLine.clear();
@@ -146,7 +147,6 @@ class BlockTablesTest : public BlockRunTest {
     for (const std::string& m : TestUi().Texts("message")) all += m + "\n";
     return all;
   }
-
 };
 
 // Rows of the calls below: group 1 is a block from "НАЧАЛО" to "КОНЕЦ"; its row "вызов" notes
@@ -156,13 +156,12 @@ ContextTable CallTable(const std::string& op, const std::string& blockRow = {}) 
   ContextTable t;
   t.Titles = {"", "Поиск", "Замена", ""};
   const std::string call = "#[\"1\"//sysvar1; BLOCKOPER(\"" + op + "\", \"\", \"\", \"2\")]";
-  std::vector<std::pair<std::string, std::string>> rows = {
-      {"|1|%%НАЧАЛО", ""},
-      {"|1|вызов", call},
-      {"|1|$$КОНЕЦ", ""},
-      {"|2.1[sysvar1=1]|%%а", ""},
-      {"|2|б", "Б#[BLOCKOPER(\"save\", \"вызвана\", \"{{1}}\")]"},
-      {"|2|$$в", ""}};
+  std::vector<std::pair<std::string, std::string>> rows = {{"|1|%%НАЧАЛО", ""},
+                                                           {"|1|вызов", call},
+                                                           {"|1|$$КОНЕЦ", ""},
+                                                           {"|2.1[sysvar1=1]|%%а", ""},
+                                                           {"|2|б", "Б#[BLOCKOPER(\"save\", \"вызвана\", \"{{1}}\")]"},
+                                                           {"|2|$$в", ""}};
   if (!blockRow.empty()) rows.push_back({"|2|%$", blockRow});
   for (const auto& [a, b] : rows) t.Rows.push_back({"", a, b, ""});
   return t;
@@ -241,8 +240,7 @@ TEST_F(BlockTablesTest, BrkblInTheCalledGroupEndsTheCallKeepingTheEditedBlock) {
 }
 
 TEST_F(BlockTablesTest, ASpanOfTheBlockRecodedAndUpperCased) {
-  Compile({{"|1|%%НАЧАЛО", ""},
-           {"|1|$$КОНЕЦ", "#[BLOCKCONV(\"\", \"2..2\", \"1..6\", \"en\", \"up\", \"true\")]"}});
+  Compile({{"|1|%%НАЧАЛО", ""}, {"|1|$$КОНЕЦ", "#[BLOCKCONV(\"\", \"2..2\", \"1..6\", \"en\", \"up\", \"true\")]"}});
   EXPECT_EQ(Run({"до", "НАЧАЛО", "ghbdtn мир", "КОНЕЦ"}), (Lines{"до", "НАЧАЛО", "ПРИВЕТ мир", "КОНЕЦ"}));
   EXPECT_EQ(Messages(), "");
 }
