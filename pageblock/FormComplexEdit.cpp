@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "context/BlockInfo.h"
 #include "context/BoundaryRows.h"
 #include "context/ContextLists.h"
 #include "context/FormContextSymbols.h"
@@ -151,6 +152,24 @@ void ActivateComplexEditTab(int index) {
   tabs->setCurrentIndex(index);
 }
 
+namespace {
+
+// The information block function's status line on the page block: the context page's status bar.
+class TPageBlockInfoStatus : public TBlockInfoStatus {
+ public:
+  std::string Text() override {
+    return FormComplexEdit ? FromQt(FormComplexEdit->sbMesg_0->currentMessage()) : std::string();
+  }
+  void Show(const std::string& text) override {
+    if (!FormComplexEdit) return;
+    FormComplexEdit->sbMesg_0->showMessage(ToQt(text));
+    FormComplexEdit->sbMesg_0->repaint();
+  }
+};
+TPageBlockInfoStatus PageBlockInfoStatus;
+
+}  // namespace
+
 TFormComplexEdit::TFormComplexEdit(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("TFormComplexEdit"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -167,6 +186,7 @@ TFormComplexEdit::TFormComplexEdit(QWidget* parent) : QWidget(parent, Qt::Window
 
 TFormComplexEdit::~TFormComplexEdit() {
   if (FormComplexEdit == this) FormComplexEdit = nullptr;
+  if (!FormComplexEdit && InfoStatusPageBlock == &PageBlockInfoStatus) InfoStatusPageBlock = nullptr;
 }
 
 void TFormComplexEdit::FormCreate() {
@@ -194,6 +214,7 @@ void TFormComplexEdit::FormCreate() {
   TListRest.Clear();
   resize(std::max(sizeHint().width(), 621), std::max(sizeHint().height(), 544));
   created_ = true;
+  InfoStatusPageBlock = &PageBlockInfoStatus;
 }
 
 void TFormComplexEdit::BuildFrame() {

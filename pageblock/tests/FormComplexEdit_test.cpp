@@ -24,6 +24,9 @@
 #include <algorithm>
 #include <map>
 
+#include "context/BlockFunctions.h"
+#include "context/BlockInfo.h"
+#include "context/Substitution.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormOptions.h"
 #include "foundation/IniFile.h"
@@ -38,6 +41,8 @@
 #include "pageblock/ComplexEditSettings.h"
 #include "foundation/EditRec.h"
 #include "pageblock/FormComplexEdit.h"
+#include "RunHarness.h"
+#include "foundation/tests/TempTree.h"
 #include "support/PageBlockTesting.h"
 
 namespace {
@@ -471,6 +476,47 @@ TEST_F(PageBlockWindow, LongHintsGoToTheActivePagesStatusBar) {
   QApplication::sendEvent(w->sbMesg_0, &help);
   EXPECT_EQ(FromQt(QToolTip::text()), "Файл: длинное имя.txt");
   QToolTip::hideText();
+}
+
+TEST_F(PageBlockWindow, TheInformationLineOfARunShowsOnTheContextPage) {
+  TFormComplexEdit* w = Shown();
+  auto status = [w] { return FromQt(w->sbMesg_0->currentMessage()); };
+  TStringList params;
+  auto info = [&](const std::vector<std::string>& args) {
+    params.Clear();
+    for (const std::string& a : args) params.Add(a);
+    EXPECT_TRUE(ExecBlockInfo(params));
+  };
+  info({"первая", "0", "false"});
+  EXPECT_EQ(status(), "первая");
+  // Appended, the text replaces an earlier suffix; an empty one only removes it.
+  w->sbMesg_0->showMessage(ToQt("Файл 3 из 10  { старый }"));
+  info({"новый", "0", "true"});
+  EXPECT_EQ(status(), "Файл 3 из 10  { новый }");
+  info({"", "0", "true"});
+  EXPECT_EQ(status(), "Файл 3 из 10");
+  EXPECT_FALSE(InfoTextShown);
+
+  // From a table of a whole run: the line of the last call stays.
+  TempTree tree;
+  tree.Write("in/t.txt", "кот\r\nмышь\r\n");
+  CreateSysStores();
+  TRunSetup s;
+  s.input = tree("in");
+  s.masks = "*.txt";
+  s.table = {{"кот", "#[BLOCKINFO(\"найден кот\")]пёс"}, {"мышь", "#[BLOCKINFO(\"найдена мышь\")]сыр"}};
+  s.outdir.Outdir = tree("out/");
+  RunHarness run;
+  ASSERT_TRUE(run.Start(s));
+  if (run.Waiting()) run.Step(StepReplaceAll);
+  EXPECT_EQ(tree.Read("out/t.txt"), "пёс\r\nсыр\r\n");
+  EXPECT_EQ(status(), "найдена мышь");
+  run.Finish();
+
+  // With the window gone the text has no status line to go to.
+  delete w;
+  EXPECT_EQ(InfoStatusPageBlock, nullptr);
+  info({"после", "0", "false"});
 }
 
 TEST_F(PageBlockWindow, TheClockShowsTheTimeOfDay) {
