@@ -1,0 +1,775 @@
+#include "pageblock/PageRun.h"
+
+#include <QTime>
+#include <filesystem>
+#include <system_error>
+
+#include "context/BoundaryRows.h"
+#include "context/ContextLists.h"
+#include "context/ContextState.h"
+#include "context/LineInterpreter.h"
+#include "context/LineRanges.h"
+#include "context/Substitution.h"
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "pageblock/InputWalk.h"
+#include "pageblock/OutdirOptions.h"
+#include "pageblock/RunDriver.h"
+#include "pageblock/ScriptArgs.h"
+
+namespace fs = std::filesystem;
+
+TStepDialogTitles StepDialogTitles;
+std::function<void()> ShowStepDialogModal;
+std::function<void(int)> ClearOutputList = [](int side) {
+  (side == 0 ? SideLists.Left : SideLists.Right).clear();
+};
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+const char* const kSessions[] = {"Контекстная замена символов", "Преобразование кодов символов",
+                                 "Преобразование регистра символов"};
+const char* const kProtocolKinds[] = {"Кратко-информационный",      "Строки поиска/замены",  "Список измененных файлов",
+                                      "Список неизмененных файлов", "Без протокола",         "Отладочный (DblClick)"};
+// Page 1's header: the input item's text, then the output item's.
+const char* const kCodeInputs[] = {"               из W1251 ", "               из DOS ", "               из KOI8-R ",
+                                   "               из Lat1 ", "               из TAB_AUTO "};
+const char* const kCodeOutputs[] = {"в W1251",  "в W1251lw ", "в W1251up", "в DOS",     "в KOI8-R",
+                                    "в Lat1",   "в LatN",     "в Rus",     "в TAB_USER"};
+const char* const kCaseWorks[] = {"               на нижний регистр", "               на верхний регистр",
+                                  "               на противоположный"};
+
+std::string Keep(const std::string& text) { return TranslateStr(text, KeepRussianTexts); }
+std::string Lines2(const char* first, const char* second) { return TranslateStr(first) + kCrLf + TranslateStr(second); }
+
+bool IsName(const std::string& text, const char* name) { return LowerCaseRu(Trim(text)) == LowerCaseRu(name); }
+
+// 1 "Clipboard", 2 "LeftList", 3 "RightList", else 0.
+int SpecialNameCode(const std::string& text) {
+  if (IsName(text, "Clipboard")) return 1;
+  if (IsName(text, "LeftList")) return 2;
+  if (IsName(text, "RightList")) return 3;
+  return 0;
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+  if (Trim(a).empty() || Trim(b).empty()) return Trim(a) == Trim(b);
+  const fs::path pa = ToFsPath(AddBackslash(Trim(a))), pb = ToFsPath(AddBackslash(Trim(b)));
+  return PathIsInside(pa, pb) && PathIsInside(pb, pa);
+}
+
+void RemoveFile(const std::string& path) {
+  std::error_code ec;
+  fs::remove(ToFsPath(path), ec);
+}
+
+void HostStatus(const TPageRunHost& host, const std::string& text) {
+  if (host.Status) host.Status(text);
+  else Ui().Status(text);
+}
+
+// The page-1 texts of a code item beyond the fixed table: the box's text.
+std::string CodeInputText(const TPageSnapshot& p) {
+  if (p.InputCode >= 0 && p.InputCode < 5) return Keep(kCodeInputs[p.InputCode]);
+  return "               " + Keep("из ") + p.InputCodeText + " ";
+}
+std::string CodeOutputText(const TPageSnapshot& p) {
+  if (p.OutputCode >= 0 && p.OutputCode < 9) return Keep(kCodeOutputs[p.OutputCode]);
+  return Keep("в ") + p.OutputCodeText;
+}
+
+// The text of a code-page box before its "(" (the code page chosen by number).
+std::string BeforeParen(const std::string& text) { return Trim(text.substr(0, text.find('('))); }
+
+// lbTitle0_4 of the run-step dialog: the codes of the run by name.
+std::string StepCodeNames(const TPageSnapshot& p) {
+  static const char* const kShort[] = {"WIN", "DOS", "KOI", "NONE"};
+  if (p.Page != 1) {
+    const std::string n = p.InputCode >= 0 && p.InputCode < 4 ? kShort[p.InputCode] : "WIN";
+    return n + " --> " + n;
+  }
+  static const char* const kIn[] = {"WIN", "DOS", "KOI", "LAT1", "NONE", "UNCD", "UTF8", "WIN1251", "DOS866"};
+  std::string in = p.InputCode >= 0 && p.InputCode < 9 ? kIn[p.InputCode] : BeforeParen(p.InputCodeText);
+  std::string out;
+  switch (p.OutputCode) {
+    case 3: out = "DOS"; break;
+    case 4: out = "KOI"; break;
+    case 5: out = "LAT1"; break;
+    case 6: out = "LATN"; break;
+    case 7: out = "RUS"; break;
+    case 8: out = "UNCD"; break;
+    case 9: out = "UTF8"; break;
+    case 10: out = "WIN1251"; break;
+    case 11: out = "DOS866"; break;
+    case 12: out = BeforeParen(p.OutputCodeText); break;
+    default: out = "WIN";
+  }
+  return in + " --> " + out;
+}
+
+// The run-wide cells of the run driver and the line interpreter, as a new run begins.
+void ResetRunCells(bool keep) {
+  if (!ScriptRunning) FirstFileOfRun = true;
+  StartBoundaryPending = true;
+  RunEndReached = false;
+  // A second preparation of the same run comes after its table was compiled: what the compiler
+  // found stays.
+  if (!keep) EditBlockOpened = false;
+  LineEndsCRLF = LineEndOwed = RereadPending = SetstPending = SetcnPending = false;
+  ReplaceFailed = InBoundaryContexts = InfoTextShown = EscPressed = false;
+  SetcnReturn = false;
+  LangRun.ReturnDue = LangRun.ReturnKeepsBlock = LangRun.BlockBreakPending = false;
+  LangRun.LineRestored = LangRun.BlockClosedOnLine = LangRun.BlockEndLineAdded = false;
+  BlockReplaced = SummaryHasOutput = BoundaryOutputWritten = false;
+  HoldOutputLines = false;
+  HeldOutputLines.Clear();
+}
+
+// A fresh record with the lists a run uses.
+void NewRecord() {
+  CreateEditRec();
+  TEditRec& e = *EDR;
+  for (auto* list : {&e.CurrentFileParts, &e.FileProtocolLines, &e.InputList, &e.WorkList1, &e.WorkList2,
+                     &e.PushBackLabels, &e.PushBackLines})
+    *list = std::make_unique<TStringList>();
+  e.SavedDirSearches.clear();
+  FreeSysLists();
+  CreateSysStores();
+  e.FoundCount = 0;
+  e.Statistics.assign(1, TStatis{});
+  e.StatisIndex = 0;
+  e.RowConditions.clear();
+  e.ContextCounters.clear();
+  e.GroupFlags.clear();
+}
+
+// The page's options in the record (the table of the pages).
+void TakePageOptions(TEditRec& e, const TPageSnapshot& p) {
+  e.IncludeSubdirs = p.Subdirs;
+  e.ProtocolOnly = p.ProtocolOnly;
+  e.ProtocolKind = p.ProtocolKind;
+  e.ByFileList = p.Regime == RegimeByFileList;
+  e.InputCode = p.InputCode;
+  e.StatisticsOn = p.Statistics;
+  e.OutputCode = 0;
+  e.IgnoreCase = false;
+  e.UseUserTable = false;
+  if (p.Page == 0) e.IgnoreCase = p.IgnoreCase;
+  if (p.Page == 1) {
+    e.UseUserTable = p.UseUserTable;
+    e.OutputCode = p.OutputCode;
+  }
+}
+
+// The page's values as the run engine reads them while it goes.
+void TakeRunOptions(const TPageSnapshot& p) {
+  PageRunOptions = TPageRunOptions{};
+  PageRunOptions.InputKind = p.InputKind;
+  PageRunOptions.OutputKind = p.OutputKind;
+  PageRunOptions.Regime = p.Regime;
+  PageRunOptions.OutputField = p.Output;
+  PageRunOptions.PageInputCode = p.InputCode;
+  PageRunOptions.InputCodeText = p.InputCodeText;
+  PageRunOptions.OutputCodeText = p.OutputCodeText;
+  PageRunOptions.CaseWork = p.CaseWork;
+  PageRunOptions.LineRangeOn = p.Page == 0 && p.LineRangeOn;
+  LineRangeFirst = PageRunOptions.LineRangeOn ? p.LineRangeFirst : 1;
+  LineRangeLast = PageRunOptions.LineRangeOn ? p.LineRangeLast : -1;
+}
+
+}  // namespace
+
+std::vector<std::string> PageProtocolHeader(const TPageSnapshot& p) {
+  std::vector<std::string> lines;
+  if (p.Page < 0 || p.Page > 2) return lines;
+  lines.push_back(Keep("~~Сеанс:    ") + Keep(kSessions[p.Page]));
+  if (p.Page == 0) {
+    if (p.Table.RowCount() > 3) {
+      lines.push_back("            " + Keep("задана таблица контекстов"));
+    } else {
+      for (const ContextRow& r : p.Table.Rows) {
+        if (Trim(r.Search).empty()) continue;
+        lines.push_back("            " + r.Search + "  -->  " +
+                        (Trim(r.Replace).empty() ? Keep("тождественная замена") : r.Replace));
+      }
+    }
+  } else if (p.Page == 1) {
+    lines.push_back(p.UseUserTable ? "               " + Keep("через таблицу TAB_USER")
+                                   : CodeInputText(p) + CodeOutputText(p));
+  } else {
+    lines.push_back(TranslateStr(kCaseWorks[p.CaseWork >= 0 && p.CaseWork < 3 ? p.CaseWork : 0]));
+  }
+  const int kind = p.ProtocolKind >= 0 && p.ProtocolKind < 6 ? p.ProtocolKind : 0;
+  lines.push_back(Keep("~~Протокол: ") + Keep(kProtocolKinds[kind]));
+  lines.push_back(std::string(40, '='));
+  return lines;
+}
+
+bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
+  const bool replacePage = p.Page >= 0 && p.Page <= 2;
+  // 1. The run-step dialog's titles.
+  if (replacePage) {
+    StepDialogTitles.Title = TranslateStr(kSessions[p.Page]);
+    StepDialogTitles.PatternLabels = p.Page == 0;
+  }
+  // 2. The page's status.
+  Ui().Status(replacePage ? TranslateStr("Процесс стартовал ...") : std::string());
+  // 3. The input.
+  const std::string input = p.Page == 4 ? std::string("*") : Trim(p.Input);
+  if (input.empty()) {
+    ShowMsg(TranslateStr("Не задано имя входного каталога"), 1);
+    return false;
+  }
+  // 4. "Только протокол" changes nothing: asked before a run made by hand.
+  if (replacePage && ask && p.ProtocolOnly && !ScriptRunning &&
+      Ui().Ask(Lines2("В режиме \"Только протокол\" реальных", "преобразований не будет. Продолжить?"), "Korvix",
+               BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes)
+    return false;
+  // 5. The clipboard and the lists become the file "_tmpf.txt".
+  const std::string tmpf = ProgramFile("_tmpf.txt");
+  const int inputCode = SpecialNameCode(input);
+  if (inputCode == 1) {
+    RemoveFile(tmpf);
+    try {
+      ClipboardToFile(tmpf);
+    } catch (const FileIoError& err) {
+      ReportFileIoError(err.code, err.fileName);
+      return false;
+    }
+  } else if (inputCode >= 2) {
+    const int side = inputCode - 2;
+    RemoveFile(tmpf);
+    const std::vector<std::string>& items = side == 0 ? SideLists.Left : SideLists.Right;
+    bool empty = true;
+    for (const std::string& item : items) empty = empty && item.empty();
+    if (!SideLists.Exists || empty) {
+      WriteFileAtomic(tmpf, "");
+      ShowMsg(Lines2(side == 0 ? "Не задан левый список" : "Не задан правый список", "с входными файлами"), 1);
+      if (ScriptRunning) ScriptStopRequest = ScriptProtocolOn = true;
+      return false;
+    }
+    std::string text;
+    for (const std::string& item : items) text += item + kCrLf;
+    if (!WriteFileAtomic(tmpf, text)) {
+      ShowMsg(TranslateStr("Файл ") + tmpf + kCrLf + TranslateStr("занят другим Приложением"), 2);
+      return false;
+    }
+  }
+  // 6, 7. The output.
+  if (replacePage) {
+    if (Trim(p.Output).empty()) {
+      ShowMsg(TranslateStr("Не задано имя выходного каталога"), 1);
+      return false;
+    }
+    const int outputCode = SpecialNameCode(p.Output);
+    if (outputCode >= 2 && ClearOutputList) ClearOutputList(outputCode - 2);
+  }
+  // 8. The protocol and its header (once per run: a second preparation keeps both).
+  if (!keep) {
+    ProtocolOff = false;
+    BackupProtocol();
+    InitProtocol(ProtocolMode == 1);
+    AppendProtocolLine(ProtocolHeaderLine());
+    for (const std::string& line : PageProtocolHeader(p)) AppendProtocolLine(line);
+    if (!replacePage) AppendProtocolLine(std::string(40, '='));
+  }
+  // 9.
+  if (replacePage) ProtocolOff = p.ProtocolKind == 4;
+  // 10 to 12. The run-wide state, and the record.
+  ResetRunCells(keep);
+  if (!keep || !EDR) NewRecord();
+  TEditRec& e = *EDR;
+  CurrentGroupHeader.clear();
+  ReturnGroupHeader.clear();
+  BlockInfoText.clear();
+  ReturnPending = false;
+  CurrentListRow = 1;
+  if (!keep) {
+    DeclList.clear();
+    DeclaredIdentifiers.Clear();
+    CondList.clear();
+  }
+  // 13. The list of changed files.
+  if (!e.ChangedFilesGrid) e.ChangedFilesGrid = std::make_unique<TGridModel>();
+  e.ChangedFilesGrid->ColCount = 2;
+  e.ChangedFilesGrid->Rows = {{"", ""}, {"", ""}};
+  // 14. The record's settings; the block functions' work files go.
+  e.NoPageStatus = e.EditorDriven = false;
+  e.PageIndex = p.Page;
+  e.EmptyFilesAccepted = false;
+  e.BinaryFilesChoice = -1;
+  e.ProtLineWidth = ProtLineWidth;
+  e.ResultListMax = ResultListMax;
+  e.EditorTextSaved = e.StopRequested = false;
+  for (const char* f : {"_sysfile.txt", "_sysfile1.txt", "_sysfile2.txt"}) RemoveFile(ProgramFile(f));
+  e.GroupFlagA = e.GroupFlagB = false;
+  e.WorkCount = 0;
+  e.WorkRow = -1;
+  e.InputUtf16 = e.OutputUtf16 = e.ByFileList = false;
+  // 15, 16.
+  if (replacePage) TakePageOptions(e, p);
+  if (p.Page == 3) e.IncludeSubdirs = p.Subdirs;
+  e.ListLastDir.clear();
+  e.DirHeadingWritten = e.FileHeadingWritten = e.SummaryFileOn = e.FileChanged = e.LineChanged = e.LineTouched = false;
+  ReplaceStatus.clear();
+  // 17, 18. The masks and the base directory.
+  std::string masks = p.Page <= 3 ? Trim(p.Masks) : std::string();
+  if (masks.empty()) masks = "*.*";
+  const std::string inputPath = AddBackslash(input);
+  if (replacePage) {
+    if (p.InputKind == InputFromDirectory) {
+      // The program folder lies in the input directory (or is it): a walk through the subfolders
+      // would take the program's own files.
+      if (p.Subdirs && PathIsInside(ToFsPath(ProgramDir()), ToFsPath(inputPath))) {
+        ShowMsg(Lines2("Входной каталог содержит", "подкаталог с файлом Korvix.exe"), 2);
+        return false;
+      }
+      e.BaseDir = inputPath;
+    } else if (p.InputKind == InputFromFile) {
+      if (e.ByFileList) {
+        e.BaseDir.clear();
+      } else {
+        const size_t slash = input.rfind('/');
+        e.BaseDir = slash == std::string::npos ? std::string() : input.substr(0, slash + 1);
+        masks = slash == std::string::npos ? input : input.substr(slash + 1);
+        e.IncludeSubdirs = false;
+        if (e.StatisticsOn) e.Statistics[0].FileName = input;
+      }
+    } else if (e.ByFileList) {
+      e.BaseDir.clear();
+    } else {
+      masks = tmpf;
+      e.BaseDir = ProgramDir();
+      e.IncludeSubdirs = false;
+      if (e.StatisticsOn) e.Statistics[0].FileName = input;
+    }
+  } else if (p.Page == 3) {
+    e.BaseDir = inputPath;
+  }
+  // 19, 20.
+  e.SummaryFileOn = p.Page == 0 && p.Summary;
+  if (!keep) {
+    AppendProtocolLine(Keep("~~Базовый каталог: ") + e.BaseDir);
+    AppendProtocolLine(std::string(40, '='));
+    AppendProtocolLine(">");
+  }
+  // 21, 22. The walk's start: the base directory and the masks, the first typed walked first.
+  PrepareEditWalk(masks);
+  // 23. A list of files to edit.
+  if (e.ByFileList) {
+    e.ListIndex = 0;
+    e.TemplateText = Trim(p.Masks);
+    e.InputList->Clear();
+    e.InputList->LoadFromFile(inputCode >= 1 ? tmpf : input);
+  }
+  if (replacePage) {
+    // 24. The page's output-directory options.
+    OutdirOptions = ReadOutdirSection(p.Page);
+    // 25. They must fit the base directory.
+    if (p.OutputKind == OutputToDirectory && SpecialNameCode(p.Output) == 0) {
+      if (OutdirOptions.RegWorkInd == RegWorkToWorkDir && SamePath(OutdirOptions.Outdir, e.BaseDir)) {
+        ShowMsg(Lines2("Переопределите параметры", "выходного каталога!"), 1);
+        return false;
+      }
+      if (OutdirOptions.RegWorkInd == RegWorkToSourceDir && !p.ProtocolOnly && !e.ByFileList &&
+          !SamePath(OutdirOptions.Outdir, e.BaseDir)) {
+        ShowMsg(Lines2("Переопределите параметры", "выходного и рабочего каталогов!"), 1);
+        return false;
+      }
+    }
+  }
+  // 26.
+  ScriptProtocolOn = ScriptRunning;
+  return true;
+}
+
+void CountSessionInput(const TPageSnapshot& p) {
+  if (!EDR || SideLists.Exists) return;
+  int max = 2;
+  bool lineCount = false;
+  if (p.Page >= 0 && p.Page <= 2) {
+    if (p.InputKind == InputFromDirectory) {
+      int files = 0;
+      while (!NextListFile()) ++files;
+      max = 2 + files;
+      // The walk used up the record's walk; the same run is prepared again.
+      if (!PrepareEditSession(p, false, true)) return;
+    } else if (EDR->ByFileList) {
+      const std::string list = p.InputKind == InputFromFile ? Trim(p.Input) : ProgramFile("_tmpf.txt");
+      max = static_cast<int>(std::max<std::int64_t>(FileLineCount(list), 0)) + 1;
+    } else {
+      lineCount = p.InputKind == InputFromFile;
+    }
+  }
+  TEditRec& e = *EDR;
+  e.GaugeByLines = false;
+  if (!ScriptRunning && lineCount) {
+    // A single file moves the gauge by its lines (by its bytes when it is no text).
+    e.GaugeByLines = true;
+    try {
+      bool irregular = false, noEnd = false;
+      const std::string file = Trim(p.Input);
+      const std::int64_t lines = CountFileLines(file, irregular, noEnd);
+      max = static_cast<int>(std::max<std::int64_t>(irregular ? FileSizeOf(file) : lines, 0)) + 1;
+    } catch (const FileIoError&) {
+      e.GaugeByLines = false;
+    }
+  }
+  e.GaugeMax = max;
+  Ui().Progress(1, max, {});
+}
+
+char CheckPageOutput(const TPageSnapshot& p) {
+  const TOutdirOptions& o = OutdirOptions;
+  const bool dirIn = p.InputKind == InputFromDirectory, fileIn = p.InputKind == InputFromFile;
+  const bool dirOut = p.OutputKind == OutputToDirectory;
+  const std::string input = Trim(p.Input);
+  auto checkA = [&](bool summaryCase) {
+    if (!dirOut) return false;
+    if (p.OutdirButton) {
+      if (!SamePath(p.Output, o.Outdir)) return true;
+      if (!Trim(p.WorkDir).empty() && !SamePath(p.WorkDir, o.Rabdir)) return true;
+      return false;
+    }
+    return summaryCase && !p.Summary;
+  };
+  auto checkC = [&] {
+    if (dirIn && dirOut && !Trim(p.WorkDir).empty() && SamePath(p.WorkDir, input)) return true;
+    if (fileIn && dirOut && o.RegWorkInd == RegWorkToWorkDir && !Trim(p.WorkDir).empty()) {
+      const size_t slash = input.rfind('/');
+      if (slash != std::string::npos && SamePath(p.WorkDir, input.substr(0, slash + 1))) return true;
+    }
+    return false;
+  };
+  if (p.Page == 0) {
+    if (!p.ProtocolOnly) {
+      if (checkA(true)) return 'A';
+      if (checkC()) return 'C';
+    }
+    if (dirIn && !dirOut && !p.Summary) return 'D';
+    return 0;
+  }
+  if (checkA(false)) return 'A';
+  if (checkC()) return 'C';
+  if (dirIn && !dirOut) return 'D';
+  return 0;
+}
+
+bool WorkDirMayBeCleared(const std::string& workDir, const std::string& baseDir) {
+  const std::string w = Trim(workDir);
+  if (w.empty() || w[0] != '/') return false;
+  const fs::path wp = ToFsPath(AddBackslash(w));
+  if (IsProtectedFolder(wp, true)) return false;
+  return baseDir.empty() || !PathIsInside(ToFsPath(AddBackslash(baseDir)), wp);
+}
+
+int TakeScriptStepCode(std::string& codes) {
+  std::string code;
+  const size_t colon = codes.find(':');
+  if (colon == std::string::npos) {
+    code = Trim(codes);
+    codes.clear();
+  } else {
+    code = Trim(codes.substr(0, colon));
+    codes = Trim(codes.substr(colon + 1));
+  }
+  return IsDigits(code) && !code.empty() && code.size() < 5 ? std::stoi(code) : 0;
+}
+
+void StopWaitingRun() {
+  if (!EDR || !EDR->LDir || EDR->LDir->Empty()) return;
+  EDR->StopRequested = true;
+  EDR->StepMode = StepStop;
+  RunEditSession();
+}
+
+namespace {
+
+// Step 8 of "Начать": the working directory as the output-directory options ask for it.
+enum class Prepared { Yes, No };
+
+// The working directory is emptied before results or copies go into it.
+Prepared ClearWorkDir(const std::string& workDir, const std::string& baseDir) {
+  if (Trim(workDir).empty()) return Prepared::Yes;
+  if (!WorkDirMayBeCleared(workDir, baseDir)) {
+    ShowMsg(TranslateStr("Каталог записи не может быть очищен") + kCrLf + workDir, 2);
+    return Prepared::No;
+  }
+  switch (DeleteFilesInTree(AddBackslash(Trim(workDir)), "*", -1, false)) {
+    case FileOpResult::Done: return Prepared::Yes;
+    case FileOpResult::Stopped: return Prepared::No;
+    case FileOpResult::Failed: break;
+  }
+  if (Ui().Ask(Lines2("Очистить каталог записи не удалось", "Продолжить процесс редактирования?"), "Korvix",
+               BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes)
+    return Prepared::Yes;
+  ShowMsg(TranslateStr("Очистить каталог записи не удалось"), 0);
+  return Prepared::No;
+}
+
+bool RootRefused(const std::string& baseDir) {
+  if (Trim(baseDir) != "/" && !baseDir.empty()) return false;
+  ShowMsg(TranslateStr("Нельзя копировать каталог") + kCrLf + baseDir + kCrLf + TranslateStr("в рабочий каталог"), 2);
+  return true;
+}
+
+// "?*.?*" and "*.*" take every name of a folder, with or without a dot, as the walk does.
+std::string CopyMask(const std::string& mask) { return mask == "?*.?*" || mask == "*.*" ? std::string("*") : mask; }
+
+Prepared PrepareWorkDir(const TPageSnapshot& p) {
+  if (p.ProtocolOnly) return Prepared::Yes;  // nothing is written, nothing is cleared
+  if (p.InputKind != InputFromDirectory && p.InputKind != InputFromFile) return Prepared::Yes;
+  const TOutdirOptions& o = OutdirOptions;
+  TEditRec& e = *EDR;
+  const std::string work = Trim(o.Rabdir);
+  const std::string copyMask = p.InputKind == InputFromFile ? e.TemplateText : std::string("*");
+  auto failedCopy = [&] {
+    ShowMsg(TranslateStr("Не удалось скопировать каталог") + kCrLf + e.BaseDir, 0);
+    return Prepared::No;
+  };
+  if (o.RegWorkInd == RegWorkToSourceDir && o.SaveCopy &&
+      (o.ContDirInd == ContDirAllFiles || o.ContDirInd == ContDirMaskFiles)) {
+    // An empty working directory is never taken as the current folder.
+    if (work.empty()) {
+      ShowMsg(TranslateStr("Не задано имя рабочего каталога"), 1);
+      return Prepared::No;
+    }
+    if (o.StructDir && ClearWorkDir(work, e.BaseDir) == Prepared::No) return Prepared::No;
+    if (RootRefused(e.BaseDir)) return Prepared::No;
+    if (o.ContDirInd == ContDirAllFiles) {
+      if (CopyDirTree(e.BaseDir, work, copyMask, false, o.StructDir) != FileOpResult::Done) return failedCopy();
+    } else {
+      for (int i = 0; i < e.MaskList->Count(); ++i)
+        if (CopyDirTree(e.BaseDir, work, CopyMask((*e.MaskList)[i]), false, o.StructDir) != FileOpResult::Done)
+          return failedCopy();
+    }
+  } else if (o.RegWorkInd == RegWorkToWorkDir && o.StructDir && !work.empty()) {
+    if (ClearWorkDir(work, e.BaseDir) == Prepared::No) return Prepared::No;
+    if (RootRefused(e.BaseDir)) return Prepared::No;
+    if (CopyDirStructure(e.BaseDir, work) != FileOpResult::Done) {
+      if (Ui().Ask(Lines2("Скопировать дерево каталогов не удалось", "Продолжить процесс редактирования?"), "Korvix",
+                   BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes) {
+        ShowMsg(TranslateStr("Скопировать дерево каталогов не удалось"), 0);
+        return Prepared::No;
+      }
+    }
+  }
+  return Prepared::Yes;
+}
+
+// A short file name asked of the user (or taken from the script); false when cancelled.
+bool AskShortName(const char* prompt, std::string& name) {
+  if (ScriptRunning) {
+    name = ScriptArgText;
+    return true;
+  }
+  std::string answer;
+  if (!Ui().InputQuery(TranslateStr("Информационный запрос"), TranslateStr(prompt), answer)) return false;
+  answer = Trim(answer);
+  if (answer.empty()) return false;
+  // The name is a file of the output directory, never a path leading elsewhere.
+  if (answer.find('/') != std::string::npos) {
+    ShowMsg(TranslateStr("Неверно задано имя файла") + kCrLf + answer, 1);
+    return false;
+  }
+  name = answer;
+  return true;
+}
+
+// The table's text in a row: some row has a search context.
+bool TableHasSearch(const ContextTable& t) {
+  for (const ContextRow& r : t.Rows)
+    if (!r.Search.empty()) return true;
+  return false;
+}
+
+// Step 14: the codes of the run; false when page 1's pair is refused.
+bool SetRunCodes(const TPageSnapshot& p) {
+  TEditRec& e = *EDR;
+  if (p.Page != 1) {
+    if (e.InputCode == 3) e.InputCode = 4;
+    else e.OutputCode = e.InputCode == 1 ? 3 : e.InputCode == 2 ? 4 : 0;
+  } else {
+    const int in = e.InputCode, out = e.OutputCode;
+    if ((in > 4 && out < 8) || (in <= 4 && out > 7)) {
+      ShowMsg(TranslateStr("Неверно задана входная/выходная кодовая") + kCrLf +
+                  TranslateStr("страница для перекодировки Unicode") + kCrLf +
+                  TranslateStr("(допускаются опции, находящиеся ниже от Unicode)"),
+              1);
+      return false;
+    }
+    e.InputUtf16 = in == 5;
+    e.OutputUtf16 = out == 8;
+  }
+  StepDialogTitles.CodeNames = StepCodeNames(p);
+  return true;
+}
+
+bool RunWaits() { return EDR && EDR->LDir && !EDR->LDir->Empty(); }
+
+// Step 17 under a replayed script: the recorded codes press the dialog's buttons.
+void ReplayStepCodes() {
+  while (RunWaits() && !ScriptStepCodes.empty()) {
+    Ui().ProcessEvents();
+    if (ScriptStopRequest || EDR->StopRequested) break;
+    ShowEditProgress();
+    EDR->OutputEditedByHand = false;
+    const int code = TakeScriptStepCode(ScriptStepCodes);
+    ScriptOperKind = code;
+    if ((code >= StepReplaceOnce && code <= StepReplaceAll) || (code >= StepSkipOnce && code <= StepSkipAll))
+      RunEditStep(code);
+  }
+  const bool esc = EDR && EDR->StopRequested;
+  // A run that still waits after the last code ends as a user stop.
+  StopWaitingRun();
+  if (esc) {
+    Ui().Message(MsgKind::Info, TranslateStr("Выполнение сценария прервано по Esc"), "Korvix");
+    if (EDR) EDR->StopRequested = false;
+  }
+}
+
+}  // namespace
+
+bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
+  if (p.Page < 0 || p.Page > 2) return false;
+  bool started = false;
+  bool gaugeShown = false;
+  // 2. The debug trace's button of the run-step dialog.
+  StepDialogTitles.DebugButton = p.Page == 0 && p.ProtocolKind == 5 && DebugTraceOn;
+  StepDialogTitles.CodeNames.clear();
+  // 3.
+  Ui().BusyCursor(true);
+  TakeRunOptions(p);
+  [&] {
+    if (!PrepareEditSession(p, true, false)) return;
+    TEditRec& e = *EDR;
+    if (p.InputKind == InputFromDirectory && host.SetInput) host.SetInput(e.BaseDir);
+    // 4. The output against the output-directory options.
+    switch (CheckPageOutput(p)) {
+      case 'A':
+        ShowMsg(TranslateStr("Переопределите параметры вывода") + kCrLf +
+                    TranslateStr("через кнопку \"Параметры\", либо") + kCrLf +
+                    TranslateStr("через опцию \"ВЫХОДНОЙ ТЕКСТ\""),
+                1);
+        return;
+      case 'C':
+        ShowMsg(TranslateStr("Выходной рабочий каталог совпадает") + kCrLf +
+                    TranslateStr("с входным каталогом, переустановите") + kCrLf +
+                    TranslateStr("выходной каталог по кнопке \"Параметры\""),
+                2);
+        return;
+      case 'D':
+        ShowMsg(Lines2("Типы входного и выходного", "текста не совместимы"), 2);
+        return;
+      default:
+        break;
+    }
+    // 5. The context table.
+    if (p.Page == 0) {
+      if (!TableHasSearch(p.Table)) {
+        ShowMsg(Lines2("Не задана таблица контекстов на", "странице контекстной замены"), 1);
+        return;
+      }
+      ContextTable table = p.Table;
+      if (!Raise(BuildContextLists(table))) {
+        if (ScriptRunning) ScriptProtocolOn = ScriptStopRequest = true;
+        return;
+      }
+    }
+    // 6, 7. The short name of the output file of clipboard or list input written by content.
+    const bool contentToDir =
+        p.OutputKind == OutputToDirectory &&
+        (p.Regime == RegimeByContent || (p.Page == 0 && p.Regime == RegimeByFileList && p.Summary));
+    e.OutputShortName.clear();
+    if (p.InputKind == InputFromClipboard && contentToDir) {
+      std::string name;
+      if (!AskShortName("Задайте краткое имя выходного файла записи", name)) return;
+      e.OutputShortName = name;
+    }
+    // 8. The working directory.
+    if (PrepareWorkDir(p) == Prepared::No) return;
+    // 9. The gauge.
+    CountSessionInput(p);
+    if (!EDR) return;
+    if (host.Gauge) host.Gauge(true);
+    gaugeShown = true;
+    // 10. The summary file.
+    if (p.Page == 0 && p.Summary) {
+      if (ScriptRunning) {
+        EDR->SummaryShortName = ScriptArgText;
+      } else if (contentToDir) {
+        std::string name;
+        if (!AskShortName("Задайте краткое имя сводного файла записи", name)) {
+          EDR->SummaryShortName.clear();
+          HostStatus(host, {});
+          return;
+        }
+        EDR->SummaryShortName = name;
+      }
+      const std::string sharf = ProgramFile("_sharf.txt");
+      RemoveFile(sharf);
+      WriteFileAtomic(sharf, "");
+    }
+    // 11. The first file.
+    if (NextListFile()) {
+      if (!ScriptRunning) HostStatus(host, TranslateStr("Файл заданного типа не найден"));
+      return;
+    }
+    // 12, 13. Start values.
+    TEditRec& r = *EDR;
+    r.ProgressCount = 1;
+    Ui().Progress(1, r.GaugeMax, {});
+    r.StepMode = StepStart;
+    r.InputLine.clear();
+    r.OutputLine.clear();
+    r.FileChanged = false;
+    r.NewOutputPending = true;
+    r.LineNumber = PageRunOptions.LineRangeOn ? LineRangeFirst : 1;
+    r.PrevLineNumber = 0;
+    r.LinePos = 1;
+    r.RowIndex = 0;
+    if (host.Panels) host.Panels({}, TranslateStr("Сброс - Esc"));
+    // 14. The codes.
+    if (!SetRunCodes(p)) return;
+    // 15. The script being recorded.
+    if (ScriptRecording) {
+      TScriptPageParams params;
+      if (host.ScriptParams && host.ScriptParams(p.Page, params) &&
+          RecordPageRun(params, ScriptArgFiles) == PageRunRecord::NoUserTable)
+        return;
+    }
+    // 16. The run.
+    started = true;
+    RunEditSession();
+    if (host.EndPanels) host.EndPanels();
+    if (RunWaits()) {
+      // 17. A found context waits for a decision.
+      if (ScriptRunning) {
+        ReplayStepCodes();
+      } else if (EDR->StepMode != StepStop && EDR->StepMode != StepFinish) {
+        if (ShowStepDialogModal) ShowStepDialogModal();
+        StopWaitingRun();
+      }
+    } else if (EDR && EDR->StepMode != StepStop && EDR->StepMode != StepFinish) {
+      // 18. The whole input passed without a find.
+      HostStatus(host, TranslateStr(p.Page == 0 ? "Kонтекст не найден" : p.Page == 1 ? "Kодировки совпали" : "Регистры совпали"));
+    }
+  }();
+  // 20, 21. The end, on every path.
+  const bool scriptGoesOn = ScriptRunning && !ScriptStopRequest;
+  if (gaugeShown && !scriptGoesOn && host.Gauge) host.Gauge(false);
+  if (!scriptGoesOn) Ui().BusyCursor(false);
+  FreeContextLists(SearchPatList, ReplacePatList);
+  FreeEditRecWhenIdle();
+  return started;
+}

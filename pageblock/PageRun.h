@@ -1,0 +1,118 @@
+#pragma once
+// A run of the pages 0 to 2 (context, code and case replacement) as the page block starts it:
+// the preparation of the run record from a plain snapshot of the page, the range of the gauge,
+// the output and working-directory checks, the recording into a script, the run driver with the
+// run-step dialog (or the recorded step codes of a replayed script) and the end of the run. The
+// page-block window reads its page into a TPageSnapshot and calls StartPageRun; the script
+// interpreter does the same through the window's "Начать".
+//
+// Every message and question goes through ShowMsg and the UI port; what the page itself shows
+// (its status bar, its gauge) goes through the host the window gives.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "context/ContextTable.h"
+#include "pageblock/RunOptions.h"
+#include "pageblock/ScriptWriter.h"
+
+// One page of the page block as a run reads it.
+struct TPageSnapshot {
+  int Page = 0;          // 0 contexts, 1 codes, 2 case (3: the list page, which prepares only)
+  std::string Input;     // edInpdir_N as typed: a folder, a file, "Clipboard", "LeftList", "RightList"
+  std::string Output;    // edOutdir_N as typed
+  std::string WorkDir;   // edRabdir_N as typed
+  int InputKind = InputFromDirectory;  // cmbInpText_N
+  int OutputKind = OutputToDirectory;  // cmbOutText_N
+  int Regime = RegimeByContent;        // cmbRegim_N
+  std::string Masks = "*.*";           // cmbInpfile_N
+  bool Subdirs = false;                // cbSubdir_N
+  bool ProtocolOnly = false;           // cbProtocol_N "Только протокол"
+  int ProtocolKind = 0;                // cmbViewProt_N
+  bool Statistics = false;             // cbStatistic_N
+  bool OutdirButton = true;            // bbOutdir_N "Параметры" is enabled
+  int InputCode = 0;                   // cmbInpcode_N
+  // Page 0.
+  bool IgnoreCase = false;  // cbCase_0
+  bool Summary = false;     // cbSharfile_0 "Сводный файл строк редакции"
+  ContextTable Table;       // sgTask_0
+  bool LineRangeOn = false; // cbDiap_0
+  int LineRangeFirst = 1;
+  int LineRangeLast = -1;
+  // Page 1: the user code table, the output code, and both boxes' texts.
+  bool UseUserTable = false;
+  int OutputCode = 0;
+  std::string InputCodeText;
+  std::string OutputCodeText;
+  // Page 2: cmbWork_2.
+  int CaseWork = CaseToLower;
+};
+
+// ---- Preparing ----
+
+// Prepares the run record EDR for the page (the preparation of "Начать", of "Продолжить" and of
+// the list page's directory lists). True when the run may start; false after a message (or when
+// the user declined the "Только протокол" question). ask: the "Только протокол" question is put.
+// keep: the record is prepared again for the same run (after the counting walk): it is not made
+// anew, and the protocol is left as the first preparation started it.
+[[nodiscard]] bool PrepareEditSession(const TPageSnapshot& page, bool ask, bool keep);
+// Sets the gauge range of the prepared run (EDR->GaugeMax, GaugeByLines); a directory input is
+// counted by walking it, after which the record is prepared again. Nothing when there is no
+// record or the list window exists.
+void CountSessionInput(const TPageSnapshot& page);
+// The header lines of the run's protocol after the date line, down to the line of "=".
+std::vector<std::string> PageProtocolHeader(const TPageSnapshot& page);
+
+// What the run-step dialog shows of the run: filled by the preparation and the start, read by
+// the dialog when it is shown.
+struct TStepDialogTitles {
+  std::string Title;          // lbTitle0_2
+  bool PatternLabels = false; // "Шаблон поиска:" and "Шаблон замены:" are shown
+  std::string CodeNames;      // lbTitle0_4: input + " --> " + output
+  bool DebugButton = false;   // sbProtocStepOtl "-О-" is shown
+};
+extern TStepDialogTitles StepDialogTitles;
+
+// The file lists belong to the list window, a library above the page block; a run reads them
+// through the context language's view SideLists. Clearing a list that is to take a run's result
+// is registered by the list window (unset: the view is cleared).
+extern std::function<void(int side)> ClearOutputList;
+
+// ---- Starting ----
+
+// The interactive part of a run: shows the run-step dialog modally while a found context waits;
+// its buttons step the run (RunEditStep) and it closes when the run is over. Registered by the
+// run-step dialog; unset, a waiting run is stopped as a user stop.
+extern std::function<void()> ShowStepDialogModal;
+
+// What the page shows of a run.
+struct TPageRunHost {
+  std::function<void(const std::string&)> Status;                        // the page's status text
+  std::function<void(const std::string&, const std::string&)> Panels;   // the run's two panels
+  std::function<void()> EndPanels;                  // the status bar back to one text
+  std::function<void(bool)> Gauge;                  // the gauge shown ("Завершить работу" hidden), or back
+  std::function<void(const std::string&)> SetInput; // the input field takes the prepared input path
+  // The page's values as a recorded run writes them (ReadPageScriptParams of the window).
+  std::function<bool(int page, TScriptPageParams& params)> ScriptParams;
+};
+
+// "Начать" of the pages 0 to 2: the whole run. False when it did not start (a message or a
+// status text says why).
+bool StartPageRun(const TPageSnapshot& page, const TPageRunHost& host);
+
+// Ends a run that still waits for a decision as the user's stop: the protocol gets its end line
+// "~~~ Сеанс прерван пользователем ~~~" and the run's work files are removed.
+void StopWaitingRun();
+
+// The next code of a ">НАЧАТЬ" line's step codes: the text before the first ":", trimmed (the
+// rest stays, trimmed); without ":" the whole text, which leaves codes empty. 0 when it is no
+// number.
+int TakeScriptStepCode(std::string& codes);
+
+// Output checks of "Начать" against the output-directory options: 0 accepted, else the message
+// shown ('A', 'C' or 'D').
+char CheckPageOutput(const TPageSnapshot& page);
+
+// The working directory may be cleared before a run: it is not empty, not the root, the home
+// folder or the program folder (nor holds them), and neither is nor holds the base directory.
+bool WorkDirMayBeCleared(const std::string& workDir, const std::string& baseDir);
