@@ -199,6 +199,7 @@ void TFormComplexEdit::FormCreate() {
   BuildFilePage();
   BuildNumberPage();
   ConnectPageChanges();
+  ConnectRunPages();
 
   ReadGeneralOptions();
   ArchiveCells.Clear();

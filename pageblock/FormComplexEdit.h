@@ -20,6 +20,7 @@
 #include "pageblock/ComplexEditSettings.h"
 #include "pageblock/ListTab.h"
 #include "pageblock/NumberPage.h"
+#include "pageblock/PageRun.h"
 
 class QAction;
 class QCheckBox;
@@ -348,6 +349,29 @@ class TFormComplexEdit : public QWidget {
   void pmTask_12Click();
   void Timer2Timer();
   void Timer3Timer();
+  // The pages 0 to 2 (FormComplexEditRun.cpp): the input, output and mode choices, the pickers,
+  // "Параметры", the query of the context table, saving the protocol, the user code table and
+  // the two "Начать" buttons. The script interpreter calls them directly with the page's number.
+  void cmbInpTextChange(int page);
+  void cmbOutTextChange(int page);
+  void cmbRegimChange(int page);
+  void cbTabuse_1Click();
+  void bbTabuse_1Click();
+  void bbInpdirClick(int page);
+  void bbOutdirClick(int page);
+  void bbUpdateFile_4Click();
+  void bbSavecntx_0Click();
+  void bbLoadcntx_0Click();
+  void bbSvprotClick(int page);
+  void bbBeginClick(int page);
+  // The run of "Начать" (also replayed by a script); true when the run started.
+  bool bbBegin1Click(int page);
+  bool bbBegin2_2Click();
+
+ public:
+  // Page 0..2 as a run reads it, and what the page shows of a run.
+  TPageSnapshot PageSnapshot(int page) const;
+  TPageRunHost PageRunHost(int page);
 
  protected:
   bool event(QEvent* event) override;
@@ -366,6 +390,7 @@ class TFormComplexEdit : public QWidget {
   void BuildFilePage();
   void BuildNumberPage();
   void ConnectPageChanges();
+  void ConnectRunPages();
   void BindPageMembers();
   void MakeTemplateMenu(QComboBox* box, QMenu*& menu, QAction*& add, const char* addName, QAction*& del,
                         const char* delName, int page);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/InputHelpers.h"
 #include "foundation/Messages.h"

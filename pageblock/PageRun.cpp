@@ -10,6 +10,7 @@
 #include "context/LineInterpreter.h"
 #include "context/LineRanges.h"
 #include "context/Substitution.h"
+#include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"

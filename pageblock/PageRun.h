@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "context/ContextTable.h"
+#include "foundation/SharedState.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/ScriptWriter.h"
 
@@ -47,6 +48,11 @@ struct TPageSnapshot {
   // Page 2: cmbWork_2.
   int CaseWork = CaseToLower;
 };
+
+// A replacement run was started from the page block (or the self-test ran one); never cleared.
+// While it is set a failed replacement build does not stop a run and the completion of an output
+// file replaces an existing target instead of keeping a backup. It is the shared SelfTestRunning.
+inline bool& PageRunStarted = SelfTestRunning;
 
 // ---- Preparing ----
 

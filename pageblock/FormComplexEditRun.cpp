@@ -1,0 +1,446 @@
+// The pages 0 to 2 of the page block (contexts, codes, case): the input, output and mode
+// choices, the pickers, the query of the context table, saving the protocol, the user code
+// table, the output-directory window and the two "Начать" buttons. The runs themselves are the
+// engine's (pageblock/PageRun.h, PageCommands.h); the window reads its page into a snapshot and
+// shows what the run reports.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <array>
+#include <filesystem>
+
+#include "context/ContextTableFile.h"
+#include "foundation/ControlKeys.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormComplexEditScript.h"
+#include "pageblock/FormDataBase.h"
+#include "pageblock/FormEditOutdir.h"
+#include "pageblock/FormTabUser.h"
+#include "pageblock/PageCommands.h"
+#include "pageblock/PageRun.h"
+#include "pageblock/ScriptArgs.h"
+#include "pageblock/ScriptWriter.h"
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+// The controls a page of the three has under the same stem.
+struct TPageControls {
+  QComboBox* InpText;
+  QComboBox* OutText;
+  QComboBox* Regim;
+  QLabel* InpdirLabel;
+  QLineEdit* Inpdir;
+  QPushButton* InpdirButton;
+  QLabel* InpfileLabel;
+  QComboBox* Inpfile;
+  QCheckBox* Subdir;
+  QLabel* OutdirLabel;
+  QLineEdit* Outdir;
+  QLineEdit* Rabdir;
+  QLabel* RabdirLabel;
+  QPushButton* OutdirButton;
+  QCheckBox* Protocol;
+  QCheckBox* Statistic;
+  QComboBox* ViewProt;
+};
+
+TPageControls Controls(const TFormComplexEdit* w, int p) {
+  switch (p) {
+    case 0:
+      return {w->cmbInpText_0, w->cmbOutText_0, w->cmbRegim_0,  w->lbInpdir_0,   w->edInpdir_0,  w->bbInpdir_0,
+              w->lbInpfile_0,  w->cmbInpfile_0, w->cbSubdir_0,  w->lbOutdir_0,   w->edOutdir_0,  w->edRabdir_0,
+              w->lbRabdir_0,   w->bbOutdir_0,   w->cbProtocol_0, w->cbStatistic_0, w->cmbViewProt_0};
+    case 1:
+      return {w->cmbInpText_1, w->cmbOutText_1, w->cmbRegim_1,  w->lbInpdir_1,   w->edInpdir_1,  w->bbInpdir_1,
+              w->lbInpfile_1,  w->cmbInpfile_1, w->cbSubdir_1,  w->lbOutdir_1,   w->edOutdir_1,  w->edRabdir_1,
+              w->lbRabdir_1,   w->bbOutdir_1,   w->cbProtocol_1, w->cbStatistic_1, w->cmbViewProt_1};
+    default:
+      return {w->cmbInpText_2, w->cmbOutText_2, w->cmbRegim_2,  w->lbInpdir_2,   w->edInpdir_2,  w->bbInpdir_2,
+              w->lbInpfile_2,  w->cmbInpfile_2, w->cbSubdir_2,  w->lbOutdir_2,   w->edOutdir_2,  w->edRabdir_2,
+              w->lbRabdir_2,   w->bbOutdir_2,   w->cbProtocol_2, w->cbStatistic_2, w->cmbViewProt_2};
+  }
+}
+
+std::string Text(const QLineEdit* e) { return FromQt(e->text()); }
+std::string Text(const QComboBox* c) { return FromQt(c->currentText()); }
+
+// Input kinds: the caption key of the input label and the fixed text of the input field.
+struct TInputKind {
+  const char* Caption;
+  const char* Field;  // nullptr: typed (emptied when chosen)
+};
+const TInputKind kInputKinds[5] = {{"Входной каталог:", nullptr},
+                                   {"Входной файл (с полным путем доступа):", nullptr},
+                                   {"Буфер обмена:", "Clipboard"},
+                                   {"Входной список:", "LeftList"},
+                                   {"Входной список:", "RightList"}};
+const TInputKind kOutputKinds[4] = {{"Выходной каталог:", nullptr},
+                                    {"Буфер обмена:", "Clipboard"},
+                                    {"Выходной список:", "LeftList"},
+                                    {"Выходной список:", "RightList"}};
+
+bool ConfigRefusesLists() { return ConfigMode == "DFED"; }
+
+}  // namespace
+
+TPageSnapshot TFormComplexEdit::PageSnapshot(int page) const {
+  TPageSnapshot s;
+  if (page < 0 || page > 2) return s;
+  const TPageControls c = Controls(this, page);
+  s.Page = page;
+  s.Input = Text(c.Inpdir);
+  s.Output = Text(c.Outdir);
+  s.WorkDir = Text(c.Rabdir);
+  s.InputKind = c.InpText->currentIndex();
+  s.OutputKind = c.OutText->currentIndex();
+  s.Regime = c.Regim->currentIndex();
+  s.Masks = Text(c.Inpfile);
+  s.Subdirs = c.Subdir->isChecked();
+  s.ProtocolOnly = c.Protocol->isChecked();
+  s.ProtocolKind = c.ViewProt->currentIndex();
+  s.Statistics = c.Statistic->isChecked();
+  s.OutdirButton = c.OutdirButton->isEnabled();
+  if (page == 0) {
+    s.InputCode = cmbInpcode_0->currentIndex();
+    s.IgnoreCase = cbCase_0->isChecked();
+    s.Summary = cbSharfile_0->isChecked();
+    s.Table = TaskTable();
+    s.LineRangeOn = cbDiap_0->isChecked();
+    s.LineRangeFirst = LineRangeFirst;
+    s.LineRangeLast = LineRangeLast;
+  } else if (page == 1) {
+    s.InputCode = cmbInpcode_1->currentIndex();
+    s.OutputCode = cmbOutcode_1->currentIndex();
+    s.UseUserTable = cbTabuse_1->isChecked();
+    s.InputCodeText = Text(cmbInpcode_1);
+    s.OutputCodeText = Text(cmbOutcode_1);
+  } else {
+    s.InputCode = cmbInpcode_2->currentIndex();
+    s.CaseWork = cmbWork_2->currentIndex();
+  }
+  return s;
+}
+
+TPageRunHost TFormComplexEdit::PageRunHost(int page) {
+  TPageRunHost host;
+  host.Status = [this, page](const std::string& text) { ShowPageStatus(page, text); };
+  host.Panels = [this, page](const std::string& a, const std::string& b) { ShowPagePanels(page, a, b); };
+  host.EndPanels = [this, page] { ShowPageStatus(page, {}); };
+  host.Gauge = [this](bool on) {
+    ggPgEdit->setVisible(on);
+    bbCancel->setVisible(!on);
+  };
+  host.SetInput = [this, page](const std::string& input) { Controls(this, page).Inpdir->setText(ToQt(input)); };
+  host.ScriptParams = [](int p, TScriptPageParams& params) {
+    return PageScriptParamsSource ? PageScriptParamsSource(p, params) : ReadPageScriptParams(p, params);
+  };
+  return host;
+}
+
+// ---- Input, output and mode ----
+
+void TFormComplexEdit::cmbInpTextChange(int page) {
+  const TPageControls c = Controls(this, page);
+  const int kind = std::clamp(c.InpText->currentIndex(), 0, 4);
+  const bool list = kind >= InputFromLeftList;
+  if (list && ConfigRefusesLists()) {
+    const std::string text =
+        TranslateStr("Выбранный параметр входного текста") + kCrLf + TranslateStr("не соответствует конфигурации Korvix");
+    if (page == 0) Ui().Message(MsgKind::Warning, text, "Korvix");
+    ShowMsg(text, 1);
+    return;
+  }
+  SetCaptionKey(c.InpdirLabel, kInputKinds[kind].Caption);
+  const bool typed = kInputKinds[kind].Field == nullptr;
+  c.Inpdir->setText(typed ? QString() : ToQt(kInputKinds[kind].Field));
+  c.Inpdir->setReadOnly(!typed);
+  c.InpdirButton->setEnabled(typed);
+  if (page == 2) bbBegin2_2->setEnabled(typed);
+  if (kind == InputFromDirectory) {
+    c.InpfileLabel->setEnabled(true);
+    c.Inpfile->setEnabled(true);
+    c.Subdir->setEnabled(true);
+    c.Regim->setCurrentIndex(RegimeByContent);
+    c.Regim->setEnabled(false);
+  } else {
+    if (list) c.Regim->setCurrentIndex(RegimeByFileList);
+    const bool byList = c.Regim->currentIndex() == RegimeByFileList;
+    c.InpfileLabel->setEnabled(byList);
+    c.Inpfile->setEnabled(byList);
+    // Page 0 walks no subfolders for a clipboard or a list, and keeps a list's mode fixed.
+    c.Subdir->setEnabled(byList && (page != 0 || kind == InputFromFile));
+    c.Regim->setEnabled(page != 0 || !list);
+  }
+  if (page == 0) Timer2->stop();
+  PageSettingsChanged[page] = true;
+}
+
+void TFormComplexEdit::cmbOutTextChange(int page) {
+  const TPageControls c = Controls(this, page);
+  const int kind = std::clamp(c.OutText->currentIndex(), 0, 3);
+  if (kind >= OutputToLeftList && ConfigRefusesLists()) {
+    ShowMsg(TranslateStr("Выбранный параметр выходного текста") + kCrLf +
+                TranslateStr("не соответствует конфигурации Korvix"),
+            1);
+    return;
+  }
+  SetCaptionKey(c.OutdirLabel, kOutputKinds[kind].Caption);
+  c.Outdir->setText(kOutputKinds[kind].Field ? ToQt(kOutputKinds[kind].Field) : QString());
+  c.Rabdir->clear();
+  c.OutdirButton->setEnabled(kind == OutputToDirectory);
+  c.RabdirLabel->setEnabled(kind == OutputToDirectory);
+  PageSettingsChanged[page] = true;
+}
+
+void TFormComplexEdit::cmbRegimChange(int page) {
+  const TPageControls c = Controls(this, page);
+  if (c.Regim->currentIndex() == RegimeByContent) {
+    SetCaptionKey(c.InpfileLabel, "Шаблоны входных файлов:");
+    c.InpfileLabel->setEnabled(false);
+    c.Inpfile->setEnabled(false);
+    c.Subdir->setEnabled(false);
+  } else {
+    SetCaptionKey(c.InpfileLabel, "Шаблоны списка файлов:");
+    c.InpfileLabel->setEnabled(true);
+    c.Inpfile->setEnabled(true);
+    c.Subdir->setEnabled(c.InpText->currentIndex() == InputFromDirectory);
+  }
+  PageSettingsChanged[page] = true;
+}
+
+// ---- Page 1: the user code table ----
+
+void TFormComplexEdit::cbTabuse_1Click() {
+  const bool on = cbTabuse_1->isChecked();
+  bbTabuse_1->setEnabled(on);
+  for (QWidget* w : {static_cast<QWidget*>(lbInpCode_1), static_cast<QWidget*>(cmbInpcode_1),
+                     static_cast<QWidget*>(lbOutcode_1), static_cast<QWidget*>(cmbOutcode_1)})
+    w->setEnabled(!on);
+  if (!bbListCode->isHidden()) bbListCode->setEnabled(!on);
+  PageSettingsChanged[1] = true;
+}
+
+void TFormComplexEdit::bbTabuse_1Click() {
+  ShowPageStatus(1, {});
+  std::string fileText;
+  if (OpenTabUser(fileText) != mrOk) return;
+  ShowPageStatus(1, TranslateStr("Таблица перекодировки задана"));
+  if (ScriptRecording) ScriptArgFiles = fileText;
+}
+
+// ---- Pickers and the output-directory window ----
+
+void TFormComplexEdit::bbInpdirClick(int page) {
+  if (IsHourglassCursor() || page < 0 || page > 2) return;
+  const TPageControls c = Controls(this, page);
+  std::string path = Trim(Text(c.Inpdir));
+  if (c.InpText->currentIndex() == InputFromFile) {
+    if (!Ui().ChooseOpenFile(FromQt(c.InpdirLabel->text()), TranslateStr("Все файлы (*.*)|*"), path)) return;
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name.find_first_of("*?") != std::string::npos) {
+      ShowMsg(TranslateStr("Задайте конкретное имя файла"), 1);
+      c.Inpdir->clear();
+      return;
+    }
+    c.Inpdir->setText(ToQt(path));
+  } else {
+    if (!Ui().ChooseDirectory(FromQt(c.InpdirLabel->text()), path)) return;
+    c.Inpdir->setText(ToQt(AddBackslash(path)));
+  }
+  PageSettingsChanged[page] = true;
+}
+
+void TFormComplexEdit::bbOutdirClick(int page) {
+  if (IsHourglassCursor() || page < 0 || page > 2) return;
+  const TPageControls c = Controls(this, page);
+  TOutdirPage p;
+  p.Page = page;
+  p.Input = Text(c.Inpdir);
+  p.InputKind = c.InpText->currentIndex();
+  p.Regime = c.Regim->currentIndex();
+  p.Summary = page == 0 && cbSharfile_0->isChecked();
+  std::string outdir, rabdir;
+  if (OpenEditOutdir(p, outdir, rabdir) != mrOk) return;
+  c.Outdir->setText(ToQt(outdir));
+  c.Rabdir->setText(ToQt(rabdir));
+  PageSettingsChanged[page] = true;
+}
+
+void TFormComplexEdit::bbUpdateFile_4Click() {
+  const std::string t = Trim(Text(cmbInpfile_0));
+  std::string filter = TranslateStr("Все файлы (*.*)|*.*");
+  if (t != "*.*") filter += "|" + TranslateStr("Файлы (") + t + ")|" + t;
+  std::string path = Text(edOutdir_0);
+  (void)Ui().ChooseOpenFile(TranslateStr("Системный файловый диалог"), filter, path);
+}
+
+// ---- The query of the context table ----
+
+void TFormComplexEdit::bbSavecntx_0Click() {
+  if (IsHourglassCursor()) return;
+  ContextTable table = TaskTable();
+  if (table.Rows.size() == 1 && Trim(table.Rows[0].Search).empty() && Trim(table.Rows[0].Replace).empty()) {
+    ShowMsg(TranslateStr("Некорректно задана таблица контекстов"), 2);
+    return;
+  }
+  const std::string box = Text(cmbQuery_0);
+  if (Trim(box).empty() || IsQueryPickEntry(box)) {
+    ShowMsg(TranslateStr("Не задано имя файла запроса"), 1);
+    return;
+  }
+  if (IsQueryDataBaseEntry(box)) {
+    (void)OpenDataBaseForQuery(table, DataBaseUse::Save);
+    ShowPageStatus(0, TranslateStr("Запрос сохранен в базе данных"));
+  } else {
+    const std::string name = QueryDisplayName(box);
+    if (Ui().Ask(TranslateStr("Сохранить запрос в файле") + kCrLf + name + " ?", "Korvix", BtnYes | BtnNo,
+                 UiAnswer::Yes) == UiAnswer::Yes) {
+      const ContextStatus status = SaveContextTable(table, QueryFilePath(box), false);
+      if (status.Ok())
+        ShowPageStatus(0, TranslateStr("Запрос сохранен в файле ") + name);
+      else
+        ReportContextStatus(status);
+    }
+  }
+  shCol_0->hide();
+}
+
+void TFormComplexEdit::bbLoadcntx_0Click() {
+  const std::string box = Text(cmbQuery_0);
+  if (IsQueryPickEntry(box)) {
+    ShowMsg(TranslateStr("Сделайте DblClick на опции \"Выбор в диалоге\"") + kCrLf +
+                TranslateStr("и выберите имя файла запроса"),
+            1);
+    return;
+  }
+  if (Trim(box).empty()) {
+    ShowMsg(TranslateStr("Не задано имя файла запроса"), 1);
+    return;
+  }
+  ShowPageStatus(0, TranslateStr("Загрузка запроса в таблицу контекстов ..."));
+  if (IsQueryDataBaseEntry(box)) {
+    ContextTable table = TaskTable();
+    if (OpenDataBaseForQuery(table, DataBaseUse::Load)) {
+      SetTaskTable(table);
+      ShowPageStatus(0, TranslateStr("Запрос загружен из базы данных"));
+    } else {
+      // A cancelled choice loads nothing and says nothing about it.
+      ShowPageStatus(0, {});
+    }
+    shCol_0->hide();
+    return;
+  }
+  ParkTaskEditor();
+  edTask_0->hide();
+  const std::string file = QueryFilePath(box);
+  ContextTable table = TaskTable();
+  if (!LoadContextTable(table, file, false).Ok()) {
+    ShowPageStatus(0, TranslateStr("Ошибка в запросе") + kCrLf + file);
+    return;
+  }
+  SetTaskTable(table);
+  ShowPageStatus(0, TranslateStr("Запрос загружен из файла ") + QueryDisplayName(box));
+  shCol_0->hide();
+}
+
+// ---- Saving the protocol ----
+
+void TFormComplexEdit::bbSvprotClick(int page) {
+  const char* const filter = "Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*";
+  std::string caption = TranslateStr("Запись протокола сеанса редактирования");
+  if (!ScriptRunning && !ScriptRecording) {
+    if (IsHourglassCursor()) return;
+    if (ScriptProtocolOn && Ui().Ask(TranslateStr("Был сеанс редактирования по сценарию.") + kCrLf +
+                                         TranslateStr("Cохранить протокол прохождения сценария?"),
+                                     "Korvix", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
+      std::string target;
+      if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr(filter), target)) return;
+      (void)CopyProtocolFile(ProgramFile("_protscr.txt"), target);
+      return;
+    }
+  }
+  std::string target;
+  if (ScriptRunning) {
+    target = ScriptArgText;
+  } else if (!Ui().ChooseSaveFile(caption, TranslateStr(filter), target)) {
+    return;
+  }
+  if (ScriptRecording) {
+    TScriptRecord record;
+    record.Lines = {">СОХРАНИТЬ ПРОТОКОЛ: " + target};
+    (void)RecordScriptOperation(record);
+  }
+  const bool debug = page == 0 && cmbViewProt_0->currentIndex() == 5;
+  if (!CopyProtocolFile(ProgramFile(debug ? "_prototl.txt" : "_protoc.txt"), target)) return;
+  // The run protocol starts anew once its copy is safe.
+  if (!debug) InitProtocol(false);
+  Ui().Message(MsgKind::Info, TranslateStr("Протокол сохранен в файле ") + target, "Korvix");
+}
+
+// ---- "Начать" ----
+
+void TFormComplexEdit::bbBeginClick(int page) {
+  if (IsHourglassCursor()) return;
+  PageRunStarted = true;
+  bbBegin1Click(page);
+}
+
+bool TFormComplexEdit::bbBegin1Click(int page) {
+  if (page < 0 || page > 2) return false;
+  const bool started = StartPageRun(PageSnapshot(page), PageRunHost(page));
+  return started;
+}
+
+bool TFormComplexEdit::bbBegin2_2Click() {
+  if (IsHourglassCursor()) return false;
+  return RenamePageNames(PageSnapshot(2), PageRunHost(2));
+}
+
+void TFormComplexEdit::ConnectRunPages() {
+  for (int p = 0; p < 3; ++p) {
+    const TPageControls c = Controls(this, p);
+    connect(c.InpText, &QComboBox::activated, this, [this, p] { cmbInpTextChange(p); });
+    connect(c.OutText, &QComboBox::activated, this, [this, p] { cmbOutTextChange(p); });
+    connect(c.Regim, &QComboBox::activated, this, [this, p] { cmbRegimChange(p); });
+    connect(c.InpdirButton, &QPushButton::clicked, this, [this, p] { bbInpdirClick(p); });
+    connect(c.OutdirButton, &QPushButton::clicked, this, [this, p] { bbOutdirClick(p); });
+  }
+  const std::array<QPushButton*, 3> begin = {bbBegin_0, bbBegin_1, bbBegin_2};
+  const std::array<QPushButton*, 3> save = {bbSaveProt_0, bbSaveProt_1, bbSaveProt_2};
+  for (int p = 0; p < 3; ++p) {
+    connect(begin[static_cast<size_t>(p)], &QPushButton::clicked, this, [this, p] { bbBeginClick(p); });
+    connect(save[static_cast<size_t>(p)], &QPushButton::clicked, this, [this, p] { bbSvprotClick(p); });
+  }
+  connect(bbBegin2_2, &QPushButton::clicked, this, [this] { (void)bbBegin2_2Click(); });
+  connect(cbTabuse_1, &QCheckBox::clicked, this, &TFormComplexEdit::cbTabuse_1Click);
+  connect(bbTabuse_1, &QPushButton::clicked, this, &TFormComplexEdit::bbTabuse_1Click);
+  connect(bbSavecntx_0, &QPushButton::clicked, this, &TFormComplexEdit::bbSavecntx_0Click);
+  connect(bbLoadcntx_0, &QPushButton::clicked, this, &TFormComplexEdit::bbLoadcntx_0Click);
+  connect(bbUpdateFile_4, &QPushButton::clicked, this, &TFormComplexEdit::bbUpdateFile_4Click);
+  // The output-directory window goes with the page block.
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    RegisterComplexEditCloseStep([] {
+      if (FormEditOutdir) FormEditOutdir->done(mrAbort);
+    });
+  }
+}
