@@ -14,6 +14,7 @@
 #include "lists/ListBuild.h"
 #include "lists/ListBuildFrame.h"
 #include "pageblock/InputWalk.h"
+#include "pageblock/PageRun.h"
 
 namespace {
 
@@ -45,33 +46,16 @@ int LevelOf(const std::string& relativeDir) {
   return relativeDir.empty() ? 0 : CountFields(relativeDir, "/") - 1;
 }
 
-// The walk of the list tab: a new run record with the input directory as its base, the masks
-// and the subfolder option, and the protocol's header. False (after a message) when the input
-// directory is not given.
+// The walk of the list tab: the page block's preparation of a run for the list page (a new run
+// record with the input directory as its base, the masks and the subfolder option, the
+// protocol's header). False (after a message) when the input directory is not given.
 bool PrepareListTabWalk(const TListTabSettings& tab, bool subDirs) {
-  const std::string input = Trim(tab.InputDir);
-  if (input.empty()) {
-    ShowMsg(TranslateStr("Не задано имя входного каталога"), 1);
-    return false;
-  }
-  CreateEditRec();
-  TEditRec& e = *EDR;
-  e.PageIndex = 3;
-  e.IncludeSubdirs = subDirs;
-  e.BaseDir = AddBackslash(input);
-  ProtocolOff = false;
-  BackupProtocol();
-  InitProtocol(ProtocolMode == 1);
-  const bool keep = KeepRussianTexts;
-  AppendProtocolLine(ProtocolHeaderLine());
-  AppendProtocolLine(std::string(40, '='));
-  AppendProtocolLine(TranslateStr("~~Базовый каталог: ", keep) + e.BaseDir);
-  AppendProtocolLine(std::string(40, '='));
-  AppendProtocolLine(">");
-  const std::string masks = Trim(tab.Masks);
-  PrepareEditWalk(masks.empty() ? "*.*" : masks);
-  ScriptProtocolOn = ScriptRunning;
-  return true;
+  TPageSnapshot page;
+  page.Page = 3;
+  page.Input = tab.InputDir;
+  page.Masks = tab.Masks;
+  page.Subdirs = subDirs;
+  return PrepareEditSession(page, false, false);
 }
 
 }  // namespace
