@@ -106,8 +106,8 @@ struct TPageRunHost {
 // status text says why).
 bool StartPageRun(const TPageSnapshot& page, const TPageRunHost& host);
 
-// Ends a run that still waits for a decision as the user's stop: the protocol gets its end line
-// "~~~ Сеанс прерван пользователем ~~~" and the run's work files are removed.
+// Ends a run that still waits for a decision as the user's stop (Esc): the driver ends the file
+// in hand unplaced, writes the protocol's end line of a stop and removes the run's work files.
 void StopWaitingRun();
 
 // The next code of a ">НАЧАТЬ" line's step codes: the text before the first ":", trimmed (the

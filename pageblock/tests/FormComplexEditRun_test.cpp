@@ -29,6 +29,7 @@
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/RunDriver.h"
+#include "pageblock/ScriptArgs.h"
 #include "support/PageBlockTesting.h"
 
 namespace {
@@ -79,7 +80,7 @@ class PageRunWindow : public PageBlockTest {
     ContextTable t = w->TaskTable();
     while (static_cast<int>(t.Rows.size()) < row) t.Rows.push_back({std::to_string(t.Rows.size() + 1), "", "", ""});
     ContextRow& r = t.Rows[static_cast<size_t>(row - 1)];
-    (col == 1 ? r.Search : col == 2 ? r.Replace : r.Comment) = text;
+    (col == 1 ? r.Search : col == 2 ? r.Replace : r.Name) = text;
     w->SetTaskTable(t);
   }
   int dialogShown = 0;
@@ -140,7 +141,9 @@ TEST_F(PageRunWindow, ContextPageStatusTextsWhenNothingIsFoundOrNoFileMatches) {
     EXPECT_EQ(w->PageStatusText(0), c.status) << c.masks;
   }
   EXPECT_EQ(dialogShown, 0);
-  EXPECT_TRUE(TestUi().Texts("message").empty());
+  // The driver's own end report counts nothing found, once for the run that walked files.
+  EXPECT_EQ(TestUi().Texts("message"),
+            (std::vector<std::string>{"Редакторский диалог закончен\r\n( найдено контекстов: 0 )"}));
   EXPECT_EQ(out.List(), (std::vector<std::string>{"sub/"})) << "only the tree of the input is made";
 }
 
@@ -236,7 +239,9 @@ TEST_F(PageRunWindow, ReplayedStepCodesDriveTheRunAndAWaitingRunEndsAsAUserStop)
   // The stopped file is not placed; no work file stays beside the input.
   EXPECT_FALSE(out.Exists("s.txt"));
   EXPECT_EQ(in.List(), (std::vector<std::string>{"r.txt", "s.txt"}));
-  EXPECT_NE(Protocol().find("~~~ Сеанс прерван пользователем ~~~"), std::string::npos) << Protocol();
+  // The protocol ends with the driver's line of a user's stop, once.
+  EXPECT_EQ(Count(Protocol(), "Процесс прерван по Esc"), 1u) << Protocol();
+  EXPECT_EQ(Protocol().substr(Protocol().size() - 2), "\r\n");
 }
 
 TEST_F(PageRunWindow, InputAndOutputChoicesKeepThePageConsistent) {
@@ -253,7 +258,7 @@ TEST_F(PageRunWindow, InputAndOutputChoicesKeepThePageConsistent) {
       {2, InputFromRightList, "RightList", true, false, RegimeByFileList, true},
       {0, InputFromClipboard, "Clipboard", true, false, RegimeByFileList, true},
       {0, InputFromDirectory, "", false, true, RegimeByContent, false},
-      {1, InputFromFile, "", false, true, RegimeByContent, true},
+      {1, InputFromFile, "", false, true, RegimeByFileList, true},  // the mode is kept
   };
   QComboBox* kinds[] = {w->cmbInpText_0, w->cmbInpText_1, w->cmbInpText_2};
   QLineEdit* fields[] = {w->edInpdir_0, w->edInpdir_1, w->edInpdir_2};
