@@ -183,7 +183,10 @@ TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
   connect(bbProtoc, &QPushButton::clicked, this, &TFormEditControl2::bbProtocClick);
   connect(sbProtocStepOtl, &QToolButton::clicked, this, &TFormEditControl2::sbProtocStepOtlClick);
   connect(reOutstr, &QTextEdit::cursorPositionChanged, this, &TFormEditControl2::reOutstrSelectionChange);
-  connect(reOutstr, &QTextEdit::textChanged, this, &TFormEditControl2::reOutstrSelectionChange);
+  connect(reOutstr, &QTextEdit::textChanged, this, [this] {
+    if (!filling_) edited_ = true;
+    reOutstrSelectionChange();
+  });
 
   sbMesg = Named(new QStatusBar(this), "sbMesg");
   sbMesg->setSizeGripEnabled(false);
@@ -302,12 +305,14 @@ void TFormEditControl2::ClearTitles() {
   filling_ = true;
   reInpstr->clear();
   reOutstr->clear();
+  edited_ = false;
   filling_ = false;
 }
 
 void TFormEditControl2::SetLineBox(QTextEdit* box, const std::string& text, int selStart, int selLength,
                                    const char* colour) {
   filling_ = true;
+  if (box == reOutstr) edited_ = false;
   box->setPlainText(ToBox(text));
   QTextCursor c(box->document());
   const int len = box->document()->characterCount() - 1;
@@ -509,7 +514,8 @@ void TFormEditControl2::reOutstrSelectionChange() {
   if (typed != e.OutputLine && !searchesLineEnds) {
     e.OutputEditedByHand = true;
     e.OutputLine = typed;
-  } else {
+  } else if (!edited_) {
+    // A caret move over the proposal as it stands; an edit stays an edit until the next find.
     e.OutputEditedByHand = false;
   }
   if (searchesLineEnds) return;

@@ -109,6 +109,7 @@ class TFormEditControl2 : public QDialog, public TEditStepView, public TConvertS
   void SetLineBox(QTextEdit* box, const std::string& text, int selStart, int selLength, const char* colour);
   bool busy_ = false;
   bool filling_ = false;
+  bool edited_ = false;  // the user changed the output line since it was proposed
   bool pausePending_ = false;  // "Приостановить" during a step: close when the step returns
   bool sinkSet_ = false;
   std::function<void(const std::string&)> savedStatus_;
