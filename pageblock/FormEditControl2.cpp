@@ -258,6 +258,9 @@ TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
 }
 
 TFormEditControl2::~TFormEditControl2() {
+  if (sinkSet_)
+    if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) port->statusSink = savedStatus_;
+  if (ProgressTarget == TProgressTarget::StepDialog) ProgressTarget = TProgressTarget::PageBlock;
   if (FormEditControl2 == this) FormEditControl2 = nullptr;
   if (EditStepView == this) EditStepView = nullptr;
   if (ConvertStepView == this) ConvertStepView = nullptr;
