@@ -15,6 +15,7 @@
 #include "lists/ListWindows.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditScript.h"
+#include "pageblock/FormProtdebug.h"
 
 namespace {
 
@@ -67,4 +68,6 @@ void RegisterKorvixParts() {
   // found below the base directory of the page block's current tab.
   RegisterListWindows();
   ListItemsBaseDir = [] { return FormComplexEdit ? FormComplexEdit->ListItemsBaseDirectory() : std::string(); };
+  // The debug trace follows the steps of a run and stops in the text viewer.
+  RegisterDebugTraceWindows();
 }

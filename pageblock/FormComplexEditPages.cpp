@@ -27,6 +27,7 @@
 #include "foundation/WindowSlots.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditBuild.h"
+#include "pageblock/FormProtdebug.h"
 #include "pageblock/FormShowTask.h"
 
 using namespace complexedit;
@@ -409,6 +410,7 @@ void TFormComplexEdit::BuildContextTable() {
     if (IsDigits(FromQt(t)) || t == QStringLiteral("-1")) LineRangeLast = t.toInt();
   });
   connect(cmbViewProt_0, &QComboBox::activated, this, &TFormComplexEdit::cmbViewProt_0Change);
+  cmbViewProt_0->installEventFilter(this);
 
   auto* query = new QHBoxLayout;
   query->addWidget(lbQuery_0);
@@ -1021,6 +1023,11 @@ void TFormComplexEdit::ConnectPageChanges() {
 
 bool TFormComplexEdit::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // A double click on the debug protocol kind opens the settings of the debug trace.
+  if (type == QEvent::MouseButtonDblClick && watched == cmbViewProt_0 && cmbViewProt_0->currentIndex() == 5) {
+    ShowProtDebugWindow();
+    return true;
+  }
   if (type == QEvent::MouseMove) {
     auto* w = qobject_cast<QWidget*>(watched);
     const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();

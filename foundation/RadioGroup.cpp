@@ -1,4 +1,4 @@
-#include "lists/ListControls.h"
+#include "foundation/RadioGroup.h"
 
 #include <QRadioButton>
 #include <QVBoxLayout>

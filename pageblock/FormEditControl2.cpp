@@ -1,0 +1,596 @@
+#include "pageblock/FormEditControl2.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "context/ContextState.h"
+#include "context/DebugTrace.h"
+#include "foundation/ControlKeys.h"
+#include "foundation/EditRec.h"
+#include "foundation/FormShowFile1.h"
+#include "foundation/Messages.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/QtUiPort.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
+#include "foundation/UiPort.h"
+#include "foundation/WindowScale.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormComplexEditBuild.h"
+#include "pageblock/PauseFiles.h"
+#include "pageblock/RunDriver.h"
+#include "pageblock/ScriptWriter.h"
+
+using complexedit::Button;
+using complexedit::Group;
+using complexedit::Label;
+using complexedit::Named;
+using complexedit::SetHint;
+
+TFormEditControl2* FormEditControl2 = nullptr;
+
+namespace {
+
+const char* const kWaitKey = "Выберите клавишу для продолжения редакции";
+
+QWidget* TopLevel(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1StringView(name)) return w;
+  return nullptr;
+}
+
+// The line box shows CR LF as a paragraph break; what the user typed comes back with CR LF.
+QString ToBox(const std::string& text) {
+  std::string t;
+  t.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    t += text[i];
+  }
+  return ToQt(t);
+}
+std::string FromBox(const QString& text) {
+  std::string t;
+  for (char c : FromQt(text)) {
+    if (c == '\n') t += '\r';
+    t += c;
+  }
+  return t;
+}
+
+QToolButton* StepTool(QWidget* parent, const char* name, const char* caption) {
+  auto* b = Named(new QToolButton(parent), name);
+  b->setText(ToQt(TranslateStr(caption)));
+  b->setCheckable(true);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return b;
+}
+
+}  // namespace
+
+TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("TFormEditControl2"));
+  setWindowTitle(ToQt(TranslateStr("Управление редактированием")));
+  // Minimise and the system menu, but no "Close": the run ends through the dialog's own buttons.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint);
+
+  auto* titles = new QGridLayout;
+  auto pair = [&](QLabel*& caption, const char* capName, const char* text, QLabel*& value, const char* valName,
+                  int row, int col) {
+    caption = Label(this, capName, text);
+    value = Named(new QLabel(this), valName);
+    value->setTextFormat(Qt::PlainText);
+    value->setWordWrap(true);
+    titles->addWidget(caption, row, col, Qt::AlignTop);
+    titles->addWidget(value, row, col + 1, Qt::AlignTop);
+  };
+  pair(lbTitle0_1, "lbTitle0_1", "Вид редакции:", lbTitle0_2, "lbTitle0_2", 0, 0);
+  pair(lbTitle0_3, "lbTitle0_3", "Кодировка:", lbTitle0_4, "lbTitle0_4", 0, 2);
+  pair(lbTitle1_1, "lbTitle1_1", "Каталог:", lbTitle1_2, "lbTitle1_2", 1, 0);
+  pair(lbTitle2_1, "lbTitle2_1", "Файл:", lbTitle2_2, "lbTitle2_2", 2, 0);
+  pair(lbTitle2_3, "lbTitle2_3", "Строка:", lbTitle2_4, "lbTitle2_4", 2, 2);
+  pair(lbTitle2_5, "lbTitle2_5", "Шаблоны файлов:", lbTitle2_6, "lbTitle2_6", 3, 0);
+  pair(lbTitle3_1, "lbTitle3_1", "Шаблон поиска:", lbTitle3_2, "lbTitle3_2", 4, 0);
+  pair(lbTitle4_1, "lbTitle4_1", "Шаблон замены:", lbTitle4_2, "lbTitle4_2", 5, 0);
+  titles->removeWidget(lbTitle1_2);
+  titles->addWidget(lbTitle1_2, 1, 1, 1, 3);
+  titles->removeWidget(lbTitle2_6);
+  titles->addWidget(lbTitle2_6, 3, 1, 1, 3);
+  titles->removeWidget(lbTitle3_2);
+  titles->addWidget(lbTitle3_2, 4, 1, 1, 3);
+  titles->removeWidget(lbTitle4_2);
+  titles->addWidget(lbTitle4_2, 5, 1, 1, 3);
+  titles->setColumnStretch(1, 1);
+  titles->setColumnStretch(3, 1);
+  SetHint(lbTitle2_4, "Атрибуты редактируемого файла");
+
+  lbInpstr = Label(this, "lbInpstr", "Входная строка:");
+  reInpstr = Named(new QTextEdit(this), "reInpstr");
+  reInpstr->setReadOnly(true);
+  reInpstr->setAcceptRichText(false);
+  reInpstr->setFixedHeight(64);
+  lbOutstr = Label(this, "lbOutstr", "Выходная строка:");
+  reOutstr = Named(new QTextEdit(this), "reOutstr");
+  reOutstr->setAcceptRichText(false);
+  reOutstr->setFixedHeight(64);
+  SetHint(reOutstr, "Ручное редактирование строки|Разрыв строки - ENTER; удаление символа - BACKSPACE; курсор - "
+                    "начало следующего поиска");
+
+  StepButtons = new QButtonGroup(this);
+  StepButtons->setExclusive(false);
+  gbRun = Group(this, "gbRun", " Выполнить ");
+  SetHint(gbRun, "|Блок выполнения шага редакции");
+  gbSkip = Group(this, "gbSkip", " Пропустить ");
+  SetHint(gbSkip, "|Блок пропуска шага редакции");
+  const char* const captions[] = {"Единичная замена", "До конца текущего файла", "Для файлов текущего типа",
+                                  "Для всех файлов"};
+  QToolButton** runs[] = {&sbRun1, &sbRun2, &sbRun3, &sbRun4};
+  QToolButton** skips[] = {&sbIgn1, &sbIgn2, &sbIgn3, &sbIgn4};
+  void (TFormEditControl2::*runSlots[])() = {&TFormEditControl2::sbRun1Click, &TFormEditControl2::sbRun2Click,
+                                              &TFormEditControl2::sbRun3Click, &TFormEditControl2::sbRun4Click};
+  void (TFormEditControl2::*skipSlots[])() = {&TFormEditControl2::sbIgn1Click, &TFormEditControl2::sbIgn2Click,
+                                               &TFormEditControl2::sbIgn3Click, &TFormEditControl2::sbIgn4Click};
+  auto* runBox = new QVBoxLayout(gbRun);
+  auto* skipBox = new QVBoxLayout(gbSkip);
+  for (int i = 0; i < 4; ++i) {
+    const std::string run = "sbRun" + std::to_string(i + 1), skip = "sbIgn" + std::to_string(i + 1);
+    *runs[i] = StepTool(gbRun, run.c_str(), captions[i]);
+    *skips[i] = StepTool(gbSkip, skip.c_str(), captions[i]);
+    StepButtons->addButton(*runs[i], StepReplaceOnce + i);
+    StepButtons->addButton(*skips[i], StepSkipOnce + i);
+    runBox->addWidget(*runs[i]);
+    skipBox->addWidget(*skips[i]);
+    connect(*runs[i], &QToolButton::clicked, this, runSlots[i]);
+    connect(*skips[i], &QToolButton::clicked, this, skipSlots[i]);
+  }
+  SetHint(sbRun3, "|Тип файла классифицируется по его расширению");
+  SetHint(sbIgn3, "|Тип файла классифицируется по его расширению");
+
+  bbAbort = Button(this, "bbAbort", "Приостановить");
+  SetHint(bbAbort, "|Сохранение текущего состояния процесса редактирования");
+  bbCancel = Button(this, "bbCancel", "Закончить");
+  SetHint(bbCancel, "|Завершение процесса редактирования");
+  bbProtoc = Button(this, "bbProtoc", "Показать протокол работы");
+  sbProtocStepOtl = Named(new QToolButton(this), "sbProtocStepOtl");
+  sbProtocStepOtl->setText(ToQt("-О-"));
+  sbProtocStepOtl->setCheckable(true);
+  SetHint(sbProtocStepOtl, "Показ протокола текущего шага редактирования (только в процессе отладки)|");
+  sbProtocStepOtl->hide();
+  connect(bbAbort, &QPushButton::clicked, this, &TFormEditControl2::bbAbortClick);
+  connect(bbCancel, &QPushButton::clicked, this, &TFormEditControl2::bbCancelClick);
+  connect(bbProtoc, &QPushButton::clicked, this, &TFormEditControl2::bbProtocClick);
+  connect(sbProtocStepOtl, &QToolButton::clicked, this, &TFormEditControl2::sbProtocStepOtlClick);
+  connect(reOutstr, &QTextEdit::cursorPositionChanged, this, &TFormEditControl2::reOutstrSelectionChange);
+  connect(reOutstr, &QTextEdit::textChanged, this, [this] {
+    if (!filling_) edited_ = true;
+    reOutstrSelectionChange();
+  });
+
+  sbMesg = Named(new QStatusBar(this), "sbMesg");
+  sbMesg->setSizeGripEnabled(false);
+  sbMesgPanel0 = Named(new QLabel(sbMesg), "sbMesgPanel0");
+  sbMesgPanel0->setTextFormat(Qt::PlainText);
+  sbMesgPanel1 = Named(new QLabel(sbMesg), "sbMesgPanel1");
+  sbMesgPanel1->setTextFormat(Qt::PlainText);
+  sbMesgPanel1->setFixedWidth(ScaleWindows ? 96 : 80);
+  sbMesg->addWidget(sbMesgPanel0, 1);
+  sbMesg->addPermanentWidget(sbMesgPanel1);
+
+  sgCont = Named(new QTableWidget(2, 4, this), "sgCont");
+  sgCont->hide();
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, &TFormEditControl2::Timer1Timer);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(bbProtoc);
+  buttons->addWidget(sbProtocStepOtl);
+  buttons->addStretch(1);
+  buttons->addWidget(bbAbort);
+  buttons->addWidget(bbCancel);
+  auto* steps = new QHBoxLayout;
+  steps->addWidget(gbRun);
+  steps->addWidget(gbSkip);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 0);
+  layout->addLayout(titles);
+  layout->addWidget(lbInpstr);
+  layout->addWidget(reInpstr);
+  layout->addWidget(lbOutstr);
+  layout->addWidget(reOutstr);
+  layout->addLayout(steps);
+  layout->addLayout(buttons);
+  layout->addWidget(sbMesg);
+  resize(560, 470);
+
+  // FormCreate
+  if (ScaleWindows) ScaleForm(this, ScaleLarge);
+  for (QWidget* w : findChildren<QWidget*>()) {
+    QString tip = w->toolTip();
+    if (tip.contains(QLatin1Char('@'))) w->setToolTip(tip.replace(QLatin1Char('@'), QLatin1Char('\n')));
+  }
+  InstallLayoutKeys(this);
+
+  // The run's view and the driver's slots while the dialog exists.
+  EditStepView = this;
+  ConvertStepView = this;
+  ClearStepDialog = [] {
+    if (FormEditControl2) FormEditControl2->Clear();
+  };
+  CloseStepDialog = [] {
+    if (FormEditControl2 && FormEditControl2->isVisible()) FormEditControl2->done(mrOk);
+  };
+  TraceStopButton = [](bool down) {
+    if (FormEditControl2) FormEditControl2->sbProtocStepOtl->setChecked(down);
+  };
+  WritePauseFiles = [] {
+    if (FormComplexEdit) {
+      const ContextTable table = FormComplexEdit->TaskTable();
+      WriteRunPauseFiles(&table);
+    } else {
+      WriteRunPauseFiles(nullptr);
+    }
+  };
+}
+
+TFormEditControl2::~TFormEditControl2() {
+  if (sinkSet_)
+    if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) port->statusSink = savedStatus_;
+  if (ProgressTarget == TProgressTarget::StepDialog) ProgressTarget = TProgressTarget::PageBlock;
+  if (FormEditControl2 == this) FormEditControl2 = nullptr;
+  if (EditStepView == this) EditStepView = nullptr;
+  if (ConvertStepView == this) ConvertStepView = nullptr;
+  ClearStepDialog = nullptr;
+  CloseStepDialog = nullptr;
+  WritePauseFiles = nullptr;
+  TraceStopButton = nullptr;
+}
+
+TFormEditControl2* GetFormEditControl2() {
+  if (!FormEditControl2) {
+    FormEditControl2 = new TFormEditControl2;
+    PlaceOverActiveWindow(FormEditControl2);
+  }
+  return FormEditControl2;
+}
+
+int ExecEditStepDialog() {
+  if (!EDR || !EDR->LDir || EDR->LDir->Empty() || EDR->StepMode == StepStop || EDR->StepMode == StepFinish)
+    return mrNone;
+  return GetFormEditControl2()->exec();
+}
+
+std::string TFormEditControl2::Panel(int i) const { return FromQt((i == 0 ? sbMesgPanel0 : sbMesgPanel1)->text()); }
+
+void TFormEditControl2::SetPanel(int i, const std::string& text) {
+  (i == 0 ? sbMesgPanel0 : sbMesgPanel1)->setText(ToQt(text));
+}
+
+void TFormEditControl2::done(int result) {
+  Timer1->stop();
+  QDialog::done(result);
+  if (result == mrAbort) {
+    if (FormEditControl2 == this) FormEditControl2 = nullptr;
+    if (EditStepView == this) EditStepView = nullptr;
+    if (ConvertStepView == this) ConvertStepView = nullptr;
+    deleteLater();
+  }
+}
+
+// ---- What the run fills ----
+
+void TFormEditControl2::ClearTitles() {
+  for (QLabel* l : {lbTitle1_2, lbTitle2_2, lbTitle2_4, lbTitle2_6, lbTitle3_2, lbTitle4_2}) l->clear();
+  filling_ = true;
+  reInpstr->clear();
+  reOutstr->clear();
+  edited_ = false;
+  filling_ = false;
+}
+
+void TFormEditControl2::SetLineBox(QTextEdit* box, const std::string& text, int selStart, int selLength,
+                                   const char* colour) {
+  filling_ = true;
+  if (box == reOutstr) edited_ = false;
+  box->setPlainText(ToBox(text));
+  QTextCursor c(box->document());
+  const int len = box->document()->characterCount() - 1;
+  if (selStart >= 0 && selStart <= len) {
+    c.setPosition(selStart);
+    c.setPosition(std::min(len, selStart + std::max(0, selLength)), QTextCursor::KeepAnchor);
+    if (colour && c.hasSelection()) {
+      QTextCharFormat f;
+      f.setForeground(QColor(QLatin1StringView(colour)));
+      c.mergeCharFormat(f);
+    }
+  }
+  box->setTextCursor(c);
+  filling_ = false;
+}
+
+void TFormEditControl2::ShowFound(const TEditStepFill& fill) {
+  ClearTitles();
+  if (!fill.StatusPrefix.empty()) SetPanel(0, fill.StatusPrefix + Panel(0));
+  lbTitle1_2->setText(ToQt(fill.Directory));
+  lbTitle2_2->setText(ToQt(fill.FileName));
+  lbTitle2_4->setText(ToQt(fill.LineText));
+  lbTitle2_6->setText(ToQt(fill.Masks));
+  // "&" comes doubled, as a caption shows it; the labels here show plain text.
+  auto single = [](std::string s) {
+    for (size_t p = 0; (p = s.find("&&", p)) != std::string::npos; ++p) s.erase(p, 1);
+    return s;
+  };
+  lbTitle3_2->setText(ToQt(single(fill.SearchText)));
+  lbTitle4_2->setText(ToQt(single(fill.ReplaceText)));
+  SetLineBox(reInpstr, fill.InputPreview, fill.InputSelStart, fill.InputSelLength, "fuchsia");
+  if (fill.ShowOutput) {
+    if (fill.OutputIsMessage) SetLineBox(reOutstr, fill.OutputPreview, -1, 0, nullptr);
+    else SetLineBox(reOutstr, fill.OutputPreview, fill.OutputSelStart, fill.OutputSelLength, "blue");
+  }
+}
+
+void TFormEditControl2::ShowQuiet() { ClearTitles(); }
+
+void TFormEditControl2::TrimStatusAtBrace() {
+  const std::string text = Panel(0);
+  const size_t brace = text.find('{');
+  if (brace != std::string::npos) SetPanel(0, text.substr(0, brace));
+}
+
+void TFormEditControl2::Clear() { ClearTitles(); }
+
+void TFormEditControl2::Show(const TConvertStepFill& fill) {
+  ClearTitles();
+  lbTitle1_2->setText(ToQt(fill.Directory));
+  lbTitle2_2->setText(ToQt(fill.FileName));
+  lbTitle2_4->setText(QString::number(fill.Attributes));
+  lbTitle2_6->setText(ToQt(fill.Masks));
+  SetLineBox(reInpstr, fill.InputPreview, -1, 0, nullptr);
+  SetLineBox(reOutstr, fill.OutputPreview, -1, 0, nullptr);
+}
+
+// ---- Steps ----
+
+void TFormEditControl2::SetBusy(bool on) {
+  busy_ = on;
+  QList<QWidget*> controls = {reInpstr, reOutstr, lbTitle0_1, lbTitle0_2, lbTitle0_3, lbTitle0_4,
+                              lbTitle1_1, lbTitle1_2, lbTitle2_1, lbTitle2_2, lbTitle2_3, lbTitle2_4,
+                              lbTitle2_5, lbTitle2_6, lbTitle3_1, lbTitle3_2, lbTitle4_1, lbTitle4_2};
+  for (QAbstractButton* b : StepButtons->buttons()) controls << b;
+  for (QWidget* w : controls) {
+    if (on) w->setCursor(Qt::WaitCursor);
+    else w->unsetCursor();
+  }
+}
+
+void TFormEditControl2::StepButton(int code) {
+  QAbstractButton* button = StepButtons->button(code);
+  // A press while a step runs is ignored; a replayed script presses the buttons itself.
+  if ((busy_ && !ScriptRunning) || !EDR) {
+    if (button && !busy_) button->setChecked(false);
+    return;
+  }
+  if (ScriptRecording) {
+    const TScriptIo io = ExtendLastScriptLine(": " + std::to_string(code));
+    if (!io.Ok()) ReportScriptIo(io);
+  }
+  if (button) button->setChecked(true);
+  if (code == StepReplaceOnce) SetPanel(0, TranslateStr("Идет процесс редактирования ..."));
+  if (code == StepSkipOnce) SetPanel(0, "");
+  SetBusy(true);
+  RunEditStep(code);
+  SetBusy(false);
+  AfterStep(code);
+}
+
+void TFormEditControl2::AfterStep(int code) {
+  QAbstractButton* button = StepButtons->button(code);
+  if (pausePending_) {
+    pausePending_ = false;
+    if (button) button->setChecked(false);
+    done(mrAbort);
+    return;
+  }
+  if (EDR && EDR->EditorDriven && (EDR->StepMode == StepStop || EDR->StepMode == StepFinish)) {
+    if (button) button->setChecked(false);
+    done(mrOk);
+    if (QWidget* editor = TopLevel("TFormShowFile2")) {
+      editor->activateWindow();
+      if (QWidget* focus = editor->focusWidget()) focus->clearFocus();
+    }
+    return;
+  }
+  if (ScriptRunning) return;
+  if (button) button->setChecked(false);
+  std::string text = TranslateStr(kWaitKey);
+  if (code >= StepReplaceOnce && code <= StepReplaceType && ArchiveCellTarget)
+    text = TranslateStr("Контекст записан в архив; ") + text;
+  SetPanel(0, text);
+  SetPanel(1, "");
+  PlaceCaret();
+}
+
+void TFormEditControl2::PlaceCaret() {
+  QTextCursor c = reOutstr->textCursor();
+  c.setPosition(c.selectionEnd());
+  reOutstr->setTextCursor(c);
+  reOutstr->setFocus();
+  reOutstrSelectionChange();
+}
+
+void TFormEditControl2::sbRun1Click() { StepButton(StepReplaceOnce); }
+void TFormEditControl2::sbRun2Click() { StepButton(StepReplaceFile); }
+void TFormEditControl2::sbRun3Click() { StepButton(StepReplaceType); }
+void TFormEditControl2::sbRun4Click() { StepButton(StepReplaceAll); }
+void TFormEditControl2::sbIgn1Click() { StepButton(StepSkipOnce); }
+void TFormEditControl2::sbIgn2Click() { StepButton(StepSkipFile); }
+void TFormEditControl2::sbIgn3Click() { StepButton(StepSkipType); }
+void TFormEditControl2::sbIgn4Click() { StepButton(StepSkipAll); }
+
+void TFormEditControl2::bbCancelClick() {
+  if (busy_ && !ScriptRunning) return;
+  if (EDR) RunEditStep(StepFinish);
+  done(mrCancel);
+}
+
+void TFormEditControl2::bbAbortClick() {
+  if (!EDR) {
+    done(mrAbort);
+    return;
+  }
+  TEditRec& e = *EDR;
+  AppendProtocolLine(TranslateStr("~~~ Сеанс прерван пользователем ~~~", KeepRussianTexts));
+  BackupProtocol();
+  if (!e.DirHeadingWritten) {
+    if (!e.ChangedFilesGrid) e.ChangedFilesGrid = std::make_unique<TGridModel>();
+    auto& rows = e.ChangedFilesGrid->Rows;
+    if (rows.empty()) rows.push_back({"", ""});
+    // The current file becomes the last filled row, and one empty row follows it.
+    while (rows.size() > 1 && rows.back()[0].empty() && rows.back()[1].empty()) rows.pop_back();
+    rows.push_back({GetCurrentFileDir(false), e.CurrentFileName});
+    rows.push_back({"", ""});
+  }
+  if (busy_) {
+    // A step is running: the pause files take the run as it stands, and the step stops as Esc
+    // stops it; the window closes when the step has returned.
+    if (WritePauseFiles) WritePauseFiles();
+    e.StopRequested = true;
+    pausePending_ = true;
+    return;
+  }
+  RunEditStep(StepStop);
+  done(mrAbort);
+}
+
+void TFormEditControl2::bbProtocClick() {
+  ShowTextFile(ProgramFile("_protoc.txt"), TranslateStr("Протокол работы"), false);
+  if (FormShowFile1) FormShowFile1->done(mrAbort);
+}
+
+void TFormEditControl2::sbProtocStepOtlClick() {
+  TraceStopActive = sbProtocStepOtl->isChecked();
+  TraceStepMode = false;
+  RemoveCurrentBreakpoint = false;
+  update();
+}
+
+void TFormEditControl2::Timer1Timer() {
+  if (Timer1Tag == 0) SetPanel(1, TranslateStr("Закончить|Esc"));
+  else if (Timer1Tag == 2) SetPanel(1, "");
+  Timer1Tag = (Timer1Tag + 1) % StepDialogBlinkPeriod;
+}
+
+void TFormEditControl2::reOutstrSelectionChange() {
+  if (filling_ || !EDR) return;
+  TEditRec& e = *EDR;
+  const std::string text = FromBox(reOutstr->toPlainText());
+  if (text.empty() || text.rfind("<!>", 0) == 0) {
+    e.OutputEditedByHand = false;
+    return;
+  }
+  const std::string typed = DropTrailingCRLF(text);
+  const bool searchesLineEnds = ContextHasCR || ContextHasLF;
+  if (typed != e.OutputLine && !searchesLineEnds) {
+    e.OutputEditedByHand = true;
+    e.OutputLine = typed;
+  } else if (!edited_) {
+    // A caret move over the proposal as it stands; an edit stays an edit until the next find.
+    e.OutputEditedByHand = false;
+  }
+  if (searchesLineEnds) return;
+  // The next search starts at the caret (a paragraph break in the box stands for CR LF).
+  const QTextCursor c = reOutstr->textCursor();
+  const int caret = c.position() + c.block().blockNumber();
+  e.LinePos = caret + 1;
+}
+
+// ---- Window events ----
+
+void TFormEditControl2::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  ProgressTarget = TProgressTarget::StepDialog;
+  if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) {
+    savedStatus_ = port->statusSink;
+    port->statusSink = [this](const std::string& text) { SetPanel(0, text); };
+    sinkSet_ = true;
+  }
+  PlaceCaret();
+  Timer1Tag = 0;
+  Timer1->start();
+  if (FormComplexEdit && EDR && !EDR->EditorDriven && !EDR->NoPageStatus) FormComplexEdit->ShowPageStatus(0, "");
+}
+
+void TFormEditControl2::hideEvent(QHideEvent* event) {
+  Timer1->stop();
+  if (ProgressTarget == TProgressTarget::StepDialog) ProgressTarget = TProgressTarget::PageBlock;
+  if (sinkSet_) {
+    if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) port->statusSink = savedStatus_;
+    sinkSet_ = false;
+  }
+  QDialog::hideEvent(event);
+}
+
+void TFormEditControl2::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape &&
+      (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) == 0) {
+    const std::string p0 = Panel(0);
+    if (EDR && (p0.find('/') != std::string::npos || p0.find("Обработка") != std::string::npos ||
+                (ScriptRunning && EDR)))
+      EDR->StopRequested = true;
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TFormEditControl2::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) {
+    // The page block and the file editor go down and come back with the dialog.
+    const bool minimised = windowState() & Qt::WindowMinimized;
+    for (const char* name : {"TFormComplexEdit", "TFormShowFile2"}) {
+      QWidget* w = TopLevel(name);
+      if (!w || w == this) continue;
+      if (minimised && w->isVisible() && !w->isMinimized()) w->showMinimized();
+      else if (!minimised && w->isMinimized()) w->showNormal();
+    }
+  } else if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") {
+    TranslateForm(this);
+  }
+  QDialog::changeEvent(event);
+}
+
+bool TFormEditControl2::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    QWidget* child = childAt(help->pos());
+    if (child == sbMesg || (child && sbMesg->isAncestorOf(child))) {
+      QToolTip::showText(help->globalPos(), sbMesgPanel0->text(), this);
+      return true;
+    }
+    if (child && ShowTruncatedTextTip(child, event)) return true;
+  }
+  return QDialog::event(event);
+}

@@ -1,0 +1,286 @@
+#include "pageblock/PauseFiles.h"
+
+#include <cerrno>
+#include <cstdint>
+
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/Translate.h"
+#include "pageblock/LineIO.h"
+#include "pageblock/RunOptions.h"
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+void PutInt(std::string& out, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+// A text behind its length; a terminated text counts and carries one zero byte.
+void PutText(std::string& out, const std::string& text, bool terminated) {
+  PutInt(out, static_cast<std::int32_t>(text.size() + (terminated ? 1 : 0)));
+  out += text;
+  if (terminated) out += '\0';
+}
+
+// Reads the fields in order and remembers the first thing that does not fit.
+class Reader {
+ public:
+  explicit Reader(const std::string& bytes) : b_(bytes) {}
+  bool Int(std::int32_t& v, const char* field) {
+    if (b_.size() - pos_ < 4) return Fail(field, "файл короче поля");
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(b_[pos_ + i])) << (8 * i);
+    pos_ += 4;
+    v = static_cast<std::int32_t>(u);
+    return true;
+  }
+  bool Text(std::string& text, bool terminated, const char* field) {
+    std::int32_t len = 0;
+    if (!Int(len, field)) return false;
+    if (len < (terminated ? 1 : 0)) return Fail(field, "неверная длина");
+    if (static_cast<std::uint64_t>(len) > b_.size() - pos_) return Fail(field, "длина больше файла");
+    text = b_.substr(pos_, static_cast<size_t>(len));
+    pos_ += static_cast<size_t>(len);
+    if (terminated) {
+      if (text.back() != '\0') return Fail(field, "нет завершающего нуля");
+      text.pop_back();
+    }
+    return true;
+  }
+  bool Byte(unsigned char& c, const char* field) {
+    if (pos_ >= b_.size()) return Fail(field, "файл короче поля");
+    c = static_cast<unsigned char>(b_[pos_++]);
+    return true;
+  }
+  bool AtEnd() { return pos_ == b_.size() || Fail("15", "лишние байты в конце файла"); }
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Fail(const char* field, const char* reason) {
+    error_ = TranslateStr("Поле ") + field + ": " + TranslateStr(reason);
+    return false;
+  }
+  const std::string& b_;
+  size_t pos_ = 0;
+  std::string error_;
+};
+
+std::string Joined(const TStringList& list) {
+  std::string text;
+  for (int i = 0; i < list.Count(); ++i) text += list[i] + kCrLf;
+  return text;
+}
+
+// The lines of a text file; a file without a final line end keeps its last line.
+std::vector<std::string> Lines(const std::string& text) { return SplitLinesAt(text, kCrLf); }
+
+// Writes a pause file; reports a failure once with the file's name.
+bool WritePauseFile(const std::string& path, const std::string& bytes) {
+  errno = 0;
+  if (WriteFileAtomic(path, bytes)) return true;
+  const int code = errno != 0 ? IoResultCode(errno, path) : 5;
+  ShowMsg(RunIoErrorText(code) + " " + path, 2);
+  return false;
+}
+
+std::string PageFile(const char* stem, int page, const char* ext) {
+  return ProgramFile(stem + std::to_string(page) + ext);
+}
+
+}  // namespace
+
+std::string EncodePauseState(const TPauseState& s) {
+  std::string out;
+  out += static_cast<char>(s.ListFileInput ? 1 : 0);
+  PutText(out, s.BaseDir.empty() ? std::string(" ") : s.BaseDir, false);
+  PutText(out, s.MaskListText, true);
+  PutText(out, s.TemplateText, false);
+  PutText(out, s.PendingMasks, true);
+  PutText(out, s.CurrentDir, false);
+  PutText(out, s.CurrentFile, false);
+  PutText(out, s.InputLine, false);
+  for (int v : {s.LastMatchPos, s.LineNumber, s.LineRangeFirst, s.LineRangeLast, s.FilesDone, s.GaugeMax})
+    PutInt(out, v);
+  PutText(out, s.ArchiveText.empty() ? std::string(" ") : s.ArchiveText, true);
+  return out;
+}
+
+bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string& error) {
+  Reader r(bytes);
+  TPauseState s;
+  unsigned char list = 0;
+  std::int32_t ints[6] = {};
+  const char* const intFields[6] = {"9", "10", "11", "12", "13", "14"};
+  bool ok = r.Byte(list, "1") && r.Text(s.BaseDir, false, "2") && r.Text(s.MaskListText, true, "3") &&
+            r.Text(s.TemplateText, false, "4") && r.Text(s.PendingMasks, true, "5") &&
+            r.Text(s.CurrentDir, false, "6") && r.Text(s.CurrentFile, false, "7") &&
+            r.Text(s.InputLine, false, "8");
+  for (int i = 0; ok && i < 6; ++i) ok = r.Int(ints[i], intFields[i]);
+  ok = ok && r.Text(s.ArchiveText, true, "15") && r.AtEnd();
+  if (!ok) {
+    error = r.Error();
+    return false;
+  }
+  if (list > 1) {
+    error = TranslateStr("Поле ") + "1: " + TranslateStr("неверное значение");
+    return false;
+  }
+  s.ListFileInput = list == 1;
+  if (s.BaseDir == " ") s.BaseDir.clear();
+  if (s.ArchiveText == " ") s.ArchiveText.clear();
+  s.LastMatchPos = ints[0];
+  s.LineNumber = ints[1];
+  s.LineRangeFirst = ints[2];
+  s.LineRangeLast = ints[3];
+  s.FilesDone = ints[4];
+  s.GaugeMax = ints[5];
+  state = std::move(s);
+  return true;
+}
+
+std::string EncodeChangedFiles(const TGridModel& grid) {
+  // Rows from the first to the last filled one; the empty row kept after them is not written.
+  size_t last = 0;
+  for (size_t r = 1; r < grid.Rows.size(); ++r)
+    for (const std::string& cell : grid.Rows[r])
+      if (!cell.empty()) last = r;
+  std::string text;
+  for (size_t r = 1; r <= last; ++r) {
+    const auto& row = grid.Rows[r];
+    text += (row.empty() ? std::string() : row[0]) + '\t' + (row.size() > 1 ? row[1] : std::string()) + kCrLf;
+  }
+  return text;
+}
+
+std::vector<std::pair<std::string, std::string>> DecodeChangedFiles(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const std::string& line : Lines(text)) {
+    size_t cut = line.find('\t');
+    if (cut == std::string::npos) cut = line.find(' ');
+    if (cut == std::string::npos) rows.emplace_back(std::string(), line);
+    else rows.emplace_back(line.substr(0, cut), line.substr(cut + 1));
+  }
+  return rows;
+}
+
+std::string EncodePauseContexts(const ContextTable& table) {
+  std::string text;
+  for (const ContextRow& row : table.Rows)
+    text += row.Number + '\t' + row.Search + '\t' + row.Replace + '\t' + row.Name + kCrLf;
+  return text;
+}
+
+std::vector<ContextRow> DecodePauseContexts(const std::string& text) {
+  std::vector<ContextRow> rows;
+  for (const std::string& line : Lines(text)) {
+    ContextRow row;
+    const size_t t1 = line.find('\t');
+    if (t1 == std::string::npos) {
+      // The old form: the number, one blank, the search context.
+      const size_t blank = line.find(' ');
+      row.Number = line.substr(0, blank);
+      if (blank != std::string::npos) row.Search = line.substr(blank + 1);
+    } else {
+      const size_t t2 = line.find('\t', t1 + 1);
+      const size_t t3 = t2 == std::string::npos ? t2 : line.find('\t', t2 + 1);
+      row.Number = line.substr(0, t1);
+      row.Search = line.substr(t1 + 1, t2 == std::string::npos ? std::string::npos : t2 - t1 - 1);
+      if (t2 != std::string::npos)
+        row.Replace = line.substr(t2 + 1, t3 == std::string::npos ? std::string::npos : t3 - t2 - 1);
+      if (t3 != std::string::npos) row.Name = line.substr(t3 + 1);
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::string PauseStateFile(int page) { return PageFile("_Ecntx", page, ".bnr"); }
+std::string PauseChangedFile(int page) { return PageFile("_Efile", page, ".txt"); }
+std::string PauseContextFile() { return ProgramFile("_Ecntx.txt"); }
+std::string PauseOutputFile(int page) { return PageFile("_Efout", page, ".txt"); }
+
+TPauseState CapturePauseState() {
+  TPauseState s;
+  if (!EDR) return s;
+  const TEditRec& e = *EDR;
+  s.ListFileInput = e.ByFileList;
+  s.BaseDir = e.BaseDir;
+  s.MaskListText = e.MaskText;
+  s.TemplateText = e.TemplateText;
+  if (e.MaskList) s.PendingMasks = Joined(*e.MaskList);
+  if (e.LDir && !e.LDir->Empty()) s.CurrentDir = (*e.LDir)[e.LDir->Count() - 1];
+  s.CurrentFile = e.CurrentFileName;
+  s.InputLine = e.InputLine;
+  s.LastMatchPos = e.Lang().LastMatchPos;
+  s.LineNumber = e.LineNumber;
+  s.LineRangeFirst = LineRangeFirst;
+  s.LineRangeLast = LineRangeLast;
+  s.FilesDone = e.ProgressCount;
+  s.GaugeMax = e.GaugeMax;
+  s.ArchiveText = Joined(ArchiveCells);
+  return s;
+}
+
+bool WriteRunPauseFiles(const ContextTable* pageTable) {
+  if (!EDR) return false;
+  const TEditRec& e = *EDR;
+  const int page = e.PageIndex;
+  if (!WritePauseFile(PauseStateFile(page), EncodePauseState(CapturePauseState()))) return false;
+  const std::string changed = e.ChangedFilesGrid ? EncodeChangedFiles(*e.ChangedFilesGrid) : std::string();
+  if (!WritePauseFile(PauseChangedFile(page), changed)) return false;
+  if (page == 0 && pageTable && !WritePauseFile(PauseContextFile(), EncodePauseContexts(*pageTable))) return false;
+
+  // The output of the file in hand so far: the work file as written, or the held lines.
+  const std::string efout = PauseOutputFile(page);
+  if (RunOutput.IsOpen() && !FlushRunOutput()) {
+    ShowMsg(RunIoErrorText(RunOutput.Error()) + " " + efout, 2);
+    return false;
+  }
+  std::string partial;
+  if (!e.WorkFileName.empty() && FileExists(e.WorkFileName)) {
+    if (!ReadWholeFile(e.WorkFileName, partial)) {
+      ShowMsg(RunIoErrorText(IoResultCode(errno, e.WorkFileName)) + " " + efout, 2);
+      return false;
+    }
+    return WritePauseFile(efout, partial);
+  }
+  if (HoldOutputLines && !HeldOutputEmpty()) {
+    TRunOutput out;
+    out.Bind(efout);
+    if (!SaveHeldOutputLines(out) || !out.Close()) {
+      ShowMsg(RunIoErrorText(out.Error()) + " " + efout, 2);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ReadPauseFiles(int page, TPauseFiles& files, std::string& error) {
+  const std::string stateFile = PauseStateFile(page);
+  std::string bytes;
+  if (!ReadWholeFile(stateFile, bytes)) {
+    error = TranslateStr("Нет файла состояния прерванного сеанса") + kCrLf + stateFile;
+    return false;
+  }
+  TPauseFiles f;
+  std::string why;
+  if (!DecodePauseState(bytes, f.State, why)) {
+    error = TranslateStr("Файл состояния прерванного сеанса испорчен") + kCrLf + stateFile + kCrLf + why;
+    return false;
+  }
+  std::string text;
+  if (ReadWholeFile(PauseChangedFile(page), text)) f.ChangedFiles = DecodeChangedFiles(text);
+  if (page == 0 && ReadWholeFile(PauseContextFile(), text)) {
+    f.HasContexts = true;
+    f.Contexts = DecodePauseContexts(text);
+  }
+  files = std::move(f);
+  return true;
+}

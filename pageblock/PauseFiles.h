@@ -1,0 +1,86 @@
+#pragma once
+// The pause files of an editing run: "Приостановить" of the run-step dialog writes them into the
+// program folder, one set per page p (0 contexts, 1 codes, 2 case), and the page block's
+// "Продолжить" reads them to resume the run, even after the program was closed.
+//
+//   "_Ecntx<p>.bnr"  where the run stands: fifteen fields, integers 32-bit little-endian, texts
+//                    behind their length (TPauseState says which field is which);
+//   "_Efile<p>.txt"  the files the run changed: relative directory, TAB, name (an old file has a
+//                    blank in place of the TAB: it is split at its first blank);
+//   "_Ecntx.txt"     the context table of the page (context page only): per grid row its number,
+//                    TAB, search, TAB, replacement, TAB, name (an old file has the number, a blank
+//                    and the search context only);
+//   "_Efout<p>.txt"  the output written so far for the file in hand.
+//
+// Every reader here validates what it reads and refuses a damaged file with a message text.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "context/ContextTable.h"
+
+struct TGridModel;
+
+// The fifteen fields of "_Ecntx<p>.bnr", in the order they are written.
+struct TPauseState {
+  bool ListFileInput = false;  //  1: the run walks an input list (1 byte)
+  std::string BaseDir;         //  2: the base directory (written as one blank when empty)
+  std::string MaskListText;    //  3: all masks of the run as prepared at its start (zero-terminated)
+  std::string TemplateText;    //  4: the masks as typed
+  std::string PendingMasks;    //  5: the masks still to walk, each + CR LF, the current last (zero-terminated)
+  std::string CurrentDir;      //  6: the directory of the file in hand (top of the directory stack)
+  std::string CurrentFile;     //  7: the name of the file in hand
+  std::string InputLine;       //  8: the line in hand
+  int LastMatchPos = 0;        //  9: where the last context was found in the line
+  int LineNumber = 0;          // 10
+  int LineRangeFirst = 1;      // 11
+  int LineRangeLast = -1;      // 12: -1 = to the end of the file
+  int FilesDone = 0;           // 13: number of the file in hand
+  int GaugeMax = 0;            // 14: range of the page block's progress gauge
+  std::string ArchiveText;     // 15: the archive of cells, items each + CR LF (zero-terminated; one blank when empty)
+};
+
+// The bytes of "_Ecntx<p>.bnr" for a state.
+std::string EncodePauseState(const TPauseState& state);
+// Reads the bytes back; false (with the reason in error) when any length, terminator or flag
+// does not fit or bytes are left over. The blank written for an empty base directory or archive
+// reads back as empty.
+bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string& error);
+
+// "_Efile<p>.txt": one line per filled row of the changed-files grid (row 0 is its title row).
+std::string EncodeChangedFiles(const TGridModel& grid);
+// Each line: relative directory and name, split at the TAB or, in an old file, at the first blank.
+std::vector<std::pair<std::string, std::string>> DecodeChangedFiles(const std::string& text);
+
+// "_Ecntx.txt": every data row of the table, empty ones too, so the rows keep their places.
+std::string EncodePauseContexts(const ContextTable& table);
+// The rows back (number, search, replacement, name); an old two-column line leaves the
+// replacement and name empty.
+std::vector<ContextRow> DecodePauseContexts(const std::string& text);
+
+// The names of the pause files of page p in the program folder.
+std::string PauseStateFile(int page);     // "_Ecntx<p>.bnr"
+std::string PauseChangedFile(int page);   // "_Efile<p>.txt"
+std::string PauseContextFile();           // "_Ecntx.txt"
+std::string PauseOutputFile(int page);    // "_Efout<p>.txt"
+
+// The state of the run in EDR as the pause stores it.
+TPauseState CapturePauseState();
+
+// Writes the pause files of EDR's page: the state, the changed files, on the context page the
+// table (when given) and the partial output of the file in hand (the work file as written so far,
+// or the held output lines). A failed write is reported once ("Ошибка ввода/вывода N ... name")
+// and ends the writing; false then.
+bool WriteRunPauseFiles(const ContextTable* pageTable);
+
+// What "Продолжить" reads: the state, the changed files and, when present, the table.
+struct TPauseFiles {
+  TPauseState State;
+  std::vector<std::pair<std::string, std::string>> ChangedFiles;
+  bool HasContexts = false;
+  std::vector<ContextRow> Contexts;
+};
+// Reads the pause files of page p; false with a message text (file name included) when the state
+// file is missing or damaged. A missing "_Efile" gives no changed files; "_Ecntx.txt" is read on
+// page 0 only.
+bool ReadPauseFiles(int page, TPauseFiles& files, std::string& error);

@@ -1,0 +1,108 @@
+// The continuation dialogs: where a paused run resumes (the paused file, or one chosen from the
+// changed files), which patterns and which protocol, chosen with the mouse and the keyboard.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "foundation/EditRec.h"
+#include "foundation/ModalResult.h"
+#include "foundation/RadioGroup.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "pageblock/FormEditContinue.h"
+#include "pageblock/FormListChangeFiles.h"
+
+namespace {
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+class ContinueDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitSharedState(); }
+  void TearDown() override {
+    FreeContinuationDialogs();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FreeEditRec();
+  }
+  // Runs f as soon as the next modal window is up.
+  static void WhenShown(std::function<void()> f) { QTimer::singleShot(0, std::move(f)); }
+  static std::string Field() { return FromQt(FormEditContinue->edFname->text()); }
+  const Rows files{{"", "a.txt"}, {"Sub Dir/", "B.txt"}, {"x/", "c.txt"}};
+};
+
+TEST_F(ContinueDialogTest, TheChosenFileComesFromTheListAndGoesBackToThePausedOne) {
+  TFormEditContinue* d = GetFormEditContinue();
+  d->SetPausedRun("/Home/Тексты/", "*.TXT", "x/Paused.txt");
+  GetFormListChangeFiles()->SetFiles("/Home/Тексты/", files);
+  EXPECT_EQ(FromQt(d->lbBaseDir_2->text()), "/home/тексты/");
+  EXPECT_EQ(FromQt(d->lbPatt_2->text()), "*.txt");
+  EXPECT_EQ(Field(), "x/paused.txt");
+  EXPECT_TRUE(d->edFname->isReadOnly());
+
+  // Item 2, then "Выйти" in the list: the paused file stays.
+  WhenShown([] { QTest::mouseClick(FormListChangeFiles->bbCancel, Qt::LeftButton); });
+  QTest::mouseClick(d->rgEdCont->Item(ContinueAtChosenFile), Qt::LeftButton);
+  EXPECT_EQ(Field(), "x/paused.txt");
+
+  // Item 2, the second row picked with the keyboard and chosen: its directory and name, joined.
+  WhenShown([] {
+    QTableWidget* grid = FormListChangeFiles->sgListFiles;
+    EXPECT_EQ(FromQt(grid->item(0, 0)->text()), "ИМЯ КАТАЛОГА");
+    EXPECT_EQ(FromQt(grid->item(0, 1)->text()), "ИМЯ ФАЙЛА");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentRow(), 2);
+    QTest::mouseClick(FormListChangeFiles->bbOk, Qt::LeftButton);
+  });
+  QTest::mouseClick(d->rgEdCont->Item(ContinueAtChosenFile), Qt::LeftButton);
+  EXPECT_EQ(Field(), "sub dir/b.txt");
+
+  // Back to item 0: the paused file again.
+  QTest::mouseClick(d->rgEdCont->Item(ContinueAtPausedPosition), Qt::LeftButton);
+  EXPECT_EQ(Field(), "x/paused.txt");
+}
+
+TEST_F(ContinueDialogTest, TheChoicesComeBackOnContinueAndNothingOnExit) {
+  CreateEditRec();
+  EDR->ResetChangedGrid = false;
+  WhenShown([] {
+    TFormEditContinue* d = FormEditContinue;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+    // By the keyboard this time: the item focused, then Space.
+    d->rgEdCont->Item(ContinueAtFileStart)->setFocus();
+    QTest::keyClick(d->rgEdCont->Item(ContinueAtFileStart), Qt::Key_Space);
+    QTest::mouseClick(d->rgEdPat->Item(1), Qt::LeftButton);
+    QTest::mouseClick(d->bbOk, Qt::LeftButton);
+  });
+  TContinueChoice choice;
+  ASSERT_TRUE(AskContinuation("/base/", "*.txt", "a.txt", files, choice));
+  EXPECT_EQ(choice.Start, ContinueAtFileStart);
+  EXPECT_EQ(choice.Patterns, 1);
+  EXPECT_EQ(choice.Protocol, 0);
+  EXPECT_EQ(choice.File, "a.txt");
+  // The resumed run starts its list of changed files anew.
+  EXPECT_TRUE(EDR->ResetChangedGrid);
+
+  // A second command finds the first choices reset; "Выйти" gives nothing.
+  WhenShown([] {
+    EXPECT_EQ(FormEditContinue->rgEdCont->ItemIndex(), ContinueAtPausedPosition);
+    EXPECT_EQ(FormEditContinue->rgEdPat->ItemIndex(), 0);
+    QTest::mouseClick(FormEditContinue->bbCancel, Qt::LeftButton);
+  });
+  EXPECT_FALSE(AskContinuation("/base/", "*.txt", "a.txt", files, choice));
+
+  // The command ends by freeing both windows.
+  FreeContinuationDialogs();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(FormEditContinue, nullptr);
+  EXPECT_EQ(FormListChangeFiles, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// The pause files of an editing run: the state file byte for byte and its reader's refusal of
+// damaged files, the changed-files and context-table files in their new and old forms, and a
+// step-mode run paused through the driver.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RunHarness.h"
+#include "context/LineRanges.h"
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/testing/TestSupport.h"
+#include "foundation/tests/TempTree.h"
+#include "pageblock/LineConvert.h"
+#include "pageblock/PauseFiles.h"
+#include "pageblock/RunDriver.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string Le(std::int32_t v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+  return s;
+}
+
+TPauseState SampleState() {
+  TPauseState s;
+  s.ListFileInput = false;
+  s.BaseDir = "/home/u/тексты/";
+  s.MaskListText = "*.txt\r\n*.htm\r\n";
+  s.TemplateText = "*.txt;*.htm";
+  s.PendingMasks = "*.htm\r\n*.txt\r\n";
+  s.CurrentDir = "/home/u/тексты/sub dir/";
+  s.CurrentFile = "b.txt";
+  s.InputLine = "кот и кот";
+  s.LastMatchPos = 7;
+  s.LineNumber = 12;
+  s.LineRangeFirst = 3;
+  s.LineRangeLast = -1;
+  s.FilesDone = 4;
+  s.GaugeMax = 9;
+  s.ArchiveText = "один\r\nдва\r\n";
+  return s;
+}
+
+TEST(PauseStateFile, FieldsAreWrittenInOrderLittleEndianWithZeroTerminatedTexts) {
+  const std::string expected = "\x00"s + Le(15) + "/home/u/тексты/" + Le(15) + "*.txt\r\n*.htm\r\n" + '\0' + Le(11) +
+                               "*.txt;*.htm" + Le(15) + "*.htm\r\n*.txt\r\n" + '\0' + Le(23) +
+                               "/home/u/тексты/sub dir/" + Le(5) + "b.txt" + Le(9) + "кот и кот" + Le(7) + Le(12) +
+                               Le(3) + Le(-1) + Le(4) + Le(9) + Le(12) + "один\r\nдва\r\n" + '\0';
+  EXPECT_EQ(EncodePauseState(SampleState()), expected);
+
+  // An empty base directory is one blank (length 1), an empty archive one blank and a zero
+  // byte (length 2); both read back as empty.
+  TPauseState empty;
+  empty.ListFileInput = true;
+  const std::string bytes = EncodePauseState(empty);
+  EXPECT_EQ(bytes.substr(0, 6), "\x01"s + Le(1) + " ");
+  EXPECT_EQ(bytes.substr(bytes.size() - 6), Le(2) + " " + '\0');
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
+  EXPECT_TRUE(back.ListFileInput);
+  EXPECT_EQ(back.BaseDir, "");
+  EXPECT_EQ(back.ArchiveText, "");
+  EXPECT_EQ(back.LineRangeLast, -1);
+}
+
+TEST(PauseStateFile, ReadsBackWhatWasWritten) {
+  const TPauseState s = SampleState();
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(EncodePauseState(s), back, error)) << error;
+  EXPECT_EQ(back.BaseDir, s.BaseDir);
+  EXPECT_EQ(back.MaskListText, s.MaskListText);
+  EXPECT_EQ(back.TemplateText, s.TemplateText);
+  EXPECT_EQ(back.PendingMasks, s.PendingMasks);
+  EXPECT_EQ(back.CurrentDir, s.CurrentDir);
+  EXPECT_EQ(back.CurrentFile, s.CurrentFile);
+  EXPECT_EQ(back.InputLine, s.InputLine);
+  EXPECT_EQ(back.ArchiveText, s.ArchiveText);
+  EXPECT_EQ(std::vector<int>({back.LastMatchPos, back.LineNumber, back.LineRangeFirst, back.LineRangeLast,
+                              back.FilesDone, back.GaugeMax}),
+            std::vector<int>({7, 12, 3, -1, 4, 9}));
+}
+
+TEST(PauseStateFile, EveryDamageIsRefusedWithItsFieldAndNothingIsTaken) {
+  const std::string good = EncodePauseState(SampleState());
+  // Offsets: flag 0, base length 1, base text 5..19, mask-list length 20.
+  auto with = [&](size_t at, const std::string& bytes) {
+    std::string b = good;
+    b.replace(at, bytes.size(), bytes);
+    return b;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* field;
+  } cases[] = {
+      {"empty file", "", "Поле 1"},
+      {"list flag neither 0 nor 1", with(0, "\x02"), "Поле 1"},
+      {"negative base length", with(1, Le(-1)), "Поле 2"},
+      {"base length beyond the file", with(1, Le(1 << 30)), "Поле 2"},
+      {"terminated text of length 0", with(20, Le(0)), "Поле 3"},
+      {"terminator missing", with(20, Le(14)), "Поле 3"},
+      {"cut inside a number", good.substr(0, good.size() - 30), "Поле 11"},
+      {"cut inside the archive", good.substr(0, good.size() - 1), "Поле 15"},
+      {"archive without its terminator", with(good.size() - 1, "x"), "Поле 15"},
+      {"a byte left over", good + "x", "Поле 15"},
+  };
+  for (const auto& c : cases) {
+    TPauseState state;
+    state.CurrentFile = "untouched";
+    std::string error;
+    EXPECT_FALSE(DecodePauseState(c.bytes, state, error)) << c.what;
+    EXPECT_EQ(error.rfind(c.field, 0), 0u) << c.what << ": " << error;
+    EXPECT_EQ(state.CurrentFile, "untouched") << c.what;
+  }
+}
+
+TEST(PauseTextFiles, ChangedFilesKeepBlanksAndOldLinesStillRead) {
+  TGridModel grid;
+  grid.Rows = {{"", ""}, {"", "a b.txt"}, {"sub dir/", "c.txt"}, {"", ""}};
+  const std::string text = EncodeChangedFiles(grid);
+  EXPECT_EQ(text, "\ta b.txt\r\nsub dir/\tc.txt\r\n");
+  using Rows = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(DecodeChangedFiles(text), (Rows{{"", "a b.txt"}, {"sub dir/", "c.txt"}}));
+  // The old form: directory, a blank, name.
+  EXPECT_EQ(DecodeChangedFiles("sub/ c.txt\r\n d.txt\r\n"), (Rows{{"sub/", "c.txt"}, {"", "d.txt"}}));
+  TGridModel none;
+  none.Rows = {{"", ""}, {"", ""}};
+  EXPECT_EQ(EncodeChangedFiles(none), "");
+}
+
+TEST(PauseTextFiles, ContextRowsKeepTheirReplacementAndNameAndOldLinesStillRead) {
+  ContextTable t;
+  t.Rows = {{"1", "кот", "пёс", "звери"}, {"", "", "", ""}, {"2", "a b", "", ""}};
+  const std::string text = EncodePauseContexts(t);
+  EXPECT_EQ(text, "1\tкот\tпёс\tзвери\r\n\t\t\t\r\n2\ta b\t\t\r\n");
+  const auto rows = DecodePauseContexts(text);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].Search, "кот");
+  EXPECT_EQ(rows[0].Replace, "пёс");
+  EXPECT_EQ(rows[0].Name, "звери");
+  EXPECT_EQ(rows[2].Number, "2");
+  EXPECT_EQ(rows[2].Search, "a b");
+  // The old form: the number, one blank, the search context (which may hold blanks).
+  const auto old = DecodePauseContexts("1 кот и пёс\r\n \r\n");
+  ASSERT_EQ(old.size(), 2u);
+  EXPECT_EQ(old[0].Number, "1");
+  EXPECT_EQ(old[0].Search, "кот и пёс");
+  EXPECT_EQ(old[0].Replace, "");
+  EXPECT_EQ(old[1].Search, "");
+}
+
+TEST(PauseTextFiles, TheReaderNamesAMissingOrDamagedStateFile) {
+  std::remove(PauseStateFile(2).c_str());
+  TPauseFiles files;
+  std::string error;
+  EXPECT_FALSE(ReadPauseFiles(2, files, error));
+  EXPECT_NE(error.find("_Ecntx2.bnr"), std::string::npos) << error;
+  ASSERT_TRUE(WriteFileAtomic(PauseStateFile(2), "\x01"s + Le(5) + "ab"));
+  EXPECT_FALSE(ReadPauseFiles(2, files, error));
+  EXPECT_NE(error.find("_Ecntx2.bnr"), std::string::npos);
+  EXPECT_NE(error.find("Поле 2"), std::string::npos) << error;
+}
+
+class PausedRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitSharedState();
+    SelfTestRunning = false;
+    for (const char* f : {"_protoc.txt", "_Ecntx.txt", "_Ecntx0.bnr", "_Efile0.txt", "_Efout0.txt", "_Ecntx1.bnr",
+                          "_Efile1.txt", "_Efout1.txt"})
+      std::remove(ProgramFile(f).c_str());
+    WritePauseFiles = [this] { WriteRunPauseFiles(&table); };
+  }
+  void TearDown() override {
+    run.Finish();
+    WritePauseFiles = nullptr;
+  }
+  TRunSetup Prepared() {
+    TRunSetup s;
+    s.input = tree("in");
+    s.masks = "*.txt";
+    s.subdirs = true;
+    s.table = {{"кот", "пёс"}};
+    s.outdir.Outdir = tree("out/");
+    s.outdir.StructDir = true;
+    return s;
+  }
+  static std::string Bytes(const char* name) {
+    std::string b;
+    EXPECT_TRUE(ReadWholeFile(ProgramFile(name), b)) << name;
+    return b;
+  }
+  TempTree tree;
+  RunHarness run;
+  ContextTable table;
+};
+
+TEST_F(PausedRunTest, APauseInTheMiddleOfAFileWritesEveryPauseFileAndEndsTheRun) {
+  tree.Write("in/sub dir/a.txt", "кот\r\n");
+  tree.Write("in/sub dir/b.txt", "кот\r\nи кот\r\nконец\r\n");
+  table.Rows = {{"1", "кот", "пёс", "замена"}, {"", "", "", ""}};
+  ArchiveCells.Clear();
+  ArchiveCells.Add("ячейка");
+  ASSERT_TRUE(run.Start(Prepared()));
+  ASSERT_TRUE(run.Waiting());
+  run.Step(StepReplaceFile);  // a.txt done; b.txt's line 1 proposed
+  ASSERT_TRUE(run.Waiting());
+  run.Step(StepReplaceOnce);  // line 1 replaced; line 2 proposed
+  ASSERT_TRUE(run.Waiting());
+  run.Step(StepStop);
+  EXPECT_FALSE(run.Waiting());
+
+  TPauseState s;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(Bytes("_Ecntx0.bnr"), s, error)) << error;
+  EXPECT_FALSE(s.ListFileInput);
+  EXPECT_EQ(s.BaseDir, tree("in/"));
+  EXPECT_EQ(s.CurrentDir, tree("in/sub dir/"));
+  EXPECT_EQ(s.CurrentFile, "b.txt");
+  EXPECT_EQ(s.InputLine, "и кот");
+  EXPECT_EQ(s.LineNumber, 2);
+  EXPECT_EQ(s.TemplateText, "*.txt");
+  EXPECT_EQ(s.PendingMasks, "*.txt\r\n");
+  EXPECT_EQ(s.LineRangeFirst, 1);
+  EXPECT_EQ(s.LineRangeLast, -1);
+  EXPECT_EQ(s.ArchiveText, "ячейка\r\n");
+  // The changed file finished so far (directory and name apart, the blank kept), the replaced
+  // first line of the file in hand, the table with its replacement column.
+  EXPECT_EQ(Bytes("_Efile0.txt"), "sub dir/\ta.txt\r\n");
+  EXPECT_EQ(Bytes("_Efout0.txt"), "пёс\r\n");
+  EXPECT_EQ(Bytes("_Ecntx.txt"), "1\tкот\tпёс\tзамена\r\n\t\t\t\r\n");
+  TPauseFiles files;
+  ASSERT_TRUE(ReadPauseFiles(0, files, error)) << error;
+  ASSERT_TRUE(files.HasContexts);
+  EXPECT_EQ(files.Contexts[0].Replace, "пёс");
+  using Rows = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(files.ChangedFiles, (Rows{{"sub dir/", "a.txt"}}));
+  // Nothing of the input changed, nothing half-written in the output.
+  EXPECT_EQ(tree.Read("in/sub dir/b.txt"), "кот\r\nи кот\r\nконец\r\n");
+  EXPECT_FALSE(tree.Exists("out/sub dir/b.txt"));
+  EXPECT_EQ(tree.Read("out/sub dir/a.txt"), "пёс\r\n");
+  EXPECT_EQ(run.ProtocolBody().back(), "~~~ Сеанс прерван из-за ошибок редактирования ~~~");
+}
+
+TEST_F(PausedRunTest, APauseOnTheCodePageWritesItsOwnSetAndNoContextTable) {
+  tree.Write("in/a.txt", "\xEF\xF0\xE8\xE2\xE5\xF2\r\n");  // "привет" in Windows-1251
+  TRunSetup s = Prepared();
+  s.page = 1;
+  s.table.clear();
+  s.inputCode = InCodeWin;
+  s.outputCode = OutCodeDos;
+  ASSERT_TRUE(run.Start(s));
+  ASSERT_TRUE(run.Waiting());
+  run.Step(StepStop);
+  TPauseState state;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(Bytes("_Ecntx1.bnr"), state, error)) << error;
+  EXPECT_EQ(state.CurrentFile, "a.txt");
+  EXPECT_TRUE(FileExists(ProgramFile("_Efile1.txt")));
+  EXPECT_FALSE(FileExists(ProgramFile("_Ecntx.txt")));
+  EXPECT_FALSE(FileExists(ProgramFile("_Ecntx0.bnr")));
+}
+
+}  // namespace
