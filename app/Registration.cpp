@@ -15,6 +15,7 @@
 #include "lists/ListWindows.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditScript.h"
+#include "pageblock/SelfTest.h"
 
 namespace {
 
@@ -67,4 +68,11 @@ void RegisterKorvixParts() {
   // found below the base directory of the page block's current tab.
   RegisterListWindows();
   ListItemsBaseDir = [] { return FormComplexEdit ? FormComplexEdit->ListItemsBaseDirectory() : std::string(); };
+  // The script tests of the self-test end with the left list's report in test form.
+  SelfTestListReport = [] {
+    const TListReport report = ExtendedListReport(0, true);
+    std::string text;
+    for (size_t i = 0; i < report.Lines.size(); ++i) text += (i ? "\r\n" : "") + report.Lines[i];
+    return text;
+  };
 }
