@@ -72,8 +72,9 @@ extern std::function<std::string()> SelfTestListReport;
 
 // The differences of a context-test protocol from its reference, as report lines (empty when
 // there is none). Per line number n of a "~~Строка: " n marker up to the last one of the
-// reference, the rows after the marker are compared down to the next marker of the reference (or
-// to the count of found contexts after the last one); the first difference of a block is
+// reference, the rows after the marker are compared down to the next marker of the reference (the
+// last block: to the end of the reference, the count of found contexts, the end line and what a
+// test adds after it included); the first difference of a block is
 // reported with "~~Строка:  " n, "ЭТ: " + the reference row, "РТ: " + the protocol row; a line
 // the protocol lacks with "РТ: Нет отредактированной строки".
 std::vector<std::string> CompareContextProtocol(const std::vector<std::string>& reference,

@@ -20,6 +20,7 @@
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormTest.h"
 #include "pageblock/RunDriver.h"
+#include "support/SelfTestData.h"
 
 namespace {
 
@@ -30,12 +31,7 @@ class FormTestTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetRunEventInterval(std::chrono::milliseconds(0));
-    for (const auto& entry : fs::directory_iterator(KORVIX_DATA_DIR)) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("_tstcnt", 0) != 0 && name.rfind("_tstscr", 0) != 0) continue;
-      fs::remove_all(fs::path(ProgramDir()) / name);
-      fs::copy_file(entry.path(), fs::path(ProgramDir()) / name);
-    }
+    CopySelfTestData();
     window = GetFormTest();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

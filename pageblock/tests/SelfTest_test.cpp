@@ -15,6 +15,7 @@
 #include "foundation/EditRec.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/SelfTest.h"
+#include "support/SelfTestData.h"
 
 namespace {
 
@@ -123,13 +124,7 @@ class SelfTestRun : public ::testing::Test {
   void SetUp() override {
     InitSharedState();
     SetRunEventInterval(std::chrono::milliseconds(0));
-    // The data files lie in the program folder as the build puts them beside the program.
-    for (const auto& entry : fs::directory_iterator(KORVIX_DATA_DIR)) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("_tstcnt", 0) != 0 && name.rfind("_tstscr", 0) != 0) continue;
-      fs::remove_all(fs::path(ProgramDir()) / name);
-      fs::copy_file(entry.path(), fs::path(ProgramDir()) / name);
-    }
+    CopySelfTestData();
   }
   void TearDown() override {
     SelfTestScriptReplay = nullptr;
