@@ -16,6 +16,7 @@
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditScript.h"
 #include "pageblock/FormProtdebug.h"
+#include "pageblock/SelfTest.h"
 
 namespace {
 
@@ -70,4 +71,11 @@ void RegisterKorvixParts() {
   ListItemsBaseDir = [] { return FormComplexEdit ? FormComplexEdit->ListItemsBaseDirectory() : std::string(); };
   // The debug trace follows the steps of a run and stops in the text viewer.
   RegisterDebugTraceWindows();
+  // The script tests of the self-test end with the left list's report in test form.
+  SelfTestListReport = [] {
+    const TListReport report = ExtendedListReport(0, true);
+    std::string text;
+    for (size_t i = 0; i < report.Lines.size(); ++i) text += (i ? "\r\n" : "") + report.Lines[i];
+    return text;
+  };
 }

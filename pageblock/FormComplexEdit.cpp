@@ -54,6 +54,7 @@
 #include "foundation/EditRec.h"
 #include "pageblock/FormComplexEditBuild.h"
 #include "pageblock/FormShowTask.h"
+#include "pageblock/FormTest.h"
 
 using namespace complexedit;
 
@@ -313,6 +314,7 @@ void TFormComplexEdit::BuildFrame() {
   connect(bbOptions, &QPushButton::clicked, this, &TFormComplexEdit::bbOptionsClick);
   connect(bbCancel, &QPushButton::clicked, this, &TFormComplexEdit::bbCancelClick);
   connect(bbEditFile, &QPushButton::clicked, this, &TFormComplexEdit::bbEditFileClick);
+  connect(bbTest, &QPushButton::clicked, this, &TFormComplexEdit::bbTestClick);
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(help, &QShortcut::activated, this, &TFormComplexEdit::bbHelpClick);
 
@@ -705,6 +707,12 @@ void TFormComplexEdit::bbProtocClick() {
 }
 
 void TFormComplexEdit::bbShowProt_3Click() { ShowWorkProtocol(); }
+
+// "Тст": the self-test window, modally, unless it is already shown.
+void TFormComplexEdit::bbTestClick() {
+  TFormTest* test = GetFormTest();
+  if (!test->isVisible()) test->exec();
+}
 
 void TFormComplexEdit::bbEditFileClick() {
   if (IsHourglassCursor()) return;

@@ -289,6 +289,7 @@ class TFormComplexEdit : public QWidget {
   void bbCancelClick();
   void bbProtocClick();
   void bbEditFileClick();
+  void bbTestClick();
   void bbUpdateFile1Click();
   void bbShowProt_3Click();
   void bbRetClick();
