@@ -15,6 +15,7 @@
 #include "lists/ListWindows.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditScript.h"
+#include "pageblock/FormEditControl2.h"
 #include "pageblock/FormProtdebug.h"
 #include "pageblock/SelfTest.h"
 
@@ -71,6 +72,8 @@ void RegisterKorvixParts() {
   ListItemsBaseDir = [] { return FormComplexEdit ? FormComplexEdit->ListItemsBaseDirectory() : std::string(); };
   // The debug trace follows the steps of a run and stops in the text viewer.
   RegisterDebugTraceWindows();
+  // Runs started from a page wait in the run-step dialog.
+  RegisterStepDialog();
   // The script tests of the self-test end with the left list's report in test form.
   SelfTestListReport = [] {
     const TListReport report = ExtendedListReport(0, true);

@@ -19,6 +19,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "context/BlockInfo.h"
 #include "context/ContextState.h"
 #include "context/DebugTrace.h"
 #include "foundation/ControlKeys.h"
@@ -37,15 +38,33 @@
 #include "foundation/WindowScale.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditBuild.h"
+#include "pageblock/PageRun.h"
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/ScriptWriter.h"
+#include "pageblock/SelfTest.h"
 
 using complexedit::Button;
 using complexedit::Group;
 using complexedit::Label;
 using complexedit::Named;
 using complexedit::SetHint;
+
+namespace {
+
+// The information line of a run shows in panel 0 while the dialog is visible.
+class TStepDialogInfoStatus : public TBlockInfoStatus {
+ public:
+  std::string Text() override { return FormEditControl2 ? FormEditControl2->Panel(0) : std::string(); }
+  void Show(const std::string& text) override {
+    if (!FormEditControl2) return;
+    FormEditControl2->SetPanel(0, text);
+    FormEditControl2->sbMesgPanel0->repaint();
+  }
+};
+TStepDialogInfoStatus StepDialogInfoStatus;
+
+}  // namespace
 
 TFormEditControl2* FormEditControl2 = nullptr;
 
@@ -261,6 +280,7 @@ TFormEditControl2::~TFormEditControl2() {
   if (sinkSet_)
     if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) port->statusSink = savedStatus_;
   if (ProgressTarget == TProgressTarget::StepDialog) ProgressTarget = TProgressTarget::PageBlock;
+  if (InfoStatusStepDialog == &StepDialogInfoStatus) InfoStatusStepDialog = nullptr;
   if (FormEditControl2 == this) FormEditControl2 = nullptr;
   if (EditStepView == this) EditStepView = nullptr;
   if (ConvertStepView == this) ConvertStepView = nullptr;
@@ -276,6 +296,24 @@ TFormEditControl2* GetFormEditControl2() {
     PlaceOverActiveWindow(FormEditControl2);
   }
   return FormEditControl2;
+}
+
+void ShowStepDialogForPageRun() {
+  TFormEditControl2* dialog = GetFormEditControl2();
+  dialog->lbTitle0_2->setText(ToQt(StepDialogTitles.Title));
+  dialog->lbTitle0_4->setText(ToQt(StepDialogTitles.CodeNames));
+  for (QLabel* l : {dialog->lbTitle3_1, dialog->lbTitle3_2, dialog->lbTitle4_1, dialog->lbTitle4_2})
+    l->setVisible(StepDialogTitles.PatternLabels);
+  dialog->sbProtocStepOtl->setVisible(StepDialogTitles.DebugButton);
+  ExecEditStepDialog();
+}
+
+void RegisterStepDialog() {
+  ShowStepDialogModal = ShowStepDialogForPageRun;
+  SelfTestStepDialog = [] {
+    GetFormEditControl2()->SetPanel(0, TranslateStr("Выберите клавишу редактирования"));
+    ShowStepDialogForPageRun();
+  };
 }
 
 int ExecEditStepDialog() {
@@ -533,6 +571,7 @@ void TFormEditControl2::reOutstrSelectionChange() {
 void TFormEditControl2::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   ProgressTarget = TProgressTarget::StepDialog;
+  InfoStatusStepDialog = &StepDialogInfoStatus;
   if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) {
     savedStatus_ = port->statusSink;
     port->statusSink = [this](const std::string& text) { SetPanel(0, text); };

@@ -123,5 +123,11 @@ TFormEditControl2* GetFormEditControl2();
 // mrCancel for "Закончить", mrAbort for "Приостановить"), or mrNone when nothing waits.
 int ExecEditStepDialog();
 
+// The dialog of a run started from a page (or a single self-test): its titles from the run's
+// preparation, then shown modally while the run waits.
+void ShowStepDialogForPageRun();
+// Fills the page runs' and the self-test's step-dialog slots (at start-up).
+void RegisterStepDialog();
+
 // "Закончить|Esc" blinks in panel 1 for two seconds out of seven while the dialog is shown.
 constexpr int StepDialogBlinkPeriod = 7;

@@ -118,6 +118,8 @@ std::string StepCodeNames(const TPageSnapshot& p) {
   return in + " --> " + out;
 }
 
+}  // namespace
+
 // The run-wide cells of the run driver and the line interpreter, as a new run begins.
 void ResetRunCells(bool keep) {
   if (!ScriptRunning) FirstFileOfRun = true;
@@ -134,7 +136,14 @@ void ResetRunCells(bool keep) {
   BlockReplaced = SummaryHasOutput = BoundaryOutputWritten = false;
   HoldOutputLines = false;
   HeldOutputLines.Clear();
+  CurrentGroupHeader.clear();
+  ReturnGroupHeader.clear();
+  BlockInfoText.clear();
+  ReturnPending = false;
+  CurrentListRow = 1;
 }
+
+namespace {
 
 // A fresh record with the lists a run uses.
 void NewRecord() {
@@ -290,11 +299,6 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
   ResetRunCells(keep);
   if (!keep || !EDR) NewRecord();
   TEditRec& e = *EDR;
-  CurrentGroupHeader.clear();
-  ReturnGroupHeader.clear();
-  BlockInfoText.clear();
-  ReturnPending = false;
-  CurrentListRow = 1;
   if (!keep) {
     DeclList.clear();
     DeclaredIdentifiers.Clear();

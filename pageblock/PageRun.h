@@ -56,6 +56,10 @@ inline bool& PageRunStarted = SelfTestRunning;
 
 // ---- Preparing ----
 
+// The run-wide cells of the run driver and the line interpreter, as a new run begins; keep = a
+// second preparation of the same run, after its table was compiled.
+void ResetRunCells(bool keep);
+
 // Prepares the run record EDR for the page (the preparation of "Начать", of "Продолжить" and of
 // the list page's directory lists). True when the run may start; false after a message (or when
 // the user declined the "Только протокол" question). ask: the "Только протокол" question is put.

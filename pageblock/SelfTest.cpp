@@ -20,6 +20,7 @@
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "pageblock/InputWalk.h"
+#include "pageblock/PageRun.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 
@@ -110,27 +111,6 @@ void AddFailure(TSelfTestReport& report, const std::string& expected, const std:
   report.Lines.push_back("ЭТ: " + expected);
   report.Lines.push_back("РТ: " + got);
   report.Lines.push_back("");
-}
-
-// The run-wide cells of the run driver and the line interpreter, as a run begins.
-void ResetRunCells() {
-  FirstFileOfRun = true;
-  StartBoundaryPending = true;
-  RunEndReached = false;
-  EditBlockOpened = false;
-  LineEndsCRLF = LineEndOwed = RereadPending = SetstPending = SetcnPending = false;
-  ReplaceFailed = InBoundaryContexts = InfoTextShown = EscPressed = false;
-  SetcnReturn = false;
-  LangRun.ReturnDue = LangRun.ReturnKeepsBlock = LangRun.BlockBreakPending = false;
-  LangRun.LineRestored = LangRun.BlockClosedOnLine = LangRun.BlockEndLineAdded = false;
-  BlockReplaced = SummaryHasOutput = BoundaryOutputWritten = false;
-  HoldOutputLines = false;
-  HeldOutputLines.Clear();
-  CurrentGroupHeader.clear();
-  ReturnGroupHeader.clear();
-  BlockInfoText.clear();
-  ReturnPending = false;
-  CurrentListRow = 1;
 }
 
 // A fresh run record set up for one file of the program folder, written as an external run (its
@@ -339,7 +319,7 @@ void RunContextTest(TSelfTestReport& report, bool series, const std::string& tes
   const std::string testNumber = number.substr(0, number.find('.'));
   if (testNumber == "5" || testNumber == "7") ArchiveCells.Clear();
   // 3. The run record for the one test file.
-  ResetRunCells();
+  ResetRunCells(false);
   PrepareTestRecord(testFile, testNumber != "6");
 
   auto fail = [&](const std::string& expected, const std::string& got) {
