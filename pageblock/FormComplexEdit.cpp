@@ -53,6 +53,7 @@
 #include "foundation/WindowSlots.h"
 #include "foundation/EditRec.h"
 #include "pageblock/FormComplexEditBuild.h"
+#include "pageblock/FormComplexEditScript.h"
 #include "pageblock/FormShowTask.h"
 
 using namespace complexedit;
@@ -312,6 +313,7 @@ void TFormComplexEdit::BuildFrame() {
   connect(bbOptions, &QPushButton::clicked, this, &TFormComplexEdit::bbOptionsClick);
   connect(bbCancel, &QPushButton::clicked, this, &TFormComplexEdit::bbCancelClick);
   connect(bbEditFile, &QPushButton::clicked, this, &TFormComplexEdit::bbEditFileClick);
+  connect(sbScript, &QToolButton::clicked, this, [this] { ScriptButtonClick(this); });
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(help, &QShortcut::activated, this, &TFormComplexEdit::bbHelpClick);
 

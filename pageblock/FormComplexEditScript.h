@@ -3,7 +3,6 @@
 // parameter lines of a page name, found by their names in the page-block window, ScriptWriter.h),
 // and as a replay sets them: the script button, the replay from the window and from the command
 // line.
-#include <QToolButton>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,10 +36,6 @@ struct TScriptEditDialogSlots {
 };
 extern TScriptEditDialogSlots ScriptEditDialog;
 
-// The script button's face: the translated text drawn centred, bold Times New Roman, 10 points
-// (11 with the enlarged windows).
-void DrawScriptButtonGlyph(QToolButton* button, const std::string& russianText);
-
 // A replay from the window: the hourglass, the gauges, the script protocol started for
 // scriptName, the page settings, the output-directory options and the user code table kept
 // before and put back afterwards; the start boundary contexts apply once. ScriptRunning is set
@@ -53,9 +48,25 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
 // program ends with CommandLineScriptStatus.
 void StartCommandLineScript(TFormComplexEdit* window);
 
-// The handlers of the page-block window's own commands (the file-operation page's buttons),
-// registered with the replay.
+// The script button sbScript pressed (down: the script dialog records or replays; up: a
+// recording ends).
+void ScriptButtonClick(TFormComplexEdit* window);
+
+// The handlers of the page-block window's own commands, registered with the replay: the
+// file-operation page's buttons, "Внешний процесс" (through RunPageWinExec), "Сохранить" of the
+// protocol and "Начать" of the pages 0 to 2. A handler registered under the same name before
+// (the pages' own "Начать" and "Сохранить") is kept.
 void RegisterPageBlockScriptHandlers();
+// "Внешний процесс" of the file-operation page under a replay; given by the launcher.
+extern std::function<void()> RunPageWinExec;
+
+// A run of page 0..2 started by ">НАЧАТЬ" when the pages' own "Начать" is not registered: the
+// run record prepared from the page's controls and the output-directory options of its section,
+// the query file of page 0 loaded into the context table first, then the run driver; a context
+// found waits for the step codes of the command (ScriptStepCodes, taken one by one); a run that
+// still waits when they are used up stops as the user's stop. False when the run did not start
+// (a message says why).
+bool RunPageForScript(TFormComplexEdit* window, int page);
 
 // [Options] key: show the closing message of a command-line replay in a box (when a display is
 // there); off by default, so an unattended replay never waits.

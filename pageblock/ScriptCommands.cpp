@@ -3,12 +3,8 @@
 #include "pageblock/ScriptRun.h"
 #include "pageblock/ScriptWriter.h"
 
-std::string ScriptStepCodes;
-std::string ScriptArgFiles;
-std::string ScriptArgText;
 int ScriptArgItem = 0;
 int ScriptArgCell = 0;
-int ScriptOperKind = 0;
 std::string ScriptArgSummaryName;
 std::string ScriptArgOutputName;
 std::string ScriptSender;

@@ -16,14 +16,13 @@
 #include <string>
 #include <vector>
 
-// ---- The script-argument state: set by the replay, read by the operation a command starts ----
+#include "pageblock/ScriptArgs.h"
 
-extern std::string ScriptStepCodes;      // the step codes of ">НАЧАТЬ", as written after ":"
-extern std::string ScriptArgFiles;       // a file or folder name (first argument)
-extern std::string ScriptArgText;        // a text or file (first argument; the archive's text)
+// ---- The script-argument state: set by the replay, read by the operation a command starts ----
+// (ScriptStepCodes, ScriptOperKind, ScriptArgText and ScriptArgFiles are in ScriptArgs.h.)
+
 extern int ScriptArgItem;                // a number (list column, archive item or cell)
 extern int ScriptArgCell;                // a cell of the archive
-extern int ScriptOperKind;               // the kind of a split, a change of extension or a list
 // The short names of a context run's output files (page 0, lines 16 and 17): the run takes them
 // as SummaryShortName and OutputShortName while a script runs. Two variables, so a script that
 // holds both lines gives each file its own name.
