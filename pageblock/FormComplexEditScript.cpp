@@ -359,6 +359,8 @@ void StartCommandLineScript(TFormComplexEdit* window) {
       std::fprintf(stderr, "korvix: %s\n", Cp1251ToUtf8(TranslateStr("Файл не существует") + " " + script).c_str());
     }
     CommandLineScriptStatus = end == TScriptEnd::Ended ? 0 : 1;
+    // A batch job's protocols stay in the program folder: nobody is there to be asked about them.
+    AskSaveProtocol = false;
     if (guard) guard->close();
     QCoreApplication::exit(CommandLineScriptStatus);
   });

@@ -8,12 +8,15 @@
 #include <filesystem>
 
 #include "context/ContextState.h"
+#include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
 #include "pageblock/OutdirOptions.h"
+#include "pageblock/ScriptWriter.h"
 #include "pageblock/UserCodeTable.h"
 
 namespace {
@@ -47,6 +50,7 @@ class ScriptRunTest : public ::testing::Test {
     ScriptBlockParamHandlers().clear();
     ClearScriptArgs();
     ScriptStopRequest = ScriptProtocolOn = false;
+    CurrentListRow = 0;
     dir_ = ProgramDir() + "scripts/";
     fs::create_directories(ToFsPath(dir_));
     ScriptFileName = dir_ + "script.txt";
@@ -81,7 +85,7 @@ class ScriptRunTest : public ::testing::Test {
 TEST_F(ScriptRunTest, LoopRunsItsBodyOncePerValueWithTheValueWords) {
   // A blank line and a comment line are no values.
   WriteValues("vals.txt", "a 1\r\n\r\n!comment\r\nb 2\r\n");
-  const TScriptEnd end = Run({"#ЦИКЛ:1?vals.txt", ">СОХРАНИТЬ ПРОТОКОЛ: &1 .txt, &2, &0", "#КОНЕЦ:1",
+  const TScriptEnd end = Run({"#ЦИКЛ:1?vals.txt", ">СОХРАНИТЬ ПРОТОКОЛ: &1 .txt, &2 , &0", "#КОНЕЦ:1",
                               ">СОХРАНИТЬ ПРОТОКОЛ: after"});
   EXPECT_EQ(end, TScriptEnd::Ended);
   EXPECT_EQ(calls_, (Lines{"-1 СОХРАНИТЬ ПРОТОКОЛ:a.txt, 1, 0 row 1", "-1 СОХРАНИТЬ ПРОТОКОЛ:b.txt, 2, 1 row 2",
