@@ -21,6 +21,7 @@
 #include "context/ContextErrors.h"
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
+#include "context/ContextTableFile.h"
 #include "context/LineInterpreter.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
@@ -38,7 +39,6 @@
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/InputWalk.h"
 #include "pageblock/OutdirOptions.h"
-#include "pageblock/QueryStore.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 
@@ -389,17 +389,19 @@ bool PageFlag(TFormComplexEdit* w, const std::string& name) {
   return b && b->isChecked();
 }
 
-// Page 0's query file: a full path, or a file of the program folder.
+// Page 0's query file loaded into the context table: a full path, or a file of the program
+// folder.
 bool LoadPageQuery(TFormComplexEdit* w) {
   const std::string name = PageText(w, "cmbQuery_0");
   if (name.empty() || name.find('(') != std::string::npos) return true;
   const std::string file = name[0] == '/' ? name : ProgramFile(name);
-  std::string bytes;
-  if (!ReadWholeFile(file, bytes)) {
+  ContextTable table = w->TaskTable();
+  if (const ContextStatus status = LoadContextTable(table, file, false); !status.Ok()) {
+    ReportContextStatus(status);
     ShowMsg(TranslateStr("Ошибка в запросе") + "\r\n" + file, 2);
     return false;
   }
-  w->SetTaskTable(TableOfQueryText(bytes));
+  w->SetTaskTable(table);
   return true;
 }
 

@@ -6,7 +6,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <iterator>
 
+#include "context/ContextTableFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
 
@@ -84,7 +86,11 @@ TEST_F(ScriptReplay, RecordedScriptReplaysUnattendedOverATree) {
   Write("tree/тексты/a.txt", "Привет, мир!\r\nмир и мир\r\n");
   Write("tree/тексты/под/b.txt", "мир\r\n");
   Write("tree/тексты/c.dat", "мир\r\n");
-  Write("query.txt", "мир" + std::string(25, ' ') + "земля\r\n");
+  // The query as "Сохранить запрос" writes it.
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows.push_back({"1", "мир", "земля", ""});
+  ASSERT_TRUE(SaveContextTable(query, Path("query.txt"), false).Ok());
   // Two values, a blank line and a comment.
   Write("names.txt", "альфа\r\n\r\n!не значение\r\nбета\r\n");
   fs::create_directories(ToFsPath(Path("made")));
@@ -104,7 +110,7 @@ TEST_F(ScriptReplay, RecordedScriptReplaysUnattendedOverATree) {
                "}",
                "#ЦИКЛ:1?names.txt",
                "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {2}",
-               "/2/Входной каталог: " + Path("made/"),
+               "/5/Выходной каталог: " + Path("made/"),
                ">СОЗДАТЬ КАТАЛОГ: &1",
                "#КОНЕЦ:1"});
   const Replay r = Run();
@@ -120,7 +126,7 @@ TEST_F(ScriptReplay, RecordedScriptReplaysUnattendedOverATree) {
   // The loop made one folder per value.
   EXPECT_TRUE(fs::is_directory(ToFsPath(Path("made/альфа"))));
   EXPECT_TRUE(fs::is_directory(ToFsPath(Path("made/бета"))));
-  EXPECT_EQ(fs::distance(fs::directory_iterator(ToFsPath(Path("made"))), fs::directory_iterator{}), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(ToFsPath(Path("made"))), fs::directory_iterator{}), 2);
 
   const Lines prot = ScriptProtocol();
   ASSERT_FALSE(prot.empty());
@@ -140,11 +146,11 @@ TEST_F(ScriptReplay, ScriptThatStopsOnAnErrorEndsWithAFailureStatus) {
     std::string message;
   };
   const Case cases[] = {
-      {{"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}", "/2/Входной каталог: " + Path("made/"), "#[ЗАПИСЬ НА ЛЕНТУ] {2}", makeDir},
+      {{"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}", "/5/Выходной каталог: " + Path("made/"), "#[ЗАПИСЬ НА ЛЕНТУ] {2}", makeDir},
        "Ошибка в сценарии: неверная операция "},
       {{"#ЦИКЛ:2?нет такого.txt", makeDir, "#КОНЕЦ:2"}, "Файл не существует"},
       // The fault on the last line is an error too.
-      {{"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}", "/2/Входной каталог: " + Path("made/"), "#КОНЕЦ:7"},
+      {{"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}", "/5/Выходной каталог: " + Path("made/"), "#КОНЕЦ:7"},
        "Ошибка в сценарии: неверный цикл "},
   };
   for (const Case& c : cases) {
