@@ -8,16 +8,21 @@
 #include "editor/FormShowFile2.h"
 #include "editor/SpellService.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
 #include "foundation/WindowSlots.h"
+#include "foundation/SharedState.h"
 #include "lists/FileOperWindows.h"
+#include "lists/FormCallWinExec.h"
 #include "lists/FormDirFileOper.h"
 #include "lists/ListOrder.h"
+#include "lists/ListScript.h"
 #include "lists/ListWindows.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditScript.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormProtdebug.h"
 #include "pageblock/SelfTest.h"
+#include "pageblock/ScriptRun.h"
 
 namespace {
 
@@ -43,6 +48,37 @@ void ShowNumberRow(int row, int base, const std::string& input, bool ok, const s
   if (ok) page->edOutCnst[i]->setText(ToQt(text));
 }
 
+// What a replayed script has set for the file lists: the dialogs' blocks (the list tab's values
+// are the page block's own controls, which the replay sets).
+TListScriptState ListReplay;
+
+// The replay reaches the file lists, the file operations' dialogs and the launcher.
+void RegisterScriptReplay() {
+  RegisterPageBlockScriptHandlers();
+  RunPageWinExec = [] { RunCallWinExecFromPage(); };
+  const TScriptHandler lists = [](const TScriptCall& call) {
+    if (call.Section == 3 && FormComplexEdit) ListReplay.Tab = FormComplexEdit->ListTabValues();
+    if (!RunListScriptCommand(ListReplay, call.Word, call.Args))
+      ReportScriptError(TranslateStr("Ошибка в сценарии: неверная операция ") + "\r\n" + call.Word);
+  };
+  for (const TScriptCommandDef& c : ScriptCommandTable()) {
+    const std::string handler = c.Handler;
+    if (handler.find("ListCrte_3Click") != std::string::npos || handler.rfind("Opt_5", 0) == 0 ||
+        handler.rfind("hmOpt", 0) == 0 || handler == ScriptHandler::ListCommand)
+      RegisterScriptHandler(handler, lists);
+  }
+  auto& blocks = ScriptBlockParamHandlers();
+  for (int group : {2, 4, 9})
+    blocks[group] = [](const std::string& block, int n, const std::string& value) {
+      return FileOperBlockParam && FileOperBlockParam(block, n, value);
+    };
+  for (int group : {3, 5, 6, 7})
+    blocks[group] = [group](const std::string&, int n, const std::string& value) {
+      return ApplyListScriptParam(ListReplay, group, n, value);
+    };
+  blocks[8] = [](const std::string&, int n, const std::string& value) { return ApplyCallWinExecParam(n, value); };
+}
+
 }  // namespace
 
 void RegisterKorvixParts() {
@@ -50,6 +86,8 @@ void RegisterKorvixParts() {
   ShowPageBlockWindow = [](const std::vector<std::string>& hiddenTabs) -> QWidget* {
     TFormComplexEdit* page = GetFormComplexEdit();
     page->ShowTabsOf(hiddenTabs);
+    // A script given on the command line is replayed once the window is up.
+    if (ScriptParams) StartCommandLineScript(page);
     return Raise(page);
   };
   ShowFileEditorWindow = []() -> QWidget* { return Raise(EnsureFormShowFile2()); };
@@ -69,6 +107,8 @@ void RegisterKorvixParts() {
   // The list tab's builds and the criterion dialogs of the file lists; relative list items are
   // found below the base directory of the page block's current tab.
   RegisterListWindows();
+  // Scripts replayed from the page block reach the units that own their commands.
+  RegisterScriptReplay();
   ListItemsBaseDir = [] { return FormComplexEdit ? FormComplexEdit->ListItemsBaseDirectory() : std::string(); };
   // The debug trace follows the steps of a run and stops in the text viewer.
   RegisterDebugTraceWindows();

@@ -39,6 +39,7 @@ QIcon KorvixIcon() {
 }
 
 std::string ApplicationTitle = "Korvix";
+int CommandLineScriptStatus = 0;
 
 namespace {
 
@@ -352,6 +353,7 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
       QObject::connect(main, &QObject::destroyed, qApp, [] { QCoreApplication::quit(); });
       ArmTestQuit();
       rc = app.exec();
+      if (ScriptParams && rc == 0) rc = CommandLineScriptStatus;
     }
   }
   if (check != CommandLineCheck::Ok) {

@@ -59,5 +59,10 @@ void InitKorvixResources();
 // The program's window icon.
 QIcon KorvixIcon();
 
-// The whole start, message loop and shutdown; the exit status of the program.
+// The exit status of a script given on the command line: the page block sets 0 when the replay
+// ended and 1 when it stopped (on an error or Esc); the program ends with it.
+extern int CommandLineScriptStatus;
+
+// The whole start, message loop and shutdown; the exit status of the program (with a script on
+// the command line, CommandLineScriptStatus).
 int RunKorvix(QApplication& app, int argc, char** argv);

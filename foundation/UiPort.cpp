@@ -1,8 +1,10 @@
 #include "foundation/UiPort.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "foundation/FileIO.h"
+#include "foundation/Messages.h"
 #include "foundation/TextBoundary.h"
 
 namespace {
@@ -132,4 +134,70 @@ void QueuedUiPort::Clear() {
   escAfter = -1;
   escChecks = 0;
   escLatched_ = false;
+}
+
+// ---- UnattendedUiPort ----
+
+namespace {
+
+const char* AnswerName(UiAnswer a) {
+  switch (a) {
+    case UiAnswer::Yes: return "Yes";
+    case UiAnswer::No: return "No";
+    case UiAnswer::All: return "All";
+    case UiAnswer::Cancel: return "Cancel";
+    case UiAnswer::Ok: return "Ok";
+    case UiAnswer::Abort: return "Abort";
+    case UiAnswer::Retry: return "Retry";
+    case UiAnswer::Ignore: return "Ignore";
+    case UiAnswer::NoToAll: return "NoToAll";
+  }
+  return "";
+}
+
+}  // namespace
+
+UnattendedUiPort::UnattendedUiPort(std::unique_ptr<UiPort> inner)
+    : inner_(std::move(inner)), queued_(dynamic_cast<QueuedUiPort*>(inner_.get())) {}
+
+void UnattendedUiPort::Message(MsgKind kind, const std::string& text, const std::string& caption) {
+  if (queued_) {
+    queued_->Message(kind, text, caption);
+    return;
+  }
+  std::string line = text;
+  for (size_t p = line.find("\r\n"); p != std::string::npos; p = line.find("\r\n", p)) line.replace(p, 2, " ");
+  std::fprintf(stderr, "korvix: %s\n", Cp1251ToUtf8(line).c_str());
+}
+
+UiAnswer UnattendedUiPort::Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) {
+  const UiAnswer a = queued_ ? queued_->Ask(text, caption, buttons, def) : def;
+  WriteScriptProtocol(text + "\r\n" + AnswerName(a), false);
+  return a;
+}
+
+bool UnattendedUiPort::Choice(const std::string& caption, bool answered) {
+  WriteScriptProtocol(caption + "\r\n" + (answered ? "Ok" : "Cancel"), false);
+  return answered;
+}
+
+bool UnattendedUiPort::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  return Choice(prompt.empty() ? caption : prompt, queued_ && queued_->InputQuery(caption, prompt, value));
+}
+
+bool UnattendedUiPort::ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) {
+  return Choice(caption, queued_ && queued_->ChooseOpenFile(caption, filter, path));
+}
+
+bool UnattendedUiPort::ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) {
+  return Choice(caption, queued_ && queued_->ChooseSaveFile(caption, filter, path));
+}
+
+bool UnattendedUiPort::ChooseDirectory(const std::string& caption, std::string& path) {
+  return Choice(caption, queued_ && queued_->ChooseDirectory(caption, path));
+}
+
+bool UnattendedUiPort::ChooseOpenFiles(const std::string& caption, const std::string& filter,
+                                       std::vector<std::string>& paths) {
+  return Choice(caption, queued_ && queued_->ChooseOpenFiles(caption, filter, paths));
 }

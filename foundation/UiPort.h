@@ -122,3 +122,37 @@ class QueuedUiPort : public UiPort {
   bool busy_ = false;
   bool escLatched_ = false;
 };
+
+// The port of a replay started from the command line: nothing waits for a person. A question
+// takes its default answer, an input query or a file choice is cancelled, and each is written
+// with its answer to the script protocol; a message shows no box (ShowMsg copies it into the
+// script protocol) and is written on the console. Progress, status, events, Esc, the cursor and
+// the clipboard go to the port it wraps. A queued port (the tests of the whole program) keeps
+// answering and recording everything itself.
+class UnattendedUiPort : public UiPort {
+ public:
+  explicit UnattendedUiPort(std::unique_ptr<UiPort> inner);
+  void Message(MsgKind kind, const std::string& text, const std::string& caption) override;
+  void Beep() override {}
+  UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) override;
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+  bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) override;
+  bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) override;
+  bool ChooseDirectory(const std::string& caption, std::string& path) override;
+  bool ChooseOpenFiles(const std::string& caption, const std::string& filter, std::vector<std::string>& paths) override;
+  void Progress(int position, int max, const std::string& text) override { inner_->Progress(position, max, text); }
+  void Status(const std::string& text) override { inner_->Status(text); }
+  void ProcessEvents() override { inner_->ProcessEvents(); }
+  bool EscPressed() override { return inner_->EscPressed(); }
+  void ResetEsc() override { inner_->ResetEsc(); }
+  void BusyCursor(bool on) override { inner_->BusyCursor(on); }
+  bool IsBusy() const override { return inner_->IsBusy(); }
+  std::string ClipboardText() override { return inner_->ClipboardText(); }
+  void SetClipboardText(const std::string& text) override { inner_->SetClipboardText(text); }
+
+ private:
+  // A choice that nobody makes: the inner queued port's answer, else cancelled; noted.
+  bool Choice(const std::string& caption, bool answered);
+  std::unique_ptr<UiPort> inner_;
+  QueuedUiPort* queued_ = nullptr;  // the inner port when it answers by itself
+};

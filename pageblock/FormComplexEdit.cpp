@@ -53,6 +53,7 @@
 #include "foundation/WindowSlots.h"
 #include "foundation/EditRec.h"
 #include "pageblock/FormComplexEditBuild.h"
+#include "pageblock/FormComplexEditScript.h"
 #include "pageblock/FormShowTask.h"
 #include "pageblock/FormTest.h"
 
@@ -315,6 +316,7 @@ void TFormComplexEdit::BuildFrame() {
   connect(bbCancel, &QPushButton::clicked, this, &TFormComplexEdit::bbCancelClick);
   connect(bbEditFile, &QPushButton::clicked, this, &TFormComplexEdit::bbEditFileClick);
   connect(bbTest, &QPushButton::clicked, this, &TFormComplexEdit::bbTestClick);
+  connect(sbScript, &QToolButton::clicked, this, [this] { ScriptButtonClick(this); });
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(help, &QShortcut::activated, this, &TFormComplexEdit::bbHelpClick);
 

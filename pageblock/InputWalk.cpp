@@ -133,7 +133,7 @@ bool NextListItem() {
       const std::string q = TranslateStr("Входной файл из списка не существует") + kCrLf + item + "," + kCrLf +
                             "Продолжить процесс редактирования по списку?";
       const UiAnswer a = Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::Yes);
-      if (ScriptProtocolOn) WriteScriptProtocol(q + kCrLf + (a == UiAnswer::Yes ? "Yes" : "No"), false);
+      if (ScriptProtocolOn && !ScriptParams) WriteScriptProtocol(q + kCrLf + (a == UiAnswer::Yes ? "Yes" : "No"), false);
       if (a != UiAnswer::Yes) {
         ShowMsg(TranslateStr("Процесс редактирования остановлен"), 1);
         return EndWalk();

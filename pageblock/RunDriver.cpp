@@ -69,10 +69,11 @@ std::string IoMessage(const FileIoError& err) {
   return t + std::to_string(err.code) + " :" + kCrLf + err.fileName;
 }
 
-// Asks a question of the run; the unattended answer and the question go to the script protocol.
+// Asks a question of the run; the unattended answer and the question go to the script protocol
+// (a command-line replay's port writes them itself).
 UiAnswer Ask(const std::string& text, UiAnswer unattended) {
   const UiAnswer a = Ui().Ask(text, "Korvix", BtnYes | BtnNo, unattended);
-  if (ScriptProtocolOn) WriteScriptProtocol(text + kCrLf + (a == UiAnswer::Yes ? "Yes" : "No"), false);
+  if (ScriptProtocolOn && !ScriptParams) WriteScriptProtocol(text + kCrLf + (a == UiAnswer::Yes ? "Yes" : "No"), false);
   return a;
 }
 

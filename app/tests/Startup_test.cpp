@@ -162,7 +162,13 @@ TEST_F(KorvixStart, ScriptWithoutFolderIsTakenFromTheProgramFolder) {
                   QStringLiteral("b")});
   ASSERT_TRUE(r.finished);
   EXPECT_EQ(r.rc, 0) << r.log.toStdString();
-  EXPECT_EQ(r.out.toStdString(), "window TFormComplexEdit tabs=tsListFile,tsOperFile\n");
+  // The script was found there and replayed; the program ended with it.
+  QFile protocol(home.filePath(QStringLiteral("_protscr.txt")));
+  ASSERT_TRUE(protocol.open(QIODevice::ReadOnly));
+  const QByteArray bytes = protocol.readAll();
+  EXPECT_TRUE(bytes.contains(QByteArray("~~Сценарий редактирования из: ") + home.path().toUtf8() + "/сценарий.txt"))
+      << bytes.toStdString();
+  EXPECT_TRUE(bytes.endsWith("КОНЕЦ СЦЕНАРИЯ\r\n")) << bytes.toStdString();
   EXPECT_TRUE(r.log.isEmpty()) << r.log.toStdString();
 }
 

@@ -1,0 +1,171 @@
+// A script replayed from the command line by the built program, as a batch job runs it: no
+// display but the offscreen one, the program's own UI port (nothing may wait for a person), a
+// real Windows-1251 tree. The program ends by itself with the status of the replay.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <iterator>
+
+#include "context/ContextTableFile.h"
+#include "foundation/FileIO.h"
+#include "foundation/TextBoundary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+struct Replay {
+  bool finished = false;
+  int rc = -1;
+  std::string err;  // standard error, UTF-8
+};
+
+class ScriptReplay : public ::testing::Test {
+ protected:
+  QTemporaryDir tmp;
+  std::string home;  // the program folder, with a trailing "/"
+
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    home = tmp.path().toStdString() + "/";
+  }
+
+  // A Windows-1251 name below the program folder.
+  std::string Path(const std::string& name) const { return home + name; }
+  void Write(const std::string& name, const std::string& bytes) {
+    fs::create_directories(ToFsPath(Path(name)).parent_path());
+    ASSERT_TRUE(WriteFileAtomic(Path(name), bytes)) << name;
+  }
+  std::string Read(const std::string& name) const {
+    std::string bytes;
+    ReadWholeFile(Path(name), bytes);
+    return bytes;
+  }
+  bool Exists(const std::string& name) const { return fs::exists(ToFsPath(Path(name))); }
+
+  void WriteScript(const Lines& lines) {
+    std::string bytes;
+    for (const std::string& l : lines) bytes += l + "\r\n";
+    Write("сценарий.txt", bytes);
+  }
+
+  Replay Run() {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KORVIX_HOME"), tmp.path());
+    env.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("50"));
+    env.remove(QStringLiteral("KORVIX_UI"));
+    env.remove(QStringLiteral("KORVIX_TEST_QUIT_MS"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(tmp.path());
+    p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ALL"), ToQt("сценарий.txt")});
+    Replay r;
+    if (!p.waitForStarted(10000)) return r;
+    r.finished = p.waitForFinished(120000);
+    if (!r.finished) {
+      p.kill();
+      p.waitForFinished();
+    }
+    r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+  }
+
+  Lines ScriptProtocol() const { return SplitLines(Read("_protscr.txt")); }
+};
+
+bool Contains(const Lines& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST_F(ScriptReplay, RecordedScriptReplaysUnattendedOverATree) {
+  Write("tree/тексты/a.txt", "Привет, мир!\r\nмир и мир\r\n");
+  Write("tree/тексты/под/b.txt", "мир\r\n");
+  Write("tree/тексты/c.dat", "мир\r\n");
+  // The query as "Сохранить запрос" writes it.
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows.push_back({"1", "мир", "земля", ""});
+  ASSERT_TRUE(SaveContextTable(query, Path("query.txt"), false).Ok());
+  // Two values, a blank line and a comment.
+  Write("names.txt", "альфа\r\n\r\n!не значение\r\nбета\r\n");
+  fs::create_directories(ToFsPath(Path("made")));
+  WriteScript({"! Замена по дереву и каталоги по списку имен",
+               "#[ЗАМЕНА КОНТЕКСТОВ] {1}",
+               "/1/Входной текст: 0",
+               "/2/Выходной текст: 0",
+               "/3/Входной каталог: " + Path("tree/тексты/"),
+               "/4/Шаблон: *.txt",
+               "/5/С подкаталогами: 1",
+               "/9/Выходной каталог: " + Path("out/"),
+               "/15/Запрос: " + Path("query.txt"),
+               ">НАЧАТЬ: 14",
+               "{",
+               ">НАЧАТЬ: 14",
+               "#[НЕЧТО]",
+               "}",
+               "#ЦИКЛ:1?names.txt",
+               "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {2}",
+               "/5/Выходной каталог: " + Path("made/"),
+               ">СОЗДАТЬ КАТАЛОГ: &1",
+               "#КОНЕЦ:1"});
+  const Replay r = Run();
+  ASSERT_TRUE(r.finished) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find(Cp1251ToUtf8("korvix: Выполнение сценария закончено!")), std::string::npos) << r.err;
+
+  // The run replaced in the .txt files of the tree, subfolders too, into the output tree.
+  EXPECT_EQ(Read("out/a.txt"), "Привет, земля!\r\nземля и земля\r\n");
+  EXPECT_EQ(Read("out/под/b.txt"), "земля\r\n");
+  EXPECT_FALSE(Exists("out/c.dat"));
+  EXPECT_EQ(Read("tree/тексты/a.txt"), "Привет, мир!\r\nмир и мир\r\n");
+  // The loop made one folder per value.
+  EXPECT_TRUE(fs::is_directory(ToFsPath(Path("made/альфа"))));
+  EXPECT_TRUE(fs::is_directory(ToFsPath(Path("made/бета"))));
+  EXPECT_EQ(std::distance(fs::directory_iterator(ToFsPath(Path("made"))), fs::directory_iterator{}), 2);
+
+  const Lines prot = ScriptProtocol();
+  ASSERT_FALSE(prot.empty());
+  EXPECT_TRUE(Contains(prot, "~~Сценарий редактирования из: " + Path("сценарий.txt"))) << Read("_protscr.txt");
+  EXPECT_TRUE(Contains(prot, ">СОЗДАТЬ КАТАЛОГ: альфа"));
+  EXPECT_TRUE(Contains(prot, ">СОЗДАТЬ КАТАЛОГ: бета"));
+  EXPECT_EQ(prot.back(), "КОНЕЦ СЦЕНАРИЯ");
+  // The pages show again what they showed before the replay.
+  EXPECT_EQ(Read("Korvix.ini").find("tree/тексты"), std::string::npos) << Read("Korvix.ini");
+}
+
+TEST_F(ScriptReplay, ScriptThatStopsOnAnErrorEndsWithAFailureStatus) {
+  fs::create_directories(ToFsPath(Path("made")));
+  const std::string makeDir = ">СОЗДАТЬ КАТАЛОГ: после";
+  struct Case {
+    Lines script;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}", "/5/Выходной каталог: " + Path("made/"), "#[ЗАПИСЬ НА ЛЕНТУ] {2}", makeDir},
+       "Ошибка в сценарии: неверная операция "},
+      {{"#ЦИКЛ:2?нет такого.txt", makeDir, "#КОНЕЦ:2"}, "Файл не существует"},
+      // The fault on the last line is an error too.
+      {{"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}", "/5/Выходной каталог: " + Path("made/"), "#КОНЕЦ:7"},
+       "Ошибка в сценарии: неверный цикл "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    WriteScript(c.script);
+    const Replay r = Run();
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.rc, 1) << r.err;
+    EXPECT_NE(r.err.find("korvix: " + Cp1251ToUtf8(c.message)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(Cp1251ToUtf8("korvix: Выполнение сценария прервано (см. протокол сценария)")), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists("made/после"));
+    const Lines prot = ScriptProtocol();
+    ASSERT_FALSE(prot.empty());
+    EXPECT_EQ(prot.back(), "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО");
+  }
+}
+
+}  // namespace
