@@ -215,6 +215,11 @@ class LineRun {
  private:
   enum class Flow { NextRow, EndScan, Final, ReturnFalse };
 
+  // The last line of the file, or the empty line the driver adds after it so that an open group
+  // can end (the rows before "$$$" may have taken the whole last line).
+  bool AtLastLine() const {
+    return e_.LineNumber == e_.FileLineCount || (e_.FileLineCount > 0 && e_.LineNumber == e_.FileLineCount + 1);
+  }
   bool LastOfBlockRun(int i) const { return i + 1 >= n_ || !rows_[static_cast<size_t>(i + 1)].blockRow; }
   bool BlockRowsFollow() const { return blockEnd_ < n_ && rows_[static_cast<size_t>(blockEnd_)].blockRow; }
   bool Holds(int i);
@@ -574,7 +579,7 @@ LineRun::Flow LineRun::Row(int i) {
       }
     }
     if (r.end) {
-      if (!e_.GroupOpen || r.header != CurrentGroupHeader || (r.endLast && e_.LineNumber != e_.FileLineCount)) {
+      if (!e_.GroupOpen || r.header != CurrentGroupHeader || (r.endLast && !AtLastLine())) {
         if (blockEnd_ != i + 1) skipUntil_ = blockEnd_;
         return Flow::NextRow;
       }

@@ -185,8 +185,9 @@ class TableCompiler {
     std::string body = BodyOf(search);
     const ContextHeaderParts parts = SplitContextHeader(search);
     const std::string& h = parts.Header;
-    if (!(h.empty() || h == "|*|" || IsDigits(h.size() > 2 ? h.substr(1, h.size() - 2) : std::string())))
-      return SearchError(row);
+    // A header number has at most six digits, as the header counters read it.
+    const std::string number = h.size() > 2 ? h.substr(1, h.size() - 2) : std::string();
+    if (!(h.empty() || h == "|*|" || (IsDigits(number) && number.size() <= 6))) return SearchError(row);
     if (!search.empty() && search[0] == '|' && search.find('[') < search.find('|', 1) &&
         search.find("]|") == std::string::npos)
       return SearchError(row);
