@@ -8,6 +8,11 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/WordSearch.h"
 
+std::uint64_t NewContextSerial() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+
 namespace {
 
 int HexValue(char c) {
@@ -151,6 +156,7 @@ class SearchCompiler {
     MarkWholeSpan();
     MakeSets();
     MakeFirst();
+    MakeLeadRun();
     return true;
   }
 
@@ -295,6 +301,23 @@ class SearchCompiler {
       return;
     }
     pat_.First = std::move(set);
+  }
+
+  // A context that begins with "[set]+" (or with a group that does), no alternative written
+  // right after that beginning and the group not repeated: see TSearchPat1::LeadRun.
+  void MakeLeadRun() {
+    const auto& el = pat_.Elems;
+    if (el.size() < 2) return;
+    if (el[0].Kind == SearchElemKind::SetOpen && el[0].Set) {
+      const size_t plus = static_cast<size_t>(el[0].SetEnd);
+      if (plus + 1 < el.size() && el[plus].Kind == SearchElemKind::Plus && el[plus + 1].Kind != SearchElemKind::Alt)
+        pat_.LeadRun = el[0].Set.get();
+    } else if (el[0].Kind == SearchElemKind::GroupOpen && el[1].Kind == SearchElemKind::Group && el[1].Sub &&
+               el[1].Sub->LeadRun && el.size() > 3 && el[2].Kind == SearchElemKind::GroupClose) {
+      const SearchElemKind after = el[3].Kind;
+      if (after != SearchElemKind::Alt && after != SearchElemKind::Star && after != SearchElemKind::Plus)
+        pat_.LeadRun = el[1].Sub->LeadRun;
+    }
   }
 
   void MarkWholeSpan() {

@@ -14,12 +14,9 @@ namespace {
 
 using Elems = std::vector<SearchElem>;
 
-constexpr int kMaxGroupEntries = 256;  // a repeated group adds one entry per repetition
+constexpr int kMaxGroupEntries = MaxMatchGroupEntries;
 
-struct Span {
-  int From;
-  int To;
-};
+using Span = TMatchSpan;
 
 bool IsOperandChar(unsigned char c) {
   if (c >= '0' && c <= '9') return true;
@@ -171,6 +168,9 @@ class Matcher {
 
   int groupCount_ = 0;
   Span groups_[kMaxGroupEntries];
+  // The set of the context's leading run, and where that run ended (-1 before it was taken).
+  const TCharSet* leadRun_ = nullptr;
+  int leadEnd_ = -1;
 
  private:
   bool Eq(char a, char b) const {
@@ -208,13 +208,19 @@ class Matcher {
 
   int Set(const SearchElem& x, SearchElemKind repeat, int pos, int& first, int& last) {
     const TCharSet& s = *x.Set;
-    auto in = [&](int p) { return s.Has(static_cast<unsigned char>(t_[p]), fold_) != s.Negated; };
+    const std::uint64_t* bits = fold_ ? s.Folded : s.Exact;
+    const bool negated = s.Negated;
+    auto in = [&](int p) {
+      const auto c = static_cast<unsigned char>(t_[p]);
+      return static_cast<bool>((bits[c >> 6] >> (c & 63)) & 1u) != negated;
+    };
     int p = pos;
     if (repeat == SearchElemKind::End) {
       if (p >= n_ || !in(p)) return -1;
       ++p;
     } else {
       while (p < n_ && in(p)) ++p;
+      if (&s == leadRun_ && leadEnd_ < 0) leadEnd_ = p;
       if (repeat == SearchElemKind::Plus && p == pos) return -1;
     }
     Consume(pos, p - 1, first, last);
@@ -291,23 +297,65 @@ void Report(TStringList& results, int from, int to) {
   if (results.Count() == 1 && EDR) EDR->MatchShift = to - from + 1;
 }
 
-// Position (0-based) of lit in text from `from`, compared in lower case when folding; -1 none.
-int FindLiteral(std::string_view text, std::string_view lit, size_t from, bool fold) {
+}  // namespace
+
+int FindLiteralText(const char* text, size_t size, const std::string& lit, size_t from, bool fold) {
+  const std::string_view t(text, size);
   if (!fold) {
-    const size_t f = text.find(lit, from);
+    const size_t f = t.find(lit, from);
     return f == std::string_view::npos ? -1 : static_cast<int>(f);
   }
   const unsigned char* low = LowerCaseTable().data();
-  if (lit.empty() || lit.size() > text.size()) return -1;
-  for (size_t i = from; i + lit.size() <= text.size(); ++i) {
+  if (lit.empty() || lit.size() > t.size()) return -1;
+  for (size_t i = from; i + lit.size() <= t.size(); ++i) {
     size_t k = 0;
-    while (k < lit.size() && low[static_cast<unsigned char>(text[i + k])] == static_cast<unsigned char>(lit[k])) ++k;
+    while (k < lit.size() && low[static_cast<unsigned char>(t[i + k])] == static_cast<unsigned char>(lit[k])) ++k;
     if (k == lit.size()) return static_cast<int>(i);
   }
   return -1;
 }
 
-}  // namespace
+void SingleLiteralText(const TSearchPat1& context, bool fold, std::string& lit) {
+  lit = context.Elems[0].Text;
+  if (fold) {
+    const unsigned char* low = LowerCaseTable().data();
+    for (char& c : lit) c = static_cast<char>(low[static_cast<unsigned char>(c)]);
+  }
+  // As Unquote keeps them: the trailing CR LF pairs stay behind the unquoted text.
+  size_t end = lit.size();
+  while (end >= 2 && lit[end - 2] == '\r' && lit[end - 1] == '\n') end -= 2;
+  if (end > 1 && lit[0] == '"' && lit[end - 1] == '"') {
+    lit.erase(end - 1, 1);
+    lit.erase(0, 1);
+  }
+}
+
+bool MatchSpansAt(const TSearchPat1& context, const char* text, int n, int start, bool fold, TMatchSpans& out,
+                  int& resume) {
+  resume = start + 1;
+  out.Groups = 0;
+  out.HasWhole = false;
+  if (n == 0 || start > n + 1) return false;
+  if (context.StartOnly && start != 1) return false;
+  if (context.First && (start > n || !context.First->Has(static_cast<unsigned char>(text[start - 1]), fold)))
+    return false;
+  Matcher m(text, n, fold);
+  m.leadRun_ = context.LeadRun;
+  int first = -1, last = -1;
+  const int end = m.Run(context.Elems, 0, context.Elems.size(), start - 1, first, last);
+  if (end < 0) {
+    // Every start up to the end of the leading run fails the same way.
+    if (m.leadEnd_ >= 0) resume = m.leadEnd_ + 2;
+    return false;
+  }
+  out.Groups = m.groupCount_;
+  for (int g = 0; g < m.groupCount_; ++g) out.Group[g] = m.groups_[g];
+  if (!context.NoWholeSpan) {
+    out.HasWhole = true;
+    out.Whole = first < 0 ? Span{start, start - 1} : Span{first + 1, last + 1};
+  }
+  return true;
+}
 
 bool ReadOperandText(const std::string& text, int& pos) {
   return ReadOperandAt(text.data(), static_cast<int>(text.size()), pos);
@@ -322,14 +370,14 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
 
   if (singleLiteral && el.size() == 2 && el[0].Kind == SearchElemKind::Literal && el[1].Kind == SearchElemKind::End) {
     if (EDR) EDR->LiteralScan = true;
-    std::string lit = fold ? LowerCaseRu(el[0].Text) : el[0].Text;
-    lit = Unquote(std::move(lit), true);
+    std::string lit;
+    SingleLiteralText(context, fold, lit);
     if (lit.empty()) return Fail(results);
     int c = 0;
     if (structure) {
       c = FindInStrucRecords(lit);
     } else if (static_cast<size_t>(start - 1) <= text.size()) {
-      const int f = FindLiteral(text, lit, static_cast<size_t>(start - 1), fold);
+      const int f = FindLiteralText(text.data(), text.size(), lit, static_cast<size_t>(start - 1), fold);
       c = f < 0 ? 0 : f + 1;
     }
     if (c <= 0) return Fail(results);
@@ -339,23 +387,14 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
 
   int n = static_cast<int>(text.size());
   if (structure) n = std::min(n, std::max(EDR->LineLength, 0));
-  if (n == 0 || start > n + 1) return Fail(results);
-  if (context.StartOnly && start != 1) return Fail(results);
-  if (context.First && (start > n || !context.First->Has(static_cast<unsigned char>(text[start - 1]), fold)))
-    return Fail(results);
-
-  Matcher m(text.data(), n, fold);
-  int first = -1, last = -1;
-  const int end = m.Run(el, 0, el.size(), start - 1, first, last);
-  if (end < 0) return Fail(results);
-  for (int g = 0; g < m.groupCount_; ++g) {
+  static thread_local TMatchSpans spans;
+  int resume = 0;
+  if (!MatchSpansAt(context, text.data(), n, start, fold, spans, resume)) return Fail(results);
+  for (int g = 0; g < spans.Groups; ++g) {
     results.Add(">" + std::to_string(g + 1));
-    AddSpan(results, m.groups_[g].From, m.groups_[g].To);
+    AddSpan(results, spans.Group[g].From, spans.Group[g].To);
   }
-  if (!context.NoWholeSpan) {
-    if (first < 0) Report(results, start, start - 1);
-    else Report(results, first + 1, last + 1);
-  }
+  if (spans.HasWhole) Report(results, spans.Whole.From, spans.Whole.To);
   return true;
 }
 

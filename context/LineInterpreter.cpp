@@ -8,6 +8,7 @@
 
 #include "context/BoundaryRows.h"
 #include "context/ContextMatcher.h"
+#include "context/DirectStep.h"
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
 #include "context/ReplaceBuilder.h"
@@ -893,6 +894,18 @@ bool TLineTable::Selected(int k) { return IsContextSelected(k); }
 
 void SetLineEventInterval(std::chrono::milliseconds interval) { EventInterval = interval; }
 
+namespace {
+bool DirectSteps = true;
+}  // namespace
+
+void SetDirectLineSteps(bool on) { DirectSteps = on; }
+
+bool LineStopWanted() { return EDR && StopWanted(*EDR); }
+
+void LineProgressDue() {
+  if (ProgressEvents.Due()) ShowEditProgress();
+}
+
 bool ApplyLineTable(TLineTable& table, std::string& out, bool findOnly) {
   if (!EDR) return false;
   (void)ResetRegistered;
@@ -937,6 +950,17 @@ class CompiledLineTable : public TLineTable {
 
 bool ApplyContextsToLine(const TSearchPatList& searchList, const TReplacePatList& replaceList, std::string& out,
                          bool findOnly) {
+  if (DirectSteps && !findOnly && EDR) {
+    bool found = false, taken = false;
+    ContextStatus status;
+    {
+      TContextScope scope;
+      taken = DirectLineStep(searchList, replaceList, out, found);
+      status = scope.Result(true);
+    }
+    Raise(status);
+    if (taken) return found;
+  }
   CompiledLineTable table(searchList, replaceList);
   return ApplyLineTable(table, out, findOnly);
 }
