@@ -58,11 +58,16 @@ double Seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-double CpuSeconds(int who) {
+// User and system CPU seconds.
+struct Cpu {
+  double user = 0, sys = 0;
+};
+
+Cpu CpuSeconds(int who) {
   rusage ru{};
   getrusage(who, &ru);
-  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+  return {static_cast<double>(ru.ru_utime.tv_sec) + static_cast<double>(ru.ru_utime.tv_usec) / 1e6,
+          static_cast<double>(ru.ru_stime.tv_sec) + static_cast<double>(ru.ru_stime.tv_usec) / 1e6};
 }
 
 long PeakKb() {
@@ -179,8 +184,15 @@ bool CompileRow(const Job& job) {
 }
 
 struct Timing {
-  double wall = 0, cpu = 0;
+  double wall = 0, cpu = 0, user = 0;  // cpu: user and system
 };
+
+void Stop(Timing& t, std::chrono::steady_clock::time_point wall0, const Cpu& cpu0, int who) {
+  t.wall = Seconds(wall0);
+  const Cpu now = CpuSeconds(who);
+  t.user = now.user - cpu0.user;
+  t.cpu = t.user + now.sys - cpu0.sys;
+}
 
 bool EngineRun(const Job* job, const fs::path& tree, const std::vector<fs::path>& files, const fs::path& out,
                Timing& t) {
@@ -192,7 +204,7 @@ bool EngineRun(const Job* job, const fs::path& tree, const std::vector<fs::path>
   std::error_code ec;
   fs::remove_all(out, ec);
   for (const fs::path& f : files) fs::create_directories((out / f).parent_path());
-  const double cpu0 = CpuSeconds(RUSAGE_SELF);
+  const Cpu cpu0 = CpuSeconds(RUSAGE_SELF);
   const auto wall0 = std::chrono::steady_clock::now();
   std::string text, result;
   bool ok = true;
@@ -202,8 +214,7 @@ bool EngineRun(const Job* job, const fs::path& tree, const std::vector<fs::path>
     else CopyText(text, result);
     if (!WriteAll(out / f, result)) ok = false;
   }
-  t.wall = Seconds(wall0);
-  t.cpu = CpuSeconds(RUSAGE_SELF) - cpu0;
+  Stop(t, wall0, cpu0, RUSAGE_SELF);
   FreeContextLists(SearchPatList, ReplacePatList);
   FreeEditRec();
   return ok;
@@ -223,11 +234,10 @@ bool ToolRun(const std::string& tool, const fs::path& tree, const std::vector<fs
   }
   const fs::path listFile = out.string() + ".list";
   if (!WriteAll(listFile, list)) return false;
-  const double cpu0 = CpuSeconds(RUSAGE_CHILDREN);
+  const Cpu cpu0 = CpuSeconds(RUSAGE_CHILDREN);
   const auto wall0 = std::chrono::steady_clock::now();
   const int rc = Shell("LC_ALL=C xargs -0 -n 200 " + tool + " < " + Quoted(listFile.string()));
-  t.wall = Seconds(wall0);
-  t.cpu = CpuSeconds(RUSAGE_CHILDREN) - cpu0;
+  Stop(t, wall0, cpu0, RUSAGE_CHILDREN);
   fs::remove(listFile, ec);
   return rc == 0;
 }
@@ -270,11 +280,17 @@ int main(int argc, char** argv) {
   getloadavg(load, 3);
   std::printf("corpus %s: %zu files, %ju bytes; load average %.2f %.2f %.2f\n", tree.c_str(), files.size(), bytes,
               load[0], load[1], load[2]);
+  // Every run below finds the tree's files read once already.
+  {
+    std::string text;
+    for (const fs::path& f : files) ReadAll(tree / f, text);
+  }
   int status = 0;
   Timing floor;
   if (!engineOnly) {
     if (!EngineRun(nullptr, tree, files, out / "floor", floor)) status = 1;
-    std::printf("floor    read, split, copy and write the lines: wall %.2f s  cpu %.2f s\n", floor.wall, floor.cpu);
+    std::printf("floor    read, split, copy and write the lines: wall %.2f s  cpu %.2f s  user %.2f s\n", floor.wall,
+                floor.cpu, floor.user);
   }
   for (const Job& job : Jobs) {
     if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), job.name) == wanted.end()) continue;
@@ -283,18 +299,18 @@ int main(int argc, char** argv) {
     const long peakBefore = PeakKb();
     if (!EngineRun(&job, tree, files, engineOut, engine)) status = 1;
     const long peakAfter = PeakKb();
-    std::printf("%-8s korvix  wall %7.2f s  cpu %7.2f s  peak %ld KB (before the run %ld KB)\n", job.name,
-                engine.wall, engine.cpu, peakAfter, peakBefore);
+    std::printf("%-8s korvix  wall %7.2f s  cpu %7.2f s  user %7.2f s  peak %ld KB (before the run %ld KB)\n",
+                job.name, engine.wall, engine.cpu, engine.user, peakAfter, peakBefore);
     if (engineOnly) continue;
     const fs::path perlOut = out / (std::string(job.name) + "-perl");
     const fs::path sedOut = out / (std::string(job.name) + "-sed");
     if (!ToolRun("perl -pi -e " + Quoted(job.perl), tree, files, perlOut, perl)) status = 1;
     if (!ToolRun("sed -E -i " + Quoted(job.sed), tree, files, sedOut, sed)) status = 1;
-    std::printf("%-8s perl    wall %7.2f s  cpu %7.2f s\n", job.name, perl.wall, perl.cpu);
-    std::printf("%-8s sed     wall %7.2f s  cpu %7.2f s\n", job.name, sed.wall, sed.cpu);
-    std::printf("%-8s korvix / perl: wall %.2f  cpu %.2f;  korvix / sed: wall %.2f  cpu %.2f;  floor / perl: cpu %.2f\n",
-                job.name, engine.wall / perl.wall, engine.cpu / perl.cpu, engine.wall / sed.wall, engine.cpu / sed.cpu,
-                floor.cpu / perl.cpu);
+    std::printf("%-8s perl    wall %7.2f s  cpu %7.2f s  user %7.2f s\n", job.name, perl.wall, perl.cpu, perl.user);
+    std::printf("%-8s sed     wall %7.2f s  cpu %7.2f s  user %7.2f s\n", job.name, sed.wall, sed.cpu, sed.user);
+    std::printf("%-8s korvix / perl: wall %.2f  cpu %.2f  user %.2f;  korvix / sed: wall %.2f  cpu %.2f  user %.2f\n",
+                job.name, engine.wall / perl.wall, engine.cpu / perl.cpu, engine.user / perl.user, engine.wall / sed.wall,
+                engine.cpu / sed.cpu, engine.user / sed.user);
     const bool samePerl = SameTrees(engineOut, perlOut, files);
     const bool sameSed = SameTrees(engineOut, sedOut, files);
     std::printf("%-8s output %s perl's, %s sed's\n", job.name, samePerl ? "equals" : "DIFFERS FROM",

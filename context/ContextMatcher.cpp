@@ -1,6 +1,8 @@
 // The context matcher and its service forms.
 #include "context/ContextMatcher.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "context/ContextLists.h"
@@ -69,9 +71,9 @@ class Matcher {
   // Walks the elements [e, stop) from pos (0-based). Returns the position after the match, or -1.
   // first and last receive the 0-based indices of the first and last character consumed.
   int Run(const Elems& el, size_t e, size_t stop, int pos, int& first, int& last) {
-    while (e < stop && e < el.size()) {
+    stop = std::min(stop, el.size());
+    while (e < stop) {
       const SearchElem& x = el[e];
-      const size_t ue = UnitEnd(el, e);
       int next = -1;
       switch (x.Kind) {
         case SearchElemKind::End:
@@ -151,6 +153,7 @@ class Matcher {
           break;
         }
       }
+      const size_t ue = UnitEnd(el, e);
       if (next >= 0) {
         pos = next;
         e = ue;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "context/ContextErrors.h"
@@ -190,11 +191,27 @@ class DirectBuild {
     return shift;
   }
 
+  // ReplaceAtPositions (ReplaceBuilder.cpp) done in the working text itself.
   void Place(int from, int to, const std::string& value, int key) {
     const int shift = ShiftAt(from);
     const int before = static_cast<int>(work_.size());
-    ReplaceAtSpan(work_, position_, from, to, scratch_, shift, value);
-    work_.swap(scratch_);
+    const int len = before;
+    const int a = std::clamp(from + shift, 1, len + 1);
+    const int b = std::clamp(to + shift, a - 1, len);
+    if (value.empty()) {
+      position_ = b;
+    } else {
+      const std::string* v = &value;
+      if (value.size() > 1 && value[0] == '"') {
+        scratch_.clear();
+        if (value != kEmptyMark) scratch_ = Unquote(DecodeLineBreaks(value), true);
+        v = &scratch_;
+      }
+      work_.replace(static_cast<size_t>(a - 1), static_cast<size_t>(b - a + 1), *v);
+      if (!v->empty()) position_ = a - 1 + static_cast<int>(v->size());
+      else if (shift >= 0) position_ = std::min(position_, b);
+      if (b >= len) position_ = static_cast<int>(work_.size());
+    }
     const int delta = static_cast<int>(work_.size()) - before;
     if (delta != 0) edits_.push_back({from, key, delta});
     shiftTotal_ = static_cast<int>(work_.size()) - static_cast<int>(input_.size());
@@ -343,6 +360,31 @@ class RowSearch {
 
 }  // namespace
 
+namespace {
+
+// The errors of a step are kept and reported once, when the step ends, as the full walk does; a
+// step that meets none does not pay for keeping them.
+class LazyScope {
+ public:
+  ~LazyScope() {
+    if (!open_) return;
+    const ContextStatus status = scope_->Result(true);
+    scope_.reset();
+    Raise(status);
+  }
+  void Open() {
+    if (open_) return;
+    scope_.emplace();
+    open_ = true;
+  }
+
+ private:
+  std::optional<TContextScope> scope_;
+  bool open_ = false;
+};
+
+}  // namespace
+
 bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace, std::string& out, bool& found) {
   if (!EDR) return false;
   TEditRec& e = *EDR;
@@ -390,6 +432,7 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
 
   static TMatchSpans match;
   static TStringList groups;
+  LazyScope errors;
   RowSearch rows(plan, search, line, match);
   int at = 0;
   size_t j = 0;
@@ -424,6 +467,7 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
     int number = 0;
     bool held = true;
     if (plan.conditional[j]) {
+      errors.Open();
       WriteGroupList(match, groups);
       held = EvalContextCondition(&groups, line, row, number);
     } else {
@@ -467,11 +511,11 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
     pos += static_cast<int>(work.size()) - before;
   }
   found = true;
-  e.OutputLine = work;
+  e.OutputLine.swap(work);  // the working text's buffer is kept for the next step
   e.LinePos = pos + 1;
   e.LineLength = static_cast<int>(e.OutputLine.size());
   if (EditStepView) EditStepView->ShowQuiet();
-  out = work;
+  out = e.OutputLine;
   LineProgressDue();
   return true;
 }

@@ -951,15 +951,8 @@ class CompiledLineTable : public TLineTable {
 bool ApplyContextsToLine(const TSearchPatList& searchList, const TReplacePatList& replaceList, std::string& out,
                          bool findOnly) {
   if (DirectSteps && !findOnly && EDR) {
-    bool found = false, taken = false;
-    ContextStatus status;
-    {
-      TContextScope scope;
-      taken = DirectLineStep(searchList, replaceList, out, found);
-      status = scope.Result(true);
-    }
-    Raise(status);
-    if (taken) return found;
+    bool found = false;
+    if (DirectLineStep(searchList, replaceList, out, found)) return found;
   }
   CompiledLineTable table(searchList, replaceList);
   return ApplyLineTable(table, out, findOnly);

@@ -303,29 +303,24 @@ void ReplaceAtPositions(const std::string& text, int& position, const std::strin
     result = text;
     return;
   }
-  ReplaceAtSpan(text, position, from, to, result, shift, value);
-}
-
-void ReplaceAtSpan(const std::string& text, int& position, int from, int to, std::string& result, int shift,
-                   const std::string& value) {
   const int len = static_cast<int>(text.size());
   from = std::clamp(from + shift, 1, len + 1);
   to = std::clamp(to + shift, from - 1, len);
-  result.assign(text, 0, static_cast<size_t>(from - 1));
+  result = text.substr(0, static_cast<size_t>(from - 1));
   if (value.empty()) {
-    result.append(text, static_cast<size_t>(from - 1));
+    result += text.substr(static_cast<size_t>(from - 1));
     position = to;
     return;
   }
-  const size_t before = result.size();
-  if (value.size() > 1 && value[0] == '"') {
-    if (value != kEmptyMark) result += Unquote(DecodeLineBreaks(value), true);
-  } else {
-    result += value;
+  std::string v = value;
+  if (v.size() > 1 && v[0] == '"') {
+    if (v == kEmptyMark) v.clear();
+    else v = Unquote(DecodeLineBreaks(v), true);
   }
-  if (result.size() != before) position = static_cast<int>(result.size());
+  result += v;
+  if (!v.empty()) position = static_cast<int>(result.size());
   else if (shift >= 0) position = std::min(position, to);
-  if (to < len) result.append(text, static_cast<size_t>(to));
+  if (to < len) result += text.substr(static_cast<size_t>(to));
   else position = static_cast<int>(result.size());
 }
 

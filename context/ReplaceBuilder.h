@@ -61,10 +61,6 @@ void BuildReplacement(const TReplacePat1& pattern, const std::string& line, int&
 void ReplaceAtPositions(const std::string& text, int& position, const std::string& span, std::string& result,
                         int shift, const std::string& value);
 
-// ReplaceAtPositions on a span given as numbers, writing into result (which must not be text).
-void ReplaceAtSpan(const std::string& text, int& position, int from, int to, std::string& result, int shift,
-                   const std::string& value);
-
 // The spans of a group list: index of the span item of group k (after its ">k" header), or -1.
 int GroupSpanIndex(const TStringList& groups, int k);
 // The text of the span item at index i of the group list in line; the empty-text mark `""`

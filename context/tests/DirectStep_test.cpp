@@ -110,15 +110,7 @@ Walk Drive(const Table& rows, const Lines& lines, bool direct, bool ignoreCase, 
       std::string shown;
       bool found = false;
       bool taken = false;
-      if (direct) {
-        ContextStatus status;
-        {
-          TContextScope scope;
-          taken = DirectLineStep(SearchPatList, ReplacePatList, shown, found);
-          status = scope.Result(true);
-        }
-        Raise(status);
-      }
+      if (direct) taken = DirectLineStep(SearchPatList, ReplacePatList, shown, found);
       if (taken) ++r.direct;
       else found = ApplyContextsToLine(SearchPatList, ReplacePatList, shown, false);
       r.calls.push_back(Snapshot(found, shown));
