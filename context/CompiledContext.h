@@ -51,6 +51,10 @@ struct SearchElem {
   std::unique_ptr<TSearchPat1> Sub;  // Group: the group's own context
   std::unique_ptr<TCharSet> Set;     // SetOpen: the set's members
   int SetEnd = 0;                    // SetOpen: index of the element after the set
+  // Where the matcher goes on when the unit that begins here has matched: the element after the
+  // unit with its "*" or "+" (Repeat, End when there is none). Set by the compiler.
+  int Next = 0;
+  SearchElemKind Repeat = SearchElemKind::End;
 };
 
 // How a row of a table takes part in the line interpreter's direct step, the walk over tables

@@ -155,6 +155,7 @@ class SearchCompiler {
     pat_.GroupCount = groups_;
     MarkWholeSpan();
     MakeSets();
+    MakeUnits();
     MakeFirst();
     MakeLeadRun();
     return true;
@@ -256,6 +257,22 @@ class SearchCompiler {
       }
       el[k].Set = std::move(set);
       el[k].SetEnd = static_cast<int>(j < el.size() && el[j].Kind == SearchElemKind::SetClose ? j + 1 : j);
+    }
+  }
+
+  // Where each unit ends and whether it repeats, for the matcher (see SearchElem::Next).
+  void MakeUnits() {
+    auto& el = pat_.Elems;
+    for (size_t k = 0; k < el.size(); ++k) {
+      size_t next = k + 1;
+      if (el[k].Kind == SearchElemKind::SetOpen) next = static_cast<size_t>(el[k].SetEnd);
+      else if (el[k].Kind == SearchElemKind::GroupOpen) next = std::min(el.size(), k + 3);
+      el[k].Repeat = SearchElemKind::End;
+      if (next < el.size() && (el[next].Kind == SearchElemKind::Star || el[next].Kind == SearchElemKind::Plus)) {
+        el[k].Repeat = el[next].Kind;
+        ++next;
+      }
+      el[k].Next = static_cast<int>(next);
     }
   }
 

@@ -51,19 +51,6 @@ bool ReadOperandAt(const char* t, int n, int& pos) {
   return true;
 }
 
-bool IsRepeat(const Elems& el, size_t e) {
-  return e < el.size() && (el[e].Kind == SearchElemKind::Star || el[e].Kind == SearchElemKind::Plus);
-}
-
-// Index of the element after the unit that begins at e, its repetition mark included.
-size_t UnitEnd(const Elems& el, size_t e) {
-  size_t r = e + 1;
-  if (el[e].Kind == SearchElemKind::SetOpen) r = static_cast<size_t>(el[e].SetEnd);
-  else if (el[e].Kind == SearchElemKind::GroupOpen) r = std::min(el.size(), e + 3);
-  if (IsRepeat(el, r)) ++r;
-  return r;
-}
-
 class Matcher {
  public:
   Matcher(const char* text, int n, bool fold) : t_(text), n_(n), fold_(fold), low_(LowerCaseTable().data()) {}
@@ -80,7 +67,8 @@ class Matcher {
           return pos;
         case SearchElemKind::Alt:
           // The element before succeeded: its alternatives are skipped.
-          while (e < el.size() && el[e].Kind == SearchElemKind::Alt && e + 1 < el.size()) e = UnitEnd(el, e + 1);
+          while (e < el.size() && el[e].Kind == SearchElemKind::Alt && e + 1 < el.size())
+            e = static_cast<size_t>(el[e + 1].Next);
           continue;
         case SearchElemKind::Star:
         case SearchElemKind::Plus:
@@ -100,17 +88,17 @@ class Matcher {
           next = pos == n_ ? pos : -1;
           break;
         case SearchElemKind::Literal:
-          next = Literal(x, IsRepeat(el, e + 1) ? el[e + 1].Kind : SearchElemKind::End, pos, first, last);
+          next = Literal(x, x.Repeat, pos, first, last);
           break;
         case SearchElemKind::AnyChar:
-          if (IsRepeat(el, e + 1)) {
+          if (x.Repeat != SearchElemKind::End) {
             const size_t ne = e + 2;
             if (ne >= el.size() || el[ne].Kind == SearchElemKind::End) {
               Consume(pos, n_ - 1, first, last);
               return n_;
             }
             // Lazy: the following unit is tried here and one position further while text remains.
-            const size_t ne2 = UnitEnd(el, ne);
+            const size_t ne2 = static_cast<size_t>(el[ne].Next);
             for (int p = pos; p <= n_; ++p) {
               const int mark = groupCount_;
               int f = -1, l = -1;
@@ -137,9 +125,7 @@ class Matcher {
           }
           break;
         case SearchElemKind::SetOpen:
-          next = Set(x, IsRepeat(el, static_cast<size_t>(x.SetEnd)) ? el[static_cast<size_t>(x.SetEnd)].Kind
-                                                                     : SearchElemKind::End,
-                     pos, first, last);
+          next = Set(x, x.Repeat, pos, first, last);
           break;
         case SearchElemKind::GroupOpen:
           next = GroupAt(el, e, pos, first, last);
@@ -153,7 +139,7 @@ class Matcher {
           break;
         }
       }
-      const size_t ue = UnitEnd(el, e);
+      const size_t ue = static_cast<size_t>(x.Next);
       if (next >= 0) {
         pos = next;
         e = ue;
@@ -255,8 +241,7 @@ class Matcher {
       if (!adjacent || direct || p >= n_) return -1;
       ++p;
     }
-    const size_t after = std::min(el.size(), e + 3);
-    if (IsRepeat(el, after)) {
+    if (el[e].Repeat != SearchElemKind::End) {
       // A repeated group: one more entry per repetition, up to the end of the text.
       while (r < n_) {
         int f = -1, l = -1;
