@@ -9,7 +9,8 @@
 //            ("{[А-Яа-яЁё]+} {[A-Za-z]+}" -> "#2#1", perl 's/([А-Яа-яЁё]+) ([A-Za-z]+)/$2 $1/g')
 // Times are wall and CPU seconds of one thread; the engine's peak memory is the process's own
 // (ru_maxrss). Arguments: the jobs to run (default both); "--engine-only" leaves perl and sed
-// out (for callgrind). KORVIX_CORPUS (default /work/corpus/tree), KORVIX_BENCH_FILES (only the
+// out (for callgrind); "--plain" also runs each job with the interpreter's direct step switched
+// off (the full walk), its output held against the direct step's. KORVIX_CORPUS (default /work/corpus/tree), KORVIX_BENCH_FILES (only the
 // first N files, by name), KORVIX_BENCH_OUT (default /tmp/korvix_bench_tree).
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -260,11 +261,12 @@ int main(int argc, char** argv) {
   InitSharedState();
   ResetContextStateForTests();
   SetLineEventInterval(std::chrono::milliseconds(50));
-  bool engineOnly = false;
+  bool engineOnly = false, plain = false;
   std::vector<std::string> wanted;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--engine-only") engineOnly = true;
+    else if (a == "--plain") plain = true;
     else wanted.push_back(a);
   }
   const fs::path tree = Env("KORVIX_CORPUS", "/work/corpus/tree");
@@ -301,6 +303,17 @@ int main(int argc, char** argv) {
     const long peakAfter = PeakKb();
     std::printf("%-8s korvix  wall %7.2f s  cpu %7.2f s  user %7.2f s  peak %ld KB (before the run %ld KB)\n",
                 job.name, engine.wall, engine.cpu, engine.user, peakAfter, peakBefore);
+    if (plain) {
+      Timing walk;
+      const fs::path walkOut = out / (std::string(job.name) + "-walk");
+      SetDirectLineSteps(false);
+      if (!EngineRun(&job, tree, files, walkOut, walk)) status = 1;
+      SetDirectLineSteps(true);
+      const bool same = SameTrees(engineOut, walkOut, files);
+      std::printf("%-8s walk    wall %7.2f s  cpu %7.2f s  user %7.2f s  (direct step off; output %s)\n", job.name,
+                  walk.wall, walk.cpu, walk.user, same ? "the same" : "DIFFERS");
+      if (!same) status = 1;
+    }
     if (engineOnly) continue;
     const fs::path perlOut = out / (std::string(job.name) + "-perl");
     const fs::path sedOut = out / (std::string(job.name) + "-sed");
