@@ -1,7 +1,8 @@
 // The line interpreter's direct step over tables without structure. It walks as the full walk
 // (LineInterpreter.cpp) walks such a table, position after position and row after row, but takes
 // the matches as numbers, goes on at once to the next position where some row may begin, leaves
-// a row alone up to where its leading run says it cannot match, and builds the replacement of
+// a row alone up to where its leading run says it cannot match and for the rest of a line that
+// lacks a literal every match of the row holds, and builds the replacement of
 // literals and plain group references in buffers it keeps.
 #include "context/DirectStep.h"
 
@@ -27,6 +28,51 @@ namespace {
 
 const std::string kEmptyMark = "\"\"";
 
+// The longest literal every match of the row holds at or after its start, as the matcher
+// compares it (lower-cased when folding); empty when the row has none or an alternative stands
+// among its units. A line without it from a position on has no match of the row from there.
+std::string NeededLiteral(const TSearchPat1& row, bool fold) {
+  const auto& el = row.Elems;
+  std::string best;
+  for (size_t e = 0; e < el.size();) {
+    const SearchElem& x = el[e];
+    const size_t next = x.Next > static_cast<int>(e) ? static_cast<size_t>(x.Next) : e + 1;
+    switch (x.Kind) {
+      case SearchElemKind::End:
+        e = el.size();
+        continue;
+      case SearchElemKind::Alt:
+        return {};
+      case SearchElemKind::Literal: {
+        // A literal in double quotes is compared without them; a repeated one holds all of its
+        // characters but the last at least once ("ab*" holds "a", "ab+" holds "ab").
+        std::string text = x.Text;
+        if (text.size() > 1 && text[0] == '"') text = text.substr(1, text.size() - 2);
+        if (x.Repeat == SearchElemKind::Star && !text.empty()) text.pop_back();
+        if (text.size() > best.size()) best = std::move(text);
+        e = next;
+        continue;
+      }
+      case SearchElemKind::AnyChar:
+      case SearchElemKind::SetOpen:
+      case SearchElemKind::GroupOpen:
+      case SearchElemKind::Operand:
+      case SearchElemKind::LineStart:
+      case SearchElemKind::LineEnd:
+        e = next;
+        continue;
+      default:
+        ++e;
+        continue;
+    }
+  }
+  if (fold) {
+    const unsigned char* low = LowerCaseTable().data();
+    for (char& c : best) c = static_cast<char>(low[static_cast<unsigned char>(c)]);
+  }
+  return best;
+}
+
 // What a step needs to know of the table; made again when the table, the first row of the scan
 // or the letter case changes.
 struct Plan {
@@ -36,6 +82,7 @@ struct Plan {
   bool fold = false;
   bool usable = false;       // the direct step may take the table
   std::vector<int> ordinary;  // the Ordinary rows from `first` on, in order
+  std::vector<std::string> needed;  // ... the literal each must find on the rest of the line
   std::vector<char> conditional;  // ... whose row condition has alternatives
   bool visits = false;       // the scan visits a row other than a boundary row
   std::vector<char> rowsAfter;  // some row of the table follows the ordinary row
@@ -63,6 +110,7 @@ struct Plan {
     fold = foldCase;
     usable = true;
     ordinary.clear();
+    needed.clear();
     conditional.clear();
     rowsAfter.clear();
     visits = false;
@@ -88,6 +136,7 @@ struct Plan {
             return;
           }
           ordinary.push_back(k);
+          needed.push_back(NeededLiteral(*search[static_cast<size_t>(k)], foldCase));
           rowsAfter.push_back(k + 1 < n);
           conditional.push_back(0);
           if (const Tsrchleg* rec = RowCondition(k); rec && rec->Operators.Count() > 0) {
@@ -306,6 +355,7 @@ class RowSearch {
   RowSearch(const Plan& plan, const TSearchPatList& search, const std::string& line, TMatchSpans& match)
       : plan_(plan), search_(search), line_(line), size_(static_cast<int>(line.size())), match_(match) {
     std::fill(blocked_, blocked_ + plan.ordinary.size(), 0);
+    std::fill(neededAt_, neededAt_ + plan.ordinary.size(), 0);
   }
 
   // The first match at p or later, the rows at p taken only from `fromBit` on; at and j (the
@@ -322,22 +372,37 @@ class RowSearch {
       for (; rows != 0; rows &= rows - 1) {
         j = static_cast<size_t>(__builtin_ctzll(rows));
         if (p < blocked_[j]) continue;
+        const std::string& needed = plan_.needed[j];
+        if (!needed.empty() && neededAt_[j] < p) {
+          // The row's literal is looked for again only when the search has passed the last one found.
+          const int c = FindLiteralText(line_.data(), line_.size(), needed, static_cast<size_t>(p - 1), plan_.fold);
+          if (c < 0) {
+            Block(j, size_ + 1);
+            continue;
+          }
+          neededAt_[j] = c + 1;
+        }
         int resume = 0;
         if (MatchSpansAt(*search_[static_cast<size_t>(plan_.ordinary[j])], line_.data(), size_, p, plan_.fold, match_,
                          resume)) {
           at = p;
           return true;
         }
-        blocked_[j] = resume;
-        if (plan_.ordinary.size() <= 8) {
-          floor_ = blocked_[0];
-          for (size_t k = 1; k < plan_.ordinary.size(); ++k) floor_ = std::min(floor_, blocked_[k]);
-        }
+        Block(j, resume);
       }
     }
   }
 
  private:
+  // Row j is not tried before position p.
+  void Block(size_t j, int p) {
+    blocked_[j] = p;
+    if (plan_.ordinary.size() <= 8) {
+      floor_ = blocked_[0];
+      for (size_t k = 1; k < plan_.ordinary.size(); ++k) floor_ = std::min(floor_, blocked_[k]);
+    }
+  }
+
   int Next(int p) const {
     if (p == 1 && plan_.startOnly) return 1;
     if (p > size_) return p;
@@ -356,6 +421,7 @@ class RowSearch {
   TMatchSpans& match_;
   int blocked_[64];  // an ordinary row is not tried before this position
   int floor_ = 0;    // the least of them (kept for small tables only)
+  int neededAt_[64];  // where the row's needed literal was last found (0: not looked for)
 };
 
 }  // namespace

@@ -148,7 +148,16 @@ const std::vector<std::string> Words = {"кот", "Кот", "собака", "12:
                                         "дом", "a", "zz", "f(a+1)", "#13#10", "Иван", "Petr", "ёж", "ABC", "1:2:3",
                                         "мой", "abab", "acc", "b", "ёлка", "x", "9"};
 
-Lines MakeLines(std::mt19937& rng) {
+// Rows holding literals every match needs (repeated, quoted, folded, beside sets and groups), the
+// direct step looks for before trying the row; and rows where an alternative makes them optional.
+const std::vector<std::string> NeededSearches = {
+    "{[а-я]+} и {[а-я]+}", "[0-9]+ г", "ab*c", "b*c", "abb+", "{[a-z]+}\"q\"", "x?*cd", "%[~ ]+ ab",
+    "%ab|cd", "x{[0-9]+}ab|cd", "[аи]+ и", "{[0-9]+}:ab", "И {[а-я]+}",
+};
+const std::vector<std::string> NeededWords = {"и", "И", "кот", "собака", "ab", "abbb", "ac", "abc", "x", "xcd",
+                                              "\"q\"", "12", "г", "1:ab", "бел", "мир", "ии", "aby", "xy", "q", "c", "bc"};
+
+Lines MakeLines(std::mt19937& rng, const std::vector<std::string>& pool = Words) {
   Lines lines;
   const int count = static_cast<int>(rng() % 5) + 1;
   for (int i = 0; i < count; ++i) {
@@ -156,7 +165,7 @@ Lines MakeLines(std::mt19937& rng) {
     const int words = static_cast<int>(rng() % 9);
     for (int w = 0; w < words; ++w) {
       if (w) line += rng() % 5 == 0 ? "  " : " ";
-      line += Words[rng() % Words.size()];
+      line += pool[rng() % pool.size()];
     }
     lines.push_back(line);
   }
@@ -174,11 +183,11 @@ int GroupsNamed(const std::string& replace) {
   return std::max(hashes, most);
 }
 
-Table MakeTable(std::mt19937& rng, bool withGeneral) {
+Table MakeTable(std::mt19937& rng, bool withGeneral, const std::vector<std::string>& searches = Searches) {
   Table t;
   const int rows = static_cast<int>(rng() % 4) + 1;
   for (int i = 0; i < rows; ++i) {
-    const std::string search = Searches[rng() % Searches.size()];
+    const std::string search = searches[rng() % searches.size()];
     const int groups = static_cast<int>(std::count(search.begin(), search.end(), '{'));
     std::string replace = Replaces[rng() % Replaces.size()];
     // Mostly references the row can take; now and then one that fails the build.
@@ -220,6 +229,32 @@ TEST(DirectStep, GivesWhatTheFullWalkGivesOnGeneratedTablesAndLines) {
   // The comparison means something only when the direct step took most of the calls.
   EXPECT_GT(direct, calls / 2) << direct << " of " << calls;
   EXPECT_GT(quiet, 0);
+}
+
+TEST(DirectStep, RowsNeedingALiteralGiveWhatTheFullWalkGives) {
+  // A row is left alone for the rest of a line that lacks a literal every match of it holds;
+  // tables of such rows, alone and beside others, against the full walk.
+  for (const std::string& context : NeededSearches) {
+    TSearchPat1 pat;
+    TReplacePat1 replace;
+    ASSERT_TRUE(CompileContext(context, "", pat, false, &replace).Ok()) << context;
+  }
+  std::mt19937 rng(21);
+  std::vector<std::string> searches = NeededSearches;
+  searches.insert(searches.end(), {"кот", "{[0-9]+}:{[0-9]+}", "[а-я]+ой"});
+  long direct = 0, calls = 0;
+  for (int round = 0; round < 5000; ++round) {
+    const Table t = MakeTable(rng, false, searches);
+    const Lines lines = MakeLines(rng, NeededWords);
+    const bool ignoreCase = round % 3 == 0;
+    const Walk full = Drive(t, lines, false, ignoreCase, false);
+    const Walk fast = Drive(t, lines, true, ignoreCase, false);
+    ASSERT_EQ(fast.calls, full.calls) << Describe(t, lines) << "\nignore case " << ignoreCase;
+    ASSERT_EQ(fast.messages, full.messages) << Describe(t, lines);
+    direct += fast.direct;
+    calls += static_cast<long>(fast.calls.size());
+  }
+  EXPECT_GT(direct, calls / 2) << direct << " of " << calls;
 }
 
 TEST(DirectStep, LeavesTablesWithStructureToTheFullWalk) {
