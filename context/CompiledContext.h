@@ -51,7 +51,24 @@ struct SearchElem {
   std::unique_ptr<TSearchPat1> Sub;  // Group: the group's own context
   std::unique_ptr<TCharSet> Set;     // SetOpen: the set's members
   int SetEnd = 0;                    // SetOpen: index of the element after the set
+  // Where the matcher goes on when the unit that begins here has matched: the element after the
+  // unit with its "*" or "+" (Repeat, End when there is none). Set by the compiler.
+  int Next = 0;
+  SearchElemKind Repeat = SearchElemKind::End;
 };
+
+// How a row of a table takes part in the line interpreter's direct step, the walk over tables
+// without structure (set by the table compiler; a context made otherwise is General).
+enum class DirectRowKind : std::uint8_t {
+  General,   // the row needs the interpreter's full walk (edit blocks, expressions, ...)
+  Ordinary,  // searched, and replaced by literals and plain group references only
+  Idle,      // never tried while no edit group is open (numbered header, end-of-block row)
+  Boundary,  // a boundary row: the walk over a file's lines passes it over
+};
+
+// A number no other compiled context had before (tells a table from one made later at the same
+// address).
+std::uint64_t NewContextSerial();
 
 // One compiled search context (also the sub-pattern of a group: empty text, no groups).
 struct TSearchPat1 {
@@ -65,6 +82,13 @@ struct TSearchPat1 {
   // the context can only match at position 1, or its first character must be in this set.
   bool StartOnly = false;
   std::unique_ptr<TCharSet> First;
+  // The context begins with a repeated set ("[a-z]+", also as the start of a leading group) and
+  // no alternative stands beside that beginning: when the context fails at a position, it fails
+  // at every position up to the end of the set's run there as well (the matcher never gives
+  // characters back), so the search may go on behind the run. Points into Elems.
+  const TCharSet* LeadRun = nullptr;
+  DirectRowKind Direct = DirectRowKind::General;
+  std::uint64_t Serial = NewContextSerial();
 };
 
 enum class ReplaceElemKind : std::uint8_t {

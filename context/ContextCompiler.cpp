@@ -8,6 +8,11 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/WordSearch.h"
 
+std::uint64_t NewContextSerial() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+
 namespace {
 
 int HexValue(char c) {
@@ -150,7 +155,9 @@ class SearchCompiler {
     pat_.GroupCount = groups_;
     MarkWholeSpan();
     MakeSets();
+    MakeUnits();
     MakeFirst();
+    MakeLeadRun();
     return true;
   }
 
@@ -253,6 +260,22 @@ class SearchCompiler {
     }
   }
 
+  // Where each unit ends and whether it repeats, for the matcher (see SearchElem::Next).
+  void MakeUnits() {
+    auto& el = pat_.Elems;
+    for (size_t k = 0; k < el.size(); ++k) {
+      size_t next = k + 1;
+      if (el[k].Kind == SearchElemKind::SetOpen) next = static_cast<size_t>(el[k].SetEnd);
+      else if (el[k].Kind == SearchElemKind::GroupOpen) next = std::min(el.size(), k + 3);
+      el[k].Repeat = SearchElemKind::End;
+      if (next < el.size() && (el[next].Kind == SearchElemKind::Star || el[next].Kind == SearchElemKind::Plus)) {
+        el[k].Repeat = el[next].Kind;
+        ++next;
+      }
+      el[k].Next = static_cast<int>(next);
+    }
+  }
+
   // What the first element demands of the first character: "%" (not followed by an alternative)
   // matches only at position 1; a literal or a set that must consume gives the set of possible
   // first characters.
@@ -295,6 +318,23 @@ class SearchCompiler {
       return;
     }
     pat_.First = std::move(set);
+  }
+
+  // A context that begins with "[set]+" (or with a group that does), no alternative written
+  // right after that beginning and the group not repeated: see TSearchPat1::LeadRun.
+  void MakeLeadRun() {
+    const auto& el = pat_.Elems;
+    if (el.size() < 2) return;
+    if (el[0].Kind == SearchElemKind::SetOpen && el[0].Set) {
+      const size_t plus = static_cast<size_t>(el[0].SetEnd);
+      if (plus + 1 < el.size() && el[plus].Kind == SearchElemKind::Plus && el[plus + 1].Kind != SearchElemKind::Alt)
+        pat_.LeadRun = el[0].Set.get();
+    } else if (el[0].Kind == SearchElemKind::GroupOpen && el[1].Kind == SearchElemKind::Group && el[1].Sub &&
+               el[1].Sub->LeadRun && el.size() > 3 && el[2].Kind == SearchElemKind::GroupClose) {
+      const SearchElemKind after = el[3].Kind;
+      if (after != SearchElemKind::Alt && after != SearchElemKind::Star && after != SearchElemKind::Plus)
+        pat_.LeadRun = el[1].Sub->LeadRun;
+    }
   }
 
   void MarkWholeSpan() {

@@ -1,6 +1,8 @@
 // The context matcher and its service forms.
 #include "context/ContextMatcher.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "context/ContextLists.h"
@@ -14,12 +16,9 @@ namespace {
 
 using Elems = std::vector<SearchElem>;
 
-constexpr int kMaxGroupEntries = 256;  // a repeated group adds one entry per repetition
+constexpr int kMaxGroupEntries = MaxMatchGroupEntries;
 
-struct Span {
-  int From;
-  int To;
-};
+using Span = TMatchSpan;
 
 bool IsOperandChar(unsigned char c) {
   if (c >= '0' && c <= '9') return true;
@@ -52,19 +51,6 @@ bool ReadOperandAt(const char* t, int n, int& pos) {
   return true;
 }
 
-bool IsRepeat(const Elems& el, size_t e) {
-  return e < el.size() && (el[e].Kind == SearchElemKind::Star || el[e].Kind == SearchElemKind::Plus);
-}
-
-// Index of the element after the unit that begins at e, its repetition mark included.
-size_t UnitEnd(const Elems& el, size_t e) {
-  size_t r = e + 1;
-  if (el[e].Kind == SearchElemKind::SetOpen) r = static_cast<size_t>(el[e].SetEnd);
-  else if (el[e].Kind == SearchElemKind::GroupOpen) r = std::min(el.size(), e + 3);
-  if (IsRepeat(el, r)) ++r;
-  return r;
-}
-
 class Matcher {
  public:
   Matcher(const char* text, int n, bool fold) : t_(text), n_(n), fold_(fold), low_(LowerCaseTable().data()) {}
@@ -72,16 +58,17 @@ class Matcher {
   // Walks the elements [e, stop) from pos (0-based). Returns the position after the match, or -1.
   // first and last receive the 0-based indices of the first and last character consumed.
   int Run(const Elems& el, size_t e, size_t stop, int pos, int& first, int& last) {
-    while (e < stop && e < el.size()) {
+    stop = std::min(stop, el.size());
+    while (e < stop) {
       const SearchElem& x = el[e];
-      const size_t ue = UnitEnd(el, e);
       int next = -1;
       switch (x.Kind) {
         case SearchElemKind::End:
           return pos;
         case SearchElemKind::Alt:
           // The element before succeeded: its alternatives are skipped.
-          while (e < el.size() && el[e].Kind == SearchElemKind::Alt && e + 1 < el.size()) e = UnitEnd(el, e + 1);
+          while (e < el.size() && el[e].Kind == SearchElemKind::Alt && e + 1 < el.size())
+            e = static_cast<size_t>(el[e + 1].Next);
           continue;
         case SearchElemKind::Star:
         case SearchElemKind::Plus:
@@ -101,17 +88,17 @@ class Matcher {
           next = pos == n_ ? pos : -1;
           break;
         case SearchElemKind::Literal:
-          next = Literal(x, IsRepeat(el, e + 1) ? el[e + 1].Kind : SearchElemKind::End, pos, first, last);
+          next = Literal(x, x.Repeat, pos, first, last);
           break;
         case SearchElemKind::AnyChar:
-          if (IsRepeat(el, e + 1)) {
+          if (x.Repeat != SearchElemKind::End) {
             const size_t ne = e + 2;
             if (ne >= el.size() || el[ne].Kind == SearchElemKind::End) {
               Consume(pos, n_ - 1, first, last);
               return n_;
             }
             // Lazy: the following unit is tried here and one position further while text remains.
-            const size_t ne2 = UnitEnd(el, ne);
+            const size_t ne2 = static_cast<size_t>(el[ne].Next);
             for (int p = pos; p <= n_; ++p) {
               const int mark = groupCount_;
               int f = -1, l = -1;
@@ -138,9 +125,7 @@ class Matcher {
           }
           break;
         case SearchElemKind::SetOpen:
-          next = Set(x, IsRepeat(el, static_cast<size_t>(x.SetEnd)) ? el[static_cast<size_t>(x.SetEnd)].Kind
-                                                                     : SearchElemKind::End,
-                     pos, first, last);
+          next = Set(x, x.Repeat, pos, first, last);
           break;
         case SearchElemKind::GroupOpen:
           next = GroupAt(el, e, pos, first, last);
@@ -154,6 +139,7 @@ class Matcher {
           break;
         }
       }
+      const size_t ue = static_cast<size_t>(x.Next);
       if (next >= 0) {
         pos = next;
         e = ue;
@@ -171,6 +157,9 @@ class Matcher {
 
   int groupCount_ = 0;
   Span groups_[kMaxGroupEntries];
+  // The set of the context's leading run, and where that run ended (-1 before it was taken).
+  const TCharSet* leadRun_ = nullptr;
+  int leadEnd_ = -1;
 
  private:
   bool Eq(char a, char b) const {
@@ -208,13 +197,19 @@ class Matcher {
 
   int Set(const SearchElem& x, SearchElemKind repeat, int pos, int& first, int& last) {
     const TCharSet& s = *x.Set;
-    auto in = [&](int p) { return s.Has(static_cast<unsigned char>(t_[p]), fold_) != s.Negated; };
+    const std::uint64_t* bits = fold_ ? s.Folded : s.Exact;
+    const bool negated = s.Negated;
+    auto in = [&](int p) {
+      const auto c = static_cast<unsigned char>(t_[p]);
+      return static_cast<bool>((bits[c >> 6] >> (c & 63)) & 1u) != negated;
+    };
     int p = pos;
     if (repeat == SearchElemKind::End) {
       if (p >= n_ || !in(p)) return -1;
       ++p;
     } else {
       while (p < n_ && in(p)) ++p;
+      if (&s == leadRun_ && leadEnd_ < 0) leadEnd_ = p;
       if (repeat == SearchElemKind::Plus && p == pos) return -1;
     }
     Consume(pos, p - 1, first, last);
@@ -246,8 +241,7 @@ class Matcher {
       if (!adjacent || direct || p >= n_) return -1;
       ++p;
     }
-    const size_t after = std::min(el.size(), e + 3);
-    if (IsRepeat(el, after)) {
+    if (el[e].Repeat != SearchElemKind::End) {
       // A repeated group: one more entry per repetition, up to the end of the text.
       while (r < n_) {
         int f = -1, l = -1;
@@ -291,23 +285,65 @@ void Report(TStringList& results, int from, int to) {
   if (results.Count() == 1 && EDR) EDR->MatchShift = to - from + 1;
 }
 
-// Position (0-based) of lit in text from `from`, compared in lower case when folding; -1 none.
-int FindLiteral(std::string_view text, std::string_view lit, size_t from, bool fold) {
+}  // namespace
+
+int FindLiteralText(const char* text, size_t size, const std::string& lit, size_t from, bool fold) {
+  const std::string_view t(text, size);
   if (!fold) {
-    const size_t f = text.find(lit, from);
+    const size_t f = t.find(lit, from);
     return f == std::string_view::npos ? -1 : static_cast<int>(f);
   }
   const unsigned char* low = LowerCaseTable().data();
-  if (lit.empty() || lit.size() > text.size()) return -1;
-  for (size_t i = from; i + lit.size() <= text.size(); ++i) {
+  if (lit.empty() || lit.size() > t.size()) return -1;
+  for (size_t i = from; i + lit.size() <= t.size(); ++i) {
     size_t k = 0;
-    while (k < lit.size() && low[static_cast<unsigned char>(text[i + k])] == static_cast<unsigned char>(lit[k])) ++k;
+    while (k < lit.size() && low[static_cast<unsigned char>(t[i + k])] == static_cast<unsigned char>(lit[k])) ++k;
     if (k == lit.size()) return static_cast<int>(i);
   }
   return -1;
 }
 
-}  // namespace
+void SingleLiteralText(const TSearchPat1& context, bool fold, std::string& lit) {
+  lit = context.Elems[0].Text;
+  if (fold) {
+    const unsigned char* low = LowerCaseTable().data();
+    for (char& c : lit) c = static_cast<char>(low[static_cast<unsigned char>(c)]);
+  }
+  // As Unquote keeps them: the trailing CR LF pairs stay behind the unquoted text.
+  size_t end = lit.size();
+  while (end >= 2 && lit[end - 2] == '\r' && lit[end - 1] == '\n') end -= 2;
+  if (end > 1 && lit[0] == '"' && lit[end - 1] == '"') {
+    lit.erase(end - 1, 1);
+    lit.erase(0, 1);
+  }
+}
+
+bool MatchSpansAt(const TSearchPat1& context, const char* text, int n, int start, bool fold, TMatchSpans& out,
+                  int& resume) {
+  resume = start + 1;
+  out.Groups = 0;
+  out.HasWhole = false;
+  if (n == 0 || start > n + 1) return false;
+  if (context.StartOnly && start != 1) return false;
+  if (context.First && (start > n || !context.First->Has(static_cast<unsigned char>(text[start - 1]), fold)))
+    return false;
+  Matcher m(text, n, fold);
+  m.leadRun_ = context.LeadRun;
+  int first = -1, last = -1;
+  const int end = m.Run(context.Elems, 0, context.Elems.size(), start - 1, first, last);
+  if (end < 0) {
+    // Every start up to the end of the leading run fails the same way.
+    if (m.leadEnd_ >= 0) resume = m.leadEnd_ + 2;
+    return false;
+  }
+  out.Groups = m.groupCount_;
+  for (int g = 0; g < m.groupCount_; ++g) out.Group[g] = m.groups_[g];
+  if (!context.NoWholeSpan) {
+    out.HasWhole = true;
+    out.Whole = first < 0 ? Span{start, start - 1} : Span{first + 1, last + 1};
+  }
+  return true;
+}
 
 bool ReadOperandText(const std::string& text, int& pos) {
   return ReadOperandAt(text.data(), static_cast<int>(text.size()), pos);
@@ -322,14 +358,14 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
 
   if (singleLiteral && el.size() == 2 && el[0].Kind == SearchElemKind::Literal && el[1].Kind == SearchElemKind::End) {
     if (EDR) EDR->LiteralScan = true;
-    std::string lit = fold ? LowerCaseRu(el[0].Text) : el[0].Text;
-    lit = Unquote(std::move(lit), true);
+    std::string lit;
+    SingleLiteralText(context, fold, lit);
     if (lit.empty()) return Fail(results);
     int c = 0;
     if (structure) {
       c = FindInStrucRecords(lit);
     } else if (static_cast<size_t>(start - 1) <= text.size()) {
-      const int f = FindLiteral(text, lit, static_cast<size_t>(start - 1), fold);
+      const int f = FindLiteralText(text.data(), text.size(), lit, static_cast<size_t>(start - 1), fold);
       c = f < 0 ? 0 : f + 1;
     }
     if (c <= 0) return Fail(results);
@@ -339,23 +375,14 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
 
   int n = static_cast<int>(text.size());
   if (structure) n = std::min(n, std::max(EDR->LineLength, 0));
-  if (n == 0 || start > n + 1) return Fail(results);
-  if (context.StartOnly && start != 1) return Fail(results);
-  if (context.First && (start > n || !context.First->Has(static_cast<unsigned char>(text[start - 1]), fold)))
-    return Fail(results);
-
-  Matcher m(text.data(), n, fold);
-  int first = -1, last = -1;
-  const int end = m.Run(el, 0, el.size(), start - 1, first, last);
-  if (end < 0) return Fail(results);
-  for (int g = 0; g < m.groupCount_; ++g) {
+  static thread_local TMatchSpans spans;
+  int resume = 0;
+  if (!MatchSpansAt(context, text.data(), n, start, fold, spans, resume)) return Fail(results);
+  for (int g = 0; g < spans.Groups; ++g) {
     results.Add(">" + std::to_string(g + 1));
-    AddSpan(results, m.groups_[g].From, m.groups_[g].To);
+    AddSpan(results, spans.Group[g].From, spans.Group[g].To);
   }
-  if (!context.NoWholeSpan) {
-    if (first < 0) Report(results, start, start - 1);
-    else Report(results, first + 1, last + 1);
-  }
+  if (spans.HasWhole) Report(results, spans.Whole.From, spans.Whole.To);
   return true;
 }
 

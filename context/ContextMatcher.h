@@ -19,6 +19,31 @@
 bool MatchContext(const TSearchPat1& context, const std::string& text, int start, bool singleLiteral,
                   TStringList& results);
 
+// The spans of one match as numbers: what MatchContext writes into its result list.
+struct TMatchSpan {
+  int From;
+  int To;
+};
+constexpr int MaxMatchGroupEntries = 256;  // a repeated group adds one entry per repetition
+struct TMatchSpans {
+  int Groups = 0;                              // group entries, in the order of ">1", ">2", ...
+  TMatchSpan Group[MaxMatchGroupEntries];      // From 0 for a group that matched nothing
+  bool HasWhole = false;                       // the whole-match entry is written
+  TMatchSpan Whole{0, 0};
+};
+
+// The anchored walk of MatchContext (not its single-literal search) over the first n characters
+// of text, from start (1-based), as numbers. When it fails, resume is the next start at which the
+// context can match: start + 1, or the position behind the run of its leading repeated set.
+bool MatchSpansAt(const TSearchPat1& context, const char* text, int n, int start, bool fold, TMatchSpans& out,
+                  int& resume);
+
+// The literal of a one-literal context as the single-literal search compares it: lower-cased
+// when folding, without its enclosing double quotes (a trailing CR LF kept).
+void SingleLiteralText(const TSearchPat1& context, bool fold, std::string& literal);
+// The 0-based place of literal in text from `from` (compared in lower case when folding), -1 none.
+int FindLiteralText(const char* text, size_t size, const std::string& literal, size_t from, bool fold);
+
 // Compiles `pattern` as a one-row context table of its own and matches it once: from position 1
 // when fromStart is set (a single literal is then searched anywhere), else at pos. Found: pos and
 // length are the start and length of the last result entry. Not found: both -1. A pattern that

@@ -17,12 +17,23 @@ bool InsideBlockCall(const std::vector<std::pair<size_t, size_t>>& spans, size_t
   return false;
 }
 
+// The length of ":" + digits + ":" at i (at least one digit), 0 when the text holds none there.
+size_t NumberedMarkAt(const std::string& text, size_t i) {
+  if (text[i] != ':') return 0;
+  size_t j = i + 1;
+  while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+  return j > i + 1 && j < text.size() && text[j] == ':' ? j + 1 - i : 0;
+}
+
 bool IsNumberedRow(const std::string& search) {
   return !search.empty() && search[0] != '!' && search.rfind("<var>", 0) != 0 && search.rfind("<lst>", 0) != 0;
 }
 
 }  // namespace
 
+// The marks are numbered from 2, so ":0:" is free to stand for a colon of the text itself: a
+// colon that begins ":" + digits + ":" (as in "12:30:45") is written ":0:", which the reader
+// turns back into one colon. A cell without such text is written as it was always written.
 std::string NumberConditionMarks(const std::string& text) {
   const auto spans = BlockCallSpans(text);
   std::string out;
@@ -32,6 +43,9 @@ std::string NumberConditionMarks(const std::string& text) {
     if (text.compare(i, 2, "::") == 0 && !InsideBlockCall(spans, i)) {
       out += ":" + std::to_string(mark++) + ":";
       i += 2;
+    } else if (NumberedMarkAt(text, i) && !InsideBlockCall(spans, i)) {
+      out += ":0:";
+      ++i;
     } else {
       out += text[i++];
     }
@@ -48,7 +62,7 @@ std::string StripConditionNumbers(const std::string& text) {
       size_t j = i + 1;
       while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
       if (j < text.size() && text[j] == ':') {
-        out += "::";
+        out += text.compare(i, j + 1 - i, ":0:") == 0 ? ":" : "::";
         i = j + 1;
         continue;
       }

@@ -3,7 +3,8 @@
 // "*** date ( time ) ***", 31 asterisks, ">", then per row "~~" + name, the search cell, the
 // replacement cell and a line holding one blank. In the condition-mark mode (the exchange with
 // the file editor) every "::" of a cell outside block-function calls is written ":2:", ":3:", ...
-// and read back as "::".
+// and read back as "::"; a colon of the cell's own text that begins ":" + digits + ":" is written
+// ":0:" and read back as that colon, so every cell comes back as it was.
 #include <string>
 
 #include "context/ContextErrors.h"

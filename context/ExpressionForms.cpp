@@ -140,6 +140,9 @@ bool WordsOfValueForm(const std::string& body, std::string& value) {
   if (a != "*" && b != "*") {
     int from = 0, to = 0;
     if (!ParseInt(a, from) || !ParseInt(b, to)) return false;
+    // Word numbers are bounded like the counts of the other loop forms.
+    for (int bound : {from, to})
+      if (bound < -kMaxLoopRepetitions || bound > kMaxLoopRepetitions) return false;
     words = GetFieldRange(v, " ", from, to, true, true, true);
   }
   TStringList list;

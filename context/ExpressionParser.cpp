@@ -68,7 +68,7 @@ class Parser {
   void EndPlainOperand(int start, int& pos, bool blockArgs, bool funcArgs) const;
   bool EndQuotedOperand(int start, int& pos, bool topLevel, bool blockArgs) const;
   bool Call(int cur, const std::string& operand, int start, int& pos, bool topLevel);
-  void AttachArgument(TExpress& f, TExpress* argRoot, std::string argText, bool topLevel);
+  void AttachArgument(TExpress& f, TExpress* argRoot, std::string argText, bool topLevel, bool literal);
 
   TExpressTree& tree_;
   std::string& text_;
@@ -176,7 +176,7 @@ bool Parser::EndQuotedOperand(int start, int& pos, bool topLevel, bool blockArgs
   }
 }
 
-void Parser::AttachArgument(TExpress& f, TExpress* argRoot, std::string argText, bool topLevel) {
+void Parser::AttachArgument(TExpress& f, TExpress* argRoot, std::string argText, bool topLevel, bool literal) {
   if (argRoot == nullptr) {
     f.Operands.push_back({"\"\"", nullptr});  // nothing between the brackets or commas
     return;
@@ -187,10 +187,17 @@ void Parser::AttachArgument(TExpress& f, TExpress* argRoot, std::string argText,
     return;
   }
   // A top-level argument is computed at once, in a tree of its own; a failed computation
-  // leaves the argument as written.
+  // leaves the argument as written. A literal is computed as one operand without operators.
   std::string value = argText;
   bool computed = false;
-  {
+  if (literal) {
+    TExpress lone;
+    std::string v = argText;
+    if (Raise(EvalExpressionNode(lone, v, true))) {
+      value = v;
+      computed = true;
+    }
+  } else {
     TExpressTree own;
     std::string ownText = argText;
     int p = 1;
@@ -242,6 +249,10 @@ bool Parser::Call(int cur, const std::string& operand, int start, int& pos, bool
     std::string argText = Trim(text_.substr(static_cast<size_t>(argStart - 1),
                                                   static_cast<size_t>(std::max(0, pos - argStart))));
     if (!argText.empty() && argText.back() == ')') argText.pop_back();
+    // A block-function argument written as one quoted text is a literal: it is prepared as
+    // text and never computed ("1..-1" is a range, not a subtraction).
+    const bool literal = block && argText.size() > 1 && argText.front() == '"' && argText.back() == '"' &&
+                         argText.find('"', 1) == argText.size() - 1;
     argText = Unquote(std::move(argText), true);
     std::string substituted;
     // An argument of a block function that is a whole variable or list reference names the
@@ -263,7 +274,7 @@ bool Parser::Call(int cur, const std::string& operand, int start, int& pos, bool
       v.Source = argText;
       f->Operands.push_back({"", &v});
     } else {
-      AttachArgument(*f, root, substituted, topLevel);
+      AttachArgument(*f, root, substituted, topLevel, literal);
     }
     if (more) {
       ++pos;

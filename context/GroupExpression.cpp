@@ -5,6 +5,7 @@
 
 #include "context/BlockFunctions.h"
 #include "context/ContextServices.h"
+#include "context/Substitution.h"
 #include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
 #include "foundation/TextHelpers.h"
@@ -222,6 +223,12 @@ bool ParseRangeText(const std::string& r, TGroupPlace& p) {
   return true;
 }
 
+// A number of a variable, list or archive cell that a place may name: digits within the bound
+// of the references.
+bool IsReferenceNumber(const std::string& digits) {
+  return !digits.empty() && digits.size() <= 6 && IsDigits(digits) && std::stoi(digits) <= MaxReferenceNumber;
+}
+
 int FromEnd(int v, int length) { return v >= 1 ? v : length + 1 + v; }
 
 std::vector<std::string> Words(const std::string& t) {
@@ -249,7 +256,16 @@ std::string JoinWords(const std::vector<std::string>& w, size_t from, size_t to)
 
 bool ParseGroupRange(std::string& place, std::string& error) {
   error.clear();
-  if (StartsWithNoCase(place, 0, "sysvar") || StartsWithNoCase(place, 0, "syslist")) return true;
+  for (const char* prefix : {"syslist", "sysvar"}) {
+    if (!StartsWithNoCase(place, 0, prefix)) continue;
+    // The number written after the name must lie within the bound of the references.
+    const size_t from = std::char_traits<char>::length(prefix);
+    size_t to = from;
+    while (to < place.size() && place[to] >= '0' && place[to] <= '9') ++to;
+    if (to == from || IsReferenceNumber(place.substr(from, to - from))) return true;
+    error = kBadGroup;
+    return false;
+  }
   error = kBadGroup;
   const std::string& p = place;
   if (p.size() <= 2 || p[0] != '{') return false;
@@ -258,7 +274,9 @@ bool ParseGroupRange(std::string& place, std::string& error) {
     const size_t close = p.find('}', 2);
     if (close == std::string::npos) return false;
     const std::string inner = p.substr(2, close - 2);
-    if (!(inner == "*" || IsDigits(inner)) || p.compare(close, 2, "}}") != 0) return false;
+    // Cells are numbered from 1.
+    const bool cell = IsReferenceNumber(inner) && std::stoi(inner) >= 1;
+    if (!(inner == "*" || cell) || p.compare(close, 2, "}}") != 0) return false;
     after = close + 2;
   } else if (((p[1] >= '0' && p[1] <= '9') || p[1] == '*') && p[2] == '}') {
     after = 3;

@@ -8,6 +8,7 @@
 
 #include "context/BoundaryRows.h"
 #include "context/ContextMatcher.h"
+#include "context/DirectStep.h"
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
 #include "context/ReplaceBuilder.h"
@@ -215,6 +216,11 @@ class LineRun {
  private:
   enum class Flow { NextRow, EndScan, Final, ReturnFalse };
 
+  // The last line of the file, or the empty line the driver adds after it so that an open group
+  // can end (the rows before "$$$" may have taken the whole last line).
+  bool AtLastLine() const {
+    return e_.LineNumber == e_.FileLineCount || (e_.FileLineCount > 0 && e_.LineNumber == e_.FileLineCount + 1);
+  }
   bool LastOfBlockRun(int i) const { return i + 1 >= n_ || !rows_[static_cast<size_t>(i + 1)].blockRow; }
   bool BlockRowsFollow() const { return blockEnd_ < n_ && rows_[static_cast<size_t>(blockEnd_)].blockRow; }
   bool Holds(int i);
@@ -574,7 +580,7 @@ LineRun::Flow LineRun::Row(int i) {
       }
     }
     if (r.end) {
-      if (!e_.GroupOpen || r.header != CurrentGroupHeader || (r.endLast && e_.LineNumber != e_.FileLineCount)) {
+      if (!e_.GroupOpen || r.header != CurrentGroupHeader || (r.endLast && !AtLastLine())) {
         if (blockEnd_ != i + 1) skipUntil_ = blockEnd_;
         return Flow::NextRow;
       }
@@ -888,6 +894,18 @@ bool TLineTable::Selected(int k) { return IsContextSelected(k); }
 
 void SetLineEventInterval(std::chrono::milliseconds interval) { EventInterval = interval; }
 
+namespace {
+bool DirectSteps = true;
+}  // namespace
+
+void SetDirectLineSteps(bool on) { DirectSteps = on; }
+
+bool LineStopWanted() { return EDR && StopWanted(*EDR); }
+
+void LineProgressDue() {
+  if (ProgressEvents.Due()) ShowEditProgress();
+}
+
 bool ApplyLineTable(TLineTable& table, std::string& out, bool findOnly) {
   if (!EDR) return false;
   (void)ResetRegistered;
@@ -932,6 +950,10 @@ class CompiledLineTable : public TLineTable {
 
 bool ApplyContextsToLine(const TSearchPatList& searchList, const TReplacePatList& replaceList, std::string& out,
                          bool findOnly) {
+  if (DirectSteps && !findOnly && EDR) {
+    bool found = false;
+    if (DirectLineStep(searchList, replaceList, out, found)) return found;
+  }
   CompiledLineTable table(searchList, replaceList);
   return ApplyLineTable(table, out, findOnly);
 }

@@ -110,3 +110,12 @@ extern TEditStepView* EditStepView;
 // Pending window events and Esc are looked at about every this many milliseconds (0: at every
 // row, for tests).
 void SetLineEventInterval(std::chrono::milliseconds interval);
+
+// Tables without structure take the interpreter's direct step (context/DirectStep.h) unless it
+// is switched off; the tests compare it with the full walk.
+void SetDirectLineSteps(bool on);
+
+// For the direct step: the events and Esc as the walk looks at them (true when the run is to
+// stop), and the progress shown when it is due.
+bool LineStopWanted();
+void LineProgressDue();

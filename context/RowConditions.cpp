@@ -325,11 +325,11 @@ bool StoreIteration(const std::string& target, int value, const std::string& ope
   int n = 0;
   if (target.rfind("sysvar", 0) == 0) {
     const std::string digits = target.substr(6);
-    if ((digits.empty() || ParseIntText(digits, n)) && n >= 0 && ContextServices.SetSysVar) {
+    if ((digits.empty() || ParseIntText(digits, n)) && n >= 0 && n <= MaxReferenceNumber && ContextServices.SetSysVar) {
       ContextServices.SetSysVar(n, std::to_string(value));
       return true;
     }
-  } else if (ParseArchiveRefExact(target, n) && n >= 1) {
+  } else if (ParseArchiveRefExact(target, n) && n >= 1 && n <= MaxReferenceNumber) {
     EnsureArchiveCells(n);
     ArchiveCells[n - 1] = std::to_string(value);
     return true;

@@ -23,10 +23,6 @@ TDeepPtr<TSysListRegistry>& SysListRegistry = LangRun.SysListRegistry;
 
 namespace {
 
-// Numbers of variables, lists and cells written in a text are bounded, so a stray large
-// number cannot make the stores grow without end.
-constexpr int kMaxRefNumber = 100000;
-
 const char* const kCRLF = "\r\n";
 
 bool IsNameChar(char c) {
@@ -54,12 +50,12 @@ std::string DigitsAt(const std::string& text, size_t i, size_t& end) {
   return text.substr(i, end - i);
 }
 
-// A decimal number of at most kMaxRefNumber; -1 otherwise. Empty digits are 0.
+// A decimal number of at most MaxReferenceNumber; -1 otherwise. Empty digits are 0.
 int RefNumber(const std::string& digits) {
   if (digits.empty()) return 0;
   if (digits.size() > 6) return -1;
   const int v = std::stoi(digits);
-  return v <= kMaxRefNumber ? v : -1;
+  return v <= MaxReferenceNumber ? v : -1;
 }
 
 std::string Unquoted(std::string s) {
@@ -671,7 +667,7 @@ bool Parameters(const TStringList* groups, const std::string& line, const std::s
         if (!Raise(SubstituteAndEvaluate(groups, line, "1", number, v, nullptr)) || !ParseIntText(Trim(v), cell))
           return SubstitutionError();
       }
-      if (cell < 1 || cell > kMaxRefNumber) return SubstitutionError();
+      if (cell < 1 || cell > MaxReferenceNumber) return SubstitutionError();
       EnsureArchiveCells(cell);
       const size_t refEnd = work.find("}}", i + 2);
       i = refEnd == std::string::npos ? work.size() : refEnd + 2;

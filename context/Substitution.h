@@ -13,6 +13,11 @@
 #include "foundation/RunState.h"
 #include "foundation/StringList.h"
 
+// The largest number a reference may name: a system variable "sysvar" N, a system list
+// "syslist" N or an archive cell "{{N}}", in a text or as the place of a group expression.
+// A larger number is refused, so a stray number cannot make the stores grow without end.
+constexpr int MaxReferenceNumber = 100000;
+
 // The two stores of a run, fields of the language state (foundation/RunState.h).
 // Item N is the value of "sysvar" N. Emptied when a run is prepared; grown with empty items
 // whenever a reference names an item beyond its end.

@@ -98,6 +98,52 @@ std::string SubstituteIdentifiers(const std::string& text, const TDeclList& decl
   return out;
 }
 
+// How the row takes part in the line interpreter's direct step (see DirectRowKind).
+DirectRowKind DirectKindOf(const std::string& search, const std::string& body, const TSearchPat1& sp,
+                           const TReplacePat1& rp) {
+  if (IsBoundaryRow(search)) return DirectRowKind::Boundary;
+  if (StartsWith(body, "%%") || StartsWith(body, "%$")) return DirectRowKind::General;
+  if (StartsWith(body, "$$")) return DirectRowKind::Idle;
+  const std::string header = GetContextHeader(search);
+  if (!header.empty() && header != "|*|") return DirectRowKind::Idle;
+  // Group references need every group in the result list, in order: no alternative outside the
+  // sets and no repeated group.
+  bool groupsFixed = true;
+  const auto& el = sp.Elems;
+  for (size_t k = 0; k < el.size(); ++k) {
+    const SearchElemKind kind = el[k].Kind;
+    if (kind == SearchElemKind::SetOpen && el[k].SetEnd > 0) k = static_cast<size_t>(el[k].SetEnd) - 1;
+    else if (kind == SearchElemKind::Alt) groupsFixed = false;
+    else if (kind == SearchElemKind::GroupClose && k + 1 < el.size() &&
+             (el[k + 1].Kind == SearchElemKind::Star || el[k + 1].Kind == SearchElemKind::Plus))
+      groupsFixed = false;
+    else if (kind == SearchElemKind::BlockStart || kind == SearchElemKind::BlockEnd)
+      return DirectRowKind::General;
+  }
+  const auto& re = rp.Elems;
+  for (size_t k = 0; k < re.size(); ++k) {
+    switch (re[k].Kind) {
+      case ReplaceElemKind::Empty:
+      case ReplaceElemKind::Literal:
+      case ReplaceElemKind::End:
+        break;
+      case ReplaceElemKind::Hash: {
+        if (k + 1 >= re.size() || re[k + 1].Kind != ReplaceElemKind::GroupSpec) return DirectRowKind::General;
+        const ReplaceElem& spec = re[k + 1];
+        const bool digit = spec.Text.size() == 1 && spec.Text[0] >= '1' && spec.Text[0] <= '9';
+        if (!digit || !groupsFixed || spec.Ordinal >= 10 || spec.Ordinal > sp.GroupCount ||
+            spec.Text[0] - '0' > sp.GroupCount)
+          return DirectRowKind::General;
+        ++k;
+        break;
+      }
+      default:
+        return DirectRowKind::General;
+    }
+  }
+  return DirectRowKind::Ordinary;
+}
+
 class TableCompiler {
  public:
   TableCompiler(ContextTable& grid, TSearchPatList& s, TReplacePatList& r) : grid_(grid), s_(s), r_(r) {}
@@ -185,8 +231,9 @@ class TableCompiler {
     std::string body = BodyOf(search);
     const ContextHeaderParts parts = SplitContextHeader(search);
     const std::string& h = parts.Header;
-    if (!(h.empty() || h == "|*|" || IsDigits(h.size() > 2 ? h.substr(1, h.size() - 2) : std::string())))
-      return SearchError(row);
+    // A header number has at most six digits, as the header counters read it.
+    const std::string number = h.size() > 2 ? h.substr(1, h.size() - 2) : std::string();
+    if (!(h.empty() || h == "|*|" || (IsDigits(number) && number.size() <= 6))) return SearchError(row);
     if (!search.empty() && search[0] == '|' && search.find('[') < search.find('|', 1) &&
         search.find("]|") == std::string::npos)
       return SearchError(row);
@@ -223,6 +270,7 @@ class TableCompiler {
       return false;
     }
     spRef.GroupCount = CurrentGroupCount;
+    spRef.Direct = DirectKindOf(search, body, spRef, rpRef);
     const std::string header = GetContextHeader(search);
     if (StartsWith(body, "%%") || (GetHeaderNumber(header) == 0 && !StartsWith(search, "<!>")))
       RegisterContextGroup(header, k);

@@ -165,13 +165,19 @@ std::string GetFieldRange(const std::string& text, const std::string& delim, int
   const int count = CountFields(text, delim, false, quoteAware);
   if (from > 0 && (to == -1 || (to != from && to == count)))
     return GetField(text, delim, from, collapseBlanks, protectQuoted, quoteAware, true);
-  if (from < 0) from = count + from + 1;
-  if (to < 0) to = count + to + 1;
-  if (to < from) return {};
+  long long a = from, b = to;
+  if (a < 0) a += count + 1;
+  if (b < 0) b += count + 1;
+  if (b < a) return {};
+  // Fields before the first and past the last are empty; only so many of them are written.
+  a = std::max(a, 1LL - MaxFieldsOutsideText);
+  b = std::min(b, static_cast<long long>(count) + MaxFieldsOutsideText);
+  if (b < a) return {};
   std::string r;
-  for (int k = from; k <= to; ++k) {
-    if (k > from) r += delim;
-    r += GetField(text, delim, k, collapseBlanks, protectQuoted, quoteAware, false);
+  for (long long k = a; k <= b; ++k) {
+    if (k > a) r += delim;
+    if (k >= 1 && k <= count)
+      r += GetField(text, delim, static_cast<int>(k), collapseBlanks, protectQuoted, quoteAware, false);
   }
   return r;
 }

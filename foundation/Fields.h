@@ -36,7 +36,10 @@ void SplitFields(const std::string& text, const std::string& delim, TStringList&
 std::vector<std::string> SplitQuoteAware(const std::string& text, const std::string& delim);
 
 // Fields from..to joined by the delimiter; negative bounds count from the end. When to = -1 or
-// to is the last field, the rest of the text from field from is returned as it stands.
+// to is the last field, the rest of the text from field from is returned as it stands. Fields
+// of the range before the first field or past the last are empty, and at most
+// MaxFieldsOutsideText of them on each side are written.
+constexpr int MaxFieldsOutsideText = 100000;
 std::string GetFieldRange(const std::string& text, const std::string& delim, int from, int to,
                           bool collapseBlanks = false, bool protectQuoted = false, bool quoteAware = false);
 

@@ -1,6 +1,7 @@
 // The query file: byte-exact writing, reading, condition marks, failures.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <regex>
 
 #include "context/ContextErrors.h"
@@ -77,6 +78,44 @@ TEST(ContextTableFile, ConditionMarksAreNumberedAndStripped) {
   ASSERT_TRUE(Raise(LoadContextTable(back, f, true)));
   EXPECT_EQ(back.GridRow(1).Search, "x::y");
   EXPECT_EQ(back.GridRow(1).Replace, "::z");
+}
+
+TEST(ContextTableFile, EveryCellComesBackFromTheConditionMarkMode) {
+  // Text of a cell that looks like a numbered mark (a colon, digits, a colon) is escaped on
+  // writing and comes back as it was; the marks themselves are numbered as always.
+  const struct {
+    const char* cell;
+    const char* written;
+  } cases[] = {
+      {"12:30:45", "12:0:30:45"},
+      {"x:0:", "x:0:0:"},
+      {"a::b:7:c", "a:2:b:0:7:c"},
+      {":5::", ":0:5:2:"},
+      {"1:2:3:4", "1:0:2:0:3:4"},
+      {"blockx(a:1:b) 1:2:", "blockx(a:1:b) 1:0:2:"},
+      {"a:b::c:", "a:b:2:c:"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NumberConditionMarks(c.cell), c.written) << c.cell;
+    EXPECT_EQ(StripConditionNumbers(c.written), c.cell) << c.cell;
+  }
+  // Generated cells of colons, digits, quotes and block-function calls all come back.
+  std::mt19937 random(17);
+  const std::vector<std::string> pieces = {":", ":", "::", "0", "1", "2", "12", "a", " ", "\"", "blockx(", ")", "|"};
+  for (int n = 0; n < 20000; ++n) {
+    std::string cell;
+    const int length = static_cast<int>(random() % 12);
+    for (int k = 0; k < length; ++k) cell += pieces[random() % pieces.size()];
+    ASSERT_EQ(StripConditionNumbers(NumberConditionMarks(cell)), cell) << cell;
+  }
+  // Through the file, both cells of a row.
+  const std::string f = ProgramFile("_tmp.txt");
+  ContextTable t = Table({{"", "|1[t=12:30:45::t=x]|x", "#[\"12:30:45\"::\"x:0:\"]", ""}});
+  ASSERT_TRUE(Raise(SaveContextTable(t, f, true)));
+  ContextTable back;
+  ASSERT_TRUE(Raise(LoadContextTable(back, f, true)));
+  EXPECT_EQ(back.GridRow(1).Search, t.GridRow(1).Search);
+  EXPECT_EQ(back.GridRow(1).Replace, t.GridRow(1).Replace);
 }
 
 TEST(ContextTableFile, FailuresLeaveTableAndFileAlone) {

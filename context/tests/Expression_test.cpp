@@ -139,6 +139,27 @@ TEST(ExpressionParser, BlockArgumentsThatNameAStoreStayReferences) {
   FreeSysLists();
 }
 
+TEST(ExpressionParser, QuotedBlockArgumentsAreLiterals) {
+  // A quoted argument of a block function is taken as text, never computed: "1..-1" is the
+  // range of lines, not a subtraction. An argument without quotes is still computed.
+  TestUi().records.clear();
+  const ParseCase cases[] = {
+      {"BLOCKCONV(\"up\", \"1..-1\")", "(BLOCKCONV: (\"up\") (\"1..-1\"))"},
+      {"BLOCKOPER(\"copy\", \"\", \"\", \"1..-1\")", "(BLOCKOPER: (\"copy\") (\"\") (\"\") (\"1..-1\"))"},
+      {"BLOCKCONV(\"\", \"2..3\")", "(BLOCKCONV: (\"\") (\"2..3\"))"},
+      {"BLOCKCONV(\"\", \"-1\")", "(BLOCKCONV: (\"\") \"-1\")"},
+      {"BLOCKCONV(\"\", \"a - b\")", "(BLOCKCONV: (\"\") (\"a - b\"))"},
+      {"BLOCKCONV(\"\", 1 + 1)", "(BLOCKCONV: (\"\") \"2\")"},
+      {"BLOCKCONV(\"\", \"\\41\")", "(BLOCKCONV: (\"\") (\"A\"))"},
+  };
+  for (const ParseCase& c : cases) {
+    const Parsed p = Parse(c.text);
+    EXPECT_FALSE(p.error) << c.text;
+    EXPECT_EQ(p.dump, c.dump) << c.text;
+  }
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
 TEST(ExpressionParser, BracketCounterShowsUnbalancedTextsAndUnknownNames) {
   EXPECT_EQ(Parse("FOO(1)").depth, 0);
   EXPECT_EQ(Parse("FOO(1)").dump, "()");
@@ -304,6 +325,11 @@ TEST(ExpressionEval, LoopForms) {
   EXPECT_EQ(Eval("loop(a b c|2''3)/l").value, "b\r\nc\r\n");
   EXPECT_EQ(Eval("loop(a b c|*''1)/l").value, "a\r\nb\r\nc\r\n");
   EXPECT_EQ(Eval("loop(|1''1)/l").value, "\r\n");
+  EXPECT_EQ(Eval("loop(a b c|3''100000)/l").value, "c\r\n");
+  // Former bug: word numbers taken unchecked from the table ran the field range without end.
+  EXPECT_FALSE(Eval("loop(a b|1''2147483647)/l").ok);
+  EXPECT_FALSE(Eval("loop(a b|-2147483647''2)/l").ok);
+  EXPECT_FALSE(Eval("loop(a b|1''100001)/l").ok);
   ArchiveCells.Clear();
   ArchiveCells.Add("p q");
   ArchiveCells.Add("r");

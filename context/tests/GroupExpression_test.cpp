@@ -57,6 +57,15 @@ TEST(GroupExpression, ParseGroupRangeNormalisesOrNamesTheFault) {
       {"{}", "недопустимый номер группы"},
       {"1", "недопустимый номер группы"},
       {"{1}x", "недопустимый номер группы"},
+      // former bugs: numbers of cells and variables without bound, or not fitting an int
+      {"{{100000}}", "{{100000}}"},
+      {"{{100001}}", "недопустимый номер группы"},
+      {"{{999999999}}", "недопустимый номер группы"},
+      {"{{99999999999}}", "недопустимый номер группы"},
+      {"{{0}}", "недопустимый номер группы"},
+      {"sysvar100000", "sysvar100000"},
+      {"sysvar20000000", "недопустимый номер группы"},
+      {"SYSLIST99999999999|1", "недопустимый номер группы"},
   };
   for (const Case& c : cases) {
     std::string place = c.place, error;

@@ -115,6 +115,14 @@ TEST_F(GroupStatements, FailuresNameTheirCause) {
       {"\"x\"// {1}", "Неверная структура в контексте замены:\r\n\"x\"// {1}", ""},
       {"\"a\"::>2", "Неверный или рекурсивный номер\r\nв условном контексте замены\r\n\"a\"::>2", ""},
       {"condl(a=b)/\"x\"/,//;", "Неверная структура в контексте замены:\r\ncondl(a=b)/\"x\"/,//;", ""},
+      // Former bugs: places naming a cell or variable far past the bound grew the stores one
+      // item at a time until memory ran out; a number taken from a variable is held to it too.
+      {"\"v\"//{{999999999}}", "Неверная структура в контексте замены:\r\n\"v\"//{{999999999}}",
+       "недопустимый номер группы"},
+      {"\"v\"//sysvar20000000", "Неверная структура в контексте замены:\r\n\"v\"//sysvar20000000",
+       "недопустимый номер группы"},
+      {"\"999999\"//sysvar1; \"v\"//{{sysvar1}}",
+       "Неверная структура в контексте замены:\r\n\"v\"//{{sysvar1}}", "недопустимый номер группы"},
   };
   for (const Case& c : cases) {
     BuildFixture f("abc 12 xyz", {"1|3", "5|6"}, "1|6");
@@ -124,6 +132,8 @@ TEST_F(GroupStatements, FailuresNameTheirCause) {
     EXPECT_EQ(error, c.error) << c.spec;
     EXPECT_EQ(f.build.RangeError, c.rangeError) << c.spec;
   }
+  EXPECT_EQ(ArchiveCells.Count(), 0);
+  EXPECT_LE(SysVarValues.Count(), 2);
 }
 
 TEST_F(GroupStatements, BlockFunctionStatementsReachTheirGroups) {

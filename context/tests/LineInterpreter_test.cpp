@@ -215,6 +215,27 @@ TEST_F(LineInterpreterTest, AutomaticEntryAndEndOnTheLastLine) {
   EXPECT_EQ(Items(EDR->BlockList.get()), (Lines{"а х", "у", "у б"}));
 }
 
+TEST_F(LineInterpreterTest, LastLineTakenWholeStillEndsTheBlock) {
+  // The rows before "$$$" take the whole last line, so "$$$" runs on the empty line the driver
+  // adds after it; that line adds nothing to the block. A one-line file whose line both begins
+  // and ends the block has it in the block once.
+  const struct {
+    Lines input;
+    Lines block;
+  } cases[] = {
+      {{"only"}, {"only"}},
+      {{"а", "х"}, {"а", "у"}},
+  };
+  for (const auto& c : cases) {
+    Compile({{"|1|%%%", ""}, {"|1|х", "у"}, {"|1|$$$", ""}});
+    Drive(c.input);
+    EXPECT_FALSE(EDR->GroupOpen) << c.input.back();
+    EXPECT_TRUE(EDR->BlockComplete) << c.input.back();
+    EXPECT_EQ(CurrentGroupHeader, "") << c.input.back();
+    EXPECT_EQ(Items(EDR->BlockList.get()), c.block) << c.input.back();
+  }
+}
+
 TEST_F(LineInterpreterTest, JumpSkipsRowsAndTargetsBecomeAbsolute) {
   Compile({{"а", "{setcn:+2}А"}, {"б", "Б"}, {"в", "В"}});
   ScriptedTable table;

@@ -292,13 +292,17 @@ TEST_F(RowConditions, OperandErrorsStopTheRun) {
   ASSERT_EQ(TestUi().Texts("message").size(), 1u);
   EXPECT_EQ(TestUi().Texts("message")[0], "Ошибка в контекстном условии\r\n! && x");
   TestUi().Clear();
-  for (const char* bad : {"1^^xy=1", "loop(a)/g//q=a", "1^^999999999=1"}) {
+  // Iteration targets past the bound of the references are bad targets, as a stray name is.
+  for (const char* bad : {"1^^xy=1", "loop(a)/g//q=a", "1^^999999999=1", "loop(a)/g//{{999999999}}=a",
+                          "loop(a)/g//sysvar20000000=a"}) {
     EDR->StopRequested = false;
     EXPECT_EQ(Eval(bad), -1) << bad;
     EXPECT_TRUE(ConditionFailed) << bad;
     EXPECT_TRUE(EDR->StopRequested) << bad;
   }
-  EXPECT_EQ(TestUi().Texts("message").size(), 3u);
+  EXPECT_EQ(TestUi().Texts("message").size(), 5u);
+  EXPECT_EQ(ArchiveCells.Count(), 0);
+  EXPECT_TRUE(stages.sysvars.empty());
 }
 
 TEST_F(RowConditions, InlineConditionsUseATemporaryEntry) {

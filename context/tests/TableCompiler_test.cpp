@@ -178,6 +178,8 @@ TEST_F(TableCompilerTest, TableErrorsNameTheRow) {
       {{{"<cnd>", "#[>x: a]"}}, {s + "2,\r\n<cnd>"}},
       {{{"<cnd>", "#[>0: a]"}}, {r + "2,\r\n#[>0: a]"}},
       {{{"<var>|*|", "#[v]"}, {"|*|v", ""}}, {r + "3,\r\n"}},
+      // former bug: a header of seven digits passed here and counted as header 0 later
+      {{{"|123456|a", ""}, {"|1234567|a", ""}}, {s + "3,\r\n|1234567|a"}},
       {{{"a", ""}, {"ab|c", ""}},
        {"Ошибка в контексте поиска:\r\nab|c\r\nнекорректное использование  '|'", "Ошибка в таблице контекстов:\r\nстрока 2"}},
   };

@@ -192,6 +192,20 @@ TEST(Fields, GetFieldRange) {
   EXPECT_EQ(GetFieldRange("a;\"b;c\";d", ";", 2, 2, false, false, true), "\"b;c\"");
 }
 
+TEST(Fields, GetFieldRangeBeyondTheTextIsBounded) {
+  // Fields before the first and past the last are empty fields of the range.
+  EXPECT_EQ(GetFieldRange("a;b", ";", 2, 4), "b;;");
+  EXPECT_EQ(GetFieldRange("a;b", ";", -4, 1), ";;a");
+  EXPECT_EQ(GetFieldRange("a;b", ";", 0, 0), "");
+  // Former bugs: bounds at the ends of the integers looped for ever or built hundreds of MB.
+  const std::string past(MaxFieldsOutsideText, ';');
+  EXPECT_EQ(GetFieldRange("a;b", ";", 1, 2147483647), "a;b" + past);
+  EXPECT_EQ(GetFieldRange("a;b", ";", -2147483647, 2147483647), past.substr(1) + ";a;b" + past);
+  EXPECT_EQ(GetFieldRange("a;b", ";", 3, 100000000), past.substr(1));
+  EXPECT_EQ(GetFieldRange("a;b", ";", -2147483647, -2147483646), "");
+  EXPECT_EQ(GetFieldRange("a;b", ";", 2147483647, 2147483647), "");
+}
+
 TEST(Fields, CountFieldsTrimmed) {
   EXPECT_EQ(CountFieldsTrimmed("a;b;;;", ";", -1), 2);
   EXPECT_EQ(CountFieldsTrimmed("", ";", -1), 1);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 
 #include "TempTree.h"
 #include "foundation/EditRec.h"
@@ -193,6 +197,40 @@ TEST_F(ShellOpTest, DeleteToTheTrash) {
   EXPECT_EQ(tree.Read("data/share/Trash/files/dir/b.txt"), "B");
   EXPECT_TRUE(tree.Exists("data/share/Trash/info/a.txt.trashinfo"));
   EXPECT_TRUE(TestUi().records.empty());
+}
+
+TEST_F(ShellOpTest, DeleteToTheTrashOfAnotherFileSystem) {
+  // A file on another mounted file system than the home folder goes to that file system's own
+  // trash folder, not to $XDG_DATA_HOME/Trash.
+  std::error_code ec;
+  struct stat home {}, shmInfo {};
+  const char* homeDir = std::getenv("HOME");
+  if (!homeDir || ::stat(homeDir, &home) != 0 || ::stat("/dev/shm", &shmInfo) != 0 || home.st_dev == shmInfo.st_dev ||
+      ::access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second writable file system";
+  const std::string name = "korvix-trash-" + std::to_string(::getpid()) + ".txt";
+  const std::filesystem::path file = std::filesystem::path("/dev/shm") / name;
+  { std::ofstream(file) << "T"; }
+  {
+    ScopedEnv data("XDG_DATA_HOME", tree("data/share"));
+    EXPECT_TRUE(ShellFileOperation(ShellDelete, One(file.string()), "", false, true));
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(tree.Exists("data/share/Trash/files/" + name));
+  // The trash folder of the file system: ".Trash/<uid>" when the shared one is set up, else
+  // ".Trash-<uid>" at its top.
+  const std::string uid = std::to_string(::getuid());
+  bool found = false;
+  for (const std::filesystem::path& trash : {std::filesystem::path("/dev/shm/.Trash") / uid,
+                                            std::filesystem::path("/dev/shm/.Trash-" + uid)}) {
+    if (!std::filesystem::exists(trash / "files" / name)) continue;
+    found = true;
+    EXPECT_TRUE(std::filesystem::exists(trash / "info" / (name + ".trashinfo")));
+    std::filesystem::remove(trash / "files" / name, ec);
+    std::filesystem::remove(trash / "info" / (name + ".trashinfo"), ec);
+  }
+  EXPECT_TRUE(found);
+  std::filesystem::remove(file, ec);
 }
 
 TEST_F(ShellOpTest, DeleteFilesInTreeToTheTrash) {

@@ -118,6 +118,25 @@ TEST_F(RunDriverTest, GroupSwapEditBlockAndConditionInOneTable) {
   EXPECT_TRUE(TestUi().Texts("ask").empty());
 }
 
+TEST_F(RunDriverTest, ABlockOpenedOnTheLastLineEndsThere) {
+  // "%%%" takes the whole last line; its "$$$" still ends the block, on the empty line the
+  // driver adds after the last one, which adds nothing. Finds: "%%%" and "$$$" in each one-line
+  // file, "%%%", "х" and "$$$" in the two-line file. Former bug: the one-line files' blocks
+  // were never closed and their "$$$" finds never counted.
+  tree.Write("in/one.txt", "только х\r\n");
+  tree.Write("in/two.txt", "а х\r\nх б\r\n");
+  tree.Write("in/bare.txt", "х");
+  ASSERT_TRUE(run.Start(Setup({{"|1|%%%", ""}, {"|1|х", "у"}, {"|1|$$$", ""}})));
+  run.Step(StepReplaceAll);
+  EXPECT_FALSE(run.Waiting());
+  EXPECT_EQ(tree.Read("out/two.txt"), "а х\r\nу б\r\n");
+  const Lines protocol = run.ProtocolBody();
+  for (const char* line : {"~~Файл не изменен: bare.txt", "~~Файл не изменен: one.txt", "~~Файл изменен: two.txt",
+                           ">>> ( найдено контекстов: 7 )"})
+    EXPECT_NE(std::find(protocol.begin(), protocol.end(), line), protocol.end()) << line;
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+}
+
 TEST_F(RunDriverTest, ARunThatFindsNothingChangesNothingAndLeavesNoWorkFile) {
   tree.Write("in/a.txt", "ничего\r\n");
   tree.Write("in/sub/b.txt", "пусто\r\n");

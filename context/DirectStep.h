@@ -1,0 +1,21 @@
+#pragma once
+// The line interpreter's direct step: one step of ApplyContextsToLine over a table without
+// structure, worked with the matches as numbers and without allocating per find.
+//
+// It takes a step when every row from the run record's table row on is Ordinary, Idle or Boundary
+// (DirectRowKind, set by the table compiler: no edit-block rows, no group expressions, no "$" or
+// "%" in the replacements, group references only where every group is always met, no row
+// condition that calls a block function) and the run asks for nothing more: no open edit group,
+// no pending jump, position change or return, no editor run, no line ends searched, no debug
+// trace, no step dialog waiting for this find, not step mode 22. Then it finds what the full walk
+// finds, builds the same line and leaves the run record and the shared cells as the full walk
+// leaves them; the full walk stays for everything else, and the tests hold the two against each
+// other on generated tables and lines.
+#include <string>
+
+#include "context/ContextLists.h"
+
+// True when the step was taken (found tells whether a context was found, out is the line to
+// write or show); false, with nothing changed, when the table or the run's state needs the
+// full walk.
+bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace, std::string& out, bool& found);
