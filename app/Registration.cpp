@@ -9,11 +9,14 @@
 #include "editor/SpellService.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
+#include "foundation/ModalResult.h"
 #include "foundation/WindowSlots.h"
 #include "foundation/SharedState.h"
+#include "lists/FileLists.h"
 #include "lists/FileOperWindows.h"
 #include "lists/FormCallWinExec.h"
 #include "lists/FormDirFileOper.h"
+#include "lists/FormSelectList.h"
 #include "lists/ListOrder.h"
 #include "lists/ListScript.h"
 #include "lists/ListWindows.h"
@@ -21,6 +24,7 @@
 #include "pageblock/FormComplexEditScript.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormProtdebug.h"
+#include "pageblock/ArchiveWork.h"
 #include "pageblock/SelfTest.h"
 #include "pageblock/ScriptRun.h"
 
@@ -104,6 +108,21 @@ void RegisterKorvixParts() {
   // page block exists; the spelling block function uses the file editor's spelling service.
   ShowNumberRowSlot = ShowNumberRow;
   BatchSpellCheckSlot = RunBatchSpellCheck;
+  // BlockFile saves and loads the file lists on their model, shown or not.
+  SaveFileListSlot = [](const std::string& file, int side) {
+    EnsureFileLists();
+    return SaveFileList(file, false, side, ListRowsAll);
+  };
+  LoadFileListSlot = [](const std::string& file, int side) { return LoadFileList(file, side, false); };
+  // The archive window picks a file of a list row in the list-row dialog of the file lists.
+  ChooseArchiveListRow = [](int& side, int& row) {
+    TFormSelectList* dialog = GetFormSelectList();
+    const bool chosen = dialog->exec() == mrOk;
+    side = dialog->ListSide();
+    row = dialog->ItemNumber();
+    dialog->done(mrAbort);
+    return chosen;
+  };
   // The list tab's builds and the criterion dialogs of the file lists; relative list items are
   // found below the base directory of the page block's current tab.
   RegisterListWindows();

@@ -26,3 +26,10 @@ extern std::string SpellProtocolFile;  // the protocol file
 // is not in the program.
 extern std::function<bool(const std::string& inputFile, const std::string& protocolFile, bool append, int languageId)>
     BatchSpellCheckSlot;
+
+// The page block's left (side 0) and right (side 1) file lists, for BlockFile: all rows of the
+// list written anew into a file, and a file loaded into the list in place of its items. They
+// work on the lists' model whether or not the list window was ever shown. False after their own
+// message. Unset: the file lists are not in the program ("Не задан какой-либо список").
+extern std::function<bool(const std::string& file, int side)> SaveFileListSlot;
+extern std::function<bool(const std::string& file, int side)> LoadFileListSlot;

@@ -313,6 +313,7 @@ class TFormComplexEdit : public QWidget {
   void bbListCrte_3Click(int button);
   void bbInpdir_3Click();
   void bbUpdateFile_3Click();
+  void bbUpdateArch_3Click();
   void UpdateLevelControls();
   void cmbListext_4Change();
   // The file-operation page: the work type, the base flag and the operation buttons, handled by

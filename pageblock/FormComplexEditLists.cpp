@@ -21,6 +21,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+#include "pageblock/FormUpdateArch.h"
 #include "pageblock/FormComplexEdit.h"
 
 namespace {
@@ -121,6 +122,8 @@ void TFormComplexEdit::bbInpdir_3Click() {
   edInpdir_3->setText(ToQt(path));
   PageSettingsChanged[3] = true;
 }
+
+void TFormComplexEdit::bbUpdateArch_3Click() { ShowArchiveWindow(); }
 
 void TFormComplexEdit::bbUpdateFile_3Click() {
   if (ShowListWindow) ShowListWindow();

@@ -695,6 +695,7 @@ void TFormComplexEdit::BuildListPage() {
     connect(bb[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { bbListCrte_3Click(i + 1); });
   connect(bbInpdir_3, &QPushButton::clicked, this, &TFormComplexEdit::bbInpdir_3Click);
   connect(bbUpdateFile_3, &QPushButton::clicked, this, &TFormComplexEdit::bbUpdateFile_3Click);
+  connect(bbUpdateArch_3, &QPushButton::clicked, this, &TFormComplexEdit::bbUpdateArch_3Click);
   MakeTemplateMenu(cmbInpfile_3, ppmInpfile_3, pmInpfile_31, "pmInpfile_31", pmInpfile_32, "pmInpfile_32", 3);
 }
 

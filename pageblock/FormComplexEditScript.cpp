@@ -36,6 +36,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+#include "pageblock/ArchiveWork.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/InputWalk.h"
 #include "pageblock/OutdirOptions.h"
@@ -542,6 +543,8 @@ bool RunPageForScript(TFormComplexEdit* w, int page) {
 }
 
 void RegisterPageBlockScriptHandlers() {
+  // The archive window's commands act on the archive of cells.
+  RegisterArchiveScriptHandlers();
   auto keep = [](const char* name, TScriptHandler handler) {
     if (!ScriptHandlers().count(name)) RegisterScriptHandler(name, std::move(handler));
   };
