@@ -199,6 +199,13 @@ std::string EditText(const TScriptCall& call) {
 }  // namespace
 
 void RegisterArchiveScriptHandlers() {
+  // Under a replay a failure goes into the script protocol and stops the script.
+  auto RegisterScriptHandler = [](const char* name, TScriptHandler handler) {
+    ::RegisterScriptHandler(name, [handler](const TScriptCall& call) {
+      ScriptProtocolOn = true;
+      handler(call);
+    });
+  };
   RegisterScriptHandler("SaveArchive", [](const TScriptCall&) {
     TArchiveTarget t;
     if (ScriptArchiveTarget(ScriptArgText, ScriptArgItem, t)) (void)WriteArchiveTarget(t, ArchiveCellTexts());
