@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/ArchiveFile.h"
+#include "foundation/FileIO.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/Messages.h"
@@ -293,6 +294,7 @@ void TFormUpdateArch::ActAddItemExecute() {
 void TFormUpdateArch::ActInsItemExecute() {
   if (NoNumber()) return;
   const int n = CellNumber();
+  if (n > grid_.RowCount()) return;  // as Alt+Ins: nothing beyond the grid
   grid_.Insert(n);
   Edited(">ВСТАВИТЬ ЯЧЕЙКУ В АРХИВ: " + std::to_string(n), [n] { InsertArchiveCell(n); });
 }
@@ -300,6 +302,7 @@ void TFormUpdateArch::ActInsItemExecute() {
 void TFormUpdateArch::ActDelItemExecute() {
   if (NoNumber()) return;
   const int n = CellNumber();
+  if (n > grid_.RowCount()) return;  // as Alt+Del: nothing beyond the grid
   SetNumber(grid_.Delete(n));
   Edited(">УДАЛИТЬ ЯЧЕЙКУ ИЗ АРХИВА: " + std::to_string(n), [n] { DeleteArchiveCell(n); });
 }
