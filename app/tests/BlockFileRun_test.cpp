@@ -56,6 +56,13 @@ class BlockFileRun : public ::testing::Test {
     run.Finish();
     return tree.Exists("out/t.txt") ? tree.Read("out/t.txt") : std::string();
   }
+  // What the run showed besides the run-step dialog's closing line.
+  static std::string Messages() {
+    std::string all;
+    for (const std::string& m : TestUi().Texts("message"))
+      if (m.rfind("Редакторский диалог закончен", 0) != 0) all += m + "\n";
+    return all;
+  }
   static std::string Call(const std::vector<std::string>& args) {
     std::string text = "BLOCKFILE(";
     for (size_t i = 0; i < args.size(); ++i) text += (i ? ", \"" : "\"") + args[i] + "\"";
@@ -74,7 +81,7 @@ TEST_F(BlockFileRun, ABlockOfAnotherFileTakenIntoTheEditBlock) {
   EXPECT_EQ(RunOver("до\r\nНАЧАЛО\r\nзаменить\r\nКОНЕЦ\r\nпосле\r\n",
                     {{"|1|%%НАЧАЛО", ""}, {"|1|$$КОНЕЦ", "#[" + call + "]"}}),
             "до\r\nНАЧАЛО\r\nОТСЮДА новый\r\nтекст\r\nблока ДОСЮДА\r\nКОНЕЦ\r\nпосле\r\n");
-  EXPECT_TRUE(TestUi().Texts("message").empty());
+  EXPECT_EQ(Messages(), "");
 }
 
 TEST_F(BlockFileRun, ABlockReplacedInAnotherFile) {
@@ -97,7 +104,7 @@ TEST_F(BlockFileRun, TheArchiveSavedAndLoadedInOneRun) {
            {"ЗАГРУЗИТЬ", "#[" + Call({"ldarh", file}) + "]"}});
   EXPECT_EQ(tree.Read("cells.arh"), "строка 1#13#10строка 2\r\n\r\nячейка 3\r\n");
   EXPECT_EQ(ArchiveCellTexts(), (std::vector<std::string>{"строка 1\r\nстрока 2", "", "ячейка 3"}));
-  EXPECT_TRUE(TestUi().Texts("message").empty());
+  EXPECT_EQ(Messages(), "");
 }
 
 TEST_F(BlockFileRun, ListsSavedAndLoadedWithoutTheListWindow) {
@@ -111,7 +118,7 @@ TEST_F(BlockFileRun, ListsSavedAndLoadedWithoutTheListWindow) {
   EXPECT_EQ(FileLists->Items(0), (std::vector<std::string>{"один", "два"}));
   EXPECT_EQ(FileLists->Items(1), (std::vector<std::string>{"один", "два"}));
   EXPECT_EQ(FormUpdateFile, nullptr);
-  EXPECT_TRUE(TestUi().Texts("message").empty());
+  EXPECT_EQ(Messages(), "");
 }
 
 }  // namespace

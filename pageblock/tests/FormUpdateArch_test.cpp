@@ -19,6 +19,7 @@
 #include "context/LineRanges.h"
 #include "foundation/ArchiveFile.h"
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
@@ -237,8 +238,8 @@ TEST_F(ArchiveWindow, RecordedCommandsReplayToTheSameArchive) {
 }
 
 TEST_F(ArchiveWindow, ThePageBlocksButtonOpensIt) {
+  TFormComplexEdit* page = GetFormComplexEdit();  // makes the archive anew
   SetArchiveCellTexts({"x"});
-  TFormComplexEdit* page = GetFormComplexEdit();
   ModalDriver driver;
   driver.Then([](QWidget* shown) {
     auto* w = qobject_cast<TFormUpdateArch*>(shown);
