@@ -411,15 +411,8 @@ bool WriteEditBlock(const Call& c, const Lines& block) {
       SetListLines(*edit, Compose("repl", target, f, block, c.cutWrite, c.caseSensitive));
   }
   if (ReturnPending && EditBlock()) SavedBlockText = EditBlock()->Text();
-  if (!c.writeFlag) return true;
-  TEditRec& e = *EDR;
-  if (!Raise(WriteEditBlockToOutput(false, false, false))) return false;
-  e.FileChanged = true;  // a context was found in the file
-  e.LineTouched = true;  // and the file counts as changed
-  BlockReplaced = true;
-  LineEndOwed = false;
-  if (e.SummaryFileOn) SummaryHasOutput = true;
-  return true;
+  // The write flag: the edit block to the run's output, its written length not moved.
+  return !c.writeFlag || WriteEditBlockAsReplaced(false, false);
 }
 
 bool WriteFileBlock(const Call& c, const Lines& block) {

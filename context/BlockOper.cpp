@@ -324,15 +324,8 @@ bool BlockOperations(Call& c) {
     if (c.blockChanged && ReturnPending && EditBlock()) SavedBlockText = EditBlock()->Text();
     if (!ok) return false;
   }
-  if (c.writeFlag == "false" || !EDR) return true;
-  TEditRec& e = *EDR;
-  if (!Raise(WriteEditBlockToOutput(c.writeFlag == "true1", false, c.skipEmpty))) return false;
-  e.FileChanged = true;  // a context was found in the file
-  e.LineTouched = true;  // and the file counts as changed
-  BlockReplaced = true;
-  LineEndOwed = false;
-  if (e.SummaryFileOn) SummaryHasOutput = true;
-  return true;
+  if (c.writeFlag == "false") return true;
+  return WriteEditBlockAsReplaced(c.writeFlag == "true1", c.skipEmpty);
 }
 
 // ---- Reading lines again -------------------------------------------------------------------

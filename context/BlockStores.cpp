@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "context/BlockFunctions.h"
+#include "context/LineInterpreter.h"
 #include "context/LineRanges.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
@@ -74,6 +75,18 @@ ContextStatus WriteEditBlockToOutput(bool update, bool dropFinalBreak, bool skip
       CopyLinesToResult(e.BlockList.get(), e.WorkFileName, written, update, dropFinalBreak, skipEmpty, -1, 1);
   if (status.Ok() && update) e.OutputMark = written;
   return status;
+}
+
+bool WriteEditBlockAsReplaced(bool update, bool skipEmpty) {
+  if (!EDR) return true;
+  TEditRec& e = *EDR;
+  if (!Raise(WriteEditBlockToOutput(update, false, skipEmpty))) return false;
+  e.FileChanged = true;  // a context was found in the file
+  e.LineTouched = true;  // and the file counts as changed
+  BlockReplaced = true;
+  LineEndOwed = false;
+  if (e.SummaryFileOn) SummaryHasOutput = true;
+  return true;
 }
 
 bool LastOutputLines(int n, std::vector<std::string>& lines) {

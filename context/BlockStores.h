@@ -37,6 +37,10 @@ bool RunHasOutput();
 // outermost block began (OutputMark); with no block begun in this file (no group open and none
 // completed) it is appended. With update, OutputMark then marks the end of what was written.
 ContextStatus WriteEditBlockToOutput(bool update, bool dropFinalBreak, bool skipEmpty);
+// A block function's write flag: the edit block written to the run's output (as
+// WriteEditBlockToOutput), and the file counted as found and changed, the block as replaced.
+// False after the error was raised.
+bool WriteEditBlockAsReplaced(bool update, bool skipEmpty);
 // The last n lines of the run's output, oldest first; false when it holds fewer than n lines
 // (or cannot be read). Only the end of the work output file is read.
 bool LastOutputLines(int n, std::vector<std::string>& lines);

@@ -44,24 +44,9 @@ class BlockFileRun : public ::testing::Test {
   }
   std::string RunOver(const std::string& text, Table table) {
     tree.Write("in/t.txt", text);
-    CreateSysStores();
-    TRunSetup s;
-    s.input = tree("in");
-    s.masks = "*.txt";
-    s.table = std::move(table);
-    s.outdir.Outdir = tree("out/");
-    EXPECT_TRUE(run.Start(s));
-    if (run.Waiting()) run.Step(StepReplaceAll);
-    EXPECT_FALSE(run.Waiting());
+    EXPECT_TRUE(run.RunTableOver(tree("in"), tree("out/"), std::move(table)));
     run.Finish();
     return tree.Exists("out/t.txt") ? tree.Read("out/t.txt") : std::string();
-  }
-  // What the run showed besides the run-step dialog's closing line.
-  static std::string Messages() {
-    std::string all;
-    for (const std::string& m : TestUi().Texts("message"))
-      if (m.rfind("Редакторский диалог закончен", 0) != 0) all += m + "\n";
-    return all;
   }
   static std::string Call(const std::vector<std::string>& args) {
     std::string text = "BLOCKFILE(";
@@ -81,7 +66,7 @@ TEST_F(BlockFileRun, ABlockOfAnotherFileTakenIntoTheEditBlock) {
   EXPECT_EQ(RunOver("до\r\nНАЧАЛО\r\nзаменить\r\nКОНЕЦ\r\nпосле\r\n",
                     {{"|1|%%НАЧАЛО", ""}, {"|1|$$КОНЕЦ", "#[" + call + "]"}}),
             "до\r\nНАЧАЛО\r\nОТСЮДА новый\r\nтекст\r\nблока ДОСЮДА\r\nКОНЕЦ\r\nпосле\r\n");
-  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(RunHarness::Messages(), "");
 }
 
 TEST_F(BlockFileRun, ABlockReplacedInAnotherFile) {
@@ -104,7 +89,7 @@ TEST_F(BlockFileRun, TheArchiveSavedAndLoadedInOneRun) {
            {"ЗАГРУЗИТЬ", "#[" + Call({"ldarh", file}) + "]"}});
   EXPECT_EQ(tree.Read("cells.arh"), "строка 1#13#10строка 2\r\n\r\nячейка 3\r\n");
   EXPECT_EQ(ArchiveCellTexts(), (std::vector<std::string>{"строка 1\r\nстрока 2", "", "ячейка 3"}));
-  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(RunHarness::Messages(), "");
 }
 
 TEST_F(BlockFileRun, ListsSavedAndLoadedWithoutTheListWindow) {
@@ -118,7 +103,7 @@ TEST_F(BlockFileRun, ListsSavedAndLoadedWithoutTheListWindow) {
   EXPECT_EQ(FileLists->Items(0), (std::vector<std::string>{"один", "два"}));
   EXPECT_EQ(FileLists->Items(1), (std::vector<std::string>{"один", "два"}));
   EXPECT_EQ(FormUpdateFile, nullptr);
-  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(RunHarness::Messages(), "");
 }
 
 }  // namespace

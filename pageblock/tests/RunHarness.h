@@ -51,6 +51,13 @@ class RunHarness {
   void Step(int code);
   // Frees what the page block frees when the run is over.
   void Finish();
+  // A whole run of the context page with its system stores made anew: the table over the files
+  // "*.txt" of inputDir, output into outputDir, every find replaced; false when it did not start
+  // or still waits.
+  bool RunTableOver(const std::string& inputDir, const std::string& outputDir,
+                    std::vector<std::pair<std::string, std::string>> table);
+  // The messages shown, one a line, without the run-step dialog's closing line.
+  static std::string Messages();
   // The status texts shown, the last one.
   std::string LastStatus() const;
   // The work protocol's lines after its header (from the line ">" on, that line excluded).

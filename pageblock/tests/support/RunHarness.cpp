@@ -6,6 +6,7 @@
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
+#include "context/Substitution.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -201,4 +202,24 @@ std::vector<std::string> RunHarness::ProtocolBody() {
     if (l == ">") in = true;
   }
   return body;
+}
+
+bool RunHarness::RunTableOver(const std::string& inputDir, const std::string& outputDir,
+                              std::vector<std::pair<std::string, std::string>> table) {
+  CreateSysStores();  // as the page block prepares every run
+  TRunSetup s;
+  s.input = inputDir;
+  s.masks = "*.txt";
+  s.table = std::move(table);
+  s.outdir.Outdir = outputDir;
+  if (!Start(s)) return false;
+  if (Waiting()) Step(StepReplaceAll);
+  return !Waiting();
+}
+
+std::string RunHarness::Messages() {
+  std::string all;
+  for (const std::string& m : TestUi().Texts("message"))
+    if (m.rfind("Редакторский диалог закончен", 0) != 0) all += m + "\n";
+  return all;
 }
