@@ -30,9 +30,12 @@
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditScript.h"
 #include "pageblock/FormDataBase.h"
+#include "pageblock/FormEditContinue.h"
+#include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
 #include "pageblock/FormTabUser.h"
 #include "pageblock/PageCommands.h"
+#include "pageblock/PageContinue.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/ScriptArgs.h"
 #include "pageblock/ScriptWriter.h"
@@ -409,6 +412,28 @@ bool TFormComplexEdit::bbBegin1Click(int page) {
   return started;
 }
 
+void TFormComplexEdit::bbContinue1Click(int page) {
+  if (page < 0 || page > 2 || IsHourglassCursor()) return;
+  TContinueHost host;
+  host.Run = PageRunHost(page);
+  host.Ask = AskContinuation;
+  host.SetMasks = [this, page](const std::string& masks) { Controls(this, page).Inpfile->setEditText(ToQt(masks)); };
+  host.SetLineRange = [this](bool on, int first, int last) {
+    cbDiap_0->setChecked(on);
+    cbDiap_0Click();
+    if (first != 1) edDiap1_0->setText(QString::number(first));
+    if (last != -1) edDiap2_0->setText(QString::number(last));
+    LineRangeFirst = first;
+    LineRangeLast = last;
+  };
+  host.SetTable = [this](const ContextTable& table) { SetTaskTable(table); };
+  host.StepPanel = [](const std::string& text) { GetFormEditControl2()->SetPanel(0, text); };
+  ContinuePageRun(PageSnapshot(page), host);
+  // The windows of the continuation free themselves on every path.
+  if (FormEditControl2) FormEditControl2->done(mrAbort);
+  FreeContinuationDialogs();
+}
+
 bool TFormComplexEdit::bbBegin2_2Click() {
   if (IsHourglassCursor()) return false;
   return RenamePageNames(PageSnapshot(2), PageRunHost(2));
@@ -429,6 +454,9 @@ void TFormComplexEdit::ConnectRunPages() {
     connect(begin[static_cast<size_t>(p)], &QPushButton::clicked, this, [this, p] { bbBeginClick(p); });
     connect(save[static_cast<size_t>(p)], &QPushButton::clicked, this, [this, p] { bbSvprotClick(p); });
   }
+  const std::array<QPushButton*, 3> resume = {bbContinue_0, bbContinue_1, bbContinue1_2};
+  for (int p = 0; p < 3; ++p)
+    connect(resume[static_cast<size_t>(p)], &QPushButton::clicked, this, [this, p] { bbContinue1Click(p); });
   connect(bbBegin2_2, &QPushButton::clicked, this, [this] { (void)bbBegin2_2Click(); });
   connect(cbTabuse_1, &QCheckBox::clicked, this, &TFormComplexEdit::cbTabuse_1Click);
   connect(bbTabuse_1, &QPushButton::clicked, this, &TFormComplexEdit::bbTabuse_1Click);

@@ -140,16 +140,21 @@ void TFormEditContinue::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
 }
 
-bool AskContinuation(const std::string& baseDir, const std::string& masks, const std::string& pausedFile,
-                     const std::vector<std::pair<std::string, std::string>>& changedFiles, TContinueChoice& choice) {
+bool AskContinuation(const TContinueRequest& request, TContinueChoice& choice) {
   TFormEditContinue* dialog = GetFormEditContinue();
-  dialog->SetPausedRun(baseDir, masks, pausedFile);
-  GetFormListChangeFiles()->SetFiles(baseDir, changedFiles);
+  dialog->SetPausedRun(request.InputField, request.Masks, request.PausedFile);
+  TFormListChangeFiles* list = GetFormListChangeFiles();
+  list->SetFiles(LowerCaseRu(request.BaseDir), request.ChangedFiles);
   if (dialog->exec() != mrOk) return false;
   choice.Start = dialog->rgEdCont->ItemIndex();
   choice.Patterns = dialog->rgEdPat->ItemIndex();
   choice.Protocol = dialog->rgEdProt->ItemIndex();
   choice.File = dialog->ResumeFile();
+  if (choice.Start == ContinueAtChosenFile && FormListChangeFiles) {
+    const auto [dir, name] = FormListChangeFiles->CurrentFile();
+    choice.ChosenDir = dir;
+    choice.ChosenName = name;
+  }
   return true;
 }
 

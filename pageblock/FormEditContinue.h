@@ -9,18 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "pageblock/PageContinue.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class TRadioGroup;
-
-// Items of rgEdCont.
-enum : int {
-  ContinueAtPausedPosition = 0,  // "С прерванной позиции текущего файла"
-  ContinueAtFileStart = 1,       // "С начала текущего файла"
-  ContinueAtChosenFile = 2,      // "С начала файла, выбранного из списка  ..."
-};
 
 class TFormEditContinue : public QDialog {
   Q_OBJECT
@@ -62,16 +57,10 @@ class TFormEditContinue : public QDialog {
 extern TFormEditContinue* FormEditContinue;
 TFormEditContinue* GetFormEditContinue();
 
-// The user's choices, as "Продолжить" prepares the resumed run from them.
-struct TContinueChoice {
-  int Start = ContinueAtPausedPosition;  // rgEdCont
-  int Patterns = 0;                      // rgEdPat: 0 the patterns of the paused run, 1 those on the page
-  int Protocol = 0;                      // rgEdProt: 0 continue the paused protocol, 1 a new one
-  std::string File;                      // relative directory and name of the file to resume with
-};
-// Fills both windows (base directory, masks, paused file, changed files) and shows the
-// continuation dialog; true with the choices on "Продолжить редактирование", false on "Выйти".
-bool AskContinuation(const std::string& baseDir, const std::string& masks, const std::string& pausedFile,
-                     const std::vector<std::pair<std::string, std::string>>& changedFiles, TContinueChoice& choice);
+// Fills both windows from the request (the dialog's base directory is the page's input field, the
+// list's the run's base directory, both lower-cased) and shows the continuation dialog; true with
+// the choices on "Продолжить редактирование", false on "Выйти". The row chosen from the list
+// comes back as it stands in the list.
+bool AskContinuation(const TContinueRequest& request, TContinueChoice& choice);
 // Closes both windows with Abort (they free themselves); the end of every continue command.
 void FreeContinuationDialogs();

@@ -500,27 +500,12 @@ void TFormEditControl2::bbAbortClick() {
     done(mrAbort);
     return;
   }
-  TEditRec& e = *EDR;
-  AppendProtocolLine(TranslateStr("~~~ Сеанс прерван пользователем ~~~", KeepRussianTexts));
-  BackupProtocol();
-  if (!e.DirHeadingWritten) {
-    if (!e.ChangedFilesGrid) e.ChangedFilesGrid = std::make_unique<TGridModel>();
-    auto& rows = e.ChangedFilesGrid->Rows;
-    if (rows.empty()) rows.push_back({"", ""});
-    // The current file becomes the last filled row, and one empty row follows it.
-    while (rows.size() > 1 && rows.back()[0].empty() && rows.back()[1].empty()) rows.pop_back();
-    rows.push_back({GetCurrentFileDir(false), e.CurrentFileName});
-    rows.push_back({"", ""});
-  }
+  PauseEditRun(busy_);
   if (busy_) {
-    // A step is running: the pause files take the run as it stands, and the step stops as Esc
-    // stops it; the window closes when the step has returned.
-    if (WritePauseFiles) WritePauseFiles();
-    e.StopRequested = true;
+    // The window closes when the running step has returned.
     pausePending_ = true;
     return;
   }
-  RunEditStep(StepStop);
   done(mrAbort);
 }
 

@@ -103,7 +103,8 @@ void TFormListChangeFiles::SetFiles(const std::string& baseDir,
       const std::string text = i < files.size() ? (c == 0 ? files[i].first : files[i].second) : std::string();
       sgListFiles->setItem(r, c, new QTableWidgetItem(ToQt(text)));
     }
-  sgListFiles->setCurrentCell(1, 1);
+  // The last changed file is the one offered.
+  sgListFiles->setCurrentCell(std::max<int>(1, static_cast<int>(files.size())), 1);
 }
 
 std::pair<std::string, std::string> TFormListChangeFiles::CurrentFile() const {

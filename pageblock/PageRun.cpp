@@ -181,7 +181,8 @@ void TakePageOptions(TEditRec& e, const TPageSnapshot& p) {
   }
 }
 
-// The page's values as the run engine reads them while it goes.
+}  // namespace
+
 void TakeRunOptions(const TPageSnapshot& p) {
   PageRunOptions = TPageRunOptions{};
   PageRunOptions.InputKind = p.InputKind;
@@ -196,8 +197,6 @@ void TakeRunOptions(const TPageSnapshot& p) {
   LineRangeFirst = PageRunOptions.LineRangeOn ? p.LineRangeFirst : 1;
   LineRangeLast = PageRunOptions.LineRangeOn ? p.LineRangeLast : -1;
 }
-
-}  // namespace
 
 std::vector<std::string> PageProtocolHeader(const TPageSnapshot& p) {
   std::vector<std::string> lines;
@@ -598,7 +597,8 @@ bool TableHasSearch(const ContextTable& t) {
   return false;
 }
 
-// Step 14: the codes of the run; false when page 1's pair is refused.
+}  // namespace
+
 bool SetRunCodes(const TPageSnapshot& p) {
   TEditRec& e = *EDR;
   if (p.Page != 1) {
@@ -619,6 +619,8 @@ bool SetRunCodes(const TPageSnapshot& p) {
   StepDialogTitles.CodeNames = StepCodeNames(p);
   return true;
 }
+
+namespace {
 
 bool RunWaits() { return EDR && EDR->LDir && !EDR->LDir->Empty(); }
 

@@ -60,6 +60,13 @@ inline bool& PageRunStarted = SelfTestRunning;
 // second preparation of the same run, after its table was compiled.
 void ResetRunCells(bool keep);
 
+// The page's values as the run engine reads them while it goes (PageRunOptions, the line range).
+void TakeRunOptions(const TPageSnapshot& page);
+// The codes of the prepared run as the start sets them (the record's input and output codes, the
+// UTF-16 flags, the code names of the run-step dialog); false after the message when page 1's pair
+// is refused.
+bool SetRunCodes(const TPageSnapshot& page);
+
 // Prepares the run record EDR for the page (the preparation of "Начать", of "Продолжить" and of
 // the list page's directory lists). True when the run may start; false after a message (or when
 // the user declined the "Только протокол" question). ask: the "Только протокол" question is put.

@@ -11,6 +11,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/Translate.h"
 #include "pageblock/LineIO.h"
+#include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 
 namespace {
@@ -260,6 +261,29 @@ bool WriteRunPauseFiles(const ContextTable* pageTable) {
     }
   }
   return true;
+}
+
+void PauseEditRun(bool stepRunning) {
+  if (!EDR) return;
+  TEditRec& e = *EDR;
+  AppendProtocolLine(TranslateStr("~~~ Сеанс прерван пользователем ~~~", KeepRussianTexts));
+  BackupProtocol();
+  if (!e.DirHeadingWritten) {
+    if (!e.ChangedFilesGrid) e.ChangedFilesGrid = std::make_unique<TGridModel>();
+    auto& rows = e.ChangedFilesGrid->Rows;
+    if (rows.empty()) rows.push_back({"", ""});
+    // The current file becomes the last filled row, and one empty row follows it.
+    while (rows.size() > 1 && rows.back()[0].empty() && rows.back()[1].empty()) rows.pop_back();
+    rows.push_back({GetCurrentFileDir(false), e.CurrentFileName});
+    rows.push_back({"", ""});
+  }
+  if (stepRunning) {
+    // The pause files take the run as it stands; the step stops as Esc stops it.
+    if (WritePauseFiles) WritePauseFiles();
+    e.StopRequested = true;
+    return;
+  }
+  RunEditStep(StepStop);
 }
 
 bool ReadPauseFiles(int page, TPauseFiles& files, std::string& error) {

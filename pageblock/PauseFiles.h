@@ -73,6 +73,12 @@ TPauseState CapturePauseState();
 // and ends the writing; false then.
 bool WriteRunPauseFiles(const ContextTable* pageTable);
 
+// "Приостановить" of the run-step dialog on the run in EDR: the protocol's line of a user's pause
+// (and the protocol kept in "_oldprot.txt"), the file in hand among the changed files. A run that
+// waits for a decision then writes its pause files and stops; a step that is running (stepRunning)
+// gets its pause files written now and is told to stop as Esc stops it.
+void PauseEditRun(bool stepRunning);
+
 // What "Продолжить" reads: the state, the changed files and, when present, the table.
 struct TPauseFiles {
   TPauseState State;

@@ -148,15 +148,7 @@ bool Session::SingleInput() const {
 
 // Step 2: the work file of the current input file.
 void Session::ChooseWorkFile() {
-  std::string path;
-  const int k = PageRunOptions.InputKind;
-  const bool programFolder =
-      e_.NoPageStatus ||
-      ((e_.PageIndex == 0 || e_.PageIndex == 1) &&
-       (k == InputFromClipboard || k == InputFromLeftList || k == InputFromRightList)) ||
-      (e_.PageIndex == 2 && LowerCaseRu(Trim(PageRunOptions.OutputField)) == "clipboard");
-  if (e_.SummaryFileOn) path = ProgramFile("_sharf.txt");
-  else path = RunWorkFilePath(programFolder ? ProgramDir() : GetCurrentFileDir(true));
+  const std::string path = CurrentRunWorkFile();
   e_.WorkFileName = path;
   // A run that only writes a protocol writes no file at all: its output goes nowhere.
   RunOutput.Bind(e_.ProtocolOnly && !e_.SummaryFileOn ? std::string("/dev/null") : path);
@@ -728,6 +720,19 @@ void Session::Run() {
 }
 
 }  // namespace
+
+std::string CurrentRunWorkFile() {
+  if (!EDR) return {};
+  const TEditRec& e = *EDR;
+  const int k = PageRunOptions.InputKind;
+  const bool programFolder =
+      e.NoPageStatus ||
+      ((e.PageIndex == 0 || e.PageIndex == 1) &&
+       (k == InputFromClipboard || k == InputFromLeftList || k == InputFromRightList)) ||
+      (e.PageIndex == 2 && LowerCaseRu(Trim(PageRunOptions.OutputField)) == "clipboard");
+  if (e.SummaryFileOn) return ProgramFile("_sharf.txt");
+  return RunWorkFilePath(programFolder ? ProgramDir() : GetCurrentFileDir(true));
+}
 
 std::string FileTypeOf(const std::string& name) {
   const size_t dot = name.find('.');

@@ -25,6 +25,12 @@ void RunEditSession();
 // type, for all files), 21 to 24 (the same, skipping), 2 (finish), 3 (stop).
 void RunEditStep(int code);
 
+// The work file into which the driver writes the output of the current input file: "_sharf.txt"
+// of the program folder with the summary file, else the run's work file in the program folder
+// (clipboard and list input of pages 0 and 1, the clipboard as the output of page 2) or in the
+// input file's folder.
+std::string CurrentRunWorkFile();
+
 // The type of a file name: the part after its first ".", lower-cased; empty without ".".
 std::string FileTypeOf(const std::string& name);
 // Type of the file at which a context was found in step mode 10.

@@ -56,8 +56,9 @@ TEST_F(ContinueDialogTest, TheChosenFileComesFromTheListAndGoesBackToThePausedOn
     QTableWidget* grid = FormListChangeFiles->sgListFiles;
     EXPECT_EQ(FromQt(grid->item(0, 0)->text()), "ИМЯ КАТАЛОГА");
     EXPECT_EQ(FromQt(grid->item(0, 1)->text()), "ИМЯ ФАЙЛА");
+    EXPECT_EQ(grid->currentRow(), 3);  // the last changed file is offered
     grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Up);
     EXPECT_EQ(grid->currentRow(), 2);
     QTest::mouseClick(FormListChangeFiles->bbOk, Qt::LeftButton);
   });
@@ -81,8 +82,13 @@ TEST_F(ContinueDialogTest, TheChoicesComeBackOnContinueAndNothingOnExit) {
     QTest::mouseClick(d->rgEdPat->Item(1), Qt::LeftButton);
     QTest::mouseClick(d->bbOk, Qt::LeftButton);
   });
+  TContinueRequest request;
+  request.InputField = request.BaseDir = "/base/";
+  request.Masks = "*.txt";
+  request.PausedFile = "a.txt";
+  request.ChangedFiles = files;
   TContinueChoice choice;
-  ASSERT_TRUE(AskContinuation("/base/", "*.txt", "a.txt", files, choice));
+  ASSERT_TRUE(AskContinuation(request, choice));
   EXPECT_EQ(choice.Start, ContinueAtFileStart);
   EXPECT_EQ(choice.Patterns, 1);
   EXPECT_EQ(choice.Protocol, 0);
@@ -96,13 +102,38 @@ TEST_F(ContinueDialogTest, TheChoicesComeBackOnContinueAndNothingOnExit) {
     EXPECT_EQ(FormEditContinue->rgEdPat->ItemIndex(), 0);
     QTest::mouseClick(FormEditContinue->bbCancel, Qt::LeftButton);
   });
-  EXPECT_FALSE(AskContinuation("/base/", "*.txt", "a.txt", files, choice));
+  EXPECT_FALSE(AskContinuation(request, choice));
 
   // The command ends by freeing both windows.
   FreeContinuationDialogs();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(FormEditContinue, nullptr);
   EXPECT_EQ(FormListChangeFiles, nullptr);
+}
+
+TEST_F(ContinueDialogTest, AFileChosenFromTheListComesBackAsTheListHoldsIt) {
+  WhenShown([] {
+    WhenShown([] {
+      QTableWidget* grid = FormListChangeFiles->sgListFiles;
+      grid->setFocus();
+      QTest::keyClick(grid, Qt::Key_Up);
+      QTest::mouseClick(FormListChangeFiles->bbOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(FormEditContinue->rgEdCont->Item(ContinueAtChosenFile), Qt::LeftButton);
+    QTest::mouseClick(FormEditContinue->bbOk, Qt::LeftButton);
+  });
+  TContinueRequest request;
+  request.InputField = "/Base/";
+  request.BaseDir = "/Base/";
+  request.PausedFile = "x/c.txt";
+  request.ChangedFiles = files;
+  TContinueChoice choice;
+  ASSERT_TRUE(AskContinuation(request, choice));
+  EXPECT_EQ(choice.Start, ContinueAtChosenFile);
+  EXPECT_EQ(choice.File, "sub dir/b.txt");  // what the dialog shows
+  EXPECT_EQ(choice.ChosenDir, "Sub Dir/");  // what the run looks for: the names as they are
+  EXPECT_EQ(choice.ChosenName, "B.txt");
+  EXPECT_EQ(FromQt(FormListChangeFiles->lbBaseDir_2->text()), "/base/");
 }
 
 }  // namespace

@@ -1,0 +1,278 @@
+#include "pageblock/PageContinue.h"
+
+#include <QTime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "context/ContextLists.h"
+#include "context/ContextState.h"
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "pageblock/InputWalk.h"
+#include "pageblock/LineIO.h"
+#include "pageblock/PauseFiles.h"
+#include "pageblock/RunDriver.h"
+#include "pageblock/WorkFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+std::string Lines2(const char* first, const char* second) { return TranslateStr(first) + kCrLf + TranslateStr(second); }
+
+bool AskYes(const std::string& text) {
+  return Ui().Ask(text, "Korvix", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes;
+}
+
+void NoPauseFiles() { ShowMsg(Lines2("Продолжение редактирования невозможно", "из-за отсутствия файлов восстановления"), 2); }
+
+// The lines of a saved list text (each item + CR LF); no empty item from the final line end.
+std::vector<std::string> ListLines(const std::string& text) {
+  std::vector<std::string> lines = SplitLinesAt(text, kCrLf);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+void SetList(TStringList& list, const std::string& text) {
+  list.Clear();
+  for (const std::string& line : ListLines(text)) list.Add(line);
+}
+
+bool RunWaits() { return EDR && EDR->LDir && !EDR->LDir->Empty(); }
+
+// The protocol of the paused run goes on (steps of "Использовать режим дозаписи в протокол").
+void ContinueProtocol(const TPageSnapshot& page, const std::string& baseDir) {
+  RestoreProtocol();
+  AppendProtocolLine("");
+  AppendProtocolLine(ProtocolHeaderLine());
+  AppendProtocolLine(TranslateStr("~~Сеанс:    ") + StepDialogTitles.Title + TranslateStr(" (продолжение)"));
+  // The kind line of the page's own header ("~~Протокол: " + the kind), the last but one line.
+  const std::vector<std::string> header = PageProtocolHeader(page);
+  if (header.size() >= 2) AppendProtocolLine(header[header.size() - 2]);
+  AppendProtocolLine(std::string(40, '='));
+  AppendProtocolLine(TranslateStr("~~Базовый каталог: ") + baseDir);
+  AppendProtocolLine(std::string(40, '='));
+}
+
+// What is left to do when the continuation ends, whichever way.
+struct TEnd {
+  const TContinueHost& host;
+  bool gaugeShown = false;
+  ~TEnd() {
+    if (gaugeShown && host.Run.Gauge) host.Run.Gauge(false);
+    Ui().BusyCursor(false);
+    FreeContextLists(SearchPatList, ReplacePatList);
+    FreeEditRecWhenIdle();
+  }
+};
+
+}  // namespace
+
+bool PartialOutputChanged(const std::string& partialFile, const std::string& inputFile) {
+  std::ifstream partial(ToFsPath(partialFile), std::ios::binary);
+  std::ifstream input(ToFsPath(inputFile), std::ios::binary);
+  if (!partial || !input) return true;
+  char a[4096], b[4096];
+  for (;;) {
+    partial.read(a, sizeof a);
+    const std::streamsize n = partial.gcount();
+    if (n == 0) return false;
+    input.read(b, n);
+    if (input.gcount() != n || !std::equal(a, a + n, b)) return true;
+  }
+}
+
+bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
+  if (p.Page < 0 || p.Page > 2) return false;
+  // 2. The question.
+  if (!AskYes(TranslateStr("Будут восстановлены параметры редактирования") + kCrLf +
+              TranslateStr("после прерывания предыдущего сеанса.") + kCrLf +
+              TranslateStr("Продолжить процесс редактирования?")))
+    return false;
+  StepDialogTitles.DebugButton = p.Page == 0 && p.ProtocolKind == 5 && DebugTraceOn;
+  StepDialogTitles.CodeNames.clear();
+  Ui().BusyCursor(true);
+  TEnd end{host};
+  // 3. A new run from the page as it stands.
+  TakeRunOptions(p);
+  if (!PrepareEditSession(p, true, false)) return false;
+  TEditRec& e = *EDR;
+  // 4, 5. The pause files of the page.
+  if (!FileExists(PauseChangedFile(p.Page)) || !FileExists(PauseStateFile(p.Page))) {
+    NoPauseFiles();
+    return false;
+  }
+  TPauseFiles files;
+  std::string error;
+  if (!ReadPauseFiles(p.Page, files, error)) {
+    ShowMsg(error, 2);
+    return false;
+  }
+  const TPauseState& s = files.State;
+  if (s.ListFileInput != e.ByFileList) {
+    ShowMsg(Lines2("Сеанс продолжения имеет другой режим замены.", "Проверьте входные параметры."), 1);
+    return false;
+  }
+  // 6. The base directory of the paused run.
+  if (s.BaseDir != e.BaseDir) {
+    if (!AskYes(TranslateStr("Входной каталог предыдущего сеанса: ") + s.BaseDir + kCrLf +
+                TranslateStr("Входной каталог текущего сеанса   : ") + e.BaseDir + kCrLf + " " + kCrLf +
+                TranslateStr("Продолжить с предыдущим входным каталогом?")))
+      return false;
+    e.BaseDir = s.BaseDir;
+    e.LDir->Clear();
+    e.DirMarks.clear();
+    PushEditDir(e.BaseDir);
+  }
+  // 8. Its file masks.
+  std::string masks = p.Masks;
+  if (s.TemplateText != e.TemplateText) {
+    if (!AskYes(TranslateStr("Шаблоны файлов предыдущего сеанса: ") + s.TemplateText + kCrLf +
+                TranslateStr("Шаблоны файлов текущего сеанса   : ") + e.TemplateText + kCrLf + " " + kCrLf +
+                TranslateStr("Продолжить с предыдущими шаблонами?")))
+      return false;
+    masks = s.TemplateText;
+    if (host.SetMasks) host.SetMasks(masks);
+    e.TemplateText = s.TemplateText;
+    SetList(*e.MaskList, s.MaskListText);
+  }
+  // 9. The paused file below the base directory.
+  std::string pausedDir = s.CurrentDir;
+  if (!e.BaseDir.empty() && pausedDir.compare(0, e.BaseDir.size(), e.BaseDir) == 0)
+    pausedDir = pausedDir.substr(e.BaseDir.size());
+  e.ContinueText = LowerCaseRu(pausedDir + s.CurrentFile);
+  // 10. The line range, the gauge and the archive of cells of the paused run.
+  LineRangeFirst = s.LineRangeFirst;
+  LineRangeLast = s.LineRangeLast;
+  if (p.Page == 0) {
+    const bool rangeOn = p.LineRangeOn || s.LineRangeFirst != 1 || s.LineRangeLast != -1;
+    PageRunOptions.LineRangeOn = rangeOn;
+    if (host.SetLineRange) host.SetLineRange(rangeOn, s.LineRangeFirst, s.LineRangeLast);
+  }
+  e.ProgressCount = s.FilesDone;
+  e.GaugeMax = s.GaugeMax;
+  SetList(ArchiveCells, s.ArchiveText);
+  // 11. The gauge.
+  Ui().Progress(std::max(e.ProgressCount, 1), e.GaugeMax, {});
+  if (host.Run.Gauge) host.Run.Gauge(true);
+  end.gaugeShown = true;
+  // 12. The user's choice.
+  TContinueRequest request;
+  request.InputField = p.Input;
+  request.BaseDir = e.BaseDir;
+  request.Masks = masks;
+  request.PausedFile = pausedDir + s.CurrentFile;
+  request.ChangedFiles = files.ChangedFiles;
+  TContinueChoice choice;
+  if (!host.Ask || !host.Ask(request, choice)) {
+    if (host.Run.Status) host.Run.Status({});
+    return false;
+  }
+  e.ResetChangedGrid = true;
+  const bool atPause = choice.Start == ContinueAtPausedPosition;
+  const bool chosen = choice.Start == ContinueAtChosenFile;
+  // 13. The masks the paused run had still to walk.
+  if (!chosen) SetList(*e.MaskList, s.PendingMasks);
+  // 14. The file to go on with.
+  std::string targetDir = s.CurrentDir, targetName = s.CurrentFile;
+  if (chosen) {
+    targetDir = e.BaseDir + choice.ChosenDir;
+    targetName = choice.ChosenName;
+  }
+  // 15. Where in it.
+  const int firstLine = p.Page == 0 && PageRunOptions.LineRangeOn ? LineRangeFirst : 1;
+  if (atPause) {
+    e.InputLine = s.InputLine;
+    e.SavedInputLine = s.InputLine;
+    e.LinePos = s.LastMatchPos;
+    e.LineNumber = s.LineNumber;
+    e.NewOutputPending = false;
+  } else {
+    e.InputLine.clear();
+    e.LinePos = 1;
+    e.LineNumber = firstLine;
+    e.NewOutputPending = true;
+  }
+  e.PrevLineNumber = 0;
+  // 16. The context table: the paused run's or the page's.
+  if (p.Page == 0) {
+    ContextTable table = p.Table;
+    if (choice.Patterns == 0) {
+      if (!files.HasContexts) {
+        NoPauseFiles();
+        return false;
+      }
+      table.Rows = files.Contexts;
+      if (host.SetTable) host.SetTable(table);
+    }
+    if (!Raise(BuildContextLists(table))) return false;
+  }
+  if (!SetRunCodes(p)) return false;
+  // 17.
+  if (e.StatisticsOn && !e.Statistics.empty()) e.Statistics[0].DirName = GetCurrentFileDir(true);
+  // 18. The protocol.
+  if (choice.Protocol == 0) ContinueProtocol(p, e.BaseDir);
+  // 19. The walk to the file.
+  e.DirSearchOpen = e.FileSearchOpen = false;
+  if (host.StepPanel) host.StepPanel(TranslateStr("Идет поиск файла редактирования ..."));
+  for (;;) {
+    if (NextListFile()) {
+      if (host.Run.Status) host.Run.Status(TranslateStr("Файл для продолжения редакции не найден"));
+      return false;
+    }
+    if (!EDR) return false;
+    const std::string top = (*e.LDir)[e.LDir->Count() - 1];
+    if (top == targetDir && e.CurrentFileName == targetName) break;
+  }
+  // The partial output of the paused file: a copy, so the pause files can serve again.
+  const std::string efout = PauseOutputFile(p.Page);
+  if (!FileExists(efout)) {
+    NoPauseFiles();
+    return false;
+  }
+  const std::string input = AddBackslash(targetDir) + targetName;
+  e.FileChanged = false;
+  if (atPause) {
+    const std::string work = CurrentRunWorkFile();
+    std::error_code ec;
+    fs::remove(ToFsPath(work), ec);
+    if (!CopyFileSafely(ToFsPath(efout), ToFsPath(work), ec)) {
+      ShowMsg(RunIoErrorText(IoResultCode(ec.value(), efout)) + " " + efout, 2);
+      return false;
+    }
+    if (!e.SummaryFileOn) NoteRunWorkFile(work);
+    // Lines changed before the pause are in the partial output: the file counts as changed.
+    if (PartialOutputChanged(efout, input)) e.FileChanged = e.LineTouched = e.FileAltered = true;
+  } else {
+    e.InputLine.clear();
+    e.OutputLine.clear();
+    e.LineNumber = firstLine;
+    e.PrevLineNumber = 0;
+    e.LinePos = 1;
+  }
+  if (host.StepPanel) host.StepPanel(TranslateStr("Выберите клавишу редактирования"));
+  e.StepMode = StepStart;
+  e.RowIndex = 0;
+  if (host.Run.Panels) host.Run.Panels({}, TranslateStr("Сброс - Esc"));
+  RunEditSession();
+  if (host.Run.EndPanels) host.Run.EndPanels();
+  if (RunWaits()) {
+    if (EDR->StepMode != StepStop && EDR->StepMode != StepFinish && ShowStepDialogModal) ShowStepDialogModal();
+    StopWaitingRun();
+  } else if (p.Page == 0 && EDR && EDR->InputLine.empty() && EDR->StepMode != StepStop &&
+             EDR->StepMode != StepFinish) {
+    if (host.Run.Status) host.Run.Status(TranslateStr("Kонтекст не найден"));
+  }
+  return true;
+}

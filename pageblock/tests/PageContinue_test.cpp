@@ -1,0 +1,342 @@
+// "Продолжить" as an engine: a context run over a Windows-1251 tree is paused by the run-step
+// dialog's pause in the middle of a file and goes on from its pause files; whatever the user
+// chooses (the paused position, the start of the paused file, a file from the changed-files list)
+// the output tree comes out byte for byte as the same run gives it without a pause. The patterns
+// (those of the paused run or those on the page), the protocol (continued or new) and the
+// refusals are checked on the same tree. The run-step dialog and the continuation dialog are
+// stood in for through their slots; questions are answered from the test's queue.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "context/ContextState.h"
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "foundation/tests/TempTree.h"
+#include "pageblock/OutdirOptions.h"
+#include "pageblock/PageContinue.h"
+#include "pageblock/PageRun.h"
+#include "pageblock/PauseFiles.h"
+#include "pageblock/RunDriver.h"
+
+namespace {
+
+constexpr int kPause = -1;  // the pause button among the step codes
+
+// A find the run proposed: the file and the line.
+struct TFind {
+  std::string file;
+  int line;
+  bool operator==(const TFind&) const = default;
+};
+
+class PageContinueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitSharedState();
+    ResetContextStateForTests();
+    SetRunEventInterval(std::chrono::milliseconds(0));
+    PageRunStarted = true;
+    for (const char* f : {"_protoc.txt", "_oldprot.txt", "_Ecntx.txt", "_Ecntx0.bnr", "_Efile0.txt", "_Efout0.txt",
+                          "_Ecntx1.bnr", "_Efile1.txt", "_Efout1.txt"})
+      std::remove(ProgramFile(f).c_str());
+    WritePauseFiles = [this] { WriteRunPauseFiles(&pageTable); };
+    // The run-step dialog: one code per find, in order; the pause ends the dialog.
+    ShowStepDialogModal = [this] {
+      while (EDR && EDR->LDir && !EDR->LDir->Empty() && !codes.empty()) {
+        finds.push_back({EDR->CurrentFileName, EDR->LineNumber});
+        const int code = codes.front();
+        codes.pop_front();
+        if (code == kPause) {
+          PauseEditRun(false);
+          return;
+        }
+        RunEditStep(code);
+      }
+    };
+  }
+  void TearDown() override {
+    ShowStepDialogModal = nullptr;
+    WritePauseFiles = nullptr;
+    FreeEditRecWhenIdle();
+  }
+
+  // Writes a file of the tree under its Windows-1251 name.
+  void Write(const std::string& rel, const std::string& bytes) {
+    const std::filesystem::path p = ToFsPath(tree(rel));
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  void WriteInput(const std::string& root) {
+    Write(root + "/a.txt", "кот и кот\r\nпёс\r\nкот\r\n");
+    Write(root + "/d.txt", "кот кот\r\n");
+    Write(root + "/Подкаталог/c.txt", "кот\r\nни одного\r\nкот и кот\r\nконец");
+  }
+  // The output folder's files, by name, with their bytes.
+  std::vector<std::pair<std::string, std::string>> Output(const std::string& out) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ToFsPath(tree(out)))) {
+      if (!entry.is_regular_file()) continue;
+      std::string name;
+      EXPECT_TRUE(FromFsPath(entry.path(), name));
+      std::string bytes;
+      EXPECT_TRUE(ReadWholeFile(name, bytes));
+      files.emplace_back(name.substr(tree(out).size()), bytes);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  TPageSnapshot Page(const std::string& in, const std::string& out) {
+    ActivateOutdirPage(0);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.Outdir = tree(out + "/");
+    OutdirOptions.StructDir = true;
+    SaveOutdirOptions(false);
+    TPageSnapshot p;
+    p.Page = 0;
+    p.Input = tree(in);
+    p.Output = tree(out + "/");
+    p.Masks = "*.txt";
+    p.Subdirs = true;
+    p.ProtocolKind = 1;
+    p.Table.Rows = {{"1", "кот", "пёс", ""}};
+    pageTable = p.Table;
+    return p;
+  }
+  // The whole run with the codes given, from "Начать".
+  void Run(const TPageSnapshot& p, std::vector<int> steps) {
+    codes.assign(steps.begin(), steps.end());
+    ASSERT_TRUE(StartPageRun(p, {}));
+  }
+  // "Продолжить" with the choice given; the codes go on where the continued run needs them.
+  bool Continue(const TPageSnapshot& p, const TContinueChoice& choice, std::vector<int> steps) {
+    codes.assign(steps.begin(), steps.end());
+    TContinueHost host;
+    host.Ask = [this, choice](const TContinueRequest& r, TContinueChoice& c) {
+      request = r;
+      c = choice;
+      return true;
+    };
+    host.SetTable = [this](const ContextTable& t) { shownTable = t; };
+    TestUi().answers.push_front(UiAnswer::Yes);  // "Будут восстановлены параметры редактирования ..."
+    return ContinuePageRun(p, host);
+  }
+  // The index of the first find in a file.
+  size_t FirstFindIn(const std::string& file) const {
+    for (size_t i = 0; i < reference.size(); ++i)
+      if (reference[i].file == file) return i;
+    return reference.size();
+  }
+  static std::string Protocol() {
+    std::string text;
+    ReadWholeFile(ProgramFile("_protoc.txt"), text);
+    return text;
+  }
+
+  TempTree tree;
+  ContextTable pageTable;
+  std::deque<int> codes;
+  std::vector<TFind> finds;
+  std::vector<TFind> reference;  // the finds of the unpaused run
+  TContinueRequest request;
+  ContextTable shownTable;
+};
+
+// One decision per find, in the order of the walk (a.txt, d.txt, Подкаталог/c.txt): replacements and
+// skips, the last two in the third line of c.txt.
+const std::vector<int> kDecisions = {StepReplaceOnce, StepSkipOnce,    StepReplaceOnce, StepSkipOnce,
+                                     StepReplaceOnce, StepReplaceOnce, StepReplaceOnce, StepSkipOnce};
+
+TEST_F(PageContinueTest, EveryPlaceToGoOnFromEndsWithTheFilesOfTheRunWithoutAPause) {
+  WriteInput("in");
+  Run(Page("in", "ref"), kDecisions);
+  reference = finds;
+  ASSERT_EQ(reference.size(), kDecisions.size());
+  const auto expected = Output("ref");
+  ASSERT_FALSE(expected.empty());
+
+  // The pause comes at the second find of the third file's third line: its first find there was
+  // replaced, so the line in hand is half edited and the file's first lines are written already.
+  size_t pauseAt = reference.size();
+  for (size_t i = 1; i < reference.size(); ++i)
+    if (reference[i] == reference[i - 1] && reference[i].line == 3 && reference[i].file == "c.txt") pauseAt = i;
+  ASSERT_LT(pauseAt, reference.size());
+
+  struct Case {
+    const char* name;
+    int start;
+    size_t resumeFrom;  // the decisions the continued run takes, from this find on
+  } cases[] = {
+      {"paused position", ContinueAtPausedPosition, pauseAt},
+      {"start of the paused file", ContinueAtFileStart, FirstFindIn("c.txt")},
+      {"file from the list", ContinueAtChosenFile, FirstFindIn(reference[0].file)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(ToFsPath(tree("out")));
+    finds.clear();
+    std::vector<int> first(kDecisions.begin(), kDecisions.begin() + static_cast<long>(pauseAt));
+    first.push_back(kPause);
+    Run(Page("in", "out"), first);
+    ASSERT_TRUE(FileExists(ProgramFile("_Ecntx0.bnr")));
+    EXPECT_NE(Output("out"), expected);
+
+    TContinueChoice choice;
+    choice.Start = c.start;
+    if (c.start == ContinueAtChosenFile) {
+      // The row of the list as the user picks it: the first file the paused run changed.
+      TPauseFiles files;
+      std::string error;
+      ASSERT_TRUE(ReadPauseFiles(0, files, error)) << error;
+      ASSERT_FALSE(files.ChangedFiles.empty());
+      choice.ChosenDir = files.ChangedFiles[0].first;
+      choice.ChosenName = files.ChangedFiles[0].second;
+      ASSERT_EQ(choice.ChosenName, reference[0].file);
+    }
+    finds.clear();
+    ASSERT_TRUE(Continue(Page("in", "out"), choice,
+                         std::vector<int>(kDecisions.begin() + static_cast<long>(c.resumeFrom), kDecisions.end())));
+    EXPECT_TRUE(codes.empty()) << "decisions left over";
+    ASSERT_FALSE(finds.empty());
+    EXPECT_EQ(finds.front(), reference[c.resumeFrom]) << "the first find the continued run proposes";
+    EXPECT_EQ(Output("out"), expected);
+    EXPECT_EQ(EDR, nullptr);
+    // The pause files stay for another continuation.
+    EXPECT_TRUE(FileExists(ProgramFile("_Efout0.txt")));
+  }
+  // What the dialog was shown: the paused file below the base directory and the changed files.
+  EXPECT_EQ(request.PausedFile, "Подкаталог/c.txt");
+  EXPECT_EQ(request.BaseDir, tree("in/"));
+}
+
+TEST_F(PageContinueTest, ThePatternsOfThePausedRunOrThoseOnThePage) {
+  WriteInput("in");
+  for (const int patterns : {0, 1}) {
+    SCOPED_TRACE(patterns);
+    std::filesystem::remove_all(ToFsPath(tree("out")));
+    shownTable = {};
+    Run(Page("in", "out"), {StepReplaceOnce, kPause});  // a.txt: first "кот" replaced, paused at the second
+    TPageSnapshot p = Page("in", "out");
+    p.Table.Rows = {{"1", "кот", "кит", ""}};  // the page's table was changed after the pause
+    TContinueChoice choice;
+    choice.Patterns = patterns;
+    ASSERT_TRUE(Continue(p, choice, {StepReplaceAll}));
+    const std::string now = patterns == 0 ? "пёс" : "кит";
+    EXPECT_EQ(tree.Read("out/a.txt"), "пёс и " + now + "\r\nпёс\r\n" + now + "\r\n");
+    EXPECT_EQ(tree.Read("out/d.txt"), now + " " + now + "\r\n");
+    // The paused run's table went back into the page's grid, replacements included.
+    if (patterns == 0) {
+      ASSERT_EQ(shownTable.Rows.size(), 1u);
+      EXPECT_EQ(shownTable.Rows[0].Replace, "пёс");
+    } else {
+      EXPECT_TRUE(shownTable.Rows.empty());
+    }
+  }
+}
+
+TEST_F(PageContinueTest, TheProtocolOfThePausedRunGoesOnOrANewOneStays) {
+  WriteInput("in");
+  for (const int protocol : {0, 1}) {
+    SCOPED_TRACE(protocol);
+    Run(Page("in", "out"), {StepReplaceOnce, kPause});
+    TContinueChoice choice;
+    choice.Protocol = protocol;
+    ASSERT_TRUE(Continue(Page("in", "out"), choice, {StepReplaceAll}));
+    const std::string text = Protocol();
+    const size_t paused = text.find("~~~ Сеанс прерван пользователем ~~~");
+    const size_t again = text.find("~~Сеанс:    Контекстная замена символов (продолжение)");
+    if (protocol == 0) {
+      ASSERT_NE(paused, std::string::npos) << text;
+      ASSERT_NE(again, std::string::npos) << text;
+      EXPECT_LT(paused, again);
+      EXPECT_NE(text.find("~~Протокол: Строки поиска/замены\r\n" + std::string(40, '=') + "\r\n~~Базовый каталог: " +
+                          tree("in/") + "\r\n" + std::string(40, '=') + "\r\n",
+                          again),
+                std::string::npos)
+          << text;
+    } else {
+      EXPECT_EQ(paused, std::string::npos) << text;
+      EXPECT_EQ(again, std::string::npos) << text;
+      EXPECT_NE(text.find("~~Сеанс:    Контекстная замена символов\r\n"), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find("~~~ Конец сеанса редактирования ~~~"), std::string::npos) << text;
+  }
+}
+
+TEST_F(PageContinueTest, RefusalsLeaveTheOutputAsThePauseLeftIt) {
+  WriteInput("in");
+  struct Case {
+    const char* name;
+    std::function<void(TPageSnapshot&)> change;  // what differs from the paused run
+    std::vector<UiAnswer> answers;               // after the first question's Yes
+    const char* message;                         // the message shown, or nothing
+  } cases[] = {
+      {"no changed-files file",
+       [](TPageSnapshot&) { std::remove(ProgramFile("_Efile0.txt").c_str()); }, {},
+       "Продолжение редактирования невозможно\r\nиз-за отсутствия файлов восстановления"},
+      {"a list run",
+       [this](TPageSnapshot& p) {
+         Write("list.txt", tree("in/a.txt") + "\r\n");
+         p.Input = tree("list.txt");
+         p.Regime = RegimeByFileList;
+         p.InputKind = InputFromFile;
+       },
+       {}, "Сеанс продолжения имеет другой режим замены.\r\nПроверьте входные параметры."},
+      {"another base directory declined", [this](TPageSnapshot& p) { p.Input = tree("in/Подкаталог"); },
+       {UiAnswer::No}, nullptr},
+      {"other masks declined", [](TPageSnapshot& p) { p.Masks = "*.htm"; }, {UiAnswer::No}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(ToFsPath(tree("out")));
+    Run(Page("in", "out"), {StepReplaceFile, kPause});
+    const auto paused = Output("out");
+    TPageSnapshot p = Page("in", "out");
+    c.change(p);
+    TestUi().Clear();
+    for (UiAnswer a : c.answers) TestUi().answers.push_back(a);
+    EXPECT_FALSE(Continue(p, {}, {StepReplaceAll}));
+    const auto messages = TestUi().Texts("message");
+    if (c.message) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0], c.message);
+    } else {
+      EXPECT_TRUE(messages.empty());
+    }
+    EXPECT_EQ(Output("out"), paused);
+    EXPECT_EQ(EDR, nullptr);
+  }
+  // Without the run-state file.
+  std::remove(ProgramFile("_Ecntx0.bnr").c_str());
+  TestUi().Clear();
+  EXPECT_FALSE(Continue(Page("in", "out"), {}, {}));
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Продолжение редактирования невозможно\r\nиз-за отсутствия файлов восстановления"});
+}
+
+TEST_F(PageContinueTest, MasksTheWalkHadStillToDoComeBackInTheirOrder) {
+  Write("in/a.txt", "кот\r\n");
+  Write("in/b.htm", "кот\r\n");
+  Write("in/c.xml", "кот\r\n");
+  TPageSnapshot p = Page("in", "out");
+  p.Masks = "*.txt;*.htm;*.xml";
+  Run(p, {StepReplaceOnce, kPause});  // paused at b.htm, the second mask
+  TContinueChoice choice;
+  ASSERT_TRUE(Continue(p, choice, {StepReplaceOnce, StepReplaceOnce}));
+  EXPECT_EQ(finds, (std::vector<TFind>{{"a.txt", 1}, {"b.htm", 1}, {"b.htm", 1}, {"c.xml", 1}}));
+  for (const char* f : {"out/a.txt", "out/b.htm", "out/c.xml"}) EXPECT_EQ(tree.Read(f), "пёс\r\n") << f;
+}
+
+}  // namespace
