@@ -1,12 +1,12 @@
 #include "pageblock/PageContinue.h"
 
-#include <QTime>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
+#include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"

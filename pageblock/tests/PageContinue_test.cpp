@@ -165,7 +165,8 @@ TEST_F(PageContinueTest, EveryPlaceToGoOnFromEndsWithTheFilesOfTheRunWithoutAPau
   reference = finds;
   ASSERT_EQ(reference.size(), kDecisions.size());
   const auto expected = Output("ref");
-  ASSERT_FALSE(expected.empty());
+  ASSERT_EQ(expected.size(), 3u);
+  EXPECT_EQ(expected[0], (std::pair<std::string, std::string>{"/a.txt", "пёс и кот\r\nпёс\r\nпёс\r\n"}));
 
   // The pause comes at the second find of the third file's third line: its first find there was
   // replaced, so the line in hand is half edited and the file's first lines are written already.

@@ -1,0 +1,173 @@
+// "Продолжить" through the windows, as a user does it: a context run over a Windows-1251 tree is
+// started with "Начать", stepped and paused in the run-step dialog with the mouse, continued with
+// "Продолжить" of the page through the continuation dialog, and stepped to its end; the output
+// tree is byte for byte the one the same steps give without a pause.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/RadioGroup.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
+#include "foundation/tests/TempTree.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormEditContinue.h"
+#include "pageblock/FormEditControl2.h"
+#include "pageblock/OutdirOptions.h"
+#include "pageblock/PageRun.h"
+#include "pageblock/PauseFiles.h"
+#include "pageblock/RunDriver.h"
+#include "support/PageBlockTesting.h"
+
+namespace {
+
+class ContinueWindow : public PageBlockTest {
+ protected:
+  void SetUp() override {
+    PageBlockTest::SetUp();
+    SetRunEventInterval(std::chrono::milliseconds(0));
+    ConfigMode = "ALL";
+    RegisterStepDialog();
+    for (const char* f : {"_protoc.txt", "_oldprot.txt", "_Ecntx.txt", "_Ecntx0.bnr", "_Efile0.txt", "_Efout0.txt"})
+      std::remove(ProgramFile(f).c_str());
+  }
+  void TearDown() override {
+    ShowStepDialogModal = nullptr;
+    delete FormEditControl2;
+    FreeContinuationDialogs();
+    PageBlockTest::TearDown();
+  }
+  void Write(const std::string& rel, const std::string& bytes) {
+    const std::filesystem::path p = ToFsPath(tree(rel));
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  std::vector<std::pair<std::string, std::string>> Output(const std::string& out) {
+    std::vector<std::pair<std::string, std::string>> files;
+    if (!std::filesystem::exists(ToFsPath(tree(out)))) return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ToFsPath(tree(out)))) {
+      if (!entry.is_regular_file()) continue;
+      std::string name, bytes;
+      EXPECT_TRUE(FromFsPath(entry.path(), name));
+      EXPECT_TRUE(ReadWholeFile(name, bytes));
+      files.emplace_back(name.substr(tree(out).size()), bytes);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  // The context page set up for a run of the tree into out, with "Параметры" storing the output
+  // folder.
+  void SetUpPage(TFormComplexEdit* w, const std::string& out) {
+    ActivateOutdirPage(0);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.Outdir = tree(out + "/");
+    OutdirOptions.StructDir = true;
+    SaveOutdirOptions(false);
+    w->edInpdir_0->setText(ToQt(tree("in/")));
+    w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+    w->cbSubdir_0->setChecked(true);
+    w->edOutdir_0->setText(ToQt(tree(out + "/")));
+    ContextTable t = w->TaskTable();  // the grid's titles stay
+    t.Rows = {{"1", "кот", "пёс", ""}};
+    w->SetTaskTable(t);
+  }
+  TempTree tree;
+};
+
+TEST_F(ContinueWindow, APausedRunContinuedThroughTheWindowsEndsWithTheFilesOfTheRunWithoutAPause) {
+  Write("in/a.txt", "кот и кот\r\nпёс\r\nкот\r\n");
+  Write("in/Подкаталог/c.txt", "кот\r\nни одного\r\nкот и кот\r\nконец");
+  TFormComplexEdit* w = Shown();
+
+  // Without a pause: replace, skip, then every find to the end.
+  SetUpPage(w, "ref");
+  {
+    ModalDriver modal;
+    modal.Then([](QWidget* d) {
+      auto* s = qobject_cast<TFormEditControl2*>(d);
+      ASSERT_NE(s, nullptr);
+      QTest::mouseClick(s->sbRun1, Qt::LeftButton);
+      QTest::mouseClick(s->sbIgn1, Qt::LeftButton);
+      QTest::mouseClick(s->sbRun4, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
+  }
+  const auto expected = Output("ref");
+  ASSERT_EQ(expected.size(), 2u);
+  EXPECT_EQ(expected[0].second, "пёс и кот\r\nпёс\r\nпёс\r\n");
+
+  // The same run paused at its second find (the first line of a.txt half edited).
+  SetUpPage(w, "out");
+  {
+    ModalDriver modal;
+    modal.Then([](QWidget* d) {
+      auto* s = qobject_cast<TFormEditControl2*>(d);
+      ASSERT_NE(s, nullptr);
+      QTest::mouseClick(s->sbRun1, Qt::LeftButton);
+      QTest::mouseClick(s->bbAbort, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(FormEditControl2, nullptr);
+  EXPECT_TRUE(Output("out").empty()) << "nothing was finished before the pause";
+
+  // "Продолжить": yes to the question, the paused position in the dialog, then the rest.
+  TestUi().answers.push_back(UiAnswer::Yes);
+  {
+    ModalDriver modal;
+    modal.Then([](QWidget* d) {
+      auto* c = qobject_cast<TFormEditContinue*>(d);
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(FromQt(c->edFname->text()), "a.txt");
+      EXPECT_EQ(c->rgEdCont->ItemIndex(), ContinueAtPausedPosition);
+      QTest::mouseClick(c->bbOk, Qt::LeftButton);
+    });
+    modal.Then([](QWidget* d) {
+      auto* s = qobject_cast<TFormEditControl2*>(d);
+      ASSERT_NE(s, nullptr);
+      // The find the run was paused at is proposed again, the earlier replacement kept.
+      EXPECT_EQ(FromQt(s->reOutstr->toPlainText()), "пёс и пёс");
+      QTest::mouseClick(s->sbIgn1, Qt::LeftButton);
+      QTest::mouseClick(s->sbRun4, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
+  }
+  EXPECT_EQ(Output("out"), expected);
+  // Everything of the continuation is gone when the click ends.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(EDR, nullptr);
+  EXPECT_EQ(FormEditContinue, nullptr);
+  EXPECT_EQ(FormEditControl2, nullptr);
+  EXPECT_FALSE(w->ggPgEdit->isVisible());
+  const std::vector<std::string> asked = TestUi().Texts("ask");
+  EXPECT_NE(std::find(asked.begin(), asked.end(),
+                      "Будут восстановлены параметры редактирования\r\nпосле прерывания предыдущего сеанса.\r\n"
+                      "Продолжить процесс редактирования?"),
+            asked.end());
+}
+
+}  // namespace
