@@ -34,6 +34,15 @@ class ContinueDialogTest : public ::testing::Test {
   // Runs f as soon as the next modal window is up.
   static void WhenShown(std::function<void()> f) { QTimer::singleShot(0, std::move(f)); }
   static std::string Field() { return FromQt(FormEditContinue->edFname->text()); }
+  // The request of a paused run in base with the three changed files.
+  TContinueRequest Request(const std::string& base, const std::string& paused) const {
+    TContinueRequest r;
+    r.InputField = r.BaseDir = base;
+    r.Masks = "*.txt";
+    r.PausedFile = paused;
+    r.ChangedFiles = files;
+    return r;
+  }
   const Rows files{{"", "a.txt"}, {"Sub Dir/", "B.txt"}, {"x/", "c.txt"}};
 };
 
@@ -82,11 +91,7 @@ TEST_F(ContinueDialogTest, TheChoicesComeBackOnContinueAndNothingOnExit) {
     QTest::mouseClick(d->rgEdPat->Item(1), Qt::LeftButton);
     QTest::mouseClick(d->bbOk, Qt::LeftButton);
   });
-  TContinueRequest request;
-  request.InputField = request.BaseDir = "/base/";
-  request.Masks = "*.txt";
-  request.PausedFile = "a.txt";
-  request.ChangedFiles = files;
+  const TContinueRequest request = Request("/base/", "a.txt");
   TContinueChoice choice;
   ASSERT_TRUE(AskContinuation(request, choice));
   EXPECT_EQ(choice.Start, ContinueAtFileStart);
@@ -122,13 +127,8 @@ TEST_F(ContinueDialogTest, AFileChosenFromTheListComesBackAsTheListHoldsIt) {
     QTest::mouseClick(FormEditContinue->rgEdCont->Item(ContinueAtChosenFile), Qt::LeftButton);
     QTest::mouseClick(FormEditContinue->bbOk, Qt::LeftButton);
   });
-  TContinueRequest request;
-  request.InputField = "/Base/";
-  request.BaseDir = "/Base/";
-  request.PausedFile = "x/c.txt";
-  request.ChangedFiles = files;
   TContinueChoice choice;
-  ASSERT_TRUE(AskContinuation(request, choice));
+  ASSERT_TRUE(AskContinuation(Request("/Base/", "x/c.txt"), choice));
   EXPECT_EQ(choice.Start, ContinueAtChosenFile);
   EXPECT_EQ(choice.File, "sub dir/b.txt");  // what the dialog shows
   EXPECT_EQ(choice.ChosenDir, "Sub Dir/");  // what the run looks for: the names as they are
