@@ -268,8 +268,7 @@ void TFormComplexEdit::bbInpdirClick(int page) {
   PageSettingsChanged[page] = true;
 }
 
-void TFormComplexEdit::bbOutdirClick(int page) {
-  if (IsHourglassCursor() || page < 0 || page > 2) return;
+TOutdirPage TFormComplexEdit::OutdirPage(int page) const {
   const TPageControls c = Controls(this, page);
   TOutdirPage p;
   p.Page = page;
@@ -277,8 +276,14 @@ void TFormComplexEdit::bbOutdirClick(int page) {
   p.InputKind = c.InpText->currentIndex();
   p.Regime = c.Regim->currentIndex();
   p.Summary = page == 0 && cbSharfile_0->isChecked();
+  return p;
+}
+
+void TFormComplexEdit::bbOutdirClick(int page) {
+  if (IsHourglassCursor() || page < 0 || page > 2) return;
+  const TPageControls c = Controls(this, page);
   std::string outdir, rabdir;
-  if (OpenEditOutdir(p, outdir, rabdir) != mrOk) return;
+  if (OpenEditOutdir(OutdirPage(page), outdir, rabdir) != mrOk) return;
   c.Outdir->setText(ToQt(outdir));
   c.Rabdir->setText(ToQt(rabdir));
   PageSettingsChanged[page] = true;
@@ -409,10 +414,7 @@ bool TFormComplexEdit::bbBegin1Click(int page) {
   return started;
 }
 
-bool TFormComplexEdit::bbBegin2_2Click() {
-  if (IsHourglassCursor()) return false;
-  return RenamePageNames(PageSnapshot(2), PageRunHost(2));
-}
+bool TFormComplexEdit::bbBegin2_2Click() { return RenamePageNames(PageSnapshot(2), PageRunHost(2)); }
 
 void TFormComplexEdit::ConnectRunPages() {
   for (int p = 0; p < 3; ++p) {
@@ -429,7 +431,10 @@ void TFormComplexEdit::ConnectRunPages() {
     connect(begin[static_cast<size_t>(p)], &QPushButton::clicked, this, [this, p] { bbBeginClick(p); });
     connect(save[static_cast<size_t>(p)], &QPushButton::clicked, this, [this, p] { bbSvprotClick(p); });
   }
-  connect(bbBegin2_2, &QPushButton::clicked, this, [this] { (void)bbBegin2_2Click(); });
+  // A press while something runs does nothing; a replayed script calls the handler itself.
+  connect(bbBegin2_2, &QPushButton::clicked, this, [this] {
+    if (!IsHourglassCursor()) (void)bbBegin2_2Click();
+  });
   connect(cbTabuse_1, &QCheckBox::clicked, this, &TFormComplexEdit::cbTabuse_1Click);
   connect(bbTabuse_1, &QPushButton::clicked, this, &TFormComplexEdit::bbTabuse_1Click);
   connect(bbSavecntx_0, &QPushButton::clicked, this, &TFormComplexEdit::bbSavecntx_0Click);

@@ -25,6 +25,7 @@
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/ScriptArgs.h"
+#include "pageblock/ScriptRun.h"
 
 namespace fs = std::filesystem;
 
@@ -572,10 +573,11 @@ Prepared PrepareWorkDir(const TPageSnapshot& p) {
   return Prepared::Yes;
 }
 
-// A short file name asked of the user (or taken from the script); false when cancelled.
-bool AskShortName(const char* prompt, std::string& name) {
+// A short file name asked of the user (under a replayed script the script's name); false when
+// cancelled.
+bool AskShortName(const char* prompt, const std::string& scriptName, std::string& name) {
   if (ScriptRunning) {
-    name = ScriptArgText;
+    name = scriptName;
     return true;
   }
   std::string answer;
@@ -649,6 +651,9 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
   if (p.Page < 0 || p.Page > 2) return false;
   bool started = false;
   bool gaugeShown = false;
+  bool noInput = false;
+  // Under a replayed script every message of the run reaches the script protocol.
+  if (ScriptRunning) ScriptProtocolOn = true;
   // 2. The debug trace's button of the run-step dialog.
   StepDialogTitles.DebugButton = p.Page == 0 && p.ProtocolKind == 5 && DebugTraceOn;
   StepDialogTitles.CodeNames.clear();
@@ -698,7 +703,7 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     e.OutputShortName.clear();
     if (p.InputKind == InputFromClipboard && contentToDir) {
       std::string name;
-      if (!AskShortName("Задайте краткое имя выходного файла записи", name)) return;
+      if (!AskShortName("Задайте краткое имя выходного файла записи", ScriptArgOutputName, name)) return;
       e.OutputShortName = name;
     }
     // 8. The working directory.
@@ -711,10 +716,10 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     // 10. The summary file.
     if (p.Page == 0 && p.Summary) {
       if (ScriptRunning) {
-        EDR->SummaryShortName = ScriptArgText;
+        EDR->SummaryShortName = ScriptArgSummaryName;
       } else if (contentToDir) {
         std::string name;
-        if (!AskShortName("Задайте краткое имя сводного файла записи", name)) {
+        if (!AskShortName("Задайте краткое имя сводного файла записи", ScriptArgSummaryName, name)) {
           EDR->SummaryShortName.clear();
           HostStatus(host, {});
           return;
@@ -727,6 +732,7 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     }
     // 11. The first file.
     if (NextListFile()) {
+      noInput = true;
       if (!ScriptRunning) HostStatus(host, TranslateStr("Файл заданного типа не найден"));
       return;
     }
@@ -770,6 +776,9 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
       HostStatus(host, TranslateStr(p.Page == 0 ? "Kонтекст не найден" : p.Page == 1 ? "Kодировки совпали" : "Регистры совпали"));
     }
   }();
+  // A run that a message refused stops a replayed script, so that a batch job never ends as
+  // finished after it; an input without a file of the given kind is no refusal.
+  if (!started && !noInput && ScriptRunning) ScriptStopRequest = true;
   // 20, 21. The end, on every path.
   const bool scriptGoesOn = ScriptRunning && !ScriptStopRequest;
   if (gaugeShown && !scriptGoesOn && host.Gauge) host.Gauge(false);
