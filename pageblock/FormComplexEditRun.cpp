@@ -384,7 +384,9 @@ void TFormComplexEdit::bbSvprotClick(int page) {
   }
   std::string target;
   if (ScriptRunning) {
-    target = ScriptArgText;
+    // The script's file; a name that is no full path is a file of the program folder.
+    target = Trim(ScriptArgText);
+    if (!target.empty() && target[0] != '/') target = ProgramFile(target);
   } else if (!Ui().ChooseSaveFile(caption, TranslateStr(filter), target)) {
     return;
   }

@@ -103,6 +103,12 @@ TEST_F(ScriptReplay, RecordedScriptReplaysUnattendedOverATree) {
                "/5/С подкаталогами: 1",
                "/9/Выходной каталог: " + Path("out/"),
                "/15/Запрос: " + Path("query.txt"),
+               // Where the run writes is what "Параметры" stores for the page: working mode.
+               "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
+               "/1/запись измененных файлов (индекс): 0",
+               "/2/выходной каталог: " + Path("out/"),
+               "/4/рабочий каталог: " + Path("out/"),
+               "/5/создать дерево исходного каталога (признак): 1",
                ">НАЧАТЬ: 14",
                "{",
                ">НАЧАТЬ: 14",
@@ -152,6 +158,12 @@ TEST_F(ScriptReplay, ScriptThatStopsOnAnErrorEndsWithAFailureStatus) {
       // The fault on the last line is an error too.
       {{"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}", "/5/Выходной каталог: " + Path("made/"), "#КОНЕЦ:7"},
        "Ошибка в сценарии: неверный цикл "},
+      // A run that the page refuses (an output folder typed on the page, none set through
+      // "Параметры") stops the script before the following commands.
+      {{"#[ЗАМЕНА КОНТЕКСТОВ] {1}", "/1/Входной текст: 0", "/3/Входной каталог: " + Path("made/"),
+        "/9/Выходной каталог: " + Path("out/"), ">НАЧАТЬ: 14", "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {2}",
+        "/5/Выходной каталог: " + Path("made/"), makeDir},
+       "Переопределите параметры вывода"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
