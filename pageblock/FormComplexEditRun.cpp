@@ -30,6 +30,7 @@
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditScript.h"
 #include "pageblock/FormDataBase.h"
+#include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
 #include "pageblock/FormTabUser.h"
 #include "pageblock/PageCommands.h"
@@ -412,6 +413,8 @@ void TFormComplexEdit::bbBeginClick(int page) {
 
 bool TFormComplexEdit::bbBegin1Click(int page) {
   if (page < 0 || page > 2) return false;
+  // The run-step dialog is there before the run, so the first find already fills it.
+  GetFormEditControl2();
   const bool started = StartPageRun(PageSnapshot(page), PageRunHost(page));
   return started;
 }

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -185,16 +186,17 @@ class TWindowScriptHost : public TScriptHost {
   // The output-directory block works on the window's own values and handlers, for the page of
   // the section (a block outside the pages 0 to 2 sets the options only).
   void OutdirHandler(const std::string& handler) override {
-    if (!w_) return;
-    const int page = w_->ActivePage();
-    if (page < 0 || page > 2) return;
-    RunOutdirScriptHandler(w_->OutdirPage(page), handler);
+    if (!w_ || section_ < 0 || section_ > 2) return;
+    RunOutdirScriptHandler(w_->OutdirPage(section_), handler);
   }
 
   void ActivateSection(int kind) override {
+    section_ = kind;
     if (kind < 0 || kind > 4 || !w_) return;
     ActivateComplexEditTab(kind);
     w_->ActivateComplexEditPage();
+    // The output-directory options a command stores belong to the section's page.
+    if (kind <= 2) ActivateOutdirPage(kind);
   }
 
   void PrepareOperationGauge(int count) override {
@@ -258,6 +260,7 @@ class TWindowScriptHost : public TScriptHost {
 
  private:
   TFormComplexEdit* w_;
+  int section_ = ScriptSectionNone;
 };
 
 // The user code table of page 1 kept beside the settings while a replay may change it.
@@ -444,6 +447,6 @@ void RegisterPageBlockScriptHandlers() {
   RegisterScriptHandler(ScriptHandler::SaveProtocol, [](const TScriptCall& call) {
     if (!FormComplexEdit) return;
     const int page = PageOfSection(call.Section);
-    FormComplexEdit->bbSvprotClick(page >= 0 ? page : FormComplexEdit->ActivePage());
+    FormComplexEdit->bbSvprotClick(page >= 0 ? page : FormComplexEdit->pcComplexEdit->currentIndex());
   });
 }

@@ -504,9 +504,11 @@ namespace {
 // Step 8 of "Начать": the working directory as the output-directory options ask for it.
 enum class Prepared { Yes, No };
 
-// The working directory is emptied before results or copies go into it.
+// The working directory is emptied before results or copies go into it. One that is not there
+// yet (a replayed script names the folder it wrote before) has nothing to clear: the run makes it.
 Prepared ClearWorkDir(const std::string& workDir, const std::string& baseDir) {
   if (Trim(workDir).empty()) return Prepared::Yes;
+  if (!DirExists(Trim(workDir)) && !FileExists(Trim(workDir))) return Prepared::Yes;
   if (!WorkDirMayBeCleared(workDir, baseDir)) {
     ShowMsg(TranslateStr("Каталог записи не может быть очищен") + kCrLf + workDir, 2);
     return Prepared::No;

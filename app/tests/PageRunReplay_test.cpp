@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 #include <filesystem>
 #include <map>
@@ -65,11 +66,16 @@ Tree ReadTree(const std::string& root) {
   return tree;
 }
 
-// A protocol without its date lines, which differ from run to run.
+// A protocol without what differs from run to run: its date lines and the statistics' time
+// column (the last number of a line, with a decimal comma).
 Lines Undated(const std::string& protocol) {
   Lines out;
-  for (const std::string& line : SplitLines(protocol))
-    if (line.rfind("*** ", 0) != 0) out.push_back(line);
+  for (std::string line : SplitLines(protocol)) {
+    if (line.rfind("*** ", 0) == 0) continue;
+    const size_t blank = line.rfind(' ');
+    if (blank != std::string::npos && line.find(',', blank) != std::string::npos) line.erase(blank);
+    out.push_back(line);
+  }
   return out;
 }
 
@@ -86,10 +92,19 @@ void Choose(QComboBox* box, int index) {
   emit box->activated(index);
 }
 
+// Typed key by key; letters beyond ASCII come as the keyboard layout sends them, as text.
 void Type(QWidget* field, const std::string& text) {
   if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->clear();
-  if (auto* box = qobject_cast<QComboBox*>(field)) box->clearEditText();
-  QTest::keyClicks(field, ToQt(text));
+  if (auto* box = qobject_cast<QComboBox*>(field)) {
+    box->clearEditText();
+    field = box->lineEdit();
+  }
+  for (const QChar ch : ToQt(text)) {
+    if (ch.unicode() < 128)
+      QTest::keyClick(field, ch.toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
 }
 
 class PageRunReplay : public ::testing::Test {
@@ -195,7 +210,7 @@ TEST_F(PageRunReplay, AStepModeRunFromThePageWaitsInTheRunStepDialog) {
     auto* d = qobject_cast<TFormEditControl2*>(window);
     ASSERT_NE(d, nullptr);
     title = FromQt(d->lbTitle0_2->text());
-    proposed = FromQt(d->lbTitle2_2->text());
+    proposed = FromQt(d->lbTitle2_2->text()) + ": " + FromQt(d->reInpstr->toPlainText());
     QTest::mouseClick(d->sbIgn1, Qt::LeftButton);  // the first "кот" of a.txt stays
     ASSERT_TRUE(d->isVisible());
     d->sbRun1->setFocus();
@@ -208,7 +223,8 @@ TEST_F(PageRunReplay, AStepModeRunFromThePageWaitsInTheRunStepDialog) {
   EXPECT_EQ(modal.Left(), 0u);
   EXPECT_EQ(modal.Unexpected(), 0);
   EXPECT_EQ(title, "Контекстная замена символов");
-  EXPECT_EQ(proposed, "a.txt");
+  // The first find already shows in it.
+  EXPECT_EQ(proposed, "a.txt: кот и кот");
   EXPECT_EQ(Get(out + "a.txt"), "кот и пёс\r\nпёс\r\n");
   EXPECT_EQ(Get(out + "под/b.txt"), "пёс\r\n");
   EXPECT_EQ(Get(in + "a.txt"), "кот и кот\r\nпёс\r\n");
@@ -221,7 +237,7 @@ TEST_F(PageRunReplay, ARunRecordedOnEachPageReplaysToTheSameFilesAndProtocol) {
     SCOPED_TRACE(page);
     const std::string base = root + "страница" + std::to_string(page) + "/";
     const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
-    Put(in + "a.txt", "Кот и кот\r\nпёс\r\n");
+    Put(in + "a.txt", "кот и кот\r\nпёс\r\n");
     Put(in + "под/b.txt", "кот\r\nКОТ\r\n");
     Put(in + "c.dat", "кот\r\n");
     ModalDriver modal;
@@ -267,7 +283,8 @@ TEST_F(PageRunReplay, ARunRecordedOnEachPageReplaysToTheSameFilesAndProtocol) {
     EXPECT_NE(byHand.at("a.txt"), Get(in + "a.txt"));
     const Lines recorded = SplitLines(Get(script));
     ASSERT_FALSE(recorded.empty());
-    EXPECT_EQ(recorded.back(), ">НАЧАТЬ: 21: 11: 14") << Get(script);
+    // The steps taken in the run-step dialog end the run's command line.
+    EXPECT_EQ(recorded.back().rfind(">НАЧАТЬ: 21: 11", 0), 0u) << Get(script);
 
     // The same run replayed into the same, emptied, output folder.
     fs::rename(ToFsPath(out), ToFsPath(base + "вручную/"));
