@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 
@@ -281,6 +282,28 @@ struct TUserTableKeep {
   }
 };
 
+// The output-directory options of the pages 0 to 2 kept while a replay may change them: a
+// section's command stores the block's options for its page, and each page keeps its own.
+struct TOutdirSectionsKeep {
+  std::array<TOutdirOptions, 3> pages;
+  void Take() {
+    for (int p = 0; p < 3; ++p) pages[static_cast<size_t>(p)] = ReadOutdirSection(p);
+  }
+  // After the snapshot of the active page was put back (LoadOutdirOptions(true)), which leaves
+  // that page the active one.
+  void PutBack() const {
+    const int active = TIniFile(ProgramFile("Korvix.ini")).ReadInteger("EditOutdir", "ActivePage", 0);
+    const TOutdirOptions record = OutdirOptions;
+    for (int p = 0; p < 3; ++p) {
+      ActivateOutdirPage(p);
+      OutdirOptions = pages[static_cast<size_t>(p)];
+      SaveOutdirOptions(false);
+    }
+    ActivateOutdirPage(active);
+    OutdirOptions = record;
+  }
+};
+
 // The page of a replacement section (0..2), else -1.
 int PageOfSection(int section) { return section >= 0 && section <= 2 ? section : -1; }
 
@@ -305,6 +328,8 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
   // the user code table.
   if (window) window->SaveComplexEditSettings();
   SaveOutdirOptions(true);
+  TOutdirSectionsKeep outdirs;
+  outdirs.Take();
   TUserTableKeep table;
   table.Take();
   StartBoundaryPending = true;
@@ -322,6 +347,7 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
   ScriptRunning = false;
   if (window) window->LoadComplexEditSettings();
   LoadOutdirOptions(true);
+  outdirs.PutBack();
   LoadOutdirOptions(false);
   table.PutBack();
   ClearScriptArgs();

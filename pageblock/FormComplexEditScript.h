@@ -37,8 +37,8 @@ struct TScriptEditDialogSlots {
 extern TScriptEditDialogSlots ScriptEditDialog;
 
 // A replay from the window: the hourglass, the gauges, the script protocol started for
-// scriptName, the page settings, the output-directory options and the user code table kept
-// before and put back afterwards; the start boundary contexts apply once. ScriptRunning is set
+// scriptName, the page settings, the output-directory options (of each of the pages 0 to 2) and
+// the user code table kept before and put back afterwards; the start boundary contexts apply once. ScriptRunning is set
 // while it runs.
 TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sender, const std::vector<std::string>& lines,
                                 const std::string& scriptName);

@@ -156,9 +156,15 @@ TEST_F(PageReplay, TheOutdirBlockEndsInWhatTheWindowsHandlersMake) {
       {"source mode, renamed", {block, "/1/: 1", "/3/: 1", "/7/: 1", "/10/: bak"}, RegWorkToSourceDir, "/дом/тексты/",
        "", false, true, true, ContDirAllFiles},
   };
+  // What "Параметры" stored for the page before; the options last used were those of page 1.
+  ActivateOutdirPage(0);
+  OutdirOptions = TOutdirOptions{};
+  OutdirOptions.Outdir = OutdirOptions.Rabdir = "/прежний/";
+  SaveOutdirOptions(false);
+  ActivateOutdirPage(1);
+  OutdirOptions = ReadOutdirSection(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    OutdirOptions = TOutdirOptions{};
     calls = 0;
     EXPECT_EQ(Replay(c.lines), TScriptEnd::Ended);
     ASSERT_EQ(calls, 1);
@@ -169,6 +175,9 @@ TEST_F(PageReplay, TheOutdirBlockEndsInWhatTheWindowsHandlersMake) {
     EXPECT_EQ(seen.RenameFile, c.renameFile);
     EXPECT_EQ(seen.FileRen, c.fileRen);
     EXPECT_EQ(seen.ContDirInd, c.contDir);
+    // The page keeps its own options once the replay is over.
+    EXPECT_EQ(ReadOutdirSection(0).Outdir, "/прежний/");
+    EXPECT_EQ(ReadOutdirSection(0).RegWorkInd, RegWorkToWorkDir);
   }
   // The output-directory window was used, never shown.
   ASSERT_NE(FormEditOutdir, nullptr);
