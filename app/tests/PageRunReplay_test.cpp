@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -21,6 +20,7 @@
 #include <filesystem>
 #include <map>
 
+#include "CommandLineReplay.h"
 #include "app/Registration.h"
 #include "context/ContextTableFile.h"
 #include "foundation/EditRec.h"
@@ -162,36 +162,11 @@ class PageRunReplay : public ::testing::Test {
   }
 
   // The built program replays the script from the command line in a fresh program folder.
-  struct Replay {
-    bool finished = false;
-    int rc = -1;
-    std::string home;  // the program folder, with a trailing "/"
-    std::string err;
-  };
-  Replay RunScript(const std::string& script, QTemporaryDir& home) {
-    Replay r;
-    r.home = home.path().toStdString() + "/";
-    Put(r.home + "сценарий.txt", Get(script));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("KORVIX_HOME"), home.path());
-    env.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("50"));
-    env.remove(QStringLiteral("KORVIX_UI"));
-    env.remove(QStringLiteral("KORVIX_TEST_QUIT_MS"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(home.path());
-    p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ALL"), ToQt("сценарий.txt")});
-    if (!p.waitForStarted(10000)) return r;
-    r.finished = p.waitForFinished(120000);
-    if (!r.finished) {
-      p.kill();
-      p.waitForFinished();
-    }
-    r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = p.readAllStandardError().toStdString();
-    return r;
+  TCommandLineReplay RunScript(const std::string& script, QTemporaryDir& home) {
+    Put(Home(home) + "сценарий.txt", Get(script));
+    return RunCommandLineScript(home.path(), "сценарий.txt");
   }
+  static std::string Home(const QTemporaryDir& home) { return home.path().toStdString() + "/"; }
 };
 
 TEST_F(PageRunReplay, AStepModeRunFromThePageWaitsInTheRunStepDialog) {
@@ -291,12 +266,12 @@ TEST_F(PageRunReplay, ARunRecordedOnEachPageReplaysToTheSameFilesAndProtocol) {
     delete FormComplexEdit;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTemporaryDir home;
-    const Replay r = RunScript(script, home);
+    const TCommandLineReplay r = RunScript(script, home);
     ASSERT_TRUE(r.finished) << r.err;
-    EXPECT_EQ(r.rc, 0) << r.err << Get(r.home + "_protscr.txt");
+    EXPECT_EQ(r.rc, 0) << r.err << Get(Home(home) + "_protscr.txt");
     EXPECT_EQ(ReadTree(out), byHand);
-    EXPECT_EQ(Undated(Get(r.home + "_protoc.txt")), Undated(protocol));
-    const Lines scriptProtocol = SplitLines(Get(r.home + "_protscr.txt"));
+    EXPECT_EQ(Undated(Get(Home(home) + "_protoc.txt")), Undated(protocol));
+    const Lines scriptProtocol = SplitLines(Get(Home(home) + "_protscr.txt"));
     ASSERT_FALSE(scriptProtocol.empty());
     EXPECT_NE(std::find(scriptProtocol.begin(), scriptProtocol.end(), recorded.back()), scriptProtocol.end());
     EXPECT_EQ(scriptProtocol.back(), "КОНЕЦ СЦЕНАРИЯ");

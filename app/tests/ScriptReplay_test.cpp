@@ -3,11 +3,11 @@
 // real Windows-1251 tree. The program ends by itself with the status of the replay.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <iterator>
 
+#include "CommandLineReplay.h"
 #include "context/ContextTableFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
@@ -16,12 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-struct Replay {
-  bool finished = false;
-  int rc = -1;
-  std::string err;  // standard error, UTF-8
-};
 
 class ScriptReplay : public ::testing::Test {
  protected:
@@ -52,28 +46,7 @@ class ScriptReplay : public ::testing::Test {
     Write("сценарий.txt", bytes);
   }
 
-  Replay Run() {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("KORVIX_HOME"), tmp.path());
-    env.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("50"));
-    env.remove(QStringLiteral("KORVIX_UI"));
-    env.remove(QStringLiteral("KORVIX_TEST_QUIT_MS"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(tmp.path());
-    p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ALL"), ToQt("сценарий.txt")});
-    Replay r;
-    if (!p.waitForStarted(10000)) return r;
-    r.finished = p.waitForFinished(120000);
-    if (!r.finished) {
-      p.kill();
-      p.waitForFinished();
-    }
-    r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = p.readAllStandardError().toStdString();
-    return r;
-  }
+  TCommandLineReplay Run() { return RunCommandLineScript(tmp.path(), "сценарий.txt"); }
 
   Lines ScriptProtocol() const { return SplitLines(Read("_protscr.txt")); }
 };
@@ -119,7 +92,7 @@ TEST_F(ScriptReplay, RecordedScriptReplaysUnattendedOverATree) {
                "/5/Выходной каталог: " + Path("made/"),
                ">СОЗДАТЬ КАТАЛОГ: &1",
                "#КОНЕЦ:1"});
-  const Replay r = Run();
+  const TCommandLineReplay r = Run();
   ASSERT_TRUE(r.finished) << r.err;
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_NE(r.err.find(Cp1251ToUtf8("korvix: Выполнение сценария закончено!")), std::string::npos) << r.err;
@@ -168,7 +141,7 @@ TEST_F(ScriptReplay, ScriptThatStopsOnAnErrorEndsWithAFailureStatus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     WriteScript(c.script);
-    const Replay r = Run();
+    const TCommandLineReplay r = Run();
     ASSERT_TRUE(r.finished) << r.err;
     EXPECT_EQ(r.rc, 1) << r.err;
     EXPECT_NE(r.err.find("korvix: " + Cp1251ToUtf8(c.message)), std::string::npos) << r.err;
