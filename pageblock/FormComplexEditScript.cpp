@@ -20,14 +20,8 @@
 #include <filesystem>
 
 #include "context/BoundaryRows.h"
-#include "context/ContextErrors.h"
-#include "context/ContextLists.h"
-#include "context/ContextState.h"
-#include "context/ContextTableFile.h"
-#include "context/LineInterpreter.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
-#include "foundation/FileUtils.h"
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/Messages.h"
@@ -41,10 +35,7 @@
 #include "pageblock/ArchiveWork.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditOutdir.h"
-#include "pageblock/InputWalk.h"
 #include "pageblock/OutdirOptions.h"
-#include "pageblock/RunDriver.h"
-#include "pageblock/RunOptions.h"
 
 namespace {
 
