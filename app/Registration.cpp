@@ -25,6 +25,7 @@
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormProtdebug.h"
 #include "pageblock/ArchiveWork.h"
+#include "pageblock/FormScriptGauge.h"
 #include "pageblock/SelfTest.h"
 #include "pageblock/ScriptRun.h"
 
@@ -133,6 +134,8 @@ void RegisterKorvixParts() {
   RegisterDebugTraceWindows();
   // Runs started from a page wait in the run-step dialog.
   RegisterStepDialog();
+  // A script given on the command line shows its progress in the script progress window.
+  RegisterScriptProgressWindow();
   // The script tests of the self-test end with the left list's report in test form.
   SelfTestListReport = [] {
     const TListReport report = ExtendedListReport(0, true);

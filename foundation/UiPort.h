@@ -149,6 +149,8 @@ class UnattendedUiPort : public UiPort {
   bool IsBusy() const override { return inner_->IsBusy(); }
   std::string ClipboardText() override { return inner_->ClipboardText(); }
   void SetClipboardText(const std::string& text) override { inner_->SetClipboardText(text); }
+  // The port it answers for (the window build's port, whose progress display stays in use).
+  UiPort& Inner() { return *inner_; }
 
  private:
   // A choice that nobody makes: the inner queued port's answer, else cancelled; noted.

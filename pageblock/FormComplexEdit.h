@@ -22,6 +22,7 @@
 #include "pageblock/NumberPage.h"
 #include "pageblock/PageRun.h"
 
+struct TOutdirPage;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -376,6 +377,8 @@ class TFormComplexEdit : public QWidget {
   // Page 0..2 as a run reads it, and what the page shows of a run.
   TPageSnapshot PageSnapshot(int page) const;
   TPageRunHost PageRunHost(int page);
+  // What the output-directory window reads of page 0..2.
+  TOutdirPage OutdirPage(int page) const;
 
  protected:
   bool event(QEvent* event) override;

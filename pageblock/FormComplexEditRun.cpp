@@ -271,8 +271,7 @@ void TFormComplexEdit::bbInpdirClick(int page) {
   PageSettingsChanged[page] = true;
 }
 
-void TFormComplexEdit::bbOutdirClick(int page) {
-  if (IsHourglassCursor() || page < 0 || page > 2) return;
+TOutdirPage TFormComplexEdit::OutdirPage(int page) const {
   const TPageControls c = Controls(this, page);
   TOutdirPage p;
   p.Page = page;
@@ -280,8 +279,14 @@ void TFormComplexEdit::bbOutdirClick(int page) {
   p.InputKind = c.InpText->currentIndex();
   p.Regime = c.Regim->currentIndex();
   p.Summary = page == 0 && cbSharfile_0->isChecked();
+  return p;
+}
+
+void TFormComplexEdit::bbOutdirClick(int page) {
+  if (IsHourglassCursor() || page < 0 || page > 2) return;
+  const TPageControls c = Controls(this, page);
   std::string outdir, rabdir;
-  if (OpenEditOutdir(p, outdir, rabdir) != mrOk) return;
+  if (OpenEditOutdir(OutdirPage(page), outdir, rabdir) != mrOk) return;
   c.Outdir->setText(ToQt(outdir));
   c.Rabdir->setText(ToQt(rabdir));
   PageSettingsChanged[page] = true;
@@ -382,7 +387,9 @@ void TFormComplexEdit::bbSvprotClick(int page) {
   }
   std::string target;
   if (ScriptRunning) {
-    target = ScriptArgText;
+    // The script's file; a name that is no full path is a file of the program folder.
+    target = Trim(ScriptArgText);
+    if (!target.empty() && target[0] != '/') target = ProgramFile(target);
   } else if (!Ui().ChooseSaveFile(caption, TranslateStr(filter), target)) {
     return;
   }
@@ -408,6 +415,8 @@ void TFormComplexEdit::bbBeginClick(int page) {
 
 bool TFormComplexEdit::bbBegin1Click(int page) {
   if (page < 0 || page > 2) return false;
+  // The run-step dialog is there before the run, so the first find already fills it.
+  GetFormEditControl2();
   const bool started = StartPageRun(PageSnapshot(page), PageRunHost(page));
   return started;
 }
@@ -434,10 +443,7 @@ void TFormComplexEdit::bbContinue1Click(int page) {
   FreeContinuationDialogs();
 }
 
-bool TFormComplexEdit::bbBegin2_2Click() {
-  if (IsHourglassCursor()) return false;
-  return RenamePageNames(PageSnapshot(2), PageRunHost(2));
-}
+bool TFormComplexEdit::bbBegin2_2Click() { return RenamePageNames(PageSnapshot(2), PageRunHost(2)); }
 
 void TFormComplexEdit::ConnectRunPages() {
   for (int p = 0; p < 3; ++p) {
@@ -457,7 +463,10 @@ void TFormComplexEdit::ConnectRunPages() {
   const std::array<QPushButton*, 3> resume = {bbContinue_0, bbContinue_1, bbContinue1_2};
   for (int p = 0; p < 3; ++p)
     connect(resume[static_cast<size_t>(p)], &QPushButton::clicked, this, [this, p] { bbContinue1Click(p); });
-  connect(bbBegin2_2, &QPushButton::clicked, this, [this] { (void)bbBegin2_2Click(); });
+  // A press while something runs does nothing; a replayed script calls the handler itself.
+  connect(bbBegin2_2, &QPushButton::clicked, this, [this] {
+    if (!IsHourglassCursor()) (void)bbBegin2_2Click();
+  });
   connect(cbTabuse_1, &QCheckBox::clicked, this, &TFormComplexEdit::cbTabuse_1Click);
   connect(bbTabuse_1, &QPushButton::clicked, this, &TFormComplexEdit::bbTabuse_1Click);
   connect(bbSavecntx_0, &QPushButton::clicked, this, &TFormComplexEdit::bbSavecntx_0Click);

@@ -11,21 +11,17 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 
 #include "context/BoundaryRows.h"
-#include "context/ContextErrors.h"
-#include "context/ContextLists.h"
-#include "context/ContextState.h"
-#include "context/ContextTableFile.h"
-#include "context/LineInterpreter.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
-#include "foundation/FileUtils.h"
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/Messages.h"
@@ -38,10 +34,8 @@
 #include "foundation/UiPort.h"
 #include "pageblock/ArchiveWork.h"
 #include "pageblock/FormComplexEdit.h"
-#include "pageblock/InputWalk.h"
+#include "pageblock/FormEditOutdir.h"
 #include "pageblock/OutdirOptions.h"
-#include "pageblock/RunDriver.h"
-#include "pageblock/RunOptions.h"
 
 namespace {
 
@@ -92,6 +86,23 @@ bool ReadPageScriptParams(int page, TScriptPageParams& params) {
       default:
         read(d.Control, d.Kind);
     }
+  }
+  // The output-directory window's values are those "Параметры" stored for the page, which its
+  // run reads.
+  if (page <= 2) {
+    const TOutdirOptions o = ReadOutdirSection(page);
+    auto& v = params.Outdir.Values;
+    auto flag = [](bool on) { return std::string(1, on ? '1' : '0'); };
+    v["cmbRegWork"] = std::to_string(o.RegWorkInd);
+    v["edOutdir"] = o.Outdir;
+    v["cbSaveCopy"] = flag(o.SaveCopy);
+    v["edRabdir"] = o.Rabdir;
+    v["cbStructDir"] = flag(o.StructDir);
+    v["rgContDir"] = std::to_string(o.ContDirInd);
+    v["cbRenameFile"] = flag(o.RenameFile);
+    v["cbFileRen"] = flag(o.FileRen);
+    v["edPostNameRen"] = o.PostNameRen;
+    v["edExtrRen"] = o.ExtrRen;
   }
   return true;
 }
@@ -164,10 +175,20 @@ class TWindowScriptHost : public TScriptHost {
     if (auto* w = Control<QWidget>(w_, control)) w->setPalette(w_->palette());
   }
 
+  // The output-directory block works on the window's own values and handlers, for the page of
+  // the section (a block outside the pages 0 to 2 sets the options only).
+  void OutdirHandler(const std::string& handler) override {
+    if (!w_ || section_ < 0 || section_ > 2) return;
+    RunOutdirScriptHandler(w_->OutdirPage(section_), handler);
+  }
+
   void ActivateSection(int kind) override {
+    section_ = kind;
     if (kind < 0 || kind > 4 || !w_) return;
     ActivateComplexEditTab(kind);
     w_->ActivateComplexEditPage();
+    // The output-directory options a command stores belong to the section's page.
+    if (kind <= 2) ActivateOutdirPage(kind);
   }
 
   void PrepareOperationGauge(int count) override {
@@ -180,7 +201,10 @@ class TWindowScriptHost : public TScriptHost {
   }
 
   void StepOperationGauge() override {
-    if (w_) w_->ggPgEdit->setValue(std::min(w_->ggPgEdit->value() + 1, w_->ggPgEdit->maximum()));
+    if (!w_) return;
+    w_->ggPgEdit->setValue(std::min(w_->ggPgEdit->value() + 1, w_->ggPgEdit->maximum()));
+    if (ScriptParams && ScriptProgressWindow.Operation)
+      ScriptProgressWindow.Operation(w_->ggPgEdit->value(), w_->ggPgEdit->maximum());
     StepEditGauge();
   }
 
@@ -194,6 +218,8 @@ class TWindowScriptHost : public TScriptHost {
     w_->ggPgEdit->setValue(w_->ggPgEdit->maximum());
     w_->ggScript->setValue(std::min(lineCount, w_->ggScript->maximum()));
     if (ScriptParams && ScriptProgressWindow.Script) ScriptProgressWindow.Script(lineCount, lineCount);
+    if (ScriptParams && ScriptProgressWindow.Operation)
+      ScriptProgressWindow.Operation(w_->ggPgEdit->maximum(), w_->ggPgEdit->maximum());
   }
 
   void ShowEndMessage(TScriptEnd end, const std::string& sender) override {
@@ -226,6 +252,7 @@ class TWindowScriptHost : public TScriptHost {
 
  private:
   TFormComplexEdit* w_;
+  int section_ = ScriptSectionNone;
 };
 
 // The user code table of page 1 kept beside the settings while a replay may change it.
@@ -246,6 +273,29 @@ struct TUserTableKeep {
   }
 };
 
+// The output-directory options of the pages 0 to 2 kept while a replay may change them: a
+// section's command stores the block's options for its page, and each page keeps its own.
+struct TOutdirSectionsKeep {
+  std::array<TOutdirOptions, 3> pages;
+  void Take() {
+    for (int p = 0; p < 3; ++p) pages[static_cast<size_t>(p)] = ReadOutdirSection(p);
+  }
+  // After the snapshot of the active page was put back (LoadOutdirOptions(true)), which leaves
+  // that page the active one.
+  void PutBack() const {
+    const int active = TIniFile(ProgramFile("Korvix.ini")).ReadInteger("EditOutdir", "ActivePage", 0);
+    const TOutdirOptions record = OutdirOptions;
+    for (int p = 0; p < 3; ++p) {
+      ActivateOutdirPage(p);
+      OutdirOptions = pages[static_cast<size_t>(p)];
+      SaveOutdirOptions(false);
+    }
+    ActivateOutdirPage(active);
+    OutdirOptions = record;
+  }
+};
+
+// The page of a replacement section (0..2), else -1.
 int PageOfSection(int section) { return section >= 0 && section <= 2 ? section : -1; }
 
 }  // namespace
@@ -269,6 +319,8 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
   // the user code table.
   if (window) window->SaveComplexEditSettings();
   SaveOutdirOptions(true);
+  TOutdirSectionsKeep outdirs;
+  outdirs.Take();
   TUserTableKeep table;
   table.Take();
   StartBoundaryPending = true;
@@ -286,6 +338,7 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
   ScriptRunning = false;
   if (window) window->LoadComplexEditSettings();
   LoadOutdirOptions(true);
+  outdirs.PutBack();
   LoadOutdirOptions(false);
   table.PutBack();
   ClearScriptArgs();
@@ -369,179 +422,6 @@ void StartCommandLineScript(TFormComplexEdit* window) {
 
 // ---- The page block's own commands ----
 
-namespace {
-
-const char* const kSessionTitles[] = {"Контекстная замена символов", "Преобразование кодов символов",
-                                      "Преобразование регистра символов"};
-const char* const kProtocolTitles[] = {"Кратко-информационный", "Строки поиска/замены", "Список измененных файлов",
-                                       "Список неизмененных файлов", "Без протокола", "Отладочный (DblClick)"};
-
-std::string PageText(TFormComplexEdit* w, const std::string& name) {
-  if (auto* edit = Control<QLineEdit>(w, name)) return Trim(FromQt(edit->text()));
-  if (auto* box = Control<QComboBox>(w, name)) return Trim(FromQt(box->currentText()));
-  return {};
-}
-int PageIndex(TFormComplexEdit* w, const std::string& name) {
-  auto* box = Control<QComboBox>(w, name);
-  return box ? box->currentIndex() : 0;
-}
-bool PageFlag(TFormComplexEdit* w, const std::string& name) {
-  auto* b = Control<QAbstractButton>(w, name);
-  return b && b->isChecked();
-}
-
-// Page 0's query file loaded into the context table: a full path, or a file of the program
-// folder.
-bool LoadPageQuery(TFormComplexEdit* w) {
-  const std::string name = PageText(w, "cmbQuery_0");
-  if (name.empty() || name.find('(') != std::string::npos) return true;
-  const std::string file = name[0] == '/' ? name : ProgramFile(name);
-  ContextTable table = w->TaskTable();
-  if (const ContextStatus status = LoadContextTable(table, file, false); !status.Ok()) {
-    ReportContextStatus(status);
-    ShowMsg(TranslateStr("Ошибка в запросе") + "\r\n" + file, 2);
-    return false;
-  }
-  w->SetTaskTable(table);
-  return true;
-}
-
-}  // namespace
-
-bool RunPageForScript(TFormComplexEdit* w, int page) {
-  if (!w || page < 0 || page > 2) return false;
-  const std::string n = "_" + std::to_string(page);
-  if (page == 0 && !LoadPageQuery(w)) return false;
-  const int inputKind = PageIndex(w, "cmbInpText" + n);
-  const std::string input = PageText(w, "edInpdir" + n);
-  std::string masks = PageText(w, "cmbInpfile" + n);
-  if (masks.empty()) masks = "*.*";
-  if (inputKind != InputFromDirectory && inputKind != InputFromFile) {
-    ShowMsg(TranslateStr("Недопустимый выбранный тип") + "\r\n" + TranslateStr("преобразований во входном тексте"), 2);
-    return false;
-  }
-  if (input.empty() || (inputKind == InputFromDirectory ? !DirExists(input) : !FileExists(input))) {
-    ShowMsg(TranslateStr("Файл не существует") + "\r\n" + input, 2);
-    return false;
-  }
-  const int protocolKind = std::max(0, PageIndex(w, "cmbViewProt" + n));
-
-  // The protocol and its header.
-  ProtocolOff = false;
-  BackupProtocol();
-  InitProtocol(ProtocolMode != 0);
-  AppendProtocolLine(ProtocolHeaderLine());
-  AppendProtocolLine("~~Сеанс:    " + std::string(kSessionTitles[page]));
-  AppendProtocolLine("~~Протокол: " + std::string(kProtocolTitles[std::min(protocolKind, 5)]));
-  AppendProtocolLine(std::string(40, '='));
-  ProtocolOff = protocolKind == 4;
-
-  FirstFileOfRun = true;
-  RunEndReached = false;
-  InfoTextShown = false;
-  EscPressed = false;
-  HoldOutputLines = false;
-  HeldOutputLines.Clear();
-  FreeEditRec();
-  CreateEditRec();
-  TEditRec& e = *EDR;
-  for (auto* list : {&e.CurrentFileParts, &e.FileProtocolLines, &e.InputList, &e.WorkList1, &e.WorkList2,
-                     &e.PushBackLabels})
-    *list = std::make_unique<TStringList>();
-  e.Statistics.assign(1, TStatis{});
-  e.StatisIndex = 0;
-  e.ChangedFilesGrid = std::make_unique<TGridModel>();
-  e.ChangedFilesGrid->Rows = {{"", ""}, {"", ""}};
-  e.PageIndex = page;
-  e.BinaryFilesChoice = -1;
-  e.ProtLineWidth = ProtLineWidth > 0 ? ProtLineWidth : 120;
-  e.IncludeSubdirs = PageFlag(w, "cbSubdir" + n);
-  e.ProtocolOnly = PageFlag(w, "cbProtocol" + n);
-  e.ProtocolKind = protocolKind;
-  e.StatisticsOn = PageFlag(w, "cbStatistic" + n);
-  e.IgnoreCase = page == 0 && PageFlag(w, "cbCase_0");
-  e.InputCode = std::max(0, PageIndex(w, "cmbInpcode" + n));
-  e.OutputCode = page == 1 ? std::max(0, PageIndex(w, "cmbOutcode_1")) : 0;
-  e.SummaryFileOn = page == 0 && PageFlag(w, "cbSharfile_0");
-  e.SummaryShortName = ScriptArgSummaryName;
-  e.OutputShortName = ScriptArgOutputName;
-
-  PageRunOptions = TPageRunOptions{};
-  PageRunOptions.InputKind = inputKind;
-  PageRunOptions.OutputKind = std::max(0, PageIndex(w, "cmbOutText" + n));
-  PageRunOptions.Regime = RegimeByContent;
-  PageRunOptions.PageInputCode = e.InputCode;
-  if (page == 1) {
-    PageRunOptions.InputCodeText = PageText(w, "cmbInpcode_1");
-    PageRunOptions.OutputCodeText = PageText(w, "cmbOutcode_1");
-  }
-  PageRunOptions.CaseWork = page == 2 ? std::max(0, PageIndex(w, "cmbWork_2")) : CaseToLower;
-  PageRunOptions.LineRangeOn = page == 0 && PageFlag(w, "cbDiap_0");
-  OutdirOptions = ReadOutdirSection(page);
-  if (const std::string out = PageText(w, "edOutdir" + n); !out.empty() && out.find('(') == std::string::npos)
-    OutdirOptions.Outdir = AddBackslash(out);
-  if (const std::string rab = PageText(w, "edRabdir" + n); !rab.empty()) OutdirOptions.Rabdir = AddBackslash(rab);
-  PageRunOptions.OutputField = OutdirOptions.Outdir;
-
-  if (inputKind == InputFromDirectory) {
-    e.BaseDir = AddBackslash(input);
-  } else {
-    e.BaseDir = input.substr(0, input.rfind('/') + 1);
-    masks = input.substr(input.rfind('/') + 1);
-    e.IncludeSubdirs = false;
-    if (e.StatisticsOn) e.Statistics[0].FileName = input;
-  }
-  AppendProtocolLine("~~Базовый каталог: " + e.BaseDir);
-  AppendProtocolLine(std::string(40, '='));
-  AppendProtocolLine(">");
-  PrepareEditWalk(masks);
-
-  if (page == 0) {
-    ContextTable table = w->TaskTable();
-    FreeContextLists(SearchPatList, ReplacePatList);
-    if (!Raise(BuildContextLists(table))) {
-      FreeEditRec();
-      return false;
-    }
-  }
-  if (e.SummaryFileOn) WriteFileAtomic(ProgramFile("_sharf.txt"), "");
-  if (NextListFile()) {
-    ShowMsg(TranslateStr("Файл заданного типа не найден"), 1);
-    FreeEditRec();
-    return false;
-  }
-  e.ProgressCount = 1;
-  e.StepMode = StepStart;
-  if (page != 1) {
-    if (e.InputCode == 3) e.InputCode = 4;
-    else e.OutputCode = e.InputCode == 0 ? 0 : e.InputCode == 1 ? 3 : 4;
-  } else {
-    e.InputUtf16 = e.InputCode == 5;
-    e.OutputUtf16 = e.OutputCode == 8;
-  }
-  RunEditSession();
-  // The recorded decisions press the run-step dialog's buttons.
-  auto waits = [] { return EDR && EDR->LDir && !EDR->LDir->Empty() && EDR->StepMode != StepStop; };
-  while (waits() && !ScriptStepCodes.empty()) {
-    Ui().ProcessEvents();
-    if (ScriptStopRequest || EDR->StopRequested) break;
-    std::string code = ScriptStepCodes;
-    const size_t colon = code.find(':');
-    ScriptStepCodes = colon == std::string::npos ? std::string() : Trim(code.substr(colon + 1));
-    code = Trim(code.substr(0, colon));
-    int value = 0;
-    if (!ParseIntText(code, value)) continue;
-    ScriptOperKind = value;
-    if ((value >= StepReplaceOnce && value <= StepReplaceAll) || (value >= StepSkipOnce && value <= StepSkipAll))
-      RunEditStep(value);
-  }
-  // A run that still waits after the last code ends as the user's stop.
-  if (waits()) RunEditStep(StepStop);
-  FreeContextLists(SearchPatList, ReplacePatList);
-  FreeEditRec();
-  return true;
-}
-
 void RegisterPageBlockScriptHandlers() {
   // The archive window's commands act on the archive of cells.
   RegisterArchiveScriptHandlers();
@@ -561,21 +441,29 @@ void RegisterPageBlockScriptHandlers() {
     if (FormComplexEdit) FormComplexEdit->sbMesg_4->clearMessage();
     if (RunPageWinExec) RunPageWinExec();
   });
-  keep(ScriptHandler::Begin, [](const TScriptCall& call) {
-    if (!RunPageForScript(FormComplexEdit, PageOfSection(call.Section)) && !ScriptStopRequest) ScriptStopRequest = true;
+  // The pages 0 to 2 run through their own buttons' handlers, exactly as a user's press: page 0
+  // loads the query file its box shows first ("Загрузить запрос"), then "Начать" starts the run,
+  // which takes the step codes of the command from ScriptStepCodes.
+  RegisterScriptHandler(ScriptHandler::LoadQuery, [](const TScriptCall&) {
+    if (FormComplexEdit) FormComplexEdit->bbLoadcntx_0Click();
   });
-  // "Сохранить" of the protocol: the work protocol copied to the command's file, then started anew.
-  keep(ScriptHandler::SaveProtocol, [](const TScriptCall&) {
-    std::string target = ScriptArgText;
-    if (target.empty()) return;
-    if (target[0] != '/') target = ProgramFile(target);
-    std::string bytes;
-    ReadWholeFile(ProgramFile("_protoc.txt"), bytes);
-    if (!WriteFileAtomic(target, bytes)) {
-      ShowMsg(TranslateStr("Ошибка ввода/вывода") + "\r\n" + target, 2);
-      return;
-    }
-    InitProtocol(false);
-    ShowMsg(TranslateStr("Протокол сохранен в файле ") + target, 0);
+  RegisterScriptHandler(ScriptHandler::Begin, [](const TScriptCall& call) {
+    const int page = PageOfSection(call.Section);
+    if (!FormComplexEdit || page < 0) return;
+    if (page == 0) FormComplexEdit->bbLoadcntx_0Click();
+    (void)FormComplexEdit->bbBegin1Click(page);
+  });
+  // The renaming refused by a message (or declined) stops the script, as a refused run does.
+  RegisterScriptHandler(ScriptHandler::BeginNames, [](const TScriptCall&) {
+    if (!FormComplexEdit) return;
+    ScriptProtocolOn = true;
+    if (!FormComplexEdit->bbBegin2_2Click()) ScriptStopRequest = true;
+  });
+  // "Сохранить" of the protocol, of the page the section shows (the debug protocol of page 0
+  // when that page's protocol kind asks for it); the target is ScriptArgText.
+  RegisterScriptHandler(ScriptHandler::SaveProtocol, [](const TScriptCall& call) {
+    if (!FormComplexEdit) return;
+    const int page = PageOfSection(call.Section);
+    FormComplexEdit->bbSvprotClick(page >= 0 ? page : FormComplexEdit->pcComplexEdit->currentIndex());
   });
 }

@@ -13,8 +13,8 @@
 class TFormComplexEdit;
 
 // Page 0..4 of the page-block window (and the run record's short names for the context page);
-// false when the window does not exist or the page is none of the five. The output-directory
-// dialog's values are left empty until that dialog is there.
+// false when the window does not exist or the page is none of the five. For the pages 0 to 2 the
+// output-directory window's values are the options stored for the page.
 bool ReadPageScriptParams(int page, TScriptPageParams& params);
 
 // ---- Replaying scripts from the page-block window ----
@@ -37,8 +37,8 @@ struct TScriptEditDialogSlots {
 extern TScriptEditDialogSlots ScriptEditDialog;
 
 // A replay from the window: the hourglass, the gauges, the script protocol started for
-// scriptName, the page settings, the output-directory options and the user code table kept
-// before and put back afterwards; the start boundary contexts apply once. ScriptRunning is set
+// scriptName, the page settings, the output-directory options (of each of the pages 0 to 2) and
+// the user code table kept before and put back afterwards; the start boundary contexts apply once. ScriptRunning is set
 // while it runs.
 TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sender, const std::vector<std::string>& lines,
                                 const std::string& scriptName);
@@ -52,21 +52,14 @@ void StartCommandLineScript(TFormComplexEdit* window);
 // recording ends).
 void ScriptButtonClick(TFormComplexEdit* window);
 
-// The handlers of the page-block window's own commands, registered with the replay: the
-// file-operation page's buttons, "Внешний процесс" (through RunPageWinExec), "Сохранить" of the
-// protocol and "Начать" of the pages 0 to 2. A handler registered under the same name before
-// (the pages' own "Начать" and "Сохранить") is kept.
+// The handlers of the page-block window's own commands, registered with the replay: "Начать"
+// of the pages 0 to 2 (page 0 loads its query file first), "Начать" of page 2's names group,
+// "Сохранить" of the protocol, the file-operation page's buttons and "Внешний процесс" (through
+// RunPageWinExec). The pages' handlers replace what was registered under their names; a
+// file-operation handler registered before is kept.
 void RegisterPageBlockScriptHandlers();
 // "Внешний процесс" of the file-operation page under a replay; given by the launcher.
 extern std::function<void()> RunPageWinExec;
-
-// A run of page 0..2 started by ">НАЧАТЬ" when the pages' own "Начать" is not registered: the
-// run record prepared from the page's controls and the output-directory options of its section,
-// the query file of page 0 loaded into the context table first, then the run driver; a context
-// found waits for the step codes of the command (ScriptStepCodes, taken one by one); a run that
-// still waits when they are used up stops as the user's stop. False when the run did not start
-// (a message says why).
-bool RunPageForScript(TFormComplexEdit* window, int page);
 
 // [Options] key: show the closing message of a command-line replay in a box (when a display is
 // there); off by default, so an unattended replay never waits.

@@ -154,7 +154,6 @@ TFormEditOutdir::~TFormEditOutdir() {
   if (FormEditOutdir == this) FormEditOutdir = nullptr;
 }
 
-void TFormEditOutdir::SetPage(const TOutdirPage& page) { page_ = page; }
 
 TOutdirOptions TFormEditOutdir::Values() const {
   TOutdirOptions o;
@@ -250,12 +249,17 @@ void TFormEditOutdir::LayOut(bool fresh) {
   }
 }
 
+void TFormEditOutdir::SetPage(const TOutdirPage& page) {
+  page_ = page;
+  OutdirClipboardInput = LowerCaseRu(Trim(page_.Input)) == "clipboard";
+  OutdirListInput = page_.Regime == RegimeByFileList;
+}
+
 void TFormEditOutdir::FormShow() {
   ActivateOutdirPage(page_.Page);
   LoadOutdirOptions(false);
   SetValues(OutdirOptions);
-  OutdirClipboardInput = LowerCaseRu(Trim(page_.Input)) == "clipboard";
-  OutdirListInput = page_.Regime == RegimeByFileList;
+  SetPage(page_);
   LayOut(false);
   if (page_.InputKind != InputFromDirectory)
     cbStructDir->setChecked(false);
@@ -426,4 +430,14 @@ int OpenEditOutdir(const TOutdirPage& page, std::string& outdir, std::string& ra
     }
     return result;
   }
+}
+
+void RunOutdirScriptHandler(const TOutdirPage& page, const std::string& handler) {
+  TFormEditOutdir* form = GetFormEditOutdir();
+  form->SetPage(page);
+  form->SetValues(OutdirOptions);
+  if (handler == "cmbRegWorkClick") form->cmbRegWorkClick();
+  else if (handler == "cbSaveCopyClick") form->cbSaveCopyClick();
+  else if (handler == "cbRenameFileClick") form->cbRenameFileClick();
+  OutdirOptions = form->Values();
 }

@@ -54,12 +54,11 @@ class TFormEditOutdir : public QDialog {
   QPushButton* bbCancel = nullptr;
   QStatusBar* sbMesg = nullptr;
 
-  // Set when the window is shown: the page's input reads "Clipboard", and its mode is
-  // "По списку файлов".
+  // Set with the page: the page's input reads "Clipboard", and its mode is "По списку файлов".
   bool OutdirClipboardInput = false;
   bool OutdirListInput = false;
 
-  // The page the window works for; FormShow reads its section.
+  // The page the window works for (and the two marks above); FormShow reads its section.
   void SetPage(const TOutdirPage& page);
   const TOutdirPage& Page() const { return page_; }
   // The controls as the record, and back.
@@ -102,3 +101,9 @@ TFormEditOutdir* GetFormEditOutdir();
 // Retry. On OK outdir and rabdir receive what the page's fields are to show. Returns the modal
 // result.
 int OpenEditOutdir(const TOutdirPage& page, std::string& outdir, std::string& rabdir);
+
+// A replayed script's output-directory block: the window (made when missing, not shown) is set
+// for the page and given the values of OutdirOptions, its handler (cmbRegWorkClick,
+// cbSaveCopyClick or cbRenameFileClick) runs as after the user's choice, and OutdirOptions takes
+// back what the window then holds. An unknown handler only passes the values through the window.
+void RunOutdirScriptHandler(const TOutdirPage& page, const std::string& handler);

@@ -13,6 +13,7 @@
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowScale.h"
+#include "pageblock/ScriptRun.h"
 
 TFormScriptGauge* FormScriptGauge = nullptr;
 
@@ -29,6 +30,13 @@ QProgressBar* Gauge(QWidget* parent, const char* name) {
   g->setStyleSheet(QStringLiteral("QProgressBar { background: #FFFFE1; border: 1px solid gray; }"
                                   "QProgressBar::chunk { background: #008080; }"));
   return g;
+}
+
+// The window build's port, also when an unattended port answers for it during the replay.
+QtUiPort* WindowPort() {
+  UiPort* port = &Ui();
+  if (auto* unattended = dynamic_cast<UnattendedUiPort*>(port)) port = &unattended->Inner();
+  return dynamic_cast<QtUiPort*>(port);
 }
 
 }  // namespace
@@ -52,7 +60,7 @@ TFormScriptGauge::TFormScriptGauge(QWidget* parent) : QDialog(parent) {
 TFormScriptGauge::~TFormScriptGauge() {
   if (FormScriptGauge == this) FormScriptGauge = nullptr;
   if (sinkSet_)
-    if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) port->progressSink = savedProgress_;
+    if (QtUiPort* port = WindowPort()) port->progressSink = savedProgress_;
 }
 
 TFormScriptGauge* GetFormScriptGauge() {
@@ -71,14 +79,14 @@ void TFormScriptGauge::SetScriptLine(int line, int count) {
 }
 
 void TFormScriptGauge::SetOperation(int position, int max) {
-  if (max > 0) ggPgEdit->setRange(1, max);
+  if (max > 0) ggPgEdit->setRange(0, max);
   ggPgEdit->setValue(std::clamp(position, ggPgEdit->minimum(), ggPgEdit->maximum()));
 }
 
 void TFormScriptGauge::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Every progress of the page block reaches the lower bar while a command-line script runs.
-  if (auto* port = dynamic_cast<QtUiPort*>(&Ui()); port && !sinkSet_) {
+  if (QtUiPort* port = WindowPort(); port && !sinkSet_) {
     savedProgress_ = port->progressSink;
     port->progressSink = [this](int position, int max, const std::string& text) {
       if (savedProgress_) savedProgress_(position, max, text);
@@ -90,7 +98,7 @@ void TFormScriptGauge::showEvent(QShowEvent* event) {
 
 void TFormScriptGauge::hideEvent(QHideEvent* event) {
   if (sinkSet_) {
-    if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) port->progressSink = savedProgress_;
+    if (QtUiPort* port = WindowPort()) port->progressSink = savedProgress_;
     sinkSet_ = false;
   }
   QDialog::hideEvent(event);
@@ -108,4 +116,28 @@ void TFormScriptGauge::changeEvent(QEvent* event) {
     }
   }
   QDialog::changeEvent(event);
+}
+
+void TFormScriptGauge::reject() {
+  if (ScriptRunning) ScriptStopRequest = true;
+}
+
+void RegisterScriptProgressWindow() {
+  ScriptProgressWindow.Show = [](bool visible) {
+    if (visible) {
+      GetFormScriptGauge()->raise();
+    } else if (FormScriptGauge) {
+      // Closed once the replay is over; the program ends after it.
+      TFormScriptGauge* gauge = FormScriptGauge;
+      gauge->hide();
+      FormScriptGauge = nullptr;
+      gauge->deleteLater();
+    }
+  };
+  ScriptProgressWindow.Script = [](int position, int max) {
+    if (FormScriptGauge) FormScriptGauge->SetScriptLine(position, max);
+  };
+  ScriptProgressWindow.Operation = [](int position, int max) {
+    if (FormScriptGauge) FormScriptGauge->SetOperation(position, max);
+  };
 }

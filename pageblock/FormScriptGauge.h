@@ -2,7 +2,7 @@
 // " Korvix: выполнение сценария ...": the only sign of progress while a script given on the
 // command line replays unattended — the upper bar the script's lines, the lower one the input of
 // the operation in hand. It is shown as soon as it is created, not modally, and keeps itself the
-// active window while it is visible.
+// active window while it is visible. Esc, or its close box, asks the running script to stop.
 #include <QDialog>
 #include <functional>
 #include <string>
@@ -20,8 +20,12 @@ class TFormScriptGauge : public QDialog {
 
   // The script runner: line `line` of `count` lines is executed.
   void SetScriptLine(int line, int count);
-  // The operation's gauge: position of max (max 0 leaves the range as it is).
+  // The operation's gauge: position of max, from 0 (max 0 leaves the range as it is).
   void SetOperation(int position, int max);
+
+  // The close box (and Esc): the running script stops before its next line; the window stays
+  // until the replay ends and closes it.
+  void reject() override;
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -36,3 +40,7 @@ class TFormScriptGauge : public QDialog {
 extern TFormScriptGauge* FormScriptGauge;
 // Creates the window on first use (and shows it) and returns it.
 TFormScriptGauge* GetFormScriptGauge();
+
+// Fills the replay's progress slots (ScriptProgressWindow) with this window: shown when a
+// command-line replay starts and freed when it ends, its bars set as the page block's own.
+void RegisterScriptProgressWindow();

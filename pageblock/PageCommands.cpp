@@ -141,7 +141,9 @@ bool IsQuerySystemEntry(const std::string& boxText) { return SameText(boxText, "
 bool IsQueryDataBaseEntry(const std::string& boxText) { return SameText(boxText, "База данных"); }
 
 std::string QueryFilePath(const std::string& boxText) {
-  return IsQuerySystemEntry(boxText) ? ProgramFile("_tabcnt.tab") : Trim(boxText);
+  if (IsQuerySystemEntry(boxText)) return ProgramFile("_tabcnt.tab");
+  const std::string name = Trim(boxText);
+  return name.empty() || name[0] == '/' ? name : ProgramFile(name);
 }
 
 std::string QueryDisplayName(const std::string& boxText) {

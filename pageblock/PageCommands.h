@@ -20,7 +20,8 @@ bool CopyProtocolFile(const std::string& protocol, const std::string& target);
 bool IsQueryPickEntry(const std::string& boxText);
 bool IsQuerySystemEntry(const std::string& boxText);
 bool IsQueryDataBaseEntry(const std::string& boxText);
-// The query file the box names: "_tabcnt.tab" of the program folder for the system file.
+// The query file the box names: "_tabcnt.tab" of the program folder for the system file; a name
+// that is no full path is a file of the program folder.
 std::string QueryFilePath(const std::string& boxText);
 // The name messages give it: "с системным именем", or the path shortened to 30 characters in
 // lower case.

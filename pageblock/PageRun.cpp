@@ -25,6 +25,7 @@
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/ScriptArgs.h"
+#include "pageblock/ScriptRun.h"
 
 namespace fs = std::filesystem;
 
@@ -502,9 +503,11 @@ namespace {
 // Step 8 of "Начать": the working directory as the output-directory options ask for it.
 enum class Prepared { Yes, No };
 
-// The working directory is emptied before results or copies go into it.
+// The working directory is emptied before results or copies go into it. One that is not there
+// yet (a replayed script names the folder it wrote before) has nothing to clear: the run makes it.
 Prepared ClearWorkDir(const std::string& workDir, const std::string& baseDir) {
   if (Trim(workDir).empty()) return Prepared::Yes;
+  if (!DirExists(Trim(workDir)) && !FileExists(Trim(workDir))) return Prepared::Yes;
   if (!WorkDirMayBeCleared(workDir, baseDir)) {
     ShowMsg(TranslateStr("Каталог записи не может быть очищен") + kCrLf + workDir, 2);
     return Prepared::No;
@@ -571,10 +574,11 @@ Prepared PrepareWorkDir(const TPageSnapshot& p) {
   return Prepared::Yes;
 }
 
-// A short file name asked of the user (or taken from the script); false when cancelled.
-bool AskShortName(const char* prompt, std::string& name) {
+// A short file name asked of the user (under a replayed script the script's name); false when
+// cancelled.
+bool AskShortName(const char* prompt, const std::string& scriptName, std::string& name) {
   if (ScriptRunning) {
-    name = ScriptArgText;
+    name = scriptName;
     return true;
   }
   std::string answer;
@@ -651,6 +655,9 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
   if (p.Page < 0 || p.Page > 2) return false;
   bool started = false;
   bool gaugeShown = false;
+  bool noInput = false;
+  // Under a replayed script every message of the run reaches the script protocol.
+  if (ScriptRunning) ScriptProtocolOn = true;
   // 2. The debug trace's button of the run-step dialog.
   StepDialogTitles.DebugButton = p.Page == 0 && p.ProtocolKind == 5 && DebugTraceOn;
   StepDialogTitles.CodeNames.clear();
@@ -700,7 +707,7 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     e.OutputShortName.clear();
     if (p.InputKind == InputFromClipboard && contentToDir) {
       std::string name;
-      if (!AskShortName("Задайте краткое имя выходного файла записи", name)) return;
+      if (!AskShortName("Задайте краткое имя выходного файла записи", ScriptArgOutputName, name)) return;
       e.OutputShortName = name;
     }
     // 8. The working directory.
@@ -713,10 +720,10 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     // 10. The summary file.
     if (p.Page == 0 && p.Summary) {
       if (ScriptRunning) {
-        EDR->SummaryShortName = ScriptArgText;
+        EDR->SummaryShortName = ScriptArgSummaryName;
       } else if (contentToDir) {
         std::string name;
-        if (!AskShortName("Задайте краткое имя сводного файла записи", name)) {
+        if (!AskShortName("Задайте краткое имя сводного файла записи", ScriptArgSummaryName, name)) {
           EDR->SummaryShortName.clear();
           HostStatus(host, {});
           return;
@@ -729,6 +736,7 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     }
     // 11. The first file.
     if (NextListFile()) {
+      noInput = true;
       if (!ScriptRunning) HostStatus(host, TranslateStr("Файл заданного типа не найден"));
       return;
     }
@@ -772,6 +780,9 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
       HostStatus(host, TranslateStr(p.Page == 0 ? "Kонтекст не найден" : p.Page == 1 ? "Kодировки совпали" : "Регистры совпали"));
     }
   }();
+  // A run that a message refused stops a replayed script, so that a batch job never ends as
+  // finished after it; an input without a file of the given kind is no refusal.
+  if (!started && !noInput && ScriptRunning) ScriptStopRequest = true;
   // 20, 21. The end, on every path.
   const bool scriptGoesOn = ScriptRunning && !ScriptStopRequest;
   if (gaugeShown && !scriptGoesOn && host.Gauge) host.Gauge(false);

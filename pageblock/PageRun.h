@@ -114,7 +114,8 @@ struct TPageRunHost {
 };
 
 // "Начать" of the pages 0 to 2: the whole run. False when it did not start (a message or a
-// status text says why).
+// status text says why). Under a replayed script its messages reach the script protocol, and a
+// run refused by a message stops the script (ScriptStopRequest); finding no input file does not.
 bool StartPageRun(const TPageSnapshot& page, const TPageRunHost& host);
 
 // Ends a run that still waits for a decision as the user's stop (Esc): the driver ends the file

@@ -3,11 +3,11 @@
 // real Windows-1251 tree. The program ends by itself with the status of the replay.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <iterator>
 
+#include "CommandLineReplay.h"
 #include "context/ContextTableFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
@@ -16,12 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-struct Replay {
-  bool finished = false;
-  int rc = -1;
-  std::string err;  // standard error, UTF-8
-};
 
 class ScriptReplay : public ::testing::Test {
  protected:
@@ -52,28 +46,7 @@ class ScriptReplay : public ::testing::Test {
     Write("сценарий.txt", bytes);
   }
 
-  Replay Run() {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("KORVIX_HOME"), tmp.path());
-    env.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("50"));
-    env.remove(QStringLiteral("KORVIX_UI"));
-    env.remove(QStringLiteral("KORVIX_TEST_QUIT_MS"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(tmp.path());
-    p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ALL"), ToQt("сценарий.txt")});
-    Replay r;
-    if (!p.waitForStarted(10000)) return r;
-    r.finished = p.waitForFinished(120000);
-    if (!r.finished) {
-      p.kill();
-      p.waitForFinished();
-    }
-    r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = p.readAllStandardError().toStdString();
-    return r;
-  }
+  TCommandLineReplay Run() { return RunCommandLineScript(tmp.path(), "сценарий.txt"); }
 
   Lines ScriptProtocol() const { return SplitLines(Read("_protscr.txt")); }
 };
@@ -103,6 +76,12 @@ TEST_F(ScriptReplay, RecordedScriptReplaysUnattendedOverATree) {
                "/5/С подкаталогами: 1",
                "/9/Выходной каталог: " + Path("out/"),
                "/15/Запрос: " + Path("query.txt"),
+               // Where the run writes is what "Параметры" stores for the page: working mode.
+               "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
+               "/1/запись измененных файлов (индекс): 0",
+               "/2/выходной каталог: " + Path("out/"),
+               "/4/рабочий каталог: " + Path("out/"),
+               "/5/создать дерево исходного каталога (признак): 1",
                ">НАЧАТЬ: 14",
                "{",
                ">НАЧАТЬ: 14",
@@ -113,7 +92,7 @@ TEST_F(ScriptReplay, RecordedScriptReplaysUnattendedOverATree) {
                "/5/Выходной каталог: " + Path("made/"),
                ">СОЗДАТЬ КАТАЛОГ: &1",
                "#КОНЕЦ:1"});
-  const Replay r = Run();
+  const TCommandLineReplay r = Run();
   ASSERT_TRUE(r.finished) << r.err;
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_NE(r.err.find(Cp1251ToUtf8("korvix: Выполнение сценария закончено!")), std::string::npos) << r.err;
@@ -152,11 +131,17 @@ TEST_F(ScriptReplay, ScriptThatStopsOnAnErrorEndsWithAFailureStatus) {
       // The fault on the last line is an error too.
       {{"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}", "/5/Выходной каталог: " + Path("made/"), "#КОНЕЦ:7"},
        "Ошибка в сценарии: неверный цикл "},
+      // A run that the page refuses (an output folder typed on the page, none set through
+      // "Параметры") stops the script before the following commands.
+      {{"#[ЗАМЕНА КОНТЕКСТОВ] {1}", "/1/Входной текст: 0", "/3/Входной каталог: " + Path("made/"),
+        "/9/Выходной каталог: " + Path("out/"), ">НАЧАТЬ: 14", "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {2}",
+        "/5/Выходной каталог: " + Path("made/"), makeDir},
+       "Переопределите параметры вывода"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     WriteScript(c.script);
-    const Replay r = Run();
+    const TCommandLineReplay r = Run();
     ASSERT_TRUE(r.finished) << r.err;
     EXPECT_EQ(r.rc, 1) << r.err;
     EXPECT_NE(r.err.find("korvix: " + Cp1251ToUtf8(c.message)), std::string::npos) << r.err;

@@ -12,6 +12,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
 #include "pageblock/FormScriptGauge.h"
+#include "pageblock/ScriptRun.h"
 
 namespace {
 
@@ -47,6 +48,57 @@ TEST(ScriptGauge, BarsFollowTheScriptAndTheOperationInHand) {
 
   delete g;
   EXPECT_EQ(FormScriptGauge, nullptr);
+  SetUiPort(std::move(previous));
+}
+
+// The replay's progress slots as the program fills them: the window comes with the replay, its
+// bars follow the slots and the progress reported through the unattended port of a command-line
+// replay, Esc or its close box stop the script, and it is gone when the replay ends.
+TEST(ScriptGauge, TheReplaysSlotsShowItAndItsCloseBoxStopsTheScript) {
+  InitSharedState();
+  std::unique_ptr<UiPort> previous = SetUiPort(nullptr);
+  SetUiPort(std::make_unique<UnattendedUiPort>(std::make_unique<QtUiPort>()));
+  ScriptParams = std::make_unique<TStringList>();
+  RegisterScriptProgressWindow();
+  ScriptRunning = true;
+
+  ScriptProgressWindow.Show(true);
+  TFormScriptGauge* g = FormScriptGauge;
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(g->isVisible());
+  ScriptProgressWindow.Script(3, 4);
+  EXPECT_EQ(g->ggScript->value(), 3);
+  EXPECT_EQ(g->ggScript->maximum(), 4);
+  ScriptProgressWindow.Operation(0, 6);
+  EXPECT_EQ(g->ggPgEdit->value(), 0);
+  EXPECT_EQ(g->ggPgEdit->maximum(), 6);
+  Ui().Progress(2, 6, {});
+  EXPECT_EQ(g->ggPgEdit->value(), 2);
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  } cases[] = {
+      {"Esc", [g] { QTest::keyClick(g, Qt::Key_Escape); }},
+      {"close box", [g] { g->close(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptStopRequest = false;
+    c.act();
+    EXPECT_TRUE(ScriptStopRequest);
+    // The window stays until the replay is over.
+    EXPECT_TRUE(g->isVisible());
+  }
+
+  ScriptProgressWindow.Show(false);
+  EXPECT_EQ(FormScriptGauge, nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ScriptRunning = ScriptStopRequest = false;
+  ScriptParams.reset();
+  // Without the window the slots do nothing.
+  ScriptProgressWindow.Script(1, 2);
+  ScriptProgressWindow.Operation(1, 2);
   SetUiPort(std::move(previous));
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+// The built program started as a batch job replays a script: "korvix ALL <script>" with the
+// given program folder (also the working directory), the offscreen display and the program's own
+// UI port. It ends by itself with the status of the replay.
+#include <QProcess>
+#include <QString>
+#include <string>
+
+#include "foundation/TextBoundary.h"
+
+struct TCommandLineReplay {
+  bool finished = false;  // within two minutes
+  int rc = -1;            // the exit status; -1 when it did not exit normally
+  std::string err;        // standard error, UTF-8
+};
+
+inline TCommandLineReplay RunCommandLineScript(const QString& home, const std::string& script) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("KORVIX_HOME"), home);
+  env.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("50"));
+  env.remove(QStringLiteral("KORVIX_UI"));
+  env.remove(QStringLiteral("KORVIX_TEST_QUIT_MS"));
+  p.setProcessEnvironment(env);
+  p.setWorkingDirectory(home);
+  p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ALL"), ToQt(script)});
+  TCommandLineReplay r;
+  if (!p.waitForStarted(10000)) return r;
+  r.finished = p.waitForFinished(120000);
+  if (!r.finished) {
+    p.kill();
+    p.waitForFinished();
+  }
+  r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.err = p.readAllStandardError().toStdString();
+  return r;
+}

@@ -1,0 +1,281 @@
+// Runs of the pages 0 to 2 made in the page-block window as the user makes them — the input
+// typed, "Параметры" set in the output-directory window, "Начать" pressed and the run-step dialog
+// answered with the mouse and the keyboard — and the same runs replayed from the script they
+// recorded, by the built program in a fresh program folder: the replay leaves the same files and
+// the same run protocol.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <filesystem>
+#include <map>
+
+#include "CommandLineReplay.h"
+#include "app/Registration.h"
+#include "context/ContextTableFile.h"
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormEditControl2.h"
+#include "pageblock/FormEditOutdir.h"
+#include "pageblock/RunOptions.h"
+#include "pageblock/ScriptWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+// A folder's files by their paths below it (Windows-1251), with their bytes.
+using Tree = std::map<std::string, std::string>;
+
+void Put(const std::string& path, const std::string& bytes) {
+  fs::create_directories(ToFsPath(path).parent_path());
+  ASSERT_TRUE(WriteFileAtomic(path, bytes)) << path;
+}
+
+std::string Get(const std::string& path) {
+  std::string bytes;
+  ReadWholeFile(path, bytes);
+  return bytes;
+}
+
+Tree ReadTree(const std::string& root) {
+  Tree tree;
+  std::error_code ec;
+  const fs::path base = ToFsPath(root);
+  for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
+    std::string rel;
+    if (!FromFsPath(it->path().lexically_relative(base), rel)) rel = "?";
+    tree[rel] = it->is_directory() ? std::string("<dir>") : Get(root + rel);
+  }
+  return tree;
+}
+
+// A protocol without what differs from run to run: its date lines and the statistics' time
+// column (the last number of a line, with a decimal comma).
+Lines Undated(const std::string& protocol) {
+  Lines out;
+  for (std::string line : SplitLines(protocol)) {
+    if (line.rfind("*** ", 0) == 0) continue;
+    const size_t blank = line.rfind(' ');
+    if (blank != std::string::npos && line.find(',', blank) != std::string::npos) line.erase(blank);
+    out.push_back(line);
+  }
+  return out;
+}
+
+template <class T>
+T* Named(QWidget* w, const std::string& name) {
+  T* child = w->findChild<T*>(QString::fromLatin1(name.c_str()));
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+// A drop-down item picked by the user.
+void Choose(QComboBox* box, int index) {
+  box->setCurrentIndex(index);
+  emit box->activated(index);
+}
+
+// Typed key by key; letters beyond ASCII come as the keyboard layout sends them, as text.
+void Type(QWidget* field, const std::string& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->clear();
+  if (auto* box = qobject_cast<QComboBox*>(field)) {
+    box->clearEditText();
+    field = box->lineEdit();
+  }
+  for (const QChar ch : ToQt(text)) {
+    if (ch.unicode() < 128)
+      QTest::keyClick(field, ch.toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+}
+
+class PageRunReplay : public ::testing::Test {
+ protected:
+  QTemporaryDir tmp;
+  std::string root;  // with a trailing "/"
+
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    root = tmp.path().toStdString() + "/";
+    ASSERT_TRUE(WriteFileAtomic(ProgramFile("Korvix.ini"), ""));
+    for (const char* f : {"_protoc.txt", "_oldprot.txt", "_protscr.txt"}) std::remove(ProgramFile(f).c_str());
+    RegisterKorvixParts();
+    ConfigMode = "ALL";
+  }
+  void TearDown() override {
+    ScriptRecording = ScriptRunning = false;
+    delete FormComplexEdit;
+    delete FormEditControl2;
+    delete FormEditOutdir;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FreeEditRec();
+  }
+
+  TFormComplexEdit* Shown(int page) {
+    TFormComplexEdit* w = GetFormComplexEdit();
+    w->show();
+    QApplication::setActiveWindow(w);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->pcComplexEdit->setCurrentIndex(page);
+    return w;
+  }
+
+  // Page 0..2 set by hand to walk the folder in (subfolders too) and write into out, through
+  // "Параметры" in working mode.
+  void SetUpPage(TFormComplexEdit* w, int page, const std::string& in, const std::string& out, ModalDriver& modal) {
+    const std::string n = "_" + std::to_string(page);
+    Choose(Named<QComboBox>(w, "cmbInpText" + n), InputFromDirectory);
+    Choose(Named<QComboBox>(w, "cmbOutText" + n), OutputToDirectory);
+    Type(Named<QLineEdit>(w, "edInpdir" + n), in);
+    Type(Named<QComboBox>(w, "cmbInpfile" + n), "*.txt");
+    auto* subdirs = Named<QCheckBox>(w, "cbSubdir" + n);
+    if (!subdirs->isChecked()) QTest::mouseClick(subdirs, Qt::LeftButton, {}, QPoint(4, subdirs->height() / 2));
+    ASSERT_TRUE(subdirs->isChecked());
+    modal.Then([out](QWidget* window) {
+      auto* d = qobject_cast<TFormEditOutdir*>(window);
+      ASSERT_NE(d, nullptr);
+      Choose(d->cmbRegWork, RegWorkToWorkDir);
+      Type(d->edRabdir, out);
+      if (!d->cbStructDir->isChecked()) QTest::mouseClick(d->cbStructDir, Qt::LeftButton, {}, QPoint(4, 6));
+      QTest::mouseClick(d->bbRun, Qt::LeftButton);
+    });
+    QTest::mouseClick(Named<QPushButton>(w, "bbOutdir" + n), Qt::LeftButton);
+    EXPECT_EQ(FromQt(Named<QLineEdit>(w, "edOutdir" + n)->text()), out);
+  }
+
+  // The built program replays the script from the command line in a fresh program folder.
+  TCommandLineReplay RunScript(const std::string& script, QTemporaryDir& home) {
+    Put(Home(home) + "сценарий.txt", Get(script));
+    return RunCommandLineScript(home.path(), "сценарий.txt");
+  }
+  static std::string Home(const QTemporaryDir& home) { return home.path().toStdString() + "/"; }
+};
+
+TEST_F(PageRunReplay, AStepModeRunFromThePageWaitsInTheRunStepDialog) {
+  const std::string in = root + "тексты/", out = root + "итог/";
+  Put(in + "a.txt", "кот и кот\r\nпёс\r\n");
+  Put(in + "под/b.txt", "кот\r\n");
+  ModalDriver modal;
+  TFormComplexEdit* w = Shown(0);
+  SetUpPage(w, 0, in, out, modal);
+  ContextTable t = w->TaskTable();
+  t.Rows.assign(1, {"1", "кот", "пёс", ""});
+  w->SetTaskTable(t);
+
+  std::string title, proposed;
+  modal.Then([&](QWidget* window) {
+    auto* d = qobject_cast<TFormEditControl2*>(window);
+    ASSERT_NE(d, nullptr);
+    title = FromQt(d->lbTitle0_2->text());
+    proposed = FromQt(d->lbTitle2_2->text()) + ": " + FromQt(d->reInpstr->toPlainText());
+    QTest::mouseClick(d->sbIgn1, Qt::LeftButton);  // the first "кот" of a.txt stays
+    ASSERT_TRUE(d->isVisible());
+    d->sbRun1->setFocus();
+    QTest::keyClick(d->sbRun1, Qt::Key_Space);  // the second is replaced, by the keyboard
+    ASSERT_TRUE(d->isVisible());
+    QTest::mouseClick(d->sbRun4, Qt::LeftButton);  // everything else to the end
+  });
+  QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+
+  EXPECT_EQ(modal.Left(), 0u);
+  EXPECT_EQ(modal.Unexpected(), 0);
+  EXPECT_EQ(title, "Контекстная замена символов");
+  // The first find already shows in it.
+  EXPECT_EQ(proposed, "a.txt: кот и кот");
+  EXPECT_EQ(Get(out + "a.txt"), "кот и пёс\r\nпёс\r\n");
+  EXPECT_EQ(Get(out + "под/b.txt"), "пёс\r\n");
+  EXPECT_EQ(Get(in + "a.txt"), "кот и кот\r\nпёс\r\n");
+  EXPECT_TRUE(!FormEditControl2 || !FormEditControl2->isVisible());
+  EXPECT_FALSE(EDR);
+}
+
+TEST_F(PageRunReplay, ARunRecordedOnEachPageReplaysToTheSameFilesAndProtocol) {
+  for (int page = 0; page <= 2; ++page) {
+    SCOPED_TRACE(page);
+    const std::string base = root + "страница" + std::to_string(page) + "/";
+    const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
+    Put(in + "a.txt", "кот и кот\r\nпёс\r\n");
+    Put(in + "под/b.txt", "кот\r\nКОТ\r\n");
+    Put(in + "c.dat", "кот\r\n");
+    ModalDriver modal;
+    TFormComplexEdit* w = Shown(page);
+    SetUpPage(w, page, in, out, modal);
+    if (page == 0) {
+      // The table saved as a query file, which the recorded script names.
+      ContextTable t = w->TaskTable();
+      t.Rows.assign(1, {"1", "кот", "пёс", ""});
+      w->SetTaskTable(t);
+      Type(w->cmbQuery_0, base + "запрос.txt");
+      TestUi().answers.push_back(UiAnswer::Yes);
+      QTest::mouseClick(w->bbSavecntx_0, Qt::LeftButton);
+      ASSERT_TRUE(fs::exists(ToFsPath(base + "запрос.txt")));
+    } else if (page == 1) {
+      Choose(w->cmbInpcode_1, 0);   // WIN
+      Choose(w->cmbOutcode_1, 3);   // DOS
+    } else {
+      Choose(w->cmbWork_2, CaseToUpper);
+    }
+    ASSERT_TRUE(BeginScriptRecording(script, false));
+    TestUi().answers.push_back(UiAnswer::Yes);  // "Записать редакцию ... в сценарий?"
+    // The run-step dialog: one find kept, one replaced, then all the rest replaced.
+    int shown = 0;
+    modal.Then([&](QWidget* window) {
+      auto* d = qobject_cast<TFormEditControl2*>(window);
+      ASSERT_NE(d, nullptr);
+      ++shown;
+      QTest::mouseClick(d->sbIgn1, Qt::LeftButton);
+      if (d->isVisible()) QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+      if (d->isVisible()) QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+    });
+    QTest::mouseClick(Named<QPushButton>(w, "bbBegin_" + std::to_string(page)), Qt::LeftButton);
+    ScriptRecording = false;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(modal.Unexpected(), 0);
+
+    const Tree byHand = ReadTree(out);
+    const std::string protocol = Get(ProgramFile("_protoc.txt"));
+    ASSERT_FALSE(byHand.empty());
+    ASSERT_NE(byHand.count("a.txt"), 0u);
+    EXPECT_EQ(byHand.count("c.dat"), 0u);
+    EXPECT_NE(byHand.at("a.txt"), Get(in + "a.txt"));
+    const Lines recorded = SplitLines(Get(script));
+    ASSERT_FALSE(recorded.empty());
+    // The steps taken in the run-step dialog end the run's command line.
+    EXPECT_EQ(recorded.back().rfind(">НАЧАТЬ: 21: 11", 0), 0u) << Get(script);
+
+    // The same run replayed into the same, emptied, output folder.
+    fs::rename(ToFsPath(out), ToFsPath(base + "вручную/"));
+    delete FormComplexEdit;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTemporaryDir home;
+    const TCommandLineReplay r = RunScript(script, home);
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.rc, 0) << r.err << Get(Home(home) + "_protscr.txt");
+    EXPECT_EQ(ReadTree(out), byHand);
+    EXPECT_EQ(Undated(Get(Home(home) + "_protoc.txt")), Undated(protocol));
+    const Lines scriptProtocol = SplitLines(Get(Home(home) + "_protscr.txt"));
+    ASSERT_FALSE(scriptProtocol.empty());
+    EXPECT_NE(std::find(scriptProtocol.begin(), scriptProtocol.end(), recorded.back()), scriptProtocol.end());
+    EXPECT_EQ(scriptProtocol.back(), "КОНЕЦ СЦЕНАРИЯ");
+  }
+}
+
+}  // namespace
