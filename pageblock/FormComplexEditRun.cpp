@@ -405,12 +405,13 @@ void TFormComplexEdit::bbBeginClick(int page) {
 
 bool TFormComplexEdit::bbBegin1Click(int page) {
   if (page < 0 || page > 2) return false;
-  const bool started = StartPageRun(PageSnapshot(page), PageRunHost(page));
-  return started;
+  const THeld held(this);
+  return StartPageRun(PageSnapshot(page), PageRunHost(page));
 }
 
 bool TFormComplexEdit::bbBegin2_2Click() {
   if (IsHourglassCursor()) return false;
+  const THeld held(this);
   return RenamePageNames(PageSnapshot(2), PageRunHost(2));
 }
 

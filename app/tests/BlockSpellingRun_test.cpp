@@ -110,9 +110,10 @@ TEST_F(BlockSpellingRun, TheRunsFileIsCheckedIntoAProtocol) {
             "\r\n"
             "Найдено ошибок: 2\r\n"
             "\r\n");
-  // The block function refused nothing. (The protocol's path, with its "/", is still computed
-  // as arithmetic by the expression parser before the call, which warns on its own.)
-  for (const std::string& m : TestUi().Texts("message")) EXPECT_NE(m.rfind("Функция ", 0), 0u) << m;
+  // Nothing was refused or warned of beside the run's closing message: the protocol's path, "/"
+  // and all, reaches the call as text.
+  for (const std::string& m : TestUi().Texts("message"))
+    EXPECT_EQ(m.rfind("Редакторский диалог закончен", 0), 0u) << m;
 }
 
 TEST_F(BlockSpellingRun, AProtocolToAppendToMustExist) {

@@ -64,17 +64,6 @@ class BlockTextRuns : public ::testing::Test {
       if (m.rfind("Редакторский диалог закончен", 0) != 0) all += m + "\n";
     return all;
   }
-  // The refusals of the block functions alone. Arguments that look like arithmetic ("1..-1",
-  // "[0-9]+", "2*3+x", a nested replacement holding "//") are still computed by the expression parser
-  // before the call, which shows a warning of its own although the call gets the text; the
-  // tests that pass such arguments hold the block functions to silence.
-  static std::string BlockFunctionMessages() {
-    std::string all;
-    for (const std::string& m : TestUi().Texts("message"))
-      if (m.rfind("Функция ", 0) == 0) all += m + "\n";
-    return all;
-  }
-
   TempTree tree;
   RunHarness run;
 };
@@ -119,7 +108,7 @@ TEST_F(BlockTextRuns, SelectionFilesOfAnEditBlockAreReadByBlockConv) {
     EXPECT_EQ(ProgramText("_sysfile.txt"), c.spans) << c.in;
     EXPECT_EQ(ProgramText("_sysfile1.txt"), c.firstLast) << c.in;
     EXPECT_EQ(ProgramText("_sysfile2.txt"), c.lines) << c.in;
-    EXPECT_EQ(BlockFunctionMessages(), "") << c.in;
+    EXPECT_EQ(Messages(), "") << c.in;
     TestUi().Clear();
   }
 }
@@ -184,7 +173,7 @@ TEST_F(BlockTextRuns, FactsAboutTheFoundWords) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RunOver(c.in + "\r\n", {{word, c.replace}}), c.out + "\r\n") << c.replace << " on " << c.in;
-    EXPECT_EQ(BlockFunctionMessages(), "") << c.replace;
+    EXPECT_EQ(Messages(), "") << c.replace;
     TestUi().Clear();
   }
 }
@@ -209,7 +198,7 @@ TEST_F(BlockTextRuns, PartialEvaluationOfTheFoundExpressions) {
               std::string(c.out) + "\r\n")
         << c.in;
     EXPECT_EQ(*BlockStatusByConditionName("retblockeval"), "true") << c.in;
-    EXPECT_EQ(BlockFunctionMessages(), "") << c.in;
+    EXPECT_EQ(Messages(), "") << c.in;
     TestUi().Clear();
   }
 }
@@ -231,7 +220,7 @@ TEST_F(BlockTextRuns, AReplacementInsideAReplacement) {
   for (const Case& c : cases) {
     EXPECT_EQ(RunOver("поз n12; и n3;\r\nn7 и\r\n", {{c.search, c.replace}, {"и", "И"}}), c.out) << c.replace;
     EXPECT_EQ(*BlockStatusByConditionName("retblockrepl"), "true") << c.replace;
-    EXPECT_EQ(BlockFunctionMessages(), "") << c.replace;
+    EXPECT_EQ(Messages(), "") << c.replace;
     TestUi().Clear();
   }
 }
