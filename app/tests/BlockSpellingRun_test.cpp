@@ -37,18 +37,7 @@ class BlockSpellingRun : public ::testing::Test {
 
   // Runs the table over in/t.txt to the end and gives out/t.txt.
   std::string RunOver(const std::string& text, std::vector<std::pair<std::string, std::string>> table) {
-    tree.Write("in/t.txt", text);
-    CreateSysStores();
-    TRunSetup s;
-    s.input = tree("in");
-    s.masks = "*.txt";
-    s.table = std::move(table);
-    s.outdir.Outdir = tree("out/");
-    EXPECT_TRUE(run.Start(s));
-    if (run.Waiting()) run.Step(StepReplaceAll);
-    EXPECT_FALSE(run.Waiting());
-    run.Finish();
-    return tree.Exists("out/t.txt") ? tree.Read("out/t.txt") : std::string();
+    return run.RunOverFile(tree, text, std::move(table));
   }
   // The protocol without its first line (the date and time of the check).
   std::string ProtocolAfterDate(const std::string& name) {
@@ -112,8 +101,7 @@ TEST_F(BlockSpellingRun, TheRunsFileIsCheckedIntoAProtocol) {
             "\r\n");
   // Nothing was refused or warned of beside the run's closing message: the protocol's path, "/"
   // and all, reaches the call as text.
-  for (const std::string& m : TestUi().Texts("message"))
-    EXPECT_EQ(m.rfind("Редакторский диалог закончен", 0), 0u) << m;
+  EXPECT_EQ(RunHarness::Messages(), "");
 }
 
 TEST_F(BlockSpellingRun, AProtocolToAppendToMustExist) {

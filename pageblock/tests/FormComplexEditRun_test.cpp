@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 
@@ -25,11 +26,13 @@
 #include "foundation/testing/TestSupport.h"
 #include "foundation/tests/TempTree.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/ScriptArgs.h"
+#include "pageblock/SelfTest.h"
 #include "support/PageBlockTesting.h"
 
 namespace {
@@ -120,6 +123,47 @@ TEST_F(PageRunWindow, ContextPageReplacesInAWholeTreeWithItsProtocol) {
   EXPECT_EQ(Count(prot, "~~Базовый каталог: " + in.Root()), 1u) << prot;
   EXPECT_TRUE(PageRunStarted);
   EXPECT_FALSE(EDR) << "the run record is freed when the click ends";
+}
+
+TEST_F(PageRunWindow, ClosingTheWindowEndsARunThatWaitsInTheStepDialog) {
+  TempTree in, out;
+  MakeTree(in);
+  WorkingDirectory(0, out.Root());
+  TFormComplexEdit* w = Shown();
+  Type(w->edInpdir_0, in.Root());
+  w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+  w->cbSubdir_0->setChecked(true);
+  Type(w->edOutdir_0, out.Root());
+  Cell(w, 1, 1, "мир");
+  Cell(w, 1, 2, "свет");
+  RegisterStepDialog();  // the real dialog, shown modally at the first find
+  // The user closes the page block while the dialog waits for a step button.
+  bool waited = false;
+  QTimer closer;
+  closer.setInterval(5);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (!FormEditControl2 || !FormEditControl2->isVisible()) return;
+    closer.stop();
+    waited = EDR && EDR->LDir && !EDR->LDir->Empty();
+    w->close();
+  });
+  closer.start();
+  QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+  closer.stop();
+
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(FormEditControl2, nullptr);
+  EXPECT_FALSE(EDR);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(FormComplexEdit, nullptr);
+  // The stop left the file in hand unwritten and no work file beside the input.
+  EXPECT_EQ(out.List(), std::vector<std::string>{});
+  EXPECT_EQ(in.Read("a.txt"), "Привет, мир!\r\nвторая строка\r\n");
+  EXPECT_EQ(in.List(), (std::vector<std::string>{"a.txt", "sub/", "sub/b.txt", "sub/c.dat"}));
+  const std::string prot = Protocol();
+  EXPECT_EQ(Count(prot, "~~~ Сеанс прерван пользователем ~~~"), 1u) << prot;
+  ShowStepDialogModal = nullptr;
+  SelfTestStepDialog = nullptr;
 }
 
 TEST_F(PageRunWindow, ContextPageStatusTextsWhenNothingIsFoundOrNoFileMatches) {
