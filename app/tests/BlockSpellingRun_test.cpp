@@ -62,13 +62,15 @@ TEST_F(BlockSpellingRun, TheRunsFileIsCheckedIntoAProtocol) {
   };
   const std::string first = "Добрый день!\r\nПришлите кифир и хлеб.\r\nCHECK\r\n";
   EXPECT_EQ(RunOver(first, table("new")), "Добрый день!\r\nПришлите кифир и хлеб.\r\nПРОВЕРЕНО\r\n");
+  // The head of the protocol of the run's file, after its date line.
+  const std::string head = "Протокол проверки орфографии ( русский язык )\r\n"
+                           "\r\n"
+                           "Файл: " + tree("in/t.txt") + "\r\n"
+                           "Кодировка: WIN\r\n" +
+                           std::string(40, '=') + "\r\n"
+                           "\r\n";
   const std::string firstProtocol =
-      "Протокол проверки орфографии ( русский язык )\r\n"
-      "\r\n"
-      "Файл: " + tree("in/t.txt") + "\r\n"
-      "Кодировка: WIN\r\n" +
-      std::string(40, '=') + "\r\n"
-      "\r\n"
+      head +
       "Строка 2 : Пришлите кифир и хлеб.\r\n"
       "Слово : кифир\r\n"
       "Замена: кефир \r\n"
@@ -85,12 +87,7 @@ TEST_F(BlockSpellingRun, TheRunsFileIsCheckedIntoAProtocol) {
   ASSERT_EQ(both.rfind(firstBytes + "\r\n*** ", 0), 0u) << both;
   const std::string second = both.substr(firstBytes.size() + 2);
   EXPECT_EQ(second.substr(second.find("\r\n") + 2),
-            "Протокол проверки орфографии ( русский язык )\r\n"
-            "\r\n"
-            "Файл: " + tree("in/t.txt") + "\r\n"
-            "Кодировка: WIN\r\n" +
-            std::string(40, '=') + "\r\n"
-            "\r\n"
+            head +
             "Строка 2 : кифир, кифир\r\n"
             "Слово : кифир\r\n"
             "Замена: кефир \r\n"
