@@ -156,12 +156,13 @@ TEST_F(PageRunWindow, ClosingTheWindowEndsARunThatWaitsInTheStepDialog) {
   EXPECT_FALSE(EDR);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(FormComplexEdit, nullptr);
-  // The stop left the file in hand unwritten and no work file beside the input.
-  EXPECT_EQ(out.List(), std::vector<std::string>{});
+  // The stop left the file in hand unwritten (the output tree has its folders only) and no
+  // work file beside the input.
+  EXPECT_EQ(out.List(), std::vector<std::string>{"sub/"});
   EXPECT_EQ(in.Read("a.txt"), "Привет, мир!\r\nвторая строка\r\n");
   EXPECT_EQ(in.List(), (std::vector<std::string>{"a.txt", "sub/", "sub/b.txt", "sub/c.dat"}));
   const std::string prot = Protocol();
-  EXPECT_EQ(Count(prot, "~~~ Сеанс прерван пользователем ~~~"), 1u) << prot;
+  EXPECT_EQ(prot.substr(prot.size() - 26), "\r\nПроцесс прерван по Esc\r\n") << prot;
   ShowStepDialogModal = nullptr;
   SelfTestStepDialog = nullptr;
 }
