@@ -86,6 +86,9 @@ class PageRunWindow : public PageBlockTest {
     (col == 1 ? r.Search : col == 2 ? r.Replace : r.Name) = text;
     w->SetTaskTable(t);
   }
+  // The window shown with its context page set to replace "мир" by "свет" in the ".txt" files of
+  // the tree made in in (MakeTree), with the output into out.
+  TFormComplexEdit* ContextPageOverTree(const TempTree& in, const TempTree& out);
   int dialogShown = 0;
   int stepCode = StepReplaceAll;
 };
@@ -97,8 +100,7 @@ void MakeTree(const TempTree& in) {
   in.Write("sub/c.dat", "мир\r\n");
 }
 
-TEST_F(PageRunWindow, ContextPageReplacesInAWholeTreeWithItsProtocol) {
-  TempTree in, out;
+TFormComplexEdit* PageRunWindow::ContextPageOverTree(const TempTree& in, const TempTree& out) {
   MakeTree(in);
   WorkingDirectory(0, out.Root());
   TFormComplexEdit* w = Shown();
@@ -108,6 +110,12 @@ TEST_F(PageRunWindow, ContextPageReplacesInAWholeTreeWithItsProtocol) {
   Type(w->edOutdir_0, out.Root());
   Cell(w, 1, 1, "мир");
   Cell(w, 1, 2, "свет");
+  return w;
+}
+
+TEST_F(PageRunWindow, ContextPageReplacesInAWholeTreeWithItsProtocol) {
+  TempTree in, out;
+  TFormComplexEdit* w = ContextPageOverTree(in, out);
   QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
 
   EXPECT_EQ(dialogShown, 1);
@@ -127,15 +135,7 @@ TEST_F(PageRunWindow, ContextPageReplacesInAWholeTreeWithItsProtocol) {
 
 TEST_F(PageRunWindow, ClosingTheWindowEndsARunThatWaitsInTheStepDialog) {
   TempTree in, out;
-  MakeTree(in);
-  WorkingDirectory(0, out.Root());
-  TFormComplexEdit* w = Shown();
-  Type(w->edInpdir_0, in.Root());
-  w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
-  w->cbSubdir_0->setChecked(true);
-  Type(w->edOutdir_0, out.Root());
-  Cell(w, 1, 1, "мир");
-  Cell(w, 1, 2, "свет");
+  TFormComplexEdit* w = ContextPageOverTree(in, out);
   RegisterStepDialog();  // the real dialog, shown modally at the first find
   // The user closes the page block while the dialog waits for a step button.
   bool waited = false;
