@@ -7,6 +7,7 @@
 #include "context/FormContextSymbols.h"
 #include "editor/FormShowFile2.h"
 #include "editor/SpellService.h"
+#include "foundation/FormShowFile1.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/ModalResult.h"
@@ -18,6 +19,7 @@
 #include "lists/FormDirFileOper.h"
 #include "lists/FormSelectList.h"
 #include "lists/ListOrder.h"
+#include "lists/FormUpdateFile.h"
 #include "lists/ListScript.h"
 #include "lists/ListWindows.h"
 #include "pageblock/FormComplexEdit.h"
@@ -136,11 +138,20 @@ void RegisterKorvixParts() {
   RegisterStepDialog();
   // A script given on the command line shows its progress in the script progress window.
   RegisterScriptProgressWindow();
-  // The script tests of the self-test end with the left list's report in test form.
+  // The script tests of the self-test end with the left list's report in test form: the list
+  // window's "Расширенная информация" fills the text viewer without showing it, and its text is
+  // taken from there. The viewer goes; a list window made only for the report goes too, keeping
+  // the lists that the script's list build made.
   SelfTestListReport = [] {
-    const TListReport report = ExtendedListReport(0, true);
+    const bool listWindowOpen = FormUpdateFile != nullptr;
+    GetFormUpdateFile()->InfoListClick(0, true);
     std::string text;
-    for (size_t i = 0; i < report.Lines.size(); ++i) text += (i ? "\r\n" : "") + report.Lines[i];
+    if (FormShowFile1) {
+      const std::vector<std::string> lines = FormShowFile1->Lines();
+      for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+      FormShowFile1->done(mrAbort);
+    }
+    if (!listWindowOpen) delete FormUpdateFile;
     return text;
   };
 }

@@ -320,6 +320,19 @@ bool SaveProtDebugFields(const TProtDebugFields& f) {
   return ini.UpdateFile();
 }
 
+void FreeDebugTrace() {
+  for (TStringList* list : {&TraceRows, &TraceBreakRows, &TraceFileLines, &TraceArchiveCells, &TraceSysVars, &TraceSysLists})
+    list->Clear();
+  TraceBreakText.clear();
+  TraceBlockLinesText.clear();
+  TraceStepText.clear();
+  DebugTraceOn = false;
+  BreakpointsOn = false;
+  TraceStepMode = false;
+  TraceStopActive = false;
+  RemoveCurrentBreakpoint = false;
+}
+
 void ApplyProtDebugFields(const TProtDebugFields& f) {
   DebugTraceOn = true;
   TraceBreakText = f.NumDP;

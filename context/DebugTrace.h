@@ -63,6 +63,11 @@ void RemoveListString(const std::string& text, TStringList& list);
 // declared identifiers; empty when the number has none.
 std::string DeclaredNameOf(const std::string& kind, int n, int k);
 
+// The page block frees the trace when it closes: every list and text of the trace emptied and
+// the trace switched off (with its breakpoints and step mode), so that a page block opened
+// later starts without a trace until "Установить" sets one again.
+void FreeDebugTrace();
+
 // Fills the slots of the line interpreter and the boundary rows.
 void RegisterDebugTrace();
 

@@ -68,6 +68,7 @@ class Parser {
   void EndPlainOperand(int start, int& pos, bool blockArgs, bool funcArgs) const;
   bool EndQuotedOperand(int start, int& pos, bool topLevel, bool blockArgs) const;
   bool Call(int cur, const std::string& operand, int start, int& pos, bool topLevel);
+  static bool IsOneQuotedText(const std::string& text);
   void AttachArgument(TExpress& f, TExpress* argRoot, std::string argText, bool topLevel, bool literal);
 
   TExpressTree& tree_;
@@ -176,6 +177,19 @@ bool Parser::EndQuotedOperand(int start, int& pos, bool topLevel, bool blockArgs
   }
 }
 
+// The text is one quoted operand from its first character to its last, by the rule that ends
+// a quoted operand of an expression: a quote inside it that no operator follows, or that an
+// operator follows at an odd count of quotes, belongs to the text ("a"b", "#["<"//{1}/b]");
+// '"a" & "b"' is two operands.
+bool Parser::IsOneQuotedText(const std::string& text) {
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+  TExpressTree scratch;
+  std::string copy = text;
+  const Parser probe(scratch, copy);
+  int end = 0;
+  return probe.EndQuotedOperand(1, end, true, false) && end == probe.Len() + 1;
+}
+
 void Parser::AttachArgument(TExpress& f, TExpress* argRoot, std::string argText, bool topLevel, bool literal) {
   if (argRoot == nullptr) {
     f.Operands.push_back({"\"\"", nullptr});  // nothing between the brackets or commas
@@ -250,9 +264,9 @@ bool Parser::Call(int cur, const std::string& operand, int start, int& pos, bool
                                                   static_cast<size_t>(std::max(0, pos - argStart))));
     if (!argText.empty() && argText.back() == ')') argText.pop_back();
     // A block-function argument written as one quoted text is a literal: it is prepared as
-    // text and never computed ("1..-1" is a range, not a subtraction).
-    const bool literal = block && argText.size() > 1 && argText.front() == '"' && argText.back() == '"' &&
-                         argText.find('"', 1) == argText.size() - 1;
+    // text and never computed ("1..-1" is a range, not a subtraction; a nested replacement
+    // "#["<"//{1}/b]" is a context, not a division).
+    const bool literal = block && IsOneQuotedText(argText);
     argText = Unquote(std::move(argText), true);
     std::string substituted;
     // An argument of a block function that is a whole variable or list reference names the

@@ -28,6 +28,7 @@
 #include "context/BlockInfo.h"
 #include "context/BoundaryRows.h"
 #include "context/ContextLists.h"
+#include "context/DebugTrace.h"
 #include "context/FormContextSymbols.h"
 #include "context/Substitution.h"
 #include "foundation/ControlKeys.h"
@@ -54,8 +55,10 @@
 #include "foundation/EditRec.h"
 #include "pageblock/FormComplexEditBuild.h"
 #include "pageblock/FormComplexEditScript.h"
+#include "pageblock/FormEditControl2.h"
 #include "pageblock/FormShowTask.h"
 #include "pageblock/FormTest.h"
+#include "pageblock/RunDriver.h"
 
 using namespace complexedit;
 
@@ -712,6 +715,7 @@ void TFormComplexEdit::bbShowProt_3Click() { ShowWorkProtocol(); }
 
 // "Тст": the self-test window, modally, unless it is already shown.
 void TFormComplexEdit::bbTestClick() {
+  const THeld held(this);
   TFormTest* test = GetFormTest();
   if (!test->isVisible()) test->exec();
 }
@@ -748,22 +752,31 @@ void TFormComplexEdit::DeleteComboTemplate(const std::string& name) {
 // ---- Closing ----
 
 bool TFormComplexEdit::FormCloseQuery() {
+  // A step of a run is working (the close came through its event pumping): the run record it
+  // works on cannot be freed under it. The step stops as Esc stops it; the window stays.
+  if (EditRunActive()) {
+    if (EDR) EDR->StopRequested = true;
+    return false;
+  }
+  std::string target;
   if (AskSaveProtocol) {
     const std::string q =
         TranslateStr("Был создан протокол редактирования.") + "\r\n" + TranslateStr("Сохранить его перед выходом?");
     const UiAnswer a = Ui().Ask(q, "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
     if (a == UiAnswer::Cancel) return false;
-    std::string target;
-    if (a == UiAnswer::Yes &&
-        Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), target) &&
-        !target.empty()) {
-      // The copy goes through a temporary file: the old target stays whole until the new one is in place.
-      std::string bytes;
-      if (!ReadWholeFile(ProgramFile("_protoc.txt"), bytes))
-        ShowMsg(TranslateStr("Файл не существует") + "\r\n" + ProgramFile("_protoc.txt"), 2);
-      else if (!WriteFileAtomic(target, bytes))
-        ShowMsg(TranslateStr("Файл ") + target + "\r\n" + TranslateStr("занят другим Приложением"), 2);
-    }
+    if (a != UiAnswer::Yes ||
+        !Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), target))
+      target.clear();
+  }
+  // The protocol saved below then holds the stop's own lines.
+  EndWaitingRun();
+  if (!target.empty()) {
+    // The copy goes through a temporary file: the old target stays whole until the new one is in place.
+    std::string bytes;
+    if (!ReadWholeFile(ProgramFile("_protoc.txt"), bytes))
+      ShowMsg(TranslateStr("Файл не существует") + "\r\n" + ProgramFile("_protoc.txt"), 2);
+    else if (!WriteFileAtomic(target, bytes))
+      ShowMsg(TranslateStr("Файл ") + target + "\r\n" + TranslateStr("занят другим Приложением"), 2);
   }
   SaveComplexEditSettings();
   {
@@ -787,7 +800,13 @@ bool TFormComplexEdit::FormCloseQuery() {
   return true;
 }
 
+void TFormComplexEdit::EndWaitingRun() {
+  StopWaitingRun();
+  if (FormEditControl2) FormEditControl2->done(mrAbort);
+}
+
 void TFormComplexEdit::FreeOnClose() {
+  FreeDebugTrace();
   HeldOutputLines.Clear();
   ArchiveCells.Clear();
   FreeEditRec();
@@ -806,8 +825,22 @@ void TFormComplexEdit::closeEvent(QCloseEvent* event) {
   }
   Timer2->stop();
   Timer3->stop();
+  // A handler below on the stack still holds the window: it frees the window when it returns.
+  if (held_ > 0) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    freeWhenReleased_ = true;
+  }
   event->accept();
   ReturnToStartMenu();
+}
+
+TFormComplexEdit::THeld::THeld(TFormComplexEdit* w) : w_(w) { ++w_->held_; }
+
+TFormComplexEdit::THeld::~THeld() {
+  if (--w_->held_ == 0 && w_->freeWhenReleased_) {
+    w_->freeWhenReleased_ = false;
+    w_->deleteLater();
+  }
 }
 
 // ---- Settings ----

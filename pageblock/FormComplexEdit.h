@@ -405,7 +405,22 @@ class TFormComplexEdit : public QWidget {
   int ActivePage() const;
   // Closing: the protocol question; false when the user keeps the window open.
   bool FormCloseQuery();
+  // A run that waits for a decision in the run-step dialog ends as the user's stop, and the
+  // dialog is freed: no run goes on over a page block that is closing.
+  void EndWaitingRun();
   void FreeOnClose();
+  // A handler that may wait in a modal window of a run (the run-step dialog, the self-test)
+  // holds the window: closed meanwhile, it is freed only when the last such handler returns.
+  class THeld {
+   public:
+    explicit THeld(TFormComplexEdit* w);
+    ~THeld();
+    THeld(const THeld&) = delete;
+    THeld& operator=(const THeld&) = delete;
+
+   private:
+    TFormComplexEdit* w_;
+  };
   void FormKeyDown(QKeyEvent* key);
   bool ApplicationEvents1Message(QObject* receiver, QKeyEvent* key);
   bool ApplicationEvents1ShowHint(QWidget* control, const QPoint& globalPos);
@@ -421,6 +436,8 @@ class TFormComplexEdit : public QWidget {
   std::vector<QComboBox*> hoverCombos_;
   QComboBox* hoverDropped_ = nullptr;
   bool created_ = false;
+  int held_ = 0;                 // handlers that hold the window (THeld)
+  bool freeWhenReleased_ = false;  // closed while held
 };
 
 // The page block if it exists.

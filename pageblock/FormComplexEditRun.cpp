@@ -417,12 +417,13 @@ bool TFormComplexEdit::bbBegin1Click(int page) {
   if (page < 0 || page > 2) return false;
   // The run-step dialog is there before the run, so the first find already fills it.
   GetFormEditControl2();
-  const bool started = StartPageRun(PageSnapshot(page), PageRunHost(page));
-  return started;
+  const THeld held(this);
+  return StartPageRun(PageSnapshot(page), PageRunHost(page));
 }
 
 void TFormComplexEdit::bbContinue1Click(int page) {
   if (page < 0 || page > 2 || IsHourglassCursor()) return;
+  const THeld held(this);
   TContinueHost host;
   host.Run = PageRunHost(page);
   host.Ask = AskContinuation;
@@ -443,7 +444,10 @@ void TFormComplexEdit::bbContinue1Click(int page) {
   FreeContinuationDialogs();
 }
 
-bool TFormComplexEdit::bbBegin2_2Click() { return RenamePageNames(PageSnapshot(2), PageRunHost(2)); }
+bool TFormComplexEdit::bbBegin2_2Click() {
+  const THeld held(this);
+  return RenamePageNames(PageSnapshot(2), PageRunHost(2));
+}
 
 void TFormComplexEdit::ConnectRunPages() {
   for (int p = 0; p < 3; ++p) {

@@ -37,18 +37,7 @@ class BlockSpellingRun : public ::testing::Test {
 
   // Runs the table over in/t.txt to the end and gives out/t.txt.
   std::string RunOver(const std::string& text, std::vector<std::pair<std::string, std::string>> table) {
-    tree.Write("in/t.txt", text);
-    CreateSysStores();
-    TRunSetup s;
-    s.input = tree("in");
-    s.masks = "*.txt";
-    s.table = std::move(table);
-    s.outdir.Outdir = tree("out/");
-    EXPECT_TRUE(run.Start(s));
-    if (run.Waiting()) run.Step(StepReplaceAll);
-    EXPECT_FALSE(run.Waiting());
-    run.Finish();
-    return tree.Exists("out/t.txt") ? tree.Read("out/t.txt") : std::string();
+    return run.RunOverFile(tree, text, std::move(table));
   }
   // The protocol without its first line (the date and time of the check).
   std::string ProtocolAfterDate(const std::string& name) {
@@ -73,13 +62,15 @@ TEST_F(BlockSpellingRun, TheRunsFileIsCheckedIntoAProtocol) {
   };
   const std::string first = "Добрый день!\r\nПришлите кифир и хлеб.\r\nCHECK\r\n";
   EXPECT_EQ(RunOver(first, table("new")), "Добрый день!\r\nПришлите кифир и хлеб.\r\nПРОВЕРЕНО\r\n");
+  // The head of the protocol of the run's file, after its date line.
+  const std::string head = "Протокол проверки орфографии ( русский язык )\r\n"
+                           "\r\n"
+                           "Файл: " + tree("in/t.txt") + "\r\n"
+                           "Кодировка: WIN\r\n" +
+                           std::string(40, '=') + "\r\n"
+                           "\r\n";
   const std::string firstProtocol =
-      "Протокол проверки орфографии ( русский язык )\r\n"
-      "\r\n"
-      "Файл: " + tree("in/t.txt") + "\r\n"
-      "Кодировка: WIN\r\n" +
-      std::string(40, '=') + "\r\n"
-      "\r\n"
+      head +
       "Строка 2 : Пришлите кифир и хлеб.\r\n"
       "Слово : кифир\r\n"
       "Замена: кефир \r\n"
@@ -96,12 +87,7 @@ TEST_F(BlockSpellingRun, TheRunsFileIsCheckedIntoAProtocol) {
   ASSERT_EQ(both.rfind(firstBytes + "\r\n*** ", 0), 0u) << both;
   const std::string second = both.substr(firstBytes.size() + 2);
   EXPECT_EQ(second.substr(second.find("\r\n") + 2),
-            "Протокол проверки орфографии ( русский язык )\r\n"
-            "\r\n"
-            "Файл: " + tree("in/t.txt") + "\r\n"
-            "Кодировка: WIN\r\n" +
-            std::string(40, '=') + "\r\n"
-            "\r\n"
+            head +
             "Строка 2 : кифир, кифир\r\n"
             "Слово : кифир\r\n"
             "Замена: кефир \r\n"
@@ -110,9 +96,9 @@ TEST_F(BlockSpellingRun, TheRunsFileIsCheckedIntoAProtocol) {
             "\r\n"
             "Найдено ошибок: 2\r\n"
             "\r\n");
-  // The block function refused nothing. (The protocol's path, with its "/", is still computed
-  // as arithmetic by the expression parser before the call, which warns on its own.)
-  for (const std::string& m : TestUi().Texts("message")) EXPECT_NE(m.rfind("Функция ", 0), 0u) << m;
+  // Nothing was refused or warned of beside the run's closing message: the protocol's path, "/"
+  // and all, reaches the call as text.
+  EXPECT_EQ(RunHarness::Messages(), "");
 }
 
 TEST_F(BlockSpellingRun, AProtocolToAppendToMustExist) {

@@ -151,6 +151,10 @@ TEST(ExpressionParser, QuotedBlockArgumentsAreLiterals) {
       {"BLOCKCONV(\"\", \"a - b\")", "(BLOCKCONV: (\"\") (\"a - b\"))"},
       {"BLOCKCONV(\"\", 1 + 1)", "(BLOCKCONV: (\"\") \"2\")"},
       {"BLOCKCONV(\"\", \"\\41\")", "(BLOCKCONV: (\"\") (\"A\"))"},
+      // Quotes inside a quoted text that no operator follows belong to it.
+      {"BLOCKCONV(\"\", \"<\"a\">\")", "(BLOCKCONV: (\"\") (\"<\"a\">\"))"},
+      // former bug: a nested replacement with quotes of its own was computed, "//" warned of
+      {"BLOCKREPL(\"#[\"<\"//{1}/b]\")", "(BLOCKREPL: (\"#[\"<\"//{1}/b]\"))"},
   };
   for (const ParseCase& c : cases) {
     const Parsed p = Parse(c.text);

@@ -31,25 +31,8 @@ class BlockRunsTest : public ::testing::Test {
   void TearDown() override { run.Finish(); }
 
   // Runs the table over in/t.txt to the end and gives out/t.txt ("" when nothing was written).
-  std::string RunOver(const std::string& text, Table table) {
-    tree.Write("in/t.txt", text);
-    CreateSysStores();  // as the page block prepares every run
-    TRunSetup s;
-    s.input = tree("in");
-    s.masks = "*.txt";
-    s.table = std::move(table);
-    s.outdir.Outdir = tree("out/");
-    EXPECT_TRUE(run.Start(s));
-    if (run.Waiting()) run.Step(StepReplaceAll);
-    EXPECT_FALSE(run.Waiting());
-    return tree.Exists("out/t.txt") ? tree.Read("out/t.txt") : std::string();
-  }
-  static std::string Messages() {
-    std::string all;
-    for (const std::string& m : TestUi().Texts("message"))
-      if (m.rfind("Редакторский диалог закончен", 0) != 0) all += m + "\n";
-    return all;
-  }
+  std::string RunOver(const std::string& text, Table table) { return run.RunOverFile(tree, text, std::move(table)); }
+  static std::string Messages() { return RunHarness::Messages(); }
 
   TempTree tree;
   RunHarness run;

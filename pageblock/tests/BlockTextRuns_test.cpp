@@ -39,42 +39,12 @@ class BlockTextRuns : public ::testing::Test {
   void TearDown() override { run.Finish(); }
 
   // Runs the table over in/t.txt to the end and gives out/t.txt ("" when nothing was written).
-  std::string RunOver(const std::string& text, Table table) {
-    tree.Write("in/t.txt", text);
-    std::remove(tree("out/t.txt").c_str());
-    CreateSysStores();  // as the page block prepares every run
-    TRunSetup s;
-    s.input = tree("in");
-    s.masks = "*.txt";
-    s.table = std::move(table);
-    s.outdir.Outdir = tree("out/");
-    EXPECT_TRUE(run.Start(s));
-    if (run.Waiting()) run.Step(StepReplaceAll);
-    EXPECT_FALSE(run.Waiting());
-    run.Finish();
-    return tree.Exists("out/t.txt") ? tree.Read("out/t.txt") : std::string();
-  }
+  std::string RunOver(const std::string& text, Table table) { return run.RunOverFile(tree, text, std::move(table)); }
   static std::string ProgramText(const char* name) {
     std::string bytes;
     return ReadWholeFile(ProgramFile(name), bytes) ? bytes : std::string("<none>");
   }
-  static std::string Messages() {
-    std::string all;
-    for (const std::string& m : TestUi().Texts("message"))
-      if (m.rfind("Редакторский диалог закончен", 0) != 0) all += m + "\n";
-    return all;
-  }
-  // The refusals of the block functions alone. Arguments that look like arithmetic ("1..-1",
-  // "[0-9]+", "2*3+x", a nested replacement holding "//") are still computed by the expression parser
-  // before the call, which shows a warning of its own although the call gets the text; the
-  // tests that pass such arguments hold the block functions to silence.
-  static std::string BlockFunctionMessages() {
-    std::string all;
-    for (const std::string& m : TestUi().Texts("message"))
-      if (m.rfind("Функция ", 0) == 0) all += m + "\n";
-    return all;
-  }
-
+  static std::string Messages() { return RunHarness::Messages(); }
   TempTree tree;
   RunHarness run;
 };
@@ -119,7 +89,7 @@ TEST_F(BlockTextRuns, SelectionFilesOfAnEditBlockAreReadByBlockConv) {
     EXPECT_EQ(ProgramText("_sysfile.txt"), c.spans) << c.in;
     EXPECT_EQ(ProgramText("_sysfile1.txt"), c.firstLast) << c.in;
     EXPECT_EQ(ProgramText("_sysfile2.txt"), c.lines) << c.in;
-    EXPECT_EQ(BlockFunctionMessages(), "") << c.in;
+    EXPECT_EQ(Messages(), "") << c.in;
     TestUi().Clear();
   }
 }
@@ -184,7 +154,7 @@ TEST_F(BlockTextRuns, FactsAboutTheFoundWords) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RunOver(c.in + "\r\n", {{word, c.replace}}), c.out + "\r\n") << c.replace << " on " << c.in;
-    EXPECT_EQ(BlockFunctionMessages(), "") << c.replace;
+    EXPECT_EQ(Messages(), "") << c.replace;
     TestUi().Clear();
   }
 }
@@ -209,7 +179,7 @@ TEST_F(BlockTextRuns, PartialEvaluationOfTheFoundExpressions) {
               std::string(c.out) + "\r\n")
         << c.in;
     EXPECT_EQ(*BlockStatusByConditionName("retblockeval"), "true") << c.in;
-    EXPECT_EQ(BlockFunctionMessages(), "") << c.in;
+    EXPECT_EQ(Messages(), "") << c.in;
     TestUi().Clear();
   }
 }
@@ -231,7 +201,7 @@ TEST_F(BlockTextRuns, AReplacementInsideAReplacement) {
   for (const Case& c : cases) {
     EXPECT_EQ(RunOver("поз n12; и n3;\r\nn7 и\r\n", {{c.search, c.replace}, {"и", "И"}}), c.out) << c.replace;
     EXPECT_EQ(*BlockStatusByConditionName("retblockrepl"), "true") << c.replace;
-    EXPECT_EQ(BlockFunctionMessages(), "") << c.replace;
+    EXPECT_EQ(Messages(), "") << c.replace;
     TestUi().Clear();
   }
 }

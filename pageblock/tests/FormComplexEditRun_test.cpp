@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 
@@ -25,11 +26,13 @@
 #include "foundation/testing/TestSupport.h"
 #include "foundation/tests/TempTree.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/ScriptArgs.h"
+#include "pageblock/SelfTest.h"
 #include "support/PageBlockTesting.h"
 
 namespace {
@@ -83,6 +86,9 @@ class PageRunWindow : public PageBlockTest {
     (col == 1 ? r.Search : col == 2 ? r.Replace : r.Name) = text;
     w->SetTaskTable(t);
   }
+  // The window shown with its context page set to replace "мир" by "свет" in the ".txt" files of
+  // the tree made in in (MakeTree), with the output into out.
+  TFormComplexEdit* ContextPageOverTree(const TempTree& in, const TempTree& out);
   int dialogShown = 0;
   int stepCode = StepReplaceAll;
 };
@@ -94,8 +100,7 @@ void MakeTree(const TempTree& in) {
   in.Write("sub/c.dat", "мир\r\n");
 }
 
-TEST_F(PageRunWindow, ContextPageReplacesInAWholeTreeWithItsProtocol) {
-  TempTree in, out;
+TFormComplexEdit* PageRunWindow::ContextPageOverTree(const TempTree& in, const TempTree& out) {
   MakeTree(in);
   WorkingDirectory(0, out.Root());
   TFormComplexEdit* w = Shown();
@@ -105,6 +110,12 @@ TEST_F(PageRunWindow, ContextPageReplacesInAWholeTreeWithItsProtocol) {
   Type(w->edOutdir_0, out.Root());
   Cell(w, 1, 1, "мир");
   Cell(w, 1, 2, "свет");
+  return w;
+}
+
+TEST_F(PageRunWindow, ContextPageReplacesInAWholeTreeWithItsProtocol) {
+  TempTree in, out;
+  TFormComplexEdit* w = ContextPageOverTree(in, out);
   QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
 
   EXPECT_EQ(dialogShown, 1);
@@ -120,6 +131,40 @@ TEST_F(PageRunWindow, ContextPageReplacesInAWholeTreeWithItsProtocol) {
   EXPECT_EQ(Count(prot, "~~Базовый каталог: " + in.Root()), 1u) << prot;
   EXPECT_TRUE(PageRunStarted);
   EXPECT_FALSE(EDR) << "the run record is freed when the click ends";
+}
+
+TEST_F(PageRunWindow, ClosingTheWindowEndsARunThatWaitsInTheStepDialog) {
+  TempTree in, out;
+  TFormComplexEdit* w = ContextPageOverTree(in, out);
+  RegisterStepDialog();  // the real dialog, shown modally at the first find
+  // The user closes the page block while the dialog waits for a step button.
+  bool waited = false;
+  QTimer closer;
+  closer.setInterval(5);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (!FormEditControl2 || !FormEditControl2->isVisible()) return;
+    closer.stop();
+    waited = EDR && EDR->LDir && !EDR->LDir->Empty();
+    w->close();
+  });
+  closer.start();
+  QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+  closer.stop();
+
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(FormEditControl2, nullptr);
+  EXPECT_FALSE(EDR);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(FormComplexEdit, nullptr);
+  // The stop left the file in hand unwritten (the output tree has its folders only) and no
+  // work file beside the input.
+  EXPECT_EQ(out.List(), std::vector<std::string>{"sub/"});
+  EXPECT_EQ(in.Read("a.txt"), "Привет, мир!\r\nвторая строка\r\n");
+  EXPECT_EQ(in.List(), (std::vector<std::string>{"a.txt", "sub/", "sub/b.txt", "sub/c.dat"}));
+  const std::string prot = Protocol();
+  EXPECT_EQ(prot.substr(prot.size() - 26), "\r\nПроцесс прерван по Esc\r\n") << prot;
+  ShowStepDialogModal = nullptr;
+  SelfTestStepDialog = nullptr;
 }
 
 TEST_F(PageRunWindow, ContextPageStatusTextsWhenNothingIsFoundOrNoFileMatches) {

@@ -26,6 +26,7 @@
 
 #include "context/BlockFunctions.h"
 #include "context/BlockInfo.h"
+#include "context/DebugTrace.h"
 #include "context/Substitution.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormOptions.h"
@@ -41,6 +42,7 @@
 #include "pageblock/ComplexEditSettings.h"
 #include "foundation/EditRec.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormEditControl2.h"
 #include "RunHarness.h"
 #include "foundation/tests/TempTree.h"
 #include "support/PageBlockTesting.h"
@@ -587,6 +589,22 @@ TEST_F(PageBlockWindow, ClosingAsksForTheProtocolAndRemovesTheWorkFiles) {
   TestUi().Clear();
   EXPECT_TRUE(CloseWindow(w));
   EXPECT_TRUE(TestUi().Texts("ask").empty());
+}
+
+TEST_F(PageBlockWindow, ClosingFreesTheDebugTraceAndTheRunStepDialog) {
+  TFormComplexEdit* w = Shown();
+  ApplyProtDebugFields({"1;2", "3", "4", "5", "6", "1-2", "7"});
+  TraceStepMode = true;
+  TraceStepText = "шаг";
+  ASSERT_EQ(TraceRows.Count(), 2);
+  GetFormEditControl2();  // left hidden by an earlier run
+  EXPECT_TRUE(CloseWindow(w));
+  EXPECT_EQ(FormEditControl2, nullptr);
+  for (const TStringList* list : {&TraceRows, &TraceBreakRows, &TraceFileLines, &TraceArchiveCells, &TraceSysVars,
+                                  &TraceSysLists})
+    EXPECT_TRUE(list->Empty()) << list->Text();
+  EXPECT_EQ(TraceBreakText + TraceBlockLinesText + TraceStepText, "");
+  EXPECT_FALSE(DebugTraceOn || BreakpointsOn || TraceStepMode || TraceStopActive || RemoveCurrentBreakpoint);
 }
 
 TEST_F(PageBlockWindow, SmallButtonsOpenTheirWindows) {

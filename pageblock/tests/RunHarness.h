@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/tests/TempTree.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/RunOptions.h"
 
@@ -58,6 +59,10 @@ class RunHarness {
                     std::vector<std::pair<std::string, std::string>> table);
   // The messages shown, one a line, without the run-step dialog's closing line.
   static std::string Messages();
+  // RunTableOver over the file in/t.txt of the tree, written with text (a stale out/t.txt
+  // removed first), then finished; gives out/t.txt ("" when nothing was written).
+  std::string RunOverFile(const TempTree& tree, const std::string& text,
+                          std::vector<std::pair<std::string, std::string>> table);
   // The status texts shown, the last one.
   std::string LastStatus() const;
   // The work protocol's lines after its header (from the line ">" on, that line excluded).

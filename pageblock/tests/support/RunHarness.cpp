@@ -1,5 +1,7 @@
 #include "RunHarness.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 #include "context/BoundaryRows.h"
@@ -222,4 +224,13 @@ std::string RunHarness::Messages() {
   for (const std::string& m : TestUi().Texts("message"))
     if (m.rfind("Редакторский диалог закончен", 0) != 0) all += m + "\n";
   return all;
+}
+
+std::string RunHarness::RunOverFile(const TempTree& tree, const std::string& text,
+                                    std::vector<std::pair<std::string, std::string>> table) {
+  tree.Write("in/t.txt", text);
+  std::remove(tree("out/t.txt").c_str());
+  EXPECT_TRUE(RunTableOver(tree("in"), tree("out/"), std::move(table)));
+  Finish();
+  return tree.Exists("out/t.txt") ? tree.Read("out/t.txt") : std::string();
 }
