@@ -133,6 +133,8 @@ void RegisterKorvixParts() {
   RegisterDebugTraceWindows();
   // Runs started from a page wait in the run-step dialog.
   RegisterStepDialog();
+  // The script button's window hands its replays to the page block, and so does the self-test.
+  RegisterScriptEditorReplay();
   // The script tests of the self-test end with the left list's report in test form.
   SelfTestListReport = [] {
     const TListReport report = ExtendedListReport(0, true);
