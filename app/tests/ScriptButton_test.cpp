@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,6 +27,8 @@
 #include "foundation/testing/TestSupport.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditControl2.h"
+#include "pageblock/FormEditOutdir.h"
+#include "pageblock/OutdirOptions.h"
 #include "pageblock/FormScriptEdit.h"
 #include "pageblock/RunDriver.h"
 
@@ -48,6 +51,16 @@ void Write(const std::string& file, const std::string& bytes) {
 bool Has(const Lines& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+// Types a text key by key (Cyrillic included).
+void Type(QWidget* w, const std::string& text) {
+  for (const QChar ch : ToQt(text)) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &release);
+  }
+}
 
 TFormScriptEdit* Edit(QWidget* w) {
   auto* f = qobject_cast<TFormScriptEdit*>(w);
@@ -85,6 +98,7 @@ class ScriptButton : public ::testing::Test {
   void TearDown() override {
     if (FormScriptEdit) FormScriptEdit->done(mrAbort);
     delete FormEditControl2;
+    if (FormEditOutdir) FormEditOutdir->done(mrAbort);
     delete FormComplexEdit;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetRunEventInterval(std::chrono::milliseconds(50));
@@ -98,8 +112,9 @@ class ScriptButton : public ::testing::Test {
 
 TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
   Write(Dir("вход/a.txt"), "мир и мир\r\nвторая строка\r\n");
-  Write(Dir("вход/под/b.txt"), "Мир\r\n");
+  Write(Dir("вход/b.txt"), "мир\r\n");
   Write(Dir("вход/c.dat"), "мир\r\n");
+  fs::create_directories(ToFsPath(Dir("выход")));
   ContextTable query;
   query.Titles = {"", "Поиск", "Замена", ""};
   query.Rows.push_back({"1", "мир", "земля", ""});
@@ -114,15 +129,24 @@ TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
 
   // The context page as the user fills it.
   page->pcComplexEdit->setCurrentIndex(0);
-  for (auto [edit, text] : {std::pair{page->edInpdir_0, Dir("вход/")}, std::pair{page->edOutdir_0, Dir("выход/")}}) {
-    edit->clear();
-    QTest::keyClicks(edit, ToQt(text));
-  }
+  page->edInpdir_0->clear();
+  Type(page->edInpdir_0, Dir("вход/"));
   page->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
-  page->cbSubdir_0->setChecked(true);
   page->cmbQuery_0->setEditText(ToQt(Dir("запрос.tab")));
   Click(page->bbLoadcntx_0);
   ASSERT_EQ(page->TaskTable().Rows.at(0).Search, "мир");
+  // The output goes into a working directory, set in "Параметры".
+  driver.Then([](QWidget* w) {
+    auto* d = qobject_cast<TFormEditOutdir*>(w);
+    ASSERT_NE(d, nullptr);
+    d->cmbRegWork->setCurrentIndex(RegWorkToWorkDir);
+    emit d->cmbRegWork->activated(RegWorkToWorkDir);
+    d->edRabdir->clear();
+    Type(d->edRabdir, Dir("выход/"));
+    Click(d->bbRun);
+  });
+  Click(page->bbOutdir_0);
+  ASSERT_EQ(FromQt(page->edOutdir_0->text()), Dir("выход/"));
 
   // Recording into the system file: the button stays down.
   driver.Then([](QWidget* w) {
@@ -147,7 +171,7 @@ TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
   TestUi().Clear();
   Click(page->bbBegin_0);
   EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
-  const std::string a = Read(Dir("выход/a.txt")), b = Read(Dir("выход/под/b.txt"));
+  const std::string a = Read(Dir("выход/a.txt")), b = Read(Dir("выход/b.txt"));
   EXPECT_EQ(a, "земля и земля\r\nвторая строка\r\n");
   EXPECT_EQ(b, "земля\r\n");
   Click(page->sbScript);  // the recording ends
@@ -160,9 +184,9 @@ TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
   EXPECT_EQ(script.back(), ">НАЧАТЬ: 14");
 
   // The output gone and the pages changed, the script loaded in the window and replayed.
-  fs::remove_all(ToFsPath(Dir("выход")));
+  for (const auto& entry : fs::directory_iterator(ToFsPath(Dir("выход")))) fs::remove_all(entry.path());
   page->edInpdir_0->setText(QStringLiteral("/нет/"));
-  page->cbSubdir_0->setChecked(false);
+  page->cmbInpfile_0->setEditText(QStringLiteral("*.dat"));
   Lines field;
   driver.Then([&](QWidget* w) {
     TFormScriptEdit* f = Edit(w);
@@ -176,7 +200,7 @@ TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
   Click(page->sbScript);
   EXPECT_EQ(field, script);
   EXPECT_EQ(Read(Dir("выход/a.txt")), a);
-  EXPECT_EQ(Read(Dir("выход/под/b.txt")), b);
+  EXPECT_EQ(Read(Dir("выход/b.txt")), b);
   EXPECT_FALSE(fs::exists(ToFsPath(Dir("выход/c.dat"))));
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Выполнение сценария закончено!"});
   EXPECT_FALSE(ScriptRunning);
