@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,6 +23,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TypeText.h"
 #include "foundation/testing/TestSupport.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditControl2.h"
@@ -52,15 +52,6 @@ bool Has(const Lines& lines, const std::string& line) { return std::find(lines.b
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
-// Types a text key by key (Cyrillic included).
-void Type(QWidget* w, const std::string& text) {
-  for (const QChar ch : ToQt(text)) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w, &release);
-  }
-}
 
 TFormScriptEdit* Edit(QWidget* w) {
   auto* f = qobject_cast<TFormScriptEdit*>(w);
@@ -130,7 +121,7 @@ TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
   // The context page as the user fills it.
   page->pcComplexEdit->setCurrentIndex(0);
   page->edInpdir_0->clear();
-  Type(page->edInpdir_0, Dir("вход/"));
+  TypeText(page->edInpdir_0, Dir("вход/"));
   page->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
   page->cmbQuery_0->setEditText(ToQt(Dir("запрос.tab")));
   Click(page->bbLoadcntx_0);
@@ -142,7 +133,7 @@ TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
     d->cmbRegWork->setCurrentIndex(RegWorkToWorkDir);
     emit d->cmbRegWork->activated(RegWorkToWorkDir);
     d->edRabdir->clear();
-    Type(d->edRabdir, Dir("выход/"));
+    TypeText(d->edRabdir, Dir("выход/"));
     Click(d->bbRun);
   });
   Click(page->bbOutdir_0);
