@@ -138,6 +138,8 @@ void RegisterKorvixParts() {
   RegisterStepDialog();
   // A script given on the command line shows its progress in the script progress window.
   RegisterScriptProgressWindow();
+  // The script button's window hands its replays to the page block, and so does the self-test.
+  RegisterScriptEditorReplay();
   // The script tests of the self-test end with the left list's report in test form: the list
   // window's "Расширенная информация" fills the text viewer without showing it, and its text is
   // taken from there. The viewer goes; a list window made only for the report goes too, keeping

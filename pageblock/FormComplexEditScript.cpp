@@ -35,7 +35,13 @@
 #include "pageblock/ArchiveWork.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditOutdir.h"
+#include "pageblock/FormScriptEdit.h"
+#include "pageblock/InputWalk.h"
 #include "pageblock/OutdirOptions.h"
+#include "pageblock/RunDriver.h"
+#include "pageblock/RunOptions.h"
+#include "pageblock/ScriptEditor.h"
+#include "pageblock/SelfTest.h"
 
 namespace {
 
@@ -109,7 +115,6 @@ bool ReadPageScriptParams(int page, TScriptPageParams& params) {
 
 // ---- Replaying scripts from the page-block window ----
 
-TScriptEditDialogSlots ScriptEditDialog;
 std::function<void()> RunPageWinExec;
 
 namespace {
@@ -324,6 +329,8 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
   TUserTableKeep table;
   table.Take();
   StartBoundaryPending = true;
+  // The runs of one replay are one run for the protocol: its first file starts it.
+  FirstFileOfRun = true;
 
   TWindowScriptHost host(window);
   const TScriptEnd end = RunScriptLines(sender, lines, host);
@@ -347,38 +354,68 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
   return end;
 }
 
-void ScriptButtonClick(TFormComplexEdit* window) {
-  if (!window) return;
+namespace {
+
+// How the last replay handed on by the script window ended.
+std::optional<TScriptEnd> EditorReplayEnd;
+
+// The script window's lines replayed in the page-block window: from the command line under the
+// command line's script name, else under the name of the window's replay box.
+void ReplayEditorLines(TFormComplexEdit* window, const std::string& sender, const std::vector<std::string>& lines,
+                       const std::string& boxName) {
+  const std::string name = ScriptParams && !ScriptParams->Empty() ? (*ScriptParams)[0] : boxName;
+  EditorReplayEnd = ReplayScriptInWindow(window, sender, lines, name);
+}
+
+}  // namespace
+
+std::optional<TScriptEnd> ScriptButtonClick(TFormComplexEdit* window, const std::string& sender) {
+  if (!window) return std::nullopt;
   if (!window->sbScript->isChecked()) {
     // A recording ends.
     ScriptRecording = ScriptRunning = ScriptStopRequest = false;
-    return;
+    return std::nullopt;
   }
-  const bool prepared = ScriptEditDialog.Exists && ScriptEditDialog.Exists() && ScriptRunning;
-  if (!prepared) {
-    int result = mrCancel;
-    if (ScriptEditDialog.ShowModal) {
-      do result = ScriptEditDialog.ShowModal();
-      while (result == mrRetry);
-    }
-    if (result != mrOk) {
-      window->sbScript->setChecked(false);
-      ScriptRecording = ScriptRunning = false;
-      if (ScriptEditDialog.Free) ScriptEditDialog.Free();
-      return;
-    }
+  EditorReplayEnd.reset();
+  if (FormScriptEdit && ScriptRunning) {
+    // The command-line start or the self-test has prepared the window: its field (with the end
+    // line) is replayed at once. The window is freed before the replay, which runs on a copy.
+    const std::vector<std::string> lines = FormScriptEdit->ScriptLines();
+    const std::string name = FormScriptEdit->ScriptName();
+    FormScriptEdit->done(mrAbort);
+    ReplayEditorLines(window, sender, lines, name);
+  } else {
+    // The window decides: a recording, a replay (RunScriptEditorLines) or nothing; it puts the
+    // button up itself unless a recording goes on.
+    ScriptRunning = false;
+    OpenScriptEditor();
+  }
+  window->sbScript->setChecked(ScriptRecording);
+  return EditorReplayEnd;
+}
+
+void RegisterScriptEditorReplay() {
+  RunScriptEditorLines = [](const std::vector<std::string>& lines, const std::string& name) {
+    ReplayEditorLines(FormComplexEdit, "sbScript", lines, name);
+  };
+  SelfTestScriptReplay = [](const std::string& scriptFile) {
+    // As the test window does it: the script goes into the script window's field and replay box,
+    // the window switches to execution, and the page block's script button is pressed.
+    std::vector<std::string> lines;
+    if (!LoadScriptFile(scriptFile, lines)) return false;
+    TFormComplexEdit* page = GetFormComplexEdit();
+    TFormScriptEdit* editor = GetFormScriptEdit();
+    editor->SetScriptLines(lines);
+    editor->cmbInpscr->setEditText(ToQt(scriptFile));
+    ScriptRunning = false;
+    editor->bbRunExcClick();
     if (!ScriptRunning) {
-      // Recording has begun; the button stays down until it is pressed again.
-      if (ScriptEditDialog.Free) ScriptEditDialog.Free();
-      return;
+      if (FormScriptEdit) FormScriptEdit->done(mrAbort);
+      return false;
     }
-  }
-  const std::vector<std::string> lines = ScriptEditDialog.ScriptLines ? ScriptEditDialog.ScriptLines() : std::vector<std::string>{};
-  const std::string name = ScriptParams && !ScriptParams->Empty() ? (*ScriptParams)[0]
-                           : ScriptEditDialog.ScriptName                ? ScriptEditDialog.ScriptName()
-                                                                        : std::string();
-  if (ScriptEditDialog.Free) ScriptEditDialog.Free();
-  ReplayScriptInWindow(window, "sbScript", lines, name);
+    page->sbScript->setChecked(true);
+    return ScriptButtonClick(page, "bbScrTest").has_value();
+  };
 }
 
 void StartCommandLineScript(TFormComplexEdit* window) {
@@ -402,13 +439,16 @@ void StartCommandLineScript(TFormComplexEdit* window) {
       if (FromFsPath(std::filesystem::absolute(ToFsPath(script), ec), full) && !ec) script = full;
     }
     ScriptFileName = script;
-    std::string bytes;
-    TScriptEnd end = TScriptEnd::Stopped;
-    if (ReadWholeFile(script, bytes)) {
-      std::vector<std::string> lines = SplitLines(bytes);
-      lines.push_back("#[КОНЕЦ СЦЕНАРИЯ]");
+    std::vector<std::string> lines;
+    std::optional<TScriptEnd> end;
+    if (LoadScriptFile(script, lines)) {
+      // The script goes into the script window's field with the end line, as the window's
+      // "Выполнить сценарий" leaves it, and the script button replays it.
+      lines.push_back(ScriptEndLine);
+      GetFormScriptEdit()->SetScriptLines(lines);
+      ScriptRunning = true;
       guard->sbScript->setChecked(true);
-      end = ReplayScriptInWindow(guard, "sbScript", lines, (*ScriptParams)[0]);
+      end = ScriptButtonClick(guard, "sbScript");
     } else {
       std::fprintf(stderr, "korvix: %s\n", Cp1251ToUtf8(TranslateStr("Файл не существует") + " " + script).c_str());
     }

@@ -4,6 +4,7 @@
 // and as a replay sets them: the script button, the replay from the window and from the command
 // line.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,23 +20,6 @@ bool ReadPageScriptParams(int page, TScriptPageParams& params);
 
 // ---- Replaying scripts from the page-block window ----
 
-// The script dialog "Создание и выполнение сценария редактирования" as the script button uses it
-// (its owner fills these; unset, the button starts nothing and is put up again).
-struct TScriptEditDialogSlots {
-  // Shows the dialog modally; its modal result: mrOk (recording began, or a replay is to start,
-  // ScriptRunning set), mrRetry (shown again), anything else cancels.
-  std::function<int()> ShowModal;
-  // The dialog exists (a command-line start or the self-test prepared its script).
-  std::function<bool()> Exists;
-  // Its script field, with the end line the dialog appended, and the script's name (the text of
-  // its script box).
-  std::function<std::vector<std::string>()> ScriptLines;
-  std::function<std::string()> ScriptName;
-  // Closes it with the modal result abort, which frees it.
-  std::function<void()> Free;
-};
-extern TScriptEditDialogSlots ScriptEditDialog;
-
 // A replay from the window: the hourglass, the gauges, the script protocol started for
 // scriptName, the page settings, the output-directory options (of each of the pages 0 to 2) and
 // the user code table kept before and put back afterwards; the start boundary contexts apply once. ScriptRunning is set
@@ -44,13 +28,25 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
                                 const std::string& scriptName);
 
 // The replay of the script given on the command line (ScriptParams): run once, when the window
-// is first shown, after the window's events have gone on; then the window closes and the
-// program ends with CommandLineScriptStatus.
+// is first shown, after the window's events have gone on. The script file is loaded into the
+// script window's field with the end line, ScriptRunning is set and the script button pressed;
+// then the window closes and the program ends with CommandLineScriptStatus.
 void StartCommandLineScript(TFormComplexEdit* window);
 
-// The script button sbScript pressed (down: the script dialog records or replays; up: a
-// recording ends).
-void ScriptButtonClick(TFormComplexEdit* window);
+// The script button sbScript pressed (down: the script window "Создание и выполнение сценария
+// редактирования" records or replays; up: a recording ends). When the script window exists with
+// ScriptRunning set (the command-line start or the self-test prepared its field), its lines are
+// replayed at once, under the script name of the command line or of the window's replay box.
+// sender: the control that pressed the button ("sbScript", or "bbScrTest" for the self-test).
+// Gives how the replay the press started ended; none when it started none (a recording began
+// or ended, the window was left).
+std::optional<TScriptEnd> ScriptButtonClick(TFormComplexEdit* window, const std::string& sender = "sbScript");
+
+// Fills the script window's replay (RunScriptEditorLines: the lines replayed in the page-block
+// window) and the self-test's (SelfTestScriptReplay: the script file loaded into the script
+// window, which switches to execution, and the script button pressed with the sender
+// "bbScrTest"). The program calls it at start.
+void RegisterScriptEditorReplay();
 
 // The handlers of the page-block window's own commands, registered with the replay: "Начать"
 // of the pages 0 to 2 (page 0 loads its query file first), "Начать" of page 2's names group,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "context/BoundaryRows.h"
 #include "context/ContextErrors.h"
@@ -16,6 +17,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -401,6 +403,12 @@ void RunScriptTest(TSelfTestReport& report, const std::string& scriptFile, const
   Ui().BusyCursor(true);
   SelfTestRunning = true;
   ScriptStopRequest = false;
+  // The test scripts name their folders relative to the program folder, where they lie: the
+  // replay and the list's report run with it as the current folder, and the previous one is put
+  // back.
+  std::error_code ec;
+  const std::filesystem::path previous = std::filesystem::current_path(ec);
+  std::filesystem::current_path(ToFsPath(ProgramDir()), ec);
   // 1, 2. The replay of the script to its end.
   const std::string script = ProgramFile(scriptFile);
   std::string problem;
@@ -408,6 +416,7 @@ void RunScriptTest(TSelfTestReport& report, const std::string& scriptFile, const
   else if (!SelfTestScriptReplay || !SelfTestScriptReplay(script)) problem = Rus("Выполнение сценария недоступно");
   // 3. The left list's information goes to the script protocol.
   if (problem.empty() && SelfTestListReport) WriteScriptProtocol(SelfTestListReport(), false);
+  if (!previous.empty()) std::filesystem::current_path(previous, ec);
   // 4. The comparison.
   report.Lines.clear();
   AddHeader(report);

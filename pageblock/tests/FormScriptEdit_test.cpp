@@ -32,6 +32,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TypeText.h"
 #include "foundation/testing/TestSupport.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormDataBase.h"
@@ -62,15 +63,6 @@ TFormScriptEdit* Edit(QWidget* w) {
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
-// Types a text key by key (Cyrillic included).
-void Type(QWidget* w, const std::string& text) {
-  for (const QChar ch : ToQt(text)) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w, &release);
-  }
-}
 
 QImage Glyph(QToolButton* b) { return b->icon().pixmap(b->iconSize()).toImage(); }
 
@@ -233,7 +225,7 @@ TEST_F(ScriptEditTest, ReplayStartsWithTheFieldsLinesAndTheEndLine) {
         EXPECT_FALSE(f->shCol->isVisible());
         QTest::keyClick(f->mmScript, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(f->mmScript, Qt::Key_Return);
-        Type(f->mmScript, "! edited");
+        TypeText(f->mmScript, "! edited");
         EXPECT_TRUE(f->shCol->isVisible());  // the field no longer is the file
         Click(f->bbRunexc);
       });
@@ -267,9 +259,9 @@ TEST_F(ScriptEditTest, ScriptsAreSavedAndLoadedInFilesAndTheSystemFile) {
   f->show();
   QTest::mouseClick(f->bbSavescr, Qt::LeftButton);  // nothing to save
   f->mmScript->setFocus();
-  Type(f->mmScript, "#[ЗАМЕНА РЕГИСТРА] {1}");
+  TypeText(f->mmScript, "#[ЗАМЕНА РЕГИСТРА] {1}");
   QTest::keyClick(f->mmScript, Qt::Key_Return);
-  Type(f->mmScript, ">НАЧАТЬ2");
+  TypeText(f->mmScript, ">НАЧАТЬ2");
   EXPECT_TRUE(f->shCol->isVisible());
   QTest::mouseClick(f->bbSavescr, Qt::LeftButton);  // the placeholder names no file
   EXPECT_EQ(TestUi().Texts("message"),
@@ -296,7 +288,7 @@ TEST_F(ScriptEditTest, ScriptsAreSavedAndLoadedInFilesAndTheSystemFile) {
   for (int i = 0; i < 3; ++i) QTest::keyClick(f->cmbInpscr, Qt::Key_Down);
   EXPECT_EQ(f->cmbInpscr->currentIndex(), 4);
   EXPECT_FALSE(f->cmbInpscr->lineEdit()->isReadOnly());
-  Type(f->cmbInpscr->lineEdit(), other);
+  TypeText(f->cmbInpscr->lineEdit(), other);
   QTest::keyClick(f->cmbInpscr->lineEdit(), Qt::Key_Return);
   EXPECT_EQ(FromQt(f->cmbInpscr->itemText(3)), other);
   EXPECT_EQ(FromQt(f->cmbInpscr->itemText(4)), script);
@@ -305,7 +297,7 @@ TEST_F(ScriptEditTest, ScriptsAreSavedAndLoadedInFilesAndTheSystemFile) {
   EXPECT_EQ(Read(other), "#[ЗАМЕНА РЕГИСТРА] {1}\r\n>НАЧАТЬ2\r\n");
 
   // The indicator goes at a click on it.
-  Type(f->mmScript, "x");
+  TypeText(f->mmScript, "x");
   ASSERT_TRUE(f->shCol->isVisible());
   QTest::mousePress(f->shCol, Qt::LeftButton);
   EXPECT_FALSE(f->shCol->isVisible());
@@ -447,13 +439,13 @@ TEST_F(ScriptEditTest, TheEnlargedFieldCarriesItsChangesBackOnYes) {
         EXPECT_EQ(viewer->Lines(), Lines{"#[ЗАМЕНА КОДОВ] {1}"});
         QTest::keyClick(viewer->mmInfo, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(viewer->mmInfo, Qt::Key_Return);
-        Type(viewer->mmInfo, ">НАЧАТЬ");
+        TypeText(viewer->mmInfo, ">НАЧАТЬ");
         QTest::keyClick(viewer, Qt::Key_Escape);
       })
       .Then([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); })  // unchanged: no question
       .Then([](QWidget* w) {
         auto* viewer = qobject_cast<TFormShowFile1*>(w);
-        Type(viewer->mmInfo, "!");
+        TypeText(viewer->mmInfo, "!");
         QTest::keyClick(viewer, Qt::Key_Escape);
       });
   TestUi().answers = {UiAnswer::Yes};
