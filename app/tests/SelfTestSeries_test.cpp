@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <algorithm>
 
 #include "app/Registration.h"
 #include "foundation/FileIO.h"
@@ -91,13 +90,7 @@ TEST(SelfTestSeries, EveryContextAndScriptTestOfTheProgramPasses) {
   EXPECT_EQ(c.passed, c.titled) << Join(contexts);
   const Outcome s = Read(scripts);
   EXPECT_EQ(s.titled, (Lines{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
-  // Test 12 (contexts that hold CR LF, which join lines) still differs from its reference: a page
-  // run of the replay finds its context again and again and leaves the file as it was (30 bytes,
-  // 3 lines, where joining the two lines that end with "=" gives 28 bytes, 2 lines). Its report
-  // must name that line; the others pass.
-  EXPECT_EQ(s.passed, (Lines{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"})) << Join(scripts);
-  EXPECT_NE(std::find(scripts.begin(), scripts.end(), "РТ:    1.  _tstscr12/out/a.txt          30/3  "), scripts.end())
-      << Join(scripts);
+  EXPECT_EQ(s.passed, s.titled) << Join(scripts);
   // The series file holds the reports the memo shows at the end: the script series.
   EXPECT_EQ(Read(seriesFile).passed, s.passed);
   EXPECT_FALSE(KeepRussianTexts);

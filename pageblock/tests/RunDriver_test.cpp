@@ -640,4 +640,41 @@ TEST_F(RunDriverTest, AFileEndedEarlyByTheTableKeepsTheRestOfItsLines) {
   SetUiPort(std::move(old));
 }
 
+// A table that searches CR LF sees each line with the line end it had in the file. A line end
+// that a replacement takes away goes back when the line is written (the writer cannot tell it
+// from the one a row without line breaks drops), so a table cannot join lines this way; what
+// the replacement puts in front of it stays, and a found context is not found again in the text
+// the replacement made.
+TEST_F(RunDriverTest, ContextsWithLineEndsKeepTheLinesOfTheFile) {
+  const std::string lines = "начало=\r\nпродолжение\r\nконец=\r\n";
+  struct Case {
+    std::string input, search, replacement, output;
+    int finds;
+  } cases[] = {
+      {lines, "=\\0d\\0a", "=\\20", "начало= \r\nпродолжение\r\nконец= \r\n", 2},
+      // The replacement cell is trimmed: "=" takes only the line end away, and it goes back.
+      {lines, "=\\0d\\0a", "= ", lines, 2},
+      {lines, "=\\0d\\0a", "%", "начало\r\nпродолжение\r\nконец\r\n", 2},
+      {lines, "\\0d\\0a", "к", "начало=к\r\nпродолжениек\r\nконец=к\r\n", 3},
+      // The LF left alone ends the line as it stands; no CR LF is added after it.
+      {lines, "=\\0d", "+", "начало+\nпродолжение\r\nконец+\n", 2},
+      // A doubled line end: the inserted one is not searched again.
+      {lines, "=\\0d\\0a", "=\\0d\\0a\\0d\\0a", "начало=\r\n\r\nпродолжение\r\nконец=\r\n\r\n", 2},
+      // A last line without a line end is not given one, so the context does not find it.
+      {"начало=\r\nконец=", "=\\0d\\0a", "=\\20", "начало= \r\nконец=", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.search + " -> " + c.replacement);
+    tree.Write("in/a.txt", c.input);
+    std::remove(tree("out/a.txt").c_str());
+    ASSERT_TRUE(run.Start(Setup({{c.search, c.replacement}})));
+    run.Step(StepReplaceAll);
+    ASSERT_NE(EDR, nullptr);
+    EXPECT_EQ(EDR->FoundCount, c.finds);
+    EXPECT_EQ(tree.Read("out/a.txt"), c.output);
+    EXPECT_EQ(RunHarness::Messages(), "");
+    run.Finish();
+  }
+}
+
 }  // namespace
