@@ -655,6 +655,8 @@ TEST_F(RunDriverTest, ContextsWithLineEndsKeepTheLinesOfTheFile) {
       // The replacement cell is trimmed: "=" takes only the line end away, and it goes back.
       {lines, "=\\0d\\0a", "= ", lines, 2},
       {lines, "=\\0d\\0a", "%", "начало\r\nпродолжение\r\nконец\r\n", 2},
+      // An empty replacement leaves the line as it is: each line end is found once.
+      {lines, "\\0d\\0a", "", lines, 3},
       {lines, "\\0d\\0a", "к", "начало=к\r\nпродолжениек\r\nконец=к\r\n", 3},
       // The LF left alone ends the line as it stands; no CR LF is added after it.
       {lines, "=\\0d", "+", "начало+\nпродолжение\r\nконец+\n", 2},
