@@ -662,8 +662,9 @@ TEST_F(RunDriverTest, ContextsWithLineEndsKeepTheLinesOfTheFile) {
       {lines, "=\\0d", "+", "начало+\nпродолжение\r\nконец+\n", 2},
       // A doubled line end: the inserted one is not searched again.
       {lines, "=\\0d\\0a", "=\\0d\\0a\\0d\\0a", "начало=\r\n\r\nпродолжение\r\nконец=\r\n\r\n", 2},
-      // A last line without a line end is not given one, so the context does not find it.
-      {"начало=\r\nконец=", "=\\0d\\0a", "=\\20", "начало= \r\nконец=", 1},
+      // A row that searches CR sees the last line with a line end even where the file has none,
+      // but the file does not gain one.
+      {"начало=\r\nконец=", "=\\0d\\0a", "=\\20", "начало= \r\nконец= ", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.search + " -> " + c.replacement);
