@@ -308,12 +308,19 @@ bool MatchOneMask(const std::string& name, const std::string& mask) {
 // ---- CountFileLines ----
 
 // Reads a file forward through a window, so the 256-byte blocks of the line counter can be
-// taken at any forward position without holding the file in memory.
+// taken at any forward position without holding the file in memory. A file already held in
+// memory is handed out from there.
 class ForwardReader {
  public:
   explicit ForwardReader(int fd) : fd_(fd), buf_(1 << 16) {}
+  explicit ForwardReader(std::string_view held) : fd_(-1), held_(held), eof_(true) {}
   // Up to n bytes at pos (pos never goes back); fewer at the end of the file.
   size_t At(std::int64_t pos, size_t n, const char*& data) {
+    if (fd_ < 0) {
+      const size_t at = static_cast<size_t>(std::min<std::int64_t>(pos, static_cast<std::int64_t>(held_.size())));
+      data = held_.data() + at;
+      return std::min(n, held_.size() - at);
+    }
     if (pos < start_) pos = start_;
     std::int64_t end = start_ + static_cast<std::int64_t>(len_);
     if (pos + static_cast<std::int64_t>(n) > end && !eof_) {
@@ -347,6 +354,7 @@ class ForwardReader {
 
  private:
   int fd_;
+  std::string_view held_;
   std::vector<char> buf_;
   std::int64_t start_ = 0;
   size_t len_ = 0;
@@ -356,8 +364,7 @@ class ForwardReader {
 // The block walk of the line counter over 256-byte blocks: true when the line structure is
 // broken (a block at the end of the file without a line end, or a lone CR without a complete
 // line end after it in its block).
-bool LineStructureBroken(int fd, std::int64_t size, const std::string& term) {
-  ForwardReader reader(fd);
+bool LineStructureBroken(ForwardReader& reader, std::int64_t size, const std::string& term) {
   std::int64_t pos = 0;
   bool broken = false;
   while (pos < size) {
@@ -679,30 +686,17 @@ std::int64_t FileSizeOf(const std::string& fileName) {
   return static_cast<std::int64_t>(st.st_size);
 }
 
-std::int64_t CountFileLines(const std::string& fileName, bool& irregular, bool& noLineEnd) {
-  irregular = false;
-  noLineEnd = false;
-  std::error_code ec;
-  if (!fs::exists(ToFsPath(fileName), ec)) return -1;
-  int fd = OpenForReading(fileName);
-  FdCloser closer{fd};
+namespace {
 
-  // First pass: the line ends present, the control characters and the last two bytes.
-  std::int64_t size = 0, crlf = 0, lf = 0;
-  bool hasCr = false, control = false;
-  char prev = 0, last = 0;
-  std::vector<char> buf(1 << 16);
-  for (;;) {
-    ssize_t r = ::read(fd, buf.data(), buf.size());
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      throw FileIoError(IoResultCode(errno, fileName), fileName);
-    }
-    if (r == 0) break;
-    size_t n = static_cast<size_t>(r);
+// The first pass of the line counter, fed the file's bytes in order: the line ends present, the
+// control characters and the last two bytes.
+class LineTally {
+ public:
+  void Add(const char* data, size_t n) {
+    if (n == 0) return;
     // Simple branch-free passes the compiler can vectorise: control characters (below 32 but CR
     // and LF; 127 to 191 but Ё and ё) only noted, line ends counted.
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(buf.data());
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(data);
     if (!control) {
       unsigned char ctl = 0;
       for (size_t i = 0; i < n; ++i) {
@@ -723,29 +717,78 @@ std::int64_t CountFileLines(const std::string& fileName, bool& irregular, bool& 
     } else if (b[0] == '\n' && last == '\r') {
       ++crlf;
     }
-    prev = n >= 2 ? buf[n - 2] : last;
-    last = buf[n - 1];
+    prev = n >= 2 ? data[n - 2] : last;
+    last = data[n - 1];
     size += static_cast<std::int64_t>(n);
   }
-  if (size == 0) return 0;
 
-  // A file with LF but no CR at all is a Linux text file: its lines end with LF.
-  bool lfLines = !hasCr && lf > 0;
-  std::string term = lfLines ? "\n" : "\r\n";
-  std::int64_t ends = lfLines ? lf : crlf;
-  bool endsProperly = lfLines ? last == '\n' : (size >= 2 && prev == '\r' && last == '\n');
-  noLineEnd = !endsProperly;
-  std::int64_t lines = ends + (endsProperly ? 0 : 1);
-
-  if (control) {
-    if (::lseek(fd, 0, SEEK_SET) < 0) throw FileIoError(IoResultCode(errno, fileName), fileName);
-    try {
-      irregular = noLineEnd || LineStructureBroken(fd, size, term);
-    } catch (const FileIoError& e) {
-      throw FileIoError(e.code, fileName);
+  // The line count and the flags once every byte was added; the block walk of the second pass
+  // runs only over a file with control characters, reading from the reader makeReader gives.
+  template <class MakeReader>
+  std::int64_t Finish(MakeReader makeReader, bool& irregular, bool& noLineEnd) const {
+    if (size == 0) return 0;
+    // A file with LF but no CR at all is a Linux text file: its lines end with LF.
+    bool lfLines = !hasCr && lf > 0;
+    std::string term = lfLines ? "\n" : "\r\n";
+    std::int64_t ends = lfLines ? lf : crlf;
+    bool endsProperly = lfLines ? last == '\n' : (size >= 2 && prev == '\r' && last == '\n');
+    noLineEnd = !endsProperly;
+    if (control) {
+      ForwardReader reader = makeReader();
+      irregular = noLineEnd || LineStructureBroken(reader, size, term);
     }
+    return ends + (endsProperly ? 0 : 1);
   }
-  return lines;
+
+  bool control = false;
+  std::int64_t size = 0;
+
+ private:
+  std::int64_t crlf = 0, lf = 0;
+  bool hasCr = false;
+  char prev = 0, last = 0;
+};
+
+}  // namespace
+
+std::int64_t CountFileLines(const std::string& fileName, bool& irregular, bool& noLineEnd) {
+  irregular = false;
+  noLineEnd = false;
+  std::error_code ec;
+  if (!fs::exists(ToFsPath(fileName), ec)) return -1;
+  int fd = OpenForReading(fileName);
+  FdCloser closer{fd};
+
+  LineTally tally;
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    ssize_t r = ::read(fd, buf.data(), buf.size());
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      throw FileIoError(IoResultCode(errno, fileName), fileName);
+    }
+    if (r == 0) break;
+    tally.Add(buf.data(), static_cast<size_t>(r));
+  }
+  auto rewound = [&] {
+    if (::lseek(fd, 0, SEEK_SET) < 0) throw FileIoError(IoResultCode(errno, fileName), fileName);
+    return ForwardReader(fd);
+  };
+  try {
+    return tally.Finish(rewound, irregular, noLineEnd);
+  } catch (const FileIoError& e) {
+    throw FileIoError(e.code, fileName);
+  }
+}
+
+std::int64_t CountTextLines(std::string_view bytes, bool& irregular, bool& noLineEnd) {
+  irregular = false;
+  noLineEnd = false;
+  LineTally tally;
+  // The same 64 KB steps as the file's reads.
+  for (size_t at = 0; at < bytes.size(); at += 1 << 16)
+    tally.Add(bytes.data() + at, std::min<size_t>(1 << 16, bytes.size() - at));
+  return tally.Finish([&] { return ForwardReader(bytes); }, irregular, noLineEnd);
 }
 
 std::int64_t FileLineCount(const std::string& fileName) {
@@ -768,6 +811,91 @@ std::string TextLineEnd(const std::string& fileName) {
     if (std::memchr(buf.data(), '\r', static_cast<size_t>(r))) return "\r\n";
     if (!hasLf) hasLf = std::memchr(buf.data(), '\n', static_cast<size_t>(r)) != nullptr;
   }
+}
+
+std::string TextLineEndOf(std::string_view bytes) {
+  if (bytes.empty()) return "\r\n";
+  if (std::memchr(bytes.data(), '\r', bytes.size())) return "\r\n";
+  return std::memchr(bytes.data(), '\n', bytes.size()) ? "\n" : "\r\n";
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (::stat(ToFsPath(a).c_str(), &sa) == 0 && ::stat(ToFsPath(b).c_str(), &sb) == 0 && S_ISDIR(sa.st_mode) &&
+      S_ISDIR(sb.st_mode))
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  std::error_code ea, eb;
+  return fs::weakly_canonical(ToFsPath(a), ea) == fs::weakly_canonical(ToFsPath(b), eb);
+}
+
+// ---- TFileImage ----
+
+namespace {
+
+struct FileIdentity {
+  std::uint64_t dev, ino;
+  std::int64_t size, mtimeSec, mtimeNsec, ctimeSec, ctimeNsec;
+};
+
+FileIdentity IdentityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), static_cast<std::int64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::int64_t>(st.st_mtim.tv_nsec),
+          static_cast<std::int64_t>(st.st_ctim.tv_sec), static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+}
+
+}  // namespace
+
+bool TFileImage::Load(const std::string& fileName, size_t limit) {
+  Clear();
+  int fd = ::open(ToFsPath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  FdCloser closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > limit)
+    return false;
+  const size_t want = static_cast<size_t>(st.st_size);
+  // One byte more than the size asks the file whether it grew meanwhile.
+  if (bytes_.size() < want + 1) bytes_.resize(want + 1);
+  size_t got = 0;
+  for (;;) {
+    ssize_t r = ::read(fd, bytes_.data() + got, want + 1 - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+    if (got > want) return false;
+  }
+  struct stat after;
+  if (got != want || ::fstat(fd, &after) != 0) return false;
+  const FileIdentity a = IdentityOf(st), b = IdentityOf(after);
+  if (std::memcmp(&a, &b, sizeof a) != 0) return false;  // written to while it was read
+  name_ = fileName;
+  size_ = want;
+  dev_ = a.dev;
+  ino_ = a.ino;
+  mtimeSec_ = a.mtimeSec;
+  mtimeNsec_ = a.mtimeNsec;
+  ctimeSec_ = a.ctimeSec;
+  ctimeNsec_ = a.ctimeNsec;
+  loaded_ = true;
+  return true;
+}
+
+void TFileImage::Clear() {
+  loaded_ = false;
+  name_.clear();
+  size_ = 0;
+}
+
+bool TFileImage::Holds(const std::string& fileName) const {
+  if (!loaded_ || fileName != name_) return false;
+  struct stat st;
+  if (::stat(ToFsPath(fileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const FileIdentity now = IdentityOf(st);
+  return now.dev == dev_ && now.ino == ino_ && now.size == static_cast<std::int64_t>(size_) && now.mtimeSec == mtimeSec_ &&
+         now.mtimeNsec == mtimeNsec_ && now.ctimeSec == ctimeSec_ && now.ctimeNsec == ctimeNsec_;
 }
 
 void FileToClipboard(const std::string& fileName) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -73,6 +74,12 @@ std::string HomeFolder();
 // folder, without a trailing "/"; empty when even that does not exist.
 std::string DeepestExistingDir(const std::string& path);
 
+// True when the two names lead to the same folder. Two existing folders are the same when they
+// are one folder of the file system (device and inode: one stat each, where resolving the names
+// reads every component of both); otherwise the names are resolved as far as they exist
+// (std::filesystem::weakly_canonical) and compared.
+bool SameFolder(const std::string& a, const std::string& b);
+
 // ---- Files. ----
 
 // Attribute bits of HasFileAttr.
@@ -100,6 +107,33 @@ std::int64_t FileLineCount(const std::string& fileName);
 // The line end of a text file: LF for a file that holds LF but no CR at all, else CR LF. Raises
 // FileIoError when the file cannot be read.
 std::string TextLineEnd(const std::string& fileName);
+// CountFileLines and TextLineEnd over bytes already in memory (a whole file's content).
+std::int64_t CountTextLines(std::string_view bytes, bool& irregular, bool& noLineEnd);
+std::string TextLineEndOf(std::string_view bytes);
+
+// The whole content of a small file, read once, so that the several readers of a run's input
+// file (the line counter, the line end, the size, the code page and the line reader) take one
+// read. It stands for the file only while the file keeps the identity it had when it was read
+// (device, inode, size, modification and change times): Holds asks the file system each time.
+class TFileImage {
+ public:
+  // Reads fileName when it is a regular file of at most limit bytes; false (nothing held) when it
+  // is not, or cannot be opened or read: the caller then goes to the file itself.
+  bool Load(const std::string& fileName, size_t limit);
+  void Clear();
+  // True when the image is of fileName and the file is unchanged since it was read.
+  bool Holds(const std::string& fileName) const;
+  std::string_view Bytes() const { return {bytes_.data(), size_}; }
+
+ private:
+  std::string name_;
+  std::string bytes_;  // its capacity is kept from file to file
+  size_t size_ = 0;
+  bool loaded_ = false;
+  std::uint64_t dev_ = 0, ino_ = 0;
+  std::int64_t mtimeSec_ = 0, mtimeNsec_ = 0, ctimeSec_ = 0, ctimeNsec_ = 0;
+};
+
 // Puts the whole text of the file on the clipboard (through the UI port); raises FileIoError when it cannot be read.
 void FileToClipboard(const std::string& fileName);
 // Writes the clipboard's text into the file, one line with CR LF per line of text (the file is

@@ -1,5 +1,10 @@
 #include "foundation/Messages.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <set>
 
@@ -50,6 +55,62 @@ std::string LengthNote(size_t length) {
   return "(" + std::to_string(length) + TranslateStr(" символов", KeepRussianTexts) + ")";
 }
 
+// The work protocol takes a line at a time, many in a run: its file stays open between lines
+// while it is the same file with the same permissions (each line asks the file system: a
+// protocol another step removed, replaced or made read-only is opened again, as a fresh append
+// would).
+class ProtocolAppender {
+ public:
+  ~ProtocolAppender() { Close(); }
+
+  bool Append(const std::string& path, const std::string& bytes) {
+    struct stat st;
+    if (fd_ >= 0 && (path != path_ || ::stat(ToFsPath(path).c_str(), &st) != 0 || st.st_dev != dev_ ||
+                     st.st_ino != ino_ || st.st_mode != mode_ || st.st_uid != uid_))
+      Close();
+    if (fd_ < 0) {
+      fd_ = ::open(ToFsPath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+      if (fd_ < 0) return false;
+      if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Close();
+        return false;
+      }
+      path_ = path;
+      dev_ = st.st_dev;
+      ino_ = st.st_ino;
+      mode_ = st.st_mode;
+      uid_ = st.st_uid;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t w = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        Close();
+        return false;
+      }
+      done += static_cast<size_t>(w);
+    }
+    return true;
+  }
+
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+  }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
+  mode_t mode_ = 0;
+  uid_t uid_ = 0;
+};
+
+ProtocolAppender WorkProtocolFile;
+
 bool HasNulOrEof(const std::string& s) { return s.find('\0') != std::string::npos || s.find('\x1A') != std::string::npos; }
 
 }  // namespace
@@ -80,7 +141,10 @@ void InitProtocol(bool keep) {
 }
 
 void AppendProtocolLine(const std::string& line) {
-  NoteWrite(WorkProtocol, AppendToFile(ProgramFile(WorkProtocol), line + "\r\n"));
+  std::string bytes;
+  bytes.reserve(line.size() + 2);
+  bytes.append(line).append("\r\n");
+  NoteWrite(WorkProtocol, WorkProtocolFile.Append(ProgramFile(WorkProtocol), bytes));
 }
 
 void BackupProtocol() {

@@ -14,6 +14,7 @@
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "foundation/EditRec.h"
+#include "pageblock/LineIO.h"
 #include "pageblock/WorkFiles.h"
 
 namespace fs = std::filesystem;
@@ -96,7 +97,10 @@ bool IsInputFile(const std::string& path) {
 void CountCurrentFile(const std::string& path) {
   TEditRec& e = Rec();
   bool irregular = false, noEnd = false;
-  const std::int64_t lines = CountFileLines(path, irregular, noEnd);
+  // A small file is read once here; its later readers take it from memory.
+  const std::int64_t lines = RunInputImage.Load(path, RunInputImageLimit)
+                                 ? CountTextLines(RunInputImage.Bytes(), irregular, noEnd)
+                                 : CountFileLines(path, irregular, noEnd);
   e.FileLineCount = lines < 0 ? 0 : static_cast<int>(lines);
   e.BinaryFile = irregular;
   e.NoFinalLineEnd = noEnd;

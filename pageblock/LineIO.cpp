@@ -23,6 +23,7 @@
 #include "pageblock/RunOptions.h"
 
 TRunOutput RunOutput;
+TFileImage RunInputImage;
 TEditorRunText* EditorRunText = nullptr;
 bool HeldAsText = false;
 
@@ -49,10 +50,11 @@ class UnitReader {
   void Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    held_ = nullptr;
     name_.clear();
   }
 
-  bool IsOpenOn(const std::string& name) const { return fd_ >= 0 && name_ == name; }
+  bool IsOpenOn(const std::string& name) const { return (fd_ >= 0 || held_) && name_ == name; }
 
   // Opens the file at unit offset 0; raises FileIoError when it cannot. Byte files that hold
   // LF but no CR are read with LF line ends.
@@ -67,6 +69,17 @@ class UnitReader {
         lfLines = EDR->InputLineEnd == "\n";
       else
         lfLines = TextLineEnd(name) == "\n";
+      // The run's current file, unchanged since the walk read it: its lines come from memory.
+      if (RunInputImage.Holds(name)) {
+        const std::string_view bytes = RunInputImage.Bytes();
+        held_ = bytes.data();
+        name_ = name;
+        lf_ = lfLines;
+        size_ = static_cast<std::int64_t>(bytes.size());
+        Seek(0);
+        nextLine_ = 1;
+        return;
+      }
     }
     int fd = ::open(ToFsPath(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileIoError(IoResultCode(errno, name), name);
@@ -85,6 +98,14 @@ class UnitReader {
 
   // Moves to a unit offset (the next read starts there).
   void Seek(std::int64_t offset) {
+    if (held_) {
+      // The window is the whole file; an offset past its end reads nothing.
+      winStart_ = 0;
+      pos_ = static_cast<size_t>(offset);
+      len_ = static_cast<size_t>(size_);
+      eof_ = true;
+      return;
+    }
     winStart_ = offset;
     pos_ = len_ = 0;
     eof_ = offset >= size_;
@@ -104,8 +125,8 @@ class UnitReader {
     bool any = false;
     for (;;) {
       if (pos_ < len_) {
-        const Unit* from = buf_.data() + pos_;
-        const Unit* end = buf_.data() + len_;
+        const Unit* from = Base() + pos_;
+        const Unit* end = Base() + len_;
         const Unit* hit = Find(from, end, lf_ ? Unit('\n') : Unit('\r'));
         if (!hit) {
           line.append(from, end);
@@ -113,26 +134,26 @@ class UnitReader {
           pos_ = len_;
         } else if (lf_) {
           line.append(from, hit);
-          pos_ = static_cast<size_t>(hit - buf_.data()) + 1;
+          pos_ = static_cast<size_t>(hit - Base()) + 1;
           ++nextLine_;
           return true;
         } else if (hit + 1 < end) {
           if (hit[1] == Unit('\n')) {
             line.append(from, hit);
-            pos_ = static_cast<size_t>(hit - buf_.data()) + 2;
+            pos_ = static_cast<size_t>(hit - Base()) + 2;
             ++nextLine_;
             return true;
           }
           // A lone CR stays in the line.
           line.append(from, hit + 1);
           any = true;
-          pos_ = static_cast<size_t>(hit - buf_.data()) + 1;
+          pos_ = static_cast<size_t>(hit - Base()) + 1;
           continue;
         } else {
           // A CR as the last unit of the window: its LF, if any, comes with the next block.
           line.append(from, hit);
           any = true;
-          pos_ = static_cast<size_t>(hit - buf_.data());
+          pos_ = static_cast<size_t>(hit - Base());
           if (!Fill()) {
             line.push_back(Unit('\r'));
             pos_ = len_;
@@ -174,6 +195,8 @@ class UnitReader {
 
   // Moves the unread tail (at most the CR of a pending line end) to the front and reads on
   // behind it; false when nothing more came.
+  const Unit* Base() const { return held_ ? held_ : buf_.data(); }
+
   bool Fill() {
     if (eof_) return false;
     const size_t units = std::max<size_t>(BlockSize / sizeof(Unit), 2);
@@ -215,6 +238,7 @@ class UnitReader {
 
   std::string name_;
   int fd_ = -1;
+  const Unit* held_ = nullptr;  // the lines of a file held in memory (RunInputImage), no descriptor
   bool lf_ = false;
   std::int64_t size_ = 0;
   std::vector<Unit> buf_;

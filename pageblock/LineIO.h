@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/FileUtils.h"
+
 // ---- Reading ----
 
 // Line n of a text file: with cont, the line that starts at LastLineIndex (numbered n); without
@@ -69,6 +71,11 @@ class TRunOutput {
 
 // The run's output: the text and byte output of the run driver are bound to it.
 extern TRunOutput RunOutput;
+// The current input file of the run, read whole by the walk when it is small: its line count,
+// line end, size and code page come from it, and the line reader reads its lines from it, while
+// the file is unchanged. Larger files are read from the file as they go.
+extern TFileImage RunInputImage;
+constexpr size_t RunInputImageLimit = 2u << 20;
 // Puts what the run's output holds into its file, so that the context language and the block
 // functions read the file as written so far.
 bool FlushRunOutput();

@@ -231,10 +231,7 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
   // files of subfolders are never gathered into the base directory.
   std::string target = curDir + name;
   if (o.Outdir != listFiles && !o.Outdir.empty()) {
-    std::error_code ec;
-    const fs::path out = fs::weakly_canonical(ToFsPath(o.Outdir), ec);
-    const bool own = out == fs::weakly_canonical(ToFsPath(curDir), ec) ||
-                     (!e.BaseDir.empty() && out == fs::weakly_canonical(ToFsPath(e.BaseDir), ec));
+    const bool own = SameFolder(o.Outdir, curDir) || (!e.BaseDir.empty() && SameFolder(o.Outdir, e.BaseDir));
     if (!own) target = o.Outdir + name;
   }
   if (o.RenameFile && o.FileRen) {

@@ -97,6 +97,11 @@ bool TableReadsNoHeldLines() {
   return true;
 }
 
+// The size of an input file, from the walk's image of it while that holds.
+std::int64_t SizeOfInput(const std::string& file) {
+  return RunInputImage.Holds(file) ? static_cast<std::int64_t>(RunInputImage.Bytes().size()) : FileSizeOf(file);
+}
+
 // Where the next step goes after a part of the algorithm.
 enum class Next {
   Lines,       // the line cycle of the current file
@@ -221,7 +226,7 @@ Next Session::FileChecks() {
     }
   }
   // 7.4 Size; an empty file is asked about once per run.
-  e_.FileSize = FileSizeOf(file);
+  e_.FileSize = SizeOfInput(file);
   if (e_.FileSize == 0) {
     Ui().Status(TranslateStr("Файл: ") + file + TranslateStr("  Строка: ") + " 0 / 0");
     if (!e_.EmptyFilesAccepted && !ScriptRunning) {
@@ -240,9 +245,14 @@ Next Session::FileChecks() {
   }
   // 7.6 The code page of the file ("Auto"), decided before its first line.
   if (!e_.NoPageStatus && e_.PageIndex <= 2 && e_.InputCode == InCodeAuto) {
-    std::ifstream in(ToFsPath(file), std::ios::binary);
-    if (!in) throw FileIoError(IoResultCode(errno, file), file);
-    const int verdict = DetectFileCodePage(in);
+    int verdict;
+    if (RunInputImage.Holds(file)) {
+      verdict = DetectCodePageOfText(std::string(RunInputImage.Bytes()));
+    } else {
+      std::ifstream in(ToFsPath(file), std::ios::binary);
+      if (!in) throw FileIoError(IoResultCode(errno, file), file);
+      verdict = DetectFileCodePage(in);
+    }
     int code = 0;
     if (verdict == CodePageDos) code = 1;
     else if (verdict == CodePageKoi) code = 2;
@@ -400,7 +410,11 @@ Next Session::Summary() {
     if (e_.StatisticsOn && !e_.Statistics.empty()) {
       TStatis& s = e_.Statistics[static_cast<size_t>(e_.StatisIndex)];
       bool irregular = false, noEnd = false;
-      const std::int64_t lines = std::max<std::int64_t>(CountFileLines(CurrentFile(), irregular, noEnd), 0);
+      const std::string file = CurrentFile();
+      const std::int64_t lines = std::max<std::int64_t>(
+          RunInputImage.Holds(file) ? CountTextLines(RunInputImage.Bytes(), irregular, noEnd)
+                                    : CountFileLines(file, irregular, noEnd),
+          0);
       if (e_.FileChanged) {
         ++s.ChangedFiles;
         s.LinesChanged += static_cast<int>(lines);
@@ -477,7 +491,8 @@ Next Session::PassOn() {
     ResetEditFileState();
     e_.ProgressBase = e_.ProgressOffset = 0;
     e_.FileAltered = false;
-    e_.InputLineEnd = TextLineEnd(CurrentFile());
+    const std::string file = CurrentFile();
+    e_.InputLineEnd = RunInputImage.Holds(file) ? TextLineEndOf(RunInputImage.Bytes()) : TextLineEnd(file);
     CloseLineReaders();
     if (PageRunOptions.PageInputCode == (e_.PageIndex == 1 ? InCodeAuto : 3)) e_.InputCode = InCodeAuto;
     if (!e_.EditorDriven && ClearStepDialog) ClearStepDialog();
@@ -495,7 +510,7 @@ Next Session::PassOn() {
     if ((e_.StepMode == StepReplaceType && !sameType) || (e_.StepMode == StepSkipType && sameType) ||
         e_.StepMode == StepSkipAll) {
       // Passed over unchanged: only its summary in the protocol.
-      e_.FileSize = FileSizeOf(CurrentFile());
+      e_.FileSize = SizeOfInput(file);
       Summary();
       continue;
     }
