@@ -52,6 +52,13 @@ double CpuSeconds(int who) {
          static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
+// The part of CpuSeconds spent in the kernel.
+double SystemSeconds(int who) {
+  struct rusage ru;
+  getrusage(who, &ru);
+  return static_cast<double>(ru.ru_stime.tv_sec) + static_cast<double>(ru.ru_stime.tv_usec) / 1e6;
+}
+
 long PeakKb() {
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
@@ -105,23 +112,26 @@ void Job(const char* title, const char* search, const char* replace, const std::
   Shell("rm -rf '" + Out + "' && mkdir -p '" + Out + "' && cp -r '" + Tree + "' '" + perlDir + "' && cp -r '" + Tree +
         "' '" + korvixDir + "' && sync");
 
-  const double perlCpu0 = CpuSeconds(RUSAGE_CHILDREN);
+  const double perlCpu0 = CpuSeconds(RUSAGE_CHILDREN), perlSys0 = SystemSeconds(RUSAGE_CHILDREN);
   auto t0 = std::chrono::steady_clock::now();
   const int perlStatus =
       Shell("cd '" + perlDir + "' && find . -type f -print0 | LC_ALL=C xargs -0 perl -pi -e '" + perlExpr + "'");
-  const double perlWall = Seconds(t0), perlCpu = CpuSeconds(RUSAGE_CHILDREN) - perlCpu0;
+  const double perlWall = Seconds(t0), perlCpu = CpuSeconds(RUSAGE_CHILDREN) - perlCpu0,
+               perlSys = SystemSeconds(RUSAGE_CHILDREN) - perlSys0;
 
   const long peakBefore = PeakKb();
-  const double cpu0 = CpuSeconds(RUSAGE_SELF);
+  const double cpu0 = CpuSeconds(RUSAGE_SELF), sys0 = SystemSeconds(RUSAGE_SELF);
   t0 = std::chrono::steady_clock::now();
   const bool ran = KorvixRun(korvixDir, search, replace);
-  const double wall = Seconds(t0), cpu = CpuSeconds(RUSAGE_SELF) - cpu0;
+  const double wall = Seconds(t0), cpu = CpuSeconds(RUSAGE_SELF) - cpu0, sys = SystemSeconds(RUSAGE_SELF) - sys0;
   const long peak = PeakKb();
 
   const bool same = Shell("diff -r -q '" + perlDir + "' '" + korvixDir + "' > /dev/null") == 0;
   std::printf("%s\n", title);
-  std::printf("  perl -pi : %6.2f s wall, %6.2f s cpu%s\n", perlWall, perlCpu, perlStatus ? " (FAILED)" : "");
-  std::printf("  Korvix   : %6.2f s wall, %6.2f s cpu%s\n", wall, cpu, ran ? "" : " (did not start)");
+  std::printf("  perl -pi : %6.2f s wall, %6.2f s cpu (%.2f s in the kernel)%s\n", perlWall, perlCpu, perlSys,
+              perlStatus ? " (FAILED)" : "");
+  std::printf("  Korvix   : %6.2f s wall, %6.2f s cpu (%.2f s in the kernel)%s\n", wall, cpu, sys,
+              ran ? "" : " (did not start)");
   std::printf("  ratio Korvix/perl: %.2f wall, %.2f cpu\n", wall / perlWall, cpu / perlCpu);
   std::printf("  peak memory: %.1f MB (%.1f MB before the run)\n", peak / 1024.0, peakBefore / 1024.0);
   std::printf("  outputs byte-identical: %s\n", same ? "yes" : "NO");

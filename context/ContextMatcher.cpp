@@ -290,7 +290,7 @@ void Report(TStringList& results, int from, int to) {
 int FindLiteralText(const char* text, size_t size, const std::string& lit, size_t from, bool fold) {
   const std::string_view t(text, size);
   if (!fold) {
-    const size_t f = t.find(lit, from);
+    const size_t f = FindBytes(t, lit, from);
     return f == std::string_view::npos ? -1 : static_cast<int>(f);
   }
   const unsigned char* low = LowerCaseTable().data();

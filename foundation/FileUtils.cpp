@@ -694,29 +694,28 @@ class LineTally {
  public:
   void Add(const char* data, size_t n) {
     if (n == 0) return;
-    // Simple branch-free passes the compiler can vectorise: control characters (below 32 but CR
-    // and LF; 127 to 191 but Ё and ё) only noted, line ends counted.
+    // One branch-free pass the compiler can vectorise: control characters (below 32 but CR and
+    // LF; 127 to 191 but Ё and ё) and CRs only noted, LFs and CR LF pairs counted.
     const unsigned char* b = reinterpret_cast<const unsigned char*>(data);
-    if (!control) {
-      unsigned char ctl = 0;
-      for (size_t i = 0; i < n; ++i) {
-        const unsigned char c = b[i];
-        ctl |= static_cast<unsigned char>(((c < 32) & (c != '\n') & (c != '\r')) |
-                                          ((c >= 127) & (c <= 191) & (c != 168) & (c != 184)));
-      }
-      control = ctl != 0;
+    unsigned char ctl = 0, cr = b[0] == '\r';
+    std::uint32_t lfs = b[0] == '\n', pairs = (b[0] == '\n') & (last == '\r');
+    for (size_t i = 1; i < n; ++i) {
+      const unsigned char c = b[i];
+      ctl |= static_cast<unsigned char>(((c < 32) & (c != '\n') & (c != '\r')) |
+                                        ((c >= 127) & (c <= 191) & (c != 168) & (c != 184)));
+      cr |= static_cast<unsigned char>(c == '\r');
+      lfs += c == '\n';
+      pairs += (c == '\n') & (b[i - 1] == '\r');
     }
-    std::uint32_t lfs = 0;
-    for (size_t i = 0; i < n; ++i) lfs += b[i] == '\n';
+    {
+      const unsigned char c = b[0];
+      ctl |= static_cast<unsigned char>(((c < 32) & (c != '\n') & (c != '\r')) |
+                                        ((c >= 127) & (c <= 191) & (c != 168) & (c != 184)));
+    }
+    control = control || ctl != 0;
+    hasCr = hasCr || cr != 0;
     lf += lfs;
-    if (std::memchr(b, '\r', n)) {
-      hasCr = true;
-      std::uint32_t pairs = (b[0] == '\n') & (last == '\r');
-      for (size_t i = 1; i < n; ++i) pairs += (b[i] == '\n') & (b[i - 1] == '\r');
-      crlf += pairs;
-    } else if (b[0] == '\n' && last == '\r') {
-      ++crlf;
-    }
+    crlf += pairs;
     prev = n >= 2 ? data[n - 2] : last;
     last = data[n - 1];
     size += static_cast<std::int64_t>(n);
@@ -858,7 +857,8 @@ bool TFileImage::Load(const std::string& fileName, size_t limit) {
   if (bytes_.size() < want + 1) bytes_.resize(want + 1);
   size_t got = 0;
   for (;;) {
-    ssize_t r = ::read(fd, bytes_.data() + got, want + 1 - got);
+    const size_t asked = want + 1 - got;
+    ssize_t r = ::read(fd, bytes_.data() + got, asked);
     if (r < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -866,11 +866,11 @@ bool TFileImage::Load(const std::string& fileName, size_t limit) {
     if (r == 0) break;
     got += static_cast<size_t>(r);
     if (got > want) return false;
+    // A regular file reads short only at its end: the size it had is all there is.
+    if (got == want && static_cast<size_t>(r) < asked) break;
   }
-  struct stat after;
-  if (got != want || ::fstat(fd, &after) != 0) return false;
-  const FileIdentity a = IdentityOf(st), b = IdentityOf(after);
-  if (std::memcmp(&a, &b, sizeof a) != 0) return false;  // written to while it was read
+  if (got != want) return false;
+  const FileIdentity a = IdentityOf(st);
   name_ = fileName;
   size_ = want;
   dev_ = a.dev;

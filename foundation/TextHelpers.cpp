@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "foundation/Fields.h"
 #include "foundation/Regional.h"
 #include "foundation/Translate.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -420,4 +425,33 @@ void ParseNumberList(const std::string& text, TStringList& list) {
     if (to < from || to - from > 1000000) continue;
     for (long v = from; v <= to; ++v) list.Add(std::to_string(v));
   }
+}
+
+size_t FindBytes(std::string_view text, std::string_view needle, size_t from) {
+  const size_t n = needle.size(), size = text.size();
+  if (from > size || n > size - from) return n == 0 && from <= size ? from : std::string_view::npos;
+  if (n == 0) return from;
+  const char* t = text.data();
+  if (n == 1) {
+    const void* hit = std::memchr(t + from, needle[0], size - from);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - t) : std::string_view::npos;
+  }
+  const char first = needle[0], last = needle[n - 1];
+  size_t i = from;
+#if defined(__SSE2__)
+  // A candidate start i has the first byte at i and the last at i + n - 1; sixteen starts a step.
+  const __m128i vf = _mm_set1_epi8(first), vl = _mm_set1_epi8(last);
+  for (; i + n - 1 + 16 <= size; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + n - 1));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, vf), _mm_cmpeq_epi8(b, vl))));
+    for (; mask != 0; mask &= mask - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
+      if (std::memcmp(t + at + 1, needle.data() + 1, n - 2) == 0) return at;
+    }
+  }
+#endif
+  for (; i + n <= size; ++i)
+    if (t[i] == first && t[i + n - 1] == last && std::memcmp(t + i + 1, needle.data() + 1, n - 2) == 0) return i;
+  return std::string_view::npos;
 }
