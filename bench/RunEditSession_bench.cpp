@@ -6,12 +6,15 @@
 // The run goes as the page block runs it: in place ("В исходный каталог", started from the page,
 // so without ".bak" copies), the brief protocol, step mode 14 after the first find; one thread.
 // Peak memory is the process's own (ru_maxrss) measured around the run.
+// Each job runs KORVIX_BENCH_ROUNDS times (default 3) on fresh copies, perl and Korvix in turn;
+// the round with the least CPU time stands for each side.
 //   KORVIX_CORPUS (default /work/corpus/tree), KORVIX_BENCH_OUT (default /tmp/korvix_bench_run)
 //   build-bench/bench/RunEditSession_bench
 #include <sys/resource.h>
 #include <sys/time.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +43,7 @@ std::string Env(const char* name, const char* def) {
 
 const std::string Tree = Env("KORVIX_CORPUS", "/work/corpus/tree");
 const std::string Out = Env("KORVIX_BENCH_OUT", "/tmp/korvix_bench_run");
+const int Rounds = std::max(std::atoi(Env("KORVIX_BENCH_ROUNDS", "3").c_str()), 1);
 
 double Seconds(const std::chrono::steady_clock::time_point& from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
@@ -107,32 +111,58 @@ bool KorvixRun(const std::string& dir, const char* search, const char* replace) 
   return true;
 }
 
+// One side's measures of a round.
+struct Measure {
+  double wall = 0, cpu = 0, sys = 0;
+};
+
+// The round with the least CPU time stands for a side: on a machine shared with other work the
+// least is the nearest to the job's own cost.
+void KeepBest(Measure& best, const Measure& m, int round) {
+  if (round == 0 || m.cpu < best.cpu) best = m;
+}
+
 void Job(const char* title, const char* search, const char* replace, const std::string& perlExpr) {
   const std::string perlDir = Out + "/perl", korvixDir = Out + "/korvix";
-  Shell("rm -rf '" + Out + "' && mkdir -p '" + Out + "' && cp -r '" + Tree + "' '" + perlDir + "' && cp -r '" + Tree +
-        "' '" + korvixDir + "' && sync");
+  Measure perlBest, korvixBest;
+  bool perlFailed = false, started = true, same = true;
+  long peakBefore = 0;
+  for (int round = 0; round < Rounds; ++round) {
+    Shell("rm -rf '" + Out + "' && mkdir -p '" + Out + "' && cp -r '" + Tree + "' '" + perlDir + "' && cp -r '" + Tree +
+          "' '" + korvixDir + "' && sync");
 
-  const double perlCpu0 = CpuSeconds(RUSAGE_CHILDREN), perlSys0 = SystemSeconds(RUSAGE_CHILDREN);
-  auto t0 = std::chrono::steady_clock::now();
-  const int perlStatus =
-      Shell("cd '" + perlDir + "' && find . -type f -print0 | LC_ALL=C xargs -0 perl -pi -e '" + perlExpr + "'");
-  const double perlWall = Seconds(t0), perlCpu = CpuSeconds(RUSAGE_CHILDREN) - perlCpu0,
-               perlSys = SystemSeconds(RUSAGE_CHILDREN) - perlSys0;
+    Measure p;
+    const double perlCpu0 = CpuSeconds(RUSAGE_CHILDREN), perlSys0 = SystemSeconds(RUSAGE_CHILDREN);
+    auto t0 = std::chrono::steady_clock::now();
+    perlFailed |= Shell("cd '" + perlDir + "' && find . -type f -print0 | LC_ALL=C xargs -0 perl -pi -e '" + perlExpr +
+                        "'") != 0;
+    p.wall = Seconds(t0);
+    p.cpu = CpuSeconds(RUSAGE_CHILDREN) - perlCpu0;
+    p.sys = SystemSeconds(RUSAGE_CHILDREN) - perlSys0;
+    KeepBest(perlBest, p, round);
 
-  const long peakBefore = PeakKb();
-  const double cpu0 = CpuSeconds(RUSAGE_SELF), sys0 = SystemSeconds(RUSAGE_SELF);
-  t0 = std::chrono::steady_clock::now();
-  const bool ran = KorvixRun(korvixDir, search, replace);
-  const double wall = Seconds(t0), cpu = CpuSeconds(RUSAGE_SELF) - cpu0, sys = SystemSeconds(RUSAGE_SELF) - sys0;
+    Measure k;
+    if (round == 0) peakBefore = PeakKb();
+    const double cpu0 = CpuSeconds(RUSAGE_SELF), sys0 = SystemSeconds(RUSAGE_SELF);
+    t0 = std::chrono::steady_clock::now();
+    started &= KorvixRun(korvixDir, search, replace);
+    k.wall = Seconds(t0);
+    k.cpu = CpuSeconds(RUSAGE_SELF) - cpu0;
+    k.sys = SystemSeconds(RUSAGE_SELF) - sys0;
+    KeepBest(korvixBest, k, round);
+
+    same &= Shell("diff -r -q '" + perlDir + "' '" + korvixDir + "' > /dev/null") == 0;
+    if (Rounds > 1)
+      std::printf("  round %d: perl %.2f s cpu, Korvix %.2f s cpu, ratio %.2f\n", round + 1, p.cpu, k.cpu, k.cpu / p.cpu);
+  }
   const long peak = PeakKb();
 
-  const bool same = Shell("diff -r -q '" + perlDir + "' '" + korvixDir + "' > /dev/null") == 0;
-  std::printf("%s\n", title);
-  std::printf("  perl -pi : %6.2f s wall, %6.2f s cpu (%.2f s in the kernel)%s\n", perlWall, perlCpu, perlSys,
-              perlStatus ? " (FAILED)" : "");
-  std::printf("  Korvix   : %6.2f s wall, %6.2f s cpu (%.2f s in the kernel)%s\n", wall, cpu, sys,
-              ran ? "" : " (did not start)");
-  std::printf("  ratio Korvix/perl: %.2f wall, %.2f cpu\n", wall / perlWall, cpu / perlCpu);
+  std::printf("%s%s\n", title, Rounds > 1 ? " (the best of the rounds)" : "");
+  std::printf("  perl -pi : %6.2f s wall, %6.2f s cpu (%.2f s in the kernel)%s\n", perlBest.wall, perlBest.cpu,
+              perlBest.sys, perlFailed ? " (FAILED)" : "");
+  std::printf("  Korvix   : %6.2f s wall, %6.2f s cpu (%.2f s in the kernel)%s\n", korvixBest.wall, korvixBest.cpu,
+              korvixBest.sys, started ? "" : " (did not start)");
+  std::printf("  ratio Korvix/perl: %.2f wall, %.2f cpu\n", korvixBest.wall / perlBest.wall, korvixBest.cpu / perlBest.cpu);
   std::printf("  peak memory: %.1f MB (%.1f MB before the run)\n", peak / 1024.0, peakBefore / 1024.0);
   std::printf("  outputs byte-identical: %s\n", same ? "yes" : "NO");
   std::fflush(stdout);

@@ -261,4 +261,5 @@ void ResetMessagesForTests() {
   FixedDate.clear();
   FixedTime.clear();
   ReportedFiles.clear();
+  WorkProtocolFile.Close();
 }

@@ -72,10 +72,10 @@ std::string KeepRunWorkFile(const std::string& path) {
 bool RemoveRunWorkFile(const std::string& path) {
   // Only a work file of this run is ever removed.
   if (!IsRunWorkFile(path.substr(path.rfind('/') + 1))) return true;
+  // A missing one is no failure (asked once: the remove itself tells).
   std::error_code ec;
-  const auto p = ToFsPath(path);
-  if (!std::filesystem::exists(std::filesystem::symlink_status(p, ec))) return true;
-  return std::filesystem::remove(p, ec) && !ec;
+  const bool removed = std::filesystem::remove(ToFsPath(path), ec);
+  return removed || !ec;
 }
 
 void RemoveRunWorkFiles() {

@@ -170,6 +170,11 @@ TEST_F(FileOpsTest, CountFileLines) {
     EXPECT_EQ(irregular, c.irregular) << c.bytes;
     EXPECT_EQ(noLineEnd, c.noLineEnd) << c.bytes;
     EXPECT_EQ(FileLineCount(tree("f.txt")), c.lines);
+    // The same count over the bytes in memory.
+    irregular = !c.irregular, noLineEnd = !c.noLineEnd;
+    EXPECT_EQ(CountTextLines(c.bytes, irregular, noLineEnd), c.lines) << c.bytes;
+    EXPECT_EQ(irregular, c.irregular) << c.bytes;
+    EXPECT_EQ(noLineEnd, c.noLineEnd) << c.bytes;
   }
   bool irregular, noLineEnd;
   EXPECT_EQ(CountFileLines(tree("missing.txt"), irregular, noLineEnd), -1);
@@ -194,6 +199,86 @@ TEST_F(FileOpsTest, CountFileLinesOnALargeFile) {
   EXPECT_EQ(CountFileLines(tree("big.bin"), irregular, noLineEnd), lines + 1);
   EXPECT_TRUE(noLineEnd);
   EXPECT_TRUE(irregular);
+}
+
+// The counter and the line-end test over a file and over its bytes in memory agree, on generated
+// files of line ends, lone CRs and LFs, control characters and letters, across the 64 KB reads
+// and the 256-byte blocks of the second pass.
+TEST_F(FileOpsTest, CountsOverMemoryAgreeWithCountsOverTheFile) {
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+  const char alphabet[] = {'a', '\xE0', ' ', '\r', '\n', '\x01', '\x9A', '\xA8'};
+  for (int round = 0; round < 60; ++round) {
+    std::string bytes;
+    const size_t size = round < 30 ? next() % 600 : 65536 - 300 + next() % 600 + (round % 3) * 70000;
+    const int kinds = 3 + round % 6;  // fewer kinds: no control characters, or no CR
+    for (size_t i = 0; i < size; ++i) {
+      const int pick = static_cast<int>(next()) % 100;
+      bytes += pick < 80 ? alphabet[pick % 3] : alphabet[(pick % kinds)];
+      if (pick >= 95 && round % 2 == 0) bytes += "\r\n";
+    }
+    tree.Write("g.bin", bytes);
+    bool fi = false, fe = false, mi = true, me = true;
+    EXPECT_EQ(CountTextLines(bytes, mi, me), CountFileLines(tree("g.bin"), fi, fe)) << round;
+    EXPECT_EQ(mi, fi) << round;
+    EXPECT_EQ(me, fe) << round;
+    EXPECT_EQ(TextLineEndOf(bytes), TextLineEnd(tree("g.bin"))) << round;
+  }
+  EXPECT_EQ(TextLineEndOf(""), TextLineEnd((tree.Write("e.txt", ""), tree("e.txt"))));
+}
+
+TEST_F(FileOpsTest, FileImageStandsForTheFileWhileItIsUnchanged) {
+  tree.Write("a.txt", "first\r\n");
+  TFileImage image;
+  ASSERT_TRUE(image.Load(tree("a.txt"), 100));
+  EXPECT_EQ(image.Bytes(), "first\r\n");
+  EXPECT_TRUE(image.Holds(tree("a.txt")));
+  EXPECT_FALSE(image.Holds(tree("b.txt")));  // another name
+  // Grown, shrunk, replaced by another file, removed: no longer the file.
+  tree.Write("a.txt", "first\r\nsecond\r\n");
+  EXPECT_FALSE(image.Holds(tree("a.txt")));
+  ASSERT_TRUE(image.Load(tree("a.txt"), 100));
+  EXPECT_EQ(image.Bytes(), "first\r\nsecond\r\n");
+  tree.Write("c.txt", "FIRST\r\nSECOND\r\n");
+  std::filesystem::rename(ToFsPath(tree("c.txt")), ToFsPath(tree("a.txt")));
+  EXPECT_FALSE(image.Holds(tree("a.txt")));
+  ASSERT_TRUE(image.Load(tree("a.txt"), 100));
+  std::filesystem::remove(ToFsPath(tree("a.txt")));
+  EXPECT_FALSE(image.Holds(tree("a.txt")));
+  // Not loaded: missing, larger than the limit, a folder; the image holds nothing after.
+  EXPECT_FALSE(image.Load(tree("a.txt"), 100));
+  EXPECT_FALSE(image.Holds(tree("a.txt")));
+  tree.Write("big.txt", std::string(101, 'x'));
+  EXPECT_FALSE(image.Load(tree("big.txt"), 100));
+  EXPECT_TRUE(image.Load(tree("big.txt"), 101));
+  std::filesystem::create_directory(ToFsPath(tree("dir")));
+  EXPECT_FALSE(image.Load(tree("dir"), 100));
+  EXPECT_FALSE(image.Holds(tree("dir")));
+  EXPECT_TRUE(image.Bytes().empty());
+}
+
+TEST_F(FileOpsTest, SameFolderByAnyNameAndAfterARename) {
+  std::filesystem::create_directories(ToFsPath(tree("x/y")));
+  std::filesystem::create_symlink(ToFsPath(tree("x/y")), ToFsPath(tree("link")));
+  struct Case {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {tree("x/y"), tree("x/y/"), true},
+      {tree("x/y/"), tree("x/./y/../y//"), true},
+      {tree("link/"), tree("x/y/"), true},  // through a link to it
+      {tree("x/"), tree("x/y/"), false},
+      {tree("x/y/"), tree("x/z/"), false},  // one is missing
+      {tree("x/z/"), tree("x/w/"), false},
+      {"", "", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SameFolder(c.a, c.b), c.same) << c.a << " | " << c.b;
+  // A folder renamed and another made under its name is another folder; the link follows the name.
+  std::filesystem::rename(ToFsPath(tree("x/y")), ToFsPath(tree("x/old")));
+  std::filesystem::create_directories(ToFsPath(tree("x/y")));
+  EXPECT_FALSE(SameFolder(tree("x/old/"), tree("x/y/")));
+  EXPECT_TRUE(SameFolder(tree("link/"), tree("x/y/")));
+  EXPECT_FALSE(SameFolder(tree("link/"), tree("x/old/")));
 }
 
 TEST_F(FileOpsTest, FileSizeAndAttributes) {

@@ -1,5 +1,6 @@
 // The message reporter and the protocol files, byte for byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -177,6 +178,31 @@ TEST_F(MessagesTest, UnwritableProtocolIsReportedOnce) {
   AppendProtocolLine("y");
   AppendProtocolLine("z");
   EXPECT_EQ(TestUi().Texts("message").size(), 2u);
+}
+
+// The work protocol's file stays open between lines; a protocol another step replaced, removed
+// or made read-only meanwhile is met as a fresh append would meet it.
+TEST_F(MessagesTest, ProtocolLinesFollowTheFileUnderItsName) {
+  InitProtocol(false);
+  AppendProtocolLine("one");
+  Put("_protoc.txt", "replaced\r\n");  // a new file put in place by a rename
+  AppendProtocolLine("two");
+  EXPECT_EQ(Bytes("_protoc.txt"), "replaced\r\ntwo\r\n");
+  BackupProtocol();
+  RestoreProtocol();  // removed and copied back
+  AppendProtocolLine("three");
+  EXPECT_EQ(Bytes("_protoc.txt"), "replaced\r\ntwo\r\nthree\r\n");
+  std::filesystem::remove(ToFsPath(ProgramFile("_protoc.txt")));
+  AppendProtocolLine("four");
+  EXPECT_EQ(Bytes("_protoc.txt"), "four\r\n");
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  if (::geteuid() != 0) {
+    // Read-only: refused and reported, as when the file could not be opened.
+    std::filesystem::permissions(ToFsPath(ProgramFile("_protoc.txt")), std::filesystem::perms::owner_read);
+    AppendProtocolLine("five");
+    EXPECT_EQ(Bytes("_protoc.txt"), "four\r\n");
+    EXPECT_EQ(TestUi().Texts("message").size(), 1u);
+  }
 }
 
 TEST_F(MessagesTest, ScriptProtocolMustBeStartedFirst) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "foundation/CodeTables.h"
@@ -31,6 +33,28 @@ TEST(TextHelpers, CharacterClasses) {
     EXPECT_EQ(IsFloatChars(c.text), c.floatChars) << c.text;
     EXPECT_EQ(IsIdentChars(c.text), c.ident) << c.text;
   }
+}
+
+// The literal search against std::string_view::find on generated texts over a small alphabet
+// (so needles recur, overlap and stand at both ends), at every start, for needles of one to
+// twenty bytes and across the sixteen-byte steps.
+TEST(TextHelpers, FindBytesAgreesWithFind) {
+  std::uint32_t seed = 7;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+  const std::string alphabet = " \xE8\xE0a";
+  for (int round = 0; round < 300; ++round) {
+    std::string text, needle;
+    const size_t size = next() % 70, length = 1 + next() % (round < 250 ? 4 : 20);
+    for (size_t i = 0; i < size; ++i) text += alphabet[next() % alphabet.size()];
+    for (size_t i = 0; i < length; ++i) needle += alphabet[next() % alphabet.size()];
+    if (round % 5 == 0 && size > length) needle = text.substr(next() % (size - length), length);
+    const std::string_view t(text);
+    for (size_t from = 0; from <= size + 1; ++from)
+      ASSERT_EQ(FindBytes(t, needle, from), t.find(needle, from)) << round << " '" << text << "' '" << needle << "' " << from;
+  }
+  EXPECT_EQ(FindBytes("abc", "", 3), 3u);
+  EXPECT_EQ(FindBytes("abc", "", 4), std::string_view::npos);
+  EXPECT_EQ(FindBytes("", "a", 0), std::string_view::npos);
 }
 
 TEST(TextHelpers, Counts) {

@@ -1,8 +1,12 @@
 // Line reading and writing of a run: the line model on fixtures of every kind, at several block
 // sizes (so line ends fall on block boundaries), sequential and numbered reads, UTF-16 input,
 // and files read and written back unchanged byte for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/tests/TempTree.h"
 #include "foundation/EditRec.h"
@@ -111,6 +116,89 @@ TEST_F(LineIOTest, LineModelOnEveryKindOfFile) {
     SetLineReaderBlockSize(block);
     for (const Case& c : cases) EXPECT_EQ(ReadAll(Fixture(c.file)), c.lines) << c.file << " block " << block;
   }
+}
+
+// The walk reads a small input file once; its flags and lines then come from memory. They must
+// be what the file itself gives: the counter's flags, every line and the offset after each.
+TEST_F(LineIOTest, TheWalksImageOfAFileReadsAsTheFileDoes) {
+  const std::string crAtBlockEnd = std::string(131071, 'q') + "\r\nr\r\n";
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"lines_mixed.txt", Bytes(Fixture("lines_mixed.txt"))},
+      {"lines_split256.txt", Bytes(Fixture("lines_split256.txt"))},
+      {"lines_cr_at_block_end.txt", Bytes(Fixture("lines_cr_at_block_end.txt"))},
+      {"lines_long.txt", Bytes(Fixture("lines_long.txt"))},
+      {"lines_lf_only.txt", Bytes(Fixture("lines_lf_only.txt"))},
+      {"lines_lf_no_end.txt", Bytes(Fixture("lines_lf_no_end.txt"))},
+      {"lines_crlf.txt", Bytes(Fixture("lines_crlf.txt"))},
+      {"binary.bin", Bytes(Fixture("binary.bin"))},
+      {"block_edge.txt", crAtBlockEnd},  // a CR LF across the file reader's block edge
+      {"lone_cr_end.txt", "a\r\nb\r"},
+  };
+  struct Read {
+    std::vector<std::pair<std::string, std::int64_t>> lines;
+    bool operator==(const Read&) const = default;
+  };
+  auto readAll = [](const std::string& path) {
+    Read r;
+    std::string line;
+    for (int n = 1; !ReadFileLineN(path, n, line, n > 1) && n < 100; ++n) r.lines.emplace_back(line, LastLineIndex);
+    return r;
+  };
+  for (const auto& [name, bytes] : files) {
+    tree.Write(name, bytes);
+    const std::string path = tree(name);
+    RunOn(path);
+    ASSERT_TRUE(RunInputImage.Holds(path)) << name;
+    bool irregular = false, noEnd = false;
+    EXPECT_EQ(EDR->FileLineCount, CountFileLines(path, irregular, noEnd)) << name;
+    EXPECT_EQ(EDR->BinaryFile, irregular) << name;
+    EXPECT_EQ(EDR->NoFinalLineEnd, noEnd) << name;
+    const Read held = readAll(path);
+    // Numbered reads from the start and ahead, from memory.
+    std::string line2, line1;
+    const bool end2 = ReadFileLineN(path, 2, line2, false);
+    const std::int64_t at2 = LastLineIndex;
+    const bool end1 = ReadFileLineN(path, 1, line1, false);
+    CloseLineReaders();
+    RunInputImage.Clear();
+    EXPECT_EQ(held, readAll(path)) << name;
+    std::string fileLine;
+    EXPECT_EQ(end2, ReadFileLineN(path, 2, fileLine, false)) << name;
+    EXPECT_EQ(line2, fileLine) << name;
+    EXPECT_EQ(at2, LastLineIndex) << name;
+    EXPECT_EQ(end1, ReadFileLineN(path, 1, fileLine, false)) << name;
+    EXPECT_EQ(line1, fileLine) << name;
+    CloseLineReaders();
+    FreeEditRec();
+  }
+}
+
+TEST_F(LineIOTest, AFileChangedAfterTheWalkIsReadFromTheFile) {
+  tree.Write("f.txt", "old one\r\nold two\r\n");
+  RunOn(tree("f.txt"));
+  ASSERT_TRUE(RunInputImage.Holds(tree("f.txt")));
+  // Replaced by a file of the same size: another file of the folder takes the name.
+  tree.Write("g.txt", "new one\r\nnew two\r\n");
+  std::filesystem::rename(ToFsPath(tree("g.txt")), ToFsPath(tree("f.txt")));
+  EXPECT_FALSE(RunInputImage.Holds(tree("f.txt")));
+  EXPECT_EQ(ReadAll(tree("f.txt")), (Lines{"new one", "new two"}));
+  CloseLineReaders();
+  FreeEditRec();
+  // Written over in place, the same size, with a later time.
+  tree.Write("f.txt", "one more\r\ntwo more");
+  RunOn(tree("f.txt"));
+  tree.Write("f.txt", "ONE MORE\r\nTWO MORE");
+  struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+  clock_gettime(CLOCK_REALTIME, &times[1]);
+  times[1].tv_sec += 5;
+  ASSERT_EQ(utimensat(AT_FDCWD, ToFsPath(tree("f.txt")).c_str(), times, 0), 0);
+  EXPECT_FALSE(RunInputImage.Holds(tree("f.txt")));
+  EXPECT_EQ(ReadAll(tree("f.txt")), (Lines{"ONE MORE", "TWO MORE"}));
+  CloseLineReaders();
+  // Removed: the reader meets the missing file as before.
+  std::filesystem::remove(ToFsPath(tree("f.txt")));
+  std::string line;
+  EXPECT_THROW(ReadFileLineN(tree("f.txt"), 1, line, false), FileIoError);
 }
 
 TEST_F(LineIOTest, NumberedReadsGoOnAheadAndStartAgainBehind) {
