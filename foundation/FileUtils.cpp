@@ -695,22 +695,27 @@ class LineTally {
   void Add(const char* data, size_t n) {
     if (n == 0) return;
     // One branch-free pass the compiler can vectorise: control characters (below 32 but CR and
-    // LF; 127 to 191 but Ё and ё) and CRs only noted, LFs and CR LF pairs counted.
+    // LF; 127 to 191 but Ё and ё) and CRs only noted, LFs and CR LF pairs counted. The counts go
+    // by runs of 255 bytes into byte counters, which the vector lanes hold as they are.
     const unsigned char* b = reinterpret_cast<const unsigned char*>(data);
-    unsigned char ctl = 0, cr = b[0] == '\r';
+    auto controlChar = [](unsigned char c) {
+      return static_cast<unsigned char>(((c < 32) & (c != '\n') & (c != '\r')) |
+                                        ((c >= 127) & (c <= 191) & (c != 168) & (c != 184)));
+    };
+    unsigned char ctl = controlChar(b[0]), cr = b[0] == '\r';
     std::uint32_t lfs = b[0] == '\n', pairs = (b[0] == '\n') & (last == '\r');
-    for (size_t i = 1; i < n; ++i) {
-      const unsigned char c = b[i];
-      ctl |= static_cast<unsigned char>(((c < 32) & (c != '\n') & (c != '\r')) |
-                                        ((c >= 127) & (c <= 191) & (c != 168) & (c != 184)));
-      cr |= static_cast<unsigned char>(c == '\r');
-      lfs += c == '\n';
-      pairs += (c == '\n') & (b[i - 1] == '\r');
-    }
-    {
-      const unsigned char c = b[0];
-      ctl |= static_cast<unsigned char>(((c < 32) & (c != '\n') & (c != '\r')) |
-                                        ((c >= 127) & (c <= 191) & (c != 168) & (c != 184)));
+    for (size_t from = 1; from < n; from += 255) {
+      const size_t to = std::min(n, from + 255);
+      unsigned char lfRun = 0, pairRun = 0;
+      for (size_t i = from; i < to; ++i) {
+        const unsigned char c = b[i];
+        ctl |= controlChar(c);
+        cr |= static_cast<unsigned char>(c == '\r');
+        lfRun += static_cast<unsigned char>(c == '\n');
+        pairRun += static_cast<unsigned char>((c == '\n') & (b[i - 1] == '\r'));
+      }
+      lfs += lfRun;
+      pairs += pairRun;
     }
     control = control || ctl != 0;
     hasCr = hasCr || cr != 0;

@@ -223,6 +223,13 @@ TEST_F(FileOpsTest, CountsOverMemoryAgreeWithCountsOverTheFile) {
     EXPECT_EQ(mi, fi) << round;
     EXPECT_EQ(me, fe) << round;
     EXPECT_EQ(TextLineEndOf(bytes), TextLineEnd(tree("g.bin"))) << round;
+    // The count itself, the plain way: line ends, and a last line without one.
+    std::int64_t lf = 0, crlf = 0;
+    for (size_t i = 0; i < bytes.size(); ++i)
+      if (bytes[i] == '\n') ++lf, crlf += i > 0 && bytes[i - 1] == '\r';
+    const bool lfLines = bytes.find('\r') == std::string::npos && lf > 0;
+    const bool ended = lfLines ? bytes.back() == '\n' : bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0;
+    if (!bytes.empty()) EXPECT_EQ(CountTextLines(bytes, mi, me), (lfLines ? lf : crlf) + (ended ? 0 : 1)) << round;
   }
   EXPECT_EQ(TextLineEndOf(""), TextLineEnd((tree.Write("e.txt", ""), tree("e.txt"))));
 }
