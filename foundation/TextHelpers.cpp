@@ -439,12 +439,16 @@ size_t FindBytes(std::string_view text, std::string_view needle, size_t from) {
   const char first = needle[0], last = needle[n - 1];
   size_t i = from;
 #if defined(__SSE2__)
-  // A candidate start i has the first byte at i and the last at i + n - 1; sixteen starts a step.
-  const __m128i vf = _mm_set1_epi8(first), vl = _mm_set1_epi8(last);
+  // A candidate start i has the first byte at i, the middle one at i + n / 2 and the last at
+  // i + n - 1 (a short needle of blanks and a letter is then found outright); sixteen starts a step.
+  const size_t mid = n / 2;
+  const __m128i vf = _mm_set1_epi8(first), vm = _mm_set1_epi8(needle[mid]), vl = _mm_set1_epi8(last);
   for (; i + n - 1 + 16 <= size; i += 16) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + mid));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + n - 1));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, vf), _mm_cmpeq_epi8(b, vl))));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, vf), _mm_cmpeq_epi8(m, vm)), _mm_cmpeq_epi8(b, vl))));
     for (; mask != 0; mask &= mask - 1) {
       const size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
       if (std::memcmp(t + at + 1, needle.data() + 1, n - 2) == 0) return at;

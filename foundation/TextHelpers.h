@@ -9,9 +9,9 @@
 #include "foundation/StringList.h"
 
 // The first place at or after from where needle stands in text, std::string_view::npos when
-// none: what std::string_view::find answers. The places where the needle's first and last bytes
-// both stand are found sixteen at a time, so a needle whose first byte is common (a blank) does
-// not stop the search at every occurrence of that byte.
+// none: what std::string_view::find answers. The places where the needle's first, middle and
+// last bytes all stand are found sixteen at a time, so a needle whose first byte is common (a
+// blank) does not stop the search at every occurrence of that byte.
 size_t FindBytes(std::string_view text, std::string_view needle, size_t from);
 
 // ---- Trimming, as the program does it everywhere: blanks and control characters (codes
