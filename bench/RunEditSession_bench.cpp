@@ -9,7 +9,9 @@
 // Each job runs KORVIX_BENCH_ROUNDS times (default 3) on fresh copies, perl and Korvix in turn;
 // the round with the least CPU time stands for each side.
 //   KORVIX_CORPUS (default /work/corpus/tree), KORVIX_BENCH_OUT (default /tmp/korvix_bench_run)
-//   build-bench/bench/RunEditSession_bench
+//   build-bench/bench/RunEditSession_bench [literal|swap]
+// On a machine shared with other work, steady figures come with both sides on one processor and
+// the copies in memory: KORVIX_BENCH_OUT=/dev/shm/... taskset -c 6 build-bench/bench/...
 #include <sys/resource.h>
 #include <sys/time.h>
 

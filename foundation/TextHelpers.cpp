@@ -454,6 +454,22 @@ size_t FindBytes(std::string_view text, std::string_view needle, size_t from) {
       if (std::memcmp(t + at + 1, needle.data() + 1, n - 2) == 0) return at;
     }
   }
+  // The starts left over (fewer than sixteen) in one last step that ends at the text's end; the
+  // starts it shares with the step before are masked off.
+  if (i + n <= size && size >= n - 1 + 16) {
+    const size_t j = size - (n - 1) - 16;
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + j));
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + j + mid));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + j + n - 1));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, vf), _mm_cmpeq_epi8(m, vm)), _mm_cmpeq_epi8(b, vl))));
+    mask &= ~((1u << (i - j)) - 1);
+    for (; mask != 0; mask &= mask - 1) {
+      const size_t at = j + static_cast<size_t>(__builtin_ctz(mask));
+      if (std::memcmp(t + at + 1, needle.data() + 1, n - 2) == 0) return at;
+    }
+    return std::string_view::npos;
+  }
 #endif
   for (; i + n <= size; ++i)
     if (t[i] == first && t[i + n - 1] == last && std::memcmp(t + i + 1, needle.data() + 1, n - 2) == 0) return i;
