@@ -289,9 +289,6 @@ bool ReadBlock(const Block& r, const TStringList& starts, const TStringList& end
 
 // ---- Writing ---------------------------------------------------------------------------------
 
-// Lines of a text with CR LF line breaks.
-Lines TextLines(const std::string& text) { return text.empty() ? Lines{""} : BlockTextLines(text); }
-
 // Puts the block between head and tail: head + first block line ... last block line + tail.
 Lines Embed(const std::string& head, const Lines& block, const std::string& tail) {
   Lines out = block.empty() ? Lines{""} : block;

@@ -241,7 +241,9 @@ TEST(ContextMatcherPaths, SingleLiteralPathAgreesWithThePlainWalk) {
       bool p = false;
       for (int s = 1; s <= static_cast<int>(line.size()) && !p; ++s) p = MatchContext(pat, line, s, false, plain);
       ASSERT_EQ(f, p) << lit << " in " << line;
-      if (f) EXPECT_EQ(fast.Text(), plain.Text()) << lit << " in " << line;
+      if (f) {
+        EXPECT_EQ(fast.Text(), plain.Text()) << lit << " in " << line;
+      }
     }
   }
   FreeEditRec();

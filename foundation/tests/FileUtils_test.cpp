@@ -229,7 +229,9 @@ TEST_F(FileOpsTest, CountsOverMemoryAgreeWithCountsOverTheFile) {
       if (bytes[i] == '\n') ++lf, crlf += i > 0 && bytes[i - 1] == '\r';
     const bool lfLines = bytes.find('\r') == std::string::npos && lf > 0;
     const bool ended = lfLines ? bytes.back() == '\n' : bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0;
-    if (!bytes.empty()) EXPECT_EQ(CountTextLines(bytes, mi, me), (lfLines ? lf : crlf) + (ended ? 0 : 1)) << round;
+    if (!bytes.empty()) {
+      EXPECT_EQ(CountTextLines(bytes, mi, me), (lfLines ? lf : crlf) + (ended ? 0 : 1)) << round;
+    }
   }
   EXPECT_EQ(TextLineEndOf(""), TextLineEnd((tree.Write("e.txt", ""), tree("e.txt"))));
 }

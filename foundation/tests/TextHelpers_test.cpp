@@ -41,7 +41,7 @@ TEST(TextHelpers, CharacterClasses) {
 TEST(TextHelpers, FindBytesAgreesWithFind) {
   std::uint32_t seed = 7;
   auto next = [&] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
-  const std::string alphabet = " \xE8\xE0a";
+  const std::string alphabet = " \xE8\xE0" "a";
   for (int round = 0; round < 300; ++round) {
     std::string text, needle;
     const size_t size = next() % 70, length = 1 + next() % (round < 250 ? 4 : 20);

@@ -319,7 +319,9 @@ TEST_F(PageRunWindow, InputAndOutputChoicesKeepThePageConsistent) {
     EXPECT_EQ(choose[c.page]->isEnabled(), c.choose) << what;
     EXPECT_EQ(regimes[c.page]->currentIndex(), c.regime) << what;
     EXPECT_EQ(regimes[c.page]->isEnabled(), c.regimeEnabled) << what;
-    if (c.kind == InputFromDirectory) EXPECT_TRUE(masks[c.page]->isEnabled()) << what;
+    if (c.kind == InputFromDirectory) {
+      EXPECT_TRUE(masks[c.page]->isEnabled()) << what;
+    }
     EXPECT_TRUE(PageSettingsChanged[c.page]);
   }
   // Page 2's names group works on a folder or a file only.

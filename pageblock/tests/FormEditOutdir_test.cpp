@@ -114,7 +114,9 @@ TEST_F(EditOutdirWindow, ChecksOfSetAndWhatTheyStore) {
       EXPECT_TRUE(messages.empty()) << c.what;
     }
     EXPECT_EQ(d->isVisible(), c.result == 0) << c.what;
-    if (c.result) EXPECT_EQ(d->result(), c.result) << c.what;
+    if (c.result) {
+      EXPECT_EQ(d->result(), c.result) << c.what;
+    }
     if (c.result == mrOk) {
       const TOutdirOptions stored = ReadOutdirSection(c.page.Page);
       EXPECT_EQ(stored.Rabdir, c.rabdir) << c.what;

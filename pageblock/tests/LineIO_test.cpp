@@ -85,9 +85,13 @@ class LineIOTest : public ::testing::Test {
       ASSERT_FALSE(WriteEditLine(RunOutput, line));
       ++e.LineNumber;
     }
-    if (HoldOutputLines) ASSERT_TRUE(SaveHeldOutputLines(RunOutput));
+    if (HoldOutputLines) {
+      ASSERT_TRUE(SaveHeldOutputLines(RunOutput));
+    }
     ASSERT_TRUE(RunOutput.Close());
-    if (e.NoFinalLineEnd && !e.BinaryFile && !ContextHasCR && !ContextHasLF) ASSERT_TRUE(CutFinalLineEnd(out));
+    if (e.NoFinalLineEnd && !e.BinaryFile && !ContextHasCR && !ContextHasLF) {
+      ASSERT_TRUE(CutFinalLineEnd(out));
+    }
   }
 
   TempTree tree;

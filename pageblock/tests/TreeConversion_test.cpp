@@ -73,7 +73,9 @@ class TreeConversionTest : public ::testing::Test {
         ASSERT_FALSE(WriteEditLine(RunOutput, out));
         ++e.LineNumber;
       }
-      if (HoldOutputLines) ASSERT_TRUE(SaveHeldOutputLines(RunOutput));
+      if (HoldOutputLines) {
+        ASSERT_TRUE(SaveHeldOutputLines(RunOutput));
+      }
       CompleteOutputFile(RunOutput, true);
     }
     RemoveRunWorkFiles();
