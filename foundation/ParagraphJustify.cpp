@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 #include "foundation/Fields.h"
 #include "foundation/Hyphenation.h"
