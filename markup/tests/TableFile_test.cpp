@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <random>
 
 #include "markup/TableFile.h"
 #include "markup/TableModel.h"
@@ -95,6 +96,42 @@ TEST(TableFile, EveryFixtureReadsBackAndWritesUnchanged) {
   ASSERT_TRUE(ReadFileTable(t, Fixture("quarter.tbl")));
   EXPECT_EQ(ModelDump(t), ModelDump(QuarterTable()));
   EXPECT_TRUE(Messages().empty());
+}
+
+// Generated tables, their texts drawn from the characters the format has to carry (line breaks,
+// ">", ",", ";", "#", digits, Cyrillic), read back into models equal to the ones written. Only
+// "#13" and "#10" typed as text cannot come back, so "1" is left out of the texts.
+TEST(TableFile, GeneratedTablesComeBackWhole) {
+  std::mt19937 rng(1251);
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const std::string alphabet = std::string("aЖё>,;#03 |\t\r\n");
+  auto text = [&]() {
+    std::string out;
+    for (int n = pick(0, 6); n > 0; --n) out += alphabet[static_cast<size_t>(pick(0, static_cast<int>(alphabet.size()) - 1))];
+    return out;
+  };
+  TableFolder dir;
+  for (int round = 0; round < 150; ++round) {
+    TTableModel t;
+    t.SetColCount(round == 0 ? 100 : pick(1, 12));
+    t.SetRowCount(round == 0 ? 100 : pick(1, 12));
+    t.SetFixedCols(pick(0, 10));
+    t.SetFixedRows(pick(0, 10));
+    t.SetOffsLeft(pick(0, 50));
+    t.SetOffsRight(pick(0, 50));
+    t.SetOffsTop(pick(0, 50));
+    t.SetOffsDown(pick(0, 50));
+    for (int k = 0; k < TableFlagCount; ++k) t.SetFlag(static_cast<TableFlag>(k), pick(0, 1) == 1);
+    t.SetTitleText(text());
+    for (int c = 0; c < t.ColCount(); ++c) t.SetColWidth(c, pick(0, 400));
+    for (int r = 0; r < t.RowCount(); ++r) t.SetRowHeight(r, pick(0, 400));
+    for (int c = 0; c < t.ColCount(); ++c)
+      for (int r = 0; r < t.RowCount(); ++r) t.SetCell(c, r, text());
+    ASSERT_TRUE(WriteFileTable(t, dir.Path("gen.tbl")));
+    TTableModel back;
+    ASSERT_TRUE(ReadFileTable(back, dir.Path("gen.tbl")));
+    ASSERT_EQ(ModelDump(back), ModelDump(t)) << round;
+  }
 }
 
 // Each case reads its lines into a table that already holds a former table, then checks it.
