@@ -89,6 +89,8 @@ TEST(TableText, LoadTableFromTextModes) {
        TableLoad::Loaded},
       {"a line holding ; inside a longer delimiter", {{"h"}}, 0, 0, "a;b<>c<>\r\n", true, 1, "<>", 1, "a;b|c\n",
        TableLoad::Loaded},
+      {"Windows-1251 text and a Cyrillic delimiter", {{"h"}}, 0, 0, "Иванов№Пётр\r\nЁж№ёлка№\r\n", true, 1, "№", 1,
+       "Иванов|Пётр\nЁж|ёлка\n", TableLoad::Loaded},
       // Mode 2: lines become columns.
       {"columns from column 1 after one fixed column", {{"h", "x"}, {"k", "y"}}, 1, 0, "a;b\r\nc\r\n", false, 1, ";", 2,
        "h|a|c\nk|b|\n", TableLoad::Loaded},
