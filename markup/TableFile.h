@@ -23,9 +23,9 @@ std::string FormatTableFile(const TTableModel& table);
 // What reading the lines of a ".tbl" file came to.
 struct TTableReadResult {
   bool Ok = true;
-  int Line = 0;           // when not Ok: the line at fault, from 1
-  std::string LineText;   // that line
-  std::string Value;      // the text that is not a number
+  int Line = 0;          // when not Ok: the line at fault, from 1
+  std::string LineText;  // that line
+  std::string Value;     // the text that is not a number
 };
 // Resets the table (ResetTableForm), empties its cells, clears its undo history and applies the
 // lines in turn. A line is split at its first ">" into key and value (a line without ">" is

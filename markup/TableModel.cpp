@@ -3,8 +3,8 @@
 #include <algorithm>
 
 const char* const TableFlagKeys[TableFlagCount] = {
-    "FixedVertLine", "FixedHorzLine", "VertLine",   "HorzLine",     "ArndLine",  "TitlBold",  "TitlItalic",
-    "TitlUnderline", "TitlSize",      "TitlSize1",  "TitlAlnLeft",  "TitlAlnRight", "TitlPlace", "CellFont",
+    "FixedVertLine", "FixedHorzLine", "VertLine",  "HorzLine",    "ArndLine",     "TitlBold",  "TitlItalic",
+    "TitlUnderline", "TitlSize",      "TitlSize1", "TitlAlnLeft", "TitlAlnRight", "TitlPlace", "CellFont",
 };
 
 namespace {
@@ -18,18 +18,25 @@ size_t CellIndex(int col, int row) {
 // The flag that may not be on together with f, or f itself when there is none.
 TableFlag Partner(TableFlag f) {
   switch (f) {
-    case TableFlag::TitlSize: return TableFlag::TitlSize1;
-    case TableFlag::TitlSize1: return TableFlag::TitlSize;
-    case TableFlag::TitlAlnLeft: return TableFlag::TitlAlnRight;
-    case TableFlag::TitlAlnRight: return TableFlag::TitlAlnLeft;
-    default: return f;
+    case TableFlag::TitlSize:
+      return TableFlag::TitlSize1;
+    case TableFlag::TitlSize1:
+      return TableFlag::TitlSize;
+    case TableFlag::TitlAlnLeft:
+      return TableFlag::TitlAlnRight;
+    case TableFlag::TitlAlnRight:
+      return TableFlag::TitlAlnLeft;
+    default:
+      return f;
   }
 }
 
 }  // namespace
 
 TTableModel::TTableModel()
-    : widths_(MaxCount, DefaultColWidth), heights_(MaxCount, DefaultRowHeight), cells_(static_cast<size_t>(MaxCount) * MaxCount) {}
+    : widths_(MaxCount, DefaultColWidth),
+      heights_(MaxCount, DefaultRowHeight),
+      cells_(static_cast<size_t>(MaxCount) * MaxCount) {}
 
 void TTableModel::SetColCount(int n) {
   n = std::clamp(n, 1, MaxCount);
@@ -62,7 +69,8 @@ void TTableModel::SetFixedRows(int n) {
 }
 
 void TTableModel::SetMargin(int k, int n) {
-  static constexpr TableItem items[4] = {TableItem::OffsLeft, TableItem::OffsRight, TableItem::OffsTop, TableItem::OffsDown};
+  static constexpr TableItem items[4] = {TableItem::OffsLeft, TableItem::OffsRight, TableItem::OffsTop,
+                                         TableItem::OffsDown};
   n = std::clamp(n, 0, MaxMargin);
   if (n == offs_[k]) return;
   offs_[k] = n;
@@ -86,7 +94,9 @@ void TTableModel::SetTitleText(const std::string& text) {
 
 int TTableModel::ColWidth(int col) const { return col >= 0 && col < MaxCount ? widths_[static_cast<size_t>(col)] : 0; }
 
-int TTableModel::RowHeight(int row) const { return row >= 0 && row < MaxCount ? heights_[static_cast<size_t>(row)] : 0; }
+int TTableModel::RowHeight(int row) const {
+  return row >= 0 && row < MaxCount ? heights_[static_cast<size_t>(row)] : 0;
+}
 
 void TTableModel::SetColWidth(int col, int pixels) {
   if (col < 0 || col >= MaxCount || widths_[static_cast<size_t>(col)] == pixels) return;
@@ -173,7 +183,8 @@ void NewTable(TTableModel& table) {
   table.SetOffsRight(0);
   for (TableFlag f : {TableFlag::FixedVertLine, TableFlag::FixedHorzLine, TableFlag::VertLine, TableFlag::HorzLine})
     table.SetFlag(f, true);
-  for (TableFlag f : {TableFlag::TitlBold, TableFlag::TitlItalic, TableFlag::TitlUnderline, TableFlag::TitlSize, TableFlag::TitlPlace})
+  for (TableFlag f : {TableFlag::TitlBold, TableFlag::TitlItalic, TableFlag::TitlUnderline, TableFlag::TitlSize,
+                      TableFlag::TitlPlace})
     table.SetFlag(f, false);
   for (int k = 0; k < 5; ++k) {
     table.SetRowHeight(k, TTableModel::DefaultRowHeight);

@@ -26,19 +26,33 @@ enum class TableFlag : int {
   TitlBold,       // title style
   TitlItalic,
   TitlUnderline,
-  TitlSize,       // reduced text font (never together with TitlSize1)
-  TitlSize1,      // enlarged text font
-  TitlAlnLeft,    // the title stands at the left (never together with TitlAlnRight)
-  TitlAlnRight,   // the title stands at the right
-  TitlPlace,      // the title stands under the table
-  CellFont,       // the cells use a monospaced font
+  TitlSize,      // reduced text font (never together with TitlSize1)
+  TitlSize1,     // enlarged text font
+  TitlAlnLeft,   // the title stands at the left (never together with TitlAlnRight)
+  TitlAlnRight,  // the title stands at the right
+  TitlPlace,     // the title stands under the table
+  CellFont,      // the cells use a monospaced font
 };
 inline constexpr int TableFlagCount = 14;
 // The keys of the flags in the ".tbl" file, in the order of TableFlag.
 extern const char* const TableFlagKeys[TableFlagCount];
 
 // What changed, as the change handler is told (only real changes are told).
-enum class TableItem { ColCount, RowCount, FixedCols, FixedRows, OffsLeft, OffsRight, OffsTop, OffsDown, Flag, TitleText, ColWidth, RowHeight, Cell };
+enum class TableItem {
+  ColCount,
+  RowCount,
+  FixedCols,
+  FixedRows,
+  OffsLeft,
+  OffsRight,
+  OffsTop,
+  OffsDown,
+  Flag,
+  TitleText,
+  ColWidth,
+  RowHeight,
+  Cell
+};
 
 class TTableModel {
  public:

@@ -121,9 +121,12 @@ std::vector<std::string> SplitTableFields(const std::string& text, const std::st
 
 std::string TableLoadStatusText(TableLoad result) {
   switch (result) {
-    case TableLoad::Loaded: return TranslateStr("Файл загружен в Таблицу");
-    case TableLoad::Incomplete: return TranslateStr("Неполная загрузка Таблицы из Файла");
-    case TableLoad::Failed: break;
+    case TableLoad::Loaded:
+      return TranslateStr("Файл загружен в Таблицу");
+    case TableLoad::Incomplete:
+      return TranslateStr("Неполная загрузка Таблицы из Файла");
+    case TableLoad::Failed:
+      break;
   }
   return {};
 }
@@ -143,12 +146,24 @@ TableLoad LoadTableFromText(TTableModel& table, const std::string& file, bool in
   const int shift = std::max(number, 1) - 1;
   bool complete = true;
   switch (mode) {
-    case 1: complete = LoadLines(TGridView(table, true), lines, r0 + shift, c0, delim); break;
-    case 2: complete = LoadLines(TGridView(table, false), lines, c0 + shift, r0, delim); break;
-    case 21: complete = LoadCells(TGridView(table, true), lines, r0 + shift); break;
-    case 22: complete = LoadCells(TGridView(table, false), lines, c0 + shift); break;
-    case 10: complete = LoadArea(TGridView(table, true), SplitTableFields(Join(lines, delim), delim), r0, c0); break;
-    case 11: complete = LoadArea(TGridView(table, false), SplitTableFields(Join(lines, delim), delim), c0, r0); break;
+    case 1:
+      complete = LoadLines(TGridView(table, true), lines, r0 + shift, c0, delim);
+      break;
+    case 2:
+      complete = LoadLines(TGridView(table, false), lines, c0 + shift, r0, delim);
+      break;
+    case 21:
+      complete = LoadCells(TGridView(table, true), lines, r0 + shift);
+      break;
+    case 22:
+      complete = LoadCells(TGridView(table, false), lines, c0 + shift);
+      break;
+    case 10:
+      complete = LoadArea(TGridView(table, true), SplitTableFields(Join(lines, delim), delim), r0, c0);
+      break;
+    case 11:
+      complete = LoadArea(TGridView(table, false), SplitTableFields(Join(lines, delim), delim), c0, r0);
+      break;
   }
   return complete ? TableLoad::Loaded : TableLoad::Incomplete;
 }

@@ -9,11 +9,20 @@ std::string EscapeUndoText(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '\r': out += "#13"; break;
-      case '\n': out += "#10"; break;
-      case '\t': out += "#09"; break;
-      case '#': out += "#35"; break;
-      default: out.push_back(c);
+      case '\r':
+        out += "#13";
+        break;
+      case '\n':
+        out += "#10";
+        break;
+      case '\t':
+        out += "#09";
+        break;
+      case '#':
+        out += "#35";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -58,7 +67,8 @@ void TTableUndoHistory::AddLineStep(char kind, const std::vector<TLine>& lines) 
   Trim();
   for (size_t i = 0; i < lines.size(); ++i) {
     const char* mark = i + 1 == lines.size() ? "*|" : " |";
-    lines_.push_back(kind + std::string(mark) + std::to_string(lines[i].Index) + "|" + JoinCellsForUndo(lines[i].Cells));
+    lines_.push_back(kind + std::string(mark) + std::to_string(lines[i].Index) + "|" +
+                     JoinCellsForUndo(lines[i].Cells));
   }
   steps_.push_back(std::to_string(lines.size()));
 }
@@ -94,7 +104,8 @@ void RestoreEntry(const std::string& entry, std::vector<TTableUndoHistory::TCell
   if (!whole) {
     size_t pos = 0;
     int col = 0, row = 0;
-    if (TakeNumber(entry, pos, col) && TakeNumber(entry, pos, row)) cells.push_back({col, row, UnescapeUndoText(entry.substr(pos))});
+    if (TakeNumber(entry, pos, col) && TakeNumber(entry, pos, row))
+      cells.push_back({col, row, UnescapeUndoText(entry.substr(pos))});
     return;
   }
   size_t pos = 3;
@@ -104,10 +115,8 @@ void RestoreEntry(const std::string& entry, std::vector<TTableUndoHistory::TCell
   int i = 0;
   for (size_t tab = entry.find('\t', pos); tab != std::string::npos; tab = entry.find('\t', pos), ++i) {
     std::string text = UnescapeUndoText(entry.substr(pos, tab - pos));
-    if (entry[0] == 'R')
-      cells.push_back({i, index, std::move(text)});
-    else
-      cells.push_back({index, i, std::move(text)});
+    if (entry[0] == 'R') cells.push_back({i, index, std::move(text)});
+    else cells.push_back({index, i, std::move(text)});
     pos = tab + 1;
   }
 }

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <random>
 
+#include "TableTestSupport.h"
 #include "markup/TableFile.h"
 #include "markup/TableModel.h"
-#include "TableTestSupport.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ TTableModel QuarterTable() {
 std::string ModelDump(const TTableModel& t) {
   std::string out = std::to_string(t.ColCount()) + "x" + std::to_string(t.RowCount()) + " fixed " +
                     std::to_string(t.FixedCols()) + "," + std::to_string(t.FixedRows()) + " margins " +
-                    std::to_string(t.OffsLeft()) + "," + std::to_string(t.OffsRight()) + "," + std::to_string(t.OffsTop()) +
-                    "," + std::to_string(t.OffsDown()) + "\nflags ";
+                    std::to_string(t.OffsLeft()) + "," + std::to_string(t.OffsRight()) + "," +
+                    std::to_string(t.OffsTop()) + "," + std::to_string(t.OffsDown()) + "\nflags ";
   for (int k = 0; k < TableFlagCount; ++k) out += t.Flag(static_cast<TableFlag>(k)) ? "1" : "0";
   out += "\ntitle " + t.TitleText() + "\nwidths";
   for (int c = 0; c < t.ColCount(); ++c) out += " " + std::to_string(t.ColWidth(c));
@@ -107,7 +107,8 @@ TEST(TableFile, GeneratedTablesComeBackWhole) {
   const std::string alphabet = std::string("aЖё>,;#03 |\t\r\n");
   auto text = [&]() {
     std::string out;
-    for (int n = pick(0, 6); n > 0; --n) out += alphabet[static_cast<size_t>(pick(0, static_cast<int>(alphabet.size()) - 1))];
+    for (int n = pick(0, 6); n > 0; --n)
+      out += alphabet[static_cast<size_t>(pick(0, static_cast<int>(alphabet.size()) - 1))];
     return out;
   };
   TableFolder dir;
@@ -145,8 +146,8 @@ TEST(TableFile, ReadingRules) {
       {"150 columns give 100", Tbl({"ColCount>150"}), [](const TTableModel& t) { EXPECT_EQ(t.ColCount(), 100); }},
       {"7 fixed columns after 5 columns give 4", Tbl({"ColCount>5", "FixedCols>7"}),
        [](const TTableModel& t) { EXPECT_EQ(t.FixedCols(), 4); }},
-      {"fixed columns before the columns are clamped to the reset's one column",
-       Tbl({"FixedCols>3", "ColCount>5"}), [](const TTableModel& t) { EXPECT_EQ(t.FixedCols(), 0); }},
+      {"fixed columns before the columns are clamped to the reset's one column", Tbl({"FixedCols>3", "ColCount>5"}),
+       [](const TTableModel& t) { EXPECT_EQ(t.FixedCols(), 0); }},
       {"a left margin of 80 gives 50", Tbl({"OffsLeft>80"}), [](const TTableModel& t) { EXPECT_EQ(t.OffsLeft(), 50); }},
       {"a flag value 2 leaves the reset's off", Tbl({"VertLine>2"}),
        [](const TTableModel& t) { EXPECT_FALSE(t.Flag(TableFlag::VertLine)); }},
@@ -157,7 +158,8 @@ TEST(TableFile, ReadingRules) {
          EXPECT_FALSE(t.Flag(TableFlag::HorzLine));
          EXPECT_EQ(t.ColCount(), 2);
        }},
-      {"the reduced and enlarged fonts exclude each other", Tbl({"TitlSize>1", "TitlSize1>1", "TitlAlnRight>1", "TitlAlnLeft>1"}),
+      {"the reduced and enlarged fonts exclude each other",
+       Tbl({"TitlSize>1", "TitlSize1>1", "TitlAlnRight>1", "TitlAlnLeft>1"}),
        [](const TTableModel& t) {
          EXPECT_FALSE(t.Flag(TableFlag::TitlSize));
          EXPECT_TRUE(t.Flag(TableFlag::TitlSize1));
@@ -174,8 +176,7 @@ TEST(TableFile, ReadingRules) {
          EXPECT_EQ(t.TitleText(), "один\r\nдва");
          EXPECT_EQ(t.Cell(0, 0), "\rx\n");
        }},
-      {"widths before the column count set the columns the grid had then",
-       Tbl({"ColWidths>10;20;30;", "ColCount>3"}),
+      {"widths before the column count set the columns the grid had then", Tbl({"ColWidths>10;20;30;", "ColCount>3"}),
        [](const TTableModel& t) {
          EXPECT_EQ(t.ColWidth(0), 10);
          EXPECT_EQ(t.ColWidth(1), 55);  // the former table's width
@@ -199,11 +200,11 @@ TEST(TableFile, ReadingRules) {
        }},
       {"lines ending in LF alone read the same", "ColCount>2\nRowCount>2\n1,1>x\n",
        [](const TTableModel& t) { EXPECT_EQ(GridDump(t), "|\n|x\n"); }},
-      {"the former table is gone: title, flags, margins, sizes and cells",
-       Tbl({"ColCount>3", "RowCount>2", "0,0>new"}),
+      {"the former table is gone: title, flags, margins, sizes and cells", Tbl({"ColCount>3", "RowCount>2", "0,0>new"}),
        [](const TTableModel& t) {
-         EXPECT_EQ(ModelDump(t), "3x2 fixed 0,0 margins 0,0,0,0\nflags 00000000000000\ntitle \nwidths 55 55 55\n"
-                                 "heights 55 55\nnew||\n||\n");
+         EXPECT_EQ(ModelDump(t),
+                   "3x2 fixed 0,0 margins 0,0,0,0\nflags 00000000000000\ntitle \nwidths 55 55 55\n"
+                   "heights 55 55\nnew||\n||\n");
        }},
   };
   TableFolder dir;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "markup/TableModel.h"
 #include "TableTestSupport.h"
+#include "markup/TableModel.h"
 
 namespace {
 
@@ -16,16 +16,44 @@ TEST(TableModel, SizesAndMarginsAreClampedWheneverTheyAreSet) {
   const Case cases[] = {
       {"150 columns give 100", [](TTableModel& t) { t.SetColCount(150); }, 100, 10, 2, 2},
       {"0 and negative counts give 1, and no fixed zone",
-       [](TTableModel& t) { t.SetColCount(0); t.SetRowCount(-5); }, 1, 1, 0, 0},
+       [](TTableModel& t) {
+         t.SetColCount(0);
+         t.SetRowCount(-5);
+       },
+       1, 1, 0, 0},
       {"7 fixed columns in 5 columns give 4",
-       [](TTableModel& t) { t.SetColCount(5); t.SetFixedCols(7); }, 5, 10, 4, 2},
-      {"5 fixed rows in 3 rows give 2", [](TTableModel& t) { t.SetRowCount(3); t.SetFixedRows(5); }, 10, 3, 2, 2},
+       [](TTableModel& t) {
+         t.SetColCount(5);
+         t.SetFixedCols(7);
+       },
+       5, 10, 4, 2},
+      {"5 fixed rows in 3 rows give 2",
+       [](TTableModel& t) {
+         t.SetRowCount(3);
+         t.SetFixedRows(5);
+       },
+       10, 3, 2, 2},
       {"at most 10 fixed in a large table",
-       [](TTableModel& t) { t.SetColCount(100); t.SetFixedCols(12); t.SetFixedRows(-1); }, 100, 10, 10, 0},
+       [](TTableModel& t) {
+         t.SetColCount(100);
+         t.SetFixedCols(12);
+         t.SetFixedRows(-1);
+       },
+       100, 10, 10, 0},
       {"a shrinking table shrinks its fixed zone",
-       [](TTableModel& t) { t.SetFixedCols(6); t.SetColCount(4); t.SetRowCount(2); }, 4, 2, 3, 1},
+       [](TTableModel& t) {
+         t.SetFixedCols(6);
+         t.SetColCount(4);
+         t.SetRowCount(2);
+       },
+       4, 2, 3, 1},
       {"a growing table does not give the fixed zone back",
-       [](TTableModel& t) { t.SetFixedCols(6); t.SetColCount(4); t.SetColCount(20); }, 20, 10, 3, 2},
+       [](TTableModel& t) {
+         t.SetFixedCols(6);
+         t.SetColCount(4);
+         t.SetColCount(20);
+       },
+       20, 10, 3, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "TableTestSupport.h"
 #include "markup/TableModel.h"
 #include "markup/TableUndo.h"
-#include "TableTestSupport.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ void SwapCols(TTableModel& t, int a, int b) {
 TEST(TableUndo, EveryTextComesBackExactly) {
   // Texts that the entry format has to carry: line breaks, tabs, the escape's own characters,
   // the separators of the entries.
-  const std::string texts[] = {"", "plain", "две\r\nстроки", "a\rb\nc", "a\tb\t", "#13 is not a break", "#10#09#35#",
-                               "a|b|c", "C*|1|x\t", "R |2|", "#"};
+  const std::string texts[] = {"",           "plain", "две\r\nстроки", "a\rb\nc", "a\tb\t", "#13 is not a break",
+                               "#10#09#35#", "a|b|c", "C*|1|x\t",      "R |2|",   "#"};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     TTableModel t = Named4x4();
