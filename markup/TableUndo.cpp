@@ -55,7 +55,7 @@ std::string JoinCellsForUndo(const std::vector<std::string>& texts) {
 void TTableUndoHistory::AddCellStep(int col, int row, const std::string& text) {
   lines_.push_back(std::to_string(col) + "|" + std::to_string(row) + "|" + EscapeUndoText(text));
   steps_.push_back("1");
-  Trim();
+  TrimTableUndoHistory();
 }
 
 void TTableUndoHistory::AddLineStep(char kind, const std::vector<TLine>& lines) {
@@ -64,7 +64,7 @@ void TTableUndoHistory::AddLineStep(char kind, const std::vector<TLine>& lines) 
     lines_.pop_back();
     steps_.pop_back();
   }
-  Trim();
+  TrimTableUndoHistory();
   for (size_t i = 0; i < lines.size(); ++i) {
     const char* mark = i + 1 == lines.size() ? "*|" : " |";
     lines_.push_back(kind + std::string(mark) + std::to_string(lines[i].Index) + "|" +
@@ -73,7 +73,7 @@ void TTableUndoHistory::AddLineStep(char kind, const std::vector<TLine>& lines) 
   steps_.push_back(std::to_string(lines.size()));
 }
 
-void TTableUndoHistory::Trim() {
+void TTableUndoHistory::TrimTableUndoHistory() {
   // A loop, not one step: a cell step added on top of ten row or column steps must still
   // leave nine.
   while (static_cast<int>(steps_.size()) >= StepLimit) {

@@ -44,14 +44,14 @@ class TTableUndoHistory {
   // the history is empty.
   std::vector<TCell> TakeLastStep();
   // Drops the oldest steps while the history holds StepLimit steps or more.
-  void Trim();
+  void TrimTableUndoHistory();
   void Clear();
 
   bool Empty() const { return steps_.empty(); }
   int StepCount() const { return static_cast<int>(steps_.size()); }
   // The entries and the step lines, oldest first.
-  const std::vector<std::string>& Lines() const { return lines_; }
-  const std::vector<std::string>& Steps() const { return steps_; }
+  const std::vector<std::string>& TableUndoLines() const { return lines_; }
+  const std::vector<std::string>& TableUndoSteps() const { return steps_; }
 
  private:
   std::vector<std::string> lines_;

@@ -73,12 +73,12 @@ TEST(TableUndo, EntriesKeepTheirFormat) {
   t.SetCell(0, 1, "x");
   t.RecordCellStep(1, 0);
   t.RecordCellStep(0, 1);
-  EXPECT_EQ(t.UndoHistory().Lines(), (std::vector<std::string>{"1|0|a#13#10b", "0|1|x"}));
+  EXPECT_EQ(t.UndoHistory().TableUndoLines(), (std::vector<std::string>{"1|0|a#13#10b", "0|1|x"}));
   t.RecordRowStep({0, 1});
   t.RecordColumnStep({1});
-  EXPECT_EQ(t.UndoHistory().Lines(),
+  EXPECT_EQ(t.UndoHistory().TableUndoLines(),
             (std::vector<std::string>{"R |0|\ta#13#10b\t", "R*|1|x\t\t", "C*|1|a#13#10b\t\t"}));
-  EXPECT_EQ(t.UndoHistory().Steps(), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(t.UndoHistory().TableUndoSteps(), (std::vector<std::string>{"2", "1"}));
   EXPECT_EQ(JoinCellsForUndo({"a\tb", "", "#"}), "a#09b\t\t#35\t");
 }
 
@@ -131,7 +131,7 @@ TEST(TableUndo, SwapsAreUndoneOneAtATimeAndDropTheCellStepsBeforeThem) {
   const std::string once = GridDump(t);
   t.RecordColumnStep({2, 3});
   SwapCols(t, 2, 3);
-  EXPECT_EQ(t.UndoHistory().Steps(), (std::vector<std::string>{"2", "2"}));
+  EXPECT_EQ(t.UndoHistory().TableUndoSteps(), (std::vector<std::string>{"2", "2"}));
 
   ASSERT_TRUE(t.UndoStep());
   EXPECT_EQ(GridDump(t), once);
@@ -145,14 +145,14 @@ TEST(TableUndo, RowAndColumnStepsKeepAtMostTen) {
   TTableModel t = Named4x4();
   for (int k = 0; k < 12; ++k) t.RecordRowStep({k % 4, (k + 1) % 4});
   EXPECT_EQ(t.UndoHistory().StepCount(), 10);
-  EXPECT_EQ(t.UndoHistory().Lines().size(), 20u);
+  EXPECT_EQ(t.UndoHistory().TableUndoLines().size(), 20u);
   // A cell step on top of ten trims after it is added, down to nine, the cell step newest.
   t.RecordCellStep(0, 0);
   EXPECT_EQ(t.UndoHistory().StepCount(), 9);
-  EXPECT_EQ(t.UndoHistory().Lines().size(), 17u);
-  EXPECT_EQ(t.UndoHistory().Lines().back(), "0|0|c0r0");
+  EXPECT_EQ(t.UndoHistory().TableUndoLines().size(), 17u);
+  EXPECT_EQ(t.UndoHistory().TableUndoLines().back(), "0|0|c0r0");
   // The oldest steps went first: the oldest left is the fifth row step (rows 0 and 1).
-  EXPECT_EQ(t.UndoHistory().Lines().front().substr(0, 5), "R |0|");
+  EXPECT_EQ(t.UndoHistory().TableUndoLines().front().substr(0, 5), "R |0|");
 }
 
 }  // namespace
