@@ -1,0 +1,55 @@
+#pragma once
+// The ".tbl" file: the one table format, read by the table editor, the exports, the spreadsheet
+// and web exchange and the typesetter, each into a model of its own.
+//
+// Windows-1251 text, one item a line, lines ending in CR LF. Every line but the cell lines is
+// a key line, the key, ">" and the value; the writer always writes, in this order:
+//   ColCount RowCount FixedCols FixedRows OffsLeft OffsRight OffsTop OffsDown   decimal numbers
+//   the fourteen flags (TableFlagKeys)                                          "0" or "1"
+//   TitleText      the title, only when it is not empty
+//   ColWidths      every column's width in pixels, each followed by ";"
+//   RowHeights     every row's height in pixels, each followed by ";"
+// then one line per cell of the grid, column by column (column 0 rows 0 to RowCount - 1, then
+// column 1, ...): column + "," + row + ">" + text, empty cells too.
+// Line breaks in the title and the cells are written as "#13" (CR) and "#10" (LF); a text that
+// itself holds "#13" or "#10" reads back with a line break in their place.
+#include <string>
+
+class TTableModel;
+
+// The bytes of the ".tbl" file of the table.
+std::string FormatTableFile(const TTableModel& table);
+
+// What reading the lines of a ".tbl" file came to.
+struct TTableReadResult {
+  bool Ok = true;
+  int Line = 0;          // when not Ok: the line at fault, from 1
+  std::string LineText;  // that line
+  std::string Value;     // the text that is not a number
+};
+// Resets the table (ResetTableForm), empties its cells, clears its undo history and applies the
+// lines in turn. A line is split at its first ">" into key and value (a line without ">" is
+// skipped); keys are compared exactly. Sizes and margins are set through the model's clamping;
+// a flag "0" turns it off, "1" on, any other number leaves it; TitleText is decoded. ColWidths
+// and RowHeights give field k (split at ";") to column (row) k for every column (row) the table
+// has at that moment, so "ColCount>" must come first. Any other key holding "," is a cell: the
+// column before the first ",", the row after it; a cell outside 0..99 is skipped. Other keys
+// are skipped; a key that comes again overrides the earlier line. A value that is not a decimal
+// number where one is expected (a missing width field included) ends the reading there; what
+// was applied before stays.
+TTableReadResult ParseTableFile(TTableModel& table, const std::string& bytes);
+
+// Writes the table as a ".tbl" file, through a temporary file and a rename, so a failed write
+// leaves the former file whole. A failure is reported ("Файл ... занят другим Приложением")
+// and gives false.
+bool WriteFileTable(const TTableModel& table, const std::string& file);
+// Fills the table from a ".tbl" file; true when the whole file was read.
+// A missing file: the warning "Нет tbl-файла загрузки" with its name; a file that cannot be
+// read: the error "Файл ... занят другим Приложением"; the table is untouched in both cases.
+// A value that is not a number is reported with the file, the line's number and the line; the
+// table keeps what the lines before it set.
+bool ReadFileTable(TTableModel& table, const std::string& file);
+
+// Reports a table or text file that could not be opened or written:
+// "Файл " + name + line break + "занят другим Приложением", as an error.
+void ReportTableFileBusy(const std::string& file);

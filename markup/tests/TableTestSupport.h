@@ -1,0 +1,58 @@
+#pragma once
+// Shared by the table tests: a temporary folder for files written and read as raw bytes, the
+// fixtures of tests/data, and a text dump of a table model.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <string>
+
+#include "foundation/FileIO.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "markup/TableModel.h"
+
+class TableFolder {
+ public:
+  std::string Path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(ToFsPath(Path(name)), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(out.good()) << name;
+    return Path(name);
+  }
+  std::string Read(const std::string& name) const {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(Path(name), bytes)) << name;
+    return bytes;
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+inline std::string Fixture(const std::string& name) { return std::string(KORVIX_TEST_DATA) + "/" + name; }
+
+inline std::string FixtureBytes(const std::string& name) {
+  std::string bytes;
+  EXPECT_TRUE(ReadWholeFile(Fixture(name), bytes)) << name;
+  return bytes;
+}
+
+// The cells of the visible grid, a row a line, cells separated by "|".
+inline std::string GridDump(const TTableModel& t) {
+  std::string out;
+  for (int r = 0; r < t.RowCount(); ++r) {
+    for (int c = 0; c < t.ColCount(); ++c) out += (c ? "|" : "") + t.Cell(c, r);
+    out += "\n";
+  }
+  return out;
+}
+
+// Fills the grid from a dump as GridDump writes it (the counts follow the dump).
+inline void FillGrid(TTableModel& t, const std::vector<std::vector<std::string>>& rows) {
+  t.SetRowCount(static_cast<int>(rows.size()));
+  t.SetColCount(static_cast<int>(rows.front().size()));
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c) t.SetCell(static_cast<int>(c), static_cast<int>(r), rows[r][c]);
+}
