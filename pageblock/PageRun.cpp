@@ -749,7 +749,8 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     r.OutputLine.clear();
     r.FileChanged = false;
     r.NewOutputPending = true;
-    r.LineNumber = PageRunOptions.LineRangeOn ? LineRangeFirst : 1;
+    // Every file is read from its first line: the line cycle carries the lines before the range.
+    r.LineNumber = 1;
     r.PrevLineNumber = 0;
     r.LinePos = 1;
     r.RowIndex = 0;

@@ -231,3 +231,25 @@ TEST_F(PageRunTest, NamesCaseRefusesAnotherEntryOfTheFolderName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines outside the range are carried to the output as they stand, in the first file of the run
+// as in every later one.
+TEST_F(PageRunTest, LineRangeKeepsTheLinesOutsideItInEveryFile) {
+  TempTree in, out;
+  in.Write("1.txt", "a\r\na\r\na\r\na\r\n");
+  in.Write("2.txt", "a\r\na\r\na\r\na\r\n");
+  WorkingDirectory(0, out.Root());
+  ShowStepDialogModal = [] { RunEditStep(StepReplaceAll); };
+  TPageSnapshot p = ContextPage(in.Root(), out.Root());
+  p.Table.Rows = {{"1", "a", "b", ""}};
+  p.LineRangeOn = true;
+  p.LineRangeFirst = 2;
+  p.LineRangeLast = 3;
+  EXPECT_TRUE(StartPageRun(p, {}));
+  EXPECT_EQ(out.Read("1.txt"), "a\r\nb\r\nb\r\na\r\n");
+  EXPECT_EQ(out.Read("2.txt"), "a\r\nb\r\nb\r\na\r\n");
+}
+
+}  // namespace
