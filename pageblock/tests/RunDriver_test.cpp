@@ -479,9 +479,10 @@ TEST_F(RunDriverTest, AutoCodePageIsDetectedForEachFileAndKeptInItsOutput) {
   const std::string text = "кот и мама около окна\r\n", result = "пёс и мама около окна\r\n";
   tree.Write("in/dos.txt", RecodeByTable(text, TabWinDos));
   tree.Write("in/koi.txt", RecodeByTable(text, TabWinKoi));
-  // More lines that cannot tell than lines that look like KOI8-R: the question decides.
-  const std::string undecided = RecodeByTable("мама около окна\r\n", TabWinKoi) + "кот\r\nкот\r\n";
-  tree.Write("in/und.txt", undecided);
+  // One line holding «кот» in Windows-1251 and in KOI8-R: neither the score of the whole text nor
+  // the line counts can tell, so the question decides.
+  const std::string koiCat = RecodeByTable("кот", TabWinKoi);
+  tree.Write("in/und.txt", "кот " + koiCat + "\r\n");
   tree.Write("in/win.txt", text);
   TRunSetup s = Setup({{"кот", "пёс"}});
   s.inputCode = 3;  // "Auto"
@@ -491,7 +492,7 @@ TEST_F(RunDriverTest, AutoCodePageIsDetectedForEachFileAndKeptInItsOutput) {
   run.Step(StepReplaceAll);
   EXPECT_EQ(tree.Read("out/dos.txt"), RecodeByTable(result, TabWinDos));
   EXPECT_EQ(tree.Read("out/koi.txt"), RecodeByTable(result, TabWinKoi));
-  EXPECT_EQ(tree.Read("out/und.txt"), RecodeByTable("мама около окна\r\n", TabWinKoi) + "пёс\r\nпёс\r\n");
+  EXPECT_EQ(tree.Read("out/und.txt"), "пёс " + koiCat + "\r\n");
   EXPECT_EQ(tree.Read("out/win.txt"), result);
   const Lines asked = TestUi().Texts("ask");
   ASSERT_EQ(asked.size(), 2u);
@@ -502,7 +503,8 @@ TEST_F(RunDriverTest, AutoCodePageIsDetectedForEachFileAndKeptInItsOutput) {
 }
 
 TEST_F(RunDriverTest, UnderACommandLineScriptTheCodePageQuestionTakesWindows1251WithoutABox) {
-  tree.Write("in/und.txt", RecodeByTable("мама около окна\r\n", TabWinKoi) + "кот\r\nкот\r\n");
+  const std::string koiCat = RecodeByTable("кот", TabWinKoi);
+  tree.Write("in/und.txt", "кот " + koiCat + "\r\n");  // neither the score nor the lines can tell
   ScriptParams = std::make_unique<TStringList>();
   ScriptRunning = true;
   WriteScriptProtocol("script.txt", true);
@@ -514,7 +516,7 @@ TEST_F(RunDriverTest, UnderACommandLineScriptTheCodePageQuestionTakesWindows1251
   ScriptParams.reset();
   ScriptRunning = ScriptProtocolOn = false;
   EXPECT_TRUE(TestUi().Texts("ask").empty());
-  EXPECT_EQ(tree.Read("out/und.txt"), RecodeByTable("мама около окна\r\n", TabWinKoi) + "пёс\r\nпёс\r\n");
+  EXPECT_EQ(tree.Read("out/und.txt"), "пёс " + koiCat + "\r\n");
   std::string script;
   ASSERT_TRUE(ReadWholeFile(ProgramFile("_protscr.txt"), script));
   EXPECT_NE(script.find("Установка кодировки файла"), std::string::npos);
