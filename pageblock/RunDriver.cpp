@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 #include "context/BoundaryRows.h"
@@ -163,6 +164,17 @@ void Session::ChooseWorkFile() {
 // Steps 2 to 6: the start of a file (again at every call: the checks repeat nothing in effect).
 Next Session::StartFile() {
   ChooseWorkFile();
+  // UTF-16 input looks binary to the byte count (zero bytes, no CR LF byte pairs), yet it is the
+  // text a Unicode input converts: its lines are counted in units before the first is read.
+  if (e_.InputUtf16 && e_.LineNumber == 1 && e_.PrevLineNumber == 0) {
+    bool noLineEnd = false;
+    const std::int64_t lines = CountUnicodeLines(CurrentFile(), noLineEnd);
+    if (lines >= 0) {
+      e_.FileLineCount = static_cast<int>(std::min<std::int64_t>(lines, std::numeric_limits<int>::max()));
+      e_.NoFinalLineEnd = noLineEnd;
+    }
+    e_.BinaryFile = false;
+  }
   // 3. Output of an ordinary run is held in memory and written at the file's end. A table that
   // searches line breaks writes through the binary-safe output, which keeps its own line ends.
   if (e_.NewOutputPending) {

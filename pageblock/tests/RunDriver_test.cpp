@@ -407,6 +407,25 @@ TEST_F(RunDriverTest, LinesOutsideTheLineRangeAreCarriedUnchanged) {
   EXPECT_EQ(tree.Read("out/a.txt"), "кот 1\r\nпёс 2\r\nпёс 3\r\nкот 4\r\nкот 5");
 }
 
+// UTF-16 input holds zero bytes between its letters: with a Unicode input chosen it is the text
+// to convert, never a binary file to skip.
+TEST_F(RunDriverTest, Utf16InputIsConvertedNotSkippedAsBinary) {
+  tree.Write("in/a.txt", std::string("\xFF\xFE", 2) + std::string("\x01\x04\x36\x04\r\0\n\0x\0\r\0\n\0", 14));
+  TRunSetup s;
+  s.page = 1;
+  s.input = tree("in");
+  s.inputCode = InCodeUtf16;
+  s.outputCode = OutCodeCp1251;
+  s.inputCodeText = "Unicode_(UTF16)";
+  s.outputCodeText = "CP_1251_(WIN)";
+  s.outdir.Outdir = tree("out/");
+  ASSERT_TRUE(run.Start(s));
+  if (run.Waiting()) run.Step(StepReplaceAll);
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  EXPECT_EQ(tree.Read("out/a.txt"), "Ёж\r\nx\r\n");
+  EXPECT_NE(run.LastStatus(), "Kодировки совпали");
+}
+
 TEST_F(RunDriverTest, AFileDeletedDuringTheRunStopsItWithItsMessage) {
   tree.Write("in/a.txt", "кот\r\nкот\r\n");
   TRunSetup s = Setup({{"кот", "пёс"}});
