@@ -468,6 +468,39 @@ TEST_F(RunDriverTest, AReadOnlyOutputFolderIsReportedAndTheResultKept) {
   else ::chmod(tree("ro").c_str(), 0755);
 }
 
+// A result that cannot be put in place is a failure everywhere the run reports: the protocol, the
+// statistics and the closing box; it is kept beside its input under a name the user can find.
+TEST_F(RunDriverTest, AResultThatCannotBePlacedCountsAsAFailureNotAChange) {
+  tree.Write("in/a.txt", "кот\r\n");
+  tree.Write("in/b.txt", "кот\r\n");
+  tree.Mkdir("out/a.txt");  // a folder where the result of a.txt should go
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  s.statistics = true;
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  ASSERT_FALSE(run.Waiting());
+  EXPECT_EQ(tree.Read("in/a.txt.edited"), "пёс\r\n");
+  EXPECT_EQ(tree.Read("out/b.txt"), "пёс\r\n");
+  EXPECT_EQ(tree.Read("in/a.txt"), "кот\r\n");
+  const Lines body = run.ProtocolBody();
+  ASSERT_GE(body.size(), 9u);
+  EXPECT_EQ(body[3], "~~Файл не изменен: a.txt");
+  EXPECT_EQ(body[4], "Не удалось переименовать файл");
+  EXPECT_EQ(body[5].rfind(tree("out/a.txt") + " (IO=", 0), 0u) << body[5];
+  EXPECT_EQ(body[6], "Результат редактирования сохранен в файле");
+  EXPECT_EQ(body[7], tree("in/a.txt.edited"));
+  EXPECT_EQ(body[8], "~~Файл изменен: b.txt");
+  ASSERT_FALSE(EDR->Statistics.empty());
+  EXPECT_EQ(EDR->Statistics[0].ChangedFiles, 1);
+  EXPECT_EQ(EDR->Statistics[0].UnchangedFiles, 1);
+  const Lines shown = TestUi().Texts("message");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], "Редакторский диалог закончен\r\n( найдено контекстов: 2 )\r\n"
+                      "Результаты не записаны на место (см. протокол): 1");
+  // The kept result is no work file: the run's end left it, and took every work file away.
+  for (const std::string& entry : Entries()) EXPECT_EQ(entry.find("ququ"), std::string::npos) << entry;
+}
+
 TEST_F(RunDriverTest, AFullDiskStopsTheRunAndNoInputIsLostOrHalfWritten) {
   std::string big;
   for (int i = 0; i < 2000; ++i) big += "кот номер " + std::to_string(i) + " в длинной строке текста\r\n";
