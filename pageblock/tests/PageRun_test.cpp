@@ -253,3 +253,27 @@ TEST_F(PageRunTest, LineRangeKeepsTheLinesOutsideItInEveryFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A missing input folder is named once, whatever the output mode, and nothing runs.
+TEST_F(PageRunTest, AMissingInputFolderIsNamedOnce) {
+  for (const int mode : {RegWorkToWorkDir, RegWorkToSourceDir}) {
+    TempTree t;
+    const std::string missing = t("none/");
+    ActivateOutdirPage(0);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.RegWorkInd = mode;
+    OutdirOptions.Outdir = mode == RegWorkToSourceDir ? missing : t("out/");
+    SaveOutdirOptions(false);
+    TestUi().Clear();
+    ShowStepDialogModal = [] { RunEditStep(StepReplaceAll); };
+    TPageSnapshot p = ContextPage(missing, OutdirOptions.Outdir);
+    EXPECT_FALSE(StartPageRun(p, {})) << mode;
+    EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Каталог не существует\r\n" + missing}) << mode;
+    for (const std::string& status : TestUi().Texts("status")) EXPECT_NE(status, "Файл заданного типа не найден");
+    EXPECT_FALSE(t.Exists("out")) << mode;
+  }
+}
+
+}  // namespace
