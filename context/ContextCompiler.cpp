@@ -150,6 +150,8 @@ class SearchCompiler {
       Ordinary(c);
       ++i;
     }
+    // A set left open is refused like a group left open: it must not match its first letter.
+    if (inSet_) return Fail(ContextErrorCode::SearchMisuse, "[");
     Flush();
     Add(SearchElemKind::End);
     pat_.GroupCount = groups_;

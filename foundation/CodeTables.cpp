@@ -1,5 +1,6 @@
 #include "foundation/CodeTables.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <sstream>
@@ -343,7 +344,7 @@ int ClassifyCodePageLine(const std::string& line) {
   return verdict;
 }
 
-int DetectCodePageOfText(const std::string& bytes) {
+int DetectCodePageByLines(const std::string& bytes, bool& close) {
   int nWin = 0, nUndecided = 0, nDos = 0, nKoi = 0;
   bool cyrillicSeen = false;
   for (const std::string& line : SplitLines(bytes)) {
@@ -356,6 +357,9 @@ int DetectCodePageOfText(const std::string& bytes) {
       default: ++nKoi; break;
     }
   }
+  std::array<int, 4> counts = {nWin, nUndecided, nDos, nKoi};
+  std::sort(counts.begin(), counts.end());
+  close = counts[3] - counts[2] <= 1;
   if (nKoi > 0) {
     if (nKoi < nWin) return CodePageWin;
     if (nKoi < nUndecided && nUndecided > nWin) return CodePageUndecided;
@@ -364,6 +368,18 @@ int DetectCodePageOfText(const std::string& bytes) {
   if (nDos == 0) return CodePageWin;
   if (!cyrillicSeen) return CodePageDos;
   return nDos > nUndecided && nDos > nWin ? CodePageDos : CodePageWin;
+}
+
+int DetectCodePageOfText(const std::string& bytes) {
+  const bool eightBit = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; });
+  if (!eightBit) return CodePageWin;
+  // The line counts weigh a line of three letters as much as a page; the score of the whole text
+  // tells the code pages apart where the letters of a few lines mislead the counts.
+  const TCodePageScores score = ScoreCodePages(bytes);
+  if (score.Verdict != CodePageUndecided) return score.Verdict;
+  bool close = false;
+  const int byLines = DetectCodePageByLines(bytes, close);
+  return close ? CodePageUndecided : byLines;
 }
 
 int DetectFileCodePage(std::istream& textFile) {

@@ -72,7 +72,27 @@ enum CodePageVerdict : int {
 // The verdict on one line of bytes: 0 Windows-1251, 1 no Cyrillic letters, 2 undecided,
 // 3 code page 866, 4 KOI8-R.
 int ClassifyCodePageLine(const std::string& line);
-// The code page of a text (a whole file's bytes): one of CodePageVerdict.
+
+// The verdict of the line counts alone: the lines are classified and the verdict with the most
+// lines wins as the system's rule weighs them. close tells that the leading count is at most one
+// line ahead of another, so that a single line could turn the verdict.
+int DetectCodePageByLines(const std::string& bytes, bool& close);
+
+// The whole text read as Windows-1251, as code page 866 and as KOI8-R, each reading scored by the
+// letter pairs of Russian (natural logarithms: the higher, the likelier). Verdict is the reading
+// that leads both others by kCodePageScoreMargin at least, else CodePageUndecided.
+struct TCodePageScores {
+  double Win = 0, Dos = 0, Koi = 0;
+  int Letters = 0;  // the most letters any reading found
+  int Verdict = CodePageUndecided;
+};
+inline constexpr double kCodePageScoreMargin = 6.0;
+TCodePageScores ScoreCodePages(const std::string& bytes);
+
+// The code page of a text (a whole file's bytes): one of CodePageVerdict. A text without bytes
+// above 127 is Windows-1251. Otherwise the whole-text score decides where it can tell; where it
+// cannot, the line counts do unless they are close or undecided, and then the verdict is
+// CodePageUndecided (the caller asks the user).
 int DetectCodePageOfText(const std::string& bytes);
 // The code page of a text file open for reading, read from its current position to its end;
 // the caller rewinds or closes it after.

@@ -106,6 +106,8 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
 
   lbCombobox = Named(new QLabel(ToQt("Количество элементов  в раскрывающихся списках:"), p0), "lbCombobox");
   seCombobox = Spin(p0, "seCombobox", GeneralOptionItem("CBSize"));
+  // The window offers 6 to 16 entries; a larger size stored by hand still reads as 17 (00 to 16).
+  seCombobox->setMaximum(16);
   lbProt = Named(new QLabel(ToQt("Max  число   символов  в строке файла протокола:"), p0), "lbProt");
   seProt = Spin(p0, "seProt", GeneralOptionItem("mszProt"));
   lbLang = Named(new QLabel(ToQt("Язык интерфейса:"), p0), "lbLang");

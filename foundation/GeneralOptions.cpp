@@ -62,7 +62,8 @@ const std::vector<TOptionItem>& GeneralOptionItems() {
            }),
       Flag(kOptions, "InstalSession", &R::InstalSession, true, [](const R& r) { NoSessionSave = !r.InstalSession; }),
       Flag(kOptions, "InstalConfig", &R::InstalConfig, true),
-      Number("CBSize", &R::CBSize, 6, 16, true, [](const R& r) { HistorySize = r.CBSize - 1; }),
+      // A history holds at most 17 entries (00 to 16).
+      Number("CBSize", &R::CBSize, 6, 17, true, [](const R& r) { HistorySize = r.CBSize - 1; }),
       Flag(kOptions, "FileSave", &R::FileSave, true, [](const R& r) { AskSaveFile = r.FileSave; }),
       Flag(kOptions, "ProtSave", &R::ProtSave, true, [](const R& r) { AskSaveProtocol = r.ProtSave; }),
       Number("mszProt", &R::mszProt, 0, 1024, true, [](const R& r) { ProtLineWidth = r.mszProt; }),

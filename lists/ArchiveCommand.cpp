@@ -78,6 +78,8 @@ std::vector<std::string> ArchiverArgs(const TArchInput& in) {
     args.push_back("-r");
     args.push_back("-ap");
   }
+  // Names never pass for switches: a file called "-df" would otherwise delete what it archives.
+  args.push_back("--");
   args.push_back(archive);
   args.insert(args.end(), files.begin(), files.end());
   if (IsExtractCommand(c)) args.push_back(AddBackslash(in.UnpackDir));

@@ -39,7 +39,8 @@ bool AsksForRestOfFolder(const TArchInput& in);
 // архива?", translated.
 std::string RestOfFolderQuestion(char command);
 
-// The archiver's arguments (without the archiver itself). For u and a the caller has asked
+// The archiver's arguments (without the archiver itself): the command, its switches, the
+// end-of-switches marker "--", the archive and the names. For u and a the caller has asked
 // the question where AsksForRestOfFolder says so and got Yes: the rest of the folder is then
 // taken ("*.*"), without the one selected archive (-x + its name).
 std::vector<std::string> ArchiverArgs(const TArchInput& in);

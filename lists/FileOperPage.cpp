@@ -150,7 +150,7 @@ bool IsFullPath(const std::string& item) { return !item.empty() && item[0] == '/
 
 bool IsClipboardOutput(const std::string& outDir) { return IsClipboardName(Trim(outDir)); }
 
-bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base) {
+bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base, bool checkItems) {
   EnsureEditRec();
   if (!FileLists) {
     Warn({"Нет списка файлов"});
@@ -175,12 +175,21 @@ bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std:
     }
   }
   if (!clipboard) page.OutDir = AddBackslash(Trim(page.OutDir));
+  column = page.RightList ? ListColRightItem : ListColLeftItem;
+  // Every item is checked before anything is made or changed: a list of the wrong form leaves
+  // the output as it was.
+  if (checkItems) {
+    const std::vector<int> columns = page.WorkType == WorkOneList ? std::vector<int>{column}
+                                                                   : std::vector<int>{ListColLeftItem, ListColRightItem};
+    for (int row = 1; row < ListRowCount(); ++row)
+      for (int col : columns)
+        if (const std::string item = ListItem(row, col); !item.empty() && CheckListBasePath(page, item)) return true;
+  }
   // Only an operation that writes into the output prepares its tree: the tree of an operation
   // without an output (delete, change of extension) is never emptied.
   if (needsOutput && page.WorkType == WorkOneList && page.BasePath && page.BaseStrc && !clipboard &&
       PrepareStructuredOutput(page))
     return true;
-  column = page.RightList ? ListColRightItem : ListColLeftItem;
   base = page.BasePath ? page.InpDir : std::string();
   return false;
 }
@@ -213,9 +222,9 @@ void BeginFileOperation() {
   if (ScriptRunning) StepEditGauge();
 }
 
-bool StartListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base) {
+bool StartListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base, bool checkItems) {
   BeginFileOperation();
-  return CheckListOperation(page, needsOutput, column, base);
+  return CheckListOperation(page, needsOutput, column, base, checkItems);
 }
 
 TFileOperFrame::TFileOperFrame(TFileOperPage& page, bool gauge) : page_(page), gauge_(gauge) {

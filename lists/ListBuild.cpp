@@ -172,9 +172,17 @@ bool TListBuildFrame::Interrupted() {
   return stopped_;
 }
 
+void TListBuildFrame::Progress(long long done, long long total) {
+  if (total <= 0 || (done % 4096 != 0 && done != total)) return;
+  // The display counts in thousandths, whatever the size.
+  Ui().Progress(static_cast<int>(done * 1000 / total), 1000, {});
+  progressShown_ = true;
+}
+
 void TListBuildFrame::Finish(const std::string& status) {
   if (finished_) return;
   finished_ = true;
+  if (progressShown_) Ui().Progress(0, 0, {});
   Lists().Refresh();
   if (stopped_) Ui().ResetEsc();  // this Esc is used up here
   if (stopped_)
@@ -208,6 +216,8 @@ std::string CheckAbstractListParams(const TAbstractListParams& p, int kind, bool
   if (size.empty()) return TranslateStr("Не задан размер списка");
   long long n = 0;
   if (!ReadNumber(size, n) || n < -1) return TranslateStr("Неверно задан размер списка");
+  if (n > kAbstractListMax)
+    return TranslateStr("Размер списка больше допустимого: ") + std::to_string(kAbstractListMax);
   return {};
 }
 
@@ -349,7 +359,7 @@ bool BuildAbstractList(const TListTabSettings& tab, const TAbstractListParams& p
     ShowMsg(warning, 1);
     return false;
   }
-  TListBuildFrame frame(tab, false);
+  TListBuildFrame frame(tab, true);
   if (kind == AbstractParallel && !tab.Directories && (p.NameFile2Ind == 3 || p.NameFile2Ind == 4)) {
     long long first = 0;
     long long last = 0;
@@ -372,20 +382,23 @@ bool BuildAbstractList(const TListTabSettings& tab, const TAbstractListParams& p
       std::string name = dirPart + p.NameFile;
       if (!begInd.empty()) name += EnumeratedNumber(begInd, k) + ext;
       if (tab.Directories) name = AddBackslash(name);
-      frame.Add(name);
+      frame.Progress(k + 1, n);
+      if (!frame.Add(name)) break;
     }
     frame.Finish(Sided(side, "Создан левый абстрактный список", "Создан правый абстрактный список"));
-    return true;
+    return !frame.Stopped();
   }
   const int otherCol = TFileListModel::ItemCol(1 - side);
   const int last = m.LastItemRow(1 - side);
   for (int r = 1; r <= last; ++r) {
     const std::string& item = m.Cell(r, otherCol);
+    frame.Progress(r, last);
     if (Trim(item).empty()) continue;
     frame.SetCell(r, DerivedName(item, tab.Directories ? std::string() : dirPart, p, tab.Directories));
+    if (frame.Interrupted()) break;
   }
   frame.Finish(Sided(side, "Создан левый абстрактный список", "Создан правый абстрактный список"));
-  return true;
+  return !frame.Stopped();
 }
 
 // ---- The buttons ----

@@ -5,9 +5,9 @@
 //
 // Every build fills the left or the right list (TListTabSettings::Side): "Новый список" clears
 // it first (even when the build then fails), "Добавить в список" puts the items after its last
-// item. Each added item goes into the next row; the grid grows as needed. Between items (in every
-// build but the abstract list) window events are let through, and Esc ends the build with the
-// items added so far ("Создание левого списка прервано по Esc"). Status texts go to the page
+// item. Each added item goes into the next row; the grid grows as needed. Between items window
+// events are let through, and Esc ends the build with the items added so far ("Создание левого
+// списка прервано по Esc"); an abstract list also shows its progress. Status texts go to the page
 // block's status line through the UI port.
 //
 // Item masks follow the list rules of MatchesMaskList, except that "*.*" takes every name, with
@@ -52,6 +52,8 @@ enum : int {
   AbstractParallel = 12,    // bbRunCrt2: names derived from the items of the other list
 };
 
+// The most names an enumerated abstract list is built with: larger sizes are refused.
+inline constexpr long long kAbstractListMax = 1000000;
 // The check of the abstract dialog's buttons: the warning text, empty when the values are usable.
 std::string CheckAbstractListParams(const TAbstractListParams& params, int kind, bool directories);
 // [AbstractList] of "Korvix.ini": NameDir, NameFile, BegInd, AddFile, DimList, NameFile2 (texts)

@@ -10,7 +10,7 @@ class TFileListModel;
 
 class TListBuildFrame {
  public:
-  // checkEsc: Esc is checked after every item (all builds but the abstract list).
+  // checkEsc: Esc is checked after every item.
   TListBuildFrame(const TListTabSettings& tab, bool checkEsc);
   ~TListBuildFrame();
   TListBuildFrame(const TListBuildFrame&) = delete;
@@ -26,6 +26,9 @@ class TListBuildFrame {
   // Lets window events through and tells whether Esc stopped the build (checked only when the
   // frame checks Esc).
   bool Interrupted();
+  // The progress display of a build whose size is known: done of total items, shown every few
+  // thousand items; Finish hides it.
+  void Progress(long long done, long long total);
   // The grid brought up to date and the status shown: the given one, or the Esc text when the
   // build was stopped. A frame left without it finishes with an empty status.
   void Finish(const std::string& status);
@@ -36,6 +39,7 @@ class TListBuildFrame {
   int row_ = 1;
   bool stopped_ = false;
   bool finished_ = false;
+  bool progressShown_ = false;
 };
 
 // The item masks of the builds: MatchesMaskList per ";"-separated mask, "*.*" taking every name.

@@ -221,7 +221,7 @@ void DeleteByList(TFileOperPage& page) {
 void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
   int column = 0;
   std::string base;
-  if (StartListOperation(page, true, column, base)) return;
+  if (StartListOperation(page, true, column, base, false)) return;
   const int side = page.Side();
   std::string output;
   if (ScriptRunning) {

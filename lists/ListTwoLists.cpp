@@ -212,7 +212,7 @@ std::string MergeDelimiter(const TMergeListParams& p) {
 void MergeListLines(TFileOperPage& page, TMergeListParams params, const std::string& scriptTarget) {
   int column = 0;
   std::string base;
-  if (StartListOperation(page, true, column, base) || RefuseClipboardOutput(page)) return;
+  if (StartListOperation(page, true, column, base, false) || RefuseClipboardOutput(page)) return;
   if (!ScriptRunning && !(MergeListLinesDialog && MergeListLinesDialog(params))) return;
   std::string output;
   if (ScriptRunning) {

@@ -12,6 +12,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
+#include "foundation/UiPort.h"
 #include "pageblock/ScriptRun.h"
 
 bool ArchiveEdited = false;
@@ -150,7 +151,9 @@ bool ReadArchiveTarget(const TArchiveTarget& target, std::vector<std::string>& c
 
 bool WriteArchiveCellTarget(const TArchiveTarget& target, const std::string& cell) {
   if (!SaveArchiveCellFile(target.File, cell)) return Failed(target.File, true);
-  return target.Kind != ArchiveClipboardTarget || ToClipboard(target.File);
+  // The clipboard gets the cell's text alone: the line end belongs to the cell file.
+  if (target.Kind == ArchiveClipboardTarget) Ui().SetClipboardText(EncodeArchiveCell(cell));
+  return true;
 }
 
 bool ReadArchiveCellTarget(const TArchiveTarget& target, std::string& cell) {

@@ -1011,6 +1011,9 @@ void TFormComplexEdit::ConnectPageChanges() {
       if (!qobject_cast<QComboBox*>(e->parentWidget()) && !qobject_cast<QSpinBox*>(e->parentWidget()) && e != edTask_0)
         connect(e, &QLineEdit::textChanged, this, mark);
     for (QComboBox* c : sheet->findChildren<QComboBox*>()) {
+      // The input and output kinds mark their page themselves, once a choice is accepted.
+      if (c->objectName().startsWith(QStringLiteral("cmbInpText_")) || c->objectName().startsWith(QStringLiteral("cmbOutText_")))
+        continue;
       connect(c, &QComboBox::activated, this, mark);
       connect(c, &QComboBox::editTextChanged, this, [c, mark] {
         if (c->hasFocus() || (c->lineEdit() && c->lineEdit()->hasFocus())) mark();

@@ -102,6 +102,25 @@ const TInputKind kOutputKinds[4] = {{"Выходной каталог:", nullptr
 
 bool ConfigRefusesLists() { return ConfigMode == "DFED"; }
 
+// The input and output kind boxes remember the item shown before the last change, so that a
+// refused choice can be taken back.
+const char* const kShownItem = "ShownItem";
+const char* const kItemBefore = "ItemBefore";
+
+void TrackShownItem(QComboBox* box) {
+  box->setProperty(kShownItem, box->currentIndex());
+  box->setProperty(kItemBefore, box->currentIndex());
+  QObject::connect(box, &QComboBox::currentIndexChanged, box, [box](int index) {
+    box->setProperty(kItemBefore, box->property(kShownItem));
+    box->setProperty(kShownItem, index);
+  });
+}
+
+void TakeBackChoice(QComboBox* box) {
+  const QVariant before = box->property(kItemBefore);
+  if (before.isValid()) box->setCurrentIndex(before.toInt());
+}
+
 }  // namespace
 
 TPageSnapshot TFormComplexEdit::PageSnapshot(int page) const {
@@ -169,6 +188,7 @@ void TFormComplexEdit::cmbInpTextChange(int page) {
         TranslateStr("Выбранный параметр входного текста") + kCrLf + TranslateStr("не соответствует конфигурации Korvix");
     if (page == 0) Ui().Message(MsgKind::Warning, text, "Korvix");
     ShowMsg(text, 1);
+    TakeBackChoice(c.InpText);
     return;
   }
   SetCaptionKey(c.InpdirLabel, kInputKinds[kind].Caption);
@@ -203,6 +223,7 @@ void TFormComplexEdit::cmbOutTextChange(int page) {
     ShowMsg(TranslateStr("Выбранный параметр выходного текста") + kCrLf +
                 TranslateStr("не соответствует конфигурации Korvix"),
             1);
+    TakeBackChoice(c.OutText);
     return;
   }
   SetCaptionKey(c.OutdirLabel, kOutputKinds[kind].Caption);
@@ -452,6 +473,8 @@ bool TFormComplexEdit::bbBegin2_2Click() {
 void TFormComplexEdit::ConnectRunPages() {
   for (int p = 0; p < 3; ++p) {
     const TPageControls c = Controls(this, p);
+    TrackShownItem(c.InpText);
+    TrackShownItem(c.OutText);
     connect(c.InpText, &QComboBox::activated, this, [this, p] { cmbInpTextChange(p); });
     connect(c.OutText, &QComboBox::activated, this, [this, p] { cmbOutTextChange(p); });
     connect(c.Regim, &QComboBox::activated, this, [this, p] { cmbRegimChange(p); });

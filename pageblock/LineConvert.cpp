@@ -359,7 +359,8 @@ bool ConvertOneName(const std::string& dir, const std::string& name, std::string
       newName = name;
     }
   }
-  AppendProtocolLine(TranslateStr(isDir ? "Имя директории: " : "Имя файла: ", KeepRussianTexts) + dir + name +
+  // The protocol names the entry as its folder lists it: the folder's own line comes before.
+  AppendProtocolLine(TranslateStr(isDir ? "Имя директории: " : "Имя файла: ", KeepRussianTexts) + name +
                      "  (RET_CODE: " + (ok ? "1" : "0") + " )");
   if (!ok) newName = name;
   return true;

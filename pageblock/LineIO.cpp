@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "context/ContextState.h"
@@ -324,6 +325,29 @@ bool ReadUnicodeLine(const std::string& fileName, int n, std::string& line, bool
   if (n == 1 && !cont && !wide.empty() && (wide[0] == u'\xFEFF' || wide[0] == u'\xFFFE')) wide.erase(0, 1);
   line = WideToCp1251(wide);
   return false;
+}
+
+std::int64_t CountUnicodeLines(const std::string& fileName, bool& noLineEnd) {
+  noLineEnd = false;
+  std::ifstream in(ToFsPath(fileName), std::ios::binary);
+  if (!in) return -1;
+  std::int64_t pairs = 0, units = 0;
+  char16_t before = 0, last = 0;  // the file's last two units
+  std::vector<char16_t> block(32768);
+  while (in) {
+    in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size() * sizeof(char16_t)));
+    const size_t n = static_cast<size_t>(in.gcount()) / sizeof(char16_t);
+    for (size_t i = 0; i < n; ++i) {
+      if (last == u'\r' && block[i] == u'\n') ++pairs;
+      before = last;
+      last = block[i];
+    }
+    units += static_cast<std::int64_t>(n);
+  }
+  if (units == 0) return 0;
+  const bool endsWithPair = units >= 2 && before == u'\r' && last == u'\n';
+  noLineEnd = !endsWithPair;
+  return pairs + (endsWithPair ? 0 : 1);
 }
 
 bool ReadEditLine(std::string& line) {

@@ -27,6 +27,9 @@
 bool ReadFileLineN(const std::string& fileName, int n, std::string& line, bool cont);
 // The same for a UTF-16 file: the line as 16-bit units and as Windows-1251 text.
 bool ReadUnicodeLine(const std::string& fileName, int n, std::string& line, bool cont, std::u16string& wide);
+// The lines of a UTF-16 file as ReadUnicodeLine takes them: the CR LF unit pairs, plus one when
+// the file does not end with CR LF (noLineEnd then set); -1 when the file cannot be read.
+std::int64_t CountUnicodeLines(const std::string& fileName, bool& noLineEnd);
 // The next line of the run (EDR): line LineNumber of the current input file, a line handed back
 // by a block function, or a line of the file editor's text. True at the end of the input.
 bool ReadEditLine(std::string& line);

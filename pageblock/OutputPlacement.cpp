@@ -73,15 +73,31 @@ bool MakeTargetDir(const std::string& target) {
 // The system's I/O result code of a failed rename.
 int CodeOf(const std::error_code& ec, const std::string& path) { return IoResultCode(ec.value(), path); }
 
+// Set when the result of the file in hand could not be put in place.
+bool PlacementFailed = false;
+
+// A failed placement is shown once and written under the file's line in the protocol.
+void ReportFailure(const std::string& text) {
+  PlacementFailed = true;
+  ShowMsg(text, 2);
+  if (EDR && EDR->FileProtocolLines)
+    for (const std::string& line : SplitLines(text)) EDR->FileProtocolLines->Add(line);
+}
+
+// The result of the file in hand under a name the user can find.
+std::string KeepResult(const std::string& work) {
+  return KeepRunWorkFile(work, EDR ? EDR->CurrentFileName : std::string());
+}
+
 // The result stays where it can be found, and the failure says so.
 void KeepAndReport(TRunOutput& out, const std::string& message) {
   out.Close();
   std::string text = message;
   if (Exists(out.Path())) {
-    const std::string kept = KeepRunWorkFile(out.Path());
+    const std::string kept = KeepResult(out.Path());
     text += kCrLf + TranslateStr("Результат редактирования сохранен в файле") + kCrLf + kept;
   }
-  ShowMsg(text, 2);
+  ReportFailure(text);
 }
 
 // Renames the work file onto target, replacing an existing file in one step; the new file takes
@@ -164,9 +180,10 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
     if (text->find('&') == std::string::npos) continue;
     std::string sub;
     if (!SubstituteListLine(*text, sub).Ok()) {
+      PlacementFailed = true;
       ShowMsg(TranslateStr("Ошибка подстановки параметров") + kCrLf + TranslateStr(where) + kCrLf + *text, 1);
       out.Close();
-      if (Exists(out.Path())) KeepRunWorkFile(out.Path());
+      if (Exists(out.Path())) KeepResult(out.Path());
       return;
     }
     *text = sub;
@@ -183,7 +200,7 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
     std::error_code ec;
     const std::string target = o.Outdir + e.SummaryShortName;
     if (!MakeTargetDir(target) || !CopyFileSafely(ToFsPath(ProgramFile("_sharf.txt")), ToFsPath(target), ec))
-      ShowMsg(RenameFailure(target, CodeOf(ec, target)), 2);
+      ReportFailure(RenameFailure(target, CodeOf(ec, target)));
     return;
   }
 
@@ -299,8 +316,9 @@ std::string BackupName(const std::string& name) {
   return dot == std::string::npos ? name + ".bak" : name.substr(0, dot + 1) + "bak";
 }
 
-void CompleteOutputFile(TRunOutput& out, bool trim) {
-  if (!EDR) return;
+bool CompleteOutputFile(TRunOutput& out, bool trim) {
+  PlacementFailed = false;
+  if (!EDR) return true;
   const TEditRec& e = *EDR;
   const bool clipboardByContent =
       PageRunOptions.InputKind == InputFromClipboard && PageRunOptions.Regime == RegimeByContent;
@@ -314,7 +332,7 @@ void CompleteOutputFile(TRunOutput& out, bool trim) {
                        ec);
       }
       if (!e.SummaryFileOn) RemoveRunWorkFile(e.WorkFileName);
-      return;
+      return true;
     }
     Ui().ProcessEvents();
     // 2. The line end written after a last line that had none.
@@ -336,11 +354,12 @@ void CompleteOutputFile(TRunOutput& out, bool trim) {
       const std::string target = AddBackslash(OutdirOptions.Outdir) + e.OutputShortName;
       std::error_code ec;
       if (!MakeTargetDir(target) || !CopyFileSafely(ToFsPath(out.Path()), ToFsPath(target), ec))
-        ShowMsg(RenameFailure(target, CodeOf(ec, target)), 2);
+        ReportFailure(RenameFailure(target, CodeOf(ec, target)));
     }
     // 6. The work file goes (unless it is the summary or a kept result).
     if (!e.SummaryFileOn) RemoveRunWorkFile(out.Path());
   } catch (const FileIoError& err) {
-    ShowMsg(RunIoErrorText(err.code), 2);
+    ReportFailure(RunIoErrorText(err.code));
   }
+  return !PlacementFailed;
 }

@@ -5,8 +5,9 @@
 // or a copy in the work directory), onto the clipboard, or into the left or right file list; the
 // summary file of edited lines goes to the output directory.
 //
-// Every placement that fails is reported and its result is kept (the work file is renamed so that
-// the run does not reuse it, and the message says where it lies). An input file is replaced by one
+// Every placement that fails is reported and its result is kept (the work file is renamed after
+// its input file so that the user finds it and no run takes it for a work file, and the message
+// says where it lies). An input file is replaced by one
 // rename over it, only after its backup or copy is in place; nothing is ever deleted first.
 #include <functional>
 #include <string>
@@ -15,8 +16,10 @@
 class TRunOutput;
 
 // Puts the finished work file bound to out in place (EDR, PageRunOptions, OutdirOptions). With
-// trim, the line end written after a last line that had none is cut first.
-void CompleteOutputFile(TRunOutput& out, bool trim);
+// trim, the line end written after a last line that had none is cut first. False when the result
+// could not be put in place: the failure was shown and added to the file's protocol lines
+// (EDR->FileProtocolLines), and the result kept.
+bool CompleteOutputFile(TRunOutput& out, bool trim);
 
 // The target path of a renamed result: with cbFileRen, the extension edExtrRen and then the name
 // postfix edPostNameRen ("x.txt" with "new" and "_e" gives "x_e.new").

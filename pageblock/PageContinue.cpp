@@ -191,7 +191,8 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     targetName = choice.ChosenName;
   }
   // 15. Where in it.
-  const int firstLine = p.Page == 0 && PageRunOptions.LineRangeOn ? LineRangeFirst : 1;
+  // A file begins at its first line, inside a line range too: the lines before it are carried.
+  const int firstLine = 1;
   if (atPause) {
     e.InputLine = s.InputLine;
     e.SavedInputLine = s.InputLine;

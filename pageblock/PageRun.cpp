@@ -333,6 +333,11 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
   const std::string inputPath = AddBackslash(input);
   if (replacePage) {
     if (p.InputKind == InputFromDirectory) {
+      // A missing folder is named once here, before the walk and the output checks meet it.
+      if (!DirExists(inputPath)) {
+        ShowMsg(TranslateStr("Каталог не существует") + kCrLf + inputPath, 1);
+        return false;
+      }
       // The program folder lies in the input directory (or is it): a walk through the subfolders
       // would take the program's own files.
       if (p.Subdirs && PathIsInside(ToFsPath(ProgramDir()), ToFsPath(inputPath))) {
@@ -749,7 +754,8 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     r.OutputLine.clear();
     r.FileChanged = false;
     r.NewOutputPending = true;
-    r.LineNumber = PageRunOptions.LineRangeOn ? LineRangeFirst : 1;
+    // Every file is read from its first line: the line cycle carries the lines before the range.
+    r.LineNumber = 1;
     r.PrevLineNumber = 0;
     r.LinePos = 1;
     r.RowIndex = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 #include "context/BoundaryRows.h"
@@ -138,6 +139,7 @@ class Session {
   enum class Boundary { Done, Failed, Gone };
   Boundary RunBoundaryRows(int kind, bool showStatus, const char* where);
   void CopyRestOfInput();
+  void PlaceResult(bool trim);
   void StopWithError(const std::string& message);
 
   TEditRec& e_;
@@ -163,6 +165,17 @@ void Session::ChooseWorkFile() {
 // Steps 2 to 6: the start of a file (again at every call: the checks repeat nothing in effect).
 Next Session::StartFile() {
   ChooseWorkFile();
+  // UTF-16 input looks binary to the byte count (zero bytes, no CR LF byte pairs), yet it is the
+  // text a Unicode input converts: its lines are counted in units before the first is read.
+  if (e_.InputUtf16 && e_.LineNumber == 1 && e_.PrevLineNumber == 0) {
+    bool noLineEnd = false;
+    const std::int64_t lines = CountUnicodeLines(CurrentFile(), noLineEnd);
+    if (lines >= 0) {
+      e_.FileLineCount = static_cast<int>(std::min<std::int64_t>(lines, std::numeric_limits<int>::max()));
+      e_.NoFinalLineEnd = noLineEnd;
+    }
+    e_.BinaryFile = false;
+  }
   // 3. Output of an ordinary run is held in memory and written at the file's end. A table that
   // searches line breaks writes through the binary-safe output, which keeps its own line ends.
   if (e_.NewOutputPending) {
@@ -353,7 +366,7 @@ Next Session::EndFile() {
       fs::remove(ToFsPath(efout), ec);
       if (Exists(e_.WorkFileName)) MoveEntry(ToFsPath(e_.WorkFileName), ToFsPath(efout), ec);
     } else if (e_.PageIndex != 0 || !e_.SummaryFileOn) {
-      CompleteOutputFile(RunOutput, true);
+      PlaceResult(true);
     }
   }
   if ((!e_.NoPageStatus && SingleInput()) || e_.EditorDriven) {
@@ -446,6 +459,14 @@ void Session::CopyRestOfInput() {
   RunOutput.Close();
 }
 
+// The file's result in place. One that cannot be placed leaves its input unchanged: the
+// protocol and the statistics say so, and the closing box counts it.
+void Session::PlaceResult(bool trim) {
+  if (CompleteOutputFile(RunOutput, trim)) return;
+  e_.FileChanged = e_.FileAltered = false;
+  ++e_.UnplacedResults;
+}
+
 // Steps 14 and 15: the next file.
 Next Session::NextFile() {
   for (;;) {
@@ -453,7 +474,7 @@ Next Session::NextFile() {
     if (e_.StepMode == StepTableStop) {
       if (Exists(e_.WorkFileName) && e_.FileChanged) {
         CopyRestOfInput();
-        CompleteOutputFile(RunOutput, true);
+        PlaceResult(true);
       }
       e_.StepMode = SavedStepMode;
       continue;
@@ -553,7 +574,7 @@ Next Session::EndByUser() {
       if (backedUp) {
         const bool wasChanged = e_.FileChanged, wasTouched = e_.LineTouched;
         e_.FileChanged = e_.LineTouched = true;
-        CompleteOutputFile(RunOutput, false);
+        if (!CompleteOutputFile(RunOutput, false)) ++e_.UnplacedResults;
         e_.FileChanged = wasChanged;
         e_.LineTouched = wasTouched;
         if (!backup.empty() && !Exists(input)) fs::rename(ToFsPath(backup), ToFsPath(input), ec);
@@ -604,7 +625,7 @@ Next Session::RunEnd() {
     if (e_.ProtocolKind == 5) SaveTotalProtocol();
     if (e_.SummaryFileOn) {
       RunOutput.Bind(ProgramFile("_sharf.txt"));
-      CompleteOutputFile(RunOutput, true);
+      if (!CompleteOutputFile(RunOutput, true)) ++e_.UnplacedResults;
     }
   }
   return Next::Report;
@@ -645,6 +666,9 @@ void Session::Report() {
     std::string text = TranslateStr("Редакторский диалог закончен");
     if (e_.PageIndex == 0)
       text += kCrLf + TranslateStr("( найдено контекстов: ") + std::to_string(e_.FoundCount) + " )";
+    if (e_.UnplacedResults > 0)
+      text += kCrLf + TranslateStr("Результаты не записаны на место (см. протокол): ") +
+              std::to_string(e_.UnplacedResults);
     Ui().Message(MsgKind::Info, text, "Korvix");
   }
 }

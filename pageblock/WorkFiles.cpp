@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -55,14 +56,28 @@ void NoteRunWorkFile(const std::string& path) {
   if (std::find(Made.begin(), Made.end(), path) == Made.end()) Made.push_back(path);
 }
 
-std::string KeepRunWorkFile(const std::string& path) {
+std::string KeepRunWorkFile(const std::string& path, const std::string& inputName) {
+  const std::string dir = path.substr(0, path.rfind('/') + 1);
+  // A visible name after the input file; a name that already exists is never replaced.
+  std::string stem = inputName.empty() ? std::string("result") : inputName;
+  while (!stem.empty() && stem.front() == '.') stem.erase(0, 1);
+  stem = dir + (stem.empty() ? std::string("result") : stem) + ".edited";
   std::string kept = path;
   std::error_code ec;
   for (int n = 1; n < 1000; ++n) {
-    const std::string candidate = path + "-" + std::to_string(n);
+    const std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
     if (std::filesystem::exists(std::filesystem::symlink_status(ToFsPath(candidate), ec))) continue;
-    std::filesystem::rename(ToFsPath(path), ToFsPath(candidate), ec);
-    if (!ec) kept = candidate;
+    // A hard link never replaces an entry that appeared meanwhile.
+    if (::link(ToFsPath(path).c_str(), ToFsPath(candidate).c_str()) == 0) {
+      std::filesystem::remove(ToFsPath(path), ec);
+      kept = candidate;
+    } else if (errno == EEXIST) {
+      continue;
+    } else {
+      // A file system without links: the name was free a moment ago.
+      std::filesystem::rename(ToFsPath(path), ToFsPath(candidate), ec);
+      if (!ec) kept = candidate;
+    }
     break;
   }
   Kept.push_back(kept);

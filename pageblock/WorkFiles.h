@@ -14,10 +14,11 @@ std::string RunWorkFilePath(const std::string& dir);
 bool IsRunWorkFile(const std::string& name);
 // The run made this work file (it is removed at the run's end unless kept).
 void NoteRunWorkFile(const std::string& path);
-// The work file holds a result that could not be put in place: it is renamed so that the next
-// input file of the folder cannot reuse its name, and it stays after the run. Returns where it
-// now lies.
-std::string KeepRunWorkFile(const std::string& path);
+// The work file holds a result that could not be put in place: it is renamed to the input file's
+// name + ".edited" (then ".edited-2", ...) in its folder, a name the user sees and that no run
+// takes for a work file, and it stays after the run. Returns where it now lies (the work file's
+// own path when it could not be renamed).
+std::string KeepRunWorkFile(const std::string& path, const std::string& inputName);
 // Removes the work file now (when it exists and is one of this run's); false when it exists and
 // could not be removed.
 bool RemoveRunWorkFile(const std::string& path);

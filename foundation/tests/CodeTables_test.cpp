@@ -3,6 +3,7 @@
 #include <QString>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
@@ -329,7 +330,8 @@ TEST(CodePageDetection, LineVerdicts) {
   for (const Case& c : cases) EXPECT_EQ(ClassifyCodePageLine(c.line), c.verdict) << c.what;
 }
 
-TEST(CodePageDetection, Files) {
+// The line counts alone, as the system's rule weighs them.
+TEST(CodePageDetection, LineCounts) {
   const std::string koiLine = Bytes({193, 207, 193, 'x'});
   const std::string undecided = Bytes({193, 207, 192, 206});
   const std::string win = "Проверка слова окно";
@@ -338,26 +340,93 @@ TEST(CodePageDetection, Files) {
     const char* what;
     std::string text;
     int expected;
+    bool close;
+  } cases[] = {
+      {"empty file", "", CodePageWin, true},
+      {"Latin only", "abc\r\ndef\r\n", CodePageWin, false},
+      // Two of its lines lack the letters the rule weighs: they are undecided.
+      {"Windows-1251 text", Fixture("text_win.txt"), CodePageWin, true},
+      // Two of its lines hold ю and н, the bytes of Windows-1251 А and О.
+      {"KOI8-R text", Fixture("text_koi.txt"), CodePageUndecided, true},
+      {"KOI8-R text of clear lines", RecodeByTable("Окно программы открыто.\r\nКот спит на окне.\r\n", TabWinKoi), CodePageKoi,
+       false},
+      {"866 text", Fixture("text_dos.txt"), CodePageDos, false},
+      {"866 alphabet", Fixture("letters_dos.txt"), CodePageDos, false},
+      {"866 and Latin lines", dos + "\r\nabc\r\n\r\n" + dos + "\n", CodePageDos, true},
+      {"KOI8-R outweighed by Windows-1251", koiLine + "\r\n" + win + "\r\n" + win + "\r\n", CodePageWin, true},
+      {"KOI8-R outweighed by undecided lines", koiLine + "\r\n" + undecided + "\r\n" + undecided + "\r\n", CodePageUndecided,
+       true},
+      {"KOI8-R as many as undecided", koiLine + "\r\n" + undecided + "\r\n", CodePageKoi, true},
+      {"866 among Windows-1251", dos + "\r\n" + win + "\r\n", CodePageWin, true},
+      {"866 above Windows-1251", dos + "\r\n" + dos + "\r\n" + win + "\r\n", CodePageDos, true},
+      {"866 well above Windows-1251", dos + "\r\n" + dos + "\r\n" + dos + "\r\n" + win + "\r\n", CodePageDos, false},
+  };
+  for (const Case& c : cases) {
+    bool close = !c.close;
+    EXPECT_EQ(DetectCodePageByLines(c.text, close), c.expected) << c.what;
+    EXPECT_EQ(close, c.close) << c.what;
+  }
+}
+
+// Whole texts: the score of the three readings decides where the line counts mislead.
+TEST(CodePageDetection, Files) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int expected;
   } cases[] = {
       {"empty file", "", CodePageWin},
       {"Latin only", "abc\r\ndef\r\n", CodePageWin},
       {"Windows-1251 text", Fixture("text_win.txt"), CodePageWin},
-      // Two of its lines hold ю and н, the bytes of Windows-1251 А and О: the user is asked.
-      {"KOI8-R text", Fixture("text_koi.txt"), CodePageUndecided},
-      {"KOI8-R text of clear lines", RecodeByTable("Окно программы открыто.\r\nКот спит на окне.\r\n", TabWinKoi), CodePageKoi},
+      {"KOI8-R text whose lines the counts call undecided", Fixture("text_koi.txt"), CodePageKoi},
+      {"KOI8-R alphabet", Fixture("letters_koi.txt"), CodePageKoi},
       {"866 text", Fixture("text_dos.txt"), CodePageDos},
       {"866 alphabet", Fixture("letters_dos.txt"), CodePageDos},
-      {"866 and Latin lines", dos + "\r\nabc\r\n\r\n" + dos + "\n", CodePageDos},
-      {"KOI8-R outweighed by Windows-1251", koiLine + "\r\n" + win + "\r\n" + win + "\r\n", CodePageWin},
-      {"KOI8-R outweighed by undecided lines", koiLine + "\r\n" + undecided + "\r\n" + undecided + "\r\n", CodePageUndecided},
-      {"KOI8-R as many as undecided", koiLine + "\r\n" + undecided + "\r\n", CodePageKoi},
-      {"866 among Windows-1251", dos + "\r\n" + win + "\r\n", CodePageWin},
-      {"866 above Windows-1251", dos + "\r\n" + dos + "\r\n" + win + "\r\n", CodePageDos},
+      {"Windows-1251 alphabet", Fixture("letters_win.txt"), CodePageWin},
+      // Upper-case б and й of Windows-1251 are KOI8-R's А and И: the counts tie.
+      {"Windows-1251 with a line of capitals", "Мой кот любит молоко.\r\nКОТ большой.\r\n", CodePageWin},
+      // Too few letters for the score, and the single line leaves the counts close.
+      {"one letter among Latin", "x = я\r\n", CodePageUndecided},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DetectCodePageOfText(c.text), c.expected) << c.what;
     std::istringstream in(c.text);
     EXPECT_EQ(DetectFileCodePage(in), c.expected) << c.what;
+  }
+}
+
+// The three scores of a text, for a failure's message.
+std::string Scores(const std::string& text) {
+  const TCodePageScores s = ScoreCodePages(text);
+  return "win " + std::to_string(s.Win) + ", dos " + std::to_string(s.Dos) + ", koi " + std::to_string(s.Koi) +
+         ", letters " + std::to_string(s.Letters);
+}
+
+// Two lines of ordinary Russian are enough in each of the three code pages.
+TEST(CodePageDetection, TwoLinesOfOrdinaryRussian) {
+  const std::vector<std::string> lines = {
+      "Мой кот любит молоко.",
+      "КОТ большой.",
+      "Завтра мы поедем на дачу к бабушке.",
+      "Поезд уходит в семь часов утра.",
+      "ВНИМАНИЕ! Двери закрываются.",
+      "Он долго смотрел в окно и молчал.",
+      "Цены выросли на десять процентов.",
+      "Где ты был вчера вечером?",
+      "Съешь ещё этих мягких булок.",
+      "Итого: 125 руб. 40 коп.",
+      "Глава 3. Новые друзья",
+      "Я не знаю, что сказать.",
+  };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t j = 0; j < lines.size(); ++j) {
+      if (i == j) continue;
+      const std::string text = lines[i] + "\r\n" + lines[j] + "\r\n";
+      const std::string koi = RecodeByTable(text, TabWinKoi), dos = RecodeByTable(text, TabWinDos);
+      EXPECT_EQ(DetectCodePageOfText(text), CodePageWin) << text << Scores(text);
+      EXPECT_EQ(DetectCodePageOfText(koi), CodePageKoi) << text << Scores(koi);
+      EXPECT_EQ(DetectCodePageOfText(dos), CodePageDos) << text << Scores(dos);
+    }
   }
 }
 

@@ -81,7 +81,10 @@ TEST(GeneralOptionItems, ValuesOutOfRangeAreClampedWhenRead) {
     int historySize, protWidth, gridX, gridY, langInd;
   } cases[] = {
       {"CBSize=-3\r\nmszProt=999999\r\n", 5, 1024, 1, 1, 0},
-      {"CBSize=17\r\nmszProt=-1\r\nBaseLineX=0\r\nBaseLineY=5000\r\nLangIntrfInd=7\r\n", 15, 0, 1, 1000, 1},
+      // Histories hold 17 entries at most (00 to 16): a larger size still keeps entry 16.
+      {"CBSize=17\r\nmszProt=-1\r\nBaseLineX=0\r\nBaseLineY=5000\r\nLangIntrfInd=7\r\n", 16, 0, 1, 1000, 1},
+      {"CBSize=30\r\n", 16, 128, 1, 1, 0},
+      {"CBSize=16\r\n", 15, 128, 1, 1, 0},
       {"CBSize=6\r\nmszProt=0\r\nBaseLineX=1000\r\nBaseLineY=1\r\nLangIntrfInd=-2\r\n", 5, 0, 1000, 1, 0},
       {"CBSize=abc\r\nmszProt=\r\n", 7, 128, 1, 1, 0},  // not a number: the default
   };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -46,12 +47,12 @@ TEST_F(ArchiveCommandTest, ArgumentsOfEveryCommand) {
     std::string deleteList, unpack;
     Args args;
   } cases[] = {
-      {'u', ArchZip, "", "", {"u", "-afzip", "-y", archive, "a.txt", "my file.txt"}},
-      {'a', ArchRar, "", "", {"a", "-afrar", "-y", archive, "a.txt", "my file.txt"}},
-      {'d', ArchZip, "a.txt \"my file.txt\"  b;c", "", {"d", "-afzip", "-ep1", archive, "a.txt", "my file.txt", "b;c"}},
-      {'e', ArchRar, "", "/out dir", {"e", "-afrar", "-cl", "-y", archive, "/out dir/"}},
+      {'u', ArchZip, "", "", {"u", "-afzip", "-y", "--", archive, "a.txt", "my file.txt"}},
+      {'a', ArchRar, "", "", {"a", "-afrar", "-y", "--", archive, "a.txt", "my file.txt"}},
+      {'d', ArchZip, "a.txt \"my file.txt\"  b;c", "", {"d", "-afzip", "-ep1", "--", archive, "a.txt", "my file.txt", "b;c"}},
+      {'e', ArchRar, "", "/out dir", {"e", "-afrar", "-cl", "-y", "--", archive, "/out dir/"}},
       // A folder that already ends with "/" (the picker's or typed) gets no second one.
-      {'x', ArchZip, "", "/out/", {"x", "-afzip", "-cl", "-y", archive, "/out/"}},
+      {'x', ArchZip, "", "/out/", {"x", "-afzip", "-cl", "-y", "--", archive, "/out/"}},
   };
   for (const auto& c : cases) {
     TArchInput in = Input(c.command, c.type);
@@ -69,10 +70,28 @@ TEST_F(ArchiveCommandTest, NamesWithBlanksAndShellCharactersStayOneArgumentEach)
   in.ArchName = "my backup;$(id)";
   in.Selected = {"$(touch pwned).txt", "a;b|c.txt", "`id` x.txt", "Отчёт за май.doc", "it's.txt"};
   const Args args = ArchiverArgs(in);
-  EXPECT_EQ(args, (Args{"a", "-afzip", "-y", dir + "arch dir/my backup;$(id)", "$(touch pwned).txt", "a;b|c.txt",
+  EXPECT_EQ(args, (Args{"a", "-afzip", "-y", "--", dir + "arch dir/my backup;$(id)", "$(touch pwned).txt", "a;b|c.txt",
                         "`id` x.txt", "Отчёт за май.doc", "it's.txt"}));
   // The launcher gets them as one parameter text and reads the same list back.
   EXPECT_EQ(SplitCommandLine(JoinCommandLine(args)), args);
+}
+
+// Names that look like switches ("-df" deletes the files it archives) come after the end of the
+// switches, in every command that passes names or a folder.
+TEST_F(ArchiveCommandTest, NamesThatLookLikeSwitchesComeAfterTheEndOfTheSwitches) {
+  for (const char command : {'u', 'a', 'd', 'e', 'x'}) {
+    TArchInput in = Input(command, ArchRar);
+    in.Selected = {"-df", "-r"};
+    in.DeleteList = "-df -r";
+    in.UnpackDir = "-out";
+    const Args args = ArchiverArgs(in);
+    const auto end = std::find(args.begin(), args.end(), "--");
+    ASSERT_NE(end, args.end()) << command;
+    for (auto it = args.begin(); it != end; ++it)
+      EXPECT_TRUE(*it == std::string(1, command) || *it == "-afrar" || *it == "-y" || *it == "-cl" || *it == "-ep1")
+          << command << " " << *it;
+    EXPECT_EQ(*(end + 1), dir + "arch dir/backup") << command;
+  }
 }
 
 TEST_F(ArchiveCommandTest, DirectoryModeAndTheRestOfTheFolder) {
@@ -81,19 +100,19 @@ TEST_F(ArchiveCommandTest, DirectoryModeAndTheRestOfTheFolder) {
   in.DirCaption = dir + "pane/";
   in.Selected.clear();
   EXPECT_FALSE(AsksForRestOfFolder(in));
-  EXPECT_EQ(ArchiverArgs(in), (Args{"u", "-afrar", "-y", dir + "arch dir/backup", "*.*"}));
+  EXPECT_EQ(ArchiverArgs(in), (Args{"u", "-afrar", "-y", "--", dir + "arch dir/backup", "*.*"}));
   in.WithSubdirs = true;
-  EXPECT_EQ(ArchiverArgs(in), (Args{"u", "-afrar", "-y", "-r", "-ap", dir + "arch dir/backup", "*.*"}));
+  EXPECT_EQ(ArchiverArgs(in), (Args{"u", "-afrar", "-y", "-r", "-ap", "--", dir + "arch dir/backup", "*.*"}));
 
   // Files mode: nothing selected, or only the archive itself, asks first.
   TArchInput none = Input('a', ArchZip);
   none.Selected.clear();
   EXPECT_TRUE(AsksForRestOfFolder(none));
-  EXPECT_EQ(ArchiverArgs(none), (Args{"a", "-afzip", "-y", dir + "arch dir/backup", "*.*"}));
+  EXPECT_EQ(ArchiverArgs(none), (Args{"a", "-afzip", "-y", "--", dir + "arch dir/backup", "*.*"}));
   TArchInput self = Input('u', ArchZip);
   self.Selected = {"backup.zip"};
   EXPECT_TRUE(AsksForRestOfFolder(self));
-  EXPECT_EQ(ArchiverArgs(self), (Args{"u", "-afzip", "-xbackup.zip", "-y", dir + "arch dir/backup"}));
+  EXPECT_EQ(ArchiverArgs(self), (Args{"u", "-afzip", "-xbackup.zip", "-y", "--", dir + "arch dir/backup"}));
   self.Selected = {"old backup.RAR"};
   EXPECT_TRUE(AsksForRestOfFolder(self));
   EXPECT_EQ(ArchiverArgs(self)[2], "-xold backup.RAR");

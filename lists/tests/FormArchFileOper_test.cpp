@@ -108,7 +108,7 @@ TEST_F(ArchiverWindowTest, SelectedFilesGoIntoTheArchiveAsTheyAreNamed) {
     QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
   });
   EXPECT_EQ(OpenArchFileOper(Files({"a.txt", "my file.txt", "$(touch pwned).txt"})), mrOk);
-  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<u>", "<-afzip>", "<-y>", "<" + archDir + "backup>", "<a.txt>",
+  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<u>", "<-afzip>", "<-y>", "<-->", "<" + archDir + "backup>", "<a.txt>",
                                  "<my file.txt>", "<$(touch pwned).txt>"}));
   EXPECT_FALSE(FileExists(pane + "/pwned"));
   EXPECT_EQ(refreshed, Lines{pane + "/"});
@@ -134,7 +134,7 @@ TEST_F(ArchiverWindowTest, TheOneSelectedArchiveIsUpdatedWithTheRestOfTheFolder)
   EXPECT_EQ(OpenArchFileOper(o), mrOk);
   EXPECT_EQ(TestUi().Texts("ask"),
             Lines{"Нет выделенных файлов для команды 'u'\r\nАрхивировать остальные файлы каталога архива?"});
-  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<u>", "<-afzip>", "<-xbackup.zip>", "<-y>", "<" + pane + "/backup>"}));
+  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<u>", "<-afzip>", "<-xbackup.zip>", "<-y>", "<-->", "<" + pane + "/backup>"}));
 
   // No: nothing runs, the window closes all the same.
   fs::remove(log);
@@ -161,7 +161,7 @@ TEST_F(ArchiverWindowTest, DeleteAndExtractCommands) {
     QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
   });
   OpenArchFileOper(Files({}));
-  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<d>", "<-afzip>", "<-ep1>", archive, "<a.txt>", "<my file.txt>"}));
+  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<d>", "<-afzip>", "<-ep1>", "<-->", archive, "<a.txt>", "<my file.txt>"}));
 
   // e: a typed folder gets its "/"; x: the picker's folder.
   fs::remove(log);
@@ -174,7 +174,7 @@ TEST_F(ArchiverWindowTest, DeleteAndExtractCommands) {
     QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
   });
   OpenArchFileOper(Files({"a.txt"}));
-  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<e>", "<-afrar>", "<-cl>", "<-y>", archive, "<" + dir + "out dir/>"}));
+  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<e>", "<-afrar>", "<-cl>", "<-y>", "<-->", archive, "<" + dir + "out dir/>"}));
 
   fs::remove(log);
   driver
@@ -192,7 +192,7 @@ TEST_F(ArchiverWindowTest, DeleteAndExtractCommands) {
         QTest::mouseClick(p->bbOK, Qt::LeftButton);
       });
   OpenArchFileOper(Files({}));
-  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<x>", "<-afzip>", "<-cl>", "<-y>", archive, "<" + archDir + ">"}));
+  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<x>", "<-afzip>", "<-cl>", "<-y>", "<-->", archive, "<" + archDir + ">"}));
 }
 
 TEST_F(ArchiverWindowTest, ADirectoryWithItsSubdirectories) {
@@ -214,7 +214,7 @@ TEST_F(ArchiverWindowTest, ADirectoryWithItsSubdirectories) {
   });
   OpenArchFileOper(o);
   EXPECT_EQ(ReadLog(log),
-            (Lines{"cwd=" + pane, "<u>", "<-afrar>", "<-y>", "<-r>", "<-ap>", "<" + dir + "pane dir>", "<*.*>"}));
+            (Lines{"cwd=" + pane, "<u>", "<-afrar>", "<-y>", "<-r>", "<-ap>", "<-->", "<" + dir + "pane dir>", "<*.*>"}));
 
   // Extracting is not for a directory.
   fs::remove(log);

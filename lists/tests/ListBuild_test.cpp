@@ -321,6 +321,8 @@ TEST_F(ListBuild, AbstractListChecks) {
       {{"", "f", "1", "", "-2", "", 1}, AbstractEnumerated, false, "Неверно задан размер списка"},
       {{"", "f", "1", "", "-", "", 1}, AbstractEnumerated, false, "Неверно задан размер списка"},
       {{"", "f", "", "", "-1", "", 1}, AbstractEnumerated, false, ""},
+      {{"", "f", "1", "", "1000000", "", 1}, AbstractEnumerated, false, ""},
+      {{"", "f", "1", "", "1000001", "", 1}, AbstractEnumerated, false, "Размер списка больше допустимого: 1000000"},
       {parallel(2, "bak"), AbstractParallel, true, "Данная опция меню недопустима для каталогов"},
       {parallel(4, "1"), AbstractParallel, true, "Данная опция меню недопустима для каталогов"},
       {parallel(1, "x"), AbstractParallel, true, ""},
@@ -331,6 +333,25 @@ TEST_F(ListBuild, AbstractListChecks) {
   Fill({"old"}, {"/d/a.txt"});
   EXPECT_FALSE(BuildAbstractList(Tab(""), parallel(3, "a..2"), AbstractParallel));
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Ошибка в задании диапазона"});
+}
+
+// A size no list can hold is refused before anything is built; a large build shows its progress
+// and stops on Esc with the names made so far.
+TEST_F(ListBuild, AbstractListsOfAHugeSizeAreRefusedAndLargeOnesCanBeStopped) {
+  Fill({"keep"}, {"o1"});
+  const TAbstractListParams huge{"", "f", "1", "", "2000000000", "", 1};
+  EXPECT_FALSE(BuildAbstractList(Tab("", false, true), huge, AbstractEnumerated));
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Размер списка больше допустимого: 1000000"});
+  EXPECT_EQ(Items(0), Lines{"keep"});
+
+  TestUi().Clear();
+  const TAbstractListParams large{"", "f", "1", "", "100000", "", 1};
+  TestUi().escAfter = 5000;
+  EXPECT_FALSE(BuildAbstractList(Tab("", false), large, AbstractEnumerated));
+  EXPECT_EQ(Items(0).size(), 5000u);
+  EXPECT_EQ(Items(0).back(), "f5000");
+  EXPECT_EQ(Statuses().back(), "Создание левого списка прервано по Esc");
+  EXPECT_FALSE(TestUi().Texts("progress").empty());
 }
 
 TEST_F(ListBuild, AbstractListSettingsAreKept) {

@@ -169,20 +169,24 @@ TEST_F(ListFileOps, EscStopsBetweenRows) {
   EXPECT_EQ(page.Status, "Переписаны все файлы левого списка");
 }
 
-// The item check ends the operation at the first item of the wrong form; rows before it are
-// done, rows after it are not, and there is no end status.
+// An item of the wrong form refuses the whole operation before anything is made: no file is
+// copied, no folder of the structured output is made, and the status is left clear.
 TEST_F(ListFileOps, ItemsMustFitTheBaseFlag) {
   tree.Write("in/a.txt", "A");
   tree.Write("in/b.txt", "B");
+  tree.Write("in/sub/c.txt", "C");
   tree.Mkdir("out");
   struct Case {
-    bool base;
+    bool base, structure;
     Lines items;
     std::string message;
   } cases[] = {
-      {false, {tree("in/a.txt"), "b.txt", tree("in/b.txt")},
+      {false, false, {tree("in/a.txt"), "b.txt", tree("in/b.txt")},
        "Список содержит имена с неполным\r\nпутем и нуждается в базировании"},
-      {true, {"a.txt", tree("in/b.txt"), "b.txt"},
+      {true, false, {"a.txt", tree("in/b.txt"), "b.txt"},
+       "Список содержит имена с полным\r\nпутем и не нуждается в базировании"},
+      // A list of full paths (as a build makes it by default) with the base and its structure on.
+      {true, true, {tree("in/a.txt"), tree("in/sub/c.txt")},
        "Список содержит имена с полным\r\nпутем и не нуждается в базировании"},
   };
   for (const Case& c : cases) {
@@ -191,10 +195,11 @@ TEST_F(ListFileOps, ItemsMustFitTheBaseFlag) {
     TestUi().Clear();
     Fill(c.items);
     TFileOperPage page = Page(c.base ? "in" : "", "out");
+    page.BaseStrc = c.structure;
     CopyMoveByList(page, false);
-    EXPECT_EQ(tree.List("out"), Lines{"a.txt"});
+    EXPECT_EQ(tree.List("out"), Lines{});
     EXPECT_EQ(Messages(), Lines{c.message});
-    EXPECT_EQ(page.Status, "Идет процесс переписи файлов из списка ...");
+    EXPECT_EQ(page.Status, "");
   }
 }
 

@@ -124,7 +124,7 @@ TEST_F(ArchiveReplayTest, ListRowsAndTheClipboard) {
   EXPECT_EQ(tree.Read("left.arh"), "p\r\nq#13#10r\r\n");
   EXPECT_EQ(tree.Read("right.txt"), "q#13#10r\r\n");
   // Cell 2 on the clipboard: exactly its encoded text.
-  EXPECT_EQ(TestUi().clipboard, "q#13#10r\r\n");
+  EXPECT_EQ(TestUi().clipboard, "q#13#10r");
   TestUi().clipboard = "из\r\nбуфера";
   EXPECT_EQ(Replay({">ЗАГРУЗИТЬ ЯЧЕЙКУ АРХИВА: clipboard,0,1"}), TScriptEnd::Ended);
   EXPECT_EQ(ArchiveCells[0], "избуфера");

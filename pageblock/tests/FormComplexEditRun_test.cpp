@@ -366,6 +366,24 @@ TEST_F(PageRunWindow, TheReducedConfigurationRefusesListsAndChangesNothing) {
   EXPECT_EQ(FromQt(w->edInpdir_1->text()), "Clipboard");
 }
 
+// A refused choice is taken back: the box shows what it showed, and nothing is marked for saving,
+// so the next start never opens the page on a choice the configuration forbids.
+TEST_F(PageRunWindow, ARefusedListChoiceChangesNeitherTheBoxNorTheSettings) {
+  TFormComplexEdit* w = Shown();
+  ConfigMode = "DFED";
+  for (bool& changed : PageSettingsChanged) changed = false;
+  const int input = w->cmbInpText_2->currentIndex(), output = w->cmbOutText_2->currentIndex();
+  Choose(w->cmbOutText_2, OutputToRightList);
+  Choose(w->cmbInpText_2, InputFromLeftList);
+  EXPECT_EQ(TestUi().Texts("message").size(), 2u);
+  EXPECT_EQ(w->cmbOutText_2->currentIndex(), output);
+  EXPECT_EQ(w->cmbInpText_2->currentIndex(), input);
+  EXPECT_FALSE(PageSettingsChanged[2]);
+  // An accepted choice is marked.
+  Choose(w->cmbOutText_2, OutputToClipboard);
+  EXPECT_TRUE(PageSettingsChanged[2]);
+}
+
 TEST_F(PageRunWindow, QuerySavedToTheSystemFileAndLoadedBack) {
   TFormComplexEdit* w = Shown();
   Cell(w, 1, 1, "кот");

@@ -143,7 +143,7 @@ TEST_F(ArchiveWindow, FilesClipboardAndListRows) {
   w->edNumRow->setText(QStringLiteral("2"));
   TestUi().answers = {UiAnswer::Yes};
   w->hmOpt1_12->trigger();
-  EXPECT_EQ(TestUi().clipboard, "два#13#10строки\r\n");
+  EXPECT_EQ(TestUi().clipboard, "два#13#10строки");
   // Cell 5 from the clipboard: the lines joined, the grid and the archive grown to it.
   TestUi().clipboard = "x\r\ny";
   w->edNumRow->setText(QStringLiteral("5"));

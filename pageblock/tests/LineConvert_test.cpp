@@ -190,10 +190,9 @@ TEST_F(LineConvertTest, NamesOfATreeToUpperCase) {
             "Не удалось переименовать файл\r\n" + tree("a.txt") + ",\r\nПродолжить процесс редактирования?");
   std::string prot;
   ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), prot));
-  EXPECT_EQ(SplitLines(prot), (Lines{"Имя файла: " + tree("Same.TXT") + "  (RET_CODE: 1 )",
-                                     "Имя файла: " + tree("a.txt") + "  (RET_CODE: 0 )",
-                                     "Имя директории: " + tree("дир") + "  (RET_CODE: 1 )",
-                                     "Имя файла: " + tree("ДИР/файл.txt") + "  (RET_CODE: 1 )"}));
+  // Each line holds the name as listed, never the path.
+  EXPECT_EQ(SplitLines(prot), (Lines{"Имя файла: Same.TXT  (RET_CODE: 1 )", "Имя файла: a.txt  (RET_CODE: 0 )",
+                                     "Имя директории: дир  (RET_CODE: 1 )", "Имя файла: файл.txt  (RET_CODE: 1 )"}));
 }
 
 TEST_F(LineConvertTest, NamesInProtocolOnlyModeChangeNothing) {
@@ -204,8 +203,7 @@ TEST_F(LineConvertTest, NamesInProtocolOnlyModeChangeNothing) {
   EXPECT_EQ(ListNamed(tree), (Lines{"Дир/", "Дир/Файл.TXT"}));
   std::string prot;
   ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), prot));
-  EXPECT_EQ(SplitLines(prot), (Lines{"Имя директории: " + tree("Дир") + "  (RET_CODE: 0 )",
-                                     "Имя файла: " + tree("Дир/Файл.TXT") + "  (RET_CODE: 0 )"}));
+  EXPECT_EQ(SplitLines(prot), (Lines{"Имя директории: Дир  (RET_CODE: 0 )", "Имя файла: Файл.TXT  (RET_CODE: 0 )"}));
 }
 
 }  // namespace

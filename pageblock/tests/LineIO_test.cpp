@@ -238,6 +238,34 @@ TEST_F(LineIOTest, Utf16FilesWithEitherMark) {
   }
 }
 
+// UTF-16 lines are counted in units: the byte count sees no CR LF pair in them at all.
+TEST_F(LineIOTest, Utf16LinesAreCountedInUnits) {
+  TempTree tree;
+  const auto units = [](std::u16string text) {
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+  };
+  struct Case {
+    std::u16string text;
+    std::int64_t lines;
+    bool noLineEnd;
+  } cases[] = {
+      {u"", 0, false},
+      {u"\xFEFFa", 1, true},
+      {u"\xFEFFa\r\n", 1, false},
+      {u"a\r\nb", 2, true},
+      {u"a\r\n\r\nb\r\n", 3, false},
+      {u"a\rb\n", 1, true},  // a lone CR or LF ends no line
+  };
+  for (const Case& c : cases) {
+    tree.Write("u.txt", units(c.text));
+    bool noLineEnd = !c.noLineEnd;
+    EXPECT_EQ(CountUnicodeLines(tree("u.txt"), noLineEnd), c.lines) << c.text.size();
+    EXPECT_EQ(noLineEnd, c.noLineEnd) << c.text.size();
+  }
+  bool noLineEnd = false;
+  EXPECT_EQ(CountUnicodeLines(tree("none.txt"), noLineEnd), -1);
+}
+
 TEST_F(LineIOTest, FilesReadAndWrittenBackUnchangedAreIdentical) {
   // Text output, held output, binary-safe output (a binary file, or a table that searches line
   // ends); CR LF files, Linux text files, files without a final line end.

@@ -231,3 +231,49 @@ TEST_F(PageRunTest, NamesCaseRefusesAnotherEntryOfTheFolderName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines outside the range are carried to the output as they stand, in the first file of the run
+// as in every later one.
+TEST_F(PageRunTest, LineRangeKeepsTheLinesOutsideItInEveryFile) {
+  TempTree in, out;
+  in.Write("1.txt", "a\r\na\r\na\r\na\r\n");
+  in.Write("2.txt", "a\r\na\r\na\r\na\r\n");
+  WorkingDirectory(0, out.Root());
+  ShowStepDialogModal = [] { RunEditStep(StepReplaceAll); };
+  TPageSnapshot p = ContextPage(in.Root(), out.Root());
+  p.Table.Rows = {{"1", "a", "b", ""}};
+  p.LineRangeOn = true;
+  p.LineRangeFirst = 2;
+  p.LineRangeLast = 3;
+  EXPECT_TRUE(StartPageRun(p, {}));
+  EXPECT_EQ(out.Read("1.txt"), "a\r\nb\r\nb\r\na\r\n");
+  EXPECT_EQ(out.Read("2.txt"), "a\r\nb\r\nb\r\na\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A missing input folder is named once, whatever the output mode, and nothing runs.
+TEST_F(PageRunTest, AMissingInputFolderIsNamedOnce) {
+  for (const int mode : {RegWorkToWorkDir, RegWorkToSourceDir}) {
+    TempTree t;
+    const std::string missing = t("none/");
+    ActivateOutdirPage(0);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.RegWorkInd = mode;
+    OutdirOptions.Outdir = mode == RegWorkToSourceDir ? missing : t("out/");
+    SaveOutdirOptions(false);
+    TestUi().Clear();
+    ShowStepDialogModal = [] { RunEditStep(StepReplaceAll); };
+    TPageSnapshot p = ContextPage(missing, OutdirOptions.Outdir);
+    EXPECT_FALSE(StartPageRun(p, {})) << mode;
+    EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Каталог не существует\r\n" + missing}) << mode;
+    for (const std::string& status : TestUi().Texts("status")) EXPECT_NE(status, "Файл заданного типа не найден");
+    EXPECT_FALSE(t.Exists("out")) << mode;
+  }
+}
+
+}  // namespace

@@ -407,6 +407,25 @@ TEST_F(RunDriverTest, LinesOutsideTheLineRangeAreCarriedUnchanged) {
   EXPECT_EQ(tree.Read("out/a.txt"), "кот 1\r\nпёс 2\r\nпёс 3\r\nкот 4\r\nкот 5");
 }
 
+// UTF-16 input holds zero bytes between its letters: with a Unicode input chosen it is the text
+// to convert, never a binary file to skip.
+TEST_F(RunDriverTest, Utf16InputIsConvertedNotSkippedAsBinary) {
+  tree.Write("in/a.txt", std::string("\xFF\xFE", 2) + std::string("\x01\x04\x36\x04\r\0\n\0x\0\r\0\n\0", 14));
+  TRunSetup s;
+  s.page = 1;
+  s.input = tree("in");
+  s.inputCode = InCodeUtf16;
+  s.outputCode = OutCodeCp1251;
+  s.inputCodeText = "Unicode_(UTF16)";
+  s.outputCodeText = "CP_1251_(WIN)";
+  s.outdir.Outdir = tree("out/");
+  ASSERT_TRUE(run.Start(s));
+  if (run.Waiting()) run.Step(StepReplaceAll);
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  EXPECT_EQ(tree.Read("out/a.txt"), "Ёж\r\nx\r\n");
+  EXPECT_NE(run.LastStatus(), "Kодировки совпали");
+}
+
 TEST_F(RunDriverTest, AFileDeletedDuringTheRunStopsItWithItsMessage) {
   tree.Write("in/a.txt", "кот\r\nкот\r\n");
   TRunSetup s = Setup({{"кот", "пёс"}});
@@ -449,6 +468,39 @@ TEST_F(RunDriverTest, AReadOnlyOutputFolderIsReportedAndTheResultKept) {
   else ::chmod(tree("ro").c_str(), 0755);
 }
 
+// A result that cannot be put in place is a failure everywhere the run reports: the protocol, the
+// statistics and the closing box; it is kept beside its input under a name the user can find.
+TEST_F(RunDriverTest, AResultThatCannotBePlacedCountsAsAFailureNotAChange) {
+  tree.Write("in/a.txt", "кот\r\n");
+  tree.Write("in/b.txt", "кот\r\n");
+  tree.Mkdir("out/a.txt");  // a folder where the result of a.txt should go
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  s.statistics = true;
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  ASSERT_FALSE(run.Waiting());
+  EXPECT_EQ(tree.Read("in/a.txt.edited"), "пёс\r\n");
+  EXPECT_EQ(tree.Read("out/b.txt"), "пёс\r\n");
+  EXPECT_EQ(tree.Read("in/a.txt"), "кот\r\n");
+  const Lines body = run.ProtocolBody();
+  ASSERT_GE(body.size(), 9u);
+  EXPECT_EQ(body[3], "~~Файл не изменен: a.txt");
+  EXPECT_EQ(body[4], "Не удалось переименовать файл");
+  EXPECT_EQ(body[5].rfind(tree("out/a.txt") + " (IO=", 0), 0u) << body[5];
+  EXPECT_EQ(body[6], "Результат редактирования сохранен в файле");
+  EXPECT_EQ(body[7], tree("in/a.txt.edited"));
+  EXPECT_EQ(body[8], "~~Файл изменен: b.txt");
+  ASSERT_FALSE(EDR->Statistics.empty());
+  EXPECT_EQ(EDR->Statistics[0].ChangedFiles, 1);
+  EXPECT_EQ(EDR->Statistics[0].UnchangedFiles, 1);
+  const Lines shown = TestUi().Texts("message");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], "Редакторский диалог закончен\r\n( найдено контекстов: 2 )\r\n"
+                      "Результаты не записаны на место (см. протокол): 1");
+  // The kept result is no work file: the run's end left it, and took every work file away.
+  for (const std::string& entry : Entries()) EXPECT_EQ(entry.find("ququ"), std::string::npos) << entry;
+}
+
 TEST_F(RunDriverTest, AFullDiskStopsTheRunAndNoInputIsLostOrHalfWritten) {
   std::string big;
   for (int i = 0; i < 2000; ++i) big += "кот номер " + std::to_string(i) + " в длинной строке текста\r\n";
@@ -479,9 +531,10 @@ TEST_F(RunDriverTest, AutoCodePageIsDetectedForEachFileAndKeptInItsOutput) {
   const std::string text = "кот и мама около окна\r\n", result = "пёс и мама около окна\r\n";
   tree.Write("in/dos.txt", RecodeByTable(text, TabWinDos));
   tree.Write("in/koi.txt", RecodeByTable(text, TabWinKoi));
-  // More lines that cannot tell than lines that look like KOI8-R: the question decides.
-  const std::string undecided = RecodeByTable("мама около окна\r\n", TabWinKoi) + "кот\r\nкот\r\n";
-  tree.Write("in/und.txt", undecided);
+  // One line holding «кот» in Windows-1251 and in KOI8-R: neither the score of the whole text nor
+  // the line counts can tell, so the question decides.
+  const std::string koiCat = RecodeByTable("кот", TabWinKoi);
+  tree.Write("in/und.txt", "кот " + koiCat + "\r\n");
   tree.Write("in/win.txt", text);
   TRunSetup s = Setup({{"кот", "пёс"}});
   s.inputCode = 3;  // "Auto"
@@ -491,7 +544,7 @@ TEST_F(RunDriverTest, AutoCodePageIsDetectedForEachFileAndKeptInItsOutput) {
   run.Step(StepReplaceAll);
   EXPECT_EQ(tree.Read("out/dos.txt"), RecodeByTable(result, TabWinDos));
   EXPECT_EQ(tree.Read("out/koi.txt"), RecodeByTable(result, TabWinKoi));
-  EXPECT_EQ(tree.Read("out/und.txt"), RecodeByTable("мама около окна\r\n", TabWinKoi) + "пёс\r\nпёс\r\n");
+  EXPECT_EQ(tree.Read("out/und.txt"), "пёс " + koiCat + "\r\n");
   EXPECT_EQ(tree.Read("out/win.txt"), result);
   const Lines asked = TestUi().Texts("ask");
   ASSERT_EQ(asked.size(), 2u);
@@ -502,7 +555,8 @@ TEST_F(RunDriverTest, AutoCodePageIsDetectedForEachFileAndKeptInItsOutput) {
 }
 
 TEST_F(RunDriverTest, UnderACommandLineScriptTheCodePageQuestionTakesWindows1251WithoutABox) {
-  tree.Write("in/und.txt", RecodeByTable("мама около окна\r\n", TabWinKoi) + "кот\r\nкот\r\n");
+  const std::string koiCat = RecodeByTable("кот", TabWinKoi);
+  tree.Write("in/und.txt", "кот " + koiCat + "\r\n");  // neither the score nor the lines can tell
   ScriptParams = std::make_unique<TStringList>();
   ScriptRunning = true;
   WriteScriptProtocol("script.txt", true);
@@ -514,7 +568,7 @@ TEST_F(RunDriverTest, UnderACommandLineScriptTheCodePageQuestionTakesWindows1251
   ScriptParams.reset();
   ScriptRunning = ScriptProtocolOn = false;
   EXPECT_TRUE(TestUi().Texts("ask").empty());
-  EXPECT_EQ(tree.Read("out/und.txt"), RecodeByTable("мама около окна\r\n", TabWinKoi) + "пёс\r\nпёс\r\n");
+  EXPECT_EQ(tree.Read("out/und.txt"), "пёс " + koiCat + "\r\n");
   std::string script;
   ASSERT_TRUE(ReadWholeFile(ProgramFile("_protscr.txt"), script));
   EXPECT_NE(script.find("Установка кодировки файла"), std::string::npos);
