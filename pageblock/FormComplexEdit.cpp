@@ -723,8 +723,9 @@ void TFormComplexEdit::bbTestClick() {
 void TFormComplexEdit::bbEditFileClick() {
   if (IsHourglassCursor()) return;
   SaveComplexEditSettings();
-  hide();
-  if (ShowFileEditorWindow) ShowFileEditorWindow();
+  // The editor stands in for the page block, which comes back when the editor closes; without an
+  // editor the page block stays.
+  if (QWidget* editor = ShowFileEditorWindow ? ShowFileEditorWindow() : nullptr) StandInFor(this, editor);
 }
 
 void TFormComplexEdit::bbUpdateFile1Click() {
@@ -831,7 +832,7 @@ void TFormComplexEdit::closeEvent(QCloseEvent* event) {
     freeWhenReleased_ = true;
   }
   event->accept();
-  ReturnToStartMenu();
+  ReturnFromWindow(this);
 }
 
 TFormComplexEdit::THeld::THeld(TFormComplexEdit* w) : w_(w) { ++w_->held_; }
