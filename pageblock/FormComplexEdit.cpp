@@ -273,20 +273,7 @@ void TFormComplexEdit::BuildFrame() {
   sbScript = Named(new QToolButton(this), "sbScript");
   sbScript->setCheckable(true);
   sbScript->setFixedSize(76, 25);
-  {
-    // The button's face: "Сценарий" in bold Times New Roman, drawn once.
-    QPixmap glyph(sbScript->size());
-    glyph.fill(Qt::transparent);
-    QPainter p(&glyph);
-    QFont f(QStringLiteral("Times New Roman"));
-    f.setBold(true);
-    f.setPixelSize(static_cast<int>(std::lround((ScaleWindows ? 11 : 10) * logicalDpiY() / 72.0)));
-    p.setFont(f);
-    p.drawText(QRect(0, 2, glyph.width(), glyph.height() - 2), Qt::AlignCenter, ToQt(TranslateStr("Сценарий")));
-    p.end();
-    sbScript->setIcon(QIcon(glyph));
-    sbScript->setIconSize(glyph.size());
-  }
+  DrawScriptButton();
   ggScript = Named(new QProgressBar(this), "ggScript");
   ggPgEdit = Named(new QProgressBar(this), "ggPgEdit");
   for (QProgressBar* g : {ggScript, ggPgEdit}) {
@@ -294,6 +281,8 @@ void TFormComplexEdit::BuildFrame() {
     g->setValue(0);
     g->setTextVisible(false);
     g->setFixedHeight(12);
+    // The gauges show only while a run or a script runs.
+    g->hide();
   }
   Image1 = Named(new QLabel(this), "Image1");
   Image1->setFixedSize(32, 32);
@@ -340,6 +329,20 @@ void TFormComplexEdit::BuildFrame() {
 QWidget* TFormComplexEdit::PageSheet(int page) const {
   const std::array<QWidget*, 6> sheets = {tsConvCntx, tsConvSymb, tsConvCase, tsListFile, tsOperFile, tsNumbSyst};
   return page >= 0 && page < 6 ? sheets[static_cast<size_t>(page)] : nullptr;
+}
+
+void TFormComplexEdit::DrawScriptButton() {
+  QPixmap glyph(sbScript->size());
+  glyph.fill(Qt::transparent);
+  QPainter p(&glyph);
+  QFont f(QStringLiteral("Times New Roman"));
+  f.setBold(true);
+  f.setPixelSize(static_cast<int>((ScaleWindows ? 11 : 10) * logicalDpiY() / 72.0));
+  p.setFont(f);
+  p.drawText(QRect(0, 2, glyph.width(), glyph.height() - 2), Qt::AlignCenter, ToQt(TranslateStr("Сценарий")));
+  p.end();
+  sbScript->setIcon(QIcon(glyph));
+  sbScript->setIconSize(glyph.size());
 }
 
 int TFormComplexEdit::ActivePage() const { return pcComplexEdit->currentIndex(); }
