@@ -499,7 +499,10 @@ void TFormComplexEdit::ActivateComplexEditPage() {
     case 4: first = cmbWorkType_4; break;
     default: break;
   }
-  if (first && first->isEnabled()) first->setFocus();
+  // The grid's in-place editor keeps the focus: a click on a cell of an inactive window opens the
+  // editor before the desktop activates the window, and the text typed next belongs to the cell.
+  const bool editingCell = page == 0 && edTask_0->isVisible() && focusWidget() == edTask_0;
+  if (first && first->isEnabled() && !editingCell) first->setFocus();
   if (QStatusBar* bar = PageStatusBar(page)) bar->clearMessage();
   if (page == 3) UpdateLevelControls();
   if (page == 4) {
