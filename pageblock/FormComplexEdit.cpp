@@ -214,8 +214,8 @@ void TFormComplexEdit::FormCreate() {
   if (ScaleWindows) {
     ScaleForm(this, ScaleLarge);
     Image1->setFixedSize(34, 34);
-    for (int c = 0; c < sgTask_0->columnCount(); ++c)
-      sgTask_0->setColumnWidth(c, sgTask_0->columnWidth(c) + static_cast<int>(std::lround(sgTask_0->columnWidth(c) / 5.0)));
+    // The columns, a fifth wider, fill the grid (FitTaskColumns).
+    FitTaskColumns();
   }
   TListRest.Clear();
   resize(std::max(sizeHint().width(), 621), std::max(sizeHint().height(), 544));
