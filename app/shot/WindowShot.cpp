@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     app.quit();
   });
   app.exec();
-  QApplication::closeAllWindows();
+  // The windows are left as they are: closing them would run their closing handlers (a run-step
+  // dialog closing ends a run that never began).
   return rc;
 }

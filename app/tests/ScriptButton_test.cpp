@@ -184,6 +184,8 @@ TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
   driver.Then([](QWidget* w) {
     auto* d = qobject_cast<TFormEditControl2*>(w);
     ASSERT_NE(d, nullptr);
+    // At its first show the dialog asks for a key.
+    EXPECT_EQ(d->Panel(0), "Выберите клавишу редактирования");
     Click(d->sbRun4);
   });
   TestUi().Clear();
