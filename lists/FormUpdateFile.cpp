@@ -39,7 +39,7 @@ namespace {
 const char* const kMenuHint[2] = {"Операции для работы с левым списком", "Операции для работы с правым списком"};
 
 QAction* MenuItem(QMenu* menu, const char* name, const char* text) {
-  QAction* a = menu->addAction(ToQt(text));
+  QAction* a = menu->addAction(ToQt(TranslateStr(text)));
   a->setObjectName(QLatin1StringView(name));
   return a;
 }
