@@ -52,6 +52,7 @@ void TFormShowFile2::changeEvent(QEvent* event) {
 
 void TFormShowFile2::closeEvent(QCloseEvent* event) {
   event->accept();
-  // Opened from the start menu, the editor gives the menu back as the page block does.
-  ReturnToStartMenu();
+  // The page block the editor stood in for comes back; opened from the start menu, the editor
+  // gives the menu back as the page block does.
+  ReturnFromWindow(this);
 }

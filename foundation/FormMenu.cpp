@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -14,6 +15,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
+#include <map>
 
 #include "foundation/HelpViewer.h"
 #include "foundation/IniFile.h"
@@ -149,6 +151,36 @@ void ReturnToStartMenu() {
     FormMenu->close();
   else
     FormMenu->show();
+}
+
+namespace {
+
+// Each stand-in and the window it stands in for; an entry goes when its stand-in is destroyed.
+std::map<const QWidget*, QPointer<QWidget>>& StandIns() {
+  static std::map<const QWidget*, QPointer<QWidget>> standIns;
+  return standIns;
+}
+
+}  // namespace
+
+void StandInFor(QWidget* hidden, QWidget* standIn) {
+  if (!hidden || !standIn || hidden == standIn) return;
+  auto [it, added] = StandIns().insert_or_assign(standIn, QPointer<QWidget>(hidden));
+  if (added) QObject::connect(standIn, &QObject::destroyed, [standIn] { StandIns().erase(standIn); });
+  hidden->hide();
+}
+
+void ReturnFromWindow(QWidget* closing) {
+  auto it = StandIns().find(closing);
+  QPointer<QWidget> back = it == StandIns().end() ? nullptr : it->second;
+  if (it != StandIns().end()) StandIns().erase(it);
+  if (back) {
+    back->show();
+    back->raise();
+    back->activateWindow();
+    return;
+  }
+  ReturnToStartMenu();
 }
 
 TFormMenu::TFormMenu(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -316,7 +348,8 @@ void TFormMenu::sbEngClick() {
 void TFormMenu::RunConfiguration(const char* word) {
   ConfigMode = word;
   hide();
-  OpenConfiguration(word);
+  // A window that cannot be opened leaves the menu in front: the program never stands without one.
+  if (!OpenConfiguration(word)) show();
 }
 
 void TFormMenu::bbRun1Click() { RunConfiguration("ALL"); }

@@ -73,6 +73,12 @@ TFormMenu* GetFormMenu();
 // Called when the window a configuration button opened closes: shows the menu again, or closes it
 // (which ends the program) when [Options] InstalConfig is on. Nothing without a menu.
 void ReturnToStartMenu();
+// A window opened in place of another (the file editor from the page block): `hidden` is hidden
+// and comes back when `standIn` closes (ReturnFromWindow). The stand-in is already shown.
+void StandInFor(QWidget* hidden, QWidget* standIn);
+// Called when a window that may have stood in for another closes: shows the window it stood in
+// for when that one still exists, otherwise returns to the start menu as ReturnToStartMenu does.
+void ReturnFromWindow(QWidget* closing);
 
 // Link marking in a description, as typed: caret stands just after the blank, tab or line end
 // typed after a word. Marks the word before it blue and underlined when it is a web address

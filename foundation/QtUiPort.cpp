@@ -8,7 +8,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
 
 namespace {
 
@@ -68,18 +70,31 @@ UiAnswer QtUiPort::Ask(const std::string& text, const std::string& caption, unsi
     unsigned bit;
     QMessageBox::StandardButton qt;
     UiAnswer answer;
+    const char* russian;  // the button's text in the Russian interface
+    const char* key;      // its glossary key for the English one
   };
+  // "Отмена" reads "Cancel" in English, which the glossary holds under "Отменить"; "Все" shares
+  // its line with the lower-case "все" of the list choices, so a button's text begins with a
+  // capital.
   static const Map kMap[] = {
-      {BtnYes, QMessageBox::Yes, UiAnswer::Yes},           {BtnNo, QMessageBox::No, UiAnswer::No},
-      {BtnAll, QMessageBox::YesToAll, UiAnswer::All},      {BtnNoToAll, QMessageBox::NoToAll, UiAnswer::NoToAll},
-      {BtnCancel, QMessageBox::Cancel, UiAnswer::Cancel},  {BtnOk, QMessageBox::Ok, UiAnswer::Ok},
-      {BtnAbort, QMessageBox::Abort, UiAnswer::Abort},     {BtnRetry, QMessageBox::Retry, UiAnswer::Retry},
-      {BtnIgnore, QMessageBox::Ignore, UiAnswer::Ignore}};
+      {BtnYes, QMessageBox::Yes, UiAnswer::Yes, "Да", "Да"},
+      {BtnNo, QMessageBox::No, UiAnswer::No, "Нет", "Нет"},
+      {BtnAll, QMessageBox::YesToAll, UiAnswer::All, "Все", "Все"},
+      {BtnNoToAll, QMessageBox::NoToAll, UiAnswer::NoToAll, "Нет для всех", "Нет для всех"},
+      {BtnCancel, QMessageBox::Cancel, UiAnswer::Cancel, "Отмена", "Отменить"},
+      {BtnOk, QMessageBox::Ok, UiAnswer::Ok, "OK", "OK"},
+      {BtnAbort, QMessageBox::Abort, UiAnswer::Abort, "Прервать", "Прервать"},
+      {BtnRetry, QMessageBox::Retry, UiAnswer::Retry, "Повторить", "Повторить"},
+      {BtnIgnore, QMessageBox::Ignore, UiAnswer::Ignore, "Пропустить", "Пропустить"}};
   QMessageBox box(QMessageBox::Question, ToQt(caption), ToQt(text), QMessageBox::NoButton,
                   QApplication::activeWindow());
+  const bool english = InterfaceLang == "EN";
   for (const Map& m : kMap) {
     if (!(buttons & m.bit)) continue;
     QPushButton* b = box.addButton(m.qt);
+    QString face = ToQt(english ? TranslateStr(m.key) : std::string(m.russian));
+    if (!face.isEmpty()) face[0] = face[0].toUpper();
+    b->setText(face);
     if (m.answer == def) box.setDefaultButton(b);
   }
   box.exec();

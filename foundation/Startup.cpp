@@ -305,9 +305,10 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
 
   InstanceLockResult lock = AcquireInstanceLock();
   if (lock.state == InstanceLockState::HeldByOther) {
-    const std::string folder = Cp1251ToUtf8(ProgramDir());
-    std::fprintf(stderr, "korvix: Korvix already runs with this program folder (%s); its window is brought to the front\n",
-                 folder.c_str());
+    // In the interface language, as every text the program shows.
+    const std::string text = TranslateStr("Korvix уже работает с этой папкой программы") + " (" + ProgramDir() + "); " +
+                             TranslateStr("его окно выведено на передний план");
+    std::fprintf(stderr, "korvix: %s\n", ConsoleText(text).c_str());
     AskRunningInstanceToRaise();
     ReleaseSharedState();
     return 0;

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -272,7 +273,8 @@ void TFormDirFileOper::FormCreate() {
     pendingSide_ = pendingItem_ = -1;
     if (side >= 0) ProcessClick(side, item);
   });
-  connect(Splitter1, &QSplitter::splitterMoved, this, [this] { AlignPanes(); });
+  // Watched once the panes exist (the filter reaches their lists).
+  Panel11->installEventFilter(this);
 
   EnsureRunRecord();
   DirManager.PanelChanged = [this](int side) {
@@ -429,12 +431,11 @@ void TFormDirFileOper::ArrangePanels() {
   const int width = Panel1->width() > 0 ? Panel1->width() : this->width() - 8;
   const int left = (width - 16) / 2;
   Splitter1->setSizes({left, std::max(width - left - 4, 1)});
-  AlignPanes();
 }
 
-// The path edits, mask edits and file panels of the left side follow the left tree panel.
-void TFormDirFileOper::AlignPanes() {
-  const int left = Splitter1->sizes().value(0, 0);
+// The path edits, mask edits and file panels of the left side follow the left tree panel as it is
+// laid out: the splitter's asked-for sizes are not the panel's width until the window is shown.
+void TFormDirFileOper::AlignPanes(int left) {
   if (left <= 0) return;
   for (QWidget* w : {static_cast<QWidget*>(edDir1), static_cast<QWidget*>(edFile1), static_cast<QWidget*>(Panel21),
                      static_cast<QWidget*>(dcbDrive1)})
@@ -733,6 +734,12 @@ void TFormDirFileOper::DropFiles(int sourceSide) {
 // ---- Keys and events ----
 
 bool TFormDirFileOper::eventFilter(QObject* watched, QEvent* event) {
+  // The left tree panel got its width (first show, a resize, the splitter): the left pane's
+  // other controls follow it.
+  if (watched == Panel11 && event->type() == QEvent::Resize) {
+    AlignPanes(static_cast<QResizeEvent*>(event)->size().width());
+    return false;
+  }
   for (int side = 0; side < 2; ++side) {
     if (watched == FileList(side)->viewport()) return FileListEvent(side, event);
     if (watched == Tree(side)->viewport()) return TreeEvent(side, event);

@@ -167,7 +167,7 @@ class TFormDirFileOper : public QDialog {
   void FormCreate();
   void CreateMenus();
   void ArrangePanels();
-  void AlignPanes();
+  void AlignPanes(int left);
   void ReadSettings();
   void WriteSettings();
   QComboBox* DriveCombo(int side) const;

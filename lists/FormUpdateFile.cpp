@@ -39,7 +39,7 @@ namespace {
 const char* const kMenuHint[2] = {"Операции для работы с левым списком", "Операции для работы с правым списком"};
 
 QAction* MenuItem(QMenu* menu, const char* name, const char* text) {
-  QAction* a = menu->addAction(ToQt(text));
+  QAction* a = menu->addAction(ToQt(TranslateStr(text)));
   a->setObjectName(QLatin1StringView(name));
   return a;
 }
@@ -513,10 +513,17 @@ void TFormUpdateFile::FitListColumns() {
   sgFileInfo->setColumnWidth(ListColRightItem, rest - rest / 2);
 }
 
+// The window is at least as wide as its menu bar, so every menu shows without an overflow arrow.
+void TFormUpdateFile::FitMenuBar() {
+  const int need = mnUpdateFile->sizeHint().width();
+  if (width() < need) resize(need, height());
+}
+
 void TFormUpdateFile::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   AttachLists();
   LeaveEditor();
+  FitMenuBar();
   FitListColumns();
 }
 
@@ -530,6 +537,7 @@ void TFormUpdateFile::changeEvent(QEvent* event) {
       menu->menuAction()->setStatusTip(ToQt(TranslateStr(kMenuHint[side])));
     }
     UpdateActions();
+    FitMenuBar();
   }
 }
 

@@ -160,6 +160,7 @@ class TFormUpdateFile : public QDialog {
   void SelectionChanged();
   void ShowModelCurrent();
   void FitListColumns();
+  void FitMenuBar();
   void PositionEditor();
   bool syncing_ = false;
   bool shiftClick_ = false;

@@ -214,8 +214,8 @@ void TFormComplexEdit::FormCreate() {
   if (ScaleWindows) {
     ScaleForm(this, ScaleLarge);
     Image1->setFixedSize(34, 34);
-    for (int c = 0; c < sgTask_0->columnCount(); ++c)
-      sgTask_0->setColumnWidth(c, sgTask_0->columnWidth(c) + static_cast<int>(std::lround(sgTask_0->columnWidth(c) / 5.0)));
+    // The columns, a fifth wider, fill the grid (FitTaskColumns).
+    FitTaskColumns();
   }
   TListRest.Clear();
   resize(std::max(sizeHint().width(), 621), std::max(sizeHint().height(), 544));
@@ -273,20 +273,7 @@ void TFormComplexEdit::BuildFrame() {
   sbScript = Named(new QToolButton(this), "sbScript");
   sbScript->setCheckable(true);
   sbScript->setFixedSize(76, 25);
-  {
-    // The button's face: "Сценарий" in bold Times New Roman, drawn once.
-    QPixmap glyph(sbScript->size());
-    glyph.fill(Qt::transparent);
-    QPainter p(&glyph);
-    QFont f(QStringLiteral("Times New Roman"));
-    f.setBold(true);
-    f.setPixelSize(static_cast<int>(std::lround((ScaleWindows ? 11 : 10) * logicalDpiY() / 72.0)));
-    p.setFont(f);
-    p.drawText(QRect(0, 2, glyph.width(), glyph.height() - 2), Qt::AlignCenter, ToQt(TranslateStr("Сценарий")));
-    p.end();
-    sbScript->setIcon(QIcon(glyph));
-    sbScript->setIconSize(glyph.size());
-  }
+  DrawScriptButton();
   ggScript = Named(new QProgressBar(this), "ggScript");
   ggPgEdit = Named(new QProgressBar(this), "ggPgEdit");
   for (QProgressBar* g : {ggScript, ggPgEdit}) {
@@ -294,6 +281,8 @@ void TFormComplexEdit::BuildFrame() {
     g->setValue(0);
     g->setTextVisible(false);
     g->setFixedHeight(12);
+    // The gauges show only while a run or a script runs.
+    g->hide();
   }
   Image1 = Named(new QLabel(this), "Image1");
   Image1->setFixedSize(32, 32);
@@ -340,6 +329,20 @@ void TFormComplexEdit::BuildFrame() {
 QWidget* TFormComplexEdit::PageSheet(int page) const {
   const std::array<QWidget*, 6> sheets = {tsConvCntx, tsConvSymb, tsConvCase, tsListFile, tsOperFile, tsNumbSyst};
   return page >= 0 && page < 6 ? sheets[static_cast<size_t>(page)] : nullptr;
+}
+
+void TFormComplexEdit::DrawScriptButton() {
+  QPixmap glyph(sbScript->size());
+  glyph.fill(Qt::transparent);
+  QPainter p(&glyph);
+  QFont f(QStringLiteral("Times New Roman"));
+  f.setBold(true);
+  f.setPixelSize(static_cast<int>((ScaleWindows ? 11 : 10) * logicalDpiY() / 72.0));
+  p.setFont(f);
+  p.drawText(QRect(0, 2, glyph.width(), glyph.height() - 2), Qt::AlignCenter, ToQt(TranslateStr("Сценарий")));
+  p.end();
+  sbScript->setIcon(QIcon(glyph));
+  sbScript->setIconSize(glyph.size());
 }
 
 int TFormComplexEdit::ActivePage() const { return pcComplexEdit->currentIndex(); }
@@ -496,7 +499,10 @@ void TFormComplexEdit::ActivateComplexEditPage() {
     case 4: first = cmbWorkType_4; break;
     default: break;
   }
-  if (first && first->isEnabled()) first->setFocus();
+  // The grid's in-place editor keeps the focus: a click on a cell of an inactive window opens the
+  // editor before the desktop activates the window, and the text typed next belongs to the cell.
+  const bool editingCell = page == 0 && edTask_0->isVisible() && focusWidget() == edTask_0;
+  if (first && first->isEnabled() && !editingCell) first->setFocus();
   if (QStatusBar* bar = PageStatusBar(page)) bar->clearMessage();
   if (page == 3) UpdateLevelControls();
   if (page == 4) {
@@ -723,8 +729,9 @@ void TFormComplexEdit::bbTestClick() {
 void TFormComplexEdit::bbEditFileClick() {
   if (IsHourglassCursor()) return;
   SaveComplexEditSettings();
-  hide();
-  if (ShowFileEditorWindow) ShowFileEditorWindow();
+  // The editor stands in for the page block, which comes back when the editor closes; without an
+  // editor the page block stays.
+  if (QWidget* editor = ShowFileEditorWindow ? ShowFileEditorWindow() : nullptr) StandInFor(this, editor);
 }
 
 void TFormComplexEdit::bbUpdateFile1Click() {
@@ -831,7 +838,7 @@ void TFormComplexEdit::closeEvent(QCloseEvent* event) {
     freeWhenReleased_ = true;
   }
   event->accept();
-  ReturnToStartMenu();
+  ReturnFromWindow(this);
 }
 
 TFormComplexEdit::THeld::THeld(TFormComplexEdit* w) : w_(w) { ++w_->held_; }

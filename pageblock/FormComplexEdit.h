@@ -247,6 +247,11 @@ class TFormComplexEdit : public QWidget {
   // A page's status bar as one simple text (hints, results), or as its two panels (a run's
   // progress on pages 0 to 2).
   void ShowPageStatus(int page, const std::string& text);
+  // The script button's own face: the translated "Сценарий", bold Times New Roman, centred and
+  // moved down by 2 pixels; drawn at creation and whenever a replay or a recording ends.
+  void DrawScriptButton();
+  // The context table's columns fill the grid's width.
+  void FitTaskColumns();
   void ShowPagePanels(int page, const std::string& first, const std::string& second);
   bool PageStatusShowsPanels(int page) const;
   std::string PagePanelText(int page, int panel) const;

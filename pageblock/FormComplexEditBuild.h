@@ -24,10 +24,13 @@ W* Named(W* w, const char* name) {
   return w;
 }
 
+// A hint "short|long": the short part shows beside the control, the long one in the status bar;
+// each in the interface language.
 inline void SetHint(QWidget* w, const std::string& hint) {
   const size_t bar = hint.find('|');
-  w->setToolTip(ToQt(hint.substr(0, bar)));
-  w->setStatusTip(bar == std::string::npos ? QString() : ToQt(hint.substr(bar + 1)));
+  const std::string shortPart = hint.substr(0, bar);
+  w->setToolTip(shortPart.empty() ? QString() : ToQt(TranslateStr(shortPart)));
+  w->setStatusTip(bar == std::string::npos || bar + 1 == hint.size() ? QString() : ToQt(TranslateStr(hint.substr(bar + 1))));
 }
 
 inline QLabel* Label(QWidget* parent, const char* name, const char* caption) {

@@ -1,6 +1,7 @@
 // The controls of pages 0 to 4 of the page block and the window's handlers that keep them in
 // step: the context grid's in-place editor and menus, the line range, page 1's code-page boxes,
 // the list page's level controls and the file-operation page's content box.
+#include <cmath>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
@@ -432,6 +433,25 @@ void TFormComplexEdit::BuildContextTable() {
 ContextTable TFormComplexEdit::TaskTable() const { return ReadContextGrid(sgTask_0); }
 
 void TFormComplexEdit::SetTaskTable(const ContextTable& table) { WriteContextGrid(sgTask_0, table); }
+
+// The table's columns fill the grid's width: the number column keeps its width, the search,
+// replacement and comment columns share the rest in the ratio of their designed widths (never
+// narrower than those).
+void TFormComplexEdit::FitTaskColumns() {
+  const int base[4] = {30, 210, 210, 110};
+  const double scale = ScaleWindows ? 1.2 : 1.0;
+  const int number = static_cast<int>(std::lround(base[0] * scale));
+  const int shared = base[1] + base[2] + base[3];
+  const int room = std::max(sgTask_0->viewport()->width() - number, static_cast<int>(std::lround(shared * scale)));
+  sgTask_0->setColumnWidth(0, number);
+  int given = 0;
+  for (int c = 1; c <= 3; ++c) {
+    const int width = c < 3 ? room * base[c] / shared : room - given;
+    sgTask_0->setColumnWidth(c, width);
+    given += width;
+  }
+  if (edTask_0 && edTask_0->isVisible()) PlaceTaskEditor(sgTask_0->currentRow(), sgTask_0->currentColumn());
+}
 
 // ---- The grid's in-place editor ----
 
@@ -1031,6 +1051,10 @@ bool TFormComplexEdit::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::MouseButtonDblClick && watched == cmbViewProt_0 && cmbViewProt_0->currentIndex() == 5) {
     ShowProtDebugWindow();
     return true;
+  }
+  if (type == QEvent::Resize && watched == sgTask_0->viewport()) {
+    FitTaskColumns();
+    return false;
   }
   if (type == QEvent::MouseMove) {
     auto* w = qobject_cast<QWidget*>(watched);

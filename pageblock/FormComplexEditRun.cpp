@@ -171,6 +171,11 @@ TPageRunHost TFormComplexEdit::PageRunHost(int page) {
     bbCancel->setVisible(!on);
   };
   host.SetInput = [this, page](const std::string& input) { Controls(this, page).Inpdir->setText(ToQt(input)); };
+  host.StepPanels = [](const std::string& first, const std::string& second) {
+    TFormEditControl2* dialog = GetFormEditControl2();
+    dialog->SetPanel(0, first);
+    dialog->SetPanel(1, second);
+  };
   host.ScriptParams = [](int p, TScriptPageParams& params) {
     return PageScriptParamsSource ? PageScriptParamsSource(p, params) : ReadPageScriptParams(p, params);
   };

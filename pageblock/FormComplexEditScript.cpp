@@ -374,6 +374,7 @@ std::optional<TScriptEnd> ScriptButtonClick(TFormComplexEdit* window, const std:
   if (!window->sbScript->isChecked()) {
     // A recording ends.
     ScriptRecording = ScriptRunning = ScriptStopRequest = false;
+    window->DrawScriptButton();
     return std::nullopt;
   }
   EditorReplayEnd.reset();
@@ -391,6 +392,9 @@ std::optional<TScriptEnd> ScriptButtonClick(TFormComplexEdit* window, const std:
     OpenScriptEditor();
   }
   window->sbScript->setChecked(ScriptRecording);
+  // The script window drew its action on the button; its own face comes back unless a recording
+  // has just begun.
+  if (!ScriptRecording) window->DrawScriptButton();
   return EditorReplayEnd;
 }
 

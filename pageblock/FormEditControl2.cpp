@@ -1,5 +1,6 @@
 #include "pageblock/FormEditControl2.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -213,7 +214,9 @@ TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
   sbMesgPanel0->setTextFormat(Qt::PlainText);
   sbMesgPanel1 = Named(new QLabel(sbMesg), "sbMesgPanel1");
   sbMesgPanel1->setTextFormat(Qt::PlainText);
-  sbMesgPanel1->setFixedWidth(ScaleWindows ? 96 : 80);
+  // Wide enough for the whole of its blinking key hint in the interface's font and language.
+  sbMesgPanel1->setFixedWidth(std::max(ScaleWindows ? 96 : 80, sbMesgPanel1->fontMetrics().horizontalAdvance(
+                                                                     ToQt(TranslateStr("Закончить|Esc"))) + 12));
   sbMesg->addWidget(sbMesgPanel0, 1);
   sbMesg->addPermanentWidget(sbMesgPanel1);
 

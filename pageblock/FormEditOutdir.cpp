@@ -131,9 +131,10 @@ TFormEditOutdir::TFormEditOutdir(QWidget* parent) : QDialog(parent) {
   lay->addLayout(top);
   lay->addWidget(gbOutdir);
   lay->addWidget(gbRabdir);
-  lay->addStretch(1);
   lay->addLayout(buttons);
   lay->addWidget(sbMesg);
+  // The groups come and go with the mode: the window always takes the size of what it shows.
+  lay->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(cmbRegWork, &QComboBox::activated, this, &TFormEditOutdir::cmbRegWorkClick);
   connect(cbSaveCopy, &QCheckBox::clicked, this, &TFormEditOutdir::cbSaveCopyClick);

@@ -1,5 +1,6 @@
 #include "pageblock/FormScriptEdit.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
@@ -431,8 +432,15 @@ void TFormScriptEdit::DrawScriptButton(bool shown) {
   p.setFont(font);
   const QString text = ToQt(ScriptButtonText(pcScript->currentIndex()));
   const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
-  const QRect box = p.boundingRect(QRect(0, 0, glyph.width(), glyph.height()), flags, text);
-  const int top = (glyph.height() - box.height() - (shown ? 12 : 10)) / 2;
+  QRect box = p.boundingRect(QRect(0, 0, glyph.width(), glyph.height()), flags, text);
+  // Two lines of the action may be taller than the button: the font gets smaller until they fit,
+  // and the text never starts above the glyph, so no line is cut.
+  while (box.height() > glyph.height() && font.pointSizeF() > 6) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    p.setFont(font);
+    box = p.boundingRect(QRect(0, 0, glyph.width(), glyph.height()), flags, text);
+  }
+  const int top = std::max(0, (glyph.height() - box.height() - (shown ? 12 : 10)) / 2);
   p.drawText(QRect(0, top, glyph.width(), box.height()), flags, text);
   p.end();
   button->setIcon(QIcon(glyph));

@@ -88,7 +88,7 @@ TFormUpdateArch::TFormUpdateArch(QWidget* parent) : QDialog(parent) {
 
   // The actions, and the menu items that run the same handlers.
   auto action = [this](QAction*& a, const char* name, const char* text, void (TFormUpdateArch::*slot)()) {
-    a = new QAction(ToQt(text), this);
+    a = new QAction(ToQt(TranslateStr(text)), this);
     a->setObjectName(QString::fromLatin1(name));
     addAction(a);
     connect(a, &QAction::triggered, this, slot);
@@ -150,7 +150,7 @@ TFormUpdateArch::TFormUpdateArch(QWidget* parent) : QDialog(parent) {
   });
 
   auto* number = new QHBoxLayout;
-  number->addWidget(new QLabel(ToQt("Номер ячейки архива:"), this));
+  number->addWidget(new QLabel(ToQt(TranslateStr("Номер ячейки архива:")), this));
   number->addWidget(new QLabel(QStringLiteral("{{"), this));
   number->addWidget(edNumRow);
   number->addWidget(new QLabel(QStringLiteral("}}"), this));

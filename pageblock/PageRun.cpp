@@ -760,6 +760,7 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     r.LinePos = 1;
     r.RowIndex = 0;
     if (host.Panels) host.Panels({}, TranslateStr("Сброс - Esc"));
+    if (host.StepPanels) host.StepPanels(TranslateStr("Выберите клавишу редактирования"), {});
     // 14. The codes.
     if (!SetRunCodes(p)) return;
     // 15. The script being recorded.

@@ -109,6 +109,7 @@ struct TPageRunHost {
   std::function<void()> EndPanels;                  // the status bar back to one text
   std::function<void(bool)> Gauge;                  // the gauge shown ("Завершить работу" hidden), or back
   std::function<void(const std::string&)> SetInput; // the input field takes the prepared input path
+  std::function<void(const std::string&, const std::string&)> StepPanels;  // the run-step dialog's two panels
   // The page's values as a recorded run writes them (ReadPageScriptParams of the window).
   std::function<bool(int page, TScriptPageParams& params)> ScriptParams;
 };

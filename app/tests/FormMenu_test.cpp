@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -23,7 +24,11 @@
 #include "foundation/SharedState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/WindowSlots.h"
+#include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
+#include "lists/FormDirFileOper.h"
+#include "lists/FormUpdateFile.h"
 #include "pageblock/FormComplexEdit.h"
 
 namespace {
@@ -301,6 +306,113 @@ TEST_F(StartMenu, HelpPagesExistForBothLanguages) {
   // A help file with no page: a message, no window.
   EXPECT_FALSE(ShowHelp(ProgramDir() + "Nothing.hlp"));
   EXPECT_EQ(TestUi().Texts("message").size(), 1u);
+}
+
+// The visible top-level windows by name, sorted.
+QString Shown() {
+  QStringList names;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) names << w->objectName();
+  names.sort();
+  return names.join(QLatin1Char(','));
+}
+
+const QString kMenu = QStringLiteral("TFormMenu");
+const QString kBlock = QStringLiteral("TFormComplexEdit");
+const QString kEditor = QStringLiteral("TFormShowFile2");
+
+// The way between the start menu, the page block, the file editor, the file lists and the
+// directory manager: whatever a user closes, one of the program's windows stays in front.
+class WindowFlow : public StartMenu {
+ protected:
+  void TearDown() override {
+    ShowFileEditorWindow = nullptr;
+    delete FormUpdateFile;
+    delete FormDirFileOper;
+    StartMenu::TearDown();
+  }
+  static void Close(QWidget* w) {
+    w->close();
+    QCoreApplication::processEvents();
+    FlushDeletes();
+  }
+  // The page block's windows that it shows modally: each closes back to the page block.
+  static void OpenAndCloseModals(TFormComplexEdit* block) {
+    ModalDriver modal;
+    modal.Then([](QWidget* w) { w->close(); }).Then([](QWidget* w) { w->close(); });
+    block->bbUpdateFile_3->click();
+    EXPECT_EQ(Shown(), kBlock) << "after the file lists";
+    block->bbTreeDirFile_4->click();
+    EXPECT_EQ(Shown(), kBlock) << "after the directory manager";
+    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
+  }
+};
+
+TEST_F(WindowFlow, FromTheStartMenuEveryCloseLeadsBack) {
+  struct Path {
+    const char* button;  // the menu's button
+    QString opened;      // what it opens
+  } paths[] = {{"bbRun1", kBlock}, {"bbRun2", kEditor}, {"bbRun4", kBlock}, {"bbRun5", kBlock}, {"bbRun6", kBlock}};
+  TFormMenu* menu = GetFormMenu();
+  menu->show();
+  for (const Path& p : paths) {
+    SCOPED_TRACE(p.button);
+    menu->findChild<QPushButton*>(QString::fromLatin1(p.button))->click();
+    ASSERT_EQ(Shown(), p.opened);
+    if (p.opened == kBlock) {
+      TFormComplexEdit* block = FormComplexEdit;
+      OpenAndCloseModals(block);
+      // The editor stands in for the page block and gives it back.
+      block->bbEditFile->click();
+      EXPECT_EQ(Shown(), kEditor);
+      Close(FormShowFile2);
+      EXPECT_EQ(Shown(), kBlock);
+      // Twice: the second visit of the editor is a new window and gives the page block back too.
+      block->bbEditFile->click();
+      Close(FormShowFile2);
+      EXPECT_EQ(Shown(), kBlock);
+      Close(block);
+      EXPECT_EQ(FormComplexEdit, nullptr);
+    } else {
+      Close(FormShowFile2);
+    }
+    EXPECT_EQ(Shown(), kMenu);
+  }
+}
+
+TEST_F(WindowFlow, PageBlockAsMainWindowComesBackFromTheEditor) {
+  for (const char* config : {"ALL", "DFED", "LED", "NS"}) {
+    SCOPED_TRACE(config);
+    ConfigMode = config;
+    QWidget* main = OpenConfiguration(config);
+    ASSERT_EQ(main, FormComplexEdit);
+    FormComplexEdit->bbEditFile->click();
+    EXPECT_EQ(Shown(), kEditor);
+    Close(FormShowFile2);
+    EXPECT_EQ(Shown(), kBlock);
+    OpenAndCloseModals(FormComplexEdit);
+    Close(FormComplexEdit);
+    // The main window closed: the program ends, no menu appears.
+    EXPECT_EQ(Shown(), QString());
+    EXPECT_EQ(FormMenu, nullptr);
+  }
+}
+
+TEST_F(WindowFlow, WithoutAnEditorThePageBlockStays) {
+  TFormComplexEdit* block = GetFormComplexEdit();
+  block->show();
+  ShowFileEditorWindow = [] { return static_cast<QWidget*>(nullptr); };
+  block->bbEditFile->click();
+  EXPECT_EQ(Shown(), kBlock);
+}
+
+TEST_F(WindowFlow, AMenuButtonThatOpensNothingLeavesTheMenu) {
+  TFormMenu* menu = GetFormMenu();
+  menu->show();
+  ShowFileEditorWindow = [] { return static_cast<QWidget*>(nullptr); };
+  menu->bbRun2->click();
+  EXPECT_EQ(Shown(), kMenu);
 }
 
 }  // namespace

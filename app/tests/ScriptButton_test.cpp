@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -51,6 +52,22 @@ void Write(const std::string& file, const std::string& bytes) {
 bool Has(const Lines& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+QImage Face(QToolButton* b) { return b->icon().pixmap(b->iconSize()).toImage(); }
+
+// The first and last rows of a glyph that hold a pixel other than the top left one's.
+std::pair<int, int> InkRows(const QImage& glyph) {
+  const QRgb ground = glyph.pixel(0, 0);
+  int first = -1, last = -1;
+  for (int y = 0; y < glyph.height(); ++y)
+    for (int x = 0; x < glyph.width(); ++x)
+      if (glyph.pixel(x, y) != ground) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return {first, last};
+}
 
 
 TFormScriptEdit* Edit(QWidget* w) {
@@ -111,6 +128,10 @@ TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
   query.Rows.push_back({"1", "мир", "земля", ""});
   ASSERT_TRUE(SaveContextTable(query, Dir("запрос.tab"), false).Ok());
 
+  // The button reads "Сценарий"; the gauges beside it show only while something runs.
+  const QImage face = Face(page->sbScript);
+  EXPECT_FALSE(page->ggScript->isVisible());
+  EXPECT_FALSE(page->ggPgEdit->isVisible());
   // Left with "Выйти", the window puts the button up and starts nothing.
   driver.Then([](QWidget* w) { Click(Edit(w)->bbCancelexc); });
   Click(page->sbScript);
@@ -150,6 +171,12 @@ TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
   Click(page->sbScript);
   EXPECT_TRUE(ScriptRecording);
   EXPECT_TRUE(page->sbScript->isChecked());
+  // While recording, the button shows the action in two whole lines: nothing cut at its edges.
+  const QImage recording = Face(page->sbScript);
+  EXPECT_NE(recording, face);
+  const auto [first, last] = InkRows(recording);
+  EXPECT_GT(first, 0);
+  EXPECT_LT(last, recording.height() - 1);
   EXPECT_EQ(FormScriptEdit, nullptr);
   EXPECT_EQ(ScriptFileName, ProgramFile("_tabscr.tab"));
 
@@ -157,6 +184,8 @@ TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
   driver.Then([](QWidget* w) {
     auto* d = qobject_cast<TFormEditControl2*>(w);
     ASSERT_NE(d, nullptr);
+    // At its first show the dialog asks for a key.
+    EXPECT_EQ(d->Panel(0), "Выберите клавишу редактирования");
     Click(d->sbRun4);
   });
   TestUi().Clear();
@@ -165,9 +194,11 @@ TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
   const std::string a = Read(Dir("выход/a.txt")), b = Read(Dir("выход/b.txt"));
   EXPECT_EQ(a, "земля и земля\r\nвторая строка\r\n");
   EXPECT_EQ(b, "земля\r\n");
+  EXPECT_FALSE(page->ggPgEdit->isVisible());
   Click(page->sbScript);  // the recording ends
   EXPECT_FALSE(ScriptRecording);
   EXPECT_FALSE(page->sbScript->isChecked());
+  EXPECT_EQ(Face(page->sbScript), face);
   const Lines script = SplitLines(Read(ProgramFile("_tabscr.tab")));
   ASSERT_FALSE(script.empty());
   EXPECT_EQ(script.front(), "#[ЗАМЕНА КОНТЕКСТОВ] {1}");
@@ -197,6 +228,9 @@ TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
   EXPECT_FALSE(ScriptRunning);
   EXPECT_FALSE(page->sbScript->isChecked());
   EXPECT_EQ(FormScriptEdit, nullptr);
+  EXPECT_EQ(Face(page->sbScript), face);
+  EXPECT_FALSE(page->ggScript->isVisible());
+  EXPECT_FALSE(page->ggPgEdit->isVisible());
   // The script protocol names the script's box and holds its section, its command and the end.
   const Lines protocol = SplitLines(Read(ProgramFile("_protscr.txt")));
   ASSERT_GE(protocol.size(), 4u);

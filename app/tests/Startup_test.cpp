@@ -256,17 +256,27 @@ TEST_F(KorvixStart, SecondInstanceEndsSilently) {
   EXPECT_TRUE(r.log.isEmpty()) << r.log.toStdString();
   // One line on the console says why, and the running window was asked to come forward.
   EXPECT_EQ(KorvixLines(r.err).count(QLatin1Char('\n')), 1) << r.err.toStdString();
-  EXPECT_TRUE(KorvixLines(r.err).startsWith(QStringLiteral("korvix: Korvix already runs with this program folder (") +
+  EXPECT_TRUE(KorvixLines(r.err).startsWith(QStringLiteral("korvix: Korvix уже работает с этой папкой программы (") +
                                             Home()))
       << r.err.toStdString();
+  // The English interface says it in English.
+  WriteHomeFile(QStringLiteral("Korvix.ini"), "[Options]\r\nLangIntrf=EN\r\n");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KORVIX_DATA_DIR "/Korvix.gls"), home.filePath(QStringLiteral("Korvix.gls"))));
+  RunResult english = Korvix({});
+  ASSERT_TRUE(english.finished);
+  EXPECT_EQ(english.rc, 0);
+  EXPECT_TRUE(KorvixLines(english.err).startsWith(QStringLiteral("korvix: Korvix already runs with this program folder (") +
+                                                  Home() + QStringLiteral("/); its window is brought to the front")))
+      << english.err.toStdString();
 
   RunResult f = Finish(first);
   ASSERT_TRUE(f.finished);
   EXPECT_EQ(f.rc, 0);
   EXPECT_TRUE(f.out.startsWith(QStringLiteral("window TFormComplexEdit"))) << f.out.toStdString();
-  EXPECT_TRUE(f.out.contains(QStringLiteral("raised 1\n"))) << f.out.toStdString();
+  EXPECT_TRUE(f.out.contains(QStringLiteral("raised 2\n"))) << f.out.toStdString();
   // Released at the end: the next start runs.
   EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Korvix.lock"))));
+  WriteHomeFile(QStringLiteral("Korvix.ini"), "");
   EXPECT_EQ(Korvix({}).out.toStdString(), "window TFormMenu\n");
 }
 

@@ -13,10 +13,12 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QLabel>
 #include <QMenu>
 #include <QStyleHints>
 #include <QTest>
+#include <QSplitter>
 #include <QTreeWidget>
 #include <filesystem>
 #include <optional>
@@ -167,6 +169,30 @@ TEST_F(ManagerWindow, OpensAtTheStoredFoldersWithDrivesTreesMasksAndNameCases) {
   std::string home;
   ASSERT_TRUE(FromFsPath(QDir::homePath().toStdString(), home));
   EXPECT_EQ(FromQt(f->edDir1->text()), DelBackslash(home));
+}
+
+// The two panes share the window: each pane's drive box, path, mask and file list are as wide as
+// its tree panel, at the first show and after a resize or a move of the splitter.
+TEST_F(ManagerWindow, BothPanesShareTheWidth) {
+  const auto check = [this](const char* when) {
+    SCOPED_TRACE(when);
+    QCoreApplication::processEvents();
+    const int left = f->Panel11->width(), right = f->Panel12->width();
+    EXPECT_GE(left, f->width() / 4);
+    EXPECT_GE(right, f->width() / 4);
+    for (QWidget* w : std::initializer_list<QWidget*>{f->dcbDrive1, f->edDir1, f->edFile1, f->FileList(DirLeft)})
+      EXPECT_NEAR(w->width(), left, 4) << w->objectName().toStdString();
+    for (QWidget* w : std::initializer_list<QWidget*>{f->edDir2, f->edFile2, f->FileList(DirRight)})
+      EXPECT_GE(w->width(), right - 8) << w->objectName().toStdString();
+  };
+  check("first show");
+  f->resize(1000, 640);
+  check("wider");
+  f->resize(640, 500);
+  check("narrower");
+  f->Splitter1->setSizes({200, f->Panel1->width() - 204});
+  check("splitter moved");
+  EXPECT_NEAR(f->edDir1->width(), 200, 4);
 }
 
 TEST_F(ManagerWindow, ClicksGiveTheSelectionListsAndPanelTexts) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -13,6 +14,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
+#include "foundation/SharedState.h"
 #include "foundation/testing/ModalDriver.h"
 #include "ListTestSupport.h"
 #include "foundation/FormShowFile1.h"
@@ -283,6 +285,23 @@ TEST_F(ListWindow, TheListColumnsShareTheWidth) {
   EXPECT_EQ(w->sgFileInfo->columnWidth(ListColLeftItem), rest / 2);
   EXPECT_EQ(w->sgFileInfo->columnWidth(ListColRightItem), rest - rest / 2);
   EXPECT_EQ(FileLists->ColWidths[ListColLeftItem], rest / 2);
+}
+
+// At its first size, in either language, the menu bar shows every menu, "Правка" and "Помощь"
+// among them, with no overflow arrow.
+TEST_F(ListWindow, TheMenuBarShowsEveryMenu) {
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+  for (const char* lang : {"RU", "EN"}) {
+    SCOPED_TRACE(lang);
+    InterfaceLang = lang;
+    TFormUpdateFile* w = ShowWindow();
+    QApplication::processEvents();
+    const QRect bar = w->mnUpdateFile->rect();
+    for (QAction* a : w->mnUpdateFile->actions())
+      EXPECT_TRUE(bar.contains(w->mnUpdateFile->actionGeometry(a))) << a->text().toStdString();
+    delete FormUpdateFile;
+  }
+  InterfaceLang = "RU";
 }
 
 class SelectListDialog : public ListWindow {

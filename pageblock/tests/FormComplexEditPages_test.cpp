@@ -111,6 +111,65 @@ TEST_F(PageBlockPages, TheGridsEditorWritesIntoItsCellAndTheMenusWorkTheRows) {
   EXPECT_EQ(FromQt(grid->item(0, 2)->text()), "КОНТЕКСТ ЗАМЕНЫ");
 }
 
+// The context table's columns fill the grid at the first show and after the window grows; the
+// search and replacement columns stay equal and the comment column narrower.
+TEST_F(PageBlockPages, TheTableColumnsFillTheGrid) {
+  TFormComplexEdit* w = Shown();
+  QTableWidget* grid = w->sgTask_0;
+  const auto check = [grid](const char* when) {
+    SCOPED_TRACE(when);
+    QCoreApplication::processEvents();
+    int total = 0;
+    for (int c = 0; c < grid->columnCount(); ++c) total += grid->columnWidth(c);
+    EXPECT_EQ(total, grid->viewport()->width());
+    EXPECT_EQ(grid->columnWidth(0), 30);
+    EXPECT_EQ(grid->columnWidth(1), grid->columnWidth(2));
+    EXPECT_LT(grid->columnWidth(3), grid->columnWidth(1));
+    EXPECT_GE(grid->columnWidth(3), 110);
+  };
+  check("first show");
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, 2));
+  w->resize(w->width() + 200, w->height());
+  check("wider");
+  // The open editor follows its cell.
+  const QRect cell = grid->visualRect(grid->model()->index(1, 2));
+  EXPECT_EQ(w->edTask_0->width(), cell.width() - 2);
+}
+
+// After a restart the table comes back from the settings with its first cell selected and the
+// window not yet active: the user's click on that cell opens its editor and activates the window,
+// and what is typed then goes into the cell, which is what the run reads.
+TEST_F(PageBlockPages, TypingIntoTheSelectedCellAfterARestartReachesTheTable) {
+  {
+    TFormComplexEdit* first = Shown();
+    ContextTable t = first->TaskTable();
+    t.Rows = {{"1", "old", "new", ""}};
+    first->SetTaskTable(t);
+    ASSERT_TRUE(CloseWindow(first));
+  }
+  TFormComplexEdit* w = Shown();
+  QTableWidget* grid = w->sgTask_0;
+  ASSERT_EQ(Cell(grid, 1, 1), "old");
+  QWidget elsewhere;
+  for (const int col : {1, 2}) {
+    SCOPED_TRACE(col);
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    ASSERT_FALSE(w->isActiveWindow());
+    // The click reaches the grid first; the desktop activates the window after it.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, col));
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(w->edTask_0->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), w->edTask_0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("er"));
+  }
+  const ContextTable read = w->TaskTable();
+  ASSERT_FALSE(read.Rows.empty());
+  EXPECT_EQ(read.Rows[0].Search, "older");
+  EXPECT_EQ(read.Rows[0].Replace, "newer");
+}
+
 TEST_F(PageBlockPages, TheTableOpensInTheEditorAsAQueryFile) {
   TFormComplexEdit* w = Shown();
   ContextTable t = w->TaskTable();

@@ -221,6 +221,11 @@ TEST_F(StepDialogTest, TheFinishHintBlinksTwoSecondsOutOfSeven) {
   }
   EXPECT_EQ(shown, "##.....##.....");
   EXPECT_EQ(d->Panel(1).empty() ? std::string() : d->Panel(1), std::string());
+  // The hint is shown whole in its panel.
+  d->Timer1Timer();
+  ASSERT_EQ(d->Panel(1), "Закончить|Esc");
+  EXPECT_GE(d->sbMesgPanel1->contentsRect().width(),
+            d->sbMesgPanel1->fontMetrics().horizontalAdvance(d->sbMesgPanel1->text()));
 }
 
 TEST_F(StepDialogTest, EscStopsOnlyAStepThatIsRunning) {

@@ -70,6 +70,30 @@ TEST_F(EditOutdirWindow, WorkingAndSourceModesLayTheWindowOut) {
   EXPECT_TRUE(d->rgContDir->isHidden());
 }
 
+// Whatever the mode shows, the window holds no large empty area: the buttons follow the last
+// visible group closely.
+TEST_F(EditOutdirWindow, TheWindowFitsWhatItShows) {
+  TFormEditOutdir* d = Shown({0, "/data/in/", InputFromDirectory, RegimeByContent, false});
+  const auto check = [d](const char* when) {
+    SCOPED_TRACE(when);
+    QCoreApplication::processEvents();
+    const QWidget* last = d->gbRabdir->isVisible() ? static_cast<QWidget*>(d->gbRabdir) : d->gbOutdir;
+    const int gap = d->bbRun->geometry().top() - last->geometry().bottom();
+    EXPECT_GE(gap, 0);
+    EXPECT_LT(gap, 30);
+  };
+  Choose(d->cmbRegWork, RegWorkToWorkDir);
+  check("working directory");
+  Choose(d->cmbRegWork, RegWorkToSourceDir);
+  check("source directory");
+  QTest::mouseClick(d->cbSaveCopy, Qt::LeftButton);
+  check("with a copy");
+  QTest::mouseClick(d->cbRenameFile, Qt::LeftButton);
+  check("renamed");
+  Choose(d->cmbRegWork, RegWorkToWorkDir);
+  check("working directory again");
+}
+
 TEST_F(EditOutdirWindow, ClipboardInputKeepsTheWorkingLayoutInSourceMode) {
   TFormEditOutdir* d = Shown({1, "Clipboard", InputFromClipboard, RegimeByContent, false});
   Choose(d->cmbRegWork, RegWorkToSourceDir);
