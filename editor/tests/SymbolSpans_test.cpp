@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/FormulaSpans.h"
+#include "editor/SymbolSpans.h"
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
 
@@ -11,7 +11,7 @@ namespace {
 using Lines = std::vector<std::string>;
 }
 
-TEST(FormulaSpans, InsideASpan) {
+TEST(SymbolSpans, InsideASpan) {
   const std::string line = "a [s]x+1[/s] b [s]y[/s] [s]open";
   //                        1234567890123456789012345678901
   struct Case {
@@ -23,7 +23,7 @@ TEST(FormulaSpans, InsideASpan) {
   EXPECT_FALSE(IsInsideSymbolSpan("", 1));
 }
 
-TEST(FormulaSpans, FormulaTextAroundAPosition) {
+TEST(SymbolSpans, FormulaTextAroundAPosition) {
   const std::string line = "a [s]x+1[/s] b [s]y[/s]";
   EXPECT_EQ(FormulaTextAtPosition(line, 6), "x+1");
   EXPECT_EQ(FormulaTextAtPosition(line, 19), "y");
@@ -31,7 +31,7 @@ TEST(FormulaSpans, FormulaTextAroundAPosition) {
   EXPECT_EQ(FormulaTextAtPosition("no formula", 3), "no formula");
 }
 
-TEST(FormulaSpans, HandOffsSayWhenTheirWindowIsMissing) {
+TEST(SymbolSpans, HandOffsSayWhenTheirWindowIsMissing) {
   ShowFormulaEditor = nullptr;
   ShowZoomEditor = nullptr;
   OpenFormulaAtPosition("[s]x[/s]", 4);

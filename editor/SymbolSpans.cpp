@@ -1,4 +1,4 @@
-#include "editor/FormulaSpans.h"
+#include "editor/SymbolSpans.h"
 
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
