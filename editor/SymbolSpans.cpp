@@ -6,6 +6,7 @@
 
 std::function<void(const std::string&)> ShowFormulaEditor;
 std::function<void(const std::string&)> ShowZoomEditor;
+std::function<bool(int&, int&)> PrinterPageCapacity;
 
 namespace {
 

@@ -23,6 +23,11 @@ std::string FormulaTextAtPosition(const std::string& line, int position);
 extern std::function<void(const std::string& formulaText)> ShowFormulaEditor;
 extern std::function<void(const std::string& text)> ShowZoomEditor;
 
+// The lines and average characters per line of a printer page of the special set, which the
+// table editor sizes its grid by while the special-set viewer exists; filled by the program with
+// the typesetter's measuring. Unset: false, and the grid keeps its size.
+extern std::function<bool(int& lines, int& chars)> PrinterPageCapacity;
+
 // Opens the formula editor on the formula around the position, or says "Редактор формул
 // недоступен" when it is not in the program.
 void OpenFormulaAtPosition(const std::string& line, int position);
