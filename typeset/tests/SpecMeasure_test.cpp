@@ -245,3 +245,15 @@ TEST_F(SpecMeasure, ChainsDrawInTheirColourInsideTheirBox) {
     EXPECT_LE(bottom, 30 + line.Height() + 1);
   }
 }
+
+TEST(SpecValues, RoundHalvesToEvenAndTruncateTowardsZero) {
+  struct Case {
+    long double x;
+    long long round, trunc;
+  } cases[] = {{2.5L, 2, 2},   {3.5L, 4, 3},   {-2.5L, -2, -2}, {-3.5L, -4, -3}, {0.4999L, 0, 0},
+               {401.57L, 402, 401}, {-0.5L, 0, 0}, {7.0L, 7, 7},   {-2.7L, -3, -2}, {2.51L, 3, 2}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SpecRound(c.x), c.round) << static_cast<double>(c.x);
+    EXPECT_EQ(SpecTrunc(c.x), c.trunc) << static_cast<double>(c.x);
+  }
+}
