@@ -7,6 +7,7 @@
 #include "context/FormContextSymbols.h"
 #include "editor/FormShowFile2.h"
 #include "editor/SpellService.h"
+#include "editor/SymbolSpans.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -30,6 +31,7 @@
 #include "pageblock/FormScriptGauge.h"
 #include "pageblock/SelfTest.h"
 #include "pageblock/ScriptRun.h"
+#include "typeset/SpecMeasure.h"
 
 namespace {
 
@@ -99,6 +101,11 @@ void RegisterKorvixParts() {
   };
   ShowFileEditorWindow = []() -> QWidget* { return Raise(EnsureFormShowFile2()); };
   FileEditorOpen = [] { return FormShowFile2 != nullptr; };
+  // The table editor sizes its grid by the typesetter's printer page.
+  PrinterPageCapacity = [](int& lines, int& chars) {
+    GetPrinterPageCapacity(lines, chars);
+    return true;
+  };
   // The context tables of every window open the pick-a-symbol windows of the context language.
   RegisterContextReferenceWindows();
   // The page block's "Операции по дереву" opens the directory manager.

@@ -18,7 +18,8 @@
 #
 # Tests: every tests/*_test.cpp is a test program, and tests/support/*.cpp is added to each. A
 # test named after a window source (FormMenu_test, QtUiPort_test) is a window test and links the
-# windows library; any other test is an engine test and links the engine library only.
+# windows library; any other test is an engine test and links the engine library only. The
+# engine tests of a GUI folder run under a QGuiApplication (fonts and painting, still no widgets).
 
 set(KORVIX_SUBSYSTEMS)
 foreach(_dir ${KORVIX_ORDER})
@@ -34,6 +35,8 @@ add_library(korvix_test_main STATIC ${CMAKE_SOURCE_DIR}/foundation/testing/TestM
 target_link_libraries(korvix_test_main PUBLIC korvix_test_support)
 add_library(korvix_test_main_windows STATIC ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainWindows.cpp)
 target_link_libraries(korvix_test_main_windows PUBLIC korvix_test_support korvix_foundation_windows)
+add_library(korvix_test_main_gui STATIC ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainGui.cpp)
+target_link_libraries(korvix_test_main_gui PUBLIC korvix_test_support Qt6::Gui)
 
 # A file added to a library must reach moc too, but the moc step only watches the files it saw
 # last time: when the library's list of sources changes, its stamp is dropped so it runs.
@@ -160,6 +163,12 @@ function(korvix_tests folder)
   if(NOT _a_WINDOWS_LIBRARIES AND TARGET korvix_${folder}_windows)
     set(_a_WINDOWS_LIBRARIES korvix_${folder}_windows)
   endif()
+  get_property(_gui GLOBAL PROPERTY KORVIX_GUI_${folder})
+  if(_gui)
+    set(_engine_main korvix_test_main_gui)
+  else()
+    set(_engine_main korvix_test_main)
+  endif()
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
   foreach(_t ${_tests})
@@ -176,7 +185,7 @@ function(korvix_tests folder)
       target_link_libraries(${_target} PRIVATE ${_a_WINDOWS_LIBRARIES} korvix_test_main_windows)
       set_property(GLOBAL APPEND PROPERTY KORVIX_WINDOW_TESTS ${_t})
     else()
-      target_link_libraries(${_target} PRIVATE ${_a_LIBRARIES} korvix_test_main)
+      target_link_libraries(${_target} PRIVATE ${_a_LIBRARIES} ${_engine_main})
       set_property(GLOBAL APPEND PROPERTY KORVIX_ENGINE_TESTS ${_t})
     endif()
     target_compile_definitions(${_target} PRIVATE

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -425,6 +426,50 @@ void ParseNumberList(const std::string& text, TStringList& list) {
     if (to < from || to - from > 1000000) continue;
     for (long v = from; v <= to; ++v) list.Add(std::to_string(v));
   }
+}
+
+namespace {
+
+// The value of a text of digits, held at LLONG_MAX / 4 when it is longer (so sums stay in range).
+long long SaturatedDigits(const std::string& digits) {
+  constexpr long long cap = std::numeric_limits<long long>::max() / 4;
+  long long v = 0;
+  for (char c : digits) {
+    v = v * 10 + (c - '0');
+    if (v >= cap) return cap;
+  }
+  return v;
+}
+
+}  // namespace
+
+long long ParsePageList(const std::string& text, long long pageCount, TStringList& list) {
+  list.Clear();
+  long long beyond = 0;
+  const auto add = [&](long long from, long long to) {
+    from = std::max(from, 1LL);
+    if (to < from) return;
+    const long long last = std::min(to, pageCount);
+    for (long long v = from; v <= last; ++v) list.Add(std::to_string(v));
+    const long long firstBeyond = std::max(from, std::max(pageCount, 0LL) + 1);
+    if (to >= firstBeyond) beyond += to - firstBeyond + 1;
+  };
+  const std::vector<std::string> items = SplitQuoteAware(text, ";");
+  for (const std::string& field : items) {
+    const std::string item = Trim(field);
+    if (IsDigits(item)) {
+      const long long v = SaturatedDigits(item);
+      add(v, v);
+      continue;
+    }
+    const size_t dash = item.find('-');
+    if (dash == std::string::npos) continue;
+    const std::string a = Trim(item.substr(0, dash)), b = Trim(item.substr(dash + 1));
+    if (!IsDigits(a) || !IsDigits(b)) continue;
+    const long long from = SaturatedDigits(a), to = SaturatedDigits(b);
+    if (to >= from) add(from, to);
+  }
+  return beyond;
 }
 
 size_t FindBytes(std::string_view text, std::string_view needle, size_t from) {

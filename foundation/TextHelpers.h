@@ -109,6 +109,12 @@ std::string FormatNumberRanges(const std::string& list, int limit);
 // each number of a range as its own item; items that are neither are skipped, and so is a
 // range running backwards or over a million numbers. The list is cleared first.
 void ParseNumberList(const std::string& text, TStringList& list);
+// The page-range form of ParseNumberList for a document of pageCount pages: the same items in the
+// same order, but only the numbers 1..pageCount are added; the numbers beyond the count are only
+// counted, never built, so "1-2000000000" costs no more than "1-pageCount". The result is how
+// many numbers of the text lay beyond the count (0 when all fit); a page 0 is skipped like any
+// other item that is no page. The list is cleared first.
+long long ParsePageList(const std::string& text, long long pageCount, TStringList& list);
 // Items converted to the value's type and compared with it: mode 0 some item equals value,
 // 1 every item is less, 2 every item is greater. An empty list gives true. An item that does
 // not convert neither equals, nor is less or greater than, the value.

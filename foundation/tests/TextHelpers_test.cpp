@@ -329,3 +329,31 @@ TEST(LanguageWords, LatinCaseQuotesAndIntegers) {
 }
 
 }  // namespace
+
+TEST(ParsePageList, NumbersBeyondThePageCountAreCountedNotBuilt) {
+  struct Case {
+    std::string text;
+    long long pageCount;
+    std::string pages;  // the list joined by ","
+    long long beyond;
+  } cases[] = {
+      {"3;7-9; 12-15", 20, "3,7,8,9,12,13,14,15", 0},
+      {"3;7-9; 12-15", 13, "3,7,8,9,12,13", 2},
+      {"1-2000000000", 5, "1,2,3,4,5", 1999999995},
+      {"2000000000-2000000001", 5, "", 2},
+      {"99999999999999999999999", 5, "", 1},
+      {"0;0-2;5;5", 4, "1,2", 2},  // page 0 is no page; repeats stay
+      {"4-2;x;1-;-3;;2", 9, "2", 0},
+      {"1-3", 0, "", 3},
+      {"", 10, "", 0},
+  };
+  for (const Case& c : cases) {
+    TStringList list;
+    list.Add("old");
+    const long long beyond = ParsePageList(c.text, c.pageCount, list);
+    std::string joined;
+    for (int i = 0; i < list.Count(); ++i) joined += (i ? "," : "") + list[i];
+    EXPECT_EQ(joined, c.pages) << c.text << " of " << c.pageCount;
+    EXPECT_EQ(beyond, c.beyond) << c.text << " of " << c.pageCount;
+  }
+}

@@ -1,0 +1,20 @@
+// The typesetter's services that lower libraries reach through the program's wiring.
+#include <gtest/gtest.h>
+
+#include "app/Registration.h"
+#include "editor/SymbolSpans.h"
+#include "typeset/SpecValues.h"
+
+TEST(TypesetWiring, TheTableEditorGetsThePrinterPageCapacity) {
+  PrinterPageCapacity = nullptr;
+  RegisterKorvixParts();
+  ASSERT_TRUE(PrinterPageCapacity);
+  SpecFontName = "DejaVu Serif";
+  SpecPrinterFontSize = 12;
+  int lines = 0, chars = 0;
+  EXPECT_TRUE(PrinterPageCapacity(lines, chars));
+  EXPECT_GT(lines, 0);
+  EXPECT_GT(chars, 0);
+  EXPECT_EQ(SpecPageWidth, 4960);
+  EXPECT_EQ(SpecPageHeight, 7016);
+}

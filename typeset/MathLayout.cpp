@@ -1,0 +1,215 @@
+#include "typeset/MathLayout.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
+
+#include "foundation/TextBoundary.h"
+#include "typeset/MarkupNames.h"
+#include "typeset/SpecValues.h"
+
+namespace {
+
+// An index is drawn at this part of the size of what it stands on (down to the second level).
+constexpr long double ScriptScale = 0.7L;
+// Measured sizes the cache holds before it starts again.
+constexpr int TextWidthCacheBound = 200000;
+
+bool gCacheEnabled = true;
+
+QHash<QString, qreal>& WidthCache() {
+  static QHash<QString, qreal> cache;
+  return cache;
+}
+
+int DeviceDpi(const QPaintDevice* device) { return device ? device->logicalDpiY() : 96; }
+
+QFontMetricsF Metrics(const QFont& font, const QPaintDevice* device) {
+  return device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+}
+
+// The parts of a font's height above and below its middle line (half the x-height above the
+// base line), and how far the base line lies below the top.
+struct FontHeights {
+  long double above, below, ascent;
+};
+
+FontHeights Heights(const QFont& font, const QPaintDevice* device) {
+  static QHash<QString, FontHeights> known;
+  const QString key = font.key() + QChar(1) + QString::number(DeviceDpi(device));
+  const auto hit = known.constFind(key);
+  if (hit != known.constEnd()) return *hit;
+  const QFontMetricsF fm = Metrics(font, device);
+  const long double axis = fm.xHeight() / 2.0L;
+  const FontHeights h{fm.ascent() - axis, fm.descent() + axis, fm.ascent()};
+  if (known.size() >= TextWidthCacheBound) known.clear();
+  known.insert(key, h);
+  return h;
+}
+
+void SetColour(QPainter& painter, const QColor& colour) { painter.setPen(colour.isValid() ? colour : QColor(Qt::black)); }
+
+}  // namespace
+
+long double CachedTextWidth(const QFont& font, const QPaintDevice* device, const QString& text) {
+  if (text.isEmpty()) return 0;
+  if (!gCacheEnabled) return Metrics(font, device).horizontalAdvance(text);
+  QString key = font.key();
+  key += QChar(1);
+  key += QString::number(DeviceDpi(device));
+  key += QChar(1);
+  key += text;
+  QHash<QString, qreal>& cache = WidthCache();
+  const auto hit = cache.constFind(key);
+  if (hit != cache.constEnd()) return *hit;
+  if (cache.size() >= TextWidthCacheBound) cache.clear();
+  const qreal width = Metrics(font, device).horizontalAdvance(text);
+  cache.insert(key, width);
+  return width;
+}
+
+void SetTextWidthCacheEnabled(bool enabled) { gCacheEnabled = enabled; }
+
+void ClearTextWidthCache() { WidthCache().clear(); }
+
+QFont TFormulaContext::Font(const QString& face, bool bold, bool italic, bool underline) const {
+  QFont font(face.isEmpty() ? family : face);
+  long double size = pointSize;
+  for (int level = 0; level < std::min(scriptLevel, 2); ++level) size *= ScriptScale;
+  // A size correction may leave nothing to draw; one point is the least a font is given.
+  font.setPointSizeF(static_cast<qreal>(std::max<long double>(size, 1.0L)));
+  font.setBold(bold);
+  font.setItalic(italic);
+  font.setUnderline(underline);
+  return font;
+}
+
+long double TFormulaContext::SpaceUnit() const {
+  if (spaceUnit > 0) return spaceUnit;
+  return (device ? device->logicalDpiX() : 96) / 96.0L;
+}
+
+TFormulaContext TFormulaContext::Script() const {
+  TFormulaContext script = *this;
+  ++script.scriptLevel;
+  return script;
+}
+
+TFormulaElement::TFormulaElement() : Colour(FormulaColour) {}
+
+TFormulaText::TFormulaText(const std::string& cp1251, Style style, const std::string& face)
+    : text_(ToQt(cp1251)), style_(style), face_(ToQt(face)) {}
+
+TFormulaText::TFormulaText(const QString& text, Style style) : text_(text), style_(style) {}
+
+TFormulaBox TFormulaText::Measure(const TFormulaContext& ctx) const {
+  const QFont font = ctx.Font(face_, style_.bold, style_.italic, style_.underline);
+  const FontHeights h = Heights(font, ctx.device);
+  return {CachedTextWidth(font, ctx.device, text_), h.above, h.below};
+}
+
+void TFormulaText::Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const {
+  const QFont font = ctx.Font(face_, style_.bold, style_.italic, style_.underline);
+  painter.setFont(font);
+  SetColour(painter, Colour);
+  painter.drawText(QPointF(static_cast<qreal>(left), static_cast<qreal>(top + Heights(font, ctx.device).ascent)),
+                   text_);
+}
+
+TFormulaBox TFormulaSpace::Measure(const TFormulaContext& ctx) const {
+  const FontHeights h = Heights(ctx.Font({}, false, false, false), ctx.device);
+  return {units_ * ctx.SpaceUnit(), h.above, h.below};
+}
+
+TFormulaScripts::TFormulaScripts(TFormulaPtr base, TFormulaPtr upper, TFormulaPtr lower)
+    : base_(std::move(base)), upper_(std::move(upper)), lower_(std::move(lower)) {}
+
+void TFormulaScripts::Shifts(const TFormulaContext& ctx, TFormulaBox& base, TFormulaBox& up, TFormulaBox& low,
+                             long double& upShift, long double& lowShift) const {
+  base = base_->Measure(ctx);
+  const TFormulaContext script = ctx.Script();
+  up = upper_ ? upper_->Measure(script) : TFormulaBox{};
+  low = lower_ ? lower_->Measure(script) : TFormulaBox{};
+  // An upper index sits with its lower edge above the base's middle line, a lower index with
+  // its upper edge below it.
+  upShift = std::max(base.above * 0.8L, up.below + base.above * 0.2L);
+  lowShift = std::max(base.below * 0.8L, low.above + base.below * 0.2L);
+}
+
+TFormulaBox TFormulaScripts::Measure(const TFormulaContext& ctx) const {
+  TFormulaBox base, up, low;
+  long double upShift = 0, lowShift = 0;
+  Shifts(ctx, base, up, low, upShift, lowShift);
+  TFormulaBox box = base;
+  box.width = base.width + std::max(up.width, low.width);
+  if (upper_) box.above = std::max(base.above, upShift + up.above);
+  if (lower_) box.below = std::max(base.below, lowShift + low.below);
+  return box;
+}
+
+void TFormulaScripts::Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const {
+  TFormulaBox base, up, low;
+  long double upShift = 0, lowShift = 0;
+  Shifts(ctx, base, up, low, upShift, lowShift);
+  const long double middle = top + Measure(ctx).above;
+  base_->Draw(painter, left, middle - base.above, ctx);
+  const TFormulaContext script = ctx.Script();
+  if (upper_) upper_->Draw(painter, left + base.width, middle - upShift - up.above, script);
+  if (lower_) lower_->Draw(painter, left + base.width, middle + lowShift - low.above, script);
+}
+
+void TFormulaChain::Append(TFormulaPtr element) {
+  if (element) elements_.push_back(std::move(element));
+}
+
+TFormulaBox TFormulaChain::Measure(const TFormulaContext& ctx) const {
+  if (elements_.empty()) {
+    // An empty chain is as high as its font.
+    const FontHeights h = Heights(ctx.Font({}, false, false, false), ctx.device);
+    return {0, h.above, h.below};
+  }
+  TFormulaBox box;
+  for (const TFormulaPtr& e : elements_) {
+    const TFormulaBox b = e->Measure(ctx);
+    box.width += b.width;
+    box.above = std::max(box.above, b.above);
+    box.below = std::max(box.below, b.below);
+  }
+  return box;
+}
+
+void TFormulaChain::Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const {
+  const long double middle = top + Measure(ctx).above;
+  for (const TFormulaPtr& e : elements_) {
+    const TFormulaBox b = e->Measure(ctx);
+    e->Draw(painter, left, middle - b.above, ctx);
+    left += b.width;
+  }
+}
+
+TFormulaLine::TFormulaLine(TFormulaPtr element, const std::string& face, long double pointSize,
+                           const QPaintDevice* device)
+    : element_(std::move(element)) {
+  ctx_.family = ToQt(face.empty() ? SpecDefaultFace() : face);
+  ctx_.pointSize = pointSize;
+  ctx_.device = device;
+  if (!element_) element_ = std::make_unique<TFormulaChain>();
+}
+
+TFormulaBox TFormulaLine::Box() const { return element_->Measure(ctx_); }
+
+int TFormulaLine::Width() const { return static_cast<int>(SpecRound(Box().width)); }
+
+int TFormulaLine::Height() const { return static_cast<int>(SpecRound(Box().Height())); }
+
+int TFormulaLine::MiddleOffset() const { return static_cast<int>(SpecRound(Box().above)); }
+
+void TFormulaLine::Draw(QPainter& painter, int x, int y, bool rightAligned) const {
+  const TFormulaBox box = Box();
+  const long double left = rightAligned ? x - box.width : x;
+  painter.save();
+  element_->Draw(painter, left, y, ctx_);
+  painter.restore();
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The formula layer: every text of a special-set page is measured and drawn as a chain of
+// elements, styled texts and formulas, on a paint device (the viewer's 96-ppi image, the
+// 600-dpi measuring page, a printer page). An element knows its box for a font on a device:
+// its width, and its height split at its middle line (the line a fraction bar or a minus sign
+// stands on), so that elements of one chain line up on their middle lines.
+//
+// Each element takes the colour FormulaColour holds when it is made (an invalid colour: the
+// chain's default, black) and draws in it.
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPaintDevice;
+class QPainter;
+
+// The font a chain is measured and drawn with, and the device it is measured for.
+struct TFormulaContext {
+  QString family;              // the chain's face; a text element may name its own
+  long double pointSize = 12;  // at the device's resolution
+  const QPaintDevice* device = nullptr;
+  // Pixels of one unit of Space(n): the device's pixels per point times 72/96, one pixel on a
+  // 96-ppi device; a chain drawn with scaled font sizes sets its own.
+  long double spaceUnit = 0;
+  int scriptLevel = 0;  // 0 for the base line, 1 for an index, 2 for an index of an index
+
+  // The QFont of a face and style at this context's size (sub- and superscripts smaller).
+  QFont Font(const QString& face, bool bold, bool italic, bool underline) const;
+  long double SpaceUnit() const;
+  TFormulaContext Script() const;
+};
+
+// The box of an element: width, and the parts of its height above and below its middle line.
+struct TFormulaBox {
+  long double width = 0;
+  long double above = 0;
+  long double below = 0;
+  long double Height() const { return above + below; }
+};
+
+class TFormulaElement {
+ public:
+  TFormulaElement();
+  virtual ~TFormulaElement() = default;
+  virtual TFormulaBox Measure(const TFormulaContext& ctx) const = 0;
+  // Draws the element with the top of its box at top and its left edge at left.
+  virtual void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const = 0;
+  QColor Colour;  // invalid: the painter's default
+};
+
+using TFormulaPtr = std::unique_ptr<TFormulaElement>;
+
+// Text in one face and style: plain, italic (a variable name), bold, underlined and their
+// combinations. Its text is Windows-1251 and becomes Unicode here, at the drawing boundary.
+class TFormulaText : public TFormulaElement {
+ public:
+  struct Style {
+    bool bold = false, italic = false, underline = false;
+  };
+  // An empty face draws in the chain's face.
+  TFormulaText(const std::string& cp1251, Style style, const std::string& face = {});
+  // A text already in Unicode (Greek letters and signs of formulas).
+  TFormulaText(const QString& text, Style style);
+  TFormulaBox Measure(const TFormulaContext& ctx) const override;
+  void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
+
+ private:
+  QString text_;
+  Style style_;
+  QString face_;
+};
+
+// Blank space of n units (Space(n)).
+class TFormulaSpace : public TFormulaElement {
+ public:
+  explicit TFormulaSpace(int units) : units_(units) {}
+  TFormulaBox Measure(const TFormulaContext& ctx) const override;
+  void Draw(QPainter&, long double, long double, const TFormulaContext&) const override {}
+
+ private:
+  int units_;
+};
+
+// A base with an upper and/or a lower index drawn smaller to its right.
+class TFormulaScripts : public TFormulaElement {
+ public:
+  TFormulaScripts(TFormulaPtr base, TFormulaPtr upper, TFormulaPtr lower);
+  TFormulaBox Measure(const TFormulaContext& ctx) const override;
+  void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
+
+ private:
+  // How far the middle lines of the indices stand above and below the base's middle line.
+  void Shifts(const TFormulaContext& ctx, TFormulaBox& base, TFormulaBox& up, TFormulaBox& low, long double& upShift,
+              long double& lowShift) const;
+  TFormulaPtr base_, upper_, lower_;
+};
+
+// Elements side by side, lined up on their middle lines.
+class TFormulaChain : public TFormulaElement {
+ public:
+  TFormulaChain() = default;
+  void Append(TFormulaPtr element);
+  bool Empty() const { return elements_.empty(); }
+  size_t Size() const { return elements_.size(); }
+  TFormulaBox Measure(const TFormulaContext& ctx) const override;
+  void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
+
+ private:
+  std::vector<TFormulaPtr> elements_;
+};
+
+// A chain with its font and device: what the typesetter measures and draws. Figures are device
+// pixels, rounded half to even.
+class TFormulaLine {
+ public:
+  TFormulaLine(TFormulaPtr element, const std::string& face, long double pointSize, const QPaintDevice* device);
+  int Width() const;
+  int Height() const;
+  // The distance from the top to the middle line.
+  int MiddleOffset() const;
+  // Draws with the top at y and, unless rightAligned, the left edge at x (else the right edge).
+  void Draw(QPainter& painter, int x, int y, bool rightAligned = false) const;
+  TFormulaContext& Context() { return ctx_; }
+
+ private:
+  TFormulaBox Box() const;
+  TFormulaPtr element_;
+  TFormulaContext ctx_;
+};
+
+// Width of a text in a font on a device, kept per font, size, style, device resolution and text
+// so that a long document never measures the same word twice. The cache can be switched off (to
+// compare) and is emptied when it grows past its bound.
+long double CachedTextWidth(const QFont& font, const QPaintDevice* device, const QString& text);
+void SetTextWidthCacheEnabled(bool enabled);
+void ClearTextWidthCache();

@@ -1,0 +1,239 @@
+#include "typeset/SpecMeasure.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <algorithm>
+
+#include "foundation/Fields.h"
+#include "foundation/Messages.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
+#include "typeset/MathBuilder.h"
+#include "typeset/InlineMarkup.h"
+#include "typeset/MarkupNames.h"
+#include "typeset/SpecValues.h"
+
+namespace {
+
+// The face that the bold, underlined and combined runs are drawn in, whatever the document font.
+const char* const StyledRunFace = "Times New Roman";
+
+// The characters of codes 32 to 255: their width / 224 is the average character width.
+const std::string& CharacterSample() {
+  static const std::string sample = [] {
+    std::string s;
+    for (int c = 32; c <= 255; ++c) s.push_back(static_cast<char>(c));
+    return s;
+  }();
+  return sample;
+}
+
+// A formula run without its leading raise or lower mark ("_up2_x" is measured as "x").
+std::string WithoutRaiseMark(const std::string& run) {
+  if (run.compare(0, 3, "_up") != 0 && run.compare(0, 3, "_dn") != 0) return run;
+  const size_t end = run.find('_', 3);
+  return end == std::string::npos ? run : run.substr(end + 1);
+}
+
+void WarnBadRun(const std::string& run) { ShowMsg(TranslateStr("Недопустимый формат строки:") + "\r\n" + run, 1); }
+
+// A chain of the runs of a marked-up text, split at styles (and at colours with splitColours);
+// the elements are made with no colour of their own, an empty run is one formula blank.
+std::unique_ptr<TFormulaChain> ChainOfText(const std::string& text, bool splitColours, bool warn) {
+  TStringList runs, codes, colours;
+  SplitStyledRuns(text, runs, codes);
+  if (splitColours) SplitColourRuns(runs, codes, colours);
+  auto chain = std::make_unique<TFormulaChain>();
+  for (int i = 0; i < runs.Count(); ++i) {
+    FormulaColour = QColor();
+    std::string run = ExpandSpacingTags(runs[i], " ");
+    std::string code = codes[i];
+    if (run.empty()) {
+      run = "Space(1)";
+      code = "9";
+    }
+    TFormulaPtr element = RunElement(run, code);
+    if (!element && warn) WarnBadRun(run);
+    chain->Append(std::move(element));
+  }
+  return chain;
+}
+
+long double PointSize(int size) { return static_cast<long double>(size); }
+
+int Metric(const TFormulaLine& line, int kind) {
+  switch (kind) {
+    case 0:
+      return line.Width();
+    case 1:
+      return line.Height();
+    case 2:
+      return line.MiddleOffset();
+    default:
+      return 0;
+  }
+}
+
+// The width of one blank in the font.
+int BlankWidth(const QPaintDevice* canvas, const std::string& fontName, int size) {
+  auto chain = std::make_unique<TFormulaChain>();
+  chain->Append(std::make_unique<TFormulaText>(std::string(" "), TFormulaText::Style{}));
+  return TFormulaLine(std::move(chain), fontName, PointSize(size), canvas).Width();
+}
+
+int AverageCharWidth(const QPaintDevice* canvas, const std::string& fontName, int size) {
+  auto chain = std::make_unique<TFormulaChain>();
+  chain->Append(std::make_unique<TFormulaText>(CharacterSample(), TFormulaText::Style{}));
+  const int sample = TFormulaLine(std::move(chain), fontName, PointSize(size), canvas).Width();
+  // A tiny size gives a sample narrower than 224 pixels; a character is at least one pixel.
+  return std::max(1, sample / 224);
+}
+
+}  // namespace
+
+const QPaintDevice* SpecPrinterCanvas() {
+  static const QImage page = [] {
+    // One bit a pixel: the page is only measured on, never drawn.
+    QImage image(SpecPrinterPageWidth, SpecPrinterPageHeight, QImage::Format_Mono);
+    const int dotsPerMetre = static_cast<int>(SpecRound(SpecPrinterDpi / 0.0254L));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    return image;
+  }();
+  return &page;
+}
+
+TFormulaPtr RunElement(const std::string& run, const std::string& code) {
+  using Style = TFormulaText::Style;
+  if (code.size() != 1) return nullptr;
+  switch (code[0]) {
+    case '0':
+      return std::make_unique<TFormulaText>(run, Style{});
+    case '1':
+      return std::make_unique<TFormulaText>(run, Style{false, true, false});
+    case '2':
+      return std::make_unique<TFormulaText>(run, Style{true, false, false}, StyledRunFace);
+    case '3':
+      return std::make_unique<TFormulaText>(run, Style{false, false, true}, StyledRunFace);
+    case '4':
+      return std::make_unique<TFormulaText>(run, Style{false, true, true}, StyledRunFace);
+    case '5':
+      return std::make_unique<TFormulaText>(run, Style{true, true, false}, StyledRunFace);
+    case '6':
+      return std::make_unique<TFormulaText>(run, Style{true, false, true}, StyledRunFace);
+    case '9': {
+      TFormulaError error;
+      TFormulaPtr formula = BuildFormula(WithoutRaiseMark(run), error);
+      if (formula) return formula;
+      return std::make_unique<TFormulaText>(run, Style{});
+    }
+    default:
+      return nullptr;
+  }
+}
+
+void MeasureSpecLine(const QPaintDevice* canvas, const std::string& fontName, int size, int& height, int& width,
+                     const std::string& text, int extraSize) {
+  const int blank = BlankWidth(canvas, fontName, size + SpecSizeDelta);
+  std::string line = text;
+  std::replace(line.begin(), line.end(), '\x02', '"');
+  TStringList runs, codes;
+  SplitStyledRuns(line, runs, codes);
+  long long leading = 0;
+  auto chain = std::make_unique<TFormulaChain>();
+  for (int i = 0; i < runs.Count(); ++i) {
+    std::string run = ExpandSpacingTags(runs[i], " ");
+    if (run.empty()) run = " ";
+    if (i == 0 && run[0] == '"') {
+      // A quoted blank label: its blanks are counted, not drawn. The label is the whole first
+      // run, or the blanks up to a closing quote in it.
+      run.erase(0, 1);
+      const size_t close = run.find('"');
+      const std::string label = run.substr(0, close);
+      if (label.find_first_not_of(' ') == std::string::npos) {
+        leading = static_cast<long long>(label.size()) * blank;
+        run = close == std::string::npos ? std::string() : run.substr(close + 1);
+        if (run.empty()) continue;
+      }
+    }
+    if (i == runs.Count() - 1 && !run.empty() && run.back() == '"') {
+      run.pop_back();
+      if (run.empty()) run = " ";
+    }
+    TFormulaPtr element = RunElement(run, codes[i]);
+    if (!element) WarnBadRun(run);
+    chain->Append(std::move(element));
+  }
+  const TFormulaLine measured(std::move(chain), fontName, PointSize(size + SpecSizeDelta + extraSize), canvas);
+  height = measured.Height();
+  width = static_cast<int>(measured.Width() + leading);
+}
+
+void MeasureQuotedSpecLine(const QPaintDevice* canvas, const std::string& fontName, int size, int& height,
+                           int& width, const std::string& text, int extraSize) {
+  height = 0;
+  width = 0;
+  std::string line = text;
+  std::replace(line.begin(), line.end(), '\x02', '"');
+  std::string rest = line;
+  if (!line.empty() && line[0] == '"') {
+    const std::string label = GetField(line, " ", 1, false, true, true);
+    MeasureSpecLine(canvas, fontName, size, height, width, label, extraSize);
+    rest = GetField(line, " ", 2, false, true, true, true);
+    if (ExpandLeadingSpacingTag(rest, " ").compare(0, 1, " ") != 0) rest = " " + rest;
+  }
+  const TFormulaLine measured(ChainOfText(rest, false, true), fontName, PointSize(size + SpecSizeDelta), canvas);
+  width += measured.Width();
+}
+
+int CanvasSpecTextWidth(const QPaintDevice* canvas, const std::string& fontName, int size, int extraSize, int kind,
+                        const std::string& text) {
+  if (text.empty()) return 0;
+  const TFormulaLine measured(ChainOfText(text, true, false), fontName, PointSize(size + SpecSizeDelta + extraSize), canvas);
+  return Metric(measured, kind);
+}
+
+int PrinterSpecTextWidth(const std::string& fontName, int size, const std::string& text, int extraSize, int kind) {
+  if (text.empty()) return 0;
+  return CanvasSpecTextWidth(SpecPrinterCanvas(), fontName, size, extraSize, kind, text);
+}
+
+int CanvasCharsInWidth(const QPaintDevice* canvas, const std::string& fontName, int size, int width) {
+  const int average = AverageCharWidth(canvas, fontName, size + SpecSizeDelta);
+  return static_cast<int>(SpecRound(static_cast<long double>(width) / average));
+}
+
+int PrinterCharsInWidth(const std::string& fontName, int size, int width) {
+  return CanvasCharsInWidth(SpecPrinterCanvas(), fontName, size, width);
+}
+
+void GetPrinterPageCapacity(int& lines, int& chars) {
+  const QPaintDevice* page = SpecPrinterCanvas();
+  const int dpiX = page->logicalDpiX(), dpiY = page->logicalDpiY();
+  SpecPageWidth = page->width();
+  SpecPageHeight = page->height();
+  int marginX = 0, marginY = 0;
+  SpecPageMargins(dpiX, dpiY, marginX, marginY);
+  QFont font(ToQt(SpecDefaultFace()));
+  font.setPointSizeF(std::max(1, SpecPrinterFontSize));
+  const QFontMetricsF fm(font, page);
+  const QString sample = ToQt(CharacterSample());
+  const long long h = SpecRound(fm.height()) + 2;
+  const long long w = std::max<long long>(1, SpecRound(fm.horizontalAdvance(sample)) / 224);
+  lines = static_cast<int>(SpecRound(static_cast<long double>(SpecPageHeight - 2 * marginY) / h));
+  chars = static_cast<int>(SpecRound(static_cast<long double>(SpecPageWidth - 2 * marginX) / w));
+}
+
+void SpecPageMargins(int dpiX, int dpiY, int& horizontal, int& vertical) {
+  horizontal = static_cast<int>(SpecRound(dpiX / 2.54L * 1.7L));
+  vertical = static_cast<int>(SpecRound(dpiY / 2.54L * 2.1L));
+}
+
+bool IsTrueTypeFontInstalled(const QPaintDevice*, const std::string& fontName) {
+  const QString wanted = ToQt(fontName);
+  const QStringList families = QFontDatabase::families();
+  for (auto it = families.crbegin(); it != families.crend(); ++it)
+    if (it->compare(wanted, Qt::CaseInsensitive) == 0 && QFontDatabase::isScalable(*it)) return true;
+  return false;
+}

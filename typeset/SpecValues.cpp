@@ -1,0 +1,13 @@
+#include "typeset/SpecValues.h"
+
+long double SpecScaleX = 6.24L;
+long double SpecScaleY = 6.24L;
+long double SpecPrintFontScale = 6.24L;
+
+std::string SpecFontName;
+int SpecPrinterFontSize = 12;
+int SpecSizeDelta = 0;
+int SpecPageWidth = 0;
+int SpecPageHeight = 0;
+
+std::string SpecDefaultFace() { return SpecFontName.empty() ? std::string("Times New Roman") : SpecFontName; }

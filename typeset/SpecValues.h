@@ -1,0 +1,35 @@
+#pragma once
+// The page and font values of a typesetting run that the measuring reads, and the one rounding
+// of the subsystem: the pixel figures of the layout come out exactly when every step rounds and
+// truncates the same way.
+#include <cmath>
+#include <string>
+
+// Round: to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+inline long long SpecRound(long double x) {
+  const long double floor = std::floor(x);
+  const long double diff = x - floor;
+  long long n = static_cast<long long>(floor);
+  if (diff > 0.5L || (diff == 0.5L && (n % 2 != 0))) ++n;
+  return n;
+}
+// Trunc: the fraction dropped (towards zero).
+inline long long SpecTrunc(long double x) { return static_cast<long long>(std::trunc(x)); }
+
+// Viewer pixels are printer pixels divided by these; printer font sizes are viewer sizes times
+// SpecPrintFontScale.
+extern long double SpecScaleX;
+extern long double SpecScaleY;
+extern long double SpecPrintFontScale;
+
+// The document font: its name (empty: "Times New Roman"), its size on the printer page and the
+// size correction of the last "[sz](" line, added to every size the measuring is given.
+extern std::string SpecFontName;
+extern int SpecPrinterFontSize;
+extern int SpecSizeDelta;
+// The printer page in printer pixels, as GetPrinterPageCapacity last found it.
+extern int SpecPageWidth;
+extern int SpecPageHeight;
+
+// The face a text element takes when nothing else is given.
+std::string SpecDefaultFace();
