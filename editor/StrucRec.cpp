@@ -29,7 +29,8 @@ const char* const kCrLf = "\r\n";
 
 int ColourOf(const TIniFile& ini, const char* key, int def) { return ini.ReadInteger("FileEditOptions", key, def); }
 
-// The record's chain-derived fields after a load or an edit.
+}  // namespace
+
 void SyncTotals(TStrucRec& rec) {
   rec.FirstPiece = rec.Pieces.First();
   // The last piece of a file without line ends is found only from the pass's anchors.
@@ -38,8 +39,6 @@ void SyncTotals(TStrucRec& rec) {
   rec.RowCount = rec.Pieces.RowCount();
   rec.CharCount = rec.Pieces.CharCount();
 }
-
-}  // namespace
 
 void InitStrucRec(TStrucRec& rec, std::vector<std::string>* tabStops) {
   rec = TStrucRec{};
@@ -55,6 +54,9 @@ void InitStrucRec(TStrucRec& rec, std::vector<std::string>* tabStops) {
 
 void ResetEditState(TStrucRec& rec) {
   rec.HistoryIndex = -1;
+  rec.CleanIndex = -1;
+  rec.History.clear();
+  rec.PendingEdits.clear();
   rec.HexValueType = 3;
   rec.SelKind = 0;
   ResetSelection(rec);
@@ -408,6 +410,7 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     // The text keeps reading its former file through the open descriptor; the name now holds
     // the saved text, which is what later checks compare against.
     chain.AcceptFileOnDisk();
+    rec.CleanIndex = rec.HistoryIndex;
   }
   return false;
 }

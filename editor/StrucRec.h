@@ -25,6 +25,22 @@ struct Tbrif {
 };
 using Tarbrif = std::vector<Tbrif>;
 
+// One entry of the undo history: the view at the edit, the Part-level description of the edit
+// (positions, text, the character) and the changes of the chain it made, which undo takes back
+// in reverse order and redo makes again.
+struct Trestore {
+  unsigned char OldChar = 0;
+  std::vector<std::string> Text;
+  int TextLength = 0;
+  std::int64_t Pos1 = 0, Pos2 = 0, Pos3 = 0, Pos4 = 0;
+  std::int64_t TopLine = 1, TopRow = 1;
+  TPos HexTopOffset = 0;
+  int ViewMode = 0, ViewShiftX = 0, CaretX = -1, CaretY = -1, SelKind = 0;
+  bool InsertMode = false, Deleted = false, WholeLines = false;
+  std::string Marks;
+  std::vector<TChainEdit> Edits;
+};
+
 // The live state of the editor for the active file. Numbers that count bytes, lines or rows are
 // 64-bit; piece indexes are handles of the chain (NoPiece for none).
 struct TStrucRec {
@@ -79,8 +95,14 @@ struct TStrucRec {
   std::int64_t SelFirstRow = -1, SelLastRow = -1;
   int PasteLimit = 10000;
 
-  // Undo history: the entries live with the edit operations; the index of the current one.
+  // Undo history: the entries and the index of the newest one in effect (-1 none). CleanIndex
+  // is the history position of the last load or save (-2 once the bound dropped it), so that
+  // undo clears Modified only where the text equals the file. PendingEdits collects the chain
+  // changes made since the last recorder ran: a recorder, called after its edit, takes them.
+  std::vector<Trestore> History;
   int HistoryIndex = -1;
+  int CleanIndex = -1;
+  std::vector<TChainEdit> PendingEdits;
 
   // Searching and the HEX status.
   int SearchMode = -1;
@@ -128,6 +150,8 @@ bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size,
 // Runs the record's index pass for about budget bytes (all of it for budget <= 0) and brings
 // LineCount, RowCount, CharCount and IsBinary up to date; true when the pass is complete.
 bool AdvanceIndex(TStrucRec& rec, TPos budget);
+// FirstPiece, LastPiece and the totals from the chain, after a load or an edit.
+void SyncTotals(TStrucRec& rec);
 // Cuts text from memory into pieces by the loader's rule and returns them as a chain (the
 // append mode of the loader: a text inserted into a binary file).
 void CutTextIntoPieces(TPieceChain& chain, const std::string& text, int minLineSize, int maxLineSize);
