@@ -6,6 +6,7 @@
 //   (4) the index pass to the end (lines, rows, checkpoints; it runs behind the open file)
 //   (5) a character typed at the first and at the last line, with the index complete
 //   (6) select all, delete, undo
+//   (8) every line read in order through the run interface of editor-driven runs, beside wc -l
 //   (7) one small edit in the middle saved in place (with the ".bak"-free rename and its data
 //       sync), beside cp of the same file on the same file system (and cp with sync -d)
 // Peak memory is the process's own (ru_maxrss) after each step.
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/EditorRunText.h"
 #include "editor/StrucRec.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -166,6 +168,17 @@ int main(int argc, char** argv) {
   rec.Pieces.Apply(undo);
   std::printf("%-44s delete %.6f s, undo %.6f s, lines again %lld   peak %ld MiB\n", "(6) select all, delete, undo", del,
               Since(t), static_cast<long long>(rec.Pieces.LineCount()), PeakMiB());
+
+  {
+    auto run = BeginEditorRun(rec);
+    t = Clock::now();
+    size_t bytes = 0;
+    const int lines = run->LineCount();
+    for (int n = 1; n <= lines; ++n) bytes += run->Line(n, true).size();
+    const double streamed = Since(t);
+    Row("(8) every line through the run interface", streamed, "wc -l", Shell("wc -l '" + big + "' > /dev/null"));
+    std::printf("    %d lines, %zu bytes, %.0f MB/s\n", lines, bytes, bytes / streamed / 1e6);
+  }
 
   // (7) on a copy, so that the corpus stays as it is.
   const std::string copy = out + "/big-copy.txt";

@@ -372,6 +372,61 @@ int PasteClipboardText(TStrucRec& rec, std::int64_t line, TPos& column) {
   return added;
 }
 
+// ---- Jump markers ----
+
+std::string JumpMarkerItem(std::int64_t line, TPos column, const std::string& lineText) {
+  auto padded = [](std::int64_t v, size_t width) {
+    std::string t = std::to_string(v);
+    return t.size() < width ? std::string(width - t.size(), ' ') + t : t;
+  };
+  const std::string l = padded(line, 3), c = padded(column, 2);
+  const size_t room = static_cast<size_t>(std::max<int>(0, 27 - static_cast<int>(l.size() + c.size())));
+  std::string text = column >= 1 && static_cast<size_t>(column) <= lineText.size() ? lineText.substr(static_cast<size_t>(column - 1)) : "";
+  if (text.size() > room) text = text.substr(0, room) + "\x85";
+  return l + ":" + c + ":" + text;
+}
+
+void UpdateJumpMarkers(const TStrucRec& rec, std::vector<TJumpMarker>& markers, std::int64_t a, TPos b, std::int64_t d, TPos e) {
+  if (markers.empty()) return;
+  auto lineText = [&](std::int64_t n) { return DecodeFromFileCodePage(rec, rec.Pieces.LineText(n, true)); };
+  const std::string textA = lineText(a);
+  std::vector<bool> drop(markers.size(), false);
+  for (size_t i = 0; i < markers.size(); ++i) {
+    TJumpMarker& m = markers[i];
+    if (m.Line == a) {
+      if (d < 0 && b == 1) drop[i] = true;
+      if (m.Column >= b) {
+        if (b == 0 || e != 0 || m.Column < static_cast<TPos>(textA.size())) {
+          m.Column += e;
+        } else {
+          m.Line = a + 1;
+          m.Column -= static_cast<TPos>(textA.size());
+        }
+      }
+    } else if (m.Line == a + 1 && e > 0 && d == -1) {
+      // Line a + 1 is about to be joined to line a: the marker keeps the text after it.
+      const std::string rest = lineText(a + 1);
+      m.Item = JumpMarkerItem(a, m.Column + static_cast<TPos>(textA.size()),
+                              std::string(static_cast<size_t>(m.Column + static_cast<TPos>(textA.size()) - 1), ' ') +
+                                  (static_cast<size_t>(m.Column) <= rest.size() ? rest.substr(static_cast<size_t>(m.Column - 1)) : ""));
+      m.Column += static_cast<TPos>(textA.size());
+      m.Line = a;
+      continue;
+    } else if (m.Line < a) {
+      continue;
+    } else if (d > 0 || m.Line - a > -d) {
+      m.Line += d;
+    } else {
+      drop[i] = true;
+    }
+    if (!drop[i]) m.Item = JumpMarkerItem(m.Line, m.Column, lineText(m.Line));
+  }
+  std::vector<TJumpMarker> kept;
+  for (size_t i = 0; i < markers.size(); ++i)
+    if (!drop[i]) kept.push_back(std::move(markers[i]));
+  markers = std::move(kept);
+}
+
 // ---- History ----
 
 namespace {

@@ -58,6 +58,22 @@ void MeasureSelection(const TStrucRec& rec, std::int64_t& chars, std::int64_t& l
 // 2 column block); returns the number of lines added.
 int PasteClipboardText(TStrucRec& rec, std::int64_t line, TPos& column);
 
+// ---- Jump markers ----
+
+// One jump marker: its place and its list item ("  L:CC:text…", the line right-aligned to at
+// least 3, the column to at least 2, then the line's text from the column, at most 27 characters
+// in all but the two numbers, "…" appended when cut).
+struct TJumpMarker {
+  std::int64_t Line = 0;
+  TPos Column = 0;
+  std::string Item;
+};
+std::string JumpMarkerItem(std::int64_t line, TPos column, const std::string& lineText);
+// Adjusts the markers after an edit at line a, column b that adds d lines (removes -d) and e
+// characters; markers on removed lines go, markers after the edit follow their text. Runs before
+// a join of line a + 1 to line a (d -1, e > 0), otherwise after the edit.
+void UpdateJumpMarkers(const TStrucRec& rec, std::vector<TJumpMarker>& markers, std::int64_t a, TPos b, std::int64_t d, TPos e);
+
 // The paragraph justifier's line cutter, filled in by the justification when it is linked:
 // cuts one line of the width from rest (plus text), justified, leaving the remainder in rest.
 using TJustifyLine = std::function<std::string(std::string& rest, int width, int indent, int state, bool hyphenate)>;

@@ -168,9 +168,10 @@ struct BlockCache {
   }
 };
 
+// Never destroyed: chains held by static records close their files at exit after it.
 BlockCache& Cache() {
-  static BlockCache cache;
-  return cache;
+  static BlockCache* cache = new BlockCache;
+  return *cache;
 }
 
 FileSource::~FileSource() {
@@ -208,10 +209,6 @@ std::int64_t BlockCacheBytes() { return static_cast<std::int64_t>(Cache().lru.si
 
 // ---- TChainEdit ----
 
-struct TChainEdit::Parts {
-  std::vector<Span> removed;
-  std::vector<Span> inserted;
-};
 
 TChainEdit::TChainEdit() = default;
 TChainEdit::~TChainEdit() = default;
@@ -230,6 +227,16 @@ struct Checkpoint {
 
 }  // namespace
 
+// The spans an edit took out and put in, and the line checkpoints of the text each of them
+// made (relative to the start of the line the edit began in), so that undo and redo put the
+// index back without walking the text again.
+struct TChainEdit::Parts {
+  std::vector<Span> removed;
+  std::vector<Span> inserted;
+  std::vector<Checkpoint> removedCks;
+  std::vector<Checkpoint> insertedCks;
+};
+
 struct TPieceChain::Impl {
   std::shared_ptr<FileSource> src;
   int minLine = 0, maxLine = 70;
@@ -244,6 +251,8 @@ struct TPieceChain::Impl {
   mutable std::vector<TPos> win;
   mutable TPos winTo = -1;
   mutable Block lastBlock;
+  // The line found last and where the next one starts: reading lines in order walks each once.
+  mutable Checkpoint seqNext{0, 0, 0};
   mutable std::int64_t lastBlockIndex = -1;
 
   // The index.
@@ -555,6 +564,7 @@ struct TPieceChain::Impl {
     passRow = 1;
     passDone = false;
     walkAt = 0;
+    seqNext = {0, 0, 0};
     lastAnchorAt = startOffset;
     anchors.clear();
     win.clear();
@@ -694,6 +704,7 @@ struct TPieceChain::Impl {
     Rebuild();
     win.clear();
     winTo = -1;
+    seqNext = {0, 0, 0};
   }
 
   // Pieces cut from text by the loader's rule; the last keeps lastCont unless it ends a line.
@@ -733,9 +744,13 @@ struct TPieceChain::Impl {
     IndexPlan plan;
     if (s >= passAt && !passDone) return plan;  // Reindex then takes the pass back to passAt
     plan.walk = true;
-    const Checkpoint& c = CheckpointBefore(s);
-    WalkFrom(c, [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
-      if (w.start <= s) plan.l0 = {w.start, line, row};
+    // L0 from the checkpoint before s, S from the checkpoint before e: each walk is bounded by
+    // the checkpoints' spacing and the lengths of the lines it crosses.
+    WalkFrom(CheckpointBefore(s), [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
+      plan.l0 = {w.start, line, row};
+      return w.start + w.length > s || !w.more;
+    });
+    WalkFrom(CheckpointBefore(std::max(e, plan.l0.at)), [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
       const TPos next = w.start + w.length;
       if (next > e && w.more) {
         if (next <= passAt || passDone) {
@@ -748,25 +763,46 @@ struct TPieceChain::Impl {
     });
     return plan;
   }
-  TChangedLines Reindex(const IndexPlan& plan, TPos delta) {
+  // The checkpoints after L0 (up to S when found), relative to L0.
+  std::vector<Checkpoint> RegionCheckpoints(const Checkpoint& l0, TPos upTo) const {
+    std::vector<Checkpoint> out;
+    for (auto it = std::upper_bound(cks.begin(), cks.end(), l0.at, [](TPos v, const Checkpoint& c) { return v < c.at; });
+         it != cks.end() && (upTo < 0 || it->at < upTo); ++it)
+      out.push_back({it->at - l0.at, it->line - l0.line, it->row - l0.row});
+    return out;
+  }
+  // hint: the checkpoints of the text being put back (an undo or redo), relative to L0; the
+  // walk then starts from the last of them. oldOut and newOut receive the region's checkpoints
+  // before and after.
+  TChangedLines Reindex(const IndexPlan& plan, TPos delta, const std::vector<Checkpoint>* hint = nullptr,
+                        std::vector<Checkpoint>* oldOut = nullptr, std::vector<Checkpoint>* newOut = nullptr) {
     TChangedLines changed;
     if (!plan.walk) {
       walkAt = passAt;
       return changed;
     }
-    // Checkpoints up to L0 stay; those in (L0, S] are made again by the walk.
+    // Checkpoints up to L0 stay; those in (L0, S] are made again (or put back from the hint).
     const TPos sOld = plan.sFound ? plan.s.at : -1;
+    const TPos sNew = plan.sFound ? sOld + delta : -1;
+    if (oldOut) *oldOut = RegionCheckpoints(plan.l0, sOld);
     std::vector<Checkpoint> tail;
     for (const auto& c : cks)
       if (plan.sFound && c.at > sOld) tail.push_back({c.at + delta, c.line, c.row});
     cks.erase(std::upper_bound(cks.begin(), cks.end(), plan.l0.at, [](TPos v, const Checkpoint& c) { return v < c.at; }),
               cks.end());
+    if (hint)
+      for (const auto& h : *hint) {
+        Checkpoint c{plan.l0.at + h.at, plan.l0.line + h.line, plan.l0.row + h.row};
+        if ((sNew < 0 || c.at < sNew) && c.at > cks.back().at) cks.push_back(c);
+      }
+    const Checkpoint from = cks.back().at > plan.l0.at ? cks.back() : plan.l0;
     changed.FirstLine = plan.l0.line;
     if (!plan.sFound) {
-      // The edit reaches the last indexed line: the pass takes up again from L0.
-      passAt = walkAt = plan.l0.at;
-      passLine = plan.l0.line;
-      passRow = plan.l0.row;
+      // The edit reaches the last indexed line: the pass takes up again from L0 (or from the
+      // last checkpoint put back).
+      passAt = walkAt = from.at;
+      passLine = from.line;
+      passRow = from.row;
       const bool wasDone = passDone;
       passDone = false;
       if (wasDone) {
@@ -775,16 +811,17 @@ struct TPieceChain::Impl {
         changed.NewLastLine = LineCount();
       }
       changed.OldLastLine = NoLine;
+      if (newOut) *newOut = RegionCheckpoints(plan.l0, -1);
       return changed;
     }
-    const TPos sNew = sOld + delta;
-    Checkpoint at = plan.l0;
-    WalkFrom(plan.l0, [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
+    Checkpoint at = from;
+    WalkFrom(from, [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
       at = {w.start, line, row};
       if (w.start >= sNew) return true;
-      if (w.start > plan.l0.at && w.start - cks.back().at >= ckBytes) cks.push_back(at);
+      if (w.start > from.at && w.start - cks.back().at >= ckBytes) cks.push_back(at);
       return false;
     });
+    if (newOut) *newOut = RegionCheckpoints(plan.l0, sNew);
     const std::int64_t dLine = at.line - plan.s.line, dRow = at.row - plan.s.row;
     for (auto& c : tail) {
       c.line += dLine;
@@ -1024,11 +1061,13 @@ bool TPieceChain::Line(std::int64_t n, TLineInfo& info) const {
   if (n < 1 || n > d.LineCount()) return false;
   std::vector<std::pair<TPos, TPos>> ranges;
   bool found = false;
+  const Checkpoint from = d.seqNext.line == n ? d.seqNext : d.CheckpointOfLine(n);
   d.WalkFrom(
-      d.CheckpointOfLine(n),
+      from,
       [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
         if (line < n) return false;
         found = d.FillLine(line, row, w, std::move(ranges), info);
+        d.seqNext = {w.start + w.length, line + 1, row + RowsOfLine(w.length, info.LineEnd, d.maxLine)};
         return true;
       },
       &ranges);
@@ -1107,7 +1146,8 @@ TChangedLines TPieceChain::Replace(TPos at, TPos len, std::string_view text, TCh
   d.Splice(s, e, std::move(in), removed);
   if (d.spans.size() == 1 && d.spans[0].len == 0 && (inserted.empty() || inserted[0].len != 0))
     inserted = {d.spans[0]};
-  TChangedLines changed = d.Reindex(plan, inLen - (e - s));
+  std::vector<Checkpoint> oldCks, newCks;
+  TChangedLines changed = d.Reindex(plan, inLen - (e - s), nullptr, undo ? &oldCks : nullptr, undo ? &newCks : nullptr);
   if (undo) {
     undo->at_ = s;
     undo->removedLen_ = e - s;
@@ -1115,6 +1155,8 @@ TChangedLines TPieceChain::Replace(TPos at, TPos len, std::string_view text, TCh
     undo->parts_ = std::make_unique<TChainEdit::Parts>();
     undo->parts_->removed = std::move(removed);
     undo->parts_->inserted = std::move(inserted);
+    undo->parts_->removedCks = std::move(oldCks);
+    undo->parts_->insertedCks = std::move(newCks);
   }
   return changed;
 }
@@ -1127,8 +1169,9 @@ TChangedLines TPieceChain::Apply(TChainEdit& edit) {
   std::vector<Span> out;
   std::vector<Span> back = edit.parts_->removed;
   d.Splice(s, e, std::move(back), out);
-  TChangedLines changed = d.Reindex(plan, edit.removedLen_ - edit.insertedLen_);
+  TChangedLines changed = d.Reindex(plan, edit.removedLen_ - edit.insertedLen_, &edit.parts_->removedCks);
   std::swap(edit.parts_->removed, edit.parts_->inserted);
+  std::swap(edit.parts_->removedCks, edit.parts_->insertedCks);
   std::swap(edit.removedLen_, edit.insertedLen_);
   return changed;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/EditOps.h"
+#include "editor/EditorRunText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
@@ -390,6 +391,55 @@ TEST_F(EditOpsTest, CopyingAndPasting) {
   MeasureSelection(rec, chars, selLines);
   EXPECT_EQ(selLines, 2);
   EXPECT_EQ(chars, 6 + 1);
+}
+
+TEST_F(EditOpsTest, JumpMarkersFollowTheirText) {
+  Open("first line\r\nsecond line\r\nthird\r\nfourth\r\n");
+  std::vector<TJumpMarker> marks{{1, 7, ""}, {2, 3, ""}, {3, 2, ""}, {4, 1, ""}};
+  // Two lines inserted before line 2: the markers from line 2 on move down.
+  InsertTextAt(rec, 2, false, "new a");
+  InsertTextAt(rec, 2, false, "new b");
+  UpdateJumpMarkers(rec, marks, 1, 0, 2, 0);
+  ASSERT_EQ(marks.size(), 4u);
+  EXPECT_EQ(marks[0].Line, 1);
+  EXPECT_EQ(marks[1].Line, 4);
+  EXPECT_EQ(marks[1].Item, "  4: 3:cond line");
+  // Three characters typed at column 2 of line 1: the marker after them moves right.
+  UpdateJumpMarkers(rec, marks, 1, 2, 0, 3);
+  EXPECT_EQ(marks[0].Column, 10);
+  // Two lines removed after line 3 (lines 4 and 5): their markers go, the one below moves up.
+  UpdateJumpMarkers(rec, marks, 3, 1, -2, 0);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[1].Line, 4);
+  // A long text is cut with the ellipsis.
+  EXPECT_EQ(JumpMarkerItem(1234, 5, std::string(60, 'x')), "1234: 5:" + std::string(21, 'x') + "\x85");
+}
+
+TEST_F(EditOpsTest, EditorDrivenRunsReadAndChangeTheChain) {
+  std::mt19937 rng(5);
+  const std::string win = GeneratedText(rng, "\r\n", 20000);
+  Open(RecodeByTable(win, TabWinKoi));
+  rec.CodePage = "KOI";
+  auto run = BeginEditorRun(rec);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(EditorRunText, run.get());
+  // Lines in order, in Windows-1251, with and without their ends.
+  std::string joined;
+  for (int n = 1; n <= run->LineCount(); ++n) joined += run->Line(n, true);
+  EXPECT_EQ(joined, win);
+  EXPECT_EQ(run->Line(2, false) + "\r\n", run->Line(2, true));
+  // A patch and a whole line, given in Windows-1251, are written in the file's code page.
+  run->PatchLine(1, 1, 0, "\xC0\xC1");
+  EXPECT_EQ(rec.Pieces.Read(0, 2), RecodeByTable("\xC0\xC1", TabWinKoi));
+  run->ReplaceLine(3, "\xDF");
+  EXPECT_EQ(rec.Pieces.LineText(3, false), RecodeByTable("\xDF", TabWinKoi) + "\r\n");
+  run->ReplaceLine(3, "two\r\nlines\r\n");
+  EXPECT_EQ(rec.Pieces.LineText(4, false), "lines\r\n");
+  rec.Modified = false;
+  run->MarkChanged();
+  EXPECT_TRUE(rec.Modified);
+  run.reset();
+  EXPECT_EQ(EditorRunText, nullptr);
 }
 
 }  // namespace
