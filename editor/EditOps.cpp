@@ -11,7 +11,7 @@
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
-TJustifyLine JustifyLineSlot;
+TJustifyServices JustifyServices;
 bool HistoryNoMerge = false;
 
 namespace {
@@ -372,6 +372,142 @@ int PasteClipboardText(TStrucRec& rec, std::int64_t line, TPos& column) {
   return added;
 }
 
+// ---- Paragraph justification ----
+
+bool JustifyParagraph(TStrucRec& rec, std::int64_t startLine, std::int64_t& lines, std::string& oldText) {
+  lines = 0;
+  oldText.clear();
+  const TJustifyServices& js = JustifyServices;
+  const auto& cut = rec.JustifyHyphenate ? js.CutLineHyph : js.CutLine;
+  const int width = rec.JustifyWidth;
+  if (!cut || !js.ParseListMarker || width <= 0 || startLine < 1 || startLine > rec.LineCount) return false;
+  const bool listMode = rec.JustifyMarkerLength > 0;
+  const bool indentMode = !listMode && rec.JustifyIndent > 0;
+  const bool selection = rec.SelFirstLine != 0;
+  std::int64_t L = startLine, E = selection ? rec.SelLastLine : rec.LineCount;
+  std::string P;  // the pending text, Windows-1251
+  int S = -1;
+  bool stop = false, open = true;
+  auto markerOf = [&](const std::string& text, int& kind) {
+    const std::string t = TrimLeft(text);
+    kind = 0;
+    return t.empty() ? 0 : js.ParseListMarker(t, 1, kind);
+  };
+  auto beginsItem = [&](const std::string& text) {
+    int kind = 0;
+    const int len = markerOf(text, kind);
+    return len > 0 && kind == js.MarkerKind && (!listMode || len < rec.JustifyMarkerLength);
+  };
+  auto cutLine = [&](const std::string& text, int kind, std::string& carry) {
+    std::string line;
+    cut(text, width, rec.JustifyIndent, rec.JustifyMarkerIndent, rec.JustifyHangShift, rec.JustifyMarkerLength, kind, carry, line);
+    return line;
+  };
+  auto insert = [&](const std::string& text) {
+    InsertTextAt(rec, L, false, EncodeToFileCodePage(rec, text));
+    ++L;
+    ++E;
+  };
+  auto deleteLine = [&](std::int64_t n) { DeleteTextRange(rec, n, 0, n, -1); };
+  do {
+    if (static_cast<int>(P.size()) >= width) {
+      std::string rest;
+      const std::string line = cutLine(P, S, rest);
+      P = rest;
+      insert(line);
+      continue;
+    }
+    const std::string raw = rec.Pieces.LineText(L, true);
+    std::string T = DecodeFromFileCodePage(rec, raw);
+    if (Trim(T).empty()) {
+      if (S == -1) {
+        oldText += kCrLf;
+        ++L;
+      } else if (!selection) {
+        stop = true;
+        if (P.empty()) {
+          oldText += kCrLf;
+          ++L;
+        }
+      } else {
+        oldText += kCrLf;
+        if (!P.empty()) {
+          insert(P);
+          P.clear();
+        }
+        ++L;
+        open = false;
+      }
+      continue;
+    }
+    const int firstNonBlank = FirstNonBlankPos(T);
+    const bool item = beginsItem(T);
+    if (listMode) {
+      if (item) {
+        S = 3;
+        open = true;
+      }
+    } else if (indentMode) {
+      int kind = 0;
+      if (firstNonBlank > 2 && markerOf(T, kind) == 0) {
+        S = 1;
+        open = true;
+      } else if (!open || (firstNonBlank >= 2 && item)) {
+        // T is read again after P stands as a line of its own, or passed over unchanged.
+        if (!P.empty()) {
+          insert(P);
+          P.clear();
+        } else {
+          ++L;
+        }
+        open = false;
+        continue;
+      }
+    } else {
+      S = 0;
+    }
+    if (S == -1) {
+      ++L;
+      continue;
+    }
+    if (((S == 1 && firstNonBlank > 2) || S == 3) && !P.empty()) {
+      if (listMode && S == 3 && !item) {
+        T = P + " " + Trim(T);
+        P.clear();
+      } else {
+        insert(P);
+        P.clear();
+      }
+    }
+    std::string carry = P;
+    const std::string line = cutLine(T, S, carry);
+    P = carry;
+    oldText += raw + kCrLf;
+    deleteLine(L);
+    if (!line.empty()) {
+      InsertTextAt(rec, L, false, EncodeToFileCodePage(rec, line));
+      if (S == 1) S = 0;
+      if (S == 3) S = 2;
+      ++L;
+    } else {
+      --E;
+    }
+  } while (!stop && L <= E && L <= rec.LineCount);
+  // The rest of the paragraph: a last line that fits stays as it is.
+  while (!P.empty()) {
+    if (static_cast<int>(P.size()) <= width) {
+      insert(P);
+      break;
+    }
+    std::string rest;
+    const std::string line = cutLine(P, S, rest);
+    P = rest;
+    insert(line);
+  }
+  lines = L - startLine;
+  return true;
+}
+
 // ---- Jump markers ----
 
 std::string JumpMarkerItem(std::int64_t line, TPos column, const std::string& lineText) {
@@ -518,6 +654,18 @@ void RecordTextEdit(TStrucRec& rec, const std::string& text, std::int64_t line, 
   e.Pos2 = std::max<std::int64_t>(line, line + static_cast<std::int64_t>(e.Text.size()) - 1);
   e.Pos3 = column;
   e.Pos4 = lastColumn;
+}
+
+void RecordLinesEdit(TStrucRec& rec, const std::string& oldText, std::int64_t firstLine, std::int64_t count, bool wholeLines) {
+  PushHistoryEntry(rec);
+  Trestore& e = rec.History.back();
+  e.Text = SplitText(oldText);
+  e.TextLength = static_cast<int>(oldText.size());
+  e.Pos1 = firstLine;
+  e.Pos2 = firstLine + count - 1;
+  e.Pos3 = e.Pos4 = 0;
+  e.WholeLines = wholeLines;
+  if (!wholeLines) e.Deleted = false;
 }
 
 namespace {

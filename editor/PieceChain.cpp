@@ -351,8 +351,15 @@ struct TPieceChain::Impl {
   TPiece LastOf(int i) const {
     const Span& s = spans[static_cast<size_t>(i)];
     if (!s.IsFile()) return reinterpret_cast<TPiece>(s.mem.get());
-    return kFileTag + BoundaryBefore(s.fileOff, s.fileOff + s.len);
+    // The file's spans end on fixed piece starts: the last piece of a span is found once.
+    if (lastOfFrom != s.fileOff || lastOfTo != s.fileOff + s.len) {
+      lastOfFrom = s.fileOff;
+      lastOfTo = s.fileOff + s.len;
+      lastOfPiece = BoundaryBefore(s.fileOff, s.fileOff + s.len);
+    }
+    return kFileTag + lastOfPiece;
   }
+  mutable TPos lastOfFrom = -1, lastOfTo = -1, lastOfPiece = -1;
 
   // ---- Walking back ----
   //
@@ -425,6 +432,7 @@ struct TPieceChain::Impl {
     TPos fo = 0;      // file offset (file spans)
     int len = 0;
     bool cont = false;
+    bool rawCont = false;  // the piece's own Continues, before the last piece is made to end
   };
   bool Resolve(TPiece p, PieceRef& r) const {
     r.span = SpanOf(p);
@@ -441,6 +449,7 @@ struct TPieceChain::Impl {
       r.len = static_cast<int>(s.mem->text.size());
       r.cont = s.mem->cont;
     }
+    r.rawCont = r.cont;
     if (r.span == static_cast<int>(spans.size()) - 1 && r.start + r.len >= Size()) r.cont = false;
     return true;
   }
@@ -470,6 +479,7 @@ struct TPieceChain::Impl {
       r.len = static_cast<int>(t.mem->text.size());
       r.cont = t.mem->cont;
     }
+    r.rawCont = r.cont;
     if (r.span == static_cast<int>(spans.size()) - 1 && r.start + r.len >= Size()) r.cont = false;
     return true;
   }
@@ -574,6 +584,12 @@ struct TPieceChain::Impl {
   // bytes, a piece at a time, so that one huge line does not hold it up.
   bool Step(TPos budget) {
     if (passDone) return true;
+    if (passAt >= Size() && Size() > 0) {
+      // An edit took the text from the start of a line to the end: the line before was the last.
+      --passLine;
+      passDone = true;
+      return true;
+    }
     if (walkAt < passAt) walkAt = passAt;
     PieceRef r = RefAtStart(walkAt);
     const TPos stopAt = walkAt + std::max<TPos>(budget, 1);
@@ -748,6 +764,10 @@ struct TPieceChain::Impl {
     // the checkpoints' spacing and the lengths of the lines it crosses.
     WalkFrom(CheckpointBefore(s), [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
       plan.l0 = {w.start, line, row};
+      if (!w.more && w.start + w.length == s && !w.last.rawCont && w.length > 0)
+        // s lies just past a last line that ends: a line starts there, as it did before the
+        // text after it was taken away, so that undo and redo agree on where the change begins.
+        plan.l0 = {s, line + 1, row + RowsOfLine(w.length, LineEndOf(w), maxLine)};
       return w.start + w.length > s || !w.more;
     });
     WalkFrom(CheckpointBefore(std::max(e, plan.l0.at)), [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
@@ -898,6 +918,7 @@ ChainOpen TPieceChain::OpenFile(const std::string& fileName, int minLineSize, in
   Impl& d = *d_;
   d.lastBlock.reset();
   d.lastBlockIndex = -1;
+  d.lastOfFrom = d.lastOfTo = -1;
   d.src = std::move(src);
   d.minLine = std::max(0, minLineSize);
   d.maxLine = std::max(1, maxLineSize);
@@ -916,6 +937,7 @@ void TPieceChain::SetText(std::string_view text, int minLineSize, int maxLineSiz
   Impl& d = *d_;
   d.lastBlock.reset();
   d.lastBlockIndex = -1;
+  d.lastOfFrom = d.lastOfTo = -1;
   d.src.reset();
   d.minLine = std::max(0, minLineSize);
   d.maxLine = std::max(1, maxLineSize);
@@ -1021,7 +1043,8 @@ void TPieceChain::ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const
   const Impl& d = *d_;
   from = std::clamp<TPos>(from, 0, d.Size());
   to = std::clamp<TPos>(to, from, d.Size());
-  auto& c = Cache();
+  std::vector<char> buffer;
+  if (d.src) Cache().Get(*d.src, 0);  // checks the file's identity once
   for (int i = d.SpanAt(from); from < to && i < static_cast<int>(d.spans.size()); ++i) {
     const Span& s = d.spans[static_cast<size_t>(i)];
     const TPos a = d.starts[static_cast<size_t>(i)];
@@ -1032,13 +1055,24 @@ void TPieceChain::ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const
       from = a + end;
       continue;
     }
+    // Streaming reads go past the cache in large blocks, so that a pass over the whole text
+    // neither waits on small reads nor pushes out the blocks the views use.
+    if (buffer.empty()) buffer.resize(1 << 20);
     while (off < end) {
       const TPos fo = s.fileOff + off;
-      const std::int64_t bi = fo / c.blockBytes;
-      const TPos bo = fo - bi * c.blockBytes;
-      const TPos take = std::min<TPos>(end - off, c.blockBytes - bo);
-      Block b = c.Get(*d.src, bi);
-      if (!call(sink, b->data() + bo, static_cast<size_t>(take))) return;
+      const TPos take = std::min<TPos>(end - off, static_cast<TPos>(buffer.size()));
+      TPos got = 0;
+      while (got < take) {
+        ssize_t r = ::pread(d.src->fd, buffer.data() + got, static_cast<size_t>(take - got), fo + got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+          d.src->readFailed = true;
+          std::memset(buffer.data() + got, 0, static_cast<size_t>(take - got));
+          break;
+        }
+        got += r;
+      }
+      if (!call(sink, buffer.data(), static_cast<size_t>(take))) return;
       off += take;
     }
     from = a + end;
@@ -1191,5 +1225,18 @@ bool TPieceChain::SelfCheck(std::string* why) const {
   if (total != d.Size()) return fail("size");
   for (size_t i = 1; i < d.cks.size(); ++i)
     if (d.cks[i].at <= d.cks[i - 1].at || d.cks[i].line <= d.cks[i - 1].line) return fail("checkpoints out of order");
+  // Every checkpoint names a line start with its number and first row.
+  size_t next = 0;
+  std::string bad;
+  d.WalkFrom(d.cks.front(), [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
+    while (next < d.cks.size() && d.cks[next].at <= w.start && (w.start < d.passAt || d.passDone)) {
+      const Checkpoint& c = d.cks[next++];
+      if (c.at != w.start || c.line != line || c.row != row)
+        bad = "checkpoint at " + std::to_string(c.at) + " line " + std::to_string(c.line) + " row " + std::to_string(c.row) +
+              ", the text has line " + std::to_string(line) + " row " + std::to_string(row) + " at " + std::to_string(w.start);
+    }
+    return !bad.empty();
+  });
+  if (!bad.empty()) return fail(bad);
   return true;
 }

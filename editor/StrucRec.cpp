@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 
 #include "foundation/CodeTables.h"
@@ -401,7 +402,10 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
       return true;
     }
   }
-  if (!out.Commit(targetPath, keepMode ? (st.st_mode & 07777) : NewFileModeNow(), true)) {
+  const auto syncFrom = std::chrono::steady_clock::now();
+  const bool committed = out.Commit(targetPath, keepMode ? (st.st_mode & 07777) : NewFileModeNow(), true);
+  rec.LastSaveSyncSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - syncFrom).count();
+  if (!committed) {
     if (!bak.empty()) ::rename(bak.c_str(), targetPath.c_str());
     CantChange(target, false);
     return true;

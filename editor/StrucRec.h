@@ -120,6 +120,9 @@ struct TStrucRec {
   bool ProtocolNew = true;
   int ProtocolLineMax = 128;
 
+  // Seconds the last save spent putting its data on disk (the data sync and the rename).
+  double LastSaveSyncSeconds = 0;
+
   int StatusCycle = 2;
   bool PrintFontChosen = false;
   bool PagesReady = false;

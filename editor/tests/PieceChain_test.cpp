@@ -267,6 +267,7 @@ TEST_F(PieceChainTest, ReplaceAndUndoAgainstAString) {
     for (int step = 0; step < 120; ++step) {
       std::uniform_int_distribution<TPos> place(0, static_cast<TPos>(model.size()));
       TPos at = place(rng);
+      if (step % 17 == 0) at = chain.Size() - std::min<TPos>(chain.Size(), 9);  // edits at the very end
       TPos len = std::min<TPos>(std::uniform_int_distribution<TPos>(0, step % 10 == 0 ? 900 : 6)(rng),
                                 static_cast<TPos>(model.size()) - at);
       std::string text = texts[std::uniform_int_distribution<int>(0, 6)(rng)];
@@ -280,17 +281,19 @@ TEST_F(PieceChainTest, ReplaceAndUndoAgainstAString) {
       states.push_back(model);
       edits.push_back(std::move(edit));
 
-      if (step % 3 == 0) ExpectFreshIndex(chain, "step " + std::to_string(step));
+      ExpectFreshIndex(chain, "step " + std::to_string(step));
     }
     for (size_t k = edits.size(); k > 0; --k) {
       chain.Apply(edits[k - 1]);
+      std::string why;
+      ASSERT_TRUE(chain.SelfCheck(&why)) << why << " undo " << k << " at " << edits[k - 1].At();
       ASSERT_EQ(chain.Read(0, chain.Size()), states[k - 1]) << "undo " << k;
-      if (k % 3 == 0) ExpectFreshIndex(chain, "undo " + std::to_string(k));
+      ExpectFreshIndex(chain, "undo " + std::to_string(k));
     }
     for (size_t k = 0; k < edits.size(); ++k) {
       chain.Apply(edits[k]);
       ASSERT_EQ(chain.Read(0, chain.Size()), states[k + 1]) << "redo " << k;
-      if (k % 3 == 0) ExpectFreshIndex(chain, "redo " + std::to_string(k));
+      ExpectFreshIndex(chain, "redo " + std::to_string(k));
     }
   }
 }
