@@ -204,10 +204,12 @@ const HexType kHexTypes[] = {
     {" Float8", 8, true, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max()},
 };
 
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 const HexType& HexTypeOf(const std::string& typeText) {
   for (const auto& t : kHexTypes)
     if (typeText.compare(0, std::strlen(t.name), t.name) == 0 &&
-        (typeText.size() == std::strlen(t.name) || !std::isalnum(static_cast<unsigned char>(typeText[std::strlen(t.name)]))))
+        (typeText.size() == std::strlen(t.name) || !IsAsciiAlnum(typeText[std::strlen(t.name)])))
       return t;
   return kHexTypes[3];
 }
