@@ -418,6 +418,8 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     // the saved text, which is what later checks compare against.
     chain.AcceptFileOnDisk();
     rec.CleanIndex = rec.HistoryIndex;
+    // Saved without its beginning, the file now starts where the held text does.
+    if (makeBak) rec.StartOffset = 0;
   }
   return false;
 }

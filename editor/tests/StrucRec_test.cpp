@@ -267,6 +267,11 @@ TEST_F(StrucRecTest, AFileLoadedFromAnOffset) {
   ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
   EXPECT_EQ(Bytes(path), "LINE one\r\nline two\r\n");
   EXPECT_EQ(Bytes(dir + "off.bak"), whole);
+  // The file now starts with the held text: the next save asks nothing.
+  TestUi().Clear();
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  EXPECT_EQ(Bytes(path), "LINE one\r\nline two\r\n");
 }
 
 TEST_F(StrucRecTest, LinesAndPositions) {
