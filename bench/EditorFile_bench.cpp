@@ -1,0 +1,208 @@
+// The file editor's engine on the corpus's 1 GiB file (../shared/bench/make-corpus.sh), in one
+// run beside the tools a user would pick instead:
+//   (1) open to the first screen (40 lines)            beside head -n 40
+//   (2) the last screen, read back from the end         beside sed -n '$p' and tail -n 40
+//   (3) lines holding a literal, through the engine's block reader   beside grep -c -F
+//   (4) the index pass to the end (lines, rows, checkpoints; it runs behind the open file)
+//   (5) a character typed at the first and at the last line, with the index complete
+//   (6) select all, delete, undo
+//   (8) every line read in order through the run interface of editor-driven runs, beside wc -l
+//   (7) one small edit in the middle saved in place (with the ".bak"-free rename and its data
+//       sync), beside cp of the same file on the same file system (and cp with sync -d)
+// Peak memory is the process's own (ru_maxrss) after each step.
+//   KORVIX_BIG (default /work/corpus/big-1g.txt), KORVIX_BENCH_OUT (default /tmp/korvix_bench_editor)
+//   build-bench/bench/EditorFile_bench
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "editor/EditorRunText.h"
+#include "editor/StrucRec.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/UiPort.h"
+
+// A word of the corpus's text ("учитель"), as the file holds it.
+#define KORVIX_LITERAL "\xF3\xF7\xE8\xF2\xE5\xEB\xFC"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+long PeakMiB() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss / 1024;
+}
+
+double Shell(const std::string& cmd) {
+  auto t = Clock::now();
+  int rc = std::system(cmd.c_str());
+  (void)rc;
+  return Since(t);
+}
+
+std::string ShellOut(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+// Lines holding the literal, counted over the blocks of the held text as the editor's search
+// reads them: after a find, the rest of its line is skipped.
+std::int64_t CountLinesWith(const TPieceChain& chain, const std::string& literal) {
+  std::int64_t count = 0;
+  std::string seam;        // the end of the block before, for a find across two blocks
+  bool skipping = false;   // inside a line already counted
+  const size_t l = literal.size();
+  chain.ForEachBlock(0, chain.Size(), [&](const char* data, size_t n) {
+    size_t pos = 0;
+    if (!skipping && !seam.empty()) {
+      // A find that starts in the block before and ends in this one.
+      std::string joint = seam + std::string(data, std::min(n, l - 1));
+      const void* m = ::memmem(joint.data(), joint.size(), literal.data(), l);
+      if (m) {
+        ++count;
+        skipping = true;
+        pos = static_cast<size_t>(static_cast<const char*>(m) - joint.data()) + l - seam.size();
+      }
+    }
+    for (;;) {
+      if (skipping) {
+        const void* lf = std::memchr(data + pos, '\n', n - pos);
+        if (!lf) break;
+        pos = static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
+        skipping = false;
+      }
+      const void* m = ::memmem(data + pos, n - pos, literal.data(), l);
+      if (!m) break;
+      ++count;
+      skipping = true;
+      pos = static_cast<size_t>(static_cast<const char*>(m) - data) + l;
+    }
+    // The seam keeps only the bytes after the last line end seen, so no find is counted twice.
+    const size_t keep = std::min(n - std::min(n, pos), l - 1);
+    seam.assign(data + n - keep, keep);
+    return true;
+  });
+  return count;
+}
+
+void Row(const char* what, double korvix, const std::string& other, double otherSeconds) {
+  std::printf("%-44s korvix %8.3f s   %-22s %8.3f s   peak %ld MiB\n", what, korvix, other.c_str(), otherSeconds, PeakMiB());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  InitSharedState();
+  const char* bigEnv = std::getenv("KORVIX_BIG");
+  const std::string big = bigEnv ? bigEnv : "/work/corpus/big-1g.txt";
+  const char* outEnv = std::getenv("KORVIX_BENCH_OUT");
+  const std::string out = outEnv ? outEnv : "/tmp/korvix_bench_editor";
+  Shell("mkdir -p '" + out + "'");
+  Shell("cat '" + big + "' > /dev/null");  // both sides read from the page cache
+
+  TStrucRec& rec = StrucRec;
+  auto t = Clock::now();
+  TPos size = 0;
+  if (LoadFileIntoPieces(rec, big, size, false)) {
+    std::fprintf(stderr, "cannot open %s\n", big.c_str());
+    return 1;
+  }
+  std::string screen;
+  for (int n = 1; n <= 40; ++n) screen += rec.Pieces.LineText(n, false);
+  const double open = Since(t);
+  Row("(1) open to the first screen", open, "head -n 40", Shell("head -n 40 '" + big + "' > /dev/null"));
+
+  t = Clock::now();
+  TLineInfo info;
+  TPos at = rec.Pieces.Size() - 1;
+  for (int n = 0; n < 40 && at >= 0; ++n) {
+    rec.Pieces.LineAt(at, info);
+    screen = rec.Pieces.Read(info.Start, info.Length);
+    at = info.Start - 1;
+  }
+  const double last = Since(t);
+  Row("(2) the last screen", last, "sed -n '$p'", Shell("sed -n '$p' '" + big + "' > /dev/null"));
+  Row("", last, "tail -n 40", Shell("tail -n 40 '" + big + "' > /dev/null"));
+
+  const std::string literal = KORVIX_LITERAL;
+  t = Clock::now();
+  const std::int64_t ours = CountLinesWith(rec.Pieces, literal);
+  const double count = Since(t);
+  std::string grepCount;
+  auto g = Clock::now();
+  grepCount = ShellOut("LC_ALL=C grep -c -F '" + literal + "' '" + big + "'");
+  const double grep = Since(g);
+  Row("(3) lines holding a literal", count, "grep -c -F", grep);
+  std::printf("    counts: korvix %lld, grep %s\n", static_cast<long long>(ours), grepCount.c_str());
+
+  t = Clock::now();
+  AdvanceIndex(rec, 0);
+  Row("(4) the index pass to the end", Since(t), "wc -l", Shell("wc -l '" + big + "' > /dev/null"));
+  std::printf("    lines %lld, rows %lld\n", static_cast<long long>(rec.LineCount), static_cast<long long>(rec.RowCount));
+
+  t = Clock::now();
+  rec.Pieces.Replace(3, 0, "x");
+  const double first = Since(t);
+  TLineInfo lastLine;
+  rec.Pieces.Line(rec.Pieces.LineCount(), lastLine);
+  t = Clock::now();
+  rec.Pieces.Replace(lastLine.Start + 2, 0, "x");
+  std::printf("%-44s first line %.6f s, last line %.6f s   peak %ld MiB\n", "(5) a character typed", first, Since(t), PeakMiB());
+
+  t = Clock::now();
+  TChainEdit undo;
+  rec.Pieces.Replace(0, rec.Pieces.Size(), "", &undo);
+  const double del = Since(t);
+  t = Clock::now();
+  rec.Pieces.Apply(undo);
+  std::printf("%-44s delete %.6f s, undo %.6f s, lines again %lld   peak %ld MiB\n", "(6) select all, delete, undo", del,
+              Since(t), static_cast<long long>(rec.Pieces.LineCount()), PeakMiB());
+
+  {
+    auto run = BeginEditorRun(rec);
+    t = Clock::now();
+    size_t bytes = 0;
+    const int lines = run->LineCount();
+    for (int n = 1; n <= lines; ++n) bytes += run->Line(n, true).size();
+    const double streamed = Since(t);
+    Row("(8) every line through the run interface", streamed, "wc -l", Shell("wc -l '" + big + "' > /dev/null"));
+    std::printf("    %d lines, %zu bytes, %.0f MB/s\n", lines, bytes, bytes / streamed / 1e6);
+  }
+
+  // (7) on a copy, so that the corpus stays as it is.
+  const std::string copy = out + "/big-copy.txt";
+  const double cp = Shell("cp '" + big + "' '" + out + "/cp-target.txt'");
+  const double cpSync = Shell("cp '" + big + "' '" + out + "/cp-target2.txt' && sync -d '" + out + "/cp-target2.txt'");
+  Shell("rm -f '" + out + "/cp-target.txt' '" + out + "/cp-target2.txt'");
+  Shell("cp '" + big + "' '" + copy + "'");
+  Shell("cat '" + copy + "' > /dev/null");
+  ResetEditState(rec);
+  LoadFileIntoPieces(rec, copy, size, false);
+  rec.Pieces.Replace(rec.Pieces.Size() / 2, 1, "#");
+  t = Clock::now();
+  const bool failed = SaveEditorFile(rec, copy, copy, -1);
+  const double save = Since(t);
+  const double sync = rec.LastSaveSyncSeconds;
+  Row("(7) small edit saved in place, data sync apart", save - sync, "cp", cp);
+  Row("    the same with its data sync", save, "cp && sync -d", cpSync);
+  std::printf("    save %s; rate korvix %.0f MB/s, cp %.0f MB/s (the data sync %.3f s)\n", failed ? "FAILED" : "ok",
+              size / (save - sync) / 1e6, size / cp / 1e6, sync);
+  if (!std::getenv("KORVIX_BENCH_KEEP")) Shell("rm -rf '" + out + "'");
+  return 0;
+}

@@ -1,0 +1,1242 @@
+#include "editor/PieceChain.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <list>
+#include <unordered_map>
+
+#include "foundation/TextBoundary.h"
+
+// ---- The loader's rule ----
+
+TCut CutPiece(const char* b, int n, int minLine, int maxLine, bool skipBlank) {
+  TCut cut;
+  if (n <= 0) return cut;
+  const int max = std::max(1, maxLine);
+  const int min = std::max(0, minLine);
+  auto finishCrLf = [&](int cr) {
+    cut.Length = cr + 2;
+    cut.Continues = false;
+    if (skipBlank) {
+      bool blank = true;
+      for (int i = 0; i < cr && blank; ++i) blank = b[i] == ' ';
+      cut.Skip = blank;
+    }
+    return cut;
+  };
+  int cr = -1;
+  if (n > min) {
+    const void* f = std::memchr(b + min, '\r', static_cast<size_t>(n - min));
+    if (f) cr = static_cast<int>(static_cast<const char*>(f) - b);
+  }
+  if (cr >= 0) {
+    const bool lfAfter = cr + 1 < n && b[cr + 1] == '\n';
+    if (cr <= max && lfAfter) return finishCrLf(cr);
+    if (!lfAfter) {
+      // A lone CR stays inside the piece: the line goes on to a CR LF lying wholly within the
+      // first Max bytes.
+      for (int q = cr + 1; q + 1 < std::min(n, max); ++q)
+        if (b[q] == '\r' && b[q + 1] == '\n') return finishCrLf(q);
+    }
+    cut.Length = std::min(max, n);
+    cut.Continues = true;
+    return cut;
+  }
+  const bool atEnd = (n <= max && min == 0) || min >= n;
+  if (atEnd && !std::memchr(b, '\n', static_cast<size_t>(n))) {
+    cut.Length = n;
+    cut.Continues = false;
+    return cut;
+  }
+  // A lone LF ends the piece at most Max + 1 bytes in.
+  const int lfTo = std::min(n, max + 1);
+  if (lfTo > min) {
+    const void* f = std::memchr(b + min, '\n', static_cast<size_t>(lfTo - min));
+    if (f) {
+      cut.Length = static_cast<int>(static_cast<const char*>(f) - b) + 1;
+      cut.Continues = false;
+      return cut;
+    }
+  }
+  cut.Length = std::min(max, n);
+  cut.Continues = true;
+  return cut;
+}
+
+std::int64_t RowsOfLine(TPos length, const std::string& lineEnd, int width) {
+  if (width <= 0 || length <= width) return 1;
+  std::int64_t rows = 1 + (length - 1) / width;  // a row at every multiple of width below length
+  if (lineEnd == "\r\n")
+    // ... but none directly before the CR LF or between its CR and LF.
+    for (TPos x : {length - 2, length - 1})
+      if (x >= width && x % width == 0) --rows;
+  return rows;
+}
+
+// ---- The block cache ----
+
+namespace {
+
+struct FileSource {
+  int fd = -1;
+  std::string name;
+  TPos size = 0;
+  std::uint64_t id = 0;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::int64_t mtimeSec = 0, mtimeNsec = 0;
+  // What the file's name is expected to hold: the opened file, or the file last saved there.
+  dev_t nameDev = 0;
+  ino_t nameIno = 0;
+  TPos nameSize = 0;
+  std::int64_t nameMtimeSec = 0, nameMtimeNsec = 0;
+  mutable bool changed = false;
+  mutable bool readFailed = false;
+  ~FileSource();
+};
+
+using Block = std::shared_ptr<const std::vector<char>>;
+
+struct BlockCache {
+  int blockBytes = 1 << 16;
+  int maxBlocks = 128;
+  std::uint64_t nextId = 1;
+  struct Key {
+    std::uint64_t id;
+    std::int64_t index;
+    bool operator==(const Key& o) const { return id == o.id && index == o.index; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return std::hash<std::uint64_t>()(k.id * 1000003u ^ static_cast<std::uint64_t>(k.index)); }
+  };
+  std::list<std::pair<Key, Block>> lru;  // most recent first
+  std::unordered_map<Key, std::list<std::pair<Key, Block>>::iterator, KeyHash> map;
+
+  void DropSource(std::uint64_t id) {
+    for (auto it = lru.begin(); it != lru.end();) {
+      if (it->first.id == id) {
+        map.erase(it->first);
+        it = lru.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  void Clear() {
+    lru.clear();
+    map.clear();
+  }
+
+  Block Get(const FileSource& src, std::int64_t index) {
+    Key key{src.id, index};
+    auto f = map.find(key);
+    if (f != map.end()) {
+      lru.splice(lru.begin(), lru, f->second);
+      return f->second->second;
+    }
+    // The file must still be the one opened: a file rewritten in place is not read as if it
+    // were the text shown.
+    struct stat st;
+    if (::fstat(src.fd, &st) != 0 || st.st_size != src.size || st.st_mtim.tv_sec != src.mtimeSec ||
+        st.st_mtim.tv_nsec != src.mtimeNsec)
+      src.changed = true;
+    auto data = std::make_shared<std::vector<char>>(static_cast<size_t>(blockBytes), '\0');
+    const TPos from = index * blockBytes;
+    const TPos want = std::min<TPos>(blockBytes, std::max<TPos>(0, src.size - from));
+    TPos got = 0;
+    while (got < want) {
+      ssize_t r = ::pread(src.fd, data->data() + got, static_cast<size_t>(want - got), from + got);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        src.readFailed = true;
+        break;
+      }
+      got += r;
+    }
+    lru.emplace_front(key, data);
+    map[key] = lru.begin();
+    while (static_cast<int>(lru.size()) > maxBlocks) {
+      map.erase(lru.back().first);
+      lru.pop_back();
+    }
+    return data;
+  }
+};
+
+// Never destroyed: chains held by static records close their files at exit after it.
+BlockCache& Cache() {
+  static BlockCache* cache = new BlockCache;
+  return *cache;
+}
+
+FileSource::~FileSource() {
+  Cache().DropSource(id);
+  if (fd >= 0) ::close(fd);
+}
+
+struct MemText {
+  std::string text;
+  bool cont = false;
+};
+
+// A stretch of the chain: part of the open file (mem empty) or one edited piece.
+struct Span {
+  TPos fileOff = 0;
+  TPos len = 0;
+  std::shared_ptr<const MemText> mem;
+  bool IsFile() const { return !mem; }
+};
+
+constexpr TPiece kFileTag = TPiece(1) << 62;
+
+bool IsFileHandle(TPiece p) { return p >= kFileTag; }
+
+}  // namespace
+
+void SetBlockCacheSize(int blockBytes, int blocks) {
+  auto& c = Cache();
+  c.Clear();
+  c.blockBytes = std::max(16, blockBytes);
+  c.maxBlocks = std::max(2, blocks);
+}
+
+std::int64_t BlockCacheBytes() { return static_cast<std::int64_t>(Cache().lru.size()) * Cache().blockBytes; }
+
+// ---- TChainEdit ----
+
+
+TChainEdit::TChainEdit() = default;
+TChainEdit::~TChainEdit() = default;
+TChainEdit::TChainEdit(TChainEdit&&) noexcept = default;
+TChainEdit& TChainEdit::operator=(TChainEdit&&) noexcept = default;
+
+// ---- The chain ----
+
+namespace {
+
+struct Checkpoint {
+  TPos at;             // a line start
+  std::int64_t line;   // its number
+  std::int64_t row;    // its first row
+};
+
+}  // namespace
+
+// The spans an edit took out and put in, and the line checkpoints of the text each of them
+// made (relative to the start of the line the edit began in), so that undo and redo put the
+// index back without walking the text again.
+struct TChainEdit::Parts {
+  std::vector<Span> removed;
+  std::vector<Span> inserted;
+  std::vector<Checkpoint> removedCks;
+  std::vector<Checkpoint> insertedCks;
+};
+
+struct TPieceChain::Impl {
+  std::shared_ptr<FileSource> src;
+  int minLine = 0, maxLine = 70;
+  TPos startOffset = 0;
+  std::vector<Span> spans;
+  std::vector<TPos> starts;    // starts[i]: offset of span i; starts.back(): the size
+  std::vector<int> fileSpans;  // indices of the file spans, in chain (and file) order
+  std::unordered_map<const MemText*, int> memSpan;
+  std::vector<TPos> anchors;   // file offsets known to be piece starts of the loader's rule
+
+  // The piece starts last found by walking back (file offsets [winFrom, winTo)).
+  mutable std::vector<TPos> win;
+  mutable TPos winTo = -1;
+  mutable Block lastBlock;
+  // The line found last and where the next one starts: reading lines in order walks each once.
+  mutable Checkpoint seqNext{0, 0, 0};
+  mutable std::int64_t lastBlockIndex = -1;
+
+  // The index.
+  TPos ckBytes = 1 << 16;
+  std::vector<Checkpoint> cks;
+  TPos passAt = 0;            // start of the line the pass is at: lines before it are counted
+  std::int64_t passLine = 1;  // its number
+  std::int64_t passRow = 1;   // its first row
+  bool passDone = false;
+  TPos walkAt = 0;            // the next piece the pass takes, in the line at passAt
+  TPos lastAnchorAt = 0;
+
+  // ---- Reading the file ----
+
+  // n bytes of the file from fo; a pointer into the cache or into buf.
+  const char* Peek(TPos fo, int n, char* buf) const {
+    auto& c = Cache();
+    const std::int64_t bi = fo / c.blockBytes;
+    const TPos off = fo - bi * c.blockBytes;
+    if (bi != lastBlockIndex || !lastBlock) {
+      lastBlock = c.Get(*src, bi);
+      lastBlockIndex = bi;
+    }
+    if (off + n <= c.blockBytes) return lastBlock->data() + off;
+    CopyFile(fo, n, buf);
+    return buf;
+  }
+  void CopyFile(TPos fo, TPos n, char* out) const {
+    auto& c = Cache();
+    while (n > 0) {
+      const std::int64_t bi = fo / c.blockBytes;
+      const TPos off = fo - bi * c.blockBytes;
+      const TPos take = std::min<TPos>(n, c.blockBytes - off);
+      Block b = c.Get(*src, bi);
+      std::memcpy(out, b->data() + off, static_cast<size_t>(take));
+      out += take;
+      fo += take;
+      n -= take;
+    }
+  }
+  // The piece of the file that starts at fo.
+  TCut CutAt(TPos fo) const {
+    char buf[1 << 12];
+    const int want = static_cast<int>(std::min<TPos>(maxLine + 2, src->size - fo));
+    if (want <= 0) return {};
+    if (want > static_cast<int>(sizeof buf)) {
+      std::vector<char> big(static_cast<size_t>(want));
+      CopyFile(fo, want, big.data());
+      return CutPiece(big.data(), want, minLine, maxLine);
+    }
+    return CutPiece(Peek(fo, want, buf), want, minLine, maxLine);
+  }
+
+  // ---- Spans ----
+
+  TPos Size() const { return starts.empty() ? 0 : starts.back(); }
+  TPos SpanEnd(int i) const { return starts[static_cast<size_t>(i) + 1]; }
+
+  void Rebuild() {
+    starts.assign(spans.size() + 1, 0);
+    fileSpans.clear();
+    memSpan.clear();
+    for (size_t i = 0; i < spans.size(); ++i) {
+      starts[i + 1] = starts[i] + spans[i].len;
+      if (spans[i].IsFile())
+        fileSpans.push_back(static_cast<int>(i));
+      else
+        memSpan[spans[i].mem.get()] = static_cast<int>(i);
+    }
+  }
+  // The span holding offset at (the last one for at == Size()).
+  int SpanAt(TPos at) const {
+    auto it = std::upper_bound(starts.begin(), starts.end() - 1, at);
+    int i = static_cast<int>(it - starts.begin()) - 1;
+    return std::clamp(i, 0, static_cast<int>(spans.size()) - 1);
+  }
+  // The file span holding file offset fo, -1 when none does.
+  int FileSpanOf(TPos fo) const {
+    auto it = std::upper_bound(fileSpans.begin(), fileSpans.end(), fo,
+                               [&](TPos v, int i) { return v < spans[static_cast<size_t>(i)].fileOff; });
+    if (it == fileSpans.begin()) return -1;
+    int i = *(it - 1);
+    const Span& s = spans[static_cast<size_t>(i)];
+    return fo < s.fileOff + s.len ? i : -1;
+  }
+  int SpanOf(TPiece p) const {
+    if (p < 0) return -1;
+    if (IsFileHandle(p)) return FileSpanOf(p - kFileTag);
+    auto f = memSpan.find(reinterpret_cast<const MemText*>(p));
+    return f == memSpan.end() ? -1 : f->second;
+  }
+  TPiece FirstOf(int i) const {
+    const Span& s = spans[static_cast<size_t>(i)];
+    return s.IsFile() ? kFileTag + s.fileOff : reinterpret_cast<TPiece>(s.mem.get());
+  }
+  TPiece LastOf(int i) const {
+    const Span& s = spans[static_cast<size_t>(i)];
+    if (!s.IsFile()) return reinterpret_cast<TPiece>(s.mem.get());
+    // The file's spans end on fixed piece starts: the last piece of a span is found once.
+    if (lastOfFrom != s.fileOff || lastOfTo != s.fileOff + s.len) {
+      lastOfFrom = s.fileOff;
+      lastOfTo = s.fileOff + s.len;
+      lastOfPiece = BoundaryBefore(s.fileOff, s.fileOff + s.len);
+    }
+    return kFileTag + lastOfPiece;
+  }
+  mutable TPos lastOfFrom = -1, lastOfTo = -1, lastOfPiece = -1;
+
+  // ---- Walking back ----
+  //
+  // The loader's rule runs forwards only, so the piece before a file offset is found from a
+  // known piece start behind it: the span's start, an anchor the pass left, or a point where
+  // every possible cut converges.
+  //
+  //   candidates c0 .. g (Max + 2 starts, one of them is a true piece start)
+  //   c0 -> |--|---|--|----|--|...        the run from c0
+  //   c1 ->   |-|---^                      merges into it at ^
+  //   c2 ->    |--|-----^                  ... every run merged: the latest merge point is a
+  //                                        true piece start, whatever the start before it.
+
+  void ScanFrom(TPos from, TPos to, std::vector<TPos>& out) const {
+    out.clear();
+    for (TPos p = from; p < to;) {
+      out.push_back(p);
+      TCut c = CutAt(p);
+      if (c.Length <= 0) break;
+      p += c.Length;
+    }
+  }
+  TPos Converge(TPos g, TPos limit, TPos floor) const {
+    const TPos c0 = g - (maxLine + 1);
+    if (c0 <= floor) return NoPos;
+    std::vector<TPos> s0;
+    ScanFrom(c0, limit, s0);
+    TPos merged = c0;
+    for (TPos c = c0 + 1; c <= g; ++c) {
+      TPos p = c;
+      while (p < limit && !std::binary_search(s0.begin(), s0.end(), p)) {
+        TCut cut = CutAt(p);
+        if (cut.Length <= 0) return NoPos;
+        p += cut.Length;
+      }
+      if (p >= limit) return NoPos;
+      merged = std::max(merged, p);
+    }
+    return merged;
+  }
+  // The last piece start before fo, not before the span start spanFrom.
+  TPos BoundaryBefore(TPos spanFrom, TPos fo) const {
+    if (winTo >= fo && !win.empty() && win.front() < fo && win.front() >= spanFrom) {
+      auto it = std::lower_bound(win.begin(), win.end(), fo);
+      return *(it - 1);
+    }
+    TPos a = spanFrom;
+    auto it = std::upper_bound(anchors.begin(), anchors.end(), fo - 1);
+    if (it != anchors.begin()) a = std::max(a, *(it - 1));
+    TPos from = a;
+    if (fo - a > (1 << 16)) {
+      for (TPos dist = 4096; dist <= (1 << 18) && fo - dist > a; dist *= 4) {
+        TPos b = Converge(fo - dist, fo, a);
+        if (b != NoPos) {
+          from = b;
+          break;
+        }
+      }
+    }
+    ScanFrom(from, fo, win);
+    winTo = fo;
+    return win.back();
+  }
+
+  // ---- Pieces ----
+
+  struct PieceRef {
+    int span = -1;
+    TPos start = 0;   // offset in the chain
+    TPos fo = 0;      // file offset (file spans)
+    int len = 0;
+    bool cont = false;
+    bool rawCont = false;  // the piece's own Continues, before the last piece is made to end
+  };
+  bool Resolve(TPiece p, PieceRef& r) const {
+    r.span = SpanOf(p);
+    if (r.span < 0) return false;
+    const Span& s = spans[static_cast<size_t>(r.span)];
+    if (s.IsFile()) {
+      r.fo = p - kFileTag;
+      r.start = starts[static_cast<size_t>(r.span)] + (r.fo - s.fileOff);
+      TCut c = CutAt(r.fo);
+      r.len = static_cast<int>(std::min<TPos>(c.Length, s.fileOff + s.len - r.fo));
+      r.cont = c.Continues;
+    } else {
+      r.start = starts[static_cast<size_t>(r.span)];
+      r.len = static_cast<int>(s.mem->text.size());
+      r.cont = s.mem->cont;
+    }
+    r.rawCont = r.cont;
+    if (r.span == static_cast<int>(spans.size()) - 1 && r.start + r.len >= Size()) r.cont = false;
+    return true;
+  }
+  TPiece HandleOf(const PieceRef& r) const {
+    const Span& s = spans[static_cast<size_t>(r.span)];
+    return s.IsFile() ? kFileTag + r.fo : reinterpret_cast<TPiece>(s.mem.get());
+  }
+  // The piece that follows r; false at the end.
+  bool Advance(PieceRef& r) const {
+    const Span& s = spans[static_cast<size_t>(r.span)];
+    TPos next = r.start + r.len;
+    if (s.IsFile() && r.fo + r.len < s.fileOff + s.len) {
+      r.fo += r.len;
+      r.start = next;
+    } else {
+      if (r.span + 1 >= static_cast<int>(spans.size())) return false;
+      ++r.span;
+      r.start = next;
+      r.fo = spans[static_cast<size_t>(r.span)].fileOff;
+    }
+    const Span& t = spans[static_cast<size_t>(r.span)];
+    if (t.IsFile()) {
+      TCut c = CutAt(r.fo);
+      r.len = static_cast<int>(std::min<TPos>(c.Length, t.fileOff + t.len - r.fo));
+      r.cont = c.Continues;
+    } else {
+      r.len = static_cast<int>(t.mem->text.size());
+      r.cont = t.mem->cont;
+    }
+    r.rawCont = r.cont;
+    if (r.span == static_cast<int>(spans.size()) - 1 && r.start + r.len >= Size()) r.cont = false;
+    return true;
+  }
+  // The piece holding offset at; a line start or any piece start gives its own piece.
+  PieceRef RefAt(TPos at) const {
+    PieceRef r;
+    at = std::clamp<TPos>(at, 0, Size());
+    r.span = SpanAt(at);
+    const Span& s = spans[static_cast<size_t>(r.span)];
+    if (s.IsFile()) {
+      TPos fo = s.fileOff + std::min(at - starts[static_cast<size_t>(r.span)], s.len - 1);
+      TPos b = fo == s.fileOff ? fo : BoundaryBefore(s.fileOff, fo + 1);
+      Resolve(kFileTag + b, r);
+    } else {
+      Resolve(reinterpret_cast<TPiece>(s.mem.get()), r);
+    }
+    return r;
+  }
+
+  // The piece that starts at offset at, which is known to be a piece start (a line start).
+  PieceRef RefAtStart(TPos at) const {
+    PieceRef r;
+    const int i = SpanAt(at);
+    const Span& s = spans[static_cast<size_t>(i)];
+    Resolve(s.IsFile() ? kFileTag + s.fileOff + (at - starts[static_cast<size_t>(i)]) : reinterpret_cast<TPiece>(s.mem.get()), r);
+    return r;
+  }
+
+  std::string Read(TPos at, TPos len) const {
+    std::string out;
+    at = std::clamp<TPos>(at, 0, Size());
+    len = std::clamp<TPos>(len, 0, Size() - at);
+    out.resize(static_cast<size_t>(len));
+    TPos done = 0;
+    int i = SpanAt(at);
+    while (done < len && i < static_cast<int>(spans.size())) {
+      const Span& s = spans[static_cast<size_t>(i)];
+      const TPos off = at + done - starts[static_cast<size_t>(i)];
+      const TPos take = std::min(len - done, s.len - off);
+      if (take > 0) {
+        if (s.IsFile())
+          CopyFile(s.fileOff + off, take, out.data() + done);
+        else
+          std::memcpy(out.data() + done, s.mem->text.data() + off, static_cast<size_t>(take));
+        done += take;
+      }
+      ++i;
+    }
+    return out;
+  }
+
+  // ---- Lines ----
+
+  // One line found by a walk: where it starts, its length, its line end and its pieces.
+  struct LineWalk {
+    TPos start = 0;
+    TPos length = 0;
+    PieceRef first;
+    PieceRef last;
+    bool more = false;  // a line follows
+  };
+  // Walks the line that starts with piece r; r ends on the first piece of the next line.
+  bool WalkLine(PieceRef& r, LineWalk& w, std::vector<std::pair<TPos, TPos>>* ranges) const {
+    w.start = r.start;
+    w.first = r;
+    TPos col = 0;
+    for (;;) {
+      if (ranges) ranges->push_back(r.len > 0 ? std::make_pair(col + 1, col + r.len) : std::make_pair<TPos, TPos>(0, 0));
+      col += r.len;
+      w.last = r;
+      if (!r.cont) break;
+      if (!Advance(r)) break;
+    }
+    w.length = col;
+    w.more = Advance(r);
+    return true;
+  }
+  std::string LineEndOf(const LineWalk& w) const {
+    if (w.length == 0) return {};
+    std::string tail = Read(w.start + w.length - std::min<TPos>(2, w.length), std::min<TPos>(2, w.length));
+    if (tail.size() == 2 && tail[0] == '\r' && tail[1] == '\n') return "\r\n";
+    if (tail.back() == '\r') return "\r";
+    if (tail.back() == '\n') return "\n";
+    return {};
+  }
+
+  void ResetIndex() {
+    cks.clear();
+    cks.push_back({0, 1, 1});
+    passAt = 0;
+    passLine = 1;
+    passRow = 1;
+    passDone = false;
+    walkAt = 0;
+    seqNext = {0, 0, 0};
+    lastAnchorAt = startOffset;
+    anchors.clear();
+    win.clear();
+    winTo = -1;
+  }
+  // The pass: from walkAt (a piece start of the line that starts at passAt) for about budget
+  // bytes, a piece at a time, so that one huge line does not hold it up.
+  bool Step(TPos budget) {
+    if (passDone) return true;
+    if (passAt >= Size() && Size() > 0) {
+      // An edit took the text from the start of a line to the end: the line before was the last.
+      --passLine;
+      passDone = true;
+      return true;
+    }
+    if (walkAt < passAt) walkAt = passAt;
+    PieceRef r = RefAtStart(walkAt);
+    const TPos stopAt = walkAt + std::max<TPos>(budget, 1);
+    for (;;) {
+      // Anchors: piece starts of the file every so often, for the walk back.
+      if (spans[static_cast<size_t>(r.span)].IsFile() && r.fo - lastAnchorAt >= ckBytes) {
+        anchors.push_back(r.fo);
+        lastAnchorAt = r.fo;
+      }
+      const TPos end = r.start + r.len;
+      const bool lineEnds = !r.cont;
+      const bool more = Advance(r);
+      if (lineEnds || !more) {
+        LineWalk w;
+        w.start = passAt;
+        w.length = end - passAt;
+        passRow += RowsOfLine(w.length, LineEndOf(w), maxLine);
+        if (!more) {
+          passAt = walkAt = end;
+          passDone = true;
+          return true;
+        }
+        ++passLine;
+        passAt = end;
+        if (passAt - cks.back().at >= ckBytes) cks.push_back({passAt, passLine, passRow});
+      }
+      walkAt = r.start;
+      if (walkAt >= stopAt) return false;
+    }
+  }
+  std::int64_t LineCount() const { return passDone ? passLine : passLine - 1; }
+  std::int64_t RowCount() const { return passRow - 1; }
+
+  // The last checkpoint at or before offset at.
+  const Checkpoint& CheckpointBefore(TPos at) const {
+    auto it = std::upper_bound(cks.begin(), cks.end(), at, [](TPos v, const Checkpoint& c) { return v < c.at; });
+    return *(it - 1);
+  }
+  const Checkpoint& CheckpointOfLine(std::int64_t line) const {
+    auto it = std::upper_bound(cks.begin(), cks.end(), line, [](std::int64_t v, const Checkpoint& c) { return v < c.line; });
+    return *(it - 1);
+  }
+  // Walks lines from checkpoint c until pred(lineNumber, firstRow, walk) says stop; false when
+  // the text ended first.
+  template <class Pred>
+  bool WalkFrom(const Checkpoint& c, Pred pred, std::vector<std::pair<TPos, TPos>>* ranges = nullptr) const {
+    PieceRef r = RefAtStart(c.at);
+    std::int64_t line = c.line, row = c.row;
+    LineWalk w;
+    for (;;) {
+      if (ranges) ranges->clear();
+      WalkLine(r, w, ranges);
+      if (pred(line, row, w)) return true;
+      if (!w.more) return false;
+      row += RowsOfLine(w.length, LineEndOf(w), maxLine);
+      ++line;
+    }
+  }
+  bool FillLine(std::int64_t line, std::int64_t row, const LineWalk& w, std::vector<std::pair<TPos, TPos>>&& ranges,
+                TLineInfo& info) const {
+    info.Line = line;
+    info.Start = w.start;
+    info.FirstPiece = HandleOf(w.first);
+    info.Length = w.length;
+    info.FirstRow = row;
+    info.LineEnd = LineEndOf(w);
+    info.PieceRanges = std::move(ranges);
+    return true;
+  }
+
+  // ---- Edits ----
+
+  // Puts spans `in` in place of the pieces covering [s, e) (piece-aligned); the spans taken
+  // out go to `out`.
+  //
+  //   before:  [ file 0..500 )[ mem ][ file 620..900 )
+  //   s, e:          ^---------------------^
+  //   after:   [ file 0..120 )[ in ... ][ file 700..900 )
+  //   out:     [ file 120..500 )[ mem ][ file 620..700 )
+  void Splice(TPos s, TPos e, std::vector<Span> in, std::vector<Span>& out) {
+    out.clear();
+    if (spans.size() == 1 && spans[0].len == 0) {
+      out = std::move(spans);
+      spans = std::move(in);
+    } else if (s == e) {
+      // Nothing taken out: the spans go in at s, splitting a file span there.
+      std::vector<Span> next;
+      bool placed = false;
+      for (size_t i = 0; i < spans.size(); ++i) {
+        const Span& sp = spans[i];
+        const TPos a = starts[i], b = a + sp.len;
+        if (!placed && s <= a) {
+          next.insert(next.end(), in.begin(), in.end());
+          placed = true;
+        }
+        if (!placed && s < b) {
+          next.push_back({sp.fileOff, s - a, nullptr});
+          next.insert(next.end(), in.begin(), in.end());
+          next.push_back({sp.fileOff + (s - a), b - s, nullptr});
+          placed = true;
+          continue;
+        }
+        next.push_back(sp);
+      }
+      if (!placed) next.insert(next.end(), in.begin(), in.end());
+      spans = std::move(next);
+    } else {
+      const int i0 = SpanAt(s);
+      const int i1 = SpanAt(e - 1);
+      std::vector<Span> next(spans.begin(), spans.begin() + i0);
+      for (int i = i0; i <= i1; ++i) {
+        const Span& sp = spans[static_cast<size_t>(i)];
+        const TPos a = starts[static_cast<size_t>(i)], b = a + sp.len;
+        const TPos from = std::max(a, s), to = std::min(b, e);
+        if (i == i0 && from > a) next.push_back({sp.fileOff, from - a, nullptr});
+        if (i == i0)
+          for (auto& x : in) next.push_back(std::move(x));
+        if (sp.IsFile())
+          out.push_back({sp.fileOff + (from - a), to - from, nullptr});
+        else
+          out.push_back(sp);
+        if (i == i1 && to < b) next.push_back({sp.fileOff + (to - a), b - to, nullptr});
+      }
+      next.insert(next.end(), spans.begin() + i1 + 1, spans.end());
+      spans = std::move(next);
+    }
+    if (spans.empty()) spans.push_back({0, 0, std::make_shared<MemText>()});
+    Rebuild();
+    win.clear();
+    winTo = -1;
+    seqNext = {0, 0, 0};
+  }
+
+  // Pieces cut from text by the loader's rule; the last keeps lastCont unless it ends a line.
+  std::vector<Span> CutMemory(std::string_view text, bool lastCont, bool skipBlank = false) const {
+    std::vector<Span> out;
+    size_t at = 0;
+    while (at < text.size()) {
+      const int n = static_cast<int>(std::min<size_t>(maxLine + 2, text.size() - at));
+      TCut c = CutPiece(text.data() + at, n, minLine, maxLine, skipBlank);
+      if (c.Length <= 0) break;
+      if (!c.Skip) {
+        auto m = std::make_shared<MemText>();
+        m->text.assign(text.substr(at, static_cast<size_t>(c.Length)));
+        m->cont = c.Continues;
+        out.push_back({0, c.Length, std::move(m)});
+      }
+      at += static_cast<size_t>(c.Length);
+    }
+    if (!out.empty()) {
+      auto& last = const_cast<MemText&>(*out.back().mem);
+      last.cont = last.text.back() == '\n' ? false : lastCont;
+    }
+    return out;
+  }
+
+  // The index around an edit of the pieces [s, e) that changes the size by delta: before the
+  // change, the line start L0 at or before s and the first line start S after e with their
+  // numbers; after it, a walk from L0 to S + delta gives the new numbers, and the checkpoints
+  // after S move by the difference.
+  struct IndexPlan {
+    bool walk = false;     // the indexed part reaches past the edit
+    Checkpoint l0{0, 1, 1};
+    Checkpoint s{0, 0, 0};
+    bool sFound = false;   // a line start follows the edit within the indexed part
+  };
+  IndexPlan PlanIndex(TPos s, TPos e) const {
+    IndexPlan plan;
+    if (s >= passAt && !passDone) return plan;  // Reindex then takes the pass back to passAt
+    plan.walk = true;
+    // L0 from the checkpoint before s, S from the checkpoint before e: each walk is bounded by
+    // the checkpoints' spacing and the lengths of the lines it crosses.
+    WalkFrom(CheckpointBefore(s), [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
+      plan.l0 = {w.start, line, row};
+      if (!w.more && w.start + w.length == s && !w.last.rawCont && w.length > 0)
+        // s lies just past a last line that ends: a line starts there, as it did before the
+        // text after it was taken away, so that undo and redo agree on where the change begins.
+        plan.l0 = {s, line + 1, row + RowsOfLine(w.length, LineEndOf(w), maxLine)};
+      return w.start + w.length > s || !w.more;
+    });
+    WalkFrom(CheckpointBefore(std::max(e, plan.l0.at)), [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
+      const TPos next = w.start + w.length;
+      if (next > e && w.more) {
+        if (next <= passAt || passDone) {
+          plan.s = {next, line + 1, row + RowsOfLine(w.length, LineEndOf(w), maxLine)};
+          plan.sFound = true;
+        }
+        return true;
+      }
+      return next > passAt && !passDone;
+    });
+    return plan;
+  }
+  // The checkpoints after L0 (up to S when found), relative to L0.
+  std::vector<Checkpoint> RegionCheckpoints(const Checkpoint& l0, TPos upTo) const {
+    std::vector<Checkpoint> out;
+    for (auto it = std::upper_bound(cks.begin(), cks.end(), l0.at, [](TPos v, const Checkpoint& c) { return v < c.at; });
+         it != cks.end() && (upTo < 0 || it->at < upTo); ++it)
+      out.push_back({it->at - l0.at, it->line - l0.line, it->row - l0.row});
+    return out;
+  }
+  // hint: the checkpoints of the text being put back (an undo or redo), relative to L0; the
+  // walk then starts from the last of them. oldOut and newOut receive the region's checkpoints
+  // before and after.
+  TChangedLines Reindex(const IndexPlan& plan, TPos delta, const std::vector<Checkpoint>* hint = nullptr,
+                        std::vector<Checkpoint>* oldOut = nullptr, std::vector<Checkpoint>* newOut = nullptr) {
+    TChangedLines changed;
+    if (!plan.walk) {
+      walkAt = passAt;
+      return changed;
+    }
+    // Checkpoints up to L0 stay; those in (L0, S] are made again (or put back from the hint).
+    const TPos sOld = plan.sFound ? plan.s.at : -1;
+    const TPos sNew = plan.sFound ? sOld + delta : -1;
+    if (oldOut) *oldOut = RegionCheckpoints(plan.l0, sOld);
+    std::vector<Checkpoint> tail;
+    for (const auto& c : cks)
+      if (plan.sFound && c.at > sOld) tail.push_back({c.at + delta, c.line, c.row});
+    cks.erase(std::upper_bound(cks.begin(), cks.end(), plan.l0.at, [](TPos v, const Checkpoint& c) { return v < c.at; }),
+              cks.end());
+    if (hint)
+      for (const auto& h : *hint) {
+        Checkpoint c{plan.l0.at + h.at, plan.l0.line + h.line, plan.l0.row + h.row};
+        if ((sNew < 0 || c.at < sNew) && c.at > cks.back().at) cks.push_back(c);
+      }
+    const Checkpoint from = cks.back().at > plan.l0.at ? cks.back() : plan.l0;
+    changed.FirstLine = plan.l0.line;
+    if (!plan.sFound) {
+      // The edit reaches the last indexed line: the pass takes up again from L0 (or from the
+      // last checkpoint put back).
+      passAt = walkAt = from.at;
+      passLine = from.line;
+      passRow = from.row;
+      const bool wasDone = passDone;
+      passDone = false;
+      if (wasDone) {
+        while (!Step(TPos(1) << 40)) {
+        }
+        changed.NewLastLine = LineCount();
+      }
+      changed.OldLastLine = NoLine;
+      if (newOut) *newOut = RegionCheckpoints(plan.l0, -1);
+      return changed;
+    }
+    Checkpoint at = from;
+    WalkFrom(from, [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
+      at = {w.start, line, row};
+      if (w.start >= sNew) return true;
+      if (w.start > from.at && w.start - cks.back().at >= ckBytes) cks.push_back(at);
+      return false;
+    });
+    if (newOut) *newOut = RegionCheckpoints(plan.l0, sNew);
+    const std::int64_t dLine = at.line - plan.s.line, dRow = at.row - plan.s.row;
+    for (auto& c : tail) {
+      c.line += dLine;
+      c.row += dRow;
+      cks.push_back(c);
+    }
+    if (passAt > sOld) {
+      passAt += delta;
+      walkAt += delta;
+      passLine += dLine;
+      passRow += dRow;
+    } else {
+      passAt = walkAt = at.at;
+      passLine = at.line;
+      passRow = at.row;
+    }
+    changed.OldLastLine = plan.s.line - 1;
+    changed.NewLastLine = at.line - 1;
+    return changed;
+  }
+};
+
+TPieceChain::TPieceChain() : d_(std::make_unique<Impl>()) { SetText({}, 0, 70); }
+TPieceChain::~TPieceChain() = default;
+TPieceChain::TPieceChain(TPieceChain&&) noexcept = default;
+TPieceChain& TPieceChain::operator=(TPieceChain&&) noexcept = default;
+
+ChainOpen TPieceChain::OpenFile(const std::string& fileName, int minLineSize, int maxLineSize, TPos startOffset,
+                                int& errnoOut) {
+  errnoOut = 0;
+  int fd = ::open(ToFsPath(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    errnoOut = errno;
+    return ChainOpen::IoError;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    errnoOut = errno;
+    ::close(fd);
+    return ChainOpen::IoError;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errnoOut = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    return ChainOpen::NotRegular;
+  }
+  if (startOffset > st.st_size || startOffset < 0) {
+    ::close(fd);
+    return ChainOpen::OffsetBeyondSize;
+  }
+  // A first read tells an unreadable file before the chain is replaced.
+  char probe;
+  if (st.st_size > 0 && ::pread(fd, &probe, 1, 0) < 0) {
+    errnoOut = errno;
+    ::close(fd);
+    return ChainOpen::IoError;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  auto src = std::make_shared<FileSource>();
+  src->fd = fd;
+  src->name = fileName;
+  src->size = st.st_size;
+  src->id = Cache().nextId++;
+  src->dev = st.st_dev;
+  src->ino = st.st_ino;
+  src->mtimeSec = st.st_mtim.tv_sec;
+  src->mtimeNsec = st.st_mtim.tv_nsec;
+  src->nameDev = st.st_dev;
+  src->nameIno = st.st_ino;
+  src->nameSize = st.st_size;
+  src->nameMtimeSec = st.st_mtim.tv_sec;
+  src->nameMtimeNsec = st.st_mtim.tv_nsec;
+
+  Impl& d = *d_;
+  d.lastBlock.reset();
+  d.lastBlockIndex = -1;
+  d.lastOfFrom = d.lastOfTo = -1;
+  d.src = std::move(src);
+  d.minLine = std::max(0, minLineSize);
+  d.maxLine = std::max(1, maxLineSize);
+  d.startOffset = startOffset;
+  d.spans.clear();
+  if (st.st_size > startOffset)
+    d.spans.push_back({startOffset, st.st_size - startOffset, nullptr});
+  else
+    d.spans.push_back({0, 0, std::make_shared<MemText>()});
+  d.Rebuild();
+  d.ResetIndex();
+  return ChainOpen::Ok;
+}
+
+void TPieceChain::SetText(std::string_view text, int minLineSize, int maxLineSize, bool skipBlank) {
+  Impl& d = *d_;
+  d.lastBlock.reset();
+  d.lastBlockIndex = -1;
+  d.lastOfFrom = d.lastOfTo = -1;
+  d.src.reset();
+  d.minLine = std::max(0, minLineSize);
+  d.maxLine = std::max(1, maxLineSize);
+  d.startOffset = 0;
+  d.spans = d.CutMemory(text, false, skipBlank);
+  if (d.spans.empty()) d.spans.push_back({0, 0, std::make_shared<MemText>()});
+  d.Rebuild();
+  d.ResetIndex();
+}
+
+int TPieceChain::MinLineSize() const { return d_->minLine; }
+int TPieceChain::MaxLineSize() const { return d_->maxLine; }
+TPos TPieceChain::StartOffset() const { return d_->startOffset; }
+const std::string& TPieceChain::FileName() const {
+  static const std::string none;
+  return d_->src ? d_->src->name : none;
+}
+TPos TPieceChain::FileSize() const { return d_->src ? d_->src->size : 0; }
+
+bool TPieceChain::FileChanged() const {
+  const auto& s = d_->src;
+  if (!s) return false;
+  if (s->changed) return true;
+  struct stat st;
+  if (::stat(ToFsPath(s->name).c_str(), &st) != 0 || st.st_dev != s->nameDev || st.st_ino != s->nameIno ||
+      st.st_size != s->nameSize || st.st_mtim.tv_sec != s->nameMtimeSec || st.st_mtim.tv_nsec != s->nameMtimeNsec)
+    return true;
+  return false;
+}
+
+void TPieceChain::AcceptFileOnDisk() {
+  auto& s = d_->src;
+  struct stat st;
+  if (!s || ::stat(ToFsPath(s->name).c_str(), &st) != 0) return;
+  s->nameDev = st.st_dev;
+  s->nameIno = st.st_ino;
+  s->nameSize = st.st_size;
+  s->nameMtimeSec = st.st_mtim.tv_sec;
+  s->nameMtimeNsec = st.st_mtim.tv_nsec;
+}
+bool TPieceChain::ReadFailed() const { return d_->src && d_->src->readFailed; }
+
+TPos TPieceChain::Size() const { return d_->Size(); }
+TPiece TPieceChain::First() const { return d_->FirstOf(0); }
+TPiece TPieceChain::Last() const { return d_->LastOf(static_cast<int>(d_->spans.size()) - 1); }
+
+TPiece TPieceChain::Next(TPiece p) const {
+  Impl::PieceRef r;
+  if (!d_->Resolve(p, r) || !d_->Advance(r)) return NoPiece;
+  return d_->HandleOf(r);
+}
+
+TPiece TPieceChain::Prev(TPiece p) const {
+  const Impl& d = *d_;
+  const int i = d.SpanOf(p);
+  if (i < 0) return NoPiece;
+  const Span& s = d.spans[static_cast<size_t>(i)];
+  if (s.IsFile() && p - kFileTag > s.fileOff) return kFileTag + d.BoundaryBefore(s.fileOff, p - kFileTag);
+  return i == 0 ? NoPiece : d.LastOf(i - 1);
+}
+
+std::string TPieceChain::Text(TPiece p) const {
+  Impl::PieceRef r;
+  if (!d_->Resolve(p, r)) return {};
+  const Span& s = d_->spans[static_cast<size_t>(r.span)];
+  if (!s.IsFile()) return s.mem->text;
+  std::string out(static_cast<size_t>(r.len), '\0');
+  d_->CopyFile(r.fo, r.len, out.data());
+  return out;
+}
+
+int TPieceChain::Length(TPiece p) const {
+  Impl::PieceRef r;
+  return d_->Resolve(p, r) ? r.len : 0;
+}
+bool TPieceChain::Continues(TPiece p) const {
+  Impl::PieceRef r;
+  return d_->Resolve(p, r) && r.cont;
+}
+TPos TPieceChain::PieceStart(TPiece p) const {
+  Impl::PieceRef r;
+  return d_->Resolve(p, r) ? r.start : NoPos;
+}
+TPiece TPieceChain::PieceAt(TPos at, TPos* start) const {
+  if (at < 0 || at > Size()) return NoPiece;
+  Impl::PieceRef r = d_->RefAt(at);
+  if (start) *start = r.start;
+  return d_->HandleOf(r);
+}
+bool TPieceChain::IsLive(TPiece p) const {
+  const int i = d_->SpanOf(p);
+  if (i < 0) return false;
+  const Span& s = d_->spans[static_cast<size_t>(i)];
+  if (!s.IsFile()) return true;
+  const TPos fo = p - kFileTag;
+  return fo == s.fileOff || d_->BoundaryBefore(s.fileOff, fo + 1) == fo;
+}
+bool TPieceChain::IsEdited(TPiece p) const { return p >= 0 && !IsFileHandle(p) && IsLive(p); }
+
+std::string TPieceChain::Read(TPos at, TPos len) const { return d_->Read(at, len); }
+
+void TPieceChain::ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const char*, size_t), void* sink) const {
+  const Impl& d = *d_;
+  from = std::clamp<TPos>(from, 0, d.Size());
+  to = std::clamp<TPos>(to, from, d.Size());
+  std::vector<char> buffer;
+  if (d.src) Cache().Get(*d.src, 0);  // checks the file's identity once
+  for (int i = d.SpanAt(from); from < to && i < static_cast<int>(d.spans.size()); ++i) {
+    const Span& s = d.spans[static_cast<size_t>(i)];
+    const TPos a = d.starts[static_cast<size_t>(i)];
+    TPos off = from - a;
+    const TPos end = std::min(to - a, s.len);
+    if (!s.IsFile()) {
+      if (end > off && !call(sink, s.mem->text.data() + off, static_cast<size_t>(end - off))) return;
+      from = a + end;
+      continue;
+    }
+    // Streaming reads go past the cache in large blocks, so that a pass over the whole text
+    // neither waits on small reads nor pushes out the blocks the views use.
+    if (buffer.empty()) buffer.resize(1 << 20);
+    while (off < end) {
+      const TPos fo = s.fileOff + off;
+      const TPos take = std::min<TPos>(end - off, static_cast<TPos>(buffer.size()));
+      TPos got = 0;
+      while (got < take) {
+        ssize_t r = ::pread(d.src->fd, buffer.data() + got, static_cast<size_t>(take - got), fo + got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+          d.src->readFailed = true;
+          std::memset(buffer.data() + got, 0, static_cast<size_t>(take - got));
+          break;
+        }
+        got += r;
+      }
+      if (!call(sink, buffer.data(), static_cast<size_t>(take))) return;
+      off += take;
+    }
+    from = a + end;
+  }
+}
+
+void TPieceChain::SetCheckpointBytes(TPos bytes) { d_->ckBytes = std::max<TPos>(1, bytes); }
+bool TPieceChain::IndexStep(TPos budget) { return d_->Step(budget); }
+void TPieceChain::IndexAll() {
+  while (!d_->Step(TPos(1) << 40)) {
+  }
+}
+bool TPieceChain::Indexed() const { return d_->passDone; }
+TPos TPieceChain::IndexedTo() const { return d_->passDone ? Size() : d_->passAt; }
+std::int64_t TPieceChain::LineCount() const { return d_->LineCount(); }
+std::int64_t TPieceChain::RowCount() const { return d_->RowCount(); }
+
+bool TPieceChain::Line(std::int64_t n, TLineInfo& info) const {
+  const Impl& d = *d_;
+  if (n < 1 || n > d.LineCount()) return false;
+  std::vector<std::pair<TPos, TPos>> ranges;
+  bool found = false;
+  const Checkpoint from = d.seqNext.line == n ? d.seqNext : d.CheckpointOfLine(n);
+  d.WalkFrom(
+      from,
+      [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
+        if (line < n) return false;
+        found = d.FillLine(line, row, w, std::move(ranges), info);
+        d.seqNext = {w.start + w.length, line + 1, row + RowsOfLine(w.length, info.LineEnd, d.maxLine)};
+        return true;
+      },
+      &ranges);
+  return found;
+}
+
+bool TPieceChain::LineAt(TPos at, TLineInfo& info) const {
+  const Impl& d = *d_;
+  if (at < 0 || at > d.Size()) return false;
+  std::vector<std::pair<TPos, TPos>> ranges;
+  auto take = [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
+    if (w.start + w.length <= at && w.more) return false;
+    d.FillLine(line, row, w, std::move(ranges), info);
+    return true;
+  };
+  if (at < d.passAt || d.passDone) return d.WalkFrom(d.CheckpointBefore(at), take, &ranges);
+  // Beyond the pass: the line's start is found by walking back to a piece that ends a line.
+  Impl::PieceRef r = d.RefAt(at);
+  TPiece p = d.HandleOf(r);
+  for (TPiece q = Prev(p); q != NoPiece && Continues(q); q = Prev(q)) p = q;
+  d.Resolve(p, r);
+  Impl::LineWalk w;
+  d.WalkLine(r, w, &ranges);
+  d.FillLine(NoLine, NoLine, w, std::move(ranges), info);
+  return true;
+}
+
+std::string TPieceChain::LineText(std::int64_t n, bool withoutEnd) const {
+  TLineInfo info;
+  if (!Line(n, info)) return {};
+  return Read(info.Start, info.Length - (withoutEnd ? static_cast<TPos>(info.LineEnd.size()) : 0));
+}
+
+bool TPieceChain::LineOfRow(std::int64_t row, TLineInfo& info) const {
+  const Impl& d = *d_;
+  if (row < 1 || row > d.RowCount()) return false;
+  auto it = std::upper_bound(d.cks.begin(), d.cks.end(), row, [](std::int64_t v, const Checkpoint& c) { return v < c.row; });
+  std::vector<std::pair<TPos, TPos>> ranges;
+  bool found = false;
+  d.WalkFrom(
+      *(it - 1),
+      [&](std::int64_t line, std::int64_t first, const Impl::LineWalk& w) {
+        if (first + RowsOfLine(w.length, d.LineEndOf(w), d.maxLine) <= row && w.more) return false;
+        found = d.FillLine(line, first, w, std::move(ranges), info);
+        return true;
+      },
+      &ranges);
+  return found;
+}
+
+TChangedLines TPieceChain::Replace(TPos at, TPos len, std::string_view text, TChainEdit* undo) {
+  Impl& d = *d_;
+  at = std::clamp<TPos>(at, 0, d.Size());
+  len = std::clamp<TPos>(len, 0, d.Size() - at);
+  // The pieces touched: from the one holding at to the one holding the last removed byte.
+  Impl::PieceRef r0 = d.RefAt(at);
+  Impl::PieceRef r1 = len > 0 ? d.RefAt(at + len - 1) : r0;
+  const TPos s = r0.start, e = r1.start + r1.len;
+  Impl::PieceRef after = r1;
+  const bool lastPiece = !d.Advance(after);
+  const std::string lastText = d.Read(r1.start, r1.len);
+  bool lastCont = r1.cont;
+  // A removed line end joins the line to the next one.
+  if (!lastText.empty() && lastText.back() == '\n' && !lastPiece) lastCont = true;
+  if (lastPiece) lastCont = false;
+  std::string content = d.Read(s, at - s);
+  content.append(text);
+  content += d.Read(at + len, e - at - len);
+
+  Impl::IndexPlan plan = d.PlanIndex(s, e);
+  std::vector<Span> in = d.CutMemory(content, lastCont);
+  TPos inLen = 0;
+  for (const auto& x : in) inLen += x.len;
+  std::vector<Span> removed;
+  std::vector<Span> inserted = in;
+  d.Splice(s, e, std::move(in), removed);
+  if (d.spans.size() == 1 && d.spans[0].len == 0 && (inserted.empty() || inserted[0].len != 0))
+    inserted = {d.spans[0]};
+  std::vector<Checkpoint> oldCks, newCks;
+  TChangedLines changed = d.Reindex(plan, inLen - (e - s), nullptr, undo ? &oldCks : nullptr, undo ? &newCks : nullptr);
+  if (undo) {
+    undo->at_ = s;
+    undo->removedLen_ = e - s;
+    undo->insertedLen_ = inLen;
+    undo->parts_ = std::make_unique<TChainEdit::Parts>();
+    undo->parts_->removed = std::move(removed);
+    undo->parts_->inserted = std::move(inserted);
+    undo->parts_->removedCks = std::move(oldCks);
+    undo->parts_->insertedCks = std::move(newCks);
+  }
+  return changed;
+}
+
+TChangedLines TPieceChain::Apply(TChainEdit& edit) {
+  Impl& d = *d_;
+  if (!edit.parts_) return {};
+  const TPos s = edit.at_, e = edit.at_ + edit.insertedLen_;
+  Impl::IndexPlan plan = d.PlanIndex(s, std::max(s + 1, e));
+  std::vector<Span> out;
+  std::vector<Span> back = edit.parts_->removed;
+  d.Splice(s, e, std::move(back), out);
+  TChangedLines changed = d.Reindex(plan, edit.removedLen_ - edit.insertedLen_, &edit.parts_->removedCks);
+  std::swap(edit.parts_->removed, edit.parts_->inserted);
+  std::swap(edit.parts_->removedCks, edit.parts_->insertedCks);
+  std::swap(edit.removedLen_, edit.insertedLen_);
+  return changed;
+}
+
+bool TPieceChain::SelfCheck(std::string* why) const {
+  const Impl& d = *d_;
+  auto fail = [&](const std::string& w) {
+    if (why) *why = w;
+    return false;
+  };
+  TPos total = 0;
+  for (const auto& s : d.spans) {
+    if (s.len < 0) return fail("negative span");
+    if (!s.IsFile() && static_cast<TPos>(s.mem->text.size()) != s.len) return fail("span length");
+    total += s.len;
+  }
+  if (total != d.Size()) return fail("size");
+  for (size_t i = 1; i < d.cks.size(); ++i)
+    if (d.cks[i].at <= d.cks[i - 1].at || d.cks[i].line <= d.cks[i - 1].line) return fail("checkpoints out of order");
+  // Every checkpoint names a line start with its number and first row.
+  size_t next = 0;
+  std::string bad;
+  d.WalkFrom(d.cks.front(), [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
+    while (next < d.cks.size() && d.cks[next].at <= w.start && (w.start < d.passAt || d.passDone)) {
+      const Checkpoint& c = d.cks[next++];
+      if (c.at != w.start || c.line != line || c.row != row)
+        bad = "checkpoint at " + std::to_string(c.at) + " line " + std::to_string(c.line) + " row " + std::to_string(c.row) +
+              ", the text has line " + std::to_string(line) + " row " + std::to_string(row) + " at " + std::to_string(w.start);
+    }
+    return !bad.empty();
+  });
+  if (!bad.empty()) return fail(bad);
+  return true;
+}

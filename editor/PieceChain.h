@@ -1,0 +1,240 @@
+#pragma once
+// The file editor's text: a chain of pieces over a file of any size, its display lines and
+// the conversions between positions. This header is the whole interface of the text structure;
+// the editor's record, its load and save (StrucRec.h), its edits and its history build on it.
+//
+// Positions
+//   TPos      a byte offset in the held text, from 0 (the file from StartOffset on);
+//             NoPos (-1) stands for "none". Lines, rows and columns count from 1.
+//   TPiece    a piece handle; NoPiece (-1) stands for "none". A handle names one piece while
+//             that piece stays in the chain unedited; an edit gives the pieces it makes new
+//             handles. Handles are opaque: compare them, never do arithmetic on them.
+//
+// How the text is held
+//   Unedited text is not held in memory. The chain is a list of spans: a file span is a stretch
+//   of the open file that starts and ends on piece boundaries of the loader's rule, and is cut
+//   into pieces only when walked; an edited piece is a memory span of its own. Every read of the
+//   file goes through one bounded block cache shared by all open files, so memory stays bounded
+//   by the cache, the edited text and the index, never by the file's size.
+//
+//      file:   |----------------------- big.txt -----------------------|
+//      chain:  [ file 0..4096 )[ "typed" ][ file 4131..9000 )[ file ...
+//                  |  cut by the loader's rule when walked: 70, 70, 12+CRLF, ...
+//
+// Lines
+//   A line is the run of pieces up to and including the next piece whose Continues is false.
+//   One pass behind the open file (IndexStep, a slice at a time; IndexAll runs it to the end)
+//   counts lines, rows and characters and keeps a checkpoint at a line start every
+//   CheckpointBytes, so that finding a line costs a walk from the checkpoint before it, and an
+//   edit moves the later checkpoints instead of walking the text after it. Until the pass has
+//   gone past a position, line numbers there are unknown (NoLine) and totals are partial.
+//
+// Edits
+//   Every change goes through Replace (remove a range, put a text in its place), which reports
+//   the changed line range and returns an undo record holding spans, not bytes: deleting and
+//   undoing any range costs memory only for typed text.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using TPos = std::int64_t;
+constexpr TPos NoPos = -1;
+using TPiece = std::int64_t;
+constexpr TPiece NoPiece = -1;
+constexpr std::int64_t NoLine = -1;
+
+// ---- The loader's rule ----
+
+// What the loader makes of a block read at a piece start: the piece's length, whether its line
+// goes on in the next piece, and (only with skipBlank) that the piece is a blank line to drop.
+struct TCut {
+  int Length = 0;
+  bool Continues = false;
+  bool Skip = false;
+};
+// Cuts one piece from block (n bytes: MaxLineSize + 2, fewer at the end of the text).
+//
+//   block:  | Min bytes not searched | ... first CR ... |         (n <= Max + 2)
+//   CR at i <= Max followed by LF        -> piece 0..i+1, line ends        "abc\r\n"
+//   CR not followed by LF                -> first CR LF after it within Max bytes, else Max bytes
+//   no CR, block is the text's end and
+//   holds no LF                          -> the whole block, line ends
+//   no CR                                -> up to the first LF from Min on (at most Max + 1
+//                                           bytes), else Max bytes that continue
+TCut CutPiece(const char* block, int n, int minLineSize, int maxLineSize, bool skipBlank = false);
+
+// ---- The block cache ----
+
+// Sets the block size and the number of blocks the cache for all open files keeps (tests make
+// both small; the defaults are 64 KiB and 128 blocks). Empties the cache.
+void SetBlockCacheSize(int blockBytes, int blocks);
+// Bytes the cache holds now.
+std::int64_t BlockCacheBytes();
+
+// ---- Display lines ----
+
+// One display line, as the editor's line table gives it.
+struct TLineInfo {
+  std::int64_t Line = 0;      // its number, from 1
+  TPos Start = 0;             // offset of its first character
+  TPiece FirstPiece = NoPiece;
+  TPos Length = 0;            // characters, its line end included
+  std::int64_t FirstRow = 0;  // its first row in the wrapped view
+  std::string LineEnd;        // "\r\n", "\r", "\n" or empty
+  // Per piece of the line, in chain order: the first and last column the piece holds, {0, 0}
+  // for an empty piece.
+  std::vector<std::pair<TPos, TPos>> PieceRanges;
+};
+
+// Rows a line of length characters ending with lineEnd takes in the wrapped view of the given
+// width: a further row begins at each multiple of the width that more characters follow,
+// except directly before a CR LF or between its CR and LF.
+std::int64_t RowsOfLine(TPos length, const std::string& lineEnd, int width);
+
+// Where the chain changed: the lines from FirstLine on were replaced; OldLastLine was the last
+// changed line before the edit, NewLastLine is it after. NoLine when the index has not reached
+// the edit yet.
+struct TChangedLines {
+  std::int64_t FirstLine = NoLine;
+  std::int64_t OldLastLine = NoLine;
+  std::int64_t NewLastLine = NoLine;
+};
+
+class TPieceChain;
+
+// An undo record: what one Replace took out and put in, as spans.
+class TChainEdit {
+ public:
+  TChainEdit();
+  ~TChainEdit();
+  TChainEdit(TChainEdit&&) noexcept;
+  TChainEdit& operator=(TChainEdit&&) noexcept;
+  TPos At() const { return at_; }
+  TPos RemovedLength() const { return removedLen_; }
+  TPos InsertedLength() const { return insertedLen_; }
+
+ private:
+  friend class TPieceChain;
+  struct Parts;
+  TPos at_ = 0;           // start of the replaced pieces
+  TPos removedLen_ = 0;   // bytes of the pieces taken out
+  TPos insertedLen_ = 0;  // bytes of the pieces put in
+  std::unique_ptr<Parts> parts_;
+};
+
+// Why opening a file failed.
+enum class ChainOpen { Ok, IoError, OffsetBeyondSize, NotRegular };
+
+class TPieceChain {
+ public:
+  TPieceChain();
+  ~TPieceChain();
+  TPieceChain(const TPieceChain&) = delete;
+  TPieceChain& operator=(const TPieceChain&) = delete;
+  TPieceChain(TPieceChain&&) noexcept;
+  TPieceChain& operator=(TPieceChain&&) noexcept;
+
+  // ---- Loading ----
+
+  // Opens the file (Windows-1251 name) and holds it from startOffset on, cut by the loader's
+  // rule with minLineSize and maxLineSize. The file stays open while the chain holds it; nothing
+  // of it is read but its first block. On failure the chain is unchanged and errnoOut (for
+  // IoError) says why.
+  ChainOpen OpenFile(const std::string& fileName, int minLineSize, int maxLineSize, TPos startOffset, int& errnoOut);
+  // Holds text from memory, cut by the loader's rule (a text inserted into a binary file, a
+  // load that drops blank lines, tests). With skipBlank, lines of blanks only that end with
+  // CR LF are dropped.
+  void SetText(std::string_view text, int minLineSize, int maxLineSize, bool skipBlank = false);
+  // The cutting sizes in force.
+  int MinLineSize() const;
+  int MaxLineSize() const;
+  TPos StartOffset() const;
+  // The open file's name, empty for a chain from memory.
+  const std::string& FileName() const;
+  // The file's size on disk when it was opened.
+  TPos FileSize() const;
+  // True when the open file was changed on disk by another program since it was opened (its
+  // device, inode, size or modification time differ); its unedited text is then not trusted.
+  bool FileChanged() const;
+  // The file's name now holds this text (it was just saved there): later checks compare the
+  // name against what it holds now, while the text goes on reading the former file.
+  void AcceptFileOnDisk();
+  // Reads of the file failed (the text shows zeros there); reset when a new file is held.
+  bool ReadFailed() const;
+
+  // ---- Pieces ----
+
+  TPos Size() const;
+  TPiece First() const;
+  TPiece Last() const;
+  TPiece Next(TPiece p) const;
+  TPiece Prev(TPiece p) const;
+  std::string Text(TPiece p) const;
+  int Length(TPiece p) const;
+  bool Continues(TPiece p) const;
+  // The offset at which the piece starts.
+  TPos PieceStart(TPiece p) const;
+  // The piece holding offset at (the last piece for at == Size()), and its start.
+  TPiece PieceAt(TPos at, TPos* start = nullptr) const;
+  // True when p names a piece of the chain.
+  bool IsLive(TPiece p) const;
+  // True when the piece is held in memory (edited).
+  bool IsEdited(TPiece p) const;
+
+  // ---- Reading ----
+
+  // The bytes from at (at most len, fewer at the end).
+  std::string Read(TPos at, TPos len) const;
+  // Calls sink(data, size) for the bytes from `from` to `to` in order, a block at a time; the
+  // sink returns false to stop. The fast path of counting and searching.
+  template <class Sink>
+  void ForEachBlock(TPos from, TPos to, Sink&& sink) const {
+    ForEachBlockImpl(from, to, [](void* s, const char* d, size_t n) { return (*static_cast<Sink*>(s))(d, n); }, &sink);
+  }
+
+  // ---- The index pass ----
+
+  // Bytes between line checkpoints (tests make it small). Takes effect from the next load.
+  void SetCheckpointBytes(TPos bytes);
+  // Goes on with the pass for about budget bytes; true when it has reached the end.
+  bool IndexStep(TPos budget);
+  void IndexAll();
+  bool Indexed() const;
+  // How far the pass has gone: lines, rows and characters are known before this offset.
+  TPos IndexedTo() const;
+  // Totals (of the part indexed so far while the pass goes).
+  std::int64_t LineCount() const;
+  std::int64_t RowCount() const;
+  std::int64_t CharCount() const { return Size(); }
+
+  // ---- Display lines and positions ----
+
+  // Line n (from 1); false when it does not exist or lies beyond the indexed part.
+  bool Line(std::int64_t n, TLineInfo& info) const;
+  // The line holding offset at (line numbers NoLine beyond the indexed part; the start, first
+  // piece, length and line end are always given). False for an offset outside the text.
+  bool LineAt(TPos at, TLineInfo& info) const;
+  // The text of line n, its line end included unless withoutEnd.
+  std::string LineText(std::int64_t n, bool withoutEnd) const;
+  // The line that holds wrapped row `row` (the last line whose FirstRow is not beyond it).
+  bool LineOfRow(std::int64_t row, TLineInfo& info) const;
+
+  // ---- Edits ----
+
+  // Removes len bytes from at and puts text in their place. The pieces touched are cut again by
+  // the loader's rule from memory; the last of them keeps its line's continuation unless the
+  // text ends a line. Returns the changed lines; with undo, the record to take it back.
+  TChangedLines Replace(TPos at, TPos len, std::string_view text, TChainEdit* undo = nullptr);
+  // Takes an edit back (the record then redoes it) or makes it again.
+  TChangedLines Apply(TChainEdit& edit);
+
+  // Checks the whole structure (spans, handles, index) against itself; for tests.
+  bool SelfCheck(std::string* why = nullptr) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+  void ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const char*, size_t), void* sink) const;
+};

@@ -1,0 +1,585 @@
+#include "editor/StrucRec.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+
+#include "foundation/CodeTables.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/IniFile.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+
+namespace fs = std::filesystem;
+
+TStrucRec StrucRec;
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+int ColourOf(const TIniFile& ini, const char* key, int def) { return ini.ReadInteger("FileEditOptions", key, def); }
+
+}  // namespace
+
+void SyncTotals(TStrucRec& rec) {
+  rec.FirstPiece = rec.Pieces.First();
+  // The last piece of a file without line ends is found only from the pass's anchors.
+  rec.LastPiece = rec.Pieces.Indexed() ? rec.Pieces.Last() : NoPiece;
+  rec.LineCount = rec.Pieces.LineCount();
+  rec.RowCount = rec.Pieces.RowCount();
+  rec.CharCount = rec.Pieces.CharCount();
+}
+
+void InitStrucRec(TStrucRec& rec, std::vector<std::string>* tabStops) {
+  rec = TStrucRec{};
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  if (tabStops) {
+    tabStops->clear();
+    for (auto& item : SplitLinesAt(DecodeLineBreaks(ini.ReadString("FileEdit", "TabulList", "")), kCrLf))
+      if (!Trim(item).empty()) tabStops->push_back(item);
+  }
+  // Options come from the built-in values until the options window sets RefPar again.
+  ini.WriteBool("FileEditOptions", "RefPar", false);
+}
+
+void ResetEditState(TStrucRec& rec) {
+  rec.HistoryIndex = -1;
+  rec.CleanIndex = -1;
+  rec.History.clear();
+  rec.PendingEdits.clear();
+  rec.HexValueType = 3;
+  rec.SelKind = 0;
+  ResetSelection(rec);
+  rec.TopLine = 1;
+  rec.TopRow = 1;
+  rec.HexTopOffset = 0;
+}
+
+void ResetSelection(TStrucRec& rec) {
+  rec.SelFirstLine = rec.SelLastLine = 0;
+  rec.SelFirstCol = rec.SelLastCol = 0;
+  rec.SelBlockStarted = false;
+  rec.SelFirstRow = rec.SelLastRow = -1;
+}
+
+void ReadFileEditOptions(TStrucRec& rec, int mode) {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  rec.ClrBgr = ColourOf(ini, "ClrBgr", 0xC9E0D1);
+  rec.ClrSmb = ColourOf(ini, "ClrSmb", 0x17005C);
+  rec.ClrSpc = ColourOf(ini, "ClrSpc", 0x0000FF);
+  rec.ClrSin = ColourOf(ini, "ClrSin", 0xAAAAAA);
+  rec.ClrDif = ColourOf(ini, "ClrDif", 0xFF0000);
+  rec.ClrF1 = ColourOf(ini, "ClrF1", 0x8515C7);
+  rec.ClrF2 = ColourOf(ini, "ClrF2", 0x556B2F);
+  rec.ClrDlm = ColourOf(ini, "ClrDlm", 0x8000FF);
+  rec.ProtocolNew = ini.ReadBool("FileEditOptions", "ProtNew", true);
+  rec.ProtocolLineMax = ini.ReadInteger("FileEditOptions", "mszProt", 128);
+  if (mode == 0 && ini.ReadBool("FileEditOptions", "RefPar", false)) {
+    rec.MinLineSizeOpt = ini.ReadInteger("FileEditOptions", "Min", 0);
+    rec.MaxLineSizeOpt = ini.ReadInteger("FileEditOptions", "Max", DefaultMaxLineSize);
+    rec.StartOffsetOpt = ini.ReadInteger("FileEditOptions", "Off", 0);
+  } else {
+    rec.MinLineSizeOpt = 0;
+    rec.MaxLineSizeOpt = DefaultMaxLineSize;
+    rec.StartOffsetOpt = 0;
+  }
+}
+
+// ---- Loading ----
+
+namespace {
+
+// The line counter's judgement on the first megabyte of the held text.
+bool JudgeBinary(const TPieceChain& chain, TPos bytes) {
+  std::string head = chain.Read(0, bytes);
+  bool irregular = false, noLineEnd = false;
+  CountTextLines(head, irregular, noLineEnd);
+  // A cut-off head has no final line end of its own; only its control characters count then.
+  if (chain.Size() > bytes) return irregular && HasControlChars(head);
+  return irregular;
+}
+
+}  // namespace
+
+bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size, bool skipBlankLines) {
+  rec.LoadAbort = false;
+  TPieceChain chain;
+  int err = 0;
+  const int maxLine = rec.MaxLineSizeOpt > 0 ? rec.MaxLineSizeOpt : DefaultMaxLineSize;
+  switch (chain.OpenFile(fileName, rec.MinLineSizeOpt, maxLine, rec.StartOffsetOpt, err)) {
+    case ChainOpen::Ok:
+      break;
+    case ChainOpen::OffsetBeyondSize: {
+      std::error_code ec;
+      const auto bytes = fs::file_size(ToFsPath(fileName), ec);
+      size = ec ? 0 : static_cast<TPos>(bytes);
+      Ui().Status(TranslateStr("Начальное смещение превышает размер файла"));
+      return true;
+    }
+    case ChainOpen::IoError:
+    case ChainOpen::NotRegular:
+      ReportFileIoError(IoResultCode(err, fileName), fileName);
+      return true;
+  }
+  size = chain.FileSize();
+  if (skipBlankLines) {
+    // The blank lines are dropped from a copy in memory: the text is then not the file's.
+    std::string text = chain.Read(0, chain.Size());
+    TPieceChain mem;
+    mem.SetText(text, rec.MinLineSizeOpt, maxLine, true);
+    chain = std::move(mem);
+  }
+  rec.Pieces = std::move(chain);
+  rec.MinLineSize = rec.MinLineSizeOpt;
+  rec.MaxLineSize = maxLine;
+  rec.StartOffset = rec.StartOffsetOpt;
+  rec.PieceCapacity = 1000;
+  rec.FreePiece = NoPiece;
+  rec.PieceCount = 0;
+  rec.IsBinary = JudgeBinary(rec.Pieces, 1 << 20);
+  // The first screen's lines are counted at once; the rest by the pass behind the open file.
+  AdvanceIndex(rec, 1 << 20);
+  return false;
+}
+
+bool AdvanceIndex(TStrucRec& rec, TPos budget) {
+  const bool wasDone = rec.Pieces.Indexed();
+  bool done = budget <= 0 ? (rec.Pieces.IndexAll(), true) : rec.Pieces.IndexStep(budget);
+  SyncTotals(rec);
+  if (done && !wasDone) {
+    if (!rec.Pieces.FileName().empty() && rec.Pieces.StartOffset() == 0 && rec.Pieces.Size() > (1 << 20)) {
+      bool irregular = false, noLineEnd = false;
+      try {
+        CountFileLines(rec.Pieces.FileName(), irregular, noLineEnd);
+        rec.IsBinary = irregular;
+      } catch (const FileIoError&) {
+      }
+    }
+  }
+  return done;
+}
+
+void CutTextIntoPieces(TPieceChain& chain, const std::string& text, int minLineSize, int maxLineSize) {
+  chain.SetText(text, minLineSize, maxLineSize);
+}
+
+// ---- Code pages ----
+
+namespace {
+
+const TCodeTable* ToWin(const std::string& cp) {
+  if (cp == "KOI") return &TabKoiWin;
+  if (cp == "DOS") return &TabDosWin;
+  return nullptr;
+}
+const TCodeTable* FromWin(const std::string& cp) {
+  if (cp == "KOI") return &TabWinKoi;
+  if (cp == "DOS") return &TabWinDos;
+  return nullptr;
+}
+const char* CodeName(int target) { return target == 1 ? "KOI" : target == 2 ? "DOS" : "WIN"; }
+
+// The one or two tables that carry a text from codePage to target (none when they agree).
+std::vector<const TCodeTable*> RecodeSteps(const std::string& codePage, int target) {
+  const std::string to = CodeName(target);
+  if (to == codePage || (codePage != "KOI" && codePage != "DOS" && to == "WIN")) return {};
+  std::vector<const TCodeTable*> steps;
+  if (auto t = ToWin(codePage)) steps.push_back(t);
+  if (auto t = FromWin(to)) steps.push_back(t);
+  return steps;
+}
+
+void RecodeInPlace(std::string& text, const std::vector<const TCodeTable*>& steps) {
+  for (const TCodeTable* t : steps)
+    for (char& c : text) c = static_cast<char>((*t)[static_cast<unsigned char>(c)]);
+}
+
+}  // namespace
+
+std::string DecodeFromFileCodePage(const TStrucRec& rec, const std::string& text) {
+  const TCodeTable* t = ToWin(rec.CodePage);
+  return t ? RecodeByTable(text, *t) : text;
+}
+
+std::string EncodeToFileCodePage(const TStrucRec& rec, const std::string& text) {
+  const TCodeTable* t = FromWin(rec.CodePage);
+  return t ? RecodeByTable(text, *t) : text;
+}
+
+std::string RecodeToCodePage(const std::string& codePage, const std::string& text, int target) {
+  std::string out = text;
+  RecodeInPlace(out, RecodeSteps(codePage, target));
+  return out;
+}
+
+// ---- Saving ----
+
+namespace {
+
+std::string BakName(const fs::path& target) {
+  fs::path bak = target;
+  bak.replace_extension(".bak");
+  return bak.string();
+}
+
+// The new content of a file being saved: an unnamed file in the target's folder that gets a
+// name only when it is whole, so that a save that fails or is killed half-way leaves nothing.
+class SaveTemp {
+ public:
+  explicit SaveTemp(const fs::path& folder) : folder_(folder.empty() ? fs::path(".") : folder) {
+    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      // A file system without unnamed files: a named one, removed unless committed.
+      named_ = std::make_unique<TempOutFile>(folder_, ".korvix-save-");
+    }
+  }
+  ~SaveTemp() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool IsOpen() const { return fd_ >= 0 || (named_ && named_->IsOpen()); }
+  bool Write(const char* data, size_t size) {
+    if (named_) return named_->Write(data, size);
+    while (size > 0) {
+      ssize_t n = ::write(fd_, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+  bool Write(const std::string& s) { return Write(s.data(), s.size()); }
+  // The mode, the data on disk, then the name of target by one rename.
+  bool Commit(const fs::path& target, mode_t mode, bool setMode) {
+    if (named_) {
+      if (setMode) ::chmod(named_->Path().c_str(), mode);
+      return SyncPath(named_->Path()) && named_->Commit(target);
+    }
+    if (setMode) ::fchmod(fd_, mode);
+    if (::fsync(fd_) != 0) return false;
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      fs::path name = folder_ / (".korvix-save-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+      if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (errno == EEXIST) continue;
+        return false;
+      }
+      if (::rename(name.c_str(), target.c_str()) != 0) {
+        ::unlink(name.c_str());
+        return false;
+      }
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  static bool SyncPath(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+  }
+  fs::path folder_;
+  int fd_ = -1;
+  std::unique_ptr<TempOutFile> named_;
+};
+
+// The mode of a new file under the process's umask.
+mode_t NewFileModeNow() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Copies the first n bytes of the file src to out.
+bool CopyPrefix(const std::string& src, TPos n, SaveTemp& out) {
+  int fd = ::open(ToFsPath(src).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<char> buf(1 << 20);
+  bool ok = true;
+  for (TPos at = 0; ok && at < n;) {
+    ssize_t r = ::pread(fd, buf.data(), static_cast<size_t>(std::min<TPos>(n - at, static_cast<TPos>(buf.size()))), at);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      ok = false;
+      break;
+    }
+    ok = out.Write(buf.data(), static_cast<size_t>(r));
+    at += r;
+  }
+  ::close(fd);
+  return ok;
+}
+
+void CantChange(const std::string& target, bool exists) {
+  ShowMsg(TranslateStr("Файл ") + target + kCrLf +
+              TranslateStr(exists ? "уже существует и не может быть изменен!" : "не может быть изменен!"),
+          2);
+}
+
+}  // namespace
+
+bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::string& target, int code) {
+  TPieceChain& chain = rec.Pieces;
+  // Unedited text is read from the open file: a file another program rewrote is not mixed with
+  // the edits.
+  if (chain.FileChanged() || chain.ReadFailed()) {
+    ShowMsg(TranslateStr("Файл ") + chain.FileName() + kCrLf + TranslateStr("изменен другой программой.") + kCrLf +
+                TranslateStr("Перечитайте его перед записью."),
+            2);
+    return true;
+  }
+  // A symlink keeps pointing at the file it names: the file is replaced, not the link.
+  std::error_code ec;
+  fs::path targetPath = ToFsPath(target);
+  if (fs::is_symlink(targetPath, ec)) {
+    fs::path real = fs::canonical(targetPath, ec);
+    if (!ec) targetPath = real;
+  }
+  const bool exists = fs::exists(targetPath, ec);
+  bool inPlace = false;
+  {
+    std::error_code e1;
+    inPlace = exists && fs::equivalent(ToFsPath(sourceName), targetPath, e1) && !e1;
+  }
+
+  bool withPrefix = false, makeBak = false;
+  if (rec.StartOffset != 0) {
+    std::string shown = ShortenPath(LowerCaseRu(rec.FileName), 50);
+    UiAnswer a = Ui().Ask(TranslateStr("Файл ") + shown + kCrLf + TranslateStr("имеет начальное смещение.") + kCrLf +
+                              TranslateStr("Сохранить его от начала?"),
+                          "", BtnYes | BtnNo | BtnCancel, UiAnswer::Cancel);
+    if (a == UiAnswer::Cancel) return true;
+    withPrefix = a == UiAnswer::Yes;
+    makeBak = a == UiAnswer::No && inPlace;
+  }
+  if (exists && ::access(targetPath.c_str(), W_OK) != 0) {
+    CantChange(target, false);
+    return true;
+  }
+  SaveTemp out(targetPath.parent_path());
+  if (!out.IsOpen()) {
+    CantChange(target, false);
+    return true;
+  }
+  bool ok = true;
+  if (withPrefix) ok = CopyPrefix(sourceName, rec.StartOffset, out);
+  const auto steps = code < 0 ? std::vector<const TCodeTable*>{} : RecodeSteps(rec.CodePage, code);
+  std::string staging;
+  staging.reserve(1 << 20);
+  auto flush = [&] {
+    RecodeInPlace(staging, steps);
+    ok = ok && out.Write(staging);
+    staging.clear();
+  };
+  chain.ForEachBlock(0, chain.Size(), [&](const char* data, size_t n) {
+    staging.append(data, n);
+    if (staging.size() >= (1u << 20)) flush();
+    return ok;
+  });
+  flush();
+  ok = ok && !chain.ReadFailed() && !chain.FileChanged();
+  if (!ok) return true;  // the unnamed file goes with `out`
+  struct stat st;
+  const bool keepMode = exists && ::stat(targetPath.c_str(), &st) == 0;
+  std::string bak;
+  if (makeBak) {
+    bak = BakName(targetPath);
+    std::error_code e;
+    fs::remove(bak, e);
+    if (::rename(targetPath.c_str(), bak.c_str()) != 0) {
+      CantChange(target, true);
+      return true;
+    }
+  }
+  const auto syncFrom = std::chrono::steady_clock::now();
+  const bool committed = out.Commit(targetPath, keepMode ? (st.st_mode & 07777) : NewFileModeNow(), true);
+  rec.LastSaveSyncSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - syncFrom).count();
+  if (!committed) {
+    if (!bak.empty()) ::rename(bak.c_str(), targetPath.c_str());
+    CantChange(target, false);
+    return true;
+  }
+  if (inPlace) {
+    // The text keeps reading its former file through the open descriptor; the name now holds
+    // the saved text, which is what later checks compare against.
+    chain.AcceptFileOnDisk();
+    rec.CleanIndex = rec.HistoryIndex;
+    // Saved without its beginning, the file now starts where the held text does.
+    if (makeBak) rec.StartOffset = 0;
+  }
+  return false;
+}
+
+// ---- Lines ----
+
+TPiece LineBoundaryPiece(const TStrucRec& rec, std::int64_t line, bool last) {
+  TLineInfo info;
+  if (!rec.Pieces.Line(line, info)) return NoPiece;
+  if (!last) return info.FirstPiece;
+  TPiece p = info.FirstPiece;
+  for (size_t i = 1; i < info.PieceRanges.size(); ++i) p = rec.Pieces.Next(p);
+  return p;
+}
+
+int ByteAtColumn(const TStrucRec& rec, std::int64_t line, bool rawLineEnd, TPos column) {
+  TLineInfo info;
+  if (!rec.Pieces.Line(line, info) || column < 1) return -1;
+  const TPos textLen = info.Length - static_cast<TPos>(info.LineEnd.size());
+  if (column > info.Length) {
+    // Just after the last character, as long as that position lies inside the held text.
+    return column == textLen + 1 && info.Start + textLen < rec.Pieces.Size() ? 13 : -1;
+  }
+  const std::string b = rec.Pieces.Read(info.Start + column - 1, 1);
+  const unsigned char c = static_cast<unsigned char>(b[0]);
+  if (column > textLen) return c == '\n' && rawLineEnd ? 10 : 13;
+  return c;
+}
+
+std::string GetLineTextChain(const TStrucRec& rec, std::int64_t line, bool withoutLineEnd) {
+  return rec.Pieces.LineText(line, withoutLineEnd);
+}
+
+// ---- Range lists ----
+
+void ParseRangeItem(const std::vector<std::string>& list, int item, TPos& from, TPos& to) {
+  from = to = 0;
+  if (item < 1 || item > static_cast<int>(list.size())) return;
+  const std::string& s = list[static_cast<size_t>(item - 1)];
+  const size_t dash = s.find('-');
+  if (dash == std::string::npos) return;
+  from = std::atoll(s.substr(0, dash).c_str());
+  to = std::atoll(s.substr(dash + 1).c_str());
+}
+
+void WriteRangeItem(std::vector<std::string>& list, int item, TPos from, TPos to) {
+  if (item < 1) return;
+  if (static_cast<int>(list.size()) < item) list.resize(static_cast<size_t>(item), "0");
+  list[static_cast<size_t>(item - 1)] = from == 0 ? "0" : std::to_string(from) + "-" + std::to_string(to);
+}
+
+void ShiftRangeItems(std::vector<std::string>& list, int item, TPos count) {
+  TPos from, to;
+  ParseRangeItem(list, item, from, to);
+  WriteRangeItem(list, item, from, to + count);
+  for (int k = item + 1; k <= static_cast<int>(list.size()); ++k) {
+    ParseRangeItem(list, k, from, to);
+    if (from != 0) WriteRangeItem(list, k, from + count, to + count);
+  }
+}
+
+int FindRangeItemIndex(const std::vector<std::string>& list, TPos column) {
+  for (int k = 1; k <= static_cast<int>(list.size()); ++k) {
+    TPos from, to;
+    ParseRangeItem(list, k, from, to);
+    if (column >= from && column <= to) return k - 1;
+  }
+  return -1;
+}
+
+std::vector<std::string> RangeListText(const std::vector<std::pair<TPos, TPos>>& ranges) {
+  std::vector<std::string> list;
+  for (size_t i = 0; i < ranges.size(); ++i) WriteRangeItem(list, static_cast<int>(i + 1), ranges[i].first, ranges[i].second);
+  return list;
+}
+
+// ---- Positions ----
+
+TPos DisplayColumnOffset(const TStrucRec& rec, std::int64_t line, TPos column) {
+  TLineInfo info;
+  if (!rec.Pieces.Line(line, info)) return 0;
+  if (column == -1) return info.Start + info.Length - static_cast<TPos>(info.LineEnd.size());
+  return column + info.Start - 1;
+}
+
+bool FindDisplayLine(const TStrucRec& rec, TPos& offset, TPos step, TPos& column, std::int64_t& line) {
+  offset += step;
+  if (offset < 0 || offset > rec.Pieces.Size()) return false;
+  TLineInfo info;
+  if (!rec.Pieces.LineAt(offset, info)) return false;
+  line = info.Line;
+  column = offset - info.Start + 1;
+  return true;
+}
+
+bool RowToLineColumn(const TStrucRec& rec, std::int64_t row, TPos& column, std::int64_t& line, TPos rowColumn) {
+  TLineInfo info;
+  if (!rec.Pieces.LineOfRow(row, info)) return false;
+  line = info.Line;
+  column = std::min<TPos>((row - info.FirstRow) * rec.MaxLineSize + rowColumn, info.Length);
+  return true;
+}
+
+bool LineColumnToRow(const TStrucRec& rec, std::int64_t line, TPos& rowColumn, std::int64_t& row, TPos column) {
+  TLineInfo info;
+  if (!rec.Pieces.Line(line, info) || column < 1) return false;
+  const int w = rec.MaxLineSize;
+  const std::int64_t rows = RowsOfLine(info.Length, info.LineEnd, w);
+  std::int64_t k = (column - 1) / w;
+  if (k >= rows) k = rows - 1;  // a column on a CR LF that starts no row of its own
+  row = info.FirstRow + k;
+  rowColumn = column - k * w;
+  return true;
+}
+
+void BuildBriefLines(TStrucRec& rec, std::int64_t startRow, bool fromTop) {
+  rec.BriefLines.clear();
+  if (startRow == -1 && !fromTop) return;
+  std::int64_t row = fromTop ? rec.TopRow : startRow;
+  const int w = rec.MaxLineSize;
+  const size_t rows = static_cast<size_t>(std::max(0, rec.ViewRows)) + 1;
+  TLineInfo info;
+  if (!rec.Pieces.LineOfRow(row, info)) return;
+  while (rec.BriefLines.size() < rows) {
+    const std::int64_t count = RowsOfLine(info.Length, info.LineEnd, w);
+    for (std::int64_t k = row - info.FirstRow; k < count && rec.BriefLines.size() < rows; ++k, ++row) {
+      Tbrif b;
+      b.LineNum = info.Line;
+      b.Column = k * w;
+      b.RowLength = static_cast<int>(k == count - 1 ? info.Length - b.Column : w);
+      b.Text = rec.Pieces.Read(info.Start + b.Column, b.RowLength);
+      b.SubRow = k == count - 1 ? 0 : static_cast<int>(k) + 1;
+      b.RowNumber = row;
+      // The selected columns of the line that fall into this row.
+      if (rec.SelFirstLine != 0 && info.Line >= rec.SelFirstLine && info.Line <= rec.SelLastLine) {
+        // A stream takes the line ends of the lines it goes on from.
+        const bool block = rec.SelKind == 2;
+        TPos from = block || info.Line == rec.SelFirstLine ? std::max<TPos>(1, rec.SelFirstCol) : 1;
+        TPos to = (block || info.Line == rec.SelLastLine) && rec.SelLastCol > 0 ? rec.SelLastCol : std::max<TPos>(info.Length, 1);
+        from = std::max<TPos>(from, b.Column + 1);
+        to = std::min<TPos>(to, b.Column + b.RowLength);
+        if (from <= to) {
+          b.SelFrom = static_cast<int>(from - b.Column);
+          b.SelTo = to == b.Column + b.RowLength ? -1 : static_cast<int>(to - b.Column);
+        }
+      }
+      rec.BriefLines.push_back(std::move(b));
+    }
+    if (!rec.Pieces.Line(info.Line + 1, info)) break;
+    row = info.FirstRow;
+  }
+}
+
+void ResetViewToFileStart(TStrucRec& rec) {
+  rec.TopLinePiece = rec.TopRowPiece = rec.Pieces.First();
+  rec.TopLine = rec.TopRow = 1;
+  rec.TopRowColumn = rec.TopRowPieceColumn = 1;
+}
+
+TPos HexCaretOffset(const TStrucRec& rec, int caretRow, int column) {
+  const int byte = HexColumnByteIndex(column, -1, rec.HexOffsetExtra);
+  return rec.HexTopOffset + 16 * static_cast<TPos>(caretRow) + (byte < 0 ? -1 : byte);
+}

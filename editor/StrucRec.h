@@ -1,0 +1,214 @@
+#pragma once
+// The editor's record of the active file (TStrucRec, one instance StrucRec), its set-up, the
+// loading of a file into pieces, its saving, and the line and position operations the views,
+// the keys and the edits use. The text itself is the piece chain of PieceChain.h; the record
+// holds one and the operations here work on it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/PieceChain.h"
+
+// The maximum line size of the pieces when the options say nothing else.
+constexpr int DefaultMaxLineSize = 70;
+
+// One wrapped row of the window (the WTX view's screen rows).
+struct Tbrif {
+  std::string Text;            // the row's text
+  int SubRow = 0;              // 0: last (or only) row of its line; 1, 2, ...: a row continued below
+  std::int64_t LineNum = 0;    // its display line
+  TPos Column = 0;             // column of the line (from 0) at which the row starts
+  int RowLength = 0;           // characters of the row
+  int SelFrom = 0;             // first selected column within the row; 0 = none
+  int SelTo = 0;               // last selected column; -1 = to the row's end
+  std::int64_t RowNumber = 0;  // number of the row in the whole wrapped text
+};
+using Tarbrif = std::vector<Tbrif>;
+
+// One entry of the undo history: the view at the edit, the Part-level description of the edit
+// (positions, text, the character) and the changes of the chain it made, which undo takes back
+// in reverse order and redo makes again.
+struct Trestore {
+  unsigned char OldChar = 0;
+  std::vector<std::string> Text;
+  int TextLength = 0;
+  std::int64_t Pos1 = 0, Pos2 = 0, Pos3 = 0, Pos4 = 0;
+  std::int64_t TopLine = 1, TopRow = 1;
+  TPos HexTopOffset = 0;
+  int ViewMode = 0, ViewShiftX = 0, CaretX = -1, CaretY = -1, SelKind = 0;
+  bool InsertMode = false, Deleted = false, WholeLines = false;
+  std::string Marks;
+  std::vector<TChainEdit> Edits;
+};
+
+// The live state of the editor for the active file. Numbers that count bytes, lines or rows are
+// 64-bit; piece indexes are handles of the chain (NoPiece for none).
+struct TStrucRec {
+  // File and view.
+  std::string FileName;
+  std::string CodePage = "WIN";  // "WIN", "KOI" or "DOS"
+  int ViewMode = 0;              // 0 TEX, 1 WTX, 2 HEX, 3-5 comparison views, 6 preview, 7 page view
+  int OpenRequest = -1;
+  bool IsBinary = false;
+  bool Modified = false;
+  bool HasStyles = false;
+  bool SpecViewOpened = false;
+  bool InsertMode = false;
+
+  // Pieces. The chain owns them; FirstPiece and LastPiece mirror its ends after each load and
+  // edit (LastPiece once the index pass has reached the end, NoPiece before). PieceCapacity, FreePiece and PieceCount keep the values a load gives them: the chain
+  // grows and reuses its pieces itself.
+  TPieceChain Pieces;
+  int PieceCapacity = 0;
+  TPiece FirstPiece = NoPiece;
+  TPiece LastPiece = NoPiece;
+  TPiece FreePiece = NoPiece;
+  std::int64_t PieceCount = 0;
+  int MinLineSize = 0, MaxLineSize = DefaultMaxLineSize;
+  TPos StartOffset = 0;
+  int MinLineSizeOpt = 0, MaxLineSizeOpt = DefaultMaxLineSize;
+  TPos StartOffsetOpt = 0;
+  bool LoadAbort = false;
+  bool InsertSplitLine = false;
+
+  // Display lines and positions. The line table is the chain's index (Pieces.Line(n));
+  // StyleRanges keeps the style lists of the lines that have one, by line number.
+  std::int64_t LineCount = 0, RowCount = 0, CharCount = 0;
+  std::int64_t TopLine = 1, TopRow = 1;
+  TPiece TopLinePiece = NoPiece, TopRowPiece = NoPiece;
+  TPos TopRowColumn = 1, TopRowPieceColumn = 1;
+  TPos HexTopOffset = 0;
+  int HexOffsetExtra = 0;
+  Tarbrif BriefLines;
+  std::vector<unsigned char> HexRowBytes;
+
+  // Screen and caret.
+  int RowHeight = 0, CharWidth = 0, ViewRows = 0;
+  int ViewShiftX = 1;  // 1: no file shown yet
+  int CaretX = -1, CaretY = -1;
+
+  // Selection.
+  std::int64_t SelFirstLine = 0, SelLastLine = 0;
+  TPos SelFirstCol = 0, SelLastCol = 0;
+  int SelKind = 0;
+  bool SelBlockStarted = false;
+  std::int64_t SelFirstRow = -1, SelLastRow = -1;
+  int PasteLimit = 10000;
+
+  // Undo history: the entries and the index of the newest one in effect (-1 none). CleanIndex
+  // is the history position of the last load or save (-2 once the bound dropped it), so that
+  // undo clears Modified only where the text equals the file. PendingEdits collects the chain
+  // changes made since the last recorder ran: a recorder, called after its edit, takes them.
+  std::vector<Trestore> History;
+  int HistoryIndex = -1;
+  int CleanIndex = -1;
+  std::vector<TChainEdit> PendingEdits;
+
+  // Searching and the HEX status.
+  int SearchMode = -1;
+  int SearchDirection = 0;
+  int HexValueType = 3;
+  std::string HexValueText;
+
+  // Justification template.
+  int JustifyWidth = 0, JustifyIndent = 0, JustifyMarkerLength = 0, JustifyMarkerIndent = 0, JustifyHangShift = 0;
+  bool JustifyHyphenate = false;
+
+  // Colours ("$BBGGRR" as numbers) and protocol options.
+  int ClrBgr = 0xC9E0D1, ClrSmb = 0x17005C, ClrSpc = 0x0000FF, ClrDif = 0xFF0000, ClrSin = 0xAAAAAA,
+      ClrF1 = 0x8515C7, ClrF2 = 0x556B2F, ClrDlm = 0x8000FF;
+  bool ProtocolNew = true;
+  int ProtocolLineMax = 128;
+
+  // Seconds the last save spent putting its data on disk (the data sync and the rename).
+  double LastSaveSyncSeconds = 0;
+
+  int StatusCycle = 2;
+  bool PrintFontChosen = false;
+  bool PagesReady = false;
+};
+
+// The one record, made with the editor window.
+extern TStrucRec StrucRec;
+
+// The defaults the window's creation sets, and [FileEdit] TabulList into tabStops.
+void InitStrucRec(TStrucRec& rec, std::vector<std::string>* tabStops = nullptr);
+// Before a file is loaded: history, selection, HEX value type and view origin back to start.
+void ResetEditState(TStrucRec& rec);
+// Drops the selection; SelKind stays.
+void ResetSelection(TStrucRec& rec);
+// Reads [FileEditOptions]: colours and protocol options; with mode 0 and RefPar set, Min, Max
+// and Off into the three options, otherwise the built-in 0, 70 and 0.
+void ReadFileEditOptions(TStrucRec& rec, int mode);
+
+// ---- Loading and saving ----
+
+// Loads the file into the record's chain with MinLineSizeOpt, MaxLineSizeOpt and
+// StartOffsetOpt. True when the load failed (reported once: the I/O message, or the status
+// text "Начальное смещение превышает размер файла"); the record is then unchanged. size gets
+// the file's size. The file itself is read lazily; IsBinary is judged on its first megabyte
+// until the index pass has seen it all. With skipBlankLines the file is read whole into memory
+// without its blank CR LF lines.
+bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size, bool skipBlankLines);
+// Runs the record's index pass for about budget bytes (all of it for budget <= 0) and brings
+// LineCount, RowCount, CharCount and IsBinary up to date; true when the pass is complete.
+bool AdvanceIndex(TStrucRec& rec, TPos budget);
+// FirstPiece, LastPiece and the totals from the chain, after a load or an edit.
+void SyncTotals(TStrucRec& rec);
+// Cuts text from memory into pieces by the loader's rule and returns them as a chain (the
+// append mode of the loader: a text inserted into a binary file).
+void CutTextIntoPieces(TPieceChain& chain, const std::string& text, int minLineSize, int maxLineSize);
+
+// Writes the record's text to target: code -1 keeps the bytes, 0 WIN, 1 KOI, 2 DOS recodes from
+// CodePage. True when nothing was written (refused, cancelled or failed; the original stays as
+// it was and no temporary file is left). The text goes to a temporary file in the target's
+// folder which then replaces the target by one rename; the target keeps its permissions, and a
+// symlink keeps pointing at the file it names. A file loaded from an offset asks whether to
+// save it from the start. After a save in place the chain is based on the saved file.
+bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::string& target, int code);
+
+// ---- Code pages ----
+
+std::string DecodeFromFileCodePage(const TStrucRec& rec, const std::string& text);
+std::string EncodeToFileCodePage(const TStrucRec& rec, const std::string& text);
+std::string RecodeToCodePage(const std::string& codePage, const std::string& text, int target);
+
+// ---- Lines ----
+
+// The first piece of the line (with last, its last piece); NoPiece for 0 or beyond the lines.
+TPiece LineBoundaryPiece(const TStrucRec& rec, std::int64_t line, bool last);
+// The byte at a column of the line (0-255), 13 on the line end or just after the last
+// character, -1 out of range; without rawLineEnd an LF also reads 13.
+int ByteAtColumn(const TStrucRec& rec, std::int64_t line, bool rawLineEnd, TPos column);
+// The line's text, its pieces joined; withoutLineEnd cuts its line end.
+std::string GetLineTextChain(const TStrucRec& rec, std::int64_t line, bool withoutLineEnd);
+
+// ---- Range lists ("a-b" or "0") ----
+
+void ParseRangeItem(const std::vector<std::string>& list, int item, TPos& from, TPos& to);
+void WriteRangeItem(std::vector<std::string>& list, int item, TPos from, TPos to);
+void ShiftRangeItems(std::vector<std::string>& list, int item, TPos count);
+int FindRangeItemIndex(const std::vector<std::string>& list, TPos column);
+std::vector<std::string> RangeListText(const std::vector<std::pair<TPos, TPos>>& ranges);
+
+// ---- Positions ----
+
+// The offset of a column of the line (-1: just after its last character before the line end);
+// 0 for line 0 or a line past the end.
+TPos DisplayColumnOffset(const TStrucRec& rec, std::int64_t line, TPos column);
+// With step 0 the line holding offset and its column; a step moves the offset that many
+// characters first. False outside the text.
+bool FindDisplayLine(const TStrucRec& rec, TPos& offset, TPos step, TPos& column, std::int64_t& line);
+// The line holding a wrapped row and the column of the line that a column of the row stands for.
+bool RowToLineColumn(const TStrucRec& rec, std::int64_t row, TPos& column, std::int64_t& line, TPos rowColumn);
+// The wrapped row holding a column of the line and the column within that row.
+bool LineColumnToRow(const TStrucRec& rec, std::int64_t line, TPos& rowColumn, std::int64_t& row, TPos column);
+// Fills BriefLines with the rows of the wrapped view from startRow (from TopRow with fromTop), at
+// most ViewRows + 1 of them (at least one); -1 leaves no rows. Each row holds up to MaxLineSize
+// characters of its line (a last row also its line end) and the selected columns within it.
+void BuildBriefLines(TStrucRec& rec, std::int64_t startRow, bool fromTop);
+// The view back to the start of the file.
+void ResetViewToFileStart(TStrucRec& rec);
+// The offset of the byte under the HEX caret (caretRow from 0, the column in character cells
+// after the offset column).
+TPos HexCaretOffset(const TStrucRec& rec, int caretRow, int column);

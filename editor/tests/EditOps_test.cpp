@@ -1,0 +1,516 @@
+// The edit operations and their history: random edit scripts on generated Windows-1251, KOI8-R
+// and LF-only files (small pieces, small cache blocks) checked after every step against a plain
+// byte string; undo back through what the history keeps gives each earlier state, redo the
+// edited one, and the saved file equals the string. Then the cases a user meets one by one.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/EditOps.h"
+#include "editor/EditorRunText.h"
+#include "foundation/CodeTables.h"
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/testing/TestSupport.h"
+
+namespace {
+
+// The text as the user sees it: lines between line ends (the empty text after a final line end
+// is no line of its own).
+struct Model {
+  std::string bytes;
+  std::string eol;
+
+  struct L {
+    size_t start, textLen, endLen;
+  };
+  std::vector<L> Lines() const {
+    std::vector<L> out;
+    size_t at = 0;
+    while (true) {
+      size_t e = bytes.find(eol, at);
+      if (e == std::string::npos) {
+        if (at < bytes.size() || out.empty()) out.push_back({at, bytes.size() - at, 0});
+        return out;
+      }
+      out.push_back({at, e - at, eol.size()});
+      at = e + eol.size();
+      if (at == bytes.size()) return out;
+    }
+  }
+  L Pad(size_t line, size_t col) {
+    L l = Lines()[line - 1];
+    if (col > l.textLen + 1) {
+      bytes.insert(l.start + l.textLen, col - 1 - l.textLen, ' ');
+      l = Lines()[line - 1];
+    }
+    return l;
+  }
+  void Type(size_t line, size_t col, const std::string& text, bool insert) {
+    L l = Pad(line, col);
+    size_t at = l.start + col - 1;
+    size_t over = insert ? 0 : std::min(text.size(), l.textLen >= col - 1 ? l.textLen - (col - 1) : 0);
+    bytes.replace(at, over, text);
+  }
+  void Split(size_t line, size_t col) {
+    L l = Pad(line, col);
+    bytes.insert(l.start + col - 1, eol);
+  }
+  void DeleteRange(size_t l1, size_t c1, size_t l2, long c2) {
+    auto ls = Lines();
+    L a = ls[l1 - 1], b = ls[l2 - 1];
+    size_t from = a.start + std::min(c1 == 0 ? 0 : c1 - 1, a.textLen);
+    size_t to = c2 <= 0 ? b.start + b.textLen + b.endLen : b.start + std::min<size_t>(static_cast<size_t>(c2), b.textLen);
+    if (to <= from) return;
+    if (from == 0 && to == bytes.size())
+      bytes = bytes.substr(b.start + b.textLen, b.endLen);
+    else
+      bytes.erase(from, to - from);
+  }
+  void InsertLine(size_t line, const std::string& text) {
+    auto ls = Lines();
+    if (line <= ls.size()) {
+      bytes.insert(ls[line - 1].start, text + eol);
+    } else {
+      if (!bytes.empty() && ls.back().endLen == 0) bytes += eol;
+      bytes += text + eol;
+    }
+  }
+  void DeleteColumns(size_t line, size_t c1, size_t c2, size_t lineCount) {
+    L l = Pad(line, c1);
+    if (c1 > l.textLen) {
+      if (l.endLen && line < lineCount) bytes.erase(l.start + l.textLen, l.endLen);
+      return;
+    }
+    bytes.erase(l.start + c1 - 1, std::min(c2, l.textLen) - c1 + 1);
+  }
+};
+
+std::string GeneratedText(std::mt19937& rng, const std::string& eol, int lines) {
+  std::string s;
+  std::uniform_int_distribution<int> len(0, 30), letter(0, 31), pick(0, 3);
+  for (int i = 0; i < lines; ++i) {
+    for (int k = len(rng); k > 0; --k) s += pick(rng) == 0 ? ' ' : static_cast<char>(0xE0 + letter(rng));
+    s += eol;
+  }
+  return s;
+}
+
+class EditOpsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetBlockCacheSize(128, 8);
+    InitStrucRec(rec);
+    rec.MaxLineSizeOpt = 12;
+  }
+  void TearDown() override { SetBlockCacheSize(1 << 16, 128); }
+  void Open(const std::string& bytes) {
+    path = ProgramDir() + "edited.txt";
+    ASSERT_TRUE(WriteFileAtomic(path, bytes));
+    ResetEditState(rec);
+    TPos size = 0;
+    ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, false));
+    rec.Pieces.SetCheckpointBytes(64);
+    AdvanceIndex(rec, 0);
+  }
+  std::string Text() const { return rec.Pieces.Read(0, rec.Pieces.Size()); }
+  TStrucRec rec;
+  std::string path;
+};
+
+TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
+  std::mt19937 rng(2024);
+  struct Kind {
+    const char* name;
+    std::string eol;
+    const TCodeTable* table;
+  } kinds[] = {{"Windows-1251", "\r\n", nullptr}, {"KOI8-R", "\r\n", &TabWinKoi}, {"LF only", "\n", nullptr}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::string start = GeneratedText(rng, kind.eol, 40);
+    if (kind.table) start = RecodeByTable(start, *kind.table);
+    Open(start);
+    Model model{start, kind.eol};
+    const char* words[] = {"a", "\xC0\xC1", "word ", "     ", "\xEF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0"};
+    for (int step = 0; step < 300; ++step) {
+      const auto lines = model.Lines();
+      ASSERT_EQ(rec.LineCount, static_cast<std::int64_t>(lines.size())) << "step " << step;
+      std::uniform_int_distribution<size_t> anyLine(1, lines.size());
+      std::uniform_int_distribution<size_t> anyCol(1, 40);
+      const size_t line = anyLine(rng), col = anyCol(rng);
+      const std::string word = words[std::uniform_int_distribution<int>(0, 4)(rng)];
+      const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+      std::string replaced;
+      switch (op) {
+        case 0:
+        case 1:  // typing, inserting or overwriting
+          rec.InsertMode = op == 0;
+          TypeTextAtColumn(rec, static_cast<std::int64_t>(line), static_cast<TPos>(col), word, replaced);
+          model.Type(line, col, word, op == 0);
+          RecordTextEdit(rec, word, static_cast<std::int64_t>(line), static_cast<TPos>(col), false,
+                         static_cast<TPos>(col + word.size() - 1));
+          break;
+        case 2:
+          SplitLineAtColumn(rec, static_cast<std::int64_t>(line), static_cast<TPos>(col));
+          model.Split(line, col);
+          RecordCharEdit(rec, 0, static_cast<std::int64_t>(line), static_cast<TPos>(col), false);
+          break;
+        case 3: {  // a range of lines and columns
+          const size_t last = std::min(lines.size(), line + std::uniform_int_distribution<size_t>(0, 3)(rng));
+          const long lastCol = std::uniform_int_distribution<long>(-1, 20)(rng);
+          DeleteTextRange(rec, static_cast<std::int64_t>(line), static_cast<TPos>(col % 5), static_cast<std::int64_t>(last), lastCol);
+          model.DeleteRange(line, col % 5, last, lastCol);
+          RecordTextEdit(rec, "x", static_cast<std::int64_t>(line), static_cast<TPos>(col % 5), true, lastCol);
+          break;
+        }
+        case 4: {
+          rec.SelKind = 1;
+          std::string deleted;
+          DeleteColumnRange(rec, static_cast<std::int64_t>(line), static_cast<TPos>(col), static_cast<TPos>(col + 2), deleted);
+          model.DeleteColumns(line, col, col + 2, lines.size());
+          RecordTextEdit(rec, deleted, static_cast<std::int64_t>(line), static_cast<TPos>(col), true, static_cast<TPos>(col + 2));
+          break;
+        }
+        case 5:
+          InsertTextAt(rec, static_cast<std::int64_t>(line + (col % 3 == 0 ? lines.size() : 0)), false, word);
+          model.InsertLine(line + (col % 3 == 0 ? lines.size() : 0), word);
+          RecordTextEdit(rec, word, static_cast<std::int64_t>(line), 0, false, 0);
+          break;
+        case 6: {  // a HEX byte
+          if (model.bytes.empty()) break;
+          const size_t at = std::uniform_int_distribution<size_t>(0, model.bytes.size() - 1)(rng);
+          if (model.bytes[at] == '\r' || model.bytes[at] == '\n') break;  // the model knows no lone line-end bytes
+          unsigned char old = 0;
+          ASSERT_TRUE(ReplaceCharAtOffset(rec, static_cast<TPos>(at), 'Z', old));
+          EXPECT_EQ(old, static_cast<unsigned char>(model.bytes[at]));
+          model.bytes[at] = 'Z';
+          RecordByteOverwrite(rec, old, 1, 0, 0);
+          break;
+        }
+        case 7: {  // a HEX constant
+          if (model.bytes.size() < 2) break;
+          const size_t at = std::uniform_int_distribution<size_t>(0, model.bytes.size() - 2)(rng);
+          if (model.bytes.find_first_of("\r\n", at) < at + 2) break;
+          ASSERT_TRUE(WriteHexConstant(rec, " UInt2", "$5958", static_cast<TPos>(at)));
+          model.bytes[at] = 'X';
+          model.bytes[at + 1] = 'Y';
+          RecordTextEdit(rec, "", 0, static_cast<TPos>(at), false, 0);
+          break;
+        }
+        case 8: {  // a stream paste of three lines
+          TestUi().clipboard = word + "\r\n" + "mid" + "\r\n" + "end";
+          rec.SelKind = 1;
+          TPos c = static_cast<TPos>(col);
+          const int added = PasteClipboardText(rec, static_cast<std::int64_t>(line), c);
+          EXPECT_EQ(added, 2);
+          model.Split(line, col);
+          model.Type(line, col, word, true);
+          model.Type(line + 1, 1, "end", true);
+          model.InsertLine(line + 1, "mid");
+          RecordTextEdit(rec, "p", static_cast<std::int64_t>(line), static_cast<TPos>(col), false, 3);
+          break;
+        }
+        default: {  // typed characters, merged into one entry
+          rec.InsertMode = true;
+          for (int k = 0; k < 3; ++k) {
+            TypeTextAtColumn(rec, static_cast<std::int64_t>(line), static_cast<TPos>(col + k), "q", replaced);
+            model.Type(line, col + k, "q", true);
+            RecordCharEdit(rec, 'q', static_cast<std::int64_t>(line), static_cast<TPos>(col + k), false);
+          }
+          break;
+        }
+      }
+      ASSERT_EQ(Text(), model.bytes) << "step " << step << " op " << op;
+      // Undo back through what the history keeps and redo forward, every few steps.
+      if (step % 25 == 24) {
+        const std::string edited = model.bytes;
+        std::vector<std::string> back;
+        while (UndoEdit(rec)) back.push_back(Text());
+        EXPECT_LE(back.size(), 7u);
+        EXPECT_FALSE(rec.Modified == (back.size() == 0));
+        for (size_t k = 0; k < back.size(); ++k) ASSERT_TRUE(RedoEdit(rec));
+        ASSERT_EQ(Text(), edited);
+        // Each undo step gave a state the redo walks through again.
+        for (size_t k = back.size(); k > 0; --k) {
+          ASSERT_TRUE(UndoEdit(rec));
+          ASSERT_EQ(Text(), back[back.size() - k]) << k;
+        }
+        while (RedoEdit(rec)) {
+        }
+        ASSERT_EQ(Text(), edited);
+      }
+    }
+    ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+    std::string saved;
+    ReadWholeFile(path, saved);
+    EXPECT_EQ(saved, model.bytes);
+  }
+}
+
+TEST_F(EditOpsTest, TheHistoryKeepsSevenAndKnowsTheCleanPoint) {
+  Open("one\r\ntwo\r\n");
+  rec.InsertMode = true;
+  std::string replaced;
+  for (int k = 0; k < 7; ++k) {
+    TypeTextAtColumn(rec, 1, 1, "x", replaced);
+    HistoryNoMerge = true;
+    RecordCharEdit(rec, 'x', 1, 1, false);
+  }
+  EXPECT_EQ(rec.History.size(), 7u);
+  // Undo to the start: the text is the file's again and not modified.
+  for (int k = 0; k < 7; ++k) ASSERT_TRUE(UndoEdit(rec));
+  EXPECT_EQ(Text(), "one\r\ntwo\r\n");
+  EXPECT_FALSE(rec.Modified);
+  for (int k = 0; k < 7; ++k) ASSERT_TRUE(RedoEdit(rec));
+  // The eighth edit drops the oldest four: undo can no longer reach the file's text, so the
+  // text stays modified however far undo goes.
+  TypeTextAtColumn(rec, 2, 1, "y", replaced);
+  RecordCharEdit(rec, 'y', 2, 1, false);
+  EXPECT_EQ(rec.History.size(), 4u);
+  while (UndoEdit(rec)) {
+  }
+  EXPECT_EQ(Text(), "xxxxone\r\ntwo\r\n");
+  EXPECT_TRUE(rec.Modified);
+  // A save makes a new clean point.
+  while (RedoEdit(rec)) {
+  }
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  rec.Modified = false;
+  TypeTextAtColumn(rec, 1, 1, "z", replaced);
+  RecordCharEdit(rec, 'z', 1, 1, false);
+  EXPECT_TRUE(rec.Modified);
+  ASSERT_TRUE(UndoEdit(rec));
+  EXPECT_FALSE(rec.Modified);
+}
+
+TEST_F(EditOpsTest, TypedCharactersMerge) {
+  Open("line\r\n");
+  rec.InsertMode = true;
+  std::string replaced;
+  for (int col = 5; col <= 7; ++col) {
+    TypeTextAtColumn(rec, 1, col, std::string(1, static_cast<char>('a' + col - 5)), replaced);
+    RecordCharEdit(rec, static_cast<unsigned char>('a' + col - 5), 1, col, false);
+  }
+  ASSERT_EQ(rec.History.size(), 1u);
+  EXPECT_EQ(rec.History[0].Text, std::vector<std::string>{"abc"});
+  // A character typed elsewhere on the line is an entry of its own.
+  TypeTextAtColumn(rec, 1, 1, "Z", replaced);
+  RecordCharEdit(rec, 'Z', 1, 1, false);
+  EXPECT_EQ(rec.History.size(), 2u);
+  UndoEdit(rec);
+  UndoEdit(rec);
+  EXPECT_EQ(Text(), "line\r\n");
+}
+
+TEST_F(EditOpsTest, TypingPaddingAndLineEndsOfTheFile) {
+  Open("short\nnext\n");
+  rec.InsertMode = false;
+  std::string replaced;
+  TypeTextAtColumn(rec, 1, 20, "X", replaced);  // pads with blanks, keeps the line end
+  EXPECT_EQ(Text(), "short              X\nnext\n");
+  SplitLineAtColumn(rec, 2, 3);  // an LF file stays one
+  EXPECT_EQ(Text(), "short              X\nne\nxt\n");
+  InsertTextAt(rec, 1, false, std::string(30, 'w'));
+  EXPECT_EQ(rec.Pieces.Read(0, 31), std::string(30, 'w') + "\n");
+  // Deleting the whole text leaves one empty line with the last line's end.
+  DeleteTextRange(rec, 3, 0, rec.LineCount, -1);  // the last lines whole
+  EXPECT_EQ(rec.LineCount, 2);
+  DeleteTextRange(rec, 1, 0, rec.LineCount, -1);
+  EXPECT_EQ(Text(), "\n");
+  EXPECT_EQ(rec.LineCount, 1);
+}
+
+TEST_F(EditOpsTest, HexConstantsAreCheckedBeforeAnythingIsWritten) {
+  Open("0123456789abcdef");
+  ASSERT_TRUE(WriteHexConstant(rec, " Int2", "258", 10));
+  EXPECT_EQ(Text().substr(10, 2), std::string("\x02\x01", 2));
+  struct Case {
+    const char* type;
+    const char* value;
+    TPos offset;
+  } bad[] = {{" UInt1", "abc", 0}, {" UInt1", "300", 0}, {" Int2", "-40000", 0}, {" Float8", "1.5", 15}, {" UInt4", "-1", 0}};
+  for (const auto& c : bad) {
+    TestUi().Clear();
+    const std::string before = Text();
+    EXPECT_FALSE(WriteHexConstant(rec, c.type, c.value, c.offset)) << c.type << " " << c.value;
+    EXPECT_EQ(Text(), before);
+    ASSERT_EQ(TestUi().Texts("message").size(), 1u);
+    EXPECT_EQ(TestUi().Texts("message")[0].rfind("Тип HEX-константы для замены недопустим", 0), 0u);
+  }
+  ASSERT_TRUE(WriteHexConstant(rec, " Float4", "1.5", 0));
+  float f = 0;
+  std::memcpy(&f, Text().data(), 4);
+  EXPECT_EQ(f, 1.5f);
+}
+
+TEST_F(EditOpsTest, CopyingAndPasting) {
+  Open(std::string("abc\r\nde\0f\r\nghij\r\n", 17));
+  std::string text;
+  // A column block pads short lines.
+  ASSERT_TRUE(CopyRangeText(rec, 1, 2, 3, 5, true, true, text));
+  EXPECT_EQ(TestUi().clipboard, std::string("bc  \r\ne\0f \r\nhij ", 16));
+  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);  // the #0 question, answered No
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::Yes};
+  rec.SelFirstLine = 1;
+  EXPECT_FALSE(CopyRangeText(rec, 1, 1, 2, -1, false, true, text));
+  EXPECT_EQ(TestUi().clipboard, "");
+  EXPECT_EQ(rec.SelFirstLine, 0);
+  // A stream from the first column to the last.
+  ASSERT_TRUE(CopyRangeText(rec, 1, 2, 3, 2, false, false, text));
+  EXPECT_EQ(text, std::string("bc\r\nde\0f\r\ngh", 12));
+
+  // Pastes: whole lines, a column block below the last line, and the paste limit.
+  TestUi().clipboard = "L1\r\nL2";
+  rec.SelKind = 0;
+  TPos col = 1;
+  EXPECT_EQ(PasteClipboardText(rec, 2, col), 2);
+  EXPECT_EQ(rec.Pieces.LineText(2, true), "L1");
+  EXPECT_EQ(rec.Pieces.LineText(3, true), "L2");
+  TestUi().clipboard = "P\r\nQ";
+  rec.SelKind = 2;
+  col = 3;
+  const std::int64_t lines = rec.LineCount;
+  EXPECT_EQ(PasteClipboardText(rec, lines, col), 2);
+  EXPECT_EQ(rec.Pieces.LineText(lines + 1, true), "  Q") << rec.Pieces.Read(0, 100);
+  rec.PasteLimit = 4;
+  TestUi().clipboard = "123456";
+  rec.SelKind = 1;
+  col = 1;
+  PasteClipboardText(rec, 1, col);
+  EXPECT_EQ(rec.Pieces.LineText(1, true), "1234abc");
+
+  std::int64_t chars = 0, selLines = 0;
+  rec.SelKind = 1;
+  rec.SelFirstLine = 1;
+  rec.SelFirstCol = 2;
+  rec.SelLastLine = 2;
+  rec.SelLastCol = 1;
+  MeasureSelection(rec, chars, selLines);
+  EXPECT_EQ(selLines, 2);
+  EXPECT_EQ(chars, 6 + 1);
+}
+
+TEST_F(EditOpsTest, JumpMarkersFollowTheirText) {
+  Open("first line\r\nsecond line\r\nthird\r\nfourth\r\n");
+  std::vector<TJumpMarker> marks{{1, 7, ""}, {2, 3, ""}, {3, 2, ""}, {4, 1, ""}};
+  // Two lines inserted before line 2: the markers from line 2 on move down.
+  InsertTextAt(rec, 2, false, "new a");
+  InsertTextAt(rec, 2, false, "new b");
+  UpdateJumpMarkers(rec, marks, 1, 0, 2, 0);
+  ASSERT_EQ(marks.size(), 4u);
+  EXPECT_EQ(marks[0].Line, 1);
+  EXPECT_EQ(marks[1].Line, 4);
+  EXPECT_EQ(marks[1].Item, "  4: 3:cond line");
+  // Three characters typed at column 2 of line 1: the marker after them moves right.
+  UpdateJumpMarkers(rec, marks, 1, 2, 0, 3);
+  EXPECT_EQ(marks[0].Column, 10);
+  // Two lines removed after line 3 (lines 4 and 5): their markers go, the one below moves up.
+  UpdateJumpMarkers(rec, marks, 3, 1, -2, 0);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[1].Line, 4);
+  // A long text is cut with the ellipsis.
+  EXPECT_EQ(JumpMarkerItem(1234, 5, std::string(60, 'x')), "1234: 5:" + std::string(21, 'x') + "\x85");
+}
+
+TEST_F(EditOpsTest, EditorDrivenRunsReadAndChangeTheChain) {
+  std::mt19937 rng(5);
+  const std::string win = GeneratedText(rng, "\r\n", 20000);
+  Open(RecodeByTable(win, TabWinKoi));
+  rec.CodePage = "KOI";
+  auto run = BeginEditorRun(rec);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(EditorRunText, run.get());
+  // Lines in order, in Windows-1251, with and without their ends.
+  std::string joined;
+  for (int n = 1; n <= run->LineCount(); ++n) joined += run->Line(n, true);
+  EXPECT_EQ(joined, win);
+  EXPECT_EQ(run->Line(2, false) + "\r\n", run->Line(2, true));
+  // A patch and a whole line, given in Windows-1251, are written in the file's code page.
+  run->PatchLine(1, 1, 0, "\xC0\xC1");
+  EXPECT_EQ(rec.Pieces.Read(0, 2), RecodeByTable("\xC0\xC1", TabWinKoi));
+  run->ReplaceLine(3, "\xDF");
+  EXPECT_EQ(rec.Pieces.LineText(3, false), RecodeByTable("\xDF", TabWinKoi) + "\r\n");
+  run->ReplaceLine(3, "two\r\nlines\r\n");
+  EXPECT_EQ(rec.Pieces.LineText(4, false), "lines\r\n");
+  rec.Modified = false;
+  run->MarkChanged();
+  EXPECT_TRUE(rec.Modified);
+  run.reset();
+  EXPECT_EQ(EditorRunText, nullptr);
+}
+
+// A plain stand-in for the foundation's line cutter: words joined by single blanks, a line as
+// soon as they fill the width, no spreading; list markers "N." only. It shows which lines the
+// justification takes, removes and inserts.
+void PlainCut(const std::string& text, int width, int, int, int, int, int, std::string& carry, std::string& line) {
+  std::vector<std::string> words;
+  std::string all = carry + " " + text, w;
+  for (char c : all + " ") {
+    if (c == ' ') {
+      if (!w.empty()) words.push_back(w);
+      w.clear();
+    } else {
+      w += c;
+    }
+  }
+  std::string joined;
+  for (const auto& x : words) joined += (joined.empty() ? "" : " ") + x;
+  line.clear();
+  carry = joined;
+  if (static_cast<int>(joined.size()) < width) return;
+  size_t k = 0;
+  for (; k < words.size() && static_cast<int>(line.size() + (line.empty() ? 0 : 1) + words[k].size()) <= width; ++k)
+    line += (line.empty() ? "" : " ") + words[k];
+  carry.clear();
+  for (size_t i = k; i < words.size(); ++i) carry += (carry.empty() ? "" : " ") + words[i];
+}
+
+int DigitDotMarker(const std::string& text, int from, int& kind) {
+  size_t i = static_cast<size_t>(from - 1);
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  kind = i > static_cast<size_t>(from - 1) && i < text.size() && text[i] == '.' ? 3 : 0;
+  return kind ? static_cast<int>(i - static_cast<size_t>(from - 1)) + 1 : 0;
+}
+
+TEST_F(EditOpsTest, JustifyingTakesTheParagraphAndUndoPutsItBack) {
+  JustifyServices = {DigitDotMarker, PlainCut, PlainCut, 3};
+  const std::string original = "aaa bbb\r\nccc ddd eee\r\n\r\nfff ggg hhh iii\r\n\r\nlast\r\n";
+  Open(original);
+  rec.JustifyWidth = 10;
+  std::int64_t lines = 0;
+  std::string old;
+  // Without a selection the paragraph ends at the first blank line; its last line stays short.
+  ASSERT_TRUE(JustifyParagraph(rec, 1, lines, old));
+  EXPECT_EQ(Text(), "aaa bbb\r\nccc ddd\r\neee\r\n\r\nfff ggg hhh iii\r\n\r\nlast\r\n");
+  EXPECT_EQ(lines, 3);
+  EXPECT_EQ(old, "aaa bbb\r\nccc ddd eee\r\n");
+  RecordLinesEdit(rec, old, 1, lines, true);
+  ASSERT_TRUE(UndoEdit(rec));
+  EXPECT_EQ(Text(), original);
+  EXPECT_FALSE(rec.Modified);
+
+  // With a selection it goes on over the blank line, which stays as a separator.
+  rec.SelFirstLine = 1;
+  rec.SelLastLine = 4;
+  ASSERT_TRUE(JustifyParagraph(rec, 1, lines, old));
+  EXPECT_EQ(Text(), "aaa bbb\r\nccc ddd\r\neee\r\n\r\nfff ggg\r\nhhh iii\r\n\r\nlast\r\n");
+
+  // List mode: a line that begins an item of the template's kind starts a new item.
+  Open("1. one two\r\nthree four five\r\n2. six seven eight nine\r\n");
+  rec.JustifyWidth = 12;
+  rec.JustifyMarkerLength = 3;
+  ASSERT_TRUE(JustifyParagraph(rec, 1, lines, old));
+  EXPECT_EQ(Text(), "1. one two\r\nthree four\r\nfive\r\n2. six seven\r\neight nine\r\n");
+  EXPECT_EQ(rec.LineCount, 5);
+
+  // Without the justification linked in, nothing happens.
+  JustifyServices = {};
+  EXPECT_FALSE(JustifyParagraph(rec, 1, lines, old));
+}
+
+}  // namespace

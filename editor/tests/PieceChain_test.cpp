@@ -1,0 +1,327 @@
+// The piece chain over files: the loader's rule, walking the lazily cut chain both ways from
+// random places against a plain sequential load, the display lines and their totals, and
+// replacing ranges against a plain byte string.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/PieceChain.h"
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
+
+namespace {
+
+struct RefPiece {
+  std::string text;
+  bool cont;
+};
+
+// The plain sequential load: the loader's rule applied block by block from the start.
+std::vector<RefPiece> SequentialLoad(const std::string& bytes, int minLine, int maxLine) {
+  std::vector<RefPiece> out;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    int n = static_cast<int>(std::min<size_t>(maxLine + 2, bytes.size() - at));
+    TCut c = CutPiece(bytes.data() + at, n, minLine, maxLine);
+    out.push_back({bytes.substr(at, static_cast<size_t>(c.Length)), c.Continues});
+    at += static_cast<size_t>(c.Length);
+  }
+  if (out.empty()) out.push_back({"", false});
+  out.back().cont = false;
+  return out;
+}
+
+struct RefLine {
+  TPos start, length;
+  std::int64_t firstRow;
+  std::string end;
+  std::vector<std::pair<TPos, TPos>> ranges;
+};
+
+std::vector<RefLine> LinesOf(const std::vector<RefPiece>& pieces, int width) {
+  std::vector<RefLine> lines;
+  TPos at = 0;
+  std::int64_t row = 1;
+  RefLine cur{0, 0, 1, {}, {}};
+  for (const auto& p : pieces) {
+    TPos len = static_cast<TPos>(p.text.size());
+    cur.ranges.push_back(len ? std::make_pair(cur.length + 1, cur.length + len) : std::make_pair<TPos, TPos>(0, 0));
+    cur.length += len;
+    at += len;
+    if (!p.cont) {
+      std::string whole;
+      for (const auto& q : pieces) whole += q.text;
+      std::string text = whole.substr(static_cast<size_t>(cur.start), static_cast<size_t>(cur.length));
+      if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n")
+        cur.end = "\r\n";
+      else if (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        cur.end = std::string(1, text.back());
+      cur.firstRow = row;
+      row += RowsOfLine(cur.length, cur.end, width);
+      lines.push_back(cur);
+      cur = RefLine{at, 0, 0, {}, {}};
+    }
+  }
+  return lines;
+}
+
+std::string Generated(std::mt19937& rng, int kind, size_t size) {
+  std::string s;
+  std::uniform_int_distribution<int> any(0, 255), len(0, 40), pick(0, 9);
+  while (s.size() < size) {
+    switch (kind) {
+      case 0:  // CR LF lines of varied length, some longer than a piece
+        s += std::string(static_cast<size_t>(len(rng) * (pick(rng) == 0 ? 5 : 1)), static_cast<char>('a' + pick(rng)));
+        s += "\r\n";
+        break;
+      case 1:  // LF lines
+        s += std::string(static_cast<size_t>(len(rng)), static_cast<char>('\xE0' + pick(rng)));
+        s += "\n";
+        break;
+      case 2:  // CRs, LFs, NULs and CR LFs scattered in bytes
+        for (int i = len(rng); i > 0; --i) {
+          int r = pick(rng);
+          s += r == 0 ? '\r' : r == 1 ? '\n' : r == 2 ? '\0' : static_cast<char>(any(rng));
+        }
+        if (pick(rng) < 5) s += "\r\n";
+        break;
+      default:  // long runs without line ends
+        s += std::string(static_cast<size_t>(len(rng) * 20), 'x');
+        if (pick(rng) < 3) s += "\r\n";
+        break;
+    }
+  }
+  s.resize(size);
+  return s;
+}
+
+std::string TempFile(const std::string& name, const std::string& bytes) {
+  std::string path = ProgramDir() + name;
+  EXPECT_TRUE(WriteFileAtomic(path, bytes));
+  return path;
+}
+
+// The index after edits equals the index a fresh pass makes over the same pieces.
+void ExpectFreshIndex(const TPieceChain& chain, const std::string& where) {
+  std::vector<RefPiece> pieces;
+  for (TPiece p = chain.First(); p != NoPiece; p = chain.Next(p)) pieces.push_back({chain.Text(p), chain.Continues(p)});
+  auto lines = LinesOf(pieces, chain.MaxLineSize());
+  ASSERT_EQ(chain.LineCount(), static_cast<std::int64_t>(lines.size())) << where;
+  ASSERT_EQ(chain.RowCount(), lines.back().firstRow + RowsOfLine(lines.back().length, lines.back().end, chain.MaxLineSize()) - 1)
+      << where;
+  for (size_t n = 0; n < lines.size(); n += 7) {
+    TLineInfo info;
+    ASSERT_TRUE(chain.Line(static_cast<std::int64_t>(n) + 1, info)) << where;
+    ASSERT_EQ(info.Start, lines[n].start) << where;
+    ASSERT_EQ(info.FirstRow, lines[n].firstRow) << where;
+  }
+}
+
+class PieceChainTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetBlockCacheSize(64, 8); }
+  void TearDown() override { SetBlockCacheSize(1 << 16, 128); }
+};
+
+TEST(CutPieceRule, CasesOfTheLoader) {
+  struct Case {
+    std::string text;
+    int min, max;
+    std::vector<std::pair<int, bool>> pieces;  // lengths and Continues
+  } cases[] = {
+      {std::string(150, 'a'), 0, 70, {{70, true}, {70, true}, {10, false}}},
+      {std::string(70, 'a') + "\r\n", 0, 70, {{72, false}}},
+      {std::string(71, 'a') + "\r\n", 0, 70, {{70, true}, {3, false}}},
+      {"ab\ncd\n", 0, 70, {{3, false}, {3, false}}},
+      {"ab\rcd\r\nef", 0, 70, {{7, false}, {2, false}}},
+      {"ab\r\ncd\r\n", 3, 70, {{8, false}}},  // the first line end lies inside the Min bytes
+      {"", 0, 70, {{0, false}}},
+      {std::string(70, 'a') + "\n", 0, 70, {{71, false}}},
+  };
+  for (const auto& c : cases) {
+    auto got = SequentialLoad(c.text, c.min, c.max);
+    ASSERT_EQ(got.size(), c.pieces.size()) << c.text;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(static_cast<int>(got[i].text.size()), c.pieces[i].first) << c.text << " piece " << i;
+      EXPECT_EQ(got[i].cont, c.pieces[i].second) << c.text << " piece " << i;
+    }
+  }
+  // Blank CR LF lines are skipped on request; a blank line ending in a lone LF is not.
+  TCut blank = CutPiece("   \r\nx", 6, 0, 70, true);
+  EXPECT_TRUE(blank.Skip);
+  EXPECT_FALSE(CutPiece("   \nx", 5, 0, 70, true).Skip);
+}
+
+TEST(CutPieceRule, RowsOfALine) {
+  EXPECT_EQ(RowsOfLine(72, "\r\n", 70), 1);  // 70 characters and CR LF
+  EXPECT_EQ(RowsOfLine(71, "\n", 70), 2);    // 70 characters and a lone LF
+  EXPECT_EQ(RowsOfLine(71, "\r\n", 70), 1);  // 69 characters: the row would start on the LF
+  EXPECT_EQ(RowsOfLine(141, "", 70), 3);
+  EXPECT_EQ(RowsOfLine(0, "", 70), 1);
+}
+
+// Every kind of file, several cutting sizes: the lazily cut chain walked forwards, backwards
+// and from random places gives the pieces of the sequential load, and its lines those the
+// pieces make.
+TEST_F(PieceChainTest, WalksLikeASequentialLoad) {
+  std::mt19937 rng(7);
+  for (int kind = 0; kind < 4; ++kind) {
+    for (auto [minLine, maxLine] : {std::pair{0, 70}, std::pair{0, 9}, std::pair{4, 16}}) {
+      const std::string bytes = Generated(rng, kind, 6000);
+      const auto ref = SequentialLoad(bytes, minLine, maxLine);
+      std::string path = TempFile("walk.bin", bytes);
+      TPieceChain chain;
+      chain.SetCheckpointBytes(300);
+      int err = 0;
+      ASSERT_EQ(chain.OpenFile(path, minLine, maxLine, 0, err), ChainOpen::Ok);
+      SCOPED_TRACE("kind " + std::to_string(kind) + " min " + std::to_string(minLine) + " max " + std::to_string(maxLine));
+
+      std::vector<TPiece> handles;
+      for (TPiece p = chain.First(); p != NoPiece; p = chain.Next(p)) handles.push_back(p);
+      ASSERT_EQ(handles.size(), ref.size());
+      TPos at = 0;
+      for (size_t i = 0; i < ref.size(); ++i) {
+        ASSERT_EQ(chain.Text(handles[i]), ref[i].text) << i;
+        ASSERT_EQ(chain.Continues(handles[i]), ref[i].cont) << i;
+        ASSERT_EQ(chain.PieceStart(handles[i]), at);
+        at += static_cast<TPos>(ref[i].text.size());
+      }
+      // Backwards from the end; then from random places, a few steps each way.
+      size_t i = ref.size();
+      for (TPiece p = chain.Last(); p != NoPiece; p = chain.Prev(p)) ASSERT_EQ(p, handles[--i]);
+      EXPECT_EQ(i, 0u);
+      std::uniform_int_distribution<TPos> place(0, static_cast<TPos>(bytes.size()) - 1);
+      for (int probe = 0; probe < 40; ++probe) {
+        TPos where = place(rng), start = 0;
+        TPiece p = chain.PieceAt(where, &start);
+        size_t k = 0;
+        while (k + 1 < handles.size() && chain.PieceStart(handles[k + 1]) <= where) ++k;
+        ASSERT_EQ(p, handles[k]) << where;
+        for (size_t back = k; back > 0 && back + 5 > k; --back) ASSERT_EQ(p = chain.Prev(p), handles[back - 1]);
+      }
+
+      // Lines: before the pass nothing is numbered; after it, every line and the totals.
+      EXPECT_EQ(chain.LineCount(), 0);
+      chain.IndexAll();
+      const auto lines = LinesOf(ref, maxLine);
+      ASSERT_EQ(chain.LineCount(), static_cast<std::int64_t>(lines.size()));
+      EXPECT_EQ(chain.RowCount(), lines.back().firstRow + RowsOfLine(lines.back().length, lines.back().end, maxLine) - 1);
+      std::vector<std::int64_t> order(lines.size());
+      for (size_t n = 0; n < order.size(); ++n) order[n] = static_cast<std::int64_t>(n) + 1;
+      std::shuffle(order.begin(), order.end(), rng);
+      for (std::int64_t n : order) {
+        TLineInfo info;
+        ASSERT_TRUE(chain.Line(n, info));
+        const RefLine& r = lines[static_cast<size_t>(n - 1)];
+        ASSERT_EQ(info.Start, r.start) << n;
+        ASSERT_EQ(info.Length, r.length) << n;
+        ASSERT_EQ(info.FirstRow, r.firstRow) << n;
+        ASSERT_EQ(info.LineEnd, r.end) << n;
+        ASSERT_EQ(info.PieceRanges, r.ranges) << n;
+        TLineInfo byOffset;
+        ASSERT_TRUE(chain.LineAt(r.start + r.length / 2, byOffset));
+        ASSERT_EQ(byOffset.Line, n);
+        TLineInfo byRow;
+        ASSERT_TRUE(chain.LineOfRow(r.firstRow, byRow));
+        ASSERT_EQ(byRow.Line, n);
+      }
+    }
+  }
+}
+
+TEST_F(PieceChainTest, StartOffsetAndEmptyFiles) {
+  std::string path = TempFile("off.txt", "0123456789abc\r\nxyz\r\n");
+  TPieceChain chain;
+  int err = 0;
+  ASSERT_EQ(chain.OpenFile(path, 0, 70, 10, err), ChainOpen::Ok);
+  EXPECT_EQ(chain.Read(0, 100), "abc\r\nxyz\r\n");
+  ASSERT_EQ(chain.OpenFile(path, 0, 70, 20, err), ChainOpen::Ok);  // the file's size: one empty piece
+  EXPECT_EQ(chain.Size(), 0);
+  EXPECT_EQ(chain.Text(chain.First()), "");
+  EXPECT_EQ(chain.Next(chain.First()), NoPiece);
+  EXPECT_EQ(chain.OpenFile(path, 0, 70, 21, err), ChainOpen::OffsetBeyondSize);
+  EXPECT_EQ(chain.Size(), 0);  // the failed open left the chain as it was
+  chain.IndexAll();
+  EXPECT_EQ(chain.LineCount(), 1);
+}
+
+// Random replacements checked against a plain string after each step; undo back to the start
+// and redo to the end give every state's bytes again, and the index stays that of a fresh load
+// of the same pieces.
+TEST_F(PieceChainTest, ReplaceAndUndoAgainstAString) {
+  std::mt19937 rng(11);
+  for (int kind = 0; kind < 3; ++kind) {
+    std::string model = Generated(rng, kind, 3000);
+    std::string path = TempFile("edit.bin", model);
+    TPieceChain chain;
+    chain.SetCheckpointBytes(200);
+    int err = 0;
+    ASSERT_EQ(chain.OpenFile(path, 0, 12, 0, err), ChainOpen::Ok);
+    chain.IndexAll();
+    std::vector<std::string> states{model};
+    std::vector<TChainEdit> edits;
+    const char* texts[] = {"", "x", "\r\n", "new line\r\nand more", "\n", "\xC0\xC1\xC2", "long text without any end at all"};
+    for (int step = 0; step < 120; ++step) {
+      std::uniform_int_distribution<TPos> place(0, static_cast<TPos>(model.size()));
+      TPos at = place(rng);
+      if (step % 17 == 0) at = chain.Size() - std::min<TPos>(chain.Size(), 9);  // edits at the very end
+      TPos len = std::min<TPos>(std::uniform_int_distribution<TPos>(0, step % 10 == 0 ? 900 : 6)(rng),
+                                static_cast<TPos>(model.size()) - at);
+      std::string text = texts[std::uniform_int_distribution<int>(0, 6)(rng)];
+      TChainEdit edit;
+      TChangedLines changed = chain.Replace(at, len, text, &edit);
+      model.replace(static_cast<size_t>(at), static_cast<size_t>(len), text);
+      ASSERT_EQ(chain.Read(0, chain.Size()), model) << "step " << step;
+      ASSERT_NE(changed.FirstLine, NoLine);
+      std::string why;
+      ASSERT_TRUE(chain.SelfCheck(&why)) << why;
+      states.push_back(model);
+      edits.push_back(std::move(edit));
+
+      ExpectFreshIndex(chain, "step " + std::to_string(step));
+    }
+    for (size_t k = edits.size(); k > 0; --k) {
+      chain.Apply(edits[k - 1]);
+      std::string why;
+      ASSERT_TRUE(chain.SelfCheck(&why)) << why << " undo " << k << " at " << edits[k - 1].At();
+      ASSERT_EQ(chain.Read(0, chain.Size()), states[k - 1]) << "undo " << k;
+      ExpectFreshIndex(chain, "undo " + std::to_string(k));
+    }
+    for (size_t k = 0; k < edits.size(); ++k) {
+      chain.Apply(edits[k]);
+      ASSERT_EQ(chain.Read(0, chain.Size()), states[k + 1]) << "redo " << k;
+      ExpectFreshIndex(chain, "redo " + std::to_string(k));
+    }
+  }
+}
+
+TEST_F(PieceChainTest, DeletingEverythingLeavesOneEmptyPiece) {
+  std::string path = TempFile("all.txt", "one\r\ntwo\r\nthree\r\n");
+  TPieceChain chain;
+  int err = 0;
+  ASSERT_EQ(chain.OpenFile(path, 0, 70, 0, err), ChainOpen::Ok);
+  chain.IndexAll();
+  TChainEdit edit;
+  chain.Replace(0, chain.Size(), "", &edit);
+  EXPECT_EQ(chain.Size(), 0);
+  EXPECT_EQ(chain.Next(chain.First()), NoPiece);
+  EXPECT_EQ(chain.LineCount(), 1);
+  chain.Apply(edit);
+  EXPECT_EQ(chain.Read(0, 100), "one\r\ntwo\r\nthree\r\n");
+  EXPECT_EQ(chain.LineCount(), 3);
+}
+
+TEST_F(PieceChainTest, AFileRewrittenByAnotherProgramIsNoticed) {
+  std::string path = TempFile("changed.txt", "first version\r\n");
+  TPieceChain chain;
+  int err = 0;
+  ASSERT_EQ(chain.OpenFile(path, 0, 70, 0, err), ChainOpen::Ok);
+  EXPECT_FALSE(chain.FileChanged());
+  ASSERT_TRUE(WriteFileAtomic(path, "second version, longer\r\n"));
+  EXPECT_TRUE(chain.FileChanged());
+}
+
+}  // namespace

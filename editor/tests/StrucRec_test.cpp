@@ -1,0 +1,381 @@
+// The editor's record: its set-up from the settings, loading a file (and the messages of a
+// load that cannot be made), saving it as held or recoded, through a temporary file that
+// leaves the original whole when anything fails, and the line and position operations.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "editor/StrucRec.h"
+#include "foundation/CodeTables.h"
+#include "foundation/FileIO.h"
+#include "foundation/IniFile.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/testing/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Fixture(const char* name) { return std::string(KORVIX_TEST_DATA) + "/" + name; }
+
+std::string Bytes(const std::string& path) {
+  std::string b;
+  ReadWholeFile(path, b);
+  return b;
+}
+
+// The entries of a folder besides the ones named.
+int OtherEntries(const std::string& folder, const std::vector<std::string>& known) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (std::find(known.begin(), known.end(), e.path().filename().string()) == known.end()) ++n;
+  return n;
+}
+
+class StrucRecTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = ProgramDir() + "files/";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    InitStrucRec(rec);
+    ReadFileEditOptions(rec, 0);
+  }
+  std::string Put(const std::string& name, const std::string& bytes) {
+    EXPECT_TRUE(WriteFileAtomic(dir + name, bytes));
+    return dir + name;
+  }
+  bool Load(const std::string& path) {
+    TPos size = 0;
+    return LoadFileIntoPieces(rec, path, size, false);
+  }
+  std::string dir;
+  TStrucRec rec;
+};
+
+TEST_F(StrucRecTest, OptionsAndResets) {
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    ini.WriteString("FileEdit", "TabulList", "a  5 #13#10   #13#10x 7");
+    ini.WriteString("FileEditOptions", "Max", "20");
+    ini.WriteString("FileEditOptions", "ClrBgr", "$112233");
+    ini.WriteBool("FileEditOptions", "RefPar", true);
+  }
+  ReadFileEditOptions(rec, 0);
+  EXPECT_EQ(rec.MaxLineSizeOpt, 20);
+  EXPECT_EQ(rec.ClrBgr, 0x112233);
+  EXPECT_EQ(rec.ClrSmb, 0x17005C);
+  ReadFileEditOptions(rec, 1);  // a comparison always works with the built-in sizes
+  EXPECT_EQ(rec.MaxLineSizeOpt, 70);
+
+  std::vector<std::string> tabs;
+  InitStrucRec(rec, &tabs);
+  EXPECT_EQ(tabs, (std::vector<std::string>{"a  5 ", "x 7"}));
+  EXPECT_EQ(rec.ViewShiftX, 1);
+  EXPECT_EQ(rec.CodePage, "WIN");
+  ReadFileEditOptions(rec, 0);  // the window's creation wrote RefPar false
+  EXPECT_EQ(rec.MaxLineSizeOpt, 70);
+
+  rec.SelKind = 2;
+  rec.SelFirstLine = 3;
+  ResetSelection(rec);
+  EXPECT_EQ(rec.SelKind, 2);
+  EXPECT_EQ(rec.SelFirstLine, 0);
+  ResetEditState(rec);
+  EXPECT_EQ(rec.SelKind, 0);
+}
+
+TEST_F(StrucRecTest, LoadFailuresLeaveTheFileShownAndSayWhy) {
+  ASSERT_FALSE(Load(Put("shown.txt", "shown\r\n")));
+  const std::string missing = dir + "missing.txt";
+  ::mkfifo((dir + "fifo").c_str(), 0600);
+  struct Case {
+    std::string path;
+    std::string message;  // the start of the one message, or empty for the status text
+  } cases[] = {
+      {missing, "Ошибка ввода/вывода N2 :"},
+      {dir, "Ошибка ввода/вывода N"},
+      {dir + "fifo", "Ошибка ввода/вывода N"},
+      {"/dev/null", "Ошибка ввода/вывода N"},
+  };
+  for (const auto& c : cases) {
+    TestUi().Clear();
+    EXPECT_TRUE(Load(c.path)) << c.path;
+    auto messages = TestUi().Texts("message");
+    ASSERT_EQ(messages.size(), 1u) << c.path;
+    EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << messages[0];
+    EXPECT_EQ(rec.Pieces.Read(0, 100), "shown\r\n");
+  }
+  EXPECT_NE(TestUi().Texts("message").empty(), true);
+  TestUi().Clear();
+  Load(missing);
+  EXPECT_NE(TestUi().Texts("message")[0].find("(файл не найден)"), std::string::npos);
+
+  // An unreadable file.
+  std::string locked = Put("locked.txt", "secret");
+  ::chmod(locked.c_str(), 0);
+  if (::access(locked.c_str(), R_OK) != 0) {
+    TestUi().Clear();
+    EXPECT_TRUE(Load(locked));
+    EXPECT_EQ(TestUi().Texts("message").size(), 1u);
+  }
+
+  // Off beyond the size: the status text; equal to the size: one empty piece.
+  std::string small = Put("small.txt", "12345");
+  rec.StartOffsetOpt = 6;
+  TestUi().Clear();
+  EXPECT_TRUE(Load(small));
+  EXPECT_EQ(TestUi().Texts("status"), std::vector<std::string>{"Начальное смещение превышает размер файла"});
+  rec.StartOffsetOpt = 5;
+  EXPECT_FALSE(Load(small));
+  EXPECT_EQ(rec.Pieces.Size(), 0);
+  EXPECT_EQ(rec.FirstPiece, rec.LastPiece);
+}
+
+TEST_F(StrucRecTest, CodePageFilesRoundTripByteForByte) {
+  struct Case {
+    const char* file;
+    const char* codePage;
+  } cases[] = {{"text-1251.txt", "WIN"}, {"text-koi8r.txt", "KOI"}, {"text-866.txt", "DOS"}, {"text-lf-mixed.txt", "WIN"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string original = Bytes(Fixture(c.file));
+    std::string path = Put(c.file, original);
+    rec.CodePage = c.codePage;
+    ASSERT_FALSE(Load(path));
+    AdvanceIndex(rec, 0);
+    ASSERT_FALSE(SaveEditorFile(rec, path, dir + "same.txt", -1));
+    EXPECT_EQ(Bytes(dir + "same.txt"), original);
+    // The shown text is Windows-1251 whatever the file's code page; recoded saves give the
+    // tables' bytes.
+    const std::string win = DecodeFromFileCodePage(rec, original);
+    ASSERT_FALSE(SaveEditorFile(rec, path, dir + "win.txt", 0));
+    EXPECT_EQ(Bytes(dir + "win.txt"), win);
+    ASSERT_FALSE(SaveEditorFile(rec, path, dir + "koi.txt", 1));
+    EXPECT_EQ(Bytes(dir + "koi.txt"), RecodeByTable(win, TabWinKoi));
+    ASSERT_FALSE(SaveEditorFile(rec, path, dir + "dos.txt", 2));
+    EXPECT_EQ(Bytes(dir + "dos.txt"), RecodeByTable(win, TabWinDos));
+    EXPECT_EQ(EncodeToFileCodePage(rec, win), original);
+  }
+  // The Russian text of the three code pages is the same.
+  rec.CodePage = "DOS";
+  const std::string dosAsWin = DecodeFromFileCodePage(rec, Bytes(Fixture("text-866.txt")));
+  EXPECT_EQ(dosAsWin, Bytes(Fixture("text-1251.txt")));
+}
+
+TEST_F(StrucRecTest, SavingInPlaceKeepsModeAndLinks) {
+  std::string path = Put("keep.txt", "line one\r\nline two\r\n");
+  ::chmod(path.c_str(), 0640);
+  fs::create_symlink(path, dir + "link.txt");
+  ASSERT_FALSE(Load(dir + "link.txt"));
+  AdvanceIndex(rec, 0);
+  rec.Pieces.Replace(0, 4, "LINE");
+  ASSERT_FALSE(SaveEditorFile(rec, dir + "link.txt", dir + "link.txt", -1));
+  EXPECT_TRUE(fs::is_symlink(dir + "link.txt"));
+  EXPECT_EQ(Bytes(path), "LINE one\r\nline two\r\n");
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(OtherEntries(dir, {"keep.txt", "link.txt"}), 0);
+  // The text goes on after the save: a second edit and save, and no change is seen on disk.
+  EXPECT_FALSE(rec.Pieces.FileChanged());
+  rec.Pieces.Replace(rec.Pieces.Size(), 0, "three\r\n");
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_EQ(Bytes(path), "LINE one\r\nline two\r\nthree\r\n");
+}
+
+TEST_F(StrucRecTest, RefusedAndFailedSavesLeaveTheOriginal) {
+  const std::string original = "original text\r\n";
+  std::string path = Put("orig.txt", original);
+  ASSERT_FALSE(Load(path));
+  rec.Pieces.Replace(0, 8, "CHANGED");
+
+  // A read-only file: the Part's message, nothing written.
+  ::chmod(path.c_str(), 0444);
+  if (::access(path.c_str(), W_OK) != 0) {
+    TestUi().Clear();
+    EXPECT_TRUE(SaveEditorFile(rec, path, path, -1));
+    ASSERT_EQ(TestUi().Texts("message").size(), 1u);
+    EXPECT_NE(TestUi().Texts("message")[0].find("не может быть изменен!"), std::string::npos);
+    EXPECT_EQ(Bytes(path), original);
+  }
+  ::chmod(path.c_str(), 0644);
+
+  // A full disk: the save runs in a child with a file size limit below the text.
+  pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{4, 4};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    _exit(SaveEditorFile(rec, path, path, -1) ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_EQ(Bytes(path), original);
+  EXPECT_EQ(OtherEntries(dir, {"orig.txt"}), 0);
+
+  // A saving child killed half-way through a large text.
+  std::string big(16 << 20, 'z');
+  rec.Pieces.Replace(0, 0, big);
+  child = ::fork();
+  if (child == 0) {
+    SaveEditorFile(rec, path, path, -1);
+    _exit(0);
+  }
+  ::usleep(5000);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(Bytes(path) == original || Bytes(path).size() == big.size() + original.size() - 1);
+  EXPECT_EQ(OtherEntries(dir, {"orig.txt"}), 0);
+  rec.Pieces.Replace(0, static_cast<TPos>(big.size()), "");
+
+  // A file rewritten by another program is not saved mixed with the edits.
+  ASSERT_TRUE(WriteFileAtomic(path, "rewritten elsewhere\r\n"));
+  TestUi().Clear();
+  EXPECT_TRUE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_EQ(TestUi().Texts("message").size(), 1u);
+  EXPECT_EQ(Bytes(path), "rewritten elsewhere\r\n");
+}
+
+TEST_F(StrucRecTest, AFileLoadedFromAnOffset) {
+  const std::string whole = "HEADER--line one\r\nline two\r\n";
+  std::string path = Put("off.txt", whole);
+  rec.StartOffsetOpt = 8;
+  ASSERT_FALSE(Load(path));
+  EXPECT_EQ(rec.Pieces.Read(0, 100), "line one\r\nline two\r\n");
+  // Cancel writes nothing.
+  TestUi().answers = {UiAnswer::Cancel};
+  EXPECT_TRUE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_EQ(Bytes(path), whole);
+  ASSERT_EQ(TestUi().Texts("ask").size(), 1u);
+  EXPECT_NE(TestUi().Texts("ask")[0].find("имеет начальное смещение."), std::string::npos);
+  // Yes writes the skipped beginning first.
+  rec.Pieces.Replace(0, 4, "LINE");
+  TestUi().answers = {UiAnswer::Yes};
+  ASSERT_FALSE(SaveEditorFile(rec, path, dir + "full.txt", -1));
+  EXPECT_EQ(Bytes(dir + "full.txt"), "HEADER--LINE one\r\nline two\r\n");
+  // No, in place: the former file becomes the ".bak".
+  TestUi().answers = {UiAnswer::No};
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_EQ(Bytes(path), "LINE one\r\nline two\r\n");
+  EXPECT_EQ(Bytes(dir + "off.bak"), whole);
+  // The file now starts with the held text: the next save asks nothing.
+  TestUi().Clear();
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  EXPECT_EQ(Bytes(path), "LINE one\r\nline two\r\n");
+}
+
+TEST_F(StrucRecTest, LinesAndPositions) {
+  // A line in three pieces of 70, 70 and 12 characters; a last line without a line end.
+  std::string longLine(150, 'a');
+  std::string path = Put("lines.txt", "ab\r\n" + longLine + "\r\nlast");
+  ASSERT_FALSE(Load(path));
+  AdvanceIndex(rec, 0);
+  EXPECT_EQ(rec.LineCount, 3);
+  TLineInfo info;
+  ASSERT_TRUE(rec.Pieces.Line(2, info));
+  EXPECT_EQ(RangeListText(info.PieceRanges), (std::vector<std::string>{"1-70", "71-140", "141-152"}));
+  std::vector<std::string> ranges = RangeListText(info.PieceRanges);
+  ShiftRangeItems(ranges, 2, 5);
+  EXPECT_EQ(ranges, (std::vector<std::string>{"1-70", "71-145", "146-157"}));
+  EXPECT_EQ(FindRangeItemIndex(ranges, 146), 2);
+  ASSERT_TRUE(rec.Pieces.Line(3, info));
+  EXPECT_EQ(info.LineEnd, "");
+  EXPECT_EQ(info.Length, 4);
+
+  EXPECT_EQ(GetLineTextChain(rec, 1, true), "ab");
+  EXPECT_EQ(GetLineTextChain(rec, 1, false), "ab\r\n");
+  EXPECT_EQ(ByteAtColumn(rec, 1, false, 2), 'b');
+  EXPECT_EQ(ByteAtColumn(rec, 1, false, 4), 13);
+  EXPECT_EQ(ByteAtColumn(rec, 1, true, 4), 10);
+  EXPECT_EQ(ByteAtColumn(rec, 1, true, 5), -1);
+  EXPECT_EQ(ByteAtColumn(rec, 4, true, 1), -1);
+  EXPECT_EQ(LineBoundaryPiece(rec, 2, false), rec.Pieces.PieceAt(4));
+  EXPECT_EQ(rec.Pieces.Text(LineBoundaryPiece(rec, 2, true)), std::string(10, 'a') + "\r\n");
+  EXPECT_EQ(LineBoundaryPiece(rec, 0, false), NoPiece);
+
+  EXPECT_EQ(DisplayColumnOffset(rec, 2, 1), 4);
+  EXPECT_EQ(DisplayColumnOffset(rec, 2, -1), 154);
+  TPos offset = 4, column = 0;
+  std::int64_t line = 0;
+  ASSERT_TRUE(FindDisplayLine(rec, offset, 0, column, line));
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(column, 1);
+  ASSERT_TRUE(FindDisplayLine(rec, offset, -2, column, line));
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(column, 3);
+
+  // Rows: line 1 is row 1, line 2 rows 2 to 4, line 3 row 5.
+  EXPECT_EQ(rec.RowCount, 5);
+  TPos rowColumn = 0;
+  std::int64_t row = 0;
+  ASSERT_TRUE(LineColumnToRow(rec, 2, rowColumn, row, 75));
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(rowColumn, 5);
+  ASSERT_TRUE(RowToLineColumn(rec, 3, column, line, 5));
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(column, 75);
+}
+
+TEST_F(StrucRecTest, WrappedRowsOfTheWindow) {
+  // Rows of 10: a line of 25 characters takes three rows, one of exactly 10 with CR LF one.
+  std::string path = Put("rows.txt", std::string(25, 'a') + "\r\n" + std::string(10, 'b') + "\r\nc");
+  rec.MaxLineSizeOpt = 10;
+  ASSERT_FALSE(Load(path));
+  AdvanceIndex(rec, 0);
+  rec.ViewRows = 9;
+  rec.SelFirstLine = 1;
+  rec.SelLastLine = 2;
+  rec.SelFirstCol = 15;
+  rec.SelLastCol = 3;
+  rec.SelKind = 1;
+  BuildBriefLines(rec, 2, false);
+  ASSERT_EQ(rec.BriefLines.size(), 4u);
+  struct Row {
+    std::int64_t line;
+    TPos column;
+    int length, subRow, selFrom, selTo;
+  } want[] = {{1, 10, 10, 2, 5, -1}, {1, 20, 7, 0, 1, -1}, {2, 0, 12, 0, 1, 3}, {3, 0, 1, 0, 0, 0}};
+  for (size_t i = 0; i < 4; ++i) {
+    const Tbrif& b = rec.BriefLines[i];
+    EXPECT_EQ(b.LineNum, want[i].line) << i;
+    EXPECT_EQ(b.Column, want[i].column) << i;
+    EXPECT_EQ(b.RowLength, want[i].length) << i;
+    EXPECT_EQ(b.SubRow, want[i].subRow) << i;
+    EXPECT_EQ(b.SelFrom, want[i].selFrom) << i;
+    EXPECT_EQ(b.SelTo, want[i].selTo) << i;
+    EXPECT_EQ(b.RowNumber, static_cast<std::int64_t>(i) + 2);
+  }
+  EXPECT_EQ(rec.BriefLines[2].Text, std::string(10, 'b') + "\r\n");
+  BuildBriefLines(rec, -1, false);
+  EXPECT_TRUE(rec.BriefLines.empty());
+}
+
+TEST_F(StrucRecTest, ASparseFileOfFiveGigabytesOpensAtOnce) {
+  std::string path = dir + "sparse.bin";
+  {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(::ftruncate(::fileno(f), (TPos(5) << 30) + 7), 0);
+    std::fclose(f);
+  }
+  ASSERT_FALSE(Load(path));
+  EXPECT_EQ(rec.Pieces.Size(), (TPos(5) << 30) + 7);
+  EXPECT_FALSE(rec.Pieces.Indexed());
+  // The last HEX row: its offset takes nine hexadecimal digits.
+  const TPos lastRow = (rec.Pieces.Size() - 1) / 16 * 16;
+  EXPECT_EQ(HexDigitCount(lastRow), 9);
+  EXPECT_EQ(rec.Pieces.Read(lastRow, 16), std::string(7, '\0'));
+  EXPECT_LT(BlockCacheBytes(), 64 << 20);
+}
+
+}  // namespace
