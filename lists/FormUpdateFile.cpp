@@ -12,11 +12,13 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <climits>
 #include <cmath>
 
+#include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/ModalResult.h"
@@ -37,6 +39,33 @@ TFormUpdateFile* FormUpdateFile = nullptr;
 namespace {
 
 const char* const kMenuHint[2] = {"Операции для работы с левым списком", "Операции для работы с правым списком"};
+
+}  // namespace
+
+QString ShownListItem(const QString& item, const QFontMetrics& metrics, int room) {
+  if (item.isEmpty() || room <= 0 || metrics.horizontalAdvance(item) <= room) return item;
+  const std::string path = FromQt(item);
+  for (int length = static_cast<int>(path.size()) - 1; length > 4; --length) {
+    const QString shown = ToQt(ShortenPath(path, length));
+    if (metrics.horizontalAdvance(shown) <= room) return shown;
+  }
+  return item;
+}
+
+namespace {
+
+// A list item too long for its cell is shown as the system shortens paths: the root, ".../" and
+// as many trailing parts as fit, so the file name stays in view; the item itself is unchanged.
+class TListItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = ShownListItem(option->text, option->fontMetrics, option->rect.width() - 8);
+  }
+};
 
 QAction* MenuItem(QMenu* menu, const char* name, const char* text) {
   QAction* a = menu->addAction(ToQt(TranslateStr(text)));
@@ -109,6 +138,8 @@ TFormUpdateFile::TFormUpdateFile(QWidget* parent) : QDialog(parent) {
   sgFileInfo = new QTableView(this);
   sgFileInfo->setObjectName(QStringLiteral("sgFileInfo"));
   sgFileInfo->setModel(GridModel);
+  for (int side : {ListColLeftItem, ListColRightItem})
+    sgFileInfo->setItemDelegateForColumn(side, new TListItemDelegate(sgFileInfo));
   sgFileInfo->setFont(mono);
   sgFileInfo->verticalHeader()->hide();
   sgFileInfo->verticalHeader()->setDefaultSectionSize(QFontMetrics(mono).height() + 6);

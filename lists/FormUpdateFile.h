@@ -10,6 +10,7 @@
 #include <string>
 
 class QAction;
+class QFontMetrics;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -170,3 +171,6 @@ class TFormUpdateFile : public QDialog {
 extern TFormUpdateFile* FormUpdateFile;
 // Creates the window (hidden) on first use.
 TFormUpdateFile* GetFormUpdateFile();
+// A list item as its cell shows it in `room` pixels: whole when it fits, else shortened the way
+// paths are shortened in messages (ShortenPath), keeping as many trailing parts as fit.
+QString ShownListItem(const QString& item, const QFontMetrics& metrics, int room);

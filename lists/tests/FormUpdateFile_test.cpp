@@ -304,6 +304,32 @@ TEST_F(ListWindow, TheMenuBarShowsEveryMenu) {
   InterfaceLang = "RU";
 }
 
+// A long item is shown as paths are shortened: the root, ".../", and the trailing parts that fit,
+// the file name last; an item that fits, and the item itself, stay whole.
+TEST_F(ListWindow, LongItemsAreShortenedToTheirLastParts) {
+  TFormUpdateFile* w = ShowWindow();
+  const QFontMetrics metrics = w->sgFileInfo->fontMetrics();
+  const QString item = QStringLiteral("/home/user/документы/проекты/2026/отчёт о работе.txt");
+  struct Case {
+    int chars;         // the room, in widths of "x"
+    const char* shown;
+  } cases[] = {
+      {80, "/home/user/документы/проекты/2026/отчёт о работе.txt"},
+      {40, "/.../проекты/2026/отчёт о работе.txt"},
+      {30, "/.../2026/отчёт о работе.txt"},
+      {24, "/.../отчёт о работе.txt"},
+  };
+  for (const Case& c : cases) {
+    const int room = c.chars * metrics.horizontalAdvance(QLatin1Char('x'));
+    const QString shown = ShownListItem(item, metrics, room);
+    EXPECT_EQ(shown, ToQt(c.shown)) << c.chars;
+    EXPECT_LE(metrics.horizontalAdvance(shown), room) << c.chars;
+  }
+  // The cells of both lists show their items this way.
+  EXPECT_NE(w->sgFileInfo->itemDelegateForColumn(ListColLeftItem), w->sgFileInfo->itemDelegate());
+  EXPECT_NE(w->sgFileInfo->itemDelegateForColumn(ListColRightItem), w->sgFileInfo->itemDelegate());
+}
+
 class SelectListDialog : public ListWindow {
  protected:
   ModalDriver driver;
