@@ -7,11 +7,20 @@
 #include <limits>
 
 #include "foundation/Messages.h"
+#include "foundation/ParagraphJustify.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
-TJustifyServices JustifyServices;
+// The foundation's paragraph justification, unless a test puts its own cutters in.
+// A short rest waits for the next line of the paragraph rather than being spread.
+TJustifyServices JustifyServices{
+    ParseListMarker,
+    [](const std::string& text, int width, int firstIndent, int listIndent, int dashOffset, int textOffset, int lineKind,
+       std::string& carry, std::string& line) {
+      JustifyParagraphLine(text, width, firstIndent, listIndent, dashOffset, textOffset, lineKind, carry, false, line);
+    },
+    JustifyParagraphLineHyph, 0};
 bool HistoryNoMerge = false;
 
 namespace {
@@ -383,6 +392,7 @@ bool JustifyParagraph(TStrucRec& rec, std::int64_t startLine, std::int64_t& line
   const auto& cut = rec.JustifyHyphenate ? js.CutLineHyph : js.CutLine;
   const int width = rec.JustifyWidth;
   if (!cut || !js.ParseListMarker || width <= 0 || startLine < 1 || startLine > rec.LineCount) return false;
+  JustifyMarkerKind = js.MarkerKind;  // the cutters keep list lines of other kinds as they are
   const bool listMode = rec.JustifyMarkerLength > 0;
   const bool indentMode = !listMode && rec.JustifyIndent > 0;
   const bool selection = rec.SelFirstLine != 0;

@@ -478,6 +478,7 @@ int DigitDotMarker(const std::string& text, int from, int& kind) {
 }
 
 TEST_F(EditOpsTest, JustifyingTakesTheParagraphAndUndoPutsItBack) {
+  const TJustifyServices linked = JustifyServices;
   JustifyServices = {DigitDotMarker, PlainCut, PlainCut, 3};
   const std::string original = "aaa bbb\r\nccc ddd eee\r\n\r\nfff ggg hhh iii\r\n\r\nlast\r\n";
   Open(original);
@@ -511,6 +512,41 @@ TEST_F(EditOpsTest, JustifyingTakesTheParagraphAndUndoPutsItBack) {
   // Without the justification linked in, nothing happens.
   JustifyServices = {};
   EXPECT_FALSE(JustifyParagraph(rec, 1, lines, old));
+  JustifyServices = linked;
+}
+
+// The foundation's cutters are linked in by default: every line but the paragraph's last is
+// spread to the width, and the words come back in order.
+TEST_F(EditOpsTest, TheFoundationsJustificationIsLinkedIn) {
+  const std::string words = "один два три четыре пять шесть семь восемь девять десять";
+  rec.MaxLineSizeOpt = 200;
+  Open(words + "\r\n\r\nдальше\r\n");
+  rec.JustifyWidth = 16;
+  std::int64_t lines = 0;
+  std::string old;
+  ASSERT_TRUE(JustifyParagraph(rec, 1, lines, old));
+  ASSERT_GT(lines, 2);
+  std::vector<std::string> out;
+  const std::string text = Text();
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    out.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(out.size(), static_cast<size_t>(lines + 2));
+  std::string joined;
+  for (std::int64_t n = 0; n < lines; ++n) {
+    const std::string& line = out[static_cast<size_t>(n)];
+    if (n + 1 < lines) EXPECT_EQ(line.size(), 16u) << n << ": " << line;
+    std::string collapsed;
+    for (char c : line) {
+      if (c != ' ' || (!collapsed.empty() && collapsed.back() != ' ')) collapsed += c;
+    }
+    while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
+    joined += (joined.empty() ? "" : " ") + collapsed;
+  }
+  EXPECT_EQ(joined, words);
+  EXPECT_EQ(out.back(), "дальше");
 }
 
 }  // namespace
