@@ -1,7 +1,8 @@
 // Code-page detection ("Auto") over the benchmark corpus tree (../shared/bench/make-corpus.sh,
 // 2,000 Windows-1251 files) and over the same tree recoded to KOI8-R and to code page 866:
 // every file is judged by the whole rule (DetectCodePageOfText) and by the line counts alone
-// (DetectCodePageByLines), and the counters say how many came out right, wrong and undecided.
+// (DetectCodePageByLines), its first two lines alone by the whole rule too, and the counters say
+// how many came out right, wrong and undecided.
 // The trees: $KORVIX_CORPUS (default /work/corpus/tree), $KORVIX_CORPUS_KOI and
 // $KORVIX_CORPUS_DOS (default /tmp/korvix-corpus-KOI8-R and /tmp/korvix-corpus-CP866), made with
 //   cd /work/corpus/tree && find . -type f -exec sh -c \
@@ -42,9 +43,11 @@ void Judge(benchmark::State& state, const std::string& root, int expected) {
     return;
   }
   int right = 0, wrong = 0, undecided = 0, linesRight = 0, linesWrong = 0, linesUndecided = 0, linesClose = 0;
+  int pairsRight = 0, pairsWrong = 0, pairsUndecided = 0;
   std::int64_t bytes = 0;
   for (auto _ : state) {
     right = wrong = undecided = linesRight = linesWrong = linesUndecided = linesClose = 0;
+    pairsRight = pairsWrong = pairsUndecided = 0;
     bytes = 0;
     std::string text;
     for (const std::string& f : files) {
@@ -61,6 +64,11 @@ void Judge(benchmark::State& state, const std::string& root, int expected) {
       const int byLines = DetectCodePageByLines(text, close);
       (byLines == expected ? linesRight : byLines == CodePageUndecided ? linesUndecided : linesWrong)++;
       linesClose += close;
+      // The file's first two lines alone: a short text.
+      size_t end = text.find('\n');
+      if (end != std::string::npos) end = text.find('\n', end + 1);
+      const int pair = DetectCodePageOfText(text.substr(0, end == std::string::npos ? text.size() : end + 1));
+      (pair == expected ? pairsRight : pair == CodePageUndecided ? pairsUndecided : pairsWrong)++;
       state.ResumeTiming();
     }
   }
@@ -72,6 +80,9 @@ void Judge(benchmark::State& state, const std::string& root, int expected) {
   state.counters["lines_wrong"] = linesWrong;
   state.counters["lines_undec"] = linesUndecided;
   state.counters["lines_close"] = linesClose;
+  state.counters["two_right"] = pairsRight;
+  state.counters["two_wrong"] = pairsWrong;
+  state.counters["two_undec"] = pairsUndecided;
   state.SetBytesProcessed(bytes * state.iterations());
 }
 

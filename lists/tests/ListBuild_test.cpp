@@ -340,6 +340,8 @@ TEST_F(ListBuild, AbstractListChecks) {
 TEST_F(ListBuild, AbstractListsOfAHugeSizeAreRefusedAndLargeOnesCanBeStopped) {
   Fill({"keep"}, {"o1"});
   const TAbstractListParams huge{"", "f", "1", "", "2000000000", "", 1};
+  // Refused by the check, so the build below never starts on two billion names.
+  ASSERT_FALSE(CheckAbstractListParams(huge, AbstractEnumerated, false).empty());
   EXPECT_FALSE(BuildAbstractList(Tab("", false, true), huge, AbstractEnumerated));
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Размер списка больше допустимого: 1000000"});
   EXPECT_EQ(Items(0), Lines{"keep"});
