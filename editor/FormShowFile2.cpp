@@ -51,6 +51,9 @@ std::function<void(TFormShowFile2*, bool, ScrollCode, int)> CompareViewScroll;
 std::function<void(TFormShowFile2*, bool, ScrollCode, int)> PreviewViewScroll;
 std::function<void(TFormShowFile2*)> CompareViewStatus;
 
+// The editor's pictures live in its own resource file, linked from a static library.
+static void InitEditorResources() { Q_INIT_RESOURCE(Editor); }
+
 TFormShowFile2* EnsureFormShowFile2() {
   if (!FormShowFile2) FormShowFile2 = new TFormShowFile2;
   return FormShowFile2;
@@ -103,7 +106,7 @@ const TActionPicture kActions[] = {
 };
 
 QIcon ImageListIcon(int index) {
-  static const QImage strip(QStringLiteral(":/editor/imagelist1.png"));
+  static const QImage strip(QStringLiteral(":/editor/pictures/imagelist1.png"));
   if (strip.isNull() || (index + 1) * 16 > strip.width()) return {};
   return QIcon(QPixmap::fromImage(strip.copy(index * 16, 0, 16, 16)));
 }
@@ -124,6 +127,7 @@ QWidget* VisibleTopLevel(const char* name) {
 
 TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   // FormCreate.
+  InitEditorResources();
   setObjectName(QStringLiteral("TFormShowFile2"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(ToQt("Korvix - редактор файлов"));
@@ -356,6 +360,10 @@ void TFormShowFile2::CreateControls() {
   sbMesg = new QStatusBar(this);
   sbMesg->setObjectName(QStringLiteral("sbMesg"));
   sbMesg->setSizeGripEnabled(false);
+  // The panels' widths were made for the window's small sans-serif font of 8 points.
+  QFont small = sbMesg->font();
+  small.setPixelSize(11);
+  sbMesg->setFont(small);
   const int widths[] = {96, 160, 72, 72, 1000};
   for (int i = 0; i < 5; ++i) {
     auto* panel = new QLabel(sbMesg);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <filesystem>
 #include <fstream>
@@ -47,7 +48,6 @@ class EditorWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
-    fs::remove(ToFsPath(ProgramFile("_clock_.bmp")));
     w = EnsureFormShowFile2();
     w->resize(954, 594);
     w->show();
@@ -243,6 +243,7 @@ TEST_F(EditorWindow, SelectionIsInvertedAgainstTheBackground) {
 }
 
 TEST_F(EditorWindow, TimersClockAndStatusCycle) {
+  fs::remove(ToFsPath(ProgramFile("_clock_.bmp")));
   w->Timer3Timer();
   EXPECT_TRUE(w->imClock->pixmap().isNull());  // no face, no tick
   QImage face(32, 32, QImage::Format_RGB32);
@@ -271,6 +272,8 @@ TEST_F(EditorWindow, ActionPicturesAndTheEscHook) {
   EXPECT_EQ(w->ActionPicture("aSave"), 1);
   w->Action("aSave")->setEnabled(false);
   EXPECT_EQ(w->ActionPicture("aSave"), 19);
+  // The pictures come from the editor's picture list.
+  EXPECT_FALSE(w->Action("aSave")->icon().isNull());
   w->Action("aTabs")->setEnabled(false);
   EXPECT_EQ(w->ActionPicture("aSSH"), 53);
   EXPECT_EQ(w->ActionPicture("aRet1"), 11);
@@ -287,6 +290,54 @@ TEST_F(EditorWindow, ActionPicturesAndTheEscHook) {
   EscPressed = false;
   QApplication::sendEvent(w->pbInfo, &esc);
   EXPECT_FALSE(EscPressed);
+}
+
+}  // namespace
+
+namespace {
+
+// The paint box shows the picture at the horizontal shift and the caret over it, inverting
+// what lies beneath. scripts/screenshot-editor runs this test on a virtual X display with
+// KORVIX_SCREENSHOT naming a PNG file, which then receives a picture of the screen.
+TEST_F(EditorWindow, PaintBoxShowsThePictureAndTheCaret) {
+  w->move(0, 0);
+  Show(WriteFile("Пример.txt", "Korvix: редактор файлов любого размера.\r\n"
+                               "Текст в кодировке Windows-1251, строка за строкой.\r\n"
+                               "Съешь же ещё этих мягких французских булок, да выпей чаю.\r\n"
+                               "Таблица: [b]жирный[/b] и [i]курсив[/i]; поле [   ] и конец.\r\n"
+                               "Управляющие символы: \x01\x02 и табуляция\tдержат сетку.\r\n"));
+  const int rh = StrucRec.RowHeight, cw = StrucRec.CharWidth;
+  StrucRec.CaretX = 2 * cw;
+  StrucRec.CaretY = rh;
+  w->pbInfo->repaint();
+  const QImage shown = w->pbInfo->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage& picture = w->ViewImage();
+  // Away from the caret the box shows the picture as drawn.
+  EXPECT_EQ(shown.copy(0, 2 * rh, 20 * cw, 2 * rh), picture.copy(0, 2 * rh, 20 * cw, 2 * rh));
+  // The caret's left line, one pixel left of its cell, is the picture inverted.
+  const QRgb under = picture.pixel(2 * cw - 1, rh + 3) & 0xFFFFFF;
+  EXPECT_EQ(shown.pixel(2 * cw - 1, rh + 3) & 0xFFFFFF, 0xFFFFFFu - under);
+  // Scrolled right by one cell, the picture moves left by one cell.
+  w->sbHor->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  const QImage moved = w->pbInfo->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(moved.copy(0, 2 * rh, 10 * cw, rh), picture.copy(cw, 2 * rh, 10 * cw, rh));
+  w->sbHor->triggerAction(QAbstractSlider::SliderPageStepSub);
+
+  if (const char* shot = std::getenv("KORVIX_SCREENSHOT"); shot && *shot) {
+    w->findChild<QAction*>(QStringLiteral("hmClrTeg"))->trigger();
+    StrucRec.SelFirstLine = StrucRec.SelLastLine = 3;
+    StrucRec.SelFirstCol = 7;
+    StrucRec.SelLastCol = 16;
+    StrucRec.SelKind = 1;
+    w->DrawView();
+    w->PaintSelection(true);
+    // KORVIX_SCREENSHOT_VIEW names the view action to show instead ("aWTX", "aHEX").
+    if (const char* view = std::getenv("KORVIX_SCREENSHOT_VIEW"); view && w->Action(view)) w->Action(view)->trigger();
+    w->Timer3Timer();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen && screen->grabWindow(0).save(QString::fromLocal8Bit(shot), "PNG"));
+  }
 }
 
 }  // namespace
