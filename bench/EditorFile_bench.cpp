@@ -6,6 +6,7 @@
 //   (4) the index pass to the end (lines, rows, checkpoints; it runs behind the open file)
 //   (5) a character typed at the first and at the last line, with the index complete
 //   (6) select all, delete, undo
+//   (8) every line read in order through the run interface of editor-driven runs, beside wc -l
 //   (7) one small edit in the middle saved in place (with the ".bak"-free rename and its data
 //       sync), beside cp of the same file on the same file system (and cp with sync -d)
 // Peak memory is the process's own (ru_maxrss) after each step.
@@ -20,10 +21,14 @@
 #include <cstring>
 #include <string>
 
+#include "editor/EditorRunText.h"
 #include "editor/StrucRec.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/UiPort.h"
+
+// A word of the corpus's text ("учитель"), as the file holds it.
+#define KORVIX_LITERAL "\xF3\xF7\xE8\xF2\xE5\xEB\xFC"
 
 namespace {
 
@@ -59,36 +64,38 @@ std::string ShellOut(const std::string& cmd) {
 // reads them: after a find, the rest of its line is skipped.
 std::int64_t CountLinesWith(const TPieceChain& chain, const std::string& literal) {
   std::int64_t count = 0;
-  std::string carry, buf;
-  bool skipping = false;
+  std::string seam;        // the end of the block before, for a find across two blocks
+  bool skipping = false;   // inside a line already counted
+  const size_t l = literal.size();
   chain.ForEachBlock(0, chain.Size(), [&](const char* data, size_t n) {
-    buf.assign(carry);
-    buf.append(data, n);
-    carry.clear();
     size_t pos = 0;
-    const size_t len = buf.size();
-    if (skipping) {
-      const void* lf = std::memchr(buf.data(), '\n', len);
-      if (!lf) return true;
-      pos = static_cast<size_t>(static_cast<const char*>(lf) - buf.data()) + 1;
-      skipping = false;
+    if (!skipping && !seam.empty()) {
+      // A find that starts in the block before and ends in this one.
+      std::string joint = seam + std::string(data, std::min(n, l - 1));
+      const void* m = ::memmem(joint.data(), joint.size(), literal.data(), l);
+      if (m) {
+        ++count;
+        skipping = true;
+        pos = static_cast<size_t>(static_cast<const char*>(m) - joint.data()) + l - seam.size();
+      }
     }
     for (;;) {
-      const void* m = ::memmem(buf.data() + pos, len - pos, literal.data(), literal.size());
-      if (!m) {
-        const size_t keep = std::min(literal.size() - 1, len - pos);
-        carry.assign(buf, len - keep, keep);
-        return true;
+      if (skipping) {
+        const void* lf = std::memchr(data + pos, '\n', n - pos);
+        if (!lf) break;
+        pos = static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
+        skipping = false;
       }
+      const void* m = ::memmem(data + pos, n - pos, literal.data(), l);
+      if (!m) break;
       ++count;
-      const size_t at = static_cast<size_t>(static_cast<const char*>(m) - buf.data()) + literal.size();
-      const void* lf = std::memchr(buf.data() + at, '\n', len - at);
-      if (!lf) {
-        skipping = true;
-        return true;
-      }
-      pos = static_cast<size_t>(static_cast<const char*>(lf) - buf.data()) + 1;
+      skipping = true;
+      pos = static_cast<size_t>(static_cast<const char*>(m) - data) + l;
     }
+    // The seam keeps only the bytes after the last line end seen, so no find is counted twice.
+    const size_t keep = std::min(n - std::min(n, pos), l - 1);
+    seam.assign(data + n - keep, keep);
+    return true;
   });
   return count;
 }
@@ -133,13 +140,13 @@ int main(int argc, char** argv) {
   Row("(2) the last screen", last, "sed -n '$p'", Shell("sed -n '$p' '" + big + "' > /dev/null"));
   Row("", last, "tail -n 40", Shell("tail -n 40 '" + big + "' > /dev/null"));
 
-  const std::string literal = "\xEF\xF0\xE8\xE2\xE5\xF2";  // "привет"
+  const std::string literal = KORVIX_LITERAL;
   t = Clock::now();
   const std::int64_t ours = CountLinesWith(rec.Pieces, literal);
   const double count = Since(t);
   std::string grepCount;
   auto g = Clock::now();
-  grepCount = ShellOut("LC_ALL=C grep -c -F $'" + std::string("\\xEF\\xF0\\xE8\\xE2\\xE5\\xF2") + "' '" + big + "'");
+  grepCount = ShellOut("LC_ALL=C grep -c -F '" + literal + "' '" + big + "'");
   const double grep = Since(g);
   Row("(3) lines holding a literal", count, "grep -c -F", grep);
   std::printf("    counts: korvix %lld, grep %s\n", static_cast<long long>(ours), grepCount.c_str());
@@ -167,6 +174,17 @@ int main(int argc, char** argv) {
   std::printf("%-44s delete %.6f s, undo %.6f s, lines again %lld   peak %ld MiB\n", "(6) select all, delete, undo", del,
               Since(t), static_cast<long long>(rec.Pieces.LineCount()), PeakMiB());
 
+  {
+    auto run = BeginEditorRun(rec);
+    t = Clock::now();
+    size_t bytes = 0;
+    const int lines = run->LineCount();
+    for (int n = 1; n <= lines; ++n) bytes += run->Line(n, true).size();
+    const double streamed = Since(t);
+    Row("(8) every line through the run interface", streamed, "wc -l", Shell("wc -l '" + big + "' > /dev/null"));
+    std::printf("    %d lines, %zu bytes, %.0f MB/s\n", lines, bytes, bytes / streamed / 1e6);
+  }
+
   // (7) on a copy, so that the corpus stays as it is.
   const std::string copy = out + "/big-copy.txt";
   const double cp = Shell("cp '" + big + "' '" + out + "/cp-target.txt'");
@@ -180,9 +198,11 @@ int main(int argc, char** argv) {
   t = Clock::now();
   const bool failed = SaveEditorFile(rec, copy, copy, -1);
   const double save = Since(t);
-  Row("(7) small edit saved in place (with fsync)", save, "cp", cp);
-  Row("", save, "cp && sync -d", cpSync);
-  std::printf("    save %s; rate korvix %.0f MB/s, cp %.0f MB/s\n", failed ? "FAILED" : "ok", size / save / 1e6, size / cp / 1e6);
+  const double sync = rec.LastSaveSyncSeconds;
+  Row("(7) small edit saved in place, data sync apart", save - sync, "cp", cp);
+  Row("    the same with its data sync", save, "cp && sync -d", cpSync);
+  std::printf("    save %s; rate korvix %.0f MB/s, cp %.0f MB/s (the data sync %.3f s)\n", failed ? "FAILED" : "ok",
+              size / (save - sync) / 1e6, size / cp / 1e6, sync);
   if (!std::getenv("KORVIX_BENCH_KEEP")) Shell("rm -rf '" + out + "'");
   return 0;
 }

@@ -11,7 +11,7 @@
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
-TJustifyLine JustifyLineSlot;
+TJustifyServices JustifyServices;
 bool HistoryNoMerge = false;
 
 namespace {
@@ -204,10 +204,12 @@ const HexType kHexTypes[] = {
     {" Float8", 8, true, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max()},
 };
 
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 const HexType& HexTypeOf(const std::string& typeText) {
   for (const auto& t : kHexTypes)
     if (typeText.compare(0, std::strlen(t.name), t.name) == 0 &&
-        (typeText.size() == std::strlen(t.name) || !std::isalnum(static_cast<unsigned char>(typeText[std::strlen(t.name)]))))
+        (typeText.size() == std::strlen(t.name) || !IsAsciiAlnum(typeText[std::strlen(t.name)])))
       return t;
   return kHexTypes[3];
 }
@@ -372,6 +374,197 @@ int PasteClipboardText(TStrucRec& rec, std::int64_t line, TPos& column) {
   return added;
 }
 
+// ---- Paragraph justification ----
+
+bool JustifyParagraph(TStrucRec& rec, std::int64_t startLine, std::int64_t& lines, std::string& oldText) {
+  lines = 0;
+  oldText.clear();
+  const TJustifyServices& js = JustifyServices;
+  const auto& cut = rec.JustifyHyphenate ? js.CutLineHyph : js.CutLine;
+  const int width = rec.JustifyWidth;
+  if (!cut || !js.ParseListMarker || width <= 0 || startLine < 1 || startLine > rec.LineCount) return false;
+  const bool listMode = rec.JustifyMarkerLength > 0;
+  const bool indentMode = !listMode && rec.JustifyIndent > 0;
+  const bool selection = rec.SelFirstLine != 0;
+  std::int64_t L = startLine, E = selection ? rec.SelLastLine : rec.LineCount;
+  std::string P;  // the pending text, Windows-1251
+  int S = -1;
+  bool stop = false, open = true;
+  auto markerOf = [&](const std::string& text, int& kind) {
+    const std::string t = TrimLeft(text);
+    kind = 0;
+    return t.empty() ? 0 : js.ParseListMarker(t, 1, kind);
+  };
+  auto beginsItem = [&](const std::string& text) {
+    int kind = 0;
+    const int len = markerOf(text, kind);
+    return len > 0 && kind == js.MarkerKind && (!listMode || len < rec.JustifyMarkerLength);
+  };
+  auto cutLine = [&](const std::string& text, int kind, std::string& carry) {
+    std::string line;
+    cut(text, width, rec.JustifyIndent, rec.JustifyMarkerIndent, rec.JustifyHangShift, rec.JustifyMarkerLength, kind, carry, line);
+    return line;
+  };
+  auto insert = [&](const std::string& text) {
+    InsertTextAt(rec, L, false, EncodeToFileCodePage(rec, text));
+    ++L;
+    ++E;
+  };
+  auto deleteLine = [&](std::int64_t n) { DeleteTextRange(rec, n, 0, n, -1); };
+  do {
+    if (static_cast<int>(P.size()) >= width) {
+      std::string rest;
+      const std::string line = cutLine(P, S, rest);
+      P = rest;
+      insert(line);
+      continue;
+    }
+    const std::string raw = rec.Pieces.LineText(L, true);
+    std::string T = DecodeFromFileCodePage(rec, raw);
+    if (Trim(T).empty()) {
+      if (S == -1) {
+        oldText += kCrLf;
+        ++L;
+      } else if (!selection) {
+        stop = true;
+        if (P.empty()) {
+          oldText += kCrLf;
+          ++L;
+        }
+      } else {
+        oldText += kCrLf;
+        if (!P.empty()) {
+          insert(P);
+          P.clear();
+        }
+        ++L;
+        open = false;
+      }
+      continue;
+    }
+    const int firstNonBlank = FirstNonBlankPos(T);
+    const bool item = beginsItem(T);
+    if (listMode) {
+      if (item) {
+        S = 3;
+        open = true;
+      }
+    } else if (indentMode) {
+      int kind = 0;
+      if (firstNonBlank > 2 && markerOf(T, kind) == 0) {
+        S = 1;
+        open = true;
+      } else if (!open || (firstNonBlank >= 2 && item)) {
+        // T is read again after P stands as a line of its own, or passed over unchanged.
+        if (!P.empty()) {
+          insert(P);
+          P.clear();
+        } else {
+          ++L;
+        }
+        open = false;
+        continue;
+      }
+    } else {
+      S = 0;
+    }
+    if (S == -1) {
+      ++L;
+      continue;
+    }
+    if (((S == 1 && firstNonBlank > 2) || S == 3) && !P.empty()) {
+      if (listMode && S == 3 && !item) {
+        T = P + " " + Trim(T);
+        P.clear();
+      } else {
+        insert(P);
+        P.clear();
+      }
+    }
+    std::string carry = P;
+    const std::string line = cutLine(T, S, carry);
+    P = carry;
+    oldText += raw + kCrLf;
+    deleteLine(L);
+    if (!line.empty()) {
+      InsertTextAt(rec, L, false, EncodeToFileCodePage(rec, line));
+      if (S == 1) S = 0;
+      if (S == 3) S = 2;
+      ++L;
+    } else {
+      --E;
+    }
+  } while (!stop && L <= E && L <= rec.LineCount);
+  // The rest of the paragraph: a last line that fits stays as it is.
+  while (!P.empty()) {
+    if (static_cast<int>(P.size()) <= width) {
+      insert(P);
+      break;
+    }
+    std::string rest;
+    const std::string line = cutLine(P, S, rest);
+    P = rest;
+    insert(line);
+  }
+  lines = L - startLine;
+  return true;
+}
+
+// ---- Jump markers ----
+
+std::string JumpMarkerItem(std::int64_t line, TPos column, const std::string& lineText) {
+  auto padded = [](std::int64_t v, size_t width) {
+    std::string t = std::to_string(v);
+    return t.size() < width ? std::string(width - t.size(), ' ') + t : t;
+  };
+  const std::string l = padded(line, 3), c = padded(column, 2);
+  const size_t room = static_cast<size_t>(std::max<int>(0, 27 - static_cast<int>(l.size() + c.size())));
+  std::string text = column >= 1 && static_cast<size_t>(column) <= lineText.size() ? lineText.substr(static_cast<size_t>(column - 1)) : "";
+  if (text.size() > room) text = text.substr(0, room) + "\x85";
+  return l + ":" + c + ":" + text;
+}
+
+void UpdateJumpMarkers(const TStrucRec& rec, std::vector<TJumpMarker>& markers, std::int64_t a, TPos b, std::int64_t d, TPos e) {
+  if (markers.empty()) return;
+  auto lineText = [&](std::int64_t n) { return DecodeFromFileCodePage(rec, rec.Pieces.LineText(n, true)); };
+  const std::string textA = lineText(a);
+  std::vector<bool> drop(markers.size(), false);
+  for (size_t i = 0; i < markers.size(); ++i) {
+    TJumpMarker& m = markers[i];
+    if (m.Line == a) {
+      if (d < 0 && b == 1) drop[i] = true;
+      if (m.Column >= b) {
+        if (b == 0 || e != 0 || m.Column < static_cast<TPos>(textA.size())) {
+          m.Column += e;
+        } else {
+          m.Line = a + 1;
+          m.Column -= static_cast<TPos>(textA.size());
+        }
+      }
+    } else if (m.Line == a + 1 && e > 0 && d == -1) {
+      // Line a + 1 is about to be joined to line a: the marker keeps the text after it.
+      const std::string rest = lineText(a + 1);
+      m.Item = JumpMarkerItem(a, m.Column + static_cast<TPos>(textA.size()),
+                              std::string(static_cast<size_t>(m.Column + static_cast<TPos>(textA.size()) - 1), ' ') +
+                                  (static_cast<size_t>(m.Column) <= rest.size() ? rest.substr(static_cast<size_t>(m.Column - 1)) : ""));
+      m.Column += static_cast<TPos>(textA.size());
+      m.Line = a;
+      continue;
+    } else if (m.Line < a) {
+      continue;
+    } else if (d > 0 || m.Line - a > -d) {
+      m.Line += d;
+    } else {
+      drop[i] = true;
+    }
+    if (!drop[i]) m.Item = JumpMarkerItem(m.Line, m.Column, lineText(m.Line));
+  }
+  std::vector<TJumpMarker> kept;
+  for (size_t i = 0; i < markers.size(); ++i)
+    if (!drop[i]) kept.push_back(std::move(markers[i]));
+  markers = std::move(kept);
+}
+
 // ---- History ----
 
 namespace {
@@ -463,6 +656,18 @@ void RecordTextEdit(TStrucRec& rec, const std::string& text, std::int64_t line, 
   e.Pos2 = std::max<std::int64_t>(line, line + static_cast<std::int64_t>(e.Text.size()) - 1);
   e.Pos3 = column;
   e.Pos4 = lastColumn;
+}
+
+void RecordLinesEdit(TStrucRec& rec, const std::string& oldText, std::int64_t firstLine, std::int64_t count, bool wholeLines) {
+  PushHistoryEntry(rec);
+  Trestore& e = rec.History.back();
+  e.Text = SplitText(oldText);
+  e.TextLength = static_cast<int>(oldText.size());
+  e.Pos1 = firstLine;
+  e.Pos2 = firstLine + count - 1;
+  e.Pos3 = e.Pos4 = 0;
+  e.WholeLines = wholeLines;
+  if (!wholeLines) e.Deleted = false;
 }
 
 namespace {

@@ -58,10 +58,43 @@ void MeasureSelection(const TStrucRec& rec, std::int64_t& chars, std::int64_t& l
 // 2 column block); returns the number of lines added.
 int PasteClipboardText(TStrucRec& rec, std::int64_t line, TPos& column);
 
-// The paragraph justifier's line cutter, filled in by the justification when it is linked:
-// cuts one line of the width from rest (plus text), justified, leaving the remainder in rest.
-using TJustifyLine = std::function<std::string(std::string& rest, int width, int indent, int state, bool hyphenate)>;
-extern TJustifyLine JustifyLineSlot;
+// ---- Jump markers ----
+
+// One jump marker: its place and its list item ("  L:CC:text…", the line right-aligned to at
+// least 3, the column to at least 2, then the line's text from the column, at most 27 characters
+// in all but the two numbers, "…" appended when cut).
+struct TJumpMarker {
+  std::int64_t Line = 0;
+  TPos Column = 0;
+  std::string Item;
+};
+std::string JumpMarkerItem(std::int64_t line, TPos column, const std::string& lineText);
+// Adjusts the markers after an edit at line a, column b that adds d lines (removes -d) and e
+// characters; markers on removed lines go, markers after the edit follow their text. Runs before
+// a join of line a + 1 to line a (d -1, e > 0), otherwise after the edit.
+void UpdateJumpMarkers(const TStrucRec& rec, std::vector<TJumpMarker>& markers, std::int64_t a, TPos b, std::int64_t d, TPos e);
+
+// ---- Paragraph justification ----
+
+// The paragraph justification's services (the list-marker parser and the two line cutters of
+// the foundation's paragraph justification, with its signatures), set where that justification
+// is linked in; MarkerKind is the marker kind of the template line. Texts are Windows-1251.
+// A cutter takes carry + text and gives at most one line of the width, keeping the rest in carry.
+struct TJustifyServices {
+  std::function<int(const std::string& text, int from, int& kind)> ParseListMarker;
+  std::function<void(const std::string& text, int width, int firstIndent, int listIndent, int dashOffset, int textOffset,
+                     int lineKind, std::string& carry, std::string& line)>
+      CutLine, CutLineHyph;
+  int MarkerKind = 0;
+};
+extern TJustifyServices JustifyServices;
+
+// Re-lays the paragraph that starts at startLine by the record's template (list mode with
+// JustifyMarkerLength, indent mode with JustifyIndent, else plain) up to the first blank line
+// after it, or with a selection up to SelLastLine. lines receives how many lines the paragraph
+// has now, oldText the lines it replaced (each with CR LF), for RecordLinesEdit. False when the
+// justification is not linked in or there is no template.
+bool JustifyParagraph(TStrucRec& rec, std::int64_t startLine, std::int64_t& lines, std::string& oldText);
 
 // ---- History ----
 //
@@ -74,6 +107,8 @@ void PushHistoryEntry(TStrucRec& rec);
 void RecordCharEdit(TStrucRec& rec, unsigned char ch, std::int64_t line, TPos column, bool deleted);
 void RecordByteOverwrite(TStrucRec& rec, unsigned char old, int row, int byteIndex, int digit);
 void RecordTextEdit(TStrucRec& rec, const std::string& text, std::int64_t line, TPos column, bool deleted, TPos lastColumn);
+// Whole lines replaced (justification, sorting): the old text and the lines it became.
+void RecordLinesEdit(TStrucRec& rec, const std::string& oldText, std::int64_t firstLine, std::int64_t count, bool wholeLines);
 // The next one-character entry stands alone.
 extern bool HistoryNoMerge;
 // "Назад" and "Вперед": false when there is nothing to undo or redo.

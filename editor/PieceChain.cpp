@@ -168,9 +168,10 @@ struct BlockCache {
   }
 };
 
+// Never destroyed: chains held by static records close their files at exit after it.
 BlockCache& Cache() {
-  static BlockCache cache;
-  return cache;
+  static BlockCache* cache = new BlockCache;
+  return *cache;
 }
 
 FileSource::~FileSource() {
@@ -208,10 +209,6 @@ std::int64_t BlockCacheBytes() { return static_cast<std::int64_t>(Cache().lru.si
 
 // ---- TChainEdit ----
 
-struct TChainEdit::Parts {
-  std::vector<Span> removed;
-  std::vector<Span> inserted;
-};
 
 TChainEdit::TChainEdit() = default;
 TChainEdit::~TChainEdit() = default;
@@ -230,6 +227,16 @@ struct Checkpoint {
 
 }  // namespace
 
+// The spans an edit took out and put in, and the line checkpoints of the text each of them
+// made (relative to the start of the line the edit began in), so that undo and redo put the
+// index back without walking the text again.
+struct TChainEdit::Parts {
+  std::vector<Span> removed;
+  std::vector<Span> inserted;
+  std::vector<Checkpoint> removedCks;
+  std::vector<Checkpoint> insertedCks;
+};
+
 struct TPieceChain::Impl {
   std::shared_ptr<FileSource> src;
   int minLine = 0, maxLine = 70;
@@ -244,6 +251,8 @@ struct TPieceChain::Impl {
   mutable std::vector<TPos> win;
   mutable TPos winTo = -1;
   mutable Block lastBlock;
+  // The line found last and where the next one starts: reading lines in order walks each once.
+  mutable Checkpoint seqNext{0, 0, 0};
   mutable std::int64_t lastBlockIndex = -1;
 
   // The index.
@@ -342,8 +351,15 @@ struct TPieceChain::Impl {
   TPiece LastOf(int i) const {
     const Span& s = spans[static_cast<size_t>(i)];
     if (!s.IsFile()) return reinterpret_cast<TPiece>(s.mem.get());
-    return kFileTag + BoundaryBefore(s.fileOff, s.fileOff + s.len);
+    // The file's spans end on fixed piece starts: the last piece of a span is found once.
+    if (lastOfFrom != s.fileOff || lastOfTo != s.fileOff + s.len) {
+      lastOfFrom = s.fileOff;
+      lastOfTo = s.fileOff + s.len;
+      lastOfPiece = BoundaryBefore(s.fileOff, s.fileOff + s.len);
+    }
+    return kFileTag + lastOfPiece;
   }
+  mutable TPos lastOfFrom = -1, lastOfTo = -1, lastOfPiece = -1;
 
   // ---- Walking back ----
   //
@@ -416,6 +432,7 @@ struct TPieceChain::Impl {
     TPos fo = 0;      // file offset (file spans)
     int len = 0;
     bool cont = false;
+    bool rawCont = false;  // the piece's own Continues, before the last piece is made to end
   };
   bool Resolve(TPiece p, PieceRef& r) const {
     r.span = SpanOf(p);
@@ -432,6 +449,7 @@ struct TPieceChain::Impl {
       r.len = static_cast<int>(s.mem->text.size());
       r.cont = s.mem->cont;
     }
+    r.rawCont = r.cont;
     if (r.span == static_cast<int>(spans.size()) - 1 && r.start + r.len >= Size()) r.cont = false;
     return true;
   }
@@ -461,6 +479,7 @@ struct TPieceChain::Impl {
       r.len = static_cast<int>(t.mem->text.size());
       r.cont = t.mem->cont;
     }
+    r.rawCont = r.cont;
     if (r.span == static_cast<int>(spans.size()) - 1 && r.start + r.len >= Size()) r.cont = false;
     return true;
   }
@@ -555,6 +574,7 @@ struct TPieceChain::Impl {
     passRow = 1;
     passDone = false;
     walkAt = 0;
+    seqNext = {0, 0, 0};
     lastAnchorAt = startOffset;
     anchors.clear();
     win.clear();
@@ -564,6 +584,12 @@ struct TPieceChain::Impl {
   // bytes, a piece at a time, so that one huge line does not hold it up.
   bool Step(TPos budget) {
     if (passDone) return true;
+    if (passAt >= Size() && Size() > 0) {
+      // An edit took the text from the start of a line to the end: the line before was the last.
+      --passLine;
+      passDone = true;
+      return true;
+    }
     if (walkAt < passAt) walkAt = passAt;
     PieceRef r = RefAtStart(walkAt);
     const TPos stopAt = walkAt + std::max<TPos>(budget, 1);
@@ -694,6 +720,7 @@ struct TPieceChain::Impl {
     Rebuild();
     win.clear();
     winTo = -1;
+    seqNext = {0, 0, 0};
   }
 
   // Pieces cut from text by the loader's rule; the last keeps lastCont unless it ends a line.
@@ -733,9 +760,17 @@ struct TPieceChain::Impl {
     IndexPlan plan;
     if (s >= passAt && !passDone) return plan;  // Reindex then takes the pass back to passAt
     plan.walk = true;
-    const Checkpoint& c = CheckpointBefore(s);
-    WalkFrom(c, [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
-      if (w.start <= s) plan.l0 = {w.start, line, row};
+    // L0 from the checkpoint before s, S from the checkpoint before e: each walk is bounded by
+    // the checkpoints' spacing and the lengths of the lines it crosses.
+    WalkFrom(CheckpointBefore(s), [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
+      plan.l0 = {w.start, line, row};
+      if (!w.more && w.start + w.length == s && !w.last.rawCont && w.length > 0)
+        // s lies just past a last line that ends: a line starts there, as it did before the
+        // text after it was taken away, so that undo and redo agree on where the change begins.
+        plan.l0 = {s, line + 1, row + RowsOfLine(w.length, LineEndOf(w), maxLine)};
+      return w.start + w.length > s || !w.more;
+    });
+    WalkFrom(CheckpointBefore(std::max(e, plan.l0.at)), [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
       const TPos next = w.start + w.length;
       if (next > e && w.more) {
         if (next <= passAt || passDone) {
@@ -748,25 +783,46 @@ struct TPieceChain::Impl {
     });
     return plan;
   }
-  TChangedLines Reindex(const IndexPlan& plan, TPos delta) {
+  // The checkpoints after L0 (up to S when found), relative to L0.
+  std::vector<Checkpoint> RegionCheckpoints(const Checkpoint& l0, TPos upTo) const {
+    std::vector<Checkpoint> out;
+    for (auto it = std::upper_bound(cks.begin(), cks.end(), l0.at, [](TPos v, const Checkpoint& c) { return v < c.at; });
+         it != cks.end() && (upTo < 0 || it->at < upTo); ++it)
+      out.push_back({it->at - l0.at, it->line - l0.line, it->row - l0.row});
+    return out;
+  }
+  // hint: the checkpoints of the text being put back (an undo or redo), relative to L0; the
+  // walk then starts from the last of them. oldOut and newOut receive the region's checkpoints
+  // before and after.
+  TChangedLines Reindex(const IndexPlan& plan, TPos delta, const std::vector<Checkpoint>* hint = nullptr,
+                        std::vector<Checkpoint>* oldOut = nullptr, std::vector<Checkpoint>* newOut = nullptr) {
     TChangedLines changed;
     if (!plan.walk) {
       walkAt = passAt;
       return changed;
     }
-    // Checkpoints up to L0 stay; those in (L0, S] are made again by the walk.
+    // Checkpoints up to L0 stay; those in (L0, S] are made again (or put back from the hint).
     const TPos sOld = plan.sFound ? plan.s.at : -1;
+    const TPos sNew = plan.sFound ? sOld + delta : -1;
+    if (oldOut) *oldOut = RegionCheckpoints(plan.l0, sOld);
     std::vector<Checkpoint> tail;
     for (const auto& c : cks)
       if (plan.sFound && c.at > sOld) tail.push_back({c.at + delta, c.line, c.row});
     cks.erase(std::upper_bound(cks.begin(), cks.end(), plan.l0.at, [](TPos v, const Checkpoint& c) { return v < c.at; }),
               cks.end());
+    if (hint)
+      for (const auto& h : *hint) {
+        Checkpoint c{plan.l0.at + h.at, plan.l0.line + h.line, plan.l0.row + h.row};
+        if ((sNew < 0 || c.at < sNew) && c.at > cks.back().at) cks.push_back(c);
+      }
+    const Checkpoint from = cks.back().at > plan.l0.at ? cks.back() : plan.l0;
     changed.FirstLine = plan.l0.line;
     if (!plan.sFound) {
-      // The edit reaches the last indexed line: the pass takes up again from L0.
-      passAt = walkAt = plan.l0.at;
-      passLine = plan.l0.line;
-      passRow = plan.l0.row;
+      // The edit reaches the last indexed line: the pass takes up again from L0 (or from the
+      // last checkpoint put back).
+      passAt = walkAt = from.at;
+      passLine = from.line;
+      passRow = from.row;
       const bool wasDone = passDone;
       passDone = false;
       if (wasDone) {
@@ -775,16 +831,17 @@ struct TPieceChain::Impl {
         changed.NewLastLine = LineCount();
       }
       changed.OldLastLine = NoLine;
+      if (newOut) *newOut = RegionCheckpoints(plan.l0, -1);
       return changed;
     }
-    const TPos sNew = sOld + delta;
-    Checkpoint at = plan.l0;
-    WalkFrom(plan.l0, [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
+    Checkpoint at = from;
+    WalkFrom(from, [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
       at = {w.start, line, row};
       if (w.start >= sNew) return true;
-      if (w.start > plan.l0.at && w.start - cks.back().at >= ckBytes) cks.push_back(at);
+      if (w.start > from.at && w.start - cks.back().at >= ckBytes) cks.push_back(at);
       return false;
     });
+    if (newOut) *newOut = RegionCheckpoints(plan.l0, sNew);
     const std::int64_t dLine = at.line - plan.s.line, dRow = at.row - plan.s.row;
     for (auto& c : tail) {
       c.line += dLine;
@@ -861,6 +918,7 @@ ChainOpen TPieceChain::OpenFile(const std::string& fileName, int minLineSize, in
   Impl& d = *d_;
   d.lastBlock.reset();
   d.lastBlockIndex = -1;
+  d.lastOfFrom = d.lastOfTo = -1;
   d.src = std::move(src);
   d.minLine = std::max(0, minLineSize);
   d.maxLine = std::max(1, maxLineSize);
@@ -879,6 +937,7 @@ void TPieceChain::SetText(std::string_view text, int minLineSize, int maxLineSiz
   Impl& d = *d_;
   d.lastBlock.reset();
   d.lastBlockIndex = -1;
+  d.lastOfFrom = d.lastOfTo = -1;
   d.src.reset();
   d.minLine = std::max(0, minLineSize);
   d.maxLine = std::max(1, maxLineSize);
@@ -984,7 +1043,8 @@ void TPieceChain::ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const
   const Impl& d = *d_;
   from = std::clamp<TPos>(from, 0, d.Size());
   to = std::clamp<TPos>(to, from, d.Size());
-  auto& c = Cache();
+  std::vector<char> buffer;
+  if (d.src) Cache().Get(*d.src, 0);  // checks the file's identity once
   for (int i = d.SpanAt(from); from < to && i < static_cast<int>(d.spans.size()); ++i) {
     const Span& s = d.spans[static_cast<size_t>(i)];
     const TPos a = d.starts[static_cast<size_t>(i)];
@@ -995,13 +1055,24 @@ void TPieceChain::ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const
       from = a + end;
       continue;
     }
+    // Streaming reads go past the cache in large blocks, so that a pass over the whole text
+    // neither waits on small reads nor pushes out the blocks the views use.
+    if (buffer.empty()) buffer.resize(1 << 20);
     while (off < end) {
       const TPos fo = s.fileOff + off;
-      const std::int64_t bi = fo / c.blockBytes;
-      const TPos bo = fo - bi * c.blockBytes;
-      const TPos take = std::min<TPos>(end - off, c.blockBytes - bo);
-      Block b = c.Get(*d.src, bi);
-      if (!call(sink, b->data() + bo, static_cast<size_t>(take))) return;
+      const TPos take = std::min<TPos>(end - off, static_cast<TPos>(buffer.size()));
+      TPos got = 0;
+      while (got < take) {
+        ssize_t r = ::pread(d.src->fd, buffer.data() + got, static_cast<size_t>(take - got), fo + got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+          d.src->readFailed = true;
+          std::memset(buffer.data() + got, 0, static_cast<size_t>(take - got));
+          break;
+        }
+        got += r;
+      }
+      if (!call(sink, buffer.data(), static_cast<size_t>(take))) return;
       off += take;
     }
     from = a + end;
@@ -1024,11 +1095,13 @@ bool TPieceChain::Line(std::int64_t n, TLineInfo& info) const {
   if (n < 1 || n > d.LineCount()) return false;
   std::vector<std::pair<TPos, TPos>> ranges;
   bool found = false;
+  const Checkpoint from = d.seqNext.line == n ? d.seqNext : d.CheckpointOfLine(n);
   d.WalkFrom(
-      d.CheckpointOfLine(n),
+      from,
       [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
         if (line < n) return false;
         found = d.FillLine(line, row, w, std::move(ranges), info);
+        d.seqNext = {w.start + w.length, line + 1, row + RowsOfLine(w.length, info.LineEnd, d.maxLine)};
         return true;
       },
       &ranges);
@@ -1107,7 +1180,8 @@ TChangedLines TPieceChain::Replace(TPos at, TPos len, std::string_view text, TCh
   d.Splice(s, e, std::move(in), removed);
   if (d.spans.size() == 1 && d.spans[0].len == 0 && (inserted.empty() || inserted[0].len != 0))
     inserted = {d.spans[0]};
-  TChangedLines changed = d.Reindex(plan, inLen - (e - s));
+  std::vector<Checkpoint> oldCks, newCks;
+  TChangedLines changed = d.Reindex(plan, inLen - (e - s), nullptr, undo ? &oldCks : nullptr, undo ? &newCks : nullptr);
   if (undo) {
     undo->at_ = s;
     undo->removedLen_ = e - s;
@@ -1115,6 +1189,8 @@ TChangedLines TPieceChain::Replace(TPos at, TPos len, std::string_view text, TCh
     undo->parts_ = std::make_unique<TChainEdit::Parts>();
     undo->parts_->removed = std::move(removed);
     undo->parts_->inserted = std::move(inserted);
+    undo->parts_->removedCks = std::move(oldCks);
+    undo->parts_->insertedCks = std::move(newCks);
   }
   return changed;
 }
@@ -1127,8 +1203,9 @@ TChangedLines TPieceChain::Apply(TChainEdit& edit) {
   std::vector<Span> out;
   std::vector<Span> back = edit.parts_->removed;
   d.Splice(s, e, std::move(back), out);
-  TChangedLines changed = d.Reindex(plan, edit.removedLen_ - edit.insertedLen_);
+  TChangedLines changed = d.Reindex(plan, edit.removedLen_ - edit.insertedLen_, &edit.parts_->removedCks);
   std::swap(edit.parts_->removed, edit.parts_->inserted);
+  std::swap(edit.parts_->removedCks, edit.parts_->insertedCks);
   std::swap(edit.removedLen_, edit.insertedLen_);
   return changed;
 }
@@ -1148,5 +1225,18 @@ bool TPieceChain::SelfCheck(std::string* why) const {
   if (total != d.Size()) return fail("size");
   for (size_t i = 1; i < d.cks.size(); ++i)
     if (d.cks[i].at <= d.cks[i - 1].at || d.cks[i].line <= d.cks[i - 1].line) return fail("checkpoints out of order");
+  // Every checkpoint names a line start with its number and first row.
+  size_t next = 0;
+  std::string bad;
+  d.WalkFrom(d.cks.front(), [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
+    while (next < d.cks.size() && d.cks[next].at <= w.start && (w.start < d.passAt || d.passDone)) {
+      const Checkpoint& c = d.cks[next++];
+      if (c.at != w.start || c.line != line || c.row != row)
+        bad = "checkpoint at " + std::to_string(c.at) + " line " + std::to_string(c.line) + " row " + std::to_string(c.row) +
+              ", the text has line " + std::to_string(line) + " row " + std::to_string(row) + " at " + std::to_string(w.start);
+    }
+    return !bad.empty();
+  });
+  if (!bad.empty()) return fail(bad);
   return true;
 }

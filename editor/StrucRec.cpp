@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 
 #include "foundation/CodeTables.h"
@@ -119,10 +120,13 @@ bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size,
   switch (chain.OpenFile(fileName, rec.MinLineSizeOpt, maxLine, rec.StartOffsetOpt, err)) {
     case ChainOpen::Ok:
       break;
-    case ChainOpen::OffsetBeyondSize:
-      size = FileAttrOf(fileName) ? std::max<TPos>(0, static_cast<TPos>(fs::file_size(ToFsPath(fileName)))) : 0;
+    case ChainOpen::OffsetBeyondSize: {
+      std::error_code ec;
+      const auto bytes = fs::file_size(ToFsPath(fileName), ec);
+      size = ec ? 0 : static_cast<TPos>(bytes);
       Ui().Status(TranslateStr("Начальное смещение превышает размер файла"));
       return true;
+    }
     case ChainOpen::IoError:
     case ChainOpen::NotRegular:
       ReportFileIoError(IoResultCode(err, fileName), fileName);
@@ -401,7 +405,10 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
       return true;
     }
   }
-  if (!out.Commit(targetPath, keepMode ? (st.st_mode & 07777) : NewFileModeNow(), true)) {
+  const auto syncFrom = std::chrono::steady_clock::now();
+  const bool committed = out.Commit(targetPath, keepMode ? (st.st_mode & 07777) : NewFileModeNow(), true);
+  rec.LastSaveSyncSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - syncFrom).count();
+  if (!committed) {
     if (!bak.empty()) ::rename(bak.c_str(), targetPath.c_str());
     CantChange(target, false);
     return true;
@@ -524,6 +531,44 @@ bool LineColumnToRow(const TStrucRec& rec, std::int64_t line, TPos& rowColumn, s
   row = info.FirstRow + k;
   rowColumn = column - k * w;
   return true;
+}
+
+void BuildBriefLines(TStrucRec& rec, std::int64_t startRow, bool fromTop) {
+  rec.BriefLines.clear();
+  if (startRow == -1 && !fromTop) return;
+  std::int64_t row = fromTop ? rec.TopRow : startRow;
+  const int w = rec.MaxLineSize;
+  const size_t rows = static_cast<size_t>(std::max(0, rec.ViewRows)) + 1;
+  TLineInfo info;
+  if (!rec.Pieces.LineOfRow(row, info)) return;
+  while (rec.BriefLines.size() < rows) {
+    const std::int64_t count = RowsOfLine(info.Length, info.LineEnd, w);
+    for (std::int64_t k = row - info.FirstRow; k < count && rec.BriefLines.size() < rows; ++k, ++row) {
+      Tbrif b;
+      b.LineNum = info.Line;
+      b.Column = k * w;
+      b.RowLength = static_cast<int>(k == count - 1 ? info.Length - b.Column : w);
+      b.Text = rec.Pieces.Read(info.Start + b.Column, b.RowLength);
+      b.SubRow = k == count - 1 ? 0 : static_cast<int>(k) + 1;
+      b.RowNumber = row;
+      // The selected columns of the line that fall into this row.
+      if (rec.SelFirstLine != 0 && info.Line >= rec.SelFirstLine && info.Line <= rec.SelLastLine) {
+        // A stream takes the line ends of the lines it goes on from.
+        const bool block = rec.SelKind == 2;
+        TPos from = block || info.Line == rec.SelFirstLine ? std::max<TPos>(1, rec.SelFirstCol) : 1;
+        TPos to = (block || info.Line == rec.SelLastLine) && rec.SelLastCol > 0 ? rec.SelLastCol : std::max<TPos>(info.Length, 1);
+        from = std::max<TPos>(from, b.Column + 1);
+        to = std::min<TPos>(to, b.Column + b.RowLength);
+        if (from <= to) {
+          b.SelFrom = static_cast<int>(from - b.Column);
+          b.SelTo = to == b.Column + b.RowLength ? -1 : static_cast<int>(to - b.Column);
+        }
+      }
+      rec.BriefLines.push_back(std::move(b));
+    }
+    if (!rec.Pieces.Line(info.Line + 1, info)) break;
+    row = info.FirstRow;
+  }
 }
 
 void ResetViewToFileStart(TStrucRec& rec) {

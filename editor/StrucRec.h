@@ -120,6 +120,9 @@ struct TStrucRec {
   bool ProtocolNew = true;
   int ProtocolLineMax = 128;
 
+  // Seconds the last save spent putting its data on disk (the data sync and the rename).
+  double LastSaveSyncSeconds = 0;
+
   int StatusCycle = 2;
   bool PrintFontChosen = false;
   bool PagesReady = false;
@@ -200,6 +203,10 @@ bool FindDisplayLine(const TStrucRec& rec, TPos& offset, TPos step, TPos& column
 bool RowToLineColumn(const TStrucRec& rec, std::int64_t row, TPos& column, std::int64_t& line, TPos rowColumn);
 // The wrapped row holding a column of the line and the column within that row.
 bool LineColumnToRow(const TStrucRec& rec, std::int64_t line, TPos& rowColumn, std::int64_t& row, TPos column);
+// Fills BriefLines with the rows of the wrapped view from startRow (from TopRow with fromTop), at
+// most ViewRows + 1 of them (at least one); -1 leaves no rows. Each row holds up to MaxLineSize
+// characters of its line (a last row also its line end) and the selected columns within it.
+void BuildBriefLines(TStrucRec& rec, std::int64_t startRow, bool fromTop);
 // The view back to the start of the file.
 void ResetViewToFileStart(TStrucRec& rec);
 // The offset of the byte under the HEX caret (caretRow from 0, the column in character cells

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/EditOps.h"
+#include "editor/EditorRunText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
@@ -316,6 +317,8 @@ TEST_F(EditOpsTest, TypingPaddingAndLineEndsOfTheFile) {
   InsertTextAt(rec, 1, false, std::string(30, 'w'));
   EXPECT_EQ(rec.Pieces.Read(0, 31), std::string(30, 'w') + "\n");
   // Deleting the whole text leaves one empty line with the last line's end.
+  DeleteTextRange(rec, 3, 0, rec.LineCount, -1);  // the last lines whole
+  EXPECT_EQ(rec.LineCount, 2);
   DeleteTextRange(rec, 1, 0, rec.LineCount, -1);
   EXPECT_EQ(Text(), "\n");
   EXPECT_EQ(rec.LineCount, 1);
@@ -390,6 +393,124 @@ TEST_F(EditOpsTest, CopyingAndPasting) {
   MeasureSelection(rec, chars, selLines);
   EXPECT_EQ(selLines, 2);
   EXPECT_EQ(chars, 6 + 1);
+}
+
+TEST_F(EditOpsTest, JumpMarkersFollowTheirText) {
+  Open("first line\r\nsecond line\r\nthird\r\nfourth\r\n");
+  std::vector<TJumpMarker> marks{{1, 7, ""}, {2, 3, ""}, {3, 2, ""}, {4, 1, ""}};
+  // Two lines inserted before line 2: the markers from line 2 on move down.
+  InsertTextAt(rec, 2, false, "new a");
+  InsertTextAt(rec, 2, false, "new b");
+  UpdateJumpMarkers(rec, marks, 1, 0, 2, 0);
+  ASSERT_EQ(marks.size(), 4u);
+  EXPECT_EQ(marks[0].Line, 1);
+  EXPECT_EQ(marks[1].Line, 4);
+  EXPECT_EQ(marks[1].Item, "  4: 3:cond line");
+  // Three characters typed at column 2 of line 1: the marker after them moves right.
+  UpdateJumpMarkers(rec, marks, 1, 2, 0, 3);
+  EXPECT_EQ(marks[0].Column, 10);
+  // Two lines removed after line 3 (lines 4 and 5): their markers go, the one below moves up.
+  UpdateJumpMarkers(rec, marks, 3, 1, -2, 0);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[1].Line, 4);
+  // A long text is cut with the ellipsis.
+  EXPECT_EQ(JumpMarkerItem(1234, 5, std::string(60, 'x')), "1234: 5:" + std::string(21, 'x') + "\x85");
+}
+
+TEST_F(EditOpsTest, EditorDrivenRunsReadAndChangeTheChain) {
+  std::mt19937 rng(5);
+  const std::string win = GeneratedText(rng, "\r\n", 20000);
+  Open(RecodeByTable(win, TabWinKoi));
+  rec.CodePage = "KOI";
+  auto run = BeginEditorRun(rec);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(EditorRunText, run.get());
+  // Lines in order, in Windows-1251, with and without their ends.
+  std::string joined;
+  for (int n = 1; n <= run->LineCount(); ++n) joined += run->Line(n, true);
+  EXPECT_EQ(joined, win);
+  EXPECT_EQ(run->Line(2, false) + "\r\n", run->Line(2, true));
+  // A patch and a whole line, given in Windows-1251, are written in the file's code page.
+  run->PatchLine(1, 1, 0, "\xC0\xC1");
+  EXPECT_EQ(rec.Pieces.Read(0, 2), RecodeByTable("\xC0\xC1", TabWinKoi));
+  run->ReplaceLine(3, "\xDF");
+  EXPECT_EQ(rec.Pieces.LineText(3, false), RecodeByTable("\xDF", TabWinKoi) + "\r\n");
+  run->ReplaceLine(3, "two\r\nlines\r\n");
+  EXPECT_EQ(rec.Pieces.LineText(4, false), "lines\r\n");
+  rec.Modified = false;
+  run->MarkChanged();
+  EXPECT_TRUE(rec.Modified);
+  run.reset();
+  EXPECT_EQ(EditorRunText, nullptr);
+}
+
+// A plain stand-in for the foundation's line cutter: words joined by single blanks, a line as
+// soon as they fill the width, no spreading; list markers "N." only. It shows which lines the
+// justification takes, removes and inserts.
+void PlainCut(const std::string& text, int width, int, int, int, int, int, std::string& carry, std::string& line) {
+  std::vector<std::string> words;
+  std::string all = carry + " " + text, w;
+  for (char c : all + " ") {
+    if (c == ' ') {
+      if (!w.empty()) words.push_back(w);
+      w.clear();
+    } else {
+      w += c;
+    }
+  }
+  std::string joined;
+  for (const auto& x : words) joined += (joined.empty() ? "" : " ") + x;
+  line.clear();
+  carry = joined;
+  if (static_cast<int>(joined.size()) < width) return;
+  size_t k = 0;
+  for (; k < words.size() && static_cast<int>(line.size() + (line.empty() ? 0 : 1) + words[k].size()) <= width; ++k)
+    line += (line.empty() ? "" : " ") + words[k];
+  carry.clear();
+  for (size_t i = k; i < words.size(); ++i) carry += (carry.empty() ? "" : " ") + words[i];
+}
+
+int DigitDotMarker(const std::string& text, int from, int& kind) {
+  size_t i = static_cast<size_t>(from - 1);
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  kind = i > static_cast<size_t>(from - 1) && i < text.size() && text[i] == '.' ? 3 : 0;
+  return kind ? static_cast<int>(i - static_cast<size_t>(from - 1)) + 1 : 0;
+}
+
+TEST_F(EditOpsTest, JustifyingTakesTheParagraphAndUndoPutsItBack) {
+  JustifyServices = {DigitDotMarker, PlainCut, PlainCut, 3};
+  const std::string original = "aaa bbb\r\nccc ddd eee\r\n\r\nfff ggg hhh iii\r\n\r\nlast\r\n";
+  Open(original);
+  rec.JustifyWidth = 10;
+  std::int64_t lines = 0;
+  std::string old;
+  // Without a selection the paragraph ends at the first blank line; its last line stays short.
+  ASSERT_TRUE(JustifyParagraph(rec, 1, lines, old));
+  EXPECT_EQ(Text(), "aaa bbb\r\nccc ddd\r\neee\r\n\r\nfff ggg hhh iii\r\n\r\nlast\r\n");
+  EXPECT_EQ(lines, 3);
+  EXPECT_EQ(old, "aaa bbb\r\nccc ddd eee\r\n");
+  RecordLinesEdit(rec, old, 1, lines, true);
+  ASSERT_TRUE(UndoEdit(rec));
+  EXPECT_EQ(Text(), original);
+  EXPECT_FALSE(rec.Modified);
+
+  // With a selection it goes on over the blank line, which stays as a separator.
+  rec.SelFirstLine = 1;
+  rec.SelLastLine = 4;
+  ASSERT_TRUE(JustifyParagraph(rec, 1, lines, old));
+  EXPECT_EQ(Text(), "aaa bbb\r\nccc ddd\r\neee\r\n\r\nfff ggg\r\nhhh iii\r\n\r\nlast\r\n");
+
+  // List mode: a line that begins an item of the template's kind starts a new item.
+  Open("1. one two\r\nthree four five\r\n2. six seven eight nine\r\n");
+  rec.JustifyWidth = 12;
+  rec.JustifyMarkerLength = 3;
+  ASSERT_TRUE(JustifyParagraph(rec, 1, lines, old));
+  EXPECT_EQ(Text(), "1. one two\r\nthree four\r\nfive\r\n2. six seven\r\neight nine\r\n");
+  EXPECT_EQ(rec.LineCount, 5);
+
+  // Without the justification linked in, nothing happens.
+  JustifyServices = {};
+  EXPECT_FALSE(JustifyParagraph(rec, 1, lines, old));
 }
 
 }  // namespace

@@ -104,6 +104,22 @@ std::string TempFile(const std::string& name, const std::string& bytes) {
   return path;
 }
 
+// The index after edits equals the index a fresh pass makes over the same pieces.
+void ExpectFreshIndex(const TPieceChain& chain, const std::string& where) {
+  std::vector<RefPiece> pieces;
+  for (TPiece p = chain.First(); p != NoPiece; p = chain.Next(p)) pieces.push_back({chain.Text(p), chain.Continues(p)});
+  auto lines = LinesOf(pieces, chain.MaxLineSize());
+  ASSERT_EQ(chain.LineCount(), static_cast<std::int64_t>(lines.size())) << where;
+  ASSERT_EQ(chain.RowCount(), lines.back().firstRow + RowsOfLine(lines.back().length, lines.back().end, chain.MaxLineSize()) - 1)
+      << where;
+  for (size_t n = 0; n < lines.size(); n += 7) {
+    TLineInfo info;
+    ASSERT_TRUE(chain.Line(static_cast<std::int64_t>(n) + 1, info)) << where;
+    ASSERT_EQ(info.Start, lines[n].start) << where;
+    ASSERT_EQ(info.FirstRow, lines[n].firstRow) << where;
+  }
+}
+
 class PieceChainTest : public ::testing::Test {
  protected:
   void SetUp() override { SetBlockCacheSize(64, 8); }
@@ -251,6 +267,7 @@ TEST_F(PieceChainTest, ReplaceAndUndoAgainstAString) {
     for (int step = 0; step < 120; ++step) {
       std::uniform_int_distribution<TPos> place(0, static_cast<TPos>(model.size()));
       TPos at = place(rng);
+      if (step % 17 == 0) at = chain.Size() - std::min<TPos>(chain.Size(), 9);  // edits at the very end
       TPos len = std::min<TPos>(std::uniform_int_distribution<TPos>(0, step % 10 == 0 ? 900 : 6)(rng),
                                 static_cast<TPos>(model.size()) - at);
       std::string text = texts[std::uniform_int_distribution<int>(0, 6)(rng)];
@@ -264,27 +281,19 @@ TEST_F(PieceChainTest, ReplaceAndUndoAgainstAString) {
       states.push_back(model);
       edits.push_back(std::move(edit));
 
-      // The index after the edit equals the index of a fresh pass over the same chain.
-      if (step % 15 == 0) {
-        std::vector<RefPiece> pieces;
-        for (TPiece p = chain.First(); p != NoPiece; p = chain.Next(p)) pieces.push_back({chain.Text(p), chain.Continues(p)});
-        auto lines = LinesOf(pieces, 12);
-        ASSERT_EQ(chain.LineCount(), static_cast<std::int64_t>(lines.size())) << "step " << step;
-        for (size_t n = 0; n < lines.size(); n += 7) {
-          TLineInfo info;
-          ASSERT_TRUE(chain.Line(static_cast<std::int64_t>(n) + 1, info));
-          ASSERT_EQ(info.Start, lines[n].start);
-          ASSERT_EQ(info.FirstRow, lines[n].firstRow);
-        }
-      }
+      ExpectFreshIndex(chain, "step " + std::to_string(step));
     }
     for (size_t k = edits.size(); k > 0; --k) {
       chain.Apply(edits[k - 1]);
+      std::string why;
+      ASSERT_TRUE(chain.SelfCheck(&why)) << why << " undo " << k << " at " << edits[k - 1].At();
       ASSERT_EQ(chain.Read(0, chain.Size()), states[k - 1]) << "undo " << k;
+      ExpectFreshIndex(chain, "undo " + std::to_string(k));
     }
     for (size_t k = 0; k < edits.size(); ++k) {
       chain.Apply(edits[k]);
       ASSERT_EQ(chain.Read(0, chain.Size()), states[k + 1]) << "redo " << k;
+      ExpectFreshIndex(chain, "redo " + std::to_string(k));
     }
   }
 }

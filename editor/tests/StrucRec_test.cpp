@@ -321,6 +321,40 @@ TEST_F(StrucRecTest, LinesAndPositions) {
   EXPECT_EQ(column, 75);
 }
 
+TEST_F(StrucRecTest, WrappedRowsOfTheWindow) {
+  // Rows of 10: a line of 25 characters takes three rows, one of exactly 10 with CR LF one.
+  std::string path = Put("rows.txt", std::string(25, 'a') + "\r\n" + std::string(10, 'b') + "\r\nc");
+  rec.MaxLineSizeOpt = 10;
+  ASSERT_FALSE(Load(path));
+  AdvanceIndex(rec, 0);
+  rec.ViewRows = 9;
+  rec.SelFirstLine = 1;
+  rec.SelLastLine = 2;
+  rec.SelFirstCol = 15;
+  rec.SelLastCol = 3;
+  rec.SelKind = 1;
+  BuildBriefLines(rec, 2, false);
+  ASSERT_EQ(rec.BriefLines.size(), 4u);
+  struct Row {
+    std::int64_t line;
+    TPos column;
+    int length, subRow, selFrom, selTo;
+  } want[] = {{1, 10, 10, 2, 5, -1}, {1, 20, 7, 0, 1, -1}, {2, 0, 12, 0, 1, 3}, {3, 0, 1, 0, 0, 0}};
+  for (size_t i = 0; i < 4; ++i) {
+    const Tbrif& b = rec.BriefLines[i];
+    EXPECT_EQ(b.LineNum, want[i].line) << i;
+    EXPECT_EQ(b.Column, want[i].column) << i;
+    EXPECT_EQ(b.RowLength, want[i].length) << i;
+    EXPECT_EQ(b.SubRow, want[i].subRow) << i;
+    EXPECT_EQ(b.SelFrom, want[i].selFrom) << i;
+    EXPECT_EQ(b.SelTo, want[i].selTo) << i;
+    EXPECT_EQ(b.RowNumber, static_cast<std::int64_t>(i) + 2);
+  }
+  EXPECT_EQ(rec.BriefLines[2].Text, std::string(10, 'b') + "\r\n");
+  BuildBriefLines(rec, -1, false);
+  EXPECT_TRUE(rec.BriefLines.empty());
+}
+
 TEST_F(StrucRecTest, ASparseFileOfFiveGigabytesOpensAtOnce) {
   std::string path = dir + "sparse.bin";
   {

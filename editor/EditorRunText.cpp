@@ -1,0 +1,53 @@
+#include "editor/EditorRunText.h"
+
+#include <climits>
+
+#include "editor/EditOps.h"
+#include "foundation/Messages.h"
+#include "foundation/Translate.h"
+
+namespace {
+
+// Installs the text as EditorRunText for its lifetime.
+class InstalledRunText : public TEditorChainRunText {
+ public:
+  explicit InstalledRunText(TStrucRec& rec) : TEditorChainRunText(rec) { EditorRunText = this; }
+  ~InstalledRunText() override {
+    if (EditorRunText == this) EditorRunText = nullptr;
+  }
+};
+
+}  // namespace
+
+int TEditorChainRunText::LineCount() const { return static_cast<int>(std::min<std::int64_t>(rec_.LineCount, INT_MAX)); }
+
+std::string TEditorChainRunText::Line(int n, bool withEnd) {
+  return DecodeFromFileCodePage(rec_, rec_.Pieces.LineText(n, !withEnd));
+}
+
+void TEditorChainRunText::PatchLine(int n, int pos, int count, const std::string& text) {
+  TLineInfo info;
+  if (!rec_.Pieces.Line(n, info) || pos < 1) return;
+  const TPos textLen = info.Length - static_cast<TPos>(info.LineEnd.size());
+  const TPos at = std::min<TPos>(pos - 1, textLen);
+  ChangeText(rec_, info.Start + at, std::clamp<TPos>(count, 0, textLen - at), EncodeToFileCodePage(rec_, text));
+}
+
+void TEditorChainRunText::ReplaceLine(int n, const std::string& text) {
+  TLineInfo info;
+  if (!rec_.Pieces.Line(n, info)) return;
+  const bool withEnd = !text.empty() && text.back() == '\n';
+  const TPos len = info.Length - (withEnd ? 0 : static_cast<TPos>(info.LineEnd.size()));
+  ChangeText(rec_, info.Start, len, EncodeToFileCodePage(rec_, text));
+}
+
+std::unique_ptr<TEditorChainRunText> BeginEditorRun(TStrucRec& rec) {
+  AdvanceIndex(rec, 0);
+  if (rec.LineCount > INT_MAX) {
+    ShowMsg(TranslateStr("Файл содержит слишком много строк для поиска и замены в редакторе") + "\r\n" +
+                TranslateStr("(используйте Страничный Блок)"),
+            1);
+    return nullptr;
+  }
+  return std::make_unique<InstalledRunText>(rec);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The editor's text as an editor-driven run (the editor's search and replace) sees it: the
+// page block's TEditorRunText over the active file's chain. Lines cross in Windows-1251 and
+// read in order at the speed of the chain's block reader.
+#include <memory>
+
+#include "editor/StrucRec.h"
+#include "pageblock/LineIO.h"
+
+class TEditorChainRunText : public TEditorRunText {
+ public:
+  explicit TEditorChainRunText(TStrucRec& rec) : rec_(rec) {}
+  int LineCount() const override;
+  std::string Line(int n, bool withEnd) override;
+  bool HexView() const override { return rec_.ViewMode == 2; }
+  std::string ToFileCodePage(const std::string& text) override { return EncodeToFileCodePage(rec_, text); }
+  void MarkChanged() override { rec_.Modified = true; }
+  void PatchLine(int n, int pos, int count, const std::string& text) override;
+  // A text that ends with a line end replaces the line with its end; otherwise the line's own
+  // end stays.
+  void ReplaceLine(int n, const std::string& text) override;
+
+ private:
+  TStrucRec& rec_;
+};
+
+// Makes the record's text the one editor-driven runs work on: the line count is completed
+// first, and a text of more lines than a run can number is refused with a message (false).
+// The returned object stays installed as EditorRunText until it is destroyed.
+std::unique_ptr<TEditorChainRunText> BeginEditorRun(TStrucRec& rec);
