@@ -887,7 +887,7 @@ void TFormShowFile2::RenderTextLines() {
   // Rows are counted by the pass over the lines: make it reach the screen's last row.
   while (!rec.Pieces.Indexed() && rec.RowCount < rec.TopRow + rec.ViewRows + 1) AdvanceIndex(rec, 1 << 20);
   const TMaskMode masks{BlockEditorMode, hmClrTeg->isChecked()};
-  CollectWrappedRows(rec, rec.TopRow, rec.ViewRows + 1, masks, rows_, rec.BriefLines);
+  CollectWrappedRows(rec, rec.TopRow, masks, rows_);
   renderer_.DrawTextRows(rec, rows_);
   renderer_.PaintSelection(rec, rows_);
 }

@@ -187,56 +187,38 @@ bool CollectTexRows(const TStrucRec& rec, int count, TMaskMode masks, std::vecto
   return true;
 }
 
-void CollectWrappedRows(const TStrucRec& rec, std::int64_t firstRow, int count, TMaskMode masks,
-                        std::vector<TViewRow>& rows, Tarbrif& brief) {
+void CollectWrappedRows(TStrucRec& rec, std::int64_t firstRow, TMaskMode masks, std::vector<TViewRow>& rows) {
   rows.clear();
-  brief.assign(std::max(count, 0), Tbrif{});
-  const int w = std::max(rec.MaxLineSize, 1);
-  TLineInfo info;
-  for (std::int64_t r = firstRow; r < firstRow + count && rec.Pieces.LineOfRow(r, info); ++r) {
-    const std::int64_t k = r - info.FirstRow;
-    const std::int64_t lineRows = RowsOfLine(info.Length, info.LineEnd, w);
-    if (k < 0 || k >= lineRows) break;
-    const bool last = k == lineRows - 1;
-    const TPos start = k * w;
-    const TPos end = last ? info.Length : std::min<TPos>((k + 1) * w, info.Length);
-    std::string raw = rec.Pieces.Read(info.Start + start, end - start);
+  BuildBriefLines(rec, firstRow, false);
+  for (const Tbrif& b : rec.BriefLines) {
     TViewRow row;
-    row.Line = info.Line;
-    row.Column = start;
-    if (!last) {
+    row.Line = b.LineNum;
+    row.Column = b.Column;
+    std::string raw = b.Text;
+    const auto endsWith = [&raw](const char* tail) {
+      const size_t n = std::strlen(tail);
+      return raw.size() >= n && raw.compare(raw.size() - n, n, tail) == 0;
+    };
+    if (b.SubRow != 0) {
       row.EndMark = "&";
-    } else if (info.LineEnd == "\r\n") {
-      raw.resize(raw.size() - std::min<size_t>(2, raw.size()));
+    } else if (endsWith("\r\n")) {
+      raw.resize(raw.size() - 2);
       row.EndMark = "|";
-    } else if (info.LineEnd == "\n") {
+    } else if (endsWith("\n")) {
       // A binary file's lone LF is a byte like any other: it stays in the row.
       if (!rec.IsBinary) {
         raw.pop_back();
         row.EndMark = "!";
       }
-    } else if (info.LineEnd == "\r") {
+    } else if (endsWith("\r")) {
       raw.pop_back();
     }
     row.Text = DecodeFromFileCodePage(rec, raw);
-    row.EndMarkColumn = last ? static_cast<int>(row.Text.size()) : w;
+    row.EndMarkColumn = b.SubRow != 0 ? rec.MaxLineSize : static_cast<int>(row.Text.size());
     MaskRow(row, masks);
-    const TPos textLen = info.Length - static_cast<TPos>(info.LineEnd.size());
-    TPos from = 0, to = 0;
-    const TPos rowFirst = start + 1, rowLast = start + static_cast<TPos>(row.Text.size());
-    if (SelectedColumns(rec, info.Line, textLen, from, to) && from <= rowLast && (to == -1 || to >= rowFirst)) {
-      row.SelFrom = static_cast<int>(std::max(from, rowFirst) - start);
-      row.SelTo = to == -1 ? -1 : static_cast<int>(std::min(to, rowLast) - start);
-    }
-    Tbrif& b = brief[rows.size()];
-    b.Text = row.Text;
-    b.SubRow = last ? 0 : static_cast<int>(k + 1);
-    b.LineNum = info.Line;
-    b.Column = start;
-    b.RowLength = static_cast<int>(row.Text.size());
-    b.SelFrom = row.SelFrom;
-    b.SelTo = row.SelTo;
-    b.RowNumber = r;
+    // A selection that runs to the row's end covers its line end's cell too.
+    row.SelFrom = b.SelFrom;
+    row.SelTo = b.SelTo == -1 ? b.RowLength : b.SelTo;
     rows.push_back(std::move(row));
   }
 }

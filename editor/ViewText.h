@@ -61,10 +61,9 @@ struct TMaskMode {
 // when one of them is longer than TexLineLimit (the rows up to it are kept).
 bool CollectTexRows(const TStrucRec& rec, int count, TMaskMode masks, std::vector<TViewRow>& rows,
                     std::int64_t& longLine);
-// The WTX view's rows from a wrapped row on: at most count rows, wrapped at MaxLineSize; brief
-// receives the row table (line, sub-row, row number, column, length, selection columns).
-void CollectWrappedRows(const TStrucRec& rec, std::int64_t firstRow, int count, TMaskMode masks,
-                        std::vector<TViewRow>& rows, Tarbrif& brief);
+// The WTX view's rows from a wrapped row on: the row table BriefLines is built anew (at most
+// ViewRows + 1 rows, wrapped at MaxLineSize) and each of its rows becomes a row as shown.
+void CollectWrappedRows(TStrucRec& rec, std::int64_t firstRow, TMaskMode masks, std::vector<TViewRow>& rows);
 // The selected columns of a line in the text views (from 1; to -1 for "to the right edge");
 // false when the line holds no selected character. textLength is the line's text length.
 bool SelectedColumns(const TStrucRec& rec, std::int64_t line, TPos textLength, TPos& from, TPos& to);

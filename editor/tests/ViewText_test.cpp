@@ -96,8 +96,8 @@ TEST(ViewRows, WrappedRowsCarryMarksAndTheRowTable) {
   TStrucRec rec;
   Hold(rec, std::string(150, 'a') + "\r\n" + "lf line\n" + "last");
   std::vector<TViewRow> rows;
-  Tarbrif brief;
-  CollectWrappedRows(rec, 1, 10, {}, rows, brief);
+  CollectWrappedRows(rec, 1, {}, rows);
+  const Tarbrif& brief = rec.BriefLines;
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0].Text.size(), 70u);
   EXPECT_EQ(rows[0].EndMark, "&");
@@ -120,13 +120,13 @@ TEST(ViewRows, WrappedRowsCarryMarksAndTheRowTable) {
   // In a binary file a lone LF is a byte of the row and gets no mark.
   Hold(rec, std::string("a\x01\nb"));
   rec.IsBinary = true;
-  CollectWrappedRows(rec, 1, 10, {}, rows, brief);
+  CollectWrappedRows(rec, 1, {}, rows);
   EXPECT_EQ(rows[0].Text, std::string("a\x01\n"));
   EXPECT_EQ(rows[0].EndMark, "");
 
   // Starting inside the text: the rows from row 2 on.
   Hold(rec, std::string(150, 'a') + "\r\nz\r\n");
-  CollectWrappedRows(rec, 3, 10, {}, rows, brief);
+  CollectWrappedRows(rec, 3, {}, rows);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].Text, "z");
 }
@@ -170,13 +170,12 @@ TEST(ViewRows, SelectionColumnsByKind) {
   rec.SelFirstCol = 2;
   rec.SelLastCol = 5;
   std::vector<TViewRow> rows;
-  Tarbrif brief;
   Hold(rec, "abcdef\r\n", 3);
   rec.SelFirstLine = rec.SelLastLine = 1;
   rec.SelKind = 1;
   rec.SelFirstCol = 2;
   rec.SelLastCol = 5;
-  CollectWrappedRows(rec, 1, 5, {}, rows, brief);
+  CollectWrappedRows(rec, 1, {}, rows);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].SelFrom, 2);
   EXPECT_EQ(rows[0].SelTo, 3);
