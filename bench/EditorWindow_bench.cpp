@@ -1,8 +1,9 @@
 // The file editor's window offscreen on the corpus's 1 GiB file (../shared/bench/make-corpus.sh):
 //   (1) open to the first painted screen: the load, the first TEX screen drawn into the picture
 //       and the paint box painted, beside head -n 40
-//   (2) the vertical scroll bar dropped at its end to the painted last screen: the lines counted
-//       up to there, the last screen drawn and painted, beside tail -n 40
+//   (2) the vertical scroll bar dropped at its end to the painted last screen (the last line at
+//       the top, drawn from its offset before the lines are counted), beside tail -n 40; then
+//       the time the pass behind the open file takes to give it its number
 //   (3) the same in the HEX view (no line count needed)
 // and what the open file adds to the window's resident memory (goal: under 64 MiB).
 //   KORVIX_BIG (default /work/corpus/big-1g.txt); build-bench/bench/EditorWindow_bench
@@ -72,8 +73,11 @@ int main(int argc, char** argv) {
   w->pbInfo->repaint();
   Row("(2) bar dropped at the end to the painted last screen", Since(t), "tail -n 40",
       Shell("tail -n 40 '" + big + "' > /dev/null"));
-  std::printf("    top line %lld of %lld\n", static_cast<long long>(StrucRec.TopLine),
-              static_cast<long long>(StrucRec.LineCount));
+  t = Clock::now();
+  while (!StrucRec.Pieces.Indexed()) QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  std::printf("    the pass behind the open file numbered it after %.3f s: top line %lld of %lld\n", Since(t),
+              static_cast<long long>(StrucRec.TopLine), static_cast<long long>(StrucRec.LineCount));
 
   w->Action("aHEX")->trigger();
   w->sbVerScroll(ScrollCode::ThumbReleased, 1);

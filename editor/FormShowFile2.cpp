@@ -662,6 +662,7 @@ bool TFormShowFile2::ShowFile(const std::string& fileName) {
   rec.Modified = false;
   rec.ViewShiftX = 0;
   rec.CaretX = rec.CaretY = 0;
+  topStart_ = NoPos;
   ResetViewToFileStart(rec);
   OpenFileCount = std::max(OpenFileCount, 1);
   SetupViewFont();
@@ -674,8 +675,21 @@ bool TFormShowFile2::ShowFile(const std::string& fileName) {
 void TFormShowFile2::IndexSlice() {
   TStrucRec& rec = StrucRec;
   if (rec.CaretY == -1 || AdvanceIndex(rec, 16 << 20)) indexTimer_->stop();
+  if (topStart_ != NoPos && rec.Pieces.IndexedTo() > topStart_) ResolveTopStart();
   SetVerticalBar();
   ShowEditStatus();
+}
+
+void TFormShowFile2::ResolveTopStart() {
+  if (topStart_ == NoPos) return;
+  TStrucRec& rec = StrucRec;
+  while (!rec.Pieces.Indexed() && rec.Pieces.IndexedTo() <= topStart_) AdvanceIndex(rec, 16 << 20);
+  TLineInfo info;
+  if (rec.Pieces.LineAt(topStart_, info) && info.Line != NoLine) {
+    rec.TopLine = info.Line;
+    rec.TopLinePiece = info.FirstPiece;
+  }
+  topStart_ = NoPos;
 }
 
 void TFormShowFile2::EnsureIndexedTo(std::int64_t line) {
@@ -760,15 +774,17 @@ void TFormShowFile2::SetVerticalBarPosition() {
   const TPos size = rec.Pieces.Size();
   if (rec.ViewMode == 2) {
     const TPos lastRow = std::max<TPos>(1, (std::max<TPos>(size, 1) - 1) / 16 * 16 + 1);
-    sbVer->setSliderPosition(ScrollBarValue(rec.HexTopOffset + 1, lastRow));
+    sbVer->setValue(ScrollBarValue(rec.HexTopOffset + 1, lastRow));
   } else if (rec.ViewMode <= 1 && !rec.Pieces.Indexed()) {
     TLineInfo info;
-    const TPos at = rec.ViewMode == 0 ? (rec.Pieces.Line(rec.TopLine, info) ? info.Start : 0)
+    const TPos at = rec.ViewMode == 0 ? (topStart_ != NoPos                  ? topStart_
+                                         : rec.Pieces.Line(rec.TopLine, info) ? info.Start
+                                                                              : 0)
                                       : (rec.Pieces.LineOfRow(rec.TopRow, info) ? info.Start : 0);
-    sbVer->setSliderPosition(ScrollBarValue(at, size));
+    sbVer->setValue(ScrollBarValue(at, size));
   } else if (rec.ViewMode <= 1) {
     const std::int64_t count = std::max<std::int64_t>(rec.ViewMode == 0 ? rec.LineCount : rec.RowCount, 1);
-    sbVer->setSliderPosition(ScrollBarValue(rec.ViewMode == 0 ? rec.TopLine : rec.TopRow, count));
+    sbVer->setValue(ScrollBarValue(rec.ViewMode == 0 ? rec.TopLine : rec.TopRow, count));
   }
 }
 
@@ -802,7 +818,12 @@ void TFormShowFile2::RefreshEditorCaption() {
 void TFormShowFile2::ShowEditStatus() {
   TStrucRec& rec = StrucRec;
   if (rec.CaretY == -1) return;
-  const TStatusTexts st = EditStatusTexts(rec);
+  TStatusTexts st = EditStatusTexts(rec);
+  if (topStart_ != NoPos) {
+    // The line numbers there are not counted yet.
+    st.Panel[0] = " ";
+    st.Panel[1] = "";
+  }
   for (int i = 0; i < 5; ++i)
     if (st.Set[i]) SetPanelText(i, st.Panel[i]);
   if (rec.ViewMode >= 3 && rec.ViewMode <= 5 && CompareViewStatus) CompareViewStatus(this);
@@ -844,11 +865,17 @@ void TFormShowFile2::RedrawView() {
   TStrucRec& rec = StrucRec;
   if (rec.Pieces.Size() == 0 && rec.FileName.empty()) return;
   renderer_.Clear(rec);
-  EnsureIndexedTo(rec.TopLine + rec.ViewRows + 1);
+  TPos start = topStart_;
+  if (start == NoPos) {
+    EnsureIndexedTo(rec.TopLine + rec.ViewRows + 1);
+    TLineInfo top;
+    start = rec.Pieces.Line(rec.TopLine, top) ? top.Start : 0;
+  }
   std::int64_t longLine = 0;
   const TMaskMode masks{BlockEditorMode, hmClrTeg->isChecked()};
-  if (!CollectTexRows(rec, rec.ViewRows + 1, masks, rows_, longLine)) {
+  if (!CollectTexRows(rec, start, rec.ViewRows + 1, masks, rows_, longLine)) {
     // A line too long for the TEX view: the file is shown in WTX.
+    ResolveTopStart();
     actions_["aWTX"]->setChecked(true);
     for (int i = 0; i < 5; ++i) SetPanelText(i, "");
     CarryCaretToView(rec, 1);
@@ -940,6 +967,7 @@ void TFormShowFile2::SwitchView(int target) {
   update();
   for (int i = 0; i < 5; ++i) SetPanelText(i, "");
   if (rec.CaretX == -1 && rec.CaretY == -1) return;
+  ResolveTopStart();
   CarryCaretToView(rec, target);
   SetupViewFont();
   RefreshEditorCaption();
@@ -991,14 +1019,28 @@ void TFormShowFile2::sbVerScroll(ScrollCode code, int position) {
   }
   const std::int64_t page = sbVer->pageStep();
   std::int64_t thumb = position;
+  if (code != ScrollCode::ThumbReleased) ResolveTopStart();
   if (code == ScrollCode::ThumbReleased) {
+    topStart_ = NoPos;  // the thumb says anew where the view stands
     if (rec.ViewMode == 2) {
       const TPos lastRow = std::max<TPos>(1, (std::max<TPos>(rec.Pieces.Size(), 1) - 1) / 16 * 16 + 1);
       thumb = ScrollBarPosition(position, lastRow) - 1;
     } else if (!rec.Pieces.Indexed()) {
-      // The bar runs by byte position: count the lines up to the dropped place first.
+      // The bar runs by byte position.
       const TPos size = rec.Pieces.Size();
       const TPos at = std::min<TPos>(ScrollBarPosition(position, size), std::max<TPos>(size - 1, 0));
+      if (rec.ViewMode == 0 && at >= rec.Pieces.IndexedTo()) {
+        // Beyond the counted lines the TEX view is shown at once from the line's offset; the
+        // pass behind the open file gives its number when it gets there.
+        topStart_ = LineStartAt(rec, at);
+        DrawView();
+        SetVerticalBarPosition();
+        PaintSelection(true);
+        ShowEditStatus();
+        indexTimer_->start();
+        setFocus();
+        return;
+      }
       while (!rec.Pieces.Indexed() && rec.Pieces.IndexedTo() <= at) AdvanceIndex(rec, 16 << 20);
       TLineInfo info;
       if (rec.Pieces.LineAt(at, info) && info.Line != NoLine)
@@ -1037,7 +1079,7 @@ void TFormShowFile2::sbHorScroll(ScrollCode code, int position) {
   ScrollViewHorizontal(rec, code, sbHor->pageStep(), position, atMin, atMax, barPos);
   if (barPos != position) {
     const QSignalBlocker quiet(sbHor);
-    sbHor->setSliderPosition(barPos);
+    sbHor->setValue(barPos);
   }
   caretPhase_ = true;
   pbInfo->update();

@@ -134,6 +134,7 @@ class TFormShowFile2 : public QMainWindow {
   void SetVerticalBar();
   void SetVerticalBarPosition();
   void EnsureIndexedTo(std::int64_t line);
+  void ResolveTopStart();
   void IndexSlice();
   void PaintViewBox(QPainter& p);
   void ScrollBarAction(QScrollBar* bar, int action);
@@ -144,6 +145,9 @@ class TFormShowFile2 : public QMainWindow {
   std::map<std::string, QAction*> actions_;
   std::vector<QLabel*> panels_;
   QTimer* indexTimer_ = nullptr;
+  // The start of the TEX view's first line while the index pass has not counted the lines up to
+  // it (the scroll bar was dropped there); NoPos when TopLine says where the view stands.
+  TPos topStart_ = NoPos;
   TViewRenderer renderer_;
   std::vector<TViewRow> rows_;
   TSizeTrack sizeTrack_;

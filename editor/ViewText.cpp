@@ -162,29 +162,36 @@ bool SelectedColumns(const TStrucRec& rec, std::int64_t line, TPos textLength, T
   return to >= from;
 }
 
-bool CollectTexRows(const TStrucRec& rec, int count, TMaskMode masks, std::vector<TViewRow>& rows,
+bool CollectTexRows(const TStrucRec& rec, TPos start, int count, TMaskMode masks, std::vector<TViewRow>& rows,
                     std::int64_t& longLine) {
   rows.clear();
   longLine = 0;
   TLineInfo info;
-  for (std::int64_t n = rec.TopLine; n < rec.TopLine + count && rec.Pieces.Line(n, info); ++n) {
+  for (TPos at = start; static_cast<int>(rows.size()) < count && at < rec.Pieces.Size() && rec.Pieces.LineAt(at, info);
+       at = info.Start + info.Length) {
     const TPos textLen = info.Length - static_cast<TPos>(info.LineEnd.size());
     if (textLen > TexLineLimit) {
-      longLine = n;
+      longLine = info.Start + 1;
       return false;
     }
     TViewRow row;
-    row.Line = n;
+    row.Line = info.Line;
     row.Text = DecodeFromFileCodePage(rec, rec.Pieces.Read(info.Start, textLen));
     MaskRow(row, masks);
     TPos from = 0, to = 0;
-    if (SelectedColumns(rec, n, textLen, from, to)) {
+    if (info.Line != NoLine && SelectedColumns(rec, info.Line, textLen, from, to)) {
       row.SelFrom = static_cast<int>(from);
       row.SelTo = static_cast<int>(to);
     }
     rows.push_back(std::move(row));
+    if (info.Length == 0) break;
   }
   return true;
+}
+
+TPos LineStartAt(const TStrucRec& rec, TPos at) {
+  TLineInfo info;
+  return rec.Pieces.LineAt(at, info) ? info.Start : 0;
 }
 
 void CollectWrappedRows(TStrucRec& rec, std::int64_t firstRow, TMaskMode masks, std::vector<TViewRow>& rows) {

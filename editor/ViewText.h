@@ -57,10 +57,14 @@ struct TMaskMode {
   bool MarkupTags = false;
 };
 
-// The TEX view's rows from TopLine: at most count lines. False, with longLine set to the line,
-// when one of them is longer than TexLineLimit (the rows up to it are kept).
-bool CollectTexRows(const TStrucRec& rec, int count, TMaskMode masks, std::vector<TViewRow>& rows,
+// The TEX view's rows from the line that starts at offset start: at most count lines, walked by
+// their offsets, so that a screen beyond the part the index pass has counted is shown at once
+// (its rows' Line is then NoLine). False, with longLine set to the line's start offset + 1, when
+// one of them is longer than TexLineLimit (the rows up to it are kept).
+bool CollectTexRows(const TStrucRec& rec, TPos start, int count, TMaskMode masks, std::vector<TViewRow>& rows,
                     std::int64_t& longLine);
+// The start of the line holding offset at (0 outside the text).
+TPos LineStartAt(const TStrucRec& rec, TPos at);
 // The WTX view's rows from a wrapped row on: the row table BriefLines is built anew (at most
 // ViewRows + 1 rows, wrapped at MaxLineSize) and each of its rows becomes a row as shown.
 void CollectWrappedRows(TStrucRec& rec, std::int64_t firstRow, TMaskMode masks, std::vector<TViewRow>& rows);

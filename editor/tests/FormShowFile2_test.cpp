@@ -222,12 +222,22 @@ TEST_F(EditorWindow, TheBarRunsByBytesUntilTheLinesAreCounted) {
   Show(WriteFile("big.txt", text));
   ASSERT_FALSE(StrucRec.Pieces.Indexed());
   EXPECT_EQ(w->sbVer->maximum(), static_cast<int>(text.size()));
+  const QImage first = w->ViewImage().copy();
+  // Dropped at the end, the last line is shown at once, before the lines are counted.
   w->sbVerScroll(ScrollCode::ThumbReleased, w->sbVer->maximum());
-  EXPECT_TRUE(StrucRec.Pieces.Indexed());
+  EXPECT_FALSE(StrucRec.Pieces.Indexed());
+  EXPECT_NE(w->ViewImage(), first);
+  EXPECT_EQ(w->sbVer->value(), static_cast<int>(text.rfind("строка")));
+  // The pass behind the open file then gives the line its number.
+  for (int i = 0; i < 1000 && !StrucRec.Pieces.Indexed(); ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(StrucRec.Pieces.Indexed());
   EXPECT_EQ(StrucRec.TopLine, lines);
   char position[64];
   std::snprintf(position, sizeof position, "  %.6d : %.6d : 1", lines, lines);
   EXPECT_EQ(w->PanelText(1), position);
+  // A step up from there goes by lines.
+  w->sbVer->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(StrucRec.TopLine, lines - 1);
 }
 
 TEST_F(EditorWindow, SelectionIsInvertedAgainstTheBackground) {

@@ -71,7 +71,7 @@ TEST(ViewRows, TexRowsCutLineEndsDecodeAndStopAtLongLines) {
   rec.CodePage = "KOI";
   std::vector<TViewRow> rows;
   std::int64_t longLine = -1;
-  ASSERT_TRUE(CollectTexRows(rec, 10, {}, rows, longLine));
+  ASSERT_TRUE(CollectTexRows(rec, 0, 10, {}, rows, longLine));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].Text, "Привет, мир");
   EXPECT_EQ(rows[1].Text, "вторая");
@@ -80,16 +80,21 @@ TEST(ViewRows, TexRowsCutLineEndsDecodeAndStopAtLongLines) {
 
   // 1024 characters stay in TEX; 1025 do not.
   Hold(rec, "a\r\n" + std::string(1024, 'x') + "\r\n" + std::string(1025, 'y') + "\r\n");
-  EXPECT_FALSE(CollectTexRows(rec, 10, {}, rows, longLine));
-  EXPECT_EQ(longLine, 3);
+  EXPECT_FALSE(CollectTexRows(rec, 0, 10, {}, rows, longLine));
+  EXPECT_EQ(longLine, 3 + 1026 + 1);
   EXPECT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].Text.size(), 1024u);
 
   // Tag highlighting gives a mask only where something is marked.
   Hold(rec, "[b]x\r\nplain\r\n");
-  ASSERT_TRUE(CollectTexRows(rec, 10, {false, true}, rows, longLine));
+  ASSERT_TRUE(CollectTexRows(rec, 0, 10, {false, true}, rows, longLine));
   EXPECT_EQ(rows[0].Mask, "1110");
   EXPECT_TRUE(rows[1].Mask.empty());
+  // From the start of line 2, found by an offset inside it.
+  ASSERT_TRUE(CollectTexRows(rec, LineStartAt(rec, 8), 10, {}, rows, longLine));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Text, "plain");
+  EXPECT_EQ(rows[0].Line, 2);
 }
 
 TEST(ViewRows, WrappedRowsCarryMarksAndTheRowTable) {
