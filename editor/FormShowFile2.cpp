@@ -117,7 +117,7 @@ void SplitHint(QAction* action, const std::string& hint) {
   action->setStatusTip(ToQt(bar == std::string::npos ? hint : hint.substr(bar + 1)));
 }
 
-QWidget* VisibleTopLevel(const char* name) {
+QWidget* TopLevelByName(const char* name) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == QLatin1String(name)) return w;
   return nullptr;
@@ -540,11 +540,11 @@ void TFormShowFile2::FormResize() {
 }
 
 void TFormShowFile2::closeEvent(QCloseEvent* event) {
-  if (auto* step = qobject_cast<QDialog*>(VisibleTopLevel("TFormEditControl2"))) step->done(mrAbort);
+  if (auto* step = qobject_cast<QDialog*>(TopLevelByName("TFormEditControl2"))) step->done(mrAbort);
   sizeTrack_.SizeState = 0;
   sizeTrack_.LastWidth = 0;
-  if (!VisibleTopLevel("TFormDirFileOper")) {
-    if (QWidget* page = VisibleTopLevel("TFormComplexEdit")) {
+  if (!TopLevelByName("TFormDirFileOper")) {
+    if (QWidget* page = TopLevelByName("TFormComplexEdit")) {
       if (page->isHidden()) page->show();
     } else {
       ReturnToStartMenu();
