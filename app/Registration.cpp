@@ -106,6 +106,12 @@ void RegisterKorvixParts() {
     GetPrinterPageCapacity(lines, chars);
     return true;
   };
+  // A file chosen in the viewer or the directory manager is shown in the editor.
+  OpenFileInEditor = [](const std::string& file, bool) {
+    TFormShowFile2* editor = EnsureFormShowFile2();
+    Raise(editor);
+    return editor->ShowFile(file);
+  };
   // The context tables of every window open the pick-a-symbol windows of the context language.
   RegisterContextReferenceWindows();
   // The page block's "Операции по дереву" opens the directory manager.

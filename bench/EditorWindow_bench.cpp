@@ -1,0 +1,94 @@
+// The file editor's window offscreen on the corpus's 1 GiB file (../shared/bench/make-corpus.sh):
+//   (1) open to the first painted screen: the load, the first TEX screen drawn into the picture
+//       and the paint box painted, beside head -n 40
+//   (2) the vertical scroll bar dropped at its end to the painted last screen (the last line at
+//       the top, drawn from its offset before the lines are counted), beside tail -n 40; then
+//       the time the pass behind the open file takes to give it its number
+//   (3) the same in the HEX view (no line count needed)
+// and what the open file adds to the window's resident memory (goal: under 64 MiB).
+//   KORVIX_BIG (default /work/corpus/big-1g.txt); build-bench/bench/EditorWindow_bench
+#include <QApplication>
+#include <QScrollBar>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "editor/FormShowFile2.h"
+#include "foundation/SharedState.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// The process's resident memory now, in MiB.
+double ResidentMiB() {
+  long pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+double Shell(const std::string& cmd) {
+  auto t = Clock::now();
+  int rc = std::system(cmd.c_str());
+  (void)rc;
+  return Since(t);
+}
+
+void Row(const char* what, double ours, const char* tool, double theirs) {
+  std::printf("%-52s korvix %.4f s   %-12s %.4f s\n", what, ours, tool, theirs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  InitSharedState();
+  const char* bigEnv = std::getenv("KORVIX_BIG");
+  const std::string big = bigEnv ? bigEnv : "/work/corpus/big-1g.txt";
+  Shell("cat '" + big + "' > /dev/null");  // both sides read from the page cache
+
+  TFormShowFile2* w = EnsureFormShowFile2();
+  w->resize(954, 594);
+  w->show();
+  QCoreApplication::processEvents();
+  const double before = ResidentMiB();
+
+  auto t = Clock::now();
+  if (!w->ShowFile(big)) {
+    std::fprintf(stderr, "cannot open %s\n", big.c_str());
+    return 1;
+  }
+  w->pbInfo->repaint();
+  Row("(1) open to the first painted screen", Since(t), "head -n 40", Shell("head -n 40 '" + big + "' > /dev/null"));
+  const double opened = ResidentMiB();
+
+  t = Clock::now();
+  w->sbVerScroll(ScrollCode::ThumbReleased, w->sbVer->maximum());
+  w->pbInfo->repaint();
+  Row("(2) bar dropped at the end to the painted last screen", Since(t), "tail -n 40",
+      Shell("tail -n 40 '" + big + "' > /dev/null"));
+  t = Clock::now();
+  while (!StrucRec.Pieces.Indexed()) QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  std::printf("    the pass behind the open file numbered it after %.3f s: top line %lld of %lld\n", Since(t),
+              static_cast<long long>(StrucRec.TopLine), static_cast<long long>(StrucRec.LineCount));
+
+  w->Action("aHEX")->trigger();
+  w->sbVerScroll(ScrollCode::ThumbReleased, 1);
+  t = Clock::now();
+  w->sbVerScroll(ScrollCode::ThumbReleased, w->sbVer->maximum());
+  w->pbInfo->repaint();
+  Row("(3) the same in HEX", Since(t), "tail -c 640", Shell("tail -c 640 '" + big + "' > /dev/null"));
+
+  const double after = ResidentMiB();
+  std::printf("memory the open file adds: %.1f MiB after opening, %.1f MiB at the end (goal under 64 MiB)\n",
+              opened - before, after - before);
+  delete w;
+  return 0;
+}

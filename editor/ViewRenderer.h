@@ -1,0 +1,62 @@
+#pragma once
+// Draws the editor's views onto a picture: the rows that ViewText.h gives, each character in its
+// cell of the grid whatever the font's own metrics, in the colours of [FileEditOptions]. The
+// same drawing serves the screen (the paint box shows the picture) and the printer.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <array>
+#include <vector>
+
+#include "editor/ViewText.h"
+
+class QPainter;
+
+// A "$BBGGRR" colour number as a colour.
+QColor ColourOfBgr(int bgr);
+
+class TViewRenderer {
+ public:
+  TViewRenderer();
+
+  // The cell grid and the fixed-pitch font fitted into it.
+  void SetGrid(TCellSize cell);
+  TCellSize Grid() const { return cell_; }
+  const QFont& Font() const { return font_; }
+  // The picture's size; its content is kept where it still fits.
+  void SetSize(int width, int height);
+  const QImage& Image() const { return image_; }
+  QImage& Image() { return image_; }
+
+  // Fills the picture with the background.
+  void Clear(const TStrucRec& rec);
+  // The TEX or WTX rows from screen row 0 on; the caller cleared the picture.
+  void DrawTextRows(const TStrucRec& rec, const std::vector<TViewRow>& rows);
+  // The HEX rows of the bytes from HexTopOffset: the offset column, the digits, the characters
+  // and the three separators between the groups of four bytes.
+  void DrawHexRows(const TStrucRec& rec, const std::vector<unsigned char>& bytes);
+  // Inverts the cells first..last (from 0) of a screen row against the background, as the
+  // selection shows; last -1 runs to the picture's right edge.
+  void InvertCells(const TStrucRec& rec, int row, int first, int last);
+  // The selection of the view: the rows' selected columns (TEX, WTX), or the selected bytes'
+  // digit and character cells (HEX).
+  void PaintSelection(const TStrucRec& rec, const std::vector<TViewRow>& rows);
+
+  // The caret at (x, y): a line at its left and one along the cell's bottom, inverting what
+  // lies beneath, so that drawing it twice would remove it.
+  static void DrawCaret(QPainter& p, int x, int y, TCellSize cell);
+  // The base-line grid: a dotted line under every row.
+  static void DrawBaseLineGrid(QPainter& p, int width, int height, TCellSize cell, QColor colour);
+
+ private:
+  // One character in its cell: control characters keep their cell as a placeholder.
+  void DrawCell(QPainter& p, int col, int row, unsigned char c, const QColor& colour);
+  void DrawText(QPainter& p, int col, int row, const std::string& text, const std::string& mask, const QColor& smb,
+                const QColor& dlm);
+
+  TCellSize cell_;
+  QFont font_;
+  int baseline_ = 0;
+  QImage image_;
+  std::array<QString, 256> glyphs_;
+};
