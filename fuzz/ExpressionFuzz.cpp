@@ -15,10 +15,10 @@ namespace {
 QueuedUiPort* gPort = nullptr;
 
 // A condition test for cond/condl: "t" holds, "x" is malformed, anything else does not hold.
-bool FuzzCondition(const std::string& condition, bool& held) {
-  if (condition == "x") return true;
+ContextStatus FuzzCondition(const std::string& condition, bool& held) {
+  if (condition == "x") return ContextStatus::Failure();
   held = condition == "t";
-  return false;
+  return ContextStatus();
 }
 
 }  // namespace

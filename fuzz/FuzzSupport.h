@@ -43,9 +43,14 @@ inline std::string FuzzBytes(const std::uint8_t* data, size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
 
+// Writes the bytes to a file of the program folder, given by its full path.
+inline void FuzzWrite(const std::string& path, const std::string& bytes) {
+  if (!WriteFileAtomic(path, bytes)) std::abort();  // the fuzzer's own folder must be writable
+}
+
 // Writes the bytes as the program folder's file name and returns its full path.
 inline std::string FuzzProgramFile(const std::string& name, const std::string& bytes) {
   const std::string path = ProgramFile(name);
-  if (!WriteFileAtomic(path, bytes)) std::abort();  // the fuzzer's own folder must be writable
+  FuzzWrite(path, bytes);
   return path;
 }

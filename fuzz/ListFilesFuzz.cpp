@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string path = FuzzProgramFile("list.txt", bytes);
     (void)LoadFileList(path, 1 - side, false);
     auto field = [&](size_t i) { return i < lines.size() ? lines[i] : std::string(); };
-    TAbstractListParams p{field(0), field(1), field(2), field(3), field(4), field(5), (mode >> 4) % 6};
+    TAbstractListParams p{field(0), field(1), field(2), field(3), field(4), field(5), static_cast<int>((mode >> 4) % 6)};
     const int kind = (mode & 8) ? AbstractParallel : AbstractEnumerated;
     TListTabSettings tab;
     tab.Side = side;
