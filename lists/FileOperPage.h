@@ -108,8 +108,12 @@ bool IsClipboardOutput(const std::string& outDir);
 // needsOutput: the operation writes into the output directory (copy, move, join, split, merge);
 // only such an operation of the work type "С одним списком" with structure by base prepares
 // the output tree, and it refuses an output inside the base, and a base inside the output,
-// before anything is deleted.
-bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base);
+// before anything is deleted. With keepOldOutput (a move: the files it moved there exist nowhere
+// else) the files already in that output tree are kept and only its folders are made, so that a
+// move repeated or resumed into the output of an earlier one loses none of them; a moved file
+// replaces one of its name.
+bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base,
+                        bool keepOldOutput = false);
 // The item check: true (after its warning) when the item's form does not fit cbBasePath_4.
 bool CheckListBasePath(const TFileOperPage& page, const std::string& item);
 // An operation that writes files into the output folder refuses the output "Clipboard" (with
@@ -122,7 +126,8 @@ bool RefuseClipboardOutput(const TFileOperPage& page);
 // protocol follows whether a script runs, and a replayed operation moves the script gauge once.
 void BeginFileOperation();
 // BeginFileOperation and CheckListOperation: true when the operation must not run.
-bool StartListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base);
+bool StartListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base,
+                        bool keepOldOutput = false);
 
 // What the walk over a list's rows found next.
 enum class TRowStep {
