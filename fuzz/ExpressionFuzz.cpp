@@ -39,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const int mode = data[0] % 6;
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   gPort->records.clear();
+  // Long loops check Esc as a user would press it; a text that asks for millions of rounds is
+  // stopped that way instead of counting as a hang.
+  gPort->escChecks = 0;
+  gPort->escAfter = 16;
   CreateSysStores();
   ArchiveCells.Clear();
   SysVarValues.Add("12");
