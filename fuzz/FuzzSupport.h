@@ -4,7 +4,10 @@
 // default, and the fuzzed bytes as a file of that folder.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -45,7 +48,10 @@ inline std::string FuzzBytes(const std::uint8_t* data, size_t size) {
 
 // Writes the bytes to a file of the program folder, given by its full path.
 inline void FuzzWrite(const std::string& path, const std::string& bytes) {
-  if (!WriteFileAtomic(path, bytes)) std::abort();  // the fuzzer's own folder must be writable
+  if (WriteFileAtomic(path, bytes)) return;
+  // The fuzzer's own folder must be writable: say why it was not before stopping.
+  std::fprintf(stderr, "fuzz: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  std::abort();
 }
 
 // Writes the bytes as the program folder's file name and returns its full path.

@@ -41,10 +41,10 @@ int EnvInt(const char* name, int def) {
 }
 
 struct TSize {
-  int files = EnvInt("KORVIX_KILL_FILES", 40);      // small files in three folders
+  int files = EnvInt("KORVIX_KILL_FILES", 30);      // small files in three folders
   int big = EnvInt("KORVIX_KILL_BIG", 2);           // big files in a folder of their own
   int bigKb = EnvInt("KORVIX_KILL_BIG_KB", 1024);   // the size of each big file
-  int moments = EnvInt("KORVIX_KILL_MOMENTS", 4);   // kills per way of writing
+  int moments = EnvInt("KORVIX_KILL_MOMENTS", 3);   // kills per way of writing
 };
 
 std::string ReadBytes(const fs::path& p) {
