@@ -4,10 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <cstdint>
+#include <set>
+#include <tuple>
 
 #include "foundation/TextBoundary.h"
 
@@ -35,8 +40,8 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   fs::path target = ToFsPath(path);
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
-  std::string tmpl = (dir / (".korvix-tmp-XXXXXX")).string();
-  int fd = mkstemp(tmpl.data());
+  fs::path tmpl;
+  int fd = CreateTempFile(dir, ".korvix-tmp-", tmpl);
   if (fd < 0) return false;
   const char* p = bytes.data();
   size_t left = bytes.size();
@@ -65,6 +70,81 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   }
   if (!ok) fs::remove(tmpl, ec);
   return ok;
+}
+
+namespace {
+
+// The stems of the program's temporary files, and whether a stem's unique part is a run tag.
+struct TTempStem {
+  const char* stem;
+  bool runTag;
+};
+constexpr TTempStem kTempStems[] = {{".ququ-", true}, {".ququ-", false}, {".korvix-tmp-", false}, {".korvix-copy-", false}};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsLatinOrDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Every character of s[from, to) fits, and there is at least one.
+bool AllOf(const std::string& s, size_t from, size_t to, bool (*is)(char)) {
+  if (from >= to) return false;
+  for (size_t i = from; i < to; ++i)
+    if (!is(s[i])) return false;
+  return true;
+}
+
+// The unique part after the process id: six letters or digits (mkstemp), or for a run's work
+// file its counter, "-" and six hexadecimal digits.
+bool UniquePartFits(const std::string& s, size_t from, bool runTag) {
+  if (!runTag) return s.size() - from == 6 && AllOf(s, from, s.size(), IsLatinOrDigit);
+  const size_t dash = s.find('-', from);
+  return dash != std::string::npos && AllOf(s, from, dash, IsDigit) && s.size() - dash - 1 == 6 &&
+         AllOf(s, dash + 1, s.size(), IsHexDigit);
+}
+
+}  // namespace
+
+std::string TempNamePrefix(const std::string& stem) { return stem + std::to_string(::getpid()) + "-"; }
+
+bool IsProgramTempName(const std::string& name, long& pid) {
+  for (const TTempStem& t : kTempStems) {
+    const size_t n = std::char_traits<char>::length(t.stem);
+    if (name.compare(0, n, t.stem) != 0) continue;
+    const size_t dash = name.find('-', n);
+    if (dash == std::string::npos || dash - n > 9 || !AllOf(name, n, dash, IsDigit)) continue;
+    if (!UniquePartFits(name, dash + 1, t.runTag)) continue;
+    pid = std::stol(name.substr(n, dash - n));
+    return true;
+  }
+  return false;
+}
+
+bool RemoveLeftoverTempFile(const fs::path& file) {
+  long pid = 0;
+  if (!IsProgramTempName(file.filename().string(), pid) || pid <= 0) return false;
+  // A process that still runs (ours, or one that took the id over) keeps its files.
+  if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(file, ec))) return false;
+  return fs::remove(file, ec);
+}
+
+int CreateTempFile(const fs::path& dir, const std::string& stem, fs::path& path) {
+  // Folders cleared by this process, by identity and birth: a folder made anew, even under an
+  // old name and with a reused inode number, is cleared again.
+  static std::set<std::tuple<std::uint64_t, std::uint64_t, std::int64_t, std::uint32_t>> swept;
+  struct statx st {};
+  if (::statx(AT_FDCWD, dir.c_str(), 0, STATX_INO | STATX_BTIME, &st) == 0 &&
+      swept.insert({(std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor, st.stx_ino, st.stx_btime.tv_sec,
+                    st.stx_btime.tv_nsec})
+          .second) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) RemoveLeftoverTempFile(it->path());
+  }
+  std::string tmpl = (dir / (TempNamePrefix(stem) + "XXXXXX")).string();
+  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd >= 0) path = tmpl;
+  return fd;
 }
 
 bool AppendToFile(const std::string& path, const std::string& bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reading and safe writing of Windows-1251-named files.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,20 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Writes through a temporary file in the same folder and a rename, so the old file stays
 // whole until the new one is in place. False (and the old file untouched) on any failure.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
+// The program's temporary files beside a user's files (the run's work files ".ququ-" + tag, the
+// temporaries of safe writes and copies) are named stem + the id of the process that made them
+// + "-" + a part unique to it, so that a later start can tell the ones left by a process that was
+// killed and clean them up. A run's kept result (its work file name + "-" + n) is no temporary.
+std::string TempNamePrefix(const std::string& stem);
+// The name is one of those temporaries; pid is the process that made it.
+bool IsProgramTempName(const std::string& name, long& pid);
+// Removes the file when its name is such a temporary's and its process no longer runs; true when
+// it was removed.
+bool RemoveLeftoverTempFile(const std::filesystem::path& file);
+// Creates a new empty temporary file TempNamePrefix(stem) + a unique part in dir, closed on exec;
+// its descriptor and path, or -1 with errno. The first temporary of a process in a folder clears
+// the folder of those left by processes that no longer run.
+int CreateTempFile(const std::filesystem::path& dir, const std::string& stem, std::filesystem::path& path);
 // Appends bytes to the file, creating it; false on failure.
 bool AppendToFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);

@@ -998,13 +998,11 @@ mode_t NewFileMode() {
 }  // namespace
 
 TempOutFile::TempOutFile(const fs::path& folder, const char* stem) {
-  std::string tmpl = ((folder.empty() ? fs::path(".") : folder) / (std::string(stem) + "XXXXXX")).string();
-  fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  fd_ = CreateTempFile(folder.empty() ? fs::path(".") : folder, stem, path_);
   if (fd_ < 0) {
     err_ = errno;
     return;
   }
-  path_ = tmpl;
   ::fchmod(fd_, NewFileMode());
 }
 
@@ -1100,6 +1098,33 @@ bool CopyFileAttributes(const fs::path& source, const fs::path& target, std::err
   return !ec;
 }
 
+namespace {
+
+// Copies a folder tree entry by entry, each file through a temporary file, so that a copy stopped
+// at any moment holds only whole files.
+bool CopyTreeSafely(const fs::path& source, const fs::path& target, std::error_code& ec) {
+  if (!fs::create_directory(target, ec) && !ec) ec = std::make_error_code(std::errc::file_exists);
+  if (ec) return false;
+  std::vector<fs::path> entries;
+  if (!ListFolder(source, entries, ec)) return false;
+  for (const fs::path& e : entries) {
+    const fs::file_status st = fs::symlink_status(e, ec);
+    const fs::path t = target / e.filename();
+    if (ec) return false;
+    if (fs::is_directory(st)) {
+      if (!CopyTreeSafely(e, t, ec)) return false;
+    } else if (fs::is_symlink(st)) {
+      fs::copy_symlink(e, t, ec);
+    } else if (CopyFileSafely(e, t, ec)) {
+      CopyFileAttributes(e, t, ec);
+    }
+    if (ec) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec) {
   fs::rename(source, target, ec);
   if (!ec) return true;
@@ -1114,8 +1139,7 @@ bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& 
       ec = std::make_error_code(std::errc::file_exists);
       return false;
     }
-    fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-    if (ec) {
+    if (!CopyTreeSafely(source, target, ec)) {
       std::error_code ignore;
       fs::remove_all(target, ignore);
       return false;

@@ -15,10 +15,10 @@ namespace {
 QueuedUiPort* gPort = nullptr;
 
 // A condition test for cond/condl: "t" holds, "x" is malformed, anything else does not hold.
-bool FuzzCondition(const std::string& condition, bool& held) {
-  if (condition == "x") return true;
+ContextStatus FuzzCondition(const std::string& condition, bool& held) {
+  if (condition == "x") return ContextStatus::Failure();
   held = condition == "t";
-  return false;
+  return ContextStatus();
 }
 
 }  // namespace
@@ -39,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const int mode = data[0] % 6;
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   gPort->records.clear();
+  // Long loops check Esc as a user would press it; a text that asks for millions of rounds is
+  // stopped that way instead of counting as a hang.
+  gPort->escChecks = 0;
+  gPort->escAfter = 16;
   CreateSysStores();
   ArchiveCells.Clear();
   SysVarValues.Add("12");

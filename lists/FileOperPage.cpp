@@ -37,9 +37,9 @@ std::string Flag(bool on) { return on ? "1" : "0"; }
 // The output tree of a copy structured by the base: refused when one directory lies inside the
 // other (emptying the output would delete input files, or the output would be walked as input);
 // an output equal to the base is asked about and left as it is; otherwise every file of the
-// output tree is deleted and the base's subdirectories are made under it. True when the
-// operation must not run.
-bool PrepareStructuredOutput(TFileOperPage& page) {
+// output tree is deleted (unless keepFiles) and the base's subdirectories are made under it. True
+// when the operation must not run.
+bool PrepareStructuredOutput(TFileOperPage& page, bool keepFiles) {
   const fs::path out = ToFsPath(page.OutDir);
   const fs::path in = ToFsPath(page.InpDir);
   const bool outInBase = PathIsInside(out, in);
@@ -64,7 +64,8 @@ bool PrepareStructuredOutput(TFileOperPage& page) {
     ShowMsg(TranslateStr("Не найден каталог") + kCrLf + page.InpDir, 1);
     return true;
   }
-  if (DirExists(page.OutDir) && DeleteFilesInTree(page.OutDir, "*", 0, false) != FileOpResult::Done) return true;
+  if (!keepFiles && DirExists(page.OutDir) && DeleteFilesInTree(page.OutDir, "*", 0, false) != FileOpResult::Done)
+    return true;
   return CopyDirStructure(page.InpDir, page.OutDir) != FileOpResult::Done;
 }
 
@@ -150,7 +151,8 @@ bool IsFullPath(const std::string& item) { return !item.empty() && item[0] == '/
 
 bool IsClipboardOutput(const std::string& outDir) { return IsClipboardName(Trim(outDir)); }
 
-bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base, bool checkItems) {
+bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base, bool checkItems,
+                        bool keepOldOutput) {
   EnsureEditRec();
   if (!FileLists) {
     Warn({"Нет списка файлов"});
@@ -188,7 +190,7 @@ bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std:
   // Only an operation that writes into the output prepares its tree: the tree of an operation
   // without an output (delete, change of extension) is never emptied.
   if (needsOutput && page.WorkType == WorkOneList && page.BasePath && page.BaseStrc && !clipboard &&
-      PrepareStructuredOutput(page))
+      PrepareStructuredOutput(page, keepOldOutput))
     return true;
   base = page.BasePath ? page.InpDir : std::string();
   return false;
@@ -222,9 +224,10 @@ void BeginFileOperation() {
   if (ScriptRunning) StepEditGauge();
 }
 
-bool StartListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base, bool checkItems) {
+bool StartListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base, bool checkItems,
+                        bool keepOldOutput) {
   BeginFileOperation();
-  return CheckListOperation(page, needsOutput, column, base, checkItems);
+  return CheckListOperation(page, needsOutput, column, base, checkItems, keepOldOutput);
 }
 
 TFileOperFrame::TFileOperFrame(TFileOperPage& page, bool gauge) : page_(page), gauge_(gauge) {

@@ -112,7 +112,12 @@ bool IsClipboardOutput(const std::string& outDir);
 // (all but join and merge); every non-empty item of its list (both lists for the work type "С
 // двумя списками") is checked first, so a list of the wrong form is refused before anything is
 // made.
-bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base, bool checkItems = true);
+// With keepOldOutput (a move: the files it moved there exist nowhere
+// else) the files already in that output tree are kept and only its folders are made, so that a
+// move repeated or resumed into the output of an earlier one loses none of them; a moved file
+// replaces one of its name.
+bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base, bool checkItems = true,
+                        bool keepOldOutput = false);
 // The item check: true (after its warning) when the item's form does not fit cbBasePath_4.
 bool CheckListBasePath(const TFileOperPage& page, const std::string& item);
 // An operation that writes files into the output folder refuses the output "Clipboard" (with
@@ -125,7 +130,8 @@ bool RefuseClipboardOutput(const TFileOperPage& page);
 // protocol follows whether a script runs, and a replayed operation moves the script gauge once.
 void BeginFileOperation();
 // BeginFileOperation and CheckListOperation: true when the operation must not run.
-bool StartListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base, bool checkItems = true);
+bool StartListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base, bool checkItems = true,
+                        bool keepOldOutput = false);
 
 // What the walk over a list's rows found next.
 enum class TRowStep {

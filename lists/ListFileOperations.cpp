@@ -90,7 +90,7 @@ void FileOntoClipboard(TFileOperPage& page, const std::string& source, bool move
 void CopyMoveByList(TFileOperPage& page, bool move) {
   int column = 0;
   std::string base;
-  if (StartListOperation(page, true, column, base)) return;
+  if (StartListOperation(page, true, column, base, true, move)) return;
   TFileOperFrame frame(page, true);
   const std::string word = move ? "перемещения" : "переписи";
   const std::string endWord = move ? "Перемещены" : "Переписаны";

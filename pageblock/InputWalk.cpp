@@ -285,7 +285,13 @@ bool NextEditFile() {
   }
   std::string name;
   while (Fetch(e.FileSearch, name)) {
-    if (IsRunWorkFile(name) || !MaskFits(top, name, e.FileSearch.Pattern)) continue;
+    if (IsRunWorkFile(name)) continue;
+    // The temporaries of an earlier run that was killed are never input; they are cleaned up.
+    if (long pid = 0; IsProgramTempName(name, pid)) {
+      RemoveLeftoverTempFile(ToFsPath(top + name));
+      continue;
+    }
+    if (!MaskFits(top, name, e.FileSearch.Pattern)) continue;
     if (!IsInputFile(top + name)) continue;
     e.MaskExhausted = false;
     e.CurrentFileName = name;

@@ -101,12 +101,17 @@ void KeepAndReport(TRunOutput& out, const std::string& message) {
 }
 
 // Renames the work file onto target, replacing an existing file in one step; the new file takes
-// the permissions of the file it replaces. False with ec on failure (the work file then stays).
+// the permissions of the file it replaces. A read-only file (its owner may not write it) is not
+// replaced, whoever runs the program. False with ec on failure (the work file then stays).
 bool PlaceOnto(const std::string& work, const std::string& target, std::error_code& ec) {
   ec.clear();
   const fs::path t = ToFsPath(target);
   std::error_code st;
   const auto status = fs::status(t, st);
+  if (fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+    ec = std::make_error_code(std::errc::permission_denied);
+    return false;
+  }
   if (fs::is_regular_file(status)) fs::permissions(ToFsPath(work), status.permissions(), st);
   if (fs::is_directory(status)) {
     ec = std::make_error_code(std::errc::is_a_directory);
@@ -159,15 +164,34 @@ bool PlaceOrAsk(TRunOutput& out, const std::string& target, const std::string& o
 // The original of an in-place result is kept as its backup before the result replaces it: the
 // backup is a second name of the original (a link, or a copy where links cannot be made), so the
 // original stays whole in its place until the result takes it over in one rename. An old backup
-// is replaced, unless this run made it; then the whole name + ".bak" is used.
+// is replaced, unless this run made it; then the whole name + ".bak" is used. The new backup is
+// made under a temporary name and renamed over the old one, so no moment leaves the folder
+// without a whole backup.
 bool MakeBackup(const std::string& target, std::string& backup) {
   const std::string dir = DirOf(target), name = NameOf(target);
   backup = dir + BackupName(name);
   if (BackupOfThisRun(backup)) backup = target + ".bak";
   const fs::path b = ToFsPath(backup), t = ToFsPath(target);
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(b, ec)) && !fs::remove(b, ec)) return false;
-  if (::link(t.c_str(), b.c_str()) != 0 && !CopyFileSafely(t, b, ec)) return false;
+  if (fs::is_directory(fs::symlink_status(b, ec))) return false;
+  fs::path tmp;
+  const int fd = CreateTempFile(ToFsPath(dir), ".korvix-tmp-", tmp);
+  if (fd < 0) return false;
+  ::close(fd);
+  fs::remove(tmp, ec);
+  if (::link(t.c_str(), tmp.c_str()) != 0 && !CopyFileSafely(t, tmp, ec)) {
+    fs::remove(tmp, ec);
+    return false;
+  }
+  fs::rename(tmp, b, ec);
+  // An old backup that is already a link of the original leaves the rename nothing to do.
+  std::error_code left;
+  if (!ec && fs::exists(fs::symlink_status(tmp, left))) fs::remove(tmp, ec);
+  if (ec) {
+    std::error_code ignore;
+    fs::remove(tmp, ignore);
+    return false;
+  }
   NoteBackup(backup);
   return true;
 }

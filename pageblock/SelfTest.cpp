@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "context/BoundaryRows.h"
 #include "context/ContextErrors.h"
@@ -52,6 +54,21 @@ int MarkerRow(const std::vector<std::string>& rows, int n) {
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i] == marker) return static_cast<int>(i);
   return -1;
+}
+
+// The first row of each marker "~~Строка: " n in the rows, by n. The comparison walks these
+// instead of every number up to the last one, so a reference with a huge line number costs no
+// more than one with a small one.
+std::map<int, int> MarkerRows(const std::vector<std::string>& rows) {
+  std::map<int, int> out;
+  const std::string label = LineLabel();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].compare(0, label.size(), label) != 0) continue;
+    const std::string number = rows[i].substr(label.size());
+    if (!IsDigits(number) || number.size() > 9 || (number.size() > 1 && number[0] == '0')) continue;
+    out.emplace(std::atoi(number.c_str()), static_cast<int>(i));
+  }
+  return out;
 }
 
 // The number after the ":" of the last row holding the line label; -1 when there is none or it
@@ -255,21 +272,28 @@ std::vector<std::string> CompareContextProtocol(const std::vector<std::string>& 
                                                 const std::vector<std::string>& protocol) {
   std::vector<std::string> out;
   const int last = LastMarkerNumber(reference);
-  for (int n = 1; n <= last; ++n) {
-    const int r = MarkerRow(reference, n);
-    const int p = MarkerRow(protocol, n);
-    if (r < 0 && p < 0) continue;
+  const std::map<int, int> refRows = MarkerRows(reference), protRows = MarkerRows(protocol);
+  auto rowOf = [](const std::map<int, int>& rows, int n) {
+    const auto it = rows.find(n);
+    return it == rows.end() ? -1 : it->second;
+  };
+  // The numbers 1 .. last that either side has a marker for, in order.
+  std::set<int> numbers;
+  for (const auto* rows : {&refRows, &protRows})
+    for (const auto& [n, row] : *rows)
+      if (n >= 1 && n <= last) numbers.insert(n);
+  for (const int n : numbers) {
+    const int r = rowOf(refRows, n);
+    const int p = rowOf(protRows, n);
     // The block of line n ends before the next marker of the reference: the empty row above the
     // marker of line n + 1 still belongs to it, the empty row above a later marker does not. The
     // last block runs to the end of the reference: the count of found contexts, the end line and
     // whatever a test adds after it (the cells of test 7) are compared with it.
     int end = static_cast<int>(reference.size()) - 1;
-    if (const int next = MarkerRow(reference, n + 1); next >= 0) {
+    if (const int next = rowOf(refRows, n + 1); next >= 0) {
       end = next - 1;
-    } else {
-      int m = n + 2;
-      while (m <= last && MarkerRow(reference, m) < 0) ++m;
-      if (m <= last) end = MarkerRow(reference, m) - 2;
+    } else if (const auto later = refRows.upper_bound(n + 1); later != refRows.end() && later->first <= last) {
+      end = later->second - 2;
     }
     const std::string title = Rus("~~Строка:  ") + std::to_string(n);
     if (p >= 0 || r < 0) {

@@ -9,13 +9,13 @@
 #include "foundation/TextBoundary.h"
 
 struct TCommandLineReplay {
-  bool finished = false;  // within two minutes
+  bool finished = false;  // within the time given (two minutes)
   int rc = -1;            // the exit status; -1 when it did not exit normally
   std::string err;        // standard error, UTF-8
 };
 
-inline TCommandLineReplay RunCommandLineScript(const QString& home, const std::string& script) {
-  QProcess p;
+// Starts "korvix ALL <script>" in p as a batch job over the program folder home.
+inline void StartCommandLineScript(QProcess& p, const QString& home, const std::string& script) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("KORVIX_HOME"), home);
@@ -25,9 +25,14 @@ inline TCommandLineReplay RunCommandLineScript(const QString& home, const std::s
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(home);
   p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ALL"), ToQt(script)});
+}
+
+inline TCommandLineReplay RunCommandLineScript(const QString& home, const std::string& script, int timeoutMs = 120000) {
+  QProcess p;
+  StartCommandLineScript(p, home, script);
   TCommandLineReplay r;
   if (!p.waitForStarted(10000)) return r;
-  r.finished = p.waitForFinished(120000);
+  r.finished = p.waitForFinished(timeoutMs);
   if (!r.finished) {
     p.kill();
     p.waitForFinished();

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "TempTree.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileUtils.h"
+#include "foundation/RunStop.h"
 #include "foundation/testing/TestSupport.h"
 
 namespace {
@@ -152,14 +158,100 @@ TEST_F(ShellOpTest, MoveAcrossFileSystemsCopiesAndDeletes) {
   std::filesystem::create_directories(shm / "tree/sub");
   { std::ofstream(shm / "tree/sub/f.txt") << "data"; }
   { std::ofstream(shm / "file.txt") << "file"; }
+  std::filesystem::create_symlink("sub/f.txt", shm / "tree/link");
   if (std::filesystem::status(shm).type() == std::filesystem::file_type::not_found) GTEST_SKIP();
   EXPECT_TRUE(ShellFileOperation(ShellMove, One((shm / "tree").string()), One(other("moved")), false, false));
   EXPECT_TRUE(ShellFileOperation(ShellMove, One((shm / "file.txt").string()), One(other("f.txt")), false, false));
+  // The folder is copied file by file through temporaries, none of which stays; a link stays one.
+  EXPECT_EQ(other.List("moved"), (std::vector<std::string>{"link", "sub/", "sub/f.txt"}));
+  EXPECT_TRUE(std::filesystem::is_symlink(other("moved/link")));
   EXPECT_EQ(other.Read("moved/sub/f.txt"), "data");
   EXPECT_EQ(other.Read("f.txt"), "file");
   EXPECT_FALSE(std::filesystem::exists(shm / "tree"));
   EXPECT_FALSE(std::filesystem::exists(shm / "file.txt"));
   std::filesystem::remove_all(shm, ec);
+}
+
+// A move to another file system killed at moments taken from its progress (files arriving, a
+// big file's temporary growing) leaves every file whole at its source or at its target, never at
+// neither, and the same move done again finishes the job. The move runs in a child process.
+TEST_F(ShellOpTest, AMoveAcrossFileSystemsKilledAnywhereLosesNoFile) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  struct stat shmInfo {}, tmpInfo {};
+  if (::stat("/dev/shm", &shmInfo) != 0 || ::stat(tree.Root().c_str(), &tmpInfo) != 0 ||
+      shmInfo.st_dev == tmpInfo.st_dev || ::access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second file system";
+  const fs::path shm = fs::path("/dev/shm") / ("korvix-kill-" + std::to_string(::getpid()));
+  std::map<std::string, std::string> files;  // below the moved folder
+  for (int i = 0; i < 24; ++i)
+    files[(i % 3 ? "sub/" : "") + std::to_string(i) + ".txt"] = std::string(20000 + i * 997, static_cast<char>('a' + i % 26));
+  for (int b = 0; b < 2; ++b) files["big/" + std::to_string(b) + ".bin"] = std::string(6 << 20, static_cast<char>('0' + b));
+  auto place = [&](const fs::path& root) {
+    fs::remove_all(root, ec);
+    for (const auto& [rel, bytes] : files) {
+      fs::create_directories((root / rel).parent_path());
+      std::ofstream(root / rel, std::ios::binary) << bytes;
+    }
+  };
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto largestTemp = [&](const fs::path& dir) {
+    std::uintmax_t n = 0;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().filename().string().rfind(".korvix-", 0) == 0) n = std::max(n, it->file_size(ec));
+    return n;
+  };
+  auto wholeFiles = [&](const fs::path& dir) {
+    size_t n = 0;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_regular_file(ec) && it->path().filename().string().rfind(".korvix-", 0) != 0) ++n;
+    return n;
+  };
+  const int moments = 6;
+  int kills = 0;
+  for (int j = 0; j < moments; ++j) {
+    SCOPED_TRACE("moment " + std::to_string(j));
+    // The folder is moved into "into", as the directory manager moves a chosen folder.
+    const fs::path src = shm / "moved", into = fs::path(tree("into")), dst = into / "moved";
+    place(src);
+    fs::remove_all(into, ec);
+    fs::create_directories(into);
+    const double share = (j + 1.0) / (moments + 1.0);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(ShellFileOperation(ShellMove, One(src.string()), One(into.string()), false, false) ? 0 : 1);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    for (;;) {
+      const bool due = j % 2 ? largestTemp(dst) >= (6u << 20) * share : wholeFiles(dst) >= files.size() * share;
+      if (due) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        break;
+      }
+      if (::waitpid(child, &status, WNOHANG) == child) break;
+      ::usleep(200);
+    }
+    if (WIFSIGNALED(status)) ++kills;
+    for (const auto& [rel, bytes] : files) {
+      const bool atSource = fs::exists(src / rel), atTarget = fs::exists(dst / rel);
+      ASSERT_TRUE(atSource || atTarget) << "at neither place: " << rel;
+      if (atSource) EXPECT_TRUE(read(src / rel) == bytes) << "changed: " << rel;
+      if (atTarget) EXPECT_TRUE(read(dst / rel) == bytes) << "incomplete: " << rel << " " << read(dst / rel).size();
+    }
+    // Again, to the end.
+    ClearRunStop();
+    ASSERT_TRUE(ShellFileOperation(ShellMove, One(src.string()), One(into.string()), false, false));
+    EXPECT_FALSE(fs::exists(src));
+    EXPECT_EQ(wholeFiles(dst), files.size());
+    for (const auto& [rel, bytes] : files) EXPECT_TRUE(read(dst / rel) == bytes) << "moved wrong: " << rel;
+    for (fs::recursive_directory_iterator it(dst, ec), end; !ec && it != end; it.increment(ec))
+      EXPECT_NE(it->path().filename().string().rfind(".korvix-", 0), 0u) << "left behind: " << it->path();
+  }
+  fs::remove_all(shm, ec);
+  EXPECT_GE(kills, moments / 2);
 }
 
 TEST_F(ShellOpTest, DeletesTreesWithoutFollowingLinks) {

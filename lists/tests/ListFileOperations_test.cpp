@@ -142,6 +142,28 @@ TEST_F(ListFileOps, MoveKeepsSourcesThatCouldNotBeCopied) {
   EXPECT_EQ(same.Status, "Перемещены файлы заданного вида по левому списку");
 }
 
+// A move into a structured output keeps what is already there: the files an earlier move put
+// there exist nowhere else, so a second move (or a move started again after a stop) only makes
+// the base's folders and replaces files of the same names.
+TEST_F(ListFileOps, MoveIntoAStructuredOutputKeepsWhatEarlierMovesPutThere) {
+  MakeBase(tree);
+  Fill({"a.txt"});
+  TFileOperPage first = Page("base", "out");
+  first.BaseStrc = true;
+  CopyMoveByList(first, true);
+  tree.Write("out/sub/b.txt", "an older b");
+  Fill({"sub/b.txt", "sub/c.dat"});
+  TFileOperPage second = Page("base", "out");
+  second.BaseStrc = true;
+  CopyMoveByList(second, true);
+  EXPECT_EQ(tree.List("base"), (Lines{"empty/", "sub/"}));
+  EXPECT_EQ(tree.List("out"),
+            (Lines{"a.txt", "empty/", "old.txt", "oldsub/", "oldsub/x.txt", "sub/", "sub/b.txt", "sub/c.dat"}));
+  EXPECT_EQ(tree.Read("out/a.txt"), "A");
+  EXPECT_EQ(tree.Read("out/sub/b.txt"), "BB");
+  EXPECT_TRUE(Messages().empty());
+}
+
 // Esc between rows: the rows before it are done completely, the others untouched.
 TEST_F(ListFileOps, EscStopsBetweenRows) {
   for (bool move : {false, true}) {

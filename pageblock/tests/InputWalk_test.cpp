@@ -1,6 +1,8 @@
 // The input walk: the order in which a run gets its files from a tree (per mask, depth first,
 // with and without subfolders) or from an input list, and what it never takes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -115,6 +117,25 @@ TEST_F(InputWalkTest, WhatTheWalkNeverTakes) {
                         "a.txt", "b.txt", "c.txt", "link-to-a.txt", "real/r.txt"}));          // *
   ASSERT_EQ(TestUi().Texts("message").size(), 2u);  // once per pass
   EXPECT_EQ(TestUi().Texts("message")[0], "Имя не представимо в кодировке Windows-1251, пропущено\r\n" + tree.Root());
+}
+
+// What a killed run left in its folders: its temporaries are never input and are removed; a
+// result it kept (and reported) stays, and so do the temporaries of a process that still runs.
+TEST_F(InputWalkTest, TemporariesOfAKilledRunAreClearedNotWalked) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child), live = std::to_string(::getpid());
+  const Names cleared = {".ququ-" + dead + "-1-00ab1f", "sub/.korvix-copy-" + dead + "-a1B2c3",
+                         "sub/.korvix-tmp-" + dead + "-zzzzzz"};
+  const Names kept = {".ququ-" + dead + "-1-00ab1f-1", ".korvix-tmp-" + live + "-abcdef"};
+  tree.Write("a.txt", "a");
+  tree.Write("sub/b.txt", "b");
+  for (const auto* names : {&cleared, &kept})
+    for (const std::string& n : *names) tree.Write(n, "x");
+  EXPECT_EQ(Walk("*", true), (Names{".ququ-" + dead + "-1-00ab1f-1", "a.txt", "sub/b.txt"}));
+  for (const std::string& n : cleared) EXPECT_FALSE(tree.Exists(n)) << n;
+  for (const std::string& n : kept) EXPECT_TRUE(tree.Exists(n)) << n;
 }
 
 TEST_F(InputWalkTest, UnreadableBaseIsReported) {

@@ -93,6 +93,23 @@ TEST(CompareContextProtocol, ComparesEveryBlockAndTheLinesAfterTheEnd) {
   EXPECT_EQ(CompareContextProtocol(reference, shorter), (Lines{"~~Строка:  9", "ЭТ: ячейка 2", "РТ: ", ""}));
 }
 
+// Former fault (found by fuzzing the references): every number up to the last marker was
+// looked for in both files, so a reference with a line number in the millions took minutes. Only
+// the markers the files hold are compared now, with the same blocks.
+TEST(CompareContextProtocol, HugeLineNumbersAreComparedLikeSmallOnes) {
+  const Lines reference = {"~~Строка: 5", "a", "b", "", "~~Строка: 99999998", "c", "d", "", "",
+                           ">>> ( найдено контекстов: 2 )", "", "~~~ Конец сеанса редактирования ~~~"};
+  EXPECT_TRUE(CompareContextProtocol(reference, reference).empty());
+  EXPECT_EQ(CompareContextProtocol(reference, With(reference, 2, "B")), (Lines{"~~Строка:  5", "ЭТ: b", "РТ: B", ""}));
+  EXPECT_EQ(CompareContextProtocol(reference, With(reference, 6, "D")),
+            (Lines{"~~Строка:  99999998", "ЭТ: d", "РТ: D", ""}));
+  // A marker only the protocol has, far beyond the reference's last, is not a block of it.
+  Lines extra = reference;
+  extra.insert(extra.begin() + 8, {"~~Строка: 99999999", "x", "y", ""});
+  EXPECT_EQ(CompareContextProtocol(reference, extra),
+            (Lines{"~~Строка:  99999998", "ЭТ: ", "РТ: ~~Строка: 99999999", ""}));
+}
+
 TEST(DamagedContextReference, NamesWhatIsMissing) {
   EXPECT_EQ(DamagedContextReference(kReference), "");
   Lines noEnd = kReference;

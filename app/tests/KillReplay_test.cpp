@@ -1,0 +1,523 @@
+// Whole replays of "korvix ALL script" over a Windows-1251 tree, killed with SIGKILL at moments
+// taken from the run's own progress (the work protocol growing, the work file of a big file
+// growing), or starved of disk space. After each, every input file is its original or its whole
+// result, every other file is whole, and a second replay of the same script ends with the tree an
+// uninterrupted run gives.
+//
+// The CI size is small; a longer run by hand, for example:
+//   KORVIX_KILL_FILES=300 KORVIX_KILL_BIG=4 KORVIX_KILL_BIG_KB=4096 KORVIX_KILL_MOMENTS=50 \
+//     build/tests/korvix_app_KillReplay_test
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "CommandLineReplay.h"
+#include "context/ContextTableFile.h"
+#include "foundation/FileIO.h"
+#include "foundation/TextBoundary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+// A tree: each file's path below the root (file-system bytes) and its contents.
+using Tree = std::map<std::string, std::string>;
+
+int EnvInt(const char* name, int def) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : def;
+}
+
+struct TSize {
+  int files = EnvInt("KORVIX_KILL_FILES", 30);      // small files in three folders
+  int big = EnvInt("KORVIX_KILL_BIG", 2);           // big files in a folder of their own
+  int bigKb = EnvInt("KORVIX_KILL_BIG_KB", 1024);   // the size of each big file
+  int moments = EnvInt("KORVIX_KILL_MOMENTS", 3);   // kills per way of writing
+};
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Every file below root but those below the program folder "home".
+Tree ReadTree(const fs::path& root) {
+  Tree t;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string rel = fs::relative(it->path(), root).string();
+    if (rel == "home") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) t[rel] = ReadBytes(it->path());
+  }
+  return t;
+}
+
+// The first few paths where two trees differ, for a failure message.
+std::string TreeDiff(const Tree& got, const Tree& want) {
+  std::string out;
+  int n = 0;
+  for (const auto& [path, bytes] : got)
+    if (!want.count(path) || want.at(path) != bytes) {
+      if (n++ < 8) out += (want.count(path) ? "differs: " : "extra: ") + path + "\n";
+    }
+  for (const auto& [path, bytes] : want)
+    if (!got.count(path) && n++ < 8) out += "missing: " + path + "\n";
+  return out;
+}
+
+bool IsTempName(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  return name.rfind(".ququ-", 0) == 0 || name.rfind(".korvix-", 0) == 0;
+}
+
+// The Windows-1251 tree: small files (Cyrillic names among them), CR LF and LF-only texts, some
+// without the word the query replaces, and big files in "большие".
+void MakeTree(const fs::path& tree, const TSize& size) {
+  const std::string dirs[] = {"тексты", "тексты/под", "прочее"};
+  for (int i = 0; i < size.files; ++i) {
+    const std::string name = dirs[i % 3] + "/" + (i % 4 == 0 ? "файл" : "f") + std::to_string(i) + ".txt";
+    const std::string eol = i % 5 == 0 ? "\n" : "\r\n";
+    std::string bytes;
+    const int lines = 3 + (i * 37) % 200;
+    for (int k = 0; k < lines; ++k)
+      bytes += (k % 3 == 0 && i % 7 != 0 ? "Привет, мир! строка " : "строка без слова ") + std::to_string(k) + eol;
+    WriteBytes(tree / ToFsPath(name), bytes);
+  }
+  WriteBytes(tree / ToFsPath("тексты/заметка.dat"), "мир\r\n");  // not of the run's mask
+  for (int b = 0; b < size.big; ++b) {
+    std::string bytes;
+    for (int k = 0; bytes.size() < static_cast<size_t>(size.bigKb) * 1024; ++k)
+      bytes += "мир номер " + std::to_string(k) + ", и снова мир; строка большого файла\r\n";
+    WriteBytes(tree / ToFsPath("большие/b" + std::to_string(b) + ".txt"), bytes);
+  }
+}
+
+// A case of a table: what it is called and what it is.
+template <class T>
+struct TNamed {
+  const char* name;
+  T value;
+};
+
+// The ways a run writes its results.
+enum class TWay { InPlaceWithBackups, InPlaceWithCopies, IntoOutputTree };
+const TNamed<TWay> kWays[] = {{"in place, .bak backups", TWay::InPlaceWithBackups},
+                          {"in place, copies in a work folder", TWay::InPlaceWithCopies},
+                          {"into an output tree", TWay::IntoOutputTree}};
+
+std::string Cp1251(const fs::path& p) {
+  std::string s;
+  FromFsPath(p, s);
+  return s;
+}
+
+// The script of a run that replaces "мир" by "земля" over root/tree with its query in root/home.
+Lines RunScript(TWay way, const fs::path& root) {
+  const std::string tree = Cp1251(root / "tree") + "/", out = Cp1251(root / "out") + "/";
+  Lines s = {"#[ЗАМЕНА КОНТЕКСТОВ] {1}", "/1/Входной текст: 0", "/2/Выходной текст: 0", "/3/Входной каталог: " + tree,
+             "/4/Шаблон: *.txt",         "/5/С подкаталогами: 1", "/13/вид протокола (индекс): 0",
+             "/15/Запрос: " + Cp1251(root / "home" / "query.txt")};
+  s.push_back("/9/Выходной каталог: " + (way == TWay::IntoOutputTree ? out : tree));
+  s.push_back("[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]");
+  switch (way) {
+    case TWay::InPlaceWithBackups:
+      s.insert(s.end(), {"/1/запись измененных файлов (индекс): 1", "/2/выходной каталог: " + tree,
+                         "/3/сохранять копии (признак): 0"});
+      break;
+    case TWay::InPlaceWithCopies:
+      s.insert(s.end(), {"/1/запись измененных файлов (индекс): 1", "/2/выходной каталог: " + tree,
+                         "/3/сохранять копии (признак): 1",
+                         "/4/рабочий каталог: " + Cp1251(root / "copies") + "/",
+                         "/5/создать дерево исходного каталога (признак): 1",
+                         "/6/копировать в рабочий каталог (индекс): 2"});
+      break;
+    case TWay::IntoOutputTree:
+      s.insert(s.end(), {"/1/запись измененных файлов (индекс): 0", "/2/выходной каталог: " + out,
+                         "/4/рабочий каталог: " + out, "/5/создать дерево исходного каталога (признак): 1"});
+      break;
+  }
+  s.push_back(">НАЧАТЬ: 14");
+  return s;
+}
+
+// The file operations by list over the files of root/tree.
+enum class TListOp { CopyIntoStructuredTree, MoveIntoStructuredTree, Join };
+const TNamed<TListOp> kListOps[] = {{"copy into a structured tree", TListOp::CopyIntoStructuredTree},
+                                {"move into a structured tree", TListOp::MoveIntoStructuredTree},
+                                {"join", TListOp::Join}};
+
+// The script: the left list made from the .txt files of the tree (relative to it), then the
+// operation into root/out.
+Lines ListScript(TListOp op, const fs::path& root) {
+  const std::string tree = Cp1251(root / "tree") + "/", out = Cp1251(root / "out") + "/";
+  const bool structured = op != TListOp::Join;
+  return {"#[СОЗДАНИЕ СПИСКОВ] {1}",
+          "/1/источник списка (индекс): 0",
+          "/2/входной (базовый) каталог: " + tree,
+          "/3/шаблоны входных файлов: *.txt",
+          "/4/искать в подкаталогах (признак): 1",
+          "/5/неполный путь к файлу (признак): 1",
+          "/6/левый список (признак): 1",
+          "/7/правый список (признак): 0",
+          "/8/новый список (признак): 1",
+          "/9/добавить в список (признак): 0",
+          "/10/содержимое списка (индекс): 0",
+          ">ПО ВХОДНОМУ КАТАЛОГУ",
+          "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {2}",
+          "/1/тип операции (индекс): 0",
+          "/2/входной (базовый) каталог: " + tree,
+          "/3/шаблоны входных файлов: *.txt",
+          "/4/базировать путь к файлу (признак): 1",
+          "/5/выходной каталог: " + out,
+          std::string("/8/создать структуру базы (признак): ") + (structured ? "1" : "0"),
+          "/9/левый список (признак): 1",
+          "/10/правый список (признак): 0",
+          "/11/содержимое списка (индекс): 0",
+          op == TListOp::CopyIntoStructuredTree   ? ">ПЕРЕПИСАТЬ"
+          : op == TListOp::MoveIntoStructuredTree ? ">ПЕРЕМЕСТИТЬ"
+                                                  : ">ОБЪЕДИНИТЬ: " + out + "все.txt"};
+}
+
+// One trial: a copy of the tree under root, with its program folder root/home holding the query
+// of the runs and the script.
+class TTrial {
+ public:
+  TTrial(const fs::path& root, const fs::path& pristine, const std::function<Lines(const fs::path&)>& script)
+      : root_(root) {
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "out");
+    fs::copy(pristine, root / "tree", fs::copy_options::recursive);
+    ContextTable query;
+    query.Titles = {"", "Поиск", "Замена", ""};
+    query.Rows.push_back({"1", "мир", "земля", ""});
+    EXPECT_TRUE(SaveContextTable(query, Cp1251(root / "home" / "query.txt"), false).Ok());
+    std::string bytes;
+    for (const std::string& l : script(root)) bytes += l + "\r\n";
+    WriteBytes(root / "home" / "script.txt", bytes);
+  }
+
+  const fs::path& Root() const { return root_; }
+  fs::path Protocol() const { return root_ / "home" / "_protoc.txt"; }
+  QString Home() const { return QString::fromStdString((root_ / "home").string()); }
+
+  // Starts the replay; limitBytes > 0 caps the size of every file the program writes (a write
+  // beyond it fails as on a full disk).
+  void Start(QProcess& p, long limitBytes = 0) {
+    if (limitBytes > 0)
+      p.setChildProcessModifier([limitBytes] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit r{static_cast<rlim_t>(limitBytes), static_cast<rlim_t>(limitBytes)};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+      });
+    StartCommandLineScript(p, Home(), "script.txt");
+    ASSERT_TRUE(p.waitForStarted(10000));
+  }
+
+  // A replay of the long version may take minutes on a busy machine.
+  TCommandLineReplay Run() { return RunCommandLineScript(Home(), "script.txt", 900000); }
+
+ private:
+  fs::path root_;
+};
+
+// The size of the largest temporary file in the folder: a run's work file, a copy's temporary.
+std::uintmax_t LargestTempFile(const fs::path& dir) {
+  std::uintmax_t largest = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (IsTempName(it->path().string())) largest = std::max(largest, it->file_size(ec));
+  return largest;
+}
+
+// The number of files below dir that are not temporaries.
+size_t CountFiles(const fs::path& dir) {
+  size_t n = 0;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && !IsTempName(it->path().string())) ++n;
+  return n;
+}
+
+using TScript = std::function<Lines(const fs::path&)>;
+
+class KillReplay : public ::testing::Test {
+ protected:
+  QTemporaryDir tmp;
+  TSize size;
+  fs::path base, pristine;
+  Tree original;  // the pristine tree as "tree/..."
+  std::uintmax_t bigBytes = 0;
+  int killsTotal = 0, momentsTotal = 0;
+
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    base = tmp.path().toStdString();
+    pristine = base / "pristine";
+    MakeTree(pristine, size);
+    for (const auto& [path, bytes] : ReadTree(pristine)) original["tree/" + path] = bytes;
+    bigBytes = static_cast<std::uintmax_t>(size.bigKb) * 1024;
+    // What a replay puts into the desktop trash stays in the test's folder.
+    ::setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
+  }
+  void TearDown() override {
+    if (momentsTotal > 0) std::cout << "kills survived: " << killsTotal << " of " << momentsTotal << " moments\n";
+  }
+
+  static fs::path Big(const fs::path& root) { return root / ToFsPath("большие"); }
+
+  // What an uninterrupted replay of the script leaves: its tree and its work protocol's size.
+  Tree want;
+  std::uintmax_t protocolSize = 0;
+  void Reference(const TScript& script) {
+    TTrial ref(base / "reference", pristine, script);
+    const TCommandLineReplay r = ref.Run();
+    ASSERT_TRUE(r.finished) << r.err;
+    ASSERT_EQ(r.rc, 0) << r.err;
+    want = ReadTree(ref.Root());
+    std::error_code ec;
+    protocolSize = fs::file_size(ref.Protocol(), ec);
+    if (ec) protocolSize = 0;
+    ASSERT_NE(TreeDiff(want, original), "") << "the reference replay changed nothing";
+    fs::remove_all(ref.Root());
+  }
+
+  // Starts the trial's replay and kills it with SIGKILL as soon as due() holds; true when it was
+  // killed, false when it ended first.
+  bool KillWhen(TTrial& trial, const std::function<bool()>& due) {
+    QProcess p;
+    trial.Start(p);
+    if (::testing::Test::HasFatalFailure()) return false;
+    bool killed = false;
+    while (!killed) {
+      if (due()) {
+        ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+        killed = true;
+      } else if (p.waitForFinished(1) || p.state() == QProcess::NotRunning) {
+        break;
+      }
+    }
+    p.waitForFinished(60000);
+    return killed && p.exitStatus() == QProcess::CrashExit;
+  }
+
+  // The temporaries a stopped replay may leave are those a restart clears.
+  static void ExpectTempClearable(const std::string& path) {
+    long pid = 0;
+    EXPECT_TRUE(IsProgramTempName(fs::path(path).filename().string(), pid)) << "not cleared by a restart: " << path;
+  }
+
+  // What a stopped run may leave: each input file its original or its whole result, every other
+  // file (backup, copy, output) whole.
+  void ExpectWhole(const Tree& got, const Tree& want) {
+    for (const auto& [path, bytes] : original) {
+      ASSERT_TRUE(got.count(path)) << "lost: " << path;
+      EXPECT_TRUE(got.at(path) == bytes || got.at(path) == want.at(path)) << "half-written: " << path;
+    }
+    for (const auto& [path, bytes] : got) {
+      if (original.count(path)) continue;
+      if (IsTempName(path)) {
+        ExpectTempClearable(path);
+        continue;
+      }
+      ASSERT_TRUE(want.count(path)) << "unexpected: " << path;
+      EXPECT_EQ(bytes, want.at(path)) << "incomplete: " << path;
+    }
+  }
+
+  // What a stopped file operation may leave: every file at its source or at its target (after a
+  // move), whole; the joined file whole or absent.
+  void ExpectListOpWhole(TListOp op, const Tree& got, const Tree& want) {
+    for (const auto& [path, bytes] : original) {
+      const std::string target = "out/" + path.substr(5);
+      const bool atSource = got.count(path) != 0;
+      const bool atTarget = op != TListOp::Join && got.count(target) != 0;
+      if (op != TListOp::MoveIntoStructuredTree) ASSERT_TRUE(atSource) << "lost: " << path;
+      ASSERT_TRUE(atSource || atTarget) << "at neither place: " << path;
+      if (atSource) EXPECT_EQ(got.at(path), bytes) << "changed: " << path;
+      if (atTarget) EXPECT_EQ(got.at(target), bytes) << "incomplete: " << target;
+    }
+    for (const auto& [path, bytes] : got) {
+      if (IsTempName(path)) ExpectTempClearable(path);
+      else if (!original.count(path) && !original.count("tree/" + path.substr(4)))
+        EXPECT_TRUE(want.count(path) && want.at(path) == bytes) << "incomplete: " << path;
+    }
+  }
+
+  // The replay ends normally and leaves the reference tree.
+  void ExpectReplayFinishes(TTrial& trial, const Tree& want) {
+    const TCommandLineReplay r = trial.Run();
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.rc, 0) << r.err;
+    const Tree got = ReadTree(trial.Root());
+    EXPECT_TRUE(got == want) << TreeDiff(got, want);
+  }
+
+  // The share of the work done at moment j of the moments: spread over the whole run.
+  double Share(int j) const { return (j + 1.0) / (size.moments + 1.0); }
+  // Odd moments fall inside the writing of a big file, even ones between files.
+  bool InBigFile(int j) const { return j % 2 == 1 && size.big > 0; }
+
+  // At every moment: a replay of the script on a fresh copy of the tree, killed as soon as
+  // due(trial, inBigFile, share) holds; what it left is checked with check, and a second replay
+  // must finish the job.
+  using TDue = std::function<bool(const TTrial& trial, bool inBig, double share)>;
+  void KillAtEveryMoment(const TScript& script, const Tree& want, const TDue& due,
+                         const std::function<void(const Tree&)>& check) {
+    int kills = 0;
+    for (int j = 0; j < size.moments; ++j) {
+      SCOPED_TRACE("moment " + std::to_string(j));
+      TTrial trial(base / ("k" + std::to_string(j)), pristine, script);
+      const bool inBig = InBigFile(j);
+      const double share = Share(j);
+      kills += KillWhen(trial, [&] { return due(trial, inBig, share); });
+      ASSERT_NO_FATAL_FAILURE(check(ReadTree(trial.Root())));
+      ASSERT_NO_FATAL_FAILURE(ExpectReplayFinishes(trial, want));
+      fs::remove_all(trial.Root());
+    }
+    // Most moments come before the end; a fast machine may finish a replay first.
+    EXPECT_GE(kills, size.moments / 2);
+    killsTotal += kills;
+    momentsTotal += size.moments;
+  }
+};
+
+TEST_F(KillReplay, EveryKilledRunLeavesFilesWholeAndAReplayFinishesIt) {
+  for (const TNamed<TWay>& w : kWays) {
+    SCOPED_TRACE(w.name);
+    const TScript script = [&](const fs::path& root) { return RunScript(w.value, root); };
+    ASSERT_NO_FATAL_FAILURE(Reference(script));
+    ASSERT_GT(protocolSize, 0u);
+    KillAtEveryMoment(
+        script, want,
+        [&](const TTrial& trial, bool inBig, double share) {
+          if (inBig) return LargestTempFile(Big(trial.Root() / "tree")) >= bigBytes * share;
+          std::error_code ec;
+          const std::uintmax_t n = fs::file_size(trial.Protocol(), ec);
+          return !ec && n >= protocolSize * share;
+        },
+        [&](const Tree& got) { ExpectWhole(got, want); });
+  }
+}
+
+TEST_F(KillReplay, EveryKilledFileOperationLeavesEachFileAtItsSourceOrItsTarget) {
+  for (const TNamed<TListOp>& c : kListOps) {
+    SCOPED_TRACE(c.name);
+    const TScript script = [&](const fs::path& root) { return ListScript(c.value, root); };
+    ASSERT_NO_FATAL_FAILURE(Reference(script));
+    size_t outFiles = 0, joined = 0;
+    for (const auto& [path, bytes] : want)
+      if (path.rfind("out/", 0) == 0) ++outFiles, joined = bytes.size();
+    ASSERT_GT(outFiles, 0u);
+    KillAtEveryMoment(
+        script, want,
+        [&](const TTrial& trial, bool inBig, double share) {
+          const fs::path out = trial.Root() / "out";
+          if (c.value == TListOp::Join) return LargestTempFile(out) >= joined * share;
+          if (inBig) return LargestTempFile(Big(out)) >= bigBytes * share;
+          return CountFiles(out) >= outFiles * share;
+        },
+        [&](const Tree& got) { ExpectListOpWhole(c.value, got, want); });
+  }
+}
+
+TEST_F(KillReplay, AFullDiskStopsTheFileItHitsAndLosesNothing) {
+  if (size.big == 0) GTEST_SKIP() << "no big files";
+  for (const TNamed<TWay>& w : kWays) {
+    SCOPED_TRACE(w.name);
+    const TScript script = [&](const fs::path& root) { return RunScript(w.value, root); };
+    ASSERT_NO_FATAL_FAILURE(Reference(script));
+    TTrial trial(base / "full", pristine, script);
+    QProcess p;
+    // Every small file fits, no big one does.
+    ASSERT_NO_FATAL_FAILURE(trial.Start(p, static_cast<long>(bigBytes / 2)));
+    ASSERT_TRUE(p.waitForFinished(900000));
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_NE(err.find("korvix: "), std::string::npos) << "the failure was not reported: " << err;
+    const Tree got = ReadTree(trial.Root());
+    ASSERT_NO_FATAL_FAILURE(ExpectWhole(got, want));
+    for (const auto& [path, bytes] : got) EXPECT_FALSE(IsTempName(path)) << "left behind: " << path;
+    for (int b = 0; b < size.big; ++b) {
+      const std::string big = "tree/" + ToFsPath("большие/b" + std::to_string(b) + ".txt").string();
+      EXPECT_EQ(got.at(big), original.at(big)) << big;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectReplayFinishes(trial, want));
+    fs::remove_all(trial.Root());
+  }
+}
+
+TEST_F(KillReplay, AFileMadeReadOnlyMidRunIsReportedAndKeptWhole) {
+  for (const TNamed<TWay>& w : kWays) {
+    if (w.value == TWay::IntoOutputTree) continue;  // inputs are only read there
+    SCOPED_TRACE(w.name);
+    const TScript script = [&](const fs::path& root) { return RunScript(w.value, root); };
+    ASSERT_NO_FATAL_FAILURE(Reference(script));
+    TTrial trial(base / "readonly", pristine, script);
+    QProcess p;
+    ASSERT_NO_FATAL_FAILURE(trial.Start(p));
+    // A quarter into the run, the last input file in the tree's order that the run will change
+    // and has not changed yet is made read-only.
+    std::string victim;
+    std::error_code ec;
+    while (victim.empty() && p.state() != QProcess::NotRunning) {
+      if (fs::file_size(trial.Protocol(), ec) >= protocolSize / 4 && !ec) {
+        for (auto it = original.rbegin(); it != original.rend() && victim.empty(); ++it)
+          if (it->second != want.at(it->first) && ReadBytes(trial.Root() / it->first) == it->second) victim = it->first;
+        ASSERT_FALSE(victim.empty()) << "the run changed every file before a quarter of its protocol";
+        fs::permissions(trial.Root() / victim, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+      } else {
+        p.waitForFinished(1);
+      }
+    }
+    ASSERT_FALSE(victim.empty()) << "the run ended before a quarter of its protocol";
+    ASSERT_TRUE(p.waitForFinished(900000));
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err;
+    EXPECT_NE(err.find(Cp1251ToUtf8("korvix: Не удалось переименовать файл")), std::string::npos) << err;
+    EXPECT_NE(err.find(fs::path(victim).filename().string()), std::string::npos) << err;
+    Tree got = ReadTree(trial.Root());
+    EXPECT_EQ(got.at(victim), original.at(victim)) << "the read-only file was changed";
+    // Its result is kept whole beside it (and reported); every other file is whole.
+    int keptResults = 0;
+    for (auto it = got.begin(); it != got.end();) {
+      long pid = 0;
+      if (IsTempName(it->first) && !IsProgramTempName(fs::path(it->first).filename().string(), pid)) {
+        EXPECT_EQ(it->second, want.at(victim)) << it->first;
+        fs::remove(trial.Root() / it->first);
+        it = got.erase(it);
+        ++keptResults;
+      } else {
+        ++it;
+      }
+    }
+    EXPECT_EQ(keptResults, 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectWhole(got, want));
+    // Writable again, the file is done by a replay.
+    fs::permissions(trial.Root() / victim, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_NO_FATAL_FAILURE(ExpectReplayFinishes(trial, want));
+    fs::remove_all(trial.Root());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The temporaries beside a user's files: their names carry the process that made them, and the
+// ones left by a process that was killed are cleared by the next process that writes there.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "TempTree.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TempNames, TemporariesAreToldFromKeptResultsAndUserFiles) {
+  struct Case {
+    const char* name;
+    long pid;  // 0: not a temporary
+  } cases[] = {
+      {".ququ-123-4-00ab1f", 123},     // a run's work file
+      {".ququ-77-Ab3dE9", 77},         // a temporary output file
+      {".korvix-tmp-5-abcdef", 5},     // a safe write
+      {".korvix-copy-9-A1b2C3", 9},    // a safe copy
+      {".ququ-123-4-00ab1f-1", 0},     // a run's kept result
+      {".ququ-123-4-00ab1g", 0},       // not hexadecimal
+      {".ququ-123-abcde", 0},          // five characters
+      {".ququ-abc-abcdef", 0},         // no process id
+      {".korvix-tmp-abcdef", 0},       // no process id
+      {".korvix-tmp-5-abc.ef", 0},     // not letters or digits
+      {"a.ququ-1-abcdef", 0},          // a user's name
+      {"ququ", 0},                     // the program folder's exchange file
+      {".ququ-1234567890-abcdef", 0},  // no process id has ten digits
+  };
+  for (const Case& c : cases) {
+    long pid = -1;
+    EXPECT_EQ(IsProgramTempName(c.name, pid), c.pid != 0) << c.name;
+    if (c.pid != 0) EXPECT_EQ(pid, c.pid) << c.name;
+  }
+  EXPECT_EQ(TempNamePrefix(".ququ-"), ".ququ-" + std::to_string(::getpid()) + "-");
+}
+
+// The id of a process that has ended.
+long EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(TempNames, TheFirstTemporaryInAFolderClearsThoseOfEndedProcesses) {
+  TempTree tree;
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string mine = std::to_string(::getpid());
+  const std::vector<std::string> cleared = {".ququ-" + dead + "-1-00ab1f", ".korvix-tmp-" + dead + "-Xy12Zq",
+                                            ".korvix-copy-" + dead + "-abc123"};
+  const std::vector<std::string> kept = {".ququ-" + dead + "-1-00ab1f-1",  // a kept result
+                                         ".korvix-tmp-" + mine + "-abcdef",  // this process's own
+                                         ".korvix-tmp-1-abcdef",             // a running process's
+                                         "user.txt", ".ququ"};
+  for (const auto* names : {&cleared, &kept})
+    for (const std::string& n : *names) tree.Write("d/" + n, "x");
+  fs::create_directories(tree("d/.ququ-" + dead + "-2-00ab1f"));  // a folder is never removed
+  ASSERT_TRUE(WriteFileAtomic(tree("d/new.txt"), "new"));
+  for (const std::string& n : cleared) EXPECT_FALSE(tree.Exists("d/" + n)) << n;
+  for (const std::string& n : kept) EXPECT_TRUE(tree.Exists("d/" + n)) << n;
+  EXPECT_TRUE(fs::is_directory(tree("d/.ququ-" + dead + "-2-00ab1f")));
+  EXPECT_EQ(tree.Read("d/new.txt"), "new");
+
+  // A safe copy clears its target folder the same way, and leaves no temporary of its own.
+  tree.Write("e/.korvix-copy-" + dead + "-abc123", "half");
+  std::error_code ec;
+  ASSERT_TRUE(CopyFileSafely(tree("d/new.txt"), tree("e/copy.txt"), ec)) << ec.message();
+  EXPECT_FALSE(tree.Exists("e/.korvix-copy-" + dead + "-abc123"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(tree("e")), fs::directory_iterator{}), 1);
+}
+
+}  // namespace
