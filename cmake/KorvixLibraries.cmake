@@ -202,6 +202,9 @@ function(korvix_tests folder)
     set_target_properties(${_program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_include_directories(${_program} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${_program} PRIVATE ${_libs})
+    # CI's build type Check compiles the test code itself without optimisation, which halves its
+    # compile time; the libraries under test stay optimised.
+    target_compile_options(${_program} PRIVATE $<$<CONFIG:Check>:-O0>)
     target_compile_definitions(${_program} PRIVATE
       KORVIX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       KORVIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
