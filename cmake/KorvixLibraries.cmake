@@ -16,9 +16,10 @@
 # files named Form*.h / Form*.cpp, the files named in the WINDOWS list (a name without its
 # ending covers its .h and its .cpp) and every .qrc; every other .h and .cpp is engine code.
 #
-# Tests: every tests/*_test.cpp is a test program, and tests/support/*.cpp is added to each. A
-# test named after a window source (FormMenu_test, QtUiPort_test) is a window test and links the
-# windows library; any other test is an engine test and links the engine library only. The
+# Tests: every tests/*_test.cpp is a test of its own; a folder's engine tests make one program
+# and its window tests another, with tests/support/*.cpp (see korvix_tests below). A test named
+# after a window source (FormMenu_test, QtUiPort_test) is a window test and links the windows
+# library; any other test is an engine test and links the engine library only. The
 # engine tests of a GUI folder run under a QGuiApplication (fonts and painting, still no widgets).
 
 set(KORVIX_SUBSYSTEMS)
@@ -147,13 +148,18 @@ function(korvix_subsystem folder)
   korvix_tests(${folder} WINDOWS_NAMES ${_a_WINDOWS})
 endfunction()
 
-# korvix_tests(<folder> [PREFIX <prefix>] [LIBRARIES <engine libs>] [WINDOWS_LIBRARIES <libs>]):
-# every tests/*_test.cpp of the current folder becomes one test program <prefix>_<name>
-# (prefix korvix_<folder> by default). Each test gets the offscreen platform and a fresh program
-# folder of its own. Window sources of the folder make window tests (see above); ALL_WINDOWS makes
-# every test a window test.
+# korvix_tests(<folder> [PREFIX <prefix>] [LIBRARIES <engine libs>] [WINDOWS_LIBRARIES <libs>]
+#              [SOURCES <files>]):
+# the tests/*_test.cpp of the current folder are linked into two programs, <prefix>_tests (the
+# engine tests) and <prefix>_window_tests (the window tests; prefix korvix_<folder> by default),
+# each with tests/support/*.cpp and the SOURCES. Every test file is still a test of its own,
+# <prefix>_<name>, which runs its program on the tests written in that file
+# (--korvix_test_file=<name>) with the offscreen platform and a fresh program folder. Window
+# sources of the folder make window tests (see above); ALL_WINDOWS makes every test a window test.
+# One program per kind keeps the build from compiling the support files, running moc and linking
+# once per test file.
 function(korvix_tests folder)
-  cmake_parse_arguments(PARSE_ARGV 1 _a "ALL_WINDOWS" "PREFIX" "WINDOWS_NAMES;LIBRARIES;WINDOWS_LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 _a "ALL_WINDOWS" "PREFIX" "WINDOWS_NAMES;LIBRARIES;WINDOWS_LIBRARIES;SOURCES")
   if(NOT _a_PREFIX)
     set(_a_PREFIX korvix_${folder})
   endif()
@@ -171,31 +177,54 @@ function(korvix_tests folder)
   endif()
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  set(_engine_tests)
+  set(_window_tests)
   foreach(_t ${_tests})
     get_filename_component(_n ${_t} NAME_WE)
     string(REGEX REPLACE "_test$" "" _subject ${_n})
-    set(_target ${_a_PREFIX}_${_n})
-    add_executable(${_target} ${_t} ${_support})
-    set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_include_directories(${_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     if(_a_ALL_WINDOWS OR _subject MATCHES "^Form" OR _subject IN_LIST _a_WINDOWS_NAMES)
       if(NOT _a_WINDOWS_LIBRARIES)
         message(FATAL_ERROR "${_n} is a window test, but ${folder} has no windows")
       endif()
-      target_link_libraries(${_target} PRIVATE ${_a_WINDOWS_LIBRARIES} korvix_test_main_windows)
-      set_property(GLOBAL APPEND PROPERTY KORVIX_WINDOW_TESTS ${_t})
+      list(APPEND _window_tests ${_t})
     else()
-      target_link_libraries(${_target} PRIVATE ${_a_LIBRARIES} ${_engine_main})
-      set_property(GLOBAL APPEND PROPERTY KORVIX_ENGINE_TESTS ${_t})
+      list(APPEND _engine_tests ${_t})
     endif()
-    target_compile_definitions(${_target} PRIVATE
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY KORVIX_ENGINE_TESTS ${_engine_tests})
+  set_property(GLOBAL APPEND PROPERTY KORVIX_WINDOW_TESTS ${_window_tests})
+
+  foreach(_kind engine window)
+    if(_kind STREQUAL "engine")
+      set(_program ${_a_PREFIX}_tests)
+      set(_files ${_engine_tests})
+      set(_libs ${_a_LIBRARIES} ${_engine_main})
+    else()
+      set(_program ${_a_PREFIX}_window_tests)
+      set(_files ${_window_tests})
+      set(_libs ${_a_WINDOWS_LIBRARIES} korvix_test_main_windows)
+    endif()
+    if(NOT _files)
+      continue()
+    endif()
+    add_executable(${_program} ${_files} ${_support} ${_a_SOURCES})
+    set_target_properties(${_program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_include_directories(${_program} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_link_libraries(${_program} PRIVATE ${_libs})
+    # CI's build type Check compiles the test code itself without optimisation, which halves its
+    # compile time; the libraries under test stay optimised.
+    target_compile_options(${_program} PRIVATE $<$<CONFIG:Check>:-O0>)
+    target_compile_definitions(${_program} PRIVATE
       KORVIX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       KORVIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
       KORVIX_BIN_DIR="${KORVIX_BIN_DIR}")
-    add_test(NAME ${_target} COMMAND ${_target})
-    set_tests_properties(${_target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KORVIX_TEST_MODE=1"
-      TIMEOUT 600)
+    foreach(_t ${_files})
+      get_filename_component(_n ${_t} NAME_WE)
+      add_test(NAME ${_a_PREFIX}_${_n} COMMAND ${_program} --korvix_test_file=${_n})
+      set_tests_properties(${_a_PREFIX}_${_n} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KORVIX_TEST_MODE=1"
+        TIMEOUT 600)
+    endforeach()
   endforeach()
 endfunction()
 
