@@ -22,6 +22,7 @@
 #include "lists/FormUpdateFile.h"
 #include "lists/ListScript.h"
 #include "lists/ListWindows.h"
+#include "markup/FormUTable.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditScript.h"
 #include "pageblock/FormEditControl2.h"
@@ -99,6 +100,9 @@ void RegisterKorvixParts() {
   };
   ShowFileEditorWindow = []() -> QWidget* { return Raise(EnsureFormShowFile2()); };
   FileEditorOpen = [] { return FormShowFile2 != nullptr; };
+  // The editor's "&Таблица" opens the table editor; the editor closing itself closes it for good.
+  ShowTableEditorWindow = []() -> QWidget* { return Raise(GetFormUTable()); };
+  CloseTableEditorWindow = CloseFormUTable;
   // The context tables of every window open the pick-a-symbol windows of the context language.
   RegisterContextReferenceWindows();
   // The page block's "Операции по дереву" opens the directory manager.
