@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -218,8 +219,9 @@ void TFormUTable::BuildControls() {
   bbClear = Named(new QPushButton(ToQt(TranslateStr("Очистить")), left), "bbClear");
   bbClear->setToolTip(ToQt(TranslateStr("Очистка шаблона")));
   bbScale = Named(new QPushButton(ToQt(TranslateStr("Расширение поля набора")), left), "bbScale");
-  for (QPushButton* b : {bbLoad, bbClear, bbScale}) buttons->addWidget(b);
+  for (QPushButton* b : {bbLoad, bbClear}) buttons->addWidget(b);
   leftLay->addLayout(buttons);
+  leftLay->addWidget(bbScale);
 
   auto* right = Named(new QWidget(central), "pnRight");
   auto* rightLay = new QVBoxLayout(right);
@@ -589,8 +591,10 @@ void TFormUTable::ApplyFonts() {
   int points = CharWidth <= 7 ? 8 : CharWidth >= 10 ? 12 : 10;
   if (Table.Flag(TableFlag::TitlSize)) --points;
   if (Table.Flag(TableFlag::TitlSize1)) ++points;
-  QFont grid(QStringLiteral("Courier New"), points);
-  grid.setStyleHint(QFont::TypeWriter);
+  // "Courier New" where the desktop has it, else its fixed-pitch font.
+  QFont grid = QFontDatabase::hasFamily(QStringLiteral("Courier New")) ? QFont(QStringLiteral("Courier New"))
+                                                                          : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  grid.setPointSize(points);
   sgTab->setFont(grid);
   QFont title = mmTitlTab->font();
   title.setPointSize(points);
