@@ -22,6 +22,7 @@
 
 #include "TableTestSupport.h"
 #include "foundation/CodeTables.h"
+#include "foundation/FormShowFile1.h"
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
@@ -521,6 +522,32 @@ TEST_F(TableWindow, TextLoadDialogChecksItsInputAndFillsTheGrid) {
   });
   w->hmOpt1_FromFile->trigger();
   EXPECT_EQ(w->Table.Cell(0, 1), "");
+}
+
+TEST_F(TableWindow, HelpShowsTheTableHelpOfTheProgramFolderWhenItIsThere) {
+  TFormUTable* w = Show();
+  const std::string help = ProgramFile("_tabhlp.txt");
+  std::error_code ec;
+  std::filesystem::remove(ToFsPath(help), ec);
+  w->hmOpt3->trigger();
+  EXPECT_EQ(FormShowFile1, nullptr);
+
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(std::string(KORVIX_DATA_DIR) + "/_tabhlp.txt", bytes));
+  ASSERT_TRUE(WriteFileAtomic(help, bytes));
+  bool shown = false;
+  driver.Then([&](QWidget* d) {
+    auto* viewer = qobject_cast<TFormShowFile1*>(d);
+    ASSERT_NE(viewer, nullptr);
+    shown = true;
+    EXPECT_NE(FromQt(viewer->windowTitle()).find("Редактор файлов: работа с таблицами"), std::string::npos);
+    EXPECT_TRUE(viewer->mmInfo->toPlainText().contains(QStringLiteral("Сохранить как Tbl")));
+    viewer->close();
+  });
+  w->hmOpt3->trigger();
+  EXPECT_TRUE(shown);
+  if (FormShowFile1) FormShowFile1->done(mrAbort);
+  std::filesystem::remove(ToFsPath(help), ec);
 }
 
 }  // namespace
