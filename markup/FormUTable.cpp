@@ -4,6 +4,8 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,6 +47,9 @@ std::function<void(const std::string&, QPlainTextEdit*)> TableZoomEditor;
 std::function<void()> TableFormulaEditor;
 std::function<bool(const std::string&, int)> OpenTableFormulaAt;
 std::function<int()> TableRulerLineLength;
+std::function<bool(const std::string&)> OpenTableWorkbook = [](const std::string& file) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(Cp1251ToUtf8(file))));
+};
 
 QString TableTextToQt(const std::string& text) {
   std::string s;
@@ -369,14 +374,16 @@ void TFormUTable::BuildMenus() {
     DataTabGroup->addAction(a);
   }
   hmOpt1_DataTab0->setChecked(true);
-  hmOpt1_ToEXL = act(m1, "hmOpt1_ToEXL", "Записать Таблицу в Excel с фиксир.зоной", [] {});
-  hmOpt1_ToEXL0 = act(m1, "hmOpt1_ToEXL0", "Записать Таблицу в Excel без фиксир.зоны", [] {});
-  hmOpt1_FromEXL = act(m1, "hmOpt1_FromEXL", "Записать Excel в Таблицу с фиксир.зоной", [] {});
-  hmOpt1_FromEXL0 = act(m1, "hmOpt1_FromEXL0", "Записать Excel в Таблицу без фиксир.зоны", [] {});
+  hmOpt1_ToEXL = act(m1, "hmOpt1_ToEXL", "Записать Таблицу в Excel с фиксир.зоной",
+                     [this] { ExportTableToExcel(true, NumericData()); });
+  hmOpt1_ToEXL0 = act(m1, "hmOpt1_ToEXL0", "Записать Таблицу в Excel без фиксир.зоны",
+                      [this] { ExportTableToExcel(false, NumericData()); });
+  hmOpt1_FromEXL = act(m1, "hmOpt1_FromEXL", "Записать Excel в Таблицу с фиксир.зоной", [this] { ImportTableFromExcel(true); });
+  hmOpt1_FromEXL0 =
+      act(m1, "hmOpt1_FromEXL0", "Записать Excel в Таблицу без фиксир.зоны", [this] { ImportTableFromExcel(false); });
   hmOpt1_CrtDgrEXL = act(m1, "hmOpt1_CrtDgrEXL", "Построить диаграмму в Excel по данным Таблицы ...", [] {});
-  // The exchanges with web pages, documents and spreadsheets are not in the program yet.
-  for (QAction* a : {hmOpt1_FromWEBFile, hmOPT1_FromDOCFile, hmOpt1_ToEXL, hmOpt1_ToEXL0, hmOpt1_FromEXL,
-                     hmOpt1_FromEXL0, hmOpt1_CrtDgrEXL})
+  // The exchanges with web pages and documents and the charts are not in the program yet.
+  for (QAction* a : {hmOpt1_FromWEBFile, hmOPT1_FromDOCFile, hmOpt1_CrtDgrEXL})
     a->setEnabled(false);
   m1->addSeparator();
   for (int i = 0; i < TTableRecentFiles::Count; ++i) {

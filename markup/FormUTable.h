@@ -110,6 +110,11 @@ class TFormUTable : public QMainWindow {
   void hmOpt1_ClearClick();
   void hmSaveCellsClick(int mode);
   void hmOpt1_FromFileClick();
+  // "Записать Таблицу в Excel ...": a new workbook in "Books" of the program folder, then
+  // opened by the desktop. False when nothing was written.
+  bool ExportTableToExcel(bool includeFixed, bool numeric);
+  // "Записать Excel в Таблицу ...": the first sheet of a chosen workbook into the grid.
+  void ImportTableFromExcel(bool keepFixed);
   void hmOpt2_NewTabClick();
   void hmOpt2_RedoClick();
   void hmOpt3Click();
@@ -183,6 +188,8 @@ extern std::function<void()> TableFormulaEditor;
 // Opens the formula around a column (from 0) of a template line when the column lies in a
 // formula span; false when it does not (the double click then selects the template).
 extern std::function<bool(const std::string& line, int col)> OpenTableFormulaAt;
+// Opens a written workbook with the desktop's default application; false when none opened it.
+extern std::function<bool(const std::string& file)> OpenTableWorkbook;
 // The characters of a line of the special-set page, while its window exists; unset: 70.
 extern std::function<int()> TableRulerLineLength;
 

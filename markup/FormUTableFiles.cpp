@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
@@ -22,6 +24,7 @@
 #include "markup/FormUTable.h"
 #include "markup/TableFile.h"
 #include "markup/TableText.h"
+#include "markup/TableWorkbook.h"
 
 namespace {
 
@@ -156,6 +159,53 @@ void TFormUTable::hmOpt1_FromFileClick() {
   }
   if (dialog->LoadMode == 1) dialog->SetNumberLimit(rows);
   if (dialog->LoadMode == 2) dialog->SetNumberLimit(cols);
+}
+
+bool TFormUTable::ExportTableToExcel(bool includeFixed, bool numeric) {
+  const std::string folder = ProgramDir() + "Books/";
+  std::error_code ec;
+  std::filesystem::create_directories(ToFsPath(folder), ec);
+  if (!DirExists(folder)) {
+    Ui().Message(MsgKind::Error, TranslateStr("Не удалось создать каталог") + "\r\n" + folder, std::string());
+    sbPanel0->clear();
+    sbPanel1->clear();
+    return false;
+  }
+  int n = 0;
+  const std::string file = NextTableWorkbook(folder, n);
+  if (!WriteTableWorkbook(Table, file, includeFixed, numeric, n)) {
+    Ui().Message(MsgKind::Error, TranslateStr("Ошибка записи : Таблица -> Excel"), std::string());
+    return false;
+  }
+  Status(TranslateStr("Таблица записана в Excel"));
+  if (!OpenTableWorkbook || !OpenTableWorkbook(file))
+    Ui().Message(MsgKind::Info,
+                 TranslateStr("Нет приложения для просмотра книги; она записана в файл") + "\r\n" + file, std::string());
+  return true;
+}
+
+void TFormUTable::ImportTableFromExcel(bool keepFixed) {
+  std::string file;
+  if (!Ui().ChooseOpenFile(TranslateStr("Выбор файла для открытия"),
+                           TranslateStr("XLSX-файлы (*.xlsx)|*.xlsx|Все файлы (*.*)|*.*"), file))
+    return;
+  const size_t dot = file.rfind('.');
+  if (dot != std::string::npos && LowerCaseRu(file.substr(dot)) == ".xls") {
+    Ui().Message(MsgKind::Info,
+                 TranslateStr("Книги старого формата .xls не читаются; сохраните книгу как .xlsx") + "\r\n" + file,
+                 std::string());
+    return;
+  }
+  TWorkbookSheet sheet;
+  std::string error;
+  if (!ReadTableWorkbook(file, sheet, error)) {
+    Ui().Message(MsgKind::Error, error, std::string());
+    return;
+  }
+  bool whole = true;
+  Edit([&] { whole = PutWorkbookSheet(Table, sheet, keepFixed); });
+  MarkChanged();
+  Status(whole ? TranslateStr("Таблица загружена из ") + "\r\n" + file : TableLoadStatusText(TableLoad::Incomplete));
 }
 
 void TFormUTable::UpdateTableMruMenu() {

@@ -231,11 +231,18 @@ bool ReadTableWorkbook(const std::string& file, TWorkbookSheet& sheet, std::stri
         double value = 0;
         text = ReadsAsNumber(v, value) ? NumberText(value) : std::string(v);
       }
-      if (text.empty()) continue;
-      sheet.Cells[{r, col}] = FromBook(text);
+      // A cell with a format but no value is used too, as the sheet's last cell counts it.
       sheet.Rows = std::max(sheet.Rows, r);
       sheet.Cols = std::max(sheet.Cols, col);
+      if (!text.empty()) sheet.Cells[{r, col}] = FromBook(text);
     }
+  // The sheet's own record of its used range, where it has one.
+  const std::string dim = ws.child("worksheet").child("dimension").attribute("ref").value();
+  int r = 0, col = 0;
+  if (CellPlace(dim.substr(dim.find(':') == std::string::npos ? 0 : dim.find(':') + 1).c_str(), r, col)) {
+    sheet.Rows = std::max(sheet.Rows, r);
+    sheet.Cols = std::max(sheet.Cols, col);
+  }
   return true;
 }
 

@@ -38,7 +38,8 @@ struct TWorkbookSheet {
   int Cols = 0;                                     // the last used column, from 1
   std::map<std::pair<int, int>, std::string> Cells;  // (row, column) from 1 -> text
 };
-// Reads the first sheet: shared and inline strings, numbers (the shortest text that reads back
+// Reads the first sheet (its last used cell: the sheet's recorded range or its last cell, a
+// cell with only a format included): shared and inline strings, numbers (the shortest text that reads back
 // as the same number, with "."), booleans ("1"/"0") and formula results. False with the reason
 // in error for a file that is no workbook (not a zip archive, parts missing or unreadable).
 [[nodiscard]] bool ReadTableWorkbook(const std::string& file, TWorkbookSheet& sheet, std::string& error);

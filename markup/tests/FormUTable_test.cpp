@@ -33,6 +33,7 @@
 #include "markup/FormTabCellSize.h"
 #include "markup/FormUTable.h"
 #include "markup/TableFile.h"
+#include "markup/TableWorkbook.h"
 
 namespace {
 
@@ -84,6 +85,10 @@ class TableWindow : public ::testing::Test {
   static std::string Shown(TFormUTable* w, int col, int row) { return FromQt(w->sgTab->item(row, col)->text()); }
 
   std::vector<std::string> Messages() const { return TestUi().Texts("message"); }
+  static std::string At(const TWorkbookSheet& sheet, int row, int col) {
+    const auto it = sheet.Cells.find({row, col});
+    return it == sheet.Cells.end() ? std::string() : it->second;
+  }
 
   TableFolder dir;
   ModalDriver driver;
@@ -548,6 +553,61 @@ TEST_F(TableWindow, HelpShowsTheTableHelpOfTheProgramFolderWhenItIsThere) {
   EXPECT_TRUE(shown);
   if (FormShowFile1) FormShowFile1->done(mrAbort);
   std::filesystem::remove(ToFsPath(help), ec);
+}
+
+TEST_F(TableWindow, SpreadsheetCommandsWriteNewWorkbooksAndReadTheFirstSheet) {
+  TFormUTable* w = Show();
+  std::vector<std::string> opened;
+  const auto keep = OpenTableWorkbook;
+  OpenTableWorkbook = [&](const std::string& file) {
+    opened.push_back(file);
+    return opened.size() == 1;  // the second time no application takes it
+  };
+  const std::string books = ProgramDir() + "Books/";
+  std::error_code ec;
+  std::filesystem::remove_all(ToFsPath(books), ec);
+
+  TypeCell(w, 0, 1, "42,5");
+  w->hmOpt1_ToEXL->trigger();
+  EXPECT_EQ(FromQt(w->sbPanel0->text()), "Таблица записана в Excel");
+  w->hmOpt1_ToEXL0->trigger();
+  ASSERT_EQ(opened, (std::vector<std::string>{books + "Таблица1.xlsx", books + "Таблица2.xlsx"}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Нет приложения для просмотра книги; она записана в файл\r\n" +
+                                                 books + "Таблица2.xlsx"});
+  TWorkbookSheet sheet;
+  std::string error;
+  ASSERT_TRUE(ReadTableWorkbook(opened[0], sheet, error)) << error;
+  EXPECT_EQ(sheet.Rows, 5);
+  EXPECT_EQ(At(sheet, 2, 1), "42.5");  // numeric data is the default
+  ASSERT_TRUE(ReadTableWorkbook(opened[1], sheet, error)) << error;
+  EXPECT_EQ(sheet.Rows, 4);  // without the fixed row
+
+  // Read back without the fixed zone.
+  TestUi().Clear();
+  TestUi().files.push_back(opened[0]);
+  w->hmOpt1_FromEXL0->trigger();
+  EXPECT_EQ(w->Table.FixedRows(), 0);
+  EXPECT_EQ(w->Table.RowCount(), 5);
+  EXPECT_EQ(Shown(w, 0, 1), "42.5");
+  EXPECT_EQ(FromQt(w->sbPanel0->text()), "Таблица загружена из \n" + opened[0]);
+  EXPECT_TRUE(w->TableModified);
+
+  // Refused: an old ".xls", a file that is no workbook; and "Books" that cannot be made.
+  TestUi().files.push_back(dir.Write("old.xls", "binary"));
+  w->hmOpt1_FromEXL->trigger();
+  TestUi().files.push_back(dir.Write("bad.xlsx", "not a zip"));
+  w->hmOpt1_FromEXL->trigger();
+  std::filesystem::remove_all(ToFsPath(books), ec);
+  ASSERT_TRUE(WriteFileAtomic(ProgramDir() + "Books", "a file in the way"));
+  w->hmOpt1_ToEXL->trigger();
+  const auto shown = Messages();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].rfind("Книги старого формата .xls не читаются", 0), 0u) << shown[0];
+  EXPECT_EQ(shown[1], "Файл не является книгой Excel (.xlsx): " + dir.Path("bad.xlsx"));
+  EXPECT_EQ(shown[2], "Не удалось создать каталог\r\n" + books);
+  EXPECT_EQ(Shown(w, 0, 1), "42.5");
+  std::filesystem::remove(ToFsPath(ProgramDir() + "Books"), ec);
+  OpenTableWorkbook = keep;
 }
 
 }  // namespace
