@@ -207,6 +207,27 @@ bool ReadTableWorkbook(const std::string& file, TWorkbookSheet& sheet, std::stri
   if (ReadPart(zip.get(), "xl/sharedStrings.xml", bytes) && strings.load_buffer(bytes.data(), bytes.size()))
     for (const auto si : strings.child("sst").children("si")) shared.push_back(ItemText(si));
 
+  // The sides of each cell format's border: bit 0 left, 1 right, 2 top, 3 bottom.
+  std::vector<int> formatSides;
+  pugi::xml_document styles;
+  if (ReadPart(zip.get(), "xl/styles.xml", bytes) && styles.load_buffer(bytes.data(), bytes.size())) {
+    std::vector<int> borderSides;
+    for (const auto b : styles.child("styleSheet").child("borders").children("border")) {
+      int sides = 0, bit = 0;
+      for (const char* side : {"left", "right", "top", "bottom"}) {
+        const std::string style = b.child(side).attribute("style").value();
+        if (!style.empty() && style != "none") sides |= 1 << bit;
+        ++bit;
+      }
+      borderSides.push_back(sides);
+    }
+    for (const auto xf : styles.child("styleSheet").child("cellXfs").children("xf")) {
+      const size_t id = xf.attribute("borderId").as_uint();
+      formatSides.push_back(id < borderSides.size() ? borderSides[id] : 0);
+    }
+  }
+  std::map<std::pair<int, int>, int> sidesAt;
+
   if (!ReadPart(zip.get(), ("xl/" + target).c_str(), bytes) || !ws.load_buffer(bytes.data(), bytes.size())) {
     error = damaged;
     return false;
@@ -231,6 +252,8 @@ bool ReadTableWorkbook(const std::string& file, TWorkbookSheet& sheet, std::stri
         double value = 0;
         text = ReadsAsNumber(v, value) ? NumberText(value) : std::string(v);
       }
+      const size_t xf = c.attribute("s").as_uint();
+      if (xf < formatSides.size() && formatSides[xf]) sidesAt[{r, col}] = formatSides[xf];
       // A cell with a format but no value is used too, as the sheet's last cell counts it.
       sheet.Rows = std::max(sheet.Rows, r);
       sheet.Cols = std::max(sheet.Cols, col);
@@ -242,6 +265,11 @@ bool ReadTableWorkbook(const std::string& file, TWorkbookSheet& sheet, std::stri
   if (CellPlace(dim.substr(dim.find(':') == std::string::npos ? 0 : dim.find(':') + 1).c_str(), r, col)) {
     sheet.Rows = std::max(sheet.Rows, r);
     sheet.Cols = std::max(sheet.Cols, col);
+  }
+  for (const auto& [place, sides] : sidesAt) {
+    const auto [r, c] = place;
+    if (((sides & 8) && r < sheet.Rows) || ((sides & 4) && r > 1)) sheet.HorzLines = true;
+    if (((sides & 2) && c < sheet.Cols) || ((sides & 1) && c > 1)) sheet.VertLines = true;
   }
   return true;
 }
@@ -260,5 +288,7 @@ bool PutWorkbookSheet(TTableModel& table, const TWorkbookSheet& sheet, bool keep
       table.SetCell(kc + j - 1, kr + i - 1, it == sheet.Cells.end() ? std::string() : it->second);
     }
   table.SetTitleText(sheet.Name);
+  table.SetFlag(TableFlag::HorzLine, sheet.HorzLines);
+  table.SetFlag(TableFlag::VertLine, sheet.VertLines);
   return whole;
 }

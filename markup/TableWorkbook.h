@@ -37,6 +37,9 @@ struct TWorkbookSheet {
   int Rows = 0;                                     // the last used row, from 1
   int Cols = 0;                                     // the last used column, from 1
   std::map<std::pair<int, int>, std::string> Cells;  // (row, column) from 1 -> text
+  // Lines between the rows (columns) of the used range: some cell has one inside it.
+  bool HorzLines = false;
+  bool VertLines = false;
 };
 // Reads the first sheet (its last used cell: the sheet's recorded range or its last cell, a
 // cell with only a format included): shared and inline strings, numbers (the shortest text that reads back
@@ -46,6 +49,7 @@ struct TWorkbookSheet {
 
 // Puts a sheet into the table: keepFixed keeps the table's fixed zone and places the sheet after
 // it, else the fixed zone goes and the sheet starts at the first cell. The table takes the
-// sheet's size (with the kept zone), the title the sheet's name. A sheet beyond 100 rows or
+// sheet's size (with the kept zone), the title the sheet's name, the information zone's lines
+// the sheet's inner lines. A sheet beyond 100 rows or
 // columns is cut; false then.
 bool PutWorkbookSheet(TTableModel& table, const TWorkbookSheet& sheet, bool keepFixed);

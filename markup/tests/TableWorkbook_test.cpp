@@ -134,6 +134,26 @@ TEST(TableWorkbook, WrittenWithTheFixedZoneAsARealReaderSeesIt) {
   EXPECT_EQ(At(sheet, 2, 2), "42.5");
   EXPECT_EQ(At(sheet, 2, 3), "Иванов");
   EXPECT_EQ(At(sheet, 2, 1), "10,5");
+  // The lines: between the rows, not between the columns, as the table had them.
+  EXPECT_TRUE(sheet.HorzLines);
+  EXPECT_FALSE(sheet.VertLines);
+  TTableModel back;
+  back.SetFlag(TableFlag::VertLine, true);
+  EXPECT_TRUE(PutWorkbookSheet(back, sheet, false));
+  EXPECT_TRUE(back.Flag(TableFlag::HorzLine));
+  EXPECT_FALSE(back.Flag(TableFlag::VertLine));
+
+  // One row and one column: only the outer edges, so no inner lines come back.
+  TTableModel one;
+  one.SetCell(0, 0, "x");
+  one.SetFlag(TableFlag::HorzLine, true);
+  one.SetFlag(TableFlag::VertLine, true);
+  ASSERT_TRUE(WriteTableWorkbook(one, dir.Path("one.xlsx"), true, true, 2));
+  ASSERT_TRUE(ReadTableWorkbook(dir.Path("one.xlsx"), sheet, error)) << error;
+  EXPECT_FALSE(sheet.HorzLines);
+  EXPECT_FALSE(sheet.VertLines);
+  const std::string single = Utf8("1 Без_заголовка2 1 1\nA1|str|x|1|None|right|1111\n");
+  EXPECT_EQ(Python(kDump, {Arg(dir.Path("one.xlsx"))}).substr(0, single.size()), single);
 }
 
 TEST(TableWorkbook, WrittenWithoutTheFixedZoneTheInformationZoneStartsAtA1) {
