@@ -610,4 +610,23 @@ TEST_F(TableWindow, SpreadsheetCommandsWriteNewWorkbooksAndReadTheFirstSheet) {
   OpenTableWorkbook = keep;
 }
 
+TEST_F(TableWindow, TheShortcutKeysSaveAndUndo) {
+  TFormUTable* w = Show();
+  w->activateWindow();
+  QApplication::setActiveWindow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  const std::string file = dir.Path("keys.tbl");
+  ASSERT_TRUE(WriteFileTable(w->Table, file));
+  ASSERT_TRUE(w->OpenTableFile(file));
+  ClickCell(w, 1, 1);
+  TypeCell(w, 1, 1, "ключ");
+  QTest::keyClick(w, Qt::Key_F2);
+  TTableModel back;
+  ASSERT_TRUE(ReadFileTable(back, file));
+  EXPECT_EQ(back.Cell(1, 1), "ключ");
+  EXPECT_FALSE(w->TableModified);
+  QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Shown(w, 1, 1), "");
+}
+
 }  // namespace
