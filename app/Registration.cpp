@@ -23,6 +23,7 @@
 #include "lists/FormUpdateFile.h"
 #include "lists/ListScript.h"
 #include "lists/ListWindows.h"
+#include "markup/FormUTable.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditScript.h"
 #include "pageblock/FormEditControl2.h"
@@ -112,6 +113,9 @@ void RegisterKorvixParts() {
     Raise(editor);
     return editor->ShowFile(file);
   };
+  // The editor's "&Таблица" opens the table editor; the editor closing itself closes it for good.
+  ShowTableEditorWindow = []() -> QWidget* { return Raise(GetFormUTable()); };
+  CloseTableEditorWindow = CloseFormUTable;
   // The context tables of every window open the pick-a-symbol windows of the context language.
   RegisterContextReferenceWindows();
   // The page block's "Операции по дереву" opens the directory manager.

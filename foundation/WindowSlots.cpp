@@ -4,3 +4,5 @@ std::function<QWidget*(const std::vector<std::string>&)> ShowPageBlockWindow;
 std::function<QWidget*()> ShowFileEditorWindow;
 std::function<bool()> FileEditorOpen;
 std::function<void()> ShowDirectoryManager;
+std::function<QWidget*()> ShowTableEditorWindow;
+std::function<void()> CloseTableEditorWindow;

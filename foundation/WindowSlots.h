@@ -19,3 +19,9 @@ extern std::function<bool()> FileEditorOpen;
 // "Операции по дереву" of the page block: shows the directory manager modally and frees it when
 // the user closed it. Unset: the manager is not in the program and nothing happens.
 extern std::function<void()> ShowDirectoryManager;
+// The editor's "&Таблица": gets or creates the table editor, shows and raises it; the window, or
+// nullptr when unset (the table editor is not in the program).
+extern std::function<QWidget*()> ShowTableEditorWindow;
+// The editor closing itself closes the table editor for good (it asks to save a changed table
+// first). Unset, or no table editor open: nothing happens.
+extern std::function<void()> CloseTableEditorWindow;

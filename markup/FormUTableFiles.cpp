@@ -1,0 +1,280 @@
+// The table editor's files: opening, saving, the recent files, the cells written as text, the
+// text load, a new table, the undo, the help and the close for good.
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/CodeTables.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/FormShowFile1.h"
+#include "foundation/IniFile.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "markup/FormLoadTblOptions.h"
+#include "markup/FormTabCellSize.h"
+#include "markup/FormUTable.h"
+#include "markup/TableFile.h"
+#include "markup/TableText.h"
+#include "markup/TableWorkbook.h"
+
+namespace {
+
+const char* const kTblFilter = "Табличные файлы (*.tbl)|*.tbl|Все файлы (*.*)|*.*";
+const char* const kTxtFilter = "Текстовые-файлы (*.txt)|*.txt|Все файлы (*.*)|*.*";
+const char* const kSavedAs = "Таблица сохранена как";
+
+// The file name with another extension (the proposed name of the save dialogs).
+std::string WithExtension(const std::string& file, const std::string& extension) {
+  if (file.empty()) return std::string();
+  const size_t slash = file.rfind('/');
+  const size_t dot = file.rfind('.');
+  const bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExt ? file.substr(0, dot) : file) + extension;
+}
+
+}  // namespace
+
+// ---- Files ----
+
+void TFormUTable::SetFileName(const std::string& file) {
+  TableFileName = file;
+  lbFileTab->setText(ToQt(LowerCaseRu(ShortenPath(file, 30))));
+  lbFileTab->setToolTip(lbFileTab->text().contains(QStringLiteral("...")) ? ToQt(LowerCaseRu(file)) : QString());
+}
+
+void TFormUTable::Status(const std::string& text) { sbPanel0->setText(TableTextToQt(text)); }
+
+bool TFormUTable::OpenTableFile(const std::string& file) {
+  const size_t dot = file.rfind('.');
+  if (dot == std::string::npos || file.substr(dot) != ".tbl" || file.find('/', dot) != std::string::npos) {
+    Ui().Message(MsgKind::Info, TranslateStr("Файл-Таблица должен иметь расширение .tbl"), std::string());
+    return false;
+  }
+  quiet_ = true;
+  const bool ok = ReadFileTable(Table, file);
+  quiet_ = false;
+  ShowTable();
+  if (!ok) return false;
+  TableRecentFiles.Opened(file);
+  SetFileName(file);
+  ClearChanged();
+  return true;
+}
+
+void TFormUTable::hmOpt1_LoadClick() {
+  std::string file = TableFileName;
+  if (!Ui().ChooseOpenFile(TranslateStr("Выбор файла для открытия"), TranslateStr(kTblFilter), file)) return;
+  OpenTableFile(file);
+}
+
+void TFormUTable::OpfClick(int index) {
+  const std::string file = TableRecentFiles.Entries()[static_cast<size_t>(index)];
+  if (file.empty()) return;
+  quiet_ = true;
+  const bool ok = ReadFileTable(Table, file);
+  quiet_ = false;
+  ShowTable();
+  if (!ok) return;
+  SetFileName(file);
+  ClearChanged();
+}
+
+bool TFormUTable::SaveTo(const std::string& file) {
+  if (!WriteFileTable(Table, file)) return false;
+  SetFileName(file);
+  ClearChanged();
+  Status(TranslateStr(kSavedAs) + "\r\n" + file);
+  return true;
+}
+
+void TFormUTable::hmOpt1_SaveClick() {
+  if (TableFileName.empty()) {
+    Ui().Message(MsgKind::Warning, TranslateStr("Задайте имя файла через опцию ") + "\"" + TranslateStr("Сохранить как ...") + "\"",
+                 std::string());
+    return;
+  }
+  SaveTo(TableFileName);
+}
+
+std::string TFormUTable::ChooseSaveTarget(const std::string& filter, const std::string& extension) {
+  std::string file = WithExtension(TableFileName, extension);
+  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr(filter), file) || file.empty())
+    return std::string();
+  if (FileExists(file) &&
+      Ui().Ask(TranslateStr("Файл ") + LowerCaseRu(ShortenPath(file, 50)) + " " + TranslateStr("уже существует.") +
+                   "\r\n" + TranslateStr("Заменить его?"),
+               std::string(), BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
+    return std::string();
+  return file;
+}
+
+void TFormUTable::hmOpt1_SaveAStblClick() {
+  const std::string file = ChooseSaveTarget(kTblFilter, ".tbl");
+  if (file.empty()) return;
+  if (SaveTo(file)) TableRecentFiles.Opened(file);
+}
+
+void TFormUTable::ExportNotAvailable() {
+  Ui().Message(MsgKind::Info, TranslateStr("Запись таблицы в форматах RTF и HTML пока недоступна"), std::string());
+}
+
+void TFormUTable::hmOpt1_SaveASrtfClick() { ExportNotAvailable(); }
+void TFormUTable::hmOpt1_SaveAsHtmClick() { ExportNotAvailable(); }
+
+void TFormUTable::hmSaveCellsClick(int mode) {
+  std::string answer = "EOLN";
+  // The answer is taken whether the query ends with OK or not, as the system does.
+  Ui().InputQuery(TranslateStr("Сохранить ячейки Таблицы"),
+                  TranslateStr("Разделитель данных: EOLN(#13#10), TAB(#9), один или несколько символов"), answer);
+  const std::string delim = TableDelimiterOfAnswer(answer);
+  if (delim.empty()) return;
+  const std::string file = ChooseSaveTarget(kTxtFilter, ".txt");
+  if (file.empty()) return;
+  if (!SaveTableCells(Table, file, delim, mode)) return;
+  Status(TranslateStr(kSavedAs) + "\r\n" + file);
+}
+
+void TFormUTable::hmOpt1_FromFileClick() {
+  TFormLoadTblOptions* dialog = GetFormLoadTblOptions();
+  const int rows = Table.RowCount(), cols = Table.ColCount();
+  dialog->NoteTableSize(rows, cols);
+  if (dialog->exec() != mrOk) return;
+  TableLoad result = TableLoad::Failed;
+  Edit([&] {
+    result = LoadTableFromText(Table, dialog->LoadFileName, dialog->LoadIncludeFixed, dialog->LoadItemNumber,
+                               dialog->LoadDelimiter, dialog->LoadMode);
+  });
+  if (result != TableLoad::Failed) {
+    Status(TableLoadStatusText(result));
+    MarkChanged();
+  }
+  if (dialog->LoadMode == 1) dialog->SetNumberLimit(rows);
+  if (dialog->LoadMode == 2) dialog->SetNumberLimit(cols);
+}
+
+bool TFormUTable::ExportTableToExcel(bool includeFixed, bool numeric) {
+  const std::string folder = ProgramDir() + "Books/";
+  std::error_code ec;
+  std::filesystem::create_directories(ToFsPath(folder), ec);
+  if (!DirExists(folder)) {
+    Ui().Message(MsgKind::Error, TranslateStr("Не удалось создать каталог") + "\r\n" + folder, std::string());
+    sbPanel0->clear();
+    sbPanel1->clear();
+    return false;
+  }
+  int n = 0;
+  const std::string file = NextTableWorkbook(folder, n);
+  if (!WriteTableWorkbook(Table, file, includeFixed, numeric, n)) {
+    Ui().Message(MsgKind::Error, TranslateStr("Ошибка записи : Таблица -> Excel"), std::string());
+    return false;
+  }
+  Status(TranslateStr("Таблица записана в Excel"));
+  if (!OpenTableWorkbook || !OpenTableWorkbook(file))
+    Ui().Message(MsgKind::Info,
+                 TranslateStr("Нет приложения для просмотра книги; она записана в файл") + "\r\n" + file, std::string());
+  return true;
+}
+
+void TFormUTable::ImportTableFromExcel(bool keepFixed) {
+  std::string file;
+  if (!Ui().ChooseOpenFile(TranslateStr("Выбор файла для открытия"),
+                           TranslateStr("XLSX-файлы (*.xlsx)|*.xlsx|Все файлы (*.*)|*.*"), file))
+    return;
+  const size_t dot = file.rfind('.');
+  if (dot != std::string::npos && LowerCaseRu(file.substr(dot)) == ".xls") {
+    Ui().Message(MsgKind::Info,
+                 TranslateStr("Книги старого формата .xls не читаются; сохраните книгу как .xlsx") + "\r\n" + file,
+                 std::string());
+    return;
+  }
+  TWorkbookSheet sheet;
+  std::string error;
+  if (!ReadTableWorkbook(file, sheet, error)) {
+    Ui().Message(MsgKind::Error, error, std::string());
+    return;
+  }
+  bool whole = true;
+  Edit([&] { whole = PutWorkbookSheet(Table, sheet, keepFixed); });
+  MarkChanged();
+  Status(whole ? TranslateStr("Таблица загружена из ") + "\r\n" + file : TableLoadStatusText(TableLoad::Incomplete));
+}
+
+void TFormUTable::UpdateTableMruMenu() {
+  const std::vector<std::string> shown = TableRecentFiles.Prune([](const std::string& f) { return FileExists(f); });
+  for (size_t i = 0; i < Opf.size(); ++i) {
+    const bool on = i < shown.size();
+    Opf[i]->setVisible(on);
+    Opf[i]->setEnabled(on);
+    Opf[i]->setText(on ? ToQt(std::to_string(i + 1) + ". " + shown[i]).replace(QLatin1Char('&'), QStringLiteral("&&"))
+                       : QString());
+  }
+  hmOpt1_ClearSep->setVisible(!shown.empty());
+  hmOpt1_Clear->setVisible(!shown.empty());
+}
+
+void TFormUTable::hmOpt1_ClearClick() {
+  TableRecentFiles.Clear();
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    TableRecentFiles.Write(ini);
+  }
+  UpdateTableMruMenu();
+}
+
+bool TFormUTable::NumericData() const { return hmOpt1_DataTab0->isChecked(); }
+
+void TFormUTable::hmOpt2_NewTabClick() {
+  quiet_ = true;
+  NewTable(Table);
+  quiet_ = false;
+  mmStrs->clear();
+  ShowTable();
+  ClearChanged();
+  SetFileName(std::string());
+}
+
+void TFormUTable::hmOpt2_RedoClick() {
+  if (!Table.CanUndo()) return;
+  Edit([this] { Table.UndoStep(); });
+}
+
+void TFormUTable::hmOpt3Click() {
+  const std::string file = ProgramFile(InterfaceLang == "EN" ? "_tabhlp_in.txt" : "_tabhlp.txt");
+  if (FileExists(file)) ShowTextFile(file, TranslateStr("Редактор файлов: работа с таблицами"), true);
+}
+
+void TFormUTable::CloseForGood() {
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    TableRecentFiles.Write(ini);
+  }
+  if (TableModified) {
+    if (!TableFileName.empty()) {
+      const std::string text = TranslateStr("Интерактивная Таблица была изменена.") + "\r\n" +
+                               TranslateStr("Сохранить её в табличном файле?") + "\r\n" + LowerCaseRu(TableFileName) +
+                               " - Yes" + "\r\n" + TranslateStr("в другом файле") + " - Cancel" + "\r\n" +
+                               TranslateStr("не сохранять") + "   - No";
+      const UiAnswer a = Ui().Ask(text, std::string(), BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+      if (a == UiAnswer::Yes) SaveTo(TableFileName);
+      if (a == UiAnswer::Cancel) hmOpt1_SaveAStblClick();
+    } else if (Ui().Ask(TranslateStr("Интерактивная Таблица была создана.") + "\r\n" +
+                            TranslateStr("Сохранить её в табличном файле?"),
+                        std::string(), BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
+      hmOpt1_SaveAStblClick();
+    }
+  }
+  if (FormLoadTblOptions) FormLoadTblOptions->done(mrAbort);
+  if (FormTabCellSize) FormTabCellSize->done(mrAbort);
+  if (FormUTable == this) FormUTable = nullptr;
+  hide();
+  deleteLater();
+}

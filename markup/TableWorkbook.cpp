@@ -1,0 +1,294 @@
+#include "markup/TableWorkbook.h"
+
+#include <minizip/unzip.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <pugixml.hpp>
+#include <system_error>
+
+#include "foundation/Fields.h"
+#include "foundation/FileIO.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "markup/TableModel.h"
+
+namespace {
+
+// A text of the table as the workbook holds it: UTF-8 with LF line ends.
+std::string ToBook(const std::string& cp1251) {
+  std::string s;
+  for (size_t i = 0; i < cp1251.size(); ++i)
+    if (!(cp1251[i] == '\r' && i + 1 < cp1251.size() && cp1251[i + 1] == '\n')) s += cp1251[i];
+  return Cp1251ToUtf8(s);
+}
+// And back: Windows-1251 with CR LF line ends ("?" for a character the code page lacks).
+std::string FromBook(const std::string& utf8) {
+  std::string s;
+  for (char c : FromQt(QString::fromUtf8(utf8))) {
+    if (c == '\n') s += '\r';
+    s += c;
+  }
+  return s;
+}
+
+// The number a cell's text reads as, the whole text and nothing else.
+bool ReadsAsNumber(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, value);
+  return r.ec == std::errc() && r.ptr == end && std::isfinite(value);
+}
+
+// The shortest text that reads back as the same number.
+std::string NumberText(double value) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+std::string TableSheetName(const std::string& title, int n) {
+  std::string t = CollapseBlanks(title, false);
+  if (!t.empty()) {
+    t = EncodeLineBreaks(t, 0);
+    for (char& c : t)
+      if (std::string_view("*/:?[\\]").find(c) != std::string_view::npos) c = ' ';
+    t = CollapseBlanks(t, false);
+  }
+  if (t.empty()) t = TranslateStr("Без_заголовка");
+  const bool blank = t.substr(0, 29).find(' ') != std::string::npos;
+  const std::string suffix = (blank ? "_" : "") + std::to_string(n);
+  t = t.substr(0, std::min<size_t>(29, 31 - std::min<size_t>(31, suffix.size())));
+  return t + suffix;
+}
+
+std::string NextTableWorkbook(const std::string& folder, int& n) {
+  for (n = 1;; ++n) {
+    const std::string file = folder + TranslateStr("Таблица") + std::to_string(n) + ".xlsx";
+    std::error_code ec;
+    if (!std::filesystem::exists(ToFsPath(file), ec)) return file;
+  }
+}
+
+bool WriteTableWorkbook(const TTableModel& t, const std::string& file, bool includeFixed, bool numeric, int n) {
+  const int fr = includeFixed ? 0 : t.FixedRows();
+  const int fc = includeFixed ? 0 : t.FixedCols();
+  const int rows = t.RowCount() - fr, cols = t.ColCount() - fc;
+  const std::string part = file + ".part";
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_FALSE;
+  lxw_workbook* book = workbook_new_opt(ToFsPath(part).string().c_str(), &options);
+  if (!book) return false;
+  const std::string sheetName = ToBook(TableSheetName(t.TitleText(), n));
+  lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.c_str());
+  if (!sheet) {
+    workbook_close(book);
+    std::filesystem::remove(ToFsPath(part));
+    return false;
+  }
+
+  const bool fixedShown = includeFixed && (t.FixedRows() > 0 || t.FixedCols() > 0);
+  worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(std::max(cols, 1) - 1), fixedShown ? 31 : 14, nullptr);
+  const bool innerH = t.Flag(TableFlag::HorzLine) && rows > 1;
+  const bool innerV = t.Flag(TableFlag::VertLine) && cols > 1;
+  std::map<int, lxw_format*> formats;
+  const auto format = [&](bool fixed, bool top, bool bottom, bool left, bool right) {
+    const int key = fixed | top << 1 | bottom << 2 | left << 3 | right << 4;
+    lxw_format*& f = formats[key];
+    if (!f) {
+      f = workbook_add_format(book);
+      format_set_bold(f);
+      format_set_align(f, fixed ? LXW_ALIGN_LEFT : LXW_ALIGN_RIGHT);
+      if (fixed) format_set_font_color(f, LXW_COLOR_BLUE);
+      if (top) format_set_top(f, LXW_BORDER_THIN);
+      if (bottom) format_set_bottom(f, LXW_BORDER_THIN);
+      if (left) format_set_left(f, LXW_BORDER_THIN);
+      if (right) format_set_right(f, LXW_BORDER_THIN);
+    }
+    return f;
+  };
+
+  lxw_error err = LXW_NO_ERROR;
+  for (int i = 0; i < rows && err == LXW_NO_ERROR; ++i)
+    for (int j = 0; j < cols && err == LXW_NO_ERROR; ++j) {
+      const int c = fc + j, r = fr + i;
+      const bool fixed = c < t.FixedCols() || r < t.FixedRows();
+      lxw_format* f = format(fixed, i == 0 || innerH, i == rows - 1 || innerH, j == 0 || innerV, j == cols - 1 || innerV);
+      const std::string& text = t.Cell(c, r);
+      const auto row = static_cast<lxw_row_t>(i);
+      const auto col = static_cast<lxw_col_t>(j);
+      std::string dotted = text;
+      std::replace(dotted.begin(), dotted.end(), ',', '.');
+      double value = 0;
+      if (text.empty())
+        err = worksheet_write_blank(sheet, row, col, f);
+      else if (numeric && !fixed && ReadsAsNumber(dotted, value))
+        err = worksheet_write_number(sheet, row, col, value, f);
+      else
+        err = worksheet_write_string(sheet, row, col, ToBook(text).c_str(), f);
+    }
+  const lxw_error closed = workbook_close(book);
+  std::error_code ec;
+  if (err != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
+    std::filesystem::remove(ToFsPath(part), ec);
+    return false;
+  }
+  std::filesystem::rename(ToFsPath(part), ToFsPath(file), ec);
+  if (ec) std::filesystem::remove(ToFsPath(part), ec);
+  return !ec;
+}
+
+namespace {
+
+// One part of a zip archive; false when it is missing or unreadable.
+bool ReadPart(unzFile zip, const char* name, std::string& bytes) {
+  if (unzLocateFile(zip, name, 0) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) return false;
+  bytes.clear();
+  char buf[65536];
+  int got = 0;
+  while ((got = unzReadCurrentFile(zip, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(got));
+  return unzCloseCurrentFile(zip) == UNZ_OK && got == 0;
+}
+
+// All the text of a string item: its own <t> or the <t> of each run.
+std::string ItemText(const pugi::xml_node& si) {
+  if (const auto t = si.child("t")) return t.text().get();
+  std::string s;
+  for (const auto r : si.children("r")) s += r.child("t").text().get();
+  return s;
+}
+
+// "BC12" -> row 12, column 55.
+bool CellPlace(const char* ref, int& row, int& col) {
+  row = col = 0;
+  const char* p = ref;
+  for (; *p >= 'A' && *p <= 'Z'; ++p) col = col * 26 + (*p - 'A' + 1);
+  for (; *p >= '0' && *p <= '9'; ++p) row = row * 10 + (*p - '0');
+  return *p == 0 && row > 0 && col > 0 && row <= 1048576 && col <= 16384;
+}
+
+struct ZipCloser {
+  void operator()(void* z) const { unzClose(z); }
+};
+
+}  // namespace
+
+bool ReadTableWorkbook(const std::string& file, TWorkbookSheet& sheet, std::string& error) {
+  sheet = TWorkbookSheet();
+  std::unique_ptr<void, ZipCloser> zip(unzOpen64(ToFsPath(file).string().c_str()));
+  const std::string damaged = TranslateStr("Файл не является книгой Excel (.xlsx): ") + file;
+  if (!zip) {
+    error = damaged;
+    return false;
+  }
+  std::string bytes;
+  pugi::xml_document workbook, rels, strings, ws;
+  if (!ReadPart(zip.get(), "xl/workbook.xml", bytes) || !workbook.load_buffer(bytes.data(), bytes.size())) {
+    error = damaged;
+    return false;
+  }
+  const auto first = workbook.child("workbook").child("sheets").child("sheet");
+  const std::string rid = first.attribute("r:id").value();
+  sheet.Name = FromBook(first.attribute("name").value());
+  std::string target = "worksheets/sheet1.xml";
+  if (ReadPart(zip.get(), "xl/_rels/workbook.xml.rels", bytes) && rels.load_buffer(bytes.data(), bytes.size()))
+    for (const auto r : rels.child("Relationships").children("Relationship"))
+      if (rid == r.attribute("Id").value()) target = r.attribute("Target").value();
+  if (target.rfind("/xl/", 0) == 0) target = target.substr(4);
+  if (target.rfind('/', 0) == 0) target = target.substr(1);
+
+  std::vector<std::string> shared;
+  if (ReadPart(zip.get(), "xl/sharedStrings.xml", bytes) && strings.load_buffer(bytes.data(), bytes.size()))
+    for (const auto si : strings.child("sst").children("si")) shared.push_back(ItemText(si));
+
+  // The sides of each cell format's border: bit 0 left, 1 right, 2 top, 3 bottom.
+  std::vector<int> formatSides;
+  pugi::xml_document styles;
+  if (ReadPart(zip.get(), "xl/styles.xml", bytes) && styles.load_buffer(bytes.data(), bytes.size())) {
+    std::vector<int> borderSides;
+    for (const auto b : styles.child("styleSheet").child("borders").children("border")) {
+      int sides = 0, bit = 0;
+      for (const char* side : {"left", "right", "top", "bottom"}) {
+        const std::string style = b.child(side).attribute("style").value();
+        if (!style.empty() && style != "none") sides |= 1 << bit;
+        ++bit;
+      }
+      borderSides.push_back(sides);
+    }
+    for (const auto xf : styles.child("styleSheet").child("cellXfs").children("xf")) {
+      const size_t id = xf.attribute("borderId").as_uint();
+      formatSides.push_back(id < borderSides.size() ? borderSides[id] : 0);
+    }
+  }
+  std::map<std::pair<int, int>, int> sidesAt;
+
+  if (!ReadPart(zip.get(), ("xl/" + target).c_str(), bytes) || !ws.load_buffer(bytes.data(), bytes.size())) {
+    error = damaged;
+    return false;
+  }
+  for (const auto row : ws.child("worksheet").child("sheetData").children("row"))
+    for (const auto c : row.children("c")) {
+      int r = 0, col = 0;
+      if (!CellPlace(c.attribute("r").value(), r, col)) continue;
+      const std::string type = c.attribute("t").value();
+      const char* v = c.child("v").text().get();
+      std::string text;
+      if (type == "s") {
+        const size_t k = static_cast<size_t>(c.child("v").text().as_ullong(~0ull));
+        if (k < shared.size()) text = shared[k];
+      } else if (type == "inlineStr") {
+        text = ItemText(c.child("is"));
+      } else if (type == "str" || type == "e") {
+        text = v;
+      } else if (type == "b") {
+        text = std::string(v) == "1" ? "1" : "0";
+      } else {
+        double value = 0;
+        text = ReadsAsNumber(v, value) ? NumberText(value) : std::string(v);
+      }
+      const size_t xf = c.attribute("s").as_uint();
+      if (xf < formatSides.size() && formatSides[xf]) sidesAt[{r, col}] = formatSides[xf];
+      // A cell with a format but no value is used too, as the sheet's last cell counts it.
+      sheet.Rows = std::max(sheet.Rows, r);
+      sheet.Cols = std::max(sheet.Cols, col);
+      if (!text.empty()) sheet.Cells[{r, col}] = FromBook(text);
+    }
+  // The sheet's own record of its used range, where it has one.
+  const std::string dim = ws.child("worksheet").child("dimension").attribute("ref").value();
+  int r = 0, col = 0;
+  if (CellPlace(dim.substr(dim.find(':') == std::string::npos ? 0 : dim.find(':') + 1).c_str(), r, col)) {
+    sheet.Rows = std::max(sheet.Rows, r);
+    sheet.Cols = std::max(sheet.Cols, col);
+  }
+  for (const auto& [place, sides] : sidesAt) {
+    const auto [r, c] = place;
+    if (((sides & 8) && r < sheet.Rows) || ((sides & 4) && r > 1)) sheet.HorzLines = true;
+    if (((sides & 2) && c < sheet.Cols) || ((sides & 1) && c > 1)) sheet.VertLines = true;
+  }
+  return true;
+}
+
+bool PutWorkbookSheet(TTableModel& table, const TWorkbookSheet& sheet, bool keepFixed) {
+  const int kr = keepFixed ? table.FixedRows() : 0;
+  const int kc = keepFixed ? table.FixedCols() : 0;
+  const bool whole = sheet.Rows + kr <= TTableModel::MaxCount && sheet.Cols + kc <= TTableModel::MaxCount;
+  table.SetRowCount(std::max(1, sheet.Rows + kr));
+  table.SetColCount(std::max(1, sheet.Cols + kc));
+  table.SetFixedRows(kr);
+  table.SetFixedCols(kc);
+  for (int i = 1; i <= sheet.Rows && kr + i - 1 < TTableModel::MaxCount; ++i)
+    for (int j = 1; j <= sheet.Cols && kc + j - 1 < TTableModel::MaxCount; ++j) {
+      const auto it = sheet.Cells.find({i, j});
+      table.SetCell(kc + j - 1, kr + i - 1, it == sheet.Cells.end() ? std::string() : it->second);
+    }
+  table.SetTitleText(sheet.Name);
+  table.SetFlag(TableFlag::HorzLine, sheet.HorzLines);
+  table.SetFlag(TableFlag::VertLine, sheet.VertLines);
+  return whole;
+}

@@ -1,0 +1,632 @@
+// The table editor window driven as a user drives it: cells typed into the grid, sizes and
+// options set in their controls, the menu's items triggered, the dialogs answered through the
+// modal driver and the questions and file choices through the queued UI port.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <csignal>
+#include <filesystem>
+
+#include "TableTestSupport.h"
+#include "foundation/CodeTables.h"
+#include "foundation/FormShowFile1.h"
+#include "foundation/IniFile.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/RadioGroup.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TypeText.h"
+#include "markup/FormLoadTblOptions.h"
+#include "markup/FormTabCellSize.h"
+#include "markup/FormUTable.h"
+#include "markup/TableFile.h"
+#include "markup/TableWorkbook.h"
+
+namespace {
+
+void Flush() {
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class TableWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::error_code ec;
+    std::filesystem::remove(ToFsPath(ProgramFile("Korvix.ini")), ec);
+  }
+  void TearDown() override {
+    // Whatever the test left is not saved.
+    if (FormUTable) FormUTable->ClearChanged();
+    CloseFormUTable();
+    Flush();
+    EXPECT_EQ(FormUTable, nullptr);
+    EXPECT_EQ(FormLoadTblOptions, nullptr);
+    EXPECT_EQ(FormTabCellSize, nullptr);
+    EXPECT_EQ(driver.Left(), 0u);
+    EXPECT_EQ(driver.Unexpected(), 0);
+  }
+
+  TFormUTable* Show() {
+    TFormUTable* w = GetFormUTable();
+    w->show();
+    Flush();
+    return w;
+  }
+
+  // Types text into a cell with the keys: the cell editor opens, takes the keys and Enter.
+  static void TypeCell(TFormUTable* w, int col, int row, const std::string& text) {
+    w->sgTab->setCurrentCell(row, col);
+    w->sgTab->editItem(w->sgTab->item(row, col));
+    auto* editor = w->sgTab->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    TypeText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    Flush();
+  }
+  static void ClickCell(TFormUTable* w, int col, int row) {
+    QTest::mouseClick(w->sgTab->viewport(), Qt::LeftButton, {},
+                      w->sgTab->visualItemRect(w->sgTab->item(row, col)).center());
+  }
+  static std::string Shown(TFormUTable* w, int col, int row) { return FromQt(w->sgTab->item(row, col)->text()); }
+
+  std::vector<std::string> Messages() const { return TestUi().Texts("message"); }
+  static std::string At(const TWorkbookSheet& sheet, int row, int col) {
+    const auto it = sheet.Cells.find({row, col});
+    return it == sheet.Cells.end() ? std::string() : it->second;
+  }
+
+  TableFolder dir;
+  ModalDriver driver;
+};
+
+TEST_F(TableWindow, ATableBuiltSavedClosedAndReopenedFromTheRecentListGivesTheSameBytes) {
+  TFormUTable* w = Show();
+  EXPECT_EQ(FromQt(w->windowTitle()), "Интерактивная файловая Таблица");
+  EXPECT_EQ(w->Table.ColCount(), 5);
+  EXPECT_EQ(w->Table.FixedRows(), 1);
+  EXPECT_FALSE(w->shMark->isVisible());
+
+  w->seCols->setValue(3);
+  w->seRows->setValue(4);
+  w->seFixCols->setValue(1);
+  w->seLeft->setValue(2);
+  w->cbFlag[static_cast<size_t>(TableFlag::TitlBold)]->click();
+  TypeCell(w, 0, 0, "Фамилия");
+  TypeCell(w, 1, 1, "Иванов");
+  TypeCell(w, 2, 3, "42,5");
+  TypeText(w->mmTitlTab, "Список");
+  EXPECT_TRUE(w->TableModified);
+  EXPECT_TRUE(w->shMark->isVisible());
+  EXPECT_EQ(w->Table.Cell(1, 1), "Иванов");
+
+  const std::string file = dir.Path("список.tbl");
+  TestUi().files.push_back(file);
+  w->hmOpt1_SaveAStbl->trigger();
+  const std::string saved = dir.Read("список.tbl");
+  EXPECT_NE(saved.find("ColCount>3\r\nRowCount>4\r\nFixedCols>1\r\nFixedRows>1\r\nOffsLeft>2\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("TitlBold>1\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("TitleText>Список\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("0,0>Фамилия\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("1,1>Иванов\r\n"), std::string::npos);
+  EXPECT_FALSE(w->TableModified);
+  EXPECT_FALSE(w->shMark->isVisible());
+  EXPECT_EQ(w->TableFileName, file);
+  EXPECT_EQ(FromQt(w->sbPanel0->text()), "Таблица сохранена как\n" + file);
+
+  // Closed for good, made anew: the recent list brings the table back.
+  CloseFormUTable();
+  Flush();
+  ASSERT_EQ(FormUTable, nullptr);
+  w = Show();
+  EXPECT_EQ(w->Table.ColCount(), 5);  // a new table
+  ASSERT_TRUE(w->Opf[0]->isVisible());
+  EXPECT_EQ(FromQt(w->Opf[0]->text()), "1. " + file);
+  w->Opf[0]->trigger();
+  EXPECT_EQ(Shown(w, 1, 1), "Иванов");
+  EXPECT_EQ(w->Table.TitleText(), "Список");
+  EXPECT_EQ(FromQt(w->mmTitlTab->toPlainText()), "Список");
+  EXPECT_EQ(w->seLeft->value(), 2);
+  EXPECT_TRUE(w->cbFlag[static_cast<size_t>(TableFlag::TitlBold)]->isChecked());
+  EXPECT_TRUE(w->mmTitlTab->font().bold());
+  EXPECT_FALSE(w->TableModified);
+  std::filesystem::remove(ToFsPath(file));
+  w->hmOpt1_Save->trigger();
+  EXPECT_EQ(dir.Read("список.tbl"), saved);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(TableWindow, BadFileCommandsAreRefusedWithTheirMessages) {
+  TFormUTable* w = Show();
+  dir.Write("x.txt", "ColCount>2\r\n");
+  TestUi().files.push_back(dir.Path("x.txt"));
+  w->hmOpt1_Load->trigger();
+  w->hmOpt1_Save->trigger();
+  w->hmOpt1_SaveASrtf->trigger();
+  const std::vector<std::string> expected = {"Файл-Таблица должен иметь расширение .tbl",
+                                             "Задайте имя файла через опцию \"Сохранить как ...\"",
+                                             "Запись таблицы в форматах RTF и HTML пока недоступна"};
+  EXPECT_EQ(Messages(), expected);
+  EXPECT_EQ(w->Table.ColCount(), 5);
+  EXPECT_TRUE(w->TableFileName.empty());
+}
+
+TEST_F(TableWindow, AFailedSaveKeepsTheFormerFileAndTheChangedMark) {
+  TFormUTable* w = Show();
+  const std::string file = dir.Write("keep.tbl", "former bytes\r\n");
+  w->TableFileName = file;
+  TypeCell(w, 0, 1, "новое");
+  ASSERT_TRUE(w->TableModified);
+
+  // The file may not grow: the new table cannot be written.
+  rlimit old{}, small{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  small = old;
+  small.rlim_cur = 16;
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  w->hmOpt1_Save->trigger();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(dir.Read("keep.tbl"), "former bytes\r\n");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Файл " + file + "\r\nзанят другим Приложением"});
+  EXPECT_TRUE(w->TableModified);
+  EXPECT_TRUE(w->shMark->isVisible());
+  EXPECT_TRUE(w->sbPanel0->text().isEmpty());
+}
+
+TEST_F(TableWindow, RecentFilesDeletedOnDiskLeaveTheMenuAndTheRestAreRenumbered) {
+  std::vector<std::string> files;
+  for (const char* name : {"a.tbl", "b.tbl", "c.tbl"}) {
+    TTableModel t;
+    t.SetCell(0, 0, name);
+    files.push_back(dir.Path(name));
+    ASSERT_TRUE(WriteFileTable(t, files.back()));
+  }
+  TFormUTable* w = Show();
+  for (const std::string& f : files) {
+    TestUi().files.push_back(f);
+    w->hmOpt1_Load->trigger();
+  }
+  EXPECT_EQ(Shown(w, 0, 0), "c.tbl");
+  w->hide();
+  std::filesystem::remove(ToFsPath(files[1]));
+  w->show();
+  Flush();
+  EXPECT_EQ(FromQt(w->Opf[0]->text()), "1. " + files[2]);
+  EXPECT_EQ(FromQt(w->Opf[1]->text()), "2. " + files[0]);
+  EXPECT_TRUE(w->Opf[1]->isVisible());
+  EXPECT_FALSE(w->Opf[2]->isVisible());
+  EXPECT_TRUE(w->hmOpt1_Clear->isVisible());
+
+  // Reopened from the list: the order stays.
+  w->Opf[1]->trigger();
+  EXPECT_EQ(Shown(w, 0, 0), "a.tbl");
+  EXPECT_EQ(w->TableRecentFiles.Entries()[0], files[2]);
+
+  w->hmOpt1_ClearClick();
+  EXPECT_FALSE(w->Opf[0]->isVisible());
+  EXPECT_FALSE(w->hmOpt1_Clear->isVisible());
+  EXPECT_EQ(TIniFile(ProgramFile("Korvix.ini")).ReadString("UtableFiles", "Opf1", "x"), "");
+}
+
+TEST_F(TableWindow, HidingKeepsUnsavedEditsAndShowingRereadsAnUnchangedTable) {
+  TFormUTable* w = Show();
+  TTableModel t;
+  t.SetCell(0, 0, "from file");
+  const std::string file = dir.Path("t.tbl");
+  ASSERT_TRUE(WriteFileTable(t, file));
+  ASSERT_TRUE(w->OpenTableFile(file));
+
+  TypeCell(w, 0, 0, "unsaved");
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  w->show();
+  Flush();
+  EXPECT_EQ(Shown(w, 0, 0), "unsaved");
+  EXPECT_TRUE(w->shMark->isVisible());
+
+  // Unchanged: the file is read anew (another program may have written it).
+  w->shMark->click();
+  t.SetCell(0, 0, "rewritten");
+  ASSERT_TRUE(WriteFileTable(t, file));
+  w->close();
+  w->show();
+  Flush();
+  EXPECT_EQ(Shown(w, 0, 0), "rewritten");
+
+  // A table without a file whose change mark was taken off becomes a new table.
+  w->hmOpt2_NewTab->trigger();
+  TypeCell(w, 0, 1, "not kept");
+  w->shMark->click();
+  w->close();
+  w->show();
+  Flush();
+  EXPECT_EQ(w->Table.Cell(0, 1), "");
+}
+
+TEST_F(TableWindow, ClosingForGoodAsksToSaveAChangedTable) {
+  TFormUTable* w = Show();
+  TypeCell(w, 1, 1, "новая");
+  const std::string file = dir.Path("new.tbl");
+  TestUi().answers.push_back(UiAnswer::Yes);
+  TestUi().files.push_back(file);
+  CloseFormUTable();
+  Flush();
+  const auto asked = TestUi().Texts("ask");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "Интерактивная Таблица была создана.\r\nСохранить её в табличном файле?");
+  TTableModel back;
+  ASSERT_TRUE(ReadFileTable(back, file));
+  EXPECT_EQ(back.Cell(1, 1), "новая");
+
+  // With a file: No keeps the file as it was.
+  w = Show();
+  ASSERT_TRUE(w->OpenTableFile(file));
+  TypeCell(w, 1, 1, "другая");
+  TestUi().answers.push_back(UiAnswer::No);
+  CloseFormUTable();
+  Flush();
+  const auto asked2 = TestUi().Texts("ask");
+  ASSERT_EQ(asked2.size(), 2u);
+  EXPECT_EQ(asked2[1], "Интерактивная Таблица была изменена.\r\nСохранить её в табличном файле?\r\n" + LowerCaseRu(file) +
+                           " - Yes\r\nв другом файле - Cancel\r\nне сохранять   - No");
+  ASSERT_TRUE(ReadFileTable(back, file));
+  EXPECT_EQ(back.Cell(1, 1), "новая");
+}
+
+TEST_F(TableWindow, SizesOptionsAndMarginsReactAsTheirControlsAreSet) {
+  TFormUTable* w = Show();
+  w->seRows->setValue(3);
+  w->seFixRows->setValue(5);
+  EXPECT_EQ(w->Table.FixedRows(), 2);
+  EXPECT_EQ(w->seFixRows->value(), 2);
+
+  struct Margins {
+    int left, right;
+    const char* text;
+  };
+  for (const Margins& m : {Margins{0, 0, " ==> таблица центрируется <== "},
+                           Margins{3, 3, " <== таблица с равными ограничительными полями ==> "},
+                           Margins{2, 0, "таблица сдвигается к правому краю ==> "},
+                           Margins{1, 4, " <== таблица сдвигается к левому краю"}}) {
+    w->seLeft->setValue(m.left);
+    w->seRight->setValue(m.right);
+    EXPECT_EQ(FromQt(w->sbPanel1->text()), m.text) << m.left << " " << m.right;
+  }
+
+  QCheckBox* small = w->cbFlag[static_cast<size_t>(TableFlag::TitlSize)];
+  QCheckBox* large = w->cbFlag[static_cast<size_t>(TableFlag::TitlSize1)];
+  small->click();
+  EXPECT_EQ(w->sgTab->font().pointSize(), 9);
+  large->click();
+  EXPECT_FALSE(small->isChecked());
+  EXPECT_EQ(w->sgTab->font().pointSize(), 11);
+  EXPECT_EQ(w->mmTitlTab->font().pointSize(), 11);
+  w->cbFlag[static_cast<size_t>(TableFlag::TitlAlnLeft)]->click();
+  w->cbFlag[static_cast<size_t>(TableFlag::TitlAlnRight)]->click();
+  EXPECT_FALSE(w->cbFlag[static_cast<size_t>(TableFlag::TitlAlnLeft)]->isChecked());
+
+  // The numeric and text items are one exclusive pair.
+  EXPECT_TRUE(w->NumericData());
+  w->hmOpt1_DataTab1->trigger();
+  EXPECT_FALSE(w->hmOpt1_DataTab0->isChecked());
+  EXPECT_FALSE(w->NumericData());
+  w->hmOpt1_DataTab0->trigger();
+  EXPECT_TRUE(w->NumericData());
+}
+
+TEST_F(TableWindow, EditingCommandsFromTheMenuAndTheirUndo) {
+  TFormUTable* w = Show();
+  // Column 0 under the fixed row: 3, 1, 2.
+  for (int r = 1; r <= 3; ++r) TypeCell(w, 0, r, std::to_string((r + 1) % 3 + 1));
+  EXPECT_EQ(w->Table.Cell(0, 1) + w->Table.Cell(0, 2) + w->Table.Cell(0, 3), "312");
+
+  // A clicked cell's earlier text comes back with Ctrl+Z.
+  ClickCell(w, 2, 2);
+  TypeCell(w, 2, 2, "x");
+  EXPECT_EQ(Shown(w, 2, 2), "x");
+  w->hmOpt2_Redo->trigger();
+  EXPECT_EQ(Shown(w, 2, 2), "");
+
+  w->SetMarked(0, 1);
+  w->hmSortUpCol->trigger();
+  EXPECT_EQ(Shown(w, 0, 1) + Shown(w, 0, 2) + Shown(w, 0, 3) + Shown(w, 0, 4), "123");
+  w->hmSortDnCol->trigger();
+  EXPECT_EQ(Shown(w, 0, 1) + Shown(w, 0, 2) + Shown(w, 0, 3), "321");
+  EXPECT_EQ(Shown(w, 0, 4), "");  // an empty key sorts first ascending, last descending
+  w->hmOpt2_Redo->trigger();
+  w->hmOpt2_Redo->trigger();
+  EXPECT_EQ(Shown(w, 0, 1) + Shown(w, 0, 2) + Shown(w, 0, 3), "312");
+
+  // A swap next to the fixed zone is refused; a free one is one undo step.
+  w->hmOpt2_InsFixCol->trigger();
+  EXPECT_EQ(w->Table.FixedCols(), 1);
+  EXPECT_EQ(w->Table.ColCount(), 6);
+  w->SetMarked(1, 1);
+  w->hmColLeft->trigger();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Столбец не подлежит перестановке"});
+  w->hmColRight->trigger();
+  EXPECT_EQ(Shown(w, 2, 1), "3");
+  w->hmOpt2_Redo->trigger();
+  EXPECT_EQ(Shown(w, 1, 1), "3");
+  EXPECT_EQ(w->sgTab->currentColumn(), 1);
+
+  // Rows in and out at the marked row; growing past 100 is refused with a message.
+  w->SetMarked(1, 2);
+  w->hmOpt2_InsRow->trigger();
+  EXPECT_EQ(w->seRows->value(), 6);
+  EXPECT_EQ(Shown(w, 1, 2), "");
+  EXPECT_EQ(Shown(w, 1, 3), "1");
+  w->hmOpt2_DelRow->trigger();
+  EXPECT_EQ(Shown(w, 1, 2), "1");
+  w->seRows->setValue(100);
+  TestUi().Clear();
+  w->hmOpt2_InsRow->trigger();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Таблица не может иметь больше 100 строк"});
+  EXPECT_EQ(w->Table.RowCount(), 100);
+
+  // The template memo writes a whole cell on a double click of the grid.
+  w->mmStrs->setPlainText(QStringLiteral("две\nстроки"));
+  w->SetMarked(3, 1);
+  w->sgTabDblClick();
+  EXPECT_EQ(w->Table.Cell(3, 1), "две\r\nстроки");
+  w->SetMarked(1, 2);
+  w->bbLoad->click();
+  EXPECT_EQ(FromQt(w->mmStrs->toPlainText()), "1");
+
+  // The title's popup pastes at most 9999 characters and copies the whole title back.
+  TestUi().clipboard = std::string(10050, 'x');
+  w->findChild<QAction*>(QStringLiteral("pmToBufTit"))->trigger();
+  EXPECT_EQ(w->Table.TitleText(), std::string(9999, 'x'));
+  TestUi().clipboard.clear();
+  w->findChild<QAction*>(QStringLiteral("pmFromBufTit"))->trigger();
+  EXPECT_EQ(TestUi().clipboard.size(), 9999u);
+  // Without the typesetter's zoom editor its button is off.
+  EXPECT_FALSE(w->bbScale->isEnabled());
+
+  w->hmOpt2_ClrTab->trigger();
+  EXPECT_EQ(w->Table.Cell(3, 1), "");
+  EXPECT_FALSE(w->TableModified);
+}
+
+TEST_F(TableWindow, CellsAreWrittenAsTextWithTheAnsweredDelimiter) {
+  TFormUTable* w = Show();
+  w->seCols->setValue(2);
+  w->seRows->setValue(2);
+  TypeCell(w, 0, 0, "a");
+  TypeCell(w, 1, 0, "b");
+  TypeCell(w, 0, 1, "c");
+  TypeCell(w, 1, 1, "d");
+  struct Case {
+    const char* answer;
+    QAction* item;
+    const char* bytes;
+  };
+  for (const Case& c : {Case{"TAB", w->hmByRows, "a\tb\r\nc\td\r\n"}, Case{";;", w->hmByCols, "a;;c\r\nb;;d\r\n"},
+                        Case{"EOLN", w->hmByRows, "a\r\nb\r\nc\r\nd\r\n"}}) {
+    TestUi().inputs.push_back(std::string(c.answer));
+    TestUi().files.push_back(dir.Path("cells.txt"));
+    if (FileExists(dir.Path("cells.txt"))) TestUi().answers.push_back(UiAnswer::Yes);
+    c.item->trigger();
+    EXPECT_EQ(dir.Read("cells.txt"), c.bytes) << c.answer;
+  }
+  // An empty answer ends the command.
+  TestUi().inputs.push_back(std::string());
+  w->hmByRows->trigger();
+  EXPECT_TRUE(TestUi().files.empty() && TestUi().inputs.empty());
+}
+
+TEST_F(TableWindow, CellSizeDialogSetsTheGoodItemsAndReportsTheBadOne) {
+  TFormUTable* w = Show();
+  w->seCols->setValue(3);
+  driver.Then([&](QWidget* d) {
+    auto* s = qobject_cast<TFormTabCellSize*>(d);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->bbOKW->isEnabled());
+    EXPECT_EQ(FromQt(s->edCellHeights->text()), "1>24  2>24  3>24  4>24  5>24  ");
+    s->edCellWidths->selectAll();
+    QTest::keyClicks(s->edCellWidths, QStringLiteral("1>80 2>x 3>90"));
+    EXPECT_TRUE(s->bbOKW->isEnabled());
+    QTest::mouseClick(s->bbOKW, Qt::LeftButton);
+    EXPECT_FALSE(s->bbOKW->isEnabled());
+    s->done(mrOk);
+  });
+  const int middle = w->Table.ColWidth(1);
+  w->hmOpt2_RazmCell->trigger();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Ошибка в элементе ширины ячейки: 2>x"});
+  EXPECT_EQ(w->Table.ColWidth(0), 80);
+  EXPECT_EQ(w->Table.ColWidth(1), middle);
+  EXPECT_EQ(w->Table.ColWidth(2), 90);
+  EXPECT_EQ(w->sgTab->columnWidth(2), 90);
+  EXPECT_TRUE(w->TableModified);
+}
+
+TEST_F(TableWindow, MarkerStripClicksSetAndClearTheRulerMarkers) {
+  TFormUTable* w = Show();
+  const int cw = w->CharWidth;
+  QTest::mouseClick(w->edTab, Qt::LeftButton, {}, QPoint(10 * cw + 1, 4));
+  QTest::mouseClick(w->edTab, Qt::LeftButton, {}, QPoint(25 * cw + 2, 4));
+  EXPECT_EQ(w->RulerMarkers.Markers, (std::vector<int>{10, 25}));
+  QTest::mouseClick(w->edTab, Qt::LeftButton, {}, QPoint(10 * cw + 3, 4));
+  EXPECT_EQ(w->RulerMarkers.Markers, (std::vector<int>{25}));
+  w->hmOpt2_RazmCol->trigger();
+  EXPECT_EQ(w->Table.ColWidth(0), 25 * cw);
+  w->hmOpt2_MarkClear->trigger();
+  EXPECT_TRUE(w->RulerMarkers.Markers.empty());
+}
+
+TEST_F(TableWindow, TextLoadDialogChecksItsInputAndFillsTheGrid) {
+  TFormUTable* w = Show();
+  const std::string file = dir.Write("data.txt", "Иванов;Пётр;1975\r\nСидорова;Анна;1980\r\n");
+  bool stayedOpen = false;
+  driver.Then([&](QWidget* d) {
+    auto* o = qobject_cast<TFormLoadTblOptions*>(d);
+    ASSERT_NE(o, nullptr);
+    o->edFile->clear();
+    QTest::mouseClick(o->bbLoad, Qt::LeftButton);
+    o->edFile->setText(ToQt(file));
+    o->rgDelim->Item(4)->click();
+    EXPECT_TRUE(o->edDelim->isVisible());
+    o->edDelim->clear();
+    QTest::mouseClick(o->bbLoad, Qt::LeftButton);
+    stayedOpen = o->isVisible();
+    o->rgDelim->Item(3)->click();
+    EXPECT_FALSE(o->edDelim->isVisible());
+    o->rgTblDataLine->Item(0)->click();
+    EXPECT_EQ(FromQt(o->lbNumItem->text()), "Номер строки:");
+    o->seNumItem->setValue(1);
+    o->rgTblZone->Item(1)->click();
+    QTest::mouseClick(o->bbLoad, Qt::LeftButton);
+  });
+  w->hmOpt1_FromFile->trigger();
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Нет текстового файла загрузки", "Не задан разделитель"}));
+  // Without the fixed zone: from row 1 (the new table has one fixed row).
+  EXPECT_EQ(Shown(w, 0, 1), "Иванов");
+  EXPECT_EQ(Shown(w, 1, 1), "Пётр");
+  EXPECT_EQ(Shown(w, 2, 2), "1980");
+  EXPECT_EQ(FromQt(w->sbPanel0->text()), "Файл загружен в Таблицу");
+  EXPECT_TRUE(w->TableModified);
+
+  // The choices reach the settings when the table editor is freed.
+  w->ClearChanged();
+  CloseFormUTable();
+  Flush();
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  EXPECT_EQ(ini.ReadString("LoadTblOptions", "FileName", ""), file);
+  EXPECT_EQ(ini.ReadInteger("LoadTblOptions", "Delim", -1), 3);
+  EXPECT_EQ(ini.ReadInteger("LoadTblOptions", "TblZone", -1), 1);
+  EXPECT_EQ(ini.ReadString("LoadTblOptions", "NumItem", ""), "1");
+  EXPECT_EQ(ini.ReadString("LoadTblOptions", "TxtNumItem", ""), "Номер строки:");
+
+  // And come back with the next dialog.
+  w = Show();
+  driver.Then([&](QWidget* d) {
+    auto* o = qobject_cast<TFormLoadTblOptions*>(d);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(FromQt(o->edFile->text()), file);
+    EXPECT_EQ(o->rgDelim->ItemIndex(), 3);
+    EXPECT_EQ(o->seNumItem->value(), 1);
+    o->bbExit->click();
+  });
+  w->hmOpt1_FromFile->trigger();
+  EXPECT_EQ(w->Table.Cell(0, 1), "");
+}
+
+TEST_F(TableWindow, HelpShowsTheTableHelpOfTheProgramFolderWhenItIsThere) {
+  TFormUTable* w = Show();
+  const std::string help = ProgramFile("_tabhlp.txt");
+  std::error_code ec;
+  std::filesystem::remove(ToFsPath(help), ec);
+  w->hmOpt3->trigger();
+  EXPECT_EQ(FormShowFile1, nullptr);
+
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(std::string(KORVIX_DATA_DIR) + "/_tabhlp.txt", bytes));
+  ASSERT_TRUE(WriteFileAtomic(help, bytes));
+  bool shown = false;
+  driver.Then([&](QWidget* d) {
+    auto* viewer = qobject_cast<TFormShowFile1*>(d);
+    ASSERT_NE(viewer, nullptr);
+    shown = true;
+    EXPECT_NE(FromQt(viewer->windowTitle()).find("Редактор файлов: работа с таблицами"), std::string::npos);
+    EXPECT_TRUE(viewer->mmInfo->toPlainText().contains(QStringLiteral("Сохранить как Tbl")));
+    viewer->close();
+  });
+  w->hmOpt3->trigger();
+  EXPECT_TRUE(shown);
+  if (FormShowFile1) FormShowFile1->done(mrAbort);
+  std::filesystem::remove(ToFsPath(help), ec);
+}
+
+TEST_F(TableWindow, SpreadsheetCommandsWriteNewWorkbooksAndReadTheFirstSheet) {
+  TFormUTable* w = Show();
+  std::vector<std::string> opened;
+  const auto keep = OpenTableWorkbook;
+  OpenTableWorkbook = [&](const std::string& file) {
+    opened.push_back(file);
+    return opened.size() == 1;  // the second time no application takes it
+  };
+  const std::string books = ProgramDir() + "Books/";
+  std::error_code ec;
+  std::filesystem::remove_all(ToFsPath(books), ec);
+
+  TypeCell(w, 0, 1, "42,5");
+  w->hmOpt1_ToEXL->trigger();
+  EXPECT_EQ(FromQt(w->sbPanel0->text()), "Таблица записана в Excel");
+  w->hmOpt1_ToEXL0->trigger();
+  ASSERT_EQ(opened, (std::vector<std::string>{books + "Таблица1.xlsx", books + "Таблица2.xlsx"}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Нет приложения для просмотра книги; она записана в файл\r\n" +
+                                                 books + "Таблица2.xlsx"});
+  TWorkbookSheet sheet;
+  std::string error;
+  ASSERT_TRUE(ReadTableWorkbook(opened[0], sheet, error)) << error;
+  EXPECT_EQ(sheet.Rows, 5);
+  EXPECT_EQ(At(sheet, 2, 1), "42.5");  // numeric data is the default
+  ASSERT_TRUE(ReadTableWorkbook(opened[1], sheet, error)) << error;
+  EXPECT_EQ(sheet.Rows, 4);  // without the fixed row
+
+  // Read back without the fixed zone.
+  TestUi().Clear();
+  TestUi().files.push_back(opened[0]);
+  w->hmOpt1_FromEXL0->trigger();
+  EXPECT_EQ(w->Table.FixedRows(), 0);
+  EXPECT_EQ(w->Table.RowCount(), 5);
+  EXPECT_EQ(Shown(w, 0, 1), "42.5");
+  EXPECT_EQ(FromQt(w->sbPanel0->text()), "Таблица загружена из \n" + opened[0]);
+  EXPECT_TRUE(w->TableModified);
+
+  // Refused: an old ".xls", a file that is no workbook; and "Books" that cannot be made.
+  TestUi().files.push_back(dir.Write("old.xls", "binary"));
+  w->hmOpt1_FromEXL->trigger();
+  TestUi().files.push_back(dir.Write("bad.xlsx", "not a zip"));
+  w->hmOpt1_FromEXL->trigger();
+  std::filesystem::remove_all(ToFsPath(books), ec);
+  ASSERT_TRUE(WriteFileAtomic(ProgramDir() + "Books", "a file in the way"));
+  w->hmOpt1_ToEXL->trigger();
+  const auto shown = Messages();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].rfind("Книги старого формата .xls не читаются", 0), 0u) << shown[0];
+  EXPECT_EQ(shown[1], "Файл не является книгой Excel (.xlsx): " + dir.Path("bad.xlsx"));
+  EXPECT_EQ(shown[2], "Не удалось создать каталог\r\n" + books);
+  EXPECT_EQ(Shown(w, 0, 1), "42.5");
+  std::filesystem::remove(ToFsPath(ProgramDir() + "Books"), ec);
+  OpenTableWorkbook = keep;
+}
+
+TEST_F(TableWindow, TheShortcutKeysSaveAndUndo) {
+  TFormUTable* w = Show();
+  w->activateWindow();
+  QApplication::setActiveWindow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  const std::string file = dir.Path("keys.tbl");
+  ASSERT_TRUE(WriteFileTable(w->Table, file));
+  ASSERT_TRUE(w->OpenTableFile(file));
+  ClickCell(w, 1, 1);
+  TypeCell(w, 1, 1, "ключ");
+  QTest::keyClick(w, Qt::Key_F2);
+  TTableModel back;
+  ASSERT_TRUE(ReadFileTable(back, file));
+  EXPECT_EQ(back.Cell(1, 1), "ключ");
+  EXPECT_FALSE(w->TableModified);
+  QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Shown(w, 1, 1), "");
+}
+
+}  // namespace
