@@ -12,26 +12,23 @@
 #include "typeset/SpecLineBreak.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecValues.h"
+#include "support/SpecTestFont.h"
 
 namespace {
 
-const std::string Face = "DejaVu Serif";
+const std::string& Face = SpecTestFace;
 constexpr int Size = 12;
 
 class SpecLineBreak : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(QFontDatabase::families().contains(ToQt(Face)))
-        << Face << " is missing: scripts/setup installs it (fonts-dejavu-core)";
-    SpecFontName = Face;
-    SpecSizeDelta = 0;
+    UseSpecTestFont();
     AbzSize = 0;
     NoHyphenation = false;
     SpecCurrentSourceLine.clear();
     for (TStringList* list : {&SpecLinkTargets, &SpecLinkRectLeft, &SpecLinkRectRight, &SpecLinkRectTop,
                               &SpecLinkRectBottom, &SpecLinkInfo})
       list->Clear();
-    SetCurrentColour("");
   }
   static int Measure(const std::string& text) { return PrinterSpecTextWidth(Face, Size, text, 0, 0); }
   static int Blank() { return SpecBlankWidth(SpecPrinterCanvas(), Face, Size); }
@@ -139,6 +136,8 @@ TEST_F(SpecLineBreak, TableOfParagraphs) {
       {{"[s]a + b[/s] конец"}, "a + b конец и ещё", {"[s]a + b[/s] конец"}},
       // a style opened on one line and closed two lines later
       {{"[b]один два три[/b]"}, "[b]один[/b]", {"[b]один[/b]", "[b]два[/b]", "[b]три[/b]"}},
+      // a run-in heading keeps its tags around its title
+      {{"[h2]Введение в \"тему\"[/h2] текст"}, "Введение в тему текст и ещё", {"[h2]Введение в \"тему\"[/h2] текст"}},
       // a word longer than the width overflows alone
       {{"а длиннющееслово б"}, "длинн", {"а", "длиннющееслово", "б"}},
   };
@@ -204,6 +203,19 @@ TEST_F(SpecLineBreak, TokensCarryTheirStyleTags) {
     EXPECT_GT(t[i].Width, 0);
   }
   EXPECT_EQ(t[0].Width, Measure("[i]раз[/i]"));
+}
+
+TEST_F(SpecLineBreak, HeadingTitleAndLinkAreOneTokenEach) {
+  TStringList source;
+  source.Add("[h3]Глава первая[/h3] [r](bmark:x,\"первый раздел\") конец");
+  const std::vector<SpecToken> t = SpecWordTokens(SpecPrinterCanvas(), Face, Size, 0, false, 1, Blank(), source);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0].Text, "[h3]Глава первая[/h3]");
+  EXPECT_GT(t[0].Width, Measure("Глава первая"));  // measured three points larger
+  EXPECT_EQ(t[1].Text, "[r](0,\"первый раздел\")");
+  EXPECT_NEAR(t[1].Width, Measure("первый раздел"), Blank());
+  EXPECT_EQ(t[2].Text, "конец");
+  EXPECT_TRUE(SpecCurrentSourceLine.empty());
 }
 
 TEST_F(SpecLineBreak, LinksAreRegisteredAndKeepTheirNumbersWhenBrokenAgain) {
