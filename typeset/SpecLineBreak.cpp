@@ -204,9 +204,13 @@ class Breaker {
     const int n = static_cast<int>(SpecRound(free / blank_ / 2));
     if (n > 0) {
       SpecToken& head = t_[first_];
-      if (IsFormula(head)) {
-        head.Text = "String(" + std::string(static_cast<size_t>(n), ' ') + ")&" + head.Text;
-        head.Width = CanvasSpecTextWidth(canvas_, font_, size_, 0, 0, "[s]" + head.Text + "[/s]");
+      const bool colourBeforeFormula = StartsWith(head.Text, "[cl](") && first_ < k && IsFormula(t_[first_ + 1]);
+      if (IsFormula(head) || colourBeforeFormula) {
+        // A formula takes the blanks inside itself, behind the colour tag that stands before it.
+        SpecToken& formula = colourBeforeFormula ? t_[first_ + 1] : head;
+        if (colourBeforeFormula) head.Gap.clear();
+        formula.Text = "String(" + std::string(static_cast<size_t>(n), ' ') + ")&" + formula.Text;
+        formula.Width = CanvasSpecTextWidth(canvas_, font_, size_, 0, 0, "[s]" + formula.Text + "[/s]");
       } else {
         head.Text = "[sp](" + std::to_string(n) + ")" + head.Text;
       }
@@ -287,6 +291,8 @@ class Breaker {
       t_[first_].Gap.clear();
       return;
     }
+    // A colour tag standing before the last word stays glued to it.
+    if (k - 1 > first_ && StartsWith(t_[k - 1].Text, "[cl](")) Glue(k - 2);
     Widen(first_, k, n, StartsWithIndent() ? 1 : 0);
   }
 

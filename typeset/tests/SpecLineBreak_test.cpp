@@ -244,6 +244,15 @@ TEST_F(SpecLineBreak, CentredLineGetsHalfTheFreeBlanksInFront) {
   const Lines out = Break({"середина[ml]"}, width);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0], "[sp](10)середина");
+  // a formula takes its blanks inside itself, also behind a colour tag standing before it
+  const std::string formula = "[s]a+b[/s]";
+  const int formulaWidth = Measure(formula);
+  for (const std::string& colour : {std::string(), std::string("[cl](red)")}) {
+    const Lines centred = Break({colour + (colour.empty() ? "" : " ") + formula + " [ml]"}, formulaWidth + 40 * blank);
+    ASSERT_EQ(centred.size(), 1u);
+    EXPECT_EQ(centred[0].rfind(colour + "[s]String(", 0), 0u) << centred[0];
+    EXPECT_NEAR(Measure(centred[0]), formulaWidth + 20 * blank, 2 * blank) << centred[0];
+  }
 }
 
 TEST_F(SpecLineBreak, LeaderFillsTheWidthWithItsPattern) {
