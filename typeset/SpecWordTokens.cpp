@@ -3,7 +3,6 @@
 #include <array>
 #include <memory>
 
-#include "editor/SymbolSpans.h"
 #include "foundation/TextHelpers.h"
 #include "typeset/InlineMarkup.h"
 #include "typeset/MathLayout.h"
@@ -116,6 +115,20 @@ bool CutAtGluedFormula(TStringList& lines, int i, int headingLevel) {
   return false;
 }
 
+// Blanks inside formula spans become code 1, so that a formula stays one word. A blank is inside
+// when the last "[s]" before it is closed by a "[/s]" after it; one walk over the line.
+void MarkFormulaBlanks(std::string& line) {
+  for (size_t open = line.find("[s]"); open != std::string::npos;) {
+    const size_t next = line.find("[s]", open + 1);
+    const size_t close = line.find("[/s]", open + 3);
+    const size_t end = std::min(next, close);
+    if (close != std::string::npos)
+      for (size_t p = open + 3; p < end; ++p)
+        if (line[p] == ' ') line[p] = '\x01';
+    open = next;
+  }
+}
+
 // The words of a line: blank-separated fields, runs of blanks counting as one; with quoted,
 // blanks inside double quotes do not separate.
 std::vector<std::string> SplitWords(const std::string& line, bool quoted) {
@@ -171,12 +184,7 @@ class Tokenizer {
       while (CutAtGluedFormula(lines, i, headingLevel_)) {
       }
     }
-    for (int i = 0; i < lines.Count(); ++i) {
-      std::string& line = lines[i];
-      if (!Holds(line, "[s]")) continue;
-      for (size_t p = 0; p < line.size(); ++p)
-        if (line[p] == ' ' && IsInsideSymbolSpan(line, static_cast<int>(p) + 1)) line[p] = '\x01';
-    }
+    for (int i = 0; i < lines.Count(); ++i) MarkFormulaBlanks(lines[i]);
     for (int i = 0; i < lines.Count(); ++i) WordsOfLine(lines[i]);
     return std::move(tokens_);
   }

@@ -134,6 +134,7 @@ TEST_F(SpecLineBreak, TableOfParagraphs) {
       {{"x=[s]a+b[/s]"}, "x= a+b и ещё много", {"x= [s]a+b[/s]"}},
       // a formula with blanks inside stays one word
       {{"[s]a + b[/s] конец"}, "a + b конец и ещё", {"[s]a + b[/s] конец"}},
+      {{"[s]a + b[/s] и [s]c + d[/s]"}, "a + b и c + d и ещё", {"[s]a + b[/s] и [s]c + d[/s]"}},
       // a style opened on one line and closed two lines later
       {{"[b]один два три[/b]"}, "[b]один[/b]", {"[b]один[/b]", "[b]два[/b]", "[b]три[/b]"}},
       // a run-in heading keeps its tags around its title
