@@ -75,13 +75,6 @@ int Metric(const TFormulaLine& line, int kind) {
   }
 }
 
-// The width of one blank in the font.
-int BlankWidth(const QPaintDevice* canvas, const std::string& fontName, int size) {
-  auto chain = std::make_unique<TFormulaChain>();
-  chain->Append(std::make_unique<TFormulaText>(std::string(" "), TFormulaText::Style{}));
-  return TFormulaLine(std::move(chain), fontName, PointSize(size), canvas).Width();
-}
-
 int AverageCharWidth(const QPaintDevice* canvas, const std::string& fontName, int size) {
   auto chain = std::make_unique<TFormulaChain>();
   chain->Append(std::make_unique<TFormulaText>(CharacterSample(), TFormulaText::Style{}));
@@ -135,7 +128,7 @@ TFormulaPtr RunElement(const std::string& run, const std::string& code) {
 
 void MeasureSpecLine(const QPaintDevice* canvas, const std::string& fontName, int size, int& height, int& width,
                      const std::string& text, int extraSize) {
-  const int blank = BlankWidth(canvas, fontName, size + SpecSizeDelta);
+  const int blank = SpecBlankWidth(canvas, fontName, size);
   std::string line = text;
   std::replace(line.begin(), line.end(), '\x02', '"');
   TStringList runs, codes;
@@ -185,6 +178,12 @@ void MeasureQuotedSpecLine(const QPaintDevice* canvas, const std::string& fontNa
   }
   const TFormulaLine measured(ChainOfText(rest, false, true), fontName, PointSize(size + SpecSizeDelta), canvas);
   width += measured.Width();
+}
+
+int SpecBlankWidth(const QPaintDevice* canvas, const std::string& fontName, int size) {
+  auto chain = std::make_unique<TFormulaChain>();
+  chain->Append(std::make_unique<TFormulaText>(std::string(" "), TFormulaText::Style{}));
+  return TFormulaLine(std::move(chain), fontName, PointSize(size + SpecSizeDelta), canvas).Width();
 }
 
 int CanvasSpecTextWidth(const QPaintDevice* canvas, const std::string& fontName, int size, int extraSize, int kind,

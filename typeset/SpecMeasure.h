@@ -23,6 +23,9 @@ const QPaintDevice* SpecPrinterCanvas();
 // formula the builder refuses is measured as its plain text.
 TFormulaPtr RunElement(const std::string& run, const std::string& code);
 
+// The width of one plain blank at size + SpecSizeDelta.
+int SpecBlankWidth(const QPaintDevice* canvas, const std::string& fontName, int size);
+
 // A line that may open with a quoted blank label (counted as blanks): its height and width on
 // the canvas at size + SpecSizeDelta + extraSize.
 void MeasureSpecLine(const QPaintDevice* canvas, const std::string& fontName, int size, int& height, int& width,

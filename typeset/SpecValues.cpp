@@ -11,3 +11,13 @@ int SpecPageWidth = 0;
 int SpecPageHeight = 0;
 
 std::string SpecDefaultFace() { return SpecFontName.empty() ? std::string("Times New Roman") : SpecFontName; }
+
+int AbzSize = 0;
+bool NoHyphenation = false;
+std::string SpecCurrentSourceLine;
+TStringList SpecLinkTargets;
+TStringList SpecLinkRectLeft;
+TStringList SpecLinkRectRight;
+TStringList SpecLinkRectTop;
+TStringList SpecLinkRectBottom;
+TStringList SpecLinkInfo;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/StringList.h"
+
 // Round: to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 inline long long SpecRound(long double x) {
   const long double floor = std::floor(x);
@@ -33,3 +35,19 @@ extern int SpecPageHeight;
 
 // The face a text element takes when nothing else is given.
 std::string SpecDefaultFace();
+
+// The paragraph indent in blanks (the parameters window's value).
+extern int AbzSize;
+// Hyphenation switched off (the editor's setting).
+extern bool NoHyphenation;
+// The source line being laid out; it holds "[h]" while a run-in heading's title is being cut
+// into words.
+extern std::string SpecCurrentSourceLine;
+// The links of a run: their targets and, filled when the page is drawn, the areas and infos of
+// the clickable rectangles, one entry in each list per link.
+extern TStringList SpecLinkTargets;
+extern TStringList SpecLinkRectLeft;
+extern TStringList SpecLinkRectRight;
+extern TStringList SpecLinkRectTop;
+extern TStringList SpecLinkRectBottom;
+extern TStringList SpecLinkInfo;

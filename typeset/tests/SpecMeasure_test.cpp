@@ -9,6 +9,7 @@
 
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/SpecTestFont.h"
 #include "typeset/MathBuilder.h"
 #include "typeset/MarkupNames.h"
 #include "typeset/SpecMeasure.h"
@@ -16,8 +17,7 @@
 
 namespace {
 
-// The document font of these tests: setup installs it, so the figures hold on every machine.
-const std::string Face = "DejaVu Serif";
+const std::string& Face = SpecTestFace;
 
 // The viewer's canvas: an image of 96 pixels per inch.
 QImage ViewerCanvas(int width = 600, int height = 200) {
@@ -31,14 +31,7 @@ QImage ViewerCanvas(int width = 600, int height = 200) {
 
 class SpecMeasure : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(QFontDatabase::families().contains(ToQt(Face)))
-        << Face << " is missing: scripts/setup installs it (fonts-dejavu-core)";
-    SpecFontName = Face;
-    SpecSizeDelta = 0;
-    SpecPrinterFontSize = 12;
-    SetCurrentColour("");
-  }
+  void SetUp() override { UseSpecTestFont(); }
   QImage viewer_ = ViewerCanvas();
 };
 

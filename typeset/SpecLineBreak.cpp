@@ -1,0 +1,523 @@
+// Laid-out lines of a paragraph: tokens filled into lines of a width, full lines justified by
+// widening their gaps from the right, words hyphenated at the line end, centred and aligned lines,
+// leaders and forced breaks.
+#include "typeset/SpecLineBreak.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "foundation/Hyphenation.h"
+#include "foundation/TextHelpers.h"
+#include "typeset/MathLayout.h"
+#include "typeset/SpecMeasure.h"
+#include "typeset/SpecTextOps.h"
+#include "typeset/SpecValues.h"
+
+namespace {
+
+bool IsFormula(const SpecToken& t) { return t.OpenTags == "[s]"; }
+bool IsColourTagAlone(const std::string& text) {
+  if (!StartsWith(text, "[cl](")) return false;
+  const size_t close = text.find(')');
+  return close == text.size() - 1 || (close != std::string::npos && text.substr(close + 1) == "[ml]");
+}
+
+// The opening and closing tags of a style code; for the pairs the order that mirrors the token's
+// closing tags.
+std::string OpeningOfStyle(char code, const std::string& closing) {
+  switch (code) {
+    case '1': return "[i]";
+    case '2': return "[b]";
+    case '3': return "[u]";
+    case '4': return closing == "[/i][/u]" ? "[u][i]" : "[i][u]";
+    case '5': return closing == "[/i][/b]" ? "[b][i]" : "[i][b]";
+    case '6': return closing == "[/b][/u]" ? "[u][b]" : "[b][u]";
+    default: return {};
+  }
+}
+std::string ClosingOfStyle(char code) {
+  switch (code) {
+    case '1': return "[/i]";
+    case '2': return "[/b]";
+    case '3': return "[/u]";
+    case '4': return "[/u][/i]";
+    case '5': return "[/b][/i]";
+    case '6': return "[/u][/b]";
+    default: return {};
+  }
+}
+std::string Swapped(const std::string& pair) { return pair.size() >= 6 ? pair.substr(pair.size() / 2) + pair.substr(0, pair.size() / 2) : pair; }
+
+// The style code of opening tags.
+char StyleOfOpening(const std::string& tags) {
+  if (tags == "[i][u]" || tags == "[u][i]") return '4';
+  if (tags == "[i][b]" || tags == "[b][i]") return '5';
+  if (tags == "[b][u]" || tags == "[u][b]") return '6';
+  if (tags == "[i]") return '1';
+  if (tags == "[b]") return '2';
+  if (tags == "[u]") return '3';
+  return '0';
+}
+
+class Breaker {
+ public:
+  Breaker(const QPaintDevice* canvas, const std::string& fontName, int size, int width, TStringList& out)
+      : canvas_(canvas), font_(fontName), size_(size), width_(width), out_(out),
+        blank_(std::max(1, SpecBlankWidth(canvas, fontName, size))) {}
+
+  void Run(int headingLevel, bool firstLineIndent, TStringList& textLines) {
+    std::string joined;
+    for (int i = 0; i < textLines.Count(); ++i) joined += textLines[i];
+    if (Trim(joined).empty()) {
+      out_.Add(" ");
+      return;
+    }
+    if (textLines.Count() > 1 && textLines[0].empty()) firstLineIndent = false;
+    severalLines_ = textLines.Count() > 1;
+    t_ = SpecWordTokens(canvas_, font_, size_, headingLevel, firstLineIndent, width_ < 0 ? -1 : 1, blank_, textLines);
+    if (t_.empty()) {
+      out_.Add(" ");
+      return;
+    }
+    InitialGaps();
+    if (width_ > 0)
+      Fill();
+    else
+      JustifyOne();
+  }
+
+ private:
+  int Count() const { return static_cast<int>(t_.size()); }
+  void Glue(int i) {
+    if (i >= 0 && i < Count()) t_[i].Gap.clear();
+  }
+  void GlueCounted(int i) {
+    if (i < 0 || i >= Count()) return;
+    t_[i].Gap.clear();
+    ++glued_;
+  }
+
+  void InitialGaps() {
+    for (SpecToken& t : t_) t.Gap = " ";
+    for (int i = 0; i < Count(); ++i) {
+      const std::string& text = t_[i].Text;
+      if (!severalLines_ && (text == "[fl]" || text == "[ml]" || text == "[ml][fl]")) {
+        Glue(i);
+        Glue(i - 1);
+      } else if (IsColourTagAlone(text)) {
+        if (StartsWith(text, "[cl](none)"))
+          GlueCounted(i - 1);
+        else
+          GlueCounted(i);
+      } else if (!severalLines_ && Holds(text, "[sp](")) {
+        GlueSpacing(i, true);
+      }
+    }
+  }
+
+  // The gaps around a token with spacing tags: a tag that starts the token glues it to the word
+  // before, a tag that ends it glues it to the word after.
+  void GlueSpacing(int i, bool atStart) {
+    const std::string& text = t_[i].Text;
+    const size_t firstTag = text.find("[sp](");
+    const size_t firstEnd = text.find(')', firstTag);
+    if (atStart && firstEnd == text.size() - 1) {
+      GlueCounted(i - 1);
+      GlueCounted(i);
+      return;
+    }
+    if (firstTag == 0 && (atStart || i > first_)) GlueCounted(i - 1);
+    const size_t lastTag = text.rfind("[sp](");
+    if (text.find(')', lastTag) == text.size() - 1) GlueCounted(i);
+  }
+
+  // The whole blanks still free on a line of tokens first_ .. k with gaps first_ .. k - 1.
+  int FreeBlanks(int k, int indent) const {
+    const long double free =
+        width_ - (used_ + std::max(0, k - first_ - indent - glued_) * static_cast<long double>(blank_));
+    return static_cast<int>(SpecRound(free / blank_));
+  }
+
+  bool StartsWithIndent() const { return first_ == 0 && t_[0].IndentToken; }
+
+  void Fill() {
+    first_ = 0;
+    while (first_ < Count()) {
+      used_ = 0;
+      long long blanks = 0;
+      int k = first_;
+      for (;; ++k) {
+        if (k > first_) blanks += static_cast<long long>(t_[k - 1].Gap.size());
+        if (t_[k].Width + used_ + blanks * blank_ > width_) {
+          DoesNotFit(k, blanks);
+          break;
+        }
+        last_ = k;
+        used_ += t_[k].Width;
+        if (Placed(k)) break;
+      }
+      first_ = last_ + 1;
+    }
+  }
+
+  // Marks of the placed token k; true when the line has been emitted.
+  bool Placed(int k) {
+    SpecToken& tok = t_[k];
+    const bool lineEnds = k == Count() - 1 || Holds(tok.Text, "[br]") || Holds(tok.Text, "[fl]") ||
+                          Holds(tok.Text, "[ml]");
+    if (lineEnds && severalLines_) SpacingAtLineEnd(k);
+    if (Holds(tok.Text, "[ml]")) Centre(k);
+    if (Holds(tok.Text, "[fl]")) Align(k);
+    if (Holds(t_[k].Text, "[br]")) {
+      if (!StartsWith(t_[k].Text, "[br]")) EraseFirst(t_[k].Text, "[br]");
+      glued_ = 0;
+      Emit();
+      return true;
+    }
+    if (k == Count() - 1) {
+      Emit();
+      return true;
+    }
+    return false;
+  }
+
+  void SpacingAtLineEnd(int k) {
+    for (int i = first_; i <= k; ++i) {
+      const std::string& text = t_[i].Text;
+      if (!Holds(text, "[sp](")) continue;
+      const size_t end = text.find(')', text.find("[sp]("));
+      if (StartsWith(text, "[sp](") && end == text.size() - 1) {
+        if (i > first_) GlueCounted(i - 1);
+        GlueCounted(i);
+        continue;
+      }
+      if (StartsWith(text, "[sp](") && i > first_) GlueCounted(i - 1);
+      if (text.find(')', text.rfind("[sp](")) == text.size() - 1) GlueCounted(i);
+    }
+  }
+
+  void Centre(int k) {
+    EraseFirst(t_[k].Text, "[ml]");
+    const int indent = StartsWithIndent() ? 1 : 0;
+    const long double free =
+        width_ - (used_ + std::max(0, k - first_ - indent - glued_) * static_cast<long double>(blank_));
+    const int n = static_cast<int>(SpecRound(free / blank_ / 2));
+    if (n > 0) {
+      SpecToken& head = t_[first_];
+      const bool colourBeforeFormula = StartsWith(head.Text, "[cl](") && first_ < k && IsFormula(t_[first_ + 1]);
+      if (IsFormula(head) || colourBeforeFormula) {
+        // A formula takes the blanks inside itself, behind the colour tag that stands before it.
+        SpecToken& formula = colourBeforeFormula ? t_[first_ + 1] : head;
+        if (colourBeforeFormula) head.Gap.clear();
+        formula.Text = "String(" + std::string(static_cast<size_t>(n), ' ') + ")&" + formula.Text;
+        formula.Width = CanvasSpecTextWidth(canvas_, font_, size_, 0, 0, "[s]" + formula.Text + "[/s]");
+      } else {
+        head.Text = "[sp](" + std::to_string(n) + ")" + head.Text;
+      }
+      used_ += static_cast<int>(SpecRound(static_cast<long double>(n) * blank_));
+    }
+    if (k + 1 < Count() && !Holds(t_[k + 1].Text, "[sp]")) t_[k].Gap = " ";
+  }
+
+  void Align(int k) {
+    EraseFirst(t_[k].Text, "[fl]");
+    const bool markAlone = t_[k].Text.empty();
+    int indent = StartsWithIndent() ? 1 : 0;
+    int kk = k - 1;
+    if (indent) {
+      SpecToken& in = t_[0];
+      if (Trim(in.Text).empty()) in.Gap.clear();
+      if (!in.Text.empty()) {
+        in.Text = "[sp](" + std::to_string(in.Text.size()) + ")";
+        --kk;
+      }
+      indent = 0;
+    }
+    bool leader = false;
+    int pattern = k;  // the token that holds the leader's pattern
+    if (markAlone && StartsWith(t_[first_].Text, "[sp](0)") && k > first_) {
+      leader = true;
+      if (t_[first_].Text == "[sp](0)") {
+        std::string pattern = "[sp](0)";
+        int width = 0;
+        for (int i = first_ + 1; i < k; ++i) {
+          pattern += t_[i].Text;
+          width += t_[i].Width;
+        }
+        SpecToken& tok = t_[k];
+        tok.Text = pattern;
+        tok.Width = width;
+        tok.OpenTags = k > first_ + 1 ? t_[first_ + 1].OpenTags : "";
+        // The copies of the pattern carry its tags once, in front and behind.
+        tok.CloseTags = t_[k - 1].CloseTags;
+      } else {
+        pattern = first_;
+      }
+      --kk;
+    }
+    kk = std::max(kk, 0);
+    if (kk < first_) return;
+    const int n = FreeBlanks(kk, indent);
+    glued_ = 0;
+    if (n < 1) return;
+    SpecToken& tok = t_[pattern];
+    if (leader && StartsWith(tok.Text, "[sp](0)")) {
+      tok.Text.erase(0, 7);
+      const int m = tok.Width > 0 ? static_cast<int>(SpecRound(static_cast<long double>(n) * blank_ / tok.Width)) : 0;
+      if (m >= 1) {
+        std::string filled;
+        for (int i = 0; i <= m; ++i) filled += tok.Text;
+        tok.Text = filled;
+        for (int i = first_; i <= k; ++i)
+          if (i != pattern) t_[i] = SpecToken{};
+        tok.Gap.clear();
+      }
+      return;
+    }
+    const int tokensOnLine = k - first_ + 1;
+    if (tokensOnLine == 1 || (tokensOnLine == 2 && t_[k].Text.empty())) {
+      SpecToken& head = t_[first_];
+      head.Text = "[sp](" + std::to_string(n + (k - first_)) + ")" + head.OpenTags + head.Text + head.CloseTags;
+      head.OpenTags.clear();
+      head.CloseTags.clear();
+      head.Gap.clear();
+      return;
+    }
+    if (tokensOnLine == 2 && StartsWith(t_[first_].Text, "[sp]")) {
+      SpecToken& second = t_[k];
+      second.Text = second.OpenTags + std::string(static_cast<size_t>(n), ' ') + second.Text + second.CloseTags;
+      second.OpenTags.clear();
+      second.CloseTags.clear();
+      t_[first_].Gap.clear();
+      return;
+    }
+    // A colour tag standing before the last word stays glued to it.
+    if (k - 1 > first_ && StartsWith(t_[k - 1].Text, "[cl](")) Glue(k - 2);
+    Widen(first_, k, n, StartsWithIndent() ? 1 : 0);
+  }
+
+  void DoesNotFit(int k, long long blanks) {
+    if (k == first_) {
+      last_ = k;
+      Emit();
+      return;
+    }
+    last_ = k - 1;
+    int n = static_cast<int>(SpecTrunc(
+        (width_ - used_ - (blanks - static_cast<long long>(t_[k - 1].Gap.size())) * static_cast<long double>(blank_)) /
+        blank_));
+    if (n <= 0) {
+      if (IsFormula(t_[last_]) && last_ > first_) {
+        n += static_cast<int>(SpecTrunc(static_cast<long double>(t_[last_].Width) / blank_)) + 1;
+        --last_;
+        Widen(first_, last_, n, StartsWithIndent() ? 1 : 0);
+      }
+      Emit();
+      return;
+    }
+    if (IsFormula(t_[k]) || NoHyphenation) {
+      Widen(first_, last_, n, StartsWithIndent() ? 1 : 0);
+      Emit();
+      return;
+    }
+    Hyphenate(k, n, blanks);
+  }
+
+  int StyledWidth(const std::string& text, char code) const {
+    auto chain = std::make_unique<TFormulaChain>();
+    chain->Append(RunElement(text, std::string(1, code)));
+    return TFormulaLine(std::move(chain), font_, static_cast<long double>(size_ + SpecSizeDelta), canvas_).Width();
+  }
+
+  void Hyphenate(int k, int n, long long blanks) {
+    SpecToken& tok = t_[k];
+    char code = StyleOfOpening(tok.OpenTags);
+    if (code == '0' && tok.OpenTags.empty() && tok.StyleCode.size() == 1) code = tok.StyleCode[0];
+    if (code < '0' || code > '6') code = '0';
+    const int hyphen = StyledWidth("-", code);
+    // Marks inside tags would cut the markup: a word with tags is not hyphenated.
+    const std::string marked = Holds(tok.Text, "[") && !Holds(tok.Text, "[r](") ? tok.Text : HyphenateText(tok.Text);
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (char c : marked) {
+      if (c == HyphenMark) {
+        pieces.push_back(piece);
+        piece.clear();
+      } else {
+        piece.push_back(c);
+      }
+    }
+    pieces.push_back(piece);
+    // The room after the blanks in front of the word: a hyphenated head never pushes the line
+    // past the width.
+    const long long room = width_ - used_ - blanks * static_cast<long long>(blank_);
+    long long sum = 0;
+    size_t taken = 0;
+    for (const std::string& p : pieces) {
+      const long long w = StyledWidth(p, code);
+      if (sum + w + hyphen < room) {
+        sum += w;
+        ++taken;
+      } else if (sum + w + hyphen == room) {
+        sum += w;
+        ++taken;
+        break;
+      } else {
+        break;
+      }
+    }
+    const int left = static_cast<int>(std::max<long long>(0, (room - sum - hyphen) / blank_));
+    if (taken == 0) {
+      Widen(first_, last_, n, StartsWithIndent() ? 1 : 0);
+      Emit();
+      return;
+    }
+    if (taken == pieces.size() || Holds(pieces[0], "[r](")) {
+      last_ = k;
+      Glue(last_);
+      Emit();
+      return;
+    }
+    std::string head, rest;
+    long long restWidth = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      if (i < taken) {
+        head += pieces[i];
+      } else {
+        rest += pieces[i];
+        restWidth += StyledWidth(pieces[i], code);
+      }
+    }
+    SpecToken tail = tok;
+    tail.Text = rest;
+    tail.Width = static_cast<int>(restWidth);
+    tail.IndentToken = false;
+    tok.Text = head + "-";
+    tok.Width = static_cast<int>(sum + hyphen);
+    t_.insert(t_.begin() + k + 1, tail);
+    last_ = k;
+    if (left > 0)
+      Widen(first_, last_, left, StartsWithIndent() ? 1 : 0);
+    else
+      Glue(last_);
+    Emit();
+  }
+
+  // Spreads n blanks over the gaps of first .. last from the right, one a gap in turn; empty
+  // (glued) gaps and the gap after the indent get none.
+  void Widen(int first, int last, int n, int indent) {
+    Glue(last);
+    // A single word has no gap to widen, and the gap after the indent is never widened.
+    const int start = std::max(first, indent);
+    if (start > last - 1) return;
+    while (n > 0) {
+      bool any = false;
+      for (int i = last - 1; i >= start && n > 0; --i) {
+        if (t_[i].Gap.empty()) continue;
+        t_[i].Gap.push_back(' ');
+        --n;
+        any = true;
+      }
+      if (!any) break;
+    }
+  }
+
+  void JustifyOne() {
+    first_ = 0;
+    last_ = Count() - 1;
+    long long lineWidth = 0;
+    for (int i = 0; i <= last_; ++i) {
+      lineWidth += t_[i].Width;
+      if (i < last_) lineWidth += static_cast<long long>(t_[i].Gap.size()) * blank_;
+    }
+    const long long target = -static_cast<long long>(width_);
+    if (lineWidth >= target) {
+      if (lineWidth == target) keepIndentGap_ = true;
+      Emit();
+      return;
+    }
+    const int n = static_cast<int>(SpecRound(static_cast<long double>(target - lineWidth) / blank_));
+    if (Holds(t_[last_].Text, "[fl]") && StartsWith(t_[0].Text, "[sp](0)")) {
+      EraseFirst(t_[last_].Text, "[fl]");
+      int p = last_;
+      if (t_[p].Text.empty() && p > 0) --p;
+      SpecToken& pattern = t_[p];
+      EraseFirst(pattern.Text, "[sp](0)");
+      const int patternWidth = pattern.Width;
+      if (patternWidth > 0) {
+        const int m = static_cast<int>(SpecRound(static_cast<long double>(target) / patternWidth));
+        std::string filled;
+        for (int i = 0; i < m; ++i) filled += pattern.Text;
+        pattern.Text = filled;
+      }
+      for (int i = 0; i <= last_; ++i)
+        if (i != p) t_[i] = SpecToken{};
+      Emit();
+      return;
+    }
+    if (Count() == 2 && StartsWith(t_[0].Text, "[sp]")) {
+      SpecToken& second = t_[1];
+      second.Text = "[sp](" + std::to_string(n + 1) + ")" + second.OpenTags + second.Text + second.CloseTags;
+      second.OpenTags.clear();
+      second.CloseTags.clear();
+      t_[0].Gap.clear();
+    } else if (Count() > 1) {
+      Widen(0, last_, n, t_[0].IndentToken ? 1 : 0);
+    }
+    Emit();
+  }
+
+  void Emit() {
+    SpecToken& head = t_[first_];
+    const char headCode = head.StyleCode.empty() ? '0' : head.StyleCode[0];
+    if (headCode != '0' && head.OpenTags.empty()) {
+      const std::string open = OpeningOfStyle(headCode, head.CloseTags);
+      if (!Holds(head.Text, open) && !Holds(head.Text, Swapped(open))) head.OpenTags = open;
+    }
+    // A style that began on an earlier line and ends inside this line's first word.
+    for (const char* pair : {"[i][/i]", "[b][/b]", "[u][/u]"}) {
+      const std::string open(pair, 3), close(pair + 3);
+      const size_t closeAt = head.Text.find(close);
+      if (closeAt != std::string::npos && head.Text.find(open) > closeAt && !Holds(head.OpenTags, open))
+        head.OpenTags += open;
+    }
+    SpecToken& tail = t_[last_];
+    const char tailCode = tail.StyleCode.empty() ? '0' : tail.StyleCode[0];
+    if (tailCode != '0' && tail.CloseTags.empty()) {
+      const std::string close = ClosingOfStyle(tailCode);
+      if (!Holds(tail.Text, close) && !Holds(tail.Text, Swapped(close))) tail.CloseTags = close;
+    }
+    if (first_ == 0 && head.IndentToken && Trim(head.Text).empty() && !keepIndentGap_) head.Gap.clear();
+    std::string line;
+    for (int i = first_; i <= last_; ++i) {
+      const SpecToken& t = t_[i];
+      line += t.OpenTags + t.Text + t.CloseTags;
+      if (!t.Text.empty() && t.Text.back() == '"' && t.Gap.size() > 1)
+        line += " [sp](" + std::to_string(t.Gap.size() - 1) + ")";
+      else
+        line += t.Gap;
+    }
+    out_.Add(TrimRight(line));
+  }
+
+  const QPaintDevice* canvas_;
+  const std::string& font_;
+  int size_;
+  int width_;
+  TStringList& out_;
+  int blank_;
+  std::vector<SpecToken> t_;
+  bool severalLines_ = false;
+  int first_ = 0;
+  int last_ = 0;
+  int used_ = 0;
+  int glued_ = 0;
+  bool keepIndentGap_ = false;
+};
+
+}  // namespace
+
+void BreakSpecLines(const QPaintDevice* canvas, const std::string& fontName, int size, int headingLevel,
+                    bool firstLineIndent, int width, TStringList& lines, TStringList& textLines) {
+  Breaker(canvas, fontName, size, width, lines).Run(headingLevel, firstLineIndent, textLines);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Line breaking of marked-up text: the words of a paragraph, heading or list item as tokens
+// (each with the style tags taken out of it, its style and its measured width), and the lines
+// built from them to a width. Every laid-out line is special-set text complete in itself: the
+// styles that cross a line end are closed on it and opened again on the next, formulas are never
+// split, so each line can be measured and drawn alone.
+//
+// Widths are pixels of the canvas given. A positive width fills lines of at most that width and
+// justifies the full ones by widening their gaps; a negative width stretches the whole text, one
+// line, to the width's absolute value.
+#include <QPaintDevice>
+#include <string>
+#include <vector>
+
+#include "foundation/StringList.h"
+#include "typeset/SpecMeasure.h"
+
+// One word of a paragraph.
+struct SpecToken {
+  std::string Text;       // the word's markup without the tags below
+  int Width = 0;          // pixels
+  std::string OpenTags;   // "", "[i]", "[b]", "[u]", a combined pair, or "[s]" for a formula word
+  std::string CloseTags;  // "", "[/i]", ..., a combined pair, or "[/s]"
+  std::string StyleCode = "0";  // the style in force for the word, "0" ... "6"
+  std::string Gap;        // the blanks written after the word (empty: glued to the next word)
+  bool IndentToken = false;  // the paragraph indent of AbzSize blanks
+};
+
+// Cuts the paragraph's lines into tokens; rewrites lines in place where a formula or a forced
+// break must start a word of its own; registers the links it meets. widthSign < 0 is the
+// justify mode (one line); headingLevel 1 ... 3 for a run-in heading title.
+std::vector<SpecToken> SpecWordTokens(const QPaintDevice* canvas, const std::string& fontName, int size,
+                                      int headingLevel, bool firstLineIndent, int widthSign, int blankWidth,
+                                      TStringList& lines);
+
+// Appends the laid-out lines of the text lines to lines (an empty or blank text gives one line
+// " "). headingLevel is added to the size of a run-in heading title; firstLineIndent asks for an
+// indent of AbzSize blanks before the first word.
+void BreakSpecLines(const QPaintDevice* canvas, const std::string& fontName, int size, int headingLevel,
+                    bool firstLineIndent, int width, TStringList& lines, TStringList& textLines);

@@ -1,0 +1,452 @@
+// The words of a paragraph as tokens for the line breaker.
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "foundation/TextHelpers.h"
+#include "typeset/InlineMarkup.h"
+#include "typeset/MathLayout.h"
+#include "typeset/SpecLineBreak.h"
+#include "typeset/SpecMeasure.h"
+#include "typeset/SpecTextOps.h"
+#include "typeset/SpecValues.h"
+
+namespace {
+
+bool AllDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Every "[cl](" ... ")" tag removed.
+std::string WithoutColourTags(std::string s) {
+  for (size_t at = s.find("[cl]("); at != std::string::npos; at = s.find("[cl](", at)) {
+    const size_t close = s.find(')', at);
+    if (close == std::string::npos) break;
+    s.erase(at, close - at + 1);
+  }
+  return s;
+}
+
+// The opening tags of the styles, combined pairs first so that they are found before their
+// halves; the style code of each.
+struct StyleTag {
+  const char* open;
+  const char* close;
+  char code;
+};
+constexpr std::array<StyleTag, 9> OpeningTags{{{"[i][u]", "[/u][/i]", '4'},
+                                               {"[u][i]", "[/i][/u]", '4'},
+                                               {"[i][b]", "[/b][/i]", '5'},
+                                               {"[b][i]", "[/i][/b]", '5'},
+                                               {"[b][u]", "[/u][/b]", '6'},
+                                               {"[u][b]", "[/b][/u]", '6'},
+                                               {"[i]", "[/i]", '1'},
+                                               {"[b]", "[/b]", '2'},
+                                               {"[u]", "[/u]", '3'}}};
+
+const StyleTag* OpeningAtStart(const std::string& s) {
+  for (const StyleTag& t : OpeningTags)
+    if (StartsWith(s, t.open)) return &t;
+  return nullptr;
+}
+const StyleTag* ClosingAtEnd(const std::string& s) {
+  for (const StyleTag& t : OpeningTags)
+    if (EndsWith(s, t.close)) return &t;
+  return nullptr;
+}
+bool IsCombined(const StyleTag& t) { return t.code >= '4'; }
+
+// The closing tag "M ends with": the first occurrence of the tag forms the text's last characters.
+bool EndsWithFirst(const std::string& s, const std::string& tag) {
+  return EndsWith(s, tag) && s.find(tag) == s.size() - tag.size();
+}
+
+// The end of the "(" ... ")" argument that opens at open (balanced parentheses); npos when open.
+size_t MatchingParen(const std::string& s, size_t open) {
+  int depth = 0;
+  bool quoted = false;
+  for (size_t i = open; i < s.size(); ++i) {
+    if (s[i] == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (s[i] == '(') ++depth;
+    if (s[i] == ')' && --depth == 0) return i;
+  }
+  return std::string::npos;
+}
+
+// Literal texts of formulas with blanks in them get double quotes, so the blank stays inside one
+// argument of String(...).
+void QuoteStringArguments(std::string& line) {
+  static const char* const Before = "]&=><(,";
+  for (size_t at = line.find("String("); at != std::string::npos; at = line.find("String(", at + 7)) {
+    if (at == 0 || !Holds(Before, std::string(1, line[at - 1]))) continue;
+    if (line.find("[/s]", at) == std::string::npos) break;
+    const size_t open = at + 6;
+    const size_t close = MatchingParen(line, open);
+    if (close == std::string::npos) break;
+    const std::string argument = line.substr(open + 1, close - open - 1);
+    if (Holds(argument, " ") && argument[0] != '"') {
+      line.insert(close, "\"");
+      line.insert(open + 1, "\"");
+    }
+  }
+}
+
+// Cuts line i before the first "[s]" glued to the text before it, and after the first "[/s]"
+// glued to the text after it; the rest becomes the next line. True when it cut.
+bool CutAtGluedFormula(TStringList& lines, int i, int headingLevel) {
+  std::string& line = lines[i];
+  for (size_t at = line.find("[s]"); at != std::string::npos; at = line.find("[s]", at + 3))
+    if (at > 0 && line[at - 1] != ' ') {
+      const std::string rest = line.substr(at);
+      line.resize(at);
+      lines.Insert(i + 1, rest);
+      return true;
+    }
+  for (size_t at = line.find("[/s]"); at != std::string::npos; at = line.find("[/s]", at + 4)) {
+    const size_t after = at + 4;
+    if (after < line.size() && (headingLevel > 0 || line[after] != ' ')) {
+      const std::string rest = line.substr(after);
+      line.resize(after);
+      lines.Insert(i + 1, rest);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Blanks inside formula spans become code 1, so that a formula stays one word. A blank is inside
+// when the last "[s]" before it is closed by a "[/s]" after it; one walk over the line.
+void MarkFormulaBlanks(std::string& line) {
+  for (size_t open = line.find("[s]"); open != std::string::npos;) {
+    const size_t next = line.find("[s]", open + 1);
+    const size_t close = line.find("[/s]", open + 3);
+    const size_t end = std::min(next, close);
+    if (close != std::string::npos)
+      for (size_t p = open + 3; p < end; ++p)
+        if (line[p] == ' ') line[p] = '\x01';
+    open = next;
+  }
+}
+
+// The words of a line: blank-separated fields, runs of blanks counting as one; with quoted,
+// blanks inside double quotes do not separate.
+std::vector<std::string> SplitWords(const std::string& line, bool quoted) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inQuotes = false;
+  for (char c : line) {
+    if (c == '"' && quoted) inQuotes = !inQuotes;
+    if (c == ' ' && !inQuotes) {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      continue;
+    }
+    word.push_back(c);
+  }
+  if (!word.empty()) words.push_back(word);
+  if (words.empty()) words.emplace_back();
+  return words;
+}
+
+// Measures texts with the shared font and canvas of one breaking call.
+struct Measurer {
+  const QPaintDevice* canvas;
+  const std::string& fontName;
+  int size;
+  int Text(const std::string& markup) const { return CanvasSpecTextWidth(canvas, fontName, size, 0, 0, markup); }
+};
+
+// The opening tag of a style code (for 4 to 6 the pair that mirrors the closing tags given).
+std::string OpeningOf(char code) {
+  for (const StyleTag& t : OpeningTags)
+    if (t.code == code) return t.open;
+  return {};
+}
+
+class Tokenizer {
+ public:
+  Tokenizer(const QPaintDevice* canvas, const std::string& fontName, int size, int headingLevel, int widthSign,
+            int blankWidth)
+      : measure_{canvas, fontName, size}, headingLevel_(headingLevel), widthSign_(widthSign), blank_(blankWidth) {}
+
+  std::vector<SpecToken> Run(bool firstLineIndent, TStringList& lines) {
+    if (AbzSize > 0 && firstLineIndent) {
+      SpecToken indent;
+      indent.Text = std::string(static_cast<size_t>(AbzSize), ' ');
+      indent.Width = AbzSize * blank_;
+      indent.IndentToken = true;
+      tokens_.push_back(indent);
+    }
+    CutForcedBreaks(lines);
+    for (int i = 0; i < lines.Count(); ++i) {
+      if (Holds(lines[i], "[/s]")) QuoteStringArguments(lines[i]);
+      while (CutAtGluedFormula(lines, i, headingLevel_)) {
+      }
+    }
+    for (int i = 0; i < lines.Count(); ++i) MarkFormulaBlanks(lines[i]);
+    for (int i = 0; i < lines.Count(); ++i) WordsOfLine(lines[i]);
+    return std::move(tokens_);
+  }
+
+ private:
+  static void CutForcedBreaks(TStringList& lines) {
+    for (int i = 0; i < lines.Count(); ++i) {
+      lines[i] = TrimRight(lines[i]);
+      const size_t at = lines[i].find("[br]");
+      if (at == std::string::npos || at + 4 >= lines[i].size()) continue;
+      const std::string rest = lines[i].substr(at + 4);
+      lines[i].resize(at + 4);
+      lines.Insert(i + 1, rest);
+    }
+  }
+
+  void WordsOfLine(std::string line) {
+    bool heading = false;
+    if (StartsWith(line, "[h") && Holds(line, "[/h")) {
+      heading = true;
+      const size_t close = line.find("[/h");
+      size_t end = line.find(']', close);
+      end = end == std::string::npos ? line.size() : end + 1;
+      for (;;) {  // the forced breaks after the heading belong to it
+        const size_t next = line.find_first_not_of(' ', end);
+        if (next == std::string::npos || line.compare(next, 4, "[br]") != 0) break;
+        end = next + 4;
+      }
+      headingPart_ = line.substr(0, end);
+      SpecCurrentSourceLine = "[h]";
+      if (StartsWith(line, "[h1]")) headingLevel_ = 1;
+      if (StartsWith(line, "[h2]")) headingLevel_ = 2;
+      if (StartsWith(line, "[h3]")) headingLevel_ = 3;
+      const size_t titleStart = line.find(']') + 1;
+      std::string title = line.substr(titleStart, close - std::min(close, titleStart));
+      std::replace(title.begin(), title.end(), '"', '\x02');
+      line = "\"" + title + "\"" + line.substr(end);
+    }
+    if (StartsWith(line, "[br]")) {
+      SpecToken token;
+      token.Text = line;
+      tokens_.push_back(token);
+      return;
+    }
+    long long quotes = std::count(line.begin(), line.end(), '"');
+    if (widthSign_ < 0 && !StartsWith(SpecCurrentSourceLine, "[h") && quotes % 2 == 0) quotes = 1;
+    const bool quotedWords = quotes > 0 && quotes % 2 == 0;
+    const std::vector<std::string> words = SplitWords(line, quotedWords);
+    for (size_t w = 0; w < words.size(); ++w) Word(words[w], w == 0, heading && w == 0, quotedWords);
+  }
+
+  void Word(std::string word, bool firstOfLine, bool headingTitle, bool quotedWords) {
+    SpecToken token;
+    if (StartsWith(word, "[s]")) std::replace(word.begin(), word.end(), '\x01', ' ');
+    if (headingTitle && StartsWith(word, "\"")) {
+      int height = 0;
+      MeasureSpecLine(measure_.canvas, measure_.fontName, measure_.size, height, token.Width, word, headingLevel_);
+      std::replace(word.begin(), word.end(), '\x02', '"');
+      token.Text = word;
+      if (SpecCurrentSourceLine == "[h]") {
+        token.Text = headingPart_;
+        SpecCurrentSourceLine.clear();
+      }
+      tokens_.push_back(token);
+      return;
+    }
+    if (quotedWords && Holds(word, "[r](")) {
+      Link(word, token);
+      tokens_.push_back(token);
+      return;
+    }
+    if (StartsWith(word, "[sp](") && word.find(')') == word.size() - 1) {
+      token.Text = word;
+      token.Width = word == "[sp](0)" ? 0 : measure_.Text(word);
+      tokens_.push_back(token);
+      return;
+    }
+    bool formula = false;
+    bool styledWhole = false;  // measured as one element of the opening tag's style
+    Styles(word, token, formula, styledWhole);
+    if (!Measure(word, token, formula, styledWhole, firstOfLine)) return;
+    token.Text = word;
+    if (Trim(word).empty()) token.OpenTags = token.CloseTags = "";
+    tokens_.push_back(token);
+  }
+
+  void Styles(std::string& word, SpecToken& token, bool& formula, bool& styledWhole) {
+    std::string m = WithoutColourTags(Trim(ExpandSpacingTags(word, " ")));
+    EraseAll(m, "[br]");
+    if (const StyleTag* open = OpeningAtStart(m)) {
+      token.OpenTags = open->open;
+      EraseFirst(word, open->open);
+      std::string tail = m;
+      for (const char* mark : {"[ml][fl]", "[fl]", "[ml]"})
+        if (EndsWith(tail, mark)) {
+          tail.resize(tail.size() - std::string(mark).size());
+          break;
+        }
+      const StyleTag* close = ClosingAtEnd(tail);
+      if (close && IsCombined(*close) == IsCombined(*open) && EndsWithFirst(tail, close->close)) {
+        token.CloseTags = close->close;
+        EraseLast(word, close->close);
+        token.StyleCode = std::string(1, open->code);
+      } else if (Holds(word, "[/")) {
+        token.StyleCode = "0";
+        styledWhole = true;
+        styledCode_ = open->code;
+      } else {
+        token.StyleCode = std::string(1, open->code);
+      }
+      lastStyle_ = token.StyleCode;
+      return;
+    }
+    const StyleTag* close = ClosingAtEnd(m);
+    if (close && EndsWithFirst(m, close->close) && !Holds(word, close->open)) {
+      token.CloseTags = close->close;
+      EraseLast(word, close->close);
+      token.StyleCode = std::string(1, close->code);
+    } else if (HoldsPieceOfOneStyle(word)) {
+      token.StyleCode = "0";
+    } else if (StartsWith(word, "[s]")) {
+      formula = true;
+      word.erase(0, 3);
+      if (EndsWith(word, "[/s]")) word.resize(word.size() - 4);
+      token.OpenTags = "[s]";
+      token.CloseTags = "[/s]";
+      token.StyleCode = "0";
+    } else if (lastStyle_ >= "1" && lastStyle_ <= "6") {
+      token.StyleCode = !tokens_.empty() && !tokens_.back().CloseTags.empty() ? "0" : lastStyle_;
+    } else {
+      token.StyleCode = "0";
+      for (const StyleTag& t : OpeningTags)
+        if (Holds(word, t.open)) {
+          token.StyleCode = std::string(1, t.code);
+          break;
+        }
+    }
+    lastStyle_ = token.StyleCode;
+  }
+
+  static bool HoldsPieceOfOneStyle(const std::string& word) {
+    for (const StyleTag& t : OpeningTags)
+      if (Holds(word, t.open) && Holds(word, t.close)) return true;
+    return false;
+  }
+
+  // Measures the word; false when it makes no token (an empty first word of a line).
+  bool Measure(const std::string& word, SpecToken& token, bool formula, bool styledWhole, bool firstOfLine) {
+    std::string text = word;
+    EraseAll(text, "[br]");
+    for (const char* mark : {"[fl]", "[ml]", "[%]"}) EraseFirst(text, mark);
+    if (StartsWith(text, "[m](")) {
+      const size_t close = text.find(')');
+      text.erase(0, close == std::string::npos ? text.size() : close + 1);
+    }
+    if (text.empty() && firstOfLine) return false;
+    if (text.empty()) text = " ";
+    std::string bare = WithoutColourTags(word);
+    EraseAll(bare, "[ml]");
+    EraseAll(bare, "[sp](0)");
+    if (text == " " || (bare.empty() && !word.empty())) {
+      token.Width = 0;
+      return true;
+    }
+    if (formula) {
+      token.Width = measure_.Text("[s]" + text + "[/s]");
+      return true;
+    }
+    if (styledWhole) {
+      token.Width = measure_.Text(OpeningOf(styledCode_) + StripStyleTags(text, false));
+      return true;
+    }
+    const char code = token.StyleCode[0];
+    if (code >= '1' && code <= '6') {
+      const std::string opening = OpeningOf(code);
+      const bool opensInside = Holds(text, opening) || Holds(text, SwappedPair(opening));
+      std::string closing;
+      for (const StyleTag& t : OpeningTags)
+        if (t.code == code && Holds(text, t.close)) closing = t.close;
+      if (!closing.empty() && token.CloseTags.empty()) {
+        // The style ends inside this word: what follows the closing tag is plain.
+        token.StyleCode = "0";
+        lastStyle_ = "0";
+      }
+      token.Width = measure_.Text(opensInside ? text : opening + text);
+      return true;
+    }
+    token.Width = measure_.Text(StripStyleTags(text, false));
+    return true;
+  }
+
+  static std::string SwappedPair(const std::string& pair) {
+    return pair.size() == 6 ? pair.substr(3) + pair.substr(0, 3) : pair;
+  }
+
+  // A word with link tags "[r](" target "," "\"" text "\"" ")": each new target is registered and
+  // replaced by its index; a target that is a number already names a registered link.
+  void Link(std::string word, SpecToken& token) {
+    std::string result, shown;
+    size_t at = 0;
+    bool firstTag = true;
+    for (size_t tag = word.find("[r](", at); tag != std::string::npos; tag = word.find("[r](", at)) {
+      std::string before = word.substr(at, tag - at);
+      if (firstTag && (before == "[i]" || before == "[b]" || before == "[u]")) {
+        token.OpenTags = before;
+        before.clear();
+      }
+      firstTag = false;
+      result += before;
+      shown += before;
+      const size_t comma = word.find(',', tag);
+      const size_t quote1 = comma == std::string::npos ? comma : word.find('"', comma);
+      const size_t quote2 = quote1 == std::string::npos ? quote1 : word.find('"', quote1 + 1);
+      const size_t close = quote2 == std::string::npos ? quote2 : word.find(')', quote2);
+      if (close == std::string::npos) {  // malformed: left in the text as it stands
+        result += word.substr(tag);
+        shown += word.substr(tag);
+        at = word.size();
+        break;
+      }
+      const std::string target = word.substr(tag + 4, comma - tag - 4);
+      const std::string text = word.substr(quote1 + 1, quote2 - quote1 - 1);
+      std::string index = target;
+      if (!AllDigits(target)) {
+        SpecLinkTargets.Add(target);
+        for (TStringList* list :
+             {&SpecLinkRectLeft, &SpecLinkRectRight, &SpecLinkRectTop, &SpecLinkRectBottom, &SpecLinkInfo})
+          list->Add("");
+        index = std::to_string(SpecLinkTargets.Count() - 1);
+      }
+      result += "[r](" + index + ",\"" + text + "\")";
+      shown += text;
+      at = close + 1;
+    }
+    std::string after = word.substr(std::min(at, word.size()));
+    if (after == "[/i]" || after == "[/b]" || after == "[/u]") {
+      token.CloseTags = after;
+      after.clear();
+    }
+    result += after;
+    shown += after;
+    shown = StripStyleTags(ExpandSpacingTags(shown, " "), false);
+    if (Holds(shown, "(") || Holds(shown, ")")) shown = "\"" + shown + "\"";
+    token.Text = result;
+    token.StyleCode = "0";
+    token.Width = measure_.Text("[s]String(" + shown + ")[/s]");
+  }
+
+  Measurer measure_;
+  int headingLevel_;
+  int widthSign_;
+  int blank_;
+  std::vector<SpecToken> tokens_;
+  std::string headingPart_;
+  std::string lastStyle_ = "0";
+  char styledCode_ = '0';
+};
+
+}  // namespace
+
+std::vector<SpecToken> SpecWordTokens(const QPaintDevice* canvas, const std::string& fontName, int size,
+                                      int headingLevel, bool firstLineIndent, int widthSign, int blankWidth,
+                                      TStringList& lines) {
+  return Tokenizer(canvas, fontName, size, headingLevel, widthSign, blankWidth).Run(firstLineIndent, lines);
+}
