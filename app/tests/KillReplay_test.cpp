@@ -498,11 +498,11 @@ TEST_F(KillReplay, AFileMadeReadOnlyMidRunIsReportedAndKeptWhole) {
     EXPECT_NE(err.find(fs::path(victim).filename().string()), std::string::npos) << err;
     Tree got = ReadTree(trial.Root());
     EXPECT_EQ(got.at(victim), original.at(victim)) << "the read-only file was changed";
-    // Its result is kept whole beside it (and reported); every other file is whole.
+    // Its result is kept whole beside it under a name a user sees ("name.edited") and reported;
+    // every other file is whole.
     int keptResults = 0;
     for (auto it = got.begin(); it != got.end();) {
-      long pid = 0;
-      if (IsTempName(it->first) && !IsProgramTempName(fs::path(it->first).filename().string(), pid)) {
+      if (it->first.rfind(victim + ".edited", 0) == 0) {
         EXPECT_EQ(it->second, want.at(victim)) << it->first;
         fs::remove(trial.Root() / it->first);
         it = got.erase(it);
