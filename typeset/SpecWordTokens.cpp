@@ -92,12 +92,15 @@ void QuoteStringArguments(std::string& line) {
   }
 }
 
-// Cuts line i before the first "[s]" glued to the text before it, and after the first "[/s]"
-// glued to the text after it; the rest becomes the next line. True when it cut.
+// Cuts line i before the first "[s]" glued to the text before it or standing after a double
+// quote of the line (unless the whole line is quoted), and after the first "[/s]" glued to the
+// text after it; the rest becomes the next line. True when it cut.
 bool CutAtGluedFormula(TStringList& lines, int i, int headingLevel) {
   std::string& line = lines[i];
-  for (size_t at = line.find("[s]"); at != std::string::npos; at = line.find("[s]", at + 3))
-    if (at > 0 && line[at - 1] != ' ') {
+  const bool quotedLine = line.size() >= 2 && line.front() == '"' && line.back() == '"';
+  for (size_t at = quotedLine ? std::string::npos : line.find("[s]"); at != std::string::npos;
+       at = line.find("[s]", at + 3))
+    if (at > 0 && (line[at - 1] != ' ' || line.rfind('"', at) != std::string::npos)) {
       const std::string rest = line.substr(at);
       line.resize(at);
       lines.Insert(i + 1, rest);

@@ -132,6 +132,9 @@ TEST_F(SpecLineBreak, TableOfParagraphs) {
       {{"[br]"}, "слово", {"[br]"}},
       // a word glued to a formula becomes two words with one blank between
       {{"x=[s]a+b[/s]"}, "x= a+b и ещё много", {"x= [s]a+b[/s]"}},
+      // a formula after a double quote of the line starts a word of its own, so its blanks come
+      // back as blanks even inside a quotation
+      {{"\"а [s]x + y[/s] б\" в"}, "\"а\" x + y б и ещё", {"\"а [s]x + y[/s] б\" в"}},
       // a formula with blanks inside stays one word
       {{"[s]a + b[/s] конец"}, "a + b конец и ещё", {"[s]a + b[/s] конец"}},
       {{"[s]a + b[/s] и [s]c + d[/s]"}, "a + b и c + d и ещё", {"[s]a + b[/s] и [s]c + d[/s]"}},
