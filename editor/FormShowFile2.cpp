@@ -789,21 +789,10 @@ void TFormShowFile2::RefreshEditorCaption() {
   TStrucRec& rec = StrucRec;
   if (renderer_.Image().isNull()) return;
   setWindowTitle(ToQt(EditorCaption(rec.FileName, rec.StartOffset)));
-  switch (rec.ViewMode) {
-    case 0:
-      RedrawView();
-      break;
-    case 1:
-      RenderTextLines();
-      break;
-    case 2: {
-      RenderHexLines();
-      const QSignalBlocker quiet(sbHor);
-      sbHor->setValue(1);
-      break;
-    }
-    default:
-      break;
+  DrawView();
+  if (rec.ViewMode == 2) {
+    const QSignalBlocker quiet(sbHor);
+    sbHor->setValue(1);
   }
   SetVerticalBarPosition();
   pbInfo->setCursor(Qt::IBeamCursor);
