@@ -29,13 +29,6 @@ const std::string& CharacterSample() {
   return sample;
 }
 
-// A formula run without its leading raise or lower mark ("_up2_x" is measured as "x").
-std::string WithoutRaiseMark(const std::string& run) {
-  if (run.compare(0, 3, "_up") != 0 && run.compare(0, 3, "_dn") != 0) return run;
-  const size_t end = run.find('_', 3);
-  return end == std::string::npos ? run : run.substr(end + 1);
-}
-
 void WarnBadRun(const std::string& run) { ShowMsg(TranslateStr("Недопустимый формат строки:") + "\r\n" + run, 1); }
 
 // A chain of the runs of a marked-up text, split at styles (and at colours with splitColours);
@@ -84,6 +77,12 @@ int AverageCharWidth(const QPaintDevice* canvas, const std::string& fontName, in
 }
 
 }  // namespace
+
+std::string WithoutRaiseMark(const std::string& run) {
+  if (run.compare(0, 3, "_up") != 0 && run.compare(0, 3, "_dn") != 0) return run;
+  const size_t end = run.find('_', 3);
+  return end == std::string::npos ? run : run.substr(end + 1);
+}
 
 const QPaintDevice* SpecPrinterCanvas() {
   static const QImage page = [] {

@@ -18,6 +18,9 @@ constexpr int SpecPrinterPageWidth = 4960;
 constexpr int SpecPrinterPageHeight = 7016;
 const QPaintDevice* SpecPrinterCanvas();
 
+// A formula run without its leading raise or lower mark ("_up2_x" is measured as "x").
+std::string WithoutRaiseMark(const std::string& run);
+
 // The element of one styled run by its code ("0" ... "6", "9"); nullptr for another code. A
 // formula run loses a leading "_up" or "_dn" mark (up to the next "_") before it is parsed; a
 // formula the builder refuses is measured as its plain text.

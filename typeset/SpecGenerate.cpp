@@ -1,0 +1,154 @@
+#include "typeset/SpecGenerate.h"
+
+#include <vector>
+
+#include "editor/StrucRec.h"
+#include "foundation/Fields.h"
+#include "foundation/FileIO.h"
+#include "foundation/Messages.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "typeset/MathBuilder.h"
+#include "typeset/SpecPass1.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecSource.h"
+#include "typeset/SpecTextOps.h"
+#include "typeset/SpecValues.h"
+
+namespace {
+
+const char* const FontNames[] = {"Arial", "Courier New", "Times New Roman"};
+
+// The items a header line chose last (a headless run has no parameters window to ask).
+int gHeaderFontItem = 2;
+int gHeaderSizeItem = 1;
+
+void ApplyHeaderFont(const SpecHeader& header) {
+  if (header.fontItem < 0) return;
+  const int size = header.sizeItem;
+  if (SpecChooseHeaderFont) {
+    SpecChooseHeaderFont(header.fontItem, size);
+  } else if (size >= 0) {
+    SpecFontName = FontNames[header.fontItem];
+  }
+  gHeaderFontItem = header.fontItem;
+  if (size >= 0) gHeaderSizeItem = size;
+}
+
+void ShowFontPanel() {
+  int font = gHeaderFontItem, size = gHeaderSizeItem;
+  if (SpecFontChoiceInForce) SpecFontChoiceInForce(font, size);
+  if (SpecEditorFontPanel) SpecEditorFontPanel(SpecFontPanelText(font, size));
+}
+
+void HideGauges() {
+  if (SpecEditorGauge) {
+    SpecEditorGauge(1, 0, 0);
+    SpecEditorGauge(2, 0, 0);
+  }
+  if (SpecEditorStatusText) SpecEditorStatusText(std::string());
+}
+
+// Steps 3 to 5: the file's lines into SpecSourceLines.
+bool LoadSpecSource(const std::string& path) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    ShowMsg(TranslateStr("Нет файла показа"), 1);
+    return false;
+  }
+  const std::vector<std::string> lines = SplitLines(bytes);
+  bytes.clear();
+  SpecHeader header;
+  if (!lines.empty()) header = ReadSpecHeader(lines[0]);
+  ApplyHeaderFont(header);
+  ShowFontPanel();
+  FilterSpecSource(lines, header.isHeader, SpecRun().SpecSourceLines);
+  return true;
+}
+
+// A page 0 given alone or as the start of a run: the range names no page there.
+bool NamesPageZero(const std::string& range) {
+  const std::vector<std::string> items = SplitQuoteAware(range, ";");
+  for (const std::string& field : items) {
+    const std::string item = Trim(field);
+    const size_t dash = item.find('-');
+    const std::string first = Trim(item.substr(0, dash));
+    if (first.empty() || first.find_first_not_of('0') != std::string::npos) continue;
+    if (dash == std::string::npos) return true;
+    const std::string last = Trim(item.substr(dash + 1));
+    if (!last.empty() && last.find_first_not_of("0123456789") == std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool RunSpecPass1(const std::string& path) {
+  ResetSpecRun();
+  SpecRunState& r = SpecRun();
+  if (!FileExists(path)) {
+    ShowMsg(TranslateStr("Нет файла показа"), 1);
+    return false;
+  }
+  if (!LoadSpecSource(path)) return false;
+  FormulaBoldQueue.clear();
+  PrepareSpecPass1();
+  const bool ok = RunSpecPass1Lines();
+  FormulaBoldQueue.clear();
+  r.SpecSourceLines.Clear();
+  r.SpecCurrentPage = r.PageNo;
+  if (!ok) {
+    ShowMsg(TranslateStr("Процесс прерван, ошибка набора в строке:") + "\r\n" + SpecCurrentSourceLine, 2);
+    HideGauges();
+  }
+  return ok;
+}
+
+bool SpecPagesOfRange(const std::string& range, int pageCount, const TStringList& listRanges, TStringList& pages) {
+  pages.Clear();
+  if (Trim(range).empty()) {
+    for (int p = 1; p <= pageCount; ++p) pages.Add(std::to_string(p));
+    return true;
+  }
+  if (ParsePageList(range, pageCount, pages) > 0 || pages.Empty() || NamesPageZero(range)) return false;
+  if (listRanges.Empty()) return true;
+  // A page inside a list's range stands for the whole range, so a list is always shown whole.
+  std::vector<std::string> ranges;
+  for (int i = 0; i < listRanges.Count(); ++i)
+    ranges.push_back(Holds(listRanges[i], "-") ? listRanges[i] : listRanges[i] + "-" + std::to_string(pageCount));
+  std::vector<std::string> entries;
+  for (int i = 0; i < pages.Count(); ++i) {
+    const int index = FindRangeItemIndex(ranges, std::stoll(pages[i]));
+    const std::string entry = index >= 0 ? ranges[static_cast<size_t>(index)] : pages[i];
+    if (entries.empty() || entries.back() != entry) entries.push_back(entry);
+  }
+  std::string joined;
+  for (const std::string& entry : entries) joined += entry + ";";
+  ParsePageList(joined, pageCount, pages);
+  return true;
+}
+
+bool SelectSpecPages() {
+  SpecRunState& r = SpecRun();
+  r.SpecCurrentPage = r.PageNo;
+  for (;;) {
+    std::string range;
+    if (SpecAskPageRange && !SpecAskPageRange(r.SpecCurrentPage, range)) {
+      HideGauges();
+      return false;
+    }
+    r.SpecShowRange = range;
+    if (SpecPagesOfRange(range, r.SpecPageStarts.Count(), r.SpecListPageRanges, r.PageList)) return true;
+    Ui().Message(MsgKind::Info, TranslateStr("Неправильно задан диапазон страниц"), std::string());
+  }
+}
+
+void GenerateSpecSet(const std::string& path) {
+  SpecRun().SpecSetAbort = false;
+  if (!RunSpecPass1(path)) return;
+  if (!SelectSpecPages()) return;
+  // The page drawing pass and the viewer take over from here; a headless run ends with the
+  // laid-out lines, the page starts and the chosen pages.
+  HideGauges();
+}

@@ -1,0 +1,35 @@
+#include "typeset/SpecLineKinds.h"
+
+#include <cstring>
+
+#include "foundation/TextHelpers.h"
+#include "typeset/SpecTextOps.h"
+
+bool StartsWithSpecTag(const std::string& trimmed, const char* name) {
+  const size_t n = std::strlen(name);
+  if (trimmed.size() < n + 2 || trimmed[0] != '[' || trimmed.compare(1, n, name) != 0) return false;
+  return trimmed[n + 1] == ']' || trimmed[n + 1] == '(';
+}
+
+LaidOutLineKind ClassifyLaidOutLine(const std::string& line, const LaidOutLineContext& context) {
+  using K = LaidOutLineKind;
+  if (line.empty() && !context.insideList && !context.textBeside) return K::Blank;
+  const std::string t = TrimLeft(line);
+  if (StartsWith(t, "[sh]") || StartsWith(t, "[sh](")) return K::Shift;
+  if (StartsWith(t, "[sz]") || StartsWith(t, "[sz](")) return K::Size;
+  if (StartsWith(t, "[po](")) return K::Overprint;
+  for (const char* tag : {"[h]", "[h1]", "[h2]", "[h3]"})
+    if (StartsWith(t, tag)) return K::Heading;
+  if (StartsWithSpecTag(t, "l")) return K::ListOpen;
+  if (StartsWith(t, "[/l]")) return K::ListEnd;
+  if (StartsWith(t, "[lh](")) return K::ListHeader;
+  if (StartsWith(t, "[ld](")) return K::ListColumn;
+  if (Holds(t, "[li]") || Holds(t, "[li](")) return K::ListItem;
+  if (context.insideList) return K::ListContinuation;
+  if (StartsWithSpecTag(t, "g")) return K::Picture;
+  if (StartsWithSpecTag(t, "o")) return K::DrawingOpen;
+  if (StartsWith(t, "[/o]")) return K::DrawingClose;
+  if (StartsWithSpecTag(t, "t")) return K::Table;
+  if (context.textBeside && StartsWith(t, "[pf](")) return K::TextBeside;
+  return K::Paragraph;
+}

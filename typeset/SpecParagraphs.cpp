@@ -1,0 +1,352 @@
+// Pass 1 of paragraphs, headings and plain lines: gathering a paragraph's source lines, breaking
+// them to the text width, writing the laid-out lines with the marks the drawing pass reads, and
+// placing them.
+#include <algorithm>
+
+#include "foundation/TextHelpers.h"
+#include "typeset/InlineMarkup.h"
+#include "typeset/SpecLineBreak.h"
+#include "typeset/SpecLineKinds.h"
+#include "typeset/SpecMeasure.h"
+#include "typeset/SpecPass1.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecTextOps.h"
+#include "typeset/SpecValues.h"
+
+namespace {
+
+// The line begins with one of the tags, named without brackets ("g" for "[g]" and "[g](").
+bool BeginsWithAny(const std::string& t, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (StartsWithSpecTag(t, name)) return true;
+  return false;
+}
+
+// The tags before which an open paragraph ends without its end mark (except "[sz]", see below).
+bool EndsParagraph(const std::string& t) {
+  return BeginsWithAny(t, {"g", "t", "l", "sz", "sh"}) || StartsWith(t, "[h]") || StartsWith(t, "[h1]") ||
+         StartsWith(t, "[h2]") || StartsWith(t, "[h3]");
+}
+// The tags before which a paragraph ends with its end mark, open or not.
+bool ClosesParagraph(const std::string& t) {
+  return BeginsWithAny(t, {"o", "po", "m", "pg"}) || StartsWith(t, "[/o]");
+}
+
+// The line breaker rewrites the source line it is given as the current one (a run-in title): the
+// line quoted by a generation error is kept around it.
+void BreakKeepingSourceLine(const QPaintDevice* canvas, const std::string& fontName, int size, int extraSize,
+                            bool indent, int width, TStringList& out, TStringList& lines) {
+  const std::string source = SpecCurrentSourceLine;
+  BreakSpecLines(canvas, fontName, size, extraSize, indent, width, out, lines);
+  SpecCurrentSourceLine = source;
+}
+
+std::string TextAfterTag(const std::string& t, const char* tag) { return t.substr(std::string(tag).size()); }
+
+// The text of a line that ends a paragraph with "[/p]": without its last four characters.
+std::string WithoutEndMark(const std::string& text) {
+  const std::string trimmed = TrimRight(text);
+  return trimmed.size() >= 4 ? trimmed.substr(0, trimmed.size() - 4) : std::string();
+}
+
+}  // namespace
+
+// The walk of step 2 over SpecSourceLines (see the header); mark and endMark are what it found.
+//
+//   [p]Первая строка          <- opens: mark "[p]", its text the first block line
+//   вторая строка             <- added while open
+//   последняя[/p]             <- added without "[/p]", end mark set, last line
+static void GatherParagraph(int& start, TStringList& block, std::string& mark, bool& endMark) {
+  SpecRunState& r = SpecRun();
+  TStringList& source = r.SpecSourceLines;
+  bool open = false;
+  int i = start;
+  int last = start;
+  for (; i < source.Count(); ++i) {
+    const std::string t = TrimLeft(source[i]);
+    const bool bareP = t == "[p]", barePP = t == "[pp]";
+    const bool withP = !bareP && StartsWith(t, "[p]"), withPP = !barePP && StartsWith(t, "[pp]");
+    if (bareP || barePP) {
+      if (open) break;
+      mark = bareP ? "" : "[pp]";
+      r.SpecOutputLines.Add(bareP ? "[p]" : "[pp]");
+      block.Clear();
+      block.Add("");
+      open = true;
+      last = i;
+      continue;
+    }
+    std::string text = t;
+    if (withP || withPP) {
+      if (open) break;
+      mark = withP ? "[p]" : "[pp]";
+      text = TextAfterTag(t, withP ? "[p]" : "[pp]");
+      block.Clear();
+      open = true;
+      last = i;
+      if (!Holds(text, "[/p]")) {
+        block.Add(text);
+        continue;
+      }
+    }
+    if (t == "[/p]") {
+      endMark = true;
+      last = i;
+      break;
+    }
+    if (Holds(text, "[/p]")) {
+      endMark = true;
+      if (!open) block.Clear();  // a first line that holds no paragraph tag of its own
+      block.Add(WithoutEndMark(text));
+      open = true;
+      last = i;
+      break;
+    }
+    if (open && t.empty()) break;
+    if (open && EndsParagraph(t)) {
+      if (StartsWithSpecTag(t, "sz")) endMark = i + 1 >= source.Count() || Trim(source[i + 1]).empty();
+      break;
+    }
+    if (ClosesParagraph(t) && i > start) {
+      endMark = true;
+      break;
+    }
+    if (!open) {
+      // The first line holds a paragraph tag, but not at its start: it opens the paragraph
+      // whole, so no line of the document is passed over.
+      mark.clear();
+      block.Clear();
+      open = true;
+    }
+    block.Add(text);
+    last = i;
+  }
+  if (i >= source.Count()) last = std::max(start, source.Count() - 1);
+  start = last;
+}
+
+void CollectSpecBlock(const QPaintDevice* canvas, const std::string& fontName, int fontSize, int extraSize, int& start,
+                      int width, TStringList& result, TStringList& block) {
+  SpecRunState& r = SpecRun();
+  std::string mark;
+  bool endMark = false;
+  if (start == -1) {
+    if (!block.Empty()) {
+      const size_t close = block[0].find(']');
+      mark = close == std::string::npos ? std::string() : block[0].substr(0, close + 1);
+      block[0].erase(0, close == std::string::npos ? 0 : close + 1);
+    }
+  } else {
+    GatherParagraph(start, block, mark, endMark);
+  }
+  result.Clear();
+  const bool pp = mark == "[pp]";
+  TStringList lines = block;
+  BreakKeepingSourceLine(canvas, fontName, fontSize, pp ? extraSize : 0, !pp, width, result, lines);
+  // The indent already stands in the text: the line is drawn without another one.
+  if (mark == "[p]" && result.Count() > 0 && StartsWith(result[0], "[sp](" + std::to_string(AbzSize) + ")"))
+    mark = "[pp]";
+  for (int i = 0; i < result.Count(); ++i) {
+    std::string line = result[i];
+    if (i == 0) line = mark.empty() ? TrimLeft(line) : mark + line;
+    if (i == result.Count() - 1 && endMark) line += "[/p]";
+    r.SpecOutputLines.Add(line);
+  }
+}
+
+bool LayOutSpecParagraph(const std::string& trimmed) {
+  SpecRunState& r = SpecRun();
+  LayoutState& layout = SpecLayout();
+  if (StartsWith(trimmed, "[m](")) {
+    std::string rest = trimmed;
+    if (!TakeLeadingBookmark(rest)) return false;
+    r.SpecSourceLines[r.SourceIndex] = rest;
+    return LayOutSpecLine(rest);
+  }
+  layout.ObjectRow = false;
+  SpecTextBesideObject = false;
+  layout.BlockStartIndex = r.SpecOutputLines.Count();
+  const int first = r.SourceIndex;
+  int start = r.SourceIndex;
+  TStringList laidOut;
+  CollectSpecBlock(SpecPrinterCanvas(), SpecDefaultFace(), SpecPrinterFontSize, 0, start, r.TextWidth, laidOut, r.BlockLines);
+  const TStringList& block = r.BlockLines;
+  if (laidOut.Count() == 1 && start == first && !block.Empty()) {
+    const std::string& firstLine = block[0];
+    const std::string& lastLine = block[block.Count() - 1];
+    const bool leader = Holds(firstLine, "[sp](0)") && Holds(lastLine, "[fl]");
+    const bool drawn = layout.InsideDrawing && (Holds(lastLine, "[ml]") || Holds(lastLine, "[fl]"));
+    if (leader || drawn) r.SpecOutputLines[r.SpecOutputLines.Count() - 1] = SpecCurrentSourceLine;
+  }
+  if (block.Count() > 1 && block[0].empty()) laidOut.Insert(0, "");
+  r.SourceIndex = start;
+  if (!PlaceEmitList(laidOut, 0)) return false;
+  NextSpecSourceLine();
+  return true;
+}
+
+bool LayOutSpecPlainLine(const std::string& line) {
+  SpecRunState& r = SpecRun();
+  std::string text = line;
+  const size_t lead = text.find_first_not_of(' ');
+  if (lead != std::string::npos && text.compare(lead, 4, "[m](") == 0) {
+    std::string rest = text.substr(lead);
+    if (!TakeLeadingBookmark(rest)) return false;
+    if (rest.empty()) {
+      NextSpecSourceLine();
+      return true;
+    }
+    text = rest;
+  }
+  if (!NumberSpecLinks(text)) return false;
+  TStringList pieces;
+  CutAtForcedBreaks(text, pieces);
+  SpecLayout().BlockStartIndex = r.SpecOutputLines.Count();
+  for (int i = 0; i < pieces.Count(); ++i) r.SpecOutputLines.Add(pieces[i]);
+  if (!PlaceEmitList(pieces, 0)) return false;
+  NextSpecSourceLine();
+  return true;
+}
+
+// ---- Headings ----
+
+namespace {
+
+int HeadingLevelOf(const std::string& t) {
+  for (int level = 1; level <= 3; ++level)
+    if (StartsWith(t, "[h" + std::to_string(level) + "]")) return level;
+  return 0;
+}
+
+// A following line that does not go on with a heading's text.
+bool EndsHeadingText(const std::string& t) {
+  if (t.empty() || EndsWith(t, "[/p]")) return true;
+  for (const char* tag : {"[pp]", "[p]", "[h]", "[h1]", "[h2]", "[h3]", "[/l]"})
+    if (StartsWith(t, tag)) return true;
+  return BeginsWithAny(t, {"g", "t", "l", "lh", "li", "sh", "sz"});
+}
+
+// The parts of a text cut at every "[br]" (a CR LF right after one is dropped with it).
+std::vector<std::string> ForcedBreakParts(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string s = text;
+  EraseAll(s, "[br]\r\n");
+  size_t from = 0;
+  for (size_t at = s.find("[br]"); at != std::string::npos; at = s.find("[br]", from)) {
+    parts.push_back(s.substr(from, at - from));
+    from = at + 4;
+  }
+  parts.push_back(s.substr(from));
+  return parts;
+}
+
+// The block of a heading without run-in text, cut at its forced breaks: the laid-out lines from
+// BlockStartIndex and the block lines are rewritten part by part (the heading line keeps its tag
+// in front of its first part).
+void CutHeadingAtForcedBreaks(TStringList& block) {
+  SpecRunState& r = SpecRun();
+  const int start = SpecLayout().BlockStartIndex;
+  bool any = false;
+  for (int i = 0; i < block.Count(); ++i) any = any || Holds(block[i], "[br]");
+  if (!any) return;
+  TStringList lines, blocks;
+  for (int i = 0; i < block.Count(); ++i) {
+    const std::vector<std::string> outParts = ForcedBreakParts(r.SpecOutputLines[start + i]);
+    const std::vector<std::string> blockParts = ForcedBreakParts(block[i]);
+    for (size_t k = 0; k < blockParts.size(); ++k) {
+      blocks.Add(blockParts[k]);
+      lines.Add(k < outParts.size() ? outParts[k] : blockParts[k]);
+    }
+  }
+  while (r.SpecOutputLines.Count() > start) r.SpecOutputLines.Delete(r.SpecOutputLines.Count() - 1);
+  for (int i = 0; i < lines.Count(); ++i) r.SpecOutputLines.Add(lines[i]);
+  block = blocks;
+}
+
+// The first line of a run-in heading, "[hN]" title "[/h]" run-in text: the title's height at the
+// heading size, the rest's at the body size, the larger of the two.
+bool RunInLineHeight(const std::string& line, int level, int& height) {
+  const size_t tagEnd = line.find(']');
+  const size_t close = line.find("[/h");
+  const size_t closeEnd = close == std::string::npos ? close : line.find(']', close);
+  if (tagEnd == std::string::npos || closeEnd == std::string::npos || close < tagEnd)
+    return SpecChainHeight(LinksAsDisplayText(line), level, height);
+  int title = 0, rest = 0;
+  if (!SpecChainHeight(LinksAsDisplayText(line.substr(tagEnd + 1, close - tagEnd - 1)), level, title)) return false;
+  if (!SpecChainHeight(LinksAsDisplayText(line.substr(closeEnd + 1)), 0, rest)) return false;
+  height = std::max(title, rest);
+  return true;
+}
+
+}  // namespace
+
+bool LayOutSpecHeading(const std::string& trimmed) {
+  SpecRunState& r = SpecRun();
+  LayoutState& layout = SpecLayout();
+  TStringList& source = r.SpecSourceLines;
+  const int level = HeadingLevelOf(trimmed);
+  const size_t tagLength = trimmed.find(']') + 1;
+  layout.HeadingLevel = level;
+  layout.BlockStartIndex = r.SpecOutputLines.Count();
+  // A bookmark at the start of the heading text is recorded and taken out; the blanks before it
+  // stay (a heading that starts with a blank is not centred).
+  const size_t textStart = std::min(trimmed.find_first_not_of(' ', tagLength), trimmed.size());
+  std::string text = trimmed.substr(textStart);
+  std::string line = trimmed;
+  if (StartsWith(text, "[m](")) {
+    if (!TakeLeadingBookmark(text)) return false;
+    line = trimmed.substr(0, textStart) + text;
+  }
+  if (!NumberSpecLinks(line)) return false;
+  text = Trim(line.substr(tagLength));
+  TStringList& block = r.BlockLines;
+  block.Clear();
+  block.Add(text);
+  r.SpecOutputLines.Add(line);
+  NextSpecSourceLine();
+  const bool runIn = Holds(line, "[/h]");
+  // The run-in block begins with the heading line itself: the line breaker measures its title at
+  // the heading size and gives back its first line beginning with the heading line's text up to
+  // "[/h]" in place of the quoted title.
+  if (runIn) block[0] = "[pp]" + line;
+  for (; r.SourceIndex < source.Count(); ++r.SourceIndex) {
+    std::string next = TrimRight(source[r.SourceIndex]);
+    const std::string t = TrimLeft(next);
+    if (EndsHeadingText(t)) {
+      if (EndsWith(t, "[/p]") && !StartsWith(t, "[p]") && !StartsWith(t, "[pp]")) {
+        if (!NumberSpecLinks(next)) return false;
+        block.Add(Trim(next));
+        r.SpecOutputLines.Add(next);
+        NextSpecSourceLine();
+      } else if (StartsWith(t, "[/l]")) {
+        r.ListLevel = -1;
+      }
+      break;
+    }
+    // Links on the heading's further lines are numbered like those of its first line.
+    if (!NumberSpecLinks(next)) return false;
+    block.Add(Trim(next));
+    r.SpecOutputLines.Add(next);
+  }
+  if (runIn) {
+    int start = -1;
+    TStringList broken;
+    CollectSpecBlock(SpecPrinterCanvas(), SpecDefaultFace(), SpecPrinterFontSize, level, start, r.TextWidth, broken, block);
+    while (r.SpecOutputLines.Count() > layout.BlockStartIndex) r.SpecOutputLines.Delete(r.SpecOutputLines.Count() - 1);
+    for (int i = 0; i < broken.Count(); ++i) r.SpecOutputLines.Add(broken[i]);
+    block = broken;
+  } else {
+    CutHeadingAtForcedBreaks(block);
+  }
+  // Every line of the block is measured at the heading size (the run-in title's line: the title
+  // at the heading size, its text at the body size), each placed on its own.
+  for (int i = 0; i < block.Count(); ++i) {
+    int height = 0;
+    const std::string entry = block[i].empty() ? std::string(" ") : block[i];
+    const bool ok = runIn && i == 0 ? RunInLineHeight(entry, level, height)
+                                    : SpecChainHeight(LinksAsDisplayText(entry), level, height);
+    if (!ok) return false;
+    PlaceSpecLine(layout.BlockStartIndex + i, height);
+  }
+  return true;
+}

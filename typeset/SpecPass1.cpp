@@ -1,0 +1,332 @@
+// Pass 1: the dispatch of the source lines, the page-level tags, links and bookmarks, and the
+// placing of laid-out lines on pages.
+#include "typeset/SpecPass1.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <memory>
+
+#include "foundation/Fields.h"
+#include "foundation/Messages.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "foundation/WordSearch.h"
+#include "typeset/InlineMarkup.h"
+#include "typeset/MarkupNames.h"
+#include "typeset/MathBuilder.h"
+#include "typeset/SpecLineKinds.h"
+#include "typeset/SpecMeasure.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecTextOps.h"
+#include "typeset/SpecValues.h"
+
+SpecBlockHandlers SpecPass1Handlers;
+bool SpecTextBesideObject = false;
+
+namespace {
+
+// The chain of a plain text element, for a line whose run has no style the layer knows.
+std::unique_ptr<TFormulaChain> BadRunChain(const std::string& run) {
+  auto chain = std::make_unique<TFormulaChain>();
+  chain->Append(std::make_unique<TFormulaText>(TranslateStr("Недопустимый формат строки:") + "\r\n" + run,
+                                               TFormulaText::Style{}));
+  return chain;
+}
+
+// A size a text of digits with an optional sign gives, when an int holds it.
+bool SizeValue(const std::string& text, int& value) { return !text.empty() && ParseIntText(text, value); }
+
+}  // namespace
+
+// ---- Placing ----
+
+void MeasureSpecBlank() {
+  SpecRunState& r = SpecRun();
+  const QPaintDevice* canvas = SpecPrinterCanvas();
+  r.BlankWidth = SpecBlankWidth(canvas, SpecDefaultFace(), SpecPrinterFontSize);
+  r.LineHeight = CanvasSpecTextWidth(canvas, SpecDefaultFace(), SpecPrinterFontSize, 0, 1, " ");
+}
+
+bool SpecChainHeight(const std::string& line, int extraSize, int& height) {
+  TStringList runs, codes, colours;
+  SplitStyledRuns(line, runs, codes);
+  SplitColourRuns(runs, codes, colours);
+  auto chain = std::make_unique<TFormulaChain>();
+  for (int i = 0; i < runs.Count(); ++i) {
+    SetCurrentColour(colours[i]);
+    std::string run = ExpandSpacingTags(runs[i], " ");
+    if (run.empty()) run = " ";
+    const std::string& code = codes[i];
+    if (code == "9") {
+      TFormulaError error;
+      TFormulaPtr formula = BuildFormula(WithoutRaiseMark(run), error);
+      if (!formula) return false;
+      chain->Append(std::move(formula));
+      continue;
+    }
+    TFormulaPtr element = RunElement(run, code);
+    if (!element) {
+      chain = BadRunChain(run);
+      break;
+    }
+    chain->Append(std::move(element));
+  }
+  const TFormulaLine measured(std::move(chain), SpecDefaultFace(), SpecPrinterFontSize + SpecSizeDelta + extraSize,
+                              SpecPrinterCanvas());
+  height = measured.Height();
+  return true;
+}
+
+void StartSpecPage(int index) {
+  SpecRunState& r = SpecRun();
+  ++r.PageNo;
+  r.CurY = r.TopMargin;
+  r.SpecPageStarts.Add(std::to_string(index));
+  r.SpecPageSizeDeltas.Add(std::to_string(SpecSizeDelta));
+  if (r.ListLevel >= 0) SpecLayout().GroupTop = r.TopMargin;
+}
+
+void PlaceSpecLine(int index, int height) {
+  SpecRunState& r = SpecRun();
+  const long long bottomLimit = static_cast<long long>(r.TopMargin) + r.TextHeight + r.SpecPageSlack;
+  if (bottomLimit < static_cast<long long>(r.CurY) + height) StartSpecPage(index);
+  r.CurY += height;
+  if (index >= 0) {
+    if (r.SpecLineHeights.size() <= static_cast<size_t>(index)) r.SpecLineHeights.resize(static_cast<size_t>(index) + 1, 0);
+    r.SpecLineHeights[static_cast<size_t>(index)] = height;
+  }
+}
+
+bool PlaceEmitList(const TStringList& laidOut, int extraSize) {
+  const int start = SpecLayout().BlockStartIndex;
+  for (int i = 0; i < laidOut.Count(); ++i) {
+    int height = 0;
+    if (!SpecChainHeight(LinksAsDisplayText(laidOut[i]), extraSize, height)) return false;
+    PlaceSpecLine(start + i, height);
+  }
+  return true;
+}
+
+void NextSpecSourceLine() {
+  SpecRunState& r = SpecRun();
+  if (r.SourceIndex < r.SpecSourceLines.Count()) ++r.SourceIndex;
+}
+
+// ---- Links and bookmarks ----
+
+bool NumberSpecLinks(std::string& line) {
+  std::string result;
+  size_t at = 0;
+  for (size_t tag = line.find("[r]("); tag != std::string::npos; tag = line.find("[r](", at)) {
+    const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
+    if (close == 0) return false;
+    const size_t end = static_cast<size_t>(close);  // one past the ")"
+    const std::string whole = line.substr(tag, end - tag);
+    if (!IsValidLinkTag(whole)) return false;
+    const std::string inner = whole.substr(4, whole.size() - 5);
+    const std::string target = GetField(inner, ",", 1, false, false, true);
+    const size_t quote = inner.find('"');
+    const std::string shown = inner.substr(quote + 1, inner.size() - quote - 2);
+    SpecLinkTargets.Add(target);
+    for (TStringList* list : {&SpecLinkRectLeft, &SpecLinkRectRight, &SpecLinkRectTop, &SpecLinkRectBottom, &SpecLinkInfo})
+      list->Add("");
+    result += line.substr(at, tag - at);
+    result += "[r](" + std::to_string(SpecLinkTargets.Count() - 1) + ",\"" + shown + "\")";
+    at = end;
+  }
+  if (at == 0) return true;
+  line = result + line.substr(at);
+  return true;
+}
+
+bool TakeLeadingBookmark(std::string& trimmed) {
+  if (!StartsWith(trimmed, "[m](")) return true;
+  const int close = FindMatchingClose(trimmed, "(", ")", 4);
+  if (close == 0) return false;
+  SpecRunState& r = SpecRun();
+  const std::string name = trimmed.substr(4, static_cast<size_t>(close) - 5);
+  r.SpecBookmarks.Add(name + "%" + std::to_string(r.CurY) + "%" + std::to_string(r.PageNo));
+  trimmed.erase(0, static_cast<size_t>(close));
+  return true;
+}
+
+std::string LinksAsDisplayText(const std::string& line) {
+  if (!Holds(line, "[r](")) return line;
+  std::string out;
+  size_t at = 0;
+  for (size_t tag = line.find("[r]("); tag != std::string::npos; tag = line.find("[r](", at)) {
+    const size_t open = line.find(",\"", tag);
+    const size_t close = open == std::string::npos ? open : line.find("\")", open + 2);
+    if (close == std::string::npos) break;
+    out += line.substr(at, tag - at) + line.substr(open + 2, close - open - 2);
+    at = close + 2;
+  }
+  return out + line.substr(at);
+}
+
+void CutAtForcedBreaks(const std::string& line, TStringList& pieces) {
+  pieces.Clear();
+  size_t from = 0;
+  for (size_t br = line.find("[br]"); br != std::string::npos; br = line.find("[br]", from)) {
+    const size_t end = br + 4;
+    if (end >= line.size()) break;
+    pieces.Add(line.substr(from, end - from));
+    from = end;
+  }
+  pieces.Add(line.substr(from));
+}
+
+// ---- Page-level tags ----
+
+namespace {
+
+bool LayOutOverprint(const std::string& line, const std::string& trimmed) {
+  if (FindMatchingClose(trimmed, "(", ")", 5) == 0) return false;
+  SpecRun().SpecOutputLines.Add(line);
+  NextSpecSourceLine();
+  return true;
+}
+
+void LayOutShift(const std::string& trimmed) {
+  SpecRunState& r = SpecRun();
+  r.SpecOutputLines.Add(trimmed);
+  int first = 0, total = 0;
+  ReadShiftTag(trimmed, first, total);
+  r.LeftMargin = static_cast<int>(r.BaseLeftMargin + static_cast<long long>(first) * r.BaseBlankWidth);
+  // A shift wider than the page leaves one pixel: a width of 0 or less would ask the line
+  // breaker to stretch instead of fill.
+  r.TextWidth = static_cast<int>(std::max<long long>(1, r.BaseTextWidth - static_cast<long long>(total) * r.BaseBlankWidth));
+  NextSpecSourceLine();
+}
+
+void LayOutPageBreak() {
+  StartSpecPage(SpecRun().SpecOutputLines.Count());
+  NextSpecSourceLine();
+}
+
+void LayOutSize(const std::string& trimmed) {
+  SpecRun().SpecOutputLines.Add(trimmed);
+  int value = 0;
+  if (SizeValue(GetSizeTagValue(trimmed), value)) {
+    SpecSizeDelta = value;
+    MeasureSpecBlank();
+  }
+  NextSpecSourceLine();
+}
+
+bool IsHeadingLine(const std::string& trimmed) {
+  for (const char* tag : {"[h]", "[h1]", "[h2]", "[h3]"})
+    if (StartsWith(trimmed, tag)) return true;
+  return false;
+}
+
+bool IsListLine(const std::string& trimmed) {
+  if (StartsWithSpecTag(trimmed, "l") || StartsWith(trimmed, "[/l]") || StartsWithSpecTag(trimmed, "lh") ||
+      StartsWith(trimmed, "[ld](") || StartsWithSpecTag(trimmed, "li"))
+    return true;
+  if (!StartsWith(trimmed, "[m](")) return false;
+  const int close = FindMatchingClose(trimmed, "(", ")", 4);
+  return close > 0 && trimmed.compare(static_cast<size_t>(close), 4, "[lh]") == 0;
+}
+
+bool ByHandler(const std::function<bool(const std::string&)>& handler, const std::string& trimmed) {
+  return handler && handler(trimmed);
+}
+
+}  // namespace
+
+bool LayOutSpecLine(const std::string& line) {
+  SpecRunState& r = SpecRun();
+  std::string t = TrimLeft(line);
+  if (StartsWith(t, "[po](")) return LayOutOverprint(line, t);
+  if (StartsWith(t, "[sh]")) {
+    LayOutShift(t);
+    return true;
+  }
+  if (StartsWith(t, "[pg]")) {
+    LayOutPageBreak();
+    return true;
+  }
+  if (StartsWith(t, "[sz]")) {
+    LayOutSize(t);
+    return true;
+  }
+  if (StartsWith(t, "[m](") && (Holds(t, "[t](") || Holds(t, "[g]("))) {
+    if (!TakeLeadingBookmark(t)) return false;
+    if (t.empty()) {
+      NextSpecSourceLine();
+      return true;
+    }
+    r.SpecSourceLines[r.SourceIndex] = t;
+    return LayOutSpecLine(t);
+  }
+  if (IsHeadingLine(t)) return LayOutSpecHeading(t);
+  if (IsListLine(t)) return ByHandler(SpecPass1Handlers.List, t);
+  if (StartsWithSpecTag(line, "g")) return ByHandler(SpecPass1Handlers.Picture, t);
+  if (StartsWithSpecTag(line, "o") || StartsWith(line, "[/o]")) return ByHandler(SpecPass1Handlers.Drawing, t);
+  if (StartsWithSpecTag(line, "t")) return ByHandler(SpecPass1Handlers.Table, t);
+  if (Holds(t, "[p]") || Holds(t, "[pp]")) return LayOutSpecParagraph(t);
+  if (SpecTextBesideObject && SpecPass1Handlers.TextBeside) return SpecPass1Handlers.TextBeside(t);
+  return LayOutSpecPlainLine(line);
+}
+
+// ---- The pass ----
+
+void PrepareSpecPass1() {
+  SpecRunState& r = SpecRun();
+  const QPaintDevice* page = SpecPrinterCanvas();
+  SpecPageWidth = page->width();
+  SpecPageHeight = page->height();
+  SpecPageMargins(page->logicalDpiX(), page->logicalDpiY(), r.LeftMargin, r.TopMargin);
+  r.TextHeight = SpecPageHeight - 2 * r.TopMargin;
+  r.TextWidth = SpecPageWidth - 2 * r.LeftMargin;
+  r.CurY = r.TopMargin;
+  r.PageNo = 1;
+  r.SpecCurrentPage = 1;
+  r.SpecPageWidthPt = static_cast<int>(SpecRound(SpecPageWidth / (page->logicalDpiX() / 72.0L)));
+  r.SpecPageHeightPt = static_cast<int>(SpecRound(SpecPageHeight / (page->logicalDpiY() / 72.0L)));
+  r.BaseTextWidth = r.TextWidth;
+  r.BaseLeftMargin = r.LeftMargin;
+  r.IndentUnit = static_cast<int>(SpecRound(r.LeftMargin / 3.0L));
+  MeasureSpecBlank();
+  r.BaseBlankWidth = r.BlankWidth;
+  r.SpecPageSlack = static_cast<int>(SpecTrunc(r.LineHeight * 3.0L / 4.0L));
+  r.SpecPageSizeDeltas.Clear();
+  r.SpecPageSizeDeltas.Add(std::to_string(SpecSizeDelta));
+  SpecTextBesideObject = false;
+}
+
+bool RunSpecPass1Lines() {
+  SpecRunState& r = SpecRun();
+  const int count = r.SpecSourceLines.Count();
+  if (SpecEditorGauge) SpecEditorGauge(1, 1, std::max(count, 1));
+  QElapsedTimer sinceCheck;
+  bool firstCheck = true;
+  bool ok = true;
+  for (r.SourceIndex = 0; r.SourceIndex < r.SpecSourceLines.Count();) {
+    if (firstCheck || sinceCheck.elapsed() >= SpecEventIntervalMs) {
+      firstCheck = false;
+      sinceCheck.start();
+      if (Ui().EscPressed()) r.SpecSetAbort = true;
+      if (SpecEditorGauge) SpecEditorGauge(1, r.SourceIndex + 1, std::max(count, 1));
+    }
+    if (r.SpecSetAbort) {
+      Ui().ResetEsc();  // this Esc is used up here
+      Ui().Message(MsgKind::Info, TranslateStr("Пороцесс генерации прерван по Esc"), std::string());
+      r.StoppedByEsc = true;
+      ok = false;
+      break;
+    }
+    SpecCurrentSourceLine = TrimRight(r.SpecSourceLines[r.SourceIndex]);
+    const std::string line = SpecCurrentSourceLine;
+    if (!LayOutSpecLine(line)) {
+      ok = false;
+      break;
+    }
+  }
+  if (!ok) r.GenerationError = true;
+  r.SpecPageStarts.Add(std::to_string(r.SpecOutputLines.Count()));
+  r.SpecLineHeights.resize(static_cast<size_t>(r.SpecOutputLines.Count()), 0);
+  return ok;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Pass 1 of the typesetting run: the document's lines (SpecSourceLines) laid out on the 600-dpi
+// measuring page into laid-out lines (SpecOutputLines) and cut into pages (SpecPageStarts).
+//
+// Each source line is classified by its beginning (leading blanks ignored), in this order:
+//   "[po](" overprint, "[sh]" shift, "[pg]" page break, "[sz]" size     page-level tags
+//   "[m](" on a line that also holds "[t](" or "[g]("                  bookmark before an object
+//   "[h]", "[h1]", "[h2]", "[h3]"                                        headings
+//   "[l]", "[/l]", "[lh]" (also after "[m](...)"), "[ld](", "[li]"        lists
+//   "[g]" in column 1; then "[o]", "[/o]", "[t]" in column 1              pictures, drawings, tables
+//   a line holding "[p]" or "[pp]"                                      paragraphs
+//   anything else                                                       a plain line, unbroken
+// Every handler writes its laid-out lines, places them (a new page when a line would pass the
+// bottom limit, the text height plus the page slack below the top margin) and moves SourceIndex
+// past the lines it used. A malformed tag sets GenerationError, which ends the pass.
+#include <QPaintDevice>
+#include <functional>
+#include <string>
+
+#include "foundation/StringList.h"
+
+// The layout of the kinds that have files of their own (lists, pictures, drawings, tables, text
+// beside an object): each takes the line at SourceIndex (leading blanks removed), lays out its
+// block and moves SourceIndex past it; false for a malformed tag. A kind whose handler is not
+// set cannot be laid out: the run stops at that line with the generation error.
+struct SpecBlockHandlers {
+  std::function<bool(const std::string& trimmed)> List;
+  std::function<bool(const std::string& trimmed)> Picture;
+  std::function<bool(const std::string& trimmed)> Drawing;
+  std::function<bool(const std::string& trimmed)> Table;
+  std::function<bool(const std::string& trimmed)> TextBeside;
+};
+extern SpecBlockHandlers SpecPass1Handlers;
+// Set by the picture and table layout when the next plain lines flow beside the object.
+extern bool SpecTextBesideObject;
+
+// ---- The pass ----
+// The page geometry of the measuring page, the body blank and line height, the page slack; the
+// first page starts (CurY = TopMargin, PageNo = 1).
+void PrepareSpecPass1();
+// Lays out every source line; false when a generation error or Esc ended it. The final page
+// start is appended in every case.
+bool RunSpecPass1Lines();
+// Lays out the line at SourceIndex (already in SpecCurrentSourceLine); false on a generation
+// error.
+bool LayOutSpecLine(const std::string& line);
+
+// ---- Placing (printer pixels) ----
+// Measures " " at the current size: BlankWidth and LineHeight.
+void MeasureSpecBlank();
+// The height of a laid-out line drawn as one chain at the body size + SpecSizeDelta + extraSize:
+// its styled and coloured runs, formulas parsed (false when one cannot be).
+bool SpecChainHeight(const std::string& line, int extraSize, int& height);
+// Places a line of the given height that has laid-out index index: a new page starts at index
+// when the line would pass the bottom limit.
+void PlaceSpecLine(int index, int height);
+// Starts a new page whose first laid-out line is index.
+void StartSpecPage(int index);
+// Measures and places the lines just written from BlockStartIndex on; false on a formula error.
+bool PlaceEmitList(const TStringList& laidOut, int extraSize);
+// Advances SourceIndex by one, never past the end of the source.
+void NextSpecSourceLine();
+
+// ---- Links and bookmarks ----
+// Validates and numbers every link tag of the line: each "[r](" target "," quoted text ")"
+// becomes "[r](" N ",\"" text "\")" with N its index in SpecLinkTargets; false for a malformed
+// tag (the line is then unchanged).
+bool NumberSpecLinks(std::string& line);
+// A line (leading blanks removed) that begins with "[m](" name ")": the bookmark is recorded at
+// CurY and PageNo and the line becomes the rest after the tag; false when its ")" is missing.
+bool TakeLeadingBookmark(std::string& trimmed);
+// Every link tag "[r](" N ",\"" text "\")" replaced by its text, for measuring.
+std::string LinksAsDisplayText(const std::string& line);
+// The pieces of a plain line cut after every "[br]" that is not the last thing on it.
+void CutAtForcedBreaks(const std::string& line, TStringList& pieces);
+
+// ---- Paragraphs and headings ----
+// Gathers one paragraph from SpecSourceLines at start (or, with start -1, from block, whose first
+// line opens with its mark), breaks it to the width and appends its laid-out lines with their
+// marks to SpecOutputLines; result receives them without marks; start becomes the paragraph's
+// last source line.
+void CollectSpecBlock(const QPaintDevice* canvas, const std::string& fontName, int fontSize, int extraSize, int& start,
+                      int width, TStringList& result, TStringList& block);
+bool LayOutSpecParagraph(const std::string& trimmed);
+bool LayOutSpecHeading(const std::string& trimmed);
+bool LayOutSpecPlainLine(const std::string& line);

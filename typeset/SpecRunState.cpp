@@ -1,0 +1,76 @@
+#include "typeset/SpecRunState.h"
+
+#include "typeset/MarkupNames.h"
+#include "typeset/SpecValues.h"
+
+int SpecEventIntervalMs = 50;
+
+std::function<bool(int, std::string&)> SpecAskPageRange;
+std::function<void(int, int)> SpecChooseHeaderFont;
+std::function<void(int&, int&)> SpecFontChoiceInForce;
+std::function<void(const std::string&)> SpecEditorFontPanel;
+std::function<void(const std::string&)> SpecEditorStatusText;
+std::function<void(int, int, int)> SpecEditorGauge;
+
+void SpecRunState::Reset() { *this = SpecRunState(); }
+
+void LayoutState::Reset() { *this = LayoutState(); }
+
+SpecRunState& SpecRun() {
+  static SpecRunState run;
+  return run;
+}
+
+LayoutState& SpecLayout() {
+  static LayoutState layout;
+  return layout;
+}
+
+void ResetSpecRun() {
+  // What outlives a run (the page values the printer pass reads) is overwritten by the next one.
+  SpecRun().Reset();
+  SpecLayout().Reset();
+  for (TStringList* list : {&SpecLinkTargets, &SpecLinkRectLeft, &SpecLinkRectRight, &SpecLinkRectTop,
+                            &SpecLinkRectBottom, &SpecLinkInfo})
+    list->Clear();
+  SpecSizeDelta = 0;
+  SpecCurrentSourceLine.clear();
+  SetCurrentColour("");
+}
+
+namespace {
+
+void DumpList(std::string& out, const char* name, const TStringList& list) {
+  out += name;
+  out += ':';
+  for (int i = 0; i < list.Count(); ++i) out += ' ' + list[i];
+  out += '\n';
+}
+
+}  // namespace
+
+std::string DumpSpecRunState(bool heights) {
+  const SpecRunState& run = SpecRun();
+  std::string out = "pages: " + std::to_string(run.SpecPageStarts.Count()) + '\n';
+  DumpList(out, "page starts", run.SpecPageStarts);
+  DumpList(out, "page sizes", run.SpecPageSizeDeltas);
+  DumpList(out, "list ranges", run.SpecListPageRanges);
+  out += "bookmarks:\n";
+  for (int i = 0; i < run.SpecBookmarks.Count(); ++i) out += "  " + run.SpecBookmarks[i] + '\n';
+  out += "links:\n";
+  for (int i = 0; i < SpecLinkTargets.Count(); ++i) out += "  " + std::to_string(i) + ' ' + SpecLinkTargets[i] + '\n';
+  int line = 0;
+  for (int page = 0; page < run.SpecPageStarts.Count(); ++page) {
+    out += "page " + std::to_string(page + 1) + ":\n";
+    const int end = std::stoi(run.SpecPageStarts[page]);
+    for (; line < end && line < run.SpecOutputLines.Count(); ++line) {
+      out += "  ";
+      if (heights) {
+        const size_t index = static_cast<size_t>(line);
+        out += std::to_string(index < run.SpecLineHeights.size() ? run.SpecLineHeights[index] : 0) + ' ';
+      }
+      out += '|' + run.SpecOutputLines[line] + "|\n";
+    }
+  }
+  return out;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The lists and values of a special-set typesetting run. Pass 1 fills them from the source; the
+// page drawing pass, the printer and PDF pass and the viewer read them until the next run empties
+// them again. They keep the names the run gives them but live in one object, so that a run (and a
+// test) starts from a clean state by one reset.
+//
+// Units: printer pixels of the measuring page (SpecPrinterCanvas, 600 dpi) during pass 1.
+// The link lists (SpecLinkTargets and its five parallel lists), the document font and size
+// values stay in SpecValues.h, where the line breaker reads them; ResetSpecRun empties those too.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/StringList.h"
+
+struct SpecRunState {
+  // ---- Lists ----
+  TStringList SpecSourceLines;     // the document lines without header and comments; pass 1 only
+  TStringList SpecOutputLines;     // the laid-out lines in reading order
+  TStringList SpecPageStarts;      // per page: the index of the first line of the next page
+  TStringList SpecListPageRanges;  // outermost lists: "N" when open on page N, "N-M" once closed
+  TStringList SpecBookmarks;       // name%y%page
+  TStringList SpecTopTitles;       // per page, built before the drawing pass
+  TStringList SpecBottomTitles;
+  // Per page: SpecSizeDelta in force where the page starts, so a page drawn alone starts with the
+  // size correction of the lines before it.
+  TStringList SpecPageSizeDeltas;
+  // Per laid-out line: the height it was placed with (0 for lines that take no room: shifts,
+  // sizes, overprints and the marks of paragraphs whose tag stood alone).
+  std::vector<int> SpecLineHeights;
+  TStringList PageList;            // the chosen pages, drawn in this order
+  std::string SpecShowRange;       // the range text of the page-range step
+
+  // ---- Values kept after the run ----
+  int SpecPageWidthPt = 0;
+  int SpecPageHeightPt = 0;
+  int SpecCurrentPage = 1;  // the page count after pass 1 and at the end of the run
+  int SpecPageSlack = 0;    // how far a line may reach into the bottom margin
+  bool SpecSetAbort = false;
+
+  // ---- Values of pass 1 ----
+  int TopMargin = 0;
+  int LeftMargin = 0;
+  int TextHeight = 0;
+  int TextWidth = 0;
+  int BaseTextWidth = 0;
+  int BaseLeftMargin = 0;
+  int IndentUnit = 0;
+  int BlankWidth = 0;
+  int LineHeight = 0;
+  int BaseBlankWidth = 0;
+  int PageNo = 1;
+  int CurY = 0;
+  int SourceIndex = 0;
+  bool GenerationError = false;
+  bool StoppedByEsc = false;
+  int ListLevel = -1;
+  TStringList BlockLines;
+
+  void Reset();
+};
+
+// The group flags of pass 1: what the handlers of one block tell each other.
+struct LayoutState {
+  int BlockStartIndex = 0;  // the number of laid-out lines when the block began
+  int HeadingLevel = 0;     // 0 for "[h]", 1 ... 3 for "[h1]" ... "[h3]"
+  int GroupTop = 0;         // the top of an open list
+  bool ObjectRow = false;   // a row of pictures or tables is being placed
+  bool InsideDrawing = false;  // between "[o](" and "[/o]"
+
+  void Reset();
+};
+
+SpecRunState& SpecRun();
+LayoutState& SpecLayout();
+
+// Empties both, the link lists, the source line and the size correction; the state of a new run.
+void ResetSpecRun();
+
+// Pass 1 lets events through and asks for Esc at most this often (milliseconds; 0: every line).
+extern int SpecEventIntervalMs;
+
+// ---- Registration points ----
+// The page-range dialog: shown with the page count, it gives the range text; false for Cancel.
+// Unset (a headless run): every page is shown.
+extern std::function<bool(int pageCount, std::string& range)> SpecAskPageRange;
+// The parameters' font choice made by a header line "Font:": font item 0 Arial, 1 Courier New,
+// 2 Times New Roman, size item 0 large, 1 middle, 2 small. It sets the document font and body
+// sizes as the parameters window's font choice does (SpecFontName, SpecPrinterFontSize). Unset:
+// SpecFontName takes the chosen font and the sizes stay.
+extern std::function<void(int fontItem, int sizeItem)> SpecChooseHeaderFont;
+// The parameters' font and size items in force. Unset: the items last chosen by a header line,
+// else Times New Roman, middle.
+extern std::function<void(int& fontItem, int& sizeItem)> SpecFontChoiceInForce;
+// The editor's status panel 2 (the font and size codes) and its status text; its progress gauges
+// (1 the layout pass, 2 the drawing pass; max 0 hides a gauge). Unset: a headless run.
+extern std::function<void(const std::string& text)> SpecEditorFontPanel;
+extern std::function<void(const std::string& text)> SpecEditorStatusText;
+extern std::function<void(int gauge, int position, int max)> SpecEditorGauge;
+
+// A text dump of the run's state: the page count and starts, the size correction of each page,
+// list ranges, bookmarks, links and the laid-out lines page by page (with heights, the height
+// each line was placed with).
+std::string DumpSpecRunState(bool heights = false);
