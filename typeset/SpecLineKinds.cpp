@@ -7,16 +7,15 @@
 
 bool StartsWithSpecTag(const std::string& trimmed, const char* name) {
   const size_t n = std::strlen(name);
-  if (trimmed.size() < n + 2 || trimmed[0] != '[' || trimmed.compare(1, n, name) != 0) return false;
-  return trimmed[n + 1] == ']' || trimmed[n + 1] == '(';
+  return trimmed.size() >= n + 2 && trimmed[0] == '[' && trimmed.compare(1, n, name) == 0 && trimmed[n + 1] == ']';
 }
 
 LaidOutLineKind ClassifyLaidOutLine(const std::string& line, const LaidOutLineContext& context) {
   using K = LaidOutLineKind;
   if (line.empty() && !context.insideList && !context.textBeside) return K::Blank;
   const std::string t = TrimLeft(line);
-  if (StartsWith(t, "[sh]") || StartsWith(t, "[sh](")) return K::Shift;
-  if (StartsWith(t, "[sz]") || StartsWith(t, "[sz](")) return K::Size;
+  if (StartsWith(t, "[sh]")) return K::Shift;
+  if (StartsWith(t, "[sz]")) return K::Size;
   if (StartsWith(t, "[po](")) return K::Overprint;
   for (const char* tag : {"[h]", "[h1]", "[h2]", "[h3]"})
     if (StartsWith(t, tag)) return K::Heading;
@@ -24,7 +23,7 @@ LaidOutLineKind ClassifyLaidOutLine(const std::string& line, const LaidOutLineCo
   if (StartsWith(t, "[/l]")) return K::ListEnd;
   if (StartsWith(t, "[lh](")) return K::ListHeader;
   if (StartsWith(t, "[ld](")) return K::ListColumn;
-  if (Holds(t, "[li]") || Holds(t, "[li](")) return K::ListItem;
+  if (Holds(t, "[li]")) return K::ListItem;
   if (context.insideList) return K::ListContinuation;
   if (StartsWithSpecTag(t, "g")) return K::Picture;
   if (StartsWithSpecTag(t, "o")) return K::DrawingOpen;

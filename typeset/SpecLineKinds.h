@@ -34,6 +34,6 @@ struct LaidOutLineContext {
 // object); the first that matches decides.
 LaidOutLineKind ClassifyLaidOutLine(const std::string& line, const LaidOutLineContext& context);
 
-// The line, leading blanks removed, begins with the tag "[name]" or with "[name](" (a tag written
-// with its parameter).
+// The line, leading blanks removed, begins with the tag "[name]" (also when its parameter
+// "(" ... ")" follows).
 bool StartsWithSpecTag(const std::string& trimmed, const char* name);
