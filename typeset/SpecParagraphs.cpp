@@ -164,7 +164,6 @@ bool LayOutSpecParagraph(const std::string& trimmed) {
     return LayOutSpecLine(rest);
   }
   layout.ObjectRow = false;
-  SpecTextBesideObject = false;
   layout.BlockStartIndex = r.SpecOutputLines.Count();
   const int first = r.SourceIndex;
   int start = r.SourceIndex;

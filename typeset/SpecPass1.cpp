@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include "foundation/Fields.h"
 #include "foundation/Messages.h"
@@ -34,6 +35,10 @@ std::unique_ptr<TFormulaChain> BadRunChain(const std::string& run) {
   return chain;
 }
 
+// The heights of lines of text runs by face, size and styles (see SpecChainHeight).
+std::unordered_map<std::string, int> gTextLineHeights;
+bool gTextLineHeightsEnabled = true;
+
 // A size a text of digits with an optional sign gives, when an int holds it.
 bool SizeValue(const std::string& text, int& value) { return !text.empty() && ParseIntText(text, value); }
 
@@ -52,6 +57,24 @@ bool SpecChainHeight(const std::string& line, int extraSize, int& height) {
   TStringList runs, codes, colours;
   SplitStyledRuns(line, runs, codes);
   SplitColourRuns(runs, codes, colours);
+  // A line of text runs only is as high as the fonts of its styles: its height is looked up by
+  // the styles and the size, so a long document creates its fonts once, not once a line.
+  const int size = SpecPrinterFontSize + SpecSizeDelta + extraSize;
+  unsigned styles = 0;
+  for (int i = 0; i < codes.Count(); ++i) {
+    const std::string& code = codes[i];
+    styles |= code.size() == 1 && code[0] >= '0' && code[0] <= '6' ? 1u << (code[0] - '0') : 1u << 15;
+  }
+  if (!colours.Empty()) SetCurrentColour(colours[colours.Count() - 1]);
+  const bool textOnly = gTextLineHeightsEnabled && styles != 0 && styles < (1u << 7);
+  const std::string key = SpecDefaultFace() + '\x01' + std::to_string(size) + '\x01' + std::to_string(styles);
+  if (textOnly) {
+    const auto known = gTextLineHeights.find(key);
+    if (known != gTextLineHeights.end()) {
+      height = known->second;
+      return true;
+    }
+  }
   auto chain = std::make_unique<TFormulaChain>();
   for (int i = 0; i < runs.Count(); ++i) {
     SetCurrentColour(colours[i]);
@@ -72,10 +95,15 @@ bool SpecChainHeight(const std::string& line, int extraSize, int& height) {
     }
     chain->Append(std::move(element));
   }
-  const TFormulaLine measured(std::move(chain), SpecDefaultFace(), SpecPrinterFontSize + SpecSizeDelta + extraSize,
-                              SpecPrinterCanvas());
+  const TFormulaLine measured(std::move(chain), SpecDefaultFace(), size, SpecPrinterCanvas());
   height = measured.Height();
+  if (textOnly) gTextLineHeights[key] = height;
   return true;
+}
+
+void SetSpecLineHeightCacheEnabled(bool enabled) {
+  gTextLineHeightsEnabled = enabled;
+  gTextLineHeights.clear();
 }
 
 void StartSpecPage(int index) {
@@ -292,6 +320,7 @@ void PrepareSpecPass1() {
   MeasureSpecBlank();
   r.BaseBlankWidth = r.BlankWidth;
   r.SpecPageSlack = static_cast<int>(SpecTrunc(r.LineHeight * 3.0L / 4.0L));
+  gTextLineHeights.clear();
   r.SpecPageSizeDeltas.Clear();
   r.SpecPageSizeDeltas.Add(std::to_string(SpecSizeDelta));
   SpecTextBesideObject = false;

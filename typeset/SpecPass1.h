@@ -51,6 +51,9 @@ void MeasureSpecBlank();
 // The height of a laid-out line drawn as one chain at the body size + SpecSizeDelta + extraSize:
 // its styled and coloured runs, formulas parsed (false when one cannot be).
 bool SpecChainHeight(const std::string& line, int extraSize, int& height);
+// Lines of text runs take their height from a table by styles and size (on by default); off,
+// every line is measured as a chain (to compare).
+void SetSpecLineHeightCacheEnabled(bool enabled);
 // Places a line of the given height that has laid-out index index: a new page starts at index
 // when the line would pass the bottom limit.
 void PlaceSpecLine(int index, int height);

@@ -360,30 +360,55 @@ TEST_F(SpecPass1, PageRangeStepAsksAgainAfterARefusedRange) {
   EXPECT_EQ(Items(SpecRun().PageList), (std::vector<std::string>{"1", "2"}));
 }
 
-// A generated document of about 300 pages: paragraphs, headings with and without run-in text,
-// plain lines with forced breaks and links, bookmarks. Whatever the layout, the pages must be cut
-// by the rule: the lines of a page fit the text height plus the slack, and the first line of the
-// next page would not have fitted.
-TEST_F(SpecPass1, InvariantsOfALongDocument) {
-  std::mt19937 random(77);
+namespace {
+
+// A generated document: paragraphs, headings with and without run-in text, plain lines with
+// forced breaks, links and bookmarks, styles, formulas and size lines; about size bytes.
+std::string GeneratedDocument(size_t size, unsigned seed, int& bookmarks, bool sizes) {
+  std::mt19937 random(seed);
   const std::vector<std::string> words{"а", "слово", "текст", "длинноеслово", "и", "набор", "[i]курсив[/i]",
-                                       "[s]x^2[/s]", "страница", "строка"};
+                                       "[s]x^2[/s]", "страница", "строка", "[b]жирный[/b]", "[cl](red)цвет[cl](none)"};
   const auto sentence = [&](int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += words[random() % words.size()] + " ";
     return s;
   };
   std::string text;
-  int bookmarks = 0;
-  while (text.size() < 1100000) {
-    switch (random() % 6) {
+  bookmarks = 0;
+  while (text.size() < size) {
+    switch (random() % 7) {
       case 0: text += std::vector<std::string>{"[h]", "[h1]", "[h2]", "[h3]"}[random() % 4] + sentence(4) + "\r\n" + sentence(3) + "\r\n\r\n"; break;
       case 1: text += "[h2]" + sentence(3) + "[/h] " + sentence(40) + "\r\n" + sentence(10) + "\r\n\r\n"; break;
       case 2: text += "[m](b" + std::to_string(bookmarks++) + ")" + sentence(5) + "[br]" + sentence(5) + "\r\n"; break;
       case 3: text += "см. [r](bmark:b0,\"начало\") " + sentence(6) + "\r\n"; break;
+      case 4: if (sizes) text += "[sz](" + std::to_string(static_cast<int>(random() % 5) - 2) + ")\r\n"; break;
       default: text += "[p]" + sentence(60) + "\r\n" + sentence(60) + "[/p]\r\n"; break;
     }
   }
+  return text;
+}
+
+}  // namespace
+
+TEST_F(SpecPass1, HeightsOfTextLinesByTableAndByMeasuringAreTheSame) {
+  int bookmarks = 0;
+  const std::string text = GeneratedDocument(150000, 5, bookmarks, true);
+  SetSpecLineHeightCacheEnabled(false);
+  ASSERT_TRUE(Typeset(text));
+  const std::string measured = DumpSpecRunState(true);
+  SetSpecLineHeightCacheEnabled(true);
+  ASSERT_TRUE(Typeset(text));
+  EXPECT_EQ(DumpSpecRunState(true), measured);
+  EXPECT_GE(SpecRun().SpecPageStarts.Count(), 20);
+}
+
+// A generated document of about 300 pages: paragraphs, headings with and without run-in text,
+// plain lines with forced breaks and links, bookmarks. Whatever the layout, the pages must be cut
+// by the rule: the lines of a page fit the text height plus the slack, and the first line of the
+// next page would not have fitted.
+TEST_F(SpecPass1, InvariantsOfALongDocument) {
+  int bookmarks = 0;
+  const std::string text = GeneratedDocument(1100000, 77, bookmarks, false);
   ASSERT_TRUE(Typeset(text));
   ExpectConsistentLists();
   const SpecRunState& r = SpecRun();
