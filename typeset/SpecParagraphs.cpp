@@ -63,7 +63,7 @@ static void GatherParagraph(int& start, TStringList& block, std::string& mark, b
   int i = start;
   int last = start;
   for (; i < source.Count(); ++i) {
-    const std::string t = TrimLeft(source[i]);
+    const std::string t = Trim(source[i]);  // read as the pass reads lines: no trailing blanks
     const bool bareP = t == "[p]", barePP = t == "[pp]";
     const bool withP = !bareP && StartsWith(t, "[p]"), withPP = !barePP && StartsWith(t, "[pp]");
     if (bareP || barePP) {

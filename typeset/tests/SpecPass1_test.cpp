@@ -157,6 +157,27 @@ TEST_F(SpecPass1, ParagraphEndMarksByTheLineThatEndsThem) {
                                                "[sz](0)", "текст"}));
 }
 
+TEST_F(SpecPass1, WhereTagsAreRecognised) {
+  std::vector<std::string> pictures;
+  SpecPass1Handlers.Picture = [&](const std::string& t) {
+    pictures.push_back(t);
+    SpecRun().SpecOutputLines.Add(t);
+    PlaceSpecLine(SpecRun().SpecOutputLines.Count() - 1, 1000);
+    NextSpecSourceLine();
+    return true;
+  };
+  ASSERT_TRUE(Typeset("[m](pic)[g](src=\"a.bmp\")\r\n[m](after)\r\n [g](src=\"b.bmp\")\r\n   [h1]Заголовок\r\n\r\n"
+                      "[p]абзац\r\n{\r\nпропущено\r\n}\r\nконец абзаца"));
+  // A bookmark in front of a picture is recorded where the picture starts; a picture tag after a
+  // blank is text; a heading tag after blanks is a heading; a skipped block inside a paragraph
+  // goes with its lines.
+  EXPECT_EQ(pictures, std::vector<std::string>{"[g](src=\"a.bmp\")"});
+  EXPECT_EQ(Items(SpecRun().SpecBookmarks), (std::vector<std::string>{"pic%496%1", "after%1496%1"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"[g](src=\"a.bmp\")", " [g](src=\"b.bmp\")", "[h1]Заголовок", "",
+                                               "[p]абзац конец абзаца"}));
+  EXPECT_GT(SpecRun().SpecLineHeights[2], SpecRun().LineHeight);  // the heading is one point larger
+}
+
 TEST_F(SpecPass1, ParagraphsAreBrokenToTheTextWidthAndSpreadOverPages) {
   std::string text = "[p]";
   for (int i = 0; i < 2000; ++i) text += "слово" + std::to_string(i % 10) + " ";
