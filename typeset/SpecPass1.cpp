@@ -23,7 +23,6 @@
 #include "typeset/SpecValues.h"
 
 SpecBlockHandlers SpecPass1Handlers;
-bool SpecTextBesideObject = false;
 
 namespace {
 
@@ -295,7 +294,7 @@ bool LayOutSpecLine(const std::string& line) {
   if (StartsWithSpecTag(line, "o") || StartsWith(line, "[/o]")) return ByHandler(SpecPass1Handlers.Drawing, t);
   if (StartsWithSpecTag(line, "t")) return ByHandler(SpecPass1Handlers.Table, t);
   if (Holds(t, "[p]") || Holds(t, "[pp]")) return LayOutSpecParagraph(t);
-  if (SpecTextBesideObject && SpecPass1Handlers.TextBeside) return SpecPass1Handlers.TextBeside(t);
+  if (SpecLayout().TextBesideObject && SpecPass1Handlers.TextBeside) return SpecPass1Handlers.TextBeside(t);
   return LayOutSpecPlainLine(line);
 }
 
@@ -323,7 +322,6 @@ void PrepareSpecPass1() {
   gTextLineHeights.clear();
   r.SpecPageSizeDeltas.Clear();
   r.SpecPageSizeDeltas.Add(std::to_string(SpecSizeDelta));
-  SpecTextBesideObject = false;
 }
 
 bool RunSpecPass1Lines() {

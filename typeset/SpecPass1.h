@@ -31,8 +31,6 @@ struct SpecBlockHandlers {
   std::function<bool(const std::string& trimmed)> TextBeside;
 };
 extern SpecBlockHandlers SpecPass1Handlers;
-// Set by the picture and table layout when the next plain lines flow beside the object.
-extern bool SpecTextBesideObject;
 
 // ---- The pass ----
 // The page geometry of the measuring page, the body blank and line height, the page slack; the

@@ -67,6 +67,8 @@ struct LayoutState {
   int GroupTop = 0;         // the top of an open list
   bool ObjectRow = false;   // a row of pictures or tables is being placed
   bool InsideDrawing = false;  // between "[o](" and "[/o]"
+  // The next plain lines flow beside the picture or table just placed (set by their layout).
+  bool TextBesideObject = false;
 
   void Reset();
 };

@@ -433,7 +433,8 @@ TEST_F(SpecPass1, InvariantsOfALongDocument) {
   ASSERT_TRUE(Typeset(text));
   ExpectConsistentLists();
   const SpecRunState& r = SpecRun();
-  ASSERT_GE(r.SpecPageStarts.Count(), 250);
+  ASSERT_GE(r.SpecPageStarts.Count(), 280);
+  ASSERT_LE(r.SpecPageStarts.Count(), 340);
   ASSERT_EQ(r.SpecLineHeights.size(), static_cast<size_t>(r.SpecOutputLines.Count()));
   const long long room = static_cast<long long>(r.TextHeight) + r.SpecPageSlack;
   int start = 0;
