@@ -151,10 +151,11 @@ TEST_F(SpecPass1, ParagraphEndMarksByTheLineThatEndsThem) {
     return true;
   };
   ASSERT_TRUE(Typeset("[pp]до картинки\r\n[g](src=\"a.bmp\")\r\n[pp]до разрыва\r\n[pg]\r\n[pp]до размера\r\n[sz](1)\r\n\r\n"
-                      "[pp]до размера с текстом\r\n[sz](0)\r\nтекст"));
+                      "[pp]до размера с текстом\r\n[sz](0)\r\nтекст\r\n[pp]\r\nпосле метки"));
+  // A bare "[pp]" line is written at once and its first line carries "[pp]" too.
   EXPECT_EQ(Lines(), (std::vector<std::string>{"[pp]до картинки", "[g](src=\"a.bmp\")", "[pp]до разрыва[/p]",
                                                "[pp]до размера[/p]", "[sz](1)", "", "[pp]до размера с текстом",
-                                               "[sz](0)", "текст"}));
+                                               "[sz](0)", "текст", "[pp]", "[pp]после метки"}));
 }
 
 TEST_F(SpecPass1, WhereTagsAreRecognised) {
