@@ -460,7 +460,10 @@ void ParseRangeItem(const std::vector<std::string>& list, int item, TPos& from, 
   if (item < 1 || item > static_cast<int>(list.size())) return;
   const std::string& s = list[static_cast<size_t>(item - 1)];
   const size_t dash = s.find('-');
-  if (dash == std::string::npos) return;
+  if (dash == std::string::npos) {  // one number n stands for n-n ("0" for no range)
+    from = to = std::atoll(s.c_str());
+    return;
+  }
   from = std::atoll(s.substr(0, dash).c_str());
   to = std::atoll(s.substr(dash + 1).c_str());
 }

@@ -288,6 +288,14 @@ TEST_F(StrucRecTest, LinesAndPositions) {
   ShiftRangeItems(ranges, 2, 5);
   EXPECT_EQ(ranges, (std::vector<std::string>{"1-70", "71-145", "146-157"}));
   EXPECT_EQ(FindRangeItemIndex(ranges, 146), 2);
+  // A lone number is a range of one; "0" is no range.
+  const std::vector<std::string> pages{"0", "7", "3-5"};
+  EXPECT_EQ(FindRangeItemIndex(pages, 7), 1);
+  EXPECT_EQ(FindRangeItemIndex(pages, 6), -1);
+  EXPECT_EQ(FindRangeItemIndex(pages, 4), 2);
+  TPos from = -1, to = -1;
+  ParseRangeItem(pages, 1, from, to);
+  EXPECT_EQ(std::make_pair(from, to), std::make_pair(TPos{0}, TPos{0}));
   ASSERT_TRUE(rec.Pieces.Line(3, info));
   EXPECT_EQ(info.LineEnd, "");
   EXPECT_EQ(info.Length, 4);
