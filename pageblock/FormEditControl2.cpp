@@ -345,10 +345,13 @@ void TFormEditControl2::done(int result) {
 // ---- What the run fills ----
 
 void TFormEditControl2::ClearTitles() {
-  for (QLabel* l : {lbTitle1_2, lbTitle2_2, lbTitle2_4, lbTitle2_6, lbTitle3_2, lbTitle4_2}) l->clear();
+  // A run clears the window at every file: what is empty already is left alone, since emptying
+  // a text box rebuilds its document even when nothing is in it.
+  for (QLabel* l : {lbTitle1_2, lbTitle2_2, lbTitle2_4, lbTitle2_6, lbTitle3_2, lbTitle4_2})
+    if (!l->text().isEmpty()) l->clear();
   filling_ = true;
-  reInpstr->clear();
-  reOutstr->clear();
+  for (QTextEdit* box : {reInpstr, reOutstr})
+    if (!box->document()->isEmpty()) box->clear();
   edited_ = false;
   filling_ = false;
 }

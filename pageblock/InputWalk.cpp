@@ -20,6 +20,7 @@
 namespace fs = std::filesystem;
 
 std::unique_ptr<TStringList> FinishedDirList;
+bool WalkCountsLines = true;
 
 namespace {
 
@@ -95,6 +96,7 @@ bool IsInputFile(const std::string& path) {
 
 // The file flags of the current input file.
 void CountCurrentFile(const std::string& path) {
+  if (!WalkCountsLines) return;
   TEditRec& e = Rec();
   bool irregular = false, noEnd = false;
   // A small file is read once here; its later readers take it from memory.

@@ -27,6 +27,9 @@ extern std::unique_ptr<TStringList> FinishedDirList;
 // its FileLineCount, BinaryFile and NoFinalLineEnd set). True: no further input file; the
 // searches are closed and the directory stack is empty.
 bool NextListFile();
+// While false, NextListFile only finds the files and leaves the line count and the file flags
+// alone (a walk that only counts the files sets it for its time).
+extern bool WalkCountsLines;
 // Used by NextListFile. True: a folder cannot be listed (reported). False: the top of the stack
 // is a folder whose files are to be searched now, or the stack has become empty.
 bool NextEditDir();

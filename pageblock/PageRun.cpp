@@ -410,6 +410,11 @@ void CountSessionInput(const TPageSnapshot& p) {
   if (p.Page >= 0 && p.Page <= 2) {
     if (p.InputKind == InputFromDirectory) {
       int files = 0;
+      // Only the files are counted here: their lines are counted when the run reaches them.
+      struct CountOnly {
+        CountOnly() { WalkCountsLines = false; }
+        ~CountOnly() { WalkCountsLines = true; }
+      } countOnly;
       while (!NextListFile()) ++files;
       max = 2 + files;
       // The walk used up the record's walk; the same run is prepared again.
