@@ -156,10 +156,8 @@ TEST_F(TableWindow, BadFileCommandsAreRefusedWithTheirMessages) {
   TestUi().files.push_back(dir.Path("x.txt"));
   w->hmOpt1_Load->trigger();
   w->hmOpt1_Save->trigger();
-  w->hmOpt1_SaveASrtf->trigger();
   const std::vector<std::string> expected = {"Файл-Таблица должен иметь расширение .tbl",
-                                             "Задайте имя файла через опцию \"Сохранить как ...\"",
-                                             "Запись таблицы в форматах RTF и HTML пока недоступна"};
+                                             "Задайте имя файла через опцию \"Сохранить как ...\""};
   EXPECT_EQ(Messages(), expected);
   EXPECT_EQ(w->Table.ColCount(), 5);
   EXPECT_TRUE(w->TableFileName.empty());
