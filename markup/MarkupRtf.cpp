@@ -66,7 +66,7 @@ class TRtfSink : public TInlineSink {
   void Close(char s) override { out += s == 'i' ? "\\i0 }" : s == 'b' ? "\\b0 }" : "\\ul0 }"; }
   void Break() override { out += "\\line "; }
   void Link(const std::string& kind, const std::string& name, const std::string& text, bool) override {
-    // A link without its own text shows its address.
+    // A link or bookmark without its own text shows its address or name.
     const std::string shown = text.empty() ? name : text;
     TRtfSink inner(true);
     WalkInlineTags(shown, inner, false, nullptr);
@@ -77,8 +77,7 @@ class TRtfSink : public TInlineSink {
       out += "{\\field{\\*\\fldinst { HYPERLINK  \\\\l \"" + RtfName(name) + "\" }}{\\fldrslt {\\cs15\\ul\\cf2 " +
              inner.out + "}}}";
     else
-      out += "{\\*\\bkmkstart " + RtfName(name) + "}" + (text.empty() ? std::string() : inner.out) +
-             "{\\*\\bkmkend " + RtfName(name) + "}";
+      out += "{\\*\\bkmkstart " + RtfName(name) + "}" + inner.out + "{\\*\\bkmkend " + RtfName(name) + "}";
   }
 
  private:

@@ -204,8 +204,15 @@ TEST_F(HtmlExport, LinksAndBookmarksReadBackAsAnchors) {
 }
 
 TEST_F(HtmlExport, PicturesKeepTheirAttributes) {
-  auto doc = LoadHtml(Export({"[p]x", "[g](src=\"pic one.png\" width=\"40\" height=\" \" title=\"a \"\"b\" align=\"left10\")",
-                              "[g](src=\"c.gif\" align=\"center\") dropped", "[p]y"}));
+  const std::string bytes =
+      Export({"[p]x", "[g](src=\"pic one.png\" width=\"40\" height=\" \" title=\"a \"\"b\" align=\"left10\")",
+              "[g](src=\"c.gif\" align=\"center\") dropped", "[br]", "[p]y"});
+  // After a picture a line of its own "[br]" clears the floating pictures.
+  EXPECT_NE(bytes.find("\r\n<br clear=\"all\">\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("<img src=\"pic one.png\" width=\"40\" title=\"a &quot;&quot;b\" align=\"left\" "
+                       "style=\"margin-left:10\" >"),
+            std::string::npos);
+  auto doc = LoadHtml(bytes);
   std::vector<QTextImageFormat> images;
   for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
     for (auto it = b.begin(); !it.atEnd(); ++it)
