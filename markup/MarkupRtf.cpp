@@ -235,6 +235,8 @@ void TRtfWriter::Run() {
       Emit("{" + Continued(line) + Inline(line) + "}");
       continue;
     }
+    // The block before this line, also when a block of the same kind starts anew below.
+    const std::string last = prev_;
     if (!inList_ && !tag.empty() && tag != "[/f]") {
       if (prev_ == "[p]" && tag == "[p]" && PrevLineText(lines_, line_) != "[p]") Emit("\\par");
       // A second block of the same kind starts anew.
@@ -251,7 +253,8 @@ void TRtfWriter::Run() {
     }
     // A new block.
     if (prev_ == "[g]" && picParOwed_ && (tag == "[p]" || tag == "[t]" || tag == "[f]")) Emit("\\par");
-    if (prev_ == "[h]") Emit("\\par");
+    // A heading ends its paragraph before any new block, a second heading too.
+    if (last == "[h]") Emit("\\par");
     if (tag == "[h]") {
       pending_ = "\\pard\\plain \\fs30\\f0";
     } else if (tag == "[p]") {

@@ -112,10 +112,10 @@ TEST_F(RtfExport, LinksAndBookmarksBecomeFieldsAndBookmarkGroups) {
 }
 
 TEST_F(RtfExport, BlocksFollowTheirTags) {
-  const TRtfRead r = ExportAndRead({"[h]Заголовок", "[p]First", "second", "[p]Next", "", "[f]  code {x}", "  more",
+  const TRtfRead r = ExportAndRead({"[h]Заголовок", "[h]Второй", "[p]First", "second", "[p]Next", "", "[f]  code {x}", "  more",
                                     "[/f]dropped", "after", "[P]upper case tag"});
   EXPECT_EQ(r.text,
-            "Заголовок\nFirst second\nNext\n\n\n\n\n  code {x}\n  more\n\nafter\nupper case tag");
+            "Заголовок\nВторой\nFirst second\nNext\n\n\n\n\n  code {x}\n  more\n\nafter\nupper case tag");
   EXPECT_TRUE(r.HasWord("fs30"));
   EXPECT_TRUE(r.HasWord("f2"));
 }
@@ -276,7 +276,9 @@ TEST_F(RtfExport, TheWordProcessorReadsTheText) {
   Export({"[h]Отчёт", "[p][b]2024[/b] C:\\temp", "[p]Ссылка: [hp](http://example.org сайт)", "[t](quarter.tbl)",
           "[l](type=\"1\" lidelim=\")\")", "[li]первый", "[/l]"});
   QProcess p;
-  p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+  // A profile of its own, so a word processor the user has open is neither used nor disturbed.
+  const QString profile = QStringLiteral("-env:UserInstallation=file://") + QString::fromStdString(dir.Path("profile"));
+  p.start(soffice, {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
                     QStringLiteral("--outdir"), QString::fromStdString(dir.Path("")),
                     QString::fromStdString(dir.Path("out.rtf"))});
   ASSERT_TRUE(p.waitForFinished(120000));
