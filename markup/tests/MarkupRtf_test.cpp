@@ -1,11 +1,13 @@
 // The RTF export read back: the documents are parsed by the small RTF reader of RtfReader.h
 // (groups, control words, \'xx), and by the word processor where soffice is installed.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <csignal>
 #include <filesystem>
 
 #include "RtfReader.h"
@@ -194,6 +196,29 @@ TEST_F(RtfExport, BadInputIsReportedAndTheDocumentIsClosed) {
   // The text before an unclosed link stays, its style closed.
   const TRtfRead r = ReadRtf(dir.Read("out.rtf"));
   EXPECT_EQ(r.error, "");
+}
+
+TEST_F(RtfExport, AFailedWriteLeavesNoHalfWrittenFile) {
+  const std::string target = dir.Write("out.rtf", "former");
+  // The file may not grow beyond 64 bytes: the document cannot be written whole.
+  rlimit old{}, small{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  small = old;
+  small.rlim_cur = 64;
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  TMarkupExportOptions options;
+  const bool rtf = ExportMarkupToRtf({"[p]new text"}, target, options);
+  const bool html = ExportMarkupToHtml({"[p]new text"}, target, options);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(rtf);
+  EXPECT_FALSE(html);
+  EXPECT_EQ(dir.Read("out.rtf"), "former");
+  EXPECT_EQ(Messages().size(), 2u);
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(ToFsPath(dir.Path("")))) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
 }
 
 TEST_F(RtfExport, AReadOnlyTargetIsNotReplaced) {
