@@ -132,12 +132,15 @@ TEST_F(HtmlExport, TextAndStylesReadBack) {
 }
 
 TEST_F(HtmlExport, BlocksReadBackAsParagraphsHeadingsAndPreformattedText) {
-  auto doc = LoadHtml(Export({"[h]Заголовок", "[p]First", "second", "[p]Next", "[f]  code <x>", "", "  more",
-                              "[/f]dropped", "after"}));
+  const std::string bytes = Export({"[h]Заголовок", "[p]First", "second", "[p]Next", "[f]  code <x>", "", "  more",
+                                    "[/f]dropped", "after", "[p]", "[h]Конец"});
+  // A bare paragraph before a tag line is an empty paragraph of its own.
+  EXPECT_NE(bytes.find("after\r\n<p class=MsoNormal style='text-autospace:none'>&nbsp;</p>\r\n<h3"), std::string::npos);
+  auto doc = LoadHtml(bytes);
   std::string blocks;
   for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
     if (!b.text().isEmpty()) blocks += Shown(b.text()) + "|";
-  EXPECT_EQ(blocks, "Заголовок|First second|Next|  code <x>|  more|after|");
+  EXPECT_EQ(blocks, "Заголовок|First second|Next|  code <x>|  more|after||Конец|");
   auto blockOf = [&](const char* part) { return doc->findBlock(static_cast<int>(Plain(*doc).indexOf(ToQt(part)))); };
   EXPECT_GT(blockOf("Заголовок").blockFormat().headingLevel(), 0);
   EXPECT_TRUE(blockOf("code").blockFormat().nonBreakableLines());
