@@ -24,6 +24,7 @@
 #include "lists/ListScript.h"
 #include "lists/ListWindows.h"
 #include "markup/FormUTable.h"
+#include "markup/MarkupPictures.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditScript.h"
 #include "pageblock/FormEditControl2.h"
@@ -116,6 +117,8 @@ void RegisterKorvixParts() {
   // The editor's "&Таблица" opens the table editor; the editor closing itself closes it for good.
   ShowTableEditorWindow = []() -> QWidget* { return Raise(GetFormUTable()); };
   CloseTableEditorWindow = CloseFormUTable;
+  // The RTF export embeds pictures through Qt's image plugins.
+  ReadExportPicture = ReadPictureForExport;
   // The context tables of every window open the pick-a-symbol windows of the context language.
   RegisterContextReferenceWindows();
   // The page block's "Операции по дереву" opens the directory manager.

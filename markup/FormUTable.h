@@ -168,7 +168,6 @@ class TFormUTable : public QMainWindow {
   void CellEdited(int row, int col);
   void RowMoved(int from, int to);
   void PaintRuler();
-  void ExportNotAvailable();
   void Status(const std::string& text);
 
   bool showing_ = false;  // the grid is being filled from the model

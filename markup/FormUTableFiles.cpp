@@ -22,6 +22,7 @@
 #include "markup/FormLoadTblOptions.h"
 #include "markup/FormTabCellSize.h"
 #include "markup/FormUTable.h"
+#include "markup/MarkupExport.h"
 #include "markup/TableFile.h"
 #include "markup/TableText.h"
 #include "markup/TableWorkbook.h"
@@ -123,12 +124,20 @@ void TFormUTable::hmOpt1_SaveAStblClick() {
   if (SaveTo(file)) TableRecentFiles.Opened(file);
 }
 
-void TFormUTable::ExportNotAvailable() {
-  Ui().Message(MsgKind::Info, TranslateStr("Запись таблицы в форматах RTF и HTML пока недоступна"), std::string());
+void TFormUTable::hmOpt1_SaveASrtfClick() {
+  const std::string file = ChooseSaveTarget("RTF-файлы (*.rtf)|*.rtf|Все файлы (*.*)|*.*", ".rtf");
+  if (file.empty() || !WriteTableRtf(Table, file, true, CharWidth)) return;
+  Status(TranslateStr(kSavedAs) + "\r\n" + file);
+  ClearChanged();
 }
 
-void TFormUTable::hmOpt1_SaveASrtfClick() { ExportNotAvailable(); }
-void TFormUTable::hmOpt1_SaveAsHtmClick() { ExportNotAvailable(); }
+// The table stays changed: an HTML page is no table file to open again.
+void TFormUTable::hmOpt1_SaveAsHtmClick() {
+  const std::string file =
+      ChooseSaveTarget("Интернет-файлы (*.htm,*.html)|*.htm; *.html|Все файлы (*.*)|*.*", ".htm");
+  if (file.empty() || !WriteTableHtml(Table, file, true, CharWidth)) return;
+  Status(TranslateStr(kSavedAs) + "\r\n" + file);
+}
 
 void TFormUTable::hmSaveCellsClick(int mode) {
   std::string answer = "EOLN";

@@ -16,10 +16,14 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTest>
 #include <csignal>
 #include <filesystem>
 
+#include "RtfReader.h"
 #include "TableTestSupport.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FormShowFile1.h"
@@ -156,13 +160,46 @@ TEST_F(TableWindow, BadFileCommandsAreRefusedWithTheirMessages) {
   TestUi().files.push_back(dir.Path("x.txt"));
   w->hmOpt1_Load->trigger();
   w->hmOpt1_Save->trigger();
-  w->hmOpt1_SaveASrtf->trigger();
   const std::vector<std::string> expected = {"Файл-Таблица должен иметь расширение .tbl",
-                                             "Задайте имя файла через опцию \"Сохранить как ...\"",
-                                             "Запись таблицы в форматах RTF и HTML пока недоступна"};
+                                             "Задайте имя файла через опцию \"Сохранить как ...\""};
   EXPECT_EQ(Messages(), expected);
   EXPECT_EQ(w->Table.ColCount(), 5);
   EXPECT_TRUE(w->TableFileName.empty());
+}
+
+TEST_F(TableWindow, SavedAsRtfAndHtmTheTableReadsBack) {
+  TFormUTable* w = Show();
+  TypeCell(w, 0, 0, "Фамилия");
+  TypeCell(w, 1, 1, "Иванов [b]А.[/b]");
+  ASSERT_TRUE(w->TableModified);
+
+  TestUi().files.push_back(dir.Path("t.rtf"));
+  w->hmOpt1_SaveASrtf->trigger();
+  EXPECT_EQ(TestUi().records.front().caption, "Выбор файла для записи");
+  const TRtfRead r = ReadRtf(dir.Read("t.rtf"));
+  EXPECT_EQ(r.error, "");
+  EXPECT_NE(r.text.find("Фамилия|||||\n|Иванов А.|||"), std::string::npos) << r.text;
+  EXPECT_EQ(r.StyleOf("А."), "b");
+  EXPECT_FALSE(w->TableModified);
+  EXPECT_EQ(FromQt(w->sbPanel0->text()), "Таблица сохранена как\n" + dir.Path("t.rtf"));
+
+  TypeCell(w, 2, 2, "<x&y>");
+  TestUi().files.push_back(dir.Path("t.htm"));
+  w->hmOpt1_SaveAsHtm->trigger();
+  const std::string html = dir.Read("t.htm");
+  QTextDocument doc;
+  doc.setHtml(ToQt(html));
+  QTextTable* table = nullptr;
+  for (QTextFrame* f : doc.rootFrame()->childFrames())
+    if (!table) table = qobject_cast<QTextTable*>(f);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rows(), 5);
+  EXPECT_EQ(table->columns(), 6);  // the margin column and five cells
+  EXPECT_TRUE(doc.toPlainText().contains(ToQt("Иванов А.")));
+  EXPECT_TRUE(doc.toPlainText().contains(QStringLiteral("<x&y>")));
+  // An HTML page is no table file: the table stays changed.
+  EXPECT_TRUE(w->TableModified);
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(TableWindow, AFailedSaveKeepsTheFormerFileAndTheChangedMark) {
