@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "editor/EditOps.h"
+#include "editor/OpenFiles.h"
 #include "foundation/FormBuild.h"
 #include "foundation/FormMenu.h"
 #include "foundation/HelpViewer.h"
@@ -138,8 +139,8 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateActions();
   CreateMenus();
   CreateControls();
-  std::vector<std::string> tabStops;
-  InitStrucRec(StrucRec, &tabStops);
+  CreateFileMenu();
+  InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
   StrucRec.CaretX = StrucRec.CaretY = -1;
   StrucRec.ViewShiftX = 1;
@@ -160,6 +161,7 @@ TFormShowFile2::~TFormShowFile2() {
   qApp->removeEventFilter(this);
   if (FormShowFile2 == this) FormShowFile2 = nullptr;
   StrucRec = TStrucRec{};
+  ReleaseOpenFiles();
   OpenFileCount = 0;
 }
 
@@ -448,12 +450,15 @@ void TFormShowFile2::FormShow() {
   raise();
   BackupProtocol();
   InitProtocol(true);
-  // The editor's own settings: the checked code page, font and value type.
+  ResetEditorWindow(false);
+  // The editor's own settings: the checked code page, font and value type, the recent files.
   TIniFile ini(ProgramFile("Korvix.ini"));
   for (int i = 0; i < 3; ++i) {
     if (ini.ReadBool("ShowFile2", ("Code" + std::to_string(i)).c_str(), i == 0)) hmCodeMenu->actions().at(i)->setChecked(true);
     if (ini.ReadBool("ShowFile2", ("Font" + std::to_string(i)).c_str(), i == 0)) hmFontMenu->actions().at(i)->setChecked(true);
   }
+  LoadRecentFiles();
+  RefreshRecentFilesMenu();
   hmBlockEditor->menuAction()->setVisible(BlockEditorMode);
   hmRegmBE->setChecked(BlockEditorMode);
   tbTrn->setEnabled(false);
@@ -540,6 +545,11 @@ void TFormShowFile2::FormResize() {
 }
 
 void TFormShowFile2::closeEvent(QCloseEvent* event) {
+  // Every open file goes through its close question; "Отмена" keeps the window.
+  if (!released_ && !CloseAllFiles()) {
+    event->ignore();
+    return;
+  }
   if (auto* step = qobject_cast<QDialog*>(TopLevelByName("TFormEditControl2"))) step->done(mrAbort);
   sizeTrack_.SizeState = 0;
   sizeTrack_.LastWidth = 0;

@@ -14,6 +14,8 @@
 
 class QAction;
 class QActionGroup;
+class QToolButton;
+struct Tldfile;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -111,6 +113,52 @@ class TFormShowFile2 : public QMainWindow {
   void ClearEditorView(bool showReturnHint);
   // Draws the view of the current mode into the picture and shows it.
   void DrawView();
+
+  // ---- Open files (FormShowFile2Files.cpp) ----
+  // The File menu and its items.
+  QMenu* hmFileMenu = nullptr;
+  std::vector<QAction*> Opf;  // Opf1 .. Opf8
+  QAction* File_12 = nullptr;
+  QAction* hmClear = nullptr;
+  // Opens StrucRec.FileName (or the files of the open dialog) by StrucRec.OpenRequest; true
+  // when the last file it tried was loaded.
+  bool aOpenExecute();
+  void ActivateFileWindow(int tag);
+  void CloseFileWindow();
+  void RenameFileWindowButton();
+  void RefreshRecentFilesMenu();
+  void ReopenActiveFile();
+  void ResetEditorWindow(bool keepFile);
+  void aSaveExecute();
+  // variant: "hmSaveAs", "hmSaveAsWin", "hmSaveAsKoi" or "hmSaveAsDos".
+  void hmSaveAsClick(const std::string& variant);
+  void hmReNameClick();
+  // The close question for the active file. caller: CloseByWindow (the window's own close),
+  // CloseByCommand ("Закрыть") or CloseByAll ("Закрыть всё"). True when the editor may close
+  // (it is then released).
+  enum CloseCaller { CloseByWindow, CloseByCommand, CloseByAll };
+  bool FormCloseQuery(CloseCaller caller);
+  void hmClseClick();
+  void hmClsAllClick();
+  // Closes every file with its questions; true when the editor was released.
+  bool CloseAllFiles();
+  void aNewExecute();
+  void OpfClick(int item);
+  void hmClearClick();
+  void hmReldClick();
+  void hmDelClick();
+  void hmFileOptnClick();
+  // The viewer mode: the editing commands off, and on again.
+  void DisableEditCommands();
+  void EnableEditCommands();
+  // A comparison or a preview takes the record: the active file is parked and the window bar
+  // hidden; Esc there gives the file back (its comparison data released first) and shows it.
+  void ParkActiveFile();
+  void UnparkActiveFile();
+  // The button of a file window (by its index in FileWinList); null when none.
+  QToolButton* FileButton(int index) const;
+  // The editor's resources were released: the window closes without further questions.
+  bool Released() const { return released_; }
   // Whether the caret overlay is in its shown phase.
   bool CaretShown() const { return caretPhase_; }
 
@@ -141,6 +189,28 @@ class TFormShowFile2 : public QMainWindow {
   int FontItem() const;
   int PanelWidth() const;
   int PanelHeight() const;
+  // Open files.
+  void CreateFileMenu();
+  bool OpenOneFile(int code);
+  void LayoutFileButtons();
+  void SetActiveWindow(int index);
+  void SaveActiveState(Tldfile& state);
+  void RestoreActiveState(Tldfile& state, bool filesOpen);
+  void ShowRestoredFile();
+  void ShowNoFile();
+  // Saves the active file before it is closed: 1 saved or let go, 0 cancelled. styled asks the
+  // styled-file questions.
+  bool SaveBeforeClose(bool styled, bool& saveAll);
+  void CloseWithoutQuestion(int index);
+  bool ReleaseEditor();
+  void SaveEditorSettings();
+
+  std::vector<QToolButton*> fileButtons_;
+  std::vector<std::string> tabStops_;
+  bool released_ = false;
+  bool closingAll_ = false;
+  bool saveAllOnClose_ = false;
+  bool closeCancelled_ = false;
 
   std::map<std::string, QAction*> actions_;
   std::vector<QLabel*> panels_;
@@ -164,6 +234,18 @@ extern std::function<void(TFormShowFile2*)> PreviewViewResize;
 extern std::function<void(TFormShowFile2*, bool vertical, ScrollCode code, int position)> CompareViewScroll;
 extern std::function<void(TFormShowFile2*, bool vertical, ScrollCode code, int position)> PreviewViewScroll;
 extern std::function<void(TFormShowFile2*)> CompareViewStatus;
+// Esc of a comparison view and of a print view (what the key interpreter does there), the
+// comparison's rerun of "Перезагрузить" in its views, and whether the comparison dialog exists.
+extern std::function<void(TFormShowFile2*)> CompareViewEscape;
+extern std::function<void(TFormShowFile2*)> PreviewViewEscape;
+extern std::function<void(TFormShowFile2*)> CompareRerun;
+extern std::function<bool()> CompareDialogExists;
+// The search dialog after every open: "Дальше" off, its tables emptied and not ready.
+extern std::function<void()> SearchDialogAfterOpen;
+// A search or comparison protocol was written (asked about when the editor closes).
+extern bool ProtocolCreated;
+// The search and replace reloads the active file from its rewritten copy.
+extern bool ReloadAfterReplace;
 
 // The file editor if it exists.
 extern TFormShowFile2* FormShowFile2;
