@@ -239,7 +239,9 @@ void TFormShowFile2::ActivateFileWindow(int tag) {
     LayoutFileButtons();
     return;
   }
-  const int active = FindFileWindow(StrucRec.FileName);
+  // The live state belongs to the window whose button is down (the record's name may already
+  // name the file an open request is about to show).
+  const int active = FindFileWindow("");
   if (active >= 0) SaveActiveState(FileWinList[static_cast<size_t>(active)]->State);
   SetActiveWindow(index);
   RestoreActiveState(w.State, true);

@@ -21,6 +21,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/EditorWindowTesting.h"
 
 namespace fs = std::filesystem;
 
@@ -44,20 +45,8 @@ void SetColours(int bgr, int smb) {
   ASSERT_TRUE(ini.UpdateFile());
 }
 
-class EditorWindow : public ::testing::Test {
+class EditorWindow : public EditorWindowTest {
  protected:
-  void SetUp() override {
-    fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
-    w = EnsureFormShowFile2();
-    w->resize(954, 594);
-    w->show();
-    QCoreApplication::processEvents();
-  }
-  void TearDown() override {
-    delete FormShowFile2;
-    SpellInProgress = false;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
   // Shows the file in the code page's action and returns the drawn picture.
   QImage Show(const std::string& path, const char* codeAction = "aWIN1251") {
     EXPECT_TRUE(w->ShowFile(path));
@@ -69,7 +58,6 @@ class EditorWindow : public ::testing::Test {
   QImage Cell(const QImage& image, int col, int row) const {
     return image.copy(col * StrucRec.CharWidth, row * StrucRec.RowHeight, StrucRec.CharWidth, StrucRec.RowHeight);
   }
-  TFormShowFile2* w = nullptr;
 };
 
 TEST_F(EditorWindow, RussianTextLooksTheSameInEachCodePage) {
