@@ -95,6 +95,8 @@ void TFormShowFile2::CreateFileMenu() {
     StrucRec.OpenRequest = -1;
     aOpenExecute();
   });
+  // The toolbar's "Новый" is the menu's "Создать ...".
+  Action("aNew")->setText(ToQt("Создать ..."));
   hmFileMenu->addAction(Action("aNew"));
   connect(Action("aNew"), &QAction::triggered, this, &TFormShowFile2::aNewExecute);
   hmFileMenu->addAction(Action("aSave"));

@@ -590,7 +590,9 @@ TEST_F(EditorFiles, ScreenPictureWithSeveralFiles) {
   EXPECT_EQ(OpenFileCount, 4);
   EXPECT_TRUE(Button(2)->isChecked());
   if (const char* shot = std::getenv("KORVIX_SCREENSHOT"); shot && *shot) {
-    w->hmFileMenu->popup(w->mapToGlobal(QPoint(4, 20)));
+    // KORVIX_SCREENSHOT_VIEW=hmFileMenu shows the File menu dropped down.
+    if (const char* view = std::getenv("KORVIX_SCREENSHOT_VIEW"); view && std::string(view) == "hmFileMenu")
+      w->hmFileMenu->popup(w->mapToGlobal(QPoint(4, 20)));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen && screen->grabWindow(0).save(QString::fromLocal8Bit(shot), "PNG"));
