@@ -450,15 +450,9 @@ void TFormShowFile2::FormShow() {
   raise();
   BackupProtocol();
   InitProtocol(true);
-  ResetEditorWindow(false);
-  // The editor's own settings: the checked code page, font and value type, the recent files.
-  TIniFile ini(ProgramFile("Korvix.ini"));
-  for (int i = 0; i < 3; ++i) {
-    if (ini.ReadBool("ShowFile2", ("Code" + std::to_string(i)).c_str(), i == 0)) hmCodeMenu->actions().at(i)->setChecked(true);
-    if (ini.ReadBool("ShowFile2", ("Font" + std::to_string(i)).c_str(), i == 0)) hmFontMenu->actions().at(i)->setChecked(true);
-  }
-  LoadRecentFiles();
-  RefreshRecentFilesMenu();
+  // A run that shows the editor (a block function's) keeps its record.
+  ResetEditorWindow(false, false);
+  LoadEditorSettings();
   hmBlockEditor->menuAction()->setVisible(BlockEditorMode);
   hmRegmBE->setChecked(BlockEditorMode);
   tbTrn->setEnabled(false);
@@ -568,6 +562,15 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (watched == Panel2 && event->type() == QEvent::Resize) FormResize();
+  if (event->type() == QEvent::ToolTip) {
+    // Every hint of the window is translated when it is shown.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this && !widget->toolTip().isEmpty()) {
+      const std::string shown = TranslateStr(FromQt(widget->toolTip()));
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ToQt(shown), widget);
+      return true;
+    }
+  }
   if (watched == imClock && event->type() == QEvent::MouseMove) imClockMouseMove();
   if (watched == pbInfo && event->type() == QEvent::Wheel) {
     const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y() / 40;

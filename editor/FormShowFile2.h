@@ -32,6 +32,9 @@ extern int OpenFileCount;
 extern bool BlockEditorMode;
 extern bool SpellInProgress;
 extern bool SpellCheckActive;
+// The print font of [ShowFile2] (name and size in points) until one is chosen for printing.
+extern std::string PrintFontName;
+extern int PrintFontSize;
 
 class TFormShowFile2 : public QMainWindow {
   Q_OBJECT
@@ -128,7 +131,9 @@ class TFormShowFile2 : public QMainWindow {
   void RenameFileWindowButton();
   void RefreshRecentFilesMenu();
   void ReopenActiveFile();
-  void ResetEditorWindow(bool keepFile);
+  // Puts the window into the state without a file (keepFile: the record's file stays) and frees
+  // the run record; the first show keeps a record that a running operation holds.
+  void ResetEditorWindow(bool keepFile, bool freeRunRecord = true);
   void aSaveExecute();
   // variant: "hmSaveAs", "hmSaveAsWin", "hmSaveAsKoi" or "hmSaveAsDos".
   void hmSaveAsClick(const std::string& variant);
@@ -155,6 +160,11 @@ class TFormShowFile2 : public QMainWindow {
   // hidden; Esc there gives the file back (its comparison data released first) and shows it.
   void ParkActiveFile();
   void UnparkActiveFile();
+  // [ShowFile2] of "Korvix.ini": the code page, the font, the print font, the recent files, the
+  // tag colouring and the spelling language; read when the window is shown without files,
+  // written when the editor is released.
+  void LoadEditorSettings();
+  void SaveEditorSettings();
   // The button of a file window (by its index in FileWinList); null when none.
   QToolButton* FileButton(int index) const;
   // The editor's resources were released: the window closes without further questions.
@@ -203,7 +213,6 @@ class TFormShowFile2 : public QMainWindow {
   bool SaveBeforeClose(bool styled, bool& saveAll);
   void CloseWithoutQuestion(int index);
   bool ReleaseEditor();
-  void SaveEditorSettings();
 
   std::vector<QToolButton*> fileButtons_;
   std::vector<std::string> tabStops_;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "context/BlockServices.h"
 #include "context/ContextTableFile.h"
 #include "editor/EditOps.h"
 #include "editor/FormShowFile2.h"
@@ -26,6 +27,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/FormQueryInfo.h"
 #include "foundation/FormShowFile1.h"
+#include "foundation/GeneralOptions.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
@@ -46,6 +48,8 @@ std::function<void(TFormShowFile2*)> CompareRerun;
 std::function<bool()> CompareDialogExists;
 std::function<void()> SearchDialogAfterOpen;
 bool ProtocolCreated = false;
+std::string PrintFontName = "Courier New";
+int PrintFontSize = 11;
 bool ReloadAfterReplace = false;
 
 namespace {
@@ -318,7 +322,7 @@ void TFormShowFile2::ReopenActiveFile() {
   }
 }
 
-void TFormShowFile2::ResetEditorWindow(bool keepFile) {
+void TFormShowFile2::ResetEditorWindow(bool keepFile, bool freeRunRecord) {
   TStrucRec& rec = StrucRec;
   if (!keepFile) {
     ProtocolCreated = false;
@@ -333,7 +337,7 @@ void TFormShowFile2::ResetEditorWindow(bool keepFile) {
     bar->setPageStep(1);
   }
   for (int i = 0; i < 5; ++i) SetPanelText(i, "");
-  FreeEditRec();
+  if (freeRunRecord) FreeEditRec();
 }
 
 void TFormShowFile2::ParkActiveFile() {
@@ -898,6 +902,29 @@ bool TFormShowFile2::ReleaseEditor() {
   return true;
 }
 
+void TFormShowFile2::LoadEditorSettings() {
+  TStrucRec& rec = StrucRec;
+  ReadFileEditOptions(rec, 0);
+  if (ConfigMode == "ED") ReadGeneralOptions();
+  // The editor always starts in the text view.
+  Action("aTEX")->setChecked(true);
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  // Each key sets its own item; a later checked item wins.
+  for (int i = 0; i < 3; ++i) {
+    if (ini.ReadBool("ShowFile2", "Code" + std::to_string(i), i == 0)) hmCodeMenu->actions().at(i)->setChecked(true);
+    if (ini.ReadBool("ShowFile2", "Font" + std::to_string(i), i == 1)) hmFontMenu->actions().at(i)->setChecked(true);
+  }
+  if (!rec.PrintFontChosen) {
+    PrintFontName = ini.ReadString("ShowFile2", "PrintFontName", "Courier New");
+    PrintFontSize = ini.ReadInteger("ShowFile2", "PrintFontSize", 11);
+  }
+  LoadRecentFiles();
+  hmClrTeg->setChecked(ini.ReadBool("ShowFile2", "StyleTag", true));
+  const bool russian = ini.ReadBool("ShowFile2", "LangOrfRu", true);
+  SpellLanguageId = russian ? 1049 : 1033;
+  RefreshRecentFilesMenu();
+}
+
 void TFormShowFile2::SaveEditorSettings() {
   TIniFile ini(ProgramFile("Korvix.ini"));
   for (int i = 0; i < 3; ++i) {
@@ -907,6 +934,15 @@ void TFormShowFile2::SaveEditorSettings() {
   RecentFileList.resize(RecentFileSlots);
   for (int i = 0; i < RecentFileSlots; ++i)
     ini.WriteString("ShowFile2", "Opf" + std::to_string(i + 1), RecentFileList[static_cast<size_t>(i)]);
+  if (StrucRec.PrintFontChosen) {
+    ini.WriteString("ShowFile2", "PrintFontName", PrintFontName);
+    ini.WriteString("ShowFile2", "PrintFontSize", std::to_string(PrintFontSize));
+  }
+  ini.WriteBool("ShowFile2", "StyleTag", hmClrTeg->isChecked());
+  ini.WriteBool("ShowFile2", "LangOrfRu", SpellLanguageId != 1033);
+  ini.WriteBool("ShowFile2", "LangOrfEn", SpellLanguageId == 1033);
+  // Structure options taken from the file last only while the editor is open.
+  ini.WriteBool("FileEditOptions", "RefPar", false);
   if (!ini.UpdateFile()) ShowMsg(Tr("Файл ") + ProgramFile("Korvix.ini") + kCrLf + Tr("занят другим Приложением"), 2);
 }
 

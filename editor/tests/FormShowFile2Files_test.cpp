@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "context/BlockServices.h"
 #include "context/ContextTableFile.h"
 #include "editor/EditOps.h"
 #include "editor/FormShowFile2.h"
@@ -572,6 +573,46 @@ TEST_F(EditorFiles, AComparisonParksTheActiveFileAndEscGivesItBack) {
   TestUi().answers.push_back(UiAnswer::Yes);
   w->hmClseClick();
   EXPECT_EQ(Disk(b), "P" + kText2);
+}
+
+TEST_F(EditorFiles, TheSettingsOfTheWindowAreReadOnShowAndWrittenOnRelease) {
+  delete FormShowFile2;
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    ini.WriteBool("ShowFile2", "Code0", false);
+    ini.WriteBool("ShowFile2", "Code1", true);
+    ini.WriteBool("ShowFile2", "Font1", false);
+    ini.WriteBool("ShowFile2", "Font2", true);
+    ini.WriteBool("ShowFile2", "StyleTag", false);
+    ini.WriteBool("ShowFile2", "LangOrfRu", false);
+    ini.WriteBool("ShowFile2", "LangOrfEn", true);
+    ini.WriteString("ShowFile2", "PrintFontSize", "14");
+    ini.WriteBool("FileEditOptions", "RefPar", true);
+    ASSERT_TRUE(ini.UpdateFile());
+  }
+  w = EnsureFormShowFile2();
+  w->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w->Action("aKOI8r")->isChecked());
+  EXPECT_TRUE(w->Action("aTEX")->isChecked());
+  EXPECT_TRUE(w->hmFontMenu->actions().at(2)->isChecked());
+  EXPECT_FALSE(w->hmClrTeg->isChecked());
+  EXPECT_EQ(SpellLanguageId, 1033);
+  EXPECT_EQ(PrintFontSize, 14);
+  w->Action("aDOS")->trigger();
+  w->hmClrTeg->setChecked(true);
+  w->close();
+  ASSERT_TRUE(w->Released());
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  EXPECT_FALSE(ini.ReadBool("ShowFile2", "Code1", true));
+  EXPECT_TRUE(ini.ReadBool("ShowFile2", "Code2", false));
+  EXPECT_TRUE(ini.ReadBool("ShowFile2", "Font2", false));
+  EXPECT_TRUE(ini.ReadBool("ShowFile2", "StyleTag", false));
+  EXPECT_TRUE(ini.ReadBool("ShowFile2", "LangOrfEn", false));
+  EXPECT_FALSE(ini.ReadBool("FileEditOptions", "RefPar", true));
+  SpellLanguageId = 1049;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w = nullptr;
 }
 
 // scripts/screenshot-editor-files runs this test on a virtual X display with KORVIX_SCREENSHOT
