@@ -663,23 +663,12 @@ void TFormShowFile2::hmBaseLineGridClick() {
 // ---- Showing a file ----
 
 bool TFormShowFile2::ShowFile(const std::string& fileName) {
-  TStrucRec& rec = StrucRec;
-  ResetEditState(rec);
-  ReadFileEditOptions(rec, 0);
-  TPos size = 0;
-  if (LoadFileIntoPieces(rec, fileName, size, false)) return false;
-  rec.FileName = fileName;
-  rec.Modified = false;
-  rec.ViewShiftX = 0;
-  rec.CaretX = rec.CaretY = 0;
-  topStart_ = NoPos;
-  ResetViewToFileStart(rec);
-  OpenFileCount = std::max(OpenFileCount, 1);
-  SetupViewFont();
-  RefreshEditorCaption();
-  PaintSelection(true);
-  if (!rec.Pieces.Indexed()) indexTimer_->start();
-  return true;
+  // A named open that the recent files do not record: the file gets its window.
+  StrucRec.FileName = fileName;
+  StrucRec.OpenRequest = 802;
+  const bool opened = aOpenExecute();
+  StrucRec.OpenRequest = -1;
+  return opened;
 }
 
 void TFormShowFile2::IndexSlice() {

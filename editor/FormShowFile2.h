@@ -42,8 +42,8 @@ class TFormShowFile2 : public QMainWindow {
   explicit TFormShowFile2(QWidget* parent = nullptr);
   ~TFormShowFile2() override;
 
-  // Shows a file of the disk in the current view and code page; false when it could not be
-  // loaded (reported by the engine).
+  // Shows a file of the disk in the current view and code page in a window of its own (the
+  // active file when it is open already); false when it could not be loaded (reported).
   bool ShowFile(const std::string& fileName);
 
   // Controls by their names.

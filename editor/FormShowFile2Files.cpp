@@ -465,6 +465,15 @@ bool TFormShowFile2::OpenOneFile(int code) {
     }
   }
 
+  // A reload outside the window bar (the search and replacement's rewritten copy) keeps the text
+  // it replaces until the new one is in.
+  Tldfile held;
+  const bool holding = !bar && code == 201 && rec.Pieces.Size() > 0;
+  if (holding) {
+    held.FileName = rec.FileName;
+    SaveActiveState(held);
+  }
+
   // Prepare the record.
   ClearEditorFileState(rec);
   rec.LoadAbort = false;
@@ -499,7 +508,10 @@ bool TFormShowFile2::OpenOneFile(int code) {
       FileWinList[static_cast<size_t>(target)]->Down = false;
       OpenFileCount = CountOpenFileTabs();
     }
-    if (previousSaved) {
+    if (holding) {
+      RestoreActiveState(held, true);
+      ShowRestoredFile();
+    } else if (previousSaved) {
       SetActiveWindow(previous);
       RestoreActiveState(FileWinList[static_cast<size_t>(previous)]->State, true);
       ShowRestoredFile();
@@ -516,9 +528,12 @@ bool TFormShowFile2::OpenOneFile(int code) {
   pbInfo->setCursor(Qt::IBeamCursor);
   ResetViewToFileStart(rec);
   rec.ViewShiftX = 0;
-  SetupViewFont();
+  // The caret on the first line (behind the offset column in HEX) marks a loaded file for the
+  // font set-up, which then sizes the scroll bars.
   rec.CaretY = 0;
-  rec.CaretX = rec.ViewMode == 2 ? 7 * rec.CharWidth : 0;
+  rec.CaretX = 0;
+  SetupViewFont();
+  if (rec.ViewMode == 2) rec.CaretX = 7 * rec.CharWidth;
   rec.HistoryIndex = -1;
   rec.CleanIndex = -1;
   RefreshEditorCaption();
@@ -690,6 +705,10 @@ void TFormShowFile2::hmReNameClick() {
   rec.FileName = CanonicalFilePath(newPath);
   SetPanelText(4, Tr("Файл переименован в ") + ShortName(typed, 30));
   const int window = FindFileWindow(oldPath);
+  // A closed window of the replaced file is forgotten: the name is this window's now.
+  for (size_t i = 0; i < FileWinList.size(); ++i)
+    if (static_cast<int>(i) != window && !FileWinList[i]->Visible && FileWinList[i]->State.FileName == rec.FileName)
+      FileWinList[i]->State.FileName.clear();
   if (window >= 0) FileWinList[static_cast<size_t>(window)]->State.FileName = rec.FileName;
   for (std::string& f : RecentFileList)
     if (f == oldPath) {
@@ -760,6 +779,8 @@ bool TFormShowFile2::FormCloseQuery(CloseCaller caller) {
       closeCancelled_ = true;
       return false;
     }
+    // The parked file comes back before anything is decided about it.
+    if (ParkedFile) UnparkActiveFile();
     FreeComparisonData(rec);
     if (CountOpenFileTabs() == 0) return ReleaseEditor();
     keepFile = true;
@@ -826,6 +847,9 @@ void TFormShowFile2::hmClsAllClick() {
 
 bool TFormShowFile2::CloseAllFiles() {
   if (released_) return true;
+  closeCancelled_ = false;
+  // A comparison or a preview is left first; the files stay.
+  if (StrucRec.ViewMode >= 3) return FormCloseQuery(CloseByAll);
   closingAll_ = true;
   saveAllOnClose_ = false;
   EscPressed = false;

@@ -510,6 +510,47 @@ TEST_F(EditorFiles, RenameOntoAnOpenFileAndRenameOfAModifiedFile) {
   EXPECT_EQ(Disk(b), "R" + kText1);
 }
 
+TEST_F(EditorFiles, RenameOntoTheNameOfAClosedWindow) {
+  const std::string a = WriteFile("a.txt", kText1), b = WriteFile("b.txt", kText2);
+  OpenByDialog({b, a});
+  Click(1);
+  w->hmClseClick();
+  EXPECT_EQ(StrucRec.FileName, a);
+  {
+    ModalDriver modal;
+    modal.Then(Answer("b.txt"));
+    TestUi().answers.push_back(UiAnswer::Yes);
+    w->hmReNameClick();
+  }
+  EXPECT_EQ(Disk(b), kText1);
+  EXPECT_EQ(StrucRec.FileName, b);
+  EXPECT_EQ(OpenFileCount, 1);
+  EXPECT_FALSE(Button(1)->isVisible());
+  EXPECT_TRUE(Button(2)->isChecked());
+  // Opening b.txt now finds the active window.
+  OpenByDialog({b});
+  EXPECT_EQ(OpenFileCount, 1);
+  EXPECT_FALSE(Button(1)->isVisible());
+}
+
+TEST_F(EditorFiles, TheReplacementRunReloadsFromItsCopyAndAFailureKeepsTheText) {
+  const std::string a = WriteFile("a.txt", kText1);
+  OpenByDialog({a});
+  TypeAtStart("old ");
+  const std::string copy = WriteFile("a.rewritten", "line one\r\nline two\r\n");
+  ReloadAfterReplace = true;
+  EXPECT_TRUE(OpenNamed(copy, 201));
+  EXPECT_EQ(Text(), "line one\r\nline two\r\n");
+  EXPECT_EQ(FileWinList.size(), 1u);
+  EXPECT_EQ(w->PanelText(4), "");
+  StrucRec.FileName = a;
+  StrucRec.Modified = true;
+  EXPECT_FALSE(OpenNamed(ProgramFile("no-copy"), 201));
+  EXPECT_EQ(Messages().back(), "Файл " + ProgramFile("no-copy") + "\r\nне удалось отредактировать");
+  EXPECT_EQ(Text(), "line one\r\nline two\r\n");
+  ReloadAfterReplace = false;
+}
+
 TEST_F(EditorFiles, NewOverAnOpenFileAndDeletingSeveralFiles) {
   const std::string a = WriteFile("a.txt", kText1), b = WriteFile("b.txt", kText2), c = WriteFile("c.txt", kText3);
   OpenByDialog({a, b});
@@ -573,6 +614,54 @@ TEST_F(EditorFiles, AComparisonParksTheActiveFileAndEscGivesItBack) {
   TestUi().answers.push_back(UiAnswer::Yes);
   w->hmClseClick();
   EXPECT_EQ(Disk(b), "P" + kText2);
+}
+
+TEST_F(EditorFiles, ClosingDuringAComparisonOrAPreviewOnlyLeavesIt) {
+  const std::string a = WriteFile("a.txt", kText1), f1 = WriteFile("f1.txt", "cmp\r\n");
+  OpenByDialog({a});
+  int escapes = 0;
+  CompareViewEscape = [&escapes](TFormShowFile2* editor) {
+    ++escapes;
+    editor->UnparkActiveFile();
+  };
+  bool dialogUsed = true;
+  CompareDialogExists = [&dialogUsed] { return dialogUsed; };
+  w->ParkActiveFile();
+  ASSERT_TRUE(OpenNamed(f1, 5));
+  StrucRec.ViewMode = 3;
+  w->close();
+  EXPECT_EQ(escapes, 1);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(StrucRec.FileName, a);
+  EXPECT_EQ(Text(), kText1);
+  // Without the comparison dialog the close leaves the comparison and keeps the file.
+  dialogUsed = false;
+  w->ParkActiveFile();
+  ASSERT_TRUE(OpenNamed(f1, 5));
+  StrucRec.ViewMode = 3;
+  w->close();
+  EXPECT_EQ(escapes, 2);
+  EXPECT_FALSE(w->Released());
+  EXPECT_EQ(OpenFileCount, 1);
+  EXPECT_EQ(StrucRec.FileName, a);
+  // A print view: Esc only.
+  int previewEscapes = 0;
+  PreviewViewEscape = [&previewEscapes](TFormShowFile2*) {
+    ++previewEscapes;
+    StrucRec.ViewMode = 0;
+  };
+  StrucRec.ViewMode = 6;
+  EXPECT_FALSE(w->FormCloseQuery(TFormShowFile2::CloseByWindow));
+  EXPECT_EQ(previewEscapes, 1);
+  EXPECT_EQ(OpenFileCount, 1);
+  // Opening is refused while the preview is shown.
+  StrucRec.ViewMode = 7;
+  EXPECT_FALSE(OpenNamed(f1, 210));
+  EXPECT_EQ(Messages().back(), "Вернитесь в окно редактора");
+  StrucRec.ViewMode = 0;
+  CompareViewEscape = nullptr;
+  CompareDialogExists = nullptr;
+  PreviewViewEscape = nullptr;
 }
 
 TEST_F(EditorFiles, TheSettingsOfTheWindowAreReadOnShowAndWrittenOnRelease) {
