@@ -626,20 +626,21 @@ TEST_F(EditorFiles, ClosingDuringAComparisonOrAPreviewOnlyLeavesIt) {
   };
   bool dialogUsed = true;
   CompareDialogExists = [&dialogUsed] { return dialogUsed; };
-  w->ParkActiveFile();
-  ASSERT_TRUE(OpenNamed(f1, 5));
-  StrucRec.ViewMode = 3;
-  w->close();
+  // The stand-in comparison shows f1 with the active file parked; then the window is closed.
+  const auto compareAndClose = [&] {
+    w->ParkActiveFile();
+    ASSERT_TRUE(OpenNamed(f1, 5));
+    StrucRec.ViewMode = 3;
+    w->close();
+  };
+  compareAndClose();
   EXPECT_EQ(escapes, 1);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(StrucRec.FileName, a);
   EXPECT_EQ(Text(), kText1);
   // Without the comparison dialog the close leaves the comparison and keeps the file.
   dialogUsed = false;
-  w->ParkActiveFile();
-  ASSERT_TRUE(OpenNamed(f1, 5));
-  StrucRec.ViewMode = 3;
-  w->close();
+  compareAndClose();
   EXPECT_EQ(escapes, 2);
   EXPECT_FALSE(w->Released());
   EXPECT_EQ(OpenFileCount, 1);
