@@ -665,6 +665,40 @@ TEST_F(EditorFiles, ClosingDuringAComparisonOrAPreviewOnlyLeavesIt) {
   PreviewViewEscape = nullptr;
 }
 
+TEST_F(EditorFiles, TheReleaseAsksAboutTheProtocolAndDeletesOnlyTheWorkFiles) {
+  for (const char* name : {"ququ", "_tmp.txt", "_tmp.htm", "query.tmp", "keep.txt"}) WriteFile(name, "w");
+  const std::string user = WriteFile("user.tmp", "mine");
+  fs::create_directory(ToFsPath(ProgramFile("sub")));
+  const std::string nested = WriteFile("sub/_tmp.txt", "nested");
+  WriteFile("_protoc.txt", "protocol line\r\n");
+  ConfigMode = "ED";
+  ProtocolCreated = true;
+  AskSaveProtocol = true;
+  // Cancel keeps the editor.
+  TestUi().answers.push_back(UiAnswer::Cancel);
+  w->close();
+  EXPECT_FALSE(w->Released());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(Asked().back(), "Был создан протокол работы.\r\nСохранить его перед выходом?");
+  // Yes saves it where the user says.
+  const std::string saved = ProgramFile("sub/prot.txt");
+  TestUi().answers.push_back(UiAnswer::Yes);
+  TestUi().files.push_back(saved);
+  w->close();
+  ASSERT_TRUE(w->Released());
+  EXPECT_EQ(Disk(saved), "protocol line\r\n");
+  for (const char* name : {"ququ", "_tmp.txt", "_tmp.htm"}) EXPECT_FALSE(FileExists(ProgramFile(name))) << name;
+  // "*.tmp" goes only while the block-editor menu shows; files elsewhere stay.
+  EXPECT_TRUE(FileExists(ProgramFile("query.tmp")));
+  EXPECT_TRUE(FileExists(ProgramFile("keep.txt")));
+  EXPECT_EQ(Disk(user), "mine");
+  EXPECT_EQ(Disk(nested), "nested");
+  EXPECT_TRUE(TIniFile(ProgramFile("Korvix.ini")).ReadSection("FileEdit").size() > 0);
+  ProtocolCreated = false;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w = nullptr;
+}
+
 TEST_F(EditorFiles, TheSettingsOfTheWindowAreReadOnShowAndWrittenOnRelease) {
   delete FormShowFile2;
   {
