@@ -356,6 +356,17 @@ TEST_F(EditorFiles, AFailedSaveOnClosingKeepsTheEditsOrSavesUnderTheNameGiven) {
   EXPECT_EQ(Text(), "new " + kText1);
   EXPECT_NE(Messages().back().find("нельзя сохранить с этим именем"), std::string::npos);
 
+  // A file another program rewrote while it was open: the save is refused, its text kept.
+  const std::string changed = WriteFile("changed.txt", kText2);
+  OpenByDialog({changed});
+  TypeAtStart("mine ");
+  WriteFile("changed.txt", "theirs\r\n");
+  w->aSaveExecute();
+  EXPECT_TRUE(StrucRec.Modified);
+  EXPECT_EQ(Disk(changed), "theirs\r\n");
+  EXPECT_EQ(Text(), "mine " + kText2);
+  Click(1);
+
   // A request file (".tmp") is refused by "Сохранить"; the short name given is saved to in its
   // folder and the file closes.
   const std::string tmp = WriteFile("req.tmp", "req\r\n");
@@ -370,8 +381,8 @@ TEST_F(EditorFiles, AFailedSaveOnClosingKeepsTheEditsOrSavesUnderTheNameGiven) {
   }
   EXPECT_EQ(Disk(ProgramFile("rescued.txt")), "+req\r\n");
   EXPECT_EQ(Disk(tmp), "req\r\n");
-  EXPECT_EQ(OpenFileCount, 1);
-  EXPECT_EQ(StrucRec.FileName, a);
+  EXPECT_EQ(OpenFileCount, 2);
+  EXPECT_EQ(StrucRec.FileName, changed);
 }
 
 TEST_F(EditorFiles, AReadOnlyFileRefusesSaveButSaveAsWorks) {
