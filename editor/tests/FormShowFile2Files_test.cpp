@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -386,17 +387,32 @@ TEST_F(EditorFiles, AFailedSaveOnClosingKeepsTheEditsOrSavesUnderTheNameGiven) {
 }
 
 TEST_F(EditorFiles, AReadOnlyFileRefusesSaveButSaveAsWorks) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
   const std::string a = WriteFile("ro.txt", kText1);
-  fs::permissions(ToFsPath(a), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  // Root writes any file that lacks the write permission; an immutable one it does not.
+  const bool root = ::geteuid() == 0;
+  const std::string quoted = "'" + Cp1251ToUtf8(a) + "'";
+  struct Mutable {
+    std::string file;
+    ~Mutable() {
+      if (!file.empty()) (void)std::system(("chattr -i " + file).c_str());
+    }
+  } restore;
+  if (root) {
+    if (std::system(("chattr +i " + quoted + " 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "no read-only file for root here";
+    restore.file = quoted;
+  } else {
+    fs::permissions(ToFsPath(a), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
   OpenByDialog({a});
   TypeAtStart("w");
   w->aSaveExecute();
   EXPECT_EQ(Messages().back(), "Не удалось сохранить файл\r\n" + a);
-  EXPECT_EQ(Disk(a), kText1);
+  EXPECT_TRUE(StrucRec.Modified);
   TestUi().files.push_back(ProgramFile("rw.txt"));
   w->hmSaveAsClick("hmSaveAs");
   EXPECT_EQ(Disk(ProgramFile("rw.txt")), "w" + kText1);
+  EXPECT_FALSE(StrucRec.Modified);
+  EXPECT_EQ(Disk(a), kText1);
 }
 
 TEST_F(EditorFiles, TemporaryFilesAreRefusedAndTheContextTableGoesBackToThePageBlock) {
