@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <unistd.h>
 
@@ -283,6 +284,39 @@ TEST_F(EditorFiles, ThreeFilesEditedSavedAndTheEditorClosedWithAll) {
   EXPECT_EQ(FileWinList.size(), 0u);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   w = nullptr;
+}
+
+TEST_F(EditorFiles, StyledTextIsAskedAboutAndEscStopsClosingAll) {
+  const std::string a = WriteFile("a.txt", kText1), b = WriteFile("b.txt", kText2);
+  OpenByDialog({a, b});
+  TypeAtStart("s");
+  StrucRec.HasStyles = true;
+  TestUi().answers.push_back(UiAnswer::No);
+  w->aSaveExecute();
+  EXPECT_EQ(Asked().back(), "При такой записи стилевое оформление будет утеряно\r\n"
+                            "(используйте формат-ресурс или форматы HTM и RTF).\r\nПродолжить?");
+  EXPECT_EQ(Disk(b), kText2);
+  // Closing a styled file: Cancel keeps it, Yes saves it without the styles.
+  TestUi().answers.push_back(UiAnswer::Cancel);
+  w->hmClseClick();
+  EXPECT_EQ(Asked().back(), "Файл " + LowerAscii(ShortenPath(b, 30)) + "\r\nбыл оформлен стилями. Записать изменения в файл?");
+  EXPECT_EQ(OpenFileCount, 2);
+  TestUi().answers.insert(TestUi().answers.end(), {UiAnswer::Yes, UiAnswer::Yes});
+  w->hmClseClick();
+  EXPECT_EQ(Disk(b), "s" + kText2);
+  EXPECT_EQ(OpenFileCount, 1);
+
+  // Esc while "Закрыть всё" runs asks whether to close the window; No keeps the files.
+  TypeAtStart("e");
+  QTimer::singleShot(0, [] { EscPressed = true; });
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::No);
+  w->hmClsAllClick();
+  ASSERT_EQ(Asked().size(), 1u);
+  EXPECT_EQ(Asked()[0], "Esc при закрытии файлов в Редакторе.\r\nЗакрыть окно Peдактора?");
+  EXPECT_EQ(OpenFileCount, 1);
+  EXPECT_TRUE(StrucRec.Modified);
+  EXPECT_FALSE(w->Released());
 }
 
 TEST_F(EditorFiles, ClosingTheWindowWithCancelKeepsItAndTheEdits) {
