@@ -513,6 +513,10 @@ TEST_F(EditorFiles, ViewRequestsAndTheRecentList) {
   ASSERT_TRUE(OpenNamed(a, 5));
   EXPECT_EQ(FileWinList.size(), windows);
   EXPECT_EQ(w->PanelText(4), "Скопируйте фрагмент в буфер, возврат - Esc");
+  EXPECT_FALSE(w->Action("aSave")->isEnabled());
+  const std::string empty = WriteFile("empty.txt", "");
+  ASSERT_TRUE(OpenNamed(empty, 5));
+  EXPECT_EQ(w->PanelText(4), "Файл " + LowerAscii(ShortenPath(empty, 30)) + " пустой (0бт)");
 }
 
 TEST_F(EditorFiles, ReloadReadsTheFileAgainAndAClosedWindowComesBack) {
