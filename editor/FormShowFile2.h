@@ -208,8 +208,9 @@ class TFormShowFile2 : public QMainWindow {
   void RestoreActiveState(Tldfile& state, bool filesOpen);
   void ShowRestoredFile();
   void ShowNoFile();
-  // Saves the active file before it is closed: 1 saved or let go, 0 cancelled. styled asks the
-  // styled-file questions.
+  // Saves the active file before it is closed: true when it was saved or the user let it go,
+  // false when the user cancelled. styled asks the styled-file questions; saveAll is cleared
+  // on a cancel.
   bool SaveBeforeClose(bool styled, bool& saveAll);
   void CloseWithoutQuestion(int index);
   bool ReleaseEditor();
