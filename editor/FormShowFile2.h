@@ -117,7 +117,7 @@ class TFormShowFile2 : public QMainWindow {
   // Draws the view of the current mode into the picture and shows it.
   void DrawView();
 
-  // ---- Open files (FormShowFile2Files.cpp) ----
+  // ---- Open files (FormShowFile2Files.cpp; saving and closing FormShowFile2Save.cpp) ----
   // The File menu and its items.
   QMenu* hmFileMenu = nullptr;
   std::vector<QAction*> Opf;  // Opf1 .. Opf8
