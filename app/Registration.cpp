@@ -31,6 +31,7 @@
 #include "pageblock/FormProtdebug.h"
 #include "pageblock/ArchiveWork.h"
 #include "pageblock/FormScriptGauge.h"
+#include "pageblock/FormShowTask.h"
 #include "pageblock/SelfTest.h"
 #include "pageblock/ScriptRun.h"
 #include "typeset/SpecMeasure.h"
@@ -108,11 +109,27 @@ void RegisterKorvixParts() {
     GetPrinterPageCapacity(lines, chars);
     return true;
   };
-  // A file chosen in the viewer or the directory manager is shown in the editor.
-  OpenFileInEditor = [](const std::string& file, bool) {
+  // A file chosen in the viewer or the directory manager is shown in the editor by the open
+  // request 801: a view without the editing commands (the viewer's hand-over of a file it
+  // cannot show may be edited). The request stays in force while that file is active.
+  OpenFileInEditor = [](const std::string& file, bool viewerMode) {
     TFormShowFile2* editor = EnsureFormShowFile2();
     Raise(editor);
-    return editor->ShowFile(file);
+    StrucRec.OpenRequest = 801;
+    StrucRec.FileName = file;
+    const bool opened = editor->aOpenExecute();
+    if (opened && !viewerMode) editor->EnableEditCommands();
+    return opened;
+  };
+  FileEditorComparing = [] { return FormShowFile2 && StrucRec.ViewMode >= 3 && StrucRec.ViewMode <= 5; };
+  // "Просмотреть в редакторе" of the page block and the task window: the context table's
+  // exchange file, by the open request 802.
+  OpenTaskFileInEditor = [](const std::string& file) {
+    TFormShowFile2* editor = EnsureFormShowFile2();
+    Raise(editor);
+    StrucRec.OpenRequest = 802;
+    StrucRec.FileName = file;
+    return editor->aOpenExecute();
   };
   // The editor's "&Таблица" opens the table editor; the editor closing itself closes it for good.
   ShowTableEditorWindow = []() -> QWidget* { return Raise(GetFormUTable()); };

@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "editor/EditOps.h"
+#include "editor/OpenFiles.h"
 #include "foundation/FormBuild.h"
 #include "foundation/FormMenu.h"
 #include "foundation/HelpViewer.h"
@@ -138,8 +139,8 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateActions();
   CreateMenus();
   CreateControls();
-  std::vector<std::string> tabStops;
-  InitStrucRec(StrucRec, &tabStops);
+  CreateFileMenu();
+  InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
   StrucRec.CaretX = StrucRec.CaretY = -1;
   StrucRec.ViewShiftX = 1;
@@ -160,6 +161,7 @@ TFormShowFile2::~TFormShowFile2() {
   qApp->removeEventFilter(this);
   if (FormShowFile2 == this) FormShowFile2 = nullptr;
   StrucRec = TStrucRec{};
+  ReleaseOpenFiles();
   OpenFileCount = 0;
 }
 
@@ -448,12 +450,9 @@ void TFormShowFile2::FormShow() {
   raise();
   BackupProtocol();
   InitProtocol(true);
-  // The editor's own settings: the checked code page, font and value type.
-  TIniFile ini(ProgramFile("Korvix.ini"));
-  for (int i = 0; i < 3; ++i) {
-    if (ini.ReadBool("ShowFile2", ("Code" + std::to_string(i)).c_str(), i == 0)) hmCodeMenu->actions().at(i)->setChecked(true);
-    if (ini.ReadBool("ShowFile2", ("Font" + std::to_string(i)).c_str(), i == 0)) hmFontMenu->actions().at(i)->setChecked(true);
-  }
+  // A run that shows the editor (a block function's) keeps its record.
+  ResetEditorWindow(false, false);
+  LoadEditorSettings();
   hmBlockEditor->menuAction()->setVisible(BlockEditorMode);
   hmRegmBE->setChecked(BlockEditorMode);
   tbTrn->setEnabled(false);
@@ -540,6 +539,11 @@ void TFormShowFile2::FormResize() {
 }
 
 void TFormShowFile2::closeEvent(QCloseEvent* event) {
+  // Every open file goes through its close question; "Отмена" keeps the window.
+  if (!released_ && !CloseAllFiles()) {
+    event->ignore();
+    return;
+  }
   if (auto* step = qobject_cast<QDialog*>(TopLevelByName("TFormEditControl2"))) step->done(mrAbort);
   sizeTrack_.SizeState = 0;
   sizeTrack_.LastWidth = 0;
@@ -558,6 +562,15 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (watched == Panel2 && event->type() == QEvent::Resize) FormResize();
+  if (event->type() == QEvent::ToolTip) {
+    // Every hint of the window is translated when it is shown.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this && !widget->toolTip().isEmpty()) {
+      const std::string shown = TranslateStr(FromQt(widget->toolTip()));
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ToQt(shown), widget);
+      return true;
+    }
+  }
   if (watched == imClock && event->type() == QEvent::MouseMove) imClockMouseMove();
   if (watched == pbInfo && event->type() == QEvent::Wheel) {
     const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y() / 40;
@@ -650,23 +663,12 @@ void TFormShowFile2::hmBaseLineGridClick() {
 // ---- Showing a file ----
 
 bool TFormShowFile2::ShowFile(const std::string& fileName) {
-  TStrucRec& rec = StrucRec;
-  ResetEditState(rec);
-  ReadFileEditOptions(rec, 0);
-  TPos size = 0;
-  if (LoadFileIntoPieces(rec, fileName, size, false)) return false;
-  rec.FileName = fileName;
-  rec.Modified = false;
-  rec.ViewShiftX = 0;
-  rec.CaretX = rec.CaretY = 0;
-  topStart_ = NoPos;
-  ResetViewToFileStart(rec);
-  OpenFileCount = std::max(OpenFileCount, 1);
-  SetupViewFont();
-  RefreshEditorCaption();
-  PaintSelection(true);
-  if (!rec.Pieces.Indexed()) indexTimer_->start();
-  return true;
+  // A named open that the recent files do not record: the file gets its window.
+  StrucRec.FileName = fileName;
+  StrucRec.OpenRequest = 802;
+  const bool opened = aOpenExecute();
+  StrucRec.OpenRequest = -1;
+  return opened;
 }
 
 void TFormShowFile2::IndexSlice() {

@@ -14,6 +14,8 @@
 
 class QAction;
 class QActionGroup;
+class QToolButton;
+struct Tldfile;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -30,6 +32,9 @@ extern int OpenFileCount;
 extern bool BlockEditorMode;
 extern bool SpellInProgress;
 extern bool SpellCheckActive;
+// The print font of [ShowFile2] (name and size in points) until one is chosen for printing.
+extern std::string PrintFontName;
+extern int PrintFontSize;
 
 class TFormShowFile2 : public QMainWindow {
   Q_OBJECT
@@ -37,8 +42,8 @@ class TFormShowFile2 : public QMainWindow {
   explicit TFormShowFile2(QWidget* parent = nullptr);
   ~TFormShowFile2() override;
 
-  // Shows a file of the disk in the current view and code page; false when it could not be
-  // loaded (reported by the engine).
+  // Shows a file of the disk in the current view and code page in a window of its own (the
+  // active file when it is open already); false when it could not be loaded (reported).
   bool ShowFile(const std::string& fileName);
 
   // Controls by their names.
@@ -111,6 +116,59 @@ class TFormShowFile2 : public QMainWindow {
   void ClearEditorView(bool showReturnHint);
   // Draws the view of the current mode into the picture and shows it.
   void DrawView();
+
+  // ---- Open files (FormShowFile2Files.cpp; saving and closing FormShowFile2Save.cpp) ----
+  // The File menu and its items.
+  QMenu* hmFileMenu = nullptr;
+  std::vector<QAction*> Opf;  // Opf1 .. Opf8
+  QAction* File_12 = nullptr;
+  QAction* hmClear = nullptr;
+  // Opens StrucRec.FileName (or the files of the open dialog) by StrucRec.OpenRequest; true
+  // when the last file it tried was loaded.
+  bool aOpenExecute();
+  void ActivateFileWindow(int tag);
+  void CloseFileWindow();
+  void RenameFileWindowButton();
+  void RefreshRecentFilesMenu();
+  void ReopenActiveFile();
+  // Puts the window into the state without a file (keepFile: the record's file stays) and frees
+  // the run record; the first show keeps a record that a running operation holds.
+  void ResetEditorWindow(bool keepFile, bool freeRunRecord = true);
+  void aSaveExecute();
+  // variant: "hmSaveAs", "hmSaveAsWin", "hmSaveAsKoi" or "hmSaveAsDos".
+  void hmSaveAsClick(const std::string& variant);
+  void hmReNameClick();
+  // The close question for the active file. caller: CloseByWindow (the window's own close),
+  // CloseByCommand ("Закрыть") or CloseByAll ("Закрыть всё"). True when the editor may close
+  // (it is then released).
+  enum CloseCaller { CloseByWindow, CloseByCommand, CloseByAll };
+  bool FormCloseQuery(CloseCaller caller);
+  void hmClseClick();
+  void hmClsAllClick();
+  // Closes every file with its questions; true when the editor was released.
+  bool CloseAllFiles();
+  void aNewExecute();
+  void OpfClick(int item);
+  void hmClearClick();
+  void hmReldClick();
+  void hmDelClick();
+  void hmFileOptnClick();
+  // The viewer mode: the editing commands off, and on again.
+  void DisableEditCommands();
+  void EnableEditCommands();
+  // A comparison or a preview takes the record: the active file is parked and the window bar
+  // hidden; Esc there gives the file back (its comparison data released first) and shows it.
+  void ParkActiveFile();
+  void UnparkActiveFile();
+  // [ShowFile2] of "Korvix.ini": the code page, the font, the print font, the recent files, the
+  // tag colouring and the spelling language; read when the window is shown without files,
+  // written when the editor is released.
+  void LoadEditorSettings();
+  void SaveEditorSettings();
+  // The button of a file window (by its index in FileWinList); null when none.
+  QToolButton* FileButton(int index) const;
+  // The editor's resources were released: the window closes without further questions.
+  bool Released() const { return released_; }
   // Whether the caret overlay is in its shown phase.
   bool CaretShown() const { return caretPhase_; }
 
@@ -141,6 +199,28 @@ class TFormShowFile2 : public QMainWindow {
   int FontItem() const;
   int PanelWidth() const;
   int PanelHeight() const;
+  // Open files.
+  void CreateFileMenu();
+  bool OpenOneFile(int code);
+  void LayoutFileButtons();
+  void SetActiveWindow(int index);
+  void SaveActiveState(Tldfile& state);
+  void RestoreActiveState(Tldfile& state, bool filesOpen);
+  void ShowRestoredFile();
+  void ShowNoFile();
+  // Saves the active file before it is closed: true when it was saved or the user let it go,
+  // false when the user cancelled. styled asks the styled-file questions; saveAll is cleared
+  // on a cancel.
+  bool SaveBeforeClose(bool styled, bool& saveAll);
+  void CloseWithoutQuestion(int index);
+  bool ReleaseEditor();
+
+  std::vector<QToolButton*> fileButtons_;
+  std::vector<std::string> tabStops_;
+  bool released_ = false;
+  bool closingAll_ = false;
+  bool saveAllOnClose_ = false;
+  bool closeCancelled_ = false;
 
   std::map<std::string, QAction*> actions_;
   std::vector<QLabel*> panels_;
@@ -164,6 +244,18 @@ extern std::function<void(TFormShowFile2*)> PreviewViewResize;
 extern std::function<void(TFormShowFile2*, bool vertical, ScrollCode code, int position)> CompareViewScroll;
 extern std::function<void(TFormShowFile2*, bool vertical, ScrollCode code, int position)> PreviewViewScroll;
 extern std::function<void(TFormShowFile2*)> CompareViewStatus;
+// Esc of a comparison view and of a print view (what the key interpreter does there), the
+// comparison's rerun of "Перезагрузить" in its views, and whether the comparison dialog exists.
+extern std::function<void(TFormShowFile2*)> CompareViewEscape;
+extern std::function<void(TFormShowFile2*)> PreviewViewEscape;
+extern std::function<void(TFormShowFile2*)> CompareRerun;
+extern std::function<bool()> CompareDialogExists;
+// The search dialog after every open: "Дальше" off, its tables emptied and not ready.
+extern std::function<void()> SearchDialogAfterOpen;
+// A search or comparison protocol was written (asked about when the editor closes).
+extern bool ProtocolCreated;
+// The search and replace reloads the active file from its rewritten copy.
+extern bool ReloadAfterReplace;
 
 // The file editor if it exists.
 extern TFormShowFile2* FormShowFile2;

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
 #include <filesystem>
 #include <fstream>
 
@@ -21,6 +24,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/EditorWindowTesting.h"
 
 namespace fs = std::filesystem;
 
@@ -44,20 +48,8 @@ void SetColours(int bgr, int smb) {
   ASSERT_TRUE(ini.UpdateFile());
 }
 
-class EditorWindow : public ::testing::Test {
+class EditorWindow : public EditorWindowTest {
  protected:
-  void SetUp() override {
-    fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
-    w = EnsureFormShowFile2();
-    w->resize(954, 594);
-    w->show();
-    QCoreApplication::processEvents();
-  }
-  void TearDown() override {
-    delete FormShowFile2;
-    SpellInProgress = false;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
   // Shows the file in the code page's action and returns the drawn picture.
   QImage Show(const std::string& path, const char* codeAction = "aWIN1251") {
     EXPECT_TRUE(w->ShowFile(path));
@@ -69,7 +61,6 @@ class EditorWindow : public ::testing::Test {
   QImage Cell(const QImage& image, int col, int row) const {
     return image.copy(col * StrucRec.CharWidth, row * StrucRec.RowHeight, StrucRec.CharWidth, StrucRec.RowHeight);
   }
-  TFormShowFile2* w = nullptr;
 };
 
 TEST_F(EditorWindow, RussianTextLooksTheSameInEachCodePage) {
@@ -102,8 +93,10 @@ TEST_F(EditorWindow, ColoursOfTheOptionsInThePicture) {
       if (c.red() > 200 && c.green() < 90 && c.blue() < 90) ++red;
     }
   EXPECT_GT(red, 5);
-  // Tag highlighting draws the tag in the delimiter colour ($8000FF: red 255, blue 128).
-  w->findChild<QAction*>(QStringLiteral("hmClrTeg"))->trigger();
+  // Tag highlighting (on by default) draws the tag in the delimiter colour ($8000FF: red 255,
+  // blue 128).
+  w->hmClrTeg->setChecked(true);
+  w->RefreshEditorCaption();
   bool delimiter = false;
   for (int y = 0; y < StrucRec.RowHeight; ++y)
     for (int x = 6 * StrucRec.CharWidth; x < 7 * StrucRec.CharWidth; ++x) {
@@ -334,7 +327,7 @@ TEST_F(EditorWindow, PaintBoxShowsThePictureAndTheCaret) {
   w->sbHor->triggerAction(QAbstractSlider::SliderPageStepSub);
 
   if (const char* shot = std::getenv("KORVIX_SCREENSHOT"); shot && *shot) {
-    w->findChild<QAction*>(QStringLiteral("hmClrTeg"))->trigger();
+    w->hmClrTeg->setChecked(true);
     StrucRec.SelFirstLine = StrucRec.SelLastLine = 3;
     StrucRec.SelFirstCol = 7;
     StrucRec.SelLastCol = 16;
@@ -348,6 +341,26 @@ TEST_F(EditorWindow, PaintBoxShowsThePictureAndTheCaret) {
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen && screen->grabWindow(0).save(QString::fromLocal8Bit(shot), "PNG"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With the English interface every hint of the window is translated when it is shown.
+TEST_F(EditorWindow, HintsAreTranslatedWhenShown) {
+  InterfaceLang = "EN";
+  InterfaceGlossary.Add("Открыть=Open");
+  QToolButton* open = nullptr;
+  for (QToolButton* b : w->tlbShowFile->findChildren<QToolButton*>())
+    if (b->defaultAction() == w->Action("aOpen")) open = b;
+  ASSERT_TRUE(open);
+  QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), open->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(open, &help);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Open"));
+  QToolTip::hideText();
+  InterfaceLang = "RU";
+  InterfaceGlossary.Clear();
 }
 
 }  // namespace

@@ -1,0 +1,550 @@
+// The editor window's file commands that write, close or remove files: saving, saving as and
+// renaming the active file, the close question with the release of the editor, the settings of
+// [ShowFile2], new files, the recent-file items, reloading, deleting and the file properties.
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <system_error>
+
+#include "context/BlockServices.h"
+#include "context/ContextTableFile.h"
+#include "editor/FormShowFile2.h"
+#include "editor/FormShowFile2FileTexts.h"
+#include "editor/OpenFiles.h"
+#include "foundation/CodeTables.h"
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/FormQueryInfo.h"
+#include "foundation/FormShowFile1.h"
+#include "foundation/GeneralOptions.h"
+#include "foundation/IniFile.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "foundation/WindowSlots.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormShowTask.h"
+
+namespace fs = std::filesystem;
+using namespace editorfiles;
+
+// ---- Saving ----
+
+void TFormShowFile2::aSaveExecute() {
+  TStrucRec& rec = StrucRec;
+  if (rec.ViewMode == 6 || rec.ViewMode == 7) return;
+  if (rec.FileName.empty()) {
+    Warn("Нет файла записи");
+    setFocus();
+    return;
+  }
+  if (rec.FileName.find(".tmp") != std::string::npos) {
+    ShowMsg(Tr("Временный файл *.tmp может быть сохранен") + kCrLf + Tr("только через подменю ") + "\"" +
+                Tr("Блок-редактор") + "\"",
+            1);
+    setFocus();
+    return;
+  }
+  if (rec.HasStyles && Ui().Ask(Tr("При такой записи стилевое оформление будет утеряно") + kCrLf +
+                                    Tr("(используйте формат-ресурс или форматы HTM и RTF).") + kCrLf + Tr("Продолжить?"),
+                                "", BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes) {
+    setFocus();
+    return;
+  }
+  if (SaveEditorFile(rec, rec.FileName, rec.FileName, -1)) {
+    Inform(Tr("Не удалось сохранить файл") + kCrLf + rec.FileName);
+    return;
+  }
+  AskSaveFile = true;
+  rec.Modified = rec.HasStyles = rec.SpecViewOpened = false;
+  SetPanelText(2, "");
+  if (IsContextExchangeFile(rec.FileName)) {
+    // The page block's context table (or the task window's) takes the saved text back.
+    ContextTable table;
+    const ContextStatus loaded = LoadContextTable(table, rec.FileName, true);
+    if (loaded.Ok()) {
+      if (FormShowTask && FormShowTask->isVisible()) FormShowTask->SetTable(table);
+      else if (FormComplexEdit) FormComplexEdit->SetTaskTable(table);
+    } else {
+      ReportContextStatus(loaded);
+    }
+    if (FormComplexEdit && FormComplexEdit->shCol_0) FormComplexEdit->shCol_0->show();
+    Inform(Tr("Файл записан только в таблицу контекстов,") + kCrLf + Tr("но не сохранен в файле запроса"));
+  }
+  SetPanelText(4, Tr("Файл ") + ShortName(rec.FileName, 30) + Tr(" сохранен"));
+  SetPanelText(2, "");
+}
+
+void TFormShowFile2::hmSaveAsClick(const std::string& variant) {
+  TStrucRec& rec = StrucRec;
+  if (rec.FileName.empty()) {
+    Warn("Нет файла записи");
+    setFocus();
+    return;
+  }
+  std::string chosen = rec.FileName;
+  if (!Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr(kAllFiles), chosen) || chosen.empty()) return;
+  chosen = CanonicalFilePath(chosen);
+  if (chosen == rec.FileName) return;
+  if (FileExists(chosen) && Ui().Ask(Tr("Файл ") + ShortName(chosen, 50) + kCrLf + Tr("уже существует.") + " " +
+                                         Tr("Заменить его?"),
+                                     "", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
+    return;
+  const int code = variant == "hmSaveAsWin" ? 0 : variant == "hmSaveAsKoi" ? 1 : variant == "hmSaveAsDos" ? 2 : -1;
+  if (SaveEditorFile(rec, rec.FileName, chosen, code)) return;
+  SetPanelText(4, Tr("Файл ") + ShortName(chosen, 30) + Tr(" сохранен"));
+  rec.FileName = chosen;
+  rec.Modified = false;
+  rec.CleanIndex = rec.HistoryIndex;
+  SetPanelText(2, "");
+  RenameFileWindowButton();
+  if (code >= 0) {
+    // Shown again from the disk in the code page it was written in.
+    const int view = rec.ViewMode;
+    Action(code == 0 ? "aWIN1251" : code == 1 ? "aKOI8r" : "aDOS")->setChecked(true);
+    rec.CodePage = code == 0 ? "WIN" : code == 1 ? "KOI" : "DOS";
+    ReopenActiveFile();
+    rec.ViewMode = view;
+  }
+}
+
+void TFormShowFile2::hmReNameClick() {
+  TStrucRec& rec = StrucRec;
+  if (rec.FileName.empty()) {
+    Warn("Нет файла записи");
+    return;
+  }
+  const std::string oldPath = rec.FileName;
+  const std::string shortName = NameOf(oldPath);
+  const std::string typed = QueryInput(Tr("Задайте краткое имя для переименованного файла"), shortName, "", true, 0,
+                                       true, false, true, true);
+  if (typed == "<break>" || typed == shortName || typed.empty()) return;
+  const std::string newPath = FolderOf(oldPath) + typed;
+  const auto refused = [&] { ShowMsg(Tr("Не удалось переименовать файл") + kCrLf + oldPath, 2); };
+  // A short name names a file of the same folder.
+  if (typed.find('/') != std::string::npos || typed == "." || typed == "..") {
+    refused();
+    return;
+  }
+  if (FileExists(newPath) || DirExists(newPath)) {
+    if (DirExists(newPath)) {
+      refused();
+      return;
+    }
+    if (Ui().Ask(Tr("Файл ") + LowerCaseRu(newPath) + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"), "",
+                 BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
+      return;
+    const int other = FindFileWindow(CanonicalFilePath(newPath));
+    if (other >= 0 && FileWinList[static_cast<size_t>(other)]->Visible) {
+      // The window of the replaced file goes without a save question.
+      const int mine = FindFileWindow(oldPath);
+      CloseWithoutQuestion(other);
+      if (mine >= 0 && FindFileWindow("") != mine) ActivateFileWindow(FileWinList[static_cast<size_t>(mine)]->Tag);
+    }
+  }
+  // The edits go to disk under the old name first, so that one rename moves the whole text.
+  if (rec.Modified && SaveEditorFile(rec, oldPath, oldPath, -1)) {
+    refused();
+    return;
+  }
+  std::error_code ec;
+  fs::rename(ToFsPath(oldPath), ToFsPath(newPath), ec);
+  if (ec) {
+    refused();
+    return;
+  }
+  rec.Modified = false;
+  rec.FileName = CanonicalFilePath(newPath);
+  SetPanelText(4, Tr("Файл переименован в ") + ShortName(typed, 30));
+  const int window = FindFileWindow(oldPath);
+  // A closed window of the replaced file is forgotten: the name is this window's now.
+  for (size_t i = 0; i < FileWinList.size(); ++i)
+    if (static_cast<int>(i) != window && !FileWinList[i]->Visible && FileWinList[i]->State.FileName == rec.FileName)
+      FileWinList[i]->State.FileName.clear();
+  if (window >= 0) FileWinList[static_cast<size_t>(window)]->State.FileName = rec.FileName;
+  for (std::string& f : RecentFileList)
+    if (f == oldPath) {
+      f = rec.FileName;
+      break;
+    }
+  LayoutFileButtons();
+  // The text is read again under its new name, so that later saves compare with that file.
+  const std::string status = PanelText(4);
+  ReopenActiveFile();
+  SetPanelText(4, status);
+  setWindowTitle(ToQt(EditorCaption(rec.FileName, rec.StartOffset)));
+}
+
+// ---- Closing ----
+
+bool TFormShowFile2::SaveBeforeClose(bool styled, bool& saveAll) {
+  TStrucRec& rec = StrucRec;
+  const std::string name = ShortName(rec.FileName, 30);
+  for (;;) {
+    AskSaveFile = false;
+    if (!styled) SetPanelText(4, Tr("Идет процесс записи файла ..."));
+    aSaveExecute();
+    if (!styled) SetPanelText(4, "");
+    if (AskSaveFile) {
+      rec.Modified = false;
+      return true;
+    }
+    if (styled) {
+      if (Ui().Ask(Tr("Файл ") + name + kCrLf + Tr("нельзя сохранить с этим именем.") + kCrLf +
+                       Tr("Продолжить процесс сохранения?"),
+                   "", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::No) {
+        rec.Modified = rec.HasStyles = false;
+        return true;
+      }
+    } else {
+      ShowMsg(Tr("Файл ") + name + kCrLf + Tr("нельзя сохранить с этим именем"), 1);
+    }
+    const std::string typed = QueryInput(Tr("Задайте краткое имя выходного файла записи"), NameOf(rec.FileName), "",
+                                         true, 0, true, false, true, true);
+    if (typed == "<break>" || typed.empty()) {
+      saveAll = false;
+      return false;
+    }
+    // The text is saved under the typed name in the file's folder; its window follows it.
+    const int window = FindFileWindow(rec.FileName);
+    rec.FileName = CanonicalFilePath(FolderOf(rec.FileName) + typed);
+    if (window >= 0) FileWinList[static_cast<size_t>(window)]->State.FileName = rec.FileName;
+  }
+}
+
+bool TFormShowFile2::FormCloseQuery(CloseCaller caller) {
+  TStrucRec& rec = StrucRec;
+  closeCancelled_ = false;
+  if (released_) return true;
+  PanelTab->hide();
+  if (rec.ViewMode == 6 || rec.ViewMode == 7) {
+    if (PreviewViewEscape) PreviewViewEscape(this);
+    pbInfo->setCursor(Qt::IBeamCursor);
+    closeCancelled_ = true;
+    return false;
+  }
+  bool keepFile = false;
+  if (rec.ViewMode >= 3 && rec.ViewMode <= 5) {
+    rec.OpenRequest = 5;
+    if (CompareViewEscape) CompareViewEscape(this);
+    if (CompareDialogExists && CompareDialogExists()) {
+      closeCancelled_ = true;
+      return false;
+    }
+    // The parked file comes back before anything is decided about it.
+    if (ParkedFile) UnparkActiveFile();
+    FreeComparisonData(rec);
+    if (CountOpenFileTabs() == 0) return ReleaseEditor();
+    keepFile = true;
+  }
+  const auto refuse = [&] {
+    rec.OpenRequest = -1;
+    closeCancelled_ = true;
+    SetPanelText(4, "");
+    return false;
+  };
+  const std::string name = ShortName(rec.FileName, 30);
+  if (rec.HasStyles && !rec.FileName.empty()) {
+    const UiAnswer a = Ui().Ask(Tr("Файл ") + name + kCrLf + Tr("был оформлен стилями.") + " " +
+                                    Tr("Записать изменения в файл?"),
+                                "", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+    if (a == UiAnswer::Cancel) return refuse();
+    if (a == UiAnswer::No) rec.Modified = rec.HasStyles = false;
+    else if (!SaveBeforeClose(true, saveAllOnClose_)) return refuse();
+  }
+  if (rec.Modified && !rec.FileName.empty()) {
+    UiAnswer a = UiAnswer::Yes;
+    if (!saveAllOnClose_) {
+      const std::string question = IsContextExchangeFile(rec.FileName)
+                                       ? Tr("Файл с таблицей контекстов был изменен.") + kCrLf + Tr("Записать изменения в таблицу?")
+                                       : Tr("Файл ") + name + " " + Tr("был изменен.") + kCrLf + Tr("Записать изменения в файл?");
+      // While several files are closed, "Все" saves this one and every one after it.
+      const unsigned buttons = BtnYes | BtnNo | BtnCancel | (closingAll_ && OpenFileCount > 1 ? BtnAll : 0u);
+      a = Ui().Ask(question, "", buttons, UiAnswer::Yes);
+    }
+    if (a == UiAnswer::Cancel) return refuse();
+    if (a == UiAnswer::No) {
+      rec.Modified = false;
+    } else {
+      if (a == UiAnswer::All) saveAllOnClose_ = true;
+      if (!SaveBeforeClose(false, saveAllOnClose_)) return refuse();
+    }
+  }
+  if (!keepFile && OpenFileCount > 0) CloseFileWindow();
+  bool allowed = false;
+  if (caller != CloseByCommand && !keepFile) allowed = OpenFileCount < 1;
+  if (allowed) return ReleaseEditor();
+  rec.OpenRequest = -1;
+  if (CountOpenFileTabs() == 0) ShowNoFile();
+  SetPanelText(4, "");
+  return false;
+}
+
+void TFormShowFile2::CloseWithoutQuestion(int index) {
+  TFileWin& w = *FileWinList[static_cast<size_t>(index)];
+  if (FindFileWindow("") != index) ActivateFileWindow(w.Tag);
+  StrucRec.Modified = StrucRec.HasStyles = false;
+  hmClseClick();
+}
+
+void TFormShowFile2::hmClseClick() {
+  OpenFileCount = CountOpenFileTabs();
+  if (OpenFileCount == 0 && StrucRec.ViewMode <= 2) return;
+  FormCloseQuery(CloseByCommand);
+}
+
+void TFormShowFile2::hmClsAllClick() {
+  if (CloseAllFiles()) close();
+}
+
+bool TFormShowFile2::CloseAllFiles() {
+  if (released_) return true;
+  closeCancelled_ = false;
+  // A comparison or a preview is left first; the files stay.
+  if (StrucRec.ViewMode >= 3) return FormCloseQuery(CloseByAll);
+  closingAll_ = true;
+  saveAllOnClose_ = false;
+  EscPressed = false;
+  bool released = false;
+  OpenFileCount = CountOpenFileTabs();
+  while (OpenFileCount != 0 && !released) {
+    QCoreApplication::processEvents();
+    if (EscPressed) {
+      EscPressed = false;
+      // Yes closes the window: the closing goes on with the files left.
+      if (Ui().Ask(Tr("Esc при закрытии файлов в Редакторе.") + kCrLf + Tr("Закрыть окно Peдактора?"), "",
+                   BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
+        break;
+    }
+    OpenFileCount = CountOpenFileTabs();
+    released = FormCloseQuery(CloseByAll);
+    // "Отмена" keeps this file and the files after it open.
+    if (closeCancelled_) break;
+  }
+  // With no file open the last close question has released the editor; an editor that held no
+  // file is released here.
+  if (!released && OpenFileCount == 0 && !closeCancelled_) released = FormCloseQuery(CloseByAll);
+  closingAll_ = false;
+  saveAllOnClose_ = false;
+  return released;
+}
+
+bool TFormShowFile2::ReleaseEditor() {
+  TStrucRec& rec = StrucRec;
+  ClearEditorView(false);
+  SetPanelText(4, Tr("Идет процесс освобождения ресурсов Редактора ..."));
+  Ui().BusyCursor(true);
+  if (ConfigMode == "ED" && ProtocolCreated && AskSaveProtocol) {
+    const UiAnswer a = Ui().Ask(Tr("Был создан протокол работы.") + kCrLf + Tr("Сохранить его перед выходом?"), "",
+                                BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+    if (a == UiAnswer::Cancel) {
+      Ui().BusyCursor(false);
+      closeCancelled_ = true;
+      SetPanelText(4, "");
+      if (CountOpenFileTabs() == 0) ShowNoFile();
+      return false;
+    }
+    std::string target;
+    std::string bytes;
+    if (a == UiAnswer::Yes &&
+        Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*"), target) &&
+        !target.empty() && ReadWholeFile(ProgramFile("_protoc.txt"), bytes) && !WriteFileAtomic(target, bytes))
+      ShowMsg(Tr("Файл ") + target + kCrLf + Tr("занят другим Приложением"), 2);
+  }
+  SaveEditorSettings();
+  std::error_code ec;
+  for (const std::string& f : EditorWorkFiles(hmBlockEditor->menuAction()->isVisible())) fs::remove(ToFsPath(f), ec);
+  if (ConfigMode != "ED") RestoreProtocol();
+  if (CloseTableEditorWindow) CloseTableEditorWindow();
+  if (SpellInProgress) {
+    lsbSugg->hide();
+    SpellInProgress = false;
+  }
+  ClearEditorFileState(rec);
+  ReleaseOpenFiles();
+  fileButtons_.clear();
+  for (QToolButton* b : PanelWnd->findChildren<QToolButton*>()) b->deleteLater();
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    std::string tabs;
+    for (size_t i = 0; i < tabStops_.size(); ++i) tabs += (i ? "\r\n" : "") + tabStops_[i];
+    ini.WriteString("FileEdit", "TabulList", EncodeLineBreaks(tabs, 0));
+    if (!ini.UpdateFile()) ShowMsg(Tr("Файл ") + ProgramFile("Korvix.ini") + kCrLf + Tr("занят другим Приложением"), 2);
+  }
+  FreeEditRec();
+  Ui().BusyCursor(false);
+  OpenFileCount = 0;
+  released_ = true;
+  return true;
+}
+
+void TFormShowFile2::LoadEditorSettings() {
+  TStrucRec& rec = StrucRec;
+  ReadFileEditOptions(rec, 0);
+  if (ConfigMode == "ED") ReadGeneralOptions();
+  // The editor always starts in the text view.
+  Action("aTEX")->setChecked(true);
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  // Each key sets its own item; a later checked item wins.
+  for (int i = 0; i < 3; ++i) {
+    if (ini.ReadBool("ShowFile2", "Code" + std::to_string(i), i == 0)) hmCodeMenu->actions().at(i)->setChecked(true);
+    if (ini.ReadBool("ShowFile2", "Font" + std::to_string(i), i == 1)) hmFontMenu->actions().at(i)->setChecked(true);
+  }
+  if (!rec.PrintFontChosen) {
+    PrintFontName = ini.ReadString("ShowFile2", "PrintFontName", "Courier New");
+    PrintFontSize = ini.ReadInteger("ShowFile2", "PrintFontSize", 11);
+  }
+  LoadRecentFiles();
+  hmClrTeg->setChecked(ini.ReadBool("ShowFile2", "StyleTag", true));
+  const bool russian = ini.ReadBool("ShowFile2", "LangOrfRu", true);
+  SpellLanguageId = russian ? 1049 : 1033;
+  RefreshRecentFilesMenu();
+}
+
+void TFormShowFile2::SaveEditorSettings() {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  for (int i = 0; i < 3; ++i) {
+    ini.WriteBool("ShowFile2", "Code" + std::to_string(i), hmCodeMenu->actions().at(i)->isChecked());
+    ini.WriteBool("ShowFile2", "Font" + std::to_string(i), hmFontMenu->actions().at(i)->isChecked());
+  }
+  RecentFileList.resize(RecentFileSlots);
+  for (int i = 0; i < RecentFileSlots; ++i)
+    ini.WriteString("ShowFile2", "Opf" + std::to_string(i + 1), RecentFileList[static_cast<size_t>(i)]);
+  if (StrucRec.PrintFontChosen) {
+    ini.WriteString("ShowFile2", "PrintFontName", PrintFontName);
+    ini.WriteString("ShowFile2", "PrintFontSize", std::to_string(PrintFontSize));
+  }
+  ini.WriteBool("ShowFile2", "StyleTag", hmClrTeg->isChecked());
+  ini.WriteBool("ShowFile2", "LangOrfRu", SpellLanguageId != 1033);
+  ini.WriteBool("ShowFile2", "LangOrfEn", SpellLanguageId == 1033);
+  // Structure options taken from the file last only while the editor is open.
+  ini.WriteBool("FileEditOptions", "RefPar", false);
+  if (!ini.UpdateFile()) ShowMsg(Tr("Файл ") + ProgramFile("Korvix.ini") + kCrLf + Tr("занят другим Приложением"), 2);
+}
+
+// ---- New, recent, reload, delete, properties ----
+
+void TFormShowFile2::aNewExecute() {
+  TStrucRec& rec = StrucRec;
+  if (rec.ViewMode == 6 || rec.ViewMode == 7) {
+    Warn("Вернитесь в окно редактора");
+    return;
+  }
+  Timer2->stop();
+  std::string cwd;
+  std::error_code ec;
+  if (!FromFsPath(fs::current_path(ec), cwd)) cwd.clear();
+  std::string chosen = AddBackslash(cwd) + "_newfl.txt";
+  if (!Ui().ChooseSaveFile(Tr("Задайте полное имя нового файла"), Tr(kAllFiles), chosen) || chosen.empty()) return;
+  chosen = CanonicalFilePath(chosen);
+  const std::string name = ShortName(chosen, 50);
+  if (FileExists(chosen)) {
+    if (Ui().Ask(Tr("Файл ") + name + kCrLf + Tr("уже существует и будет удален.") + kCrLf + Tr("Продолжить?"), "",
+                 BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
+      return;
+    const int open = FindFileWindow(chosen);
+    if (open >= 0 && FileWinList[static_cast<size_t>(open)]->Visible) CloseWithoutQuestion(open);
+  }
+  // The new file replaces an old one in one step: it is written beside it and renamed.
+  if (!WriteFileAtomic(chosen, "\r\n")) {
+    ShowMsg(Tr("Файл ") + chosen + kCrLf + Tr("занят другим Приложением"), 2);
+    return;
+  }
+  rec.FileName = chosen;
+  rec.OpenRequest = 210;
+  aOpenExecute();
+  rec.OpenRequest = -1;
+}
+
+void TFormShowFile2::OpfClick(int item) {
+  if (item < 0 || item >= static_cast<int>(Opf.size())) return;
+  const std::string path = FromQt(Opf[static_cast<size_t>(item)]->data().toString());
+  if (path.empty()) return;
+  StrucRec.FileName = path;
+  StrucRec.OpenRequest = 210;
+  aOpenExecute();
+  StrucRec.OpenRequest = -1;
+}
+
+void TFormShowFile2::hmClearClick() {
+  RecentFileList.assign(RecentFileSlots, std::string());
+  if (!SaveRecentFiles()) ShowMsg(Tr("Файл ") + ProgramFile("Korvix.ini") + kCrLf + Tr("занят другим Приложением"), 2);
+  for (QAction* a : Opf) {
+    a->setText(QString());
+    a->setVisible(false);
+  }
+  File_12->setVisible(false);
+  hmClear->setVisible(false);
+}
+
+void TFormShowFile2::hmReldClick() {
+  if (StrucRec.FileName.empty()) {
+    Warn("Нет файла показа");
+    return;
+  }
+  ReopenActiveFile();
+}
+
+void TFormShowFile2::hmDelClick() {
+  std::vector<std::string> files{StrucRec.FileName.empty() ? std::string() : FolderOf(StrucRec.FileName)};
+  if (!Ui().ChooseOpenFiles(Tr("Выбор списка файлов"), Tr(kAllFiles), files) || files.empty()) {
+    Warn("Нет файла для удаления");
+    return;
+  }
+  std::vector<std::string> doomed;
+  if (files.size() == 1) {
+    if (Ui().Ask(Tr("Удалить Файл") + kCrLf + LowerCaseRu(files[0]) + " ?", "", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
+      return;
+    doomed = files;
+  } else {
+    bool asking = true;
+    for (const std::string& f : files) {
+      if (!asking) {
+        doomed.push_back(f);
+        continue;
+      }
+      const UiAnswer a = Ui().Ask(Tr("Удалить Файл из списка") + kCrLf + LowerCaseRu(f) + " ?", "",
+                                  BtnYes | BtnNo | BtnCancel | BtnAll, UiAnswer::No);
+      if (a == UiAnswer::Cancel) break;
+      if (a == UiAnswer::Yes) doomed.push_back(f);
+      if (a == UiAnswer::All) {
+        doomed.push_back(f);
+        asking = false;
+      }
+    }
+  }
+  for (const std::string& given : doomed) {
+    const std::string f = CanonicalFilePath(given);
+    const int open = FindFileWindow(f);
+    if (open >= 0 && FileWinList[static_cast<size_t>(open)]->Visible) {
+      const int current = FindFileWindow("");
+      const int currentTag = current >= 0 ? FileWinList[static_cast<size_t>(current)]->Tag : 0;
+      CloseWithoutQuestion(open);
+      if (current >= 0 && current != open && FileWinList[static_cast<size_t>(current)]->Visible)
+        ActivateFileWindow(currentTag);
+    }
+    std::error_code ec;
+    if (!fs::remove(ToFsPath(f), ec) || ec) {
+      ShowMsg(Tr("Не удалось удалить файл") + kCrLf + f, 2);
+      continue;
+    }
+    SetPanelText(4, Tr("Файл ") + ShortName(f, 30) + Tr(" удален"));
+  }
+}
+
+void TFormShowFile2::hmFileOptnClick() {
+  if (StrucRec.FileName.empty()) {
+    Warn("Нет файла показа");
+    return;
+  }
+  FilePropertiesText(StrucRec.FileName);
+}
