@@ -453,7 +453,12 @@ class Parser {
     const QString sign = SignOf(name, token);
     const bool known = IsKnownFunction(lower);
     TFormulaPtr word;
-    if (token) {
+    if (token && (lower == "parallel" || lower == "perpendicular")) {
+      // Relations between lines stand between spaces like the other relations.
+      auto spaced = std::make_unique<TFormulaChain>();
+      Spaced(*spaced, sign, RelationSpace);
+      word = std::move(spaced);
+    } else if (token) {
       // Small Greek letters are drawn like variables, capitals and signs upright.
       word = sign.isEmpty() ? Kern(0) : Text(sign, Style{bold, sign.size() == 1 && sign[0].isLower(), false});
     } else {
