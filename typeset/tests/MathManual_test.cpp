@@ -132,8 +132,15 @@ TEST(MathManual, EveryExampleOfBothManualsBuildsAndDraws) {
                                    << picture.error;
         if (!picture.built) continue;
         EXPECT_GT(picture.width, 0) << article.Title << ": " << example;
-        EXPECT_FALSE(InkPieces(picture.image).empty()) << language << " article \"" << article.Title
-                                                       << "\" draws nothing: " << example;
+        const std::vector<TInkPiece> ink = InkPieces(picture.image);
+        EXPECT_FALSE(ink.empty()) << language << " article \"" << article.Title << "\" draws nothing: " << example;
+        // The ink stays in the formula's box (a slanted letter may lean a pixel or two out).
+        for (const TInkPiece& piece : ink) {
+          EXPECT_GE(piece.left, picture.margin - 2) << article.Title << ": " << example;
+          EXPECT_LE(piece.right, picture.margin + picture.width + 2) << article.Title << ": " << example;
+          EXPECT_GE(piece.top, picture.margin - 2) << article.Title << ": " << example;
+          EXPECT_LE(piece.bottom, picture.margin + picture.height + 2) << article.Title << ": " << example;
+        }
         // The same on the 600-dpi page the typesetter measures on.
         EXPECT_GT(CanvasSpecTextWidth(SpecPrinterCanvas(), SpecTestFace, 11, 0, 0, "[s]" + example + "[/s]"), 0)
             << article.Title << ": " << example;
