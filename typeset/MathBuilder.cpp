@@ -522,9 +522,13 @@ class Parser {
     TFormulaArgs args;
     if (!Arguments(args, RawArgumentCount(lower))) return nullptr;
     args.again = [this, &args](size_t k) -> TFormulaPtr {
+      // Built a second time, the argument must not add its bold flags twice.
+      const size_t flags = FormulaBoldQueue.size();
       TFormulaError ignored;
       Parser again(args.raw[k], ignored, 0, depth_);
-      return again.Whole();
+      TFormulaPtr copy = again.Whole();
+      FormulaBoldQueue.resize(flags);
+      return copy;
     };
     std::string why;
     TFormulaPtr result = NamedFunction(lower, args, why);

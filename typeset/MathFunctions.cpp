@@ -60,7 +60,13 @@ TFormulaPtr Scripts(TFormulaPtr base, TFormulaPtr upper, TFormulaPtr lower) {
   return std::make_unique<TFormulaScripts>(std::move(base), std::move(upper), std::move(lower));
 }
 
+// An argument the function encloses or sets apart itself (under a radical, in an index, in a
+// cell): its plain round brackets only grouped and are left out.
 TFormulaPtr Take(TFormulaArgs& a, size_t k) { return k < a.Count() ? Unwrap(std::move(a.items[k])) : nullptr; }
+
+// An argument that stands on the line beside the function's signs (the term of a sum, the
+// expression of a limit): its brackets, plain or not, stay as written.
+TFormulaPtr Keep(TFormulaArgs& a, size_t k) { return k < a.Count() ? std::move(a.items[k]) : nullptr; }
 
 // A whole number of a raw argument within [least, most]; false when it is not one.
 bool WholeNumber(const std::string& raw, int least, int most, int& value) {
@@ -224,23 +230,23 @@ TFormulaPtr NamedFunction(const std::string& lower, TFormulaArgs& a, std::string
     return ChainOf(std::move(sign), Kern(0.17L), Bracketed(std::move(a.items[0]), a.simple[0]));
   }
   if (name == "ind") {
-    TFormulaPtr base = Take(a, 0);
+    TFormulaPtr base = Keep(a, 0);
     TFormulaPtr low = Take(a, 1);
     return Scripts(std::move(base), Take(a, 2), std::move(low));
   }
   if (name == "lim") {
     TFormulaPtr under = Take(a, 1);
     return ChainOf(std::make_unique<TFormulaUnderOver>(UprightText(QStringLiteral("lim")), std::move(under), nullptr),
-                   Kern(0.17L), Take(a, 0));
+                   Kern(0.17L), Keep(a, 0));
   }
   if (name == "func") {
-    TFormulaPtr head = Take(a, 0);
+    TFormulaPtr head = Keep(a, 0);
     return ChainOf(std::move(head), std::make_unique<TFormulaFence>(Joined(std::move(a.items), 1), '(', ')'));
   }
-  if (name == "diff" || name == "pdiff") return ChainOf(DiffSign(name[0] == 'p', nullptr), Take(a, 0));
+  if (name == "diff" || name == "pdiff") return ChainOf(DiffSign(name[0] == 'p', nullptr), Keep(a, 0));
   if (name == "diffn" || name == "pdiffn") {
     TFormulaPtr order = Take(a, 1);
-    return ChainOf(DiffSign(name[0] == 'p', std::move(order)), Take(a, 0));
+    return ChainOf(DiffSign(name[0] == 'p', std::move(order)), Keep(a, 0));
   }
   if (name == "diffr" || name == "pdiffr" || name == "diffrf" || name == "pdiffrf") {
     // df/dx (the function over the variable), or the operator d/dx before the function (..RF);
@@ -250,18 +256,18 @@ TFormulaPtr NamedFunction(const std::string& lower, TFormulaArgs& a, std::string
     TFormulaPtr variable = Bracketed(std::move(a.items[1]), a.simple[1]);
     if (n == 3) variable = Scripts(std::move(variable), Take(a, 2), nullptr);
     TFormulaPtr bottom = ChainOf(DiffSign(partial, nullptr), std::move(variable));
-    if (!before) return std::make_unique<TFormulaFraction>(ChainOf(std::move(top), Take(a, 0)), std::move(bottom));
+    if (!before) return std::make_unique<TFormulaFraction>(ChainOf(std::move(top), Keep(a, 0)), std::move(bottom));
     return ChainOf(std::make_unique<TFormulaFraction>(std::move(top), std::move(bottom)), Kern(0.1L),
                    Bracketed(std::move(a.items[0]), a.simple[0]));
   }
   if (name == "strokes") {
     int count = 1;
     if (n == 2 && !WholeNumber(a.raw[1], 1, MaxStrokes, count)) return bad("Неверный аргумент функции Strokes");
-    return ChainOf(Take(a, 0), UprightText(QString(count, QChar(u'\u2032'))));
+    return ChainOf(Keep(a, 0), UprightText(QString(count, QChar(u'\u2032'))));
   }
   if (name == "fact") return ChainOf(Bracketed(std::move(a.items[0]), a.simple[0]), UprightText(QStringLiteral("!")));
   if (name == "at") {
-    TFormulaPtr bar = std::make_unique<TFormulaFence>(Take(a, 0), 0, '|');
+    TFormulaPtr bar = std::make_unique<TFormulaFence>(Keep(a, 0), 0, '|');
     TFormulaPtr low = Take(a, 1);
     return Scripts(std::move(bar), Take(a, 2), std::move(low));
   }
@@ -288,7 +294,7 @@ TFormulaPtr NamedFunction(const std::string& lower, TFormulaArgs& a, std::string
     TFormulaPtr sign = std::make_unique<TFormulaBigSign>(name == "summa" ? TBigSign::Sum : TBigSign::Product);
     TFormulaPtr low = Take(a, 1);
     sign = std::make_unique<TFormulaUnderOver>(std::move(sign), std::move(low), Take(a, 2));
-    return ChainOf(std::move(sign), Kern(0.12L), Take(a, 0));
+    return ChainOf(std::move(sign), Kern(0.12L), Keep(a, 0));
   }
   if (name == "int" || name == "circ" || name == "intm") {
     int count = 1;
@@ -297,7 +303,7 @@ TFormulaPtr NamedFunction(const std::string& lower, TFormulaArgs& a, std::string
     TFormulaPtr low = name == "int" ? Take(a, 1) : name == "circ" ? Take(a, 1) : Take(a, 2);
     TFormulaPtr up = name == "int" ? Take(a, 2) : nullptr;
     if (low || up) sign = Scripts(std::move(sign), std::move(up), std::move(low));
-    return ChainOf(std::move(sign), Kern(0.22L), Take(a, 0));
+    return ChainOf(std::move(sign), Kern(0.22L), Keep(a, 0));
   }
   if (name == "case") {
     TFormulaPtr grid = Grid(a, 0, 2, {'l', 'l'});

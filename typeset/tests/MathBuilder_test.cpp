@@ -87,6 +87,8 @@ TEST(MathBuilder, TheDollarMarksIdentifiersAndNumbersBold) {
       {"$sin&(alpha-1)", {true, false, false}},
       {"$2*x$", {true, true}},
       {"String(a$)&Space(3)", {}},
+      // The order of a derivative stands twice but is one identifier of the text.
+      {"DiffR(y, x, $n)", {false, false, true}},
   };
   for (const Case& c : cases) {
     TFormulaError error;

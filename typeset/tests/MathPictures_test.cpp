@@ -207,6 +207,10 @@ TEST_P(MathPictures, BracketsGrowWithWhatTheyEncloseAndPlainOnesOnlyGroup) {
   const Pieces plain = InkPieces(Draw("(a+b)/c", "plain").image);
   const Pieces forced = InkPieces(Draw("!(a+b)/c", "forced").image);
   EXPECT_EQ(forced.size(), plain.size() + 2);
+  // Under a radical plain brackets only group; around the term of a sum they stay.
+  EXPECT_EQ(InkPieces(Draw("Sqrt((a+b))", "sqrt_group").image).size(), InkPieces(Draw("Sqrt(a+b)", "sqrt_plain").image).size());
+  EXPECT_EQ(InkPieces(Draw("Summa((a+b), i)", "sum_group").image).size(),
+            InkPieces(Draw("Summa(a+b, i)", "sum_plain").image).size() + 2);
 }
 
 TEST_P(MathPictures, AccentsStandOverTheirExpression) {
