@@ -164,6 +164,11 @@ TFormulaPtr UprightText(const QString& text) { return std::make_unique<TFormulaT
 TFormulaPtr Kern(long double ems) { return std::make_unique<TFormulaKern>(ems); }
 
 TFormulaPtr Unwrap(TFormulaPtr element) {
+  // An argument is a chain; one that holds nothing but the group is the group.
+  if (auto* chain = dynamic_cast<TFormulaChain*>(element.get()); chain && chain->Size() == 1) {
+    std::vector<TFormulaPtr> only = chain->Release();
+    element = std::move(only[0]);
+  }
   if (auto* fence = dynamic_cast<TFormulaFence*>(element.get()); fence && fence->Droppable()) return fence->ReleaseInner();
   return element;
 }
