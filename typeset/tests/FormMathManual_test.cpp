@@ -68,7 +68,7 @@ TEST_F(FormMathManual, TheSortedListOpensEachItemsOwnArticle) {
   ASSERT_EQ(panel.Articles.size(), 125u);
   EXPECT_EQ(panel.ManualLanguage, "RU");
   for (int row = 1; row < panel.ListBox->count(); ++row)
-    EXPECT_LE(panel.ListBox->item(row - 1)->text().localeAwareCompare(panel.ListBox->item(row)->text()), 0) << row;
+    EXPECT_FALSE(panel.ListBox->item(row)->text() < panel.ListBox->item(row - 1)->text()) << row;
   // The first item of the sorted list is shown, and the articles were added in their own order.
   EXPECT_EQ(panel.Articles[0].Title, "Простые выражения");
   EXPECT_NE(Text(panel.ListBox->item(0)->text()), "Простые выражения");
