@@ -1,7 +1,8 @@
-// Feeds random formula texts to the builder of the formula layer and measures what it builds:
-// a text it cannot read must give an error with its place, never a crash or a hang.
+// Feeds random formula texts to the builder of the formula layer, measures what it builds and
+// draws it: a text it cannot read must give an error with its place, never a crash or a hang.
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     static QImage canvas(200, 50, QImage::Format_RGB32);
     const TFormulaLine line(std::move(formula), "DejaVu Serif", 10, &canvas);
     if (line.Width() < 0 || line.Height() < 0) __builtin_trap();
+    QPainter painter(&canvas);
+    line.Draw(painter, 2, 2);
   }
   (void)CanvasSpecTextWidth(SpecPrinterCanvas(), "DejaVu Serif", 10, 0, 0, "[s]" + text + "[/s]");
   return 0;

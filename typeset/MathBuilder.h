@@ -1,20 +1,22 @@
 #pragma once
-// The builder of the formula layer: turns a formula text into an element. The language, as far
-// as the typesetter writes it itself:
+// The builder of the formula layer: turns a formula text into an element. The whole language,
+// its grammar and how each construct is drawn, is written down in FormulaLanguage.md beside
+// this file; in short:
 //
-//   formula  := sequence { "&" sequence }          "&" joins expressions side by side
-//   sequence := { item | operator }               operators: + - * / = < > , . ; : ! ' | ~
-//   item     := primary { ("^" | "_") primary }   upper and lower index
-//   primary  := number | identifier [ "(" formula { "," formula } ")" ] | "(" formula ")"
-//             | "String(" text ")" | "Space(" n ")" | "Symbol(" n ")"
+//   formula  := sequence { "&" sequence }              "&" joins expressions side by side
+//   sequence := { term | relation | "," | ";" | ":" }   relations: + - = < > -> <= ~~ ...
+//   term     := factor { product factor | "/" factor } "/" makes a fraction
+//   factor   := postfix { ("^" | "_") index }          upper and lower index
+//   postfix  := primary { "`" | "'" | "!" | "#" }      strokes, factorial, degree
+//   primary  := number | identifier | token | name "(" args ")" | name "!(" args ")"
+//             | "(" formula ")" | "!(" formula ")" | "[" formula "]" | "{" formula "}"
+//             | "|" formula "|" | "_" primary | "$" primary
 //
 // Identifiers are drawn in italic, trailing digits as a lower index ("x12"); Greek letter names
-// ("alpha", "Alpha") and the named tokens Inf, Nabla, Parallel, Perpendicular, Angle, Empty and
-// Plank become their signs; a "$" right before or after an identifier or number draws it bold,
-// which FormulaBoldQueue records, one flag per identifier and number. Function names with an
-// argument list ("sin(x)") are drawn upright. String(text) is literal text (double quotes round
-// it are taken off); Space(n) is blank space of n units; Symbol(n) is the character of code n
-// (Windows-1251 below 256, Unicode above). Names are matched without regard to case.
+// and the named tokens become their signs; a "$" right before or after an identifier or number
+// draws it bold, which FormulaBoldQueue records, one flag per identifier and number. Names the
+// language does not define are identifiers, or with arguments functions drawn as name(args).
+// Names are matched without regard to case.
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ struct TFormulaError {
 };
 
 // The element of a formula text, or nullptr and the error with its place. Never throws; nesting
-// deeper than MaxFormulaDepth is refused.
+// deeper than MaxFormulaDepth and texts longer than MaxFormulaLength are refused.
 constexpr int MaxFormulaDepth = 100;
+constexpr size_t MaxFormulaLength = 10000;
 TFormulaPtr BuildFormula(const std::string& text, TFormulaError& error);

@@ -53,6 +53,11 @@ void SetColour(QPainter& painter, const QColor& colour) { painter.setPen(colour.
 
 }  // namespace
 
+TFormulaBox FontBox(const TFormulaContext& ctx) {
+  const FontHeights h = Heights(ctx.Font({}, false, false, false), ctx.device);
+  return {0, h.above, h.below};
+}
+
 long double CachedTextWidth(const QFont& font, const QPaintDevice* device, const QString& text) {
   if (text.isEmpty()) return 0;
   if (!gCacheEnabled) return Metrics(font, device).horizontalAdvance(text);
@@ -97,14 +102,39 @@ TFormulaContext TFormulaContext::Script() const {
   return script;
 }
 
+long double TFormulaContext::Em() const {
+  long double size = pointSize;
+  for (int level = 0; level < std::min(scriptLevel, 2); ++level) size *= ScriptScale;
+  return std::max<long double>(size, 1.0L) * DeviceDpi(device) / 72.0L;
+}
+
+long double TFormulaContext::Rule() const { return std::max<long double>(Em() * 0.06L, 0.6L); }
+
 TFormulaElement::TFormulaElement() : Colour(FormulaColour) {}
+
+namespace {
+bool SameContext(const TFormulaContext& a, const TFormulaContext& b) {
+  return a.family == b.family && a.pointSize == b.pointSize && a.device == b.device && a.spaceUnit == b.spaceUnit &&
+         a.scriptLevel == b.scriptLevel;
+}
+}  // namespace
+
+TFormulaBox TFormulaElement::Measure(const TFormulaContext& ctx) const {
+  if (measured_ && SameContext(measuredFor_, ctx)) return box_;
+  box_ = Compute(ctx);
+  measuredFor_ = ctx;
+  measured_ = true;
+  return box_;
+}
+
+QColor TFormulaElement::Ink() const { return Colour.isValid() ? Colour : QColor(Qt::black); }
 
 TFormulaText::TFormulaText(const std::string& cp1251, Style style, const std::string& face)
     : text_(ToQt(cp1251)), style_(style), face_(ToQt(face)) {}
 
 TFormulaText::TFormulaText(const QString& text, Style style) : text_(text), style_(style) {}
 
-TFormulaBox TFormulaText::Measure(const TFormulaContext& ctx) const {
+TFormulaBox TFormulaText::Compute(const TFormulaContext& ctx) const {
   const QFont font = ctx.Font(face_, style_.bold, style_.italic, style_.underline);
   const FontHeights h = Heights(font, ctx.device);
   return {CachedTextWidth(font, ctx.device, text_), h.above, h.below};
@@ -118,7 +148,7 @@ void TFormulaText::Draw(QPainter& painter, long double left, long double top, co
                    text_);
 }
 
-TFormulaBox TFormulaSpace::Measure(const TFormulaContext& ctx) const {
+TFormulaBox TFormulaSpace::Compute(const TFormulaContext& ctx) const {
   const FontHeights h = Heights(ctx.Font({}, false, false, false), ctx.device);
   return {units_ * ctx.SpaceUnit(), h.above, h.below};
 }
@@ -132,13 +162,22 @@ void TFormulaScripts::Shifts(const TFormulaContext& ctx, TFormulaBox& base, TFor
   const TFormulaContext script = ctx.Script();
   up = upper_ ? upper_->Measure(script) : TFormulaBox{};
   low = lower_ ? lower_->Measure(script) : TFormulaBox{};
-  // An upper index sits with its lower edge above the base's middle line, a lower index with
-  // its upper edge below it.
-  upShift = std::max(base.above * 0.8L, up.below + base.above * 0.2L);
-  lowShift = std::max(base.below * 0.8L, low.above + base.below * 0.2L);
+  // An upper index stands a third of an em over the base's middle line, or higher on a tall base
+  // (a bracket, a big sign) so that its top stays near the base's top; a lower index likewise
+  // under it. With both, they keep a tenth of an em apart.
+  const long double em = ctx.Em();
+  upShift = std::max(0.32L * em, base.above - up.above * 0.9L);
+  lowShift = std::max(0.28L * em, base.below - low.below * 0.9L);
+  if (upper_ && lower_) {
+    const long double gap = (lowShift - low.above) + (upShift - up.below);
+    if (gap < 0.1L * em) {
+      upShift += (0.1L * em - gap) / 2;
+      lowShift += (0.1L * em - gap) / 2;
+    }
+  }
 }
 
-TFormulaBox TFormulaScripts::Measure(const TFormulaContext& ctx) const {
+TFormulaBox TFormulaScripts::Compute(const TFormulaContext& ctx) const {
   TFormulaBox base, up, low;
   long double upShift = 0, lowShift = 0;
   Shifts(ctx, base, up, low, upShift, lowShift);
@@ -164,7 +203,7 @@ void TFormulaChain::Append(TFormulaPtr element) {
   if (element) elements_.push_back(std::move(element));
 }
 
-TFormulaBox TFormulaChain::Measure(const TFormulaContext& ctx) const {
+TFormulaBox TFormulaChain::Compute(const TFormulaContext& ctx) const {
   if (elements_.empty()) {
     // An empty chain is as high as its font.
     const FontHeights h = Heights(ctx.Font({}, false, false, false), ctx.device);

@@ -31,6 +31,10 @@ struct TFormulaContext {
   QFont Font(const QString& face, bool bold, bool italic, bool underline) const;
   long double SpaceUnit() const;
   TFormulaContext Script() const;
+  // The font's size in device pixels at this level (an em), and the thickness of the rules
+  // drawn at it: fraction bars, radicals, brackets and accents.
+  long double Em() const;
+  long double Rule() const;
 };
 
 // The box of an element: width, and the parts of its height above and below its middle line.
@@ -45,10 +49,22 @@ class TFormulaElement {
  public:
   TFormulaElement();
   virtual ~TFormulaElement() = default;
-  virtual TFormulaBox Measure(const TFormulaContext& ctx) const = 0;
+  // The box for a context. The last one is kept, so that drawing, which measures every part
+  // again on its way down, costs no more than one measuring of the whole.
+  TFormulaBox Measure(const TFormulaContext& ctx) const;
   // Draws the element with the top of its box at top and its left edge at left.
   virtual void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const = 0;
   QColor Colour;  // invalid: the painter's default
+
+ protected:
+  virtual TFormulaBox Compute(const TFormulaContext& ctx) const = 0;
+  // The colour the element draws in.
+  QColor Ink() const;
+
+ private:
+  mutable bool measured_ = false;
+  mutable TFormulaContext measuredFor_;
+  mutable TFormulaBox box_;
 };
 
 using TFormulaPtr = std::unique_ptr<TFormulaElement>;
@@ -64,7 +80,7 @@ class TFormulaText : public TFormulaElement {
   TFormulaText(const std::string& cp1251, Style style, const std::string& face = {});
   // A text already in Unicode (Greek letters and signs of formulas).
   TFormulaText(const QString& text, Style style);
-  TFormulaBox Measure(const TFormulaContext& ctx) const override;
+  TFormulaBox Compute(const TFormulaContext& ctx) const override;
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
 
  private:
@@ -77,7 +93,7 @@ class TFormulaText : public TFormulaElement {
 class TFormulaSpace : public TFormulaElement {
  public:
   explicit TFormulaSpace(int units) : units_(units) {}
-  TFormulaBox Measure(const TFormulaContext& ctx) const override;
+  TFormulaBox Compute(const TFormulaContext& ctx) const override;
   void Draw(QPainter&, long double, long double, const TFormulaContext&) const override {}
 
  private:
@@ -88,7 +104,7 @@ class TFormulaSpace : public TFormulaElement {
 class TFormulaScripts : public TFormulaElement {
  public:
   TFormulaScripts(TFormulaPtr base, TFormulaPtr upper, TFormulaPtr lower);
-  TFormulaBox Measure(const TFormulaContext& ctx) const override;
+  TFormulaBox Compute(const TFormulaContext& ctx) const override;
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
 
  private:
@@ -105,7 +121,9 @@ class TFormulaChain : public TFormulaElement {
   void Append(TFormulaPtr element);
   bool Empty() const { return elements_.empty(); }
   size_t Size() const { return elements_.size(); }
-  TFormulaBox Measure(const TFormulaContext& ctx) const override;
+  // Takes the elements out (the chain is left empty).
+  std::vector<TFormulaPtr> Release() { return std::move(elements_); }
+  TFormulaBox Compute(const TFormulaContext& ctx) const override;
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
 
  private:
@@ -130,6 +148,10 @@ class TFormulaLine {
   TFormulaPtr element_;
   TFormulaContext ctx_;
 };
+
+// The parts of the chain face's height above and below its middle line at a context (width 0):
+// the least box of a line, and what brackets and signs are sized from.
+TFormulaBox FontBox(const TFormulaContext& ctx);
 
 // Width of a text in a font on a device, kept per font, size, style, device resolution and text
 // so that a long document never measures the same word twice. The cache can be switched off (to
