@@ -1,0 +1,166 @@
+// Whole runs through the program as a user starts them: "korvix ALL script.txt" replays a
+// context replacement in place over a copy of the benchmark corpus tree (every *.txt,
+// subfolders, "В исходный каталог"), beside perl -pi doing the same job on another copy, in one
+// run; the two trees are compared byte for byte (the ".bak" copies the program keeps of the
+// files it changed left out).
+//   (1) a literal replacement: «книга» -> «тетрадь»;
+//   (2) two words swapped around « и » with groups: {[а-я]+} и {[а-я]+} -> #2#1.
+// The program's splash is set to zero; its start-up alone is measured with a script that does
+// nothing, so the memory a run adds is the run's peak less the start-up's.
+// Each job runs KORVIX_BENCH_ROUNDS times (default 3) on fresh copies; the round with the least
+// wall time stands for each side.
+//   KORVIX_CORPUS (default /work/corpus/tree), KORVIX_BENCH_OUT (default /tmp/korvix_bench_program),
+//   KORVIX_BIN (default: the korvix of this build)
+//   build-bench/bench/ProgramRun_bench [literal|swap]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Env(const char* name, const char* def) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : def;
+}
+
+const std::string Tree = Env("KORVIX_CORPUS", "/work/corpus/tree");
+const std::string Out = Env("KORVIX_BENCH_OUT", "/tmp/korvix_bench_program");
+const std::string Bin = Env("KORVIX_BIN", KORVIX_BIN_DIR "/korvix");
+const int Rounds = std::max(std::atoi(Env("KORVIX_BENCH_ROUNDS", "3").c_str()), 1);
+
+int Shell(const std::string& cmd) { return std::system(cmd.c_str()); }
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+struct Measure {
+  double wall = 0, user = 0, sys = 0;
+  long peakKb = 0;
+  int status = -1;
+};
+
+// Runs argv with the extra environment in dir and measures it with everything it waited for.
+Measure Run(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir) {
+  Measure m;
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    if (!std::getenv("KORVIX_BENCH_VERBOSE")) {
+      (void)!freopen("/dev/null", "w", stdout);
+      (void)!freopen("/dev/null", "w", stderr);
+    }
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage ru {};
+  wait4(pid, &status, 0, &ru);
+  m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  m.user = static_cast<double>(ru.ru_utime.tv_sec) + static_cast<double>(ru.ru_utime.tv_usec) / 1e6;
+  m.sys = static_cast<double>(ru.ru_stime.tv_sec) + static_cast<double>(ru.ru_stime.tv_usec) / 1e6;
+  m.peakKb = ru.ru_maxrss;
+  m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return m;
+}
+
+const std::string Home = Out + "/home";
+
+std::vector<std::string> KorvixEnv() {
+  return {"QT_QPA_PLATFORM=offscreen", "KORVIX_HOME=" + Home, "KORVIX_SPLASH_MS=0"};
+}
+
+// The script of a replacement in place over dir with the query file query.
+std::string ReplaceScript(const std::string& dir, const std::string& query) {
+  const std::string br = "\r\n";
+  return ("#[ЗАМЕНА КОНТЕКСТОВ] {1}" + br + "/1/Входной текст: 0" + br + "/2/Выходной текст: 0" + br +
+                  "/3/Входной каталог: " + dir + "/" + br + "/4/Шаблон: *.txt" + br + "/5/С подкаталогами: 1" + br +
+                  "/9/Выходной каталог: " + dir + "/" + br + "/15/Запрос: " + query + br +
+                  "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]" + br + "/1/запись измененных файлов (индекс): 1" + br +
+                  "/2/выходной каталог: " + dir + "/" + br + ">НАЧАТЬ: 14" + br);
+}
+
+std::string QueryFile(const std::string& search, const std::string& replace) {
+  const std::string br = "\r\n";
+  return ("Контексты поиска и замены" + br + "*** 01.01.2026 ( 10:00 ) ***" + br + std::string(31, '*') + br +
+                  ">" + br + "~~Контекст 1" + br + search + br + replace + br + " " + br);
+}
+
+void KeepBest(Measure& best, const Measure& m, int round) {
+  if (round == 0 || m.wall < best.wall) best = m;
+}
+
+long StartupPeakKb() {
+  WriteFile(Home + "/empty.txt", "! ничего\r\n");
+  long least = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Measure m = Run({Bin, "ALL", "empty.txt"}, KorvixEnv(), Home);
+    if (i == 0 || m.peakKb < least) least = m.peakKb;
+  }
+  return least;
+}
+
+void Job(const char* title, const std::string& search, const std::string& replace, const std::string& perlExpr,
+         long startupKb) {
+  const std::string perlDir = Out + "/perl", korvixDir = Out + "/korvix";
+  WriteFile(Home + "/query.txt", QueryFile(search, replace));
+  WriteFile(Home + "/script.txt", ReplaceScript(korvixDir, Home + "/query.txt"));
+  Measure perlBest, korvixBest;
+  bool same = true, ok = true;
+  for (int round = 0; round < Rounds; ++round) {
+    Shell("rm -rf '" + perlDir + "' '" + korvixDir + "' '" + Home + "/Korvix.ini' && cp -r '" + Tree + "' '" + perlDir +
+          "' && cp -r '" + Tree + "' '" + korvixDir + "' && sync");
+    const Measure p = Run({"sh", "-c",
+                           "find . -name '*.txt' -type f -print0 | LC_ALL=C xargs -0 perl -pi -e '" + perlExpr + "'"},
+                          {}, perlDir);
+    const Measure k = Run({Bin, "ALL", "script.txt"}, KorvixEnv(), Home);
+    ok &= p.status == 0 && k.status == 0;
+    KeepBest(perlBest, p, round);
+    KeepBest(korvixBest, k, round);
+    same &= Shell("diff -r -q -x '*.bak' '" + perlDir + "' '" + korvixDir + "' > /dev/null") == 0;
+    if (Rounds > 1)
+      std::printf("  round %d: perl %.2f s, Korvix %.2f s, ratio %.2f\n", round + 1, p.wall, k.wall, k.wall / p.wall);
+  }
+  std::printf("%s%s\n", title, Rounds > 1 ? " (the best of the rounds)" : "");
+  std::printf("  perl -pi : %6.2f s wall (%.2f user, %.2f system), peak %.1f MB\n", perlBest.wall, perlBest.user,
+              perlBest.sys, perlBest.peakKb / 1024.0);
+  std::printf("  Korvix   : %6.2f s wall (%.2f user, %.2f system), peak %.1f MB, %.1f MB above its start-up\n",
+              korvixBest.wall, korvixBest.user, korvixBest.sys, korvixBest.peakKb / 1024.0,
+              (korvixBest.peakKb - startupKb) / 1024.0);
+  std::printf("  ratio Korvix/perl (wall): %.2f\n", korvixBest.wall / perlBest.wall);
+  std::printf("  both ended well: %s; trees byte-identical: %s\n", ok ? "yes" : "NO", same ? "yes" : "NO");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Shell("rm -rf '" + Out + "' && mkdir -p '" + Home + "'");
+  const bool literal = argc < 2 || std::string(argv[1]) != "swap";
+  const bool swap = argc < 2 || std::string(argv[1]) != "literal";
+  const long startupKb = StartupPeakKb();
+  const Measure start = Run({Bin, "ALL", "empty.txt"}, KorvixEnv(), Home);
+  std::printf("Korvix start-up alone: %.2f s wall, peak %.1f MB\n", start.wall, startupKb / 1024.0);
+  if (literal)
+    Job("(1) literal: книга -> тетрадь", "книга", "тетрадь", "s/\xEA\xED\xE8\xE3\xE0/\xF2\xE5\xF2\xF0\xE0\xE4\xFC/g",
+        startupKb);
+  if (swap)
+    Job("(2) swap with groups: {[а-я]+} и {[а-я]+} -> #2#1", "{[а-я]+} и {[а-я]+}", "#2#1",
+        "s/([\\xE0-\\xFF]+) \\xE8 ([\\xE0-\\xFF]+)/$2 \\xE8 $1/g", startupKb);
+  if (!std::getenv("KORVIX_BENCH_KEEP")) Shell("rm -rf '" + Out + "'");
+  return 0;
+}
