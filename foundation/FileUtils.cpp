@@ -1043,6 +1043,11 @@ bool TempOutFile::Commit(const fs::path& target) {
   return true;
 }
 
+void TempOutFile::KeepPermissionsOf(const fs::path& target) {
+  struct stat st;
+  if (fd_ >= 0 && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+}
+
 bool CopyFileSafely(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
   ec.clear();
   if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) {
