@@ -8,6 +8,7 @@
 #include "editor/FormShowFile2.h"
 #include "editor/SpellService.h"
 #include "editor/SymbolSpans.h"
+#include "foundation/FormFileProgress.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -138,6 +139,9 @@ void RegisterKorvixParts() {
   ReadExportPicture = ReadPictureForExport;
   // The context tables of every window open the pick-a-symbol windows of the context language.
   RegisterContextReferenceWindows();
+  // Copies, moves and deletes of the shell file operation (the file lists, the directory manager,
+  // the tree deletes) show their progress window.
+  FileProgressWindow = MakeFileProgressWindow;
   // The page block's "Операции по дереву" opens the directory manager.
   ShowDirectoryManager = ShowDirFileOper;
   // Recorders outside the page block (the launcher) write the lines of its pages.

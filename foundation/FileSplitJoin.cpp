@@ -139,7 +139,9 @@ void WriteOrRaise(TempOutFile& out, const char* data, size_t n, const std::strin
   if (!out.Write(data, n)) throw FileIoError(IoResultCode(out.Error(), name), name);
 }
 
+// A part or joined file that replaces an existing one keeps that file's permissions.
 void CommitOrRaise(TempOutFile& out, const std::string& name) {
+  out.KeepPermissionsOf(ToFsPath(name));
   if (!out.Commit(ToFsPath(name))) throw FileIoError(IoResultCode(out.Error(), name), name);
 }
 

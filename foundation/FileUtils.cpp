@@ -17,6 +17,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
+#include "foundation/FileOpProgress.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RunStop.h"
@@ -1042,7 +1043,12 @@ bool TempOutFile::Commit(const fs::path& target) {
   return true;
 }
 
-bool CopyFileSafely(const fs::path& source, const fs::path& target, std::error_code& ec) {
+void TempOutFile::KeepPermissionsOf(const fs::path& target) {
+  struct stat st;
+  if (fd_ >= 0 && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+}
+
+bool CopyFileSafely(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
   ec.clear();
   if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) {
     ec = std::make_error_code(std::errc::file_exists);
@@ -1079,6 +1085,7 @@ bool CopyFileSafely(const fs::path& source, const fs::path& target, std::error_c
       ec.assign(tmp.Error(), std::generic_category());
       return false;
     }
+    if (meter) meter->Bytes(r);
   }
   if (!tmp.Commit(target)) {
     ec.assign(tmp.Error(), std::generic_category());
@@ -1101,33 +1108,51 @@ bool CopyFileAttributes(const fs::path& source, const fs::path& target, std::err
 namespace {
 
 // Copies a folder tree entry by entry, each file through a temporary file, so that a copy stopped
-// at any moment holds only whole files.
-bool CopyTreeSafely(const fs::path& source, const fs::path& target, std::error_code& ec) {
+// at any moment holds only whole files. With a meter, each file is reported and Esc (or the
+// progress window's stop) ends the copy after the file it is on, with ec operation_canceled.
+bool CopyTreeSafely(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
   if (!fs::create_directory(target, ec) && !ec) ec = std::make_error_code(std::errc::file_exists);
   if (ec) return false;
   std::vector<fs::path> entries;
   if (!ListFolder(source, entries, ec)) return false;
   for (const fs::path& e : entries) {
+    if (meter && CheckRunStop()) {
+      ec = std::make_error_code(std::errc::operation_canceled);
+      return false;
+    }
     const fs::file_status st = fs::symlink_status(e, ec);
     const fs::path t = target / e.filename();
     if (ec) return false;
     if (fs::is_directory(st)) {
-      if (!CopyTreeSafely(e, t, ec)) return false;
-    } else if (fs::is_symlink(st)) {
+      if (!CopyTreeSafely(e, t, ec, meter)) return false;
+      continue;
+    }
+    if (meter) meter->StartFile(e);
+    if (fs::is_symlink(st)) {
       fs::copy_symlink(e, t, ec);
-    } else if (CopyFileSafely(e, t, ec)) {
+    } else if (CopyFileSafely(e, t, ec, meter)) {
       CopyFileAttributes(e, t, ec);
     }
     if (ec) return false;
+    if (meter) meter->FinishFile();
   }
   return true;
 }
 
 }  // namespace
 
-bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec) {
+bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
+  // A folder renamed whole counts all its files at once; a file is named while it goes.
+  std::error_code kind;
+  const bool folder = meter && fs::is_directory(fs::symlink_status(source, kind));
+  const FileCount whole = folder ? meter->Measure(source) : FileCount{};
+  if (meter && !folder) meter->StartFile(source);
   fs::rename(source, target, ec);
-  if (!ec) return true;
+  if (!ec) {
+    if (folder) meter->Advance(whole);
+    if (meter && !folder) meter->FinishFile();
+    return true;
+  }
   if (ec != std::errc::cross_device_link) return false;
   // Another file system: copy whole, then remove the source; a partial copy is taken back.
   ec.clear();
@@ -1139,7 +1164,8 @@ bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& 
       ec = std::make_error_code(std::errc::file_exists);
       return false;
     }
-    if (!CopyTreeSafely(source, target, ec)) {
+    // A copy that failed or was stopped is taken back: the source stays whole where it is.
+    if (!CopyTreeSafely(source, target, ec, meter)) {
       std::error_code ignore;
       fs::remove_all(target, ignore);
       return false;
@@ -1153,10 +1179,11 @@ bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& 
     if (targetExisted) fs::remove(target, ec);
     if (!ec) fs::copy_symlink(source, target, ec);
   } else {
-    if (CopyFileSafely(source, target, ec)) CopyFileAttributes(source, target, ec);
+    if (CopyFileSafely(source, target, ec, meter)) CopyFileAttributes(source, target, ec);
   }
   if (ec) return false;
   fs::remove(source, ec);
+  if (!ec && meter) meter->FinishFile();
   return !ec;
 }
 

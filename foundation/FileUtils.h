@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+class TFileOpMeter;
+
 // An input/output failure raised to the caller (a file that cannot be opened, read or written).
 // code is the system's I/O result code: 2 file not found, 3 bad name or path, 5 access denied,
 // otherwise the operating system's error number.
@@ -175,6 +177,9 @@ class TempOutFile {
   bool Write(const std::string& s) { return Write(s.data(), s.size()); }
   // Closes the file and renames it onto target; false (and the file removed) on failure.
   bool Commit(const std::filesystem::path& target);
+  // Gives the file the permissions of target when target is an existing regular file, so that
+  // the file that replaces it keeps them; a new file keeps the default ones.
+  void KeepPermissionsOf(const std::filesystem::path& target);
 
  private:
   std::filesystem::path path_;
@@ -183,12 +188,17 @@ class TempOutFile {
 };
 
 // Copies a regular file's bytes through a temporary file in the target's folder; false when it
-// could not be copied (an existing target then stays as it was).
-bool CopyFileSafely(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);
+// could not be copied (an existing target then stays as it was). A meter hears of the bytes as
+// they are copied.
+bool CopyFileSafely(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec,
+                    TFileOpMeter* meter = nullptr);
 // Gives the target the permissions and the modification time of the source.
 bool CopyFileAttributes(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);
 // Renames source to target; across file systems copies and then removes the source (a folder
-// is copied whole first). False with ec on failure.
-bool MoveEntry(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);
+// is copied whole first). False with ec on failure. A meter hears of the files and bytes moved;
+// with one, Esc (or the progress window's stop) during a folder's copy takes the copy back and
+// leaves the source whole: false with ec operation_canceled and the run's stop flag set.
+bool MoveEntry(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec,
+               TFileOpMeter* meter = nullptr);
 // The entries of a folder sorted by name (byte order), "." and ".." left out.
 bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& entries, std::error_code& ec);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <filesystem>
 
+#include "foundation/FileOpProgress.h"
 #include "foundation/FileUtils.h"
 #include "foundation/RunStop.h"
 #include "foundation/TextBoundary.h"
@@ -41,10 +42,11 @@ std::string ShownName(const fs::path& p) {
   return cp;
 }
 
-// One run of the operation: the answers to the replace question so far.
+// One run of the operation: the answers to the replace question so far, and its progress.
 struct ShellRun {
   bool confirm = false;
   bool replaceAll = false;
+  TFileOpMeter* meter = nullptr;
 };
 
 enum class Replace { Yes, Skip, Abort };
@@ -99,20 +101,32 @@ Item CopyItem(ShellRun& run, const fs::path& src, const fs::path& dst) {
     if (PathIsInside(dst, src)) return Item::Failed;
     return CopyTree(run, src, dst);
   }
+  run.meter->StartFile(src);
   if (Exists(dst)) {
     if (IsRealDir(dst) || SameEntry(src, dst)) return Item::Failed;
     Replace a = AskReplace(run, dst);
-    if (a == Replace::Skip) return Item::Ok;
     if (a == Replace::Abort) return Item::Aborted;
+    if (a == Replace::Skip) {
+      run.meter->FinishFile();
+      return Item::Ok;
+    }
   }
   if (fs::is_symlink(st)) {
     if (Exists(dst)) fs::remove(dst, ec);
     if (!ec) fs::copy_symlink(src, dst, ec);
-    return ec ? Item::Failed : Item::Ok;
+  } else if (CopyFileSafely(src, dst, ec, run.meter)) {
+    CopyFileAttributes(src, dst, ec);
+    ec.clear();
   }
-  if (!CopyFileSafely(src, dst, ec)) return Item::Failed;
-  CopyFileAttributes(src, dst, ec);
+  if (ec) return Item::Failed;
+  run.meter->FinishFile();
   return Item::Ok;
+}
+
+// The outcome of MoveEntry: a copy across file systems that Esc stopped is an abort.
+Item Moved(bool ok, const std::error_code& ec) {
+  if (ok) return Item::Ok;
+  return ec == std::errc::operation_canceled && RunStopRequested() ? Item::Aborted : Item::Failed;
 }
 
 Item MoveItem(ShellRun& run, const fs::path& src, const fs::path& dst) {
@@ -136,25 +150,58 @@ Item MoveItem(ShellRun& run, const fs::path& src, const fs::path& dst) {
       fs::remove(src, ec);  // stays when something in it was skipped
       return result;
     }
-    return MoveEntry(src, dst, ec) ? Item::Ok : Item::Failed;
+    const bool ok = MoveEntry(src, dst, ec, run.meter);
+    return Moved(ok, ec);
   }
   if (Exists(dst)) {
     if (IsRealDir(dst) || SameEntry(src, dst)) return Item::Failed;
     Replace a = AskReplace(run, dst);
-    if (a == Replace::Skip) return Item::Ok;
+    if (a == Replace::Skip) {
+      run.meter->Advance(run.meter->Measure(src));
+      return Item::Ok;
+    }
     if (a == Replace::Abort) return Item::Aborted;
   }
-  return MoveEntry(src, dst, ec) ? Item::Ok : Item::Failed;
+  const bool ok = MoveEntry(src, dst, ec, run.meter);
+  return Moved(ok, ec);
 }
 
-Item DeleteItem(const fs::path& src, const std::string& cpName, bool trash) {
+// A folder tree deleted entry by entry (links removed, never followed), so that Esc stops it
+// after the file it is on.
+Item DeleteTree(const fs::path& dir, TFileOpMeter& meter) {
+  std::error_code ec;
+  std::vector<fs::path> entries;
+  if (!ListFolder(dir, entries, ec)) return Item::Failed;
+  for (const fs::path& e : entries) {
+    if (CheckRunStop()) return Item::Aborted;
+    if (IsRealDir(e)) {
+      if (Item r = DeleteTree(e, meter); r != Item::Ok) return r;
+      continue;
+    }
+    meter.StartFile(e);
+    if (!fs::remove(e, ec) || ec) return Item::Failed;
+    meter.FinishFile();
+  }
+  fs::remove(dir, ec);
+  return ec ? Item::Failed : Item::Ok;
+}
+
+Item DeleteItem(const fs::path& src, const std::string& cpName, bool trash, TFileOpMeter& meter) {
   std::error_code ec;
   fs::file_status st = fs::symlink_status(src, ec);
   if (ec || !fs::exists(st)) return Item::Failed;
   if (fs::is_directory(st) && IsProtectedFolder(src, true)) return Item::Failed;
-  if (trash) return MoveToTrash(cpName) ? Item::Ok : Item::Failed;
-  fs::remove_all(src, ec);
-  return ec ? Item::Failed : Item::Ok;
+  if (trash) {
+    const FileCount whole = meter.Measure(src);
+    if (!MoveToTrash(cpName)) return Item::Failed;
+    meter.Advance(whole);
+    return Item::Ok;
+  }
+  if (fs::is_directory(st)) return DeleteTree(src, meter);
+  meter.StartFile(src);
+  if (!fs::remove(src, ec) || ec) return Item::Failed;
+  meter.FinishFile();
+  return Item::Ok;
 }
 
 Item RenameItem(const fs::path& src, const fs::path& dst) {
@@ -190,6 +237,19 @@ bool MapTargets(const std::vector<std::string>& sources, const std::vector<std::
   return true;
 }
 
+// The progress of copies, moves and deletes: the registered window, unless the caller asks for
+// silence or a command-line script runs (nobody watches; the script's own gauge serves).
+std::unique_ptr<FileProgressSink> ProgressSink(int operation, ShellProgress progress) {
+  if (progress == ShellProgress::Silent || operation == ShellRename || !FileProgressWindow) return nullptr;
+  if (dynamic_cast<UnattendedUiPort*>(&Ui())) return nullptr;
+  return FileProgressWindow();
+}
+
+std::string FolderShown(const std::string& name) {
+  const std::string parent = ParentDir(DelBackslash(name));
+  return parent.empty() ? parent : DelBackslash(parent);
+}
+
 }  // namespace
 
 std::vector<std::string> SplitNameList(const std::string& list) {
@@ -216,7 +276,7 @@ bool MoveToTrash(const std::string& path) {
 }
 
 bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets, bool confirm,
-                        bool toRecycleBin) {
+                        bool toRecycleBin, ShellProgress progress) {
   EnsureRunRecord();
   ClearRunStop();
   std::vector<std::string> src = SplitNameList(sources);
@@ -231,7 +291,18 @@ bool ShellFileOperation(int operation, const std::string& sources, const std::st
   if (operation == ShellRename && tgt.size() != src.size()) result = Item::Failed;
   if (operation < ShellMove || operation > ShellRename) result = Item::Failed;
 
-  for (size_t i = 0; i < src.size() && result != Item::Failed; ++i) {
+  TFileOpMeter meter(result == Item::Failed ? nullptr : ProgressSink(operation, progress));
+  run.meter = &meter;
+  if (meter.Shown()) {
+    std::string targetFolder;
+    if (!dests.empty()) FromFsPath(dests[0].parent_path(), targetFolder);
+    meter.Begin(operation, toRecycleBin && operation == ShellDelete, FolderShown(src[0]), targetFolder);
+    std::vector<fs::path> entries;
+    for (const std::string& s : src) entries.push_back(ToFsPath(DelBackslash(s)));
+    if (!meter.CountTotals(entries)) result = Item::Aborted;
+  }
+
+  for (size_t i = 0; i < src.size() && result == Item::Ok; ++i) {
     if (i > 0 && CheckRunStop()) {
       result = Item::Aborted;
       break;
@@ -246,7 +317,7 @@ bool ShellFileOperation(int operation, const std::string& sources, const std::st
         r = MoveItem(run, s, dests[i]);
         break;
       case ShellDelete:
-        r = DeleteItem(s, DelBackslash(src[i]), toRecycleBin);
+        r = DeleteItem(s, DelBackslash(src[i]), toRecycleBin, meter);
         break;
       case ShellRename:
         r = RenameItem(s, ToFsPath(DelBackslash(tgt[i])));

@@ -21,8 +21,15 @@ inline constexpr int ShellOperationCodes[4] = {ShellCopy, ShellDelete, ShellMove
 // "Файл ... уже существует. Заменить его?" with Yes, No, All and Cancel; without confirm it is
 // replaced silently. toRecycleBin: deleted items go to the desktop trash, nothing is asked.
 // The stop flag is cleared on entry and set when the user aborts.
+// Copy, move and delete show their progress in the registered progress window (FileProgressWindow
+// of FileOpProgress.h), which counts the files and bytes first and comes up when the operation
+// lasts more than about half a second; its "Отмена" stops the operation after the file it is on,
+// as Esc does. Silent, and a command-line script, show nothing. Stopped at any moment, the
+// operation leaves every file whole: a file is copied through a temporary file and put in place
+// by a rename, and a move removes no source before its copy is complete.
+enum class ShellProgress { Shown, Silent };
 bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets, bool confirm,
-                        bool toRecycleBin);
+                        bool toRecycleBin, ShellProgress progress = ShellProgress::Shown);
 
 // The names of a NUL-separated name list, up to its ending empty name.
 std::vector<std::string> SplitNameList(const std::string& list);

@@ -4,7 +4,7 @@
 // that of its "Korvix.ini".
 // Usage: korvix_window_shot WINDOW picture.png [page]
 //   WINDOW: pageblock (page 0..5 of the page block), lists, dirmanager, stepdialog, outdir,
-//   changedfiles, editor.
+//   changedfiles, editor, fileprogress (a copy's progress window over the directory manager).
 #include <QApplication>
 #include <QScreen>
 #include <QTabWidget>
@@ -16,7 +16,9 @@
 
 #include "app/Registration.h"
 #include "editor/FormShowFile2.h"
+#include "foundation/FormFileProgress.h"
 #include "foundation/SharedState.h"
+#include "foundation/ShellFileOperation.h"
 #include "foundation/Startup.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowSlots.h"
@@ -28,6 +30,26 @@
 #include "pageblock/FormListChangeFiles.h"
 
 namespace {
+
+// The progress window of a copy part-way through.
+void ShowFileProgressSample() {
+  auto* form = new TFormFileProgress;
+  TFileProgressState s;
+  s.operation = ShellCopy;
+  s.sourceFolder = "/home/user/Документы/Отчеты";
+  s.targetFolder = "/media/user/Архив/2026/Документы";
+  s.file = "/home/user/Документы/Отчеты/Квартал 3/Сводная таблица.xlsx";
+  s.counting = false;
+  s.files = 1287;
+  s.totalFiles = 3410;
+  s.bytes = 734003200;
+  s.totalBytes = 2147483648;
+  form->ShowState(s);
+  form->adjustSize();
+  form->show();
+  form->raise();
+  form->activateWindow();
+}
 
 // Shows the named window the way its button shows it, modeless so the picture can be taken.
 bool ShowWindow(const std::string& name, int page) {
@@ -41,7 +63,7 @@ bool ShowWindow(const std::string& name, int page) {
     tabs->setCurrentIndex(page);
   QWidget* over = nullptr;
   if (name == "lists") over = GetFormUpdateFile();
-  else if (name == "dirmanager") over = GetFormDirFileOper();
+  else if (name == "dirmanager" || name == "fileprogress") over = GetFormDirFileOper();
   else if (name == "stepdialog") over = GetFormEditControl2();
   else if (name == "outdir") over = GetFormEditOutdir();
   else if (name == "changedfiles") over = GetFormListChangeFiles();
@@ -51,6 +73,7 @@ bool ShowWindow(const std::string& name, int page) {
     over->raise();
     over->activateWindow();
   }
+  if (name == "fileprogress") ShowFileProgressSample();
   return true;
 }
 

@@ -263,6 +263,38 @@ TEST_F(SplitJoinTest, JoinIntoAnExistingTarget) {
   EXPECT_EQ(tree.Read("target.txt"), "BBB");
 }
 
+TEST_F(SplitJoinTest, AFileThatReplacesAnotherKeepsItsPermissions) {
+  namespace fs = std::filesystem;
+  auto mode = [&](const std::string& rel) { return fs::status(tree(rel)).permissions() & fs::perms::mask; };
+  tree.Write("a.txt", "AAA");
+  tree.Write("b.txt", "BBB");
+  // An executable script and a file only its owner may read, each replaced by a join; a new
+  // target gets the usual permissions of a new file.
+  struct Case {
+    const char* target;
+    fs::perms perms;
+  } cases[] = {{"run.sh", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec},
+               {"private.txt", fs::perms::owner_read | fs::perms::owner_write}};
+  ScriptRunning = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    tree.Write(c.target, "old");
+    fs::permissions(tree(c.target), c.perms);
+    EXPECT_EQ(JoinFiles(tree(c.target), {tree("a.txt"), tree("b.txt")}, "*"), 6);
+    EXPECT_EQ(tree.Read(c.target), "AAABBB");
+    EXPECT_EQ(mode(c.target), c.perms);
+  }
+  EXPECT_EQ(JoinFiles(tree("new.txt"), {tree("a.txt")}, "*"), 3);
+  ScriptRunning = false;
+  EXPECT_EQ(mode("new.txt"), mode("a.txt"));
+  // A part of a split that replaces an existing part keeps its permissions the same way.
+  tree.Write("out/p1.bin", "old part");
+  fs::permissions(tree("out/p1.bin"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(SplitFileBySizes(tree("a.txt"), tree("out/"), "p", "bin", "2"), 2);
+  EXPECT_EQ(mode("out/p1.bin"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(mode("out/p2.bin"), mode("a.txt"));
+}
+
 TEST_F(SplitJoinTest, JoinWithoutAnyListedFileLeavesTheTargetAlone) {
   tree.Write("target.txt", "old");
   ScriptRunning = true;
