@@ -359,18 +359,24 @@ std::int64_t CompareScrollPosition(const TCompareState& st) { return std::max(st
 
 namespace {
 
-// Loads one file into its window; true when it failed (reported).
-bool LoadCompareFile(TCompareState& st, TCompareFile& f, bool ignoreEmpty) {
+// Loads one file into its window; true when it failed (reported). detectBinary: the line
+// counter judges whether the file is binary (automatic file type); otherwise its first
+// megabyte's judgement stands, as the type is chosen anyway.
+bool LoadCompareFile(TCompareState& st, TCompareFile& f, bool ignoreEmpty, bool detectBinary) {
   Ui().Status(TranslateStr("Идет загрузка файла ") + ShortenPath(LowerCaseRu(f.Name), 30) + " ...");
   TStrucRec load;
   load.MinLineSizeOpt = st.MinLineSize;
   load.MaxLineSizeOpt = st.MaxLineSize;
   load.StartOffsetOpt = 0;
   TPos size = 0;
-  bool failed = LoadFileIntoPieces(load, f.Name, size, ignoreEmpty);
+  if (LoadFileIntoPieces(load, f.Name, size, ignoreEmpty)) {
+    ShowMsg(TranslateStr("Не удалось создать структуру") + "\r\n" + TranslateStr("для файла ") + f.Name, 1);
+    return true;
+  }
   // The lines are counted to the end at once, in slices, so that Esc can stop a big file.
-  while (!failed && !AdvanceIndex(load, TPos(8) << 20)) {
-    Ui().Progress(static_cast<int>(load.Pieces.IndexedTo() >> 10), static_cast<int>(load.Pieces.Size() >> 10) + 1, "");
+  TPieceChain& chain = load.Pieces;
+  while (!chain.IndexStep(TPos(8) << 20)) {
+    Ui().Progress(static_cast<int>(chain.IndexedTo() >> 10), static_cast<int>(chain.Size() >> 10) + 1, "");
     if (st.StopRequest || Ui().EscPressed()) {
       Ui().Progress(0, 0, "");
       Ui().Status("");
@@ -378,15 +384,20 @@ bool LoadCompareFile(TCompareState& st, TCompareFile& f, bool ignoreEmpty) {
     }
   }
   Ui().Progress(0, 0, "");
-  if (failed) {
-    ShowMsg(TranslateStr("Не удалось создать структуру") + "\r\n" + TranslateStr("для файла ") + f.Name, 1);
-    return true;
+  bool binary = load.IsBinary;
+  if (detectBinary && chain.Size() > (1 << 20) && !ignoreEmpty) {
+    bool irregular = false, noLineEnd = false;
+    try {
+      CountFileLines(f.Name, irregular, noLineEnd);
+      binary = irregular;
+    } catch (const FileIoError&) {
+    }
   }
-  f.Pieces = std::move(load.Pieces);
+  f.Pieces = std::move(chain);
   f.FileSize = size;
   f.FirstPiece = f.Pieces.First();
   f.LastPiece = f.Pieces.Last();
-  f.Binary = load.IsBinary;
+  f.Binary = binary;
   f.LineCount = f.Pieces.LineCount();
   f.CharCount = f.Pieces.CharCount();
   f.RowCount = f.Pieces.RowCount();
@@ -453,7 +464,7 @@ bool CompareFilesByLines(TCompareState& st, const CompareOptions& opt, bool fres
   }
   st.Rows.clear();
   for (int n : {1, 2})
-    if (LoadCompareFile(st, st.Cmp(n), opt.IgnoreEmptyLines)) return true;
+    if (LoadCompareFile(st, st.Cmp(n), opt.IgnoreEmptyLines, opt.FileType == 2)) return true;
   Ui().Status(TranslateStr("Идет построчное сравнение файлов ..."));
   ResetCompareState(st);
   if (opt.FileType == 0) st.Cmp1.Binary = st.Cmp2.Binary = false;

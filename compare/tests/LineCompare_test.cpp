@@ -19,16 +19,12 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string WriteFile(const std::string& name, const std::string& bytes) {
-  const std::string path = ProgramFile(name);
-  std::ofstream(ToFsPath(path), std::ios::binary) << bytes;
-  return path;
-}
 
 std::string Protocol() {
   std::string b;
@@ -50,8 +46,8 @@ class LineCompare : public ::testing::Test {
 
   // Compares two texts; false when the comparison started.
   bool Start(const std::string& a, const std::string& b, CompareOptions opt = {}) {
-    CompareRec.Cmp1.Name = WriteFile("a.txt", a);
-    CompareRec.Cmp2.Name = WriteFile("b.txt", b);
+    CompareRec.Cmp1.Name = WriteProgramFile("a.txt", a);
+    CompareRec.Cmp2.Name = WriteProgramFile("b.txt", b);
     return CompareFilesByLines(CompareRec, opt, true);
   }
   const TCompareRow& Row(int k) const { return CompareRec.Rows[static_cast<size_t>(k)]; }
@@ -249,7 +245,7 @@ TEST_F(LineCompare, EscStopsTheProtocolWithAWarning) {
 
 TEST_F(LineCompare, InputThatCannotBeCompared) {
   // A missing file.
-  CompareRec.Cmp1.Name = WriteFile("a.txt", "x\r\n");
+  CompareRec.Cmp1.Name = WriteProgramFile("a.txt", "x\r\n");
   CompareRec.Cmp2.Name = ProgramFile("missing.txt");
   EXPECT_TRUE(CompareFilesByLines(CompareRec, {}, true));
   EXPECT_EQ(TestUi().Texts("message").back(), "Не удалось создать структуру\r\nдля файла " + ProgramFile("missing.txt"));
