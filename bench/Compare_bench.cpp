@@ -7,6 +7,8 @@
 // memory (ru_maxrss of the child) is the whole command's. The protocol is checked: its differing
 // bytes equal cmp's count, its "Строка:" entries the differing line pairs up to the shorter
 // file's end (counted by awk).
+// Every run is repeated (KORVIX_BENCH_REPEAT, default 3) and the fastest is reported;
+// KORVIX_BENCH_ONLY=binary or text runs one half.
 //   KORVIX_CORPUS_DIR (default /work/corpus), KORVIX_BENCH_OUT (default /tmp/korvix_bench_compare)
 //   build-bench/bench/Compare_bench
 #include <sys/resource.h>
