@@ -75,6 +75,14 @@ TEST(FormCompareView, ViewModeThreeKeysAndTheParkedFile) {
   EXPECT_TRUE(HasColour(image, QRect(10 * cw, rh, 3 * cw, rh), ColourOfBgr(StrucRec.ClrF2)));
   if (const char* shot = std::getenv("KORVIX_COMPARE_SHOT")) w->grab().save(QString::fromLocal8Bit(shot));
 
+  // Esc with a modified compared file asks first; Cancel keeps the comparison.
+  CompareRec.Cmp1.Modified = true;
+  TestUi().answers = {UiAnswer::Cancel};
+  Key(w, Qt::Key_Escape);
+  EXPECT_EQ(StrucRec.ViewMode, 3);
+  EXPECT_TRUE(CompareRec.Active);
+  ASSERT_EQ(TestUi().Texts("ask").size(), 1u);
+  CompareRec.Cmp1.Modified = false;
   // Esc gives the parked file back with its caret, view and history.
   Key(w, Qt::Key_Escape);
   EXPECT_EQ(StrucRec.ViewMode, 0);
