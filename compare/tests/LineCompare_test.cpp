@@ -222,6 +222,13 @@ TEST_F(LineCompare, BinaryProtocolAndEqualFiles) {
     const std::string q = Protocol();
     EXPECT_TRUE(q.ends_with(kHeaderRule + "\r\n\r\nФайлы совпадают\r\n\r\nКонец сравнения файлов\r\n")) << type;
   }
+  // Blank lines left out: the files compare equal.
+  opt.FileType = 0;
+  opt.IgnoreEmptyLines = true;
+  ASSERT_FALSE(Start("a\r\n   \r\nb\r\n", "a\r\nb\r\n", opt));
+  EXPECT_TRUE(Protocol().ends_with("\r\nФайлы совпадают\r\n\r\nКонец сравнения файлов\r\n"));
+  EXPECT_EQ(Row(3).Text, "b");
+  opt.IgnoreEmptyLines = false;
   // A new protocol replaces the old one unless [FileEditOptions] ProtNew is off.
   EXPECT_EQ(Protocol().find("*** 13", 3), std::string::npos);
   {
