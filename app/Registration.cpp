@@ -4,6 +4,7 @@
 #include <QSpinBox>
 
 #include "context/BlockServices.h"
+#include "compare/FormCompareView.h"
 #include "context/FormContextSymbols.h"
 #include "editor/FormShowFile2.h"
 #include "editor/SpellService.h"
@@ -105,6 +106,8 @@ void RegisterKorvixParts() {
   };
   ShowFileEditorWindow = []() -> QWidget* { return Raise(EnsureFormShowFile2()); };
   FileEditorOpen = [] { return FormShowFile2 != nullptr; };
+  // The comparison views draw, scroll and take their keys in the editor window.
+  RegisterCompareViews();
   // The table editor sizes its grid by the typesetter's printer page.
   PrinterPageCapacity = [](int& lines, int& chars) {
     GetPrinterPageCapacity(lines, chars);

@@ -51,6 +51,7 @@ std::function<void(TFormShowFile2*)> PreviewViewResize;
 std::function<void(TFormShowFile2*, bool, ScrollCode, int)> CompareViewScroll;
 std::function<void(TFormShowFile2*, bool, ScrollCode, int)> PreviewViewScroll;
 std::function<void(TFormShowFile2*)> CompareViewStatus;
+std::function<void(TFormShowFile2*)> CompareViewDraw;
 
 // The editor's pictures live in its own resource file, linked from a static library.
 static void InitEditorResources() { Q_INIT_RESOURCE(Editor); }
@@ -842,6 +843,11 @@ void TFormShowFile2::DrawView() {
       break;
     case 2:
       RenderHexLines();
+      break;
+    case 3:
+    case 4:
+    case 5:
+      if (CompareViewDraw) CompareViewDraw(this);
       break;
     default:
       break;

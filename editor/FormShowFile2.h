@@ -88,6 +88,8 @@ class TFormShowFile2 : public QMainWindow {
   void SetPanelText(int panel, const std::string& text);
   // The view as drawn (before the caret overlay), and the renderer that drew it.
   const QImage& ViewImage() const { return renderer_.Image(); }
+  // The renderer itself, for the views other subsystems draw (the comparison views).
+  TViewRenderer& Renderer() { return renderer_; }
   const TSizeTrack& SizeTrack() const { return sizeTrack_; }
 
   // Handlers, named as the system names them.
@@ -256,6 +258,8 @@ extern std::function<void()> SearchDialogAfterOpen;
 extern bool ProtocolCreated;
 // The search and replace reloads the active file from its rewritten copy.
 extern bool ReloadAfterReplace;
+// Draws the comparison view of ViewMode 3 to 5 into the renderer's picture.
+extern std::function<void(TFormShowFile2*)> CompareViewDraw;
 
 // The file editor if it exists.
 extern TFormShowFile2* FormShowFile2;

@@ -332,14 +332,20 @@ bool CompareItems(const TStringList& list, const T& value, int mode, Convert con
 }  // namespace
 
 std::string FormatNumberRanges(const std::string& list, int limit) {
-  std::vector<long long> low, high;
+  std::vector<long long> numbers;
   size_t p = 1;
   while (p <= list.size()) {
     size_t comma = list.find(',', p);
     if (comma == std::string::npos) comma = list.size();
-    if (auto n = ToInteger(list.substr(p, comma - p))) (limit == 0 || *n > limit ? high : low).push_back(*n);
+    if (auto n = ToInteger(list.substr(p, comma - p))) numbers.push_back(*n);
     p = comma + 1;
   }
+  return FormatNumberRanges(numbers, limit);
+}
+
+std::string FormatNumberRanges(const std::vector<long long>& numbers, long long limit) {
+  std::vector<long long> low, high;
+  for (long long n : numbers) (limit < 0 || n > limit ? high : low).push_back(n);
   std::string out = JoinRuns(low);
   if (!high.empty()) {
     if (!out.empty()) out.push_back(',');

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/StringList.h"
 
@@ -103,8 +104,11 @@ std::string KeepIdentChars(const std::string& text);
 
 // ---- Number lists and dates ----
 // ",1,2,3,5,7,8" with limit 4 -> "1-3,[5,7-8]": runs as first-last, the numbers above the
-// limit (all when it is 0) in one pair of brackets.
+// limit in one pair of brackets; limit -1 brackets them all (0 is a limit like any other, so
+// ",0,1" with limit 0 gives "0,[1]").
 std::string FormatNumberRanges(const std::string& list, int limit);
+// The same over the numbers themselves, in ascending order.
+std::string FormatNumberRanges(const std::vector<long long>& numbers, long long limit);
 // The numbers and ranges "a-b" of a ";"-list (a ";" inside double quotes does not separate),
 // each number of a range as its own item; items that are neither are skipped, and so is a
 // range running backwards or over a million numbers. The list is cleared first.

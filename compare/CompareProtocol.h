@@ -1,0 +1,50 @@
+#pragma once
+// The protocol of a comparison by lines, "_protoc.txt" in the program folder: a header, a legend
+// and, per line with differences, the two lines, a marker line and the positions of the
+// differing bytes (from 0); a binary comparison writes one entry of file offsets.
+//
+//   Строка: 000001
+//   F1:abc
+//   <>: * **
+//   F2:aXcde
+//   Байты отличия: 1,[3-4]
+#include <cstdio>
+#include <string>
+
+#include "compare/CompareState.h"
+
+// The protocol file being written: lines are gathered in a large buffer and appended to
+// "_protoc.txt" a block at a time. Failed() after the first write that did not succeed.
+class TProtocolOut {
+ public:
+  TProtocolOut();
+  ~TProtocolOut();
+  TProtocolOut(const TProtocolOut&) = delete;
+  TProtocolOut& operator=(const TProtocolOut&) = delete;
+  void Line(const std::string& text);
+  // Part of a line; the line is ended by Line("") or the next Line.
+  void Raw(const std::string& text);
+  bool Flush();
+  bool Failed() const { return failed_; }
+
+ private:
+  std::string buf_;
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+// The protocol step of the comparison by lines: both files are streamed through the pairing
+// rules of the pages and each entry is written when it is complete. True when stopped by Esc
+// ("Процесс сравнения файлов прерван"; what was written stays) or when the protocol file could
+// not be written.
+bool WriteLineCompareProtocol(TCompareState& st);
+// The same by drawing every page off screen with collecting into DiffGrid and writing the list
+// afterwards: the form the streaming pass is held equal to.
+bool WriteLineCompareProtocolByPages(TCompareState& st);
+// The protocol lines of one entry, with the two lines' texts (without their line ends, as held);
+// true when the entry lies beyond the end of a file (nothing written).
+bool WriteLineDiffProtocol(const TCompareState& st, const TDiffEntry& entry, const std::string& text1,
+                           const std::string& text2, TProtocolOut& out);
+// "Байты отличия: " + the positions of an entry, the excess of the longer line (or file) in
+// brackets; limit: the positions above it are bracketed too.
+std::string DiffPositionsText(const TDiffEntry& entry, long long limit);

@@ -1,0 +1,284 @@
+#include "compare/FormCompareView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <memory>
+
+#include "compare/LineCompare.h"
+#include "editor/FormShowFile2.h"
+#include "editor/ViewRenderer.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
+
+namespace {
+
+// The editor's file while a comparison holds the record.
+std::unique_ptr<TStrucRec> Parked;
+
+// The window's grid and colours stay with the window, not with the file.
+void KeepWindowFields(const TStrucRec& from, TStrucRec& to) {
+  to.RowHeight = from.RowHeight;
+  to.CharWidth = from.CharWidth;
+  to.ViewRows = from.ViewRows;
+  to.CodePage = from.CodePage;
+  to.ClrBgr = from.ClrBgr;
+  to.ClrSmb = from.ClrSmb;
+  to.ClrSpc = from.ClrSpc;
+  to.ClrDif = from.ClrDif;
+  to.ClrSin = from.ClrSin;
+  to.ClrF1 = from.ClrF1;
+  to.ClrF2 = from.ClrF2;
+  to.ClrDlm = from.ClrDlm;
+}
+
+void DefaultPark() {
+  if (Parked) return;  // one file at a time
+  Parked = std::make_unique<TStrucRec>(std::move(StrucRec));
+  TStrucRec fresh;
+  KeepWindowFields(*Parked, fresh);
+  StrucRec = std::move(fresh);
+}
+
+void DefaultUnpark() {
+  if (!Parked) return;
+  TStrucRec back = std::move(*Parked);
+  Parked.reset();
+  KeepWindowFields(StrucRec, back);
+  StrucRec = std::move(back);
+}
+
+void ShowPage(TFormShowFile2* form) {
+  form->DrawView();
+  const QSignalBlocker quiet(form->sbVer);
+  form->sbVer->setRange(1, std::max(1, ScrollBarValue(CompareRec.RowCount, CompareRec.RowCount)));
+  form->sbVer->setValue(ScrollBarValue(CompareScrollPosition(CompareRec), CompareRec.RowCount));
+  form->ShowEditStatus();
+}
+
+// Keys reach the comparison while view mode 3 is shown.
+class TCompareKeys : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || StrucRec.ViewMode != 3 || !CompareRec.Active || !FormShowFile2) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != FormShowFile2) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier && mods != Qt::ControlModifier) return false;
+    return CompareViewKey(FormShowFile2, key->key(), mods == Qt::ControlModifier);
+  }
+};
+
+QColor Colour(int bgr) { return ColourOfBgr(bgr); }
+
+}  // namespace
+
+std::function<void()> CompareParkFile = DefaultPark;
+std::function<void()> CompareUnparkFile = DefaultUnpark;
+
+void PaintCompareLines(const TCompareState& st, const TStrucRec& rec, QImage& image, const QFont& font) {
+  const int cw = std::max(rec.CharWidth, 1), rh = std::max(rec.RowHeight, 1);
+  image.fill(Colour(rec.ClrBgr));
+  QPainter p(&image);
+  p.setFont(font);
+  auto cells = [&](int col, int row, const std::string& text, const QColor& colour) {
+    p.setPen(colour);
+    for (size_t c = 0; c < text.size(); ++c)
+      p.drawText(QRect((col + static_cast<int>(c)) * cw, row * rh, cw, rh), Qt::AlignCenter, ToQt(text.substr(c, 1)));
+  };
+  for (size_t k = 0; k < st.Rows.size(); ++k) {
+    const TCompareRow& r = st.Rows[k];
+    const int row = static_cast<int>(k);
+    if (r.File == 0) continue;
+    cells(0, row, r.Label, Colour(rec.ClrSin));
+    if (r.Shown) {
+      cells(10, row, r.Text, Colour(r.File == 1 ? rec.ClrF1 : rec.ClrF2));
+      if (r.Continues) cells(st.MaxLineSize + 10, row, "&", Colour(rec.ClrSpc));
+      if (r.EndsLine && !st.Binary()) {
+        p.setPen(Colour(rec.ClrSpc));
+        p.drawText(QRect((static_cast<int>(r.Text.size()) + 10) * cw, row * rh + 2, cw, rh), Qt::AlignCenter,
+                   QStringLiteral("|"));
+      }
+    }
+    // The marks of a pair lie on the border between its F1 and its F2 row.
+    if (r.File == 1)
+      for (int col : r.Marks) p.fillRect((col + 10) * cw, (row + 1) * rh - 1, cw, 2, Colour(rec.ClrDif));
+  }
+  p.setPen(Colour(rec.ClrSin));
+  const int x = 10 * cw - cw / 2;
+  p.drawLine(x, 1, x, (st.ViewRows + 1) * rh);
+  if (rec.CaretY != -1) TViewRenderer::DrawCaret(p, rec.CaretX, rec.CaretY, TCellSize{rh, cw});
+}
+
+bool StartLineCompare(TFormShowFile2* form, const std::string& name1, const std::string& name2,
+                      const CompareOptions& options) {
+  if (CompareRec.Active && !QuerySaveComparedFiles(CompareRec)) return false;
+  const bool wasComparing = CompareRec.Active;
+  if (!wasComparing) CompareParkFile();
+  if (StrucRec.ViewRows == 0 || StrucRec.RowHeight == 0) form->SetupViewFont();
+  CompareRec.Cmp1.Name = name1;
+  CompareRec.Cmp2.Name = name2;
+  CompareFileName1 = name1;
+  CompareFileName2 = name2;
+  CompareRec.ViewRows = StrucRec.ViewRows;
+  CompareRec.CodePage = StrucRec.CodePage;
+  CompareRec.StopRequest = false;
+  StrucRec.CaretX = 10 * StrucRec.CharWidth + 1;
+  StrucRec.CaretY = 1;
+  if (CompareFilesByLines(CompareRec, options, true)) {
+    FreeComparisonData(CompareRec);
+    CompareUnparkFile();
+    form->DrawView();
+    return false;
+  }
+  form->setWindowTitle(ToQt(CompareRec.Caption));
+  form->CmpStatusText = CompareRec.StatusText;
+  form->SetPanelText(4, CompareRec.StatusText);
+  StrucRec.ViewShiftX = 0;
+  ShowPage(form);
+  if (form->Timer2) form->Timer2->start();
+  return true;
+}
+
+bool EndLineCompare(TFormShowFile2* form) {
+  if (!QuerySaveComparedFiles(CompareRec)) return false;
+  FreeComparisonData(CompareRec);
+  ActiveCompareFile = 0;
+  if (form->Timer2) form->Timer2->stop();
+  form->CmpStatusText.clear();
+  CompareUnparkFile();
+  form->SetPanelText(4, "");
+  if (StrucRec.FileName.empty()) {
+    form->ClearEditorView(false);
+    form->setWindowTitle(QString());
+  } else {
+    form->SetupViewFont();
+    form->RefreshEditorCaption();
+    form->PaintSelection(true);
+  }
+  return true;
+}
+
+bool CompareViewKey(TFormShowFile2* form, int key, bool ctrl) {
+  TStrucRec& rec = StrucRec;
+  const int cw = std::max(rec.CharWidth, 1), rh = std::max(rec.RowHeight, 1);
+  const int row = rec.CaretY / rh;
+  const int lastPairRow = (CompareRec.ViewRows - 1) / 3 * 3 + 1;
+  bool page = false;
+  switch (key) {
+    case Qt::Key_Escape:
+      if (ctrl) return false;
+      EndLineCompare(form);
+      return true;
+    case Qt::Key_Home:
+      if (ctrl) {
+        CompareHome(CompareRec);
+        rec.CaretX = 10 * cw + 1;
+        rec.CaretY = 1;
+        page = true;
+      } else {
+        rec.CaretX = 10 * cw + 1;
+      }
+      break;
+    case Qt::Key_End:
+      if (ctrl) {
+        CompareEnd(CompareRec);
+        rec.CaretX = 10 * cw + 1;
+        rec.CaretY = 1;
+        page = true;
+      } else if (row < static_cast<int>(CompareRec.Rows.size()) && CompareRec.Rows[static_cast<size_t>(row)].File != 0) {
+        rec.CaretX = (static_cast<int>(CompareRec.Rows[static_cast<size_t>(row)].Text.size()) + 10) * cw + 1;
+      }
+      break;
+    case Qt::Key_PageDown:
+      if (ctrl) return false;
+      page = ComparePageDown(CompareRec);
+      break;
+    case Qt::Key_PageUp:
+      if (ctrl) return false;
+      page = ComparePageUp(CompareRec);
+      break;
+    case Qt::Key_Up:
+      if (ctrl) return false;
+      if (row == 0)
+        page = CompareRowUp(CompareRec);
+      else
+        rec.CaretY -= rh;
+      break;
+    case Qt::Key_Down:
+      if (ctrl) return false;
+      if (row >= lastPairRow)
+        page = CompareRowDown(CompareRec);
+      else
+        rec.CaretY += rh;
+      break;
+    case Qt::Key_Left:
+      if (ctrl) return false;
+      if (rec.CaretX / cw > 0) rec.CaretX -= cw;
+      break;
+    case Qt::Key_Right:
+      if (ctrl) return false;
+      rec.CaretX += cw;
+      break;
+    default:
+      return false;
+  }
+  if (page) ShowPage(form);
+  else form->DrawView();
+  return true;
+}
+
+void RegisterCompareViews() {
+  CompareViewDraw = [](TFormShowFile2* form) {
+    if (StrucRec.ViewMode != 3 || !CompareRec.Active) return;
+    QImage& image = form->Renderer().Image();
+    if (image.isNull()) return;
+    PaintCompareLines(CompareRec, StrucRec, image, form->Renderer().Font());
+  };
+  CompareViewResize = [](TFormShowFile2* form) {
+    if (StrucRec.ViewMode != 3 || !CompareRec.Active) return;
+    CompareRec.ViewRows = StrucRec.ViewRows;
+    DrawComparePage(CompareRec);
+    ShowPage(form);
+  };
+  CompareViewScroll = [](TFormShowFile2* form, bool vertical, ScrollCode code, int position) {
+    if (!vertical || StrucRec.ViewMode != 3 || !CompareRec.Active) return;
+    switch (code) {
+      case ScrollCode::LineUp: CompareRowUp(CompareRec); break;
+      case ScrollCode::LineDown: CompareRowDown(CompareRec); break;
+      case ScrollCode::PageUp: ComparePageUp(CompareRec); break;
+      case ScrollCode::PageDown: ComparePageDown(CompareRec); break;
+      case ScrollCode::ThumbReleased:
+        CompareScrollTo(CompareRec, ScrollBarPosition(position, CompareRec.RowCount));
+        break;
+      default: return;
+    }
+    ShowPage(form);
+  };
+  CompareViewStatus = [](TFormShowFile2* form) {
+    if (StrucRec.ViewMode != 3 || !CompareRec.Active) return;
+    // The line and column under the caret, in the file of its row.
+    const int rh = std::max(StrucRec.RowHeight, 1), cw = std::max(StrucRec.CharWidth, 1);
+    const int row = StrucRec.CaretY / rh;
+    std::string line, column;
+    if (row >= 0 && row < static_cast<int>(CompareRec.Rows.size())) {
+      const TCompareRow& r = CompareRec.Rows[static_cast<size_t>(row)];
+      if (r.Shown) {
+        line = (r.File == 1 ? "F1: " : "F2: ") + std::to_string(r.Line);
+        column = std::to_string(r.Column + std::max(0, StrucRec.CaretX / cw - 10) + 1);
+      }
+    }
+    form->SetPanelText(0, line);
+    form->SetPanelText(1, column);
+    form->SetPanelText(4, form->CmpStatusText);
+  };
+  static TCompareKeys* keys = nullptr;
+  if (!keys) {
+    keys = new TCompareKeys(qApp);
+    qApp->installEventFilter(keys);
+  }
+}

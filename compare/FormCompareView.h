@@ -1,0 +1,39 @@
+#pragma once
+// The comparison by lines in the file editor's window: the page of the engine (CompareRec.Rows)
+// drawn into the editor's picture, the editor's comparison slots (resize, scroll bars, status,
+// drawing) filled, the keys of view mode 3, and the start and the end of a comparison with the
+// editor's file parked meanwhile.
+#include <functional>
+#include <string>
+
+#include "compare/CompareState.h"
+
+class QFont;
+class QImage;
+class TFormShowFile2;
+
+// Paints the page now computed: labels in ClrSin, F1 and F2 rows in ClrF1 and ClrF2 from text
+// column 10, the end marks "&" and "|" in ClrSpc, the difference marks in ClrDif on the border
+// between the rows of a pair, the separator before the text column and the caret at column 10.
+void PaintCompareLines(const TCompareState& st, const TStrucRec& rec, QImage& image, const QFont& font);
+
+// Parking the editor's current file while two files are compared, and giving it back with its
+// caret, view and undo history. The editor's own parking fills these where it exists; by
+// default the whole record is set aside and put back.
+extern std::function<void()> CompareParkFile;
+extern std::function<void()> CompareUnparkFile;
+
+// Starts a comparison by lines of two files in the editor window (what the comparison dialog
+// calls): the current file is parked, the files are compared and the first page is shown. False
+// when it failed or was stopped (reported), the parked file then back in place.
+bool StartLineCompare(TFormShowFile2* form, const std::string& name1, const std::string& name2,
+                      const CompareOptions& options);
+// Leaves the comparison (Esc): asks about modified compared files, frees the comparison and
+// gives the parked file back. False when the user cancelled.
+bool EndLineCompare(TFormShowFile2* form);
+// A key of view mode 3: PgDn, PgUp, Ctrl+Home, Ctrl+End, Up on row 0, Down on the last row,
+// Home, End, Left, Right and Esc. True when the key was the comparison's.
+bool CompareViewKey(TFormShowFile2* form, int key, bool ctrl);
+
+// Fills the editor's comparison slots (called once at start-up).
+void RegisterCompareViews();

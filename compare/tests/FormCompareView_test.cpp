@@ -1,0 +1,133 @@
+// The comparison by lines in the editor window offscreen, started as the comparison dialog will
+// start it: view mode 3 with its labels, texts and difference marks in the drawn picture, the
+// caption and the status, the keys that move both windows, and Esc giving the editor's file back
+// with its caret, view and undo history.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <filesystem>
+#include <fstream>
+
+#include "compare/FormCompareView.h"
+#include "compare/LineCompare.h"
+#include "editor/FormShowFile2.h"
+#include "foundation/CodeTables.h"
+#include "foundation/FileUtils.h"
+#include "foundation/IniFile.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "support/TestFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+
+void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, mods);
+  QApplication::sendEvent(w, &press);
+}
+
+// The colour of ClrDif ("$BBGGRR" 0xFF0000 is blue) anywhere in a cell's strip.
+bool HasColour(const QImage& image, QRect strip, QColor colour) {
+  for (int y = strip.top(); y <= strip.bottom(); ++y)
+    for (int x = strip.left(); x <= strip.right(); ++x)
+      if (image.pixelColor(x, y) == colour) return true;
+  return false;
+}
+
+TEST(FormCompareView, ViewModeThreeKeysAndTheParkedFile) {
+  fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
+  RegisterCompareViews();
+  TFormShowFile2* w = EnsureFormShowFile2();
+  w->resize(954, 594);
+  w->show();
+  QCoreApplication::processEvents();
+  // The editor's own file, with a caret, a view and an undo entry of its own.
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("own.txt", "own text\r\nsecond\r\n")));
+  StrucRec.CaretX = 31;
+  StrucRec.CaretY = 20;
+  StrucRec.History.resize(1);
+  StrucRec.HistoryIndex = 0;
+  const std::string own = StrucRec.FileName;
+
+  const std::string a = "abc\r\n12345", b = "abd\r\n";  // 10 and 5 bytes
+  const std::string fa = WriteProgramFile("a.txt", a), fb = WriteProgramFile("b.txt", b);
+  ASSERT_TRUE(StartLineCompare(w, fa, fb, {}));
+  EXPECT_EQ(StrucRec.ViewMode, 3);
+  EXPECT_EQ(CompareRec.Rows[0].Label, "F1:000001");
+  EXPECT_EQ(CompareRec.Rows[1].Label, "F2:000001");
+  EXPECT_EQ(FromQt(w->windowTitle()),
+            "Файлы: " + UpperCaseRu(ShortenPath(fa, 30)) + ";  " + UpperCaseRu(ShortenPath(fb, 30)));
+  EXPECT_EQ(w->PanelText(4), "Сравнение файлов: a.txt(10бт)  и  b.txt(5бт)");
+  // The mark under column 3 of "abc" / "abd", on the border between the two rows.
+  const QImage& image = w->ViewImage();
+  const int cw = StrucRec.CharWidth, rh = StrucRec.RowHeight;
+  const QColor dif = ColourOfBgr(StrucRec.ClrDif);
+  EXPECT_TRUE(HasColour(image, QRect(12 * cw + 1, rh - 1, cw - 2, 2), dif));
+  EXPECT_FALSE(HasColour(image, QRect(11 * cw + 1, rh - 1, cw - 2, 2), dif));
+  // Labels in ClrSin, the texts in the colours of F1 and F2.
+  EXPECT_TRUE(HasColour(image, QRect(0, 0, 9 * cw, rh), ColourOfBgr(StrucRec.ClrSin)));
+  EXPECT_TRUE(HasColour(image, QRect(10 * cw, 0, 3 * cw, rh), ColourOfBgr(StrucRec.ClrF1)));
+  EXPECT_TRUE(HasColour(image, QRect(10 * cw, rh, 3 * cw, rh), ColourOfBgr(StrucRec.ClrF2)));
+  if (const char* shot = std::getenv("KORVIX_COMPARE_SHOT")) w->grab().save(QString::fromLocal8Bit(shot));
+
+  // Esc with a modified compared file asks first; Cancel keeps the comparison.
+  CompareRec.Cmp1.Modified = true;
+  TestUi().answers = {UiAnswer::Cancel};
+  Key(w, Qt::Key_Escape);
+  EXPECT_EQ(StrucRec.ViewMode, 3);
+  EXPECT_TRUE(CompareRec.Active);
+  ASSERT_EQ(TestUi().Texts("ask").size(), 1u);
+  CompareRec.Cmp1.Modified = false;
+  // Esc gives the parked file back with its caret, view and history.
+  Key(w, Qt::Key_Escape);
+  EXPECT_EQ(StrucRec.ViewMode, 0);
+  EXPECT_EQ(StrucRec.FileName, own);
+  EXPECT_EQ(StrucRec.CaretX, 31);
+  EXPECT_EQ(StrucRec.CaretY, 20);
+  EXPECT_EQ(StrucRec.HistoryIndex, 0);
+  EXPECT_EQ(StrucRec.History.size(), 1u);
+  EXPECT_FALSE(CompareRec.Active);
+  EXPECT_EQ(w->PanelText(4), "");
+
+  // Long files: PgDn, PgUp, Ctrl+End and Ctrl+Home move both windows.
+  std::string la, lb;
+  for (int i = 1; i <= 200; ++i) {
+    la += "line " + std::to_string(i) + "\r\n";
+    lb += "line " + std::to_string(i) + (i % 7 == 0 ? "x" : "") + "\r\n";
+  }
+  ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("la.txt", la), WriteProgramFile("lb.txt", lb), {}));
+  const std::int64_t pairs = CompareRec.Cmp1.PageRows;
+  ASSERT_GT(pairs, 1);
+  Key(w, Qt::Key_PageDown);
+  EXPECT_EQ(CompareRec.Cmp1.Pos.Row, 1 + pairs);
+  EXPECT_EQ(CompareRec.Cmp2.Pos.Row, 1 + pairs);
+  EXPECT_EQ(w->sbVer->value(), ScrollBarValue(1 + pairs, 200));
+  Key(w, Qt::Key_PageUp);
+  EXPECT_EQ(CompareRec.Cmp1.Pos.Row, 1);
+  EXPECT_EQ(CompareRec.Cmp2.Pos.Row, 1);
+  Key(w, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(CompareRec.Cmp1.Pos.Row, 200);
+  EXPECT_EQ(CompareRec.Cmp2.Pos.Row, 200);
+  EXPECT_EQ(CompareRec.Rows[0].Label, "F1:000200");
+  Key(w, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(CompareRec.Rows[0].Label, "F1:000001");
+  // The scroll bar's line step moves both windows a row.
+  w->sbVerScroll(ScrollCode::LineDown, 0);
+  EXPECT_EQ(CompareRec.Cmp2.Pos.Row, 2);
+  Key(w, Qt::Key_Escape);
+  EXPECT_EQ(StrucRec.FileName, own);
+
+  // A file that cannot be compared leaves the editor's file in place.
+  EXPECT_FALSE(StartLineCompare(w, fa, ProgramFile("missing.txt"), {}));
+  EXPECT_EQ(StrucRec.FileName, own);
+  EXPECT_EQ(StrucRec.ViewMode, 0);
+  delete FormShowFile2;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
