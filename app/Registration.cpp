@@ -108,6 +108,17 @@ void RegisterKorvixParts() {
   FileEditorOpen = [] { return FormShowFile2 != nullptr; };
   // The comparison views draw, scroll and take their keys in the editor window.
   RegisterCompareViews();
+  // A comparison parks the editor's active file as the open files park it (its window button
+  // hidden with the others), and the editor's close ends the comparison first.
+  CompareParkFile = [] {
+    if (FormShowFile2) FormShowFile2->ParkActiveFile();
+  };
+  CompareUnparkFile = [] {
+    if (FormShowFile2) FormShowFile2->UnparkActiveFile();
+  };
+  CompareViewEscape = [](TFormShowFile2* form) {
+    if (CompareRec.Active) EndLineCompare(form);
+  };
   // The table editor sizes its grid by the typesetter's printer page.
   PrinterPageCapacity = [](int& lines, int& chars) {
     GetPrinterPageCapacity(lines, chars);
