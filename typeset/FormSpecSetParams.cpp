@@ -55,10 +55,10 @@ void FreeFormSpecSetParams() { delete FormSpecSetParams; }
 
 namespace {
 
-// The short part of a hint ("short|long").
+// The short part of a hint ("short|long"), in the interface language.
 QString Hint(const char* hint) {
-  const std::string h = TranslateStr(hint);
-  return ToQt(h.substr(0, h.find('|')));
+  const std::string h = hint;
+  return ToQt(TranslateStr(h.substr(0, h.find('|'))));
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption, const char* hint = nullptr) {
@@ -485,9 +485,10 @@ void TFormSpecSetParams::bbClearClick() { edSpan->clear(); }
 void TFormSpecSetParams::bbPrintPagesClick() {
   const bool pdf = cbCrtPdf->isChecked();
   if (SpecShowChoice.SelectSpan == 1 && rgSelectSpan->ItemIndex() == 0) {
-    ShowMsg(TranslateStr(pdf ? "Создать PDF-файл для всех страниц нельзя," : "Распечатать все страницы документа нельзя,") +
-                "\r\n" + TranslateStr("т.к. был задан диапазон страниц показа."),
-            4);
+    Ui().Message(MsgKind::Info,
+                 TranslateStr(pdf ? "Создать PDF-файл для всех страниц нельзя," : "Распечатать все страницы документа нельзя,") +
+                     "\r\n" + TranslateStr("т.к. был задан диапазон страниц показа."),
+                 "Korvix");
     return;
   }
   hide();
