@@ -124,6 +124,8 @@ TFormSelectDocShow::~TFormSelectDocShow() {
   if (FormSelectDocShow == this) FormSelectDocShow = nullptr;
 }
 
+void TFormSelectDocShow::SetPageCount(int pages) { SpecShowChoice.PageCount = pages; }
+
 void TFormSelectDocShow::Store() {
   SpecShowChoice.SelectSpan = rgSelectSpan->ItemIndex();
   SpecShowChoice.Span = FromQt(edSpan->text());
@@ -156,7 +158,7 @@ void TFormSelectDocShow::bbOkClick() { done(mrOk); }
 void TFormSelectDocShow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
-  edInfoDocPages->setText(QString::number(pageCount_));
+  edInfoDocPages->setText(QString::number(SpecShowChoice.PageCount));
   PlaceOverActiveWindow(this);
 }
 

@@ -30,8 +30,8 @@ class TFormSelectDocShow : public QDialog {
   QPushButton* bbOk = nullptr;
   QStatusBar* sbMesg = nullptr;
 
-  // The page count shown when the window is shown next.
-  void SetPageCount(int pages) { pageCount_ = pages; }
+  // The page count shown when the window is shown next (SpecShowChoice.PageCount).
+  void SetPageCount(int pages);
 
   // mrAbort frees the window; every other result hides it.
   void done(int result) override;
@@ -48,7 +48,6 @@ class TFormSelectDocShow : public QDialog {
 
  private:
   void Store();
-  int pageCount_ = 1;
 };
 
 // The window if it exists.

@@ -375,6 +375,7 @@ void TFormSpecSetParams::ShowSettings() {
   cbCrtPdf->setChecked(p.CreatePdf);
   edSpan->setText(ToQt(p.Span));
   syncing_ = false;
+  ShowPrintCaption();
   cbNumAllPageClick();
   cbTopColontClick();
   cbDownColontClick();
@@ -455,9 +456,13 @@ void TFormSpecSetParams::rgSelectSpanClick() {
   Changed();
 }
 
+void TFormSpecSetParams::ShowPrintCaption() {
+  bbPrintPages->setText(ToQt(TranslateStr(cbCrtPdf->isChecked() ? "PDF-файл" : "Печать")));
+}
+
 void TFormSpecSetParams::cbCrtPdfClick() {
   const bool pdf = cbCrtPdf->isChecked();
-  bbPrintPages->setText(ToQt(TranslateStr(pdf ? "PDF-файл" : "Печать")));
+  ShowPrintCaption();
   rgSelectSpan->SetItemIndex(pdf ? 1 : 0);
   edSpan->clear();
   Changed();
@@ -541,7 +546,7 @@ void TFormSpecSetParams::cmbDownColontDblClick() { TitleZoom(cmbDownColont, "For
 void TFormSpecSetParams::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
-  edInfoDocPages->setText(QString::number(SpecCurrentPage));
+  edInfoDocPages->setText(QString::number(SpecShowChoice.PageCount));
   TopColontSelIndex = 0;
   DownColontSelIndex = 0;
   // The run's header line may have changed the font and size since the window was last shown.

@@ -154,6 +154,8 @@ class TFormSpecSetParams : public QDialog {
   void ShowSettings();
   void StoreControls();
   void Changed();
+  // "Печать", or "PDF-файл" while the PDF box is ticked.
+  void ShowPrintCaption();
   void TitleSwitch(QCheckBox* on, QWidget* const controls[6]);
   void TitleHistoryKey(QComboBox* box, int key, Qt::KeyboardModifiers shift);
   void TitleZoom(QComboBox* box, const char* target);

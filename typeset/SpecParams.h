@@ -89,9 +89,11 @@ void SetSpecFontChoice(int font, int size);
 void ReadSpecSetParams();
 
 // The page-range dialog's choice: 0 all pages, 1 a range; the range text. It stays from one run
-// to the next while the program runs.
+// to the next while the program runs. PageCount is the document's page count the dialog last
+// showed, which the run takes back as its page count at its end and the parameters window shows.
 struct TSpecShowChoice {
   int SelectSpan = 0;
   std::string Span;
+  int PageCount = 1;
 };
 extern TSpecShowChoice SpecShowChoice;

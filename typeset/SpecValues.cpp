@@ -29,4 +29,3 @@ int SpecBaseScreenFontSize = 10;
 int SpecBasePrinterFontSize = 10;
 int SpecScreenFontSize = 10;
 int SpecJustifySlack = 3;
-int SpecCurrentPage = 1;

@@ -55,11 +55,9 @@ extern TStringList SpecLinkInfo;
 // Set by the font and size choice of the parameters window (typeset/SpecParams.h): the document
 // font and the body size of its size class (base values), the sizes in force for the viewer and
 // the printer, and the number of characters by which a line may fall short of the full width and
-// still be justified. SpecCurrentPage: the page count after the layout pass, the page being drawn
-// during the drawing pass; the windows show it as the document's page count.
+// still be justified.
 extern std::string SpecBaseFontName;
 extern int SpecBaseScreenFontSize;
 extern int SpecBasePrinterFontSize;
 extern int SpecScreenFontSize;
 extern int SpecJustifySlack;
-extern int SpecCurrentPage;

@@ -72,6 +72,7 @@ TEST_F(PageRangeDialogTest, ARangeCompletedWithThePageCountAndKeptForTheNextRun)
   std::string range;
   EXPECT_TRUE(AskDocumentPageRange(12, range));
   EXPECT_EQ(range, "5-12");
+  EXPECT_EQ(SpecShowChoice.PageCount, 12);  // what the parameters window shows
 
   // The next run offers the same choice; the count goes in at the caret, here the front.
   driver.Then([](QWidget* w) {

@@ -58,7 +58,6 @@ class SpecParamsWindowTest : public ::testing::Test {
     std::remove(ProgramFile("Korvix.ini").c_str());
     SpecSetParams = TSpecSetParams();
     SpecShowChoice = TSpecShowChoice();
-    SpecCurrentPage = 1;
     PrintSpecSetPages = nullptr;
     WriteSpecSetPdf = nullptr;
     SpecParamsZoomEditor = nullptr;
@@ -101,7 +100,7 @@ class SpecParamsWindowTest : public ::testing::Test {
 };
 
 TEST_F(SpecParamsWindowTest, AFreshProgramFolderGivesTheDefaults) {
-  SpecCurrentPage = 12;
+  SpecShowChoice.PageCount = 12;
   TFormSpecSetParams* w = Open();
   EXPECT_EQ(FromQt(w->windowTitle()), "Параметры просмотра и печати спецнабора");
   EXPECT_EQ(w->pcParams->currentWidget(), w->tsFontParams);
@@ -308,7 +307,7 @@ TEST_F(SpecParamsWindowTest, TheEditItemReplacesTheLastSelectedEntry) {
 }
 
 TEST_F(SpecParamsWindowTest, SwitchesAndTheRangeField) {
-  SpecCurrentPage = 20;
+  SpecShowChoice.PageCount = 20;
   TFormSpecSetParams* w = Open();
   Tab(w, w->tsParNumr);
   Click(w->cbNumAllPage);
