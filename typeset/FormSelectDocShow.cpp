@@ -118,6 +118,8 @@ TFormSelectDocShow::TFormSelectDocShow(QWidget* parent) : QDialog(parent) {
   SpecShowChoice = TSpecShowChoice();
   rgSelectSpanClick();
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
+  // The radio groups and lists in English before the first activation, too.
+  if (InterfaceLang == "EN") TranslateForm(this);
 }
 
 TFormSelectDocShow::~TFormSelectDocShow() {

@@ -1,6 +1,7 @@
 #include "typeset/FormSpecSetParams.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -79,6 +81,16 @@ const std::vector<const char*> kStyleItems = {"Нет", "Курсив", "Пол�
 const char* const kSetHint = "Установка новых значений параметров|";
 const char* const kRefreshHint = "Обновление спецнабора для первых трех страниц|";
 const char* const kTitleHint = "Используйте тег [br] как разделитель для строк многострочного колонтитула";
+
+// A caption whose runs of blanks part its lines (" Число отступов      в начале абзаца:"): a
+// column as wide as its widest part, where it wraps at those runs.
+void BreakAtBlankRuns(QLabel* label) {
+  int widest = 0;
+  for (const QString& part : label->text().split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts))
+    widest = std::max(widest, label->fontMetrics().horizontalAdvance(part.trimmed()));
+  label->setWordWrap(true);
+  label->setFixedWidth(widest + 12);
+}
 
 // A row of buttons at the foot of a tab.
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) {
@@ -165,6 +177,8 @@ TFormSpecSetParams::TFormSpecSetParams(QWidget* parent) : QDialog(parent) {
   pcParams->setCurrentWidget(tsFontParams);
   SetOpenerButtons(SpecParamsOpener::Editor);
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
+  // The radio groups and lists in English before the first activation, too.
+  if (InterfaceLang == "EN") TranslateForm(this);
 }
 
 TFormSpecSetParams::~TFormSpecSetParams() {
@@ -206,9 +220,7 @@ void TFormSpecSetParams::BuildNumberTab() {
   cbNumOnePage = Named(new QCheckBox(ToQt(TranslateStr("Номер на первой странице")), tsParNumr), "cbNumOnePage");
   cbNumAllPage = Named(new QCheckBox(ToQt(TranslateStr("Без нумерации страниц")), tsParNumr), "cbNumAllPage");
   lbAbzSize = NamedLabel(tsParNumr, "lbAbzSize", " Число отступов      в начале абзаца:");
-  // The caption's blanks break it into two lines in a narrow column.
-  lbAbzSize->setWordWrap(true);
-  lbAbzSize->setFixedWidth(lbAbzSize->fontMetrics().horizontalAdvance(ToQt(TranslateStr("в начале абзаца:"))) + 12);
+  BreakAtBlankRuns(lbAbzSize);
   seAbzSize = Named(new QSpinBox(tsParNumr), "seAbzSize");
   seAbzSize->setRange(0, 10);
   lbStartNum = NamedLabel(tsParNumr, "lbStartNum", "Стартовый номер:");
@@ -317,9 +329,7 @@ void TFormSpecSetParams::BuildTitleTab() {
   for (QAction* a : {pmEdtTopColont, pmEdtDownColont})
     connect(a, &QAction::triggered, this, [this, a] { pmEditColontClick(a); });
 
-  // The note's blanks break it into lines in its narrow column beside the buttons.
-  lbComment->setWordWrap(true);
-  lbComment->setFixedWidth(lbComment->fontMetrics().horizontalAdvance(ToQt(TranslateStr("соответствовать нумерации"))) + 12);
+  BreakAtBlankRuns(lbComment);
   QHBoxLayout* foot = ButtonRow({bbSetShwPar3, bbJRColont});
   foot->insertWidget(0, lbComment);
   auto* lay = new QVBoxLayout(tsColont);
