@@ -1,5 +1,7 @@
 #include "typeset/SpecValues.h"
 
+#include "typeset/SpecParams.h"
+
 long double SpecScaleX = 6.24L;
 long double SpecScaleY = 6.24L;
 long double SpecPrintFontScale = 6.24L;
@@ -12,7 +14,7 @@ int SpecPageHeight = 0;
 
 std::string SpecDefaultFace() { return SpecFontName.empty() ? std::string("Times New Roman") : SpecFontName; }
 
-int AbzSize = 0;
+int& AbzSize = SpecSetParams.AbzSize;
 bool NoHyphenation = false;
 std::string SpecCurrentSourceLine;
 TStringList SpecLinkTargets;
@@ -21,3 +23,9 @@ TStringList SpecLinkRectRight;
 TStringList SpecLinkRectTop;
 TStringList SpecLinkRectBottom;
 TStringList SpecLinkInfo;
+
+std::string SpecBaseFontName = "Times New Roman";
+int SpecBaseScreenFontSize = 10;
+int SpecBasePrinterFontSize = 10;
+int SpecScreenFontSize = 10;
+int SpecJustifySlack = 3;

@@ -36,8 +36,8 @@ extern int SpecPageHeight;
 // The face a text element takes when nothing else is given.
 std::string SpecDefaultFace();
 
-// The paragraph indent in blanks (the parameters window's value).
-extern int AbzSize;
+// The paragraph indent in blanks: the parameters window's value, a field of SpecSetParams.
+extern int& AbzSize;
 // Hyphenation switched off (the editor's setting).
 extern bool NoHyphenation;
 // The source line being laid out; it holds "[h]" while a run-in heading's title is being cut
@@ -51,3 +51,13 @@ extern TStringList SpecLinkRectRight;
 extern TStringList SpecLinkRectTop;
 extern TStringList SpecLinkRectBottom;
 extern TStringList SpecLinkInfo;
+
+// Set by the font and size choice of the parameters window (typeset/SpecParams.h): the document
+// font and the body size of its size class (base values), the sizes in force for the viewer and
+// the printer, and the number of characters by which a line may fall short of the full width and
+// still be justified.
+extern std::string SpecBaseFontName;
+extern int SpecBaseScreenFontSize;
+extern int SpecBasePrinterFontSize;
+extern int SpecScreenFontSize;
+extern int SpecJustifySlack;

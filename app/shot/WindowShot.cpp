@@ -4,7 +4,9 @@
 // that of its "Korvix.ini".
 // Usage: korvix_window_shot WINDOW picture.png [page]
 //   WINDOW: pageblock (page 0..5 of the page block), lists, dirmanager, stepdialog, outdir,
-//   changedfiles, editor, fileprogress (a copy's progress window over the directory manager).
+//   changedfiles, editor, fileprogress (a copy's progress window over the directory manager),
+//   specparams (tab 0..3 of the typeset parameters, as the editor opens it; tab 4..7: tab 0..3
+//   as the viewer opens it), pagerange (the page-range dialog for 12 pages with a range chosen).
 #include <QApplication>
 #include <QScreen>
 #include <QTabWidget>
@@ -21,6 +23,7 @@
 #include "foundation/ShellFileOperation.h"
 #include "foundation/Startup.h"
 #include "foundation/UiPort.h"
+#include "foundation/RadioGroup.h"
 #include "foundation/WindowSlots.h"
 #include "lists/FormDirFileOper.h"
 #include "lists/FormUpdateFile.h"
@@ -28,6 +31,8 @@
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
 #include "pageblock/FormListChangeFiles.h"
+#include "typeset/FormSelectDocShow.h"
+#include "typeset/FormSpecSetParams.h"
 
 namespace {
 
@@ -55,6 +60,20 @@ void ShowFileProgressSample() {
 bool ShowWindow(const std::string& name, int page) {
   if (name == "editor") {
     ShowFileEditorWindow();
+    return true;
+  }
+  if (name == "specparams") {
+    TFormSpecSetParams* w = EnsureFormSpecSetParams();
+    w->SetOpenerButtons(page < 4 ? SpecParamsOpener::Editor : SpecParamsOpener::Viewer);
+    w->pcParams->setCurrentIndex(page % 4);
+    w->show();
+    return true;
+  }
+  if (name == "pagerange") {
+    TFormSelectDocShow* w = EnsureFormSelectDocShow();
+    w->SetPageCount(12);
+    w->show();
+    w->rgSelectSpan->SetItemIndex(1);
     return true;
   }
   TFormComplexEdit* block = GetFormComplexEdit();
