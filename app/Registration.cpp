@@ -36,7 +36,10 @@
 #include "pageblock/FormShowTask.h"
 #include "pageblock/SelfTest.h"
 #include "pageblock/ScriptRun.h"
+#include "typeset/FormSelectDocShow.h"
 #include "typeset/SpecMeasure.h"
+#include "typeset/SpecParams.h"
+#include "typeset/SpecRunState.h"
 
 namespace {
 
@@ -106,6 +109,14 @@ void RegisterKorvixParts() {
   };
   ShowFileEditorWindow = []() -> QWidget* { return Raise(EnsureFormShowFile2()); };
   FileEditorOpen = [] { return FormShowFile2 != nullptr; };
+  // The typesetting run asks for the pages to show through the page-range dialog, and a
+  // document's header line chooses the font and size of the parameters record.
+  SpecAskPageRange = AskDocumentPageRange;
+  SpecChooseHeaderFont = SetSpecFontChoice;
+  SpecFontChoiceInForce = [](int& font, int& size) {
+    font = SpecSetParams.NameFont;
+    size = SpecSetParams.SizeFont;
+  };
   // The comparison views draw, scroll and take their keys in the editor window.
   RegisterCompareViews();
   // A comparison parks the editor's active file as the open files park it (its window button

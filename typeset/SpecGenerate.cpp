@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "editor/StrucRec.h"
+#include "foundation/SharedState.h"
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
@@ -146,6 +147,7 @@ bool SelectSpecPages() {
 
 void GenerateSpecSet(const std::string& path) {
   SpecRun().SpecSetAbort = false;
+  ::SpecSetAbort = false;
   if (!RunSpecPass1(path)) return;
   if (!SelectSpecPages()) return;
   // The page drawing pass and the viewer take over from here; a headless run ends with the

@@ -9,6 +9,7 @@
 
 #include "foundation/Fields.h"
 #include "foundation/Messages.h"
+#include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -335,7 +336,8 @@ bool RunSpecPass1Lines() {
     if (firstCheck || sinceCheck.elapsed() >= SpecEventIntervalMs) {
       firstCheck = false;
       sinceCheck.start();
-      if (Ui().EscPressed()) r.SpecSetAbort = true;
+      // Esc here, or in a window of the run (the parameters window sets the shared flag).
+      if (Ui().EscPressed() || ::SpecSetAbort) r.SpecSetAbort = true;
       if (SpecEditorGauge) SpecEditorGauge(1, r.SourceIndex + 1, std::max(count, 1));
     }
     if (r.SpecSetAbort) {

@@ -3,6 +3,8 @@
 
 #include "app/Registration.h"
 #include "editor/SymbolSpans.h"
+#include "typeset/SpecParams.h"
+#include "typeset/SpecRunState.h"
 #include "typeset/SpecValues.h"
 
 TEST(TypesetWiring, TheTableEditorGetsThePrinterPageCapacity) {
@@ -17,4 +19,20 @@ TEST(TypesetWiring, TheTableEditorGetsThePrinterPageCapacity) {
   EXPECT_GT(chars, 0);
   EXPECT_EQ(SpecPageWidth, 4960);
   EXPECT_EQ(SpecPageHeight, 7016);
+}
+
+TEST(TypesetWiring, TheRunAsksThePageRangeDialogAndTheHeaderLineSetsTheParameters) {
+  SpecAskPageRange = nullptr;
+  SpecChooseHeaderFont = nullptr;
+  SpecFontChoiceInForce = nullptr;
+  RegisterKorvixParts();
+  ASSERT_TRUE(SpecAskPageRange);
+  ASSERT_TRUE(SpecChooseHeaderFont);
+  ASSERT_TRUE(SpecFontChoiceInForce);
+  SpecChooseHeaderFont(1, 0);
+  int font = -1, size = -1;
+  SpecFontChoiceInForce(font, size);
+  EXPECT_EQ(font, 1);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(SpecSetParams.NameFont, 1);
 }

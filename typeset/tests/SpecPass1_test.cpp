@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/SharedState.h"
 #include "foundation/FileIO.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/SpecTestFont.h"
@@ -308,6 +309,14 @@ TEST_F(SpecPass1, EscStopsAtTheLineOfTheCheck) {
   EXPECT_EQ(TestUi().Texts("message"),
             (std::vector<std::string>{"Пороцесс генерации прерван по Esc", ErrorPrefix + "строка 1"}));
   ExpectConsistentLists();
+  // Esc in a window of the run (the parameters window) raises the shared flag: the pass stops too.
+  TestUi().ResetEsc();
+  TestUi().Clear();
+  ::SpecSetAbort = true;
+  ASSERT_FALSE(Typeset(text));
+  ::SpecSetAbort = false;
+  EXPECT_TRUE(SpecRun().StoppedByEsc);
+  EXPECT_EQ(TestUi().Texts("message").front(), "Пороцесс генерации прерван по Esc");
   // Events are let through on a time basis: a long document asks far fewer times than it has lines.
   SpecEventIntervalMs = 50;
   TestUi().ResetEsc();
