@@ -58,6 +58,7 @@ void ResetEditState(TStrucRec& rec) {
   rec.CleanIndex = -1;
   rec.History.clear();
   rec.PendingEdits.clear();
+  rec.PendingStyleEdits.clear();
   rec.HexValueType = 3;
   rec.SelKind = 0;
   ResetSelection(rec);
@@ -141,6 +142,7 @@ bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size,
     chain = std::move(mem);
   }
   rec.Pieces = std::move(chain);
+  rec.CharStyles.Clear();
   rec.MinLineSize = rec.MinLineSizeOpt;
   rec.MaxLineSize = maxLine;
   rec.StartOffset = rec.StartOffsetOpt;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/CharStyles.h"
 #include "editor/PieceChain.h"
 
 // The maximum line size of the pieces when the options say nothing else.
@@ -38,7 +39,11 @@ struct Trestore {
   int ViewMode = 0, ViewShiftX = 0, CaretX = -1, CaretY = -1, SelKind = 0;
   bool InsertMode = false, Deleted = false, WholeLines = false;
   std::string Marks;
+  // Style entries: per line of the range its style list before the change (codes as digits
+  // "0".."6", one per character), an empty item for a line without styles.
+  std::vector<std::string> Styles;
   std::vector<TChainEdit> Edits;
+  std::vector<TStyleEdit> StyleEdits;
 };
 
 // The live state of the editor for the active file. Numbers that count bytes, lines or rows are
@@ -103,6 +108,11 @@ struct TStrucRec {
   int HistoryIndex = -1;
   int CleanIndex = -1;
   std::vector<TChainEdit> PendingEdits;
+  std::vector<TStyleEdit> PendingStyleEdits;
+
+  // The character styles of the text, by offset; they follow every change of the text and are
+  // undone with it. A line's style list is LineStyleList (EditOps.h). A load empties them.
+  TCharStyles CharStyles;
 
   // Searching and the HEX status.
   int SearchMode = -1;
