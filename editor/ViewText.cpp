@@ -177,6 +177,7 @@ bool CollectTexRows(const TStrucRec& rec, TPos start, int count, TMaskMode masks
     TViewRow row;
     row.Line = info.Line;
     row.Text = DecodeFromFileCodePage(rec, rec.Pieces.Read(info.Start, textLen));
+    row.Styles = rec.CharStyles.Codes(info.Start, textLen);
     MaskRow(row, masks);
     TPos from = 0, to = 0;
     if (info.Line != NoLine && SelectedColumns(rec, info.Line, textLen, from, to)) {
@@ -222,6 +223,9 @@ void CollectWrappedRows(TStrucRec& rec, std::int64_t firstRow, TMaskMode masks, 
     }
     row.Text = DecodeFromFileCodePage(rec, raw);
     row.EndMarkColumn = b.SubRow != 0 ? rec.MaxLineSize : static_cast<int>(row.Text.size());
+    TLineInfo info;
+    if (!rec.CharStyles.Empty() && rec.Pieces.Line(b.LineNum, info))
+      row.Styles = rec.CharStyles.Codes(info.Start + b.Column, static_cast<TPos>(row.Text.size()));
     MaskRow(row, masks);
     // A selection that runs to the row's end covers its line end's cell too.
     row.SelFrom = b.SelFrom;

@@ -44,6 +44,8 @@ struct TViewRow {
   std::string Text;        // as shown, in Windows-1251, without its line end (a binary file's
                            // lone LF stays in it)
   std::string Mask;
+  std::string Styles;      // the character style of each character of Text (codes 0..6 as
+                           // bytes, see CharStyles.h); empty when none is styled
   std::string EndMark;     // "&", "|", "!" or empty
   int EndMarkColumn = 0;   // its screen column
   int SelFrom = 0;         // first selected column of the row, from 1; 0 = none
