@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <unordered_map>
 
@@ -293,17 +294,17 @@ struct TPieceChain::Impl {
       n -= take;
     }
   }
-  // The piece of the file that starts at fo.
-  TCut CutAt(TPos fo) const {
+  // The piece of the file that starts at fo (with skipBlank, also whether it is a blank line).
+  TCut CutAt(TPos fo, bool skipBlank = false) const {
     char buf[1 << 12];
     const int want = static_cast<int>(std::min<TPos>(maxLine + 2, src->size - fo));
     if (want <= 0) return {};
     if (want > static_cast<int>(sizeof buf)) {
       std::vector<char> big(static_cast<size_t>(want));
       CopyFile(fo, want, big.data());
-      return CutPiece(big.data(), want, minLine, maxLine);
+      return CutPiece(big.data(), want, minLine, maxLine, skipBlank);
     }
-    return CutPiece(Peek(fo, want, buf), want, minLine, maxLine);
+    return CutPiece(Peek(fo, want, buf), want, minLine, maxLine, skipBlank);
   }
 
   // ---- Spans ----
@@ -946,6 +947,39 @@ void TPieceChain::SetText(std::string_view text, int minLineSize, int maxLineSiz
   if (d.spans.empty()) d.spans.push_back({0, 0, std::make_shared<MemText>()});
   d.Rebuild();
   d.ResetIndex();
+}
+
+bool TPieceChain::DropBlankLines(const std::function<bool(TPos done, TPos total)>& goOn) {
+  Impl& d = *d_;
+  if (!d.src) return true;
+  // The pieces are walked once through the block cache; the blank lines between the kept
+  // stretches are left out of the spans, so nothing of the file is held.
+  //
+  //   file:   [ text  ][ blank ][ text text ][ blank ][ blank ][ text ]
+  //   spans:  [ file  )         [ file      )                  [ file )
+  const TPos from = d.startOffset, size = d.src->size;
+  std::vector<Span> kept;
+  TPos runFrom = from, nextReport = from + (TPos(16) << 20);
+  for (TPos fo = from; fo < size;) {
+    const TCut c = d.CutAt(fo, true);
+    if (c.Length <= 0) break;
+    if (c.Skip) {
+      if (fo > runFrom) kept.push_back({runFrom, fo - runFrom, nullptr});
+      runFrom = fo + c.Length;
+    }
+    fo += c.Length;
+    if (fo >= nextReport) {
+      nextReport = fo + (TPos(16) << 20);
+      if (goOn && !goOn(fo - from, size - from)) return false;
+    }
+  }
+  if (size > runFrom) kept.push_back({runFrom, size - runFrom, nullptr});
+  if (kept.empty()) kept.push_back({0, 0, std::make_shared<MemText>()});
+  d.spans = std::move(kept);
+  d.lastOfFrom = d.lastOfTo = -1;
+  d.Rebuild();
+  d.ResetIndex();
+  return true;
 }
 
 int TPieceChain::MinLineSize() const { return d_->minLine; }

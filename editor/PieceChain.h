@@ -34,6 +34,7 @@
 //   the changed line range and returns an undo record holding spans, not bytes: deleting and
 //   undoing any range costs memory only for typed text.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -147,6 +148,11 @@ class TPieceChain {
   // load that drops blank lines, tests). With skipBlank, lines of blanks only that end with
   // CR LF are dropped.
   void SetText(std::string_view text, int minLineSize, int maxLineSize, bool skipBlank = false);
+  // Leaves out the lines of blanks only that end with CR LF (pieces the loader's rule marks
+  // blank), keeping the rest as stretches of the open file: the file is read once, a block at a
+  // time, and nothing of it is held. goOn(done, total) is asked every 16 MiB; false stops it,
+  // and the chain stays as it was (the false result).
+  bool DropBlankLines(const std::function<bool(TPos done, TPos total)>& goOn = {});
   // The cutting sizes in force.
   int MinLineSize() const;
   int MaxLineSize() const;

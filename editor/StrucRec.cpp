@@ -135,11 +135,18 @@ bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size,
   }
   size = chain.FileSize();
   if (skipBlankLines) {
-    // The blank lines are dropped from a copy in memory: the text is then not the file's.
-    std::string text = chain.Read(0, chain.Size());
-    TPieceChain mem;
-    mem.SetText(text, rec.MinLineSizeOpt, maxLine, true);
-    chain = std::move(mem);
+    // The blank lines are left out of the spans of the file; a long file shows its progress
+    // and stops on Esc, the record then unchanged.
+    const bool done = chain.DropBlankLines([](TPos at, TPos total) {
+      Ui().Progress(static_cast<int>(at * 1000 / std::max<TPos>(total, 1)), 1000, "");
+      Ui().ProcessEvents();
+      return !Ui().EscPressed();
+    });
+    Ui().Progress(0, 0, "");
+    if (!done) {
+      rec.LoadAbort = true;
+      return true;
+    }
   }
   rec.Pieces = std::move(chain);
   rec.CharStyles.Clear();

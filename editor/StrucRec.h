@@ -157,8 +157,9 @@ void ReadFileEditOptions(TStrucRec& rec, int mode);
 // StartOffsetOpt. True when the load failed (reported once: the I/O message, or the status
 // text "Начальное смещение превышает размер файла"); the record is then unchanged. size gets
 // the file's size. The file itself is read lazily; IsBinary is judged on its first megabyte
-// until the index pass has seen it all. With skipBlankLines the file is read whole into memory
-// without its blank CR LF lines.
+// until the index pass has seen it all. With skipBlankLines the lines of blanks that end with
+// CR LF are left out: the file is walked once (with progress; Esc stops the load, LoadAbort set)
+// and the rest is held as stretches of the file, not in memory.
 bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size, bool skipBlankLines);
 // Runs the record's index pass for about budget bytes (all of it for budget <= 0) and brings
 // LineCount, RowCount, CharCount and IsBinary up to date; true when the pass is complete.

@@ -232,6 +232,69 @@ TEST_F(PieceChainTest, WalksLikeASequentialLoad) {
   }
 }
 
+// Blank CR LF lines left out as the file is walked, against the plain path that cuts the whole
+// text in memory: the same pieces, lines and walk back, from an offset too; the file is held as
+// stretches of itself, and a stop leaves the chain as it was.
+TEST_F(PieceChainTest, BlankLinesLeftOutWhileStreamingTheFile) {
+  std::mt19937 rng(11);
+  std::string bytes;
+  std::vector<std::string> pick = {"   \r\n", "\r\n", "text\r\n", "  \n", "word  word\r\n"};
+  pick.push_back(std::string(30, ' ') + "\r\n");  // a blank line longer than the piece size
+  pick.push_back(std::string(14, 'x') + "      \r\n");  // a long line whose last piece is blanks
+  std::uniform_int_distribution<size_t> any(0, pick.size() - 1);
+  for (int i = 0; i < 400; ++i) bytes += pick[any(rng)];
+  bytes += "   ";
+  const std::string path = TempFile("blanks.txt", bytes);
+  for (TPos offset : {TPos(0), TPos(7)}) {
+    TPieceChain plain;
+    plain.SetText(std::string_view(bytes).substr(static_cast<size_t>(offset)), 0, 12, true);
+    TPieceChain streamed;
+    int err = 0;
+    ASSERT_EQ(streamed.OpenFile(path, 0, 12, offset, err), ChainOpen::Ok);
+    ASSERT_TRUE(streamed.DropBlankLines());
+    ASSERT_EQ(streamed.Read(0, streamed.Size()), plain.Read(0, plain.Size()));
+    std::vector<TPiece> handles;
+    TPiece q = plain.First();
+    for (TPiece p = streamed.First(); p != NoPiece; p = streamed.Next(p), q = plain.Next(q)) {
+      ASSERT_NE(q, NoPiece);
+      ASSERT_EQ(streamed.Text(p), plain.Text(q));
+      ASSERT_EQ(streamed.Continues(p), plain.Continues(q));
+      EXPECT_FALSE(streamed.IsEdited(p));  // read from the file, not held
+      handles.push_back(p);
+    }
+    EXPECT_EQ(q, NoPiece);
+    size_t i = handles.size();
+    for (TPiece p = streamed.Last(); p != NoPiece; p = streamed.Prev(p)) ASSERT_EQ(p, handles[--i]);
+    streamed.IndexAll();
+    plain.IndexAll();
+    EXPECT_EQ(streamed.LineCount(), plain.LineCount());
+    EXPECT_EQ(streamed.RowCount(), plain.RowCount());
+    ExpectFreshIndex(streamed, "streamed");
+    std::string why;
+    EXPECT_TRUE(streamed.SelfCheck(&why)) << why;
+  }
+  // Asked to stop, the walk leaves the chain untouched.
+  SetBlockCacheSize(1 << 16, 8);
+  std::string big;
+  while (big.size() < (TPos(20) << 20)) big += "line of text\r\n   \r\n";
+  const std::string bigPath = TempFile("blanks-big.txt", big);
+  TPieceChain chain;
+  int err = 0;
+  ASSERT_EQ(chain.OpenFile(bigPath, 0, 70, 0, err), ChainOpen::Ok);
+  int asked = 0;
+  EXPECT_FALSE(chain.DropBlankLines([&](TPos done, TPos total) {
+    ++asked;
+    EXPECT_LE(done, total);
+    return false;
+  }));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(chain.Size(), static_cast<TPos>(big.size()));
+  EXPECT_LE(BlockCacheBytes(), 8 << 16);
+  ASSERT_TRUE(chain.DropBlankLines());
+  EXPECT_EQ(chain.Size(), static_cast<TPos>(big.size() / 19 * 14));
+  std::filesystem::remove(bigPath);
+}
+
 TEST_F(PieceChainTest, StartOffsetAndEmptyFiles) {
   std::string path = TempFile("off.txt", "0123456789abc\r\nxyz\r\n");
   TPieceChain chain;

@@ -139,6 +139,36 @@ TEST_F(StrucRecTest, LoadFailuresLeaveTheFileShownAndSayWhy) {
   EXPECT_EQ(rec.FirstPiece, rec.LastPiece);
 }
 
+// Blank lines left out while loading: the rest stays a stretch of the file (saved back without
+// them), a long walk shows progress and stops on Esc with the file shown before kept.
+TEST_F(StrucRecTest, LoadingWithoutBlankLines) {
+  TPos size = 0;
+  const std::string path = Put("blanks.txt", "one\r\n   \r\n\r\ntwo\r\n  \nthree");
+  ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, true));
+  EXPECT_EQ(size, 25);
+  EXPECT_EQ(rec.Pieces.Read(0, 100), "one\r\ntwo\r\n  \nthree");
+  EXPECT_FALSE(rec.Pieces.IsEdited(rec.Pieces.First()));
+  AdvanceIndex(rec, 0);
+  EXPECT_EQ(rec.LineCount, 4);
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_EQ(Bytes(path), "one\r\ntwo\r\n  \nthree");
+
+  std::string big;
+  while (big.size() < (size_t(18) << 20)) big += "text\r\n \r\n";
+  const std::string bigPath = Put("big.txt", big);
+  TestUi().Clear();
+  TestUi().escAfter = 1;
+  EXPECT_TRUE(LoadFileIntoPieces(rec, bigPath, size, true));
+  EXPECT_TRUE(rec.LoadAbort);
+  EXPECT_EQ(rec.Pieces.Read(0, 100), "one\r\ntwo\r\n  \nthree");
+  EXPECT_GE(TestUi().Texts("progress").size(), 1u);
+  TestUi().escAfter = -1;
+  TestUi().ResetEsc();
+  ASSERT_FALSE(LoadFileIntoPieces(rec, bigPath, size, true));
+  EXPECT_EQ(rec.Pieces.Size(), static_cast<TPos>(big.size() / 9 * 6));
+  fs::remove(bigPath);
+}
+
 TEST_F(StrucRecTest, CodePageFilesRoundTripByteForByte) {
   struct Case {
     const char* file;
