@@ -195,6 +195,20 @@ struct Span {
 
 constexpr TPiece kFileTag = TPiece(1) << 62;
 
+// The source of an open file, its identity taken from st.
+std::shared_ptr<FileSource> MakeSource(int fd, const struct stat& st, const std::string& name) {
+  auto src = std::make_shared<FileSource>();
+  src->fd = fd;
+  src->name = name;
+  src->id = Cache().nextId++;
+  src->dev = src->nameDev = st.st_dev;
+  src->ino = src->nameIno = st.st_ino;
+  src->size = src->nameSize = st.st_size;
+  src->mtimeSec = src->nameMtimeSec = st.st_mtim.tv_sec;
+  src->mtimeNsec = src->nameMtimeNsec = st.st_mtim.tv_nsec;
+  return src;
+}
+
 bool IsFileHandle(TPiece p) { return p >= kFileTag; }
 
 }  // namespace
@@ -901,20 +915,7 @@ ChainOpen TPieceChain::OpenFile(const std::string& fileName, int minLineSize, in
     return ChainOpen::IoError;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  auto src = std::make_shared<FileSource>();
-  src->fd = fd;
-  src->name = fileName;
-  src->size = st.st_size;
-  src->id = Cache().nextId++;
-  src->dev = st.st_dev;
-  src->ino = st.st_ino;
-  src->mtimeSec = st.st_mtim.tv_sec;
-  src->mtimeNsec = st.st_mtim.tv_nsec;
-  src->nameDev = st.st_dev;
-  src->nameIno = st.st_ino;
-  src->nameSize = st.st_size;
-  src->nameMtimeSec = st.st_mtim.tv_sec;
-  src->nameMtimeNsec = st.st_mtim.tv_nsec;
+  auto src = MakeSource(fd, st, fileName);
 
   Impl& d = *d_;
   d.lastBlock.reset();
@@ -1012,6 +1013,97 @@ void TPieceChain::AcceptFileOnDisk() {
   s->nameMtimeSec = st.st_mtim.tv_sec;
   s->nameMtimeNsec = st.st_mtim.tv_nsec;
 }
+bool TPieceChain::RebaseOnSavedFile(TPos fileOffset, const std::vector<TChainEdit*>& records, TPos heldLimit) {
+  Impl& d = *d_;
+  if (!d.src) return false;
+  const int fd = ::open(ToFsPath(d.src->name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != fileOffset + d.Size()) {
+    ::close(fd);
+    return false;
+  }
+  // The former file's text that only the history holds is copied into memory, piece by piece as
+  // the chain cut it; too much to copy, and the text goes on reading the former file.
+  TPos held = 0;
+  for (TChainEdit* r : records)
+    if (r && r->parts_)
+      for (const auto* list : {&r->parts_->removed, &r->parts_->inserted})
+        for (const Span& sp : *list)
+          if (sp.IsFile()) held += sp.len;
+  // ... and the ends of the chain's own stretches of it (below), at most Max + 2 bytes each.
+  held += static_cast<TPos>(d.fileSpans.size()) * (d.maxLine + 2);
+  if (held > heldLimit) {
+    ::close(fd);
+    return false;
+  }
+  // The pieces of the file from fo to end, as memory pieces.
+  auto copyPieces = [&d](TPos fo, TPos end, std::vector<Span>& out) {
+    while (fo < end) {
+      const TCut c = d.CutAt(fo);
+      const TPos len = std::min<TPos>(std::max(c.Length, 1), end - fo);
+      auto m = std::make_shared<MemText>();
+      m->text.resize(static_cast<size_t>(len));
+      d.CopyFile(fo, len, m->text.data());
+      m->cont = c.Continues;
+      out.push_back({0, len, std::move(m)});
+      fo += len;
+    }
+  };
+  for (TChainEdit* r : records) {
+    if (!r || !r->parts_) continue;
+    for (auto* list : {&r->parts_->removed, &r->parts_->inserted}) {
+      std::vector<Span> next;
+      for (const Span& sp : *list) {
+        if (sp.IsFile())
+          copyPieces(sp.fileOff, sp.fileOff + sp.len, next);
+        else
+          next.push_back(sp);
+      }
+      *list = std::move(next);
+    }
+  }
+  // The chain's stretches of the former file become stretches of the saved one. A piece is cut
+  // by looking up to Max + 2 bytes ahead, which past a stretch's end differ between the two
+  // files: the pieces whose look-ahead leaves their stretch are copied into memory as they are,
+  // so every piece, line and checkpoint stays as it was.
+  //
+  //   former:  [ file a..b               )[ mem ][ file c..d ...
+  //   saved:   [ file a'..t' )[p][p]      [ mem ][ file c'..  ...
+  //                          t: the first piece start within Max + 2 bytes of b
+  std::vector<Span> spans;
+  for (size_t i = 0; i < d.spans.size(); ++i) {
+    const Span& sp = d.spans[i];
+    if (!sp.IsFile()) {
+      spans.push_back(sp);
+      continue;
+    }
+    const TPos end = sp.fileOff + sp.len, reach = d.maxLine + 2;
+    TPos tail = sp.fileOff;
+    if (sp.len > reach) {
+      const TPos b = d.BoundaryBefore(sp.fileOff, end - reach + 1);
+      const TCut c = d.CutAt(b);
+      tail = std::min(end, b + std::max(c.Length, 1));
+    }
+    if (tail > sp.fileOff) spans.push_back({fileOffset + d.starts[i], tail - sp.fileOff, nullptr});
+    copyPieces(tail, end, spans);
+  }
+  if (spans.empty()) spans.push_back({0, 0, std::make_shared<MemText>()});
+  d.spans = std::move(spans);
+  d.src = MakeSource(fd, st, d.src->name);
+  d.startOffset = fileOffset;
+  d.lastBlock.reset();
+  d.lastBlockIndex = -1;
+  d.lastOfFrom = d.lastOfTo = -1;
+  d.anchors.clear();
+  d.lastAnchorAt = fileOffset + d.passAt;
+  d.win.clear();
+  d.winTo = -1;
+  d.seqNext = {0, 0, 0};
+  d.Rebuild();
+  return true;
+}
+
 bool TPieceChain::ReadFailed() const { return d_->src && d_->src->readFailed; }
 
 TPos TPieceChain::Size() const { return d_->Size(); }

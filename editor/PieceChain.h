@@ -167,6 +167,14 @@ class TPieceChain {
   // The file's name now holds this text (it was just saved there): later checks compare the
   // name against what it holds now, while the text goes on reading the former file.
   void AcceptFileOnDisk();
+  // The text was just saved in place, byte for byte, at fileOffset of its file: from now on it
+  // reads that file instead of the former one (which is then closed), every piece, line and
+  // position as it was (the file pieces get new handles). The history's records (records) keep
+  // the former file's text they may put back in memory, and the last pieces of each stretch of the file are copied
+  // too (at most Max + 2 bytes each); when that is more than heldLimit bytes, or the file does
+  // not hold the text, nothing changes and the false result says so (the text then goes on
+  // reading the former file, still open).
+  bool RebaseOnSavedFile(TPos fileOffset, const std::vector<TChainEdit*>& records, TPos heldLimit);
   // Reads of the file failed (the text shows zeros there); reset when a new file is held.
   bool ReadFailed() const;
 

@@ -423,9 +423,22 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     return true;
   }
   if (inPlace) {
-    // The text keeps reading its former file through the open descriptor; the name now holds
-    // the saved text, which is what later checks compare against.
-    chain.AcceptFileOnDisk();
+    // The text reads the saved file from now on (the former one is closed), unless the file got
+    // other bytes than the text's (recoded) or the history holds too much of the former file's
+    // text: it then keeps reading the former file through its open descriptor, and the name's
+    // new content is what later checks compare against.
+    std::vector<TChainEdit*> records;
+    for (Trestore& e : rec.History)
+      for (TChainEdit& edit : e.Edits) records.push_back(&edit);
+    for (TChainEdit& edit : rec.PendingEdits) records.push_back(&edit);
+    const TPos fileOffset = withPrefix ? rec.StartOffset : 0;
+    if (!steps.empty() || !chain.RebaseOnSavedFile(fileOffset, records, TPos(16) << 20)) chain.AcceptFileOnDisk();
+    // Piece handles name pieces of the file they read: those the record keeps are taken anew.
+    SyncTotals(rec);
+    rec.TopLinePiece = LineBoundaryPiece(rec, rec.TopLine, false);
+    TLineInfo top;
+    if (rec.Pieces.LineOfRow(rec.TopRow, top))
+      rec.TopRowPiece = rec.Pieces.PieceAt(top.Start + (rec.TopRow - top.FirstRow) * rec.MaxLineSize);
     rec.CleanIndex = rec.HistoryIndex;
     // Saved without its beginning, the file now starts where the held text does.
     if (makeBak) rec.StartOffset = 0;

@@ -267,6 +267,16 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
       }
       ASSERT_EQ(Text(), model.bytes) << "step " << step << " op " << op;
       ASSERT_EQ(Styles(), model.Codes()) << "step " << step << " op " << op;
+      // Saved in place now and then: the text goes on from the saved file, and the history
+      // reaches back across the save.
+      if (step % 60 == 41) {
+        ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+        std::string saved, why;
+        ReadWholeFile(path, saved);
+        ASSERT_EQ(saved, model.bytes);
+        ASSERT_TRUE(rec.Pieces.SelfCheck(&why)) << why;
+        ASSERT_EQ(Text(), model.bytes);
+      }
       // Undo back through what the history keeps and redo forward, every few steps: bytes and
       // styles alike.
       if (step % 25 == 24) {
@@ -293,6 +303,75 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
     ReadWholeFile(path, saved);
     EXPECT_EQ(saved, model.bytes);
   }
+}
+
+// Files the process holds open that were deleted (a former file replaced by a save).
+int DeletedFilesOpen(const std::string& name) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+    if (!ec && target.find(name) != std::string::npos && target.find("(deleted)") != std::string::npos) ++n;
+  }
+  return n;
+}
+
+// A save in place bases the text on the saved file (the former one is let go); editing and
+// saving again, then undoing back across both saves and redoing, gives every state's bytes.
+TEST_F(EditOpsTest, AfterASaveTheTextReadsTheSavedFile) {
+  std::mt19937 rng(5);
+  Open(GeneratedText(rng, "\r\n", 200));
+  std::vector<std::string> states{Text()};
+  DeleteTextRange(rec, 5, 3, 60, 4);
+  RecordTextEdit(rec, "x", 5, 3, true, 4);
+  states.push_back(Text());
+  rec.InsertMode = true;
+  std::string replaced;
+  TypeTextAtColumn(rec, 2, 4, "\xEF\xF0\xE8\xE2\xE5\xF2", replaced);
+  RecordTextEdit(rec, "\xEF\xF0\xE8\xE2\xE5\xF2", 2, 4, false, 9);
+  states.push_back(Text());
+
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_EQ(DeletedFilesOpen("edited.txt"), 0);
+  EXPECT_FALSE(rec.Pieces.FileChanged());
+  rec.Modified = false;  // as the save command does
+  // An unedited stretch comes from the saved file, not from memory.
+  EXPECT_FALSE(rec.Pieces.IsEdited(rec.Pieces.PieceAt(rec.Pieces.Size() - 500)));
+  std::string why;
+  ASSERT_TRUE(rec.Pieces.SelfCheck(&why)) << why;
+
+  DeleteTextRange(rec, 10, 0, 30, -1);
+  RecordTextEdit(rec, "y", 10, 0, true, -1);
+  states.push_back(Text());
+  InsertTextAt(rec, 3, false, "new line");
+  RecordTextEdit(rec, "new line", 3, 0, false, 0);
+  states.push_back(Text());
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_EQ(DeletedFilesOpen("edited.txt"), 0);
+  std::string saved;
+  ReadWholeFile(path, saved);
+  EXPECT_EQ(saved, states.back());
+
+  for (size_t k = states.size() - 1; k > 0; --k) {
+    ASSERT_TRUE(UndoEdit(rec));
+    ASSERT_EQ(Text(), states[k - 1]) << k;
+    ASSERT_TRUE(rec.Pieces.SelfCheck(&why)) << why;
+  }
+  EXPECT_FALSE(UndoEdit(rec));
+  EXPECT_TRUE(rec.Modified);  // the file on disk holds the last save
+  for (size_t k = 1; k < states.size(); ++k) {
+    ASSERT_TRUE(RedoEdit(rec));
+    ASSERT_EQ(Text(), states[k]) << k;
+  }
+  EXPECT_FALSE(rec.Modified);
+  ASSERT_TRUE(UndoEdit(rec));
+  ASSERT_TRUE(UndoEdit(rec));
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ReadWholeFile(path, saved);
+  EXPECT_EQ(saved, states[2]);
+  ASSERT_TRUE(RedoEdit(rec));
+  EXPECT_EQ(Text(), states[3]);
+  ASSERT_TRUE(rec.Pieces.SelfCheck(&why)) << why;
 }
 
 TEST_F(EditOpsTest, TheHistoryKeepsSevenAndKnowsTheCleanPoint) {

@@ -295,6 +295,50 @@ TEST_F(PieceChainTest, BlankLinesLeftOutWhileStreamingTheFile) {
   std::filesystem::remove(bigPath);
 }
 
+// The text based on the file it was saved to: records holding the former file's text keep it in
+// memory up to a bound, past which (or when the file does not hold the text) nothing changes.
+TEST_F(PieceChainTest, BasedOnTheSavedFile) {
+  std::mt19937 rng(3);
+  const std::string bytes = Generated(rng, 0, 4000);
+  const std::string path = TempFile("rebase.txt", bytes);
+  TPieceChain chain;
+  chain.SetCheckpointBytes(200);
+  int err = 0;
+  ASSERT_EQ(chain.OpenFile(path, 0, 9, 0, err), ChainOpen::Ok);
+  chain.IndexAll();
+  TChainEdit cut, typed;
+  chain.Replace(1000, 1500, "", &cut);
+  chain.Replace(20, 3, "ABCDE", &typed);
+  const std::string now = chain.Read(0, chain.Size());
+  std::vector<std::pair<std::string, bool>> pieces;
+  for (TPiece p = chain.First(); p != NoPiece; p = chain.Next(p)) pieces.push_back({chain.Text(p), chain.Continues(p)});
+  const auto lines = chain.LineCount();
+
+  EXPECT_FALSE(chain.RebaseOnSavedFile(0, {&cut, &typed}, 1 << 20));  // the file does not hold the text yet
+  ASSERT_TRUE(WriteFileAtomic(path, now));
+  EXPECT_FALSE(chain.RebaseOnSavedFile(0, {&cut, &typed}, 100));  // the cut text is more than 100 bytes
+  ASSERT_TRUE(chain.RebaseOnSavedFile(0, {&cut, &typed}, 1 << 20));
+  EXPECT_FALSE(chain.FileChanged());
+  EXPECT_EQ(chain.Read(0, chain.Size()), now);
+  size_t i = 0;
+  for (TPiece p = chain.First(); p != NoPiece; p = chain.Next(p), ++i) {
+    ASSERT_LT(i, pieces.size());
+    ASSERT_EQ(chain.Text(p), pieces[i].first) << i;
+    ASSERT_EQ(chain.Continues(p), pieces[i].second) << i;
+  }
+  EXPECT_EQ(i, pieces.size());
+  EXPECT_EQ(chain.LineCount(), lines);
+  std::string why;
+  ASSERT_TRUE(chain.SelfCheck(&why)) << why;
+  ExpectFreshIndex(chain, "rebased");
+  // The former file's text comes back from the records.
+  chain.Apply(typed);
+  chain.Apply(cut);
+  EXPECT_EQ(chain.Read(0, chain.Size()), bytes);
+  ASSERT_TRUE(chain.SelfCheck(&why)) << why;
+  ExpectFreshIndex(chain, "undone");
+}
+
 TEST_F(PieceChainTest, StartOffsetAndEmptyFiles) {
   std::string path = TempFile("off.txt", "0123456789abc\r\nxyz\r\n");
   TPieceChain chain;
