@@ -149,7 +149,9 @@ bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size,
     }
   }
   rec.Pieces = std::move(chain);
+  // Styles live with the text shown: a file loaded anew has none.
   rec.CharStyles.Clear();
+  rec.HasStyles = false;
   rec.MinLineSize = rec.MinLineSizeOpt;
   rec.MaxLineSize = maxLine;
   rec.StartOffset = rec.StartOffsetOpt;

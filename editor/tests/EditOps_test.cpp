@@ -541,6 +541,10 @@ TEST_F(EditOpsTest, SelectionHexConstantAndStyleEntries) {
   }
   EXPECT_EQ(LineStyleList(rec, 1), "00002222222");
   EXPECT_EQ(Text(), "a b C X Y d\r\nef\r\nghijkl\r\n0123456789\r\n");
+  // A file loaded anew has no styles.
+  Open("a b C X Y d\r\n");
+  EXPECT_FALSE(rec.HasStyles);
+  EXPECT_EQ(LineStyleList(rec, 1), "");
 }
 
 TEST_F(EditOpsTest, CopyingAndPasting) {
