@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "editor/StrucRec.h"
@@ -302,6 +303,30 @@ TEST_F(StrucRecTest, AFileLoadedFromAnOffset) {
   ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
   EXPECT_TRUE(TestUi().Texts("ask").empty());
   EXPECT_EQ(Bytes(path), "LINE one\r\nline two\r\n");
+  // The text reads the saved file now, not the ".bak": another program writing to the ".bak"
+  // changes nothing for it.
+  std::ofstream(dir + "off.bak", std::ios::app) << "more";
+  SetBlockCacheSize(1 << 16, 128);  // nothing of the text left in the cache
+  EXPECT_EQ(rec.Pieces.Read(0, 100), "LINE one\r\nline two\r\n");
+  EXPECT_FALSE(rec.Pieces.FileChanged());
+  rec.Pieces.Replace(0, 1, "l");
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_EQ(Bytes(path), "lINE one\r\nline two\r\n");
+
+  // Saved in place with its beginning: the text goes on from the offset in the saved file.
+  const std::string path2 = Put("off2.txt", whole);
+  ASSERT_FALSE(Load(path2));
+  rec.Pieces.Replace(0, 4, "LINE");
+  TestUi().answers = {UiAnswer::Yes};
+  ASSERT_FALSE(SaveEditorFile(rec, path2, path2, -1));
+  EXPECT_EQ(Bytes(path2), "HEADER--LINE one\r\nline two\r\n");
+  SetBlockCacheSize(1 << 16, 128);
+  EXPECT_EQ(rec.Pieces.Read(0, 100), "LINE one\r\nline two\r\n");
+  rec.Pieces.Replace(rec.Pieces.Size(), 0, "three\r\n");
+  TestUi().answers = {UiAnswer::Yes};
+  ASSERT_FALSE(SaveEditorFile(rec, path2, path2, -1));
+  EXPECT_EQ(Bytes(path2), "HEADER--LINE one\r\nline two\r\nthree\r\n");
+  EXPECT_EQ(OtherEntries(dir, {"off.txt", "off.bak", "full.txt", "off2.txt"}), 0);
 }
 
 TEST_F(StrucRecTest, LinesAndPositions) {
