@@ -10,6 +10,7 @@
 //   (5) a character typed at the first and at the last line, with the index complete
 //   (6) select all, delete, undo
 //   (8) every line read in order through the run interface of editor-driven runs, beside wc -l
+//   (9) the open that leaves out blank lines (the whole file walked once), beside grep -v of them
 //   (7) one small edit in the middle saved in place (with the ".bak"-free rename and its data
 //       sync), beside cp of the same file on the same file system (and cp with sync -d)
 // Peak memory is the process's own (ru_maxrss) after each step.
@@ -260,6 +261,17 @@ int main(int argc, char** argv) {
     const double streamed = Since(t);
     Row("(8) every line through the run interface", streamed, "wc -l", Shell("wc -l '" + big + "' > /dev/null"));
     std::printf("    %d lines, %zu bytes, %.0f MB/s\n", lines, bytes, bytes / streamed / 1e6);
+  }
+
+  {
+    TStrucRec skipped;
+    t = Clock::now();
+    const bool failed = LoadFileIntoPieces(skipped, big, size, true);
+    const double walk = Since(t);
+    Row("(9) open without blank lines", walk, "grep -v -c blank lines",
+        Shell("LC_ALL=C grep -v -c -x -E ' *\r' '" + big + "' > /dev/null"));
+    std::printf("    %s; %lld of %lld bytes kept\n", failed ? "FAILED" : "ok", static_cast<long long>(skipped.Pieces.Size()),
+                static_cast<long long>(size));
   }
 
   // (7) on a copy, so that the corpus stays as it is.

@@ -1205,6 +1205,25 @@ void TPieceChain::ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const
   }
 }
 
+void TPieceChain::ForEachStretchImpl(TPos from, TPos to, bool (*call)(void*, const char*, size_t, int, TPos),
+                                     void* sink) const {
+  const Impl& d = *d_;
+  from = std::clamp<TPos>(from, 0, d.Size());
+  to = std::clamp<TPos>(to, from, d.Size());
+  if (d.src) Cache().Get(*d.src, 0);  // checks the file's identity once
+  for (int i = d.SpanAt(from); from < to && i < static_cast<int>(d.spans.size()); ++i) {
+    const Span& s = d.spans[static_cast<size_t>(i)];
+    const TPos a = d.starts[static_cast<size_t>(i)];
+    const TPos off = from - a, end = std::min(to - a, s.len);
+    if (end > off) {
+      const bool more = s.IsFile() ? call(sink, nullptr, static_cast<size_t>(end - off), d.src->fd, s.fileOff + off)
+                                   : call(sink, s.mem->text.data() + off, static_cast<size_t>(end - off), -1, 0);
+      if (!more) return;
+    }
+    from = a + end;
+  }
+}
+
 void TPieceChain::SetCheckpointBytes(TPos bytes) { d_->ckBytes = std::max<TPos>(1, bytes); }
 bool TPieceChain::IndexStep(TPos budget) { return d_->Step(budget); }
 void TPieceChain::IndexAll() {

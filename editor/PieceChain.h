@@ -208,6 +208,16 @@ class TPieceChain {
     ForEachBlockImpl(from, to, [](void* s, const char* d, size_t n) { return (*static_cast<Sink*>(s))(d, n); }, &sink);
   }
 
+  // The text from `from` to `to` in order as it is held: stretches of the open file as its
+  // descriptor and file offset (data null, n bytes), held text as bytes (fd -1). The sink
+  // returns false to stop. The fast path of a save that copies unedited text within the kernel.
+  template <class Sink>
+  void ForEachStretch(TPos from, TPos to, Sink&& sink) const {
+    ForEachStretchImpl(
+        from, to,
+        [](void* s, const char* d, size_t n, int fd, TPos fo) { return (*static_cast<Sink*>(s))(d, n, fd, fo); }, &sink);
+  }
+
   // ---- The index pass ----
 
   // Bytes between line checkpoints (tests make it small). Takes effect from the next load.
@@ -251,4 +261,5 @@ class TPieceChain {
   struct Impl;
   std::unique_ptr<Impl> d_;
   void ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const char*, size_t), void* sink) const;
+  void ForEachStretchImpl(TPos from, TPos to, bool (*call)(void*, const char*, size_t, int, TPos), void* sink) const;
 };

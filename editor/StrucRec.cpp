@@ -271,6 +271,30 @@ class SaveTemp {
     return true;
   }
   bool Write(const std::string& s) { return Write(s.data(), s.size()); }
+  // Appends len bytes of the file open as fd from offset at, within the kernel where it can.
+  bool CopyFrom(int fd, TPos at, TPos len) {
+    if (!named_) {
+      while (len > 0) {
+        loff_t from = at;
+        const ssize_t n = ::copy_file_range(fd, &from, fd_, nullptr, static_cast<size_t>(std::min<TPos>(len, 1 << 30)), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) break;
+        if (n <= 0) return false;  // a read error, or the file ended early
+        at += n;
+        len -= n;
+      }
+    }
+    // Where the kernel cannot copy between the two: read and write.
+    std::vector<char> buf(static_cast<size_t>(std::min<TPos>(std::max<TPos>(len, 1), 1 << 20)));
+    while (len > 0) {
+      const ssize_t n = ::pread(fd, buf.data(), static_cast<size_t>(std::min<TPos>(len, static_cast<TPos>(buf.size()))), at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || !Write(buf.data(), static_cast<size_t>(n))) return false;
+      at += n;
+      len -= n;
+    }
+    return true;
+  }
   // The mode, the data on disk, then the name of target by one rename.
   bool Commit(const fs::path& target, mode_t mode, bool setMode) {
     if (named_) {
@@ -396,11 +420,25 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     ok = ok && out.Write(staging);
     staging.clear();
   };
-  chain.ForEachBlock(0, chain.Size(), [&](const char* data, size_t n) {
-    staging.append(data, n);
-    if (staging.size() >= (1u << 20)) flush();
-    return ok;
-  });
+  if (steps.empty()) {
+    // Kept as held: unedited text goes from the open file to the new one within the kernel.
+    chain.ForEachStretch(0, chain.Size(), [&](const char* data, size_t n, int fd, TPos fileOffset) {
+      if (data) {
+        staging.append(data, n);
+        if (staging.size() >= (1u << 20)) flush();
+        return ok;
+      }
+      flush();
+      ok = ok && out.CopyFrom(fd, fileOffset, static_cast<TPos>(n));
+      return ok;
+    });
+  } else {
+    chain.ForEachBlock(0, chain.Size(), [&](const char* data, size_t n) {
+      staging.append(data, n);
+      if (staging.size() >= (1u << 20)) flush();
+      return ok;
+    });
+  }
   flush();
   ok = ok && !chain.ReadFailed() && !chain.FileChanged();
   if (!ok) return true;  // the unnamed file goes with `out`
