@@ -23,7 +23,6 @@ class TViewRenderer {
   void SetGrid(TCellSize cell);
   TCellSize Grid() const { return cell_; }
   const QFont& Font() const { return font_; }
-  const QFont& StyledFont(int code) const { return styled_[static_cast<size_t>(code >= 0 && code <= 6 ? code : 0)]; }
   // The picture's size; its content is kept where it still fits.
   void SetSize(int width, int height);
   const QImage& Image() const { return image_; }

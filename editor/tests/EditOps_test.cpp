@@ -163,6 +163,8 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
     if (kind.table) start = RecodeByTable(start, *kind.table);
     Open(start);
     Model model{start, kind.eol};
+    std::string disk = start;  // what the file holds
+    bool savedOnce = false;
     const char* words[] = {"a", "\xC0\xC1", "word ", "     ", "\xEF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0"};
     for (int step = 0; step < 300; ++step) {
       const auto lines = model.Lines();
@@ -271,11 +273,20 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
       // reaches back across the save.
       if (step % 60 == 41) {
         ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
-        std::string saved, why;
-        ReadWholeFile(path, saved);
-        ASSERT_EQ(saved, model.bytes);
+        rec.Modified = false;  // as the save command does
+        savedOnce = true;
+        std::string why;
+        ReadWholeFile(path, disk);
+        ASSERT_EQ(disk, model.bytes);
         ASSERT_TRUE(rec.Pieces.SelfCheck(&why)) << why;
         ASSERT_EQ(Text(), model.bytes);
+        // The save is the clean point: one undo leaves it, the redo comes back to it.
+        if (UndoEdit(rec)) {
+          EXPECT_TRUE(rec.Modified);
+          ASSERT_TRUE(RedoEdit(rec));
+          EXPECT_FALSE(rec.Modified);
+          ASSERT_EQ(Text(), model.bytes);
+        }
       }
       // Undo back through what the history keeps and redo forward, every few steps: bytes and
       // styles alike.
@@ -283,9 +294,16 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
         const std::string edited = Text() + '|' + Styles();
         ASSERT_EQ(edited, model.bytes + '|' + model.Codes());
         std::vector<std::string> back;
-        while (UndoEdit(rec)) back.push_back(Text() + '|' + Styles());
+        // The file counts as unmodified only where the text is what the file holds.
+        auto checkModified = [&] {
+          if (!rec.Modified) ASSERT_EQ(Text(), disk);
+        };
+        while (UndoEdit(rec)) {
+          back.push_back(Text() + '|' + Styles());
+          checkModified();
+        }
         EXPECT_LE(back.size(), 7u);
-        EXPECT_FALSE(rec.Modified == (back.size() == 0));
+        if (!savedOnce) EXPECT_FALSE(rec.Modified == (back.size() == 0));
         for (size_t k = 0; k < back.size(); ++k) ASSERT_TRUE(RedoEdit(rec));
         ASSERT_EQ(Text() + '|' + Styles(), edited);
         // Each undo step gave a state the redo walks through again.
@@ -293,8 +311,7 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
           ASSERT_TRUE(UndoEdit(rec));
           ASSERT_EQ(Text() + '|' + Styles(), back[back.size() - k]) << k;
         }
-        while (RedoEdit(rec)) {
-        }
+        while (RedoEdit(rec)) checkModified();
         ASSERT_EQ(Text() + '|' + Styles(), edited);
       }
     }
