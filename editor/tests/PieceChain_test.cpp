@@ -405,6 +405,67 @@ TEST_F(PieceChainTest, ReplaceAndUndoAgainstAString) {
   }
 }
 
+// Saved in place and based on the saved file every few edits, in the middle of random edits
+// against a plain string: the pieces are those of before (also where a cut looks past a stretch
+// of the file, as lone CRs make it), and undo and redo reach back across every save.
+TEST_F(PieceChainTest, BasedOnEachSavedFileAmidEdits) {
+  std::mt19937 rng(23);
+  for (int kind = 0; kind < 4; ++kind) {
+    for (auto [minLine, maxLine] : {std::pair{0, 12}, std::pair{4, 16}}) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " max " + std::to_string(maxLine));
+      std::string model = Generated(rng, kind, 3000);
+      const std::string path = TempFile("saved.bin", model);
+      TPieceChain chain;
+      chain.SetCheckpointBytes(200);
+      int err = 0;
+      ASSERT_EQ(chain.OpenFile(path, minLine, maxLine, 0, err), ChainOpen::Ok);
+      chain.IndexAll();
+      std::vector<std::string> states{model};
+      std::vector<TChainEdit> edits;
+      edits.reserve(100);
+      const char* texts[] = {"", "x", "\r\n", "\r", "ab\rcd\r\n", "\n", "long text without any end at all"};
+      for (int step = 0; step < 100; ++step) {
+        const TPos at = std::uniform_int_distribution<TPos>(0, static_cast<TPos>(model.size()))(rng);
+        const TPos len = std::min<TPos>(std::uniform_int_distribution<TPos>(0, step % 10 == 0 ? 400 : 5)(rng),
+                                        static_cast<TPos>(model.size()) - at);
+        const std::string text = texts[std::uniform_int_distribution<int>(0, 6)(rng)];
+        edits.emplace_back();
+        chain.Replace(at, len, text, &edits.back());
+        model.replace(static_cast<size_t>(at), static_cast<size_t>(len), text);
+        states.push_back(model);
+        if (step % 20 == 19) {
+          std::vector<std::pair<std::string, bool>> before;
+          for (TPiece p = chain.First(); p != NoPiece; p = chain.Next(p)) before.push_back({chain.Text(p), chain.Continues(p)});
+          ASSERT_TRUE(WriteFileAtomic(path, model));
+          std::vector<TChainEdit*> records;
+          for (auto& e : edits) records.push_back(&e);
+          ASSERT_TRUE(chain.RebaseOnSavedFile(0, records, 1 << 20)) << step;
+          size_t i = 0;
+          for (TPiece p = chain.First(); p != NoPiece; p = chain.Next(p), ++i) {
+            ASSERT_LT(i, before.size());
+            ASSERT_EQ(chain.Text(p), before[i].first) << "step " << step << " piece " << i;
+            ASSERT_EQ(chain.Continues(p), before[i].second) << "step " << step << " piece " << i;
+          }
+          ASSERT_EQ(i, before.size());
+          std::string why;
+          ASSERT_TRUE(chain.SelfCheck(&why)) << why;
+          ExpectFreshIndex(chain, "saved at step " + std::to_string(step));
+        }
+      }
+      for (size_t k = edits.size(); k > 0; --k) {
+        chain.Apply(edits[k - 1]);
+        std::string why;
+        ASSERT_TRUE(chain.SelfCheck(&why)) << why << " undo " << k;
+        ASSERT_EQ(chain.Read(0, chain.Size()), states[k - 1]) << "undo " << k;
+      }
+      ExpectFreshIndex(chain, "undone");
+      for (size_t k = 0; k < edits.size(); ++k) chain.Apply(edits[k]);
+      ASSERT_EQ(chain.Read(0, chain.Size()), model);
+      ExpectFreshIndex(chain, "redone");
+    }
+  }
+}
+
 TEST_F(PieceChainTest, DeletingEverythingLeavesOneEmptyPiece) {
   std::string path = TempFile("all.txt", "one\r\ntwo\r\nthree\r\n");
   TPieceChain chain;
