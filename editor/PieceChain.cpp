@@ -739,21 +739,37 @@ struct TPieceChain::Impl {
   }
 
   // Pieces cut from text by the loader's rule; the last keeps lastCont unless it ends a line.
+  // With skipBlank, lines of blanks only that end with CR LF are left out, however many pieces
+  // they take.
   std::vector<Span> CutMemory(std::string_view text, bool lastCont, bool skipBlank = false) const {
-    std::vector<Span> out;
+    std::vector<Span> out, line;  // line: the pieces of a line not yet known to stay
+    bool lineBlank = true;
     size_t at = 0;
     while (at < text.size()) {
       const int n = static_cast<int>(std::min<size_t>(maxLine + 2, text.size() - at));
       TCut c = CutPiece(text.data() + at, n, minLine, maxLine, skipBlank);
       if (c.Length <= 0) break;
-      if (!c.Skip) {
-        auto m = std::make_shared<MemText>();
-        m->text.assign(text.substr(at, static_cast<size_t>(c.Length)));
-        m->cont = c.Continues;
-        out.push_back({0, c.Length, std::move(m)});
-      }
+      auto m = std::make_shared<MemText>();
+      m->text.assign(text.substr(at, static_cast<size_t>(c.Length)));
+      m->cont = c.Continues;
       at += static_cast<size_t>(c.Length);
+      if (!skipBlank) {
+        out.push_back({0, c.Length, std::move(m)});
+        continue;
+      }
+      if (c.Continues) {
+        lineBlank = lineBlank && m->text.find_first_not_of(' ') == std::string::npos;
+        line.push_back({0, c.Length, std::move(m)});
+        continue;
+      }
+      if (!(lineBlank && c.Skip)) {
+        line.push_back({0, c.Length, std::move(m)});
+        out.insert(out.end(), line.begin(), line.end());
+      }
+      line.clear();
+      lineBlank = true;
     }
+    out.insert(out.end(), line.begin(), line.end());
     if (!out.empty()) {
       auto& last = const_cast<MemText&>(*out.back().mem);
       last.cont = last.text.back() == '\n' ? false : lastCont;
@@ -961,12 +977,27 @@ bool TPieceChain::DropBlankLines(const std::function<bool(TPos done, TPos total)
   const TPos from = d.startOffset, size = d.src->size;
   std::vector<Span> kept;
   TPos runFrom = from, nextReport = from + (TPos(16) << 20);
+  // The line being walked: where it starts, and whether all of it so far is blanks.
+  TPos lineFrom = from;
+  bool lineBlank = true;
+  std::vector<char> piece;
   for (TPos fo = from; fo < size;) {
     const TCut c = d.CutAt(fo, true);
     if (c.Length <= 0) break;
-    if (c.Skip) {
-      if (fo > runFrom) kept.push_back({runFrom, fo - runFrom, nullptr});
-      runFrom = fo + c.Length;
+    if (c.Continues) {
+      // A line longer than a piece: blank only when every piece of it is.
+      if (lineBlank) {
+        piece.resize(static_cast<size_t>(c.Length));
+        d.CopyFile(fo, c.Length, piece.data());
+        lineBlank = std::all_of(piece.begin(), piece.end(), [](char ch) { return ch == ' '; });
+      }
+    } else {
+      if (lineBlank && c.Skip) {
+        if (lineFrom > runFrom) kept.push_back({runFrom, lineFrom - runFrom, nullptr});
+        runFrom = fo + c.Length;
+      }
+      lineFrom = fo + c.Length;
+      lineBlank = true;
     }
     fo += c.Length;
     if (fo >= nextReport) {

@@ -49,7 +49,8 @@ constexpr std::int64_t NoLine = -1;
 // ---- The loader's rule ----
 
 // What the loader makes of a block read at a piece start: the piece's length, whether its line
-// goes on in the next piece, and (only with skipBlank) that the piece is a blank line to drop.
+// goes on in the next piece, and (only with skipBlank) that the piece is blanks ending with
+// CR LF, a blank line to drop when the piece starts its line.
 struct TCut {
   int Length = 0;
   bool Continues = false;
@@ -146,10 +147,10 @@ class TPieceChain {
   ChainOpen OpenFile(const std::string& fileName, int minLineSize, int maxLineSize, TPos startOffset, int& errnoOut);
   // Holds text from memory, cut by the loader's rule (a text inserted into a binary file, a
   // load that drops blank lines, tests). With skipBlank, lines of blanks only that end with
-  // CR LF are dropped.
+  // CR LF are dropped (blanks ending a longer line stay).
   void SetText(std::string_view text, int minLineSize, int maxLineSize, bool skipBlank = false);
   // Leaves out the lines of blanks only that end with CR LF (pieces the loader's rule marks
-  // blank), keeping the rest as stretches of the open file: the file is read once, a block at a
+  // blank that start their line), keeping the rest as stretches of the open file: the file is read once, a block at a
   // time, and nothing of it is held. goOn(done, total) is asked every 16 MiB; false stops it,
   // and the chain stays as it was (the false result).
   bool DropBlankLines(const std::function<bool(TPos done, TPos total)>& goOn = {});

@@ -240,14 +240,28 @@ TEST_F(PieceChainTest, BlankLinesLeftOutWhileStreamingTheFile) {
   std::string bytes;
   std::vector<std::string> pick = {"   \r\n", "\r\n", "text\r\n", "  \n", "word  word\r\n"};
   pick.push_back(std::string(30, ' ') + "\r\n");  // a blank line longer than the piece size
-  pick.push_back(std::string(14, 'x') + "      \r\n");  // a long line whose last piece is blanks
+  pick.push_back(std::string(12, 'x') + "      \r\n");  // a long line whose last piece is blanks
+  pick.push_back(std::string(14, ' ') + "x\r\n");  // blank pieces, then a character
   std::uniform_int_distribution<size_t> any(0, pick.size() - 1);
   for (int i = 0; i < 400; ++i) bytes += pick[any(rng)];
   bytes += "   ";
   const std::string path = TempFile("blanks.txt", bytes);
   for (TPos offset : {TPos(0), TPos(7)}) {
+    // The lines of the loader's sequential cut, without those of blanks only ending in CR LF.
+    std::string expected, line;
+    const std::string held = bytes.substr(static_cast<size_t>(offset));
+    for (const RefPiece& p : SequentialLoad(held, 0, 12)) {
+      line += p.text;
+      if (p.cont) continue;
+      const bool blank = line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0 &&
+                         line.find_first_not_of(' ') == line.size() - 2;
+      if (!blank) expected += line;
+      line.clear();
+    }
+    expected += line;
     TPieceChain plain;
-    plain.SetText(std::string_view(bytes).substr(static_cast<size_t>(offset)), 0, 12, true);
+    plain.SetText(held, 0, 12, true);
+    ASSERT_EQ(plain.Read(0, plain.Size()), expected);
     TPieceChain streamed;
     int err = 0;
     ASSERT_EQ(streamed.OpenFile(path, 0, 12, offset, err), ChainOpen::Ok);

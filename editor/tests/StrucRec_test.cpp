@@ -144,15 +144,17 @@ TEST_F(StrucRecTest, LoadFailuresLeaveTheFileShownAndSayWhy) {
 // them), a long walk shows progress and stops on Esc with the file shown before kept.
 TEST_F(StrucRecTest, LoadingWithoutBlankLines) {
   TPos size = 0;
-  const std::string path = Put("blanks.txt", "one\r\n   \r\n\r\ntwo\r\n  \nthree");
+  // A line longer than the pieces whose last piece is blanks keeps its line end.
+  const std::string longLine = std::string(70, 'x') + "    \r\n";
+  const std::string path = Put("blanks.txt", "one\r\n   \r\n\r\n" + longLine + "two\r\n  \nthree");
   ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, true));
-  EXPECT_EQ(size, 25);
-  EXPECT_EQ(rec.Pieces.Read(0, 100), "one\r\ntwo\r\n  \nthree");
+  EXPECT_EQ(size, 25 + 76);
+  EXPECT_EQ(rec.Pieces.Read(0, 200), "one\r\n" + longLine + "two\r\n  \nthree");
   EXPECT_FALSE(rec.Pieces.IsEdited(rec.Pieces.First()));
   AdvanceIndex(rec, 0);
-  EXPECT_EQ(rec.LineCount, 4);
+  EXPECT_EQ(rec.LineCount, 5);
   ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
-  EXPECT_EQ(Bytes(path), "one\r\ntwo\r\n  \nthree");
+  EXPECT_EQ(Bytes(path), "one\r\n" + longLine + "two\r\n  \nthree");
 
   std::string big;
   while (big.size() < (size_t(18) << 20)) big += "text\r\n \r\n";
@@ -161,7 +163,7 @@ TEST_F(StrucRecTest, LoadingWithoutBlankLines) {
   TestUi().escAfter = 1;
   EXPECT_TRUE(LoadFileIntoPieces(rec, bigPath, size, true));
   EXPECT_TRUE(rec.LoadAbort);
-  EXPECT_EQ(rec.Pieces.Read(0, 100), "one\r\ntwo\r\n  \nthree");
+  EXPECT_EQ(rec.Pieces.Read(0, 200), "one\r\n" + longLine + "two\r\n  \nthree");
   EXPECT_GE(TestUi().Texts("progress").size(), 1u);
   TestUi().escAfter = -1;
   TestUi().ResetEsc();
