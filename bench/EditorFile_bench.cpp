@@ -1,18 +1,27 @@
 // The file editor's engine on the corpus's 1 GiB file (../shared/bench/make-corpus.sh), in one
 // run beside the tools a user would pick instead:
-//   (1) open to the first screen (40 lines)            beside head -n 40
-//   (2) the last screen, read back from the end         beside sed -n '$p' and tail -n 40
+//   (1) open to the first screen (40 lines)            beside head -n 40, and less in a
+//                                                       pseudo-terminal of 41 x 80 (start to the
+//                                                       first screen drawn)
+//   (2) the last screen, read back from the end         beside sed -n '$p', tail -n 40, and
+//                                                       less's G in the same pseudo-terminal
 //   (3) lines holding a literal, through the engine's block reader   beside grep -c -F
 //   (4) the index pass to the end (lines, rows, checkpoints; it runs behind the open file)
 //   (5) a character typed at the first and at the last line, with the index complete
 //   (6) select all, delete, undo
 //   (8) every line read in order through the run interface of editor-driven runs, beside wc -l
+//   (9) the open that leaves out blank lines (the whole file walked once), beside grep -v of them
 //   (7) one small edit in the middle saved in place (with the ".bak"-free rename and its data
 //       sync), beside cp of the same file on the same file system (and cp with sync -d)
 // Peak memory is the process's own (ru_maxrss) after each step.
 //   KORVIX_BIG (default /work/corpus/big-1g.txt), KORVIX_BENCH_OUT (default /tmp/korvix_bench_editor)
 //   build-bench/bench/EditorFile_bench
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <chrono>
@@ -100,6 +109,67 @@ std::int64_t CountLinesWith(const TPieceChain& chain, const std::string& literal
   return count;
 }
 
+// less in a pseudo-terminal of rows x cols: the time from its start until its first screen is
+// drawn, and from the key G until the last screen is. Each screen ends with the prompt, set to a
+// mark that the output is searched for. -1 when less did not get there within the time limit.
+struct LessTimes {
+  double firstScreen = -1, lastScreen = -1;
+};
+
+bool WaitForMark(int fd, const std::string& mark, double limit) {
+  std::string seen;
+  const auto t = Clock::now();
+  char buf[1 << 14];
+  while (Since(t) < limit) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    seen.append(buf, static_cast<size_t>(n));
+    if (seen.find(mark) != std::string::npos) return true;
+    if (seen.size() > mark.size()) seen.erase(0, seen.size() - mark.size());
+  }
+  return false;
+}
+
+LessTimes TimeLess(const std::string& file, int rows, int cols) {
+  LessTimes r;
+  const std::string mark = "KXSCREEN";
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  int master = -1;
+  auto t = Clock::now();
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+  if (pid < 0) return r;
+  if (pid == 0) {
+    ::setenv("TERM", "xterm", 1);
+    ::setenv("LESSHISTFILE", "-", 1);
+    // Windows-1251 bytes are printable characters, not signs of a binary file to ask about.
+    ::setenv("LESSCHARSET", "latin1", 1);
+    ::unsetenv("LESS");
+    ::unsetenv("LESSOPEN");
+    ::unsetenv("LESSCLOSE");
+    // -n: no line numbers (G then seeks the end instead of counting lines).
+    const std::string prompt = "-Ps" + mark;
+    ::execlp("less", "less", "-n", prompt.c_str(), file.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  if (WaitForMark(master, mark, 60)) {
+    r.firstScreen = Since(t);
+    t = Clock::now();
+    if (::write(master, "G", 1) == 1 && WaitForMark(master, mark, 120)) r.lastScreen = Since(t);
+  }
+  if (::write(master, "q", 1) != 1) ::kill(pid, SIGTERM);
+  for (int i = 0; i < 50 && ::waitpid(pid, nullptr, WNOHANG) == 0; ++i) ::usleep(20000);
+  if (::waitpid(pid, nullptr, WNOHANG) == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  ::close(master);
+  return r;
+}
+
 void Row(const char* what, double korvix, const std::string& other, double otherSeconds) {
   std::printf("%-44s korvix %8.3f s   %-22s %8.3f s   peak %ld MiB\n", what, korvix, other.c_str(), otherSeconds, PeakMiB());
 }
@@ -127,6 +197,8 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= 40; ++n) screen += rec.Pieces.LineText(n, false);
   const double open = Since(t);
   Row("(1) open to the first screen", open, "head -n 40", Shell("head -n 40 '" + big + "' > /dev/null"));
+  const LessTimes less = TimeLess(big, 41, 80);
+  Row("", open, "less (pty) to screen", less.firstScreen);
 
   t = Clock::now();
   TLineInfo info;
@@ -139,6 +211,12 @@ int main(int argc, char** argv) {
   const double last = Since(t);
   Row("(2) the last screen", last, "sed -n '$p'", Shell("sed -n '$p' '" + big + "' > /dev/null"));
   Row("", last, "tail -n 40", Shell("tail -n 40 '" + big + "' > /dev/null"));
+  Row("", last, "less (pty) G", less.lastScreen);
+  auto within = [](double ours, double theirs) {
+    return theirs < 0 ? "less did not finish" : ours < 0.5 && ours <= 2 * theirs ? "yes" : "no";
+  };
+  std::printf("    under 0.5 s and within 2x of less: first screen %s, last screen %s\n", within(open, less.firstScreen),
+              within(last, less.lastScreen));
 
   const std::string literal = KORVIX_LITERAL;
   t = Clock::now();
@@ -183,6 +261,17 @@ int main(int argc, char** argv) {
     const double streamed = Since(t);
     Row("(8) every line through the run interface", streamed, "wc -l", Shell("wc -l '" + big + "' > /dev/null"));
     std::printf("    %d lines, %zu bytes, %.0f MB/s\n", lines, bytes, bytes / streamed / 1e6);
+  }
+
+  {
+    TStrucRec skipped;
+    t = Clock::now();
+    const bool failed = LoadFileIntoPieces(skipped, big, size, true);
+    const double walk = Since(t);
+    Row("(9) open without blank lines", walk, "grep -v -c blank lines",
+        Shell("LC_ALL=C grep -v -c -x -E ' *\r' '" + big + "' > /dev/null"));
+    std::printf("    %s; %lld of %lld bytes kept\n", failed ? "FAILED" : "ok", static_cast<long long>(skipped.Pieces.Size()),
+                static_cast<long long>(size));
   }
 
   // (7) on a copy, so that the corpus stays as it is.

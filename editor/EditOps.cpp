@@ -54,6 +54,12 @@ LineSpan PadTo(TStrucRec& rec, std::int64_t line, TPos column) {
   return l;
 }
 
+// Style codes (bytes 0..6) as the digits of a style list.
+std::string StyleDigits(std::string codes) {
+  for (char& c : codes) c = static_cast<char>('0' + c);
+  return codes;
+}
+
 // The text split into lines at CR LF, lone LF or lone CR (no empty line after a final end).
 std::vector<std::string> SplitText(const std::string& text) {
   std::vector<std::string> lines;
@@ -74,9 +80,14 @@ std::vector<std::string> SplitText(const std::string& text) {
 }  // namespace
 
 TChangedLines ChangeText(TStrucRec& rec, TPos at, TPos len, const std::string& text) {
+  at = std::clamp<TPos>(at, 0, rec.Pieces.Size());
+  len = std::clamp<TPos>(len, 0, rec.Pieces.Size() - at);
   TChainEdit edit;
   TChangedLines changed = rec.Pieces.Replace(at, len, text, &edit);
   rec.PendingEdits.push_back(std::move(edit));
+  TStyleEdit styles;
+  if (rec.CharStyles.TextReplaced(at, len, static_cast<TPos>(text.size()), &styles))
+    rec.PendingStyleEdits.push_back(std::move(styles));
   rec.Modified = true;
   rec.PagesReady = false;
   SyncTotals(rec);
@@ -383,6 +394,37 @@ int PasteClipboardText(TStrucRec& rec, std::int64_t line, TPos& column) {
   return added;
 }
 
+// ---- Character styles ----
+
+std::string LineStyleList(const TStrucRec& rec, std::int64_t line) {
+  LineSpan l;
+  if (rec.CharStyles.Empty() || !GetLine(rec, line, l)) return {};
+  return StyleDigits(rec.CharStyles.Codes(l.start, l.textLen));
+}
+
+bool SetLineStyles(TStrucRec& rec, std::int64_t line, TPos column, const std::string& codes) {
+  LineSpan l;
+  if (column < 1 || !GetLine(rec, line, l) || column > l.textLen) return false;
+  std::string raw = codes.substr(0, static_cast<size_t>(l.textLen - column + 1));
+  bool styled = false;
+  for (char& c : raw) {
+    c = c >= '1' && c <= '6' ? static_cast<char>(c - '0') : 0;
+    styled = styled || c != 0;
+  }
+  TStyleEdit edit;
+  if (!rec.CharStyles.SetCodes(l.start + column - 1, raw, &edit)) return false;
+  rec.PendingStyleEdits.push_back(std::move(edit));
+  if (styled) rec.HasStyles = true;
+  rec.Modified = true;
+  rec.PagesReady = false;
+  return true;
+}
+
+void InsertPlainStyleCodes(TStrucRec& rec, std::int64_t line, TPos column, TPos count) {
+  if (count <= 0 || LineStyleList(rec, line).empty()) return;
+  SetLineStyles(rec, line, std::max<TPos>(column, 1), std::string(static_cast<size_t>(count), '0'));
+}
+
 // ---- Paragraph justification ----
 
 bool JustifyParagraph(TStrucRec& rec, std::int64_t startLine, std::int64_t& lines, std::string& oldText) {
@@ -592,6 +634,14 @@ void CopyView(To& to, const From& from) {
   to.SelKind = from.SelKind;
 }
 
+// The changes made since the last recorder ran join the entry.
+void TakePending(TStrucRec& rec, Trestore& e) {
+  for (auto& x : rec.PendingEdits) e.Edits.push_back(std::move(x));
+  for (auto& x : rec.PendingStyleEdits) e.StyleEdits.push_back(std::move(x));
+  rec.PendingEdits.clear();
+  rec.PendingStyleEdits.clear();
+}
+
 }  // namespace
 
 void PushHistoryEntry(TStrucRec& rec) {
@@ -607,11 +657,23 @@ void PushHistoryEntry(TStrucRec& rec) {
   Trestore e;
   CopyView(e, rec);
   e.InsertMode = rec.InsertMode;
-  e.Edits = std::move(rec.PendingEdits);
-  rec.PendingEdits.clear();
+  TakePending(rec, e);
   h.push_back(std::move(e));
   rec.HistoryIndex = static_cast<int>(h.size()) - 1;
 }
+
+namespace {
+
+// A new entry holding a text, one item per line.
+Trestore& PushTextEntry(TStrucRec& rec, const std::string& text) {
+  PushHistoryEntry(rec);
+  Trestore& e = rec.History.back();
+  e.Text = SplitText(text);
+  e.TextLength = static_cast<int>(text.size());
+  return e;
+}
+
+}  // namespace
 
 void RecordCharEdit(TStrucRec& rec, unsigned char ch, std::int64_t line, TPos column, bool deleted) {
   if (HistoryNoMerge) {
@@ -633,8 +695,7 @@ void RecordCharEdit(TStrucRec& rec, unsigned char ch, std::int64_t line, TPos co
       p.Text[0] += static_cast<char>(ch);
       p.TextLength += 1;
       if (!deleted) p.Pos4 += 1;
-      for (auto& e : rec.PendingEdits) p.Edits.push_back(std::move(e));
-      rec.PendingEdits.clear();
+      TakePending(rec, p);
       return;
     }
   }
@@ -657,10 +718,7 @@ void RecordByteOverwrite(TStrucRec& rec, unsigned char old, int row, int byteInd
 }
 
 void RecordTextEdit(TStrucRec& rec, const std::string& text, std::int64_t line, TPos column, bool deleted, TPos lastColumn) {
-  PushHistoryEntry(rec);
-  Trestore& e = rec.History.back();
-  e.Text = SplitText(text);
-  e.TextLength = static_cast<int>(text.size());
+  Trestore& e = PushTextEntry(rec, text);
   e.Deleted = deleted;
   e.Pos1 = line;
   e.Pos2 = std::max<std::int64_t>(line, line + static_cast<std::int64_t>(e.Text.size()) - 1);
@@ -669,15 +727,61 @@ void RecordTextEdit(TStrucRec& rec, const std::string& text, std::int64_t line, 
 }
 
 void RecordLinesEdit(TStrucRec& rec, const std::string& oldText, std::int64_t firstLine, std::int64_t count, bool wholeLines) {
-  PushHistoryEntry(rec);
-  Trestore& e = rec.History.back();
-  e.Text = SplitText(oldText);
-  e.TextLength = static_cast<int>(oldText.size());
+  Trestore& e = PushTextEntry(rec, oldText);
   e.Pos1 = firstLine;
   e.Pos2 = firstLine + count - 1;
   e.Pos3 = e.Pos4 = 0;
   e.WholeLines = wholeLines;
   if (!wholeLines) e.Deleted = false;
+}
+
+void RecordSelectionEdit(TStrucRec& rec, const std::string& text, bool deleted) {
+  Trestore& e = PushTextEntry(rec, text);
+  e.Deleted = deleted;
+  e.Pos1 = rec.SelFirstLine;
+  e.Pos2 = rec.SelLastLine;
+  e.Pos3 = rec.SelFirstCol;
+  e.Pos4 = rec.SelLastCol;
+}
+
+void RecordStyleChange(TStrucRec& rec, const std::string& oldText, bool wholeLines, std::int64_t count,
+                       std::int64_t firstLine) {
+  // The style lists as they were: the styles with this entry's changes taken back, read over
+  // the old lines (the lines' own places when the text did not change, else the old text's).
+  TCharStyles before = rec.CharStyles;
+  for (size_t k = rec.PendingStyleEdits.size(); k > 0; --k) {
+    TStyleEdit copy = rec.PendingStyleEdits[k - 1];
+    before.Apply(copy);
+  }
+  std::vector<std::string> lists;
+  LineSpan first;
+  if (GetLine(rec, firstLine, first)) {
+    auto listOf = [&](TPos start, TPos len) { return StyleDigits(before.Codes(start, len)); };
+    if (rec.PendingEdits.empty()) {
+      for (std::int64_t n = firstLine; n < firstLine + count; ++n) {
+        LineSpan l;
+        if (!GetLine(rec, n, l)) break;
+        lists.push_back(listOf(l.start, l.textLen));
+      }
+    } else {
+      TPos at = first.start;
+      for (size_t i = 0; i < oldText.size();) {
+        size_t end = oldText.find_first_of("\r\n", i);
+        if (end == std::string::npos) end = oldText.size();
+        size_t next = end;
+        if (next < oldText.size()) next += oldText.compare(next, 2, kCrLf) == 0 ? 2 : 1;
+        lists.push_back(listOf(at + static_cast<TPos>(i), static_cast<TPos>(end - i)));
+        i = next;
+      }
+    }
+  }
+  RecordLinesEdit(rec, oldText, firstLine, count, wholeLines);
+  rec.History.back().Styles = std::move(lists);
+}
+
+void RecordHexConstantEdit(TStrucRec& rec, const std::string& text, TPos offset) {
+  Trestore& e = PushTextEntry(rec, text);
+  e.Pos3 = offset;
 }
 
 namespace {
@@ -695,12 +799,13 @@ void RestoreView(TStrucRec& rec, const Trestore& e) {
 bool UndoEdit(TStrucRec& rec) {
   if (rec.ViewMode == 6 || rec.ViewMode == 7) return false;
   // Changes made since the last entry belong to it.
-  if (!rec.PendingEdits.empty() && rec.HistoryIndex >= 0)
-    for (auto& e : rec.PendingEdits) rec.History[static_cast<size_t>(rec.HistoryIndex)].Edits.push_back(std::move(e));
+  if (rec.HistoryIndex >= 0) TakePending(rec, rec.History[static_cast<size_t>(rec.HistoryIndex)]);
   rec.PendingEdits.clear();
+  rec.PendingStyleEdits.clear();
   if (rec.HistoryIndex < 0) return false;
   Trestore& e = rec.History[static_cast<size_t>(rec.HistoryIndex)];
   for (size_t k = e.Edits.size(); k > 0; --k) rec.Pieces.Apply(e.Edits[k - 1]);
+  for (size_t k = e.StyleEdits.size(); k > 0; --k) rec.CharStyles.Apply(e.StyleEdits[k - 1]);
   SyncTotals(rec);
   RestoreView(rec, e);
   rec.SelFirstLine = rec.SelLastLine = 0;
@@ -716,6 +821,7 @@ bool RedoEdit(TStrucRec& rec) {
   ++rec.HistoryIndex;
   Trestore& e = rec.History[static_cast<size_t>(rec.HistoryIndex)];
   for (auto& edit : e.Edits) rec.Pieces.Apply(edit);
+  for (auto& edit : e.StyleEdits) rec.CharStyles.Apply(edit);
   SyncTotals(rec);
   RestoreView(rec, e);
   rec.Modified = rec.HistoryIndex != rec.CleanIndex;

@@ -58,6 +58,22 @@ void MeasureSelection(const TStrucRec& rec, std::int64_t& chars, std::int64_t& l
 // 2 column block); returns the number of lines added.
 int PasteClipboardText(TStrucRec& rec, std::int64_t line, TPos& column);
 
+// ---- Character styles ----
+//
+// A line's style list: one code per character of its text ('0' plain, '1' italic, '2' bold,
+// '3' underline, '4' italic and bold, '5' italic and underline, '6' bold and underline). The
+// styles are kept by offset and follow every edit (see CharStyles.h): new text is plain.
+
+// The line's list; empty when no character of it is styled.
+std::string LineStyleList(const TStrucRec& rec, std::int64_t line);
+// Gives the characters from the column of the line the codes (cut at the line's text); sets
+// HasStyles when a code is not plain. The change is kept for the history like an edit of the
+// text (RecordStyleChange). False when nothing changed.
+bool SetLineStyles(TStrucRec& rec, std::int64_t line, TPos column, const std::string& codes);
+// Makes count characters from the column plain, when the line has styles: the text typed or
+// pasted there takes no style of its neighbours.
+void InsertPlainStyleCodes(TStrucRec& rec, std::int64_t line, TPos column, TPos count);
+
 // ---- Jump markers ----
 
 // One jump marker: its place and its list item ("  L:CC:text…", the line right-aligned to at
@@ -109,6 +125,15 @@ void RecordByteOverwrite(TStrucRec& rec, unsigned char old, int row, int byteInd
 void RecordTextEdit(TStrucRec& rec, const std::string& text, std::int64_t line, TPos column, bool deleted, TPos lastColumn);
 // Whole lines replaced (justification, sorting): the old text and the lines it became.
 void RecordLinesEdit(TStrucRec& rec, const std::string& oldText, std::int64_t firstLine, std::int64_t count, bool wholeLines);
+// The selected text (the selection's lines and columns into Pos1..Pos4), added or removed.
+void RecordSelectionEdit(TStrucRec& rec, const std::string& text, bool deleted);
+// Styles given to (or lines replaced with their styles over) count lines from firstLine, whose
+// text was oldText: as RecordLinesEdit, and the entry's Styles keeps each old line's list.
+void RecordStyleChange(TStrucRec& rec, const std::string& oldText, bool wholeLines, std::int64_t count,
+                       std::int64_t firstLine);
+// A HEX constant written at an offset: text holds two lines, the type's name, ":" and the old
+// value, then the same with the new value.
+void RecordHexConstantEdit(TStrucRec& rec, const std::string& text, TPos offset);
 // The next one-character entry stands alone.
 extern bool HistoryNoMerge;
 // "Назад" and "Вперед": false when there is nothing to undo or redo.

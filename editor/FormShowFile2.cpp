@@ -872,7 +872,7 @@ void TFormShowFile2::RedrawView() {
     ResolveTopStart();
     actions_["aWTX"]->setChecked(true);
     for (int i = 0; i < 5; ++i) SetPanelText(i, "");
-    CarryCaretToView(rec, 1);
+    MapCaretToViewMode(rec, 0, 1, PanelWidth());
     SetupViewFont();
     RenderTextLines();
     renderer_.PaintSelection(rec, rows_);
@@ -962,7 +962,7 @@ void TFormShowFile2::SwitchView(int target) {
   for (int i = 0; i < 5; ++i) SetPanelText(i, "");
   if (rec.CaretX == -1 && rec.CaretY == -1) return;
   ResolveTopStart();
-  CarryCaretToView(rec, target);
+  MapCaretToViewMode(rec, rec.ViewMode, target, PanelWidth());
   SetupViewFont();
   RefreshEditorCaption();
   PaintSelection(true);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <unordered_map>
 
@@ -194,6 +195,20 @@ struct Span {
 
 constexpr TPiece kFileTag = TPiece(1) << 62;
 
+// The source of an open file, its identity taken from st.
+std::shared_ptr<FileSource> MakeSource(int fd, const struct stat& st, const std::string& name) {
+  auto src = std::make_shared<FileSource>();
+  src->fd = fd;
+  src->name = name;
+  src->id = Cache().nextId++;
+  src->dev = src->nameDev = st.st_dev;
+  src->ino = src->nameIno = st.st_ino;
+  src->size = src->nameSize = st.st_size;
+  src->mtimeSec = src->nameMtimeSec = st.st_mtim.tv_sec;
+  src->mtimeNsec = src->nameMtimeNsec = st.st_mtim.tv_nsec;
+  return src;
+}
+
 bool IsFileHandle(TPiece p) { return p >= kFileTag; }
 
 }  // namespace
@@ -293,17 +308,17 @@ struct TPieceChain::Impl {
       n -= take;
     }
   }
-  // The piece of the file that starts at fo.
-  TCut CutAt(TPos fo) const {
+  // The piece of the file that starts at fo (with skipBlank, also whether it is a blank line).
+  TCut CutAt(TPos fo, bool skipBlank = false) const {
     char buf[1 << 12];
     const int want = static_cast<int>(std::min<TPos>(maxLine + 2, src->size - fo));
     if (want <= 0) return {};
     if (want > static_cast<int>(sizeof buf)) {
       std::vector<char> big(static_cast<size_t>(want));
       CopyFile(fo, want, big.data());
-      return CutPiece(big.data(), want, minLine, maxLine);
+      return CutPiece(big.data(), want, minLine, maxLine, skipBlank);
     }
-    return CutPiece(Peek(fo, want, buf), want, minLine, maxLine);
+    return CutPiece(Peek(fo, want, buf), want, minLine, maxLine, skipBlank);
   }
 
   // ---- Spans ----
@@ -724,21 +739,37 @@ struct TPieceChain::Impl {
   }
 
   // Pieces cut from text by the loader's rule; the last keeps lastCont unless it ends a line.
+  // With skipBlank, lines of blanks only that end with CR LF are left out, however many pieces
+  // they take.
   std::vector<Span> CutMemory(std::string_view text, bool lastCont, bool skipBlank = false) const {
-    std::vector<Span> out;
+    std::vector<Span> out, line;  // line: the pieces of a line not yet known to stay
+    bool lineBlank = true;
     size_t at = 0;
     while (at < text.size()) {
       const int n = static_cast<int>(std::min<size_t>(maxLine + 2, text.size() - at));
       TCut c = CutPiece(text.data() + at, n, minLine, maxLine, skipBlank);
       if (c.Length <= 0) break;
-      if (!c.Skip) {
-        auto m = std::make_shared<MemText>();
-        m->text.assign(text.substr(at, static_cast<size_t>(c.Length)));
-        m->cont = c.Continues;
-        out.push_back({0, c.Length, std::move(m)});
-      }
+      auto m = std::make_shared<MemText>();
+      m->text.assign(text.substr(at, static_cast<size_t>(c.Length)));
+      m->cont = c.Continues;
       at += static_cast<size_t>(c.Length);
+      if (!skipBlank) {
+        out.push_back({0, c.Length, std::move(m)});
+        continue;
+      }
+      if (c.Continues) {
+        lineBlank = lineBlank && m->text.find_first_not_of(' ') == std::string::npos;
+        line.push_back({0, c.Length, std::move(m)});
+        continue;
+      }
+      if (!(lineBlank && c.Skip)) {
+        line.push_back({0, c.Length, std::move(m)});
+        out.insert(out.end(), line.begin(), line.end());
+      }
+      line.clear();
+      lineBlank = true;
     }
+    out.insert(out.end(), line.begin(), line.end());
     if (!out.empty()) {
       auto& last = const_cast<MemText&>(*out.back().mem);
       last.cont = last.text.back() == '\n' ? false : lastCont;
@@ -900,20 +931,7 @@ ChainOpen TPieceChain::OpenFile(const std::string& fileName, int minLineSize, in
     return ChainOpen::IoError;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  auto src = std::make_shared<FileSource>();
-  src->fd = fd;
-  src->name = fileName;
-  src->size = st.st_size;
-  src->id = Cache().nextId++;
-  src->dev = st.st_dev;
-  src->ino = st.st_ino;
-  src->mtimeSec = st.st_mtim.tv_sec;
-  src->mtimeNsec = st.st_mtim.tv_nsec;
-  src->nameDev = st.st_dev;
-  src->nameIno = st.st_ino;
-  src->nameSize = st.st_size;
-  src->nameMtimeSec = st.st_mtim.tv_sec;
-  src->nameMtimeNsec = st.st_mtim.tv_nsec;
+  auto src = MakeSource(fd, st, fileName);
 
   Impl& d = *d_;
   d.lastBlock.reset();
@@ -948,6 +966,54 @@ void TPieceChain::SetText(std::string_view text, int minLineSize, int maxLineSiz
   d.ResetIndex();
 }
 
+bool TPieceChain::DropBlankLines(const std::function<bool(TPos done, TPos total)>& goOn) {
+  Impl& d = *d_;
+  if (!d.src) return true;
+  // The pieces are walked once through the block cache; the blank lines between the kept
+  // stretches are left out of the spans, so nothing of the file is held.
+  //
+  //   file:   [ text  ][ blank ][ text text ][ blank ][ blank ][ text ]
+  //   spans:  [ file  )         [ file      )                  [ file )
+  const TPos from = d.startOffset, size = d.src->size;
+  std::vector<Span> kept;
+  TPos runFrom = from, nextReport = from + (TPos(16) << 20);
+  // The line being walked: where it starts, and whether all of it so far is blanks.
+  TPos lineFrom = from;
+  bool lineBlank = true;
+  std::vector<char> piece;
+  for (TPos fo = from; fo < size;) {
+    const TCut c = d.CutAt(fo, true);
+    if (c.Length <= 0) break;
+    if (c.Continues) {
+      // A line longer than a piece: blank only when every piece of it is.
+      if (lineBlank) {
+        piece.resize(static_cast<size_t>(c.Length));
+        d.CopyFile(fo, c.Length, piece.data());
+        lineBlank = std::all_of(piece.begin(), piece.end(), [](char ch) { return ch == ' '; });
+      }
+    } else {
+      if (lineBlank && c.Skip) {
+        if (lineFrom > runFrom) kept.push_back({runFrom, lineFrom - runFrom, nullptr});
+        runFrom = fo + c.Length;
+      }
+      lineFrom = fo + c.Length;
+      lineBlank = true;
+    }
+    fo += c.Length;
+    if (fo >= nextReport) {
+      nextReport = fo + (TPos(16) << 20);
+      if (goOn && !goOn(fo - from, size - from)) return false;
+    }
+  }
+  if (size > runFrom) kept.push_back({runFrom, size - runFrom, nullptr});
+  if (kept.empty()) kept.push_back({0, 0, std::make_shared<MemText>()});
+  d.spans = std::move(kept);
+  d.lastOfFrom = d.lastOfTo = -1;
+  d.Rebuild();
+  d.ResetIndex();
+  return true;
+}
+
 int TPieceChain::MinLineSize() const { return d_->minLine; }
 int TPieceChain::MaxLineSize() const { return d_->maxLine; }
 TPos TPieceChain::StartOffset() const { return d_->startOffset; }
@@ -978,6 +1044,97 @@ void TPieceChain::AcceptFileOnDisk() {
   s->nameMtimeSec = st.st_mtim.tv_sec;
   s->nameMtimeNsec = st.st_mtim.tv_nsec;
 }
+bool TPieceChain::RebaseOnSavedFile(TPos fileOffset, const std::vector<TChainEdit*>& records, TPos heldLimit) {
+  Impl& d = *d_;
+  if (!d.src) return false;
+  const int fd = ::open(ToFsPath(d.src->name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != fileOffset + d.Size()) {
+    ::close(fd);
+    return false;
+  }
+  // The former file's text that only the history holds is copied into memory, piece by piece as
+  // the chain cut it; too much to copy, and the text goes on reading the former file.
+  TPos held = 0;
+  for (TChainEdit* r : records)
+    if (r && r->parts_)
+      for (const auto* list : {&r->parts_->removed, &r->parts_->inserted})
+        for (const Span& sp : *list)
+          if (sp.IsFile()) held += sp.len;
+  // ... and the ends of the chain's own stretches of it (below), at most Max + 2 bytes each.
+  held += static_cast<TPos>(d.fileSpans.size()) * (d.maxLine + 2);
+  if (held > heldLimit) {
+    ::close(fd);
+    return false;
+  }
+  // The pieces of the file from fo to end, as memory pieces.
+  auto copyPieces = [&d](TPos fo, TPos end, std::vector<Span>& out) {
+    while (fo < end) {
+      const TCut c = d.CutAt(fo);
+      const TPos len = std::min<TPos>(std::max(c.Length, 1), end - fo);
+      auto m = std::make_shared<MemText>();
+      m->text.resize(static_cast<size_t>(len));
+      d.CopyFile(fo, len, m->text.data());
+      m->cont = c.Continues;
+      out.push_back({0, len, std::move(m)});
+      fo += len;
+    }
+  };
+  for (TChainEdit* r : records) {
+    if (!r || !r->parts_) continue;
+    for (auto* list : {&r->parts_->removed, &r->parts_->inserted}) {
+      std::vector<Span> next;
+      for (const Span& sp : *list) {
+        if (sp.IsFile())
+          copyPieces(sp.fileOff, sp.fileOff + sp.len, next);
+        else
+          next.push_back(sp);
+      }
+      *list = std::move(next);
+    }
+  }
+  // The chain's stretches of the former file become stretches of the saved one. A piece is cut
+  // by looking up to Max + 2 bytes ahead, which past a stretch's end differ between the two
+  // files: the pieces whose look-ahead leaves their stretch are copied into memory as they are,
+  // so every piece, line and checkpoint stays as it was.
+  //
+  //   former:  [ file a..b               )[ mem ][ file c..d ...
+  //   saved:   [ file a'..t' )[p][p]      [ mem ][ file c'..  ...
+  //                          t: the first piece start within Max + 2 bytes of b
+  std::vector<Span> spans;
+  for (size_t i = 0; i < d.spans.size(); ++i) {
+    const Span& sp = d.spans[i];
+    if (!sp.IsFile()) {
+      spans.push_back(sp);
+      continue;
+    }
+    const TPos end = sp.fileOff + sp.len, reach = d.maxLine + 2;
+    TPos tail = sp.fileOff;
+    if (sp.len > reach) {
+      const TPos b = d.BoundaryBefore(sp.fileOff, end - reach + 1);
+      const TCut c = d.CutAt(b);
+      tail = std::min(end, b + std::max(c.Length, 1));
+    }
+    if (tail > sp.fileOff) spans.push_back({fileOffset + d.starts[i], tail - sp.fileOff, nullptr});
+    copyPieces(tail, end, spans);
+  }
+  if (spans.empty()) spans.push_back({0, 0, std::make_shared<MemText>()});
+  d.spans = std::move(spans);
+  d.src = MakeSource(fd, st, d.src->name);
+  d.startOffset = fileOffset;
+  d.lastBlock.reset();
+  d.lastBlockIndex = -1;
+  d.lastOfFrom = d.lastOfTo = -1;
+  d.anchors.clear();
+  d.lastAnchorAt = fileOffset + d.passAt;
+  d.win.clear();
+  d.winTo = -1;
+  d.seqNext = {0, 0, 0};
+  d.Rebuild();
+  return true;
+}
+
 bool TPieceChain::ReadFailed() const { return d_->src && d_->src->readFailed; }
 
 TPos TPieceChain::Size() const { return d_->Size(); }
@@ -1074,6 +1231,25 @@ void TPieceChain::ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const
       }
       if (!call(sink, buffer.data(), static_cast<size_t>(take))) return;
       off += take;
+    }
+    from = a + end;
+  }
+}
+
+void TPieceChain::ForEachStretchImpl(TPos from, TPos to, bool (*call)(void*, const char*, size_t, int, TPos),
+                                     void* sink) const {
+  const Impl& d = *d_;
+  from = std::clamp<TPos>(from, 0, d.Size());
+  to = std::clamp<TPos>(to, from, d.Size());
+  if (d.src) Cache().Get(*d.src, 0);  // checks the file's identity once
+  for (int i = d.SpanAt(from); from < to && i < static_cast<int>(d.spans.size()); ++i) {
+    const Span& s = d.spans[static_cast<size_t>(i)];
+    const TPos a = d.starts[static_cast<size_t>(i)];
+    const TPos off = from - a, end = std::min(to - a, s.len);
+    if (end > off) {
+      const bool more = s.IsFile() ? call(sink, nullptr, static_cast<size_t>(end - off), d.src->fd, s.fileOff + off)
+                                   : call(sink, s.mem->text.data() + off, static_cast<size_t>(end - off), -1, 0);
+      if (!more) return;
     }
     from = a + end;
   }

@@ -34,6 +34,7 @@
 //   the changed line range and returns an undo record holding spans, not bytes: deleting and
 //   undoing any range costs memory only for typed text.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,7 +49,8 @@ constexpr std::int64_t NoLine = -1;
 // ---- The loader's rule ----
 
 // What the loader makes of a block read at a piece start: the piece's length, whether its line
-// goes on in the next piece, and (only with skipBlank) that the piece is a blank line to drop.
+// goes on in the next piece, and (only with skipBlank) that the piece is blanks ending with
+// CR LF, a blank line to drop when the piece starts its line.
 struct TCut {
   int Length = 0;
   bool Continues = false;
@@ -145,8 +147,13 @@ class TPieceChain {
   ChainOpen OpenFile(const std::string& fileName, int minLineSize, int maxLineSize, TPos startOffset, int& errnoOut);
   // Holds text from memory, cut by the loader's rule (a text inserted into a binary file, a
   // load that drops blank lines, tests). With skipBlank, lines of blanks only that end with
-  // CR LF are dropped.
+  // CR LF are dropped (blanks ending a longer line stay).
   void SetText(std::string_view text, int minLineSize, int maxLineSize, bool skipBlank = false);
+  // Leaves out the lines of blanks only that end with CR LF (pieces the loader's rule marks
+  // blank that start their line), keeping the rest as stretches of the open file: the file is read once, a block at a
+  // time, and nothing of it is held. goOn(done, total) is asked every 16 MiB; false stops it,
+  // and the chain stays as it was (the false result).
+  bool DropBlankLines(const std::function<bool(TPos done, TPos total)>& goOn = {});
   // The cutting sizes in force.
   int MinLineSize() const;
   int MaxLineSize() const;
@@ -161,6 +168,14 @@ class TPieceChain {
   // The file's name now holds this text (it was just saved there): later checks compare the
   // name against what it holds now, while the text goes on reading the former file.
   void AcceptFileOnDisk();
+  // The text was just saved in place, byte for byte, at fileOffset of its file: from now on it
+  // reads that file instead of the former one (which is then closed), every piece, line and
+  // position as it was (the file pieces get new handles). The history's records (records) keep
+  // the former file's text they may put back in memory, and the last pieces of each stretch of the file are copied
+  // too (at most Max + 2 bytes each); when that is more than heldLimit bytes, or the file does
+  // not hold the text, nothing changes and the false result says so (the text then goes on
+  // reading the former file, still open).
+  bool RebaseOnSavedFile(TPos fileOffset, const std::vector<TChainEdit*>& records, TPos heldLimit);
   // Reads of the file failed (the text shows zeros there); reset when a new file is held.
   bool ReadFailed() const;
 
@@ -192,6 +207,16 @@ class TPieceChain {
   template <class Sink>
   void ForEachBlock(TPos from, TPos to, Sink&& sink) const {
     ForEachBlockImpl(from, to, [](void* s, const char* d, size_t n) { return (*static_cast<Sink*>(s))(d, n); }, &sink);
+  }
+
+  // The text from `from` to `to` in order as it is held: stretches of the open file as its
+  // descriptor and file offset (data null, n bytes), held text as bytes (fd -1). The sink
+  // returns false to stop. The fast path of a save that copies unedited text within the kernel.
+  template <class Sink>
+  void ForEachStretch(TPos from, TPos to, Sink&& sink) const {
+    ForEachStretchImpl(
+        from, to,
+        [](void* s, const char* d, size_t n, int fd, TPos fo) { return (*static_cast<Sink*>(s))(d, n, fd, fo); }, &sink);
   }
 
   // ---- The index pass ----
@@ -237,4 +262,5 @@ class TPieceChain {
   struct Impl;
   std::unique_ptr<Impl> d_;
   void ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const char*, size_t), void* sink) const;
+  void ForEachStretchImpl(TPos from, TPos to, bool (*call)(void*, const char*, size_t, int, TPos), void* sink) const;
 };

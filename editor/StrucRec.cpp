@@ -58,6 +58,7 @@ void ResetEditState(TStrucRec& rec) {
   rec.CleanIndex = -1;
   rec.History.clear();
   rec.PendingEdits.clear();
+  rec.PendingStyleEdits.clear();
   rec.HexValueType = 3;
   rec.SelKind = 0;
   ResetSelection(rec);
@@ -134,13 +135,23 @@ bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size,
   }
   size = chain.FileSize();
   if (skipBlankLines) {
-    // The blank lines are dropped from a copy in memory: the text is then not the file's.
-    std::string text = chain.Read(0, chain.Size());
-    TPieceChain mem;
-    mem.SetText(text, rec.MinLineSizeOpt, maxLine, true);
-    chain = std::move(mem);
+    // The blank lines are left out of the spans of the file; a long file shows its progress
+    // and stops on Esc, the record then unchanged.
+    const bool done = chain.DropBlankLines([](TPos at, TPos total) {
+      Ui().Progress(static_cast<int>(at * 1000 / std::max<TPos>(total, 1)), 1000, "");
+      Ui().ProcessEvents();
+      return !Ui().EscPressed();
+    });
+    Ui().Progress(0, 0, "");
+    if (!done) {
+      rec.LoadAbort = true;
+      return true;
+    }
   }
   rec.Pieces = std::move(chain);
+  // Styles live with the text shown: a file loaded anew has none.
+  rec.CharStyles.Clear();
+  rec.HasStyles = false;
   rec.MinLineSize = rec.MinLineSizeOpt;
   rec.MaxLineSize = maxLine;
   rec.StartOffset = rec.StartOffsetOpt;
@@ -260,6 +271,30 @@ class SaveTemp {
     return true;
   }
   bool Write(const std::string& s) { return Write(s.data(), s.size()); }
+  // Appends len bytes of the file open as fd from offset at, within the kernel where it can.
+  bool CopyFrom(int fd, TPos at, TPos len) {
+    if (!named_) {
+      while (len > 0) {
+        loff_t from = at;
+        const ssize_t n = ::copy_file_range(fd, &from, fd_, nullptr, static_cast<size_t>(std::min<TPos>(len, 1 << 30)), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) break;
+        if (n <= 0) return false;  // a read error, or the file ended early
+        at += n;
+        len -= n;
+      }
+    }
+    // Where the kernel cannot copy between the two: read and write.
+    std::vector<char> buf(static_cast<size_t>(std::min<TPos>(std::max<TPos>(len, 1), 1 << 20)));
+    while (len > 0) {
+      const ssize_t n = ::pread(fd, buf.data(), static_cast<size_t>(std::min<TPos>(len, static_cast<TPos>(buf.size()))), at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || !Write(buf.data(), static_cast<size_t>(n))) return false;
+      at += n;
+      len -= n;
+    }
+    return true;
+  }
   // The mode, the data on disk, then the name of target by one rename.
   bool Commit(const fs::path& target, mode_t mode, bool setMode) {
     if (named_) {
@@ -385,11 +420,25 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     ok = ok && out.Write(staging);
     staging.clear();
   };
-  chain.ForEachBlock(0, chain.Size(), [&](const char* data, size_t n) {
-    staging.append(data, n);
-    if (staging.size() >= (1u << 20)) flush();
-    return ok;
-  });
+  if (steps.empty()) {
+    // Kept as held: unedited text goes from the open file to the new one within the kernel.
+    chain.ForEachStretch(0, chain.Size(), [&](const char* data, size_t n, int fd, TPos fileOffset) {
+      if (data) {
+        staging.append(data, n);
+        if (staging.size() >= (1u << 20)) flush();
+        return ok;
+      }
+      flush();
+      ok = ok && out.CopyFrom(fd, fileOffset, static_cast<TPos>(n));
+      return ok;
+    });
+  } else {
+    chain.ForEachBlock(0, chain.Size(), [&](const char* data, size_t n) {
+      staging.append(data, n);
+      if (staging.size() >= (1u << 20)) flush();
+      return ok;
+    });
+  }
   flush();
   ok = ok && !chain.ReadFailed() && !chain.FileChanged();
   if (!ok) return true;  // the unnamed file goes with `out`
@@ -414,9 +463,22 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     return true;
   }
   if (inPlace) {
-    // The text keeps reading its former file through the open descriptor; the name now holds
-    // the saved text, which is what later checks compare against.
-    chain.AcceptFileOnDisk();
+    // The text reads the saved file from now on (the former one is closed), unless the file got
+    // other bytes than the text's (recoded) or the history holds too much of the former file's
+    // text: it then keeps reading the former file through its open descriptor, and the name's
+    // new content is what later checks compare against.
+    std::vector<TChainEdit*> records;
+    for (Trestore& e : rec.History)
+      for (TChainEdit& edit : e.Edits) records.push_back(&edit);
+    for (TChainEdit& edit : rec.PendingEdits) records.push_back(&edit);
+    const TPos fileOffset = withPrefix ? rec.StartOffset : 0;
+    if (!steps.empty() || !chain.RebaseOnSavedFile(fileOffset, records, TPos(16) << 20)) chain.AcceptFileOnDisk();
+    // Piece handles name pieces of the file they read: those the record keeps are taken anew.
+    SyncTotals(rec);
+    rec.TopLinePiece = LineBoundaryPiece(rec, rec.TopLine, false);
+    TLineInfo top;
+    if (rec.Pieces.LineOfRow(rec.TopRow, top))
+      rec.TopRowPiece = rec.Pieces.PieceAt(top.Start + (rec.TopRow - top.FirstRow) * rec.MaxLineSize);
     rec.CleanIndex = rec.HistoryIndex;
     // Saved without its beginning, the file now starts where the held text does.
     if (makeBak) rec.StartOffset = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/CharStyles.h"
 #include "editor/PieceChain.h"
 
 // The maximum line size of the pieces when the options say nothing else.
@@ -38,7 +39,11 @@ struct Trestore {
   int ViewMode = 0, ViewShiftX = 0, CaretX = -1, CaretY = -1, SelKind = 0;
   bool InsertMode = false, Deleted = false, WholeLines = false;
   std::string Marks;
+  // Style entries: per line of the range its style list before the change (codes as digits
+  // "0".."6", one per character), an empty item for a line without styles.
+  std::vector<std::string> Styles;
   std::vector<TChainEdit> Edits;
+  std::vector<TStyleEdit> StyleEdits;
 };
 
 // The live state of the editor for the active file. Numbers that count bytes, lines or rows are
@@ -103,6 +108,11 @@ struct TStrucRec {
   int HistoryIndex = -1;
   int CleanIndex = -1;
   std::vector<TChainEdit> PendingEdits;
+  std::vector<TStyleEdit> PendingStyleEdits;
+
+  // The character styles of the text, by offset; they follow every change of the text and are
+  // undone with it. A line's style list is LineStyleList (EditOps.h). A load empties them.
+  TCharStyles CharStyles;
 
   // Searching and the HEX status.
   int SearchMode = -1;
@@ -147,8 +157,9 @@ void ReadFileEditOptions(TStrucRec& rec, int mode);
 // StartOffsetOpt. True when the load failed (reported once: the I/O message, or the status
 // text "Начальное смещение превышает размер файла"); the record is then unchanged. size gets
 // the file's size. The file itself is read lazily; IsBinary is judged on its first megabyte
-// until the index pass has seen it all. With skipBlankLines the file is read whole into memory
-// without its blank CR LF lines.
+// until the index pass has seen it all. With skipBlankLines the lines of blanks that end with
+// CR LF are left out: the file is walked once (with progress; Esc stops the load, LoadAbort set)
+// and the rest is held as stretches of the file, not in memory.
 bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size, bool skipBlankLines);
 // Runs the record's index pass for about budget bytes (all of it for budget <= 0) and brings
 // LineCount, RowCount, CharCount and IsBinary up to date; true when the pass is complete.

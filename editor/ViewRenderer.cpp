@@ -29,6 +29,13 @@ void TViewRenderer::SetGrid(TCellSize cell) {
     if (m.horizontalAdvance(QLatin1Char('W')) <= cell.CharWidth && m.height() <= cell.RowHeight) break;
   }
   font_.setPixelSize(px);
+  for (int code = 0; code < 7; ++code) {
+    QFont f = font_;
+    f.setItalic(code == 1 || code == 4 || code == 5);
+    f.setBold(code == 2 || code == 4 || code == 6);
+    f.setUnderline(code == 3 || code == 5 || code == 6);
+    styled_[static_cast<size_t>(code)] = f;
+  }
   QFontMetrics m(font_);
   baseline_ = (cell.RowHeight - m.height()) / 2 + m.ascent();
 }
@@ -54,15 +61,24 @@ void TViewRenderer::DrawCell(QPainter& p, int col, int row, unsigned char c, con
 }
 
 void TViewRenderer::DrawText(QPainter& p, int col, int row, const std::string& text, const std::string& mask,
-                             const QColor& smb, const QColor& dlm) {
+                             const QColor& smb, const QColor& dlm, const std::string& styles) {
   const int maxCols = image_.width() / std::max(cell_.CharWidth, 1) + 1;
   const int n = std::min<int>(static_cast<int>(text.size()), maxCols - col);
+  int font = 0;
   for (int i = 0; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == ' ') continue;
+    const int code = static_cast<size_t>(i) < styles.size() ? styles[static_cast<size_t>(i)] : 0;
+    // An underlined blank shows its line; other blanks draw nothing.
+    if (c == ' ' && code != 3 && code != 5 && code != 6) continue;
+    if (code != font) {
+      font = code >= 0 && code <= 6 ? code : 0;
+      p.setFont(styled_[static_cast<size_t>(font)]);
+    }
     const bool marked = static_cast<size_t>(i) < mask.size() && mask[i] == '1';
     DrawCell(p, col + i, row, c, marked ? dlm : smb);
   }
+  // The style goes back to none after each row.
+  if (font != 0) p.setFont(font_);
 }
 
 void TViewRenderer::DrawTextRows(const TStrucRec& rec, const std::vector<TViewRow>& rows) {
@@ -71,7 +87,7 @@ void TViewRenderer::DrawTextRows(const TStrucRec& rec, const std::vector<TViewRo
   const QColor smb = ColourOfBgr(rec.ClrSmb), dlm = ColourOfBgr(rec.ClrDlm), spc = ColourOfBgr(rec.ClrSpc);
   for (size_t r = 0; r < rows.size(); ++r) {
     const TViewRow& row = rows[r];
-    DrawText(p, 0, static_cast<int>(r), row.Text, row.Mask, smb, dlm);
+    DrawText(p, 0, static_cast<int>(r), row.Text, row.Mask, smb, dlm, row.Styles);
     if (!row.EndMark.empty())
       DrawCell(p, row.EndMarkColumn, static_cast<int>(r), static_cast<unsigned char>(row.EndMark[0]), spc);
   }

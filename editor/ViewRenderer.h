@@ -51,11 +51,16 @@ class TViewRenderer {
  private:
   // One character in its cell: control characters keep their cell as a placeholder.
   void DrawCell(QPainter& p, int col, int row, unsigned char c, const QColor& colour);
+  // A row's characters in their cells: marked ones in dlm, and with styles (codes 0..6 per
+  // character) each in the font of its style.
   void DrawText(QPainter& p, int col, int row, const std::string& text, const std::string& mask, const QColor& smb,
-                const QColor& dlm);
+                const QColor& dlm, const std::string& styles = {});
 
   TCellSize cell_;
   QFont font_;
+  // The font of each style code: 0 plain, 1 italic, 2 bold, 3 underline, 4 italic and bold,
+  // 5 italic and underline, 6 bold and underline.
+  std::array<QFont, 7> styled_;
   int baseline_ = 0;
   QImage image_;
   std::array<QString, 256> glyphs_;

@@ -177,6 +177,7 @@ bool CollectTexRows(const TStrucRec& rec, TPos start, int count, TMaskMode masks
     TViewRow row;
     row.Line = info.Line;
     row.Text = DecodeFromFileCodePage(rec, rec.Pieces.Read(info.Start, textLen));
+    row.Styles = rec.CharStyles.Codes(info.Start, textLen);
     MaskRow(row, masks);
     TPos from = 0, to = 0;
     if (info.Line != NoLine && SelectedColumns(rec, info.Line, textLen, from, to)) {
@@ -222,6 +223,9 @@ void CollectWrappedRows(TStrucRec& rec, std::int64_t firstRow, TMaskMode masks, 
     }
     row.Text = DecodeFromFileCodePage(rec, raw);
     row.EndMarkColumn = b.SubRow != 0 ? rec.MaxLineSize : static_cast<int>(row.Text.size());
+    TLineInfo info;
+    if (!rec.CharStyles.Empty() && rec.Pieces.Line(b.LineNum, info))
+      row.Styles = rec.CharStyles.Codes(info.Start + b.Column, static_cast<TPos>(row.Text.size()));
     MaskRow(row, masks);
     // A selection that runs to the row's end covers its line end's cell too.
     row.SelFrom = b.SelFrom;
@@ -624,11 +628,16 @@ std::pair<int, int> ClockHandEnd(double dayFraction, int hand, int cx, int cy, i
 
 // ---- Carrying the caret ----
 
-bool CaretLineColumn(const TStrucRec& rec, std::int64_t& line, TPos& column) {
+namespace {
+
+// The caret's place in a view of the given mode: its line and column (TEX, WTX, and HEX through
+// the byte's line) and, for HEX, the byte offset (NoPos elsewhere).
+bool CaretPlace(const TStrucRec& rec, int mode, std::int64_t& line, TPos& column, TPos& offset) {
+  offset = NoPos;
   if (rec.CaretY < 0 || rec.RowHeight <= 0 || rec.CharWidth <= 0) return false;
   const int screenRow = rec.CaretY / rec.RowHeight;
   const TPos screenCol = (rec.CaretX - rec.ViewShiftX) / rec.CharWidth + 1;
-  switch (rec.ViewMode) {
+  switch (mode) {
     case 0:
       line = rec.TopLine + screenRow;
       column = screenCol;
@@ -638,7 +647,7 @@ bool CaretLineColumn(const TStrucRec& rec, std::int64_t& line, TPos& column) {
     case 2: {
       TPos at = HexCaretOffset(rec, screenRow, rec.CaretX / rec.CharWidth);
       if (HexColumnByteIndex(rec.CaretX / rec.CharWidth, -1, rec.HexOffsetExtra) < 0) at = rec.HexTopOffset + 16 * screenRow;
-      at = std::clamp<TPos>(at, 0, std::max<TPos>(rec.CharCount - 1, 0));
+      offset = at = std::clamp<TPos>(at, 0, std::max<TPos>(rec.CharCount - 1, 0));
       return FindDisplayLine(rec, at, 0, column, line) && line != NoLine;
     }
     default:
@@ -646,40 +655,88 @@ bool CaretLineColumn(const TStrucRec& rec, std::int64_t& line, TPos& column) {
   }
 }
 
-void CarryCaretToView(TStrucRec& rec, int target) {
-  std::int64_t line = 1;
-  TPos column = 1;
-  if (!CaretLineColumn(rec, line, column)) line = rec.TopLine, column = 1;
-  line = std::max<std::int64_t>(line, 1);
+}  // namespace
+
+bool CaretLineColumn(const TStrucRec& rec, std::int64_t& line, TPos& column) {
+  TPos offset = NoPos;
+  return CaretPlace(rec, rec.ViewMode, line, column, offset);
+}
+
+void SyncTextViewsToHexTop(TStrucRec& rec) {
+  TPos at = std::clamp<TPos>(rec.HexTopOffset, 0, std::max<TPos>(rec.CharCount - 1, 0)), column = 1;
+  std::int64_t line = 0;
+  if (!FindDisplayLine(rec, at, 0, column, line) || line == NoLine) return;
+  rec.TopLine = line;
+  TPos rowColumn = 1;
+  std::int64_t row = 1;
+  if (LineColumnToRow(rec, line, rowColumn, row, std::max<TPos>(column, 1))) {
+    rec.TopRow = row;
+    SyncTopLineToRow(rec);
+  }
+  rec.TopLinePiece = LineBoundaryPiece(rec, line, false);
+}
+
+void MapCaretToViewMode(TStrucRec& rec, int from, int to, int panelWidth) {
+  std::int64_t line = rec.TopLine;
+  TPos column = 1, offset = NoPos;
+  if (!CaretPlace(rec, from, line, column, offset)) line = rec.TopLine, column = 1, offset = NoPos;
+  line = std::clamp<std::int64_t>(line, 1, std::max<std::int64_t>(rec.LineCount, 1));
   column = std::max<TPos>(column, 1);
-  const int rows = std::max(rec.ViewRows, 1);
-  const int cw = rec.CharWidth, rh = rec.RowHeight;
-  rec.ViewMode = target;
-  if (target == 0) {
-    if (line < rec.TopLine || line >= rec.TopLine + rows) rec.TopLine = line;
-    rec.TopLinePiece = LineBoundaryPiece(rec, rec.TopLine, false);
-    rec.CaretY = static_cast<int>(line - rec.TopLine) * rh;
-    rec.CaretX = static_cast<int>(column - 1) * cw + rec.ViewShiftX;
-  } else if (target == 1) {
+  const int cw = std::max(rec.CharWidth, 1);
+  std::int64_t pixel = 0;
+  if (to == 0) {
+    rec.TopLine = line;
+    rec.TopLinePiece = LineBoundaryPiece(rec, line, false);
+    pixel = (column - 1) * cw;
+  } else if (to == 1) {
     TPos rowColumn = 1;
     std::int64_t row = 1;
     if (!LineColumnToRow(rec, line, rowColumn, row, column)) row = 1, rowColumn = 1;
-    if (row < rec.TopRow || row >= rec.TopRow + rows) rec.TopRow = row;
+    rec.TopRow = row;
     SyncTopLineToRow(rec);
-    rec.CaretY = static_cast<int>(row - rec.TopRow) * rh;
-    rec.CaretX = static_cast<int>(rowColumn - 1) * cw + rec.ViewShiftX;
+    pixel = (rowColumn - 1) * cw;
   } else {
-    TPos at = std::clamp<TPos>(DisplayColumnOffset(rec, line, column), 0, std::max<TPos>(rec.CharCount - 1, 0));
-    if (at < rec.HexTopOffset || at >= rec.HexTopOffset + 16LL * rows) rec.HexTopOffset = at / 16 * 16;
-    SyncTopLineToHex(rec);
+    if (offset == NoPos) offset = DisplayColumnOffset(rec, line, column);
+    offset = std::clamp<TPos>(offset, 0, std::max<TPos>(rec.CharCount - 1, 0));
+    rec.HexTopOffset = offset / 16 * 16;
     rec.HexOffsetExtra = HexOffsetExtraDigits(rec.HexTopOffset, rec.ViewRows);
-    const int b = static_cast<int>((at - rec.HexTopOffset) % 16);
-    rec.ViewShiftX = 0;
-    rec.CaretY = static_cast<int>((at - rec.HexTopOffset) / 16) * rh;
-    rec.CaretX = (7 + rec.HexOffsetExtra + 3 * b + 2 * (b / 4)) * cw;
+    SyncTextViewsToHexTop(rec);
+    const int b = static_cast<int>(offset % 16);
+    pixel = static_cast<std::int64_t>(6 + rec.HexOffsetExtra + 3 * b + 2 * (b / 4) + 1) * cw;
   }
-  if (target != 2 && (rec.CaretX < 0 || rec.ViewShiftX > 0)) {
-    rec.ViewShiftX = 0;
-    rec.CaretX = static_cast<int>(column - 1) * cw;
+  rec.ViewMode = to;
+  rec.CaretY = 0;
+  // The HEX view is never shifted; a text view shifts left until the caret lies in the left
+  // half of the panel when it would stand too far right.
+  rec.ViewShiftX = 0;
+  if (to != 2 && panelWidth > 0 && pixel >= panelWidth - 16) {
+    std::int64_t shift = -cw;
+    while (pixel + shift >= panelWidth / 2) shift -= cw;
+    rec.ViewShiftX = static_cast<int>(shift);
+  }
+  rec.CaretX = static_cast<int>(pixel + rec.ViewShiftX);
+}
+
+bool IsCaretOffText(const TStrucRec& rec) {
+  if (rec.CharWidth <= 0 || rec.RowHeight <= 0 || rec.CaretY < 0) return true;
+  const int screenRow = rec.CaretY / rec.RowHeight;
+  switch (rec.ViewMode) {
+    case 0:
+      return rec.TopLine + screenRow > rec.LineCount + (rec.SelFirstLine != 0 ? 1 : 0);
+    case 1: {
+      TPos column = 0;
+      std::int64_t line = 0;
+      return !RowToLineColumn(rec, rec.TopRow + screenRow, column, line, 1);
+    }
+    case 2: {
+      const int col = rec.CaretX / rec.CharWidth;
+      return HexColumnByteIndex(col, -1, rec.HexOffsetExtra) < 0 || HexCaretOffset(rec, screenRow, col) >= rec.CharCount;
+    }
+    case 3:
+      // Rows come in threes per pair of lines: F1, F2 and the rule between pairs.
+      return screenRow % 3 == 2;
+    default:
+      // The fragment views and the print views hold no text of the file under the caret.
+      return true;
   }
 }

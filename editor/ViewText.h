@@ -44,6 +44,8 @@ struct TViewRow {
   std::string Text;        // as shown, in Windows-1251, without its line end (a binary file's
                            // lone LF stays in it)
   std::string Mask;
+  std::string Styles;      // the character style of each character of Text (codes 0..6 as
+                           // bytes, see CharStyles.h); empty when none is styled
   std::string EndMark;     // "&", "|", "!" or empty
   int EndMarkColumn = 0;   // its screen column
   int SelFrom = 0;         // first selected column of the row, from 1; 0 = none
@@ -150,6 +152,16 @@ std::pair<int, int> ClockHandEnd(double dayFraction, int hand, int cx, int cy, i
 
 // The line and column (from 1) under the caret of the current view; false without one.
 bool CaretLineColumn(const TStrucRec& rec, std::int64_t& line, TPos& column);
-// Switches ViewMode to target (0 TEX, 1 WTX, 2 HEX), keeping the caret on its character and the
-// view's first line or row where the caret stays on screen.
-void CarryCaretToView(TStrucRec& rec, int target);
+// Carries the caret from the view `from` to the view `to` (0 TEX, 1 WTX, 2 HEX) and switches
+// ViewMode to it: the caret's line, wrapped row or byte (its row of 16) becomes the first shown,
+// the caret goes to the top row on the same character (in HEX on the byte's high digit). In a
+// text view a caret that would stand within 16 pixels of the panel's right edge (panelWidth, 0
+// for unknown) shifts the view left by whole characters until it lies in the left half.
+void MapCaretToViewMode(TStrucRec& rec, int from, int to, int panelWidth);
+// TopLine and the wrapped view's first row (TopRow, with its line and column) put on the line and
+// row that hold the HEX view's first byte.
+void SyncTextViewsToHexTop(TStrucRec& rec);
+// True when the caret stands on no text: no cell size or no caret yet; TEX below the last line
+// (one line further with a selection); WTX on a row of no line; HEX on no byte column or past the
+// last byte; in the line comparison on the rule row of a pair.
+bool IsCaretOffText(const TStrucRec& rec);

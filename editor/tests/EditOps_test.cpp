@@ -24,6 +24,17 @@ namespace {
 struct Model {
   std::string bytes;
   std::string eol;
+  std::string codes;  // the style code of each byte (0 plain)
+
+  // The one change of the text: characters written over one for one keep their codes, new ones
+  // are plain.
+  void Rep(size_t at, size_t len, const std::string& text) {
+    if (codes.size() != bytes.size()) codes.assign(bytes.size(), '\0');
+    const std::string keep = codes.substr(at, std::min(len, text.size()));
+    codes.replace(at, len, keep + std::string(text.size() - keep.size(), '\0'));
+    bytes.replace(at, len, text);
+  }
+  std::string Codes() const { return codes.size() == bytes.size() ? codes : std::string(bytes.size(), '\0'); }
 
   struct L {
     size_t start, textLen, endLen;
@@ -45,7 +56,7 @@ struct Model {
   L Pad(size_t line, size_t col) {
     L l = Lines()[line - 1];
     if (col > l.textLen + 1) {
-      bytes.insert(l.start + l.textLen, col - 1 - l.textLen, ' ');
+      Rep(l.start + l.textLen, 0, std::string(col - 1 - l.textLen, ' '));
       l = Lines()[line - 1];
     }
     return l;
@@ -54,11 +65,11 @@ struct Model {
     L l = Pad(line, col);
     size_t at = l.start + col - 1;
     size_t over = insert ? 0 : std::min(text.size(), l.textLen >= col - 1 ? l.textLen - (col - 1) : 0);
-    bytes.replace(at, over, text);
+    Rep(at, over, text);
   }
   void Split(size_t line, size_t col) {
     L l = Pad(line, col);
-    bytes.insert(l.start + col - 1, eol);
+    Rep(l.start + col - 1, 0, eol);
   }
   void DeleteRange(size_t l1, size_t c1, size_t l2, long c2) {
     auto ls = Lines();
@@ -67,26 +78,38 @@ struct Model {
     size_t to = c2 <= 0 ? b.start + b.textLen + b.endLen : b.start + std::min<size_t>(static_cast<size_t>(c2), b.textLen);
     if (to <= from) return;
     if (from == 0 && to == bytes.size())
-      bytes = bytes.substr(b.start + b.textLen, b.endLen);
+      Rep(0, bytes.size(), bytes.substr(b.start + b.textLen, b.endLen));
     else
-      bytes.erase(from, to - from);
+      Rep(from, to - from, "");
   }
   void InsertLine(size_t line, const std::string& text) {
     auto ls = Lines();
     if (line <= ls.size()) {
-      bytes.insert(ls[line - 1].start, text + eol);
+      Rep(ls[line - 1].start, 0, text + eol);
     } else {
-      if (!bytes.empty() && ls.back().endLen == 0) bytes += eol;
-      bytes += text + eol;
+      Rep(bytes.size(), 0, (!bytes.empty() && ls.back().endLen == 0 ? eol : "") + text + eol);
     }
   }
   void DeleteColumns(size_t line, size_t c1, size_t c2, size_t lineCount) {
     L l = Pad(line, c1);
     if (c1 > l.textLen) {
-      if (l.endLen && line < lineCount) bytes.erase(l.start + l.textLen, l.endLen);
+      if (l.endLen && line < lineCount) Rep(l.start + l.textLen, l.endLen, "");
       return;
     }
-    bytes.erase(l.start + c1 - 1, std::min(c2, l.textLen) - c1 + 1);
+    Rep(l.start + c1 - 1, std::min(c2, l.textLen) - c1 + 1, "");
+  }
+  // Codes (digits) from the column of the line, cut at its text.
+  void Style(size_t line, size_t col, const std::string& digits) {
+    if (codes.size() != bytes.size()) codes.assign(bytes.size(), '\0');
+    L l = Lines()[line - 1];
+    for (size_t k = 0; k < digits.size() && col + k <= l.textLen; ++k) codes[l.start + col - 1 + k] = static_cast<char>(digits[k] - '0');
+  }
+  std::string List(size_t line) const {
+    L l = Lines()[line - 1];
+    std::string out = Codes().substr(l.start, l.textLen);
+    if (out.find_first_not_of('\0') == std::string::npos) return {};
+    for (char& c : out) c = static_cast<char>('0' + c);
+    return out;
   }
 };
 
@@ -118,6 +141,11 @@ class EditOpsTest : public ::testing::Test {
     AdvanceIndex(rec, 0);
   }
   std::string Text() const { return rec.Pieces.Read(0, rec.Pieces.Size()); }
+  // The style code of every byte.
+  std::string Styles() const {
+    std::string codes = rec.CharStyles.Codes(0, rec.Pieces.Size());
+    return codes.empty() ? std::string(static_cast<size_t>(rec.Pieces.Size()), '\0') : codes;
+  }
   TStrucRec rec;
   std::string path;
 };
@@ -135,6 +163,8 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
     if (kind.table) start = RecodeByTable(start, *kind.table);
     Open(start);
     Model model{start, kind.eol};
+    std::string disk = start;  // what the file holds
+    bool savedOnce = false;
     const char* words[] = {"a", "\xC0\xC1", "word ", "     ", "\xEF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0"};
     for (int step = 0; step < 300; ++step) {
       const auto lines = model.Lines();
@@ -143,7 +173,7 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
       std::uniform_int_distribution<size_t> anyCol(1, 40);
       const size_t line = anyLine(rng), col = anyCol(rng);
       const std::string word = words[std::uniform_int_distribution<int>(0, 4)(rng)];
-      const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+      const int op = std::uniform_int_distribution<int>(0, 11)(rng);
       std::string replaced;
       switch (op) {
         case 0:
@@ -187,7 +217,7 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
           unsigned char old = 0;
           ASSERT_TRUE(ReplaceCharAtOffset(rec, static_cast<TPos>(at), 'Z', old));
           EXPECT_EQ(old, static_cast<unsigned char>(model.bytes[at]));
-          model.bytes[at] = 'Z';
+          model.Rep(at, 1, "Z");
           RecordByteOverwrite(rec, old, 1, 0, 0);
           break;
         }
@@ -196,8 +226,7 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
           const size_t at = std::uniform_int_distribution<size_t>(0, model.bytes.size() - 2)(rng);
           if (model.bytes.find_first_of("\r\n", at) < at + 2) break;
           ASSERT_TRUE(WriteHexConstant(rec, " UInt2", "$5958", static_cast<TPos>(at)));
-          model.bytes[at] = 'X';
-          model.bytes[at + 1] = 'Y';
+          model.Rep(at, 2, "XY");
           RecordTextEdit(rec, "", 0, static_cast<TPos>(at), false, 0);
           break;
         }
@@ -214,6 +243,20 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
           RecordTextEdit(rec, "p", static_cast<std::int64_t>(line), static_cast<TPos>(col), false, 3);
           break;
         }
+        case 10:
+        case 11: {  // styles over a stretch of a line
+          const std::string digits(std::uniform_int_distribution<size_t>(1, 8)(rng), static_cast<char>('0' + (op == 10 ? col % 7 : 2)));
+          const std::string oldList = LineStyleList(rec, static_cast<std::int64_t>(line));
+          ASSERT_EQ(oldList, model.List(line));
+          const std::string lineText = rec.Pieces.LineText(static_cast<std::int64_t>(line), false);
+          if (SetLineStyles(rec, static_cast<std::int64_t>(line), static_cast<TPos>(col % 12 + 1), digits)) {
+            model.Style(line, col % 12 + 1, digits);
+            RecordStyleChange(rec, lineText, false, 1, static_cast<std::int64_t>(line));
+            ASSERT_EQ(rec.History.back().Styles, std::vector<std::string>{oldList});
+          }
+          ASSERT_EQ(LineStyleList(rec, static_cast<std::int64_t>(line)), model.List(line));
+          break;
+        }
         default: {  // typed characters, merged into one entry
           rec.InsertMode = true;
           for (int k = 0; k < 3; ++k) {
@@ -225,23 +268,51 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
         }
       }
       ASSERT_EQ(Text(), model.bytes) << "step " << step << " op " << op;
-      // Undo back through what the history keeps and redo forward, every few steps.
+      ASSERT_EQ(Styles(), model.Codes()) << "step " << step << " op " << op;
+      // Saved in place now and then: the text goes on from the saved file, and the history
+      // reaches back across the save.
+      if (step % 60 == 41) {
+        ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+        rec.Modified = false;  // as the save command does
+        savedOnce = true;
+        std::string why;
+        ReadWholeFile(path, disk);
+        ASSERT_EQ(disk, model.bytes);
+        ASSERT_TRUE(rec.Pieces.SelfCheck(&why)) << why;
+        ASSERT_EQ(Text(), model.bytes);
+        // The save is the clean point: one undo leaves it, the redo comes back to it.
+        if (UndoEdit(rec)) {
+          EXPECT_TRUE(rec.Modified);
+          ASSERT_TRUE(RedoEdit(rec));
+          EXPECT_FALSE(rec.Modified);
+          ASSERT_EQ(Text(), model.bytes);
+        }
+      }
+      // Undo back through what the history keeps and redo forward, every few steps: bytes and
+      // styles alike.
       if (step % 25 == 24) {
-        const std::string edited = model.bytes;
+        const std::string edited = Text() + '|' + Styles();
+        ASSERT_EQ(edited, model.bytes + '|' + model.Codes());
         std::vector<std::string> back;
-        while (UndoEdit(rec)) back.push_back(Text());
+        // The file counts as unmodified only where the text is what the file holds.
+        auto checkModified = [&] {
+          if (!rec.Modified) ASSERT_EQ(Text(), disk);
+        };
+        while (UndoEdit(rec)) {
+          back.push_back(Text() + '|' + Styles());
+          checkModified();
+        }
         EXPECT_LE(back.size(), 7u);
-        EXPECT_FALSE(rec.Modified == (back.size() == 0));
+        if (!savedOnce) EXPECT_FALSE(rec.Modified == (back.size() == 0));
         for (size_t k = 0; k < back.size(); ++k) ASSERT_TRUE(RedoEdit(rec));
-        ASSERT_EQ(Text(), edited);
+        ASSERT_EQ(Text() + '|' + Styles(), edited);
         // Each undo step gave a state the redo walks through again.
         for (size_t k = back.size(); k > 0; --k) {
           ASSERT_TRUE(UndoEdit(rec));
-          ASSERT_EQ(Text(), back[back.size() - k]) << k;
+          ASSERT_EQ(Text() + '|' + Styles(), back[back.size() - k]) << k;
         }
-        while (RedoEdit(rec)) {
-        }
-        ASSERT_EQ(Text(), edited);
+        while (RedoEdit(rec)) checkModified();
+        ASSERT_EQ(Text() + '|' + Styles(), edited);
       }
     }
     ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
@@ -249,6 +320,75 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
     ReadWholeFile(path, saved);
     EXPECT_EQ(saved, model.bytes);
   }
+}
+
+// Files the process holds open that were deleted (a former file replaced by a save).
+int DeletedFilesOpen(const std::string& name) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+    if (!ec && target.find(name) != std::string::npos && target.find("(deleted)") != std::string::npos) ++n;
+  }
+  return n;
+}
+
+// A save in place bases the text on the saved file (the former one is let go); editing and
+// saving again, then undoing back across both saves and redoing, gives every state's bytes.
+TEST_F(EditOpsTest, AfterASaveTheTextReadsTheSavedFile) {
+  std::mt19937 rng(5);
+  Open(GeneratedText(rng, "\r\n", 200));
+  std::vector<std::string> states{Text()};
+  DeleteTextRange(rec, 5, 3, 60, 4);
+  RecordTextEdit(rec, "x", 5, 3, true, 4);
+  states.push_back(Text());
+  rec.InsertMode = true;
+  std::string replaced;
+  TypeTextAtColumn(rec, 2, 4, "\xEF\xF0\xE8\xE2\xE5\xF2", replaced);
+  RecordTextEdit(rec, "\xEF\xF0\xE8\xE2\xE5\xF2", 2, 4, false, 9);
+  states.push_back(Text());
+
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_EQ(DeletedFilesOpen("edited.txt"), 0);
+  EXPECT_FALSE(rec.Pieces.FileChanged());
+  rec.Modified = false;  // as the save command does
+  // An unedited stretch comes from the saved file, not from memory.
+  EXPECT_FALSE(rec.Pieces.IsEdited(rec.Pieces.PieceAt(rec.Pieces.Size() - 500)));
+  std::string why;
+  ASSERT_TRUE(rec.Pieces.SelfCheck(&why)) << why;
+
+  DeleteTextRange(rec, 10, 0, 30, -1);
+  RecordTextEdit(rec, "y", 10, 0, true, -1);
+  states.push_back(Text());
+  InsertTextAt(rec, 3, false, "new line");
+  RecordTextEdit(rec, "new line", 3, 0, false, 0);
+  states.push_back(Text());
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_EQ(DeletedFilesOpen("edited.txt"), 0);
+  std::string saved;
+  ReadWholeFile(path, saved);
+  EXPECT_EQ(saved, states.back());
+
+  for (size_t k = states.size() - 1; k > 0; --k) {
+    ASSERT_TRUE(UndoEdit(rec));
+    ASSERT_EQ(Text(), states[k - 1]) << k;
+    ASSERT_TRUE(rec.Pieces.SelfCheck(&why)) << why;
+  }
+  EXPECT_FALSE(UndoEdit(rec));
+  EXPECT_TRUE(rec.Modified);  // the file on disk holds the last save
+  for (size_t k = 1; k < states.size(); ++k) {
+    ASSERT_TRUE(RedoEdit(rec));
+    ASSERT_EQ(Text(), states[k]) << k;
+  }
+  EXPECT_FALSE(rec.Modified);
+  ASSERT_TRUE(UndoEdit(rec));
+  ASSERT_TRUE(UndoEdit(rec));
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ReadWholeFile(path, saved);
+  EXPECT_EQ(saved, states[2]);
+  ASSERT_TRUE(RedoEdit(rec));
+  EXPECT_EQ(Text(), states[3]);
+  ASSERT_TRUE(rec.Pieces.SelfCheck(&why)) << why;
 }
 
 TEST_F(EditOpsTest, TheHistoryKeepsSevenAndKnowsTheCleanPoint) {
@@ -345,6 +485,83 @@ TEST_F(EditOpsTest, HexConstantsAreCheckedBeforeAnythingIsWritten) {
   float f = 0;
   std::memcpy(&f, Text().data(), 4);
   EXPECT_EQ(f, 1.5f);
+}
+
+// The recorders that keep a selection, a HEX constant and a style change, and the styles a line
+// keeps through typing, deleting, splitting and their undo.
+TEST_F(EditOpsTest, SelectionHexConstantAndStyleEntries) {
+  Open("abcdef\r\nghijkl\r\n0123456789\r\n");
+  // A selection removed: its bounds are the entry's positions, undo brings the text back.
+  rec.SelKind = 1;
+  rec.SelFirstLine = 1, rec.SelLastLine = 2, rec.SelFirstCol = 3, rec.SelLastCol = 2;
+  std::string cut;
+  ASSERT_TRUE(CopyRangeText(rec, 1, 3, 2, 2, false, false, cut));
+  DeleteTextRange(rec, 1, 3, 2, 2);
+  RecordSelectionEdit(rec, cut, true);
+  const Trestore& sel = rec.History.back();
+  EXPECT_EQ(sel.Text, (std::vector<std::string>{"cdef", "gh"}));
+  EXPECT_TRUE(sel.Deleted);
+  EXPECT_EQ(std::vector<std::int64_t>({sel.Pos1, sel.Pos2, sel.Pos3, sel.Pos4}), std::vector<std::int64_t>({1, 2, 3, 2}));
+  EXPECT_EQ(Text(), "abijkl\r\n0123456789\r\n");
+  ASSERT_TRUE(UndoEdit(rec));
+  EXPECT_EQ(Text(), "abcdef\r\nghijkl\r\n0123456789\r\n");
+
+  // A HEX constant: two lines, old and new value; undo writes the old bytes back.
+  ASSERT_TRUE(WriteHexConstant(rec, " UInt2", "$4241", 16));
+  RecordHexConstantEdit(rec, "UInt2:12337\r\nUInt2:16961", 16);
+  EXPECT_EQ(rec.History.back().Text, (std::vector<std::string>{"UInt2:12337", "UInt2:16961"}));
+  EXPECT_EQ(rec.History.back().Pos3, 16);
+  EXPECT_EQ(Text().substr(16, 2), "AB");
+  ASSERT_TRUE(UndoEdit(rec));
+  EXPECT_EQ(Text().substr(16, 2), "01");
+
+  // Styles: bold "cde" on line 1; typing inside keeps them on their characters and the typed
+  // ones plain; a HEX byte written over keeps its character's style.
+  ASSERT_TRUE(SetLineStyles(rec, 1, 3, "222"));
+  RecordStyleChange(rec, "abcdef\r\n", false, 1, 1);
+  EXPECT_TRUE(rec.HasStyles);
+  EXPECT_EQ(rec.History.back().Styles, std::vector<std::string>{""});
+  EXPECT_EQ(LineStyleList(rec, 1), "002220");
+  EXPECT_EQ(LineStyleList(rec, 2), "");
+  rec.InsertMode = true;
+  std::string replaced;
+  TypeTextAtColumn(rec, 1, 4, "XY", replaced);
+  RecordTextEdit(rec, "XY", 1, 4, false, 5);
+  EXPECT_EQ(LineStyleList(rec, 1), "00200220");
+  // Typed text is plain already; making it so again changes nothing.
+  InsertPlainStyleCodes(rec, 1, 4, 2);
+  EXPECT_TRUE(rec.PendingStyleEdits.empty());
+  unsigned char old = 0;
+  ASSERT_TRUE(ReplaceCharAtOffset(rec, 2, 'C', old));
+  RecordByteOverwrite(rec, old, 1, 2, 0);
+  EXPECT_EQ(LineStyleList(rec, 1), "00200220");
+  // Split inside the run: each half keeps its characters' codes; joined again by undo.
+  SplitLineAtColumn(rec, 1, 7);
+  RecordCharEdit(rec, 0, 1, 7, false);
+  EXPECT_EQ(LineStyleList(rec, 1), "002002");
+  EXPECT_EQ(LineStyleList(rec, 2), "20");
+  // A style change over lines whose text changed (letters spaced out): the entry keeps the old
+  // line's list.
+  const std::string before = rec.Pieces.LineText(1, false);
+  DeleteTextRange(rec, 1, 0, 1, -1);
+  InsertTextAt(rec, 1, false, "a b C X Y d");
+  SetLineStyles(rec, 1, 5, "2222222");
+  RecordStyleChange(rec, before, true, 1, 1);
+  EXPECT_EQ(rec.History.back().Styles, std::vector<std::string>{"002002"});
+  EXPECT_EQ(LineStyleList(rec, 1), "00002222222");
+  // Undo walks back through all of it, styles with the bytes.
+  std::vector<std::string> lists;
+  while (UndoEdit(rec)) lists.push_back(LineStyleList(rec, 1) + "/" + LineStyleList(rec, 2));
+  EXPECT_EQ(lists, (std::vector<std::string>{"002002/20", "00200220/", "00200220/", "002220/", "/"}));
+  EXPECT_EQ(Text(), "abcdef\r\nghijkl\r\n0123456789\r\n");
+  while (RedoEdit(rec)) {
+  }
+  EXPECT_EQ(LineStyleList(rec, 1), "00002222222");
+  EXPECT_EQ(Text(), "a b C X Y d\r\nef\r\nghijkl\r\n0123456789\r\n");
+  // A file loaded anew has no styles.
+  Open("a b C X Y d\r\n");
+  EXPECT_FALSE(rec.HasStyles);
+  EXPECT_EQ(LineStyleList(rec, 1), "");
 }
 
 TEST_F(EditOpsTest, CopyingAndPasting) {

@@ -232,6 +232,127 @@ TEST_F(PieceChainTest, WalksLikeASequentialLoad) {
   }
 }
 
+// Blank CR LF lines left out as the file is walked, against the plain path that cuts the whole
+// text in memory: the same pieces, lines and walk back, from an offset too; the file is held as
+// stretches of itself, and a stop leaves the chain as it was.
+TEST_F(PieceChainTest, BlankLinesLeftOutWhileStreamingTheFile) {
+  std::mt19937 rng(11);
+  std::string bytes;
+  std::vector<std::string> pick = {"   \r\n", "\r\n", "text\r\n", "  \n", "word  word\r\n"};
+  pick.push_back(std::string(30, ' ') + "\r\n");  // a blank line longer than the piece size
+  pick.push_back(std::string(12, 'x') + "      \r\n");  // a long line whose last piece is blanks
+  pick.push_back(std::string(14, ' ') + "x\r\n");  // blank pieces, then a character
+  std::uniform_int_distribution<size_t> any(0, pick.size() - 1);
+  for (int i = 0; i < 400; ++i) bytes += pick[any(rng)];
+  bytes += "   ";
+  const std::string path = TempFile("blanks.txt", bytes);
+  for (TPos offset : {TPos(0), TPos(7)}) {
+    // The lines of the loader's sequential cut, without those of blanks only ending in CR LF.
+    std::string expected, line;
+    const std::string held = bytes.substr(static_cast<size_t>(offset));
+    for (const RefPiece& p : SequentialLoad(held, 0, 12)) {
+      line += p.text;
+      if (p.cont) continue;
+      const bool blank = line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0 &&
+                         line.find_first_not_of(' ') == line.size() - 2;
+      if (!blank) expected += line;
+      line.clear();
+    }
+    expected += line;
+    TPieceChain plain;
+    plain.SetText(held, 0, 12, true);
+    ASSERT_EQ(plain.Read(0, plain.Size()), expected);
+    TPieceChain streamed;
+    int err = 0;
+    ASSERT_EQ(streamed.OpenFile(path, 0, 12, offset, err), ChainOpen::Ok);
+    ASSERT_TRUE(streamed.DropBlankLines());
+    ASSERT_EQ(streamed.Read(0, streamed.Size()), plain.Read(0, plain.Size()));
+    std::vector<TPiece> handles;
+    TPiece q = plain.First();
+    for (TPiece p = streamed.First(); p != NoPiece; p = streamed.Next(p), q = plain.Next(q)) {
+      ASSERT_NE(q, NoPiece);
+      ASSERT_EQ(streamed.Text(p), plain.Text(q));
+      ASSERT_EQ(streamed.Continues(p), plain.Continues(q));
+      EXPECT_FALSE(streamed.IsEdited(p));  // read from the file, not held
+      handles.push_back(p);
+    }
+    EXPECT_EQ(q, NoPiece);
+    size_t i = handles.size();
+    for (TPiece p = streamed.Last(); p != NoPiece; p = streamed.Prev(p)) ASSERT_EQ(p, handles[--i]);
+    streamed.IndexAll();
+    plain.IndexAll();
+    EXPECT_EQ(streamed.LineCount(), plain.LineCount());
+    EXPECT_EQ(streamed.RowCount(), plain.RowCount());
+    ExpectFreshIndex(streamed, "streamed");
+    std::string why;
+    EXPECT_TRUE(streamed.SelfCheck(&why)) << why;
+  }
+  // Asked to stop, the walk leaves the chain untouched.
+  SetBlockCacheSize(1 << 16, 8);
+  std::string big;
+  while (big.size() < (TPos(20) << 20)) big += "line of text\r\n   \r\n";
+  const std::string bigPath = TempFile("blanks-big.txt", big);
+  TPieceChain chain;
+  int err = 0;
+  ASSERT_EQ(chain.OpenFile(bigPath, 0, 70, 0, err), ChainOpen::Ok);
+  int asked = 0;
+  EXPECT_FALSE(chain.DropBlankLines([&](TPos done, TPos total) {
+    ++asked;
+    EXPECT_LE(done, total);
+    return false;
+  }));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(chain.Size(), static_cast<TPos>(big.size()));
+  EXPECT_LE(BlockCacheBytes(), 8 << 16);
+  ASSERT_TRUE(chain.DropBlankLines());
+  EXPECT_EQ(chain.Size(), static_cast<TPos>(big.size() / 19 * 14));
+  std::filesystem::remove(bigPath);
+}
+
+// The text based on the file it was saved to: records holding the former file's text keep it in
+// memory up to a bound, past which (or when the file does not hold the text) nothing changes.
+TEST_F(PieceChainTest, BasedOnTheSavedFile) {
+  std::mt19937 rng(3);
+  const std::string bytes = Generated(rng, 0, 4000);
+  const std::string path = TempFile("rebase.txt", bytes);
+  TPieceChain chain;
+  chain.SetCheckpointBytes(200);
+  int err = 0;
+  ASSERT_EQ(chain.OpenFile(path, 0, 9, 0, err), ChainOpen::Ok);
+  chain.IndexAll();
+  TChainEdit cut, typed;
+  chain.Replace(1000, 1500, "", &cut);
+  chain.Replace(20, 3, "ABCDE", &typed);
+  const std::string now = chain.Read(0, chain.Size());
+  std::vector<std::pair<std::string, bool>> pieces;
+  for (TPiece p = chain.First(); p != NoPiece; p = chain.Next(p)) pieces.push_back({chain.Text(p), chain.Continues(p)});
+  const auto lines = chain.LineCount();
+
+  EXPECT_FALSE(chain.RebaseOnSavedFile(0, {&cut, &typed}, 1 << 20));  // the file does not hold the text yet
+  ASSERT_TRUE(WriteFileAtomic(path, now));
+  EXPECT_FALSE(chain.RebaseOnSavedFile(0, {&cut, &typed}, 100));  // the cut text is more than 100 bytes
+  ASSERT_TRUE(chain.RebaseOnSavedFile(0, {&cut, &typed}, 1 << 20));
+  EXPECT_FALSE(chain.FileChanged());
+  EXPECT_EQ(chain.Read(0, chain.Size()), now);
+  size_t i = 0;
+  for (TPiece p = chain.First(); p != NoPiece; p = chain.Next(p), ++i) {
+    ASSERT_LT(i, pieces.size());
+    ASSERT_EQ(chain.Text(p), pieces[i].first) << i;
+    ASSERT_EQ(chain.Continues(p), pieces[i].second) << i;
+  }
+  EXPECT_EQ(i, pieces.size());
+  EXPECT_EQ(chain.LineCount(), lines);
+  std::string why;
+  ASSERT_TRUE(chain.SelfCheck(&why)) << why;
+  ExpectFreshIndex(chain, "rebased");
+  // The former file's text comes back from the records.
+  chain.Apply(typed);
+  chain.Apply(cut);
+  EXPECT_EQ(chain.Read(0, chain.Size()), bytes);
+  ASSERT_TRUE(chain.SelfCheck(&why)) << why;
+  ExpectFreshIndex(chain, "undone");
+}
+
 TEST_F(PieceChainTest, StartOffsetAndEmptyFiles) {
   std::string path = TempFile("off.txt", "0123456789abc\r\nxyz\r\n");
   TPieceChain chain;
@@ -294,6 +415,67 @@ TEST_F(PieceChainTest, ReplaceAndUndoAgainstAString) {
       chain.Apply(edits[k]);
       ASSERT_EQ(chain.Read(0, chain.Size()), states[k + 1]) << "redo " << k;
       ExpectFreshIndex(chain, "redo " + std::to_string(k));
+    }
+  }
+}
+
+// Saved in place and based on the saved file every few edits, in the middle of random edits
+// against a plain string: the pieces are those of before (also where a cut looks past a stretch
+// of the file, as lone CRs make it), and undo and redo reach back across every save.
+TEST_F(PieceChainTest, BasedOnEachSavedFileAmidEdits) {
+  std::mt19937 rng(23);
+  for (int kind = 0; kind < 4; ++kind) {
+    for (auto [minLine, maxLine] : {std::pair{0, 12}, std::pair{4, 16}}) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " max " + std::to_string(maxLine));
+      std::string model = Generated(rng, kind, 3000);
+      const std::string path = TempFile("saved.bin", model);
+      TPieceChain chain;
+      chain.SetCheckpointBytes(200);
+      int err = 0;
+      ASSERT_EQ(chain.OpenFile(path, minLine, maxLine, 0, err), ChainOpen::Ok);
+      chain.IndexAll();
+      std::vector<std::string> states{model};
+      std::vector<TChainEdit> edits;
+      edits.reserve(100);
+      const char* texts[] = {"", "x", "\r\n", "\r", "ab\rcd\r\n", "\n", "long text without any end at all"};
+      for (int step = 0; step < 100; ++step) {
+        const TPos at = std::uniform_int_distribution<TPos>(0, static_cast<TPos>(model.size()))(rng);
+        const TPos len = std::min<TPos>(std::uniform_int_distribution<TPos>(0, step % 10 == 0 ? 400 : 5)(rng),
+                                        static_cast<TPos>(model.size()) - at);
+        const std::string text = texts[std::uniform_int_distribution<int>(0, 6)(rng)];
+        edits.emplace_back();
+        chain.Replace(at, len, text, &edits.back());
+        model.replace(static_cast<size_t>(at), static_cast<size_t>(len), text);
+        states.push_back(model);
+        if (step % 20 == 19) {
+          std::vector<std::pair<std::string, bool>> before;
+          for (TPiece p = chain.First(); p != NoPiece; p = chain.Next(p)) before.push_back({chain.Text(p), chain.Continues(p)});
+          ASSERT_TRUE(WriteFileAtomic(path, model));
+          std::vector<TChainEdit*> records;
+          for (auto& e : edits) records.push_back(&e);
+          ASSERT_TRUE(chain.RebaseOnSavedFile(0, records, 1 << 20)) << step;
+          size_t i = 0;
+          for (TPiece p = chain.First(); p != NoPiece; p = chain.Next(p), ++i) {
+            ASSERT_LT(i, before.size());
+            ASSERT_EQ(chain.Text(p), before[i].first) << "step " << step << " piece " << i;
+            ASSERT_EQ(chain.Continues(p), before[i].second) << "step " << step << " piece " << i;
+          }
+          ASSERT_EQ(i, before.size());
+          std::string why;
+          ASSERT_TRUE(chain.SelfCheck(&why)) << why;
+          ExpectFreshIndex(chain, "saved at step " + std::to_string(step));
+        }
+      }
+      for (size_t k = edits.size(); k > 0; --k) {
+        chain.Apply(edits[k - 1]);
+        std::string why;
+        ASSERT_TRUE(chain.SelfCheck(&why)) << why << " undo " << k;
+        ASSERT_EQ(chain.Read(0, chain.Size()), states[k - 1]) << "undo " << k;
+      }
+      ExpectFreshIndex(chain, "undone");
+      for (size_t k = 0; k < edits.size(); ++k) chain.Apply(edits[k]);
+      ASSERT_EQ(chain.Read(0, chain.Size()), model);
+      ExpectFreshIndex(chain, "redone");
     }
   }
 }

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "editor/StrucRec.h"
@@ -137,6 +138,38 @@ TEST_F(StrucRecTest, LoadFailuresLeaveTheFileShownAndSayWhy) {
   EXPECT_FALSE(Load(small));
   EXPECT_EQ(rec.Pieces.Size(), 0);
   EXPECT_EQ(rec.FirstPiece, rec.LastPiece);
+}
+
+// Blank lines left out while loading: the rest stays a stretch of the file (saved back without
+// them), a long walk shows progress and stops on Esc with the file shown before kept.
+TEST_F(StrucRecTest, LoadingWithoutBlankLines) {
+  TPos size = 0;
+  // A line longer than the pieces whose last piece is blanks keeps its line end.
+  const std::string longLine = std::string(70, 'x') + "    \r\n";
+  const std::string path = Put("blanks.txt", "one\r\n   \r\n\r\n" + longLine + "two\r\n  \nthree");
+  ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, true));
+  EXPECT_EQ(size, 25 + 76);
+  EXPECT_EQ(rec.Pieces.Read(0, 200), "one\r\n" + longLine + "two\r\n  \nthree");
+  EXPECT_FALSE(rec.Pieces.IsEdited(rec.Pieces.First()));
+  AdvanceIndex(rec, 0);
+  EXPECT_EQ(rec.LineCount, 5);
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_EQ(Bytes(path), "one\r\n" + longLine + "two\r\n  \nthree");
+
+  std::string big;
+  while (big.size() < (size_t(18) << 20)) big += "text\r\n \r\n";
+  const std::string bigPath = Put("big.txt", big);
+  TestUi().Clear();
+  TestUi().escAfter = 1;
+  EXPECT_TRUE(LoadFileIntoPieces(rec, bigPath, size, true));
+  EXPECT_TRUE(rec.LoadAbort);
+  EXPECT_EQ(rec.Pieces.Read(0, 200), "one\r\n" + longLine + "two\r\n  \nthree");
+  EXPECT_GE(TestUi().Texts("progress").size(), 1u);
+  TestUi().escAfter = -1;
+  TestUi().ResetEsc();
+  ASSERT_FALSE(LoadFileIntoPieces(rec, bigPath, size, true));
+  EXPECT_EQ(rec.Pieces.Size(), static_cast<TPos>(big.size() / 9 * 6));
+  fs::remove(bigPath);
 }
 
 TEST_F(StrucRecTest, CodePageFilesRoundTripByteForByte) {
@@ -272,6 +305,30 @@ TEST_F(StrucRecTest, AFileLoadedFromAnOffset) {
   ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
   EXPECT_TRUE(TestUi().Texts("ask").empty());
   EXPECT_EQ(Bytes(path), "LINE one\r\nline two\r\n");
+  // The text reads the saved file now, not the ".bak": another program writing to the ".bak"
+  // changes nothing for it.
+  std::ofstream(dir + "off.bak", std::ios::app) << "more";
+  SetBlockCacheSize(1 << 16, 128);  // nothing of the text left in the cache
+  EXPECT_EQ(rec.Pieces.Read(0, 100), "LINE one\r\nline two\r\n");
+  EXPECT_FALSE(rec.Pieces.FileChanged());
+  rec.Pieces.Replace(0, 1, "l");
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_EQ(Bytes(path), "lINE one\r\nline two\r\n");
+
+  // Saved in place with its beginning: the text goes on from the offset in the saved file.
+  const std::string path2 = Put("off2.txt", whole);
+  ASSERT_FALSE(Load(path2));
+  rec.Pieces.Replace(0, 4, "LINE");
+  TestUi().answers = {UiAnswer::Yes};
+  ASSERT_FALSE(SaveEditorFile(rec, path2, path2, -1));
+  EXPECT_EQ(Bytes(path2), "HEADER--LINE one\r\nline two\r\n");
+  SetBlockCacheSize(1 << 16, 128);
+  EXPECT_EQ(rec.Pieces.Read(0, 100), "LINE one\r\nline two\r\n");
+  rec.Pieces.Replace(rec.Pieces.Size(), 0, "three\r\n");
+  TestUi().answers = {UiAnswer::Yes};
+  ASSERT_FALSE(SaveEditorFile(rec, path2, path2, -1));
+  EXPECT_EQ(Bytes(path2), "HEADER--LINE one\r\nline two\r\nthree\r\n");
+  EXPECT_EQ(OtherEntries(dir, {"off.txt", "off.bak", "full.txt", "off2.txt"}), 0);
 }
 
 TEST_F(StrucRecTest, LinesAndPositions) {

@@ -388,36 +388,100 @@ TEST(ViewScroll, HorizontalCodesAndBarMapping) {
   EXPECT_EQ(ScrollBarValue(huge, huge), INT_MAX - 1);
 }
 
-TEST(ViewCaret, CarriedBetweenViewsStaysOnItsCharacter) {
+TEST(ViewCaret, CarriedBetweenViewsStaysOnItsCharacterAtTheTop) {
   TStrucRec rec;
   Hold(rec, NumberedLines(60) + std::string(100, 'q') + "\r\n");
+  TLineInfo info13;
+  ASSERT_TRUE(rec.Pieces.Line(13, info13));
   rec.TopLine = 10;
   rec.CaretY = 3 * 19;  // line 13
   rec.CaretX = 4 * 10;  // column 5
-  CarryCaretToView(rec, 2);
+  MapCaretToViewMode(rec, 0, 2, 800);
   EXPECT_EQ(rec.ViewMode, 2);
-  std::int64_t line = 0;
+  // The byte's row of 16 is the first shown; the caret on its high digit in the top row.
+  const TPos at = info13.Start + 4;
+  EXPECT_EQ(rec.HexTopOffset, at / 16 * 16);
+  const int b = static_cast<int>(at % 16);
+  EXPECT_EQ(rec.CaretX, (7 + 3 * b + 2 * (b / 4)) * 10);
+  EXPECT_EQ(rec.CaretY, 0);
+  EXPECT_EQ(HexCaretOffset(rec, 0, rec.CaretX / 10), at);
+  // The text views' origin follows the HEX view's first byte.
   TPos column = 0;
+  std::int64_t line = 0;
+  TPos top = rec.HexTopOffset;
+  ASSERT_TRUE(FindDisplayLine(rec, top, 0, column, line));
+  EXPECT_EQ(rec.TopLine, line);
   ASSERT_TRUE(CaretLineColumn(rec, line, column));
   EXPECT_EQ(line, 13);
   EXPECT_EQ(column, 5);
-  CarryCaretToView(rec, 1);
-  ASSERT_TRUE(CaretLineColumn(rec, line, column));
-  EXPECT_EQ(line, 13);
-  EXPECT_EQ(column, 5);
-  CarryCaretToView(rec, 0);
-  ASSERT_TRUE(CaretLineColumn(rec, line, column));
-  EXPECT_EQ(line, 13);
-  EXPECT_EQ(column, 5);
+  for (int to : {1, 0, 1, 2, 0}) {
+    MapCaretToViewMode(rec, rec.ViewMode, to, 800);
+    EXPECT_EQ(rec.ViewMode, to);
+    EXPECT_EQ(rec.CaretY, 0);
+    ASSERT_TRUE(CaretLineColumn(rec, line, column)) << to;
+    EXPECT_EQ(line, 13) << to;
+    EXPECT_EQ(column, 5) << to;
+    if (to == 0) EXPECT_EQ(rec.TopLine, 13);
+  }
   // Column 85 of the long line lies on its second wrapped row, column 15.
   rec.TopLine = 61;
   rec.CaretY = 0;
   rec.CaretX = 84 * 10;
-  CarryCaretToView(rec, 1);
+  MapCaretToViewMode(rec, 0, 1, 2000);
   EXPECT_EQ(rec.CaretX, 14 * 10);
+  EXPECT_EQ(rec.TopRow, 62);  // 60 one-row lines before it
   ASSERT_TRUE(CaretLineColumn(rec, line, column));
   EXPECT_EQ(line, 61);
   EXPECT_EQ(column, 85);
+  // Back in TEX on a narrow panel: column 85 is far right, so the view shifts left by whole
+  // characters until the caret lies in the panel's left half.
+  MapCaretToViewMode(rec, 1, 0, 300);
+  EXPECT_EQ(rec.ViewShiftX % 10, 0);
+  EXPECT_LT(rec.ViewShiftX, 0);
+  EXPECT_LT(rec.CaretX, 150);
+  EXPECT_GE(rec.CaretX, 150 - 10);
+  ASSERT_TRUE(CaretLineColumn(rec, line, column));
+  EXPECT_EQ(line, 61);
+  EXPECT_EQ(column, 85);
+  // On a wide one the view is not shifted.
+  MapCaretToViewMode(rec, 0, 0, 2000);
+  EXPECT_EQ(rec.ViewShiftX, 0);
+  EXPECT_EQ(rec.CaretX, 840);
+}
+
+TEST(ViewCaret, OffTheText) {
+  TStrucRec rec;
+  Hold(rec, "one\r\ntwo\r\nthree\r\n");
+  struct Case {
+    int mode;
+    int row, cell;
+    bool selection;
+    bool off;
+  } cases[] = {
+      {0, 2, 0, false, false},  // line 3
+      {0, 3, 0, false, true},   // below the last line
+      {0, 3, 0, true, false},   // ... one line further with a selection
+      {0, 4, 0, true, true},
+      {1, 2, 0, false, false},  // the third wrapped row
+      {1, 3, 0, false, true},   // a row of no line
+      {2, 0, 7, false, false},  // the first byte's high digit
+      {2, 0, 6, false, true},   // the offset column
+      {2, 1, 7, false, false},  // the 17th byte, the last one
+      {2, 1, 10, false, true},  // past the last byte
+      {3, 1, 0, false, false},
+      {3, 2, 0, false, true},   // the rule under a pair of lines
+  };
+  for (const Case& c : cases) {
+    rec.ViewMode = c.mode;
+    rec.CaretY = c.row * rec.RowHeight;
+    rec.CaretX = c.cell * rec.CharWidth;
+    rec.SelFirstLine = rec.SelLastLine = c.selection ? 1 : 0;
+    EXPECT_EQ(IsCaretOffText(rec), c.off) << c.mode << " " << c.row << " " << c.cell;
+  }
+  rec.ViewMode = 0;
+  rec.CaretY = 0;
+  rec.CharWidth = 0;
+  EXPECT_TRUE(IsCaretOffText(rec));  // no cell size yet
 }
 
 TEST(ViewFrame, SizeTrackingRule) {
