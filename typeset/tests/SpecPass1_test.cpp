@@ -439,7 +439,7 @@ TEST_F(SpecPass1, HeightsOfTextLinesByTableAndByMeasuringAreTheSame) {
 // next page would not have fitted.
 TEST_F(SpecPass1, InvariantsOfALongDocument) {
   int bookmarks = 0;
-  const std::string text = GeneratedDocument(1100000, 77, bookmarks, false);
+  const std::string text = GeneratedDocument(1230000, 77, bookmarks, false);
   ASSERT_TRUE(Typeset(text));
   ExpectConsistentLists();
   const SpecRunState& r = SpecRun();
