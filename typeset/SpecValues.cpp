@@ -21,3 +21,10 @@ TStringList SpecLinkRectRight;
 TStringList SpecLinkRectTop;
 TStringList SpecLinkRectBottom;
 TStringList SpecLinkInfo;
+
+int SpecScreenFontSize = 12;
+int SpecJustifySlack = 3;
+int SpecStartNumber = 1;
+bool SpecNumberFirstPage = false;
+int SpecDecorSizeItem = 2;
+QColor SpecPageColour;

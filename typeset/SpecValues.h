@@ -2,6 +2,7 @@
 // The page and font values of a typesetting run that the measuring reads, and the one rounding
 // of the subsystem: the pixel figures of the layout come out exactly when every step rounds and
 // truncates the same way.
+#include <QColor>
 #include <cmath>
 #include <string>
 
@@ -51,3 +52,21 @@ extern TStringList SpecLinkRectRight;
 extern TStringList SpecLinkRectTop;
 extern TStringList SpecLinkRectBottom;
 extern TStringList SpecLinkInfo;
+
+// ---- Values of the page drawing pass ----
+// The parameters window sets the first six (these are its defaults); the pass reads them.
+// The body size on the viewer (points at the viewer's 96 pixels per inch).
+extern int SpecScreenFontSize;
+// How many average characters a paragraph line may lack and still be stretched to the width.
+extern int SpecJustifySlack;
+// Page numbering: the number shown on page 1 ("Стартовый номер:") and whether page 1 is numbered
+// too ("Номер на первой странице"); a "pglink" page number follows them.
+extern int SpecStartNumber;
+extern bool SpecNumberFirstPage;
+// The choice of "~ шрифт оформления ~": 0 "+1 от исходного" ... 3 "-2 от исходного".
+extern int SpecDecorSizeItem;
+// The page colour of the pass in progress: the tool-tip base of the palette on the viewer, white
+// on the printer.
+extern QColor SpecPageColour;
+// The viewer's pixels per inch.
+constexpr int SpecViewerPpi = 96;

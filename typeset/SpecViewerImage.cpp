@@ -1,0 +1,110 @@
+#include "typeset/SpecViewerImage.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "typeset/SpecValues.h"
+
+namespace {
+
+constexpr QImage::Format PageFormat = QImage::Format_RGB32;
+
+int DotsPerMetre(int ppi) { return static_cast<int>(SpecRound(ppi / 0.0254L)); }
+
+QImage BlankPage(int width, int height, const QColor& colour) {
+  QImage page(std::max(1, width), std::max(1, height), PageFormat);
+  page.setDotsPerMeterX(DotsPerMetre(SpecViewerPpi));
+  page.setDotsPerMeterY(DotsPerMetre(SpecViewerPpi));
+  page.fill(colour);
+  return page;
+}
+
+}  // namespace
+
+void SpecViewerImage::Reset(int width, int pageHeight, const QColor& colour) {
+  width_ = std::max(1, width);
+  pageHeight_ = std::max(1, pageHeight);
+  colour_ = colour;
+  slots_.clear();
+  shownSlot_ = -1;
+  shown_ = QImage();
+}
+
+void SpecViewerImage::AppendSlot() {
+  Slot slot;
+  slot.open = BlankPage(width_, pageHeight_, colour_);
+  slots_.push_back(std::move(slot));
+}
+
+QImage SpecViewerImage::Decode(const Slot& slot) const {
+  if (!slot.open.isNull()) return slot.open;
+  QImage page = BlankPage(width_, pageHeight_, colour_);
+  const QByteArray raw = qUncompress(slot.packed);
+  if (raw.size() == page.sizeInBytes()) std::copy(raw.constBegin(), raw.constEnd(), page.bits());
+  return page;
+}
+
+QImage& SpecViewerImage::Open(int slot) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  if (s.open.isNull()) {
+    s.open = Decode(s);
+    s.packed.clear();
+  }
+  if (slot == shownSlot_) shownSlot_ = -1;
+  return s.open;
+}
+
+void SpecViewerImage::Paint(int top, int bottom, const std::function<void(QPainter&)>& draw) {
+  if (slots_.empty() || bottom < top) return;
+  const int first = std::max(0, top / pageHeight_ - (top < 0 ? 1 : 0));
+  const int last = std::min(Slots() - 1, bottom / pageHeight_);
+  for (int slot = first; slot <= last; ++slot) {
+    QImage& page = Open(slot);
+    QPainter painter(&page);
+    painter.translate(0, -static_cast<qreal>(slot) * pageHeight_);
+    draw(painter);
+  }
+}
+
+void SpecViewerImage::Settle(int slot) {
+  const int end = std::min(slot, Slots());
+  for (int i = 0; i < end; ++i) {
+    Slot& s = slots_[static_cast<size_t>(i)];
+    if (s.open.isNull()) continue;
+    s.packed = qCompress(s.open.constBits(), static_cast<qsizetype>(s.open.sizeInBytes()), 1);
+    s.open = QImage();
+  }
+}
+
+QImage SpecViewerImage::PageImage(int slot) const {
+  if (slot < 0 || slot >= Slots()) return QImage();
+  return Decode(slots_[static_cast<size_t>(slot)]);
+}
+
+QRgb SpecViewerImage::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= Height()) return 0;
+  const int slot = y / pageHeight_;
+  const Slot& s = slots_[static_cast<size_t>(slot)];
+  if (!s.open.isNull()) return s.open.pixel(x, y - slot * pageHeight_);
+  if (slot != shownSlot_) {
+    shown_ = Decode(s);
+    shownSlot_ = slot;
+  }
+  return shown_.pixel(x, y - slot * pageHeight_);
+}
+
+size_t SpecViewerImage::StoredBytes() const {
+  size_t bytes = 0;
+  for (const Slot& s : slots_) bytes += s.open.isNull() ? static_cast<size_t>(s.packed.size()) : static_cast<size_t>(s.open.sizeInBytes());
+  return bytes;
+}
+
+const QPaintDevice* SpecViewerImage::Canvas() {
+  static const QImage canvas = BlankPage(1, 1, Qt::white);
+  return &canvas;
+}
+
+SpecViewerImage& SpecViewerPages() {
+  static SpecViewerImage image;
+  return image;
+}
