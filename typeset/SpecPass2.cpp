@@ -254,6 +254,7 @@ bool RunSpecPass2() {
     r.NewPage = true;
     StartDrawnPage(k, page);
     r.PageEndIndex = end;
+    SpecResumeParagraphRun(start);
     for (r.LineIndex = start; r.LineIndex < end;) {
       if (stop.Stop(r.LineIndex + 1, lineCount)) {
         r.GenerationError = true;

@@ -82,6 +82,9 @@ bool DrawSpecParagraphLine();
 bool DrawPreparedSpecLine(const std::string& line);
 // The last line of the paragraph run that begins at index (see the drawing of text lines).
 int SpecParagraphRunEnd(int index);
+// A page drawn without the page before it, whose first line continues a paragraph: the paragraph
+// run is found from the paragraph's first line, as if that page had been drawn.
+void SpecResumeParagraphRun(int index);
 // The justify width of the paragraph line at index: 0, or minus the target's text width.
 int SpecJustifyWidth(int index);
 // The text lacks at most SpecJustifySlack average characters of a full printer line.

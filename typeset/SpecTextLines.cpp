@@ -194,6 +194,25 @@ int SpecParagraphRunEnd(int index) {
   return end;
 }
 
+void SpecResumeParagraphRun(int index) {
+  SpecRunState& r = SpecRun();
+  const TStringList& lines = r.SpecOutputLines;
+  if (index <= 0 || index >= lines.Count() || r.ParagraphRunEnd >= index) return;
+  if (IsFirstLine(lines[index]) || IsBlank(lines[index])) return;
+  // Back to the paragraph's first line, over lines that a run may hold.
+  for (int k = index - 1; k >= 0; --k) {
+    const std::string& line = lines[k];
+    if (IsFirstLine(line)) {
+      const int end = SpecParagraphRunEnd(k);
+      if (end >= index) r.ParagraphRunEnd = end;
+      return;
+    }
+    if (IsBlank(line) || EndsWith(line, "[/p]") ||
+        StartsWithAny(line, {"[g]", "[t]", "[h]", "[h1]", "[h2]", "[h3]", "[l]", "[lh]", "[sz]("}))
+      return;
+  }
+}
+
 int SpecJustifyWidth(int index) {
   SpecRunState& r = SpecRun();
   const TStringList& lines = r.SpecOutputLines;

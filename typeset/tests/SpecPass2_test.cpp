@@ -334,6 +334,33 @@ TEST_F(SpecPass2, HundredPagesWholeAndARange) {
   for (int i : {0, 58, 61, 99}) EXPECT_EQ(SpecLinkInfo[i], "") << i;
 }
 
+// A paragraph that runs over a page end: its next page drawn alone is justified as in the whole
+// document.
+TEST_F(SpecPass2, PageDrawnAloneContinuesTheParagraphRun) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < 49; ++k) lines.push_back("[pp]Строка " + std::to_string(k) + ".[/p]");
+  std::string paragraph = "[p]";
+  for (int k = 0; k < 12; ++k) paragraph += "Длинный абзац переходит на следующую страницу и там продолжается. ";
+  lines.push_back(paragraph);
+  const std::string document = Doc(lines);
+  Generate(document);
+  ASSERT_TRUE(TestUi().Texts("message").empty());
+  const SpecRunState& r = SpecRun();
+  ASSERT_EQ(r.SpecPageStarts.Count(), 2);
+  const int start = std::stoi(r.SpecPageStarts[0]);
+  ASSERT_GE(r.SpecOutputLines.Count() - start, 3) << "the paragraph was expected to go on for three lines";
+  ASSERT_EQ(r.SpecOutputLines[start].rfind("[p", 0), std::string::npos);
+  const QImage whole = SpecViewerPages().PageImage(1);
+  // Its first line on page 2 is a full line: it ends at the right edge.
+  const int right = RightmostInk(Band(1, 0), Band(1, 1));
+  EXPECT_GE(right, r.TextRight - 3);
+
+  ResetSpecRun();
+  Generate(document, "2");
+  ASSERT_TRUE(TestUi().Texts("message").empty());
+  EXPECT_TRUE(SpecViewerPages().PageImage(0) == whole);
+}
+
 // Esc in the middle of page 3: pages 1 and 2 and the first line of page 3 stay, the stop
 // message is shown, no page count, and only the links drawn get records.
 TEST_F(SpecPass2, EscStopsThePassAndKeepsWhatWasDrawn) {
