@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <vector>
 
 #include "typeset/SpecValues.h"
 
@@ -17,6 +18,64 @@ QImage BlankPage(int width, int height, const QColor& colour) {
   page.setDotsPerMeterY(DotsPerMetre(SpecViewerPpi));
   page.fill(colour);
   return page;
+}
+
+// A page is mostly runs of one colour. Before zlib sees them its pixels become words: a word
+// with the top bit set is a run (that many copies of the pixel after it), any other word counts
+// the literal pixels after it. Text rows stay about their raw size; blank rows shrink to a few
+// words, which makes the compression several times faster than on the raw rows.
+constexpr quint32 RunBit = 0x80000000u;
+constexpr qsizetype ShortestRun = 4;
+
+QByteArray Pack(const QImage& page) {
+  const auto* pixels = reinterpret_cast<const quint32*>(page.constBits());
+  const qsizetype count = page.sizeInBytes() / 4;
+  std::vector<quint32> words;
+  words.reserve(static_cast<size_t>(count / 8));
+  qsizetype literal = 0;  // where the pending literal pixels begin
+  auto flushLiterals = [&](qsizetype upTo) {
+    if (upTo == literal) return;
+    words.push_back(static_cast<quint32>(upTo - literal));
+    words.insert(words.end(), pixels + literal, pixels + upTo);
+  };
+  for (qsizetype i = 0; i < count;) {
+    qsizetype j = i + 1;
+    while (j < count && pixels[j] == pixels[i]) ++j;
+    if (j - i >= ShortestRun) {
+      flushLiterals(i);
+      words.push_back(RunBit | static_cast<quint32>(j - i));
+      words.push_back(pixels[i]);
+      literal = j;
+    }
+    i = j;
+  }
+  flushLiterals(count);
+  return qCompress(reinterpret_cast<const uchar*>(words.data()), static_cast<qsizetype>(words.size() * 4), 1);
+}
+
+// False when the words do not make up the page exactly.
+bool Unpack(const QByteArray& packed, QImage& page) {
+  const QByteArray raw = qUncompress(packed);
+  const auto* words = reinterpret_cast<const quint32*>(raw.constData());
+  const qsizetype total = raw.size() / 4;
+  auto* pixels = reinterpret_cast<quint32*>(page.bits());
+  const qsizetype count = page.sizeInBytes() / 4;
+  qsizetype at = 0;
+  for (qsizetype w = 0; w < total;) {
+    const quint32 head = words[w++];
+    const qsizetype length = head & ~RunBit;
+    if (length > count - at) return false;
+    if (head & RunBit) {
+      if (w >= total) return false;
+      std::fill(pixels + at, pixels + at + length, words[w++]);
+    } else {
+      if (length > total - w) return false;
+      std::copy(words + w, words + w + length, pixels + at);
+      w += length;
+    }
+    at += length;
+  }
+  return at == count;
 }
 
 }  // namespace
@@ -39,8 +98,7 @@ void SpecViewerImage::AppendSlot() {
 QImage SpecViewerImage::Decode(const Slot& slot) const {
   if (!slot.open.isNull()) return slot.open;
   QImage page = BlankPage(width_, pageHeight_, colour_);
-  const QByteArray raw = qUncompress(slot.packed);
-  if (raw.size() == page.sizeInBytes()) std::copy(raw.constBegin(), raw.constEnd(), page.bits());
+  if (!Unpack(slot.packed, page)) page.fill(colour_);
   return page;
 }
 
@@ -71,7 +129,7 @@ void SpecViewerImage::Settle(int slot) {
   for (int i = 0; i < end; ++i) {
     Slot& s = slots_[static_cast<size_t>(i)];
     if (s.open.isNull()) continue;
-    s.packed = qCompress(s.open.constBits(), static_cast<qsizetype>(s.open.sizeInBytes()), 1);
+    s.packed = Pack(s.open);
     s.open = QImage();
   }
 }
