@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPalette>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -221,18 +222,49 @@ TEST_F(SpecPass2, FormulaLinesAreRecordedWithTheirRows) {
   EXPECT_FALSE(InkIn(bottom + 1 + r.SpecScreenLineHeight, r.TextBottom));
 }
 
-// "_up2_" lifts the line half a line and 2/4 of a line; it is drawn above its own row.
-TEST_F(SpecPass2, RaisedFormulaLineIsDrawnAboveItsRow) {
-  Generate(Doc({"", "[s]_up2_y[/s]"}));
-  EXPECT_TRUE(TestUi().Texts("message").empty());
-  const SpecRunState& r = SpecRun();
-  ASSERT_EQ(r.SpecFormulaLineTops.Count(), 1);
-  EXPECT_EQ(r.SpecFormulaLineIndexes[0], "1");
-  const int top = std::stoi(r.SpecFormulaLineTops[0]);
-  EXPECT_EQ(top, Band(0, 1));
-  const int lift = static_cast<int>(SpecRound(r.SpecScreenLineHeight / 2.0L) + SpecRound(r.SpecScreenLineHeight * 2 / 4.0L));
-  EXPECT_TRUE(InkIn(top - lift, top));
-  EXPECT_FALSE(InkIn(top, r.TextBottom));
+// "_up" + level + "_" lifts the line by half a line and a quarter line a level, "_dn" lowers it
+// as far; with a level the line is drawn 2 points smaller. The row the line takes stays where it
+// was: the next line follows one line height below it.
+TEST_F(SpecPass2, RaisedAndLoweredFormulaLines) {
+  struct Case {
+    std::string formula;
+    int direction;  // -1 up, +1 down
+    int level;
+    bool smaller;
+  };
+  const std::vector<Case> cases{{"_up2_y", -1, 2, true}, {"_up_y", -1, 0, false}, {"_dn1_y", 1, 1, true},
+                                {"_dn_y", 1, 0, false}, {"y", 0, 0, false}};
+  std::map<bool, int> inkHeights;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    ResetSpecRun();
+    TestUi().Clear();
+    // Blank lines around it, so its ink is the only ink on the page.
+    Generate(Doc({"", "", "[s]" + c.formula + "[/s]", "", ""}));
+    EXPECT_TRUE(TestUi().Texts("message").empty());
+    const SpecRunState& r = SpecRun();
+    ASSERT_EQ(r.SpecFormulaLineTops.Count(), 1);
+    EXPECT_EQ(r.SpecFormulaLineIndexes[0], "2");
+    const int top = std::stoi(r.SpecFormulaLineTops[0]);
+    const int bottom = std::stoi(r.SpecFormulaLineBottoms[0]);
+    EXPECT_EQ(top, Band(0, 2));
+    const int lh = r.SpecScreenLineHeight;
+    const int shift = c.direction * static_cast<int>(SpecRound(lh / 2.0L) + SpecRound(lh * static_cast<long double>(c.level) / 4.0L));
+    // The ink lies inside the shifted row and nowhere else.
+    std::vector<int> inkRows;
+    for (int y = r.TextTop + 1; y < Band(0, 6); ++y)
+      if (InkIn(y, y + 1)) inkRows.push_back(y);
+    ASSERT_FALSE(inkRows.empty());
+    EXPECT_GE(inkRows.front(), top + shift);
+    EXPECT_LT(inkRows.back(), top + shift + lh);
+    inkHeights[c.smaller] = std::max(inkHeights[c.smaller], inkRows.back() - inkRows.front() + 1);
+    // The line advances by its own chain's height: a smaller chain is lower than a text line.
+    if (c.smaller)
+      EXPECT_LT(bottom - top + 1, lh);
+    else
+      EXPECT_EQ(bottom - top + 1, lh);
+  }
+  EXPECT_LT(inkHeights[true], inkHeights[false]);
 }
 
 // Every chosen page has its own area in list order, a separator at its top unless it is page 1
