@@ -491,6 +491,49 @@ TEST_F(SpecPass2, ParagraphRunEnds) {
   for (const auto& [index, end] : cases) EXPECT_EQ(SpecParagraphRunEnd(index), end) << index;
 }
 
+// Which paragraph lines are stretched to the width: the lines of a paragraph run but its short
+// last line, a last line that lacks at most the slack, a bare paragraph tag; never a line
+// outside a run or a line ending the paragraph with its mark.
+TEST_F(SpecPass2, JustificationDecision) {
+  PrepareSpecPass1();
+  const std::string face = SpecDefaultFace();
+  const int fullChars = PrinterCharsInWidth(face, SpecPrinterFontSize, SpecRun().TextWidth);
+  std::string full = "слово";
+  while (PrinterCharsInWidth(face, SpecPrinterFontSize, PrinterSpecTextWidth(face, SpecPrinterFontSize, full + " и", 0, 0)) <= fullChars)
+    full += " и";
+  ASSERT_TRUE(SpecNearFull(full));
+  const std::string shortLine = "коротко";
+  ASSERT_FALSE(SpecNearFull(shortLine));
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<bool> stretched;
+  };
+  const std::vector<Case> cases{
+      {{"[p]" + full, full, full, shortLine}, {true, true, true, false}},
+      {{"[p]" + full, full, full}, {true, true, true}},
+      {{"[p]" + full, shortLine + "[/p]"}, {true, false}},
+      {{"[p]" + full, full + "[/p]"}, {true, false}},
+      {{"[pp]" + shortLine + "[/p]", "[p]", " "}, {false, true, false}},
+      {{shortLine, full}, {false, false}},
+      {{"[p]" + full, full, "", full}, {true, true, false, false}},
+      {{"[pp]" + full, full, "[h]Заголовок"}, {true, true, false}},
+  };
+  for (const Case& c : cases) {
+    SpecRunState& r = SpecRun();
+    r.SpecOutputLines.Clear();
+    for (const std::string& line : c.lines) r.SpecOutputLines.Add(line);
+    r.ParagraphRunEnd = 0;
+    std::vector<bool> stretched;
+    for (int i = 0; i < r.SpecOutputLines.Count(); ++i) {
+      if (r.SpecOutputLines[i].rfind("[p", 0) == 0) r.ParagraphRunEnd = SpecParagraphRunEnd(i);
+      const int width = SpecJustifyWidth(i);
+      if (width != 0) EXPECT_EQ(width, -SpecTarget().X(r.TextWidth));
+      stretched.push_back(width != 0);
+    }
+    EXPECT_EQ(stretched, c.stretched) << c.lines.size() << " lines: " << c.lines[0];
+  }
+}
+
 // The fine step: a short line gets a formula blank before its last word and then ends exactly
 // at the width; a wide line loses blanks of double blanks, a rest narrower than a blank becomes
 // a narrower formula blank; single blanks and lines with links keep their width.
