@@ -320,6 +320,29 @@ TEST_F(SpecPass2, EveryChosenPageHasItsArea) {
   }
 }
 
+// The page number and running titles are drawn once a page, before its lines, in Times New
+// Roman without size correction, with the page's text area set; the document font comes back.
+TEST_F(SpecPass2, PageDecorationIsDrawnAtEveryPageStart) {
+  std::vector<std::string> calls;
+  SpecDrawPageDecor = [&calls] {
+    const SpecRunState& r = SpecRun();
+    calls.push_back(std::to_string(r.SpecCurrentPage) + ' ' + std::to_string(r.TextTop) + ' ' +
+                    std::to_string(r.TextBottom - r.TextTop) + ' ' + std::to_string(SpecSizeDelta) + ' ' + SpecFontName +
+                    ' ' + std::to_string(r.CurY == r.TextTop) + ' ' + r.SpecBookmarks[r.SpecBookmarks.Count() - 1]);
+  };
+  Generate(Doc({"[pp]Раз[/p]", "[pg]", "[pg]", "[pp]Три[/p]"}), "3;2;1");
+  SpecDrawPageDecor = nullptr;
+  const SpecRunState& r = SpecRun();
+  const int height = r.SpecScreenPageHeight, top = r.TopMargin;
+  const std::string area = std::to_string(SpecTarget().Y(r.TextHeight));
+  const std::vector<std::string> expected{
+      "3 " + std::to_string(top) + ' ' + area + " 0 Times New Roman 1 Page#3%0%1",
+      "2 " + std::to_string(height + top) + ' ' + area + " 0 Times New Roman 1 Page#2%0%2",
+      "1 " + std::to_string(2 * height + top) + ' ' + area + " 0 Times New Roman 1 Page#1%0%3"};
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(SpecFontName, SpecTestFace);
+}
+
 // A hundred pages whole and the range "60-61": the pages of the range come out exactly as in the
 // whole document, the links of the other pages get no records, and the image is kept compressed.
 TEST_F(SpecPass2, HundredPagesWholeAndARange) {
