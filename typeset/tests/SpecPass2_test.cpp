@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QPalette>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -341,6 +343,28 @@ TEST_F(SpecPass2, PageDecorationIsDrawnAtEveryPageStart) {
       "1 " + std::to_string(2 * height + top) + ' ' + area + " 0 Times New Roman 1 Page#1%0%3"};
   EXPECT_EQ(calls, expected);
   EXPECT_EQ(SpecFontName, SpecTestFace);
+}
+
+// The drawing pass moves the editor's second gauge over the laid-out lines; the end of the run
+// hides both gauges and clears the editor's status text.
+TEST_F(SpecPass2, GaugeFollowsTheLinesAndIsHiddenAtTheEnd) {
+  std::vector<std::tuple<int, int, int>> gauge;
+  std::vector<std::string> status;
+  SpecEditorGauge = [&gauge](int which, int position, int max) { gauge.emplace_back(which, position, max); };
+  SpecEditorStatusText = [&status](const std::string& text) { status.push_back(text); };
+  Generate(Doc({"[pp]Раз[/p]", "[pp]Два[/p]", "[pg]", "[pp]Три[/p]"}), "2");
+  SpecEditorGauge = nullptr;
+  SpecEditorStatusText = nullptr;
+  std::vector<std::tuple<int, int, int>> second;
+  for (const auto& g : gauge)
+    if (std::get<0>(g) == 2) second.push_back(g);
+  // Shown at 1 of 3 lines, moved to line 3 (the only line of page 2), hidden.
+  const std::vector<std::tuple<int, int, int>> expected{{2, 1, 3}, {2, 3, 3}, {2, 0, 0}};
+  EXPECT_EQ(second, expected);
+  EXPECT_EQ(gauge.back(), std::make_tuple(2, 0, 0));
+  EXPECT_NE(std::find(gauge.begin(), gauge.end(), std::make_tuple(1, 0, 0)), gauge.end());
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back(), "");
 }
 
 // A hundred pages whole and the range "60-61": the pages of the range come out exactly as in the
