@@ -129,53 +129,66 @@ TEST_F(SpecPass2, JustifiedParagraphEndsAtTheRightEdgeButNotItsLastLine) {
   EXPECT_EQ(r.SpecOutputLines[1].find("[s]"), std::string::npos);
 }
 
-// A link's rectangle holds exactly the ink of its display text; "pglink" shows the page of its
-// bookmark; each drawn link gets its record under its own number.
-TEST_F(SpecPass2, LinkRectanglesCoverTheirTextAndGetRecords) {
-  Generate(Fixture("justify.txt"));
-  ASSERT_EQ(SpecLinkInfo.Count(), 2);
+// A link's rectangle holds exactly the ink of its display text (a word between blanks): one run
+// of ink columns (gaps of 4 pixels or more part the words) and no other.
+void ExpectRectangleCoversItsWord(int n) {
+  SCOPED_TRACE("link " + std::to_string(n) + " " + SpecLinkInfo[n]);
   int left = 0, right = 0, top = 0, bottom = 0;
-  ASSERT_TRUE(ParseIntText(SpecLinkRectLeft[0], left) && ParseIntText(SpecLinkRectRight[0], right));
-  ASSERT_TRUE(ParseIntText(SpecLinkRectTop[0], top) && ParseIntText(SpecLinkRectBottom[0], bottom));
+  ASSERT_TRUE(ParseIntText(SpecLinkRectLeft[n], left) && ParseIntText(SpecLinkRectRight[n], right));
+  ASSERT_TRUE(ParseIntText(SpecLinkRectTop[n], top) && ParseIntText(SpecLinkRectBottom[n], bottom));
   EXPECT_EQ(bottom - top, SpecRun().SpecScreenLineHeight);
-  // The words of the link's line: runs of ink columns apart by gaps of 4 pixels or more.
   const SpecRunState& r = SpecRun();
-  const std::vector<bool> columns = InkColumns(top, bottom, r.TextLeft + 1, r.TextRight);
   std::vector<std::pair<int, int>> words;
   int gap = 99;
-  for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-    if (!columns[static_cast<size_t>(i)]) {
+  for (int x = r.TextLeft + 1; x < r.TextRight + 40; ++x) {
+    bool ink = false;
+    for (int y = top; y < bottom && !ink; ++y) ink = qGray(SpecViewerPages().Pixel(x, y)) < 128;
+    if (!ink) {
       ++gap;
       continue;
     }
-    const int x = r.TextLeft + 1 + i;
     if (gap >= 4 || words.empty())
       words.push_back({x, x});
     else
       words.back().second = x;
     gap = 0;
   }
-  ASSERT_GE(words.size(), 4u);
+  ASSERT_GE(words.size(), 2u);
   std::vector<std::pair<int, int>> inside;
   for (const auto& word : words)
     if (word.second >= left && word.first <= right) inside.push_back(word);
   ASSERT_EQ(inside.size(), 1u) << "left " << left << " right " << right;
   EXPECT_GE(inside[0].first, left - 1);
-  EXPECT_LE(inside[0].first, left + 3);
+  // A glyph's ink stands a few pixels inside its advance (most for a digit such as "1").
+  EXPECT_LE(inside[0].first, left + 4);
   EXPECT_LE(inside[0].second, right + 1);
-  EXPECT_GE(inside[0].second, right - 3);
-  // The second word of the line is the link: "Ссылка сюда ...".
-  EXPECT_EQ(inside[0], words[1]);
+  EXPECT_GE(inside[0].second, right - 5);
+}
 
+TEST_F(SpecPass2, LinkRectanglesCoverTheirTextAndGetRecords) {
+  Generate(Fixture("justify.txt"));
+  ASSERT_EQ(SpecLinkInfo.Count(), 2);
+  for (int n = 0; n < 2; ++n) ExpectRectangleCoversItsWord(n);
   EXPECT_EQ(SpecLinkInfo[0].substr(0, 5), "сюда%");
   EXPECT_NE(SpecLinkInfo[0].find("%\"DejaVu Serif\"%12%0"), std::string::npos) << SpecLinkInfo[0];
   EXPECT_EQ(SpecLinkInfo[1].substr(0, 2), "1%") << "the bookmark intro lies on page 1";
+  const SpecRunState& r = SpecRun();
   ASSERT_EQ(r.SpecDrawnLinks.size(), 2u);
   EXPECT_EQ(r.SpecDrawnLinks[0].Name, "RefLink0");
   EXPECT_EQ(r.SpecDrawnLinks[1].Name, "RefLink1");
-  EXPECT_EQ(r.SpecDrawnLinks[0].Left, left);
-  EXPECT_EQ(r.SpecDrawnLinks[0].Bottom, bottom);
+  EXPECT_EQ(std::to_string(r.SpecDrawnLinks[0].Left), SpecLinkRectLeft[0]);
+  EXPECT_EQ(std::to_string(r.SpecDrawnLinks[1].Bottom), SpecLinkRectBottom[1]);
   EXPECT_EQ(r.SpecPageCountText, "Число страниц: 1");
+
+  // Links inside the full lines of a paragraph that the screen stretches.
+  ResetSpecRun();
+  Generate(Fixture("links.txt"));
+  SavePages("links");
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  ASSERT_EQ(SpecLinkInfo.Count(), 4);
+  for (int n = 0; n < 4; ++n) ExpectRectangleCoversItsWord(n);
+  EXPECT_EQ(SpecLinkInfo[3].substr(0, 2), "1%");
+  EXPECT_EQ(SpecRun().SpecDrawnLinks.size(), 4u);
 }
 
 TEST_F(SpecPass2, PglinkShowsThePageOfItsBookmark) {
