@@ -85,8 +85,10 @@ void SpecViewerImage::Reset(int width, int pageHeight, const QColor& colour) {
   pageHeight_ = std::max(1, pageHeight);
   colour_ = colour;
   slots_.clear();
-  shownSlot_ = -1;
-  shown_ = QImage();
+  for (int i = 0; i < 2; ++i) {
+    shownSlot_[i] = -1;
+    shown_[i] = QImage();
+  }
 }
 
 void SpecViewerImage::AppendSlot() {
@@ -108,7 +110,8 @@ QImage& SpecViewerImage::Open(int slot) {
     s.open = Decode(s);
     s.packed.clear();
   }
-  if (slot == shownSlot_) shownSlot_ = -1;
+  for (int& shown : shownSlot_)
+    if (shown == slot) shown = -1;
   return s.open;
 }
 
@@ -139,16 +142,33 @@ QImage SpecViewerImage::PageImage(int slot) const {
   return Decode(slots_[static_cast<size_t>(slot)]);
 }
 
+const QImage& SpecViewerImage::Shown(int slot) const {
+  const Slot& s = slots_[static_cast<size_t>(slot)];
+  if (!s.open.isNull()) return s.open;
+  for (int i = 0; i < 2; ++i)
+    if (shownSlot_[i] == slot) return shown_[i];
+  // The older of the two decoded areas makes room.
+  shown_[1] = std::move(shown_[0]);
+  shownSlot_[1] = shownSlot_[0];
+  shown_[0] = Decode(s);
+  shownSlot_[0] = slot;
+  return shown_[0];
+}
+
 QRgb SpecViewerImage::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= Height()) return 0;
   const int slot = y / pageHeight_;
-  const Slot& s = slots_[static_cast<size_t>(slot)];
-  if (!s.open.isNull()) return s.open.pixel(x, y - slot * pageHeight_);
-  if (slot != shownSlot_) {
-    shown_ = Decode(s);
-    shownSlot_ = slot;
+  return Shown(slot).pixel(x, y - slot * pageHeight_);
+}
+
+QImage SpecViewerImage::Rows(int top, int height) const {
+  QImage rows = BlankPage(width_, height, colour_);
+  const int bytesPerLine = static_cast<int>(rows.bytesPerLine());
+  for (int y = std::max(top, 0); y < std::min(top + height, Height()); ++y) {
+    const int slot = y / pageHeight_;
+    std::copy_n(Shown(slot).constScanLine(y - slot * pageHeight_), bytesPerLine, rows.scanLine(y - top));
   }
-  return shown_.pixel(x, y - slot * pageHeight_);
+  return rows;
 }
 
 size_t SpecViewerImage::StoredBytes() const {

@@ -40,6 +40,9 @@ class SpecViewerImage {
   QImage PageImage(int slot) const;
   // The pixel at image coordinates; transparent black outside the image.
   QRgb Pixel(int x, int y) const;
+  // The rows top .. top + height - 1 of the image over its full width, as the viewer shows them
+  // (rows outside the image in the page colour).
+  QImage Rows(int top, int height) const;
   // The memory the pages take: compressed bytes plus open areas.
   size_t StoredBytes() const;
 
@@ -58,9 +61,11 @@ class SpecViewerImage {
   int pageHeight_ = 0;
   QColor colour_;
   std::vector<Slot> slots_;
-  // The page area Pixel decoded last.
-  mutable int shownSlot_ = -1;
-  mutable QImage shown_;
+  // A page area as it is shown: open, or decoded and kept while the same areas are asked for.
+  const QImage& Shown(int slot) const;
+  // The two page areas decoded last (a view reaches over at most one page edge).
+  mutable int shownSlot_[2] = {-1, -1};
+  mutable QImage shown_[2];
 };
 
 // The image of the viewer: the page drawing pass fills it, the viewer and the zoom window show it.

@@ -64,6 +64,14 @@ TEST(SpecViewerImage, DrawingAcrossAPageEdgeReachesBothPages) {
   for (int y = 44; y <= 55; ++y) EXPECT_EQ(image.Pixel(12, y), QColor(y >= 45 && y < 55 ? Qt::black : Qt::white).rgb()) << y;
   EXPECT_EQ(image.PageImage(0).pixel(12, 49), QColor(Qt::black).rgb());
   EXPECT_EQ(image.PageImage(1).pixel(12, 4), QColor(Qt::black).rgb());
+  // The rows a view shows, across the edge, are the rows of both pages.
+  const QImage rows = image.Rows(40, 30);
+  ASSERT_EQ(rows.size(), QSize(40, 30));
+  EXPECT_TRUE(rows.copy(0, 0, 40, 10) == image.PageImage(0).copy(0, 40, 40, 10));
+  EXPECT_TRUE(rows.copy(0, 10, 40, 20) == image.PageImage(1).copy(0, 0, 40, 20));
+  const QImage below = image.Rows(90, 20);
+  EXPECT_TRUE(below.copy(0, 0, 40, 10) == image.PageImage(1).copy(0, 40, 40, 10));
+  EXPECT_EQ(below.pixel(12, 15), QColor(Qt::white).rgb());
   EXPECT_EQ(image.Pixel(-1, 10), 0u);
   EXPECT_EQ(image.Pixel(10, 100), 0u);
   EXPECT_TRUE(image.PageImage(2).isNull());
