@@ -157,8 +157,10 @@ bool DrawLine() {
   if (handler == SpecPass2Handlers.end() || !handler->second) return SpecDrawError(line);
   const int before = r.LineIndex;
   const bool ok = handler->second();
-  // A handler always uses up at least its own line.
+  // A handler always uses up at least its own line; one that fails without naming a line of its
+  // own names this one.
   if (r.LineIndex <= before) r.LineIndex = before + 1;
+  if (!ok && !r.GenerationError) SpecDrawError(line);
   return ok;
 }
 

@@ -51,7 +51,8 @@ SpecDrawTarget SpecViewerTarget();
 // ---- Kinds drawn elsewhere ----
 // The drawing of the kinds that have files of their own (shifts, sizes, overprints, headings,
 // lists, pictures, drawings, tables, text beside an object): each draws the line at LineIndex and
-// moves LineIndex past the lines it used; false stops the pass with the generation error. A kind
+// moves LineIndex past the lines it used; false stops the pass with the generation error (at the
+// line a failing handler gives SpecDrawError, else at the line it was handed). A kind
 // without a handler cannot be drawn: the pass stops at that line with the generation error.
 // Blank and paragraph lines are drawn here.
 extern std::map<LaidOutLineKind, std::function<bool()>> SpecPass2Handlers;

@@ -520,6 +520,13 @@ TEST_F(SpecPass2, LinesGoToTheDrawingOfTheirKind) {
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(SpecRun().SpecPageCountText, "Число страниц: 1");
 
+  // A handler that fails stops the pass at its line.
+  SpecPass2Handlers[LaidOutLineKind::Shift] = [] { return false; };
+  ResetSpecRun();
+  TestUi().Clear();
+  Generate(document);
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Процесс прерван, ошибка набора в строке:\r\n[sh](2|0)"});
+
   // A formula that cannot be read reaches the drawing only in lines pass 1 did not measure.
   SpecPass2Handlers.clear();
   ResetSpecRun();
