@@ -20,6 +20,7 @@
 std::map<LaidOutLineKind, std::function<bool()>> SpecPass2Handlers;
 std::function<bool(std::string&)> SpecFramedFirstLine;
 std::function<void()> SpecDrawPageDecor;
+std::function<void(std::string&, std::string&)> SpecRunningTitleTexts;
 
 namespace {
 
@@ -238,11 +239,13 @@ bool RunSpecPass2() {
   r.FooterGap = 15;
   r.DecorFontSize = DecorSizeOfItem(SpecDecorSizeItem);
   const int pageCount = r.SpecPageStarts.Count();
+  std::string topTitle, bottomTitle;
+  if (SpecRunningTitleTexts) SpecRunningTitleTexts(topTitle, bottomTitle);
   r.SpecTopTitles.Clear();
   r.SpecBottomTitles.Clear();
   for (int p = 0; p < pageCount; ++p) {
-    r.SpecTopTitles.Add("");
-    r.SpecBottomTitles.Add("");
+    r.SpecTopTitles.Add(topTitle);
+    r.SpecBottomTitles.Add(bottomTitle);
   }
   FormulaBoldQueue.clear();
 

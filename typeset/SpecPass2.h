@@ -66,6 +66,10 @@ extern std::function<bool(std::string& line)> SpecFramedFirstLine;
 // unset, pages carry neither.
 extern std::function<void()> SpecDrawPageDecor;
 
+// The running-title texts of the parameters window: the text of the top (bottom) title box when
+// its box is ticked, else empty. Unset: no titles.
+extern std::function<void(std::string& top, std::string& bottom)> SpecRunningTitleTexts;
+
 // ---- The pass ----
 // Sets the viewer target up and draws the chosen pages (PageList); false when Esc ("Пороцесс
 // генерации прерван по Esc") or a generation error stopped it. What was drawn stays.

@@ -345,9 +345,17 @@ TEST_F(SpecPass2, PageDecorationIsDrawnAtEveryPageStart) {
                     std::to_string(r.TextBottom - r.TextTop) + ' ' + std::to_string(SpecSizeDelta) + ' ' + SpecFontName +
                     ' ' + std::to_string(r.CurY == r.TextTop) + ' ' + r.SpecBookmarks[r.SpecBookmarks.Count() - 1]);
   };
+  SpecRunningTitleTexts = [](std::string& top, std::string& bottom) {
+    top = "Сверху";
+    bottom.clear();
+  };
   Generate(Doc({"[pp]Раз[/p]", "[pg]", "[pg]", "[pp]Три[/p]"}), "3;2;1");
   SpecDrawPageDecor = nullptr;
+  SpecRunningTitleTexts = nullptr;
   const SpecRunState& r = SpecRun();
+  // Every page of the document has its title entries, drawn or not.
+  EXPECT_EQ(Items(r.SpecTopTitles), (std::vector<std::string>{"Сверху", "Сверху", "Сверху"}));
+  EXPECT_EQ(Items(r.SpecBottomTitles), (std::vector<std::string>{"", "", ""}));
   const int height = r.SpecScreenPageHeight, top = r.TopMargin;
   const std::string area = std::to_string(SpecTarget().Y(r.TextHeight));
   const std::vector<std::string> expected{
