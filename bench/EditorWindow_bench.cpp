@@ -16,21 +16,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/BenchClock.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/SharedState.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-// The process's resident memory now, in MiB.
-double ResidentMiB() {
-  long pages = 0, resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
-}
 
 double Shell(const std::string& cmd) {
   auto t = Clock::now();

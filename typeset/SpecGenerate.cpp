@@ -12,10 +12,12 @@
 #include "foundation/UiPort.h"
 #include "typeset/MathBuilder.h"
 #include "typeset/SpecPass1.h"
+#include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecSource.h"
 #include "typeset/SpecTextOps.h"
 #include "typeset/SpecValues.h"
+#include "typeset/SpecViewerImage.h"
 
 namespace {
 
@@ -145,12 +147,49 @@ bool SelectSpecPages() {
   }
 }
 
+std::function<void(const std::string&)> SpecShowPages;
+
+void FinishSpecRun(bool stopped) {
+  SpecRunState& r = SpecRun();
+  SpecViewerImage& image = SpecViewerPages();
+  // One empty page area closes the image below the last page drawn.
+  if (!r.SpecBookmarks.Empty()) {
+    const std::string& last = r.SpecBookmarks[r.SpecBookmarks.Count() - 1];
+    int position = 0;
+    if (ParseIntText(GetField(last, "%", 3), position) && position == r.ImagePageCount) image.AppendSlot();
+  }
+  image.SettleAll();
+  r.SpecCurrentPage = r.SpecPageStarts.Count();
+  FormulaBoldQueue.clear();
+  r.BlockLines.Clear();
+  r.ListWidthStack.clear();
+  r.ListFontStack.Clear();
+  // A link gets its area only when its page was drawn; its name keeps its number.
+  r.SpecDrawnLinks.clear();
+  for (int i = 0; i < SpecLinkTargets.Count() && i < SpecLinkInfo.Count(); ++i) {
+    if (SpecLinkInfo[i].empty()) continue;
+    SpecRunState::DrawnLink link;
+    link.Index = i;
+    link.Name = "RefLink" + std::to_string(i);
+    ParseIntText(SpecLinkRectLeft[i], link.Left);
+    ParseIntText(SpecLinkRectTop[i], link.Top);
+    ParseIntText(SpecLinkRectRight[i], link.Right);
+    ParseIntText(SpecLinkRectBottom[i], link.Bottom);
+    r.SpecDrawnLinks.push_back(link);
+  }
+  HideGauges();
+  if (stopped) return;
+  const std::string pages = std::to_string(r.SpecCurrentPage);
+  r.SpecPageCountText = TranslateStr("Число страниц:") + " " +
+                        (Trim(r.SpecShowRange).empty() ? pages : std::to_string(r.ImagePageCount) + " (" + pages + ")");
+  if (SpecShowPages) SpecShowPages(r.SpecPageCountText);
+}
+
 void GenerateSpecSet(const std::string& path) {
   SpecRun().SpecSetAbort = false;
   ::SpecSetAbort = false;
   if (!RunSpecPass1(path)) return;
   if (!SelectSpecPages()) return;
-  // The page drawing pass and the viewer take over from here; a headless run ends with the
-  // laid-out lines, the page starts and the chosen pages.
-  HideGauges();
+  const bool drawn = RunSpecPass2();
+  FinishSpecRun(!drawn);
 }

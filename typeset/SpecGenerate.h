@@ -1,6 +1,7 @@
 #pragma once
 // The special-set typesetting run: the saved editor text read as a document, laid out by pass 1,
 // the pages to show asked, and the run's lists (SpecRunState) left for the drawing passes.
+#include <functional>
 #include <string>
 
 #include "foundation/StringList.h"
@@ -21,6 +22,14 @@ bool SpecPagesOfRange(const std::string& range, int pageCount, const TStringList
 // The page-range step: asks (SpecAskPageRange) until a range is accepted, "Неправильно задан
 // диапазон страниц" after each refused one. False for Cancel.
 bool SelectSpecPages();
+
+// The end of the run after the page drawing pass: the image tail below the last page, the page
+// count, a link record for every link drawn (none for links on pages not drawn), the gauges
+// hidden and, unless Esc or an error stopped the pass, the page-count text shown.
+void FinishSpecRun(bool stopped);
+// The viewer after a complete run: its status text; the viewer shows itself when it is not
+// visible. Unset: a headless run.
+extern std::function<void(const std::string& status)> SpecShowPages;
 
 // The whole run of a saved special-set file.
 void GenerateSpecSet(const std::string& path);

@@ -9,7 +9,6 @@
 
 #include "foundation/Fields.h"
 #include "foundation/Messages.h"
-#include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -329,21 +328,10 @@ bool RunSpecPass1Lines() {
   SpecRunState& r = SpecRun();
   const int count = r.SpecSourceLines.Count();
   if (SpecEditorGauge) SpecEditorGauge(1, 1, std::max(count, 1));
-  QElapsedTimer sinceCheck;
-  bool firstCheck = true;
+  SpecStopCheck stop(1);
   bool ok = true;
   for (r.SourceIndex = 0; r.SourceIndex < r.SpecSourceLines.Count();) {
-    if (firstCheck || sinceCheck.elapsed() >= SpecEventIntervalMs) {
-      firstCheck = false;
-      sinceCheck.start();
-      // Esc here, or in a window of the run (the parameters window sets the shared flag).
-      if (Ui().EscPressed() || ::SpecSetAbort) r.SpecSetAbort = true;
-      if (SpecEditorGauge) SpecEditorGauge(1, r.SourceIndex + 1, std::max(count, 1));
-    }
-    if (r.SpecSetAbort) {
-      Ui().ResetEsc();  // this Esc is used up here
-      Ui().Message(MsgKind::Info, TranslateStr("Пороцесс генерации прерван по Esc"), std::string());
-      r.StoppedByEsc = true;
+    if (stop.Stop(r.SourceIndex + 1, count)) {
       ok = false;
       break;
     }

@@ -1,5 +1,10 @@
 #include "typeset/SpecRunState.h"
 
+#include <algorithm>
+
+#include "foundation/SharedState.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
 #include "typeset/MarkupNames.h"
 #include "typeset/SpecValues.h"
 
@@ -11,6 +16,22 @@ std::function<void(int&, int&)> SpecFontChoiceInForce;
 std::function<void(const std::string&)> SpecEditorFontPanel;
 std::function<void(const std::string&)> SpecEditorStatusText;
 std::function<void(int, int, int)> SpecEditorGauge;
+
+bool SpecStopCheck::Stop(int position, int max) {
+  SpecRunState& r = SpecRun();
+  if (first_ || since_.elapsed() >= SpecEventIntervalMs) {
+    first_ = false;
+    since_.start();
+    // Esc here, or in a window of the run (the parameters window sets the shared flag).
+    if (Ui().EscPressed() || ::SpecSetAbort) r.SpecSetAbort = true;
+    if (SpecEditorGauge) SpecEditorGauge(gauge_, position, std::max(max, 1));
+  }
+  if (!r.SpecSetAbort) return false;
+  Ui().ResetEsc();  // this Esc is used up here
+  Ui().Message(MsgKind::Info, TranslateStr("Пороцесс генерации прерван по Esc"), std::string());
+  r.StoppedByEsc = true;
+  return true;
+}
 
 void SpecRunState::Reset() { *this = SpecRunState(); }
 

@@ -7,6 +7,7 @@
 // Units: printer pixels of the measuring page (SpecPrinterCanvas, 600 dpi) during pass 1.
 // The link lists (SpecLinkTargets and its five parallel lists), the document font and size
 // values stay in SpecValues.h, where the line breaker reads them; ResetSpecRun empties those too.
+#include <QElapsedTimer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +58,46 @@ struct SpecRunState {
   int ListLevel = -1;
   TStringList BlockLines;
 
+  // ---- Values of the page drawing pass (viewer pixels where they are positions) ----
+  // Set up from pass 1's printer values: SpecPageWidth and SpecPageHeight (SpecValues.h),
+  // LeftMargin, TopMargin, BaseLeftMargin and IndentUnit become viewer values; TextWidth,
+  // BaseTextWidth and TextHeight stay printer pixels; BlankWidth, LineHeight and CurY are
+  // viewer values.
+  int SpecScreenPageHeight = 0;
+  int SpecScreenLineHeight = 0;
+  int ImagePageCount = 0;  // page areas on the viewer image
+  int LineIndex = 0;       // the laid-out line being drawn; each kind's drawing moves it on
+  int PageEndIndex = 0;    // the first line of the page after the one being drawn
+  bool NewPage = false;
+  int HeaderGap = 0;       // the page number and the top title stand this far above TextTop
+  int FooterGap = 0;       // the bottom title this far below TextBottom
+  int DecorFontSize = 0;   // page numbers and running titles
+  int TextLeft = 0, TextTop = 0, TextRight = 0, TextBottom = 0;  // the text area of the page
+  int LineAdvance = 0;     // how far CurY moved for the last line
+  int ParagraphRunEnd = 0;  // the last line of the paragraph run being drawn (0: none)
+  // What the kinds of lines tell each other while the pages are drawn.
+  std::vector<int> ListWidthStack;
+  TStringList ListFontStack;
+  int ListDepth = 0;
+  bool PictureBeside = false;
+  bool TextBeside = false;
+  bool TextAfterList = false;
+  bool HeadingCentred = false;
+  bool ParagraphContinues = false;  // a heading block was cut by the end of the previous page
+  // The lines that hold formulas: their top and bottom rows on the viewer image and their index.
+  TStringList SpecFormulaLineTops;
+  TStringList SpecFormulaLineBottoms;
+  TStringList SpecFormulaLineIndexes;
+  // The end of the run: the link areas drawn (one per link on a drawn page, named "RefLink" + its
+  // index for the viewer) and the page-count text of the viewer's status bar.
+  struct DrawnLink {
+    int Index = 0;
+    std::string Name;
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  };
+  std::vector<DrawnLink> SpecDrawnLinks;
+  std::string SpecPageCountText;
+
   void Reset();
 };
 
@@ -79,8 +120,22 @@ LayoutState& SpecLayout();
 // Empties both, the link lists, the source line and the size correction; the state of a new run.
 void ResetSpecRun();
 
-// Pass 1 lets events through and asks for Esc at most this often (milliseconds; 0: every line).
+// The passes let events through and ask for Esc at most this often (milliseconds; 0: every line).
 extern int SpecEventIntervalMs;
+
+// The check a pass makes before each line: at most every SpecEventIntervalMs it asks for Esc
+// (which sets SpecSetAbort) and moves its gauge. True when the pass must stop: the stop message
+// "Пороцесс генерации прерван по Esc" is then shown and StoppedByEsc set.
+class SpecStopCheck {
+ public:
+  explicit SpecStopCheck(int gauge) : gauge_(gauge) {}
+  bool Stop(int position, int max);
+
+ private:
+  int gauge_;
+  QElapsedTimer since_;
+  bool first_ = true;
+};
 
 // ---- Registration points ----
 // The page-range dialog: shown with the page count, it gives the range text; false for Cancel.

@@ -29,3 +29,7 @@ int SpecBaseScreenFontSize = 10;
 int SpecBasePrinterFontSize = 10;
 int SpecScreenFontSize = 10;
 int SpecJustifySlack = 3;
+int& SpecStartNumber = SpecSetParams.StartNum;
+bool& SpecNumberFirstPage = SpecSetParams.OneNumPage;
+int& SpecDecorSizeItem = SpecSetParams.DecorSize;
+QColor SpecPageColour;

@@ -2,6 +2,7 @@
 // The page and font values of a typesetting run that the measuring reads, and the one rounding
 // of the subsystem: the pixel figures of the layout come out exactly when every step rounds and
 // truncates the same way.
+#include <QColor>
 #include <cmath>
 #include <string>
 
@@ -61,3 +62,17 @@ extern int SpecBaseScreenFontSize;
 extern int SpecBasePrinterFontSize;
 extern int SpecScreenFontSize;
 extern int SpecJustifySlack;
+// ---- Values of the page drawing pass ----
+// The parameters record (typeset/SpecParams.h) holds the numbering and decoration choices; the
+// pass reads them through these names, and the body sizes and slack above.
+// Page numbering: the number shown on page 1 ("Стартовый номер:") and whether page 1 is numbered
+// too ("Номер на первой странице"); a "pglink" page number follows them.
+extern int& SpecStartNumber;
+extern bool& SpecNumberFirstPage;
+// The choice of "~ шрифт оформления ~": 0 "+1 от исходного" ... 3 "-2 от исходного".
+extern int& SpecDecorSizeItem;
+// The page colour of the pass in progress: the tool-tip base of the palette on the viewer, white
+// on the printer.
+extern QColor SpecPageColour;
+// The viewer's pixels per inch.
+constexpr int SpecViewerPpi = 96;

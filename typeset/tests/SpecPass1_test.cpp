@@ -22,11 +22,7 @@ const std::string ErrorPrefix = "Процесс прерван, ошибка н�
 class SpecPass1 : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseSpecTestFont();
-    ResetSpecRun();
-    AbzSize = 0;
-    NoHyphenation = true;
-    SpecEventIntervalMs = 0;
+    StartSpecTestRun();
     // The header's font choice is the parameters window's; here it is only recorded, so the
     // measuring stays in the test font.
     SpecChooseHeaderFont = [this](int font, int size) { fontChoices_.push_back({font, size}); };

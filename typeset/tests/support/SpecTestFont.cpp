@@ -6,6 +6,7 @@
 
 #include "foundation/TextBoundary.h"
 #include "typeset/MarkupNames.h"
+#include "typeset/SpecRunState.h"
 #include "typeset/SpecValues.h"
 
 const std::string SpecTestFace = "DejaVu Serif";
@@ -17,4 +18,12 @@ void UseSpecTestFont() {
   SpecSizeDelta = 0;
   SpecPrinterFontSize = 12;
   SetCurrentColour("");
+}
+
+void StartSpecTestRun() {
+  UseSpecTestFont();
+  ResetSpecRun();
+  AbzSize = 0;
+  NoHyphenation = true;
+  SpecEventIntervalMs = 0;
 }

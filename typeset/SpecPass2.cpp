@@ -1,0 +1,277 @@
+// The page drawing pass: the viewer geometry, one page area a chosen page with its separator,
+// text-area frame, page bookmark and decoration, and the dispatch of every laid-out line.
+#include "typeset/SpecPass2.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <algorithm>
+
+#include "foundation/Messages.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "typeset/MathBuilder.h"
+#include "typeset/SpecMeasure.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecTextOps.h"
+#include "typeset/SpecValues.h"
+#include "typeset/SpecViewerImage.h"
+
+std::map<LaidOutLineKind, std::function<bool()>> SpecPass2Handlers;
+std::function<bool(std::string&)> SpecFramedFirstLine;
+std::function<void()> SpecDrawPageDecor;
+std::function<void(std::string&, std::string&)> SpecRunningTitleTexts;
+
+namespace {
+
+SpecDrawTarget gTarget = SpecViewerTarget();
+
+// The frame of the text area: a mid grey, whatever the desktop's colours.
+const QColor FrameColour(160, 160, 160);
+
+// The distance of the page number and top title above the text by the size choice
+// ("Увеличенный", "Средний", "Уменьшенный"), and the decoration size by "~ шрифт оформления ~".
+int HeaderGapOfSize(int sizeItem) { return sizeItem == 0 ? 30 : sizeItem == 2 ? 25 : 27; }
+int DecorSizeOfItem(int item) { return 11 - std::clamp(item, 0, 3); }
+
+int LineNumber(const TStringList& list, int index, int fallback) {
+  if (index < 0 || index >= list.Count()) return fallback;
+  int value = fallback;
+  return ParseIntText(list[index], value) ? value : fallback;
+}
+
+// The screen geometry from the printer page: margins and page size in viewer pixels, the text
+// width and height kept in printer pixels (the unshifted borders: every pass starts from them).
+void SetUpGeometry() {
+  SpecRunState& r = SpecRun();
+  const QPaintDevice* printer = SpecPrinterCanvas();
+  int marginX = 0, marginY = 0;
+  SpecPageMargins(printer->logicalDpiX(), printer->logicalDpiY(), marginX, marginY);
+  r.TextWidth = printer->width() - 2 * marginX;
+  r.BaseTextWidth = r.TextWidth;
+  r.TextHeight = printer->height() - 2 * marginY;
+  SpecPageWidth = gTarget.X(printer->width());
+  SpecPageHeight = gTarget.Y(printer->height());
+  r.SpecScreenPageHeight = SpecPageHeight;
+  r.LeftMargin = gTarget.X(marginX);
+  r.TopMargin = gTarget.Y(marginY);
+  r.BaseLeftMargin = r.LeftMargin;
+  r.IndentUnit = static_cast<int>(SpecRound(r.LeftMargin / 3.0L));
+}
+
+void ResetPassState() {
+  SpecRunState& r = SpecRun();
+  r.ListWidthStack.clear();
+  r.ListFontStack.Clear();
+  r.ListDepth = 0;
+  r.PictureBeside = r.TextBeside = r.TextAfterList = r.HeadingCentred = r.ParagraphContinues = false;
+  r.ParagraphRunEnd = 0;
+  r.SpecSetAbort = false;
+  r.SpecFormulaLineTops.Clear();
+  r.SpecFormulaLineBottoms.Clear();
+  r.SpecFormulaLineIndexes.Clear();
+  r.SpecDrawnLinks.clear();
+  r.SpecPageCountText.clear();
+  SpecLayout().Reset();
+}
+
+void DrawTextAreaFrame() {
+  const SpecRunState& r = SpecRun();
+  gTarget.Paint(r.TextTop, r.TextBottom, [&r](QPainter& p) {
+    p.setPen(QPen(FrameColour, 1, Qt::DashLine));
+    const QPoint corners[] = {{r.TextLeft, r.TextTop}, {r.TextRight, r.TextTop}, {r.TextRight, r.TextBottom},
+                              {r.TextLeft, r.TextBottom}};
+    for (int i = 0; i < 4; ++i) p.drawLine(corners[i], corners[(i + 1) % 4]);
+  });
+}
+
+void DrawSeparator(int y) {
+  gTarget.Paint(y - 1, y + 1, [y](QPainter& p) {
+    p.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(0, y, SpecPageWidth + 1, y);
+  });
+}
+
+// Page-start work: the page's own area, its size correction, bookmark and decoration.
+void StartDrawnPage(int listPosition, int page) {
+  SpecRunState& r = SpecRun();
+  SpecViewerImage& image = SpecViewerPages();
+  if (listPosition > 0) {
+    image.AppendSlot();
+    ++r.ImagePageCount;
+    // Only the areas still drawn on stay open: a raised formula may reach the one above.
+    image.Settle(r.ImagePageCount - 2);
+  }
+  const int areaTop = (r.ImagePageCount - 1) * r.SpecScreenPageHeight;
+  r.TextLeft = r.BaseLeftMargin;
+  r.TextTop = areaTop + r.TopMargin;
+  r.TextRight = r.TextLeft + gTarget.X(r.BaseTextWidth);
+  r.TextBottom = r.TextTop + gTarget.Y(r.TextHeight);
+  if (page > 1 || listPosition > 0) DrawSeparator(areaTop);
+  DrawTextAreaFrame();
+  r.CurY = r.TextTop;
+  // The page starts with the size correction pass 1 had in force at its start.
+  SpecSizeDelta = LineNumber(r.SpecPageSizeDeltas, page - 1, 0);
+  MeasureSpecDrawBlank();
+
+  const int savedDelta = SpecSizeDelta;
+  const std::string savedFont = SpecFontName;
+  SpecSizeDelta = 0;
+  SpecFontName = "Times New Roman";
+  r.SpecBookmarks.Add("Page#" + std::to_string(page) + "%0%" + std::to_string(r.ImagePageCount));
+  if (SpecDrawPageDecor) SpecDrawPageDecor();
+  if (r.ListDepth > 0) SpecLayout().GroupTop = r.CurY;
+  SpecSizeDelta = savedDelta;
+  SpecFontName = savedFont;
+  r.NewPage = false;
+}
+
+bool StartsWithAnyOf(const std::string& s, std::initializer_list<const char*> tags) {
+  for (const char* tag : tags)
+    if (StartsWith(s, tag)) return true;
+  return false;
+}
+
+bool DrawLine() {
+  SpecRunState& r = SpecRun();
+  const std::string line = r.SpecOutputLines[r.LineIndex];
+  LaidOutLineContext context;
+  context.insideList = r.ListDepth > 0;
+  context.textBeside = r.PictureBeside || r.TextBeside || r.TextAfterList;
+  const LaidOutLineKind kind = ClassifyLaidOutLine(line, context);
+  if (kind == LaidOutLineKind::Blank) {
+    r.ParagraphContinues = false;
+    return DrawPreparedSpecLine(" ");
+  }
+  SpecCurrentSourceLine = r.LineIndex > 0 ? r.SpecOutputLines[r.LineIndex - 1] : std::string();
+  if (r.ParagraphContinues) {
+    r.ParagraphContinues = false;
+    // The text after a heading block that the page end cut goes on as a paragraph of its own.
+    const std::string t = TrimLeft(line);
+    if (!StartsWith(t, "[h") && !t.empty() && !StartsWithAnyOf(t, {"[g]", "[t]", "[l]", "[sz]", "[sh]"})) {
+      r.SpecOutputLines[r.LineIndex] = "[pp]" + line;
+      return DrawSpecParagraphLine();
+    }
+  }
+  if (kind == LaidOutLineKind::Paragraph) return DrawSpecParagraphLine();
+  const auto handler = SpecPass2Handlers.find(kind);
+  if (handler == SpecPass2Handlers.end() || !handler->second) return SpecDrawError(line);
+  const int before = r.LineIndex;
+  const bool ok = handler->second();
+  // A handler always uses up at least its own line; one that fails without naming a line of its
+  // own names this one.
+  if (r.LineIndex <= before) r.LineIndex = before + 1;
+  if (!ok && !r.GenerationError) SpecDrawError(line);
+  return ok;
+}
+
+}  // namespace
+
+// ---- The target ----
+
+int SpecDrawTarget::DrawSize(int extra) const {
+  if (Kind == SpecDrawKind::Viewer) return SpecScreenFontSize + SpecSizeDelta + extra;
+  return static_cast<int>(SpecRound((SpecPrinterFontSize + SpecSizeDelta + extra) * SpecPrintFontScale));
+}
+
+int SpecDrawTarget::MeasureSize() const {
+  return Kind == SpecDrawKind::Viewer ? SpecScreenFontSize : SpecPrinterFontSize;
+}
+
+int SpecDrawTarget::X(long long printerPixels) const {
+  if (Kind == SpecDrawKind::Printer) return static_cast<int>(printerPixels);
+  return static_cast<int>(SpecRound(printerPixels / SpecScaleX));
+}
+
+int SpecDrawTarget::Y(long long printerPixels) const {
+  if (Kind == SpecDrawKind::Printer) return static_cast<int>(printerPixels);
+  return static_cast<int>(SpecRound(printerPixels / SpecScaleY));
+}
+
+const SpecDrawTarget& SpecTarget() { return gTarget; }
+
+SpecDrawTarget SpecViewerTarget() {
+  SpecDrawTarget target;
+  target.Kind = SpecDrawKind::Viewer;
+  target.Canvas = SpecViewerImage::Canvas();
+  target.Paint = [](int top, int bottom, const std::function<void(QPainter&)>& draw) {
+    SpecViewerPages().Paint(top, bottom, draw);
+  };
+  return target;
+}
+
+bool SpecDrawError(const std::string& line) {
+  SpecRun().GenerationError = true;
+  SpecCurrentSourceLine = line;
+  return false;
+}
+
+void MeasureSpecDrawBlank() {
+  SpecRunState& r = SpecRun();
+  r.BlankWidth = SpecBlankWidth(gTarget.Canvas, SpecDefaultFace(), gTarget.MeasureSize());
+  r.LineHeight = CanvasSpecTextWidth(gTarget.Canvas, SpecDefaultFace(), gTarget.MeasureSize(), 0, 1, " ");
+}
+
+// ---- The pass ----
+
+bool RunSpecPass2() {
+  SpecRunState& r = SpecRun();
+  gTarget = SpecViewerTarget();
+  SpecPageColour = QGuiApplication::palette().color(QPalette::ToolTipBase);
+  r.ImagePageCount = 1;
+  r.NewPage = false;
+  r.GenerationError = false;
+  r.StoppedByEsc = false;
+  SetUpGeometry();
+  SpecViewerImage& image = SpecViewerPages();
+  image.Reset(SpecPageWidth, SpecPageHeight, SpecPageColour);
+  image.AppendSlot();
+  SpecSizeDelta = 0;
+  MeasureSpecDrawBlank();
+  r.SpecScreenLineHeight = r.LineHeight;
+  r.CurY = r.TopMargin;
+  const int lineCount = r.SpecOutputLines.Count();
+  if (SpecEditorGauge) SpecEditorGauge(2, 1, std::max(lineCount, 1));
+  ResetPassState();
+  int sizeItem = 1, fontItem = 2;
+  if (SpecFontChoiceInForce) SpecFontChoiceInForce(fontItem, sizeItem);
+  r.HeaderGap = HeaderGapOfSize(sizeItem);
+  r.FooterGap = 15;
+  r.DecorFontSize = DecorSizeOfItem(SpecDecorSizeItem);
+  const int pageCount = r.SpecPageStarts.Count();
+  std::string topTitle, bottomTitle;
+  if (SpecRunningTitleTexts) SpecRunningTitleTexts(topTitle, bottomTitle);
+  r.SpecTopTitles.Clear();
+  r.SpecBottomTitles.Clear();
+  for (int p = 0; p < pageCount; ++p) {
+    r.SpecTopTitles.Add(topTitle);
+    r.SpecBottomTitles.Add(bottomTitle);
+  }
+  FormulaBoldQueue.clear();
+
+  SpecStopCheck stop(2);
+  for (int k = 0; k < r.PageList.Count() && !r.GenerationError; ++k) {
+    const int page = LineNumber(r.PageList, k, 0);
+    if (page < 1 || page > pageCount) continue;
+    r.SpecCurrentPage = page;
+    const int start = std::min(page == 1 ? 0 : LineNumber(r.SpecPageStarts, page - 2, 0), lineCount);
+    const int end = std::min(LineNumber(r.SpecPageStarts, page - 1, 0), lineCount);
+    r.NewPage = true;
+    StartDrawnPage(k, page);
+    r.PageEndIndex = end;
+    SpecResumeParagraphRun(start);
+    for (r.LineIndex = start; r.LineIndex < end;) {
+      if (stop.Stop(r.LineIndex + 1, lineCount)) {
+        r.GenerationError = true;
+        break;
+      }
+      if (!DrawLine()) {
+        r.GenerationError = true;
+        break;
+      }
+    }
+  }
+  if (r.GenerationError && !r.StoppedByEsc)
+    ShowMsg(TranslateStr("Процесс прерван, ошибка набора в строке:") + "\r\n" + SpecCurrentSourceLine, 2);
+  return !r.GenerationError;
+}

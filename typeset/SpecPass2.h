@@ -1,0 +1,102 @@
+#pragma once
+// The page drawing pass of the typesetting run: the chosen pages drawn from the laid-out lines
+// (SpecOutputLines, SpecPageStarts) onto a drawing target, one page area a page, every line
+// dispatched by its kind (ClassifyLaidOutLine). The screen draws onto the viewer image in viewer
+// pixels; the printer and PDF output draws the same lines with the same code onto page images in
+// printer pixels, as a target of its own.
+//
+// Text lines (paragraph lines, and the prepared lines the other kinds hand over) are
+// re-justified for the target's font, their links measured into the link lists, and drawn as one
+// chain of the formula layer.
+#include <QPaintDevice>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "typeset/SpecLineKinds.h"
+
+class QPainter;
+
+// ---- The drawing target ----
+enum class SpecDrawKind {
+  Viewer,   // the viewer image at 96 ppi: page areas, frames, page bookmarks, formula-line records
+  Printer,  // a printer page image: printer pixels, white, no viewer furniture
+};
+
+struct SpecDrawTarget {
+  SpecDrawKind Kind = SpecDrawKind::Viewer;
+  // The device texts are measured on.
+  const QPaintDevice* Canvas = nullptr;
+  // Draws on the rows top .. bottom of the target, in the target's coordinates.
+  std::function<void(int top, int bottom, const std::function<void(QPainter&)>& draw)> Paint;
+
+  // The point size a chain of the body font is drawn at, with a step of its own: the viewer's
+  // size, or the printer's scaled by SpecPrintFontScale; SpecSizeDelta is added.
+  int DrawSize(int extra) const;
+  // The size that the measuring functions take (they add SpecSizeDelta themselves).
+  int MeasureSize() const;
+  // A printer distance in the target's pixels.
+  int X(long long printerPixels) const;
+  int Y(long long printerPixels) const;
+  // The viewer's own drawing: separators, text-area frames, page bookmarks, the gauge and the
+  // formula-line records.
+  bool Viewer() const { return Kind == SpecDrawKind::Viewer; }
+};
+
+// The target of the pass in progress.
+const SpecDrawTarget& SpecTarget();
+// The viewer image (SpecViewerPages) as a target.
+SpecDrawTarget SpecViewerTarget();
+
+// ---- Kinds drawn elsewhere ----
+// The drawing of the kinds that have files of their own (shifts, sizes, overprints, headings,
+// lists, pictures, drawings, tables, text beside an object): each draws the line at LineIndex and
+// moves LineIndex past the lines it used; false stops the pass with the generation error (at the
+// line a failing handler gives SpecDrawError, else at the line it was handed). A kind
+// without a handler cannot be drawn: the pass stops at that line with the generation error.
+// Blank and paragraph lines are drawn here.
+extern std::map<LaidOutLineKind, std::function<bool()>> SpecPass2Handlers;
+// The first line of a paragraph inside a drawing frame: true when the frame's drawing prepared it
+// (broken at the frame's width), so it is drawn as it stands.
+extern std::function<bool(std::string& line)> SpecFramedFirstLine;
+
+// ---- Registration points ----
+// The page number and the running titles of the page that starts (SpecCurrentPage, the text
+// area TextLeft ... TextBottom, HeaderGap, FooterGap, DecorFontSize), drawn through SpecTarget();
+// unset, pages carry neither.
+extern std::function<void()> SpecDrawPageDecor;
+
+// The running-title texts of the parameters window: the text of the top (bottom) title box when
+// its box is ticked, else empty. Unset: no titles.
+extern std::function<void(std::string& top, std::string& bottom)> SpecRunningTitleTexts;
+
+// ---- The pass ----
+// Sets the viewer target up and draws the chosen pages (PageList); false when Esc ("Пороцесс
+// генерации прерван по Esc") or a generation error stopped it. What was drawn stays.
+bool RunSpecPass2();
+// Stops the pass with the generation error at this line.
+bool SpecDrawError(const std::string& line);
+
+// ---- Text lines ----
+// BlankWidth, LineHeight: " " measured on the target at the size in force.
+void MeasureSpecDrawBlank();
+// The paragraph line at LineIndex: re-justified, its links measured, drawn; false on an error.
+bool DrawSpecParagraphLine();
+// A prepared line drawn at (LeftMargin, CurY) as one chain: CurY moves down by LineAdvance, a
+// line with formulas is recorded, LineIndex moves on. False for a formula the layer cannot read.
+bool DrawPreparedSpecLine(const std::string& line);
+// The last line of the paragraph run that begins at index (see the drawing of text lines).
+int SpecParagraphRunEnd(int index);
+// A page drawn without the page before it, whose first line continues a paragraph: the paragraph
+// run is found from the paragraph's first line, as if that page had been drawn.
+void SpecResumeParagraphRun(int index);
+// The justify width of the paragraph line at index: 0, or minus the target's text width.
+int SpecJustifyWidth(int index);
+// The text lacks at most SpecJustifySlack average characters of a full printer line.
+bool SpecNearFull(const std::string& text);
+// Widens or narrows the line to target pixels by a formula blank before its last word or by
+// taking out double blanks; a line with links is only widened.
+void FineAdjustSpecLine(std::string& line, int target, bool hasLink);
+// The display text of a "pglink" link to target: the page of the bookmark it names (counted
+// from the start number when page 1 is numbered), "no" when there is none.
+std::string SpecLinkPageNumber(const std::string& target);

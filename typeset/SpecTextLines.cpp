@@ -1,0 +1,367 @@
+// Text lines of the page drawing pass: paragraph lines re-justified for the target's font (pass 1
+// broke them with the printer's widths), their links measured into the link lists, and every
+// prepared line drawn as one chain of the formula layer.
+//
+// The justification of a paragraph line, in target pixels W (the text width of the target):
+//
+//   decision   0: drawn as pass 1 left it;  -W: stretched to W
+//   re-break   the line's words broken again in justify mode to W (widened gaps)
+//   fine step  short by d:  "[s]Space(d)[/s]" before the last word (ends exactly at W)
+//              wide by e:   double blanks taken out, a rest narrower than a blank made a Space
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
+
+#include "editor/SymbolSpans.h"
+#include "foundation/Fields.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/WordSearch.h"
+#include "typeset/InlineMarkup.h"
+#include "typeset/MarkupNames.h"
+#include "typeset/MathBuilder.h"
+#include "typeset/SpecLineBreak.h"
+#include "typeset/SpecMeasure.h"
+#include "typeset/SpecPass2.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecTextOps.h"
+#include "typeset/SpecValues.h"
+
+namespace {
+
+bool StartsWithAny(const std::string& s, std::initializer_list<const char*> tags) {
+  for (const char* tag : tags)
+    if (StartsWith(s, tag)) return true;
+  return false;
+}
+bool IsFirstLine(const std::string& line) { return StartsWith(line, "[p]") || StartsWith(line, "[pp]"); }
+bool IsBlank(const std::string& line) { return Trim(line).empty(); }
+bool HasOuterBlank(const std::string& text) { return !text.empty() && (text.front() == ' ' || text.back() == ' '); }
+
+int TargetWidth() { return SpecTarget().X(SpecRun().TextWidth); }
+
+// The line without its leading paragraph tag and its closing mark.
+std::string WithoutParagraphMarks(const std::string& line) {
+  std::string text = line;
+  if (StartsWith(text, "[p")) {
+    const size_t close = text.find(']');
+    if (close != std::string::npos) text.erase(0, close + 1);
+  }
+  if (EndsWith(text, "[/p]")) text.erase(text.size() - 4);
+  return text;
+}
+
+// The first "[/s][s]" becomes "&": a formula blank next to a formula joins it.
+void JoinAdjacentFormulas(std::string& line) {
+  const size_t at = line.find("[/s][s]");
+  if (at != std::string::npos) line.replace(at, 7, "&");
+}
+
+std::string FormulaBlank(long long units) { return "[s]Space(" + std::to_string(units) + ")[/s]"; }
+
+// The first line the breaker gives for a text in justify mode at width (negative).
+std::string JustifiedLine(const std::string& text, bool firstLineIndent, int width) {
+  TStringList in, out;
+  in.Add(text);
+  const SpecDrawTarget& target = SpecTarget();
+  BreakSpecLines(target.Canvas, SpecDefaultFace(), target.MeasureSize(), 0, firstLineIndent, width, out, in);
+  return out.Empty() ? std::string(" ") : out[0];
+}
+
+int Measure(int kind, const std::string& text) {
+  const SpecDrawTarget& target = SpecTarget();
+  return CanvasSpecTextWidth(target.Canvas, SpecDefaultFace(), target.MeasureSize(), 0, kind, text);
+}
+
+// The first formula blank position of the excess rule: a double blank outside formulas, else the
+// first blank of the blanks before the last word when that word lies outside a formula.
+size_t ExcessBlank(const std::string& line) {
+  const size_t twice = line.find("  ");
+  if (twice != std::string::npos && !IsInsideSymbolSpan(line, static_cast<int>(twice) + 1)) return twice;
+  const size_t last = line.find_last_not_of(' ');
+  if (last == std::string::npos) return std::string::npos;
+  const size_t blank = line.rfind(' ', last);
+  if (blank == std::string::npos || IsInsideSymbolSpan(line, static_cast<int>(blank) + 2)) return std::string::npos;
+  const size_t first = line.find_last_not_of(' ', blank);
+  return first == std::string::npos ? 0 : first + 1;
+}
+
+// One link tag of the line measured into the link lists; the tag is replaced by its display text
+// and the paragraph marks go. after receives the text behind the link.
+bool MeasureLink(std::string& line, int& justifyWidth, std::string& after) {
+  SpecRunState& r = SpecRun();
+  line = ExpandSpacingTags(line, " ");
+  const size_t tag = line.find("[r](");
+  const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
+  if (close == 0) return false;
+  const size_t end = static_cast<size_t>(close);  // one past the ")"
+  const std::string content = line.substr(tag + 4, end - 1 - (tag + 4));
+  int n = -1;
+  if (!ParseIntText(Trim(GetField(content, ",", 1)), n) || n < 0 || n >= SpecLinkTargets.Count()) return false;
+  const size_t quote = content.find('"');
+  if (quote == std::string::npos || content.size() < quote + 2) return false;
+  std::string shown = content.substr(quote + 1, content.size() - quote - 2);
+  if (shown == "pglink") shown = SpecLinkPageNumber(SpecLinkTargets[n]);
+  const std::string charBefore = tag > 0 ? line.substr(tag - 1, 1) : std::string();
+  const std::string charAfter = end < line.size() ? line.substr(end, 1) : std::string();
+  line = line.substr(0, tag) + shown + line.substr(end);
+  if (r.ListDepth == 0) justifyWidth = -TargetWidth();
+  if (IsFirstLine(line)) line = WithoutParagraphMarks(line);
+  line = ExpandSpacingTags(line, " ");
+
+  // The link stands where its neighbours say, the last such place in the line.
+  const int place = LastPos(line, charBefore + shown + charAfter, true);
+  size_t shownAt = place > 0 ? static_cast<size_t>(place - 1) + charBefore.size() : line.rfind(shown);
+  if (shownAt == std::string::npos) shownAt = 0;
+  const std::string before = line.substr(0, shownAt);
+  after = line.substr(std::min(line.size(), shownAt + shown.size()));
+  int style = 0;
+  std::string styleTag;
+  for (const auto& [open, close2, code] : {std::tuple{"[i]", "[/i]", 1}, {"[b]", "[/b]", 2}, {"[u]", "[/u]", 3}})
+    if (Holds(before, open) && !Holds(before, close2)) {
+      style = code;
+      styleTag = open;
+      break;
+    }
+  const int wB = Measure(0, before), hB = Measure(1, before);
+  const int wL = Measure(0, styleTag + shown), hL = Measure(1, styleTag + shown);
+  const int hA = Measure(1, after);
+  int top = r.CurY;
+  if (!((hB == 0 || hB == hL) && (hA == 0 || hA == hL)))
+    top = static_cast<int>(SpecRound(std::max(hB, hA) / 2.0L) + r.CurY - SpecRound(hL / 2.0L));
+  SpecLinkRectLeft[n] = std::to_string(r.LeftMargin + wB);
+  SpecLinkRectRight[n] = std::to_string(r.LeftMargin + wB + wL);
+  SpecLinkRectTop[n] = std::to_string(top);
+  SpecLinkRectBottom[n] = std::to_string(top + hL);
+  SpecLinkInfo[n] = shown + "%" + std::to_string(wL) + "%" + std::to_string(hL) + "%\"" + SpecDefaultFace() + "\"%" +
+                    std::to_string(SpecScreenFontSize + SpecSizeDelta) + "%" + std::to_string(style);
+  return true;
+}
+
+bool DrawLinkLine(std::string line, int justifyWidth) {
+  std::string after;
+  while (Holds(line, "[r]("))
+    if (!MeasureLink(line, justifyWidth, after)) return SpecDrawError(SpecRun().SpecOutputLines[SpecRun().LineIndex]);
+  // A link that ends the line keeps the place it was measured at.
+  if (Holds(after, " ") && justifyWidth != 0) FineAdjustSpecLine(line, -justifyWidth, true);
+  return DrawPreparedSpecLine(line);
+}
+
+// A raised or lowered formula: "_up" or "_dn", an optional level, "_".
+struct Shift {
+  std::string mark;  // "_up_", "_dn_" or empty
+  int level = 0;
+  bool levelGiven = false;
+  int sizeAdjust = 0;
+};
+
+std::string TakeShiftMark(const std::string& run, Shift& shift) {
+  if (Holds(run, "Matrix")) shift.sizeAdjust = -1;
+  if (!StartsWith(run, "_up") && !StartsWith(run, "_dn")) return run;
+  const size_t end = run.find('_', 3);
+  if (end == std::string::npos) return run;
+  shift.mark = StartsWith(run, "_up") ? "_up_" : "_dn_";
+  const std::string digits = run.substr(3, end - 3);
+  int level = 0;
+  if (!digits.empty() && IsDigits(digits) && ParseIntText(digits, level)) {
+    shift.level = std::max(shift.level, level);
+    shift.levelGiven = true;
+  }
+  return run.substr(end + 1);
+}
+
+}  // namespace
+
+bool SpecNearFull(const std::string& text) {
+  const std::string face = SpecDefaultFace();
+  const int full = PrinterCharsInWidth(face, SpecPrinterFontSize, SpecRun().TextWidth);
+  const int used = PrinterCharsInWidth(face, SpecPrinterFontSize, PrinterSpecTextWidth(face, SpecPrinterFontSize, text, 0, 0));
+  return std::abs(full - used) <= SpecJustifySlack;
+}
+
+int SpecParagraphRunEnd(int index) {
+  const TStringList& lines = SpecRun().SpecOutputLines;
+  int end = index;
+  if (EndsWith(lines[index], "[/p]")) return end;
+  for (int k = index + 1; k < lines.Count(); ++k) {
+    const std::string& line = lines[k];
+    if (StartsWithAny(line, {"[pp]", "[p]", "[g]", "[t]", "[h]", "[h1]", "[h2]", "[h3]", "[l]", "[lh]", "[sz]("}) ||
+        IsBlank(line) || EndsWith(line, "[/p]"))
+      break;
+    end = k;
+  }
+  return end;
+}
+
+void SpecResumeParagraphRun(int index) {
+  SpecRunState& r = SpecRun();
+  const TStringList& lines = r.SpecOutputLines;
+  if (index <= 0 || index >= lines.Count() || r.ParagraphRunEnd >= index) return;
+  if (IsFirstLine(lines[index]) || IsBlank(lines[index])) return;
+  // Back to the paragraph's first line, over lines that a run may hold.
+  for (int k = index - 1; k >= 0; --k) {
+    const std::string& line = lines[k];
+    if (IsFirstLine(line)) {
+      const int end = SpecParagraphRunEnd(k);
+      if (end >= index) r.ParagraphRunEnd = end;
+      return;
+    }
+    if (IsBlank(line) || EndsWith(line, "[/p]") ||
+        StartsWithAny(line, {"[g]", "[t]", "[h]", "[h1]", "[h2]", "[h3]", "[l]", "[lh]", "[sz]("}))
+      return;
+  }
+}
+
+int SpecJustifyWidth(int index) {
+  SpecRunState& r = SpecRun();
+  const TStringList& lines = r.SpecOutputLines;
+  const std::string& line = lines[index];
+  const int justify = -TargetWidth();
+  const bool last = index == lines.Count() - 1;
+  const std::string next = last ? std::string() : lines[index + 1];
+  if (!IsFirstLine(line) && !IsBlank(line)) {
+    if (r.ParagraphRunEnd == 0 || index > r.ParagraphRunEnd) {
+      r.ParagraphRunEnd = 0;
+      return 0;
+    }
+    if (last || IsBlank(next) ||
+        StartsWithAny(next, {"[h", "[p]", "[pp]", "[t]", "[g]", "[l]", "[/l]", "[/p]", "[sz]"}) ||
+        EndsWith(line, "[/p]") || EndsWith(line, "[br]"))
+      return SpecNearFull(line) ? justify : 0;
+    const int full = PrinterCharsInWidth(SpecDefaultFace(), SpecPrinterFontSize, r.TextWidth);
+    if (!HasOuterBlank(line) && full - static_cast<int>(line.size()) > SpecJustifySlack)
+      return SpecNearFull(line) ? justify : 0;
+    if (index < r.ParagraphRunEnd) return justify;
+    return SpecNearFull(line) ? justify : 0;
+  }
+  // A first line or a blank line: text beside an object ends with a new paragraph.
+  r.PictureBeside = false;
+  r.TextBeside = false;
+  const std::string text = WithoutParagraphMarks(line);
+  if (IsFirstLine(line) && !last && !IsBlank(next) && !StartsWithAny(next, {"[p]", "[pp]", "[t]", "[g]", "[l]"}) &&
+      !EndsWith(line, "[/p]") && (HasOuterBlank(text) || SpecNearFull(text)))
+    return justify;
+  const std::string trimmed = TrimRight(line);
+  return trimmed == "[p]" || trimmed == "[pp]" || SpecNearFull(text) ? justify : 0;
+}
+
+std::string SpecLinkPageNumber(const std::string& target) {
+  const size_t colon = target.find(':');
+  const std::string name = colon == std::string::npos ? target : target.substr(colon + 1);
+  const TStringList& bookmarks = SpecRun().SpecBookmarks;
+  for (int i = 0; i < bookmarks.Count(); ++i) {
+    if (GetField(bookmarks[i], "%", 1) != name) continue;
+    const std::string page = GetField(bookmarks[i], "%", 3);
+    int number = 0;
+    if (!SpecNumberFirstPage || !ParseIntText(page, number)) return page;
+    return std::to_string(static_cast<long long>(number) + SpecStartNumber - 1);
+  }
+  return "no";
+}
+
+void FineAdjustSpecLine(std::string& line, int target, bool hasLink) {
+  const SpecDrawTarget& t = SpecTarget();
+  const std::string face = SpecDefaultFace();
+  const int width = Measure(0, line);
+  if (width < target) {
+    const int chars = CanvasCharsInWidth(t.Canvas, face, t.MeasureSize(), target);
+    const int have = CanvasCharsInWidth(t.Canvas, face, t.MeasureSize(), width);
+    if (std::abs(chars - have) > SpecJustifySlack) return;
+    const size_t blank = line.rfind(' ');
+    line.insert(blank == std::string::npos ? 0 : blank + 1, FormulaBlank(target - width));
+    JoinAdjacentFormulas(line);
+    return;
+  }
+  if (width == target || hasLink) return;
+  const int blankWidth = std::max(1, SpecRun().BlankWidth);
+  for (int excess = width - target; excess > 0;) {
+    const size_t at = ExcessBlank(line);
+    if (at == std::string::npos) return;
+    if (excess < blankWidth) {
+      line.replace(at, 1, FormulaBlank(blankWidth - excess));
+      JoinAdjacentFormulas(line);
+      return;
+    }
+    if (at + 1 >= line.size() || line[at + 1] != ' ') return;
+    line.erase(at, 1);
+    excess -= blankWidth;
+  }
+}
+
+bool DrawSpecParagraphLine() {
+  SpecRunState& r = SpecRun();
+  const int index = r.LineIndex;
+  const std::string line = r.SpecOutputLines[index];
+  const bool first = IsFirstLine(line);
+  if (first) r.ParagraphRunEnd = SpecParagraphRunEnd(index);
+  if (first && Holds(line, "[sp](0)") && Holds(line, "[fl]"))
+    return DrawPreparedSpecLine(JustifiedLine(line.substr(line.find("[sp](0)")), false, -TargetWidth()));
+  if (first && SpecFramedFirstLine) {
+    std::string framed = line;
+    if (SpecFramedFirstLine(framed)) return DrawPreparedSpecLine(framed);
+  }
+  const int justifyWidth = SpecJustifyWidth(index);
+  if (Holds(line, "[r](")) return DrawLinkLine(line, justifyWidth);
+  if (justifyWidth == 0) return DrawPreparedSpecLine(line);
+  std::string prepared = JustifiedLine(WithoutParagraphMarks(line), StartsWith(line, "[p]"), justifyWidth);
+  FineAdjustSpecLine(prepared, -justifyWidth, false);
+  return DrawPreparedSpecLine(prepared);
+}
+
+bool DrawPreparedSpecLine(const std::string& line) {
+  SpecRunState& r = SpecRun();
+  const SpecDrawTarget& target = SpecTarget();
+  TStringList runs, codes, colours;
+  SplitStyledRuns(line, runs, codes);
+  SplitColourRuns(runs, codes, colours);
+  Shift shift;
+  bool formulaLine = false;
+  auto chain = std::make_unique<TFormulaChain>();
+  for (int i = 0; i < runs.Count(); ++i) {
+    SetCurrentColour(colours[i]);
+    std::string run = runs[i];
+    std::string code = codes[i];
+    if (run.empty()) {
+      run = "Space(1)";
+      code = "9";
+    }
+    run = ExpandSpacingTags(run, " ");
+    if (code == "9") {
+      formulaLine = true;
+      TFormulaError error;
+      TFormulaPtr formula = BuildFormula(TakeShiftMark(run, shift), error);
+      if (!formula) {
+        SetCurrentColour("");
+        return SpecDrawError(line);
+      }
+      chain->Append(std::move(formula));
+      continue;
+    }
+    chain->Append(RunElement(run, code));
+  }
+  SetCurrentColour("");
+  int extra = shift.sizeAdjust;
+  if (!shift.mark.empty() && shift.levelGiven) extra -= 2;
+  const TFormulaLine drawn(std::move(chain), SpecDefaultFace(), target.DrawSize(extra), target.Canvas);
+  const int height = drawn.Height();
+  int y = r.CurY;
+  const long long lift = SpecRound(r.LineHeight / 2.0L) + SpecRound(r.LineHeight * static_cast<long double>(shift.level) / 4.0L);
+  if (shift.mark == "_up_") y -= static_cast<int>(lift);
+  if (shift.mark == "_dn_") y += static_cast<int>(lift);
+  const int x = r.LeftMargin;
+  target.Paint(y, y + height, [&drawn, x, y](QPainter& painter) { drawn.Draw(painter, x, y); });
+  if ((r.PictureBeside || r.TextBeside) && r.ListDepth == 0)
+    r.LineAdvance = std::max(r.LineAdvance, height);
+  else
+    r.LineAdvance = height;
+  const bool record = formulaLine && target.Viewer();
+  if (record) {
+    r.SpecFormulaLineTops.Add(std::to_string(r.CurY));
+    r.SpecFormulaLineIndexes.Add(std::to_string(r.LineIndex));
+  }
+  r.CurY += r.LineAdvance;
+  if (record) r.SpecFormulaLineBottoms.Add(std::to_string(r.CurY - 1));
+  ++r.LineIndex;
+  return true;
+}
