@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/TextBoundary.h"
+
 namespace {
 
 std::string Env(const char* name, const char* def) {
@@ -52,6 +54,7 @@ struct Measure {
 // Runs argv with the extra environment in dir and measures it with everything it waited for.
 Measure Run(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir) {
   Measure m;
+  std::fflush(stdout);  // what is buffered is printed once, not once more by the child
   const auto t0 = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -104,14 +107,16 @@ void KeepBest(Measure& best, const Measure& m, int round) {
   if (round == 0 || m.wall < best.wall) best = m;
 }
 
-long StartupPeakKb() {
+// The program's start-up alone, with a script that does nothing: the best of three.
+Measure Startup() {
   WriteFile(Home + "/empty.txt", "! ничего\r\n");
-  long least = 0;
+  Measure best;
   for (int i = 0; i < 3; ++i) {
     const Measure m = Run({Bin, "ALL", "empty.txt"}, KorvixEnv(), Home);
-    if (i == 0 || m.peakKb < least) least = m.peakKb;
+    if (i == 0 || m.wall < best.wall) best.wall = m.wall;
+    if (i == 0 || m.peakKb < best.peakKb) best.peakKb = m.peakKb;
   }
-  return least;
+  return best;
 }
 
 void Job(const char* title, const std::string& search, const std::string& replace, const std::string& perlExpr,
@@ -135,7 +140,7 @@ void Job(const char* title, const std::string& search, const std::string& replac
     if (Rounds > 1)
       std::printf("  round %d: perl %.2f s, Korvix %.2f s, ratio %.2f\n", round + 1, p.wall, k.wall, k.wall / p.wall);
   }
-  std::printf("%s%s\n", title, Rounds > 1 ? " (the best of the rounds)" : "");
+  std::printf("%s%s\n", Cp1251ToUtf8(title).c_str(), Rounds > 1 ? " (the best of the rounds)" : "");
   std::printf("  perl -pi : %6.2f s wall (%.2f user, %.2f system), peak %.1f MB\n", perlBest.wall, perlBest.user,
               perlBest.sys, perlBest.peakKb / 1024.0);
   std::printf("  Korvix   : %6.2f s wall (%.2f user, %.2f system), peak %.1f MB, %.1f MB above its start-up\n",
@@ -152,8 +157,8 @@ int main(int argc, char** argv) {
   Shell("rm -rf '" + Out + "' && mkdir -p '" + Home + "'");
   const bool literal = argc < 2 || std::string(argv[1]) != "swap";
   const bool swap = argc < 2 || std::string(argv[1]) != "literal";
-  const long startupKb = StartupPeakKb();
-  const Measure start = Run({Bin, "ALL", "empty.txt"}, KorvixEnv(), Home);
+  const Measure start = Startup();
+  const long startupKb = start.peakKb;
   std::printf("Korvix start-up alone: %.2f s wall, peak %.1f MB\n", start.wall, startupKb / 1024.0);
   if (literal)
     Job("(1) literal: книга -> тетрадь", "книга", "тетрадь", "s/\xEA\xED\xE8\xE3\xE0/\xF2\xE5\xF2\xF0\xE0\xE4\xFC/g",
