@@ -5,6 +5,7 @@
 
 #include "context/BlockServices.h"
 #include "context/FormContextSymbols.h"
+#include "editor/FormSentEMail.h"
 #include "editor/FormShowFile2.h"
 #include "editor/SpellService.h"
 #include "editor/SymbolSpans.h"
@@ -104,6 +105,8 @@ void RegisterKorvixParts() {
   };
   ShowFileEditorWindow = []() -> QWidget* { return Raise(EnsureFormShowFile2()); };
   FileEditorOpen = [] { return FormShowFile2 != nullptr; };
+  // The launcher's local e-mail items open the e-mail window of the editor.
+  OpenEMailWindow = [] { ShowFormSentEMail(); };
   // The table editor sizes its grid by the typesetter's printer page.
   PrinterPageCapacity = [](int& lines, int& chars) {
     GetPrinterPageCapacity(lines, chars);
