@@ -267,13 +267,13 @@ void TFormTranslateText::bbPartTextClick() {
     return;
   }
   TranslateStop = false;
-  Ui().ResetEsc();
   SetStatus("Идет процесс подсчета текстовых порций ...");
   sePartText2->setValue(1);
   const int count = ExtractTextPortion(0);
   sePartText2->setMaximum(std::max(count, 1));
   if (TranslateStop) {
     lbPartText4->clear();
+    Ui().ResetEsc();  // this Esc is used up here
     ShowMsg(TranslateStr(kEscText), 4);
   } else {
     lbPartText4->setText(count > 0 ? QString::number(count) : QString());
@@ -283,7 +283,6 @@ void TFormTranslateText::bbPartTextClick() {
 
 void TFormTranslateText::bbFromFileClick() {
   TranslateStop = false;
-  Ui().ResetEsc();
   const int n = sePartText2->value();
   if (n == 0) {
     const std::string file = FromQt(edInpFile->text());
@@ -305,6 +304,7 @@ void TFormTranslateText::bbFromFileClick() {
   }
   if (TranslateStop) {
     TranslateStop = false;
+    Ui().ResetEsc();  // this Esc is used up here
     ShowMsg(TranslateStr(kEscText), 4);
     SetStatus("");
   } else {
@@ -342,7 +342,6 @@ void TFormTranslateText::bbTextTransClick() {
     return;
   }
   TranslateStop = false;
-  Ui().ResetEsc();
   SetStatus("Идет перевод текста ...");
   if (!library_.Load(ProgramFile(TranslateLibraryName))) {
     ShowMsg(TranslateStr(kNoLibrary), 2);
@@ -373,10 +372,7 @@ void TFormTranslateText::bbTextTransClick() {
       break;
     }
     if (Stopped()) {
-      TranslateStop = false;
-      ShowMsg(TranslateStr(kEscText) + "\r\n( " + TranslateStr("последняя порция перевода: ") + std::to_string(n) + " )", 4);
-      SetStatus("");
-      shCycl->hide();
+      CycleStopped(n);
       return;
     }
     sePartText2->setValue(n + 1);
@@ -386,15 +382,20 @@ void TFormTranslateText::bbTextTransClick() {
     // translated, which must not be translated twice.
     if (TranslateStop) {
       sePartText2->setValue(n);
-      TranslateStop = false;
-      ShowMsg(TranslateStr(kEscText) + "\r\n( " + TranslateStr("последняя порция перевода: ") + std::to_string(n) + " )", 4);
-      SetStatus("");
-      shCycl->hide();
+      CycleStopped(n);
       return;
     }
   }
   mmOutText->setFocus();
   SetStatus("Перевод текста завершен");
+}
+
+void TFormTranslateText::CycleStopped(int lastPortion) {
+  TranslateStop = false;
+  Ui().ResetEsc();  // this Esc is used up here
+  ShowMsg(TranslateStr(kEscText) + "\r\n( " + TranslateStr("последняя порция перевода: ") + std::to_string(lastPortion) + " )", 4);
+  SetStatus("");
+  shCycl->hide();
 }
 
 void TFormTranslateText::rgInpTextClick() {

@@ -96,6 +96,8 @@ class TFormTranslateText : public QMainWindow {
 
  private:
   bool Stopped();
+  // Ends a cycle stopped by Esc after the given portion.
+  void CycleStopped(int lastPortion);
   void LoadMemoFromFile(QPlainTextEdit* memo, const std::string& file);
   void AppendOutput(const std::string& text);
   void UpdatePartLabel();

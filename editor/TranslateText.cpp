@@ -48,7 +48,7 @@ TPortionResult Cut(const TPortionCut& cut, int number) {
   TPortionResult result;
   std::ifstream in;
   if (FileExists(cut.InputFile)) in.open(ToFsPath(cut.InputFile), std::ios::binary);
-  if (!in) {
+  if (!in.is_open()) {
     result.Status = PortionStatus::NoFile;
     return result;
   }
