@@ -182,7 +182,7 @@ void TFormSentEMail::bbSentClick() {
   Ui().BusyCursor(false);
   SetStatus("");
   if (result.Sent) {
-    ShowMsg(TranslateStr("Сообщение отправлено!"), 4);
+    Ui().Message(MsgKind::Info, TranslateStr("Сообщение отправлено!"), std::string());
   } else {
     ShowMsg(TranslateStr("Ошибка отправки сообщения ") + TranslateStr(MailAuthText(settings.Auth)) + ": \r\n" + result.Error, 2);
   }

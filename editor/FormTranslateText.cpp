@@ -274,7 +274,7 @@ void TFormTranslateText::bbPartTextClick() {
   if (TranslateStop) {
     lbPartText4->clear();
     Ui().ResetEsc();  // this Esc is used up here
-    ShowMsg(TranslateStr(kEscText), 4);
+    Ui().Message(MsgKind::Info, TranslateStr(kEscText), std::string());
   } else {
     lbPartText4->setText(count > 0 ? QString::number(count) : QString());
   }
@@ -305,7 +305,7 @@ void TFormTranslateText::bbFromFileClick() {
   if (TranslateStop) {
     TranslateStop = false;
     Ui().ResetEsc();  // this Esc is used up here
-    ShowMsg(TranslateStr(kEscText), 4);
+    Ui().Message(MsgKind::Info, TranslateStr(kEscText), std::string());
     SetStatus("");
   } else {
     SetStatus(kSetLanguages);
@@ -393,7 +393,7 @@ void TFormTranslateText::bbTextTransClick() {
 void TFormTranslateText::CycleStopped(int lastPortion) {
   TranslateStop = false;
   Ui().ResetEsc();  // this Esc is used up here
-  ShowMsg(TranslateStr(kEscText) + "\r\n( " + TranslateStr("последняя порция перевода: ") + std::to_string(lastPortion) + " )", 4);
+  Ui().Message(MsgKind::Info, TranslateStr(kEscText) + "\r\n( " + TranslateStr("последняя порция перевода: ") + std::to_string(lastPortion) + " )", std::string());
   SetStatus("");
   shCycl->hide();
 }
