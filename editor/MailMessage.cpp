@@ -159,7 +159,7 @@ TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, c
   const std::string smtpUrl = address;
   curl_free(address);
 
-  if (!AddPart(mime.get(), letter.Body, "text/plain; charset=windows-1251", "quoted-printable", {})) {
+  if (!AddPart(mime.get(), letter.Body, "text/plain; charset=windows-1251", "base64", {})) {
     result.Error = curl_easy_strerror(CURLE_OUT_OF_MEMORY);
     return result;
   }
