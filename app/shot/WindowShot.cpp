@@ -4,8 +4,10 @@
 // that of its "Korvix.ini".
 // Usage: korvix_window_shot WINDOW picture.png [page]
 //   WINDOW: pageblock (page 0..5 of the page block), lists, dirmanager, stepdialog, outdir,
-//   changedfiles, editor.
+//   changedfiles, editor, translate, email (the last two over the editor, the e-mail window with
+//   its settings open).
 #include <QApplication>
+#include <QCheckBox>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -15,7 +17,9 @@
 #include <string>
 
 #include "app/Registration.h"
+#include "editor/FormSentEMail.h"
 #include "editor/FormShowFile2.h"
+#include "editor/FormTranslateText.h"
 #include "foundation/SharedState.h"
 #include "foundation/Startup.h"
 #include "foundation/UiPort.h"
@@ -31,8 +35,13 @@ namespace {
 
 // Shows the named window the way its button shows it, modeless so the picture can be taken.
 bool ShowWindow(const std::string& name, int page) {
-  if (name == "editor") {
+  if (name == "editor" || name == "translate" || name == "email") {
     ShowFileEditorWindow();
+    if (name == "translate") ShowFormTranslateText();
+    if (name == "email") {
+      ShowFormSentEMail();
+      FormSentEMail->cbReloc->setChecked(true);
+    }
     return true;
   }
   TFormComplexEdit* block = GetFormComplexEdit();
