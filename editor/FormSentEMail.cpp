@@ -14,11 +14,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 
 #include "editor/FormToolWindows.h"
 #include "editor/MailMessage.h"
+#include "foundation/ControlKeys.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormBuild.h"
 #include "foundation/IniFile.h"
@@ -132,7 +134,14 @@ TFormSentEMail::TFormSentEMail(QWidget* parent) : QMainWindow(parent) {
   });
   cmbAdrBook->installEventFilter(this);
   cmbAdrBook->lineEdit()->installEventFilter(this);
-  edTo->installEventFilter(this);
+  gbSettings->installEventFilter(this);
+  for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
+  // The address book drops its list down while the mouse passes over it and closes it again
+  // after two seconds.
+  Timer1 = new QTimer(this);
+  Timer1->setSingleShot(true);
+  Timer1->setInterval(2000);
+  connect(Timer1, &QTimer::timeout, cmbAdrBook, &QComboBox::hidePopup);
 
   connect(bbSent, &QPushButton::clicked, this, &TFormSentEMail::bbSentClick);
   connect(bbAttachFiles, &QPushButton::clicked, this, &TFormSentEMail::bbAttachFilesClick);
@@ -177,8 +186,15 @@ void TFormSentEMail::bbSentClick() {
     return;
   }
   Ui().BusyCursor(true);
+  bbSent->setEnabled(false);  // events pass while the send waits
   SetStatus("Идет отправка сообщения ...");
-  const TMailResult result = SendMail(settings, letter);
+  // Esc ends a send that waits for the server.
+  Ui().ResetEsc();
+  TMailSendOptions options;
+  options.Cancelled = [] { return Ui().EscPressed(); };
+  const TMailResult result = SendMail(settings, letter, options);
+  Ui().ResetEsc();
+  bbSent->setEnabled(true);
   Ui().BusyCursor(false);
   SetStatus("");
   if (result.Sent) {
@@ -337,12 +353,22 @@ void TFormSentEMail::changeEvent(QEvent* event) {
 }
 
 bool TFormSentEMail::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonDblClick) {
+  const bool book = watched == cmbAdrBook || watched == cmbAdrBook->lineEdit();
+  if (event->type() == QEvent::ToolTip) {
+    QWidget* control = watched == cmbAdrBook->lineEdit() ? cmbAdrBook : static_cast<QWidget*>(watched);
+    if (ShowTruncatedTextTip(control, event)) return true;
+  }
+  if (event->type() == QEvent::Enter && watched == gbSettings && cbReloc->isChecked()) SetStatus(kRequired);
+  if (event->type() == QEvent::Enter && watched == cmbAdrBook && cmbAdrBook->count() > 0 && !Timer1->isActive()) {
+    cmbAdrBook->showPopup();
+    Timer1->start();
+  }
+  if (event->type() == QEvent::MouseButtonDblClick && (watched == edTo || book)) {
     if (watched == edTo) edToDblClick();
     else cmbAdrBookDblClick();
     return true;
   }
-  if (event->type() == QEvent::KeyPress && watched != edTo) {
+  if (event->type() == QEvent::KeyPress && book) {
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
       pmAdrBook_01Click();

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 class TFormSentEMail : public QMainWindow {
   Q_OBJECT
@@ -41,6 +42,7 @@ class TFormSentEMail : public QMainWindow {
   QPushButton* bbAttachFiles = nullptr;
   QPushButton* bbNewLetter = nullptr;
   QLabel* lbStatus = nullptr;
+  QTimer* Timer1 = nullptr;  // closes the address book's list again
 
   std::vector<std::string> MailAttachments;
   // The password as typed: only in memory.

@@ -25,6 +25,8 @@
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormBuild.h"
+#include "foundation/FormShowFile1.h"
+#include "foundation/ModalResult.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
@@ -170,9 +172,17 @@ TFormTranslateText::TFormTranslateText(QWidget* parent) : QMainWindow(parent) {
   mmInpText->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(mmInpText, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QMenu menu(this);
+    QAction* zoom = menu.addAction(ToQt(TranslateStr("Увеличить окно входного текста")));
     QAction* bytes = menu.addAction(ToQt(TranslateStr("Определить номер байта по курсору")));
-    bytes->setObjectName(QStringLiteral("pmNumByte"));
-    if (menu.exec(mmInpText->mapToGlobal(at)) == bytes) pmNumByteClick();
+    QAction* chosen = menu.exec(mmInpText->mapToGlobal(at));
+    if (chosen == zoom) ZoomText(mmInpText, "Входной текст");
+    if (chosen == bytes) pmNumByteClick();
+  });
+  mmOutText->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(mmOutText, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    QAction* zoom = menu.addAction(ToQt(TranslateStr("Увеличить окно выходного текста")));
+    if (menu.exec(mmOutText->mapToGlobal(at)) == zoom) ZoomText(mmOutText, "Выходной текст");
   });
   connect(shCycl, &QWidget::customContextMenuRequested, this, [this] { shCyclContextPopup(); });
 
@@ -507,6 +517,22 @@ void TFormTranslateText::pmNumByteClick() {
   ShowMsg(text, 1);
 }
 
+void TFormTranslateText::ZoomText(QPlainTextEdit* memo, const char* caption) {
+  TFormShowFile1* viewer = GetShowFile1Form();
+  viewer->ActiveMenu = viewer->PopupMenu2;
+  viewer->resize(600, 560);
+  viewer->mmInfo->setReadOnly(false);
+  viewer->setWindowTitle(ToQt(TranslateStr(caption)));
+  SetMemoText(viewer->mmInfo, MemoText(memo));
+  viewer->mmInfo->document()->setModified(false);
+  viewer->exec();
+  if (viewer->mmInfo->document()->isModified() &&
+      Ui().Ask(TranslateStr("Текст был изменен.") + "\r\n" + TranslateStr("Сохранить изменения?"), TranslateStr("Подтверждение"),
+               BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes)
+    SetMemoText(memo, MemoText(viewer->mmInfo));
+  viewer->done(mrAbort);
+}
+
 void TFormTranslateText::shCyclContextPopup() {
   if (shCycl->isHidden()) return;
   if (Ui().Ask(TranslateStr("Убрать признак циклического перевода?"), TranslateStr("Подтверждение"), BtnYes | BtnNo,
@@ -563,6 +589,9 @@ void TFormTranslateText::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFormTranslateText::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ToolTip && (qobject_cast<QLineEdit*>(watched) || qobject_cast<QComboBox*>(watched)) &&
+      ShowTruncatedTextTip(static_cast<QWidget*>(watched), event))
+    return true;
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) TranslateStop = true;

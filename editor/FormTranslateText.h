@@ -78,6 +78,8 @@ class TFormTranslateText : public QMainWindow {
   void bbToBuferClick();
   void pmNumByteClick();
   void shCyclContextPopup();
+  // Shows a memo's text in the text viewer, modally; a changed text is copied back on request.
+  void ZoomText(QPlainTextEdit* memo, const char* caption);
   void rgInpTextClick();
   void rgOutTextClick();
   TranslateFunction GetTranslateProc(const char* name);

@@ -117,6 +117,11 @@ int KeepServerReply(CURL*, curl_infotype type, char* data, size_t size, void* us
   return 0;
 }
 
+// Called by the transfer while it waits: a non-zero answer ends it.
+int AskCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return (*static_cast<const std::function<bool()>*>(user))() ? 1 : 0;
+}
+
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -134,7 +139,7 @@ bool AddPart(curl_mime* mime, const std::string& bytes, const std::string& type,
 
 }  // namespace
 
-TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, const TMailTimeouts& timeouts) {
+TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, const TMailSendOptions& options) {
   TMailResult result;
   EnsureCurl();
   CurlPtr<CURL> curl(curl_easy_init());
@@ -204,8 +209,8 @@ TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, c
   curl_easy_setopt(c, CURLOPT_URL, smtpUrl.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts.ConnectTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeouts.TotalTimeoutMs);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, options.ConnectTimeoutMs);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, options.TotalTimeoutMs);
   curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
   if (settings.Auth == MailAuth::Login) {
     curl_easy_setopt(c, CURLOPT_USERNAME, settings.Login.c_str());
@@ -220,6 +225,11 @@ TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, c
   curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, KeepServerReply);
   curl_easy_setopt(c, CURLOPT_DEBUGDATA, &serverReply);
   curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  if (options.Cancelled) {
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, AskCancelled);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &options.Cancelled);
+  }
   const CURLcode code = curl_easy_perform(c);
   if (code == CURLE_OK) {
     result.Sent = true;

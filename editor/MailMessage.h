@@ -3,6 +3,7 @@
 // encoding, the address check, and sending over SMTP (libcurl, MIME parts, STARTTLS when the
 // server offers it). The password lives only in TMailSettings in memory: it is never written,
 // logged or put into a message.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,10 @@ struct TMailResult {
 };
 
 // Sends a letter that CheckMail accepted: connecting times out after ConnectTimeoutMs, the whole
-// send after TotalTimeoutMs.
-struct TMailTimeouts {
+// send after TotalTimeoutMs; Cancelled (asked while the send waits) true ends it as a failure.
+struct TMailSendOptions {
   long ConnectTimeoutMs = 500;
   long TotalTimeoutMs = 120000;
+  std::function<bool()> Cancelled;
 };
-TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, const TMailTimeouts& timeouts = {});
+TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, const TMailSendOptions& options = {});

@@ -118,3 +118,37 @@ TEST(MailSend, NothingListening) {
   EXPECT_FALSE(bad.Sent);
   EXPECT_NE(bad.Error.find("127.0.0.1/evil?x"), std::string::npos) << bad.Error;
 }
+
+// A server that takes the connection and never answers: the send ends by the caller's cancel
+// or by the time limit of the whole send, each as a failure.
+TEST(MailSend, SilentServerEndsByCancelOrTimeLimit) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(fd, 4), 0);
+  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  TMailSettings s;
+  s.Host = "127.0.0.1";
+  s.Port = std::to_string(ntohs(address.sin_port));
+  s.Name = "Имя";
+  TMailLetter l;
+  l.To = "a@b.cd";
+  l.Subject = "Тема";
+  int asked = 0;
+  TMailSendOptions cancel;
+  cancel.Cancelled = [&] { return ++asked >= 3; };
+  TMailResult r = SendMail(s, l, cancel);
+  EXPECT_FALSE(r.Sent);
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(r.Error.empty());
+  TMailSendOptions limit;
+  limit.TotalTimeoutMs = 300;
+  r = SendMail(s, l, limit);
+  EXPECT_FALSE(r.Sent);
+  EXPECT_FALSE(r.Error.empty());
+  close(fd);
+}
