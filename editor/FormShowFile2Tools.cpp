@@ -1,5 +1,6 @@
 // The editor's menu "Се&рвис": the language tools that open windows of their own.
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -15,6 +16,7 @@ void TFormShowFile2::CreateToolsMenu() {
   menuBar()->insertMenu(hmHelpMenu, tools);
   QAction* translate = tools->addAction(ToQt("Перевод текста на другие языки"));
   translate->setObjectName(QStringLiteral("hmTranslate"));
+  translate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));
   connect(translate, &QAction::triggered, this, [] { ShowFormTranslateText(); });
   connect(tbTrn, &QAction::triggered, this, [] { ShowFormTranslateText(); });
   QAction* email = tools->addAction(ToQt("Местная электронная почта"));

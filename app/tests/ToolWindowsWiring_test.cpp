@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QApplication>
+#include <QTest>
 
 #include "app/Registration.h"
 #include "editor/FormSentEMail.h"
@@ -49,6 +51,13 @@ TEST(ToolWindowsWiring, EditorMenuOpensBothWindows) {
     EXPECT_TRUE(item.window()->isVisible()) << item.action;
     FreeToolWindows();
   }
+  // Ctrl+F5 in the editor opens the translation window.
+  editor->activateWindow();
+  QApplication::setActiveWindow(editor);
+  QTest::keyClick(editor, Qt::Key_F5, Qt::ControlModifier);
+  ASSERT_NE(FormTranslateText, nullptr);
+  EXPECT_TRUE(FormTranslateText->isVisible());
+  FreeToolWindows();
   delete FormShowFile2;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

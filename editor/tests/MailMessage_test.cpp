@@ -13,7 +13,7 @@
 
 TEST(MailHeaders, OneEncodedWordHoweverLong) {
   EXPECT_EQ(EncodeMimeHeader("Тест"), "=?Windows-1251?B?0uXx8g==?=");
-  EXPECT_EQ(EncodeMimeHeader(""), "=?Windows-1251?B??=");
+  EXPECT_EQ(EncodeMimeHeader(""), "=?Windows-1251?B?" "?=");
   const std::string subject(300, '\xDF');  // "Я" three hundred times
   const std::string word = EncodeMimeHeader(subject);
   ASSERT_EQ(word.rfind("=?Windows-1251?B?", 0), 0u);
