@@ -18,12 +18,15 @@
 #include <fstream>
 #include <memory>
 
+#include "editor/FormToolWindows.h"
 #include "editor/FormTranslateText.h"
 #include "editor/TranslateText.h"
 #include "foundation/FileIO.h"
+#include "foundation/FormShowFile1.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
 
@@ -197,4 +200,28 @@ TEST_F(TranslateWindowTest, TranslationToAFileNewOrAppended) {
   EXPECT_EQ(bytes, "первая\r\nвторая" "первая\r\nвторая\r\n");
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Не задан выходной файл"}));
   EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+}
+
+// A memo shown enlarged in the text viewer: a changed text comes back after "Yes", and stays as
+// it was after "No".
+TEST_F(TranslateWindowTest, ZoomedTextComesBackWhenKept) {
+  w->mmInpText->setPlainText(ToQt("строка\nвторая"));
+  ModalDriver driver;
+  std::string shown;
+  const auto edit = [&shown](QWidget* viewer) {
+    auto* v = static_cast<TFormShowFile1*>(viewer);
+    shown = FromQt(v->windowTitle()) + "|" + MemoText(v->mmInfo);
+    v->mmInfo->appendPlainText(ToQt("третья"));
+    v->reject();
+  };
+  driver.Then(edit);
+  w->ZoomText(w->mmInpText, "Входной текст");
+  EXPECT_EQ(shown, "Входной текст|строка\r\nвторая");
+  EXPECT_EQ(w->InputText(), "строка\r\nвторая\r\nтретья");
+  driver.Then(edit);
+  TestUi().answers.push_back(UiAnswer::No);
+  w->ZoomText(w->mmInpText, "Входной текст");
+  EXPECT_EQ(w->InputText(), "строка\r\nвторая\r\nтретья");
+  EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>(2, "Текст был изменен.\r\nСохранить изменения?"));
+  EXPECT_EQ(driver.Unexpected(), 0);
 }
