@@ -225,3 +225,21 @@ TEST_F(TranslateWindowTest, ZoomedTextComesBackWhenKept) {
   EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>(2, "Текст был изменен.\r\nСохранить изменения?"));
   EXPECT_EQ(driver.Unexpected(), 0);
 }
+
+// The clipboard as input (at most the paste limit, 10000 characters without the editor) and as
+// output.
+TEST_F(TranslateWindowTest, ClipboardInAndOut) {
+  PutLibrary(KORVIX_TRANSLATE_STUB);
+  w->rgInpText->Item(1)->click();
+  EXPECT_TRUE(w->bbFromBufer->isEnabled());
+  EXPECT_FALSE(w->bbFromFile->isEnabled());
+  TestUi().clipboard = std::string(9999, 'x') + "яz";
+  w->bbFromBufer->click();
+  EXPECT_EQ(w->InputText(), std::string(9999, 'x') + "я");
+  w->mmInpText->setPlainText(ToQt("буфер"));
+  w->bbTextTrans->click();
+  w->rgOutText->Item(2)->click();
+  EXPECT_FALSE(w->bbToFile->isEnabled());
+  w->bbToBufer->click();
+  EXPECT_EQ(TestUi().clipboard, "<ru|en>БУФЕР\r\n");
+}
