@@ -6,6 +6,7 @@
 #include "context/BlockServices.h"
 #include "compare/FormCompareView.h"
 #include "context/FormContextSymbols.h"
+#include "editor/FormSentEMail.h"
 #include "editor/FormShowFile2.h"
 #include "editor/SpellService.h"
 #include "editor/SymbolSpans.h"
@@ -130,6 +131,8 @@ void RegisterKorvixParts() {
   CompareViewEscape = [](TFormShowFile2* form) {
     if (CompareRec.Active) EndLineCompare(form);
   };
+  // The launcher's local e-mail items open the e-mail window of the editor.
+  OpenEMailWindow = [] { ShowFormSentEMail(); };
   // The table editor sizes its grid by the typesetter's printer page.
   PrinterPageCapacity = [](int& lines, int& chars) {
     GetPrinterPageCapacity(lines, chars);

@@ -203,6 +203,8 @@ class TFormShowFile2 : public QMainWindow {
   int PanelHeight() const;
   // Open files.
   void CreateFileMenu();
+  // The menu "Се&рвис" with the language tools (FormShowFile2Tools.cpp).
+  void CreateToolsMenu();
   bool OpenOneFile(int code);
   void LayoutFileButtons();
   void SetActiveWindow(int index);

@@ -6,8 +6,10 @@
 //   WINDOW: pageblock (page 0..5 of the page block), lists, dirmanager, stepdialog, outdir,
 //   changedfiles, editor, fileprogress (a copy's progress window over the directory manager),
 //   specparams (tab 0..3 of the typeset parameters, as the editor opens it; tab 4..7: tab 0..3
-//   as the viewer opens it), pagerange (the page-range dialog for 12 pages with a range chosen).
+//   as the viewer opens it), pagerange (the page-range dialog for 12 pages with a range chosen),
+//   translate, email (the last two over the editor, the e-mail window with its settings open).
 #include <QApplication>
+#include <QCheckBox>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -17,8 +19,10 @@
 #include <string>
 
 #include "app/Registration.h"
+#include "editor/FormSentEMail.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/FormFileProgress.h"
+#include "editor/FormTranslateText.h"
 #include "foundation/SharedState.h"
 #include "foundation/ShellFileOperation.h"
 #include "foundation/Startup.h"
@@ -58,8 +62,13 @@ void ShowFileProgressSample() {
 
 // Shows the named window the way its button shows it, modeless so the picture can be taken.
 bool ShowWindow(const std::string& name, int page) {
-  if (name == "editor") {
+  if (name == "editor" || name == "translate" || name == "email") {
     ShowFileEditorWindow();
+    if (name == "translate") ShowFormTranslateText();
+    if (name == "email") {
+      ShowFormSentEMail();
+      FormSentEMail->cbReloc->setChecked(true);
+    }
     return true;
   }
   if (name == "specparams") {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "app/Registration.h"
+#include "editor/FormSentEMail.h"
+#include "editor/FormTranslateText.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -152,6 +155,12 @@ TEST_F(EnglishWindows, NoRussianTextIsShown) {
       {"list by date", [] { return static_cast<QWidget*>(GetFormSelectDataFile()); }},
       {"list row", [] { return static_cast<QWidget*>(GetFormSelectList()); }},
       {"list by size", [] { return static_cast<QWidget*>(GetFormSelectSizeFile()); }},
+      {"translation", [] { return static_cast<QWidget*>(GetFormTranslateText()); }},
+      {"e-mail", [] {
+         TFormSentEMail* w = GetFormSentEMail();
+         w->cbReloc->setChecked(true);
+         return static_cast<QWidget*>(w);
+       }},
   };
   std::vector<std::string> russian;
   for (const Window& w : windows) {

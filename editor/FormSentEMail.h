@@ -1,0 +1,80 @@
+#pragma once
+// The window "Отправка почтовых сообщений": a plain-text letter with attachments sent over SMTP
+// (MailMessage.h), without authentication or with LOGIN, and an address book of recipients.
+// Modeless; closing only hides it, keeping the letter and the typed password. Settings in
+// [SentEMail]; the password is never written.
+#include <QMainWindow>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+class TFormSentEMail : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TFormSentEMail(QWidget* parent = nullptr);
+  ~TFormSentEMail() override;
+
+  QLineEdit* edTo = nullptr;
+  QLineEdit* edSubject = nullptr;
+  QLineEdit* edAttachFiles = nullptr;
+  QPlainTextEdit* mmText = nullptr;
+  QComboBox* cmbAdrBook = nullptr;
+  QCheckBox* cbReloc = nullptr;
+  QGroupBox* gbSettings = nullptr;
+  QComboBox* cmbAvt = nullptr;  // "atNone", "atLogin"
+  QLineEdit* edLogn = nullptr;
+  QLineEdit* edPass = nullptr;
+  QLineEdit* edHost = nullptr;
+  QLineEdit* edPort = nullptr;
+  QLineEdit* edAdres = nullptr;
+  QLineEdit* edName = nullptr;
+  QPushButton* bbSave = nullptr;
+  QPushButton* bbReloc = nullptr;
+  QPushButton* bbSent = nullptr;
+  QPushButton* bbAttachFiles = nullptr;
+  QPushButton* bbNewLetter = nullptr;
+  QLabel* lbStatus = nullptr;
+  QTimer* Timer1 = nullptr;  // closes the address book's list again
+
+  std::vector<std::string> MailAttachments;
+  // The password as typed: only in memory.
+  std::string TypedMailPassword;
+
+  void bbSentClick();
+  void pmAdrBook_01Click();
+  void pmAdrBook_02Click();
+  void cmbAdrBookDblClick();
+  void edToDblClick();
+  void bbAttachFilesClick();
+  void bbNewLetterClick();
+  void cbRelocClick();
+  void RelocChange();
+  void bbSaveClick();
+  void SaveAddressBook();
+  std::vector<std::string> AddressBook() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SetStatus(const std::string& text);
+  void ReadSettings();
+  void FillAddressBook();
+};
+
+// The window if it exists.
+extern TFormSentEMail* FormSentEMail;
+TFormSentEMail* GetFormSentEMail();
+// Shows the window modelessly (the editor's menu and the launcher's e-mail items).
+void ShowFormSentEMail();

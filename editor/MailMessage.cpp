@@ -1,0 +1,241 @@
+#include "editor/MailMessage.h"
+
+#include <curl/curl.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <memory>
+
+#include "foundation/FileIO.h"
+#include "foundation/TextHelpers.h"
+
+std::string EncodeMimeHeader(const std::string& text) {
+  const QByteArray encoded = QByteArray(text.data(), static_cast<qsizetype>(text.size())).toBase64();
+  return "=?Windows-1251?B?" + encoded.toStdString() + "?=";
+}
+
+bool IsValidEmailPart(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    const bool latin = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool digit = c >= '0' && c <= '9';
+    if (!latin && !digit && c != '-' && c != '.' && c != '_') return false;
+  }
+  return true;
+}
+
+bool IsValidEmailAddress(const std::string& address) {
+  const std::size_t at = address.find('@');
+  if (at == std::string::npos || at == 0) return false;
+  const std::string local = address.substr(0, at);
+  const std::string domain = address.substr(at + 1);
+  if (domain.size() < 4) return false;
+  const std::size_t dot = domain.rfind('.');
+  if (dot == std::string::npos || domain.size() - dot - 1 < 2) return false;
+  return IsValidEmailPart(local) && IsValidEmailPart(domain);
+}
+
+std::vector<std::string> SplitMailAddresses(const std::string& field) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = field.find(',', from);
+    out.push_back(Trim(field.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  return out;
+}
+
+std::string MailAuthText(MailAuth auth) {
+  return auth == MailAuth::Login ? " (с авторизацией)" : " (без авторизации)";
+}
+
+namespace {
+
+std::string BadAddress(const std::string& address) { return "Некорректный электронный адрес:\r\n" + address; }
+
+// The port as a number from 1 to 65535, 0 when the text is no such number.
+int ParsePort(const std::string& text) {
+  const std::string port = Trim(text);
+  if (port.empty() || port.size() > 5 || !IsDigits(port)) return 0;
+  const int value = std::stoi(port);
+  return value >= 1 && value <= 65535 ? value : 0;
+}
+
+}  // namespace
+
+std::string CheckMail(const TMailSettings& settings, const TMailLetter& letter) {
+  if (settings.Auth == MailAuth::Login && (settings.Password.empty() || settings.Login.empty())) {
+    return "Неверный логин или пароль";
+  }
+  if (ParsePort(settings.Port) == 0) return "Некорректный номер порта:\r\n" + settings.Port;
+  if (letter.Subject.empty()) return "Нет темы письма";
+  if (!settings.Address.empty() && !IsValidEmailAddress(settings.Address)) return BadAddress(settings.Address);
+  if (Trim(letter.To).empty()) return "Не задан адрес получателя";
+  if (settings.Name.empty()) return "Не задано имя отправителя";
+  for (const std::string& address : SplitMailAddresses(letter.To)) {
+    if (!IsValidEmailAddress(address)) return BadAddress(address);
+  }
+  return {};
+}
+
+std::string AttachmentContentType(const std::string& bytes) {
+  for (char ch : bytes) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    // Tab, line breaks, form feed and the end-of-file mark stand in texts; other control codes
+    // mean a binary file.
+    if (c < 32 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A) return "application/octet-stream";
+  }
+  return "text/plain; charset=windows-1251";
+}
+
+namespace {
+
+struct CurlDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(curl_mime* m) const { curl_mime_free(m); }
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+template <class T>
+using CurlPtr = std::unique_ptr<T, CurlDeleter>;
+
+void EnsureCurl() {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  (void)ready;
+}
+
+// Keeps the last reply line of the server; what the client sends (the login among it) is
+// never looked at.
+int KeepServerReply(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+  if (type == CURLINFO_HEADER_IN) {
+    std::string line(data, size);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (!line.empty()) *static_cast<std::string*>(user) = line;
+  }
+  return 0;
+}
+
+// Called by the transfer while it waits: a non-zero answer ends it.
+int AskCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return (*static_cast<const std::function<bool()>*>(user))() ? 1 : 0;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool AddPart(curl_mime* mime, const std::string& bytes, const std::string& type, const char* encoder,
+             const std::string& fileName) {
+  curl_mimepart* part = curl_mime_addpart(mime);
+  if (!part) return false;
+  bool ok = curl_mime_data(part, bytes.data(), bytes.size()) == CURLE_OK && curl_mime_type(part, type.c_str()) == CURLE_OK &&
+            curl_mime_encoder(part, encoder) == CURLE_OK;
+  if (ok && !fileName.empty()) ok = curl_mime_filename(part, fileName.c_str()) == CURLE_OK;
+  return ok;
+}
+
+}  // namespace
+
+TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, const TMailSendOptions& options) {
+  TMailResult result;
+  EnsureCurl();
+  CurlPtr<CURL> curl(curl_easy_init());
+  CurlPtr<CURLU> url(curl_url());
+  CurlPtr<curl_mime> mime(curl ? curl_mime_init(curl.get()) : nullptr);
+  if (!curl || !url || !mime) {
+    result.Error = curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+    return result;
+  }
+  // The host goes into the address as a host name only: a text that is no host is refused here
+  // instead of changing what the address means.
+  const std::string port = std::to_string(ParsePort(settings.Port));
+  CURLUcode uc = curl_url_set(url.get(), CURLUPART_SCHEME, "smtp", 0);
+  if (uc == CURLUE_OK) uc = curl_url_set(url.get(), CURLUPART_HOST, Trim(settings.Host).c_str(), 0);
+  if (uc == CURLUE_OK) uc = curl_url_set(url.get(), CURLUPART_PORT, port.c_str(), 0);
+  char* address = nullptr;
+  if (uc == CURLUE_OK) uc = curl_url_get(url.get(), CURLUPART_URL, &address, 0);
+  if (uc != CURLUE_OK) {
+    result.Error = std::string(curl_url_strerror(uc)) + ": " + settings.Host;
+    return result;
+  }
+  const std::string smtpUrl = address;
+  curl_free(address);
+
+  if (!AddPart(mime.get(), letter.Body, "text/plain; charset=windows-1251", "base64", {})) {
+    result.Error = curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+    return result;
+  }
+  for (const std::string& path : letter.Attachments) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+      result.Error = "Файл не существует: " + path;
+      return result;
+    }
+    if (!AddPart(mime.get(), bytes, AttachmentContentType(bytes), "base64", EncodeMimeHeader(FileNameOf(path)))) {
+      result.Error = curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+      return result;
+    }
+  }
+
+  const std::vector<std::string> recipients = SplitMailAddresses(letter.To);
+  std::string toHeader = "To: ";
+  CurlPtr<curl_slist> rcpt;
+  for (std::size_t i = 0; i < recipients.size(); ++i) {
+    toHeader += (i ? ", " : "") + recipients[i];
+    curl_slist* grown = curl_slist_append(rcpt.get(), ("<" + recipients[i] + ">").c_str());
+    if (grown) {
+      rcpt.release();
+      rcpt.reset(grown);
+    }
+  }
+  const std::string date = QDateTime::currentDateTime().toString(Qt::RFC2822Date).toStdString();
+  const std::string headerLines[] = {"Date: " + date, "From: " + EncodeMimeHeader(settings.Name) + " <" + settings.Address + ">",
+                                     toHeader, "Subject: " + EncodeMimeHeader(letter.Subject)};
+  CurlPtr<curl_slist> headers;
+  for (const std::string& line : headerLines) {
+    curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+    if (grown) {
+      headers.release();
+      headers.reset(grown);
+    }
+  }
+
+  std::string serverReply;
+  char errorText[CURL_ERROR_SIZE] = {};
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, smtpUrl.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, options.ConnectTimeoutMs);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, options.TotalTimeoutMs);
+  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  if (settings.Auth == MailAuth::Login) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, settings.Login.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, settings.Password.c_str());
+    curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+  }
+  curl_easy_setopt(c, CURLOPT_MAIL_FROM, ("<" + settings.Address + ">").c_str());
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, KeepServerReply);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &serverReply);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  if (options.Cancelled) {
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, AskCancelled);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &options.Cancelled);
+  }
+  const CURLcode code = curl_easy_perform(c);
+  if (code == CURLE_OK) {
+    result.Sent = true;
+    return result;
+  }
+  result.Error = errorText[0] ? errorText : curl_easy_strerror(code);
+  if (!serverReply.empty() && (serverReply[0] == '4' || serverReply[0] == '5')) result.Error += "\r\n" + serverReply;
+  return result;
+}

@@ -1,0 +1,293 @@
+// The e-mail window offscreen against a local SMTP sink (aiosmtpd under the system's Python, on
+// 127.0.0.1 at a free port) that stores each message in the test's folder: a Russian letter with
+// two recipients and a binary and a text attachment as a mail reader sees it, LOGIN accepted and
+// refused, every refusal before sending with the sink left empty, a host where nothing listens,
+// the settings without the password, and the address book.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <fstream>
+#include <memory>
+
+#include "editor/FormSentEMail.h"
+#include "foundation/FileIO.h"
+#include "foundation/IniFile.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "support/FreePort.h"
+
+namespace {
+
+// The sink: every message as msgN.eml (its bytes) and msgN.rcpt (the envelope recipients).
+// With "login" it asks for LOGIN as user "user", password "secret".
+const char* const kSink = R"(
+import sys, os
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+folder, port, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+class Store:
+    count = 0
+    async def handle_DATA(self, server, session, envelope):
+        Store.count += 1
+        base = os.path.join(folder, 'msg%d' % Store.count)
+        with open(base + '.eml', 'wb') as f: f.write(envelope.original_content)
+        with open(base + '.rcpt', 'w') as f: f.write(','.join(envelope.rcpt_tos))
+        return '250 OK'
+def check(server, session, envelope, mechanism, data):
+    ok = isinstance(data, LoginPassword) and data.login == b'user' and data.password == b'secret'
+    return AuthResult(success=ok, handled=False)
+options = {}
+if mode == 'login':
+    options = dict(authenticator=check, auth_required=True, auth_require_tls=False)
+sink = Controller(Store(), hostname='127.0.0.1', port=port, **options)
+sink.start()
+print('ready', flush=True)
+sys.stdin.read()
+sink.stop()
+)";
+
+// What a mail reader sees of a stored message, one line each (UTF-8).
+const char* const kRead = R"(
+import sys, email
+from email.header import decode_header, make_header
+msg = email.message_from_binary_file(open(sys.argv[1], 'rb'))
+text = lambda h: str(make_header(decode_header(h)))
+print('subject=' + text(msg['Subject']))
+print('from=' + text(msg['From']))
+print('to=' + msg['To'])
+for part in msg.walk():
+    if part.is_multipart(): continue
+    name = part.get_filename()
+    print('part=%s|%s|%s' % (text(name) if name else '', part.get_content_type(), part.get_content_charset()))
+    print('bytes=' + part.get_payload(decode=True).hex())
+)";
+
+class Sink {
+ public:
+  Sink(const QString& folder, const char* mode) : folder_(folder) {
+    QDir().mkpath(folder);
+    port = FreeLocalPort();
+    process_.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral("-c"), QString::fromUtf8(kSink), folder, QString::number(port), QLatin1String(mode)});
+    ready = process_.waitForReadyRead(20000) && process_.readAllStandardOutput().startsWith("ready");
+    if (!ready) ADD_FAILURE() << process_.readAllStandardError().toStdString();
+  }
+  ~Sink() {
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(10000)) process_.kill();
+  }
+  int Messages() const { return static_cast<int>(QDir(folder_).entryList({QStringLiteral("*.eml")}).size()); }
+  int port = 0;
+  bool ready = false;
+
+ private:
+  QString folder_;
+  QProcess process_;
+};
+
+std::string ReadMessage(const std::string& file) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kRead), QString::fromStdString(file)});
+  EXPECT_TRUE(p.waitForFinished(20000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  std::string cp1251;
+  EXPECT_TRUE(Utf8ToCp1251(p.readAllStandardOutput().toStdString(), cp1251));
+  return cp1251;
+}
+
+std::string Hex(const std::string& bytes) { return QByteArray::fromStdString(bytes).toHex().toStdString(); }
+
+class MailWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::remove(ToFsPath(ProgramFile("Korvix.ini")).c_str());
+    w = GetFormSentEMail();
+    w->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    delete FormSentEMail;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // A letter ready to go to the sink on the port.
+  void FillLetter(int port) {
+    w->edTo->setText(QStringLiteral("one@example.ru, two@example.org"));
+    w->edSubject->setText(ToQt("Отчёт за квартал"));
+    w->mmText->setPlainText(ToQt("Здравствуйте!\nВторая строка"));
+    w->edHost->setText(QStringLiteral("127.0.0.1"));
+    w->edPort->setText(QString::number(port));
+    w->edAdres->setText(QStringLiteral("ivan@example.ru"));
+    w->edName->setText(ToQt("Иван Петров"));
+  }
+  std::string Folder() const { return FromQt(dir_.path()) + "/"; }
+  std::vector<std::string> Messages() const { return TestUi().Texts("message"); }
+
+  QTemporaryDir dir_;
+  TFormSentEMail* w = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MailWindowTest, LetterArrivesAsAMailReaderSeesIt) {
+  Sink sink(dir_.path() + QStringLiteral("/sink"), "none");
+  ASSERT_TRUE(sink.ready);
+  std::string binary;
+  for (int i = 0; i < 256; ++i) binary += static_cast<char>(i);
+  const std::string binaryFile = Folder() + "данные.bin";
+  const std::string textFile = Folder() + "заметка.txt";
+  std::ofstream(ToFsPath(binaryFile), std::ios::binary) << binary;
+  std::ofstream(ToFsPath(textFile), std::ios::binary) << "Текст вложения\r\n";
+  FillLetter(sink.port);
+  TestUi().files.push_back(binaryFile + "\n" + textFile);
+  w->bbAttachFiles->click();
+  EXPECT_EQ(w->edAttachFiles->text(), ToQt("данные.bin, заметка.txt"));
+  w->bbSent->click();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Сообщение отправлено!"}));
+  ASSERT_EQ(sink.Messages(), 1);
+  std::string rcpt;
+  ASSERT_TRUE(ReadWholeFile(Folder() + "sink/msg1.rcpt", rcpt));
+  EXPECT_EQ(rcpt, "one@example.ru,two@example.org");
+  const std::string seen = ReadMessage(ToFsPath(Folder() + "sink/msg1.eml").string());
+  EXPECT_EQ(seen, "subject=Отчёт за квартал\n"
+                  "from=Иван Петров <ivan@example.ru>\n"
+                  "to=one@example.ru, two@example.org\n"
+                  "part=|text/plain|windows-1251\n"
+                  "bytes=" + Hex("Здравствуйте!\r\nВторая строка") + "\n"
+                  "part=данные.bin|application/octet-stream|None\n"
+                  "bytes=" + Hex(binary) + "\n"
+                  "part=заметка.txt|text/plain|windows-1251\n"
+                  "bytes=" + Hex("Текст вложения\r\n") + "\n");
+  // "Новое письмо" clears the letter and its attachments: the next letter goes without them.
+  w->bbNewLetterClick();
+  EXPECT_TRUE(w->MailAttachments.empty());
+  EXPECT_TRUE(w->edTo->text().isEmpty() && w->edSubject->text().isEmpty() && w->mmText->toPlainText().isEmpty());
+}
+
+TEST_F(MailWindowTest, LoginRightAndWrong) {
+  Sink sink(dir_.path() + QStringLiteral("/sink"), "login");
+  ASSERT_TRUE(sink.ready);
+  FillLetter(sink.port);
+  w->cmbAvt->setCurrentIndex(1);
+  w->edLogn->setText(QStringLiteral("user"));
+  w->edPass->setText(QStringLiteral("wrong"));
+  w->bbSent->click();
+  ASSERT_EQ(Messages().size(), 1u);
+  const std::string refused = Messages()[0];
+  EXPECT_EQ(refused.rfind("Ошибка отправки сообщения  (с авторизацией): \r\n", 0), 0u) << refused;
+  EXPECT_NE(refused.find("535"), std::string::npos) << refused;  // the server's own reply
+  EXPECT_EQ(refused.find("wrong"), std::string::npos);
+  EXPECT_EQ(sink.Messages(), 0);
+  TestUi().Clear();
+  w->edPass->setText(QStringLiteral("secret"));
+  w->bbSent->click();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Сообщение отправлено!"}));
+  EXPECT_EQ(sink.Messages(), 1);
+  // Without authentication the sink refuses the letter, and that is no success either.
+  TestUi().Clear();
+  w->cmbAvt->setCurrentIndex(0);
+  w->bbSent->click();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("Ошибка отправки сообщения  (без авторизации): \r\n", 0), 0u) << Messages()[0];
+  EXPECT_EQ(sink.Messages(), 1);
+}
+
+TEST_F(MailWindowTest, BadInputSendsNothing) {
+  Sink sink(dir_.path() + QStringLiteral("/sink"), "none");
+  ASSERT_TRUE(sink.ready);
+  struct Case {
+    const char* name;
+    std::function<void(TFormSentEMail*)> change;
+    std::string refusal;
+  } cases[] = {
+      {"empty subject", [](TFormSentEMail* m) { m->edSubject->clear(); }, "Нет темы письма"},
+      {"bad sender", [](TFormSentEMail* m) { m->edAdres->setText(QStringLiteral("ivan@example")); },
+       "Некорректный электронный адрес:\r\nivan@example"},
+      {"one bad recipient of three",
+       [](TFormSentEMail* m) { m->edTo->setText(QStringLiteral("one@example.ru, tw#o@example.ru, three@example.ru")); },
+       "Некорректный электронный адрес:\r\ntw#o@example.ru"},
+      {"no recipient", [](TFormSentEMail* m) { m->edTo->clear(); }, "Не задан адрес получателя"},
+      {"no sender name", [](TFormSentEMail* m) { m->edName->clear(); }, "Не задано имя отправителя"},
+      {"LOGIN without password",
+       [](TFormSentEMail* m) {
+         m->cmbAvt->setCurrentIndex(1);
+         m->edLogn->setText(QStringLiteral("user"));
+         m->edPass->clear();
+       },
+       "Неверный логин или пароль"},
+      {"port no number", [](TFormSentEMail* m) { m->edPort->setText(QStringLiteral("25x")); }, "Некорректный номер порта:\r\n25x"},
+  };
+  for (const Case& c : cases) {
+    TestUi().Clear();
+    FillLetter(sink.port);
+    w->cmbAvt->setCurrentIndex(0);
+    c.change(w);
+    w->bbSent->click();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{c.refusal})) << c.name;
+  }
+  EXPECT_EQ(sink.Messages(), 0);
+
+  // A host where nothing listens: a failure, never "sent".
+  TestUi().Clear();
+  FillLetter(FreeLocalPort());
+  w->bbSent->click();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("Ошибка отправки сообщения  (без авторизации): \r\n", 0), 0u) << Messages()[0];
+  EXPECT_EQ(sink.Messages(), 0);
+}
+
+TEST_F(MailWindowTest, SettingsKeepNoPasswordAndTheAddressBook) {
+  w->cbReloc->setChecked(true);
+  EXPECT_FALSE(w->gbSettings->isHidden());
+  EXPECT_TRUE(w->bbSave->isHidden());
+  w->cmbAvt->setCurrentIndex(1);
+  w->edLogn->setText(QStringLiteral("user"));
+  w->edPass->setText(QStringLiteral("secret-word"));
+  w->edHost->setText(QStringLiteral("mail.example.ru"));
+  w->edPort->setText(QStringLiteral("587"));
+  w->edName->setText(ToQt("Иван"));
+  w->RelocChange();
+  EXPECT_FALSE(w->bbSave->isHidden());
+  w->bbSave->click();
+  EXPECT_TRUE(w->bbSave->isHidden());
+  std::string ini;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile("Korvix.ini"), ini));
+  EXPECT_EQ(ini.find("secret-word"), std::string::npos);
+  TIniFile settings(ProgramFile("Korvix.ini"));
+  EXPECT_EQ(settings.ReadInteger("SentEMail", "AvtItemIndex", -1), 1);
+  EXPECT_EQ(settings.ReadString("SentEMail", "Host", ""), "mail.example.ru");
+  EXPECT_EQ(settings.ReadString("SentEMail", "Name", ""), "Иван");
+
+  // The book: new addresses are appended and stored, known ones change nothing, a bad one
+  // stops the rest.
+  w->edTo->setText(QStringLiteral("a@example.ru, b@example.ru"));
+  w->pmAdrBook_01Click();
+  w->edTo->setText(QStringLiteral("b@example.ru, c@example.ru, bad@x, d@example.ru"));
+  w->pmAdrBook_01Click();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Некорректный электронный адрес:\r\nbad@x"}));
+  EXPECT_EQ(w->AddressBook(), (std::vector<std::string>{"a@example.ru", "b@example.ru", "c@example.ru"}));
+  TIniFile stored(ProgramFile("Korvix.ini"));
+  EXPECT_EQ(stored.ReadInteger("SentEMail", "AdrBookCount", 0), 2);
+  EXPECT_EQ(stored.ReadString("SentEMail", "itmAdrBook01", ""), "b@example.ru");
+  w->cmbAdrBook->setCurrentIndex(0);
+  w->pmAdrBook_02Click();
+  w->edTo->clear();
+  w->edToDblClick();
+  w->edToDblClick();
+  EXPECT_EQ(w->edTo->text(), QStringLiteral("b@example.ru,b@example.ru"));
+  // Shown again, the window reads the book and the settings back; the password stays typed.
+  w->hide();
+  w->show();
+  EXPECT_EQ(w->AddressBook(), (std::vector<std::string>{"b@example.ru", "c@example.ru"}));
+  EXPECT_EQ(w->cmbAvt->currentIndex(), 1);
+  EXPECT_EQ(w->TypedMailPassword, "secret-word");
+}
