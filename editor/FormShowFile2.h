@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/KeyInterpreter.h"
 #include "editor/ViewRenderer.h"
 #include "editor/ViewText.h"
 
@@ -19,6 +20,7 @@ struct Tldfile;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QKeyEvent;
 class QProgressBar;
 class QScrollArea;
 class QScrollBar;
@@ -167,6 +169,12 @@ class TFormShowFile2 : public QMainWindow {
   void SaveEditorSettings();
   // The button of a file window (by its index in FileWinList); null when none.
   QToolButton* FileButton(int index) const;
+  // ---- Keys (FormShowFile2Keys.cpp) ----
+  // The one key interpreter: every key press of the window reaches it before the control with
+  // the focus, and menus, the function-key panel, the mouse and other windows call it directly
+  // with a key code and a modifier set. The handler may rewrite key.
+  void FormKeyDown(QObject* sender, int& key, TShiftState shift);
+
   // The editor's resources were released: the window closes without further questions.
   bool Released() const { return released_; }
   // Whether the caret overlay is in its shown phase.
@@ -215,6 +223,12 @@ class TFormShowFile2 : public QMainWindow {
   void CloseWithoutQuestion(int index);
   bool ReleaseEditor();
 
+  // Keys.
+  bool KeyPreview(QObject* watched, QKeyEvent* event);
+  void SwitchFileByKey(int step);
+  void EscapeKey();
+  void ShowAfterKey();
+
   std::vector<QToolButton*> fileButtons_;
   std::vector<std::string> tabStops_;
   bool released_ = false;
@@ -250,6 +264,10 @@ extern std::function<void(TFormShowFile2*)> CompareViewEscape;
 extern std::function<void(TFormShowFile2*)> PreviewViewEscape;
 extern std::function<void(TFormShowFile2*)> CompareRerun;
 extern std::function<bool()> CompareDialogExists;
+// The movement keys of the comparison views (3 to 5) and of the print views (6, 7), which their
+// subsystems fill; unset, those keys do nothing there.
+extern std::function<void(TFormShowFile2*, KeyCommand)> CompareViewKey;
+extern std::function<void(TFormShowFile2*, KeyCommand)> PreviewViewKey;
 // The search dialog after every open: "Дальше" off, its tables emptied and not ready.
 extern std::function<void()> SearchDialogAfterOpen;
 // A search or comparison protocol was written (asked about when the editor closes).
