@@ -241,6 +241,55 @@ bool VerticalTextKey(TStrucRec& rec, KeyCommand c) {
   }
 }
 
+// Walks n lines on (n > 0) or back (n < 0) from the line that starts at start; returns the line
+// start reached and in walked how many lines it went.
+TPos WalkLines(const TStrucRec& rec, TPos start, std::int64_t n, std::int64_t& walked) {
+  walked = 0;
+  const TPos size = rec.Pieces.Size();
+  TLineInfo info;
+  for (; walked < (n < 0 ? -n : n); ++walked) {
+    if (n < 0) {
+      if (start == 0) break;
+      start = LineStartAt(rec, start - 1);
+    } else {
+      if (!rec.Pieces.LineAt(start, info) || info.Start + info.Length >= size) break;
+      start = info.Start + info.Length;
+    }
+  }
+  return start;
+}
+
+// Up, Down, PgUp and PgDn of TEX while the view stands on a line the pass has not counted yet:
+// the same moves, made on the lines' offsets, so that paging at the end of a file that is still
+// being counted answers at once.
+bool VerticalKeyByOffsets(TStrucRec& rec, KeyCommand c, TPos& topStart) {
+  const int rows = Rows(rec), rh = rec.RowHeight, r = CaretRow(rec);
+  std::int64_t walked = 0;
+  ClearSelection(rec);
+  switch (c) {
+    case KeyCommand::Up:
+      if (r == 0) topStart = WalkLines(rec, topStart, -1, walked);
+      else rec.CaretY -= rh;
+      return true;
+    case KeyCommand::Down:
+      if (r >= rows - 1) topStart = WalkLines(rec, topStart, 1, walked);
+      else rec.CaretY += rh;
+      return true;
+    case KeyCommand::PageUp:
+      topStart = WalkLines(rec, topStart, -rows, walked);
+      return true;
+    default: {
+      // Nothing unless a whole page of lines follows; the last page puts the caret on the last line.
+      const TPos next = WalkLines(rec, topStart, rows, walked);
+      if (walked < rows) return true;
+      topStart = next;
+      WalkLines(rec, topStart, rows - 1, walked);
+      if (walked < rows - 1) rec.CaretY = static_cast<int>(walked) * rh;
+      return true;
+    }
+  }
+}
+
 // ---- TEX ----
 
 bool TexMovement(TStrucRec& rec, KeyCommand c, TKeyView& view) {
@@ -295,6 +344,9 @@ bool TexMovement(TStrucRec& rec, KeyCommand c, TKeyView& view) {
     default:
       break;
   }
+  if (view.TopStart != NoPos && (c == KeyCommand::Up || c == KeyCommand::Down || c == KeyCommand::PageUp ||
+                                 c == KeyCommand::PageDown))
+    return VerticalKeyByOffsets(rec, c, view.TopStart);
   // The keys below move from where the view stands: its line number is needed.
   ResolveTopStart(rec, view.TopStart);
   EnsureLines(rec, rec.TopLine + 2 * rows + 1);
@@ -510,9 +562,8 @@ bool CaretOffText(const TStrucRec& rec) {
 TPos LineStartBeforeEnd(const TStrucRec& rec, std::int64_t back) {
   const TPos size = rec.Pieces.Size();
   if (size == 0) return 0;
-  TPos start = LineStartAt(rec, size - 1);
-  for (std::int64_t k = 0; k < back && start > 0; ++k) start = LineStartAt(rec, start - 1);
-  return start;
+  std::int64_t walked = 0;
+  return WalkLines(rec, LineStartAt(rec, size - 1), -back, walked);
 }
 
 void ResolveTopStart(TStrucRec& rec, TPos& topStart) {

@@ -395,25 +395,41 @@ TEST(KeyMovement, CtrlEndOnAFileStillBeingCounted) {
   rec.RowHeight = 19, rec.CharWidth = 10, rec.ViewRows = 30, rec.ViewShiftX = 0;
   rec.CaretX = rec.CaretY = 0;
   ResetViewToFileStart(rec);
-  const bool countedBefore = rec.Pieces.Indexed();
+  ASSERT_FALSE(rec.Pieces.Indexed());
   TKeyView view{kPanelWidth};
+  // The line where the view stands, by its text while it is not counted, else by its number.
+  const auto topText = [&] {
+    TLineInfo info;
+    const TPos at = view.TopStart != NoPos ? view.TopStart : (rec.Pieces.Line(rec.TopLine, info) ? info.Start : 0);
+    return rec.Pieces.Read(at, 11);
+  };
   ASSERT_TRUE(Press(rec, view, VkEnd, ssCtrl));
   EXPECT_EQ(rec.CaretY, 15 * rec.RowHeight);
-  if (!countedBefore) {
-    // The view stands on the line's offset before the lines are counted up to it.
-    ASSERT_NE(view.TopStart, NoPos);
-    EXPECT_EQ(rec.Pieces.Read(view.TopStart, 14), "row 399985 of ");
-  }
-  // PgUp counts up to the view and goes a page back; PgDn at the end does nothing.
+  EXPECT_NE(view.TopStart, NoPos);  // the view stands on the line's offset
+  EXPECT_EQ(topText(), "row 399985 ");
+  // PgUp and PgDn at the end move by the lines' offsets; PgDn on the last page does nothing.
   ASSERT_TRUE(Press(rec, view, VkPrior));
-  EXPECT_EQ(view.TopStart, NoPos);
-  EXPECT_EQ(rec.TopLine, lines - 15 - 30);
+  EXPECT_EQ(topText(), "row 399955 ");
   ASSERT_TRUE(Press(rec, view, VkNext));
-  EXPECT_EQ(rec.TopLine, lines - 15);
+  EXPECT_EQ(topText(), "row 399985 ");
+  EXPECT_EQ(rec.CaretY, 15 * rec.RowHeight);
   Press(rec, view, VkNext);
-  EXPECT_EQ(rec.TopLine, lines - 15);
+  EXPECT_EQ(topText(), "row 399985 ");
+  // Down on the last row scrolls a line; the pass then gives the view its number.
+  rec.CaretY = 29 * rec.RowHeight;
+  Press(rec, view, VkDown);
+  EXPECT_EQ(topText(), "row 399986 ");
+  ResolveTopStart(rec, view.TopStart);
+  EXPECT_EQ(rec.TopLine, lines - 14);
+  // In the middle, counted: PgDn twice from the top, then Ctrl+Home.
+  Press(rec, view, VkHome, ssCtrl);
+  Press(rec, view, VkNext);
+  Press(rec, view, VkNext);
+  EXPECT_EQ(rec.TopLine, 61);
+  EXPECT_EQ(topText(), "row 61 of t");
   Press(rec, view, VkHome, ssCtrl);
   EXPECT_EQ(rec.TopLine, 1);
+  EXPECT_EQ(rec.CaretY, 0);
   std::filesystem::remove(ToFsPath(path));
 }
 
