@@ -81,6 +81,27 @@ TEST_F(EditorKeys, MovementThroughAFileLongerThanTheWindow) {
   EXPECT_EQ(Row(), 0);
 }
 
+TEST_F(EditorKeys, CtrlEndOnAFileStillBeingCountedShowsTheLineNumberLater) {
+  const int lines = 1500000;  // about 20 MiB: more than the pass counts at once
+  {
+    std::ofstream out(ToFsPath(ProgramFile("big.txt")), std::ios::binary);
+    for (int i = 1; i <= lines; ++i) out << "line " << i << "\r\n";
+  }
+  Open(ProgramFile("big.txt"));
+  ASSERT_FALSE(StrucRec.Pieces.Indexed());
+  const int half = StrucRec.ViewRows / 2;
+  Press(Qt::Key_End, Qt::ControlModifier);
+  Press(Qt::Key_PageUp);
+  Press(Qt::Key_PageDown);
+  EXPECT_EQ(Row(), half);
+  EXPECT_EQ(w->PanelText(1), "");  // the caret's line is not counted yet
+  while (!StrucRec.Pieces.Indexed()) QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(StrucRec.TopLine, lines - half);
+  EXPECT_EQ(w->PanelText(1), "  1500000 : 1500000 : 1");
+  std::filesystem::remove(ToFsPath(ProgramFile("big.txt")));
+}
+
 TEST_F(EditorKeys, WrongModifierSetsRawTypingAndTheTabRulerStopTheKeys) {
   Open(WriteFile("five.txt", RussianLines(5)));
   Press(Qt::Key_Down);
