@@ -53,12 +53,10 @@ void TFormShowFile2::FormKeyDown(QObject* sender, int& key, TShiftState shift) {
       return;  // quiet
     default:
       if (IsMovementCommand(command) || IsSelectionCommand(command)) {
-        if (rec.ViewMode >= 3 && rec.ViewMode <= 5) {
-          if (CompareViewKey) CompareViewKey(this, command);
-          return;
-        }
-        if (rec.ViewMode >= 6) {
-          if (PreviewViewKey) PreviewViewKey(this, command);
+        if (rec.ViewMode >= 3) {
+          // The comparison and print views move by their own rules; selection keys do nothing there.
+          const auto& viewKey = rec.ViewMode <= 5 ? CompareViewKey : PreviewViewKey;
+          if (viewKey && IsMovementCommand(command)) viewKey(this, command);
           return;
         }
         TKeyView view{PanelWidth(), topStart_};

@@ -266,6 +266,7 @@ TEST_F(EditorKeys, EscStopsWhatRunsAndHandsTheComparisonItsKeys) {
   StrucRec.ViewMode = 3;
   Press(Qt::Key_Down);
   Press(Qt::Key_End, Qt::ControlModifier);
+  Press(Qt::Key_Down, Qt::ShiftModifier);  // no selection there
   Press(Qt::Key_Escape);
   StrucRec.ViewMode = 0;
   CompareViewKey = nullptr;
