@@ -659,6 +659,11 @@ TPlace Before(TPlace p) { return {p.Line, p.Col - 1}; }
 // first row, else a stream from the caret's column.
 bool SelectVertical(TStrucRec& rec, bool down) {
   const bool wholeLines = CaretCell(rec) == 0 && rec.ViewShiftX == 0 && RowStartColumn(rec) == 0;
+  if (wholeLines && rec.ViewMode == 1) {
+    // A wrapped row of no line, or one marked only in part, takes no whole-line marking.
+    const Tbrif* b = CaretBrief(rec);
+    if (!b || (b->SelFrom != 0 && !(b->SelFrom == 1 && b->SelTo == -1))) return false;
+  }
   TPlace here, below;
   if (!down) {
     // The caret first moves up; the place it comes to is the one applied.

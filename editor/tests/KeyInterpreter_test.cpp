@@ -367,6 +367,11 @@ TEST(KeySelection, WrappedRowsCarryTheirColumnsAndRows) {
   Press(rec, view, VkDown, ssShift);
   ExpectSelection(rec, {1, 1, 0, 0, 0}, "wtx whole line");
   EXPECT_EQ(rec.SelLastRow, 2);
+  // A row marked only in part takes no whole-line marking.
+  Hold(rec, Wrapped, 1, 4, 1, 0, 2);
+  rec.SelFirstLine = rec.SelLastLine = 2, rec.SelFirstCol = rec.SelLastCol = 1, rec.SelKind = 2;
+  EXPECT_FALSE(Press(rec, view, VkDown, ssShift));
+  ExpectSelection(rec, {2, 2, 1, 1, 2}, "wtx row marked in part");
   // Shift+Right at a row's end goes on to the next row; at the end of line 1 onto "xy".
   Hold(rec, Wrapped, 1, 4, 1, 8, 1);
   Press(rec, view, VkRight, ssShift);
