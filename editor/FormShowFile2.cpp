@@ -562,6 +562,7 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::KeyPress && KeyPreview(watched, static_cast<QKeyEvent*>(event))) return true;
+  if (event->type() == QEvent::KeyRelease) lastKey_ = nullptr;
   if (watched == Panel2 && event->type() == QEvent::Resize) FormResize();
   if (event->type() == QEvent::ToolTip) {
     // Every hint of the window is translated when it is shown.

@@ -4,6 +4,7 @@
 // views through the renderer into a picture that the paint box shows, and turns the scroll bars,
 // the view and code-page commands, the timers and the help into calls on the engine.
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <string>
@@ -228,6 +229,9 @@ class TFormShowFile2 : public QMainWindow {
   void SwitchFileByKey(int step);
   void EscapeKey();
   void ShowAfterKey();
+  // The key press the interpreter saw last and where, so that it sees each press once.
+  const QEvent* lastKey_ = nullptr;
+  QPointer<QWidget> lastKeyWidget_;
 
   std::vector<QToolButton*> fileButtons_;
   std::vector<std::string> tabStops_;

@@ -22,13 +22,17 @@ std::function<void(TFormShowFile2*, KeyCommand)> PreviewViewKey;
 bool TFormShowFile2::KeyPreview(QObject* watched, QKeyEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
+  // A key the control did not take goes on to its parents: the interpreter has seen it already.
+  if (event == lastKey_ && lastKeyWidget_ && widget != lastKeyWidget_ && widget->isAncestorOf(lastKeyWidget_))
+    return false;
+  lastKey_ = event;
+  lastKeyWidget_ = widget;
   int key = VirtualKeyOfQt(event->key());
   if (key == 0) return false;
   const TShiftState shift = ShiftStateOfQt(event->modifiers(), QGuiApplication::mouseButtons());
-  if (key != VkNumLock && (IsNumLockOn() || PanelTab->isVisible() || KeyCommandOf(key, shift) == KeyCommand::None))
-    return false;  // the control with the focus has the key
   FormKeyDown(watched, key, shift);
-  return true;
+  // The interpreter clears the key it took; any other goes on to the control with the focus.
+  return key == 0;
 }
 
 void TFormShowFile2::FormKeyDown(QObject* sender, int& key, TShiftState shift) {
@@ -36,38 +40,41 @@ void TFormShowFile2::FormKeyDown(QObject* sender, int& key, TShiftState shift) {
   if (key == VkNumLock && shift == 0) {
     // Raw typing: the program's own flag, whatever the keyboard's light says.
     SetNumLockState(!IsNumLockOn());
+    key = 0;
     return;
   }
   if (IsNumLockOn() || PanelTab->isVisible()) return;
   const KeyCommand command = KeyCommandOf(key, shift);
   TStrucRec& rec = StrucRec;
   switch (command) {
-    case KeyCommand::None:
-      return;
     case KeyCommand::NextFile:
     case KeyCommand::PrevFile:
+      key = 0;
       SwitchFileByKey(command == KeyCommand::NextFile ? 1 : -1);
       break;
     case KeyCommand::Escape:
+      key = 0;
       EscapeKey();
       return;  // quiet
-    default:
-      if (IsMovementCommand(command) || IsSelectionCommand(command)) {
-        if (rec.ViewMode >= 3) {
-          // The comparison and print views move by their own rules; selection keys do nothing there.
-          const auto& viewKey = rec.ViewMode <= 5 ? CompareViewKey : PreviewViewKey;
-          if (viewKey && IsMovementCommand(command)) viewKey(this, command);
-          return;
-        }
-        TKeyView view{PanelWidth(), topStart_};
-        const bool done =
-            IsMovementCommand(command) ? RunMovementKey(rec, command, view) : RunSelectionKey(rec, command, view);
-        topStart_ = view.TopStart;
-        if (done) ShowAfterKey();
-        if (topStart_ != NoPos) indexTimer_->start();
+    default: {
+      // The editing, clipboard, marker and justification keys take their places here; until then
+      // they stay with the control that has the focus.
+      if (!IsMovementCommand(command) && !IsSelectionCommand(command)) return;
+      key = 0;
+      if (rec.ViewMode >= 3) {
+        // The comparison and print views move by their own rules; selection keys do nothing there.
+        const auto& viewKey = rec.ViewMode <= 5 ? CompareViewKey : PreviewViewKey;
+        if (viewKey && IsMovementCommand(command)) viewKey(this, command);
+        return;
       }
-      // The editing, clipboard, marker and justification keys take their places here.
+      TKeyView view{PanelWidth(), topStart_};
+      const bool done =
+          IsMovementCommand(command) ? RunMovementKey(rec, command, view) : RunSelectionKey(rec, command, view);
+      topStart_ = view.TopStart;
+      if (done) ShowAfterKey();
+      if (topStart_ != NoPos) indexTimer_->start();
       break;
+    }
   }
   // The common ending.
   ShowEditStatus();

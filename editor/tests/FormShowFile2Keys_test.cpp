@@ -138,10 +138,24 @@ TEST_F(EditorKeys, KeysReachTheInterpreterBeforeTheFocusedControl) {
   Press(Qt::Key_Down, Qt::NoModifier, w->sbVer);
   EXPECT_EQ(Row(), 1);
   EXPECT_EQ(w->sbVer->value(), bar);
-  // A synthetic key is a direct call with a key code and a modifier set.
+  // A synthetic key is a direct call with a key code and a modifier set; the interpreter clears
+  // the key it took, and leaves a key it has no command for to the control.
   int key = VkEnd;
   w->FormKeyDown(nullptr, key, ssCtrl);
   EXPECT_EQ(StrucRec.TopLine, 100 - StrucRec.ViewRows / 2);
+  EXPECT_EQ(key, 0);
+  for (int other : {int{VkDelete}, int{VkReturn}, int{'A'}}) {
+    key = other;
+    w->FormKeyDown(nullptr, key, 0);
+    EXPECT_EQ(key, other);
+  }
+  // The key the focused scroll bar does not take reaches the interpreter once.
+  const std::int64_t top = StrucRec.TopLine;
+  const int y = StrucRec.CaretY;
+  w->sbVer->setFocus();
+  Press(Qt::Key_Down, Qt::NoModifier, w->sbVer);
+  EXPECT_EQ(StrucRec.CaretY, y + StrucRec.RowHeight);
+  EXPECT_EQ(StrucRec.TopLine, top);
 }
 
 TEST_F(EditorKeys, SelectionKeysShowTheSizeAndTheInvertedCells) {
