@@ -26,7 +26,7 @@ std::string Lines(int n, const std::string& stem) {
   return text;
 }
 
-enum Fixture { Numbered30, Five, OneLine, Empty, LongLine, Wrapped, Binary100, Letters20 };
+enum Fixture { Numbered30, Five, OneLine, Empty, LongLine, Wrapped, Binary100, Binary96, Letters20 };
 
 std::string FixtureText(Fixture f) {
   switch (f) {
@@ -43,9 +43,10 @@ std::string FixtureText(Fixture f) {
     case Wrapped:
       // With rows of 8: line 1 takes rows 1 and 2, "xy" row 3, n1 .. n8 rows 4 to 11.
       return "abcdefghijklmnop\r\nxy\r\n" + Lines(8, "n");
-    case Binary100: {
+    case Binary100:
+    case Binary96: {
       std::string bytes;
-      for (int i = 0; i < 100; ++i) bytes += static_cast<char>(i * 7);
+      for (int i = 0; i < (f == Binary96 ? 96 : 100); ++i) bytes += static_cast<char>(i * 7);
       return bytes;
     }
     case Letters20:
@@ -202,6 +203,8 @@ TEST(KeyMovement, KeysAtTheEdgesOfTextAndWindow) {
       {"wtx pgup past the start", Wrapped, 1, 4, 3, 1, 1, 0, {{VkPrior}}, 1, 1, 1, 0},
       // HEX: 100 bytes, 16 a row.
       {"hex ctrl+end", Binary100, 2, 10, 0, E + 20, 3, 0, {{VkEnd, ssCtrl}}, 32, E + 7, 4, 0},
+      // A size of whole rows: the caret's row shows the last 16 bytes, not the empty row after them.
+      {"hex ctrl+end of whole rows", Binary96, 2, 4, 0, E + 20, 3, 0, {{VkEnd, ssCtrl}}, 64, E + 7, 1, 0},
       {"hex ctrl+end of a short file", Binary100, 2, 30, 0, E + 20, 3, 0, {{VkEnd, ssCtrl}}, 0, E + 7, 14, 0},
       {"hex ctrl+home", Binary100, 2, 4, 48, E + 20, 3, 0, {{VkHome, ssCtrl}}, 0, E + 7, 0, 0},
       {"hex home and end", Binary100, 2, 10, 0, E + 20, 2, 0, {{VkHome}}, 0, E + 7, 2, 0},
@@ -334,6 +337,20 @@ TEST(KeySelection, EdgesOfTheText) {
   EXPECT_FALSE(Press(rec, view, VkRight, ssShift));
   EXPECT_FALSE(Press(rec, view, VkRight, ssCtrl));
   EXPECT_EQ(rec.SelFirstLine, 0);
+  // Shift+Left at column 1 goes onto the last character of a long line before, the view shifted
+  // so that it stands in the window's left half.
+  Hold(rec, LongLine, 0, 10, 1, 0, 1);
+  EXPECT_TRUE(Press(rec, view, VkLeft, ssShift));
+  ExpectSelection(rec, {1, 1, 150, 150, 2}, "shift+left onto a long line");
+  EXPECT_EQ(rec.ViewShiftX, -1300);
+  EXPECT_EQ(rec.CaretX, 190);
+  EXPECT_EQ(rec.CaretY, 0);
+  // Shift+Right at the window's right edge shifts the view instead of moving the caret.
+  Hold(rec, LongLine, 0, 10, 1, 37, 0);
+  EXPECT_TRUE(Press(rec, view, VkRight, ssShift));
+  ExpectSelection(rec, {1, 1, 38, 38, 2}, "shift+right at the edge");
+  EXPECT_EQ(rec.ViewShiftX, -10);
+  EXPECT_EQ(rec.CaretX, 370);
   // The selected line at the window's last row scrolls, the view's top at the last line stops.
   Hold(rec, Five, 0, 10, 5, 0, 0);
   rec.SelBlockStarted = true;
