@@ -338,19 +338,25 @@ TEST(KeySelection, EdgesOfTheText) {
   EXPECT_FALSE(Press(rec, view, VkRight, ssCtrl));
   EXPECT_EQ(rec.SelFirstLine, 0);
   // Shift+Left at column 1 goes onto the last character of a long line before, the view shifted
-  // so that it stands in the window's left half.
-  Hold(rec, LongLine, 0, 10, 1, 0, 1);
-  EXPECT_TRUE(Press(rec, view, VkLeft, ssShift));
-  ExpectSelection(rec, {1, 1, 150, 150, 2}, "shift+left onto a long line");
-  EXPECT_EQ(rec.ViewShiftX, -1300);
-  EXPECT_EQ(rec.CaretX, 190);
-  EXPECT_EQ(rec.CaretY, 0);
-  // Shift+Right at the window's right edge shifts the view instead of moving the caret.
-  Hold(rec, LongLine, 0, 10, 1, 37, 0);
-  EXPECT_TRUE(Press(rec, view, VkRight, ssShift));
-  ExpectSelection(rec, {1, 1, 38, 38, 2}, "shift+right at the edge");
-  EXPECT_EQ(rec.ViewShiftX, -10);
-  EXPECT_EQ(rec.CaretX, 370);
+  // so that it stands in the window's left half; Shift+Right at the window's right edge shifts the
+  // view instead of moving the caret.
+  const struct {
+    const char* name;
+    int cell, row, key;
+    Sel want;
+    int shiftX, caretX, caretY;
+  } edges[] = {
+      {"shift+left onto a long line", 0, 1, VkLeft, {1, 1, 150, 150, 2}, -1300, 190, 0},
+      {"shift+right at the edge", 37, 0, VkRight, {1, 1, 38, 38, 2}, -10, 370, 0},
+  };
+  for (const auto& e : edges) {
+    Hold(rec, LongLine, 0, 10, 1, e.cell, e.row);
+    EXPECT_TRUE(Press(rec, view, e.key, ssShift)) << e.name;
+    ExpectSelection(rec, e.want, e.name);
+    EXPECT_EQ(rec.ViewShiftX, e.shiftX) << e.name;
+    EXPECT_EQ(rec.CaretX, e.caretX) << e.name;
+    EXPECT_EQ(rec.CaretY, e.caretY) << e.name;
+  }
   // The selected line at the window's last row scrolls, the view's top at the last line stops.
   Hold(rec, Five, 0, 10, 5, 0, 0);
   rec.SelBlockStarted = true;
