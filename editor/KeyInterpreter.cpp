@@ -140,6 +140,10 @@ namespace {
 
 int Rows(const TStrucRec& rec) { return std::max(rec.ViewRows, 1); }
 
+// True when no text stands under the caret for the keys that need text: TEX below the last
+// line, WTX on a row of no line, HEX on a row past the last byte, any view of an empty file.
+bool CaretOffText(const TStrucRec& rec);
+
 // The text column (from 1) under the TEX caret.
 TPos TexColumn(const TStrucRec& rec) { return (rec.CaretX - rec.ViewShiftX) / std::max(rec.CharWidth, 1) + 1; }
 
@@ -540,6 +544,8 @@ bool HexMovement(TStrucRec& rec, KeyCommand c) {
 
 }  // namespace
 
+namespace {
+
 bool CaretOffText(const TStrucRec& rec) {
   if (rec.CaretY < 0 || rec.Pieces.Size() == 0) return true;
   const int r = CaretRow(rec);
@@ -558,6 +564,8 @@ bool CaretOffText(const TStrucRec& rec) {
       return true;
   }
 }
+
+}  // namespace
 
 TPos LineStartBeforeEnd(const TStrucRec& rec, std::int64_t back) {
   const TPos size = rec.Pieces.Size();

@@ -112,9 +112,6 @@ struct TKeyView {
 // The caret's window row and column (cells, from 0).
 int CaretRow(const TStrucRec& rec);
 int CaretCell(const TStrucRec& rec);
-// True when no text stands under the caret: TEX below the last line, WTX on a row of no line,
-// HEX past the last byte or off the byte columns, and any view of an empty file.
-bool CaretOffText(const TStrucRec& rec);
 
 // Runs a movement command (Home ... PgDn, Ctrl/Alt+Home, Ctrl/Alt+End) in the view of
 // ViewMode 0, 1 or 2. The selection is cleared; the caret, TopLine, TopRow, HexTopOffset and
