@@ -121,15 +121,12 @@ void RegisterKorvixParts() {
   // The comparison views draw, scroll and take their keys in the editor window.
   RegisterCompareViews();
   // A comparison parks the editor's active file as the open files park it (its window button
-  // hidden with the others), and the editor's close ends the comparison first.
+  // hidden with the others).
   CompareParkFile = [] {
     if (FormShowFile2) FormShowFile2->ParkActiveFile();
   };
   CompareUnparkFile = [] {
     if (FormShowFile2) FormShowFile2->UnparkActiveFile();
-  };
-  CompareViewEscape = [](TFormShowFile2* form) {
-    if (CompareRec.Active) EndLineCompare(form);
   };
   // The launcher's local e-mail items open the e-mail window of the editor.
   OpenEMailWindow = [] { ShowFormSentEMail(); };

@@ -5,6 +5,9 @@
 //       the top, drawn from its offset before the lines are counted), beside tail -n 40; then
 //       the time the pass behind the open file takes to give it its number
 //   (3) the same in the HEX view (no line count needed)
+//   (4) the keys through FormKeyDown before the lines are counted: Ctrl+End to the painted last
+//       screen, PgUp and PgDn at the end (PgDn on the last page does nothing), PgDn in the
+//       middle and Ctrl+Home, each beside tail -n 40 or head -n 40
 // and what the open file adds to the window's resident memory (goal: under 64 MiB).
 //   KORVIX_BIG (default /work/corpus/big-1g.txt); build-bench/bench/EditorWindow_bench
 #include <QApplication>
@@ -57,6 +60,23 @@ int main(int argc, char** argv) {
   w->pbInfo->repaint();
   Row("(1) open to the first painted screen", Since(t), "head -n 40", Shell("head -n 40 '" + big + "' > /dev/null"));
   const double opened = ResidentMiB();
+
+  // The keys, while the pass behind the open file has counted only the first lines.
+  const auto key = [w](const char* what, int code, TShiftState shift, const char* tool, const std::string& cmd) {
+    auto k = Clock::now();
+    int c = code;
+    w->FormKeyDown(nullptr, c, shift);
+    w->pbInfo->repaint();
+    Row(what, Since(k), tool, Shell(cmd));
+  };
+  const std::string tail = "tail -n 40 '" + big + "' > /dev/null", head = "head -n 40 '" + big + "' > /dev/null";
+  key("(4) Ctrl+End to the painted last screen", VkEnd, ssCtrl, "tail -n 40", tail);
+  key("    PgUp at the end", VkPrior, 0, "tail -n 40", tail);
+  key("    PgDn at the end", VkNext, 0, "tail -n 40", tail);
+  key("    PgDn on the last page (nothing)", VkNext, 0, "tail -n 40", tail);
+  key("    Ctrl+Home", VkHome, ssCtrl, "head -n 40", head);
+  key("    PgDn in the middle of the counted lines", VkNext, 0, "head -n 40", head);
+  std::printf("    counted %lld lines so far\n", static_cast<long long>(StrucRec.LineCount));
 
   t = Clock::now();
   w->sbVerScroll(ScrollCode::ThumbReleased, w->sbVer->maximum());

@@ -9,6 +9,7 @@
 
 #include "compare/LineCompare.h"
 #include "editor/FormShowFile2.h"
+#include "editor/KeyInterpreter.h"
 #include "editor/ViewRenderer.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -69,7 +70,7 @@ class TCompareKeys : public QObject {
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     if (mods != Qt::NoModifier && mods != Qt::ControlModifier) return false;
-    return CompareViewKey(FormShowFile2, key->key(), mods == Qt::ControlModifier);
+    return CompareLineViewKey(FormShowFile2, key->key(), mods == Qt::ControlModifier);
   }
 };
 
@@ -163,7 +164,7 @@ bool EndLineCompare(TFormShowFile2* form) {
   return true;
 }
 
-bool CompareViewKey(TFormShowFile2* form, int key, bool ctrl) {
+bool CompareLineViewKey(TFormShowFile2* form, int key, bool ctrl) {
   TStrucRec& rec = StrucRec;
   const int cw = std::max(rec.CharWidth, 1), rh = std::max(rec.RowHeight, 1);
   const int row = rec.CaretY / rh;
@@ -233,6 +234,32 @@ bool CompareViewKey(TFormShowFile2* form, int key, bool ctrl) {
 }
 
 void RegisterCompareViews() {
+  // Esc in view mode 3, also when the editor is closed during a comparison: the comparison ends
+  // first (asking about modified compared files) and the parked file comes back.
+  CompareViewEscape = [](TFormShowFile2* form) {
+    if (CompareRec.Active) EndLineCompare(form);
+  };
+  // The editor's key interpreter hands the movement keys of view mode 3 over as commands.
+  CompareViewKey = [](TFormShowFile2* form, KeyCommand c) {
+    if (StrucRec.ViewMode != 3 || !CompareRec.Active) return;
+    struct Key {
+      KeyCommand command;
+      int key;
+      bool ctrl;
+    };
+    static const Key keys[] = {
+        {KeyCommand::CtrlHome, Qt::Key_Home, true}, {KeyCommand::CtrlEnd, Qt::Key_End, true},
+        {KeyCommand::Home, Qt::Key_Home, false},    {KeyCommand::End, Qt::Key_End, false},
+        {KeyCommand::PageUp, Qt::Key_PageUp, false}, {KeyCommand::PageDown, Qt::Key_PageDown, false},
+        {KeyCommand::Up, Qt::Key_Up, false},        {KeyCommand::Down, Qt::Key_Down, false},
+        {KeyCommand::Left, Qt::Key_Left, false},    {KeyCommand::Right, Qt::Key_Right, false},
+    };
+    for (const Key& k : keys)
+      if (k.command == c) {
+        CompareLineViewKey(form, k.key, k.ctrl);
+        return;
+      }
+  };
   CompareViewDraw = [](TFormShowFile2* form) {
     if (StrucRec.ViewMode != 3 || !CompareRec.Active) return;
     QImage& image = form->Renderer().Image();

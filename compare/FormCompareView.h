@@ -33,7 +33,7 @@ bool StartLineCompare(TFormShowFile2* form, const std::string& name1, const std:
 bool EndLineCompare(TFormShowFile2* form);
 // A key of view mode 3: PgDn, PgUp, Ctrl+Home, Ctrl+End, Up on row 0, Down on the last row,
 // Home, End, Left, Right and Esc. True when the key was the comparison's.
-bool CompareViewKey(TFormShowFile2* form, int key, bool ctrl);
+bool CompareLineViewKey(TFormShowFile2* form, int key, bool ctrl);
 
 // Fills the editor's comparison slots (called once at start-up).
 void RegisterCompareViews();

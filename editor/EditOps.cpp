@@ -338,7 +338,9 @@ void MeasureSelection(const TStrucRec& rec, std::int64_t& chars, std::int64_t& l
     LineSpan l;
     if (!GetLine(rec, n, l)) break;
     if (rec.SelKind == 2) {
-      chars += std::max<TPos>(0, std::min(rec.SelLastCol, l.textLen) - std::max<TPos>(1, rec.SelFirstCol) + 1);
+      // A block whose last column is -1 goes to the end of each line.
+      const TPos last = rec.SelLastCol == -1 ? l.textLen : std::min(rec.SelLastCol, l.textLen);
+      chars += std::max<TPos>(0, last - std::max<TPos>(1, rec.SelFirstCol) + 1);
       continue;
     }
     TPos from = n == rec.SelFirstLine ? std::max<TPos>(1, rec.SelFirstCol) : 1;

@@ -563,6 +563,8 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
     EscPressed = true;
     return true;
   }
+  if (event->type() == QEvent::KeyPress && KeyPreview(watched, static_cast<QKeyEvent*>(event))) return true;
+  if (event->type() == QEvent::KeyRelease) lastKey_ = nullptr;
   if (watched == Panel2 && event->type() == QEvent::Resize) FormResize();
   if (event->type() == QEvent::ToolTip) {
     // Every hint of the window is translated when it is shown.
@@ -681,17 +683,7 @@ void TFormShowFile2::IndexSlice() {
   ShowEditStatus();
 }
 
-void TFormShowFile2::ResolveTopStart() {
-  if (topStart_ == NoPos) return;
-  TStrucRec& rec = StrucRec;
-  while (!rec.Pieces.Indexed() && rec.Pieces.IndexedTo() <= topStart_) AdvanceIndex(rec, 16 << 20);
-  TLineInfo info;
-  if (rec.Pieces.LineAt(topStart_, info) && info.Line != NoLine) {
-    rec.TopLine = info.Line;
-    rec.TopLinePiece = info.FirstPiece;
-  }
-  topStart_ = NoPos;
-}
+void TFormShowFile2::ResolveTopStart() { ::ResolveTopStart(StrucRec, topStart_); }
 
 void TFormShowFile2::EnsureIndexedTo(std::int64_t line) {
   TStrucRec& rec = StrucRec;

@@ -4,11 +4,13 @@
 // views through the renderer into a picture that the paint box shows, and turns the scroll bars,
 // the view and code-page commands, the timers and the help into calls on the engine.
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "editor/KeyInterpreter.h"
 #include "editor/ViewRenderer.h"
 #include "editor/ViewText.h"
 
@@ -19,6 +21,7 @@ struct Tldfile;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QKeyEvent;
 class QProgressBar;
 class QScrollArea;
 class QScrollBar;
@@ -169,6 +172,12 @@ class TFormShowFile2 : public QMainWindow {
   void SaveEditorSettings();
   // The button of a file window (by its index in FileWinList); null when none.
   QToolButton* FileButton(int index) const;
+  // ---- Keys (FormShowFile2Keys.cpp) ----
+  // The one key interpreter: every key press of the window reaches it before the control with
+  // the focus, and menus, the function-key panel, the mouse and other windows call it directly
+  // with a key code and a modifier set. The handler may rewrite key.
+  void FormKeyDown(QObject* sender, int& key, TShiftState shift);
+
   // The editor's resources were released: the window closes without further questions.
   bool Released() const { return released_; }
   // Whether the caret overlay is in its shown phase.
@@ -219,6 +228,15 @@ class TFormShowFile2 : public QMainWindow {
   void CloseWithoutQuestion(int index);
   bool ReleaseEditor();
 
+  // Keys.
+  bool KeyPreview(QObject* watched, QKeyEvent* event);
+  void SwitchFileByKey(int step);
+  void EscapeKey();
+  void ShowAfterKey();
+  // The key press the interpreter saw last and where, so that it sees each press once.
+  const QEvent* lastKey_ = nullptr;
+  QPointer<QWidget> lastKeyWidget_;
+
   std::vector<QToolButton*> fileButtons_;
   std::vector<std::string> tabStops_;
   bool released_ = false;
@@ -254,6 +272,10 @@ extern std::function<void(TFormShowFile2*)> CompareViewEscape;
 extern std::function<void(TFormShowFile2*)> PreviewViewEscape;
 extern std::function<void(TFormShowFile2*)> CompareRerun;
 extern std::function<bool()> CompareDialogExists;
+// The movement keys of the comparison views (3 to 5) and of the print views (6, 7), which their
+// subsystems fill; unset, those keys do nothing there.
+extern std::function<void(TFormShowFile2*, KeyCommand)> CompareViewKey;
+extern std::function<void(TFormShowFile2*, KeyCommand)> PreviewViewKey;
 // The search dialog after every open: "Дальше" off, its tables emptied and not ready.
 extern std::function<void()> SearchDialogAfterOpen;
 // A search or comparison protocol was written (asked about when the editor closes).
