@@ -424,9 +424,13 @@ Next Session::Summary() {
       TStatis& s = e_.Statistics[static_cast<size_t>(e_.StatisIndex)];
       bool irregular = false, noEnd = false;
       const std::string file = CurrentFile();
+      // A file left as it was has the line count its start took (bytes, not UTF-16 units, and
+      // not the editor's text): it is not read again.
+      const bool countKnown = !e_.FileChanged && !e_.InputUtf16 && !e_.EditorDriven;
       const std::int64_t lines = std::max<std::int64_t>(
-          RunInputImage.Holds(file) ? CountTextLines(RunInputImage.Bytes(), irregular, noEnd)
-                                    : CountFileLines(file, irregular, noEnd),
+          countKnown                    ? e_.FileLineCount
+          : RunInputImage.Holds(file) ? CountTextLines(RunInputImage.Bytes(), irregular, noEnd)
+                                      : CountFileLines(file, irregular, noEnd),
           0);
       if (e_.FileChanged) {
         ++s.ChangedFiles;
