@@ -153,6 +153,14 @@ class TFormShowFile2 : public QMainWindow {
   void hmReldClick();
   void hmDelClick();
   void hmFileOptnClick();
+  // ---- Showing the format resource, its exports, the symbol tables (FormShowFile2Show.cpp) ----
+  QMenu* hmServiceMenu = nullptr;
+  void hmShowFmtKorvixClick();
+  void hmShowFtmWordClick();
+  void hmShowFileWebClick();
+  void hmSaveAsRtfClick();
+  void hmSaveAsHtmClick();
+  void aSSHExecute();
   // The viewer mode: the editing commands off, and on again.
   void DisableEditCommands();
   void EnableEditCommands();
@@ -201,6 +209,9 @@ class TFormShowFile2 : public QMainWindow {
   int PanelHeight() const;
   // Open files.
   void CreateFileMenu();
+  void CreateShowCommands();
+  void SaveAsExport(bool html);
+  void RunShowCommand(const std::function<bool(const std::string&, std::string&)>& command);
   bool OpenOneFile(int code);
   void LayoutFileButtons();
   void SetActiveWindow(int index);
@@ -256,6 +267,19 @@ extern std::function<void()> SearchDialogAfterOpen;
 extern bool ProtocolCreated;
 // The search and replace reloads the active file from its rewritten copy.
 extern bool ReloadAfterReplace;
+
+// What the commands of FormShowFile2Show.cpp call (the active file's name; status receives the
+// text of status panel 4, empty to clear it; true when the file was written or shown). Unset,
+// the command does nothing.
+// "Сохранить как Rtf ..." (html false) and "Сохранить как Htm ...".
+extern std::function<bool(const std::string& file, bool html, std::string& status)> SaveFormatResourceAs;
+// "Показать файл/формат-ресурс в Word": the file, or its RTF or HTML export, in the desktop's
+// application for it.
+extern std::function<bool(const std::string& file, std::string& status)> ShowFormatResourceInWord;
+// "Показать файл в WebBrowser": the file, or its HTML export, in the web view.
+extern std::function<bool(const std::string& file, std::string& status)> ShowFileInWebBrowser;
+// "Таблицы спецсимволов HTML": the symbol tables, modally; the codes go to the clipboard.
+extern std::function<void()> ShowSymbolTablesWindow;
 
 // The file editor if it exists.
 extern TFormShowFile2* FormShowFile2;
