@@ -4,8 +4,11 @@
 // that of its "Korvix.ini".
 // Usage: korvix_window_shot WINDOW picture.png [page]
 //   WINDOW: pageblock (page 0..5 of the page block), lists, dirmanager, stepdialog, outdir,
-//   changedfiles, editor.
+//   changedfiles, editor, symbols (page: the table, three symbols collected), codepages,
+//   webbrowser (a format resource's HTML export).
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -16,12 +19,18 @@
 
 #include "app/Registration.h"
 #include "editor/FormShowFile2.h"
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/Startup.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowSlots.h"
 #include "lists/FormDirFileOper.h"
 #include "lists/FormUpdateFile.h"
+#include "markup/FormDemoBrowser.h"
+#include "markup/FormDemoCodeBrowser.h"
+#include "markup/FormDemoSSHBrowser.h"
+#include "markup/MarkupExport.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
@@ -33,6 +42,30 @@ namespace {
 bool ShowWindow(const std::string& name, int page) {
   if (name == "editor") {
     ShowFileEditorWindow();
+    return true;
+  }
+  if (name == "symbols") {
+    TFormDemoSSHBrowser* w = GetFormDemoSSHBrowser();
+    w->show();
+    w->cmbTab->setCurrentIndex(page >= 0 && page < w->cmbTab->count() ? page : 0);
+    w->cmbTabChange();
+    for (int k = 0; k < 3 && k < static_cast<int>(w->SymbolLinks.size()); ++k) w->SymbolClick(k);
+    if (!w->cbLine->isChecked()) w->cbLine->click();
+    return true;
+  }
+  if (name == "codepages") {
+    GetFormDemoCodeBrowser()->show();
+    return true;
+  }
+  if (name == "webbrowser") {
+    const std::string source = ProgramFile("shot.txt");
+    if (!WriteFileAtomic(source, "[h]Показ формат-ресурса\r\n[p]Текст с [b]жирным[/b], [i]курсивом[/i] и "
+                                 "[u]подчеркиванием[/u].\r\n[l](1)\r\n[li]Первый пункт\r\n[li]Второй пункт\r\n[/l]\r\n") ||
+        !ExportMarkupFile(source, ProgramFile("_tmp.htm"), true))
+      return false;
+    TFormDemoBrowser* w = GetFormDemoBrowser();
+    w->Navigate(ProgramFile("_tmp.htm"));
+    w->show();
     return true;
   }
   TFormComplexEdit* block = GetFormComplexEdit();
