@@ -1,5 +1,7 @@
 #include "markup/MarkupCommands.h"
 
+#include <filesystem>
+
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -37,6 +39,9 @@ std::string ShownFile(const std::string& activeFile, bool asIs, bool html, std::
   if (asIs) return activeFile;
   const std::string work = ProgramFile(html ? "_tmp.htm" : "_tmp.rtf");
   if (!ExportMarkupFile(activeFile, work, html)) {
+    // What was written up to the error is no document to show later.
+    std::error_code ec;
+    std::filesystem::remove(ToFsPath(work), ec);
     status = TranslateStr("Ошибка доступа к данным");
     return std::string();
   }

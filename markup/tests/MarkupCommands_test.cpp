@@ -386,6 +386,7 @@ TEST_F(ShowMarkup, WithoutAnApplicationOrAnExportNothingIsShown) {
   TestUi().answers.push_back(UiAnswer::No);
   EXPECT_FALSE(ShowMarkupInWord(broken, status));
   EXPECT_EQ(status, "Ошибка доступа к данным");
+  EXPECT_FALSE(FileExists(ProgramFile("_tmp.htm")));
   EXPECT_FALSE(ShowMarkupInBrowser(broken, status));
   EXPECT_EQ(status, "Ошибка доступа к данным");
   EXPECT_TRUE(handed.empty());
