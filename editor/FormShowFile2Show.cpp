@@ -70,6 +70,14 @@ void TFormShowFile2::hmShowFmtKorvixClick() {
   // itself, the command only shows it again.
   const std::string copy = ProgramFile("_tmp.txt");
   if (CanonicalFilePath(file) != CanonicalFilePath(copy)) {
+    // A window of the copy with unsaved edits would go on showing them instead of the new copy,
+    // and saving them would write over it.
+    const int open = FindFileWindow(CanonicalFilePath(copy));
+    if (open >= 0 && FileWinList[static_cast<size_t>(open)]->Visible &&
+        FileWinList[static_cast<size_t>(open)]->State.Modified) {
+      Warn("Файл _tmp.txt открыт и изменен: сохраните или закройте его");
+      return;
+    }
     std::error_code ec;
     if (!FileExists(file) || !CopyFileSafely(ToFsPath(file), ToFsPath(copy), ec)) {
       SetPanelText(4, Tr("Ошибка доступа к данным"));

@@ -104,6 +104,26 @@ TEST_F(FormatShowWiring, CtrlTShowsACopyOfTheFileInTheEditor) {
   ASSERT_TRUE(ReadWholeFile(copy, bytes));
   EXPECT_EQ(bytes, text);
   EXPECT_EQ(OpenFileCount, 2);
+  // A copy open with unsaved edits is neither written over nor shown stale.
+  StrucRec.Modified = true;
+  ASSERT_TRUE(OpenFileInEditor(source, false));
+  const std::string changed = "[p]Другой\r\n";
+  ASSERT_TRUE(WriteFileAtomic(source, changed));
+  TestUi().Clear();
+  Press(e, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Файл _tmp.txt открыт и изменен: сохраните или закройте его"});
+  EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(source));
+  ASSERT_TRUE(ReadWholeFile(copy, bytes));
+  EXPECT_EQ(bytes, text);
+  // Once it is closed the command copies again.
+  ASSERT_TRUE(OpenFileInEditor(copy, false));
+  StrucRec.Modified = false;
+  e->hmClseClick();
+  ASSERT_TRUE(OpenFileInEditor(source, false));
+  Press(e, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(StrucRec.FileName, copy);
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), changed);
   // A file gone from the disk is not copied.
   ASSERT_TRUE(OpenFileInEditor(source, false));
   std::error_code ec;
