@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QSpinBox>
 
 #include "context/BlockServices.h"
@@ -17,6 +18,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/WindowSlots.h"
 #include "foundation/SharedState.h"
+#include "lists/Associations.h"
 #include "lists/FileLists.h"
 #include "lists/FileOperWindows.h"
 #include "lists/FormCallWinExec.h"
@@ -26,7 +28,10 @@
 #include "lists/FormUpdateFile.h"
 #include "lists/ListScript.h"
 #include "lists/ListWindows.h"
+#include "markup/FormDemoCodeBrowser.h"
+#include "markup/FormDemoSSHBrowser.h"
 #include "markup/FormUTable.h"
+#include "markup/MarkupCommands.h"
 #include "markup/MarkupPictures.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditScript.h"
@@ -64,6 +69,24 @@ void ShowNumberRow(int row, int base, const std::string& input, bool ok, const s
   if (row == 10 && page->seInpNum10) page->seInpNum10->setValue(base);
   page->ShowPageStatus(5, ok ? std::string() : text);
   if (ok) page->edOutCnst[i]->setText(ToQt(text));
+}
+
+// A reference window shown modally once: closed with mrAbort afterwards, which frees it.
+template <class W>
+void ShowModalOnce(W* window) {
+  window->exec();
+  window->done(mrAbort);
+}
+
+// A document started with the program the desktop associates with its type.
+bool OpenWithAssociatedProgram(const std::string& file) {
+  const TAssociation found = AssociationLookup(file, std::string());
+  if (found.Code <= 32) return false;
+  const std::vector<std::string> argv = AssociatedArgv(found, {}, file);
+  if (argv.empty()) return false;
+  QStringList args;
+  for (size_t i = 1; i < argv.size(); ++i) args << ToQt(argv[i]);
+  return QProcess::startDetached(ToQt(argv.front()), args);
 }
 
 // What a replayed script has set for the file lists: the dialogs' blocks (the list tab's values
@@ -160,6 +183,14 @@ void RegisterKorvixParts() {
   // The editor's "&Таблица" opens the table editor; the editor closing itself closes it for good.
   ShowTableEditorWindow = []() -> QWidget* { return Raise(GetFormUTable()); };
   CloseTableEditorWindow = CloseFormUTable;
+  // The editor's exports and shows of its format resource, and its symbol tables; the page
+  // block's code-page registry. Shown documents go to the desktop's application for their type.
+  SaveFormatResourceAs = SaveMarkupAs;
+  ShowFormatResourceInWord = ShowMarkupInWord;
+  ShowFileInWebBrowser = ShowMarkupInBrowser;
+  OpenShownDocument = OpenWithAssociatedProgram;
+  ShowSymbolTablesWindow = [] { ShowModalOnce(GetFormDemoSSHBrowser()); };
+  ShowCodePageRegistry = [] { ShowModalOnce(GetFormDemoCodeBrowser()); };
   // The RTF export embeds pictures through Qt's image plugins.
   ReadExportPicture = ReadPictureForExport;
   // The context tables of every window open the pick-a-symbol windows of the context language.

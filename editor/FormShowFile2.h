@@ -158,6 +158,14 @@ class TFormShowFile2 : public QMainWindow {
   void hmReldClick();
   void hmDelClick();
   void hmFileOptnClick();
+  // ---- Showing the format resource, its exports, the symbol tables (FormShowFile2Show.cpp) ----
+  QMenu* hmServiceMenu = nullptr;
+  void hmShowFmtKorvixClick();
+  void hmShowFtmWordClick();
+  void hmShowFileWebClick();
+  void hmSaveAsRtfClick();
+  void hmSaveAsHtmClick();
+  void aSSHExecute();
   // The viewer mode: the editing commands off, and on again.
   void DisableEditCommands();
   void EnableEditCommands();
@@ -214,6 +222,11 @@ class TFormShowFile2 : public QMainWindow {
   void CreateFileMenu();
   // The menu "Се&рвис" with the language tools (FormShowFile2Tools.cpp).
   void CreateToolsMenu();
+  void CreateShowCommands();
+  void SaveAsExport(bool html);
+  void RunShowCommand(const std::function<bool(const std::string&, std::string&)>& command);
+  // The menu "Се&рвис", made by the first command that puts an item into it.
+  QMenu* ServiceMenu();
   bool OpenOneFile(int code);
   void LayoutFileButtons();
   void SetActiveWindow(int index);
@@ -284,6 +297,19 @@ extern bool ProtocolCreated;
 extern bool ReloadAfterReplace;
 // Draws the comparison view of ViewMode 3 to 5 into the renderer's picture.
 extern std::function<void(TFormShowFile2*)> CompareViewDraw;
+
+// What the commands of FormShowFile2Show.cpp call (the active file's name; status receives the
+// text of status panel 4, empty to clear it; true when the file was written or shown). Unset,
+// the command does nothing.
+// "Сохранить как Rtf ..." (html false) and "Сохранить как Htm ...".
+extern std::function<bool(const std::string& file, bool html, std::string& status)> SaveFormatResourceAs;
+// "Показать файл/формат-ресурс в Word": the file, or its RTF or HTML export, in the desktop's
+// application for it.
+extern std::function<bool(const std::string& file, std::string& status)> ShowFormatResourceInWord;
+// "Показать файл в WebBrowser": the file, or its HTML export, in the web view.
+extern std::function<bool(const std::string& file, std::string& status)> ShowFileInWebBrowser;
+// "Таблицы спецсимволов HTML": the symbol tables, modally; the codes go to the clipboard.
+extern std::function<void()> ShowSymbolTablesWindow;
 
 // The file editor if it exists.
 extern TFormShowFile2* FormShowFile2;

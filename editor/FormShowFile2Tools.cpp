@@ -9,11 +9,18 @@
 #include "editor/FormTranslateText.h"
 #include "foundation/TextBoundary.h"
 
+QMenu* TFormShowFile2::ServiceMenu() {
+  if (!hmServiceMenu) {
+    hmServiceMenu = new QMenu(ToQt("Се&рвис"), this);
+    hmServiceMenu->setObjectName(QStringLiteral("hmServiceMenu"));
+    // Stands before "Помощь", which is the last item of the bar.
+    menuBar()->insertMenu(hmHelpMenu, hmServiceMenu);
+  }
+  return hmServiceMenu;
+}
+
 void TFormShowFile2::CreateToolsMenu() {
-  auto* tools = new QMenu(ToQt("Се&рвис"), this);
-  tools->setObjectName(QStringLiteral("hmServMenu"));
-  // Stands before "Помощь", which is the last item of the bar.
-  menuBar()->insertMenu(hmHelpMenu, tools);
+  QMenu* tools = ServiceMenu();
   QAction* translate = tools->addAction(ToQt("Перевод текста на другие языки"));
   translate->setObjectName(QStringLiteral("hmTranslate"));
   translate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F5));

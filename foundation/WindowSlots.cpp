@@ -6,3 +6,4 @@ std::function<bool()> FileEditorOpen;
 std::function<void()> ShowDirectoryManager;
 std::function<QWidget*()> ShowTableEditorWindow;
 std::function<void()> CloseTableEditorWindow;
+std::function<void()> ShowCodePageRegistry;

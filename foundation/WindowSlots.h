@@ -25,3 +25,6 @@ extern std::function<QWidget*()> ShowTableEditorWindow;
 // The editor closing itself closes the table editor for good (it asks to save a changed table
 // first). Unset, or no table editor open: nothing happens.
 extern std::function<void()> CloseTableEditorWindow;
+// The page block's "Реестр кодов": shows the code-page registry modally and frees it when the
+// user closed it. Unset: the registry is not in the program and nothing happens.
+extern std::function<void()> ShowCodePageRegistry;

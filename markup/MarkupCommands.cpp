@@ -1,13 +1,21 @@
 #include "markup/MarkupCommands.h"
 
+#include <filesystem>
+
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/Messages.h"
 #include "foundation/Translate.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
+#include "markup/FormDemoBrowser.h"
 #include "markup/MarkupExport.h"
+
+std::function<bool(const std::string&)> OpenShownDocument;
 
 namespace {
 
@@ -23,6 +31,25 @@ std::string WithExtension(const std::string& file, const std::string& extension)
   const std::string ext = ExtensionOf(file);
   return file.substr(0, file.size() - ext.size()) + extension;
 }
+
+// The file to show: the active file when its extension begins with one of the shown kinds,
+// else its export to the program folder's work file of that kind (empty after a failed export,
+// with status set).
+std::string ShownFile(const std::string& activeFile, bool asIs, bool html, std::string& status) {
+  if (asIs) return activeFile;
+  const std::string work = ProgramFile(html ? "_tmp.htm" : "_tmp.rtf");
+  if (!ExportMarkupFile(activeFile, work, html)) {
+    // What was written up to the error is no document to show later.
+    std::error_code ec;
+    std::filesystem::remove(ToFsPath(work), ec);
+    status = TranslateStr("Ошибка доступа к данным");
+    return std::string();
+  }
+  status.clear();
+  return work;
+}
+
+bool ExtensionBegins(const std::string& file, const char* start) { return ExtensionOf(file).rfind(start, 0) == 0; }
 
 }  // namespace
 
@@ -55,5 +82,45 @@ bool SaveMarkupAs(const std::string& activeFile, bool html, std::string& status)
   }
   status = TranslateStr("Файл ") + LowerCaseRu(ShortenPath(file, 30)) + TranslateStr(" создан");
   if (OpenFileInEditor) OpenFileInEditor(file, false);
+  return true;
+}
+
+bool ShowMarkupInWord(const std::string& activeFile, std::string& status) {
+  status.clear();
+  if (activeFile.empty()) {
+    ShowMsg(TranslateStr("Нет файла показа"), 1);
+    return false;
+  }
+  const bool asIs = ExtensionBegins(activeFile, ".rtf") || ExtensionBegins(activeFile, ".htm");
+  bool html = ExtensionBegins(activeFile, ".htm");
+  if (!asIs) {
+    const UiAnswer a = Ui().Ask(TranslateStr("Выберите расширение для файла показа:") + "\r\n" +
+                                    TranslateStr("     .RTF - Yes,    .HTM - No,      Exit - Cancel"),
+                                std::string(), BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+    if (a != UiAnswer::Yes && a != UiAnswer::No) return false;
+    html = a == UiAnswer::No;
+  }
+  const std::string file = ShownFile(activeFile, asIs, html, status);
+  if (file.empty()) return false;
+  if (OpenShownDocument && OpenShownDocument(file)) return true;
+  Ui().Message(MsgKind::Info, TranslateStr("Нет приложения для показа файла; он записан в файл") + "\r\n" + file,
+               std::string());
+  return false;
+}
+
+bool ShowMarkupInBrowser(const std::string& activeFile, std::string& status) {
+  status.clear();
+  if (activeFile.empty()) {
+    ShowMsg(TranslateStr("Нет файла показа"), 1);
+    return false;
+  }
+  const std::string file = ShownFile(activeFile, ExtensionBegins(activeFile, ".htm"), true, status);
+  if (file.empty()) return false;
+  // The window is made for this one showing and freed after it.
+  TFormDemoBrowser* browser = GetFormDemoBrowser();
+  browser->setWindowTitle(ToQt(TranslateStr("WebBrowser")));
+  browser->Navigate(file);
+  browser->exec();
+  browser->done(mrAbort);
   return true;
 }

@@ -298,6 +298,8 @@ class TFormComplexEdit : public QWidget {
   void bbTestClick();
   void bbUpdateFile1Click();
   void bbShowProt_3Click();
+  // "Реестр кодов": the code-page registry, to look up the number of a "CP_..._" item.
+  void bbListCodeClick();
   void bbRetClick();
   void bbClearClick();
   void bbPatClearClick();

@@ -147,6 +147,7 @@ void TFormComplexEdit::BuildReplacePage(int p) {
                          0, false);
     bbListCode = Button(gbInp, "bbListCode", "Реестр кодов");
     bbListCode->hide();
+    connect(bbListCode, &QPushButton::clicked, this, &TFormComplexEdit::bbListCodeClick);
     gi->addWidget(cbTabuse_1, 5, 0, 1, 2);
     gi->addWidget(bbTabuse_1, 6, 0, 1, 3);
     gi->addWidget(lbInpCode_1, 7, 0);
@@ -617,6 +618,10 @@ void CodePageCloseUp(QComboBox* box, int byNumber, const QComboBox* other, int o
 void TFormComplexEdit::cmbInpcode_1CloseUp() { CodePageCloseUp(cmbInpcode_1, 9, cmbOutcode_1, 12, bbListCode); }
 
 void TFormComplexEdit::cmbOutcode_1CloseUp() { CodePageCloseUp(cmbOutcode_1, 12, cmbInpcode_1, 9, bbListCode); }
+
+void TFormComplexEdit::bbListCodeClick() {
+  if (ShowCodePageRegistry) ShowCodePageRegistry();
+}
 
 // ---- Page 3 ----
 

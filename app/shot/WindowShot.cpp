@@ -7,9 +7,12 @@
 //   changedfiles, editor, fileprogress (a copy's progress window over the directory manager),
 //   specparams (tab 0..3 of the typeset parameters, as the editor opens it; tab 4..7: tab 0..3
 //   as the viewer opens it), pagerange (the page-range dialog for 12 pages with a range chosen),
-//   translate, email (the last two over the editor, the e-mail window with its settings open).
+//   translate, email (the last two over the editor, the e-mail window with its settings open),
+//   symbols (page: the table, three symbols collected), codepages, webbrowser (a format
+//   resource's HTML export).
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -23,6 +26,8 @@
 #include "editor/FormShowFile2.h"
 #include "foundation/FormFileProgress.h"
 #include "editor/FormTranslateText.h"
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/ShellFileOperation.h"
 #include "foundation/Startup.h"
@@ -31,6 +36,10 @@
 #include "foundation/WindowSlots.h"
 #include "lists/FormDirFileOper.h"
 #include "lists/FormUpdateFile.h"
+#include "markup/FormDemoBrowser.h"
+#include "markup/FormDemoCodeBrowser.h"
+#include "markup/FormDemoSSHBrowser.h"
+#include "markup/MarkupExport.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
@@ -83,6 +92,30 @@ bool ShowWindow(const std::string& name, int page) {
     w->SetPageCount(12);
     w->show();
     w->rgSelectSpan->SetItemIndex(1);
+    return true;
+  }
+  if (name == "symbols") {
+    TFormDemoSSHBrowser* w = GetFormDemoSSHBrowser();
+    w->show();
+    w->cmbTab->setCurrentIndex(page >= 0 && page < w->cmbTab->count() ? page : 0);
+    w->cmbTabChange();
+    for (int k = 0; k < 3 && k < static_cast<int>(w->SymbolLinks.size()); ++k) w->SymbolClick(k);
+    if (!w->cbLine->isChecked()) w->cbLine->click();
+    return true;
+  }
+  if (name == "codepages") {
+    GetFormDemoCodeBrowser()->show();
+    return true;
+  }
+  if (name == "webbrowser") {
+    const std::string source = ProgramFile("shot.txt");
+    if (!WriteFileAtomic(source, "[h]Показ формат-ресурса\r\n[p]Текст с [b]жирным[/b], [i]курсивом[/i] и "
+                                 "[u]подчеркиванием[/u].\r\n[l](1)\r\n[li]Первый пункт\r\n[li]Второй пункт\r\n[/l]\r\n") ||
+        !ExportMarkupFile(source, ProgramFile("_tmp.htm"), true))
+      return false;
+    TFormDemoBrowser* w = GetFormDemoBrowser();
+    w->Navigate(ProgramFile("_tmp.htm"));
+    w->show();
     return true;
   }
   TFormComplexEdit* block = GetFormComplexEdit();

@@ -3,7 +3,11 @@
 // Also the editor's two "Сохранить как" commands.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QStatusBar>
 #include <QStringDecoder>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,6 +22,10 @@
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/testing/ModalDriver.h"
+#include "markup/FormDemoBrowser.h"
 #include "markup/MarkupCommands.h"
 #include "markup/MarkupExport.h"
 #include "markup/TableFile.h"
@@ -300,6 +308,138 @@ TEST_F(SaveMarkup, RefusesAWrongExtensionAndAMissingFile) {
   EXPECT_EQ(Messages(), expected);
   EXPECT_EQ(dir.Read("doc.txt"), "[p]Hello\r\n");
   EXPECT_TRUE(opened.empty());
+}
+
+// ---- Showing the format resource ----
+
+class ShowMarkup : public HtmlExport {
+ protected:
+  void SetUp() override {
+    for (const char* work : {"_tmp.htm", "_tmp.rtf"}) std::remove(ToFsPath(ProgramFile(work)).c_str());
+    OpenShownDocument = [this](const std::string& file) {
+      handed.push_back(file);
+      return application;
+    };
+  }
+  void TearDown() override {
+    OpenShownDocument = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FormDemoBrowser, nullptr);
+  }
+  std::string Work(const char* name) const {
+    std::string bytes;
+    return ReadWholeFile(ProgramFile(name), bytes) ? bytes : std::string("(none)");
+  }
+  std::vector<std::string> handed;
+  bool application = true;
+  ModalDriver driver;
+};
+
+TEST_F(ShowMarkup, TheWordProcessorGetsTheFileOrItsExport) {
+  const std::string source = dir.Write("doc.txt", "[p]Привет, [i]мир[/i]\r\n");
+  struct Case {
+    std::string file;
+    std::vector<UiAnswer> answers;  // to the question of the extension
+    bool asked;
+    std::string shown;  // empty: nothing handed on
+  } cases[] = {
+      {source, {UiAnswer::No}, true, ProgramFile("_tmp.htm")},
+      {source, {UiAnswer::Yes}, true, ProgramFile("_tmp.rtf")},
+      {source, {UiAnswer::Cancel}, true, ""},
+      {dir.Write("given.RTF", "{\\rtf1 x}"), {}, false, dir.Path("given.RTF")},
+      {dir.Write("page.html", "<p>x</p>"), {}, false, dir.Path("page.html")},
+  };
+  for (const Case& c : cases) {
+    TestUi().Clear();
+    handed.clear();
+    for (UiAnswer a : c.answers) TestUi().answers.push_back(a);
+    std::string status = "old";
+    EXPECT_EQ(ShowMarkupInWord(c.file, status), !c.shown.empty()) << c.file;
+    EXPECT_EQ(status, "") << c.file;
+    ASSERT_EQ(TestUi().Texts("ask").size(), c.asked ? 1u : 0u) << c.file;
+    if (c.asked)
+      EXPECT_EQ(TestUi().Texts("ask")[0],
+                "Выберите расширение для файла показа:\r\n     .RTF - Yes,    .HTM - No,      Exit - Cancel");
+    EXPECT_EQ(handed, c.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.shown}) << c.file;
+  }
+  // What was handed on reads back in the readers of the two kinds.
+  EXPECT_EQ(StyleOf(*LoadHtml(Work("_tmp.htm")), "мир"), "i");
+  EXPECT_EQ(ReadRtf(Work("_tmp.rtf")).text, "Привет, мир");
+  EXPECT_EQ(dir.Read("doc.txt"), "[p]Привет, [i]мир[/i]\r\n");
+}
+
+TEST_F(ShowMarkup, WithoutAnApplicationOrAnExportNothingIsShown) {
+  // No application for the type: the written file stays and the user is told where it is.
+  const std::string source = dir.Write("doc.txt", "[p]Hello\r\n");
+  application = false;
+  TestUi().answers.push_back(UiAnswer::Yes);
+  std::string status;
+  EXPECT_FALSE(ShowMarkupInWord(source, status));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Нет приложения для показа файла; он записан в файл\r\n" +
+                                                 ProgramFile("_tmp.rtf")});
+  EXPECT_EQ(ReadRtf(Work("_tmp.rtf")).text, "Hello");
+
+  // A failed export is reported in the status and handed nowhere, nor shown in the web view.
+  application = true;
+  handed.clear();
+  const std::string broken = dir.Write("broken.txt", "[p]see [hp](http://x\r\n");
+  TestUi().answers.push_back(UiAnswer::No);
+  EXPECT_FALSE(ShowMarkupInWord(broken, status));
+  EXPECT_EQ(status, "Ошибка доступа к данным");
+  EXPECT_FALSE(FileExists(ProgramFile("_tmp.htm")));
+  EXPECT_FALSE(ShowMarkupInBrowser(broken, status));
+  EXPECT_EQ(status, "Ошибка доступа к данным");
+  EXPECT_TRUE(handed.empty());
+  EXPECT_EQ(driver.Unexpected(), 0);
+
+  // No file at all.
+  TestUi().Clear();
+  EXPECT_FALSE(ShowMarkupInWord(std::string(), status));
+  EXPECT_FALSE(ShowMarkupInBrowser(std::string(), status));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Нет файла показа", "Нет файла показа"}));
+}
+
+TEST_F(ShowMarkup, TheWebViewShowsTheExportOrThePageAsItIs) {
+  const std::string source = dir.Write("doc.txt", "[p]Привет, [b]мир[/b]\r\n");
+  std::string title, address, text;
+  driver.Then([&](QWidget* w) {
+    auto* browser = static_cast<TFormDemoBrowser*>(w);
+    title = FromQt(browser->windowTitle());
+    address = FromQt(browser->sbMesg->currentMessage());
+    text = FromQt(browser->WebBrowser1->toPlainText());
+    browser->reject();
+  });
+  std::string status = "old";
+  ASSERT_TRUE(ShowMarkupInBrowser(source, status));
+  EXPECT_EQ(status, "");
+  EXPECT_EQ(title, "WebBrowser");
+  EXPECT_EQ(address, ProgramFile("_tmp.htm"));
+  EXPECT_NE(text.find("Привет, мир"), std::string::npos) << text;
+
+  // An HTML page is shown as it is; its links lead to pages of the disk, never to the network.
+  std::remove(ToFsPath(ProgramFile("_tmp.htm")).c_str());
+  dir.Write("next.htm", "<html><head><meta charset=\"windows-1251\"></head><body>Следующая</body></html>");
+  const std::string page = dir.Write("page.htm", "<p>Первая <a href=\"next.htm\">дальше</a></p>");
+  std::vector<std::string> messages;
+  driver.Then([&](QWidget* w) {
+    auto* browser = static_cast<TFormDemoBrowser*>(w);
+    text = FromQt(browser->WebBrowser1->toPlainText());
+    emit browser->WebBrowser1->anchorClicked(QUrl(QStringLiteral("http://example.org/x.htm")));
+    messages = TestUi().Texts("message");
+    emit browser->WebBrowser1->anchorClicked(QUrl(QStringLiteral("next.htm")));
+    address = browser->CurrentURL;
+    title = FromQt(browser->WebBrowser1->toPlainText());
+    browser->reject();
+  });
+  TestUi().Clear();
+  ASSERT_TRUE(ShowMarkupInBrowser(page, status));
+  EXPECT_NE(text.find("Первая"), std::string::npos) << text;
+  EXPECT_FALSE(FileExists(ProgramFile("_tmp.htm")));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("http://example.org/x.htm"), std::string::npos);
+  EXPECT_EQ(address, dir.Path("next.htm"));
+  EXPECT_EQ(title, "Следующая");
+  EXPECT_EQ(driver.Left(), 0u);
 }
 
 }  // namespace
