@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "foundation/Messages.h"
+#include "foundation/UiPort.h"
 #include "foundation/Translate.h"
 
 TFragState FragRec;
@@ -26,9 +26,10 @@ bool IsCut(const TFragState& fr, int side, int i) {
 void NoticeLongWord(TFragState& fr, int side) {
   if (!fr.FirstLong) return;
   fr.FirstLong = false;
-  ShowMsg(TranslateStr("Длинная лексема в файле ") + std::to_string(side) + "; " + "\r\n" +
-              TranslateStr("просмотр - прогон курсора") + "\r\n" + TranslateStr("в направлении  '>'  или  '<' "),
-          4);
+  Ui().Message(MsgKind::Info,
+               TranslateStr("Длинная лексема в файле ") + std::to_string(side) + "; " + "\r\n" +
+                   TranslateStr("просмотр - прогон курсора") + "\r\n" + TranslateStr("в направлении  '>'  или  '<' "),
+               "Korvix");
 }
 
 // The index after the words of side that fit into one screen row from first (last: the last
