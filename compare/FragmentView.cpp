@@ -334,6 +334,20 @@ void FragmentEnd(TFragState& fr) {
   DrawFragmentCompare(fr, 0);
 }
 
+void FragmentGotoLine(TFragState& fr, std::int64_t line) {
+  if (fr.Grid.empty()) return;
+  std::int64_t row = static_cast<std::int64_t>(fr.Grid.size()) - 1;
+  for (size_t r = 0; r < fr.Grid.size(); ++r)
+    if (fr.Grid[r].Line1 >= line || fr.Grid[r].Line2 >= line) {
+      row = static_cast<std::int64_t>(r);
+      break;
+    }
+  fr.Row = row;
+  BuildRow(fr, false);
+  fr.NextWord1 = fr.NextWord2 = 0;
+  DrawFragmentCompare(fr, 0);
+}
+
 bool ShiftFragmentLongWords(TFragState& fr, int step) {
   bool moved = false;
   for (TFragLong& l : fr.LongLines) {

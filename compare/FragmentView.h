@@ -106,6 +106,9 @@ bool FragmentRowDown(TFragState& fr);
 bool FragmentRowUp(TFragState& fr);
 void FragmentHome(TFragState& fr);
 void FragmentEnd(TFragState& fr);
+// The page from the first grid row holding line `line` of F1 or of F2 or a later one (the
+// vertical scroll bar dropped there).
+void FragmentGotoLine(TFragState& fr, std::int64_t line);
 // The cursor keys on cut words: each cut word of the page shows from one character further
 // (+1) or back (-1); false when none moved.
 bool ShiftFragmentLongWords(TFragState& fr, int step);
