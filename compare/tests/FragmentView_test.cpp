@@ -67,6 +67,42 @@ TEST(FragmentView, WordsByPositionAndTheInksOfMarks) {
   EXPECT_EQ(Label(moved, 0, 1), "      ");
 }
 
+TEST(FragmentView, InksOfTheRowMarks) {
+  // Rows of a hand-made grid, each pairing "p" with "q": the mark decides the inks of each side.
+  const struct {
+    const char* mark;
+    bool sameLevels;
+    const char* f1;
+    const char* f2;
+  } cases[] = {
+      {"*", false, "p:Dif", "q:Dif"},  {"*", true, "p:F1", "q:F1"},    {"*1", false, "p:F1", "q:Dif"},
+      {"*2", false, "p:Dif", "q:F1"},  {"*1*2", false, "p:F1", "q:F1"}, {"", false, "p:Dif", "q:Dif"},
+  };
+  for (const auto& c : cases) {
+    TFragState fr;
+    fr.ColumnWidth = 20;
+    fr.ViewRows = 0;
+    fr.Options.SameLevels = c.sameLevels;
+    fr.Grid = {{1, 1, c.mark}};
+    fr.LineKey = [](int side, std::int64_t) { return std::string(side == 1 ? "p" : "q"); };
+    DrawFragmentCompare(fr, 0);
+    EXPECT_EQ(Words(fr, 0, 1), c.f1) << c.mark;
+    EXPECT_EQ(Words(fr, 0, 2), c.f2) << c.mark;
+  }
+  // An empty line with no line beside it is shown as "_" in Dif, unless empty lines are ignored.
+  for (bool ignore : {false, true}) {
+    TFragState fr;
+    fr.ColumnWidth = 20;
+    fr.ViewRows = 0;
+    fr.Options.IgnoreEmpty = ignore;
+    fr.Grid = {{1, 0, ""}};
+    fr.LineKey = [](int, std::int64_t) { return std::string(); };
+    DrawFragmentCompare(fr, 0);
+    EXPECT_EQ(Words(fr, 0, 1), ignore ? "_:F2" : "_:Dif");
+    EXPECT_EQ(Words(fr, 0, 2), "");
+  }
+}
+
 TEST(FragmentView, LongLinesWrapAndTheNextRowWaits) {
   // Width 10: "aaa bbb " takes 8, "ccc" would need 12: F1 wraps onto a second screen row
   // while F2 shows nothing there; grid row 1 starts on screen row 2.
