@@ -34,6 +34,9 @@ void ShowFragmentPage(TFormShowFile2* form) {
   const QSignalBlocker quiet(form->sbVer);
   form->sbVer->setRange(1, std::max(1, ScrollBarValue(lines, lines)));
   form->sbVer->setValue(ScrollBarValue(std::max<std::int64_t>({FragRec.TopLine1, FragRec.TopLine2, 1}), lines));
+  // The horizontal bar spans the page's two windows with their labels.
+  const QSignalBlocker quietHor(form->sbHor);
+  form->sbHor->setMaximum((FragRec.ColumnWidth + 15) * 2);
   form->ShowEditStatus();
 }
 
