@@ -150,7 +150,8 @@ int DrawFragmentWindowRow(TFragState& fr, int first, int last, int side, int scr
     const FragInk labelInk = plainRow ? FragInk::Dif : rowInk;
     cells[labelCell].Ink = labelInk;
     // A plain row pairs lines of one number: the F2 window shows it at the F1 label as well.
-    if (plainRow && side == 2 && row.Line1 > 0 && firstRowOfLine && !fr.Word(1, 0).empty() && line > 0)
+    const bool emptyLine1 = fr.WordCount1 == 1 && fr.Word(1, 0).empty();
+    if (plainRow && side == 2 && row.Line1 > 0 && firstRowOfLine && !emptyLine1 && line > 0)
       cells.push_back({WindowStart(fr, 1) + LabelCol, label, FragInk::Dif});
   }
   return end;

@@ -135,7 +135,7 @@ TEST(FragmentMatch, IndexedStagesEqualThePlainOnes) {
   std::mt19937 rng(20261213);
   const std::vector<std::string> texts = {"a", "b", "c", "d", "", " a", "a ", "a  b", "a b", "e"};
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     std::vector<std::string> a;
     const int n = pick(30);
     for (int i = 0; i < n; ++i) a.push_back(texts[static_cast<size_t>(pick(static_cast<int>(texts.size())))]);
@@ -154,7 +154,8 @@ TEST(FragmentMatch, IndexedStagesEqualThePlainOnes) {
       }
     }
     TFragOptions opt;
-    opt.Window = 1 + pick(6);
+    // Small windows, and now and then all of F2 (the empty window field).
+    opt.Window = pick(4) == 0 ? std::max<std::int64_t>(1, static_cast<std::int64_t>(b.size())) : 1 + pick(6);
     opt.OneBlank = pick(2);
     opt.IgnoreLeading = pick(2);
     opt.IgnoreTrailing = pick(2);
@@ -165,6 +166,13 @@ TEST(FragmentMatch, IndexedStagesEqualThePlainOnes) {
     MatchFileFragmentsPlain(s1, s2, opt, plain);
     ASSERT_EQ(Show(indexed), Show(plain)) << "round " << round;
     ASSERT_TRUE(EachLineOnce(indexed, static_cast<std::int64_t>(a.size()), static_cast<std::int64_t>(b.size())));
+    // The F2 lines stand in their order.
+    std::int64_t last = 0;
+    for (const TFragRow& r : indexed)
+      if (r.Line2 != 0) {
+        ASSERT_GT(r.Line2, last) << "round " << round;
+        last = r.Line2;
+      }
   }
 }
 
