@@ -27,20 +27,11 @@
 #include "compare/LineCompare.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
+#include "CorpusPair.h"
 #include "foundation/UiPort.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-// Runs are repeated (KORVIX_BENCH_REPEAT, default 3) and the fastest counts, as the machine
-// may be busy with other work.
-int Repeats() {
-  const char* e = std::getenv("KORVIX_BENCH_REPEAT");
-  return e ? std::max(1, std::atoi(e)) : 3;
-}
 
 double Shell(const std::string& cmd) {
   double best = 1e9;
@@ -144,18 +135,9 @@ void Report(const char* what, const TRun& k, double tool, const char* toolName) 
 }  // namespace
 
 int main() {
-  const char* dirEnv = std::getenv("KORVIX_CORPUS_DIR");
-  const char* outEnv = std::getenv("KORVIX_BENCH_OUT");
-  const std::string dir = dirEnv ? dirEnv : "/work/corpus";
-  const std::string out = outEnv ? outEnv : "/tmp/korvix_bench_compare";
-  const std::string a = dir + "/diff-a.txt", b = dir + "/diff-b.txt";
-  if (!std::filesystem::exists(a) || !std::filesystem::exists(b)) {
-    std::fprintf(stderr, "no corpus pair in %s (make it with make-corpus.sh)\n", dir.c_str());
-    return 2;
-  }
-  std::filesystem::create_directories(out);
-  ::setenv("KORVIX_HOME", out.c_str(), 1);
-  SetUiPort(std::make_unique<QueuedUiPort>());
+  TCorpusPair pair;
+  if (!OpenCorpusPair("/tmp/korvix_bench_compare", pair)) return 2;
+  const std::string &a = pair.A, &b = pair.B, &out = pair.Out;
   const std::string protocol = out + "/_protoc.txt";
 
   const char* onlyEnv = std::getenv("KORVIX_BENCH_ONLY");

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "compare/FormFragmentView.h"
 #include "compare/LineCompare.h"
 #include "editor/FormShowFile2.h"
 #include "editor/KeyInterpreter.h"
@@ -64,12 +65,14 @@ class TCompareKeys : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || StrucRec.ViewMode != 3 || !CompareRec.Active || !FormShowFile2) return false;
+    const int mode = StrucRec.ViewMode;
+    if (event->type() != QEvent::KeyPress || mode < 3 || mode > 5 || !CompareRec.Active || !FormShowFile2) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != FormShowFile2) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     if (mods != Qt::NoModifier && mods != Qt::ControlModifier) return false;
+    if (mode != 3) return FragmentViewKey(FormShowFile2, key->key(), mods == Qt::ControlModifier);
     return CompareLineViewKey(FormShowFile2, key->key(), mods == Qt::ControlModifier);
   }
 };
@@ -81,15 +84,20 @@ QColor Colour(int bgr) { return ColourOfBgr(bgr); }
 std::function<void()> CompareParkFile = DefaultPark;
 std::function<void()> CompareUnparkFile = DefaultUnpark;
 
+void PaintCompareCells(QPainter& p, int col, int row, const std::string& text, const QColor& colour, TCellSize cell) {
+  p.setPen(colour);
+  for (size_t c = 0; c < text.size(); ++c)
+    p.drawText(QRect((col + static_cast<int>(c)) * cell.CharWidth, row * cell.RowHeight, cell.CharWidth, cell.RowHeight),
+               Qt::AlignCenter, ToQt(text.substr(c, 1)));
+}
+
 void PaintCompareLines(const TCompareState& st, const TStrucRec& rec, QImage& image, const QFont& font) {
   const int cw = std::max(rec.CharWidth, 1), rh = std::max(rec.RowHeight, 1);
   image.fill(Colour(rec.ClrBgr));
   QPainter p(&image);
   p.setFont(font);
   auto cells = [&](int col, int row, const std::string& text, const QColor& colour) {
-    p.setPen(colour);
-    for (size_t c = 0; c < text.size(); ++c)
-      p.drawText(QRect((col + static_cast<int>(c)) * cw, row * rh, cw, rh), Qt::AlignCenter, ToQt(text.substr(c, 1)));
+    PaintCompareCells(p, col, row, text, colour, TCellSize{rh, cw});
   };
   for (size_t k = 0; k < st.Rows.size(); ++k) {
     const TCompareRow& r = st.Rows[k];
@@ -115,8 +123,8 @@ void PaintCompareLines(const TCompareState& st, const TStrucRec& rec, QImage& im
   if (rec.CaretY != -1) TViewRenderer::DrawCaret(p, rec.CaretX, rec.CaretY, TCellSize{rh, cw});
 }
 
-bool StartLineCompare(TFormShowFile2* form, const std::string& name1, const std::string& name2,
-                      const CompareOptions& options) {
+bool RunCompareInEditor(TFormShowFile2* form, const std::string& name1, const std::string& name2,
+                        const std::function<bool()>& run, const std::function<void()>& show) {
   if (CompareRec.Active && !QuerySaveComparedFiles(CompareRec)) return false;
   const bool wasComparing = CompareRec.Active;
   if (!wasComparing) CompareParkFile();
@@ -125,13 +133,12 @@ bool StartLineCompare(TFormShowFile2* form, const std::string& name1, const std:
   CompareRec.Cmp2.Name = name2;
   CompareFileName1 = name1;
   CompareFileName2 = name2;
-  CompareRec.ViewRows = StrucRec.ViewRows;
   CompareRec.CodePage = StrucRec.CodePage;
   CompareRec.StopRequest = false;
   StrucRec.CaretX = 10 * StrucRec.CharWidth + 1;
   StrucRec.CaretY = 1;
-  if (CompareFilesByLines(CompareRec, options, true)) {
-    FreeComparisonData(CompareRec);
+  if (run()) {
+    FreeFragmentData(CompareRec, FragRec);
     CompareUnparkFile();
     form->DrawView();
     return false;
@@ -140,14 +147,25 @@ bool StartLineCompare(TFormShowFile2* form, const std::string& name1, const std:
   form->CmpStatusText = CompareRec.StatusText;
   form->SetPanelText(4, CompareRec.StatusText);
   StrucRec.ViewShiftX = 0;
-  ShowPage(form);
+  show();
   if (form->Timer2) form->Timer2->start();
   return true;
 }
 
+bool StartLineCompare(TFormShowFile2* form, const std::string& name1, const std::string& name2,
+                      const CompareOptions& options) {
+  return RunCompareInEditor(
+      form, name1, name2,
+      [&] {
+        CompareRec.ViewRows = StrucRec.ViewRows;
+        return CompareFilesByLines(CompareRec, options, true);
+      },
+      [&] { ShowPage(form); });
+}
+
 bool EndLineCompare(TFormShowFile2* form) {
   if (!QuerySaveComparedFiles(CompareRec)) return false;
-  FreeComparisonData(CompareRec);
+  FreeFragmentData(CompareRec, FragRec);
   ActiveCompareFile = 0;
   if (form->Timer2) form->Timer2->stop();
   form->CmpStatusText.clear();
@@ -237,11 +255,14 @@ void RegisterCompareViews() {
   // Esc in view mode 3, also when the editor is closed during a comparison: the comparison ends
   // first (asking about modified compared files) and the parked file comes back.
   CompareViewEscape = [](TFormShowFile2* form) {
-    if (CompareRec.Active) EndLineCompare(form);
+    if (StrucRec.ViewMode == 4 || StrucRec.ViewMode == 5) FragmentViewKey(form, Qt::Key_Escape, false);
+    else if (CompareRec.Active) EndLineCompare(form);
   };
-  // The editor's key interpreter hands the movement keys of view mode 3 over as commands.
+  // The editor's key interpreter hands the movement keys of the comparison views over as
+  // commands: view mode 3 to the comparison by lines, 4 and 5 to the fragment views.
   CompareViewKey = [](TFormShowFile2* form, KeyCommand c) {
-    if (StrucRec.ViewMode != 3 || !CompareRec.Active) return;
+    const int mode = StrucRec.ViewMode;
+    if (mode < 3 || mode > 5 || (mode == 3 && !CompareRec.Active)) return;
     struct Key {
       KeyCommand command;
       int key;
@@ -256,23 +277,27 @@ void RegisterCompareViews() {
     };
     for (const Key& k : keys)
       if (k.command == c) {
-        CompareLineViewKey(form, k.key, k.ctrl);
+        if (mode == 3) CompareLineViewKey(form, k.key, k.ctrl);
+        else FragmentViewKey(form, k.key, k.ctrl);
         return;
       }
   };
   CompareViewDraw = [](TFormShowFile2* form) {
+    if (StrucRec.ViewMode != 3) return FragmentViewDraw(form);
     if (StrucRec.ViewMode != 3 || !CompareRec.Active) return;
     QImage& image = form->Renderer().Image();
     if (image.isNull()) return;
     PaintCompareLines(CompareRec, StrucRec, image, form->Renderer().Font());
   };
   CompareViewResize = [](TFormShowFile2* form) {
+    if (StrucRec.ViewMode != 3) return FragmentViewResize(form);
     if (StrucRec.ViewMode != 3 || !CompareRec.Active) return;
     CompareRec.ViewRows = StrucRec.ViewRows;
     DrawComparePage(CompareRec);
     ShowPage(form);
   };
   CompareViewScroll = [](TFormShowFile2* form, bool vertical, ScrollCode code, int position) {
+    if (vertical && StrucRec.ViewMode != 3) return FragmentViewScroll(form, code, position);
     if (!vertical || StrucRec.ViewMode != 3 || !CompareRec.Active) return;
     switch (code) {
       case ScrollCode::LineUp: CompareRowUp(CompareRec); break;
@@ -287,6 +312,7 @@ void RegisterCompareViews() {
     ShowPage(form);
   };
   CompareViewStatus = [](TFormShowFile2* form) {
+    if (StrucRec.ViewMode != 3) return FragmentViewStatus(form);
     if (StrucRec.ViewMode != 3 || !CompareRec.Active) return;
     // The line and column under the caret, in the file of its row.
     const int rh = std::max(StrucRec.RowHeight, 1), cw = std::max(StrucRec.CharWidth, 1);

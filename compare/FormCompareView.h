@@ -8,14 +8,20 @@
 
 #include "compare/CompareState.h"
 
+class QColor;
 class QFont;
 class QImage;
+class QPainter;
+struct TCellSize;
 class TFormShowFile2;
 
 // Paints the page now computed: labels in ClrSin, F1 and F2 rows in ClrF1 and ClrF2 from text
 // column 10, the end marks "&" and "|" in ClrSpc, the difference marks in ClrDif on the border
 // between the rows of a pair, the separator before the text column and the caret at column 10.
 void PaintCompareLines(const TCompareState& st, const TStrucRec& rec, QImage& image, const QFont& font);
+
+// Draws a text into character cells from a column of a screen row, a character a cell.
+void PaintCompareCells(QPainter& p, int col, int row, const std::string& text, const QColor& colour, TCellSize cell);
 
 // Parking the editor's current file while two files are compared, and giving it back with its
 // caret, view and undo history. The editor's own parking fills these where it exists; by
@@ -28,6 +34,11 @@ extern std::function<void()> CompareUnparkFile;
 // when it failed or was stopped (reported), the parked file then back in place.
 bool StartLineCompare(TFormShowFile2* form, const std::string& name1, const std::string& name2,
                       const CompareOptions& options);
+// What every comparison's start in the editor window shares: asks about modified compared files
+// of a comparison shown, parks the editor's file, sets the names, runs the comparison (true:
+// failed or stopped; the files are freed and the parked file is back) and shows its first page.
+bool RunCompareInEditor(TFormShowFile2* form, const std::string& name1, const std::string& name2,
+                        const std::function<bool()>& run, const std::function<void()>& show);
 // Leaves the comparison (Esc): asks about modified compared files, frees the comparison and
 // gives the parked file back. False when the user cancelled.
 bool EndLineCompare(TFormShowFile2* form);

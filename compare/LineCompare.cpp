@@ -357,11 +357,6 @@ std::int64_t CompareScrollPosition(const TCompareState& st) { return std::max(st
 
 // ---- Starting ----
 
-namespace {
-
-// Loads one file into its window; true when it failed (reported). detectBinary: the line
-// counter judges whether the file is binary (automatic file type); otherwise its first
-// megabyte's judgement stands, as the type is chosen anyway.
 bool LoadCompareFile(TCompareState& st, TCompareFile& f, bool ignoreEmpty, bool detectBinary) {
   Ui().Status(TranslateStr("Идет загрузка файла ") + ShortenPath(LowerCaseRu(f.Name), 30) + " ...");
   TStrucRec load;
@@ -404,8 +399,6 @@ bool LoadCompareFile(TCompareState& st, TCompareFile& f, bool ignoreEmpty, bool 
   return false;
 }
 
-}  // namespace
-
 std::string CompareCaption(const TCompareState& st) {
   return TranslateStr("Файлы: ") + UpperCaseRu(ShortenPath(st.Cmp1.Name, 30)) + ";  " +
          UpperCaseRu(ShortenPath(st.Cmp2.Name, 30));
@@ -433,6 +426,19 @@ void FreeComparisonData(TCompareState& st) {
   st.Active = false;
 }
 
+bool SetCompareLineSizes(TCompareState& st, int minLineSize, int maxLineSize) {
+  // A maximum line size of 0 would cut no rows at all: the built-in size stands for it.
+  st.MinLineSize = minLineSize;
+  st.MaxLineSize = maxLineSize > 0 ? maxLineSize : DefaultMaxLineSize;
+  if (st.MaxLineSize < st.MinLineSize) {
+    ShowMsg(TranslateStr("В режиме сравнения файлов минимальный") + "\r\n" +
+                TranslateStr("размер строки больше максимального"),
+            1);
+    return true;
+  }
+  return false;
+}
+
 bool CompareFilesByLines(TCompareState& st, const CompareOptions& opt, bool freshStart) {
   ReadFileEditOptions(StrucRec, freshStart ? 1 : 2);
   if (freshStart) {
@@ -446,15 +452,7 @@ bool CompareFilesByLines(TCompareState& st, const CompareOptions& opt, bool fres
   // A protocol line keeps ProtocolLineMax - 25 characters of a text: never fewer than none.
   st.ProtocolLineMax = std::max(StrucRec.ProtocolLineMax, 25);
   StrucRec.ViewMode = 3;
-  // A maximum line size of 0 would cut no rows at all: the built-in size stands for it.
-  st.MinLineSize = opt.MinLineSize;
-  st.MaxLineSize = opt.MaxLineSize > 0 ? opt.MaxLineSize : DefaultMaxLineSize;
-  if (st.MaxLineSize < st.MinLineSize) {
-    ShowMsg(TranslateStr("В режиме сравнения файлов минимальный") + "\r\n" +
-                TranslateStr("размер строки больше максимального"),
-            1);
-    return true;
-  }
+  if (SetCompareLineSizes(st, opt.MinLineSize, opt.MaxLineSize)) return true;
   if (st.ViewRows <= 0) st.ViewRows = StrucRec.ViewRows > 0 ? StrucRec.ViewRows : 29;
   st.Active = false;
   for (int n : {1, 2}) {

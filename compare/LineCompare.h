@@ -52,5 +52,12 @@ std::string ParseSymbolCodes(const std::string& text);
 std::string CompareCaption(const TCompareState& st);
 std::string CompareStatusText(const TCompareState& st);
 
+// The line sizes of the pieces of both files; true (warned) when the minimum passes the maximum.
+bool SetCompareLineSizes(TCompareState& st, int minLineSize, int maxLineSize);
+// Loads one file into its window; true when it failed (reported). detectBinary: the line
+// counter judges whether the file is binary (automatic file type); otherwise its first
+// megabyte's judgement stands, as the type is chosen anyway.
+bool LoadCompareFile(TCompareState& st, TCompareFile& f, bool ignoreEmpty, bool detectBinary);
+
 // Frees both files, the rows and the difference list (leaving the comparison view).
 void FreeComparisonData(TCompareState& st);

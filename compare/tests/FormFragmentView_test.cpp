@@ -1,0 +1,144 @@
+// The comparison by fragments in the editor window offscreen, started as the comparison
+// dialog's page "По фрагментам" will start it: two windows side by side, moved lines and
+// differing words in the difference colour, a cut word with ">" and its notice once, PgDn and
+// PgUp by screen pages, a resize that recomputes the window width, Esc in the matcher and Esc in
+// the view giving the editor's file back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <filesystem>
+
+#include "compare/FormCompareView.h"
+#include "compare/FormFragmentView.h"
+#include "editor/FormShowFile2.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "support/TestFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, mods);
+  QApplication::sendEvent(w, &press);
+}
+
+// A pixel of the colour, or close to it (thin diagonal strokes are smoothed), in the strip.
+bool HasColour(const QImage& image, QRect strip, QColor colour) {
+  for (int y = strip.top(); y <= strip.bottom(); ++y)
+    for (int x = strip.left(); x <= strip.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) < 48)
+        return true;
+    }
+  return false;
+}
+
+// The strip of cells of a screen row from a column on.
+QRect Cells(int col, int row, int count) {
+  return QRect(col * StrucRec.CharWidth, row * StrucRec.RowHeight, count * StrucRec.CharWidth, StrucRec.RowHeight);
+}
+
+TEST(FormFragmentView, TwoWindowsKeysResizeAndTheParkedFile) {
+  fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
+  TestUi().Clear();
+  RegisterCompareViews();
+  TFormShowFile2* w = EnsureFormShowFile2();
+  w->resize(954, 594);
+  w->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("own.txt", "own text\r\n")));
+  StrucRec.CaretX = 31;
+  StrucRec.CaretY = 20;
+  const std::string own = StrucRec.FileName;
+
+  // Row 0: "x" moved ("*"); row 1: "a" pairs with F2's "a"; row 2: x alone ("*"), then a line with
+  // one differing word and a line with a word longer than any window.
+  const std::string longWord(300, 'w');
+  const std::string a = "x\r\na\r\nsame words here\r\n" + longWord + " tail\r\n";
+  const std::string b = "a\r\nx\r\nsame other here\r\n" + longWord + " tail\r\n";
+  ASSERT_TRUE(StartFragmentCompare(w, WriteProgramFile("fa.txt", a), WriteProgramFile("fb.txt", b), {}));
+  EXPECT_EQ(StrucRec.ViewMode, 4);
+  const int cw = StrucRec.CharWidth;
+  const int width = FragRec.ColumnWidth;
+  EXPECT_EQ(width, FragColumnWidthOf(w->pbInfo->width() / cw));
+  EXPECT_EQ(FragRec.Grid[0].Mark, "*");
+  EXPECT_EQ(w->PanelText(4), "Сравнение файлов: fa.txt(" + std::to_string(a.size()) + "бт)  и  fb.txt(" +
+                                  std::to_string(b.size()) + "бт)");
+  const QImage& image = w->ViewImage();
+  const QColor dif = ColourOfBgr(StrucRec.ClrDif), f2 = ColourOfBgr(StrucRec.ClrF2);
+  const QColor spc = ColourOfBgr(StrucRec.ClrSpc);
+  const int x2 = width + 11;  // the F2 window
+  // The moved "a" of F2 on screen row 0 in ClrDif; the pair on row 1 in ClrF2.
+  EXPECT_TRUE(HasColour(image, Cells(x2 + 10, 0, 1), dif));
+  EXPECT_TRUE(HasColour(image, Cells(10, 1, 1), f2));
+  EXPECT_FALSE(HasColour(image, Cells(10, 1, 1), dif));
+  // Row 3: "same" in ClrF2, "words"/"other" in ClrDif on both sides.
+  EXPECT_TRUE(HasColour(image, Cells(10, 3, 4), f2));
+  EXPECT_TRUE(HasColour(image, Cells(15, 3, 5), dif));
+  EXPECT_TRUE(HasColour(image, Cells(x2 + 15, 3, 5), dif));
+  // Row 4: the long word cut with ">" after the window's width, the notice once.
+  EXPECT_TRUE(HasColour(image, Cells(10 + width, 4, 1), spc));
+  const std::vector<std::string> notice = {"Длинная лексема в файле 1; \r\nпросмотр - прогон курсора\r\nв направлении  '>'  или  '<' "};
+  EXPECT_EQ(TestUi().Texts("message"), notice);
+  ASSERT_EQ(FragRec.LongLines.size(), 2u);
+  Key(w, Qt::Key_Right);
+  EXPECT_EQ(FragRec.LongLines[0].Offset, 2);
+  Key(w, Qt::Key_Left);
+  EXPECT_EQ(FragRec.LongLines[0].Offset, 1);
+  if (const char* shot = std::getenv("KORVIX_FRAGMENT_SHOT")) w->grab().save(QString::fromLocal8Bit(shot));
+
+  // A resize recomputes the window width and redraws the same page.
+  w->resize(700, 594);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FragRec.ColumnWidth, FragColumnWidthOf(w->pbInfo->width() / cw));
+  EXPECT_LT(FragRec.ColumnWidth, width);
+  EXPECT_EQ(FragRec.TopLine2, 1);
+  EXPECT_EQ(TestUi().Texts("message"), notice);
+
+  // Esc gives the parked file back.
+  Key(w, Qt::Key_Escape);
+  EXPECT_EQ(StrucRec.ViewMode, 0);
+  EXPECT_EQ(StrucRec.FileName, own);
+  EXPECT_EQ(StrucRec.CaretX, 31);
+  EXPECT_FALSE(CompareRec.Active);
+  EXPECT_FALSE(FragRec.Active);
+
+  // Long files: PgDn and PgUp by screen pages, the scroll bar on the top line.
+  std::string la, lb;
+  for (int i = 1; i <= 200; ++i) {
+    la += "line " + std::to_string(i) + "\r\n";
+    lb += "line " + std::to_string(i) + (i % 7 == 0 ? " x" : "") + "\r\n";
+  }
+  ASSERT_TRUE(StartFragmentCompare(w, WriteProgramFile("la.txt", la), WriteProgramFile("lb.txt", lb), {}));
+  const int rows = FragRec.ViewRows + 1;
+  Key(w, Qt::Key_PageDown);
+  EXPECT_EQ(FragRec.TopLine1, 1 + rows);
+  EXPECT_EQ(w->sbVer->value(), ScrollBarValue(1 + rows, 200));
+  Key(w, Qt::Key_PageUp);
+  EXPECT_EQ(FragRec.TopLine1, 1);
+  w->sbVerScroll(ScrollCode::LineDown, 0);
+  EXPECT_EQ(FragRec.TopLine1, 2);
+  Key(w, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_TRUE(FragRec.PageEnded);
+  Key(w, Qt::Key_Escape);
+  EXPECT_EQ(StrucRec.FileName, own);
+
+  // Esc in the matcher: the message, and the editor's file stays.
+  TestUi().Clear();
+  TestUi().escAfter = TestUi().escChecks + 1;
+  EXPECT_FALSE(StartFragmentCompare(w, WriteProgramFile("la.txt", la), WriteProgramFile("lb.txt", lb), {}));
+  TestUi().escAfter = -1;
+  TestUi().ResetEsc();
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Процесс сравнения файлов прерван"});
+  EXPECT_EQ(StrucRec.FileName, own);
+  EXPECT_EQ(StrucRec.ViewMode, 0);
+  delete FormShowFile2;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
