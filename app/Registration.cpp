@@ -38,6 +38,7 @@
 #include "pageblock/ScriptRun.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/SpecMeasure.h"
+#include "typeset/SpecPageDecor.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecRunState.h"
 
@@ -117,6 +118,8 @@ void RegisterKorvixParts() {
     font = SpecSetParams.NameFont;
     size = SpecSetParams.SizeFont;
   };
+  // Every drawn page gets its number and running titles from the parameters record.
+  InstallSpecPageDecor();
   // The comparison views draw, scroll and take their keys in the editor window.
   RegisterCompareViews();
   // A comparison parks the editor's active file as the open files park it (its window button
