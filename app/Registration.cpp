@@ -38,6 +38,7 @@
 #include "pageblock/ScriptRun.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/SpecMeasure.h"
+#include "typeset/SpecHeadings.h"
 #include "typeset/SpecPageDecor.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecRunState.h"
@@ -120,6 +121,8 @@ void RegisterKorvixParts() {
   };
   // Every drawn page gets its number and running titles from the parameters record.
   InstallSpecPageDecor();
+  // Setting lines, overprints and headings have their own drawing.
+  InstallSpecHeadingDrawing();
   // The comparison views draw, scroll and take their keys in the editor window.
   RegisterCompareViews();
   // A comparison parks the editor's active file as the open files park it (its window button

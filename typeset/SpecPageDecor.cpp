@@ -139,9 +139,7 @@ std::vector<TitleLink> MeasureTitleLinks(std::string& line, int style, int top) 
     const int wp = Measure(0, bare), hp = Measure(1, bare);
     const int wt = Measure(0, styleTag + text), ht = Measure(1, styleTag + text);
     const int hr = Measure(1, StripStyleTags(styleTag + rest, true));
-    int y0 = top;
-    if ((hp != 0 && ht != hp) || (hr != 0 && ht != hr))
-      y0 = static_cast<int>(SpecRound(std::max(hp, hr) / 2.0L) - SpecRound(ht / 2.0L)) + top;
+    const int y0 = SpecLinkTop(top, hp, ht, hr);
     const int left = viewer ? wp : static_cast<int>(SpecRound(wp * 1.05L));
     const int width = viewer ? wt : static_cast<int>(SpecRound(wt * 1.05L));
     SpecLinkRectTop[n] = std::to_string(y0);

@@ -8,7 +8,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
-#include "support/SpecTestFont.h"
+#include "support/SpecRender.h"
 #include "typeset/SpecGenerate.h"
 #include "typeset/SpecPageDecor.h"
 #include "typeset/SpecParams.h"
@@ -19,72 +19,28 @@
 
 namespace {
 
-// The ink of a rectangle of the viewer image: its bounding box (empty when none).
-struct InkBox {
-  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-  bool Empty() const { return right < 0; }
-  int Width() const { return right - left + 1; }
-};
-
 class SpecPageDecor : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = SpecSetParams;
     SpecSetParams = TSpecSetParams{};
-    StartSpecTestRun();
-    SpecScreenFontSize = 12;
-    SpecJustifySlack = 3;
-    SpecScaleX = SpecScaleY = 6.24L;
-    SpecPass2Handlers.clear();
+    StartSpecRenderTest();
     InstallSpecPageDecor();
-    TestUi().Clear();
   }
   void TearDown() override {
-    SpecDrawPageDecor = nullptr;
-    SpecRunningTitleTexts = nullptr;
-    SpecAskPageRange = nullptr;
-    SpecEventIntervalMs = 50;
-    NoHyphenation = false;
+    EndSpecRenderTest();
     SpecSetParams = saved_;
   }
   // Two pages of one word each.
   static void GenerateTwoPages() {
-    const std::string path = std::string(std::getenv("KORVIX_HOME")) + "/_tmp.txt";
-    ASSERT_TRUE(WriteFileAtomic(path, "[pp]Раз[/p]\r\n[pg]\r\n[pp]Два[/p]\r\n"));
-    SpecAskPageRange = [](int, std::string& answer) {
-      answer.clear();
-      return true;
-    };
-    GenerateSpecSet(path);
+    RenderSpecDocument("[pp]Раз[/p]\r\n[pg]\r\n[pp]Два[/p]\r\n");
     // The image keeps one spare area below the pages.
     ASSERT_EQ(SpecViewerPages().Slots(), 3);
-    Save();
-  }
-  static void Save() {
-    const char* dir = std::getenv("KORVIX_SPEC_PNG");
-    if (!dir) return;
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (int slot = 0; slot < SpecViewerPages().Slots(); ++slot)
-      SpecViewerPages().PageImage(slot).save(QString::fromStdString(std::string(dir) + "/decor-" + name + "-" +
-                                                                   std::to_string(slot) + ".png"));
   }
   static int AreaTop(int slot) { return slot * SpecRun().SpecScreenPageHeight; }
   static int TextTop(int slot) { return AreaTop(slot) + SpecRun().TopMargin; }
   static int TextBottom(int slot) { return TextTop(slot) + SpecTarget().Y(SpecRun().TextHeight); }
-  // Ink: darker than the frame's grey.
-  static InkBox Ink(int top, int bottom, int x0 = 0, int x1 = -1) {
-    if (x1 < 0) x1 = SpecPageWidth;
-    InkBox box;
-    for (int y = top; y < bottom; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (qGray(SpecViewerPages().Pixel(x, y)) < 128) {
-          box.left = std::min(box.left, x);
-          box.right = std::max(box.right, x);
-          box.top = std::min(box.top, y);
-          box.bottom = std::max(box.bottom, y);
-        }
-    return box;
-  }
+  static InkBox Ink(int top, int bottom, int x0 = 0, int x1 = -1) { return SpecInk(top, bottom, x0, x1 < 0 ? SpecPageWidth : x1); }
   // The bands of the number and the titles: above the top rule and below the bottom rule, inside
   // the page's area (its separators aside).
   static InkBox TopBand(int slot) { return Ink(AreaTop(slot) + 2, TextTop(slot) - 10 - 1); }
