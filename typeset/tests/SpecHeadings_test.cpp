@@ -152,3 +152,63 @@ TEST_F(SpecHeadings, LinkInACentredHeading) {
   EXPECT_GT(left, heading.left + 20);
   EXPECT_TRUE(EndsWith(SpecLinkInfo[0], "%13%0")) << SpecLinkInfo[0];
 }
+
+namespace {
+
+// The rows of ink in the text area of page 1 grouped into lines (runs of rows with ink).
+std::vector<InkBox> InkLines(int rows) {
+  const SpecRunState& r = SpecRun();
+  std::vector<InkBox> lines;
+  bool inLine = false;
+  for (int y = r.TopMargin + 1; y < r.TopMargin + rows; ++y) {
+    const InkBox row = SpecInk(y, y + 1, r.TextLeft + 1, r.TextRight + 30);
+    if (row.Empty()) {
+      inLine = false;
+      continue;
+    }
+    if (!inLine) lines.push_back(row);
+    InkBox& line = lines.back();
+    line.left = std::min(line.left, row.left);
+    line.right = std::max(line.right, row.right);
+    line.bottom = y;
+    inLine = true;
+  }
+  return lines;
+}
+
+}  // namespace
+
+// The lines joined to a heading are body text, centred with it; a joined line with a link keeps
+// the heading's size.
+TEST_F(SpecHeadings, JoinedLinesAreBodyTextUnlessTheyHoldALink) {
+  Generate({"[h2]Заголовок", "Шаг", "Шаг [r](http://example.org,\"Шаг\")", "", "[pp]Конец.[/p]"});
+  const SpecRunState& r = SpecRun();
+  const std::vector<InkBox> lines = InkLines(6 * r.SpecScreenLineHeight);
+  ASSERT_GE(lines.size(), 3u);
+  const int plainHeight = lines[1].bottom - lines[1].top, linkHeight = lines[2].bottom - lines[2].top;
+  EXPECT_GT(linkHeight, plainHeight);
+  EXPECT_LE(std::abs(lines[1].left + lines[1].right + 1 - SpecPageWidth), 2);
+  int left = 0, right = 0;
+  ASSERT_TRUE(ParseIntText(SpecLinkRectLeft[0], left) && ParseIntText(SpecLinkRectRight[0], right));
+  EXPECT_LE(std::abs(right - lines[2].right), 2);
+  EXPECT_TRUE(EndsWith(SpecLinkInfo[0], "%14%0")) << SpecLinkInfo[0];
+}
+
+// A heading block that the page end cuts: the lines of the next page go on as a paragraph.
+TEST_F(SpecHeadings, BlockCutByThePageEndContinuesOnTheNextPage) {
+  bool found = false;
+  for (int blanks = 40; blanks < 70 && !found; ++blanks) {
+    std::vector<std::string> doc(static_cast<size_t>(blanks), "");
+    for (const char* line : {"[h]Заголовок", "первая строка", "вторая строка", "третья строка", "четвёртая строка"})
+      doc.push_back(line);
+    Generate(doc);
+    const SpecRunState& r = SpecRun();
+    int start = 0;
+    if (r.SpecPageStarts.Count() < 2 || !ParseIntText(r.SpecPageStarts[0], start)) continue;
+    if (start != blanks + 3) continue;
+    found = true;
+    EXPECT_TRUE(StartsWith(r.SpecOutputLines[start], "[pp]")) << r.SpecOutputLines[start];
+    EXPECT_FALSE(StartsWith(r.SpecOutputLines[start + 1], "[pp]"));
+  }
+  EXPECT_TRUE(found) << "no document put the page end inside the heading's block";
+}
