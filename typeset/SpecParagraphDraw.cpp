@@ -2,6 +2,8 @@
 #include "typeset/SpecParagraphDraw.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "foundation/TextHelpers.h"
@@ -12,6 +14,7 @@
 #include "typeset/MathLayout.h"
 #include "typeset/SpecLineBreak.h"
 #include "typeset/SpecMeasure.h"
+#include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecTextOps.h"
 #include "typeset/SpecValues.h"
@@ -99,4 +102,156 @@ void DrawSpecParagraph(const SpecParagraphPlace& place, int& y, TStringList& ove
     last.Add("[/p]");
   else
     last[last.Count() - 1] += "[/p]";
+}
+
+namespace {
+
+struct LayoutLink {
+  int index = 0, left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// The links of a laid-out line measured and replaced by their texts; false when the last link
+// ends the line (or what follows it holds no blank), so that the line is not widened.
+bool MeasureLayoutLinks(const SpecParagraphPlace& place, int y, bool printer, std::string& line) {
+  SpecRunState& r = SpecRun();
+  EraseFirst(line, "[ml]");
+  EraseFirst(line, "[fl]");
+  auto measure = [&place](int kind, const std::string& text) {
+    return CanvasSpecTextWidth(place.canvas, place.fontName, place.size, 0, kind, StripStyleTags(text, true));
+  };
+  std::string after;
+  for (size_t tag = line.find("[r]("); tag != std::string::npos; tag = line.find("[r](", tag)) {
+    const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
+    if (close == 0) break;
+    const std::string content = line.substr(tag + 4, static_cast<size_t>(close) - 1 - (tag + 4));
+    const size_t quote = content.find('"');
+    int n = -1;
+    if (quote == std::string::npos || !ParseIntText(Trim(content.substr(0, content.find(','))), n) || n < 0 ||
+        n >= SpecLinkTargets.Count()) {
+      tag += 4;
+      continue;
+    }
+    const std::string text = content.substr(quote + 1, content.size() - quote - 1 - (EndsWith(content, "\"") ? 1 : 0));
+    const std::string before = line.substr(0, tag);
+    after = line.substr(static_cast<size_t>(close));
+    std::string open;
+    const int style = SpecLinkStyle(before, open);
+    const int wB = measure(0, before), hB = measure(1, before);
+    const int wT = measure(0, open + text), hT = measure(1, open + text), mT = measure(2, open + text);
+    const int hA = measure(1, after);
+    int top = SpecLinkTop(y, hB, hT, hA);
+    int left = wB, linkWidth = wT;
+    if (printer) {
+      top += mT;
+      left = static_cast<int>(SpecRound(wB * 1.05L));
+      linkWidth = static_cast<int>(SpecRound(wT * 1.05L));
+    }
+    SpecLinkRectLeft[n] = std::to_string(place.x + left);
+    SpecLinkRectRight[n] = std::to_string(place.x + left + linkWidth);
+    SpecLinkRectTop[n] = std::to_string(top);
+    SpecLinkRectBottom[n] = std::to_string(top + hT);
+    SpecLinkInfo[n] = text + "%" + std::to_string(wT) + "%" + std::to_string(hT) + "%" +
+                      (printer ? std::to_string(r.SpecCurrentPage)
+                               : "\"" + place.fontName + "\"%" + std::to_string(place.size) + "%" + std::to_string(style));
+    const std::string shown = printer ? "[cl](blue)" + text + "[cl](none)" : text;
+    line = before + shown + after;
+    tag = before.size() + shown.size();
+  }
+  return !after.empty() && Holds(after, " ");
+}
+
+// A short line widened to the column by a formula blank before its last word.
+void WidenLayoutLine(const SpecParagraphPlace& place, int column, bool printer, std::string& line) {
+  const int f = CanvasSpecTextWidth(place.canvas, place.fontName, place.size, 0, 0, line);
+  if (f >= column) return;
+  const int want = CanvasCharsInWidth(place.canvas, place.fontName, place.size, column);
+  const int have = CanvasCharsInWidth(place.canvas, place.fontName, place.size, f);
+  if (std::abs(want - have) > SpecJustifySlack) return;
+  const long long units = printer ? SpecRound((column - f) / SpecPrintFontScale) : column - f;
+  SpecBlankBeforeLastWord(line, static_cast<int>(units));
+}
+
+// One chain of runs at size; formula runs mark the line.
+bool LayoutChain(const std::string& text, TFormulaChain& chain, bool& formulaLine) {
+  TStringList runs, codes, colours;
+  SplitStyledRuns(text, runs, codes);
+  SplitColourRuns(runs, codes, colours);
+  for (int i = 0; i < runs.Count(); ++i) {
+    SetCurrentColour(colours[i]);
+    bool formula = false;
+    TFormulaPtr element = SpecDrawnRunElement(runs[i], codes[i], formula, WithoutRaiseMark);
+    formulaLine = formulaLine || formula;
+    if (formula && !element) return false;
+    if (!element) element = std::make_unique<TFormulaText>(TranslateStr("Недопустимый формат строки:") + "\r\n" + runs[i],
+                                                           TFormulaText::Style{});
+    chain.Append(std::move(element));
+  }
+  FormulaColour = QColor();
+  SpecColourName.clear();
+  return true;
+}
+
+// Draws a chain at (x, y) at size; gives its width and height.
+void DrawLayoutChain(const SpecParagraphPlace& place, std::unique_ptr<TFormulaChain> chain, int size, int x, int y,
+                     int& width, int& height) {
+  const TFormulaLine drawn(std::move(chain), place.fontName, size, place.canvas);
+  width = drawn.Width();
+  height = drawn.Height();
+  if (place.painter) drawn.Draw(*place.painter, x, y);
+}
+
+}  // namespace
+
+bool LayoutSpecParagraph(const SpecParagraphPlace& place, int width, int firstLineIndex, int& y, const TStringList& lines,
+                         bool printer) {
+  SpecRunState& r = SpecRun();
+  const int savedDelta = SpecSizeDelta;
+  SpecSizeDelta = 0;
+  const int column = std::abs(width);
+  bool ok = true;
+  for (int i = 0; i < lines.Count() && ok; ++i) {
+    std::string line = ExpandSpacingTags(lines[i], " ");
+    bool widen = true;
+    if (Holds(line, "[r](")) widen = MeasureLayoutLinks(place, y, printer, line);
+    const std::string trimmed = TrimLeft(line);
+    bool formulaLine = false;
+    int height = 0;
+    if (StartsWith(trimmed, "[h")) {
+      // A run-in heading: its title at the larger size, the rest after it at the body size.
+      const int level = StartsWith(trimmed, "[h1]") ? 1 : StartsWith(trimmed, "[h2]") ? 2 : StartsWith(trimmed, "[h3]") ? 3 : 0;
+      const int up = printer ? static_cast<int>(SpecRound(SpecPrintFontScale * level)) : level;
+      const size_t open = trimmed.find(']') + 1;
+      const size_t close = trimmed.find("[/h]");
+      const std::string title = trimmed.substr(open, close == std::string::npos ? std::string::npos : close - open);
+      const std::string rest = close == std::string::npos ? std::string() : TrimLeft(trimmed.substr(close + 4));
+      auto titleChain = std::make_unique<TFormulaChain>();
+      ok = LayoutChain(title, *titleChain, formulaLine);
+      int titleWidth = 0, titleHeight = 0;
+      if (ok) DrawLayoutChain(place, std::move(titleChain), place.size + up, place.x, y, titleWidth, titleHeight);
+      height = titleHeight;
+      if (ok && !Trim(rest).empty()) {
+        auto restChain = std::make_unique<TFormulaChain>();
+        ok = LayoutChain(" " + rest, *restChain, formulaLine);
+        int w = 0, h = 0;
+        if (ok) DrawLayoutChain(place, std::move(restChain), place.size, place.x + titleWidth, y, w, h);
+        height = std::max(height, h);
+      }
+    } else {
+      if (widen && column != 0) WidenLayoutLine(place, column, printer, line);
+      auto chain = std::make_unique<TFormulaChain>();
+      ok = LayoutChain(line, *chain, formulaLine);
+      int w = 0;
+      if (ok) DrawLayoutChain(place, std::move(chain), place.size, place.x, y, w, height);
+    }
+    if (!ok) break;
+    const bool record = firstLineIndex != -1 && formulaLine;
+    if (record) {
+      r.SpecFormulaLineTops.Add(std::to_string(y));
+      r.SpecFormulaLineIndexes.Add(std::to_string(firstLineIndex + i));
+    }
+    y += height;
+    if (record) r.SpecFormulaLineBottoms.Add(std::to_string(y - 1));
+  }
+  SpecSizeDelta = savedDelta;
+  return ok;
 }

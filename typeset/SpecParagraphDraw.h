@@ -32,3 +32,13 @@ void DrawSpecParagraph(const SpecParagraphPlace& place, int& y, TStringList& ove
 // Words cut by a hyphen at the end of a line joined again at the start of the next one (a word
 // that is only "-" stays).
 void UndoSpecHyphenations(TStringList& lines);
+
+// Laid-out lines (already broken) drawn at place.x from y down, each made as wide as the column
+// |width| by a formula blank before its last word when it falls at most SpecJustifySlack average
+// characters short (a line ending in a link is left as it is); links are measured into the link
+// lists (5 % wider on the printer, where they are drawn blue), a run-in heading's title is drawn
+// at its larger size, and with firstLineIndex >= 0 the lines holding formulas are recorded with
+// their laid-out index. size is the full size: SpecSizeDelta counts as 0 meanwhile. False for a
+// formula the formula layer cannot read (the lines before it are drawn).
+bool LayoutSpecParagraph(const SpecParagraphPlace& place, int width, int firstLineIndex, int& y, const TStringList& lines,
+                         bool printer = false);

@@ -8,6 +8,8 @@
 
 #include "support/SpecRender.h"
 #include "support/SpecTestFont.h"
+#include "foundation/TextHelpers.h"
+#include "typeset/SpecMeasure.h"
 #include "typeset/SpecParagraphDraw.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecTextOps.h"
@@ -168,5 +170,97 @@ TEST(SpecHyphenations, UndoneBetweenNeighbours) {
     TStringList lines = ListOf(in);
     UndoSpecHyphenations(lines);
     EXPECT_EQ(Items(lines), out) << in[0];
+  }
+}
+
+namespace {
+
+// The rightmost ink column of the image, -1 when none.
+int RightmostInk(const QImage& image) {
+  for (int x = image.width() - 1; x >= 0; --x)
+    for (int y = 0; y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 128) return x;
+  return -1;
+}
+
+}  // namespace
+
+// Lines with formulas are recorded with their rows and laid-out index, unless the index is -1.
+TEST_F(SpecParagraphDraw, LayoutRecordsFormulaLines) {
+  const TStringList lines = ListOf({"площадь [s]x^2[/s] равна", "просто текст"});
+  for (const int first : {7, -1}) {
+    SpecRun().SpecFormulaLineTops.Clear();
+    SpecRun().SpecFormulaLineBottoms.Clear();
+    SpecRun().SpecFormulaLineIndexes.Clear();
+    int y = 30;
+    ASSERT_TRUE(LayoutSpecParagraph(place_, 0, first, y, lines));
+    if (first < 0) {
+      EXPECT_TRUE(SpecRun().SpecFormulaLineTops.Empty());
+      EXPECT_TRUE(SpecRun().SpecFormulaLineIndexes.Empty());
+      continue;
+    }
+    EXPECT_EQ(Items(SpecRun().SpecFormulaLineTops), std::vector<std::string>{"30"});
+    EXPECT_EQ(Items(SpecRun().SpecFormulaLineIndexes), std::vector<std::string>{"7"});
+    ASSERT_EQ(SpecRun().SpecFormulaLineBottoms.Count(), 1);
+    int bottom = 0;
+    ASSERT_TRUE(ParseIntText(SpecRun().SpecFormulaLineBottoms[0], bottom));
+    EXPECT_GT(bottom, 30);
+    EXPECT_LT(bottom, y - 1);
+  }
+}
+
+// A line a little short of the column ends at the column's edge; one many characters short is
+// drawn as it stands.
+TEST_F(SpecParagraphDraw, LayoutWidensANearlyFullLine) {
+  const std::string line = "слово слово слово";
+  const int natural = CanvasSpecTextWidth(&image_, SpecTestFace, 12, 0, 0, line);
+  for (const auto& [extra, widened] : {std::tuple{6, true}, {200, false}}) {
+    SCOPED_TRACE(extra);
+    image_.fill(Qt::white);
+    QPainter painter(&image_);
+    place_.painter = &painter;
+    int y = 10;
+    ASSERT_TRUE(LayoutSpecParagraph(place_, natural + extra, -1, y, ListOf({line})));
+    painter.end();
+    const int right = RightmostInk(image_) + 1 - place_.x;
+    if (widened)
+      EXPECT_LE(std::abs(right - (natural + extra)), 2);
+    else
+      EXPECT_LE(std::abs(right - natural), 2);
+  }
+}
+
+// A link's rectangle starts after the text before it; on the printer it is 5 % wider, starts 5 %
+// further right, and its text is drawn blue.
+TEST_F(SpecParagraphDraw, LayoutMeasuresLinks) {
+  SpecLinkTargets.Clear();
+  for (TStringList* list : {&SpecLinkTargets, &SpecLinkRectLeft, &SpecLinkRectRight, &SpecLinkRectTop, &SpecLinkRectBottom,
+                            &SpecLinkInfo})
+    list->Add("");
+  const std::string before = "Смотри ";
+  const int wB = CanvasSpecTextWidth(&image_, SpecTestFace, 12, 0, 0, before);
+  const int wT = CanvasSpecTextWidth(&image_, SpecTestFace, 12, 0, 0, "сайт");
+  for (const bool printer : {false, true}) {
+    SCOPED_TRACE(printer);
+    image_.fill(Qt::white);
+    QPainter painter(&image_);
+    place_.painter = &painter;
+    SpecRun().SpecCurrentPage = 4;
+    int y = 10;
+    ASSERT_TRUE(LayoutSpecParagraph(place_, 0, -1, y, ListOf({before + "[r](0,\"сайт\") дальше"}), printer));
+    painter.end();
+    int left = 0, right = 0;
+    ASSERT_TRUE(ParseIntText(SpecLinkRectLeft[0], left) && ParseIntText(SpecLinkRectRight[0], right));
+    const double scale = printer ? 1.05 : 1.0;
+    EXPECT_NEAR(left - place_.x, wB * scale, 1.0);
+    EXPECT_NEAR(right - left, wT * scale, 1.0);
+    EXPECT_TRUE(EndsWith(SpecLinkInfo[0], printer ? "%4" : "%12%0")) << SpecLinkInfo[0];
+    bool blue = false;
+    for (int x = left; x < right && !blue; ++x)
+      for (int row = 10; row < y && !blue; ++row) {
+        const QColor c(image_.pixel(x, row));
+        blue = c.blue() > 150 && c.red() < 110;
+      }
+    EXPECT_EQ(blue, printer);
   }
 }
