@@ -44,6 +44,8 @@
 #include "pageblock/ScriptRun.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/SpecMeasure.h"
+#include "typeset/SpecHeadings.h"
+#include "typeset/SpecPageDecor.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecRunState.h"
 
@@ -141,6 +143,10 @@ void RegisterKorvixParts() {
     font = SpecSetParams.NameFont;
     size = SpecSetParams.SizeFont;
   };
+  // Every drawn page gets its number and running titles from the parameters record.
+  InstallSpecPageDecor();
+  // Setting lines, overprints and headings have their own drawing.
+  InstallSpecHeadingDrawing();
   // The comparison views draw, scroll and take their keys in the editor window.
   RegisterCompareViews();
   // A comparison parks the editor's active file as the open files park it (its window button

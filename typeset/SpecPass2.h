@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "typeset/MathLayout.h"
 #include "typeset/SpecLineKinds.h"
 
 class QPainter;
@@ -94,6 +95,23 @@ void SpecResumeParagraphRun(int index);
 int SpecJustifyWidth(int index);
 // The text lacks at most SpecJustifySlack average characters of a full printer line.
 bool SpecNearFull(const std::string& text);
+// The element of one styled run of a drawn line: an empty run is "Space(1)", spacing tags become
+// blanks; a formula run (code "9", formula set) is parsed from formulaText(run) and gives nullptr
+// when the formula layer cannot read it; another run gives RunElement's element.
+TFormulaPtr SpecDrawnRunElement(std::string run, std::string code, bool& formula,
+                                const std::function<std::string(const std::string&)>& formulaText);
+// The style of a link by the text before it: 1, 2, 3 when an "[i]", "[b]", "[u]" is open there
+// (openTag gets it), else 0.
+int SpecLinkStyle(const std::string& before, std::string& openTag);
+// The top of a link's area: the line's top, or the link centred on the taller of its neighbours
+// when a neighbour's height differs from its own.
+int SpecLinkTop(int lineTop, int beforeHeight, int linkHeight, int afterHeight);
+// The first line the breaker gives for a text at width (positive: fill mode, negative: justify
+// mode) on the target, headingLevel added to the size of a run-in heading's quoted title.
+std::string SpecFirstBrokenLine(const std::string& text, bool firstLineIndent, int width, int headingLevel);
+// A formula blank of units put in front of the line's last word (a formula blank next to a
+// formula joins it).
+void SpecBlankBeforeLastWord(std::string& line, int units);
 // Widens or narrows the line to target pixels by a formula blank before its last word or by
 // taking out double blanks; a line with links is only widened.
 void FineAdjustSpecLine(std::string& line, int target, bool hasLink);

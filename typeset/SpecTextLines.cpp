@@ -60,13 +60,8 @@ void JoinAdjacentFormulas(std::string& line) {
 
 std::string FormulaBlank(long long units) { return "[s]Space(" + std::to_string(units) + ")[/s]"; }
 
-// The first line the breaker gives for a text in justify mode at width (negative).
 std::string JustifiedLine(const std::string& text, bool firstLineIndent, int width) {
-  TStringList in, out;
-  in.Add(text);
-  const SpecDrawTarget& target = SpecTarget();
-  BreakSpecLines(target.Canvas, SpecDefaultFace(), target.MeasureSize(), 0, firstLineIndent, width, out, in);
-  return out.Empty() ? std::string(" ") : out[0];
+  return SpecFirstBrokenLine(text, firstLineIndent, width, 0);
 }
 
 int Measure(int kind, const std::string& text) {
@@ -116,20 +111,12 @@ bool MeasureLink(std::string& line, int& justifyWidth, std::string& after) {
   if (shownAt == std::string::npos) shownAt = 0;
   const std::string before = line.substr(0, shownAt);
   after = line.substr(std::min(line.size(), shownAt + shown.size()));
-  int style = 0;
   std::string styleTag;
-  for (const auto& [open, close2, code] : {std::tuple{"[i]", "[/i]", 1}, {"[b]", "[/b]", 2}, {"[u]", "[/u]", 3}})
-    if (Holds(before, open) && !Holds(before, close2)) {
-      style = code;
-      styleTag = open;
-      break;
-    }
+  const int style = SpecLinkStyle(before, styleTag);
   const int wB = Measure(0, before), hB = Measure(1, before);
   const int wL = Measure(0, styleTag + shown), hL = Measure(1, styleTag + shown);
   const int hA = Measure(1, after);
-  int top = r.CurY;
-  if (!((hB == 0 || hB == hL) && (hA == 0 || hA == hL)))
-    top = static_cast<int>(SpecRound(std::max(hB, hA) / 2.0L) + r.CurY - SpecRound(hL / 2.0L));
+  const int top = SpecLinkTop(r.CurY, hB, hL, hA);
   SpecLinkRectLeft[n] = std::to_string(r.LeftMargin + wB);
   SpecLinkRectRight[n] = std::to_string(r.LeftMargin + wB + wL);
   SpecLinkRectTop[n] = std::to_string(top);
@@ -172,6 +159,48 @@ std::string TakeShiftMark(const std::string& run, Shift& shift) {
 }
 
 }  // namespace
+
+TFormulaPtr SpecDrawnRunElement(std::string run, std::string code, bool& formula,
+                                const std::function<std::string(const std::string&)>& formulaText) {
+  if (run.empty()) {
+    run = "Space(1)";
+    code = "9";
+  }
+  run = ExpandSpacingTags(run, " ");
+  formula = code == "9";
+  if (!formula) return RunElement(run, code);
+  TFormulaError error;
+  return BuildFormula(formulaText(run), error);
+}
+
+int SpecLinkStyle(const std::string& before, std::string& openTag) {
+  for (const auto& [open, close, code] : {std::tuple{"[i]", "[/i]", 1}, {"[b]", "[/b]", 2}, {"[u]", "[/u]", 3}})
+    if (Holds(before, open) && !Holds(before, close)) {
+      openTag = open;
+      return code;
+    }
+  openTag.clear();
+  return 0;
+}
+
+int SpecLinkTop(int lineTop, int beforeHeight, int linkHeight, int afterHeight) {
+  if ((beforeHeight == 0 || beforeHeight == linkHeight) && (afterHeight == 0 || afterHeight == linkHeight)) return lineTop;
+  return static_cast<int>(SpecRound(std::max(beforeHeight, afterHeight) / 2.0L) + lineTop - SpecRound(linkHeight / 2.0L));
+}
+
+std::string SpecFirstBrokenLine(const std::string& text, bool firstLineIndent, int width, int headingLevel) {
+  TStringList in, out;
+  in.Add(text);
+  const SpecDrawTarget& target = SpecTarget();
+  BreakSpecLines(target.Canvas, SpecDefaultFace(), target.MeasureSize(), headingLevel, firstLineIndent, width, out, in);
+  return out.Empty() ? std::string(" ") : out[0];
+}
+
+void SpecBlankBeforeLastWord(std::string& line, int units) {
+  const size_t blank = line.rfind(' ');
+  line.insert(blank == std::string::npos ? 0 : blank + 1, FormulaBlank(units));
+  JoinAdjacentFormulas(line);
+}
 
 bool SpecNearFull(const std::string& text) {
   const std::string face = SpecDefaultFace();
@@ -268,9 +297,7 @@ void FineAdjustSpecLine(std::string& line, int target, bool hasLink) {
     const int chars = CanvasCharsInWidth(t.Canvas, face, t.MeasureSize(), target);
     const int have = CanvasCharsInWidth(t.Canvas, face, t.MeasureSize(), width);
     if (std::abs(chars - have) > SpecJustifySlack) return;
-    const size_t blank = line.rfind(' ');
-    line.insert(blank == std::string::npos ? 0 : blank + 1, FormulaBlank(target - width));
-    JoinAdjacentFormulas(line);
+    SpecBlankBeforeLastWord(line, target - width);
     return;
   }
   if (width == target || hasLink) return;
@@ -320,25 +347,15 @@ bool DrawPreparedSpecLine(const std::string& line) {
   auto chain = std::make_unique<TFormulaChain>();
   for (int i = 0; i < runs.Count(); ++i) {
     SetCurrentColour(colours[i]);
-    std::string run = runs[i];
-    std::string code = codes[i];
-    if (run.empty()) {
-      run = "Space(1)";
-      code = "9";
+    bool formula = false;
+    TFormulaPtr element = SpecDrawnRunElement(runs[i], codes[i], formula,
+                                              [&shift](const std::string& run) { return TakeShiftMark(run, shift); });
+    formulaLine = formulaLine || formula;
+    if (formula && !element) {
+      SetCurrentColour("");
+      return SpecDrawError(line);
     }
-    run = ExpandSpacingTags(run, " ");
-    if (code == "9") {
-      formulaLine = true;
-      TFormulaError error;
-      TFormulaPtr formula = BuildFormula(TakeShiftMark(run, shift), error);
-      if (!formula) {
-        SetCurrentColour("");
-        return SpecDrawError(line);
-      }
-      chain->Append(std::move(formula));
-      continue;
-    }
-    chain->Append(RunElement(run, code));
+    chain->Append(std::move(element));
   }
   SetCurrentColour("");
   int extra = shift.sizeAdjust;

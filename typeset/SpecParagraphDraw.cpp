@@ -1,0 +1,257 @@
+// Paragraphs drawn beside objects: broken to the column, drawn while they fit, the rest handed on.
+#include "typeset/SpecParagraphDraw.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/WordSearch.h"
+#include "typeset/InlineMarkup.h"
+#include "typeset/MarkupNames.h"
+#include "typeset/MathLayout.h"
+#include "typeset/SpecLineBreak.h"
+#include "typeset/SpecMeasure.h"
+#include "typeset/SpecPass2.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecTextOps.h"
+#include "typeset/SpecValues.h"
+
+namespace {
+
+// The chain of a line; a run of no known kind makes the chain start again with the message.
+std::unique_ptr<TFormulaChain> ParagraphChain(const std::string& line) {
+  TStringList runs, codes, colours;
+  SplitStyledRuns(line, runs, codes);
+  SplitColourRuns(runs, codes, colours);
+  auto chain = std::make_unique<TFormulaChain>();
+  for (int i = 0; i < runs.Count(); ++i) {
+    FormulaColour = QColor();
+    const std::string run = runs[i].empty() ? std::string(" ") : ExpandSpacingTags(runs[i], " ");
+    TFormulaPtr element = RunElement(run, codes[i]);
+    if (!element) {
+      chain = std::make_unique<TFormulaChain>();
+      element = std::make_unique<TFormulaText>(TranslateStr("Недопустимый формат строки:") + "\r\n" + run,
+                                               TFormulaText::Style{});
+    }
+    chain->Append(std::move(element));
+  }
+  return chain;
+}
+
+// The bookmark of a line recorded at y and taken out of it.
+void TakeBookmark(std::string& line, int y) {
+  const size_t tag = line.find("[m](");
+  if (tag == std::string::npos) return;
+  const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
+  if (close == 0) return;
+  const std::string name = line.substr(tag + 4, static_cast<size_t>(close) - 1 - (tag + 4));
+  SpecRunState& r = SpecRun();
+  r.SpecBookmarks.Add(name + "%" + std::to_string(y) + "%" + std::to_string(r.SpecCurrentPage));
+  line.erase(tag, static_cast<size_t>(close) - tag);
+}
+
+}  // namespace
+
+void UndoSpecHyphenations(TStringList& lines) {
+  for (int k = 0; k + 1 < lines.Count(); ++k) {
+    const std::string first = TrimRight(lines[k]);
+    const size_t blank = first.rfind(' ');
+    const std::string word = blank == std::string::npos ? first : first.substr(blank + 1);
+    if (word == "-" || word.size() < 2 || !EndsWith(word, "-")) continue;
+    lines[k] = TrimRight(first.substr(0, first.size() - word.size()));
+    lines[k + 1] = word.substr(0, word.size() - 1) + lines[k + 1];
+  }
+}
+
+void DrawSpecParagraph(const SpecParagraphPlace& place, int& y, TStringList& overflow, TStringList& placed,
+                       const TStringList& lines) {
+  placed.Clear();
+  overflow.Clear();
+  TStringList source = lines;
+  bool closes = false;
+  if (!source.Empty() && Holds(source[source.Count() - 1], "[/p]")) {
+    EraseAll(source[source.Count() - 1], "[/p]");
+    closes = true;
+  }
+  TStringList broken;
+  BreakSpecLines(place.canvas, place.fontName, place.size, 0, false, place.textWidth - place.objectWidth, broken, source);
+  const int y0 = y;
+  const int limit = y0 + place.availableHeight + SpecRun().SpecPageSlack;
+  int fit = broken.Count();
+  for (int i = 0; i < broken.Count(); ++i) {
+    std::string line = broken[i];
+    TakeBookmark(line, y);
+    broken[i] = line;
+    const TFormulaLine drawn(ParagraphChain(line), place.fontName, place.size + SpecSizeDelta, place.canvas);
+    const int height = drawn.Height();
+    if (y + height > limit) {
+      fit = i;
+      break;
+    }
+    if (place.painter) drawn.Draw(*place.painter, place.x, y);
+    y += height;
+  }
+  for (int i = 0; i < broken.Count(); ++i) (i < fit ? placed : overflow).Add(broken[i]);
+  if (!NoHyphenation) UndoSpecHyphenations(overflow);
+  if (!closes) return;
+  TStringList& last = overflow.Empty() ? placed : overflow;
+  if (last.Empty())
+    last.Add("[/p]");
+  else
+    last[last.Count() - 1] += "[/p]";
+}
+
+namespace {
+
+struct LayoutLink {
+  int index = 0, left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// The links of a laid-out line measured and replaced by their texts; false when the last link
+// ends the line (or what follows it holds no blank), so that the line is not widened.
+bool MeasureLayoutLinks(const SpecParagraphPlace& place, int y, bool printer, std::string& line) {
+  SpecRunState& r = SpecRun();
+  EraseFirst(line, "[ml]");
+  EraseFirst(line, "[fl]");
+  auto measure = [&place](int kind, const std::string& text) {
+    return CanvasSpecTextWidth(place.canvas, place.fontName, place.size, 0, kind, StripStyleTags(text, true));
+  };
+  std::string after;
+  for (size_t tag = line.find("[r]("); tag != std::string::npos; tag = line.find("[r](", tag)) {
+    const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
+    if (close == 0) break;
+    const std::string content = line.substr(tag + 4, static_cast<size_t>(close) - 1 - (tag + 4));
+    const size_t quote = content.find('"');
+    int n = -1;
+    if (quote == std::string::npos || !ParseIntText(Trim(content.substr(0, content.find(','))), n) || n < 0 ||
+        n >= SpecLinkTargets.Count()) {
+      tag += 4;
+      continue;
+    }
+    const std::string text = content.substr(quote + 1, content.size() - quote - 1 - (EndsWith(content, "\"") ? 1 : 0));
+    const std::string before = line.substr(0, tag);
+    after = line.substr(static_cast<size_t>(close));
+    std::string open;
+    const int style = SpecLinkStyle(before, open);
+    const int wB = measure(0, before), hB = measure(1, before);
+    const int wT = measure(0, open + text), hT = measure(1, open + text), mT = measure(2, open + text);
+    const int hA = measure(1, after);
+    int top = SpecLinkTop(y, hB, hT, hA);
+    int left = wB, linkWidth = wT;
+    if (printer) {
+      top += mT;
+      left = static_cast<int>(SpecRound(wB * 1.05L));
+      linkWidth = static_cast<int>(SpecRound(wT * 1.05L));
+    }
+    SpecLinkRectLeft[n] = std::to_string(place.x + left);
+    SpecLinkRectRight[n] = std::to_string(place.x + left + linkWidth);
+    SpecLinkRectTop[n] = std::to_string(top);
+    SpecLinkRectBottom[n] = std::to_string(top + hT);
+    SpecLinkInfo[n] = text + "%" + std::to_string(wT) + "%" + std::to_string(hT) + "%" +
+                      (printer ? std::to_string(r.SpecCurrentPage)
+                               : "\"" + place.fontName + "\"%" + std::to_string(place.size) + "%" + std::to_string(style));
+    const std::string shown = printer ? "[cl](blue)" + text + "[cl](none)" : text;
+    line = before + shown + after;
+    tag = before.size() + shown.size();
+  }
+  return !after.empty() && Holds(after, " ");
+}
+
+// A short line widened to the column by a formula blank before its last word.
+void WidenLayoutLine(const SpecParagraphPlace& place, int column, bool printer, std::string& line) {
+  const int f = CanvasSpecTextWidth(place.canvas, place.fontName, place.size, 0, 0, line);
+  if (f >= column) return;
+  const int want = CanvasCharsInWidth(place.canvas, place.fontName, place.size, column);
+  const int have = CanvasCharsInWidth(place.canvas, place.fontName, place.size, f);
+  if (std::abs(want - have) > SpecJustifySlack) return;
+  const long long units = printer ? SpecRound((column - f) / SpecPrintFontScale) : column - f;
+  SpecBlankBeforeLastWord(line, static_cast<int>(units));
+}
+
+// One chain of runs at size; formula runs mark the line.
+bool LayoutChain(const std::string& text, TFormulaChain& chain, bool& formulaLine) {
+  TStringList runs, codes, colours;
+  SplitStyledRuns(text, runs, codes);
+  SplitColourRuns(runs, codes, colours);
+  for (int i = 0; i < runs.Count(); ++i) {
+    SetCurrentColour(colours[i]);
+    bool formula = false;
+    TFormulaPtr element = SpecDrawnRunElement(runs[i], codes[i], formula, WithoutRaiseMark);
+    formulaLine = formulaLine || formula;
+    if (formula && !element) return false;
+    if (!element) element = std::make_unique<TFormulaText>(TranslateStr("Недопустимый формат строки:") + "\r\n" + runs[i],
+                                                           TFormulaText::Style{});
+    chain.Append(std::move(element));
+  }
+  FormulaColour = QColor();
+  SpecColourName.clear();
+  return true;
+}
+
+// Draws a chain at (x, y) at size; gives its width and height.
+void DrawLayoutChain(const SpecParagraphPlace& place, std::unique_ptr<TFormulaChain> chain, int size, int x, int y,
+                     int& width, int& height) {
+  const TFormulaLine drawn(std::move(chain), place.fontName, size, place.canvas);
+  width = drawn.Width();
+  height = drawn.Height();
+  if (place.painter) drawn.Draw(*place.painter, x, y);
+}
+
+}  // namespace
+
+bool LayoutSpecParagraph(const SpecParagraphPlace& place, int width, int firstLineIndex, int& y, const TStringList& lines,
+                         bool printer) {
+  SpecRunState& r = SpecRun();
+  const int savedDelta = SpecSizeDelta;
+  SpecSizeDelta = 0;
+  const int column = std::abs(width);
+  bool ok = true;
+  for (int i = 0; i < lines.Count() && ok; ++i) {
+    std::string line = ExpandSpacingTags(lines[i], " ");
+    bool widen = true;
+    if (Holds(line, "[r](")) widen = MeasureLayoutLinks(place, y, printer, line);
+    const std::string trimmed = TrimLeft(line);
+    bool formulaLine = false;
+    int height = 0;
+    if (StartsWith(trimmed, "[h")) {
+      // A run-in heading: its title at the larger size, the rest after it at the body size.
+      const int level = StartsWith(trimmed, "[h1]") ? 1 : StartsWith(trimmed, "[h2]") ? 2 : StartsWith(trimmed, "[h3]") ? 3 : 0;
+      const int up = printer ? static_cast<int>(SpecRound(SpecPrintFontScale * level)) : level;
+      const size_t open = trimmed.find(']') + 1;
+      const size_t close = trimmed.find("[/h]");
+      const std::string title = trimmed.substr(open, close == std::string::npos ? std::string::npos : close - open);
+      const std::string rest = close == std::string::npos ? std::string() : TrimLeft(trimmed.substr(close + 4));
+      auto titleChain = std::make_unique<TFormulaChain>();
+      ok = LayoutChain(title, *titleChain, formulaLine);
+      int titleWidth = 0, titleHeight = 0;
+      if (ok) DrawLayoutChain(place, std::move(titleChain), place.size + up, place.x, y, titleWidth, titleHeight);
+      height = titleHeight;
+      if (ok && !Trim(rest).empty()) {
+        auto restChain = std::make_unique<TFormulaChain>();
+        ok = LayoutChain(" " + rest, *restChain, formulaLine);
+        int w = 0, h = 0;
+        if (ok) DrawLayoutChain(place, std::move(restChain), place.size, place.x + titleWidth, y, w, h);
+        height = std::max(height, h);
+      }
+    } else {
+      if (widen && column != 0) WidenLayoutLine(place, column, printer, line);
+      auto chain = std::make_unique<TFormulaChain>();
+      ok = LayoutChain(line, *chain, formulaLine);
+      int w = 0;
+      if (ok) DrawLayoutChain(place, std::move(chain), place.size, place.x, y, w, height);
+    }
+    if (!ok) break;
+    const bool record = firstLineIndex != -1 && formulaLine;
+    if (record) {
+      r.SpecFormulaLineTops.Add(std::to_string(y));
+      r.SpecFormulaLineIndexes.Add(std::to_string(firstLineIndex + i));
+    }
+    y += height;
+    if (record) r.SpecFormulaLineBottoms.Add(std::to_string(y - 1));
+  }
+  SpecSizeDelta = savedDelta;
+  return ok;
+}

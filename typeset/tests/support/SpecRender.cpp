@@ -1,0 +1,65 @@
+#include "support/SpecRender.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+
+#include "foundation/FileIO.h"
+#include "foundation/testing/TestSupport.h"
+#include "support/SpecTestFont.h"
+#include "typeset/SpecGenerate.h"
+#include "typeset/SpecPass2.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecValues.h"
+#include "typeset/SpecViewerImage.h"
+
+InkBox SpecInk(int top, int bottom, int left, int right) {
+  InkBox box;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (qGray(SpecViewerPages().Pixel(x, y)) < 128) {
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+      }
+  return box;
+}
+
+void StartSpecRenderTest() {
+  StartSpecTestRun();
+  SpecScreenFontSize = 12;
+  SpecJustifySlack = 3;
+  SpecScaleX = SpecScaleY = 6.24L;
+  SpecPass2Handlers.clear();
+  TestUi().Clear();
+}
+
+void EndSpecRenderTest() {
+  SpecPass2Handlers.clear();
+  SpecDrawPageDecor = nullptr;
+  SpecRunningTitleTexts = nullptr;
+  SpecAskPageRange = nullptr;
+  SpecEventIntervalMs = 50;
+  NoHyphenation = false;
+}
+
+void RenderSpecDocument(const std::string& text) {
+  const std::string path = std::string(std::getenv("KORVIX_HOME")) + "/_tmp.txt";
+  ASSERT_TRUE(WriteFileAtomic(path, text));
+  SpecAskPageRange = [](int, std::string& answer) {
+    answer.clear();
+    return true;
+  };
+  GenerateSpecSet(path);
+  const char* dir = std::getenv("KORVIX_SPEC_PNG");
+  if (!dir) return;
+  static int run = 0;
+  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  ++run;
+  for (int slot = 0; slot + 1 < SpecViewerPages().Slots(); ++slot)
+    SpecViewerPages().PageImage(slot).save(QString::fromStdString(std::string(dir) + "/" + name + "-" + std::to_string(run) +
+                                                                  "-" + std::to_string(slot) + ".png"));
+}
