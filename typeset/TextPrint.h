@@ -1,0 +1,99 @@
+#pragma once
+// Printing the editor's text as grid pages: every page holds a fixed number of rows, every row a
+// fixed number of characters, both derived from the print font on the printer; a line longer than
+// a row goes on in the rows below (and on the next pages); each page carries its number at one of
+// six places or the identification footer with the file name and "Стр." n " из " m.
+//
+// One page routine draws for three targets: the printer (any paint device: a printer of the
+// windows layer or a PDF file), the page view at screen resolution and the reduced preview page.
+// The pages are counted by arithmetic over the line lengths, and the start of every page is kept,
+// so any page is drawn without laying out the pages before it.
+//
+// The state here is its own record: the special set's printer pass never writes it.
+#include <QImage>
+#include <QPainter>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/StrucRec.h"
+
+// Style bits of a print font.
+enum TPrintFontStyle : int { PfBold = 1, PfItalic = 2, PfUnderline = 4, PfStrikeOut = 8 };
+
+// The style bits of an editor style code '0'..'6'; -1 for any other code.
+int PrintStyleOfCode(char code);
+
+// Where a page starts: the line (from 1) and its first column (from 0) on the page's first row.
+struct TPageStart {
+  std::int64_t Line = 1;
+  std::int64_t Column = 0;
+};
+
+// The page decoration, [DesignListPrint] of "Korvix.ini".
+struct TPageDecoration {
+  bool Identif = true;
+  int NumPage = 3;  // 0 none, 1-3 top left/centre/right, 4-6 bottom left/centre/right
+  bool NumFirstList = false;
+};
+TPageDecoration ReadPageDecoration();
+
+struct TTextPrintState {
+  QPainter* PrintCanvas = nullptr;
+  int PrintTarget = 0;  // 0 printer, 1 page view, 2 preview page bitmap
+  double PageWidthInches = 8.5, PageHeightInches = 11;
+  int PrinterPageWidth = 0, PrinterPageHeight = 0;
+  int PrinterPpiX = 0, PrinterPpiY = 0;
+  int BitmapPpiX = 0, BitmapPpiY = 0;
+  int ScreenPpiX = 96, ScreenPpiY = 96;
+  int CurrentPpiX = 0, CurrentPpiY = 0;
+  int PrinterLineHeight = 0, PrinterCharWidth = 1;
+  int FullPageLines = 0, FullPageChars = 0;
+  double BitmapReductionX = 4.0, BitmapReductionY = 4.0;
+  int PrintLinesPerPage = 0, PrintCharsPerLine = 0;
+  bool PrintNewPageFlag = false;
+  // The reduced monochrome page the previews draw on.
+  QImage PrintPageBitmap;
+  // The start of each page for the rows and characters the pages were counted with.
+  std::vector<TPageStart> PageStarts;
+  int CountedLines = 0, CountedChars = 0;
+  // Starts a new sheet on the printer (set by whoever owns the print job); a false result
+  // stops the job.
+  std::function<bool()> NewPrinterPage;
+  // Aborts the print job on the printer.
+  std::function<void()> AbortPrinterJob;
+};
+extern TTextPrintState TextPrint;
+
+// The page metrics for a printer page of the device (its size in pixels and its resolution),
+// the rows and characters, the preview bitmap size and the page count. False (the state
+// unchanged) when the device has no page.
+bool InitPrinterPages(TStrucRec& rec, QPaintDevice& printer);
+
+// The counts of a grid of rows × characters: at least one of each, so a huge font never hangs
+// the page routine.
+void SetPageGrid(int linesPerPage, int charsPerLine);
+
+// Counts the pages of the text for the current grid and keeps the start of each; the result is
+// the page count (at least 1). Reads only the line lengths.
+int CountTextPages(const TStrucRec& rec, std::vector<TPageStart>& starts, int linesPerPage, int charsPerLine);
+
+// Primitives in inches from the top-left corner of the page, on PrintCanvas.
+void SetPrintFont(const std::string& name, int style, int size);
+double GetPrintTextWidth(const std::string& text);
+double GetPrintLineHeight(const std::string& text);
+void PrintTextAt(const std::string& text, double x, double y);
+void PrintLineAt(double x1, double y1, double x2, double y2);
+void PrintStyledLine(const TStrucRec& rec, const std::string& text, std::int64_t line, std::int64_t column, double x,
+                     double y);
+
+// Draws pages first to last (last -1: to the end of the text) on the canvas for the target and
+// returns the page number reached; with 1, -1 and target 2 that is the page count. Pages beyond
+// the count draw nothing.
+int PrintTextPages(TStrucRec& rec, QPainter& canvas, int first, int last, int target);
+
+// The pages a print job draws, in order, each once per copy: selection 0 all pages, 1 the listed
+// pages, 2 the even and 3 the odd pages (within the list when it is not empty). listed holds the
+// page numbers of the page list (empty: none given). Pages beyond the count are left out.
+std::vector<int> PrintJobPages(int pageCount, int selectSpan, const std::vector<long long>& listed, int copies);
