@@ -1,15 +1,22 @@
 #include "typeset/TextPrint.h"
 
 #include <QFontMetrics>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
 
 #include "editor/EditOps.h"
+#include "foundation/FileUtils.h"
 #include "foundation/IniFile.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/StringList.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
 
 TTextPrintState TextPrint;
 
@@ -229,6 +236,18 @@ int CountTextPages(const TStrucRec& rec, std::vector<TPageStart>& starts, int li
   return static_cast<int>(starts.size());
 }
 
+int UpdatePageCount(TStrucRec& rec) {
+  SetPageGrid(TextPrint.PrintLinesPerPage, TextPrint.PrintCharsPerLine);
+  if (TextPrint.PageStarts.empty() || TextPrint.CountedLines != TextPrint.PrintLinesPerPage ||
+      TextPrint.CountedChars != TextPrint.PrintCharsPerLine) {
+    rec.PageCount =
+        CountTextPages(rec, TextPrint.PageStarts, TextPrint.PrintLinesPerPage, TextPrint.PrintCharsPerLine);
+    TextPrint.CountedLines = TextPrint.PrintLinesPerPage;
+    TextPrint.CountedChars = TextPrint.PrintCharsPerLine;
+  }
+  return rec.PageCount;
+}
+
 bool InitPrinterPages(TStrucRec& rec, QPaintDevice& printer) {
   const int w = printer.width(), h = printer.height();
   if (w <= 0 || h <= 0) return false;
@@ -271,9 +290,8 @@ bool InitPrinterPages(TStrucRec& rec, QPaintDevice& printer) {
   TextPrint.PrintPageBitmap.fill(Qt::white);
 
   AdvanceIndex(rec, 0);
-  rec.PageCount = CountTextPages(rec, TextPrint.PageStarts, TextPrint.PrintLinesPerPage, TextPrint.PrintCharsPerLine);
-  TextPrint.CountedLines = TextPrint.PrintLinesPerPage;
-  TextPrint.CountedChars = TextPrint.PrintCharsPerLine;
+  TextPrint.PageStarts.clear();
+  UpdatePageCount(rec);
   rec.PagesReady = true;
   MeasureDevice = nullptr;
   return true;
@@ -302,14 +320,7 @@ int PrintTextPages(TStrucRec& rec, QPainter& canvas, int first, int last, int ta
     default: break;
   }
   TextPrint.PrintTarget = target;
-  SetPageGrid(TextPrint.PrintLinesPerPage, TextPrint.PrintCharsPerLine);
-  if (TextPrint.PageStarts.empty() || TextPrint.CountedLines != TextPrint.PrintLinesPerPage ||
-      TextPrint.CountedChars != TextPrint.PrintCharsPerLine) {
-    rec.PageCount =
-        CountTextPages(rec, TextPrint.PageStarts, TextPrint.PrintLinesPerPage, TextPrint.PrintCharsPerLine);
-    TextPrint.CountedLines = TextPrint.PrintLinesPerPage;
-    TextPrint.CountedChars = TextPrint.PrintCharsPerLine;
-  }
+  UpdatePageCount(rec);
   const int count = static_cast<int>(TextPrint.PageStarts.size());
   const TPageDecoration deco = ReadPageDecoration();
   first = std::max(1, first);
@@ -355,4 +366,126 @@ std::vector<int> PrintJobPages(int pageCount, int selectSpan, const std::vector<
       for (int c = 0; c < std::max(1, copies); ++c) pages.push_back(static_cast<int>(i));
   }
   return pages;
+}
+
+// ---- The PDF printer ----
+
+TPdfTextPrinter::TPdfTextPrinter(std::string pdfPath, int resolution, int copies)
+    : path_(std::move(pdfPath)), resolution_(resolution), copies_(copies) {}
+
+TPdfTextPrinter::~TPdfTextPrinter() {
+  if (painter_ && painter_->isActive()) painter_->end();
+}
+
+QPaintDevice* TPdfTextPrinter::Open(std::string& error) {
+  if (!writer_) {
+    writer_ = std::make_unique<QPdfWriter>(ToQt(path_));
+    writer_->setPageSize(QPageSize(QPageSize::Letter));
+    writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer_->setResolution(resolution_);
+  }
+  error.clear();
+  return writer_.get();
+}
+
+bool TPdfTextPrinter::ChooseCopies(int& copies) {
+  copies = copies_;
+  return true;
+}
+
+QPainter* TPdfTextPrinter::Begin(const std::string& title) {
+  std::string error;
+  if (Open(error) == nullptr) return nullptr;
+  writer_->setTitle(ToQt(title));
+  painter_ = std::make_unique<QPainter>();
+  aborted_ = false;
+  return painter_->begin(writer_.get()) ? painter_.get() : nullptr;
+}
+
+bool TPdfTextPrinter::NewPage() { return writer_ && writer_->newPage(); }
+
+void TPdfTextPrinter::Abort() { aborted_ = true; }
+
+bool TPdfTextPrinter::End() {
+  if (!painter_) return false;
+  const bool ended = painter_->end();
+  painter_.reset();
+  writer_.reset();
+  return ended && !aborted_;
+}
+
+// ---- The print command ----
+
+bool PreparePrinter(TStrucRec& rec, TTextPrinter& printer) {
+  if (rec.PagesReady) return true;
+  std::string error;
+  QPaintDevice* device = printer.Open(error);
+  if (device == nullptr || !InitPrinterPages(rec, *device)) {
+    ShowMsg(TranslateStr("Oшибка принтера: ") + (error.empty() ? std::string("0") : error) + "; \r\n" +
+                TranslateStr("(проверьте его подключение)"),
+            1);
+    return false;
+  }
+  return true;
+}
+
+int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<bool()>& save) {
+  const std::string shortName = ShortenPath(LowerAscii(rec.FileName), 30);
+  if (rec.FileName.empty()) {
+    ShowMsg(TranslateStr("Нет файла печати"), 1);
+    return -1;
+  }
+  if (rec.IsBinary) {
+    ShowMsg(TranslateStr("Файл ") + shortName + TranslateStr(" двоичный"), 1);
+    return -1;
+  }
+  if (rec.Modified && Ui().Ask(TranslateStr("Файл ") + shortName + " " + TranslateStr("был изменен.") + "\r\n" +
+                                   TranslateStr("Записать изменения в файл?"),
+                               "", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
+    if (save && save()) rec.Modified = false;
+  }
+  int selectSpan = 0;
+  std::string span;
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    selectSpan = ini.ReadInteger("DesignListPrint", "SelectSpan", 0);
+    span = Trim(ini.ReadString("DesignListPrint", "Span", ""));
+  }
+  if (!PreparePrinter(rec, printer)) return -1;
+  UpdatePageCount(rec);
+  int copies = 1;
+  int printed = 0;
+  if (printer.ChooseCopies(copies)) {
+    std::vector<long long> listed;
+    if (!span.empty()) {
+      TStringList list;
+      ParsePageList(span, rec.PageCount, list);
+      for (int i = 0; i < list.Count(); ++i) listed.push_back(std::stoll(list[i]));
+    }
+    const std::vector<int> pages = PrintJobPages(rec.PageCount, selectSpan, listed, copies);
+    rec.PrintAbort = false;
+    Ui().Status(TranslateStr("Идет процесс выдачи документа на печать ..."));
+    if (QPainter* canvas = printer.Begin(rec.FileName)) {
+      TextPrint.NewPrinterPage = [&printer] { return printer.NewPage(); };
+      TextPrint.AbortPrinterJob = [&printer] { printer.Abort(); };
+      for (size_t i = 0; i < pages.size(); ++i) {
+        TextPrint.PrintNewPageFlag = i + 1 < pages.size();
+        PrintTextPages(rec, *canvas, pages[i], pages[i], 0);
+        ++printed;
+        Ui().ProcessEvents();
+        if (rec.PrintAbort) {
+          printer.Abort();
+          break;
+        }
+      }
+      if (!printer.End() && !rec.PrintAbort) ShowMsg(TranslateStr("Ошибка вывода на печать"), 2);
+      TextPrint.NewPrinterPage = nullptr;
+      TextPrint.AbortPrinterJob = nullptr;
+    } else {
+      ShowMsg(TranslateStr("Ошибка вывода на печать"), 2);
+    }
+  }
+  rec.PagesReady = false;
+  Ui().Status("");
+  return printed;
 }

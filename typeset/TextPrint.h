@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,10 @@ bool InitPrinterPages(TStrucRec& rec, QPaintDevice& printer);
 // the page routine.
 void SetPageGrid(int linesPerPage, int charsPerLine);
 
+// The page count for the current grid: counted again when the grid changed since the last count
+// (the start of each page kept in PageStarts). Every edit of the text needs InitPrinterPages.
+int UpdatePageCount(TStrucRec& rec);
+
 // Counts the pages of the text for the current grid and keeps the start of each; the result is
 // the page count (at least 1). Reads only the line lengths.
 int CountTextPages(const TStrucRec& rec, std::vector<TPageStart>& starts, int linesPerPage, int charsPerLine);
@@ -97,3 +102,51 @@ int PrintTextPages(TStrucRec& rec, QPainter& canvas, int first, int last, int ta
 // pages, 2 the even and 3 the odd pages (within the list when it is not empty). listed holds the
 // page numbers of the page list (empty: none given). Pages beyond the count are left out.
 std::vector<int> PrintJobPages(int pageCount, int selectSpan, const std::vector<long long>& listed, int copies);
+
+// A printer for the print command: the device the pages are laid out for, the print dialog and
+// the job. The windows layer prints on the system's printers; TPdfTextPrinter writes a PDF file.
+class TTextPrinter {
+ public:
+  virtual ~TTextPrinter() = default;
+  // The page device, nullptr when no printer can be opened (error: the system's reason).
+  virtual QPaintDevice* Open(std::string& error) = 0;
+  // The print dialog (printer and copies); false when cancelled.
+  virtual bool ChooseCopies(int& copies) = 0;
+  // Begins the job titled title: the painter of its first page, nullptr when it cannot begin.
+  virtual QPainter* Begin(const std::string& title) = 0;
+  virtual bool NewPage() = 0;
+  virtual void Abort() = 0;
+  // Ends the job; false when the output could not be finished.
+  virtual bool End() = 0;
+};
+
+// The pages as a PDF file of Letter pages (the paper the grid assumes) at the given resolution.
+class TPdfTextPrinter : public TTextPrinter {
+ public:
+  explicit TPdfTextPrinter(std::string pdfPath, int resolution = 300, int copies = 1);
+  ~TPdfTextPrinter() override;
+  QPaintDevice* Open(std::string& error) override;
+  bool ChooseCopies(int& copies) override;
+  QPainter* Begin(const std::string& title) override;
+  bool NewPage() override;
+  void Abort() override;
+  bool End() override;
+
+ private:
+  std::string path_;
+  int resolution_, copies_;
+  std::unique_ptr<class QPdfWriter> writer_;
+  std::unique_ptr<QPainter> painter_;
+  bool aborted_ = false;
+};
+
+// Prepares the printer when the pages are not ready: the warning of a printer that cannot be
+// opened, else InitPrinterPages on its device. False when there is no printer.
+bool PreparePrinter(TStrucRec& rec, TTextPrinter& printer);
+
+// The print command for the editor's text: no file or a binary file is refused with its warning;
+// a changed file asks to be saved (save writes it; No prints the text as edited); the page
+// selection of [DesignListPrint]; the printer's dialog for the copies; then the chosen pages,
+// each once per copy, with no new sheet after the last. The number of pages printed, -1 when
+// nothing was begun.
+int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<bool()>& save);

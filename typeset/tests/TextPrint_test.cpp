@@ -10,6 +10,8 @@
 
 #include "editor/EditOps.h"
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
@@ -243,6 +245,97 @@ TEST_F(TextPrintTest, PreviewPageIsDrawn) {
     for (int x = 0; x < bitmap.width(); ++x) dark += qGray(bitmap.pixel(x, y)) < 128 ? 1 : 0;
   EXPECT_GT(dark, 10);
   bitmap.save(ToQt(dir + "preview.png"));
+}
+
+// The messages the command showed, in order.
+std::vector<std::string> Shown() {
+  std::vector<std::string> texts;
+  for (const UiRecord& r : TestUi().records)
+    if (r.what == "message" || r.what == "ask") texts.push_back(r.text);
+  return texts;
+}
+
+// A printer that cannot be opened.
+class MissingPrinter : public TPdfTextPrinter {
+ public:
+  MissingPrinter() : TPdfTextPrinter("") {}
+  QPaintDevice* Open(std::string& error) override {
+    error = "no such printer";
+    return nullptr;
+  }
+};
+
+// What the print command refuses: no file, a binary file, no printer; nothing printed, one
+// warning each.
+TEST_F(TextPrintTest, CommandRefusals) {
+  TPdfTextPrinter pdf(dir + "none.pdf");
+  EXPECT_EQ(PrintEditorText(rec, pdf, {}), -1);
+  Load("Data.BIN", std::string("MZ\0\0\x01\x02", 6));
+  rec.IsBinary = true;
+  EXPECT_EQ(PrintEditorText(rec, pdf, {}), -1);
+  rec.IsBinary = false;
+  MissingPrinter missing;
+  EXPECT_EQ(PrintEditorText(rec, missing, {}), -1);
+  EXPECT_FALSE(fs::exists(dir + "none.pdf"));
+  const std::vector<std::string> shown = Shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], "Нет файла печати");
+  EXPECT_EQ(shown[1], "Файл " + ShortenPath(LowerAscii(dir + "Data.BIN"), 30) + " двоичный");
+  EXPECT_EQ(shown[2], "Oшибка принтера: no such printer; \r\n(проверьте его подключение)");
+}
+
+// A changed file: Yes saves it before printing, No prints the text as edited and keeps the change.
+TEST_F(TextPrintTest, ChangedFileAsksToSave) {
+  for (const UiAnswer answer : {UiAnswer::Yes, UiAnswer::No}) {
+    Load("t.txt", "один\r\nдва\r\n");
+    rec.Modified = true;
+    int saves = 0;
+    TestUi().answers.push_back(answer);
+    TPdfTextPrinter pdf(dir + "t.pdf");
+    EXPECT_EQ(PrintEditorText(rec, pdf, [&] { return ++saves > 0; }), 1);
+    EXPECT_EQ(saves, answer == UiAnswer::Yes ? 1 : 0);
+    EXPECT_EQ(rec.Modified, answer == UiAnswer::No);
+    EXPECT_FALSE(rec.PagesReady);
+    EXPECT_NE(PdfPageText(dir + "t.pdf", 1).find(Utf8("два")), std::string::npos);
+  }
+}
+
+// The selection of [DesignListPrint] and copies reach the PDF: pages, their order and count; a
+// range far beyond the text prints its real pages only, with no blank sheet after them.
+TEST_F(TextPrintTest, CommandPrintsTheChosenPages) {
+  std::string text;
+  for (int i = 1; i <= 7; ++i) text += "page" + std::to_string(i) + "\r\n";
+  Load("p.txt", text);
+  struct Case {
+    int select;
+    std::string span;
+    int copies;
+    std::vector<int> pages;
+  };
+  const std::vector<Case> cases = {
+      {1, "3; 5-6", 1, {3, 5, 6}},
+      {2, " ", 1, {2, 4, 6}},
+      {0, "", 2, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7}},
+      {1, "6-2000000000", 1, {6, 7}},
+  };
+  for (const Case& c : cases) {
+    {
+      TIniFile ini(ProgramFile("Korvix.ini"));
+      ini.WriteInteger("DesignListPrint", "SelectSpan", c.select);
+      ini.WriteString("DesignListPrint", "Span", c.span);
+    }
+    QPdfWriter probe(ToQt(dir + "probe.pdf"));
+    UseLetterPage(probe);
+    ASSERT_TRUE(InitPrinterPages(rec, probe));
+    SetPageGrid(1, 20);  // one line a page, as the design dialog sets it
+    TPdfTextPrinter pdf(dir + "c.pdf", 300, c.copies);
+    EXPECT_EQ(PrintEditorText(rec, pdf, {}), static_cast<int>(c.pages.size()));
+    ASSERT_EQ(PdfPages(dir + "c.pdf"), static_cast<int>(c.pages.size())) << c.span;
+    for (size_t i = 0; i < c.pages.size(); ++i)
+      EXPECT_NE(PdfPageText(dir + "c.pdf", static_cast<int>(i) + 1).find("page" + std::to_string(c.pages[i])),
+                std::string::npos)
+          << c.span << " sheet " << i + 1;
+  }
 }
 
 }  // namespace
