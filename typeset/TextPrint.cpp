@@ -298,6 +298,11 @@ bool InitPrinterPages(TStrucRec& rec, QPaintDevice& printer) {
 }
 
 int PrintTextPages(TStrucRec& rec, QPainter& canvas, int first, int last, int target) {
+  return PrintTextPagesWith(rec, canvas, first, last, target, ReadPageDecoration());
+}
+
+int PrintTextPagesWith(TStrucRec& rec, QPainter& canvas, int first, int last, int target,
+                       const TPageDecoration& deco) {
   TextPrint.PrintCanvas = &canvas;
   canvas.setPen(QPen(Qt::black));
   double hOffset = 0, vOffset = 0;
@@ -322,7 +327,6 @@ int PrintTextPages(TStrucRec& rec, QPainter& canvas, int first, int last, int ta
   TextPrint.PrintTarget = target;
   UpdatePageCount(rec);
   const int count = static_cast<int>(TextPrint.PageStarts.size());
-  const TPageDecoration deco = ReadPageDecoration();
   first = std::max(1, first);
   const int stop = last == -1 ? count : std::min(last, count);
   for (int page = first; page <= stop; ++page) {
@@ -366,6 +370,46 @@ std::vector<int> PrintJobPages(int pageCount, int selectSpan, const std::vector<
       for (int c = 0; c < std::max(1, copies); ++c) pages.push_back(static_cast<int>(i));
   }
   return pages;
+}
+
+// ---- Sample pages ----
+
+QImage DrawPageSampleImage(const TPageDecoration& decoration, int width) {
+  const TTextPrintState saved = TextPrint;
+  TStrucRec sample;
+  InitStrucRec(sample);
+  sample.FileName = "sample.txt";
+  sample.PrintFontSize = 8;
+  std::string text;
+  for (int i = 0; i < 50; ++i)
+    text += std::string(static_cast<size_t>(8 + (i * 7) % 21), 'x') + (i % 5 == 4 ? "\r\n\r\n" : "\r\n");
+  sample.Pieces.SetText(text, 0, 70);
+  sample.Pieces.IndexAll();
+  SyncTotals(sample);
+  // A small page of the Letter shape, so the decoration shows large enough on the sample.
+  TextPrint.PageWidthInches = 4.25;
+  TextPrint.PageHeightInches = 5.5;
+  const int ppi = std::max(8, static_cast<int>(width / TextPrint.PageWidthInches));
+  TextPrint.BitmapPpiX = TextPrint.BitmapPpiY = ppi;
+  TextPrint.BitmapReductionX = TextPrint.BitmapReductionY = 4.0;
+  TextPrint.PageStarts.clear();
+  SetPageGrid(24, 34);
+  QImage image(static_cast<int>(TextPrint.PageWidthInches * ppi), static_cast<int>(TextPrint.PageHeightInches * ppi),
+               QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PrintTextPagesWith(sample, painter, 2, 2, 2, decoration);
+  }
+  TextPrint = saved;
+  return image;
+}
+
+std::string PageSampleFile(const TPageDecoration& decoration) {
+  if (decoration.Identif) return "IMAGE/pg_idnm.jpg";
+  if (decoration.NumPage < 1 || decoration.NumPage > 6) return "IMAGE/pg_none.jpg";
+  return "IMAGE/pg_0" + std::to_string(decoration.NumPage) + ".jpg";
 }
 
 // ---- The PDF printer ----

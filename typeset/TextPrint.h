@@ -97,6 +97,17 @@ void PrintStyledLine(const TStrucRec& rec, const std::string& text, std::int64_t
 // returns the page number reached; with 1, -1 and target 2 that is the page count. Pages beyond
 // the count draw nothing.
 int PrintTextPages(TStrucRec& rec, QPainter& canvas, int first, int last, int target);
+// The same with the decoration given.
+int PrintTextPagesWith(TStrucRec& rec, QPainter& canvas, int first, int last, int target,
+                       const TPageDecoration& decoration);
+
+// The sample page of a decoration (with identification the footer, else the page number at
+// place 0..6): the second page of a sample text drawn by the page routine, width pixels wide.
+// The text printing state is left as it was.
+QImage DrawPageSampleImage(const TPageDecoration& decoration, int width);
+// The sample picture's file of a decoration, relative to the program folder: "IMAGE/pg_idnm.jpg",
+// "IMAGE/pg_none.jpg", "IMAGE/pg_01.jpg" ... "IMAGE/pg_06.jpg".
+std::string PageSampleFile(const TPageDecoration& decoration);
 
 // The pages a print job draws, in order, each once per copy: selection 0 all pages, 1 the listed
 // pages, 2 the even and 3 the odd pages (within the list when it is not empty). listed holds the
