@@ -34,6 +34,13 @@ TSpecPrinter::~TSpecPrinter() {
 }
 
 QPaintDevice* TSpecPrinter::Open(std::string& error) {
+  // The first printer of the list whose name equals the cleaned name becomes the current one.
+  const std::string cleaned = CleanPrinterName(FromQt(printer_->printerName()));
+  for (const QString& listed : QPrinterInfo::availablePrinterNames())
+    if (FromQt(listed) == cleaned) {
+      printer_->setPrinterName(listed);
+      break;
+    }
   if (!printer_->isValid() || printer_->width() <= 0 || printer_->height() <= 0) {
     error = FromQt(printer_->printerName());
     return nullptr;

@@ -460,6 +460,19 @@ bool TPdfTextPrinter::End() {
 
 // ---- The print command ----
 
+std::string CleanPrinterName(const std::string& listed) {
+  std::string name = listed;
+  for (const char* cut : {" on", " на"}) {
+    const auto at = name.find(cut);
+    if (at != std::string::npos) name = Trim(name.substr(0, at));
+  }
+  for (const char* prefix : {"Auto", "Авто"}) {
+    const std::string p = prefix;
+    if (name.compare(0, p.size(), p) == 0) name = Trim(name.substr(p.size()));
+  }
+  return name;
+}
+
 bool PreparePrinter(TStrucRec& rec, TTextPrinter& printer) {
   if (rec.PagesReady) return true;
   std::string error;

@@ -151,6 +151,10 @@ class TPdfTextPrinter : public TTextPrinter {
   bool aborted_ = false;
 };
 
+// A printer's name as the printer list shows it, cleaned for opening: the text before " on" and
+// before " на", without a leading "Auto" or "Авто", trimmed.
+std::string CleanPrinterName(const std::string& listed);
+
 // Prepares the printer when the pages are not ready: the warning of a printer that cannot be
 // opened, else InitPrinterPages on its device. False when there is no printer.
 bool PreparePrinter(TStrucRec& rec, TTextPrinter& printer);

@@ -227,6 +227,18 @@ TEST(TextPrintJob, PagesChosen) {
     EXPECT_EQ(PrintJobPages(c.count, c.select, c.listed, c.copies), c.pages) << "select " << c.select;
 }
 
+TEST(TextPrintJob, PrinterNameCleaned) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Laser", "Laser"},
+      {"Laser on host:631", "Laser"},
+      {"Лазерный на сервере", "Лазерный"},
+      {"Auto Office on ne01", "Office"},
+      {"Авто  Офис на LPT1", "Офис"},
+      {"Canon", "Canon"},  // "on" inside a word is no separator
+  };
+  for (const auto& [listed, cleaned] : cases) EXPECT_EQ(CleanPrinterName(listed), cleaned) << listed;
+}
+
 // The preview page: drawn at the reduced resolution inside its frame, some ink on it.
 TEST_F(TextPrintTest, PreviewPageIsDrawn) {
   Load("a.txt", "Строка текста\r\n");
