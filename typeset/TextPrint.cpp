@@ -509,6 +509,10 @@ int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<b
     span = Trim(ini.ReadString("DesignListPrint", "Span", ""));
   }
   if (!PreparePrinter(rec, printer)) return -1;
+  // The text may have changed since the printer was prepared: the pages are counted afresh on
+  // the grid in force.
+  AdvanceIndex(rec, 0);
+  TextPrint.PageStarts.clear();
   UpdatePageCount(rec);
   int copies = 1;
   int printed = 0;

@@ -312,6 +312,23 @@ TEST_F(TextPrintTest, ChangedFileAsksToSave) {
   }
 }
 
+// A text edited after the printer was prepared prints as it stands now.
+TEST_F(TextPrintTest, CommandCountsTheTextAsItIsNow) {
+  Load("e.txt", "one\r\n");
+  QPdfWriter probe(ToQt(dir + "probe.pdf"));
+  UseLetterPage(probe);
+  ASSERT_TRUE(InitPrinterPages(rec, probe));
+  SetPageGrid(1, 20);
+  ASSERT_EQ(UpdatePageCount(rec), 1);
+  ASSERT_TRUE(rec.PagesReady);
+  rec.Pieces.SetText("one\r\ntwo\r\nthree\r\n", 0, 70);
+  SyncTotals(rec);
+  TPdfTextPrinter pdf(dir + "e.pdf");
+  EXPECT_EQ(PrintEditorText(rec, pdf, {}), 3);
+  EXPECT_EQ(PdfPages(dir + "e.pdf"), 3);
+  EXPECT_NE(PdfPageText(dir + "e.pdf", 3).find("three"), std::string::npos);
+}
+
 // The selection of [DesignListPrint] and copies reach the PDF: pages, their order and count; a
 // range far beyond the text prints its real pages only, with no blank sheet after them.
 TEST_F(TextPrintTest, CommandPrintsTheChosenPages) {
