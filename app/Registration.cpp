@@ -9,6 +9,7 @@
 #include "context/FormContextSymbols.h"
 #include "editor/FormSentEMail.h"
 #include "editor/FormShowFile2.h"
+#include "editor/FormShowFile2Print.h"
 #include "editor/SpellService.h"
 #include "editor/SymbolSpans.h"
 #include "foundation/FormFileProgress.h"
@@ -42,11 +43,13 @@
 #include "pageblock/FormShowTask.h"
 #include "pageblock/SelfTest.h"
 #include "pageblock/ScriptRun.h"
+#include "typeset/FormDesignListPrint.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecHeadings.h"
 #include "typeset/SpecPageDecor.h"
 #include "typeset/SpecParams.h"
+#include "typeset/SpecPrinter.h"
 #include "typeset/SpecRunState.h"
 
 namespace {
@@ -163,6 +166,14 @@ void RegisterKorvixParts() {
   PrinterPageCapacity = [](int& lines, int& chars) {
     GetPrinterPageCapacity(lines, chars);
     return true;
+  };
+  // The editor prints its text through the text printing layer and its design window.
+  EditorPrintCommand = [](const std::function<bool()>& save) { PrintEditorFile(save); };
+  EditorPrintSetupCommand = [] { SetupEditorPrinter(); };
+  EditorPrintFontCommand = [] { ChooseEditorPrintFont(); };
+  EditorPrintDesignCommand = [] { GetFormDesignListPrint()->exec(); };
+  DesignPrintCommand = [] {
+    if (FormShowFile2) aPrntExecute(FormShowFile2);
   };
   // A file chosen in the viewer or the directory manager is shown in the editor by the open
   // request 801: a view without the editing commands (the viewer's hand-over of a file it

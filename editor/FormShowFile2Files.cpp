@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "editor/FormShowFile2.h"
+#include "editor/FormShowFile2Print.h"
 #include "editor/FormShowFile2FileTexts.h"
 #include "editor/OpenFiles.h"
 #include "foundation/CodeTables.h"
@@ -93,6 +94,7 @@ void TFormShowFile2::CreateFileMenu() {
   File_12->setVisible(false);
   hmClear = item("hmClear", "Очистить список файлов", &TFormShowFile2::hmClearClick);
   hmClear->setVisible(false);
+  AddPrintMenu(this);
 }
 
 // ---- The window bar ----

@@ -134,8 +134,17 @@ struct TStrucRec {
   double LastSaveSyncSeconds = 0;
 
   int StatusCycle = 2;
+  // Printing and its preview: the print font (style bits of TextPrint.h), whether the pages are
+  // laid out for the current text (the printer is prepared), an abort request, the page count
+  // and the first page the preview shows.
   bool PrintFontChosen = false;
+  std::string PrintFontName = "Courier New";
+  int PrintFontStyle = 0;
+  int PrintFontSize = 11;
   bool PagesReady = false;
+  bool PrintAbort = false;
+  int PageCount = 0;
+  int PreviewPage = 1;
 };
 
 // The one record, made with the editor window.

@@ -3,16 +3,19 @@
 // (scripts/screenshot-window does); the program folder is KORVIX_HOME, the interface language
 // that of its "Korvix.ini".
 // Usage: korvix_window_shot WINDOW picture.png [page]
+//        korvix_window_shot pagesamples FOLDER (writes the print design window's sample pages)
 //   WINDOW: pageblock (page 0..5 of the page block), lists, dirmanager, stepdialog, outdir,
 //   changedfiles, editor, fileprogress (a copy's progress window over the directory manager),
 //   specparams (tab 0..3 of the typeset parameters, as the editor opens it; tab 4..7: tab 0..3
 //   as the viewer opens it), pagerange (the page-range dialog for 12 pages with a range chosen),
 //   translate, email (the last two over the editor, the e-mail window with its settings open),
 //   symbols (page: the table, three symbols collected), codepages, webbrowser (a format
-//   resource's HTML export).
+//   resource's HTML export), designprint (the text print design window; page 1..6: that
+//   page-number place).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -44,8 +47,10 @@
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
 #include "pageblock/FormListChangeFiles.h"
+#include "typeset/FormDesignListPrint.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormSpecSetParams.h"
+#include "typeset/TextPrint.h"
 
 namespace {
 
@@ -69,6 +74,19 @@ void ShowFileProgressSample() {
   form->activateWindow();
 }
 
+// The sample pages of the print design window, as "IMAGE/pg_*.jpg" under folder.
+bool WritePageSamples(const QString& folder) {
+  bool written = QDir().mkpath(folder + QStringLiteral("/IMAGE"));
+  for (int place = -1; place <= 6; ++place) {
+    TPageDecoration deco;
+    deco.Identif = place < 0;
+    deco.NumPage = std::max(place, 0);
+    const QString file = folder + QLatin1Char('/') + QString::fromLatin1(PageSampleFile(deco));
+    written = DrawPageSampleImage(deco, 240).save(file, "JPG", 90) && written;
+  }
+  return written;
+}
+
 // Shows the named window the way its button shows it, modeless so the picture can be taken.
 bool ShowWindow(const std::string& name, int page) {
   if (name == "editor" || name == "translate" || name == "email") {
@@ -85,6 +103,15 @@ bool ShowWindow(const std::string& name, int page) {
     w->SetOpenerButtons(page < 4 ? SpecParamsOpener::Editor : SpecParamsOpener::Viewer);
     w->pcParams->setCurrentIndex(page % 4);
     w->show();
+    return true;
+  }
+  if (name == "designprint") {
+    TFormDesignListPrint* w = GetFormDesignListPrint();
+    w->show();
+    if (page > 0) {
+      w->cbIdentif->setChecked(false);
+      w->cmbNumPage->setCurrentIndex(page % 7);
+    }
     return true;
   }
   if (name == "pagerange") {
@@ -153,6 +180,7 @@ int main(int argc, char** argv) {
   RegisterKorvixParts();
   const std::string name = argv[1];
   const QString picture = QString::fromLocal8Bit(argv[2]);
+  if (name == "pagesamples") return WritePageSamples(picture) ? 0 : 1;
   if (!ShowWindow(name, argc > 3 ? std::atoi(argv[3]) : 0)) {
     std::fprintf(stderr, "unknown window %s\n", name.c_str());
     return 2;

@@ -1,0 +1,44 @@
+#pragma once
+// The printer layer: the system's printers through Qt PrintSupport, with the print, printer
+// setup and font dialogs behind slots that tests answer. With no printer installed the virtual
+// PDF printer stands in, so the pages can still be laid out and previewed.
+#include <QFont>
+#include <QPrinter>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "typeset/TextPrint.h"
+
+// The dialogs; each returns false when cancelled. By default the platform's dialogs are shown.
+extern std::function<bool(QPrinter& printer)> PrintDialogSlot;
+extern std::function<bool(QPrinter& printer)> PageSetupDialogSlot;
+extern std::function<bool(QFont& font)> FontDialogSlot;
+
+class TSpecPrinter : public TTextPrinter {
+ public:
+  TSpecPrinter();
+  ~TSpecPrinter() override;
+  QPrinter& Printer() { return *printer_; }
+  QPaintDevice* Open(std::string& error) override;
+  bool ChooseCopies(int& copies) override;
+  QPainter* Begin(const std::string& title) override;
+  bool NewPage() override;
+  void Abort() override;
+  bool End() override;
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPainter> painter_;
+};
+
+// The one printer of the program.
+TSpecPrinter& SpecPrinter();
+
+// The text printing commands of the file editor, on StrucRec.
+// The print command; save writes the changed file (true when it was written).
+void PrintEditorFile(const std::function<bool()>& save);
+// The printer setup dialog; on OK the printer is prepared for the text.
+void SetupEditorPrinter();
+// The print font dialog; on OK its name, size and style become the print font.
+void ChooseEditorPrintFont();

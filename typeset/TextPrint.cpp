@@ -1,0 +1,552 @@
+#include "typeset/TextPrint.h"
+
+#include <QFontMetrics>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+
+#include "editor/EditOps.h"
+#include "foundation/FileUtils.h"
+#include "foundation/IniFile.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/StringList.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+
+TTextPrintState TextPrint;
+
+namespace {
+
+// The font the primitives draw with, and the device they measure on while no canvas is set.
+QFont CurrentFont;
+const QPaintDevice* MeasureDevice = nullptr;
+
+constexpr double Margin = 0.7;         // left and top edge of the rows
+constexpr double MarginsTotal = 1.3;   // usable width and height: the page less this
+const char* const NumberFont = "Courier New";
+
+QFontMetrics Metrics() {
+  if (TextPrint.PrintCanvas != nullptr) return TextPrint.PrintCanvas->fontMetrics();
+  return MeasureDevice != nullptr ? QFontMetrics(CurrentFont, MeasureDevice) : QFontMetrics(CurrentFont);
+}
+
+int ToPixelsX(double inches) { return static_cast<int>(std::nearbyint(inches * TextPrint.CurrentPpiX)); }
+int ToPixelsY(double inches) { return static_cast<int>(std::nearbyint(inches * TextPrint.CurrentPpiY)); }
+
+void SetFontOf(const TStrucRec& rec) { SetPrintFont(rec.PrintFontName, rec.PrintFontStyle, rec.PrintFontSize); }
+
+// The length of line n without its line end; -1 when the line does not exist.
+std::int64_t TextLineLength(const TStrucRec& rec, std::int64_t n) {
+  TLineInfo info;
+  if (!rec.Pieces.Line(n, info)) return -1;
+  return info.Length - static_cast<std::int64_t>(info.LineEnd.size());
+}
+
+// The file name without its folder, Latin letters lowered.
+std::string IdentName(const std::string& fileName) {
+  const auto slash = fileName.find_last_of("/\\");
+  return LowerAscii(slash == std::string::npos ? fileName : fileName.substr(slash + 1));
+}
+
+// The x of a page-number text of width w at place 1/4 (left), 2/5 (centre), 3/6 (right); -1 none.
+double NumberX(int place, double w, double hOffset) {
+  switch (place) {
+    case 1:
+    case 4: return Margin;
+    case 2:
+    case 5: return (TextPrint.PageWidthInches - w) / 2;
+    case 3:
+    case 6: return TextPrint.PageWidthInches - Margin - w + hOffset;
+    default: return -1;
+  }
+}
+
+void DrawPage(TStrucRec& rec, int page, int count, const TPageDecoration& deco, double hOffset, double vOffset) {
+  QPainter& canvas = *TextPrint.PrintCanvas;
+  const double pw = TextPrint.PageWidthInches, ph = TextPrint.PageHeightInches;
+  if (TextPrint.PrintTarget != 0) {
+    canvas.setPen(QPen(Qt::lightGray));
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawRect(QRect(QPoint(ToPixelsX(0.001), ToPixelsY(0.001)),
+                          QPoint(ToPixelsX(pw - 0.001), ToPixelsY(ph - 0.001 + vOffset))));
+    canvas.setPen(QPen(Qt::black));
+  }
+  const std::string number = page == 1 && !deco.NumFirstList ? std::string() : std::to_string(page);
+  if (!deco.Identif && deco.NumPage >= 1 && deco.NumPage <= 3) {
+    SetPrintFont(NumberFont, PfBold, 10);
+    PrintTextAt(number, NumberX(deco.NumPage, GetPrintTextWidth(number), hOffset), 0.3);
+  }
+  SetFontOf(rec);
+
+  const int rows = TextPrint.PrintLinesPerPage, chars = TextPrint.PrintCharsPerLine;
+  const TPageStart start = TextPrint.PageStarts[static_cast<size_t>(page - 1)];
+  std::int64_t line = start.Line, column = start.Column;
+  std::string text;
+  bool haveText = false;
+  double y = Margin;
+  for (int row = 0; row < rows; ++row) {
+    if (!haveText) {
+      if (TextLineLength(rec, line) < 0) break;
+      text = DecodeFromFileCodePage(rec, GetLineTextChain(rec, line, true));
+      haveText = true;
+    }
+    const std::string part = static_cast<std::int64_t>(text.size()) > column
+                                 ? text.substr(static_cast<size_t>(column), static_cast<size_t>(chars))
+                                 : std::string();
+    PrintStyledLine(rec, part, line, column, Margin, y);
+    y += GetPrintLineHeight("M");
+    column += chars;
+    if (column >= static_cast<std::int64_t>(text.size())) {
+      ++line;
+      column = 0;
+      haveText = false;
+    }
+  }
+
+  if (deco.Identif) {
+    const std::string name = IdentName(rec.FileName);
+    canvas.setPen(QPen(Qt::black, 1));
+    SetPrintFont(rec.PrintFontName, PfBold | PfItalic, 10);
+    const double w = GetPrintTextWidth(name);
+    PrintLineAt(pw - Margin - w + hOffset, ph - 0.2 + vOffset, pw - Margin + hOffset, ph - 0.2 + vOffset);
+    PrintTextAt(name, pw - Margin - w + hOffset, ph - 0.18 + vOffset);
+    SetPrintFont(NumberFont, PfBold, 10);
+    PrintTextAt("Стр." + std::to_string(page) + " из " + std::to_string(count), Margin, ph - 0.2 + vOffset);
+  } else if (deco.NumPage >= 4 && deco.NumPage <= 6) {
+    SetPrintFont(NumberFont, PfBold, 10);
+    PrintTextAt(number, NumberX(deco.NumPage, GetPrintTextWidth(number), hOffset), ph - 0.3 + vOffset);
+  }
+  SetFontOf(rec);
+}
+
+}  // namespace
+
+int PrintStyleOfCode(char code) {
+  switch (code) {
+    case '0': return 0;
+    case '1': return PfItalic;
+    case '2': return PfBold;
+    case '3': return PfUnderline;
+    case '4': return PfBold | PfItalic;
+    case '5': return PfItalic | PfUnderline;
+    case '6': return PfBold | PfUnderline;
+    default: return -1;
+  }
+}
+
+TPageDecoration ReadPageDecoration() {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  TPageDecoration d;
+  d.Identif = ini.ReadBool("DesignListPrint", "Identif", true);
+  d.NumPage = ini.ReadInteger("DesignListPrint", "NumPage", 3);
+  d.NumFirstList = ini.ReadBool("DesignListPrint", "NumFirstList", false);
+  return d;
+}
+
+void SetPrintFont(const std::string& name, int style, int size) {
+  if (TextPrint.PrintTarget < 0 || TextPrint.PrintTarget > 2) return;
+  QFont font(ToQt(name));
+  font.setStyleHint(QFont::TypeWriter);
+  // The size in points on the current target, whatever resolution the device reports.
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * TextPrint.CurrentPpiY / 72.0))));
+  font.setBold((style & PfBold) != 0);
+  font.setItalic((style & PfItalic) != 0);
+  font.setUnderline((style & PfUnderline) != 0);
+  font.setStrikeOut((style & PfStrikeOut) != 0);
+  CurrentFont = font;
+  if (TextPrint.PrintCanvas != nullptr) TextPrint.PrintCanvas->setFont(font);
+}
+
+double GetPrintTextWidth(const std::string& text) {
+  if (TextPrint.CurrentPpiX <= 0) return 0;
+  return static_cast<double>(Metrics().horizontalAdvance(ToQt(text))) / TextPrint.CurrentPpiX;
+}
+
+double GetPrintLineHeight(const std::string& text) {
+  if (TextPrint.CurrentPpiY <= 0) return 0;
+  int leading = 0;
+  if (TextPrint.PrintTarget == 0) leading = 2;
+  if (TextPrint.PrintTarget == 2) leading = static_cast<int>(std::nearbyint(2 / TextPrint.BitmapReductionY));
+  const QFontMetrics fm = Metrics();
+  (void)text;  // every text of one font is one line high
+  return static_cast<double>(leading + fm.height()) / TextPrint.CurrentPpiY;
+}
+
+void PrintTextAt(const std::string& text, double x, double y) {
+  if (TextPrint.PrintCanvas == nullptr || text.empty()) return;
+  const QFontMetrics fm = Metrics();
+  TextPrint.PrintCanvas->drawText(QPoint(ToPixelsX(x), ToPixelsY(y) + fm.ascent()), ToQt(text));
+}
+
+void PrintLineAt(double x1, double y1, double x2, double y2) {
+  if (TextPrint.PrintCanvas == nullptr) return;
+  TextPrint.PrintCanvas->drawLine(QPoint(ToPixelsX(x1), ToPixelsY(y1)), QPoint(ToPixelsX(x2), ToPixelsY(y2)));
+}
+
+void PrintStyledLine(const TStrucRec& rec, const std::string& text, std::int64_t line, std::int64_t column, double x,
+                     double y) {
+  const std::string styles = line >= 1 ? LineStyleList(rec, line) : std::string();
+  if (styles.empty()) {
+    SetFontOf(rec);
+    PrintTextAt(text, x, y);
+    return;
+  }
+  int style = rec.PrintFontStyle;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const size_t at = static_cast<size_t>(column) + k;
+    const int s = at < styles.size() ? PrintStyleOfCode(styles[at]) : -1;
+    if (s >= 0) style = s;
+    SetPrintFont(rec.PrintFontName, style, rec.PrintFontSize);
+    const std::string ch(1, text[k]);
+    PrintTextAt(ch, x, y);
+    x += GetPrintTextWidth(ch);
+  }
+}
+
+void SetPageGrid(int linesPerPage, int charsPerLine) {
+  TextPrint.PrintLinesPerPage = std::max(1, linesPerPage);
+  TextPrint.PrintCharsPerLine = std::max(1, charsPerLine);
+}
+
+int CountTextPages(const TStrucRec& rec, std::vector<TPageStart>& starts, int linesPerPage, int charsPerLine) {
+  const std::int64_t rowsPerPage = std::max(1, linesPerPage), chars = std::max(1, charsPerLine);
+  starts.assign(1, TPageStart{});
+  std::int64_t used = 0;  // rows of the current page taken
+  for (std::int64_t n = 1;; ++n) {
+    const std::int64_t length = TextLineLength(rec, n);
+    if (length < 0) break;
+    std::int64_t rows = length == 0 ? 1 : (length + chars - 1) / chars;
+    std::int64_t row = 0;  // rows of this line placed
+    while (rows > 0) {
+      if (used == rowsPerPage) {
+        starts.push_back(TPageStart{n, row * chars});
+        used = 0;
+      }
+      const std::int64_t take = std::min(rows, rowsPerPage - used);
+      used += take;
+      row += take;
+      rows -= take;
+    }
+  }
+  return static_cast<int>(starts.size());
+}
+
+int UpdatePageCount(TStrucRec& rec) {
+  SetPageGrid(TextPrint.PrintLinesPerPage, TextPrint.PrintCharsPerLine);
+  if (TextPrint.PageStarts.empty() || TextPrint.CountedLines != TextPrint.PrintLinesPerPage ||
+      TextPrint.CountedChars != TextPrint.PrintCharsPerLine) {
+    rec.PageCount =
+        CountTextPages(rec, TextPrint.PageStarts, TextPrint.PrintLinesPerPage, TextPrint.PrintCharsPerLine);
+    TextPrint.CountedLines = TextPrint.PrintLinesPerPage;
+    TextPrint.CountedChars = TextPrint.PrintCharsPerLine;
+  }
+  return rec.PageCount;
+}
+
+bool InitPrinterPages(TStrucRec& rec, QPaintDevice& printer) {
+  const int w = printer.width(), h = printer.height();
+  if (w <= 0 || h <= 0) return false;
+  const bool upright = w < h;
+  TextPrint.PageWidthInches = upright ? 8.5 : 11;
+  TextPrint.PageHeightInches = upright ? 11 : 8.5;
+  if (!rec.PrintFontChosen) rec.PrintFontStyle = 0;
+  TextPrint.PrintTarget = 0;
+  TextPrint.PrintCanvas = nullptr;
+  MeasureDevice = &printer;
+  TextPrint.PrinterPpiX = static_cast<int>(w / TextPrint.PageWidthInches);
+  TextPrint.PrinterPpiY = static_cast<int>(h / TextPrint.PageHeightInches);
+  TextPrint.CurrentPpiX = TextPrint.PrinterPpiX;
+  TextPrint.CurrentPpiY = TextPrint.PrinterPpiY;
+  TextPrint.PrinterPageWidth = w;
+  TextPrint.PrinterPageHeight = h;
+  SetFontOf(rec);
+
+  std::string all;
+  for (int c = 32; c <= 255; ++c) all += static_cast<char>(c);
+  const QFontMetrics fm = Metrics();
+  TextPrint.PrinterLineHeight = fm.height() + 2;
+  TextPrint.PrinterCharWidth = std::max(1, fm.horizontalAdvance(ToQt(all)) / 224);
+
+  std::string ks(160, 'k');
+  while (ks.size() > 1 && GetPrintTextWidth(ks) > TextPrint.PageWidthInches - MarginsTotal) ks.pop_back();
+  int rows = 0;
+  for (double y = GetPrintLineHeight("T"); y < TextPrint.PageHeightInches - MarginsTotal; ++rows)
+    y += GetPrintLineHeight("h");
+  SetPageGrid(rows, static_cast<int>(ks.size()));
+
+  TextPrint.FullPageLines = h / TextPrint.PrinterLineHeight;
+  TextPrint.FullPageChars = w / TextPrint.PrinterCharWidth;
+  TextPrint.BitmapReductionX = TextPrint.BitmapReductionY = upright ? 4.0 : 6.0;
+  TextPrint.BitmapPpiX = static_cast<int>(TextPrint.PrinterPpiX / TextPrint.BitmapReductionX);
+  TextPrint.BitmapPpiY = static_cast<int>(TextPrint.PrinterPpiY / TextPrint.BitmapReductionY);
+  // Drawn in grey levels (antialiased text) and read as black and white.
+  TextPrint.PrintPageBitmap = QImage(static_cast<int>(w / TextPrint.BitmapReductionX),
+                                     static_cast<int>(h / TextPrint.BitmapReductionY), QImage::Format_Grayscale8);
+  TextPrint.PrintPageBitmap.fill(Qt::white);
+
+  AdvanceIndex(rec, 0);
+  TextPrint.PageStarts.clear();
+  UpdatePageCount(rec);
+  rec.PagesReady = true;
+  MeasureDevice = nullptr;
+  return true;
+}
+
+int PrintTextPages(TStrucRec& rec, QPainter& canvas, int first, int last, int target) {
+  return PrintTextPagesWith(rec, canvas, first, last, target, ReadPageDecoration());
+}
+
+int PrintTextPagesWith(TStrucRec& rec, QPainter& canvas, int first, int last, int target,
+                       const TPageDecoration& deco) {
+  TextPrint.PrintCanvas = &canvas;
+  canvas.setPen(QPen(Qt::black));
+  double hOffset = 0, vOffset = 0;
+  switch (target) {
+    case 0:
+      TextPrint.CurrentPpiX = TextPrint.PrinterPpiX;
+      TextPrint.CurrentPpiY = TextPrint.PrinterPpiY;
+      break;
+    case 1:
+      TextPrint.CurrentPpiX = TextPrint.ScreenPpiX;
+      TextPrint.CurrentPpiY = TextPrint.ScreenPpiY;
+      hOffset = -0.3;
+      vOffset = 14.0 / std::max(1, rec.PrintFontSize);
+      break;
+    case 2:
+      TextPrint.CurrentPpiX = TextPrint.BitmapPpiX;
+      TextPrint.CurrentPpiY = TextPrint.BitmapPpiY;
+      hOffset = -0.3;
+      break;
+    default: break;
+  }
+  TextPrint.PrintTarget = target;
+  UpdatePageCount(rec);
+  const int count = static_cast<int>(TextPrint.PageStarts.size());
+  first = std::max(1, first);
+  const int stop = last == -1 ? count : std::min(last, count);
+  for (int page = first; page <= stop; ++page) {
+    DrawPage(rec, page, count, deco, hOffset, vOffset);
+    if (target == 0) {
+      if (rec.PrintAbort) {
+        if (TextPrint.AbortPrinterJob) TextPrint.AbortPrinterJob();
+        return page;
+      }
+      if ((page < stop || TextPrint.PrintNewPageFlag) && TextPrint.NewPrinterPage && !TextPrint.NewPrinterPage())
+        return page;
+    } else if (first == last) {
+      return page;
+    }
+  }
+  if (last == -1 || last >= count) return count;
+  return last + 1;
+}
+
+std::vector<int> PrintJobPages(int pageCount, int selectSpan, const std::vector<long long>& listed, int copies) {
+  std::vector<int> pages;
+  long long from = 1, to = pageCount;
+  if (selectSpan != 0 && !listed.empty()) {
+    from = *std::min_element(listed.begin(), listed.end());
+    to = *std::max_element(listed.begin(), listed.end());
+  }
+  to = std::min<long long>(to, pageCount);
+  std::vector<long long> sorted(listed);
+  std::sort(sorted.begin(), sorted.end());
+  const auto inList = [&](long long i) { return std::binary_search(sorted.begin(), sorted.end(), i); };
+  for (long long i = std::max(1LL, from); i <= to; ++i) {
+    bool printed = false;
+    switch (selectSpan) {
+      case 0: printed = true; break;
+      case 1: printed = inList(i); break;
+      case 2: printed = i % 2 == 0 && (listed.empty() || inList(i)); break;
+      case 3: printed = i % 2 == 1 && (listed.empty() || inList(i)); break;
+      default: break;
+    }
+    if (printed)
+      for (int c = 0; c < std::max(1, copies); ++c) pages.push_back(static_cast<int>(i));
+  }
+  return pages;
+}
+
+// ---- Sample pages ----
+
+QImage DrawPageSampleImage(const TPageDecoration& decoration, int width) {
+  const TTextPrintState saved = TextPrint;
+  TStrucRec sample;
+  InitStrucRec(sample);
+  sample.FileName = "sample.txt";
+  sample.PrintFontSize = 8;
+  std::string text;
+  for (int i = 0; i < 50; ++i)
+    text += std::string(static_cast<size_t>(8 + (i * 7) % 21), 'x') + (i % 5 == 4 ? "\r\n\r\n" : "\r\n");
+  sample.Pieces.SetText(text, 0, 70);
+  sample.Pieces.IndexAll();
+  SyncTotals(sample);
+  // A small page of the Letter shape, so the decoration shows large enough on the sample.
+  TextPrint.PageWidthInches = 4.25;
+  TextPrint.PageHeightInches = 5.5;
+  const int ppi = std::max(8, static_cast<int>(width / TextPrint.PageWidthInches));
+  TextPrint.BitmapPpiX = TextPrint.BitmapPpiY = ppi;
+  TextPrint.BitmapReductionX = TextPrint.BitmapReductionY = 4.0;
+  TextPrint.PageStarts.clear();
+  SetPageGrid(24, 34);
+  QImage image(static_cast<int>(TextPrint.PageWidthInches * ppi), static_cast<int>(TextPrint.PageHeightInches * ppi),
+               QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PrintTextPagesWith(sample, painter, 2, 2, 2, decoration);
+  }
+  TextPrint = saved;
+  return image;
+}
+
+std::string PageSampleFile(const TPageDecoration& decoration) {
+  if (decoration.Identif) return "IMAGE/pg_idnm.jpg";
+  if (decoration.NumPage < 1 || decoration.NumPage > 6) return "IMAGE/pg_none.jpg";
+  return "IMAGE/pg_0" + std::to_string(decoration.NumPage) + ".jpg";
+}
+
+// ---- The PDF printer ----
+
+TPdfTextPrinter::TPdfTextPrinter(std::string pdfPath, int resolution, int copies)
+    : path_(std::move(pdfPath)), resolution_(resolution), copies_(copies) {}
+
+TPdfTextPrinter::~TPdfTextPrinter() {
+  if (painter_ && painter_->isActive()) painter_->end();
+}
+
+QPaintDevice* TPdfTextPrinter::Open(std::string& error) {
+  if (!writer_) {
+    writer_ = std::make_unique<QPdfWriter>(ToQt(path_));
+    writer_->setPageSize(QPageSize(QPageSize::Letter));
+    writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer_->setResolution(resolution_);
+  }
+  error.clear();
+  return writer_.get();
+}
+
+bool TPdfTextPrinter::ChooseCopies(int& copies) {
+  copies = copies_;
+  return true;
+}
+
+QPainter* TPdfTextPrinter::Begin(const std::string& title) {
+  std::string error;
+  if (Open(error) == nullptr) return nullptr;
+  writer_->setTitle(ToQt(title));
+  painter_ = std::make_unique<QPainter>();
+  aborted_ = false;
+  return painter_->begin(writer_.get()) ? painter_.get() : nullptr;
+}
+
+bool TPdfTextPrinter::NewPage() { return writer_ && writer_->newPage(); }
+
+void TPdfTextPrinter::Abort() { aborted_ = true; }
+
+bool TPdfTextPrinter::End() {
+  if (!painter_) return false;
+  const bool ended = painter_->end();
+  painter_.reset();
+  writer_.reset();
+  return ended && !aborted_;
+}
+
+// ---- The print command ----
+
+std::string CleanPrinterName(const std::string& listed) {
+  std::string name = listed;
+  for (const char* cut : {" on", " на"}) {
+    const auto at = name.find(cut);
+    if (at != std::string::npos) name = Trim(name.substr(0, at));
+  }
+  for (const char* prefix : {"Auto", "Авто"}) {
+    const std::string p = prefix;
+    if (name.compare(0, p.size(), p) == 0) name = Trim(name.substr(p.size()));
+  }
+  return name;
+}
+
+bool PreparePrinter(TStrucRec& rec, TTextPrinter& printer) {
+  if (rec.PagesReady) return true;
+  std::string error;
+  QPaintDevice* device = printer.Open(error);
+  if (device == nullptr || !InitPrinterPages(rec, *device)) {
+    ShowMsg(TranslateStr("Oшибка принтера: ") + (error.empty() ? std::string("0") : error) + "; \r\n" +
+                TranslateStr("(проверьте его подключение)"),
+            1);
+    return false;
+  }
+  return true;
+}
+
+int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<bool()>& save) {
+  const std::string shortName = ShortenPath(LowerAscii(rec.FileName), 30);
+  if (rec.FileName.empty()) {
+    ShowMsg(TranslateStr("Нет файла печати"), 1);
+    return -1;
+  }
+  if (rec.IsBinary) {
+    ShowMsg(TranslateStr("Файл ") + shortName + TranslateStr(" двоичный"), 1);
+    return -1;
+  }
+  if (rec.Modified && Ui().Ask(TranslateStr("Файл ") + shortName + " " + TranslateStr("был изменен.") + "\r\n" +
+                                   TranslateStr("Записать изменения в файл?"),
+                               "", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
+    if (save && save()) rec.Modified = false;
+  }
+  int selectSpan = 0;
+  std::string span;
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    selectSpan = ini.ReadInteger("DesignListPrint", "SelectSpan", 0);
+    span = Trim(ini.ReadString("DesignListPrint", "Span", ""));
+  }
+  if (!PreparePrinter(rec, printer)) return -1;
+  // The text may have changed since the printer was prepared: the pages are counted afresh on
+  // the grid in force.
+  AdvanceIndex(rec, 0);
+  TextPrint.PageStarts.clear();
+  UpdatePageCount(rec);
+  int copies = 1;
+  int printed = 0;
+  if (printer.ChooseCopies(copies)) {
+    std::vector<long long> listed;
+    if (!span.empty()) {
+      TStringList list;
+      ParsePageList(span, rec.PageCount, list);
+      for (int i = 0; i < list.Count(); ++i) listed.push_back(std::stoll(list[i]));
+    }
+    const std::vector<int> pages = PrintJobPages(rec.PageCount, selectSpan, listed, copies);
+    rec.PrintAbort = false;
+    Ui().Status(TranslateStr("Идет процесс выдачи документа на печать ..."));
+    if (QPainter* canvas = printer.Begin(rec.FileName)) {
+      TextPrint.NewPrinterPage = [&printer] { return printer.NewPage(); };
+      TextPrint.AbortPrinterJob = [&printer] { printer.Abort(); };
+      for (size_t i = 0; i < pages.size(); ++i) {
+        TextPrint.PrintNewPageFlag = i + 1 < pages.size();
+        PrintTextPages(rec, *canvas, pages[i], pages[i], 0);
+        ++printed;
+        Ui().ProcessEvents();
+        if (rec.PrintAbort) {
+          printer.Abort();
+          break;
+        }
+      }
+      if (!printer.End() && !rec.PrintAbort) ShowMsg(TranslateStr("Ошибка вывода на печать"), 2);
+      TextPrint.NewPrinterPage = nullptr;
+      TextPrint.AbortPrinterJob = nullptr;
+    } else {
+      ShowMsg(TranslateStr("Ошибка вывода на печать"), 2);
+    }
+  }
+  rec.PagesReady = false;
+  Ui().Status("");
+  return printed;
+}
