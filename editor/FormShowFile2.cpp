@@ -142,6 +142,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateControls();
   CreateFileMenu();
   CreateToolsMenu();
+  CreateEditMenu();
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
   StrucRec.CaretX = StrucRec.CaretY = -1;
@@ -923,6 +924,7 @@ void TFormShowFile2::PaintViewBox(QPainter& p) {
   p.drawImage(rec.ViewMode == 2 ? 0 : rec.ViewShiftX, 0, renderer_.Image());
   if (hmBaseLineGrid->isChecked())
     TViewRenderer::DrawBaseLineGrid(p, pbInfo->width(), pbInfo->height(), renderer_.Grid(), ColourOfBgr(rec.ClrSin));
+  DrawJumpMarkers(p);
   if (caretPhase_ && rec.ViewMode <= 2) TViewRenderer::DrawCaret(p, rec.CaretX, rec.CaretY, renderer_.Grid());
 }
 

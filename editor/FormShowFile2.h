@@ -178,6 +178,23 @@ class TFormShowFile2 : public QMainWindow {
   // with a key code and a modifier set. The handler may rewrite key.
   void FormKeyDown(QObject* sender, int& key, TShiftState shift);
 
+  // ---- Editing (FormShowFile2Edit.cpp) ----
+  // The Edit menu's commands, undo and redo, select all, the jump markers and their list.
+  QMenu* hmEditMenu = nullptr;
+  void aCutExecute();
+  void aCopyExecute();
+  void aPasteExecute();
+  void aDelExecute();
+  void aRet1Execute();
+  void aRet2Execute();
+  void hmSlAllClick();
+  void hmInsMrkClick();
+  void hmDelMrkClick();
+  void lsbMarkPointDblClick(int item);
+  void pmMrkClearClick();
+  // Draws the brackets of the markers visible in the TEX or WTX view.
+  void DrawJumpMarkers(QPainter& p);
+
   // The editor's resources were released: the window closes without further questions.
   bool Released() const { return released_; }
   // Whether the caret overlay is in its shown phase.
@@ -227,6 +244,18 @@ class TFormShowFile2 : public QMainWindow {
   bool SaveBeforeClose(bool styled, bool& saveAll);
   void CloseWithoutQuestion(int index);
   bool ReleaseEditor();
+
+  // Editing.
+  void CreateEditMenu();
+  // Runs an editing command of the interpreter; false when the command is no editing one.
+  bool RunEditCommand(KeyCommand command, int key);
+  // Sends a key to the interpreter as a menu or another window does.
+  void SendKey(int key, TShiftState shift);
+  // Refuses the clipboard commands in the HEX view and the print previews.
+  bool EditRefused();
+  // An Edit-menu command: its refusal without a selection (a file for paste), its notice in a
+  // binary file, and the key it sends.
+  void EditMenuKey(const char* refusal, const char* binaryNotice, int key, TShiftState shift);
 
   // Keys.
   bool KeyPreview(QObject* watched, QKeyEvent* event);
