@@ -19,6 +19,7 @@ class QActionGroup;
 class QToolButton;
 struct Tldfile;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QKeyEvent;
@@ -194,6 +195,19 @@ class TFormShowFile2 : public QMainWindow {
   void pmMrkClearClick();
   // Draws the brackets of the markers visible in the TEX or WTX view.
   void DrawJumpMarkers(QPainter& p);
+  // The tab ruler over the text: its scale, its edit, "Ok", "@" and "X".
+  QWidget* pbTab = nullptr;
+  QLineEdit* edTab = nullptr;
+  void hmInsTabClick();
+  void pbTabPaint(QPainter& p);
+  void edTabClick();
+  // Enter and the arrows of the ruler; true when the key was taken.
+  bool edTabKeyDown(int key, TShiftState shift);
+  void bbTab1Click();
+  void bbTab2Click();
+  void bbTab3Click();
+  const std::vector<std::string>& TabStops() const { return tabStops_; }
+  int TabRulerColumn = 0;
 
   // The editor's resources were released: the window closes without further questions.
   bool Released() const { return released_; }
@@ -268,6 +282,8 @@ class TFormShowFile2 : public QMainWindow {
 
   std::vector<QToolButton*> fileButtons_;
   std::vector<std::string> tabStops_;
+  std::vector<std::string> tabRulerSaved_;
+  void CreateTabRuler();
   bool released_ = false;
   bool closingAll_ = false;
   bool saveAllOnClose_ = false;

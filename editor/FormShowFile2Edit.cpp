@@ -3,6 +3,11 @@
 // brackets in the text. Every clipboard command reaches the text as a key, as a menu or another
 // window sends it.
 #include <QAction>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QKeySequence>
 #include <QListWidget>
 #include <QMenu>
@@ -12,6 +17,7 @@
 
 #include "editor/EditKeys.h"
 #include "editor/FormShowFile2.h"
+#include "editor/TabRuler.h"
 #include "foundation/Messages.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -34,6 +40,25 @@ void ShowMarkers(QListWidget* list, const std::vector<TJumpMarker>& markers) {
   for (const auto& m : markers) list->addItem(ToQt(m.Item));
   list->setFixedHeight(std::max<int>(18, 18 * static_cast<int>(markers.size())));
   if (markers.empty()) list->hide();
+}
+
+// Hands one event kind of a control to a handler of the window.
+class TEventHook : public QObject {
+ public:
+  TEventHook(QObject* parent, QEvent::Type type, std::function<bool(QEvent*)> handler)
+      : QObject(parent), type_(type), handler_(std::move(handler)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    (void)watched;
+    return event->type() == type_ && handler_(event);
+  }
+
+ private:
+  QEvent::Type type_;
+  std::function<bool(QEvent*)> handler_;
+};
+
+void Hook(QWidget* w, QEvent::Type type, std::function<bool(QEvent*)> handler) {
+  w->installEventFilter(new TEventHook(w, type, std::move(handler)));
 }
 
 }  // namespace
@@ -76,6 +101,12 @@ void TFormShowFile2::CreateEditMenu() {
     a->setShortcut(it.Keys);
     connect(a, &QAction::triggered, this, it.Handler);
   }
+  QAction* tabs = hmEditMenu->addAction(ToQt(TranslateStr("Табуляция (установочная шкала)")));
+  tabs->setObjectName(QStringLiteral("hmInsTab"));
+  tabs->setShortcut(QKeySequence(Qt::Key_F8));
+  connect(tabs, &QAction::triggered, this, &TFormShowFile2::hmInsTabClick);
+  connect(Action("aTabs"), &QAction::triggered, this, &TFormShowFile2::hmInsTabClick);
+  CreateTabRuler();
   if (QAction* save = Action("aSave")) save->setShortcut(QKeySequence(Qt::Key_F2));
   connect(lsbMarkPoint, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { lsbMarkPointDblClick(lsbMarkPoint->row(item)); });
@@ -251,4 +282,135 @@ void TFormShowFile2::DrawJumpMarkers(QPainter& p) {
     }
   }
   p.restore();
+}
+
+// ---- The tab ruler ----
+
+void TFormShowFile2::CreateTabRuler() {
+  auto* column = new QVBoxLayout(PanelTab);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  pbTab = new QWidget(PanelTab);
+  pbTab->setObjectName(QStringLiteral("pbTab"));
+  pbTab->setFixedHeight(26);
+  column->addWidget(pbTab);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  edTab = new QLineEdit(PanelTab);
+  edTab->setObjectName(QStringLiteral("edTab"));
+  row->addWidget(edTab, 1);
+  struct Button {
+    const char* Name;
+    const char* Caption;
+    const char* Hint;
+    void (TFormShowFile2::*Handler)();
+  };
+  for (const Button& b : {Button{"bbTab3", "Ok", "Закрепить табуляторы|", &TFormShowFile2::bbTab3Click},
+                          Button{"bbTab2", "@", "Снять табуляторы|", &TFormShowFile2::bbTab2Click},
+                          Button{"bbTab1", "X", "Закрыть панель без изменений|", &TFormShowFile2::bbTab1Click}}) {
+    auto* button = new QPushButton(QLatin1String(b.Caption), PanelTab);
+    button->setObjectName(QLatin1String(b.Name));
+    const std::string hint = TranslateStr(b.Hint);
+    button->setToolTip(ToQt(hint.substr(0, hint.find('|'))));
+    button->setFixedWidth(28);
+    row->addWidget(button);
+    connect(button, &QPushButton::clicked, this, b.Handler);
+  }
+  column->addLayout(row);
+  PanelTab->setToolTip(ToQt(TranslateStr("Табуляторы")));
+  Hook(pbTab, QEvent::Paint, [this](QEvent*) {
+    QPainter p(pbTab);
+    pbTabPaint(p);
+    return true;
+  });
+  Hook(edTab, QEvent::KeyPress, [this](QEvent* e) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    return edTabKeyDown(VirtualKeyOfQt(k->key()), ShiftStateOfQt(k->modifiers(), 0));
+  });
+  Hook(edTab, QEvent::MouseButtonRelease, [this](QEvent*) {
+    edTabClick();
+    return false;
+  });
+}
+
+void TFormShowFile2::hmInsTabClick() {
+  TStrucRec& rec = StrucRec;
+  SetPanelText(4, TranslateStr("Для установки или снятия табулятора определите позицию курсора и нажмите кнопку Enter"));
+  tabRulerSaved_ = tabStops_;
+  // The edit's font follows the view's font size.
+  static const int kSizes[][3] = {{12, 19, 10}, {10, 16, 8}, {8, 14, 7}};
+  const int item = std::clamp(FontItem(), 0, 2);
+  QFont font = edTab->font();
+  font.setPointSize(FontItem() < 0 ? 10 : kSizes[item][0]);
+  edTab->setFont(font);
+  if (rec.CharWidth == 0) {
+    rec.RowHeight = kSizes[item][1];
+    rec.CharWidth = kSizes[item][2];
+  }
+  const int width = std::max(40, PanelWidth() - 18);
+  PanelTab->setGeometry(0, 0, width, 26 + edTab->sizeHint().height());
+  PanelTab->show();
+  PanelTab->raise();
+  edTab->setText(QString(width / std::max(1, QFontMetrics(font).horizontalAdvance(QLatin1Char(' '))), QLatin1Char(' ')));
+  edTab->setCursorPosition(0);
+  edTab->setFocus();
+  edTabClick();  // the ruler points where the edit's caret stands
+  pbTab->update();
+}
+
+void TFormShowFile2::pbTabPaint(QPainter& p) {
+  const TStrucRec& rec = StrucRec;
+  const int cw = std::max(rec.CharWidth, 1);
+  p.fillRect(pbTab->rect(), pbTab->palette().color(QPalette::ToolTipBase));
+  p.setPen(QPen(QColor(Qt::lightGray), 2));
+  p.drawLine(0, 6, pbTab->width(), 6);
+  int n = sbHor->value();
+  for (int x = 0; x <= pbTab->width() - 1; x += cw, ++n) {
+    p.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 1));
+    p.drawLine(x, 7, x, n % 5 == 0 ? 11 : 9);
+    if (n % 5 == 0) p.drawText(n > 9 ? x - cw : x - cw / 2, 14 + p.fontMetrics().ascent(), QString::number(n));
+    if (n == DefaultMaxLineSize) {
+      p.setPen(QPen(QColor(Qt::red), 1, Qt::DotLine));
+      p.drawLine(x, 7, x, pbTab->height());
+    }
+    if (IsTabStop(tabStops_, n)) {
+      p.setPen(QPen(QColor(Qt::red), 2));
+      p.drawLine(x - 4, 4, x + 3, 4);
+      p.drawLine(x, 4, x, 11);
+    }
+  }
+}
+
+void TFormShowFile2::edTabClick() { TabRulerColumn = edTab->cursorPosition() + sbHor->value(); }
+
+bool TFormShowFile2::edTabKeyDown(int key, TShiftState shift) {
+  if (shift != 0) return false;
+  const int cw = std::max(StrucRec.CharWidth, 1);
+  if (key == VkReturn) {
+    ToggleTabStop(tabStops_, TabRulerColumn);
+    pbTab->update();
+    return true;
+  }
+  if (key == VkRight || key == VkLeft) {
+    TabRulerColumn = TabRulerArrow(TabRulerColumn, key == VkRight, edTab->width() / cw);
+    return false;  // the edit moves its caret too
+  }
+  return false;
+}
+
+void TFormShowFile2::bbTab3Click() {
+  PanelTab->hide();
+  SetPanelText(4, "");
+}
+
+void TFormShowFile2::bbTab2Click() {
+  tabStops_.clear();
+  pbTab->update();
+  edTab->setCursorPosition(0);
+}
+
+void TFormShowFile2::bbTab1Click() {
+  tabStops_ = tabRulerSaved_;
+  PanelTab->hide();
+  SetPanelText(4, "");
 }

@@ -1,13 +1,14 @@
 // The editing keys without a window: every key over TEX, WTX and HEX with the text it leaves,
 // undone back to the original and redone; the clipboard between files of the three code pages
 // with Cyrillic text; jump markers following the edits; the justification template and its
-// keys; select all.
+// keys; select all; the tab ruler's stops.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "editor/EditKeys.h"
+#include "editor/TabRuler.h"
 #include "editor/ViewText.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/testing/TestSupport.h"
@@ -285,6 +286,26 @@ TEST(EditKeys, SelectAllMarksEveryLine) {
   EXPECT_EQ(rec.SelLastCol, 5);
   Hold(rec, "abc", 2, 0, 0);
   EXPECT_EQ(SelectAllText(rec), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TabRuler, StopsToggleInOrderAndArrowsStayInside) {
+  std::vector<std::string> stops = {"8", "16"};
+  ToggleTabStop(stops, 12);
+  EXPECT_EQ(stops, (std::vector<std::string>{"8", "12", "16"}));
+  ToggleTabStop(stops, 8);  // Enter on a stop removes it
+  EXPECT_EQ(stops, (std::vector<std::string>{"12", "16"}));
+  ToggleTabStop(stops, 40);
+  ToggleTabStop(stops, 2);
+  EXPECT_EQ(stops, (std::vector<std::string>{"2", "12", "16", "40"}));
+  EXPECT_TRUE(IsTabStop(stops, 16));
+  EXPECT_FALSE(IsTabStop(stops, 15));
+  EXPECT_EQ(TabRulerArrow(0, false, 80), 0);
+  EXPECT_EQ(TabRulerArrow(80, true, 80), 80);
+  EXPECT_EQ(TabRulerArrow(5, true, 80), 6);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The editor window's editing offscreen with real key presses: a Windows-1251 file edited by
 // the keys and the Edit menu's shortcuts, saved byte for byte, undone back to the file as it
-// was; the jump-marker list; the refusals of the Edit menu.
+// was; the jump-marker list; the refusals of the Edit menu; the tab ruler.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <fstream>
 #include <sstream>
@@ -135,6 +137,38 @@ TEST_F(EditorEdit, MarkersListedJumpedToAndCleared) {
   Press(Qt::Key_Insert, Qt::AltModifier);
   w->pmMrkClearClick();
   EXPECT_EQ(w->lsbMarkPoint->count(), 0);
+}
+
+TEST_F(EditorEdit, TabRulerSetsStopsAndXPutsThemBack) {
+  ASSERT_TRUE(w->ShowFile(WriteFile("tabs.txt", "a\r\n")));
+  const std::vector<std::string> before = w->TabStops();
+  Press(Qt::Key_F8);
+  ASSERT_TRUE(w->PanelTab->isVisible());
+  EXPECT_EQ(w->PanelText(4), "Для установки или снятия табулятора определите позицию курсора и нажмите кнопку Enter");
+  const int start = w->TabRulerColumn;
+  for (int i = 0; i < 3; ++i) QTest::keyClick(w->edTab, Qt::Key_Right);
+  QTest::keyClick(w->edTab, Qt::Key_Return);
+  EXPECT_EQ(w->TabRulerColumn, start + 3);
+  EXPECT_NE(w->TabStops(), before);
+  // The editing keys rest while the ruler is open.
+  const std::string text = StrucRec.Pieces.Read(0, StrucRec.Pieces.Size());
+  QTest::keyClick(w->edTab, Qt::Key_Delete);
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), text);
+  // Enter again takes the stop away; "X" restores what there was when the ruler opened.
+  QTest::keyClick(w->edTab, Qt::Key_Return);
+  QTest::keyClick(w->edTab, Qt::Key_Return);
+  w->PanelTab->findChild<QPushButton*>(QStringLiteral("bbTab1"))->click();
+  EXPECT_FALSE(w->PanelTab->isVisible());
+  EXPECT_EQ(w->TabStops(), before);
+  EXPECT_EQ(w->PanelText(4), "");
+  // "@" clears all, "Ok" keeps what was set.
+  Press(Qt::Key_F8);
+  QTest::keyClick(w->edTab, Qt::Key_Return);
+  w->PanelTab->findChild<QPushButton*>(QStringLiteral("bbTab2"))->click();
+  EXPECT_TRUE(w->TabStops().empty());
+  QTest::keyClick(w->edTab, Qt::Key_Return);
+  w->PanelTab->findChild<QPushButton*>(QStringLiteral("bbTab3"))->click();
+  EXPECT_EQ(w->TabStops().size(), 1u);
 }
 
 }  // namespace
