@@ -13,6 +13,7 @@
 
 #include "editor/EditKeys.h"
 #include "editor/FormShowFile2.h"
+#include "foundation/CodeTables.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
@@ -169,6 +170,67 @@ TEST_F(EditorEdit, TabRulerSetsStopsAndXPutsThemBack) {
   QTest::keyClick(w->edTab, Qt::Key_Return);
   w->PanelTab->findChild<QPushButton*>(QStringLiteral("bbTab3"))->click();
   EXPECT_EQ(w->TabStops().size(), 1u);
+}
+
+TEST_F(EditorEdit, JustifiedKoi8rParagraphsSaveAsKoi8rAndOneUndoes) {
+  const std::string para1 = "Первый абзац текста содержит несколько длинных слов для переноса";
+  const std::string para2 = "Второй абзац тоже нужно выровнять по ширине шаблона";
+  const std::string win = "0123456789012345678901234\r\n\r\n" + para1 + "\r\n\r\n" + para2 + "\r\n\r\n1. пункт\r\n";
+  const std::string path = WriteFile("just.txt", RecodeByTable(win, TabWinKoi));
+  ASSERT_TRUE(w->ShowFile(path));
+  w->Action("aKOI8r")->trigger();
+  // Before any template the keys warn.
+  TestUi().Clear();
+  Press(Qt::Key_F8, Qt::ControlModifier);
+  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
+  EXPECT_EQ(TestUi().Texts("message")[0], "Не заданы параметры переноса строк");
+  EXPECT_FALSE(StrucRec.Modified);
+
+  Press(Qt::Key_F7, Qt::ShiftModifier);  // line 1 is the template: 25 wide
+  EXPECT_EQ(StrucRec.JustifyWidth, 25);
+  auto toLine = [&](int line) {
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 1; i < line; ++i) Press(Qt::Key_Down);
+  };
+  toLine(3);
+  Press(Qt::Key_F9, Qt::ControlModifier);
+  // The paragraph's lines until the blank one: each but the last exactly the template's width;
+  // a word cut at a syllable ends its line with "-".
+  auto paragraph = [&](std::int64_t from) {
+    std::vector<std::string> out;
+    for (std::int64_t n = from; n <= StrucRec.LineCount; ++n) {
+      const std::string l = DecodeFromFileCodePage(StrucRec, GetLineTextChain(StrucRec, n, true));
+      if (l.empty()) break;
+      out.push_back(l);
+    }
+    return out;
+  };
+  const std::vector<std::string> p1 = paragraph(3);
+  ASSERT_GE(p1.size(), 3u);
+  std::string words;
+  for (size_t i = 0; i < p1.size(); ++i) {
+    if (i + 1 < p1.size()) EXPECT_EQ(p1[i].size(), 25u) << p1[i];
+    std::string l = p1[i];
+    while (l.find("  ") != std::string::npos) l.erase(l.find("  "), 1);
+    if (!l.empty() && l.back() == '-') l.pop_back();
+    else if (i + 1 < p1.size()) l += ' ';
+    words += l;
+  }
+  EXPECT_EQ(words, para1);  // no word lost, the hyphens only at line ends
+  const std::int64_t second = 3 + static_cast<std::int64_t>(p1.size()) + 1;
+  EXPECT_EQ(paragraph(second), std::vector<std::string>{para2});
+  const std::string afterFirst = StrucRec.Pieces.Read(0, StrucRec.Pieces.Size());
+
+  toLine(static_cast<int>(second));
+  Press(Qt::Key_F9, Qt::ControlModifier);
+  EXPECT_GT(paragraph(second).size(), 1u);
+  w->Action("aRet1")->trigger();  // the second paragraph as it was
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), afterFirst);
+
+  Press(Qt::Key_F2);
+  const std::string saved = ReadFile(path);
+  EXPECT_EQ(saved, afterFirst);
+  EXPECT_NE(saved.find(RecodeByTable(para2, TabWinKoi)), std::string::npos);
 }
 
 }  // namespace
