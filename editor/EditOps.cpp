@@ -353,6 +353,8 @@ int PasteClipboardText(TStrucRec& rec, std::int64_t line, TPos& column) {
   std::string clip = Ui().ClipboardText();
   if (static_cast<TPos>(clip.size()) > rec.PasteLimit) clip.resize(static_cast<size_t>(rec.PasteLimit));
   if (clip.empty()) return 0;
+  // The clipboard speaks Windows-1251; the text goes in in the file's own code page.
+  clip = EncodeToFileCodePage(rec, clip);
   Ui().Status(TranslateStr("Идет процесс вставки из сиcтемного буфера ..."));
   const std::vector<std::string> lines = SplitText(clip);
   int added = 0;

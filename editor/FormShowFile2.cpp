@@ -143,6 +143,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateFileMenu();
   CreateToolsMenu();
   CreateShowCommands();
+  CreateEditMenu();
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
   StrucRec.CaretX = StrucRec.CaretY = -1;
@@ -924,6 +925,7 @@ void TFormShowFile2::PaintViewBox(QPainter& p) {
   p.drawImage(rec.ViewMode == 2 ? 0 : rec.ViewShiftX, 0, renderer_.Image());
   if (hmBaseLineGrid->isChecked())
     TViewRenderer::DrawBaseLineGrid(p, pbInfo->width(), pbInfo->height(), renderer_.Grid(), ColourOfBgr(rec.ClrSin));
+  DrawJumpMarkers(p);
   if (caretPhase_ && rec.ViewMode <= 2) TViewRenderer::DrawCaret(p, rec.CaretX, rec.CaretY, renderer_.Grid());
 }
 

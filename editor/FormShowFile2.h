@@ -19,6 +19,7 @@ class QActionGroup;
 class QToolButton;
 struct Tldfile;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QKeyEvent;
@@ -186,6 +187,36 @@ class TFormShowFile2 : public QMainWindow {
   // with a key code and a modifier set. The handler may rewrite key.
   void FormKeyDown(QObject* sender, int& key, TShiftState shift);
 
+  // ---- Editing (FormShowFile2Edit.cpp) ----
+  // The Edit menu's commands, undo and redo, select all, the jump markers and their list.
+  QMenu* hmEditMenu = nullptr;
+  void aCutExecute();
+  void aCopyExecute();
+  void aPasteExecute();
+  void aDelExecute();
+  void aRet1Execute();
+  void aRet2Execute();
+  void hmSlAllClick();
+  void hmInsMrkClick();
+  void hmDelMrkClick();
+  void lsbMarkPointDblClick(int item);
+  void pmMrkClearClick();
+  // Draws the brackets of the markers visible in the TEX or WTX view.
+  void DrawJumpMarkers(QPainter& p);
+  // The tab ruler over the text: its scale, its edit, "Ok", "@" and "X".
+  QWidget* pbTab = nullptr;
+  QLineEdit* edTab = nullptr;
+  void hmInsTabClick();
+  void pbTabPaint(QPainter& p);
+  void edTabClick();
+  // Enter and the arrows of the ruler; true when the key was taken.
+  bool edTabKeyDown(int key, TShiftState shift);
+  void bbTab1Click();
+  void bbTab2Click();
+  void bbTab3Click();
+  const std::vector<std::string>& TabStops() const { return tabStops_; }
+  int TabRulerColumn = 0;
+
   // The editor's resources were released: the window closes without further questions.
   bool Released() const { return released_; }
   // Whether the caret overlay is in its shown phase.
@@ -241,6 +272,18 @@ class TFormShowFile2 : public QMainWindow {
   void CloseWithoutQuestion(int index);
   bool ReleaseEditor();
 
+  // Editing.
+  void CreateEditMenu();
+  // Runs an editing command of the interpreter; false when the command is no editing one.
+  bool RunEditCommand(KeyCommand command, int key);
+  // Sends a key to the interpreter as a menu or another window does.
+  void SendKey(int key, TShiftState shift);
+  // Refuses the clipboard commands in the HEX view and the print previews.
+  bool EditRefused();
+  // An Edit-menu command: its refusal without a selection (a file for paste), its notice in a
+  // binary file, and the key it sends.
+  void EditMenuKey(const char* refusal, const char* binaryNotice, int key, TShiftState shift);
+
   // Keys.
   bool KeyPreview(QObject* watched, QKeyEvent* event);
   void SwitchFileByKey(int step);
@@ -252,6 +295,8 @@ class TFormShowFile2 : public QMainWindow {
 
   std::vector<QToolButton*> fileButtons_;
   std::vector<std::string> tabStops_;
+  std::vector<std::string> tabRulerSaved_;
+  void CreateTabRuler();
   bool released_ = false;
   bool closingAll_ = false;
   bool saveAllOnClose_ = false;

@@ -57,8 +57,10 @@ void TFormShowFile2::FormKeyDown(QObject* sender, int& key, TShiftState shift) {
       EscapeKey();
       return;  // quiet
     default: {
-      // The editing, clipboard, marker and justification keys take their places here; until then
-      // they stay with the control that has the focus.
+      if (RunEditCommand(command, key)) {
+        key = 0;
+        break;
+      }
       if (!IsMovementCommand(command) && !IsSelectionCommand(command)) return;
       key = 0;
       if (rec.ViewMode >= 3) {

@@ -144,7 +144,7 @@ TEST_F(EditorKeys, KeysReachTheInterpreterBeforeTheFocusedControl) {
   w->FormKeyDown(nullptr, key, ssCtrl);
   EXPECT_EQ(StrucRec.TopLine, 100 - StrucRec.ViewRows / 2);
   EXPECT_EQ(key, 0);
-  for (int other : {int{VkDelete}, int{VkReturn}, int{'A'}}) {
+  for (int other : {int{VkF9}, int{VkY}, int{'A'}}) {
     key = other;
     w->FormKeyDown(nullptr, key, 0);
     EXPECT_EQ(key, other);

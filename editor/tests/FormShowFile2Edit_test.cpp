@@ -1,0 +1,236 @@
+// The editor window's editing offscreen with real key presses: a Windows-1251 file edited by
+// the keys and the Edit menu's shortcuts, saved byte for byte, undone back to the file as it
+// was; the jump-marker list; the refusals of the Edit menu; the tab ruler.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "editor/EditKeys.h"
+#include "editor/FormShowFile2.h"
+#include "foundation/CodeTables.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "support/EditorWindowTesting.h"
+
+namespace {
+
+std::string WriteFile(const std::string& name, const std::string& bytes) {
+  const std::string path = ProgramFile(name);
+  std::ofstream(ToFsPath(path), std::ios::binary) << bytes;
+  return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(ToFsPath(path), std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class EditorEdit : public EditorWindowTest {
+ protected:
+  void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(w->pbInfo, key, mods); }
+  std::string Text() const { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }
+};
+
+TEST_F(EditorEdit, KeysEditAWindows1251FileThatSavesByteExactAndUndoes) {
+  const std::string original = "Первая строка\r\nвторая\r\nтретья\r\n";
+  const std::string path = WriteFile("edit1251.txt", original);
+  ASSERT_TRUE(w->ShowFile(path));
+  Press(Qt::Key_Delete);                           // "П" goes
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Y, Qt::ControlModifier);           // "вторая" goes
+  Press(Qt::Key_End);
+  Press(Qt::Key_Return);                           // an empty line after "третья"
+  Press(Qt::Key_Up);
+  Press(Qt::Key_Home);
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Backspace);                        // "т" of "третья" goes
+  EXPECT_EQ(Text(), "ервая строка\r\nретья\r\n\r\n");
+  EXPECT_TRUE(StrucRec.Modified);
+  EXPECT_TRUE(w->Action("aRet1")->isEnabled());
+
+  // The clipboard in Windows-1251 and the paste as lines at column 1.
+  TestUi().clipboard = "Новая";
+  PasteKind = 0;
+  Press(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(Text(), "ервая строка\r\nНовая\r\nретья\r\n\r\n");
+
+  const std::string edited = "ервая строка\r\nНовая\r\nретья\r\n\r\n";
+  // One step back gives the text before the paste, one forward the paste again.
+  w->Action("aRet1")->trigger();
+  EXPECT_EQ(Text(), "ервая строка\r\nретья\r\n\r\n");
+  ASSERT_TRUE(w->Action("aRet2")->isEnabled());
+  w->Action("aRet2")->trigger();
+  EXPECT_EQ(Text(), edited);
+  EXPECT_FALSE(w->Action("aRet2")->isEnabled());
+  EXPECT_TRUE(StrucRec.Modified);
+
+  Press(Qt::Key_F2);
+  EXPECT_EQ(ReadFile(path), edited);
+  EXPECT_FALSE(StrucRec.Modified);
+}
+
+TEST_F(EditorEdit, UndoingEveryEditGivesTheFileBackAndDisablesBothButtons) {
+  const std::string original = "Первая строка\r\nвторая\r\n";
+  ASSERT_TRUE(w->ShowFile(WriteFile("undo1251.txt", original)));
+  Press(Qt::Key_Return);
+  Press(Qt::Key_Delete);
+  Press(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_NE(Text(), original);
+  while (w->Action("aRet1")->isEnabled()) w->Action("aRet1")->trigger();
+  EXPECT_EQ(Text(), original);
+  EXPECT_FALSE(StrucRec.Modified);
+  EXPECT_FALSE(w->Action("aRet2")->isEnabled());
+}
+
+TEST_F(EditorEdit, SelectAllCutAndPasteThroughTheShortcuts) {
+  const std::string original = "альфа\r\nбета\r\n";
+  ASSERT_TRUE(w->ShowFile(WriteFile("cut.txt", original)));
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(StrucRec.SelFirstLine, 1);
+  EXPECT_EQ(StrucRec.SelLastLine, 2);
+  EXPECT_EQ(w->PanelText(4), " Выделено: " + std::to_string(StrucRec.CharCount) + " байт из 2 строк");
+  Press(Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(TestUi().clipboard, "альфа\r\nбета");
+  EXPECT_EQ(StrucRec.LineCount, 1);
+  Press(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(Text().substr(0, original.size()), original);
+
+  // The Edit menu refuses without a selection and in the HEX view.
+  TestUi().Clear();
+  w->Action("aCut")->trigger();
+  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
+  EXPECT_EQ(TestUi().Texts("message")[0], "Нет фрагмента вырезки");
+  w->Action("aHEX")->trigger();
+  TestUi().Clear();
+  w->Action("aCopy")->trigger();
+  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
+  EXPECT_EQ(TestUi().Texts("message")[0], "В данном режиме операция запрещена!");
+}
+
+TEST_F(EditorEdit, MarkersListedJumpedToAndCleared) {
+  std::string text;
+  for (int i = 1; i <= 60; ++i) text += "строка " + std::to_string(i) + "\r\n";
+  ASSERT_TRUE(w->ShowFile(WriteFile("marks.txt", text)));
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Insert, Qt::AltModifier);
+  Press(Qt::Key_Insert, Qt::AltModifier);
+  ASSERT_EQ(w->lsbMarkPoint->count(), 1);
+  EXPECT_EQ(FromQt(w->lsbMarkPoint->item(0)->text()), "  2: 2:трока 2");
+  // Far below, then back by a double click on the item.
+  Press(Qt::Key_End, Qt::ControlModifier);
+  w->lsbMarkPointDblClick(0);
+  EXPECT_EQ(StrucRec.TopLine, 2);
+  EXPECT_EQ(StrucRec.CaretX, StrucRec.CharWidth);
+  EXPECT_FALSE(w->lsbMarkPoint->isVisible());
+  // Ctrl+Y on the marker's line removes the marker with the line.
+  Press(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(w->lsbMarkPoint->count(), 0);
+  Press(Qt::Key_Insert, Qt::AltModifier);
+  w->pmMrkClearClick();
+  EXPECT_EQ(w->lsbMarkPoint->count(), 0);
+}
+
+TEST_F(EditorEdit, TabRulerSetsStopsAndXPutsThemBack) {
+  ASSERT_TRUE(w->ShowFile(WriteFile("tabs.txt", "a\r\n")));
+  const std::vector<std::string> before = w->TabStops();
+  Press(Qt::Key_F8);
+  ASSERT_TRUE(w->PanelTab->isVisible());
+  EXPECT_EQ(w->PanelText(4), "Для установки или снятия табулятора определите позицию курсора и нажмите кнопку Enter");
+  const int start = w->TabRulerColumn;
+  for (int i = 0; i < 3; ++i) QTest::keyClick(w->edTab, Qt::Key_Right);
+  QTest::keyClick(w->edTab, Qt::Key_Return);
+  EXPECT_EQ(w->TabRulerColumn, start + 3);
+  EXPECT_NE(w->TabStops(), before);
+  // The editing keys rest while the ruler is open.
+  const std::string text = StrucRec.Pieces.Read(0, StrucRec.Pieces.Size());
+  QTest::keyClick(w->edTab, Qt::Key_Delete);
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), text);
+  // Enter again takes the stop away; "X" restores what there was when the ruler opened.
+  QTest::keyClick(w->edTab, Qt::Key_Return);
+  QTest::keyClick(w->edTab, Qt::Key_Return);
+  w->PanelTab->findChild<QPushButton*>(QStringLiteral("bbTab1"))->click();
+  EXPECT_FALSE(w->PanelTab->isVisible());
+  EXPECT_EQ(w->TabStops(), before);
+  EXPECT_EQ(w->PanelText(4), "");
+  // "@" clears all, "Ok" keeps what was set.
+  Press(Qt::Key_F8);
+  QTest::keyClick(w->edTab, Qt::Key_Return);
+  w->PanelTab->findChild<QPushButton*>(QStringLiteral("bbTab2"))->click();
+  EXPECT_TRUE(w->TabStops().empty());
+  QTest::keyClick(w->edTab, Qt::Key_Return);
+  w->PanelTab->findChild<QPushButton*>(QStringLiteral("bbTab3"))->click();
+  EXPECT_EQ(w->TabStops().size(), 1u);
+}
+
+TEST_F(EditorEdit, JustifiedKoi8rParagraphsSaveAsKoi8rAndOneUndoes) {
+  const std::string para1 = "Первый абзац текста содержит несколько длинных слов для переноса";
+  const std::string para2 = "Второй абзац тоже нужно выровнять по ширине шаблона";
+  const std::string win = "0123456789012345678901234\r\n\r\n" + para1 + "\r\n\r\n" + para2 + "\r\n\r\n1. пункт\r\n";
+  const std::string path = WriteFile("just.txt", RecodeByTable(win, TabWinKoi));
+  ASSERT_TRUE(w->ShowFile(path));
+  w->Action("aKOI8r")->trigger();
+  // Before any template the keys warn.
+  TestUi().Clear();
+  Press(Qt::Key_F8, Qt::ControlModifier);
+  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
+  EXPECT_EQ(TestUi().Texts("message")[0], "Не заданы параметры переноса строк");
+  EXPECT_FALSE(StrucRec.Modified);
+
+  Press(Qt::Key_F7, Qt::ShiftModifier);  // line 1 is the template: 25 wide
+  EXPECT_EQ(StrucRec.JustifyWidth, 25);
+  auto toLine = [&](int line) {
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 1; i < line; ++i) Press(Qt::Key_Down);
+  };
+  toLine(3);
+  Press(Qt::Key_F9, Qt::ControlModifier);
+  // The paragraph's lines until the blank one: each but the last exactly the template's width;
+  // a word cut at a syllable ends its line with "-".
+  auto paragraph = [&](std::int64_t from) {
+    std::vector<std::string> out;
+    for (std::int64_t n = from; n <= StrucRec.LineCount; ++n) {
+      const std::string l = DecodeFromFileCodePage(StrucRec, GetLineTextChain(StrucRec, n, true));
+      if (l.empty()) break;
+      out.push_back(l);
+    }
+    return out;
+  };
+  const std::vector<std::string> p1 = paragraph(3);
+  ASSERT_GE(p1.size(), 3u);
+  std::string words;
+  for (size_t i = 0; i < p1.size(); ++i) {
+    if (i + 1 < p1.size()) EXPECT_EQ(p1[i].size(), 25u) << p1[i];
+    std::string l = p1[i];
+    while (l.find("  ") != std::string::npos) l.erase(l.find("  "), 1);
+    if (!l.empty() && l.back() == '-') l.pop_back();
+    else if (i + 1 < p1.size()) l += ' ';
+    words += l;
+  }
+  EXPECT_EQ(words, para1);  // no word lost, the hyphens only at line ends
+  const std::int64_t second = 3 + static_cast<std::int64_t>(p1.size()) + 1;
+  EXPECT_EQ(paragraph(second), std::vector<std::string>{para2});
+  const std::string afterFirst = StrucRec.Pieces.Read(0, StrucRec.Pieces.Size());
+
+  toLine(static_cast<int>(second));
+  Press(Qt::Key_F9, Qt::ControlModifier);
+  EXPECT_GT(paragraph(second).size(), 1u);
+  w->Action("aRet1")->trigger();  // the second paragraph as it was
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), afterFirst);
+
+  Press(Qt::Key_F2);
+  const std::string saved = ReadFile(path);
+  EXPECT_EQ(saved, afterFirst);
+  EXPECT_NE(saved.find(RecodeByTable(para2, TabWinKoi)), std::string::npos);
+}
+
+}  // namespace
