@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/ContextStyles.h"
 #include "editor/ViewRenderer.h"
 #include "editor/ViewText.h"
 
@@ -170,6 +171,30 @@ class TFormShowFile2 : public QMainWindow {
   // The button of a file window (by its index in FileWinList); null when none.
   QToolButton* FileButton(int index) const;
   // The editor's resources were released: the window closes without further questions.
+  // The "Се&рвис" menu: styling fragments, inserting format-resource tags, styling by a
+  // context; and saving as a format resource (FormShowFile2Styles.cpp).
+  QMenu* hmServiceMenu = nullptr;
+  QAction* hmStlNone = nullptr;
+  QAction* hmContFmt = nullptr;
+  void CreateServiceMenu();
+  // Style command 0..7 on the selection or the word before the caret.
+  void ApplyFragmentStyle(int command);
+  void hmStlNoneClick();
+  void hmSelTegClick(int item);
+  void InsertTableTag();
+  void InsertImageTag();
+  void InsertListMarkerImage();
+  void InsertExternalLinkTag();
+  void InsertBookmarkTag(bool link);
+  void hmHelpClick();
+  void hmSaveAsFmtClick();
+  void hmContFmtClick();
+  // Styles every occurrence of the request's context (the caret is taken from the view).
+  void RunContextFormat(TContextStyleRequest request);
+  // Puts the caret of the text view on a column of a line when the line is in view.
+  void PlaceCaret(std::int64_t line, TPos column);
+  // Opens a format resource with its style tags shown as styles.
+  bool OpenFormatResource(const std::string& fileName);
   bool Released() const { return released_; }
   // Whether the caret overlay is in its shown phase.
   bool CaretShown() const { return caretPhase_; }
@@ -216,6 +241,9 @@ class TFormShowFile2 : public QMainWindow {
   bool SaveBeforeClose(bool styled, bool& saveAll);
   void CloseWithoutQuestion(int index);
   bool ReleaseEditor();
+  bool RefuseOutsideTextViews(const char* message);
+  void RefreshAfterStyling();
+  void AfterTagInserted(std::int64_t line, TPos column);
 
   std::vector<QToolButton*> fileButtons_;
   std::vector<std::string> tabStops_;
