@@ -97,7 +97,9 @@ const char* TagHint(int tag) {
 // ---- The menu ----
 
 void TFormShowFile2::CreateServiceMenu() {
-  hmServiceMenu = menuBar()->addMenu(ToQt("Се&рвис"));
+  // The menu stands before the help item.
+  hmServiceMenu = new QMenu(ToQt("Се&рвис"), this);
+  menuBar()->insertMenu(hmHelpMenu, hmServiceMenu);
   hmServiceMenu->setObjectName(QStringLiteral("hmServiceMenu"));
   const auto item = [this](QMenu* menu, const char* name, const char* text, auto handler) {
     QAction* a = menu->addAction(ToQt(text));

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <cstdlib>
 #include <fstream>
 
 #include "editor/EditOps.h"
@@ -231,6 +234,48 @@ TEST_F(EditorStyles, ContextWindowTemplatesAndRefusal) {
   EXPECT_EQ(f->Templates(), before);
   delete f;
   HistorySize = keep;
+}
+
+TEST_F(EditorStyles, MenuItemsAndScreenPicture) {
+  // The seven styles and the removal, and every tag of the tag menu.
+  const QMenu* styles = w->hmServiceMenu->findChild<QMenu*>(QStringLiteral("hmStl"));
+  ASSERT_TRUE(styles);
+  std::vector<std::string> texts;
+  for (QAction* a : styles->actions())
+    if (!a->isSeparator()) texts.push_back(FromQt(a->text()));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Курсив", "Полужирный", "Подчеркнутый", "Курсив&&Полужирный",
+                                             "Курсив&&Подчеркнутый", "Полужирный&&Подчеркнутый", "Разрядка",
+                                             "Снять стиль шрифта фрагмента"}));
+  EXPECT_FALSE(w->hmStlNone->isEnabled());
+  for (int tag = 1; tag <= 22; ++tag) EXPECT_TRUE(w->Action("hmTeg" + std::to_string(tag))) << tag;
+  EXPECT_EQ(w->Action("hmSaveAsFmt")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
+
+  const std::string source =
+      WriteFile("styled-picture.txt", "[h][b]Заголовок[/b]\r\n[p]Обычный текст, [i]курсив[/i] и [u]подчёркнутый[/u].\r\n"
+                                      "[p][i][b]Курсив и полужирный[/b][/i] в одной строке.\r\n");
+  ASSERT_TRUE(w->OpenFormatResource(source));
+  w->move(0, 0);
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  if (const char* shot = std::getenv("KORVIX_SCREENSHOT"); shot && *shot) {
+    const std::string view = std::getenv("KORVIX_SCREENSHOT_VIEW") ? std::getenv("KORVIX_SCREENSHOT_VIEW") : "";
+    TFormContextFormat* f = nullptr;
+    if (view == "context") {
+      f = GetFormContextFormat();
+      f->edSrchContext->setText(ToQt("{xxx[?* ]}"));
+      f->move(200, 150);
+      f->show();
+    } else {
+      w->hmServiceMenu->popup(w->mapToGlobal(QPoint(200, 20)));
+      for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+      QMenu* sub = w->hmServiceMenu->findChild<QMenu*>(QLatin1String(view == "tags" ? "hmFtg" : "hmStl"));
+      sub->popup(w->hmServiceMenu->geometry().topRight());
+    }
+    for (int i = 0; i < 30; ++i) QCoreApplication::processEvents();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen && screen->grabWindow(0).save(QString::fromLocal8Bit(shot), "PNG"));
+    delete f;
+    w->hmServiceMenu->close();
+  }
 }
 
 }  // namespace
