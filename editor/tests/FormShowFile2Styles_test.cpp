@@ -162,6 +162,11 @@ TEST_F(EditorStyles, TagsInsertedAndRefused) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Нет выделенного текста", "В данном режиме операция запрещена!",
                                                   "В данном режиме операция запрещена!"}));
   EXPECT_TRUE(TestUi().files.empty());
+  // The help text missing from the program folder.
+  std::filesystem::remove(ToFsPath(ProgramFile("_frmreshlp.txt")));
+  TestUi().Clear();
+  w->hmHelpClick();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Нет файла справки: " + ProgramFile("_frmreshlp.txt")});
 }
 
 TEST_F(EditorStyles, ListMarkerPictureCopiedBesideTheDocument) {
