@@ -75,6 +75,12 @@ bool StyleByContext(TStrucRec& rec, const TContextStyleRequest& request, TContex
   bool all = false;
   TStyledRange found;
   while (NextOccurrence(rec, context, request.IgnoreCase, backward, line, column, found)) {
+    // Once All is chosen the rest runs without questions; Esc stops it.
+    if (all && Ui().EscPressed()) {
+      Ui().ResetEsc();  // this Esc is used up here
+      result.Cancelled = true;
+      return true;
+    }
     ++result.Found;
     rec.SelFirstLine = found.FirstLine;
     rec.SelLastLine = found.LastLine;

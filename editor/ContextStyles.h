@@ -30,7 +30,7 @@ struct TContextStyleResult {
 // Runs the styling. Each found occurrence becomes the selection and is passed to show (to bring
 // it into view) before the question. Refuses an empty context with "Не задан контекст поиска"
 // and a context that does not compile (its errors are reported by the compiler); ends with
-// "Контекст "..." больше не найден!" when no further occurrence is found. False when it did not
-// run.
+// "Контекст "..." больше не найден!" when no further occurrence is found. After All, Esc stops the
+// run. False when it did not run.
 bool StyleByContext(TStrucRec& rec, const TContextStyleRequest& request, TContextStyleResult& result,
                     const std::function<void(const TStyledRange&)>& show = {});

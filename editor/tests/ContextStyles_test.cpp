@@ -94,6 +94,16 @@ TEST_F(ContextStylesTest, SpacingEndsOfLinesAndRefusals) {
   EXPECT_EQ(result.Styled, 4);
   EXPECT_EQ(GetLineTextChain(rec, 1, true), "Ca t dog ca t");
   EXPECT_EQ(GetLineTextChain(rec, 2, true), "the ca t sa t");
+  // Esc after All stops the styling where it is.
+  Open("at at at\r\n");
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::All};
+  TestUi().escAfter = TestUi().escChecks + 2;
+  req.Style = 1;
+  ASSERT_TRUE(StyleByContext(rec, req, result));
+  EXPECT_TRUE(result.Cancelled);
+  EXPECT_EQ(result.Styled, 2);
+  EXPECT_EQ(LineStyleList(rec, 1), "11011000");
   // A context ending with the line's end styles up to the line's last character.
   Open("ab\r\ncab\r\n");
   TestUi().Clear();
