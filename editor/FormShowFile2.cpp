@@ -144,6 +144,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateToolsMenu();
   CreateShowCommands();
   CreateEditMenu();
+  CreateServiceMenu();
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
   StrucRec.CaretX = StrucRec.CaretY = -1;

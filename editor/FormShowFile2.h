@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/KeyInterpreter.h"
+#include "editor/ContextStyles.h"
 #include "editor/ViewRenderer.h"
 #include "editor/ViewText.h"
 
@@ -217,6 +218,29 @@ class TFormShowFile2 : public QMainWindow {
   const std::vector<std::string>& TabStops() const { return tabStops_; }
   int TabRulerColumn = 0;
 
+  // The "Се&рвис" menu's styling of fragments, format-resource tags and styling by a context;
+  // and saving as a format resource (FormShowFile2Styles.cpp).
+  QAction* hmStlNone = nullptr;
+  QAction* hmContFmt = nullptr;
+  void CreateServiceMenu();
+  // Style command 0..7 on the selection or the word before the caret.
+  void ApplyFragmentStyle(int command);
+  void hmStlNoneClick();
+  void hmSelTegClick(int item);
+  void InsertTableTag();
+  void InsertImageTag();
+  void InsertListMarkerImage();
+  void InsertExternalLinkTag();
+  void InsertBookmarkTag(bool link);
+  void hmHelpClick();
+  void hmSaveAsFmtClick();
+  void hmContFmtClick();
+  // Styles every occurrence of the request's context (the caret is taken from the view).
+  void RunContextFormat(TContextStyleRequest request);
+  // Puts the caret of the text view on a column of a line when the line is in view.
+  void PlaceCaret(std::int64_t line, TPos column);
+  // Opens a format resource with its style tags shown as styles.
+  bool OpenFormatResource(const std::string& fileName);
   // The editor's resources were released: the window closes without further questions.
   bool Released() const { return released_; }
   // Whether the caret overlay is in its shown phase.
@@ -271,6 +295,9 @@ class TFormShowFile2 : public QMainWindow {
   bool SaveBeforeClose(bool styled, bool& saveAll);
   void CloseWithoutQuestion(int index);
   bool ReleaseEditor();
+  bool RefuseOutsideTextViews(const char* message);
+  void RefreshAfterStyling();
+  void AfterTagInserted(std::int64_t line, TPos column);
 
   // Editing.
   void CreateEditMenu();

@@ -82,10 +82,8 @@ void TFormShowFile2::hmShowFmtKorvixClick() {
       return;
     }
   }
-  StrucRec.FileName = copy;
-  StrucRec.OpenRequest = 210;
-  aOpenExecute();
-  StrucRec.OpenRequest = -1;
+  // The copy is shown with its tags as character styles.
+  OpenFormatResource(copy);
   DrawView();
 }
 

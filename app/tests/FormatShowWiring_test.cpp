@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "app/Registration.h"
+#include "editor/EditOps.h"
 #include "editor/FormShowFile2.h"
 #include "editor/OpenFiles.h"
 #include "foundation/FileIO.h"
@@ -93,7 +94,9 @@ TEST_F(FormatShowWiring, CtrlTShowsACopyOfTheFileInTheEditor) {
   Press(e, Qt::Key_T, Qt::ControlModifier);
   const std::string copy = CanonicalFilePath(ProgramFile("_tmp.txt"));
   EXPECT_EQ(StrucRec.FileName, copy);
-  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), text);
+  // The copy shows its style tags as character styles: "жирный" bold, the rest plain.
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), "[p]Заголовок жирный\r\n");
+  EXPECT_EQ(LineStyleList(StrucRec, 1), std::string(13, '0') + std::string(6, '2'));
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(copy, bytes));
   EXPECT_EQ(bytes, text);
@@ -101,6 +104,7 @@ TEST_F(FormatShowWiring, CtrlTShowsACopyOfTheFileInTheEditor) {
   // On the copy itself the command shows it again and leaves the file alone.
   Press(e, Qt::Key_T, Qt::ControlModifier);
   EXPECT_EQ(StrucRec.FileName, copy);
+  EXPECT_EQ(LineStyleList(StrucRec, 1), std::string(13, '0') + std::string(6, '2'));
   ASSERT_TRUE(ReadWholeFile(copy, bytes));
   EXPECT_EQ(bytes, text);
   EXPECT_EQ(OpenFileCount, 2);
