@@ -142,6 +142,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateControls();
   CreateFileMenu();
   CreateToolsMenu();
+  CreateBinaryToolActions();
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
   StrucRec.CaretX = StrucRec.CaretY = -1;
