@@ -221,3 +221,30 @@ NumberCheck ExportByteRange(const TStrucRec& rec, TPos first, TPos last, bool eo
   }
   return NumberCheck::Ok;
 }
+
+std::string HexConstantRangeText(const std::string& typeText) {
+  static const struct {
+    const char* name;
+    const char* range;
+  } kRanges[] = {
+      {"UInt1", " ( 0 .. 255 )"},
+      {"Int2", " ( \x96""32768 .. 32767 )"},
+      {"UInt2", " ( 0 .. 65535 )"},
+      {"Int4", " ( \x96""2147483648 .. 2147483647 )"},
+      {"UInt4", " ( 0 .. 4294967295 )"},
+      {"Float4", " ( 1,5E-45 .. 3,4E+38 )"},
+      {"Float8", " ( 5,0E-324 .. 1,7E+308 )"},
+  };
+  const std::string name = Trim(typeText.substr(0, typeText.find_first_of(":(")));
+  for (const auto& r : kRanges)
+    if (name == r.name) return r.range;
+  return kRanges[3].range;
+}
+
+bool SplitHexValueText(const std::string& status, std::string& type, std::string& value) {
+  const size_t colon = status.find(':');
+  if (Trim(status).empty() || colon == std::string::npos) return false;
+  type = status.substr(0, colon);
+  value = Trim(status.substr(colon + 1));
+  return true;
+}

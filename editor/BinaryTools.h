@@ -60,3 +60,12 @@ NumberCheck ContextRowLine(const TStrucRec& rec, std::int64_t row, std::int64_t&
 // written); ioError is set when the file could not be written (the target then unchanged).
 NumberCheck ExportByteRange(const TStrucRec& rec, TPos first, TPos last, bool eof, const std::string& target,
                             bool& ioError);
+
+// ---- The HEX constant ----
+
+// The range of values of the type named at the start of typeText (" UInt1" ... " Float8"; any
+// other name counts as Int4), as the HEX-constant dialog shows it: " ( 0 .. 255 )".
+std::string HexConstantRangeText(const std::string& typeText);
+// Splits the HEX status text (" UInt2: 513") into its type part and its value part; false when
+// the caret stands on no byte (the text is blank).
+bool SplitHexValueText(const std::string& status, std::string& type, std::string& value);

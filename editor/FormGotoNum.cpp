@@ -27,7 +27,7 @@ TFormGotoNum* FormGotoNum = nullptr;
 
 namespace {
 
-constexpr const char* kNoFileText = "Переход: нет файла для работы";
+constexpr const char* kNoFileText = "Нет файла показа";
 
 std::string CountRange(std::int64_t n) { return "1 - " + std::to_string(n); }
 

@@ -2,6 +2,7 @@
 // "Заменить HEX-константу", F5 "Выбрать фрагмент двоичного файла ...".
 #include <QAction>
 
+#include "editor/FormEditHexcon.h"
 #include "editor/FormGotoNum.h"
 #include "editor/FormShowFile2.h"
 #include "editor/KeyInterpreter.h"
@@ -17,10 +18,13 @@ void TFormShowFile2::CreateBinaryToolActions() {
     connect(action, &QAction::triggered, this, handler);
   };
   add("aGoto", "Перейти к ...", QKeySequence(Qt::ALT | Qt::Key_G), [] { RunGotoDialog(); });
+  add("hmRpHex", "Заменить HEX-константу", QKeySequence(Qt::Key_F6), [] { RunHexConstantDialog(); });
 }
 
 void TFormShowFile2::ShowGotoResult() {
   topStart_ = NoPos;
+  ResetSelection(StrucRec);
+  RefreshEditorCaption();
   SetVerticalBar();
   DrawView();
   ShowEditStatus();

@@ -160,7 +160,7 @@ TEST_F(GotoDialog, ContextTableRow) {
 TEST_F(GotoDialog, OneLineFileAndNoFile) {
   TestUi().Clear();
   w->Action("aGoto")->trigger();
-  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Переход: нет файла для работы"});
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Нет файла показа"});
   EXPECT_EQ(FormGotoNum, nullptr);
 
   ASSERT_TRUE(w->ShowFile(WriteFile("one.txt", "единственная строка")));
