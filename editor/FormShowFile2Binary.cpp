@@ -4,6 +4,7 @@
 
 #include "editor/FormEditHexcon.h"
 #include "editor/FormGotoNum.h"
+#include "editor/FormSelectBinFrag.h"
 #include "editor/FormShowFile2.h"
 #include "editor/KeyInterpreter.h"
 #include "foundation/TextBoundary.h"
@@ -19,6 +20,7 @@ void TFormShowFile2::CreateBinaryToolActions() {
   };
   add("aGoto", "Перейти к ...", QKeySequence(Qt::ALT | Qt::Key_G), [] { RunGotoDialog(); });
   add("hmRpHex", "Заменить HEX-константу", QKeySequence(Qt::Key_F6), [] { RunHexConstantDialog(); });
+  add("hmSelBinFrag", "Выбрать фрагмент двоичного файла ...", QKeySequence(Qt::Key_F5), [] { RunSelectBinFragDialog(); });
 }
 
 void TFormShowFile2::ShowGotoResult() {
