@@ -11,6 +11,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -24,12 +25,6 @@ void Hold(TStrucRec& rec, const std::string& text, int maxLine = 70) {
   rec.MaxLineSize = maxLine;
   SyncTotals(rec);
   AdvanceIndex(rec, 0);
-}
-
-std::string Disk(const std::string& path) {
-  std::string bytes;
-  EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
-  return bytes;
 }
 
 }  // namespace
@@ -204,11 +199,11 @@ TEST(ByteRangeExport, RangesEofAndRefusals) {
   bool ioError = true;
   ASSERT_EQ(ExportByteRange(rec, 0, 0, true, target, ioError), NumberCheck::Ok);
   EXPECT_FALSE(ioError);
-  EXPECT_EQ(Disk(target), std::string("0\x1a"));
+  EXPECT_EQ(DiskBytes(target), std::string("0\x1a"));
   ASSERT_EQ(ExportByteRange(rec, 2, 5, false, target, ioError), NumberCheck::Ok);
-  EXPECT_EQ(Disk(target), "2ab5");
+  EXPECT_EQ(DiskBytes(target), "2ab5");
   ASSERT_EQ(ExportByteRange(rec, 9, 9, false, target, ioError), NumberCheck::Ok);
-  EXPECT_EQ(Disk(target), "9");
+  EXPECT_EQ(DiskBytes(target), "9");
 
   struct Bad {
     TPos first, last;
@@ -216,7 +211,7 @@ TEST(ByteRangeExport, RangesEofAndRefusals) {
   for (const Bad& b : bad) {
     EXPECT_EQ(ExportByteRange(rec, b.first, b.last, true, target, ioError), NumberCheck::OutOfRange)
         << b.first << "-" << b.last;
-    EXPECT_EQ(Disk(target), "9");
+    EXPECT_EQ(DiskBytes(target), "9");
   }
   // A folder that does not exist: a failure, no file made.
   EXPECT_EQ(ExportByteRange(rec, 0, 1, false, ProgramFile("none/x.bin"), ioError), NumberCheck::Ok);

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
@@ -143,4 +144,38 @@ TEST_F(HexConstant, OutsideTheHexViewOrAwayFromAByte) {
             (std::vector<std::string>{"Операция допустима только в\r\nдвоичном представлении файла",
                                       "Курсор вне позиции байта информации"}));
   EXPECT_EQ(FormEditHexcon, nullptr);
+}
+
+// The value types of the HEX status (the view's context menu): panel 4 shows the bytes at the
+// caret in the chosen type; a type longer than the bytes left shows nothing. A signed type then
+// gives the HEX-constant dialog its range and takes a negative value.
+TEST_F(HexConstant, ValueTypesOfTheStatusAndASignedConstant) {
+  OpenHex();
+  struct Case {
+    const char* item;
+    int type;
+    const char* panel;
+  } cases[] = {
+      {"Bytes_B", 1, " UInt1 (8bit): 3"},          {"Bytes_SI", 2, " Int2 (16bit): 1027"},
+      {"Bytes_W", 3, " UInt2 (16bit): 1027"},      {"Bytes_I", 4, " Int4 (32bit): 100992003"},
+      {"Bytes_LW", 5, " UInt4 (32bit): 100992003"}, {"Bytes_D", 7, " "},
+  };
+  for (const Case& c : cases) {
+    QAction* item = w->ppmInfo->findChild<QAction*>(QLatin1String(c.item));
+    ASSERT_NE(item, nullptr) << c.item;
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(StrucRec.HexValueType, c.type) << c.item;
+    EXPECT_EQ(w->PanelText(4), c.panel) << c.item;
+  }
+  w->ppmInfo->findChild<QAction*>(QStringLiteral("Bytes_SI"))->trigger();
+  std::string status;
+  ModalDriver driver;
+  driver.Then([&](QWidget* wnd) {
+    status = static_cast<TFormEditHexcon*>(wnd)->StatusText();
+    Edit("-2")(wnd);
+  });
+  w->Action("hmRpHex")->trigger();
+  EXPECT_EQ(status, " Диапазон значений:  ( \x96" "32768 .. 32767 )");
+  EXPECT_EQ(Bytes(), std::string("\x01\x02\xfe\xff\x05\x06\x07\x08", 8));
 }

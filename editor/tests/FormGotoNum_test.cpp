@@ -20,15 +20,10 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/TestFiles.h"
 #include "support/EditorWindowTesting.h"
 
 namespace {
-
-std::string WriteFile(const std::string& name, const std::string& bytes) {
-  const std::string path = ProgramFile(name);
-  std::ofstream(ToFsPath(path), std::ios::binary) << bytes;
-  return path;
-}
 
 std::string Lines(int n) {
   std::string text;
@@ -53,7 +48,7 @@ class GotoDialog : public EditorWindowTest {};
 }  // namespace
 
 TEST_F(GotoDialog, RangesAndEachGotoLands) {
-  ASSERT_TRUE(w->ShowFile(WriteFile("sixty.txt", Lines(60))));
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("sixty.txt", Lines(60))));
   std::string dpz1, dpz2;
   bool contabEnabled = true;
   ModalDriver driver;
@@ -83,7 +78,7 @@ TEST_F(GotoDialog, RangesAndEachGotoLands) {
 
 // Bad numbers: the warning, the dialog again (Ignore) with the typed text kept, nothing moved.
 TEST_F(GotoDialog, BadNumbersAreRefusedAndTheDialogComesBack) {
-  ASSERT_TRUE(w->ShowFile(WriteFile("twenty.txt", Lines(20))));
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("twenty.txt", Lines(20))));
   struct Case {
     QLineEdit* TFormGotoNum::*edit;
     QPushButton* TFormGotoNum::*button;
@@ -120,7 +115,7 @@ TEST_F(GotoDialog, BadNumbersAreRefusedAndTheDialogComesBack) {
 
 // Enter in the line edit goes to the line and leaves the dialog open; "Выйти" then closes it.
 TEST_F(GotoDialog, EnterInTheLineEditStaysOpen) {
-  ASSERT_TRUE(w->ShowFile(WriteFile("enter.txt", Lines(30))));
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("enter.txt", Lines(30))));
   int topWhileOpen = 0;
   bool stillShown = false;
   ModalDriver driver;
@@ -140,7 +135,7 @@ TEST_F(GotoDialog, EnterInTheLineEditStaysOpen) {
 
 // A query file: the context-table row reaches its name line; rows with a "!" search are skipped.
 TEST_F(GotoDialog, ContextTableRow) {
-  ASSERT_TRUE(w->ShowFile(WriteFile("query.txt",
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("query.txt",
                                     "заголовок\r\n>\r\nимя1\r\n!а\r\nб\r\n\r\nимя2\r\nв\r\nг\r\n\r\n"
                                     "имя3\r\nд\r\nе\r\n\r\n")));
   std::string dpz3;
@@ -163,7 +158,7 @@ TEST_F(GotoDialog, OneLineFileAndNoFile) {
   EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Нет файла показа"});
   EXPECT_EQ(FormGotoNum, nullptr);
 
-  ASSERT_TRUE(w->ShowFile(WriteFile("one.txt", "единственная строка")));
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("one.txt", "единственная строка")));
   bool lineEnabled = true, byteFocused = false;
   ModalDriver driver;
   driver.Then([&](QWidget* wnd) {

@@ -21,23 +21,12 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/TestFiles.h"
 #include "support/EditorWindowTesting.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string WriteFile(const std::string& name, const std::string& bytes) {
-  const std::string path = ProgramFile(name);
-  std::ofstream(ToFsPath(path), std::ios::binary) << bytes;
-  return CanonicalFilePath(path);
-}
-
-std::string Disk(const std::string& path) {
-  std::string bytes;
-  EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
-  return bytes;
-}
 
 ModalDriver::Action Range(const char* first, const char* last, bool eof = false) {
   return [=](QWidget* wnd) {
@@ -53,7 +42,7 @@ class ByteRange : public EditorWindowTest {
  protected:
   std::string source;
   void OpenHex() {
-    source = WriteFile("source.bin", "ABCDEFGHIJ");
+    source = WriteProgramFile("source.bin", "ABCDEFGHIJ");
     ASSERT_TRUE(w->ShowFile(source));
     w->aHEXExecute();
   }
@@ -68,7 +57,7 @@ TEST_F(ByteRange, RangeWithEofShownInAWindowOfItsOwn) {
   ModalDriver driver;
   driver.Then(Range("0", "0", true));
   w->Action("hmSelBinFrag")->trigger();
-  EXPECT_EQ(Disk(target), std::string("A\x1a"));
+  EXPECT_EQ(DiskBytes(target), std::string("A\x1a"));
   EXPECT_EQ(StrucRec.FileName, target);
   EXPECT_EQ(StrucRec.Pieces.Read(0, 10), std::string("A\x1a"));
   EXPECT_GE(FindFileWindow(source), 0);
@@ -112,7 +101,7 @@ TEST_F(ByteRange, BadRangesComeBackWithoutAFileChoice) {
 // active file stays.
 TEST_F(ByteRange, CancelledChoiceAndRefusedReplacement) {
   OpenHex();
-  const std::string existing = WriteFile("keep.bin", "keep");
+  const std::string existing = WriteProgramFile("keep.bin", "keep");
   TestUi().files.push_back(std::nullopt);
   TestUi().files.push_back(existing);
   TestUi().answers.push_back(UiAnswer::No);
@@ -123,7 +112,7 @@ TEST_F(ByteRange, CancelledChoiceAndRefusedReplacement) {
   w->Action("hmSelBinFrag")->trigger();
   EXPECT_EQ(driver.Left(), 0u);
   EXPECT_EQ(driver.Unexpected(), 0);
-  EXPECT_EQ(Disk(existing), "keep");
+  EXPECT_EQ(DiskBytes(existing), "keep");
   EXPECT_EQ(StrucRec.FileName, source);
   ASSERT_EQ(TestUi().Texts("ask").size(), 1u);
   EXPECT_EQ(TestUi().Texts("ask")[0].find("уже существует."), TestUi().Texts("ask")[0].find("\r\n") + 2);
@@ -131,7 +120,7 @@ TEST_F(ByteRange, CancelledChoiceAndRefusedReplacement) {
 
 // The target is open in another window: after the confirmation it is read anew and shown.
 TEST_F(ByteRange, TargetOpenElsewhereIsReadAnew) {
-  const std::string other = WriteFile("other.bin", "old text");
+  const std::string other = WriteProgramFile("other.bin", "old text");
   ASSERT_TRUE(w->ShowFile(other));
   OpenHex();
   ASSERT_EQ(StrucRec.FileName, source);
@@ -140,7 +129,7 @@ TEST_F(ByteRange, TargetOpenElsewhereIsReadAnew) {
   ModalDriver driver;
   driver.Then(Range("2", "$4"));
   w->Action("hmSelBinFrag")->trigger();
-  EXPECT_EQ(Disk(other), "CDE");
+  EXPECT_EQ(DiskBytes(other), "CDE");
   EXPECT_EQ(StrucRec.FileName, other);
   EXPECT_EQ(StrucRec.Pieces.Read(0, 100), "CDE");
   EXPECT_GE(FindFileWindow(source), 0);
@@ -148,7 +137,7 @@ TEST_F(ByteRange, TargetOpenElsewhereIsReadAnew) {
 }
 
 TEST_F(ByteRange, OnlyInTheHexView) {
-  source = WriteFile("text.txt", "text\r\n");
+  source = WriteProgramFile("text.txt", "text\r\n");
   ASSERT_TRUE(w->ShowFile(source));
   TestUi().Clear();
   w->Action("hmSelBinFrag")->trigger();
