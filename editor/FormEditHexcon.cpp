@@ -1,5 +1,7 @@
 #include "editor/FormEditHexcon.h"
 
+#include "editor/FormDialogSlot.h"
+
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,11 +98,7 @@ void TFormEditHexcon::bbRunEditClick() {
 }
 
 TFormEditHexcon* GetFormEditHexcon() {
-  if (!FormEditHexcon) {
-    FormEditHexcon = new TFormEditHexcon(FormShowFile2);
-    QObject::connect(FormEditHexcon, &QObject::destroyed, [] { FormEditHexcon = nullptr; });
-  }
-  return FormEditHexcon;
+  return GetOrCreateDialog(FormEditHexcon);
 }
 
 void RunHexConstantDialog() {

@@ -1,5 +1,7 @@
 #include "editor/FormGotoNum.h"
 
+#include "editor/FormDialogSlot.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -197,11 +199,7 @@ void TFormGotoNum::bbRunbrLineNumClick(bool byEnter) {
 }
 
 TFormGotoNum* GetFormGotoNum() {
-  if (!FormGotoNum) {
-    FormGotoNum = new TFormGotoNum(FormShowFile2);
-    QObject::connect(FormGotoNum, &QObject::destroyed, [] { FormGotoNum = nullptr; });
-  }
-  return FormGotoNum;
+  return GetOrCreateDialog(FormGotoNum);
 }
 
 void RunGotoDialog() {

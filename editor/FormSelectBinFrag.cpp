@@ -1,5 +1,7 @@
 #include "editor/FormSelectBinFrag.h"
 
+#include "editor/FormDialogSlot.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -110,11 +112,7 @@ void TFormSelectBinFrag::bbSaveBinFragClick() {
 }
 
 TFormSelectBinFrag* GetFormSelectBinFrag() {
-  if (!FormSelectBinFrag) {
-    FormSelectBinFrag = new TFormSelectBinFrag(FormShowFile2);
-    QObject::connect(FormSelectBinFrag, &QObject::destroyed, [] { FormSelectBinFrag = nullptr; });
-  }
-  return FormSelectBinFrag;
+  return GetOrCreateDialog(FormSelectBinFrag);
 }
 
 void RunSelectBinFragDialog() {

@@ -1,8 +1,10 @@
-// The editor's go-to and binary tools as actions of the window: Alt+G "Перейти к ...", F6
-// "Заменить HEX-константу", F5 "Выбрать фрагмент двоичного файла ...".
+// The editor's go-to, binary tools and option pages as actions of the window: Alt+G "Перейти к
+// ...", F6 "Заменить HEX-константу", F5 "Выбрать фрагмент двоичного файла ...", "Параметры
+// структуры ..." (aInst), "Параметры оформления ...", "Параметры протокола ...".
 #include <QAction>
 
 #include "editor/FormEditHexcon.h"
+#include "editor/FormFileEditOptions.h"
 #include "editor/FormGotoNum.h"
 #include "editor/FormSelectBinFrag.h"
 #include "editor/FormShowFile2.h"
@@ -20,6 +22,9 @@ void TFormShowFile2::CreateBinaryToolActions() {
   };
   add("aGoto", "Перейти к ...", QKeySequence(Qt::ALT | Qt::Key_G), [] { RunGotoDialog(); });
   add("hmRpHex", "Заменить HEX-константу", QKeySequence(Qt::Key_F6), [] { RunHexConstantDialog(); });
+  add("hmPar_2", "Параметры оформления ...", QKeySequence(), [] { RunFileEditOptions(2); });
+  add("hmPar_3", "Параметры протокола ...", QKeySequence(), [] { RunFileEditOptions(1); });
+  connect(actions_["aInst"], &QAction::triggered, this, [] { RunFileEditOptions(0); });
   add("hmSelBinFrag", "Выбрать фрагмент двоичного файла ...", QKeySequence(Qt::Key_F5), [] { RunSelectBinFragDialog(); });
 }
 
