@@ -145,6 +145,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateShowCommands();
   CreateEditMenu();
   CreateServiceMenu();
+  CreateBinaryToolActions();
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
   StrucRec.CaretX = StrucRec.CaretY = -1;
@@ -259,11 +260,19 @@ void TFormShowFile2::CreateMenus() {
   ppmInfo = new QMenu(this);
   ppmInfo->setObjectName(QStringLiteral("ppmInfo"));
   auto* types = new QActionGroup(this);
-  i = 0;
-  for (const char* text : {"UInt1 (8bit)", "Int2 (16bit)", "UInt2 (16bit)", "Int4 (32bit)", "UInt4 (32bit)",
-                           "Float4 (32bit)", "Float8 (64bit)"}) {
-    QAction* item = ppmInfo->addAction(QLatin1String(text));
-    item->setObjectName(QStringLiteral("ppmInfo%1").arg(i++));
+  static const struct {
+    const char* Name;
+    const char* Caption;
+    const char* Hint;
+  } kValueTypes[] = {{"Bytes_B", "UInt1", "Byte (8bit)"},          {"Bytes_SI", "Int2", "Small Integer (16bit)"},
+                     {"Bytes_W", "UInt2", "Word (16bit)"},         {"Bytes_I", "Int4", "Integer (32bit)"},
+                     {"Bytes_LW", "UInt4", "Long Word (32bit)"},   {"Bytes_S", "Float4", "Float (32bit)"},
+                     {"Bytes_D", "Float8", "Float (64 bit)"}};
+  for (const auto& type : kValueTypes) {
+    QAction* item = ppmInfo->addAction(QLatin1String(type.Caption));
+    item->setObjectName(QLatin1String(type.Name));
+    item->setToolTip(QLatin1String(type.Hint));
+    item->setStatusTip(QLatin1String(type.Hint));
     item->setCheckable(true);
     types->addAction(item);
     connect(item, &QAction::triggered, this, [this] {

@@ -180,6 +180,8 @@ class TFormShowFile2 : public QMainWindow {
   // written when the editor is released.
   void LoadEditorSettings();
   void SaveEditorSettings();
+  // After a go-to: the view is drawn where the record now stands, the scroll bars following.
+  void ShowGotoResult();
   // The button of a file window (by its index in FileWinList); null when none.
   QToolButton* FileButton(int index) const;
   // ---- Keys (FormShowFile2Keys.cpp) ----
@@ -275,6 +277,8 @@ class TFormShowFile2 : public QMainWindow {
   int PanelHeight() const;
   // Open files.
   void CreateFileMenu();
+  // The binary tools and the go-to, reached by their keys (FormShowFile2Binary.cpp).
+  void CreateBinaryToolActions();
   // The menu "Се&рвис" with the language tools (FormShowFile2Tools.cpp).
   void CreateToolsMenu();
   void CreateShowCommands();

@@ -524,16 +524,42 @@ bool TFormShowFile2::OpenOneFile(int code) {
 // ---- Viewer mode ----
 
 namespace {
-const char* const kEditCommands[] = {"aSave", "aCut", "aPaste", "aDel", "aFind", "aJust", "aTabs", "aOrf",
-                                     "hmSaveAs", "hmSaveAsWin", "hmSaveAsKoi", "hmSaveAsDos", "hmReName"};
+// The commands a viewer takes away: actions, menu items and tool controls by their names. Those
+// the window does not have (yet) are passed over.
+const char* const kEditCommands[] = {
+    "aNew", "aOpen", "aSave", "hmSaveAs", "hmSaveAsWin", "hmSaveAsKoi", "hmSaveAsDos", "hmSaveAsRtf", "hmSaveAsHtm",
+    "hmReName", "hmDel", "aPrnt", "aPrev", "tbPrev", "edPrev", "updPrev", "hmPrintSetup", "hmPrintFont",
+    "hmPrintPreview", "hmPrint", "hmAbPrint", "aCut", "aCopy", "aPaste", "aDel", "hmSlAll", "hmRpHex",
+    "hmSelBinFrag", "hmFlSort", "hmTrInt", "hmKbReg", "hmUpCase", "hmDnCase", "aFind", "hmSrch_2", "hmSrch_3",
+    "aGoto", "aTabs", "hmTbSmb", "hmTbSSH", "aCald", "aInst", "aTEX", "aWTX", "aHEX", "hmFont_1", "hmFont_2",
+    "hmFont_3", "hmComp_1", "hmComp_11", "hmComp_12", "hmTxJust", "aJust", "hmTxJust1", "hmStyle", "hmContFmt",
+    "hmInsTeg", "hmClrTeg", "hmSaveAsFmt", "hmShowFmtKorvix", "hmShowFmtWord", "aOrf", "hmOrfog", "hmOrfogProt",
+    "hmOrfogLang"};
+// The enabled states of "Назад" and "Вперед" when the viewer took them away.
+bool SavedUndoEnabled = false;
+bool SavedRedoEnabled = false;
+
+void SetCommandEnabled(const TFormShowFile2* w, const char* name, bool on) {
+  if (QAction* a = w->Action(name)) a->setEnabled(on);
+  for (QAction* a : w->findChildren<QAction*>(QLatin1String(name))) a->setEnabled(on);
+  for (QWidget* c : w->findChildren<QWidget*>(QLatin1String(name))) c->setEnabled(on);
 }
+}  // namespace
 
 void TFormShowFile2::DisableEditCommands() {
-  for (const char* name : kEditCommands)
-    if (QAction* a = Action(name)) a->setEnabled(false);
+  // A viewer shows the text view.
+  Action("aTEX")->setChecked(true);
+  SavedUndoEnabled = Action("aRet1")->isEnabled();
+  SavedRedoEnabled = Action("aRet2")->isEnabled();
+  Action("aRet1")->setEnabled(false);
+  Action("aRet2")->setEnabled(false);
+  for (const char* name : kEditCommands) SetCommandEnabled(this, name, false);
+  for (QAction* a : Opf) a->setEnabled(false);
 }
 
 void TFormShowFile2::EnableEditCommands() {
-  for (const char* name : kEditCommands)
-    if (QAction* a = Action(name)) a->setEnabled(true);
+  for (const char* name : kEditCommands) SetCommandEnabled(this, name, true);
+  Action("aRet1")->setEnabled(SavedUndoEnabled);
+  Action("aRet2")->setEnabled(SavedRedoEnabled);
+  RefreshRecentFilesMenu();
 }

@@ -185,17 +185,18 @@ void ClearSelection(TStrucRec& rec) {
   if (rec.SelFirstLine != 0) ResetSelection(rec);
 }
 
-// Puts ViewShiftX so that the cell `cell` (from 0 in the text) lies within the window: no shift
-// when it lies inside the right limit, else shifted a character at a time until it lies in the
-// left half of the window.
-void ShiftViewToCell(TStrucRec& rec, TPos cell, const TKeyView& view) {
+}  // namespace
+
+void ShiftViewToCell(TStrucRec& rec, TPos cell, int panelWidth) {
   const int cw = std::max(rec.CharWidth, 1);
-  const TPos limit = view.PanelWidth - 16;
+  const TPos limit = panelWidth - 16;
   rec.ViewShiftX = 0;
   if (cell * cw <= limit) return;
   rec.ViewShiftX = -cw;
   while (cell * cw + rec.ViewShiftX > limit / 2) rec.ViewShiftX -= cw;
 }
+
+namespace {
 
 void SetCaretCell(TStrucRec& rec, TPos cell, int row) {
   rec.CaretX = static_cast<int>(cell * rec.CharWidth);
@@ -310,7 +311,7 @@ bool TexMovement(TStrucRec& rec, KeyCommand c, TKeyView& view) {
       if (CaretOffText(rec)) return false;
       ClearSelection(rec);
       const TPos len = LineTextLength(rec, rec.TopLine + r);
-      ShiftViewToCell(rec, len, view);
+      ShiftViewToCell(rec, len, view.PanelWidth);
       rec.CaretX = static_cast<int>(len * cw) + rec.ViewShiftX;
       return true;
     }
@@ -409,7 +410,7 @@ bool WtxMovement(TStrucRec& rec, KeyCommand c, TKeyView& view) {
       if (!b) return false;
       ClearSelection(rec);
       const TPos len = RowTextLength(rec, *b);
-      ShiftViewToCell(rec, len, view);
+      ShiftViewToCell(rec, len, view.PanelWidth);
       rec.CaretX = static_cast<int>(len * cw) + rec.ViewShiftX;
       return true;
     }
@@ -740,7 +741,7 @@ bool StepCaretLeft(TStrucRec& rec, const TKeyView& view, TPlace& q) {
     } else if (const Tbrif* b = CaretBrief(rec)) {
       len = RowTextLength(rec, *b);
     }
-    ShiftViewToCell(rec, std::max<TPos>(len - 1, 0), view);
+    ShiftViewToCell(rec, std::max<TPos>(len - 1, 0), view.PanelWidth);
     rec.CaretX = static_cast<int>(std::max<TPos>(len - 1, 0) * cw) + rec.ViewShiftX;
     PlaceOnRow(rec, CaretRow(rec), q);
     // Ends that stood at the start of the line left go onto the new line.

@@ -113,6 +113,11 @@ struct TKeyView {
 int CaretRow(const TStrucRec& rec);
 int CaretCell(const TStrucRec& rec);
 
+// Puts ViewShiftX so that the cell `cell` (from 0 in the text) lies within a text area of
+// panelWidth pixels: no shift when it lies inside the right limit, else shifted a character at
+// a time until it lies in the left half.
+void ShiftViewToCell(TStrucRec& rec, TPos cell, int panelWidth);
+
 // Runs a movement command (Home ... PgDn, Ctrl/Alt+Home, Ctrl/Alt+End) in the view of
 // ViewMode 0, 1 or 2. The selection is cleared; the caret, TopLine, TopRow, HexTopOffset and
 // ViewShiftX follow the key. True when the command applied (the view is then drawn again).

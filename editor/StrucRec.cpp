@@ -1,5 +1,7 @@
 #include "editor/StrucRec.h"
 
+#include "editor/EditorOptions.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,10 +92,19 @@ void ReadFileEditOptions(TStrucRec& rec, int mode) {
     rec.MinLineSizeOpt = ini.ReadInteger("FileEditOptions", "Min", 0);
     rec.MaxLineSizeOpt = ini.ReadInteger("FileEditOptions", "Max", DefaultMaxLineSize);
     rec.StartOffsetOpt = ini.ReadInteger("FileEditOptions", "Off", 0);
+    // Clamped as read: a piece size of 0 or beyond the loader's limit never reaches it.
+    rec.MaxLineSizeOpt = std::clamp(rec.MaxLineSizeOpt, 1, 1024);
+    rec.MinLineSizeOpt = std::clamp(rec.MinLineSizeOpt, 0, rec.MaxLineSizeOpt);
+    rec.StartOffsetOpt = std::max<TPos>(rec.StartOffsetOpt, 0);
   } else {
     rec.MinLineSizeOpt = 0;
     rec.MaxLineSizeOpt = DefaultMaxLineSize;
     rec.StartOffsetOpt = 0;
+  }
+  if (mode == 0 && ReopenStructOptions) {
+    rec.MinLineSizeOpt = ReopenStructOptions->Min;
+    rec.MaxLineSizeOpt = ReopenStructOptions->Max;
+    rec.StartOffsetOpt = ReopenStructOptions->Off;
   }
 }
 
