@@ -6,7 +6,8 @@
 //   WINDOW: pageblock (page 0..5 of the page block), lists, dirmanager, stepdialog, outdir,
 //   changedfiles, editor, fileprogress (a copy's progress window over the directory manager),
 //   specparams (tab 0..3 of the typeset parameters, as the editor opens it; tab 4..7: tab 0..3
-//   as the viewer opens it), pagerange (the page-range dialog for 12 pages with a range chosen).
+//   as the viewer opens it), pagerange (the page-range dialog for 12 pages with a range chosen),
+//   chartoptions (the table editor's chart dialog for a table of 5 rows and 3 columns).
 #include <QApplication>
 #include <QScreen>
 #include <QTabWidget>
@@ -27,6 +28,7 @@
 #include "foundation/WindowSlots.h"
 #include "lists/FormDirFileOper.h"
 #include "lists/FormUpdateFile.h"
+#include "markup/FormGrafExlOptions.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
@@ -66,6 +68,14 @@ bool ShowWindow(const std::string& name, int page) {
     TFormSpecSetParams* w = EnsureFormSpecSetParams();
     w->SetOpenerButtons(page < 4 ? SpecParamsOpener::Editor : SpecParamsOpener::Viewer);
     w->pcParams->setCurrentIndex(page % 4);
+    w->show();
+    return true;
+  }
+  if (name == "chartoptions") {
+    ChartTableRows = 5;
+    ChartTableCols = 3;
+    TFormGrafExlOptions* w = GetFormGrafExlOptions();
+    w->rgDgrDataLineClick();
     w->show();
     return true;
   }
