@@ -3,11 +3,11 @@
 // progress display and Esc check passes. The window build answers with Qt dialogs; unattended
 // script runs and tests use the queued port, which takes queued answers (or the defaults a
 // script run takes) and records every text it was shown.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <cstdint>
 #include <string>
 #include <vector>
 

@@ -163,9 +163,12 @@ TEST_F(ChartDialog, ChoicesBecomeTheChartParameters) {
   QTest::mouseClick(d->shCol, Qt::LeftButton);
   EXPECT_EQ(d->ChartColor, 0xFF0000u);
   EXPECT_EQ(Text(d->shCol->toolTip()), "$FF0000");
-  TestUi().inputs.push_back(std::nullopt);  // cancelled: the colour stays
-  QTest::mouseClick(d->shCol, Qt::LeftButton);
-  EXPECT_EQ(d->ChartColor, 0xFF0000u);
+  // Cancelled, or an answer that is no colour: the colour stays.
+  for (const std::optional<std::string>& answer : {std::optional<std::string>(), std::optional<std::string>("blue")}) {
+    TestUi().inputs.push_back(answer);
+    QTest::mouseClick(d->shCol, Qt::LeftButton);
+    EXPECT_EQ(d->ChartColor, 0xFF0000u);
+  }
 
   QTest::mouseClick(d->bbSet, Qt::LeftButton);
   const TChartOptions& o = ChartParams;
