@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -140,6 +141,14 @@ bool QtUiPort::ChooseOpenFiles(const std::string& caption, const std::string& fi
   if (chosen.isEmpty()) return false;
   paths.clear();
   for (const QString& f : chosen) paths.push_back(FromQt(f));
+  return true;
+}
+
+bool QtUiPort::ChooseColor(const std::string& caption, uint32_t& bgr) {
+  const QColor start(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+  const QColor c = QColorDialog::getColor(start, QApplication::activeWindow(), ToQt(caption));
+  if (!c.isValid()) return false;
+  bgr = static_cast<uint32_t>(c.blue()) << 16 | static_cast<uint32_t>(c.green()) << 8 | static_cast<uint32_t>(c.red());
   return true;
 }
 

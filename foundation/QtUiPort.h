@@ -20,6 +20,7 @@ class QtUiPort : public QObject, public UiPort {
   bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) override;
   bool ChooseDirectory(const std::string& caption, std::string& path) override;
   bool ChooseOpenFiles(const std::string& caption, const std::string& filter, std::vector<std::string>& paths) override;
+  bool ChooseColor(const std::string& caption, uint32_t& bgr) override;
   void Progress(int position, int max, const std::string& text) override;
   void Status(const std::string& text) override;
   void ProcessEvents() override;

@@ -33,6 +33,23 @@ bool UiPort::ChooseOpenFiles(const std::string& caption, const std::string& filt
   return true;
 }
 
+bool UiPort::ChooseColor(const std::string& caption, uint32_t& bgr) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "$%06X", static_cast<unsigned>(bgr & 0xFFFFFF));
+  std::string value = hex;
+  if (!InputQuery(caption, "$BBGGRR", value)) return false;
+  if (value.size() != 7 || value[0] != '$') return false;
+  uint32_t v = 0;
+  for (size_t i = 1; i < value.size(); ++i) {
+    const char c = value[i];
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) return false;
+    v = v * 16 + static_cast<uint32_t>(d);
+  }
+  bgr = v;
+  return true;
+}
+
 void QueuedUiPort::Record(const std::string& what, int kind, const std::string& text, const std::string& caption) {
   records.push_back({what, kind, text, caption});
   if (!logFile.empty())

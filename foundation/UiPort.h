@@ -3,6 +3,7 @@
 // progress display and Esc check passes. The window build answers with Qt dialogs; unattended
 // script runs and tests use the queued port, which takes queued answers (or the defaults a
 // script run takes) and records every text it was shown.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -45,6 +46,9 @@ class UiPort {
   // Several files chosen at once; false when cancelled. paths holds the start folder (first item)
   // and receives the chosen files in the dialog's order. By default one file is chosen.
   virtual bool ChooseOpenFiles(const std::string& caption, const std::string& filter, std::vector<std::string>& paths);
+  // A colour chosen, kept as $BBGGRR (blue in the high byte); false when cancelled. By default
+  // the colour is asked as the text "$BBGGRR" through InputQuery.
+  virtual bool ChooseColor(const std::string& caption, uint32_t& bgr);
   // Progress of a long operation: max 0 hides the display.
   virtual void Progress(int position, int max, const std::string& text) = 0;
   // A line of the status bar of the window doing the work.

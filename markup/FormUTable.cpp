@@ -381,10 +381,10 @@ void TFormUTable::BuildMenus() {
   hmOpt1_FromEXL = act(m1, "hmOpt1_FromEXL", "Записать Excel в Таблицу с фиксир.зоной", [this] { ImportTableFromExcel(true); });
   hmOpt1_FromEXL0 =
       act(m1, "hmOpt1_FromEXL0", "Записать Excel в Таблицу без фиксир.зоны", [this] { ImportTableFromExcel(false); });
-  hmOpt1_CrtDgrEXL = act(m1, "hmOpt1_CrtDgrEXL", "Построить диаграмму в Excel по данным Таблицы ...", [] {});
-  // The exchanges with web pages and documents and the charts are not in the program yet.
-  for (QAction* a : {hmOpt1_FromWEBFile, hmOPT1_FromDOCFile, hmOpt1_CrtDgrEXL})
-    a->setEnabled(false);
+  hmOpt1_CrtDgrEXL =
+      act(m1, "hmOpt1_CrtDgrEXL", "Построить диаграмму в Excel по данным Таблицы ...", [this] { hmOpt1_CrtDgrEXLClick(); });
+  // The exchanges with web pages and documents are not in the program yet.
+  for (QAction* a : {hmOpt1_FromWEBFile, hmOPT1_FromDOCFile}) a->setEnabled(false);
   m1->addSeparator();
   for (int i = 0; i < TTableRecentFiles::Count; ++i) {
     const std::string name = "Opf" + std::to_string(i + 1);

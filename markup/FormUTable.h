@@ -17,6 +17,7 @@
 #include "markup/TableModel.h"
 
 class QAction;
+struct TChartOptions;
 class QActionGroup;
 class QCheckBox;
 class QLabel;
@@ -111,8 +112,12 @@ class TFormUTable : public QMainWindow {
   void hmSaveCellsClick(int mode);
   void hmOpt1_FromFileClick();
   // "Записать Таблицу в Excel ...": a new workbook in "Books" of the program folder, then
-  // opened by the desktop. False when nothing was written.
-  bool ExportTableToExcel(bool includeFixed, bool numeric);
+  // opened by the desktop. False when nothing was written. With chart the workbook holds the
+  // table with its fixed zone, numbers converted, and that chart.
+  bool ExportTableToExcel(bool includeFixed, bool numeric, const TChartOptions* chart = nullptr);
+  // "Построить диаграмму в Excel по данным Таблицы ...": the chart dialog, then a workbook with
+  // the table and the chart.
+  void hmOpt1_CrtDgrEXLClick();
   // "Записать Excel в Таблицу ...": the first sheet of a chosen workbook into the grid.
   void ImportTableFromExcel(bool keepFixed);
   void hmOpt2_NewTabClick();

@@ -19,11 +19,13 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+#include "markup/FormGrafExlOptions.h"
 #include "markup/FormLoadTblOptions.h"
 #include "markup/FormTabCellSize.h"
 #include "markup/FormUTable.h"
 #include "markup/MarkupExport.h"
 #include "markup/TableFile.h"
+#include "markup/TableChart.h"
 #include "markup/TableText.h"
 #include "markup/TableWorkbook.h"
 
@@ -170,7 +172,7 @@ void TFormUTable::hmOpt1_FromFileClick() {
   if (dialog->LoadMode == 2) dialog->SetNumberLimit(cols);
 }
 
-bool TFormUTable::ExportTableToExcel(bool includeFixed, bool numeric) {
+bool TFormUTable::ExportTableToExcel(bool includeFixed, bool numeric, const TChartOptions* chart) {
   const std::string folder = ProgramDir() + "Books/";
   std::error_code ec;
   std::filesystem::create_directories(ToFsPath(folder), ec);
@@ -182,7 +184,15 @@ bool TFormUTable::ExportTableToExcel(bool includeFixed, bool numeric) {
   }
   int n = 0;
   const std::string file = NextTableWorkbook(folder, n);
-  if (!WriteTableWorkbook(Table, file, includeFixed, numeric, n)) {
+  if (chart) {
+    std::string error;
+    if (!WriteTableChartWorkbook(Table, file, n, *chart, error)) {
+      Ui().Message(MsgKind::Error, error, std::string());
+      sbPanel0->clear();
+      sbPanel1->clear();
+      return false;
+    }
+  } else if (!WriteTableWorkbook(Table, file, includeFixed, numeric, n)) {
     Ui().Message(MsgKind::Error, TranslateStr("Ошибка записи : Таблица -> Excel"), std::string());
     return false;
   }
@@ -191,6 +201,17 @@ bool TFormUTable::ExportTableToExcel(bool includeFixed, bool numeric) {
     Ui().Message(MsgKind::Info,
                  TranslateStr("Нет приложения для просмотра книги; она записана в файл") + "\r\n" + file, std::string());
   return true;
+}
+
+void TFormUTable::hmOpt1_CrtDgrEXLClick() {
+  ChartTableRows = Table.RowCount();
+  ChartTableCols = Table.ColCount();
+  TFormGrafExlOptions* dialog = GetFormGrafExlOptions();
+  // The label limits follow the table of this command, not the one of an earlier command.
+  dialog->rgDgrDataLineClick();
+  if (dialog->exec() != mrOk) return;
+  const TChartOptions chart = ChartParams;
+  ExportTableToExcel(true, true, &chart);
 }
 
 void TFormUTable::ImportTableFromExcel(bool keepFixed) {
@@ -281,6 +302,7 @@ void TFormUTable::CloseForGood() {
       hmOpt1_SaveAStblClick();
     }
   }
+  if (FormGrafExlOptions) FormGrafExlOptions->done(mrAbort);
   if (FormLoadTblOptions) FormLoadTblOptions->done(mrAbort);
   if (FormTabCellSize) FormTabCellSize->done(mrAbort);
   if (FormUTable == this) FormUTable = nullptr;

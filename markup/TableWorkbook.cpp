@@ -53,6 +53,12 @@ std::string NumberText(double value) {
 
 }  // namespace
 
+bool CellNumber(const std::string& text, double& value) {
+  std::string dotted = text;
+  std::replace(dotted.begin(), dotted.end(), ',', '.');
+  return ReadsAsNumber(dotted, value);
+}
+
 std::string TableSheetName(const std::string& title, int n) {
   std::string t = CollapseBlanks(title, false);
   if (!t.empty()) {
@@ -76,7 +82,8 @@ std::string NextTableWorkbook(const std::string& folder, int& n) {
   }
 }
 
-bool WriteTableWorkbook(const TTableModel& t, const std::string& file, bool includeFixed, bool numeric, int n) {
+bool WriteTableWorkbook(const TTableModel& t, const std::string& file, bool includeFixed, bool numeric, int n,
+                        const WorkbookAddition& addition) {
   const int fr = includeFixed ? 0 : t.FixedRows();
   const int fc = includeFixed ? 0 : t.FixedCols();
   const int rows = t.RowCount() - fr, cols = t.ColCount() - fc;
@@ -123,19 +130,18 @@ bool WriteTableWorkbook(const TTableModel& t, const std::string& file, bool incl
       const std::string& text = t.Cell(c, r);
       const auto row = static_cast<lxw_row_t>(i);
       const auto col = static_cast<lxw_col_t>(j);
-      std::string dotted = text;
-      std::replace(dotted.begin(), dotted.end(), ',', '.');
       double value = 0;
       if (text.empty())
         err = worksheet_write_blank(sheet, row, col, f);
-      else if (numeric && !fixed && ReadsAsNumber(dotted, value))
+      else if (numeric && !fixed && CellNumber(text, value))
         err = worksheet_write_number(sheet, row, col, value, f);
       else
         err = worksheet_write_string(sheet, row, col, ToBook(text).c_str(), f);
     }
+  const bool added = err != LXW_NO_ERROR || !addition || addition(book, sheet, sheetName);
   const lxw_error closed = workbook_close(book);
   std::error_code ec;
-  if (err != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
+  if (err != LXW_NO_ERROR || !added || closed != LXW_NO_ERROR) {
     std::filesystem::remove(ToFsPath(part), ec);
     return false;
   }

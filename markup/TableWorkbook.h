@@ -4,11 +4,22 @@
 //
 // Every export writes a new workbook "Books/Таблица<N>.xlsx" of the program folder, N the next
 // number no file there has yet: an existing workbook is never replaced. Texts cross as UTF-8.
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 
 class TTableModel;
+struct lxw_workbook;
+struct lxw_worksheet;
+
+// The number a cell's text reads as (the whole text, a decimal comma taken as "."); false for
+// any other text.
+bool CellNumber(const std::string& text, double& value);
+
+// Adds more to a workbook after the table's sheet is written (named sheetName, UTF-8); false
+// when that fails, and the workbook is then not kept.
+using WorkbookAddition = std::function<bool(lxw_workbook* book, lxw_worksheet* sheet, const std::string& sheetName)>;
 
 // The sheet name of a table title: blanks and control characters at both ends dropped, line
 // breaks written as "#13" and "#10", each of * / : ? [ \ ] made a blank, runs of blanks made one,
@@ -29,7 +40,7 @@ std::string NextTableWorkbook(const std::string& folder, int& n);
 // information zone's option when the sheet has more than one row (column). The file is written
 // under a temporary name and renamed, so no half-written workbook is left. False on failure.
 [[nodiscard]] bool WriteTableWorkbook(const TTableModel& table, const std::string& file, bool includeFixed,
-                                      bool numeric, int n);
+                                      bool numeric, int n, const WorkbookAddition& addition = {});
 
 // The first sheet of a workbook as the import sees it.
 struct TWorkbookSheet {

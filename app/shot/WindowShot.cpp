@@ -11,7 +11,8 @@
 //   translate, email (the last two over the editor, the e-mail window with its settings open),
 //   symbols (page: the table, three symbols collected), codepages, webbrowser (a format
 //   resource's HTML export), designprint (the text print design window; page 1..6: that
-//   page-number place).
+//   page-number place), chartoptions (the table editor's chart dialog for a table of 5 rows
+//   and 3 columns).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,6 +44,7 @@
 #include "markup/FormDemoCodeBrowser.h"
 #include "markup/FormDemoSSHBrowser.h"
 #include "markup/MarkupExport.h"
+#include "markup/FormGrafExlOptions.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
@@ -112,6 +114,14 @@ bool ShowWindow(const std::string& name, int page) {
       w->cbIdentif->setChecked(false);
       w->cmbNumPage->setCurrentIndex(page % 7);
     }
+    return true;
+  }
+  if (name == "chartoptions") {
+    ChartTableRows = 5;
+    ChartTableCols = 3;
+    TFormGrafExlOptions* w = GetFormGrafExlOptions();
+    w->rgDgrDataLineClick();
+    w->show();
     return true;
   }
   if (name == "pagerange") {

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,6 +34,7 @@
 #include "foundation/RadioGroup.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TypeText.h"
+#include "markup/FormGrafExlOptions.h"
 #include "markup/FormLoadTblOptions.h"
 #include "markup/FormTabCellSize.h"
 #include "markup/FormUTable.h"
@@ -60,6 +62,7 @@ class TableWindow : public ::testing::Test {
     EXPECT_EQ(FormUTable, nullptr);
     EXPECT_EQ(FormLoadTblOptions, nullptr);
     EXPECT_EQ(FormTabCellSize, nullptr);
+    EXPECT_EQ(FormGrafExlOptions, nullptr);
     EXPECT_EQ(driver.Left(), 0u);
     EXPECT_EQ(driver.Unexpected(), 0);
   }
@@ -645,6 +648,59 @@ TEST_F(TableWindow, SpreadsheetCommandsWriteNewWorkbooksAndReadTheFirstSheet) {
   EXPECT_EQ(Shown(w, 0, 1), "42.5");
   std::filesystem::remove(ToFsPath(ProgramDir() + "Books"), ec);
   OpenTableWorkbook = keep;
+}
+
+TEST_F(TableWindow, TheChartCommandWritesTheTableWithItsChart) {
+  TFormUTable* w = Show();
+  std::vector<std::string> opened;
+  const auto keep = OpenTableWorkbook;
+  OpenTableWorkbook = [&](const std::string& file) {
+    opened.push_back(file);
+    return true;
+  };
+  const std::string books = ProgramDir() + "Books/";
+  std::error_code ec;
+  std::filesystem::remove_all(ToFsPath(books), ec);
+  EXPECT_TRUE(w->hmOpt1_CrtDgrEXL->isEnabled());
+
+  // Cancelled: nothing written. An empty table: a message and nothing written.
+  driver.Then([](QWidget* d) { qobject_cast<TFormGrafExlOptions*>(d)->bbCancel->click(); });
+  w->hmOpt1_CrtDgrEXL->trigger();
+  driver.Then([](QWidget* d) { qobject_cast<TFormGrafExlOptions*>(d)->bbSet->click(); });
+  w->hmOpt1_CrtDgrEXL->trigger();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Таблица пуста: диаграмму строить не по чему"});
+  EXPECT_TRUE(opened.empty());
+  EXPECT_FALSE(FileExists(books + "Таблица1.xlsx"));
+
+  // Three rows of a month and a number (the text-data item does not matter: numbers are converted).
+  w->seRows->setValue(4);
+  w->hmOpt1_DataTab1->trigger();
+  const char* const cells[][2] = {{"Месяц", "Итог"}, {"Янв", "1,5"}, {"Фев", "3"}, {"Мар", "2"}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 2; ++c) TypeCell(w, c, r, cells[r][c]);
+  driver.Then([](QWidget* d) {
+    auto* g = qobject_cast<TFormGrafExlOptions*>(d);
+    // The label limits follow this table: 4 rows, 5 columns, a series per column.
+    EXPECT_EQ(g->seCategLabel->maximum(), 3);
+    EXPECT_EQ(g->seDataLabel->maximum(), 4);
+    g->cmbDgrType->setCurrentIndex(2);  // xlColumn
+    g->bbSet->click();
+  });
+  w->hmOpt1_CrtDgrEXL->trigger();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], books + "Таблица1.xlsx");
+  EXPECT_EQ(FromQt(w->sbPanel0->text()), "Таблица записана в Excel");
+  const std::string got = Python(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+print('|'.join(ws.title for ws in wb.worksheets), wb.worksheets[0]['B2'].value)
+ch = wb.worksheets[1]._charts[0]
+print(type(ch).__name__, ch.barDir, ch.series[0].val.numRef.f, ch.series[0].cat.strRef.f)
+)", {ToQt(opened[0])});
+  EXPECT_EQ(got, Cp1251ToUtf8("Без_заголовка1|Diagram_заголовка1 1.5\n"
+                              "BarChart col 'Без_заголовка1'!$B$2:$B$4 'Без_заголовка1'!$A$2:$A$4\n"));
+  OpenTableWorkbook = keep;
+  std::filesystem::remove_all(ToFsPath(books), ec);
 }
 
 TEST_F(TableWindow, TheShortcutKeysSaveAndUndo) {

@@ -3,6 +3,8 @@
 // fixtures of tests/data, and a text dump of a table model.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <fstream>
 #include <string>
@@ -55,4 +57,16 @@ inline void FillGrid(TTableModel& t, const std::vector<std::vector<std::string>>
   t.SetColCount(static_cast<int>(rows.front().size()));
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < rows[r].size(); ++c) t.SetCell(static_cast<int>(c), static_cast<int>(r), rows[r][c]);
+}
+
+// Runs /usr/bin/python3 on a script (Windows-1251, as the test's literals are) with arguments;
+// its standard output (UTF-8). A missing Python or openpyxl fails the test.
+inline std::string Python(const std::string& script, const QStringList& args = {}) {
+  QProcess p;
+  QStringList all{QStringLiteral("-c"), ToQt(script)};
+  all += args;
+  p.start(QStringLiteral("/usr/bin/python3"), all);
+  EXPECT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  return p.readAllStandardOutput().toStdString();
 }

@@ -11,19 +11,6 @@
 
 namespace {
 
-// Runs /usr/bin/python3 on a script (Windows-1251, as the test's literals are) with arguments;
-// its standard output (UTF-8). A missing
-// Python or openpyxl fails the test.
-std::string Python(const std::string& script, const QStringList& args = {}) {
-  QProcess p;
-  QStringList all{QStringLiteral("-c"), ToQt(script)};
-  all += args;
-  p.start(QStringLiteral("/usr/bin/python3"), all);
-  EXPECT_TRUE(p.waitForFinished(60000));
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  return p.readAllStandardOutput().toStdString();
-}
-
 QString Arg(const std::string& cp1251) { return ToQt(cp1251); }
 
 // What openpyxl sees in the first sheet: its name, then one line per cell
