@@ -252,6 +252,8 @@ void MergeListLines(TFileOperPage& page, TMergeListParams params, const std::str
   }
   const fs::path target = ToFsPath(output);
   TempOutFile out(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+  // A file that is replaced keeps its permissions.
+  if (out.IsOpen()) out.KeepPermissionsOf(target);
   if (!out.IsOpen() || !out.Write(text) || !out.Commit(target)) {
     ReportFileIoError(IoResultCode(out.Error(), output), output);
     page.SetStatus({});

@@ -143,6 +143,23 @@ TEST_F(TwoLists, MergeLines) {
   }
 }
 
+// A merge that replaces a file keeps the file's permissions; a new file gets the default ones.
+TEST_F(TwoLists, MergeKeepsThePermissionsOfTheFileItReplaces) {
+  namespace fs = std::filesystem;
+  tree.Write("out/merged.txt", "old");
+  fs::permissions(tree("out/merged.txt"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                  fs::perm_options::replace);
+  Fill({"a"}, {"1"});
+  TestUi().inputs = {"merged.txt"};
+  TestUi().answers = {UiAnswer::Yes};
+  MergeDialog({3, "", 0, 0});
+  TFileOperPage page = TwoListPage("", "out");
+  MergeListLines(page);
+  EXPECT_EQ(tree.Read("out/merged.txt"), "a;1\r\n;\r\n");
+  EXPECT_EQ(fs::status(tree("out/merged.txt")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 // The name asked for: an existing file is asked about and No asks for the name again; the
 // dialog's "Выйти" merges nothing; recorded lines replay to the same file.
 TEST_F(TwoLists, MergeOutputRecordedAndReplayed) {
