@@ -1,7 +1,5 @@
 #include "compare/FormCompareView.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -59,23 +57,6 @@ void ShowPage(TFormShowFile2* form) {
   form->sbVer->setValue(ScrollBarValue(CompareScrollPosition(CompareRec), CompareRec.RowCount));
   form->ShowEditStatus();
 }
-
-// Keys reach the comparison while view mode 3 is shown.
-class TCompareKeys : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const int mode = StrucRec.ViewMode;
-    if (event->type() != QEvent::KeyPress || mode < 3 || mode > 5 || !CompareRec.Active || !FormShowFile2) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != FormShowFile2) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (mods != Qt::NoModifier && mods != Qt::ControlModifier) return false;
-    if (mode != 3) return FragmentViewKey(FormShowFile2, key->key(), mods == Qt::ControlModifier);
-    return CompareLineViewKey(FormShowFile2, key->key(), mods == Qt::ControlModifier);
-  }
-};
 
 QColor Colour(int bgr) { return ColourOfBgr(bgr); }
 
@@ -329,9 +310,4 @@ void RegisterCompareViews() {
     form->SetPanelText(1, column);
     form->SetPanelText(4, form->CmpStatusText);
   };
-  static TCompareKeys* keys = nullptr;
-  if (!keys) {
-    keys = new TCompareKeys(qApp);
-    qApp->installEventFilter(keys);
-  }
 }
