@@ -24,6 +24,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BenchClock.h"
 #include "compare/LineCompare.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
@@ -44,16 +45,6 @@ double Shell(const std::string& cmd) {
   return best;
 }
 
-std::string ShellOut(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    ::pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
 
 struct TRun {
   double seconds = 0;

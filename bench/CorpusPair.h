@@ -8,11 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchClock.h"
 #include "foundation/UiPort.h"
-
-using Clock = std::chrono::steady_clock;
-
-inline double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 // Runs are repeated (KORVIX_BENCH_REPEAT, default 3) and the fastest counts, as the machine
 // may be busy with other work.

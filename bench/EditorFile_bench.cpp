@@ -30,6 +30,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/BenchClock.h"
 #include "editor/EditorRunText.h"
 #include "editor/StrucRec.h"
 #include "foundation/ProgramFolder.h"
@@ -40,10 +41,6 @@
 #define KORVIX_LITERAL "\xF3\xF7\xE8\xF2\xE5\xEB\xFC"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 long PeakMiB() {
   rusage ru{};
@@ -58,16 +55,6 @@ double Shell(const std::string& cmd) {
   return Since(t);
 }
 
-std::string ShellOut(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    ::pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
 
 // Lines holding the literal, counted over the blocks of the held text as the editor's search
 // reads them: after a find, the rest of its line is skipped.
