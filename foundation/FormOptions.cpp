@@ -120,7 +120,7 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
   cbScale = Named(new QCheckBox(ToQt("Увеличить масштаб окон Korvix"), p0), "cbScale");
   bbInstal_0 = Named(new QPushButton(ToQt("Установить"), p0), "bbInstal_0");
   bbInstal_0->setToolTip(
-      ToQt("Параметры настройки изменяются (смена языка интерфейса или масштабирования окон требует перезагрузки Korvix)"));
+      ToQt(TranslateStr("Параметры настройки изменяются (смена языка интерфейса или масштабирования окон требует перезагрузки Korvix)")));
   bbCancel_0 = Named(new QPushButton(ToQt("Выйти"), p0), "bbCancel_0");
 
   auto* grid = new QGridLayout(p0);

@@ -48,7 +48,7 @@ TFormLoadTblOptions::TFormLoadTblOptions(QWidget* parent) : QDialog(parent) {
   rgDelim = new TRadioGroup("rgDelim", "Разделитель данных в Файле для ячеек    Таблицы:",
                             {"конец строки", "табуляция", "пробел", "точка с запятой", "другое:"}, 0, this);
   edDelim = Named(new QLineEdit(rgDelim), "edDelim");
-  edDelim->setToolTip(ToQt("Разделитель может содержать несколько символов"));
+  edDelim->setToolTip(ToQt(TranslateStr("Разделитель может содержать несколько символов")));
   rgDelim->layout()->addWidget(edDelim);
   rgTblZone = new TRadioGroup("rgTblZone", "Область загрузки Таблицы:", {"с фиксир. зоной", "без фиксир. зоны"}, 0, this);
   bbLoad = Named(new QPushButton(ToQt("Загрузить Таблицу"), this), "bbLoad");

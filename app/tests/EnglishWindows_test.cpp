@@ -24,6 +24,18 @@
 #include "app/Registration.h"
 #include "editor/FormSentEMail.h"
 #include "editor/FormTranslateText.h"
+#include "context/FormContextSrch.h"
+#include "editor/FormEditHexcon.h"
+#include "editor/FormFileEditOptions.h"
+#include "editor/FormGotoNum.h"
+#include "editor/FormSelectBinFrag.h"
+#include "foundation/FormMenu.h"
+#include "foundation/FormOptions.h"
+#include "markup/FormGrafExlOptions.h"
+#include "markup/FormLoadTblOptions.h"
+#include "markup/FormTabCellSize.h"
+#include "markup/FormUTable.h"
+#include "typeset/FormDesignListPrint.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -156,6 +168,18 @@ TEST_F(EnglishWindows, NoRussianTextIsShown) {
       {"list row", [] { return static_cast<QWidget*>(GetFormSelectList()); }},
       {"list by size", [] { return static_cast<QWidget*>(GetFormSelectSizeFile()); }},
       {"translation", [] { return static_cast<QWidget*>(GetFormTranslateText()); }},
+      {"context search", [] { return static_cast<QWidget*>(GetFormContextSrch()); }},
+      {"HEX constant", [] { return static_cast<QWidget*>(GetFormEditHexcon()); }},
+      {"editor options", [] { return static_cast<QWidget*>(GetFormFileEditOptions()); }},
+      {"go to", [] { return static_cast<QWidget*>(GetFormGotoNum()); }},
+      {"byte range", [] { return static_cast<QWidget*>(GetFormSelectBinFrag()); }},
+      {"menu", [] { return static_cast<QWidget*>(GetFormMenu()); }},
+      {"program options", [] { return static_cast<QWidget*>(GetFormOptions()); }},
+      {"chart options", [] { return static_cast<QWidget*>(GetFormGrafExlOptions()); }},
+      {"table loading", [] { return static_cast<QWidget*>(GetFormLoadTblOptions()); }},
+      {"cell size", [] { return static_cast<QWidget*>(GetFormTabCellSize()); }},
+      {"table editor", [] { return static_cast<QWidget*>(GetFormUTable()); }},
+      {"page design and printing", [] { return static_cast<QWidget*>(GetFormDesignListPrint()); }},
       {"e-mail", [] {
          TFormSentEMail* w = GetFormSentEMail();
          w->cbReloc->setChecked(true);
