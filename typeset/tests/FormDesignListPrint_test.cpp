@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -125,6 +126,33 @@ TEST_F(DesignListPrintTest, SettingButtons) {
   form->show();
   form->bbCancel->click();
   EXPECT_EQ(form->result(), mrCancel);
+}
+
+// The shared dialog is kept hidden after an ordinary close, with the controls' values written; an
+// owner rebuilding it closes it with the abort result, which writes the defaults back and frees it,
+// so the next use gets a new dialog.
+TEST_F(DesignListPrintTest, AbortCloseWritesDefaultsAndFreesTheSharedDialog) {
+  TFormDesignListPrint* shared = GetFormDesignListPrint();
+  shared->show();
+  shared->cbIdentif->setChecked(false);
+  shared->cmbNumPage->setCurrentIndex(6);
+  static_cast<QDialog*>(shared)->done(mrCancel);
+  EXPECT_EQ(Setting("Identif"), "0");
+  EXPECT_EQ(Setting("NumPage"), "6");
+  EXPECT_EQ(GetFormDesignListPrint(), shared);
+  QPointer<TFormDesignListPrint> watched(shared);
+  shared->show();
+  static_cast<QDialog*>(shared)->done(mrAbort);
+  EXPECT_EQ(Setting("Identif"), "1");
+  EXPECT_EQ(Setting("NumPage"), "3");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watched.isNull());
+  TFormDesignListPrint* fresh = GetFormDesignListPrint();
+  ASSERT_NE(fresh, nullptr);
+  fresh->show();
+  EXPECT_TRUE(fresh->cbIdentif->isChecked());
+  static_cast<QDialog*>(fresh)->done(mrAbort);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The font dialog's choice becomes the print font and, on the next preparation, a coarser grid.
