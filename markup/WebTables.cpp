@@ -1,0 +1,401 @@
+#include "markup/WebTables.h"
+
+#include <gumbo.h>
+
+#include <QString>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "foundation/DesktopAdapters.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/IniFile.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "lists/ProcessStart.h"
+#include "markup/TableModel.h"
+
+namespace {
+
+struct GumboDeleter {
+  void operator()(GumboOutput* out) const { gumbo_destroy_output(&kGumboDefaultOptions, out); }
+};
+
+const GumboNode* Child(const GumboElement& e, unsigned i) { return static_cast<const GumboNode*>(e.children.data[i]); }
+
+bool IsElement(const GumboNode* n, GumboTag tag) { return n->type == GUMBO_NODE_ELEMENT && n->v.element.tag == tag; }
+
+bool IsBlock(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_P: case GUMBO_TAG_DIV: case GUMBO_TAG_LI: case GUMBO_TAG_UL: case GUMBO_TAG_OL:
+    case GUMBO_TAG_H1: case GUMBO_TAG_H2: case GUMBO_TAG_H3: case GUMBO_TAG_H4: case GUMBO_TAG_H5:
+    case GUMBO_TAG_H6: case GUMBO_TAG_TR: case GUMBO_TAG_TABLE: case GUMBO_TAG_PRE: case GUMBO_TAG_BLOCKQUOTE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The text a reader sees in an element: runs of white space read as one blank, a line break or
+// the edge of a block as a line end, the cells of a nested row apart by a tab.
+class TInnerText {
+ public:
+  void Walk(const GumboNode* node) {
+    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+      for (const char* p = node->v.text.text; *p; ++p) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+          space_ = true;
+        } else {
+          if (space_ && !text_.empty() && text_.back() != '\n' && text_.back() != '\t') text_ += ' ';
+          space_ = false;
+          text_ += c;
+        }
+      }
+      return;
+    }
+    if (node->type != GUMBO_NODE_ELEMENT) return;
+    const GumboElement& e = node->v.element;
+    if (e.tag == GUMBO_TAG_SCRIPT || e.tag == GUMBO_TAG_STYLE) return;
+    if (e.tag == GUMBO_TAG_BR) {
+      space_ = false;
+      text_ += '\n';
+      return;
+    }
+    const bool block = IsBlock(e.tag);
+    if (block) Break();
+    if ((e.tag == GUMBO_TAG_TD || e.tag == GUMBO_TAG_TH) && !text_.empty() && text_.back() != '\n') text_ += '\t';
+    for (unsigned i = 0; i < e.children.length; ++i) Walk(Child(e, i));
+    if (block) Break();
+  }
+  // The text, its line ends CR LF, without leading and trailing blanks and line ends.
+  std::string Result() const {
+    std::string t = text_;
+    while (!t.empty() && (t.back() == '\n' || t.back() == ' ' || t.back() == '\t')) t.pop_back();
+    size_t from = 0;
+    while (from < t.size() && (t[from] == '\n' || t[from] == ' ' || t[from] == '\t')) ++from;
+    std::string out;
+    for (size_t i = from; i < t.size(); ++i) {
+      if (t[i] == '\n') {
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        out += "\r\n";
+        while (i + 1 < t.size() && t[i + 1] == ' ') ++i;
+      } else {
+        out += t[i];
+      }
+    }
+    return out;
+  }
+
+ private:
+  void Break() {
+    space_ = false;
+    if (!text_.empty() && text_.back() != '\n') text_ += '\n';
+  }
+  std::string text_;
+  bool space_ = false;
+};
+
+std::string Cp1251OfUtf8(const std::string& utf8) {
+  return FromQt(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+void CollectRow(const GumboElement& tr, TWebRows& rows) {
+  std::vector<std::string> cells;
+  for (unsigned i = 0; i < tr.children.length; ++i) {
+    const GumboNode* c = Child(tr, i);
+    if (!IsElement(c, GUMBO_TAG_TD) && !IsElement(c, GUMBO_TAG_TH)) continue;
+    TInnerText text;
+    const GumboElement& cell = c->v.element;
+    for (unsigned k = 0; k < cell.children.length; ++k) text.Walk(Child(cell, k));
+    cells.push_back(Cp1251OfUtf8(text.Result()));
+  }
+  rows.push_back(std::move(cells));
+}
+
+// The table's own rows: its tr and those of its own thead, tbody and tfoot.
+TWebRows OwnRows(const GumboElement& table) {
+  TWebRows rows;
+  for (unsigned i = 0; i < table.children.length; ++i) {
+    const GumboNode* c = Child(table, i);
+    if (IsElement(c, GUMBO_TAG_TR)) {
+      CollectRow(c->v.element, rows);
+    } else if (IsElement(c, GUMBO_TAG_TBODY) || IsElement(c, GUMBO_TAG_THEAD) || IsElement(c, GUMBO_TAG_TFOOT)) {
+      const GumboElement& section = c->v.element;
+      for (unsigned k = 0; k < section.children.length; ++k)
+        if (IsElement(Child(section, k), GUMBO_TAG_TR)) CollectRow(Child(section, k)->v.element, rows);
+    }
+  }
+  return rows;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+template <class F>
+void ForEachElement(const GumboNode* node, const F& visit) {
+  if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) return;
+  visit(node->v.element);
+  const GumboElement& e = node->v.element;
+  for (unsigned i = 0; i < e.children.length; ++i) ForEachElement(Child(e, i), visit);
+}
+
+// The value of an attribute as a tag writes it again (in double quotes, its own quotes escaped).
+std::string Quoted(const std::string& value) {
+  std::string out = "\"";
+  for (char c : value) out += c == '"' ? std::string("&quot;") : std::string(1, c);
+  return out + "\"";
+}
+
+}  // namespace
+
+TWebPage ParseWebPage(const std::string& utf8Html) {
+  TWebPage page;
+  page.Source = utf8Html;
+  std::unique_ptr<GumboOutput, GumboDeleter> out(
+      gumbo_parse_with_options(&kGumboDefaultOptions, utf8Html.data(), utf8Html.size()));
+  if (!out) return page;
+  const char* source = utf8Html.data();
+  bool bodySeen = false;
+  ForEachElement(out->root, [&](const GumboElement& e) {
+    if (e.tag == GUMBO_TAG_BODY && !bodySeen) {
+      bodySeen = true;
+      if (const GumboAttribute* bg = gumbo_get_attribute(&e.attributes, "bgcolor")) page.PageBackColor = bg->value;
+    }
+    if (e.tag != GUMBO_TAG_TABLE) return;
+    TWebTable t;
+    // A table the parser made up has no place in the source; it is read but gets no icon.
+    if (e.original_tag.length > 0 && e.original_tag.data >= source &&
+        e.original_tag.data + e.original_tag.length <= source + utf8Html.size()) {
+      t.TagOffset = static_cast<size_t>(e.original_tag.data - source);
+      t.TagLength = e.original_tag.length;
+      size_t nameEnd = 1;
+      while (nameEnd < e.original_tag.length && std::isalpha(static_cast<unsigned char>(e.original_tag.data[nameEnd])))
+        ++nameEnd;
+      t.TagName.assign(e.original_tag.data + 1, nameEnd - 1);
+    }
+    for (unsigned i = 0; i < e.attributes.length; ++i) {
+      const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
+      const std::string name = Lower(a->name);
+      if (name == "id") continue;
+      if (name == "style") {
+        t.Style = a->value;
+        continue;
+      }
+      if (name == "bgcolor") t.Background = a->value;
+      t.Attributes.emplace_back(a->name, a->value);
+    }
+    t.Rows = OwnRows(e);
+    page.Tables.push_back(std::move(t));
+  });
+  return page;
+}
+
+std::string TableIconFile(TableIconState state) {
+  switch (state) {
+    case TableIconState::Hovered: return "tb_mv.jpg";
+    case TableIconState::Picked: return "tb_gr.jpg";
+    case TableIconState::Plain: break;
+  }
+  return "tb_el.jpg";
+}
+
+std::string TableBorderColour(const TWebPage& page, const TWebTable& table) {
+  if (table.Icon != TableIconState::Plain) return Lower(table.Background) == "#c0c0c0" ? "#FFFFFF" : "#C0C0C0";
+  if (!table.Background.empty()) return table.Background;
+  if (!page.PageBackColor.empty()) return page.PageBackColor;
+  return "#FFFFFF";
+}
+
+std::string MarkedPageHtml(const TWebPage& page, const std::string& iconFolderUrl) {
+  std::string html = page.Source;
+  // From the last table back, so the earlier offsets stay right.
+  for (size_t n = page.Tables.size(); n-- > 0;) {
+    const TWebTable& t = page.Tables[n];
+    if (t.TagLength == 0) continue;
+    const bool picked = t.Icon == TableIconState::Picked;
+    std::string tag = "<" + t.TagName + " ID=\"#" + std::to_string(n) + "\"";
+    for (const auto& [name, value] : t.Attributes) {
+      if (picked && Lower(name) == "bgcolor") continue;
+      tag += " " + name + "=" + Quoted(value);
+    }
+    std::string style = t.Style;
+    if (!style.empty() && style.back() != ';') style += ';';
+    style += " border-style: double; border-width: 3px; border-color: " + TableBorderColour(page, t) + ";";
+    if (picked) {
+      style += " color: #FFFF00; background-color: #C0C0C0;";
+      tag += " bgcolor=\"#C0C0C0\"";
+    }
+    tag += " style=" + Quoted(style) + ">";
+    const std::string icon = "<A HREF=\"#" + std::to_string(n) + "\"><IMG SRC=\"" + iconFolderUrl +
+                             TableIconFile(t.Icon) + "\" BORDER=\"0\"  ID=\"" + std::to_string(n) + "\" ></A>";
+    html.replace(t.TagOffset, t.TagLength, icon + tag);
+  }
+  return html;
+}
+
+int TableOfLink(const std::string& address) {
+  const size_t hash = address.find('#');
+  if (hash == std::string::npos || hash + 1 >= address.size() || address.size() - hash > 10) return -1;
+  int n = 0;
+  for (size_t i = hash + 1; i < address.size(); ++i) {
+    if (address[i] < '0' || address[i] > '9') return -1;
+    n = n * 10 + (address[i] - '0');
+  }
+  return n;
+}
+
+bool TWebPicks::Toggle(TWebPage& page, int n) {
+  if (n < 0 || static_cast<size_t>(n) >= page.Tables.size()) return false;
+  TWebTable& t = page.Tables[static_cast<size_t>(n)];
+  const auto at = std::find(Tables.rbegin(), Tables.rend(), n);
+  if (at != Tables.rend()) {
+    Tables.erase(std::next(at).base());
+    t.Icon = TableIconState::Plain;
+  } else {
+    Tables.push_back(n);
+    t.Icon = TableIconState::Picked;
+  }
+  return true;
+}
+
+TWebRows TWebPicks::Rows(const TWebPage& page) const {
+  TWebRows rows;
+  for (int n : Tables) {
+    if (n < 0 || static_cast<size_t>(n) >= page.Tables.size()) continue;
+    const TWebRows& own = page.Tables[static_cast<size_t>(n)].Rows;
+    rows.insert(rows.end(), own.begin(), own.end());
+  }
+  return rows;
+}
+
+bool HoverTableIcon(TWebPage& page, int n, int& hovered) {
+  bool changed = false;
+  if (hovered >= 0 && hovered != n && static_cast<size_t>(hovered) < page.Tables.size()) {
+    TWebTable& old = page.Tables[static_cast<size_t>(hovered)];
+    if (old.Icon == TableIconState::Hovered) {
+      old.Icon = TableIconState::Plain;
+      changed = true;
+    }
+  }
+  hovered = -1;
+  if (n >= 0 && static_cast<size_t>(n) < page.Tables.size()) {
+    TWebTable& t = page.Tables[static_cast<size_t>(n)];
+    if (t.Icon == TableIconState::Plain) {
+      t.Icon = TableIconState::Hovered;
+      changed = true;
+    }
+    hovered = n;
+  }
+  return changed;
+}
+
+TWebRows ClipboardTableRows(const std::string& clip) {
+  std::string text = clip.substr(0, 49999);
+  // One line end form: CR LF, LF and a lone CR all end a line.
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += text[i];
+    }
+  }
+  lines.push_back(line);
+  // The text's one final line end gives no line of its own.
+  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  TWebRows rows;
+  std::vector<std::string> row;
+  bool open = false;
+  for (const std::string& l : lines) {
+    if (l == " ") {
+      rows.push_back(row);
+      row.clear();
+      open = false;
+      continue;
+    }
+    const size_t first = l.find_first_not_of(' ');
+    row.push_back(first == std::string::npos ? std::string() : l.substr(first));
+    open = true;
+  }
+  if (open) rows.push_back(row);
+  return rows;
+}
+
+TableLoad WriteRowsToTable(TTableModel& table, const TWebRows& rows, bool append) {
+  table.SetFixedRows(0);
+  table.SetFixedCols(0);
+  bool cut = false;
+  const int start = append ? table.RowCount() : 0;
+  int want = start + static_cast<int>(rows.size());
+  if (want > TTableModel::MaxCount) {
+    want = TTableModel::MaxCount;
+    cut = true;
+  }
+  size_t widest = 0;
+  for (const auto& r : rows) widest = std::max(widest, r.size());
+  int cols = static_cast<int>(std::min<size_t>(widest, TTableModel::MaxCount));
+  if (widest > static_cast<size_t>(TTableModel::MaxCount)) cut = true;
+  if (start >= TTableModel::MaxCount && !rows.empty()) cut = true;
+  if (append) {
+    if (cols > table.ColCount()) {
+      for (int r = 0; r < start; ++r)
+        for (int c = table.ColCount(); c < cols; ++c) table.SetCell(c, r, std::string());
+      table.SetColCount(cols);
+    }
+  } else {
+    table.SetColCount(std::max(cols, 1));
+  }
+  table.SetRowCount(std::max(want, 1));
+  for (int r = start; r < want; ++r) {
+    const auto& fields = rows[static_cast<size_t>(r - start)];
+    for (int c = 0; c < table.ColCount(); ++c)
+      table.SetCell(c, r, static_cast<size_t>(c) < fields.size() ? fields[static_cast<size_t>(c)] : std::string());
+  }
+  return cut ? TableLoad::Incomplete : TableLoad::Loaded;
+}
+
+std::string DocumentConverterCommand() {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  std::string command = ini.ReadString("DemoBrws", "DocConverter", "");
+  if (command.find_first_not_of(" \t") == std::string::npos) command = "soffice --headless --convert-to html";
+  return command;
+}
+
+DocConversion ConvertDocumentToHtml(const std::string& document, const std::string& outDir, std::string& page) {
+  page.clear();
+  std::vector<std::string> argv = SplitCommandLine(DocumentConverterCommand());
+  if (argv.empty()) return DocConversion::NoConverter;
+  if (argv.front().find('/') != std::string::npos ? !FileExists(argv.front()) : FindProgramOnPath(argv.front()).empty())
+    return DocConversion::NoConverter;
+  argv.push_back("--outdir");
+  argv.push_back(outDir);
+  argv.push_back(document);
+  pid_t pid = 0;
+  if (SpawnProcess(argv, outDir, true, pid) != 0) return DocConversion::Failed;
+  int code = 0;
+  if (WaitForProcess(pid, 50, &code) != WaitEnd::Finished || code != 0) return DocConversion::Failed;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(ToFsPath(outDir), ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name;
+    if (it->is_regular_file(ec) && FromFsPath(it->path().filename(), name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string lower = Lower(name);
+    if ((lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".htm") == 0) ||
+        (lower.size() > 5 && lower.compare(lower.size() - 5, 5, ".html") == 0)) {
+      page = AddBackslash(outDir) + name;
+      return DocConversion::Converted;
+    }
+  }
+  return DocConversion::Failed;
+}
