@@ -82,14 +82,32 @@ std::string FindProgramOnPath(const std::string& program) {
   return found.isEmpty() ? std::string() : FromQt(found);
 }
 
+std::string DocumentConverterCommand() {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  std::string command = ini.ReadString("DemoBrws", "DocConverter", "");
+  if (command.find_first_not_of(" \t") == std::string::npos) command = "soffice --headless --convert-to html";
+  return command;
+}
+
 bool IsWordInstalled(WordCapability what) {
   switch (what) {
     case WordCapability::Spelling:
       return !FindSpellDictionary("ru_RU").empty() && !FindSpellDictionary("en_US").empty();
     case WordCapability::Thesaurus:
       return !FindThesaurus("th_ru_RU_v2").empty() && !FindThesaurus("th_en_US_v2").empty();
-    case WordCapability::DocToHtml:
-      return !FindProgramOnPath("soffice").empty();
+    case WordCapability::DocToHtml: {
+      // The first word of the command, read as the converter's start reads it.
+      std::string program = DocumentConverterCommand();
+      program = program.substr(program.find_first_not_of(" \t"));
+      if (program[0] == '"') {
+        const size_t close = program.find('"', 1);
+        program = program.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+      } else {
+        program = program.substr(0, program.find_first_of(" \t"));
+      }
+      if (program.find('/') != std::string::npos) return FileExists(program);
+      return !FindProgramOnPath(program).empty();
+    }
     case WordCapability::ShowDocument:
       return !FindProgramOnPath("xdg-open").empty();
   }

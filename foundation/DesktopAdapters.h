@@ -9,7 +9,7 @@
 enum class WordCapability {
   Spelling,      // Hunspell dictionaries ru_RU and en_US
   Thesaurus,     // MyThes files th_ru_RU_v2 and th_en_US_v2
-  DocToHtml,     // "soffice" on the PATH (".doc"/".rtf" to HTML)
+  DocToHtml,     // the converter command's program (".doc"/".rtf" to HTML)
   ShowDocument,  // "xdg-open" on the PATH (RTF or HTML shown by the default application)
 };
 
@@ -24,6 +24,10 @@ std::string FindSpellDictionary(const std::string& name);
 std::string FindThesaurus(const std::string& name);
 // The full path of a program found on the PATH, or empty.
 std::string FindProgramOnPath(const std::string& program);
+
+// The document converter command of the settings ([DemoBrws] DocConverter), default
+// "soffice --headless --convert-to html"; the program is its first word.
+std::string DocumentConverterCommand();
 
 // The capability is there: every file or program it needs is present.
 bool IsWordInstalled(WordCapability what);

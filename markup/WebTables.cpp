@@ -362,13 +362,6 @@ TableLoad WriteRowsToTable(TTableModel& table, const TWebRows& rows, bool append
   return cut ? TableLoad::Incomplete : TableLoad::Loaded;
 }
 
-std::string DocumentConverterCommand() {
-  TIniFile ini(ProgramFile("Korvix.ini"));
-  std::string command = ini.ReadString("DemoBrws", "DocConverter", "");
-  if (command.find_first_not_of(" \t") == std::string::npos) command = "soffice --headless --convert-to html";
-  return command;
-}
-
 DocConversion ConvertDocumentToHtml(const std::string& document, const std::string& outDir, std::string& page) {
   page.clear();
   std::vector<std::string> argv = SplitCommandLine(DocumentConverterCommand());

@@ -83,10 +83,7 @@ TWebRows ClipboardTableRows(const std::string& text);
 TableLoad WriteRowsToTable(TTableModel& table, const TWebRows& rows, bool append);
 
 // ---- Documents ----
-
-// The converter command of the settings ([DemoBrws] DocConverter), default
-// "soffice --headless --convert-to html".
-std::string DocumentConverterCommand();
+// The converter command is DocumentConverterCommand() of the desktop adapters.
 
 enum class DocConversion {
   Converted,

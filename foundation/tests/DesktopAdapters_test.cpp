@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "foundation/DesktopAdapters.h"
+#include "foundation/IniFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
@@ -56,6 +57,15 @@ TEST(Capabilities, ProgramsAreLookedUpOnThePath) {
   EXPECT_TRUE(IsWordInstalled(WordCapability::DocToHtml));
   EXPECT_TRUE(IsWordInstalled(WordCapability::ShowDocument));
   EXPECT_EQ(FindProgramOnPath("soffice"), folder + "soffice");
+  // The converter is the one the settings name, a path in quotes included.
+  const auto converter = [](const std::string& command) {
+    TIniFile(ProgramFile("Korvix.ini")).WriteString("DemoBrws", "DocConverter", command);
+    return IsWordInstalled(WordCapability::DocToHtml);
+  };
+  EXPECT_FALSE(converter("\"/no/such dir/conv\" --x"));
+  EXPECT_FALSE(converter("lowriter --convert-to html"));
+  EXPECT_TRUE(converter("  \"" + folder + "soffice\" --y"));
+  EXPECT_TRUE(converter(""));  // the default, soffice on the path
 }
 
 TEST(Capabilities, TheRealSystemAnswersWhatIsThere) {

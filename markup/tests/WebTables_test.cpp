@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/DesktopAdapters.h"
 #include "foundation/FileIO.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
