@@ -362,8 +362,8 @@ void TFormUTable::BuildMenus() {
   m1->addSeparator();
   hmOpt1_FromFile = act(m1, "hmOpt1_FromFile", "Записать в Таблицу данные из TXT-файла ...", [this] { hmOpt1_FromFileClick(); });
   hmOpt1_FromFile->setToolTip(ToQt(TranslateStr("Текстовый файл произвольного типа")));
-  hmOpt1_FromWEBFile = act(m1, "hmOpt1_FromWEBFile", "Записать в Таблицу данные из WEB-файла ...", [] {});
-  hmOPT1_FromDOCFile = act(m1, "hmOPT1_FromDOCFile", "Записать в Таблицу данные из DOC-файла ...", [] {});
+  hmOpt1_FromWEBFile = act(m1, "hmOpt1_FromWEBFile", "Записать в Таблицу данные из WEB-файла ...", [this] { hmOpt1_FromWEBFileClick(); });
+  hmOPT1_FromDOCFile = act(m1, "hmOPT1_FromDOCFile", "Записать в Таблицу данные из DOC-файла ...", [this] { hmOPT1_FromDOCFileClick(); });
   m1->addSeparator();
   DataTabGroup = new QActionGroup(this);
   DataTabGroup->setExclusive(true);
@@ -383,8 +383,6 @@ void TFormUTable::BuildMenus() {
       act(m1, "hmOpt1_FromEXL0", "Записать Excel в Таблицу без фиксир.зоны", [this] { ImportTableFromExcel(false); });
   hmOpt1_CrtDgrEXL =
       act(m1, "hmOpt1_CrtDgrEXL", "Построить диаграмму в Excel по данным Таблицы ...", [this] { hmOpt1_CrtDgrEXLClick(); });
-  // The exchanges with web pages and documents are not in the program yet.
-  for (QAction* a : {hmOpt1_FromWEBFile, hmOPT1_FromDOCFile}) a->setEnabled(false);
   m1->addSeparator();
   for (int i = 0; i < TTableRecentFiles::Count; ++i) {
     const std::string name = "Opf" + std::to_string(i + 1);

@@ -15,6 +15,7 @@
 
 #include "markup/TableCommands.h"
 #include "markup/TableModel.h"
+#include "markup/WebTables.h"
 
 class QAction;
 struct TChartOptions;
@@ -120,6 +121,12 @@ class TFormUTable : public QMainWindow {
   void hmOpt1_CrtDgrEXLClick();
   // "Записать Excel в Таблицу ...": the first sheet of a chosen workbook into the grid.
   void ImportTableFromExcel(bool keepFixed);
+  // "Записать в Таблицу данные из WEB-файла ..." and "... из DOC-файла ...": the web-table
+  // window in its mode, modally; its close with "abort" closes this window too.
+  void hmOpt1_FromWEBFileClick();
+  void hmOPT1_FromDOCFileClick();
+  // The rows of a web page's tables written into the table, as a new table or appended.
+  TableLoad WriteWebRows(const TWebRows& rows, bool append);
   void hmOpt2_NewTabClick();
   void hmOpt2_RedoClick();
   void hmOpt3Click();

@@ -19,6 +19,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+#include "markup/FormDemoBrowser.h"
 #include "markup/FormGrafExlOptions.h"
 #include "markup/FormLoadTblOptions.h"
 #include "markup/FormTabCellSize.h"
@@ -152,6 +153,25 @@ void TFormUTable::hmSaveCellsClick(int mode) {
   if (file.empty()) return;
   if (!SaveTableCells(Table, file, delim, mode)) return;
   Status(TranslateStr(kSavedAs) + "\r\n" + file);
+}
+
+void TFormUTable::hmOpt1_FromWEBFileClick() {
+  TFormDemoBrowser* browser = GetFormDemoBrowser();
+  if (!browser->EnterWebMode()) return;
+  if (browser->exec() == mrAbort) close();
+}
+
+void TFormUTable::hmOPT1_FromDOCFileClick() {
+  TFormDemoBrowser* browser = GetFormDemoBrowser();
+  if (!browser->EnterDocMode()) return;
+  if (browser->exec() == mrAbort) close();
+}
+
+TableLoad TFormUTable::WriteWebRows(const TWebRows& rows, bool append) {
+  TableLoad result = TableLoad::Failed;
+  Edit([&] { result = WriteRowsToTable(Table, rows, append); });
+  MarkChanged();
+  return result;
 }
 
 void TFormUTable::hmOpt1_FromFileClick() {
@@ -305,6 +325,7 @@ void TFormUTable::CloseForGood() {
   if (FormGrafExlOptions) FormGrafExlOptions->done(mrAbort);
   if (FormLoadTblOptions) FormLoadTblOptions->done(mrAbort);
   if (FormTabCellSize) FormTabCellSize->done(mrAbort);
+  if (FormDemoBrowser && FormDemoBrowser->ControlBarShown()) FormDemoBrowser->done(mrAbort);
   if (FormUTable == this) FormUTable = nullptr;
   hide();
   deleteLater();

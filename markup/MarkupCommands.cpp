@@ -118,6 +118,7 @@ bool ShowMarkupInBrowser(const std::string& activeFile, std::string& status) {
   if (file.empty()) return false;
   // The window is made for this one showing and freed after it.
   TFormDemoBrowser* browser = GetFormDemoBrowser();
+  browser->HideControlBar();
   browser->setWindowTitle(ToQt(TranslateStr("WebBrowser")));
   browser->Navigate(file);
   browser->exec();

@@ -13,6 +13,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
 #include "lists/ProcessStart.h"
 #include "markup/TableModel.h"
 
@@ -130,12 +131,6 @@ TWebRows OwnRows(const GumboElement& table) {
   return rows;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
-
 template <class F>
 void ForEachElement(const GumboNode* node, const F& visit) {
   if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) return;
@@ -180,7 +175,7 @@ TWebPage ParseWebPage(const std::string& utf8Html) {
     }
     for (unsigned i = 0; i < e.attributes.length; ++i) {
       const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
-      const std::string name = Lower(a->name);
+      const std::string name = LowerAscii(a->name);
       if (name == "id") continue;
       if (name == "style") {
         t.Style = a->value;
@@ -205,7 +200,7 @@ std::string TableIconFile(TableIconState state) {
 }
 
 std::string TableBorderColour(const TWebPage& page, const TWebTable& table) {
-  if (table.Icon != TableIconState::Plain) return Lower(table.Background) == "#c0c0c0" ? "#FFFFFF" : "#C0C0C0";
+  if (table.Icon != TableIconState::Plain) return LowerAscii(table.Background) == "#c0c0c0" ? "#FFFFFF" : "#C0C0C0";
   if (!table.Background.empty()) return table.Background;
   if (!page.PageBackColor.empty()) return page.PageBackColor;
   return "#FFFFFF";
@@ -220,7 +215,7 @@ std::string MarkedPageHtml(const TWebPage& page, const std::string& iconFolderUr
     const bool picked = t.Icon == TableIconState::Picked;
     std::string tag = "<" + t.TagName + " ID=\"#" + std::to_string(n) + "\"";
     for (const auto& [name, value] : t.Attributes) {
-      if (picked && Lower(name) == "bgcolor") continue;
+      if (picked && LowerAscii(name) == "bgcolor") continue;
       tag += " " + name + "=" + Quoted(value);
     }
     std::string style = t.Style;
@@ -383,7 +378,7 @@ DocConversion ConvertDocumentToHtml(const std::string& document, const std::stri
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    const std::string lower = Lower(name);
+    const std::string lower = LowerAscii(name);
     if ((lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".htm") == 0) ||
         (lower.size() > 5 && lower.compare(lower.size() - 5, 5, ".html") == 0)) {
       page = AddBackslash(outDir) + name;

@@ -4,6 +4,7 @@
 // that of its "Korvix.ini".
 // Usage: korvix_window_shot WINDOW picture.png [page]
 //        korvix_window_shot pagesamples FOLDER (writes the print design window's sample pages)
+//        korvix_window_shot tableicons FOLDER (writes the web-table window's selection icons)
 //   WINDOW: pageblock (page 0..5 of the page block), lists, dirmanager, stepdialog, outdir,
 //   changedfiles, editor, fileprogress (a copy's progress window over the directory manager),
 //   specparams (tab 0..3 of the typeset parameters, as the editor opens it; tab 4..7: tab 0..3
@@ -12,11 +13,14 @@
 //   symbols (page: the table, three symbols collected), codepages, webbrowser (a format
 //   resource's HTML export), designprint (the text print design window; page 1..6: that
 //   page-number place), chartoptions (the table editor's chart dialog for a table of 5 rows
-//   and 3 columns).
+//   and 3 columns), webtables (the table editor's web-table window on a page of three tables,
+//   the second picked and the pointer over the third's icon).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QPainter>
+#include <QPolygon>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -31,6 +35,7 @@
 #include "foundation/FormFileProgress.h"
 #include "editor/FormTranslateText.h"
 #include "foundation/FileIO.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/ShellFileOperation.h"
@@ -41,6 +46,7 @@
 #include "lists/FormDirFileOper.h"
 #include "lists/FormUpdateFile.h"
 #include "markup/FormDemoBrowser.h"
+#include "markup/FormUTable.h"
 #include "markup/FormDemoCodeBrowser.h"
 #include "markup/FormDemoSSHBrowser.h"
 #include "markup/MarkupExport.h"
@@ -85,6 +91,35 @@ bool WritePageSamples(const QString& folder) {
     deco.NumPage = std::max(place, 0);
     const QString file = folder + QLatin1Char('/') + QString::fromLatin1(PageSampleFile(deco));
     written = DrawPageSampleImage(deco, 240).save(file, "JPG", 90) && written;
+  }
+  return written;
+}
+
+// The selection icon before every table of a web page, as "IMAGE/tb_el.jpg" (not picked),
+// "tb_mv.jpg" (the pointer over it) and "tb_gr.jpg" (picked): a small grid with an arrow.
+bool WriteTableIcons(const QString& folder) {
+  bool written = QDir().mkpath(folder + QStringLiteral("/IMAGE"));
+  const struct {
+    const char* file;
+    QColor cells, frame, arrow;
+  } looks[] = {{"tb_el.jpg", QColor(0xF4, 0xF4, 0xF4), QColor(0x70, 0x70, 0x70), QColor(0x20, 0x50, 0xC0)},
+               {"tb_mv.jpg", QColor(0xFF, 0xF2, 0xB0), QColor(0x40, 0x40, 0x40), QColor(0xD0, 0x30, 0x20)},
+               {"tb_gr.jpg", QColor(0xC0, 0xC0, 0xC0), QColor(0x20, 0x20, 0x20), QColor(0x10, 0x80, 0x20)}};
+  for (const auto& look : looks) {
+    QImage icon(26, 16, QImage::Format_RGB32);
+    icon.fill(Qt::white);
+    QPainter p(&icon);
+    p.fillRect(QRect(10, 1, 15, 13), look.cells);
+    p.setPen(look.frame);
+    p.drawRect(QRect(10, 1, 15, 13));
+    for (int y : {5, 9}) p.drawLine(10, y, 25, y);
+    p.drawLine(17, 1, 17, 14);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(look.arrow);
+    p.drawPolygon(QPolygon({QPoint(1, 4), QPoint(5, 4), QPoint(5, 1), QPoint(9, 7), QPoint(5, 13), QPoint(5, 10), QPoint(1, 10)}));
+    p.end();
+    written = icon.save(folder + QStringLiteral("/IMAGE/") + QLatin1String(look.file), "JPG", 95) && written;
   }
   return written;
 }
@@ -155,6 +190,28 @@ bool ShowWindow(const std::string& name, int page) {
     w->show();
     return true;
   }
+  if (name == "webtables") {
+    const std::string page = ProgramFile("Склад.htm");
+    if (!WriteFileAtomic(page, Cp1251ToUtf8(
+                                   "<html><body><h3>Остатки на складах</h3>"
+                                   "<table border=1><tr><th>Товар</th><th>Север</th><th>Юг</th></tr>"
+                                   "<tr><td>Мука</td><td>120</td><td>85</td></tr><tr><td>Сахар</td><td>40</td><td>62</td></tr></table>"
+                                   "<p>Поставщики:</p><table border=1><tr><td>ООО «Зерно»</td><td>Тверь</td></tr>"
+                                   "<tr><td>АО «Сладко»</td><td>Липецк</td></tr></table>"
+                                   "<p>Итоги месяца:</p><table border=1 bgcolor=\"#E8F0FF\"><tr><td>Приход</td><td>307</td></tr>"
+                                   "<tr><td>Расход</td><td>251</td></tr></table></body></html>")))
+      return false;
+    GetFormUTable()->show();
+    TFormDemoBrowser* w = GetFormDemoBrowser();
+    w->EnterWebMode();
+    w->cmbURL->setEditText(ToQt(page));
+    w->show();
+    if (!w->bbLoadFileClick()) return false;
+    w->PickTable(1);
+    w->HoverTable(2);
+    w->resize(760, 560);
+    return true;
+  }
   TFormComplexEdit* block = GetFormComplexEdit();
   block->show();
   if (auto* tabs = block->findChild<QTabWidget*>(QStringLiteral("pcComplexEdit")); tabs && page >= 0 && page < tabs->count())
@@ -191,6 +248,7 @@ int main(int argc, char** argv) {
   const std::string name = argv[1];
   const QString picture = QString::fromLocal8Bit(argv[2]);
   if (name == "pagesamples") return WritePageSamples(picture) ? 0 : 1;
+  if (name == "tableicons") return WriteTableIcons(picture) ? 0 : 1;
   if (!ShowWindow(name, argc > 3 ? std::atoi(argv[3]) : 0)) {
     std::fprintf(stderr, "unknown window %s\n", name.c_str());
     return 2;

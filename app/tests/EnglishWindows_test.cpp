@@ -34,6 +34,7 @@
 #include "markup/FormGrafExlOptions.h"
 #include "markup/FormLoadTblOptions.h"
 #include "markup/FormTabCellSize.h"
+#include "markup/FormDemoBrowser.h"
 #include "markup/FormUTable.h"
 #include "typeset/FormDesignListPrint.h"
 #include "foundation/FileIO.h"
@@ -180,6 +181,12 @@ TEST_F(EnglishWindows, NoRussianTextIsShown) {
       {"cell size", [] { return static_cast<QWidget*>(GetFormTabCellSize()); }},
       {"table editor", [] { return static_cast<QWidget*>(GetFormUTable()); }},
       {"page design and printing", [] { return static_cast<QWidget*>(GetFormDesignListPrint()); }},
+      {"web tables", [] {
+         TFormDemoBrowser* w = GetFormDemoBrowser();
+         w->EnterWebMode();
+         w->show();
+         return static_cast<QWidget*>(w);
+       }},
       {"e-mail", [] {
          TFormSentEMail* w = GetFormSentEMail();
          w->cbReloc->setChecked(true);
