@@ -104,7 +104,3 @@ class TFormDemoBrowser : public QDialog {
 
 extern TFormDemoBrowser* FormDemoBrowser;
 TFormDemoBrowser* GetFormDemoBrowser();
-
-// The text of an HTML page's bytes: by the code page its byte-order mark or meta tag names; a page
-// that names none is UTF-8 when it is valid UTF-8, else Windows-1251 (the program's own pages).
-QString HtmlPageText(const std::string& bytes);

@@ -2,7 +2,9 @@
 
 #include <gumbo.h>
 
+#include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -147,6 +149,19 @@ std::string Quoted(const std::string& value) {
 }
 
 }  // namespace
+
+QString HtmlPageText(const std::string& bytes) {
+  const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  const QByteArray head = data.left(1024).toLower();
+  const bool named = head.contains("charset") || data.startsWith("\xEF\xBB\xBF") || data.startsWith("\xFF\xFE") ||
+                     data.startsWith("\xFE\xFF");
+  QStringDecoder decoder = QStringDecoder::decoderForHtml(data);
+  if (named && decoder.isValid()) return decoder.decode(data);
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8.decode(data);
+  if (!utf8.hasError()) return text;
+  return ToQt(bytes);
+}
 
 TWebPage ParseWebPage(const std::string& utf8Html) {
   TWebPage page;

@@ -8,6 +8,7 @@
 //
 // Picks are kept as a list of tables with their rows, in the order they were picked, so a cell
 // whose text begins like a marker line survives.
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct TWebPage {
   std::string PageBackColor;  // the body's bgcolor (may be empty)
   std::vector<TWebTable> Tables;
 };
+
+// The text of an HTML page's bytes: by the code page its byte-order mark or meta tag names; a page
+// that names none is UTF-8 when it is valid UTF-8, else Windows-1251 (the program's own pages).
+QString HtmlPageText(const std::string& bytes);
 
 // Parses a page given as UTF-8 HTML.
 TWebPage ParseWebPage(const std::string& utf8Html);

@@ -191,3 +191,33 @@ TEST(WebTables, DocumentConverter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The word processor itself, where it is installed: an RTF document with a table of two rows
+// converted by the default command (with a profile of its own, so parallel runs do not meet).
+TEST(WebTables, RealConverterGivesTheDocumentsTable) {
+  if (FindProgramOnPath("soffice").empty()) GTEST_SKIP() << "soffice is not on the PATH";
+  QTemporaryDir dir;
+  const std::string folder = FromQt(dir.path()) + "/";
+  const std::string document = folder + "таблица.rtf";
+  {
+    std::ofstream s(ToFsPath(document), std::ios::binary);
+    s << "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}"
+         "\\trowd\\cellx2000\\cellx4000 \\'c8\\'ec\\'ff\\cell \\'c3\\'ee\\'f0\\'ee\\'e4\\cell\\row"
+         "\\trowd\\cellx2000\\cellx4000 \\'c0\\'ed\\'ed\\'e0\\cell 12\\cell\\row}";
+  }
+  std::filesystem::create_directory(ToFsPath(folder + "out"));
+  TIniFile(ProgramFile("Korvix.ini"))
+      .WriteString("DemoBrws", "DocConverter",
+                   "soffice \"-env:UserInstallation=file://" + folder + "profile\" --headless --convert-to html");
+  std::string page;
+  ASSERT_EQ(ConvertDocumentToHtml(document, folder + "out", page), DocConversion::Converted);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(page, bytes));
+  const TWebPage parsed = ParseWebPage(HtmlPageText(bytes).toUtf8().toStdString());
+  ASSERT_EQ(parsed.Tables.size(), 1u);
+  EXPECT_EQ(parsed.Tables[0].Rows, (TWebRows{{"Имя", "Город"}, {"Анна", "12"}}));
+}
+
+}  // namespace
