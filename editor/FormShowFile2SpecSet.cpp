@@ -100,7 +100,11 @@ void TFormShowFile2::hmFileMergeClick() { RunOrSayMissing(SpecSetFileMerge); }
 void TFormShowFile2::hmFlgHyphClick() { NoHyphenation = hmFlgHyph->isChecked(); }
 
 void TFormShowFile2::hmSetTegClick(int tag) {
-  if (OpenFileCount == 0 || RefuseOutsideTextViews("Нет файла показа")) return;
+  if (OpenFileCount == 0) {
+    Warn("Нет файла показа");
+    return;
+  }
+  if (RefuseOutsideTextViews("Нет файла показа")) return;
   TStrucRec& rec = StrucRec;
   if (tag == 11 || tag == 12) {
     // The table and picture tags ask for their file and insert themselves.

@@ -476,10 +476,17 @@ void TFormShowFileC::tbHelpClick() {
 
 void TFormShowFileC::CloseViewer(bool free) {
   freeing_ = free;
-  close();
+  // A hidden window gets no close event: it is closed here.
+  if (isVisible()) close();
+  else Closed();
 }
 
 void TFormShowFileC::closeEvent(QCloseEvent* event) {
+  event->accept();
+  Closed();
+}
+
+void TFormShowFileC::Closed() {
   // FormCloseQuery: the window always may close; its links and bookmarks go with it.
   DestroySpecLinkObjects(Image);
   ClearSpecScreenLinks();
@@ -488,7 +495,6 @@ void TFormShowFileC::closeEvent(QCloseEvent* event) {
     list->Clear();
   SpecRun().SpecBookmarks.Clear();
   SpecLinkPressed = ZoomLineArmed = false;
-  event->accept();
   // FormClose.
   if (freeing_) {
     ResetSpecRun();

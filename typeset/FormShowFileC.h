@@ -94,6 +94,8 @@ class TFormShowFileC : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // FormCloseQuery and FormClose.
+  void Closed();
   void SetPrevPicture(int index);
   void SetNextPicture(int index);
   // The number in the page field; false when it is empty.
