@@ -456,11 +456,13 @@ void TFormShowFileC::tbPrintClick() {
   ParamsOnPrintTab(0);
   if (PrintSpecSetPages) PrintSpecSetPages();
   else ShowMsg(TranslateStr("Печать спецнабора недоступна"), 1);
+  RestoreSpecScreenLinkLists();
 }
 
 void TFormShowFileC::tbSaveClick() {
   if (WriteSpecSetPdf) WriteSpecSetPdf();
   else ShowMsg(TranslateStr("Запись PDF-файла спецнабора недоступна"), 1);
+  RestoreSpecScreenLinkLists();
 }
 
 void TFormShowFileC::tbHelpClick() {
@@ -512,12 +514,14 @@ void TFormShowFileC::Closed() {
 
 // ---- Wiring ----
 
+int SpecCambriaHintCounter = 10;
+
 void InstallSpecSetCommands() {
   SpecSetGenerate = [](const std::string& workFile) {
     EnsureFormSpecSetParams();
     EnsureFormShowFileC();
     // Formula symbols may look wrong without the font; said at the first run and every tenth.
-    static int cambriaHint = 10;
+    int& cambriaHint = SpecCambriaHintCounter;
     if (!IsTrueTypeFontInstalled(SpecViewerImage::Canvas(), "Cambria")) {
       if (cambriaHint % 10 == 0)
         Ui().Message(MsgKind::Info,

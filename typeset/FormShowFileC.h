@@ -117,6 +117,10 @@ void FreeFormShowFileC();
 // double click says that the window is not available.
 extern std::function<void(int y)> SpecZoomFormulaLine;
 
+// Runs of "Просмотр и печать" counted from 10 for the hint on a missing "Cambria" (shown when the
+// count is a multiple of 10: at the first run and every tenth after it).
+extern int SpecCambriaHintCounter;
+
 // Fills the registration points through which the editor's menu "Спецнабор" and the typesetting
 // run reach the typesetter's windows: the run with its windows, the parameters window, the
 // closing of the windows with the editor, the editor's gauges and status panels, the viewer at

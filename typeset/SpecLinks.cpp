@@ -84,6 +84,17 @@ void ClearSpecScreenLinks() {
   SpecLinkIndex = -1;
 }
 
+void RestoreSpecScreenLinkLists() {
+  const SpecScreenValues& s = gScreen;
+  SpecLinkTargets = s.Targets;
+  SpecLinkRectLeft = s.Left;
+  SpecLinkRectRight = s.Right;
+  SpecLinkRectTop = s.Top;
+  SpecLinkRectBottom = s.Bottom;
+  SpecLinkInfo = s.Info;
+  SpecRun().SpecBookmarks = s.Bookmarks;
+}
+
 int SpecPageScrollTop(int page) { return (page - 1) * (gScreen.ScreenPageHeight - 3); }
 
 SpecLinkAction SpecLinkClickAction(const std::string& url) {

@@ -33,6 +33,9 @@ SpecScreenValues& SpecScreen();
 void CaptureSpecScreenValues();
 // The viewer closed: its links and bookmarks are gone until the next run.
 void ClearSpecScreenLinks();
+// After an output pass: the run's link lists and bookmarks hold the screen values again, so what
+// reads them next (another output, the zoom window) finds them as the run left them.
+void RestoreSpecScreenLinkLists();
 
 // What a click on a link does.
 struct SpecLinkAction {

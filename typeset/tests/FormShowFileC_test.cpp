@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -18,18 +19,21 @@
 #include <string>
 #include <vector>
 
+#include "editor/SpecSetTags.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
+#include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/SpecRender.h"
 #include "typeset/FormShowFileC.h"
 #include "typeset/FormSpecSetParams.h"
 #include "typeset/SpecGenerate.h"
 #include "typeset/SpecLinks.h"
+#include "typeset/SpecMeasure.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecValues.h"
 #include "typeset/SpecViewerImage.h"
@@ -230,6 +234,59 @@ TEST_F(PageViewer, TheToolbarReachesTheOutputsAndTheHelp) {
   ASSERT_NE(FormSpecSetParams, nullptr);
   EXPECT_EQ(FormSpecSetParams->pcParams->currentWidget(), FormSpecSetParams->tsNumPagePrn);
   EXPECT_EQ(FormSpecSetParams->rgSelectSpan->ItemIndex(), 0);
+}
+
+TEST_F(PageViewer, PrintingARangeOpensTheParametersAndAnOutputPassLeavesTheLinksWorking) {
+  // "No" to all pages: the parameters window on its print tab, for a range, with the viewer's
+  // buttons.
+  ModalDriver driver;
+  driver.Then([](QWidget* w) {
+    auto* params = qobject_cast<TFormSpecSetParams*>(w);
+    ASSERT_NE(params, nullptr);
+    EXPECT_EQ(params->pcParams->currentWidget(), params->tsNumPagePrn);
+    EXPECT_EQ(params->rgSelectSpan->ItemIndex(), 1);
+    EXPECT_TRUE(params->edSpan->text().isEmpty());
+    EXPECT_TRUE(params->bbPrintPages->isVisible());
+    EXPECT_FALSE(params->bbSetPrnPar->isVisible());
+    params->reject();
+  });
+  TestUi().answers.push_back(UiAnswer::No);
+  viewer->tbPrint->trigger();
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(driver.Unexpected(), 0);
+
+  // A PDF pass that leaves its printer values in the run's lists.
+  WriteSpecSetPdf = [] {
+    for (TStringList* list : {&SpecLinkRectLeft, &SpecLinkRectRight, &SpecLinkRectTop, &SpecLinkRectBottom})
+      for (int i = 0; i < list->Count(); ++i) (*list)[i] = "0";
+    for (int i = 0; i < SpecLinkInfo.Count(); ++i) SpecLinkInfo[i] = "x%1%1%1";
+    SpecRun().SpecBookmarks.Clear();
+  };
+  const TStringList left = SpecLinkRectLeft;
+  viewer->tbSave->trigger();
+  EXPECT_EQ(SpecLinkRectLeft[0], left[0]);
+  EXPECT_FALSE(SpecRun().SpecBookmarks.Empty());
+  QTest::mouseClick(viewer->Image, Qt::LeftButton, {}, LinkCentre(1));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/a"});
+  EXPECT_EQ(FindSpecLink(viewer->Image, 1)->Text, "сайт");
+}
+
+TEST_F(PageViewer, TheCambriaHintComesAtTheFirstRunAndEveryTenthAfterIt) {
+  const bool installed = IsTrueTypeFontInstalled(SpecViewerImage::Canvas(), "Cambria");
+  const std::string path = ProgramFile("_tmp.txt");
+  ASSERT_TRUE(WriteFileAtomic(path, "[p]Текст.\r\n"));
+  SpecCambriaHintCounter = 10;
+  TestUi().Clear();
+  std::vector<int> hinted;
+  for (int run = 1; run <= 21; ++run) {
+    const size_t before = TestUi().Texts("message").size();
+    SpecSetGenerate(path);
+    if (TestUi().Texts("message").size() > before) hinted.push_back(run);
+  }
+  EXPECT_EQ(hinted, installed ? std::vector<int>{} : (std::vector<int>{1, 11, 21}));
+  if (!installed)
+    EXPECT_EQ(TestUi().Texts("message")[0],
+              "Возможно некорректное отображение символов,\r\nрекомендуется установить шрифт \"Cambria\"");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "support/SpecTestFont.h"
 #include "typeset/SpecLinks.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecValues.h"
 #include "typeset/SpecViewerImage.h"
 
 namespace {
@@ -211,6 +213,45 @@ TEST_F(SpecLinks, AStyleBeyondTheFourKeepsTheStyleOfThePreviousLink) {
   EXPECT_EQ(render({2, 5}), bold);
   EXPECT_EQ(render({0, 5}), plain);
   EXPECT_EQ(render({2, 0}), plain);
+}
+
+// A printer or PDF pass reuses the run's lists in printer units; the viewer goes on with the
+// values of the run, and the lists get them back afterwards.
+TEST_F(SpecLinks, AnOutputPassLeavesTheViewerItsOwnValues) {
+  ResetSpecRun();
+  SpecRunState& r = SpecRun();
+  r.SpecCurrentPage = 5;
+  r.SpecScreenPageHeight = 1000;
+  r.SpecBookmarks.Add("intro%1200%3");
+  const long double scaleY = SpecScaleY;
+  SpecScaleY = 6.0L;
+  const auto fill = [](const char* left, const char* info) {
+    for (TStringList* list : {&SpecLinkTargets, &SpecLinkRectLeft, &SpecLinkRectRight, &SpecLinkRectTop,
+                              &SpecLinkRectBottom, &SpecLinkInfo})
+      list->Clear();
+    SpecLinkTargets.Add("bmark:intro");
+    SpecLinkRectLeft.Add(left);
+    SpecLinkRectRight.Add("40");
+    SpecLinkRectTop.Add("10");
+    SpecLinkRectBottom.Add("20");
+    SpecLinkInfo.Add(info);
+  };
+  fill("10", "a%30%10%\"Sans\"%10%0");
+  CaptureSpecScreenValues();
+  // What the output pass leaves: printer rectangles, four-field infos, the printer's scale.
+  fill("400", "a%300%100%1");
+  r.SpecBookmarks.Clear();
+  r.SpecBookmarks.Add("intro%99999%1");
+  SpecScaleY = 1.0L;
+  EXPECT_EQ(SpecLinksAt(20, 15), std::vector<int>{0});
+  EXPECT_EQ(SpecLinkClickAction("bmark:intro").ScrollTop, 200 + 2 * 997);
+  EXPECT_EQ(SpecScreen().PageCount, 5);
+  RestoreSpecScreenLinkLists();
+  EXPECT_EQ(SpecLinkRectLeft[0], "10");
+  EXPECT_EQ(SpecLinkInfo[0], "a%30%10%\"Sans\"%10%0");
+  EXPECT_EQ(r.SpecBookmarks[0], "intro%1200%3");
+  SpecScaleY = scaleY;
+  ResetSpecRun();
 }
 
 }  // namespace
