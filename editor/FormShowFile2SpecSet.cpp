@@ -107,10 +107,12 @@ void TFormShowFile2::hmSetTegClick(int tag) {
   if (RefuseOutsideTextViews("Нет файла показа")) return;
   TStrucRec& rec = StrucRec;
   if (tag == 11 || tag == 12) {
-    // The table and picture tags ask for their file and insert themselves.
+    // The table and picture tags ask for their file and insert themselves; a cancelled choice
+    // leaves the text as it was.
+    const TPos size = rec.Pieces.Size();
     if (tag == 11) InsertTableTag();
     else InsertImageTag();
-    rec.Modified = true;
+    if (rec.Pieces.Size() != size) rec.Modified = true;
     return;
   }
   const std::string text = SpecSetTagText(tag);

@@ -25,7 +25,10 @@
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "typeset/FormSelectDocShow.h"
+#include "foundation/RadioGroup.h"
+#include "foundation/SharedState.h"
 #include "typeset/FormShowFileC.h"
+#include "typeset/FormSpecSetParams.h"
 #include "typeset/SpecLinks.h"
 
 namespace fs = std::filesystem;
@@ -200,6 +203,43 @@ TEST_F(SpecSetMenu, TheHyphenationSwitchIsKeptInTheSettings) {
   EXPECT_NE(NoHyphenation, before);
   NoHyphenation = before;
   WriteNoHyphenation();
+}
+
+TEST_F(SpecSetMenu, TheTableTagAsksForItsFileAndTheParametersOpenWithTheEditorsButtons) {
+  TFormShowFile2* e = Editor();
+  // A cancelled file choice leaves the text unchanged.
+  TestUi().files.push_back(std::nullopt);
+  Trigger(e, "hmSetTeg11");
+  EXPECT_EQ(Text(), kDocument);
+  EXPECT_FALSE(StrucRec.Modified);
+  TestUi().files.push_back(ProgramFile("prices.tbl"));
+  Trigger(e, "hmSetTeg11");
+  EXPECT_EQ(Text().substr(0, 4), "[t](");
+  EXPECT_NE(Text().find("prices.tbl"), std::string::npos);
+  EXPECT_NE(Text().find(kDocument), std::string::npos);
+  EXPECT_TRUE(StrucRec.Modified);
+
+  driver.Then([](QWidget* w) {
+    auto* params = qobject_cast<TFormSpecSetParams*>(w);
+    ASSERT_NE(params, nullptr);
+    // The buttons of the editor, on every tab.
+    for (QPushButton* b : {params->bbSetPrnPar, params->bbSetShwPar1, params->bbSetShwPar2, params->bbSetShwPar3})
+      EXPECT_FALSE(b->isHidden());
+    for (QPushButton* b : {params->bbPrintPages, params->bbOKFont, params->bbOKNumer, params->bbJRColont})
+      EXPECT_TRUE(b->isHidden());
+    params->reject();
+  });
+  Trigger(e, "hmShowParams");
+  EXPECT_EQ(driver.Left(), 0u);
+
+  // The English interface reads the English help.
+  TestUi().Clear();
+  InterfaceLang = "EN";
+  Trigger(e, "hmInfo");
+  InterfaceLang = "RU";
+  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
+  const std::string message = TestUi().Texts("message")[0];
+  EXPECT_EQ(message.substr(message.size() - ProgramFile("_spectags_in.txt").size()), ProgramFile("_spectags_in.txt"));
 }
 
 }  // namespace
