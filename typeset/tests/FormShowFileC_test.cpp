@@ -164,6 +164,11 @@ TEST_F(PageViewer, KeysAndTheWheelMoveThePages) {
 
 TEST_F(PageViewer, LinksScrollToTheirBookmarkOrPageOrOpenTheirAddress) {
   const int pageArea = SpecScreen().ScreenPageHeight;
+  // The hand over a link, the arrow beside it.
+  QTest::mouseMove(viewer->Image, LinkCentre(1));
+  EXPECT_EQ(viewer->Image->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseMove(viewer->Image, QPoint(2, 2));
+  EXPECT_EQ(viewer->Image->cursor().shape(), Qt::ArrowCursor);
   // The bookmark stands on the third page.
   QTest::mouseClick(viewer->Image, Qt::LeftButton, {}, LinkCentre(0));
   EXPECT_GE(viewer->ScrollTop(), 2 * (pageArea - 3));
