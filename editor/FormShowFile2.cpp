@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "editor/EditOps.h"
+#include "editor/MouseCaret.h"
 #include "editor/OpenFiles.h"
 #include "foundation/FormBuild.h"
 #include "foundation/FormMenu.h"
@@ -146,6 +147,8 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateEditMenu();
   CreateServiceMenu();
   CreateBinaryToolActions();
+  CreateSoftkeyPanel();
+  CaretBlinkOn = TextDoubleClicked = MarkJumpClickPending = SpellCheckEnded = false;
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
   StrucRec.CaretX = StrucRec.CaretY = -1;
@@ -325,7 +328,8 @@ void TFormShowFile2::CreateControls() {
   box->installEventFilter(this);
   box->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(box, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    if (StrucRec.ViewMode == 2) ppmInfo->popup(pbInfo->mapToGlobal(at));
+    // The press chose the menu (the value types in HEX, a file's menu in the comparison).
+    if (textPopup_) textPopup_->popup(pbInfo->mapToGlobal(at));
   });
   pbInfo = box;
   pbInfo->setObjectName(QStringLiteral("pbInfo"));
@@ -395,12 +399,7 @@ void TFormShowFile2::CreateControls() {
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(500);
-  connect(Timer1, &QTimer::timeout, this, [this] {
-    // The caret blinks only while the pointer is over the text.
-    const bool blink = pbInfo->underMouse() && StrucRec.CaretY != -1;
-    caretPhase_ = blink ? !caretPhase_ : true;
-    pbInfo->update();
-  });
+  connect(Timer1, &QTimer::timeout, this, &TFormShowFile2::Timer1Timer);
   Timer1->start();
   Timer2 = new QTimer(this);
   Timer2->setInterval(2000);
@@ -588,12 +587,7 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (watched == imClock && event->type() == QEvent::MouseMove) imClockMouseMove();
-  if (watched == pbInfo && event->type() == QEvent::Wheel) {
-    const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y() / 40;
-    for (int i = 0; i < std::abs(steps); ++i)
-      sbVerScroll(steps > 0 ? ScrollCode::LineUp : ScrollCode::LineDown, sbVer->value());
-    return true;
-  }
+  if (watched == pbInfo && TextMouseEvent(event)) return true;
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "editor/KeyInterpreter.h"
+#include "editor/Softkeys.h"
 #include "editor/ContextStyles.h"
 #include "editor/ViewRenderer.h"
 #include "editor/ViewText.h"
 
 class QAction;
+class QGroupBox;
+class QRadioButton;
 class QActionGroup;
 class QToolButton;
 struct Tldfile;
@@ -248,6 +251,43 @@ class TFormShowFile2 : public QMainWindow {
   // Whether the caret overlay is in its shown phase.
   bool CaretShown() const { return caretPhase_; }
 
+  // ---- The mouse over the text (FormShowFile2Mouse.cpp) ----
+  // Press, move and release on pbInfo (button: Qt::MouseButton; shift: the modifier set with the
+  // held buttons; x, y in pixels of the paint box), the double click before its press, one line
+  // of the wheel, and the caret's blink.
+  void pbInfoMouseDown(int button, TShiftState shift, int x, int y);
+  void pbInfoMouseMove(TShiftState shift, int x, int y);
+  void pbInfoMouseUp(int button, TShiftState shift, int x, int y);
+  void pbInfoDblClick();
+  void FormMouseWheelDown();
+  void FormMouseWheelUp();
+  void Timer1Timer();
+  // The menu a right click on the text opens now (null: none).
+  QMenu* TextPopupMenu() const { return textPopup_; }
+
+  // ---- The function-key panel (FormShowFile2Softkeys.cpp) ----
+  QWidget* PanelSoftkey = nullptr;
+  QGroupBox* gbSoftkey = nullptr;
+  QRadioButton* rbNone = nullptr;
+  QRadioButton* rbAlt = nullptr;
+  QRadioButton* rbCtrl = nullptr;
+  QRadioButton* rbShift = nullptr;
+  QAction* hmPanelSoftkey = nullptr;
+  // The panel's button of a name ("bbF1"); null when there is none.
+  QWidget* SoftkeyButton(const std::string& name) const;
+  TSoftModifier SoftkeyModifier() const;
+  void bbFNClick(QObject* sender);
+  void bbFNMouseMove(QObject* sender);
+  void hmPanelSoftkeyClick();
+  void PanelSoftkeyDblClick();
+  void PanelSoftkeyClick();
+  // Carries out a combination of the panel: its key goes to the key interpreter (Tab as a key
+  // release to the key-release handler), its command to the menu item or action of that name
+  // (nothing while the program has no such item or it is disabled), F1 to the help's contents.
+  void RunSoftkeyEntry(QObject* sender, const TSoftkeyEntry& entry);
+  // Where a click of the panel goes; RunSoftkeyEntry when the window is made.
+  std::function<void(QObject* sender, const TSoftkeyEntry& entry)> PanelOut;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -328,6 +368,13 @@ class TFormShowFile2 : public QMainWindow {
   std::vector<std::string> tabStops_;
   std::vector<std::string> tabRulerSaved_;
   void CreateTabRuler();
+  // The mouse and the function-key panel.
+  bool TextMouseEvent(QEvent* event);
+  void OpenAtDoubleClick(int col, int row);
+  void SetPreviewCursor(int x, int y);
+  void CreateSoftkeyPanel();
+  QMenu* textPopup_ = nullptr;
+  int wheelRest_ = 0;
   bool released_ = false;
   bool closingAll_ = false;
   bool saveAllOnClose_ = false;
@@ -373,6 +420,17 @@ extern bool ProtocolCreated;
 extern bool ReloadAfterReplace;
 // Draws the comparison view of ViewMode 3 to 5 into the renderer's picture.
 extern std::function<void(TFormShowFile2*)> CompareViewDraw;
+// The mouse in the line comparison and the print views, which their subsystems fill; unset, a
+// right click there opens nothing, every release on a file row of the comparison places the
+// caret, and the previews show the default cursor and do not switch.
+// The pop-up menu of a right press on a cell of the line comparison (null: none there).
+extern std::function<QMenu*(TFormShowFile2*, int col, int row)> CompareViewPopup;
+// Whether a cell's row of the line comparison holds a row of its file (the caret may go there).
+extern std::function<bool(TFormShowFile2*, int col, int row)> CompareViewRowHolds;
+// The one-page or multi-page preview's cursor at a pointer position: 1 over a page (zoom in),
+// 0 elsewhere; and the release there that switches between the preview and the page view.
+extern std::function<int(TFormShowFile2*, int x, int y)> PreviewViewCursor;
+extern std::function<void(TFormShowFile2*, int x, int y)> PreviewViewRelease;
 
 // What the commands of FormShowFile2Show.cpp call (the active file's name; status receives the
 // text of status panel 4, empty to clear it; true when the file was written or shown). Unset,
