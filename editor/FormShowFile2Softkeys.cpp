@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "editor/FormShowFile2.h"
@@ -99,6 +100,9 @@ void TFormShowFile2::CreateSoftkeyPanel() {
   PageScroller2->setWidgetResizable(true);
   PageScroller2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   PageScroller2->setFrameShape(QFrame::NoFrame);
+  // Wide enough for the modifier group beside the scroller's own bar.
+  PageScroller2->setFixedWidth(std::max(PageScroller2->width(), PanelSoftkey->sizeHint().width() +
+                                                                    PageScroller2->verticalScrollBar()->sizeHint().width()));
 
   // The menu flag, in the view menu beside the other flags.
   QMenu* view = findChild<QMenu*>(QStringLiteral("hmView"));
