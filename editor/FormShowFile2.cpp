@@ -220,15 +220,11 @@ void TFormShowFile2::CreateMenus() {
   int i = 0;
   for (const char* text : {"19 x 10", "16 x 8", "14 x 7"}) {
     QAction* item = hmFontMenu->addAction(QLatin1String(text));
-    item->setObjectName(QStringLiteral("hmFont%1").arg(i++));
+    item->setObjectName(QStringLiteral("hmFont_%1").arg(i + 1));
     item->setCheckable(true);
     fonts->addAction(item);
-    connect(item, &QAction::triggered, this, [this] {
-      if (StrucRec.CaretY == -1) return;
-      SetupViewFont();
-      RefreshEditorCaption();
-      PaintSelection(true);
-    });
+    connect(item, &QAction::triggered, this, [this, i] { FontClick(i); });
+    ++i;
   }
   hmFontMenu->actions().first()->setChecked(true);
   hmClrTeg = view->addAction(ToQt("Флаг: Подсветка тегов формат-ресурса"));
@@ -481,6 +477,10 @@ void TFormShowFile2::changeEvent(QEvent* event) {
   } else if (event->type() == QEvent::WindowStateChange) {
     // A window that shows scaled stays on the screen: its minimising is undone at once.
     if (isMinimized() && ScaleWindows) QTimer::singleShot(0, this, [this] { showNormal(); });
+    // Maximising and restoring start the size rule anew.
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const bool wasMaximized = change->oldState() & Qt::WindowMaximized;
+    if (isMaximized() != wasMaximized) sizeTrack_.SizeState = 0;
   }
 }
 
@@ -593,8 +593,8 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
 
 bool TFormShowFile2::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
-    // Long hints go to the message panel, translated when shown.
-    SetPanelText(4, TranslateStr(FromQt(static_cast<QStatusTipEvent*>(event)->tip())));
+    // Long hints go to the window in front, translated when shown.
+    ShowLongHint(FromQt(static_cast<QStatusTipEvent*>(event)->tip()));
     return true;
   }
   return QMainWindow::event(event);
@@ -927,8 +927,10 @@ void TFormShowFile2::PaintViewBox(QPainter& p) {
   p.fillRect(QRect(0, 0, pbInfo->width(), pbInfo->height()), ColourOfBgr(rec.ClrBgr));
   if (renderer_.Image().isNull() || rec.CaretY == -1) return;
   p.drawImage(rec.ViewMode == 2 ? 0 : rec.ViewShiftX, 0, renderer_.Image());
-  if (hmBaseLineGrid->isChecked())
-    TViewRenderer::DrawBaseLineGrid(p, pbInfo->width(), pbInfo->height(), renderer_.Grid(), ColourOfBgr(rec.ClrSin));
+  // The grid of base lines over the text views, up to the edges of the scroll bars.
+  if (hmBaseLineGrid->isChecked() && rec.CharWidth != 0 && rec.ViewMode <= 1)
+    TViewRenderer::DrawBaseLineGrid(p, pbInfo->width() - 1, pbInfo->height() - 1, renderer_.Grid(),
+                                    ColourOfBgr(rec.ClrSin), GridStepX, GridStepY);
   DrawJumpMarkers(p);
   if (caretPhase_ && rec.ViewMode <= 2) TViewRenderer::DrawCaret(p, rec.CaretX, rec.CaretY, renderer_.Grid());
 }
@@ -968,14 +970,6 @@ void TFormShowFile2::SwitchView(int target) {
   PaintSelection(true);
 }
 
-void TFormShowFile2::ChooseCodePage(int code) {
-  hmCodeMenu->actions().at(code)->setChecked(true);
-  TStrucRec& rec = StrucRec;
-  rec.CodePage = code == 1 ? "KOI" : code == 2 ? "DOS" : "WIN";
-  if (rec.CaretY == -1) return;
-  RefreshEditorCaption();
-  PaintSelection(true);
-}
 
 // ---- Scrolling ----
 

@@ -108,9 +108,17 @@ class TFormShowFile2 : public QMainWindow {
   void aTEXExecute() { SwitchView(0); }
   void aWTXExecute() { SwitchView(1); }
   void aHEXExecute() { SwitchView(2); }
-  void aWIN1251Execute() { ChooseCodePage(0); }
-  void aKOI8rExecute() { ChooseCodePage(1); }
-  void aDOSExecute() { ChooseCodePage(2); }
+  void aWIN1251Execute() { SwitchEncoding(0); }
+  void aKOI8rExecute() { SwitchEncoding(1); }
+  void aDOSExecute() { SwitchEncoding(2); }
+  // The code page of the view (0 WIN, 1 KOI, 2 DOS) and the font item (0 large, 1 middle, 2
+  // small): the view is drawn anew with the caret in its top left text cell. Without a file a
+  // code page only waits for the next file, and the font's check stays as it was.
+  void SwitchEncoding(int index);
+  void FontClick(int item);
+  // Shows the long part of a hint (after "|"), translated, in the status bar of the first
+  // listed window in front, else in panel 4 of the editor.
+  void ShowLongHint(const std::string& hint);
   void sbVerScroll(ScrollCode code, int position);
   void sbHorScroll(ScrollCode code, int position);
   void Timer2Timer();
@@ -301,7 +309,8 @@ class TFormShowFile2 : public QMainWindow {
   void CreateControls();
   void UpdateActionPictures();
   void SwitchView(int target);
-  void ChooseCodePage(int code);
+  // The caret to the first text cell of the top row of the view (after a font or code page).
+  void CaretToViewStart();
   void RedrawView();
   void RenderTextLines();
   void RenderHexLines();
