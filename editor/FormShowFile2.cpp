@@ -108,6 +108,15 @@ const TActionPicture kActions[] = {
     {"aSSH", "Спецсимволы|Таблицы спецсимволов", 52, 53},
 };
 
+// The tool buttons whose picture shows the viewer mode: enabled, viewer.
+struct TModePicture {
+  const char* Name;
+  int Enabled;
+  int Viewer;
+};
+const TModePicture kModePictures[] = {{"tbPrev", 37, 38}, {"tbStl", 48, 49}, {"tbFtg", 55, 56},
+                                      {"tbTrn", 59, 60},  {"tbTzr", 61, 62}, {"tbAut", 63, 64}};
+
 QIcon ImageListIcon(int index) {
   static const QImage strip(QStringLiteral(":/editor/pictures/imagelist1.png"));
   if (strip.isNull() || (index + 1) * 16 > strip.width()) return {};
@@ -422,7 +431,15 @@ int TFormShowFile2::ActionPicture(const std::string& name) const {
     const QAction* decides = name == "aSSH" ? Action("aTabs") : Action(name);
     return decides->isEnabled() ? a.Enabled : a.Disabled;
   }
-  return name == "tbTrn" ? 60 : -1;
+  for (const TModePicture& m : kModePictures)
+    if (name == m.Name) return viewerPictures_ ? m.Viewer : m.Enabled;
+  return -1;
+}
+
+void TFormShowFile2::SetViewerPictures(bool viewer) {
+  viewerPictures_ = viewer;
+  for (const TModePicture& m : kModePictures)
+    for (QAction* a : findChildren<QAction*>(QLatin1String(m.Name))) a->setIcon(ImageListIcon(ActionPicture(m.Name)));
 }
 
 void TFormShowFile2::UpdateActionPictures() {
@@ -465,7 +482,7 @@ void TFormShowFile2::FormShow() {
   hmBlockEditor->menuAction()->setVisible(BlockEditorMode);
   hmRegmBE->setChecked(BlockEditorMode);
   tbTrn->setEnabled(false);
-  tbTrn->setIcon(ImageListIcon(60));
+  SetViewerPictures(true);
   setFocus();
 }
 

@@ -89,8 +89,11 @@ class TFormShowFile2 : public QMainWindow {
 
   // An action by its name ("aTEX", "aOpen", ...); null when there is none.
   QAction* Action(const std::string& name) const;
-  // The picture index an action shows now (enabled or disabled).
+  // The picture index an action shows now (enabled or disabled; the mode's picture for the tool
+  // buttons that show the viewer mode).
   int ActionPicture(const std::string& name) const;
+  // The viewer mode's pictures of those tool buttons (false: the editing pictures).
+  void SetViewerPictures(bool viewer);
   // The text of a status panel (0 to 4).
   std::string PanelText(int panel) const;
   void SetPanelText(int panel, const std::string& text);
@@ -401,6 +404,7 @@ class TFormShowFile2 : public QMainWindow {
   bool caretPhase_ = true;
   bool statusAlternate_ = false;
   bool shownOnce_ = false;
+  bool viewerPictures_ = true;
   QImage clockFace_;
 };
 

@@ -2,7 +2,7 @@
 // its top left text cell (in HEX on the first byte) and do nothing to the font's check without a
 // file; the base-line grid is drawn at its steps (a step below 1 counts as 1) only in the text
 // views; maximising starts the size rule anew; long hints go to the first listed window in
-// front, else to the editor's panel 4.
+// front, else to the editor's panel 4; the viewer mode's pictures and font items.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -134,6 +134,28 @@ TEST_F(EditorSwitches, LongHintsGoToTheWindowInFront) {
   EXPECT_EQ(w->PanelText(4), "");
   hexcon->hide();
   delete hexcon;
+}
+
+}  // namespace
+
+namespace {
+
+// The viewer mode shows its own pictures on the tool buttons that mark it, and takes the font
+// items away with the other editing commands.
+TEST_F(EditorSwitches, ViewerModePicturesAndFontItems) {
+  const auto picture = [&] { return w->tbTrn->icon().pixmap(16, 16).toImage(); };
+  EXPECT_EQ(w->ActionPicture("tbTrn"), 60);  // no file yet: the viewer's picture
+  Open("viewer.txt", "текст\r\n");
+  EXPECT_EQ(w->ActionPicture("tbTrn"), 59);
+  const QImage editing = picture();
+  w->DisableEditCommands();
+  EXPECT_EQ(w->ActionPicture("tbTrn"), 60);
+  EXPECT_NE(picture(), editing);
+  for (QAction* font : w->hmFontMenu->actions()) EXPECT_FALSE(font->isEnabled());
+  w->EnableEditCommands();
+  EXPECT_EQ(w->ActionPicture("tbTrn"), 59);
+  EXPECT_EQ(picture(), editing);
+  for (QAction* font : w->hmFontMenu->actions()) EXPECT_TRUE(font->isEnabled());
 }
 
 }  // namespace
