@@ -226,6 +226,12 @@ TEST_F(EditorPanel, MenuFlagShortcutAndDoubleClickShowAndHide) {
   QTest::mouseDClick(w->PanelSoftkey, Qt::LeftButton, Qt::NoModifier, QPoint(2, w->PanelSoftkey->height() - 3));
   EXPECT_FALSE(w->PageScroller2->isVisible());
   EXPECT_FALSE(w->hmPanelSoftkey->isChecked());
+  // Alt+F8 on the keyboard goes past the key interpreter to the menu flag.
+  w->activateWindow();
+  QTest::keyClick(w->pbInfo, Qt::Key_F8, Qt::AltModifier);
+  EXPECT_TRUE(w->PageScroller2->isVisible());
+  QTest::keyClick(w->pbInfo, Qt::Key_F8, Qt::AltModifier);
+  EXPECT_FALSE(w->PageScroller2->isVisible());
 }
 
 }  // namespace
