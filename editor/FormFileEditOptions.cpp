@@ -2,6 +2,7 @@
 
 #include "editor/FormDialogSlot.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -30,6 +31,13 @@ TFormFileEditOptions* FormFileEditOptions = nullptr;
 
 namespace {
 
+QCheckBox* RestoreMark(QWidget* parent, const std::string& name) {
+  auto* box = new QCheckBox(parent);
+  box->setObjectName(QString::fromStdString(name));
+  box->hide();
+  return box;
+}
+
 QPushButton* Button(QWidget* parent, const char* name, const char* text) {
   auto* b = Named(new QPushButton(ToQt(TranslateStr(text)), parent), name);
   b->setAutoDefault(false);
@@ -50,12 +58,18 @@ TFormFileEditOptions::TFormFileEditOptions(QWidget* parent) : QDialog(parent) {
   edOffset = Named(new QLineEdit(tsParStruc), "edOffset");
   edMinSize = Named(new QLineEdit(tsParStruc), "edMinSize");
   edMaxSize = Named(new QLineEdit(tsParStruc), "edMaxSize");
+  cbOffset = RestoreMark(tsParStruc, "cbOffset");
+  cbMinSize = RestoreMark(tsParStruc, "cbMinSize");
+  cbMaxSize = RestoreMark(tsParStruc, "cbMaxSize");
   s->addWidget(NamedLabel(tsParStruc, "lbOffset", "Смещение от начала    исходного файла (бт):"), 0, 0);
   s->addWidget(edOffset, 0, 1);
+  s->addWidget(cbOffset, 0, 2);
   s->addWidget(NamedLabel(tsParStruc, "lbMinSize", "Min размер строки:"), 1, 0);
   s->addWidget(edMinSize, 1, 1);
+  s->addWidget(cbMinSize, 1, 2);
   s->addWidget(NamedLabel(tsParStruc, "lbMaxSize", "Max размер строки:"), 2, 0);
   s->addWidget(edMaxSize, 2, 1);
+  s->addWidget(cbMaxSize, 2, 2);
   bbRunDefault0 = Button(tsParStruc, "bbRunDefault0", "Значения по умолчанию");
   bbPar = Button(tsParStruc, "bbPar", "Установить");
   bbCancelStruc = Button(tsParStruc, "bbCancelStruc", "Выйти");
@@ -100,9 +114,11 @@ TFormFileEditOptions::TFormFileEditOptions(QWidget* parent) : QDialog(parent) {
     edCol[i]->setObjectName(QStringLiteral("edCol%1").arg(i + 1));
     edCol[i]->installEventFilter(this);
     connect(edCol[i], &QLineEdit::textChanged, this, [this, i] { PaintIndicator(i); });
+    cbCol[i] = RestoreMark(tsParView, "cbCol" + std::to_string(i + 1));
     v->addWidget(label, i, 0);
     v->addWidget(shCol[i], i, 1);
     v->addWidget(edCol[i], i, 2);
+    v->addWidget(cbCol[i], i, 3);
   }
   bbRunDefault2 = Button(tsParView, "bbRunDefault2", "Значения по умолчанию");
   bbRunView = Button(tsParView, "bbRunView", "Установить");
@@ -120,14 +136,23 @@ TFormFileEditOptions::TFormFileEditOptions(QWidget* parent) : QDialog(parent) {
   connect(bbParReopen, &QPushButton::clicked, this, [this] { ConfirmStruc(true, true); });
   connect(bbReopen, &QPushButton::clicked, this, [this] { ConfirmStruc(true, false); });
   connect(bbRunDefault0, &QPushButton::clicked, this, [this] {
-    edOffset->setText(QStringLiteral("0"));
-    edMinSize->setText(QStringLiteral("0"));
-    edMaxSize->setText(QString::number(DefaultMaxLineSize));
+    const TOptionTexts builtIn;
+    RestoreMarked({{edOffset, cbOffset}, {edMinSize, cbMinSize}, {edMaxSize, cbMaxSize}},
+                  {builtIn.Off, builtIn.Min, builtIn.Max}, bbRunDefault0);
     WriteStructOptions = false;
   });
-  connect(bbRunDefault1, &QPushButton::clicked, this, [this] { seProt->setValue(DefaultProtocolLineMax); });
+  connect(bbRunDefault1, &QPushButton::clicked, this, [this] {
+    seProt->setValue(DefaultProtocolLineMax);
+    bbRunDefault1->hide();
+  });
   connect(bbRunDefault2, &QPushButton::clicked, this, [this] {
-    for (int i = 0; i < 8; ++i) edCol[i]->setText(ToQt(ColourOptions[i].Default));
+    std::vector<std::pair<QLineEdit*, QCheckBox*>> fields;
+    std::vector<std::string> defaults;
+    for (int i = 0; i < 8; ++i) {
+      fields.emplace_back(edCol[i], cbCol[i]);
+      defaults.emplace_back(ColourOptions[i].Default);
+    }
+    RestoreMarked(fields, defaults, bbRunDefault2);
   });
   connect(bbRunProt, &QPushButton::clicked, this, &TFormFileEditOptions::bbRunProtClick);
   connect(bbRunView, &QPushButton::clicked, this, &TFormFileEditOptions::bbRunViewClick);
@@ -149,6 +174,45 @@ void TFormFileEditOptions::ReadOptions() {
   edMinSize->setText(ToQt(t.Min));
   edMaxSize->setText(ToQt(t.Max));
   edOffset->setText(ToQt(t.Off));
+  ShowRestoreMarks();
+}
+
+void TFormFileEditOptions::ShowRestoreMarks() {
+  // A value differs from its default by its exact text ("$00FF00" against "$00ff00" too).
+  const TOptionTexts builtIn;
+  const auto mark = [](QCheckBox* box, bool differs) {
+    box->setVisible(differs);
+    box->setChecked(differs);
+    return differs;
+  };
+  bool any = false;
+  any |= mark(cbOffset, FromQt(edOffset->text()) != builtIn.Off);
+  any |= mark(cbMinSize, FromQt(edMinSize->text()) != builtIn.Min);
+  any |= mark(cbMaxSize, FromQt(edMaxSize->text()) != builtIn.Max);
+  bbRunDefault0->setVisible(any);
+  if (!any) WriteStructOptions = false;
+  bbRunDefault1->setVisible(seProt->text() != QString::number(DefaultProtocolLineMax));
+  any = false;
+  for (int i = 0; i < 8; ++i) any |= mark(cbCol[i], FromQt(edCol[i]->text()) != ColourOptions[i].Default);
+  bbRunDefault2->setVisible(any);
+}
+
+bool TFormFileEditOptions::RestoreMarked(const std::vector<std::pair<QLineEdit*, QCheckBox*>>& fields,
+                                         const std::vector<std::string>& defaults, QPushButton* button) {
+  bool restored = false, left = false;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    auto [edit, box] = fields[i];
+    if (box->isHidden()) continue;
+    if (!box->isChecked()) {
+      left = true;
+      continue;
+    }
+    edit->setText(ToQt(defaults[i]));
+    box->hide();
+    restored = true;
+  }
+  if (!left) button->hide();
+  return restored;
 }
 
 void TFormFileEditOptions::PaintIndicator(int n) {

@@ -3,6 +3,9 @@
 // (piece sizes and load offset), the protocol and the colours, kept in [FileEditOptions].
 #include <QDialog>
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QFrame;
@@ -25,6 +28,11 @@ class TFormFileEditOptions : public QDialog {
   QLineEdit* edOffset = nullptr;
   QLineEdit* edMinSize = nullptr;
   QLineEdit* edMaxSize = nullptr;
+  // Restore marks: shown, checked, beside each value that differs from its built-in default;
+  // "Значения по умолчанию" restores the checked ones.
+  QCheckBox* cbOffset = nullptr;
+  QCheckBox* cbMinSize = nullptr;
+  QCheckBox* cbMaxSize = nullptr;
   QPushButton* bbRunDefault0 = nullptr;
   QPushButton* bbPar = nullptr;
   QPushButton* bbCancelStruc = nullptr;
@@ -38,6 +46,7 @@ class TFormFileEditOptions : public QDialog {
   QPushButton* bbCancelProt = nullptr;
   std::array<QFrame*, 8> shCol{};
   std::array<QLineEdit*, 8> edCol{};
+  std::array<QCheckBox*, 8> cbCol{};
   QPushButton* bbRunDefault2 = nullptr;
   QPushButton* bbRunView = nullptr;
   QPushButton* bbCancelView = nullptr;
@@ -61,6 +70,11 @@ class TFormFileEditOptions : public QDialog {
 
  private:
   void ReadOptions();
+  void ShowRestoreMarks();
+  // Restores the edits whose marks are shown and checked, hides those marks and hides button
+  // when no mark is left; true when a value was restored.
+  bool RestoreMarked(const std::vector<std::pair<QLineEdit*, QCheckBox*>>& fields,
+                     const std::vector<std::string>& defaults, QPushButton* button);
   void PaintIndicator(int n);
   void Refuse(const std::string& text);
 };

@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "editor/EditOps.h"
+#include "editor/MouseCaret.h"
 #include "editor/OpenFiles.h"
 #include "foundation/FormBuild.h"
 #include "foundation/FormMenu.h"
@@ -107,6 +108,15 @@ const TActionPicture kActions[] = {
     {"aSSH", "Спецсимволы|Таблицы спецсимволов", 52, 53},
 };
 
+// The tool buttons whose picture shows the viewer mode: enabled, viewer.
+struct TModePicture {
+  const char* Name;
+  int Enabled;
+  int Viewer;
+};
+const TModePicture kModePictures[] = {{"tbPrev", 37, 38}, {"tbStl", 48, 49}, {"tbFtg", 55, 56},
+                                      {"tbTrn", 59, 60},  {"tbTzr", 61, 62}, {"tbAut", 63, 64}};
+
 QIcon ImageListIcon(int index) {
   static const QImage strip(QStringLiteral(":/editor/pictures/imagelist1.png"));
   if (strip.isNull() || (index + 1) * 16 > strip.width()) return {};
@@ -147,6 +157,8 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateServiceMenu();
   CreateBinaryToolActions();
   CreateSpecSetMenu();
+  CreateSoftkeyPanel();
+  CaretBlinkOn = TextDoubleClicked = MarkJumpClickPending = SpellCheckEnded = false;
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
   StrucRec.CaretX = StrucRec.CaretY = -1;
@@ -218,15 +230,11 @@ void TFormShowFile2::CreateMenus() {
   int i = 0;
   for (const char* text : {"19 x 10", "16 x 8", "14 x 7"}) {
     QAction* item = hmFontMenu->addAction(QLatin1String(text));
-    item->setObjectName(QStringLiteral("hmFont%1").arg(i++));
+    item->setObjectName(QStringLiteral("hmFont_%1").arg(i + 1));
     item->setCheckable(true);
     fonts->addAction(item);
-    connect(item, &QAction::triggered, this, [this] {
-      if (StrucRec.CaretY == -1) return;
-      SetupViewFont();
-      RefreshEditorCaption();
-      PaintSelection(true);
-    });
+    connect(item, &QAction::triggered, this, [this, i] { FontClick(i); });
+    ++i;
   }
   hmFontMenu->actions().first()->setChecked(true);
   hmClrTeg = view->addAction(ToQt("Флаг: Подсветка тегов формат-ресурса"));
@@ -326,7 +334,8 @@ void TFormShowFile2::CreateControls() {
   box->installEventFilter(this);
   box->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(box, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    if (StrucRec.ViewMode == 2) ppmInfo->popup(pbInfo->mapToGlobal(at));
+    // The press chose the menu (the value types in HEX, a file's menu in the comparison).
+    if (textPopup_) textPopup_->popup(pbInfo->mapToGlobal(at));
   });
   pbInfo = box;
   pbInfo->setObjectName(QStringLiteral("pbInfo"));
@@ -396,12 +405,7 @@ void TFormShowFile2::CreateControls() {
 
   Timer1 = new QTimer(this);
   Timer1->setInterval(500);
-  connect(Timer1, &QTimer::timeout, this, [this] {
-    // The caret blinks only while the pointer is over the text.
-    const bool blink = pbInfo->underMouse() && StrucRec.CaretY != -1;
-    caretPhase_ = blink ? !caretPhase_ : true;
-    pbInfo->update();
-  });
+  connect(Timer1, &QTimer::timeout, this, &TFormShowFile2::Timer1Timer);
   Timer1->start();
   Timer2 = new QTimer(this);
   Timer2->setInterval(2000);
@@ -428,7 +432,15 @@ int TFormShowFile2::ActionPicture(const std::string& name) const {
     const QAction* decides = name == "aSSH" ? Action("aTabs") : Action(name);
     return decides->isEnabled() ? a.Enabled : a.Disabled;
   }
-  return name == "tbTrn" ? 60 : -1;
+  for (const TModePicture& m : kModePictures)
+    if (name == m.Name) return viewerPictures_ ? m.Viewer : m.Enabled;
+  return -1;
+}
+
+void TFormShowFile2::SetViewerPictures(bool viewer) {
+  viewerPictures_ = viewer;
+  for (const TModePicture& m : kModePictures)
+    for (QAction* a : findChildren<QAction*>(QLatin1String(m.Name))) a->setIcon(ImageListIcon(ActionPicture(m.Name)));
 }
 
 void TFormShowFile2::UpdateActionPictures() {
@@ -471,7 +483,7 @@ void TFormShowFile2::FormShow() {
   hmBlockEditor->menuAction()->setVisible(BlockEditorMode);
   hmRegmBE->setChecked(BlockEditorMode);
   tbTrn->setEnabled(false);
-  tbTrn->setIcon(ImageListIcon(60));
+  SetViewerPictures(true);
   setFocus();
 }
 
@@ -483,6 +495,10 @@ void TFormShowFile2::changeEvent(QEvent* event) {
   } else if (event->type() == QEvent::WindowStateChange) {
     // A window that shows scaled stays on the screen: its minimising is undone at once.
     if (isMinimized() && ScaleWindows) QTimer::singleShot(0, this, [this] { showNormal(); });
+    // Maximising and restoring start the size rule anew.
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const bool wasMaximized = change->oldState() & Qt::WindowMaximized;
+    if (isMaximized() != wasMaximized) sizeTrack_.SizeState = 0;
   }
 }
 
@@ -589,19 +605,14 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (watched == imClock && event->type() == QEvent::MouseMove) imClockMouseMove();
-  if (watched == pbInfo && event->type() == QEvent::Wheel) {
-    const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y() / 40;
-    for (int i = 0; i < std::abs(steps); ++i)
-      sbVerScroll(steps > 0 ? ScrollCode::LineUp : ScrollCode::LineDown, sbVer->value());
-    return true;
-  }
+  if (watched == pbInfo && TextMouseEvent(event)) return true;
   return QMainWindow::eventFilter(watched, event);
 }
 
 bool TFormShowFile2::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
-    // Long hints go to the message panel, translated when shown.
-    SetPanelText(4, TranslateStr(FromQt(static_cast<QStatusTipEvent*>(event)->tip())));
+    // Long hints go to the window in front, translated when shown.
+    ShowLongHint(FromQt(static_cast<QStatusTipEvent*>(event)->tip()));
     return true;
   }
   return QMainWindow::event(event);
@@ -934,8 +945,10 @@ void TFormShowFile2::PaintViewBox(QPainter& p) {
   p.fillRect(QRect(0, 0, pbInfo->width(), pbInfo->height()), ColourOfBgr(rec.ClrBgr));
   if (renderer_.Image().isNull() || rec.CaretY == -1) return;
   p.drawImage(rec.ViewMode == 2 ? 0 : rec.ViewShiftX, 0, renderer_.Image());
-  if (hmBaseLineGrid->isChecked())
-    TViewRenderer::DrawBaseLineGrid(p, pbInfo->width(), pbInfo->height(), renderer_.Grid(), ColourOfBgr(rec.ClrSin));
+  // The grid of base lines over the text views, up to the edges of the scroll bars.
+  if (hmBaseLineGrid->isChecked() && rec.CharWidth != 0 && rec.ViewMode <= 1)
+    TViewRenderer::DrawBaseLineGrid(p, pbInfo->width() - 1, pbInfo->height() - 1, renderer_.Grid(),
+                                    ColourOfBgr(rec.ClrSin), GridStepX, GridStepY);
   DrawJumpMarkers(p);
   if (caretPhase_ && rec.ViewMode <= 2) TViewRenderer::DrawCaret(p, rec.CaretX, rec.CaretY, renderer_.Grid());
 }
@@ -975,14 +988,6 @@ void TFormShowFile2::SwitchView(int target) {
   PaintSelection(true);
 }
 
-void TFormShowFile2::ChooseCodePage(int code) {
-  hmCodeMenu->actions().at(code)->setChecked(true);
-  TStrucRec& rec = StrucRec;
-  rec.CodePage = code == 1 ? "KOI" : code == 2 ? "DOS" : "WIN";
-  if (rec.CaretY == -1) return;
-  RefreshEditorCaption();
-  PaintSelection(true);
-}
 
 // ---- Scrolling ----
 

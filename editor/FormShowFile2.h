@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "editor/KeyInterpreter.h"
+#include "editor/Softkeys.h"
 #include "editor/ContextStyles.h"
 #include "editor/ViewRenderer.h"
 #include "editor/ViewText.h"
 
 class QAction;
+class QGroupBox;
+class QRadioButton;
 class QActionGroup;
 class QToolButton;
 struct Tldfile;
@@ -86,8 +89,11 @@ class TFormShowFile2 : public QMainWindow {
 
   // An action by its name ("aTEX", "aOpen", ...); null when there is none.
   QAction* Action(const std::string& name) const;
-  // The picture index an action shows now (enabled or disabled).
+  // The picture index an action shows now (enabled or disabled; the mode's picture for the tool
+  // buttons that show the viewer mode).
   int ActionPicture(const std::string& name) const;
+  // The viewer mode's pictures of those tool buttons (false: the editing pictures).
+  void SetViewerPictures(bool viewer);
   // The text of a status panel (0 to 4).
   std::string PanelText(int panel) const;
   void SetPanelText(int panel, const std::string& text);
@@ -105,9 +111,17 @@ class TFormShowFile2 : public QMainWindow {
   void aTEXExecute() { SwitchView(0); }
   void aWTXExecute() { SwitchView(1); }
   void aHEXExecute() { SwitchView(2); }
-  void aWIN1251Execute() { ChooseCodePage(0); }
-  void aKOI8rExecute() { ChooseCodePage(1); }
-  void aDOSExecute() { ChooseCodePage(2); }
+  void aWIN1251Execute() { SwitchEncoding(0); }
+  void aKOI8rExecute() { SwitchEncoding(1); }
+  void aDOSExecute() { SwitchEncoding(2); }
+  // The code page of the view (0 WIN, 1 KOI, 2 DOS) and the font item (0 large, 1 middle, 2
+  // small): the view is drawn anew with the caret in its top left text cell. Without a file a
+  // code page only waits for the next file, and the font's check stays as it was.
+  void SwitchEncoding(int index);
+  void FontClick(int item);
+  // Shows the long part of a hint (after "|"), translated, in the status bar of the first
+  // listed window in front, else in panel 4 of the editor.
+  void ShowLongHint(const std::string& hint);
   void sbVerScroll(ScrollCode code, int position);
   void sbHorScroll(ScrollCode code, int position);
   void Timer2Timer();
@@ -260,6 +274,43 @@ class TFormShowFile2 : public QMainWindow {
   // Whether the caret overlay is in its shown phase.
   bool CaretShown() const { return caretPhase_; }
 
+  // ---- The mouse over the text (FormShowFile2Mouse.cpp) ----
+  // Press, move and release on pbInfo (button: Qt::MouseButton; shift: the modifier set with the
+  // held buttons; x, y in pixels of the paint box), the double click before its press, one line
+  // of the wheel, and the caret's blink.
+  void pbInfoMouseDown(int button, TShiftState shift, int x, int y);
+  void pbInfoMouseMove(TShiftState shift, int x, int y);
+  void pbInfoMouseUp(int button, TShiftState shift, int x, int y);
+  void pbInfoDblClick();
+  void FormMouseWheelDown();
+  void FormMouseWheelUp();
+  void Timer1Timer();
+  // The menu a right click on the text opens now (null: none).
+  QMenu* TextPopupMenu() const { return textPopup_; }
+
+  // ---- The function-key panel (FormShowFile2Softkeys.cpp) ----
+  QWidget* PanelSoftkey = nullptr;
+  QGroupBox* gbSoftkey = nullptr;
+  QRadioButton* rbNone = nullptr;
+  QRadioButton* rbAlt = nullptr;
+  QRadioButton* rbCtrl = nullptr;
+  QRadioButton* rbShift = nullptr;
+  QAction* hmPanelSoftkey = nullptr;
+  // The panel's button of a name ("bbF1"); null when there is none.
+  QWidget* SoftkeyButton(const std::string& name) const;
+  TSoftModifier SoftkeyModifier() const;
+  void bbFNClick(QObject* sender);
+  void bbFNMouseMove(QObject* sender);
+  void hmPanelSoftkeyClick();
+  void PanelSoftkeyDblClick();
+  void PanelSoftkeyClick();
+  // Carries out a combination of the panel: its key goes to the key interpreter (Tab as a key
+  // release to the key-release handler), its command to the menu item or action of that name
+  // (nothing while the program has no such item or it is disabled), F1 to the help's contents.
+  void RunSoftkeyEntry(QObject* sender, const TSoftkeyEntry& entry);
+  // Where a click of the panel goes; RunSoftkeyEntry when the window is made.
+  std::function<void(QObject* sender, const TSoftkeyEntry& entry)> PanelOut;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -273,7 +324,8 @@ class TFormShowFile2 : public QMainWindow {
   void CreateControls();
   void UpdateActionPictures();
   void SwitchView(int target);
-  void ChooseCodePage(int code);
+  // The caret to the first text cell of the top row of the view (after a font or code page).
+  void CaretToViewStart();
   void RedrawView();
   void RenderTextLines();
   void RenderHexLines();
@@ -341,6 +393,13 @@ class TFormShowFile2 : public QMainWindow {
   std::vector<std::string> tabStops_;
   std::vector<std::string> tabRulerSaved_;
   void CreateTabRuler();
+  // The mouse and the function-key panel.
+  bool TextMouseEvent(QEvent* event);
+  void OpenAtDoubleClick(int col, int row);
+  void SetPreviewCursor(int x, int y);
+  void CreateSoftkeyPanel();
+  QMenu* textPopup_ = nullptr;
+  int wheelRest_ = 0;
   bool released_ = false;
   bool closingAll_ = false;
   bool saveAllOnClose_ = false;
@@ -358,6 +417,7 @@ class TFormShowFile2 : public QMainWindow {
   bool caretPhase_ = true;
   bool statusAlternate_ = false;
   bool shownOnce_ = false;
+  bool viewerPictures_ = true;
   QImage clockFace_;
 };
 
@@ -386,6 +446,17 @@ extern bool ProtocolCreated;
 extern bool ReloadAfterReplace;
 // Draws the comparison view of ViewMode 3 to 5 into the renderer's picture.
 extern std::function<void(TFormShowFile2*)> CompareViewDraw;
+// The mouse in the line comparison and the print views, which their subsystems fill; unset, a
+// right click there opens nothing, every release on a file row of the comparison places the
+// caret, and the previews show the default cursor and do not switch.
+// The pop-up menu of a right press on a cell of the line comparison (null: none there).
+extern std::function<QMenu*(TFormShowFile2*, int col, int row)> CompareViewPopup;
+// Whether a cell's row of the line comparison holds a row of its file (the caret may go there).
+extern std::function<bool(TFormShowFile2*, int col, int row)> CompareViewRowHolds;
+// The one-page or multi-page preview's cursor at a pointer position: 1 over a page (zoom in),
+// 0 elsewhere; and the release there that switches between the preview and the page view.
+extern std::function<int(TFormShowFile2*, int x, int y)> PreviewViewCursor;
+extern std::function<void(TFormShowFile2*, int x, int y)> PreviewViewRelease;
 
 // What the commands of FormShowFile2Show.cpp call (the active file's name; status receives the
 // text of status panel 4, empty to clear it; true when the file was written or shown). Unset,

@@ -555,6 +555,7 @@ void TFormShowFile2::DisableEditCommands() {
   Action("aRet2")->setEnabled(false);
   for (const char* name : kEditCommands) SetCommandEnabled(this, name, false);
   for (QAction* a : Opf) a->setEnabled(false);
+  SetViewerPictures(true);
 }
 
 void TFormShowFile2::EnableEditCommands() {
@@ -562,4 +563,5 @@ void TFormShowFile2::EnableEditCommands() {
   Action("aRet1")->setEnabled(SavedUndoEnabled);
   Action("aRet2")->setEnabled(SavedRedoEnabled);
   RefreshRecentFilesMenu();
+  SetViewerPictures(false);
 }

@@ -402,6 +402,8 @@ void TFormShowFile2::LoadEditorSettings() {
     if (ini.ReadBool("ShowFile2", "Code" + std::to_string(i), i == 0)) hmCodeMenu->actions().at(i)->setChecked(true);
     if (ini.ReadBool("ShowFile2", "Font" + std::to_string(i), i == 1)) hmFontMenu->actions().at(i)->setChecked(true);
   }
+  // The grid in force follows the font's check, also while no file is shown.
+  renderer_.SetGrid(CellSizeOfFontItem(FontItem()));
   if (!rec.PrintFontChosen) {
     PrintFontName = ini.ReadString("ShowFile2", "PrintFontName", "Courier New");
     PrintFontSize = ini.ReadInteger("ShowFile2", "PrintFontSize", 11);

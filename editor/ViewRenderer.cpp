@@ -146,9 +146,14 @@ void TViewRenderer::DrawCaret(QPainter& p, int x, int y, TCellSize cell) {
   p.restore();
 }
 
-void TViewRenderer::DrawBaseLineGrid(QPainter& p, int width, int height, TCellSize cell, QColor colour) {
+void TViewRenderer::DrawBaseLineGrid(QPainter& p, int width, int height, TCellSize cell, QColor colour, int stepX,
+                                     int stepY) {
+  // A step below 1 (a hand-edited setting) counts as 1, so the lines always advance.
+  const int dx = std::max(cell.CharWidth, 1) * std::max(stepX, 1);
+  const int dy = std::max(cell.RowHeight, 1) * std::max(stepY, 1);
   p.save();
   p.setPen(QPen(colour, 1, Qt::DotLine));
-  for (int y = cell.RowHeight - 1; y < height; y += cell.RowHeight) p.drawLine(0, y, width, y);
+  for (int x = 0; x <= width; x += dx) p.drawLine(x, 0, x, height);
+  for (int y = 0; y <= height; y += dy) p.drawLine(0, y, width, y);
   p.restore();
 }

@@ -45,8 +45,10 @@ class TViewRenderer {
   // The caret at (x, y): a line at its left and one along the cell's bottom, inverting what
   // lies beneath, so that drawing it twice would remove it.
   static void DrawCaret(QPainter& p, int x, int y, TCellSize cell);
-  // The base-line grid: a dotted line under every row.
-  static void DrawBaseLineGrid(QPainter& p, int width, int height, TCellSize cell, QColor colour);
+  // The base-line grid: dotted lines from the top left corner, vertical every stepX cells and
+  // horizontal every stepY rows, up to width and height.
+  static void DrawBaseLineGrid(QPainter& p, int width, int height, TCellSize cell, QColor colour, int stepX,
+                               int stepY);
 
  private:
   // One character in its cell: control characters keep their cell as a placeholder.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <filesystem>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -139,4 +141,67 @@ TEST_F(EditOptions, ColoursAndProtocol) {
   EXPECT_EQ(StrucRec.ProtocolLineMax, 200);
   EXPECT_FALSE(StrucRec.ProtocolNew);
   EXPECT_EQ(driver.Left(), 0u);
+}
+
+// Values that differ from their built-in defaults by their text are marked when the dialog is
+// shown; "Значения по умолчанию" restores the checked marks and hides itself with the last one.
+TEST_F(EditOptions, RestoreMarksOfValuesThatDifferFromTheDefaults) {
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    ini.WriteBool("FileEditOptions", "RefPar", true);
+    ini.WriteString("FileEditOptions", "Min", "0");
+    ini.WriteString("FileEditOptions", "Max", "80");
+    ini.WriteString("FileEditOptions", "Off", "$10");
+    ini.WriteString("FileEditOptions", "ClrBgr", "$c9e0d1");  // the default in lower case
+    ini.WriteString("FileEditOptions", "ClrSmb", "$17005C");
+    ini.WriteString("FileEditOptions", "mszProt", "100");
+    ASSERT_TRUE(ini.UpdateFile());
+  }
+  TFormFileEditOptions* f = GetFormFileEditOptions();
+  f->show();
+  const auto shown = [](QWidget* c) { return !c->isHidden(); };
+  EXPECT_TRUE(shown(f->cbOffset) && f->cbOffset->isChecked());
+  EXPECT_FALSE(shown(f->cbMinSize));
+  EXPECT_TRUE(shown(f->cbMaxSize) && f->cbMaxSize->isChecked());
+  EXPECT_TRUE(shown(f->bbRunDefault0));
+  EXPECT_TRUE(f->WriteStructOptions);
+  EXPECT_TRUE(shown(f->bbRunDefault1));
+  EXPECT_TRUE(shown(f->cbCol[0]) && f->cbCol[0]->isChecked());
+  EXPECT_FALSE(shown(f->cbCol[1]));
+  EXPECT_TRUE(shown(f->bbRunDefault2));
+  // An unchecked mark keeps its value and the button stays for it.
+  f->cbMaxSize->setChecked(false);
+  f->bbRunDefault0->click();
+  EXPECT_EQ(FromQt(f->edOffset->text()), "0");
+  EXPECT_FALSE(shown(f->cbOffset));
+  EXPECT_EQ(FromQt(f->edMaxSize->text()), "80");
+  EXPECT_TRUE(shown(f->cbMaxSize));
+  EXPECT_TRUE(shown(f->bbRunDefault0));
+  EXPECT_FALSE(f->WriteStructOptions);
+  f->cbMaxSize->setChecked(true);
+  f->bbRunDefault0->click();
+  EXPECT_EQ(FromQt(f->edMaxSize->text()), "70");
+  EXPECT_FALSE(shown(f->bbRunDefault0));
+  f->bbRunDefault1->click();
+  EXPECT_EQ(f->seProt->value(), 128);
+  EXPECT_FALSE(shown(f->bbRunDefault1));
+  f->bbRunDefault2->click();
+  EXPECT_EQ(FromQt(f->edCol[0]->text()), "$C9E0D1");
+  EXPECT_FALSE(shown(f->cbCol[0]));
+  EXPECT_FALSE(shown(f->bbRunDefault2));
+  f->hide();
+  delete FormFileEditOptions;
+
+  // With the defaults nothing is marked and the structure is not stored.
+  std::filesystem::remove(ToFsPath(ProgramFile("Korvix.ini")));
+  f = GetFormFileEditOptions();
+  f->show();
+  for (QWidget* c : {static_cast<QWidget*>(f->cbOffset), static_cast<QWidget*>(f->cbMinSize),
+                     static_cast<QWidget*>(f->cbMaxSize), static_cast<QWidget*>(f->bbRunDefault0),
+                     static_cast<QWidget*>(f->bbRunDefault1), static_cast<QWidget*>(f->bbRunDefault2)})
+    EXPECT_FALSE(shown(c)) << c->objectName().toStdString();
+  for (QCheckBox* c : f->cbCol) EXPECT_FALSE(shown(c)) << c->objectName().toStdString();
+  EXPECT_FALSE(f->WriteStructOptions);
+  f->hide();
+  delete FormFileEditOptions;
 }

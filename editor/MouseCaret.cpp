@@ -1,0 +1,75 @@
+#include "editor/MouseCaret.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "editor/KeyInterpreter.h"
+
+bool CaretBlinkOn = false;
+bool TextDoubleClicked = false;
+bool MarkJumpClickPending = false;
+bool SpellCheckEnded = false;
+
+TCell PointerCell(const TStrucRec& rec, int x, int y) {
+  if (rec.CharWidth <= 0 || rec.RowHeight <= 0) return {};
+  return {std::max(x, 0) / rec.CharWidth, std::max(y, 0) / rec.RowHeight};
+}
+
+void SetCaretToCell(TStrucRec& rec, TCell cell) {
+  rec.CaretX = cell.Col * rec.CharWidth;
+  rec.CaretY = cell.Row * rec.RowHeight;
+}
+
+int DragSelectionKey(const TStrucRec& rec, TCell cell) {
+  const int cw = rec.CharWidth, rh = rec.RowHeight;
+  if (cw <= 0 || rh <= 0 || rec.CaretX == -1 || rec.CaretY == -1) return 0;
+  const int rowTop = cell.Row * rh, colLeft = cell.Col * cw;
+  if (std::abs(rec.CaretY - rowTop) <= rh / 2) {
+    if (colLeft > rec.CaretX) return VkRight;
+    if (colLeft < rec.CaretX) return VkLeft;
+    return 0;
+  }
+  if (std::abs(rec.CaretX - colLeft) <= cw / 2) {
+    if (rec.CaretY < rowTop) return VkDown;
+    if (rec.CaretY > rowTop) return VkUp;
+  }
+  return 0;
+}
+
+bool InsideBlinkArea(int x, int y, int width, int height) {
+  return x >= 7 && y >= 7 && x <= width - 22 && y <= height - 22;
+}
+
+int ReleaseColumn(const TStrucRec& rec, int col, int panelWidth) {
+  const int cw = rec.CharWidth;
+  if (col > 0 && panelWidth - col * cw - 16 < cw - 1) return col - 1;
+  return col;
+}
+
+bool PlaceCaretAtRelease(TStrucRec& rec, TCell cell, const std::vector<TViewRow>& rows, int panelWidth) {
+  const int cw = std::max(rec.CharWidth, 1);
+  // The last row that holds text; a release below it counts there.
+  int last = static_cast<int>(rows.size()) - 1;
+  while (last >= 0 && rows[static_cast<size_t>(last)].Line == 0) --last;
+  if (last < 0) {
+    SetCaretToCell(rec, {0, 0});
+    return false;
+  }
+  cell.Row = std::min(cell.Row, last);
+  const TPos length = static_cast<TPos>(rows[static_cast<size_t>(cell.Row)].Text.size());
+  const TPos column = (std::abs(rec.ViewShiftX) + static_cast<TPos>(cell.Col) * cw) / cw;
+  if (column < length) {
+    SetCaretToCell(rec, cell);
+    return false;
+  }
+  rec.CaretY = cell.Row * rec.RowHeight;
+  if (rec.ViewMode != 0) {
+    // WTX: just after the row's last character, the view where it stands.
+    rec.CaretX = static_cast<int>(length * cw) - std::abs(rec.ViewShiftX);
+    return false;
+  }
+  const int before = rec.ViewShiftX;
+  ShiftViewToCell(rec, length, panelWidth);
+  rec.CaretX = static_cast<int>(length * cw) + rec.ViewShiftX;
+  return rec.ViewShiftX != before;
+}

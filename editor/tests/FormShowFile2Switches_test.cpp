@@ -1,0 +1,161 @@
+// The view's switches offscreen: the font and the code page redraw the view with the caret in
+// its top left text cell (in HEX on the first byte) and do nothing to the font's check without a
+// file; the base-line grid is drawn at its steps (a step below 1 counts as 1) only in the text
+// views; maximising starts the size rule anew; long hints go to the first listed window in
+// front, else to the editor's panel 4; the viewer mode's pictures and font items.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include "editor/FormEditHexcon.h"
+#include "editor/FormShowFile2.h"
+#include "foundation/SharedState.h"
+#include "support/EditorWindowTesting.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+class EditorSwitches : public EditorWindowTest {
+ protected:
+  void Open(const std::string& name, const std::string& bytes) {
+    ASSERT_TRUE(w->ShowFile(WriteProgramFile(name, bytes)));
+  }
+  // How many pixels of the grid's colour a column (vertical) or a row of the paint box holds.
+  int GridPixels(const QImage& shown, int at, bool vertical) const {
+    const QRgb grid = QColor(0xAA, 0xAA, 0xAA).rgb() & 0xFFFFFF;
+    int n = 0;
+    const int length = vertical ? shown.height() : shown.width();
+    for (int i = 0; i < length; ++i)
+      if ((shown.pixel(vertical ? at : i, vertical ? i : at) & 0xFFFFFF) == grid) ++n;
+    return n;
+  }
+  QImage Shown() const { return w->pbInfo->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+TEST_F(EditorSwitches, FontAndCodePagePutTheCaretAtTheViewStart) {
+  // Without a file the font's check stays and the code page waits for the next file.
+  const QList<QAction*> fonts = w->hmFontMenu->actions();
+  ASSERT_TRUE(fonts.at(1)->isChecked());
+  fonts.at(2)->trigger();
+  EXPECT_TRUE(fonts.at(1)->isChecked());
+  EXPECT_FALSE(fonts.at(2)->isChecked());
+  w->Action("aKOI8r")->trigger();
+  EXPECT_EQ(StrucRec.CodePage, "KOI");
+  EXPECT_EQ(StrucRec.CaretY, -1);
+  w->Action("aWIN1251")->trigger();
+
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "Строка " + std::to_string(i) + " " + std::string(150, 'x') + "\r\n";
+  Open("font.txt", text);
+  int key = VkEnd;
+  w->FormKeyDown(w, key, 0);  // the end of the long line shifts the view
+  ASSERT_NE(StrucRec.ViewShiftX, 0);
+  fonts.at(2)->trigger();
+  EXPECT_TRUE(fonts.at(2)->isChecked());
+  EXPECT_EQ(StrucRec.CharWidth, 7);
+  EXPECT_EQ(StrucRec.ViewShiftX, 0);
+  EXPECT_EQ(StrucRec.CaretX, 0);
+  EXPECT_EQ(StrucRec.CaretY, 0);
+  EXPECT_EQ(w->PanelText(1), "  000040 : 000001 : 1");
+
+  w->aHEXExecute();
+  key = VkDown;
+  w->FormKeyDown(w, key, 0);
+  w->Action("aDOS")->trigger();
+  EXPECT_EQ(StrucRec.CodePage, "DOS");
+  EXPECT_EQ(StrucRec.CaretX, (7 + StrucRec.HexOffsetExtra) * StrucRec.CharWidth);
+  EXPECT_EQ(StrucRec.CaretY, 0);
+  EXPECT_TRUE(w->CaretShown());
+}
+
+TEST_F(EditorSwitches, BaseLineGridAtItsStepsInTheTextViewsOnly) {
+  Open("grid.txt", "ab\r\n");
+  const int cw = StrucRec.CharWidth, rh = StrucRec.RowHeight;
+  GridStepX = 3;
+  GridStepY = 2;
+  w->hmBaseLineGrid->trigger();
+  ASSERT_TRUE(w->hmBaseLineGrid->isChecked());
+  // A dotted line colours every other pixel along it; a line across it only one.
+  const auto line = [&](const QImage& shown, int at, bool vertical) {
+    return GridPixels(shown, at, vertical) > (vertical ? shown.height() : shown.width()) / 4;
+  };
+  QImage shown = Shown();
+  EXPECT_TRUE(line(shown, 3 * cw, true));
+  EXPECT_TRUE(line(shown, 6 * cw, true));
+  EXPECT_FALSE(line(shown, 4 * cw, true));
+  EXPECT_TRUE(line(shown, 2 * rh, false));
+  EXPECT_FALSE(line(shown, 3 * rh, false));
+  // A step below 1 counts as 1: a line at every cell.
+  GridStepX = 0;
+  GridStepY = -2;
+  shown = Shown();
+  EXPECT_TRUE(line(shown, 4 * cw, true));
+  EXPECT_TRUE(line(shown, 3 * rh, false));
+  // Nothing in HEX, and nothing once the flag is off.
+  w->aHEXExecute();
+  EXPECT_EQ(GridPixels(Shown(), 40 * cw, true), 0);
+  w->aTEXExecute();
+  w->hmBaseLineGrid->trigger();
+  EXPECT_EQ(GridPixels(Shown(), 4 * cw, true), 0);
+  GridStepX = GridStepY = 0;
+}
+
+TEST_F(EditorSwitches, MaximiseAndRestoreStartTheSizeRuleAnew) {
+  // The window's state changes before its size: the size rule starts anew for the new size.
+  for (int i = 0; i < 2; ++i) {
+    QCoreApplication::processEvents();
+    ASSERT_NE(w->SizeTrack().SizeState, 0);
+    w->setWindowState(Qt::WindowMaximized);
+    EXPECT_EQ(w->SizeTrack().SizeState, 0) << i;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->isMaximized());
+    ASSERT_NE(w->SizeTrack().SizeState, 0);
+    w->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(w->SizeTrack().SizeState, 0) << i;
+  }
+  // A change that neither maximises nor restores leaves the rule alone.
+  QCoreApplication::processEvents();
+  const int state = w->SizeTrack().SizeState;
+  w->setWindowState(Qt::WindowFullScreen);
+  w->setWindowState(Qt::WindowFullScreen | Qt::WindowActive);
+  EXPECT_EQ(w->SizeTrack().SizeState, state);
+}
+
+TEST_F(EditorSwitches, LongHintsGoToTheWindowInFront) {
+  w->ShowLongHint("Открыть|Открыть файл");
+  EXPECT_EQ(w->PanelText(4), "Открыть файл");
+  w->ShowLongHint("");
+  EXPECT_EQ(w->PanelText(4), "");
+  TFormEditHexcon* hexcon = GetFormEditHexcon();
+  hexcon->show();
+  w->ShowLongHint("Сохранить|Сохранить файл");
+  EXPECT_EQ(hexcon->StatusText(), "Сохранить файл");
+  EXPECT_EQ(w->PanelText(4), "");
+  hexcon->hide();
+  delete hexcon;
+}
+
+}  // namespace
+
+namespace {
+
+// The viewer mode shows its own pictures on the tool buttons that mark it, and takes the font
+// items away with the other editing commands.
+TEST_F(EditorSwitches, ViewerModePicturesAndFontItems) {
+  const auto picture = [&] { return w->tbTrn->icon().pixmap(16, 16).toImage(); };
+  EXPECT_EQ(w->ActionPicture("tbTrn"), 60);  // no file yet: the viewer's picture
+  Open("viewer.txt", "текст\r\n");
+  EXPECT_EQ(w->ActionPicture("tbTrn"), 59);
+  const QImage editing = picture();
+  w->DisableEditCommands();
+  EXPECT_EQ(w->ActionPicture("tbTrn"), 60);
+  EXPECT_NE(picture(), editing);
+  for (QAction* font : w->hmFontMenu->actions()) EXPECT_FALSE(font->isEnabled());
+  w->EnableEditCommands();
+  EXPECT_EQ(w->ActionPicture("tbTrn"), 59);
+  EXPECT_EQ(picture(), editing);
+  for (QAction* font : w->hmFontMenu->actions()) EXPECT_TRUE(font->isEnabled());
+}
+
+}  // namespace
