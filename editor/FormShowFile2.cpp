@@ -146,6 +146,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateEditMenu();
   CreateServiceMenu();
   CreateBinaryToolActions();
+  CreateTypingCommands();
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
   StrucRec.CaretX = StrucRec.CaretY = -1;
@@ -575,7 +576,9 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
     EscPressed = true;
     return true;
   }
+  if (event->type() == QEvent::KeyPress) lastRelease_ = nullptr;
   if (event->type() == QEvent::KeyPress && KeyPreview(watched, static_cast<QKeyEvent*>(event))) return true;
+  if (TypingEvent(watched, event)) return true;
   if (event->type() == QEvent::KeyRelease) lastKey_ = nullptr;
   if (watched == Panel2 && event->type() == QEvent::Resize) FormResize();
   if (event->type() == QEvent::ToolTip) {

@@ -140,6 +140,12 @@ bool TFormShowFile2::RunEditCommand(KeyCommand command, int key) {
   return true;
 }
 
+void TFormShowFile2::EditJumpMarkers(const std::function<void(std::vector<TJumpMarker>&)>& edit) {
+  std::vector<TJumpMarker> markers = MarkersOf(lsbMarkPoint);
+  edit(markers);
+  ShowMarkers(lsbMarkPoint, markers);
+}
+
 bool TFormShowFile2::EditRefused() {
   if (StrucRec.ViewMode == 2 || StrucRec.ViewMode >= 6) {
     ShowMsg(TranslateStr("В данном режиме операция запрещена!"), 1);

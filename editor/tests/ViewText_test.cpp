@@ -8,22 +8,14 @@
 
 #include "editor/ViewText.h"
 #include "foundation/CodeTables.h"
+#include "support/HeldText.h"
 
 namespace {
 
 // A record holding text from memory, fully indexed, with a 19 x 10 grid and 20 rows.
 void Hold(TStrucRec& rec, const std::string& text, int maxLine = 70) {
-  rec = TStrucRec{};
-  rec.Pieces.SetText(text, 0, maxLine);
-  rec.MaxLineSize = maxLine;
-  rec.Pieces.IndexAll();
-  SyncTotals(rec);
-  rec.RowHeight = 19;
-  rec.CharWidth = 10;
+  Hold(rec, text, 0, 0, 0, maxLine);
   rec.ViewRows = 20;
-  rec.ViewShiftX = 0;
-  rec.CaretX = rec.CaretY = 0;
-  ResetViewToFileStart(rec);
 }
 
 std::string NumberedLines(int n) {
