@@ -330,6 +330,8 @@ class TFormShowFile2 : public QMainWindow {
   void TypeInHex(unsigned char ch, bool raw);
   void TabKeyUp(bool back);
   void AutoTextByName();
+  // Cuts the selection with the key (Del or Shift+Del) and puts the caret where it began.
+  void CutSelection(int key, TShiftState shift);
   // Puts a Windows-1251 text on the clipboard and pastes it at the caret as a stream.
   void PasteText(const std::string& text);
   const QEvent* lastRelease_ = nullptr;

@@ -266,9 +266,18 @@ void TFormShowFile2::TabKeyUp(bool back) {
 void TFormShowFile2::AutoTextByName() {
   std::string name, pattern;
   if (!SelectionText(StrucRec, name) || !FindAutoTextPattern(AutoTextList, name, pattern)) return;
-  SendKey(VkDelete, 0);  // the selected name goes
+  CutSelection(VkDelete, 0);  // the selected name goes
   PasteText(pattern);
   ShowEditStatus();
+}
+
+void TFormShowFile2::CutSelection(int key, TShiftState shift) {
+  const TStrucRec& rec = StrucRec;
+  const std::int64_t line = rec.SelFirstLine;
+  const TPos column = rec.SelKind == 0 ? 1 : rec.SelFirstCol;
+  SendKey(key, shift);
+  // What goes in its place goes where the selection began.
+  PlaceCaret(line, column);
 }
 
 void TFormShowFile2::PasteText(const std::string& text) {
@@ -291,7 +300,7 @@ void TFormShowFile2::KbUpDnClick(const std::string& senderName) {
   const bool toEnglish = command == CaseCommand::Register ? ToggleKeyboardLayout() : false;
   if (selection) {
     const int kind = rec.SelKind;
-    SendKey(VkDelete, ssShift);  // the selection is cut onto the clipboard
+    CutSelection(VkDelete, ssShift);  // the selection is cut onto the clipboard
     text = Ui().ClipboardText();
     if (static_cast<TPos>(text.size()) > rec.PasteLimit) text.resize(static_cast<size_t>(rec.PasteLimit));
     Ui().SetClipboardText("");
@@ -325,7 +334,7 @@ void TFormShowFile2::hmAutoTextClick() {
   std::string pattern;
   const int result = RunAutoTextDialog(pattern);
   if (result != mrAutoTextReplace && result != mrAutoTextInsert) return;
-  if (result == mrAutoTextReplace) SendKey(VkDelete, 0);
+  if (result == mrAutoTextReplace && rec.SelFirstLine != 0) CutSelection(VkDelete, 0);
   PasteText(pattern);
   ShowEditStatus();
   setFocus();
