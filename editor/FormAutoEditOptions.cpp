@@ -43,6 +43,7 @@ TFormAutoEditOptions::TFormAutoEditOptions(QWidget* parent) : QDialog(parent) {
   sgAutoRepl = Named(new QTableWidget(0, 2, gbAutoReplParaml), "sgAutoRepl");
   sgAutoRepl->horizontalHeader()->hide();
   sgAutoRepl->verticalHeader()->hide();
+  sgAutoRepl->verticalHeader()->setDefaultSectionSize(20);
   sgAutoRepl->setColumnWidth(0, 91);
   sgAutoRepl->setColumnWidth(1, 231);
   sgAutoRepl->setEditTriggers(QAbstractItemView::NoEditTriggers);
