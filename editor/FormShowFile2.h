@@ -222,6 +222,8 @@ class TFormShowFile2 : public QMainWindow {
   void hmDelMrkClick();
   void lsbMarkPointDblClick(int item);
   void pmMrkClearClick();
+  // The marker button: shows or hides the list while markers exist.
+  void tbMarkClick();
   // Draws the brackets of the markers visible in the TEX or WTX view.
   void DrawJumpMarkers(QPainter& p);
   // The tab ruler over the text: its scale, its edit, "Ok", "@" and "X".
@@ -340,6 +342,9 @@ class TFormShowFile2 : public QMainWindow {
 
   // Editing.
   void CreateEditMenu();
+  // Gives every key of the window's shortcut table its action: an action that exists without
+  // its key gets it; a command not built yet gets a disabled action of its name that holds it.
+  void CompleteShortcutTable();
   // Runs an editing command of the interpreter; false when the command is no editing one.
   bool RunEditCommand(KeyCommand command, int key);
   // Sends a key to the interpreter as a menu or another window does.
