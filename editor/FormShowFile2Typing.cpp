@@ -81,7 +81,7 @@ bool TFormShowFile2::TypingEvent(QObject* watched, QEvent* event) {
     case QEvent::ShortcutOverride: {
       // F3, F5, F6 and F7 run on the release: their shortcuts must not fire on the press too.
       auto* k = static_cast<QKeyEvent*>(event);
-      if (!textHasKeys || IsNumLockOn() || PanelTab->isVisible()) return false;
+      if (!textHasKeys || PanelTab->isVisible()) return false;
       const TShiftState shift = ShiftStateOfQt(k->modifiers(), 0);
       if (!IsReleaseCommandKey(VirtualKeyOfQt(k->key())) || shift != 0) return false;
       k->accept();

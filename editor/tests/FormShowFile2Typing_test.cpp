@@ -269,6 +269,17 @@ TEST_F(EditorTyping, FunctionKeysRunOncePerStrokeOnTheRelease) {
   EXPECT_EQ(shown, "");
   QTest::keyRelease(w, Qt::Key_F6);
   EXPECT_EQ(shown, "TFormEditHexcon");
+  // With raw typing on as well.
+  Press(Qt::Key_NumLock);
+  ASSERT_TRUE(IsNumLockOn());
+  shown.clear();
+  driver.Then([&](QWidget* wnd) {
+    shown = wnd->objectName().toStdString();
+    static_cast<QDialog*>(wnd)->done(mrCancel);
+  });
+  QTest::keyClick(w, Qt::Key_F6);
+  EXPECT_EQ(shown, "TFormEditHexcon");
+  EXPECT_EQ(driver.Left(), 0u);
   EXPECT_EQ(driver.Unexpected(), 0);
 }
 
