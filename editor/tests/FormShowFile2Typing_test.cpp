@@ -223,6 +223,16 @@ TEST_F(EditorTyping, RawTypingAndCharactersWindows1251Lacks) {
   EXPECT_EQ(TestUi().Texts("beep").size(), 1u);
 }
 
+TEST_F(EditorTyping, AClickInTheTextStartsTheTypedCharactersAfresh) {
+  Open("click.txt", "\r\n", "aWIN1251");
+  Type("конец. (c");
+  QTest::mouseClick(w->pbInfo, Qt::LeftButton, Qt::NoModifier, QPoint(StrucRec.CaretX + 1, 2));
+  Type(")");
+  EXPECT_EQ(Text(), "конец. (c)\r\n");
+  Type("(c) да");
+  EXPECT_EQ(Text(), "конец. (c)© да\r\n");
+}
+
 TEST_F(EditorTyping, HexViewTakesDigitsAndCharactersInPlace) {
   Open("hex.bin", std::string("\x01\x12\x03", 3), "aWIN1251");
   w->aHEXExecute();
