@@ -210,6 +210,8 @@ bool TFormShowFile2::RunEditCommand(KeyCommand command, int key) {
   if (!IsEditCommand(command)) return false;
   TStrucRec& rec = StrucRec;
   if (rec.ViewMode > 1) return true;  // quiet in the other views
+  // An edit finds its line from TopLine: the lines up to the view are counted first.
+  ResolveTopStart();
   std::vector<TJumpMarker> markers = MarkersOf(lsbMarkPoint);
   const size_t before = markers.size();
   const int history = rec.HistoryIndex;

@@ -149,6 +149,8 @@ void TFormShowFile2::FormKeyPress(QObject* sender, char& key) {
 
 void TFormShowFile2::TypeInText(unsigned char ch, bool raw) {
   TStrucRec& rec = StrucRec;
+  // The caret's line is counted from TopLine: it must say where the view stands.
+  ResolveTopStart();
   std::int64_t line = 0;
   TPos column = 0;
   if (!TypingPlace(rec, line, column)) return;
@@ -237,11 +239,12 @@ void TFormShowFile2::FormKeyUp(QObject* sender, int key, TShiftState shift) {
 
 void TFormShowFile2::TabKeyUp(bool back) {
   TStrucRec& rec = StrucRec;
-  if ((rec.ViewMode == 0 || (!back && rec.ViewMode == 2)) && rec.FileName.empty()) {
+  if (rec.ViewMode == 0 && rec.FileName.empty()) {
     ShowMsg(TranslateStr("Нет файла показа"), 1);
     return;
   }
   if (rec.ViewMode == 0) {
+    ResolveTopStart();
     TKeyView view{PanelWidth(), topStart_};
     const bool historyBefore = rec.HistoryIndex + 1 < static_cast<int>(rec.History.size());
     if (TabToStop(rec, tabStops_, back, view)) {

@@ -317,6 +317,8 @@ bool TexMovement(TStrucRec& rec, KeyCommand c, TKeyView& view) {
       rec.CaretX = 0;
       return true;
     case KeyCommand::End: {
+      // The line's length is read by its number: the lines up to the view are counted first.
+      ResolveTopStart(rec, view.TopStart);
       if (CaretOffText(rec)) return false;
       ClearSelection(rec);
       const TPos len = LineTextLength(rec, rec.TopLine + r);

@@ -15,6 +15,8 @@
 #include <QStringEncoder>
 #include <QTableWidget>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 
 #include "editor/AutoReplace.h"
 #include "editor/FormAutoEditOptions.h"
@@ -231,6 +233,28 @@ TEST_F(EditorTyping, AClickInTheTextStartsTheTypedCharactersAfresh) {
   EXPECT_EQ(Text(), "конец. (c)\r\n");
   Type("(c) да");
   EXPECT_EQ(Text(), "конец. (c)© да\r\n");
+}
+
+TEST_F(EditorTyping, TypingAtTheEndOfAFileStillBeingCountedGoesToTheLastLine) {
+  const int lines = 1500000;  // more than the pass behind the open file counts at once
+  {
+    std::ofstream out(ToFsPath(ProgramFile("long.txt")), std::ios::binary);
+    for (int i = 1; i <= lines; ++i) out << "line " << i << "\r\n";
+  }
+  ASSERT_TRUE(w->ShowFile(ProgramFile("long.txt")));
+  AutoReplaceOn = FirstCapitalOn = false;
+  ASSERT_FALSE(StrucRec.Pieces.Indexed());
+  Press(Qt::Key_End, Qt::ControlModifier);  // the caret at the start of the last line
+  Type("Z");
+  Press(Qt::Key_End, Qt::ControlModifier);
+  Press(Qt::Key_End);
+  Type("!");
+  Press(Qt::Key_Return);
+  EXPECT_EQ(GetLineTextChain(StrucRec, lines - 1, true), "line 1499999");
+  EXPECT_EQ(GetLineTextChain(StrucRec, lines, true), "Zline 1500000!");
+  EXPECT_EQ(GetLineTextChain(StrucRec, lines + 1, true), "");
+  EXPECT_EQ(GetLineTextChain(StrucRec, 1, true), "line 1");
+  std::filesystem::remove(ToFsPath(ProgramFile("long.txt")));
 }
 
 TEST_F(EditorTyping, HexViewTakesDigitsAndCharactersInPlace) {
