@@ -106,6 +106,8 @@ const TActionPicture kActions[] = {
     {"aJust", "Выравнивание|Выравнивание абзаца", 46, 47},
     {"aOrf", "Орфография|Проверка орфографии", 50, 51},
     {"aSSH", "Спецсимволы|Таблицы спецсимволов", 52, 53},
+    // The jump-marker list's button: enabled while markers exist.
+    {"tbMark", "Элемент списка -  <номер строки>:<номер байта>:<начальный текст от маркера>|", 57, 58},
 };
 
 // The tool buttons whose picture shows the viewer mode: enabled, viewer.
@@ -159,6 +161,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateSpecSetMenu();
   CreateSoftkeyPanel();
   CaretBlinkOn = TextDoubleClicked = MarkJumpClickPending = SpellCheckEnded = false;
+  CreateTypingCommands();
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
   StrucRec.CaretX = StrucRec.CaretY = -1;
@@ -173,11 +176,14 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
     sizeTrack_.MaxWidth = screen->size().width() + 8;
     sizeTrack_.MaxHeight = screen->size().height() - 22;
   }
+  // Last: the shortcuts of commands that no part above has made.
+  CompleteShortcutTable();
   qApp->installEventFilter(this);
 }
 
 TFormShowFile2::~TFormShowFile2() {
   qApp->removeEventFilter(this);
+  QObject::disconnect(lsbMarkPoint->model(), nullptr, this, nullptr);
   if (FormShowFile2 == this) FormShowFile2 = nullptr;
   StrucRec = TStrucRec{};
   ReleaseOpenFiles();
@@ -307,7 +313,7 @@ void TFormShowFile2::CreateControls() {
   tlbShowFile->setIconSize(QSize(16, 16));
   for (const char* name : std::initializer_list<const char*>{"aOpen", "aSave", "aNew", nullptr, "aTEX", "aWTX", "aHEX", nullptr, "aCut", "aCopy",
                            "aPaste", "aDel", nullptr, "aRet1", "aRet2", nullptr, "aFind", "aInst", "aPrnt", "aTabs",
-                           "aCald", "aJust", "aOrf", "aSSH"}) {
+                           "aCald", "aJust", "aOrf", "aSSH", "tbMark"}) {
     if (name) tlbShowFile->addAction(actions_[name]);
     else tlbShowFile->addSeparator();
   }
@@ -592,7 +598,9 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
     EscPressed = true;
     return true;
   }
+  if (event->type() == QEvent::KeyPress) lastRelease_ = nullptr;
   if (event->type() == QEvent::KeyPress && KeyPreview(watched, static_cast<QKeyEvent*>(event))) return true;
+  if (TypingEvent(watched, event)) return true;
   if (event->type() == QEvent::KeyRelease) lastKey_ = nullptr;
   if (watched == Panel2 && event->type() == QEvent::Resize) FormResize();
   if (event->type() == QEvent::ToolTip) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditOps.h"
 #include "editor/KeyInterpreter.h"
 #include "editor/Softkeys.h"
 #include "editor/ContextStyles.h"
@@ -204,6 +205,23 @@ class TFormShowFile2 : public QMainWindow {
   // with a key code and a modifier set. The handler may rewrite key.
   void FormKeyDown(QObject* sender, int& key, TShiftState shift);
 
+  // ---- Typing (FormShowFile2Typing.cpp) ----
+  // A typed character (one Windows-1251 byte, or with raw typing any byte): written into the
+  // text at the caret after the auto-replacement, recoded into the file's code page; in HEX over
+  // the byte under the caret. Key presses of the window reach it with their text, and the
+  // auto-replacement and other windows call it directly; the handler may rewrite key.
+  void FormKeyPress(QObject* sender, char& key);
+  // A released key with its modifier set: Enter, F3, Alt+F3 (autotext by name), F5, F6, F7, Tab
+  // and Shift+Tab. F3, F5, F6 and F7 run their commands here, once per stroke: their presses in
+  // the window are taken before the menu shortcuts fire.
+  void FormKeyUp(QObject* sender, int key, TShiftState shift);
+  // Letter case or keyboard register of the selection, or of the last typed text, by the
+  // sender's name ("hmKbReg"/"bbF9", "hmUpCase"/"bbF11", "hmDnCase"/"bbF10").
+  void KbUpDnClick(const std::string& senderName);
+  // "Параметры автозамены ..." and "Автотекст ...".
+  void hmPar_5Click();
+  void hmAutoTextClick();
+
   // ---- Editing (FormShowFile2Edit.cpp) ----
   // The Edit menu's commands, undo and redo, select all, the jump markers and their list.
   QMenu* hmEditMenu = nullptr;
@@ -218,6 +236,8 @@ class TFormShowFile2 : public QMainWindow {
   void hmDelMrkClick();
   void lsbMarkPointDblClick(int item);
   void pmMrkClearClick();
+  // The marker button: shows or hides the list while markers exist.
+  void tbMarkClick();
   // Draws the brackets of the markers visible in the TEX or WTX view.
   void DrawJumpMarkers(QPainter& p);
   // The tab ruler over the text: its scale, its edit, "Ok", "@" and "X".
@@ -368,8 +388,28 @@ class TFormShowFile2 : public QMainWindow {
   void RefreshAfterStyling();
   void AfterTagInserted(std::int64_t line, TPos column);
 
+  // Typing.
+  void CreateTypingCommands();
+  // The window's key presses with a text, its key releases and the text view's mouse release
+  // for typing; true when the event was taken.
+  bool TypingEvent(QObject* watched, QEvent* event);
+  void TypeInText(unsigned char ch, bool raw);
+  void TypeInHex(unsigned char ch, bool raw);
+  void TabKeyUp(bool back);
+  void AutoTextByName();
+  // Cuts the selection with the key (Del or Shift+Del) and puts the caret where it began.
+  void CutSelection(int key, TShiftState shift);
+  // Puts a Windows-1251 text on the clipboard and pastes it at the caret as a stream.
+  void PasteText(const std::string& text);
+  const QEvent* lastRelease_ = nullptr;
+  // Runs an edit on the jump markers of the list, which then shows them as the edit left them.
+  void EditJumpMarkers(const std::function<void(std::vector<TJumpMarker>&)>& edit);
+
   // Editing.
   void CreateEditMenu();
+  // Gives every key of the window's shortcut table its action: an action that exists without
+  // its key gets it; a command not built yet gets a disabled action of its name that holds it.
+  void CompleteShortcutTable();
   // Runs an editing command of the interpreter; false when the command is no editing one.
   bool RunEditCommand(KeyCommand command, int key);
   // Sends a key to the interpreter as a menu or another window does.
@@ -438,6 +478,12 @@ extern std::function<bool()> CompareDialogExists;
 // subsystems fill; unset, those keys do nothing there.
 extern std::function<void(TFormShowFile2*, KeyCommand)> CompareViewKey;
 extern std::function<void(TFormShowFile2*, KeyCommand)> PreviewViewKey;
+// The commands the key release runs: F3 the next occurrence of the search (views 0 to 3), F7 the
+// spelling check with its protocol (views 0 to 2), Tab in the fragment views (4, 5); filled by
+// the search, the spelling and the comparison; unset, the key does nothing.
+extern std::function<void(TFormShowFile2*)> FindNextByKey;
+extern std::function<void(TFormShowFile2*)> SpellProtocolByKey;
+extern std::function<void(TFormShowFile2*)> FragmentViewTab;
 // The search dialog after every open: "Дальше" off, its tables emptied and not ready.
 extern std::function<void()> SearchDialogAfterOpen;
 // A search or comparison protocol was written (asked about when the editor closes).

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QToolBar>
 #include <QScrollBar>
 #include <QKeySequence>
 #include <QListWidget>
@@ -117,6 +119,89 @@ void TFormShowFile2::CreateEditMenu() {
   clear->setObjectName(QStringLiteral("pmMrkClear"));
   lsbMarkPoint->addAction(clear);
   connect(clear, &QAction::triggered, this, &TFormShowFile2::pmMrkClearClick);
+  // The marker button shows its second picture, and does nothing, while the list is empty.
+  // (The window's destructor cuts these connections before its children go.)
+  QAction* mark = Action("tbMark");
+  const auto markers = [this, mark] { mark->setEnabled(lsbMarkPoint->count() > 0); };
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(lsbMarkPoint->model(), signal, this, markers);
+  connect(lsbMarkPoint->model(), &QAbstractItemModel::modelReset, this, markers);
+  markers();
+  connect(mark, &QAction::triggered, this, &TFormShowFile2::tbMarkClick);
+  if (QWidget* button = tlbShowFile->widgetForAction(mark)) {
+    button->setObjectName(QStringLiteral("tbMark"));
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("ppmMark"));
+    menu->addAction(clear);
+    button->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(button, &QWidget::customContextMenuRequested, this,
+            [menu, button](const QPoint& at) { menu->popup(button->mapToGlobal(at)); });
+  }
+}
+
+void TFormShowFile2::tbMarkClick() {
+  if (lsbMarkPoint->count() == 0) return;
+  lsbMarkPoint->setVisible(!lsbMarkPoint->isVisible());
+  if (!lsbMarkPoint->isVisible()) return;
+  // At the text panel's right edge, left of the function-key panel when that is shown.
+  const int right = PageScroller2->isVisible() ? PageScroller2->width() + 18 : 48;
+  lsbMarkPoint->move(std::max(0, PanelWidth() - lsbMarkPoint->width() - right), lsbMarkPoint->y());
+  lsbMarkPoint->raise();
+}
+
+void TFormShowFile2::CompleteShortcutTable() {
+  struct Row {
+    const char* Keys;
+    const char* Name;  // the action, or the menu item that stands for the command
+    const char* Caption;
+  };
+  static const Row kTable[] = {
+      {"F2", "aSave", "Сохранить"},
+      {"Shift+F2", "hmSaveAs", "Сохранить как ..."},
+      {"F3", "hmSrch_3", "Дальше"},
+      {"Ctrl+F3", "hmAutoText", "Автотекст ..."},
+      {"F4", "aOpen", "Открыть"},
+      {"Ctrl+F4", "hmThesaurus", "Поиск синонимов и антонимов слов"},
+      {"F5", "hmSelBinFrag", "Выбрать фрагмент двоичного файла ..."},
+      {"Ctrl+F5", "hmTranslate", "Перевод текста на другие языки"},
+      {"F6", "hmRpHex", "Заменить HEX-константу"},
+      {"F7", "aOrfPr", "Проверить орфографию (протокольно)"},
+      {"Alt+F7", "aOrf", "Проверить орфографию визуально"},
+      {"F8", "hmInsTab", "Табуляция (установочная шкала)"},
+      {"Shift+F8", "hmBaseLineGrid", "Флаг: Показ сетки базовых линий"},
+      {"Alt+F8", "hmPanelSoftkey", "Флаг: Показ функциональной панели"},
+      {"F9", "hmKbReg", "Сменить регистр набора (Ru/In)"},
+      {"F10", "hmDnCase", "Сменить регистр набора (Dn)"},
+      {"F11", "hmUpCase", "Сменить регистр набора (Up)"},
+      {"Ctrl+Ins", "aCopy", "Копировать"},
+      {"Shift+Ins", "aPaste", "Вставить"},
+      {"Shift+Del", "aCut", "Вырезать"},
+      {"Ctrl+Del", "aDel", "Удалить"},
+      {"Alt+Ins", "hmInsMrk", "Вставить маркер (точка перехода)"},
+      {"Alt+Del", "hmDelMrk", "Удалить маркер (точка перехода)"},
+      {"Ctrl+S", "hmSlAll", "Выделить всё"},
+      {"Ctrl+F", "aFind", "Найти ..."},
+      {"Ctrl+R", "hmSrch_2", "Заменить ..."},
+      {"Alt+G", "aGoto", "Перейти к ..."},
+      {"Alt+T", "hmSaveAsFmt", "Сохранить как формат-ресурс ..."},
+      {"Alt+W", "hmSaveAsRtf", "Сохранить как Rtf ..."},
+      {"Alt+B", "hmSaveAsHtm", "Сохранить как Htm ..."},
+      {"Ctrl+T", "hmShowFmtKorvix", "Показать формат-ресурс в Korvix"},
+      {"Ctrl+W", "hmShowFmtWord", "Показать файл/формат-ресурс в Word"},
+      {"Ctrl+B", "hmShowFileWeb", "Показать файл в WebBrowser"},
+  };
+  for (const Row& row : kTable) {
+    QAction* a = Action(row.Name);
+    if (!a) a = findChild<QAction*>(QLatin1String(row.Name));
+    if (!a) {
+      a = new QAction(ToQt(TranslateStr(row.Caption)), this);
+      a->setObjectName(QLatin1String(row.Name));
+      a->setEnabled(false);
+      addAction(a);
+      actions_[row.Name] = a;
+    }
+    if (a->shortcut().isEmpty()) a->setShortcut(QKeySequence(QLatin1String(row.Keys)));
+  }
 }
 
 void TFormShowFile2::SendKey(int key, TShiftState shift) { FormKeyDown(this, key, shift); }
@@ -125,6 +210,8 @@ bool TFormShowFile2::RunEditCommand(KeyCommand command, int key) {
   if (!IsEditCommand(command)) return false;
   TStrucRec& rec = StrucRec;
   if (rec.ViewMode > 1) return true;  // quiet in the other views
+  // An edit finds its line from TopLine: the lines up to the view are counted first.
+  ResolveTopStart();
   std::vector<TJumpMarker> markers = MarkersOf(lsbMarkPoint);
   const size_t before = markers.size();
   const int history = rec.HistoryIndex;
@@ -138,6 +225,12 @@ bool TFormShowFile2::RunEditCommand(KeyCommand command, int key) {
   }
   if (r.Applied) ShowAfterKey();
   return true;
+}
+
+void TFormShowFile2::EditJumpMarkers(const std::function<void(std::vector<TJumpMarker>&)>& edit) {
+  std::vector<TJumpMarker> markers = MarkersOf(lsbMarkPoint);
+  edit(markers);
+  ShowMarkers(lsbMarkPoint, markers);
 }
 
 bool TFormShowFile2::EditRefused() {

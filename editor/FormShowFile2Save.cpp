@@ -226,7 +226,8 @@ bool TFormShowFile2::FormCloseQuery(CloseCaller caller) {
   TStrucRec& rec = StrucRec;
   closeCancelled_ = false;
   if (released_) return true;
-  PanelTab->hide();
+  // An open tab ruler closes as its "X" closes it: the stops go back to what they were.
+  if (PanelTab->isVisible()) bbTab1Click();
   if (rec.ViewMode == 6 || rec.ViewMode == 7) {
     if (PreviewViewEscape) PreviewViewEscape(this);
     pbInfo->setCursor(Qt::IBeamCursor);

@@ -13,6 +13,15 @@ int VirtualKeyOfQt(int qtKey) {
   switch (qtKey) {
     case Qt::Key_Backspace:
       return VkBack;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:  // Shift+Tab
+      return VkTab;
+    case Qt::Key_F3:
+      return VkF3;
+    case Qt::Key_F5:
+      return VkF5;
+    case Qt::Key_F6:
+      return VkF6;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       return VkReturn;
@@ -308,6 +317,8 @@ bool TexMovement(TStrucRec& rec, KeyCommand c, TKeyView& view) {
       rec.CaretX = 0;
       return true;
     case KeyCommand::End: {
+      // The line's length is read by its number: the lines up to the view are counted first.
+      ResolveTopStart(rec, view.TopStart);
       if (CaretOffText(rec)) return false;
       ClearSelection(rec);
       const TPos len = LineTextLength(rec, rec.TopLine + r);

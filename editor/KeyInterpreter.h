@@ -13,6 +13,7 @@
 // The 16-bit key codes the interpreter and its synthetic callers speak.
 enum VirtualKey : int {
   VkBack = 0x08,
+  VkTab = 0x09,
   VkReturn = 0x0D,
   VkEscape = 0x1B,
   VkPrior = 0x21,  // PgUp
@@ -26,6 +27,9 @@ enum VirtualKey : int {
   VkInsert = 0x2D,
   VkDelete = 0x2E,
   VkY = 0x59,
+  VkF3 = 0x72,
+  VkF5 = 0x74,
+  VkF6 = 0x75,
   VkF7 = 0x76,
   VkF8 = 0x77,
   VkF9 = 0x78,

@@ -10,6 +10,8 @@
 //   specparams (tab 0..3 of the typeset parameters, as the editor opens it; tab 4..7: tab 0..3
 //   as the viewer opens it), pagerange (the page-range dialog for 12 pages with a range chosen),
 //   translate, email (the last two over the editor, the e-mail window with its settings open),
+//   autoedit, autotext (the auto-replacement and autotext dialogs over the editor; autotext's
+//   page 0..1),
 //   symbols (page: the table, three symbols collected), codepages, webbrowser (a format
 //   resource's HTML export), designprint (the text print design window; page 1..6: that
 //   page-number place), specviewer (the page viewer over a document typeset from the editor's
@@ -31,6 +33,8 @@
 #include <string>
 
 #include "app/Registration.h"
+#include "editor/FormAutoEditOptions.h"
+#include "editor/FormAutoText.h"
 #include "editor/FormSentEMail.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/FormShowFile1.h"
@@ -138,6 +142,13 @@ bool ShowWindow(const std::string& name, int page) {
       ShowFormSentEMail();
       FormSentEMail->cbReloc->setChecked(true);
     }
+    return true;
+  }
+  if (name == "autoedit" || name == "autotext") {
+    ShowFileEditorWindow();
+    QDialog* d = name == "autoedit" ? static_cast<QDialog*>(GetFormAutoEditOptions()) : GetFormAutoText();
+    if (name == "autotext") FormAutoText->pcOptions->setCurrentIndex(page % 2);
+    d->show();
     return true;
   }
   if (name == "specparams") {

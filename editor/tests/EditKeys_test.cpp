@@ -12,32 +12,11 @@
 #include "editor/ViewText.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/HeldText.h"
 
 namespace {
 
 constexpr int kPanelWidth = 400;
-
-// A record holding text in a view of five rows on a 19 x 10 grid with the caret on window cell
-// (cell, row); WTX rows hold maxLine characters.
-void Hold(TStrucRec& rec, const std::string& text, int mode, int cell, int row, int maxLine = 70,
-          const std::string& codePage = "WIN") {
-  rec = TStrucRec{};
-  rec.CodePage = codePage;
-  rec.Pieces.SetText(text, 0, maxLine);
-  rec.MaxLineSize = maxLine;
-  rec.Pieces.IndexAll();
-  SyncTotals(rec);
-  rec.RowHeight = 19;
-  rec.CharWidth = 10;
-  rec.ViewRows = 5;
-  rec.ViewShiftX = 0;
-  ResetViewToFileStart(rec);
-  rec.ViewMode = mode;
-  rec.CaretX = cell * rec.CharWidth;
-  rec.CaretY = row * rec.RowHeight;
-}
-
-std::string Text(const TStrucRec& rec) { return rec.Pieces.Read(0, rec.Pieces.Size()); }
 
 TEditResult Press(TStrucRec& rec, int key, TShiftState shift, std::vector<TJumpMarker>& marks) {
   return RunEditKey(rec, KeyCommandOf(key, shift), key, marks, TKeyView{kPanelWidth, NoPos});

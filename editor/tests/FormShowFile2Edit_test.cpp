@@ -233,4 +233,61 @@ TEST_F(EditorEdit, JustifiedKoi8rParagraphsSaveAsKoi8rAndOneUndoes) {
   EXPECT_NE(saved.find(RecodeByTable(para2, TabWinKoi)), std::string::npos);
 }
 
+TEST_F(EditorEdit, TheMarkerButtonFollowsTheListAndShowsIt) {
+  ASSERT_TRUE(w->ShowFile(WriteFile("marks.txt", "one\r\ntwo\r\n")));
+  QAction* mark = w->Action("tbMark");
+  EXPECT_FALSE(mark->isEnabled());
+  EXPECT_EQ(w->ActionPicture("tbMark"), 58);
+  Press(Qt::Key_Insert, Qt::AltModifier);
+  ASSERT_EQ(w->lsbMarkPoint->count(), 1);
+  EXPECT_TRUE(mark->isEnabled());
+  EXPECT_EQ(w->ActionPicture("tbMark"), 57);
+  const bool shown = w->lsbMarkPoint->isVisible();
+  mark->trigger();
+  EXPECT_NE(w->lsbMarkPoint->isVisible(), shown);
+  mark->trigger();
+  EXPECT_EQ(w->lsbMarkPoint->isVisible(), shown);
+  // Removing the last marker, or clearing the list, gives the second picture back.
+  Press(Qt::Key_Delete, Qt::AltModifier);
+  EXPECT_EQ(w->lsbMarkPoint->count(), 0);
+  EXPECT_EQ(w->ActionPicture("tbMark"), 58);
+  Press(Qt::Key_Insert, Qt::AltModifier);
+  w->pmMrkClearClick();
+  EXPECT_FALSE(mark->isEnabled());
+}
+
+TEST_F(EditorEdit, ClosingWithTheTabRulerOpenPutsItsStopsBack) {
+  ASSERT_TRUE(w->ShowFile(WriteFile("ruler.txt", "a\r\n")));
+  const std::vector<std::string> before = w->TabStops();
+  Press(Qt::Key_F8);
+  QTest::keyClick(w->edTab, Qt::Key_Right);
+  QTest::keyClick(w->edTab, Qt::Key_Return);
+  ASSERT_NE(w->TabStops(), before);
+  w->FormCloseQuery(TFormShowFile2::CloseByCommand);
+  EXPECT_FALSE(w->PanelTab->isVisible());
+  EXPECT_EQ(w->TabStops(), before);
+}
+
+TEST_F(EditorEdit, EveryKeyOfTheShortcutTableHasExactlyOneAction) {
+  // Two actions of one key would take it from each other; a command not built yet holds its key
+  // in a disabled action.
+  const char* keys[] = {"F2",     "Shift+F2", "F3",        "Ctrl+F3",   "F4",      "Ctrl+F4",   "F5",
+                        "Ctrl+F5", "F6",      "F7",        "Alt+F7",    "F8",      "Shift+F8",  "Alt+F8",
+                        "F9",     "F10",      "F11",       "Ctrl+Ins",  "Shift+Ins", "Shift+Del", "Ctrl+Del",
+                        "Alt+Ins", "Alt+Del", "Ctrl+S",    "Ctrl+F",    "Ctrl+R",  "Alt+G",     "Alt+T",
+                        "Alt+W",  "Alt+B",    "Ctrl+T",    "Ctrl+W",    "Ctrl+B"};
+  for (const char* k : keys) {
+    const QKeySequence key{QLatin1String(k)};
+    int holders = 0;
+    for (QAction* a : w->findChildren<QAction*>())
+      if (a->shortcut() == key) ++holders;
+    EXPECT_EQ(holders, 1) << k;
+  }
+  // A key of the table reaches its command: Shift+F8 flips the base-line grid.
+  ASSERT_TRUE(w->ShowFile(WriteFile("grid.txt", "a\r\n")));
+  const bool grid = w->hmBaseLineGrid->isChecked();
+  Press(Qt::Key_F8, Qt::ShiftModifier);
+  EXPECT_NE(w->hmBaseLineGrid->isChecked(), grid);
+}
+
 }  // namespace

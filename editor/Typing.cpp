@@ -1,0 +1,253 @@
+#include "editor/Typing.h"
+
+#include <algorithm>
+
+#include "editor/EditKeys.h"
+#include "foundation/CodeTables.h"
+#include "foundation/InputHelpers.h"
+#include "foundation/TextHelpers.h"
+
+namespace {
+
+int Cw(const TStrucRec& rec) { return std::max(rec.CharWidth, 1); }
+int Rh(const TStrucRec& rec) { return std::max(rec.RowHeight, 1); }
+
+
+// The stops that are numbers, in their order.
+std::vector<TPos> StopColumns(const std::vector<std::string>& stops) {
+  std::vector<TPos> out;
+  for (const std::string& s : stops)
+    if (IsDigits(s) && s.size() < 10) out.push_back(std::stoll(s));
+  return out;
+}
+
+int HexDigitValue(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool IsAcceptedTypedChar(unsigned char c) { return (c >= 32 && c <= 126) || c == 168 || c == 184 || c == 185 || c >= 192; }
+
+bool TypingPlace(TStrucRec& rec, std::int64_t& line, TPos& column) {
+  if (CaretTextPlace(rec, line, column)) return true;
+  // A file without a byte still takes its first line.
+  if (rec.Pieces.Size() != 0 || rec.ViewMode > 1 || CaretRow(rec) != 0) return false;
+  line = 1;
+  column = (rec.CaretX - (rec.ViewMode == 0 ? rec.ViewShiftX : 0)) / Cw(rec) + 1;
+  return column >= 1;
+}
+
+bool TypeByteAtCaret(TStrucRec& rec, unsigned char byte, int panelWidth, std::vector<TJumpMarker>& markers) {
+  std::int64_t line = 0;
+  TPos column = 0;
+  if (rec.ViewMode > 1 || !TypingPlace(rec, line, column)) return false;
+  std::string replaced;
+  TypeTextAtColumn(rec, line, column, std::string(1, static_cast<char>(byte)), replaced);
+  RecordCharEdit(rec, replaced.empty() ? 0 : static_cast<unsigned char>(replaced[0]), line, column, false);
+  if (rec.InsertMode) UpdateJumpMarkers(rec, markers, line, column, 0, 1);
+  rec.PagesReady = false;
+  const int cw = Cw(rec);
+  if (rec.ViewMode == 0) {
+    if (rec.CaretX + cw > panelWidth - cw - 17) rec.ViewShiftX -= cw;
+    else rec.CaretX += cw;
+    return true;
+  }
+  // WTX: past the wrap width the caret goes on at the start of the next row.
+  if (CaretCell(rec) + 1 >= rec.MaxLineSize) {
+    rec.CaretX = 0;
+    if (CaretRow(rec) >= std::max(rec.ViewRows, 1) - 1) ++rec.TopRow;
+    else rec.CaretY += Rh(rec);
+  } else {
+    rec.CaretX += cw;
+  }
+  BuildBriefLines(rec, rec.TopRow, true);
+  return true;
+}
+
+HexTyping TypeCharInHex(TStrucRec& rec, unsigned char typed, bool raw) {
+  if (rec.ViewMode != 2) return HexTyping::Nothing;
+  const int row = CaretRow(rec), cell = CaretCell(rec);
+  const int byteIndex = HexColumnByteIndex(cell, -1, rec.HexOffsetExtra);
+  const int part = HexColumnNibble(cell, -1, rec.HexOffsetExtra);
+  const TPos offset = rec.HexTopOffset + 16 * static_cast<TPos>(row) + byteIndex;
+  if (byteIndex < 0 || offset >= rec.Pieces.Size()) return HexTyping::Nothing;
+  const unsigned char current = static_cast<unsigned char>(rec.Pieces.Read(offset, 1)[0]);
+  unsigned char value = 0;
+  if (part == 0 && raw) {
+    value = typed;
+  } else if (part == 0 && IsAcceptedTypedChar(typed)) {
+    value = static_cast<unsigned char>(EncodeToFileCodePage(rec, std::string(1, static_cast<char>(typed)))[0]);
+  } else if (part > 0 && HexDigitValue(typed) >= 0) {
+    const int digit = HexDigitValue(typed);
+    value = static_cast<unsigned char>(part == 1 ? (digit << 4) | (current & 0x0F) : (current & 0xF0) | digit);
+  } else {
+    return HexTyping::Refused;
+  }
+  unsigned char old = 0;
+  if (!ReplaceCharAtOffset(rec, offset, value, old)) return HexTyping::Nothing;
+  RecordByteOverwrite(rec, old, row + 1, byteIndex, part);
+  rec.PagesReady = false;
+  return HexTyping::Written;
+}
+
+// ---- Tab stops ----
+
+bool TabStopTarget(const std::vector<std::string>& stops, TPos a, bool back, TPos firstShown, TPos& target,
+                   int& lineStep) {
+  const std::vector<TPos> cols = StopColumns(stops);
+  lineStep = 0;
+  if (cols.empty()) {
+    target = firstShown;
+    return !back;
+  }
+  if (!back) {
+    if (a < cols.front()) {
+      target = cols.front();
+    } else if (a >= cols.back()) {
+      target = cols.front();
+      lineStep = 1;
+    } else {
+      target = *std::upper_bound(cols.begin(), cols.end(), a);
+    }
+    return true;
+  }
+  if (a <= cols.front()) {
+    target = cols.back();
+    lineStep = -1;
+  } else {
+    target = *(std::lower_bound(cols.begin(), cols.end(), a) - 1);
+  }
+  return true;
+}
+
+namespace {
+
+// Blanks up to the column before target on the line (lines appended first when it lies below
+// the end of the file), as no undo entry and without marking the file modified.
+void FillToTarget(TStrucRec& rec, std::int64_t line, TPos target) {
+  const int ch = ByteAtColumn(rec, line, false, target);
+  if (ch != 13 && ch != -1) return;  // a character stands there: only the caret moves
+  const bool modified = rec.Modified;
+  bool changed = false;
+  if (line > rec.LineCount) {
+    // The last line gets its line end, then the missing empty lines follow, each with its end.
+    const std::string end = EditorLineEnd(rec);
+    TLineInfo last;
+    const bool open = rec.Pieces.Size() > 0 && rec.Pieces.Line(rec.LineCount, last) && last.LineEnd.empty();
+    std::string tail = open ? end : std::string();
+    for (std::int64_t n = rec.LineCount; n < line; ++n) tail += end;
+    ChangeText(rec, rec.Pieces.Size(), 0, tail);
+    changed = true;
+  }
+  const TPos len = static_cast<TPos>(GetLineTextChain(rec, line, true).size());
+  if (line <= rec.LineCount && len < target - 1) {
+    InsertLineChars(rec, line, std::string(static_cast<size_t>(target - 1 - len), ' '), len + 1);
+    changed = true;
+  }
+  if (!changed) return;
+  rec.Modified = modified;
+  // The text no longer is what a later entry's redo was made on.
+  rec.History.erase(rec.History.begin() + (rec.HistoryIndex + 1), rec.History.end());
+}
+
+}  // namespace
+
+bool TabToStop(TStrucRec& rec, const std::vector<std::string>& stops, bool back, TKeyView& view) {
+  if (rec.ViewMode != 0 || rec.CaretY < 0) return false;
+  const int cw = Cw(rec);
+  const TPos a = (rec.CaretX - rec.ViewShiftX) / cw + 1;
+  const TPos firstShown = -rec.ViewShiftX / cw + 1;
+  TPos target = 0;
+  int step = 0;
+  if (!TabStopTarget(stops, a, back, firstShown, target, step)) return false;
+  std::int64_t line = rec.TopLine + CaretRow(rec);
+  if (step > 0) {
+    if (line >= rec.LineCount) return false;  // no line after the last one
+    RunMovementKey(rec, KeyCommand::Down, view);
+    ++line;
+  } else if (step < 0) {
+    if (line <= 1) return false;  // the first line keeps its column
+    RunMovementKey(rec, KeyCommand::Up, view);
+    --line;
+  }
+  const int limit = view.PanelWidth - 16;
+  rec.ViewShiftX = 0;
+  if (target * cw > limit) rec.ViewShiftX = -static_cast<int>(((target * cw - limit) + cw - 1) / cw * cw);
+  rec.CaretX = static_cast<int>((target - 1) * cw) + rec.ViewShiftX;
+  FillToTarget(rec, line, target);
+  return true;
+}
+
+void HexTabColumn(TStrucRec& rec) {
+  const int e = rec.HexOffsetExtra, c = CaretCell(rec);
+  const int to = c < e + 60 ? HexDigitToCharColumn(c, c - e, e) : HexCharToDigitColumn(c, c - e, e);
+  rec.CaretX = to * Cw(rec);
+}
+
+bool SelectionText(TStrucRec& rec, std::string& text) {
+  text.clear();
+  if (rec.SelFirstLine == 0 || rec.ViewMode > 1) return false;
+  const bool stream = rec.SelKind != 0;
+  std::string stored;
+  if (!CopyRangeText(rec, rec.SelFirstLine, stream ? rec.SelFirstCol : 0, rec.SelLastLine, stream ? rec.SelLastCol : 0,
+                     rec.SelKind == 2, false, stored))
+    return false;
+  text = DropTrailingCRLF(DecodeFromFileCodePage(rec, stored));
+  return true;
+}
+
+// ---- Case and keyboard register ----
+
+CaseCommand CaseCommandOf(const std::string& senderName) {
+  if (senderName == "hmKbReg" || senderName == "bbF9") return CaseCommand::Register;
+  if (senderName == "hmUpCase" || senderName == "bbF11") return CaseCommand::Upper;
+  if (senderName == "hmDnCase" || senderName == "bbF10") return CaseCommand::Lower;
+  return CaseCommand::None;
+}
+
+std::string ConvertByCaseCommand(const std::string& text, CaseCommand command, bool toEnglish) {
+  switch (command) {
+    case CaseCommand::Register:
+      return RecodeLayoutText(text, toEnglish);
+    case CaseCommand::Upper:
+      return ChangeCaseInCodePage(text, "WIN", "UP");
+    case CaseCommand::Lower:
+      return ChangeCaseInCodePage(text, "WIN", "DN");
+    default:
+      return text;
+  }
+}
+
+bool LastTypedText(TStrucRec& rec, CaseCommand command, std::string& text) {
+  text.clear();
+  if (rec.HistoryIndex < 0 || rec.HistoryIndex >= static_cast<int>(rec.History.size())) return false;
+  const Trestore& e = rec.History[static_cast<size_t>(rec.HistoryIndex)];
+  // Only what typing put into the text is there to take.
+  if (e.Deleted || e.WholeLines || e.ViewMode > 1 || e.Pos1 < 1) return false;
+  if (command == CaseCommand::Register) {
+    const bool single = e.Text.empty() ? e.OldChar == 0 : e.Text.size() == 1 && e.Text[0] == std::string(1, '\0');
+    if (!single) return false;
+  }
+  std::string stored;
+  if (!e.Text.empty()) {
+    if (e.Pos3 < 1 || e.Pos4 < e.Pos3) return false;
+    if (!CopyRangeText(rec, e.Pos1, e.Pos3, e.Pos2, e.Pos4, false, false, stored)) return false;
+  } else {
+    const int c = ByteAtColumn(rec, e.Pos1, true, e.Pos3);
+    if (c < 0 || c == 13 || c == 10) return false;
+    stored.assign(1, static_cast<char>(c));
+  }
+  text = DecodeFromFileCodePage(rec, stored);
+  return !text.empty();
+}
+
+void ClearHistory(TStrucRec& rec) {
+  rec.History.clear();
+  rec.HistoryIndex = -1;
+  // The loaded or saved state is no longer reachable by undo.
+  rec.CleanIndex = rec.Modified ? -2 : -1;
+}

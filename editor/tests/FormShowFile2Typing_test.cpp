@@ -1,0 +1,391 @@
+// Typing into the editor window offscreen: Russian text typed key by key into a DOS and a KOI8-R
+// file, with auto-replacement, first capitals and Tab stops, saves as that code page's bytes (an
+// outside encoder says which) and undo takes the steps back; a selected word changes case and
+// keyboard register, an autotext name is replaced by its pattern, raw typing writes bytes
+// unchanged, characters Windows-1251 lacks beep, the HEX view takes digits, and F3, F5, F6 and
+// F7 run their commands once per stroke, on the release. The two dialogs edit their files.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "editor/AutoReplace.h"
+#include "editor/FormAutoEditOptions.h"
+#include "editor/FormAutoText.h"
+#include "editor/FormShowFile2.h"
+#include "foundation/FileUtils.h"
+#include "foundation/IniFile.h"
+#include "foundation/InputHelpers.h"
+#include "foundation/ModalResult.h"
+#include "foundation/SharedState.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
+#include "foundation/testing/TypeText.h"
+#include "support/EditorWindowTesting.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// A Windows-1251 text as an outside encoder writes it in the named code page.
+std::string Encoded(const std::string& cp1251, const char* codePage) {
+  QStringEncoder encoder(codePage);
+  EXPECT_TRUE(encoder.isValid()) << codePage;
+  const QByteArray bytes = encoder.encode(ToQt(cp1251));
+  return bytes.toStdString();
+}
+
+class EditorTyping : public EditorWindowTest {
+ protected:
+  void SetUp() override {
+    EditorWindowTest::SetUp();
+    for (const char* l : {"(c)=NUMLOCK_169", "(N)=NUMLOCK_185", "--=NUMLOCK_151"}) AutoCorrList.Add(l);
+    AutoReplaceOn = true;
+    FirstCapitalOn = true;
+    TestUi().Clear();
+    // The menu shortcuts want the window active.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  }
+  void TearDown() override {
+    FindNextByKey = nullptr;
+    SpellProtocolByKey = nullptr;
+    if (IsNumLockOn()) SetNumLockState(false);
+    EditorWindowTest::TearDown();
+  }
+  void Open(const std::string& name, const std::string& bytes, const char* codeAction) {
+    path = WriteProgramFile(name, bytes);
+    ASSERT_TRUE(w->ShowFile(path));
+    w->Action(codeAction)->trigger();
+    if (!StrucRec.InsertMode) Press(Qt::Key_Insert);
+  }
+  void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(w->pbInfo, key, mods); }
+  void Type(const std::string& text) { TypeText(w->pbInfo, text); }
+  // The text as the file holds it, and back in Windows-1251.
+  std::string Bytes() const { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }
+  std::string Text() const { return DecodeFromFileCodePage(StrucRec, Bytes()); }
+  int Cell() const { return StrucRec.CaretX / StrucRec.CharWidth; }
+  void UndoAll() {
+    while (w->Action("aRet1")->isEnabled()) w->aRet1Execute();
+  }
+  // Tab stops set on the ruler at the given columns.
+  void SetStops(std::initializer_list<int> columns) {
+    Press(Qt::Key_F8);
+    int at = w->TabRulerColumn;
+    for (int c : columns) {
+      for (; at < c; ++at) QTest::keyClick(w->edTab, Qt::Key_Right);
+      QTest::keyClick(w->edTab, Qt::Key_Return);
+    }
+    w->PanelTab->findChild<QPushButton*>(QStringLiteral("bbTab3"))->click();
+  }
+  std::string path;
+};
+
+}  // namespace
+
+TEST_F(EditorTyping, RussianTextIntoDosAndKoiFilesSavesTheirBytes) {
+  AutoCorrList.Add("нпр=например");
+  struct Case {
+    const char* action;
+    const char* encoder;
+    const char* name;         // an entry's name typed last
+    std::string replacement;  // what it gives
+  };
+  for (const Case& c : {Case{"aDOS", "IBM866", "(N)", "№"}, Case{"aKOI8r", "KOI8-R", "нпр", "например"}}) {
+    SCOPED_TRACE(c.encoder);
+    Open(std::string("typed-") + c.encoder + ".txt", Encoded("Строка\r\n", c.encoder), c.action);
+    Press(Qt::Key_End);
+    Type(" мир. конец ");
+    Type(c.name);
+    const std::string typed = "Строка мир. Конец " + c.replacement;
+    EXPECT_EQ(Text(), typed + "\r\n");
+    EXPECT_EQ(Cell(), static_cast<int>(typed.size()));
+    w->aSaveExecute();
+    EXPECT_EQ(DiskBytes(path), Encoded(typed + "\r\n", c.encoder));
+    // Undo takes the replacement's last character back first.
+    w->aRet1Execute();
+    EXPECT_EQ(Text(), typed.substr(0, typed.size() - 1) + "\r\n");
+    delete FormShowFile2;
+    w = EnsureFormShowFile2();
+    w->show();
+  }
+}
+
+TEST_F(EditorTyping, EachTypedStepUndoesBackToTheFile) {
+  const std::string original = Encoded("да\r\n", "IBM866");
+  Open("steps.txt", original, "aDOS");
+  Press(Qt::Key_End);
+  // Blank, "(", "N", ")" erasing two characters, "№": six entries, and the history keeps seven.
+  Type(" (N)");
+  EXPECT_EQ(Text(), "да №\r\n");
+  EXPECT_EQ(Bytes(), Encoded("да №\r\n", "IBM866"));
+  w->aRet1Execute();
+  EXPECT_EQ(Text(), "да \r\n");
+  w->aRet1Execute();
+  w->aRet1Execute();
+  EXPECT_EQ(Text(), "да (N\r\n");
+  UndoAll();
+  EXPECT_EQ(Bytes(), original);
+  EXPECT_FALSE(StrucRec.Modified);
+}
+
+TEST_F(EditorTyping, TabMovesToTheStopsAndFillsWithoutAnUndoEntry) {
+  Open("tabs.txt", "abc\r\nxy\r\n", "aWIN1251");
+  SetStops({8, 12});
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(Cell(), 7);
+  EXPECT_EQ(Bytes(), "abc    \r\nxy\r\n");
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(Cell(), 11);
+  Press(Qt::Key_Tab);  // past the last stop: the first stop of the next line
+  EXPECT_EQ(Cell(), 7);
+  EXPECT_EQ(StrucRec.CaretY / StrucRec.RowHeight, 1);
+  EXPECT_EQ(Bytes(), "abc        \r\nxy     \r\n");
+  Press(Qt::Key_Backtab, Qt::ShiftModifier);  // before the first stop: the last stop above
+  EXPECT_EQ(Cell(), 11);
+  EXPECT_EQ(StrucRec.CaretY, 0);
+  EXPECT_FALSE(StrucRec.Modified);
+  EXPECT_FALSE(w->Action("aRet1")->isEnabled());
+  // The focus stays with the text.
+  EXPECT_TRUE(QApplication::focusWidget() == w || QApplication::focusWidget() == w->pbInfo);
+  // Typing there and undoing it gives the file back.
+  Type("Z");
+  EXPECT_EQ(Bytes(), "abc        Z\r\nxy     \r\n");
+  UndoAll();
+  EXPECT_EQ(Bytes(), "abc\r\nxy\r\n");
+}
+
+TEST_F(EditorTyping, SelectedWordChangesCaseAndRegisterInAKoiFile) {
+  Open("case.txt", Encoded("один два\r\n", "KOI8-R"), "aKOI8r");
+  AutoReplaceOn = FirstCapitalOn = false;
+  for (int i = 0; i < 4; ++i) Press(Qt::Key_Right, Qt::ShiftModifier);
+  ASSERT_NE(StrucRec.SelFirstLine, 0);
+  Press(Qt::Key_F11);  // upper case
+  EXPECT_EQ(Bytes(), Encoded("ОДИН два\r\n", "KOI8-R"));
+  EXPECT_EQ(StrucRec.HistoryIndex, -1);
+  EXPECT_TRUE(StrucRec.History.empty());
+  EXPECT_FALSE(w->Action("aRet1")->isEnabled());
+  // Without a selection the case command takes the last typed character.
+  Press(Qt::Key_End);
+  Type("ж");
+  Press(Qt::Key_F11);
+  EXPECT_EQ(Text(), "ОДИН дваЖ\r\n");
+  w->aRet1Execute();
+  EXPECT_EQ(Text(), "ОДИН два\r\n");
+  // The register change turns Latin keys typed on the English layout into Russian letters.
+  KeyboardLayoutEnglish = true;
+  Type("d");
+  Press(Qt::Key_F9);
+  EXPECT_FALSE(KeyboardLayoutEnglish);
+  EXPECT_EQ(Text(), "ОДИН двав\r\n");
+  // Typing goes on in the layout now active.
+  Type("f");
+  EXPECT_EQ(Text(), "ОДИН двава\r\n");
+  KeyboardLayoutEnglish = true;
+}
+
+TEST_F(EditorTyping, AltF3PutsTheAutotextPatternInPlaceOfItsName) {
+  AutoTextList.Add("адр=ул. Ленина,#13#10д. 1");
+  Open("autotext.txt", Encoded("Адрес: адр\r\n", "IBM866"), "aDOS");
+  Press(Qt::Key_End);
+  for (int i = 0; i < 3; ++i) Press(Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(w->pbInfo, Qt::Key_F3, Qt::AltModifier);
+  EXPECT_EQ(Bytes(), Encoded("Адрес: ул. Ленина,\r\nд. 1\r\n", "IBM866"));
+  // A name the library does not hold leaves the text alone.
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < 5; ++i) Press(Qt::Key_Right, Qt::ShiftModifier);
+  const std::string before = Bytes();
+  QTest::keyClick(w->pbInfo, Qt::Key_F3, Qt::AltModifier);
+  EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(EditorTyping, RawTypingAndCharactersWindows1251Lacks) {
+  Open("raw.txt", "\r\n", "aKOI8r");
+  Press(Qt::Key_NumLock);
+  ASSERT_TRUE(IsNumLockOn());
+  Type("ф(c)");  // no recoding, no replacement
+  EXPECT_EQ(Bytes(), "ф(c)\r\n");
+  Press(Qt::Key_NumLock);
+  Type("ф");
+  EXPECT_EQ(Bytes(), "ф(c)\xC6\r\n");
+  // A character Windows-1251 cannot hold beeps and types nothing.
+  TestUi().Clear();
+  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x4E2D)));
+  QApplication::sendEvent(w->pbInfo, &press);
+  EXPECT_EQ(Bytes(), "ф(c)\xC6\r\n");
+  EXPECT_EQ(TestUi().Texts("beep").size(), 1u);
+}
+
+TEST_F(EditorTyping, AClickInTheTextStartsTheTypedCharactersAfresh) {
+  Open("click.txt", "\r\n", "aWIN1251");
+  Type("конец. (c");
+  QTest::mouseClick(w->pbInfo, Qt::LeftButton, Qt::NoModifier, QPoint(StrucRec.CaretX + 1, 2));
+  Type(")");
+  EXPECT_EQ(Text(), "конец. (c)\r\n");
+  Type("(c) да");
+  EXPECT_EQ(Text(), "конец. (c)© да\r\n");
+}
+
+TEST_F(EditorTyping, TypingAtTheEndOfAFileStillBeingCountedGoesToTheLastLine) {
+  const int lines = 1500000;  // more than the pass behind the open file counts at once
+  {
+    std::ofstream out(ToFsPath(ProgramFile("long.txt")), std::ios::binary);
+    for (int i = 1; i <= lines; ++i) out << "line " << i << "\r\n";
+  }
+  ASSERT_TRUE(w->ShowFile(ProgramFile("long.txt")));
+  AutoReplaceOn = FirstCapitalOn = false;
+  ASSERT_FALSE(StrucRec.Pieces.Indexed());
+  Press(Qt::Key_End, Qt::ControlModifier);  // the caret at the start of the last line
+  Type("Z");
+  Press(Qt::Key_End, Qt::ControlModifier);
+  Press(Qt::Key_End);
+  Type("!");
+  Press(Qt::Key_Return);
+  EXPECT_EQ(GetLineTextChain(StrucRec, lines - 1, true), "line 1499999");
+  EXPECT_EQ(GetLineTextChain(StrucRec, lines, true), "Zline 1500000!");
+  EXPECT_EQ(GetLineTextChain(StrucRec, lines + 1, true), "");
+  EXPECT_EQ(GetLineTextChain(StrucRec, 1, true), "line 1");
+  std::filesystem::remove(ToFsPath(ProgramFile("long.txt")));
+}
+
+TEST_F(EditorTyping, HexViewTakesDigitsAndCharactersInPlace) {
+  Open("hex.bin", std::string("\x01\x12\x03", 3), "aWIN1251");
+  w->aHEXExecute();
+  StrucRec.CaretY = 0;
+  StrucRec.CaretX = (StrucRec.HexOffsetExtra + 11) * StrucRec.CharWidth;  // low digit of byte 1
+  TestUi().Clear();
+  Type("A");
+  EXPECT_EQ(Bytes(), std::string("\x01\x1A\x03", 3));
+  Type("G");
+  EXPECT_EQ(Bytes(), std::string("\x01\x1A\x03", 3));
+  EXPECT_EQ(TestUi().Texts("beep").size(), 1u);
+  Press(Qt::Key_Tab);  // to the byte's character
+  Type("я");
+  EXPECT_EQ(Bytes(), std::string("\x01\xFF\x03", 3));
+  w->aRet1Execute();
+  w->aRet1Execute();
+  EXPECT_EQ(Bytes(), std::string("\x01\x12\x03", 3));
+}
+
+TEST_F(EditorTyping, FunctionKeysRunOncePerStrokeOnTheRelease) {
+  Open("keys.bin", std::string("\x01\x02\x03\x04", 4), "aWIN1251");
+  int searches = 0, spellings = 0;
+  FindNextByKey = [&](TFormShowFile2*) { ++searches; };
+  SpellProtocolByKey = [&](TFormShowFile2*) { ++spellings; };
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QTest::keyPress(w, Qt::Key_F3);
+  EXPECT_EQ(searches, 0);
+  QTest::keyRelease(w, Qt::Key_F3);
+  EXPECT_EQ(searches, 1);
+  QTest::keyClick(w, Qt::Key_F7);
+  EXPECT_EQ(spellings, 1);
+  // F6 in HEX: one dialog for a stroke.
+  w->aHEXExecute();
+  StrucRec.CaretY = 0;
+  StrucRec.CaretX = (StrucRec.HexOffsetExtra + 7) * StrucRec.CharWidth;
+  ModalDriver driver;
+  std::string shown;
+  driver.Then([&](QWidget* wnd) {
+    shown = wnd->objectName().toStdString();
+    static_cast<QDialog*>(wnd)->done(mrCancel);
+  });
+  QTest::keyPress(w, Qt::Key_F6);
+  EXPECT_EQ(shown, "");
+  QTest::keyRelease(w, Qt::Key_F6);
+  EXPECT_EQ(shown, "TFormEditHexcon");
+  // With raw typing on as well.
+  Press(Qt::Key_NumLock);
+  ASSERT_TRUE(IsNumLockOn());
+  shown.clear();
+  driver.Then([&](QWidget* wnd) {
+    shown = wnd->objectName().toStdString();
+    static_cast<QDialog*>(wnd)->done(mrCancel);
+  });
+  QTest::keyClick(w, Qt::Key_F6);
+  EXPECT_EQ(shown, "TFormEditHexcon");
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(driver.Unexpected(), 0);
+}
+
+TEST_F(EditorTyping, AutoReplacementDialogAddsARowThatTypingUsesAtOnce) {
+  Open("dialog.txt", "\r\n", "aWIN1251");
+  AutoReplaceOn = false;
+  AutoCorrList.Clear();
+  for (int i = 1; i <= 9; ++i) AutoCorrList.Add("(" + std::to_string(i) + ")=NUMLOCK_" + std::to_string(160 + i));
+  ModalDriver driver;
+  driver
+      .Then([](QWidget* d) {
+        auto* f = static_cast<TFormAutoEditOptions*>(d);
+        f->edReplFrom->setText(ToQt("ткк"));
+        f->edReplTo->setText(ToQt("так как"));
+        f->bbAdd->click();
+      })
+      .Then([](QWidget* d) {
+        auto* f = static_cast<TFormAutoEditOptions*>(d);
+        EXPECT_EQ(f->sgAutoRepl->rowCount(), 10);
+        f->sgAutoReplClick(2);
+        f->bbDel->click();  // a fixed row stays
+      })
+      .Then([](QWidget* d) {
+        auto* f = static_cast<TFormAutoEditOptions*>(d);
+        EXPECT_EQ(f->sgAutoRepl->rowCount(), 10);
+        f->cbAutoRepl->click();
+        EXPECT_TRUE(f->bbInstalAutoRepl->isEnabled());
+        f->bbInstalAutoRepl->click();
+      });
+  w->Action("hmPar_5")->trigger();
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(FormAutoEditOptions, nullptr);
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Удалению не подлежит!"});
+  EXPECT_EQ(DiskBytes(ProgramFile("AutoCorr.dot")).substr(0, 20), "(1)=NUMLOCK_161\r\n(2)");
+  EXPECT_NE(DiskBytes(ProgramFile("AutoCorr.dot")).find("\r\nткк=так как\r\n"), std::string::npos);
+  EXPECT_TRUE(AutoReplaceOn);
+  EXPECT_EQ(TIniFile(ProgramFile("Korvix.ini")).ReadString("AutoEditOptions", "AutoRepl", ""), "1");
+  Type("ткк");
+  EXPECT_EQ(Text(), "так как\r\n");
+}
+
+TEST_F(EditorTyping, AutotextMadeFromAKoiSelectionIsStoredIn1251AndInsertedBack) {
+  Open("element.txt", Encoded("Привет\r\n", "KOI8-R"), "aKOI8r");
+  AutoReplaceOn = FirstCapitalOn = false;
+  for (int i = 0; i < 6; ++i) Press(Qt::Key_Right, Qt::ShiftModifier);
+  ModalDriver driver;
+  driver
+      .Then([](QWidget* d) {
+        auto* f = static_cast<TFormAutoText*>(d);
+        EXPECT_EQ(FromQt(f->mmSelAutoText->toPlainText()), "Привет");
+        EXPECT_TRUE(f->bbRepl->isEnabled());
+        f->pcOptions->setCurrentWidget(f->tsCreateElement);
+        f->edNameElemText->setText(ToQt("прв"));
+        f->bbCreateElemText->click();
+      })
+      .Then([](QWidget* d) {
+        auto* f = static_cast<TFormAutoText*>(d);
+        ASSERT_EQ(f->lsbElemAutoText->count(), 1);
+        EXPECT_EQ(FromQt(f->mmElemAutoText->toPlainText()), "Привет");
+        EXPECT_TRUE(f->bbIns->isEnabled());  // the selection is gone
+        f->bbIns->click();
+      });
+  w->Action("hmAutoText")->trigger();
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(DiskBytes(ProgramFile("AutoText.dot")), "прв=Привет\r\n");
+  // Inserted at the caret (the end of the selection was the line's sixth column).
+  EXPECT_EQ(Bytes(), Encoded("ПриветПривет\r\n", "KOI8-R"));
+  // Without a file the dialog does not open.
+  delete FormShowFile2;
+  w = EnsureFormShowFile2();
+  w->show();
+  TestUi().Clear();
+  w->hmAutoTextClick();
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Автотекст: нет файла для работы"});
+}
