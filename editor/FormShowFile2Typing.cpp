@@ -111,6 +111,9 @@ bool TFormShowFile2::TypingEvent(QObject* watched, QEvent* event) {
       const int key = VirtualKeyOfQt(k->key());
       if (key == 0) return false;
       FormKeyUp(watched, key, ShiftStateOfQt(k->modifiers(), QGuiApplication::mouseButtons()));
+      // Taken: it goes no further, and the next release may be a new event at the same address
+      // (the function-key panel makes its releases on the stack).
+      lastRelease_ = nullptr;
       return true;
     }
     case QEvent::MouseButtonRelease:

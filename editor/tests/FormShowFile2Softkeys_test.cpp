@@ -186,22 +186,25 @@ TEST_F(EditorPanel, PanelKeysDriveTheEditor) {
   Push("bbS");
   EXPECT_EQ(StrucRec.SelFirstLine, 1);
   EXPECT_EQ(StrucRec.SelLastLine, 60);
-  // Tab reaches the text as the keyboard's key release does.
+  // Tab reaches the text as the keyboard's key release does (seen before the window's own
+  // filter takes it).
   struct Releases : QObject {
+    QObject* text = nullptr;
     std::vector<int> keys;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::KeyRelease) keys.push_back(static_cast<QKeyEvent*>(e)->key());
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (o == text && e->type() == QEvent::KeyRelease) keys.push_back(static_cast<QKeyEvent*>(e)->key());
       return false;
     }
   } releases;
-  w->pbInfo->installEventFilter(&releases);
+  releases.text = w->pbInfo;
+  qApp->installEventFilter(&releases);
   Choose(0);
   Push("bbTab");
   Choose(3);
   Push("bbTab");
   Choose(2);
   Push("bbTab");
-  w->pbInfo->removeEventFilter(&releases);
+  qApp->removeEventFilter(&releases);
   EXPECT_EQ(releases.keys, (std::vector<int>{Qt::Key_Tab, Qt::Key_Backtab}));
   // Ctrl+F8 hides the panel itself.
   Push("bbF8");

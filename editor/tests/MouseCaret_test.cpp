@@ -18,7 +18,7 @@ namespace {
 constexpr int kPanelWidth = 400;  // the text fits up to 384 pixels: 38 cells of 10
 
 // A record holding text in a view of `rows` rows on a 19 x 10 grid, from its start.
-void Hold(TStrucRec& rec, const std::string& text, int mode, int rows = 10, int maxLine = 70) {
+void HoldInView(TStrucRec& rec, const std::string& text, int mode, int rows = 10, int maxLine = 70) {
   HoldText(rec, text, rows, maxLine);
   rec.ViewMode = mode;
 }
@@ -68,7 +68,7 @@ const std::string kTen = "0123456789\r\nab\r\nabcdefghij\r\nline four\r\nend\r\n
 
 TEST(MousePointer, CellOfAPointerPosition) {
   TStrucRec rec;
-  Hold(rec, kTen, 0);
+  HoldInView(rec, kTen, 0);
   const struct {
     int x, y, col, row;
   } cases[] = {{0, 0, 0, 0}, {9, 18, 0, 0}, {10, 19, 1, 1}, {123, 60, 12, 3}, {-4, -1, 0, 0}};
@@ -85,7 +85,7 @@ TEST(MousePointer, CellOfAPointerPosition) {
 
 TEST(MousePointer, SelectionKeyOfOneDragStep) {
   TStrucRec rec;
-  Hold(rec, kTen, 0);
+  HoldInView(rec, kTen, 0);
   SetCaretToCell(rec, {3, 2});
   const struct {
     const char* name;
@@ -125,7 +125,7 @@ TEST(MouseDrag, DragsSelectThroughTheSelectionKeys) {
   };
   for (const auto& c : cases) {
     TStrucRec rec;
-    Hold(rec, kTen, 0);
+    HoldInView(rec, kTen, 0);
     std::vector<TCell> path = Along(c.from, c.to);
     if (std::string(c.name) == "along a row and back") {
       path = Along(c.from, {7, 0});
@@ -174,7 +174,7 @@ TEST(MouseRelease, CaretOnTheTextInTexAndWtx) {
   };
   for (const auto& c : cases) {
     TStrucRec rec;
-    Hold(rec, c.text, c.mode, 10, c.mode == 1 ? 8 : 70);
+    HoldInView(rec, c.text, c.mode, 10, c.mode == 1 ? 8 : 70);
     rec.ViewShiftX = c.shiftX;
     const std::vector<TViewRow> rows = Shown(rec);
     EXPECT_EQ(PlaceCaretAtRelease(rec, c.at, rows, kPanelWidth), c.redraw) << c.name;
@@ -186,7 +186,7 @@ TEST(MouseRelease, CaretOnTheTextInTexAndWtx) {
 
 TEST(MouseRelease, AnEmptyViewTakesTheFirstCell) {
   TStrucRec rec;
-  Hold(rec, "", 0);
+  HoldInView(rec, "", 0);
   SetCaretToCell(rec, {5, 5});
   EXPECT_FALSE(PlaceCaretAtRelease(rec, {4, 3}, Shown(rec), kPanelWidth));
   EXPECT_EQ(rec.CaretX, 0);
@@ -195,7 +195,7 @@ TEST(MouseRelease, AnEmptyViewTakesTheFirstCell) {
 
 TEST(MouseRelease, LastPartlyVisibleColumnAndTheBlinkArea) {
   TStrucRec rec;
-  Hold(rec, kTen, 0);
+  HoldInView(rec, kTen, 0);
   // 400 - c x 10 - 16 < 9: cell 38 is cut by the scroll bar, cell 37 is whole.
   EXPECT_EQ(ReleaseColumn(rec, 37, kPanelWidth), 37);
   EXPECT_EQ(ReleaseColumn(rec, 38, kPanelWidth), 37);
