@@ -52,6 +52,7 @@ std::function<void(TFormShowFile2*, bool, ScrollCode, int)> CompareViewScroll;
 std::function<void(TFormShowFile2*, bool, ScrollCode, int)> PreviewViewScroll;
 std::function<void(TFormShowFile2*)> CompareViewStatus;
 std::function<void(TFormShowFile2*)> CompareViewDraw;
+std::function<void(TFormShowFile2*)> InstallCompareCommands;
 
 // The editor's pictures live in its own resource file, linked from a static library.
 static void InitEditorResources() { Q_INIT_RESOURCE(Editor); }
@@ -146,6 +147,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateEditMenu();
   CreateServiceMenu();
   CreateBinaryToolActions();
+  if (InstallCompareCommands) InstallCompareCommands(this);
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
   StrucRec.CaretX = StrucRec.CaretY = -1;

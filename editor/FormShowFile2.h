@@ -373,6 +373,8 @@ extern bool ProtocolCreated;
 extern bool ReloadAfterReplace;
 // Draws the comparison view of ViewMode 3 to 5 into the renderer's picture.
 extern std::function<void(TFormShowFile2*)> CompareViewDraw;
+// Puts the comparison's menu and popups into a new editor window (called by its constructor).
+extern std::function<void(TFormShowFile2*)> InstallCompareCommands;
 
 // What the commands of FormShowFile2Show.cpp call (the active file's name; status receives the
 // text of status panel 4, empty to clear it; true when the file was written or shown). Unset,
