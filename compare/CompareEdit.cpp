@@ -189,14 +189,14 @@ bool AppendCompareEditProtocol(TCompareState& st, const TCompareEdit& edit) {
 bool SaveCompareFile(TCompareState& st, int file, const std::string& target) {
   TCompareFile& f = st.Cmp(file);
   const std::string& disk = file == 1 ? CompareFileName1 : CompareFileName2;
+  // In place only onto the file the chain reads: a window saved under another name before
+  // still reads the file it was loaded from.
+  const std::string source = f.Pieces.FileName().empty() ? disk : f.Pieces.FileName();
+  const std::int64_t topLine = f.Pos.Line, topRow = f.Pos.Row;
   TStrucRec holder;
   holder.Pieces = std::move(f.Pieces);
   holder.FileName = disk;
   holder.CodePage = st.CodePage;
-  const std::int64_t topLine = f.Pos.Line, topRow = f.Pos.Row;
-  // In place only onto the file the chain reads: a window saved under another name before
-  // still reads the file it was loaded from.
-  const std::string source = f.Pieces.FileName().empty() ? disk : f.Pieces.FileName();
   const bool failed = SaveEditorFile(holder, source, target, -1);
   f.Pieces = std::move(holder.Pieces);
   // A save in place bases the chain on the saved file: its pieces have new handles.
