@@ -32,12 +32,7 @@ std::string Held(const TCompareFile& f) { return f.Pieces.Read(0, f.Pieces.Size(
 class CompareEdit : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
-    fs::remove(ToFsPath(ProgramFile("_protoc.txt")));
-    SetProtocolTimeForTests("13.12.2026", "08:00:00");
-    CompareRec = TCompareState{};
-    CompareRec.ViewRows = 8;
-    StrucRec = TStrucRec{};
+    ResetCompareTest();
     CompareFileName1.clear();
     CompareFileName2.clear();
   }
