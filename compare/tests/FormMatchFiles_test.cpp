@@ -1,0 +1,227 @@
+// The comparison dialog offscreen: the checks of its pages with their warnings (the result
+// Ignore, so that the opener shows it again), the typed fragment written to "_tmpf.txt", the
+// options handed to the engines, the popup of file 1, and [MatchFiles] written only when the
+// dialog is closed for good.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "compare/FormCompareMenus.h"
+#include "compare/FormCompareView.h"
+#include "compare/FormMatchFiles.h"
+#include "editor/FormShowFile2.h"
+#include "foundation/FileIO.h"
+#include "foundation/IniFile.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "support/TestFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FormMatchFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetCompareTest();
+    RegisterCompareViews();
+    RegisterCompareCommands();
+    w = EnsureFormShowFile2();
+    w->resize(954, 594);
+    w->show();
+    d = GetFormMatchFiles();
+  }
+  void TearDown() override {
+    if (FormMatchFiles) FormMatchFiles->done(mrAbort);
+    QCoreApplication::processEvents();
+    StartFragmentSearch = nullptr;
+  }
+  // Runs "Выполнить" on a page with the two names; the result and the warnings shown.
+  int Run(int page, const std::string& a, const std::string& b) {
+    TestUi().Clear();
+    d->pcMatch->setCurrentIndex(page);
+    d->edInpfil1->setText(ToQt(a));
+    d->edInpfil2->setText(ToQt(b));
+    d->bbOKClick();
+    return d->result();
+  }
+  TFormShowFile2* w = nullptr;
+  TFormMatchFiles* d = nullptr;
+};
+
+TEST_F(FormMatchFilesTest, EachPageChecksItsFilesAndIsShownAgain) {
+  const std::string a = WriteProgramFile("a.txt", "abc\r\n"), b = WriteProgramFile("b.txt", "abd\r\n");
+  const std::string missing = ProgramFile("none.txt");
+  const struct {
+    int Page;
+    std::string A, B;
+    const char* Warning;
+  } cases[] = {
+      {0, "", b, "Неверно задан входной Файл_1"},
+      {0, missing, b, "Неверно задан входной Файл_1"},
+      {0, a, missing, "Неверно задан входной Файл_2"},
+      {0, "  " + a + " ", "", "Неверно задан входной Файл_2"},
+      {1, missing, b, "Неверно задан входной файл 1"},
+      {1, a, "", "Неверно задан входной Файл_2"},
+      // A folder is no file.
+      {0, ProgramDir(), b, "Неверно задан входной Файл_1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Warning);
+    EXPECT_EQ(Run(c.Page, c.A, c.B), mrIgnore);
+    EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{c.Warning});
+    EXPECT_NE(StrucRec.ViewMode, 3);
+  }
+  // Names with blanks around them are trimmed and the comparison is shown.
+  EXPECT_EQ(Run(0, " " + a, b + " "), mrOk);
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  EXPECT_EQ(StrucRec.ViewMode, 3);
+  EXPECT_EQ(CompareRec.Cmp1.Name, a);
+  EXPECT_EQ(StrucRec.StatusCycle, 1);
+  ASSERT_TRUE(EndLineCompare(w));
+}
+
+TEST_F(FormMatchFilesTest, TheSearchPagesFragmentChecks) {
+  const std::string a = WriteProgramFile("a.txt", "abc\r\n"), b = WriteProgramFile("b.txt", "xx abc\r\n");
+  d->pcMatch->setCurrentIndex(2);
+  // No fragment typed.
+  d->mmFrSch->setPlainText(QString());
+  EXPECT_EQ(Run(2, "", b), mrIgnore);
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Не задан фрагмент поиска"});
+  // Two typed lines are a column.
+  d->mmFrSch->setPlainText(QStringLiteral("ab\ncd"));
+  EXPECT_EQ(Run(2, "", b), mrIgnore);
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Фрагмент поиска в виде колонки недопустим"});
+  // A typed fragment is written to "_tmpf.txt" and put on the clipboard before file 2 is
+  // checked; special characters stay as typed.
+  d->mmFrSch->setPlainText(ToQt("ab{c}"));
+  EXPECT_EQ(Run(2, "", ProgramFile("none.txt")), mrIgnore);
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Неверно задан входной Файл_2"});
+  std::string written;
+  ReadWholeFile(ProgramFile("_tmpf.txt"), written);
+  EXPECT_EQ(written, "ab{c}\r\n");
+  EXPECT_EQ(TestUi().clipboard, "ab{c}");
+  EXPECT_EQ(StrucRec.SelFirstLine, 1);
+  EXPECT_EQ(StrucRec.SelLastLine, 1);
+  EXPECT_EQ(StrucRec.SelLastCol, 5);
+  // File 1 named: the fragment must be chosen in it.
+  EXPECT_EQ(Run(2, a, b), mrIgnore);
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Выберите фрагмент поиска"});
+  d->edInpfil1->setText(ToQt(a));
+  StrucRec.FileName = ProgramFile("A.txt");  // another file: names differ by case
+  StrucRec.SelFirstLine = StrucRec.SelLastLine = 1;
+  TestUi().Clear();
+  d->bbOKClick();
+  EXPECT_EQ(d->result(), mrIgnore);
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Фрагмент поиска не принадлежит Файл_1"});
+  // The search gets the page's options.
+  TFragSearchStart got;
+  std::string got1, got2;
+  StartFragmentSearch = [&](TFormShowFile2*, const std::string& n1, const std::string& n2, const TFragSearchStart& o) {
+    got = o;
+    got1 = n1;
+    got2 = n2;
+    return true;  // failed: the dialog ends with Cancel
+  };
+  StrucRec.FileName = a;
+  StrucRec.SelFirstLine = StrucRec.SelLastLine = 1;
+  d->cbSReg2->setChecked(true);
+  d->cbIEmp2->setChecked(false);
+  d->bbOKClick();
+  EXPECT_EQ(d->result(), mrCancel);
+  EXPECT_EQ(got1, a);
+  EXPECT_EQ(got2, b);
+  EXPECT_TRUE(got.IgnoreCase);
+  EXPECT_FALSE(got.IgnoreEmpty);
+  EXPECT_TRUE(got.Visual);
+}
+
+TEST_F(FormMatchFilesTest, ControlsOfThePages) {
+  // "информационный" takes the protocol away, "визуальный" gives it back.
+  d->pcMatch->setCurrentIndex(2);
+  d->SetShowRes(1);
+  EXPECT_FALSE(d->cbProt2->isEnabled());
+  EXPECT_FALSE(d->SearchOptions().Protocol);
+  d->SetShowRes(0);
+  EXPECT_TRUE(d->cbProt2->isEnabled());
+  // File 1 empty: the memo is typed into and "Выбрать фрагмент" is off; named: the reverse.
+  d->edInpfil1->clear();
+  EXPECT_FALSE(d->mmFrSch->isReadOnly());
+  EXPECT_FALSE(d->bbGetfrg->isEnabled());
+  EXPECT_EQ(FromQt(d->sbMesg->currentMessage()), "Наберите фрагмент поиска");
+  d->edInpfil1->setText(QStringLiteral("/x.txt"));
+  EXPECT_TRUE(d->mmFrSch->isReadOnly());
+  EXPECT_TRUE(d->bbGetfrg->isEnabled());
+  EXPECT_EQ(FromQt(d->sbMesg->currentMessage()), "Нажмите кнопку [Выбрать фрагмент] >> Выделите фрагмент >> Ctrl+Insert");
+  // "Очистить" keeps the name for "Восстановить".
+  d->pmClearClick();
+  EXPECT_TRUE(d->edInpfil1->text().isEmpty());
+  d->pmRestorClick();
+  EXPECT_EQ(d->edInpfil1->text(), QStringLiteral("/x.txt"));
+  // A typed fragment: Backspace takes the last character wherever the caret is.
+  d->edInpfil1->clear();
+  d->mmFrSch->setPlainText(QStringLiteral("abc"));
+  QTextCursor c = d->mmFrSch->textCursor();
+  c.setPosition(1);
+  d->mmFrSch->setTextCursor(c);
+  d->mmFrSchKeyDown(Qt::Key_Backspace, Qt::NoModifier);
+  EXPECT_EQ(d->mmFrSch->toPlainText(), QStringLiteral("ab"));
+  // The range of lines takes digits only; empty is the whole file 2.
+  d->edDps1->clear();
+  QTest::keyClicks(d->edDps1, QStringLiteral("1a2"));
+  EXPECT_EQ(d->edDps1->text(), QStringLiteral("12"));
+  d->edDps1->clear();
+  EXPECT_EQ(d->FragmentOptions().Window, "");
+  // The line page's choices reach the engine's record.
+  d->SetFileType(1);
+  d->cbEmp0->setChecked(true);
+  d->cbProt0->setChecked(false);
+  const CompareOptions o = d->LineOptions();
+  EXPECT_EQ(o.FileType, 1);
+  EXPECT_TRUE(o.IgnoreEmptyLines);
+  EXPECT_FALSE(o.Protocol);
+}
+
+TEST_F(FormMatchFilesTest, SettingsAreWrittenOnlyWhenClosedForGood) {
+  const auto section = [] {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    return ini.ReadString("MatchFiles", "FileName1", "<none>") + "|" + ini.ReadString("MatchFiles", "Dps1", "<none>") +
+           "|" + (ini.ReadBool("MatchFiles", "SReg2", false) ? "1" : "0") + "|" +
+           (ini.ReadBool("MatchFiles", "Prot0", true) ? "1" : "0");
+  };
+  // Defaults of a first start.
+  EXPECT_EQ(d->edDps1->text(), QStringLiteral("5"));
+  EXPECT_TRUE(d->cbProt0->isChecked());
+  EXPECT_FALSE(d->cbSReg2->isChecked());
+  EXPECT_TRUE(d->cbNDlm1->isChecked());
+  EXPECT_FALSE(d->cbDLvl1->isChecked());
+  d->edInpfil1->setText(QStringLiteral("/data/One.txt"));
+  d->edDps1->setText(QStringLiteral("12"));
+  d->cbSReg2->setChecked(true);
+  d->cbProt0->setChecked(false);
+  d->done(mrCancel);  // hidden: nothing written, the values kept
+  EXPECT_EQ(section(), "<none>|<none>|0|1");
+  EXPECT_EQ(GetFormMatchFiles(), d);
+  d->done(mrAbort);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FormMatchFiles, nullptr);
+  EXPECT_EQ(section(), "/data/One.txt|12|1|0");
+  // A new dialog reads them; the letter case of the name is kept.
+  TFormMatchFiles* again = GetFormMatchFiles();
+  EXPECT_EQ(again->edInpfil1->text(), QStringLiteral("/data/One.txt"));
+  EXPECT_EQ(again->edDps1->text(), QStringLiteral("12"));
+  EXPECT_TRUE(again->cbSReg2->isChecked());
+  EXPECT_FALSE(again->cbProt0->isChecked());
+}
+
+}  // namespace
