@@ -117,6 +117,8 @@ bool EndLineCompare(TFormShowFile2* form) {
   form->UnparkActiveFile();
   form->SetPanelText(4, "");
   if (StrucRec.FileName.empty()) {
+    // No file to come back to: the window shows the text view, empty.
+    StrucRec.ViewMode = 0;
     form->ClearEditorView(false);
     form->setWindowTitle(QString());
   } else {

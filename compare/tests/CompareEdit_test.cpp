@@ -21,12 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Bytes(const std::string& file) {
-  std::string b;
-  ReadWholeFile(file, b);
-  return b;
-}
-
 std::string Held(const TCompareFile& f) { return f.Pieces.Read(0, f.Pieces.Size()); }
 
 class CompareEdit : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "compare/CompareState.h"
+#include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 
 #include "foundation/ProgramFolder.h"
@@ -22,4 +23,10 @@ void ResetCompareTest() {
   CompareRec = TCompareState{};
   CompareRec.ViewRows = 8;
   StrucRec = TStrucRec{};
+}
+
+std::string Bytes(const std::string& file) {
+  std::string b;
+  ReadWholeFile(file, b);
+  return b;
 }
