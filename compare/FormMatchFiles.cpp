@@ -119,6 +119,7 @@ TFormMatchFiles* GetFormMatchFiles() {
 TFormMatchFiles::TFormMatchFiles(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TFormMatchFiles"));
   setWindowTitle(ToQt(TranslateStr("Редактор файлов: сравнение файлов")));
+  setMinimumWidth(600);
   auto* top = new QVBoxLayout(this);
   auto* files = new QGridLayout;
   files->addWidget(NamedLabel(this, "lbInpfil1", "Входной Файл_1 (с полным путем):"), 0, 0, 1, 2);
@@ -215,7 +216,7 @@ void TFormMatchFiles::BuildPages() {
 
   auto* p2 = new QVBoxLayout(tsCmpfr);
   auto* dps = new QHBoxLayout;
-  dps->addWidget(NamedLabel(tsCmpfr, "lbDps1", "Диапазон поиска одинаковых строк в Файл_2:"));
+  dps->addWidget(NamedLabel(tsCmpfr, "lbDps1", "В диапазоне строк:"));
   edDps1 = Named(new QLineEdit(tsCmpfr), "edDps1");
   // Digits only; empty means the whole file 2.
   edDps1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edDps1));

@@ -12,10 +12,13 @@
 //   symbols (page: the table, three symbols collected), codepages, webbrowser (a format
 //   resource's HTML export), designprint (the text print design window; page 1..6: that
 //   page-number place), chartoptions (the table editor's chart dialog for a table of 5 rows
-//   and 3 columns).
+//   and 3 columns), compare (page 0..2: the comparison dialog on that page; 3: the edit dialog
+//   over a comparison by lines; 4: F2's popup there).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QDir>
 #include <QScreen>
 #include <QTabWidget>
@@ -26,6 +29,10 @@
 #include <string>
 
 #include "app/Registration.h"
+#include "compare/FormCompareMenus.h"
+#include "compare/FormCompareView.h"
+#include "compare/FormMatchFileEdit.h"
+#include "compare/FormMatchFiles.h"
 #include "editor/FormSentEMail.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/FormFileProgress.h"
@@ -33,6 +40,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/ShellFileOperation.h"
 #include "foundation/Startup.h"
 #include "foundation/UiPort.h"
@@ -89,8 +97,44 @@ bool WritePageSamples(const QString& folder) {
   return written;
 }
 
+// The comparison over the editor: page 0..2 the dialog on that page; 3 two small files compared
+// by lines with the edit dialog of F2 at its first difference; 4 the same with F2's popup.
+void ShowCompareSample(int page) {
+  TFormShowFile2* editor = EnsureFormShowFile2();
+  editor->show();
+  if (page <= 2) {
+    TFormMatchFiles* d = GetFormMatchFiles();
+    d->pcMatch->setCurrentIndex(page);
+    d->edInpfil1->setText(ToQt(ProgramFile("a.txt")));
+    d->edInpfil2->setText(ToQt(ProgramFile("b.txt")));
+    d->show();
+    return;
+  }
+  (void)WriteFileAtomic(ProgramFile("a.txt"), "Привет мир\r\nвторая строка\r\nтретья\r\n");
+  (void)WriteFileAtomic(ProgramFile("b.txt"), "Привет мыр\r\nвторая строка!\r\n");
+  if (!StartLineCompare(editor, ProgramFile("a.txt"), ProgramFile("b.txt"), {})) return;
+  StrucRec.CaretX = 18 * StrucRec.CharWidth + 1;
+  StrucRec.CaretY = StrucRec.RowHeight + 1;
+  editor->DrawView();
+  ActiveCompareFile = 2;
+  if (page == 4) {
+    RefreshCompareCommands(editor);
+    ComparePopup(editor, 2)->popup(editor->pbInfo->mapToGlobal(QPoint(18 * StrucRec.CharWidth, 2 * StrucRec.RowHeight)));
+    return;
+  }
+  TFormMatchFileEdit* e = GetFormMatchFileEdit();
+  e->ShowPage(false);
+  e->cbRegim->setChecked(true);
+  e->cbRegimClick();
+  e->show();
+}
+
 // Shows the named window the way its button shows it, modeless so the picture can be taken.
 bool ShowWindow(const std::string& name, int page) {
+  if (name == "compare") {
+    ShowCompareSample(page);
+    return true;
+  }
   if (name == "editor" || name == "translate" || name == "email") {
     ShowFileEditorWindow();
     if (name == "translate") ShowFormTranslateText();
