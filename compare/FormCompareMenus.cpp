@@ -14,6 +14,7 @@
 #include "compare/LineCompare.h"
 #include "editor/FormGotoNum.h"
 #include "editor/FormShowFile2.h"
+#include "editor/KeyInterpreter.h"
 #include "editor/OpenFiles.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
@@ -223,11 +224,12 @@ void RunCompareDialog(TFormShowFile2* form, int page) {
   }
   if (result == mrCancel) {
     GetFormMatchFiles()->done(mrAbort);
-    // Left while a fragment of file 1 was being chosen: the editor's own file comes back.
-    if ((rec.ViewMode < 3 || rec.ViewMode > 5) && rec.OpenRequest == 5 && ParkedFile) {
-      rec.OpenRequest = -1;
-      form->UnparkActiveFile();
-      form->EnableEditCommands();
+    // Left outside a comparison view (a fragment of file 1 was being chosen): Esc with the open
+    // request 5 brings the editor's own file back.
+    if ((rec.ViewMode < 3 || rec.ViewMode > 5) && ParkedFile) {
+      rec.OpenRequest = 5;
+      int key = VkEscape;
+      form->FormKeyDown(form, key, TShiftState{});
     }
   }
   if (page == 1) form->DrawView();
@@ -329,6 +331,8 @@ void RegisterCompareCommands() {
   InstallCompareCommands = CreateCompareCommands;
   SaveComparedFileAs = [](int file) { return FormShowFile2 && SaveCompareFileAs(FormShowFile2, file); };
   ApplyReturnPointEdit = ReplayReturnPoint;
+  // The fragment copied in file 1 goes back to the dialog's page "По фрагменту поиска".
+  CompareFragmentChosen = [](TFormShowFile2* form) { RunCompareDialog(form, 2); };
   CompareDialogExists = [] { return FormMatchFiles != nullptr && FormMatchFiles->isVisible(); };
   // "Перезагрузить" in a comparison view runs the comparison dialog's start again.
   CompareRerun = [](TFormShowFile2*) {

@@ -9,6 +9,7 @@
 #include "compare/LineCompare.h"
 #include "editor/FormShowFile2.h"
 #include "editor/KeyInterpreter.h"
+#include "editor/OpenFiles.h"
 #include "editor/ViewRenderer.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -202,8 +203,17 @@ void RegisterCompareViews() {
   // Esc in view mode 3, also when the editor is closed during a comparison: the comparison ends
   // first (asking about modified compared files) and the parked file comes back.
   CompareViewEscape = [](TFormShowFile2* form) {
-    if (StrucRec.ViewMode == 4 || StrucRec.ViewMode == 5) FragmentViewKey(form, Qt::Key_Escape, false);
-    else if (CompareRec.Active) EndLineCompare(form);
+    if (StrucRec.ViewMode < 3 && StrucRec.OpenRequest == 5) {
+      // Leaving file 1 opened to choose a fragment: the editor's own file comes back.
+      StrucRec.OpenRequest = -1;
+      if (ParkedFile) form->UnparkActiveFile();
+      form->EnableEditCommands();
+      form->SetPanelText(4, "");
+    } else if (StrucRec.ViewMode == 4 || StrucRec.ViewMode == 5) {
+      FragmentViewKey(form, Qt::Key_Escape, false);
+    } else if (CompareRec.Active) {
+      EndLineCompare(form);
+    }
   };
   // The editor's key interpreter hands the movement keys of the comparison views over as
   // commands: view mode 3 to the comparison by lines, 4 and 5 to the fragment views.

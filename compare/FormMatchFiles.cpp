@@ -372,7 +372,8 @@ bool TFormMatchFiles::PrepareSearchFragment(std::string& name1) {
       return false;
     }
   }
-  Ui().SetClipboardText(encoded);
+  // The clipboard holds Windows-1251 text, as everywhere in the editor.
+  Ui().SetClipboardText(text);
   rec.SelFirstLine = 1;
   rec.SelLastLine = lines;
   rec.SelFirstCol = 1;
@@ -431,14 +432,15 @@ void TFormMatchFiles::bbGetfrgClick() {
   rec.Modified = false;
   rec.FileName = name;
   ResetSelection(rec);
-  form->DisableEditCommands();
+  form->setFocus();
+  repaint();
+  // The open of request 5 shows the file in viewer mode; copying, the views, the code pages and
+  // the comparisons stay at hand.
+  form->aOpenExecute();
   for (const char* item : {"hmComp_1", "hmComp_11", "hmComp_12"})
     for (QAction* a : form->findChildren<QAction*>(QLatin1String(item))) a->setEnabled(true);
   for (const char* action : {"aCopy", "aTEX", "aWTX", "aWIN1251", "aKOI8r", "aDOS"})
     if (QAction* a = form->Action(action)) a->setEnabled(true);
-  form->setFocus();
-  repaint();
-  form->aOpenExecute();
   done(mrOk);
 }
 
@@ -535,7 +537,8 @@ void TFormMatchFiles::FormShow() {
     ShowStatus(TranslateStr("Фрагмент поиска выделен"));
     const std::string clip = Ui().ClipboardText();
     const int limit = std::max(rec.PasteLimit - 1, 0);
-    mmFrSch->setPlainText(ToQt(DecodeFromFileCodePage(rec, clip.substr(0, static_cast<size_t>(limit)))));
+    // The editor's copy put the fragment there in Windows-1251 already.
+    mmFrSch->setPlainText(ToQt(clip.substr(0, static_cast<size_t>(limit))));
     rec.FileName = FromQt(edInpfil1->text());
     lbFrSch->setText(ToQt(TranslateStr("Фрагмент поиска (выбран из файла 1)")));
     mmFrSch->selectAll();

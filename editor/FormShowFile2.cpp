@@ -53,6 +53,7 @@ std::function<void(TFormShowFile2*, bool, ScrollCode, int)> PreviewViewScroll;
 std::function<void(TFormShowFile2*)> CompareViewStatus;
 std::function<void(TFormShowFile2*)> CompareViewDraw;
 std::function<void(TFormShowFile2*)> InstallCompareCommands;
+std::function<void(TFormShowFile2*)> CompareFragmentChosen;
 
 // The editor's pictures live in its own resource file, linked from a static library.
 static void InitEditorResources() { Q_INIT_RESOURCE(Editor); }

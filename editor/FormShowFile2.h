@@ -373,6 +373,9 @@ extern bool ProtocolCreated;
 extern bool ReloadAfterReplace;
 // Draws the comparison view of ViewMode 3 to 5 into the renderer's picture.
 extern std::function<void(TFormShowFile2*)> CompareViewDraw;
+// Ctrl+Ins in a file opened to choose the fragment of the fragment search (OpenRequest 5): the
+// comparison takes the copied fragment back to its dialog.
+extern std::function<void(TFormShowFile2*)> CompareFragmentChosen;
 // Puts the comparison's menu and popups into a new editor window (called by its constructor).
 extern std::function<void(TFormShowFile2*)> InstallCompareCommands;
 

@@ -18,11 +18,14 @@
 #include "compare/FormCompareView.h"
 #include "compare/FormMatchFiles.h"
 #include "editor/FormShowFile2.h"
+#include "editor/KeyInterpreter.h"
+#include "editor/OpenFiles.h"
 #include "foundation/FileIO.h"
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/TestFiles.h"
 
@@ -222,6 +225,56 @@ TEST_F(FormMatchFilesTest, SettingsAreWrittenOnlyWhenClosedForGood) {
   EXPECT_EQ(again->edDps1->text(), QStringLiteral("12"));
   EXPECT_TRUE(again->cbSReg2->isChecked());
   EXPECT_FALSE(again->cbProt0->isChecked());
+}
+
+TEST_F(FormMatchFilesTest, AFragmentChosenInFileOneComesBackToTheDialog) {
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("own.txt", "own text\r\n")));
+  const std::string own = StrucRec.FileName;
+  const std::string a = WriteProgramFile("a.txt", "first line\r\nthe fragment\r\n");
+  const auto key = [this](int k, TShiftState shift) { w->FormKeyDown(w, k, shift); };
+  d->pcMatch->setCurrentIndex(2);
+  d->edInpfil1->setText(ToQt(a));
+  // "Выбрать фрагмент": file 1 is shown in the editor in place of the parked own file.
+  d->bbGetfrgClick();
+  EXPECT_EQ(d->result(), mrOk);
+  EXPECT_EQ(StrucRec.FileName, a);
+  EXPECT_EQ(StrucRec.OpenRequest, 5);
+  EXPECT_EQ(w->PanelText(4), "Скопируйте фрагмент в буфер, возврат - Esc");
+  EXPECT_TRUE(ParkedFile != nullptr);
+  EXPECT_FALSE(w->Action("aPaste")->isEnabled());
+  EXPECT_TRUE(w->Action("aCopy")->isEnabled());
+  // Esc gives the own file back.
+  key(VkEscape, 0);
+  EXPECT_EQ(StrucRec.FileName, own);
+  EXPECT_EQ(StrucRec.OpenRequest, -1);
+  EXPECT_TRUE(ParkedFile == nullptr);
+  EXPECT_TRUE(w->Action("aPaste")->isEnabled());
+
+  // Again, and Ctrl+Ins on the selected fragment brings the dialog back with it.
+  d->bbGetfrgClick();
+  ASSERT_EQ(StrucRec.FileName, a);
+  StrucRec.SelKind = 1;
+  StrucRec.SelFirstLine = StrucRec.SelLastLine = 2;
+  StrucRec.SelFirstCol = 5;
+  StrucRec.SelLastCol = 12;
+  std::string memo, status;
+  ModalDriver driver;
+  driver.Then([&](QWidget* dialog) {
+    auto* m = static_cast<TFormMatchFiles*>(dialog);
+    memo = FromQt(m->mmFrSch->toPlainText());
+    status = FromQt(m->sbMesg->currentMessage());
+    m->bbCancel->click();
+  });
+  key(VkInsert, ssCtrl);
+  EXPECT_EQ(memo, "fragment");
+  EXPECT_EQ(status, "Фрагмент поиска выделен");
+  EXPECT_EQ(driver.Unexpected(), 0);
+  // Left with "Выйти": the dialog is freed and the own file is back.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FormMatchFiles, nullptr);
+  EXPECT_EQ(StrucRec.FileName, own);
+  EXPECT_TRUE(ParkedFile == nullptr);
+  d = GetFormMatchFiles();
 }
 
 }  // namespace
