@@ -68,6 +68,13 @@ void Redraw(TCompareState& st) {
 
 }  // namespace
 
+std::string DecodeDollarText(const std::string& text) {
+  const size_t first = text.find('$');
+  if (first == std::string::npos) return text;
+  int count = 0;
+  return text.substr(0, first) + DecodeHexEscapes(text.substr(first), count);
+}
+
 bool HoldsLineEnd(const std::string& text) {
   const std::string low = LowerCaseRu(text);
   return low.find("$0d") != std::string::npos || low.find("$0a") != std::string::npos;
@@ -121,8 +128,7 @@ bool ApplyCompareEdit(TCompareState& st, const TCompareEdit& edit) {
     ShowMsg(TranslateStr("Процесс редактирования прерван из-за системной ошибки"), 1);
     return true;
   }
-  int decoded = 0;
-  std::string out = DecodeHexEscapes(edit.OutText, decoded);
+  std::string out = DecodeDollarText(edit.OutText);
   // Typed text is shown in Windows-1251; the file keeps its own code page.
   if (!edit.Binary) out = RecodeToCodePage("WIN", out, CodeIndex(st.CodePage));
   // Without a typed line end the edit stays within its line.

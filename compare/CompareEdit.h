@@ -40,6 +40,9 @@ bool LocateCompareEdit(const TCompareState& st, int file, int screenRow, int row
 // The characters from the place on (count of them, none past the row's end) in the notation;
 // partner: those of the other window's row of the pair instead.
 std::string CompareEditSymbols(const TCompareState& st, const TCompareEditPlace& place, int count, bool partner);
+// The characters a text in the notation stands for: each "$" with two hexadecimal digits is the
+// character of that code; everything else, the text before the first "$" included, as typed.
+std::string DecodeDollarText(const std::string& text);
 // True when a text in the notation holds a line end ("$0d" or "$0a", either case).
 bool HoldsLineEnd(const std::string& text);
 

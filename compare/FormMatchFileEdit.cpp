@@ -243,9 +243,7 @@ void TFormMatchFileEdit::FillFromReturnPoint(const Trestcomp& point, bool forwar
   const std::string& out = forward ? point.NewText : point.OldText;
   edInpSymb->setText(ToQt(in));
   edOutSymb->setText(ToQt(out));
-  int count = 0;
-  DecodeHexEscapes(in, count);
-  edNumSymb->setValue(static_cast<int>(DecodeHexEscapes(in, count).size()));
+  edNumSymb->setValue(static_cast<int>(DecodeDollarText(in).size()));
   cbNewProt->setChecked(false);
 }
 
@@ -278,10 +276,9 @@ void TFormMatchFileEdit::RunCompareSearch(bool Continue) {
     ShowMsg(TranslateStr("Не задан контекст поиска"), 1);
     return;
   }
-  int count = 0;
   TCompareSearchRequest r;
   r.File = ActiveCompareFile == 2 ? 2 : 1;
-  r.Context = EscapeContextCharsHex(DecodeHexEscapes(typed, count));
+  r.Context = EscapeContextCharsHex(DecodeDollarText(typed));
   r.IgnoreCase = cbCase->isChecked();
   r.Direction = cmbDrc->currentIndex();
   r.Continue = Continue;

@@ -96,6 +96,8 @@ TEST_F(CompareEdit, EditsChangeOnlyTheHeldText) {
       {"a typed line end splits the line", 1, 4, 0, "", "$0d$0a", "abc\r\ndef\r\nxy\r\n", 3},
       {"a removed line end joins lines", 1, 7, 2, "$0d$0a", "", "abcdefxy\r\n", 1},
       {"an empty output deletes", 2, 1, 2, "xy", "", "abcdef\r\n\r\n", 2},
+      // Typed text before the first "$" is kept.
+      {"text around an escape", 2, 2, 1, "y", "Y$0dZ", "abcdef\r\nxY\rZ\r\n", 2},
       // A "$" without two hexadecimal digits is a character as typed.
       {"$G1 stays as typed", 1, 1, 1, "a", "$G1", "$G1bcdef\r\nxy\r\n", 2},
   };
