@@ -31,7 +31,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
-#include "support/TestFiles.h"
+#include "support/CompareWindows.h"
 
 namespace fs = std::filesystem;
 
@@ -42,13 +42,7 @@ QAction* Item(TFormShowFile2* w, const char* name) { return w->findChild<QAction
 class FormCompareMenusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetCompareTest();
-    RegisterCompareViews();
-    RegisterCompareCommands();
-    delete FormShowFile2;
-    w = EnsureFormShowFile2();
-    w->resize(954, 594);
-    w->show();
+    w = ShowCompareEditor(true);
     QCoreApplication::processEvents();
     cw = 0;
   }

@@ -19,19 +19,14 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
-#include "support/TestFiles.h"
+#include "support/CompareWindows.h"
 
 namespace {
 
 class FormMatchFileEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetCompareTest();
-    RegisterCompareViews();
-    RegisterCompareCommands();
-    w = EnsureFormShowFile2();
-    w->resize(954, 594);
-    w->show();
+    w = ShowCompareEditor();
   }
   void TearDown() override {
     if (FormMatchFileEdit) FormMatchFileEdit->done(mrAbort);

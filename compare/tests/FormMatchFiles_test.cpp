@@ -27,7 +27,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
-#include "support/TestFiles.h"
+#include "support/CompareWindows.h"
 
 namespace fs = std::filesystem;
 
@@ -36,12 +36,7 @@ namespace {
 class FormMatchFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetCompareTest();
-    RegisterCompareViews();
-    RegisterCompareCommands();
-    w = EnsureFormShowFile2();
-    w->resize(954, 594);
-    w->show();
+    w = ShowCompareEditor();
     d = GetFormMatchFiles();
   }
   void TearDown() override {
