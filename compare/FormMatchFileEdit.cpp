@@ -20,6 +20,7 @@
 #include "compare/LineCompare.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/CodeTables.h"
+#include "foundation/ControlKeys.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormBuild.h"
 #include "foundation/HelpViewer.h"
@@ -152,6 +153,13 @@ TFormMatchFileEdit::TFormMatchFileEdit(QWidget* parent) : QDialog(parent) {
     if (bbOKEditClick(true)) done(mrOk);
   });
   connect(bbCancelEdit, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  // A special character of the context language typed without "@" is warned about; F12
+  // switches the keyboard layout and retypes the focused edit.
+  InstallKeyFilter(edTextFind, [this](QKeyEvent* key) {
+    CheckContextSpecialChar(edTextFind, sbMesg, key, 0);
+    return false;
+  });
+  InstallLayoutKeys(this);
   if (ScaleWindows) ScaleForm(this, 120);
 }
 
