@@ -43,7 +43,6 @@ namespace fs = std::filesystem;
 
 TFormMatchFiles* FormMatchFiles = nullptr;
 std::string LastCompareFile1Text;
-std::function<bool(TFormShowFile2*, const std::string&, const std::string&, const TFragSearchStart&)> StartFragmentSearch;
 
 namespace {
 
@@ -310,11 +309,14 @@ TFragSearchStart TFormMatchFiles::SearchOptions() const {
   TFragSearchStart o;
   o.Visual = ShowRes() == 0;
   o.Protocol = o.Visual && cbProt2->isChecked();
-  o.OneBlank = cbNDlm2->isChecked();
-  o.IgnoreLeading = cbBDlm2->isChecked();
-  o.IgnoreTrailing = cbEDlm2->isChecked();
-  o.IgnoreEmpty = cbIEmp2->isChecked();
-  o.IgnoreCase = cbSReg2->isChecked();
+  o.Options.OneBlank = cbNDlm2->isChecked();
+  o.Options.IgnoreLeading = cbBDlm2->isChecked();
+  o.Options.IgnoreTrailing = cbEDlm2->isChecked();
+  o.Options.IgnoreEmpty = cbIEmp2->isChecked();
+  o.Options.IgnoreCase = cbSReg2->isChecked();
+  o.Fragment = FromQt(mmFrSch->toPlainText());
+  o.MinLineSize = StrucRec.MinLineSizeOpt;
+  o.MaxLineSize = StrucRec.MaxLineSizeOpt;
   return o;
 }
 
@@ -399,10 +401,6 @@ void TFormMatchFiles::bbOKClick() {
     return Refuse(page == 0 ? "Неверно задан входной Файл_1" : "Неверно задан входной файл 1");
   }
   if (!ExistingFile(name2)) return Refuse("Неверно задан входной Файл_2");
-  if (page == 2 && !StartFragmentSearch) {
-    ShowMsg(TranslateStr("Поиск фрагмента в файле недоступен"), 1);
-    return done(mrIgnore);
-  }
   bool failed = true;
   {
     running_ = true;
@@ -411,7 +409,7 @@ void TFormMatchFiles::bbOKClick() {
     lbProg->setVisible(true);
     if (page == 0) failed = !StartLineCompare(form, name1, name2, LineOptions());
     else if (page == 1) failed = !StartFragmentCompare(form, name1, name2, FragmentOptions());
-    else failed = StartFragmentSearch(form, name1, name2, SearchOptions());
+    else failed = !StartFragmentSearch(form, name1, name2, SearchOptions());
     running_ = false;
   }
   if (failed) return done(mrCancel);

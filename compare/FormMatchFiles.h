@@ -27,22 +27,6 @@ class QTabWidget;
 class QWidget;
 class TFormShowFile2;
 
-// What the page "По фрагменту поиска" hands the search of a fragment of F1 in F2.
-struct TFragSearchStart {
-  bool Visual = true;           // rgShowRes "визуальный"; false "информационный"
-  bool Protocol = false;        // "Создать протокол"
-  bool OneBlank = false;        // "Один пробел-разделитель слов"
-  bool IgnoreLeading = false;   // "Игнорировать пробелы в начале строки"
-  bool IgnoreTrailing = false;  // "Игнорировать пробелы в конце строки"
-  bool IgnoreEmpty = false;     // "Игнорировать пустые строки"
-  bool IgnoreCase = false;      // "Без учета регистра"
-};
-// The search of a fragment (the fragment given by StrucRec's selection fields and the
-// clipboard), filled by the part that builds it: true when it failed or was stopped.
-extern std::function<bool(TFormShowFile2* form, const std::string& name1, const std::string& name2,
-                          const TFragSearchStart& options)>
-    StartFragmentSearch;
-
 // The last file-1 name picked or cleared, for "Восстановить".
 extern std::string LastCompareFile1Text;
 

@@ -16,6 +16,7 @@
 
 #include "compare/FormCompareMenus.h"
 #include "compare/FormCompareView.h"
+#include "compare/FormFragmentView.h"
 #include "compare/FormMatchFiles.h"
 #include "editor/FormShowFile2.h"
 #include "editor/KeyInterpreter.h"
@@ -42,7 +43,6 @@ class FormMatchFilesTest : public ::testing::Test {
   void TearDown() override {
     if (FormMatchFiles) FormMatchFiles->done(mrAbort);
     QCoreApplication::processEvents();
-    StartFragmentSearch = nullptr;
   }
   // Runs "Выполнить" on a page with the two names; the result and the warnings shown.
   int Run(int page, const std::string& a, const std::string& b) {
@@ -122,26 +122,35 @@ TEST_F(FormMatchFilesTest, TheSearchPagesFragmentChecks) {
   d->bbOKClick();
   EXPECT_EQ(d->result(), mrIgnore);
   EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Фрагмент поиска не принадлежит Файл_1"});
-  // The search gets the page's options.
-  TFragSearchStart got;
-  std::string got1, got2;
-  StartFragmentSearch = [&](TFormShowFile2*, const std::string& n1, const std::string& n2, const TFragSearchStart& o) {
-    got = o;
-    got1 = n1;
-    got2 = n2;
-    return true;  // failed: the dialog ends with Cancel
-  };
-  StrucRec.FileName = a;
-  StrucRec.SelFirstLine = StrucRec.SelLastLine = 1;
+  // A typed fragment found in file 2, letter case ignored as the page asks: both files shown in
+  // view mode 5.
+  d->edInpfil1->clear();
+  d->mmFrSch->setPlainText(ToQt("АБВ"));
   d->cbSReg2->setChecked(true);
-  d->cbIEmp2->setChecked(false);
+  d->cbProt2->setChecked(false);
+  d->edInpfil2->setText(ToQt(WriteProgramFile("c.txt", "xx абв\r\nабв и АбВ\r\n")));
   d->bbOKClick();
-  EXPECT_EQ(d->result(), mrCancel);
-  EXPECT_EQ(got1, a);
-  EXPECT_EQ(got2, b);
-  EXPECT_TRUE(got.IgnoreCase);
-  EXPECT_FALSE(got.IgnoreEmpty);
-  EXPECT_TRUE(got.Visual);
+  EXPECT_EQ(d->result(), mrOk);
+  EXPECT_EQ(StrucRec.ViewMode, 5);
+  EXPECT_EQ(FragSearchRec.Found, 3);
+  EXPECT_EQ(w->PanelText(4), "Сравнение файлов: _tmpf.txt(5бт)  и  c.txt(19бт).  Найдено фрагментов: 3");
+  ASSERT_TRUE(EndLineCompare(w));
+  // The informational mode counts through the editor's search, with its text as file 2.
+  std::string counted;
+  CountContextInEditorText = [&](TStrucRec& text, const std::string& context, bool ignoreCase, std::int64_t& count) {
+    counted = text.FileName + "|" + context + "|" + (ignoreCase ? "1" : "0");
+    count = 2;
+    return true;
+  };
+  d->SetShowRes(1);
+  d->mmFrSch->setPlainText(ToQt("a{b"));
+  TestUi().Clear();
+  d->bbOKClick();
+  EXPECT_EQ(counted, ProgramFile("c.txt") + "|a@{b|1");
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Найдено фрагментов: 2"});
+  EXPECT_NE(StrucRec.ViewMode, 5);
+  CountContextInEditorText = nullptr;
+  d->SetShowRes(0);
 }
 
 TEST_F(FormMatchFilesTest, ControlsOfThePages) {
