@@ -13,7 +13,7 @@
 //   resource's HTML export), designprint (the text print design window; page 1..6: that
 //   page-number place), chartoptions (the table editor's chart dialog for a table of 5 rows
 //   and 3 columns), compare (page 0..2: the comparison dialog on that page; 3: the edit dialog
-//   over a comparison by lines; 4: F2's popup there).
+//   over a comparison by lines; 4: F2's popup there; 5: a fragment of two lines searched).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +31,7 @@
 #include "app/Registration.h"
 #include "compare/FormCompareMenus.h"
 #include "compare/FormCompareView.h"
+#include "compare/FormFragmentView.h"
 #include "compare/FormMatchFileEdit.h"
 #include "compare/FormMatchFiles.h"
 #include "editor/FormSentEMail.h"
@@ -98,7 +99,8 @@ bool WritePageSamples(const QString& folder) {
 }
 
 // The comparison over the editor: page 0..2 the dialog on that page; 3 two small files compared
-// by lines with the edit dialog of F2 at its first difference; 4 the same with F2's popup.
+// by lines with the edit dialog of F2 at its first difference; 4 the same with F2's popup; 5 the
+// search of a fragment of two lines.
 void ShowCompareSample(int page) {
   TFormShowFile2* editor = EnsureFormShowFile2();
   editor->show();
@@ -112,6 +114,21 @@ void ShowCompareSample(int page) {
   }
   (void)WriteFileAtomic(ProgramFile("a.txt"), "Привет мир\r\nвторая строка\r\nтретья\r\n");
   (void)WriteFileAtomic(ProgramFile("b.txt"), "Привет мыр\r\nвторая строка!\r\n");
+  if (page == 5) {
+    // A fragment of two lines of F1 searched in F2.
+    (void)WriteFileAtomic(ProgramFile("f.txt"), "Текст для поиска: второй\r\nстроки фрагмента.\r\n");
+    (void)WriteFileAtomic(ProgramFile("g.txt"),
+                          "Начало, и вот второй\r\nстроки фрагмента. Потом\r\nещё второй и второй\r\n"
+                          "строки фрагмента!\r\nконец\r\n");
+    StrucRec.SelFirstLine = 1;
+    StrucRec.SelLastLine = 2;
+    StrucRec.SelFirstCol = 19;
+    StrucRec.SelLastCol = 17;
+    TFragSearchStart o;
+    o.Options.IgnoreCase = true;
+    StartFragmentSearch(editor, ProgramFile("f.txt"), ProgramFile("g.txt"), o);
+    return;
+  }
   if (!StartLineCompare(editor, ProgramFile("a.txt"), ProgramFile("b.txt"), {})) return;
   StrucRec.CaretX = 18 * StrucRec.CharWidth + 1;
   StrucRec.CaretY = StrucRec.RowHeight + 1;
