@@ -86,6 +86,8 @@ bool RunCompareInEditor(TFormShowFile2* form, const std::string& name1, const st
   if (run()) {
     FreeFragmentData(CompareRec, FragRec);
     form->UnparkActiveFile();
+    // No file to come back to: the text view, empty.
+    if (StrucRec.FileName.empty()) StrucRec.ViewMode = 0;
     form->DrawView();
     return false;
   }

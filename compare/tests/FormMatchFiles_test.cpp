@@ -17,6 +17,7 @@
 #include "compare/FormCompareMenus.h"
 #include "compare/FormCompareView.h"
 #include "compare/FormFragmentView.h"
+#include "compare/FragmentCompare.h"
 #include "compare/FormMatchFiles.h"
 #include "editor/FormShowFile2.h"
 #include "editor/KeyInterpreter.h"
@@ -135,6 +136,15 @@ TEST_F(FormMatchFilesTest, TheSearchPagesFragmentChecks) {
   EXPECT_EQ(FragSearchRec.Found, 3);
   EXPECT_EQ(w->PanelText(4), "Сравнение файлов: _tmpf.txt(5бт)  и  c.txt(19бт).  Найдено фрагментов: 3");
   ASSERT_TRUE(EndLineCompare(w));
+  // A binary file 2 cannot be searched: reported, the dialog ends with Cancel.
+  d->edInpfil2->setText(ToQt(WriteProgramFile("d.bin", std::string("ab\0\x01\x02", 5))));
+  TestUi().Clear();
+  d->bbOKClick();
+  EXPECT_EQ(d->result(), mrCancel);
+  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
+  EXPECT_NE(TestUi().Texts("message")[0].find("двоичный. Cравнение невозможно!"), std::string::npos);
+  EXPECT_NE(StrucRec.ViewMode, 5);
+  d->edInpfil2->setText(ToQt(ProgramFile("c.txt")));
   // The informational mode counts through the editor's search, with its text as file 2.
   std::string counted;
   CountContextInEditorText = [&](TStrucRec& text, const std::string& context, bool ignoreCase, std::int64_t& count) {
@@ -278,6 +288,31 @@ TEST_F(FormMatchFilesTest, AFragmentChosenInFileOneComesBackToTheDialog) {
   EXPECT_EQ(FormMatchFiles, nullptr);
   EXPECT_EQ(StrucRec.FileName, own);
   EXPECT_TRUE(ParkedFile == nullptr);
+
+  // Chosen again and searched: the fragment's occurrences in file 2 in view mode 5; Esc gives
+  // the own file back.
+  d = GetFormMatchFiles();
+  d->pcMatch->setCurrentIndex(2);
+  d->edInpfil1->setText(ToQt(a));
+  d->bbGetfrgClick();
+  StrucRec.SelKind = 1;
+  StrucRec.SelFirstLine = StrucRec.SelLastLine = 2;
+  StrucRec.SelFirstCol = 5;
+  StrucRec.SelLastCol = 12;
+  const std::string b = WriteProgramFile("b.txt", "a fragment, another fragment\r\nnone\r\n");
+  driver.Then([&](QWidget* dialog) {
+    auto* m = static_cast<TFormMatchFiles*>(dialog);
+    m->edInpfil2->setText(ToQt(b));
+    m->bbOK->click();
+  });
+  key(VkInsert, ssCtrl);
+  EXPECT_EQ(StrucRec.ViewMode, 5);
+  EXPECT_EQ(FragSearchRec.Found, 2);
+  EXPECT_EQ(FragSearchRec.Report[0].Col[6], "1 2 ");
+  key(VkEscape, 0);
+  EXPECT_EQ(StrucRec.FileName, own);
+  EXPECT_TRUE(ParkedFile == nullptr);
+  EXPECT_EQ(driver.Unexpected(), 0);
   d = GetFormMatchFiles();
 }
 
