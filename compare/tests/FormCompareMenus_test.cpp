@@ -175,6 +175,29 @@ TEST_F(FormCompareMenusTest, CompareEditStepBackAndForthAndSave) {
   EXPECT_EQ(driver.Unexpected(), 0);
 }
 
+TEST_F(FormCompareMenusTest, ARerunAfterAFileWasDeleted) {
+  const std::string fa = WriteProgramFile("a.txt", "abc\r\n"), fb = WriteProgramFile("b.txt", "abd\r\n");
+  ModalDriver driver;
+  driver.Then([fa, fb](QWidget* dialog) {
+    auto* d = static_cast<TFormMatchFiles*>(dialog);
+    d->edInpfil1->setText(ToQt(fa));
+    d->edInpfil2->setText(ToQt(fb));
+    d->bbOK->click();
+  });
+  Item(w, "hmComp_1")->trigger();
+  ASSERT_TRUE(CompareRec.Active);
+  // "Перезагрузить" runs the dialog's start again: file 1 is gone, so it says so and the
+  // comparison shown stays as it is.
+  fs::remove(ToFsPath(fa));
+  TestUi().Clear();
+  w->ReopenActiveFile();
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Неверно задан входной Файл_1"});
+  EXPECT_TRUE(CompareRec.Active);
+  EXPECT_EQ(StrucRec.ViewMode, 3);
+  EXPECT_EQ(CompareRec.Rows[0].Text, "abc");
+  EXPECT_EQ(driver.Unexpected(), 0);
+}
+
 TEST_F(FormCompareMenusTest, GotoOnACompareWindow) {
   std::string a, b;
   for (int i = 1; i <= 60; ++i) {
