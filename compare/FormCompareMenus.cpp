@@ -257,7 +257,6 @@ void RunCompareGotoDialog(TFormShowFile2* form, int file) {
   GotoTarget = file;
   int result = mrIgnore;
   while (result == mrIgnore) result = GetFormGotoNum()->exec();
-  if (FormGotoNum) FormGotoNum->done(mrAbort);
   delete FormGotoNum;
   GotoTarget = 0;
   if (result == mrOk) ShowComparePage(form);
