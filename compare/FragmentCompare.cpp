@@ -162,7 +162,7 @@ bool CompareFilesBySearchFragment(TCompareState& st, TFragState& fr, const TFrag
       ShowMsg(TranslateStr("Файл ") + ProgramFile("_protoc.txt") + "\r\n" + TranslateStr("занят другим Приложением"), 1);
   }
   // One grid row per line number: the view shows line r + 1 of each file side by side.
-  fr.Grid.assign(FragSearchRec.Report.size(), TFragRow{});
+  fr.Grid.assign(static_cast<size_t>(FragSearchRec.RowCount()), TFragRow{});
   for (size_t r = 0; r < fr.Grid.size(); ++r) {
     const auto line = static_cast<std::int64_t>(r + 1);
     fr.Grid[r].Line1 = line <= st.Cmp1.LineCount ? line : 0;
@@ -175,9 +175,9 @@ bool CompareFilesBySearchFragment(TCompareState& st, TFragState& fr, const TFrag
   };
   fr.LineMarks = [](int side, std::int64_t line) {
     std::vector<std::pair<int, int>> spans;
-    if (line < 1 || line > static_cast<std::int64_t>(FragSearchRec.Report.size())) return spans;
-    const TFragReportRow& row = FragSearchRec.Report[static_cast<size_t>(line - 1)];
-    for (const TFragSpan& s : side == 1 ? row.Marks1 : row.Marks2) spans.emplace_back(s.From, s.To);
+    const TFragReportRow* row = FragSearchRec.Row(line - 1);
+    if (!row) return spans;
+    for (const TFragSpan& s : side == 1 ? row->Marks1 : row->Marks2) spans.emplace_back(s.From, s.To);
     return spans;
   };
   ShowFirstFragmentPage(st, fr,

@@ -58,6 +58,18 @@ void AddNumber(std::string& column, std::int64_t n) { column += std::to_string(n
 
 }  // namespace
 
+std::string TFragSearchResult::Cell(std::int64_t r, int c) const {
+  if (c == 0) return r < Lines1 ? std::to_string(r + 1) : std::string();
+  if (c == 1) return r < Lines2 ? std::to_string(r + 1) : std::string();
+  const TFragReportRow* row = Row(r);
+  return row ? row->Col[c] : std::string();
+}
+
+const TFragReportRow* TFragSearchResult::Row(std::int64_t r) const {
+  const auto it = Rows.find(r);
+  return it == Rows.end() ? nullptr : &it->second;
+}
+
 std::string NormalizeFragmentText(const std::string& text, const TFragSearchOptions& opt) {
   TFragOptions o;
   o.OneBlank = opt.OneBlank;
@@ -78,11 +90,8 @@ bool SearchFragmentInFile(const TPieceChain& f1, const TPieceChain& f2, const TF
                           const std::function<bool(int percent)>& goOn) {
   out = TFragSearchResult{};
   const std::int64_t count1 = f1.LineCount(), count2 = f2.LineCount();
-  out.Report.assign(static_cast<size_t>(std::max(count1, count2)), TFragReportRow{});
-  for (std::int64_t r = 0; r < static_cast<std::int64_t>(out.Report.size()); ++r) {
-    if (r < count1) out.Report[static_cast<size_t>(r)].Col[0] = std::to_string(r + 1);
-    if (r < count2) out.Report[static_cast<size_t>(r)].Col[1] = std::to_string(r + 1);
-  }
+  out.Lines1 = count1;
+  out.Lines2 = count2;
   const std::int64_t first = std::max<std::int64_t>(sel.FirstLine, 1);
   const std::int64_t last = std::min(std::max(sel.LastLine, first), count1);
   if (first > count1) return false;
@@ -101,7 +110,7 @@ bool SearchFragmentInFile(const TPieceChain& f1, const TPieceChain& f2, const TF
     if (n == last && !oneLine) out.FragText2 = text;
     out.FragmentLines.push_back(text);
     // The F1 side of the view: the selected part of each line, over whole words.
-    TFragReportRow& row = out.Report[static_cast<size_t>(n - 1)];
+    TFragReportRow& row = out.Rows[n - 1];
     const std::string key = NormalizeFragmentText(whole, opt);
     TFragSpan span{0, static_cast<int>(key.size())};
     if (n == first || n == last) {
@@ -118,11 +127,17 @@ bool SearchFragmentInFile(const TPieceChain& f1, const TPieceChain& f2, const TF
   const std::int64_t n = static_cast<std::int64_t>(frag.size());
   if (n == 0) return false;
 
-  std::vector<std::string> keys(static_cast<size_t>(count2) + 1);
-  for (std::int64_t l = 1; l <= count2; ++l) keys[static_cast<size_t>(l)] = FragmentSearchLine(f2, l, opt, codePage);
-  TFragReportRow* rows = out.Report.data();
-
+  // The normalized F2 lines from the start line on; those behind it are dropped, so memory
+  // stays bounded by the lines one occurrence spans.
+  std::map<std::int64_t, std::string> held;
   std::int64_t start = 1;
+  const auto keyOf = [&](std::int64_t l) -> const std::string& {
+    held.erase(held.begin(), held.lower_bound(start));
+    auto it = held.find(l);
+    if (it == held.end()) it = held.emplace(l, FragmentSearchLine(f2, l, opt, codePage)).first;
+    return it->second;
+  };
+
   size_t from = 0;  // a one-line fragment: where the search goes on in the start line
   while (start <= count2 - n + 1) {
     // The F2 lines of each fragment line and where the fragment line stands in it.
@@ -133,12 +148,12 @@ bool SearchFragmentInFile(const TPieceChain& f1, const TPieceChain& f2, const TF
     for (std::int64_t k = 0; k < n && found; ++k) {
       const std::string& text = frag[static_cast<size_t>(k)].Text;
       // Empty F2 lines inside a fragment of several lines are passed over.
-      while (opt.IgnoreEmpty && n > 1 && k > 0 && j <= count2 && keys[static_cast<size_t>(j)].empty() && !text.empty()) ++j;
+      while (opt.IgnoreEmpty && n > 1 && k > 0 && j <= count2 && keyOf(j).empty() && !text.empty()) ++j;
       if (j > count2) {
         found = false;
         break;
       }
-      const std::string& line = keys[static_cast<size_t>(j)];
+      const std::string line = keyOf(j);
       size_t pos = std::string::npos;
       if (text.empty()) pos = line.empty() && from == 0 ? 0 : std::string::npos;
       else pos = line.find(text, n == 1 ? from : 0);
@@ -154,9 +169,9 @@ bool SearchFragmentInFile(const TPieceChain& f1, const TPieceChain& f2, const TF
       const std::int64_t number = ++out.Found;
       const std::int64_t lastLine = at.back();
       for (std::int64_t l = at.front(); l <= lastLine; ++l) {
-        TFragReportRow& r = rows[l - 1];
+        TFragReportRow& r = out.Rows[l - 1];
         AddNumber(r.Col[6], number);
-        const std::string& key = keys[static_cast<size_t>(l)];
+        const std::string key = keyOf(l);
         const auto hit = std::find(at.begin(), at.end(), l);
         const bool edge = hit != at.end() && (l == at.front() || l == lastLine);
         TFragSpan span{0, static_cast<int>(key.size())};
@@ -173,9 +188,9 @@ bool SearchFragmentInFile(const TPieceChain& f1, const TPieceChain& f2, const TF
         }
         if (span.To > span.From) r.Marks2.push_back(span);
       }
-      if (at.size() > 1 || at.front() != lastLine) rows[lastLine - 1].Col[7] = ">";
+      if (at.size() > 1 || at.front() != lastLine) out.Rows[lastLine - 1].Col[7] = ">";
       if (n == 1 && spans.front().To > spans.front().From &&
-          static_cast<size_t>(spans.front().To) < keys[static_cast<size_t>(start)].size()) {
+          static_cast<size_t>(spans.front().To) < keyOf(start).size()) {
         from = static_cast<size_t>(spans.front().To);
         continue;
       }
@@ -229,15 +244,17 @@ bool WriteFragmentSearchProtocol(const TFragSearchResult& r, const TFragSearchOp
     out.Line(rule57);
     // One line per run of F2 lines touched by the same occurrences.
     const auto range = [](const std::string& a, const std::string& b) { return a == b ? a : a + "-" + b; };
-    size_t i = 0;
-    while (i < r.Report.size()) {
-      const std::string& numbers = r.Report[i].Col[6];
+    auto it = r.Rows.begin();
+    while (it != r.Rows.end()) {
+      const std::string& numbers = it->second.Col[6];
       if (numbers.empty()) {
-        ++i;
+        ++it;
         continue;
       }
-      size_t e = i;
-      while (e + 1 < r.Report.size() && r.Report[e + 1].Col[6] == numbers) ++e;
+      auto last = it;
+      for (auto next = std::next(it); next != r.Rows.end() && next->first == last->first + 1 && next->second.Col[6] == numbers;
+           ++next)
+        last = next;
       std::vector<std::string> list;
       for (size_t at = 0, b; at < numbers.size(); at = b + 1) {
         b = numbers.find(' ', at);
@@ -245,9 +262,9 @@ bool WriteFragmentSearchProtocol(const TFragSearchResult& r, const TFragSearchOp
       }
       char buf[128];
       std::snprintf(buf, sizeof buf, " %-13s| %-13s", range(list.front(), list.back()).c_str(),
-                    range(std::to_string(i + 1), std::to_string(e + 1)).c_str());
+                    range(std::to_string(it->first + 1), std::to_string(last->first + 1)).c_str());
       out.Line(buf);
-      i = e + 1;
+      it = std::next(last);
     }
   }
   out.Line("");

@@ -7,8 +7,10 @@
 //   fragment "ab" in F2 "xx ab ab" / "ab":
 //     row 0: F2 line 1, occurrences "1 2 ", first words "2 3 ", last words "2 3 "
 //     row 1: F2 line 2, occurrence  "3 ",   first word  "1 ",   last word  "1 "
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,16 +44,25 @@ struct TFragSpan {
 //   Col[4], Col[5]  F2: the first and the last words of the occurrences, each with a blank
 //   Col[6]          the numbers of the occurrences that touch the F2 line, each with a blank
 //   Col[7]          ">" on the last line of an occurrence of several lines
+// Only the rows of the fragment's lines and of the occurrences are held (the line numbers of
+// the others follow from the line counts), so the table stays small for files of any size.
 struct TFragReportRow {
   std::string Col[8];
   std::vector<TFragSpan> Marks1, Marks2;  // the marked characters of each side's text
 };
 
 struct TFragSearchResult {
-  std::vector<TFragReportRow> Report;
+  std::int64_t Lines1 = 0, Lines2 = 0;
+  std::map<std::int64_t, TFragReportRow> Rows;  // by row (line - 1)
   std::string FragText1, FragText2;        // the first line's part, the last line's part
   std::vector<std::string> FragmentLines;  // the fragment's lines as searched (protocol)
   std::int64_t Found = 0;
+
+  std::int64_t RowCount() const { return std::max(Lines1, Lines2); }
+  // The cell of row r (from 0) and column c; empty for a row that holds nothing.
+  std::string Cell(std::int64_t r, int c) const;
+  // The row r when it holds something, else null.
+  const TFragReportRow* Row(std::int64_t r) const;
 };
 
 // A line as the search compares it: blanks by the options, lower case with IgnoreCase.

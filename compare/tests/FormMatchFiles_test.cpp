@@ -308,7 +308,7 @@ TEST_F(FormMatchFilesTest, AFragmentChosenInFileOneComesBackToTheDialog) {
   key(VkInsert, ssCtrl);
   EXPECT_EQ(StrucRec.ViewMode, 5);
   EXPECT_EQ(FragSearchRec.Found, 2);
-  EXPECT_EQ(FragSearchRec.Report[0].Col[6], "1 2 ");
+  EXPECT_EQ(FragSearchRec.Cell(0, 6), "1 2 ");
   key(VkEscape, 0);
   EXPECT_EQ(StrucRec.FileName, own);
   EXPECT_TRUE(ParkedFile == nullptr);

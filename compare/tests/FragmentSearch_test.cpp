@@ -27,7 +27,7 @@ struct Search {
     const TPieceChain f1 = Chain(a), f2 = Chain(b);
     stopped = SearchFragmentInFile(f1, f2, sel, opt, "WIN", r, goOn);
   }
-  std::string Col(int row, int col) const { return r.Report[static_cast<size_t>(row)].Col[col]; }
+  std::string Col(int row, int col) const { return r.Cell(row, col); }
 };
 
 TEST(FragmentSearch, AOneLineFragmentTwiceInALine) {
@@ -44,8 +44,11 @@ TEST(FragmentSearch, AOneLineFragmentTwiceInALine) {
   EXPECT_EQ(s.Col(0, 0), "1");
   EXPECT_EQ(s.Col(1, 0), "");
   EXPECT_EQ(s.Col(1, 1), "2");
-  EXPECT_EQ((s.r.Report[0].Marks2), (std::vector<TFragSpan>{{3, 5}, {6, 8}}));
-  EXPECT_EQ((s.r.Report[0].Marks1), (std::vector<TFragSpan>{{0, 2}}));
+  EXPECT_EQ((s.r.Row(0)->Marks2), (std::vector<TFragSpan>{{3, 5}, {6, 8}}));
+  EXPECT_EQ((s.r.Row(0)->Marks1), (std::vector<TFragSpan>{{0, 2}}));
+  // Only rows that hold something are kept.
+  EXPECT_EQ(s.r.RowCount(), 2);
+  EXPECT_EQ(s.r.Row(5), nullptr);
 }
 
 TEST(FragmentSearch, OptionsDecideWhatIsContained) {

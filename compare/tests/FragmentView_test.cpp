@@ -88,8 +88,8 @@ TEST(FragmentView, TheFragmentSearchMarksCharacters) {
   fr.LineKey = [a, b](int side, std::int64_t line) { return (side == 1 ? a : b)[static_cast<size_t>(line - 1)]; };
   fr.LineMarks = [&r](int side, std::int64_t line) {
     std::vector<std::pair<int, int>> spans;
-    for (const TFragSpan& s : side == 1 ? r.Report[static_cast<size_t>(line - 1)].Marks1 : r.Report[static_cast<size_t>(line - 1)].Marks2)
-      spans.emplace_back(s.From, s.To);
+    if (const TFragReportRow* row = r.Row(line - 1))
+      for (const TFragSpan& s : side == 1 ? row->Marks1 : row->Marks2) spans.emplace_back(s.From, s.To);
     return spans;
   };
   DrawFragmentCompare(fr, 0);
