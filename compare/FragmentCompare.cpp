@@ -142,10 +142,17 @@ bool CompareFilesBySearchFragment(TCompareState& st, TFragState& fr, const TFrag
   st.LineCount = std::max(st.Cmp1.LineCount, st.Cmp2.LineCount);
   StrucRec.LineCount = st.LineCount;
 
+  // The gauge moves when the percentage does; events and Esc are looked at every few hundred
+  // start lines.
+  int shown = -1;
+  std::int64_t lines = 0;
   const bool stopped = SearchFragmentInFile(st.Cmp1.Pieces, st.Cmp2.Pieces, sel, opt.Options, st.CodePage, FragSearchRec,
-                                            [&st](int percent) {
-                                              Ui().Progress(percent, 100, "");
-                                              Ui().ProcessEvents();
+                                            [&](int percent) {
+                                              if (percent != shown) {
+                                                shown = percent;
+                                                Ui().Progress(percent, 100, "");
+                                              }
+                                              if (++lines % 256 != 0) return !st.StopRequest;
                                               return !(st.StopRequest || Ui().EscPressed());
                                             });
   Ui().Progress(0, 0, "");
