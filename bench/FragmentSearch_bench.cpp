@@ -51,33 +51,6 @@ int SearchChild(const std::string& a, const std::string& b, long grepLines) {
   return lines == grepLines ? 0 : 3;
 }
 
-struct TRun {
-  double seconds = 1e9;
-  long peakMiB = 0;
-  bool ok = true;
-};
-
-TRun SearchInChild(const std::string& a, const std::string& b, long grepLines) {
-  TRun best;
-  for (int r = 0; r < Repeats(); ++r) {
-    std::fflush(nullptr);
-    const auto t = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int rc = SearchChild(a, b, grepLines);
-      std::fflush(nullptr);
-      ::_exit(rc);
-    }
-    int status = 0;
-    rusage ru{};
-    ::wait4(pid, &status, 0, &ru);
-    best.seconds = std::min(best.seconds, Since(t));
-    best.peakMiB = std::max(best.peakMiB, ru.ru_maxrss / 1024);
-    best.ok = best.ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-  return best;
-}
-
 // grep -c -F of the fragment (from a file, so that no shell quoting touches it): its count of
 // lines and its best time.
 double GrepSeconds(const std::string& fragmentFile, const std::string& b, const std::string& out, long& lines) {
@@ -102,7 +75,7 @@ int main() {
   std::ofstream(fragmentFile, std::ios::binary) << FragmentLine(pair.A) << "\n";
   long grepLines = -1;
   const double grep = GrepSeconds(fragmentFile, pair.B, pair.Out + "/grep.out", grepLines);
-  const TRun k = SearchInChild(pair.A, pair.B, grepLines);
+  const TChildRun k = RunInChild([&] { return SearchChild(pair.A, pair.B, grepLines); });
   std::printf("fragment search korvix %.2f s (peak %ld MiB, %s)   grep -c -F %.2f s   ratio %.2f\n", k.seconds, k.peakMiB,
               k.ok ? "ok" : "FAILED", grep, grep > 0 ? k.seconds / grep : 0.0);
   return k.ok ? 0 : 1;
