@@ -17,6 +17,7 @@
 #include "editor/KeyInterpreter.h"
 #include "editor/OpenFiles.h"
 #include "foundation/CodeTables.h"
+#include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/Messages.h"
@@ -118,6 +119,7 @@ void AddCompareMenu(TFormShowFile2* form) {
   }
   // Before the help, after the other menus.
   form->menuBar()->insertMenu(form->hmHelpMenu, menu);
+  QObject::connect(menu, &QMenu::aboutToShow, form, [form] { RefreshCompareCommands(form); });
 }
 
 void AddPopup(TFormShowFile2* form, int file) {
@@ -191,6 +193,10 @@ void CreateCompareCommands(TFormShowFile2* form) {
 }
 
 void RefreshCompareCommands(TFormShowFile2* form) {
+  // The protocol can be shown and saved once there is one.
+  const bool protocol = FileExists(ProgramFile("_protoc.txt"));
+  for (const char* name : {"hmComp_3", "hmComp_4"})
+    if (QAction* a = Named(form, name)) a->setEnabled(protocol);
   for (int n : {1, 2}) {
     const TCompareFile& f = CompareRec.Cmp(n);
     // Saving is offered from the first edit of this comparison on.

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "compare/FormFragmentView.h"
+#include "compare/FormMatchFiles.h"
 #include "compare/LineCompare.h"
 #include "editor/FormShowFile2.h"
 #include "editor/KeyInterpreter.h"
 #include "editor/OpenFiles.h"
 #include "editor/ViewRenderer.h"
+#include "foundation/ModalResult.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 
@@ -113,6 +115,8 @@ bool StartLineCompare(TFormShowFile2* form, const std::string& name1, const std:
 
 bool EndLineCompare(TFormShowFile2* form) {
   if (!QuerySaveComparedFiles(CompareRec)) return false;
+  // The comparison dialog kept for "Перезагрузить" is closed for good (its settings written).
+  if (FormMatchFiles && !FormMatchFiles->isVisible()) FormMatchFiles->done(mrAbort);
   FreeFragmentData(CompareRec, FragRec);
   ActiveCompareFile = 0;
   if (form->Timer2) form->Timer2->stop();

@@ -196,6 +196,12 @@ TEST_F(FormCompareMenusTest, ARerunAfterAFileWasDeleted) {
   EXPECT_EQ(StrucRec.ViewMode, 3);
   EXPECT_EQ(CompareRec.Rows[0].Text, "abc");
   EXPECT_EQ(driver.Unexpected(), 0);
+  // Leaving the comparison closes the kept dialog for good: its settings are written.
+  QTest::keyClick(w, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(CompareRec.Active);
+  EXPECT_EQ(FormMatchFiles, nullptr);
+  EXPECT_NE(Bytes(ProgramFile("Korvix.ini")).find("FileName1=" + fa), std::string::npos);
 }
 
 TEST_F(FormCompareMenusTest, GotoOnACompareWindow) {
@@ -252,7 +258,14 @@ TEST_F(FormCompareMenusTest, LeavingAskesAboutChangesAndTheProtocolIsSaved) {
 
   // "Сохранить протокол": onto the protocol itself refused and the protocol kept; to a file
   // copied and started anew, so a second copy is empty.
+  // Without a protocol there is nothing to show or save; the menu's opening looks again.
+  fs::remove(ToFsPath(ProgramFile("_protoc.txt")));
+  RefreshCompareCommands(w);
+  EXPECT_FALSE(Item(w, "hmComp_3")->isEnabled());
+  EXPECT_FALSE(Item(w, "hmComp_4")->isEnabled());
   WriteProgramFile("_protoc.txt", "protocol\r\n");
+  emit w->findChild<QMenu*>(QStringLiteral("hmComp"))->aboutToShow();
+  EXPECT_TRUE(Item(w, "hmComp_4")->isEnabled());
   TestUi().Clear();
   TestUi().files.push_back(ProgramFile("_protoc.txt"));
   Item(w, "hmComp_4")->trigger();
