@@ -81,6 +81,19 @@ TEST_F(FormMatchFilesTest, EachPageChecksItsFilesAndIsShownAgain) {
     EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{c.Warning});
     EXPECT_NE(StrucRec.ViewMode, 3);
   }
+  // Esc while the protocol is written stops the comparison: said, and the dialog ends with
+  // Cancel.
+  d->cbProt0->setChecked(true);
+  d->pcMatch->setCurrentIndex(0);
+  d->edInpfil1->setText(ToQt(a));
+  d->edInpfil2->setText(ToQt(b));
+  TestUi().Clear();
+  TestUi().escAfter = 0;
+  d->bbOKClick();
+  TestUi().escAfter = -1;
+  EXPECT_EQ(d->result(), mrCancel);
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Процесс сравнения файлов прерван"});
+  EXPECT_NE(StrucRec.ViewMode, 3);
   // Names with blanks around them are trimmed and the comparison is shown.
   EXPECT_EQ(Run(0, " " + a, b + " "), mrOk);
   EXPECT_TRUE(TestUi().Texts("message").empty());
