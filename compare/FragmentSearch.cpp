@@ -51,7 +51,6 @@ TFragSpan PlaceOf(const std::string& key, const std::string& part, size_t near) 
 
 struct TFragLine {
   std::string Text;  // normalized
-  bool Empty = false;
 };
 
 void AddNumber(std::string& column, std::int64_t n) { column += std::to_string(n) + " "; }
@@ -122,7 +121,7 @@ bool SearchFragmentInFile(const TPieceChain& f1, const TPieceChain& f2, const TF
     row.Col[3] = n == last ? std::to_string(w2) : "-1";
     if (!text.empty()) row.Marks1.push_back(span);
     if (text.empty() && opt.IgnoreEmpty) continue;
-    frag.push_back({text, text.empty()});
+    frag.push_back({text});
   }
   const std::int64_t n = static_cast<std::int64_t>(frag.size());
   if (n == 0) return false;

@@ -192,6 +192,18 @@ TEST_F(CompareEdit, GoingToALineAndToAByte) {
   EXPECT_EQ(CompareRec.Cmp2.Pos.Line, 3);
 }
 
+TEST_F(CompareEdit, GoingToAByteOfABinaryComparison) {
+  // Rows of 70 bytes: byte 150 (from 0) stands in row 3 at column 10; both windows go there.
+  Start(std::string(300, 'a'), std::string(200, 'b'), 1);
+  EXPECT_EQ(GotoCompareByte(CompareRec, 1, 150), 10);
+  EXPECT_EQ(CompareRec.Cmp1.Pos.Row, 3);
+  EXPECT_EQ(CompareRec.Cmp2.Pos.Row, 3);
+  EXPECT_EQ(CompareRec.Rows[0].Offset, 140);
+  // The last byte of a row stays in that row.
+  EXPECT_EQ(GotoCompareByte(CompareRec, 1, 69), 69);
+  EXPECT_EQ(CompareRec.Cmp1.Pos.Row, 1);
+}
+
 TEST_F(CompareEdit, SavingAWindowInPlaceAndUnderAnotherName) {
   Start("abc\r\n", "abc\r\n");
   ASSERT_FALSE(ApplyCompareEdit(CompareRec, {1, false, 1, 2, 1, "b", "$0d$0a"}));
