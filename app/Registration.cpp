@@ -5,6 +5,7 @@
 #include <QSpinBox>
 
 #include "context/BlockServices.h"
+#include "compare/FormCompareMenus.h"
 #include "compare/FormCompareView.h"
 #include "context/FormContextSymbols.h"
 #include "editor/FormSentEMail.h"
@@ -153,16 +154,10 @@ void RegisterKorvixParts() {
   InstallSpecPageDecor();
   // Setting lines, overprints and headings have their own drawing.
   InstallSpecHeadingDrawing();
-  // The comparison views draw, scroll and take their keys in the editor window.
+  // The comparison views draw, scroll and take their keys in the editor window, whose menu
+  // "&Сравнение" and comparison popups the comparison fills.
   RegisterCompareViews();
-  // A comparison parks the editor's active file as the open files park it (its window button
-  // hidden with the others).
-  CompareParkFile = [] {
-    if (FormShowFile2) FormShowFile2->ParkActiveFile();
-  };
-  CompareUnparkFile = [] {
-    if (FormShowFile2) FormShowFile2->UnparkActiveFile();
-  };
+  RegisterCompareCommands();
   // The launcher's local e-mail items open the e-mail window of the editor.
   OpenEMailWindow = [] { ShowFormSentEMail(); };
   // The table editor sizes its grid by the typesetter's printer page.

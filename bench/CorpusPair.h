@@ -6,7 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <functional>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/BenchClock.h"
 #include "foundation/UiPort.h"
@@ -40,4 +45,32 @@ inline bool OpenCorpusPair(const std::string& defaultOut, TCorpusPair& pair) {
   ::setenv("KORVIX_HOME", pair.Out.c_str(), 1);
   SetUiPort(std::make_unique<QueuedUiPort>());
   return true;
+}
+
+// The best of Repeats() runs of child() in a child process: its wall time, the peak memory of
+// the child (ru_maxrss, the whole command's) and whether every run exited with 0.
+struct TChildRun {
+  double seconds = 1e9;
+  long peakMiB = 0;
+  bool ok = true;
+};
+inline TChildRun RunInChild(const std::function<int()>& child) {
+  TChildRun best;
+  for (int r = 0; r < Repeats(); ++r) {
+    std::fflush(nullptr);
+    const auto t = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int rc = child();
+      std::fflush(nullptr);
+      ::_exit(rc);
+    }
+    int status = 0;
+    rusage ru{};
+    ::wait4(pid, &status, 0, &ru);
+    best.seconds = std::min(best.seconds, Since(t));
+    best.peakMiB = std::max(best.peakMiB, ru.ru_maxrss / 1024);
+    best.ok = best.ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return best;
 }

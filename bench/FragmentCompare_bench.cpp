@@ -50,33 +50,6 @@ int CompareChild(const std::string& a, const std::string& b) {
   return all ? 0 : 3;
 }
 
-struct TRun {
-  double seconds = 1e9;
-  long peakMiB = 0;
-  bool ok = true;
-};
-
-TRun CompareInChild(const std::string& a, const std::string& b) {
-  TRun best;
-  for (int r = 0; r < Repeats(); ++r) {
-    std::fflush(nullptr);
-    const auto t = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int rc = CompareChild(a, b);
-      std::fflush(nullptr);
-      ::_exit(rc);
-    }
-    int status = 0;
-    rusage ru{};
-    ::wait4(pid, &status, 0, &ru);
-    best.seconds = std::min(best.seconds, Since(t));
-    best.peakMiB = std::max(best.peakMiB, ru.ru_maxrss / 1024);
-    best.ok = best.ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-  return best;
-}
-
 double DiffSeconds(const std::string& a, const std::string& b, const std::string& out) {
   double best = 1e9;
   for (int r = 0; r < Repeats(); ++r) {
@@ -95,7 +68,7 @@ int main() {
   TCorpusPair pair;
   if (!OpenCorpusPair("/tmp/korvix_bench_fragments", pair)) return 2;
   const std::string &a = pair.A, &b = pair.B, &out = pair.Out;
-  const TRun k = CompareInChild(a, b);
+  const TChildRun k = RunInChild([&] { return CompareChild(a, b); });
   const double diff = DiffSeconds(a, b, out + "/diff.out");
   std::printf("fragments korvix %.2f s (peak %ld MiB, %s)   diff %.2f s   ratio %.2f\n", k.seconds, k.peakMiB,
               k.ok ? "ok" : "FAILED", diff, diff > 0 ? k.seconds / diff : 0.0);

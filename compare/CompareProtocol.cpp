@@ -99,6 +99,8 @@ bool WriteLineDiffProtocol(const TCompareState& st, const TDiffEntry& entry, con
 
 namespace {
 
+void WriteLegend(const TCompareState& st, TProtocolOut& out);
+
 void WriteHeader(const TCompareState& st, TProtocolOut& out) {
   out.Line(ProtocolHeaderLine());
   const bool binary = st.Binary();
@@ -109,6 +111,10 @@ void WriteHeader(const TCompareState& st, TProtocolOut& out) {
     out.Line((n == 1 ? "F1: " : "F2: ") + f.Name + " ( " + std::to_string(binary ? f.CharCount : f.LineCount) +
              TranslateStr(binary ? " байт" : " строк") + " )");
   }
+  WriteLegend(st, out);
+}
+
+void WriteLegend(const TCompareState& st, TProtocolOut& out) {
   out.Line("");
   out.Line(kRule);
   if (!(st.Cmp1.Binary && st.Cmp2.Binary)) {
@@ -351,20 +357,25 @@ bool WriteLineCompareProtocol(TCompareState& st) {
   return Finish(st, anyEntry, out);
 }
 
-bool WriteLineCompareProtocolByPages(TCompareState& st) {
-  StartProtocol(st);
-  TProtocolOut out;
-  WriteHeader(st, out);
+namespace {
+
+// Every page drawn off screen from the start of both files with collecting into DiffGrid, then
+// the entries written in order; withStops: Esc and the progress are looked at. True when
+// stopped.
+bool WriteEntriesByPages(TCompareState& st, TProtocolOut& out, bool withStops) {
   st.DiffGrid.clear();
+  ResetCompareState(st);
   st.Cmp1.CanPageDown = st.Cmp2.CanPageDown = -1;
   const int w = st.MaxLineSize;
   bool exhausted[2] = {false, false};
   // Stage 1: every page drawn off screen with collecting; each window then moves on by the rows
   // the page consumed of it (a window at its end stays there, ended).
   for (;;) {
-    if (Stopped(st)) return true;
-    Ui().Progress(static_cast<int>(std::min<std::int64_t>(CompareScrollPosition(st), 1 << 30)),
-                  static_cast<int>(std::min<std::int64_t>(st.RowCount, 1 << 30)), TranslateStr("1(2) этап:"));
+    if (withStops) {
+      if (Stopped(st)) return true;
+      Ui().Progress(static_cast<int>(std::min<std::int64_t>(CompareScrollPosition(st), 1 << 30)),
+                    static_cast<int>(std::min<std::int64_t>(st.RowCount, 1 << 30)), TranslateStr("1(2) этап:"));
+    }
     for (int n : {1, 2}) st.Cmp(n).CanPageDown = exhausted[n - 1] ? 0 : 1;
     DrawComparePage(st, true);
     if (st.Binary()) {
@@ -392,9 +403,9 @@ bool WriteLineCompareProtocolByPages(TCompareState& st) {
     if (!moved) break;
   }
   // Stage 2: the entries in order.
-  Ui().Progress(0, 0, TranslateStr("2(2) этап:"));
+  if (withStops) Ui().Progress(0, 0, TranslateStr("2(2) этап:"));
   for (const TDiffEntry& e : st.DiffGrid) {
-    if (Stopped(st)) return true;
+    if (withStops && Stopped(st)) return true;
     std::string t1, t2;
     if (!e.Line.empty()) {
       const std::int64_t line = std::stoll(e.Line);
@@ -407,5 +418,31 @@ bool WriteLineCompareProtocolByPages(TCompareState& st) {
     }
     if (WriteLineDiffProtocol(st, e, t1, t2, out)) break;
   }
+  return false;
+}
+
+}  // namespace
+
+bool WriteLineCompareProtocolByPages(TCompareState& st) {
+  StartProtocol(st);
+  TProtocolOut out;
+  WriteHeader(st, out);
+  if (WriteEntriesByPages(st, out, true)) return true;
   return Finish(st, !st.DiffGrid.empty(), out);
+}
+
+bool AppendLineCompareDifferences(TCompareState& st, const std::vector<std::string>& head) {
+  TProtocolOut out;
+  for (const std::string& line : head) out.Line(line);
+  WriteLegend(st, out);
+  Ui().Status(TranslateStr("Создается протокол сравнения строк ..."));
+  // The windows stay where they are: their places are kept and the page is drawn again.
+  const TCompareRowPos pos1 = st.Cmp1.Pos, pos2 = st.Cmp2.Pos;
+  WriteEntriesByPages(st, out, false);
+  const bool anyEntry = !st.DiffGrid.empty();
+  st.Cmp1.Pos = pos1;
+  st.Cmp2.Pos = pos2;
+  st.Cmp1.CanPageDown = st.Cmp2.CanPageDown = -1;
+  DrawComparePage(st);
+  return Finish(st, anyEntry, out);
 }

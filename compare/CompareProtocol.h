@@ -10,6 +10,7 @@
 //   Байты отличия: 1,[3-4]
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "compare/CompareState.h"
 
@@ -41,6 +42,10 @@ bool WriteLineCompareProtocol(TCompareState& st);
 // The same by drawing every page off screen with collecting into DiffGrid and writing the list
 // afterwards: the form the streaming pass is held equal to.
 bool WriteLineCompareProtocolByPages(TCompareState& st);
+// Appends to the protocol the head lines, the legend and every difference of the two files as
+// they are now (no Esc, no progress), and its end; the windows keep their places. True when the
+// protocol could not be written (reported).
+bool AppendLineCompareDifferences(TCompareState& st, const std::vector<std::string>& head);
 // The protocol lines of one entry, with the two lines' texts (without their line ends, as held);
 // true when the entry lies beyond the end of a file (nothing written).
 bool WriteLineDiffProtocol(const TCompareState& st, const TDiffEntry& entry, const std::string& text1,

@@ -6,51 +6,19 @@
 #include <memory>
 
 #include "compare/FormFragmentView.h"
+#include "compare/FormMatchFiles.h"
 #include "compare/LineCompare.h"
 #include "editor/FormShowFile2.h"
 #include "editor/KeyInterpreter.h"
+#include "editor/OpenFiles.h"
 #include "editor/ViewRenderer.h"
+#include "foundation/ModalResult.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 
 namespace {
 
-// The editor's file while a comparison holds the record.
-std::unique_ptr<TStrucRec> Parked;
-
-// The window's grid and colours stay with the window, not with the file.
-void KeepWindowFields(const TStrucRec& from, TStrucRec& to) {
-  to.RowHeight = from.RowHeight;
-  to.CharWidth = from.CharWidth;
-  to.ViewRows = from.ViewRows;
-  to.CodePage = from.CodePage;
-  to.ClrBgr = from.ClrBgr;
-  to.ClrSmb = from.ClrSmb;
-  to.ClrSpc = from.ClrSpc;
-  to.ClrDif = from.ClrDif;
-  to.ClrSin = from.ClrSin;
-  to.ClrF1 = from.ClrF1;
-  to.ClrF2 = from.ClrF2;
-  to.ClrDlm = from.ClrDlm;
-}
-
-void DefaultPark() {
-  if (Parked) return;  // one file at a time
-  Parked = std::make_unique<TStrucRec>(std::move(StrucRec));
-  TStrucRec fresh;
-  KeepWindowFields(*Parked, fresh);
-  StrucRec = std::move(fresh);
-}
-
-void DefaultUnpark() {
-  if (!Parked) return;
-  TStrucRec back = std::move(*Parked);
-  Parked.reset();
-  KeepWindowFields(StrucRec, back);
-  StrucRec = std::move(back);
-}
-
-void ShowPage(TFormShowFile2* form) {
+void ShowPageOf(TFormShowFile2* form) {
   form->DrawView();
   const QSignalBlocker quiet(form->sbVer);
   form->sbVer->setRange(1, std::max(1, ScrollBarValue(CompareRec.RowCount, CompareRec.RowCount)));
@@ -62,8 +30,7 @@ QColor Colour(int bgr) { return ColourOfBgr(bgr); }
 
 }  // namespace
 
-std::function<void()> CompareParkFile = DefaultPark;
-std::function<void()> CompareUnparkFile = DefaultUnpark;
+void ShowComparePage(TFormShowFile2* form) { ShowPageOf(form); }
 
 void PaintCompareCells(QPainter& p, int col, int row, const std::string& text, const QColor& colour, TCellSize cell) {
   p.setPen(colour);
@@ -108,7 +75,7 @@ bool RunCompareInEditor(TFormShowFile2* form, const std::string& name1, const st
                         const std::function<bool()>& run, const std::function<void()>& show) {
   if (CompareRec.Active && !QuerySaveComparedFiles(CompareRec)) return false;
   const bool wasComparing = CompareRec.Active;
-  if (!wasComparing) CompareParkFile();
+  if (!wasComparing) form->ParkActiveFile();
   if (StrucRec.ViewRows == 0 || StrucRec.RowHeight == 0) form->SetupViewFont();
   CompareRec.Cmp1.Name = name1;
   CompareRec.Cmp2.Name = name2;
@@ -120,7 +87,9 @@ bool RunCompareInEditor(TFormShowFile2* form, const std::string& name1, const st
   StrucRec.CaretY = 1;
   if (run()) {
     FreeFragmentData(CompareRec, FragRec);
-    CompareUnparkFile();
+    form->UnparkActiveFile();
+    // No file to come back to: the text view, empty.
+    if (StrucRec.FileName.empty()) StrucRec.ViewMode = 0;
     form->DrawView();
     return false;
   }
@@ -141,18 +110,22 @@ bool StartLineCompare(TFormShowFile2* form, const std::string& name1, const std:
         CompareRec.ViewRows = StrucRec.ViewRows;
         return CompareFilesByLines(CompareRec, options, true);
       },
-      [&] { ShowPage(form); });
+      [&] { ShowPageOf(form); });
 }
 
 bool EndLineCompare(TFormShowFile2* form) {
   if (!QuerySaveComparedFiles(CompareRec)) return false;
+  // The comparison dialog kept for "Перезагрузить" is closed for good (its settings written).
+  if (FormMatchFiles && !FormMatchFiles->isVisible()) FormMatchFiles->done(mrAbort);
   FreeFragmentData(CompareRec, FragRec);
   ActiveCompareFile = 0;
   if (form->Timer2) form->Timer2->stop();
   form->CmpStatusText.clear();
-  CompareUnparkFile();
+  form->UnparkActiveFile();
   form->SetPanelText(4, "");
   if (StrucRec.FileName.empty()) {
+    // No file to come back to: the window shows the text view, empty.
+    StrucRec.ViewMode = 0;
     form->ClearEditorView(false);
     form->setWindowTitle(QString());
   } else {
@@ -227,7 +200,7 @@ bool CompareLineViewKey(TFormShowFile2* form, int key, bool ctrl) {
     default:
       return false;
   }
-  if (page) ShowPage(form);
+  if (page) ShowPageOf(form);
   else form->DrawView();
   return true;
 }
@@ -236,8 +209,17 @@ void RegisterCompareViews() {
   // Esc in view mode 3, also when the editor is closed during a comparison: the comparison ends
   // first (asking about modified compared files) and the parked file comes back.
   CompareViewEscape = [](TFormShowFile2* form) {
-    if (StrucRec.ViewMode == 4 || StrucRec.ViewMode == 5) FragmentViewKey(form, Qt::Key_Escape, false);
-    else if (CompareRec.Active) EndLineCompare(form);
+    if (StrucRec.ViewMode < 3 && StrucRec.OpenRequest == 5) {
+      // Leaving file 1 opened to choose a fragment: the editor's own file comes back.
+      StrucRec.OpenRequest = -1;
+      if (ParkedFile) form->UnparkActiveFile();
+      form->EnableEditCommands();
+      form->SetPanelText(4, "");
+    } else if (StrucRec.ViewMode == 4 || StrucRec.ViewMode == 5) {
+      FragmentViewKey(form, Qt::Key_Escape, false);
+    } else if (CompareRec.Active) {
+      EndLineCompare(form);
+    }
   };
   // The editor's key interpreter hands the movement keys of the comparison views over as
   // commands: view mode 3 to the comparison by lines, 4 and 5 to the fragment views.
@@ -275,7 +257,7 @@ void RegisterCompareViews() {
     if (StrucRec.ViewMode != 3 || !CompareRec.Active) return;
     CompareRec.ViewRows = StrucRec.ViewRows;
     DrawComparePage(CompareRec);
-    ShowPage(form);
+    ShowPageOf(form);
   };
   CompareViewScroll = [](TFormShowFile2* form, bool vertical, ScrollCode code, int position) {
     if (vertical && StrucRec.ViewMode != 3) return FragmentViewScroll(form, code, position);
@@ -290,7 +272,7 @@ void RegisterCompareViews() {
         break;
       default: return;
     }
-    ShowPage(form);
+    ShowPageOf(form);
   };
   CompareViewStatus = [](TFormShowFile2* form) {
     if (StrucRec.ViewMode != 3) return FragmentViewStatus(form);

@@ -23,11 +23,8 @@ void PaintCompareLines(const TCompareState& st, const TStrucRec& rec, QImage& im
 // Draws a text into character cells from a column of a screen row, a character a cell.
 void PaintCompareCells(QPainter& p, int col, int row, const std::string& text, const QColor& colour, TCellSize cell);
 
-// Parking the editor's current file while two files are compared, and giving it back with its
-// caret, view and undo history. The editor's own parking fills these where it exists; by
-// default the whole record is set aside and put back.
-extern std::function<void()> CompareParkFile;
-extern std::function<void()> CompareUnparkFile;
+// The page now computed drawn in the editor window, its scroll bar and status following.
+void ShowComparePage(TFormShowFile2* form);
 
 // Starts a comparison by lines of two files in the editor window (what the comparison dialog
 // calls): the current file is parked, the files are compared and the first page is shown. False

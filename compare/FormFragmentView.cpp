@@ -8,7 +8,11 @@
 #include "compare/LineCompare.h"
 #include "editor/FormShowFile2.h"
 #include "editor/ViewRenderer.h"
+#include "foundation/Messages.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
 
 namespace {
 
@@ -76,6 +80,61 @@ bool StartFragmentCompare(TFormShowFile2* form, const std::string& name1, const 
         FragRec.ViewRows = StrucRec.ViewRows;
         FragRec.ColumnWidth = FragColumnWidthOf(ViewChars(form));
         if (CompareFilesByFragments(CompareRec, FragRec, options)) return true;
+        CompareRec.Active = true;
+        return false;
+      },
+      [&] { ShowFragmentPage(form); });
+}
+
+std::function<bool(TStrucRec&, const std::string&, bool, std::int64_t&)> CountContextInEditorText;
+
+namespace {
+
+// The informational count: file 2 as the editor's text for the run, the own file parked.
+bool CountFragmentInFile(TFormShowFile2* form, const std::string& name2, const TFragSearchStart& options) {
+  if (!CountContextInEditorText) {
+    ShowMsg(TranslateStr("Подсчет фрагментов в файле недоступен"), 1);
+    return false;
+  }
+  std::string text = options.Fragment;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  const std::string context = EscapeContextChars(text);
+  form->ParkActiveFile();
+  TStrucRec& rec = StrucRec;
+  rec.MinLineSizeOpt = options.MinLineSize;
+  rec.MaxLineSizeOpt = options.MaxLineSize;
+  rec.StartOffsetOpt = 0;
+  TPos size = 0;
+  std::int64_t count = 0;
+  bool counted = false;
+  if (!LoadFileIntoPieces(rec, name2, size, false)) {
+    rec.FileName = name2;
+    rec.Pieces.IndexAll();
+    SyncTotals(rec);
+    counted = CountContextInEditorText(rec, context, options.Options.IgnoreCase, count);
+  }
+  form->UnparkActiveFile();
+  if (!counted) return false;
+  Ui().Status("");
+  Ui().Message(MsgKind::Info,
+               count > 0 ? TranslateStr("Найдено фрагментов: ") + std::to_string(count) : TranslateStr("Фрагмент не найден"),
+               "Korvix");
+  return true;
+}
+
+}  // namespace
+
+bool StartFragmentSearch(TFormShowFile2* form, const std::string& name1, const std::string& name2,
+                         const TFragSearchStart& options) {
+  // The fragment is the editor's selection, taken before the editor's file is parked.
+  const TFragSelection sel{StrucRec.SelFirstLine, StrucRec.SelLastLine, StrucRec.SelFirstCol, StrucRec.SelLastCol};
+  if (!options.Visual) return CountFragmentInFile(form, name2, options);
+  return RunCompareInEditor(
+      form, name1, name2,
+      [&] {
+        FragRec.ViewRows = StrucRec.ViewRows;
+        FragRec.ColumnWidth = FragColumnWidthOf(ViewChars(form));
+        if (CompareFilesBySearchFragment(CompareRec, FragRec, sel, options)) return true;
         CompareRec.Active = true;
         return false;
       },

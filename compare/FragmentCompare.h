@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compare/CompareState.h"
+#include "compare/FragmentSearch.h"
 #include "compare/FragmentView.h"
 
 // What the comparison dialog's page "По фрагментам" hands over.
@@ -23,3 +24,22 @@ struct TFragStart {
 bool CompareFilesByFragments(TCompareState& st, TFragState& fr, const TFragStart& opt);
 // Frees the grid, the keys and both files.
 void FreeFragmentData(TCompareState& st, TFragState& fr);
+
+// What the comparison dialog's page "По фрагменту поиска" hands over.
+struct TFragSearchStart {
+  bool Visual = true;           // rgShowRes "визуальный"; false "информационный"
+  bool Protocol = false;        // "Создать протокол"
+  TFragSearchOptions Options;   // the blanks, empty lines and case boxes
+  std::string Fragment;         // the fragment's text as the dialog shows it (the count's)
+  int MinLineSize = 0;          // the line sizes of the pieces (the editor's options)
+  int MaxLineSize = DefaultMaxLineSize;
+};
+
+// The search of the fragment (sel, a block of Cmp1) in Cmp2 shown in view mode 5: both files
+// loaded (binary ones refused), the occurrences searched with the progress and Esc, the
+// protocol written when asked, and the first page laid out with the fragment and the
+// occurrences marked. True when it failed or was stopped (reported through the UI port).
+bool CompareFilesBySearchFragment(TCompareState& st, TFragState& fr, const TFragSelection& sel,
+                                  const TFragSearchStart& opt);
+// The result of the last search, which the view draws.
+extern TFragSearchResult FragSearchRec;

@@ -101,6 +101,12 @@ int DrawFragmentWindowRow(TFragState& fr, int first, int last, int side, int scr
   const bool lonelyEmpty = plainRow && firstRowOfLine && line > 0 && other <= 0 && fr.WordCount(side) == 1 &&
                            key.empty() && !fr.Options.IgnoreEmpty;
   bool anyDif = rowInk != FragInk::F2;
+  // View mode 5: the label shows whether the side's line holds a marked word.
+  bool markedLine = false;
+  for (int i = 0; i < fr.WordCount(side); ++i) {
+    const TFragWordRow& w = fr.WordGrid[static_cast<size_t>(i)];
+    markedLine = markedLine || !(side == 1 ? w.Mark1 : w.Mark2).empty();
+  }
   const int end = RowEnd(fr, side, first, last);
   int x = x0 + WordsCol;
   const int textStart = x;
@@ -112,11 +118,17 @@ int DrawFragmentWindowRow(TFragState& fr, int first, int last, int side, int scr
       image.Text[static_cast<size_t>(at)] = text[c];
     }
   };
+  const bool search = fr.ViewMode == 5;
   for (int i = first; i < end; ++i) {
     const std::string& word = fr.Word(side, i);
     const TFragWordRow& wr = fr.WordGrid[static_cast<size_t>(i)];
+    const std::string& wordMark = side == 1 ? wr.Mark1 : wr.Mark2;
     FragInk ink = rowInk;
-    if (plainRow) ink = (side == 1 ? wr.Mark1 : wr.Mark2) == "*" || lonelyEmpty ? FragInk::Dif : FragInk::F2;
+    if (plainRow) ink = wordMark == "*" || lonelyEmpty ? FragInk::Dif : FragInk::F2;
+    if (search) {
+      // The fragment and its occurrences in ClrF1, the rest in ClrF2.
+      ink = wordMark.empty() ? FragInk::F2 : FragInk::F1;
+    }
     anyDif = anyDif || ink == FragInk::Dif;
     if (i > first) {
       cells.push_back({x, fr.WordDelimiter, FragInk::F2});
@@ -142,9 +154,19 @@ int DrawFragmentWindowRow(TFragState& fr, int first, int last, int side, int scr
       x += Len(part);
       continue;
     }
-    cells.push_back({x, word, ink});
+    if (search && wordMark.size() == word.size() && wordMark != "*") {
+      // A word marked in part: its marked characters in ClrF1, the others in ClrF2.
+      for (size_t c = 0; c < word.size(); ++c)
+        cells.push_back({x + static_cast<int>(c), word.substr(c, 1), wordMark[c] == '1' ? FragInk::F1 : FragInk::F2});
+    } else {
+      cells.push_back({x, word, ink});
+    }
     store(x, word);
     x += Len(word);
+  }
+  if (search) {
+    cells[labelCell].Ink = markedLine ? FragInk::F1 : FragInk::F2;
+    return end;
   }
   if (anyDif) {
     const FragInk labelInk = plainRow ? FragInk::Dif : rowInk;
@@ -190,6 +212,32 @@ void BuildFragmentWords(TFragState& fr, std::int64_t line1, std::int64_t line2, 
     if (!mark || fr.ViewMode != 4) continue;
     if (r.Word1 != r.Word2) r.Mark1 = r.Mark2 = "*";
     if (i >= w1.size()) r.Mark2 = "*";
+  }
+  if (fr.ViewMode != 5 || !fr.LineMarks) return;
+  // The marked characters of each word: "*" all of it, else a mask of the word's characters.
+  for (int side : {1, 2}) {
+    const std::int64_t line = side == 1 ? line1 : line2;
+    if (line <= 0) continue;
+    const std::vector<std::pair<int, int>> spans = fr.LineMarks(side, line);
+    const std::vector<std::string>& words = side == 1 ? w1 : w2;
+    int at = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+      const int len = static_cast<int>(words[i].size());
+      std::string mask(static_cast<size_t>(len), '0');
+      bool all = true;
+      for (int c = 0; c < len; ++c) {
+        for (const auto& [from, to] : spans)
+          if (at + c >= from && at + c < to) mask[static_cast<size_t>(c)] = '1';
+        all = all && mask[static_cast<size_t>(c)] == '1';
+      }
+      // An empty word counts as inside when the line is wholly inside.
+      if (len == 0) all = std::any_of(spans.begin(), spans.end(), [&](const auto& sp) {
+        return sp.first <= at && sp.second >= at && sp.second > sp.first && sp.first == 0;
+      }) && !fr.Options.IgnoreEmpty;
+      std::string& m = side == 1 ? fr.WordGrid[i].Mark1 : fr.WordGrid[i].Mark2;
+      m = all ? "*" : mask.find('1') != std::string::npos ? mask : std::string();
+      at += len + 1;
+    }
   }
 }
 

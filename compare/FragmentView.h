@@ -17,7 +17,9 @@
 // The inks of the view, the editor's comparison colours.
 enum class FragInk { Sin, F1, F2, Dif, Spc };
 
-// One row of the word grid: the mark and the word i of F1, the mark and the word i of F2.
+// One row of the word grid: the mark and the word i of F1, the mark and the word i of F2. A mark
+// is "*" for a word wholly marked; in view mode 5 a word marked in part has one character per
+// character of the word, "1" marked and "0" not.
 struct TFragWordRow {
   std::string Mark1, Word1, Mark2, Word2;
 };
@@ -55,6 +57,9 @@ struct TFragState {
   bool FirstLong = true;                            // FragFirstLong
   // The key of a line of side 1 or 2 (line 0 or -1: the empty text).
   std::function<std::string(int side, std::int64_t line)> LineKey;
+  // View mode 5: the characters of a line's key inside the fragment (side 1) or inside an
+  // occurrence (side 2), as [from, to) ranges.
+  std::function<std::vector<std::pair<int, int>>(int side, std::int64_t line)> LineMarks;
 
   std::int64_t Row = -1;                            // FragRow
   std::vector<TFragWordRow> WordGrid;               // FragWordGrid

@@ -26,6 +26,8 @@
 #include "foundation/WindowScale.h"
 
 TFormGotoNum* FormGotoNum = nullptr;
+int GotoTarget = 0;
+TCompareGotoSlots CompareGoto;
 
 namespace {
 
@@ -102,6 +104,22 @@ void TFormGotoNum::DisableRow(int row) {
 
 void TFormGotoNum::FillRanges() {
   const TStrucRec& rec = StrucRec;
+  if (GotoTarget != 0) {
+    // A compared file: its lines and bytes; its rows of the wrapped view and of a context
+    // table do not apply.
+    bool binary = false;
+    ranges_ = TGotoRanges{};
+    const bool known = CompareGoto.Ranges && CompareGoto.Ranges(GotoTarget, ranges_, binary);
+    lbFileName->setText(QString());
+    lbDpz1->setText(ToQt(CountRange(ranges_.Lines)));
+    if (!known || ranges_.Lines <= 1) DisableRow(0);
+    lbDpz2->setText(ToQt(ByteRangeText(ranges_.Size)));
+    // The byte row serves a comparison shown in bytes only.
+    if (!known || !binary || ranges_.Size <= 1) DisableRow(1);
+    DisableRow(2);
+    DisableRow(3);
+    return;
+  }
   lbFileName->setText(ToQt(LowerCaseRu(ShortenPath(rec.FileName, 35))));
   ranges_ = GotoRanges(rec);
   // Until the pass behind the open file has counted the lines, a go-to waits for it; a row
@@ -161,6 +179,11 @@ void TFormGotoNum::Arrived(bool stayOpen) {
 void TFormGotoNum::bbRunLineNumClick(bool byEnter) {
   std::int64_t n = 0;
   if (Refused(ParseTypedNumber(FromQt(edLineNum->text()), false, n))) return;
+  if (GotoTarget != 0) {
+    if (Refused(n >= 1 && n <= ranges_.Lines ? NumberCheck::Ok : NumberCheck::OutOfRange)) return;
+    if (CompareGoto.Line) CompareGoto.Line(GotoTarget, n);
+    return done(mrOk);
+  }
   bool gaveUp = false;
   if (Refused(GotoLineNumber(StrucRec, n, gaveUp))) return;
   if (gaveUp) return done(mrIgnore);
@@ -170,6 +193,11 @@ void TFormGotoNum::bbRunLineNumClick(bool byEnter) {
 void TFormGotoNum::bbRunByteNumClick(bool) {
   std::int64_t n = 0;
   if (Refused(ParseTypedNumber(FromQt(edByteNum->text()), true, n))) return;
+  if (GotoTarget != 0) {
+    if (Refused(n >= 0 && n < ranges_.Size ? NumberCheck::Ok : NumberCheck::OutOfRange)) return;
+    if (CompareGoto.Byte) CompareGoto.Byte(GotoTarget, n);
+    return done(mrOk);
+  }
   bool gaveUp = false;
   const int width = FormShowFile2 && FormShowFile2->Panel2 ? FormShowFile2->Panel2->width() : 0;
   if (Refused(GotoByteNumber(StrucRec, n, width, gaveUp))) return;

@@ -4,6 +4,7 @@
 // row. Each "Перейти" closes it with OK; a bad number is reported and closes it with Ignore, so
 // that its opener shows it again with the typed values.
 #include <QDialog>
+#include <functional>
 
 #include "editor/BinaryTools.h"
 
@@ -55,6 +56,19 @@ class TFormGotoNum : public QDialog {
   void Arrived(bool stayOpen);
   TGotoRanges ranges_;
 };
+
+// Which file the go-to acts on: 0 the editor's active file, 1 the compared file F1, 2 F2. The
+// comparison windows' "Перейти к ..." set 1 or 2 and put it back to 0 afterwards.
+extern int GotoTarget;
+// The compared files' side of the go-to, filled by the comparison: the ranges of a compared
+// file (line count, size; Counted set; binary true when the comparison is shown in bytes) and
+// the two go-tos on it. Unset, targets 1 and 2 leave every row disabled.
+struct TCompareGotoSlots {
+  std::function<bool(int target, TGotoRanges& ranges, bool& binary)> Ranges;
+  std::function<void(int target, std::int64_t line)> Line;
+  std::function<void(int target, TPos byte)> Byte;
+};
+extern TCompareGotoSlots CompareGoto;
 
 extern TFormGotoNum* FormGotoNum;
 TFormGotoNum* GetFormGotoNum();

@@ -53,6 +53,8 @@ std::function<void(TFormShowFile2*, bool, ScrollCode, int)> CompareViewScroll;
 std::function<void(TFormShowFile2*, bool, ScrollCode, int)> PreviewViewScroll;
 std::function<void(TFormShowFile2*)> CompareViewStatus;
 std::function<void(TFormShowFile2*)> CompareViewDraw;
+std::function<void(TFormShowFile2*)> InstallCompareCommands;
+std::function<void(TFormShowFile2*)> CompareFragmentChosen;
 
 // The editor's pictures live in its own resource file, linked from a static library.
 static void InitEditorResources() { Q_INIT_RESOURCE(Editor); }
@@ -162,6 +164,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateSoftkeyPanel();
   CaretBlinkOn = TextDoubleClicked = MarkJumpClickPending = SpellCheckEnded = false;
   CreateTypingCommands();
+  if (InstallCompareCommands) InstallCompareCommands(this);
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
   StrucRec.CaretX = StrucRec.CaretY = -1;

@@ -503,6 +503,11 @@ extern std::function<bool(TFormShowFile2*, int col, int row)> CompareViewRowHold
 // 0 elsewhere; and the release there that switches between the preview and the page view.
 extern std::function<int(TFormShowFile2*, int x, int y)> PreviewViewCursor;
 extern std::function<void(TFormShowFile2*, int x, int y)> PreviewViewRelease;
+// Ctrl+Ins in a file opened to choose the fragment of the fragment search (OpenRequest 5): the
+// comparison takes the copied fragment back to its dialog.
+extern std::function<void(TFormShowFile2*)> CompareFragmentChosen;
+// Puts the comparison's menu and popups into a new editor window (called by its constructor).
+extern std::function<void(TFormShowFile2*)> InstallCompareCommands;
 
 // What the commands of FormShowFile2Show.cpp call (the active file's name; status receives the
 // text of status panel 4, empty to clear it; true when the file was written or shown). Unset,

@@ -224,6 +224,13 @@ bool TFormShowFile2::RunEditCommand(KeyCommand command, int key) {
     Action("aRet2")->setEnabled(rec.HistoryIndex + 1 < static_cast<int>(rec.History.size()) && !rec.HasStyles);
   }
   if (r.Applied) ShowAfterKey();
+  // The fragment of the fragment search was copied in the file opened for it: the search's
+  // dialog takes it.
+  if (command == KeyCommand::CtrlIns && rec.OpenRequest == 5 && CompareFragmentChosen) {
+    rec.OpenRequest = -1;
+    EnableEditCommands();
+    CompareFragmentChosen(this);
+  }
   return true;
 }
 

@@ -111,7 +111,8 @@ void TFormShowFile2::SwitchFileByKey(int step) {
 void TFormShowFile2::EscapeKey() {
   TStrucRec& rec = StrucRec;
   SpecSetAbort = true;
-  if (rec.ViewMode >= 3 && rec.ViewMode <= 5) {
+  // A comparison view, or a file opened to choose the fragment of the fragment search.
+  if ((rec.ViewMode >= 3 && rec.ViewMode <= 5) || rec.OpenRequest == 5) {
     if (CompareViewEscape) CompareViewEscape(this);
     return;
   }

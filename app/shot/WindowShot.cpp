@@ -17,10 +17,14 @@
 //   page-number place), specviewer (the page viewer over a document typeset from the editor's
 //   menu; page: the page scrolled to, from 0), chartoptions (the table editor's chart dialog for
 //   a table of 5 rows and 3 columns), webtables (the table editor's web-table window on a page of
-//   three tables, the second picked and the pointer over the third's icon).
+//   three tables, the second picked and the pointer over the third's icon), compare (page 0..2:
+//   the comparison dialog on that page; 3: the edit dialog over a comparison by lines; 4: F2's
+//   popup there; 5: a fragment of two lines searched).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QDir>
 #include <QPainter>
 #include <QPolygon>
@@ -35,6 +39,11 @@
 #include "app/Registration.h"
 #include "editor/FormAutoEditOptions.h"
 #include "editor/FormAutoText.h"
+#include "compare/FormCompareMenus.h"
+#include "compare/FormCompareView.h"
+#include "compare/FormFragmentView.h"
+#include "compare/FormMatchFileEdit.h"
+#include "compare/FormMatchFiles.h"
 #include "editor/FormSentEMail.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/FormShowFile1.h"
@@ -47,6 +56,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/ShellFileOperation.h"
 #include "foundation/Startup.h"
 #include "foundation/UiPort.h"
@@ -133,8 +143,60 @@ bool WriteTableIcons(const QString& folder) {
   return written;
 }
 
+// The comparison over the editor: page 0..2 the dialog on that page; 3 two small files compared
+// by lines with the edit dialog of F2 at its first difference; 4 the same with F2's popup; 5 the
+// search of a fragment of two lines.
+void ShowCompareSample(int page) {
+  TFormShowFile2* editor = EnsureFormShowFile2();
+  editor->show();
+  if (page <= 2) {
+    TFormMatchFiles* d = GetFormMatchFiles();
+    d->pcMatch->setCurrentIndex(page);
+    d->edInpfil1->setText(ToQt(ProgramFile("a.txt")));
+    d->edInpfil2->setText(ToQt(ProgramFile("b.txt")));
+    d->show();
+    return;
+  }
+  (void)WriteFileAtomic(ProgramFile("a.txt"), "Привет мир\r\nвторая строка\r\nтретья\r\n");
+  (void)WriteFileAtomic(ProgramFile("b.txt"), "Привет мыр\r\nвторая строка!\r\n");
+  if (page == 5) {
+    // A fragment of two lines of F1 searched in F2.
+    (void)WriteFileAtomic(ProgramFile("f.txt"), "Текст для поиска: второй\r\nстроки фрагмента.\r\n");
+    (void)WriteFileAtomic(ProgramFile("g.txt"),
+                          "Начало, и вот второй\r\nстроки фрагмента. Потом\r\nещё второй и второй\r\n"
+                          "строки фрагмента!\r\nконец\r\n");
+    StrucRec.SelFirstLine = 1;
+    StrucRec.SelLastLine = 2;
+    StrucRec.SelFirstCol = 19;
+    StrucRec.SelLastCol = 17;
+    TFragSearchStart o;
+    o.Options.IgnoreCase = true;
+    StartFragmentSearch(editor, ProgramFile("f.txt"), ProgramFile("g.txt"), o);
+    return;
+  }
+  if (!StartLineCompare(editor, ProgramFile("a.txt"), ProgramFile("b.txt"), {})) return;
+  StrucRec.CaretX = 18 * StrucRec.CharWidth + 1;
+  StrucRec.CaretY = StrucRec.RowHeight + 1;
+  editor->DrawView();
+  ActiveCompareFile = 2;
+  if (page == 4) {
+    RefreshCompareCommands(editor);
+    ComparePopup(editor, 2)->popup(editor->pbInfo->mapToGlobal(QPoint(18 * StrucRec.CharWidth, 2 * StrucRec.RowHeight)));
+    return;
+  }
+  TFormMatchFileEdit* e = GetFormMatchFileEdit();
+  e->ShowPage(false);
+  e->cbRegim->setChecked(true);
+  e->cbRegimClick();
+  e->show();
+}
+
 // Shows the named window the way its button shows it, modeless so the picture can be taken.
 bool ShowWindow(const std::string& name, int page) {
+  if (name == "compare") {
+    ShowCompareSample(page);
+    return true;
+  }
   if (name == "editor" || name == "translate" || name == "email") {
     ShowFileEditorWindow();
     if (name == "translate") ShowFormTranslateText();

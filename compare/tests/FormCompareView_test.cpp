@@ -1,7 +1,7 @@
 // The comparison by lines in the editor window offscreen, started as the comparison dialog will
 // start it: view mode 3 with its labels, texts and difference marks in the drawn picture, the
 // caption and the status, the keys that move both windows, and Esc giving the editor's file back
-// with its caret, view and undo history.
+// with its caret and view through the program's own parking.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -83,14 +83,17 @@ TEST(FormCompareView, ViewModeThreeKeysAndTheParkedFile) {
   EXPECT_TRUE(CompareRec.Active);
   ASSERT_EQ(TestUi().Texts("ask").size(), 1u);
   CompareRec.Cmp1.Modified = false;
-  // Esc gives the parked file back with its caret, view and history.
+  // Esc gives the parked file back with its caret and view; the program's parking carries no
+  // undo history, so both history commands are off.
   Key(w, Qt::Key_Escape);
   EXPECT_EQ(StrucRec.ViewMode, 0);
   EXPECT_EQ(StrucRec.FileName, own);
   EXPECT_EQ(StrucRec.CaretX, 31);
   EXPECT_EQ(StrucRec.CaretY, 20);
-  EXPECT_EQ(StrucRec.HistoryIndex, 0);
-  EXPECT_EQ(StrucRec.History.size(), 1u);
+  EXPECT_EQ(StrucRec.HistoryIndex, -1);
+  EXPECT_TRUE(StrucRec.History.empty());
+  EXPECT_FALSE(w->Action("aRet1")->isEnabled());
+  EXPECT_FALSE(w->Action("aRet2")->isEnabled());
   EXPECT_FALSE(CompareRec.Active);
   EXPECT_EQ(w->PanelText(4), "");
 

@@ -1,8 +1,10 @@
 // The word layout of the fragment views: words fitted into the window width, differing words
 // in the difference ink, the inks of marked rows, a word too long for a window cut with ">" and
-// the notice once, and scrolling by screen rows forward and back.
+// the notice once, scrolling by screen rows forward and back, and the marks of the fragment
+// search.
 #include <gtest/gtest.h>
 
+#include "compare/FragmentSearch.h"
 #include "compare/FragmentView.h"
 #include "foundation/testing/TestSupport.h"
 
@@ -65,6 +67,45 @@ TEST(FragmentView, WordsByPositionAndTheInksOfMarks) {
   EXPECT_EQ(Words(same, 0, 2), "a:F1");
   // A side without line shows a blank label.
   EXPECT_EQ(Label(moved, 0, 1), "      ");
+}
+
+TEST(FragmentView, TheFragmentSearchMarksCharacters) {
+  // "ab" of F1 found in F2's line 1 as a word and inside the word "xaby", and in line 2.
+  const std::vector<std::string> a = {"ab", "other"}, b = {"xaby ab cd", "ab"};
+  TPieceChain f1, f2;
+  f1.SetText("ab\r\nother\r\n", 0, 70);
+  f2.SetText("xaby ab cd\r\nab\r\n", 0, 70);
+  f1.IndexAll();
+  f2.IndexAll();
+  TFragSearchResult r;
+  ASSERT_FALSE(SearchFragmentInFile(f1, f2, {1, 1, 1, 0}, {}, "WIN", r));
+  ASSERT_EQ(r.Found, 3);
+  TFragState fr;
+  fr.ViewMode = 5;
+  fr.ColumnWidth = 30;
+  fr.ViewRows = 5;
+  fr.Grid = {{1, 1, ""}, {2, 2, ""}};
+  fr.LineKey = [a, b](int side, std::int64_t line) { return (side == 1 ? a : b)[static_cast<size_t>(line - 1)]; };
+  fr.LineMarks = [&r](int side, std::int64_t line) {
+    std::vector<std::pair<int, int>> spans;
+    if (const TFragReportRow* row = r.Row(line - 1))
+      for (const TFragSpan& s : side == 1 ? row->Marks1 : row->Marks2) spans.emplace_back(s.From, s.To);
+    return spans;
+  };
+  DrawFragmentCompare(fr, 0);
+  // Marked characters in F1's ink, the others in F2's; a word marked in part drawn by character.
+  EXPECT_EQ(Words(fr, 0, 1), "ab:F1");
+  EXPECT_EQ(Words(fr, 0, 2), "x:F2 a:F1 b:F1 y:F2 ab:F1 cd:F2");
+  EXPECT_EQ(Words(fr, 1, 1), "other:F2");
+  EXPECT_EQ(Words(fr, 1, 2), "ab:F1");
+  // The labels of lines holding a mark in F1's ink.
+  const auto labelInk = [&fr](int row, int side) {
+    for (const TFragCell& c : fr.Page[static_cast<size_t>(row)])
+      if (c.Col == (side == 1 ? 3 : fr.ColumnWidth + 14)) return c.Ink;
+    return FragInk::Sin;
+  };
+  EXPECT_EQ(labelInk(0, 2), FragInk::F1);
+  EXPECT_EQ(labelInk(1, 1), FragInk::F2);
 }
 
 TEST(FragmentView, InksOfTheRowMarks) {

@@ -35,12 +35,7 @@ std::string Protocol() {
 class LineCompare : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
-    fs::remove(ToFsPath(ProgramFile("_protoc.txt")));
-    SetProtocolTimeForTests("13.12.2026", "08:00:00");
-    CompareRec = TCompareState{};
-    CompareRec.ViewRows = 8;  // three pairs a page: screen rows 0-1, 3-4, 6-7
-    StrucRec = TStrucRec{};
+    ResetCompareTest();
   }
   void TearDown() override { SetProtocolTimeForTests("", ""); }
 

@@ -4,3 +4,9 @@
 
 // Writes the bytes to the program folder's file of that name and returns its full name.
 std::string WriteProgramFile(const std::string& name, const std::string& bytes);
+
+// The bytes of a file (empty when it cannot be read).
+std::string Bytes(const std::string& file);
+// A comparison test starts afresh: no settings, no protocol, the protocol's time fixed, empty
+// comparison and editor records, and a page of three pairs (screen rows 0-1, 3-4, 6-7).
+void ResetCompareTest();

@@ -1,0 +1,96 @@
+#pragma once
+// "Работа с файлом при построчном сравнении файлов": the search page ("Поиск") looks for a
+// context in the compared file of the window chosen (ActiveCompareFile) through the editor's
+// search; the edit page ("Редактирование") replaces characters at the caret of that window in
+// its chain, shows the comparison again and records the edit as a return point. The file on disk
+// is not changed: saving is a command of its own.
+#include <QDialog>
+#include <functional>
+#include <string>
+
+#include "compare/CompareEdit.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QTabWidget;
+class QWidget;
+
+// What the search page hands the editor's search: the literal context (special characters
+// escaped), the case and direction choices, and the file of the window with its view.
+struct TCompareSearchRequest {
+  int File = 1;
+  std::string Context;     // row 1, column 1 of the search table
+  bool IgnoreCase = true;  // cbCase
+  int Direction = 2;       // cmbDrc: 0 forward, 1 backward, 2 from the start, 3 from the end
+  bool Continue = false;   // F3: the search goes on
+};
+// The editor's search over a compared window, filled by the search part: true when it ran.
+extern std::function<bool(const TCompareSearchRequest& request)> CompareWindowSearch;
+
+class TFormMatchFileEdit : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFormMatchFileEdit(QWidget* parent = nullptr);
+  ~TFormMatchFileEdit() override;
+
+  QLabel* lbFileName = nullptr;
+  QLabel* lbFileName1 = nullptr;
+  QLabel* lbFileType = nullptr;
+  QLabel* lbFileType1 = nullptr;
+  QTabWidget* pcEdit = nullptr;
+  QWidget* tsFind = nullptr;
+  QLineEdit* edTextFind = nullptr;
+  QCheckBox* cbCase = nullptr;
+  QComboBox* cmbDrc = nullptr;
+  QPushButton* bbBeginFind = nullptr;
+  QPushButton* bbExit = nullptr;
+  QPushButton* bbSHelp = nullptr;
+  QWidget* tsEdit = nullptr;
+  QLineEdit* edLineNum = nullptr;
+  QLineEdit* edLineSymb = nullptr;
+  QLineEdit* edNumByte = nullptr;
+  QLineEdit* edInpSymb = nullptr;
+  QSpinBox* edNumSymb = nullptr;
+  QCheckBox* cbRegim = nullptr;
+  QLineEdit* edOutSymb = nullptr;
+  QCheckBox* cbNewProt = nullptr;
+  QPushButton* bbOKEdit = nullptr;
+  QPushButton* bbCancelEdit = nullptr;
+  QStatusBar* sbMesg = nullptr;
+
+  // Shows only one page: the search (find true) or the edit page at the caret of the active
+  // comparison window.
+  void ShowPage(bool find);
+  // The edit of the page: recordPoint false for a replay of a return point (no new point).
+  // False when it failed (reported).
+  bool bbOKEditClick(bool recordPoint = true);
+  // Hands the search to the editor's search; Continue goes on with it (F3).
+  void RunCompareSearch(bool Continue);
+  // Fills the page from a return point (the replay of "Назад" and "Вперед").
+  void FillFromReturnPoint(const Trestcomp& point, bool forward);
+
+  void edNumSymbChange();
+  void cbRegimClick();
+  void edTextFindChange();
+
+  // Abort frees the window; other results hide it.
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  TCompareEdit Edit() const;
+  void UpdateHints();
+  TCompareEditPlace place_;
+  bool placed_ = false;
+  bool binary_ = false;
+};
+
+extern TFormMatchFileEdit* FormMatchFileEdit;
+TFormMatchFileEdit* GetFormMatchFileEdit();

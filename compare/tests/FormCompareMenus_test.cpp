@@ -1,0 +1,290 @@
+// The comparison commands of the editor window offscreen, end to end: two Windows-1251 files
+// compared from the menu "&Сравнение" through the dialog (shown again after a warning), the
+// protocol of every difference, F2 edited twice through its popup, "Назад" twice, "Вперед"
+// once, "Сохранить как ..." and "Сохранить"; the enabled states that follow, the go-to on a
+// compared file, a failed save, the save question when the view is left, and the protocol saved.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "compare/FormCompareMenus.h"
+#include "compare/FormCompareView.h"
+#include "compare/FormMatchFileEdit.h"
+#include "compare/FormMatchFiles.h"
+#include "compare/LineCompare.h"
+#include "editor/FormGotoNum.h"
+#include "editor/FormShowFile2.h"
+#include "foundation/FileIO.h"
+#include "foundation/CodeTables.h"
+#include "foundation/FileUtils.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
+#include "support/CompareWindows.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QAction* Item(TFormShowFile2* w, const char* name) { return w->findChild<QAction*>(QLatin1String(name)); }
+
+class FormCompareMenusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w = ShowCompareEditor(true);
+    QCoreApplication::processEvents();
+    cw = 0;
+  }
+  void TearDown() override {
+    if (CompareRec.Active) {
+      CompareRec.Cmp1.Modified = CompareRec.Cmp2.Modified = false;
+      EndLineCompare(w);
+    }
+  }
+  // Puts the caret on a character (from 0) of a screen row of the comparison.
+  void Caret(int row, int column) {
+    StrucRec.CaretX = (10 + column) * StrucRec.CharWidth + 1;
+    StrucRec.CaretY = row * StrucRec.RowHeight + 1;
+  }
+  // The edit dialog of window `file` replaces count characters at the caret by out.
+  void Edit(ModalDriver& driver, int file, int count, const std::string& out) {
+    driver.Then([count, out](QWidget* dialog) {
+      auto* d = static_cast<TFormMatchFileEdit*>(dialog);
+      d->edNumSymb->setValue(count);
+      d->edOutSymb->setText(ToQt(out));
+      d->bbOKEdit->click();
+    });
+    Item(w, file == 1 ? "pmOptF1_4" : "pmOptF2_4")->trigger();
+  }
+  TFormShowFile2* w = nullptr;
+  int cw = 0;
+};
+
+TEST_F(FormCompareMenusTest, CompareEditStepBackAndForthAndSave) {
+  const std::string a = "Привет мир\r\nвторая строка\r\n";
+  const std::string b = "Привет мыр\r\nвторая строка\r\n";
+  const std::string fa = WriteProgramFile("a.txt", a), fb = WriteProgramFile("b.txt", b);
+  ModalDriver driver;
+  // The first "Выполнить" without file 1 is refused and the dialog comes again.
+  driver
+      .Then([fb](QWidget* dialog) {
+        auto* d = static_cast<TFormMatchFiles*>(dialog);
+        EXPECT_EQ(d->pcMatch->currentIndex(), 0);
+        d->edInpfil1->clear();
+        d->edInpfil2->setText(ToQt(fb));
+        d->bbOK->click();
+      })
+      .Then([fa](QWidget* dialog) {
+        auto* d = static_cast<TFormMatchFiles*>(dialog);
+        d->edInpfil1->setText(ToQt(fa));
+        d->cbProt0->setChecked(true);
+        d->bbOK->click();
+      });
+  Item(w, "hmComp_1")->trigger();
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Неверно задан входной Файл_1"});
+  ASSERT_EQ(StrucRec.ViewMode, 3);
+  ASSERT_TRUE(CompareRec.Active);
+  // The protocol lists the one differing line.
+  const std::string protocol = Bytes(ProgramFile("_protoc.txt"));
+  EXPECT_NE(protocol.find("Строка: 000001\r\nF1:Привет мир\r\n"), std::string::npos);
+  EXPECT_NE(protocol.find("Байты отличия: 8"), std::string::npos);
+  EXPECT_EQ(protocol.find("000002"), std::string::npos);
+  // Before any edit: nothing to save, no way back.
+  for (const char* name : {"pmOptF2_6", "pmOptF2_7", "aRetF2_1", "aRetF2_2"}) EXPECT_FALSE(Item(w, name)->isEnabled()) << name;
+
+  // A right click on F2's row opens F2's popup with the caret there.
+  const int rh = StrucRec.RowHeight;
+  QTest::mouseClick(w->pbInfo, Qt::RightButton, {}, QPoint(12 * StrucRec.CharWidth + 2, rh + rh / 2));
+  EXPECT_TRUE(ComparePopup(w, 2)->isVisible());
+  ComparePopup(w, 2)->hide();
+  EXPECT_EQ(StrucRec.CaretY / rh, 1);
+
+  // Edit 1: "ы" of F2's line 1 becomes "и"; edit 2: "вторая" becomes "третья".
+  Caret(1, 8);
+  Edit(driver, 2, 1, "и");
+  Caret(4, 0);
+  Edit(driver, 2, 6, "третья");
+  const std::string b1 = "Привет мир\r\nвторая строка\r\n", b2 = "Привет мир\r\nтретья строка\r\n";
+  const auto held = [] { return CompareRec.Cmp2.Pieces.Read(0, CompareRec.Cmp2.Pieces.Size()); };
+  EXPECT_EQ(held(), b2);
+  EXPECT_EQ(Bytes(fb), b);
+  EXPECT_TRUE(CompareRec.Cmp2.Modified);
+  EXPECT_EQ(CompareRec.Cmp2.Name, ProgramFile("b.edt"));
+  EXPECT_EQ(CompareRec.Cmp2.Returns.size(), 2u);
+  EXPECT_TRUE(Item(w, "pmOptF2_6")->isEnabled());
+  EXPECT_TRUE(Item(w, "pmOptF2_7")->isEnabled());
+  EXPECT_FALSE(Item(w, "pmOptF1_6")->isEnabled());
+  EXPECT_TRUE(Item(w, "aRetF2_1")->isEnabled());
+  EXPECT_FALSE(Item(w, "aRetF2_2")->isEnabled());
+
+  // "Назад" twice: the original text, "Назад" off, "Вперед" on; "Вперед" once: edit 1 again.
+  Item(w, "aRetF2_1")->trigger();
+  EXPECT_EQ(held(), b1);
+  Item(w, "aRetF2_1")->trigger();
+  EXPECT_EQ(held(), b);
+  EXPECT_FALSE(Item(w, "aRetF2_1")->isEnabled());
+  EXPECT_TRUE(Item(w, "aRetF2_2")->isEnabled());
+  Item(w, "aRetF2_2")->trigger();
+  EXPECT_EQ(held(), b1);
+  EXPECT_TRUE(Item(w, "aRetF2_1")->isEnabled());
+  EXPECT_TRUE(Item(w, "aRetF2_2")->isEnabled());
+  // The replays recorded no new points.
+  EXPECT_EQ(CompareRec.Cmp2.Returns.size(), 2u);
+
+  // "Сохранить как ..." into a folder that cannot be written: reported, everything stays.
+  const fs::path locked = ToFsPath(ProgramFile("locked"));
+  fs::create_directories(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access(locked.c_str(), W_OK) != 0) {
+    TestUi().Clear();
+    TestUi().files.push_back(ProgramFile("locked") + "/new.txt");
+    Item(w, "pmOptF2_7")->trigger();
+    EXPECT_FALSE(TestUi().Texts("message").empty());
+    EXPECT_TRUE(CompareRec.Cmp2.Modified);
+    EXPECT_EQ(held(), b1);
+  }
+  fs::permissions(locked, fs::perms::owner_all);
+
+  // "Сохранить как ..." to a new name: written, no longer modified, the name shown.
+  const std::string saved = ProgramFile("new.txt");
+  TestUi().files.push_back(saved);
+  Item(w, "pmOptF2_7")->trigger();
+  EXPECT_EQ(Bytes(saved), b1);
+  EXPECT_EQ(Bytes(fb), b);
+  EXPECT_FALSE(CompareRec.Cmp2.Modified);
+  EXPECT_EQ(CompareRec.Cmp2.Name, saved);
+  EXPECT_EQ(w->PanelText(4), "Файл 2 " + ShortenPath(LowerCaseRu(saved), 30) + " сохранен");
+  // "Вперед" makes edit 2 again; "Сохранить" writes to the name chosen last.
+  Item(w, "aRetF2_2")->trigger();
+  EXPECT_TRUE(CompareRec.Cmp2.Modified);
+  Item(w, "pmOptF2_6")->trigger();
+  EXPECT_EQ(Bytes(saved), b2);
+  EXPECT_EQ(Bytes(fb), b);
+  EXPECT_FALSE(CompareRec.Cmp2.Modified);
+  EXPECT_EQ(driver.Unexpected(), 0);
+}
+
+TEST_F(FormCompareMenusTest, ARerunAfterAFileWasDeleted) {
+  const std::string fa = WriteProgramFile("a.txt", "abc\r\n"), fb = WriteProgramFile("b.txt", "abd\r\n");
+  ModalDriver driver;
+  driver.Then([fa, fb](QWidget* dialog) {
+    auto* d = static_cast<TFormMatchFiles*>(dialog);
+    d->edInpfil1->setText(ToQt(fa));
+    d->edInpfil2->setText(ToQt(fb));
+    d->bbOK->click();
+  });
+  Item(w, "hmComp_1")->trigger();
+  ASSERT_TRUE(CompareRec.Active);
+  // "Перезагрузить" runs the dialog's start again: file 1 is gone, so it says so and the
+  // comparison shown stays as it is.
+  fs::remove(ToFsPath(fa));
+  TestUi().Clear();
+  w->ReopenActiveFile();
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Неверно задан входной Файл_1"});
+  EXPECT_TRUE(CompareRec.Active);
+  EXPECT_EQ(StrucRec.ViewMode, 3);
+  EXPECT_EQ(CompareRec.Rows[0].Text, "abc");
+  EXPECT_EQ(driver.Unexpected(), 0);
+  // Leaving the comparison closes the kept dialog for good: its settings are written.
+  QTest::keyClick(w, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(CompareRec.Active);
+  EXPECT_EQ(FormMatchFiles, nullptr);
+  EXPECT_NE(Bytes(ProgramFile("Korvix.ini")).find("FileName1=" + fa), std::string::npos);
+}
+
+TEST_F(FormCompareMenusTest, GotoOnACompareWindow) {
+  std::string a, b;
+  for (int i = 1; i <= 60; ++i) {
+    a += "line " + std::to_string(i) + "\r\n";
+    b += "line " + std::to_string(i) + (i == 40 ? "!" : "") + "\r\n";
+  }
+  ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.txt", a), WriteProgramFile("b.txt", b), {}));
+  ModalDriver driver;
+  driver.Then([](QWidget* dialog) {
+    auto* g = static_cast<TFormGotoNum*>(dialog);
+    // A text comparison goes by lines; its bytes, context rows and wrapped rows do not apply.
+    EXPECT_EQ(FromQt(g->lbDpz1->text()), "1 - 60");
+    EXPECT_FALSE(g->bbRunByteNum->isEnabled());
+    EXPECT_FALSE(g->bbRunContab->isEnabled());
+    EXPECT_FALSE(g->bbRunbrLineNum->isEnabled());
+    g->edLineNum->setText(QStringLiteral("99"));
+    g->bbRunLineNum->click();  // out of range: a warning, shown again
+  });
+  driver.Then([](QWidget* dialog) {
+    auto* g = static_cast<TFormGotoNum*>(dialog);
+    g->edLineNum->setText(QStringLiteral("40"));
+    g->bbRunLineNum->click();
+  });
+  TestUi().Clear();
+  Item(w, "pmOptF2_2")->trigger();
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Это число вне данного диапазона"});
+  EXPECT_EQ(CompareRec.Rows[0].Label, "F1:000040");
+  EXPECT_FALSE(CompareRec.Rows[0].Marks.empty());
+  EXPECT_EQ(StrucRec.CaretY / StrucRec.RowHeight, 1);  // on F2's row
+  EXPECT_EQ(GotoTarget, 0);
+  EXPECT_EQ(FormGotoNum, nullptr);
+}
+
+TEST_F(FormCompareMenusTest, LeavingAskesAboutChangesAndTheProtocolIsSaved) {
+  ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.txt", "abc\r\n"), WriteProgramFile("b.txt", "abd\r\n"), {}));
+  ModalDriver driver;
+  Caret(0, 0);
+  Edit(driver, 1, 1, "X");
+  ASSERT_TRUE(CompareRec.Cmp1.Modified);
+  // Esc: Yes with the save dialog cancelled is Cancel; the comparison stays.
+  TestUi().answers = {UiAnswer::Yes};
+  TestUi().files.push_back(std::nullopt);
+  QTest::keyClick(w, Qt::Key_Escape);
+  EXPECT_EQ(StrucRec.ViewMode, 3);
+  EXPECT_TRUE(CompareRec.Active);
+  // A new comparison from the menu asks too; Cancel keeps everything.
+  TestUi().answers = {UiAnswer::Cancel};
+  Item(w, "hmComp_1")->trigger();
+  EXPECT_TRUE(CompareRec.Active);
+  EXPECT_TRUE(CompareRec.Cmp1.Modified);
+  EXPECT_EQ(driver.Unexpected(), 0);
+
+  // "Сохранить протокол": onto the protocol itself refused and the protocol kept; to a file
+  // copied and started anew, so a second copy is empty.
+  // Without a protocol there is nothing to show or save; the menu's opening looks again.
+  fs::remove(ToFsPath(ProgramFile("_protoc.txt")));
+  RefreshCompareCommands(w);
+  EXPECT_FALSE(Item(w, "hmComp_3")->isEnabled());
+  EXPECT_FALSE(Item(w, "hmComp_4")->isEnabled());
+  WriteProgramFile("_protoc.txt", "protocol\r\n");
+  emit w->findChild<QMenu*>(QStringLiteral("hmComp"))->aboutToShow();
+  EXPECT_TRUE(Item(w, "hmComp_4")->isEnabled());
+  TestUi().Clear();
+  TestUi().files.push_back(ProgramFile("_protoc.txt"));
+  Item(w, "hmComp_4")->trigger();
+  EXPECT_EQ(TestUi().Texts("message").size(), 1u);
+  EXPECT_EQ(Bytes(ProgramFile("_protoc.txt")), "protocol\r\n");
+  TestUi().files.push_back(ProgramFile("p1.txt"));
+  Item(w, "hmComp_4")->trigger();
+  EXPECT_EQ(Bytes(ProgramFile("p1.txt")), "protocol\r\n");
+  EXPECT_EQ(Bytes(ProgramFile("_protoc.txt")), "");
+  TestUi().files.push_back(ProgramFile("p2.txt"));
+  Item(w, "hmComp_4")->trigger();
+  EXPECT_TRUE(fs::exists(ToFsPath(ProgramFile("p2.txt"))));
+  EXPECT_EQ(Bytes(ProgramFile("p2.txt")), "");
+
+  // No: the view is left and the editor's state comes back.
+  TestUi().answers = {UiAnswer::No};
+  QTest::keyClick(w, Qt::Key_Escape);
+  EXPECT_FALSE(CompareRec.Active);
+  EXPECT_NE(StrucRec.ViewMode, 3);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The edit dialog of a comparison window offscreen: its fields at the caret of a text and of a
+// binary comparison, the characters following the count and the choice "По файлу сравнения",
+// the hints of the "$xx" notation, the edit with its protocol, and the search page's request.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include "compare/FormCompareMenus.h"
+#include "compare/FormCompareView.h"
+#include "compare/FormMatchFileEdit.h"
+#include "editor/FormShowFile2.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "support/CompareWindows.h"
+
+namespace {
+
+class FormMatchFileEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w = ShowCompareEditor();
+  }
+  void TearDown() override {
+    if (FormMatchFileEdit) FormMatchFileEdit->done(mrAbort);
+    CompareWindowSearch = nullptr;
+    CompareRec.Cmp1.Modified = CompareRec.Cmp2.Modified = false;
+    if (CompareRec.Active) EndLineCompare(w);
+  }
+  // The edit page of window `file` with the caret on a column of a screen row.
+  TFormMatchFileEdit* Open(int file, int row, int column) {
+    ActiveCompareFile = file;
+    StrucRec.CaretX = (10 + column) * StrucRec.CharWidth + 1;
+    StrucRec.CaretY = row * StrucRec.RowHeight + 1;
+    TFormMatchFileEdit* d = GetFormMatchFileEdit();
+    d->ShowPage(false);
+    return d;
+  }
+  TFormShowFile2* w = nullptr;
+};
+
+TEST_F(FormMatchFileEditTest, TextFieldsAtTheCaret) {
+  ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.txt", "abcdef\r\n"), WriteProgramFile("b.txt", "abXYef\r\n"), {}));
+  TFormMatchFileEdit* d = Open(1, 0, 2);
+  EXPECT_FALSE(d->pcEdit->isTabVisible(0));
+  EXPECT_TRUE(d->pcEdit->isTabVisible(1));
+  EXPECT_EQ(FromQt(d->lbFileType1->text()), "текстовый");
+  EXPECT_EQ(d->edLineNum->text(), QStringLiteral("1"));
+  EXPECT_EQ(d->edLineSymb->text(), QStringLiteral("3"));
+  EXPECT_FALSE(d->edNumByte->isEnabled());
+  EXPECT_EQ(d->edInpSymb->text(), QStringLiteral("c"));
+  d->edNumSymb->setValue(2);
+  EXPECT_EQ(d->edInpSymb->text(), QStringLiteral("cd"));
+  d->cbRegim->setChecked(true);
+  d->cbRegimClick();
+  EXPECT_EQ(d->edOutSymb->text(), QStringLiteral("XY"));
+  // A text comparison has no notation hints.
+  EXPECT_TRUE(d->edOutSymb->toolTip().isEmpty());
+  d->cbRegim->setChecked(false);
+  d->cbRegimClick();
+  EXPECT_TRUE(d->edOutSymb->text().isEmpty());
+  // The edit with a new protocol: the files are equal afterwards.
+  d->edOutSymb->setText(QStringLiteral("XY"));
+  d->cbNewProt->setChecked(true);
+  WriteProgramFile("_protoc.txt", "");
+  d->bbOKEdit->click();
+  EXPECT_EQ(d->result(), mrOk);
+  EXPECT_NE(Bytes(ProgramFile("_protoc.txt")).find("Редактирование F1:  " + ProgramFile("a.edt") + " ( 1 строка,3 байт  )"),
+            std::string::npos);
+  EXPECT_NE(Bytes(ProgramFile("_protoc.txt")).find("Контекстная замена: cd --> XY\r\n"), std::string::npos);
+  EXPECT_NE(Bytes(ProgramFile("_protoc.txt")).find("Файлы совпадают"), std::string::npos);
+  EXPECT_TRUE(CompareRec.Rows[0].Marks.empty());
+  EXPECT_EQ(CompareRec.Cmp1.ReturnIndex, 0);
+}
+
+TEST_F(FormMatchFileEditTest, BinaryFieldsAndTheirHints) {
+  CompareOptions o;
+  o.FileType = 1;
+  ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.bin", std::string("AB\x01\xff", 4)),
+                               WriteProgramFile("b.bin", std::string("AC\x01\xfe", 4)), o));
+  TFormMatchFileEdit* d = Open(2, 1, 1);
+  EXPECT_FALSE(d->edLineNum->isEnabled());
+  EXPECT_FALSE(d->edLineSymb->isEnabled());
+  EXPECT_TRUE(d->edNumByte->isEnabled());
+  EXPECT_EQ(d->edNumByte->text(), QStringLiteral("1"));
+  d->edNumSymb->setValue(3);
+  EXPECT_EQ(d->edInpSymb->text(), QStringLiteral("$43$01$fe"));
+  // The glossary's hints keep calling the notation what they call it.
+  EXPECT_EQ(FromQt(d->edInpSymb->toolTip()), std::string("Символы представлены как восьмеричные $xx|Текстовый вид: C") +
+                                                 std::string(1, '\x85') + "ю");
+  d->edOutSymb->setText(QStringLiteral("$41$G1"));
+  EXPECT_EQ(FromQt(d->edOutSymb->toolTip()), "Нетекстовые символы задаются как восьмеричные $xx|Текстовый вид: A$G1");
+  d->bbOKEdit->click();
+  EXPECT_EQ(CompareRec.Cmp2.Pieces.Read(0, 10), "AA$G1");
+  EXPECT_TRUE(CompareRec.Cmp2.Modified);
+}
+
+TEST_F(FormMatchFileEditTest, TheSearchPageHandsALiteralContext) {
+  ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.txt", "abc\r\n"), WriteProgramFile("b.txt", "abc\r\n"), {}));
+  ActiveCompareFile = 2;
+  TFormMatchFileEdit* d = GetFormMatchFileEdit();
+  d->ShowPage(true);
+  EXPECT_TRUE(d->pcEdit->isTabVisible(0));
+  EXPECT_FALSE(d->pcEdit->isTabVisible(1));
+  TestUi().Clear();
+  d->RunCompareSearch(false);
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Не задан контекст поиска"});
+  TCompareSearchRequest got;
+  CompareWindowSearch = [&](const TCompareSearchRequest& r) {
+    got = r;
+    return true;
+  };
+  // "$41" is the character it stands for; special characters of the context language are
+  // taken literally.
+  d->edTextFind->setText(QStringLiteral("a{b}$41"));
+  d->cbCase->setChecked(false);
+  d->cmbDrc->setCurrentIndex(0);
+  d->RunCompareSearch(false);
+  EXPECT_EQ(got.File, 2);
+  EXPECT_EQ(got.Context, "a@{b@}A");
+  EXPECT_FALSE(got.IgnoreCase);
+  EXPECT_EQ(got.Direction, 0);
+  EXPECT_EQ(d->result(), mrOk);
+}
+
+}  // namespace
