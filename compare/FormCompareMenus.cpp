@@ -64,34 +64,21 @@ void Saved(TFormShowFile2* form, int file) {
   RefreshCompareCommands(form);
 }
 
-// A right click on a row of F1 or F2 in the comparison by lines puts the caret there and opens
-// that window's popup.
-class TComparePopupFilter : public QObject {
- public:
-  explicit TComparePopupFilter(TFormShowFile2* form) : QObject(form), form_(form) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::MouseButtonPress || StrucRec.ViewMode != 3 || !CompareRec.Active)
-      return QObject::eventFilter(watched, event);
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::RightButton) return QObject::eventFilter(watched, event);
-    const int rh = std::max(StrucRec.RowHeight, 1), cw = std::max(StrucRec.CharWidth, 1);
-    const int row = static_cast<int>(mouse->position().y()) / rh;
-    if (row < 0 || row >= static_cast<int>(CompareRec.Rows.size()) || CompareRec.Rows[static_cast<size_t>(row)].File == 0)
-      return true;
-    const int file = CompareRec.Rows[static_cast<size_t>(row)].File;
-    StrucRec.CaretY = row * rh + 1;
-    StrucRec.CaretX = std::max(10, static_cast<int>(mouse->position().x()) / cw) * cw + 1;
-    form_->DrawView();
-    RefreshCompareCommands(form_);
-    ComparePopup(form_, file)->popup(mouse->globalPosition().toPoint());
-    return true;
-  }
-
- private:
-  TFormShowFile2* form_;
-};
+// A right press on a row of F1 or F2 in the comparison by lines puts the caret there and opens
+// that file's popup at the cell pressed (the window has nothing more to open: null).
+QMenu* CompareRowPopup(TFormShowFile2* form, int col, int row) {
+  if (StrucRec.ViewMode != 3 || !CompareRec.Active) return nullptr;
+  if (row < 0 || row >= static_cast<int>(CompareRec.Rows.size()) || CompareRec.Rows[static_cast<size_t>(row)].File == 0)
+    return nullptr;
+  const int rh = std::max(StrucRec.RowHeight, 1), cw = std::max(StrucRec.CharWidth, 1);
+  const int file = CompareRec.Rows[static_cast<size_t>(row)].File;
+  StrucRec.CaretY = row * rh + 1;
+  StrucRec.CaretX = std::max(10, col) * cw + 1;
+  form->DrawView();
+  RefreshCompareCommands(form);
+  ComparePopup(form, file)->popup(form->pbInfo->mapToGlobal(QPoint(col * cw, row * rh + rh / 2)));
+  return nullptr;
+}
 
 void AddCompareMenu(TFormShowFile2* form) {
   auto* menu = new QMenu(ToQt(TranslateStr("&Сравнение")), form);
@@ -188,7 +175,7 @@ void CreateCompareCommands(TFormShowFile2* form) {
   AddCompareMenu(form);
   AddPopup(form, 1);
   AddPopup(form, 2);
-  form->pbInfo->installEventFilter(new TComparePopupFilter(form));
+  CompareViewPopup = CompareRowPopup;
   RefreshCompareCommands(form);
 }
 
