@@ -25,6 +25,11 @@ std::string TEditorChainRunText::Line(int n, bool withEnd) {
   return DecodeFromFileCodePage(rec_, rec_.Pieces.LineText(n, !withEnd));
 }
 
+std::int64_t TEditorChainRunText::LineStart(int n) const {
+  TLineInfo info;
+  return rec_.Pieces.Line(n, info) ? info.Start : 0;
+}
+
 void TEditorChainRunText::PatchLine(int n, int pos, int count, const std::string& text) {
   TLineInfo info;
   if (!rec_.Pieces.Line(n, info) || pos < 1) return;

@@ -12,6 +12,7 @@ class TEditorChainRunText : public TEditorRunText {
   explicit TEditorChainRunText(TStrucRec& rec) : rec_(rec) {}
   int LineCount() const override;
   std::string Line(int n, bool withEnd) override;
+  std::int64_t LineStart(int n) const override;
   bool HexView() const override { return rec_.ViewMode == 2; }
   std::string ToFileCodePage(const std::string& text) override { return EncodeToFileCodePage(rec_, text); }
   void MarkChanged() override { rec_.Modified = true; }
