@@ -6,6 +6,7 @@
 
 #include "context/BlockServices.h"
 #include "compare/FormCompareView.h"
+#include "compare/FormUpdateFile2.h"
 #include "context/FormContextSymbols.h"
 #include "editor/FormSentEMail.h"
 #include "editor/FormShowFile2.h"
@@ -152,6 +153,8 @@ void RegisterKorvixParts() {
   InstallSpecHeadingDrawing();
   // The comparison views draw, scroll and take their keys in the editor window.
   RegisterCompareViews();
+  // The editor's search and replacement through the context language.
+  RegisterEditorSearchCommands();
   // A comparison parks the editor's active file as the open files park it (its window button
   // hidden with the others).
   CompareParkFile = [] {

@@ -145,6 +145,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateShowCommands();
   CreateEditMenu();
   CreateServiceMenu();
+  CreateSearchMenu();
   CreateBinaryToolActions();
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
@@ -576,7 +577,18 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::KeyPress && KeyPreview(watched, static_cast<QKeyEvent*>(event))) return true;
-  if (event->type() == QEvent::KeyRelease) lastKey_ = nullptr;
+  if (event->type() == QEvent::KeyRelease) {
+    lastKey_ = nullptr;
+    auto* release = static_cast<QKeyEvent*>(event);
+    // A release goes up the parents that ignore it: it is taken once.
+    static std::pair<const QEvent*, quint64> taken{nullptr, 0};
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (release->key() == Qt::Key_F3 && release->modifiers() == Qt::NoModifier && !release->isAutoRepeat() &&
+        widget && widget->window() == this && taken != std::pair<const QEvent*, quint64>(event, release->timestamp())) {
+      taken = {event, release->timestamp()};
+      SearchKeyReleased();
+    }
+  }
   if (watched == Panel2 && event->type() == QEvent::Resize) FormResize();
   if (event->type() == QEvent::ToolTip) {
     // Every hint of the window is translated when it is shown.

@@ -12,7 +12,7 @@
 //   symbols (page: the table, three symbols collected), codepages, webbrowser (a format
 //   resource's HTML export), designprint (the text print design window; page 1..6: that
 //   page-number place), chartoptions (the table editor's chart dialog for a table of 5 rows
-//   and 3 columns).
+//   and 3 columns), search (the editor's search window, page 0 or 1).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +26,7 @@
 #include <string>
 
 #include "app/Registration.h"
+#include "compare/FormUpdateFile2.h"
 #include "editor/FormSentEMail.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/FormFileProgress.h"
@@ -98,6 +99,18 @@ bool ShowWindow(const std::string& name, int page) {
       ShowFormSentEMail();
       FormSentEMail->cbReloc->setChecked(true);
     }
+    return true;
+  }
+  if (name == "search") {
+    // The editor's search and replacement window over the editor, on page 0 or 1 with a row.
+    ShowFileEditorWindow();
+    TFormUpdateFile2* dialog = GetFormUpdateFile2();
+    dialog->SetPage(page);
+    ContextTable table = ContextTable::OneRow("один", page == 1 ? "\"два\"" : "");
+    table.Rows[0].Name = "пример";
+    dialog->SetTable(page, table);
+    dialog->show();
+    dialog->raise();
     return true;
   }
   if (name == "specparams") {
