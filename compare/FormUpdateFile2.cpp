@@ -94,13 +94,13 @@ int EditorPanelWidth() {
   return ed && ed->Panel2 ? ed->Panel2->width() : 800;
 }
 
-// The editor after a found context or a replacement: drawn, focused.
-void ShowInEditor() {
+// The editor after a found context (its size shown) or a replacement: drawn, focused.
+void ShowInEditor(bool found) {
   TFormShowFile2* ed = Editor();
   if (!ed) return;
   ed->DrawView();
   ed->ShowEditStatus();
-  if (StrucRec.ViewMode <= 1) ed->PaintSelection(true);
+  if (found && StrucRec.ViewMode <= 1) ed->PaintSelection(true);
   ed->activateWindow();
   ed->setFocus();
 }
@@ -675,9 +675,11 @@ void RunSearchDialog(TFormShowFile2* editor, int page) {
     if (QWidget* focus = editor->focusWidget()) focus->clearFocus();
     return;
   }
-  if (page == 0) FindNextContext(StrucRec, EditorPanelWidth());
-  else ContinueReplace(StrucRec, EditorPanelWidth());
-  ShowInEditor();
+  if (page == 0) ShowInEditor(FindNextContext(StrucRec, EditorPanelWidth()));
+  else {
+    ContinueReplace(StrucRec, EditorPanelWidth());
+    ShowInEditor(false);
+  }
 }
 
 void RunSearchCommand(TFormShowFile2* editor, TEditorSearchCommand command) {
@@ -691,15 +693,17 @@ void RunSearchCommand(TFormShowFile2* editor, TEditorSearchCommand command) {
     case TEditorSearchCommand::Next:
       if (!FormUpdateFile2 || !FormUpdateFile2->bbNext->isEnabled()) return;
       FormUpdateFile2->bbNextClick();
-      if (StrucRec.SearchMode == 0) FindNextContext(StrucRec, EditorPanelWidth());
-      else if (StrucRec.SearchMode == 1) ContinueReplace(StrucRec, EditorPanelWidth());
-      ShowInEditor();
+      if (StrucRec.SearchMode == 0) {
+        ShowInEditor(FindNextContext(StrucRec, EditorPanelWidth()));
+      } else {
+        ContinueReplace(StrucRec, EditorPanelWidth());
+        ShowInEditor(false);
+      }
       break;
     case TEditorSearchCommand::KeyF3Released:
       if (StrucRec.SearchMode != -1 || !FormUpdateFile2) return;
       FormUpdateFile2->SearchEditedText();
-      FindNextContext(StrucRec, EditorPanelWidth());
-      ShowInEditor();
+      ShowInEditor(FindNextContext(StrucRec, EditorPanelWidth()));
       break;
   }
 }

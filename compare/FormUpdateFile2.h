@@ -82,12 +82,13 @@ class TFormUpdateFile2 : public QDialog {
   void AfterEditorOpen();
   // The status line's text.
   std::string Status() const;
+  // Abort frees the window (its settings written); any other result only hides it.
+  void done(int result) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void done(int result) override;
 
  private:
   void BuildPage(int page, QWidget* sheet);

@@ -580,12 +580,16 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease) {
     lastKey_ = nullptr;
     auto* release = static_cast<QKeyEvent*>(event);
-    // A release goes up the parents that ignore it: it is taken once.
-    static std::pair<const QEvent*, quint64> taken{nullptr, 0};
+    // A release goes up the parents that ignore it: it is taken where it was delivered first.
+    static const QEvent* takenEvent = nullptr;
+    static QPointer<QWidget> takenWidget;
     auto* widget = qobject_cast<QWidget*>(watched);
+    const bool passedUp = event == takenEvent && takenWidget && widget && widget != takenWidget &&
+                          widget->isAncestorOf(takenWidget);
     if (release->key() == Qt::Key_F3 && release->modifiers() == Qt::NoModifier && !release->isAutoRepeat() &&
-        widget && widget->window() == this && taken != std::pair<const QEvent*, quint64>(event, release->timestamp())) {
-      taken = {event, release->timestamp()};
+        widget && widget->window() == this && !passedUp) {
+      takenEvent = event;
+      takenWidget = widget;
       SearchKeyReleased();
     }
   }
