@@ -28,18 +28,6 @@
 
 namespace {
 
-long PeakMiB() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss / 1024;
-}
-
-double Shell(const std::string& cmd) {
-  auto t = Clock::now();
-  int rc = std::system(cmd.c_str());
-  (void)rc;
-  return Since(t);
-}
 
 std::string Env(const char* name, const char* def) {
   const char* v = std::getenv(name);
@@ -97,7 +85,7 @@ int main(int argc, char** argv) {
     const double search = Since(t);
     const long peak = PeakMiB();
     const std::string grepCount = ShellOut("grep -c -F -- " + Quoted(last) + " " + Quoted(big));
-    const double grep = Shell("grep -n -F -- " + Quoted(last) + " " + Quoted(big) + " > /dev/null");
+    const double grep = ShellSeconds("grep -n -F -- " + Quoted(last) + " " + Quoted(big) + " > /dev/null");
     std::printf("(1) open %.2f s; search from the start to line %lld (of %lld, the text on %s line(s)): %.2f s, "
                 "peak %ld MiB; grep -n -F %.2f s; ratio %.1f\n",
                 open, static_cast<long long>(rec.SelFirstLine), static_cast<long long>(rec.LineCount),
@@ -120,7 +108,7 @@ int main(int argc, char** argv) {
     const bool failed = SaveEditorFile(rec, diffA, ours, -1);
     const double ourTime = Since(t);
     const long peak = PeakMiB();
-    const double sed = Shell("cp " + Quoted(diffA) + " " + Quoted(theirs) + " && sed -i 's/" + word + "/" +
+    const double sed = ShellSeconds("cp " + Quoted(diffA) + " " + Quoted(theirs) + " && sed -i 's/" + word + "/" +
                              replacement + "/g' " + Quoted(theirs));
     const bool same = std::system(("cmp -s " + Quoted(ours) + " " + Quoted(theirs)).c_str()) == 0;
     std::printf("(2) replaced to the end and saved: %.2f s%s, peak %ld MiB (before %ld); cp + sed -i %.2f s; "

@@ -244,6 +244,7 @@ TSearchStart BeginEditorSearch(TStrucRec& rec, int page) {
                 Tr("контекст может быть найден не полностью!"),
             1);
   if (!StartPosition(rec, p.Direction, lineEnds)) return TSearchStart::Refused;
+  rec.SearchDirection = EDR->SearchDirection;
   ResetSelection(rec);
   rec.SelFirstLine = rec.SelLastLine = 0;
   (page == 0 ? SearchTableReady : ReplaceTableReady) = true;

@@ -417,7 +417,11 @@ void TFormUpdateFile2::TakePages() {
 void TFormUpdateFile2::bbBeginClick() {
   TakePages();
   const int page = Page();
-  if (isVisible()) {
+  const bool visible = isVisible();
+  // Without a file or a context the window stays as it is; the run refuses with its message.
+  const bool refused = StrucRec.FileName.empty() || SearchPages[page].Table.Rows.empty() ||
+                       Trim(SearchPages[page].Table.Rows[0].Search).empty();
+  if (visible && !refused) {
     // The window goes before the run so the editor shows what the run does.
     done(mrOk);
     RedrawEditor();
@@ -428,7 +432,8 @@ void TFormUpdateFile2::bbBeginClick() {
     for (int row = 1; row < sgTcnt[0]->rowCount(); ++row) Cell(sgTcnt[0], row, 2)->setText({});
   }
   if (r == TSearchStart::Refused) {
-    if (!isVisible()) done(mrAbort);
+    if (!visible) done(mrAbort);
+    else setResult(mrCancel);
     return;
   }
   if (page == 1 && StrucRec.OpenRequest != 802) ProtocolCreated = true;

@@ -74,6 +74,11 @@ TEST_F(SearchWindow, CtrlFSearchesAndF3GoesOnUntilNothingIsLeft) {
     ASSERT_TRUE(d && d->isVisible());
     EXPECT_EQ(d->Page(), 0);
     EXPECT_FALSE(d->bbNext->isEnabled());
+    // Without a context the window says so and stays.
+    QTest::mouseClick(d->bbBegin, Qt::LeftButton);
+    EXPECT_EQ(TestUi().Texts("message"), Lines{"Не задан контекст поиска"});
+    EXPECT_TRUE(d->isVisible());
+    TestUi().Clear();
     // The line editor lies over cell (1, 1): what is typed goes into the cell.
     ASSERT_TRUE(d->edTcnt[0]->isVisible());
     QTest::keyClicks(d->edTcnt[0], QStringLiteral("one"));
