@@ -23,6 +23,12 @@ class TEditorChainRunText : public TEditorRunText {
 
  private:
   TStrucRec& rec_;
+  // The line read last and its start: the run asks for the start of the line it has just read,
+  // and asking the chain again would lose its place in the sequential walk.
+  // The same place serves the replacement of that line. Any change of the text forgets it.
+  bool LineInfoOf(int n, TLineInfo& info) const;
+  int lastLine_ = 0;
+  TLineInfo last_;
 };
 
 // Makes the record's text the one editor-driven runs work on: the line count is completed
