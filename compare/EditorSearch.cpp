@@ -176,18 +176,19 @@ void WriteReplaceProtocolHeader(const TStrucRec& rec, const ContextTable& table)
   AppendProtocolLine(">");
 }
 
-// The rewritten text of a line-end replacement becomes the editor's text: one change, so one
-// undo takes it back; the work file is deleted whatever happened.
-void TakeRewrittenText(TStrucRec& rec, const std::string& workFile) {
+// The text a run rewrote through its work file (a line-end replacement, or one to the end of
+// the text) becomes the editor's text: one change, so one undo takes it back. The work file is
+// deleted whatever happened; a run that found nothing leaves the text as it is.
+void TakeRewrittenText(TStrucRec& rec, const std::string& workFile, bool found) {
   std::string bytes;
-  const bool read = !workFile.empty() && ReadWholeFile(workFile, bytes);
+  const bool read = found && !workFile.empty() && ReadWholeFile(workFile, bytes);
   std::error_code ec;
   if (!workFile.empty()) std::filesystem::remove(ToFsPath(workFile), ec);
+  if (!found) return;
   if (!read) {
     ShowMsg(Tr("Файл ") + rec.FileName + kCrLf + Tr("не удалось отредактировать"), 2);
     return;
   }
-  if (bytes == rec.Pieces.Read(0, rec.CharCount)) return;
   ChangeText(rec, 0, rec.CharCount, bytes);
 }
 
@@ -326,6 +327,7 @@ void RunEditorSearchStep(TStrucRec& rec) {
     }
   }
   const std::string workFile = EDR ? EDR->WorkFileName : std::string();
+  const bool found = EDR && EDR->FoundCount > 0;
   if (EDR && EDR->FoundLine > 0 && (mode == 0 || !LineEndReplaceRun)) {
     rec.SelFirstLine = rec.SelLastLine = EDR->FoundLine;
     rec.SelFirstCol = EDR->FoundFirstCol;
@@ -335,10 +337,8 @@ void RunEditorSearchStep(TStrucRec& rec) {
   }
   text.reset();
   if (mode == 0) return;
-  if (LineEndReplaceRun) {
-    TakeRewrittenText(rec, workFile);
-    LineEndReplaceRun = EditorFileRewrite = false;
-  }
+  if (EditorFileRewrite) TakeRewrittenText(rec, workFile, found);
+  LineEndReplaceRun = EditorFileRewrite = false;
   RecordRunEdits(rec);
   Ui().Message(MsgKind::Info, NotFoundText(FirstSearchContext), "Korvix");
   ReplaceTableReady = false;

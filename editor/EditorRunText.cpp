@@ -43,6 +43,11 @@ std::int64_t TEditorChainRunText::LineStart(int n) const {
   return LineInfoOf(n, info) ? info.Start : 0;
 }
 
+std::string TEditorChainRunText::LineEnd(int n) const {
+  TLineInfo info;
+  return LineInfoOf(n, info) ? info.LineEnd : std::string();
+}
+
 void TEditorChainRunText::PatchLine(int n, int pos, int count, const std::string& text) {
   TLineInfo info;
   if (!LineInfoOf(n, info) || pos < 1) return;

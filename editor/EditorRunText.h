@@ -13,6 +13,7 @@ class TEditorChainRunText : public TEditorRunText {
   int LineCount() const override;
   std::string Line(int n, bool withEnd) override;
   std::int64_t LineStart(int n) const override;
+  std::string LineEnd(int n) const override;
   bool HexView() const override { return rec_.ViewMode == 2; }
   std::string ToFileCodePage(const std::string& text) override { return EncodeToFileCodePage(rec_, text); }
   void MarkChanged() override { rec_.Modified = true; }

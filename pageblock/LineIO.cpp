@@ -537,6 +537,19 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
 
   static std::string line;
   line = lineIn;
+  if (e.EditorDriven && EditorRunText && !ContextHasCR && !ContextHasLF) {
+    // The editor's text rewritten line by line: each line as the run left it (an emptied one
+    // stays, as in place) with the line end the editor holds for it.
+    if (!out.IsOpen() && !out.OpenAppend()) {
+      ReportWriteError(out.Error() ? out.Error() : 5);
+      return true;
+    }
+    if (!out.Write(EditorRunText->ToFileCodePage(line)) || !out.Write(EditorRunText->LineEnd(e.LineNumber))) {
+      ReportWriteError(out.Error() ? out.Error() : 5);
+      return true;
+    }
+    return false;
+  }
   if (e.EditorDriven && EditorRunText) line = EditorRunText->ToFileCodePage(line);
   else if (e.PageIndex == 0 && e.OutputCode == 3) line = RecodeByTable(line, TabWinDos);
   else if (e.PageIndex == 0 && e.OutputCode == 4) line = RecodeByTable(line, TabWinKoi);

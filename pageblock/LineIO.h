@@ -117,6 +117,8 @@ class TEditorRunText {
   virtual std::string Line(int n, bool withEnd) = 0;
   // The offset in the file's text at which display line n begins (the protocol names it).
   virtual std::int64_t LineStart(int n) const = 0;
+  // The line end stored with display line n, as the file holds it ("" for none).
+  virtual std::string LineEnd(int n) const = 0;
   // The editor shows the hexadecimal view.
   virtual bool HexView() const = 0;
   // The text as the file's code page holds it (a run that writes the text to a file).

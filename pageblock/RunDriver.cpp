@@ -160,8 +160,8 @@ void Session::ChooseWorkFile() {
   e_.WorkFileName = path;
   // A run that only writes a protocol writes no file at all: its output goes nowhere.
   RunOutput.Bind(e_.ProtocolOnly && !e_.SummaryFileOn ? std::string("/dev/null") : path);
-  // The rewritten text of an editor run outlives the run: the editor loads it and deletes it.
-  if (!e_.SummaryFileOn && !(e_.EditorDriven && EditorFileRewrite)) NoteRunWorkFile(path);
+  // The rewritten text of an editor run outlives the run: the editor takes it and deletes it.
+  if (!e_.SummaryFileOn && !e_.EditorDriven) NoteRunWorkFile(path);
 }
 
 // Steps 2 to 6: the start of a file (again at every call: the checks repeat nothing in effect).
@@ -866,7 +866,35 @@ void RunEditStep(int code) {
     default:
       break;
   }
+  if (code == StepReplaceFile) RewriteRestOfEditorText();
   e.StepMode = code;
   RunEditSession();
   if (EDR && code >= StepReplaceOnce && code <= StepReplaceAll) EDR->LineChanged = false;
+}
+
+bool RewriteRestOfEditorText() {
+  if (!EDR || !EditorRunText) return false;
+  TEditRec& e = *EDR;
+  if (!e.EditorDriven || EditorFileRewrite || e.BinaryFile || EditorRunText->HexView() || ContextHasCR ||
+      ContextHasLF || e.SearchDirection == 1 || e.SearchDirection == 3)
+    return false;
+  // The lines before the one in hand stand in the editor as the run left them.
+  e.WorkFileName = CurrentRunWorkFile();
+  RunOutput.Bind(e.WorkFileName);
+  if (!RunOutput.Create()) {
+    ShowMsg(RunIoErrorText(RunOutput.Error()), 2);
+    return false;
+  }
+  const int upTo = std::min(e.LineNumber - 1, EditorRunText->LineCount());
+  for (int n = 1; n <= upTo; ++n)
+    if (!RunOutput.Write(EditorRunText->ToFileCodePage(EditorRunText->Line(n, true)))) {
+      ShowMsg(RunIoErrorText(RunOutput.Error()), 2);
+      RunOutput.Close();
+      RemoveRunWorkFile(e.WorkFileName);
+      return false;
+    }
+  e.RewrittenLines = upTo;
+  e.NewOutputPending = false;
+  EditorFileRewrite = true;
+  return true;
 }

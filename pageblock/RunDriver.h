@@ -25,6 +25,13 @@ void RunEditSession();
 // type, for all files), 21 to 24 (the same, skipping), 2 (finish), 3 (stop).
 void RunEditStep(int code);
 
+// A replacement to the end of the editor's text (step 12 of an editor-driven forward run over a
+// text view): the lines before the one in hand are written into the run's work file and the run
+// goes on writing there, so the editor takes the rest back as one change instead of one change
+// per line. False (nothing changed) where the run stays in place: backward, binary or HEX, or a
+// table that searches line ends (that one rewrites from its start).
+bool RewriteRestOfEditorText();
+
 // The work file into which the driver writes the output of the current input file: "_sharf.txt"
 // of the program folder with the summary file, else the run's work file in the program folder
 // (clipboard and list input of pages 0 and 1, the clipboard as the output of page 2) or in the

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,51 @@ TEST_F(EditorSearchTest, EachReplacementIsChosenInTheStepDialog) {
   EXPECT_EQ(shown, 1);
   ASSERT_TRUE(UndoEdit(rec));
   EXPECT_EQ(Text(), "a a a\r\na\r\n");
+}
+
+// A replacement to the end goes on through the run's work file and comes back as one change;
+// replacing every find one by one changes the text in place. Both give the same text.
+TEST_F(EditorSearchTest, ToTheEndThroughTheWorkFileEqualsReplacingOneByOne) {
+  std::mt19937 rng(62);
+  const char* const words[] = {"кот", "дом", "кит", "до", "т", " ", " ", "ок"};
+  struct Table {
+    std::vector<std::pair<std::string, std::string>> rows;
+  };
+  const std::vector<Table> tables = {
+      {{{"кот", "пёс"}}},
+      {{{"до", "\"\""}, {"кит", "\"большой кит\""}}},
+      {{{"{[а-я]+} т", "#1"}}},
+  };
+  for (int round = 0; round < 12; ++round) {
+    std::string text;
+    const std::string eol = round % 3 == 2 ? "\n" : "\r\n";
+    const int lines = 1 + static_cast<int>(rng() % 40);
+    for (int l = 0; l < lines; ++l) {
+      for (int w = static_cast<int>(rng() % 9); w > 0; --w) text += words[rng() % 8];
+      if (l + 1 < lines || round % 2 == 0) text += eol;
+    }
+    const Table& t = tables[static_cast<size_t>(round) % tables.size()];
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string one, end;
+    for (int chooser : {StepReplaceOnce, StepReplaceFile}) {
+      Open(text);
+      SetPage(1, t.rows, SearchFromStart);
+      EditorSearchHost.ExecStepDialog = [chooser] {
+        while (EDR && EDR->ChoicePending) {
+          EDR->ChoicePending = false;
+          RunEditStep(chooser);
+        }
+      };
+      ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+      (chooser == StepReplaceOnce ? one : end) = Text();
+      // Either way one undo gives the text back.
+      if (rec.Modified) {
+        ASSERT_TRUE(UndoEdit(rec));
+        EXPECT_EQ(Text(), text);
+      }
+    }
+    EXPECT_EQ(end, one);
+  }
 }
 
 TEST_F(EditorSearchTest, LineEndContextsRewriteTheTextOnlyFromTheStart) {

@@ -370,6 +370,7 @@ class EditorTextDouble : public TEditorRunText {
     for (int k = 1; k < n; ++k) at += static_cast<std::int64_t>(lines[static_cast<size_t>(k - 1)].size()) + 2;
     return at;
   }
+  std::string LineEnd(int) const override { return "\r\n"; }
   bool HexView() const override { return false; }
   std::string ToFileCodePage(const std::string& t) override { return t; }
   void MarkChanged() override { calls.push_back("changed"); }
