@@ -876,8 +876,16 @@ bool RewriteRestOfEditorText() {
   if (!EDR || !EditorRunText) return false;
   TEditRec& e = *EDR;
   if (!e.EditorDriven || EditorFileRewrite || e.BinaryFile || EditorRunText->HexView() || ContextHasCR ||
-      ContextHasLF || e.SearchDirection == 1 || e.SearchDirection == 3)
+      ContextHasLF || e.SearchDirection == 1 || e.SearchDirection == 3 || e.CharTotal > EditorRewriteLimit)
     return false;
+  // Every line crosses the run in Windows-1251: only a text held in it comes back byte for byte
+  // (the tables of the other code pages change the bytes that are no letters of theirs).
+  static const std::string allBytes = [] {
+    std::string b(256, '\0');
+    for (int i = 0; i < 256; ++i) b[static_cast<size_t>(i)] = static_cast<char>(i);
+    return b;
+  }();
+  if (EditorRunText->ToFileCodePage(allBytes) != allBytes) return false;
   // The lines before the one in hand stand in the editor as the run left them.
   e.WorkFileName = CurrentRunWorkFile();
   RunOutput.Bind(e.WorkFileName);

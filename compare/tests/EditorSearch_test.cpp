@@ -318,12 +318,14 @@ TEST_F(EditorSearchTest, EscStopsALongReplacementBetweenWholeLines) {
 
 TEST_F(EditorSearchTest, KoiFileIsSearchedWithCyrillicAndKeepsItsCodePage) {
   const std::string win = "Привет, мир\r\nмир вам\r\n";
-  Open(RecodeByTable(win, TabWinKoi), "KOI");
+  // The last line holds bytes that are no letters of KOI8-R: they stay as they are.
+  const std::string other = "\xA8\x9C\xB3\r\n";
+  Open(RecodeByTable(win, TabWinKoi) + other, "KOI");
   SetPage(0, {{"мир", ""}}, SearchFromStart);
   EXPECT_EQ(SearchAll(0), (std::vector<Span>{{1, 9, 11}, {2, 1, 3}}));
   SetPage(1, {{"мир", "свет"}}, SearchFromStart);
   ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
-  EXPECT_EQ(Text(), RecodeByTable("Привет, свет\r\nсвет вам\r\n", TabWinKoi));
+  EXPECT_EQ(Text(), RecodeByTable("Привет, свет\r\nсвет вам\r\n", TabWinKoi) + other);
 }
 
 TEST_F(EditorSearchTest, BadInputIsRefusedWithOneMessage) {
