@@ -143,6 +143,14 @@ TEST_F(SearchWindow, CtrlRReplacesToTheEndInTheStepDialogUndoneAndSaved) {
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Контекст \"мир\"\r\nбольше не найден!"});
   EXPECT_EQ(w->PanelText(4), "Процесс поиска/замены контекстов закончен");
   EXPECT_TRUE(w->Action("hmSrch_7")->isEnabled());
+  // "Сохранить протокол" copies the work protocol with the run's header to the chosen file.
+  const std::string saved = ProgramFile("search-protocol.txt");
+  TestUi().files = {saved};
+  w->Action("hmSrch_8")->trigger();
+  std::string protocol;
+  ASSERT_TRUE(ReadWholeFile(saved, protocol));
+  EXPECT_NE(protocol.find("~~Сеанс:    Контекстная замена символов\r\n            мир  -->  \"свет\"\r\n"),
+            std::string::npos);
   // The step dialog serves other runs with all its choices again.
   ASSERT_NE(FormEditControl2, nullptr);
   EXPECT_TRUE(FormEditControl2->sbRun4->isEnabled());
