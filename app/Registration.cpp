@@ -7,6 +7,7 @@
 #include "context/BlockServices.h"
 #include "compare/FormCompareMenus.h"
 #include "compare/FormCompareView.h"
+#include "compare/FormUpdateFile2.h"
 #include "context/FormContextSymbols.h"
 #include "editor/FormSentEMail.h"
 #include "editor/FormShowFile2.h"
@@ -158,6 +159,10 @@ void RegisterKorvixParts() {
   // "&Сравнение" and comparison popups the comparison fills.
   RegisterCompareViews();
   RegisterCompareCommands();
+  // The editor's search and replacement through the context language; F3 released in the text
+  // runs "Дальше" (or "Начать" before any run).
+  RegisterEditorSearchCommands();
+  FindNextByKey = [](TFormShowFile2* w) { w->SearchKeyReleased(); };
   // The launcher's local e-mail items open the e-mail window of the editor.
   OpenEMailWindow = [] { ShowFormSentEMail(); };
   // The table editor sizes its grid by the typesetter's printer page.

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <string>
 #include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 using Clock = std::chrono::steady_clock;
 
@@ -28,4 +31,19 @@ inline std::string ShellOut(const std::string& cmd) {
   }
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
+}
+
+// The process's peak resident memory so far, in MiB.
+inline long PeakMiB() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss / 1024;
+}
+
+// Runs a shell command once; the seconds it took.
+inline double ShellSeconds(const std::string& cmd) {
+  auto t = Clock::now();
+  int rc = std::system(cmd.c_str());
+  (void)rc;
+  return Since(t);
 }

@@ -42,18 +42,6 @@
 
 namespace {
 
-long PeakMiB() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss / 1024;
-}
-
-double Shell(const std::string& cmd) {
-  auto t = Clock::now();
-  int rc = std::system(cmd.c_str());
-  (void)rc;
-  return Since(t);
-}
 
 
 // Lines holding the literal, counted over the blocks of the held text as the editor's search
@@ -170,8 +158,8 @@ int main(int argc, char** argv) {
   const std::string big = bigEnv ? bigEnv : "/work/corpus/big-1g.txt";
   const char* outEnv = std::getenv("KORVIX_BENCH_OUT");
   const std::string out = outEnv ? outEnv : "/tmp/korvix_bench_editor";
-  Shell("mkdir -p '" + out + "'");
-  Shell("cat '" + big + "' > /dev/null");  // both sides read from the page cache
+  ShellSeconds("mkdir -p '" + out + "'");
+  ShellSeconds("cat '" + big + "' > /dev/null");  // both sides read from the page cache
 
   TStrucRec& rec = StrucRec;
   auto t = Clock::now();
@@ -183,7 +171,7 @@ int main(int argc, char** argv) {
   std::string screen;
   for (int n = 1; n <= 40; ++n) screen += rec.Pieces.LineText(n, false);
   const double open = Since(t);
-  Row("(1) open to the first screen", open, "head -n 40", Shell("head -n 40 '" + big + "' > /dev/null"));
+  Row("(1) open to the first screen", open, "head -n 40", ShellSeconds("head -n 40 '" + big + "' > /dev/null"));
   const LessTimes less = TimeLess(big, 41, 80);
   Row("", open, "less (pty) to screen", less.firstScreen);
 
@@ -196,8 +184,8 @@ int main(int argc, char** argv) {
     at = info.Start - 1;
   }
   const double last = Since(t);
-  Row("(2) the last screen", last, "sed -n '$p'", Shell("sed -n '$p' '" + big + "' > /dev/null"));
-  Row("", last, "tail -n 40", Shell("tail -n 40 '" + big + "' > /dev/null"));
+  Row("(2) the last screen", last, "sed -n '$p'", ShellSeconds("sed -n '$p' '" + big + "' > /dev/null"));
+  Row("", last, "tail -n 40", ShellSeconds("tail -n 40 '" + big + "' > /dev/null"));
   Row("", last, "less (pty) G", less.lastScreen);
   auto within = [](double ours, double theirs) {
     return theirs < 0 ? "less did not finish" : ours < 0.5 && ours <= 2 * theirs ? "yes" : "no";
@@ -218,7 +206,7 @@ int main(int argc, char** argv) {
 
   t = Clock::now();
   AdvanceIndex(rec, 0);
-  Row("(4) the index pass to the end", Since(t), "wc -l", Shell("wc -l '" + big + "' > /dev/null"));
+  Row("(4) the index pass to the end", Since(t), "wc -l", ShellSeconds("wc -l '" + big + "' > /dev/null"));
   std::printf("    lines %lld, rows %lld\n", static_cast<long long>(rec.LineCount), static_cast<long long>(rec.RowCount));
 
   t = Clock::now();
@@ -246,7 +234,7 @@ int main(int argc, char** argv) {
     const int lines = run->LineCount();
     for (int n = 1; n <= lines; ++n) bytes += run->Line(n, true).size();
     const double streamed = Since(t);
-    Row("(8) every line through the run interface", streamed, "wc -l", Shell("wc -l '" + big + "' > /dev/null"));
+    Row("(8) every line through the run interface", streamed, "wc -l", ShellSeconds("wc -l '" + big + "' > /dev/null"));
     std::printf("    %d lines, %zu bytes, %.0f MB/s\n", lines, bytes, bytes / streamed / 1e6);
   }
 
@@ -256,18 +244,18 @@ int main(int argc, char** argv) {
     const bool failed = LoadFileIntoPieces(skipped, big, size, true);
     const double walk = Since(t);
     Row("(9) open without blank lines", walk, "grep -v -c blank lines",
-        Shell("LC_ALL=C grep -v -c -x -E ' *\r' '" + big + "' > /dev/null"));
+        ShellSeconds("LC_ALL=C grep -v -c -x -E ' *\r' '" + big + "' > /dev/null"));
     std::printf("    %s; %lld of %lld bytes kept\n", failed ? "FAILED" : "ok", static_cast<long long>(skipped.Pieces.Size()),
                 static_cast<long long>(size));
   }
 
   // (7) on a copy, so that the corpus stays as it is.
   const std::string copy = out + "/big-copy.txt";
-  const double cp = Shell("cp '" + big + "' '" + out + "/cp-target.txt'");
-  const double cpSync = Shell("cp '" + big + "' '" + out + "/cp-target2.txt' && sync -d '" + out + "/cp-target2.txt'");
-  Shell("rm -f '" + out + "/cp-target.txt' '" + out + "/cp-target2.txt'");
-  Shell("cp '" + big + "' '" + copy + "'");
-  Shell("cat '" + copy + "' > /dev/null");
+  const double cp = ShellSeconds("cp '" + big + "' '" + out + "/cp-target.txt'");
+  const double cpSync = ShellSeconds("cp '" + big + "' '" + out + "/cp-target2.txt' && sync -d '" + out + "/cp-target2.txt'");
+  ShellSeconds("rm -f '" + out + "/cp-target.txt' '" + out + "/cp-target2.txt'");
+  ShellSeconds("cp '" + big + "' '" + copy + "'");
+  ShellSeconds("cat '" + copy + "' > /dev/null");
   ResetEditState(rec);
   LoadFileIntoPieces(rec, copy, size, false);
   rec.Pieces.Replace(rec.Pieces.Size() / 2, 1, "#");
@@ -279,6 +267,6 @@ int main(int argc, char** argv) {
   Row("    the same with its data sync", save, "cp && sync -d", cpSync);
   std::printf("    save %s; rate korvix %.0f MB/s, cp %.0f MB/s (the data sync %.3f s)\n", failed ? "FAILED" : "ok",
               size / (save - sync) / 1e6, size / cp / 1e6, sync);
-  if (!std::getenv("KORVIX_BENCH_KEEP")) Shell("rm -rf '" + out + "'");
+  if (!std::getenv("KORVIX_BENCH_KEEP")) ShellSeconds("rm -rf '" + out + "'");
   return 0;
 }

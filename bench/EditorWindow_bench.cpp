@@ -25,12 +25,6 @@
 
 namespace {
 
-double Shell(const std::string& cmd) {
-  auto t = Clock::now();
-  int rc = std::system(cmd.c_str());
-  (void)rc;
-  return Since(t);
-}
 
 void Row(const char* what, double ours, const char* tool, double theirs) {
   std::printf("%-52s korvix %.4f s   %-12s %.4f s\n", what, ours, tool, theirs);
@@ -44,7 +38,7 @@ int main(int argc, char** argv) {
   InitSharedState();
   const char* bigEnv = std::getenv("KORVIX_BIG");
   const std::string big = bigEnv ? bigEnv : "/work/corpus/big-1g.txt";
-  Shell("cat '" + big + "' > /dev/null");  // both sides read from the page cache
+  ShellSeconds("cat '" + big + "' > /dev/null");  // both sides read from the page cache
 
   TFormShowFile2* w = EnsureFormShowFile2();
   w->resize(954, 594);
@@ -58,7 +52,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   w->pbInfo->repaint();
-  Row("(1) open to the first painted screen", Since(t), "head -n 40", Shell("head -n 40 '" + big + "' > /dev/null"));
+  Row("(1) open to the first painted screen", Since(t), "head -n 40", ShellSeconds("head -n 40 '" + big + "' > /dev/null"));
   const double opened = ResidentMiB();
 
   // The keys, while the pass behind the open file has counted only the first lines.
@@ -67,7 +61,7 @@ int main(int argc, char** argv) {
     int c = code;
     w->FormKeyDown(nullptr, c, shift);
     w->pbInfo->repaint();
-    Row(what, Since(k), tool, Shell(cmd));
+    Row(what, Since(k), tool, ShellSeconds(cmd));
   };
   const std::string tail = "tail -n 40 '" + big + "' > /dev/null", head = "head -n 40 '" + big + "' > /dev/null";
   key("(4) Ctrl+End to the painted last screen", VkEnd, ssCtrl, "tail -n 40", tail);
@@ -82,7 +76,7 @@ int main(int argc, char** argv) {
   w->sbVerScroll(ScrollCode::ThumbReleased, w->sbVer->maximum());
   w->pbInfo->repaint();
   Row("(2) bar dropped at the end to the painted last screen", Since(t), "tail -n 40",
-      Shell("tail -n 40 '" + big + "' > /dev/null"));
+      ShellSeconds("tail -n 40 '" + big + "' > /dev/null"));
   t = Clock::now();
   while (!StrucRec.Pieces.Indexed()) QCoreApplication::processEvents();
   QCoreApplication::processEvents();
@@ -94,7 +88,7 @@ int main(int argc, char** argv) {
   t = Clock::now();
   w->sbVerScroll(ScrollCode::ThumbReleased, w->sbVer->maximum());
   w->pbInfo->repaint();
-  Row("(3) the same in HEX", Since(t), "tail -c 640", Shell("tail -c 640 '" + big + "' > /dev/null"));
+  Row("(3) the same in HEX", Since(t), "tail -c 640", ShellSeconds("tail -c 640 '" + big + "' > /dev/null"));
 
   const double after = ResidentMiB();
   std::printf("memory the open file adds: %.1f MiB after opening, %.1f MiB at the end (goal under 64 MiB)\n",

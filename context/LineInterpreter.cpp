@@ -156,6 +156,21 @@ std::shared_ptr<const std::vector<RowInfo>> RowsOf(const TLineTable& t) {
 }
 
 // The start of the match: the first span of the group list, past a leading ">k".
+// The found context of a group list ("from|to" entries): the second entry when there are more
+// than two, else the last. False for an empty list.
+bool FoundSpan(const TStringList& groups, int& from, int& to) {
+  if (groups.Count() == 0) return false;
+  const std::string& g = groups[groups.Count() > 2 ? 1 : groups.Count() - 1];
+  const size_t bar = g.find('|');
+  if (bar == std::string::npos) return false;
+  from = std::atoi(g.c_str());
+  to = std::atoi(g.c_str() + bar + 1);
+  return from > 0;
+}
+
+// An editor-driven run that only searches (the editor's search page: no protocol lines).
+bool EditorSearchOnly(const TEditRec& e) { return e.EditorDriven && e.ProtocolKind < 0; }
+
 int MatchStartOf(const TStringList& groups) {
   if (groups.Count() == 0) return 0;
   int idx = 0;
@@ -389,6 +404,8 @@ int LineRun::SetOutputMark() {
 
 void LineRun::ResultOfFind(int i) {
   foundRow_ = i;
+  // The editor's run hands the found context back as the editor's selection.
+  if (e_.EditorDriven && FoundSpan(groups_, e_.FoundFirstCol, e_.FoundLastCol)) e_.FoundLine = e_.LineNumber;
   if (line_.find("#13#10") != std::string::npos) {
     const int before = static_cast<int>(line_.size());
     line_ = DecodeLineBreaks(line_);
@@ -709,7 +726,13 @@ LineRun::Flow LineRun::Row(int i) {
 
   // Executing the row.
   if (structure) {
-    // The editor's forward runs go on from the place the matcher left.
+    // Over the editor's text conditions are not evaluated. A search-only run leaves the line as
+    // it is: forward it goes on after the match, backward from the match's start.
+    if (EditorSearchOnly(e_)) {
+      int from = 0, to = 0;
+      if (FoundSpan(groups_, from, to)) pos_ = e_.SearchDirection == 1 || e_.SearchDirection == 3 ? from : to;
+      return AfterExecution(i, false, r.end);
+    }
   } else {
     if (!entered && !Holds(i)) {
       if (r.blockRow && LastOfBlockRun(i)) {

@@ -12,6 +12,8 @@ class TEditorChainRunText : public TEditorRunText {
   explicit TEditorChainRunText(TStrucRec& rec) : rec_(rec) {}
   int LineCount() const override;
   std::string Line(int n, bool withEnd) override;
+  std::int64_t LineStart(int n) const override;
+  std::string LineEnd(int n) const override;
   bool HexView() const override { return rec_.ViewMode == 2; }
   std::string ToFileCodePage(const std::string& text) override { return EncodeToFileCodePage(rec_, text); }
   void MarkChanged() override { rec_.Modified = true; }
@@ -22,6 +24,12 @@ class TEditorChainRunText : public TEditorRunText {
 
  private:
   TStrucRec& rec_;
+  // The line read last and its start: the run asks for the start of the line it has just read,
+  // and asking the chain again would lose its place in the sequential walk.
+  // The same place serves the replacement of that line. Any change of the text forgets it.
+  bool LineInfoOf(int n, TLineInfo& info) const;
+  int lastLine_ = 0;
+  TLineInfo last_;
 };
 
 // Makes the record's text the one editor-driven runs work on: the line count is completed

@@ -159,6 +159,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateShowCommands();
   CreateEditMenu();
   CreateServiceMenu();
+  CreateSearchMenu();
   CreateBinaryToolActions();
   CreateSpecSetMenu();
   CreateSoftkeyPanel();

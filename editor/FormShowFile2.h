@@ -277,6 +277,18 @@ class TFormShowFile2 : public QMainWindow {
   void PlaceCaret(std::int64_t line, TPos column);
   // Opens a format resource with its style tags shown as styles.
   bool OpenFormatResource(const std::string& fileName);
+  // The search menu (FormShowFile2Search.cpp): "Найти ..." (Ctrl+F, the toolbar's search),
+  // "Заменить ..." (Ctrl+R), "Дальше" (F3), "Показать протокол", "Сохранить протокол".
+  QMenu* hmSrchMenu = nullptr;
+  void aFindExecute();
+  void hmSrch_2Click();
+  void hmSrch_3Click();
+  void hmSrch_7Click();
+  void hmSrch_8Click();
+  // F3 released in the editor (the key path of typed keys may call it as well).
+  void SearchKeyReleased();
+  // The protocol commands follow whether a search or comparison protocol was written.
+  void UpdateSearchActions();
   // The editor's resources were released: the window closes without further questions.
   bool Released() const { return released_; }
   // ---- The special set (FormShowFile2SpecSet.cpp) ----
@@ -371,6 +383,7 @@ class TFormShowFile2 : public QMainWindow {
   void RunShowCommand(const std::function<bool(const std::string&, std::string&)>& command);
   // The menu "Се&рвис", made by the first command that puts an item into it.
   QMenu* ServiceMenu();
+  void CreateSearchMenu();
   bool OpenOneFile(int code);
   void LayoutFileButtons();
   void SetActiveWindow(int index);
@@ -488,6 +501,10 @@ extern std::function<void(TFormShowFile2*)> FragmentViewTab;
 extern std::function<void()> SearchDialogAfterOpen;
 // A search or comparison protocol was written (asked about when the editor closes).
 extern bool ProtocolCreated;
+// The search and replacement of the editor's text, which the comparison subsystem fills; unset,
+// the search commands do nothing.
+enum class TEditorSearchCommand { Find, Replace, Next, KeyF3Released };
+extern std::function<void(TFormShowFile2*, TEditorSearchCommand)> EditorSearchCommand;
 // The search and replace reloads the active file from its rewritten copy.
 extern bool ReloadAfterReplace;
 // Draws the comparison view of ViewMode 3 to 5 into the renderer's picture.

@@ -227,6 +227,22 @@ class TEditRec {
   // of a run's state lives).
   TLangRunState& Lang() const { return LangRun; }
 
+  // An editor-driven run (the file editor's search and replace; display lines and 1-based
+  // columns of the editor's text). The editor sets the start and the direction; the driver
+  // hands back the last found context.
+  int SearchDirection = 0;        // 0 forward from the caret, 1 back from it, 2 from the start, 3 from the end
+  int StartLine = 0;              // the line the next call starts on
+  int StartColumn = 0;            // forward: the first column searched; backward: the columns before the caret
+  int StartLineEnd = 0;           // the length of the start line, or the start column (backward)
+  bool StartPending = false;      // the next line read is the start line: it keeps StartColumn
+  std::int64_t CharTotal = 0;     // the editor's character count when the run began
+  int LastFoundLine = 0;          // the line of the last find (0 after a new start)
+  bool ChoicePending = false;     // a found context waits for the user's choice
+  int FoundLine = 0;              // the last found context: its line and columns (0 none)
+  int FoundFirstCol = 0;
+  int FoundLastCol = 0;
+  int RewrittenLines = 0;         // lines of the editor's text a rewrite has written to its work file
+
   // The run driver's own state between two calls.
   std::string WorkTag;                // the run's work files are named ".ququ-" + WorkTag
   bool RunEntered = false;            // the driver's once-per-run checks are done

@@ -1,10 +1,12 @@
 #include "pageblock/LineCycle.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string>
 
 #include "context/ContextLists.h"
+#include "context/ContextMatcher.h"
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
 #include "foundation/Messages.h"
@@ -29,6 +31,27 @@ unsigned EventCalls = 0;
 std::string ProtocolText(const std::string& text) { return TranslateStr(text, KeepRussianTexts); }
 
 bool EndsWithCRLF(const std::string& s) { return s.size() >= 2 && s[s.size() - 2] == '\r' && s.back() == '\n'; }
+
+// The editor's run goes from the caret or the end towards the start of the text.
+bool Backward(const TEditRec& e) { return e.EditorDriven && (e.SearchDirection == 1 || e.SearchDirection == 3); }
+
+// Backward over the editor's text: the start of the last context of the table that begins in
+// the first `cut` characters of the line, tried from the cut towards the line's start, so the
+// cost is the distance from the cut to that context; 0 when none.
+//
+//   line:  [ ........ ctx ....... ctx ...... | ........ ]
+//                              ^ found       ^ cut
+int LastContextStart(const TEditRec& e, const std::string& line, int cut) {
+  cut = std::min(cut, static_cast<int>(line.size()));
+  static TMatchSpans spans;
+  for (int q = cut; q >= 1; --q) {
+    for (const auto& pat : SearchPatList) {
+      int resume = 0;
+      if (pat && MatchSpansAt(*pat, line.data(), cut, q, e.IgnoreCase, spans, resume)) return q;
+    }
+  }
+  return 0;
+}
 
 // The position info the progress, the step dialog and the block functions read: directory, file
 // name and line number (at most the line count), refilled before every pass without allocating.
@@ -105,6 +128,16 @@ Pass RunPasses(TEditRec& e) {
     FillPositionInfo(e);
     if (due) ShowEditProgress();
     bool found;
+    int backStart = 0;
+    if (Backward(e) && e.StepMode != StepSkipFile) {
+      // The pass starts where the last context before the cut begins; none ends the line.
+      backStart = LastContextStart(e, e.InputLine, e.LineLength);
+      if (backStart == 0) {
+        e.OutputLine = e.InputLine;
+        return Pass::LineDone;
+      }
+      e.LinePos = backStart;
+    }
     if (e.StepMode == StepSkipFile) {
       // The rest of the file stays as it is (replacements accepted earlier in the line stay).
       e.OutputLine = e.InputLine;
@@ -137,8 +170,21 @@ Pass RunPasses(TEditRec& e) {
       RestartTableRow(false);
     }
     if (e.StepMode == StepStart) CurrentFileType = FileTypeOf(e.CurrentFileName);
-    if (found && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce))
+    if (found && e.EditorDriven) {
+      e.LastFoundLine = e.LineNumber;
+      // Backward the next pass looks only before the context just found.
+      if (Backward(e)) e.LinePos = e.LineLength = std::max(backStart - 1, 0);
+    }
+    if (found && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce)) {
+      if (e.EditorDriven) e.ChoicePending = e.ProtocolKind >= 0;
       return Pass::Interactive;
+    }
+    if (Backward(e)) {
+      if (!found || e.LineLength <= 0 || e.StepMode == StepSkipFile) return Pass::LineDone;
+      e.InputLine = e.OutputLine;
+      RestartTableRow(true);
+      continue;
+    }
     if (static_cast<int>(e.OutputLine.size()) < e.LinePos || e.StepMode == StepSkipFile || !found)
       return Pass::LineDone;
     const int column = static_cast<int>(e.SavedInputLine.size()) + e.LinePos - static_cast<int>(e.OutputLine.size());
@@ -290,6 +336,17 @@ TLineCycleEnd RunLineCycle() {
       e.LineLength = pastEnd ? 0 : static_cast<int>(e.InputLine.size());
       if (e.LineNumber == 1) e.LineStartOffset = 0;
       e.OutputPos = 0;
+      if (e.EditorDriven) {
+        if (EditorRunText) e.LineStartOffset = static_cast<double>(EditorRunText->LineStart(e.LineNumber));
+        // The first line of a call starts at the caret: forward at its column, backward with
+        // only the characters before it; later lines start at their start or their end.
+        if (e.StartPending) {
+          e.StartPending = false;
+          if (Backward(e)) e.LineLength = std::min(e.LineLength, std::max(e.StartColumn, 0));
+          else e.LinePos = std::max(e.StartColumn, 1);
+        }
+        if (Backward(e)) e.LinePos = e.LineLength;
+      }
     }
 
     // 4. Passes.
@@ -311,6 +368,8 @@ TLineCycleEnd RunLineCycle() {
     } else if (WriteCycleLine(e.OutputLine, !pastEnd || !e.OutputLine.empty())) {
       // The empty line after the last one only lets an open group end: it goes to no file.
       return TLineCycleEnd::RunEnd;
+    } else if (e.EditorDriven) {
+      e.RewrittenLines = e.LineNumber;
     }
     WriteLineProtocol(e);
 
@@ -320,7 +379,11 @@ TLineCycleEnd RunLineCycle() {
     e.OutputLine.clear();
     RestartTableRow(true);
     e.LineChanged = false;
-    ++e.LineNumber;
+    if (Backward(e)) {
+      if (--e.LineNumber < 1) return TLineCycleEnd::FileEnd;
+    } else {
+      ++e.LineNumber;
+    }
     if (pastEnd) return TLineCycleEnd::FileEnd;
   }
 }

@@ -490,13 +490,22 @@ std::string RunIoErrorText(int code) {
 
 namespace {
 
-// The editor branch: the line changes the editor's text in place.
+// The editor branch: the line changes the editor's text in place. Only the part between what
+// the line read and the line written have in common at their start and at their end is
+// patched, so a line with several replacements (or one the user edited) changes exactly where
+// it differs and the rest of the editor's line keeps its pieces.
 bool WriteIntoEditor(const std::string& line) {
   TEditRec& e = *EDR;
   EditorRunText->MarkChanged();
-  if (e.MatchCount > 0 && !e.OutputEditedByHand && e.PageIndex == 0 && e.MatchStart != -1 && !ContextHasCR) {
-    const size_t from = static_cast<size_t>(std::max(e.MatchStart - 1, 0));
-    EditorRunText->PatchLine(e.LineNumber, e.MatchStart, e.MatchShift, from < line.size() ? line.substr(from, static_cast<size_t>(e.MatchCount)) : std::string());
+  const std::string& read = e.SavedInputLine;
+  if (!read.empty() && line.find('\0') == std::string::npos && !ContextHasCR && !ContextHasLF) {
+    size_t head = 0;
+    const size_t most = std::min(read.size(), line.size());
+    while (head < most && read[head] == line[head]) ++head;
+    size_t tail = 0;
+    while (tail < most - head && read[read.size() - 1 - tail] == line[line.size() - 1 - tail]) ++tail;
+    EditorRunText->PatchLine(e.LineNumber, static_cast<int>(head) + 1, static_cast<int>(read.size() - head - tail),
+                             line.substr(head, line.size() - head - tail));
     return false;
   }
   if (line.find('\0') != std::string::npos) {
@@ -528,6 +537,19 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
 
   static std::string line;
   line = lineIn;
+  if (e.EditorDriven && EditorRunText && !ContextHasCR && !ContextHasLF) {
+    // The editor's text rewritten line by line: each line as the run left it (an emptied one
+    // stays, as in place) with the line end the editor holds for it.
+    if (!out.IsOpen() && !out.OpenAppend()) {
+      ReportWriteError(out.Error() ? out.Error() : 5);
+      return true;
+    }
+    if (!out.Write(EditorRunText->ToFileCodePage(line)) || !out.Write(EditorRunText->LineEnd(e.LineNumber))) {
+      ReportWriteError(out.Error() ? out.Error() : 5);
+      return true;
+    }
+    return false;
+  }
   if (e.EditorDriven && EditorRunText) line = EditorRunText->ToFileCodePage(line);
   else if (e.PageIndex == 0 && e.OutputCode == 3) line = RecodeByTable(line, TabWinDos);
   else if (e.PageIndex == 0 && e.OutputCode == 4) line = RecodeByTable(line, TabWinKoi);

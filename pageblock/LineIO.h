@@ -115,6 +115,10 @@ class TEditorRunText {
   // Display line n, converted from the file's code page (a binary file's fragment as bytes);
   // with withEnd the line end stored with that display line follows it.
   virtual std::string Line(int n, bool withEnd) = 0;
+  // The offset in the file's text at which display line n begins (the protocol names it).
+  virtual std::int64_t LineStart(int n) const = 0;
+  // The line end stored with display line n, as the file holds it ("" for none).
+  virtual std::string LineEnd(int n) const = 0;
   // The editor shows the hexadecimal view.
   virtual bool HexView() const = 0;
   // The text as the file's code page holds it (a run that writes the text to a file).

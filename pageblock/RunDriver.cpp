@@ -139,6 +139,7 @@ class Session {
   enum class Boundary { Done, Failed, Gone };
   Boundary RunBoundaryRows(int kind, bool showStatus, const char* where);
   void CopyRestOfInput();
+  void CopyRestOfEditorText();
   void PlaceResult(bool trim);
   void StopWithError(const std::string& message);
 
@@ -159,7 +160,8 @@ void Session::ChooseWorkFile() {
   e_.WorkFileName = path;
   // A run that only writes a protocol writes no file at all: its output goes nowhere.
   RunOutput.Bind(e_.ProtocolOnly && !e_.SummaryFileOn ? std::string("/dev/null") : path);
-  if (!e_.SummaryFileOn) NoteRunWorkFile(path);
+  // The rewritten text of an editor run outlives the run: the editor takes it and deletes it.
+  if (!e_.SummaryFileOn && !e_.EditorDriven) NoteRunWorkFile(path);
 }
 
 // Steps 2 to 6: the start of a file (again at every call: the checks repeat nothing in effect).
@@ -212,6 +214,11 @@ Next Session::FileChecks() {
   // 7.1 Finishing in the middle of a file: the line as edited so far goes into the work file, and
   // the question of step 16 decides what becomes of the edited part.
   if (e_.StepMode == StepFinish || (e_.StepMode == StepStop && !e_.StopRequested)) {
+    if (e_.EditorDriven && EditorFileRewrite && e_.LineNumber == e_.PrevLineNumber && !e_.InputLine.empty()) {
+      // The rewritten text keeps the line in hand as edited so far; the rest is copied at the end.
+      if (WriteCycleLine(e_.InputLine, true)) return Next::RunEnd;
+      e_.RewrittenLines = e_.LineNumber;
+    }
     if (!e_.EditorDriven && e_.LineChanged && !e_.InputLine.empty() && e_.InputLine != e_.SavedInputLine &&
         WriteCycleLine(e_.InputLine, true))
       return Next::RunEnd;
@@ -345,7 +352,7 @@ Next Session::EndFile() {
     Protocol(ProtocolText("Процесс прерван по Esc"));
     Ui().BusyCursor(false);
     e_.StopRequested = true;
-    return Next::Report;
+    return e_.EditorDriven ? Next::RunEnd : Next::Report;
   }
   // 11. The end boundary rows.
   if (e_.PageIndex == 0 && !e_.EditorDriven) {
@@ -444,6 +451,17 @@ Next Session::Summary() {
     }
   }
   return Next::NextFile;
+}
+
+// A rewrite of the editor's text that stopped early: the lines it has not written go into the
+// work file as the editor holds them, so the text it gives back is whole.
+void Session::CopyRestOfEditorText() {
+  if (!EditorRunText) return;
+  ContextHasCR = ContextHasLF = false;
+  RunOutput.Bind(e_.WorkFileName);
+  if (!RunOutput.OpenAppend()) return;
+  for (int n = std::max(e_.RewrittenLines + 1, 1); n <= EditorRunText->LineCount(); ++n)
+    RunOutput.Write(EditorRunText->ToFileCodePage(EditorRunText->Line(n, true)));
 }
 
 // The lines of the input after the current one go into the work file unchanged (a block function
@@ -555,7 +573,8 @@ Next Session::EndByUser() {
     RunOutput.Close();
     std::error_code ec;
     const auto size = Exists(e_.WorkFileName) ? fs::file_size(ToFsPath(e_.WorkFileName), ec) : 0;
-    if (!e_.NoPageStatus && !e_.SummaryFileOn && !e_.ProtocolOnly && PageRunOptions.OutputKind == OutputToDirectory &&
+    if (!e_.NoPageStatus && !e_.EditorDriven && !e_.SummaryFileOn && !e_.ProtocolOnly &&
+        PageRunOptions.OutputKind == OutputToDirectory &&
         !ec && size >= 1 &&
         Ask(TranslateStr("Сохранить отредактированную часть текущего файла?"), UiAnswer::No) == UiAnswer::Yes) {
       const std::string input = CurrentFile();
@@ -588,6 +607,9 @@ Next Session::EndByUser() {
     Protocol("");
     if (e_.StopRequested) {
       Protocol(ProtocolText("~~~ Сеанс прерван пользователем ~~~"));
+    } else if (e_.EditorDriven) {
+      // The editor's text stays as the run left it: no partial output is kept.
+      Protocol(ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~"));
     } else {
       Protocol(ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~"));
       // The partial output of the file in hand is kept for a continuation.
@@ -611,8 +633,12 @@ Next Session::EndByUser() {
 
 // Step 17: the run's end.
 Next Session::RunEnd() {
+  if (e_.EditorDriven) {
+    if (EditorFileRewrite && (e_.StepMode == StepStop || e_.StepMode == StepFinish)) CopyRestOfEditorText();
+    RunOutput.Close();
+    return Next::Report;
+  }
   RunOutput.Close();
-  if (e_.EditorDriven) return Next::Report;
   if (e_.PageIndex == 0) {
     RunEndReached = true;
     const bool stopping = e_.StepMode == StepStop;
@@ -649,6 +675,14 @@ void Session::Report() {
   // The walk is over whatever ended the run: a caller sees an empty directory stack.
   if (e_.LDir) e_.LDir->Clear();
   e_.DirMarks.clear();
+  if (e_.EditorDriven) {
+    // The editor says itself how its search or replacement ended; only a stop is shown here.
+    if (e_.StepMode == StepStop) {
+      e_.StopRequested = false;
+      Ui().Status(TranslateStr("Процесс поиска/замены контекстов прерван"));
+    }
+    return;
+  }
   if (e_.NoPageStatus) {
     if (!ScriptRunning) Ui().Status(TranslateStr("Процесс редактирования закончен"));
     return;
@@ -769,7 +803,7 @@ std::string CurrentRunWorkFile() {
   const TEditRec& e = *EDR;
   const int k = PageRunOptions.InputKind;
   const bool programFolder =
-      e.NoPageStatus ||
+      e.NoPageStatus || e.EditorDriven ||
       ((e.PageIndex == 0 || e.PageIndex == 1) &&
        (k == InputFromClipboard || k == InputFromLeftList || k == InputFromRightList)) ||
       (e.PageIndex == 2 && LowerCaseRu(Trim(PageRunOptions.OutputField)) == "clipboard");
@@ -832,7 +866,43 @@ void RunEditStep(int code) {
     default:
       break;
   }
+  if (code == StepReplaceFile) RewriteRestOfEditorText();
   e.StepMode = code;
   RunEditSession();
   if (EDR && code >= StepReplaceOnce && code <= StepReplaceAll) EDR->LineChanged = false;
+}
+
+bool RewriteRestOfEditorText() {
+  if (!EDR || !EditorRunText) return false;
+  TEditRec& e = *EDR;
+  if (!e.EditorDriven || EditorFileRewrite || e.BinaryFile || EditorRunText->HexView() || ContextHasCR ||
+      ContextHasLF || e.SearchDirection == 1 || e.SearchDirection == 3 || e.CharTotal > EditorRewriteLimit)
+    return false;
+  // Every line crosses the run in Windows-1251: only a text held in it comes back byte for byte
+  // (the tables of the other code pages change the bytes that are no letters of theirs).
+  static const std::string allBytes = [] {
+    std::string b(256, '\0');
+    for (int i = 0; i < 256; ++i) b[static_cast<size_t>(i)] = static_cast<char>(i);
+    return b;
+  }();
+  if (EditorRunText->ToFileCodePage(allBytes) != allBytes) return false;
+  // The lines before the one in hand stand in the editor as the run left them.
+  e.WorkFileName = CurrentRunWorkFile();
+  RunOutput.Bind(e.WorkFileName);
+  if (!RunOutput.Create()) {
+    ShowMsg(RunIoErrorText(RunOutput.Error()), 2);
+    return false;
+  }
+  const int upTo = std::min(e.LineNumber - 1, EditorRunText->LineCount());
+  for (int n = 1; n <= upTo; ++n)
+    if (!RunOutput.Write(EditorRunText->ToFileCodePage(EditorRunText->Line(n, true)))) {
+      ShowMsg(RunIoErrorText(RunOutput.Error()), 2);
+      RunOutput.Close();
+      RemoveRunWorkFile(e.WorkFileName);
+      return false;
+    }
+  e.RewrittenLines = upTo;
+  e.NewOutputPending = false;
+  EditorFileRewrite = true;
+  return true;
 }

@@ -15,6 +15,7 @@
 // Input and output errors are caught here, at the run's edge: they end the run with the
 // program's I/O message, and nothing escapes to the window.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,17 @@ void RunEditSession();
 // and calls the driver. Codes 11 to 14 (replace once, to the end of the file, for files of this
 // type, for all files), 21 to 24 (the same, skipping), 2 (finish), 3 (stop).
 void RunEditStep(int code);
+
+// A replacement to the end of the editor's text (step 12 of an editor-driven forward run over a
+// text view): the lines before the one in hand are written into the run's work file and the run
+// goes on writing there, so the editor takes the rest back as one change instead of one change
+// per line. False (nothing changed) where the run stays in place: backward, binary or HEX, a
+// text in another code page than Windows-1251 (its lines would not come back byte for byte), a
+// table that searches line ends (that one rewrites from its start), or a text larger than
+// EditorRewriteLimit: the editor holds the text it takes back in memory, several times its size,
+// while in place memory stays bounded.
+constexpr std::int64_t EditorRewriteLimit = std::int64_t{64} << 20;
+bool RewriteRestOfEditorText();
 
 // The work file into which the driver writes the output of the current input file: "_sharf.txt"
 // of the program folder with the summary file, else the run's work file in the program folder

@@ -19,7 +19,8 @@
 //   a table of 5 rows and 3 columns), webtables (the table editor's web-table window on a page of
 //   three tables, the second picked and the pointer over the third's icon), compare (page 0..2:
 //   the comparison dialog on that page; 3: the edit dialog over a comparison by lines; 4: F2's
-//   popup there; 5: a fragment of two lines searched).
+//   popup there; 5: a fragment of two lines searched), search (the editor's search window, page
+//   0 or 1).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +45,7 @@
 #include "compare/FormFragmentView.h"
 #include "compare/FormMatchFileEdit.h"
 #include "compare/FormMatchFiles.h"
+#include "compare/FormUpdateFile2.h"
 #include "editor/FormSentEMail.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/FormShowFile1.h"
@@ -211,6 +213,18 @@ bool ShowWindow(const std::string& name, int page) {
     QDialog* d = name == "autoedit" ? static_cast<QDialog*>(GetFormAutoEditOptions()) : GetFormAutoText();
     if (name == "autotext") FormAutoText->pcOptions->setCurrentIndex(page % 2);
     d->show();
+    return true;
+  }
+  if (name == "search") {
+    // The editor's search and replacement window over the editor, on page 0 or 1 with a row.
+    ShowFileEditorWindow();
+    TFormUpdateFile2* dialog = GetFormUpdateFile2();
+    dialog->SetPage(page);
+    ContextTable table = ContextTable::OneRow("один", page == 1 ? "\"два\"" : "");
+    table.Rows[0].Name = "пример";
+    dialog->SetTable(page, table);
+    dialog->show();
+    dialog->raise();
     return true;
   }
   if (name == "specparams") {

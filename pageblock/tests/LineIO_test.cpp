@@ -365,6 +365,12 @@ class EditorTextDouble : public TEditorRunText {
   std::vector<std::string> calls;
   int LineCount() const override { return static_cast<int>(lines.size()); }
   std::string Line(int n, bool withEnd) override { return lines[static_cast<size_t>(n - 1)] + (withEnd ? "\r\n" : ""); }
+  std::int64_t LineStart(int n) const override {
+    std::int64_t at = 0;
+    for (int k = 1; k < n; ++k) at += static_cast<std::int64_t>(lines[static_cast<size_t>(k - 1)].size()) + 2;
+    return at;
+  }
+  std::string LineEnd(int) const override { return "\r\n"; }
   bool HexView() const override { return false; }
   std::string ToFileCodePage(const std::string& t) override { return t; }
   void MarkChanged() override { calls.push_back("changed"); }
@@ -393,18 +399,20 @@ TEST_F(LineIOTest, EditorDrivenRunReadsAndChangesTheEditorsText) {
   ASSERT_FALSE(ReadEditLine(line));
   EXPECT_EQ(line, "вторая строка\r\n");
   ContextHasCR = false;
-  // A replacement found at a known place patches the line in place ...
-  e.MatchStart = 8;
-  e.MatchShift = 6;
-  e.MatchCount = 5;
+  // A changed line patches the editor's line only where it differs from the line read ...
+  e.SavedInputLine = "вторая строка";
   ASSERT_FALSE(WriteEditLine(RunOutput, "вторая линия"));
   EXPECT_EQ(editor.lines[1], "вторая линия");
-  // ... any other line replaces the editor's line whole; a NUL byte is refused.
-  e.MatchStart = -1;
+  e.SavedInputLine = "вторая линия";
+  ASSERT_FALSE(WriteEditLine(RunOutput, "вторая линия, и ещё"));
+  EXPECT_EQ(editor.lines[1], "вторая линия, и ещё");
+  // ... a line read empty is replaced whole; a NUL byte is refused.
+  e.SavedInputLine.clear();
   ASSERT_FALSE(WriteEditLine(RunOutput, "иная"));
   EXPECT_EQ(editor.lines[1], "иная");
   EXPECT_TRUE(WriteEditLine(RunOutput, std::string("a\0b", 3)));
-  EXPECT_EQ(editor.calls, (Lines{"changed", "patch 2 8 6 линия", "changed", "line 2", "changed"}));
+  EXPECT_EQ(editor.calls,
+            (Lines{"changed", "patch 2 8 6 линия", "changed", "patch 2 13 0 , и ещё", "changed", "line 2", "changed"}));
   EXPECT_EQ(TestUi().Texts("message").size(), 1u);
   e.LineNumber = 3;
   EXPECT_TRUE(ReadEditLine(line));

@@ -1,0 +1,120 @@
+// The editor's search and replacement through the context language, in one run beside the tools
+// a user would pick instead (the corpus of ../shared/bench/make-corpus.sh):
+//   (1) big-1g.txt open in the editor, a search from the start for the text of its last line
+//       (found there only), beside grep -n -F of the same text; peak memory of the process
+//   (2) diff-a.txt (50 MB) open, a frequent word replaced to the end and the text saved to a
+//       copy, beside sed on a copy; the two outputs compared byte for byte
+// Goals: (1) within 4x of grep, peak under 64 MB; (2) within 1.5x of sed, peak under twice the
+// file's size.
+//   KORVIX_BIG (default /work/corpus/big-1g.txt), KORVIX_DIFF_A (default /work/corpus/diff-a.txt),
+//   KORVIX_BENCH_OUT (default /tmp/korvix_bench_search)
+//   build-bench/bench/EditorSearch_bench
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/BenchClock.h"
+#include "compare/EditorSearch.h"
+#include "editor/StrucRec.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/UiPort.h"
+#include "pageblock/RunDriver.h"
+
+namespace {
+
+
+std::string Env(const char* name, const char* def) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : def;
+}
+
+// A shell word of a text (its bytes as they are).
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+bool Open(TStrucRec& rec, const std::string& path) {
+  InitStrucRec(rec);
+  rec.FileName = path;
+  rec.CharWidth = 8;
+  rec.RowHeight = 16;
+  rec.ViewRows = 40;
+  TPos size = 0;
+  if (LoadFileIntoPieces(rec, path, size, false)) return false;
+  ResetEditorSearch(rec);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const std::string big = Env("KORVIX_BIG", "/work/corpus/big-1g.txt");
+  const std::string diffA = Env("KORVIX_DIFF_A", "/work/corpus/diff-a.txt");
+  const std::string out = Env("KORVIX_BENCH_OUT", "/tmp/korvix_bench_search");
+  std::filesystem::create_directories(out);
+  setenv("KORVIX_HOME", out.c_str(), 1);
+  InitSharedState();
+  SetUiPort(std::make_unique<QueuedUiPort>());
+  SetRunEventInterval(std::chrono::milliseconds(50));
+
+  // (1) The search.
+  {
+    TStrucRec& rec = StrucRec;
+    auto t = Clock::now();
+    if (!Open(rec, big)) {
+      std::fprintf(stderr, "cannot open %s\n", big.c_str());
+      return 1;
+    }
+    const double open = Since(t);
+    AdvanceIndex(rec, 0);
+    const std::string last = GetLineTextChain(rec, rec.LineCount, true);
+    SearchPages[0].Table = ContextTable::OneRow(EscapeContextChars(last));
+    SearchPages[0].Direction = SearchFromStart;
+    SearchPages[0].IgnoreCase = false;
+    t = Clock::now();
+    BeginEditorSearch(rec, 0);
+    const double search = Since(t);
+    const long peak = PeakMiB();
+    const std::string grepCount = ShellOut("grep -c -F -- " + Quoted(last) + " " + Quoted(big));
+    const double grep = ShellSeconds("grep -n -F -- " + Quoted(last) + " " + Quoted(big) + " > /dev/null");
+    std::printf("(1) open %.2f s; search from the start to line %lld (of %lld, the text on %s line(s)): %.2f s, "
+                "peak %ld MiB; grep -n -F %.2f s; ratio %.1f\n",
+                open, static_cast<long long>(rec.SelFirstLine), static_cast<long long>(rec.LineCount),
+                grepCount.c_str(), search, peak, grep, grep > 0 ? search / grep : 0.0);
+  }
+
+  // (2) The replacement to the end and the save.
+  {
+    TStrucRec& rec = StrucRec;
+    const std::string word = "\xE2\xF0\xE5\xEC\xFF";        // "время"
+    const std::string replacement = "\xEF\xEE\xF0\xE0";    // "пора"
+    const std::string ours = out + "/ours.txt", theirs = out + "/sed.txt";
+    const long before = PeakMiB();
+    auto t = Clock::now();
+    if (!Open(rec, diffA)) return 1;
+    SearchPages[1].Table = ContextTable::OneRow(word, "\"" + replacement + "\"");
+    SearchPages[1].Direction = SearchFromStart;
+    SearchPages[1].IgnoreCase = false;
+    BeginEditorSearch(rec, 1);
+    const bool failed = SaveEditorFile(rec, diffA, ours, -1);
+    const double ourTime = Since(t);
+    const long peak = PeakMiB();
+    const double sed = ShellSeconds("cp " + Quoted(diffA) + " " + Quoted(theirs) + " && sed -i 's/" + word + "/" +
+                             replacement + "/g' " + Quoted(theirs));
+    const bool same = std::system(("cmp -s " + Quoted(ours) + " " + Quoted(theirs)).c_str()) == 0;
+    std::printf("(2) replaced to the end and saved: %.2f s%s, peak %ld MiB (before %ld); cp + sed -i %.2f s; "
+                "ratio %.2f; outputs %s\n",
+                ourTime, failed ? " (save failed)" : "", peak, before, sed, sed > 0 ? ourTime / sed : 0.0,
+                same ? "equal" : "DIFFER");
+  }
+  return 0;
+}

@@ -1,0 +1,416 @@
+#include "compare/EditorSearch.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "context/ContextLists.h"
+#include "context/ContextState.h"
+#include "context/LineInterpreter.h"
+#include "editor/EditOps.h"
+#include "editor/EditorRunText.h"
+#include "editor/KeyInterpreter.h"
+#include "editor/ViewText.h"
+#include "foundation/CodeTables.h"
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "pageblock/LineIO.h"
+#include "pageblock/PageRun.h"
+#include "pageblock/RunDriver.h"
+
+TEditorSearchPage SearchPages[2];
+std::string FirstSearchContext;
+bool SearchTableReady = false;
+bool ReplaceTableReady = false;
+bool LineEndReplaceRun = false;
+TEditorSearchHost EditorSearchHost;
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+std::string Tr(const char* text) { return TranslateStr(text); }
+
+void Status(int panel, const std::string& text) {
+  if (EditorSearchHost.SetStatus) EditorSearchHost.SetStatus(panel, text);
+}
+
+std::string FirstContextOf(const ContextTable& table) {
+  return table.Rows.empty() ? std::string() : table.Rows.front().Search;
+}
+
+bool Backward(int direction) { return direction == SearchBackward || direction == SearchFromEnd; }
+
+// The length of line n of the editor's text, without its line end unless withEnd.
+TPos LineLength(const TStrucRec& rec, std::int64_t n, bool withEnd) {
+  TLineInfo info;
+  if (!rec.Pieces.Line(n, info)) return 0;
+  return withEnd ? info.Length : info.Length - static_cast<TPos>(info.LineEnd.size());
+}
+
+// The caret's line and column as a start: forward from the character after the caret, backward
+// over the characters before it. False when the caret stands on no text.
+bool CaretStart(const TStrucRec& rec, int direction, int& line, int& column) {
+  std::int64_t l = 0;
+  TPos c = 0;
+  if (IsCaretOffText(rec) || !CaretLineColumn(rec, l, c) || l < 1 || l > rec.LineCount) return false;
+  line = static_cast<int>(l);
+  column = static_cast<int>(Backward(direction) ? c - 1 : c);
+  return true;
+}
+
+// The run record of an editor run over the active file (its folder as the one directory, the
+// file as the only and current file).
+void NewEditorRunRecord(const TStrucRec& rec, const TEditorSearchPage& page, int pageIndex) {
+  ResetRunCells(false);
+  DeclList.clear();
+  CondList.clear();
+  ContextHasCR = ContextHasLF = LineEndsCRLF = EditBlockOpened = LineEndOwed = ReturnPending = false;
+  ReplaceStatus.clear();
+  CurrentGroupHeader.clear();
+  EditorFileRewrite = false;
+  CreateEditRec();
+  TEditRec& e = *EDR;
+  for (auto* list : {&e.CurrentFileParts, &e.FileProtocolLines, &e.InputList, &e.WorkList1, &e.WorkList2,
+                     &e.PushBackLabels, &e.PushBackLines})
+    *list = std::make_unique<TStringList>();
+  e.Statistics.assign(1, TStatis{});
+  e.EditorDriven = true;
+  e.PageIndex = 0;
+  e.StopRequested = false;
+  e.NewOutputPending = true;
+  e.ProtocolKind = pageIndex == 0 ? -1 : (page.ProtocolLines ? 1 : 0);
+  e.IgnoreCase = page.IgnoreCase;
+  e.SearchDirection = page.Direction;
+  e.CharTotal = rec.CharCount;
+  e.ProtLineWidth = ProtLineWidth;
+  e.ResultListMax = ResultListMax;
+  const size_t slash = rec.FileName.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : rec.FileName.substr(0, slash + 1);
+  e.LDir->Add(dir, FalseCell);
+  e.DirMarks.push_back(FalseCell);
+  e.BaseDir = dir;
+  e.CurrentFileName = slash == std::string::npos ? rec.FileName : rec.FileName.substr(slash + 1);
+  e.InputLineEnd = EditorLineEnd(rec);
+  e.NoFinalLineEnd = rec.LineCount > 0 && LineLength(rec, rec.LineCount, true) == LineLength(rec, rec.LineCount, false);
+  e.BinaryFile = rec.IsBinary;
+}
+
+// Puts the record's line state to a new start: the next call reads StartLine afresh.
+void SetStart(TEditRec& e, int line, int column, int lineEnd) {
+  e.StartLine = e.LineNumber = line;
+  e.StartColumn = column;
+  e.StartLineEnd = lineEnd;
+  e.StartPending = true;
+  e.PrevLineNumber = 0;
+  e.InputLine.clear();
+  e.OutputLine.clear();
+  e.SavedInputLine.clear();
+  e.LineChanged = false;
+  e.RowIndex = 0;
+  e.FoundLine = e.FoundFirstCol = e.FoundLastCol = 0;
+  e.ChoicePending = false;
+}
+
+// The view at the start of a direction that starts at a fixed place (2 and 3).
+void ViewToStartOrEnd(TStrucRec& rec, bool end) {
+  if (!end) {
+    ResetViewToFileStart(rec);
+    rec.CaretX = rec.CaretY = 0;
+    return;
+  }
+  rec.ViewShiftX = 0;
+  rec.TopLine = std::max<std::int64_t>(rec.LineCount - 1, 1);
+  rec.TopLinePiece = LineBoundaryPiece(rec, rec.TopLine, false);
+  if (rec.ViewMode == 2)
+    rec.HexTopOffset = std::max<TPos>(((rec.CharCount - (rec.ViewRows / 2) * 16) / 16) * 16, 0);
+}
+
+// The start of "Начать" by direction and view; false after the message.
+bool StartPosition(TStrucRec& rec, int direction, bool lineEndContexts) {
+  TEditRec& e = *EDR;
+  e.LastFoundLine = 0;
+  switch (direction) {
+    case SearchFromStart:
+      SetStart(e, 1, 1, static_cast<int>(LineLength(rec, 1, false)));
+      ViewToStartOrEnd(rec, false);
+      return rec.LineCount >= 1 || (ShowMsg(Tr("Курсор вне позиции байта информации"), 1), false);
+    case SearchFromEnd: {
+      if (rec.LineCount < 1) break;
+      const int column = static_cast<int>(LineLength(rec, rec.LineCount, lineEndContexts));
+      SetStart(e, static_cast<int>(rec.LineCount), column, column);
+      ViewToStartOrEnd(rec, true);
+      return true;
+    }
+    case SearchForward:
+    case SearchBackward: {
+      int line = 0, column = 0;
+      if (!CaretStart(rec, direction, line, column)) break;
+      SetStart(e, line, column, direction == SearchForward ? static_cast<int>(LineLength(rec, line, false)) : column);
+      return true;
+    }
+    default:
+      // The blank fifth item of the direction list reads as "От начала файла".
+      EDR->SearchDirection = SearchFromStart;
+      return StartPosition(rec, SearchFromStart, lineEndContexts);
+  }
+  ShowMsg(Tr("Курсор вне позиции байта информации"), 1);
+  return false;
+}
+
+// The protocol header of a replacement run.
+void WriteReplaceProtocolHeader(const TStrucRec& rec, const ContextTable& table) {
+  InitProtocol(!rec.ProtocolNew);
+  AppendProtocolLine(ProtocolHeaderLine());
+  AppendProtocolLine("~~Сеанс:    " + TranslateStr("Контекстная замена символов", KeepRussianTexts));
+  for (const ContextRow& row : table.Rows) AppendProtocolLine(std::string(12, ' ') + row.Search + "  -->  " + row.Replace);
+  AppendProtocolLine("~~Протокол: " + TranslateStr("Строки поиска/замены", KeepRussianTexts));
+  AppendProtocolLine(std::string(40, '='));
+  AppendProtocolLine(">");
+}
+
+// The text a run rewrote through its work file (a line-end replacement, or one to the end of
+// the text) becomes the editor's text: one change, so one undo takes it back. The work file is
+// deleted whatever happened; a run that found nothing leaves the text as it is.
+void TakeRewrittenText(TStrucRec& rec, const std::string& workFile, bool found) {
+  std::string bytes;
+  const bool read = found && !workFile.empty() && ReadWholeFile(workFile, bytes);
+  std::error_code ec;
+  if (!workFile.empty()) std::filesystem::remove(ToFsPath(workFile), ec);
+  if (!found) return;
+  if (!read) {
+    ShowMsg(Tr("Файл ") + rec.FileName + kCrLf + Tr("не удалось отредактировать"), 2);
+    return;
+  }
+  ChangeText(rec, 0, rec.CharCount, bytes);
+}
+
+// The edits a step made become one entry of the undo history.
+void RecordRunEdits(TStrucRec& rec) {
+  if (!rec.PendingEdits.empty()) PushHistoryEntry(rec);
+}
+
+}  // namespace
+
+bool TableSearchesLineEnds(const ContextTable& table) {
+  for (const ContextRow& row : table.Rows) {
+    const std::string s = LowerCaseRu(row.Search);
+    if (s.find("\\0d") != std::string::npos || s.find("\\0a") != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool BackwardMayCutContext(const std::string& context) {
+  for (size_t i = 1; i < context.size(); ++i)
+    if ((context[i] == '*' || context[i] == '+') && context[i - 1] != '@') return true;
+  return false;
+}
+
+std::string NotFoundText(const std::string& context) {
+  return Tr("Контекст ") + "\"" + DoubleAmpersands(context) + "\"" + kCrLf + Tr("больше не найден!");
+}
+
+TSearchStart BeginEditorSearch(TStrucRec& rec, int page) {
+  if (rec.FileName.empty()) {
+    ShowMsg(Tr("Не задан исходный файл"), 1);
+    return TSearchStart::Refused;
+  }
+  TEditorSearchPage& p = SearchPages[page];
+  rec.SearchMode = page;
+  rec.SearchDirection = p.Direction;
+  const bool lineEnds = TableSearchesLineEnds(p.Table);
+  const std::string first = FirstContextOf(p.Table);
+  if (Trim(first).empty()) {
+    ShowMsg(Tr("Не задан контекст поиска"), 1);
+    return TSearchStart::Refused;
+  }
+  FirstSearchContext = first;
+  if (rec.OpenRequest == 802) {
+    // A file the page block handed over: its run writes its own protocol.
+    ProtocolOff = true;
+  } else {
+    ProtocolOff = false;
+    if (page == 1) WriteReplaceProtocolHeader(rec, p.Table);
+  }
+  NewEditorRunRecord(rec, p, page);
+  if (Backward(p.Direction) && BackwardMayCutContext(first))
+    ShowMsg(Tr("Внимание! При поиске ") + "\"" + Tr("назад") + "\"" + Tr(" повторяющийся") + kCrLf +
+                Tr("контекст может быть найден не полностью!"),
+            1);
+  if (!StartPosition(rec, p.Direction, lineEnds)) return TSearchStart::Refused;
+  rec.SearchDirection = EDR->SearchDirection;
+  ResetSelection(rec);
+  rec.SelFirstLine = rec.SelLastLine = 0;
+  (page == 0 ? SearchTableReady : ReplaceTableReady) = true;
+  RunEditorSearchStep(rec);
+  return TSearchStart::Ran;
+}
+
+TSearchStart NextEditorSearch(TStrucRec& rec) {
+  if (rec.FileName.empty()) {
+    ShowMsg(Tr("Не задан исходный файл"), 1);
+    return TSearchStart::Refused;
+  }
+  if (rec.SearchMode < 0 || !EDR || !EDR->EditorDriven) return TSearchStart::Idle;
+  TEditRec& e = *EDR;
+  e.ChoicePending = false;
+  e.NewOutputPending = true;
+  ResetSelection(rec);
+  rec.SelFirstLine = rec.SelLastLine = 0;
+  int line = 0, column = 0;
+  if (!CaretStart(rec, e.SearchDirection, line, column)) {
+    ShowMsg(Tr("Курсор находится вне файла"), 1);
+    return TSearchStart::Refused;
+  }
+  const int lastFound = e.LastFoundLine;
+  SetStart(e, line, column, Backward(e.SearchDirection) ? column : static_cast<int>(LineLength(rec, line, false)));
+  e.LastFoundLine = line == lastFound && !rec.Modified ? lastFound : 0;
+  if (FirstContextOf(SearchPages[rec.SearchMode == 1 ? 1 : 0].Table) != FirstSearchContext) {
+    ShowMsg(Tr("Начните поиск заново!"), 1);
+    return TSearchStart::Refused;
+  }
+  RunEditorSearchStep(rec);
+  return TSearchStart::Ran;
+}
+
+void RunEditorSearchStep(TStrucRec& rec) {
+  if (!EDR) return;
+  for (int panel : {0, 1, 3, 4}) Status(panel, "");
+  const int mode = rec.SearchMode == 1 ? 1 : 0;
+  TEditorSearchPage& p = SearchPages[mode];
+  ContextTable table = p.Table;
+  table.Titles = {"NN", "КОНТЕКСТ ПОИСКА", mode == 1 ? "КОНТЕКСТ ЗАМЕНЫ" : "", "КОММЕНТАРИЙ"};
+  if (mode == 0) {
+    // The search page searches only: its replacement column is emptied before every search.
+    for (ContextRow& row : p.Table.Rows) row.Replace.clear();
+    for (ContextRow& row : table.Rows) row.Replace.clear();
+    table.SearchOnly = true;
+  }
+  if (EditorSearchHost.PrepareStepDialog && mode == 1) EditorSearchHost.PrepareStepDialog();
+  TEditRec& e = *EDR;
+  if (mode == 1) {
+    LineEndReplaceRun = TableSearchesLineEnds(table);
+    if (LineEndReplaceRun && e.SearchDirection != SearchFromStart) {
+      ShowMsg(Tr("Контекстная замена с использованием в контексте поиска") + kCrLf +
+                  Tr("символов \\0d и \\0a разрешается только от начала файла!"),
+              1);
+      return;
+    }
+  }
+  e.StepMode = mode == 0 ? StepSkipOnce : StepStart;
+  const ContextStatus compiled = BuildContextLists(table);
+  if (!compiled.Ok()) {
+    ReportContextStatus(compiled);
+    return;
+  }
+  if (!EDR) return;
+  EditorFileRewrite = mode == 1 && LineEndReplaceRun;
+  auto text = BeginEditorRun(rec);
+  if (!text) return;
+  RunEditSession();
+  if (mode == 1) {
+    if (EDR && EDR->ChoicePending && EditorSearchHost.ExecStepDialog) {
+      EditorSearchHost.ExecStepDialog();
+    } else {
+      // Nobody to ask: the run goes to the end of the text.
+      while (EDR && EDR->ChoicePending) {
+        EDR->ChoicePending = false;
+        RunEditStep(StepReplaceFile);
+      }
+    }
+  }
+  const std::string workFile = EDR ? EDR->WorkFileName : std::string();
+  const bool found = EDR && EDR->FoundCount > 0;
+  if (EDR && EDR->FoundLine > 0 && (mode == 0 || !LineEndReplaceRun)) {
+    rec.SelFirstLine = rec.SelLastLine = EDR->FoundLine;
+    rec.SelFirstCol = EDR->FoundFirstCol;
+    rec.SelLastCol = EDR->FoundLastCol;
+  } else {
+    rec.SelFirstLine = rec.SelLastLine = 0;
+  }
+  text.reset();
+  if (mode == 0) return;
+  if (EditorFileRewrite) TakeRewrittenText(rec, workFile, found);
+  LineEndReplaceRun = EditorFileRewrite = false;
+  RecordRunEdits(rec);
+  Ui().Message(MsgKind::Info, NotFoundText(FirstSearchContext), "Korvix");
+  ReplaceTableReady = false;
+  Status(4, Tr("Процесс поиска/замены контекстов закончен"));
+}
+
+bool FindNextContext(TStrucRec& rec, int panelWidth) {
+  if (rec.SelFirstLine <= 0 || rec.SelFirstLine > rec.LineCount) {
+    Ui().Message(MsgKind::Info, NotFoundText(FirstContextOf(SearchPages[0].Table)), "Korvix");
+    SearchTableReady = false;
+    return false;
+  }
+  const bool backward = Backward(rec.SearchDirection);
+  const std::int64_t line = rec.SelFirstLine;
+  const int cw = std::max(rec.CharWidth, 1), rows = std::max(rec.ViewRows, 1);
+  // The caret goes behind the context forward, before it backward.
+  const TPos caretColumn = backward ? rec.SelFirstCol : rec.SelLastCol + 1;
+  rec.SelKind = 2;
+  if (rec.ViewMode == 0) {
+    if (line == 1) rec.TopLine = 1;
+    if (line < rec.TopLine || line - rec.TopLine >= rows)
+      rec.TopLine = backward ? std::max<std::int64_t>(line - rows + 1, 1) : std::max<std::int64_t>(line - 1, 1);
+    rec.TopLinePiece = LineBoundaryPiece(rec, rec.TopLine, false);
+    const int visible = std::max(((panelWidth - cw - 17) / cw) * cw, cw);
+    const std::int64_t right = static_cast<std::int64_t>(rec.SelLastCol) * cw;
+    rec.ViewShiftX = right > visible ? static_cast<int>(visible - right) : 0;
+    rec.CaretX = static_cast<int>((caretColumn - 1) * cw) + rec.ViewShiftX;
+    rec.CaretY = static_cast<int>(line - rec.TopLine) * std::max(rec.RowHeight, 1);
+    return true;
+  }
+  if (rec.ViewMode == 1) {
+    TPos rowColumn = 1;
+    std::int64_t row = 1;
+    if (LineColumnToRow(rec, line, rowColumn, row, std::max<TPos>(caretColumn, 1)) && row >= rec.TopRow &&
+        row < rec.TopRow + rows) {
+      rec.CaretX = static_cast<int>((rowColumn - 1) * cw);
+      rec.CaretY = static_cast<int>(row - rec.TopRow) * std::max(rec.RowHeight, 1);
+      return true;
+    }
+  }
+  // Out of the wrapped view, and in HEX: the context's row becomes the first shown, the caret on
+  // its character, as the caret is carried from the text view.
+  rec.TopLine = line;
+  rec.TopLinePiece = LineBoundaryPiece(rec, line, false);
+  rec.ViewShiftX = 0;
+  rec.CaretY = 0;
+  rec.CaretX = static_cast<int>((std::max<TPos>(caretColumn, 1) - 1) * cw);
+  const int view = rec.ViewMode;
+  MapCaretToViewMode(rec, 0, view, panelWidth);
+  return true;
+}
+
+bool ContinueReplace(TStrucRec& rec, int panelWidth) {
+  if (!rec.Modified) return false;
+  if (rec.SelFirstLine > 0 && rec.SelFirstLine <= rec.LineCount) {
+    rec.TopLine = rec.SelFirstLine;
+    rec.TopLinePiece = LineBoundaryPiece(rec, rec.TopLine, false);
+    if (EDR && EDR->EditorDriven) EDR->StartColumn = static_cast<int>(rec.SelFirstCol);
+    rec.ViewShiftX = 0;
+    rec.CaretY = 0;
+    rec.CaretX = static_cast<int>(std::max<TPos>(rec.SelFirstCol - 1, 0) * std::max(rec.CharWidth, 1));
+    const int view = rec.ViewMode;
+    if (view == 1 || view == 2) MapCaretToViewMode(rec, 0, view, panelWidth);
+    else ShiftViewToCell(rec, std::max<TPos>(rec.SelFirstCol - 1, 0), panelWidth);
+  }
+  return true;
+}
+
+void ResetEditorSearch(TStrucRec& rec) {
+  for (TEditorSearchPage& p : SearchPages) {
+    p.Table.Rows.assign(1, ContextRow{});
+  }
+  SearchTableReady = ReplaceTableReady = false;
+  rec.SearchMode = -1;
+}

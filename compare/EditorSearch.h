@@ -1,0 +1,82 @@
+#pragma once
+// Search and replacement in the file editor through the context language. The editor does not
+// search by itself: "Начать" turns the active file into a one-file editing run of the page block
+// over the editor's own text (the run record marked EditorDriven, the text reached through
+// TEditorRunText). A search stops at the first found context, which becomes the editor's
+// selection; a replacement lets the user choose each replacement in the run-step dialog and
+// changes the editor's text in place (one undo entry per run step), or, for a table that searches
+// line ends, rewrites the whole text through a work file of the program folder.
+//
+// The window of the two pages (TFormUpdateFile2) reads its controls into TEditorSearchPage and
+// calls the functions here; other windows (the comparison, the styling by a context) fill row 1
+// of the search page's table and call them too, then read the found context from the editor's
+// selection (SelFirstLine 0: nothing found).
+#include <functional>
+#include <string>
+
+#include "context/ContextTable.h"
+#include "editor/StrucRec.h"
+
+// The directions of the pages' direction lists.
+enum TSearchDirection { SearchForward = 0, SearchBackward = 1, SearchFromStart = 2, SearchFromEnd = 3 };
+
+// One page of the dialog as the run reads it.
+struct TEditorSearchPage {
+  ContextTable Table;         // rows 1.. of the page's grid
+  bool IgnoreCase = true;     // "Без учета регистра"
+  int Direction = SearchForward;
+  bool ProtocolLines = true;  // "Выдавать строки замены в протокол" (the replacement page)
+};
+
+// The two pages: 0 "Поиск", 1 "Замена".
+extern TEditorSearchPage SearchPages[2];
+// Row 1, column 1 of the active table at the last "Начать".
+extern std::string FirstSearchContext;
+// The page's table has been compiled by a run and "Дальше" may continue it.
+extern bool SearchTableReady;
+extern bool ReplaceTableReady;
+// The replacement table holds a line-end context: the run rewrites the text through a work file.
+extern bool LineEndReplaceRun;
+
+// What the windows lend the run: the run-step dialog made ready for an editor run (it shows the
+// finds) and shown modally while a found context waits (its buttons drive the rest of the run);
+// the editor's status panels. Unset, a replacement runs to the end of the text without asking
+// and nothing is shown.
+struct TEditorSearchHost {
+  std::function<void()> PrepareStepDialog;
+  std::function<void()> ExecStepDialog;
+  std::function<void(int panel, const std::string& text)> SetStatus;
+};
+extern TEditorSearchHost EditorSearchHost;
+
+// How a command ended.
+enum class TSearchStart {
+  Refused,  // a message said why (no file, no context, the caret outside the text, ...)
+  Ran,      // one step ran (found or not: the editor's selection tells)
+  Idle,     // "Дальше" without a run to continue: nothing happened
+};
+
+// "Начать" of page 0 or 1 over the active file: the protocol header of a replacement, a fresh
+// run record, the start position by the direction and the view, then one step.
+TSearchStart BeginEditorSearch(TStrucRec& rec, int page);
+// "Дальше": one more step of the last run, from the caret.
+TSearchStart NextEditorSearch(TStrucRec& rec);
+// Compiles the table of the current mode and runs the driver once over the editor's text; a
+// replacement run goes on through the run-step dialog and ends with its message.
+void RunEditorSearchStep(TStrucRec& rec);
+
+// The found context in view: false (and the "больше не найден!" message) when the last step
+// found nothing. panelWidth is the text panel's width in pixels.
+bool FindNextContext(TStrucRec& rec, int panelWidth);
+// The place of the last replacement in view; false when the text was not changed.
+bool ContinueReplace(TStrucRec& rec, int panelWidth);
+
+// After the editor opened a file: both tables emptied and not ready, the run forgotten.
+void ResetEditorSearch(TStrucRec& rec);
+// Whether a search context of the table holds a line-end character ("\0d" or "\0a", any case).
+bool TableSearchesLineEnds(const ContextTable& table);
+// Whether a backward search may find the context only in part (a repetition "*" or "+" after its
+// first character not escaped by "@").
+bool BackwardMayCutContext(const std::string& context);
+// The message that nothing more was found ("&" doubled as the message box shows it).
+std::string NotFoundText(const std::string& context);

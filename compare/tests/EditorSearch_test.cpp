@@ -1,0 +1,393 @@
+// The editor's search and replacement through the context language, end to end over a file
+// loaded into the editor's record: the directions in the three views, "Дальше" from the caret,
+// replacements in place and through the line-end rewrite, undo and redo of a run, Esc, the
+// file's code page, and the refusals.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compare/EditorSearch.h"
+#include "context/ContextState.h"
+#include "editor/EditOps.h"
+#include "editor/ViewText.h"
+#include "foundation/CodeTables.h"
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "pageblock/RunDriver.h"
+#include "support/TestFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Span {
+  std::int64_t line;
+  TPos first, last;
+  bool operator==(const Span& o) const { return line == o.line && first == o.first && last == o.last; }
+};
+std::ostream& operator<<(std::ostream& os, const Span& s) {
+  return os << s.line << ":" << s.first << "-" << s.last;
+}
+
+class EditorSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestUi().Clear();
+    SetRunEventInterval(std::chrono::milliseconds(0));
+    SetProtocolTimeForTests("13.12.2026", "08:00:00");
+    fs::remove(ToFsPath(ProgramFile("_protoc.txt")));
+    InitStrucRec(rec);
+    rec.CharWidth = 8;
+    rec.RowHeight = 16;
+    rec.ViewRows = 10;
+    rec.MaxLineSizeOpt = 6;
+    EditorSearchHost = {};
+    for (TEditorSearchPage& p : SearchPages) p = TEditorSearchPage{};
+    FirstSearchContext.clear();
+    SearchTableReady = ReplaceTableReady = LineEndReplaceRun = false;
+  }
+  void TearDown() override {
+    FreeEditRec();
+    EditorSearchHost = {};
+    SetProtocolTimeForTests("", "");
+  }
+
+  void Open(const std::string& bytes, const std::string& codePage = "WIN") {
+    path = WriteProgramFile("searched.txt", bytes);
+    ResetEditState(rec);
+    rec.CodePage = codePage;
+    rec.FileName = path;
+    TPos size = 0;
+    ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, false));
+    AdvanceIndex(rec, 0);
+    rec.TopLine = rec.TopRow = 1;
+    rec.ViewShiftX = 0;
+    rec.CaretX = rec.CaretY = 0;
+    ResetEditorSearch(rec);
+  }
+  std::string Text() const { return rec.Pieces.Read(0, rec.Pieces.Size()); }
+  void SetPage(int page, const std::vector<std::pair<std::string, std::string>>& rows, int direction) {
+    TEditorSearchPage& p = SearchPages[page];
+    p.Table.Rows.clear();
+    for (const auto& r : rows) p.Table.Rows.push_back({"", r.first, r.second, ""});
+    p.Direction = direction;
+  }
+  // The view's own bookkeeping after a move: the wrapped rows of the shown part.
+  void Redraw() {
+    if (rec.ViewMode == 1) BuildBriefLines(rec, rec.TopRow, true);
+  }
+  // Puts the caret of the text view on a line and column.
+  void CaretAt(std::int64_t line, TPos column) {
+    rec.ViewMode = 0;
+    rec.TopLine = line;
+    rec.ViewShiftX = 0;
+    rec.CaretY = 0;
+    rec.CaretX = static_cast<int>((column - 1) * rec.CharWidth);
+  }
+  // Every context a search finds from "Начать" on, each brought into view before "Дальше".
+  std::vector<Span> SearchAll(int view) {
+    std::vector<Span> found;
+    if (view != 0) MapCaretToViewMode(rec, 0, view, 800);
+    Redraw();
+    TSearchStart r = BeginEditorSearch(rec, 0);
+    while (r == TSearchStart::Ran && found.size() < 20) {
+      if (!FindNextContext(rec, 800)) break;
+      found.push_back({rec.SelFirstLine, rec.SelFirstCol, rec.SelLastCol});
+      Redraw();
+      r = NextEditorSearch(rec);
+    }
+    return found;
+  }
+
+  TStrucRec rec;
+  std::string path;
+};
+
+TEST_F(EditorSearchTest, SearchFindsContextAfterContextAndSaysWhenNoneIsLeft) {
+  Open("one two one");
+  SetPage(0, {{"one", ""}}, SearchFromStart);
+  EXPECT_EQ(SearchAll(0), (std::vector<Span>{{1, 1, 3}, {1, 9, 11}}));
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Контекст \"one\"\r\nбольше не найден!"});
+  // Nothing more found: the table is no longer ready, so "Дальше" goes off.
+  EXPECT_FALSE(SearchTableReady);
+  EXPECT_EQ(rec.SearchMode, 0);
+  // The search changed nothing.
+  EXPECT_EQ(Text(), "one two one");
+  EXPECT_FALSE(rec.Modified);
+}
+
+TEST_F(EditorSearchTest, DirectionsAndViewsFindTheSameContextsInTheirOrder) {
+  // Lines 1 and 3 are longer than a wrapped row (6), so WTX rows and TEX lines differ.
+  const std::string text = "ab xab ab\r\nno\r\nxx ab AB\r\n";
+  struct Case {
+    int direction;
+    std::int64_t caretLine;
+    TPos caretColumn;
+    bool ignoreCase;
+    std::vector<Span> expected;
+  };
+  const std::vector<Case> cases = {
+      {SearchFromStart, 1, 1, false, {{1, 1, 2}, {1, 5, 6}, {1, 8, 9}, {3, 4, 5}}},
+      {SearchFromStart, 1, 1, true, {{1, 1, 2}, {1, 5, 6}, {1, 8, 9}, {3, 4, 5}, {3, 7, 8}}},
+      {SearchFromEnd, 1, 1, false, {{3, 4, 5}, {1, 8, 9}, {1, 5, 6}, {1, 1, 2}}},
+      // Forward from the caret before "xab": the context in "xab" and on.
+      {SearchForward, 1, 4, false, {{1, 5, 6}, {1, 8, 9}, {3, 4, 5}}},
+      // Backward from the caret before line 3's "ab": the ones before it, last first.
+      {SearchBackward, 3, 4, false, {{1, 8, 9}, {1, 5, 6}, {1, 1, 2}}},
+      // Backward from inside a context: it is not found in part.
+      {SearchBackward, 1, 9, false, {{1, 5, 6}, {1, 1, 2}}},
+  };
+  for (int view : {0, 1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("view " + std::to_string(view) + ", direction " + std::to_string(c.direction) + ", caret " +
+                   std::to_string(c.caretLine) + ":" + std::to_string(c.caretColumn));
+      Open(text);
+      SetPage(0, {{"ab", ""}}, c.direction);
+      SearchPages[0].IgnoreCase = c.ignoreCase;
+      CaretAt(c.caretLine, c.caretColumn);
+      EXPECT_EQ(SearchAll(view), c.expected);
+      EXPECT_EQ(rec.ViewMode, view);
+      EXPECT_EQ(Text(), text);
+    }
+  }
+}
+
+TEST_F(EditorSearchTest, ReplacementToTheEndChangesTheTextInOneUndoableStep) {
+  const std::string text = "one two one\r\nthree one\r\n";
+  Open(text);
+  SetPage(1, {{"one", "1"}, {"two", "\"два\""}}, SearchFromStart);
+  rec.ProtocolNew = true;
+  ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+  EXPECT_EQ(Text(), "1 два 1\r\nthree 1\r\n");
+  EXPECT_TRUE(rec.Modified);
+  // The file itself waits for a save.
+  std::string disk;
+  ASSERT_TRUE(ReadWholeFile(path, disk));
+  EXPECT_EQ(disk, text);
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Контекст \"one\"\r\nбольше не найден!"});
+  EXPECT_FALSE(ReplaceTableReady);
+  std::string protocol;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
+  EXPECT_EQ(protocol.substr(0, protocol.find(">\r\n") + 3),
+            "*** 13.12.2026 ( 08:00:00 ) ***\r\n"
+            "~~Сеанс:    Контекстная замена символов\r\n"
+            "            one  -->  1\r\n"
+            "            two  -->  \"два\"\r\n"
+            "~~Протокол: Строки поиска/замены\r\n" +
+                std::string(40, '=') + "\r\n>\r\n");
+  // The replaced lines follow in the protocol.
+  EXPECT_NE(protocol.find("~~Строка: 2"), std::string::npos);
+  // One undo takes the whole run back, one redo makes it again.
+  ASSERT_TRUE(UndoEdit(rec));
+  EXPECT_EQ(Text(), text);
+  EXPECT_FALSE(rec.Modified);
+  ASSERT_TRUE(RedoEdit(rec));
+  EXPECT_EQ(Text(), "1 два 1\r\nthree 1\r\n");
+}
+
+TEST_F(EditorSearchTest, EachReplacementIsChosenInTheStepDialog) {
+  Open("a a a\r\na\r\n");
+  SetPage(1, {{"a", "b"}}, SearchFromStart);
+  // Replace the first, skip the second, replace the rest of the file.
+  std::deque<int> choices = {StepReplaceOnce, StepSkipOnce, StepReplaceFile};
+  int prepared = 0, shown = 0;
+  EditorSearchHost.PrepareStepDialog = [&] { ++prepared; };
+  EditorSearchHost.ExecStepDialog = [&] {
+    ++shown;
+    while (EDR && EDR->ChoicePending && !choices.empty()) {
+      EDR->ChoicePending = false;
+      const int code = choices.front();
+      choices.pop_front();
+      RunEditStep(code);
+    }
+  };
+  ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+  EXPECT_EQ(Text(), "b a b\r\nb\r\n");
+  EXPECT_TRUE(choices.empty());
+  EXPECT_EQ(prepared, 1);
+  EXPECT_EQ(shown, 1);
+  ASSERT_TRUE(UndoEdit(rec));
+  EXPECT_EQ(Text(), "a a a\r\na\r\n");
+}
+
+// A replacement to the end goes on through the run's work file and comes back as one change;
+// replacing every find one by one changes the text in place. Both give the same text.
+TEST_F(EditorSearchTest, ToTheEndThroughTheWorkFileEqualsReplacingOneByOne) {
+  std::mt19937 rng(62);
+  const char* const words[] = {"кот", "дом", "кит", "до", "т", " ", " ", "ок"};
+  struct Table {
+    std::vector<std::pair<std::string, std::string>> rows;
+  };
+  const std::vector<Table> tables = {
+      {{{"кот", "пёс"}}},
+      {{{"до", "\"\""}, {"кит", "\"большой кит\""}}},
+      {{{"{[а-я]+} т", "#1"}}},
+  };
+  for (int round = 0; round < 12; ++round) {
+    std::string text;
+    const std::string eol = round % 3 == 2 ? "\n" : "\r\n";
+    const int lines = 1 + static_cast<int>(rng() % 40);
+    for (int l = 0; l < lines; ++l) {
+      for (int w = static_cast<int>(rng() % 9); w > 0; --w) text += words[rng() % 8];
+      if (l + 1 < lines || round % 2 == 0) text += eol;
+    }
+    const Table& t = tables[static_cast<size_t>(round) % tables.size()];
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string one, end;
+    for (int chooser : {StepReplaceOnce, StepReplaceFile}) {
+      Open(text);
+      SetPage(1, t.rows, SearchFromStart);
+      EditorSearchHost.ExecStepDialog = [chooser] {
+        while (EDR && EDR->ChoicePending) {
+          EDR->ChoicePending = false;
+          RunEditStep(chooser);
+        }
+      };
+      ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+      (chooser == StepReplaceOnce ? one : end) = Text();
+      // Either way one undo gives the text back.
+      if (rec.Modified) {
+        ASSERT_TRUE(UndoEdit(rec));
+        EXPECT_EQ(Text(), text);
+      }
+    }
+    EXPECT_EQ(end, one);
+  }
+}
+
+TEST_F(EditorSearchTest, LineEndContextsRewriteTheTextOnlyFromTheStart) {
+  const std::string text = "first\r\nsecond\r\nthird";
+  Open(text);
+  SetPage(1, {{"\\0d\\0a", "+"}}, SearchForward);
+  ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+  EXPECT_EQ(TestUi().Texts("message"),
+            Lines{"Контекстная замена с использованием в контексте поиска\r\nсимволов \\0d и \\0a разрешается только от "
+                  "начала файла!"});
+  EXPECT_EQ(Text(), text);
+  EXPECT_FALSE(rec.Modified);
+
+  TestUi().Clear();
+  SearchPages[1].Direction = SearchFromStart;
+  ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+  // A replaced line end is given back as in any run: each line gets its "+".
+  EXPECT_EQ(Text(), "first+\r\nsecond+\r\nthird+");
+  EXPECT_TRUE(rec.Modified);
+  EXPECT_EQ(rec.FileName, path);
+  // The work file lay in the program folder and is gone; the user's folder holds only the file.
+  for (const auto& entry : fs::directory_iterator(ToFsPath(ProgramDir())))
+    EXPECT_EQ(entry.path().filename().string().find("ququ"), std::string::npos) << entry.path();
+  std::string disk;
+  ASSERT_TRUE(ReadWholeFile(path, disk));
+  EXPECT_EQ(disk, text);
+  ASSERT_TRUE(UndoEdit(rec));
+  EXPECT_EQ(Text(), text);
+}
+
+TEST_F(EditorSearchTest, EscStopsALongReplacementBetweenWholeLines) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line x\r\n";
+  Open(text);
+  SetPage(1, {{"x", "y"}}, SearchFromStart);
+  TestUi().escAfter = 40;
+  ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+  TestUi().escAfter = -1;
+  const std::string now = Text();
+  ASSERT_EQ(now.size(), text.size());
+  int replaced = 0;
+  for (size_t at = 0; at < now.size(); at += 8) {
+    const std::string line = now.substr(at, 8);
+    ASSERT_TRUE(line == "line x\r\n" || line == "line y\r\n") << line;
+    replaced += line == "line y\r\n";
+  }
+  // Replaced lines come first, then the untouched rest.
+  EXPECT_GT(replaced, 0);
+  EXPECT_LT(replaced, 200);
+  EXPECT_EQ(now.substr(0, static_cast<size_t>(replaced) * 8).find('x'), std::string::npos);
+}
+
+TEST_F(EditorSearchTest, KoiFileIsSearchedWithCyrillicAndKeepsItsCodePage) {
+  const std::string win = "Привет, мир\r\nмир вам\r\n";
+  // The last line holds bytes that are no letters of KOI8-R: they stay as they are.
+  const std::string other = "\xA8\x9C\xB3\r\n";
+  Open(RecodeByTable(win, TabWinKoi) + other, "KOI");
+  SetPage(0, {{"мир", ""}}, SearchFromStart);
+  EXPECT_EQ(SearchAll(0), (std::vector<Span>{{1, 9, 11}, {2, 1, 3}}));
+  SetPage(1, {{"мир", "свет"}}, SearchFromStart);
+  ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+  EXPECT_EQ(Text(), RecodeByTable("Привет, свет\r\nсвет вам\r\n", TabWinKoi) + other);
+}
+
+TEST_F(EditorSearchTest, BadInputIsRefusedWithOneMessage) {
+  struct Case {
+    const char* name;
+    std::string context;
+    std::function<void(TStrucRec&)> setup;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"no file", "a", [](TStrucRec& r) { r.FileName.clear(); }, "Не задан исходный файл"},
+      {"empty context", "", {}, "Не задан контекст поиска"},
+      {"caret below the text", "a",
+       [](TStrucRec& r) {
+         SearchPages[0].Direction = SearchForward;
+         r.CaretY = 5 * r.RowHeight;
+       },
+       "Курсор вне позиции байта информации"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("a\r\n");
+    TestUi().Clear();
+    SetPage(0, {{c.context, ""}}, SearchFromStart);
+    if (c.setup) c.setup(rec);
+    EXPECT_EQ(BeginEditorSearch(rec, 0), TSearchStart::Refused);
+    EXPECT_EQ(TestUi().Texts("message"), Lines{c.message});
+  }
+}
+
+TEST_F(EditorSearchTest, ChangedContextOrBadTableStopsTheRun) {
+  Open("abc abc\r\n");
+  SetPage(0, {{"abc", ""}}, SearchFromStart);
+  ASSERT_EQ(BeginEditorSearch(rec, 0), TSearchStart::Ran);
+  ASSERT_TRUE(FindNextContext(rec, 800));
+  // The first context was edited since "Начать": "Дальше" asks for a new start.
+  SearchPages[0].Table.Rows[0].Search = "ab";
+  EXPECT_EQ(NextEditorSearch(rec), TSearchStart::Refused);
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Начните поиск заново!"});
+  // A table that does not compile is reported once by the compiler and nothing is selected.
+  TestUi().Clear();
+  SetPage(0, {{"a[", ""}}, SearchFromStart);
+  EXPECT_EQ(BeginEditorSearch(rec, 0), TSearchStart::Ran);
+  EXPECT_EQ(TestUi().Texts("message"),
+            (Lines{"Ошибка в контексте поиска:\r\na[\r\nнекорректное использование  '['",
+                   "Ошибка в таблице контекстов:\r\nстрока 1"}));
+  EXPECT_EQ(rec.SelFirstLine, 0);
+}
+
+TEST_F(EditorSearchTest, BackwardSearchWarnsOfARepetitionThatMayBeCut) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"a*b", true}, {"a+", true}, {"a@*b", false}, {"*ab", false}, {"ab", false}};
+  for (const auto& [context, warns] : cases) {
+    SCOPED_TRACE(context);
+    EXPECT_EQ(BackwardMayCutContext(context), warns);
+  }
+  Open("aab\r\n");
+  SetPage(0, {{"a*b", ""}}, SearchFromEnd);
+  ASSERT_EQ(BeginEditorSearch(rec, 0), TSearchStart::Ran);
+  const Lines messages = TestUi().Texts("message");
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages[0], "Внимание! При поиске \"назад\" повторяющийся\r\nконтекст может быть найден не полностью!");
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The editor's search window offscreen over the editor window: Ctrl+F typed into the table and
+// "Дальше" by F3 through the window's own commands, Ctrl+R replacing to the end through the
+// run-step dialog (only the current file's choices offered), undone and saved byte for byte, the
+// line editor's text searched by F3 before any run, typing that takes "Дальше" away, the
+// query history and settings, and a query loaded into the search page.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <fstream>
+
+#include "compare/EditorSearch.h"
+#include "compare/FormUpdateFile2.h"
+#include "context/ContextTableFile.h"
+#include "editor/EditOps.h"
+#include "editor/OpenFiles.h"
+#include "editor/tests/support/EditorWindowTesting.h"
+#include "foundation/CodeTables.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/IniFile.h"
+#include "foundation/ModalResult.h"
+#include "foundation/SharedState.h"
+#include "foundation/testing/TestSupport.h"
+#include "pageblock/FormEditControl2.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string WriteFile(const std::string& name, const std::string& bytes) {
+  const std::string path = ProgramFile(name);
+  std::ofstream(ToFsPath(path), std::ios::binary) << bytes;
+  return CanonicalFilePath(path);
+}
+
+std::string CellText(QTableWidget* grid, int row, int col) {
+  return grid->item(row, col) ? FromQt(grid->item(row, col)->text()) : std::string();
+}
+
+class SearchWindow : public EditorWindowTest {
+ protected:
+  void SetUp() override {
+    EditorWindowTest::SetUp();
+    TestUi().Clear();
+    RegisterEditorSearchCommands();
+  }
+  void TearDown() override {
+    delete FormUpdateFile2;
+    delete FormEditControl2;
+    EditorSearchCommand = nullptr;
+    SearchDialogAfterOpen = nullptr;
+    EditorSearchHost = {};
+    EditorWindowTest::TearDown();
+  }
+  void Open(const std::string& path) { ASSERT_TRUE(w->ShowFile(path)); }
+  std::string Text() const { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }
+  // What the dialog does while it is shown modally.
+  static void WhenShown(std::function<void()> f) { QTimer::singleShot(0, std::move(f)); }
+};
+
+TEST_F(SearchWindow, CtrlFSearchesAndF3GoesOnUntilNothingIsLeft) {
+  Open(WriteFile("one.txt", "one two one\r\n"));
+  WhenShown([] {
+    TFormUpdateFile2* d = FormUpdateFile2;
+    ASSERT_TRUE(d && d->isVisible());
+    EXPECT_EQ(d->Page(), 0);
+    EXPECT_FALSE(d->bbNext->isEnabled());
+    // Without a context the window says so and stays.
+    QTest::mouseClick(d->bbBegin, Qt::LeftButton);
+    EXPECT_EQ(TestUi().Texts("message"), Lines{"Не задан контекст поиска"});
+    EXPECT_TRUE(d->isVisible());
+    TestUi().Clear();
+    // The line editor lies over cell (1, 1): what is typed goes into the cell.
+    ASSERT_TRUE(d->edTcnt[0]->isVisible());
+    QTest::keyClicks(d->edTcnt[0], QStringLiteral("one"));
+    EXPECT_EQ(CellText(d->sgTcnt[0], 1, 1), "one");
+    d->cmbDrc[0]->setCurrentIndex(SearchFromStart);
+    QTest::mouseClick(d->bbBegin, Qt::LeftButton);
+  });
+  w->Action("aFind")->trigger();
+  EXPECT_EQ(StrucRec.SearchMode, 0);
+  EXPECT_EQ(StrucRec.SelFirstLine, 1);
+  EXPECT_EQ(StrucRec.SelFirstCol, 1);
+  EXPECT_EQ(StrucRec.SelLastCol, 3);
+  EXPECT_EQ(StrucRec.SelKind, 2);
+  EXPECT_TRUE(FormUpdateFile2->bbNext->isEnabled());
+
+  // F3: the next one from the caret, which stands behind the found context.
+  w->Action("hmSrch_3")->trigger();
+  EXPECT_EQ(StrucRec.SelFirstLine, 1);
+  EXPECT_EQ(StrucRec.SelFirstCol, 9);
+  EXPECT_EQ(StrucRec.SelLastCol, 11);
+  w->Action("hmSrch_3")->trigger();
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Контекст \"one\"\r\nбольше не найден!"});
+  EXPECT_FALSE(SearchTableReady);
+  // Typing into the table after a run also takes "Дальше" away.
+  FormUpdateFile2->bbNext->setEnabled(true);
+  FormUpdateFile2->show();
+  QTest::keyClicks(FormUpdateFile2->edTcnt[0], QStringLiteral("x"));
+  EXPECT_FALSE(FormUpdateFile2->bbNext->isEnabled());
+  FormUpdateFile2->done(mrCancel);
+  EXPECT_EQ(Text(), "one two one\r\n");
+}
+
+TEST_F(SearchWindow, CtrlRReplacesToTheEndInTheStepDialogUndoneAndSaved) {
+  const std::string original = "Привет, мир\r\nмир вам\r\n";
+  const std::string path = WriteFile("replaced.txt", original);
+  Open(path);
+  bool choicesOffered = false;
+  WhenShown([&] {
+    TFormUpdateFile2* d = FormUpdateFile2;
+    ASSERT_TRUE(d && d->isVisible());
+    EXPECT_EQ(d->Page(), 1);
+    ContextTable table = ContextTable::OneRow("мир", "\"свет\"");
+    d->SetTable(1, table);
+    d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+    // The run-step dialog comes up at the first find: to the end of the file.
+    WhenShown([&] {
+      TFormEditControl2* step = FormEditControl2;
+      ASSERT_TRUE(step && step->isVisible());
+      choicesOffered = step->sbRun1->isEnabled() && step->sbRun2->isEnabled() && step->sbIgn1->isEnabled() &&
+                       !step->sbRun3->isEnabled() && !step->sbRun4->isEnabled() && !step->sbIgn2->isEnabled() &&
+                       !step->sbIgn3->isEnabled() && !step->bbAbort->isEnabled();
+      EXPECT_EQ(step->Panel(0), "Выберите клавишу редактирования");
+      QTest::mouseClick(step->sbRun2, Qt::LeftButton);
+    });
+    QTest::mouseClick(d->bbBegin, Qt::LeftButton);
+  });
+  w->Action("hmSrch_2")->trigger();
+  EXPECT_TRUE(choicesOffered);
+  const std::string replaced = "Привет, свет\r\nсвет вам\r\n";
+  EXPECT_EQ(Text(), replaced);
+  EXPECT_TRUE(StrucRec.Modified);
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Контекст \"мир\"\r\nбольше не найден!"});
+  EXPECT_EQ(w->PanelText(4), "Процесс поиска/замены контекстов закончен");
+  EXPECT_TRUE(w->Action("hmSrch_7")->isEnabled());
+  // "Сохранить протокол" copies the work protocol with the run's header to the chosen file.
+  const std::string saved = ProgramFile("search-protocol.txt");
+  TestUi().files = {saved};
+  w->Action("hmSrch_8")->trigger();
+  std::string protocol;
+  ASSERT_TRUE(ReadWholeFile(saved, protocol));
+  EXPECT_NE(protocol.find("~~Сеанс:    Контекстная замена символов\r\n            мир  -->  \"свет\"\r\n"),
+            std::string::npos);
+  // The step dialog serves other runs with all its choices again.
+  ASSERT_NE(FormEditControl2, nullptr);
+  EXPECT_TRUE(FormEditControl2->sbRun4->isEnabled());
+  // One undo takes the replacement back; redone and saved, the file holds it.
+  w->aRet1Execute();
+  EXPECT_EQ(Text(), original);
+  w->aRet2Execute();
+  EXPECT_EQ(Text(), replaced);
+  std::string disk;
+  ASSERT_TRUE(ReadWholeFile(path, disk));
+  EXPECT_EQ(disk, original);
+  w->aSaveExecute();
+  ASSERT_TRUE(ReadWholeFile(path, disk));
+  EXPECT_EQ(disk, replaced);
+}
+
+TEST_F(SearchWindow, F3ReleasedBeforeAnyRunSearchesTheLineEditorsText) {
+  Open(WriteFile("f3.txt", "abc\r\nxyz abc\r\n"));
+  // Without the window nothing happens.
+  QTest::keyRelease(w, Qt::Key_F3);
+  EXPECT_EQ(StrucRec.SelFirstLine, 0);
+  TFormUpdateFile2* d = GetFormUpdateFile2();
+  d->edTcnt[0]->setText(QStringLiteral("xyz"));
+  d->cmbDrc[0]->setCurrentIndex(SearchFromStart);
+  ASSERT_EQ(StrucRec.SearchMode, -1);
+  QTest::keyRelease(w, Qt::Key_F3);
+  EXPECT_EQ(CellText(d->sgTcnt[0], 1, 1), "xyz");
+  EXPECT_EQ(StrucRec.SelFirstLine, 2);
+  EXPECT_EQ(StrucRec.SelFirstCol, 1);
+  EXPECT_EQ(StrucRec.SelLastCol, 3);
+  EXPECT_EQ(StrucRec.SearchMode, 0);
+  // Opening another file empties both tables and takes "Дальше" away.
+  Open(WriteFile("other.txt", "other\r\n"));
+  EXPECT_EQ(CellText(d->sgTcnt[0], 1, 1), "");
+  EXPECT_EQ(d->sgTcnt[0]->rowCount(), 2);
+  EXPECT_FALSE(d->bbNext->isEnabled());
+  EXPECT_EQ(StrucRec.SearchMode, -1);
+}
+
+TEST_F(SearchWindow, QueryHistoryAndOptionsAreKeptInTheSettings) {
+  const int savedHistory = HistorySize;
+  HistorySize = 8;
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    ini.WriteString("UpdateFile2", "Query_003", "first.tab");
+    ini.WriteString("UpdateFile2", "Query_108", "Last.TAB");
+    ini.WriteInteger("UpdateFile2", "Drc_0Ind", 4);
+    ini.WriteInteger("UpdateFile2", "Drc_1Ind", 1);
+    ini.WriteBool("UpdateFile2", "Case_1", true);
+    ini.WriteBool("UpdateFile2", "Strfile_1", false);
+    ASSERT_TRUE(ini.UpdateFile());
+  }
+  TFormUpdateFile2* d = GetFormUpdateFile2();
+  // The three fixed items and one per index 3 .. 8.
+  ASSERT_EQ(d->cmbQuery[0]->count(), 9);
+  EXPECT_EQ(FromQt(d->cmbQuery[0]->itemText(0)), "Выбор в диалоге (DblClick)");
+  EXPECT_EQ(FromQt(d->cmbQuery[0]->itemText(3)), "first.tab");
+  EXPECT_EQ(FromQt(d->cmbQuery[1]->itemText(8)), "Last.TAB");
+  EXPECT_EQ(d->cmbDrc[0]->count(), 5);
+  // The blank fifth direction reads as "От начала файла".
+  EXPECT_EQ(d->cmbDrc[0]->currentIndex(), SearchFromStart);
+  EXPECT_EQ(d->cmbDrc[1]->currentIndex(), SearchBackward);
+  EXPECT_FALSE(d->cbCase[0]->isChecked());
+  EXPECT_TRUE(d->cbCase[1]->isChecked());
+  EXPECT_FALSE(d->cbStrfile_1->isChecked());
+  // Closed with Abort the window writes its state and is freed.
+  d->cbCase[0]->setChecked(true);
+  d->cmbQuery[1]->setCurrentIndex(8);
+  d->done(mrAbort);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(FormUpdateFile2, nullptr);
+  const TIniFile ini(ProgramFile("Korvix.ini"));
+  EXPECT_TRUE(ini.ReadBool("UpdateFile2", "Case_0", false));
+  EXPECT_EQ(ini.ReadInteger("UpdateFile2", "Query_1Ind", 0), 8);
+  EXPECT_EQ(ini.ReadString("UpdateFile2", "Query_108", ""), "Last.TAB");
+  HistorySize = savedHistory;
+}
+
+TEST_F(SearchWindow, QueriesLoadAndSaveKeepingTheirNamesAndThePageRules) {
+  TFormUpdateFile2* d = GetFormUpdateFile2();
+  d->show();
+  // A query file with replacements: loaded into the search page, it keeps only the contexts.
+  ContextTable saved;
+  saved.Rows = {{"", "кот", "пёс", "первый"}, {"", "дом", "\"изба\"", ""}};
+  const std::string file = ProgramDir() + "Query.TAB";
+  ASSERT_TRUE(SaveContextTable(saved, file, false).Ok());
+  d->SetPage(0);
+  d->cmbQuery[0]->setEditText(ToQt(file));
+  d->bbLoadcntxClick();
+  EXPECT_EQ(CellText(d->sgTcnt[0], 1, 1), "кот");
+  EXPECT_EQ(CellText(d->sgTcnt[0], 2, 1), "дом");
+  EXPECT_EQ(CellText(d->sgTcnt[0], 1, 2), "");
+  EXPECT_EQ(CellText(d->sgTcnt[0], 1, 3), "первый");
+  EXPECT_EQ(d->Status().rfind("Запрос загружен из файла ", 0), 0u);
+  // Into the replacement page all of it, saved under the name as typed after a Yes.
+  d->SetPage(1);
+  d->cmbQuery[1]->setEditText(ToQt(file));
+  d->bbLoadcntxClick();
+  EXPECT_EQ(CellText(d->sgTcnt[1], 2, 2), "\"изба\"");
+  const std::string copy = ProgramDir() + "Copy.TAB";
+  d->cmbQuery[1]->setEditText(ToQt(copy));
+  TestUi().answers = {UiAnswer::Yes};
+  d->bbSavecntxClick();
+  ContextTable back;
+  ASSERT_TRUE(LoadContextTable(back, copy, false).Ok());
+  ASSERT_GE(back.Rows.size(), 2u);
+  EXPECT_EQ(back.Rows[0].Search, "кот");
+  EXPECT_EQ(back.Rows[1].Replace, "\"изба\"");
+  // An empty table and a missing name are refused.
+  d->ClearTable(1);
+  d->bbSavecntxClick();
+  d->cmbQuery[1]->setCurrentIndex(0);
+  d->SetTable(1, saved);
+  d->bbSavecntxClick();
+  EXPECT_EQ(TestUi().Texts("message"), (Lines{"Некорректно задана таблица контекстов", "Не задано имя файла запроса"}));
+  d->done(mrCancel);
+}
+
+}  // namespace
