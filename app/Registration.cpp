@@ -159,10 +159,8 @@ void RegisterKorvixParts() {
   // "&Сравнение" and comparison popups the comparison fills.
   RegisterCompareViews();
   RegisterCompareCommands();
-  // The editor's search and replacement through the context language; F3 released in the text
-  // runs "Дальше" (or "Начать" before any run).
+  // The editor's search and replacement through the context language.
   RegisterEditorSearchCommands();
-  FindNextByKey = [](TFormShowFile2* w) { w->SearchKeyReleased(); };
   // The launcher's local e-mail items open the e-mail window of the editor.
   OpenEMailWindow = [] { ShowFormSentEMail(); };
   // The table editor sizes its grid by the typesetter's printer page.

@@ -27,7 +27,8 @@
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
-std::function<void(TFormShowFile2*)> FindNextByKey;
+// F3 released in the text: the editor's own search ("Дальше", or "Начать" before any run).
+std::function<void(TFormShowFile2*)> FindNextByKey = [](TFormShowFile2* w) { w->SearchKeyReleased(); };
 std::function<void(TFormShowFile2*)> SpellProtocolByKey;
 std::function<void(TFormShowFile2*)> FragmentViewTab;
 
