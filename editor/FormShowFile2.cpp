@@ -145,6 +145,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateShowCommands();
   CreateEditMenu();
   CreateServiceMenu();
+  CreateSpellCommands();
   CreateBinaryToolActions();
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
@@ -573,7 +574,13 @@ void TFormShowFile2::closeEvent(QCloseEvent* event) {
 bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && SpellInProgress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     EscPressed = true;
+    // A check waiting at its suggestion list ends there.
+    if (lsbSugg->isVisible()) EndSpellCheck(SpellPrefix + TranslateStr("Процесс проверки орфографии прерван по Esc"));
     return true;
+  }
+  if (event->type() == QEvent::KeyPress && watched == lsbSugg) {
+    const int listKey = SuggestListKey(static_cast<QKeyEvent*>(event));
+    if (listKey >= 0) return listKey == 1;
   }
   if (event->type() == QEvent::KeyPress && KeyPreview(watched, static_cast<QKeyEvent*>(event))) return true;
   if (event->type() == QEvent::KeyRelease) lastKey_ = nullptr;

@@ -37,6 +37,10 @@ extern int OpenFileCount;
 extern bool BlockEditorMode;
 extern bool SpellInProgress;
 extern bool SpellCheckActive;
+// A visual spelling check has just ended (the next mouse release is swallowed), and the prefix
+// of the check's status texts ("Орфография (Ru): ").
+extern bool SpellCheckEnded;
+extern std::string SpellPrefix;
 // The print font of [ShowFile2] (name and size in points) until one is chosen for printing.
 extern std::string PrintFontName;
 extern int PrintFontSize;
@@ -243,6 +247,21 @@ class TFormShowFile2 : public QMainWindow {
   void PlaceCaret(std::int64_t line, TPos column);
   // Opens a format resource with its style tags shown as styles.
   bool OpenFormatResource(const std::string& fileName);
+  // ---- Spelling and the thesaurus (FormShowFile2Spell.cpp) ----
+  // "Проверить орфографию визуально" (Alt+F7), "Проверить орфографию (протокольно)" (F7), the
+  // language items "Ru" and "En", and "Поиск синонимов и антонимов слов".
+  QAction* hmRuOrf = nullptr;
+  QAction* hmEnOrf = nullptr;
+  void aOrfExecute();
+  void aOrfPrExecute();
+  void lsbSuggDblClick(int item);
+  void hmRuOrfClick();
+  void hmEnOrfClick();
+  void hmThesaurusClick();
+  // Puts text in place of the selection as a tool does: Del, then the text through the
+  // clipboard (Windows-1251, pasted in the file's code page) and Shift+Ins; the view and the
+  // caret stay where they were around the deletion.
+  void ReplaceSelectedText(const std::string& text);
   // The editor's resources were released: the window closes without further questions.
   bool Released() const { return released_; }
   // Whether the caret overlay is in its shown phase.
@@ -286,6 +305,15 @@ class TFormShowFile2 : public QMainWindow {
   void RunShowCommand(const std::function<bool(const std::string&, std::string&)>& command);
   // The menu "Се&рвис", made by the first command that puts an item into it.
   QMenu* ServiceMenu();
+  // Spelling: the menu items, the walk over the words and the suggestion list beside a word.
+  void CreateSpellCommands();
+  void SpellCheckVisual();
+  void ShowTextPlace(std::int64_t line, TPos column);
+  void ShowSuggestList(const std::vector<std::string>& items);
+  void EndSpellCheck(const std::string& status);
+  // The keys of the suggestion list: Enter chooses (1); the arrows and page keys move in the
+  // list, which the key interpreter leaves to it (0); any other key is the interpreter's (-1).
+  int SuggestListKey(QKeyEvent* event);
   bool OpenOneFile(int code);
   void LayoutFileButtons();
   void SetActiveWindow(int index);

@@ -369,6 +369,7 @@ bool TFormShowFile2::ReleaseEditor() {
     lsbSugg->hide();
     SpellInProgress = false;
   }
+  SpellCheckActive = false;
   ClearEditorFileState(rec);
   ReleaseOpenFiles();
   fileButtons_.clear();
