@@ -1070,6 +1070,7 @@ void TFormShowFile2::sbVerScroll(ScrollCode code, int position) {
   SetVerticalBarPosition();
   PaintSelection(true);
   ShowEditStatus();
+  if (lsbSugg->isVisible()) SyncSuggestList();
   setFocus();
 }
 
@@ -1091,5 +1092,6 @@ void TFormShowFile2::sbHorScroll(ScrollCode code, int position) {
   caretPhase_ = true;
   pbInfo->update();
   ShowEditStatus();
+  if (lsbSugg->isVisible()) SyncSuggestList();
   setFocus();
 }

@@ -311,6 +311,8 @@ class TFormShowFile2 : public QMainWindow {
   void ShowTextPlace(std::int64_t line, TPos column);
   void ShowSuggestList(const std::vector<std::string>& items);
   void EndSpellCheck(const std::string& status);
+  // The caret and the suggestion list follow the word in work when the view was scrolled.
+  void SyncSuggestList();
   // The keys of the suggestion list: Enter chooses (1); the arrows and page keys move in the
   // list, which the key interpreter leaves to it (0); any other key is the interpreter's (-1).
   int SuggestListKey(QKeyEvent* event);

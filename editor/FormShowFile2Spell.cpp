@@ -358,6 +358,27 @@ void TFormShowFile2::ShowSuggestList(const std::vector<std::string>& suggestions
   lsbSugg->setFocus();
 }
 
+void TFormShowFile2::SyncSuggestList() {
+  TStrucRec& rec = StrucRec;
+  if (SpellWordIndex == 0 || SpellLineIndex >= SpellLines.size()) return;
+  const size_t k = SpellWordIndex - 1;
+  const std::int64_t line = SpellLines[SpellLineIndex].Line;
+  const TPos column = WordColumn(k) + static_cast<TPos>(SpellWords.Words[k].size());
+  const int cw = std::max(rec.CharWidth, 1), rh = std::max(rec.RowHeight, 1);
+  std::int64_t row = line - rec.TopLine;
+  TPos rowColumn = column;
+  if (rec.ViewMode == 1) {
+    std::int64_t wrapped = 1;
+    if (!LineColumnToRow(rec, line, rowColumn, wrapped, column)) return;
+    row = wrapped - rec.TopRow;
+  }
+  // Off the view the caret and the list stand outside it until it comes back.
+  rec.CaretX = static_cast<int>((rowColumn - 1) * cw) + rec.ViewShiftX;
+  rec.CaretY = static_cast<int>(row * rh);
+  lsbSugg->move(rec.CaretX, rec.CaretY + 14);
+  pbInfo->update();
+}
+
 void TFormShowFile2::lsbSuggDblClick(int item) {
   TStrucRec& rec = StrucRec;
   if (!SpellCheckActive || item < 0 || item >= lsbSugg->count() || SpellWordIndex == 0) return;

@@ -7,11 +7,16 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 
 #include "context/BlockServices.h"
 #include "editor/FormShowFile2.h"
@@ -21,6 +26,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/DesktopAdapters.h"
 #include "foundation/Messages.h"
+#include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/EditorWindowTesting.h"
@@ -161,6 +167,25 @@ TEST_F(EditorSpell, TheWordBeforeTheCaretAndTheStops) {
   EXPECT_FALSE(w->lsbSugg->isVisible());
   EXPECT_EQ(w->PanelText(4), "Орфография (Ru): Процесс проверки орфографии прерван по Esc");
   EXPECT_EQ(Caret(), (std::pair<std::int64_t, TPos>{1, 7}));  // after the first word
+}
+
+TEST_F(EditorSpell, TheListFollowsTheScrolledView) {
+  std::string text = "дом\r\nдым пмсьмо\r\n";
+  for (int i = 0; i < 60; ++i) text += "дом\r\n";
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("long.txt", text)));
+  Press(Qt::Key_Down);
+  Press(Qt::Key_End);
+  Press(Qt::Key_F7, Qt::AltModifier);
+  ASSERT_TRUE(w->lsbSugg->isVisible());
+  const int y = w->lsbSugg->y(), rh = StrucRec.RowHeight;
+  w->sbVerScroll(ScrollCode::LineDown, w->sbVer->value());
+  EXPECT_EQ(StrucRec.TopLine, 2);
+  EXPECT_EQ(w->lsbSugg->y(), y - rh);
+  EXPECT_EQ(StrucRec.CaretY + 14, w->lsbSugg->y());
+  EXPECT_EQ(w->lsbSugg->x(), StrucRec.CaretX);
+  Choose(0);
+  EXPECT_EQ(Text().substr(0, 20), "дом\r\nдым письмо\r\nдом");
+  EXPECT_EQ(Caret(), (std::pair<std::int64_t, TPos>{2, 11}));
 }
 
 TEST_F(EditorSpell, TheVisualCheckRefuses) {
@@ -382,4 +407,49 @@ TEST_F(EditorSpell, TheSystemsDictionariesEndToEnd) {
   f->bbFindVariantsClick();
   EXPECT_GT(f->lsbSynVariants->count(), 3);
   EXPECT_TRUE(TestUi().Texts("message").empty());
+}
+
+// scripts/screenshot-editor-spell runs this test on a virtual X display with KORVIX_SCREENSHOT
+// naming a PNG file, which then receives a picture of the screen: the suggestion list beside a
+// misspelt word, or (KORVIX_SCREENSHOT_VIEW=thesaurus) the thesaurus window with the variants of
+// a word, or (=menu) the service menu with the spelling items.
+TEST_F(EditorSpell, ScreenPictures) {
+  OpenKoi("picture.txt", "Дорогой друг!\r\n\r\nПишу тебе пмсьмо из дома. Завтро приеду.\r\n");
+  w->move(0, 0);
+  w->hmSlAllClick();
+  w->aOrfExecute();
+  ASSERT_TRUE(w->lsbSugg->isVisible());
+  const char* shot = std::getenv("KORVIX_SCREENSHOT");
+  if (!shot || !*shot) return;
+  const std::string view = std::getenv("KORVIX_SCREENSHOT_VIEW") ? std::getenv("KORVIX_SCREENSHOT_VIEW") : "";
+  const auto save = [&] {
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen && screen->grabWindow(0).save(QString::fromLocal8Bit(shot), "PNG"));
+  };
+  if (view == "menu") {
+    QMenu* menu = w->findChild<QMenu*>(QStringLiteral("hmServiceMenu"));
+    ASSERT_NE(menu, nullptr);
+    menu->popup(w->mapToGlobal(QPoint(300, 20)));
+    save();
+    menu->close();
+  } else if (view == "thesaurus") {
+    while (w->lsbSugg->isVisible()) w->lsbSuggDblClick(w->lsbSugg->count() - 1);  // ">отменить"
+    StrucRec.SelKind = 1;
+    StrucRec.SelFirstLine = StrucRec.SelLastLine = 1;
+    StrucRec.SelFirstCol = 1;
+    StrucRec.SelLastCol = 7;
+    QTimer::singleShot(0, [&] {
+      TFormThesaurus* f = FormThesaurus;
+      f->SetCurrentWord("Большой");
+      f->bbFindVariants->click();
+      f->lsbVariantsClick(f->lsbSynVariants, 3);
+      f->move(200, 150);
+      save();
+      f->done(mrCancel);
+    });
+    w->hmThesaurusClick();
+  } else {
+    save();
+  }
 }
