@@ -63,10 +63,10 @@ TPos WordColumn(size_t k) {
   return SpellLines[SpellLineIndex].FirstColumn + SpellWords.Columns[k] - 1;
 }
 
-// Connects the speller of the chosen language: false after the message when its dictionary is
-// not there (the session is then not open).
-bool ConnectSpeller() {
-  SpellSpeller = SpellerFor(SpellLanguageId);
+// Connects the speller of the chosen language ("connected" is its dictionary found and open):
+// false after the message when its dictionary is not there (the session is then not open).
+bool ConnectWordSpeller() {
+  SpellSpeller = WordSpellerAvailable(SpellLanguageId) ? SpellerFor(SpellLanguageId) : nullptr;
   SpellInProgress = SpellSpeller != nullptr;
   if (!SpellSpeller)
     Ui().Message(MsgKind::Info, Tr("Не найден словарь проверки орфографии") + kCrLf + SpellDictionaryName(SpellLanguageId),
@@ -74,7 +74,7 @@ bool ConnectSpeller() {
   return SpellInProgress;
 }
 
-void DisconnectSpeller() {
+void DisconnectWordSpeller() {
   SpellInProgress = false;
   SpellSpeller = nullptr;
   SpellLines.clear();
@@ -131,6 +131,8 @@ void TFormShowFile2::CreateSpellCommands() {
   hmEnOrf->setChecked(SpellLanguageId == 1033);
   connect(hmRuOrf, &QAction::triggered, this, &TFormShowFile2::hmRuOrfClick);
   connect(hmEnOrf, &QAction::triggered, this, &TFormShowFile2::hmEnOrfClick);
+  // The language items show the language the settings or a block function chose last.
+  connect(menu, &QMenu::aboutToShow, this, [this] { (SpellLanguageId == 1033 ? hmEnOrf : hmRuOrf)->setChecked(true); });
   QAction* thesaurus = menu->addAction(ToQt("Поиск синонимов и антонимов слов"));
   thesaurus->setObjectName(QStringLiteral("hmThesaurus"));
   connect(thesaurus, &QAction::triggered, this, &TFormShowFile2::hmThesaurusClick);
@@ -190,7 +192,7 @@ void TFormShowFile2::aOrfExecute() {
     ShowMsg(SpellPrefix + Tr("не выделен текст проверки"), 1);
     return;
   }
-  if (!SpellInProgress && !ConnectSpeller()) return;
+  if (!SpellInProgress && !ConnectWordSpeller()) return;
   SpellCheckActive = true;
   SpellCheckEnded = false;
   EscPressed = false;
@@ -236,7 +238,7 @@ void TFormShowFile2::EndSpellCheck(const std::string& status) {
   lsbSugg->hide();
   SpellCheckActive = false;
   SpellCheckEnded = true;
-  DisconnectSpeller();
+  DisconnectWordSpeller();
   DrawView();
 }
 
@@ -446,7 +448,7 @@ void TFormShowFile2::aOrfPrExecute() {
     ShowMsg(SpellPrefix + Tr("нет файла для проверки"), 1);
     return;
   }
-  if (!SpellInProgress && !ConnectSpeller()) return;
+  if (!SpellInProgress && !ConnectWordSpeller()) return;
   SpellCheckActive = true;
   SpellCheckEnded = false;
   EscPressed = false;
@@ -467,7 +469,7 @@ void TFormShowFile2::aOrfPrExecute() {
   Ui().BusyCursor(false);
   SpellCheckActive = false;
   SpellCheckEnded = true;
-  DisconnectSpeller();
+  DisconnectWordSpeller();
   SetPanelText(4, "");
   if (outcome == SpellOutcome::Failed) return;
   if (outcome == SpellOutcome::Clean) {

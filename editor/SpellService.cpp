@@ -43,6 +43,11 @@ bool Stopped() {
 
 std::string SpellDictionaryName(int languageId) { return languageId == SpellRussian ? "ru_RU" : "en_US"; }
 
+bool WordSpellerAvailable(int languageId) {
+  const std::string name = SpellDictionaryName(languageId);
+  return !FindSpellDictionary(name).empty();
+}
+
 struct TSpeller::Impl {
   std::unique_ptr<Hunspell> hunspell;
   std::string encoding;

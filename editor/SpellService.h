@@ -45,6 +45,8 @@ TSpeller* SpellerFor(int languageId);
 // The language filter of the checks: with 1049 only words that hold a Cyrillic letter (code 192
 // or more), with 1033 only words that hold a Latin letter, with any other id every word.
 bool IsSpellCandidate(const std::string& word, int languageId);
+// The dictionary of the language is installed (the speller is "available").
+bool WordSpellerAvailable(int languageId);
 // The name of the dictionary of a language: "ru_RU" for 1049, "en_US" for any other id.
 std::string SpellDictionaryName(int languageId);
 
