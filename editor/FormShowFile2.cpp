@@ -146,6 +146,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateEditMenu();
   CreateServiceMenu();
   CreateSpellCommands();
+  CreateTextToolCommands();
   CreateBinaryToolActions();
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;

@@ -258,6 +258,14 @@ class TFormShowFile2 : public QMainWindow {
   void hmRuOrfClick();
   void hmEnOrfClick();
   void hmThesaurusClick();
+  // ---- The text tools of the service menu (FormShowFile2Text.cpp) ----
+  // The number on the clipboard in words ("Ru" or "En"), the sorting of the file's lines, the
+  // justification from the menu and its help.
+  void LngClick(const std::string& lang);
+  void SortClick(bool descending);
+  void aJustExecute();
+  void aJustHpExecute();
+  void hmTxJustClick();
   // Puts text in place of the selection as a tool does: Del, then the text through the
   // clipboard (Windows-1251, pasted in the file's code page) and Shift+Ins; the view and the
   // caret stay where they were around the deletion.
@@ -305,6 +313,8 @@ class TFormShowFile2 : public QMainWindow {
   void RunShowCommand(const std::function<bool(const std::string&, std::string&)>& command);
   // The menu "Се&рвис", made by the first command that puts an item into it.
   QMenu* ServiceMenu();
+  void CreateTextToolCommands();
+  void JustifyFromMenu(int key);
   // Spelling: the menu items, the walk over the words and the suggestion list beside a word.
   void CreateSpellCommands();
   void SpellCheckVisual();

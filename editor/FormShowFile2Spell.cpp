@@ -135,6 +135,7 @@ void TFormShowFile2::CreateSpellCommands() {
   connect(menu, &QMenu::aboutToShow, this, [this] { (SpellLanguageId == 1033 ? hmEnOrf : hmRuOrf)->setChecked(true); });
   QAction* thesaurus = menu->addAction(ToQt("Поиск синонимов и антонимов слов"));
   thesaurus->setObjectName(QStringLiteral("hmThesaurus"));
+  thesaurus->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
   connect(thesaurus, &QAction::triggered, this, &TFormShowFile2::hmThesaurusClick);
 
   // The list takes its own keys: Enter chooses as a double click does.
