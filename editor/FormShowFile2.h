@@ -266,6 +266,9 @@ class TFormShowFile2 : public QMainWindow {
   void aJustExecute();
   void aJustHpExecute();
   void hmTxJustClick();
+  // The calendar and the font symbol table, modal; what they copy is pasted at the caret.
+  void aCaldExecute();
+  void aTabsExecute();
   // Puts text in place of the selection as a tool does: Del, then the text through the
   // clipboard (Windows-1251, pasted in the file's code page) and Shift+Ins; the view and the
   // caret stay where they were around the deletion.
@@ -315,6 +318,8 @@ class TFormShowFile2 : public QMainWindow {
   QMenu* ServiceMenu();
   void CreateTextToolCommands();
   void JustifyFromMenu(int key);
+  // After a tool put its text on the clipboard: pasted at the caret as ordinary text.
+  void PasteToolText();
   // Spelling: the menu items, the walk over the words and the suggestion list beside a word.
   void CreateSpellCommands();
   void SpellCheckVisual();

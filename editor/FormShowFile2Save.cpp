@@ -12,6 +12,7 @@
 
 #include "context/BlockServices.h"
 #include "context/ContextTableFile.h"
+#include "editor/FormCalend.h"
 #include "editor/FormShowFile2.h"
 #include "editor/FormShowFile2FileTexts.h"
 #include "editor/OpenFiles.h"
@@ -24,6 +25,7 @@
 #include "foundation/GeneralOptions.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
+#include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -370,6 +372,7 @@ bool TFormShowFile2::ReleaseEditor() {
     SpellInProgress = false;
   }
   SpellCheckActive = false;
+  if (FormCalend) FormCalend->done(mrAbort);
   ClearEditorFileState(rec);
   ReleaseOpenFiles();
   fileButtons_.clear();

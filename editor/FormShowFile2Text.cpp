@@ -6,11 +6,14 @@
 #include <QMenu>
 
 #include "editor/EditKeys.h"
+#include "editor/FormCalend.h"
+#include "editor/FormTabSymbFonts.h"
 #include "editor/FormShowFile2.h"
 #include "editor/TextTools.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/Messages.h"
+#include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -48,6 +51,14 @@ void TFormShowFile2::CreateTextToolCommands() {
   QAction* justHp = menu->addAction(ToQt("Выровнять по ширине с переносом слов"));
   justHp->setObjectName(QStringLiteral("aJustHp"));
   connect(justHp, &QAction::triggered, this, &TFormShowFile2::aJustHpExecute);
+  menu->addSeparator();
+  QAction* calendar = Action("aCald");
+  calendar->setText(ToQt("Календарь"));
+  menu->addAction(calendar);
+  connect(calendar, &QAction::triggered, this, &TFormShowFile2::aCaldExecute);
+  QAction* symbols = menu->addAction(ToQt("Таблицы символов шрифтов"));
+  symbols->setObjectName(QStringLiteral("hmTbSmb"));
+  connect(symbols, &QAction::triggered, this, &TFormShowFile2::aTabsExecute);
   QAction* help = menu->addAction(ToQt("Справка: Выравнивание текста по ширине"));
   help->setObjectName(QStringLiteral("hmTxJust"));
   connect(help, &QAction::triggered, this, &TFormShowFile2::hmTxJustClick);
@@ -104,4 +115,26 @@ void TFormShowFile2::hmTxJustClick() {
     return;
   }
   ShowTextFile(file, Tr("Справка: Выравнивание текста по ширине"), true);
+}
+
+void TFormShowFile2::PasteToolText() {
+  const TStrucRec& rec = StrucRec;
+  if (rec.FileName.empty() || rec.CaretY == -1 || rec.ViewMode > 1) return;
+  PasteKind = 1;
+  SendKey(VkInsert, ssShift);
+}
+
+void TFormShowFile2::aCaldExecute() {
+  TFormCalend* f = GetFormCalend();
+  const int result = f->exec();
+  // Hidden, it keeps its choices until the editor shuts down.
+  if (FormCalend == f) f->done(mrCancel);
+  if (result == mrOk) PasteToolText();
+}
+
+void TFormShowFile2::aTabsExecute() {
+  TFormTabSymbFonts* f = GetFormTabSymbFonts();
+  const int result = f->exec();
+  if (FormTabSymbFonts == f) f->done(mrAbort);
+  if (result == mrOk) PasteToolText();
 }

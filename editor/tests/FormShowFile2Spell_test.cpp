@@ -19,7 +19,9 @@
 #include <cstdlib>
 
 #include "context/BlockServices.h"
+#include "editor/FormCalend.h"
 #include "editor/FormShowFile2.h"
+#include "editor/FormTabSymbFonts.h"
 #include "editor/FormThesaurus.h"
 #include "editor/SpellService.h"
 #include "editor/EditKeys.h"
@@ -412,7 +414,8 @@ TEST_F(EditorSpell, TheSystemsDictionariesEndToEnd) {
 // scripts/screenshot-editor-spell runs this test on a virtual X display with KORVIX_SCREENSHOT
 // naming a PNG file, which then receives a picture of the screen: the suggestion list beside a
 // misspelt word, or (KORVIX_SCREENSHOT_VIEW=thesaurus) the thesaurus window with the variants of
-// a word, or (=menu) the service menu with the spelling items.
+// a word, or (=menu) the service menu with the spelling items, or (=calendar, =symbols) the
+// calendar or the font symbol table.
 TEST_F(EditorSpell, ScreenPictures) {
   OpenKoi("picture.txt", "Дорогой друг!\r\n\r\nПишу тебе пмсьмо из дома. Завтро приеду.\r\n");
   w->move(0, 0);
@@ -433,6 +436,16 @@ TEST_F(EditorSpell, ScreenPictures) {
     menu->popup(w->mapToGlobal(QPoint(300, 20)));
     save();
     menu->close();
+  } else if (view == "calendar" || view == "symbols") {
+    while (w->lsbSugg->isVisible()) w->lsbSuggDblClick(w->lsbSugg->count() - 1);
+    QTimer::singleShot(0, [&] {
+      QDialog* d = view == "calendar" ? static_cast<QDialog*>(FormCalend) : static_cast<QDialog*>(FormTabSymbFonts);
+      d->move(200, 100);
+      save();
+      d->done(mrCancel);
+    });
+    if (view == "calendar") w->aCaldExecute();
+    else w->aTabsExecute();
   } else if (view == "thesaurus") {
     while (w->lsbSugg->isVisible()) w->lsbSuggDblClick(w->lsbSugg->count() - 1);  // ">отменить"
     StrucRec.SelKind = 1;
