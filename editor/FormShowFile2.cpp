@@ -147,6 +147,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateServiceMenu();
   CreateSpellCommands();
   CreateTextToolCommands();
+  CreateBlockEditorCommands();
   CreateBinaryToolActions();
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;

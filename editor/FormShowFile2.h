@@ -269,6 +269,15 @@ class TFormShowFile2 : public QMainWindow {
   // The calendar and the font symbol table, modal; what they copy is pasted at the caret.
   void aCaldExecute();
   void aTabsExecute();
+  // ---- The menu "&Блок-редактор" (FormShowFile2Block.cpp) ----
+  void hmRegmBEClick();
+  void hmPgBlockClick();
+  void hmViewArchClick();
+  void hmViewListClick();
+  void hmTabRowClick();
+  void hmLoadFZClick();
+  void hmSaveFZClick();
+  void hmBlockFuncClick();
   // Puts text in place of the selection as a tool does: Del, then the text through the
   // clipboard (Windows-1251, pasted in the file's code page) and Shift+Ins; the view and the
   // caret stay where they were around the deletion.
@@ -317,6 +326,7 @@ class TFormShowFile2 : public QMainWindow {
   // The menu "Се&рвис", made by the first command that puts an item into it.
   QMenu* ServiceMenu();
   void CreateTextToolCommands();
+  void CreateBlockEditorCommands();
   void JustifyFromMenu(int key);
   // After a tool put its text on the clipboard: pasted at the caret as ordinary text.
   void PasteToolText();

@@ -1,0 +1,118 @@
+// The editor's menu "Блок-редактор" offscreen: the access flag, a query file opened with its
+// conditions numbered, one condition edited and the file saved without the numbers, which the
+// page block then reads with every cell as it was meant; the row number of the caret line; the
+// refusals.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include "context/ContextTableFile.h"
+#include "editor/FormShowFile2.h"
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/testing/TestSupport.h"
+#include "support/EditorWindowTesting.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const std::string kQuery =
+    "Файл запроса\r\n*** 01.02.2024 ( 10:20:30 ) ***\r\n*******************************\r\n>\r\n"
+    "~~первая\r\nдом::сад\r\nкот::пёс\r\n \r\n"
+    "~~вторая\r\nглава :5: и ::\r\nнет\r\n \r\n";
+
+class EditorBlock : public EditorWindowTest {
+ protected:
+  void SetUp() override {
+    EditorWindowTest::SetUp();
+    TestUi().Clear();
+  }
+  void TearDown() override {
+    BlockEditorMode = false;
+    EditorWindowTest::TearDown();
+  }
+  QAction* Item(const char* name) const { return w->findChild<QAction*>(QLatin1String(name)); }
+  std::string Text() const { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }
+  void Press(Qt::Key key) { QTest::keyClick(w->pbInfo, key); }
+};
+
+}  // namespace
+
+TEST_F(EditorBlock, AQueryFileNumberedEditedAndSavedBack) {
+  // The access flag shows the menu.
+  EXPECT_FALSE(w->hmBlockEditor->menuAction()->isVisible());
+  w->hmRegmBE->trigger();
+  EXPECT_TRUE(BlockEditorMode);
+  EXPECT_TRUE(w->hmBlockEditor->menuAction()->isVisible());
+
+  const std::string query = WriteProgramFile("request.txt", kQuery);
+  TestUi().files.push_back(query);
+  Item("hmLoadFZ")->trigger();
+  EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(ProgramFile("request.tmp")));
+  EXPECT_NE(Text().find("\r\nдом:2:сад\r\n"), std::string::npos);
+  EXPECT_NE(Text().find("\r\nглава :0:5: и :2:\r\n"), std::string::npos);
+
+  // The row number of the caret line: in a row, and in the header.
+  for (int i = 0; i < 5; ++i) Press(Qt::Key_Down);  // line 6
+  Item("hmTabRow")->trigger();
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Down);  // line 10
+  Item("hmTabRow")->trigger();
+  Press(Qt::Key_Home);
+  for (int i = 0; i < 8; ++i) Press(Qt::Key_Up);  // line 2
+  Item("hmTabRow")->trigger();
+  EXPECT_EQ(TestUi().Texts("message"), (Texts{"Строка Таблицы контекстов: 1", "Строка Таблицы контекстов: 2",
+                                              "Строка Таблицы контекстов: NULL"}));
+
+  // One condition edited: "дом" loses its first letter.
+  for (int i = 0; i < 4; ++i) Press(Qt::Key_Down);  // line 6
+  Press(Qt::Key_Home);
+  Press(Qt::Key_Delete);
+  const std::string target = ProgramFile("saved.txt");
+  TestUi().files.push_back(target);
+  Item("hmSaveFZ")->trigger();
+  std::string saved = DiskBytes(target);
+  EXPECT_EQ(saved, "Файл запроса\r\n*** 01.02.2024 ( 10:20:30 ) ***\r\n*******************************\r\n>\r\n"
+                   "~~первая\r\nом::сад\r\nкот::пёс\r\n \r\n"
+                   "~~вторая\r\nглава :5: и ::\r\nнет\r\n \r\n");
+  EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(target));
+  EXPECT_EQ(Text(), saved);
+  // The page block reads the cells as they were meant.
+  ContextTable table;
+  ASSERT_TRUE(LoadContextTable(table, target, false).Ok());
+  EXPECT_EQ(table.GridRow(1).Search, "ом::сад");
+  EXPECT_EQ(table.GridRow(2).Search, "глава :5: и ::");
+
+  // An existing target is replaced only when the user says so.
+  TestUi().files.push_back(query);
+  Item("hmLoadFZ")->trigger();
+  TestUi().files.push_back(target);
+  TestUi().answers.push_back(UiAnswer::No);
+  Item("hmSaveFZ")->trigger();
+  EXPECT_EQ(TestUi().Texts("ask").back(), "Файл \r\n" + CanonicalFilePath(target) + "\r\nуже существует. Заменить его?");
+  EXPECT_EQ(DiskBytes(target), saved);
+}
+
+TEST_F(EditorBlock, TheRefusals) {
+  w->hmRegmBE->trigger();
+  Item("hmBlockFunc")->trigger();
+  Item("hmSaveFZ")->trigger();
+  TestUi().files.push_back(ProgramFile("no-such-query.txt"));
+  Item("hmLoadFZ")->trigger();
+  const Texts messages = TestUi().Texts("message");
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0], "Нет файла для работы");
+  EXPECT_EQ(messages[1], "Нет файла для работы");
+  EXPECT_EQ(messages[2].rfind("Не удалось прочитать файл\r\n" + ProgramFile("no-such-query.txt"), 0), 0u);
+  EXPECT_TRUE(StrucRec.FileName.empty());
+  // The flag off hides the menu again.
+  w->hmRegmBE->trigger();
+  EXPECT_FALSE(BlockEditorMode);
+  EXPECT_FALSE(w->hmBlockEditor->menuAction()->isVisible());
+}
