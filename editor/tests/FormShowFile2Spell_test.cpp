@@ -190,6 +190,26 @@ TEST_F(EditorSpell, TheListFollowsTheScrolledView) {
   EXPECT_EQ(Caret(), (std::pair<std::int64_t, TPos>{2, 11}));
 }
 
+TEST_F(EditorSpell, TheWrappedViewTakesTheChoiceInItsRow) {
+  // A line longer than the wrap width: the misspelt word stands in its second row.
+  std::string line;
+  for (int i = 0; i < 12; ++i) line += "дом дым ";
+  line += "пмсьмо друг";
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("wrapped.txt", line + "\r\n")));
+  w->aWTXExecute();
+  ASSERT_EQ(StrucRec.ViewMode, 1);
+  Press(Qt::Key_S, Qt::ControlModifier);
+  Press(Qt::Key_F7, Qt::AltModifier);
+  ASSERT_TRUE(w->lsbSugg->isVisible());
+  EXPECT_EQ(Caret(), (std::pair<std::int64_t, TPos>{1, 103}));
+  EXPECT_EQ(StrucRec.CaretY, StrucRec.RowHeight);  // the second row
+  EXPECT_EQ(w->lsbSugg->y(), StrucRec.CaretY + 14);
+  Choose(0);
+  EXPECT_EQ(Text(), line.substr(0, 96) + "письмо друг\r\n");
+  EXPECT_EQ(w->PanelText(4), "Орфография (Ru): проверка закончена!");
+  EXPECT_EQ(Caret(), (std::pair<std::int64_t, TPos>{1, 108}));
+}
+
 TEST_F(EditorSpell, TheVisualCheckRefuses) {
   struct Case {
     const char* what;
