@@ -277,6 +277,7 @@ class TFormShowFile2 : public QMainWindow {
   void hmTabRowClick();
   void hmLoadFZClick();
   void hmSaveFZClick();
+  void hmAsgnCntxtClick();
   void hmBlockFuncClick();
   // Puts text in place of the selection as a tool does: Del, then the text through the
   // clipboard (Windows-1251, pasted in the file's code page) and Shift+Ins; the view and the

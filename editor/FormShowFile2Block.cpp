@@ -51,6 +51,8 @@ void TFormShowFile2::CreateBlockEditorCommands() {
        &TFormShowFile2::hmTabRowClick},
       {"hmLoadFZ", "Открыть Файл запроса с номерами условий", "", &TFormShowFile2::hmLoadFZClick},
       {"hmSaveFZ", "Сохранить Файл запроса без номеров условий", "", &TFormShowFile2::hmSaveFZClick},
+      {"hmAsgnCntxt", "Детализировать контексты по условиям и командам",
+       "Для выделенного фрагмента из файла контекстов, загруженного в редактор", &TFormShowFile2::hmAsgnCntxtClick},
       {"hmBlockFunc", "Блок-функции для Таблицы контекстов",
        "Скопируйте обращение к блок-функции для вставки в Таблицу контекстов", &TFormShowFile2::hmBlockFuncClick},
   };
@@ -157,6 +159,38 @@ void TFormShowFile2::hmSaveFZClick() {
   StrucRec.OpenRequest = -1;
   SetPanelText(2, "");
   SetPanelText(4, "");
+}
+
+void TFormShowFile2::hmAsgnCntxtClick() {
+  TStrucRec& rec = StrucRec;
+  if (rec.FileName.empty() || rec.SelFirstLine == 0 || rec.ViewMode > 1) {
+    ShowMsg(Tr("Нет выделенного текста"), 1);
+    return;
+  }
+  std::string name = "_fulcnt.txt";
+  if (!Ui().InputQuery(Tr("Информационный запрос"), Tr("Задайте краткое имя выходного файла записи"), name) ||
+      name.empty() || name == "<break>")
+    return;
+  const std::string source = rec.FileName;
+  const std::string output = ProgramFile(name.substr(name.find_last_of('/') + 1));
+  std::string text;
+  for (std::int64_t n = rec.SelFirstLine; n <= rec.SelLastLine; ++n) {
+    const auto row = [&] {
+      std::int64_t r = 0;
+      return GetContextRowOfLine(source, n, r) ? r : 0;
+    };
+    text += DetailQueryLine(DecodeFromFileCodePage(rec, GetLineTextChain(rec, n, true)), row) + kCrLf;
+  }
+  if (!WriteFileAtomic(output, text)) {
+    ShowMsg(Tr("Файл ") + output + kCrLf + Tr("занят другим Приложением"), 2);
+    return;
+  }
+  const int open = FindFileWindow(CanonicalFilePath(output));
+  if (open >= 0 && FileWinList[static_cast<size_t>(open)]->Visible) CloseWithoutQuestion(open);
+  rec.FileName = output;
+  rec.OpenRequest = 802;
+  aOpenExecute();
+  rec.OpenRequest = -1;
 }
 
 void TFormShowFile2::hmBlockFuncClick() {

@@ -5,6 +5,7 @@
 // ">" and then four lines per row: "~~" + the row's name, the search context, the replacement
 // context and a line of one blank.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The row of the context table that line (from 1) of the query file belongs to: each group of
@@ -18,3 +19,14 @@ bool GetContextRowOfLine(const std::string& fileName, std::int64_t line, std::in
 // "::" becomes ":2:", ":3:", ...) or turned back into "::". False when the source cannot be read
 // or the target cannot be written (target then stays as it was).
 bool CopyQueryFile(const std::string& source, const std::string& target, bool numbered);
+
+// The row mark a detailed row line begins with (its "C" is Latin, as the files have it).
+extern const char* const DetailRowMark;
+
+// One line of a query file laid out to be read ("Детализировать контексты"): a search context
+// (beginning "Контекст поиска:", "|" or "<") or a replacement context ("Контекст замены:" or
+// "#") gets its label on a line of its own, its conditions numbered, and each condition, "||"
+// and command on a line of its own, the commands counted "1) ", "2) "...; a row line ("~~" +
+// name) becomes DetailRowMark + its row (rowOfLine) + " # " + the name, unless it is marked
+// already; any other line stays as it is. Lines are joined with CR LF, without one at the end.
+std::string DetailQueryLine(const std::string& line, const std::function<std::int64_t()>& rowOfLine);

@@ -99,6 +99,26 @@ TEST_F(EditorBlock, AQueryFileNumberedEditedAndSavedBack) {
   EXPECT_EQ(DiskBytes(target), saved);
 }
 
+TEST_F(EditorBlock, SelectedContextsDetailedIntoAFile) {
+  w->hmRegmBE->trigger();
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("detail.txt", kQuery)));
+  StrucRec.SelKind = 0;
+  StrucRec.SelFirstLine = 9;
+  StrucRec.SelLastLine = 11;
+  TestUi().inputs.push_back(std::string("_fulcnt.txt"));
+  Item("hmAsgnCntxt")->trigger();
+  EXPECT_EQ(TestUi().Texts("input"), Texts{"Задайте краткое имя выходного файла записи"});
+  const std::string out = ProgramFile("_fulcnt.txt");
+  EXPECT_EQ(DiskBytes(out), "~~Cтрока таблицы: 2 # вторая\r\nглава :5: и ::\r\nнет\r\n");
+  EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(out));
+  // Without a selection nothing is asked.
+  TestUi().Clear();
+  StrucRec.SelFirstLine = 0;
+  Item("hmAsgnCntxt")->trigger();
+  EXPECT_EQ(TestUi().Texts("message"), Texts{"Нет выделенного текста"});
+  EXPECT_TRUE(TestUi().Texts("input").empty());
+}
+
 TEST_F(EditorBlock, TheRefusals) {
   w->hmRegmBE->trigger();
   Item("hmBlockFunc")->trigger();

@@ -64,3 +64,26 @@ TEST(QueryFileLinks, NumberedAndBackCellByCell) {
   ASSERT_TRUE(ReadWholeFile(back, restored));
   EXPECT_EQ(restored, kQuery);
 }
+
+TEST(QueryFileLinks, TheDetailedLayoutOfALine) {
+  struct Case {
+    const char* line;
+    const char* detailed;
+  };
+  const std::vector<Case> cases = {
+      // A search context gets its conditions numbered and its label on a line of its own.
+      {"|дом::сад", "Контекст поиска:\r\n|дом:2:сад"},
+      // A condition number and the commands after it, counted from 2 after the first.
+      {"Контекст поиска:|дом :2:ab; cd z|", "Контекст поиска:\r\n|дом \r\n:2:\r\nab;\r\n2)  cd z|"},
+      // "]|" of a search context starts a line.
+      {"<a]|b", "Контекст поиска:\r\n<a\r\n  ]|b"},
+      // A replacement: ": " opens the first command, "||" stands on a line of its own.
+      {"Контекст замены:#x: y||z", "Контекст замены:\r\n#x:\r\n1)  y\r\n ||\r\nz"},
+      // Row lines are marked once; other lines stay.
+      {"~~первая", "~~Cтрока таблицы: 3 # первая"},
+      {"~~Cтрока таблицы: 3 # первая", "~~Cтрока таблицы: 3 # первая"},
+      {" ", " "},
+      {"заголовок", "заголовок"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DetailQueryLine(c.line, [] { return std::int64_t{3}; }), c.detailed) << c.line;
+}
