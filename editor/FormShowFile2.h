@@ -269,6 +269,8 @@ class TFormShowFile2 : public QMainWindow {
   // The calendar and the font symbol table, modal; what they copy is pasted at the caret.
   void aCaldExecute();
   void aTabsExecute();
+  // "&Таблица": the table editor, modeless (through its registration point).
+  void hmTabMenuClick();
   // ---- The menu "&Блок-редактор" (FormShowFile2Block.cpp) ----
   void hmRegmBEClick();
   void hmPgBlockClick();

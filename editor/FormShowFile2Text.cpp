@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 
 #include "editor/EditKeys.h"
 #include "editor/FormCalend.h"
@@ -19,6 +20,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+#include "foundation/WindowSlots.h"
 
 namespace {
 
@@ -59,6 +61,11 @@ void TFormShowFile2::CreateTextToolCommands() {
   QAction* symbols = menu->addAction(ToQt("Таблицы символов шрифтов"));
   symbols->setObjectName(QStringLiteral("hmTbSmb"));
   connect(symbols, &QAction::triggered, this, &TFormShowFile2::aTabsExecute);
+  // "&Таблица" of the menu bar, before "Помощь": the table editor, modeless.
+  QAction* table = new QAction(ToQt("&Таблица"), this);
+  table->setObjectName(QStringLiteral("hmTabMenu"));
+  menuBar()->insertAction(hmHelpMenu, table);
+  connect(table, &QAction::triggered, this, &TFormShowFile2::hmTabMenuClick);
   QAction* help = menu->addAction(ToQt("Справка: Выравнивание текста по ширине"));
   help->setObjectName(QStringLiteral("hmTxJust"));
   connect(help, &QAction::triggered, this, &TFormShowFile2::hmTxJustClick);
@@ -137,4 +144,8 @@ void TFormShowFile2::aTabsExecute() {
   const int result = f->exec();
   if (FormTabSymbFonts == f) f->done(mrAbort);
   if (result == mrOk) PasteToolText();
+}
+
+void TFormShowFile2::hmTabMenuClick() {
+  if (ShowTableEditorWindow) ShowTableEditorWindow();
 }

@@ -7,6 +7,7 @@
 
 #include "editor/FormShowFile2.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/WindowSlots.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/EditorWindowTesting.h"
 #include "support/TestFiles.h"
@@ -84,4 +85,16 @@ TEST_F(EditorTextTools, MenuJustificationAndItsHelp) {
   TestUi().Clear();
   w->hmTxJustClick();
   EXPECT_EQ(TestUi().Texts("message"), Texts{"Нет файла справки: " + ProgramFile("_jushyp.txt")});
+}
+
+TEST_F(EditorTextTools, TheTableMenuOpensTheTableEditor) {
+  int shown = 0;
+  const auto saved = ShowTableEditorWindow;
+  ShowTableEditorWindow = [&]() -> QWidget* {
+    ++shown;
+    return nullptr;
+  };
+  Item("hmTabMenu")->trigger();
+  ShowTableEditorWindow = saved;
+  EXPECT_EQ(shown, 1);
 }
