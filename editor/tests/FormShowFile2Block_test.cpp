@@ -8,7 +8,19 @@
 #include <QMenu>
 #include <QTest>
 
+#include <QComboBox>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "context/ContextTableFile.h"
+#include "foundation/EditRec.h"
+#include "foundation/tests/TempTree.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/OutdirOptions.h"
+#include "pageblock/PageRun.h"
+#include "pageblock/RunDriver.h"
+#include "editor/EditKeys.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
@@ -37,7 +49,7 @@ class EditorBlock : public EditorWindowTest {
   }
   QAction* Item(const char* name) const { return w->findChild<QAction*>(QLatin1String(name)); }
   std::string Text() const { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }
-  void Press(Qt::Key key) { QTest::keyClick(w->pbInfo, key); }
+  void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(w->pbInfo, key, mods); }
 };
 
 }  // namespace
@@ -117,6 +129,58 @@ TEST_F(EditorBlock, SelectedContextsDetailedIntoAFile) {
   Item("hmAsgnCntxt")->trigger();
   EXPECT_EQ(TestUi().Texts("message"), Texts{"Нет выделенного текста"});
   EXPECT_TRUE(TestUi().Texts("input").empty());
+}
+
+// The page block runs the query as the editor saved it.
+TEST_F(EditorBlock, ThePageBlockRunsTheEditedQuery) {
+  w->hmRegmBE->trigger();
+  const std::string query = WriteProgramFile(
+      "run.txt", "Файл запроса\r\n*** 01.02.2024 ( 10:20:30 ) ***\r\n*******************************\r\n>\r\n"
+                 "~~замена\r\nмир\r\nсвет\r\n \r\n");
+  TestUi().files.push_back(query);
+  Item("hmLoadFZ")->trigger();
+  // The replacement "свет" becomes "свят": its second letter is typed over.
+  for (int i = 0; i < 6; ++i) Press(Qt::Key_Down);  // line 7
+  Press(Qt::Key_Home);
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Delete);
+  TestUi().clipboard = "я";
+  PasteKind = 1;
+  Press(Qt::Key_Insert, Qt::ShiftModifier);
+  const std::string saved = ProgramFile("run-saved.txt");
+  TestUi().files.push_back(saved);
+  Item("hmSaveFZ")->trigger();
+  ASSERT_NE(DiskBytes(saved).find("\r\nмир\r\nсвят\r\n"), std::string::npos);
+
+  TempTree in, out;
+  in.Write("a.txt", "Привет, мир!\r\n");
+  in.Write("sub/b.txt", "мир и мир\r\n");
+  ActivateOutdirPage(0);
+  OutdirOptions = TOutdirOptions{};
+  OutdirOptions.RegWorkInd = RegWorkToWorkDir;
+  OutdirOptions.Outdir = OutdirOptions.Rabdir = out.Root();
+  OutdirOptions.StructDir = true;
+  SaveOutdirOptions(false);
+  SetRunEventInterval(std::chrono::milliseconds(0));
+  ShowStepDialogModal = [] {
+    for (int guard = 0; guard < 100 && EDR && EDR->LDir && !EDR->LDir->Empty(); ++guard) RunEditStep(StepReplaceAll);
+  };
+  TFormComplexEdit* block = GetFormComplexEdit();
+  block->show();
+  block->edInpdir_0->setText(ToQt(in.Root()));
+  block->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+  block->cbSubdir_0->setChecked(true);
+  block->edOutdir_0->setText(ToQt(out.Root()));
+  block->cmbQuery_0->setEditText(ToQt(saved));
+  QTest::mouseClick(block->bbLoadcntx_0, Qt::LeftButton);
+  ASSERT_EQ(block->TaskTable().Rows.at(0).Replace, "свят");
+  QTest::mouseClick(block->bbBegin_0, Qt::LeftButton);
+  ShowStepDialogModal = nullptr;
+  EXPECT_EQ(out.Read("a.txt"), "Привет, свят!\r\n");
+  EXPECT_EQ(out.Read("sub/b.txt"), "свят и свят\r\n");
+  delete FormComplexEdit;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(EditorBlock, TheRefusals) {
