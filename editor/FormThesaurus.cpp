@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -98,6 +99,10 @@ TFormThesaurus::TFormThesaurus(QWidget* parent) : QDialog(parent) {
   lbStatus->setFrameShadow(QFrame::Sunken);
   column->addWidget(lbStatus);
 
+  for (QListWidget* list : {lsbSynVariants, lsbAntVariants}) {
+    list->setMouseTracking(true);
+    list->viewport()->installEventFilter(this);
+  }
   connect(bbFindVariants, &QPushButton::clicked, this, &TFormThesaurus::bbFindVariantsClick);
   for (QListWidget* list : {lsbSynVariants, lsbAntVariants})
     connect(list, &QListWidget::itemClicked, this,
@@ -136,6 +141,22 @@ void TFormThesaurus::showEvent(QShowEvent* event) {
 void TFormThesaurus::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") TranslateForm(this);
+}
+
+bool TFormThesaurus::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseMove)
+    for (QListWidget* list : {lsbSynVariants, lsbAntVariants})
+      if (watched == list->viewport()) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        lsbVariantsMouseMove(list, at.x(), at.y());
+      }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFormThesaurus::lsbVariantsMouseMove(QListWidget* list, int x, int y) {
+  if (list->count() == 0) return;
+  const bool inside = x >= 8 && x <= list->width() - 24 && y >= 8 && y <= list->height() - 24;
+  SetStatus(inside ? Tr("Тезаурус: кликните мышкой слово для замены") : "");
 }
 
 void TFormThesaurus::done(int result) {

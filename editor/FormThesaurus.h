@@ -57,6 +57,8 @@ class TFormThesaurus : public QDialog {
   void bbPrevFClick();
   void edCurntWordChange();
   void cmbInpLangChange();
+  // The mouse over a variant list at (x, y) within it: the status line invites a click.
+  void lsbVariantsMouseMove(QListWidget* list, int x, int y);
   void UpdateThesaurusNavigation();
   void ClearThesaurusResults();
 
@@ -65,6 +67,7 @@ class TFormThesaurus : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TFormThesaurus* FormThesaurus;

@@ -195,6 +195,15 @@ TEST_F(EditorBlock, TheRefusals) {
   EXPECT_EQ(messages[1], "Нет файла для работы");
   EXPECT_EQ(messages[2].rfind("Не удалось прочитать файл\r\n" + ProgramFile("no-such-query.txt"), 0), 0u);
   EXPECT_TRUE(StrucRec.FileName.empty());
+  // A target that cannot be written: the message, and the numbered copy stays open.
+  TestUi().Clear();
+  TestUi().files.push_back(WriteProgramFile("ok-query.txt", kQuery));
+  Item("hmLoadFZ")->trigger();
+  const std::string numbered = StrucRec.FileName;
+  TestUi().files.push_back(ProgramFile("no-such-folder/q.txt"));
+  Item("hmSaveFZ")->trigger();
+  EXPECT_EQ(TestUi().Texts("message"), Texts{"Не удалось сохранить файл\r\n" + ProgramFile("no-such-folder/q.txt")});
+  EXPECT_EQ(StrucRec.FileName, numbered);
   // The flag off hides the menu again.
   w->hmRegmBE->trigger();
   EXPECT_FALSE(BlockEditorMode);

@@ -389,7 +389,22 @@ TEST_F(EditorSpell, TheThesaurusWindowsHistoryAndItsMessages) {
     EXPECT_EQ(TestUi().Texts("message"), Texts{c.message}) << c.word;
     EXPECT_EQ(f->lsbSynVariants->count() + f->lsbAntVariants->count(), 0) << c.word;
   }
+  // The mouse over a list with variants invites a click, near its edges it does not; over an
+  // empty list the status stays.
+  f->show();  // showing clears the results
+  QCoreApplication::processEvents();
+  f->SetCurrentWord("большой");
+  f->cmbInpLang->setCurrentIndex(0);
+  f->bbFindVariantsClick();
+  ASSERT_GT(f->lsbSynVariants->height(), 44);
+  f->lsbVariantsMouseMove(f->lsbSynVariants, 20, 20);
+  EXPECT_EQ(f->Status(), "Тезаурус: кликните мышкой слово для замены");
+  f->lsbVariantsMouseMove(f->lsbSynVariants, 2, 20);
+  EXPECT_EQ(f->Status(), "");
+  f->SetStatus("прежний");
   f->bbClearClick();
+  f->lsbVariantsMouseMove(f->lsbSynVariants, 20, 20);
+  EXPECT_EQ(f->Status(), "прежний");
   EXPECT_FALSE(f->bbFindVariants->isEnabled());
 }
 
