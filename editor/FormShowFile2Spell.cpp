@@ -112,8 +112,10 @@ void TFormShowFile2::CreateSpellCommands() {
   visual->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F7));
   menu->addAction(visual);
   connect(visual, &QAction::triggered, this, &TFormShowFile2::aOrfExecute);
+  // The action aOrfPr; its menu item hmOrfogProt (the viewer mode takes it away by that name).
   QAction* protocol = menu->addAction(ToQt("Проверить орфографию (протокольно)"));
-  protocol->setObjectName(QStringLiteral("hmOrfogProt"));
+  protocol->setObjectName(QStringLiteral("aOrfPr"));
+  actions_["aOrfPr"] = actions_["hmOrfogProt"] = protocol;
   protocol->setShortcut(QKeySequence(Qt::Key_F7));
   connect(protocol, &QAction::triggered, this, &TFormShowFile2::aOrfPrExecute);
   QMenu* language = menu->addMenu(ToQt("Язык проверки орфографии"));

@@ -266,6 +266,16 @@ TEST_F(EditorSpell, TheVisualCheckRefuses) {
   }
 }
 
+TEST_F(EditorSpell, TheViewerModeTakesTheChecksAway) {
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("viewer.txt", "пмсьмо\r\n")));
+  w->DisableEditCommands();
+  for (const char* name : {"aOrf", "aOrfPr"}) EXPECT_FALSE(w->Action(name)->isEnabled()) << name;
+  Press(Qt::Key_F7);
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  w->EnableEditCommands();
+  for (const char* name : {"aOrf", "aOrfPr"}) EXPECT_TRUE(w->Action(name)->isEnabled()) << name;
+}
+
 TEST_F(EditorSpell, TheProtocolOfAFileIsSavedAppendedAndShown) {
   OpenKoi("prot.txt", "Дорогой друг!\r\nПишу тебе пмсьмо, превет\r\n");
   const std::string checked = StrucRec.FileName;
