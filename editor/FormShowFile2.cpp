@@ -160,6 +160,9 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateEditMenu();
   CreateServiceMenu();
   CreateSearchMenu();
+  CreateSpellCommands();
+  CreateTextToolCommands();
+  CreateBlockEditorCommands();
   CreateBinaryToolActions();
   CreateSpecSetMenu();
   CreateSoftkeyPanel();
@@ -600,9 +603,15 @@ void TFormShowFile2::closeEvent(QCloseEvent* event) {
 bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && SpellInProgress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     EscPressed = true;
+    // A check waiting at its suggestion list ends there.
+    if (lsbSugg->isVisible()) EndSpellCheck(SpellPrefix + TranslateStr("Процесс проверки орфографии прерван по Esc"));
     return true;
   }
   if (event->type() == QEvent::KeyPress) lastRelease_ = nullptr;
+  if (event->type() == QEvent::KeyPress && watched == lsbSugg) {
+    const int listKey = SuggestListKey(static_cast<QKeyEvent*>(event));
+    if (listKey >= 0) return listKey == 1;
+  }
   if (event->type() == QEvent::KeyPress && KeyPreview(watched, static_cast<QKeyEvent*>(event))) return true;
   if (TypingEvent(watched, event)) return true;
   if (event->type() == QEvent::KeyRelease) lastKey_ = nullptr;
@@ -1081,6 +1090,7 @@ void TFormShowFile2::sbVerScroll(ScrollCode code, int position) {
   SetVerticalBarPosition();
   PaintSelection(true);
   ShowEditStatus();
+  if (lsbSugg->isVisible()) SyncSuggestList();
   setFocus();
 }
 
@@ -1102,5 +1112,6 @@ void TFormShowFile2::sbHorScroll(ScrollCode code, int position) {
   caretPhase_ = true;
   pbInfo->update();
   ShowEditStatus();
+  if (lsbSugg->isVisible()) SyncSuggestList();
   setFocus();
 }

@@ -12,6 +12,7 @@
 
 #include "editor/EditOps.h"
 #include "editor/KeyInterpreter.h"
+#include "editor/MouseCaret.h"
 #include "editor/Softkeys.h"
 #include "editor/ContextStyles.h"
 #include "editor/ViewRenderer.h"
@@ -41,6 +42,9 @@ extern int OpenFileCount;
 extern bool BlockEditorMode;
 extern bool SpellInProgress;
 extern bool SpellCheckActive;
+// A visual spelling check has just ended (the next mouse release is swallowed), and the prefix
+// of the check's status texts ("Орфография (Ru): ").
+extern std::string SpellPrefix;
 // The print font of [ShowFile2] (name and size in points) until one is chosen for printing.
 extern std::string PrintFontName;
 extern int PrintFontSize;
@@ -289,6 +293,44 @@ class TFormShowFile2 : public QMainWindow {
   void SearchKeyReleased();
   // The protocol commands follow whether a search or comparison protocol was written.
   void UpdateSearchActions();
+  // ---- Spelling and the thesaurus (FormShowFile2Spell.cpp) ----
+  // "Проверить орфографию визуально" (Alt+F7), "Проверить орфографию (протокольно)" (F7), the
+  // language items "Ru" and "En", and "Поиск синонимов и антонимов слов".
+  QAction* hmRuOrf = nullptr;
+  QAction* hmEnOrf = nullptr;
+  void aOrfExecute();
+  void aOrfPrExecute();
+  void lsbSuggDblClick(int item);
+  void hmRuOrfClick();
+  void hmEnOrfClick();
+  void hmThesaurusClick();
+  // ---- The text tools of the service menu (FormShowFile2Text.cpp) ----
+  // The number on the clipboard in words ("Ru" or "En"), the sorting of the file's lines, the
+  // justification from the menu and its help.
+  void LngClick(const std::string& lang);
+  void SortClick(bool descending);
+  void aJustExecute();
+  void aJustHpExecute();
+  void hmTxJustClick();
+  // The calendar and the font symbol table, modal; what they copy is pasted at the caret.
+  void aCaldExecute();
+  void aTabsExecute();
+  // "&Таблица": the table editor, modeless (through its registration point).
+  void hmTabMenuClick();
+  // ---- The menu "&Блок-редактор" (FormShowFile2Block.cpp) ----
+  void hmRegmBEClick();
+  void hmPgBlockClick();
+  void hmViewArchClick();
+  void hmViewListClick();
+  void hmTabRowClick();
+  void hmLoadFZClick();
+  void hmSaveFZClick();
+  void hmAsgnCntxtClick();
+  void hmBlockFuncClick();
+  // Puts text in place of the selection as a tool does: Del, then the text through the
+  // clipboard (Windows-1251, pasted in the file's code page) and Shift+Ins; the view and the
+  // caret stay where they were around the deletion.
+  void ReplaceSelectedText(const std::string& text);
   // The editor's resources were released: the window closes without further questions.
   bool Released() const { return released_; }
   // ---- The special set (FormShowFile2SpecSet.cpp) ----
@@ -384,6 +426,22 @@ class TFormShowFile2 : public QMainWindow {
   // The menu "Се&рвис", made by the first command that puts an item into it.
   QMenu* ServiceMenu();
   void CreateSearchMenu();
+  void CreateTextToolCommands();
+  void CreateBlockEditorCommands();
+  void JustifyFromMenu(int key);
+  // After a tool put its text on the clipboard: pasted at the caret as ordinary text.
+  void PasteToolText();
+  // Spelling: the menu items, the walk over the words and the suggestion list beside a word.
+  void CreateSpellCommands();
+  void SpellCheckVisual();
+  void ShowTextPlace(std::int64_t line, TPos column);
+  void ShowSuggestList(const std::vector<std::string>& items);
+  void EndSpellCheck(const std::string& status);
+  // The caret and the suggestion list follow the word in work when the view was scrolled.
+  void SyncSuggestList();
+  // The keys of the suggestion list: Enter chooses (1); the arrows and page keys move in the
+  // list, which the key interpreter leaves to it (0); any other key is the interpreter's (-1).
+  int SuggestListKey(QKeyEvent* event);
   bool OpenOneFile(int code);
   void LayoutFileButtons();
   void SetActiveWindow(int index);

@@ -12,6 +12,7 @@
 
 #include "context/BlockServices.h"
 #include "context/ContextTableFile.h"
+#include "editor/FormCalend.h"
 #include "editor/FormShowFile2.h"
 #include "editor/SpecSetTags.h"
 #include "editor/FormShowFile2FileTexts.h"
@@ -25,6 +26,7 @@
 #include "foundation/GeneralOptions.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
+#include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -373,6 +375,8 @@ bool TFormShowFile2::ReleaseEditor() {
     lsbSugg->hide();
     SpellInProgress = false;
   }
+  SpellCheckActive = false;
+  if (FormCalend) FormCalend->done(mrAbort);
   ClearEditorFileState(rec);
   ReleaseOpenFiles();
   fileButtons_.clear();

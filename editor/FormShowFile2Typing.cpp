@@ -29,7 +29,8 @@
 
 // F3 released in the text: the editor's own search ("Дальше", or "Начать" before any run).
 std::function<void(TFormShowFile2*)> FindNextByKey = [](TFormShowFile2* w) { w->SearchKeyReleased(); };
-std::function<void(TFormShowFile2*)> SpellProtocolByKey;
+// F7 released in the text: the spelling protocol of the file.
+std::function<void(TFormShowFile2*)> SpellProtocolByKey = [](TFormShowFile2* w) { w->aOrfPrExecute(); };
 std::function<void(TFormShowFile2*)> FragmentViewTab;
 
 namespace {

@@ -2,10 +2,12 @@
 // the check of words, and the protocol of a whole file written anew or appended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "editor/SpellService.h"
+#include "foundation/CodeTables.h"
 #include "foundation/DesktopAdapters.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
@@ -142,4 +144,167 @@ TEST_F(SpellService, WithoutTheDictionaryTheCheckFails) {
   ASSERT_EQ(TestUi().Texts("message").size(), 1u);
   EXPECT_EQ(TestUi().Texts("message")[0], "Не найден словарь проверки орфографии\r\nru_RU");
   EXPECT_EQ(protocol.Count(), 0);
+}
+
+// ---- The visual check's words and the project's own small dictionaries ----
+
+TEST(SpellWords, TheWordsOfALineWithTheirColumns) {
+  struct Case {
+    const char* line;
+    bool selection;
+    Lines words;
+    std::vector<int> columns;
+    int lead, trail;
+  };
+  const std::vector<Case> cases = {
+      // A selected line: every word, the delimiters at the ends of the fields dropped.
+      {"  Мы купили (кифир),  сыр!", true, {"Мы", "купили", "кифир", "сыр"}, {3, 6, 14, 23}, 2, 1},
+      // The word before the caret: only the last field, its pieces one after another.
+      {"Привет, д'Артаньян", false, {"д", "Артаньян"}, {9, 11}, 8, 0},
+      {"письмо...", false, {"письмо"}, {1}, 0, 3},
+      // A field of one delimiter is no word; a hyphen keeps a word whole.
+      {"\tкто-то , там", true, {"кто-то", "там"}, {2, 11}, 1, 0},
+      {"   ", true, {}, {}, 0, 0},
+      {"(", false, {}, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const TLineWords w = SplitLineWords(c.line, c.selection);
+    EXPECT_EQ(w.Words, c.words) << c.line;
+    EXPECT_EQ(w.Columns, c.columns) << c.line;
+    if (c.words.empty()) continue;
+    EXPECT_EQ(w.LeadOffset, c.lead) << c.line;
+    EXPECT_EQ(w.TrailCount, c.trail) << c.line;
+    // Each word stands in the line where its column says, and the gaps lead from one to the next.
+    const std::string line = c.line;
+    for (size_t k = 0; k < w.Words.size(); ++k) {
+      EXPECT_EQ(line.substr(static_cast<size_t>(w.Columns[k] - 1), w.Words[k].size()), w.Words[k]) << c.line;
+      if (k + 1 < w.Words.size())
+        EXPECT_EQ(w.Columns[k] + static_cast<int>(w.Words[k].size()) + w.Gaps[k], w.Columns[k + 1]) << c.line;
+    }
+  }
+}
+
+namespace {
+
+// The spelling service over the small dictionaries of tests/data/lingua: ru_RU in KOI8-R, en_US
+// in UTF-8, so the words pass through both conversions.
+class SpellFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folders_ = SpellDictionaryFolders;
+    SpellDictionaryFolders = {Fixture("lingua/")};
+    SetProtocolTimeForTests("01.02.2024", "10:20:30");
+  }
+  void TearDown() override {
+    SpellDictionaryFolders = folders_;
+    SetProtocolTimeForTests("", "");
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = ProgramFile(name);
+    EXPECT_TRUE(WriteFileAtomic(path, bytes));
+    return path;
+  }
+  std::vector<std::string> folders_;
+};
+
+}  // namespace
+
+TEST_F(SpellFixture, WordsThroughTheDictionarysEncoding) {
+  TSpeller* ru = SpellerFor(SpellRussian);
+  ASSERT_NE(ru, nullptr);
+  struct Case {
+    const char* word;
+    bool right;
+    Lines suggestions;
+  };
+  const std::vector<Case> cases = {
+      {"письмо", true, {}},
+      {"Письмо", true, {}},  // a capital at the start of a known word
+      {"пмсьмо", false, {"письмо"}},
+      {"превет", false, {"привет"}},
+      {"щщщщщщ", false, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ru->Check(c.word), c.right) << c.word;
+    if (!c.right) EXPECT_EQ(ru->Suggest(c.word), c.suggestions) << c.word;
+  }
+  TSpeller* en = SpellerFor(SpellEnglish);
+  ASSERT_NE(en, nullptr);
+  EXPECT_TRUE(en->Check("house"));
+  EXPECT_EQ(en->Suggest("hous"), Lines{"house"});
+}
+
+TEST_F(SpellFixture, ProtocolOfAKoiFileShowsTheStoredForms) {
+  // Two misspelt words on line 2, one on line 3; lines 1 and 3 in the selection's range only.
+  const std::string koi = RecodeByTable("Дорогой друг!\r\nПишу тебе пмсьмо, превет\r\nзавтро приеду\r\n", TabWinKoi);
+  const std::string file = Write("letter-koi.txt", koi);
+  TStringList protocol;
+  TSpellScope scope;
+  scope.CodePage = "KOI";
+  EXPECT_EQ(SpellCheckProtocol(file, protocol, SpellRussian, scope), SpellOutcome::Errors);
+  const std::string stored2 = RecodeByTable("Пишу тебе пмсьмо, превет", TabWinKoi);
+  EXPECT_EQ(ProtocolLines(protocol),
+            (Lines{
+                "*** 01.02.2024 ( 10:20:30 ) ***",
+                "Протокол проверки орфографии ( русский язык )",
+                "",
+                "Файл: " + file,
+                "Кодировка: KOI",
+                std::string(40, '='),
+                "",
+                "Строка 2 : Пишу тебе пмсьмо, превет",
+                std::string(11, ' ') + stored2,
+                "Слово : пмсьмо  { " + RecodeByTable("пмсьмо", TabWinKoi) + " }",
+                "Замена: письмо  { " + RecodeByTable("письмо ", TabWinKoi) + " }",
+                "Слово : превет  { " + RecodeByTable("превет", TabWinKoi) + " }",
+                "Замена: привет  { " + RecodeByTable("привет ", TabWinKoi) + " }",
+                "",
+                "Строка 3 : завтро приеду",
+                std::string(11, ' ') + RecodeByTable("завтро приеду", TabWinKoi),
+                "Слово : завтро  { " + RecodeByTable("завтро", TabWinKoi) + " }",
+                "Замена: завтра  { " + RecodeByTable("завтра ", TabWinKoi) + " }",
+                "",
+                "Найдено ошибок: 3",
+                "",
+            }));
+
+  // Lines outside the range are passed over; English text of the same file is not converted.
+  protocol.Clear();
+  scope.FirstLine = scope.LastLine = 3;
+  EXPECT_EQ(SpellCheckProtocol(file, protocol, SpellRussian, scope), SpellOutcome::Errors);
+  Lines lines = ProtocolLines(protocol);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Строка ", 0) == 0; }), 1);
+  EXPECT_EQ(lines[lines.size() - 2], "Найдено ошибок: 1");
+
+  protocol.Clear();
+  const std::string en = Write("letter-en.txt", "The hous is here\r\n");
+  EXPECT_EQ(SpellCheckProtocol(en, protocol, SpellEnglish, scope = TSpellScope{"KOI"}), SpellOutcome::Errors);
+  lines = ProtocolLines(protocol);
+  EXPECT_EQ(Lines(lines.begin() + 4, lines.end()), (Lines{"Кодировка: KOI", std::string(40, '='), "",
+                                                          "Строка 1 : The hous is here", "Слово : hous",
+                                                          "Замена: house ", "", "Найдено ошибок: 1", ""}));
+}
+
+TEST_F(SpellFixture, AWordWithoutSuggestionsAndAFileWithoutErrors) {
+  const std::string file = Write("dos.txt", RecodeByTable("Дорогой щщщщщщ\r\n", TabWinDos));
+  TStringList protocol;
+  TSpellScope scope;
+  scope.CodePage = "DOS";
+  EXPECT_EQ(SpellCheckProtocol(file, protocol, SpellRussian, scope), SpellOutcome::Errors);
+  Lines lines = ProtocolLines(protocol);
+  ASSERT_GE(lines.size(), 11u);
+  EXPECT_EQ(lines[4], "Кодировка: DOS");
+  EXPECT_EQ(lines[9], "Слово : щщщщщщ  { " + RecodeByTable("щщщщщщ", TabWinDos) + " }");
+  EXPECT_EQ(lines[10], "Замена: ");
+
+  protocol.Clear();
+  const std::string clean = Write("clean.txt", "Дорогой друг,\nпишу тебе");  // LF line ends, no last one
+  EXPECT_EQ(SpellCheckProtocol(clean, protocol, SpellRussian), SpellOutcome::Clean);
+  lines = ProtocolLines(protocol);
+  EXPECT_EQ(Lines(lines.begin() + 6, lines.end()), (Lines{"", "Найдено ошибок: 0", ""}));
+  // The progress counted the two lines of the file.
+  const std::vector<std::string> status = TestUi().Texts("status");
+  EXPECT_NE(std::find(status.begin(), status.end(),
+                      "Файл: " + clean + "; Орфография (Ru): контрольная строка 2 (2)"),
+            status.end());
 }

@@ -1,0 +1,159 @@
+// The calendar and the font symbol table offscreen: the texts of a chosen date, the exclusive
+// month forms and the delimiter, the refused dates, the delimiter kept in the settings; the
+// symbol grid and its collector; both pasting what they copy into a KOI8-R file of the editor.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "editor/FormCalend.h"
+#include "editor/FormShowFile2.h"
+#include "editor/FormTabSymbFonts.h"
+#include "foundation/CodeTables.h"
+#include "foundation/IniFile.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/testing/TestSupport.h"
+#include "support/EditorWindowTesting.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class Calendar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestUi().Clear();
+    f = GetFormCalend();
+    f->show();
+  }
+  void TearDown() override {
+    if (FormCalend) FormCalend->done(mrAbort);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void Choose(int year, int month, int day) {
+    f->seYear->setValue(year);
+    f->seMnth->setValue(month);
+    f->seDate->setValue(day);
+  }
+  std::string Field(QLineEdit* e) const { return FromQt(e->text()); }
+  TFormCalend* f = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Calendar, TheChosenDateInWordsOrDigits) {
+  Choose(2024, 3, 7);
+  EXPECT_EQ(Field(f->edDat1), "07 марта 2024 г.");
+  EXPECT_EQ(Field(f->edDat2), "");
+  EXPECT_EQ(Field(f->edDat3), "четверг");
+  EXPECT_FALSE(f->edDelim->isVisibleTo(f));
+  // "месяц цифрами" takes the place of "месяц прописью", with its delimiter.
+  f->cbDat2->click();
+  EXPECT_FALSE(f->cbDat1->isChecked());
+  EXPECT_TRUE(f->edDelim->isVisibleTo(f));
+  f->edDelim->setText(QStringLiteral("/"));
+  EXPECT_EQ(Field(f->edDat1), "");
+  EXPECT_EQ(Field(f->edDat2), "07/03/2024");
+  f->cbDat3->click();
+  EXPECT_EQ(Field(f->edDat3), "");
+  f->bbCopy->click();
+  EXPECT_EQ(TestUi().clipboard, "07/03/2024");
+  // Back to the words, with the weekday after ", ".
+  f->cbDat1->click();
+  f->cbDat3->click();
+  f->bbCopy->click();
+  EXPECT_EQ(TestUi().clipboard, "07 марта 2024 г., четверг");
+  // The delimiter stays in the settings when the editor shuts the calendar down.
+  f->done(mrAbort);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TIniFile(ProgramFile("Korvix.ini")).ReadString("Calend", "Delim", ""), "/");
+  TFormCalend* again = GetFormCalend();
+  EXPECT_EQ(FromQt(again->edDelim->text()), "/");
+  TIniFile(ProgramFile("Korvix.ini")).WriteString("Calend", "Delim", ".");
+}
+
+TEST_F(Calendar, DaysOfTheMonthAndTheDatesRefused) {
+  Choose(2024, 2, 1);
+  EXPECT_EQ(f->seDate->maximum(), 29);
+  f->seYear->setValue(2023);
+  EXPECT_EQ(f->seDate->maximum(), 28);
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  // 31 March, then April: the month is refused and the texts stay those of the last good date.
+  Choose(2023, 3, 31);
+  f->seMnth->setValue(4);
+  EXPECT_EQ(TestUi().Texts("message"), Texts{"Неверно задан месяц"});
+  EXPECT_EQ(Field(f->edDat1), "31 марта 2023 г.");
+  // 29 February of 1900: the day limit allows it, the date does not exist.
+  f->seDate->setValue(1);
+  Choose(1900, 2, 28);
+  TestUi().Clear();
+  f->seDate->setValue(29);
+  EXPECT_EQ(TestUi().Texts("message"), Texts{"Неверно задана дата"});
+}
+
+TEST(SymbolTable, TheGridAndTheCollector) {
+  TFormTabSymbFonts* f = GetFormTabSymbFonts();
+  // Row r, column c holds code 32 r + c.
+  EXPECT_EQ(FromQt(f->sgTabSymb->item(1, 0)->text()), " ");
+  EXPECT_EQ(FromQt(f->sgTabSymb->item(7, 31)->text()), "я");
+  EXPECT_EQ(FromQt(f->sgTabSymb->item(6, 0)->text()), "А");
+  f->sgTabSymb->setCurrentCell(1, 6);  // "&"
+  EXPECT_EQ(f->lbChar->text(), QStringLiteral("&&"));
+  f->sgTabSymbDblClick();
+  f->sgTabSymb->setCurrentCell(6, 31);  // "Я"
+  QTest::keyClick(f->sgTabSymb, Qt::Key_Return);
+  f->sgTabSymb->setCurrentCell(0, 5);  // a control code is no character to collect
+  f->sgTabSymbDblClick();
+  EXPECT_EQ(FromQt(f->CopyEdit->text()), "&Я");
+  f->bbCopy->click();
+  EXPECT_EQ(TestUi().clipboard, "&Я");
+  f->bbClearClick();
+  EXPECT_TRUE(f->CopyEdit->text().isEmpty());
+  f->done(mrAbort);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(FormTabSymbFonts, nullptr);
+}
+
+namespace {
+
+class EditorTools : public EditorWindowTest {};
+
+}  // namespace
+
+TEST_F(EditorTools, TheCalendarAndTheSymbolsArePastedInTheFilesCodePage) {
+  w->aKOI8rExecute();
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("tools.txt", RecodeByTable("Дата: \r\n", TabWinKoi))));
+  QTest::keyClick(w->pbInfo, Qt::Key_End);
+  QTimer::singleShot(0, [] {
+    ASSERT_NE(FormCalend, nullptr);
+    FormCalend->seYear->setValue(2025);
+    FormCalend->seMnth->setValue(1);
+    FormCalend->seDate->setValue(2);
+    FormCalend->bbCopy->click();
+  });
+  w->aCaldExecute();
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()),
+            RecodeByTable("Дата: 02 января 2025 г., четверг\r\n", TabWinKoi));
+  ASSERT_NE(FormCalend, nullptr);  // hidden, not freed
+  EXPECT_FALSE(FormCalend->isVisible());
+
+  QTimer::singleShot(0, [] {
+    ASSERT_NE(FormTabSymbFonts, nullptr);
+    FormTabSymbFonts->sgTabSymb->setCurrentCell(7, 31);
+    FormTabSymbFonts->sgTabSymbDblClick();
+    FormTabSymbFonts->bbCopy->click();
+  });
+  w->aTabsExecute();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(FormTabSymbFonts, nullptr);  // freed after every use
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()),
+            RecodeByTable("Дата: 02 января 2025 г., четвергя\r\n", TabWinKoi));
+}
