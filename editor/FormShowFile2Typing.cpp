@@ -28,9 +28,14 @@
 #include "foundation/UiPort.h"
 
 // F3 released in the text: the editor's own search ("Дальше", or "Начать" before any run).
-std::function<void(TFormShowFile2*)> FindNextByKey = [](TFormShowFile2* w) { w->SearchKeyReleased(); };
+std::function<void(TFormShowFile2*)> FindNextByKey = [](TFormShowFile2* w) {
+  if (const QAction* item = w->Action("aFind"); item && item->isEnabled()) w->SearchKeyReleased();
+};
 // F7 released in the text: the spelling protocol of the file.
-std::function<void(TFormShowFile2*)> SpellProtocolByKey = [](TFormShowFile2* w) { w->aOrfPrExecute(); };
+std::function<void(TFormShowFile2*)> SpellProtocolByKey = [](TFormShowFile2* w) {
+  // Not where the command is taken away (the viewer mode).
+  if (const QAction* item = w->Action("aOrfPr"); item && item->isEnabled()) w->aOrfPrExecute();
+};
 std::function<void(TFormShowFile2*)> FragmentViewTab;
 
 namespace {
