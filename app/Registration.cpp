@@ -47,6 +47,8 @@
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecHeadings.h"
+#include "typeset/SpecListDraw.h"
+#include "typeset/SpecLists.h"
 #include "typeset/SpecPageDecor.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecPrinter.h"
@@ -150,6 +152,9 @@ void RegisterKorvixParts() {
   InstallSpecPageDecor();
   // Setting lines, overprints and headings have their own drawing.
   InstallSpecHeadingDrawing();
+  // Lists have their own layout and drawing.
+  InstallSpecListLayout();
+  InstallSpecListDrawing();
   // The comparison views draw, scroll and take their keys in the editor window.
   RegisterCompareViews();
   // A comparison parks the editor's active file as the open files park it (its window button
