@@ -261,18 +261,25 @@ struct BulletRequest {
   int x = 0, y = 0;
 };
 
-void DrawBullet(const BulletRequest& bullet) {
-  if (!bullet.due) return;
+// The bullet of kind 6, 7 or 8 as a formula symbol at the body size.
+std::unique_ptr<TFormulaLine> BulletGlyph(int kind) {
   const SpecDrawTarget& target = SpecTarget();
-  const char* symbol = bullet.kind == 6 ? "Symbol(8226)" : bullet.kind == 7 ? "Symbol(8900)" : "Symbol(8728)";
+  const char* symbol = kind == 6 ? "Symbol(8226)" : kind == 7 ? "Symbol(8900)" : "Symbol(8728)";
   TFormulaError error;
   TFormulaPtr element = BuildFormula(symbol, error);
-  if (!element) return;
+  if (!element) return nullptr;
   auto chain = std::make_unique<TFormulaChain>();
   chain->Append(std::move(element));
-  const TFormulaLine drawn(std::move(chain), SpecDefaultFace(), target.DrawSize(0), target.Canvas);
+  return std::make_unique<TFormulaLine>(std::move(chain), SpecDefaultFace(), target.DrawSize(0), target.Canvas);
+}
+
+void DrawBullet(const BulletRequest& bullet) {
+  if (!bullet.due) return;
+  const std::unique_ptr<TFormulaLine> glyph = BulletGlyph(bullet.kind);
+  if (!glyph) return;
   const int x = bullet.x, y = bullet.y;
-  target.Paint(y, y + drawn.Height(), [&drawn, x, y](QPainter& p) { drawn.Draw(p, x, y); });
+  const TFormulaLine& drawn = *glyph;
+  SpecTarget().Paint(y, y + drawn.Height(), [&drawn, x, y](QPainter& p) { drawn.Draw(p, x, y); });
 }
 
 // The item's text column: the width its list gave, but never past the right edge of the text
@@ -386,6 +393,10 @@ bool DrawListItem() {
               r.CurY};
     rest.replace(found, 3, " ");
     rest = LeadingBlanksToSpTag(ExpandLeadingSpacingTag(rest, " "));
+    // The label column holds the bullet and a blank after it, so that a wide bullet never
+    // stands on the item's text.
+    if (const std::unique_ptr<TFormulaLine> glyph = BulletGlyph(kind))
+      r.LabelBox = std::max(r.LabelBox, bullet.x - r.LeftMargin - r.ListIndent + glyph->Width() + Width(" "));
     break;
   }
   return DrawLabelAndText(rest, columns, bullet);

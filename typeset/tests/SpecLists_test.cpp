@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FileIO.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/SpecRender.h"
@@ -311,4 +312,65 @@ TEST_F(SpecLists, FixedPitchListGivesTheFontBack) {
   ASSERT_GT(blank, 0);
   EXPECT_EQ(width % blank, 0);
   EXPECT_EQ(Laid()[0].substr(Laid()[0].size() - 5), ") msf");
+}
+
+// Markers inside the text column ("ins"): no label column, the marker's blanks kept as a spacing
+// tag in front of the text. A header with a bookmark names the items after it (name#k at each
+// item's y), a link in an item is numbered, an item marked "skipli" is drawn as nothing and takes
+// no room, and a one-line leader item keeps its source line and is spread over the width.
+TEST_F(SpecLists, InsideMarkersHeaderBookmarksSkippedAndLeaderItems) {
+  Generate({"[l](type=\"1\" lidelim=\".\" lilength=\"\" liposit=\"ins\")", "[m](toc)[lh]Оглавление", "[li]Раз",
+            "[li]Два [r](https://example.org,\"сайт\") дальше", "[li]skipli", "[li][sp](0). [fl]", "[/l]"});
+  ASSERT_TRUE(Messages().empty());
+  EXPECT_EQ(Laid(), (std::vector<std::string>{"[l](0:4156) ", "[lh](0) Оглавление", "[li](0)[sp](2)1.Раз",
+                                              "[li](0)[sp](2)2.Два [r](0,\"сайт\") дальше", "[li](0)[sp](2)3.skipli",
+                                              "[li](0)[sp](0). [fl]", "[/l]"}));
+  // The body line of the test font is 116 printer pixels high; the text starts at 496.
+  EXPECT_EQ(Items(SpecRun().SpecBookmarks),
+            (std::vector<std::string>{"toc%496%1", "toc#1%612%1", "toc#2%728%1", "toc#3%844%1", "toc#4%960%1", "Page#1%0%1"}));
+  const SpecRunState& r = SpecRun();
+  int linkLeft = 0, linkRight = 0;
+  ASSERT_TRUE(ParseIntText(SpecLinkRectLeft[0], linkLeft) && ParseIntText(SpecLinkRectRight[0], linkRight));
+  EXPECT_GT(linkLeft, r.TextLeft + r.BlankWidth);
+  EXPECT_GT(linkRight, linkLeft);
+  // The leader stands right under the second item: the skipped one took no line.
+  const InkBox leader = Band(3);
+  ASSERT_FALSE(leader.Empty());
+  EXPECT_GT(leader.Width(), ScreenTextWidth() * 9 / 10);
+  EXPECT_LE(leader.bottom - leader.top, 3);
+  EXPECT_TRUE(Band(4).Empty());
+}
+
+// The further lines of a long item stand under its text, not under its label.
+TEST_F(SpecLists, ItemTextGoesOnUnderItself) {
+  Generate(ListOf("[l](type=\"1\" lidelim=\".\" lilength=\"\")", 1,
+                  "Пункт достаточно длинный, чтобы его текст занял две строки и вторая стояла под первой, а не под "
+                  "номером пункта в начале строки."));
+  ASSERT_TRUE(Messages().empty());
+  ASSERT_EQ(Laid().size(), 4u);
+  const SpecRunState& r = SpecRun();
+  const int textStart = r.TextLeft + r.LabelBox;
+  const InkBox first = Band(0, textStart - 1), second = Band(1);
+  ASSERT_FALSE(first.Empty());
+  ASSERT_FALSE(second.Empty());
+  EXPECT_LE(std::abs(second.left - first.left), 2);
+  EXPECT_GE(second.left, textStart - 1);
+  // A full first line reaches the right edge of the text, a last one does not.
+  EXPECT_LE(std::abs(first.right - r.TextRight), 3);
+  EXPECT_LT(second.right, r.TextRight - 20);
+}
+
+// The sample document of tests/data/lists (numbered, nested, bulleted, Roman, contents and
+// two-column lists) typesets to one page without a message, every list with its range on it;
+// with KORVIX_SPEC_PNG set its page is saved as a picture.
+TEST_F(SpecLists, SampleDocumentTypesetsToItsPage) {
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(std::string(KORVIX_TEST_DATA) + "/lists/sample.txt", text));
+  RenderSpecDocument(text);
+  EXPECT_TRUE(Messages().empty());
+  const SpecRunState& r = SpecRun();
+  EXPECT_EQ(r.SpecPageStarts.Count(), 1);
+  EXPECT_EQ(Items(r.SpecListPageRanges), std::vector<std::string>{"1-1"});
+  EXPECT_EQ(r.ListDepth, 0);
+  EXPECT_EQ(ItemLines().size(), 23u);
 }
