@@ -49,6 +49,7 @@
 #include "typeset/SpecHeadings.h"
 #include "typeset/SpecListDraw.h"
 #include "typeset/SpecLists.h"
+#include "typeset/SpecPictures.h"
 #include "typeset/SpecPageDecor.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecPrinter.h"
@@ -155,6 +156,7 @@ void RegisterKorvixParts() {
   // Lists have their own layout and drawing.
   InstallSpecListLayout();
   InstallSpecListDrawing();
+  InstallSpecPictures();
   // The comparison views draw, scroll and take their keys in the editor window.
   RegisterCompareViews();
   // A comparison parks the editor's active file as the open files park it (its window button

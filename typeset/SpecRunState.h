@@ -8,6 +8,8 @@
 // The link lists (SpecLinkTargets and its five parallel lists), the document font and size
 // values stay in SpecValues.h, where the line breaker reads them; ResetSpecRun empties those too.
 #include <QElapsedTimer>
+#include <QImage>
+#include <map>
 #include <functional>
 #include <string>
 #include <vector>
@@ -87,6 +89,14 @@ struct SpecRunState {
   std::string ListBodyFont;       // SpecFontName when the outermost list opened
   int LabelBox = 0;               // the label column of the last item line
   int ListBottom = 0;             // the lowest line of a list's columns drawn so far
+  // Pictures: the side the text beside the last one flows on (0 none, 1 right of it, 2 left of
+  // it) and the group of pictures placed side by side.
+  int FlowSide = 0;
+  int PictureGroupHeight = 0;
+  int PictureGroupWidth = 0;
+  int PictureRowHeight = 0;
+  int PreviousInset = 0;
+  int PreviousRight = 0;  // the right edge of the last picture of a row
   bool PictureBeside = false;
   bool TextBeside = false;
   bool TextAfterList = false;
@@ -105,6 +115,9 @@ struct SpecRunState {
   };
   std::vector<DrawnLink> SpecDrawnLinks;
   std::string SpecPageCountText;
+  // The pictures of the document, each read once a run at its natural size (by full path); the
+  // drawing passes scale them into their boxes.
+  std::map<std::string, QImage> SpecPictures;
 
   void Reset();
 };
@@ -147,6 +160,15 @@ struct LayoutState {
   bool ListFollows = false;    // an outermost list closed and the next line continues the text
   int ListFlowBottom = 0;      // the bottom of the text beside the list just closed
   int ListBottom = 0;          // the lowest line of the list's columns laid out so far
+  // Pictures (printer pixels): the group of objects side by side and the row being filled.
+  int GroupBottom = 0;
+  int BesideHeight = 0;
+  int RowHeight = 0;
+  int RowCount = 0;
+  int Placement = 0;           // 0 centred, 1 left, 2 right
+  bool ObjectPending = false;  // a picture at the left, the right or in a row was just placed
+  bool TextFollows = false;    // a text line follows the picture
+  bool TableBefore = false;    // a table stands before the picture in its row
   std::string IndentText;      // one blank per indent column of the nested levels
   std::string MarkerColumns;   // one blank per column of the marker
   int MarkerCorrection = 0;    // characters of a formula prefix beyond the columns it takes

@@ -32,15 +32,8 @@ class SpecLists : public ::testing::Test {
     InstallSpecListLayout();
     InstallSpecListDrawing();
   }
-  void TearDown() override {
-    SpecPass1Handlers = SpecBlockHandlers();
-    EndSpecRenderTest();
-  }
-  static void Generate(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    RenderSpecDocument(text);
-  }
+  void TearDown() override { EndSpecRenderTest(); }
+  static void Generate(const std::vector<std::string>& lines) { RenderSpecLines(lines); }
   static std::vector<std::string> Laid() { return Items(SpecRun().SpecOutputLines); }
   static std::vector<std::string> Items(const TStringList& list) {
     std::vector<std::string> out;
