@@ -208,18 +208,38 @@ TEST_F(SpecPictures, RowOfPicturesSideBySide) {
   EXPECT_GE(text.top, top + 40);
 }
 
-// A picture too tall for what is left of the page starts the next page with its line.
+// A picture too tall for what is left of the page starts the next page with its line, and with
+// the size line written just before it.
 TEST_F(SpecPictures, PictureThatDoesNotFitStartsTheNextPage) {
-  std::vector<std::string> doc;
-  for (int i = 0; i < 40; ++i) doc.push_back("Строка текста " + std::to_string(i));
-  doc.push_back("[g](src=\"red.png\" width=\"200\" height=\"300\")");
-  doc.push_back("[pp]После.[/p]");
-  Generate(doc);
+  for (const bool sized : {false, true}) {
+    SCOPED_TRACE(sized);
+    std::vector<std::string> doc;
+    for (int i = 0; i < 40; ++i) doc.push_back("Строка текста " + std::to_string(i));
+    if (sized) doc.push_back("[sz](1)");
+    doc.push_back("[g](src=\"red.png\" width=\"200\" height=\"300\")");
+    doc.push_back("[pp]После.[/p]");
+    Generate(doc);
+    ASSERT_TRUE(Messages().empty());
+    const SpecRunState& r = SpecRun();
+    ASSERT_EQ(r.SpecPageStarts.Count(), 2);
+    EXPECT_EQ(r.SpecPageStarts[0], "40");
+    EXPECT_EQ(r.SpecOutputLines[40], doc[40]);
+  }
+}
+
+// A picture at the left after one at the right stands at the same top, at the left margin.
+TEST_F(SpecPictures, LeftAfterRightSharesItsTop) {
+  Generate({"[g](src=\"red.png\" width=\"50\" height=\"40\" align=\"right\")",
+            "[g](src=\"red.bmp\" width=\"50\" height=\"40\" align=\"left\")", "[pp]Текст.[/p]"});
   ASSERT_TRUE(Messages().empty());
   const SpecRunState& r = SpecRun();
-  ASSERT_EQ(r.SpecPageStarts.Count(), 2);
-  EXPECT_EQ(r.SpecPageStarts[0], "40");
-  EXPECT_EQ(r.SpecOutputLines[40], doc[40]);
+  const InkBox left = SpecInk(r.TopMargin, r.TopMargin + 200, 0, SpecPageWidth / 2);
+  const InkBox right = SpecInk(r.TopMargin, r.TopMargin + 200, SpecPageWidth / 2, SpecPageWidth);
+  ASSERT_FALSE(left.Empty());
+  ASSERT_FALSE(right.Empty());
+  EXPECT_EQ(left.top, right.top);
+  EXPECT_NEAR(left.left, r.BaseLeftMargin, 1);
+  EXPECT_NEAR(right.right + 1, SpecPageWidth - r.BaseLeftMargin, 1);
 }
 
 // Bad pictures stop the run with a message that names the file (and the reader's reason), then
