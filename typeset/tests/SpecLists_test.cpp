@@ -90,6 +90,9 @@ TEST_F(SpecLists, MarkersOfEveryType) {
       {"type=\"8\" lidelim=\":\"", {"[li](2)[z]:Раз", "[li](2)[z]:Два", "[li](2)[z]:Три", "[li](2)[z]:Четыре"}},
       {"type=\"-1\" lipref=\"*\" lidelim=\".\"", {"[li](0)Раз", "[li](0)Два", "[li](0)Три", "[li](0)Четыре"}},
       {"type=\"1\" lipref=\"№\" lidelim=\".\" lilength=\"2\"", {"[li](4)№ 1.Раз", "[li](4)№ 2.Два", "[li](4)№ 3.Три", "[li](4)№ 4.Четыре"}},
+      // the editor menu's template: a number field of three, no delimiter, hanging
+      {"type=\"1\" lipref=\"\" lidelim=\"\" liposit=\"\" lilength=\"\" liwidth=\"\" shift=\"\"",
+       {"[li](3)  1Раз", "[li](3)  2Два", "[li](3)  3Три", "[li](3)  4Четыре"}},
       // former faults: a type given after the prefix still clears it for "no marker"
       {"lipref=\"*\" type=\"-1\"", {"[li](0)Раз", "[li](0)Два", "[li](0)Три", "[li](0)Четыре"}},
   };
@@ -366,4 +369,30 @@ TEST_F(SpecLists, SampleDocumentTypesetsToItsPage) {
   EXPECT_EQ(Items(r.SpecListPageRanges), std::vector<std::string>{"1-1"});
   EXPECT_EQ(r.ListDepth, 0);
   EXPECT_EQ(ItemLines().size(), 23u);
+}
+
+// The page ranges of outermost lists: two lists on one page share a range; a list that follows
+// the end of another directly stands beside it, from the same top.
+TEST_F(SpecLists, RangesAndListsSideBySide) {
+  Generate({"[l](type=\"0\")", "[li]Раз", "[/l]", "[pp]Между списками.[/p]", "[l](type=\"0\")", "[li]Два", "[/l]"});
+  ASSERT_TRUE(Messages().empty());
+  EXPECT_EQ(Items(SpecRun().SpecListPageRanges), std::vector<std::string>{"1-1"});
+
+  std::vector<std::string> doc;
+  for (int i = 0; i < 60; ++i) doc.push_back("Строка " + std::to_string(i));
+  for (const std::string& line : ListOf("[l](type=\"0\")", 3, "Пункт")) doc.push_back(line);
+  Generate(doc);
+  ASSERT_TRUE(Messages().empty());
+  EXPECT_EQ(Items(SpecRun().SpecListPageRanges), std::vector<std::string>{"2-2"});
+
+  Generate({"[l](type=\"1\" lidelim=\".\" lilength=\"\" liwidth=\"40%\")", "[li]Левый", "[li]список", "[/l]",
+            "[l](type=\"1\" lidelim=\".\" lilength=\"\" shift=\"50%\")", "[li]Правый", "[/l]"});
+  ASSERT_TRUE(Messages().empty());
+  const SpecRunState& r = SpecRun();
+  const int middle = r.TextLeft + ScreenTextWidth() / 2;
+  const InkBox left = Band(0, r.TextLeft - 20, middle - 5), right = Band(0, middle - 5);
+  ASSERT_FALSE(left.Empty());
+  ASSERT_FALSE(right.Empty());
+  EXPECT_NEAR(left.top, right.top, 2);
+  EXPECT_GE(right.left, middle - 2);
 }
