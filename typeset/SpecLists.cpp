@@ -29,12 +29,16 @@ bool SetInMono() { return SpecDefaultFace() == MonoFace; }
 bool PixelsOrPercent(const std::string& value, int& pixels) {
   const SpecRunState& r = SpecRun();
   int n = 0;
+  // Values far beyond the page are held to a size every later sum can still carry.
+  constexpr long double Limit = 1 << 24;
   if (EndsWith(value, "%") && IsDigits(value.substr(0, value.size() - 1)) &&
       ParseIntText(value.substr(0, value.size() - 1), n)) {
-    pixels = static_cast<int>(SpecRound(n * (r.TextWidth / 100.0L)));
+    pixels = static_cast<int>(std::min(Limit, static_cast<long double>(SpecRound(n * (r.TextWidth / 100.0L)))));
     return true;
   }
-  return IsDigits(value) && ParseIntText(value, pixels);
+  if (!IsDigits(value) || !ParseIntText(value, pixels)) return false;
+  pixels = std::min(pixels, static_cast<int>(Limit));
+  return true;
 }
 
 // The indent text, the marker columns and their correction, and the item width of a level.

@@ -65,6 +65,14 @@ bool PictureOfLine(const SpecPictureAttrs& attrs, QImage& image) {
   return true;
 }
 
+// The spaces and the border in viewer pixels, each held to the size limit of a picture.
+void ReadSpaces(const SpecPictureAttrs& attrs, int& hspace, int& vspace, int& border) {
+  for (const auto& [slot, value] : {std::pair{&attrs.hspace, &hspace}, {&attrs.vspace, &vspace}, {&attrs.border, &border}}) {
+    *value = 0;
+    if (ParseIntText(*slot, *value)) *value = std::clamp(*value, 0, SpecPictureSizeLimit);
+  }
+}
+
 // ---- Pass 1 ----
 
 bool IsTextLine(const std::string& line) {
@@ -148,9 +156,7 @@ bool LayOutPicture(const std::string& trimmed) {
   const int w = SpecPictureSize(attrs.width, image.width());
   const int h = SpecPictureSize(attrs.height, image.height());
   int hspace = 0, vspace = 0, border = 0;
-  ParseIntText(attrs.hspace, hspace);
-  ParseIntText(attrs.vspace, vspace);
-  ParseIntText(attrs.border, border);
+  ReadSpaces(attrs, hspace, vspace, border);
   const int totalWidth = static_cast<int>(SpecRound((2LL * (hspace + border) + w) * SpecScaleX));
   int totalHeight = static_cast<int>(SpecTrunc((2LL * (vspace + border) + h) * SpecScaleY));
   l.ObjectWidth = std::max(l.ObjectWidth, totalWidth + r.IndentUnit);
@@ -265,9 +271,7 @@ bool DrawPicture() {
   const int w = FromViewer(SpecPictureSize(attrs.width, image.width()));
   const int h = FromViewerY(SpecPictureSize(attrs.height, image.height()));
   int hspace = 0, vspace = 0, border = 0;
-  ParseIntText(attrs.hspace, hspace);
-  ParseIntText(attrs.vspace, vspace);
-  ParseIntText(attrs.border, border);
+  ReadSpaces(attrs, hspace, vspace, border);
   const int hi = FromViewer(hspace + border), vi = FromViewerY(vspace + border), b = FromViewer(border);
   const int step = TitleSizeStep(attrs.offtitsz);
   const int measureSize = target.MeasureSize() + step;
@@ -427,14 +431,16 @@ bool LoadSpecPicture(const std::string& path, QImage& image, std::string& reason
 int SpecPictureSize(const std::string& slot, int natural) {
   if (slot == "0") return natural;
   int n = 0;
+  long long size = natural;
   if (Holds(slot, "%")) {
     std::string digits = slot;
     EraseAll(digits, "%");
     digits = Trim(digits);
-    if (IsDigits(digits) && ParseIntText(digits, n)) return static_cast<int>(SpecRound(n * (natural / 100.0L)));
-    return natural;
+    if (IsDigits(digits) && ParseIntText(digits, n)) size = SpecRound(n * (natural / 100.0L));
+  } else if (IsDigits(slot) && ParseIntText(slot, n)) {
+    size = n;
   }
-  return IsDigits(slot) && ParseIntText(slot, n) ? n : natural;
+  return static_cast<int>(std::min<long long>(size, SpecPictureSizeLimit));
 }
 
 void InstallSpecPictures() {

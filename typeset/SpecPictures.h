@@ -40,8 +40,12 @@ std::string SpecPicturePath(const std::string& src);
 // limit of the reader).
 bool LoadSpecPicture(const std::string& path, QImage& image, std::string& reason);
 
+// The largest size, space or border a picture takes, in viewer pixels: far beyond any page, and
+// small enough that its printer pixels still fit the layout's sums.
+constexpr int SpecPictureSizeLimit = 1 << 20;
+
 // A size slot applied to a natural size: "0" or a value that is neither digits nor digits with
-// "%" keeps it, "N%" takes N per cent (rounded), "N" gives N.
+// "%" keeps it, "N%" takes N per cent (rounded), "N" gives N (at most SpecPictureSizeLimit).
 int SpecPictureSize(const std::string& slot, int natural);
 
 // Sets the picture handlers of pass 1 and of the drawing passes.

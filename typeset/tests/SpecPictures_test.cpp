@@ -92,6 +92,8 @@ TEST_F(SpecPictures, HeightReservedInPass1) {
       {"src=\"red.png\" height=\"40\"", 249},                 // Trunc(40 x 6.24)
       {"src=\"red.png\" vspace=\"2\" border=\"1\"", 99},      // Trunc((2 x 3 + 10) x 6.24)
       {"src=\"red.png\" width=\"300\" align=\"left\"", 62},  // the width leaves the height
+      // former faults: a size far beyond any page is held to its limit instead of overflowing
+      {"src=\"red.png\" height=\"2000000000\"", 6543114},  // Trunc(2^20 x 6.24)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);
