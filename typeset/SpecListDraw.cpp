@@ -106,10 +106,8 @@ bool DrawListOpen() {
   const std::string line = TrimLeft(CurrentLine());
   if (r.ListDepth == 0) {
     const std::string before = r.LineIndex > 0 ? TrimLeft(r.SpecOutputLines[r.LineIndex - 1]) : std::string();
-    if (r.TextAfterList && StartsWith(before, "[/l]"))
-      r.CurY = layout.GroupTop;  // level with the list that just ended
-    else
-      layout.GroupTop = r.CurY;
+    if (r.TextAfterList && StartsWith(before, "[/l]")) r.CurY = layout.GroupTop;  // level with the list that just ended
+    else layout.GroupTop = r.CurY;
     r.ListIndent = 0;
     r.ListIndentPercent = 0;
     // Stacks a heading left behind when it closed a list.
@@ -183,11 +181,10 @@ bool DrawListEnd() {
   const int n = r.LineIndex + 1;
   const std::string next = n < lines.Count() ? lines[n] : std::string();
   const std::string after = n + 1 < lines.Count() ? lines[n + 1] : std::string();
-  r.TextAfterList =
-      n < lines.Count() &&
-      ((Holds(next, "[sz]") && n + 1 < lines.Count() && !Trim(after).empty() && !HoldsAny(after, {"[p]", "[pp]", "[pg]"})) ||
-       (!HoldsAny(next, {"[sz]", "[/l]"}) && !Trim(next).empty() &&
-        !HoldsAny(next, {"[p]", "[pp]", "[li]", "[h", "[sh]", "[pg]"})));
+  r.TextAfterList = n < lines.Count() && ((Holds(next, "[sz]") && n + 1 < lines.Count() && !Trim(after).empty() &&
+                                           !HoldsAny(after, {"[p]", "[pp]", "[pg]"})) ||
+                                          (!HoldsAny(next, {"[sz]", "[/l]"}) && !Trim(next).empty() &&
+                                           !HoldsAny(next, {"[p]", "[pp]", "[li]", "[h", "[sh]", "[pg]"})));
   if (Trim(line) == "[/l]") {
     if (r.ListDepth == 0) {
       r.CurY = std::max(r.CurY, r.ListBottom);
@@ -300,17 +297,17 @@ std::string LeaderText(const std::string& text) {
   const size_t mark = text.find("[%]");
   std::string before = text.substr(0, mark);
   const std::string after = " " + text.substr(mark + 3);
-  const long long dots = r.BlankWidth > 0 ? SpecRound(std::max(0, width - Width(before)) / static_cast<long double>(r.BlankWidth)) : 0;
+  const long long dots =
+      r.BlankWidth > 0 ? SpecRound(std::max(0, width - Width(before)) / static_cast<long double>(r.BlankWidth)) : 0;
   before.append(static_cast<size_t>(std::max(0LL, dots)), '.');
   if (!EndsWith(before, ".")) before = TrimRight(before);
   const int gap = std::max(0, width - Width(before));
   if (gap > 0) {
     size_t blank = before.find(' ');
-    while (blank != std::string::npos && IsInsideSymbolSpan(before, static_cast<int>(blank) + 1)) blank = before.find(' ', blank + 1);
-    if (blank != std::string::npos)
-      before.insert(blank, FormulaBlank(gap));
-    else
-      before += FormulaBlank(gap);
+    while (blank != std::string::npos && IsInsideSymbolSpan(before, static_cast<int>(blank) + 1))
+      blank = before.find(' ', blank + 1);
+    if (blank != std::string::npos) before.insert(blank, FormulaBlank(gap));
+    else before += FormulaBlank(gap);
     JoinAdjacentFormulas(before);
   }
   return before + after;
@@ -350,7 +347,8 @@ bool DrawItemText(const std::string& label, std::string text) {
   const std::string face = SpecDefaultFace();
   const int width = ItemWidth();
   const int itemChars = PrinterCharsInWidth(face, SpecPrinterFontSize, PrinterX(width));
-  const int chars = PrinterCharsInWidth(face, SpecPrinterFontSize, PrinterSpecTextWidth(face, SpecPrinterFontSize, text, 0, 0));
+  const int chars =
+      PrinterCharsInWidth(face, SpecPrinterFontSize, PrinterSpecTextWidth(face, SpecPrinterFontSize, text, 0, 0));
   int justify = 0;
   if (!Trim(text).empty() && std::abs(chars - itemChars) <= SpecJustifySlack) {
     // A full line: its leading blanks kept as one unit, its gaps widened to the item width.
@@ -389,8 +387,10 @@ bool DrawListItem() {
     const size_t found = rest.find(mark);
     if (found == std::string::npos) continue;
     const int before = FirstNonBlankPos(rest) - 1;
-    bullet = {true, kind, r.LeftMargin + r.ListIndent + static_cast<int>(SpecRound(static_cast<long double>(before) * r.BlankWidth)),
-              r.CurY};
+    bullet = {
+        true, kind,
+        r.LeftMargin + r.ListIndent + static_cast<int>(SpecRound(static_cast<long double>(before) * r.BlankWidth)),
+        r.CurY};
     rest.replace(found, 3, " ");
     rest = LeadingBlanksToSpTag(ExpandLeadingSpacingTag(rest, " "));
     // The label column holds the bullet and a blank after it, so that a wide bullet never

@@ -86,10 +86,8 @@ void ApplyListAttribute(Tlistpar& p, int level, const std::string& name, const s
   LayoutState& l = SpecLayout();
   if (name == "type") {
     p.cyrillic = value == "4r" || value == "5r";
-    if (p.cyrillic)
-      p.type = value == "4r" ? 4 : 5;
-    else if (!IsDigits(value) || !ParseIntText(value, p.type))
-      p.type = -1;
+    if (p.cyrillic) p.type = value == "4r" ? 4 : 5;
+    else if (!IsDigits(value) || !ParseIntText(value, p.type)) p.type = -1;
   } else if (name == "shift") {
     int shift = 0;
     if (value == "obj") {
@@ -163,6 +161,39 @@ void RestoreDocumentFont() {
   SpecRun().BlankWidth = l.SavedBlankWidth;
 }
 
+// The number of items of the list that opens at the source line open (its own, not those of
+// the lists nested in it).
+int CountOwnItems(int open) {
+  const TStringList& source = SpecRun().SpecSourceLines;
+  int depth = 0, items = 0;
+  for (int i = open + 1; i < source.Count(); ++i) {
+    const std::string t = TrimLeft(source[i]);
+    if (StartsWith(t, "[/l]")) {
+      if (depth == 0) break;
+      --depth;
+    } else if (StartsWith(t, "[li]")) {
+      if (depth == 0) ++items;
+    } else if (StartsWith(t, "[l]")) {
+      ++depth;
+    }
+  }
+  return items;
+}
+
+// The number field is as wide as the widest number or letters of the list's items, so every
+// label fits its columns and all of them end at one edge ("viii" is wider than its one digit).
+void WidenNumberField(Tlistpar& p, int items) {
+  if (p.type < 1 || p.type > 5) return;
+  size_t widest = 0;
+  for (int n = 1; n <= items; ++n) {
+    const std::string label = p.type == 1   ? std::to_string(n)
+                              : p.type <= 3 ? IntToRoman(n)
+                                            : (p.cyrillic ? IntToCyrillicLabel(n) : IntToLatinLabel(n));
+    widest = std::max(widest, label.size());
+  }
+  p.lilength = std::max(p.lilength, static_cast<int>(widest));
+}
+
 bool LayOutListOpen(const std::string& trimmed) {
   SpecRunState& r = SpecRun();
   LayoutState& l = SpecLayout();
@@ -182,16 +213,15 @@ bool LayOutListOpen(const std::string& trimmed) {
     l.SavedBlankWidth = r.BlankWidth;
     const bool afterList = r.SourceIndex > 0 && StartsWith(TrimLeft(r.SpecSourceLines[r.SourceIndex - 1]), "[/l]");
     // A list that follows the end of another directly stands beside it, from the same top.
-    if (l.ListFollows && afterList)
-      r.CurY = l.GroupTop;
-    else
-      l.GroupTop = r.CurY;
+    if (l.ListFollows && afterList) r.CurY = l.GroupTop;
+    else l.GroupTop = r.CurY;
     l.ListX = r.LeftMargin;
     OpenListRange();
   }
   const size_t open = trimmed.find('(');
-  const std::string attributes =
-      open == std::string::npos || trimmed.size() < open + 2 ? std::string() : Trim(trimmed.substr(open + 1, trimmed.size() - open - 2));
+  const std::string attributes = open == std::string::npos || trimmed.size() < open + 2
+                                     ? std::string()
+                                     : Trim(trimmed.substr(open + 1, trimmed.size() - open - 2));
   if (!IsValidListAttrs(attributes)) return false;
   Tlistpar& p = levels[static_cast<size_t>(level)];
   for (const auto& [name, value] : SpecAttributePairs(attributes)) ApplyListAttribute(p, level, name, value);
@@ -202,6 +232,7 @@ bool LayOutListOpen(const std::string& trimmed) {
   if (p.liwidth == 0) p.liwidth = level > 0 ? levels[static_cast<size_t>(level) - 1].liwidth : r.TextWidth - p.shift;
   p.counter = 0;
   if (levels[0].shift > 0) p.shift = levels[0].shift;
+  WidenNumberField(p, CountOwnItems(r.SourceIndex));
   ComputeItemLayout(level, SetInMono());
   const std::string width = std::to_string(l.ItemWidth) + ") " + p.lifont;
   r.SpecOutputLines.Add(level == 0 ? "[l](" + std::to_string(p.shift) + ":" + width : "[l](" + width);
@@ -217,16 +248,35 @@ std::string MarkerText(const Tlistpar& p) {
   const auto letters = [&p, n] { return p.cyrillic ? IntToCyrillicLabel(n) : IntToLatinLabel(n); };
   std::string marker;
   switch (p.type) {
-    case 0: marker = "- "; break;
-    case 1: marker = std::to_string(n) + p.lidelim; break;
-    case 2: marker = IntToRoman(n) + p.lidelim; break;
-    case 3: marker = LowerCaseRu(IntToRoman(n)) + p.lidelim; break;
-    case 4: marker = UpperCaseRu(letters() + p.lidelim); break;
-    case 5: marker = letters() + p.lidelim; break;
-    case 6: marker = "[x]" + p.lidelim; break;
-    case 7: marker = "[y]" + p.lidelim; break;
-    case 8: marker = "[z]" + p.lidelim; break;
-    default: return std::string();
+    case 0:
+      marker = "- ";
+      break;
+    case 1:
+      marker = std::to_string(n) + p.lidelim;
+      break;
+    case 2:
+      marker = IntToRoman(n) + p.lidelim;
+      break;
+    case 3:
+      marker = LowerCaseRu(IntToRoman(n)) + p.lidelim;
+      break;
+    case 4:
+      marker = UpperCaseRu(letters() + p.lidelim);
+      break;
+    case 5:
+      marker = letters() + p.lidelim;
+      break;
+    case 6:
+      marker = "[x]" + p.lidelim;
+      break;
+    case 7:
+      marker = "[y]" + p.lidelim;
+      break;
+    case 8:
+      marker = "[z]" + p.lidelim;
+      break;
+    default:
+      return std::string();
   }
   const int padding = p.lilength - DecimalDigitCount(n);
   return p.lipref + std::string(static_cast<size_t>(std::max(0, padding)), ' ') + marker;
@@ -292,13 +342,12 @@ bool LayOutListItem(const std::string& trimmed) {
   int last = r.SourceIndex;
   for (int i = r.SourceIndex + 1; i < source.Count(); ++i) {
     const std::string& next = source[i];
-    if (StartsWith(next, "[li]") || StartsWith(next, "[/l]") || StartsWith(next, "[l]") || StartsWith(next, "[ld]")) break;
+    if (StartsWith(next, "[li]") || StartsWith(next, "[/l]") || StartsWith(next, "[l]") || StartsWith(next, "[ld]"))
+      break;
     std::string text = TrimRight(next);
     const std::string t = TrimLeft(text);
-    if (StartsWith(t, "[pp]"))
-      text = t.substr(4);
-    else if (StartsWith(t, "[p]"))
-      text = t.substr(3);
+    if (StartsWith(t, "[pp]")) text = t.substr(4);
+    else if (StartsWith(t, "[p]")) text = t.substr(3);
     block.Add(ItemText(text, p));
     last = i;
   }
@@ -380,7 +429,8 @@ bool LayOutListHeader(const std::string& trimmed) {
                        : 0;
   const size_t at = t.find("[lh]");
   const std::string text = Trim(t.substr(at == std::string::npos ? 0 : at + 4));
-  const std::string lead = l.IndentText.empty() ? std::string(" ") : "[sp](" + std::to_string(l.IndentText.size()) + ")";
+  const std::string lead =
+      l.IndentText.empty() ? std::string(" ") : "[sp](" + std::to_string(l.IndentText.size()) + ")";
   const std::string tag = "[lh](" + std::to_string(size) + ")";
   return LayOutSpecHeadingBlock(tag + lead + text, size, tag.size());
 }
@@ -398,8 +448,9 @@ bool LayOutListEnd(const std::string& trimmed) {
   std::string t = trimmed;
   int breaks = 0;
   for (t = TrimRight(t); EndsWith(t, "[br]"); t = TrimRight(t.substr(0, t.size() - 4))) ++breaks;
-  const int height =
-      Holds(t, "[s]") ? CanvasSpecTextWidth(SpecPrinterCanvas(), SpecDefaultFace(), SpecPrinterFontSize, 0, 1, t) : r.LineHeight;
+  const int height = Holds(t, "[s]")
+                         ? CanvasSpecTextWidth(SpecPrinterCanvas(), SpecDefaultFace(), SpecPrinterFontSize, 0, 1, t)
+                         : r.LineHeight;
   l.ListFlowBottom = r.CurY + (breaks + 2) * height;
   if (r.ListLevel > 0 && r.ListLevel < static_cast<int>(l.SpecListParams.size())) {
     r.SpecOutputLines.Add(trimmed);
@@ -422,10 +473,10 @@ bool LayOutListEnd(const std::string& trimmed) {
   const int n = r.SourceIndex + 1;
   const std::string next = n < source.Count() ? source[n] : std::string();
   const std::string after = n + 1 < source.Count() ? source[n + 1] : std::string();
-  l.ListFollows = n < source.Count() && ((Holds(next, "[sz]") && !Trim(after).empty() &&
-                                          !HoldsAny(after, {"[p]", "[pp]", "[h", "[pg]"})) ||
-                                         (!Trim(next).empty() && !HoldsAny(next, {"[sz]", "[/l]", "[p]", "[pp]", "[li]",
-                                                                                  "[h", "[sh]", "[pg]"})));
+  l.ListFollows =
+      n < source.Count() &&
+      ((Holds(next, "[sz]") && !Trim(after).empty() && !HoldsAny(after, {"[p]", "[pp]", "[h", "[pg]"})) ||
+       (!Trim(next).empty() && !HoldsAny(next, {"[sz]", "[/l]", "[p]", "[pp]", "[li]", "[h", "[sh]", "[pg]"})));
   const std::string rest = Trim(t.substr(4));
   if (!NumberSpecLinks(t)) return false;
   r.SpecOutputLines.Add(t);

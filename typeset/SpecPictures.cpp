@@ -67,7 +67,8 @@ bool PictureOfLine(const SpecPictureAttrs& attrs, QImage& image) {
 
 // The spaces and the border in viewer pixels, each held to the size limit of a picture.
 void ReadSpaces(const SpecPictureAttrs& attrs, int& hspace, int& vspace, int& border) {
-  for (const auto& [slot, value] : {std::pair{&attrs.hspace, &hspace}, {&attrs.vspace, &vspace}, {&attrs.border, &border}}) {
+  for (const auto& [slot, value] :
+       {std::pair{&attrs.hspace, &hspace}, {&attrs.vspace, &vspace}, {&attrs.border, &border}}) {
     *value = 0;
     if (ParseIntText(*slot, *value)) *value = std::clamp(*value, 0, SpecPictureSizeLimit);
   }
@@ -127,10 +128,8 @@ bool LayOutPicture(const std::string& trimmed) {
         SpecSizeDelta = value;
         MeasureSpecBlank();
       }
-      if (out.Count() > 0 && out[out.Count() - 1] == "[sz]()")
-        out.Insert(out.Count() - 1, size);
-      else
-        out.Add(size);
+      if (out.Count() > 0 && out[out.Count() - 1] == "[sz]()") out.Insert(out.Count() - 1, size);
+      else out.Add(size);
       ++r.SourceIndex;
       ++back;
     }
@@ -213,11 +212,10 @@ bool LayOutPicture(const std::string& trimmed) {
     l.BesideHeight = 0;
   }
   // 11., 12. A row goes on at the same height; else CurY moves below the picture.
-  const bool rowGoesOn = l.RowHeight != 0 && r.SourceIndex + 1 < source.Count() && Holds(source[r.SourceIndex + 1], "[g]");
-  if (rowGoesOn)
-    advance = 0;
-  else if (l.RowHeight != 0)
-    advance = l.RowHeight;
+  const bool rowGoesOn =
+      l.RowHeight != 0 && r.SourceIndex + 1 < source.Count() && Holds(source[r.SourceIndex + 1], "[g]");
+  if (rowGoesOn) advance = 0;
+  else if (l.RowHeight != 0) advance = l.RowHeight;
   r.CurY += advance;
   const size_t at = static_cast<size_t>(out.Count() - 1);
   if (r.SpecLineHeights.size() <= at) r.SpecLineHeights.resize(at + 1, 0);
@@ -280,9 +278,11 @@ bool DrawPicture() {
   if (!attrs.title.empty()) {
     for (const std::string& titleLine : TitleLines(Trim(attrs.title))) {
       int lineHeight = 0, lineWidth = 0;
-      MeasureSpecLine(target.Canvas, SpecDefaultFace(), measureSize, lineHeight, lineWidth, LinksAsDisplayText(titleLine), 0);
+      MeasureSpecLine(target.Canvas, SpecDefaultFace(), measureSize, lineHeight, lineWidth,
+                      LinksAsDisplayText(titleLine), 0);
       titleHeight += lineHeight;
-      const bool marked = Holds(titleLine, "[s]") || Holds(titleLine, "[i]") || Holds(titleLine, "[b]") || Holds(titleLine, "[u]");
+      const bool marked =
+          Holds(titleLine, "[s]") || Holds(titleLine, "[i]") || Holds(titleLine, "[b]") || Holds(titleLine, "[u]");
       title.push_back(marked ? titleLine : ExpandSpacingTags(titleLine, " "));
     }
   }
@@ -297,7 +297,8 @@ bool DrawPicture() {
   const bool previousAligned = StartsWith(previous, "[g]") && Holds(previous, "align=\"");
   int left = 0;
   if (align == "left") {
-    if (previousAligned && (previousAlign.empty() || previousAlign == "center" || previousAlign == "right")) r.CurY -= r.LineAdvance;
+    if (previousAligned && (previousAlign.empty() || previousAlign == "center" || previousAlign == "right"))
+      r.CurY -= r.LineAdvance;
     left = r.LeftMargin + hi;
     r.FlowSide = 1;
     r.PictureGroupHeight += boxHeight;
@@ -305,7 +306,8 @@ bool DrawPicture() {
     r.PreviousInset = hi;
     r.PictureGroupWidth += boxWidth;
   } else if (align == "right") {
-    if (previousAligned && (previousAlign.empty() || previousAlign == "center" || previousAlign == "left")) r.CurY -= r.LineAdvance;
+    if (previousAligned && (previousAlign.empty() || previousAlign == "center" || previousAlign == "left"))
+      r.CurY -= r.LineAdvance;
     // The picture keeps its width: its box ends the inset before the right margin.
     left = SpecPageWidth - r.LeftMargin - hi - w;
     r.FlowSide = 2;
@@ -385,8 +387,9 @@ SpecPictureAttrs ReadSpecPictureAttrs(const std::string& attributes) {
   for (const auto& [name, value] : SpecAttributePairs(attributes)) {
     if (name == "src") a.src = value;
     else if (name == "title") a.title = value;
-    else if (name == "align") { if (IsAlign(value)) a.align = value; }
-    else if (value.empty()) continue;
+    else if (name == "align") {
+      if (IsAlign(value)) a.align = value;
+    } else if (value.empty()) continue;
     else if (name == "width") a.width = value;
     else if (name == "height") a.height = value;
     else if (name == "hspace") a.hspace = value;

@@ -22,8 +22,7 @@
 
 // One picture line's attributes, each slot as written (defaults above).
 struct SpecPictureAttrs {
-  std::string src, width = "0", height = "0", hspace = "0", vspace = "0", align, border = "0", title,
-                   offtitsz = "-1";
+  std::string src, width = "0", height = "0", hspace = "0", vspace = "0", align, border = "0", title, offtitsz = "-1";
 };
 // The slots of the attribute text (between "[g](" and the line's last character).
 SpecPictureAttrs ReadSpecPictureAttrs(const std::string& attributes);

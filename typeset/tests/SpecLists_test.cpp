@@ -13,8 +13,8 @@
 #include "typeset/SpecGenerate.h"
 #include "typeset/SpecHeadings.h"
 #include "typeset/SpecListDraw.h"
-#include "typeset/SpecMeasure.h"
 #include "typeset/SpecLists.h"
+#include "typeset/SpecMeasure.h"
 #include "typeset/SpecPass1.h"
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
@@ -78,18 +78,23 @@ TEST_F(SpecLists, MarkersOfEveryType) {
   };
   const std::vector<Case> cases{
       {"type=\"0\"", {"[li](2)- Раз", "[li](2)- Два", "[li](2)- Три", "[li](2)- Четыре"}},
-      {"type=\"1\" lidelim=\".\" lilength=\"\"", {"[li](4)  1.Раз", "[li](4)  2.Два", "[li](4)  3.Три", "[li](4)  4.Четыре"}},
-      {"type=\"2\" lidelim=\".\" lilength=\"\"", {"[li](4)  I.Раз", "[li](4) II.Два", "[li](4)III.Три", "[li](4) IV.Четыре"}},
-      {"type=\"3\" lidelim=\")\" lilength=\"\"", {"[li](4)  i)Раз", "[li](4) ii)Два", "[li](4)iii)Три", "[li](4) iv)Четыре"}},
+      {"type=\"1\" lidelim=\".\" lilength=\"\"",
+       {"[li](4)  1.Раз", "[li](4)  2.Два", "[li](4)  3.Три", "[li](4)  4.Четыре"}},
+      {"type=\"2\" lidelim=\".\" lilength=\"\"",
+       {"[li](4)  I.Раз", "[li](4) II.Два", "[li](4)III.Три", "[li](4) IV.Четыре"}},
+      {"type=\"3\" lidelim=\")\" lilength=\"\"",
+       {"[li](4)  i)Раз", "[li](4) ii)Два", "[li](4)iii)Три", "[li](4) iv)Четыре"}},
       {"type=\"4\" lidelim=\")\"", {"[li](2)A)Раз", "[li](2)B)Два", "[li](2)C)Три", "[li](2)D)Четыре"}},
-      {"type=\"4r\" lidelim=\")\" lilength=\"2\"", {"[li](3) А)Раз", "[li](3) Б)Два", "[li](3) В)Три", "[li](3) Г)Четыре"}},
+      {"type=\"4r\" lidelim=\")\" lilength=\"2\"",
+       {"[li](3) А)Раз", "[li](3) Б)Два", "[li](3) В)Три", "[li](3) Г)Четыре"}},
       {"type=\"5r\" lidelim=\".\" lilength=\"1\"", {"[li](2)а.Раз", "[li](2)б.Два", "[li](2)в.Три", "[li](2)г.Четыре"}},
       {"type=\"5\" lidelim=\")\" lilength=\"1\"", {"[li](2)a)Раз", "[li](2)b)Два", "[li](2)c)Три", "[li](2)d)Четыре"}},
       {"type=\"6\"", {"[li](1)[x]Раз", "[li](1)[x]Два", "[li](1)[x]Три", "[li](1)[x]Четыре"}},
       {"type=\"7\"", {"[li](1)[y]Раз", "[li](1)[y]Два", "[li](1)[y]Три", "[li](1)[y]Четыре"}},
       {"type=\"8\" lidelim=\":\"", {"[li](2)[z]:Раз", "[li](2)[z]:Два", "[li](2)[z]:Три", "[li](2)[z]:Четыре"}},
       {"type=\"-1\" lipref=\"*\" lidelim=\".\"", {"[li](0)Раз", "[li](0)Два", "[li](0)Три", "[li](0)Четыре"}},
-      {"type=\"1\" lipref=\"№\" lidelim=\".\" lilength=\"2\"", {"[li](4)№ 1.Раз", "[li](4)№ 2.Два", "[li](4)№ 3.Три", "[li](4)№ 4.Четыре"}},
+      {"type=\"1\" lipref=\"№\" lidelim=\".\" lilength=\"2\"",
+       {"[li](4)№ 1.Раз", "[li](4)№ 2.Два", "[li](4)№ 3.Три", "[li](4)№ 4.Четыре"}},
       // the editor menu's template: a number field of three, no delimiter, hanging
       {"type=\"1\" lipref=\"\" lidelim=\"\" liposit=\"\" lilength=\"\" liwidth=\"\" shift=\"\"",
        {"[li](3)  1Раз", "[li](3)  2Два", "[li](3)  3Три", "[li](3)  4Четыре"}},
@@ -114,8 +119,8 @@ TEST_F(SpecLists, NestingThreeDeep) {
   const std::vector<std::string> lines = Laid();
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
-            (std::vector<std::string>{"[li](4)  1.Раз", lines[2], "[li](4)  а)Вложенный", lines[4], "[li](6)    - Глубже", "[/l]",
-                                      "[/l]", "[li](4)  2.Два", "[/l]"}));
+            (std::vector<std::string>{"[li](4)  1.Раз", lines[2], "[li](4)  а)Вложенный", lines[4],
+                                      "[li](6)    - Глубже", "[/l]", "[/l]", "[li](4)  2.Два", "[/l]"}));
   // "[l](" shift ":" width ") " outermost, "[l](" width ") " nested, each narrower.
   int shift = -1, w0 = 0, w1 = 0, w2 = 0;
   ASSERT_EQ(sscanf(lines[0].c_str(), "[l](%d:%d) ", &shift, &w0), 2) << lines[0];
@@ -145,7 +150,8 @@ TEST_F(SpecLists, BadListsStopTheRun) {
       {{"[l](type=\"x\")", "[li]Один", "[/l]"}, {ErrorPrefix + "[l](type=\"x\")"}},
       {{"[l](lhsize=\"m\")", "[li]Один", "[/l]"}, {ErrorPrefix + "[l](lhsize=\"m\")"}},
       {{"[l](liwidth=\"50 %\")", "[li]Один", "[/l]"}, {ErrorPrefix + "[l](liwidth=\"50 %\")"}},
-      {{"[l](type=\"1\")", "[li]Один", "[/l]", "[li]Два"}, {"Некорректный список с элементом:\r\n[li]Два", ErrorPrefix + "[li]Два"}},
+      {{"[l](type=\"1\")", "[li]Один", "[/l]", "[li]Два"},
+       {"Некорректный список с элементом:\r\n[li]Два", ErrorPrefix + "[li]Два"}},
       {{"[/l]", "[pp]Текст.[/p]"}, {}},
   };
   for (const Case& c : cases) {
@@ -181,23 +187,28 @@ TEST_F(SpecLists, HeadingClosesTheList) {
   // An item after that end has no list to belong to.
   TestUi().Clear();
   Generate({"[l](type=\"1\")", "[li]Пункт", "", "[h] Заголовок", "[/l]", "[li]Ещё"});
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Некорректный список с элементом:\r\n[li]Ещё", ErrorPrefix + "[li]Ещё"}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"Некорректный список с элементом:\r\n[li]Ещё", ErrorPrefix + "[li]Ещё"}));
 }
 
-// Roman labels "i)" to "xii)" (the field wide enough for "viii)") end at one x, the label
-// column's right edge; an item's text starts there.
+// Roman labels "i)" to "xii)" end at one x, the label column's right edge, whether the number
+// field was written wide enough for "viii)" or left at its three columns (it grows to the widest
+// numeral of the list); an item's text starts there.
 TEST_F(SpecLists, LabelsLineUpOnTheirRightEdges) {
-  Generate(ListOf("[l](type=\"3\" lidelim=\")\" lilength=\"4\")", 12));
-  ASSERT_TRUE(Messages().empty());
-  std::vector<int> rights;
-  for (int k = 0; k < 12; ++k) {
-    const InkBox label = Band(k);
-    ASSERT_FALSE(label.Empty()) << k;
-    rights.push_back(label.right);
+  for (const char* length : {"4", ""}) {
+    SCOPED_TRACE(length);
+    Generate(ListOf("[l](type=\"3\" lidelim=\")\" lilength=\"" + std::string(length) + "\")", 12));
+    ASSERT_TRUE(Messages().empty());
+    std::vector<int> rights;
+    for (int k = 0; k < 12; ++k) {
+      const InkBox label = Band(k);
+      ASSERT_FALSE(label.Empty()) << k;
+      rights.push_back(label.right);
+    }
+    for (int k = 1; k < 12; ++k) EXPECT_LE(std::abs(rights[static_cast<size_t>(k)] - rights[0]), 1) << "item " << k + 1;
+    // The narrow "i)" stands right of the wide "viii)": it is the right edges that agree.
+    EXPECT_GT(Band(0).left, Band(7).left + 5);
   }
-  for (int k = 1; k < 12; ++k) EXPECT_LE(std::abs(rights[static_cast<size_t>(k)] - rights[0]), 1) << "item " << k + 1;
-  // The narrow "i)" stands right of the wide "viii)": it is the right edges that agree.
-  EXPECT_GT(Band(0).left, Band(7).left + 5);
 }
 
 // Bullets: each of the three kinds is drawn where its mark stood, at the item's top, and the
@@ -248,7 +259,8 @@ TEST_F(SpecLists, ContentsItemHasDotsToItsPageNumber) {
 // range at the last page.
 TEST_F(SpecLists, LongListKeepsItsPagesTogether) {
   std::vector<std::string> doc{"[pp]Оглавление.[/p]", "[l](type=\"1\" lidelim=\".\" lilength=\"\" liwidth=\"80%\")"};
-  for (int i = 1; i <= 200; ++i) doc.push_back("[li]Раздел " + std::to_string(i) + "[pn](" + std::to_string(i + 3) + ")");
+  for (int i = 1; i <= 200; ++i)
+    doc.push_back("[li]Раздел " + std::to_string(i) + "[pn](" + std::to_string(i + 3) + ")");
   doc.push_back("[/l]");
   Generate(doc);
   ASSERT_TRUE(Messages().empty());
@@ -266,7 +278,8 @@ TEST_F(SpecLists, LongListKeepsItsPagesTogether) {
   doc.push_back("[pp]Текст после пунктов.[/p]");
   Generate(doc);
   ASSERT_TRUE(Messages().empty());
-  EXPECT_EQ(Items(SpecRun().SpecListPageRanges), std::vector<std::string>{"1-" + std::to_string(SpecRun().SpecPageStarts.Count())});
+  EXPECT_EQ(Items(SpecRun().SpecListPageRanges),
+            std::vector<std::string>{"1-" + std::to_string(SpecRun().SpecPageStarts.Count())});
 }
 
 // A second column: its items start again at the list's top, 60 % of the width to the right, and
@@ -322,8 +335,8 @@ TEST_F(SpecLists, InsideMarkersHeaderBookmarksSkippedAndLeaderItems) {
                                               "[li](0)[sp](2)2.Два [r](0,\"сайт\") дальше", "[li](0)[sp](2)3.skipli",
                                               "[li](0)[sp](0). [fl]", "[/l]"}));
   // The body line of the test font is 116 printer pixels high; the text starts at 496.
-  EXPECT_EQ(Items(SpecRun().SpecBookmarks),
-            (std::vector<std::string>{"toc%496%1", "toc#1%612%1", "toc#2%728%1", "toc#3%844%1", "toc#4%960%1", "Page#1%0%1"}));
+  EXPECT_EQ(Items(SpecRun().SpecBookmarks), (std::vector<std::string>{"toc%496%1", "toc#1%612%1", "toc#2%728%1",
+                                                                      "toc#3%844%1", "toc#4%960%1", "Page#1%0%1"}));
   const SpecRunState& r = SpecRun();
   int linkLeft = 0, linkRight = 0;
   ASSERT_TRUE(ParseIntText(SpecLinkRectLeft[0], linkLeft) && ParseIntText(SpecLinkRectRight[0], linkRight));

@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QImage>
 #include <algorithm>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,10 +87,10 @@ TEST_F(SpecPictures, HeightReservedInPass1) {
     int height;
   };
   const std::vector<Case> cases{
-      {"src=\"red.png\"", 62},                                // Trunc(10 x 6.24)
-      {"src=\"red.png\" height=\"50%\"", 31},                 // Trunc(5 x 6.24)
-      {"src=\"red.png\" height=\"40\"", 249},                 // Trunc(40 x 6.24)
-      {"src=\"red.png\" vspace=\"2\" border=\"1\"", 99},      // Trunc((2 x 3 + 10) x 6.24)
+      {"src=\"red.png\"", 62},                               // Trunc(10 x 6.24)
+      {"src=\"red.png\" height=\"50%\"", 31},                // Trunc(5 x 6.24)
+      {"src=\"red.png\" height=\"40\"", 249},                // Trunc(40 x 6.24)
+      {"src=\"red.png\" vspace=\"2\" border=\"1\"", 99},     // Trunc((2 x 3 + 10) x 6.24)
       {"src=\"red.png\" width=\"300\" align=\"left\"", 62},  // the width leaves the height
       // former faults: a size far beyond any page is held to its limit instead of overflowing
       {"src=\"red.png\" height=\"2000000000\"", 6543114},  // Trunc(2^20 x 6.24)
@@ -126,10 +126,12 @@ TEST_F(SpecPictures, TitleLinksAreNumbered) {
   const InkBox picture = Red();
   ASSERT_FALSE(picture.Empty());
   const SpecRunState& r = SpecRun();
-  const InkBox title = SpecInk(picture.bottom + 1, picture.bottom + 2 * r.SpecScreenLineHeight, picture.left - 5, SpecPageWidth);
+  const InkBox title =
+      SpecInk(picture.bottom + 1, picture.bottom + 2 * r.SpecScreenLineHeight, picture.left - 5, SpecPageWidth);
   ASSERT_FALSE(title.Empty());
   EXPECT_GE(title.top, picture.bottom + r.SpecScreenLineHeight / 2 - 2);
-  const InkBox text = SpecInk(picture.bottom + 1, picture.bottom + 4 * r.SpecScreenLineHeight, r.BaseLeftMargin, picture.left - 20);
+  const InkBox text =
+      SpecInk(picture.bottom + 1, picture.bottom + 4 * r.SpecScreenLineHeight, r.BaseLeftMargin, picture.left - 20);
   ASSERT_FALSE(text.Empty());
   EXPECT_GT(text.top, title.bottom);
 }
@@ -275,16 +277,13 @@ TEST_F(SpecPictures, BadPicturesStopTheRun) {
   ASSERT_TRUE(WriteFileAtomic(home_ + "huge.bmp", huge));
   struct Case {
     std::string attributes;
-    std::string path;   // named in the message
-    bool reason;        // the reader's reason follows
+    std::string path;  // named in the message
+    bool reason;       // the reader's reason follows
   };
   const std::vector<Case> cases{
-      {"src=\"nothing.png\"", home_ + "nothing.png", false},
-      {"width=\"10\"", home_, false},
-      {"src=\"C:\\pic\\a.bmp\"", "C:\\pic\\a.bmp", false},
-      {"src=\"text.png\"", home_ + "text.png", true},
-      {"src=\"folder.png\"", home_ + "folder.png", false},
-      {"src=\"huge.bmp\"", home_ + "huge.bmp", true},
+      {"src=\"nothing.png\"", home_ + "nothing.png", false}, {"width=\"10\"", home_, false},
+      {"src=\"C:\\pic\\a.bmp\"", "C:\\pic\\a.bmp", false},   {"src=\"text.png\"", home_ + "text.png", true},
+      {"src=\"folder.png\"", home_ + "folder.png", false},   {"src=\"huge.bmp\"", home_ + "huge.bmp", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);
