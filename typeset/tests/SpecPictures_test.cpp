@@ -312,3 +312,27 @@ TEST(SpecPicturePaths, ResolvedFromTheProgramFolder) {
   EXPECT_EQ(SpecPicturePath("..\\img\\a.gif"), up + "img/a.gif");
   EXPECT_EQ(SpecPicturePath("D:\\img\\a.gif"), "");
 }
+
+// A bookmark before a picture is recorded where the picture stands; the picture is read once a
+// run: with its file gone after the layout pass, the page is still drawn with it.
+TEST_F(SpecPictures, BookmarkAndOneReadingPerRun) {
+  const std::string path = home_ + "red.png";
+  const std::string text = "[pp]Текст.[/p]\r\n[m](рис)[g](src=\"red.png\" width=\"40\" height=\"20\")\r\n";
+  ASSERT_TRUE(WriteFileAtomic(home_ + "_tmp.txt", text));
+  TestUi().Clear();
+  SpecAskPageRange = [&path](int, std::string& range) {
+    range.clear();
+    std::filesystem::remove(ToFsPath(path));  // between the layout and the drawing
+    return true;
+  };
+  GenerateSpecSet(home_ + "_tmp.txt");
+  EXPECT_TRUE(Messages().empty());
+  const InkBox box = Red();
+  ASSERT_FALSE(box.Empty());
+  EXPECT_NEAR(box.Width(), 40, 1);
+  // The bookmark: below the paragraph's line, on page 1 (printer pixels: the text of the test
+  // page starts at 496).
+  const TStringList& bookmarks = SpecRun().SpecBookmarks;
+  ASSERT_GE(bookmarks.Count(), 1);
+  EXPECT_EQ(bookmarks[0], "рис%" + std::to_string(496 + SpecRun().SpecLineHeights[0]) + "%1");
+}
