@@ -50,6 +50,9 @@
 #include "typeset/FormShowFileC.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecHeadings.h"
+#include "typeset/SpecListDraw.h"
+#include "typeset/SpecLists.h"
+#include "typeset/SpecPictures.h"
 #include "typeset/SpecPageDecor.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecPrinter.h"
@@ -155,6 +158,10 @@ void RegisterKorvixParts() {
   InstallSpecPageDecor();
   // Setting lines, overprints and headings have their own drawing.
   InstallSpecHeadingDrawing();
+  // Lists and pictures have their own layout and drawing.
+  InstallSpecListLayout();
+  InstallSpecListDrawing();
+  InstallSpecPictures();
   // The comparison views draw, scroll and take their keys in the editor window, whose menu
   // "&Сравнение" and comparison popups the comparison fills.
   RegisterCompareViews();

@@ -63,17 +63,24 @@ bool IsOneOf(const std::string& v, std::initializer_list<const char*> words) {
 // no rule.
 using AttrRule = std::function<bool(const std::string&)>;
 
+// One field of an attribute text: its trimmed name and its raw value (quotes included).
+void SplitAttributeField(const std::string& field, std::string& name, std::string& raw) {
+  const size_t eq = field.find('=');
+  name = Trim(eq == std::string::npos ? field : field.substr(0, eq));
+  raw = eq == std::string::npos ? std::string() : field.substr(eq + 1);
+}
+
 // Walks the blank-separated name="value" fields (blanks inside quotes do not separate, runs of
 // blanks count as one) and checks each field whose name has a rule: its value must stand in
 // double quotes, and once unquoted and trimmed it must be empty or pass the rule.
+
 bool CheckAttributes(const std::string& attributes, const std::function<const AttrRule*(const std::string&)>& ruleOf) {
   for (const std::string& field : SplitQuoteAware(attributes, " ")) {
     if (field.empty()) continue;
-    const size_t eq = field.find('=');
-    const std::string name = Trim(eq == std::string::npos ? field : field.substr(0, eq));
+    std::string name, raw;
+    SplitAttributeField(field, name, raw);
     const AttrRule* rule = ruleOf(name);
     if (!rule) continue;
-    const std::string raw = eq == std::string::npos ? std::string() : field.substr(eq + 1);
     if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"') return false;
     const std::string value = Trim(raw.substr(1, raw.size() - 2));
     if (!value.empty() && !(*rule)(value)) return false;
@@ -159,4 +166,17 @@ bool IsValidImageAttrs(const std::string& attributes) {
       {"align", [](const std::string& v) { return IsOneOf(v, {"left", "right", "center", "line"}); }},
   }};
   return CheckAttributes(attributes, [](const std::string& name) { return FindRule(rules, name); });
+}
+
+std::vector<std::pair<std::string, std::string>> SpecAttributePairs(const std::string& attributes) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const std::string& field : SplitQuoteAware(attributes, " ")) {
+    if (Trim(field).empty()) continue;
+    std::string name, raw;
+    SplitAttributeField(field, name, raw);
+    raw = Trim(raw);
+    if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') raw = raw.substr(1, raw.size() - 2);
+    pairs.emplace_back(name, Trim(raw));
+  }
+  return pairs;
 }

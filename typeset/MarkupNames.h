@@ -8,6 +8,8 @@
 #include <QColor>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <Qt>
 
@@ -49,3 +51,6 @@ bool IsValidListAttrs(const std::string& attributes);
 // The attribute text of a picture tag (between "[g](" and its ")"): width, height, hspace,
 // vspace, border, offtitsz, align.
 bool IsValidImageAttrs(const std::string& attributes);
+// The name="value" pairs of an attribute text in their order: fields split at blanks outside
+// double quotes, names trimmed, values without their quotes and trimmed.
+std::vector<std::pair<std::string, std::string>> SpecAttributePairs(const std::string& attributes);

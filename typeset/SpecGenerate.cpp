@@ -11,6 +11,7 @@
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "typeset/MathBuilder.h"
+#include "typeset/SpecLists.h"
 #include "typeset/SpecPass1.h"
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
@@ -99,6 +100,7 @@ bool RunSpecPass1(const std::string& path) {
   FormulaBoldQueue.clear();
   PrepareSpecPass1();
   const bool ok = RunSpecPass1Lines();
+  FinishSpecListLayout();
   FormulaBoldQueue.clear();
   r.SpecSourceLines.Clear();
   r.SpecCurrentPage = r.PageNo;

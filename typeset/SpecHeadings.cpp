@@ -348,6 +348,12 @@ bool DrawHeadingBlock() {
 
 }  // namespace
 
+bool DrawSpecHeadingEntry(std::string entry, int level, bool centred, int lineIndex) {
+  std::vector<EntryLink> links;
+  if (!ResolveEntryLinks(entry, level, links)) return SpecDrawError(SpecRun().SpecOutputLines[lineIndex]);
+  return DrawHeadingEntry(entry, level, centred, links, lineIndex);
+}
+
 void InstallSpecHeadingDrawing() {
   SpecPass2Handlers[LaidOutLineKind::Shift] = DrawShiftLine;
   SpecPass2Handlers[LaidOutLineKind::Size] = DrawSizeLine;

@@ -6,5 +6,12 @@
 // run-in title ("[h]" title "[/h]" text) at the heading size followed by its text at the body
 // size on the same line.
 
+#include <string>
+
+// One line of a heading block drawn at CurY at the body size + level, centred or at the left
+// margin (its leading blanks kept), its links measured; CurY moves down by the line. False
+// (the pass's error at the laid-out line lineIndex) for a link or formula it cannot read.
+bool DrawSpecHeadingEntry(std::string entry, int level, bool centred, int lineIndex);
+
 // Fills the drawing pass's handlers of the four kinds.
 void InstallSpecHeadingDrawing();

@@ -433,6 +433,7 @@ class Breaker {
     const long long target = -static_cast<long long>(width_);
     if (lineWidth >= target) {
       if (lineWidth == target) keepIndentGap_ = true;
+      DropAlignMarks();
       Emit();
       return;
     }
@@ -464,7 +465,15 @@ class Breaker {
     } else if (Count() > 1) {
       Widen(0, last_, n, t_[0].IndentToken ? 1 : 0);
     }
+    DropAlignMarks();
     Emit();
+  }
+
+  // The stretched line is already as wide as it is to be: a centring or full-width mark left in
+  // a word (measured without it) would otherwise be drawn as text.
+  void DropAlignMarks() {
+    for (int i = 0; i <= last_; ++i)
+      for (const char* mark : {"[fl]", "[ml]"}) EraseFirst(t_[i].Text, mark);
   }
 
   void Emit() {

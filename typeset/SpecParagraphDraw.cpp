@@ -14,6 +14,7 @@
 #include "typeset/MathLayout.h"
 #include "typeset/SpecLineBreak.h"
 #include "typeset/SpecMeasure.h"
+#include "typeset/SpecPass1.h"
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecTextOps.h"
@@ -160,15 +161,37 @@ bool MeasureLayoutLinks(const SpecParagraphPlace& place, int y, bool printer, st
   return !after.empty() && Holds(after, " ");
 }
 
-// A short line widened to the column by a formula blank before its last word.
-void WidenLayoutLine(const SpecParagraphPlace& place, int column, bool printer, std::string& line) {
+// A centred ("[ml]") or full-width ("[fl]") line laid out again at the column as a paragraph of
+// one line, a negative width asking for the justify mode. Only the line drawn changes: what the
+// paragraph layout writes into the laid-out lines is taken back, as those are the document being
+// drawn.
+std::string RelayAlignedLine(const SpecParagraphPlace& place, int width, const std::string& line) {
+  TStringList& written = SpecRun().SpecOutputLines;
+  const int count = written.Count();
+  TStringList block, result;
+  block.Add(StartsWith(line, "[p]") || StartsWith(line, "[pp]") ? line : "[pp]" + line);
+  int start = -1;
+  CollectSpecBlock(place.canvas, place.fontName, place.size, 0, start, width, result, block);
+  while (written.Count() > count) written.Delete(written.Count() - 1);
+  return result.Empty() ? line : result[0];
+}
+
+// The line made as wide as the column: a short line gets a formula blank before its last word
+// when it lacks at most SpecJustifySlack average characters; a line without links that is too
+// wide gives the excess back from its blanks.
+void JustifyLayoutLine(const SpecParagraphPlace& place, int column, bool printer, bool hadLink, int blankWidth,
+                       std::string& line) {
   const int f = CanvasSpecTextWidth(place.canvas, place.fontName, place.size, 0, 0, line);
-  if (f >= column) return;
+  const long double unitsPerPixel = printer ? 1.0L / SpecPrintFontScale : 1.0L;
+  if (f > column) {
+    if (!hadLink) SpecTakeExcessBlanks(line, f - column, blankWidth, unitsPerPixel);
+    return;
+  }
+  if (f == column) return;
   const int want = CanvasCharsInWidth(place.canvas, place.fontName, place.size, column);
   const int have = CanvasCharsInWidth(place.canvas, place.fontName, place.size, f);
   if (std::abs(want - have) > SpecJustifySlack) return;
-  const long long units = printer ? SpecRound((column - f) / SpecPrintFontScale) : column - f;
-  SpecBlankBeforeLastWord(line, static_cast<int>(units));
+  SpecBlankBeforeLastWord(line, static_cast<int>(SpecRound((column - f) * unitsPerPixel)));
 }
 
 // One chain of runs at size; formula runs mark the line.
@@ -208,11 +231,18 @@ bool LayoutSpecParagraph(const SpecParagraphPlace& place, int width, int firstLi
   const int savedDelta = SpecSizeDelta;
   SpecSizeDelta = 0;
   const int column = std::abs(width);
+  const int blankWidth = std::max(1, SpecBlankWidth(place.canvas, place.fontName, place.size));
   bool ok = true;
   for (int i = 0; i < lines.Count() && ok; ++i) {
     std::string line = ExpandSpacingTags(lines[i], " ");
     bool widen = true;
-    if (Holds(line, "[r](")) widen = MeasureLayoutLinks(place, y, printer, line);
+    const bool hadLink = Holds(line, "[r](");
+    if (hadLink) {
+      widen = MeasureLayoutLinks(place, y, printer, line);
+    } else if (width != 0 && (Holds(line, "[ml]") || Holds(line, "[fl]"))) {
+      line = RelayAlignedLine(place, width, line);
+      widen = false;
+    }
     const std::string trimmed = TrimLeft(line);
     bool formulaLine = false;
     int height = 0;
@@ -237,7 +267,7 @@ bool LayoutSpecParagraph(const SpecParagraphPlace& place, int width, int firstLi
         height = std::max(height, h);
       }
     } else {
-      if (widen && column != 0) WidenLayoutLine(place, column, printer, line);
+      if (widen && column != 0) JustifyLayoutLine(place, column, printer, hadLink, blankWidth, line);
       auto chain = std::make_unique<TFormulaChain>();
       ok = LayoutChain(line, *chain, formulaLine);
       int w = 0;

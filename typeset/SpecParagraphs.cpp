@@ -280,11 +280,13 @@ bool RunInLineHeight(const std::string& line, int level, int& height) {
 }  // namespace
 
 bool LayOutSpecHeading(const std::string& trimmed) {
+  return LayOutSpecHeadingBlock(trimmed, HeadingLevelOf(trimmed), trimmed.find(']') + 1);
+}
+
+bool LayOutSpecHeadingBlock(const std::string& trimmed, int level, size_t tagLength) {
   SpecRunState& r = SpecRun();
   LayoutState& layout = SpecLayout();
   TStringList& source = r.SpecSourceLines;
-  const int level = HeadingLevelOf(trimmed);
-  const size_t tagLength = trimmed.find(']') + 1;
   layout.HeadingLevel = level;
   layout.BlockStartIndex = r.SpecOutputLines.Count();
   // A bookmark at the start of the heading text is recorded and taken out; the blanks before it

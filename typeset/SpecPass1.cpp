@@ -111,7 +111,10 @@ void StartSpecPage(int index) {
   r.CurY = r.TopMargin;
   r.SpecPageStarts.Add(std::to_string(index));
   r.SpecPageSizeDeltas.Add(std::to_string(SpecSizeDelta));
-  if (r.ListLevel >= 0) SpecLayout().GroupTop = r.TopMargin;
+  if (r.ListLevel >= 0) {
+    SpecLayout().GroupTop = r.TopMargin;
+    SpecLayout().ListBottom = 0;
+  }
 }
 
 void PlaceSpecLine(int index, int height) {

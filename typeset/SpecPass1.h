@@ -84,4 +84,7 @@ void CollectSpecBlock(const QPaintDevice* canvas, const std::string& fontName, i
                       int width, TStringList& result, TStringList& block);
 bool LayOutSpecParagraph(const std::string& trimmed);
 bool LayOutSpecHeading(const std::string& trimmed);
+// A heading block whose tag (tagLength characters, "[h2]" or a list header's "[lh](n)") sets the
+// size step level: the line and the lines that join it written, cut at "[br]" and placed.
+bool LayOutSpecHeadingBlock(const std::string& trimmed, int level, size_t tagLength);
 bool LayOutSpecPlainLine(const std::string& line);

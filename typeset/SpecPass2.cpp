@@ -64,6 +64,8 @@ void ResetPassState() {
   r.ListWidthStack.clear();
   r.ListFontStack.Clear();
   r.ListDepth = 0;
+  r.ListIndent = r.ListIndentPercent = r.LabelBox = r.ListBottom = 0;
+  r.ListIndentBlanks.clear();
   r.PictureBeside = r.TextBeside = r.TextAfterList = r.HeadingCentred = r.ParagraphContinues = false;
   r.ParagraphRunEnd = 0;
   r.SpecSetAbort = false;
@@ -120,7 +122,10 @@ void StartDrawnPage(int listPosition, int page) {
   SpecFontName = "Times New Roman";
   r.SpecBookmarks.Add("Page#" + std::to_string(page) + "%0%" + std::to_string(r.ImagePageCount));
   if (SpecDrawPageDecor) SpecDrawPageDecor();
-  if (r.ListDepth > 0) SpecLayout().GroupTop = r.CurY;
+  if (r.ListDepth > 0) {
+    SpecLayout().GroupTop = r.CurY;
+    r.ListBottom = 0;
+  }
   SpecSizeDelta = savedDelta;
   SpecFontName = savedFont;
   r.NewPage = false;
@@ -271,6 +276,8 @@ bool RunSpecPass2() {
       }
     }
   }
+  // A pass that ended inside an "msf" list gives the document font back.
+  if (!r.ListFontStack.Empty() && !r.ListBodyFont.empty()) SpecFontName = r.ListBodyFont;
   if (r.GenerationError && !r.StoppedByEsc)
     ShowMsg(TranslateStr("Процесс прерван, ошибка набора в строке:") + "\r\n" + SpecCurrentSourceLine, 2);
   return !r.GenerationError;

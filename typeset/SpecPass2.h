@@ -115,6 +115,11 @@ void SpecBlankBeforeLastWord(std::string& line, int units);
 // Widens or narrows the line to target pixels by a formula blank before its last word or by
 // taking out double blanks; a line with links is only widened.
 void FineAdjustSpecLine(std::string& line, int target, bool hasLink);
+// Takes excess pixels out of the line's blanks: a double blank outside formulas (else the blanks
+// before a last word outside formulas) loses one blank per blankWidth, and a rest narrower than
+// a blank turns one blank into a formula blank of (blankWidth - rest) * unitsPerPixel units. A
+// line without such a blank stays as it is.
+void SpecTakeExcessBlanks(std::string& line, int excess, int blankWidth, long double unitsPerPixel);
 // The display text of a "pglink" link to target: the page of the bookmark it names (counted
 // from the start number when page 1 is numbered), "no" when there is none.
 std::string SpecLinkPageNumber(const std::string& target);

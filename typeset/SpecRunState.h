@@ -8,6 +8,8 @@
 // The link lists (SpecLinkTargets and its five parallel lists), the document font and size
 // values stay in SpecValues.h, where the line breaker reads them; ResetSpecRun empties those too.
 #include <QElapsedTimer>
+#include <QImage>
+#include <map>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,6 +81,22 @@ struct SpecRunState {
   std::vector<int> ListWidthStack;
   TStringList ListFontStack;
   int ListDepth = 0;
+  int ListIndent = 0;             // the outermost list's indent (a column line moves it)
+  int ListIndentPercent = 0;      // the column line's position in per cent of the width (0: none)
+  std::string ListIndentBlanks;   // Round(ListIndent / BlankWidth) blanks before every list line
+  int ListBodyBlankWidth = 0;     // the document font's blank, saved when the outermost list opens
+  int ListMonoBlankWidth = 0;     // the "Courier New" blank of "msf" lists
+  std::string ListBodyFont;       // SpecFontName when the outermost list opened
+  int LabelBox = 0;               // the label column of the last item line
+  int ListBottom = 0;             // the lowest line of a list's columns drawn so far
+  // Pictures: the side the text beside the last one flows on (0 none, 1 right of it, 2 left of
+  // it) and the group of pictures placed side by side.
+  int FlowSide = 0;
+  int PictureGroupHeight = 0;
+  int PictureGroupWidth = 0;
+  int PictureRowHeight = 0;
+  int PreviousInset = 0;
+  int PreviousRight = 0;  // the right edge of the last picture of a row
   bool PictureBeside = false;
   bool TextBeside = false;
   bool TextAfterList = false;
@@ -97,8 +115,28 @@ struct SpecRunState {
   };
   std::vector<DrawnLink> SpecDrawnLinks;
   std::string SpecPageCountText;
+  // The pictures of the document, each read once a run at its natural size (by full path); the
+  // drawing passes scale them into their boxes.
+  std::map<std::string, QImage> SpecPictures;
 
   void Reset();
+};
+
+// One open list level of pass 1, from the attributes of its "[l](" line.
+struct Tlistpar {
+  int type = 0;           // -1 none, 0 dash, 1 number, 2/3 upper/lower Roman, 4/5 upper/lower letter, 6/7/8 bullets
+  bool cyrillic = false;  // letters of the Cyrillic alphabet ("4r", "5r")
+  std::string lipref;     // before the marker
+  std::string lidelim;    // after the number or letter
+  std::string liposit;    // "ins": the marker inside the text column; else hanging
+  std::string listyle;    // "i", "b", "u" or empty: the base style of the items' plain text
+  int lilength = 0;       // the number field in characters
+  int liwidth = 0;        // the list's width in printer pixels
+  int shift = 0;          // the indent from the left border in printer pixels
+  int lhsize = 0;         // the header's size correction: 1 "l", -1 "s"
+  int counter = 0;        // the current item's number
+  int lioff = 0;          // a nested list's indent in blanks
+  std::string lifont;     // "msf": the list is set in "Courier New"
 };
 
 // The group flags of pass 1: what the handlers of one block tell each other.
@@ -110,6 +148,33 @@ struct LayoutState {
   bool InsideDrawing = false;  // between "[o](" and "[/o]"
   // The next plain lines flow beside the picture or table just placed (set by their layout).
   bool TextBesideObject = false;
+  int ObjectWidth = 0;         // the width taken by the current group of pictures or tables
+
+  // Lists: one record per level (kept for deeper levels when a nested list closes) and the item
+  // layout of the innermost open level.
+  std::vector<Tlistpar> SpecListParams;
+  bool InList = false;
+  int ListX = 0;               // LeftMargin + the outermost list's shift
+  int SavedBlankWidth = 0;     // the document font's blank while an "msf" list is open
+  std::string DocumentFont;    // SpecFontName before an "msf" list switched it
+  bool ListFollows = false;    // an outermost list closed and the next line continues the text
+  int ListFlowBottom = 0;      // the bottom of the text beside the list just closed
+  int ListBottom = 0;          // the lowest line of the list's columns laid out so far
+  // Pictures (printer pixels): the group of objects side by side and the row being filled.
+  int GroupBottom = 0;
+  int BesideHeight = 0;
+  int RowHeight = 0;
+  int RowCount = 0;
+  int Placement = 0;           // 0 centred, 1 left, 2 right
+  bool ObjectPending = false;  // a picture at the left, the right or in a row was just placed
+  bool TextFollows = false;    // a text line follows the picture
+  bool TableBefore = false;    // a table stands before the picture in its row
+  std::string IndentText;      // one blank per indent column of the nested levels
+  std::string MarkerColumns;   // one blank per column of the marker
+  int MarkerCorrection = 0;    // characters of a formula prefix beyond the columns it takes
+  int ItemWidth = 0;
+  std::string HeaderBookmark;  // a list header's bookmark name: the items record name#k
+  int ItemBookmarkCounter = 0;
 
   void Reset();
 };

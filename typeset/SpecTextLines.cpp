@@ -301,12 +301,15 @@ void FineAdjustSpecLine(std::string& line, int target, bool hasLink) {
     return;
   }
   if (width == target || hasLink) return;
-  const int blankWidth = std::max(1, SpecRun().BlankWidth);
-  for (int excess = width - target; excess > 0;) {
+  SpecTakeExcessBlanks(line, width - target, std::max(1, SpecRun().BlankWidth), 1);
+}
+
+void SpecTakeExcessBlanks(std::string& line, int excess, int blankWidth, long double unitsPerPixel) {
+  while (excess > 0) {
     const size_t at = ExcessBlank(line);
     if (at == std::string::npos) return;
     if (excess < blankWidth) {
-      line.replace(at, 1, FormulaBlank(blankWidth - excess));
+      line.replace(at, 1, FormulaBlank(SpecRound((blankWidth - excess) * unitsPerPixel)));
       JoinAdjacentFormulas(line);
       return;
     }

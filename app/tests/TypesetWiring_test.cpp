@@ -4,6 +4,8 @@
 #include "app/Registration.h"
 #include "editor/SymbolSpans.h"
 #include "typeset/SpecParams.h"
+#include "typeset/SpecPass1.h"
+#include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecValues.h"
 
@@ -35,4 +37,18 @@ TEST(TypesetWiring, TheRunAsksThePageRangeDialogAndTheHeaderLineSetsTheParameter
   EXPECT_EQ(font, 1);
   EXPECT_EQ(size, 0);
   EXPECT_EQ(SpecSetParams.NameFont, 1);
+}
+
+TEST(TypesetWiring, ListsAndPicturesAreLaidOutAndDrawn) {
+  SpecPass1Handlers = SpecBlockHandlers();
+  SpecPass2Handlers.clear();
+  RegisterKorvixParts();
+  EXPECT_TRUE(SpecPass1Handlers.List);
+  EXPECT_TRUE(SpecPass1Handlers.Picture);
+  for (const LaidOutLineKind kind : {LaidOutLineKind::ListOpen, LaidOutLineKind::ListEnd, LaidOutLineKind::ListHeader,
+                                     LaidOutLineKind::ListColumn, LaidOutLineKind::ListItem,
+                                     LaidOutLineKind::ListContinuation, LaidOutLineKind::Picture})
+    EXPECT_TRUE(SpecPass2Handlers.count(kind) && SpecPass2Handlers[kind]) << static_cast<int>(kind);
+  SpecPass1Handlers = SpecBlockHandlers();
+  SpecPass2Handlers.clear();
 }

@@ -169,6 +169,10 @@ TEST_F(SpecLineBreak, JustifyModeWidensGapsRoundRobinFromTheRight) {
   // Glued gaps next to a spacing tag take nothing.
   EXPECT_EQ(Break({"a [sp](2) b c"}, -(Measure("a") + Measure("[sp](2)") + Measure("b") + Measure("c") + blank + 3 * blank)),
             (Lines{"a[sp](2)b    c"}));
+  // A full-width or centring mark on a word is measured without it and not written back, so it
+  // is never drawn as text; stretched or not, the words stay as they were.
+  EXPECT_EQ(Break({"a b c d[fl]"}, -width), (Lines{"a  b   c   d"}));
+  EXPECT_EQ(Break({"a b c d[ml]"}, -10), (Lines{"a b c d"}));
 }
 
 TEST_F(SpecLineBreak, FullLinesOfAFilledParagraphAreJustified) {

@@ -182,6 +182,13 @@ int RightmostInk(const QImage& image) {
       if (qGray(image.pixel(x, y)) < 128) return x;
   return -1;
 }
+// The leftmost ink column of the image, -1 when none.
+int LeftmostInk(const QImage& image) {
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 128) return x;
+  return -1;
+}
 
 }  // namespace
 
@@ -262,5 +269,56 @@ TEST_F(SpecParagraphDraw, LayoutMeasuresLinks) {
         blue = c.blue() > 150 && c.red() < 110;
       }
     EXPECT_EQ(blue, printer);
+  }
+}
+
+// A line too wide for the column gives the excess back from its double blanks, a rest narrower
+// than a blank becoming a formula blank, so it ends at the column's edge; a line with no blank
+// to take from is drawn as it stands.
+TEST_F(SpecParagraphDraw, LayoutNarrowsAnOverWideLine) {
+  const int blank = SpecBlankWidth(&image_, SpecTestFace, 12);
+  ASSERT_GT(blank, 3);
+  for (const auto& [line, short_, narrowed] : {std::tuple{std::string("слово  слово  слово"), 2, true},
+                                               {std::string("слово  слово  слово"), blank + 1, true},
+                                               {std::string("слово слово  слово"), 1, true},
+                                               {std::string("словословослово"), 3, false}}) {
+    SCOPED_TRACE(line + " " + std::to_string(short_));
+    const int natural = CanvasSpecTextWidth(&image_, SpecTestFace, 12, 0, 0, line);
+    image_.fill(Qt::white);
+    QPainter painter(&image_);
+    place_.painter = &painter;
+    int y = 10;
+    ASSERT_TRUE(LayoutSpecParagraph(place_, natural - short_, -1, y, ListOf({line})));
+    painter.end();
+    const int right = RightmostInk(image_) + 1 - place_.x;
+    EXPECT_LE(std::abs(right - (narrowed ? natural - short_ : natural)), 1) << right;
+  }
+}
+
+// A centred line is laid out again at the column and stands in its middle; a full-width line
+// with a negative (justify) width is spread from the column's left edge to its right one, its
+// mark not drawn as text. The document's laid-out lines are not touched by it.
+TEST_F(SpecParagraphDraw, LayoutRelaysCentredAndFullWidthLines) {
+  const int column = 500;
+  const std::string words = "раз два три";
+  const int natural = CanvasSpecTextWidth(&image_, SpecTestFace, 12, 0, 0, words);
+  const int blank = SpecBlankWidth(&image_, SpecTestFace, 12);
+  SpecRun().SpecOutputLines.Clear();
+  SpecRun().SpecOutputLines.Add("[pp]документ");
+  for (const auto& [line, width, left, right] :
+       {std::tuple{words + "[ml]", column, (column - natural) / 2, (column + natural) / 2},
+        {words + "[fl]", -column, 0, column}}) {
+    SCOPED_TRACE(line);
+    image_.fill(Qt::white);
+    QPainter painter(&image_);
+    place_.painter = &painter;
+    int y = 10;
+    ASSERT_TRUE(LayoutSpecParagraph(place_, width, -1, y, ListOf({line})));
+    painter.end();
+    EXPECT_GT(y, 10);
+    // Whole blanks are spread (each measured, not drawn, width rounded): within two of them.
+    EXPECT_LE(std::abs(LeftmostInk(image_) - place_.x - left), 2 * blank);
+    EXPECT_LE(std::abs(RightmostInk(image_) + 1 - place_.x - right), 2 * blank);
+    EXPECT_EQ(Items(SpecRun().SpecOutputLines), std::vector<std::string>{"[pp]документ"});
   }
 }

@@ -10,6 +10,7 @@
 #include "foundation/testing/TestSupport.h"
 #include "support/SpecTestFont.h"
 #include "typeset/SpecGenerate.h"
+#include "typeset/SpecPass1.h"
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecValues.h"
@@ -39,6 +40,7 @@ void StartSpecRenderTest() {
 
 void EndSpecRenderTest() {
   SpecPass2Handlers.clear();
+  SpecPass1Handlers = SpecBlockHandlers();
   SpecDrawPageDecor = nullptr;
   SpecRunningTitleTexts = nullptr;
   SpecAskPageRange = nullptr;
@@ -62,4 +64,10 @@ void RenderSpecDocument(const std::string& text) {
   for (int slot = 0; slot + 1 < SpecViewerPages().Slots(); ++slot)
     SpecViewerPages().PageImage(slot).save(QString::fromStdString(std::string(dir) + "/" + name + "-" + std::to_string(run) +
                                                                   "-" + std::to_string(slot) + ".png"));
+}
+
+void RenderSpecLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  RenderSpecDocument(text);
 }

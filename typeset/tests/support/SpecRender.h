@@ -2,6 +2,7 @@
 // Whole typesetting runs of small documents for the tests that read the rendered pages: the
 // setup of such a run, the run itself, and the ink of a rectangle of the viewer image.
 #include <string>
+#include <vector>
 
 // The ink (darker than the text area frame's grey) of a rectangle: its bounding box.
 struct InkBox {
@@ -12,10 +13,13 @@ struct InkBox {
 InkBox SpecInk(int top, int bottom, int left, int right);
 
 // A fresh run in the test font at 12 points, slack 3, the 600-dpi scale, no kind handlers and
-// no start number; EndSpecRenderTest puts the slots and switches back.
+// no start number; EndSpecRenderTest puts the slots and switches back (the handlers of both
+// passes too).
 void StartSpecRenderTest();
 void EndSpecRenderTest();
 
 // The document (CR LF lines) typeset with every page shown; with KORVIX_SPEC_PNG set the page
 // areas are saved there as PNG files named after the test.
 void RenderSpecDocument(const std::string& text);
+// The same for a document given line by line.
+void RenderSpecLines(const std::vector<std::string>& lines);
