@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <map>
 
 #include "foundation/TextBoundary.h"
 #include "typeset/MarkupNames.h"
@@ -91,8 +92,26 @@ QFont TFormulaContext::Font(const QString& face, bool bold, bool italic, bool un
   return font;
 }
 
+namespace {
+std::map<const QPaintDevice*, long double>& DeviceSpaceUnits() {
+  static std::map<const QPaintDevice*, long double> units;
+  return units;
+}
+}  // namespace
+
+void SetDeviceSpaceUnit(const QPaintDevice* device, long double unit) {
+  if (unit > 0)
+    DeviceSpaceUnits()[device] = unit;
+  else
+    DeviceSpaceUnits().erase(device);
+}
+
 long double TFormulaContext::SpaceUnit() const {
   if (spaceUnit > 0) return spaceUnit;
+  if (!DeviceSpaceUnits().empty()) {
+    const auto own = DeviceSpaceUnits().find(device);
+    if (own != DeviceSpaceUnits().end()) return own->second;
+  }
   return (device ? device->logicalDpiX() : 96) / 96.0L;
 }
 

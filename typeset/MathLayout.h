@@ -149,6 +149,11 @@ class TFormulaLine {
   TFormulaContext ctx_;
 };
 
+// A device whose pixels are not its points' pixels (a printer page image drawn with font sizes
+// scaled up from screen points) gives its own unit of Space(n); 0 removes it. Space(n) then grows
+// with the drawn font as the text does.
+void SetDeviceSpaceUnit(const QPaintDevice* device, long double unit);
+
 // The parts of the chain face's height above and below its middle line at a context (width 0):
 // the least box of a line, and what brackets and signs are sized from.
 TFormulaBox FontBox(const TFormulaContext& ctx);
