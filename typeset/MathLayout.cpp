@@ -247,6 +247,20 @@ void TFormulaChain::Draw(QPainter& painter, long double left, long double top, c
   }
 }
 
+QString TFormulaScripts::PlainText() const {
+  QString text = base_ ? base_->PlainText() : QString();
+  for (const TFormulaPtr* index : {&upper_, &lower_})
+    if (*index) text += (*index)->PlainText();
+  return text;
+}
+
+QString TFormulaChain::PlainText() const {
+  QString text;
+  for (const TFormulaPtr& element : elements_)
+    if (element) text += element->PlainText();
+  return text;
+}
+
 TFormulaLine::TFormulaLine(TFormulaPtr element, const std::string& face, long double pointSize,
                            const QPaintDevice* device)
     : element_(std::move(element)) {

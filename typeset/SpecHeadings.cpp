@@ -186,7 +186,7 @@ int DrawTitleChain(std::unique_ptr<TFormulaChain> chain, int extra, bool centred
   width = drawn.Width();
   height = drawn.Height();
   if (centred) x = static_cast<int>(SpecTrunc((SpecPageWidth - width) / 2.0L));
-  target.Paint(y, y + height, [&drawn, x, y](QPainter& p) { drawn.Draw(p, x, y); });
+  SpecPaintLine(drawn, x, y);
   return x;
 }
 

@@ -3,6 +3,7 @@
 #include "typeset/SpecOutput.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "editor/StrucRec.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -174,6 +176,12 @@ void KeepCarriedState() {
   gCarried.shiftTotal = r.ShiftTotal;
 }
 
+// A text drawn on the page image: its box and its letters.
+struct PageText {
+  QRect box;
+  QString text;
+};
+
 // The page being drawn and the target over it. Texts are measured for breaking on the measuring
 // page of pass 1 (600 dpi) at the nominal sizes and drawn on the page image at the scaled ones.
 class OutputPages {
@@ -198,13 +206,19 @@ class OutputPages {
       QPainter painter(&page_);
       draw(painter);
     };
+    target.Text = [this](const QRect& box, const QString& text) { texts_.push_back({box, text}); };
     return target;
   }
-  void Clear() { page_.fill(Qt::white); }
+  void Clear() {
+    page_.fill(Qt::white);
+    texts_.clear();
+  }
   const QImage& Page() const { return page_; }
+  const std::vector<PageText>& Texts() const { return texts_; }
 
  private:
   QImage page_;
+  std::vector<PageText> texts_;
 };
 
 // The geometry of the printer page (printer pixels) and the values scaled from the viewer's.
@@ -275,20 +289,42 @@ QByteArray EncodeJpeg(const QImage& page) {
   return bytes;
 }
 
+// The texts of a page drawn beneath its picture on a sheet, each stretched over the box it fills
+// on the picture: the picture hides them, readers of the file find and copy them.
+void DrawTextsBeneath(QPainter& painter, const QRect& sheet, const QImage& image, const std::vector<PageText>& texts) {
+  const qreal sx = static_cast<qreal>(sheet.width()) / image.width();
+  const qreal sy = static_cast<qreal>(sheet.height()) / image.height();
+  QFont font(ToQt(SpecDefaultFace()));
+  for (const PageText& t : texts) {
+    font.setPixelSize(std::max(1, qRound(t.box.height() * sy * 0.7)));
+    const QFontMetricsF metrics(font, painter.device());
+    const qreal natural = metrics.horizontalAdvance(t.text);
+    if (natural <= 0) continue;
+    painter.save();
+    painter.translate(sheet.x() + t.box.x() * sx, sheet.y() + t.box.y() * sy);
+    painter.scale(t.box.width() * sx / natural, 1);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(0, metrics.ascent()), t.text);
+    painter.restore();
+  }
+}
+
 // Where the finished pages go: the printer job, or the JPEG list of the PDF writer.
 class PageSink {
  public:
   virtual ~PageSink() = default;
-  virtual bool Put(int page, const QImage& image) = 0;
+  virtual bool Put(int page, const QImage& image, const std::vector<PageText>& texts) = 0;
 };
 
 class PrinterSink : public PageSink {
  public:
   PrinterSink(TTextPrinter& printer, QPainter& painter, QRect sheet, int copies)
       : printer_(printer), painter_(painter), sheet_(sheet), copies_(copies) {}
-  bool Put(int, const QImage& image) override {
+  bool Put(int, const QImage& image, const std::vector<PageText>& texts) override {
     for (int copy = 0; copy < copies_; ++copy) {
       if (sheets_ > 0 && !printer_.NewPage()) return false;
+      if (printer_.CarriesText()) DrawTextsBeneath(painter_, sheet_, image, texts);
       painter_.drawImage(sheet_, image);
       ++sheets_;
     }
@@ -305,7 +341,7 @@ class PrinterSink : public PageSink {
 
 class JpegSink : public PageSink {
  public:
-  bool Put(int page, const QImage& image) override {
+  bool Put(int page, const QImage& image, const std::vector<PageText>&) override {
     SpecPageImage entry;
     entry.Page = page;
     entry.Jpeg = EncodeJpeg(image);
@@ -344,7 +380,7 @@ PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages,
     r.SpecCurrentPage = page;
     images.Clear();
     if (!DrawOutputPage(page)) return PassEnd::Error;
-    if (!sink.Put(page, images.Page())) return PassEnd::SinkFailed;
+    if (!sink.Put(page, images.Page(), images.Texts())) return PassEnd::SinkFailed;
   }
   return PassEnd::Done;
 }

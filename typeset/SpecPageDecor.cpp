@@ -52,7 +52,7 @@ std::unique_ptr<TFormulaLine> PlainLine(const std::string& text) {
 }
 
 void DrawAt(const TFormulaLine& line, int x, int y, bool rightAligned) {
-  SpecTarget().Paint(y, y + line.Height(), [&line, x, y, rightAligned](QPainter& p) { line.Draw(p, x, y, rightAligned); });
+  SpecPaintLine(line, x, y, rightAligned);
 }
 
 // The number's side: -1 left, 0 centre, 1 right, for the shown number n.

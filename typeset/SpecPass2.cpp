@@ -203,6 +203,16 @@ const SpecDrawTarget& SpecTarget() { return gTarget; }
 
 void SetSpecTarget(const SpecDrawTarget& target) { gTarget = target; }
 
+void SpecPaintLine(const TFormulaLine& line, int x, int y, bool rightAligned) {
+  const int height = line.Height();
+  gTarget.Paint(y, y + height, [&line, x, y, rightAligned](QPainter& p) { line.Draw(p, x, y, rightAligned); });
+  if (!gTarget.Text) return;
+  const QString text = line.PlainText();
+  if (text.trimmed().isEmpty()) return;
+  const int width = line.Width();
+  gTarget.Text(QRect(rightAligned ? x - width : x, y, width, height), text);
+}
+
 SpecDrawTarget SpecViewerTarget() {
   SpecDrawTarget target;
   target.Kind = SpecDrawKind::Viewer;

@@ -9,6 +9,8 @@
 // re-justified for the target's font, their links measured into the link lists, and drawn as one
 // chain of the formula layer.
 #include <QPaintDevice>
+#include <QRect>
+#include <QString>
 #include <functional>
 #include <map>
 #include <string>
@@ -34,6 +36,9 @@ struct SpecDrawTarget {
   const QPaintDevice* DrawCanvas = nullptr;
   // Draws on the rows top .. bottom of the target, in the target's coordinates.
   std::function<void(int top, int bottom, const std::function<void(QPainter&)>& draw)> Paint;
+  // Told every chain drawn through SpecPaintLine: its box in the target's coordinates and its
+  // letters, so that a PDF of the pages can carry the text a reader copies. Unset: nobody asks.
+  std::function<void(const QRect& box, const QString& text)> Text;
 
   // The point size a chain of the body font is drawn at, with a step of its own: the viewer's
   // size, or the printer's scaled by SpecPrintFontScale; SpecSizeDelta is added.
@@ -86,6 +91,9 @@ extern std::function<void(std::string& top, std::string& bottom)> SpecRunningTit
 // Sets the viewer target up and draws the chosen pages (PageList); false when Esc ("Пороцесс
 // генерации прерван по Esc") or a generation error stopped it. What was drawn stays.
 bool RunSpecPass2();
+// A chain drawn on the target with its top at y and its left edge at x (the right edge with
+// rightAligned); its text goes to the target's Text.
+void SpecPaintLine(const TFormulaLine& line, int x, int y, bool rightAligned = false);
 // The laid-out line at LineIndex dispatched by its kind and drawn on the target in force; the
 // drawing moves LineIndex on. False stops the pass (GenerationError set).
 bool DrawSpecLaidOutLine();

@@ -464,7 +464,7 @@ bool DrawPreparedSpecLine(const std::string& line) {
   if (shift.mark == "_up_") y -= static_cast<int>(lift);
   if (shift.mark == "_dn_") y += static_cast<int>(lift);
   const int x = r.LeftMargin;
-  target.Paint(y, y + height, [&drawn, x, y](QPainter& painter) { drawn.Draw(painter, x, y); });
+  SpecPaintLine(drawn, x, y);
   if ((r.PictureBeside || r.TextBeside) && r.ListDepth == 0)
     r.LineAdvance = std::max(r.LineAdvance, height);
   else

@@ -129,6 +129,9 @@ class TTextPrinter {
   virtual void Abort() = 0;
   // Ends the job; false when the output could not be finished.
   virtual bool End() = 0;
+  // The output is a file that readers search (a PDF): pages printed as pictures carry their text
+  // beneath the picture, so it can be found and copied.
+  virtual bool CarriesText() const { return false; }
 };
 
 // The pages as a PDF file of Letter pages (the paper the grid assumes) at the given resolution;
@@ -143,6 +146,7 @@ class TPdfTextPrinter : public TTextPrinter {
   bool NewPage() override;
   void Abort() override;
   bool End() override;
+  bool CarriesText() const override { return true; }
 
  private:
   std::string path_;

@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
-#include <iostream>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -142,7 +141,7 @@ TEST_F(SpecOutput, PrintedPdfReadByPoppler) {
   ASSERT_EQ(SpecRun().SpecPageStarts.Count(), 4) << DumpSpecRunState();
   const std::string pdf = dir + "all.pdf";
   ASSERT_TRUE(Print(pdf));
-  if (std::getenv("KORVIX_SPEC_DUMP")) std::cerr << Utf8(DumpSpecRunState());
+  if (const char* folder = std::getenv("KORVIX_SPEC_PNG")) fs::copy_file(pdf, std::string(folder) + "/all.pdf", fs::copy_options::overwrite_existing);
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "4");
   EXPECT_EQ(PdfInfo(pdf, "Page size"), "595 x 842 pts (A4)");
   ASSERT_TRUE(OutputSpecSetPages(SpecOutputMode::Pdf));
