@@ -44,8 +44,10 @@
 #include "pageblock/SelfTest.h"
 #include "pageblock/ScriptRun.h"
 #include "typeset/FormDesignListPrint.h"
+#include "typeset/FormSpecSetParams.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/SpecMeasure.h"
+#include "typeset/SpecOutput.h"
 #include "typeset/SpecHeadings.h"
 #include "typeset/SpecPageDecor.h"
 #include "typeset/SpecParams.h"
@@ -150,6 +152,10 @@ void RegisterKorvixParts() {
   InstallSpecPageDecor();
   // Setting lines, overprints and headings have their own drawing.
   InstallSpecHeadingDrawing();
+  // A typeset document prints on the system's printers; "Печать" of the parameters window
+  // prints the pages chosen there.
+  SpecOutputPrinter = []() -> TTextPrinter* { return &SpecPrinter(); };
+  PrintSpecSetPages = [] { OutputSpecSetPages(SpecOutputMode::Printer); };
   // The comparison views draw, scroll and take their keys in the editor window.
   RegisterCompareViews();
   // A comparison parks the editor's active file as the open files park it (its window button
