@@ -106,6 +106,32 @@ void Keep(const QImage& image, const std::string& name) {
   if (const char* folder = std::getenv("KORVIX_SPEC_PNG")) image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
 }
 
+// The rows of text of a grey page picture between the columns left and right: for each band
+// of rows with ink, its leftmost and rightmost inked column.
+struct InkBand {
+  int top = 0, left = 1 << 30, right = -1;
+};
+std::vector<InkBand> InkBands(const QImage& page, int left, int right) {
+  std::vector<InkBand> bands;
+  bool inBand = false;
+  for (int y = 0; y < page.height(); ++y) {
+    const uchar* row = page.constScanLine(y);
+    int first = -1, last = -1;
+    for (int x = left; x <= right; ++x)
+      if (row[x] < 100) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first >= 0 && !inBand) bands.push_back({y});
+    if (first >= 0) {
+      bands.back().left = std::min(bands.back().left, first);
+      bands.back().right = std::max(bands.back().right, last);
+    }
+    inBand = first >= 0;
+  }
+  return bands;
+}
+
 class SpecOutput : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -140,6 +166,13 @@ class SpecOutput : public ::testing::Test {
     const bool ok = OutputSpecSetPages(SpecOutputMode::Printer);
     SpecOutputPrinter = nullptr;
     return ok;
+  }
+  // The document typeset, then the pages of range written as page pictures (the PDF mode).
+  static bool WritePictures(const std::string& document, const std::string& range) {
+    RenderSpecDocument(Fixture(document));
+    SpecSetParams.SelectSpan = 1;
+    SpecSetParams.Span = range;
+    return OutputSpecSetPages(SpecOutputMode::Pdf);
   }
   std::string dir;
 };
@@ -290,10 +323,7 @@ TEST_F(SpecOutput, EscStopsBetweenPages) {
 // The PDF mode: one JPEG page picture of the A4 page at 600 dpi per page of the range, in its
 // order, and the link lists in the printer's form for the PDF writer.
 TEST_F(SpecOutput, PdfModeKeepsPagePicturesAndPrinterLinks) {
-  RenderSpecDocument(Fixture("document.txt"));
-  SpecSetParams.SelectSpan = 1;
-  SpecSetParams.Span = "3;1";
-  ASSERT_TRUE(OutputSpecSetPages(SpecOutputMode::Pdf));
+  ASSERT_TRUE(WritePictures("document.txt", "3;1"));
   ASSERT_EQ(SpecPageImages.size(), 2u);
   EXPECT_EQ(SpecPageImages[0].Page, 3);
   EXPECT_EQ(SpecPageImages[1].Page, 1);
@@ -397,34 +427,46 @@ TEST_F(SpecOutput, GapRuleFillsShortLines) {
 
 // Justified printer lines end at the right edge of the text; the paragraph's last line does not.
 TEST_F(SpecOutput, JustifiedLinesEndAtTheRightEdge) {
-  RenderSpecDocument(Fixture("document.txt"));
-  SpecSetParams.SelectSpan = 1;
-  SpecSetParams.Span = "1";
-  ASSERT_TRUE(OutputSpecSetPages(SpecOutputMode::Pdf));
+  ASSERT_TRUE(WritePictures("document.txt", "1"));
   ASSERT_EQ(SpecPageImages.size(), 1u);
   // Read at half the size: 300 pixels an inch.
   const QImage page = OwnPage(SpecPageImages[0], 300).convertToFormat(QImage::Format_Grayscale8);
   ASSERT_EQ(page.width(), 2480);
   const int left = 201, right = 2480 - 201;
-  // The rows of text: bands of rows with ink between the margins.
-  std::vector<std::pair<int, int>> bands;  // top, rightmost ink
-  bool inBand = false;
-  for (int y = 248; y < 1500; ++y) {
-    int rightmost = -1;
-    const uchar* row = page.constScanLine(y);
-    for (int x = right + 20; x >= left; --x)
-      if (row[x] < 100) {
-        rightmost = x;
-        break;
-      }
-    if (rightmost >= 0 && !inBand) bands.push_back({y, rightmost});
-    if (rightmost >= 0 && inBand) bands.back().second = std::max(bands.back().second, rightmost);
-    inBand = rightmost >= 0;
-  }
+  // Above the bottom margin: the page number stays out.
+  const std::vector<InkBand> bands = InkBands(page.copy(0, 0, page.width(), 3508 - 248), left, right + 10);
   // The heading, five lines of the paragraph, the link line, the formula line.
   ASSERT_GE(bands.size(), 6u);
-  for (size_t line = 1; line <= 4; ++line) EXPECT_NEAR(bands[line].second, right, 6) << line;
-  EXPECT_LT(bands[5].second, right - 300);
+  for (size_t line = 1; line <= 4; ++line) EXPECT_NEAR(bands[line].right, right, 6) << line;
+  EXPECT_LT(bands[5].right, right - 300);
+}
+
+// The "[sh]" borders stay in force over a page break: the printer sets them again at the page it
+// starts. A run-in heading prints its title and its text on one line.
+TEST_F(SpecOutput, ShiftsCarryOverPagesAndRunInHeadings) {
+  ASSERT_TRUE(WritePictures("blocks.txt", ""));
+  ASSERT_EQ(SpecPageImages.size(), 2u);
+  const int blank = SpecBlankWidth(SpecPrinterCanvas(), SpecTestFace, 12);
+  const int shifted = (402 + 8 * blank) / 2, plain = 402 / 2;  // at 300 pixels an inch
+  std::vector<std::vector<InkBand>> pages;
+  for (const SpecPageImage& picture : SpecPageImages) {
+    const QImage page = OwnPage(picture, 300).convertToFormat(QImage::Format_Grayscale8);
+    pages.push_back(InkBands(page.copy(0, 0, page.width(), 3508 - 248), 150, 2330));
+  }
+  ASSERT_GE(pages[0].size(), 2u);
+  ASSERT_GE(pages[1].size(), 2u);
+  EXPECT_NEAR(pages[0][0].left, shifted, 6);
+  EXPECT_NEAR(pages[0][1].left, shifted, 6);
+  EXPECT_NEAR(pages[1][0].left, shifted, 6);
+  EXPECT_NEAR(pages[1][1].left, plain, 6);
+  // The right border moved in as far.
+  EXPECT_LT(pages[0][0].right, 2480 - shifted + 6);
+
+  const std::string pdf = dir + "blocks.pdf";
+  SpecSetParams.SelectSpan = 0;
+  ASSERT_TRUE(Print(pdf));
+  const std::string text = PdfText(pdf, 1);
+  EXPECT_EQ(text.substr(0, text.find('\n')), Utf8("Заголовок вводный текст идёт в той же строке за заголовком.")) << text;
 }
 
 }  // namespace
