@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include "context/BlockServices.h"
 #include "compare/FormCompareView.h"
@@ -48,6 +49,7 @@
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecOutput.h"
+#include "typeset/SpecPdf.h"
 #include "typeset/SpecHeadings.h"
 #include "typeset/SpecPageDecor.h"
 #include "typeset/SpecParams.h"
@@ -156,6 +158,14 @@ void RegisterKorvixParts() {
   // prints the pages chosen there.
   SpecOutputPrinter = []() -> TTextPrinter* { return &SpecPrinter(); };
   PrintSpecSetPages = [] { OutputSpecSetPages(SpecOutputMode::Printer); };
+  // "PDF-файл" writes the pages chosen there; the finished file opens in the desktop's viewer.
+  WriteSpecSetPdf = [] { SaveSpecSetPdf(false); };
+  SpecOpenPdfFile = [](const std::string& path) { OpenWithDesktop(path); };
+  SpecPdfChooseRange = [] {
+    TFormSpecSetParams* params = EnsureFormSpecSetParams();
+    params->pcParams->setCurrentWidget(params->tsNumPagePrn);
+    ShowFormSpecSetParams(SpecParamsOpener::Viewer);
+  };
   // The comparison views draw, scroll and take their keys in the editor window.
   RegisterCompareViews();
   // A comparison parks the editor's active file as the open files park it (its window button

@@ -96,7 +96,8 @@ class ViewerValues {
   ViewerValues& operator=(const ViewerValues&) = delete;
 
  private:
-  // The scalars of the run's state, its long lists left where they are.
+  // The scalars of the run's state, its long lists left where they are; how the pass ended
+  // (GenerationError, StoppedByEsc) is the pass's own result and stays.
   static void CopyScalars(const SpecRunState& from, SpecRunState& to) {
     to.SpecCurrentPage = from.SpecCurrentPage;
     to.TopMargin = from.TopMargin;
@@ -110,8 +111,6 @@ class ViewerValues {
     to.LineHeight = from.LineHeight;
     to.BaseBlankWidth = from.BaseBlankWidth;
     to.CurY = from.CurY;
-    to.GenerationError = from.GenerationError;
-    to.StoppedByEsc = from.StoppedByEsc;
     to.LineIndex = from.LineIndex;
     to.PageEndIndex = from.PageEndIndex;
     to.NewPage = from.NewPage;

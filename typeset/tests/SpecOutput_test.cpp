@@ -19,6 +19,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/PdfReaders.h"
 #include "support/SpecRender.h"
 #include "support/SpecTestFont.h"
 #include "typeset/SpecGenerate.h"
@@ -37,41 +38,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs a tool with an argument list; its standard output (UTF-8), empty when it cannot run.
-std::string RunTool(const QString& tool, const QStringList& args, QByteArray* raw = nullptr) {
-  QProcess p;
-  p.start(tool, args);
-  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
-  const QByteArray out = p.readAllStandardOutput();
-  if (raw) *raw = out;
-  return out.toStdString();
-}
-
 std::string Utf8(const std::string& cp1251) { return ToQt(cp1251).toStdString(); }
-
-// A field of pdfinfo's report ("Pages", "Page size", ...).
-std::string PdfInfo(const std::string& pdf, const std::string& field) {
-  const std::string info = RunTool(QStringLiteral("pdfinfo"), {ToQt(pdf)});
-  const size_t at = info.find(field + ":");
-  if (at == std::string::npos) return {};
-  const size_t end = info.find('\n', at);
-  return Trim(info.substr(at + field.size() + 1, end - at - field.size() - 1));
-}
 
 std::string PdfText(const std::string& pdf, int page) {
   const QString n = QString::number(page);
-  return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, ToQt(pdf), QStringLiteral("-")});
+  return ProgramOutput(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, ToQt(pdf), QStringLiteral("-")});
 }
 
 // A page of the PDF rendered in grey at a low resolution.
 QImage PdfPageRender(const std::string& pdf, int page, int dpi) {
   const QString n = QString::number(page);
-  QByteArray png;
-  RunTool(QStringLiteral("pdftoppm"),
-          {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-f"), n,
-           QStringLiteral("-l"), n, ToQt(pdf)},
-          &png);
-  return QImage::fromData(png).convertToFormat(QImage::Format_Grayscale8);
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
+                                       QStringLiteral("-f"), n, QStringLiteral("-l"), n, ToQt(pdf)});
+  p.waitForFinished(60000);
+  return QImage::fromData(p.readAllStandardOutput()).convertToFormat(QImage::Format_Grayscale8);
 }
 
 // How unlike two grey pictures of a page are: brought to the same small size (a page's lines
@@ -135,24 +116,15 @@ std::vector<InkBand> InkBands(const QImage& page, int left, int right) {
 class SpecOutput : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartSpecRenderTest();
-    InstallSpecHeadingDrawing();
-    InstallSpecPageDecor();
-    SpecSetParams = TSpecSetParams();
+    dir = StartSpecOutputTest("output");
     SpecSetParams.NumPage = 4;  // bottom centre
     SpecStartNumber = 1;
     SpecNumberFirstPage = true;
-    dir = std::string(std::getenv("KORVIX_HOME")) + "/output/";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
   }
   void TearDown() override {
     SpecOutputPrinter = nullptr;
     SpecPageImages.clear();
-    SpecSetParams = TSpecSetParams();
-    EndSpecRenderTest();
-    TestUi().escAfter = -1;
-    TestUi().ResetEsc();
+    EndSpecOutputTest();
   }
   static std::string Fixture(const std::string& name) {
     std::string text;
@@ -198,7 +170,7 @@ TEST_F(SpecOutput, PrintedPdfReadByPoppler) {
   }
   // The "pglink" shows the bookmark's page, the page number stands at the bottom.
   EXPECT_NE(PdfText(pdf, 1).find(Utf8("на странице 4.")), std::string::npos);
-  const std::string fonts = RunTool(QStringLiteral("pdffonts"), {ToQt(pdf)});
+  const std::string fonts = ProgramOutput(QStringLiteral("pdffonts"), {ToQt(pdf)});
   EXPECT_NE(fonts.find("DejaVuSerif"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find(" yes "), std::string::npos) << fonts;
 
