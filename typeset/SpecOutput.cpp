@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "editor/StrucRec.h"
@@ -181,14 +182,21 @@ struct PageText {
   QString text;
 };
 
+// The one page image: a fresh bitmap of a printer page costs more to map than to draw, so it is
+// kept from page to page and from call to call until ReleaseSpecPageImage.
+QImage gPageImage;
+
 // The page being drawn and the target over it. Texts are measured for breaking on the measuring
 // page of pass 1 (600 dpi) at the nominal sizes and drawn on the page image at the scaled ones.
 class OutputPages {
  public:
-  explicit OutputPages(const PrinterPage& printer) {
-    page_ = QImage(printer.width, printer.height, QImage::Format_RGB32);
-    page_.setDotsPerMeterX(DotsPerMetre(SpecViewerPpi));
-    page_.setDotsPerMeterY(DotsPerMetre(SpecViewerPpi));
+  explicit OutputPages(const PrinterPage& printer) : page_(gPageImage) {
+    if (page_.width() != printer.width || page_.height() != printer.height) {
+      page_ = QImage();
+      page_ = QImage(printer.width, printer.height, QImage::Format_RGB32);
+      page_.setDotsPerMeterX(DotsPerMetre(SpecViewerPpi));
+      page_.setDotsPerMeterY(DotsPerMetre(SpecViewerPpi));
+    }
     // A formula blank grows with the drawn font as the text does.
     SetDeviceSpaceUnit(&page_, SpecPrintFontScale);
   }
@@ -216,7 +224,7 @@ class OutputPages {
   const std::vector<PageText>& Texts() const { return texts_; }
 
  private:
-  QImage page_;
+  QImage& page_;
   std::vector<PageText> texts_;
 };
 
@@ -424,6 +432,7 @@ bool PrintPages(const std::vector<int>& pages) {
     end = RunOutputLoop(page, pages, sink);
   }
   links.Restore();
+  ReleaseSpecPageImage();
   if (end == PassEnd::Error || end == PassEnd::SinkFailed) {
     printer->Abort();
     printer->End();
@@ -497,6 +506,10 @@ bool PrintAllSpecSetPages() {
 }
 
 void StartSpecPdfOutput() { gCarried = CarriedState(); }
+
+void AllowLargeGlyphCache() { setenv("QT_MAX_CACHED_GLYPH_SIZE", "256", 0); }
+
+void ReleaseSpecPageImage() { gPageImage = QImage(); }
 
 void SpecLinkBackup::Save() {
   Left = SpecLinkRectLeft;

@@ -281,6 +281,7 @@ SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<std::stri
     if (end != SpecPdfEnd::Written) break;
   }
   StartSpecPdfOutput();
+  ReleaseSpecPageImage();
   if (end == SpecPdfEnd::Written) {
     if (pagesDone == 0) {
       error = TranslateStr("Неправильно задан диапазон страниц");
