@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSpinBox>
@@ -45,6 +46,7 @@
 #include "pageblock/SelfTest.h"
 #include "pageblock/ScriptRun.h"
 #include "typeset/FormDesignListPrint.h"
+#include "typeset/FormFileMerge.h"
 #include "typeset/FormSpecSetParams.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/SpecMeasure.h"
@@ -161,6 +163,8 @@ void RegisterKorvixParts() {
   // "PDF-файл" writes the pages chosen there; the finished file opens in the desktop's viewer.
   WriteSpecSetPdf = [] { SaveSpecSetPdf(false); };
   SpecOpenPdfFile = [](const std::string& path) { OpenWithDesktop(path); };
+  // The merge window writes [FileMerge] when it is freed: at the latest when the program ends.
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FreeFormFileMerge(); });
   SpecPdfChooseRange = [] {
     TFormSpecSetParams* params = EnsureFormSpecSetParams();
     params->pcParams->setCurrentWidget(params->tsNumPagePrn);

@@ -12,11 +12,13 @@
 //   symbols (page: the table, three symbols collected), codepages, webbrowser (a format
 //   resource's HTML export), designprint (the text print design window; page 1..6: that
 //   page-number place), chartoptions (the table editor's chart dialog for a table of 5 rows
-//   and 3 columns).
+//   and 3 columns), filemerge (the PDF merge window with two files listed; page 1: its folder
+//   tree open).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -49,6 +51,7 @@
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
 #include "pageblock/FormListChangeFiles.h"
+#include "typeset/FormFileMerge.h"
 #include "typeset/FormDesignListPrint.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormSpecSetParams.h"
@@ -105,6 +108,14 @@ bool ShowWindow(const std::string& name, int page) {
     w->SetOpenerButtons(page < 4 ? SpecParamsOpener::Editor : SpecParamsOpener::Viewer);
     w->pcParams->setCurrentIndex(page % 4);
     w->show();
+    return true;
+  }
+  if (name == "filemerge") {
+    TFormFileMerge* w = GetFormFileMerge();
+    w->show();
+    w->edInpdir->setText(QDir::homePath() + QStringLiteral("/"));
+    w->edOutfile->setText(QStringLiteral("all.pdf"));
+    if (page > 0) w->bbInpDirClick();
     return true;
   }
   if (name == "designprint") {
