@@ -5,9 +5,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -26,13 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void MakePdf(const std::string& path, int pages) {
-  QPdfWriter writer(QString::fromStdString(ToFsPath(path).string()));
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  QPainter painter(&writer);
-  for (int page = 1; page < pages; ++page) writer.newPage();
-}
 
 std::vector<std::string> Column(const QTableWidget* grid, int column) {
   std::vector<std::string> cells;
@@ -96,8 +86,8 @@ TEST_F(FormFileMergeTest, ListFromSettingsEditedAndWrittenBack) {
 }
 
 TEST_F(FormFileMergeTest, MergeReportsItsEnd) {
-  MakePdf(dir + "первая часть.pdf", 2);
-  MakePdf(dir + "b.pdf", 3);
+  MakeTestPdf(dir + "первая часть.pdf", 2);
+  MakeTestPdf(dir + "b.pdf", 3);
   TFormFileMerge* w = GetFormFileMerge();
   QTest::mouseClick(w->bbRun, Qt::LeftButton);
   ASSERT_NE(w->Merge(), nullptr);

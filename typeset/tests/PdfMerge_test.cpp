@@ -2,9 +2,6 @@
 // with pdfinfo.
 #include <gtest/gtest.h>
 
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,17 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A PDF of pages A4 pages, each with its number.
-void MakePdf(const std::string& path, int pages) {
-  QPdfWriter writer(QString::fromStdString(ToFsPath(path).string()));
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  QPainter painter(&writer);
-  for (int page = 1; page <= pages; ++page) {
-    if (page > 1) writer.newPage();
-    painter.drawText(100, 100, QString::number(page));
-  }
-}
 
 class PdfMerge : public ::testing::Test {
  protected:
@@ -106,8 +92,8 @@ TEST_F(PdfMerge, SettingsSection) {
 // A real merge of two files, one named with blanks; a missing input is reported with what
 // Ghostscript said; a folder that cannot be entered starts nothing.
 TEST_F(PdfMerge, MergesWithGhostscript) {
-  MakePdf(dir + "первая часть.pdf", 2);
-  MakePdf(dir + "b.pdf", 1);
+  MakeTestPdf(dir + "первая часть.pdf", 2);
+  MakeTestPdf(dir + "b.pdf", 1);
   TPdfMergeList list;
   list.InpDir = dir;
   list.OutFile = "all 100%.pdf";

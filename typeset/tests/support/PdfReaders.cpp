@@ -1,5 +1,8 @@
 #include "support/PdfReaders.h"
 
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 
 #include "foundation/TextBoundary.h"
@@ -37,4 +40,14 @@ std::string PdfInfo(const std::string& pdf, const std::string& field) {
   if (start == std::string::npos) return {};
   const size_t end = info.find('\n', start);
   return Trim(info.substr(start + field.size() + 1, end == std::string::npos ? std::string::npos : end - start - field.size() - 1));
+}
+
+void MakeTestPdf(const std::string& path, int pages) {
+  QPdfWriter writer(QString::fromStdString(ToFsPath(path).string()));
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  QPainter painter(&writer);
+  for (int page = 1; page <= pages; ++page) {
+    if (page > 1) writer.newPage();
+    painter.drawText(100, 100, QString::number(page));
+  }
 }

@@ -13,3 +13,6 @@ std::string ProgramOutput(const QString& program, const QStringList& args);
 
 // A field of pdfinfo's report ("Pages", "Page size", ...), trimmed.
 std::string PdfInfo(const std::string& pdf, const std::string& field);
+
+// A PDF file of pages A4 pages, each with its number, written by Qt (a file of another maker).
+void MakeTestPdf(const std::string& path, int pages);
