@@ -95,7 +95,7 @@ void Documents(int pages, std::string& spec, std::string& roff) {
       roff += ".sp\n.ce\n.ft B\n.ps +2\n" + Latin(title) + "\n.ps -2\n.ft R\n";
     }
     for (int paragraph = 0; paragraph < 3; ++paragraph) {
-      const std::string text = sentence(110);
+      const std::string text = sentence(165);
       const std::string mark = "p" + std::to_string(page) + "_" + std::to_string(paragraph);
       spec += "[m](" + mark + ")\r\n[p]" + text + " [r](bmark:" + mark + ",\"ссылка\").\r\n\r\n";
       roff += ".sp\n.ti 0.3i\n" + Latin(text) + " ssylka.\n";

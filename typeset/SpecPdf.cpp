@@ -16,6 +16,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
+#include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -257,7 +258,9 @@ SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<std::stri
   HPDF_SetCompressionMode(pdf.Doc(), HPDF_COMP_ALL);
   HPDF_SetPageMode(pdf.Doc(), HPDF_PAGE_MODE_USE_OUTLINE);
   SpecRunState& r = SpecRun();
+  // An Esc pressed before the writing began does not stop it.
   r.SpecSetAbort = false;
+  ::SpecSetAbort = false;
   StartSpecPdfOutput();
   Targets targets;
   SpecPdfEnd end = SpecPdfEnd::Written;
