@@ -165,11 +165,13 @@ void RegisterKorvixParts() {
   SpecOpenPdfFile = [](const std::string& path) { OpenWithDesktop(path); };
   // The merge window writes [FileMerge] when it is freed: at the latest when the program ends.
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FreeFormFileMerge(); });
+  // The answer No to "all pages?" opens the parameters on their page tab for a range.
   SpecPdfChooseRange = [] {
     TFormSpecSetParams* params = EnsureFormSpecSetParams();
     params->pcParams->setCurrentWidget(params->tsNumPagePrn);
     ShowFormSpecSetParams(SpecParamsOpener::Viewer);
   };
+  SpecPrintChooseRange = SpecPdfChooseRange;
   // The comparison views draw, scroll and take their keys in the editor window.
   RegisterCompareViews();
   // A comparison parks the editor's active file as the open files park it (its window button

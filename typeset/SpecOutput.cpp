@@ -28,6 +28,7 @@
 
 std::vector<SpecPageImage> SpecPageImages;
 std::function<TTextPrinter*()> SpecOutputPrinter;
+std::function<void()> SpecPrintChooseRange;
 
 namespace {
 
@@ -503,6 +504,17 @@ bool PrintAllSpecSetPages() {
   SpecSetParams.SelectSpan = 0;
   SpecSetParams.Span.clear();
   return OutputSpecSetPages(SpecOutputMode::Printer);
+}
+
+void PrintSpecSetAsked() {
+  if (Ui().Ask(TranslateStr("Хотите распечатать все страницы?"), std::string(), BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::No) {
+    SpecSetParams.SelectSpan = 1;
+    SpecSetParams.Span.clear();
+    SpecSetParams.CreatePdf = false;
+    if (SpecPrintChooseRange) SpecPrintChooseRange();
+    return;
+  }
+  PrintAllSpecSetPages();
 }
 
 void StartSpecPdfOutput() { gCarried = CarriedState(); }

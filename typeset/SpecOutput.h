@@ -64,6 +64,12 @@ bool OutputSpecSetPages(SpecOutputMode mode);
 // The viewer's print button after "Хотите распечатать все страницы?" was answered Yes: the
 // parameters' selection set to every page, then the printer mode.
 bool PrintAllSpecSetPages();
+// The viewer's print button: asks "Хотите распечатать все страницы?"; Yes prints every page,
+// No sets the parameters to a range (empty) and opens their page tab (SpecPrintChooseRange) for
+// the user to give it and press "Печать".
+void PrintSpecSetAsked();
+// The parameters window on its page tab. Unset: nothing opens.
+extern std::function<void()> SpecPrintChooseRange;
 
 // The state a PDF file carries from one range to the next (open lists, the "[sh]" shifts):
 // emptied by the PDF writer before its first range; a printer pass empties it itself.

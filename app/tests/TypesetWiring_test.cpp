@@ -3,7 +3,11 @@
 
 #include "app/Registration.h"
 #include "editor/SymbolSpans.h"
+#include "foundation/testing/TestSupport.h"
+#include "typeset/FormSpecSetParams.h"
+#include "typeset/SpecOutput.h"
 #include "typeset/SpecParams.h"
+#include "typeset/SpecPdf.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecValues.h"
 
@@ -35,4 +39,25 @@ TEST(TypesetWiring, TheRunAsksThePageRangeDialogAndTheHeaderLineSetsTheParameter
   EXPECT_EQ(font, 1);
   EXPECT_EQ(size, 0);
   EXPECT_EQ(SpecSetParams.NameFont, 1);
+}
+
+// "Печать" and "PDF-файл" of the parameters window reach the output: with no typeset document
+// the print says that the range names no page, before any printer dialog.
+TEST(TypesetWiring, TheParametersWindowPrintsAndWritesPdf) {
+  PrintSpecSetPages = nullptr;
+  WriteSpecSetPdf = nullptr;
+  SpecOutputPrinter = nullptr;
+  SpecPdfChooseRange = nullptr;
+  SpecPrintChooseRange = nullptr;
+  RegisterKorvixParts();
+  ASSERT_TRUE(PrintSpecSetPages);
+  ASSERT_TRUE(WriteSpecSetPdf);
+  ASSERT_TRUE(SpecOutputPrinter);
+  EXPECT_TRUE(SpecOpenPdfFile);
+  EXPECT_TRUE(SpecPdfChooseRange);
+  EXPECT_TRUE(SpecPrintChooseRange);
+  ResetSpecRun();
+  TestUi().Clear();
+  PrintSpecSetPages();
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Неправильно задан диапазон страниц"});
 }

@@ -441,4 +441,31 @@ TEST_F(SpecOutput, ShiftsCarryOverPagesAndRunInHeadings) {
   EXPECT_EQ(text.substr(0, text.find('\n')), Utf8("Заголовок вводный текст идёт в той же строке за заголовком.")) << text;
 }
 
+// The viewer's print button: Yes prints every page whatever range the parameters held; No
+// leaves the range to the user in the parameters window.
+TEST_F(SpecOutput, ViewerPrintButtonAsksForAllPages) {
+  RenderSpecDocument(Fixture("document.txt"));
+  SpecSetParams.SelectSpan = 1;
+  SpecSetParams.Span = "2";
+  bool chosen = false;
+  SpecPrintChooseRange = [&chosen] { chosen = true; };
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::No);
+  PrintSpecSetAsked();
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(SpecSetParams.SelectSpan, 1);
+  EXPECT_EQ(SpecSetParams.Span, "");
+
+  const std::string pdf = dir + "asked.pdf";
+  TPdfTextPrinter printer(pdf, 300, 1, true);
+  SpecOutputPrinter = [&printer] { return &printer; };
+  SpecSetParams.Span = "2";
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  PrintSpecSetAsked();
+  SpecPrintChooseRange = nullptr;
+  EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>{"Хотите распечатать все страницы?"});
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "4");
+}
+
 }  // namespace
