@@ -524,6 +524,7 @@ void AllowLargeGlyphCache() { setenv("QT_MAX_CACHED_GLYPH_SIZE", "256", 0); }
 void ReleaseSpecPageImage() { gPageImage = QImage(); }
 
 void SpecLinkBackup::Save() {
+  Targets = SpecLinkTargets;
   Left = SpecLinkRectLeft;
   Right = SpecLinkRectRight;
   Top = SpecLinkRectTop;
@@ -532,6 +533,7 @@ void SpecLinkBackup::Save() {
 }
 
 void SpecLinkBackup::Restore() const {
+  SpecLinkTargets = Targets;
   SpecLinkRectLeft = Left;
   SpecLinkRectRight = Right;
   SpecLinkRectTop = Top;

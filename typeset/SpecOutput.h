@@ -84,9 +84,11 @@ void AllowLargeGlyphCache();
 // The page image is kept between the calls of one PDF file (or one print) and given back here.
 void ReleaseSpecPageImage();
 
-// The viewer's link lists, saved before an output pass overwrites them with printer values.
+// The viewer's link lists, saved before an output pass overwrites them with printer values (and
+// numbers the links of the running titles afresh on every page, adding entries): all six lists
+// come back together, so they always have one entry a link.
 struct SpecLinkBackup {
-  TStringList Left, Right, Top, Bottom, Info;
+  TStringList Targets, Left, Right, Top, Bottom, Info;
   void Save();
   void Restore() const;
 };

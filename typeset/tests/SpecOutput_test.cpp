@@ -468,4 +468,39 @@ TEST_F(SpecOutput, ViewerPrintButtonAsksForAllPages) {
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "4");
 }
 
+// Running titles and page numbers on printed pages: their texts on every sheet as the parameters
+// ask (the top title not on page 1), the number at the top right, and a link in the bottom title
+// measured in the printer's form below the text area of each page drawn.
+TEST_F(SpecOutput, TitlesAndNumbersOnPrintedPages) {
+  SpecSetParams.NumPage = 2;  // top right
+  SpecSetParams.TopColont = true;
+  SpecSetParams.TopTitle.Text = "Верхний колонтитул";
+  SpecSetParams.DownColont = true;
+  SpecSetParams.DownOnePage = true;
+  SpecSetParams.DownTitle.Text = "Нижний [r](bmark:end,\"к концу\")";
+  RenderSpecDocument(Fixture("document.txt"));
+  const std::string pdf = dir + "titles.pdf";
+  ASSERT_TRUE(Print(pdf));
+  for (int page = 1; page <= 4; ++page) {
+    const std::string text = PdfText(pdf, page);
+    EXPECT_EQ(text.find(Utf8("Верхний колонтитул")) != std::string::npos, page > 1) << page << ": " << text;
+    EXPECT_NE(text.find(Utf8("Нижний к концу")), std::string::npos) << page << ": " << text;
+    EXPECT_NE(("\n" + text).find("\n" + std::to_string(page) + "\n"), std::string::npos) << page << ": " << text;
+  }
+  // The title's link, numbered afresh on each page drawn: the last one drawn is page 3's.
+  SpecSetParams.SelectSpan = 1;
+  SpecSetParams.Span = "3";
+  ASSERT_TRUE(OutputSpecSetPages(SpecOutputMode::Pdf));
+  const int last = SpecLinkInfo.Count() - 1;
+  ASSERT_GE(last, 2);
+  const std::vector<std::string> fields = SplitQuoteAware(SpecLinkInfo[last], "%");
+  ASSERT_EQ(fields.size(), 4u) << SpecLinkInfo[last];
+  EXPECT_EQ(fields[0], "к концу");
+  EXPECT_EQ(fields[3], "3");
+  int top = 0;
+  ASSERT_TRUE(ParseIntText(SpecLinkRectTop[last], top));
+  EXPECT_GT(top, 7016 - 496);  // below the text area
+  EXPECT_LT(top, 7016);
+}
+
 }  // namespace
