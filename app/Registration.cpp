@@ -1,8 +1,10 @@
 #include "app/Registration.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include "context/BlockServices.h"
 #include "compare/FormCompareMenus.h"
@@ -46,9 +48,13 @@
 #include "pageblock/SelfTest.h"
 #include "pageblock/ScriptRun.h"
 #include "typeset/FormDesignListPrint.h"
+#include "typeset/FormFileMerge.h"
+#include "typeset/FormSpecSetParams.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormShowFileC.h"
 #include "typeset/SpecMeasure.h"
+#include "typeset/SpecOutput.h"
+#include "typeset/SpecPdf.h"
 #include "typeset/SpecHeadings.h"
 #include "typeset/SpecListDraw.h"
 #include "typeset/SpecLists.h"
@@ -158,6 +164,22 @@ void RegisterKorvixParts() {
   InstallSpecPageDecor();
   // Setting lines, overprints and headings have their own drawing.
   InstallSpecHeadingDrawing();
+  // A typeset document prints on the system's printers; "Печать" of the parameters window
+  // prints the pages chosen there.
+  SpecOutputPrinter = []() -> TTextPrinter* { return &SpecPrinter(); };
+  PrintSpecSetPages = [] { OutputSpecSetPages(SpecOutputMode::Printer); };
+  // "PDF-файл" writes the pages chosen there; the finished file opens in the desktop's viewer.
+  WriteSpecSetPdf = [] { SaveSpecSetPdf(false); };
+  SpecOpenPdfFile = [](const std::string& path) { OpenWithDesktop(path); };
+  // The merge window writes [FileMerge] when it is freed: at the latest when the program ends.
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FreeFormFileMerge(); });
+  // The answer No to "all pages?" opens the parameters on their page tab for a range.
+  SpecPdfChooseRange = [] {
+    TFormSpecSetParams* params = EnsureFormSpecSetParams();
+    params->pcParams->setCurrentWidget(params->tsNumPagePrn);
+    ShowFormSpecSetParams(SpecParamsOpener::Viewer);
+  };
+  SpecPrintChooseRange = SpecPdfChooseRange;
   // Lists and pictures have their own layout and drawing.
   InstallSpecListLayout();
   InstallSpecListDrawing();

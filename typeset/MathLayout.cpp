@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <map>
 
 #include "foundation/TextBoundary.h"
 #include "typeset/MarkupNames.h"
@@ -91,8 +92,26 @@ QFont TFormulaContext::Font(const QString& face, bool bold, bool italic, bool un
   return font;
 }
 
+namespace {
+std::map<const QPaintDevice*, long double>& DeviceSpaceUnits() {
+  static std::map<const QPaintDevice*, long double> units;
+  return units;
+}
+}  // namespace
+
+void SetDeviceSpaceUnit(const QPaintDevice* device, long double unit) {
+  if (unit > 0)
+    DeviceSpaceUnits()[device] = unit;
+  else
+    DeviceSpaceUnits().erase(device);
+}
+
 long double TFormulaContext::SpaceUnit() const {
   if (spaceUnit > 0) return spaceUnit;
+  if (!DeviceSpaceUnits().empty()) {
+    const auto own = DeviceSpaceUnits().find(device);
+    if (own != DeviceSpaceUnits().end()) return own->second;
+  }
   return (device ? device->logicalDpiX() : 96) / 96.0L;
 }
 
@@ -226,6 +245,20 @@ void TFormulaChain::Draw(QPainter& painter, long double left, long double top, c
     e->Draw(painter, left, middle - b.above, ctx);
     left += b.width;
   }
+}
+
+QString TFormulaScripts::PlainText() const {
+  QString text = base_ ? base_->PlainText() : QString();
+  for (const TFormulaPtr* index : {&upper_, &lower_})
+    if (*index) text += (*index)->PlainText();
+  return text;
+}
+
+QString TFormulaChain::PlainText() const {
+  QString text;
+  for (const TFormulaPtr& element : elements_)
+    if (element) text += element->PlainText();
+  return text;
 }
 
 TFormulaLine::TFormulaLine(TFormulaPtr element, const std::string& face, long double pointSize,

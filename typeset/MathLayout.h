@@ -54,6 +54,9 @@ class TFormulaElement {
   TFormulaBox Measure(const TFormulaContext& ctx) const;
   // Draws the element with the top of its box at top and its left edge at left.
   virtual void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const = 0;
+  // The letters the element shows, in reading order (what a reader of a printed page would copy);
+  // signs and rules have none.
+  virtual QString PlainText() const { return {}; }
   QColor Colour;  // invalid: the painter's default
 
  protected:
@@ -82,6 +85,7 @@ class TFormulaText : public TFormulaElement {
   TFormulaText(const QString& text, Style style);
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
+  QString PlainText() const override { return text_; }
 
  private:
   QString text_;
@@ -106,6 +110,7 @@ class TFormulaScripts : public TFormulaElement {
   TFormulaScripts(TFormulaPtr base, TFormulaPtr upper, TFormulaPtr lower);
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
+  QString PlainText() const override;
 
  private:
   // How far the middle lines of the indices stand above and below the base's middle line.
@@ -125,6 +130,7 @@ class TFormulaChain : public TFormulaElement {
   std::vector<TFormulaPtr> Release() { return std::move(elements_); }
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
+  QString PlainText() const override;
 
  private:
   std::vector<TFormulaPtr> elements_;
@@ -141,6 +147,8 @@ class TFormulaLine {
   int MiddleOffset() const;
   // Draws with the top at y and, unless rightAligned, the left edge at x (else the right edge).
   void Draw(QPainter& painter, int x, int y, bool rightAligned = false) const;
+  QString PlainText() const { return element_->PlainText(); }
+  const TFormulaContext& Context() const { return ctx_; }
   TFormulaContext& Context() { return ctx_; }
 
  private:
@@ -148,6 +156,11 @@ class TFormulaLine {
   TFormulaPtr element_;
   TFormulaContext ctx_;
 };
+
+// A device whose pixels are not its points' pixels (a printer page image drawn with font sizes
+// scaled up from screen points) gives its own unit of Space(n); 0 removes it. Space(n) then grows
+// with the drawn font as the text does.
+void SetDeviceSpaceUnit(const QPaintDevice* device, long double unit);
 
 // The parts of the chain face's height above and below its middle line at a context (width 0):
 // the least box of a line, and what brackets and signs are sized from.

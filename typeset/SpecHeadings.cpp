@@ -40,6 +40,9 @@ bool DrawShiftLine() {
   SpecRunState& r = SpecRun();
   int first = 0, total = 0;
   ReadShiftTag(CurrentLine(), first, total);
+  // Kept, so that the printer sets the borders again at every page it starts.
+  r.ShiftLeft = first;
+  r.ShiftTotal = total;
   r.TextWidth = static_cast<int>(std::max<long long>(1, r.BaseTextWidth - static_cast<long long>(total) * r.BaseBlankWidth));
   r.LeftMargin = first * r.BlankWidth + r.BaseLeftMargin;
   ++r.LineIndex;
@@ -70,8 +73,8 @@ bool DrawOverprintLine() {
     text.erase(0, indent ? 3 : 4);
     text = SpecFirstBrokenLine(text, indent, TargetWidth(), 0);
   }
-  const SpecDrawTarget& target = SpecTarget();
-  const int offset = CanvasSpecTextWidth(target.Canvas, SpecDefaultFace(), target.MeasureSize(), 0, 2, text);
+  // The middle offset at the size correction in force.
+  const int offset = SpecTarget().Drawn(2, text);
   // Drawn as a line of its own whose top stands the offset above the current position; the
   // position and the formula-line records stay as they were.
   const int y = r.CurY, advance = r.LineAdvance;
@@ -139,9 +142,7 @@ struct EntryLink {
 bool ResolveEntryLinks(std::string& entry, int level, std::vector<EntryLink>& links) {
   const SpecDrawTarget& target = SpecTarget();
   const SpecRunState& r = SpecRun();
-  auto measure = [&](int kind, const std::string& text) {
-    return CanvasSpecTextWidth(target.Canvas, SpecDefaultFace(), target.MeasureSize(), level, kind, text);
-  };
+  auto measure = [&](int kind, const std::string& text) { return target.Drawn(kind, text, level); };
   for (size_t tag = entry.find("[r]("); tag != std::string::npos; tag = entry.find("[r](")) {
     const int close = FindMatchingClose(entry, "(", ")", static_cast<int>(tag) + 4);
     if (close == 0) return false;
@@ -161,6 +162,14 @@ bool ResolveEntryLinks(std::string& entry, int level, std::vector<EntryLink>& li
     const int wL = measure(0, styleTag + shown), hL = measure(1, styleTag + shown);
     const int hA = measure(1, StripStyleTags(after, true));
     const int top = SpecLinkTop(r.CurY, hB, hL, hA);
+    if (!target.Viewer()) {
+      // The printer's area: 5 % wider, its top at the link's middle line, the page in the info.
+      const int wide = static_cast<int>(SpecRound(wL * 1.05L));
+      links.push_back({n, static_cast<int>(SpecRound(wB * 1.05L)), wide, top + measure(2, styleTag + shown), hL});
+      SpecLinkInfo[n] = shown + "%" + std::to_string(wide) + "%" + std::to_string(hL) + "%" + std::to_string(r.SpecCurrentPage);
+      entry = entry.substr(0, tag) + "[cl](blue)" + shown + "[cl](none)" + after;
+      continue;
+    }
     links.push_back({n, wB, wL, top, hL});
     SpecLinkInfo[n] = shown + "%" + std::to_string(wL) + "%" + std::to_string(hL) + "%\"" + SpecDefaultFace() + "\"%" +
                       std::to_string(SpecScreenFontSize + level + SpecSizeDelta) + "%" + std::to_string(style);
@@ -172,12 +181,12 @@ bool ResolveEntryLinks(std::string& entry, int level, std::vector<EntryLink>& li
 // A chain drawn at CurY at the body size + extra: at x, or centred on the page; gives its x.
 int DrawTitleChain(std::unique_ptr<TFormulaChain> chain, int extra, bool centred, int x, int& width, int& height) {
   const SpecDrawTarget& target = SpecTarget();
-  const TFormulaLine drawn(std::move(chain), SpecDefaultFace(), target.DrawSize(extra), target.Canvas);
+  const TFormulaLine drawn = target.Line(std::move(chain), SpecDefaultFace(), target.DrawSize(extra));
   const int y = SpecRun().CurY;
   width = drawn.Width();
   height = drawn.Height();
   if (centred) x = static_cast<int>(SpecTrunc((SpecPageWidth - width) / 2.0L));
-  target.Paint(y, y + height, [&drawn, x, y](QPainter& p) { drawn.Draw(p, x, y); });
+  SpecPaintLine(drawn, x, y);
   return x;
 }
 
@@ -284,7 +293,7 @@ bool DrawHeadingBlock() {
     const std::string next = hasNext ? TrimLeft(lines[first + 1]) : std::string();
     if (Trim(runIn).empty())
       block[0] = title;
-    else if (hasNext && (Trim(next).empty() || StartsWithAny(next, {"[pp]", "[p]", "[h]", "[h1]", "[h2]", "[h3]", "[l]"})))
+    else if (!SpecTarget().Viewer() || (hasNext && (Trim(next).empty() || StartsWithAny(next, {"[pp]", "[p]", "[h]", "[h1]", "[h2]", "[h3]", "[l]"}))))
       block[0] = title + RunInSeparator + runIn;
     else {
       SpecCurrentSourceLine = line;
@@ -314,6 +323,7 @@ bool DrawHeadingBlock() {
   r.LineIndex = std::min(k, lines.Count());
 
   const int width = TargetWidth();
+  const bool printer = !SpecTarget().Viewer();
   for (size_t i = 0; i < block.size(); ++i) {
     std::string entry = block[i].empty() ? std::string(" ") : block[i];
     const int lineIndex = first + static_cast<int>(i);
@@ -323,12 +333,20 @@ bool DrawHeadingBlock() {
       SpecCurrentSourceLine = entry;
       if (i == 0 && Holds(entry, "[fl]")) {
         std::string prepared = SpecFirstBrokenLine(entry, false, width, 0);
-        FineAdjustSpecLine(prepared, width, false);
+        if (printer)
+          SpecPrinterGap(prepared, width, SpecPrintFontScale);
+        else
+          FineAdjustSpecLine(prepared, width, false);
         bool plain = false;
         if (!DrawHeadingEntry(prepared, 0, plain, links, lineIndex)) return false;
         break;
       }
-      if (Holds(entry, "[r](")) {
+      if (printer) {
+        // The printer keeps the heading's size over the whole block (pass 1 placed the lines at
+        // it) and gives every line of the block the gap rule, links or not.
+        if (Holds(entry, "[r](") && !ResolveEntryLinks(entry, level, links)) return SpecDrawError(lines[lineIndex]);
+        SpecPrinterGap(entry, width, SpecScaleX, level);
+      } else if (Holds(entry, "[r](")) {
         if (!ResolveEntryLinks(entry, level, links)) return SpecDrawError(lines[lineIndex]);
       } else if (i > 0) {
         level = 0;

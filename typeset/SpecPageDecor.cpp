@@ -36,22 +36,23 @@ int DecorSize() {
 }
 
 // The distance of the rules from the text area, and their pen.
-int RuleGap() { return SpecTarget().Viewer() ? 10 : static_cast<int>(SpecTrunc(SpecPrinterDpi * 15.0L / SpecViewerPpi)); }
+// On the printer SpecScaleY is the printer's pixels per viewer pixel.
+int RuleGap() { return SpecTarget().Viewer() ? 10 : static_cast<int>(SpecTrunc(SpecScaleY * 15.0L)); }
 int RulePen() { return SpecTarget().Viewer() ? 1 : 2; }
 
 int Measure(int kind, const std::string& text) {
-  return CanvasSpecTextWidth(SpecTarget().Canvas, DecorFace, DecorSize(), 0, kind, text);
+  return CanvasSpecTextWidth(SpecTarget().DrawCanvas, DecorFace, DecorSize(), 0, kind, text);
 }
 
 // One plain text as a chain in the decoration font.
 std::unique_ptr<TFormulaLine> PlainLine(const std::string& text) {
   auto chain = std::make_unique<TFormulaChain>();
   chain->Append(std::make_unique<TFormulaText>(text, TFormulaText::Style{}));
-  return std::make_unique<TFormulaLine>(std::move(chain), DecorFace, DecorSize(), SpecTarget().Canvas);
+  return std::make_unique<TFormulaLine>(SpecTarget().Line(std::move(chain), DecorFace, DecorSize()));
 }
 
 void DrawAt(const TFormulaLine& line, int x, int y, bool rightAligned) {
-  SpecTarget().Paint(y, y + line.Height(), [&line, x, y, rightAligned](QPainter& p) { line.Draw(p, x, y, rightAligned); });
+  SpecPaintLine(line, x, y, rightAligned);
 }
 
 // The number's side: -1 left, 0 centre, 1 right, for the shown number n.
@@ -105,7 +106,7 @@ std::unique_ptr<TFormulaLine> TitleLine(const std::string& text, int style) {
     chain->Append(TitleElement(runs[i].empty() ? std::string(" ") : runs[i], style));
   }
   SetCurrentColour("");
-  return std::make_unique<TFormulaLine>(std::move(chain), DecorFace, DecorSize(), SpecTarget().Canvas);
+  return std::make_unique<TFormulaLine>(SpecTarget().Line(std::move(chain), DecorFace, DecorSize()));
 }
 
 struct TitleLink {

@@ -137,7 +137,9 @@ bool StartsWithAnyOf(const std::string& s, std::initializer_list<const char*> ta
   return false;
 }
 
-bool DrawLine() {
+}  // namespace
+
+bool DrawSpecLaidOutLine() {
   SpecRunState& r = SpecRun();
   const std::string line = r.SpecOutputLines[r.LineIndex];
   LaidOutLineContext context;
@@ -170,8 +172,6 @@ bool DrawLine() {
   return ok;
 }
 
-}  // namespace
-
 // ---- The target ----
 
 int SpecDrawTarget::DrawSize(int extra) const {
@@ -181,6 +181,17 @@ int SpecDrawTarget::DrawSize(int extra) const {
 
 int SpecDrawTarget::MeasureSize() const {
   return Kind == SpecDrawKind::Viewer ? SpecScreenFontSize : SpecPrinterFontSize;
+}
+
+TFormulaLine SpecDrawTarget::Line(TFormulaPtr element, const std::string& face, long double size) const {
+  return TFormulaLine(std::move(element), face, size, DrawCanvas ? DrawCanvas : Canvas);
+}
+
+int SpecDrawTarget::Drawn(int kind, const std::string& text, int extra) const {
+  if (Kind == SpecDrawKind::Viewer)
+    return CanvasSpecTextWidth(Canvas, SpecDefaultFace(), MeasureSize(), extra, kind, text);
+  // The measuring adds the size correction itself: the drawn size is given without it.
+  return CanvasSpecTextWidth(DrawCanvas, SpecDefaultFace(), DrawSize(extra) - SpecSizeDelta, 0, kind, text);
 }
 
 int SpecDrawTarget::X(long long printerPixels) const {
@@ -195,10 +206,23 @@ int SpecDrawTarget::Y(long long printerPixels) const {
 
 const SpecDrawTarget& SpecTarget() { return gTarget; }
 
+void SetSpecTarget(const SpecDrawTarget& target) { gTarget = target; }
+
+void SpecPaintLine(const TFormulaLine& line, int x, int y, bool rightAligned) {
+  const int height = line.Height();
+  gTarget.Paint(y, y + height, [&line, x, y, rightAligned](QPainter& p) { line.Draw(p, x, y, rightAligned); });
+  if (!gTarget.Text) return;
+  const QString text = line.PlainText();
+  if (text.trimmed().isEmpty()) return;
+  const int width = line.Width();
+  gTarget.Text(QRect(rightAligned ? x - width : x, y, width, height), text);
+}
+
 SpecDrawTarget SpecViewerTarget() {
   SpecDrawTarget target;
   target.Kind = SpecDrawKind::Viewer;
   target.Canvas = SpecViewerImage::Canvas();
+  target.DrawCanvas = target.Canvas;
   target.Paint = [](int top, int bottom, const std::function<void(QPainter&)>& draw) {
     SpecViewerPages().Paint(top, bottom, draw);
   };
@@ -213,6 +237,12 @@ bool SpecDrawError(const std::string& line) {
 
 void MeasureSpecDrawBlank() {
   SpecRunState& r = SpecRun();
+  if (!gTarget.Viewer()) {
+    // On the page image at the drawn size: the blanks the printer's lines are justified with.
+    r.BlankWidth = SpecBlankWidth(gTarget.DrawCanvas, SpecDefaultFace(), gTarget.DrawSize(0) - SpecSizeDelta);
+    r.LineHeight = gTarget.Drawn(1, " ");
+    return;
+  }
   r.BlankWidth = SpecBlankWidth(gTarget.Canvas, SpecDefaultFace(), gTarget.MeasureSize());
   r.LineHeight = CanvasSpecTextWidth(gTarget.Canvas, SpecDefaultFace(), gTarget.MeasureSize(), 0, 1, " ");
 }
@@ -270,7 +300,7 @@ bool RunSpecPass2() {
         r.GenerationError = true;
         break;
       }
-      if (!DrawLine()) {
+      if (!DrawSpecLaidOutLine()) {
         r.GenerationError = true;
         break;
       }

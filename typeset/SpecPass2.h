@@ -9,6 +9,8 @@
 // re-justified for the target's font, their links measured into the link lists, and drawn as one
 // chain of the formula layer.
 #include <QPaintDevice>
+#include <QRect>
+#include <QString>
 #include <functional>
 #include <map>
 #include <string>
@@ -26,16 +28,28 @@ enum class SpecDrawKind {
 
 struct SpecDrawTarget {
   SpecDrawKind Kind = SpecDrawKind::Viewer;
-  // The device texts are measured on.
+  // The device texts are measured on at MeasureSize(): the viewer's canvas, or on the printer a
+  // measuring page of the printer's resolution, where the nominal sizes give printer pixels.
   const QPaintDevice* Canvas = nullptr;
+  // The device chains are drawn for at DrawSize(): the viewer's canvas, or the page image, whose
+  // points are screen points (hence the scaled sizes) and whose pixels are printer pixels.
+  const QPaintDevice* DrawCanvas = nullptr;
   // Draws on the rows top .. bottom of the target, in the target's coordinates.
   std::function<void(int top, int bottom, const std::function<void(QPainter&)>& draw)> Paint;
+  // Told every chain drawn through SpecPaintLine: its box in the target's coordinates and its
+  // letters, so that a PDF of the pages can carry the text a reader copies. Unset: nobody asks.
+  std::function<void(const QRect& box, const QString& text)> Text;
 
   // The point size a chain of the body font is drawn at, with a step of its own: the viewer's
   // size, or the printer's scaled by SpecPrintFontScale; SpecSizeDelta is added.
   int DrawSize(int extra) const;
   // The size that the measuring functions take (they add SpecSizeDelta themselves).
   int MeasureSize() const;
+  // A chain as it is drawn: on DrawCanvas at size.
+  TFormulaLine Line(TFormulaPtr element, const std::string& face, long double size) const;
+  // A marked-up text in the document font measured as it is drawn (kind 0 width, 1 height, 2
+  // the middle offset), extra added to the size in force.
+  int Drawn(int kind, const std::string& text, int extra = 0) const;
   // A printer distance in the target's pixels.
   int X(long long printerPixels) const;
   int Y(long long printerPixels) const;
@@ -44,8 +58,10 @@ struct SpecDrawTarget {
   bool Viewer() const { return Kind == SpecDrawKind::Viewer; }
 };
 
-// The target of the pass in progress.
+// The target of the pass in progress, and the target a pass of its own (the printer and PDF
+// output) sets before it draws lines; SetSpecTarget(SpecViewerTarget()) puts the viewer back.
 const SpecDrawTarget& SpecTarget();
+void SetSpecTarget(const SpecDrawTarget& target);
 // The viewer image (SpecViewerPages) as a target.
 SpecDrawTarget SpecViewerTarget();
 
@@ -75,6 +91,12 @@ extern std::function<void(std::string& top, std::string& bottom)> SpecRunningTit
 // Sets the viewer target up and draws the chosen pages (PageList); false when Esc ("Пороцесс
 // генерации прерван по Esc") or a generation error stopped it. What was drawn stays.
 bool RunSpecPass2();
+// A chain drawn on the target with its top at y and its left edge at x (the right edge with
+// rightAligned); its text goes to the target's Text.
+void SpecPaintLine(const TFormulaLine& line, int x, int y, bool rightAligned = false);
+// The laid-out line at LineIndex dispatched by its kind and drawn on the target in force; the
+// drawing moves LineIndex on. False stops the pass (GenerationError set).
+bool DrawSpecLaidOutLine();
 // Stops the pass with the generation error at this line.
 bool SpecDrawError(const std::string& line);
 
@@ -112,6 +134,10 @@ std::string SpecFirstBrokenLine(const std::string& text, bool firstLineIndent, i
 // A formula blank of units put in front of the line's last word (a formula blank next to a
 // formula joins it).
 void SpecBlankBeforeLastWord(std::string& line, int units);
+// The printer's gap: a line drawn narrower than target (measured as drawn, extra added to the
+// size) by at most SpecJustifySlack blanks gets a formula blank of Round(gap / unit) units before
+// its last word; true when it got one.
+bool SpecPrinterGap(std::string& line, int target, long double unit, int extra = 0);
 // Widens or narrows the line to target pixels by a formula blank before its last word or by
 // taking out double blanks; a line with links is only widened.
 void FineAdjustSpecLine(std::string& line, int target, bool hasLink);

@@ -26,6 +26,7 @@ class TSpecPrinter : public TTextPrinter {
   bool NewPage() override;
   void Abort() override;
   bool End() override;
+  bool CarriesText() const override { return printer_->outputFormat() == QPrinter::PdfFormat; }
 
  private:
   std::unique_ptr<QPrinter> printer_;

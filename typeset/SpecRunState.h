@@ -76,6 +76,8 @@ struct SpecRunState {
   int DecorFontSize = 0;   // page numbers and running titles
   int TextLeft = 0, TextTop = 0, TextRight = 0, TextBottom = 0;  // the text area of the page
   int LineAdvance = 0;     // how far CurY moved for the last line
+  int ShiftLeft = 0;       // the last "[sh]" line's left shift and total shift, in blanks
+  int ShiftTotal = 0;
   int ParagraphRunEnd = 0;  // the last line of the paragraph run being drawn (0: none)
   // What the kinds of lines tell each other while the pages are drawn.
   std::vector<int> ListWidthStack;

@@ -82,6 +82,21 @@ size_t ExcessBlank(const std::string& line) {
   return first == std::string::npos ? 0 : first + 1;
 }
 
+// The printer's form of a link's area: 5 % wider than measured, the info ending in the page.
+void PrinterLinkArea(int n, const std::string& shown, int widthBefore, int width, int height, int top) {
+  const SpecRunState& r = SpecRun();
+  const int left = r.LeftMargin + static_cast<int>(SpecRound(widthBefore * 1.05L));
+  const int wide = static_cast<int>(SpecRound(width * 1.05L));
+  SpecLinkRectLeft[n] = std::to_string(left);
+  SpecLinkRectRight[n] = std::to_string(left + wide);
+  SpecLinkRectTop[n] = std::to_string(top);
+  SpecLinkRectBottom[n] = std::to_string(top + height);
+  SpecLinkInfo[n] = shown + "%" + std::to_string(wide) + "%" + std::to_string(height) + "%" + std::to_string(r.SpecCurrentPage);
+}
+
+// A link's text as the printer draws it: blue.
+std::string PrinterLinkText(const std::string& shown) { return "[cl](blue)" + shown + "[cl](none)"; }
+
 // One link tag of the line measured into the link lists; the tag is replaced by its display text
 // and the paragraph marks go. after receives the text behind the link.
 bool MeasureLink(std::string& line, int& justifyWidth, std::string& after) {
@@ -113,9 +128,15 @@ bool MeasureLink(std::string& line, int& justifyWidth, std::string& after) {
   after = line.substr(std::min(line.size(), shownAt + shown.size()));
   std::string styleTag;
   const int style = SpecLinkStyle(before, styleTag);
-  const int wB = Measure(0, before), hB = Measure(1, before);
-  const int wL = Measure(0, styleTag + shown), hL = Measure(1, styleTag + shown);
-  const int hA = Measure(1, after);
+  const SpecDrawTarget& target = SpecTarget();
+  const int wB = target.Drawn(0, before), hB = target.Drawn(1, before);
+  const int wL = target.Drawn(0, styleTag + shown), hL = target.Drawn(1, styleTag + shown);
+  const int hA = target.Drawn(1, after);
+  if (!target.Viewer()) {
+    PrinterLinkArea(n, shown, wB, wL, hL, SpecLinkTop(r.CurY, hB, hL, hA) + target.Drawn(2, styleTag + shown));
+    line = before + PrinterLinkText(shown) + after;
+    return true;
+  }
   const int top = SpecLinkTop(r.CurY, hB, hL, hA);
   SpecLinkRectLeft[n] = std::to_string(r.LeftMargin + wB);
   SpecLinkRectRight[n] = std::to_string(r.LeftMargin + wB + wL);
@@ -131,8 +152,71 @@ bool DrawLinkLine(std::string line, int justifyWidth) {
   while (Holds(line, "[r]("))
     if (!MeasureLink(line, justifyWidth, after)) return SpecDrawError(SpecRun().SpecOutputLines[SpecRun().LineIndex]);
   // A link that ends the line keeps the place it was measured at.
-  if (Holds(after, " ") && justifyWidth != 0) FineAdjustSpecLine(line, -justifyWidth, true);
+  if (!SpecTarget().Viewer()) {
+    if (Holds(after, " ")) SpecPrinterGap(line, TargetWidth(), SpecPrintFontScale);
+  } else if (Holds(after, " ") && justifyWidth != 0) {
+    FineAdjustSpecLine(line, -justifyWidth, true);
+  }
   return DrawPreparedSpecLine(line);
+}
+
+// ---- The printer's justification ----
+//
+// The printer does not break a paragraph again: a line pass 1 broke gets at most two formula
+// blanks before its last word, each filling the gap to the text width when the gap is at most
+// SpecJustifySlack blanks, and a line that came out too wide loses double blanks.
+//
+//   first gap   measured W < T, Round((T - W) / blank) <= slack:  Space(Round((T - W) / unit))
+//   second gap  measured again just before drawing: the same once more
+//   excess      wider by E: double blanks out; a rest narrower than a blank becomes a Space
+
+// The excess rule on the printer: blanks out while the line is too wide.
+void TakePrinterExcess(std::string& line, int target) {
+  const int blankWidth = std::max(1, SpecRun().BlankWidth);
+  for (int excess = SpecTarget().Drawn(0, line) - target; excess > 0;) {
+    const size_t at = ExcessBlank(line);
+    if (at == std::string::npos) return;
+    if (excess < blankWidth) {
+      line.replace(at, 1, FormulaBlank(SpecRound((blankWidth - excess) / SpecPrintFontScale)));
+      JoinAdjacentFormulas(line);
+      return;
+    }
+    if (at + 1 >= line.size() || line[at + 1] != ' ') return;
+    line.erase(at, 1);
+    excess -= blankWidth;
+  }
+}
+
+// A paragraph line on the printer: both gaps and the excess rule, then drawn.
+bool DrawPrinterParagraphLine(std::string text) {
+  const int target = TargetWidth();
+  SpecPrinterGap(text, target, SpecPrintFontScale);
+  if (!SpecPrinterGap(text, target, SpecPrintFontScale)) TakePrinterExcess(text, target);
+  return DrawPreparedSpecLine(text);
+}
+
+bool DrawPrinterLine(const std::string& line) {
+  SpecRunState& r = SpecRun();
+  if (!IsFirstLine(line)) {
+    if (IsBlank(line)) return DrawPreparedSpecLine(line);
+    if (Holds(line, "[r](")) return DrawLinkLine(line, 0);
+    return DrawPrinterParagraphLine(WithoutParagraphMarks(line));
+  }
+  // A new paragraph ends text beside an object.
+  r.PictureBeside = false;
+  r.TextBeside = false;
+  if (Holds(line, "[sp](0)") && Holds(line, "[fl]"))
+    return DrawPrinterParagraphLine(JustifiedLine(line.substr(line.find("[sp](0)")), false, TargetWidth()));
+  if (SpecFramedFirstLine) {
+    std::string framed = line;
+    if (SpecFramedFirstLine(framed)) return DrawPreparedSpecLine(framed);
+  }
+  if (Holds(line, "[r](")) return DrawLinkLine(line, 0);
+  // Broken once more, so the first-line indent of "[p]" is set: spread over the width as the
+  // screen does when the paragraph goes on, else filled.
+  const int justify = SpecJustifyWidth(r.LineIndex);
+  return DrawPrinterParagraphLine(
+      JustifiedLine(WithoutParagraphMarks(line), StartsWith(line, "[p]"), justify != 0 ? justify : TargetWidth()));
 }
 
 // A raised or lowered formula: "_up" or "_dn", an optional level, "_".
@@ -144,7 +228,8 @@ struct Shift {
 };
 
 std::string TakeShiftMark(const std::string& run, Shift& shift) {
-  if (Holds(run, "Matrix")) shift.sizeAdjust = -1;
+  // The viewer draws a matrix one size smaller; the printer at the size of the line.
+  if (Holds(run, "Matrix") && SpecTarget().Viewer()) shift.sizeAdjust = -1;
   if (!StartsWith(run, "_up") && !StartsWith(run, "_dn")) return run;
   const size_t end = run.find('_', 3);
   if (end == std::string::npos) return run;
@@ -200,6 +285,17 @@ void SpecBlankBeforeLastWord(std::string& line, int units) {
   const size_t blank = line.rfind(' ');
   line.insert(blank == std::string::npos ? 0 : blank + 1, FormulaBlank(units));
   JoinAdjacentFormulas(line);
+}
+
+bool SpecPrinterGap(std::string& line, int target, long double unit, int extra) {
+  const int width = SpecTarget().Drawn(0, line, extra);
+  if (width >= target) return false;
+  const int gap = target - width;
+  if (SpecRound(gap / static_cast<long double>(std::max(1, SpecRun().BlankWidth))) > SpecJustifySlack) return false;
+  const long long units = SpecRound(gap / unit);
+  if (units <= 0) return false;
+  SpecBlankBeforeLastWord(line, static_cast<int>(units));
+  return true;
 }
 
 bool SpecNearFull(const std::string& text) {
@@ -323,6 +419,7 @@ bool DrawSpecParagraphLine() {
   SpecRunState& r = SpecRun();
   const int index = r.LineIndex;
   const std::string line = r.SpecOutputLines[index];
+  if (!SpecTarget().Viewer()) return DrawPrinterLine(line);
   const bool first = IsFirstLine(line);
   if (first) r.ParagraphRunEnd = SpecParagraphRunEnd(index);
   if (first && Holds(line, "[sp](0)") && Holds(line, "[fl]"))
@@ -363,14 +460,14 @@ bool DrawPreparedSpecLine(const std::string& line) {
   SetCurrentColour("");
   int extra = shift.sizeAdjust;
   if (!shift.mark.empty() && shift.levelGiven) extra -= 2;
-  const TFormulaLine drawn(std::move(chain), SpecDefaultFace(), target.DrawSize(extra), target.Canvas);
+  const TFormulaLine drawn = target.Line(std::move(chain), SpecDefaultFace(), target.DrawSize(extra));
   const int height = drawn.Height();
   int y = r.CurY;
   const long long lift = SpecRound(r.LineHeight / 2.0L) + SpecRound(r.LineHeight * static_cast<long double>(shift.level) / 4.0L);
   if (shift.mark == "_up_") y -= static_cast<int>(lift);
   if (shift.mark == "_dn_") y += static_cast<int>(lift);
   const int x = r.LeftMargin;
-  target.Paint(y, y + height, [&drawn, x, y](QPainter& painter) { drawn.Draw(painter, x, y); });
+  SpecPaintLine(drawn, x, y);
   if ((r.PictureBeside || r.TextBeside) && r.ListDepth == 0)
     r.LineAdvance = std::max(r.LineAdvance, height);
   else

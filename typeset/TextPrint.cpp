@@ -414,8 +414,8 @@ std::string PageSampleFile(const TPageDecoration& decoration) {
 
 // ---- The PDF printer ----
 
-TPdfTextPrinter::TPdfTextPrinter(std::string pdfPath, int resolution, int copies)
-    : path_(std::move(pdfPath)), resolution_(resolution), copies_(copies) {}
+TPdfTextPrinter::TPdfTextPrinter(std::string pdfPath, int resolution, int copies, bool a4)
+    : path_(std::move(pdfPath)), resolution_(resolution), copies_(copies), a4_(a4) {}
 
 TPdfTextPrinter::~TPdfTextPrinter() {
   if (painter_ && painter_->isActive()) painter_->end();
@@ -424,7 +424,7 @@ TPdfTextPrinter::~TPdfTextPrinter() {
 QPaintDevice* TPdfTextPrinter::Open(std::string& error) {
   if (!writer_) {
     writer_ = std::make_unique<QPdfWriter>(ToQt(path_));
-    writer_->setPageSize(QPageSize(QPageSize::Letter));
+    writer_->setPageSize(QPageSize(a4_ ? QPageSize::A4 : QPageSize::Letter));
     writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
     writer_->setResolution(resolution_);
   }
@@ -473,14 +473,18 @@ std::string CleanPrinterName(const std::string& listed) {
   return name;
 }
 
+void ShowPrinterError(const std::string& error) {
+  ShowMsg(TranslateStr("Oшибка принтера: ") + (error.empty() ? std::string("0") : error) + "; \r\n" +
+              TranslateStr("(проверьте его подключение)"),
+          1);
+}
+
 bool PreparePrinter(TStrucRec& rec, TTextPrinter& printer) {
   if (rec.PagesReady) return true;
   std::string error;
   QPaintDevice* device = printer.Open(error);
   if (device == nullptr || !InitPrinterPages(rec, *device)) {
-    ShowMsg(TranslateStr("Oшибка принтера: ") + (error.empty() ? std::string("0") : error) + "; \r\n" +
-                TranslateStr("(проверьте его подключение)"),
-            1);
+    ShowPrinterError(error);
     return false;
   }
   return true;

@@ -129,12 +129,16 @@ class TTextPrinter {
   virtual void Abort() = 0;
   // Ends the job; false when the output could not be finished.
   virtual bool End() = 0;
+  // The output is a file that readers search (a PDF): pages printed as pictures carry their text
+  // beneath the picture, so it can be found and copied.
+  virtual bool CarriesText() const { return false; }
 };
 
-// The pages as a PDF file of Letter pages (the paper the grid assumes) at the given resolution.
+// The pages as a PDF file of Letter pages (the paper the grid assumes) at the given resolution;
+// the special set prints on A4.
 class TPdfTextPrinter : public TTextPrinter {
  public:
-  explicit TPdfTextPrinter(std::string pdfPath, int resolution = 300, int copies = 1);
+  explicit TPdfTextPrinter(std::string pdfPath, int resolution = 300, int copies = 1, bool a4 = false);
   ~TPdfTextPrinter() override;
   QPaintDevice* Open(std::string& error) override;
   bool ChooseCopies(int& copies) override;
@@ -142,10 +146,12 @@ class TPdfTextPrinter : public TTextPrinter {
   bool NewPage() override;
   void Abort() override;
   bool End() override;
+  bool CarriesText() const override { return true; }
 
  private:
   std::string path_;
   int resolution_, copies_;
+  bool a4_;
   std::unique_ptr<class QPdfWriter> writer_;
   std::unique_ptr<QPainter> painter_;
   bool aborted_ = false;
@@ -154,6 +160,10 @@ class TPdfTextPrinter : public TTextPrinter {
 // A printer's name as the printer list shows it, cleaned for opening: the text before " on" and
 // before " на", without a leading "Auto" or "Авто", trimmed.
 std::string CleanPrinterName(const std::string& listed);
+
+// The warning of a printer that cannot be opened: "Oшибка принтера: " with the system's code
+// (error; "0" when it gave none) and the hint to check its connection.
+void ShowPrinterError(const std::string& error);
 
 // Prepares the printer when the pages are not ready: the warning of a printer that cannot be
 // opened, else InitPrinterPages on its device. False when there is no printer.

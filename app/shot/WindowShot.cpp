@@ -20,7 +20,7 @@
 //   three tables, the second picked and the pointer over the third's icon), compare (page 0..2:
 //   the comparison dialog on that page; 3: the edit dialog over a comparison by lines; 4: F2's
 //   popup there; 5: a fragment of two lines searched), search (the editor's search window, page
-//   0 or 1).
+//   0 or 1), filemerge (the PDF merge window with two files listed; page 1: its folder tree open).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPolygon>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -76,6 +77,7 @@
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
 #include "pageblock/FormListChangeFiles.h"
+#include "typeset/FormFileMerge.h"
 #include "typeset/FormDesignListPrint.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormSpecSetParams.h"
@@ -232,6 +234,14 @@ bool ShowWindow(const std::string& name, int page) {
     w->SetOpenerButtons(page < 4 ? SpecParamsOpener::Editor : SpecParamsOpener::Viewer);
     w->pcParams->setCurrentIndex(page % 4);
     w->show();
+    return true;
+  }
+  if (name == "filemerge") {
+    TFormFileMerge* w = GetFormFileMerge();
+    w->show();
+    w->edInpdir->setText(QDir::homePath() + QStringLiteral("/"));
+    w->edOutfile->setText(QStringLiteral("all.pdf"));
+    if (page > 0) w->bbInpDirClick();
     return true;
   }
   if (name == "designprint") {

@@ -3,9 +3,13 @@
 
 #include "app/Registration.h"
 #include "editor/SymbolSpans.h"
+#include "foundation/testing/TestSupport.h"
+#include "typeset/FormSpecSetParams.h"
+#include "typeset/SpecOutput.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecPass1.h"
 #include "typeset/SpecPass2.h"
+#include "typeset/SpecPdf.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecValues.h"
 
@@ -51,4 +55,25 @@ TEST(TypesetWiring, ListsAndPicturesAreLaidOutAndDrawn) {
     EXPECT_TRUE(SpecPass2Handlers.count(kind) && SpecPass2Handlers[kind]) << static_cast<int>(kind);
   SpecPass1Handlers = SpecBlockHandlers();
   SpecPass2Handlers.clear();
+}
+
+// "Печать" and "PDF-файл" of the parameters window reach the output: with no typeset document
+// the print says that the range names no page, before any printer dialog.
+TEST(TypesetWiring, TheParametersWindowPrintsAndWritesPdf) {
+  PrintSpecSetPages = nullptr;
+  WriteSpecSetPdf = nullptr;
+  SpecOutputPrinter = nullptr;
+  SpecPdfChooseRange = nullptr;
+  SpecPrintChooseRange = nullptr;
+  RegisterKorvixParts();
+  ASSERT_TRUE(PrintSpecSetPages);
+  ASSERT_TRUE(WriteSpecSetPdf);
+  ASSERT_TRUE(SpecOutputPrinter);
+  EXPECT_TRUE(SpecOpenPdfFile);
+  EXPECT_TRUE(SpecPdfChooseRange);
+  EXPECT_TRUE(SpecPrintChooseRange);
+  ResetSpecRun();
+  TestUi().Clear();
+  PrintSpecSetPages();
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Неправильно задан диапазон страниц"});
 }

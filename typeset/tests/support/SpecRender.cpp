@@ -5,12 +5,16 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "foundation/FileIO.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/SpecTestFont.h"
 #include "typeset/SpecGenerate.h"
 #include "typeset/SpecPass1.h"
+#include "typeset/SpecHeadings.h"
+#include "typeset/SpecPageDecor.h"
+#include "typeset/SpecParams.h"
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecValues.h"
@@ -46,6 +50,26 @@ void EndSpecRenderTest() {
   SpecAskPageRange = nullptr;
   SpecEventIntervalMs = 50;
   NoHyphenation = false;
+}
+
+std::string StartSpecOutputTest(const std::string& folder) {
+  StartSpecRenderTest();
+  InstallSpecHeadingDrawing();
+  InstallSpecPageDecor();
+  SpecSetParams = TSpecSetParams();
+  SpecShowChoice = TSpecShowChoice();
+  const std::string dir = std::string(std::getenv("KORVIX_HOME")) + "/" + folder + "/";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void EndSpecOutputTest() {
+  SpecSetParams = TSpecSetParams();
+  SpecShowChoice = TSpecShowChoice();
+  EndSpecRenderTest();
+  TestUi().escAfter = -1;
+  TestUi().ResetEsc();
 }
 
 void RenderSpecDocument(const std::string& text) {

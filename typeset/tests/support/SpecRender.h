@@ -17,6 +17,11 @@ InkBox SpecInk(int top, int bottom, int left, int right);
 // passes too).
 void StartSpecRenderTest();
 void EndSpecRenderTest();
+// The same for the printer and PDF output: headings and page decoration drawn, the parameters
+// and the page-range choice at their defaults, and a fresh folder of that name in the program
+// folder, whose path (ending in "/") it gives. EndSpecOutputTest puts the slots back.
+std::string StartSpecOutputTest(const std::string& folder);
+void EndSpecOutputTest();
 
 // The document (CR LF lines) typeset with every page shown; with KORVIX_SPEC_PNG set the page
 // areas are saved there as PNG files named after the test.

@@ -1,0 +1,197 @@
+// The long-document benchmark of the special set: a generated document (headings, justified
+// paragraphs of corpus words, formulas, links and bookmarks) through pass 1, the page drawing
+// pass of every page and the PDF file, in one run beside the route a user would otherwise take:
+// groff (groff -t -e -Tps on the same text, its Cyrillic transliterated) and Ghostscript turning
+// its PostScript into the same kind of PDF, one JPEG picture of 600 dpi per page
+// (gs -sDEVICE=pdfimage24 -sCompression=JPEG -r600). Prints pages per second of every stage,
+// the ratios to groff, the peak memory of the process and the size of the PDF.
+//   build-bench/bench/SpecSet_bench [pages]
+// Goals: pass 1 within 2 x groff's time; pass 1 + pass 2 within 5 x; the PDF within 1.5 x of
+// groff + gs; peak memory under the PDF's size + 400 MB.
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchClock.h"
+#include "foundation/FileIO.h"
+#include "foundation/UiPort.h"
+#include "typeset/SpecGenerate.h"
+#include "typeset/SpecHeadings.h"
+#include "typeset/SpecOutput.h"
+#include "typeset/SpecPageDecor.h"
+#include "typeset/SpecPass2.h"
+#include "typeset/SpecPdf.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecValues.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Words of the corpus tree ($KORVIX_CORPUS, Windows-1251 text files), else a sentence of our own.
+std::vector<std::string> CorpusWords() {
+  const char* env = std::getenv("KORVIX_CORPUS");
+  const fs::path tree = env ? env : "/work/corpus/tree";
+  std::vector<std::string> words;
+  std::error_code ec;
+  for (fs::directory_iterator it(tree, ec), end; !ec && it != end && words.size() < 20000; it.increment(ec)) {
+    if (it->path().extension() != ".txt") continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    std::string word;
+    while (in >> word && words.size() < 20000) {
+      // Letters and punctuation only: the markup's brackets and tags stay out.
+      bool plain = true;
+      for (char c : word) plain = plain && c != '[' && c != ']' && c != '(' && c != ')' && c != '"' && c != '_';
+      if (plain) words.push_back(word);
+    }
+  }
+  if (words.empty()) {
+    std::istringstream in("Строка абзаца набирается по ширине страницы и выравнивается заново на экране принтера");
+    for (std::string w; in >> w;) words.push_back(w);
+  }
+  return words;
+}
+
+// Cyrillic letters of Windows-1251 in Latin, for groff's PostScript fonts.
+std::string Latin(const std::string& text) {
+  static const char* const lower[] = {"a", "b", "v", "g", "d", "e", "zh", "z", "i", "j", "k", "l", "m", "n", "o", "p",
+                                      "r", "s", "t", "u", "f", "kh", "ts", "ch", "sh", "sch", "", "y", "", "e", "yu", "ya"};
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0xE0)
+      out += lower[c - 0xE0];
+    else if (c >= 0xC0) {
+      std::string l = lower[c - 0xC0];
+      if (!l.empty()) l[0] = static_cast<char>(l[0] - 'a' + 'A');
+      out += l;
+    } else if (c == 0xB8 || c == 0xA8)
+      out += c == 0xB8 ? "e" : "E";
+    else if (c < 0x80)
+      out += static_cast<char>(c);
+  }
+  return out;
+}
+
+// The document in the special set and the same text for troff.
+void Documents(int pages, std::string& spec, std::string& roff) {
+  const std::vector<std::string> words = CorpusWords();
+  size_t next = 0;
+  auto sentence = [&](int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += (i ? " " : "") + words[next++ % words.size()];
+    return s;
+  };
+  roff = ".ll 6.5i\n.po 0.7i\n.ad b\n.ps 12\n.vs 14\n";
+  // About three paragraphs and a formula line fill a page at 12 points.
+  for (int page = 1; page <= pages; ++page) {
+    if (page % 10 == 1) {
+      const std::string title = "Глава " + std::to_string(page / 10 + 1) + ". " + sentence(3);
+      spec += "[h2]" + title + "\r\n";
+      roff += ".sp\n.ce\n.ft B\n.ps +2\n" + Latin(title) + "\n.ps -2\n.ft R\n";
+    }
+    for (int paragraph = 0; paragraph < 3; ++paragraph) {
+      const std::string text = sentence(165);
+      const std::string mark = "p" + std::to_string(page) + "_" + std::to_string(paragraph);
+      spec += "[m](" + mark + ")\r\n[p]" + text + " [r](bmark:" + mark + ",\"ссылка\").\r\n\r\n";
+      roff += ".sp\n.ti 0.3i\n" + Latin(text) + " ssylka.\n";
+    }
+    spec += "[pp]Формула [s]x_i^2+y_i^2=r^2[/s] и её продолжение " + sentence(8) + ".[/p]\r\n";
+    roff += ".sp\nFormula\n.EQ\nx sub i sup 2 + y sub i sup 2 = r sup 2\n.EN\n" + Latin(sentence(8)) + ".\n";
+  }
+}
+
+long PeakMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+  return 0;
+}
+
+double Rate(int pages, double seconds) { return seconds > 0 ? pages / seconds : 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  AllowLargeGlyphCache();
+  QGuiApplication app(argc, argv);
+  SetUiPort(std::make_unique<QueuedUiPort>());
+  const int wanted = argc > 1 ? std::atoi(argv[1]) : 500;
+  const fs::path dir = fs::temp_directory_path() / ("korvix-specset-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string spec, roff;
+  Documents(wanted, spec, roff);
+  const std::string source = (dir / "document.txt").string();
+  if (!WriteFileAtomic(source, spec) || !WriteFileAtomic((dir / "document.roff").string(), roff)) return 1;
+  SpecFontName = "DejaVu Serif";
+  SpecEventIntervalMs = 50;
+  InstallSpecHeadingDrawing();
+  InstallSpecPageDecor();
+
+  auto t = Clock::now();
+  if (!RunSpecPass1(source)) return 1;
+  const double pass1 = Since(t);
+  if (!SelectSpecPages()) return 1;
+  const int pages = SpecRun().SpecCurrentPage;
+  t = Clock::now();
+  const bool drawn = RunSpecPass2();
+  FinishSpecRun(!drawn);
+  const double pass2 = Since(t);
+  if (!drawn) return 1;
+  // The output pass alone (page pictures drawn and encoded), to tell it from the writer's part.
+  std::vector<int> all;
+  for (int p = 1; p <= pages; ++p) all.push_back(p);
+  t = Clock::now();
+  double encoded = 0;
+  for (int p : all) {
+    if (!OutputSpecPages(SpecOutputMode::Pdf, {p})) return 1;
+    encoded += SpecPageImages.empty() ? 0 : SpecPageImages[0].Jpeg.size();
+  }
+  SpecPageImages.clear();
+  ReleaseSpecPageImage();
+  const double pictures = Since(t);
+  const std::string pdf = (dir / "document.pdf").string();
+  int done = 0;
+  std::string error;
+  t = Clock::now();
+  const SpecPdfEnd end = WriteSpecPdfFile(pdf, SpecPdfOutputList("", pages, SpecRun().SpecListPageRanges), done, error);
+  const double writing = Since(t);
+  if (end != SpecPdfEnd::Written) {
+    std::fprintf(stderr, "PDF not written: %s\n", error.c_str());
+    return 1;
+  }
+  const long peak = PeakMiB();
+  const double pdfMiB = static_cast<double>(fs::file_size(pdf)) / (1 << 20);
+
+  const std::string d = dir.string();
+  t = Clock::now();
+  ShellOut("groff -t -e -Tps '" + d + "/document.roff' > '" + d + "/groff.ps' 2>/dev/null");
+  const double groff = Since(t);
+  t = Clock::now();
+  ShellOut("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfimage24 -sCompression=JPEG -r600 -sOutputFile='" + d + "/groff.pdf' '" + d +
+           "/groff.ps'");
+  const double gs = Since(t);
+  const std::string groffPages = ShellOut("pdfinfo '" + d + "/groff.pdf' | sed -n 's/^Pages: *//p'");
+  const double groffMiB = static_cast<double>(fs::file_size(dir / "groff.pdf")) / (1 << 20);
+
+  std::printf("document: %d pages (groff: %s pages)\n", pages, groffPages.c_str());
+  std::printf("pass 1:          %8.2f s  %8.1f pages/s   groff          %8.2f s  ratio %.2f (goal <= 2)\n", pass1,
+              Rate(pages, pass1), groff, groff > 0 ? pass1 / groff : 0);
+  std::printf("pass 1 + pass 2: %8.2f s  %8.1f pages/s   ratio to groff %.2f (goal <= 5)\n", pass1 + pass2,
+              Rate(pages, pass1 + pass2), groff > 0 ? (pass1 + pass2) / groff : 0);
+  std::printf("pass 2:          %8.2f s  %8.1f pages/s\n", pass2, Rate(pages, pass2));
+  std::printf("page pictures:   %8.2f s  %8.1f pages/s   %.0f KiB a page\n", pictures, Rate(pages, pictures),
+              encoded / pages / 1024);
+  std::printf("PDF:             %8.2f s  %8.1f pages/s   groff + gs     %8.2f s  ratio %.2f (goal <= 1.5)\n", writing,
+              Rate(done, writing), groff + gs, groff + gs > 0 ? writing / (groff + gs) : 0);
+  std::printf("PDF size:        %8.1f MiB   groff + gs %.1f MiB\n", pdfMiB, groffMiB);
+  std::printf("peak memory:     %8ld MiB   PDF %.1f MiB   goal < PDF + 400 MiB: %s\n", peak, pdfMiB,
+              peak < pdfMiB + 400 ? "met" : "missed");
+  fs::remove_all(dir);
+  return 0;
+}

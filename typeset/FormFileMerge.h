@@ -1,0 +1,98 @@
+#pragma once
+// The window "Объединение PDF фaйлов заданного списка": a list of PDF files of one folder joined
+// into one output file by Ghostscript (typeset/PdfMerge.h). It keeps its contents between
+// openings; [FileMerge] of "Korvix.ini" is read when it is created and written when it is freed.
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "typeset/PdfMerge.h"
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTableWidget;
+class QTreeView;
+
+class TFormFileMerge : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFormFileMerge(QWidget* parent = nullptr);
+  // Writes [FileMerge].
+  ~TFormFileMerge() override;
+
+  QLineEdit* edInpdir = nullptr;
+  QPushButton* bbInpDir = nullptr;
+  QTreeView* dolDirect = nullptr;
+  QComboBox* cmbDisk = nullptr;
+  QLabel* lbDisk = nullptr;
+  QLabel* lbArrow = nullptr;
+  QPushButton* bbOk = nullptr;
+  QPushButton* bbNo = nullptr;
+  QTableWidget* sgTab = nullptr;
+  QPushButton* bbSelInpfile = nullptr;
+  QComboBox* cmbRegim = nullptr;
+  QLineEdit* edOutfile = nullptr;
+  QPushButton* bbSelOutfile = nullptr;
+  QPushButton* bbClearAll = nullptr;
+  QPushButton* bbClearTabl = nullptr;
+  QPushButton* bbDir = nullptr;
+  QPushButton* bbRow = nullptr;
+  QPushButton* bbDelet = nullptr;
+  QPushButton* bbInsert = nullptr;
+  QPushButton* bbOutFile = nullptr;
+  QPushButton* bbListfile = nullptr;
+  QPushButton* bbRun = nullptr;
+  QPushButton* bbCancel = nullptr;
+  QStatusBar* sbMesg = nullptr;
+
+  // The list as the controls show it.
+  const TPdfMergeList& List() const { return list_; }
+  // The merge in progress (nullptr when none): tests wait for it.
+  QProcess* Merge() const { return merge_.get(); }
+
+ public slots:
+  void bbInpDirClick();
+  void cmbDiskChange();
+  void bbOkClick();
+  void bbNoClick();
+  void bbSelInpfileClick();
+  void bbSelOutfileClick();
+  void bbClearAllClick();
+  void bbClearTablClick();
+  void bbDirClick();
+  void bbRowClick();
+  void bbDeletClick();
+  void bbInsertClick();
+  void bbOutFileClick();
+  void bbListfileClick();
+  void RunPdfMerge();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void ShowList();
+  void ShowTree(bool on);
+  int CursorRow() const;
+  // A PDF file of the input folder chosen in the open dialog: its name without the folder.
+  bool ChoosePdf(std::string& name);
+  void OpenListed(const std::string& name);
+  TPdfMergeList list_;
+  std::unique_ptr<QProcess> merge_;
+  QFileSystemModel* folders_ = nullptr;
+  bool showing_ = false;
+};
+
+// The window if it exists; created on first use.
+extern TFormFileMerge* FormFileMerge;
+TFormFileMerge* GetFormFileMerge();
+// Frees the window (writing [FileMerge]) when it exists.
+void FreeFormFileMerge();
+
+// Opens a file with the desktop's application; false when it could not. Tests put their own in.
+extern std::function<bool(const std::string& path)> MergeOpenFile;

@@ -1,0 +1,52 @@
+#pragma once
+// The merge of a list of PDF files of one folder into one output file by Ghostscript's PDF
+// writer: the list the window edits (its rows, as [FileMerge] of "Korvix.ini" keeps them), the
+// argument list of the merge and the process that runs it.
+//
+// The list's rows are those of the window's grid below its header: the file names (relative to
+// the input folder), the last row always the empty one for the next name.
+#include <QProcess>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TIniFile;
+
+struct TPdfMergeList {
+  std::string InpDir;            // the input folder, "/" at its end
+  std::string OutFile;           // the output file, relative to InpDir
+  std::vector<std::string> Rows{std::string()};  // the names; the last row is empty
+
+  // Row operations by the row with the cursor (0 = the first name row).
+  void Append(const std::string& name);          // into the empty last row, a new empty row after it
+  void SetRow(int row, const std::string& name);
+  void ClearRow(int row);
+  // Removes the row: the rows below move up; the empty last row stays the last.
+  void DeleteRow(int row);
+  void InsertBefore(int row);
+  void ClearRows() { Rows.assign(1, std::string()); }
+};
+
+// [FileMerge]: FileCount (the grid's rows with its header), InpDir, Opf0 the output file,
+// Opf1 ... the rows.
+extern const char* const PdfMergeSection;
+TPdfMergeList LoadPdfMergeList(const TIniFile& ini);
+void SavePdfMergeList(TIniFile& ini, const TPdfMergeList& list);
+
+// Ghostscript's arguments for the list: "-dQUIET", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+// "-sOutputFile=" + the output file ("%" doubled: Ghostscript reads it as a page template),
+// "-dBATCH", then each name that is not blank, as one argument ("./" before a name beginning
+// with "-", so it is never taken for a switch).
+std::vector<std::string> PdfMergeArguments(const TPdfMergeList& list);
+
+// The PDF interpreter: "GSFILES/gs" of the program folder when it is there, else "gs" of the
+// system.
+std::string PdfMergeProgram();
+
+// Starts the merge in the input folder and calls finished with an empty text when Ghostscript
+// ended well, else with what it said (or why it did not start). Refused with a message, and
+// nothing started: no input folder ("Каталог не задан"), a folder that cannot be entered
+// ("Каталог не доступен" with the folder and "(IO=n)"), no output file. The process is the
+// caller's to keep until it finishes (nullptr when refused).
+std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list, const std::function<void(const std::string& error)>& finished);

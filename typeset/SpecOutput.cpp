@@ -1,0 +1,542 @@
+// The printer and PDF output pass: the printer geometry, one page image at a time drawn through
+// the printer target, and the finished page sent to the printer or encoded for the PDF writer.
+#include "typeset/SpecOutput.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "editor/StrucRec.h"
+#include "foundation/Messages.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "typeset/MathBuilder.h"
+#include "typeset/MathLayout.h"
+#include "typeset/SpecMeasure.h"
+#include "typeset/SpecParams.h"
+#include "typeset/SpecPass2.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecValues.h"
+#include "typeset/TextPrint.h"
+
+std::vector<SpecPageImage> SpecPageImages;
+std::function<TTextPrinter*()> SpecOutputPrinter;
+std::function<void()> SpecPrintChooseRange;
+
+namespace {
+
+// The page is taken for A4 whatever paper is loaded: its pixels per inch come from these.
+constexpr long double A4WidthInches = 8.27L;
+constexpr long double A4HeightInches = 11.69L;
+// The JPEG quality of a page picture.
+constexpr int PageJpegQuality = 90;
+
+int DotsPerMetre(int dpi) { return static_cast<int>(SpecRound(dpi / 0.0254L)); }
+
+int LineNumber(const TStringList& list, int index, int fallback) {
+  if (index < 0 || index >= list.Count()) return fallback;
+  int value = fallback;
+  return ParseIntText(list[index], value) ? value : fallback;
+}
+
+// The page the images are drawn on: A4 at the resolution pass 1 laid the document out at, so a
+// line fills the text width exactly as it was measured whatever the printer's own resolution.
+// The printer gets each image scaled to its sheet; the PDF writer takes it as it is.
+struct PrinterPage {
+  int width = SpecPrinterPageWidth;
+  int height = SpecPrinterPageHeight;
+  int dpiX = SpecPrinterDpi;
+  int dpiY = SpecPrinterDpi;
+};
+
+// Where an A4 page image stands on a sheet of width x height pixels: as large as it fits,
+// centred.
+QRect SheetRect(int width, int height) {
+  const long double scale = std::min(static_cast<long double>(width) / SpecPrinterPageWidth,
+                                     static_cast<long double>(height) / SpecPrinterPageHeight);
+  const int w = static_cast<int>(SpecRound(SpecPrinterPageWidth * scale));
+  const int h = static_cast<int>(SpecRound(SpecPrinterPageHeight * scale));
+  return QRect((width - w) / 2, (height - h) / 2, w, h);
+}
+
+// What the viewer reads and the output pass changes: put back when the pass ends.
+class ViewerValues {
+ public:
+  ViewerValues()
+      : pageWidth_(SpecPageWidth),
+        pageHeight_(SpecPageHeight),
+        scaleX_(SpecScaleX),
+        scaleY_(SpecScaleY),
+        fontScale_(SpecPrintFontScale),
+        sizeDelta_(SpecSizeDelta),
+        fontName_(SpecFontName),
+        colour_(SpecPageColour),
+        target_(SpecTarget()) {
+    CopyScalars(SpecRun(), run_);
+  }
+  ~ViewerValues() {
+    // The lists stay; the scalars and the list stacks of the viewer's pass come back.
+    CopyScalars(run_, SpecRun());
+    SpecPageWidth = pageWidth_;
+    SpecPageHeight = pageHeight_;
+    SpecScaleX = scaleX_;
+    SpecScaleY = scaleY_;
+    SpecPrintFontScale = fontScale_;
+    SpecSizeDelta = sizeDelta_;
+    SpecFontName = fontName_;
+    SpecPageColour = colour_;
+    SetSpecTarget(target_);
+  }
+  ViewerValues(const ViewerValues&) = delete;
+  ViewerValues& operator=(const ViewerValues&) = delete;
+
+ private:
+  // The scalars of the run's state, its long lists left where they are; how the pass ended
+  // (GenerationError, StoppedByEsc) is the pass's own result and stays.
+  static void CopyScalars(const SpecRunState& from, SpecRunState& to) {
+    to.SpecCurrentPage = from.SpecCurrentPage;
+    to.TopMargin = from.TopMargin;
+    to.LeftMargin = from.LeftMargin;
+    to.TextHeight = from.TextHeight;
+    to.TextWidth = from.TextWidth;
+    to.BaseTextWidth = from.BaseTextWidth;
+    to.BaseLeftMargin = from.BaseLeftMargin;
+    to.IndentUnit = from.IndentUnit;
+    to.BlankWidth = from.BlankWidth;
+    to.LineHeight = from.LineHeight;
+    to.BaseBlankWidth = from.BaseBlankWidth;
+    to.CurY = from.CurY;
+    to.LineIndex = from.LineIndex;
+    to.PageEndIndex = from.PageEndIndex;
+    to.NewPage = from.NewPage;
+    to.HeaderGap = from.HeaderGap;
+    to.FooterGap = from.FooterGap;
+    to.DecorFontSize = from.DecorFontSize;
+    to.TextLeft = from.TextLeft;
+    to.TextTop = from.TextTop;
+    to.TextRight = from.TextRight;
+    to.TextBottom = from.TextBottom;
+    to.LineAdvance = from.LineAdvance;
+    to.ShiftLeft = from.ShiftLeft;
+    to.ShiftTotal = from.ShiftTotal;
+    to.ParagraphRunEnd = from.ParagraphRunEnd;
+    to.ListWidthStack = from.ListWidthStack;
+    to.ListFontStack = from.ListFontStack;
+    to.ListDepth = from.ListDepth;
+    to.PictureBeside = from.PictureBeside;
+    to.TextBeside = from.TextBeside;
+    to.TextAfterList = from.TextAfterList;
+    to.HeadingCentred = from.HeadingCentred;
+    to.ParagraphContinues = from.ParagraphContinues;
+  }
+
+  SpecRunState run_;
+  int pageWidth_, pageHeight_;
+  long double scaleX_, scaleY_, fontScale_;
+  int sizeDelta_;
+  std::string fontName_;
+  QColor colour_;
+  SpecDrawTarget target_;
+};
+
+// The state a PDF file carries from range to range.
+struct CarriedState {
+  std::vector<int> listWidths;
+  TStringList listFonts;
+  int listDepth = 0;
+  bool textBeside = false;
+  int shiftLeft = 0;
+  int shiftTotal = 0;
+};
+CarriedState gCarried;
+
+void TakeCarriedState() {
+  SpecRunState& r = SpecRun();
+  r.ListWidthStack = gCarried.listWidths;
+  r.ListFontStack = gCarried.listFonts;
+  r.ListDepth = gCarried.listDepth;
+  r.TextBeside = gCarried.textBeside;
+  r.ShiftLeft = gCarried.shiftLeft;
+  r.ShiftTotal = gCarried.shiftTotal;
+}
+
+void KeepCarriedState() {
+  const SpecRunState& r = SpecRun();
+  gCarried.listWidths = r.ListWidthStack;
+  gCarried.listFonts = r.ListFontStack;
+  gCarried.listDepth = r.ListDepth;
+  gCarried.textBeside = r.TextBeside;
+  gCarried.shiftLeft = r.ShiftLeft;
+  gCarried.shiftTotal = r.ShiftTotal;
+}
+
+// A text drawn on the page image: its box and its letters.
+struct PageText {
+  QRect box;
+  QString text;
+};
+
+// The one page image: a fresh bitmap of a printer page costs more to map than to draw, so it is
+// kept from page to page and from call to call until ReleaseSpecPageImage.
+QImage gPageImage;
+
+// The page being drawn and the target over it. Texts are measured for breaking on the measuring
+// page of pass 1 (600 dpi) at the nominal sizes and drawn on the page image at the scaled ones.
+class OutputPages {
+ public:
+  explicit OutputPages(const PrinterPage& printer) : page_(gPageImage) {
+    if (page_.width() != printer.width || page_.height() != printer.height) {
+      page_ = QImage();
+      page_ = QImage(printer.width, printer.height, QImage::Format_RGB32);
+      page_.setDotsPerMeterX(DotsPerMetre(SpecViewerPpi));
+      page_.setDotsPerMeterY(DotsPerMetre(SpecViewerPpi));
+    }
+    // A formula blank grows with the drawn font as the text does.
+    SetDeviceSpaceUnit(&page_, SpecPrintFontScale);
+  }
+  ~OutputPages() { SetDeviceSpaceUnit(&page_, 0); }
+  OutputPages(const OutputPages&) = delete;
+  OutputPages& operator=(const OutputPages&) = delete;
+
+  SpecDrawTarget Target() {
+    SpecDrawTarget target;
+    target.Kind = SpecDrawKind::Printer;
+    target.Canvas = SpecPrinterCanvas();
+    target.DrawCanvas = &page_;
+    target.Paint = [this](int, int, const std::function<void(QPainter&)>& draw) {
+      QPainter painter(&page_);
+      draw(painter);
+    };
+    target.Text = [this](const QRect& box, const QString& text) { texts_.push_back({box, text}); };
+    return target;
+  }
+  void Clear() {
+    page_.fill(Qt::white);
+    texts_.clear();
+  }
+  const QImage& Page() const { return page_; }
+  const std::vector<PageText>& Texts() const { return texts_; }
+
+ private:
+  QImage& page_;
+  std::vector<PageText> texts_;
+};
+
+// The geometry of the printer page (printer pixels) and the values scaled from the viewer's.
+void SetUpPrinterGeometry(const PrinterPage& printer) {
+  SpecRunState& r = SpecRun();
+  const long long ppiX = SpecTrunc(printer.width / A4WidthInches);
+  const long long ppiY = SpecTrunc(printer.height / A4HeightInches);
+  SpecScaleX = static_cast<long double>(ppiX) / SpecViewerPpi;
+  SpecScaleY = static_cast<long double>(ppiY) / SpecViewerPpi;
+  SpecPrintFontScale = 6.24L * ppiY / 600.0L * 96.0L / SpecViewerPpi;
+  SpecPageWidth = printer.width;
+  SpecPageHeight = printer.height;
+  int marginX = 0, marginY = 0;
+  SpecPageMargins(printer.dpiX, printer.dpiY, marginX, marginY);
+  r.LeftMargin = r.BaseLeftMargin = marginX;
+  r.TopMargin = marginY;
+  r.TextWidth = r.BaseTextWidth = printer.width - 2 * marginX;
+  r.TextHeight = printer.height - 2 * marginY;
+  r.IndentUnit = static_cast<int>(SpecRound(marginX / 3.0L));
+  r.TextLeft = marginX;
+  r.TextTop = marginY;
+  r.TextRight = marginX + r.TextWidth;
+  r.TextBottom = marginY + r.TextHeight;
+  r.HeaderGap = static_cast<int>(SpecTrunc(static_cast<long double>(ppiY) / SpecViewerPpi * 35));
+  r.FooterGap = static_cast<int>(SpecTrunc(static_cast<long double>(ppiY) / SpecViewerPpi * 20));
+}
+
+// The start of an output page: the page number and titles, the borders of the "[sh]" shifts.
+void StartOutputPage(int page) {
+  SpecRunState& r = SpecRun();
+  r.CurY = r.TopMargin;
+  r.NewPage = false;
+  // A page drawn alone starts with the size correction pass 1 had where the page starts.
+  SpecSizeDelta = LineNumber(r.SpecPageSizeDeltas, page - 1, 0);
+  const int delta = SpecSizeDelta;
+  const std::string font = SpecFontName;
+  SpecSizeDelta = 0;
+  SpecFontName = "Times New Roman";
+  if (SpecDrawPageDecor) SpecDrawPageDecor();
+  SpecSizeDelta = delta;
+  SpecFontName = font;
+  MeasureSpecDrawBlank();
+  if (r.ListDepth > 0) SpecLayout().GroupTop = r.CurY;
+  if (r.TextBeside) r.LineAdvance = 0;
+  r.TextWidth = static_cast<int>(std::max<long long>(1, r.BaseTextWidth - static_cast<long long>(r.ShiftTotal) * r.BlankWidth));
+  r.LeftMargin = r.ShiftLeft * r.BlankWidth + r.BaseLeftMargin;
+}
+
+// Draws the lines of one page onto the page image; false on a generation error.
+bool DrawOutputPage(int page) {
+  SpecRunState& r = SpecRun();
+  const int lineCount = r.SpecOutputLines.Count();
+  const int start = std::min(page == 1 ? 0 : LineNumber(r.SpecPageStarts, page - 2, 0), lineCount);
+  const int end = std::min(LineNumber(r.SpecPageStarts, page - 1, 0), lineCount);
+  StartOutputPage(page);
+  r.PageEndIndex = end;
+  r.ParagraphContinues = false;
+  for (r.LineIndex = start; r.LineIndex < end;)
+    if (!DrawSpecLaidOutLine()) return false;
+  return true;
+}
+
+QByteArray EncodeJpeg(const QImage& page) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!page.save(&buffer, "JPG", PageJpegQuality)) return QByteArray();
+  return bytes;
+}
+
+// The texts of a page drawn beneath its picture on a sheet, each stretched over the box it fills
+// on the picture: the picture hides them, readers of the file find and copy them.
+void DrawTextsBeneath(QPainter& painter, const QRect& sheet, const QImage& image, const std::vector<PageText>& texts) {
+  const qreal sx = static_cast<qreal>(sheet.width()) / image.width();
+  const qreal sy = static_cast<qreal>(sheet.height()) / image.height();
+  QFont font(ToQt(SpecDefaultFace()));
+  for (const PageText& t : texts) {
+    font.setPixelSize(std::max(1, qRound(t.box.height() * sy * 0.7)));
+    const QFontMetricsF metrics(font, painter.device());
+    const qreal natural = metrics.horizontalAdvance(t.text);
+    if (natural <= 0) continue;
+    painter.save();
+    painter.translate(sheet.x() + t.box.x() * sx, sheet.y() + t.box.y() * sy);
+    painter.scale(t.box.width() * sx / natural, 1);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(0, metrics.ascent()), t.text);
+    painter.restore();
+  }
+}
+
+// Where the finished pages go: the printer job, or the JPEG list of the PDF writer.
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  virtual bool Put(int page, const QImage& image, const std::vector<PageText>& texts) = 0;
+};
+
+class PrinterSink : public PageSink {
+ public:
+  PrinterSink(TTextPrinter& printer, QPainter& painter, QRect sheet, int copies)
+      : printer_(printer), painter_(painter), sheet_(sheet), copies_(copies) {}
+  bool Put(int, const QImage& image, const std::vector<PageText>& texts) override {
+    for (int copy = 0; copy < copies_; ++copy) {
+      if (sheets_ > 0 && !printer_.NewPage()) return false;
+      if (printer_.CarriesText()) DrawTextsBeneath(painter_, sheet_, image, texts);
+      painter_.drawImage(sheet_, image);
+      ++sheets_;
+    }
+    return true;
+  }
+
+ private:
+  TTextPrinter& printer_;
+  QPainter& painter_;
+  QRect sheet_;
+  int copies_;
+  int sheets_ = 0;
+};
+
+class JpegSink : public PageSink {
+ public:
+  bool Put(int page, const QImage& image, const std::vector<PageText>&) override {
+    SpecPageImage entry;
+    entry.Page = page;
+    entry.Jpeg = EncodeJpeg(image);
+    entry.Width = image.width();
+    entry.Height = image.height();
+    if (entry.Jpeg.isEmpty()) return false;
+    SpecPageImages.push_back(std::move(entry));
+    return true;
+  }
+};
+
+enum class PassEnd { Done, Esc, Error, SinkFailed };
+
+// The page loop over the printer target: each page drawn, then handed to the sink.
+PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages, PageSink& sink) {
+  SpecRunState& r = SpecRun();
+  OutputPages images(printer);
+  SetSpecTarget(images.Target());
+  SpecPageColour = Qt::white;
+  SpecSizeDelta = 0;
+  r.GenerationError = false;
+  r.StoppedByEsc = false;
+  r.PictureBeside = r.TextAfterList = r.HeadingCentred = r.ParagraphContinues = false;
+  r.ParagraphRunEnd = 0;
+  r.LineAdvance = 0;
+  SpecLayout().Reset();
+  FormulaBoldQueue.clear();
+  MeasureSpecDrawBlank();
+  r.BaseBlankWidth = r.BlankWidth;
+  const int pageCount = r.SpecPageStarts.Count();
+  SpecStopCheck stop(2);
+  for (size_t k = 0; k < pages.size(); ++k) {
+    if (stop.Stop(static_cast<int>(k) + 1, static_cast<int>(pages.size()))) return PassEnd::Esc;
+    const int page = pages[k];
+    if (page < 1 || page > pageCount) continue;
+    r.SpecCurrentPage = page;
+    images.Clear();
+    if (!DrawOutputPage(page)) return PassEnd::Error;
+    if (!sink.Put(page, images.Page(), images.Texts())) return PassEnd::SinkFailed;
+  }
+  return PassEnd::Done;
+}
+
+void ShowGenerationError() {
+  ShowMsg(TranslateStr("Процесс прерван, ошибка набора в строке:") + "\r\n" + SpecCurrentSourceLine, 2);
+}
+
+bool PrintPages(const std::vector<int>& pages) {
+  TTextPrinter* printer = SpecOutputPrinter ? SpecOutputPrinter() : nullptr;
+  if (!printer) {
+    ShowMsg(TranslateStr("Печать спецнабора недоступна"), 1);
+    return false;
+  }
+  std::string error;
+  QPaintDevice* device = printer->Open(error);
+  if (!device || device->width() <= 0 || device->height() <= 0) {
+    ShowPrinterError(error);
+    return false;
+  }
+  int copies = 1;
+  if (!printer->ChooseCopies(copies)) return false;
+  // The sheet is measured after the dialog, which may have chosen another printer or paper.
+  const QRect sheet = SheetRect(device->width(), device->height());
+  const PrinterPage page;
+  QPainter* painter = printer->Begin(StrucRec.FileName);
+  if (!painter) {
+    ShowPrinterError(std::string());
+    return false;
+  }
+  SpecLinkBackup links;
+  links.Save();
+  SpecRun().SpecSetAbort = false;
+  ::SpecSetAbort = false;
+  StartSpecPdfOutput();
+  TakeCarriedState();
+  PassEnd end = PassEnd::Done;
+  {
+    ViewerValues viewer;
+    SetUpPrinterGeometry(page);
+    PrinterSink sink(*printer, *painter, sheet, std::max(1, copies));
+    end = RunOutputLoop(page, pages, sink);
+  }
+  links.Restore();
+  ReleaseSpecPageImage();
+  if (end == PassEnd::Error || end == PassEnd::SinkFailed) {
+    printer->Abort();
+    printer->End();
+    if (end == PassEnd::Error) ShowGenerationError();
+    if (end == PassEnd::SinkFailed) ShowPrinterError(std::string());
+    return false;
+  }
+  // After Esc the pages drawn so far are printed.
+  if (!printer->End()) {
+    ShowPrinterError(std::string());
+    return false;
+  }
+  return end == PassEnd::Done;
+}
+
+bool WritePageImages(const std::vector<int>& pages) {
+  SpecPageImages.clear();
+  // The PDF's pages are A4 at the measuring page's resolution; no printer job is opened.
+  const PrinterPage page;
+  TakeCarriedState();
+  PassEnd end = PassEnd::Done;
+  {
+    ViewerValues viewer;
+    SetUpPrinterGeometry(page);
+    JpegSink sink;
+    end = RunOutputLoop(page, pages, sink);
+    KeepCarriedState();
+  }
+  if (end == PassEnd::Error) ShowGenerationError();
+  if (end == PassEnd::SinkFailed) ShowMsg(TranslateStr("Нехватка памяти при генерирации PDF страницы:") + " " +
+                                              std::to_string(SpecPageImages.size() + 1), 2);
+  if (end != PassEnd::Done) SpecPageImages.clear();
+  return end == PassEnd::Done;
+}
+
+}  // namespace
+
+bool SpecOutputPages(int select, const std::string& range, int pageCount, std::vector<int>& pages) {
+  pages.clear();
+  TStringList listed;
+  if (select != 0 && !Trim(range).empty())
+    ParsePageList(range, pageCount, listed);
+  else
+    for (int p = 1; p <= pageCount; ++p) listed.Add(std::to_string(p));
+  for (int i = 0; i < listed.Count(); ++i) {
+    const int page = LineNumber(listed, i, 0);
+    if (page < 1 || page > pageCount) continue;
+    if ((select == 2 && page % 2 != 0) || (select == 3 && page % 2 == 0)) continue;
+    pages.push_back(page);
+  }
+  return !pages.empty();
+}
+
+bool OutputSpecPages(SpecOutputMode mode, const std::vector<int>& pages) {
+  return mode == SpecOutputMode::Printer ? PrintPages(pages) : WritePageImages(pages);
+}
+
+bool OutputSpecSetPages(SpecOutputMode mode) {
+  std::vector<int> pages;
+  if (!SpecOutputPages(SpecSetParams.SelectSpan, SpecSetParams.Span, SpecRun().SpecPageStarts.Count(), pages)) {
+    Ui().Message(MsgKind::Info, TranslateStr("Неправильно задан диапазон страниц"), std::string());
+    return false;
+  }
+  return OutputSpecPages(mode, pages);
+}
+
+bool PrintAllSpecSetPages() {
+  SpecSetParams.SelectSpan = 0;
+  SpecSetParams.Span.clear();
+  return OutputSpecSetPages(SpecOutputMode::Printer);
+}
+
+void PrintSpecSetAsked() {
+  if (Ui().Ask(TranslateStr("Хотите распечатать все страницы?"), std::string(), BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::No) {
+    SpecSetParams.SelectSpan = 1;
+    SpecSetParams.Span.clear();
+    SpecSetParams.CreatePdf = false;
+    if (SpecPrintChooseRange) SpecPrintChooseRange();
+    return;
+  }
+  PrintAllSpecSetPages();
+}
+
+void StartSpecPdfOutput() { gCarried = CarriedState(); }
+
+void AllowLargeGlyphCache() { setenv("QT_MAX_CACHED_GLYPH_SIZE", "256", 0); }
+
+void ReleaseSpecPageImage() { gPageImage = QImage(); }
+
+void SpecLinkBackup::Save() {
+  Targets = SpecLinkTargets;
+  Left = SpecLinkRectLeft;
+  Right = SpecLinkRectRight;
+  Top = SpecLinkRectTop;
+  Bottom = SpecLinkRectBottom;
+  Info = SpecLinkInfo;
+}
+
+void SpecLinkBackup::Restore() const {
+  SpecLinkTargets = Targets;
+  SpecLinkRectLeft = Left;
+  SpecLinkRectRight = Right;
+  SpecLinkRectTop = Top;
+  SpecLinkRectBottom = Bottom;
+  SpecLinkInfo = Info;
+}

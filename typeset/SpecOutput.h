@@ -1,0 +1,94 @@
+#pragma once
+// The printer and PDF output of a typeset document: the chosen pages drawn a second time from the
+// laid-out lines, at printer resolution, each onto a page image of the printer's page size with
+// the drawing code of the screen (the printer target of SpecPass2.h), then either drawn onto the
+// printer's sheets or, for the PDF writer, kept as JPEG pictures.
+//
+// Units: printer pixels. The page image's points are screen points while its pixels are printer
+// pixels, so every font size drawn on it is multiplied by SpecPrintFontScale:
+//
+//   SpecPrintFontScale = 6.24 x PrinterPpiY / 600 x 96 / SpecViewerPpi   (6.24 on a 600-dpi page)
+//
+// Texts are broken and measured for breaking on a measuring page of the printer's own
+// resolution at the nominal sizes; widths that decide the justification are measured as drawn.
+// At most one page image is alive at a time: a finished page goes onto the printer sheet, or is
+// encoded to JPEG at once, before the next one is drawn.
+#include <QByteArray>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/StringList.h"
+
+class TTextPrinter;
+
+enum class SpecOutputMode {
+  Pdf = 0,      // the page images kept for the PDF writer; no printer is used
+  Printer = 1,  // the page images drawn onto the printer's sheets, one job
+};
+
+// One finished page of the PDF mode.
+struct SpecPageImage {
+  int Page = 0;       // the document page it shows
+  QByteArray Jpeg;    // the page image, encoded as soon as it was drawn
+  int Width = 0;      // its size in printer pixels
+  int Height = 0;
+};
+// The pages of the last PDF-mode pass, in the order they were output.
+extern std::vector<SpecPageImage> SpecPageImages;
+
+// The printer of the printer mode: the system's printers of the windows layer (registered at
+// start-up), a PDF-file printer in tests. Unset: printing is not available.
+extern std::function<TTextPrinter*()> SpecOutputPrinter;
+
+// The pages a selection names in a document of pageCount pages, in the range's order: select 0
+// every page, 1 the range, 2 the even and 3 the odd pages of the range (of every page when the
+// range is blank). Pages above the count are left out, and a range like "1-2000000000" costs no
+// more than the pages that exist. False when no page remains.
+bool SpecOutputPages(int select, const std::string& range, int pageCount, std::vector<int>& pages);
+
+// The output pass over pages (document page numbers, in that order). Each pass starts with the
+// size correction 0 and the document font; Esc between two pages stops it with the stop message
+// (in printer mode the pages drawn so far are printed). The values the viewer reads (the page
+// count in SpecCurrentPage, the page size, the scale factors, the geometry) are put back at its
+// end; so are the link lists in printer mode, while in PDF mode they keep the printer values of
+// the pages output (rectangles in page-image pixels, SpecLinkInfo as text%width%height%page)
+// for the PDF writer, which saves the viewer's lists before (SpecLinkBackup). True when every
+// page was output; false after the message that says why.
+bool OutputSpecPages(SpecOutputMode mode, const std::vector<int>& pages);
+
+// The output pass over the pages that the parameters choose (SpecSetParams: rgSelectSpan and
+// edSpan). "Неправильно задан диапазон страниц" when they name no page of the document.
+bool OutputSpecSetPages(SpecOutputMode mode);
+
+// The viewer's print button after "Хотите распечатать все страницы?" was answered Yes: the
+// parameters' selection set to every page, then the printer mode.
+bool PrintAllSpecSetPages();
+// The viewer's print button: asks "Хотите распечатать все страницы?"; Yes prints every page,
+// No sets the parameters to a range (empty) and opens their page tab (SpecPrintChooseRange) for
+// the user to give it and press "Печать".
+void PrintSpecSetAsked();
+// The parameters window on its page tab. Unset: nothing opens.
+extern std::function<void()> SpecPrintChooseRange;
+
+// The state a PDF file carries from one range to the next (open lists, the "[sh]" shifts):
+// emptied by the PDF writer before its first range; a printer pass empties it itself.
+void StartSpecPdfOutput();
+
+// Page images draw body text at about 80 pixels a letter, and Qt draws letters above 64 pixels
+// as outlines, some fifty times slower than from its glyph cache, unless it is told to cache
+// larger ones. The limit is read once, at the first text a process draws: the program sets it
+// before its first window. A value given in the environment stays.
+void AllowLargeGlyphCache();
+
+// The page image is kept between the calls of one PDF file (or one print) and given back here.
+void ReleaseSpecPageImage();
+
+// The viewer's link lists, saved before an output pass overwrites them with printer values (and
+// numbers the links of the running titles afresh on every page, adding entries): all six lists
+// come back together, so they always have one entry a link.
+struct SpecLinkBackup {
+  TStringList Targets, Left, Right, Top, Bottom, Info;
+  void Save();
+  void Restore() const;
+};

@@ -1,0 +1,364 @@
+// The PDF writer of the special set on libharu: page pictures, destinations, outline entries and
+// link annotations, written under a temporary name and renamed into place.
+#include "typeset/SpecPdf.h"
+
+#include <hpdf.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "editor/StrucRec.h"
+#include "foundation/CodeTables.h"
+#include "foundation/Fields.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+#include "typeset/SpecOutput.h"
+#include "typeset/SpecParams.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecTextOps.h"
+#include "typeset/SpecValues.h"
+
+std::function<void(const std::string&)> SpecOpenPdfFile;
+std::function<void(const std::string&)> SpecPdfStatus;
+std::function<void()> SpecPdfChooseRange;
+
+namespace {
+
+constexpr HPDF_REAL PageWidthPt = 595;
+constexpr HPDF_REAL PageHeightPt = 842;
+// The name of page anchors that the drawing pass sets at every page's top.
+const char* const PageAnchor = "Page#";
+
+void ShowStatus(const std::string& text) {
+  if (SpecPdfStatus)
+    SpecPdfStatus(text);
+  else
+    Ui().Status(text);
+}
+
+bool IsNumber(const std::string& text, int& value) { return !text.empty() && IsDigits(text) && ParseIntText(text, value); }
+
+// The document of libharu; its first error is kept (the library reports through a callback).
+class PdfDocument {
+ public:
+  PdfDocument() : doc_(HPDF_New(&PdfDocument::OnError, this)) {}
+  ~PdfDocument() {
+    if (doc_) HPDF_Free(doc_);
+  }
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
+  HPDF_Doc Doc() const { return doc_; }
+  bool Failed() const { return !doc_ || error_ != HPDF_OK; }
+  std::string Error() const {
+    char code[64];
+    std::snprintf(code, sizeof code, "0x%04X/%u", static_cast<unsigned>(error_), static_cast<unsigned>(detail_));
+    return doc_ ? std::string(code) : std::string("libharu");
+  }
+
+ private:
+  static void OnError(HPDF_STATUS error, HPDF_STATUS detail, void* self) {
+    auto* d = static_cast<PdfDocument*>(self);
+    if (d->error_ != HPDF_OK) return;
+    d->error_ = error;
+    d->detail_ = detail;
+  }
+  HPDF_Doc doc_;
+  HPDF_STATUS error_ = HPDF_OK;
+  HPDF_STATUS detail_ = 0;
+};
+
+// A place links can point to: a page and the height of the point on it.
+struct Place {
+  HPDF_Page page = nullptr;
+  HPDF_REAL top = PageHeightPt;
+};
+
+struct PendingLink {
+  HPDF_Page page = nullptr;
+  HPDF_Rect rect{};
+  std::string target;
+};
+
+// What the pages written so far offer to the links.
+struct Targets {
+  std::map<int, Place> pages;                  // the first picture of each document page
+  std::map<std::string, Place> bookmarks;      // name -> place
+  std::vector<std::string> outline;            // the "[m]" bookmarks in the order they were met
+  std::vector<PendingLink> links;
+};
+
+// The pages of one item of the output list.
+std::vector<int> PagesOfItem(const std::string& item) {
+  std::vector<int> pages;
+  const size_t dash = item.find('-');
+  int first = 0, last = 0;
+  if (!ParseIntText(Trim(item.substr(0, dash)), first)) return pages;
+  last = first;
+  if (dash != std::string::npos && !ParseIntText(Trim(item.substr(dash + 1)), last)) return pages;
+  for (int p = first; p <= last; ++p) pages.push_back(p);
+  return pages;
+}
+
+// One picture of the output pass as a PDF page, with the bookmarks and links of its page.
+bool AddPage(PdfDocument& pdf, const SpecPageImage& picture, Targets& targets) {
+  HPDF_Page page = HPDF_AddPage(pdf.Doc());
+  if (!page) return false;
+  HPDF_Page_SetWidth(page, PageWidthPt);
+  HPDF_Page_SetHeight(page, PageHeightPt);
+  HPDF_Image image = HPDF_LoadJpegImageFromMem(pdf.Doc(), reinterpret_cast<const HPDF_BYTE*>(picture.Jpeg.constData()),
+                                               static_cast<HPDF_UINT>(picture.Jpeg.size()));
+  if (!image) return false;
+  HPDF_Page_DrawImage(page, image, 0, 0, PageWidthPt, PageHeightPt);
+  // Pixels to points from the picture's own size: it covers the whole page.
+  const long double dx = PageWidthPt / static_cast<long double>(std::max(1, picture.Width));
+  const long double dy = PageHeightPt / static_cast<long double>(std::max(1, picture.Height));
+  const int pg = picture.Page;
+  targets.pages.emplace(pg, Place{page, PageHeightPt});
+  const TStringList& bookmarks = SpecRun().SpecBookmarks;
+  for (int b = 0; b < bookmarks.Count(); ++b) {
+    const std::string name = GetField(bookmarks[b], "%", 1);
+    int number = 0, y = 0;
+    const bool anchor = StartsWith(name, PageAnchor);
+    // A page anchor names its document page; its third field is the viewer's page area.
+    if (anchor ? !IsNumber(name.substr(5), number) : !IsNumber(GetField(bookmarks[b], "%", 3), number)) continue;
+    if (number != pg || targets.bookmarks.count(name)) continue;
+    if (!anchor) ParseIntText(GetField(bookmarks[b], "%", 2), y);
+    targets.bookmarks[name] = Place{page, static_cast<HPDF_REAL>(PageHeightPt - y * dy)};
+    if (!anchor) targets.outline.push_back(name);
+  }
+  for (int l = 0; l < SpecLinkTargets.Count() && l < SpecLinkInfo.Count(); ++l) {
+    int number = 0;
+    if (!IsNumber(GetField(SpecLinkInfo[l], "%", 4), number) || number != pg) continue;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!ParseIntText(SpecLinkRectLeft[l], left) || !ParseIntText(SpecLinkRectTop[l], top) ||
+        !ParseIntText(SpecLinkRectRight[l], right) || !ParseIntText(SpecLinkRectBottom[l], bottom))
+      continue;
+    PendingLink link;
+    link.page = page;
+    link.rect = {static_cast<HPDF_REAL>(left * dx), static_cast<HPDF_REAL>(PageHeightPt - bottom * dy),
+                 static_cast<HPDF_REAL>(right * dx), static_cast<HPDF_REAL>(PageHeightPt - top * dy)};
+    link.target = SpecLinkTargets[l];
+    targets.links.push_back(link);
+  }
+  return !pdf.Failed();
+}
+
+// A destination at a place: the page shown from the place's height down, as wide as the window.
+HPDF_Destination DestinationAt(const Place& place) {
+  HPDF_Destination destination = HPDF_Page_CreateDestination(place.page);
+  if (destination) HPDF_Destination_SetFitH(destination, place.top);
+  return destination;
+}
+
+// The links, once every page is in: a bookmark nobody carries gives no link.
+void AddLinks(const Targets& targets) {
+  for (const PendingLink& link : targets.links) {
+    int number = 0;
+    const Place* place = nullptr;
+    if (StartsWith(link.target, "bmark:")) {
+      const auto found = targets.bookmarks.find(link.target.substr(6));
+      if (found == targets.bookmarks.end()) continue;
+      place = &found->second;
+    } else if (IsNumber(Trim(link.target), number)) {
+      const auto found = targets.pages.find(number);
+      if (found == targets.pages.end()) continue;
+      place = &found->second;
+    }
+    if (place) {
+      HPDF_Destination destination = DestinationAt(*place);
+      HPDF_Annotation annotation = destination ? HPDF_Page_CreateLinkAnnot(link.page, link.rect, destination) : nullptr;
+      if (annotation) HPDF_LinkAnnot_SetBorderStyle(annotation, 1, 0, 0);
+      continue;
+    }
+    HPDF_Annotation annotation = HPDF_Page_CreateURILinkAnnot(link.page, link.rect, link.target.c_str());
+    if (annotation) HPDF_LinkAnnot_SetBorderStyle(annotation, 0, 0, 0);
+  }
+}
+
+void AddOutline(PdfDocument& pdf, const Targets& targets) {
+  HPDF_Encoder encoder = HPDF_GetEncoder(pdf.Doc(), "CP1251");
+  for (const std::string& name : targets.outline) {
+    HPDF_Outline entry = HPDF_CreateOutline(pdf.Doc(), nullptr, name.c_str(), encoder);
+    HPDF_Destination destination = DestinationAt(targets.bookmarks.at(name));
+    if (entry && destination) HPDF_Outline_SetDestination(entry, destination);
+  }
+}
+
+// The document saved under a temporary name beside path, then renamed over it.
+bool SaveInPlace(PdfDocument& pdf, const std::string& path, std::string& error) {
+  const std::filesystem::path target = ToFsPath(path);
+  std::filesystem::path temp;
+  const int fd = CreateTempFile(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path(), ".pdf-", temp);
+  if (fd < 0) {
+    error = path;
+    return false;
+  }
+  ::close(fd);
+  std::error_code ec;
+  if (HPDF_SaveToFile(pdf.Doc(), temp.c_str()) != HPDF_OK || pdf.Failed()) {
+    error = pdf.Error();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    error = path + " (" + ec.message() + ")";
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SpecPdfOutputList(const std::string& range, int pageCount, const TStringList& listRanges) {
+  TStringList pages;
+  if (Trim(range).empty())
+    for (int p = 1; p <= pageCount; ++p) pages.Add(std::to_string(p));
+  else
+    ParsePageList(range, pageCount, pages);
+  std::vector<std::string> ranges;
+  for (int i = 0; i < listRanges.Count(); ++i)
+    ranges.push_back(Holds(listRanges[i], "-") ? listRanges[i] : listRanges[i] + "-" + std::to_string(pageCount));
+  std::vector<std::string> items;
+  for (int i = 0; i < pages.Count(); ++i) {
+    int page = 0;
+    if (!ParseIntText(pages[i], page)) continue;
+    const int index = ranges.empty() ? -1 : FindRangeItemIndex(ranges, page);
+    std::string item = index >= 0 ? ranges[static_cast<size_t>(index)] : pages[i];
+    // A list's run of one page is that page.
+    const size_t dash = item.find('-');
+    if (dash != std::string::npos && item.substr(0, dash) == item.substr(dash + 1)) item = item.substr(0, dash);
+    if (items.empty() || items.back() != item) items.push_back(item);
+  }
+  return items;
+}
+
+SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<std::string>& items, int& pagesDone,
+                            std::string& error, const std::function<void(int)>& progress) {
+  pagesDone = 0;
+  error.clear();
+  // The viewer's link areas come back when the file is done; the pass overwrites them.
+  SpecLinkBackup viewerLinks;
+  viewerLinks.Save();
+  PdfDocument pdf;
+  if (!pdf.Doc()) {
+    error = pdf.Error();
+    return SpecPdfEnd::Failed;
+  }
+  HPDF_SetCompressionMode(pdf.Doc(), HPDF_COMP_ALL);
+  HPDF_SetPageMode(pdf.Doc(), HPDF_PAGE_MODE_USE_OUTLINE);
+  SpecRunState& r = SpecRun();
+  // An Esc pressed before the writing began does not stop it.
+  r.SpecSetAbort = false;
+  ::SpecSetAbort = false;
+  StartSpecPdfOutput();
+  Targets targets;
+  SpecPdfEnd end = SpecPdfEnd::Written;
+  for (const std::string& item : items) {
+    const bool drawn = OutputSpecPages(SpecOutputMode::Pdf, PagesOfItem(item));
+    if (!drawn) {
+      end = r.StoppedByEsc ? SpecPdfEnd::Stopped : SpecPdfEnd::Failed;
+      if (end == SpecPdfEnd::Failed) error = TranslateStr("Процесс прерван, ошибка набора в строке:") + " " + SpecCurrentSourceLine;
+      break;
+    }
+    for (const SpecPageImage& picture : SpecPageImages) {
+      if (!AddPage(pdf, picture, targets)) {
+        error = pdf.Error();
+        end = SpecPdfEnd::Failed;
+        break;
+      }
+      ++pagesDone;
+      if (progress) progress(pagesDone);
+    }
+    SpecPageImages.clear();
+    if (end != SpecPdfEnd::Written) break;
+  }
+  StartSpecPdfOutput();
+  ReleaseSpecPageImage();
+  if (end == SpecPdfEnd::Written) {
+    if (pagesDone == 0) {
+      error = TranslateStr("Неправильно задан диапазон страниц");
+      end = SpecPdfEnd::Failed;
+    } else {
+      AddLinks(targets);
+      AddOutline(pdf, targets);
+      if (!SaveInPlace(pdf, path, error)) end = SpecPdfEnd::Failed;
+    }
+  }
+  viewerLinks.Restore();
+  return end;
+}
+
+void SaveSpecSetPdf(bool askAllPages) {
+  TSpecSetParams& params = SpecSetParams;
+  if (askAllPages) {
+    const UiAnswer answer =
+        Ui().Ask(TranslateStr("Хотите создать PDF-файл для всех страниц?"), std::string(), BtnYes | BtnNo, UiAnswer::Yes);
+    if (answer == UiAnswer::No) {
+      params.SelectSpan = 1;
+      params.CreatePdf = true;
+      params.Span = SpecShowChoice.Span;
+      if (SpecPdfChooseRange) SpecPdfChooseRange();
+      return;
+    }
+    if (SpecShowChoice.SelectSpan == 1) {
+      Ui().Message(MsgKind::Info,
+                   TranslateStr("Создать PDF-файл для всех страниц нельзя,") + "\r\n" +
+                       TranslateStr("т.к. был задан диапазон страниц показа."),
+                   std::string());
+      return;
+    }
+    params.SelectSpan = 0;
+    params.Span.clear();
+    params.CreatePdf = true;
+  }
+  std::string path = StrucRec.FileName;
+  if (!path.empty()) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+    path += ".pdf";
+  }
+  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("PDF-файлы (*.pdf)|*.pdf|Все файлы (*.*)|*.*"),
+                           path))
+    return;
+  if (FileExists(path) &&
+      Ui().Ask(TranslateStr("Файл ") + LowerCaseRu(ShortenPath(path, 50)) + "\r\n" + TranslateStr("уже существует.") + " " +
+                   TranslateStr("Заменить его?"),
+               std::string(), BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
+    return;
+  const SpecRunState& r = SpecRun();
+  const int count = r.SpecPageStarts.Count();
+  const std::vector<std::string> items =
+      SpecPdfOutputList(params.SelectSpan == 0 ? std::string() : params.Span, count, r.SpecListPageRanges);
+  const std::string pages = TranslateStr("Число страниц:") + " " + std::to_string(count);
+  ShowStatus(TranslateStr("Идет процесс создания PDF-файла ..."));
+  int done = 0;
+  std::string error;
+  const SpecPdfEnd end = WriteSpecPdfFile(path, items, done, error, [&pages](int n) {
+    ShowStatus(pages + "; " + TranslateStr("Генерация PDF страницы:") + " " + std::to_string(n));
+  });
+  switch (end) {
+    case SpecPdfEnd::Written:
+      ShowStatus(pages + ".  " + TranslateStr("Сгенерировано PDF страниц:") + " " + std::to_string(done));
+      if (SpecOpenPdfFile) SpecOpenPdfFile(path);
+      return;
+    case SpecPdfEnd::Stopped:
+      ShowStatus(TranslateStr("Процесс генерации прерван по Esc"));
+      return;
+    case SpecPdfEnd::Failed:
+      ShowStatus(std::string());
+      ShowMsg(TranslateStr("PDF-файл не записан:") + " " + path + "\r\n" + error, 2);
+      return;
+  }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The PDF file of a typeset document: A4 portrait pages of 595 x 842 points, each one JPEG
+// picture of the page as the output pass draws it (typeset/SpecOutput.h), the bookmarks as
+// destinations (and, those of "[m]", as outline entries), links to bookmarks and to page numbers
+// as link annotations (border 1) and the other links as URI annotations (border 0).
+//
+// The writer (libharu) keeps the document in memory and writes it at the end: the bookmarks of
+// all pages are known before any link is made, so a link may point forward. The file is written
+// under a temporary name in the target's folder and renamed over the target only when complete;
+// Esc or a failure leaves the target as it was.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/StringList.h"
+
+// The items of a PDF's output list, each handed to one output pass: page numbers of the range
+// (";"-separated numbers and runs "a-b"; blank: every page), a page inside an outermost list
+// (listRanges: "N-M", or "N" for a list open to the end) replaced by that list's run "N-M", and an
+// item equal to the one before it dropped. Pages above the count are left out.
+std::vector<std::string> SpecPdfOutputList(const std::string& range, int pageCount, const TStringList& listRanges);
+
+enum class SpecPdfEnd {
+  Written,  // the file is complete at its path
+  Stopped,  // Esc: nothing written
+  Failed,   // error holds the reason: nothing written, an old file left as it was
+};
+
+// Writes the pages of the output list's items to path. pagesDone counts the pages put into the
+// file; progress is told after each page (text for the status bar).
+SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<std::string>& items, int& pagesDone,
+                            std::string& error, const std::function<void(int pagesDone)>& progress = {});
+
+// The command "Сохранить спецнабор как PDF-файл": with askAllPages (the viewer's button) first
+// "Хотите создать PDF-файл для всех страниц?"; then the save dialog, the question before
+// replacing a file, the writing with its progress and its final count, and the finished file
+// opened. Without askAllPages (the parameters window's "PDF-файл") the range of the parameters
+// is written.
+void SaveSpecSetPdf(bool askAllPages);
+
+// ---- Registration points ----
+// Opens the finished file with the desktop's application. Unset: nothing is opened.
+extern std::function<void(const std::string& path)> SpecOpenPdfFile;
+// The status text of the writing (the viewer's status bar, else the editor's panel). Unset: the
+// UI port's status line.
+extern std::function<void(const std::string& text)> SpecPdfStatus;
+// The parameters window opened on its page tab, for the user to give the range and press
+// "PDF-файл" (the answer No to the question). Unset: nothing opens.
+extern std::function<void()> SpecPdfChooseRange;

@@ -1,0 +1,128 @@
+// The PDF merge: the list's rows, [FileMerge], Ghostscript's arguments and real merges checked
+// with pdfinfo.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/IniFile.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "support/PdfReaders.h"
+#include "typeset/PdfMerge.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PdfMerge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = ProgramDir() + "merge/";
+    fs::remove_all(ToFsPath(dir));
+    fs::create_directories(ToFsPath(dir));
+    TestUi().Clear();
+  }
+  std::string dir;
+};
+
+TEST_F(PdfMerge, RowOperations) {
+  TPdfMergeList list;
+  list.Append("a.pdf");
+  list.Append("b.pdf");
+  list.Append("c.pdf");
+  EXPECT_EQ(list.Rows, (std::vector<std::string>{"a.pdf", "b.pdf", "c.pdf", ""}));
+  list.InsertBefore(1);
+  EXPECT_EQ(list.Rows, (std::vector<std::string>{"a.pdf", "", "b.pdf", "c.pdf", ""}));
+  list.SetRow(1, "x.pdf");
+  list.ClearRow(0);
+  EXPECT_EQ(list.Rows, (std::vector<std::string>{"", "x.pdf", "b.pdf", "c.pdf", ""}));
+  list.DeleteRow(0);
+  EXPECT_EQ(list.Rows, (std::vector<std::string>{"x.pdf", "b.pdf", "c.pdf", ""}));
+  // On the empty last row the last name goes and the empty row stays.
+  list.DeleteRow(3);
+  EXPECT_EQ(list.Rows, (std::vector<std::string>{"x.pdf", "b.pdf", ""}));
+  list.SetRow(2, "d.pdf");
+  EXPECT_EQ(list.Rows, (std::vector<std::string>{"x.pdf", "b.pdf", "d.pdf", ""}));
+  list.ClearRows();
+  list.DeleteRow(0);
+  EXPECT_EQ(list.Rows, std::vector<std::string>{""});
+}
+
+// Each name one argument, blank rows skipped, "%" of the output doubled, a leading "-" made a path.
+TEST_F(PdfMerge, Arguments) {
+  TPdfMergeList list;
+  list.OutFile = "итог 100%.pdf";
+  list.Rows = {"a.pdf", "", "первая часть.pdf", "  ", "-x.pdf", ""};
+  EXPECT_EQ(PdfMergeArguments(list), (std::vector<std::string>{"-dQUIET", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                                                                 "-sOutputFile=итог 100%%.pdf", "-dBATCH", "a.pdf",
+                                                                 "первая часть.pdf", "./-x.pdf"}));
+  list.Rows = {""};
+  EXPECT_EQ(PdfMergeArguments(list).size(), 5u);
+}
+
+// [FileMerge] round trip; a count of 12 reads eleven rows; a damaged count still gives the
+// empty last row.
+TEST_F(PdfMerge, SettingsSection) {
+  TPdfMergeList list;
+  list.InpDir = "/home/docs/";
+  list.OutFile = "all.pdf";
+  list.Append("a.pdf");
+  list.Append("b c.pdf");
+  {
+    TIniFile ini(dir + "Korvix.ini");
+    SavePdfMergeList(ini, list);
+  }
+  TIniFile ini(dir + "Korvix.ini");
+  EXPECT_EQ(ini.ReadInteger("FileMerge", "FileCount", 0), 4);
+  const TPdfMergeList read = LoadPdfMergeList(ini);
+  EXPECT_EQ(read.InpDir, list.InpDir);
+  EXPECT_EQ(read.OutFile, list.OutFile);
+  EXPECT_EQ(read.Rows, list.Rows);
+  ini.WriteInteger("FileMerge", "FileCount", 12);
+  ini.WriteString("FileMerge", "Opf11", "k.pdf");
+  EXPECT_EQ(LoadPdfMergeList(ini).Rows.size(), 12u);
+  ini.WriteInteger("FileMerge", "FileCount", -5);
+  EXPECT_EQ(LoadPdfMergeList(ini).Rows.back(), "");
+}
+
+// A real merge of two files, one named with blanks; a missing input is reported with what
+// Ghostscript said; a folder that cannot be entered starts nothing.
+TEST_F(PdfMerge, MergesWithGhostscript) {
+  MakeTestPdf(dir + "первая часть.pdf", 2);
+  MakeTestPdf(dir + "b.pdf", 1);
+  TPdfMergeList list;
+  list.InpDir = dir;
+  list.OutFile = "all 100%.pdf";
+  list.Append("первая часть.pdf");
+  list.Append("");
+  list.Append("b.pdf");
+  std::vector<std::string> ends;
+  auto merge = StartPdfMerge(list, [&ends](const std::string& error) { ends.push_back(error); });
+  ASSERT_TRUE(merge);
+  ASSERT_TRUE(merge->waitForFinished(60000));
+  EXPECT_EQ(ends, std::vector<std::string>{""});
+  EXPECT_EQ(PdfInfo(ToFsPath(dir + "all 100%.pdf").string(), "Pages"), "3");
+
+  ends.clear();
+  list.Append("нет такого.pdf");
+  list.OutFile = "second.pdf";
+  merge = StartPdfMerge(list, [&ends](const std::string& error) { ends.push_back(error); });
+  ASSERT_TRUE(merge);
+  merge->waitForFinished(60000);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_FALSE(ends[0].empty());
+
+  list.InpDir = dir + "none/";
+  EXPECT_FALSE(StartPdfMerge(list, [](const std::string&) {}));
+  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
+  EXPECT_EQ(TestUi().Texts("message")[0], "Каталог не доступен\r\n" + dir + "none/ (IO=2)");
+  list.InpDir.clear();
+  EXPECT_FALSE(StartPdfMerge(list, [](const std::string&) {}));
+  EXPECT_EQ(TestUi().Texts("message").back(), "Каталог не задан");
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "support/PdfReaders.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+
+namespace {
+
+int Start(const QString& program, const QStringList& args, std::string& out, std::string& err) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return -1;
+  out = p.readAllStandardOutput().toStdString();
+  err = p.readAllStandardError().toStdString();
+  return p.exitCode();
+}
+
+}  // namespace
+
+int RunProgram(const QString& program, const QStringList& args, std::string& out) {
+  std::string err;
+  const int code = Start(program, args, out, err);
+  out += err;
+  return code;
+}
+
+std::string ProgramOutput(const QString& program, const QStringList& args) {
+  std::string out, err;
+  return Start(program, args, out, err) == 0 ? out : std::string();
+}
+
+std::string PdfInfo(const std::string& pdf, const std::string& field) {
+  const std::string info = ProgramOutput(QStringLiteral("pdfinfo"), {ToQt(pdf)});
+  const size_t at = info.find("\n" + field + ":");
+  const size_t start = at == std::string::npos ? (info.compare(0, field.size() + 1, field + ":") == 0 ? 0 : at) : at + 1;
+  if (start == std::string::npos) return {};
+  const size_t end = info.find('\n', start);
+  return Trim(info.substr(start + field.size() + 1, end == std::string::npos ? std::string::npos : end - start - field.size() - 1));
+}
+
+void MakeTestPdf(const std::string& path, int pages) {
+  QPdfWriter writer(QString::fromStdString(ToFsPath(path).string()));
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  QPainter painter(&writer);
+  for (int page = 1; page <= pages; ++page) {
+    if (page > 1) writer.newPage();
+    painter.drawText(100, 100, QString::number(page));
+  }
+}

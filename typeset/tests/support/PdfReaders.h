@@ -1,0 +1,18 @@
+#pragma once
+// The real readers the PDF tests ask about a file: poppler's tools, qpdf and python3-pypdf, each
+// started with an argument list.
+#include <QString>
+#include <QStringList>
+#include <string>
+
+// Runs a program: its exit code (-1 when it did not run to its end) and its standard output and
+// error (UTF-8).
+int RunProgram(const QString& program, const QStringList& args, std::string& out);
+// Its standard output alone, empty when it failed.
+std::string ProgramOutput(const QString& program, const QStringList& args);
+
+// A field of pdfinfo's report ("Pages", "Page size", ...), trimmed.
+std::string PdfInfo(const std::string& pdf, const std::string& field);
+
+// A PDF file of pages A4 pages, each with its number, written by Qt (a file of another maker).
+void MakeTestPdf(const std::string& path, int pages);
