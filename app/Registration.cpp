@@ -12,6 +12,7 @@
 #include "compare/FormUpdateFile2.h"
 #include "context/FormContextSymbols.h"
 #include "editor/FormSentEMail.h"
+#include "editor/SpecSetTags.h"
 #include "editor/FormShowFile2.h"
 #include "editor/FormShowFile2Print.h"
 #include "editor/SpellService.h"
@@ -170,6 +171,15 @@ void RegisterKorvixParts() {
   PrintSpecSetPages = [] { OutputSpecSetPages(SpecOutputMode::Printer); };
   // "PDF-файл" writes the pages chosen there; the finished file opens in the desktop's viewer.
   WriteSpecSetPdf = [] { SaveSpecSetPdf(false); };
+  // The viewer's "PDF-файл" first asks whether all pages are meant.
+  ViewerWriteSpecSetPdf = [] { SaveSpecSetPdf(true); };
+  // "Объединить PDF файлы" of the editor's special-set menu.
+  SpecSetFileMerge = [] {
+    TFormFileMerge* merge = GetFormFileMerge();
+    merge->show();
+    merge->raise();
+    merge->activateWindow();
+  };
   SpecOpenPdfFile = [](const std::string& path) { OpenWithDesktop(path); };
   // The merge window writes [FileMerge] when it is freed: at the latest when the program ends.
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { FreeFormFileMerge(); });

@@ -44,6 +44,7 @@
 
 TFormShowFileC* FormShowFileC = nullptr;
 std::function<void(int)> SpecZoomFormulaLine;
+std::function<void()> ViewerWriteSpecSetPdf;
 
 TFormShowFileC* EnsureFormShowFileC() {
   if (!FormShowFileC) FormShowFileC = new TFormShowFileC();
@@ -460,7 +461,8 @@ void TFormShowFileC::tbPrintClick() {
 }
 
 void TFormShowFileC::tbSaveClick() {
-  if (WriteSpecSetPdf) WriteSpecSetPdf();
+  if (ViewerWriteSpecSetPdf) ViewerWriteSpecSetPdf();
+  else if (WriteSpecSetPdf) WriteSpecSetPdf();
   else ShowMsg(TranslateStr("Запись PDF-файла спецнабора недоступна"), 1);
   RestoreSpecScreenLinkLists();
 }

@@ -116,6 +116,9 @@ void FreeFormShowFileC();
 // The zoomed formula line at an image row (opened by a double click on the page). Unset, the
 // double click says that the window is not available.
 extern std::function<void(int y)> SpecZoomFormulaLine;
+// The viewer's "PDF-файл" (asks whether all pages are meant); unset, the parameters window's own
+// PDF command is used.
+extern std::function<void()> ViewerWriteSpecSetPdf;
 
 // Runs of "Просмотр и печать" counted from 10 for the hint on a missing "Cambria" (shown when the
 // count is a multiple of 10: at the first run and every tenth after it).
