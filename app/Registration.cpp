@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSpinBox>
 
