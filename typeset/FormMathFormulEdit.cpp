@@ -121,7 +121,7 @@ void TFormMathFormulEdit::BuildControls() {
   bbBufToText = Button(lower, "bbBufToText", "Вставить в текст", "|Вставка из буфера в позицию курсора");
   bbFromBuff = Button(lower, "bbFromBuff", "Из буфера", "");
   bbRetArr = Button(lower, "bbRetArr", "Возврат", "|Возврат набора формулы");
-  bbDelim = Button(lower, "bbDelim", " & ", "|Вставка шаблона-разделителя формул ' & space(число пробелов) & '");
+  bbDelim = Button(lower, "bbDelim", " && ", "|Вставка шаблона-разделителя формул ' & space(число пробелов) & '");
   auto* row = new QHBoxLayout();
   for (QPushButton* b : {bbGrafFormul, bbClear, bbBuff, bbBufToText, bbFromBuff, bbRetArr, bbDelim}) row->addWidget(b);
   row->addStretch(1);
@@ -138,7 +138,7 @@ void TFormMathFormulEdit::BuildControls() {
   sbFormul->setWidget(ImageFormul);
   sbFormul->setMinimumHeight(110);
   grid->addWidget(sbFormul, 4, 0, 1, 8);
-  BitBtn2 = Button(lower, "BitBtn2", " & ", "|Вставка шаблона-разделителя формул ' & space(число пробелов) & '");
+  BitBtn2 = Button(lower, "BitBtn2", " && ", "|Вставка шаблона-разделителя формул ' & space(число пробелов) & '");
   grid->addWidget(BitBtn2, 4, 8, Qt::AlignTop);
 
   auto* lbArh = NamedLabel(lower, "lbArhFormul", "Архив формул");
@@ -210,7 +210,7 @@ void TFormMathFormulEdit::BuildControls() {
     w->installEventFilter(this);
   cmbArhFormul->lineEdit()->installEventFilter(this);
   cmbArhFile->lineEdit()->installEventFilter(this);
-  resize(900, 760);
+  resize(860, 690);
 }
 
 // ---- Creation, activation, closing ----

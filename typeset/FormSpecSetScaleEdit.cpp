@@ -26,7 +26,8 @@ TFormSpecSetScaleEdit* FormSpecSetScaleEdit = nullptr;
 
 namespace {
 constexpr int kMinFont = 10, kMaxFont = 12;
-constexpr int kButtonStrip = 42;
+// The strip of the buttons and of the write-back label, wide enough for "DblClick" on one line.
+constexpr int kButtonStrip = 60;
 }  // namespace
 
 TFormSpecSetScaleEdit::TFormSpecSetScaleEdit(QWidget* parent) : QDialog(parent) {
@@ -104,11 +105,11 @@ void TFormSpecSetScaleEdit::FormShow() {
 
 void TFormSpecSetScaleEdit::LayoutControls() {
   const int w = ScrollBox1->width(), h = ScrollBox1->height();
-  const int half = (h - 26) / 2;
+  const int half = (h - 36) / 2;
   mmInfo->setGeometry(0, 0, std::max(w - kButtonStrip, 1), h);
   bbPlus->setGeometry(w - kButtonStrip, 0, kButtonStrip, std::max(half - 1, 1));
   bbMinus->setGeometry(w - kButtonStrip, half, kButtonStrip, std::max(half - 1, 1));
-  lbInfo->setGeometry(w - kButtonStrip, h - 28, kButtonStrip, 28);
+  lbInfo->setGeometry(w - kButtonStrip + 2, h - 36, kButtonStrip - 2, 36);
   mmInfo->setFocus();
 }
 

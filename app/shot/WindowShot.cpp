@@ -15,10 +15,14 @@
 //   page-number place), specviewer (the page viewer over a document typeset from the editor's
 //   menu; page: the page scrolled to, from 0), chartoptions (the table editor's chart dialog for
 //   a table of 5 rows and 3 columns), webtables (the table editor's web-table window on a page of
-//   three tables, the second picked and the pointer over the third's icon).
+//   three tables, the second picked and the pointer over the third's icon), formulaeditor (the
+//   formula editor opened on a formula, drawn and put on the clipboard), zoomeditor (the zoom
+//   editor over the table editor's template, one font step up and typed in).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QDir>
 #include <QPainter>
 #include <QPolygon>
@@ -61,8 +65,10 @@
 #include "pageblock/FormEditOutdir.h"
 #include "pageblock/FormListChangeFiles.h"
 #include "typeset/FormDesignListPrint.h"
+#include "typeset/FormMathFormulEdit.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormSpecSetParams.h"
+#include "typeset/FormSpecSetScaleEdit.h"
 #include "typeset/TextPrint.h"
 
 namespace {
@@ -192,6 +198,30 @@ bool ShowWindow(const std::string& name, int page) {
     FormShowFile2->hmShowFileClick();
     if (!FormShowFileC) return false;
     FormShowFileC->SetScrollTop(page * SpecScreen().ScreenPageHeight);
+    return true;
+  }
+  if (name == "formulaeditor") {
+    // The formula editor opened on a formula of the editor's text, drawn at size 16.
+    ShowFileEditorWindow();
+    OpenFormMathFormulEditOn("S=Summa(a_i*x^i, i=1, n) & space(15) & r=Sqrt(x^2+y^2)");
+    FormMathFormulEdit->seSize->setValue(16);
+    FormMathFormulEdit->bbGrafFormulClick();
+    FormMathFormulEdit->bbBuffClick();
+    return true;
+  }
+  if (name == "zoomeditor") {
+    // The zoom editor over the table editor, on the table's template, one font step up.
+    TFormUTable* table = GetFormUTable();
+    table->show();
+    table->mmStrs->setPlainText(ToQt("Итог по строке [s]S=Summa(a_i, i=1, n)[/s] руб.\nСтавка [s]p=r/100[/s] %"));
+    ScaleEditTarget = "FormUtable_Patt";
+    Ui().SetClipboardText(TableTextFromQt(table->mmStrs->toPlainText()));
+    TFormSpecSetScaleEdit* w = EnsureFormSpecSetScaleEdit();
+    w->setModal(false);
+    w->show();
+    w->bbPlusClick();
+    w->mmInfo->moveCursor(QTextCursor::End);
+    w->mmInfo->insertPlainText(ToQt(" годовых"));
     return true;
   }
   if (name == "pagerange") {
