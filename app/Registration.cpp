@@ -160,6 +160,7 @@ void RegisterKorvixParts() {
                      [memo](const std::string& text) { memo->setPlainText(TableTextToQt(text)); });
   };
   TableFormulaEditor = ShowFormMathFormulEdit;
+  VisibleTableEditor = []() -> QWidget* { return FormUTable && FormUTable->isVisible() ? FormUTable : nullptr; };
   OpenTableFormulaAt = [](const std::string& line, int col) {
     if (!IsInsideSymbolSpan(line, col + 1)) return false;
     OpenFormulaAtPosition(line, col + 1);

@@ -44,7 +44,6 @@
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowScale.h"
-#include "markup/FormUTable.h"
 #include "typeset/FormMathManual.h"
 #include "typeset/FormShowFileC.h"
 #include "typeset/FormSpecSetParams.h"
@@ -55,6 +54,7 @@
 #include "typeset/SpecValues.h"
 
 TFormMathFormulEdit* FormMathFormulEdit = nullptr;
+std::function<QWidget*()> VisibleTableEditor;
 
 namespace {
 
@@ -62,7 +62,7 @@ constexpr const char* kSection = "MathFormulEdit";
 constexpr const char* kFilter = "Архивные файлы (*.dot)|*.dot|Все файлы (*.*)|*.*";
 
 std::string HistoryKeyName(int n) {
-  char key[16];
+  char key[24];
   std::snprintf(key, sizeof key, "Arhfile%.2d", n);
   return key;
 }
@@ -86,9 +86,13 @@ TFormMathFormulEdit::TFormMathFormulEdit(QWidget* parent) : QMainWindow(parent) 
   setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   BuildControls();
   FormCreate();
+  // The window's mouse and key handling of its fields; and while it exists, the hints of every
+  // window show the whole text of a field too narrow for it.
+  qApp->installEventFilter(this);
 }
 
 TFormMathFormulEdit::~TFormMathFormulEdit() {
+  qApp->removeEventFilter(this);
   if (FormMathFormulEdit == this) FormMathFormulEdit = nullptr;
 }
 
@@ -205,11 +209,6 @@ void TFormMathFormulEdit::BuildControls() {
          &TFormMathFormulEdit::pmItem_02Click);
   menuOf(cmbArhFormul, "pmItem_03", "Добавить формулу", "pmItem_04", "Удалить формулу",
          &TFormMathFormulEdit::pmItem_03Click, &TFormMathFormulEdit::pmItem_04Click);
-  for (QWidget* w : {static_cast<QWidget*>(edTxtFormul), static_cast<QWidget*>(cmbArhFormul), static_cast<QWidget*>(cmbArhFile),
-                     static_cast<QWidget*>(shArhFile)})
-    w->installEventFilter(this);
-  cmbArhFormul->lineEdit()->installEventFilter(this);
-  cmbArhFile->lineEdit()->installEventFilter(this);
   resize(860, 690);
 }
 
@@ -270,6 +269,8 @@ void TFormMathFormulEdit::FormActivate() {
 void TFormMathFormulEdit::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  // Minimised, the window gives way to the file editor.
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && FormShowFile2) ActivateAndRestore(FormShowFile2);
 }
 
 void TFormMathFormulEdit::closeEvent(QCloseEvent* event) {
@@ -294,8 +295,8 @@ void TFormMathFormulEdit::FormClose(int result) {
   // The window that opened this one comes back once the close has settled: the table editor
   // when it is shown, else the file editor.
   QTimer::singleShot(750, qApp, [] {
-    QWidget* back = FormUTable && FormUTable->isVisible() ? static_cast<QWidget*>(FormUTable)
-                                                          : static_cast<QWidget*>(FormShowFile2);
+    QWidget* table = VisibleTableEditor ? VisibleTableEditor() : nullptr;
+    QWidget* back = table ? table : static_cast<QWidget*>(FormShowFile2);
     if (back) ActivateAndRestore(back);
   });
   if (result == mrAbort) {
@@ -597,7 +598,8 @@ bool TFormMathFormulEdit::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::ToolTip) {
     auto* control = qobject_cast<QWidget*>(watched);
-    const bool archiveBox = watched == cmbArhFile || watched == cmbArhFile->lineEdit();
+    // A drop-down box of this window shows the archive file as its hint.
+    const bool archiveBox = qobject_cast<QComboBox*>(watched) && isAncestorOf(control);
     const std::string hint = archiveBox ? FromQt(cmbArhFile->currentText()) : ShowTruncatedTextHint(control);
     if (!hint.empty()) {
       QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ToQt(hint), control);

@@ -5,6 +5,7 @@
 // manual of the formula language.
 #include <QImage>
 #include <QMainWindow>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ class TFormMathFormulEdit : public QMainWindow {
 };
 
 extern TFormMathFormulEdit* FormMathFormulEdit;
+// The table editor's window when it exists and is shown (the closing formula editor gives way to
+// it before the file editor); filled by the program, unset: none.
+extern std::function<QWidget*()> VisibleTableEditor;
 // Makes the bold queue of the formula layer ready and the window on first use.
 TFormMathFormulEdit* EnsureFormMathFormulEdit();
 // Shows the window (made on first use), restored to its normal size, without waiting.

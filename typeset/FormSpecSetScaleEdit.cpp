@@ -15,7 +15,6 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
-#include "markup/FormUTable.h"
 #include "typeset/FormMathFormulEdit.h"
 #include "typeset/MathClipboard.h"
 
@@ -26,6 +25,10 @@ TFormSpecSetScaleEdit* FormSpecSetScaleEdit = nullptr;
 
 namespace {
 constexpr int kMinFont = 10, kMaxFont = 12;
+
+// The memo shows lines ending with LF; the fields keep CR LF.
+QString MemoText(const std::string& text) { return ToQt(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+std::string FieldText(QString text) { return FromQt(text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"))); }
 // The strip of the buttons and of the write-back label, wide enough for "DblClick" on one line.
 constexpr int kButtonStrip = 60;
 }  // namespace
@@ -93,7 +96,7 @@ void TFormSpecSetScaleEdit::FormShow() {
   LayoutControls();
   loading_ = true;
   mmInfo->clear();
-  mmInfo->setPlainText(TableTextToQt(Ui().ClipboardText()));
+  mmInfo->setPlainText(MemoText(Ui().ClipboardText()));
   mmInfo->document()->setModified(false);
   loading_ = false;
   mmInfo->moveCursor(QTextCursor::Start);
@@ -130,7 +133,7 @@ void TFormSpecSetScaleEdit::bbMinusClick() {
 
 void TFormSpecSetScaleEdit::WriteBack() {
   const bool modified = mmInfo->document()->isModified();
-  const std::string text = TableTextFromQt(mmInfo->toPlainText());
+  const std::string text = FieldText(mmInfo->toPlainText());
   Ui().SetClipboardText(std::string());
   Ui().SetClipboardText(text);
   // The editor's line is only touched when it was edited; every other field takes the text.

@@ -17,7 +17,8 @@
 //   a table of 5 rows and 3 columns), webtables (the table editor's web-table window on a page of
 //   three tables, the second picked and the pointer over the third's icon), formulaeditor (the
 //   formula editor opened on a formula, drawn and put on the clipboard), zoomeditor (the zoom
-//   editor over the table editor's template, one font step up and typed in).
+//   editor over the table editor's template, one font step up and typed in), zoomline (the
+//   zoomed formula line over the page viewer, one font step up).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,6 +70,7 @@
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormSpecSetParams.h"
 #include "typeset/FormSpecSetScaleEdit.h"
+#include "typeset/FormSpecSetScaleRect.h"
 #include "typeset/TextPrint.h"
 
 namespace {
@@ -222,6 +224,29 @@ bool ShowWindow(const std::string& name, int page) {
     w->bbPlusClick();
     w->mmInfo->moveCursor(QTextCursor::End);
     w->mmInfo->insertPlainText(ToQt(" годовых"));
+    return true;
+  }
+  if (name == "zoomline") {
+    // The zoomed formula line over the page viewer: the viewer's double click on a formula line.
+    const std::string source = ProgramFile("shot.txt");
+    if (!WriteFileAtomic(source, "[h1]Формулы\r\n"
+                                 "[p]Площадь круга [s]S=pi*r^2[/s], длина окружности [s]L=2*pi*r[/s].[/p]\r\n"
+                                 "[p]Сумма ряда: [s]Summa(1/Sqr(n), n=1, Inf)=Sqr(pi)/6[/s][/p]\r\n"))
+      return false;
+    ShowFileEditorWindow();
+    if (!OpenFileInEditor(source, false)) return false;
+    SpecAskPageRange = [](int, std::string& range) {
+      range.clear();
+      return true;
+    };
+    FormShowFile2->hmShowFileClick();
+    const SpecRunState& run = SpecRun();
+    if (!FormShowFileC || run.SpecFormulaLineTops.Count() < 2) return false;
+    ZoomLineY = std::atoi(run.SpecFormulaLineTops[1].c_str()) + 2;
+    TFormSpecSetScaleRect* w = EnsureFormSpecSetScaleRect();
+    w->setModal(false);
+    w->show();
+    w->bbPlusClick();
     return true;
   }
   if (name == "pagerange") {

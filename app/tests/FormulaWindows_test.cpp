@@ -252,6 +252,23 @@ TEST_F(FormulaWindows, ArchivesAreLoadedChangedSavedAndABadFileLosesNothing) {
   EXPECT_EQ(FormMathFormulEdit->ArchiveItems(), (std::vector<std::string>{"x+1", "Sqrt(y)", "z^2", "w"}));
 }
 
+TEST_F(FormulaWindows, ALongEditorLineComesBackWhole) {
+  std::string longLine = "[p]";
+  while (longLine.size() < 12000) longLine += "слово [s]x_i^2[/s] ";
+  ASSERT_TRUE(WriteFileAtomic(source, "first\r\n" + longLine + "\r\nlast\r\n"));
+  Editor();
+  driver.Then([&longLine](QWidget* w) {
+    auto* zoom = qobject_cast<TFormSpecSetScaleEdit*>(w);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(FromQt(zoom->mmInfo->toPlainText()), longLine);
+    zoom->mmInfo->moveCursor(QTextCursor::End);
+    zoom->mmInfo->insertPlainText(QStringLiteral("end"));
+    QTest::mouseDClick(zoom->mmInfo->viewport(), Qt::LeftButton);
+  });
+  ShowZoomEditorForText(Line(2), 2);
+  EXPECT_EQ(Text(), "first\r\n" + longLine + "end\r\nlast\r\n");
+}
+
 TEST_F(FormulaWindows, TheZoomEditorWritesBackToEachField) {
   Editor();
   // The editor's line: replaced once by the edited text.

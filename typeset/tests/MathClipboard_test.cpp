@@ -147,7 +147,9 @@ TEST(ZoomedLine, TheFormulaLineUnderARowIsFoundAndARowBetweenLinesHasNone) {
   for (const auto& c : cases) {
     line.clear();
     EXPECT_EQ(ZoomedFormulaLine(c.y, line), c.line != nullptr) << c.y;
-    if (c.line) EXPECT_EQ(line, c.line) << c.y;
+    if (c.line) {
+      EXPECT_EQ(line, c.line) << c.y;
+    }
   }
   ResetSpecRun();
 }
