@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -81,12 +83,22 @@ TFormSpecSetScaleRect::TFormSpecSetScaleRect(QWidget* parent) : QDialog(parent) 
   ScaleRectFontSize = ZoomInitialFontSize;
   const int viewerWidth = FormShowFileC && FormShowFileC->Image ? FormShowFileC->Image->width() : 600;
   defaultSize_ = QSize(RoundEven(1.3L * viewerWidth), RoundEven(1.3L * 80));
+  // A window wider than the screen would hide its "+" and "-" beyond the screen's edge.
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    defaultSize_.setWidth(std::max(100, std::min(defaultSize_.width(), screen->availableGeometry().width() - 96)));
   rememberedSize_ = defaultSize_;
 }
 
 void TFormSpecSetScaleRect::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (event->spontaneous()) return;
+  FormShow();
+  // Kept on the screen, so that its buttons at the right edge can be reached.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect room = screen->availableGeometry();
+    move(std::max(room.left(), std::min(x(), room.right() - frameGeometry().width())),
+         std::max(room.top(), std::min(y(), room.bottom() - frameGeometry().height())));
+  }
 }
 
 void TFormSpecSetScaleRect::FormShow() {

@@ -75,6 +75,19 @@
 
 namespace {
 
+// The document opened in the editor and typeset by its menu's "Просмотр и печать", every page
+// shown in the page viewer; false when the viewer did not open.
+bool TypesetFromEditor(const std::string& source) {
+  ShowFileEditorWindow();
+  if (!OpenFileInEditor(source, false)) return false;
+  SpecAskPageRange = [](int, std::string& range) {
+    range.clear();
+    return true;
+  };
+  FormShowFile2->hmShowFileClick();
+  return FormShowFileC != nullptr;
+}
+
 // The progress window of a copy part-way through.
 void ShowFileProgressSample() {
   auto* form = new TFormFileProgress;
@@ -191,14 +204,7 @@ bool ShowWindow(const std::string& name, int page) {
                                  "[h]Конец документа\r\n"
                                  "[p]Здесь стоит закладка, на которую ведет ссылка первой страницы.[/p]\r\n"))
       return false;
-    ShowFileEditorWindow();
-    if (!OpenFileInEditor(source, false)) return false;
-    SpecAskPageRange = [](int, std::string& range) {
-      range.clear();
-      return true;
-    };
-    FormShowFile2->hmShowFileClick();
-    if (!FormShowFileC) return false;
+    if (!TypesetFromEditor(source)) return false;
     FormShowFileC->SetScrollTop(page * SpecScreen().ScreenPageHeight);
     return true;
   }
@@ -233,15 +239,8 @@ bool ShowWindow(const std::string& name, int page) {
                                  "[p]Площадь круга [s]S=pi*r^2[/s], длина окружности [s]L=2*pi*r[/s].[/p]\r\n"
                                  "[p]Сумма ряда: [s]Summa(1/Sqr(n), n=1, Inf)=Sqr(pi)/6[/s][/p]\r\n"))
       return false;
-    ShowFileEditorWindow();
-    if (!OpenFileInEditor(source, false)) return false;
-    SpecAskPageRange = [](int, std::string& range) {
-      range.clear();
-      return true;
-    };
-    FormShowFile2->hmShowFileClick();
     const SpecRunState& run = SpecRun();
-    if (!FormShowFileC || run.SpecFormulaLineTops.Count() < 2) return false;
+    if (!TypesetFromEditor(source) || run.SpecFormulaLineTops.Count() < 2) return false;
     ZoomLineY = std::atoi(run.SpecFormulaLineTops[1].c_str()) + 2;
     TFormSpecSetScaleRect* w = EnsureFormSpecSetScaleRect();
     w->setModal(false);
