@@ -453,6 +453,8 @@ void TFormMathFormulEdit::pmItem_02Click() { HandleHistoryComboKey(cmbArhFile, Q
 
 void TFormMathFormulEdit::pmItem_03Click() {
   const std::vector<std::string> before = ArchiveItems();
+  // The formula goes in without the blanks around it.
+  cmbArhFormul->setEditText(ToQt(Trim(FromQt(cmbArhFormul->currentText()))));
   HandleAppendComboKey(cmbArhFormul, Qt::Key_Return, Qt::NoModifier);
   if (ArchiveItems() != before) MarkArchiveChanged(true);
 }

@@ -252,6 +252,54 @@ TEST_F(FormulaWindows, ArchivesAreLoadedChangedSavedAndABadFileLosesNothing) {
   EXPECT_EQ(FormMathFormulEdit->ArchiveItems(), (std::vector<std::string>{"x+1", "Sqrt(y)", "z^2", "w"}));
 }
 
+TEST_F(FormulaWindows, ChoosingAnotherArchiveAsksForTheChangesAndCanCreateIt) {
+  Editor();
+  ShowFormMathFormulEdit();
+  TFormMathFormulEdit* f = FormMathFormulEdit;
+  const std::string first = ProgramFile("first.dot");
+  ASSERT_TRUE(WriteFileAtomic(first, "a\r\n"));
+  f->cmbArhFile->setEditText(ToQt(first));
+  f->bbLoadClick();
+  // The pop-up items of the formula list mark the archive as changed.
+  f->cmbArhFormul->setEditText(QStringLiteral(" b "));
+  f->pmItem_03Click();
+  EXPECT_EQ(f->ArchiveItems(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(f->FormulaArchiveChanged);
+  f->shArhFileMouseDown();
+  EXPECT_FALSE(f->FormulaArchiveChanged);
+  f->cmbArhFormul->setCurrentIndex(0);
+  f->pmItem_04Click();
+  EXPECT_EQ(f->ArchiveItems(), std::vector<std::string>{"b"});
+  EXPECT_TRUE(f->FormulaArchiveChanged);
+
+  // A new file is chosen: the change is saved on Yes, the new file made on Yes, the list emptied
+  // until "Загрузить".
+  const std::string second = ProgramFile("second.dot");
+  TestUi().Clear();
+  TestUi().files = {second};
+  TestUi().answers = {UiAnswer::Yes, UiAnswer::Yes};
+  f->bbArhFileClick();
+  EXPECT_EQ(TestUi().Texts("ask"),
+            (std::vector<std::string>{"Текущий архив был изменен.Cохранить изменения?", "Создать новый файл?"}));
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Архивный файл сохранен как\r\n" + first});
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(first, bytes));
+  EXPECT_EQ(bytes, "b\r\n");
+  ASSERT_TRUE(ReadWholeFile(second, bytes));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(f->CurrentArchiveFile, second);
+  EXPECT_EQ(FromQt(f->cmbArhFile->currentText()), second);
+  EXPECT_EQ(f->cmbArhFormul->count(), 0);
+  EXPECT_FALSE(f->FormulaArchiveChanged);
+  // A file that is not there and is not to be made: nothing changes.
+  TestUi().Clear();
+  TestUi().files = {ProgramFile("third.dot")};
+  TestUi().answers = {UiAnswer::No};
+  f->bbArhFileClick();
+  EXPECT_FALSE(FileExists(ProgramFile("third.dot")));
+  EXPECT_EQ(FromQt(f->cmbArhFile->currentText()), second);
+}
+
 TEST_F(FormulaWindows, ALongEditorLineComesBackWhole) {
   std::string longLine = "[p]";
   while (longLine.size() < 12000) longLine += "слово [s]x_i^2[/s] ";
