@@ -387,6 +387,16 @@ TEST_F(FormulaWindows, TheTemplatesFormulaOpensInTheFormulaEditorAndElsewhereThe
   FormMathFormulEdit->hide();
   table->findChild<QAction*>(QStringLiteral("pmSpecSet"))->trigger();
   EXPECT_TRUE(FormMathFormulEdit->isVisible());
+  // Closed, it only hides; once the close has settled the table editor is the active window.
+  FormMathFormulEdit->activateWindow();
+  FormMathFormulEdit->close();
+  EXPECT_NE(FormMathFormulEdit, nullptr);
+  EXPECT_TRUE(FormMathFormulEdit->isHidden());
+  FormShowFile2->activateWindow();
+  QTest::qWait(50);
+  ASSERT_EQ(QApplication::activeWindow(), FormShowFile2);
+  QTest::qWait(900);
+  EXPECT_EQ(QApplication::activeWindow(), table);
 }
 
 TEST_F(FormulaWindows, ZoomEditorFontStepsStopAtTheirBoundsAndReloadTheText) {
