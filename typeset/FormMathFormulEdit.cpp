@@ -648,17 +648,22 @@ void InstallFormulaWindows() {
       if (!editor || OpenFileCount == 0) return;
       TStrucRec& rec = StrucRec;
       std::string body;
+      std::int64_t lines = 1;
       const std::string end = EditorLineEnd(rec);
       for (size_t i = 0; i < edited.size(); ++i) {
         if (edited.compare(i, 2, "\r\n") == 0) {
           body += end;
+          ++lines;
           ++i;
         } else {
           body += edited[i];
         }
       }
+      // The line goes and the edited text takes its place as one entry of the undo history.
+      const std::string old = GetLineTextChain(rec, line, false);
       DeleteTextRange(rec, line, 0, line, 0);
       InsertTextAt(rec, line, false, body);
+      RecordLinesEdit(rec, old, line, lines, true);
       rec.Modified = true;
       rec.PagesReady = false;
       editor->RefreshEditorCaption();

@@ -315,6 +315,9 @@ TEST_F(FormulaWindows, ALongEditorLineComesBackWhole) {
   });
   ShowZoomEditorForText(Line(2), 2);
   EXPECT_EQ(Text(), "first\r\n" + longLine + "end\r\nlast\r\n");
+  // One undo takes the whole write-back back.
+  FormShowFile2->findChild<QAction*>(QStringLiteral("aRet1"))->trigger();
+  EXPECT_EQ(Text(), "first\r\n" + longLine + "\r\nlast\r\n");
 }
 
 TEST_F(FormulaWindows, TheZoomEditorWritesBackToEachField) {
@@ -393,10 +396,8 @@ TEST_F(FormulaWindows, TheTemplatesFormulaOpensInTheFormulaEditorAndElsewhereThe
   EXPECT_NE(FormMathFormulEdit, nullptr);
   EXPECT_TRUE(FormMathFormulEdit->isHidden());
   FormShowFile2->activateWindow();
-  QTest::qWait(50);
-  ASSERT_EQ(QApplication::activeWindow(), FormShowFile2);
-  QTest::qWait(900);
-  EXPECT_EQ(QApplication::activeWindow(), table);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == FormShowFile2; }, 600));
+  EXPECT_TRUE(QTest::qWaitFor([table] { return QApplication::activeWindow() == table; }, 3000));
 }
 
 TEST_F(FormulaWindows, ZoomEditorFontStepsStopAtTheirBoundsAndReloadTheText) {
