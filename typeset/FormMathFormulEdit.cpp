@@ -274,12 +274,10 @@ void TFormMathFormulEdit::changeEvent(QEvent* event) {
 }
 
 void TFormMathFormulEdit::closeEvent(QCloseEvent* event) {
-  if (freeing_) {
-    event->accept();
-    return;
-  }
-  FormClose(mrCancel);
-  event->ignore();
+  // The close box only hides the window (an accepted close of a window without
+  // WA_DeleteOnClose hides it), so the archive and the formula stay for the next showing.
+  if (!freeing_) FormClose(mrCancel);
+  event->accept();
 }
 
 void TFormMathFormulEdit::FormClose(int result) {
