@@ -28,6 +28,8 @@
 #include "foundation/testing/TestSupport.h"
 #include "markup/FormUTable.h"
 #include "typeset/FormMathFormulEdit.h"
+#include "typeset/FormSelectDocShow.h"
+#include "typeset/FormShowFileC.h"
 #include "typeset/FormSpecSetParams.h"
 #include "typeset/FormSpecSetScaleEdit.h"
 #include "typeset/FormSpecSetScaleRect.h"
@@ -423,6 +425,37 @@ TEST_F(FormulaWindows, ZoomEditorFontStepsStopAtTheirBoundsAndReloadTheText) {
   ShowZoomEditorForText("field", 1);
   EXPECT_FALSE(StrucRec.Modified);
   EXPECT_EQ(Text(), kDocument);
+}
+
+TEST_F(FormulaWindows, ADoubleClickOnAFormulaLineOfTheViewerZoomsThatLine) {
+  TFormShowFile2* e = Editor();
+  driver.Then([](QWidget* w) {
+    auto* d = qobject_cast<TFormSelectDocShow*>(w);
+    ASSERT_NE(d, nullptr);
+    d->bbOk->click();
+  });
+  std::string zoomed;
+  driver.Then([&zoomed](QWidget* w) {
+    auto* viewer = qobject_cast<TFormShowFileC*>(w);
+    ASSERT_NE(viewer, nullptr);
+    const SpecRunState& run = SpecRun();
+    ASSERT_EQ(run.SpecFormulaLineTops.Count(), 1);
+    const int y = std::atoi(run.SpecFormulaLineTops[0].c_str()) + 1;
+    viewer->ImageDblClick();
+    viewer->ImageMouseDown(Qt::LeftButton, 100, y);
+    viewer->close();
+  });
+  driver.Then([&zoomed](QWidget* w) {
+    auto* zoom = qobject_cast<TFormSpecSetScaleRect*>(w);
+    ASSERT_NE(zoom, nullptr);
+    zoomed = zoom->LineText();
+    EXPECT_GT(zoom->Picture.height(), 20);
+    zoom->reject();
+  });
+  e->findChild<QAction*>(QStringLiteral("hmShowFile"))->trigger();
+  QTest::qWait(20);
+  EXPECT_NE(zoomed.find("[s]S=pi*r^2[/s]"), std::string::npos) << zoomed;
+  EXPECT_NE(zoomed.find("[s]L=2*pi*r"), std::string::npos) << zoomed;
 }
 
 TEST_F(FormulaWindows, TheZoomedLineDrawsTheFormulaLineOrSaysThereIsNone) {
