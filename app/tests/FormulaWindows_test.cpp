@@ -435,7 +435,7 @@ TEST_F(FormulaWindows, ADoubleClickOnAFormulaLineOfTheViewerZoomsThatLine) {
     d->bbOk->click();
   });
   std::string zoomed;
-  driver.Then([&zoomed](QWidget* w) {
+  driver.Then([](QWidget* w) {
     auto* viewer = qobject_cast<TFormShowFileC*>(w);
     ASSERT_NE(viewer, nullptr);
     const SpecRunState& run = SpecRun();
