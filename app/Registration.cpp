@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -51,8 +52,10 @@
 #include "typeset/FormDesignListPrint.h"
 #include "typeset/FormFileMerge.h"
 #include "typeset/FormSpecSetParams.h"
+#include "typeset/FormMathFormulEdit.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormShowFileC.h"
+#include "typeset/FormSpecSetScaleEdit.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecOutput.h"
 #include "typeset/SpecPdf.h"
@@ -161,6 +164,20 @@ void RegisterKorvixParts() {
   };
   // The editor's menu "Спецнабор" runs the typesetter and shows its pages in the page viewer.
   InstallSpecSetCommands();
+  // The formula editor and the zoom windows serve the editor, the viewer and the parameters
+  // window; the table editor lends them its title and template memos.
+  InstallFormulaWindows();
+  TableZoomEditor = [](const std::string& target, QPlainTextEdit* memo) {
+    ShowScaleEditFor(target, TableTextFromQt(memo->toPlainText()),
+                     [memo](const std::string& text) { memo->setPlainText(TableTextToQt(text)); });
+  };
+  TableFormulaEditor = ShowFormMathFormulEdit;
+  VisibleTableEditor = []() -> QWidget* { return FormUTable && FormUTable->isVisible() ? FormUTable : nullptr; };
+  OpenTableFormulaAt = [](const std::string& line, int col) {
+    if (!IsInsideSymbolSpan(line, col + 1)) return false;
+    OpenFormulaAtPosition(line, col + 1);
+    return true;
+  };
   // Every drawn page gets its number and running titles from the parameters record.
   InstallSpecPageDecor();
   // Setting lines, overprints and headings have their own drawing.

@@ -20,12 +20,17 @@
 //   three tables, the second picked and the pointer over the third's icon), compare (page 0..2:
 //   the comparison dialog on that page; 3: the edit dialog over a comparison by lines; 4: F2's
 //   popup there; 5: a fragment of two lines searched), search (the editor's search window, page
-//   0 or 1), filemerge (the PDF merge window with two files listed; page 1: its folder tree open).
+//   0 or 1), filemerge (the PDF merge window with two files listed; page 1: its folder tree open),
+//   formulaeditor (the formula editor opened on a formula, drawn and put on the clipboard),
+//   zoomeditor (the zoom editor over the table editor's template, one font step up and typed in),
+//   zoomline (the zoomed formula line over the page viewer, one font step up).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QDir>
 #include <QPainter>
 #include <QPolygon>
@@ -79,11 +84,27 @@
 #include "pageblock/FormListChangeFiles.h"
 #include "typeset/FormFileMerge.h"
 #include "typeset/FormDesignListPrint.h"
+#include "typeset/FormMathFormulEdit.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormSpecSetParams.h"
+#include "typeset/FormSpecSetScaleEdit.h"
+#include "typeset/FormSpecSetScaleRect.h"
 #include "typeset/TextPrint.h"
 
 namespace {
+
+// The document opened in the editor and typeset by its menu's "Просмотр и печать", every page
+// shown in the page viewer; false when the viewer did not open.
+bool TypesetFromEditor(const std::string& source) {
+  ShowFileEditorWindow();
+  if (!OpenFileInEditor(source, false)) return false;
+  SpecAskPageRange = [](int, std::string& range) {
+    range.clear();
+    return true;
+  };
+  FormShowFile2->hmShowFileClick();
+  return FormShowFileC != nullptr;
+}
 
 // The progress window of a copy part-way through.
 void ShowFileProgressSample() {
@@ -280,15 +301,48 @@ bool ShowWindow(const std::string& name, int page) {
                                  "[h]Конец документа\r\n"
                                  "[p]Здесь стоит закладка, на которую ведет ссылка первой страницы.[/p]\r\n"))
       return false;
-    ShowFileEditorWindow();
-    if (!OpenFileInEditor(source, false)) return false;
-    SpecAskPageRange = [](int, std::string& range) {
-      range.clear();
-      return true;
-    };
-    FormShowFile2->hmShowFileClick();
-    if (!FormShowFileC) return false;
+    if (!TypesetFromEditor(source)) return false;
     FormShowFileC->SetScrollTop(page * SpecScreen().ScreenPageHeight);
+    return true;
+  }
+  if (name == "formulaeditor") {
+    // The formula editor opened on a formula of the editor's text, drawn at size 16.
+    ShowFileEditorWindow();
+    OpenFormMathFormulEditOn("S=Summa(a_i*x^i, i=1, n) & space(15) & r=Sqrt(x^2+y^2)");
+    FormMathFormulEdit->seSize->setValue(16);
+    FormMathFormulEdit->bbGrafFormulClick();
+    FormMathFormulEdit->bbBuffClick();
+    return true;
+  }
+  if (name == "zoomeditor") {
+    // The zoom editor over the table editor, on the table's template, one font step up.
+    TFormUTable* table = GetFormUTable();
+    table->show();
+    table->mmStrs->setPlainText(ToQt("Итог по строке [s]S=Summa(a_i, i=1, n)[/s] руб.\nСтавка [s]p=r/100[/s] %"));
+    ScaleEditTarget = "FormUtable_Patt";
+    Ui().SetClipboardText(TableTextFromQt(table->mmStrs->toPlainText()));
+    TFormSpecSetScaleEdit* w = EnsureFormSpecSetScaleEdit();
+    w->setModal(false);
+    w->show();
+    w->bbPlusClick();
+    w->mmInfo->moveCursor(QTextCursor::End);
+    w->mmInfo->insertPlainText(ToQt(" годовых"));
+    return true;
+  }
+  if (name == "zoomline") {
+    // The zoomed formula line over the page viewer: the viewer's double click on a formula line.
+    const std::string source = ProgramFile("shot.txt");
+    if (!WriteFileAtomic(source, "[h1]Формулы\r\n"
+                                 "[p]Площадь круга [s]S=pi*r^2[/s], длина окружности [s]L=2*pi*r[/s].[/p]\r\n"
+                                 "[p]Сумма ряда: [s]Summa(1/Sqr(n), n=1, Inf)=Sqr(pi)/6[/s][/p]\r\n"))
+      return false;
+    const SpecRunState& run = SpecRun();
+    if (!TypesetFromEditor(source) || run.SpecFormulaLineTops.Count() < 2) return false;
+    ZoomLineY = std::atoi(run.SpecFormulaLineTops[1].c_str()) + 2;
+    TFormSpecSetScaleRect* w = EnsureFormSpecSetScaleRect();
+    w->setModal(false);
+    w->show();
+    w->bbPlusClick();
     return true;
   }
   if (name == "pagerange") {

@@ -37,6 +37,9 @@
 #include "markup/FormDemoBrowser.h"
 #include "markup/FormUTable.h"
 #include "typeset/FormDesignListPrint.h"
+#include "typeset/FormMathFormulEdit.h"
+#include "typeset/FormSpecSetScaleEdit.h"
+#include "typeset/FormSpecSetScaleRect.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -181,6 +184,9 @@ TEST_F(EnglishWindows, NoRussianTextIsShown) {
       {"cell size", [] { return static_cast<QWidget*>(GetFormTabCellSize()); }},
       {"table editor", [] { return static_cast<QWidget*>(GetFormUTable()); }},
       {"page design and printing", [] { return static_cast<QWidget*>(GetFormDesignListPrint()); }},
+      {"formula editor", [] { return static_cast<QWidget*>(EnsureFormMathFormulEdit()); }},
+      {"zoom editor", [] { return static_cast<QWidget*>(EnsureFormSpecSetScaleEdit()); }},
+      {"zoomed formula line", [] { return static_cast<QWidget*>(EnsureFormSpecSetScaleRect()); }},
       {"web tables", [] {
          TFormDemoBrowser* w = GetFormDemoBrowser();
          w->EnterWebMode();
