@@ -44,6 +44,7 @@
 #include "pageblock/SelfTest.h"
 #include "pageblock/ScriptRun.h"
 #include "typeset/FormDesignListPrint.h"
+#include "typeset/FormTextPreview.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecHeadings.h"
@@ -172,6 +173,8 @@ void RegisterKorvixParts() {
   EditorPrintSetupCommand = [] { SetupEditorPrinter(); };
   EditorPrintFontCommand = [] { ChooseEditorPrintFont(); };
   EditorPrintDesignCommand = [] { GetFormDesignListPrint()->exec(); };
+  // The print previews in the editor's pane, from its menu, its button and the design window.
+  RegisterTextPreview();
   DesignPrintCommand = [] {
     if (FormShowFile2) aPrntExecute(FormShowFile2);
   };

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
@@ -48,6 +49,7 @@ bool SpellCheckActive = false;
 
 std::function<void(TFormShowFile2*)> CompareViewResize;
 std::function<void(TFormShowFile2*)> PreviewViewResize;
+std::function<void(TFormShowFile2*, int, int)> PreviewViewClick;
 std::function<void(TFormShowFile2*, bool, ScrollCode, int)> CompareViewScroll;
 std::function<void(TFormShowFile2*, bool, ScrollCode, int)> PreviewViewScroll;
 std::function<void(TFormShowFile2*)> CompareViewStatus;
@@ -99,6 +101,9 @@ const TActionPicture kActions[] = {
     {"aFind", "Поиск|Поиск и замена", 16, 27},
     {"aInst", "Параметры|Параметры редактора", 17, 28},
     {"aPrnt", "Печать|Печать файла", 18, 29},
+    {"aPrev", "Просмотр|Предварительный просмотр", 37, 38},
+    {"aPrevb", "Предыдущая страница|Предыдущая страница просмотра", 33, 34},
+    {"aPrevf", "Следующая страница|Следующая страница просмотра", 35, 36},
     {"aNew", "Новый|Новый файл", 31, 32},
     {"aTabs", "Табуляция|Линейка табуляции", 42, 43},
     {"aCald", "Календарь|Календарь", 44, 45},
@@ -588,6 +593,13 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (watched == imClock && event->type() == QEvent::MouseMove) imClockMouseMove();
+  if (watched == pbInfo && event->type() == QEvent::MouseButtonPress && StrucRec.ViewMode >= 6) {
+    // The print views take their clicks themselves: a page opens the page view, and back.
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (press->button() == Qt::LeftButton && PreviewViewClick)
+      PreviewViewClick(this, press->position().toPoint().x(), press->position().toPoint().y());
+    return true;
+  }
   if (watched == pbInfo && event->type() == QEvent::Wheel) {
     const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y() / 40;
     for (int i = 0; i < std::abs(steps); ++i)

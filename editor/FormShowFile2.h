@@ -352,6 +352,8 @@ class TFormShowFile2 : public QMainWindow {
 // their subsystems fill; unset, those branches of resizing, scrolling and status do nothing.
 extern std::function<void(TFormShowFile2*)> CompareViewResize;
 extern std::function<void(TFormShowFile2*)> PreviewViewResize;
+// A left click on the pane of a print view (6, 7) at a pane position.
+extern std::function<void(TFormShowFile2*, int x, int y)> PreviewViewClick;
 extern std::function<void(TFormShowFile2*, bool vertical, ScrollCode code, int position)> CompareViewScroll;
 extern std::function<void(TFormShowFile2*, bool vertical, ScrollCode code, int position)> PreviewViewScroll;
 extern std::function<void(TFormShowFile2*)> CompareViewStatus;
