@@ -46,6 +46,7 @@
 #include "typeset/FormDesignListPrint.h"
 #include "typeset/FormTextPreview.h"
 #include "typeset/FormSelectDocShow.h"
+#include "typeset/FormShowFileC.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecHeadings.h"
 #include "typeset/SpecPageDecor.h"
@@ -147,6 +148,8 @@ void RegisterKorvixParts() {
     font = SpecSetParams.NameFont;
     size = SpecSetParams.SizeFont;
   };
+  // The editor's menu "Спецнабор" runs the typesetter and shows its pages in the page viewer.
+  InstallSpecSetCommands();
   // Every drawn page gets its number and running titles from the parameters record.
   InstallSpecPageDecor();
   // Setting lines, overprints and headings have their own drawing.

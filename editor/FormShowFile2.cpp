@@ -151,6 +151,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateEditMenu();
   CreateServiceMenu();
   CreateBinaryToolActions();
+  CreateSpecSetMenu();
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
   StrucRec.CaretX = StrucRec.CaretY = -1;

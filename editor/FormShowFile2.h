@@ -245,6 +245,18 @@ class TFormShowFile2 : public QMainWindow {
   bool OpenFormatResource(const std::string& fileName);
   // The editor's resources were released: the window closes without further questions.
   bool Released() const { return released_; }
+  // ---- The special set (FormShowFile2SpecSet.cpp) ----
+  QMenu* hmSpecSetMenu = nullptr;
+  QAction* hmFlgHyph = nullptr;
+  void hmInfoClick();
+  void hmExmpClick();
+  // Inserts the tag of an item of "Вставить тег в спецнабор" (its number 1 to 34) at the caret.
+  void hmSetTegClick(int tag);
+  void hmGetFormlClickClick();
+  void hmShowFileClick();
+  void hmShowParamsClick();
+  void hmFlgHyphClick();
+  void hmFileMergeClick();
   // Whether the caret overlay is in its shown phase.
   bool CaretShown() const { return caretPhase_; }
 
@@ -282,6 +294,7 @@ class TFormShowFile2 : public QMainWindow {
   // The menu "Се&рвис" with the language tools (FormShowFile2Tools.cpp).
   void CreateToolsMenu();
   void CreateShowCommands();
+  void CreateSpecSetMenu();
   void SaveAsExport(bool html);
   void RunShowCommand(const std::function<bool(const std::string&, std::string&)>& command);
   // The menu "Се&рвис", made by the first command that puts an item into it.

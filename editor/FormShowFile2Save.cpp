@@ -13,6 +13,7 @@
 #include "context/BlockServices.h"
 #include "context/ContextTableFile.h"
 #include "editor/FormShowFile2.h"
+#include "editor/SpecSetTags.h"
 #include "editor/FormShowFile2FileTexts.h"
 #include "editor/OpenFiles.h"
 #include "foundation/CodeTables.h"
@@ -361,6 +362,8 @@ bool TFormShowFile2::ReleaseEditor() {
       ShowMsg(Tr("Файл ") + target + kCrLf + Tr("занят другим Приложением"), 2);
   }
   SaveEditorSettings();
+  WriteNoHyphenation();
+  if (CloseSpecialSetWindows) CloseSpecialSetWindows();
   std::error_code ec;
   for (const std::string& f : EditorWorkFiles(hmBlockEditor->menuAction()->isVisible())) fs::remove(ToFsPath(f), ec);
   if (ConfigMode != "ED") RestoreProtocol();

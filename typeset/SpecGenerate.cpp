@@ -14,6 +14,7 @@
 #include "typeset/SpecPass1.h"
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
+#include "typeset/SpecLinks.h"
 #include "typeset/SpecSource.h"
 #include "typeset/SpecTextOps.h"
 #include "typeset/SpecValues.h"
@@ -177,6 +178,9 @@ void FinishSpecRun(bool stopped) {
     ParseIntText(SpecLinkRectBottom[i], link.Bottom);
     r.SpecDrawnLinks.push_back(link);
   }
+  // The viewer's own copy of the screen values, and a link object over every link drawn.
+  CaptureSpecScreenValues();
+  if (SpecLinkPageImage) CreateSpecLinkObjects(SpecLinkPageImage);
   HideGauges();
   if (stopped) return;
   const std::string pages = std::to_string(r.SpecCurrentPage);

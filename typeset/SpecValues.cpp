@@ -15,7 +15,7 @@ int SpecPageHeight = 0;
 std::string SpecDefaultFace() { return SpecFontName.empty() ? std::string("Times New Roman") : SpecFontName; }
 
 int& AbzSize = SpecSetParams.AbzSize;
-bool NoHyphenation = false;
+// NoHyphenation is the editor's setting (editor/SpecSetTags.h).
 std::string SpecCurrentSourceLine;
 TStringList SpecLinkTargets;
 TStringList SpecLinkRectLeft;

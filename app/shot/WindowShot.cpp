@@ -12,9 +12,10 @@
 //   translate, email (the last two over the editor, the e-mail window with its settings open),
 //   symbols (page: the table, three symbols collected), codepages, webbrowser (a format
 //   resource's HTML export), designprint (the text print design window; page 1..6: that
-//   page-number place), chartoptions (the table editor's chart dialog for a table of 5 rows
-//   and 3 columns), webtables (the table editor's web-table window on a page of three tables,
-//   the second picked and the pointer over the third's icon).
+//   page-number place), specviewer (the page viewer over a document typeset from the editor's
+//   menu; page: the page scrolled to, from 0), chartoptions (the table editor's chart dialog for
+//   a table of 5 rows and 3 columns), webtables (the table editor's web-table window on a page of
+//   three tables, the second picked and the pointer over the third's icon).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,10 @@
 #include "app/Registration.h"
 #include "editor/FormSentEMail.h"
 #include "editor/FormShowFile2.h"
+#include "foundation/FormShowFile1.h"
+#include "typeset/FormShowFileC.h"
+#include "typeset/SpecLinks.h"
+#include "typeset/SpecRunState.h"
 #include "foundation/FormFileProgress.h"
 #include "editor/FormTranslateText.h"
 #include "foundation/FileIO.h"
@@ -157,6 +162,36 @@ bool ShowWindow(const std::string& name, int page) {
     TFormGrafExlOptions* w = GetFormGrafExlOptions();
     w->rgDgrDataLineClick();
     w->show();
+    return true;
+  }
+  if (name == "specviewer") {
+    // A document typeset from the editor's menu, all pages shown; page: the page scrolled to.
+    const std::string source = ProgramFile("shot.txt");
+    if (!WriteFileAtomic(source, "[h1]Просмотр спецнабора\r\n"
+                                 "[p]Страницы документа стоят в окне одна под другой. Текст набран [b]жирным[/b], "
+                                 "[i]курсивом[/i] и [u]подчеркиванием[/u]; ссылки ведут на закладку "
+                                 "[r](bmark:end,\"в конце документа\"), на сайт [r](https://example.org,\"example.org\") "
+                                 "и на почтовый адрес [r](mailto:info@example.org,\"info@example.org\").[/p]\r\n"
+                                 "[p]Номер страницы в поле панели инструментов меняется стрелками, двойной щелчок "
+                                 "по полю переводит показ на эту страницу. Клавиши Ctrl+Home и Ctrl+End ведут к "
+                                 "началу и к последней странице.[/p]\r\n"
+                                 "[h]Вторая часть\r\n"
+                                 "[p]Закладка стоит на второй странице, ссылка на нее показывает номер страницы: "
+                                 "[r](bmark:end,\"pglink\").[/p]\r\n"
+                                 "[pg]\r\n"
+                                 "[m](end)\r\n"
+                                 "[h]Конец документа\r\n"
+                                 "[p]Здесь стоит закладка, на которую ведет ссылка первой страницы.[/p]\r\n"))
+      return false;
+    ShowFileEditorWindow();
+    if (!OpenFileInEditor(source, false)) return false;
+    SpecAskPageRange = [](int, std::string& range) {
+      range.clear();
+      return true;
+    };
+    FormShowFile2->hmShowFileClick();
+    if (!FormShowFileC) return false;
+    FormShowFileC->SetScrollTop(page * SpecScreen().ScreenPageHeight);
     return true;
   }
   if (name == "pagerange") {
