@@ -11,6 +11,7 @@
 #include "editor/FormShowFile2.h"
 #include "editor/FormShowFile2Print.h"
 #include "editor/SpellService.h"
+#include "editor/SpecSetTags.h"
 #include "editor/SymbolSpans.h"
 #include "foundation/FormFileProgress.h"
 #include "foundation/FormShowFile1.h"
@@ -45,6 +46,7 @@
 #include "pageblock/ScriptRun.h"
 #include "typeset/FormDesignListPrint.h"
 #include "typeset/FormTextPreview.h"
+#include "typeset/FormImagExamp.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormShowFileC.h"
 #include "typeset/SpecMeasure.h"
@@ -178,6 +180,8 @@ void RegisterKorvixParts() {
   EditorPrintDesignCommand = [] { GetFormDesignListPrint()->exec(); };
   // The print previews in the editor's pane, from its menu, its button and the design window.
   RegisterTextPreview();
+  // "/ примеры /" of the special-set menu: the examples picture.
+  SpecSetShowExamples = [] { ShowSpecExamples(); };
   DesignPrintCommand = [] {
     if (FormShowFile2) aPrntExecute(FormShowFile2);
   };
