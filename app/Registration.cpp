@@ -17,6 +17,7 @@
 #include "editor/FormShowFile2.h"
 #include "editor/FormShowFile2Print.h"
 #include "editor/SpellService.h"
+#include "editor/SpecSetTags.h"
 #include "editor/SymbolSpans.h"
 #include "foundation/FormFileProgress.h"
 #include "foundation/FormShowFile1.h"
@@ -53,6 +54,8 @@
 #include "typeset/FormFileMerge.h"
 #include "typeset/FormSpecSetParams.h"
 #include "typeset/FormMathFormulEdit.h"
+#include "typeset/FormTextPreview.h"
+#include "typeset/FormImagExamp.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormShowFileC.h"
 #include "typeset/FormSpecSetScaleEdit.h"
@@ -229,6 +232,10 @@ void RegisterKorvixParts() {
   EditorPrintSetupCommand = [] { SetupEditorPrinter(); };
   EditorPrintFontCommand = [] { ChooseEditorPrintFont(); };
   EditorPrintDesignCommand = [] { GetFormDesignListPrint()->exec(); };
+  // The print previews in the editor's pane, from its menu, its button and the design window.
+  RegisterTextPreview();
+  // "/ примеры /" of the special-set menu: the examples picture.
+  SpecSetShowExamples = [] { ShowSpecExamples(); };
   DesignPrintCommand = [] {
     if (FormShowFile2) aPrntExecute(FormShowFile2);
   };

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
@@ -102,6 +103,9 @@ const TActionPicture kActions[] = {
     {"aFind", "Поиск|Поиск и замена", 16, 27},
     {"aInst", "Параметры|Параметры редактора", 17, 28},
     {"aPrnt", "Печать|Печать файла", 18, 29},
+    {"aPrev", "Просмотр|Предварительный просмотр", 37, 38},
+    {"aPrevb", "Предыдущая страница|Предыдущая страница просмотра", 33, 34},
+    {"aPrevf", "Следующая страница|Следующая страница просмотра", 35, 36},
     {"aNew", "Новый|Новый файл", 31, 32},
     {"aTabs", "Табуляция|Линейка табуляции", 42, 43},
     {"aCald", "Календарь|Календарь", 44, 45},

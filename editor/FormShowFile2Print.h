@@ -2,6 +2,7 @@
 // The print items of the editor's File menu. The printing itself lives above the editor: its
 // commands come through these slots, filled at start-up; an empty slot leaves its item disabled.
 #include <functional>
+#include <string>
 
 class TFormShowFile2;
 
@@ -11,8 +12,20 @@ extern std::function<void()> EditorPrintSetupCommand;
 extern std::function<void()> EditorPrintFontCommand;
 extern std::function<void()> EditorPrintDesignCommand;
 
-// Adds the items to the window's File menu and joins the toolbar's "Печать" to the print command.
+// The print previews: entering them (aPgOneMltExecute with the sender's name: "aPgOne" one
+// page, "aPgMlt" the miniature grid, any other keeps the mode), turning pages (-1, +1) and
+// choosing a page by number. Filled by the text printing layer; unset, their items are disabled.
+extern std::function<void(TFormShowFile2*, const std::string& sender)> EditorPreviewCommand;
+extern std::function<void(TFormShowFile2*, int step)> EditorPreviewTurn;
+extern std::function<void(TFormShowFile2*)> EditorPreviewPageCommand;
+
+// Adds the items to the window's File menu, the preview button with its zoom field to the
+// toolbar, and joins the toolbar's "Печать" to the print command.
 void AddPrintMenu(TFormShowFile2* window);
+
+// The zoom field after a change: "%" appended when the text does not end with it (an empty text
+// stays empty).
+std::string ZoomFieldText(const std::string& text);
 
 // The handlers of the items.
 void hmDsgnPrntClick(TFormShowFile2* window);

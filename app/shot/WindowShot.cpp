@@ -5,6 +5,7 @@
 // Usage: korvix_window_shot WINDOW picture.png [page]
 //        korvix_window_shot pagesamples FOLDER (writes the print design window's sample pages)
 //        korvix_window_shot tableicons FOLDER (writes the web-table window's selection icons)
+//        korvix_window_shot specexamples FOLDER (writes the special-set examples pictures)
 //   WINDOW: pageblock (page 0..5 of the page block), lists, dirmanager, stepdialog, outdir,
 //   changedfiles, editor, fileprogress (a copy's progress window over the directory manager),
 //   specparams (tab 0..3 of the typeset parameters, as the editor opens it; tab 4..7: tab 0..3
@@ -58,6 +59,7 @@
 #include "typeset/FormShowFileC.h"
 #include "typeset/SpecLinks.h"
 #include "typeset/SpecRunState.h"
+#include "typeset/SpecViewerImage.h"
 #include "foundation/FormFileProgress.h"
 #include "editor/FormTranslateText.h"
 #include "foundation/FileIO.h"
@@ -214,6 +216,80 @@ void ShowCompareSample(int page) {
   e->cbRegim->setChecked(true);
   e->cbRegimClick();
   e->show();
+}
+
+// The examples pictures of the special set, "image_hlp/spec_exmp.bmp" and "spec_exmp_en.bmp"
+// under folder: a sample document in each language typeset by the program from the editor's
+// menu, its first page reduced to the examples window's width.
+bool WriteSpecExamples(const QString& folder) {
+  const struct {
+    const char* file;
+    const char* text;
+  } samples[] = {
+      {"spec_exmp.bmp",
+       "[h2]Примеры элементов спецнабора\r\n"
+       "[p]Абзац с красной строкой выравнивается по ширине страницы, слова переносятся по слогам. "
+       "В тексте выделяются [b]жирный шрифт[/b], [i]курсив[/i] и [u]подчеркивание[/u], а также "
+       "[cl](red)цвет фрагмента[cl](none).[/p]\r\n"
+       "[pp]Абзац без красной строки.[br]Принудительный перевод строки.[/p]\r\n"
+       "[h1]Формулы\r\n"
+       "[p]Формула в строке: [s]x^2 + y^2 = r^2[/s], дробь [s]a/b[/s] и индекс [s]x_1[/s].[/p]\r\n"
+       "[h]Ссылки и закладки\r\n"
+       "[p]Ссылка на сайт [r](https://example.org,\"example.org\") и на закладку "
+       "[r](bmark:end,\"в конце\").[/p]\r\n"
+       "[m](end)\r\n"
+       "[h3]Заголовок с закладкой\r\n"
+       "[p]Кегль заголовка больше кегля текста на 0, 1, 2 или 3 пункта.[/p]\r\n"},
+      {"spec_exmp_en.bmp",
+       "[h2]Examples of special-set elements\r\n"
+       "[p]A paragraph with an indent is justified to the page width. The text shows "
+       "[b]bold[/b], [i]italic[/i] and [u]underlined[/u] words and "
+       "[cl](red)a coloured fragment[cl](none).[/p]\r\n"
+       "[pp]A paragraph without an indent.[br]A forced line break.[/p]\r\n"
+       "[h1]Formulas\r\n"
+       "[p]A formula in the line: [s]x^2 + y^2 = r^2[/s], a fraction [s]a/b[/s] and an index [s]x_1[/s].[/p]\r\n"
+       "[h]Links and bookmarks\r\n"
+       "[p]A link to a site [r](https://example.org,\"example.org\") and to a bookmark "
+       "[r](bmark:end,\"at the end\").[/p]\r\n"
+       "[m](end)\r\n"
+       "[h3]A heading with a bookmark\r\n"
+       "[p]A heading's size is the text size plus 0, 1, 2 or 3 points.[/p]\r\n"},
+  };
+  if (!QDir().mkpath(folder + QStringLiteral("/image_hlp"))) return false;
+  SpecAskPageRange = [](int, std::string& range) {
+    range.clear();
+    return true;
+  };
+  ShowFileEditorWindow();
+  bool written = true;
+  for (const auto& sample : samples) {
+    const std::string source = ProgramFile(std::string(sample.file) + ".txt");
+    if (!WriteFileAtomic(source, sample.text) || !OpenFileInEditor(source, false)) return false;
+    FormShowFile2->hmShowFileClick();
+    const QImage page = SpecViewerPages().PageImage(0);
+    if (page.isNull()) return false;
+    // The part of the page the examples fill, with a margin, at most as wide as the window's
+    // picture.
+    const QRgb paper = page.pixel(page.width() / 2, page.height() - 2);
+    // The page's dotted frame runs along whole rows and columns; the text is what lies inside.
+    std::vector<int> inRow(static_cast<size_t>(page.height())), inColumn(static_cast<size_t>(page.width()));
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (page.pixel(x, y) != paper) ++inRow[static_cast<size_t>(y)], ++inColumn[static_cast<size_t>(x)];
+    QRect used;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (page.pixel(x, y) != paper && inRow[static_cast<size_t>(y)] < page.width() / 4 &&
+            inColumn[static_cast<size_t>(x)] < page.height() / 4)
+          used |= QRect(x, y, 1, 1);
+    if (used.isEmpty()) return false;
+    QImage shown = page.copy(used.adjusted(-12, -12, 12, 12).intersected(page.rect()));
+    if (shown.width() > 416) shown = shown.scaledToWidth(416, Qt::SmoothTransformation);
+    shown = shown.convertToFormat(QImage::Format_RGB888);
+    written = shown.save(folder + QStringLiteral("/image_hlp/") + QLatin1String(sample.file), "BMP") && written;
+    if (FormShowFileC) FormShowFileC->close();
+  }
+  return written;
 }
 
 // Shows the named window the way its button shows it, modeless so the picture can be taken.
@@ -435,6 +511,7 @@ int main(int argc, char** argv) {
   const QString picture = QString::fromLocal8Bit(argv[2]);
   if (name == "pagesamples") return WritePageSamples(picture) ? 0 : 1;
   if (name == "tableicons") return WriteTableIcons(picture) ? 0 : 1;
+  if (name == "specexamples") return WriteSpecExamples(picture) ? 0 : 1;
   if (!ShowWindow(name, argc > 3 ? std::atoi(argv[3]) : 0)) {
     std::fprintf(stderr, "unknown window %s\n", name.c_str());
     return 2;
