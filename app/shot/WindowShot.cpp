@@ -234,6 +234,11 @@ bool WriteSpecExamples(const QString& folder) {
        "[pp]Абзац без красной строки.[br]Принудительный перевод строки.[/p]\r\n"
        "[h1]Формулы\r\n"
        "[p]Формула в строке: [s]x^2 + y^2 = r^2[/s], дробь [s]a/b[/s] и индекс [s]x_1[/s].[/p]\r\n"
+       "[h]Списки\r\n"
+       "[l](type=\"1\" lipref=\"\" lidelim=\")\" liposit=\"\" lilength=\"\" lioff=\"\" liwidth=\"\" listyle=\"\" lifont=\"\" lhsize=\"\" shift=\"\")\r\n"
+       "[li]Нумерованный пункт списка.\r\n"
+       "[li]Второй пункт; пункты могут быть вложенными.\r\n"
+       "[/l]\r\n"
        "[h]Ссылки и закладки\r\n"
        "[p]Ссылка на сайт [r](https://example.org,\"example.org\") и на закладку "
        "[r](bmark:end,\"в конце\").[/p]\r\n"
@@ -248,6 +253,11 @@ bool WriteSpecExamples(const QString& folder) {
        "[pp]A paragraph without an indent.[br]A forced line break.[/p]\r\n"
        "[h1]Formulas\r\n"
        "[p]A formula in the line: [s]x^2 + y^2 = r^2[/s], a fraction [s]a/b[/s] and an index [s]x_1[/s].[/p]\r\n"
+       "[h]Lists\r\n"
+       "[l](type=\"1\" lipref=\"\" lidelim=\")\" liposit=\"\" lilength=\"\" lioff=\"\" liwidth=\"\" listyle=\"\" lifont=\"\" lhsize=\"\" shift=\"\")\r\n"
+       "[li]A numbered item of a list.\r\n"
+       "[li]The second item; items may be nested.\r\n"
+       "[/l]\r\n"
        "[h]Links and bookmarks\r\n"
        "[p]A link to a site [r](https://example.org,\"example.org\") and to a bookmark "
        "[r](bmark:end,\"at the end\").[/p]\r\n"
@@ -283,7 +293,8 @@ bool WriteSpecExamples(const QString& folder) {
             inColumn[static_cast<size_t>(x)] < page.height() / 4)
           used |= QRect(x, y, 1, 1);
     if (used.isEmpty()) return false;
-    QImage shown = page.copy(used.adjusted(-12, -12, 12, 12).intersected(page.rect()));
+    // The page's whole width, down to the last row of the examples.
+    QImage shown = page.copy(QRect(0, 0, page.width(), std::min(page.height(), used.bottom() + 24)));
     if (shown.width() > 416) shown = shown.scaledToWidth(416, Qt::SmoothTransformation);
     shown = shown.convertToFormat(QImage::Format_RGB888);
     written = shown.save(folder + QStringLiteral("/image_hlp/") + QLatin1String(sample.file), "BMP") && written;
