@@ -414,3 +414,36 @@ void ResetEditorSearch(TStrucRec& rec) {
   SearchTableReady = ReplaceTableReady = false;
   rec.SearchMode = -1;
 }
+
+bool CountContextOccurrences(TStrucRec& rec, const std::string& context, bool ignoreCase, std::int64_t& count) {
+  count = 0;
+  const TEditorSearchPage kept = SearchPages[0];
+  const std::string keptFirst = FirstSearchContext;
+  SearchPages[0].Table = ContextTable::OneRow(context);
+  SearchPages[0].IgnoreCase = ignoreCase;
+  SearchPages[0].Direction = SearchFromStart;
+  // The view is wide enough that no find shifts it: the caret stands right behind each find.
+  const int wide = 1 << 24;
+  bool ok = BeginEditorSearch(rec, 0) == TSearchStart::Ran;
+  std::int64_t lastLine = 0;
+  TPos lastCol = 0;
+  while (ok && rec.SelFirstLine > 0 && rec.SelFirstLine <= rec.LineCount) {
+    // Every find lies behind the one before it; a find that does not stops the count.
+    if (rec.SelFirstLine < lastLine || (rec.SelFirstLine == lastLine && rec.SelFirstCol <= lastCol)) break;
+    lastLine = rec.SelFirstLine;
+    lastCol = rec.SelFirstCol;
+    ++count;
+    if (Ui().EscPressed()) {
+      ok = false;
+      break;
+    }
+    FindNextContext(rec, wide);
+    ok = NextEditorSearch(rec) == TSearchStart::Ran;
+  }
+  ResetSelection(rec);
+  rec.SelFirstLine = rec.SelLastLine = 0;
+  SearchPages[0] = kept;
+  FirstSearchContext = keptFirst;
+  SearchTableReady = false;
+  return ok;
+}

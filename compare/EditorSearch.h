@@ -71,6 +71,11 @@ bool FindNextContext(TStrucRec& rec, int panelWidth);
 // The place of the last replacement in view; false when the text was not changed.
 bool ContinueReplace(TStrucRec& rec, int panelWidth);
 
+// The occurrences of a context in the record's text, counted by the search run from the start of
+// the text to its end (each found context, then on from behind it); false when the run was
+// refused or stopped by Esc. The search page's table and options are put back afterwards.
+bool CountContextOccurrences(TStrucRec& rec, const std::string& context, bool ignoreCase, std::int64_t& count);
+
 // After the editor opened a file: both tables emptied and not ready, the run forgotten.
 void ResetEditorSearch(TStrucRec& rec);
 // Whether a search context of the table holds a line-end character ("\0d" or "\0a", any case).

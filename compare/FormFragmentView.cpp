@@ -1,5 +1,7 @@
 #include "compare/FormFragmentView.h"
 
+#include "compare/EditorSearch.h"
+
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -86,7 +88,8 @@ bool StartFragmentCompare(TFormShowFile2* form, const std::string& name1, const 
       [&] { ShowFragmentPage(form); });
 }
 
-std::function<bool(TStrucRec&, const std::string&, bool, std::int64_t&)> CountContextInEditorText;
+std::function<bool(TStrucRec&, const std::string&, bool, std::int64_t&)> CountContextInEditorText =
+    CountContextOccurrences;
 
 namespace {
 

@@ -391,3 +391,28 @@ TEST_F(EditorSearchTest, BackwardSearchWarnsOfARepetitionThatMayBeCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The count of a fragment's occurrences as the fragment search's informational mode takes it:
+// every occurrence once, several on a line and across lines, case as asked; the search page's
+// own table comes back afterwards and no selection is left.
+TEST_F(EditorSearchTest, CountingOccurrencesOfAContext) {
+  Open("ab ab\r\nxab AB\r\nнет\r\nab\r\n");
+  SetPage(0, {{"своя", ""}}, SearchForward);
+  const struct {
+    const char* context;
+    bool ignoreCase;
+    std::int64_t count;
+  } cases[] = {{"ab", true, 5}, {"ab", false, 4}, {"нет", true, 1}, {"zz", true, 0}};
+  for (const auto& c : cases) {
+    std::int64_t count = -1;
+    ASSERT_TRUE(CountContextOccurrences(rec, c.context, c.ignoreCase, count)) << c.context;
+    EXPECT_EQ(count, c.count) << c.context << " " << c.ignoreCase;
+    EXPECT_EQ(rec.SelFirstLine, 0);
+  }
+  EXPECT_EQ(SearchPages[0].Table.Rows.at(0).Search, "своя");
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+}
+
+}  // namespace
