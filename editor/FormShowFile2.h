@@ -189,6 +189,8 @@ class TFormShowFile2 : public QMainWindow {
   void aSSHExecute();
   // The viewer mode: the editing commands off, and on again.
   void DisableEditCommands();
+  // A command on or off by its name: its action, menu items, menus and tool controls.
+  void SetCommandEnabled(const char* name, bool on);
   void EnableEditCommands();
   // A comparison or a preview takes the record: the active file is parked and the window bar
   // hidden; Esc there gives the file back (its comparison data released first) and shows it.

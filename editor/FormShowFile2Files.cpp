@@ -539,12 +539,13 @@ const char* const kEditCommands[] = {
 bool SavedUndoEnabled = false;
 bool SavedRedoEnabled = false;
 
-void SetCommandEnabled(const TFormShowFile2* w, const char* name, bool on) {
-  if (QAction* a = w->Action(name)) a->setEnabled(on);
-  for (QAction* a : w->findChildren<QAction*>(QLatin1String(name))) a->setEnabled(on);
-  for (QWidget* c : w->findChildren<QWidget*>(QLatin1String(name))) c->setEnabled(on);
-}
 }  // namespace
+
+void TFormShowFile2::SetCommandEnabled(const char* name, bool on) {
+  if (QAction* a = Action(name)) a->setEnabled(on);
+  for (QAction* a : findChildren<QAction*>(QLatin1String(name))) a->setEnabled(on);
+  for (QWidget* c : findChildren<QWidget*>(QLatin1String(name))) c->setEnabled(on);
+}
 
 void TFormShowFile2::DisableEditCommands() {
   // A viewer shows the text view.
@@ -553,13 +554,13 @@ void TFormShowFile2::DisableEditCommands() {
   SavedRedoEnabled = Action("aRet2")->isEnabled();
   Action("aRet1")->setEnabled(false);
   Action("aRet2")->setEnabled(false);
-  for (const char* name : kEditCommands) SetCommandEnabled(this, name, false);
+  for (const char* name : kEditCommands) SetCommandEnabled(name, false);
   for (QAction* a : Opf) a->setEnabled(false);
   SetViewerPictures(true);
 }
 
 void TFormShowFile2::EnableEditCommands() {
-  for (const char* name : kEditCommands) SetCommandEnabled(this, name, true);
+  for (const char* name : kEditCommands) SetCommandEnabled(name, true);
   Action("aRet1")->setEnabled(SavedUndoEnabled);
   Action("aRet2")->setEnabled(SavedRedoEnabled);
   RefreshRecentFilesMenu();

@@ -100,12 +100,6 @@ void StartGrid(TFormShowFile2* w) {
   DrawGrid(w);
 }
 
-void SetEnabled(TFormShowFile2* w, const char* name, bool on) {
-  if (QAction* a = w->Action(name)) a->setEnabled(on);
-  for (QAction* a : w->findChildren<QAction*>(QLatin1String(name))) a->setEnabled(on);
-  for (QWidget* c : w->findChildren<QWidget*>(QLatin1String(name))) c->setEnabled(on);
-  for (QMenu* m : w->findChildren<QMenu*>(QLatin1String(name))) m->setEnabled(on);
-}
 
 }  // namespace
 
@@ -138,7 +132,7 @@ void aPgOneMltExecute(TFormShowFile2* w, const std::string& sender) {
   w->DisableEditCommands();
   for (const char* name : {"hmPrintSetup", "hmPrintFont", "hmPrintPreview", "aPgOne", "aPgMlt", "aPrnt", "hmPrint",
                            "hmAbPrint", "aPrev", "tbPrev", "edPrev", "updPrev"})
-    SetEnabled(w, name, true);
+    w->SetCommandEnabled(name, true);
   rec.ViewShiftX = 0;
   PreviewState.PrintCurrentPage = 1;
   if (sender == "aPgOne") PreviewState.MultiPage = false;
@@ -149,7 +143,7 @@ void aPgOneMltExecute(TFormShowFile2* w, const std::string& sender) {
   } else {
     StartGrid(w);
   }
-  SetEnabled(w, "hmPrintPreview1", true);
+  w->SetCommandEnabled("hmPrintPreview1", true);
 }
 
 void aPrevTurnExecute(TFormShowFile2* w, int step) {
@@ -204,9 +198,9 @@ void LeavePreview(TFormShowFile2* w) {
   Entry.Active = false;
   rec.OpenRequest = -1;
   w->EnableEditCommands();
-  SetEnabled(w, "aPrevb", false);
-  SetEnabled(w, "aPrevf", false);
-  SetEnabled(w, "hmPrintPreview1", false);
+  w->SetCommandEnabled("aPrevb", false);
+  w->SetCommandEnabled("aPrevf", false);
+  w->SetCommandEnabled("hmPrintPreview1", false);
   rec.PagesReady = false;
   w->SetupViewFont();
   w->AdjustViewToPanel();
