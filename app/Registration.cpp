@@ -66,6 +66,7 @@
 #include "typeset/SpecListDraw.h"
 #include "typeset/SpecLists.h"
 #include "typeset/SpecPictures.h"
+#include "typeset/SpecTables.h"
 #include "typeset/SpecPageDecor.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecPrinter.h"
@@ -214,6 +215,12 @@ void RegisterKorvixParts() {
   InstallSpecListLayout();
   InstallSpecListDrawing();
   InstallSpecPictures();
+  // Tables are read through the table model; the table editor's changed flag is cleared after
+  // the layout pass and when the viewer closes, while that window exists.
+  InstallSpecTables();
+  SpecClearTableEditorChanged = [] {
+    if (FormUTable) FormUTable->ClearChanged();
+  };
   // The comparison views draw, scroll and take their keys in the editor window, whose menu
   // "&Сравнение" and comparison popups the comparison fills.
   RegisterCompareViews();

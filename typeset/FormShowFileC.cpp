@@ -39,6 +39,7 @@
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecRunState.h"
+#include "typeset/SpecTables.h"
 #include "typeset/SpecValues.h"
 #include "typeset/SpecViewerImage.h"
 
@@ -499,6 +500,7 @@ void TFormShowFileC::Closed() {
     list->Clear();
   SpecRun().SpecBookmarks.Clear();
   SpecLinkPressed = ZoomLineArmed = false;
+  if (SpecClearTableEditorChanged) SpecClearTableEditorChanged();
   // FormClose.
   if (freeing_) {
     ResetSpecRun();

@@ -17,6 +17,7 @@
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecLinks.h"
 #include "typeset/SpecSource.h"
+#include "typeset/SpecTables.h"
 #include "typeset/SpecTextOps.h"
 #include "typeset/SpecValues.h"
 #include "typeset/SpecViewerImage.h"
@@ -101,6 +102,7 @@ bool RunSpecPass1(const std::string& path) {
   PrepareSpecPass1();
   const bool ok = RunSpecPass1Lines();
   FinishSpecListLayout();
+  if (SpecClearTableEditorChanged) SpecClearTableEditorChanged();
   FormulaBoldQueue.clear();
   r.SpecSourceLines.Clear();
   r.SpecCurrentPage = r.PageNo;

@@ -400,14 +400,16 @@ SpecPictureAttrs ReadSpecPictureAttrs(const std::string& attributes) {
   return a;
 }
 
-std::string SpecPicturePath(const std::string& src) {
+std::string SpecPicturePath(const std::string& src) { return SpecPicturePathIn(src, ProgramDir()); }
+
+std::string SpecPicturePathIn(const std::string& src, const std::string& folder) {
   std::string name = src;
   for (char& c : name)
     if (c == '\\') c = '/';
   if (StartsWith(name, "/")) return name;
   // An old document's drive-letter path names no file here.
   if (name.size() >= 2 && name[1] == ':') return std::string();
-  std::string base = ProgramDir();
+  std::string base = AddBackslash(folder);
   while (StartsWith(name, "../")) {
     base = ParentDir(base);
     name.erase(0, 3);

@@ -33,6 +33,9 @@ std::string SpecPictureAttrText(const std::string& line);
 // folder, "/" and "\" both separating, each leading "../" (or "..\") one folder up. A drive-letter
 // path of an old document gives no path (empty): it is reported as not found.
 std::string SpecPicturePath(const std::string& src);
+// The same with another folder in place of the program folder (a table's pictures lie beside
+// its file).
+std::string SpecPicturePathIn(const std::string& src, const std::string& folder);
 
 // The picture of the path, read once a run through Qt's image readers; false with the reader's
 // reason when the file is no picture it can read (also a folder, or one over the allocation

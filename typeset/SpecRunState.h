@@ -101,6 +101,15 @@ struct SpecRunState {
   int PreviousRight = 0;  // the right edge of the last picture of a row
   bool PictureBeside = false;
   bool TextBeside = false;
+  // Tables (SpecTableDraw): a table is the current object, text or a picture may stand beside
+  // it; the next laid-out line is another table of its row; how far text beside the table starts
+  // above the table's own line; the last table's rectangle and the side the text beside it flows
+  // on (1 right of the table, 2 left of it).
+  bool TableBeside = false;
+  bool TableRowOpen = false;
+  int TableBesideOffset = 0;
+  int TableLeft = 0, TableTop = 0, TableRight = 0, TableBottom = 0;
+  int TableFlowSide = 0;
   bool TextAfterList = false;
   bool HeadingCentred = false;
   bool ParagraphContinues = false;  // a heading block was cut by the end of the previous page
@@ -171,6 +180,15 @@ struct LayoutState {
   bool ObjectPending = false;  // a picture at the left, the right or in a row was just placed
   bool TextFollows = false;    // a text line follows the picture
   bool TableBefore = false;    // a table stands before the picture in its row
+  // Tables (SpecTables): another table line comes right after this one (a row); the table just
+  // laid out, its height and advance (title and spaces included) and its back count (1 + the
+  // "[sz]" lines written just before it). TableTextBeside is set while the table hands the text
+  // after it to the text beside (SpecPass1Handlers.TextBeside, SourceIndex still at the table).
+  bool TableFollows = false;
+  bool TableTextBeside = false;
+  int TableHeight = 0;
+  int TableAdvance = 0;
+  int TableBackCount = 1;
   std::string IndentText;      // one blank per indent column of the nested levels
   std::string MarkerColumns;   // one blank per column of the marker
   int MarkerCorrection = 0;    // characters of a formula prefix beyond the columns it takes

@@ -1,0 +1,565 @@
+// The drawing of table lines: placement, title, rules, cells and cell settings, on the drawing
+// target in force (viewer pixels on the screen, printer pixels on a page image).
+#include "typeset/SpecTableDraw.h"
+
+#include <QImage>
+#include <QLine>
+#include <QPainter>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "foundation/WordSearch.h"
+#include "markup/TableModel.h"
+#include "typeset/InlineMarkup.h"
+#include "typeset/MarkupNames.h"
+#include "typeset/MathLayout.h"
+#include "typeset/SpecMeasure.h"
+#include "typeset/SpecPass2.h"
+#include "typeset/SpecPictures.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecTables.h"
+#include "typeset/SpecTextOps.h"
+#include "typeset/SpecValues.h"
+
+namespace {
+
+int Rounded(long double x) { return static_cast<int>(SpecRound(x)); }
+
+// Grid pixels (the table editor's screen pixels) in the target's pixels.
+int GridX(long long pixels) { return SpecTarget().Viewer() ? static_cast<int>(pixels) : Rounded(pixels * SpecScaleX); }
+int GridY(long long pixels) { return SpecTarget().Viewer() ? static_cast<int>(pixels) : Rounded(pixels * SpecScaleY); }
+
+// The table being drawn: its file's values and its rectangle in the target's pixels. Column and
+// row positions are sums of the widths and heights each scaled on its own; the width and height
+// are the grid's sums scaled once.
+struct DrawnTable {
+  TTableModel model;
+  std::string path;
+  std::vector<int> xs, ys;  // x(j) - Left for j = 0 .. ColCount, y(i) - Top for i = 0 .. RowCount
+  int width = 0, height = 0;
+  int left = 0, top = 0;
+  int Right() const { return left + width; }
+  int Bottom() const { return top + height; }
+  int X(int col) const { return left + xs[static_cast<size_t>(col)]; }
+  int Y(int row) const { return top + ys[static_cast<size_t>(row)]; }
+  bool Flag(TableFlag f) const { return model.Flag(f); }
+};
+
+void MeasureGrid(DrawnTable& t) {
+  t.xs.assign(1, 0);
+  for (int c = 0; c < t.model.ColCount(); ++c) t.xs.push_back(t.xs.back() + GridX(SpecTableCellWidth(t.model, c)));
+  t.ys.assign(1, 0);
+  for (int r = 0; r < t.model.RowCount(); ++r) t.ys.push_back(t.ys.back() + GridY(SpecTableCellHeight(t.model, r)));
+  t.width = GridX(SpecTableGridWidth(t.model));
+  t.height = GridY(SpecTableGridHeight(t.model));
+}
+
+// The sum of the scaled widths (heights) of columns (rows) first .. last, inside the grid's 100.
+int SpanX(const TTableModel& table, int first, int last) {
+  int sum = 0;
+  for (int c = std::max(first, 0); c <= std::min(last, TTableModel::MaxCount - 1); ++c)
+    sum += GridX(SpecTableCellWidth(table, c));
+  return sum;
+}
+int SpanY(const TTableModel& table, int first, int last) {
+  int sum = 0;
+  for (int r = std::max(first, 0); r <= std::min(last, TTableModel::MaxCount - 1); ++r)
+    sum += GridY(SpecTableCellHeight(table, r));
+  return sum;
+}
+
+// ---- Chains ----
+
+// A title or cell line as one chain of its styled and coloured runs: an empty run is a blank,
+// formulas stand on the line (no raising or lowering). False for a formula the layer cannot read.
+bool LineChain(const std::string& text, std::unique_ptr<TFormulaChain>& chain) {
+  TStringList runs, codes, colours;
+  SplitStyledRuns(text, runs, codes);
+  SplitColourRuns(runs, codes, colours);
+  chain = std::make_unique<TFormulaChain>();
+  bool ok = true;
+  for (int i = 0; i < runs.Count() && ok; ++i) {
+    SetCurrentColour(colours[i]);
+    const std::string run = runs[i].empty() ? std::string(" ") : runs[i];
+    bool formula = false;
+    TFormulaPtr element = SpecDrawnRunElement(run, codes[i], formula, WithoutRaiseMark);
+    if (formula && !element) ok = false;
+    else chain->Append(element ? std::move(element) : std::make_unique<TFormulaText>(run, TFormulaText::Style{}));
+  }
+  SetCurrentColour("");
+  if (chain->Empty()) chain->Append(std::make_unique<TFormulaText>(std::string(" "), TFormulaText::Style{}));
+  return ok;
+}
+
+// The cells' font and size: "Courier New" with CellFont, else the document font; the body size
+// of the size class, one smaller or larger by the size flags.
+std::string CellFace(const TTableModel& table) {
+  return table.Flag(TableFlag::CellFont) ? std::string("Courier New") : SpecDefaultFace();
+}
+long double CellSize(const TTableModel& table) {
+  const int size = SpecSizeDelta + SpecTableSizeStep(table);
+  if (SpecTarget().Viewer()) return SpecBaseScreenFontSize + size;
+  return SpecRound((SpecBasePrinterFontSize + size) * SpecPrintFontScale);
+}
+
+// ---- Painting ----
+
+int PenWidth() { return SpecTarget().Viewer() ? 1 : 3; }
+
+// Line segments drawn as the rules are: from the first point up to (not including) the second.
+class Rules {
+ public:
+  void Add(int x1, int y1, int x2, int y2) {
+    if (x1 == x2 && y1 == y2) return;
+    // The end point itself stays blank, as a pen moved to it draws.
+    if (y1 == y2) x2 += x2 > x1 ? -1 : 1;
+    else if (x1 == x2) y2 += y2 > y1 ? -1 : 1;
+    lines_.emplace_back(x1, y1, x2, y2);
+  }
+  void Paint(int top, int bottom) const {
+    if (lines_.empty()) return;
+    SpecTarget().Paint(top - PenWidth(), bottom + PenWidth(), [this](QPainter& p) {
+      p.setRenderHint(QPainter::Antialiasing, false);
+      p.setPen(QPen(Qt::black, PenWidth(), Qt::SolidLine, Qt::SquareCap));
+      for (const QLine& line : lines_) p.drawLine(line);
+    });
+  }
+
+ private:
+  std::vector<QLine> lines_;
+};
+
+// Fills the rectangle (left, top) .. (right, bottom), the right and bottom edges outside it.
+void Fill(int left, int top, int right, int bottom, const QColor& colour) {
+  if (right <= left || bottom <= top) return;
+  SpecTarget().Paint(top, bottom, [&](QPainter& p) { p.fillRect(QRect(left, top, right - left, bottom - top), colour); });
+}
+
+// ---- Rules ----
+
+void DrawRules(const DrawnTable& t) {
+  const TTableModel& m = t.model;
+  const int fc = m.FixedCols(), fr = m.FixedRows(), cols = m.ColCount(), rows = m.RowCount();
+  const bool fv = t.Flag(TableFlag::FixedVertLine), fh = t.Flag(TableFlag::FixedHorzLine);
+  const bool v = t.Flag(TableFlag::VertLine), h = t.Flag(TableFlag::HorzLine), a = t.Flag(TableFlag::ArndLine);
+  const int left = t.left, top = t.top, right = t.Right(), bottom = t.Bottom();
+  const int xF = t.X(fc), yF = t.Y(fr);
+  const bool fixedRowsFramed = fh || fr == 0;
+  Rules rules;
+  // Body row lines, and their part in the fixed columns.
+  for (int i = fr; i < rows; ++i) {
+    const int y = t.Y(i);
+    if (h ? !(y == top && a) : (i == fr && !a)) rules.Add(xF, y, right, y);
+    if (!(!fh && fr != 0) && fv) rules.Add(left, y, xF, y);
+  }
+  // Top and bottom edges.
+  if (!a) {
+    const int from = fixedRowsFramed && fv ? left : xF;
+    rules.Add(from, top, right, top);
+    rules.Add(from, bottom, right, bottom);
+  }
+  // Body column lines.
+  for (int j = fc; j < cols; ++j) {
+    const int x = t.X(j);
+    if (v ? !(x == left && a) : (j == fc && !a)) rules.Add(x, yF, x, bottom);
+  }
+  // Left and right edges.
+  if (!a) {
+    const int x = fv ? left : xF;
+    const int from = fixedRowsFramed ? top : yF;
+    const bool longRight = fv || !fixedRowsFramed;
+    rules.Add(x, from, x, bottom);
+    rules.Add(right, from, right, bottom + (longRight ? 1 : 0));
+  }
+  // The lines of the fixed columns and of the fixed rows.
+  if (fh && fr > 0)
+    for (int i = 0; i <= rows; ++i) rules.Add(left, t.Y(i), xF, t.Y(i));
+  if (fv && fc > 0)
+    for (int j = 0; j <= cols; ++j) rules.Add(t.X(j), top, t.X(j), yF);
+  rules.Paint(top, bottom + 1);
+}
+
+// ---- Cells ----
+
+// The text between "[fn](" and its matching ")", the tag taken out of the line; false when the
+// line holds none.
+bool TakeFillTag(std::string& line, std::string& colour) {
+  const size_t at = line.find("[fn](");
+  if (at == std::string::npos) return false;
+  const int close = FindMatchingClose(line.substr(at + 4), "(", ")", 1);
+  const size_t end = close > 0 ? at + 4 + static_cast<size_t>(close) : line.size();
+  colour = line.substr(at + 5, (close > 0 ? end - 1 : end) - at - 5);
+  line.erase(at, end - at);
+  return true;
+}
+
+// A leading "[dg](" N ")" or "[dg](" N "%)": N (0 when not a number, at most 100), the tag taken
+// out and the blanks after it.
+bool TakeDiagonalTag(std::string& line, int& percent) {
+  if (!StartsWith(line, "[dg](")) return false;
+  const int close = FindMatchingClose(line, "(", ")", 5);
+  const size_t end = close > 0 ? static_cast<size_t>(close) : line.size();
+  std::string n = line.substr(5, (close > 0 ? end - 1 : end) - 5);
+  if (EndsWith(n, "%")) n.pop_back();
+  percent = 0;
+  if (!IsDigits(n) || !ParseIntText(n, percent)) percent = 0;
+  percent = std::min(percent, 100);
+  line = TrimLeft(line.substr(end));
+  return true;
+}
+
+// A line of a cell or setting: "[sp]" at its start puts it at the left; the line without it.
+bool TakeLeftMark(std::string& line) {
+  if (!StartsWith(line, "[sp]") || StartsWith(line, "[sp](")) return false;
+  line.erase(0, 4);
+  return true;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at = text.find_first_of("\r\n"); at != std::string::npos; at = text.find_first_of("\r\n", from)) {
+    lines.push_back(text.substr(from, at - from));
+    from = at + (text.compare(at, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  lines.push_back(text.substr(from));
+  return lines;
+}
+
+bool DrawCells(const DrawnTable& t) {
+  const TTableModel& m = t.model;
+  const std::string face = CellFace(m);
+  const long double size = CellSize(m);
+  const int insetX = SpecTarget().Viewer() ? 1 : Rounded(SpecScaleX);
+  const int insetY = SpecTarget().Viewer() ? 1 : Rounded(SpecScaleY);
+  for (int c = 0; c < m.ColCount(); ++c)
+    for (int r = 0; r < m.RowCount(); ++r) {
+      const int x = t.X(c), y = t.Y(r);
+      const int cw = t.xs[static_cast<size_t>(c) + 1] - t.xs[static_cast<size_t>(c)];
+      const int rh = t.ys[static_cast<size_t>(r) + 1] - t.ys[static_cast<size_t>(r)];
+      const std::vector<std::string> lines = LinesOf(m.Cell(c, r));
+      const int n = static_cast<int>(lines.size());
+      for (int i = 0; i < n; ++i) {
+        std::string line = lines[static_cast<size_t>(i)];
+        std::string name;
+        // "none" and names the set does not know fill nothing.
+        if (TakeFillTag(line, name)) {
+          const QColor colour = ColourByName(Trim(name));
+          if (colour.isValid() && colour != SpecPageColour) Fill(x + insetX, y + insetY, x + cw - insetX, y + rh - insetY, colour);
+        }
+        int percent = 0;
+        if (TakeDiagonalTag(line, percent)) {
+          Rules diagonal;
+          const int x1 = x + Rounded(cw / 100.0L * percent), x2 = x + Rounded(cw / 100.0L * (100 - percent));
+          SpecTarget().Paint(y, y + rh, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(QPen(Qt::black, PenWidth()));
+            p.drawLine(x1, y, x2, y + rh);
+          });
+        }
+        const bool atLeft = TakeLeftMark(line);
+        std::unique_ptr<TFormulaChain> chain;
+        if (!LineChain(line, chain)) return false;
+        const TFormulaLine drawn = SpecTarget().Line(std::move(chain), face, size);
+        const int dx = atLeft ? 0 : Rounded((cw - drawn.Width()) / 2.0L);
+        const int dy = n == 1 ? Rounded((rh - drawn.Height()) / 2.0L) : Rounded(rh / static_cast<long double>(n) * i);
+        SpecPaintLine(drawn, x + dx, y + dy);
+      }
+    }
+  return true;
+}
+
+// ---- Cell settings ----
+
+// A range "a:b" or "n", each negative bound counted back from base: false when a bound is then
+// not a number of digits.
+bool NormalRange(const std::string& range, int base, int& first, int& last) {
+  const size_t colon = range.find(':');
+  const std::string bounds[2] = {range.substr(0, colon),
+                                 colon == std::string::npos ? range : range.substr(colon + 1)};
+  int values[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const std::string b = Trim(bounds[k]);
+    int value = 0;
+    if (StartsWith(b, "-") && ParseIntText(b, value)) value = base + value;
+    else if (!IsDigits(b) || !ParseIntText(b, value)) return false;
+    if (value < 0) return false;
+    values[k] = value;
+  }
+  first = values[0];
+  last = values[1];
+  return true;
+}
+
+// The header rows cleared, and the fixed columns of a row range: the page colour over the inner
+// lines and texts that the rules and cells put there.
+void ClearHeaderRows(const DrawnTable& t) {
+  const TTableModel& m = t.model;
+  const long long gridWidth = SpecTableGridWidth(m);
+  long long fixedHeight = 0;
+  for (int r = 0; r < m.FixedRows(); ++r) fixedHeight += SpecTableCellHeight(m, r);
+  if (SpecTarget().Viewer())
+    Fill(t.left + 1, t.top + 1, t.left + static_cast<int>(gridWidth) - 1, t.top + static_cast<int>(fixedHeight),
+         SpecPageColour);
+  else
+    Fill(t.left + Rounded(SpecScaleX), t.top + Rounded(SpecScaleY), t.left + Rounded((gridWidth - 4) * SpecScaleX),
+         t.top + Rounded(fixedHeight * SpecScaleY), SpecPageColour);
+}
+
+void ClearFixedColumns(const DrawnTable& t, int firstRow, int lastRow) {
+  const TTableModel& m = t.model;
+  long long ha = 0, hb = 0, wf = 0;
+  for (int r = 0; r <= std::min(lastRow, TTableModel::MaxCount - 1); ++r) {
+    if (r < firstRow) ha += SpecTableCellHeight(m, r);
+    hb += SpecTableCellHeight(m, r);
+  }
+  for (int c = 0; c < m.FixedCols(); ++c) wf += SpecTableCellWidth(m, c);
+  if (SpecTarget().Viewer())
+    Fill(t.left + 1, t.top + static_cast<int>(ha) + 1, t.left + static_cast<int>(wf), t.top + static_cast<int>(hb) - 1,
+         SpecPageColour);
+  else
+    Fill(t.left + Rounded(SpecScaleX), t.top + Rounded((ha + 4) * SpecScaleY), t.left + Rounded(wf * SpecScaleX),
+         t.top + Rounded((hb - 4) * SpecScaleY), SpecPageColour);
+}
+
+// A picture of a setting: "/..." as it stands, else beside the table file ("../" climbs).
+bool DrawSettingPicture(const DrawnTable& t, const std::string& name, int x, int y, int w, int h) {
+  const std::string path = SpecPicturePathIn(Trim(name), ParentDir(t.path));
+  QImage image;
+  std::string reason;
+  if (path.empty() || !FileExists(path) || !LoadSpecPicture(path, image, reason)) {
+    std::string text = TranslateStr("Нет файла Картинки") + "\r\n" + (path.empty() ? name : path);
+    if (!reason.empty()) text += "\r\n" + reason;
+    ShowMsg(text, 1);
+    return false;
+  }
+  const QRect box(QPoint(x + 2, y + 2), QPoint(x + w - 3, y + h - 3));
+  if (box.width() <= 0 || box.height() <= 0) return true;
+  SpecTarget().Paint(box.top(), box.bottom(), [&](QPainter& p) {
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(box, image);
+  });
+  return true;
+}
+
+bool DrawSettingText(const DrawnTable& t, const std::string& value, int x, int y, int w, int h) {
+  std::vector<std::string> lines;
+  std::string rest = value;
+  for (size_t br = rest.find("[br]"); br != std::string::npos; br = rest.find("[br]")) {
+    lines.push_back(rest.substr(0, br));
+    rest.erase(0, br + 4);
+  }
+  lines.push_back(rest);
+  const int n = static_cast<int>(lines.size());
+  const std::string face = CellFace(t.model);
+  const long double size = CellSize(t.model);
+  for (int g = 0; g < n; ++g) {
+    std::string line = lines[static_cast<size_t>(g)];
+    const bool atLeft = TakeLeftMark(line);
+    std::unique_ptr<TFormulaChain> chain;
+    if (!LineChain(line, chain)) return false;
+    const TFormulaLine drawn = SpecTarget().Line(std::move(chain), face, size);
+    const int dx = atLeft ? 0 : Rounded((w - drawn.Width()) / 2.0L);
+    const int dy = Rounded(drawn.Height() * static_cast<long double>(g) + (h - n * static_cast<long double>(drawn.Height())) / 2);
+    SpecPaintLine(drawn, x + dx, y + dy);
+  }
+  return true;
+}
+
+enum class SettingsEnd { Drawn, BadRange, Failed };
+
+SettingsEnd DrawCellSettings(const DrawnTable& t, const std::vector<SpecTableCellSetting>& settings) {
+  if (settings.empty()) return SettingsEnd::Drawn;
+  const TTableModel& m = t.model;
+  if (m.FixedRows() != 0) ClearHeaderRows(t);
+  struct Block {
+    int c1 = 0, c2 = 0, r1 = 0, r2 = 0;
+  };
+  std::vector<Block> blocks(settings.size());
+  for (size_t k = 0; k < settings.size(); ++k)
+    if (!NormalRange(settings[k].Cols, m.ColCount(), blocks[k].c1, blocks[k].c2)) return SettingsEnd::BadRange;
+  for (size_t k = 0; k < settings.size(); ++k) {
+    if (!NormalRange(settings[k].Rows, m.FixedRows(), blocks[k].r1, blocks[k].r2)) return SettingsEnd::BadRange;
+    if (m.FixedCols() != 0) ClearFixedColumns(t, blocks[k].r1, blocks[k].r2);
+  }
+  for (size_t k = 0; k < settings.size(); ++k) {
+    const Block& b = blocks[k];
+    const int x = t.left + SpanX(m, 0, b.c1 - 1), w = SpanX(m, b.c1, b.c2);
+    const int y = t.top + SpanY(m, 0, b.r1 - 1), h = SpanY(m, b.r1, b.r2);
+    Rules rules;
+    if (b.c1 > 0) rules.Add(x, y, x, y + h);
+    if (b.r1 < m.FixedRows() - 1) rules.Add(x, y + h, x + w, y + h);
+    rules.Paint(y, y + h);
+    const std::string value = Trim(settings[k].Value);
+    if (StartsWith(value, "img:")) {
+      if (!DrawSettingPicture(t, value.substr(4), x, y, w, h)) return SettingsEnd::Failed;
+    } else if (!value.empty() && !DrawSettingText(t, settings[k].Value, x, y, w, h)) {
+      return SettingsEnd::Failed;
+    }
+  }
+  return SettingsEnd::Drawn;
+}
+
+// ---- The title ----
+
+// The title lines drawn from Top down, each aligned in the table's width; Top (and with it the
+// table's rectangle) and LineAdvance grow by every line.
+bool DrawTitle(DrawnTable& t) {
+  SpecRunState& r = SpecRun();
+  const TTableModel& m = t.model;
+  const char* open = m.Flag(TableFlag::TitlBold) ? "[b]" : m.Flag(TableFlag::TitlItalic) ? "[i]" : m.Flag(TableFlag::TitlUnderline) ? "[u]" : "";
+  const char* close = m.Flag(TableFlag::TitlBold) ? "[/b]" : m.Flag(TableFlag::TitlItalic) ? "[/i]" : m.Flag(TableFlag::TitlUnderline) ? "[/u]" : "";
+  const long double size = SpecTarget().DrawSize(SpecTableSizeStep(m));
+  for (const std::string& text : SpecTableTitleLines(m)) {
+    std::unique_ptr<TFormulaChain> chain;
+    // Every line keeps the style: the title is one styled text cut into lines.
+    if (!LineChain(open + text + close, chain)) return false;
+    const TFormulaLine drawn = SpecTarget().Line(std::move(chain), SpecDefaultFace(), size);
+    int x = t.left + Rounded((t.width - drawn.Width()) / 2.0L);
+    if (m.Flag(TableFlag::TitlAlnLeft)) x = t.left;
+    else if (m.Flag(TableFlag::TitlAlnRight)) x = t.left + t.width - drawn.Width();
+    SpecPaintLine(drawn, x, t.top);
+    t.top += drawn.Height();
+    r.LineAdvance += drawn.Height();
+  }
+  return true;
+}
+
+// ---- The table line ----
+
+bool DrawTable() {
+  SpecRunState& r = SpecRun();
+  LayoutState& layout = SpecLayout();
+  const SpecDrawTarget& target = SpecTarget();
+  const TStringList& lines = r.SpecOutputLines;
+  const int index = r.LineIndex;
+  const std::string line = lines[index];
+  auto at = [&lines](int i) { return i >= 0 && i < lines.Count() ? Trim(lines[i]) : std::string(); };
+  const std::string p1 = at(index - 1), p2 = at(index - 2), p3 = at(index - 3);
+  const std::string next = at(index + 1), afterNext = at(index + 2);
+  const bool firstOfRow = index == 0 || !Holds(p1, "[t]");
+  // 1., 2. A new group unless an object stands before; the text beside the table.
+  if (index == 0 || !(Holds(p1, "[t]") || Holds(p1, "[g]") || Holds(p1, "[sz]()"))) {
+    r.PictureGroupHeight = 0;
+    r.PictureRowHeight = 0;
+  }
+  if (firstOfRow) r.TableRowOpen = false;
+  r.TextBeside = StartsWith(next, "[pf]") || (StartsWith(next, "[sz]") && StartsWith(afterNext, "[pf]"));
+  if (r.TextBeside) layout.GroupTop = r.CurY;
+  r.TableBeside = true;
+  // 3. - 5. The table read again; its size and spaces.
+  const SpecTableLine parts = ReadSpecTableLine(line);
+  DrawnTable t;
+  if (!LoadSpecTable(parts.File, t.model)) return false;
+  t.path = SpecPicturePath(parts.File);
+  MeasureGrid(t);
+  const int topSpacing = Rounded(t.model.OffsTop() * static_cast<long double>(r.LineHeight) / 4);
+  const int bottomSpacing = Rounded(t.model.OffsDown() * static_cast<long double>(r.LineHeight) / 4);
+  // 6. How far text beside the table starts above it.
+  if (p1 != "[sz]()") r.TableBesideOffset = 0;
+  if (StartsWith(p1, "[g]") || (StartsWith(p1, "[sz]") && StartsWith(p2, "[g]")) ||
+      (StartsWith(p1, "[sz]") && StartsWith(p2, "[sz]") && StartsWith(p3, "[g]"))) {
+    r.PictureBeside = true;
+    r.TableBesideOffset = r.LineAdvance;
+  } else if (p1 == "[sz]()") {
+    r.TableBesideOffset += r.LineAdvance;
+  }
+  // 7. The left offset by the offsets in blanks, and the side text beside the table takes.
+  const int offsLeft = t.model.OffsLeft(), offsRight = t.model.OffsRight();
+  const long double textWidth = target.Viewer() ? r.TextWidth / SpecScaleX : r.TextWidth;
+  const int roundWidth = Rounded(textWidth);
+  int leftOffset = offsLeft * r.BlankWidth;
+  int leftValue = leftOffset, rightValue = offsRight * r.BlankWidth;
+  if (offsLeft == 0 && offsRight == 0) {
+    leftOffset = leftValue = Rounded((textWidth - t.width) / 2);
+    rightValue = 0;
+  } else if (offsLeft < offsRight) {
+    rightValue = roundWidth - t.width - offsLeft * r.BlankWidth;
+  } else if (offsRight < offsLeft) {
+    leftOffset = leftValue = roundWidth - t.width - offsRight * r.BlankWidth;
+    rightValue = offsRight;
+  }
+  r.TableFlowSide = rightValue < leftValue ? 2 : 1;
+  // 8. Beside a picture: up to the picture's top (the first table of a row only: the row's
+  // tables share their top).
+  if (r.PictureBeside) {
+    if (Holds(p1, "[sz]()") || Holds(p2, "[sz]()")) {
+      r.TableBesideOffset = r.PictureGroupHeight;
+      r.PictureBeside = false;
+    } else if (firstOfRow) {
+      r.CurY -= r.LineAdvance;
+      r.LineAdvance = std::max(t.height, r.LineAdvance);
+    }
+  }
+  // 9. Placement: the first table of a row, a middle or the last one, or a table alone.
+  if (StartsWith(next, "[t]")) {
+    t.top = r.CurY;
+    if (firstOfRow) {
+      t.left = r.LeftMargin + leftOffset;
+      r.PictureRowHeight = t.height;
+      r.LineAdvance = t.height;
+    } else {
+      t.left = r.TableRight + leftOffset;
+      r.PictureRowHeight = std::max(r.PictureRowHeight, t.height);
+    }
+    r.TableRowOpen = true;
+  } else if (r.TableRowOpen) {
+    t.left = r.TableRight + leftOffset;
+    t.top = r.CurY;
+    r.PictureRowHeight = std::max(r.PictureRowHeight, t.height);
+    r.LineAdvance = r.PictureRowHeight;
+    r.TableRowOpen = false;
+  } else {
+    t.left = r.LeftMargin + leftOffset;
+    t.top = r.CurY + topSpacing;
+    r.LineAdvance = topSpacing + t.height + bottomSpacing;
+  }
+  const bool hasTitle = !SpecTableTitleLines(t.model).empty();
+  const bool titleBelow = t.model.Flag(TableFlag::TitlPlace);
+  const int halfLine = Rounded(r.LineHeight / 2.0L);
+  // 10. The title above the table.
+  if (hasTitle && !titleBelow) {
+    if (!DrawTitle(t)) return false;
+    t.top += halfLine;
+    r.LineAdvance += halfLine;
+  }
+  // 11. Rules, cells, cell settings.
+  DrawRules(t);
+  if (!DrawCells(t)) return false;
+  const SettingsEnd settings = DrawCellSettings(t, parts.Settings);
+  if (settings == SettingsEnd::Failed) return false;
+  if (settings == SettingsEnd::Drawn) {
+    // 12. Room for the text beside the table.
+    if (r.TableBeside && r.TextBeside) r.LineAdvance += halfLine + r.LineHeight;
+    // 13. The title below the table.
+    if (hasTitle && titleBelow) {
+      DrawnTable title = t;
+      title.top = t.Bottom() + halfLine;
+      r.LineAdvance += halfLine;
+      if (!DrawTitle(title)) return false;
+      r.LineAdvance += halfLine;
+    }
+  }
+  // 14. The advance: the tables of an open row wait for its last one.
+  if (r.PictureBeside) r.LineAdvance = std::max(r.PictureRowHeight, r.LineAdvance);
+  r.TableLeft = t.left;
+  r.TableTop = t.top;
+  r.TableRight = t.Right();
+  r.TableBottom = t.Bottom();
+  if (!r.TableRowOpen) {
+    r.CurY += r.LineAdvance;
+    r.PictureGroupHeight += r.LineAdvance;
+  }
+  ++r.LineIndex;
+  return true;
+}
+
+}  // namespace
+
+void InstallSpecTableDrawing() { SpecPass2Handlers[LaidOutLineKind::Table] = DrawTable; }

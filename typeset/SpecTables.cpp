@@ -1,0 +1,289 @@
+// Tables: the table line read, the ".tbl" file loaded through the table model, and the layout
+// of pass 1 (printer pixels).
+#include "typeset/SpecTables.h"
+
+#include <algorithm>
+
+#include "foundation/FileIO.h"
+#include "foundation/Fields.h"
+#include "foundation/Messages.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
+#include "markup/TableFile.h"
+#include "markup/TableModel.h"
+#include "typeset/InlineMarkup.h"
+#include "typeset/SpecMeasure.h"
+#include "typeset/SpecPass1.h"
+#include "typeset/SpecPictures.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecTableDraw.h"
+#include "typeset/SpecTextOps.h"
+#include "typeset/SpecValues.h"
+
+std::function<void()> SpecClearTableEditorChanged;
+
+namespace {
+
+// The value of a cell setting: after the first "=", its surrounding double quotes and a trailing
+// line break removed.
+std::string SettingValue(const std::string& field) {
+  const size_t eq = field.find('=');
+  std::string value = eq == std::string::npos ? std::string() : field.substr(eq + 1);
+  while (EndsWith(value, "\r\n")) value.erase(value.size() - 2);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+SpecTableCellSetting ReadSetting(std::string field) {
+  SpecTableCellSetting setting;
+  if (EndsWith(field, ")")) field.pop_back();
+  const size_t open = field.find("R{");
+  const size_t close = open == std::string::npos ? open : field.find('}', open + 2);
+  const std::string range = close == std::string::npos ? std::string() : field.substr(open + 2, close - open - 2);
+  const size_t hash = range.find('#');
+  if (hash != std::string::npos) {
+    setting.Rows = range.substr(0, hash);
+    setting.Cols = range.substr(hash + 1);
+  } else {
+    setting.Rows = "0:0";
+    setting.Cols = range;
+  }
+  setting.Value = SettingValue(field);
+  return setting;
+}
+
+std::string Unquoted(const std::string& name) {
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') return name.substr(1, name.size() - 2);
+  return name;
+}
+
+// ---- Pass 1 ----
+
+bool HoldsObject(const std::string& line) { return Holds(line, "[g]") || Holds(line, "[t]"); }
+
+// A line of text that flows beside the table: not a paragraph start, size, list or blank line,
+// and no picture or table on it.
+bool IsBesideTextLine(const std::string& line) {
+  const std::string t = TrimLeft(line);
+  if (t.empty()) return false;
+  for (const char* tag : {"[pp]", "[p]", "[sz]", "[l]"})
+    if (StartsWith(t, tag)) return false;
+  return !HoldsObject(t);
+}
+
+// The title's height under the table: half a line and its lines measured on the printer canvas,
+// one size smaller or larger by the title's size flags.
+int TitleHeight(const TTableModel& table) {
+  const std::vector<std::string> lines = SpecTableTitleLines(table);
+  if (lines.empty()) return 0;
+  const SpecRunState& r = SpecRun();
+  int height = static_cast<int>(SpecTrunc(r.LineHeight / 2.0L));
+  for (const std::string& line : lines) {
+    int h = 0, w = 0;
+    MeasureSpecLine(SpecPrinterCanvas(), SpecDefaultFace(), SpecPrinterFontSize + SpecTableSizeStep(table), h, w,
+                    line, 0);
+    height += h;
+  }
+  return height;
+}
+
+void RecordHeight(int index, int height) {
+  std::vector<int>& heights = SpecRun().SpecLineHeights;
+  if (heights.size() <= static_cast<size_t>(index)) heights.resize(static_cast<size_t>(index) + 1, 0);
+  heights[static_cast<size_t>(index)] = height;
+}
+
+// The first laid-out line of a page that starts before the block: the line at start, or the
+// size line written just before it.
+int PageStartBefore(int start) {
+  const TStringList& out = SpecRun().SpecOutputLines;
+  if (start > 0 && StartsWith(out[start - 1], "[sz](")) return start - 1;
+  return std::max(0, start);
+}
+
+bool LayOutTable(const std::string& trimmed) {
+  SpecRunState& r = SpecRun();
+  LayoutState& l = SpecLayout();
+  const TStringList& source = r.SpecSourceLines;
+  TStringList& out = r.SpecOutputLines;
+  const int index = r.SourceIndex;
+  // 1., 2. The file, read through the table model.
+  TTableModel table;
+  if (!LoadSpecTable(ReadSpecTableLine(trimmed).File, table)) {
+    if (SpecEditorGauge) SpecEditorGauge(1, 0, 0);
+    return false;
+  }
+  out.Add(trimmed);
+  const int tableIndex = out.Count() - 1;
+  l.BlockStartIndex = out.Count();
+  int back = 1;
+  if (tableIndex > 0 && Holds(out[tableIndex - 1], "[sz]")) {
+    back = 2;
+    if (tableIndex > 1 && Holds(out[tableIndex - 2], "[sz]")) back = 3;
+  }
+  back = std::min(back, std::max(1, index));
+  const int previous = index - back;
+  // 3. A group of objects starts unless a picture or table stands before the table.
+  if (index == 0 || previous < 0 || !HoldsObject(source[previous])) l.ObjectWidth = 0;
+  l.TableBefore = true;
+  // 4. The size: the grid scaled, the spaces above and below, the offsets.
+  const long long width = SpecRound(SpecTableGridWidth(table) * SpecScaleX);
+  long long height = SpecRound(SpecTableGridHeight(table) * SpecScaleY) +
+                     SpecTrunc(table.OffsTop() * static_cast<long double>(r.LineHeight) / 4) +
+                     SpecTrunc(table.OffsDown() * static_cast<long double>(r.LineHeight) / 4);
+  const long long offset = static_cast<long long>(std::min(table.OffsLeft(), table.OffsRight())) * r.BlankWidth;
+  l.ObjectWidth = static_cast<int>(std::max<long long>(l.ObjectWidth, width + r.IndentUnit) + offset);
+  // 5. The title.
+  height += TitleHeight(table);
+  int advance = static_cast<int>(height);
+  // 6. A new group, or the table goes up beside the picture placed just before it.
+  const bool nextIsEmptySize = index + 1 < source.Count() && StartsWith(TrimLeft(source[index + 1]), "[sz]()");
+  if (!l.ObjectPending) {
+    if (index == 0 || !(Holds(source[index - 1], "[t]") || Holds(source[index - 1], "[sz]()"))) {
+      l.BesideHeight = 0;
+      l.GroupTop = r.CurY;
+    }
+  } else {
+    r.CurY = l.GroupTop;
+    const int before = tableIndex - back;
+    const bool besideSized = before >= 0 && Holds(out[before], "[g]") && Holds(out[before + 1], "[sz]()");
+    if (!besideSized) l.RowHeight = advance = std::max(l.RowHeight, advance);
+  }
+  // 7. A "[sz]()" line after the table keeps the group open for text beside it.
+  if (nextIsEmptySize) {
+    l.BesideHeight += advance;
+    l.TableFollows = false;
+  }
+  l.TableHeight = static_cast<int>(height);
+  l.TableAdvance = advance;
+  l.TableBackCount = back;
+  l.TextBesideObject = false;
+  // 8. A row of tables goes on at the same height.
+  if (index + 1 < source.Count() && Holds(source[index + 1], "[t]")) {
+    l.TableFollows = true;
+    if (index > 0 && Holds(source[index - 1], "[t]")) {
+      ++l.RowCount;
+      l.RowHeight = std::max<int>(l.RowHeight, static_cast<int>(height));
+    } else {
+      l.RowCount = 1;
+      l.RowHeight = static_cast<int>(height);
+    }
+    RecordHeight(tableIndex, 0);
+    NextSpecSourceLine();
+    return true;
+  }
+  // 9. Text beside the table: the beside layout takes the table line and the text after it.
+  const bool sizeAfter = index + 1 < source.Count() && StartsWith(TrimLeft(source[index + 1]), "[sz]") &&
+                         !StartsWith(TrimLeft(source[index + 1]), "[sz]()");
+  const int next = index + (sizeAfter ? 2 : 1);
+  if (next < source.Count() && IsBesideTextLine(source[next]) && SpecPass1Handlers.TextBeside) {
+    l.TableTextBeside = true;
+    RecordHeight(tableIndex, advance);
+    const bool ok = SpecPass1Handlers.TextBeside(trimmed);
+    l.TableTextBeside = false;
+    return ok;
+  }
+  // 10. The table, or the last table of a row, is placed.
+  const bool row = l.TableFollows;
+  if (row) {
+    ++l.RowCount;
+    advance = std::max(l.RowHeight, advance);
+    l.RowHeight = 0;
+    l.TableFollows = false;
+  } else {
+    l.RowCount = 0;
+    if (l.ObjectPending) {
+      r.CurY = l.GroupTop;
+      l.RowHeight = advance = std::max(l.RowHeight, advance);
+    }
+  }
+  // A block that does not fit starts the next page, unless the page holds nothing yet (a table
+  // taller than a page then stands on the page it starts).
+  const long long bottomLimit = static_cast<long long>(r.TextHeight) + r.TopMargin + r.SpecPageSlack;
+  if (bottomLimit < static_cast<long long>(r.CurY) + advance && r.CurY > r.TopMargin) {
+    const int first = row ? l.BlockStartIndex - l.RowCount : l.BlockStartIndex - 1;
+    StartSpecPage(PageStartBefore(first));
+    if (l.BesideHeight == 0) l.GroupTop = r.TopMargin;
+  }
+  r.CurY += advance;
+  RecordHeight(tableIndex, advance);
+  // The table-before flag stays only for a picture that comes next.
+  auto at = [&source](int i) { return i < source.Count() ? TrimLeft(source[i]) : std::string(); };
+  const std::string n1 = at(index + 1), n2 = at(index + 2), n3 = at(index + 3);
+  l.TableBefore = Holds(n1, "[g]") || (StartsWith(n1, "[sz]()") && Holds(n2, "[g]")) ||
+                  (StartsWith(n1, "[sz](0") && StartsWith(n2, "[sz]()") && Holds(n3, "[g]"));
+  // The picture the table stood beside is placed now.
+  l.ObjectPending = false;
+  NextSpecSourceLine();
+  return true;
+}
+
+}  // namespace
+
+SpecTableLine ReadSpecTableLine(const std::string& line) {
+  SpecTableLine result;
+  const std::string t = TrimLeft(line);
+  std::vector<std::string> fields;
+  for (const std::string& field : SplitQuoteAware(t, " "))
+    if (!field.empty()) fields.push_back(field);
+  const size_t open = t.find('(');
+  if (fields.size() <= 1) {
+    const size_t close = open == std::string::npos ? open : t.find(')', open + 1);
+    if (open != std::string::npos) result.File = t.substr(open + 1, close == std::string::npos ? close : close - open - 1);
+    result.File = Unquoted(Trim(result.File));
+    return result;
+  }
+  const size_t fieldOpen = fields[0].find('(');
+  result.File = fieldOpen == std::string::npos ? std::string() : fields[0].substr(fieldOpen + 1);
+  if (EndsWith(result.File, ")")) result.File.pop_back();
+  result.File = Unquoted(result.File);
+  for (size_t i = 1; i < fields.size(); ++i)
+    if (StartsWith(fields[i], "R")) result.Settings.push_back(ReadSetting(fields[i]));
+  return result;
+}
+
+bool LoadSpecTable(const std::string& name, TTableModel& table) {
+  const std::string path = SpecPicturePath(name);
+  if (name.empty() || path.empty() || !FileExists(path)) {
+    ShowMsg(TranslateStr("Нет tbl-файла загрузки") + "\r\n" + (path.empty() ? name : path), 1);
+    return false;
+  }
+  return ReadFileTable(table, path);
+}
+
+int SpecTableCellWidth(const TTableModel& table, int col) {
+  return std::clamp(table.ColWidth(col), 0, SpecPictureSizeLimit);
+}
+
+int SpecTableCellHeight(const TTableModel& table, int row) {
+  return std::clamp(table.RowHeight(row), 0, SpecPictureSizeLimit);
+}
+
+long long SpecTableGridWidth(const TTableModel& table) {
+  long long sum = 0;
+  for (int c = 0; c < table.ColCount(); ++c) sum += SpecTableCellWidth(table, c);
+  return sum;
+}
+
+long long SpecTableGridHeight(const TTableModel& table) {
+  long long sum = 0;
+  for (int r = 0; r < table.RowCount(); ++r) sum += SpecTableCellHeight(table, r);
+  return sum;
+}
+
+int SpecTableSizeStep(const TTableModel& table) {
+  if (table.Flag(TableFlag::TitlSize1)) return 1;
+  return table.Flag(TableFlag::TitlSize) ? -1 : 0;
+}
+
+std::vector<std::string> SpecTableTitleLines(const TTableModel& table) {
+  std::vector<std::string> lines;
+  if (table.TitleText().empty()) return lines;
+  for (const std::string& line : SplitLines(BrTagsToLineBreaks(table.TitleText()))) lines.push_back(line);
+  return lines;
+}
+
+void InstallSpecTables() {
+  SpecPass1Handlers.Table = LayOutTable;
+  InstallSpecTableDrawing();
+}
