@@ -2,8 +2,10 @@
 // laid out by pass 1 and drawn on the viewer image.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -20,6 +22,8 @@
 #include "support/SpecRender.h"
 #include "typeset/SpecGenerate.h"
 #include "typeset/SpecHeadings.h"
+#include "typeset/SpecOutput.h"
+#include "typeset/SpecParams.h"
 #include "typeset/SpecPass1.h"
 #include "typeset/SpecPictures.h"
 #include "typeset/SpecRunState.h"
@@ -309,6 +313,45 @@ TEST_F(SpecTables, PlacedByItsOffsets) {
   }
 }
 
+// Three tables in a row share their top: each starts at the right edge of the one before plus
+// its own left offset, and the line moves once, by the tallest; the layout pass flagged the
+// table-editor's changed flag to be cleared once.
+TEST_F(SpecTables, RowOfTablesSharesItsTop) {
+  int cleared = 0;
+  SpecClearTableEditorChanged = [&cleared] { ++cleared; };
+  for (const int rows : {2, 4}) {
+    TTableModel t = Grid(2, rows, 50, 20);
+    t.SetOffsLeft(2);
+    t.SetOffsRight(4);
+    SetFlags(t, {TableFlag::VertLine, TableFlag::HorzLine});
+    Save(t, "row" + std::to_string(rows) + ".tbl");
+  }
+  Render({"[t](row2.tbl)", "[t](row4.tbl)", "[t](row2.tbl)", "[pp]Текст под рядом.[/p]"});
+  SpecClearTableEditorChanged = nullptr;
+  ASSERT_TRUE(Messages().empty());
+  EXPECT_EQ(cleared, 1);
+  const SpecRunState& r = SpecRun();
+  const int top = r.TopMargin;
+  std::vector<int> lefts;
+  for (int x = r.BaseLeftMargin; x < SpecPageWidth; ++x)
+    if (Dark(x, top + 10) && Dark(x, top) && !Dark(x - 1, top + 10)) lefts.push_back(x);
+  // Each table: its left edge, its inner line and its right edge; the next one starts 2 blanks
+  // after that.
+  ASSERT_EQ(lefts.size(), 9u);
+  EXPECT_EQ(lefts[0], r.BaseLeftMargin + 2 * r.BlankWidth);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(lefts[3 * k + 1] - lefts[3 * k], 50);
+    EXPECT_EQ(lefts[3 * k + 2] - lefts[3 * k], 100);
+  }
+  EXPECT_EQ(lefts[3] - lefts[2], 2 * r.BlankWidth);
+  EXPECT_EQ(lefts[6] - lefts[5], 2 * r.BlankWidth);
+  EXPECT_EQ(r.TableTop, top);
+  // The text below the tallest table.
+  const InkBox text = SpecInk(top + 81, top + 81 + 3 * r.SpecScreenLineHeight, r.BaseLeftMargin, SpecPageWidth);
+  ASSERT_FALSE(text.Empty());
+  EXPECT_TRUE(SpecInk(top + 41, top + 80, r.BaseLeftMargin, lefts[3] - 1).Empty());
+}
+
 // Cell marks: a fill one pixel inside the cell's rules ("none" and unknown names fill nothing),
 // a diagonal from N per cent of the width at the top to 100 - N at the bottom.
 TEST_F(SpecTables, CellFillsAndDiagonals) {
@@ -520,4 +563,59 @@ TEST_F(SpecTables, BadTableFiles) {
   const SpecRunState& r = SpecRun();
   EXPECT_EQ(r.TableBottom - r.TableTop, 2000);
   EXPECT_EQ(r.SpecPageStarts.Count(), 3);  // the text, the table, the text after it
+}
+
+// ---- The printer and PDF pass ----
+
+// The same table on a page image of the PDF mode: the grid scaled to printer pixels, the rules
+// three pixels wide, the fill inside them, the cell text drawn.
+TEST(SpecTablesPrinted, DrawnAtPrinterResolution) {
+  StartSpecOutputTest("tables");
+  InstallSpecTables();
+  const std::string home = ProgramDir();
+  TTableModel t = Grid(3, 2, 60, 30);
+  SetFlags(t, {TableFlag::VertLine, TableFlag::HorzLine});
+  t.SetCell(1, 1, "[fn](yellow)");
+  t.SetCell(0, 0, "Ячейка");
+  ASSERT_TRUE(WriteFileTable(t, home + "printed.tbl"));
+  RenderSpecLines({"[t](printed.tbl)", "[pp]Текст.[/p]"});
+  ASSERT_TRUE(TestUi().Texts("message").empty());
+  SpecSetParams.SelectSpan = 1;
+  SpecSetParams.Span = "1";
+  ASSERT_TRUE(OutputSpecSetPages(SpecOutputMode::Pdf));
+  ASSERT_EQ(SpecPageImages.size(), 1u);
+  QByteArray bytes = SpecPageImages[0].Jpeg;
+  QBuffer buffer(&bytes);
+  // The whole page at 600 dpi is more than the readers allocate by default.
+  const int limit = QImageReader::allocationLimit();
+  QImageReader::setAllocationLimit(0);
+  const QImage page = QImageReader(&buffer, "JPG").read().convertToFormat(QImage::Format_Grayscale8);
+  QImageReader::setAllocationLimit(limit);
+  SpecPageImages.clear();
+  EndSpecOutputTest();
+  ASSERT_EQ(page.width(), 4960);
+  auto dark = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 100; };
+  // The frame: its left edge on the row through the middle of the table, found from the left.
+  const int middleY = 496 + 94;  // 30 of the 90 pixels of the table, scaled, below its top
+  int left = -1;
+  for (int x = 402; x < 4960 && left < 0; ++x)
+    if (dark(x, middleY)) left = x;
+  ASSERT_GT(left, 402);
+  int width = 0;
+  while (dark(left + width, middleY)) ++width;
+  EXPECT_GE(width, 2);
+  EXPECT_LE(width, 4);
+  // The inner column lines 374 and 749 printer pixels (60 and 120 scaled) right of the edge.
+  EXPECT_TRUE(dark(left + 374, middleY) || dark(left + 375, middleY) || dark(left + 373, middleY));
+  EXPECT_TRUE(dark(left + 749, middleY) || dark(left + 748, middleY) || dark(left + 750, middleY));
+  EXPECT_FALSE(dark(left + 560, middleY));
+  // The yellow cell (column 1, row 1) is lighter than the rules and darker than the white page.
+  const int fill = qGray(page.pixel(left + 560, 496 + 280));
+  EXPECT_LT(fill, 250);
+  EXPECT_GT(fill, 150);
+  // The text of cell (0, 0) inked inside it.
+  bool text = false;
+  for (int y = 496 + 20; y < 496 + 170 && !text; ++y)
+    for (int x = left + 20; x < left + 354 && !text; ++x) text = dark(x, y);
+  EXPECT_TRUE(text);
 }
