@@ -1,0 +1,142 @@
+// A document with a table typeset as a user does it: the ".tbl" file beside the program, the
+// text opened in the editor, "Просмотр и печать" from the menu "Спецнабор", the viewer's
+// "PDF-файл" for all pages. The table stands on the viewer's page with its rules, the PDF that
+// poppler draws shows them, and the table editor's changed flag is cleared by the run and again
+// when the viewer closes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTest>
+#include <filesystem>
+
+#include "app/Registration.h"
+#include "editor/FormShowFile2.h"
+#include "editor/StrucRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/FormShowFile1.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
+#include "markup/FormUTable.h"
+#include "markup/TableFile.h"
+#include "markup/TableModel.h"
+#include "typeset/FormSelectDocShow.h"
+#include "typeset/FormShowFileC.h"
+#include "typeset/SpecPdf.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecViewerImage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The longest run of dark pixels on one row of a grey page.
+int LongestDarkRun(const QImage& image) {
+  int longest = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    int run = 0;
+    for (int x = 0; x < image.width(); ++x) {
+      run = qGray(image.pixel(x, y)) < 128 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  return longest;
+}
+
+TEST(SpecSetTableWiring, ATableTypesetFromTheEditorAndWrittenToPdf) {
+  for (const char* tool : {"pdftoppm", "qpdf"})
+    if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
+  RegisterKorvixParts();
+  SpecOpenPdfFile = [](const std::string&) {};
+  TTableModel table;
+  table.SetColCount(3);
+  table.SetRowCount(2);
+  table.SetFixedRows(1);
+  for (int c = 0; c < 3; ++c) table.SetColWidth(c, 120);
+  for (int r = 0; r < 2; ++r) table.SetRowHeight(r, 30);
+  for (TableFlag f : {TableFlag::FixedVertLine, TableFlag::FixedHorzLine, TableFlag::VertLine, TableFlag::HorzLine})
+    table.SetFlag(f, true);
+  table.SetTitleText("Остатки на складах");
+  table.SetCell(0, 0, "Склад");
+  table.SetCell(1, 0, "Мука");
+  table.SetCell(2, 0, "Сахар");
+  table.SetCell(0, 1, "Север");
+  table.SetCell(1, 1, "[fn](yellow)12");
+  table.SetCell(2, 1, "7");
+  ASSERT_TRUE(WriteFileTable(table, ProgramFile("склады.tbl")));
+  const std::string source = ProgramFile("склады.txt");
+  ASSERT_TRUE(WriteFileAtomic(source, "[p]Остатки месяца.[/p]\r\n[t](склады.tbl)\r\n[p]Конец отчёта.[/p]\r\n"));
+  // The table editor is open with a changed table.
+  TFormUTable* tableEditor = GetFormUTable();
+  tableEditor->TableModified = true;
+
+  ASSERT_TRUE(OpenFileInEditor(source, false));
+  TFormShowFile2* editor = FormShowFile2;
+  editor->show();
+  ModalDriver driver;
+  driver.Then([](QWidget* w) {
+    auto* range = qobject_cast<TFormSelectDocShow*>(w);
+    ASSERT_NE(range, nullptr);
+    range->bbOk->click();
+  });
+  TestUi().Clear();
+  editor->findChild<QAction*>(QStringLiteral("hmShowFile"))->trigger();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [] {
+        return FormShowFileC && FormShowFileC->isVisible() &&
+               FromQt(FormShowFileC->sbMesg->currentMessage()).rfind("Число страниц", 0) == 0;
+      },
+      60000));
+  for (const std::string& text : TestUi().Texts("message"))
+    EXPECT_EQ(text.find("Процесс прерван"), std::string::npos) << Cp1251ToUtf8(text);
+  EXPECT_FALSE(tableEditor->TableModified);
+  // The table on the viewer's page (its title above it): its frame 360 x 60 pixels, a rule
+  // between the cells of the body row, the yellow cell.
+  const SpecRunState& r = SpecRun();
+  EXPECT_EQ(r.TableRight - r.TableLeft, 360);
+  EXPECT_EQ(r.TableBottom - r.TableTop, 60);
+  EXPECT_LT(qGray(SpecViewerPages().Pixel(r.TableLeft + 60, r.TableTop)), 80);
+  EXPECT_LT(qGray(SpecViewerPages().Pixel(r.TableLeft + 120, r.TableTop + 45)), 80);
+  EXPECT_EQ(QColor(SpecViewerPages().Pixel(r.TableLeft + 125, r.TableTop + 35)), QColor(Qt::yellow));
+
+  const std::string pdf = ProgramFile("склады.pdf");
+  std::error_code ec;
+  fs::remove(ToFsPath(pdf), ec);
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  TestUi().files.push_back(pdf);
+  FormShowFileC->tbSave->trigger();
+  tableEditor->TableModified = true;
+  FormShowFileC->close();
+  EXPECT_FALSE(tableEditor->TableModified);
+  ASSERT_TRUE(FileExists(pdf));
+  const QString file = QString::fromUtf8(Cp1251ToUtf8(pdf));
+  QProcess check;
+  check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+  ASSERT_TRUE(check.waitForFinished(60000));
+  EXPECT_EQ(check.exitCode(), 0);
+  // The page as poppler draws it at 300 dpi: the table's rules run 1123 pixels (360 viewer
+  // pixels) across, longer than any line of text makes dark in one row.
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                                            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QStringLiteral("1"), file});
+  ASSERT_TRUE(render.waitForFinished(60000));
+  const int longest = LongestDarkRun(QImage::fromData(render.readAllStandardOutput()));
+  EXPECT_GE(longest, 1110);
+  EXPECT_LE(longest, 1135);
+
+  StrucRec.Modified = false;
+  editor->close();
+  delete FormShowFile2;
+  CloseFormUTable();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
