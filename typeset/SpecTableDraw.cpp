@@ -264,6 +264,8 @@ bool DrawCells(const DrawnTable& t) {
           });
         }
         const bool atLeft = TakeLeftMark(line);
+        // An empty line leaves nothing to see: a table of empty cells costs no chains.
+        if (line.empty()) continue;
         std::unique_ptr<TFormulaChain> chain;
         if (!LineChain(line, chain)) return false;
         const TFormulaLine drawn = SpecTarget().Line(std::move(chain), face, size);

@@ -539,6 +539,7 @@ TEST_F(SpecTables, BadTableFiles) {
   ASSERT_TRUE(WriteFileAtomic(home_ + "damaged.tbl", "ColCount>2\r\nOffsTop>много\r\n"));
   const std::vector<Stop> stops{
       {"[t](nothing.tbl)", "Нет tbl-файла загрузки\r\n" + home_ + "nothing.tbl"},
+      {"[t]()", "Нет tbl-файла загрузки\r\n"},
       {"[t](C:\\tables\\a.tbl)", "Нет tbl-файла загрузки\r\nC:\\tables\\a.tbl"},
       {"[t](damaged.tbl)", "Файл " + home_ + "damaged.tbl"},
   };
