@@ -100,16 +100,15 @@ struct SpecRunState {
   int PreviousInset = 0;
   int PreviousRight = 0;  // the right edge of the last picture of a row
   bool PictureBeside = false;
+  bool TableBeside = false;  // a table just drawn has text beside it
   bool TextBeside = false;
-  // Tables (SpecTableDraw): a table is the current object, text or a picture may stand beside
-  // it; the next laid-out line is another table of its row; how far text beside the table starts
-  // above the table's own line; the last table's rectangle and the side the text beside it flows
-  // on (1 right of the table, 2 left of it).
-  bool TableBeside = false;
+  // Tables (SpecTableDraw): the next laid-out line is another table of the row; how far text
+  // beside the table starts above CurY - LineAdvance; the last table's rectangle, its offsets in
+  // blanks and the left offset it would have centred.
   bool TableRowOpen = false;
   int TableBesideOffset = 0;
   int TableLeft = 0, TableTop = 0, TableRight = 0, TableBottom = 0;
-  int TableFlowSide = 0;
+  int TableOffsLeft = 0, TableOffsRight = 0, TableCentredLeft = 0;
   bool TextAfterList = false;
   bool HeadingCentred = false;
   bool ParagraphContinues = false;  // a heading block was cut by the end of the previous page
@@ -182,10 +181,8 @@ struct LayoutState {
   bool TableBefore = false;    // a table stands before the picture in its row
   // Tables (SpecTables): another table line comes right after this one (a row); the table just
   // laid out, its height and advance (title and spaces included) and its back count (1 + the
-  // "[sz]" lines written just before it). TableTextBeside is set while the table hands the text
-  // after it to the text beside (SpecPass1Handlers.TextBeside, SourceIndex still at the table).
+  // "[sz]" lines written just before it).
   bool TableFollows = false;
-  bool TableTextBeside = false;
   int TableHeight = 0;
   int TableAdvance = 0;
   int TableBackCount = 1;

@@ -472,22 +472,16 @@ bool DrawTable() {
   } else if (p1 == "[sz]()") {
     r.TableBesideOffset += r.LineAdvance;
   }
-  // 7. The left offset by the offsets in blanks, and the side text beside the table takes.
+  // 7. The left offset by the offsets in blanks.
   const int offsLeft = t.model.OffsLeft(), offsRight = t.model.OffsRight();
   const long double textWidth = target.Viewer() ? r.TextWidth / SpecScaleX : r.TextWidth;
-  const int roundWidth = Rounded(textWidth);
+  const int centred = Rounded((textWidth - t.width) / 2);
   int leftOffset = offsLeft * r.BlankWidth;
-  int leftValue = leftOffset, rightValue = offsRight * r.BlankWidth;
-  if (offsLeft == 0 && offsRight == 0) {
-    leftOffset = leftValue = Rounded((textWidth - t.width) / 2);
-    rightValue = 0;
-  } else if (offsLeft < offsRight) {
-    rightValue = roundWidth - t.width - offsLeft * r.BlankWidth;
-  } else if (offsRight < offsLeft) {
-    leftOffset = leftValue = roundWidth - t.width - offsRight * r.BlankWidth;
-    rightValue = offsRight;
-  }
-  r.TableFlowSide = rightValue < leftValue ? 2 : 1;
+  if (offsLeft == 0 && offsRight == 0) leftOffset = centred;
+  else if (offsRight < offsLeft) leftOffset = Rounded(textWidth) - t.width - offsRight * r.BlankWidth;
+  r.TableOffsLeft = offsLeft;
+  r.TableOffsRight = offsRight;
+  r.TableCentredLeft = centred;
   // 8. Beside a picture: up to the picture's top (the first table of a row only: the row's
   // tables share their top).
   if (r.PictureBeside) {
@@ -559,6 +553,7 @@ bool DrawTable() {
     r.PictureGroupHeight += r.LineAdvance;
   }
   ++r.LineIndex;
+  if (r.TableBeside && r.TextBeside && SpecDrawTableTextBeside) return SpecDrawTableTextBeside();
   return true;
 }
 

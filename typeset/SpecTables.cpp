@@ -21,6 +21,8 @@
 #include "typeset/SpecValues.h"
 
 std::function<void()> SpecClearTableEditorChanged;
+std::function<bool(int, int, int, bool)> SpecTableTextBeside;
+std::function<bool()> SpecDrawTableTextBeside;
 
 namespace {
 
@@ -176,12 +178,9 @@ bool LayOutTable(const std::string& trimmed) {
   const bool sizeAfter = index + 1 < source.Count() && StartsWith(TrimLeft(source[index + 1]), "[sz]") &&
                          !StartsWith(TrimLeft(source[index + 1]), "[sz]()");
   const int next = index + (sizeAfter ? 2 : 1);
-  if (next < source.Count() && IsBesideTextLine(source[next]) && SpecPass1Handlers.TextBeside) {
-    l.TableTextBeside = true;
+  if (next < source.Count() && IsBesideTextLine(source[next]) && SpecTableTextBeside) {
     RecordHeight(tableIndex, advance);
-    const bool ok = SpecPass1Handlers.TextBeside(trimmed);
-    l.TableTextBeside = false;
-    return ok;
+    return SpecTableTextBeside(static_cast<int>(height), advance, back, l.TableFollows);
   }
   // 10. The table, or the last table of a row, is placed.
   const bool row = l.TableFollows;

@@ -60,10 +60,20 @@ int SpecTableSizeStep(const TTableModel& table);
 // The title cut into its lines at line breaks and "[br]" marks; none for an empty title.
 std::vector<std::string> SpecTableTitleLines(const TTableModel& table);
 
-// ---- Registration point ----
+// ---- Registration points ----
 // Clears the table editor's table-changed flag while that window exists; called when pass 1
 // ends and when the page viewer closes. Unset: no table editor.
 extern std::function<void()> SpecClearTableEditorChanged;
+
+// The text beside a table, filled by the text-beside layout. Pass 1 calls it when a text line
+// follows a table (the table line written, SourceIndex still at it) with the table's height and
+// advance in printer pixels, its back count and whether another table follows in its row; it
+// places the table and writes the beside block. Unset: the text is set below the table.
+extern std::function<bool(int height, int advance, int backCount, bool tableFollows)> SpecTableTextBeside;
+// The drawing passes call it right after a table line when text beside it follows (TableBeside
+// and TextBeside set); it finds the table in SpecRun(): TableLeft, TableTop, TableRight,
+// TableBottom, TableOffsLeft, TableOffsRight, TableCentredLeft, TableBesideOffset, LineAdvance.
+extern std::function<bool()> SpecDrawTableTextBeside;
 
 // Sets the table handlers of pass 1 and of the drawing passes.
 void InstallSpecTables();

@@ -181,42 +181,76 @@ TEST_F(SpecTables, PageStartsBeforeATableThatDoesNotFit) {
   EXPECT_EQ(r.SpecPageStarts[0], "1");  // the table alone on page 1, the text on page 2
 }
 
-// What the text beside a table finds of it: the table line still current, its height, advance,
-// back count and the width the objects of its group take (the grid, the indent unit and the
-// smaller offset in blanks).
+// What the text beside a table finds of it: in pass 1 the table line still current, its height,
+// advance, back count and the width the objects of its group take (the grid, the indent unit
+// and the smaller offset in blanks); in the drawing pass the table's place and offsets.
 TEST_F(SpecTables, TextBesideFindsTheTable) {
   TTableModel t = Grid(3, 2, 64, 20);
   t.SetOffsLeft(2);
   t.SetOffsRight(5);
   Save(t, "side.tbl");
   struct Seen {
-    bool table = false;
+    bool called = false;
     int sourceIndex = -1, height = 0, advance = 0, back = 0, objectWidth = 0;
+    bool follows = true;
     std::string line;
   } seen;
-  SpecPass1Handlers.TextBeside = [&seen](const std::string& line) {
-    const LayoutState& l = SpecLayout();
+  SpecTableTextBeside = [&seen](int height, int advance, int back, bool follows) {
     SpecRunState& r = SpecRun();
-    seen = {l.TableTextBeside, r.SourceIndex, l.TableHeight, l.TableAdvance, l.TableBackCount, l.ObjectWidth, line};
+    seen = {true, r.SourceIndex, height, advance, back, SpecLayout().ObjectWidth, follows,
+            r.SpecOutputLines[r.SpecOutputLines.Count() - 1]};
     r.SourceIndex = r.SpecSourceLines.Count();
     return true;
   };
   Layout({"[sz](1)", "[t](side.tbl)", "Текст рядом с таблицей."});
   ASSERT_TRUE(Messages().empty());
   const SpecRunState& r = SpecRun();
-  EXPECT_TRUE(seen.table);
+  SpecTableTextBeside = nullptr;
+  EXPECT_TRUE(seen.called);
+  EXPECT_FALSE(seen.follows);
   EXPECT_EQ(seen.sourceIndex, 1);
   EXPECT_EQ(seen.line, "[t](side.tbl)");
   EXPECT_EQ(seen.height, 250);
   EXPECT_EQ(seen.advance, 250);
   EXPECT_EQ(seen.back, 1);  // the size line stands in the source before the table line
   EXPECT_EQ(seen.objectWidth, 1198 + r.IndentUnit + 2 * r.BlankWidth);  // 192 x 6.24 = 1198.08
-  EXPECT_FALSE(SpecLayout().TableTextBeside);
   // Without text after it the table is placed and nobody else is asked.
   seen = Seen();
+  SpecTableTextBeside = [&seen](int, int, int, bool) { return seen.called = true; };
   Layout({"[t](side.tbl)", "[pp]Абзац.[/p]"});
-  EXPECT_FALSE(seen.table);
-  EXPECT_EQ(seen.sourceIndex, -1);
+  SpecTableTextBeside = nullptr;
+  EXPECT_FALSE(seen.called);
+  // The drawing passes hand the block after the table over, the table's place and offsets set.
+  SpecTableTextBeside = [](int, int advance, int, bool) {
+    SpecRunState& run = SpecRun();
+    run.CurY += advance;
+    run.SpecOutputLines.Add("[pf](2000)Текст рядом с таблицей.");
+    run.SourceIndex += 2;
+    return true;
+  };
+  struct Drawn {
+    std::string line;
+    int left = 0, right = 0, offsLeft = 0, offsRight = 0, besideOffset = -1;
+    bool beside = false;
+  } drawn;
+  SpecDrawTableTextBeside = [&drawn] {
+    SpecRunState& run = SpecRun();
+    drawn = {run.SpecOutputLines[run.LineIndex], run.TableLeft, run.TableRight, run.TableOffsLeft,
+             run.TableOffsRight, run.TableBesideOffset, run.TableBeside && run.TextBeside};
+    ++run.LineIndex;
+    return true;
+  };
+  Render({"[t](side.tbl)", "Текст рядом с таблицей."});
+  SpecTableTextBeside = nullptr;
+  SpecDrawTableTextBeside = nullptr;
+  ASSERT_TRUE(Messages().empty());
+  EXPECT_EQ(drawn.line, "[pf](2000)Текст рядом с таблицей.");
+  EXPECT_TRUE(drawn.beside);
+  EXPECT_EQ(drawn.left, SpecRun().BaseLeftMargin + 2 * SpecRun().BlankWidth);
+  EXPECT_EQ(drawn.right - drawn.left, 192);
+  EXPECT_EQ(drawn.offsLeft, 2);
+  EXPECT_EQ(drawn.offsRight, 5);
+  EXPECT_EQ(drawn.besideOffset, 0);
 }
 
 // ---- The table line ----
