@@ -535,10 +535,12 @@ bool DrawTable() {
     if (r.TableBeside && r.TextBeside) r.LineAdvance += halfLine + r.LineHeight;
     // 13. The title below the table.
     if (hasTitle && titleBelow) {
-      DrawnTable title = t;
-      title.top = t.Bottom() + halfLine;
+      const int gridTop = t.top;
+      t.top = t.Bottom() + halfLine;
       r.LineAdvance += halfLine;
-      if (!DrawTitle(title)) return false;
+      const bool drawn = DrawTitle(t);
+      t.top = gridTop;
+      if (!drawn) return false;
       r.LineAdvance += halfLine;
     }
   }
