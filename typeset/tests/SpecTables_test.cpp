@@ -130,6 +130,14 @@ TEST_F(SpecTables, HeightReservedInPass1) {
   EXPECT_LT(heights[0], heights[1]);
   EXPECT_LT(heights[1], heights[2]);
   EXPECT_LE(heights[2], 250 + line / 2 + 3 * line);
+  // A file that sets both size flags (in the order the writer keeps, after the lines that cleared
+  // them): the larger size wins.
+  std::string both = FormatTableFile(Grid(3, 2, 64, 20));
+  both += "TitleText>Таблица 1[br]вторая строка\r\nTitlSize>1\r\nTitlSize1>1\r\n";
+  ASSERT_TRUE(WriteFileAtomic(home_ + "both.tbl", both));
+  Layout({"[t](both.tbl)", "Текст после."});
+  ASSERT_TRUE(Messages().empty());
+  EXPECT_EQ(SpecRun().SpecLineHeights[0], heights[2]);
 }
 
 // Tables in a row advance the line once, by the tallest; the text after them starts below it.
@@ -341,9 +349,11 @@ TEST_F(SpecTables, PlacedByItsOffsets) {
     ASSERT_TRUE(Messages().empty());
     const SpecRunState& r = SpecRun();
     const int textRight = r.BaseLeftMargin + static_cast<int>(SpecRound(r.TextWidth / SpecScaleX));
-    if (c.left == 0) EXPECT_LE(std::abs((r.TableLeft - r.BaseLeftMargin) - (textRight - r.TableRight)), 1);
-    if (c.left == 2) EXPECT_EQ(r.TableLeft, r.BaseLeftMargin + 2 * r.BlankWidth);
-    if (c.left == 5) EXPECT_EQ(r.TableRight, textRight - 2 * r.BlankWidth);
+    const int expectedLeft = c.left == 0   ? r.BaseLeftMargin + (textRight - r.BaseLeftMargin - 200) / 2
+                             : c.left == 2 ? r.BaseLeftMargin + 2 * r.BlankWidth
+                                           : textRight - 2 * r.BlankWidth - 200;
+    EXPECT_NEAR(r.TableLeft, expectedLeft, c.left == 0 ? 1 : 0);
+    EXPECT_EQ(r.TableRight - r.TableLeft, 200);
   }
 }
 
@@ -409,9 +419,9 @@ TEST_F(SpecTables, CellFillsAndDiagonals) {
 }
 
 // Cell texts: one line centred in its cell, several lines at equal steps from the top; "[sp]"
-// puts a line at the left.
+// puts a line at the left; formulas are drawn in their cell.
 TEST_F(SpecTables, CellTextsAreCentredOrLeft) {
-  RenderRow(160, 60, {"Один", "Раз\r\nДва", "[sp]Лево"}, false);
+  RenderRow(160, 60, {"Один", "Раз\r\nДва", "[sp]Лево", "[s]x^2+y^2[/s]"}, false);
   const SpecRunState& r = SpecRun();
   const int x0 = r.TableLeft, y0 = r.TableTop;
   const InkBox one = SpecInk(y0 + 1, y0 + 59, x0 + 1, x0 + 159);
@@ -427,6 +437,7 @@ TEST_F(SpecTables, CellTextsAreCentredOrLeft) {
   const InkBox left = SpecInk(y0 + 1, y0 + 59, x0 + 321, x0 + 479);
   ASSERT_FALSE(left.Empty());
   EXPECT_LE(left.left, x0 + 324);
+  EXPECT_FALSE(SpecInk(y0 + 1, y0 + 59, x0 + 481, x0 + 639).Empty());  // the formula
 }
 
 // Header cell settings: the header row is cleared, "R{0:1}" shows its text centred over the two
@@ -487,7 +498,11 @@ TEST_F(SpecTables, TitleAboveOrBelow) {
                                : SpecInk(r.TopMargin, r.TableTop - 1, r.TableLeft, SpecPageWidth);
     ASSERT_FALSE(title.Empty());
     EXPECT_NEAR(title.right, r.TableRight, 3);
-    if (below) EXPECT_GE(title.top, r.TableBottom + r.SpecScreenLineHeight / 2 - 1);
+    if (below) {
+      EXPECT_GE(title.top, r.TableBottom + r.SpecScreenLineHeight / 2 - 1);
+    } else {
+      EXPECT_LT(title.bottom, r.TableTop);
+    }
     // The text after the table stands below table and title.
     const InkBox text = SpecInk(r.TopMargin, r.TableBottom + 6 * r.SpecScreenLineHeight, 0, r.TableLeft);
     ASSERT_FALSE(text.Empty());
