@@ -102,6 +102,9 @@ struct SpecRunState {
   bool PictureBeside = false;
   bool TableBeside = false;  // a table just drawn has text beside it
   bool TextBeside = false;
+  bool TextAfterList = false;
+  bool HeadingCentred = false;
+  bool ParagraphContinues = false;  // a heading block was cut by the end of the previous page
   // Tables (SpecTableDraw): the next laid-out line is another table of the row; how far text
   // beside the table starts above CurY - LineAdvance; the last table's rectangle, its offsets in
   // blanks and the left offset it would have centred.
@@ -109,9 +112,6 @@ struct SpecRunState {
   int TableBesideOffset = 0;
   int TableLeft = 0, TableTop = 0, TableRight = 0, TableBottom = 0;
   int TableOffsLeft = 0, TableOffsRight = 0, TableCentredLeft = 0;
-  bool TextAfterList = false;
-  bool HeadingCentred = false;
-  bool ParagraphContinues = false;  // a heading block was cut by the end of the previous page
   // The lines that hold formulas: their top and bottom rows on the viewer image and their index.
   TStringList SpecFormulaLineTops;
   TStringList SpecFormulaLineBottoms;
