@@ -66,11 +66,11 @@
 #include "typeset/SpecListDraw.h"
 #include "typeset/SpecLists.h"
 #include "typeset/SpecPictures.h"
-#include "typeset/SpecTables.h"
 #include "typeset/SpecPageDecor.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecPrinter.h"
 #include "typeset/SpecRunState.h"
+#include "typeset/SpecTables.h"
 
 namespace {
 
@@ -182,6 +182,12 @@ void RegisterKorvixParts() {
     OpenFormulaAtPosition(line, col + 1);
     return true;
   };
+  // Tables are read through the table model; the table editor's changed flag is cleared after
+  // the layout pass and when the viewer closes, while that window exists.
+  InstallSpecTables();
+  SpecClearTableEditorChanged = [] {
+    if (FormUTable) FormUTable->ClearChanged();
+  };
   // Every drawn page gets its number and running titles from the parameters record.
   InstallSpecPageDecor();
   // Setting lines, overprints and headings have their own drawing.
@@ -215,12 +221,6 @@ void RegisterKorvixParts() {
   InstallSpecListLayout();
   InstallSpecListDrawing();
   InstallSpecPictures();
-  // Tables are read through the table model; the table editor's changed flag is cleared after
-  // the layout pass and when the viewer closes, while that window exists.
-  InstallSpecTables();
-  SpecClearTableEditorChanged = [] {
-    if (FormUTable) FormUTable->ClearChanged();
-  };
   // The comparison views draw, scroll and take their keys in the editor window, whose menu
   // "&Сравнение" and comparison popups the comparison fills.
   RegisterCompareViews();
