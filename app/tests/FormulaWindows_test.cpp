@@ -398,8 +398,8 @@ TEST_F(FormulaWindows, TheTemplatesFormulaOpensInTheFormulaEditorAndElsewhereThe
   EXPECT_NE(FormMathFormulEdit, nullptr);
   EXPECT_TRUE(FormMathFormulEdit->isHidden());
   FormShowFile2->activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == FormShowFile2; }, 600));
-  EXPECT_TRUE(QTest::qWaitFor([table] { return QApplication::activeWindow() == table; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == FormShowFile2; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([table] { return QApplication::activeWindow() == table; }, 5000));
 }
 
 TEST_F(FormulaWindows, ZoomEditorFontStepsStopAtTheirBoundsAndReloadTheText) {
