@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "compare/CompareSearch.h"
 #include "compare/FormFragmentView.h"
 #include "compare/FormMatchFiles.h"
 #include "compare/LineCompare.h"
@@ -64,6 +65,15 @@ void PaintCompareLines(const TCompareState& st, const TStrucRec& rec, QImage& im
     // The marks of a pair lie on the border between its F1 and its F2 row.
     if (r.File == 1)
       for (int col : r.Marks) p.fillRect((col + 10) * cw, (row + 1) * rh - 1, cw, 2, Colour(rec.ClrDif));
+  }
+  // The context the search found is inverted, as the editor marks a selection.
+  for (size_t k = 0; k < st.Rows.size(); ++k) {
+    int first = 0, last = 0;
+    if (!CompareFoundCells(st, k, first, last)) continue;
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.fillRect((first + 10) * cw, static_cast<int>(k) * rh, (last - first + 1) * cw, rh, Colour(rec.ClrBgr));
+    p.restore();
   }
   p.setPen(Colour(rec.ClrSin));
   const int x = 10 * cw - cw / 2;

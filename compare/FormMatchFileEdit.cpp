@@ -287,12 +287,21 @@ void TFormMatchFileEdit::RunCompareSearch(bool Continue) {
   TCompareSearchRequest r;
   r.File = ActiveCompareFile == 2 ? 2 : 1;
   r.Context = EscapeContextCharsHex(DecodeDollarText(typed));
+  r.FindText = typed;
   r.IgnoreCase = cbCase->isChecked();
   r.Direction = cmbDrc->currentIndex();
   r.Continue = Continue;
   if (!Continue) hide();
   if (CompareWindowSearch && CompareWindowSearch(r)) return done(mrOk);
   done(mrCancel);
+}
+
+bool CompareSearchKey(bool pressed) {
+  if (StrucRec.ViewMode != 3 || !CompareRec.Active) return false;
+  if (!FormMatchFileEdit || pressed != (StrucRec.SearchMode != -1)) return true;
+  FormMatchFileEdit->RunCompareSearch(pressed);
+  if (FormShowFile2) ShowComparePage(FormShowFile2);
+  return true;
 }
 
 void TFormMatchFileEdit::showEvent(QShowEvent* event) {
