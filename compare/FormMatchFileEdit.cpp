@@ -296,10 +296,11 @@ void TFormMatchFileEdit::RunCompareSearch(bool Continue) {
   done(mrCancel);
 }
 
-bool CompareSearchKey(bool pressed) {
+bool CompareSearchKey(bool menu) {
   if (StrucRec.ViewMode != 3 || !CompareRec.Active) return false;
-  if (!FormMatchFileEdit || pressed != (StrucRec.SearchMode != -1)) return true;
-  FormMatchFileEdit->RunCompareSearch(pressed);
+  const bool started = StrucRec.SearchMode != -1;
+  if (!FormMatchFileEdit || (menu && !started)) return true;
+  FormMatchFileEdit->RunCompareSearch(started);
   if (FormShowFile2) ShowComparePage(FormShowFile2);
   return true;
 }

@@ -88,7 +88,7 @@ class TFormMatchFileEdit : public QDialog {
 extern TFormMatchFileEdit* FormMatchFileEdit;
 TFormMatchFileEdit* GetFormMatchFileEdit();
 
-// F3 in the line comparison, while this window exists: its press goes on with the search of the
-// page "Поиск" ("Дальше") once one has run, its release starts one before that; the found place
-// is shown. False when the key was not the comparison's.
-bool CompareSearchKey(bool pressed);
+// F3 released in the line comparison, while this window exists: the search of its page "Поиск"
+// over the chosen window starts, or goes on once one has run; the menu's "Дальше" (menu) only
+// goes on. The found place is shown. False outside the line comparison.
+bool CompareSearchKey(bool menu);
