@@ -16,10 +16,14 @@ bool Backward(int direction) { return direction == SearchBackward || direction =
 
 // A window's chain lent to a record of its own for one search: the editor's search reads the
 // text and the caret of a record, and the comparison keeps its windows' chains apart from the
-// editor's record. The chain goes back to its window when the loan ends.
+// editor's record. The chain goes back to its window when the loan ends. Meanwhile the view takes
+// no keys (the run processes window messages between lines) and the hourglass shows, so that Esc
+// reaches the run through the UI port.
 class TLentWindowText {
  public:
-  TLentWindowText(const TCompareState& st, TCompareFile& f, const TStrucRec& view) : f_(f) {
+  TLentWindowText(TCompareState& st, TCompareFile& f, const TStrucRec& view) : st_(st), f_(f) {
+    st.SearchRunning = true;
+    Ui().BusyCursor(true);
     rec.Pieces = std::move(f.Pieces);
     rec.FileName = f.Name;
     // Either file binary makes the comparison binary, and its search too.
@@ -36,13 +40,18 @@ class TLentWindowText {
     rec.Pieces.IndexAll();
     SyncTotals(rec);
   }
-  ~TLentWindowText() { f_.Pieces = std::move(rec.Pieces); }
+  ~TLentWindowText() {
+    f_.Pieces = std::move(rec.Pieces);
+    Ui().BusyCursor(false);
+    st_.SearchRunning = false;
+  }
   TLentWindowText(const TLentWindowText&) = delete;
   TLentWindowText& operator=(const TLentWindowText&) = delete;
 
   TStrucRec rec;
 
  private:
+  TCompareState& st_;
   TCompareFile& f_;
 };
 
@@ -139,6 +148,7 @@ TCompareSearchResult SearchCompareWindow(TCompareState& st, TStrucRec& view, con
   const bool fromCaret = request.Continue || page.Direction == SearchForward || page.Direction == SearchBackward;
 
   TSearchStart started = TSearchStart::Refused;
+  bool caretOff = false;
   std::int64_t line = 0;
   TPos from = 0, to = 0;
   int direction = page.Direction;
@@ -146,10 +156,8 @@ TCompareSearchResult SearchCompareWindow(TCompareState& st, TStrucRec& view, con
     TLentWindowText lent(st, st.Cmp(n), view);
     TStrucRec& text = lent.rec;
     if (fromCaret && !TakeCaret(st, view, n, text)) {
-      ShowMsg(TranslateStr(request.Continue ? "Курсор находится вне файла" : "Курсор вне позиции байта информации"), 1);
-      return TCompareSearchResult::Refused;
-    }
-    if (goOn) {
+      caretOff = true;
+    } else if (goOn) {
       text.SearchMode = 0;
       started = NextEditorSearch(text);
     } else {
@@ -163,12 +171,17 @@ TCompareSearchResult SearchCompareWindow(TCompareState& st, TStrucRec& view, con
       to = info.Start + text.SelLastCol - 1;
     }
   }
+  if (caretOff)
+    ShowMsg(TranslateStr(request.Continue ? "Курсор находится вне файла" : "Курсор вне позиции байта информации"), 1);
   if (started != TSearchStart::Ran) return TCompareSearchResult::Refused;
   view.SearchMode = 0;
   st.SearchFile = n;
   if (line == 0) {
-    // A run that Esc stopped has said so in the status line.
-    if (EDR && EDR->StepMode == StepStop) return TCompareSearchResult::Stopped;
+    // A run that Esc stopped has said so in the status line; this Esc is used up here.
+    if (EDR && EDR->StepMode == StepStop) {
+      Ui().ResetEsc();
+      return TCompareSearchResult::Stopped;
+    }
     Ui().Message(MsgKind::Info, NotFoundText(request.FindText), "Korvix");
     return TCompareSearchResult::NotFound;
   }

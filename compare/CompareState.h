@@ -111,6 +111,7 @@ struct TCompareState {
   bool Active = false;             // a comparison by lines is shown
   TCompareFound Found;             // marked in the view until the files change
   int SearchFile = 0;              // the window the last search ran over (0 none)
+  bool SearchRunning = false;      // a search holds a window's chain: the view takes no keys
   bool Binary() const { return Cmp1.Binary || Cmp2.Binary; }
 };
 

@@ -72,7 +72,7 @@ void Saved(TFormShowFile2* form, int file) {
 // A right press on a row of F1 or F2 in the comparison by lines puts the caret there and opens
 // that file's popup at the cell pressed (the window has nothing more to open: null).
 QMenu* CompareRowPopup(TFormShowFile2* form, int col, int row) {
-  if (StrucRec.ViewMode != 3 || !CompareRec.Active) return nullptr;
+  if (StrucRec.ViewMode != 3 || !CompareRec.Active || CompareRec.SearchRunning) return nullptr;
   if (row < 0 || row >= static_cast<int>(CompareRec.Rows.size()) || CompareRec.Rows[static_cast<size_t>(row)].File == 0)
     return nullptr;
   const int rh = std::max(StrucRec.RowHeight, 1), cw = std::max(StrucRec.CharWidth, 1);

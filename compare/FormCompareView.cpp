@@ -147,6 +147,8 @@ bool EndLineCompare(TFormShowFile2* form) {
 }
 
 bool CompareLineViewKey(TFormShowFile2* form, int key, bool ctrl) {
+  // While a search runs over a window's text the keys wait (Esc stops the search instead).
+  if (CompareRec.SearchRunning) return true;
   TStrucRec& rec = StrucRec;
   const int cw = std::max(rec.CharWidth, 1), rh = std::max(rec.RowHeight, 1);
   const int row = rec.CaretY / rh;
@@ -227,7 +229,7 @@ void RegisterCompareViews() {
       form->SetPanelText(4, "");
     } else if (StrucRec.ViewMode == 4 || StrucRec.ViewMode == 5) {
       FragmentViewKey(form, Qt::Key_Escape, false);
-    } else if (CompareRec.Active) {
+    } else if (CompareRec.Active && !CompareRec.SearchRunning) {
       EndLineCompare(form);
     }
   };
@@ -264,14 +266,14 @@ void RegisterCompareViews() {
   };
   CompareViewResize = [](TFormShowFile2* form) {
     if (StrucRec.ViewMode != 3) return FragmentViewResize(form);
-    if (StrucRec.ViewMode != 3 || !CompareRec.Active) return;
+    if (StrucRec.ViewMode != 3 || !CompareRec.Active || CompareRec.SearchRunning) return;
     CompareRec.ViewRows = StrucRec.ViewRows;
     DrawComparePage(CompareRec);
     ShowPageOf(form);
   };
   CompareViewScroll = [](TFormShowFile2* form, bool vertical, ScrollCode code, int position) {
     if (vertical && StrucRec.ViewMode != 3) return FragmentViewScroll(form, code, position);
-    if (!vertical || StrucRec.ViewMode != 3 || !CompareRec.Active) return;
+    if (!vertical || StrucRec.ViewMode != 3 || !CompareRec.Active || CompareRec.SearchRunning) return;
     switch (code) {
       case ScrollCode::LineUp: CompareRowUp(CompareRec); break;
       case ScrollCode::LineDown: CompareRowDown(CompareRec); break;

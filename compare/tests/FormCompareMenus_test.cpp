@@ -362,4 +362,24 @@ TEST_F(FormCompareMenusTest, FindInAComparedFileAndGoOnWithF3) {
   EditorSearchCommand = nullptr;
 }
 
+// While a search holds a compared window's text (it processes window messages between lines),
+// the view's keys, Esc included, and its popup wait: nothing ends or moves the comparison under
+// the search.
+TEST_F(FormCompareMenusTest, TheViewWaitsWhileASearchHoldsAWindow) {
+  std::string a;
+  for (int n = 1; n <= 40; ++n) a += "строка " + std::to_string(n) + "\r\n";
+  ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.txt", a), WriteProgramFile("b.txt", a), {}));
+  CompareRec.SearchRunning = true;
+  QTest::keyClick(w, Qt::Key_PageDown);
+  QTest::keyClick(w, Qt::Key_Escape);
+  QTest::mouseClick(w->pbInfo, Qt::RightButton, {}, QPoint(12 * StrucRec.CharWidth, StrucRec.RowHeight / 2));
+  EXPECT_TRUE(CompareRec.Active);
+  EXPECT_EQ(StrucRec.ViewMode, 3);
+  EXPECT_EQ(CompareRec.Cmp1.Pos.Line, 1);
+  EXPECT_FALSE(ComparePopup(w, 1)->isVisible());
+  CompareRec.SearchRunning = false;
+  QTest::keyClick(w, Qt::Key_PageDown);
+  EXPECT_GT(CompareRec.Cmp1.Pos.Line, 1);
+}
+
 }  // namespace
