@@ -279,6 +279,7 @@ void RunCompareFindDialog(TFormShowFile2* form, int file) {
   TFormMatchFileEdit* d = GetFormMatchFileEdit();
   d->ShowPage(true);
   if (d->exec() != mrCancel) ShowComparePage(form);
+  else if (QWidget* focus = form->focusWidget()) focus->clearFocus();
 }
 
 void RunCompareEditDialog(TFormShowFile2* form, int file) {
