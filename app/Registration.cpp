@@ -260,10 +260,12 @@ void RegisterKorvixParts() {
   };
   FileEditorComparing = [] { return FormShowFile2 && StrucRec.ViewMode >= 3 && StrucRec.ViewMode <= 5; };
   // "Просмотреть в редакторе" of the page block and the task window: the context table's
-  // exchange file, by the open request 802.
+  // exchange file, by the open request 802, in the block-editor mode (its menu shown, condition
+  // numbers marked).
   OpenTaskFileInEditor = [](const std::string& file) {
     TFormShowFile2* editor = EnsureFormShowFile2();
     Raise(editor);
+    editor->SetBlockEditorMode(true);
     StrucRec.OpenRequest = 802;
     StrucRec.FileName = file;
     return editor->aOpenExecute();

@@ -137,6 +137,8 @@ bool ApplyCompareEdit(TCompareState& st, const TCompareEdit& edit) {
   const std::int64_t topLine[2] = {st.Cmp1.Pos.Line, st.Cmp2.Pos.Line};
   const std::int64_t topRow[2] = {st.Cmp1.Pos.Row, st.Cmp2.Pos.Row};
   f.Pieces.Replace(at, removed, out);
+  // The marked find no longer stands where its offsets say.
+  st.Found = {};
   if (f.Name.size() < 4 || f.Name.compare(f.Name.size() - 4, 4, ".edt") != 0) f.Name = EditedName(f.Name);
   f.Modified = true;
   Recount(st, f);
@@ -160,6 +162,11 @@ void GotoCompareLine(TCompareState& st, std::int64_t line) {
     TCompareFile& f = st.Cmp(n);
     if (line <= f.LineCount) PlaceOnLine(st, f, line);
   }
+  Redraw(st);
+}
+
+void ShowCompareLine(TCompareState& st, std::int64_t line) {
+  for (int n : {1, 2}) PlaceOnLine(st, st.Cmp(n), line);
   Redraw(st);
 }
 

@@ -64,6 +64,9 @@ bool AppendCompareEditProtocol(TCompareState& st, const TCompareEdit& edit);
 // (binary: both windows on the row holding the byte, the column within the row).
 void GotoCompareLine(TCompareState& st, std::int64_t line);
 TPos GotoCompareByte(TCompareState& st, int file, TPos byte);
+// Both windows from a line of a text comparison, a window with fewer lines from its last one (a
+// found context shown); the page is drawn.
+void ShowCompareLine(TCompareState& st, std::int64_t line);
 
 // Writes window `file` to target as it is held (no recoding), through a temporary file and a
 // rename. True when nothing was written (reported by the writer).

@@ -81,6 +81,14 @@ struct TCompareFile {
   int ReturnIndex = -1;           // CmpReturnIndex
 };
 
+// The context the last search of the comparison found: the window and the offsets of its first
+// and last character in that window's file (File 0: none shown).
+struct TCompareFound {
+  int File = 0;
+  TPos From = 0;
+  TPos To = 0;
+};
+
 struct TCompareState {
   TCompareFile Cmp1, Cmp2;
   TCompareFile& Cmp(int n) { return n == 1 ? Cmp1 : Cmp2; }
@@ -101,6 +109,9 @@ struct TCompareState {
   int ViewRows = 0;                // the view's last screen row (rows 0 to ViewRows)
   std::vector<TCompareRow> Rows;   // the page now shown: ViewRows + 1 screen rows
   bool Active = false;             // a comparison by lines is shown
+  TCompareFound Found;             // marked in the view until the files change
+  int SearchFile = 0;              // the window the last search ran over (0 none)
+  bool SearchRunning = false;      // a search holds a window's chain: the view takes no keys
   bool Binary() const { return Cmp1.Binary || Cmp2.Binary; }
 };
 

@@ -1,16 +1,21 @@
 #include "compare/FormCompareMenus.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <filesystem>
 
 #include "compare/CompareEdit.h"
+#include "compare/EditorSearch.h"
 #include "compare/FormCompareView.h"
 #include "compare/FormMatchFileEdit.h"
 #include "compare/FormMatchFiles.h"
+#include "compare/FormUpdateFile2.h"
 #include "compare/LineCompare.h"
 #include "editor/FormGotoNum.h"
 #include "editor/FormShowFile2.h"
@@ -67,7 +72,7 @@ void Saved(TFormShowFile2* form, int file) {
 // A right press on a row of F1 or F2 in the comparison by lines puts the caret there and opens
 // that file's popup at the cell pressed (the window has nothing more to open: null).
 QMenu* CompareRowPopup(TFormShowFile2* form, int col, int row) {
-  if (StrucRec.ViewMode != 3 || !CompareRec.Active) return nullptr;
+  if (StrucRec.ViewMode != 3 || !CompareRec.Active || CompareRec.SearchRunning) return nullptr;
   if (row < 0 || row >= static_cast<int>(CompareRec.Rows.size()) || CompareRec.Rows[static_cast<size_t>(row)].File == 0)
     return nullptr;
   const int rh = std::max(StrucRec.RowHeight, 1), cw = std::max(StrucRec.CharWidth, 1);
@@ -154,6 +159,20 @@ void AddPopup(TFormShowFile2* form, int file) {
     // The popup items carry the actions under their own names too.
     a->setProperty("item", QString::fromLatin1(ItemName(file, way == 1 ? 9 : 10).c_str()));
   }
+}
+
+// The search page of the edit dialog over a compared window. The editor's search dialog takes the
+// context, the case and the direction on its page "Поиск": it is the search its "Дальше" goes on
+// with. True when the search ran.
+bool SearchComparedWindow(const TCompareSearchRequest& request) {
+  TFormUpdateFile2* dialog = GetFormUpdateFile2();
+  dialog->SetPage(0);
+  dialog->SetTable(0, ContextTable::OneRow(request.Context));
+  dialog->cbCase[0]->setChecked(request.IgnoreCase);
+  dialog->cmbDrc[0]->setCurrentIndex(request.Direction);
+  const TCompareSearchResult result = SearchCompareWindow(CompareRec, StrucRec, request);
+  dialog->bbNext->setEnabled(SearchTableReady);
+  return result != TCompareSearchResult::Refused;
 }
 
 // Applies a return point of the active window through the edit dialog, then frees the dialog.
@@ -260,6 +279,7 @@ void RunCompareFindDialog(TFormShowFile2* form, int file) {
   TFormMatchFileEdit* d = GetFormMatchFileEdit();
   d->ShowPage(true);
   if (d->exec() != mrCancel) ShowComparePage(form);
+  else if (QWidget* focus = form->focusWidget()) focus->clearFocus();
 }
 
 void RunCompareEditDialog(TFormShowFile2* form, int file) {
@@ -323,6 +343,7 @@ void RegisterCompareCommands() {
   InstallCompareCommands = CreateCompareCommands;
   SaveComparedFileAs = [](int file) { return FormShowFile2 && SaveCompareFileAs(FormShowFile2, file); };
   ApplyReturnPointEdit = ReplayReturnPoint;
+  CompareWindowSearch = SearchComparedWindow;
   // The fragment copied in file 1 goes back to the dialog's page "По фрагменту поиска".
   CompareFragmentChosen = [](TFormShowFile2* form) { RunCompareDialog(form, 2); };
   CompareDialogExists = [] { return FormMatchFiles != nullptr && FormMatchFiles->isVisible(); };

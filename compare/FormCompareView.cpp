@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "compare/CompareSearch.h"
 #include "compare/FormFragmentView.h"
 #include "compare/FormMatchFiles.h"
 #include "compare/LineCompare.h"
@@ -64,6 +65,15 @@ void PaintCompareLines(const TCompareState& st, const TStrucRec& rec, QImage& im
     // The marks of a pair lie on the border between its F1 and its F2 row.
     if (r.File == 1)
       for (int col : r.Marks) p.fillRect((col + 10) * cw, (row + 1) * rh - 1, cw, 2, Colour(rec.ClrDif));
+  }
+  // The context the search found is inverted, as the editor marks a selection.
+  for (size_t k = 0; k < st.Rows.size(); ++k) {
+    int first = 0, last = 0;
+    if (!CompareFoundCells(st, k, first, last)) continue;
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.fillRect((first + 10) * cw, static_cast<int>(k) * rh, (last - first + 1) * cw, rh, Colour(rec.ClrBgr));
+    p.restore();
   }
   p.setPen(Colour(rec.ClrSin));
   const int x = 10 * cw - cw / 2;
@@ -137,6 +147,8 @@ bool EndLineCompare(TFormShowFile2* form) {
 }
 
 bool CompareLineViewKey(TFormShowFile2* form, int key, bool ctrl) {
+  // While a search runs over a window's text the keys wait (Esc stops the search instead).
+  if (CompareRec.SearchRunning) return true;
   TStrucRec& rec = StrucRec;
   const int cw = std::max(rec.CharWidth, 1), rh = std::max(rec.RowHeight, 1);
   const int row = rec.CaretY / rh;
@@ -217,7 +229,7 @@ void RegisterCompareViews() {
       form->SetPanelText(4, "");
     } else if (StrucRec.ViewMode == 4 || StrucRec.ViewMode == 5) {
       FragmentViewKey(form, Qt::Key_Escape, false);
-    } else if (CompareRec.Active) {
+    } else if (CompareRec.Active && !CompareRec.SearchRunning) {
       EndLineCompare(form);
     }
   };
@@ -254,14 +266,14 @@ void RegisterCompareViews() {
   };
   CompareViewResize = [](TFormShowFile2* form) {
     if (StrucRec.ViewMode != 3) return FragmentViewResize(form);
-    if (StrucRec.ViewMode != 3 || !CompareRec.Active) return;
+    if (StrucRec.ViewMode != 3 || !CompareRec.Active || CompareRec.SearchRunning) return;
     CompareRec.ViewRows = StrucRec.ViewRows;
     DrawComparePage(CompareRec);
     ShowPageOf(form);
   };
   CompareViewScroll = [](TFormShowFile2* form, bool vertical, ScrollCode code, int position) {
     if (vertical && StrucRec.ViewMode != 3) return FragmentViewScroll(form, code, position);
-    if (!vertical || StrucRec.ViewMode != 3 || !CompareRec.Active) return;
+    if (!vertical || StrucRec.ViewMode != 3 || !CompareRec.Active || CompareRec.SearchRunning) return;
     switch (code) {
       case ScrollCode::LineUp: CompareRowUp(CompareRec); break;
       case ScrollCode::LineDown: CompareRowDown(CompareRec); break;

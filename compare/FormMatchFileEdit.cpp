@@ -287,12 +287,22 @@ void TFormMatchFileEdit::RunCompareSearch(bool Continue) {
   TCompareSearchRequest r;
   r.File = ActiveCompareFile == 2 ? 2 : 1;
   r.Context = EscapeContextCharsHex(DecodeDollarText(typed));
+  r.FindText = typed;
   r.IgnoreCase = cbCase->isChecked();
   r.Direction = cmbDrc->currentIndex();
   r.Continue = Continue;
   if (!Continue) hide();
   if (CompareWindowSearch && CompareWindowSearch(r)) return done(mrOk);
   done(mrCancel);
+}
+
+bool CompareSearchKey(bool menu) {
+  if (StrucRec.ViewMode != 3 || !CompareRec.Active) return false;
+  const bool started = StrucRec.SearchMode != -1;
+  if (!FormMatchFileEdit || (menu && !started)) return true;
+  FormMatchFileEdit->RunCompareSearch(started);
+  if (FormShowFile2) ShowComparePage(FormShowFile2);
+  return true;
 }
 
 void TFormMatchFileEdit::showEvent(QShowEvent* event) {

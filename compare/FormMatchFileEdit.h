@@ -9,6 +9,7 @@
 #include <string>
 
 #include "compare/CompareEdit.h"
+#include "compare/CompareSearch.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,16 +21,8 @@ class QStatusBar;
 class QTabWidget;
 class QWidget;
 
-// What the search page hands the editor's search: the literal context (special characters
-// escaped), the case and direction choices, and the file of the window with its view.
-struct TCompareSearchRequest {
-  int File = 1;
-  std::string Context;     // row 1, column 1 of the search table
-  bool IgnoreCase = true;  // cbCase
-  int Direction = 2;       // cmbDrc: 0 forward, 1 backward, 2 from the start, 3 from the end
-  bool Continue = false;   // F3: the search goes on
-};
-// The editor's search over a compared window, filled by the search part: true when it ran.
+// The editor's search over a compared window (CompareSearch.h), filled by the comparison's
+// commands: true when it ran (found or not), false when it was refused.
 extern std::function<bool(const TCompareSearchRequest& request)> CompareWindowSearch;
 
 class TFormMatchFileEdit : public QDialog {
@@ -94,3 +87,8 @@ class TFormMatchFileEdit : public QDialog {
 
 extern TFormMatchFileEdit* FormMatchFileEdit;
 TFormMatchFileEdit* GetFormMatchFileEdit();
+
+// F3 released in the line comparison, while this window exists: the search of its page "Поиск"
+// over the chosen window starts, or goes on once one has run; the menu's "Дальше" (menu) only
+// goes on. The found place is shown. False outside the line comparison.
+bool CompareSearchKey(bool menu);

@@ -22,6 +22,7 @@
 #include <cstdio>
 
 #include "compare/EditorSearch.h"
+#include "compare/FormMatchFileEdit.h"
 #include "context/ContextTableFile.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/ControlKeys.h"
@@ -688,6 +689,10 @@ void RunSearchDialog(TFormShowFile2* editor, int page) {
 }
 
 void RunSearchCommand(TFormShowFile2* editor, TEditorSearchCommand command) {
+  // In the line comparison F3 and "Дальше" search the compared window of its edit dialog.
+  if ((command == TEditorSearchCommand::Next || command == TEditorSearchCommand::KeyF3Released) &&
+      CompareSearchKey(command == TEditorSearchCommand::Next))
+    return;
   switch (command) {
     case TEditorSearchCommand::Find:
       RunSearchDialog(editor, 0);

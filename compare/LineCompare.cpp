@@ -424,6 +424,8 @@ void FreeComparisonData(TCompareState& st) {
   st.DiffGrid.clear();
   StrucRec.BriefLines.clear();
   st.Active = false;
+  st.Found = {};
+  st.SearchFile = 0;
 }
 
 bool SetCompareLineSizes(TCompareState& st, int minLineSize, int maxLineSize) {
@@ -455,6 +457,8 @@ bool CompareFilesByLines(TCompareState& st, const CompareOptions& opt, bool fres
   if (SetCompareLineSizes(st, opt.MinLineSize, opt.MaxLineSize)) return true;
   if (st.ViewRows <= 0) st.ViewRows = StrucRec.ViewRows > 0 ? StrucRec.ViewRows : 29;
   st.Active = false;
+  // A found context's offsets no longer hold in the files as they are loaded now.
+  st.Found = {};
   for (int n : {1, 2}) {
     TCompareFile& f = st.Cmp(n);
     f.Pieces = TPieceChain();

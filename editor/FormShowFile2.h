@@ -321,6 +321,9 @@ class TFormShowFile2 : public QMainWindow {
   void hmTabMenuClick();
   // ---- The menu "&Блок-редактор" (FormShowFile2Block.cpp) ----
   void hmRegmBEClick();
+  // The access flag set from outside (the page block before it opens its request file): the
+  // flag, the check of hmRegmBE and the menu follow it.
+  void SetBlockEditorMode(bool on);
   void hmPgBlockClick();
   void hmViewArchClick();
   void hmViewListClick();

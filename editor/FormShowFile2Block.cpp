@@ -64,9 +64,13 @@ void TFormShowFile2::CreateBlockEditorCommands() {
   }
 }
 
-void TFormShowFile2::hmRegmBEClick() {
-  BlockEditorMode = hmRegmBE->isChecked();
-  hmBlockEditor->menuAction()->setVisible(BlockEditorMode);
+void TFormShowFile2::hmRegmBEClick() { SetBlockEditorMode(hmRegmBE->isChecked()); }
+
+void TFormShowFile2::SetBlockEditorMode(bool on) {
+  BlockEditorMode = on;
+  hmRegmBE->setChecked(on);
+  hmBlockEditor->menuAction()->setVisible(on);
+  // The views mark condition numbers instead of markup tags while the flag is set.
   if (StrucRec.CaretY != -1) DrawView();
 }
 

@@ -77,7 +77,8 @@ void TFormShowFile2::hmSrch_3Click() {
 }
 
 void TFormShowFile2::SearchKeyReleased() {
-  if (StrucRec.ViewMode > 2 || !EditorSearchCommand) return;
+  // The line comparison (view 3) searches its compared windows.
+  if (StrucRec.ViewMode > 3 || !EditorSearchCommand) return;
   EditorSearchCommand(this, TEditorSearchCommand::KeyF3Released);
   ShowEditStatus();
 }

@@ -20,8 +20,10 @@
 //   a table of 5 rows and 3 columns), webtables (the table editor's web-table window on a page of
 //   three tables, the second picked and the pointer over the third's icon), compare (page 0..2:
 //   the comparison dialog on that page; 3: the edit dialog over a comparison by lines; 4: F2's
-//   popup there; 5: a fragment of two lines searched), search (the editor's search window, page
-//   0 or 1), filemerge (the PDF merge window with two files listed; page 1: its folder tree open),
+//   popup there; 5: a fragment of two lines searched; 6: the edit dialog's search page; 7: that
+//   search's find marked in F2), search (the editor's search window, page 0 or 1), blockeditor
+//   (the editor as the page block's "Просмотреть в редакторе" opens its context table, the menu
+//   "Блок-редактор" dropped down), filemerge (the PDF merge window with two files listed; page 1: its folder tree open),
 //   formulaeditor (the formula editor opened on a formula, drawn and put on the clipboard),
 //   zoomeditor (the zoom editor over the table editor's template, one font step up and typed in),
 //   zoomline (the zoomed formula line over the page viewer, one font step up).
@@ -48,6 +50,7 @@
 #include "editor/FormAutoEditOptions.h"
 #include "editor/FormAutoText.h"
 #include "compare/FormCompareMenus.h"
+#include "context/ContextTable.h"
 #include "compare/FormCompareView.h"
 #include "compare/FormFragmentView.h"
 #include "compare/FormMatchFileEdit.h"
@@ -172,7 +175,8 @@ bool WriteTableIcons(const QString& folder) {
 
 // The comparison over the editor: page 0..2 the dialog on that page; 3 two small files compared
 // by lines with the edit dialog of F2 at its first difference; 4 the same with F2's popup; 5 the
-// search of a fragment of two lines.
+// search of a fragment of two lines; 6 the edit dialog's page "Поиск" over F2 with a context
+// typed; 7 that search run, its find marked in F2.
 void ShowCompareSample(int page) {
   TFormShowFile2* editor = EnsureFormShowFile2();
   editor->show();
@@ -212,6 +216,15 @@ void ShowCompareSample(int page) {
     return;
   }
   TFormMatchFileEdit* e = GetFormMatchFileEdit();
+  if (page == 6 || page == 7) {
+    e->ShowPage(true);
+    e->show();
+    e->edTextFind->setText(ToQt("СТРОКА"));
+    if (page == 6) return;
+    e->RunCompareSearch(false);
+    ShowComparePage(editor);
+    return;
+  }
   e->ShowPage(false);
   e->cbRegim->setChecked(true);
   e->cbRegimClick();
@@ -316,6 +329,13 @@ bool ShowWindow(const std::string& name, int page) {
       ShowFormSentEMail();
       FormSentEMail->cbReloc->setChecked(true);
     }
+    return true;
+  }
+  if (name == "blockeditor") {
+    TFormComplexEdit* page = GetFormComplexEdit();
+    page->SetTaskTable(ContextTable::OneRow("::1 abc", "xyz ::2"));
+    page->pmTask_12Click();
+    if (FormShowFile2) FormShowFile2->hmBlockEditor->popup(FormShowFile2->mapToGlobal(QPoint(300, 20)));
     return true;
   }
   if (name == "autoedit" || name == "autotext") {

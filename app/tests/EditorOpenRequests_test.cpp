@@ -1,11 +1,12 @@
 // Other windows open files in the file editor as the program wires them: the text viewer's
 // hand-over of a file it cannot show and the directory manager's file view (request 801, edit
 // commands off), the page block's "Просмотреть в редакторе" of its context table (request 802),
-// and whether the editor shows a comparison.
+// in the block-editor mode, and whether the editor shows a comparison.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 
 #include "app/Registration.h"
 #include "context/ContextTable.h"
@@ -23,6 +24,8 @@ class EditorOpenRequests : public ::testing::Test {
  protected:
   void SetUp() override { RegisterKorvixParts(); }
   void TearDown() override {
+    BlockEditorMode = false;
+    delete FormShowTask;
     delete FormComplexEdit;
     delete FormShowFile2;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -65,6 +68,45 @@ TEST_F(EditorOpenRequests, ThePageBlockShowsItsContextTableInTheEditor) {
   const std::string shown = StrucRec.Pieces.Read(0, StrucRec.Pieces.Size());
   EXPECT_NE(shown.find("abc"), std::string::npos);
   EXPECT_EQ(RecentFileList[0], "");
+}
+
+// The request file comes up in the block-editor mode, whether the editor was shown before without
+// it or is made for the file: the flag, its check in "П&равка" and the menu "&Блок-редактор".
+TEST_F(EditorOpenRequests, ThePageBlockOpensItsRequestFileInTheBlockEditorMode) {
+  const auto blockMode = [] {
+    return BlockEditorMode && FormShowFile2->hmRegmBE->isChecked() &&
+           FormShowFile2->hmBlockEditor->menuAction()->isVisible();
+  };
+  const auto noBlockMode = [] {
+    return !BlockEditorMode && !FormShowFile2->hmRegmBE->isChecked() &&
+           !FormShowFile2->hmBlockEditor->menuAction()->isVisible();
+  };
+  // A file the user opens is no request file: the menu stays hidden.
+  const std::string text = ProgramFile("plain.txt");
+  ASSERT_TRUE(WriteFileAtomic(text, "строка\r\n"));
+  ASSERT_TRUE(OpenFileInEditor(text, false));
+  EXPECT_TRUE(noBlockMode());
+
+  TFormComplexEdit* page = GetFormComplexEdit();
+  page->SetTaskTable(ContextTable::OneRow("a::b", "c"));
+  page->pmTask_12Click();
+  EXPECT_EQ(StrucRec.OpenRequest, 802);
+  EXPECT_TRUE(blockMode());
+
+  // The user turns the access off; the enlarged table's own "Просмотреть в редакторе" sets it
+  // again, and an editor made afresh for the file shows the menu too.
+  FormShowFile2->hmRegmBE->trigger();
+  EXPECT_TRUE(noBlockMode());
+  TFormShowTask* task = GetFormShowTask();
+  task->SetTable(ContextTable::OneRow("x", "y"));
+  task->pmTask_12Click();
+  EXPECT_TRUE(blockMode());
+  delete FormShowFile2;
+  BlockEditorMode = false;
+  task->pmTask_12Click();
+  ASSERT_TRUE(FormShowFile2);
+  EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(ProgramFile("_tmp.txt")));
+  EXPECT_TRUE(blockMode());
 }
 
 }  // namespace

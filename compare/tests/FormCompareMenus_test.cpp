@@ -2,7 +2,8 @@
 // compared from the menu "&Сравнение" through the dialog (shown again after a warning), the
 // protocol of every difference, F2 edited twice through its popup, "Назад" twice, "Вперед"
 // once, "Сохранить как ..." and "Сохранить"; the enabled states that follow, the go-to on a
-// compared file, a failed save, the save question when the view is left, and the protocol saved.
+// compared file, a failed save, the save question when the view is left, and the protocol saved;
+// "Найти" of a compared window with F3 going on.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QComboBox>
+#include <QImage>
 #include <QTest>
 #include <filesystem>
 
@@ -20,9 +23,11 @@
 #include "compare/FormCompareView.h"
 #include "compare/FormMatchFileEdit.h"
 #include "compare/FormMatchFiles.h"
+#include "compare/FormUpdateFile2.h"
 #include "compare/LineCompare.h"
 #include "editor/FormGotoNum.h"
 #include "editor/FormShowFile2.h"
+#include "editor/ViewRenderer.h"
 #include "foundation/FileIO.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
@@ -285,6 +290,96 @@ TEST_F(FormCompareMenusTest, LeavingAskesAboutChangesAndTheProtocolIsSaved) {
   QTest::keyClick(w, Qt::Key_Escape);
   EXPECT_FALSE(CompareRec.Active);
   EXPECT_NE(StrucRec.ViewMode, 3);
+}
+
+// "Найти" of F2's popup searches F2 through the edit dialog's page "Поиск": the find is marked
+// in the view and shown with the caret behind it, the editor's search dialog holds the context
+// as the search its "Дальше" goes on with, and F3 finds the next one, then says there is none.
+TEST_F(FormCompareMenusTest, FindInAComparedFileAndGoOnWithF3) {
+  RegisterEditorSearchCommands();
+  std::string a, b;
+  for (int n = 1; n <= 60; ++n) {
+    a += "строка " + std::to_string(n) + "\r\n";
+    b += "строка " + std::to_string(n) + (n == 5 || n == 50 ? " ключ" : "") + "\r\n";
+  }
+  ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.txt", a), WriteProgramFile("b.txt", b), {}));
+  TestUi().Clear();
+  ModalDriver driver;
+  driver.Then([](QWidget* dialog) {
+    auto* d = static_cast<TFormMatchFileEdit*>(dialog);
+    EXPECT_TRUE(d->pcEdit->isTabVisible(0));
+    EXPECT_FALSE(d->pcEdit->isTabVisible(1));
+    EXPECT_EQ(d->cmbDrc->currentIndex(), 2);
+    d->edTextFind->setText(ToQt("КЛЮЧ"));
+    d->bbBeginFind->click();
+  });
+  Item(w, "pmOptF2_11")->trigger();
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  // Where the view shows the find: F2's row of the line, the caret behind the find, its cells
+  // inverted on the screen picture.
+  const auto findRow = [](std::int64_t line) {
+    for (size_t k = 0; k < CompareRec.Rows.size(); ++k)
+      if (CompareRec.Rows[k].File == 2 && CompareRec.Rows[k].Shown && CompareRec.Rows[k].Line == line)
+        return static_cast<int>(k);
+    return -1;
+  };
+  const int rh = StrucRec.RowHeight, cw = StrucRec.CharWidth;
+  const int row = findRow(5);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(CompareRec.Found.File, 2);
+  EXPECT_EQ(CompareRec.Cmp2.Pieces.Read(CompareRec.Found.From, 4), "ключ");
+  EXPECT_EQ(StrucRec.CaretY / rh, row);
+  EXPECT_EQ(StrucRec.CaretX / cw, 10 + 13);
+  const QImage& image = w->Renderer().Image();
+  const QColor background = ColourOfBgr(StrucRec.ClrBgr);
+  EXPECT_NE(image.pixelColor((10 + 9) * cw + 1, row * rh + 1), background);
+  EXPECT_EQ(image.pixelColor((10 + 7) * cw + 1, row * rh + 1), background);
+  // The editor's search dialog holds the context, the case and the direction.
+  ASSERT_TRUE(FormUpdateFile2);
+  EXPECT_EQ(FormUpdateFile2->Table(0).Rows.at(0).Search, "КЛЮЧ");
+  EXPECT_TRUE(FormUpdateFile2->cbCase[0]->isChecked());
+  EXPECT_EQ(FormUpdateFile2->cmbDrc[0]->currentIndex(), 2);
+
+  // F3: line 50, far below: the page starts a line before it.
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QTest::keyClick(w, Qt::Key_F3);
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  ASSERT_GE(findRow(50), 0);
+  EXPECT_EQ(CompareRec.Cmp2.Pos.Line, 49);
+  EXPECT_EQ(StrucRec.CaretY / rh, findRow(50));
+  QTest::keyClick(w, Qt::Key_F3);
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Контекст \"КЛЮЧ\"\r\nбольше не найден!"});
+  EXPECT_EQ(CompareRec.Cmp2.Pos.Line, 49);
+  // Back at the start, the menu's "Дальше" goes on from the caret: line 5 again.
+  QTest::keyClick(w, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(CompareRec.Cmp2.Pos.Line, 1);
+  TestUi().Clear();
+  Item(w, "hmSrch_3")->trigger();
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  EXPECT_EQ(StrucRec.CaretY / rh, findRow(5));
+  EditorSearchCommand = nullptr;
+}
+
+// While a search holds a compared window's text (it processes window messages between lines),
+// the view's keys, Esc included, and its popup wait: nothing ends or moves the comparison under
+// the search.
+TEST_F(FormCompareMenusTest, TheViewWaitsWhileASearchHoldsAWindow) {
+  std::string a;
+  for (int n = 1; n <= 40; ++n) a += "строка " + std::to_string(n) + "\r\n";
+  ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.txt", a), WriteProgramFile("b.txt", a), {}));
+  CompareRec.SearchRunning = true;
+  QTest::keyClick(w, Qt::Key_PageDown);
+  QTest::keyClick(w, Qt::Key_Escape);
+  QTest::mouseClick(w->pbInfo, Qt::RightButton, {}, QPoint(12 * StrucRec.CharWidth, StrucRec.RowHeight / 2));
+  EXPECT_TRUE(CompareRec.Active);
+  EXPECT_EQ(StrucRec.ViewMode, 3);
+  EXPECT_EQ(CompareRec.Cmp1.Pos.Line, 1);
+  EXPECT_FALSE(ComparePopup(w, 1)->isVisible());
+  CompareRec.SearchRunning = false;
+  QTest::keyClick(w, Qt::Key_PageDown);
+  EXPECT_GT(CompareRec.Cmp1.Pos.Line, 1);
 }
 
 }  // namespace

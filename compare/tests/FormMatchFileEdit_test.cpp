@@ -125,6 +125,8 @@ TEST_F(FormMatchFileEditTest, TheSearchPageHandsALiteralContext) {
   d->RunCompareSearch(false);
   EXPECT_EQ(got.File, 2);
   EXPECT_EQ(got.Context, "a@{b@}A");
+  // The message of a search that finds nothing quotes the text as typed.
+  EXPECT_EQ(got.FindText, "a{b}$41");
   EXPECT_FALSE(got.IgnoreCase);
   EXPECT_EQ(got.Direction, 0);
   EXPECT_EQ(d->result(), mrOk);
