@@ -688,6 +688,18 @@ void RunSearchDialog(TFormShowFile2* editor, int page) {
   }
 }
 
+// "Дальше": one more step of the run, while the dialog offers it.
+void SearchNext() {
+  if (!FormUpdateFile2 || !FormUpdateFile2->bbNext->isEnabled()) return;
+  FormUpdateFile2->bbNextClick();
+  if (StrucRec.SearchMode == 0) {
+    ShowInEditor(FindNextContext(StrucRec, EditorPanelWidth()));
+  } else {
+    ContinueReplace(StrucRec, EditorPanelWidth());
+    ShowInEditor(false);
+  }
+}
+
 void RunSearchCommand(TFormShowFile2* editor, TEditorSearchCommand command) {
   // In the line comparison F3 and "Дальше" search the compared window of its edit dialog.
   if ((command == TEditorSearchCommand::Next || command == TEditorSearchCommand::KeyF3Released) &&
@@ -701,17 +713,16 @@ void RunSearchCommand(TFormShowFile2* editor, TEditorSearchCommand command) {
       RunSearchDialog(editor, 1);
       break;
     case TEditorSearchCommand::Next:
-      if (!FormUpdateFile2 || !FormUpdateFile2->bbNext->isEnabled()) return;
-      FormUpdateFile2->bbNextClick();
-      if (StrucRec.SearchMode == 0) {
-        ShowInEditor(FindNextContext(StrucRec, EditorPanelWidth()));
-      } else {
-        ContinueReplace(StrucRec, EditorPanelWidth());
-        ShowInEditor(false);
-      }
+      SearchNext();
       break;
     case TEditorSearchCommand::KeyF3Released:
-      if (StrucRec.SearchMode != -1 || !FormUpdateFile2) return;
+      // The stroke runs once, on the release: "Дальше" (the menu's F3) once a run has started,
+      // before that a search of the line editor's text.
+      if (StrucRec.SearchMode != -1) {
+        SearchNext();
+        return;
+      }
+      if (!FormUpdateFile2) return;
       FormUpdateFile2->SearchEditedText();
       ShowInEditor(FindNextContext(StrucRec, EditorPanelWidth()));
       break;

@@ -168,7 +168,7 @@ TEST_F(SearchWindow, CtrlRReplacesToTheEndInTheStepDialogUndoneAndSaved) {
 }
 
 TEST_F(SearchWindow, F3ReleasedBeforeAnyRunSearchesTheLineEditorsText) {
-  Open(WriteFile("f3.txt", "abc\r\nxyz abc\r\n"));
+  Open(WriteFile("f3.txt", "abc\r\nxyz abc xyz\r\n"));
   // Without the window nothing happens.
   QTest::keyRelease(w, Qt::Key_F3);
   EXPECT_EQ(StrucRec.SelFirstLine, 0);
@@ -182,6 +182,13 @@ TEST_F(SearchWindow, F3ReleasedBeforeAnyRunSearchesTheLineEditorsText) {
   EXPECT_EQ(StrucRec.SelFirstCol, 1);
   EXPECT_EQ(StrucRec.SelLastCol, 3);
   EXPECT_EQ(StrucRec.SearchMode, 0);
+  // Once the run has started, a whole stroke of F3 goes on once ("Дальше"), then nothing is left.
+  QTest::keyClick(w, Qt::Key_F3);
+  EXPECT_EQ(StrucRec.SelFirstLine, 2);
+  EXPECT_EQ(StrucRec.SelFirstCol, 9);
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  QTest::keyClick(w, Qt::Key_F3);
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Контекст \"xyz\"\r\nбольше не найден!"});
   // Opening another file empties both tables and takes "Дальше" away.
   Open(WriteFile("other.txt", "other\r\n"));
   EXPECT_EQ(CellText(d->sgTcnt[0], 1, 1), "");
