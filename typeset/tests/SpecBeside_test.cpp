@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/testing/TestSupport.h"
+#include "support/SpecRender.h"
+#include "typeset/SpecBeside.h"
+#include "typeset/SpecFrames.h"
+#include "typeset/SpecGenerate.h"
+#include "typeset/SpecHeadings.h"
+#include "typeset/SpecListDraw.h"
+#include "typeset/SpecLists.h"
+#include "typeset/SpecPass1.h"
+#include "typeset/SpecPass2.h"
+#include "typeset/SpecPictures.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecTextOps.h"
+#include "typeset/SpecValues.h"
+#include "typeset/SpecViewerImage.h"
+
+namespace {
+
+// The scale of the measuring page to the viewer, as the render tests set it.
+constexpr long double Scale = 6.24L;
+
+class SpecBeside : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartSpecRenderTest();
+    ResetProgramDirForTests();
+    InstallSpecHeadingDrawing();
+    InstallSpecListLayout();
+    InstallSpecListDrawing();
+    InstallSpecPictures();
+    InstallSpecFrames();
+    InstallSpecBeside();
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(QString::fromStdString(ProgramDir() + "red.png"), "png"));
+  }
+  void TearDown() override { EndSpecRenderTest(); }
+  // Both passes, every page drawn on the viewer image.
+  static void Generate(const std::vector<std::string>& lines) {
+    TestUi().Clear();
+    RenderSpecLines(lines);
+  }
+  // Pass 1 alone: its values stay as it left them (printer pixels).
+  static bool LayOut(const std::vector<std::string>& lines) {
+    TestUi().Clear();
+    ResetSpecRun();
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    const std::string path = std::string(std::getenv("KORVIX_HOME")) + "/_tmp.txt";
+    EXPECT_TRUE(WriteFileAtomic(path, text));
+    return RunSpecPass1(path);
+  }
+  static std::vector<std::string> Laid() {
+    std::vector<std::string> out;
+    const TStringList& lines = SpecRun().SpecOutputLines;
+    for (int i = 0; i < lines.Count(); ++i) out.push_back(lines[i]);
+    return out;
+  }
+  static std::vector<std::string> Messages() { return TestUi().Texts("message"); }
+  // The pixels of a colour on page area 0 of the viewer image: their bounding box.
+  template <typename Test>
+  static InkBox Coloured(Test test, int slot = 0) {
+    InkBox box;
+    const SpecRunState& r = SpecRun();
+    const int top = slot * r.SpecScreenPageHeight;
+    for (int y = top; y < top + r.SpecScreenPageHeight; ++y)
+      for (int x = 0; x < SpecPageWidth; ++x)
+        if (test(QColor(SpecViewerPages().Pixel(x, y)))) {
+          box.left = std::min(box.left, x);
+          box.right = std::max(box.right, x);
+          box.top = std::min(box.top, y);
+          box.bottom = std::max(box.bottom, y);
+        }
+    return box;
+  }
+  static InkBox Red() {
+    return Coloured([](const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; });
+  }
+  // Dark text ink (not red) in the rows and columns given.
+  static InkBox Text(int top, int bottom, int left, int right) { return SpecInk(top, bottom, left, right); }
+};
+
+// A sentence long enough to fill several lines of a column.
+const std::string Words =
+    "Текст рядом с рисунком идёт в свободной колонке и переносится по её ширине, а то, что не "
+    "поместилось рядом, продолжается ниже на всю ширину страницы.";
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += (i ? " " : "") + text;
+  return out;
+}
+
+std::string Brs(long long n) {
+  std::string out;
+  for (long long i = 0; i < n; ++i) out += "[br]";
+  return out;
+}
+
+}  // namespace
+
+// Pass 1 writes the lines after a picture at a side as a beside block: the first line carries the
+// column's width (the text width less the picture's and an indent), a block shorter than the
+// picture is filled with "[br]" down to its bottom, and a paragraph mark right after the picture
+// lets no text flow beside it.
+TEST_F(SpecBeside, PassOneWritesTheBlockBesideAPicture) {
+  for (const std::string align : {"left", "right"}) {
+    SCOPED_TRACE(align);
+    ASSERT_TRUE(LayOut({"[g](src=\"red.png\" width=\"100\" height=\"200\" align=\"" + align + "\")", "Первая строка",
+                        "вторая строка", "третья строка[/p]", "[pp]Дальше.[/p]"}));
+    const SpecRunState& r = SpecRun();
+    const long long objectWidth = SpecRound(100 * Scale) + r.IndentUnit;
+    const long long pictureHeight = SpecTrunc(200 * Scale);
+    // The three short lines join into one line of the column; the rest of the picture's height
+    // is filled with empty lines.
+    const long long fill = SpecRound(static_cast<long double>(pictureHeight - r.LineHeight) / r.LineHeight);
+    EXPECT_EQ(Laid(), (std::vector<std::string>{
+                          "[g](src=\"red.png\" width=\"100\" height=\"200\" align=\"" + align + "\")",
+                          "[pf](" + std::to_string(r.TextWidth - objectWidth) + ")Первая строка вторая строка третья строка[/p]" +
+                              Brs(fill),
+                          "[pp]Дальше.[/p]"}));
+    // The block takes no room of its own: the picture did; the next paragraph stands below it.
+    EXPECT_EQ(r.SpecLineHeights[1], 0);
+    EXPECT_EQ(r.CurY, r.TopMargin + pictureHeight + r.SpecLineHeights[2]);
+  }
+  ASSERT_TRUE(LayOut({"[g](src=\"red.png\" width=\"100\" height=\"200\" align=\"left\")", "[p]Абзац под рисунком.[/p]"}));
+  EXPECT_EQ(Laid()[1], "[p]Абзац под рисунком.[/p]");
+}
+
+// A long paragraph beside a small picture: what fits the picture's height is the beside block,
+// the rest follows as a paragraph of its own at the full width, placed below the block, with its
+// end mark and its bookmark (recorded where its line stands).
+TEST_F(SpecBeside, RestOfALongParagraphGoesOnAtTheFullWidth) {
+  ASSERT_TRUE(LayOut({"[g](src=\"red.png\" width=\"100\" height=\"50\" align=\"right\")",
+                      Repeat(Words, 2) + " [m](inrest)Закладка в остатке.[/p]", "[pp]Дальше.[/p]"}));
+  const SpecRunState& r = SpecRun();
+  const std::vector<std::string> laid = Laid();
+  const long long pictureHeight = SpecTrunc(50 * Scale);
+  // The lines that fit the picture's height and the page slack.
+  const int beside = static_cast<int>((pictureHeight + r.SpecPageSlack) / r.LineHeight);
+  ASSERT_GT(static_cast<int>(laid.size()), beside + 2);
+  const std::string width = std::to_string(r.TextWidth - SpecRound(100 * Scale) - r.IndentUnit);
+  EXPECT_TRUE(StartsWith(laid[1], "[pf](" + width + ")Текст")) << laid[1];
+  for (int i = 2; i <= beside; ++i) EXPECT_FALSE(StartsWith(laid[i], "[p")) << laid[i];
+  EXPECT_TRUE(StartsWith(laid[beside + 1], "[pp]")) << laid[beside + 1];
+  const int restLast = static_cast<int>(laid.size()) - 2;
+  EXPECT_TRUE(EndsWith(laid[restLast], "Закладка в остатке.[/p]")) << laid[restLast];
+  EXPECT_EQ(laid.back(), "[pp]Дальше.[/p]");
+  for (const std::string& line : laid) EXPECT_FALSE(Holds(line, "[m](")) << line;
+  // The block takes no room; the rest is placed line by line below the block.
+  for (int i = 1; i <= beside; ++i) EXPECT_EQ(r.SpecLineHeights[i], 0);
+  for (int i = beside + 1; i < static_cast<int>(laid.size()); ++i) EXPECT_GT(r.SpecLineHeights[i], 0);
+  const int restTop = r.TopMargin + beside * r.LineHeight;
+  ASSERT_EQ(r.SpecBookmarks.Count(), 1);
+  EXPECT_EQ(r.SpecBookmarks[0], "inrest%" + std::to_string(restTop + (restLast - beside - 1) * r.LineHeight) + "%1");
+  EXPECT_EQ(r.CurY, restTop + (static_cast<int>(laid.size()) - 1 - beside) * r.LineHeight);
+}
+
+// On the page the block stands in the column the picture leaves free: right of a left picture
+// (an indent from it) and left of a right one, from the picture's top; every line of it lies
+// inside the column, a full line reaches the column's far edge and the short last line does not
+// stretch; the text after it starts below the picture.
+TEST_F(SpecBeside, BlockIsDrawnInTheColumnBesideThePicture) {
+  for (const std::string align : {"left", "right"}) {
+    SCOPED_TRACE(align);
+    Generate({"[g](src=\"red.png\" width=\"150\" height=\"120\" align=\"" + align + "\")", Words + " Конец.[/p]",
+              "[pp]" + Repeat(Words, 2) + "[/p]"});
+    ASSERT_TRUE(Messages().empty());
+    const SpecRunState& r = SpecRun();
+    const InkBox red = Red();
+    ASSERT_FALSE(red.Empty());
+    EXPECT_EQ(red.Width(), 150);
+    const int left = align == "left" ? red.right + 1 + r.IndentUnit : r.TextLeft;
+    const int right = align == "left" ? r.TextRight : red.left - r.IndentUnit;
+    // Ink beside the picture lies in the column only.
+    const InkBox inColumn = Text(red.top, red.bottom + 1, left - 1, right + 2);
+    ASSERT_FALSE(inColumn.Empty());
+    // (the picture's red is dark too: it is left out)
+    EXPECT_TRUE(Text(red.top, red.bottom + 1, 0, std::min(left - 1, red.left)).Empty());
+    EXPECT_TRUE(Text(red.top, red.bottom + 1, std::max(right + 2, red.right + 1), SpecPageWidth).Empty());
+    EXPECT_TRUE(Text(red.top, red.bottom + 1, align == "left" ? red.right + 1 : right + 2,
+                     align == "left" ? left - 1 : red.left)
+                    .Empty());
+    EXPECT_LT(inColumn.top - red.top, r.SpecScreenLineHeight / 2);
+    // The first line is full: justified to the column's far edge; the block's last line is short.
+    const InkBox first = Text(red.top, red.top + r.SpecScreenLineHeight - 2, left - 1, right + 2);
+    EXPECT_GE(first.right, right - 3);
+    EXPECT_LE(first.left, left + 1);
+    // Below the picture the next paragraph runs over the whole width.
+    const InkBox below = Text(red.bottom + 1, red.bottom + 3 * r.SpecScreenLineHeight, 0, SpecPageWidth);
+    ASSERT_FALSE(below.Empty());
+    EXPECT_LE(below.left, r.TextLeft + 1);
+    EXPECT_GE(below.right, r.TextRight - 3);
+  }
+  // A short line is the block's last: it keeps its width.
+  Generate({"[g](src=\"red.png\" width=\"150\" height=\"120\" align=\"left\")", "Одна короткая строка.[/p]"});
+  ASSERT_TRUE(Messages().empty());
+  const InkBox red = Red();
+  const InkBox line = Text(red.top, red.bottom + 1, red.right + 1, SpecPageWidth);
+  ASSERT_FALSE(line.Empty());
+  EXPECT_LT(line.right, red.right + (SpecRun().TextRight - red.right) / 2);
+}
+
+// A picture near the end of a page: the block beside it fills the picture's height, and what
+// does not fit goes on at the top of the next page, at the full width.
+TEST_F(SpecBeside, BlockRunningPastThePageEndGoesOnOnTheNextPage) {
+  std::vector<std::string> doc;
+  // 49 body lines and the picture fill the page but for less than a line.
+  for (int i = 0; i < 49; ++i) doc.push_back("Строка " + std::to_string(i));
+  doc.push_back("[g](src=\"red.png\" width=\"150\" height=\"60\" align=\"left\")");
+  doc.push_back(Repeat(Words, 4) + "[/p]");
+  Generate(doc);
+  ASSERT_TRUE(Messages().empty());
+  const SpecRunState& r = SpecRun();
+  ASSERT_EQ(r.SpecPageStarts.Count(), 2);
+  const std::vector<std::string> laid = Laid();
+  const int page2 = std::stoi(r.SpecPageStarts[0]);
+  // Page 1 ends with the beside block, page 2 starts with the rest of the paragraph.
+  EXPECT_TRUE(StartsWith(laid[50], "[pf]("));
+  EXPECT_GT(page2, 51);
+  for (int i = 51; i < page2; ++i) EXPECT_FALSE(StartsWith(laid[i], "[p")) << laid[i];
+  EXPECT_TRUE(StartsWith(laid[page2], "[pp]")) << laid[page2];
+  EXPECT_TRUE(EndsWith(laid.back(), "[/p]"));
+  // Drawn: beside the picture on page 1, over the full width at the top of page 2.
+  const InkBox red = Red();
+  ASSERT_FALSE(red.Empty());
+  EXPECT_TRUE(Text(red.top, red.bottom + 1, 0, red.left).Empty());
+  EXPECT_FALSE(Text(red.top, red.bottom + 1, red.right + 1, SpecPageWidth).Empty());
+  const int top2 = r.SpecScreenPageHeight + r.TopMargin;
+  const InkBox next = Text(top2 + 1, top2 + r.SpecScreenLineHeight - 1, 0, SpecPageWidth);
+  ASSERT_FALSE(next.Empty());
+  EXPECT_LE(next.left, r.TextLeft + 1);
+  EXPECT_GE(next.right, r.TextRight - 3);
+}
