@@ -244,3 +244,148 @@ TEST_F(SpecBeside, BlockRunningPastThePageEndGoesOnOnTheNextPage) {
   EXPECT_LE(next.left, r.TextLeft + 1);
   EXPECT_GE(next.right, r.TextRight - 3);
 }
+
+// ---- Drawing frames ----
+
+namespace {
+
+// A paragraph of two lines or more at the full width.
+const std::string Framed = "[pp]" + Repeat(Words, 2) + "[/p]";
+
+}  // namespace
+
+// In pass 1 a frame leaves three blanks of room above and below its lines and breaks them six
+// blanks narrower, as a shift of three blanks at each side would; after it the full width is back.
+TEST_F(SpecBeside, FrameNarrowsItsLinesInPassOne) {
+  ASSERT_TRUE(LayOut({"[sh](3|3)", Framed, "[sh](0|0)", Framed}));
+  std::vector<std::string> shifted = Laid();
+  const int shiftedLines = static_cast<int>(shifted.size()) - 2;
+  const int y = SpecRun().CurY;
+  ASSERT_TRUE(LayOut({"[o](fgtype=\"0\")", Framed, "[/o]", Framed}));
+  const SpecRunState& r = SpecRun();
+  const std::vector<std::string> framed = Laid();
+  ASSERT_EQ(framed.size(), shifted.size());
+  EXPECT_EQ(framed.front(), "[o](fgtype=\"0\")");
+  EXPECT_EQ(framed[shiftedLines / 2 + 1], "[/o]");
+  for (size_t i = 1; i < framed.size(); ++i)
+    if (framed[i] != "[/o]") EXPECT_EQ(framed[i], shifted[i]);
+  EXPECT_EQ(r.SpecLineHeights.front(), 3 * r.BlankWidth);
+  EXPECT_EQ(r.SpecLineHeights[static_cast<size_t>(shiftedLines / 2 + 1)], 3 * r.BlankWidth);
+  EXPECT_EQ(r.CurY, y + 6 * r.BlankWidth);
+  EXPECT_EQ(r.TextWidth, r.BaseTextWidth);
+}
+
+// A closing line without an open frame (none opened yet, or the frame closed already) changes
+// nothing in either pass: the pages look as without it.
+TEST_F(SpecBeside, ClosingLineWithoutAnOpenFrameIsIgnored) {
+  const std::vector<std::vector<std::string>> withStray{
+      {"[/o]", Framed, "[pp]Дальше.[/p]"},
+      {"[o](penclr=\"blue\")", Framed, "[/o]", "[/o]", "[pp]Дальше.[/p]"},
+  };
+  const std::vector<std::vector<std::string>> without{
+      {Framed, "[pp]Дальше.[/p]"},
+      {"[o](penclr=\"blue\")", Framed, "[/o]", "[pp]Дальше.[/p]"},
+  };
+  for (size_t k = 0; k < withStray.size(); ++k) {
+    SCOPED_TRACE(k);
+    Generate(without[k]);
+    ASSERT_TRUE(Messages().empty());
+    const QImage expected = SpecViewerPages().PageImage(0);
+    const int width = SpecRun().TextWidth;
+    Generate(withStray[k]);
+    ASSERT_TRUE(Messages().empty());
+    EXPECT_TRUE(SpecViewerPages().PageImage(0) == expected);
+    EXPECT_EQ(SpecRun().TextWidth, width);
+    ASSERT_TRUE(LayOut(withStray[k]));
+    const int y = SpecRun().CurY;
+    ASSERT_TRUE(LayOut(without[k]));
+    EXPECT_EQ(SpecRun().CurY, y);
+  }
+}
+
+// «[o](fgtype="2" brushclr="yellow" brushstl="bsSolid")»: a yellow ellipse fills the frame and
+// hides its lines; its centre is yellow.
+TEST_F(SpecBeside, SolidYellowFrameCoversItsLines) {
+  Generate({"[o](fgtype=\"2\" brushclr=\"yellow\" brushstl=\"bsSolid\")", "[pp]" + Words + "[/p]", "[/o]"});
+  ASSERT_TRUE(Messages().empty());
+  const InkBox yellow =
+      Coloured([](const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() < 80; });
+  ASSERT_FALSE(yellow.Empty());
+  const SpecRunState& r = SpecRun();
+  EXPECT_NEAR(yellow.left, r.TextLeft, 3);
+  EXPECT_NEAR(yellow.right, r.TextRight, 3);
+  EXPECT_NEAR(yellow.top, r.TextTop, 3);
+  const QColor centre(SpecViewerPages().Pixel((yellow.left + yellow.right) / 2, (yellow.top + yellow.bottom) / 2));
+  EXPECT_EQ(centre, QColor(255, 255, 0));
+  // The lines under the brush are gone (the black outline stays at the ellipse's edge).
+  const int w = yellow.right - yellow.left, h = yellow.bottom - yellow.top;
+  EXPECT_TRUE(Text(yellow.top + h / 4, yellow.bottom - h / 4, yellow.left + w / 4, yellow.right - w / 4).Empty());
+  // The paragraph's lines and six blanks of room.
+  const int blank = static_cast<int>(SpecRound(r.BaseBlankWidth / Scale));
+  const int lines = r.SpecOutputLines.Count() - 2;
+  EXPECT_GE(lines, 2);
+  EXPECT_NEAR(yellow.bottom - yellow.top, lines * r.SpecScreenLineHeight + 6 * blank, 4);
+}
+
+// Each shape value: 0 a rectangle (so is a value not accepted), 1 a rounded rectangle, 2 an
+// ellipse, 3 and 4 no shape; the text inside is indented by three blanks in every case.
+TEST_F(SpecBeside, EveryShapeValue) {
+  struct Case {
+    std::string fgtype;
+    bool edge, corner;  // blue at the middle of the left edge, blue in the top left corner
+  };
+  const std::vector<Case> cases{
+      {"0", true, true},  {"1", true, false}, {"2", true, false}, {"3", false, false},
+      {"4", false, false}, {"5", true, true},  {"x", true, true},
+  };
+  const auto blue = [](const QColor& c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fgtype);
+    Generate({"[o](fgtype=\"" + c.fgtype + "\" penclr=\"blue\" penwdh=\"3\" wdline=\"40\")", Framed, "[/o]"});
+    ASSERT_TRUE(Messages().empty());
+    const SpecRunState& r = SpecRun();
+    const int blank = static_cast<int>(SpecRound(r.BaseBlankWidth / Scale));
+    const InkBox shape = Coloured(blue);
+    const InkBox text = Coloured([](const QColor& k) { return k.red() < 100 && k.green() < 100 && k.blue() < 100; });
+    ASSERT_FALSE(text.Empty());
+    EXPECT_NEAR(text.left, r.TextLeft + 3 * blank, 2);
+    if (!c.edge) {
+      EXPECT_TRUE(shape.Empty());
+      continue;
+    }
+    ASSERT_FALSE(shape.Empty());
+    // The frame is wdline + 6 blanks wide, from the margin, down to three blanks below the text.
+    EXPECT_NEAR(shape.left, r.TextLeft, 2);
+    EXPECT_NEAR(shape.right - shape.left, (40 + 6) * blank, 3);
+    EXPECT_NEAR(shape.top, r.TextTop, 2);
+    const int middle = (shape.top + shape.bottom) / 2;
+    EXPECT_TRUE(blue(QColor(SpecViewerPages().Pixel(shape.left + 1, middle))));
+    EXPECT_EQ(blue(QColor(SpecViewerPages().Pixel(shape.left + 1, shape.top + 1))), c.corner);
+  }
+}
+
+// The attributes: accepted values replace their slots, anything else keeps the default.
+TEST_F(SpecBeside, FrameAttributes) {
+  const SpecFrameAttrs a = ReadSpecFrameAttrs(
+      "[o](fgtype=\"1\" ofline=\"2\" wdline=\"10\" penwdh=\"0\" penclr=\"aqua\" penstl=\"psDash\" brushclr=\"none\" "
+      "brushstl=\"bsCross\")");
+  EXPECT_EQ(a.fgtype, 1);
+  EXPECT_EQ(a.ofline, 2);
+  EXPECT_EQ(a.wdline, 10);
+  EXPECT_EQ(a.penwdh, 0);
+  EXPECT_EQ(a.penclr, "aqua");
+  EXPECT_EQ(a.penstl, "psDash");
+  EXPECT_EQ(a.brushclr, "none");
+  EXPECT_EQ(a.brushstl, "bsCross");
+  const SpecFrameAttrs d = ReadSpecFrameAttrs(
+      "[o](fgtype=\"5\" ofline=\"-1\" wdline=\"a\" penwdh=\"99999999999\" penclr=\"Red\" penstl=\"dash\" "
+      "brushstl=\"bsNone\" colour=\"red\" nothing)");
+  const SpecFrameAttrs defaults;
+  EXPECT_EQ(d.fgtype, defaults.fgtype);
+  EXPECT_EQ(d.ofline, defaults.ofline);
+  EXPECT_EQ(d.wdline, defaults.wdline);
+  EXPECT_EQ(d.penwdh, defaults.penwdh);
+  EXPECT_EQ(d.penclr, defaults.penclr);
+  EXPECT_EQ(d.penstl, defaults.penstl);
+  EXPECT_EQ(d.brushstl, defaults.brushstl);
+}
