@@ -242,7 +242,9 @@ bool LayOutSpecTextAfterListEnd() {
   if (lines.Empty()) return true;
   r.SourceIndex = end - 1;
   r.SpecCurrentPage = r.PageNo;
-  const int available = flowBottom - l.GroupTop;
+  // As far down as the list reached, and at least down to the bottom of the objects beside
+  // which the text goes on: a rest set at the full width must not run over them.
+  const int available = std::max(flowBottom - l.GroupTop, l.GroupBottom - flowBottom);
   int y = flowBottom;
   TStringList placed, rest;
   BreakBeside(y, available, l.ObjectWidth, lines, placed, rest);

@@ -24,7 +24,8 @@
 // or a formula the layer cannot read.
 bool LayOutSpecTextBeside(const std::string& trimmed);
 // The end of a list written "[/l]" + "contobj" (just written, SourceIndex at it): the text that
-// follows flows on beside the last object, from the list's bottom down as far as the list reached.
+// follows flows on beside the last object, from the list's bottom down as far as the list
+// reached, or to the object's bottom when that lies lower.
 bool LayOutSpecTextAfterListEnd();
 // The text beside a table: called by the table's layout when a text line follows the table (the
 // table line written, SourceIndex at it), with the table's height and advance in printer pixels,

@@ -389,3 +389,85 @@ TEST_F(SpecBeside, FrameAttributes) {
   EXPECT_EQ(d.penstl, defaults.penstl);
   EXPECT_EQ(d.brushstl, defaults.brushstl);
 }
+
+// ---- Lists ----
+
+// Plain lines right after the end of a list with a shift flow in the column left of the list,
+// from the list's top: broken at the shift less an indent. Without a shift there is no column:
+// they are ordinary lines.
+TEST_F(SpecBeside, TextBesideAListWithAShift) {
+  const std::vector<std::string> list{"[l](type=\"1\" lidelim=\".\" shift=\"50%\")", "[li]Первый пункт",
+                                      "[li]Второй пункт", "[li]Третий пункт", "[/l]"};
+  std::vector<std::string> doc = list;
+  doc.push_back(Words);
+  doc.push_back("[pp]Дальше.[/p]");
+  ASSERT_TRUE(LayOut(doc));
+  {
+    const SpecRunState& r = SpecRun();
+    const std::vector<std::string> laid = Laid();
+    const long long shift = SpecRound(50 * (r.TextWidth / 100.0L));
+    ASSERT_GE(laid.size(), 7u);
+    EXPECT_EQ(laid[4], "[/l]");
+    EXPECT_TRUE(StartsWith(laid[5], "[pf](" + std::to_string(shift - r.IndentUnit) + ")Текст")) << laid[5];
+    EXPECT_EQ(laid.back(), "[pp]Дальше.[/p]");
+  }
+  Generate(doc);
+  ASSERT_TRUE(Messages().empty());
+  const SpecRunState& r = SpecRun();
+  // The items stand at the list's shift; the text beside them left of it, less an indent, from
+  // the same top.
+  const int listX = r.TextLeft + static_cast<int>(SpecRound(SpecRound(50 * (r.TextWidth / 100.0L)) / Scale));
+  const InkBox items = Text(r.TextTop, r.TextTop + 3 * r.SpecScreenLineHeight, listX - 2, SpecPageWidth);
+  const InkBox text = Text(r.TextTop, r.TextTop + 3 * r.SpecScreenLineHeight, 0, listX - 2);
+  ASSERT_FALSE(items.Empty());
+  ASSERT_FALSE(text.Empty());
+  EXPECT_NEAR(text.top, items.top, 2);
+  EXPECT_LE(text.left, r.TextLeft + 1);
+  EXPECT_LE(text.right, listX - r.IndentUnit + 1);
+  EXPECT_GE(text.right, listX - r.IndentUnit - 3);
+
+  doc = list;
+  doc[0] = "[l](type=\"1\" lidelim=\".\")";
+  doc.push_back("Строка после списка.");
+  ASSERT_TRUE(LayOut(doc));
+  EXPECT_EQ(Laid().back(), "Строка после списка.");
+}
+
+// "[/l]" + "contobj": the text after the list goes on beside the picture the list stood beside,
+// from the list's bottom, down to the picture's bottom; what follows stands below the picture.
+TEST_F(SpecBeside, TextAfterTheListGoesOnBesideThePicture) {
+  const std::vector<std::string> doc{"[g](src=\"red.png\" width=\"100\" height=\"250\" align=\"left\")",
+                                     "Текст рядом.",
+                                     "[l](type=\"0\" shift=\"obj\")",
+                                     "[li]Пункт рядом",
+                                     "[li]Ещё пункт",
+                                     "[/l]contobj",
+                                     Repeat(Words, 5) + "[/p]",
+                                     "[pp]Дальше.[/p]"};
+  ASSERT_TRUE(LayOut(doc));
+  {
+    const SpecRunState& r = SpecRun();
+    const std::vector<std::string> laid = Laid();
+    const std::string width = std::to_string(r.TextWidth - SpecRound(100 * Scale) - r.IndentUnit);
+    ASSERT_GE(laid.size(), 8u);
+    EXPECT_EQ(laid[1], "[pf](" + width + ")Текст рядом.");
+    EXPECT_EQ(laid[5], "[/l]contobj");
+    EXPECT_TRUE(StartsWith(laid[6], "[pf](" + width + ")Текст")) << laid[6];
+    EXPECT_GE(r.CurY, r.TopMargin + SpecTrunc(250 * Scale));
+  }
+  Generate(doc);
+  ASSERT_TRUE(Messages().empty());
+  const SpecRunState& r = SpecRun();
+  const InkBox red = Red();
+  ASSERT_FALSE(red.Empty());
+  // Nothing is drawn over or left of the picture; beside it there is text down to near its bottom.
+  EXPECT_TRUE(Text(red.top, red.bottom + 1, 0, red.left).Empty());
+  const InkBox beside = Text(red.top, red.bottom + 1, red.right + 1, SpecPageWidth);
+  ASSERT_FALSE(beside.Empty());
+  EXPECT_GE(beside.left, red.right + r.IndentUnit - 1);
+  EXPECT_GT(beside.bottom, red.bottom - 3 * r.SpecScreenLineHeight);
+  const InkBox below = Text(red.bottom + 1, red.bottom + 3 * r.SpecScreenLineHeight, 0, SpecPageWidth);
+  ASSERT_FALSE(below.Empty());
+  EXPECT_LE(below.left, r.TextLeft + 1);
+  EXPECT_GE(below.right, r.TextRight - 3);
+}
