@@ -174,8 +174,10 @@ bool LayOutBesidePicture() {
   int y = l.GroupTop;
   TStringList placed, rest;
   BreakBeside(y, l.GroupBottom - l.GroupTop, l.ObjectWidth, lines, placed, rest);
-  if (!rest.Empty() || (end < source.Count() && StartsWith(TrimLeft(source[end]), "[l]")))
+  if (end < source.Count() && StartsWith(TrimLeft(source[end]), "[l]"))
     r.CurY = y;
+  else if (!rest.Empty())
+    r.CurY = std::max(y, l.GroupBottom);  // the rest at the full width starts below the picture
   else
     FillToBottom(placed, y, l.GroupBottom);
   return WriteBesideBlock(r.TextWidth - l.ObjectWidth, placed, rest);
@@ -243,8 +245,10 @@ bool LayOutSpecTextAfterListEnd() {
   r.SourceIndex = end - 1;
   r.SpecCurrentPage = r.PageNo;
   // As far down as the list reached, and at least down to the bottom of the objects beside
-  // which the text goes on: a rest set at the full width must not run over them.
-  const int available = std::max(flowBottom - l.GroupTop, l.GroupBottom - flowBottom);
+  // which the text goes on (when they stand on this page): a rest set at the full width must not
+  // run over them.
+  const int objectBottom = l.GroupPage == r.PageNo ? l.GroupBottom : 0;
+  const int available = std::max(flowBottom - l.GroupTop, objectBottom - flowBottom);
   int y = flowBottom;
   TStringList placed, rest;
   BreakBeside(y, available, l.ObjectWidth, lines, placed, rest);
@@ -253,7 +257,7 @@ bool LayOutSpecTextAfterListEnd() {
     const int added = FillToBottom(placed, y, flowBottom + available);
     r.CurY = std::max(r.CurY, y + added * r.LineHeight);
   } else {
-    r.CurY = y;
+    r.CurY = std::max(y, objectBottom);
   }
   return WriteBesideBlock(r.TextWidth - l.ObjectWidth, placed, rest);
 }
@@ -472,8 +476,15 @@ int PictureColumnX() {
 bool DrawSpecTextBesideLine() {
   SpecRunState& r = SpecRun();
   LayoutState& layout = SpecLayout();
-  if (r.ListDepth == 0 && r.PictureBeside && r.TextBeside && (r.FlowSide == 1 || r.FlowSide == 2))
-    return AfterPictureBlock(DrawBlock(BesideCase::Picture, PictureColumnX(), layout.GroupTop));
+  if (r.ListDepth == 0 && r.PictureBeside && r.TextBeside && (r.FlowSide == 1 || r.FlowSide == 2)) {
+    // The picture has moved CurY to its bottom: the text after the block starts below both,
+    // unless a list goes on beside the picture.
+    const int pictureBottom = r.CurY;
+    const bool ok = DrawBlock(BesideCase::Picture, PictureColumnX(), layout.GroupTop);
+    if (r.LineIndex >= r.SpecOutputLines.Count() || !StartsWith(TrimLeft(r.SpecOutputLines[r.LineIndex]), "[l]"))
+      r.CurY = std::max(r.CurY, pictureBottom);
+    return AfterPictureBlock(ok);
+  }
   if (r.ListDepth == 0 && r.TextAfterList) {
     r.TextAfterList = false;
     return DrawBlock(BesideCase::AfterList, r.LeftMargin, layout.GroupTop);

@@ -471,3 +471,85 @@ TEST_F(SpecBeside, TextAfterTheListGoesOnBesideThePicture) {
   EXPECT_LE(below.left, r.TextLeft + 1);
   EXPECT_GE(below.right, r.TextRight - 3);
 }
+
+// ---- Tables ----
+
+// The text beside a table, as the table's layout hands it over: the table's height and advance
+// grow by a line and a half, the text is broken at the column beside the table from the table's
+// top and filled down to its grown height; a size line after the table is written first; a
+// table that does not fit starts the next page at its line.
+TEST_F(SpecBeside, TextBesideATableInPassOne) {
+  for (const bool nearEnd : {false, true}) {
+    for (const bool sized : {false, true}) {
+      SCOPED_TRACE(std::to_string(nearEnd) + std::to_string(sized));
+      ResetSpecRun();
+      PrepareSpecPass1();
+      SpecRunState& r = SpecRun();
+      LayoutState& l = SpecLayout();
+      r.SpecSourceLines.Add("[t](a.tbl)");
+      if (sized) r.SpecSourceLines.Add("[sz](0)");
+      r.SpecSourceLines.Add("Текст рядом с таблицей.");
+      r.SpecSourceLines.Add("[pp]После.[/p]");
+      r.SpecOutputLines.Add("[pp]Перед.[/p]");
+      r.SpecOutputLines.Add("[t](a.tbl)");
+      if (nearEnd) r.CurY = r.TopMargin + r.TextHeight - 200;
+      const int top = r.CurY;
+      l.GroupTop = top;
+      l.ObjectWidth = 2000 + r.IndentUnit;
+      const int height = 600;
+      ASSERT_TRUE(LayOutSpecTextBesideTable(height, height, 1, false));
+      const int grown = height + static_cast<int>(SpecRound(r.LineHeight / 2.0L)) + r.LineHeight;
+      const int groupTop = nearEnd ? r.TopMargin : top;
+      const long long fill = SpecRound(static_cast<long double>(grown - r.LineHeight) / r.LineHeight);
+      std::vector<std::string> expected{"[pp]Перед.[/p]", "[t](a.tbl)"};
+      if (sized) expected.push_back("[sz](0)");
+      expected.push_back("[pf](" + std::to_string(r.TextWidth - l.ObjectWidth) + ")Текст рядом с таблицей." + Brs(fill));
+      EXPECT_EQ(Laid(), expected);
+      EXPECT_EQ(r.CurY, groupTop + grown);
+      EXPECT_EQ(l.BesideHeight, grown);
+      EXPECT_EQ(r.SpecSourceLines[r.SourceIndex], "[pp]После.[/p]");
+      EXPECT_EQ(r.SpecPageStarts.Count(), nearEnd ? 1 : 0);
+      // The new page starts with the table's line (the size line after it goes along).
+      if (nearEnd) EXPECT_EQ(r.SpecPageStarts[0], "1");
+    }
+  }
+}
+
+// The side of the text beside a table by its offsets: the text stands at the left margin when
+// the table keeps to the right (and beside a centred one), else right of the table.
+TEST_F(SpecBeside, SideOfTheTextBesideATable) {
+  struct Case {
+    int offsLeft, offsRight, side;
+  };
+  for (const Case& c : std::vector<Case>{{0, 0, 2}, {1, 10, 1}, {10, 1, 2}, {3, 3, 1}}) {
+    SpecBesideTable table;
+    table.offsLeft = c.offsLeft;
+    table.offsRight = c.offsRight;
+    table.centredLeft = 200;
+    table.width = 300;
+    EXPECT_EQ(SpecTableFlowSide(table, 700, 5), c.side) << c.offsLeft << " " << c.offsRight;
+  }
+}
+
+// ---- The whole document ----
+
+// The fixture of tests/data/beside: a picture and a list, each with text beside it, typeset by
+// pass 1 and compared with its golden dump (laid-out lines, page starts, bookmarks); the README
+// there says how the dump was checked.
+TEST_F(SpecBeside, FixtureDocumentGivesItsGoldenDump) {
+  const std::string dir = std::string(KORVIX_TEST_DATA) + "/beside/";
+  ResetSpecRun();
+  ASSERT_TRUE(RunSpecPass1(dir + "document.txt"));
+  EXPECT_TRUE(Messages().empty());
+  std::string golden;
+  ASSERT_TRUE(ReadWholeFile(dir + "document.dump", golden));
+  EXPECT_EQ(DumpSpecRunState(true), golden);
+  // Drawn whole, without a message.
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(dir + "document.txt", text));
+  TestUi().Clear();
+  RenderSpecDocument(text);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(SpecRun().SpecPageStarts.Count(), 1);
+  EXPECT_FALSE(Red().Empty());
+}
