@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -17,7 +19,10 @@
 #include "typeset/SpecGenerate.h"
 #include "typeset/SpecHeadings.h"
 #include "typeset/SpecListDraw.h"
+#include "typeset/SpecMeasure.h"
 #include "typeset/SpecLists.h"
+#include "typeset/SpecOutput.h"
+#include "typeset/SpecParams.h"
 #include "typeset/SpecPass1.h"
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecPictures.h"
@@ -36,17 +41,20 @@ class SpecBeside : public ::testing::Test {
   void SetUp() override {
     StartSpecRenderTest();
     ResetProgramDirForTests();
+    Install();
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(QString::fromStdString(ProgramDir() + "red.png"), "png"));
+  }
+  void TearDown() override { EndSpecRenderTest(); }
+  static void Install() {
     InstallSpecHeadingDrawing();
     InstallSpecListLayout();
     InstallSpecListDrawing();
     InstallSpecPictures();
     InstallSpecFrames();
     InstallSpecBeside();
-    QImage red(20, 10, QImage::Format_RGB32);
-    red.fill(QColor(255, 0, 0));
-    ASSERT_TRUE(red.save(QString::fromStdString(ProgramDir() + "red.png"), "png"));
   }
-  void TearDown() override { EndSpecRenderTest(); }
   // Both passes, every page drawn on the viewer image.
   static void Generate(const std::vector<std::string>& lines) {
     TestUi().Clear();
@@ -243,6 +251,58 @@ TEST_F(SpecBeside, BlockRunningPastThePageEndGoesOnOnTheNextPage) {
   ASSERT_FALSE(next.Empty());
   EXPECT_LE(next.left, r.TextLeft + 1);
   EXPECT_GE(next.right, r.TextRight - 3);
+}
+
+// The printer's page image repeats the drawing at its resolution: the block beside a right
+// picture stays left of it, its full lines reach the column's edge; a frame's shape is drawn.
+TEST_F(SpecBeside, PrintedPageKeepsTheColumnAndTheFrame) {
+  StartSpecOutputTest("beside");
+  Install();
+  RenderSpecLines({"[g](src=\"red.png\" width=\"150\" height=\"120\" align=\"right\")", Repeat(Words, 3) + "[/p]",
+                   "[o](penclr=\"blue\" penwdh=\"2\")", "[pp]В рамке.[/p]", "[/o]"});
+  ASSERT_TRUE(Messages().empty());
+  SpecSetParams.SelectSpan = 1;
+  SpecSetParams.Span = "1";
+  ASSERT_TRUE(OutputSpecSetPages(SpecOutputMode::Pdf));
+  ASSERT_EQ(SpecPageImages.size(), 1u);
+  QByteArray bytes = SpecPageImages[0].Jpeg;
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "JPG");
+  // Read at half the size, 300 pixels an inch.
+  reader.setScaledSize(QSize(SpecPageImages[0].Width / 2, SpecPageImages[0].Height / 2));
+  const QImage page = reader.read().convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(page.isNull());
+  if (const char* folder = std::getenv("KORVIX_SPEC_PNG")) page.save(QString::fromStdString(std::string(folder) + "/printed.png"));
+  // The picture's red and the text's black, in the rows of the picture.
+  int redLeft = page.width(), redTop = page.height(), redBottom = -1;
+  for (int y = 0; y < page.height(); y += 2)
+    for (int x = 0; x < page.width(); x += 2) {
+      const QColor c(page.pixel(x, y));
+      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+        redLeft = std::min(redLeft, x);
+        redTop = std::min(redTop, y);
+        redBottom = std::max(redBottom, y);
+      }
+    }
+  ASSERT_GT(redBottom, redTop);
+  int textRight = -1, blueRows = 0;
+  for (int y = redTop; y <= redBottom; ++y)
+    for (int x = 0; x < redLeft; ++x)
+      if (qGray(page.pixel(x, y)) < 80) textRight = std::max(textRight, x);
+  for (int y = redBottom; y < page.height(); ++y) {
+    const QColor c(page.pixel(page.width() / 2, y));
+    if (c.blue() > 180 && c.red() < 100 && c.green() < 100) ++blueRows;
+  }
+  // The indent between the column and the picture at the page's 600 dpi, halved.
+  ASSERT_EQ(SpecPageImages[0].Width, SpecPrinterPageWidth);
+  int marginX = 0, marginY = 0;
+  SpecPageMargins(SpecPrinterDpi, SpecPrinterDpi, marginX, marginY);
+  const int indent = static_cast<int>(SpecRound(marginX / 3.0L)) / 2;
+  EXPECT_LT(textRight, redLeft - indent + 2);
+  EXPECT_GT(textRight, redLeft - indent - 8);
+  EXPECT_GE(blueRows, 2);  // the frame's top and bottom rules
+  SpecPageImages.clear();
+  EndSpecOutputTest();
 }
 
 // ---- Drawing frames ----
