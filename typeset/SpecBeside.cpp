@@ -52,7 +52,8 @@ int CollectSourceLines(int from, const std::function<bool(const std::string&)>& 
 
 // The lines broken at the column textWidth - objectWidth and placed from y down while they fit
 // in available (measured only): placed and rest get the lines, y the y below the placed ones.
-void BreakBeside(int& y, int available, int objectWidth, const TStringList& lines, TStringList& placed, TStringList& rest) {
+void BreakBeside(int& y, int available, int objectWidth, const TStringList& lines, TStringList& placed,
+                 TStringList& rest) {
   SpecParagraphPlace place;
   place.canvas = SpecPrinterCanvas();
   place.fontName = SpecDefaultFace();
@@ -90,7 +91,8 @@ void TakeRestBookmark(std::string& line, std::string& unmarked, int y) {
   if (close == 0) return;
   const std::string whole = line.substr(tag, static_cast<size_t>(close) - tag);
   SpecRunState& r = SpecRun();
-  r.SpecBookmarks.Add(whole.substr(4, whole.size() - 5) + "%" + std::to_string(y) + "%" + std::to_string(r.SpecCurrentPage));
+  r.SpecBookmarks.Add(whole.substr(4, whole.size() - 5) + "%" + std::to_string(y) + "%" +
+                      std::to_string(r.SpecCurrentPage));
   EraseFirst(line, whole);
   EraseFirst(unmarked, whole);
 }
@@ -101,7 +103,8 @@ bool WriteBesideBlock(int width, const TStringList& placed, TStringList rest) {
   SpecRunState& r = SpecRun();
   LayoutState& l = SpecLayout();
   TStringList& out = r.SpecOutputLines;
-  for (int i = 0; i < placed.Count(); ++i) out.Add(i == 0 ? "[pf](" + std::to_string(width) + ")" + placed[i] : placed[i]);
+  for (int i = 0; i < placed.Count(); ++i)
+    out.Add(i == 0 ? "[pf](" + std::to_string(width) + ")" + placed[i] : placed[i]);
   l.BlockStartIndex = out.Count();
   if (!HoldsText(rest)) {
     NextSpecSourceLine();
@@ -139,8 +142,9 @@ bool WriteBesideBlock(int width, const TStringList& placed, TStringList rest) {
 int PictureHeight() {
   const SpecRunState& r = SpecRun();
   const int index = SpecLayout().BlockStartIndex - 1;
-  return index >= 0 && static_cast<size_t>(index) < r.SpecLineHeights.size() ? r.SpecLineHeights[static_cast<size_t>(index)]
-                                                                            : 0;
+  return index >= 0 && static_cast<size_t>(index) < r.SpecLineHeights.size()
+             ? r.SpecLineHeights[static_cast<size_t>(index)]
+             : 0;
 }
 
 // The lines after a picture at the left or right margin.
@@ -174,12 +178,9 @@ bool LayOutBesidePicture() {
   int y = l.GroupTop;
   TStringList placed, rest;
   BreakBeside(y, l.GroupBottom - l.GroupTop, l.ObjectWidth, lines, placed, rest);
-  if (end < source.Count() && StartsWith(TrimLeft(source[end]), "[l]"))
-    r.CurY = y;
-  else if (!rest.Empty())
-    r.CurY = std::max(y, l.GroupBottom);  // the rest at the full width starts below the picture
-  else
-    FillToBottom(placed, y, l.GroupBottom);
+  if (end < source.Count() && StartsWith(TrimLeft(source[end]), "[l]")) r.CurY = y;
+  else if (!rest.Empty()) r.CurY = std::max(y, l.GroupBottom);  // the rest at the full width starts below the picture
+  else FillToBottom(placed, y, l.GroupBottom);
   return WriteBesideBlock(r.TextWidth - l.ObjectWidth, placed, rest);
 }
 
@@ -200,10 +201,12 @@ bool LayOutBesideList(const std::string& line) {
   // Without a shift nothing stands left of the list: the line is an ordinary one.
   if (shift - r.IndentUnit < 1 || !FollowsListEnd()) return LayOutSpecPlainLine(line);
   TStringList lines;
+  // A heading or another list after the text is a line of its own kind, not text beside the list.
   const int end = CollectSourceLines(
       r.SourceIndex,
       [](const std::string& t) {
-        return Trim(t).empty() || BeginsWithAnyOf(t, {"[pp]", "[p]", "[sz]"}) || Holds(t, "[g]") || Holds(t, "[t]");
+        return Trim(t).empty() || BeginsWithAnyOf(t, {"[pp]", "[p]", "[sz]", "[h", "[l]", "[/l]", "[li]", "[lh]"}) ||
+               Holds(t, "[g]") || Holds(t, "[t]");
       },
       false, lines);
   if (lines.Empty()) return LayOutSpecPlainLine(line);
@@ -239,8 +242,10 @@ bool LayOutSpecTextAfterListEnd() {
   TStringList lines;
   const int end = CollectSourceLines(
       r.SourceIndex,
-      [](const std::string& t) { return Trim(t).empty() || BeginsWithAnyOf(t, {"[pp]", "[p]", "[h", "[sz]"}); }, false,
-      lines);
+      [](const std::string& t) {
+        return Trim(t).empty() || BeginsWithAnyOf(t, {"[pp]", "[p]", "[h", "[sz]"});
+      },
+      false, lines);
   if (lines.Empty()) return true;
   r.SourceIndex = end - 1;
   r.SpecCurrentPage = r.PageNo;
@@ -317,10 +322,8 @@ bool LayOutSpecTextBesideTable(int tableHeight, int advance, int backCount, bool
   TStringList placed, rest;
   BreakBeside(y, available, l.ObjectWidth, lines, placed, rest);
   // 6. The column's end.
-  if (!rest.Empty() || (end < source.Count() && StartsWith(TrimLeft(source[end]), "[l]")))
-    r.CurY = y;
-  else
-    FillToBottom(placed, y, l.GroupTop + available);
+  if (!rest.Empty() || (end < source.Count() && StartsWith(TrimLeft(source[end]), "[l]"))) r.CurY = y;
+  else FillToBottom(placed, y, l.GroupTop + available);
   // 7.
   return WriteBesideBlock(r.TextWidth - l.ObjectWidth, placed, rest);
 }
@@ -362,7 +365,8 @@ void CollectBlock(BesideCase kind, TStringList& block) {
     std::string line = lines[i];
     const std::string t = TrimLeft(line);
     if (Trim(t).empty() || BeginsWithAnyOf(t, {"[pp]", "[p]", "[g]", "[t]"})) break;
-    if (kind != BesideCase::AfterList && StartsWith(t, "[l]")) break;
+    if (StartsWith(t, "[l]") || (kind == BesideCase::AfterList && BeginsWithAnyOf(t, {"[h", "[/l]", "[li]", "[lh]"})))
+      break;
     if (kind != BesideCase::Table && StartsWith(t, "[sz]") && i > r.LineIndex) break;
     if (kind != BesideCase::AfterList && Holds(line, "[/p]")) {
       EraseFirst(line, "[/p]");

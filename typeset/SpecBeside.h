@@ -28,24 +28,28 @@ bool LayOutSpecTextBeside(const std::string& trimmed);
 // reached, or to the object's bottom when that lies lower.
 bool LayOutSpecTextAfterListEnd();
 // The text beside a table: called by the table's layout when a text line follows the table (the
-// table line written, SourceIndex at it), with the table's height and advance in printer pixels,
-// the back count (1 + the size lines written just before the table) and whether another table
-// follows in the row. Lays out an optional size line, breaks the page before the table when it
-// does not fit, advances CurY by the table and writes the beside block.
+// table line written, SourceIndex at it, the group state set: GroupTop, BesideHeight and the
+// ObjectWidth that includes the table), with the table's height and advance in printer pixels
+// (its title included), the back count (1 + the size lines written just before the table) and
+// whether another table follows in the row. Lays out an optional size line, breaks the page
+// before the table when it does not fit, advances CurY by the table, clears TableBefore, writes
+// the beside block and moves SourceIndex past it.
 bool LayOutSpecTextBesideTable(int tableHeight, int advance, int backCount, bool tableFollows);
 
 // ---- Drawing passes ----
 // The table just drawn, for the text beside it (target pixels unless said otherwise).
 struct SpecBesideTable {
-  int offsLeft = 0;     // the table's left and right offsets, in blanks (0 and 0: centred)
+  int offsLeft = 0;  // the table's left and right offsets, in blanks (0 and 0: centred)
   int offsRight = 0;
-  int centredLeft = 0;  // the left offset of a centred table
-  int width = 0;        // the table's width
-  int right = 0;        // the x of its right edge
-  int besideOffset = 0; // how far the text stands above CurY - LineAdvance
+  int centredLeft = 0;   // the left offset of a centred table
+  int width = 0;         // the table's width
+  int right = 0;         // the x of its right edge
+  int besideOffset = 0;  // how far the text stands above CurY - LineAdvance
 };
-// Right after a table line while a text beside it is pending: the beside block (after an optional
-// size line) drawn in the column the table leaves free. True also when no block follows.
+// Called by the table's drawing right after it has drawn a table line (LineIndex past it, CurY
+// below the table, LineAdvance the table's advance) and set TableBeside, and TextBeside when a
+// beside block follows: the block (after an optional size line) drawn in the column the table
+// leaves free, from the table's top. True also when no block follows.
 bool DrawSpecTextBesideTable(const SpecBesideTable& table);
 // A list end "[/l]" + "contobj" at LineIndex: the beside block after it drawn from the current y
 // in the column beside the last picture (at the left margin when none stands at a side).

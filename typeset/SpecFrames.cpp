@@ -189,8 +189,8 @@ SpecFrameAttrs ReadSpecFrameAttrs(const std::string& line) {
     } else if (name == "penstl") {
       if (IsOneOf(value, {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot"})) a.penstl = value;
     } else if (name == "brushstl") {
-      if (IsOneOf(value, {"bsSolid", "bsCross", "bsDiagCross", "bsBDiagonal", "bsHorizontal", "bsFDiagonal", "bsVertical",
-                          "bsClear"}))
+      if (IsOneOf(value, {"bsSolid", "bsCross", "bsDiagCross", "bsBDiagonal", "bsHorizontal", "bsFDiagonal",
+                          "bsVertical", "bsClear"}))
         a.brushstl = value;
     }
   }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QColor>
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
@@ -19,8 +19,8 @@
 #include "typeset/SpecGenerate.h"
 #include "typeset/SpecHeadings.h"
 #include "typeset/SpecListDraw.h"
-#include "typeset/SpecMeasure.h"
 #include "typeset/SpecLists.h"
+#include "typeset/SpecMeasure.h"
 #include "typeset/SpecOutput.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecPass1.h"
@@ -134,16 +134,17 @@ TEST_F(SpecBeside, PassOneWritesTheBlockBesideAPicture) {
     // The three short lines join into one line of the column; the rest of the picture's height
     // is filled with empty lines.
     const long long fill = SpecRound(static_cast<long double>(pictureHeight - r.LineHeight) / r.LineHeight);
-    EXPECT_EQ(Laid(), (std::vector<std::string>{
-                          "[g](src=\"red.png\" width=\"100\" height=\"200\" align=\"" + align + "\")",
-                          "[pf](" + std::to_string(r.TextWidth - objectWidth) + ")Первая строка вторая строка третья строка[/p]" +
-                              Brs(fill),
-                          "[pp]Дальше.[/p]"}));
+    EXPECT_EQ(Laid(),
+              (std::vector<std::string>{"[g](src=\"red.png\" width=\"100\" height=\"200\" align=\"" + align + "\")",
+                                        "[pf](" + std::to_string(r.TextWidth - objectWidth) +
+                                            ")Первая строка вторая строка третья строка[/p]" + Brs(fill),
+                                        "[pp]Дальше.[/p]"}));
     // The block takes no room of its own: the picture did; the next paragraph stands below it.
     EXPECT_EQ(r.SpecLineHeights[1], 0);
     EXPECT_EQ(r.CurY, r.TopMargin + pictureHeight + r.SpecLineHeights[2]);
   }
-  ASSERT_TRUE(LayOut({"[g](src=\"red.png\" width=\"100\" height=\"200\" align=\"left\")", "[p]Абзац под рисунком.[/p]"}));
+  ASSERT_TRUE(
+      LayOut({"[g](src=\"red.png\" width=\"100\" height=\"200\" align=\"left\")", "[p]Абзац под рисунком.[/p]"}));
   EXPECT_EQ(Laid()[1], "[p]Абзац под рисунком.[/p]");
 }
 
@@ -272,7 +273,8 @@ TEST_F(SpecBeside, PrintedPageKeepsTheColumnAndTheFrame) {
   reader.setScaledSize(QSize(SpecPageImages[0].Width / 2, SpecPageImages[0].Height / 2));
   const QImage page = reader.read().convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(page.isNull());
-  if (const char* folder = std::getenv("KORVIX_SPEC_PNG")) page.save(QString::fromStdString(std::string(folder) + "/printed.png"));
+  if (const char* folder = std::getenv("KORVIX_SPEC_PNG"))
+    page.save(QString::fromStdString(std::string(folder) + "/printed.png"));
   // The picture's red and the text's black, in the rows of the picture.
   int redLeft = page.width(), redTop = page.height(), redBottom = -1;
   for (int y = 0; y < page.height(); y += 2)
@@ -368,8 +370,7 @@ TEST_F(SpecBeside, ClosingLineWithoutAnOpenFrameIsIgnored) {
 TEST_F(SpecBeside, SolidYellowFrameCoversItsLines) {
   Generate({"[o](fgtype=\"2\" brushclr=\"yellow\" brushstl=\"bsSolid\")", "[pp]" + Words + "[/p]", "[/o]"});
   ASSERT_TRUE(Messages().empty());
-  const InkBox yellow =
-      Coloured([](const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() < 80; });
+  const InkBox yellow = Coloured([](const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() < 80; });
   ASSERT_FALSE(yellow.Empty());
   const SpecRunState& r = SpecRun();
   EXPECT_NEAR(yellow.left, r.TextLeft, 3);
@@ -395,7 +396,7 @@ TEST_F(SpecBeside, EveryShapeValue) {
     bool edge, corner;  // blue at the middle of the left edge, blue in the top left corner
   };
   const std::vector<Case> cases{
-      {"0", true, true},  {"1", true, false}, {"2", true, false}, {"3", false, false},
+      {"0", true, true},   {"1", true, false}, {"2", true, false}, {"3", false, false},
       {"4", false, false}, {"5", true, true},  {"x", true, true},
   };
   const auto blue = [](const QColor& c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; };
@@ -486,6 +487,19 @@ TEST_F(SpecBeside, TextBesideAListWithAShift) {
   EXPECT_LE(text.right, listX - r.IndentUnit + 1);
   EXPECT_GE(text.right, listX - r.IndentUnit - 3);
 
+  // A list right after the text beside the first one is a list, not more text.
+  doc = list;
+  doc.push_back("Текст слева.");
+  doc.push_back("[l](type=\"0\")");
+  doc.push_back("[li]Пункт");
+  doc.push_back("[/l]");
+  ASSERT_TRUE(LayOut(doc));
+  const std::vector<std::string> second = Laid();
+  ASSERT_GE(second.size(), 9u);
+  EXPECT_TRUE(StartsWith(second[5], "[pf](")) << second[5];
+  EXPECT_FALSE(Holds(second[5], "[l]"));
+  EXPECT_TRUE(StartsWith(second[second.size() - 3], "[l](")) << second[second.size() - 3];
+
   doc = list;
   doc[0] = "[l](type=\"1\" lidelim=\".\")";
   doc.push_back("Строка после списка.");
@@ -563,7 +577,8 @@ TEST_F(SpecBeside, TextBesideATableInPassOne) {
       const long long fill = SpecRound(static_cast<long double>(grown - r.LineHeight) / r.LineHeight);
       std::vector<std::string> expected{"[pp]Перед.[/p]", "[t](a.tbl)"};
       if (sized) expected.push_back("[sz](0)");
-      expected.push_back("[pf](" + std::to_string(r.TextWidth - l.ObjectWidth) + ")Текст рядом с таблицей." + Brs(fill));
+      expected.push_back("[pf](" + std::to_string(r.TextWidth - l.ObjectWidth) + ")Текст рядом с таблицей." +
+                         Brs(fill));
       EXPECT_EQ(Laid(), expected);
       EXPECT_EQ(r.CurY, groupTop + grown);
       EXPECT_EQ(l.BesideHeight, grown);
