@@ -146,6 +146,20 @@ TEST_F(SpecBeside, PassOneWritesTheBlockBesideAPicture) {
   ASSERT_TRUE(
       LayOut({"[g](src=\"red.png\" width=\"100\" height=\"200\" align=\"left\")", "[p]Абзац под рисунком.[/p]"}));
   EXPECT_EQ(Laid()[1], "[p]Абзац под рисунком.[/p]");
+  // A size line right after the picture is written before the picture's line; the block follows the
+  // picture and is drawn beside it from its top.
+  const std::vector<std::string> sized{"[g](src=\"red.png\" width=\"100\" height=\"200\" align=\"left\")", "[sz](2)",
+                                       "Крупный текст рядом.[/p]", "[pp]Дальше.[/p]"};
+  ASSERT_TRUE(LayOut(sized));
+  ASSERT_EQ(Laid().size(), 4u);
+  EXPECT_EQ(Laid()[0], "[sz](2)");
+  EXPECT_TRUE(StartsWith(Laid()[2], "[pf](")) << Laid()[2];
+  Generate(sized);
+  EXPECT_TRUE(Messages().empty());
+  const InkBox red = Red();
+  const InkBox text = Text(red.top, red.top + 3 * SpecRun().SpecScreenLineHeight, red.right + 1, SpecPageWidth);
+  ASSERT_FALSE(text.Empty());
+  EXPECT_LT(text.top - red.top, SpecRun().SpecScreenLineHeight / 2);
 }
 
 // A long paragraph beside a small picture: what fits the picture's height is the beside block,
