@@ -560,6 +560,34 @@ TEST_F(SpecBeside, TextAfterTheListGoesOnBesideThePicture) {
   EXPECT_GE(below.right, r.TextRight - 3);
 }
 
+// "[/l]" + "contobj" after a list whose picture stands at no side (a centred one): the text is
+// set in the column from the left margin, right below the list.
+TEST_F(SpecBeside, TextAfterTheListWithNoSideStartsAtTheLeftMargin) {
+  const std::vector<std::string> doc{"[g](src=\"red.png\" width=\"100\" height=\"40\")",
+                                     "[l](type=\"0\")",
+                                     "[li]Пункт",
+                                     "[/l]contobj",
+                                     Repeat(Words, 2) + "[/p]",
+                                     "[pp]Дальше.[/p]"};
+  ASSERT_TRUE(LayOut(doc));
+  const long long column = SpecRun().TextWidth - SpecRound(100 * Scale) - SpecRun().IndentUnit;
+  ASSERT_GE(Laid().size(), 5u);
+  EXPECT_TRUE(StartsWith(Laid()[4], "[pf](" + std::to_string(column) + ")")) << Laid()[4];
+  Generate(doc);
+  ASSERT_TRUE(Messages().empty());
+  const SpecRunState& r = SpecRun();
+  const InkBox red = Red();
+  ASSERT_FALSE(red.Empty());
+  // The list's item in the line below the picture, the block's line (as high as the list) after
+  // it; the rest follows at the full width.
+  const int textTop = red.bottom + 1 + r.SpecScreenLineHeight;
+  const InkBox text = Text(textTop + 1, textTop + r.SpecScreenLineHeight - 2, 0, SpecPageWidth);
+  ASSERT_FALSE(text.Empty());
+  EXPECT_LE(text.left, r.TextLeft + 1);
+  EXPECT_LE(text.right, r.TextLeft + static_cast<int>(SpecRound(column / Scale)) + 1);
+  EXPECT_GE(text.right, r.TextLeft + static_cast<int>(SpecRound(column / Scale)) - 3);
+}
+
 // ---- Tables ----
 
 // The text beside a table, as the table's layout hands it over: the table's height and advance
