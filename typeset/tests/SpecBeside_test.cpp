@@ -111,6 +111,13 @@ std::string Repeat(const std::string& text, int times) {
   return out;
 }
 
+// The column beside a picture 100 viewer pixels wide after pass 1: the text width less the
+// picture's printer width and an indent.
+long long ColumnBeside100() {
+  const SpecRunState& r = SpecRun();
+  return r.TextWidth - SpecRound(100 * Scale) - r.IndentUnit;
+}
+
 std::string Brs(long long n) {
   std::string out;
   for (long long i = 0; i < n; ++i) out += "[br]";
@@ -129,14 +136,13 @@ TEST_F(SpecBeside, PassOneWritesTheBlockBesideAPicture) {
     ASSERT_TRUE(LayOut({"[g](src=\"red.png\" width=\"100\" height=\"200\" align=\"" + align + "\")", "Первая строка",
                         "вторая строка", "третья строка[/p]", "[pp]Дальше.[/p]"}));
     const SpecRunState& r = SpecRun();
-    const long long objectWidth = SpecRound(100 * Scale) + r.IndentUnit;
     const long long pictureHeight = SpecTrunc(200 * Scale);
     // The three short lines join into one line of the column; the rest of the picture's height
     // is filled with empty lines.
     const long long fill = SpecRound(static_cast<long double>(pictureHeight - r.LineHeight) / r.LineHeight);
     EXPECT_EQ(Laid(),
               (std::vector<std::string>{"[g](src=\"red.png\" width=\"100\" height=\"200\" align=\"" + align + "\")",
-                                        "[pf](" + std::to_string(r.TextWidth - objectWidth) +
+                                        "[pf](" + std::to_string(ColumnBeside100()) +
                                             ")Первая строка вторая строка третья строка[/p]" + Brs(fill),
                                         "[pp]Дальше.[/p]"}));
     // The block takes no room of its own: the picture did; the next paragraph stands below it.
@@ -174,7 +180,7 @@ TEST_F(SpecBeside, RestOfALongParagraphGoesOnAtTheFullWidth) {
   // The lines that fit the picture's height and the page slack.
   const int beside = static_cast<int>((pictureHeight + r.SpecPageSlack) / r.LineHeight);
   ASSERT_GT(static_cast<int>(laid.size()), beside + 2);
-  const std::string width = std::to_string(r.TextWidth - SpecRound(100 * Scale) - r.IndentUnit);
+  const std::string width = std::to_string(ColumnBeside100());
   EXPECT_TRUE(StartsWith(laid[1], "[pf](" + width + ")Текст")) << laid[1];
   for (int i = 2; i <= beside; ++i) EXPECT_FALSE(StartsWith(laid[i], "[p")) << laid[i];
   EXPECT_TRUE(StartsWith(laid[beside + 1], "[pp]")) << laid[beside + 1];
@@ -536,7 +542,7 @@ TEST_F(SpecBeside, TextAfterTheListGoesOnBesideThePicture) {
   {
     const SpecRunState& r = SpecRun();
     const std::vector<std::string> laid = Laid();
-    const std::string width = std::to_string(r.TextWidth - SpecRound(100 * Scale) - r.IndentUnit);
+    const std::string width = std::to_string(ColumnBeside100());
     ASSERT_GE(laid.size(), 8u);
     EXPECT_EQ(laid[1], "[pf](" + width + ")Текст рядом.");
     EXPECT_EQ(laid[5], "[/l]contobj");
@@ -570,7 +576,7 @@ TEST_F(SpecBeside, TextAfterTheListWithNoSideStartsAtTheLeftMargin) {
                                      Repeat(Words, 2) + "[/p]",
                                      "[pp]Дальше.[/p]"};
   ASSERT_TRUE(LayOut(doc));
-  const long long column = SpecRun().TextWidth - SpecRound(100 * Scale) - SpecRun().IndentUnit;
+  const long long column = ColumnBeside100();
   ASSERT_GE(Laid().size(), 5u);
   EXPECT_TRUE(StartsWith(Laid()[4], "[pf](" + std::to_string(column) + ")")) << Laid()[4];
   Generate(doc);
