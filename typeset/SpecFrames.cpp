@@ -167,6 +167,29 @@ bool DrawDrawingClose() {
   return true;
 }
 
+// The first line of a paragraph inside a frame, prepared at the frame's width: a centred line
+// ("[ml]") centred, any other line that does not end the frame or a forced break spread over the
+// width (the line is not left short of the frame's right side). False: drawn as any paragraph line.
+bool FramedFirstLine(std::string& line) {
+  const SpecRunState& r = SpecRun();
+  if (!SpecLayout().InsideDrawing) return false;
+  const bool indent = StartsWith(line, "[p]");
+  std::string text = line;
+  const size_t close = text.find(']');
+  if (close != std::string::npos) text.erase(0, close + 1);
+  if (EndsWith(text, "[/p]")) text.erase(text.size() - 4);
+  const int width = std::max(1, SpecTarget().X(r.TextWidth));
+  if (Holds(text, "[ml]")) {
+    line = SpecFirstBrokenLine(text, indent, width, 0);
+    return true;
+  }
+  const bool last = r.LineIndex + 1 < r.SpecOutputLines.Count() && Holds(r.SpecOutputLines[r.LineIndex + 1], "[/o]");
+  if (last || Holds(text, "[br]")) return false;
+  // Spread in the breaker's justify mode: the whole line stays one line.
+  line = SpecFirstBrokenLine(text + "[fl]", indent, -width, 0);
+  return true;
+}
+
 }  // namespace
 
 SpecFrameAttrs ReadSpecFrameAttrs(const std::string& line) {
@@ -201,4 +224,5 @@ void InstallSpecFrames() {
   SpecPass1Handlers.Drawing = LayOutDrawingLine;
   SpecPass2Handlers[LaidOutLineKind::DrawingOpen] = DrawDrawingOpen;
   SpecPass2Handlers[LaidOutLineKind::DrawingClose] = DrawDrawingClose;
+  SpecFramedFirstLine = FramedFirstLine;
 }

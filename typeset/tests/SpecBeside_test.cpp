@@ -46,7 +46,10 @@ class SpecBeside : public ::testing::Test {
     red.fill(QColor(255, 0, 0));
     ASSERT_TRUE(red.save(QString::fromStdString(ProgramDir() + "red.png"), "png"));
   }
-  void TearDown() override { EndSpecRenderTest(); }
+  void TearDown() override {
+    SpecFramedFirstLine = nullptr;
+    EndSpecRenderTest();
+  }
   static void Install() {
     InstallSpecHeadingDrawing();
     InstallSpecListLayout();
@@ -675,4 +678,23 @@ TEST_F(SpecBeside, FixtureDocumentGivesItsGoldenDump) {
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(SpecRun().SpecPageStarts.Count(), 1);
   EXPECT_FALSE(Red().Empty());
+}
+// A centred one-line paragraph inside a frame keeps its source line in pass 1 and is drawn
+// centred between the frame's inner borders, its mark not drawn.
+TEST_F(SpecBeside, CentredLineInsideAFrame) {
+  const std::vector<std::string> doc{"[o](fgtype=\"3\")", "[pp]Заголовок рамки[ml][/p]", Framed, "[/o]"};
+  ASSERT_TRUE(LayOut(doc));
+  EXPECT_EQ(Laid()[1], "[pp]Заголовок рамки[ml][/p]");
+  Generate(doc);
+  ASSERT_TRUE(Messages().empty());
+  const SpecRunState& r = SpecRun();
+  const int blank = static_cast<int>(SpecRound(r.BaseBlankWidth / Scale));
+  const int top = r.TextTop + 3 * blank;
+  const InkBox title = Text(top + 1, top + r.SpecScreenLineHeight - 1, 0, SpecPageWidth);
+  ASSERT_FALSE(title.Empty());
+  const int left = r.TextLeft + 3 * blank;
+  const int width = static_cast<int>(SpecRound((r.BaseTextWidth - 6 * r.BaseBlankWidth) / Scale));
+  EXPECT_NEAR(title.left + title.right, 2 * left + width, 2 * blank);
+  // "Заголовок рамки" alone, not its mark: far narrower than the frame.
+  EXPECT_LT(title.Width(), width / 3);
 }
