@@ -17,6 +17,7 @@
 #include "typeset/SpecPass1.h"
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
+#include "typeset/SpecTables.h"
 #include "typeset/SpecTextOps.h"
 #include "typeset/SpecValues.h"
 
@@ -272,6 +273,7 @@ bool LayOutSpecTextBesideTable(int tableHeight, int advance, int backCount, bool
   LayoutState& l = SpecLayout();
   const TStringList& source = r.SpecSourceLines;
   TStringList& out = r.SpecOutputLines;
+  const int tableLine = out.Count() - 1;
   // 1. Half a line and a line more under the table.
   const int more = static_cast<int>(SpecRound(r.LineHeight / 2.0L)) + r.LineHeight;
   tableHeight += more;
@@ -302,6 +304,8 @@ bool LayOutSpecTextBesideTable(int tableHeight, int advance, int backCount, bool
   }
   // 4. The table's room.
   r.CurY += advance;
+  if (tableLine >= 0 && static_cast<size_t>(tableLine) < r.SpecLineHeights.size())
+    r.SpecLineHeights[static_cast<size_t>(tableLine)] = advance;
   if (!tableFollows) l.BesideHeight += advance;
   NextSpecSourceLine();
   l.TableBefore = false;
@@ -542,4 +546,16 @@ bool DrawSpecTextAfterContobj() {
 void InstallSpecBeside() {
   SpecPass1Handlers.TextBeside = LayOutSpecTextBeside;
   SpecPass2Handlers[LaidOutLineKind::TextBeside] = DrawSpecTextBesideLine;
+  SpecTableTextBeside = LayOutSpecTextBesideTable;
+  SpecDrawTableTextBeside = [] {
+    const SpecRunState& r = SpecRun();
+    SpecBesideTable table;
+    table.offsLeft = r.TableOffsLeft;
+    table.offsRight = r.TableOffsRight;
+    table.centredLeft = r.TableCentredLeft;
+    table.width = r.TableRight - r.TableLeft;
+    table.right = r.TableRight;
+    table.besideOffset = r.TableBesideOffset;
+    return DrawSpecTextBesideTable(table);
+  };
 }

@@ -13,6 +13,8 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
+#include "markup/TableFile.h"
+#include "markup/TableModel.h"
 #include "support/SpecRender.h"
 #include "typeset/SpecBeside.h"
 #include "typeset/SpecFrames.h"
@@ -27,6 +29,7 @@
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecPictures.h"
 #include "typeset/SpecRunState.h"
+#include "typeset/SpecTables.h"
 #include "typeset/SpecTextOps.h"
 #include "typeset/SpecValues.h"
 #include "typeset/SpecViewerImage.h"
@@ -45,9 +48,28 @@ class SpecBeside : public ::testing::Test {
     QImage red(20, 10, QImage::Format_RGB32);
     red.fill(QColor(255, 0, 0));
     ASSERT_TRUE(red.save(QString::fromStdString(ProgramDir() + "red.png"), "png"));
+    // A table of 2 x 2 cells of 40 x 20 pixels with its rules.
+    TTableModel table;
+    table.SetColCount(2);
+    table.SetRowCount(2);
+    for (int i = 0; i < 2; ++i) {
+      table.SetColWidth(i, 40);
+      table.SetRowHeight(i, 20);
+    }
+    table.SetFlag(TableFlag::VertLine, true);
+    table.SetFlag(TableFlag::HorzLine, true);
+    ASSERT_TRUE(WriteFileTable(table, ProgramDir() + "tab.tbl"));
+    table.SetOffsLeft(1);
+    table.SetOffsRight(30);
+    ASSERT_TRUE(WriteFileTable(table, ProgramDir() + "left.tbl"));
+    table.SetOffsLeft(30);
+    table.SetOffsRight(1);
+    ASSERT_TRUE(WriteFileTable(table, ProgramDir() + "right.tbl"));
   }
   void TearDown() override {
     SpecFramedFirstLine = nullptr;
+    SpecTableTextBeside = nullptr;
+    SpecDrawTableTextBeside = nullptr;
     EndSpecRenderTest();
   }
   static void Install() {
@@ -55,6 +77,7 @@ class SpecBeside : public ::testing::Test {
     InstallSpecListLayout();
     InstallSpecListDrawing();
     InstallSpecPictures();
+    InstallSpecTables();
     InstallSpecFrames();
     InstallSpecBeside();
   }
@@ -641,6 +664,54 @@ TEST_F(SpecBeside, TextBesideATableInPassOne) {
   }
 }
 
+// A real table with text beside it: pass 1 writes the block with the column the table leaves;
+// on the page the text stands right of a table that keeps to the left and left of one that
+// keeps to the right, from the table's top, every line outside the table; the paragraph after
+// it starts below the table.
+TEST_F(SpecBeside, TextBesideATableOnThePage) {
+  for (const std::string name : {"left", "right"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> doc{"[t](" + name + ".tbl)", Words + "[/p]", "[pp]" + Repeat(Words, 2) + "[/p]"};
+    ASSERT_TRUE(LayOut(doc));
+    ASSERT_TRUE(Messages().empty());
+    const std::vector<std::string> laid = Laid();
+    ASSERT_GE(laid.size(), 3u);
+    EXPECT_EQ(laid[0], "[t](" + name + ".tbl)");
+    {
+      // The column is what the table's group leaves: its width (with an indent and the smaller
+      // offset) taken from the text width.
+      const SpecRunState& r = SpecRun();
+      const int objectWidth = SpecLayout().ObjectWidth;
+      EXPECT_GT(objectWidth, SpecRound(80 * Scale) + r.IndentUnit);
+      EXPECT_TRUE(StartsWith(laid[1], "[pf](" + std::to_string(r.TextWidth - objectWidth) + ")Текст")) << laid[1];
+    }
+    Generate(doc);
+    ASSERT_TRUE(Messages().empty());
+    const SpecRunState& r = SpecRun();
+    ASSERT_GT(r.TableRight, r.TableLeft);
+    const int top = r.TableTop, bottom = r.TableBottom;
+    if (name == "left") {
+      EXPECT_LT(r.TableLeft, r.TextLeft + 20);
+      const InkBox text = Text(top, bottom, r.TableRight + 2, SpecPageWidth);
+      ASSERT_FALSE(text.Empty());
+      EXPECT_GE(text.left, r.TableRight + r.IndentUnit - 1);
+      EXPECT_LT(text.top - top, r.SpecScreenLineHeight);
+    } else {
+      EXPECT_GT(r.TableRight, r.TextRight - 20);
+      const InkBox text = Text(top, bottom, 0, r.TableLeft - 1);
+      ASSERT_FALSE(text.Empty());
+      EXPECT_LE(text.left, r.TextLeft + 1);
+      EXPECT_LT(text.right, r.TableLeft);
+      EXPECT_LT(text.top - top, r.SpecScreenLineHeight);
+    }
+    // Below the table the paragraph runs over the whole width.
+    const InkBox below = Text(bottom + 2, bottom + 4 * r.SpecScreenLineHeight, 0, SpecPageWidth);
+    ASSERT_FALSE(below.Empty());
+    EXPECT_LE(below.left, r.TextLeft + 1);
+    EXPECT_GE(below.right, r.TextRight - 3);
+  }
+}
+
 // The side of the text beside a table by its offsets: the text stands at the left margin when
 // the table keeps to the right (and beside a centred one), else right of the table.
 TEST_F(SpecBeside, SideOfTheTextBesideATable) {
@@ -659,7 +730,7 @@ TEST_F(SpecBeside, SideOfTheTextBesideATable) {
 
 // ---- The whole document ----
 
-// The fixture of tests/data/beside: a picture and a list, each with text beside it, typeset by
+// The fixture of tests/data/beside: a picture, a table and a list, each with text beside it, typeset by
 // pass 1 and compared with its golden dump (laid-out lines, page starts, bookmarks); the README
 // there says how the dump was checked.
 TEST_F(SpecBeside, FixtureDocumentGivesItsGoldenDump) {
