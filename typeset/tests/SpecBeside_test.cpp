@@ -471,6 +471,26 @@ TEST_F(SpecBeside, EveryShapeValue) {
   }
 }
 
+// A frame whose lines cross a page end is drawn on the later page only, from its text top down to
+// three blanks below the last line.
+TEST_F(SpecBeside, FrameOverAPageEndIsDrawnOnTheLaterPage) {
+  std::vector<std::string> doc;
+  for (int i = 0; i < 48; ++i) doc.push_back("Строка " + std::to_string(i));
+  doc.push_back("[o](penclr=\"blue\" penwdh=\"2\")");
+  for (int i = 0; i < 6; ++i) doc.push_back("[pp]В рамке " + std::to_string(i) + ".[/p]");
+  doc.push_back("[/o]");
+  Generate(doc);
+  ASSERT_TRUE(Messages().empty());
+  const SpecRunState& r = SpecRun();
+  ASSERT_EQ(r.SpecPageStarts.Count(), 2);
+  const auto blue = [](const QColor& c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; };
+  EXPECT_TRUE(Coloured(blue, 0).Empty());
+  const InkBox frame = Coloured(blue, 1);
+  ASSERT_FALSE(frame.Empty());
+  EXPECT_NEAR(frame.top, r.SpecScreenPageHeight + r.TopMargin, 2);
+  EXPECT_LT(frame.bottom, r.SpecScreenPageHeight + r.TopMargin + 8 * r.SpecScreenLineHeight);
+}
+
 // The attributes: accepted values replace their slots, anything else keeps the default.
 TEST_F(SpecBeside, FrameAttributes) {
   const SpecFrameAttrs a = ReadSpecFrameAttrs(
