@@ -65,6 +65,8 @@
 #include "typeset/SpecHeadings.h"
 #include "typeset/SpecListDraw.h"
 #include "typeset/SpecLists.h"
+#include "typeset/SpecBeside.h"
+#include "typeset/SpecFrames.h"
 #include "typeset/SpecPictures.h"
 #include "typeset/SpecPageDecor.h"
 #include "typeset/SpecParams.h"
@@ -217,10 +219,12 @@ void RegisterKorvixParts() {
     ShowFormSpecSetParams(SpecParamsOpener::Viewer);
   };
   SpecPrintChooseRange = SpecPdfChooseRange;
-  // Lists and pictures have their own layout and drawing.
+  // Lists, pictures, drawing frames and the text beside objects have their own layout and drawing.
   InstallSpecListLayout();
   InstallSpecListDrawing();
   InstallSpecPictures();
+  InstallSpecFrames();
+  InstallSpecBeside();
   // The comparison views draw, scroll and take their keys in the editor window, whose menu
   // "&Сравнение" and comparison popups the comparison fills.
   RegisterCompareViews();

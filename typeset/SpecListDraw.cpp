@@ -15,6 +15,7 @@
 #include "foundation/WordSearch.h"
 #include "typeset/InlineMarkup.h"
 #include "typeset/MathBuilder.h"
+#include "typeset/SpecBeside.h"
 #include "typeset/SpecHeadings.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecPass2.h"
@@ -205,7 +206,8 @@ bool DrawListEnd() {
     r.CurY = std::max(r.CurY, r.ListBottom);
     r.ListBottom = 0;
   }
-  if (Trim(rest) == "contobj" || Trim(rest) == "vertsep") {
+  if (Trim(rest) == "contobj") return DrawSpecTextAfterContobj();
+  if (Trim(rest) == "vertsep") {
     ++r.LineIndex;
     return true;
   }

@@ -13,6 +13,7 @@
 #include "foundation/WordSearch.h"
 #include "typeset/InlineMarkup.h"
 #include "typeset/MarkupNames.h"
+#include "typeset/SpecBeside.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecPass1.h"
 #include "typeset/SpecRunState.h"
@@ -480,7 +481,8 @@ bool LayOutListEnd(const std::string& trimmed) {
   const std::string rest = Trim(t.substr(4));
   if (!NumberSpecLinks(t)) return false;
   r.SpecOutputLines.Add(t);
-  if (rest.empty() || (rest == "contobj" && l.ListFollows && l.ObjectWidth >= 1)) {
+  if (rest == "contobj" && l.ListFollows && l.ObjectWidth >= 1) return LayOutSpecTextAfterListEnd();
+  if (rest.empty()) {
     NextSpecSourceLine();
     return true;
   }

@@ -294,10 +294,11 @@ bool LayOutSpecLine(const std::string& line) {
   if (IsHeadingLine(t)) return LayOutSpecHeading(t);
   if (IsListLine(t)) return ByHandler(SpecPass1Handlers.List, t);
   if (StartsWithSpecTag(line, "g")) return ByHandler(SpecPass1Handlers.Picture, t);
+  if (SpecLayout().TextBesideObject && SpecPass1Handlers.TextBeside) return SpecPass1Handlers.TextBeside(t);
   if (StartsWithSpecTag(line, "o") || StartsWith(line, "[/o]")) return ByHandler(SpecPass1Handlers.Drawing, t);
   if (StartsWithSpecTag(line, "t")) return ByHandler(SpecPass1Handlers.Table, t);
   if (Holds(t, "[p]") || Holds(t, "[pp]")) return LayOutSpecParagraph(t);
-  if (SpecLayout().TextBesideObject && SpecPass1Handlers.TextBeside) return SpecPass1Handlers.TextBeside(t);
+  if (SpecLayout().ListFollows && SpecPass1Handlers.TextBeside) return SpecPass1Handlers.TextBeside(t);
   return LayOutSpecPlainLine(line);
 }
 

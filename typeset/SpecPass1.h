@@ -7,8 +7,11 @@
 //   "[m](" on a line that also holds "[t](" or "[g]("                  bookmark before an object
 //   "[h]", "[h1]", "[h2]", "[h3]"                                        headings
 //   "[l]", "[/l]", "[lh]" (also after "[m](...)"), "[ld](", "[li]"        lists
-//   "[g]" in column 1; then "[o]", "[/o]", "[t]" in column 1              pictures, drawings, tables
+//   "[g]" in column 1                                                   pictures
+//   any line after a picture at a side that text follows                text beside it
+//   "[o]", "[/o]", "[t]" in column 1                                    drawings, tables
 //   a line holding "[p]" or "[pp]"                                      paragraphs
+//   a plain line right after the end of a list                          text beside the list
 //   anything else                                                       a plain line, unbroken
 // Every handler writes its laid-out lines, places them (a new page when a line would pass the
 // bottom limit, the text height plus the page slack below the top margin) and moves SourceIndex

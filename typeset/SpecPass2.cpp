@@ -67,6 +67,7 @@ void ResetPassState() {
   r.ListIndent = r.ListIndentPercent = r.LabelBox = r.ListBottom = 0;
   r.ListIndentBlanks.clear();
   r.PictureBeside = r.TextBeside = r.TextAfterList = r.HeadingCentred = r.ParagraphContinues = false;
+  r.TableBeside = false;
   r.ParagraphRunEnd = 0;
   r.SpecSetAbort = false;
   r.SpecFormulaLineTops.Clear();

@@ -217,6 +217,7 @@ bool LayOutPicture(const std::string& trimmed) {
   if (rowGoesOn) advance = 0;
   else if (l.RowHeight != 0) advance = l.RowHeight;
   r.CurY += advance;
+  l.GroupPage = r.PageNo;
   const size_t at = static_cast<size_t>(out.Count() - 1);
   if (r.SpecLineHeights.size() <= at) r.SpecLineHeights.resize(at + 1, 0);
   r.SpecLineHeights[at] = advance;

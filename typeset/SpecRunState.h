@@ -172,6 +172,7 @@ struct LayoutState {
   int ListBottom = 0;          // the lowest line of the list's columns laid out so far
   // Pictures (printer pixels): the group of objects side by side and the row being filled.
   int GroupBottom = 0;
+  int GroupPage = 0;           // the page the group bottom lies on
   int BesideHeight = 0;
   int RowHeight = 0;
   int RowCount = 0;
