@@ -16,7 +16,8 @@
 //   symbols (page: the table, three symbols collected), codepages, webbrowser (a format
 //   resource's HTML export), designprint (the text print design window; page 1..6: that
 //   page-number place), specviewer (the page viewer over a document typeset from the editor's
-//   menu; page: the page scrolled to, from 0), chartoptions (the table editor's chart dialog for
+//   menu; page: the page scrolled to, from 0), specobjects (the same over a document with a
+//   picture, a table and a list with text beside each, and a frame), chartoptions (the table editor's chart dialog for
 //   a table of 5 rows and 3 columns), webtables (the table editor's web-table window on a page of
 //   three tables, the second picked and the pointer over the third's icon), compare (page 0..2:
 //   the comparison dialog on that page; 3: the edit dialog over a comparison by lines; 4: F2's
@@ -79,6 +80,8 @@
 #include "lists/FormUpdateFile.h"
 #include "markup/FormDemoBrowser.h"
 #include "markup/FormUTable.h"
+#include "markup/TableFile.h"
+#include "markup/TableModel.h"
 #include "markup/FormDemoCodeBrowser.h"
 #include "markup/FormDemoSSHBrowser.h"
 #include "markup/MarkupExport.h"
@@ -407,6 +410,48 @@ bool ShowWindow(const std::string& name, int page) {
                                  "[m](end)\r\n"
                                  "[h]Конец документа\r\n"
                                  "[p]Здесь стоит закладка, на которую ведет ссылка первой страницы.[/p]\r\n"))
+      return false;
+    if (!TypesetFromEditor(source)) return false;
+    FormShowFileC->SetScrollTop(page * SpecScreen().ScreenPageHeight);
+    return true;
+  }
+  if (name == "specobjects") {
+    // A document with a picture, a table, a list and a frame, text flowing beside each of the
+    // first three; page: the page scrolled to.
+    QImage picture(160, 100, QImage::Format_RGB32);
+    picture.fill(QColor(70, 130, 180));
+    TTableModel table;
+    table.SetColCount(3);
+    table.SetRowCount(3);
+    table.SetFixedRows(1);
+    for (int i = 0; i < 3; ++i) {
+      table.SetColWidth(i, 60);
+      table.SetRowHeight(i, 22);
+    }
+    for (TableFlag f : {TableFlag::FixedVertLine, TableFlag::FixedHorzLine, TableFlag::VertLine, TableFlag::HorzLine})
+      table.SetFlag(f, true);
+    table.SetTitleText("Таблица");
+    const char* cells[3][3] = {{"Год", "План", "Факт"}, {"2025", "[fn](yellow)12", "11"}, {"2026", "14", "[dg](1)"}};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) table.SetCell(c, r, cells[r][c]);
+    table.SetOffsLeft(1);
+    table.SetOffsRight(30);
+    const std::string words =
+        "Текст идет рядом с объектом, пока хватает его высоты, а затем продолжается под ним на всю "
+        "ширину набора. Строки выравниваются по ширине своей колонки, последняя строка абзаца не "
+        "растягивается.";
+    const std::string source = ProgramFile("shot.txt");
+    if (!picture.save(QString::fromStdString(ProgramFile("shot.png")), "png") ||
+        !WriteFileTable(table, ProgramFile("shot.tbl")) ||
+        !WriteFileAtomic(source, "[h1]Объекты спецнабора\r\n"
+                                 "[g](src=\"shot.png\" align=\"right\" hspace=\"4\" title=\"Рисунок справа\")\r\n" +
+                                     words + " " + words + "[/p]\r\n"
+                                     "[t](shot.tbl)\r\n" + words + "[/p]\r\n"
+                                     "[l](type=\"1\" lidelim=\".\" shift=\"55%\")\r\n"
+                                     "[li]Первый пункт\r\n[li]Второй пункт\r\n[li]Третий пункт\r\n[/l]\r\n" +
+                                     words + "[/p]\r\n"
+                                     "[o](fgtype=\"1\" penclr=\"blue\" penwdh=\"2\" brushclr=\"yellow\" brushstl=\"bsSolid\")\r\n"
+                                     "[pp]Абзац в рамке с желтой заливкой. " + words + "[/p]\r\n[/o]\r\n"))
       return false;
     if (!TypesetFromEditor(source)) return false;
     FormShowFileC->SetScrollTop(page * SpecScreen().ScreenPageHeight);
