@@ -8,7 +8,7 @@
 // file's size.
 //   KORVIX_BIG (default /work/corpus/big-1g.txt), KORVIX_DIFF_A (default /work/corpus/diff-a.txt),
 //   KORVIX_BENCH_OUT (default /tmp/korvix_bench_search)
-//   build-bench/bench/EditorSearch_bench
+//   build-bench/bench/EditorSearch_bench [search|replace]   (both when no argument is given)
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -65,9 +65,10 @@ int main(int argc, char** argv) {
   InitSharedState();
   SetUiPort(std::make_unique<QueuedUiPort>());
   SetRunEventInterval(std::chrono::milliseconds(50));
+  const std::string only = argc > 1 ? argv[1] : "";
 
   // (1) The search.
-  {
+  if (only.empty() || only == "search") {
     TStrucRec& rec = StrucRec;
     auto t = Clock::now();
     if (!Open(rec, big)) {
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
   }
 
   // (2) The replacement to the end and the save.
-  {
+  if (only.empty() || only == "replace") {
     TStrucRec& rec = StrucRec;
     const std::string word = "\xE2\xF0\xE5\xEC\xFF";        // "время"
     const std::string replacement = "\xEF\xEE\xF0\xE0";    // "пора"
