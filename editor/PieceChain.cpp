@@ -121,6 +121,9 @@ struct BlockCache {
   };
   std::list<std::pair<Key, Block>> lru;  // most recent first
   std::unordered_map<Key, std::list<std::pair<Key, Block>>::iterator, KeyHash> map;
+  // Blocks pushed out that nobody holds any more, for the next reads: a pass over a large file
+  // then reads into the same few buffers instead of fresh memory for every block.
+  std::vector<std::shared_ptr<std::vector<char>>> spare;
 
   void DropSource(std::uint64_t id) {
     for (auto it = lru.begin(); it != lru.end();) {
@@ -135,6 +138,7 @@ struct BlockCache {
   void Clear() {
     lru.clear();
     map.clear();
+    spare.clear();
   }
 
   Block Get(const FileSource& src, std::int64_t index) {
@@ -150,7 +154,13 @@ struct BlockCache {
     if (::fstat(src.fd, &st) != 0 || st.st_size != src.size || st.st_mtim.tv_sec != src.mtimeSec ||
         st.st_mtim.tv_nsec != src.mtimeNsec)
       src.changed = true;
-    auto data = std::make_shared<std::vector<char>>(static_cast<size_t>(blockBytes), '\0');
+    std::shared_ptr<std::vector<char>> data;
+    if (!spare.empty()) {
+      data = std::move(spare.back());
+      spare.pop_back();
+    } else {
+      data = std::make_shared<std::vector<char>>(static_cast<size_t>(blockBytes));
+    }
     const TPos from = index * blockBytes;
     const TPos want = std::min<TPos>(blockBytes, std::max<TPos>(0, src.size - from));
     TPos got = 0;
@@ -163,10 +173,14 @@ struct BlockCache {
       }
       got += r;
     }
+    // Past the file's end (or a failed read) the block reads as zeros.
+    std::memset(data->data() + got, 0, static_cast<size_t>(blockBytes - got));
     lru.emplace_front(key, data);
     map[key] = lru.begin();
     while (static_cast<int>(lru.size()) > maxBlocks) {
       map.erase(lru.back().first);
+      if (lru.back().second.use_count() == 1 && spare.size() < 4)
+        spare.push_back(std::const_pointer_cast<std::vector<char>>(std::move(lru.back().second)));
       lru.pop_back();
     }
     return data;
@@ -325,8 +339,13 @@ struct TPieceChain::Impl {
       const std::int64_t bi = fo / c.blockBytes;
       const TPos off = fo - bi * c.blockBytes;
       const TPos take = std::min<TPos>(n, c.blockBytes - off);
-      Block b = c.Get(f, bi);
-      std::memcpy(out, b->data() + off, static_cast<size_t>(take));
+      // Reads in order mostly stay in the block read last.
+      if (bi != lastBlockIndex || f.id != lastBlockSrc || !lastBlock) {
+        lastBlock = c.Get(f, bi);
+        lastBlockIndex = bi;
+        lastBlockSrc = f.id;
+      }
+      std::memcpy(out, lastBlock->data() + off, static_cast<size_t>(take));
       out += take;
       fo += take;
       n -= take;
@@ -491,6 +510,10 @@ struct TPieceChain::Impl {
     bool cont = false;
     bool rawCont = false;  // the piece's own Continues, before the last piece is made to end
   };
+  // The first piece of the line seqNext names, when seqRefValid (spans unchanged since: seqNext
+  // is reset whenever they change).
+  mutable PieceRef seqRef;
+  mutable bool seqRefValid = false;
   bool Resolve(TPiece p, PieceRef& r) const {
     r.span = SpanOf(p);
     if (r.span < 0) return false;
@@ -618,10 +641,21 @@ struct TPieceChain::Impl {
   }
   std::string LineEndOf(const LineWalk& w) const {
     if (w.length == 0) return {};
-    std::string tail = Read(w.start + w.length - std::min<TPos>(2, w.length), std::min<TPos>(2, w.length));
-    if (tail.size() == 2 && tail[0] == '\r' && tail[1] == '\n') return "\r\n";
-    if (tail.back() == '\r') return "\r";
-    if (tail.back() == '\n') return "\n";
+    // The last two bytes, from the line's last piece when it holds them.
+    char t[2];
+    const int n = static_cast<int>(std::min<TPos>(2, w.length));
+    const PieceRef& r = w.last;
+    if (r.len >= n) {
+      const Span& s = spans[static_cast<size_t>(r.span)];
+      const char* p = s.IsFile() ? Peek(SrcOf(s), r.fo + r.len - n, n, t) : s.mem->text.data() + (r.len - n);
+      std::memmove(t, p, static_cast<size_t>(n));
+    } else {
+      const std::string tail = Read(w.start + w.length - n, n);
+      std::memcpy(t, tail.data(), static_cast<size_t>(n));
+    }
+    if (n == 2 && t[0] == '\r' && t[1] == '\n') return "\r\n";
+    if (t[n - 1] == '\r') return "\r";
+    if (t[n - 1] == '\n') return "\n";
     return {};
   }
 
@@ -1360,22 +1394,29 @@ TPos TPieceChain::IndexedTo() const { return d_->passDone ? Size() : d_->passAt;
 std::int64_t TPieceChain::LineCount() const { return d_->LineCount(); }
 std::int64_t TPieceChain::RowCount() const { return d_->RowCount(); }
 
-bool TPieceChain::Line(std::int64_t n, TLineInfo& info) const {
+bool TPieceChain::Line(std::int64_t n, TLineInfo& info, bool withRanges) const {
   const Impl& d = *d_;
   if (n < 1 || n > d.LineCount()) return false;
   std::vector<std::pair<TPos, TPos>> ranges;
-  bool found = false;
-  const Checkpoint from = d.seqNext.line == n ? d.seqNext : d.CheckpointOfLine(n);
-  d.WalkFrom(
-      from,
-      [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
-        if (line < n) return false;
-        found = d.FillLine(line, row, w, std::move(ranges), info);
-        d.seqNext = {w.start + w.length, line + 1, row + RowsOfLine(w.length, info.LineEnd, d.maxLine)};
-        return true;
-      },
-      &ranges);
-  return found;
+  // Lines read in order go on from the piece where the line before ended.
+  const bool inOrder = d.seqNext.line == n && d.seqRefValid;
+  const Checkpoint from = inOrder ? d.seqNext : d.CheckpointOfLine(n);
+  Impl::PieceRef r = inOrder ? d.seqRef : d.RefAtStart(from.at);
+  std::int64_t line = from.line, row = from.row;
+  Impl::LineWalk w;
+  for (;;) {
+    ranges.clear();
+    d.WalkLine(r, w, withRanges ? &ranges : nullptr);
+    if (line >= n) break;
+    if (!w.more) return false;
+    row += RowsOfLine(w.length, d.LineEndOf(w), d.maxLine);
+    ++line;
+  }
+  d.FillLine(line, row, w, std::move(ranges), info);
+  d.seqNext = {w.start + w.length, line + 1, row + RowsOfLine(w.length, info.LineEnd, d.maxLine)};
+  d.seqRef = r;
+  d.seqRefValid = w.more;
+  return true;
 }
 
 bool TPieceChain::LineAt(TPos at, TLineInfo& info) const {

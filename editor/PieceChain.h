@@ -237,8 +237,9 @@ class TPieceChain {
 
   // ---- Display lines and positions ----
 
-  // Line n (from 1); false when it does not exist or lies beyond the indexed part.
-  bool Line(std::int64_t n, TLineInfo& info) const;
+  // Line n (from 1); false when it does not exist or lies beyond the indexed part. Without
+  // ranges its PieceRanges stay empty (a reader of whole lines needs only where they lie).
+  bool Line(std::int64_t n, TLineInfo& info, bool ranges = true) const;
   // The line holding offset at (line numbers NoLine beyond the indexed part; the start, first
   // piece, length and line end are always given). False for an offset outside the text.
   bool LineAt(TPos at, TLineInfo& info) const;
