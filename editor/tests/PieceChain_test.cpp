@@ -120,6 +120,14 @@ void ExpectFreshIndex(const TPieceChain& chain, const std::string& where) {
   }
 }
 
+// A chain over the file at path, indexed, with a checkpoint every 200 bytes.
+void OpenIndexed(TPieceChain& chain, const std::string& path, int minLine, int maxLine) {
+  chain.SetCheckpointBytes(200);
+  int err = 0;
+  ASSERT_EQ(chain.OpenFile(path, minLine, maxLine, 0, err), ChainOpen::Ok);
+  chain.IndexAll();
+}
+
 class PieceChainTest : public ::testing::Test {
  protected:
   void SetUp() override { SetBlockCacheSize(64, 8); }
@@ -430,10 +438,7 @@ TEST_F(PieceChainTest, BasedOnEachSavedFileAmidEdits) {
       std::string model = Generated(rng, kind, 3000);
       const std::string path = TempFile("saved.bin", model);
       TPieceChain chain;
-      chain.SetCheckpointBytes(200);
-      int err = 0;
-      ASSERT_EQ(chain.OpenFile(path, minLine, maxLine, 0, err), ChainOpen::Ok);
-      chain.IndexAll();
+      OpenIndexed(chain, path, minLine, maxLine);
       std::vector<std::string> states{model};
       std::vector<TChainEdit> edits;
       edits.reserve(100);
@@ -499,10 +504,8 @@ TEST_F(PieceChainTest, TheRestTakenFromAFile) {
       std::string model = Generated(rng, kind, 3000);
       const std::string path = TempFile("taken.bin", model);
       TPieceChain chain;
-      chain.SetCheckpointBytes(200);
+      OpenIndexed(chain, path, minLine, maxLine);
       int err = 0;
-      ASSERT_EQ(chain.OpenFile(path, minLine, maxLine, 0, err), ChainOpen::Ok);
-      chain.IndexAll();
       std::vector<std::string> states{model};
       std::vector<TChainEdit> edits;
       edits.reserve(8);
