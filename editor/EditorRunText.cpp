@@ -27,15 +27,17 @@ const TLineInfo* TEditorChainRunText::LineInfoOf(int n, TLineInfo& found) const 
 }
 
 std::string TEditorChainRunText::Line(int n, bool withEnd) {
-  if (n != lastLine_) {
-    if (!rec_.Pieces.Line(n, last_, false)) {
-      lastLine_ = 0;
-      return {};
-    }
-    lastLine_ = n;
+  if (n == lastLine_) {
+    const TPos len = withEnd ? last_.Length : last_.Length - static_cast<TPos>(last_.LineEnd.size());
+    return DecodeFromFileCodePage(rec_, rec_.Pieces.Read(last_.Start, len));
   }
-  const TPos len = withEnd ? last_.Length : last_.Length - static_cast<TPos>(last_.LineEnd.size());
-  return DecodeFromFileCodePage(rec_, rec_.Pieces.Read(last_.Start, len));
+  std::string text;
+  if (!rec_.Pieces.LineWithText(n, last_, text, !withEnd)) {
+    lastLine_ = 0;
+    return {};
+  }
+  lastLine_ = n;
+  return DecodeFromFileCodePage(rec_, std::move(text));
 }
 
 std::int64_t TEditorChainRunText::LineStart(int n) const {

@@ -624,12 +624,14 @@ struct TPieceChain::Impl {
     bool more = false;  // a line follows
   };
   // Walks the line that starts with piece r; r ends on the first piece of the next line.
-  bool WalkLine(PieceRef& r, LineWalk& w, std::vector<std::pair<TPos, TPos>>* ranges) const {
+  // With text, the line's bytes are appended to it.
+  bool WalkLine(PieceRef& r, LineWalk& w, std::vector<std::pair<TPos, TPos>>* ranges, std::string* text = nullptr) const {
     w.start = r.start;
     w.first = r;
     TPos col = 0;
     for (;;) {
       if (ranges) ranges->push_back(r.len > 0 ? std::make_pair(col + 1, col + r.len) : std::make_pair<TPos, TPos>(0, 0));
+      if (text) AppendPiece(r, *text);
       col += r.len;
       w.last = r;
       if (!r.cont) break;
@@ -638,6 +640,16 @@ struct TPieceChain::Impl {
     w.length = col;
     w.more = Advance(r);
     return true;
+  }
+  void AppendPiece(const PieceRef& r, std::string& out) const {
+    const Span& s = spans[static_cast<size_t>(r.span)];
+    if (!s.IsFile()) {
+      out.append(s.mem->text);
+      return;
+    }
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(r.len));
+    CopyFile(SrcOf(s), r.fo, r.len, out.data() + at);
   }
   std::string LineEndOf(const LineWalk& w) const {
     if (w.length == 0) return {};
@@ -755,6 +767,35 @@ struct TPieceChain::Impl {
     info.FirstRow = row;
     info.LineEnd = LineEndOf(w);
     info.PieceRanges = std::move(ranges);
+    return true;
+  }
+  // Line n into info (its piece ranges into ranges, its bytes into text, when given).
+  bool FindLine(std::int64_t n, TLineInfo& info, std::vector<std::pair<TPos, TPos>>* ranges, std::string* text) const {
+    if (n < 1 || n > LineCount()) return false;
+    // Lines read in order go on from the piece where the line before ended.
+    const bool inOrder = seqNext.line == n && seqRefValid;
+    const Checkpoint from = inOrder ? seqNext : CheckpointOfLine(n);
+    PieceRef r = inOrder ? seqRef : RefAtStart(from.at);
+    std::int64_t line = from.line, row = from.row;
+    LineWalk w;
+    for (;;) {
+      if (ranges) ranges->clear();
+      if (text) text->clear();
+      WalkLine(r, w, ranges, text);
+      if (line >= n) break;
+      if (!w.more) return false;
+      row += RowsOfLine(w.length, LineEndOf(w), maxLine);
+      ++line;
+    }
+    info.Line = line;
+    info.Start = w.start;
+    info.FirstPiece = HandleOf(w.first);
+    info.Length = w.length;
+    info.FirstRow = row;
+    info.LineEnd = LineEndOf(w);
+    seqNext = {w.start + w.length, line + 1, row + RowsOfLine(w.length, info.LineEnd, maxLine)};
+    seqRef = r;
+    seqRefValid = w.more;
     return true;
   }
 
@@ -1395,27 +1436,17 @@ std::int64_t TPieceChain::LineCount() const { return d_->LineCount(); }
 std::int64_t TPieceChain::RowCount() const { return d_->RowCount(); }
 
 bool TPieceChain::Line(std::int64_t n, TLineInfo& info, bool withRanges) const {
-  const Impl& d = *d_;
-  if (n < 1 || n > d.LineCount()) return false;
   std::vector<std::pair<TPos, TPos>> ranges;
-  // Lines read in order go on from the piece where the line before ended.
-  const bool inOrder = d.seqNext.line == n && d.seqRefValid;
-  const Checkpoint from = inOrder ? d.seqNext : d.CheckpointOfLine(n);
-  Impl::PieceRef r = inOrder ? d.seqRef : d.RefAtStart(from.at);
-  std::int64_t line = from.line, row = from.row;
-  Impl::LineWalk w;
-  for (;;) {
-    ranges.clear();
-    d.WalkLine(r, w, withRanges ? &ranges : nullptr);
-    if (line >= n) break;
-    if (!w.more) return false;
-    row += RowsOfLine(w.length, d.LineEndOf(w), d.maxLine);
-    ++line;
-  }
-  d.FillLine(line, row, w, std::move(ranges), info);
-  d.seqNext = {w.start + w.length, line + 1, row + RowsOfLine(w.length, info.LineEnd, d.maxLine)};
-  d.seqRef = r;
-  d.seqRefValid = w.more;
+  if (!d_->FindLine(n, info, withRanges ? &ranges : nullptr, nullptr)) return false;
+  info.PieceRanges = std::move(ranges);
+  return true;
+}
+
+bool TPieceChain::LineWithText(std::int64_t n, TLineInfo& info, std::string& text, bool withoutEnd) const {
+  text.clear();
+  if (!d_->FindLine(n, info, nullptr, &text)) return false;
+  info.PieceRanges.clear();
+  if (withoutEnd) text.resize(text.size() - info.LineEnd.size());
   return true;
 }
 

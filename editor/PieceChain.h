@@ -240,6 +240,9 @@ class TPieceChain {
   // Line n (from 1); false when it does not exist or lies beyond the indexed part. Without
   // ranges its PieceRanges stay empty (a reader of whole lines needs only where they lie).
   bool Line(std::int64_t n, TLineInfo& info, bool ranges = true) const;
+  // Line n as Line gives it without ranges, and its bytes (its line end left out with
+  // withoutEnd), read in the same walk: the way to read the lines in order.
+  bool LineWithText(std::int64_t n, TLineInfo& info, std::string& text, bool withoutEnd) const;
   // The line holding offset at (line numbers NoLine beyond the indexed part; the start, first
   // piece, length and line end are always given). False for an offset outside the text.
   bool LineAt(TPos at, TLineInfo& info) const;
