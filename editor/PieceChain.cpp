@@ -787,12 +787,7 @@ struct TPieceChain::Impl {
       row += RowsOfLine(w.length, LineEndOf(w), maxLine);
       ++line;
     }
-    info.Line = line;
-    info.Start = w.start;
-    info.FirstPiece = HandleOf(w.first);
-    info.Length = w.length;
-    info.FirstRow = row;
-    info.LineEnd = LineEndOf(w);
+    FillLine(line, row, w, {}, info);
     seqNext = {w.start + w.length, line + 1, row + RowsOfLine(w.length, info.LineEnd, maxLine)};
     seqRef = r;
     seqRefValid = w.more;
@@ -1445,7 +1440,6 @@ bool TPieceChain::Line(std::int64_t n, TLineInfo& info, bool withRanges) const {
 bool TPieceChain::LineWithText(std::int64_t n, TLineInfo& info, std::string& text, bool withoutEnd) const {
   text.clear();
   if (!d_->FindLine(n, info, nullptr, &text)) return false;
-  info.PieceRanges.clear();
   if (withoutEnd) text.resize(text.size() - info.LineEnd.size());
   return true;
 }
