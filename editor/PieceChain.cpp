@@ -521,16 +521,10 @@ struct TPieceChain::Impl {
     if (s.IsFile()) {
       r.fo = OffsetOf(p);
       r.start = starts[static_cast<size_t>(r.span)] + (r.fo - s.fileOff);
-      TCut c = CutAt(SrcOf(s), r.fo);
-      r.len = static_cast<int>(std::min<TPos>(c.Length, s.fileOff + s.len - r.fo));
-      r.cont = c.Continues;
     } else {
       r.start = starts[static_cast<size_t>(r.span)];
-      r.len = static_cast<int>(s.mem->text.size());
-      r.cont = s.mem->cont;
     }
-    r.rawCont = r.cont;
-    if (r.span == static_cast<int>(spans.size()) - 1 && r.start + r.len >= Size()) r.cont = false;
+    Cut(r);
     return true;
   }
   TPiece HandleOf(const PieceRef& r) const {
@@ -550,6 +544,11 @@ struct TPieceChain::Impl {
       r.start = next;
       r.fo = spans[static_cast<size_t>(r.span)].fileOff;
     }
+    Cut(r);
+    return true;
+  }
+  // The length and continuation of the piece r names by its span, start and file offset.
+  void Cut(PieceRef& r) const {
     const Span& t = spans[static_cast<size_t>(r.span)];
     if (t.IsFile()) {
       TCut c = CutAt(SrcOf(t), r.fo);
@@ -561,7 +560,6 @@ struct TPieceChain::Impl {
     }
     r.rawCont = r.cont;
     if (r.span == static_cast<int>(spans.size()) - 1 && r.start + r.len >= Size()) r.cont = false;
-    return true;
   }
   // The piece holding offset at; a line start or any piece start gives its own piece.
   PieceRef RefAt(TPos at) const {
@@ -665,6 +663,10 @@ struct TPieceChain::Impl {
       const std::string tail = Read(w.start + w.length - n, n);
       std::memcpy(t, tail.data(), static_cast<size_t>(n));
     }
+    return LineEndOfBytes(t, n);
+  }
+  // The line end that the last n (1 or 2) bytes of a line make.
+  static std::string LineEndOfBytes(const char* t, int n) {
     if (n == 2 && t[0] == '\r' && t[1] == '\n') return "\r\n";
     if (t[n - 1] == '\r') return "\r";
     if (t[n - 1] == '\n') return "\n";
@@ -701,6 +703,7 @@ struct TPieceChain::Impl {
     PieceRef r = RefAtStart(walkAt);
     const TPos stopAt = walkAt + std::max<TPos>(budget, 1);
     for (;;) {
+      if (StepInFile(r, stopAt)) return false;
       // Anchors: piece starts of the file every so often, for the walk back.
       if (const Span& sp = spans[static_cast<size_t>(r.span)]; sp.IsFile()) {
         const FileSource& f = SrcOf(sp);
@@ -729,6 +732,45 @@ struct TPieceChain::Impl {
       walkAt = r.start;
       if (walkAt >= stopAt) return false;
     }
+  }
+  // The pass through a file span, away from its end, where every piece is cut from Max + 2
+  // bytes of the file that lie inside the span: straight from the file's blocks, without the
+  // piece bookkeeping. Leaves r on the piece it stopped at; true when the budget ran out.
+  bool StepInFile(PieceRef& r, TPos stopAt) {
+    const Span& sp = spans[static_cast<size_t>(r.span)];
+    const int reach = maxLine + 2;
+    char buf[1 << 12];
+    if (!sp.IsFile() || reach > static_cast<int>(sizeof buf)) return false;
+    const FileSource& f = SrcOf(sp);
+    const TPos last = sp.fileOff + sp.len - reach;  // a piece from before it ends inside the span
+    if (r.fo >= last) return false;
+    TPos fo = r.fo, at = r.start;
+    while (fo < last) {
+      if (fo - f.lastAnchorAt >= ckBytes) {
+        f.anchors.push_back(fo);
+        f.lastAnchorAt = fo;
+      }
+      const char* b = Peek(f, fo, reach, buf);
+      const TCut c = CutPiece(b, reach, minLine, maxLine);
+      fo += c.Length;
+      at += c.Length;
+      if (!c.Continues) {
+        const TPos length = at - passAt;
+        const std::string end = c.Length >= 2 || length < 2 ? LineEndOfBytes(b + c.Length - std::min<TPos>(length, 2),
+                                                                               static_cast<int>(std::min<TPos>(length, 2)))
+                                                             : LineEndOfBytes(Read(at - 2, 2).data(), 2);
+        passRow += RowsOfLine(length, end, maxLine);
+        ++passLine;
+        passAt = at;
+        if (passAt - cks.back().at >= ckBytes) cks.push_back({passAt, passLine, passRow});
+      }
+      walkAt = at;
+      if (walkAt >= stopAt) return true;
+    }
+    r.fo = fo;
+    r.start = at;
+    Cut(r);
+    return false;
   }
   std::int64_t LineCount() const { return passDone ? passLine : passLine - 1; }
   std::int64_t RowCount() const { return passRow - 1; }
