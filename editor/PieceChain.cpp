@@ -639,6 +639,44 @@ struct TPieceChain::Impl {
     w.more = Advance(r);
     return true;
   }
+  // WalkLine over a line that lies in a file span away from its end, the next line's first piece
+  // too (there every piece is cut from Max + 2 bytes inside the span): the pieces are cut
+  // straight from the file's blocks and the bytes copied at once. False, with r, w and text
+  // untouched, where the line does not lie so.
+  bool WalkLineInFile(PieceRef& r, LineWalk& w, std::string* text) const {
+    const Span& sp = spans[static_cast<size_t>(r.span)];
+    const int reach = maxLine + 2;
+    char buf[1 << 12];
+    if (!sp.IsFile() || reach > static_cast<int>(sizeof buf)) return false;
+    const TPos last = sp.fileOff + sp.len - reach;
+    if (r.fo >= last) return false;
+    const FileSource& f = SrcOf(sp);
+    TPos fo = r.fo;
+    int len = r.len;
+    bool cont = r.cont;
+    while (cont) {
+      fo += len;
+      if (fo >= last) return false;
+      const TCut c = CutPiece(Peek(f, fo, reach, buf), reach, minLine, maxLine);
+      len = c.Length;
+      cont = c.Continues;
+    }
+    const TPos end = fo + len;
+    if (end >= last) return false;
+    const TCut next = CutPiece(Peek(f, end, reach, buf), reach, minLine, maxLine);
+    w.start = r.start;
+    w.first = r;
+    w.length = end - r.fo;
+    w.last = PieceRef{r.span, r.start + (fo - r.fo), fo, len, false, false};
+    w.more = true;
+    if (text) {
+      const size_t at = text->size();
+      text->resize(at + static_cast<size_t>(w.length));
+      CopyFile(f, r.fo, w.length, text->data() + at);
+    }
+    r = PieceRef{r.span, r.start + w.length, end, next.Length, next.Continues, next.Continues};
+    return true;
+  }
   void AppendPiece(const PieceRef& r, std::string& out) const {
     const Span& s = spans[static_cast<size_t>(r.span)];
     if (!s.IsFile()) {
@@ -823,7 +861,7 @@ struct TPieceChain::Impl {
     for (;;) {
       if (ranges) ranges->clear();
       if (text) text->clear();
-      WalkLine(r, w, ranges, text);
+      if (ranges || !WalkLineInFile(r, w, text)) WalkLine(r, w, ranges, text);
       if (line >= n) break;
       if (!w.more) return false;
       row += RowsOfLine(w.length, LineEndOf(w), maxLine);

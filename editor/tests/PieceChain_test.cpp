@@ -236,6 +236,21 @@ TEST_F(PieceChainTest, WalksLikeASequentialLoad) {
         ASSERT_TRUE(chain.LineOfRow(r.firstRow, byRow));
         ASSERT_EQ(byRow.Line, n);
       }
+      // Read with their bytes, in order and out of it, the lines are the same.
+      for (int pass = 0; pass < 2; ++pass)
+        for (size_t k = 0; k < order.size(); ++k) {
+          const std::int64_t n = pass == 0 ? static_cast<std::int64_t>(k) + 1 : order[k];
+          const RefLine& r = lines[static_cast<size_t>(n - 1)];
+          TLineInfo info;
+          std::string text;
+          ASSERT_TRUE(chain.LineWithText(n, info, text, pass == 1)) << n;
+          ASSERT_EQ(info.Start, r.start) << n;
+          ASSERT_EQ(info.Length, r.length) << n;
+          ASSERT_EQ(info.FirstRow, r.firstRow) << n;
+          ASSERT_EQ(info.LineEnd, r.end) << n;
+          ASSERT_EQ(text, bytes.substr(static_cast<size_t>(r.start), static_cast<size_t>(r.length - (pass == 1 ? r.end.size() : 0))))
+              << n;
+        }
     }
   }
 }
