@@ -10,7 +10,7 @@
 // which the other work on a shared machine sways less.
 //   KORVIX_BIG (default /work/corpus/big-1g.txt), KORVIX_DIFF_A (default /work/corpus/diff-a.txt),
 //   KORVIX_BENCH_OUT (default /tmp/korvix_bench_search)
-//   build-bench/bench/EditorSearch_bench [search|replace|both] [rounds]
+//   build-bench/bench/EditorSearch_bench [search|replace|both] [rounds] [noprotocol]
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
   SetRunEventInterval(std::chrono::milliseconds(50));
   const std::string only = argc > 1 && std::string(argv[1]) != "both" ? argv[1] : "";
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2;
+  // "noprotocol": the replacement writes no replaced lines into the protocol.
+  const bool protocolLines = !(argc > 3 && std::string(argv[3]) == "noprotocol");
 
   // (1) The search.
   if (only.empty() || only == "search") {
@@ -145,6 +147,7 @@ int main(int argc, char** argv) {
         SearchPages[1].Table = ContextTable::OneRow(word, "\"" + replacement + "\"");
         SearchPages[1].Direction = SearchFromStart;
         SearchPages[1].IgnoreCase = false;
+        SearchPages[1].ProtocolLines = protocolLines;
         BeginEditorSearch(rec, 1);
         failed = SaveEditorFile(rec, diffA, ours, -1) || failed;
       });
