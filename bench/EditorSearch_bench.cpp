@@ -5,13 +5,16 @@
 //   (2) diff-a.txt (50 MB) open, a frequent word replaced to the end and the text saved to a
 //       copy, beside sed on a copy; the two outputs compared byte for byte
 // Goals: (1) within 4x of grep, peak under 64 MB; (2) within 1.5x of sed, peak under twice the
-// file's size.
+// file's size. Each job runs `rounds` times (2 by default); the best wall time of each side is
+// kept, and beside it the least CPU time (user and system: Korvix's own, the tool's as a child),
+// which the other work on a shared machine sways less.
 //   KORVIX_BIG (default /work/corpus/big-1g.txt), KORVIX_DIFF_A (default /work/corpus/diff-a.txt),
 //   KORVIX_BENCH_OUT (default /tmp/korvix_bench_search)
-//   build-bench/bench/EditorSearch_bench
+//   build-bench/bench/EditorSearch_bench [search|replace|both] [rounds] [noprotocol]
 #include <sys/resource.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +44,33 @@ std::string Quoted(const std::string& s) {
   return q + "'";
 }
 
+// CPU seconds, user and system, of this process (RUSAGE_SELF) or of its finished children.
+double CpuSeconds(int who) {
+  rusage ru{};
+  getrusage(who, &ru);
+  auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return sec(ru.ru_utime) + sec(ru.ru_stime);
+}
+
+// The best of the rounds of one side: wall and CPU seconds, each the least seen.
+struct Best {
+  double wall = 1e30, cpu = 1e30;
+  void Take(double w, double c) {
+    wall = std::min(wall, w);
+    cpu = std::min(cpu, c);
+  }
+};
+
+// Times one round of f: wall seconds and the CPU seconds of `who`.
+template <class F>
+void Round(Best& best, int who, F&& f) {
+  const double cpu = CpuSeconds(who);
+  const auto t = Clock::now();
+  f();
+  const double wall = Since(t);
+  best.Take(wall, CpuSeconds(who) - cpu);
+}
+
 bool Open(TStrucRec& rec, const std::string& path) {
   InitStrucRec(rec);
   rec.FileName = path;
@@ -65,9 +95,13 @@ int main(int argc, char** argv) {
   InitSharedState();
   SetUiPort(std::make_unique<QueuedUiPort>());
   SetRunEventInterval(std::chrono::milliseconds(50));
+  const std::string only = argc > 1 && std::string(argv[1]) != "both" ? argv[1] : "";
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2;
+  // "noprotocol": the replacement writes no replaced lines into the protocol.
+  const bool protocolLines = !(argc > 3 && std::string(argv[3]) == "noprotocol");
 
   // (1) The search.
-  {
+  if (only.empty() || only == "search") {
     TStrucRec& rec = StrucRec;
     auto t = Clock::now();
     if (!Open(rec, big)) {
@@ -80,41 +114,54 @@ int main(int argc, char** argv) {
     SearchPages[0].Table = ContextTable::OneRow(EscapeContextChars(last));
     SearchPages[0].Direction = SearchFromStart;
     SearchPages[0].IgnoreCase = false;
-    t = Clock::now();
-    BeginEditorSearch(rec, 0);
-    const double search = Since(t);
+    Best search, grep;
+    for (int r = 0; r < rounds; ++r) {
+      Round(search, RUSAGE_SELF, [&] { BeginEditorSearch(rec, 0); });
+      Round(grep, RUSAGE_CHILDREN,
+            [&] { ShellSeconds("grep -n -F -- " + Quoted(last) + " " + Quoted(big) + " > /dev/null"); });
+    }
     const long peak = PeakMiB();
     const std::string grepCount = ShellOut("grep -c -F -- " + Quoted(last) + " " + Quoted(big));
-    const double grep = ShellSeconds("grep -n -F -- " + Quoted(last) + " " + Quoted(big) + " > /dev/null");
-    std::printf("(1) open %.2f s; search from the start to line %lld (of %lld, the text on %s line(s)): %.2f s, "
-                "peak %ld MiB; grep -n -F %.2f s; ratio %.1f\n",
+    std::printf("(1) open %.2f s; search from the start to line %lld (of %lld, the text on %s line(s)), best of %d: "
+                "%.2f s (CPU %.2f s), peak %ld MiB; grep -n -F %.2f s (CPU %.2f s); ratio %.1f (by CPU %.1f)\n",
                 open, static_cast<long long>(rec.SelFirstLine), static_cast<long long>(rec.LineCount),
-                grepCount.c_str(), search, peak, grep, grep > 0 ? search / grep : 0.0);
+                grepCount.c_str(), rounds, search.wall, search.cpu, peak, grep.wall, grep.cpu, search.wall / grep.wall,
+                search.cpu / std::max(grep.cpu, 1e-3));
   }
 
   // (2) The replacement to the end and the save.
-  {
+  if (only.empty() || only == "replace") {
     TStrucRec& rec = StrucRec;
     const std::string word = "\xE2\xF0\xE5\xEC\xFF";        // "время"
     const std::string replacement = "\xEF\xEE\xF0\xE0";    // "пора"
     const std::string ours = out + "/ours.txt", theirs = out + "/sed.txt";
     const long before = PeakMiB();
-    auto t = Clock::now();
-    if (!Open(rec, diffA)) return 1;
-    SearchPages[1].Table = ContextTable::OneRow(word, "\"" + replacement + "\"");
-    SearchPages[1].Direction = SearchFromStart;
-    SearchPages[1].IgnoreCase = false;
-    BeginEditorSearch(rec, 1);
-    const bool failed = SaveEditorFile(rec, diffA, ours, -1);
-    const double ourTime = Since(t);
+    Best ourTime, sed;
+    bool failed = false, same = true;
+    for (int r = 0; r < rounds; ++r) {
+      Round(ourTime, RUSAGE_SELF, [&] {
+        if (!Open(rec, diffA)) {
+          failed = true;
+          return;
+        }
+        SearchPages[1].Table = ContextTable::OneRow(word, "\"" + replacement + "\"");
+        SearchPages[1].Direction = SearchFromStart;
+        SearchPages[1].IgnoreCase = false;
+        SearchPages[1].ProtocolLines = protocolLines;
+        BeginEditorSearch(rec, 1);
+        failed = SaveEditorFile(rec, diffA, ours, -1) || failed;
+      });
+      Round(sed, RUSAGE_CHILDREN, [&] {
+        ShellSeconds("cp " + Quoted(diffA) + " " + Quoted(theirs) + " && sed -i 's/" + word + "/" + replacement + "/g' " +
+                     Quoted(theirs));
+      });
+      same = same && std::system(("cmp -s " + Quoted(ours) + " " + Quoted(theirs)).c_str()) == 0;
+    }
     const long peak = PeakMiB();
-    const double sed = ShellSeconds("cp " + Quoted(diffA) + " " + Quoted(theirs) + " && sed -i 's/" + word + "/" +
-                             replacement + "/g' " + Quoted(theirs));
-    const bool same = std::system(("cmp -s " + Quoted(ours) + " " + Quoted(theirs)).c_str()) == 0;
-    std::printf("(2) replaced to the end and saved: %.2f s%s, peak %ld MiB (before %ld); cp + sed -i %.2f s; "
-                "ratio %.2f; outputs %s\n",
-                ourTime, failed ? " (save failed)" : "", peak, before, sed, sed > 0 ? ourTime / sed : 0.0,
-                same ? "equal" : "DIFFER");
+    std::printf("(2) replaced to the end and saved, best of %d: %.2f s (CPU %.2f s)%s, peak %ld MiB (before %ld); "
+                "cp + sed -i %.2f s (CPU %.2f s); ratio %.2f (by CPU %.2f); outputs %s\n",
+                rounds, ourTime.wall, ourTime.cpu, failed ? " (failed)" : "", peak, before, sed.wall, sed.cpu,
+                ourTime.wall / sed.wall, ourTime.cpu / std::max(sed.cpu, 1e-3), same ? "equal" : "DIFFER");
   }
   return 0;
 }

@@ -177,14 +177,17 @@ void WriteReplaceProtocolHeader(const TStrucRec& rec, const ContextTable& table)
 }
 
 // The text a run rewrote through its work file (a line-end replacement, or one to the end of
-// the text) becomes the editor's text: one change, so one undo takes it back. The work file is
-// deleted whatever happened; a run that found nothing leaves the text as it is.
+// the text) becomes the editor's text: one change, so one undo takes it back. The chain reads
+// the work file as it reads the open file (it keeps the file open, so its name goes at once);
+// only when it cannot is the file read into memory. The work file is deleted whatever happened;
+// a run that found nothing leaves the text as it is.
 void TakeRewrittenText(TStrucRec& rec, const std::string& workFile, bool found) {
+  const bool taken = found && !workFile.empty() && ChangeTextToFile(rec, 0, workFile);
   std::string bytes;
-  const bool read = found && !workFile.empty() && ReadWholeFile(workFile, bytes);
+  const bool read = taken || (found && !workFile.empty() && ReadWholeFile(workFile, bytes));
   std::error_code ec;
   if (!workFile.empty()) std::filesystem::remove(ToFsPath(workFile), ec);
-  if (!found) return;
+  if (!found || taken) return;
   if (!read) {
     ShowMsg(Tr("Файл ") + rec.FileName + kCrLf + Tr("не удалось отредактировать"), 2);
     return;

@@ -79,19 +79,39 @@ std::vector<std::string> SplitText(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// What every change of the text does after the chain's edit: the edit is kept for the history,
+// the styles follow, the file is modified and the totals are brought up to date.
+void TextChanged(TStrucRec& rec, TChainEdit&& edit, TPos at, TPos len, TPos newLen) {
+  rec.PendingEdits.push_back(std::move(edit));
+  TStyleEdit styles;
+  if (rec.CharStyles.TextReplaced(at, len, newLen, &styles)) rec.PendingStyleEdits.push_back(std::move(styles));
+  rec.Modified = true;
+  rec.PagesReady = false;
+  SyncTotals(rec);
+}
+
+}  // namespace
+
 TChangedLines ChangeText(TStrucRec& rec, TPos at, TPos len, const std::string& text) {
   at = std::clamp<TPos>(at, 0, rec.Pieces.Size());
   len = std::clamp<TPos>(len, 0, rec.Pieces.Size() - at);
   TChainEdit edit;
   TChangedLines changed = rec.Pieces.Replace(at, len, text, &edit);
-  rec.PendingEdits.push_back(std::move(edit));
-  TStyleEdit styles;
-  if (rec.CharStyles.TextReplaced(at, len, static_cast<TPos>(text.size()), &styles))
-    rec.PendingStyleEdits.push_back(std::move(styles));
-  rec.Modified = true;
-  rec.PagesReady = false;
-  SyncTotals(rec);
+  TextChanged(rec, std::move(edit), at, len, static_cast<TPos>(text.size()));
   return changed;
+}
+
+bool ChangeTextToFile(TStrucRec& rec, TPos at, const std::string& fileName) {
+  at = std::clamp<TPos>(at, 0, rec.Pieces.Size());
+  const TPos len = rec.Pieces.Size() - at;
+  TChainEdit edit;
+  TChangedLines changed;
+  int err = 0;
+  if (!rec.Pieces.ReplaceRestWithFile(at, fileName, changed, &edit, err)) return false;
+  TextChanged(rec, std::move(edit), at, len, rec.Pieces.Size() - at);
+  return true;
 }
 
 std::string EditorLineEnd(const TStrucRec& rec) {

@@ -14,6 +14,11 @@
 // Replaces len bytes from at by text; marks the file modified, brings the totals up to date
 // and keeps the change for the history.
 TChangedLines ChangeText(TStrucRec& rec, TPos at, TPos len, const std::string& text);
+// The same for the whole text of a file put in place of the text from at (a line start) to the
+// end: the chain reads it from the file, as it reads the open file, instead of holding it in
+// memory, so the file may be removed afterwards but not changed. False when the chain cannot
+// take it so (the caller then reads the file itself); nothing has changed then.
+bool ChangeTextToFile(TStrucRec& rec, TPos at, const std::string& fileName);
 // The line end the editor writes itself: LF in a file whose lines end with a lone LF, else CR LF.
 std::string EditorLineEnd(const TStrucRec& rec);
 

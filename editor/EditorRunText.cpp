@@ -21,49 +21,57 @@ class InstalledRunText : public TEditorChainRunText {
 
 int TEditorChainRunText::LineCount() const { return static_cast<int>(std::min<std::int64_t>(rec_.LineCount, INT_MAX)); }
 
-bool TEditorChainRunText::LineInfoOf(int n, TLineInfo& info) const {
-  if (n == lastLine_) {
-    info = last_;
-    return true;
-  }
-  return rec_.Pieces.Line(n, info);
+const TLineInfo* TEditorChainRunText::LineInfoOf(int n, TLineInfo& found) const {
+  if (n == lastLine_) return &last_;
+  return rec_.Pieces.Line(n, found, false) ? &found : nullptr;
 }
 
 std::string TEditorChainRunText::Line(int n, bool withEnd) {
-  TLineInfo info;
-  if (!LineInfoOf(n, info)) return {};
+  if (n == lastLine_) {
+    const TPos len = withEnd ? last_.Length : last_.Length - static_cast<TPos>(last_.LineEnd.size());
+    return DecodeFromFileCodePage(rec_, rec_.Pieces.Read(last_.Start, len));
+  }
+  std::string text;
+  if (!rec_.Pieces.LineWithText(n, last_, text, !withEnd)) {
+    lastLine_ = 0;
+    return {};
+  }
   lastLine_ = n;
-  last_ = info;
-  const TPos len = withEnd ? info.Length : info.Length - static_cast<TPos>(info.LineEnd.size());
-  return DecodeFromFileCodePage(rec_, rec_.Pieces.Read(info.Start, len));
+  return DecodeFromFileCodePage(rec_, std::move(text));
 }
 
 std::int64_t TEditorChainRunText::LineStart(int n) const {
-  TLineInfo info;
-  return LineInfoOf(n, info) ? info.Start : 0;
+  TLineInfo found;
+  const TLineInfo* info = LineInfoOf(n, found);
+  return info ? info->Start : 0;
 }
 
 std::string TEditorChainRunText::LineEnd(int n) const {
-  TLineInfo info;
-  return LineInfoOf(n, info) ? info.LineEnd : std::string();
+  TLineInfo found;
+  const TLineInfo* info = LineInfoOf(n, found);
+  return info ? info->LineEnd : std::string();
 }
 
 void TEditorChainRunText::PatchLine(int n, int pos, int count, const std::string& text) {
-  TLineInfo info;
-  if (!LineInfoOf(n, info) || pos < 1) return;
+  TLineInfo found;
+  const TLineInfo* info = LineInfoOf(n, found);
+  if (!info || pos < 1) return;
+  const TPos start = info->Start;
+  const TPos textLen = info->Length - static_cast<TPos>(info->LineEnd.size());
   lastLine_ = 0;
-  const TPos textLen = info.Length - static_cast<TPos>(info.LineEnd.size());
   const TPos at = std::min<TPos>(pos - 1, textLen);
-  ChangeText(rec_, info.Start + at, std::clamp<TPos>(count, 0, textLen - at), EncodeToFileCodePage(rec_, text));
+  ChangeText(rec_, start + at, std::clamp<TPos>(count, 0, textLen - at), EncodeToFileCodePage(rec_, text));
 }
 
 void TEditorChainRunText::ReplaceLine(int n, const std::string& text) {
-  TLineInfo info;
-  if (!LineInfoOf(n, info)) return;
-  lastLine_ = 0;
+  TLineInfo found;
+  const TLineInfo* info = LineInfoOf(n, found);
+  if (!info) return;
   const bool withEnd = !text.empty() && text.back() == '\n';
-  const TPos len = info.Length - (withEnd ? 0 : static_cast<TPos>(info.LineEnd.size()));
-  ChangeText(rec_, info.Start, len, EncodeToFileCodePage(rec_, text));
+  const TPos start = info->Start;
+  const TPos len = info->Length - (withEnd ? 0 : static_cast<TPos>(info->LineEnd.size()));
+  lastLine_ = 0;
+  ChangeText(rec_, start, len, EncodeToFileCodePage(rec_, text));
 }
 
 std::unique_ptr<TEditorChainRunText> BeginEditorRun(TStrucRec& rec) {

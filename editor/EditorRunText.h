@@ -27,7 +27,9 @@ class TEditorChainRunText : public TEditorRunText {
   // The line read last and its start: the run asks for the start of the line it has just read,
   // and asking the chain again would lose its place in the sequential walk.
   // The same place serves the replacement of that line. Any change of the text forgets it.
-  bool LineInfoOf(int n, TLineInfo& info) const;
+  // Line n's place (without its piece ranges): the one kept, or found into `found`; null when
+  // there is no line n.
+  const TLineInfo* LineInfoOf(int n, TLineInfo& found) const;
   int lastLine_ = 0;
   TLineInfo last_;
 };

@@ -98,6 +98,10 @@ struct FileSource {
   std::int64_t nameMtimeSec = 0, nameMtimeNsec = 0;
   mutable bool changed = false;
   mutable bool readFailed = false;
+  // File offsets known to be piece starts of the loader's rule (the index pass leaves one every
+  // so often), for the walk back; the last one left.
+  mutable std::vector<TPos> anchors;
+  mutable TPos lastAnchorAt = 0;
   ~FileSource();
 };
 
@@ -117,6 +121,9 @@ struct BlockCache {
   };
   std::list<std::pair<Key, Block>> lru;  // most recent first
   std::unordered_map<Key, std::list<std::pair<Key, Block>>::iterator, KeyHash> map;
+  // Blocks pushed out that nobody holds any more, for the next reads: a pass over a large file
+  // then reads into the same few buffers instead of fresh memory for every block.
+  std::vector<std::shared_ptr<std::vector<char>>> spare;
 
   void DropSource(std::uint64_t id) {
     for (auto it = lru.begin(); it != lru.end();) {
@@ -131,6 +138,7 @@ struct BlockCache {
   void Clear() {
     lru.clear();
     map.clear();
+    spare.clear();
   }
 
   Block Get(const FileSource& src, std::int64_t index) {
@@ -146,7 +154,13 @@ struct BlockCache {
     if (::fstat(src.fd, &st) != 0 || st.st_size != src.size || st.st_mtim.tv_sec != src.mtimeSec ||
         st.st_mtim.tv_nsec != src.mtimeNsec)
       src.changed = true;
-    auto data = std::make_shared<std::vector<char>>(static_cast<size_t>(blockBytes), '\0');
+    std::shared_ptr<std::vector<char>> data;
+    if (!spare.empty()) {
+      data = std::move(spare.back());
+      spare.pop_back();
+    } else {
+      data = std::make_shared<std::vector<char>>(static_cast<size_t>(blockBytes));
+    }
     const TPos from = index * blockBytes;
     const TPos want = std::min<TPos>(blockBytes, std::max<TPos>(0, src.size - from));
     TPos got = 0;
@@ -159,10 +173,14 @@ struct BlockCache {
       }
       got += r;
     }
+    // Past the file's end (or a failed read) the block reads as zeros.
+    std::memset(data->data() + got, 0, static_cast<size_t>(blockBytes - got));
     lru.emplace_front(key, data);
     map[key] = lru.begin();
     while (static_cast<int>(lru.size()) > maxBlocks) {
       map.erase(lru.back().first);
+      if (lru.back().second.use_count() == 1 && spare.size() < 4)
+        spare.push_back(std::const_pointer_cast<std::vector<char>>(std::move(lru.back().second)));
       lru.pop_back();
     }
     return data;
@@ -185,15 +203,29 @@ struct MemText {
   bool cont = false;
 };
 
-// A stretch of the chain: part of the open file (mem empty) or one edited piece.
+// A stretch of the chain: part of a file (mem empty) or one edited piece. The chain's files
+// are numbered: 0 the open file, 1 and on the files whose whole text an edit put in
+// (TPieceChain::ReplaceRestWithFile).
 struct Span {
   TPos fileOff = 0;
   TPos len = 0;
   std::shared_ptr<const MemText> mem;
+  int slot = 0;
   bool IsFile() const { return !mem; }
+  // n bytes of this file span from off bytes into it.
+  Span Sub(TPos off, TPos n) const { return {fileOff + off, n, nullptr, slot}; }
 };
 
+// A file piece's handle: the tag, the number of its file and its offset there.
+//
+//   bit 62 | bits 46..61 file number | bits 0..45 file offset (64 TiB)
 constexpr TPiece kFileTag = TPiece(1) << 62;
+constexpr int kSlotShift = 46;
+constexpr TPiece kOffsetMask = (TPiece(1) << kSlotShift) - 1;
+constexpr int kMaxSlot = (1 << 16) - 1;
+TPiece FileHandle(int slot, TPos fo) { return kFileTag + (TPiece(slot) << kSlotShift) + fo; }
+int SlotOf(TPiece p) { return static_cast<int>((p - kFileTag) >> kSlotShift); }
+TPos OffsetOf(TPiece p) { return (p - kFileTag) & kOffsetMask; }
 
 // The source of an open file, its identity taken from st.
 std::shared_ptr<FileSource> MakeSource(int fd, const struct stat& st, const std::string& name) {
@@ -253,19 +285,25 @@ struct TChainEdit::Parts {
 };
 
 struct TPieceChain::Impl {
-  std::shared_ptr<FileSource> src;
+  std::shared_ptr<FileSource> src;                   // the open file (file number 0)
+  std::vector<std::shared_ptr<FileSource>> taken;    // file numbers 1 and on
   int minLine = 0, maxLine = 70;
   TPos startOffset = 0;
   std::vector<Span> spans;
   std::vector<TPos> starts;    // starts[i]: offset of span i; starts.back(): the size
-  std::vector<int> fileSpans;  // indices of the file spans, in chain (and file) order
+  // Per file number, the indices of its spans, in chain (and file) order.
+  std::vector<std::vector<int>> fileSpans;
   std::unordered_map<const MemText*, int> memSpan;
-  std::vector<TPos> anchors;   // file offsets known to be piece starts of the loader's rule
 
-  // The piece starts last found by walking back (file offsets [winFrom, winTo)).
+  const FileSource& Src(int slot) const { return slot == 0 ? *src : *taken[static_cast<size_t>(slot) - 1]; }
+  const FileSource& SrcOf(const Span& s) const { return Src(s.slot); }
+
+  // The piece starts last found by walking back (file offsets [winFrom, winTo) of file winSrc).
   mutable std::vector<TPos> win;
   mutable TPos winTo = -1;
+  mutable std::uint64_t winSrc = 0;
   mutable Block lastBlock;
+  mutable std::uint64_t lastBlockSrc = 0;
   // The line found last and where the next one starts: reading lines in order walks each once.
   mutable Checkpoint seqNext{0, 0, 0};
   mutable std::int64_t lastBlockIndex = -1;
@@ -278,47 +316,65 @@ struct TPieceChain::Impl {
   std::int64_t passRow = 1;   // its first row
   bool passDone = false;
   TPos walkAt = 0;            // the next piece the pass takes, in the line at passAt
-  TPos lastAnchorAt = 0;
 
   // ---- Reading the file ----
 
-  // n bytes of the file from fo; a pointer into the cache or into buf.
-  const char* Peek(TPos fo, int n, char* buf) const {
+  // n bytes of the file f from fo; a pointer into the cache or into buf.
+  const char* Peek(const FileSource& f, TPos fo, int n, char* buf) const {
     auto& c = Cache();
     const std::int64_t bi = fo / c.blockBytes;
     const TPos off = fo - bi * c.blockBytes;
-    if (bi != lastBlockIndex || !lastBlock) {
-      lastBlock = c.Get(*src, bi);
+    if (bi != lastBlockIndex || f.id != lastBlockSrc || !lastBlock) {
+      lastBlock = c.Get(f, bi);
       lastBlockIndex = bi;
+      lastBlockSrc = f.id;
     }
     if (off + n <= c.blockBytes) return lastBlock->data() + off;
-    CopyFile(fo, n, buf);
+    CopyFile(f, fo, n, buf);
     return buf;
   }
-  void CopyFile(TPos fo, TPos n, char* out) const {
+  void CopyFile(const FileSource& f, TPos fo, TPos n, char* out) const {
     auto& c = Cache();
     while (n > 0) {
       const std::int64_t bi = fo / c.blockBytes;
       const TPos off = fo - bi * c.blockBytes;
       const TPos take = std::min<TPos>(n, c.blockBytes - off);
-      Block b = c.Get(*src, bi);
-      std::memcpy(out, b->data() + off, static_cast<size_t>(take));
+      // Reads in order mostly stay in the block read last.
+      if (bi != lastBlockIndex || f.id != lastBlockSrc || !lastBlock) {
+        lastBlock = c.Get(f, bi);
+        lastBlockIndex = bi;
+        lastBlockSrc = f.id;
+      }
+      std::memcpy(out, lastBlock->data() + off, static_cast<size_t>(take));
       out += take;
       fo += take;
       n -= take;
     }
   }
-  // The piece of the file that starts at fo (with skipBlank, also whether it is a blank line).
-  TCut CutAt(TPos fo, bool skipBlank = false) const {
+  // The piece of the file f that starts at fo (with skipBlank, also whether it is a blank line).
+  TCut CutAt(const FileSource& f, TPos fo, bool skipBlank = false) const {
     char buf[1 << 12];
-    const int want = static_cast<int>(std::min<TPos>(maxLine + 2, src->size - fo));
+    const int want = static_cast<int>(std::min<TPos>(maxLine + 2, f.size - fo));
     if (want <= 0) return {};
     if (want > static_cast<int>(sizeof buf)) {
       std::vector<char> big(static_cast<size_t>(want));
-      CopyFile(fo, want, big.data());
+      CopyFile(f, fo, want, big.data());
       return CutPiece(big.data(), want, minLine, maxLine, skipBlank);
     }
-    return CutPiece(Peek(fo, want, buf), want, minLine, maxLine, skipBlank);
+    return CutPiece(Peek(f, fo, want, buf), want, minLine, maxLine, skipBlank);
+  }
+
+  // Forgets the places kept between calls (the block read last, the walk back, a span's last
+  // piece), when the spans change their files.
+  void ForgetPlaces() {
+    lastBlock.reset();
+    lastBlockIndex = -1;
+    lastBlockSrc = 0;
+    lastOfFrom = lastOfTo = -1;
+    lastOfSlot = -1;
+    win.clear();
+    winTo = -1;
+    winSrc = 0;
   }
 
   // ---- Spans ----
@@ -328,12 +384,12 @@ struct TPieceChain::Impl {
 
   void Rebuild() {
     starts.assign(spans.size() + 1, 0);
-    fileSpans.clear();
+    fileSpans.assign(taken.size() + 1, {});
     memSpan.clear();
     for (size_t i = 0; i < spans.size(); ++i) {
       starts[i + 1] = starts[i] + spans[i].len;
       if (spans[i].IsFile())
-        fileSpans.push_back(static_cast<int>(i));
+        fileSpans[static_cast<size_t>(spans[i].slot)].push_back(static_cast<int>(i));
       else
         memSpan[spans[i].mem.get()] = static_cast<int>(i);
     }
@@ -344,37 +400,41 @@ struct TPieceChain::Impl {
     int i = static_cast<int>(it - starts.begin()) - 1;
     return std::clamp(i, 0, static_cast<int>(spans.size()) - 1);
   }
-  // The file span holding file offset fo, -1 when none does.
-  int FileSpanOf(TPos fo) const {
-    auto it = std::upper_bound(fileSpans.begin(), fileSpans.end(), fo,
+  // The span of file slot holding its offset fo, -1 when none does.
+  int FileSpanOf(int slot, TPos fo) const {
+    if (slot < 0 || static_cast<size_t>(slot) >= fileSpans.size()) return -1;
+    const std::vector<int>& list = fileSpans[static_cast<size_t>(slot)];
+    auto it = std::upper_bound(list.begin(), list.end(), fo,
                                [&](TPos v, int i) { return v < spans[static_cast<size_t>(i)].fileOff; });
-    if (it == fileSpans.begin()) return -1;
+    if (it == list.begin()) return -1;
     int i = *(it - 1);
     const Span& s = spans[static_cast<size_t>(i)];
     return fo < s.fileOff + s.len ? i : -1;
   }
   int SpanOf(TPiece p) const {
     if (p < 0) return -1;
-    if (IsFileHandle(p)) return FileSpanOf(p - kFileTag);
+    if (IsFileHandle(p)) return FileSpanOf(SlotOf(p), OffsetOf(p));
     auto f = memSpan.find(reinterpret_cast<const MemText*>(p));
     return f == memSpan.end() ? -1 : f->second;
   }
   TPiece FirstOf(int i) const {
     const Span& s = spans[static_cast<size_t>(i)];
-    return s.IsFile() ? kFileTag + s.fileOff : reinterpret_cast<TPiece>(s.mem.get());
+    return s.IsFile() ? FileHandle(s.slot, s.fileOff) : reinterpret_cast<TPiece>(s.mem.get());
   }
   TPiece LastOf(int i) const {
     const Span& s = spans[static_cast<size_t>(i)];
     if (!s.IsFile()) return reinterpret_cast<TPiece>(s.mem.get());
     // The file's spans end on fixed piece starts: the last piece of a span is found once.
-    if (lastOfFrom != s.fileOff || lastOfTo != s.fileOff + s.len) {
+    if (lastOfFrom != s.fileOff || lastOfTo != s.fileOff + s.len || lastOfSlot != s.slot) {
       lastOfFrom = s.fileOff;
       lastOfTo = s.fileOff + s.len;
-      lastOfPiece = BoundaryBefore(s.fileOff, s.fileOff + s.len);
+      lastOfSlot = s.slot;
+      lastOfPiece = BoundaryBefore(SrcOf(s), s.fileOff, s.fileOff + s.len);
     }
-    return kFileTag + lastOfPiece;
+    return FileHandle(s.slot, lastOfPiece);
   }
   mutable TPos lastOfFrom = -1, lastOfTo = -1, lastOfPiece = -1;
+  mutable int lastOfSlot = -1;
 
   // ---- Walking back ----
   //
@@ -388,25 +448,25 @@ struct TPieceChain::Impl {
   //   c2 ->    |--|-----^                  ... every run merged: the latest merge point is a
   //                                        true piece start, whatever the start before it.
 
-  void ScanFrom(TPos from, TPos to, std::vector<TPos>& out) const {
+  void ScanFrom(const FileSource& f, TPos from, TPos to, std::vector<TPos>& out) const {
     out.clear();
     for (TPos p = from; p < to;) {
       out.push_back(p);
-      TCut c = CutAt(p);
+      TCut c = CutAt(f, p);
       if (c.Length <= 0) break;
       p += c.Length;
     }
   }
-  TPos Converge(TPos g, TPos limit, TPos floor) const {
+  TPos Converge(const FileSource& f, TPos g, TPos limit, TPos floor) const {
     const TPos c0 = g - (maxLine + 1);
     if (c0 <= floor) return NoPos;
     std::vector<TPos> s0;
-    ScanFrom(c0, limit, s0);
+    ScanFrom(f, c0, limit, s0);
     TPos merged = c0;
     for (TPos c = c0 + 1; c <= g; ++c) {
       TPos p = c;
       while (p < limit && !std::binary_search(s0.begin(), s0.end(), p)) {
-        TCut cut = CutAt(p);
+        TCut cut = CutAt(f, p);
         if (cut.Length <= 0) return NoPos;
         p += cut.Length;
       }
@@ -415,27 +475,28 @@ struct TPieceChain::Impl {
     }
     return merged;
   }
-  // The last piece start before fo, not before the span start spanFrom.
-  TPos BoundaryBefore(TPos spanFrom, TPos fo) const {
-    if (winTo >= fo && !win.empty() && win.front() < fo && win.front() >= spanFrom) {
+  // The last piece start of file f before fo, not before the span start spanFrom.
+  TPos BoundaryBefore(const FileSource& f, TPos spanFrom, TPos fo) const {
+    if (winSrc == f.id && winTo >= fo && !win.empty() && win.front() < fo && win.front() >= spanFrom) {
       auto it = std::lower_bound(win.begin(), win.end(), fo);
       return *(it - 1);
     }
     TPos a = spanFrom;
-    auto it = std::upper_bound(anchors.begin(), anchors.end(), fo - 1);
-    if (it != anchors.begin()) a = std::max(a, *(it - 1));
+    auto it = std::upper_bound(f.anchors.begin(), f.anchors.end(), fo - 1);
+    if (it != f.anchors.begin()) a = std::max(a, *(it - 1));
     TPos from = a;
     if (fo - a > (1 << 16)) {
       for (TPos dist = 4096; dist <= (1 << 18) && fo - dist > a; dist *= 4) {
-        TPos b = Converge(fo - dist, fo, a);
+        TPos b = Converge(f, fo - dist, fo, a);
         if (b != NoPos) {
           from = b;
           break;
         }
       }
     }
-    ScanFrom(from, fo, win);
+    ScanFrom(f, from, fo, win);
     winTo = fo;
+    winSrc = f.id;
     return win.back();
   }
 
@@ -449,28 +510,26 @@ struct TPieceChain::Impl {
     bool cont = false;
     bool rawCont = false;  // the piece's own Continues, before the last piece is made to end
   };
+  // The first piece of the line seqNext names, when seqRefValid (spans unchanged since: seqNext
+  // is reset whenever they change).
+  mutable PieceRef seqRef;
+  mutable bool seqRefValid = false;
   bool Resolve(TPiece p, PieceRef& r) const {
     r.span = SpanOf(p);
     if (r.span < 0) return false;
     const Span& s = spans[static_cast<size_t>(r.span)];
     if (s.IsFile()) {
-      r.fo = p - kFileTag;
+      r.fo = OffsetOf(p);
       r.start = starts[static_cast<size_t>(r.span)] + (r.fo - s.fileOff);
-      TCut c = CutAt(r.fo);
-      r.len = static_cast<int>(std::min<TPos>(c.Length, s.fileOff + s.len - r.fo));
-      r.cont = c.Continues;
     } else {
       r.start = starts[static_cast<size_t>(r.span)];
-      r.len = static_cast<int>(s.mem->text.size());
-      r.cont = s.mem->cont;
     }
-    r.rawCont = r.cont;
-    if (r.span == static_cast<int>(spans.size()) - 1 && r.start + r.len >= Size()) r.cont = false;
+    Cut(r);
     return true;
   }
   TPiece HandleOf(const PieceRef& r) const {
     const Span& s = spans[static_cast<size_t>(r.span)];
-    return s.IsFile() ? kFileTag + r.fo : reinterpret_cast<TPiece>(s.mem.get());
+    return s.IsFile() ? FileHandle(s.slot, r.fo) : reinterpret_cast<TPiece>(s.mem.get());
   }
   // The piece that follows r; false at the end.
   bool Advance(PieceRef& r) const {
@@ -485,9 +544,14 @@ struct TPieceChain::Impl {
       r.start = next;
       r.fo = spans[static_cast<size_t>(r.span)].fileOff;
     }
+    Cut(r);
+    return true;
+  }
+  // The length and continuation of the piece r names by its span, start and file offset.
+  void Cut(PieceRef& r) const {
     const Span& t = spans[static_cast<size_t>(r.span)];
     if (t.IsFile()) {
-      TCut c = CutAt(r.fo);
+      TCut c = CutAt(SrcOf(t), r.fo);
       r.len = static_cast<int>(std::min<TPos>(c.Length, t.fileOff + t.len - r.fo));
       r.cont = c.Continues;
     } else {
@@ -496,7 +560,6 @@ struct TPieceChain::Impl {
     }
     r.rawCont = r.cont;
     if (r.span == static_cast<int>(spans.size()) - 1 && r.start + r.len >= Size()) r.cont = false;
-    return true;
   }
   // The piece holding offset at; a line start or any piece start gives its own piece.
   PieceRef RefAt(TPos at) const {
@@ -506,8 +569,8 @@ struct TPieceChain::Impl {
     const Span& s = spans[static_cast<size_t>(r.span)];
     if (s.IsFile()) {
       TPos fo = s.fileOff + std::min(at - starts[static_cast<size_t>(r.span)], s.len - 1);
-      TPos b = fo == s.fileOff ? fo : BoundaryBefore(s.fileOff, fo + 1);
-      Resolve(kFileTag + b, r);
+      TPos b = fo == s.fileOff ? fo : BoundaryBefore(SrcOf(s), s.fileOff, fo + 1);
+      Resolve(FileHandle(s.slot, b), r);
     } else {
       Resolve(reinterpret_cast<TPiece>(s.mem.get()), r);
     }
@@ -519,7 +582,9 @@ struct TPieceChain::Impl {
     PieceRef r;
     const int i = SpanAt(at);
     const Span& s = spans[static_cast<size_t>(i)];
-    Resolve(s.IsFile() ? kFileTag + s.fileOff + (at - starts[static_cast<size_t>(i)]) : reinterpret_cast<TPiece>(s.mem.get()), r);
+    Resolve(s.IsFile() ? FileHandle(s.slot, s.fileOff + (at - starts[static_cast<size_t>(i)]))
+                       : reinterpret_cast<TPiece>(s.mem.get()),
+            r);
     return r;
   }
 
@@ -536,7 +601,7 @@ struct TPieceChain::Impl {
       const TPos take = std::min(len - done, s.len - off);
       if (take > 0) {
         if (s.IsFile())
-          CopyFile(s.fileOff + off, take, out.data() + done);
+          CopyFile(SrcOf(s), s.fileOff + off, take, out.data() + done);
         else
           std::memcpy(out.data() + done, s.mem->text.data() + off, static_cast<size_t>(take));
         done += take;
@@ -557,12 +622,14 @@ struct TPieceChain::Impl {
     bool more = false;  // a line follows
   };
   // Walks the line that starts with piece r; r ends on the first piece of the next line.
-  bool WalkLine(PieceRef& r, LineWalk& w, std::vector<std::pair<TPos, TPos>>* ranges) const {
+  // With text, the line's bytes are appended to it.
+  bool WalkLine(PieceRef& r, LineWalk& w, std::vector<std::pair<TPos, TPos>>* ranges, std::string* text = nullptr) const {
     w.start = r.start;
     w.first = r;
     TPos col = 0;
     for (;;) {
       if (ranges) ranges->push_back(r.len > 0 ? std::make_pair(col + 1, col + r.len) : std::make_pair<TPos, TPos>(0, 0));
+      if (text) AppendPiece(r, *text);
       col += r.len;
       w.last = r;
       if (!r.cont) break;
@@ -572,12 +639,75 @@ struct TPieceChain::Impl {
     w.more = Advance(r);
     return true;
   }
+  // WalkLine over a line that lies in a file span away from its end, the next line's first piece
+  // too (there every piece is cut from Max + 2 bytes inside the span): the pieces are cut
+  // straight from the file's blocks and the bytes copied at once. False, with r, w and text
+  // untouched, where the line does not lie so.
+  bool WalkLineInFile(PieceRef& r, LineWalk& w, std::string* text) const {
+    const Span& sp = spans[static_cast<size_t>(r.span)];
+    const int reach = maxLine + 2;
+    char buf[1 << 12];
+    if (!sp.IsFile() || reach > static_cast<int>(sizeof buf)) return false;
+    const TPos last = sp.fileOff + sp.len - reach;
+    if (r.fo >= last) return false;
+    const FileSource& f = SrcOf(sp);
+    TPos fo = r.fo;
+    int len = r.len;
+    bool cont = r.cont;
+    while (cont) {
+      fo += len;
+      if (fo >= last) return false;
+      const TCut c = CutPiece(Peek(f, fo, reach, buf), reach, minLine, maxLine);
+      len = c.Length;
+      cont = c.Continues;
+    }
+    const TPos end = fo + len;
+    if (end >= last) return false;
+    const TCut next = CutPiece(Peek(f, end, reach, buf), reach, minLine, maxLine);
+    w.start = r.start;
+    w.first = r;
+    w.length = end - r.fo;
+    w.last = PieceRef{r.span, r.start + (fo - r.fo), fo, len, false, false};
+    w.more = true;
+    if (text) {
+      const size_t at = text->size();
+      text->resize(at + static_cast<size_t>(w.length));
+      CopyFile(f, r.fo, w.length, text->data() + at);
+    }
+    r = PieceRef{r.span, r.start + w.length, end, next.Length, next.Continues, next.Continues};
+    return true;
+  }
+  void AppendPiece(const PieceRef& r, std::string& out) const {
+    const Span& s = spans[static_cast<size_t>(r.span)];
+    if (!s.IsFile()) {
+      out.append(s.mem->text);
+      return;
+    }
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(r.len));
+    CopyFile(SrcOf(s), r.fo, r.len, out.data() + at);
+  }
   std::string LineEndOf(const LineWalk& w) const {
     if (w.length == 0) return {};
-    std::string tail = Read(w.start + w.length - std::min<TPos>(2, w.length), std::min<TPos>(2, w.length));
-    if (tail.size() == 2 && tail[0] == '\r' && tail[1] == '\n') return "\r\n";
-    if (tail.back() == '\r') return "\r";
-    if (tail.back() == '\n') return "\n";
+    // The last two bytes, from the line's last piece when it holds them.
+    char t[2];
+    const int n = static_cast<int>(std::min<TPos>(2, w.length));
+    const PieceRef& r = w.last;
+    if (r.len >= n) {
+      const Span& s = spans[static_cast<size_t>(r.span)];
+      const char* p = s.IsFile() ? Peek(SrcOf(s), r.fo + r.len - n, n, t) : s.mem->text.data() + (r.len - n);
+      std::memmove(t, p, static_cast<size_t>(n));
+    } else {
+      const std::string tail = Read(w.start + w.length - n, n);
+      std::memcpy(t, tail.data(), static_cast<size_t>(n));
+    }
+    return LineEndOfBytes(t, n);
+  }
+  // The line end that the last n (1 or 2) bytes of a line make.
+  static std::string LineEndOfBytes(const char* t, int n) {
+    if (n == 2 && t[0] == '\r' && t[1] == '\n') return "\r\n";
+    if (t[n - 1] == '\r') return "\r";
+    if (t[n - 1] == '\n') return "\n";
     return {};
   }
 
@@ -590,8 +720,10 @@ struct TPieceChain::Impl {
     passDone = false;
     walkAt = 0;
     seqNext = {0, 0, 0};
-    lastAnchorAt = startOffset;
-    anchors.clear();
+    if (src) {
+      src->lastAnchorAt = startOffset;
+      src->anchors.clear();
+    }
     win.clear();
     winTo = -1;
   }
@@ -609,10 +741,14 @@ struct TPieceChain::Impl {
     PieceRef r = RefAtStart(walkAt);
     const TPos stopAt = walkAt + std::max<TPos>(budget, 1);
     for (;;) {
+      if (StepInFile(r, stopAt)) return false;
       // Anchors: piece starts of the file every so often, for the walk back.
-      if (spans[static_cast<size_t>(r.span)].IsFile() && r.fo - lastAnchorAt >= ckBytes) {
-        anchors.push_back(r.fo);
-        lastAnchorAt = r.fo;
+      if (const Span& sp = spans[static_cast<size_t>(r.span)]; sp.IsFile()) {
+        const FileSource& f = SrcOf(sp);
+        if (r.fo - f.lastAnchorAt >= ckBytes) {
+          f.anchors.push_back(r.fo);
+          f.lastAnchorAt = r.fo;
+        }
       }
       const TPos end = r.start + r.len;
       const bool lineEnds = !r.cont;
@@ -634,6 +770,45 @@ struct TPieceChain::Impl {
       walkAt = r.start;
       if (walkAt >= stopAt) return false;
     }
+  }
+  // The pass through a file span, away from its end, where every piece is cut from Max + 2
+  // bytes of the file that lie inside the span: straight from the file's blocks, without the
+  // piece bookkeeping. Leaves r on the piece it stopped at; true when the budget ran out.
+  bool StepInFile(PieceRef& r, TPos stopAt) {
+    const Span& sp = spans[static_cast<size_t>(r.span)];
+    const int reach = maxLine + 2;
+    char buf[1 << 12];
+    if (!sp.IsFile() || reach > static_cast<int>(sizeof buf)) return false;
+    const FileSource& f = SrcOf(sp);
+    const TPos last = sp.fileOff + sp.len - reach;  // a piece from before it ends inside the span
+    if (r.fo >= last) return false;
+    TPos fo = r.fo, at = r.start;
+    while (fo < last) {
+      if (fo - f.lastAnchorAt >= ckBytes) {
+        f.anchors.push_back(fo);
+        f.lastAnchorAt = fo;
+      }
+      const char* b = Peek(f, fo, reach, buf);
+      const TCut c = CutPiece(b, reach, minLine, maxLine);
+      fo += c.Length;
+      at += c.Length;
+      if (!c.Continues) {
+        const TPos length = at - passAt;
+        const std::string end = c.Length >= 2 || length < 2 ? LineEndOfBytes(b + c.Length - std::min<TPos>(length, 2),
+                                                                               static_cast<int>(std::min<TPos>(length, 2)))
+                                                             : LineEndOfBytes(Read(at - 2, 2).data(), 2);
+        passRow += RowsOfLine(length, end, maxLine);
+        ++passLine;
+        passAt = at;
+        if (passAt - cks.back().at >= ckBytes) cks.push_back({passAt, passLine, passRow});
+      }
+      walkAt = at;
+      if (walkAt >= stopAt) return true;
+    }
+    r.fo = fo;
+    r.start = at;
+    Cut(r);
+    return false;
   }
   std::int64_t LineCount() const { return passDone ? passLine : passLine - 1; }
   std::int64_t RowCount() const { return passRow - 1; }
@@ -674,6 +849,30 @@ struct TPieceChain::Impl {
     info.PieceRanges = std::move(ranges);
     return true;
   }
+  // Line n into info (its piece ranges into ranges, its bytes into text, when given).
+  bool FindLine(std::int64_t n, TLineInfo& info, std::vector<std::pair<TPos, TPos>>* ranges, std::string* text) const {
+    if (n < 1 || n > LineCount()) return false;
+    // Lines read in order go on from the piece where the line before ended.
+    const bool inOrder = seqNext.line == n && seqRefValid;
+    const Checkpoint from = inOrder ? seqNext : CheckpointOfLine(n);
+    PieceRef r = inOrder ? seqRef : RefAtStart(from.at);
+    std::int64_t line = from.line, row = from.row;
+    LineWalk w;
+    for (;;) {
+      if (ranges) ranges->clear();
+      if (text) text->clear();
+      if (ranges || !WalkLineInFile(r, w, text)) WalkLine(r, w, ranges, text);
+      if (line >= n) break;
+      if (!w.more) return false;
+      row += RowsOfLine(w.length, LineEndOf(w), maxLine);
+      ++line;
+    }
+    FillLine(line, row, w, {}, info);
+    seqNext = {w.start + w.length, line + 1, row + RowsOfLine(w.length, info.LineEnd, maxLine)};
+    seqRef = r;
+    seqRefValid = w.more;
+    return true;
+  }
 
   // ---- Edits ----
 
@@ -701,9 +900,9 @@ struct TPieceChain::Impl {
           placed = true;
         }
         if (!placed && s < b) {
-          next.push_back({sp.fileOff, s - a, nullptr});
+          next.push_back(sp.Sub(0, s - a));
           next.insert(next.end(), in.begin(), in.end());
-          next.push_back({sp.fileOff + (s - a), b - s, nullptr});
+          next.push_back(sp.Sub(s - a, b - s));
           placed = true;
           continue;
         }
@@ -719,14 +918,14 @@ struct TPieceChain::Impl {
         const Span& sp = spans[static_cast<size_t>(i)];
         const TPos a = starts[static_cast<size_t>(i)], b = a + sp.len;
         const TPos from = std::max(a, s), to = std::min(b, e);
-        if (i == i0 && from > a) next.push_back({sp.fileOff, from - a, nullptr});
+        if (i == i0 && from > a) next.push_back(sp.Sub(0, from - a));
         if (i == i0)
           for (auto& x : in) next.push_back(std::move(x));
         if (sp.IsFile())
-          out.push_back({sp.fileOff + (from - a), to - from, nullptr});
+          out.push_back(sp.Sub(from - a, to - from));
         else
           out.push_back(sp);
-        if (i == i1 && to < b) next.push_back({sp.fileOff + (to - a), b - to, nullptr});
+        if (i == i1 && to < b) next.push_back(sp.Sub(to - a, b - to));
       }
       next.insert(next.end(), spans.begin() + i1 + 1, spans.end());
       spans = std::move(next);
@@ -893,6 +1092,31 @@ struct TPieceChain::Impl {
     changed.NewLastLine = at.line - 1;
     return changed;
   }
+
+  // Puts the spans `in` in place of the pieces [s, e), brings the index up to date and fills
+  // the undo record.
+  TChangedLines Put(TPos s, TPos e, std::vector<Span> in, TChainEdit* undo) {
+    IndexPlan plan = PlanIndex(s, e);
+    TPos inLen = 0;
+    for (const auto& x : in) inLen += x.len;
+    std::vector<Span> removed;
+    std::vector<Span> inserted = in;
+    Splice(s, e, std::move(in), removed);
+    if (spans.size() == 1 && spans[0].len == 0 && (inserted.empty() || inserted[0].len != 0)) inserted = {spans[0]};
+    std::vector<Checkpoint> oldCks, newCks;
+    TChangedLines changed = Reindex(plan, inLen - (e - s), nullptr, undo ? &oldCks : nullptr, undo ? &newCks : nullptr);
+    if (undo) {
+      undo->at_ = s;
+      undo->removedLen_ = e - s;
+      undo->insertedLen_ = inLen;
+      undo->parts_ = std::make_unique<TChainEdit::Parts>();
+      undo->parts_->removed = std::move(removed);
+      undo->parts_->inserted = std::move(inserted);
+      undo->parts_->removedCks = std::move(oldCks);
+      undo->parts_->insertedCks = std::move(newCks);
+    }
+    return changed;
+  }
 };
 
 TPieceChain::TPieceChain() : d_(std::make_unique<Impl>()) { SetText({}, 0, 70); }
@@ -900,50 +1124,66 @@ TPieceChain::~TPieceChain() = default;
 TPieceChain::TPieceChain(TPieceChain&&) noexcept = default;
 TPieceChain& TPieceChain::operator=(TPieceChain&&) noexcept = default;
 
-ChainOpen TPieceChain::OpenFile(const std::string& fileName, int minLineSize, int maxLineSize, TPos startOffset,
-                                int& errnoOut) {
+namespace {
+
+// Opens a regular file (Windows-1251 name) for reading from startOffset on; null with the
+// reason on failure.
+std::shared_ptr<FileSource> OpenSource(const std::string& fileName, TPos startOffset, ChainOpen& result, int& errnoOut) {
   errnoOut = 0;
+  result = ChainOpen::IoError;
   int fd = ::open(ToFsPath(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     errnoOut = errno;
-    return ChainOpen::IoError;
+    return nullptr;
   }
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     errnoOut = errno;
     ::close(fd);
-    return ChainOpen::IoError;
+    return nullptr;
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     errnoOut = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-    return ChainOpen::NotRegular;
+    result = ChainOpen::NotRegular;
+    return nullptr;
   }
   if (startOffset > st.st_size || startOffset < 0) {
     ::close(fd);
-    return ChainOpen::OffsetBeyondSize;
+    result = ChainOpen::OffsetBeyondSize;
+    return nullptr;
   }
   // A first read tells an unreadable file before the chain is replaced.
   char probe;
   if (st.st_size > 0 && ::pread(fd, &probe, 1, 0) < 0) {
     errnoOut = errno;
     ::close(fd);
-    return ChainOpen::IoError;
+    return nullptr;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  auto src = MakeSource(fd, st, fileName);
+  result = ChainOpen::Ok;
+  return MakeSource(fd, st, fileName);
+}
+
+}  // namespace
+
+ChainOpen TPieceChain::OpenFile(const std::string& fileName, int minLineSize, int maxLineSize, TPos startOffset,
+                                int& errnoOut) {
+  ChainOpen result = ChainOpen::IoError;
+  auto src = OpenSource(fileName, startOffset, result, errnoOut);
+  if (!src) return result;
+  const TPos size = src->size;
 
   Impl& d = *d_;
-  d.lastBlock.reset();
-  d.lastBlockIndex = -1;
-  d.lastOfFrom = d.lastOfTo = -1;
+  d.ForgetPlaces();
+  d.taken.clear();
   d.src = std::move(src);
   d.minLine = std::max(0, minLineSize);
   d.maxLine = std::max(1, maxLineSize);
   d.startOffset = startOffset;
   d.spans.clear();
-  if (st.st_size > startOffset)
-    d.spans.push_back({startOffset, st.st_size - startOffset, nullptr});
+  if (size > startOffset)
+    d.spans.push_back({startOffset, size - startOffset, nullptr});
   else
     d.spans.push_back({0, 0, std::make_shared<MemText>()});
   d.Rebuild();
@@ -953,9 +1193,8 @@ ChainOpen TPieceChain::OpenFile(const std::string& fileName, int minLineSize, in
 
 void TPieceChain::SetText(std::string_view text, int minLineSize, int maxLineSize, bool skipBlank) {
   Impl& d = *d_;
-  d.lastBlock.reset();
-  d.lastBlockIndex = -1;
-  d.lastOfFrom = d.lastOfTo = -1;
+  d.ForgetPlaces();
+  d.taken.clear();
   d.src.reset();
   d.minLine = std::max(0, minLineSize);
   d.maxLine = std::max(1, maxLineSize);
@@ -982,13 +1221,13 @@ bool TPieceChain::DropBlankLines(const std::function<bool(TPos done, TPos total)
   bool lineBlank = true;
   std::vector<char> piece;
   for (TPos fo = from; fo < size;) {
-    const TCut c = d.CutAt(fo, true);
+    const TCut c = d.CutAt(*d.src, fo, true);
     if (c.Length <= 0) break;
     if (c.Continues) {
       // A line longer than a piece: blank only when every piece of it is.
       if (lineBlank) {
         piece.resize(static_cast<size_t>(c.Length));
-        d.CopyFile(fo, c.Length, piece.data());
+        d.CopyFile(*d.src, fo, c.Length, piece.data());
         lineBlank = std::all_of(piece.begin(), piece.end(), [](char ch) { return ch == ' '; });
       }
     } else {
@@ -1008,7 +1247,7 @@ bool TPieceChain::DropBlankLines(const std::function<bool(TPos done, TPos total)
   if (size > runFrom) kept.push_back({runFrom, size - runFrom, nullptr});
   if (kept.empty()) kept.push_back({0, 0, std::make_shared<MemText>()});
   d.spans = std::move(kept);
-  d.lastOfFrom = d.lastOfTo = -1;
+  d.ForgetPlaces();
   d.Rebuild();
   d.ResetIndex();
   return true;
@@ -1024,6 +1263,8 @@ const std::string& TPieceChain::FileName() const {
 TPos TPieceChain::FileSize() const { return d_->src ? d_->src->size : 0; }
 
 bool TPieceChain::FileChanged() const {
+  for (const auto& f : d_->taken)
+    if (f->changed) return true;
   const auto& s = d_->src;
   if (!s) return false;
   if (s->changed) return true;
@@ -1055,27 +1296,28 @@ bool TPieceChain::RebaseOnSavedFile(TPos fileOffset, const std::vector<TChainEdi
     return false;
   }
   // The former file's text that only the history holds is copied into memory, piece by piece as
-  // the chain cut it; too much to copy, and the text goes on reading the former file.
+  // the chain cut it; too much to copy, and the text goes on reading the former file. (Stretches
+  // of the files an edit took in stay as they are: those files stay open.)
   TPos held = 0;
   for (TChainEdit* r : records)
     if (r && r->parts_)
       for (const auto* list : {&r->parts_->removed, &r->parts_->inserted})
         for (const Span& sp : *list)
-          if (sp.IsFile()) held += sp.len;
-  // ... and the ends of the chain's own stretches of it (below), at most Max + 2 bytes each.
-  held += static_cast<TPos>(d.fileSpans.size()) * (d.maxLine + 2);
+          if (sp.IsFile() && sp.slot == 0) held += sp.len;
+  // ... and the ends of the chain's own stretches of files (below), at most Max + 2 bytes each.
+  for (const auto& list : d.fileSpans) held += static_cast<TPos>(list.size()) * (d.maxLine + 2);
   if (held > heldLimit) {
     ::close(fd);
     return false;
   }
-  // The pieces of the file from fo to end, as memory pieces.
-  auto copyPieces = [&d](TPos fo, TPos end, std::vector<Span>& out) {
+  // The pieces of the file f from fo to end, as memory pieces.
+  auto copyPieces = [&d](const FileSource& f, TPos fo, TPos end, std::vector<Span>& out) {
     while (fo < end) {
-      const TCut c = d.CutAt(fo);
+      const TCut c = d.CutAt(f, fo);
       const TPos len = std::min<TPos>(std::max(c.Length, 1), end - fo);
       auto m = std::make_shared<MemText>();
       m->text.resize(static_cast<size_t>(len));
-      d.CopyFile(fo, len, m->text.data());
+      d.CopyFile(f, fo, len, m->text.data());
       m->cont = c.Continues;
       out.push_back({0, len, std::move(m)});
       fo += len;
@@ -1086,15 +1328,15 @@ bool TPieceChain::RebaseOnSavedFile(TPos fileOffset, const std::vector<TChainEdi
     for (auto* list : {&r->parts_->removed, &r->parts_->inserted}) {
       std::vector<Span> next;
       for (const Span& sp : *list) {
-        if (sp.IsFile())
-          copyPieces(sp.fileOff, sp.fileOff + sp.len, next);
+        if (sp.IsFile() && sp.slot == 0)
+          copyPieces(*d.src, sp.fileOff, sp.fileOff + sp.len, next);
         else
           next.push_back(sp);
       }
       *list = std::move(next);
     }
   }
-  // The chain's stretches of the former file become stretches of the saved one. A piece is cut
+  // The chain's stretches of files become stretches of the saved one. A piece is cut
   // by looking up to Max + 2 bytes ahead, which past a stretch's end differ between the two
   // files: the pieces whose look-ahead leaves their stretch are copied into memory as they are,
   // so every piece, line and checkpoint stays as it was.
@@ -1109,33 +1351,34 @@ bool TPieceChain::RebaseOnSavedFile(TPos fileOffset, const std::vector<TChainEdi
       spans.push_back(sp);
       continue;
     }
+    const FileSource& f = d.SrcOf(sp);
     const TPos end = sp.fileOff + sp.len, reach = d.maxLine + 2;
     TPos tail = sp.fileOff;
     if (sp.len > reach) {
-      const TPos b = d.BoundaryBefore(sp.fileOff, end - reach + 1);
-      const TCut c = d.CutAt(b);
+      const TPos b = d.BoundaryBefore(f, sp.fileOff, end - reach + 1);
+      const TCut c = d.CutAt(f, b);
       tail = std::min(end, b + std::max(c.Length, 1));
     }
-    if (tail > sp.fileOff) spans.push_back({fileOffset + d.starts[i], tail - sp.fileOff, nullptr});
-    copyPieces(tail, end, spans);
+    if (tail > sp.fileOff) spans.push_back({fileOffset + d.starts[i], tail - sp.fileOff, nullptr, 0});
+    copyPieces(f, tail, end, spans);
   }
   if (spans.empty()) spans.push_back({0, 0, std::make_shared<MemText>()});
   d.spans = std::move(spans);
   d.src = MakeSource(fd, st, d.src->name);
+  d.src->lastAnchorAt = fileOffset + d.passAt;
   d.startOffset = fileOffset;
-  d.lastBlock.reset();
-  d.lastBlockIndex = -1;
-  d.lastOfFrom = d.lastOfTo = -1;
-  d.anchors.clear();
-  d.lastAnchorAt = fileOffset + d.passAt;
-  d.win.clear();
-  d.winTo = -1;
+  d.ForgetPlaces();
   d.seqNext = {0, 0, 0};
   d.Rebuild();
   return true;
 }
 
-bool TPieceChain::ReadFailed() const { return d_->src && d_->src->readFailed; }
+bool TPieceChain::ReadFailed() const {
+  if (d_->src && d_->src->readFailed) return true;
+  for (const auto& f : d_->taken)
+    if (f->readFailed) return true;
+  return false;
+}
 
 TPos TPieceChain::Size() const { return d_->Size(); }
 TPiece TPieceChain::First() const { return d_->FirstOf(0); }
@@ -1152,7 +1395,7 @@ TPiece TPieceChain::Prev(TPiece p) const {
   const int i = d.SpanOf(p);
   if (i < 0) return NoPiece;
   const Span& s = d.spans[static_cast<size_t>(i)];
-  if (s.IsFile() && p - kFileTag > s.fileOff) return kFileTag + d.BoundaryBefore(s.fileOff, p - kFileTag);
+  if (s.IsFile() && OffsetOf(p) > s.fileOff) return FileHandle(s.slot, d.BoundaryBefore(d.SrcOf(s), s.fileOff, OffsetOf(p)));
   return i == 0 ? NoPiece : d.LastOf(i - 1);
 }
 
@@ -1162,7 +1405,7 @@ std::string TPieceChain::Text(TPiece p) const {
   const Span& s = d_->spans[static_cast<size_t>(r.span)];
   if (!s.IsFile()) return s.mem->text;
   std::string out(static_cast<size_t>(r.len), '\0');
-  d_->CopyFile(r.fo, r.len, out.data());
+  d_->CopyFile(d_->SrcOf(s), r.fo, r.len, out.data());
   return out;
 }
 
@@ -1189,8 +1432,8 @@ bool TPieceChain::IsLive(TPiece p) const {
   if (i < 0) return false;
   const Span& s = d_->spans[static_cast<size_t>(i)];
   if (!s.IsFile()) return true;
-  const TPos fo = p - kFileTag;
-  return fo == s.fileOff || d_->BoundaryBefore(s.fileOff, fo + 1) == fo;
+  const TPos fo = OffsetOf(p);
+  return fo == s.fileOff || d_->BoundaryBefore(d_->SrcOf(s), s.fileOff, fo + 1) == fo;
 }
 bool TPieceChain::IsEdited(TPiece p) const { return p >= 0 && !IsFileHandle(p) && IsLive(p); }
 
@@ -1219,11 +1462,12 @@ void TPieceChain::ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const
       const TPos fo = s.fileOff + off;
       const TPos take = std::min<TPos>(end - off, static_cast<TPos>(buffer.size()));
       TPos got = 0;
+      const FileSource& f = d.SrcOf(s);
       while (got < take) {
-        ssize_t r = ::pread(d.src->fd, buffer.data() + got, static_cast<size_t>(take - got), fo + got);
+        ssize_t r = ::pread(f.fd, buffer.data() + got, static_cast<size_t>(take - got), fo + got);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) {
-          d.src->readFailed = true;
+          f.readFailed = true;
           std::memset(buffer.data() + got, 0, static_cast<size_t>(take - got));
           break;
         }
@@ -1247,7 +1491,7 @@ void TPieceChain::ForEachStretchImpl(TPos from, TPos to, bool (*call)(void*, con
     const TPos a = d.starts[static_cast<size_t>(i)];
     const TPos off = from - a, end = std::min(to - a, s.len);
     if (end > off) {
-      const bool more = s.IsFile() ? call(sink, nullptr, static_cast<size_t>(end - off), d.src->fd, s.fileOff + off)
+      const bool more = s.IsFile() ? call(sink, nullptr, static_cast<size_t>(end - off), d.SrcOf(s).fd, s.fileOff + off)
                                    : call(sink, s.mem->text.data() + off, static_cast<size_t>(end - off), -1, 0);
       if (!more) return;
     }
@@ -1266,22 +1510,18 @@ TPos TPieceChain::IndexedTo() const { return d_->passDone ? Size() : d_->passAt;
 std::int64_t TPieceChain::LineCount() const { return d_->LineCount(); }
 std::int64_t TPieceChain::RowCount() const { return d_->RowCount(); }
 
-bool TPieceChain::Line(std::int64_t n, TLineInfo& info) const {
-  const Impl& d = *d_;
-  if (n < 1 || n > d.LineCount()) return false;
+bool TPieceChain::Line(std::int64_t n, TLineInfo& info, bool withRanges) const {
   std::vector<std::pair<TPos, TPos>> ranges;
-  bool found = false;
-  const Checkpoint from = d.seqNext.line == n ? d.seqNext : d.CheckpointOfLine(n);
-  d.WalkFrom(
-      from,
-      [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
-        if (line < n) return false;
-        found = d.FillLine(line, row, w, std::move(ranges), info);
-        d.seqNext = {w.start + w.length, line + 1, row + RowsOfLine(w.length, info.LineEnd, d.maxLine)};
-        return true;
-      },
-      &ranges);
-  return found;
+  if (!d_->FindLine(n, info, withRanges ? &ranges : nullptr, nullptr)) return false;
+  info.PieceRanges = std::move(ranges);
+  return true;
+}
+
+bool TPieceChain::LineWithText(std::int64_t n, TLineInfo& info, std::string& text, bool withoutEnd) const {
+  text.clear();
+  if (!d_->FindLine(n, info, nullptr, &text)) return false;
+  if (withoutEnd) text.resize(text.size() - info.LineEnd.size());
+  return true;
 }
 
 bool TPieceChain::LineAt(TPos at, TLineInfo& info) const {
@@ -1347,28 +1587,31 @@ TChangedLines TPieceChain::Replace(TPos at, TPos len, std::string_view text, TCh
   content.append(text);
   content += d.Read(at + len, e - at - len);
 
-  Impl::IndexPlan plan = d.PlanIndex(s, e);
-  std::vector<Span> in = d.CutMemory(content, lastCont);
-  TPos inLen = 0;
-  for (const auto& x : in) inLen += x.len;
-  std::vector<Span> removed;
-  std::vector<Span> inserted = in;
-  d.Splice(s, e, std::move(in), removed);
-  if (d.spans.size() == 1 && d.spans[0].len == 0 && (inserted.empty() || inserted[0].len != 0))
-    inserted = {d.spans[0]};
-  std::vector<Checkpoint> oldCks, newCks;
-  TChangedLines changed = d.Reindex(plan, inLen - (e - s), nullptr, undo ? &oldCks : nullptr, undo ? &newCks : nullptr);
-  if (undo) {
-    undo->at_ = s;
-    undo->removedLen_ = e - s;
-    undo->insertedLen_ = inLen;
-    undo->parts_ = std::make_unique<TChainEdit::Parts>();
-    undo->parts_->removed = std::move(removed);
-    undo->parts_->inserted = std::move(inserted);
-    undo->parts_->removedCks = std::move(oldCks);
-    undo->parts_->insertedCks = std::move(newCks);
+  return d.Put(s, e, d.CutMemory(content, lastCont), undo);
+}
+
+bool TPieceChain::ReplaceRestWithFile(TPos at, const std::string& fileName, TChangedLines& changed, TChainEdit* undo,
+                                      int& errnoOut) {
+  Impl& d = *d_;
+  errnoOut = 0;
+  at = std::clamp<TPos>(at, 0, d.Size());
+  if (d.RefAt(at).start != at || d.taken.size() >= static_cast<size_t>(kMaxSlot)) return false;
+  ChainOpen result = ChainOpen::IoError;
+  auto f = OpenSource(fileName, 0, result, errnoOut);
+  if (!f) return false;
+  if (f->size == 0) {
+    changed = Replace(at, d.Size() - at, {}, undo);
+    return true;
   }
-  return changed;
+  // From a piece start to the end, the file's pieces cut from its own start are the pieces the
+  // same text cut in memory would make: each piece looks ahead only as far as the file's end,
+  // which is the text's end.
+  const TPos size = f->size;
+  d.taken.push_back(std::move(f));
+  const int slot = static_cast<int>(d.taken.size());
+  d.fileSpans.resize(d.taken.size() + 1);
+  changed = d.Put(at, d.Size(), {Span{0, size, nullptr, slot}}, undo);
+  return true;
 }
 
 TChangedLines TPieceChain::Apply(TChainEdit& edit) {

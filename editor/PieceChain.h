@@ -12,8 +12,9 @@
 //
 // How the text is held
 //   Unedited text is not held in memory. The chain is a list of spans: a file span is a stretch
-//   of the open file that starts and ends on piece boundaries of the loader's rule, and is cut
-//   into pieces only when walked; an edited piece is a memory span of its own. Every read of the
+//   of the open file (or of a file whose whole text an edit put in, ReplaceRestWithFile) that
+//   starts and ends on piece boundaries of the loader's rule, and is cut into pieces only when
+//   walked; an edited piece is a memory span of its own. Every read of the
 //   file goes through one bounded block cache shared by all open files, so memory stays bounded
 //   by the cache, the edited text and the index, never by the file's size.
 //
@@ -236,8 +237,12 @@ class TPieceChain {
 
   // ---- Display lines and positions ----
 
-  // Line n (from 1); false when it does not exist or lies beyond the indexed part.
-  bool Line(std::int64_t n, TLineInfo& info) const;
+  // Line n (from 1); false when it does not exist or lies beyond the indexed part. Without
+  // ranges its PieceRanges stay empty (a reader of whole lines needs only where they lie).
+  bool Line(std::int64_t n, TLineInfo& info, bool ranges = true) const;
+  // Line n as Line gives it without ranges, and its bytes (its line end left out with
+  // withoutEnd), read in the same walk: the way to read the lines in order.
+  bool LineWithText(std::int64_t n, TLineInfo& info, std::string& text, bool withoutEnd) const;
   // The line holding offset at (line numbers NoLine beyond the indexed part; the start, first
   // piece, length and line end are always given). False for an offset outside the text.
   bool LineAt(TPos at, TLineInfo& info) const;
@@ -252,6 +257,19 @@ class TPieceChain {
   // the loader's rule from memory; the last of them keeps its line's continuation unless the
   // text ends a line. Returns the changed lines; with undo, the record to take it back.
   TChangedLines Replace(TPos at, TPos len, std::string_view text, TChainEdit* undo = nullptr);
+  // Puts the whole text of the file fileName (Windows-1251 name) in place of the text from at to
+  // the end, as one edit like Replace. The file is held as the open file is, a stretch read
+  // through the block cache and cut when walked, so a text rewritten elsewhere comes back
+  // without being held in memory. The file stays open while the chain lives (until the next
+  // OpenFile or SetText), so its name may be removed at once; the file must not be changed
+  // afterwards. False, with nothing changed, when at is not a piece start or the file cannot be
+  // opened (errnoOut says why): the caller then puts the text in with Replace.
+  //
+  //   before:  [ file 0..120 )[ mem ][ file 620..900 )
+  //   at:            ^
+  //   after:   [ file 0..80 )[ taken file 0..size )
+  bool ReplaceRestWithFile(TPos at, const std::string& fileName, TChangedLines& changed, TChainEdit* undo,
+                           int& errnoOut);
   // Takes an edit back (the record then redoes it) or makes it again.
   TChangedLines Apply(TChainEdit& edit);
 

@@ -234,6 +234,12 @@ std::string DecodeFromFileCodePage(const TStrucRec& rec, const std::string& text
   return t ? RecodeByTable(text, *t) : text;
 }
 
+std::string DecodeFromFileCodePage(const TStrucRec& rec, std::string&& text) {
+  if (const TCodeTable* t = ToWin(rec.CodePage))
+    for (char& c : text) c = static_cast<char>((*t)[static_cast<unsigned char>(c)]);
+  return std::move(text);
+}
+
 std::string EncodeToFileCodePage(const TStrucRec& rec, const std::string& text) {
   const TCodeTable* t = FromWin(rec.CodePage);
   return t ? RecodeByTable(text, *t) : text;

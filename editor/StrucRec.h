@@ -190,6 +190,8 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
 // ---- Code pages ----
 
 std::string DecodeFromFileCodePage(const TStrucRec& rec, const std::string& text);
+// The same on a text given away: recoded in place.
+std::string DecodeFromFileCodePage(const TStrucRec& rec, std::string&& text);
 std::string EncodeToFileCodePage(const TStrucRec& rec, const std::string& text);
 std::string RecodeToCodePage(const std::string& codePage, const std::string& text, int target);
 

@@ -92,13 +92,16 @@ void WriteLineProtocol(TEditRec& e) {
       }
       AppendProtocolLine(std::string(15, '~'));
     }
-    AppendProtocolLine(ProtocolText("~~Строка: ") + std::to_string(e.LineNumber));
+    // The line's entry goes to the protocol in one write: a run that changes many lines pays
+    // for a write (and the protocol's check) per line, not per protocol line.
     std::string read = e.SavedInputLine;
     if (ContextHasCR && read.size() >= 2) read.resize(read.size() - 2);
     const int width = e.ProtLineWidth;
-    AppendProtocolLine(TextPreview(read, e.OutputLine, width, width - 25));
-    if (e.OutputLine != e.SavedInputLine) AppendProtocolLine(TextPreview(e.OutputLine, read, width, width - 25));
-    AppendProtocolLine("");
+    std::string entry = ProtocolText("~~Строка: ") + std::to_string(e.LineNumber) + "\r\n";
+    entry += TextPreview(read, e.OutputLine, width, width - 25);
+    entry += "\r\n";
+    if (e.OutputLine != e.SavedInputLine) entry += TextPreview(e.OutputLine, read, width, width - 25) + "\r\n";
+    AppendProtocolLine(entry);
   }
   e.FileHeadingWritten = true;
 }

@@ -876,7 +876,7 @@ bool RewriteRestOfEditorText() {
   if (!EDR || !EditorRunText) return false;
   TEditRec& e = *EDR;
   if (!e.EditorDriven || EditorFileRewrite || e.BinaryFile || EditorRunText->HexView() || ContextHasCR ||
-      ContextHasLF || e.SearchDirection == 1 || e.SearchDirection == 3 || e.CharTotal > EditorRewriteLimit)
+      ContextHasLF || e.SearchDirection == 1 || e.SearchDirection == 3)
     return false;
   // Every line crosses the run in Windows-1251: only a text held in it comes back byte for byte
   // (the tables of the other code pages change the bytes that are no letters of theirs).

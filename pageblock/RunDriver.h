@@ -30,11 +30,9 @@ void RunEditStep(int code);
 // text view): the lines before the one in hand are written into the run's work file and the run
 // goes on writing there, so the editor takes the rest back as one change instead of one change
 // per line. False (nothing changed) where the run stays in place: backward, binary or HEX, a
-// text in another code page than Windows-1251 (its lines would not come back byte for byte), a
-// table that searches line ends (that one rewrites from its start), or a text larger than
-// EditorRewriteLimit: the editor holds the text it takes back in memory, several times its size,
-// while in place memory stays bounded.
-constexpr std::int64_t EditorRewriteLimit = std::int64_t{64} << 20;
+// text in another code page than Windows-1251 (its lines would not come back byte for byte), or a
+// table that searches line ends (that one rewrites from its start). The editor reads the text it
+// takes back from the work file, as it reads the open file, so a text of any size takes this way.
 bool RewriteRestOfEditorText();
 
 // The work file into which the driver writes the output of the current input file: "_sharf.txt"

@@ -266,6 +266,59 @@ TEST_F(EditorSearchTest, ToTheEndThroughTheWorkFileEqualsReplacingOneByOne) {
   }
 }
 
+// A replacement to the end comes back read from the run's work file, not held in memory: the
+// work file's name is gone at once, saving over the file the undo still reads from keeps both
+// texts whole, and a second run over the taken text, undo and redo give every text again.
+TEST_F(EditorSearchTest, TextTakenFromTheWorkFileSurvivesSavesUndoAndASecondRun) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "время " + std::to_string(i) + " и снова время\r\n";
+  auto replaced = [](std::string s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    return s;
+  };
+  const std::string first = replaced(text, "время", "пора");
+  const std::string second = replaced(first, "снова", "опять");
+  Open(text);
+  const std::int64_t lines = rec.LineCount;
+  SetPage(1, {{"время", "пора"}}, SearchFromStart);
+  ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+  ASSERT_EQ(Text(), first);
+  EXPECT_FALSE(rec.Pieces.IsEdited(rec.Pieces.First()));  // read from a file, not held
+  for (const auto& entry : fs::directory_iterator(ToFsPath(ProgramDir())))
+    EXPECT_EQ(entry.path().filename().string().find("ququ"), std::string::npos) << entry.path();
+
+  // Saved in place: the undo record still reads the former file, which the save replaced.
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  rec.Modified = false;
+  std::string disk;
+  ASSERT_TRUE(ReadWholeFile(path, disk));
+  EXPECT_EQ(disk, first);
+  ASSERT_TRUE(UndoEdit(rec));
+  EXPECT_EQ(Text(), text);
+  EXPECT_TRUE(rec.Modified);
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ASSERT_TRUE(ReadWholeFile(path, disk));
+  EXPECT_EQ(disk, text);
+  ASSERT_TRUE(RedoEdit(rec));
+  EXPECT_EQ(Text(), first);
+
+  // A second run over the taken text, and back through both.
+  SetPage(1, {{"снова", "опять"}}, SearchFromStart);
+  ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+  EXPECT_EQ(Text(), second);
+  EXPECT_EQ(rec.LineCount, lines);
+  ASSERT_TRUE(UndoEdit(rec));
+  EXPECT_EQ(Text(), first);
+  ASSERT_TRUE(UndoEdit(rec));
+  EXPECT_EQ(Text(), text);
+  ASSERT_TRUE(RedoEdit(rec));
+  ASSERT_TRUE(RedoEdit(rec));
+  EXPECT_EQ(Text(), second);
+  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ASSERT_TRUE(ReadWholeFile(path, disk));
+  EXPECT_EQ(disk, second);
+}
+
 TEST_F(EditorSearchTest, LineEndContextsRewriteTheTextOnlyFromTheStart) {
   const std::string text = "first\r\nsecond\r\nthird";
   Open(text);

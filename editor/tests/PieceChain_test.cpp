@@ -120,6 +120,14 @@ void ExpectFreshIndex(const TPieceChain& chain, const std::string& where) {
   }
 }
 
+// A chain over the file at path, indexed, with a checkpoint every 200 bytes.
+void OpenIndexed(TPieceChain& chain, const std::string& path, int minLine, int maxLine) {
+  chain.SetCheckpointBytes(200);
+  int err = 0;
+  ASSERT_EQ(chain.OpenFile(path, minLine, maxLine, 0, err), ChainOpen::Ok);
+  chain.IndexAll();
+}
+
 class PieceChainTest : public ::testing::Test {
  protected:
   void SetUp() override { SetBlockCacheSize(64, 8); }
@@ -228,6 +236,21 @@ TEST_F(PieceChainTest, WalksLikeASequentialLoad) {
         ASSERT_TRUE(chain.LineOfRow(r.firstRow, byRow));
         ASSERT_EQ(byRow.Line, n);
       }
+      // Read with their bytes, in order and out of it, the lines are the same.
+      for (int pass = 0; pass < 2; ++pass)
+        for (size_t k = 0; k < order.size(); ++k) {
+          const std::int64_t n = pass == 0 ? static_cast<std::int64_t>(k) + 1 : order[k];
+          const RefLine& r = lines[static_cast<size_t>(n - 1)];
+          TLineInfo info;
+          std::string text;
+          ASSERT_TRUE(chain.LineWithText(n, info, text, pass == 1)) << n;
+          ASSERT_EQ(info.Start, r.start) << n;
+          ASSERT_EQ(info.Length, r.length) << n;
+          ASSERT_EQ(info.FirstRow, r.firstRow) << n;
+          ASSERT_EQ(info.LineEnd, r.end) << n;
+          ASSERT_EQ(text, bytes.substr(static_cast<size_t>(r.start), static_cast<size_t>(r.length - (pass == 1 ? r.end.size() : 0))))
+              << n;
+        }
     }
   }
 }
@@ -430,10 +453,7 @@ TEST_F(PieceChainTest, BasedOnEachSavedFileAmidEdits) {
       std::string model = Generated(rng, kind, 3000);
       const std::string path = TempFile("saved.bin", model);
       TPieceChain chain;
-      chain.SetCheckpointBytes(200);
-      int err = 0;
-      ASSERT_EQ(chain.OpenFile(path, minLine, maxLine, 0, err), ChainOpen::Ok);
-      chain.IndexAll();
+      OpenIndexed(chain, path, minLine, maxLine);
       std::vector<std::string> states{model};
       std::vector<TChainEdit> edits;
       edits.reserve(100);
@@ -478,6 +498,139 @@ TEST_F(PieceChainTest, BasedOnEachSavedFileAmidEdits) {
       ExpectFreshIndex(chain, "redone");
     }
   }
+}
+
+// The pieces of the chain from the first on, text and continuation.
+std::vector<RefPiece> PiecesOf(const TPieceChain& chain) {
+  std::vector<RefPiece> out;
+  for (TPiece p = chain.First(); p != NoPiece; p = chain.Next(p)) out.push_back({chain.Text(p), chain.Continues(p)});
+  return out;
+}
+
+// The text from a piece start to the end given back as a whole file (a rewrite done elsewhere):
+// its pieces are those of the same text cut from its start, the walk back crosses into it, the
+// file's name may go at once, and edits inside it, a save in place, a second file taken the same
+// way, undo and redo all keep the text and the index of a fresh load.
+TEST_F(PieceChainTest, TheRestTakenFromAFile) {
+  std::mt19937 rng(31);
+  for (int kind = 0; kind < 4; ++kind) {
+    for (auto [minLine, maxLine] : {std::pair{0, 9}, std::pair{4, 16}}) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " max " + std::to_string(maxLine));
+      std::string model = Generated(rng, kind, 3000);
+      const std::string path = TempFile("taken.bin", model);
+      TPieceChain chain;
+      OpenIndexed(chain, path, minLine, maxLine);
+      int err = 0;
+      std::vector<std::string> states{model};
+      std::vector<TChainEdit> edits;
+      edits.reserve(8);
+      auto check = [&](const std::string& where) {
+        ASSERT_EQ(chain.Read(0, chain.Size()), model) << where;
+        std::string why;
+        ASSERT_TRUE(chain.SelfCheck(&why)) << why << " " << where;
+        ExpectFreshIndex(chain, where);
+        std::vector<TPiece> handles;
+        for (TPiece p = chain.First(); p != NoPiece; p = chain.Next(p)) handles.push_back(p);
+        size_t i = handles.size();
+        for (TPiece p = chain.Last(); p != NoPiece; p = chain.Prev(p)) ASSERT_EQ(p, handles[--i]) << where;
+        ASSERT_EQ(i, 0u) << where;
+      };
+      // An edit in memory first, so that the taken text follows a held piece.
+      edits.emplace_back();
+      chain.Replace(40, 3, "typed\r\n", &edits.back());
+      model.replace(40, 3, "typed\r\n");
+      states.push_back(model);
+
+      // The rest from a piece start in the middle, then (below) the whole text.
+      for (int round = 0; round < 2; ++round) {
+        const TPos at = round == 0 ? chain.PieceStart(chain.PieceAt(static_cast<TPos>(model.size()) / 3)) : 0;
+        const std::string rest = Generated(rng, (kind + 1 + round) % 4, 2000);
+        const std::string restPath = TempFile("rest.bin", rest);
+        const auto before = PiecesOf(chain);
+        TChangedLines changed;
+        edits.emplace_back();
+        ASSERT_TRUE(chain.ReplaceRestWithFile(at, restPath, changed, &edits.back(), err)) << round;
+        ASSERT_NE(changed.FirstLine, NoLine);
+        std::filesystem::remove(restPath);
+        model = model.substr(0, static_cast<size_t>(at)) + rest;
+        states.push_back(model);
+        check("taken " + std::to_string(round));
+        // The pieces before it stay; from it on they are the file's own.
+        const auto after = PiecesOf(chain);
+        auto restPieces = SequentialLoad(rest, minLine, maxLine);
+        size_t kept = 0;
+        for (TPos x = 0; x < at; x += static_cast<TPos>(before[kept++].text.size())) {
+        }
+        ASSERT_EQ(after.size(), kept + restPieces.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+          const RefPiece& want = i < kept ? before[i] : restPieces[i - kept];
+          ASSERT_EQ(after[i].text, want.text) << i;
+          ASSERT_EQ(after[i].cont, i + 1 == after.size() ? false : want.cont) << i;
+        }
+        EXPECT_FALSE(chain.IsEdited(chain.Last()));
+
+        // An edit inside the taken text.
+        edits.emplace_back();
+        const TPos in = at + 700;
+        chain.Replace(in, 30, "x\r\ny", &edits.back());
+        model.replace(static_cast<size_t>(in), 30, "x\r\ny");
+        states.push_back(model);
+        check("edited " + std::to_string(round));
+
+        // Saved in place: the text then reads the saved file, the taken one's stretches too.
+        ASSERT_TRUE(WriteFileAtomic(path, model));
+        std::vector<TChainEdit*> records;
+        for (auto& e : edits) records.push_back(&e);
+        const auto saved = PiecesOf(chain);
+        ASSERT_TRUE(chain.RebaseOnSavedFile(0, records, 1 << 20));
+        const auto rebased = PiecesOf(chain);
+        ASSERT_EQ(rebased.size(), saved.size());
+        for (size_t i = 0; i < saved.size(); ++i) {
+          ASSERT_EQ(rebased[i].text, saved[i].text) << i;
+          ASSERT_EQ(rebased[i].cont, saved[i].cont) << i;
+        }
+        check("saved " + std::to_string(round));
+      }
+      EXPECT_FALSE(chain.ReadFailed());
+      EXPECT_FALSE(chain.FileChanged());
+
+      for (size_t k = edits.size(); k > 0; --k) {
+        chain.Apply(edits[k - 1]);
+        model = states[k - 1];
+        check("undo " + std::to_string(k));
+      }
+      for (size_t k = 0; k < edits.size(); ++k) {
+        chain.Apply(edits[k]);
+        model = states[k + 1];
+        check("redo " + std::to_string(k));
+      }
+    }
+  }
+}
+
+TEST_F(PieceChainTest, TheRestIsTakenFromAFileOnlyAtAPieceStart) {
+  const std::string path = TempFile("whole.txt", "first line\r\nsecond line\r\n");
+  const std::string restPath = TempFile("rest.txt", "other\r\n");
+  TPieceChain chain;
+  int err = 0;
+  ASSERT_EQ(chain.OpenFile(path, 0, 70, 0, err), ChainOpen::Ok);
+  chain.IndexAll();
+  TChangedLines changed;
+  TChainEdit edit;
+  EXPECT_FALSE(chain.ReplaceRestWithFile(3, restPath, changed, &edit, err));
+  EXPECT_FALSE(chain.ReplaceRestWithFile(12, ProgramDir() + "missing.txt", changed, &edit, err));
+  EXPECT_EQ(err, ENOENT);
+  EXPECT_EQ(chain.Read(0, 100), "first line\r\nsecond line\r\n");
+  ASSERT_TRUE(chain.ReplaceRestWithFile(12, restPath, changed, &edit, err));
+  EXPECT_EQ(chain.Read(0, 100), "first line\r\nother\r\n");
+  EXPECT_EQ(chain.LineCount(), 2);
+  // An empty file takes the rest away.
+  const std::string emptyPath = TempFile("empty.txt", "");
+  TChainEdit cut;
+  ASSERT_TRUE(chain.ReplaceRestWithFile(0, emptyPath, changed, &cut, err));
+  EXPECT_EQ(chain.Size(), 0);
+  chain.Apply(cut);
+  EXPECT_EQ(chain.Read(0, 100), "first line\r\nother\r\n");
 }
 
 TEST_F(PieceChainTest, DeletingEverythingLeavesOneEmptyPiece) {
