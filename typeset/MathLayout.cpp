@@ -20,15 +20,44 @@ constexpr int TextWidthCacheBound = 200000;
 
 bool gCacheEnabled = true;
 
-QHash<QString, qreal>& WidthCache() {
-  static QHash<QString, qreal> cache;
-  return cache;
-}
-
 int DeviceDpi(const QPaintDevice* device) { return device ? device->logicalDpiY() : 96; }
 
 QFontMetricsF Metrics(const QFont& font, const QPaintDevice* device) {
   return device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+}
+
+// The text that names a font on a device. QFont::key spells out every attribute each time it is
+// asked, which cost more than a measurement taken from the cache; the few fonts a line is set in
+// keep their keys here and are told apart by comparing the fonts.
+const QString& FontKey(const QFont& font, const QPaintDevice* device) {
+  struct Known {
+    QFont font;
+    int dpi = 0;
+    QString key;
+  };
+  static Known known[8];
+  static int next = 0;
+  const int dpi = DeviceDpi(device);
+  for (const Known& k : known)
+    if (!k.key.isEmpty() && k.dpi == dpi && k.font == font) return k.key;
+  Known& k = known[next];
+  next = (next + 1) % 8;
+  k.font = font;
+  k.dpi = dpi;
+  k.key = font.key() + QChar(1) + QString::number(dpi);
+  return k.key;
+}
+
+// A measured width: the font on its device and the text.
+struct WidthKey {
+  QString font, text;
+  bool operator==(const WidthKey& other) const { return text == other.text && font == other.font; }
+};
+size_t qHash(const WidthKey& key, size_t seed = 0) { return qHashMulti(seed, key.font, key.text); }
+
+QHash<WidthKey, qreal>& WidthCache() {
+  static QHash<WidthKey, qreal> cache;
+  return cache;
 }
 
 // The parts of a font's height above and below its middle line (half the x-height above the
@@ -39,7 +68,7 @@ struct FontHeights {
 
 FontHeights Heights(const QFont& font, const QPaintDevice* device) {
   static QHash<QString, FontHeights> known;
-  const QString key = font.key() + QChar(1) + QString::number(DeviceDpi(device));
+  const QString& key = FontKey(font, device);
   const auto hit = known.constFind(key);
   if (hit != known.constEnd()) return *hit;
   const QFontMetricsF fm = Metrics(font, device);
@@ -62,12 +91,8 @@ TFormulaBox FontBox(const TFormulaContext& ctx) {
 long double CachedTextWidth(const QFont& font, const QPaintDevice* device, const QString& text) {
   if (text.isEmpty()) return 0;
   if (!gCacheEnabled) return Metrics(font, device).horizontalAdvance(text);
-  QString key = font.key();
-  key += QChar(1);
-  key += QString::number(DeviceDpi(device));
-  key += QChar(1);
-  key += text;
-  QHash<QString, qreal>& cache = WidthCache();
+  const WidthKey key{FontKey(font, device), text};
+  QHash<WidthKey, qreal>& cache = WidthCache();
   const auto hit = cache.constFind(key);
   if (hit != cache.constEnd()) return *hit;
   if (cache.size() >= TextWidthCacheBound) cache.clear();

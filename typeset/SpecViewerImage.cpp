@@ -1,6 +1,8 @@
 #include "typeset/SpecViewerImage.h"
 
 #include <QPainter>
+
+
 #include <algorithm>
 #include <vector>
 
@@ -20,62 +22,184 @@ QImage BlankPage(int width, int height, const QColor& colour) {
   return page;
 }
 
-// A page is mostly runs of one colour. Before zlib sees them its pixels become words: a word
-// with the top bit set is a run (that many copies of the pixel after it), any other word counts
-// the literal pixels after it. Text rows stay about their raw size; blank rows shrink to a few
-// words, which makes the compression several times faster than on the raw rows.
-constexpr quint32 RunBit = 0x80000000u;
-constexpr qsizetype ShortestRun = 4;
+// A finished page is stored as colour numbers and squeezed by zlib:
+//
+//   count (1 byte), count colours (4 bytes each), then per row:
+//     0                the row repeats the row above (blank rows between text lines)
+//     1 + runs         the row's pixels: a byte c < 128 is followed by c + 1 literal pixels, a
+//                      byte c >= 128 by one pixel that stands c - 125 times
+//   a pixel is its colour's number, or Escape and its 4 bytes when the palette is full
+//
+// A page of text holds a few hundred colours (the edges of letters), most pixels in a few of them,
+// so zlib gets about a quarter of the bytes of the pixels, which makes settling a page cheap beside
+// drawing it.
+constexpr int Escape = 255;
+constexpr int ShortestRun = 3;
+constexpr int LongestRun = 130;
+constexpr int LongestLiteral = 128;
 
-QByteArray Pack(const QImage& page) {
-  const auto* pixels = reinterpret_cast<const quint32*>(page.constBits());
-  const qsizetype count = page.sizeInBytes() / 4;
-  std::vector<quint32> words;
-  words.reserve(static_cast<size_t>(count / 8));
-  qsizetype literal = 0;  // where the pending literal pixels begin
-  auto flushLiterals = [&](qsizetype upTo) {
-    if (upTo == literal) return;
-    words.push_back(static_cast<quint32>(upTo - literal));
-    words.insert(words.end(), pixels + literal, pixels + upTo);
+// The numbers of the first 255 colours met on a page.
+class Palette {
+ public:
+  int Number(quint32 colour) {
+    if (colour == last_ && lastNumber_ >= 0) return lastNumber_;
+    size_t at = (colour * 2654435761u) >> (32 - HashBits);
+    while (used_[at]) {
+      if (keys_[at] == colour) return Remember(colour, numbers_[at]);
+      at = (at + 1) & (HashSize - 1);
+    }
+    if (colours_.size() == Escape) return Remember(colour, Escape);
+    used_[at] = true;
+    keys_[at] = colour;
+    numbers_[at] = static_cast<int>(colours_.size());
+    colours_.push_back(colour);
+    return Remember(colour, numbers_[at]);
+  }
+  const std::vector<quint32>& Colours() const { return colours_; }
+
+ private:
+  int Remember(quint32 colour, int number) {
+    last_ = colour;
+    lastNumber_ = number;
+    return number;
+  }
+  static constexpr int HashBits = 10;
+  static constexpr size_t HashSize = size_t{1} << HashBits;
+  bool used_[HashSize] = {};
+  quint32 keys_[HashSize] = {};
+  int numbers_[HashSize] = {};
+  std::vector<quint32> colours_;
+  quint32 last_ = 0;
+  int lastNumber_ = -1;
+};
+
+void PutColour(quint32 colour, std::vector<uchar>& out) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uchar>(colour >> shift));
+}
+
+void PutPixel(quint32 colour, Palette& palette, std::vector<uchar>& out) {
+  const int number = palette.Number(colour);
+  out.push_back(static_cast<uchar>(number));
+  if (number == Escape) PutColour(colour, out);
+}
+
+void PutRow(const quint32* pixels, int width, Palette& palette, std::vector<uchar>& out) {
+  int literal = 0;  // where the pending literal pixels begin
+  auto flushLiterals = [&](int upTo) {
+    while (literal < upTo) {
+      const int n = std::min(LongestLiteral, upTo - literal);
+      out.push_back(static_cast<uchar>(n - 1));
+      for (int k = 0; k < n; ++k) PutPixel(pixels[literal + k], palette, out);
+      literal += n;
+    }
   };
-  for (qsizetype i = 0; i < count;) {
-    qsizetype j = i + 1;
-    while (j < count && pixels[j] == pixels[i]) ++j;
+  for (int i = 0; i < width;) {
+    int j = i + 1;
+    while (j < width && j - i < LongestRun && pixels[j] == pixels[i]) ++j;
     if (j - i >= ShortestRun) {
       flushLiterals(i);
-      words.push_back(RunBit | static_cast<quint32>(j - i));
-      words.push_back(pixels[i]);
+      out.push_back(static_cast<uchar>(j - i + 125));
+      PutPixel(pixels[i], palette, out);
       literal = j;
     }
     i = j;
   }
-  flushLiterals(count);
-  return qCompress(reinterpret_cast<const uchar*>(words.data()), static_cast<qsizetype>(words.size() * 4), 1);
+  flushLiterals(width);
 }
 
-// False when the words do not make up the page exactly.
+QByteArray Pack(const QImage& page) {
+  const int width = page.width();
+  const int height = page.height();
+  Palette palette;
+  std::vector<uchar> rows;
+  rows.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) / 4);
+  const quint32* above = nullptr;
+  for (int y = 0; y < height; ++y) {
+    const auto* pixels = reinterpret_cast<const quint32*>(page.constScanLine(y));
+    if (above && std::equal(pixels, pixels + width, above)) {
+      rows.push_back(0);
+      continue;
+    }
+    rows.push_back(1);
+    PutRow(pixels, width, palette, rows);
+    above = pixels;
+  }
+  const std::vector<quint32>& colours = palette.Colours();
+  std::vector<uchar> bytes;
+  bytes.reserve(1 + colours.size() * 4 + rows.size());
+  bytes.push_back(static_cast<uchar>(colours.size()));
+  for (quint32 colour : colours) PutColour(colour, bytes);
+  bytes.insert(bytes.end(), rows.begin(), rows.end());
+  return qCompress(bytes.data(), static_cast<qsizetype>(bytes.size()), 1);
+}
+
+// Reads packed pixels; false when the bytes run out or hold a number outside the palette.
+class PixelReader {
+ public:
+  PixelReader(const uchar* bytes, qsizetype size) : bytes_(bytes), size_(size) {}
+  bool Palette() {
+    if (!Byte(count_) || count_ * 4 > size_ - at_) return false;
+    for (int i = 0; i < count_; ++i) Colour(colours_[i]);
+    return true;
+  }
+  bool Byte(int& value) {
+    if (at_ >= size_) return false;
+    value = bytes_[at_++];
+    return true;
+  }
+  bool Pixel(quint32& colour) {
+    int number = 0;
+    if (!Byte(number)) return false;
+    if (number == Escape) return size_ - at_ >= 4 && Colour(colour);
+    if (number >= count_) return false;
+    colour = colours_[number];
+    return true;
+  }
+  bool AtEnd() const { return at_ == size_; }
+
+ private:
+  bool Colour(quint32& colour) {
+    const uchar* c = bytes_ + at_;
+    colour = c[0] | (quint32{c[1]} << 8) | (quint32{c[2]} << 16) | (quint32{c[3]} << 24);
+    at_ += 4;
+    return true;
+  }
+  const uchar* bytes_;
+  qsizetype size_;
+  qsizetype at_ = 0;
+  int count_ = 0;
+  quint32 colours_[Escape] = {};
+};
+
+// False when the bytes do not make up the page exactly.
 bool Unpack(const QByteArray& packed, QImage& page) {
   const QByteArray raw = qUncompress(packed);
-  const auto* words = reinterpret_cast<const quint32*>(raw.constData());
-  const qsizetype total = raw.size() / 4;
-  auto* pixels = reinterpret_cast<quint32*>(page.bits());
-  const qsizetype count = page.sizeInBytes() / 4;
-  qsizetype at = 0;
-  for (qsizetype w = 0; w < total;) {
-    const quint32 head = words[w++];
-    const qsizetype length = head & ~RunBit;
-    if (length > count - at) return false;
-    if (head & RunBit) {
-      if (w >= total) return false;
-      std::fill(pixels + at, pixels + at + length, words[w++]);
-    } else {
-      if (length > total - w) return false;
-      std::copy(words + w, words + w + length, pixels + at);
-      w += length;
+  PixelReader in(reinterpret_cast<const uchar*>(raw.constData()), raw.size());
+  if (!in.Palette()) return false;
+  const int width = page.width();
+  for (int y = 0; y < page.height(); ++y) {
+    auto* pixels = reinterpret_cast<quint32*>(page.scanLine(y));
+    int kind = 0;
+    if (!in.Byte(kind) || kind > 1 || (kind == 0 && y == 0)) return false;
+    if (kind == 0) {
+      const auto* above = reinterpret_cast<const quint32*>(page.constScanLine(y - 1));
+      std::copy(above, above + width, pixels);
+      continue;
     }
-    at += length;
+    for (int x = 0; x < width;) {
+      int c = 0;
+      if (!in.Byte(c)) return false;
+      const bool run = c >= LongestLiteral;
+      const int n = run ? c - 125 : c + 1;
+      if (n > width - x) return false;
+      for (int k = 0; k < n; ++k) {
+        if ((!run || k == 0) && !in.Pixel(pixels[x + k])) return false;
+        if (run && k > 0) pixels[x + k] = pixels[x];
+      }
+      x += n;
+    }
   }
-  return at == count;
+  return in.AtEnd();
 }
 
 }  // namespace
@@ -84,7 +208,9 @@ void SpecViewerImage::Reset(int width, int pageHeight, const QColor& colour) {
   width_ = std::max(1, width);
   pageHeight_ = std::max(1, pageHeight);
   colour_ = colour;
+  Collect(true);
   slots_.clear();
+  spare_ = QImage();
   for (int i = 0; i < 2; ++i) {
     shownSlot_[i] = -1;
     shown_[i] = QImage();
@@ -92,8 +218,17 @@ void SpecViewerImage::Reset(int width, int pageHeight, const QColor& colour) {
 }
 
 void SpecViewerImage::AppendSlot() {
+  Collect(false);
   Slot slot;
-  slot.open = BlankPage(width_, pageHeight_, colour_);
+  // The bitmap of the page settled last is filled again: a fresh one costs a page fault for every
+  // few kilobytes of it, more than the drawing of a page of text.
+  if (!spare_.isNull()) {
+    slot.open = std::move(spare_);
+    spare_ = QImage();
+    slot.open.fill(colour_);
+  } else {
+    slot.open = BlankPage(width_, pageHeight_, colour_);
+  }
   slots_.push_back(std::move(slot));
 }
 
@@ -106,6 +241,12 @@ QImage SpecViewerImage::Decode(const Slot& slot) const {
 
 QImage& SpecViewerImage::Open(int slot) {
   Slot& s = slots_[static_cast<size_t>(slot)];
+  if (s.packing.valid()) {
+    // Drawn on again while it was being packed: it stays open and the packed pixels go.
+    s.packing.wait();
+    s.packing = std::future<QByteArray>();
+    packing_.erase(std::find(packing_.begin(), packing_.end(), slot));
+  }
   if (s.open.isNull()) {
     s.open = Decode(s);
     s.packed.clear();
@@ -131,9 +272,39 @@ void SpecViewerImage::Settle(int slot) {
   const int end = std::min(slot, Slots());
   for (int i = 0; i < end; ++i) {
     Slot& s = slots_[static_cast<size_t>(i)];
-    if (s.open.isNull()) continue;
-    s.packed = Pack(s.open);
-    s.open = QImage();
+    if (s.open.isNull() || s.packing.valid()) continue;
+    // The packer reads its own reference to the pixels; nothing draws on a settled area unless it
+    // is opened again, which waits for the packer first.
+    s.packing = std::async(std::launch::async, [page = s.open] { return Pack(page); });
+    packing_.push_back(i);
+  }
+  Collect(false);
+  while (packing_.size() > MostPacking) {
+    Packed(packing_.front());
+    packing_.pop_front();
+  }
+}
+
+void SpecViewerImage::SettleAll() {
+  Settle(Slots());
+  Collect(true);
+}
+
+void SpecViewerImage::Packed(int slot) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  s.packed = s.packing.get();
+  s.packing = std::future<QByteArray>();
+  spare_ = std::move(s.open);
+  s.open = QImage();
+}
+
+void SpecViewerImage::Collect(bool wait) {
+  while (!packing_.empty()) {
+    const int slot = packing_.front();
+    std::future<QByteArray>& packing = slots_[static_cast<size_t>(slot)].packing;
+    if (!wait && packing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    Packed(slot);
+    packing_.pop_front();
   }
 }
 

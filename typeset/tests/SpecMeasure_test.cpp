@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
@@ -205,6 +206,20 @@ TEST_F(SpecMeasure, CachedWidthsEqualMeasuredOnes) {
       EXPECT_EQ(second, plain) << text;
     }
   }
+}
+
+// The cache tells fonts apart while it is warm: one text in more fonts than it remembers keys
+// for, measured in turn and twice round, keeps each font's own width.
+TEST_F(SpecMeasure, CachedWidthsKeepEachFontApart) {
+  const std::string text = "[b]Слово[/b] word [i]курсив[/i]";
+  std::vector<int> plain;
+  SetTextWidthCacheEnabled(false);
+  for (int size = 6; size < 26; size += 2) plain.push_back(CanvasSpecTextWidth(&viewer_, Face, size, 0, 0, text));
+  SetTextWidthCacheEnabled(true);
+  ClearTextWidthCache();
+  for (int round = 0; round < 2; ++round)
+    for (int size = 6, i = 0; size < 26; size += 2, ++i)
+      EXPECT_EQ(CanvasSpecTextWidth(&viewer_, Face, size, 0, 0, text), plain[static_cast<size_t>(i)]) << size << ' ' << round;
 }
 
 TEST_F(SpecMeasure, ChainsDrawInTheirColourInsideTheirBox) {
