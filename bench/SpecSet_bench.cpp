@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -154,15 +155,21 @@ int main(int argc, char** argv) {
   InstallSpecHeadingDrawing();
   InstallSpecPageDecor();
 
+  // Processor time beside the wall time: the shared machine's load swings the one, hardly the other.
+  auto cpu = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
+  double c = cpu();
   auto t = Clock::now();
   if (!RunSpecPass1(source)) return 1;
   const double pass1 = Since(t);
+  const double pass1Cpu = cpu() - c;
   if (!SelectSpecPages()) return 1;
   const int pages = SpecRun().SpecCurrentPage;
+  c = cpu();
   t = Clock::now();
   const bool drawn = RunSpecPass2();
   FinishSpecRun(!drawn);
   const double pass2 = Since(t);
+  const double pass2Cpu = cpu() - c;
   if (!drawn) return 1;
   const size_t viewerBytes = SpecViewerPages().StoredBytes();
   const std::string d = dir.string();
@@ -178,6 +185,7 @@ int main(int argc, char** argv) {
                 Rate(pages, pass1 + pass2), groff > 0 ? (pass1 + pass2) / groff : 0);
     std::printf("pass 2:          %8.2f s  %8.1f pages/s   viewer image %.1f MiB\n", pass2, Rate(pages, pass2),
                 static_cast<double>(viewerBytes) / (1 << 20));
+    std::printf("processor time:  pass 1 %.2f s, pass 2 %.2f s (all threads)\n", pass1Cpu, pass2Cpu);
   };
   if (passesOnly) {
     const double groff = groffSeconds();

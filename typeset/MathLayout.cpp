@@ -19,6 +19,7 @@ constexpr long double ScriptScale = 0.7L;
 constexpr int TextWidthCacheBound = 200000;
 
 bool gCacheEnabled = true;
+unsigned gCacheGeneration = 0;
 
 int DeviceDpi(const QPaintDevice* device) { return device ? device->logicalDpiY() : 96; }
 
@@ -95,7 +96,7 @@ long double CachedTextWidth(const QFont& font, const QPaintDevice* device, const
   QHash<WidthKey, qreal>& cache = WidthCache();
   const auto hit = cache.constFind(key);
   if (hit != cache.constEnd()) return *hit;
-  if (cache.size() >= TextWidthCacheBound) cache.clear();
+  if (cache.size() >= TextWidthCacheBound) ClearTextWidthCache();
   const qreal width = Metrics(font, device).horizontalAdvance(text);
   cache.insert(key, width);
   return width;
@@ -103,7 +104,14 @@ long double CachedTextWidth(const QFont& font, const QPaintDevice* device, const
 
 void SetTextWidthCacheEnabled(bool enabled) { gCacheEnabled = enabled; }
 
-void ClearTextWidthCache() { WidthCache().clear(); }
+void ClearTextWidthCache() {
+  WidthCache().clear();
+  ++gCacheGeneration;
+}
+
+bool TextWidthCacheEnabled() { return gCacheEnabled; }
+
+unsigned TextWidthCacheGeneration() { return gCacheGeneration; }
 
 QFont TFormulaContext::Font(const QString& face, bool bold, bool italic, bool underline) const {
   QFont font(face.isEmpty() ? family : face);

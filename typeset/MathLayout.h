@@ -172,3 +172,7 @@ TFormulaBox FontBox(const TFormulaContext& ctx);
 long double CachedTextWidth(const QFont& font, const QPaintDevice* device, const QString& text);
 void SetTextWidthCacheEnabled(bool enabled);
 void ClearTextWidthCache();
+// Whether widths are kept, and a number that changes whenever the kept widths are emptied, for
+// the caches built on top of this one.
+bool TextWidthCacheEnabled();
+unsigned TextWidthCacheGeneration();

@@ -4,6 +4,9 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
 
 #include "foundation/Fields.h"
 #include "foundation/Messages.h"
@@ -185,11 +188,55 @@ int SpecBlankWidth(const QPaintDevice* canvas, const std::string& fontName, int 
   return TFormulaLine(std::move(chain), fontName, PointSize(size + SpecSizeDelta), canvas).Width();
 }
 
+namespace {
+
+// The figures of plain texts (no tags: one run in the line's own face), kept while the line
+// breaker measures the same words paragraph after paragraph. A text with tags goes through the
+// whole chain every time, as formulas and colours act on the state around them.
+class PlainFigures {
+ public:
+  int* Find(const QPaintDevice* canvas, const std::string& face, int size, int kind, const std::string& text) {
+    if (!TextWidthCacheEnabled() || text.find('[') != std::string::npos) return nullptr;
+    if (generation_ != TextWidthCacheGeneration() || figures_.size() >= Bound) {
+      figures_.clear();
+      generation_ = TextWidthCacheGeneration();
+    }
+    key_.assign(text);
+    key_ += '\x01';
+    key_ += face;
+    key_ += '\x01';
+    key_ += std::to_string(size);
+    key_ += '\x01';
+    key_ += std::to_string(kind);
+    key_ += '\x01';
+    key_ += std::to_string(reinterpret_cast<std::uintptr_t>(canvas));
+    return &figures_.try_emplace(key_, Unknown).first->second;
+  }
+  static constexpr int Unknown = std::numeric_limits<int>::min();
+
+ private:
+  static constexpr size_t Bound = 200000;
+  std::unordered_map<std::string, int> figures_;
+  std::string key_;
+  unsigned generation_ = 0;
+};
+
+}  // namespace
+
 int CanvasSpecTextWidth(const QPaintDevice* canvas, const std::string& fontName, int size, int extraSize, int kind,
                         const std::string& text) {
   if (text.empty()) return 0;
-  const TFormulaLine measured(ChainOfText(text, true, false), fontName, PointSize(size + SpecSizeDelta + extraSize), canvas);
-  return Metric(measured, kind);
+  static PlainFigures plain;
+  const int pointSize = size + SpecSizeDelta + extraSize;
+  int* kept = plain.Find(canvas, fontName.empty() ? SpecDefaultFace() : fontName, pointSize, kind, text);
+  if (kept && *kept != PlainFigures::Unknown) {
+    FormulaColour = QColor();  // as building the chain leaves it
+    return *kept;
+  }
+  const TFormulaLine measured(ChainOfText(text, true, false), fontName, PointSize(pointSize), canvas);
+  const int figure = Metric(measured, kind);
+  if (kept) *kept = figure;
+  return figure;
 }
 
 int PrinterSpecTextWidth(const std::string& fontName, int size, const std::string& text, int extraSize, int kind) {

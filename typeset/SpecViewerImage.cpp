@@ -22,7 +22,7 @@ QImage BlankPage(int width, int height, const QColor& colour) {
   return page;
 }
 
-// A finished page is stored as colour numbers and squeezed by zlib:
+// A finished page is stored as colour numbers:
 //
 //   count (1 byte), count colours (4 bytes each), then per row:
 //     0                the row repeats the row above (blank rows between text lines)
@@ -31,8 +31,9 @@ QImage BlankPage(int width, int height, const QColor& colour) {
 //   a pixel is its colour's number, or Escape and its 4 bytes when the palette is full
 //
 // A page of text holds a few hundred colours (the edges of letters), most pixels in a few of them,
-// so zlib gets about a quarter of the bytes of the pixels, which makes settling a page cheap beside
-// drawing it.
+// and its blank rows and gaps fold into runs: about a twentieth of its pixels' bytes remains, read
+// and written in one pass each. A general compressor after it would halve that again, but took
+// longer than drawing the page.
 constexpr int Escape = 255;
 constexpr int ShortestRun = 3;
 constexpr int LongestRun = 130;
@@ -130,7 +131,7 @@ QByteArray Pack(const QImage& page) {
   bytes.push_back(static_cast<uchar>(colours.size()));
   for (quint32 colour : colours) PutColour(colour, bytes);
   bytes.insert(bytes.end(), rows.begin(), rows.end());
-  return qCompress(bytes.data(), static_cast<qsizetype>(bytes.size()), 1);
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
 // Reads packed pixels; false when the bytes run out or hold a number outside the palette.
@@ -173,8 +174,7 @@ class PixelReader {
 
 // False when the bytes do not make up the page exactly.
 bool Unpack(const QByteArray& packed, QImage& page) {
-  const QByteArray raw = qUncompress(packed);
-  PixelReader in(reinterpret_cast<const uchar*>(raw.constData()), raw.size());
+  PixelReader in(reinterpret_cast<const uchar*>(packed.constData()), packed.size());
   if (!in.Palette()) return false;
   const int width = page.width();
   for (int y = 0; y < page.height(); ++y) {
@@ -210,7 +210,7 @@ void SpecViewerImage::Reset(int width, int pageHeight, const QColor& colour) {
   colour_ = colour;
   Collect(true);
   slots_.clear();
-  spare_ = QImage();
+  spare_.clear();
   for (int i = 0; i < 2; ++i) {
     shownSlot_[i] = -1;
     shown_[i] = QImage();
@@ -220,11 +220,11 @@ void SpecViewerImage::Reset(int width, int pageHeight, const QColor& colour) {
 void SpecViewerImage::AppendSlot() {
   Collect(false);
   Slot slot;
-  // The bitmap of the page settled last is filled again: a fresh one costs a page fault for every
+  // The bitmap of a page settled before is filled again: a fresh one costs a page fault for every
   // few kilobytes of it, more than the drawing of a page of text.
-  if (!spare_.isNull()) {
-    slot.open = std::move(spare_);
-    spare_ = QImage();
+  if (!spare_.empty()) {
+    slot.open = std::move(spare_.back());
+    spare_.pop_back();
     slot.open.fill(colour_);
   } else {
     slot.open = BlankPage(width_, pageHeight_, colour_);
@@ -294,7 +294,7 @@ void SpecViewerImage::Packed(int slot) {
   Slot& s = slots_[static_cast<size_t>(slot)];
   s.packed = s.packing.get();
   s.packing = std::future<QByteArray>();
-  spare_ = std::move(s.open);
+  if (spare_.size() <= MostPacking) spare_.push_back(std::move(s.open));
   s.open = QImage();
 }
 

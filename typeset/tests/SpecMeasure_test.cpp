@@ -222,6 +222,37 @@ TEST_F(SpecMeasure, CachedWidthsKeepEachFontApart) {
       EXPECT_EQ(CanvasSpecTextWidth(&viewer_, Face, size, 0, 0, text), plain[static_cast<size_t>(i)]) << size << ' ' << round;
 }
 
+// A plain word's figures are kept apart by everything they depend on: after a change of the
+// size correction, of the document face behind an empty face name, of the kind or of the canvas,
+// the kept figure is the one a fresh measurement gives.
+TEST_F(SpecMeasure, KeptFiguresFollowEveryParameter) {
+  ExpectStyledFaceResolves();
+  struct Case {
+    const char* documentFace;
+    std::string face;
+    int delta, kind;
+    const QPaintDevice* canvas;
+  };
+  const Case cases[] = {{"Times New Roman", "", 0, 0, &viewer_},  {"Times New Roman", "", 3, 0, &viewer_},
+                        {"Times New Roman", "", 3, 1, &viewer_},  {"DejaVu Sans Mono", "", 3, 0, &viewer_},
+                        {"DejaVu Sans Mono", Face, 3, 0, &viewer_}, {"DejaVu Sans Mono", Face, 3, 2, &viewer_},
+                        {"DejaVu Sans Mono", Face, 3, 0, SpecPrinterCanvas()}};
+  const std::string word = "Слово";
+  const std::string savedFace = SpecFontName;
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      SpecFontName = c.documentFace;
+      SpecSizeDelta = c.delta;
+      SetTextWidthCacheEnabled(false);
+      const int fresh = CanvasSpecTextWidth(c.canvas, c.face, 10, 0, c.kind, word);
+      SetTextWidthCacheEnabled(true);
+      EXPECT_EQ(CanvasSpecTextWidth(c.canvas, c.face, 10, 0, c.kind, word), fresh)
+          << c.documentFace << " '" << c.face << "' " << c.delta << ' ' << c.kind << ' ' << round;
+    }
+  SpecSizeDelta = 0;
+  SpecFontName = savedFace;
+}
+
 TEST_F(SpecMeasure, ChainsDrawInTheirColourInsideTheirBox) {
   // Each element keeps the colour it was made in.
   SetCurrentColour("red");
