@@ -4,6 +4,9 @@
 
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "typeset/SpecValues.h"
@@ -112,8 +115,9 @@ QByteArray Pack(const QImage& page) {
   const int width = page.width();
   const int height = page.height();
   Palette palette;
-  std::vector<uchar> rows;
-  rows.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) / 4);
+  // The rows are gathered in a buffer the packing thread keeps, so only the stored bytes are new.
+  static thread_local std::vector<uchar> rows;
+  rows.clear();
   const quint32* above = nullptr;
   for (int y = 0; y < height; ++y) {
     const auto* pixels = reinterpret_cast<const quint32*>(page.constScanLine(y));
@@ -125,14 +129,70 @@ QByteArray Pack(const QImage& page) {
     PutRow(pixels, width, palette, rows);
     above = pixels;
   }
-  const std::vector<quint32>& colours = palette.Colours();
-  std::vector<uchar> bytes;
-  bytes.reserve(1 + colours.size() * 4 + rows.size());
-  bytes.push_back(static_cast<uchar>(colours.size()));
-  for (quint32 colour : colours) PutColour(colour, bytes);
-  bytes.insert(bytes.end(), rows.begin(), rows.end());
-  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  std::vector<uchar> head;
+  head.push_back(static_cast<uchar>(palette.Colours().size()));
+  for (quint32 colour : palette.Colours()) PutColour(colour, head);
+  QByteArray packed(static_cast<qsizetype>(head.size() + rows.size()), Qt::Uninitialized);
+  std::copy(head.begin(), head.end(), packed.begin());
+  std::copy(rows.begin(), rows.end(), packed.begin() + static_cast<qsizetype>(head.size()));
+  return packed;
 }
+
+// One thread packs the settled pages, in the order they come, beside the drawing.
+class Packer {
+ public:
+  static Packer& Get() {
+    static Packer packer;
+    return packer;
+  }
+  std::future<QByteArray> Add(const QImage& page) {
+    Job job{page, {}};
+    std::future<QByteArray> packed = job.done.get_future();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+    return packed;
+  }
+  ~Packer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  struct Job {
+    QImage page;
+    std::promise<QByteArray> done;
+  };
+  Packer() : thread_([this] { Run(); }) {}
+  void Run() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      QByteArray packed = Pack(job.page);
+      // The pixels are let go before the page is reported done, so that the bitmap is the
+      // viewer's alone again when it takes the packed bytes.
+      job.page = QImage();
+      job.done.set_value(std::move(packed));
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  bool stop_ = false;
+  std::thread thread_;
+};
 
 // Reads packed pixels; false when the bytes run out or hold a number outside the palette.
 class PixelReader {
@@ -275,7 +335,7 @@ void SpecViewerImage::Settle(int slot) {
     if (s.open.isNull() || s.packing.valid()) continue;
     // The packer reads its own reference to the pixels; nothing draws on a settled area unless it
     // is opened again, which waits for the packer first.
-    s.packing = std::async(std::launch::async, [page = s.open] { return Pack(page); });
+    s.packing = Packer::Get().Add(s.open);
     packing_.push_back(i);
   }
   Collect(false);
