@@ -4,7 +4,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <algorithm>
-#include <cstdint>
+#include <memory>
 #include <limits>
 #include <unordered_map>
 
@@ -196,28 +196,40 @@ namespace {
 class PlainFigures {
  public:
   int* Find(const QPaintDevice* canvas, const std::string& face, int size, int kind, const std::string& text) {
-    if (!TextWidthCacheEnabled() || text.find('[') != std::string::npos) return nullptr;
-    if (generation_ != TextWidthCacheGeneration() || figures_.size() >= Bound) {
-      figures_.clear();
+    if (!TextWidthCacheEnabled() || !canvas || text.find('[') != std::string::npos) return nullptr;
+    // A canvas counts by its resolution, as the widths kept below this cache do.
+    const long long dpi = canvas->logicalDpiX() * 100000LL + canvas->logicalDpiY();
+    if (generation_ != TextWidthCacheGeneration()) {
+      contexts_.clear();
+      last_ = nullptr;
       generation_ = TextWidthCacheGeneration();
     }
-    key_.assign(text);
-    key_ += '\x01';
-    key_ += face;
-    key_ += '\x01';
-    key_ += std::to_string(size);
-    key_ += '\x01';
-    key_ += std::to_string(kind);
-    key_ += '\x01';
-    key_ += std::to_string(reinterpret_cast<std::uintptr_t>(canvas));
-    return &figures_.try_emplace(key_, Unknown).first->second;
+    if (!last_ || !last_->Is(dpi, face, size, kind)) {
+      last_ = nullptr;
+      for (const auto& c : contexts_)
+        if (c->Is(dpi, face, size, kind)) last_ = c.get();
+      if (!last_) {
+        contexts_.push_back(std::make_unique<Context>(Context{dpi, face, size, kind, {}}));
+        last_ = contexts_.back().get();
+      }
+    }
+    if (last_->figures.size() >= Bound) last_->figures.clear();
+    return &last_->figures.try_emplace(text, Unknown).first->second;
   }
   static constexpr int Unknown = std::numeric_limits<int>::min();
 
  private:
-  static constexpr size_t Bound = 200000;
-  std::unordered_map<std::string, int> figures_;
-  std::string key_;
+  // The figures of one face at one size at one resolution.
+  struct Context {
+    long long dpi;
+    std::string face;
+    int size, kind;
+    std::unordered_map<std::string, int> figures;
+    bool Is(long long d, const std::string& f, int s, int k) const { return dpi == d && size == s && kind == k && face == f; }
+  };
+  static constexpr size_t Bound = 100000;
+  std::vector<std::unique_ptr<Context>> contexts_;
+  Context* last_ = nullptr;
   unsigned generation_ = 0;
 };
 

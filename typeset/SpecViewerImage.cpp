@@ -138,7 +138,8 @@ QByteArray Pack(const QImage& page) {
   return packed;
 }
 
-// One thread packs the settled pages, in the order they come, beside the drawing.
+// One thread packs the settled pages, in the order they come, beside the drawing, and fills the
+// bitmaps of packed pages with the page colour again for the pages to come.
 class Packer {
  public:
   static Packer& Get() {
@@ -146,14 +147,28 @@ class Packer {
     return packer;
   }
   std::future<QByteArray> Add(const QImage& page) {
-    Job job{page, {}};
+    Job job;
+    job.page = page;
     std::future<QByteArray> packed = job.done.get_future();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      jobs_.push_back(std::move(job));
-    }
-    wake_.notify_one();
+    Queue(std::move(job));
     return packed;
+  }
+  // Takes a bitmap nobody else draws on; it comes back from Blank filled with colour.
+  void Recycle(QImage page, const QColor& colour) {
+    Job job;
+    job.page = std::move(page);
+    job.fill = colour;
+    Queue(std::move(job));
+  }
+  // A bitmap of that size filled with colour, or a null image when none is ready.
+  QImage Blank(int width, int height, const QColor& colour) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (!blank_.empty()) {
+      Filled filled = std::move(blank_.back());
+      blank_.pop_back();
+      if (filled.colour == colour && filled.page.width() == width && filled.page.height() == height) return filled.page;
+    }
+    return QImage();
   }
   ~Packer() {
     {
@@ -168,8 +183,23 @@ class Packer {
   struct Job {
     QImage page;
     std::promise<QByteArray> done;
+    std::optional<QColor> fill;  // a bitmap to fill, not a page to pack
   };
+  struct Filled {
+    QImage page;
+    QColor colour;
+  };
+  // Filled bitmaps kept at most: the pages packed at once and the one drawn on.
+  static constexpr size_t MostBlank = 4;
+
   Packer() : thread_([this] { Run(); }) {}
+  void Queue(Job job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
   void Run() {
     for (;;) {
       Job job;
@@ -179,6 +209,12 @@ class Packer {
         if (jobs_.empty()) return;
         job = std::move(jobs_.front());
         jobs_.pop_front();
+      }
+      if (job.fill) {
+        job.page.fill(*job.fill);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (blank_.size() < MostBlank) blank_.push_back({std::move(job.page), *job.fill});
+        continue;
       }
       QByteArray packed = Pack(job.page);
       // The pixels are let go before the page is reported done, so that the bitmap is the
@@ -190,6 +226,7 @@ class Packer {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> jobs_;
+  std::vector<Filled> blank_;
   bool stop_ = false;
   std::thread thread_;
 };
@@ -270,7 +307,6 @@ void SpecViewerImage::Reset(int width, int pageHeight, const QColor& colour) {
   colour_ = colour;
   Collect(true);
   slots_.clear();
-  spare_.clear();
   for (int i = 0; i < 2; ++i) {
     shownSlot_[i] = -1;
     shown_[i] = QImage();
@@ -280,15 +316,10 @@ void SpecViewerImage::Reset(int width, int pageHeight, const QColor& colour) {
 void SpecViewerImage::AppendSlot() {
   Collect(false);
   Slot slot;
-  // The bitmap of a page settled before is filled again: a fresh one costs a page fault for every
-  // few kilobytes of it, more than the drawing of a page of text.
-  if (!spare_.empty()) {
-    slot.open = std::move(spare_.back());
-    spare_.pop_back();
-    slot.open.fill(colour_);
-  } else {
-    slot.open = BlankPage(width_, pageHeight_, colour_);
-  }
+  // The bitmap of a page packed before, filled again by the packing thread: a fresh one costs a
+  // page fault for every few kilobytes of it, more than the drawing of a page of text.
+  slot.open = Packer::Get().Blank(width_, pageHeight_, colour_);
+  if (slot.open.isNull()) slot.open = BlankPage(width_, pageHeight_, colour_);
   slots_.push_back(std::move(slot));
 }
 
@@ -354,7 +385,7 @@ void SpecViewerImage::Packed(int slot) {
   Slot& s = slots_[static_cast<size_t>(slot)];
   s.packed = s.packing.get();
   s.packing = std::future<QByteArray>();
-  if (spare_.size() <= MostPacking) spare_.push_back(std::move(s.open));
+  Packer::Get().Recycle(std::move(s.open), colour_);
   s.open = QImage();
 }
 

@@ -72,7 +72,6 @@ class SpecViewerImage {
   int pageHeight_ = 0;
   QColor colour_;
   std::vector<Slot> slots_;
-  std::vector<QImage> spare_;  // bitmaps of settled pages, kept for the next page areas
   // A page area as it is shown: open, or decoded and kept while the same areas are asked for.
   const QImage& Shown(int slot) const;
   // The two page areas decoded last (a view reaches over at most one page edge).
