@@ -179,6 +179,15 @@ TFormulaBox TFormulaElement::Measure(const TFormulaContext& ctx) const {
   return box_;
 }
 
+TFormulaBox TFormulaElement::MeasureHeights(const TFormulaContext& ctx) const {
+  if (measured_ && SameContext(measuredFor_, ctx)) return box_;
+  if (heightsMeasured_ && SameContext(heightsFor_, ctx)) return heights_;
+  heights_ = ComputeHeights(ctx);
+  heightsFor_ = ctx;
+  heightsMeasured_ = true;
+  return heights_;
+}
+
 QColor TFormulaElement::Ink() const { return Colour.isValid() ? Colour : QColor(Qt::black); }
 
 TFormulaText::TFormulaText(const std::string& cp1251, Style style, const std::string& face)
@@ -190,6 +199,11 @@ TFormulaBox TFormulaText::Compute(const TFormulaContext& ctx) const {
   const QFont font = ctx.Font(face_, style_.bold, style_.italic, style_.underline);
   const FontHeights h = Heights(font, ctx.device);
   return {CachedTextWidth(font, ctx.device, text_), h.above, h.below};
+}
+
+TFormulaBox TFormulaText::ComputeHeights(const TFormulaContext& ctx) const {
+  const FontHeights h = Heights(ctx.Font(face_, style_.bold, style_.italic, style_.underline), ctx.device);
+  return {0, h.above, h.below};
 }
 
 void TFormulaText::Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const {
@@ -271,11 +285,24 @@ TFormulaBox TFormulaChain::Compute(const TFormulaContext& ctx) const {
   return box;
 }
 
-void TFormulaChain::Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const {
-  const long double middle = top + Measure(ctx).above;
+TFormulaBox TFormulaChain::ComputeHeights(const TFormulaContext& ctx) const {
+  if (elements_.empty()) return Compute(ctx);
+  TFormulaBox box;
   for (const TFormulaPtr& e : elements_) {
-    const TFormulaBox b = e->Measure(ctx);
-    e->Draw(painter, left, middle - b.above, ctx);
+    const TFormulaBox b = e->MeasureHeights(ctx);
+    box.above = std::max(box.above, b.above);
+    box.below = std::max(box.below, b.below);
+  }
+  return box;
+}
+
+void TFormulaChain::Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const {
+  const long double middle = top + MeasureHeights(ctx).above;
+  for (size_t i = 0; i < elements_.size(); ++i) {
+    // Nothing stands after the last element: its width is not needed.
+    const bool last = i + 1 == elements_.size();
+    const TFormulaBox b = last ? elements_[i]->MeasureHeights(ctx) : elements_[i]->Measure(ctx);
+    elements_[i]->Draw(painter, left, middle - b.above, ctx);
     left += b.width;
   }
 }
@@ -307,13 +334,12 @@ TFormulaBox TFormulaLine::Box() const { return element_->Measure(ctx_); }
 
 int TFormulaLine::Width() const { return static_cast<int>(SpecRound(Box().width)); }
 
-int TFormulaLine::Height() const { return static_cast<int>(SpecRound(Box().Height())); }
+int TFormulaLine::Height() const { return static_cast<int>(SpecRound(element_->MeasureHeights(ctx_).Height())); }
 
-int TFormulaLine::MiddleOffset() const { return static_cast<int>(SpecRound(Box().above)); }
+int TFormulaLine::MiddleOffset() const { return static_cast<int>(SpecRound(element_->MeasureHeights(ctx_).above)); }
 
 void TFormulaLine::Draw(QPainter& painter, int x, int y, bool rightAligned) const {
-  const TFormulaBox box = Box();
-  const long double left = rightAligned ? x - box.width : x;
+  const long double left = rightAligned ? x - Box().width : x;
   painter.save();
   element_->Draw(painter, left, y, ctx_);
   painter.restore();

@@ -240,7 +240,8 @@ int CanvasSpecTextWidth(const QPaintDevice* canvas, const std::string& fontName,
   if (text.empty()) return 0;
   static PlainFigures plain;
   const int pointSize = size + SpecSizeDelta + extraSize;
-  int* kept = plain.Find(canvas, fontName.empty() ? SpecDefaultFace() : fontName, pointSize, kind, text);
+  const std::string documentFace = fontName.empty() ? SpecDefaultFace() : std::string();
+  int* kept = plain.Find(canvas, fontName.empty() ? documentFace : fontName, pointSize, kind, text);
   if (kept && *kept != PlainFigures::Unknown) {
     FormulaColour = QColor();  // as building the chain leaves it
     return *kept;

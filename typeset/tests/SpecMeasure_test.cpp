@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,55 @@ TEST_F(SpecMeasure, KeptFiguresFollowEveryParameter) {
     }
   SpecSizeDelta = 0;
   SpecFontName = savedFace;
+}
+
+// A line asked only for its height, or drawn at once, leaves the width of its last part
+// unmeasured: its height, middle line and picture are those of a line measured whole first.
+TEST_F(SpecMeasure, LinesDrawnWithoutTheirWidthDrawTheSame) {
+  auto chain = [](int kind) {
+    auto c = std::make_unique<TFormulaChain>();
+    TFormulaError error;
+    switch (kind) {
+      case 0:  // a text with a formula blank before its last word, as a justified line is
+        c->Append(std::make_unique<TFormulaText>(std::string("Строка"), TFormulaText::Style{}));
+        c->Append(BuildFormula("Space(3)", error));
+        c->Append(std::make_unique<TFormulaText>(std::string(" конец"), TFormulaText::Style{true, false, false}));
+        break;
+      case 1:  // a formula last, taller than the text before it
+        c->Append(std::make_unique<TFormulaText>(std::string("a "), TFormulaText::Style{false, true, false}));
+        c->Append(BuildFormula("x_i^2+y_i^2", error));
+        break;
+      case 2:  // a chain inside a chain, itself ending in a text
+        c->Append(std::make_unique<TFormulaText>(std::string("x"), TFormulaText::Style{}));
+        {
+          auto inner = std::make_unique<TFormulaChain>();
+          inner->Append(BuildFormula("y^2", error));
+          inner->Append(std::make_unique<TFormulaText>(std::string("z"), TFormulaText::Style{false, false, true}));
+          c->Append(std::move(inner));
+        }
+        break;
+      default:  // nothing at all
+        break;
+    }
+    return c;
+  };
+  for (int kind = 0; kind < 4; ++kind) {
+    const TFormulaLine whole(chain(kind), Face, 14, &viewer_);
+    const TFormulaLine lazy(chain(kind), Face, 14, &viewer_);
+    const int width = whole.Width();
+    EXPECT_EQ(lazy.Height(), whole.Height()) << kind;
+    EXPECT_EQ(lazy.MiddleOffset(), whole.MiddleOffset()) << kind;
+    QImage a = ViewerCanvas(), b = ViewerCanvas();
+    {
+      QPainter pa(&a), pb(&b);
+      whole.Draw(pa, 10, 20);
+      TFormulaLine(chain(kind), Face, 14, &viewer_).Draw(pb, 10, 20);
+      whole.Draw(pa, 300, 100, true);
+      lazy.Draw(pb, 300, 100, true);
+    }
+    EXPECT_TRUE(a == b) << kind;
+    EXPECT_EQ(lazy.Width(), width) << kind;
+  }
 }
 
 TEST_F(SpecMeasure, ChainsDrawInTheirColourInsideTheirBox) {
