@@ -72,11 +72,33 @@ int Metric(const TFormulaLine& line, int kind) {
 }
 
 int AverageCharWidth(const QPaintDevice* canvas, const std::string& fontName, int size) {
-  auto chain = std::make_unique<TFormulaChain>();
-  chain->Append(std::make_unique<TFormulaText>(CharacterSample(), TFormulaText::Style{}));
-  const int sample = TFormulaLine(std::move(chain), fontName, PointSize(size), canvas).Width();
-  // A tiny size gives a sample narrower than 224 pixels; a character is at least one pixel.
-  return std::max(1, sample / 224);
+  auto measure = [&] {
+    auto chain = std::make_unique<TFormulaChain>();
+    chain->Append(std::make_unique<TFormulaText>(CharacterSample(), TFormulaText::Style{}));
+    const int sample = TFormulaLine(std::move(chain), fontName, PointSize(size), canvas).Width();
+    // A tiny size gives a sample narrower than 224 pixels; a character is at least one pixel.
+    return std::max(1, sample / 224);
+  };
+  if (!TextWidthCacheEnabled() || !canvas) return measure();
+  // Asked for several times for every line justified: measured once per face, size and resolution.
+  struct Known {
+    std::string face;
+    int size, dpiX, dpiY, width;
+  };
+  static std::vector<Known> known;
+  static unsigned generation = 0;
+  if (generation != TextWidthCacheGeneration()) {
+    known.clear();
+    generation = TextWidthCacheGeneration();
+  }
+  const std::string& face = fontName.empty() ? SpecFontName : fontName;
+  const int dpiX = canvas->logicalDpiX(), dpiY = canvas->logicalDpiY();
+  for (const Known& k : known)
+    if (k.size == size && k.dpiX == dpiX && k.dpiY == dpiY && k.face == face) return k.width;
+  const int width = measure();
+  if (known.size() >= 64) known.clear();
+  known.push_back({face, size, dpiX, dpiY, width});
+  return width;
 }
 
 }  // namespace

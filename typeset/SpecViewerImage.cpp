@@ -189,8 +189,9 @@ class Packer {
     QImage page;
     QColor colour;
   };
-  // Filled bitmaps kept at most: the pages packed at once and the one drawn on.
-  static constexpr size_t MostBlank = 4;
+  // Filled bitmaps kept at most: enough for the pages packed at once, the two drawn on and those
+  // on their way back, so that none is given back to the system only to be mapped afresh.
+  static constexpr size_t MostBlank = 8;
 
   Packer() : thread_([this] { Run(); }) {}
   void Queue(Job job) {
