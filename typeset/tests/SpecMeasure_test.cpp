@@ -223,9 +223,9 @@ TEST_F(SpecMeasure, CachedWidthsKeepEachFontApart) {
       EXPECT_EQ(CanvasSpecTextWidth(&viewer_, Face, size, 0, 0, text), plain[static_cast<size_t>(i)]) << size << ' ' << round;
 }
 
-// A plain word's figures are kept apart by everything they depend on: after a change of the
-// size correction, of the document face behind an empty face name, of the kind or of the canvas,
-// the kept figure is the one a fresh measurement gives.
+// A plain word's figures, and the average character width, are kept apart by everything they
+// depend on: after a change of the size correction, of the document face behind an empty face
+// name, of the kind or of the canvas, the kept figure is the one a fresh measurement gives.
 TEST_F(SpecMeasure, KeptFiguresFollowEveryParameter) {
   ExpectStyledFaceResolves();
   struct Case {
@@ -246,9 +246,12 @@ TEST_F(SpecMeasure, KeptFiguresFollowEveryParameter) {
       SpecSizeDelta = c.delta;
       SetTextWidthCacheEnabled(false);
       const int fresh = CanvasSpecTextWidth(c.canvas, c.face, 10, 0, c.kind, word);
+      const int freshChars = CanvasCharsInWidth(c.canvas, c.face, 10, 2000);
       SetTextWidthCacheEnabled(true);
       EXPECT_EQ(CanvasSpecTextWidth(c.canvas, c.face, 10, 0, c.kind, word), fresh)
           << c.documentFace << " '" << c.face << "' " << c.delta << ' ' << c.kind << ' ' << round;
+      EXPECT_EQ(CanvasCharsInWidth(c.canvas, c.face, 10, 2000), freshChars)
+          << c.documentFace << " '" << c.face << "' " << c.delta << ' ' << round;
     }
   SpecSizeDelta = 0;
   SpecFontName = savedFace;
