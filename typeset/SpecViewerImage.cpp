@@ -77,64 +77,76 @@ class Palette {
   int lastNumber_ = -1;
 };
 
-void PutColour(quint32 colour, std::vector<uchar>& out) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uchar>(colour >> shift));
+uchar* PutColour(quint32 colour, uchar* out) {
+  for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<uchar>(colour >> shift);
+  return out;
 }
 
-void PutPixel(quint32 colour, Palette& palette, std::vector<uchar>& out) {
+uchar* PutPixel(quint32 colour, Palette& palette, uchar* out) {
   const int number = palette.Number(colour);
-  out.push_back(static_cast<uchar>(number));
-  if (number == Escape) PutColour(colour, out);
+  *out++ = static_cast<uchar>(number);
+  return number == Escape ? PutColour(colour, out) : out;
 }
 
-void PutRow(const quint32* pixels, int width, Palette& palette, std::vector<uchar>& out) {
+// The bytes a row of width pixels takes at most: its kind, a count for every longest literal
+// and every pixel spelt out.
+size_t MostRowBytes(int width) { return 2 + static_cast<size_t>(width) / LongestLiteral + static_cast<size_t>(width) * 5; }
+
+uchar* PutRow(const quint32* pixels, int width, Palette& palette, uchar* out) {
   int literal = 0;  // where the pending literal pixels begin
   auto flushLiterals = [&](int upTo) {
     while (literal < upTo) {
       const int n = std::min(LongestLiteral, upTo - literal);
-      out.push_back(static_cast<uchar>(n - 1));
-      for (int k = 0; k < n; ++k) PutPixel(pixels[literal + k], palette, out);
+      *out++ = static_cast<uchar>(n - 1);
+      for (int k = 0; k < n; ++k) out = PutPixel(pixels[literal + k], palette, out);
       literal += n;
     }
   };
   for (int i = 0; i < width;) {
+    const quint32 colour = pixels[i];
     int j = i + 1;
-    while (j < width && j - i < LongestRun && pixels[j] == pixels[i]) ++j;
+    const int end = std::min(width, i + LongestRun);
+    while (j < end && pixels[j] == colour) ++j;
     if (j - i >= ShortestRun) {
       flushLiterals(i);
-      out.push_back(static_cast<uchar>(j - i + 125));
-      PutPixel(pixels[i], palette, out);
+      *out++ = static_cast<uchar>(j - i + 125);
+      out = PutPixel(colour, palette, out);
       literal = j;
     }
     i = j;
   }
   flushLiterals(width);
+  return out;
 }
 
 QByteArray Pack(const QImage& page) {
   const int width = page.width();
   const int height = page.height();
   Palette palette;
-  // The rows are gathered in a buffer the packing thread keeps, so only the stored bytes are new.
+  // The rows are gathered in a buffer the packing thread keeps, large enough for any page of
+  // this size, so only the stored bytes are new.
   static thread_local std::vector<uchar> rows;
-  rows.clear();
+  const size_t most = MostRowBytes(width) * static_cast<size_t>(height);
+  if (rows.size() < most) rows.resize(most);
+  uchar* out = rows.data();
   const quint32* above = nullptr;
   for (int y = 0; y < height; ++y) {
     const auto* pixels = reinterpret_cast<const quint32*>(page.constScanLine(y));
     if (above && std::equal(pixels, pixels + width, above)) {
-      rows.push_back(0);
+      *out++ = 0;
       continue;
     }
-    rows.push_back(1);
-    PutRow(pixels, width, palette, rows);
+    *out++ = 1;
+    out = PutRow(pixels, width, palette, out);
     above = pixels;
   }
-  std::vector<uchar> head;
-  head.push_back(static_cast<uchar>(palette.Colours().size()));
-  for (quint32 colour : palette.Colours()) PutColour(colour, head);
-  QByteArray packed(static_cast<qsizetype>(head.size() + rows.size()), Qt::Uninitialized);
-  std::copy(head.begin(), head.end(), packed.begin());
-  std::copy(rows.begin(), rows.end(), packed.begin() + static_cast<qsizetype>(head.size()));
+  const std::vector<quint32>& colours = palette.Colours();
+  const size_t length = static_cast<size_t>(out - rows.data());
+  QByteArray packed(static_cast<qsizetype>(1 + colours.size() * 4 + length), Qt::Uninitialized);
+  auto* head = reinterpret_cast<uchar*>(packed.data());
+  *head++ = static_cast<uchar>(colours.size());
+  for (quint32 colour : colours) head = PutColour(colour, head);
+  std::copy(rows.data(), out, head);
   return packed;
 }
 
