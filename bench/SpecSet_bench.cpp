@@ -5,11 +5,17 @@
 // its PostScript into the same kind of PDF, one JPEG picture of 600 dpi per page
 // (gs -sDEVICE=pdfimage24 -sCompression=JPEG -r600). Prints pages per second of every stage,
 // the ratios to groff, the peak memory of the process and the size of the PDF.
-//   build-bench/bench/SpecSet_bench [pages]
+//   build-bench/bench/SpecSet_bench [pages] [passes | digest]
+// With "passes" it stops after the two layout passes (beside groff alone), for quick rounds;
+// "digest" then also prints a digest of what the passes made (the viewer's page pictures, the
+// laid-out lines, page starts, bookmarks and link records), so that two builds can be compared.
 // Goals: pass 1 within 2 x groff's time; pass 1 + pass 2 within 5 x; the PDF within 1.5 x of
 // groff + gs; peak memory under the PDF's size + 400 MB.
+#include <QCryptographicHash>
 #include <QGuiApplication>
+#include <QImage>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +34,7 @@
 #include "typeset/SpecPdf.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecValues.h"
+#include "typeset/SpecViewerImage.h"
 
 namespace fs = std::filesystem;
 
@@ -105,11 +112,24 @@ void Documents(int pages, std::string& spec, std::string& roff) {
   }
 }
 
-long PeakMiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
-  return 0;
+// A digest of everything the layout passes make that a change of their speed must not change.
+std::string PassesDigest() {
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  auto add = [&hash](const TStringList& list) {
+    for (int i = 0; i < list.Count(); ++i) hash.addData(QByteArrayView(list[i].data(), static_cast<qsizetype>(list[i].size() + 1)));
+    hash.addData(QByteArrayView("\n", 1));
+  };
+  const SpecRunState& r = SpecRun();
+  for (const TStringList* list : std::initializer_list<const TStringList*>{&r.SpecOutputLines, &r.SpecPageStarts, &r.SpecBookmarks, &SpecLinkTargets, &SpecLinkRectLeft,
+                                  &SpecLinkRectRight, &SpecLinkRectTop, &SpecLinkRectBottom, &SpecLinkInfo})
+    add(*list);
+  const SpecViewerImage& image = SpecViewerPages();
+  for (int slot = 0; slot < image.Slots(); ++slot) {
+    const QImage page = image.PageImage(slot);
+    for (int y = 0; y < page.height(); ++y)
+      hash.addData(QByteArrayView(reinterpret_cast<const char*>(page.constScanLine(y)), page.width() * 4));
+  }
+  return hash.result().toHex().toStdString();
 }
 
 double Rate(int pages, double seconds) { return seconds > 0 ? pages / seconds : 0; }
@@ -122,6 +142,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   SetUiPort(std::make_unique<QueuedUiPort>());
   const int wanted = argc > 1 ? std::atoi(argv[1]) : 500;
+  const bool digest = argc > 2 && std::string(argv[2]) == "digest";
+  const bool passesOnly = digest || (argc > 2 && std::string(argv[2]) == "passes");
   const fs::path dir = fs::temp_directory_path() / ("korvix-specset-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::string spec, roff;
@@ -133,16 +155,47 @@ int main(int argc, char** argv) {
   InstallSpecHeadingDrawing();
   InstallSpecPageDecor();
 
+  // Processor time beside the wall time: the shared machine's load swings the one, hardly the other.
+  auto cpu = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
+  double c = cpu();
   auto t = Clock::now();
   if (!RunSpecPass1(source)) return 1;
   const double pass1 = Since(t);
+  const double pass1Cpu = cpu() - c;
   if (!SelectSpecPages()) return 1;
   const int pages = SpecRun().SpecCurrentPage;
+  c = cpu();
   t = Clock::now();
   const bool drawn = RunSpecPass2();
   FinishSpecRun(!drawn);
   const double pass2 = Since(t);
+  const double pass2Cpu = cpu() - c;
   if (!drawn) return 1;
+  const size_t viewerBytes = SpecViewerPages().StoredBytes();
+  const std::string d = dir.string();
+  auto groffSeconds = [&] {
+    const auto start = Clock::now();
+    ShellOut("groff -t -e -Tps '" + d + "/document.roff' > '" + d + "/groff.ps' 2>/dev/null");
+    return Since(start);
+  };
+  auto printPasses = [&](double groff) {
+    std::printf("pass 1:          %8.2f s  %8.1f pages/s   groff          %8.2f s  ratio %.2f (goal <= 2)\n", pass1,
+                Rate(pages, pass1), groff, groff > 0 ? pass1 / groff : 0);
+    std::printf("pass 1 + pass 2: %8.2f s  %8.1f pages/s   ratio to groff %.2f (goal <= 5)\n", pass1 + pass2,
+                Rate(pages, pass1 + pass2), groff > 0 ? (pass1 + pass2) / groff : 0);
+    std::printf("pass 2:          %8.2f s  %8.1f pages/s   viewer image %.1f MiB\n", pass2, Rate(pages, pass2),
+                static_cast<double>(viewerBytes) / (1 << 20));
+    std::printf("processor time:  pass 1 %.2f s, pass 2 %.2f s (all threads)\n", pass1Cpu, pass2Cpu);
+  };
+  if (passesOnly) {
+    const double groff = groffSeconds();
+    std::printf("document: %d pages\n", pages);
+    printPasses(groff);
+    std::printf("peak memory:     %8ld MiB\n", PeakMiB());
+    if (digest) std::printf("digest:          %s\n", PassesDigest().c_str());
+    fs::remove_all(dir);
+    return 0;
+  }
   // The output pass alone (page pictures drawn and encoded), to tell it from the writer's part.
   std::vector<int> all;
   for (int p = 1; p <= pages; ++p) all.push_back(p);
@@ -168,10 +221,7 @@ int main(int argc, char** argv) {
   const long peak = PeakMiB();
   const double pdfMiB = static_cast<double>(fs::file_size(pdf)) / (1 << 20);
 
-  const std::string d = dir.string();
-  t = Clock::now();
-  ShellOut("groff -t -e -Tps '" + d + "/document.roff' > '" + d + "/groff.ps' 2>/dev/null");
-  const double groff = Since(t);
+  const double groff = groffSeconds();
   t = Clock::now();
   ShellOut("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfimage24 -sCompression=JPEG -r600 -sOutputFile='" + d + "/groff.pdf' '" + d +
            "/groff.ps'");
@@ -180,11 +230,7 @@ int main(int argc, char** argv) {
   const double groffMiB = static_cast<double>(fs::file_size(dir / "groff.pdf")) / (1 << 20);
 
   std::printf("document: %d pages (groff: %s pages)\n", pages, groffPages.c_str());
-  std::printf("pass 1:          %8.2f s  %8.1f pages/s   groff          %8.2f s  ratio %.2f (goal <= 2)\n", pass1,
-              Rate(pages, pass1), groff, groff > 0 ? pass1 / groff : 0);
-  std::printf("pass 1 + pass 2: %8.2f s  %8.1f pages/s   ratio to groff %.2f (goal <= 5)\n", pass1 + pass2,
-              Rate(pages, pass1 + pass2), groff > 0 ? (pass1 + pass2) / groff : 0);
-  std::printf("pass 2:          %8.2f s  %8.1f pages/s\n", pass2, Rate(pages, pass2));
+  printPasses(groff);
   std::printf("page pictures:   %8.2f s  %8.1f pages/s   %.0f KiB a page\n", pictures, Rate(pages, pictures),
               encoded / pages / 1024);
   std::printf("PDF:             %8.2f s  %8.1f pages/s   groff + gs     %8.2f s  ratio %.2f (goal <= 1.5)\n", writing,

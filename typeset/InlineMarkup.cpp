@@ -286,6 +286,8 @@ void ReadShiftTag(const std::string& text, int& first, int& total) {
 }
 
 std::string StripStyleTags(const std::string& text, bool keepStyles) {
+  // Most words of a paragraph hold no tag at all; the line breaker asks for each of them.
+  if (text.find('[') == std::string::npos) return text;
   std::string out;
   out.reserve(text.size());
   const ParenPairs parens(text);

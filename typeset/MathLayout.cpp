@@ -19,16 +19,46 @@ constexpr long double ScriptScale = 0.7L;
 constexpr int TextWidthCacheBound = 200000;
 
 bool gCacheEnabled = true;
-
-QHash<QString, qreal>& WidthCache() {
-  static QHash<QString, qreal> cache;
-  return cache;
-}
+unsigned gCacheGeneration = 0;
 
 int DeviceDpi(const QPaintDevice* device) { return device ? device->logicalDpiY() : 96; }
 
 QFontMetricsF Metrics(const QFont& font, const QPaintDevice* device) {
   return device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+}
+
+// The text that names a font on a device. QFont::key spells out every attribute each time it is
+// asked, which cost more than a measurement taken from the cache; the few fonts a line is set in
+// keep their keys here and are told apart by comparing the fonts.
+const QString& FontKey(const QFont& font, const QPaintDevice* device) {
+  struct Known {
+    QFont font;
+    int dpi = 0;
+    QString key;
+  };
+  static Known known[8];
+  static int next = 0;
+  const int dpi = DeviceDpi(device);
+  for (const Known& k : known)
+    if (!k.key.isEmpty() && k.dpi == dpi && k.font == font) return k.key;
+  Known& k = known[next];
+  next = (next + 1) % 8;
+  k.font = font;
+  k.dpi = dpi;
+  k.key = font.key() + QChar(1) + QString::number(dpi);
+  return k.key;
+}
+
+// A measured width: the font on its device and the text.
+struct WidthKey {
+  QString font, text;
+  bool operator==(const WidthKey& other) const { return text == other.text && font == other.font; }
+};
+size_t qHash(const WidthKey& key, size_t seed = 0) { return qHashMulti(seed, key.font, key.text); }
+
+QHash<WidthKey, qreal>& WidthCache() {
+  static QHash<WidthKey, qreal> cache;
+  return cache;
 }
 
 // The parts of a font's height above and below its middle line (half the x-height above the
@@ -39,7 +69,7 @@ struct FontHeights {
 
 FontHeights Heights(const QFont& font, const QPaintDevice* device) {
   static QHash<QString, FontHeights> known;
-  const QString key = font.key() + QChar(1) + QString::number(DeviceDpi(device));
+  const QString& key = FontKey(font, device);
   const auto hit = known.constFind(key);
   if (hit != known.constEnd()) return *hit;
   const QFontMetricsF fm = Metrics(font, device);
@@ -62,15 +92,11 @@ TFormulaBox FontBox(const TFormulaContext& ctx) {
 long double CachedTextWidth(const QFont& font, const QPaintDevice* device, const QString& text) {
   if (text.isEmpty()) return 0;
   if (!gCacheEnabled) return Metrics(font, device).horizontalAdvance(text);
-  QString key = font.key();
-  key += QChar(1);
-  key += QString::number(DeviceDpi(device));
-  key += QChar(1);
-  key += text;
-  QHash<QString, qreal>& cache = WidthCache();
+  const WidthKey key{FontKey(font, device), text};
+  QHash<WidthKey, qreal>& cache = WidthCache();
   const auto hit = cache.constFind(key);
   if (hit != cache.constEnd()) return *hit;
-  if (cache.size() >= TextWidthCacheBound) cache.clear();
+  if (cache.size() >= TextWidthCacheBound) ClearTextWidthCache();
   const qreal width = Metrics(font, device).horizontalAdvance(text);
   cache.insert(key, width);
   return width;
@@ -78,7 +104,14 @@ long double CachedTextWidth(const QFont& font, const QPaintDevice* device, const
 
 void SetTextWidthCacheEnabled(bool enabled) { gCacheEnabled = enabled; }
 
-void ClearTextWidthCache() { WidthCache().clear(); }
+void ClearTextWidthCache() {
+  WidthCache().clear();
+  ++gCacheGeneration;
+}
+
+bool TextWidthCacheEnabled() { return gCacheEnabled; }
+
+unsigned TextWidthCacheGeneration() { return gCacheGeneration; }
 
 QFont TFormulaContext::Font(const QString& face, bool bold, bool italic, bool underline) const {
   QFont font(face.isEmpty() ? family : face);
@@ -146,6 +179,15 @@ TFormulaBox TFormulaElement::Measure(const TFormulaContext& ctx) const {
   return box_;
 }
 
+TFormulaBox TFormulaElement::MeasureHeights(const TFormulaContext& ctx) const {
+  if (measured_ && SameContext(measuredFor_, ctx)) return box_;
+  if (heightsMeasured_ && SameContext(heightsFor_, ctx)) return heights_;
+  heights_ = ComputeHeights(ctx);
+  heightsFor_ = ctx;
+  heightsMeasured_ = true;
+  return heights_;
+}
+
 QColor TFormulaElement::Ink() const { return Colour.isValid() ? Colour : QColor(Qt::black); }
 
 TFormulaText::TFormulaText(const std::string& cp1251, Style style, const std::string& face)
@@ -157,6 +199,11 @@ TFormulaBox TFormulaText::Compute(const TFormulaContext& ctx) const {
   const QFont font = ctx.Font(face_, style_.bold, style_.italic, style_.underline);
   const FontHeights h = Heights(font, ctx.device);
   return {CachedTextWidth(font, ctx.device, text_), h.above, h.below};
+}
+
+TFormulaBox TFormulaText::ComputeHeights(const TFormulaContext& ctx) const {
+  const FontHeights h = Heights(ctx.Font(face_, style_.bold, style_.italic, style_.underline), ctx.device);
+  return {0, h.above, h.below};
 }
 
 void TFormulaText::Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const {
@@ -238,11 +285,24 @@ TFormulaBox TFormulaChain::Compute(const TFormulaContext& ctx) const {
   return box;
 }
 
-void TFormulaChain::Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const {
-  const long double middle = top + Measure(ctx).above;
+TFormulaBox TFormulaChain::ComputeHeights(const TFormulaContext& ctx) const {
+  if (elements_.empty()) return Compute(ctx);
+  TFormulaBox box;
   for (const TFormulaPtr& e : elements_) {
-    const TFormulaBox b = e->Measure(ctx);
-    e->Draw(painter, left, middle - b.above, ctx);
+    const TFormulaBox b = e->MeasureHeights(ctx);
+    box.above = std::max(box.above, b.above);
+    box.below = std::max(box.below, b.below);
+  }
+  return box;
+}
+
+void TFormulaChain::Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const {
+  const long double middle = top + MeasureHeights(ctx).above;
+  for (size_t i = 0; i < elements_.size(); ++i) {
+    // Nothing stands after the last element: its width is not needed.
+    const bool last = i + 1 == elements_.size();
+    const TFormulaBox b = last ? elements_[i]->MeasureHeights(ctx) : elements_[i]->Measure(ctx);
+    elements_[i]->Draw(painter, left, middle - b.above, ctx);
     left += b.width;
   }
 }
@@ -274,13 +334,12 @@ TFormulaBox TFormulaLine::Box() const { return element_->Measure(ctx_); }
 
 int TFormulaLine::Width() const { return static_cast<int>(SpecRound(Box().width)); }
 
-int TFormulaLine::Height() const { return static_cast<int>(SpecRound(Box().Height())); }
+int TFormulaLine::Height() const { return static_cast<int>(SpecRound(element_->MeasureHeights(ctx_).Height())); }
 
-int TFormulaLine::MiddleOffset() const { return static_cast<int>(SpecRound(Box().above)); }
+int TFormulaLine::MiddleOffset() const { return static_cast<int>(SpecRound(element_->MeasureHeights(ctx_).above)); }
 
 void TFormulaLine::Draw(QPainter& painter, int x, int y, bool rightAligned) const {
-  const TFormulaBox box = Box();
-  const long double left = rightAligned ? x - box.width : x;
+  const long double left = rightAligned ? x - Box().width : x;
   painter.save();
   element_->Draw(painter, left, y, ctx_);
   painter.restore();

@@ -52,6 +52,10 @@ class TFormulaElement {
   // The box for a context. The last one is kept, so that drawing, which measures every part
   // again on its way down, costs no more than one measuring of the whole.
   TFormulaBox Measure(const TFormulaContext& ctx) const;
+  // The box's heights above and below the middle line for a context, its width left out where the
+  // heights do not need it: drawing a line needs no width of its last part, and a text's width
+  // costs a shaping of the text.
+  TFormulaBox MeasureHeights(const TFormulaContext& ctx) const;
   // Draws the element with the top of its box at top and its left edge at left.
   virtual void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const = 0;
   // The letters the element shows, in reading order (what a reader of a printed page would copy);
@@ -61,6 +65,7 @@ class TFormulaElement {
 
  protected:
   virtual TFormulaBox Compute(const TFormulaContext& ctx) const = 0;
+  virtual TFormulaBox ComputeHeights(const TFormulaContext& ctx) const { return Measure(ctx); }
   // The colour the element draws in.
   QColor Ink() const;
 
@@ -68,6 +73,9 @@ class TFormulaElement {
   mutable bool measured_ = false;
   mutable TFormulaContext measuredFor_;
   mutable TFormulaBox box_;
+  mutable bool heightsMeasured_ = false;
+  mutable TFormulaContext heightsFor_;
+  mutable TFormulaBox heights_;
 };
 
 using TFormulaPtr = std::unique_ptr<TFormulaElement>;
@@ -84,6 +92,7 @@ class TFormulaText : public TFormulaElement {
   // A text already in Unicode (Greek letters and signs of formulas).
   TFormulaText(const QString& text, Style style);
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
+  TFormulaBox ComputeHeights(const TFormulaContext& ctx) const override;
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
   QString PlainText() const override { return text_; }
 
@@ -129,6 +138,7 @@ class TFormulaChain : public TFormulaElement {
   // Takes the elements out (the chain is left empty).
   std::vector<TFormulaPtr> Release() { return std::move(elements_); }
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
+  TFormulaBox ComputeHeights(const TFormulaContext& ctx) const override;
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
   QString PlainText() const override;
 
@@ -172,3 +182,7 @@ TFormulaBox FontBox(const TFormulaContext& ctx);
 long double CachedTextWidth(const QFont& font, const QPaintDevice* device, const QString& text);
 void SetTextWidthCacheEnabled(bool enabled);
 void ClearTextWidthCache();
+// Whether widths are kept, and a number that changes whenever the kept widths are emptied, for
+// the caches built on top of this one.
+bool TextWidthCacheEnabled();
+unsigned TextWidthCacheGeneration();

@@ -4,6 +4,9 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <algorithm>
+#include <memory>
+#include <limits>
+#include <unordered_map>
 
 #include "foundation/Fields.h"
 #include "foundation/Messages.h"
@@ -69,11 +72,33 @@ int Metric(const TFormulaLine& line, int kind) {
 }
 
 int AverageCharWidth(const QPaintDevice* canvas, const std::string& fontName, int size) {
-  auto chain = std::make_unique<TFormulaChain>();
-  chain->Append(std::make_unique<TFormulaText>(CharacterSample(), TFormulaText::Style{}));
-  const int sample = TFormulaLine(std::move(chain), fontName, PointSize(size), canvas).Width();
-  // A tiny size gives a sample narrower than 224 pixels; a character is at least one pixel.
-  return std::max(1, sample / 224);
+  auto measure = [&] {
+    auto chain = std::make_unique<TFormulaChain>();
+    chain->Append(std::make_unique<TFormulaText>(CharacterSample(), TFormulaText::Style{}));
+    const int sample = TFormulaLine(std::move(chain), fontName, PointSize(size), canvas).Width();
+    // A tiny size gives a sample narrower than 224 pixels; a character is at least one pixel.
+    return std::max(1, sample / 224);
+  };
+  if (!TextWidthCacheEnabled() || !canvas) return measure();
+  // Asked for several times for every line justified: measured once per face, size and resolution.
+  struct Known {
+    std::string face;
+    int size, dpiX, dpiY, width;
+  };
+  static std::vector<Known> known;
+  static unsigned generation = 0;
+  if (generation != TextWidthCacheGeneration()) {
+    known.clear();
+    generation = TextWidthCacheGeneration();
+  }
+  const std::string& face = fontName.empty() ? SpecFontName : fontName;
+  const int dpiX = canvas->logicalDpiX(), dpiY = canvas->logicalDpiY();
+  for (const Known& k : known)
+    if (k.size == size && k.dpiX == dpiX && k.dpiY == dpiY && k.face == face) return k.width;
+  const int width = measure();
+  if (known.size() >= 64) known.clear();
+  known.push_back({face, size, dpiX, dpiY, width});
+  return width;
 }
 
 }  // namespace
@@ -185,11 +210,68 @@ int SpecBlankWidth(const QPaintDevice* canvas, const std::string& fontName, int 
   return TFormulaLine(std::move(chain), fontName, PointSize(size + SpecSizeDelta), canvas).Width();
 }
 
+namespace {
+
+// The figures of plain texts (no tags: one run in the line's own face), kept while the line
+// breaker measures the same words paragraph after paragraph. A text with tags goes through the
+// whole chain every time, as formulas and colours act on the state around them.
+class PlainFigures {
+ public:
+  int* Find(const QPaintDevice* canvas, const std::string& face, int size, int kind, const std::string& text) {
+    if (!TextWidthCacheEnabled() || !canvas || text.find('[') != std::string::npos) return nullptr;
+    // A canvas counts by its resolution, as the widths kept below this cache do.
+    const long long dpi = canvas->logicalDpiX() * 100000LL + canvas->logicalDpiY();
+    if (generation_ != TextWidthCacheGeneration()) {
+      contexts_.clear();
+      last_ = nullptr;
+      generation_ = TextWidthCacheGeneration();
+    }
+    if (!last_ || !last_->Is(dpi, face, size, kind)) {
+      last_ = nullptr;
+      for (const auto& c : contexts_)
+        if (c->Is(dpi, face, size, kind)) last_ = c.get();
+      if (!last_) {
+        contexts_.push_back(std::make_unique<Context>(Context{dpi, face, size, kind, {}}));
+        last_ = contexts_.back().get();
+      }
+    }
+    if (last_->figures.size() >= Bound) last_->figures.clear();
+    return &last_->figures.try_emplace(text, Unknown).first->second;
+  }
+  static constexpr int Unknown = std::numeric_limits<int>::min();
+
+ private:
+  // The figures of one face at one size at one resolution.
+  struct Context {
+    long long dpi;
+    std::string face;
+    int size, kind;
+    std::unordered_map<std::string, int> figures;
+    bool Is(long long d, const std::string& f, int s, int k) const { return dpi == d && size == s && kind == k && face == f; }
+  };
+  static constexpr size_t Bound = 100000;
+  std::vector<std::unique_ptr<Context>> contexts_;
+  Context* last_ = nullptr;
+  unsigned generation_ = 0;
+};
+
+}  // namespace
+
 int CanvasSpecTextWidth(const QPaintDevice* canvas, const std::string& fontName, int size, int extraSize, int kind,
                         const std::string& text) {
   if (text.empty()) return 0;
-  const TFormulaLine measured(ChainOfText(text, true, false), fontName, PointSize(size + SpecSizeDelta + extraSize), canvas);
-  return Metric(measured, kind);
+  static PlainFigures plain;
+  const int pointSize = size + SpecSizeDelta + extraSize;
+  const std::string documentFace = fontName.empty() ? SpecDefaultFace() : std::string();
+  int* kept = plain.Find(canvas, fontName.empty() ? documentFace : fontName, pointSize, kind, text);
+  if (kept && *kept != PlainFigures::Unknown) {
+    FormulaColour = QColor();  // as building the chain leaves it
+    return *kept;
+  }
+  const TFormulaLine measured(ChainOfText(text, true, false), fontName, PointSize(pointSize), canvas);
+  const int figure = Metric(measured, kind);
+  if (kept) *kept = figure;
+  return figure;
 }
 
 int PrinterSpecTextWidth(const std::string& fontName, int size, const std::string& text, int extraSize, int kind) {

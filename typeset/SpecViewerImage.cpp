@@ -1,7 +1,12 @@
 #include "typeset/SpecViewerImage.h"
 
 #include <QPainter>
+
+
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "typeset/SpecValues.h"
@@ -20,62 +25,291 @@ QImage BlankPage(int width, int height, const QColor& colour) {
   return page;
 }
 
-// A page is mostly runs of one colour. Before zlib sees them its pixels become words: a word
-// with the top bit set is a run (that many copies of the pixel after it), any other word counts
-// the literal pixels after it. Text rows stay about their raw size; blank rows shrink to a few
-// words, which makes the compression several times faster than on the raw rows.
-constexpr quint32 RunBit = 0x80000000u;
-constexpr qsizetype ShortestRun = 4;
+// A finished page is stored as colour numbers:
+//
+//   count (1 byte), count colours (4 bytes each), then per row:
+//     0                the row repeats the row above (blank rows between text lines)
+//     1 + runs         the row's pixels: a byte c < 128 is followed by c + 1 literal pixels, a
+//                      byte c >= 128 by one pixel that stands c - 125 times
+//   a pixel is its colour's number, or Escape and its 4 bytes when the palette is full
+//
+// A page of text holds a few hundred colours (the edges of letters), most pixels in a few of them,
+// and its blank rows and gaps fold into runs: about a twentieth of its pixels' bytes remains, read
+// and written in one pass each. A general compressor after it would halve that again, but took
+// longer than drawing the page.
+constexpr int Escape = 255;
+constexpr int ShortestRun = 3;
+constexpr int LongestRun = 130;
+constexpr int LongestLiteral = 128;
 
-QByteArray Pack(const QImage& page) {
-  const auto* pixels = reinterpret_cast<const quint32*>(page.constBits());
-  const qsizetype count = page.sizeInBytes() / 4;
-  std::vector<quint32> words;
-  words.reserve(static_cast<size_t>(count / 8));
-  qsizetype literal = 0;  // where the pending literal pixels begin
-  auto flushLiterals = [&](qsizetype upTo) {
-    if (upTo == literal) return;
-    words.push_back(static_cast<quint32>(upTo - literal));
-    words.insert(words.end(), pixels + literal, pixels + upTo);
+// The numbers of the first 255 colours met on a page.
+class Palette {
+ public:
+  int Number(quint32 colour) {
+    if (colour == last_ && lastNumber_ >= 0) return lastNumber_;
+    size_t at = (colour * 2654435761u) >> (32 - HashBits);
+    while (used_[at]) {
+      if (keys_[at] == colour) return Remember(colour, numbers_[at]);
+      at = (at + 1) & (HashSize - 1);
+    }
+    if (colours_.size() == Escape) return Remember(colour, Escape);
+    used_[at] = true;
+    keys_[at] = colour;
+    numbers_[at] = static_cast<int>(colours_.size());
+    colours_.push_back(colour);
+    return Remember(colour, numbers_[at]);
+  }
+  const std::vector<quint32>& Colours() const { return colours_; }
+
+ private:
+  int Remember(quint32 colour, int number) {
+    last_ = colour;
+    lastNumber_ = number;
+    return number;
+  }
+  static constexpr int HashBits = 10;
+  static constexpr size_t HashSize = size_t{1} << HashBits;
+  bool used_[HashSize] = {};
+  quint32 keys_[HashSize] = {};
+  int numbers_[HashSize] = {};
+  std::vector<quint32> colours_;
+  quint32 last_ = 0;
+  int lastNumber_ = -1;
+};
+
+uchar* PutColour(quint32 colour, uchar* out) {
+  for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<uchar>(colour >> shift);
+  return out;
+}
+
+uchar* PutPixel(quint32 colour, Palette& palette, uchar* out) {
+  const int number = palette.Number(colour);
+  *out++ = static_cast<uchar>(number);
+  return number == Escape ? PutColour(colour, out) : out;
+}
+
+// The bytes a row of width pixels takes at most: its kind, a count for every longest literal
+// and every pixel spelt out.
+size_t MostRowBytes(int width) { return 2 + static_cast<size_t>(width) / LongestLiteral + static_cast<size_t>(width) * 5; }
+
+uchar* PutRow(const quint32* pixels, int width, Palette& palette, uchar* out) {
+  int literal = 0;  // where the pending literal pixels begin
+  auto flushLiterals = [&](int upTo) {
+    while (literal < upTo) {
+      const int n = std::min(LongestLiteral, upTo - literal);
+      *out++ = static_cast<uchar>(n - 1);
+      for (int k = 0; k < n; ++k) out = PutPixel(pixels[literal + k], palette, out);
+      literal += n;
+    }
   };
-  for (qsizetype i = 0; i < count;) {
-    qsizetype j = i + 1;
-    while (j < count && pixels[j] == pixels[i]) ++j;
+  for (int i = 0; i < width;) {
+    const quint32 colour = pixels[i];
+    int j = i + 1;
+    const int end = std::min(width, i + LongestRun);
+    while (j < end && pixels[j] == colour) ++j;
     if (j - i >= ShortestRun) {
       flushLiterals(i);
-      words.push_back(RunBit | static_cast<quint32>(j - i));
-      words.push_back(pixels[i]);
+      *out++ = static_cast<uchar>(j - i + 125);
+      out = PutPixel(colour, palette, out);
       literal = j;
     }
     i = j;
   }
-  flushLiterals(count);
-  return qCompress(reinterpret_cast<const uchar*>(words.data()), static_cast<qsizetype>(words.size() * 4), 1);
+  flushLiterals(width);
+  return out;
 }
 
-// False when the words do not make up the page exactly.
-bool Unpack(const QByteArray& packed, QImage& page) {
-  const QByteArray raw = qUncompress(packed);
-  const auto* words = reinterpret_cast<const quint32*>(raw.constData());
-  const qsizetype total = raw.size() / 4;
-  auto* pixels = reinterpret_cast<quint32*>(page.bits());
-  const qsizetype count = page.sizeInBytes() / 4;
-  qsizetype at = 0;
-  for (qsizetype w = 0; w < total;) {
-    const quint32 head = words[w++];
-    const qsizetype length = head & ~RunBit;
-    if (length > count - at) return false;
-    if (head & RunBit) {
-      if (w >= total) return false;
-      std::fill(pixels + at, pixels + at + length, words[w++]);
-    } else {
-      if (length > total - w) return false;
-      std::copy(words + w, words + w + length, pixels + at);
-      w += length;
+QByteArray Pack(const QImage& page) {
+  const int width = page.width();
+  const int height = page.height();
+  Palette palette;
+  // The rows are gathered in a buffer the packing thread keeps, large enough for any page of
+  // this size, so only the stored bytes are new.
+  static thread_local std::vector<uchar> rows;
+  const size_t most = MostRowBytes(width) * static_cast<size_t>(height);
+  if (rows.size() < most) rows.resize(most);
+  uchar* out = rows.data();
+  const quint32* above = nullptr;
+  for (int y = 0; y < height; ++y) {
+    const auto* pixels = reinterpret_cast<const quint32*>(page.constScanLine(y));
+    if (above && std::equal(pixels, pixels + width, above)) {
+      *out++ = 0;
+      continue;
     }
-    at += length;
+    *out++ = 1;
+    out = PutRow(pixels, width, palette, out);
+    above = pixels;
   }
-  return at == count;
+  const std::vector<quint32>& colours = palette.Colours();
+  const size_t length = static_cast<size_t>(out - rows.data());
+  QByteArray packed(static_cast<qsizetype>(1 + colours.size() * 4 + length), Qt::Uninitialized);
+  auto* head = reinterpret_cast<uchar*>(packed.data());
+  *head++ = static_cast<uchar>(colours.size());
+  for (quint32 colour : colours) head = PutColour(colour, head);
+  std::copy(rows.data(), out, head);
+  return packed;
+}
+
+// One thread packs the settled pages, in the order they come, beside the drawing, and fills the
+// bitmaps of packed pages with the page colour again for the pages to come.
+class Packer {
+ public:
+  static Packer& Get() {
+    static Packer packer;
+    return packer;
+  }
+  std::future<QByteArray> Add(const QImage& page) {
+    Job job;
+    job.page = page;
+    std::future<QByteArray> packed = job.done.get_future();
+    Queue(std::move(job));
+    return packed;
+  }
+  // Takes a bitmap nobody else draws on; it comes back from Blank filled with colour.
+  void Recycle(QImage page, const QColor& colour) {
+    Job job;
+    job.page = std::move(page);
+    job.fill = colour;
+    Queue(std::move(job));
+  }
+  // A bitmap of that size filled with colour, or a null image when none is ready.
+  QImage Blank(int width, int height, const QColor& colour) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (!blank_.empty()) {
+      Filled filled = std::move(blank_.back());
+      blank_.pop_back();
+      if (filled.colour == colour && filled.page.width() == width && filled.page.height() == height) return filled.page;
+    }
+    return QImage();
+  }
+  ~Packer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  struct Job {
+    QImage page;
+    std::promise<QByteArray> done;
+    std::optional<QColor> fill;  // a bitmap to fill, not a page to pack
+  };
+  struct Filled {
+    QImage page;
+    QColor colour;
+  };
+  // Filled bitmaps kept at most: enough for the pages packed at once, the two drawn on and those
+  // on their way back, so that none is given back to the system only to be mapped afresh.
+  static constexpr size_t MostBlank = 8;
+
+  Packer() : thread_([this] { Run(); }) {}
+  void Queue(Job job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+  void Run() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      if (job.fill) {
+        job.page.fill(*job.fill);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (blank_.size() < MostBlank) blank_.push_back({std::move(job.page), *job.fill});
+        continue;
+      }
+      QByteArray packed = Pack(job.page);
+      // The pixels are let go before the page is reported done, so that the bitmap is the
+      // viewer's alone again when it takes the packed bytes.
+      job.page = QImage();
+      job.done.set_value(std::move(packed));
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  std::vector<Filled> blank_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// Reads packed pixels; false when the bytes run out or hold a number outside the palette.
+class PixelReader {
+ public:
+  PixelReader(const uchar* bytes, qsizetype size) : bytes_(bytes), size_(size) {}
+  bool Palette() {
+    if (!Byte(count_) || count_ * 4 > size_ - at_) return false;
+    for (int i = 0; i < count_; ++i) Colour(colours_[i]);
+    return true;
+  }
+  bool Byte(int& value) {
+    if (at_ >= size_) return false;
+    value = bytes_[at_++];
+    return true;
+  }
+  bool Pixel(quint32& colour) {
+    int number = 0;
+    if (!Byte(number)) return false;
+    if (number == Escape) return size_ - at_ >= 4 && Colour(colour);
+    if (number >= count_) return false;
+    colour = colours_[number];
+    return true;
+  }
+  bool AtEnd() const { return at_ == size_; }
+
+ private:
+  bool Colour(quint32& colour) {
+    const uchar* c = bytes_ + at_;
+    colour = c[0] | (quint32{c[1]} << 8) | (quint32{c[2]} << 16) | (quint32{c[3]} << 24);
+    at_ += 4;
+    return true;
+  }
+  const uchar* bytes_;
+  qsizetype size_;
+  qsizetype at_ = 0;
+  int count_ = 0;
+  quint32 colours_[Escape] = {};
+};
+
+// False when the bytes do not make up the page exactly.
+bool Unpack(const QByteArray& packed, QImage& page) {
+  PixelReader in(reinterpret_cast<const uchar*>(packed.constData()), packed.size());
+  if (!in.Palette()) return false;
+  const int width = page.width();
+  for (int y = 0; y < page.height(); ++y) {
+    auto* pixels = reinterpret_cast<quint32*>(page.scanLine(y));
+    int kind = 0;
+    if (!in.Byte(kind) || kind > 1 || (kind == 0 && y == 0)) return false;
+    if (kind == 0) {
+      const auto* above = reinterpret_cast<const quint32*>(page.constScanLine(y - 1));
+      std::copy(above, above + width, pixels);
+      continue;
+    }
+    for (int x = 0; x < width;) {
+      int c = 0;
+      if (!in.Byte(c)) return false;
+      const bool run = c >= LongestLiteral;
+      const int n = run ? c - 125 : c + 1;
+      if (n > width - x) return false;
+      for (int k = 0; k < n; ++k) {
+        if ((!run || k == 0) && !in.Pixel(pixels[x + k])) return false;
+        if (run && k > 0) pixels[x + k] = pixels[x];
+      }
+      x += n;
+    }
+  }
+  return in.AtEnd();
 }
 
 }  // namespace
@@ -84,6 +318,7 @@ void SpecViewerImage::Reset(int width, int pageHeight, const QColor& colour) {
   width_ = std::max(1, width);
   pageHeight_ = std::max(1, pageHeight);
   colour_ = colour;
+  Collect(true);
   slots_.clear();
   for (int i = 0; i < 2; ++i) {
     shownSlot_[i] = -1;
@@ -92,8 +327,12 @@ void SpecViewerImage::Reset(int width, int pageHeight, const QColor& colour) {
 }
 
 void SpecViewerImage::AppendSlot() {
+  Collect(false);
   Slot slot;
-  slot.open = BlankPage(width_, pageHeight_, colour_);
+  // The bitmap of a page packed before, filled again by the packing thread: a fresh one costs a
+  // page fault for every few kilobytes of it, more than the drawing of a page of text.
+  slot.open = Packer::Get().Blank(width_, pageHeight_, colour_);
+  if (slot.open.isNull()) slot.open = BlankPage(width_, pageHeight_, colour_);
   slots_.push_back(std::move(slot));
 }
 
@@ -106,6 +345,12 @@ QImage SpecViewerImage::Decode(const Slot& slot) const {
 
 QImage& SpecViewerImage::Open(int slot) {
   Slot& s = slots_[static_cast<size_t>(slot)];
+  if (s.packing.valid()) {
+    // Drawn on again while it was being packed: it stays open and the packed pixels go.
+    s.packing.wait();
+    s.packing = std::future<QByteArray>();
+    packing_.erase(std::find(packing_.begin(), packing_.end(), slot));
+  }
   if (s.open.isNull()) {
     s.open = Decode(s);
     s.packed.clear();
@@ -131,9 +376,39 @@ void SpecViewerImage::Settle(int slot) {
   const int end = std::min(slot, Slots());
   for (int i = 0; i < end; ++i) {
     Slot& s = slots_[static_cast<size_t>(i)];
-    if (s.open.isNull()) continue;
-    s.packed = Pack(s.open);
-    s.open = QImage();
+    if (s.open.isNull() || s.packing.valid()) continue;
+    // The packer reads its own reference to the pixels; nothing draws on a settled area unless it
+    // is opened again, which waits for the packer first.
+    s.packing = Packer::Get().Add(s.open);
+    packing_.push_back(i);
+  }
+  Collect(false);
+  while (packing_.size() > MostPacking) {
+    Packed(packing_.front());
+    packing_.pop_front();
+  }
+}
+
+void SpecViewerImage::SettleAll() {
+  Settle(Slots());
+  Collect(true);
+}
+
+void SpecViewerImage::Packed(int slot) {
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  s.packed = s.packing.get();
+  s.packing = std::future<QByteArray>();
+  Packer::Get().Recycle(std::move(s.open), colour_);
+  s.open = QImage();
+}
+
+void SpecViewerImage::Collect(bool wait) {
+  while (!packing_.empty()) {
+    const int slot = packing_.front();
+    std::future<QByteArray>& packing = slots_[static_cast<size_t>(slot)].packing;
+    if (!wait && packing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    Packed(slot);
+    packing_.pop_front();
   }
 }
 

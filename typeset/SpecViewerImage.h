@@ -12,6 +12,8 @@
 #include <QColor>
 #include <QImage>
 #include <cstddef>
+#include <deque>
+#include <future>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -32,9 +34,11 @@ class SpecViewerImage {
   // Calls draw once for every page area that the rows top .. bottom (inclusive) touch, with a
   // painter whose coordinates are image coordinates.
   void Paint(int top, int bottom, const std::function<void(QPainter&)>& draw);
-  // Compresses every page area below slot, so only the areas still drawn on stay open.
+  // Compresses every page area below slot, so only the areas still drawn on stay open. The
+  // compression runs beside the drawing; an area keeps its pixels open until it is done.
   void Settle(int slot);
-  void SettleAll() { Settle(Slots()); }
+  // Compresses every page area and waits until all are done.
+  void SettleAll();
 
   // A copy of one page area (a null image for a slot that does not exist).
   QImage PageImage(int slot) const;
@@ -53,7 +57,14 @@ class SpecViewerImage {
   struct Slot {
     QImage open;         // the pixels while the area is drawn on
     QByteArray packed;   // the compressed pixels once it is finished
+    std::future<QByteArray> packing;  // the compression under way
   };
+  // Takes in the compressed areas: those done, or all of them when wait.
+  void Collect(bool wait);
+  void Packed(int slot);
+  // Areas compressed at once beside the drawing; more wait for the oldest.
+  static constexpr size_t MostPacking = 3;
+  std::deque<int> packing_;  // the areas under compression, oldest first
   QImage& Open(int slot);
   QImage Decode(const Slot& slot) const;
 

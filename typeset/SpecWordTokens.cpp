@@ -275,6 +275,15 @@ class Tokenizer {
   }
 
   void Styles(std::string& word, SpecToken& token, bool& formula, bool& styledWhole) {
+    if (word.find('[') == std::string::npos) {
+      // No tag (every style tag begins with "["): the word takes the style running on from the
+      // words before it, as the last branch below finds, without looking for each tag in turn.
+      token.StyleCode = lastStyle_ >= "1" && lastStyle_ <= "6" && (tokens_.empty() || tokens_.back().CloseTags.empty())
+                            ? lastStyle_
+                            : std::string("0");
+      lastStyle_ = token.StyleCode;
+      return;
+    }
     std::string m = WithoutColourTags(Trim(ExpandSpacingTags(word, " ")));
     EraseAll(m, "[br]");
     if (const StyleTag* open = OpeningAtStart(m)) {

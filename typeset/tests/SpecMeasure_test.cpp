@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
@@ -204,6 +206,120 @@ TEST_F(SpecMeasure, CachedWidthsEqualMeasuredOnes) {
       EXPECT_EQ(first, plain) << text;
       EXPECT_EQ(second, plain) << text;
     }
+  }
+}
+
+// The cache tells fonts apart while it is warm: one text in more fonts than it remembers keys
+// for, measured in turn and twice round, keeps each font's own width.
+TEST_F(SpecMeasure, CachedWidthsKeepEachFontApart) {
+  const std::string text = "[b]Слово[/b] word [i]курсив[/i]";
+  std::vector<int> plain;
+  SetTextWidthCacheEnabled(false);
+  for (int size = 6; size < 26; size += 2) plain.push_back(CanvasSpecTextWidth(&viewer_, Face, size, 0, 0, text));
+  SetTextWidthCacheEnabled(true);
+  ClearTextWidthCache();
+  for (int round = 0; round < 2; ++round)
+    for (int size = 6, i = 0; size < 26; size += 2, ++i)
+      EXPECT_EQ(CanvasSpecTextWidth(&viewer_, Face, size, 0, 0, text), plain[static_cast<size_t>(i)]) << size << ' ' << round;
+}
+
+// A plain word's figures, and the average character width, are kept apart by everything they
+// depend on: after a change of the size correction, of the document face behind an empty face
+// name, of the kind or of the canvas, the kept figure is the one a fresh measurement gives.
+TEST_F(SpecMeasure, KeptFiguresFollowEveryParameter) {
+  ExpectStyledFaceResolves();
+  struct Case {
+    const char* documentFace;
+    std::string face;
+    int delta, kind;
+    const QPaintDevice* canvas;
+  };
+  const Case cases[] = {{"Times New Roman", "", 0, 0, &viewer_},  {"Times New Roman", "", 3, 0, &viewer_},
+                        {"Times New Roman", "", 3, 1, &viewer_},  {"DejaVu Sans Mono", "", 3, 0, &viewer_},
+                        {"DejaVu Sans Mono", Face, 3, 0, &viewer_}, {"DejaVu Sans Mono", Face, 3, 2, &viewer_},
+                        {"DejaVu Sans Mono", Face, 3, 0, SpecPrinterCanvas()}};
+  const std::string word = "Слово";
+  const std::string savedFace = SpecFontName;
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      SpecFontName = c.documentFace;
+      SpecSizeDelta = c.delta;
+      SetTextWidthCacheEnabled(false);
+      const int fresh = CanvasSpecTextWidth(c.canvas, c.face, 10, 0, c.kind, word);
+      const int freshChars = CanvasCharsInWidth(c.canvas, c.face, 10, 2000);
+      SetTextWidthCacheEnabled(true);
+      EXPECT_EQ(CanvasSpecTextWidth(c.canvas, c.face, 10, 0, c.kind, word), fresh)
+          << c.documentFace << " '" << c.face << "' " << c.delta << ' ' << c.kind << ' ' << round;
+      EXPECT_EQ(CanvasCharsInWidth(c.canvas, c.face, 10, 2000), freshChars)
+          << c.documentFace << " '" << c.face << "' " << c.delta << ' ' << round;
+    }
+  SpecSizeDelta = 0;
+  SpecFontName = savedFace;
+}
+
+// A line asked only for its height, or drawn at once, leaves the width of its last part
+// unmeasured: its height and middle line are those of the line measured whole, and its picture
+// fills the box the whole line measures.
+TEST_F(SpecMeasure, LinesDrawnWithoutTheirWidthFillTheirBox) {
+  auto chain = [](int kind) {
+    auto c = std::make_unique<TFormulaChain>();
+    TFormulaError error;
+    switch (kind) {
+      case 0:  // a text with a formula blank before its last word, as a justified line is
+        c->Append(std::make_unique<TFormulaText>(std::string("Строка"), TFormulaText::Style{}));
+        c->Append(BuildFormula("Space(3)", error));
+        c->Append(std::make_unique<TFormulaText>(std::string(" конец"), TFormulaText::Style{true, false, false}));
+        break;
+      case 1:  // a formula last, taller than the text before it
+        c->Append(std::make_unique<TFormulaText>(std::string("a "), TFormulaText::Style{false, true, false}));
+        c->Append(BuildFormula("x_i^2+y_i^2", error));
+        break;
+      case 2:  // a chain inside a chain, itself ending in a text
+        c->Append(std::make_unique<TFormulaText>(std::string("x"), TFormulaText::Style{}));
+        {
+          auto inner = std::make_unique<TFormulaChain>();
+          inner->Append(BuildFormula("y^2", error));
+          inner->Append(std::make_unique<TFormulaText>(std::string("z"), TFormulaText::Style{false, false, true}));
+          c->Append(std::move(inner));
+        }
+        break;
+      default:  // nothing at all
+        break;
+    }
+    return c;
+  };
+  for (int kind = 0; kind < 4; ++kind) {
+    const TFormulaLine whole(chain(kind), Face, 14, &viewer_);
+    const int width = whole.Width();
+    const int height = whole.Height();
+    const TFormulaLine lazy(chain(kind), Face, 14, &viewer_);
+    EXPECT_EQ(lazy.Height(), height) << kind;
+    EXPECT_EQ(lazy.MiddleOffset(), whole.MiddleOffset()) << kind;
+    // Drawn without its width: the ink fills the box the whole line measures, to its right end.
+    QImage image = ViewerCanvas();
+    {
+      QPainter painter(&image);
+      TFormulaLine(chain(kind), Face, 14, &viewer_).Draw(painter, 10, 20);
+    }
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) != QColor(Qt::white)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    if (kind == 3) {
+      EXPECT_EQ(right, -1) << "an empty line draws nothing";
+      continue;
+    }
+    EXPECT_GE(left, 10 - 1) << kind;
+    EXPECT_GE(right, 10 + width - 4) << kind;
+    EXPECT_LE(right, 10 + width + 1) << kind;
+    EXPECT_GE(top, 20 - 1) << kind;
+    EXPECT_LE(bottom, 20 + height + 1) << kind;
+    EXPECT_EQ(lazy.Width(), width) << kind;
   }
 }
 

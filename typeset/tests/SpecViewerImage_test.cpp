@@ -76,3 +76,52 @@ TEST(SpecViewerImage, DrawingAcrossAPageEdgeReachesBothPages) {
   EXPECT_EQ(image.Pixel(10, 100), 0u);
   EXPECT_TRUE(image.PageImage(2).isNull());
 }
+
+// A page keeps its first 255 colours as numbers and spells out the others; either way, with
+// rows that repeat the row above, runs of every length and a first row of its own, it comes
+// back pixel for pixel.
+TEST(SpecViewerImage, PagesOfAnyNumberOfColoursComeBackExactly) {
+  for (const int colours : {1, 2, 254, 255, 256, 300, 2000}) {
+    SpecViewerImage image;
+    image.Reset(300, 40, Qt::white);
+    image.AppendSlot();
+    image.AppendSlot();
+    image.Paint(0, 39, [colours](QPainter& p) {
+      int drawn = 1;  // the page colour
+      for (int y = 0; y < 40 && drawn < colours; y += 3)
+        for (int x = y % 5; x < 300 && drawn < colours; x += 1 + (x + y) % 4, ++drawn) {
+          p.setPen(QColor::fromRgb(static_cast<QRgb>(0x010203u * static_cast<unsigned>(drawn))));
+          p.drawPoint(x, y);
+          if (drawn % 7 == 0) p.fillRect(x, y + 1, 1 + drawn % 140, 1, p.pen().color());  // runs up to 140 pixels
+        }
+      p.fillRect(0, 39, 300, 1, Qt::black);
+    });
+    const QImage drawn = image.PageImage(0);
+    image.SettleAll();
+    EXPECT_TRUE(image.PageImage(0) == drawn) << colours;
+    EXPECT_LT(image.StoredBytes(), static_cast<size_t>(drawn.sizeInBytes())) << colours;
+  }
+}
+
+// An area settled while the next is drawn may be drawn on again before its compression is done:
+// it keeps both drawings, and settling it once more packs the page as it then is.
+TEST(SpecViewerImage, DrawingOnAnAreaBeingSettledKeepsTheDrawing) {
+  SpecViewerImage image;
+  image.Reset(60, 50, Qt::white);
+  for (int slot = 0; slot < 5; ++slot) image.AppendSlot();
+  for (int slot = 0; slot < 5; ++slot) DrawMixedPage(image, slot, 40u + static_cast<unsigned>(slot));
+  image.Settle(4);
+  image.Paint(48, 52, [](QPainter& p) { p.fillRect(0, 48, 60, 5, Qt::black); });
+  image.Paint(100, 100, [](QPainter& p) { p.fillRect(0, 100, 3, 1, Qt::red); });
+  std::vector<QImage> drawn;
+  for (int slot = 0; slot < 5; ++slot) drawn.push_back(image.PageImage(slot));
+  image.SettleAll();
+  for (int slot = 0; slot < 5; ++slot) EXPECT_TRUE(image.PageImage(slot) == drawn[static_cast<size_t>(slot)]) << slot;
+  EXPECT_EQ(image.Pixel(30, 49), QColor(Qt::black).rgb());
+  EXPECT_EQ(image.Pixel(30, 52), QColor(Qt::black).rgb());
+  EXPECT_EQ(image.Pixel(1, 100), QColor(Qt::red).rgb());
+  // A new area after settled ones starts in the page colour, whatever the bitmap held before.
+  image.AppendSlot();
+  for (int y = 250; y < 300; y += 7)
+    for (int x = 0; x < 60; x += 5) ASSERT_EQ(image.Pixel(x, y), QColor(Qt::white).rgb()) << x << ',' << y;
+}
