@@ -1,6 +1,7 @@
 // The formula editor and the zoom windows as the program wires them: a formula opened from the
 // editor's text, edited, drawn and pasted back as one undoable paste; the zoom editor writing
 // back to each field that opens it; the zoomed formula line of the viewer; the archives.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -434,7 +435,8 @@ TEST_F(FormulaWindows, ADoubleClickOnAFormulaLineOfTheViewerZoomsThatLine) {
     ASSERT_NE(d, nullptr);
     d->bbOk->click();
   });
-  std::string zoomed;
+  // Shared with the last step, which may run after a slow machine's wait has given up.
+  auto zoomed = std::make_shared<std::string>();
   driver.Then([](QWidget* w) {
     auto* viewer = qobject_cast<TFormShowFileC*>(w);
     ASSERT_NE(viewer, nullptr);
@@ -445,17 +447,18 @@ TEST_F(FormulaWindows, ADoubleClickOnAFormulaLineOfTheViewerZoomsThatLine) {
     viewer->ImageMouseDown(Qt::LeftButton, 100, y);
     viewer->close();
   });
-  driver.Then([&zoomed](QWidget* w) {
+  driver.Then([zoomed](QWidget* w) {
     auto* zoom = qobject_cast<TFormSpecSetScaleRect*>(w);
     ASSERT_NE(zoom, nullptr);
-    zoomed = zoom->LineText();
+    *zoomed = zoom->LineText();
     EXPECT_GT(zoom->Picture.height(), 20);
     zoom->reject();
   });
   e->findChild<QAction*>(QStringLiteral("hmShowFile"))->trigger();
-  QTest::qWait(20);
-  EXPECT_NE(zoomed.find("[s]S=pi*r^2[/s]"), std::string::npos) << zoomed;
-  EXPECT_NE(zoomed.find("[s]L=2*pi*r"), std::string::npos) << zoomed;
+  // The viewer is shown without blocking; its steps run as the typesetting settles.
+  ASSERT_TRUE(QTest::qWaitFor([zoomed] { return !zoomed->empty(); }, 15000));
+  EXPECT_NE(zoomed->find("[s]S=pi*r^2[/s]"), std::string::npos) << *zoomed;
+  EXPECT_NE(zoomed->find("[s]L=2*pi*r"), std::string::npos) << *zoomed;
 }
 
 TEST_F(FormulaWindows, TheZoomedLineDrawsTheFormulaLineOrSaysThereIsNone) {
