@@ -88,6 +88,8 @@ class SpecSetMenu : public ::testing::Test {
     });
     driver.Then([](QWidget* w) { EXPECT_EQ(w, FormShowFileC); });  // the viewer, modal
     Trigger(e, "hmShowFile");
+    // The viewer is shown without blocking once the run has drawn the pages.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return driver.Left() == 0; }, 60000));
     QTest::qWait(20);
   }
   static std::string Text() { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }
