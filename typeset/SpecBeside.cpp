@@ -29,6 +29,10 @@ bool BeginsWithAnyOf(const std::string& t, std::initializer_list<const char*> ta
   return false;
 }
 
+// A frame's opening or closing line (its tag at the very first character): it ends any text
+// beside an object, as the frame stands below that text.
+bool IsFrameLine(const std::string& line) { return StartsWithSpecTag(line, "o") || StartsWith(line, "[/o]"); }
+
 // ---- Pass 1 ----
 
 // Source lines from `from` on, right blanks removed, up to (not including) the first line that
@@ -42,7 +46,7 @@ int CollectSourceLines(int from, const std::function<bool(const std::string&)>& 
   int i = from;
   for (; i < source.Count(); ++i) {
     std::string line = TrimRight(source[i]);
-    if (stop(TrimLeft(line))) break;
+    if (IsFrameLine(line) || stop(TrimLeft(line))) break;
     const bool ends = Holds(line, "[/p]");
     if (ends && !keepEndMark) EraseFirst(line, "[/p]");
     lines.Add(line);
@@ -244,7 +248,8 @@ bool LayOutSpecTextAfterListEnd() {
   const int end = CollectSourceLines(
       r.SourceIndex,
       [](const std::string& t) {
-        return Trim(t).empty() || BeginsWithAnyOf(t, {"[pp]", "[p]", "[h", "[sz]"});
+        return Trim(t).empty() || BeginsWithAnyOf(t, {"[pp]", "[p]", "[h", "[sz]", "[l]"}) || Holds(t, "[g]") ||
+               Holds(t, "[t]");
       },
       false, lines);
   if (lines.Empty()) return true;
@@ -325,8 +330,9 @@ bool LayOutSpecTextBesideTable(int tableHeight, int advance, int backCount, bool
   int y = l.GroupTop;
   TStringList placed, rest;
   BreakBeside(y, available, l.ObjectWidth, lines, placed, rest);
-  // 6. The column's end.
-  if (!rest.Empty() || (end < source.Count() && StartsWith(TrimLeft(source[end]), "[l]"))) r.CurY = y;
+  // 6. The column's end. A short block is filled down to the table's bottom also before a list:
+  // the list and the text beside it start below the table, not over its lower rows.
+  if (!rest.Empty()) r.CurY = y;
   else FillToBottom(placed, y, l.GroupTop + available);
   // 7.
   return WriteBesideBlock(r.TextWidth - l.ObjectWidth, placed, rest);
@@ -368,7 +374,7 @@ void CollectBlock(BesideCase kind, TStringList& block) {
   for (int i = r.LineIndex; i < end; ++i) {
     std::string line = lines[i];
     const std::string t = TrimLeft(line);
-    if (Trim(t).empty() || BeginsWithAnyOf(t, {"[pp]", "[p]", "[g]", "[t]"})) break;
+    if (Trim(t).empty() || BeginsWithAnyOf(t, {"[pp]", "[p]", "[g]", "[t]"}) || IsFrameLine(line)) break;
     if (StartsWith(t, "[l]") || (kind == BesideCase::AfterList && BeginsWithAnyOf(t, {"[h", "[/l]", "[li]", "[lh]"})))
       break;
     if (kind != BesideCase::Table && StartsWith(t, "[sz]") && i > r.LineIndex) break;

@@ -39,6 +39,33 @@ namespace {
 // The scale of the measuring page to the viewer, as the render tests set it.
 constexpr long double Scale = 6.24L;
 
+// The pixels of the viewer image in a rectangle that pass a colour test: their bounding box.
+template <typename Test>
+InkBox ColouredIn(int top, int bottom, int left, int right, Test test) {
+  InkBox box;
+  for (int y = std::max(top, 0); y < bottom; ++y)
+    for (int x = std::max(left, 0); x < std::min(right, SpecPageWidth); ++x)
+      if (test(QColor(SpecViewerPages().Pixel(x, y)))) {
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+      }
+  return box;
+}
+
+// A table of cols x rows cells of w x h pixels with its inner and outer rules.
+TTableModel RuledGrid(int cols, int rows, int w, int h) {
+  TTableModel table;
+  table.SetColCount(cols);
+  table.SetRowCount(rows);
+  for (int i = 0; i < cols; ++i) table.SetColWidth(i, w);
+  for (int i = 0; i < rows; ++i) table.SetRowHeight(i, h);
+  table.SetFlag(TableFlag::VertLine, true);
+  table.SetFlag(TableFlag::HorzLine, true);
+  return table;
+}
+
 class SpecBeside : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,15 +76,7 @@ class SpecBeside : public ::testing::Test {
     red.fill(QColor(255, 0, 0));
     ASSERT_TRUE(red.save(QString::fromStdString(ProgramDir() + "red.png"), "png"));
     // A table of 2 x 2 cells of 40 x 20 pixels with its rules.
-    TTableModel table;
-    table.SetColCount(2);
-    table.SetRowCount(2);
-    for (int i = 0; i < 2; ++i) {
-      table.SetColWidth(i, 40);
-      table.SetRowHeight(i, 20);
-    }
-    table.SetFlag(TableFlag::VertLine, true);
-    table.SetFlag(TableFlag::HorzLine, true);
+    TTableModel table = RuledGrid(2, 2, 40, 20);
     ASSERT_TRUE(WriteFileTable(table, ProgramDir() + "tab.tbl"));
     table.SetOffsLeft(1);
     table.SetOffsRight(30);
@@ -106,18 +125,8 @@ class SpecBeside : public ::testing::Test {
   // The pixels of a colour on page area 0 of the viewer image: their bounding box.
   template <typename Test>
   static InkBox Coloured(Test test, int slot = 0) {
-    InkBox box;
-    const SpecRunState& r = SpecRun();
-    const int top = slot * r.SpecScreenPageHeight;
-    for (int y = top; y < top + r.SpecScreenPageHeight; ++y)
-      for (int x = 0; x < SpecPageWidth; ++x)
-        if (test(QColor(SpecViewerPages().Pixel(x, y)))) {
-          box.left = std::min(box.left, x);
-          box.right = std::max(box.right, x);
-          box.top = std::min(box.top, y);
-          box.bottom = std::max(box.bottom, y);
-        }
-    return box;
+    const int top = slot * SpecRun().SpecScreenPageHeight;
+    return ColouredIn(top, top + SpecRun().SpecScreenPageHeight, 0, SpecPageWidth, test);
   }
   static InkBox Red() {
     return Coloured([](const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; });
@@ -788,4 +797,97 @@ TEST_F(SpecBeside, CentredLineInsideAFrame) {
   EXPECT_NEAR(title.left + title.right, 2 * left + width, 2 * blank);
   // "Заголовок рамки" alone, not its mark: far narrower than the frame.
   EXPECT_LT(title.Width(), width / 3);
+}
+
+// ---- Objects one after another ----
+
+namespace {
+
+bool IsRed(const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }
+bool IsBlack(const QColor& c) { return c.red() < 100 && c.green() < 100 && c.blue() < 100; }
+
+}  // namespace
+
+// A table of three rows with a title (above or below it), keeping to the left, then what
+// follows it in red: whatever it is (a list with text beside it, a list alone, a paragraph), with
+// or without text beside the table, nothing red stands higher than the table's grid and title,
+// and pass 1 has given the page the same room.
+TEST_F(SpecBeside, WhatFollowsATableStartsBelowItAndItsTitle) {
+  TTableModel table = RuledGrid(3, 3, 60, 22);
+  table.SetFixedRows(1);
+  table.SetTitleText("Таблица");
+  table.SetOffsLeft(1);
+  table.SetOffsRight(30);
+  const std::vector<std::string> listThenText{"[l](type=\"1\" lidelim=\".\" shift=\"55%\")", "[li][cl](red)Первый",
+                                              "[li][cl](red)Второй", "[li][cl](red)Третий", "[/l]",
+                                              "[cl](red)" + Words + "[/p]"};
+  const std::vector<std::string> listAlone{"[l](type=\"1\" lidelim=\".\")", "[li][cl](red)Первый", "[/l]"};
+  const std::vector<std::string> paragraph{"[pp][cl](red)" + Words + "[/p]"};
+  for (const bool below : {false, true}) {
+    table.SetFlag(TableFlag::TitlPlace, below);
+    ASSERT_TRUE(WriteFileTable(table, ProgramDir() + "titled.tbl"));
+    for (const bool beside : {true, false}) {
+      for (const auto* after : {&listThenText, &listAlone, &paragraph}) {
+        SCOPED_TRACE(std::to_string(below) + std::to_string(beside) + (*after)[0]);
+        std::vector<std::string> doc{"[t](titled.tbl)"};
+        if (beside) doc.push_back(Words + "[/p]");
+        doc.insert(doc.end(), after->begin(), after->end());
+        Generate(doc);
+        ASSERT_TRUE(Messages().empty());
+        const SpecRunState& r = SpecRun();
+        ASSERT_EQ(r.TableRight - r.TableLeft, 180);
+        // The title's ink (black, the text after it is red): under the grid or over it, left of
+        // the text beside.
+        const InkBox title = below ? ColouredIn(r.TableBottom + 2, r.TableBottom + 2 * r.SpecScreenLineHeight,
+                                                r.TableLeft + 2, r.TableRight - 2, IsBlack)
+                                   : ColouredIn(r.TextTop, r.TableTop - 1, r.TableLeft + 2, r.TableRight - 2, IsBlack);
+        ASSERT_FALSE(title.Empty());
+        const InkBox red = ColouredIn(r.TextTop, r.SpecScreenPageHeight, 0, SpecPageWidth, IsRed);
+        ASSERT_FALSE(red.Empty());
+        EXPECT_GT(red.top, std::max(r.TableBottom, title.bottom));
+      }
+    }
+  }
+}
+
+// A frame, picture, table or size line right after text beside a picture, a table, a list or
+// after a list's "contobj" ends that text: pass 1 writes it as a line of its own, not as words of
+// the text beside; a frame is drawn.
+TEST_F(SpecBeside, ObjectLineEndsTheTextBeside) {
+  const std::vector<std::vector<std::string>> besides{
+      {"[g](src=\"red.png\" width=\"100\" height=\"60\" align=\"right\")", "Текст рядом с рисунком."},
+      {"[t](left.tbl)", "Текст рядом с таблицей."},
+      {"[l](type=\"1\" lidelim=\".\" shift=\"50%\")", "[li]Пункт", "[/l]", "Текст рядом со списком."},
+      {"[g](src=\"red.png\" width=\"100\" height=\"200\" align=\"left\")", "Текст рядом.", "[l](type=\"0\")",
+       "[li]Пункт", "[/l]contobj", "Текст после списка."},
+  };
+  struct Object {
+    std::vector<std::string> lines;
+    std::string head;  // the laid-out line that must stand alone
+  };
+  const std::vector<Object> objects{
+      {{"[o](penclr=\"blue\" penwdh=\"2\")", "[pp]В рамке.[/p]", "[/o]"}, "[o](penclr=\"blue\" penwdh=\"2\")"},
+      {{"[/o]"}, "[/o]"},
+      {{"[g](src=\"red.png\" width=\"40\" height=\"20\")"}, "[g](src=\"red.png\" width=\"40\" height=\"20\")"},
+      {{"[t](tab.tbl)"}, "[t](tab.tbl)"},
+  };
+  for (size_t b = 0; b < besides.size(); ++b) {
+    for (const Object& object : objects) {
+      SCOPED_TRACE(std::to_string(b) + " " + object.head);
+      std::vector<std::string> doc = besides[b];
+      doc.insert(doc.end(), object.lines.begin(), object.lines.end());
+      doc.push_back("[pp]Дальше.[/p]");
+      ASSERT_TRUE(LayOut(doc));
+      const std::vector<std::string> laid = Laid();
+      const auto alone = std::find(laid.begin(), laid.end(), object.head);
+      EXPECT_NE(alone, laid.end());
+      const std::string tag = object.head.substr(0, 4);
+      for (const std::string& line : laid)
+        if (!StartsWith(line, tag)) EXPECT_FALSE(Holds(line, tag)) << line;
+      if (object.head[1] != 'o' || object.head.size() < 5) continue;
+      Generate(doc);
+      ASSERT_TRUE(Messages().empty());
+      EXPECT_FALSE(Coloured([](const QColor& c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; }).Empty());
+    }
+  }
 }
