@@ -169,12 +169,16 @@ bool LayOutBesidePicture() {
         return objectNext;
       },
       true, lines);
-  if (objectNext) {
+  // A table right after the picture goes up beside it; after text beside the picture it stands
+  // below that text, where the drawing pass puts it, so its room is counted from there.
+  const bool tableNext = end < source.Count() && Holds(source[end], "[t]");
+  const bool tableBelowText = tableNext && !lines.Empty();
+  if (objectNext && !tableBelowText) {
     l.ObjectPending = true;
     l.RowHeight = std::max(l.RowHeight, PictureHeight());
   }
-  if (end < source.Count() && Holds(source[end], "[t]")) {
-    l.ObjectPending = true;
+  if (tableNext) {
+    l.ObjectPending = !tableBelowText;
     l.TextFollows = false;
   }
   if (lines.Empty()) return LayOutSpecLine(TrimRight(source[r.SourceIndex]));
@@ -332,8 +336,9 @@ bool LayOutSpecTextBesideTable(int tableHeight, int advance, int backCount, bool
   BreakBeside(y, available, l.ObjectWidth, lines, placed, rest);
   // 6. The column's end. A short block is filled down to the table's bottom also before a list:
   // the list and the text beside it start below the table, not over its lower rows.
+  // The filling is whole lines: what follows starts below them, as on the drawn page.
   if (!rest.Empty()) r.CurY = y;
-  else FillToBottom(placed, y, l.GroupTop + available);
+  else r.CurY = std::max(r.CurY, y + FillToBottom(placed, y, l.GroupTop + available) * r.LineHeight);
   // 7.
   return WriteBesideBlock(r.TextWidth - l.ObjectWidth, placed, rest);
 }

@@ -653,8 +653,9 @@ TEST_F(SpecBeside, TextAfterTheListWithNoSideStartsAtTheLeftMargin) {
 
 // The text beside a table, as the table's layout hands it over: the table's height and advance
 // grow by a line and a half, the text is broken at the column beside the table from the table's
-// top and filled down to its grown height; a size line after the table is written first; a
-// table that does not fit starts the next page at its line.
+// top and filled down to its grown height (in whole lines, below which the next line starts); a
+// size line after the table is written first; a table that does not fit starts the next page at
+// its line.
 TEST_F(SpecBeside, TextBesideATableInPassOne) {
   for (const bool nearEnd : {false, true}) {
     for (const bool sized : {false, true}) {
@@ -683,7 +684,9 @@ TEST_F(SpecBeside, TextBesideATableInPassOne) {
       expected.push_back("[pf](" + std::to_string(r.TextWidth - l.ObjectWidth) + ")Текст рядом с таблицей." +
                          Brs(fill));
       EXPECT_EQ(Laid(), expected);
-      EXPECT_EQ(r.CurY, groupTop + grown);
+      // What follows starts below the table's room or below the whole lines of the filling,
+      // whichever is lower.
+      EXPECT_EQ(r.CurY, std::max<long long>(groupTop + grown, groupTop + (1 + fill) * r.LineHeight));
       EXPECT_EQ(l.BesideHeight, grown);
       EXPECT_EQ(r.SpecSourceLines[r.SourceIndex], "[pp]После.[/p]");
       EXPECT_EQ(r.SpecPageStarts.Count(), nearEnd ? 1 : 0);
@@ -888,6 +891,35 @@ TEST_F(SpecBeside, ObjectLineEndsTheTextBeside) {
       Generate(doc);
       ASSERT_TRUE(Messages().empty());
       EXPECT_FALSE(Coloured([](const QColor& c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; }).Empty());
+    }
+  }
+}
+
+// A table after text beside a picture stands below that text on the page, and pass 1 counts its
+// room from there too: with a page of lines after it, every page keeps its lines inside its text
+// area (none run on far past its bottom into the margin), whether the text fits beside the picture or
+// goes on below it.
+TEST_F(SpecBeside, TableAfterTextBesideAPictureKeepsThePageEnds) {
+  for (const int times : {1, 3}) {
+    SCOPED_TRACE(times);
+    std::vector<std::string> doc{"[g](src=\"red.png\" width=\"100\" height=\"120\" align=\"right\")",
+                                 Repeat(Words, times) + "[/p]", "[t](left.tbl)", Words + "[/p]"};
+    for (int i = 0; i < 60; ++i) doc.push_back("Строка " + std::to_string(i));
+    Generate(doc);
+    ASSERT_TRUE(Messages().empty());
+    const SpecRunState& r = SpecRun();
+    ASSERT_GE(r.SpecPageStarts.Count(), 2);
+    // The table under the picture's column, not beside the picture.
+    EXPECT_GT(r.TableTop, Red().bottom);
+    for (int slot = 0; slot + 1 < r.SpecPageStarts.Count(); ++slot) {
+      SCOPED_TRACE(slot);
+      // A page of plain lines ends within a line and a bit past the area's bottom on the screen
+      // (its lines are a little taller there than on paper), never further; the page's edge rule
+      // is left out.
+      const int bottom = slot * r.SpecScreenPageHeight + r.TopMargin + (r.TextBottom - r.TextTop);
+      EXPECT_TRUE(ColouredIn(bottom + 2 * r.SpecScreenLineHeight, (slot + 1) * r.SpecScreenPageHeight - 3, 0,
+                             SpecPageWidth, IsBlack)
+                      .Empty());
     }
   }
 }
