@@ -122,6 +122,23 @@ class SpecBeside : public ::testing::Test {
     return out;
   }
   static std::vector<std::string> Messages() { return TestUi().Texts("message"); }
+  // The lines typeset and their first page printed for the PDF writer (in a fresh output folder
+  // of that name), read at half the size, 300 pixels an inch; the caller ends the output test.
+  static QImage PrintFirstPage(const std::string& folder, const std::vector<std::string>& lines) {
+    StartSpecOutputTest(folder);
+    Install();
+    TestUi().Clear();
+    RenderSpecLines(lines);
+    EXPECT_TRUE(Messages().empty());
+    SpecSetParams.SelectSpan = 1;
+    SpecSetParams.Span = "1";
+    if (!OutputSpecSetPages(SpecOutputMode::Pdf) || SpecPageImages.size() != 1) return QImage();
+    QByteArray bytes = SpecPageImages[0].Jpeg;
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "JPG");
+    reader.setScaledSize(QSize(SpecPageImages[0].Width / 2, SpecPageImages[0].Height / 2));
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+  }
   // The pixels of a colour on page area 0 of the viewer image: their bounding box.
   template <typename Test>
   static InkBox Coloured(Test test, int slot = 0) {
@@ -312,21 +329,9 @@ TEST_F(SpecBeside, BlockRunningPastThePageEndGoesOnOnTheNextPage) {
 // The printer's page image repeats the drawing at its resolution: the block beside a right
 // picture stays left of it, its full lines reach the column's edge; a frame's shape is drawn.
 TEST_F(SpecBeside, PrintedPageKeepsTheColumnAndTheFrame) {
-  StartSpecOutputTest("beside");
-  Install();
-  RenderSpecLines({"[g](src=\"red.png\" width=\"150\" height=\"120\" align=\"right\")", Repeat(Words, 3) + "[/p]",
-                   "[o](penclr=\"blue\" penwdh=\"2\")", "[pp]В рамке.[/p]", "[/o]"});
-  ASSERT_TRUE(Messages().empty());
-  SpecSetParams.SelectSpan = 1;
-  SpecSetParams.Span = "1";
-  ASSERT_TRUE(OutputSpecSetPages(SpecOutputMode::Pdf));
-  ASSERT_EQ(SpecPageImages.size(), 1u);
-  QByteArray bytes = SpecPageImages[0].Jpeg;
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "JPG");
-  // Read at half the size, 300 pixels an inch.
-  reader.setScaledSize(QSize(SpecPageImages[0].Width / 2, SpecPageImages[0].Height / 2));
-  const QImage page = reader.read().convertToFormat(QImage::Format_RGB32);
+  const QImage page = PrintFirstPage(
+      "beside", {"[g](src=\"red.png\" width=\"150\" height=\"120\" align=\"right\")", Repeat(Words, 3) + "[/p]",
+                 "[o](penclr=\"blue\" penwdh=\"2\")", "[pp]В рамке.[/p]", "[/o]"});
   ASSERT_FALSE(page.isNull());
   if (const char* folder = std::getenv("KORVIX_SPEC_PNG"))
     page.save(QString::fromStdString(std::string(folder) + "/printed.png"));
@@ -358,6 +363,34 @@ TEST_F(SpecBeside, PrintedPageKeepsTheColumnAndTheFrame) {
   EXPECT_LT(textRight, redLeft - indent + 2);
   EXPECT_GT(textRight, redLeft - indent - 8);
   EXPECT_GE(blueRows, 2);  // the frame's top and bottom rules
+  SpecPageImages.clear();
+  EndSpecOutputTest();
+}
+
+// A picture's title on the printed page stands half a line under the picture, as on the screen,
+// not lower down among the lines that follow.
+TEST_F(SpecBeside, PrintedPictureTitleStandsUnderThePicture) {
+  const QImage page = PrintFirstPage(
+      "title", {"[g](src=\"red.png\" width=\"150\" height=\"120\" align=\"right\" title=\"Подпись\")",
+                "[pp]Дальше.[/p]"});
+  ASSERT_FALSE(page.isNull());
+  int redLeft = page.width(), redBottom = -1, titleTop = page.height();
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c(page.pixel(x, y));
+      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+        redLeft = std::min(redLeft, x);
+        redBottom = std::max(redBottom, y);
+      }
+    }
+  ASSERT_GE(redBottom, 0);
+  for (int y = redBottom + 1; y < page.height() && titleTop == page.height(); ++y)
+    for (int x = redLeft; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 80) titleTop = y;
+  ASSERT_LT(titleTop, page.height());
+  // Half a line and the gap over the letters: well under two lines at 300 pixels an inch
+  // (a 12-point line is 50 pixels there).
+  EXPECT_LT(titleTop - redBottom, 70);
   SpecPageImages.clear();
   EndSpecOutputTest();
 }
