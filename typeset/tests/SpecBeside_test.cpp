@@ -39,13 +39,14 @@ namespace {
 // The scale of the measuring page to the viewer, as the render tests set it.
 constexpr long double Scale = 6.24L;
 
-// The pixels of the viewer image in a rectangle that pass a colour test: their bounding box.
-template <typename Test>
-InkBox ColouredIn(int top, int bottom, int left, int right, Test test) {
+// The pixels of the rectangle (left and top inclusive) that pass a colour test: their bounding
+// box; pixel(x, y) gives them.
+template <typename Pixel, typename Test>
+InkBox PixelBox(int top, int bottom, int left, int right, Pixel pixel, Test test) {
   InkBox box;
-  for (int y = std::max(top, 0); y < bottom; ++y)
-    for (int x = std::max(left, 0); x < std::min(right, SpecPageWidth); ++x)
-      if (test(QColor(SpecViewerPages().Pixel(x, y)))) {
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (test(QColor(pixel(x, y)))) {
         box.left = std::min(box.left, x);
         box.right = std::max(box.right, x);
         box.top = std::min(box.top, y);
@@ -53,6 +54,25 @@ InkBox ColouredIn(int top, int bottom, int left, int right, Test test) {
       }
   return box;
 }
+
+// The same on the viewer image.
+template <typename Test>
+InkBox ColouredIn(int top, int bottom, int left, int right, Test test) {
+  return PixelBox(std::max(top, 0), bottom, std::max(left, 0), std::min(right, SpecPageWidth),
+                  [](int x, int y) { return SpecViewerPages().Pixel(x, y); }, test);
+}
+
+// The same on a page image.
+template <typename Test>
+InkBox ImageBox(const QImage& image, int top, int bottom, int left, int right, Test test) {
+  return PixelBox(std::max(top, 0), std::min(bottom, image.height()), std::max(left, 0), std::min(right, image.width()),
+                  [&image](int x, int y) { return image.pixel(x, y); }, test);
+}
+
+bool IsRed(const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }
+bool IsBlack(const QColor& c) { return c.red() < 100 && c.green() < 100 && c.blue() < 100; }
+bool IsBlue(const QColor& c) { return c.blue() > 180 && c.red() < 100 && c.green() < 100; }
+bool IsDark(const QColor& c) { return qGray(c.rgb()) < 80; }
 
 // A table of cols x rows cells of w x h pixels with its inner and outer rules.
 TTableModel RuledGrid(int cols, int rows, int w, int h) {
@@ -122,21 +142,23 @@ class SpecBeside : public ::testing::Test {
     return out;
   }
   static std::vector<std::string> Messages() { return TestUi().Texts("message"); }
-  // The lines typeset and their first page printed for the PDF writer (in a fresh output folder
-  // of that name), read at half the size, 300 pixels an inch; the caller ends the output test.
-  static QImage PrintFirstPage(const std::string& folder, const std::vector<std::string>& lines) {
+  // The lines typeset and their pages 1 to page printed for the PDF writer (in a fresh output
+  // folder of that name): the last of them, read at half the size, 300 pixels an inch. The
+  // caller ends the output test.
+  static QImage PrintPage(const std::string& folder, const std::vector<std::string>& lines, int page = 1) {
     StartSpecOutputTest(folder);
     Install();
     TestUi().Clear();
     RenderSpecLines(lines);
     EXPECT_TRUE(Messages().empty());
     SpecSetParams.SelectSpan = 1;
-    SpecSetParams.Span = "1";
-    if (!OutputSpecSetPages(SpecOutputMode::Pdf) || SpecPageImages.size() != 1) return QImage();
-    QByteArray bytes = SpecPageImages[0].Jpeg;
+    SpecSetParams.Span = page == 1 ? "1" : "1-" + std::to_string(page);
+    const size_t last = static_cast<size_t>(page - 1);
+    if (!OutputSpecSetPages(SpecOutputMode::Pdf) || SpecPageImages.size() != last + 1) return QImage();
+    QByteArray bytes = SpecPageImages[last].Jpeg;
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, "JPG");
-    reader.setScaledSize(QSize(SpecPageImages[0].Width / 2, SpecPageImages[0].Height / 2));
+    reader.setScaledSize(QSize(SpecPageImages[last].Width / 2, SpecPageImages[last].Height / 2));
     return reader.read().convertToFormat(QImage::Format_RGB32);
   }
   // The pixels of a colour on page area 0 of the viewer image: their bounding box.
@@ -329,7 +351,7 @@ TEST_F(SpecBeside, BlockRunningPastThePageEndGoesOnOnTheNextPage) {
 // The printer's page image repeats the drawing at its resolution: the block beside a right
 // picture stays left of it, its full lines reach the column's edge; a frame's shape is drawn.
 TEST_F(SpecBeside, PrintedPageKeepsTheColumnAndTheFrame) {
-  const QImage page = PrintFirstPage(
+  const QImage page = PrintPage(
       "beside", {"[g](src=\"red.png\" width=\"150\" height=\"120\" align=\"right\")", Repeat(Words, 3) + "[/p]",
                  "[o](penclr=\"blue\" penwdh=\"2\")", "[pp]В рамке.[/p]", "[/o]"});
   ASSERT_FALSE(page.isNull());
@@ -370,27 +392,17 @@ TEST_F(SpecBeside, PrintedPageKeepsTheColumnAndTheFrame) {
 // A picture's title on the printed page stands half a line under the picture, as on the screen,
 // not lower down among the lines that follow.
 TEST_F(SpecBeside, PrintedPictureTitleStandsUnderThePicture) {
-  const QImage page = PrintFirstPage(
+  const QImage page = PrintPage(
       "title", {"[g](src=\"red.png\" width=\"150\" height=\"120\" align=\"right\" title=\"Подпись\")",
                 "[pp]Дальше.[/p]"});
   ASSERT_FALSE(page.isNull());
-  int redLeft = page.width(), redBottom = -1, titleTop = page.height();
-  for (int y = 0; y < page.height(); ++y)
-    for (int x = 0; x < page.width(); ++x) {
-      const QColor c(page.pixel(x, y));
-      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
-        redLeft = std::min(redLeft, x);
-        redBottom = std::max(redBottom, y);
-      }
-    }
-  ASSERT_GE(redBottom, 0);
-  for (int y = redBottom + 1; y < page.height() && titleTop == page.height(); ++y)
-    for (int x = redLeft; x < page.width(); ++x)
-      if (qGray(page.pixel(x, y)) < 80) titleTop = y;
-  ASSERT_LT(titleTop, page.height());
+  const InkBox red = ImageBox(page, 0, page.height(), 0, page.width(), IsRed);
+  ASSERT_FALSE(red.Empty());
+  const InkBox title = ImageBox(page, red.bottom + 1, page.height(), red.left, page.width(), IsDark);
+  ASSERT_FALSE(title.Empty());
   // Half a line and the gap over the letters: well under two lines at 300 pixels an inch
   // (a 12-point line is 50 pixels there).
-  EXPECT_LT(titleTop - redBottom, 70);
+  EXPECT_LT(title.top - red.bottom, 70);
   SpecPageImages.clear();
   EndSpecOutputTest();
 }
@@ -531,6 +543,34 @@ TEST_F(SpecBeside, FrameOverAPageEndIsDrawnOnTheLaterPage) {
   ASSERT_FALSE(frame.Empty());
   EXPECT_NEAR(frame.top, r.SpecScreenPageHeight + r.TopMargin, 2);
   EXPECT_LT(frame.bottom, r.SpecScreenPageHeight + r.TopMargin + 8 * r.SpecScreenLineHeight);
+}
+
+// The printed page a frame goes on to keeps the frame's borders: its lines three blanks inside
+// the frame, the frame inside the text area, as on the page it began.
+TEST_F(SpecBeside, PrintedFrameGoesOnNarrowOnTheNextPage) {
+  std::vector<std::string> doc;
+  for (int i = 0; i < 48; ++i) doc.push_back("Строка " + std::to_string(i));
+  doc.push_back("[o](penclr=\"blue\" penwdh=\"2\")");
+  for (int i = 0; i < 6; ++i) doc.push_back("[pp]" + Words + "[/p]");
+  doc.push_back("[/o]");
+  const QImage page = PrintPage("frame", doc, 2);
+  ASSERT_FALSE(page.isNull());
+  const SpecRunState& r = SpecRun();
+  ASSERT_EQ(r.SpecPageStarts.Count(), 2);
+  // The margin at 300 pixels an inch, and about a blank there.
+  int marginX = 0, marginY = 0;
+  SpecPageMargins(SpecPrinterDpi, SpecPrinterDpi, marginX, marginY);
+  const int blank = r.BaseBlankWidth / 2, margin = marginX / 2;
+  const InkBox blue = ImageBox(page, 0, page.height(), 0, page.width(), IsBlue);
+  ASSERT_FALSE(blue.Empty());
+  const InkBox text = ImageBox(page, blue.top, blue.bottom, blue.left, blue.right, IsBlack);
+  ASSERT_FALSE(text.Empty());
+  EXPECT_NEAR(blue.left, margin, 8);
+  EXPECT_LE(blue.right, page.width() - margin + 3);
+  EXPECT_GE(text.left, blue.left + 2 * blank);
+  EXPECT_LE(text.right, blue.right - 2 * blank);
+  SpecPageImages.clear();
+  EndSpecOutputTest();
 }
 
 // The attributes: accepted values replace their slots, anything else keeps the default.
@@ -839,8 +879,6 @@ TEST_F(SpecBeside, CentredLineInsideAFrame) {
 
 namespace {
 
-bool IsRed(const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }
-bool IsBlack(const QColor& c) { return c.red() < 100 && c.green() < 100 && c.blue() < 100; }
 
 }  // namespace
 
