@@ -382,7 +382,9 @@ void CollectBlock(BesideCase kind, TStringList& block) {
     if (Trim(t).empty() || BeginsWithAnyOf(t, {"[pp]", "[p]", "[g]", "[t]"}) || IsFrameLine(line)) break;
     if (StartsWith(t, "[l]") || (kind == BesideCase::AfterList && BeginsWithAnyOf(t, {"[h", "[/l]", "[li]", "[lh]"})))
       break;
-    if (kind != BesideCase::Table && StartsWith(t, "[sz]") && i > r.LineIndex) break;
+    // A size line after the block's first line ends it in every case: pass 1 ended the text
+    // there, and the size belongs to what follows.
+    if (StartsWith(t, "[sz]") && i > r.LineIndex) break;
     if (kind != BesideCase::AfterList && Holds(line, "[/p]")) {
       EraseFirst(line, "[/p]");
       block.Add(line);

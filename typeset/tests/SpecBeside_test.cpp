@@ -994,3 +994,23 @@ TEST_F(SpecBeside, TableAfterTextBesideAPictureKeepsThePageEnds) {
     }
   }
 }
+
+// A size line after the text beside a table ends that text on the page too: it is not drawn as
+// words of the column, and the paragraph after it is set at its size, below the table.
+TEST_F(SpecBeside, SizeLineAfterTextBesideATable) {
+  InkBox sized[2];
+  for (const int size : {0, 3}) {
+    Generate({"[t](left.tbl)", "Текст рядом с таблицей.", "[sz](" + std::to_string(size) + ")",
+              "[pp][cl](red)Текст после таблицы.[/p]"});
+    ASSERT_TRUE(Messages().empty());
+    const SpecRunState& r = SpecRun();
+    sized[size != 0] = Red();
+    ASSERT_FALSE(sized[size != 0].Empty());
+    EXPECT_GT(sized[size != 0].top, r.TableBottom);
+    // Beside the table only its one line of text.
+    const InkBox column = Text(r.TableTop + r.SpecScreenLineHeight + 2, sized[size != 0].top - 1, r.TableRight + 2,
+                               SpecPageWidth);
+    EXPECT_TRUE(column.Empty());
+  }
+  EXPECT_GT(sized[1].bottom - sized[1].top, sized[0].bottom - sized[0].top + 2);
+}
