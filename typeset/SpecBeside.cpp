@@ -29,6 +29,10 @@ bool BeginsWithAnyOf(const std::string& t, std::initializer_list<const char*> ta
   return false;
 }
 
+// A frame's opening or closing line (its tag at the very first character): it ends any text
+// beside an object, as the frame stands below that text.
+bool IsFrameLine(const std::string& line) { return StartsWithSpecTag(line, "o") || StartsWith(line, "[/o]"); }
+
 // ---- Pass 1 ----
 
 // Source lines from `from` on, right blanks removed, up to (not including) the first line that
@@ -42,7 +46,7 @@ int CollectSourceLines(int from, const std::function<bool(const std::string&)>& 
   int i = from;
   for (; i < source.Count(); ++i) {
     std::string line = TrimRight(source[i]);
-    if (stop(TrimLeft(line))) break;
+    if (IsFrameLine(line) || stop(TrimLeft(line))) break;
     const bool ends = Holds(line, "[/p]");
     if (ends && !keepEndMark) EraseFirst(line, "[/p]");
     lines.Add(line);
@@ -165,12 +169,16 @@ bool LayOutBesidePicture() {
         return objectNext;
       },
       true, lines);
-  if (objectNext) {
+  // A table right after the picture goes up beside it; after text beside the picture it stands
+  // below that text, where the drawing pass puts it, so its room is counted from there.
+  const bool tableNext = end < source.Count() && Holds(source[end], "[t]");
+  const bool tableBelowText = tableNext && !lines.Empty();
+  if (objectNext && !tableBelowText) {
     l.ObjectPending = true;
     l.RowHeight = std::max(l.RowHeight, PictureHeight());
   }
-  if (end < source.Count() && Holds(source[end], "[t]")) {
-    l.ObjectPending = true;
+  if (tableNext) {
+    l.ObjectPending = !tableBelowText;
     l.TextFollows = false;
   }
   if (lines.Empty()) return LayOutSpecLine(TrimRight(source[r.SourceIndex]));
@@ -244,7 +252,8 @@ bool LayOutSpecTextAfterListEnd() {
   const int end = CollectSourceLines(
       r.SourceIndex,
       [](const std::string& t) {
-        return Trim(t).empty() || BeginsWithAnyOf(t, {"[pp]", "[p]", "[h", "[sz]"});
+        return Trim(t).empty() || BeginsWithAnyOf(t, {"[pp]", "[p]", "[h", "[sz]", "[l]"}) || Holds(t, "[g]") ||
+               Holds(t, "[t]");
       },
       false, lines);
   if (lines.Empty()) return true;
@@ -325,9 +334,11 @@ bool LayOutSpecTextBesideTable(int tableHeight, int advance, int backCount, bool
   int y = l.GroupTop;
   TStringList placed, rest;
   BreakBeside(y, available, l.ObjectWidth, lines, placed, rest);
-  // 6. The column's end.
-  if (!rest.Empty() || (end < source.Count() && StartsWith(TrimLeft(source[end]), "[l]"))) r.CurY = y;
-  else FillToBottom(placed, y, l.GroupTop + available);
+  // 6. The column's end. A short block is filled down to the table's bottom also before a list:
+  // the list and the text beside it start below the table, not over its lower rows.
+  // The filling is whole lines: what follows starts below them, as on the drawn page.
+  if (!rest.Empty()) r.CurY = y;
+  else r.CurY = std::max(r.CurY, y + FillToBottom(placed, y, l.GroupTop + available) * r.LineHeight);
   // 7.
   return WriteBesideBlock(r.TextWidth - l.ObjectWidth, placed, rest);
 }
@@ -368,10 +379,12 @@ void CollectBlock(BesideCase kind, TStringList& block) {
   for (int i = r.LineIndex; i < end; ++i) {
     std::string line = lines[i];
     const std::string t = TrimLeft(line);
-    if (Trim(t).empty() || BeginsWithAnyOf(t, {"[pp]", "[p]", "[g]", "[t]"})) break;
+    if (Trim(t).empty() || BeginsWithAnyOf(t, {"[pp]", "[p]", "[g]", "[t]"}) || IsFrameLine(line)) break;
     if (StartsWith(t, "[l]") || (kind == BesideCase::AfterList && BeginsWithAnyOf(t, {"[h", "[/l]", "[li]", "[lh]"})))
       break;
-    if (kind != BesideCase::Table && StartsWith(t, "[sz]") && i > r.LineIndex) break;
+    // A size line after the block's first line ends it in every case: pass 1 ended the text
+    // there, and the size belongs to what follows.
+    if (StartsWith(t, "[sz]") && i > r.LineIndex) break;
     if (kind != BesideCase::AfterList && Holds(line, "[/p]")) {
       EraseFirst(line, "[/p]");
       block.Add(line);

@@ -99,15 +99,21 @@ bool LayOutDrawingLine(const std::string& trimmed) {
 // A blank of the body size on the target.
 int FrameBlank() { return std::max(1, SpecTarget().X(SpecRun().BaseBlankWidth)); }
 
+// The text borders inside the frame: six body blanks narrower than the saved ones, three blanks
+// right of the margin shifted as at the opening line.
+void NarrowForFrame() {
+  SpecRunState& r = SpecRun();
+  r.TextWidth = std::max(1, gFrame.savedTextWidth - 6 * r.BaseBlankWidth);
+  r.LeftMargin = (gFrame.shift + 3) * FrameBlank() + r.BaseLeftMargin;
+}
+
 bool DrawDrawingOpen() {
   SpecRunState& r = SpecRun();
   gFrame.attrs = ReadSpecFrameAttrs(TrimLeft(r.SpecOutputLines[r.LineIndex]));
   gFrame.shift = r.ShiftLeft;
-  const int blank = FrameBlank();
   OpenAt(r.CurY);
-  r.CurY += 3 * blank;
-  r.TextWidth = std::max(1, gFrame.savedTextWidth - 6 * r.BaseBlankWidth);
-  r.LeftMargin = (gFrame.shift + 3) * blank + r.BaseLeftMargin;
+  r.CurY += 3 * FrameBlank();
+  NarrowForFrame();
   ++r.LineIndex;
   return true;
 }
@@ -218,6 +224,14 @@ SpecFrameAttrs ReadSpecFrameAttrs(const std::string& line) {
     }
   }
   return a;
+}
+
+void KeepSpecFrameBorders() {
+  if (!SpecLayout().InsideDrawing) return;
+  const SpecRunState& r = SpecRun();
+  gFrame.savedTextWidth = r.TextWidth;
+  gFrame.savedLeftMargin = r.LeftMargin;
+  NarrowForFrame();
 }
 
 void InstallSpecFrames() {

@@ -39,5 +39,10 @@ struct SpecFrameAttrs {
 // The attributes of an opening line: the text after its first "(" up to its last character.
 SpecFrameAttrs ReadSpecFrameAttrs(const std::string& line);
 
+// A page of the printer pass that starts inside an open frame: its text borders, set afresh for
+// the page, are narrowed as the frame's opening line narrowed them (the closing line restores
+// the page's own). Nothing outside a frame.
+void KeepSpecFrameBorders();
+
 // Sets the frame handlers of pass 1 and of the drawing passes.
 void InstallSpecFrames();

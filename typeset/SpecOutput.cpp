@@ -19,6 +19,7 @@
 #include "foundation/UiPort.h"
 #include "typeset/MathBuilder.h"
 #include "typeset/MathLayout.h"
+#include "typeset/SpecFrames.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecPass2.h"
@@ -273,6 +274,7 @@ void StartOutputPage(int page) {
   if (r.TextBeside) r.LineAdvance = 0;
   r.TextWidth = static_cast<int>(std::max<long long>(1, r.BaseTextWidth - static_cast<long long>(r.ShiftTotal) * r.BlankWidth));
   r.LeftMargin = r.ShiftLeft * r.BlankWidth + r.BaseLeftMargin;
+  KeepSpecFrameBorders();
 }
 
 // Draws the lines of one page onto the page image; false on a generation error.

@@ -358,7 +358,7 @@ bool DrawPicture() {
     const int titleTop = y;
     target.Paint(titleTop, titleTop + titleHeight + r.LineHeight, [&](QPainter& p) {
       SpecParagraphPlace place;
-      place.canvas = target.Canvas;
+      place.canvas = target.Viewer() ? target.Canvas : target.DrawCanvas;
       place.painter = &p;
       place.fontName = SpecDefaultFace();
       place.size = size;

@@ -39,6 +39,53 @@ namespace {
 // The scale of the measuring page to the viewer, as the render tests set it.
 constexpr long double Scale = 6.24L;
 
+// The pixels of the rectangle (left and top inclusive) that pass a colour test: their bounding
+// box; pixel(x, y) gives them.
+template <typename Pixel, typename Test>
+InkBox PixelBox(int top, int bottom, int left, int right, Pixel pixel, Test test) {
+  InkBox box;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (test(QColor(pixel(x, y)))) {
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+      }
+  return box;
+}
+
+// The same on the viewer image.
+template <typename Test>
+InkBox ColouredIn(int top, int bottom, int left, int right, Test test) {
+  return PixelBox(std::max(top, 0), bottom, std::max(left, 0), std::min(right, SpecPageWidth),
+                  [](int x, int y) { return SpecViewerPages().Pixel(x, y); }, test);
+}
+
+// The same on a page image.
+template <typename Test>
+InkBox ImageBox(const QImage& image, int top, int bottom, int left, int right, Test test) {
+  return PixelBox(std::max(top, 0), std::min(bottom, image.height()), std::max(left, 0), std::min(right, image.width()),
+                  [&image](int x, int y) { return image.pixel(x, y); }, test);
+}
+
+bool IsRed(const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }
+bool IsBlack(const QColor& c) { return c.red() < 100 && c.green() < 100 && c.blue() < 100; }
+bool IsBlue(const QColor& c) { return c.blue() > 180 && c.red() < 100 && c.green() < 100; }
+bool IsDark(const QColor& c) { return qGray(c.rgb()) < 80; }
+
+// A table of cols x rows cells of w x h pixels with its inner and outer rules.
+TTableModel RuledGrid(int cols, int rows, int w, int h) {
+  TTableModel table;
+  table.SetColCount(cols);
+  table.SetRowCount(rows);
+  for (int i = 0; i < cols; ++i) table.SetColWidth(i, w);
+  for (int i = 0; i < rows; ++i) table.SetRowHeight(i, h);
+  table.SetFlag(TableFlag::VertLine, true);
+  table.SetFlag(TableFlag::HorzLine, true);
+  return table;
+}
+
 class SpecBeside : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,15 +96,7 @@ class SpecBeside : public ::testing::Test {
     red.fill(QColor(255, 0, 0));
     ASSERT_TRUE(red.save(QString::fromStdString(ProgramDir() + "red.png"), "png"));
     // A table of 2 x 2 cells of 40 x 20 pixels with its rules.
-    TTableModel table;
-    table.SetColCount(2);
-    table.SetRowCount(2);
-    for (int i = 0; i < 2; ++i) {
-      table.SetColWidth(i, 40);
-      table.SetRowHeight(i, 20);
-    }
-    table.SetFlag(TableFlag::VertLine, true);
-    table.SetFlag(TableFlag::HorzLine, true);
+    TTableModel table = RuledGrid(2, 2, 40, 20);
     ASSERT_TRUE(WriteFileTable(table, ProgramDir() + "tab.tbl"));
     table.SetOffsLeft(1);
     table.SetOffsRight(30);
@@ -103,21 +142,30 @@ class SpecBeside : public ::testing::Test {
     return out;
   }
   static std::vector<std::string> Messages() { return TestUi().Texts("message"); }
+  // The lines typeset and their pages 1 to page printed for the PDF writer (in a fresh output
+  // folder of that name): the last of them, read at half the size, 300 pixels an inch. The
+  // caller ends the output test.
+  static QImage PrintPage(const std::string& folder, const std::vector<std::string>& lines, int page = 1) {
+    StartSpecOutputTest(folder);
+    Install();
+    TestUi().Clear();
+    RenderSpecLines(lines);
+    EXPECT_TRUE(Messages().empty());
+    SpecSetParams.SelectSpan = 1;
+    SpecSetParams.Span = page == 1 ? "1" : "1-" + std::to_string(page);
+    const size_t last = static_cast<size_t>(page - 1);
+    if (!OutputSpecSetPages(SpecOutputMode::Pdf) || SpecPageImages.size() != last + 1) return QImage();
+    QByteArray bytes = SpecPageImages[last].Jpeg;
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "JPG");
+    reader.setScaledSize(QSize(SpecPageImages[last].Width / 2, SpecPageImages[last].Height / 2));
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+  }
   // The pixels of a colour on page area 0 of the viewer image: their bounding box.
   template <typename Test>
   static InkBox Coloured(Test test, int slot = 0) {
-    InkBox box;
-    const SpecRunState& r = SpecRun();
-    const int top = slot * r.SpecScreenPageHeight;
-    for (int y = top; y < top + r.SpecScreenPageHeight; ++y)
-      for (int x = 0; x < SpecPageWidth; ++x)
-        if (test(QColor(SpecViewerPages().Pixel(x, y)))) {
-          box.left = std::min(box.left, x);
-          box.right = std::max(box.right, x);
-          box.top = std::min(box.top, y);
-          box.bottom = std::max(box.bottom, y);
-        }
-    return box;
+    const int top = slot * SpecRun().SpecScreenPageHeight;
+    return ColouredIn(top, top + SpecRun().SpecScreenPageHeight, 0, SpecPageWidth, test);
   }
   static InkBox Red() {
     return Coloured([](const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; });
@@ -303,21 +351,9 @@ TEST_F(SpecBeside, BlockRunningPastThePageEndGoesOnOnTheNextPage) {
 // The printer's page image repeats the drawing at its resolution: the block beside a right
 // picture stays left of it, its full lines reach the column's edge; a frame's shape is drawn.
 TEST_F(SpecBeside, PrintedPageKeepsTheColumnAndTheFrame) {
-  StartSpecOutputTest("beside");
-  Install();
-  RenderSpecLines({"[g](src=\"red.png\" width=\"150\" height=\"120\" align=\"right\")", Repeat(Words, 3) + "[/p]",
-                   "[o](penclr=\"blue\" penwdh=\"2\")", "[pp]В рамке.[/p]", "[/o]"});
-  ASSERT_TRUE(Messages().empty());
-  SpecSetParams.SelectSpan = 1;
-  SpecSetParams.Span = "1";
-  ASSERT_TRUE(OutputSpecSetPages(SpecOutputMode::Pdf));
-  ASSERT_EQ(SpecPageImages.size(), 1u);
-  QByteArray bytes = SpecPageImages[0].Jpeg;
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "JPG");
-  // Read at half the size, 300 pixels an inch.
-  reader.setScaledSize(QSize(SpecPageImages[0].Width / 2, SpecPageImages[0].Height / 2));
-  const QImage page = reader.read().convertToFormat(QImage::Format_RGB32);
+  const QImage page = PrintPage(
+      "beside", {"[g](src=\"red.png\" width=\"150\" height=\"120\" align=\"right\")", Repeat(Words, 3) + "[/p]",
+                 "[o](penclr=\"blue\" penwdh=\"2\")", "[pp]В рамке.[/p]", "[/o]"});
   ASSERT_FALSE(page.isNull());
   if (const char* folder = std::getenv("KORVIX_SPEC_PNG"))
     page.save(QString::fromStdString(std::string(folder) + "/printed.png"));
@@ -349,6 +385,24 @@ TEST_F(SpecBeside, PrintedPageKeepsTheColumnAndTheFrame) {
   EXPECT_LT(textRight, redLeft - indent + 2);
   EXPECT_GT(textRight, redLeft - indent - 8);
   EXPECT_GE(blueRows, 2);  // the frame's top and bottom rules
+  SpecPageImages.clear();
+  EndSpecOutputTest();
+}
+
+// A picture's title on the printed page stands half a line under the picture, as on the screen,
+// not lower down among the lines that follow.
+TEST_F(SpecBeside, PrintedPictureTitleStandsUnderThePicture) {
+  const QImage page = PrintPage(
+      "title", {"[g](src=\"red.png\" width=\"150\" height=\"120\" align=\"right\" title=\"Подпись\")",
+                "[pp]Дальше.[/p]"});
+  ASSERT_FALSE(page.isNull());
+  const InkBox red = ImageBox(page, 0, page.height(), 0, page.width(), IsRed);
+  ASSERT_FALSE(red.Empty());
+  const InkBox title = ImageBox(page, red.bottom + 1, page.height(), red.left, page.width(), IsDark);
+  ASSERT_FALSE(title.Empty());
+  // Half a line and the gap over the letters: well under two lines at 300 pixels an inch
+  // (a 12-point line is 50 pixels there).
+  EXPECT_LT(title.top - red.bottom, 70);
   SpecPageImages.clear();
   EndSpecOutputTest();
 }
@@ -489,6 +543,34 @@ TEST_F(SpecBeside, FrameOverAPageEndIsDrawnOnTheLaterPage) {
   ASSERT_FALSE(frame.Empty());
   EXPECT_NEAR(frame.top, r.SpecScreenPageHeight + r.TopMargin, 2);
   EXPECT_LT(frame.bottom, r.SpecScreenPageHeight + r.TopMargin + 8 * r.SpecScreenLineHeight);
+}
+
+// The printed page a frame goes on to keeps the frame's borders: its lines three blanks inside
+// the frame, the frame inside the text area, as on the page it began.
+TEST_F(SpecBeside, PrintedFrameGoesOnNarrowOnTheNextPage) {
+  std::vector<std::string> doc;
+  for (int i = 0; i < 48; ++i) doc.push_back("Строка " + std::to_string(i));
+  doc.push_back("[o](penclr=\"blue\" penwdh=\"2\")");
+  for (int i = 0; i < 6; ++i) doc.push_back("[pp]" + Words + "[/p]");
+  doc.push_back("[/o]");
+  const QImage page = PrintPage("frame", doc, 2);
+  ASSERT_FALSE(page.isNull());
+  const SpecRunState& r = SpecRun();
+  ASSERT_EQ(r.SpecPageStarts.Count(), 2);
+  // The margin at 300 pixels an inch, and about a blank there.
+  int marginX = 0, marginY = 0;
+  SpecPageMargins(SpecPrinterDpi, SpecPrinterDpi, marginX, marginY);
+  const int blank = r.BaseBlankWidth / 2, margin = marginX / 2;
+  const InkBox blue = ImageBox(page, 0, page.height(), 0, page.width(), IsBlue);
+  ASSERT_FALSE(blue.Empty());
+  const InkBox text = ImageBox(page, blue.top, blue.bottom, blue.left, blue.right, IsBlack);
+  ASSERT_FALSE(text.Empty());
+  EXPECT_NEAR(blue.left, margin, 8);
+  EXPECT_LE(blue.right, page.width() - margin + 3);
+  EXPECT_GE(text.left, blue.left + 2 * blank);
+  EXPECT_LE(text.right, blue.right - 2 * blank);
+  SpecPageImages.clear();
+  EndSpecOutputTest();
 }
 
 // The attributes: accepted values replace their slots, anything else keeps the default.
@@ -644,8 +726,9 @@ TEST_F(SpecBeside, TextAfterTheListWithNoSideStartsAtTheLeftMargin) {
 
 // The text beside a table, as the table's layout hands it over: the table's height and advance
 // grow by a line and a half, the text is broken at the column beside the table from the table's
-// top and filled down to its grown height; a size line after the table is written first; a
-// table that does not fit starts the next page at its line.
+// top and filled down to its grown height (in whole lines, below which the next line starts); a
+// size line after the table is written first; a table that does not fit starts the next page at
+// its line.
 TEST_F(SpecBeside, TextBesideATableInPassOne) {
   for (const bool nearEnd : {false, true}) {
     for (const bool sized : {false, true}) {
@@ -674,7 +757,9 @@ TEST_F(SpecBeside, TextBesideATableInPassOne) {
       expected.push_back("[pf](" + std::to_string(r.TextWidth - l.ObjectWidth) + ")Текст рядом с таблицей." +
                          Brs(fill));
       EXPECT_EQ(Laid(), expected);
-      EXPECT_EQ(r.CurY, groupTop + grown);
+      // What follows starts below the table's room or below the whole lines of the filling,
+      // whichever is lower.
+      EXPECT_EQ(r.CurY, std::max<long long>(groupTop + grown, groupTop + (1 + fill) * r.LineHeight));
       EXPECT_EQ(l.BesideHeight, grown);
       EXPECT_EQ(r.SpecSourceLines[r.SourceIndex], "[pp]После.[/p]");
       EXPECT_EQ(r.SpecPageStarts.Count(), nearEnd ? 1 : 0);
@@ -788,4 +873,144 @@ TEST_F(SpecBeside, CentredLineInsideAFrame) {
   EXPECT_NEAR(title.left + title.right, 2 * left + width, 2 * blank);
   // "Заголовок рамки" alone, not its mark: far narrower than the frame.
   EXPECT_LT(title.Width(), width / 3);
+}
+
+// ---- Objects one after another ----
+
+namespace {
+
+
+}  // namespace
+
+// A table of three rows with a title (above or below it), keeping to the left, then what
+// follows it in red: whatever it is (a list with text beside it, a list alone, a paragraph), with
+// or without text beside the table, nothing red stands higher than the table's grid and title,
+// and pass 1 has given the page the same room.
+TEST_F(SpecBeside, WhatFollowsATableStartsBelowItAndItsTitle) {
+  TTableModel table = RuledGrid(3, 3, 60, 22);
+  table.SetFixedRows(1);
+  table.SetTitleText("Таблица");
+  table.SetOffsLeft(1);
+  table.SetOffsRight(30);
+  const std::vector<std::string> listThenText{"[l](type=\"1\" lidelim=\".\" shift=\"55%\")", "[li][cl](red)Первый",
+                                              "[li][cl](red)Второй", "[li][cl](red)Третий", "[/l]",
+                                              "[cl](red)" + Words + "[/p]"};
+  const std::vector<std::string> listAlone{"[l](type=\"1\" lidelim=\".\")", "[li][cl](red)Первый", "[/l]"};
+  const std::vector<std::string> paragraph{"[pp][cl](red)" + Words + "[/p]"};
+  for (const bool below : {false, true}) {
+    table.SetFlag(TableFlag::TitlPlace, below);
+    ASSERT_TRUE(WriteFileTable(table, ProgramDir() + "titled.tbl"));
+    for (const bool beside : {true, false}) {
+      for (const auto* after : {&listThenText, &listAlone, &paragraph}) {
+        SCOPED_TRACE(std::to_string(below) + std::to_string(beside) + (*after)[0]);
+        std::vector<std::string> doc{"[t](titled.tbl)"};
+        if (beside) doc.push_back(Words + "[/p]");
+        doc.insert(doc.end(), after->begin(), after->end());
+        Generate(doc);
+        ASSERT_TRUE(Messages().empty());
+        const SpecRunState& r = SpecRun();
+        ASSERT_EQ(r.TableRight - r.TableLeft, 180);
+        // The title's ink (black, the text after it is red): under the grid or over it, left of
+        // the text beside.
+        const InkBox title = below ? ColouredIn(r.TableBottom + 2, r.TableBottom + 2 * r.SpecScreenLineHeight,
+                                                r.TableLeft + 2, r.TableRight - 2, IsBlack)
+                                   : ColouredIn(r.TextTop, r.TableTop - 1, r.TableLeft + 2, r.TableRight - 2, IsBlack);
+        ASSERT_FALSE(title.Empty());
+        const InkBox red = ColouredIn(r.TextTop, r.SpecScreenPageHeight, 0, SpecPageWidth, IsRed);
+        ASSERT_FALSE(red.Empty());
+        EXPECT_GT(red.top, std::max(r.TableBottom, title.bottom));
+      }
+    }
+  }
+}
+
+// A frame, picture, table or size line right after text beside a picture, a table, a list or
+// after a list's "contobj" ends that text: pass 1 writes it as a line of its own, not as words of
+// the text beside; a frame is drawn.
+TEST_F(SpecBeside, ObjectLineEndsTheTextBeside) {
+  const std::vector<std::vector<std::string>> besides{
+      {"[g](src=\"red.png\" width=\"100\" height=\"60\" align=\"right\")", "Текст рядом с рисунком."},
+      {"[t](left.tbl)", "Текст рядом с таблицей."},
+      {"[l](type=\"1\" lidelim=\".\" shift=\"50%\")", "[li]Пункт", "[/l]", "Текст рядом со списком."},
+      {"[g](src=\"red.png\" width=\"100\" height=\"200\" align=\"left\")", "Текст рядом.", "[l](type=\"0\")",
+       "[li]Пункт", "[/l]contobj", "Текст после списка."},
+  };
+  struct Object {
+    std::vector<std::string> lines;
+    std::string head;  // the laid-out line that must stand alone
+  };
+  const std::vector<Object> objects{
+      {{"[o](penclr=\"blue\" penwdh=\"2\")", "[pp]В рамке.[/p]", "[/o]"}, "[o](penclr=\"blue\" penwdh=\"2\")"},
+      {{"[/o]"}, "[/o]"},
+      {{"[g](src=\"red.png\" width=\"40\" height=\"20\")"}, "[g](src=\"red.png\" width=\"40\" height=\"20\")"},
+      {{"[t](tab.tbl)"}, "[t](tab.tbl)"},
+  };
+  for (size_t b = 0; b < besides.size(); ++b) {
+    for (const Object& object : objects) {
+      SCOPED_TRACE(std::to_string(b) + " " + object.head);
+      std::vector<std::string> doc = besides[b];
+      doc.insert(doc.end(), object.lines.begin(), object.lines.end());
+      doc.push_back("[pp]Дальше.[/p]");
+      ASSERT_TRUE(LayOut(doc));
+      const std::vector<std::string> laid = Laid();
+      const auto alone = std::find(laid.begin(), laid.end(), object.head);
+      EXPECT_NE(alone, laid.end());
+      const std::string tag = object.head.substr(0, 4);
+      for (const std::string& line : laid)
+        if (!StartsWith(line, tag)) EXPECT_FALSE(Holds(line, tag)) << line;
+      if (object.head[1] != 'o' || object.head.size() < 5) continue;
+      Generate(doc);
+      ASSERT_TRUE(Messages().empty());
+      EXPECT_FALSE(Coloured([](const QColor& c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; }).Empty());
+    }
+  }
+}
+
+// A table after text beside a picture stands below that text on the page, and pass 1 counts its
+// room from there too: with a page of lines after it, every page keeps its lines inside its text
+// area (none run on far past its bottom into the margin), whether the text fits beside the picture or
+// goes on below it.
+TEST_F(SpecBeside, TableAfterTextBesideAPictureKeepsThePageEnds) {
+  for (const int times : {1, 3}) {
+    SCOPED_TRACE(times);
+    std::vector<std::string> doc{"[g](src=\"red.png\" width=\"100\" height=\"120\" align=\"right\")",
+                                 Repeat(Words, times) + "[/p]", "[t](left.tbl)", Words + "[/p]"};
+    for (int i = 0; i < 60; ++i) doc.push_back("Строка " + std::to_string(i));
+    Generate(doc);
+    ASSERT_TRUE(Messages().empty());
+    const SpecRunState& r = SpecRun();
+    ASSERT_GE(r.SpecPageStarts.Count(), 2);
+    // The table under the picture's column, not beside the picture.
+    EXPECT_GT(r.TableTop, Red().bottom);
+    for (int slot = 0; slot + 1 < r.SpecPageStarts.Count(); ++slot) {
+      SCOPED_TRACE(slot);
+      // A page of plain lines ends within a line and a bit past the area's bottom on the screen
+      // (its lines are a little taller there than on paper), never further; the page's edge rule
+      // is left out.
+      const int bottom = slot * r.SpecScreenPageHeight + r.TopMargin + (r.TextBottom - r.TextTop);
+      EXPECT_TRUE(ColouredIn(bottom + 2 * r.SpecScreenLineHeight, (slot + 1) * r.SpecScreenPageHeight - 3, 0,
+                             SpecPageWidth, IsBlack)
+                      .Empty());
+    }
+  }
+}
+
+// A size line after the text beside a table ends that text on the page too: it is not drawn as
+// words of the column, and the paragraph after it is set at its size, below the table.
+TEST_F(SpecBeside, SizeLineAfterTextBesideATable) {
+  InkBox sized[2];
+  for (const int size : {0, 3}) {
+    Generate({"[t](left.tbl)", "Текст рядом с таблицей.", "[sz](" + std::to_string(size) + ")",
+              "[pp][cl](red)Текст после таблицы.[/p]"});
+    ASSERT_TRUE(Messages().empty());
+    const SpecRunState& r = SpecRun();
+    sized[size != 0] = Red();
+    ASSERT_FALSE(sized[size != 0].Empty());
+    EXPECT_GT(sized[size != 0].top, r.TableBottom);
+    // Beside the table only its one line of text.
+    const InkBox column = Text(r.TableTop + r.SpecScreenLineHeight + 2, sized[size != 0].top - 1, r.TableRight + 2,
+                               SpecPageWidth);
+    EXPECT_TRUE(column.Empty());
+  }
+  EXPECT_GT(sized[1].bottom - sized[1].top, sized[0].bottom - sized[0].top + 2);
 }
