@@ -247,6 +247,10 @@ class TEditRec {
   std::string WorkTag;                // the run's work files are named ".ququ-" + WorkTag
   bool RunEntered = false;            // the driver's once-per-run checks are done
   std::string InputLineEnd = "\r\n";  // line end of the current input file (LF for a Linux text file)
+  // The walk's image of the current input file (RunInputImage) holds it as it lies: its identity
+  // was found unchanged at the file's start. The line reader's first open takes the lines from
+  // the image on this word without asking the file again.
+  bool InputImageChecked = false;
 };
 
 // The one run record, or nullptr between runs.

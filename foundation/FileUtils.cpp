@@ -876,9 +876,25 @@ bool TFileImage::Load(const std::string& fileName, size_t limit) {
     if (got == want && static_cast<size_t>(r) < asked) break;
   }
   if (got != want) return false;
+  Mark(fileName, want, st);
+  return true;
+}
+
+bool TFileImage::Adopt(const std::string& fileName, std::string& bytes, size_t size) {
+  Clear();
+  struct stat st;
+  if (size > bytes.size() || ::stat(ToFsPath(fileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_size != static_cast<off_t>(size))
+    return false;
+  bytes_.swap(bytes);
+  Mark(fileName, size, st);
+  return true;
+}
+
+void TFileImage::Mark(const std::string& fileName, size_t size, const struct stat& st) {
   const FileIdentity a = IdentityOf(st);
   name_ = fileName;
-  size_ = want;
+  size_ = size;
   dev_ = a.dev;
   ino_ = a.ino;
   mtimeSec_ = a.mtimeSec;
@@ -886,7 +902,6 @@ bool TFileImage::Load(const std::string& fileName, size_t limit) {
   ctimeSec_ = a.ctimeSec;
   ctimeNsec_ = a.ctimeNsec;
   loaded_ = true;
-  return true;
 }
 
 void TFileImage::Clear() {

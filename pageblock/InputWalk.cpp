@@ -96,8 +96,10 @@ bool IsInputFile(const std::string& path) {
 
 // The file flags of the current input file.
 void CountCurrentFile(const std::string& path) {
-  if (!WalkCountsLines) return;
   TEditRec& e = Rec();
+  // The file's identity is checked when the run starts it.
+  e.InputImageChecked = false;
+  if (!WalkCountsLines) return;
   bool irregular = false, noEnd = false;
   // A small file is read once here; its later readers take it from memory.
   const std::int64_t lines = RunInputImage.Load(path, RunInputImageLimit)

@@ -22,6 +22,7 @@
 #include "foundation/UiPort.h"
 #include "foundation/EditRec.h"
 #include "pageblock/RunOptions.h"
+#include "pageblock/WorkFiles.h"
 
 TRunOutput RunOutput;
 TFileImage RunInputImage;
@@ -71,7 +72,10 @@ class UnitReader {
       else
         lfLines = TextLineEnd(name) == "\n";
       // The run's current file, unchanged since the walk read it: its lines come from memory.
-      if (RunInputImage.Holds(name)) {
+      // Its identity was checked at the file's start; an open after this first one asks again.
+      const bool checked = EDR && EDR->InputImageChecked && RunInputImage.IsOf(name);
+      if (checked) EDR->InputImageChecked = false;
+      if (checked || RunInputImage.Holds(name)) {
         const std::string_view bytes = RunInputImage.Bytes();
         held_ = bytes.data();
         name_ = name;
@@ -429,6 +433,7 @@ void TRunOutput::Bind(const std::string& path) {
 bool TRunOutput::Create() {
   Close();
   err_ = 0;
+  NoteRunWorkFileOpened(path_);
   fd_ = ::open(ToFsPath(path_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
   if (fd_ < 0) return Fail(errno);
   return true;
@@ -437,6 +442,7 @@ bool TRunOutput::Create() {
 bool TRunOutput::OpenAppend() {
   if (fd_ >= 0) return true;
   err_ = 0;
+  NoteRunWorkFileOpened(path_);
   fd_ = ::open(ToFsPath(path_).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd_ < 0) return Fail(errno);
   return true;
@@ -444,25 +450,30 @@ bool TRunOutput::OpenAppend() {
 
 bool TRunOutput::Write(const char* data, size_t size) {
   if (fd_ < 0 && !OpenAppend()) return false;
+  // A large piece with nothing buffered before it goes to the file as it is, not through a copy.
+  if (buf_.empty() && size >= DefaultBlock * 2) return WriteThrough(data, size);
   buf_.append(data, size);
   if (buf_.size() >= DefaultBlock * 2) return Flush();
   return true;
 }
 
 bool TRunOutput::Flush() {
+  const bool ok = WriteThrough(buf_.data(), buf_.size());
+  buf_.clear();
+  return ok;
+}
+
+bool TRunOutput::WriteThrough(const char* data, size_t size) {
   size_t done = 0;
-  while (done < buf_.size()) {
+  while (done < size) {
     if (fd_ < 0) return Fail(EBADF);
-    ssize_t w = ::write(fd_, buf_.data() + done, buf_.size() - done);
+    ssize_t w = ::write(fd_, data + done, size - done);
     if (w < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      buf_.clear();
-      return Fail(err);
+      return Fail(errno);
     }
     done += static_cast<size_t>(w);
   }
-  buf_.clear();
   return true;
 }
 
@@ -636,6 +647,13 @@ bool HeldOutputEmpty() { return HeldText.empty() && HeldOutputLines.Empty(); }
 void ClearHeldOutput() {
   HeldText.clear();
   HeldOutputLines.Clear();
+}
+
+bool TakeHeldText(std::string& into) {
+  const bool whole = HeldAsText && HeldOutputLines.Empty();
+  if (whole) into.swap(HeldText);
+  ClearHeldOutput();
+  return whole;
 }
 
 bool SaveHeldOutputLines(TRunOutput& out) {

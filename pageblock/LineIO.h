@@ -66,6 +66,8 @@ class TRunOutput {
 
  private:
   bool Fail(int err);
+  // Writes the bytes to the file unbuffered; false on failure.
+  bool WriteThrough(const char* data, size_t size);
   std::string path_;
   int fd_ = -1;
   std::string buf_;
@@ -97,6 +99,9 @@ extern bool HeldAsText;
 // Whether held output holds anything, and emptying it (in either form).
 bool HeldOutputEmpty();
 void ClearHeldOutput();
+// Empties the held output, moving it into into when it is one held text (HeldAsText, no held
+// line list): then into holds exactly what SaveHeldOutputLines writes, and the result is true.
+bool TakeHeldText(std::string& into);
 // Cuts the line end that text output wrote after a last line that had none (the input line end
 // of the run's current file), when the file ends with it. False when the file could not be cut.
 bool CutFinalLineEnd(const std::string& path);
