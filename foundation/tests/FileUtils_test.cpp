@@ -266,6 +266,39 @@ TEST_F(FileOpsTest, FileImageStandsForTheFileWhileItIsUnchanged) {
   EXPECT_TRUE(image.Bytes().empty());
 }
 
+// The bytes a writer has just put into a file stand for it as if it had been read: until it
+// changes, and only when the file holds as many bytes as were given.
+TEST_F(FileOpsTest, BytesJustWrittenBecomeTheImageOfTheFile) {
+  TFileImage image;
+  tree.Write("a.txt", "one\r\ntwo\r\n");
+  std::string bytes = "one\r\ntwo\r\n";
+  ASSERT_TRUE(image.Adopt(tree("a.txt"), bytes, 10));
+  EXPECT_EQ(image.Bytes(), "one\r\ntwo\r\n");
+  EXPECT_TRUE(image.Holds(tree("a.txt")));
+  EXPECT_TRUE(image.IsOf(tree("a.txt")));
+  // A file cut after it was written: the given bytes up to its size.
+  tree.Write("b.txt", "one\r\ntwo");
+  bytes = "one\r\ntwo\r\n";
+  ASSERT_TRUE(image.Adopt(tree("b.txt"), bytes, 8));
+  EXPECT_EQ(image.Bytes(), "one\r\ntwo");
+  EXPECT_FALSE(image.IsOf(tree("a.txt")));
+  tree.Write("b.txt", "one\r\nTWO");
+  EXPECT_FALSE(image.Holds(tree("b.txt")));
+  // Not the size the file has, more than was given, no file, a folder: nothing is held.
+  struct Case {
+    const char* name;
+    size_t size;
+  } refused[] = {{"a.txt", 9}, {"a.txt", 11}, {"missing.txt", 0}, {"dir", 0}};
+  std::filesystem::create_directory(ToFsPath(tree("dir")));
+  for (const Case& c : refused) {
+    bytes = "one\r\ntwo\r\n";
+    EXPECT_FALSE(image.Adopt(tree(c.name), bytes, c.size)) << c.name << " " << c.size;
+    EXPECT_FALSE(image.Holds(tree(c.name))) << c.name;
+    EXPECT_FALSE(image.IsOf(tree(c.name))) << c.name;
+    EXPECT_TRUE(image.Bytes().empty());
+  }
+}
+
 TEST_F(FileOpsTest, SameFolderByAnyNameAndAfterARename) {
   std::filesystem::create_directories(ToFsPath(tree("x/y")));
   std::filesystem::create_symlink(ToFsPath(tree("x/y")), ToFsPath(tree("link")));

@@ -21,6 +21,7 @@
 #include "pageblock/InputWalk.h"
 #include "pageblock/LineIO.h"
 #include "pageblock/RunOptions.h"
+#include "pageblock/WorkFiles.h"
 
 namespace {
 
@@ -347,6 +348,57 @@ TEST_F(LineIOTest, Utf16OutputIsAppendedUnitByUnit) {
   ASSERT_FALSE(WriteEditLine(RunOutput, "ignored"));
   ASSERT_TRUE(RunOutput.Close());
   EXPECT_EQ(tree.Read("out.txt"), std::string("\xFF\xFE\x2F\x04\r\0\n\0z\0\r\0\n\0\x1A\0", 16));
+}
+
+// Large pieces go to the work file without the buffer, small ones through it: the file holds
+// every piece in the order written, whatever their sizes.
+TEST_F(LineIOTest, TheWorkFileKeepsTheOrderOfLargeAndSmallPieces) {
+  std::string big;
+  for (int i = 0; big.size() < (600u << 10); ++i) big += "строка " + std::to_string(i) + "\r\n";
+  const std::vector<Lines> orders = {{"голова", big, "хвост"}, {big, "хвост"}, {"голова", big},
+                                     {big, big},              {big},          {"a", "b", big, "c", big}};
+  for (const Lines& pieces : orders) {
+    RunOutput.Bind(tree("out.txt"));
+    ASSERT_TRUE(RunOutput.Create());
+    std::string expected;
+    for (const std::string& p : pieces) {
+      ASSERT_TRUE(RunOutput.Write(p));
+      expected += p;
+    }
+    ASSERT_TRUE(RunOutput.Close());
+    EXPECT_EQ(tree.Read("out.txt"), expected) << pieces.size();
+  }
+  // A whole held file larger than the buffer comes back byte for byte.
+  tree.Write("in.txt", big + "без конца");
+  RunOn(tree("in.txt"));
+  HoldOutputLines = true;
+  HeldAsText = true;
+  CopyThrough(tree("copy.txt"));
+  HeldAsText = false;
+  EXPECT_EQ(tree.Read("copy.txt"), big + "без конца");
+}
+
+// A work file is removed once: asked again it is known to be gone, until the run writes it anew.
+TEST_F(LineIOTest, AWorkFileWrittenAgainAfterItsRemovalIsRemovedAgain) {
+  tree.Write("in.txt", "a\r\n");
+  RunOn(tree("in.txt"));
+  const std::string work = RunWorkFilePath(tree("in.txt").substr(0, tree("in.txt").rfind('/') + 1));
+  for (int round = 0; round < 2; ++round) {
+    RunOutput.Bind(work);
+    ASSERT_TRUE(round == 0 ? RunOutput.Create() : RunOutput.OpenAppend());
+    ASSERT_TRUE(RunOutput.Write("текст"));
+    ASSERT_TRUE(RunOutput.Close());
+    ASSERT_TRUE(FileExists(work));
+    EXPECT_TRUE(RemoveRunWorkFile(work));
+    EXPECT_FALSE(FileExists(work)) << round;
+    EXPECT_TRUE(RemoveRunWorkFile(work));
+  }
+  // Renamed into place, then noted by the run as its work file again at the next file's start.
+  NoteRunWorkFileGone(work);
+  tree.Write(work.substr(tree("").size()), "x");
+  NoteRunWorkFile(work);
+  EXPECT_TRUE(RemoveRunWorkFile(work));
+  EXPECT_FALSE(FileExists(work));
 }
 
 TEST_F(LineIOTest, AFailedWriteIsReportedAndStopsTheRun) {

@@ -606,6 +606,57 @@ TEST_F(RunDriverTest, ProtocolKindsAndTheStatisticsOfADirectoryRun) {
   EXPECT_EQ((total + 1)->substr(0, 46), "      2            3            2            1");
 }
 
+// In place with backups and the statistics: each changed file is replaced by its result, its
+// original kept as its ".bak", and the statistics count the lines of the files as they lie after
+// the run (a replacement that breaks lines makes more of them; a file without a final line end,
+// and a Linux text file, keep their ends); nothing of the run's own files is left behind.
+TEST_F(RunDriverTest, InPlaceStatisticsCountTheLinesOfTheReplacedFiles) {
+  struct File {
+    const char* name;
+    std::string before, after;  // after "" : unchanged
+  };
+  const std::vector<File> files = {
+      {"in/a.txt", "кот\r\nдом\r\n", "к\r\nот\r\nдом\r\n"},
+      {"in/b.txt", "дом\r\nкот", "дом\r\nк\r\nот"},
+      {"in/sub/c.txt", "кот\nкот\n", "к\r\nот\nк\r\nот\n"},
+      {"in/sub/d.txt", "дом\r\nдом\r\n", ""},
+      {"in/sub/e.txt", std::string(300000, 'z') + "\r\nкот", std::string(300000, 'z') + "\r\nк\r\nот"},
+  };
+  for (const File& f : files) tree.Write(f.name, f.before);
+  TRunSetup s = Setup({{"кот", "к\\0d\\0aот"}});
+  s.outdir.RegWorkInd = RegWorkToSourceDir;
+  s.outdir.Outdir = tree("in/");
+  s.startButton = false;
+  s.statistics = true;
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  ASSERT_FALSE(run.Waiting());
+  int changedLines = 0, unchangedLines = 0;
+  for (const File& f : files) {
+    const std::string name = f.name;
+    const bool changed = !f.after.empty();
+    EXPECT_EQ(tree.Read(name), changed ? f.after : f.before) << name;
+    const std::string backup = name.substr(0, name.rfind('.')) + ".bak";
+    EXPECT_EQ(tree.Exists(backup), changed) << name;
+    if (changed) EXPECT_EQ(tree.Read(backup), f.before) << name;
+    bool irregular = false, noEnd = false;
+    (changed ? changedLines : unchangedLines) += static_cast<int>(CountFileLines(tree(name), irregular, noEnd));
+  }
+  int statChanged = 0, statUnchanged = 0, changedFiles = 0;
+  for (const TStatis& st : EDR->Statistics) {
+    statChanged += st.LinesChanged;
+    statUnchanged += st.LinesUnchanged;
+    changedFiles += st.ChangedFiles;
+  }
+  EXPECT_EQ(changedFiles, 4);
+  EXPECT_EQ(statChanged, changedLines);
+  EXPECT_EQ(statUnchanged, unchangedLines);
+  for (const std::string& entry : Entries()) {
+    EXPECT_EQ(entry.find("ququ"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("korvix-"), std::string::npos) << entry;
+  }
+}
+
 TEST_F(RunDriverTest, SummaryFileCollectsTheChangedLinesOfAllFiles) {
   tree.Write("in/a.txt", "кот\r\nдругое\r\n");
   tree.Write("in/b.txt", "и кот\r\n");
