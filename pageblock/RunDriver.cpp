@@ -347,6 +347,9 @@ Session::Boundary Session::RunBoundaryRows(int kind, bool showStatus, const char
 
 // Steps 9 to 12: the end of a file.
 Next Session::EndFile() {
+  // The placement may replace the input file: from here on its image is asked about again,
+  // unless the bytes written are taken as the image of the file that replaced it.
+  e_.InputImageChecked = false;
   // 9. Held output becomes the work file (only when there is something to place).
   bool writtenKept = false;
   if (HoldOutputLines) {
@@ -455,7 +458,8 @@ Next Session::Summary() {
       const bool countKnown = !e_.FileChanged && !e_.InputUtf16 && !e_.EditorDriven;
       const std::int64_t lines = std::max<std::int64_t>(
           countKnown                    ? e_.FileLineCount
-          : RunInputImage.Holds(file) ? CountTextLines(RunInputImage.Bytes(), irregular, noEnd)
+          : (e_.InputImageChecked && RunInputImage.IsOf(file)) || RunInputImage.Holds(file)
+              ? CountTextLines(RunInputImage.Bytes(), irregular, noEnd)
                                       : CountFileLines(file, irregular, noEnd),
           0);
       if (e_.FileChanged) {
@@ -509,7 +513,8 @@ void Session::AdoptWrittenText(const std::string& file) {
   if (e_.NoFinalLineEnd && !e_.BinaryFile && !ContextHasCR && !ContextHasLF && size >= end.size() &&
       WrittenText.compare(size - end.size(), end.size(), end) == 0)
     size -= end.size();
-  RunInputImage.Adopt(file, WrittenText, size);
+  // The identity was just taken: the file's summary counts from the image without asking again.
+  e_.InputImageChecked = RunInputImage.Adopt(file, WrittenText, size);
 }
 
 // The file's result in place. One that cannot be placed leaves its input unchanged: the
