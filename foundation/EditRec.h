@@ -36,6 +36,7 @@
 // WorkList1/2, WorkCount, WorkText and WorkRow; ResetEditFileState resets both sets.
 // The page run flag (self-test running) is the shared SelfTestRunning.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +97,8 @@ struct TFindState {
   std::vector<std::string> Names;
   size_t Next = 0;
   std::string Name;  // the name found last
+  // The kind of each name as the folder's listing gave it (none: not told, asked of the entry).
+  std::vector<std::filesystem::file_type> Kinds;
 };
 
 // A grid used as data (the hidden list of changed files): row 0 is the header row.

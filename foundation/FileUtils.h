@@ -212,3 +212,7 @@ bool MoveEntry(const std::filesystem::path& source, const std::filesystem::path&
                TFileOpMeter* meter = nullptr);
 // The entries of a folder sorted by name (byte order), "." and ".." left out.
 bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& entries, std::error_code& ec);
+// The same, with the kind of each entry as the folder tells it (a link is a symlink; none where
+// the file system does not tell, so the entry itself must be asked).
+bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& entries,
+                std::vector<std::filesystem::file_type>& kinds, std::error_code& ec);

@@ -299,6 +299,33 @@ TEST_F(FileOpsTest, BytesJustWrittenBecomeTheImageOfTheFile) {
   }
 }
 
+// A folder's listing with the kind of each entry: the same names in the same order as the plain
+// listing, a link told as a link (whatever it points to), and a folder that cannot be listed
+// refused with its reason.
+TEST_F(FileOpsTest, AListingTellsTheKindOfEachEntry) {
+  namespace fs = std::filesystem;
+  tree.Write("d/b.txt", "b");
+  fs::create_directories(ToFsPath(tree("d/a sub")));
+  fs::create_symlink(ToFsPath(tree("d/a sub")), ToFsPath(tree("d/c link to folder")));
+  fs::create_symlink(ToFsPath(tree("d/b.txt")), ToFsPath(tree("d/d link to file")));
+  fs::create_symlink(ToFsPath(tree("d/none")), ToFsPath(tree("d/e dangling")));
+  ASSERT_EQ(::mkfifo(ToFsPath(tree("d/f pipe")).c_str(), 0600), 0);
+  std::vector<fs::path> entries, plain;
+  std::vector<fs::file_type> kinds;
+  std::error_code ec;
+  ASSERT_TRUE(ListFolder(ToFsPath(tree("d")), entries, kinds, ec)) << ec.message();
+  ASSERT_TRUE(ListFolder(ToFsPath(tree("d")), plain, ec));
+  EXPECT_EQ(entries, plain);
+  ASSERT_EQ(kinds.size(), entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    // Where the folder tells a kind, it is the entry's own (a link not followed).
+    if (kinds[i] != fs::file_type::none) EXPECT_EQ(kinds[i], fs::symlink_status(entries[i]).type()) << entries[i];
+  }
+  ASSERT_TRUE(ListFolder(ToFsPath(tree("missing")), entries, kinds, ec) == false);
+  EXPECT_EQ(ec.value(), ENOENT);
+  EXPECT_TRUE(entries.empty() && kinds.empty());
+}
+
 TEST_F(FileOpsTest, SameFolderByAnyNameAndAfterARename) {
   std::filesystem::create_directories(ToFsPath(tree("x/y")));
   std::filesystem::create_symlink(ToFsPath(tree("x/y")), ToFsPath(tree("link")));
