@@ -359,9 +359,15 @@ Next Session::EndFile() {
       return Next::EndByUser;
     }
     HoldOutputLines = false;
-    // The statistics count the lines of a changed file as it lies after the run.
-    if (wanted && e_.StatisticsOn && !ProtocolOff) writtenKept = TakeHeldText(WrittenText);
-    else ClearHeldOutput();
+    // The statistics count the lines of a changed file as it lies after the run: from the bytes
+    // written, when they are no more than the walk would hold of a file (a larger text is not
+    // kept beside the next file's held output).
+    if (wanted && e_.StatisticsOn && !ProtocolOff) {
+      writtenKept = TakeHeldText(WrittenText) && WrittenText.size() <= RunInputImageLimit;
+      if (!writtenKept) std::string().swap(WrittenText);
+    } else {
+      ClearHeldOutput();
+    }
   } else if (!RunOutput.Close()) {
     ShowMsg(RunIoErrorText(RunOutput.Error()), 2);
     e_.StepMode = StepStop;

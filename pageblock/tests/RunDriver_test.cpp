@@ -34,6 +34,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  out.reserve(text.size() * static_cast<size_t>(times));
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 class RunDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -621,6 +628,8 @@ TEST_F(RunDriverTest, InPlaceStatisticsCountTheLinesOfTheReplacedFiles) {
       {"in/sub/c.txt", "кот\nкот\n", "к\r\nот\nк\r\nот\n"},
       {"in/sub/d.txt", "дом\r\nдом\r\n", ""},
       {"in/sub/e.txt", std::string(300000, 'z') + "\r\nкот", std::string(300000, 'z') + "\r\nк\r\nот"},
+      // Larger than the walk holds in memory: read from the file as it goes, counted from it.
+      {"in/sub/f.txt", Repeat("строка\r\n", 400000) + "кот", Repeat("строка\r\n", 400000) + "к\r\nот"},
   };
   for (const File& f : files) tree.Write(f.name, f.before);
   TRunSetup s = Setup({{"кот", "к\\0d\\0aот"}});
@@ -648,7 +657,7 @@ TEST_F(RunDriverTest, InPlaceStatisticsCountTheLinesOfTheReplacedFiles) {
     statUnchanged += st.LinesUnchanged;
     changedFiles += st.ChangedFiles;
   }
-  EXPECT_EQ(changedFiles, 4);
+  EXPECT_EQ(changedFiles, 5);
   EXPECT_EQ(statChanged, changedLines);
   EXPECT_EQ(statUnchanged, unchangedLines);
   for (const std::string& entry : Entries()) {
