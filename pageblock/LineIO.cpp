@@ -31,6 +31,13 @@ bool HeldAsText = false;
 
 namespace {
 std::string HeldText;  // the held lines while HeldAsText is set
+// The held text of a large file goes into the work file whenever it passes this size, so that a
+// run holds a bounded part of a file in memory; HeldSpilled tells that the work file holds the
+// file's output before the held text.
+constexpr size_t DefaultHeldTextLimit = 1u << 20;
+size_t HeldTextLimit = DefaultHeldTextLimit;
+bool HeldSpilled = false;
+std::string SpillPath;  // the work file it went into
 }  // namespace
 
 namespace {
@@ -572,6 +579,10 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
         if (HeldAsText) {
           HeldText += line;
           HeldText += e.InputLineEnd;
+          if (HeldText.size() >= HeldTextLimit && !SpillHeldText(out)) {
+            ReportWriteError(out.Error() ? out.Error() : 5);
+            return true;
+          }
         } else {
           HeldOutputLines.Add(line);
         }
@@ -583,8 +594,10 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
     if (HeldAsText) joined.swap(HeldText);
     for (int i = 0; i < HeldOutputLines.Count(); ++i) joined += HeldOutputLines[i] + "\r\n";
     line = joined + line;
+    // What went into the work file before stays: the rest follows it.
+    const bool spilled = HeldSpilled;
     ClearHeldOutput();
-    e.NewOutputPending = true;
+    e.NewOutputPending = !spilled;
     HoldOutputLines = false;
   }
 
@@ -647,10 +660,35 @@ bool HeldOutputEmpty() { return HeldText.empty() && HeldOutputLines.Empty(); }
 void ClearHeldOutput() {
   HeldText.clear();
   HeldOutputLines.Clear();
+  HeldSpilled = false;
 }
 
+bool SpillHeldText(TRunOutput& out) {
+  if (HeldText.empty()) return true;
+  if (!(HeldSpilled ? out.OpenAppend() : out.Create())) return false;
+  HeldSpilled = true;
+  SpillPath = out.Path();
+  const bool ok = out.Write(HeldText);
+  HeldText.clear();
+  return ok;
+}
+
+bool HeldOutputSpilled() { return HeldSpilled; }
+
+bool JoinSpilledOutput(TRunOutput& out) {
+  if (!HeldSpilled) return true;
+  if (!out.OpenAppend()) return false;
+  bool ok = SpillHeldText(out);
+  for (int i = 0; ok && i < HeldOutputLines.Count(); ++i)
+    ok = out.Write(HeldOutputLines[i]) && out.Write(EDR ? EDR->InputLineEnd : std::string("\r\n"));
+  HeldOutputLines.Clear();
+  return out.Flush() && ok;
+}
+
+void SetHeldTextLimit(size_t bytes) { HeldTextLimit = bytes == 0 ? DefaultHeldTextLimit : bytes; }
+
 bool TakeHeldText(std::string& into) {
-  const bool whole = HeldAsText && HeldOutputLines.Empty();
+  const bool whole = HeldAsText && HeldOutputLines.Empty() && !HeldSpilled;
   if (whole) into.swap(HeldText);
   ClearHeldOutput();
   return whole;
@@ -659,6 +697,9 @@ bool TakeHeldText(std::string& into) {
 bool SaveHeldOutputLines(TRunOutput& out) {
   if (!EDR) return false;
   const std::string& end = EDR->InputLineEnd;
+  // A work file that already holds the output before the held text is appended to; what is
+  // appended is then in the file and no longer held, so a second save adds nothing.
+  if (HeldSpilled && out.Path() == SpillPath) return JoinSpilledOutput(out);
   if (!out.Create()) return false;
   if (!HeldText.empty() && !out.Write(HeldText)) return false;
   for (int i = 0; i < HeldOutputLines.Count(); ++i)

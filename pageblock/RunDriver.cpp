@@ -657,6 +657,10 @@ Next Session::EndByUser() {
     } else {
       Protocol(ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~"));
       // The partial output of the file in hand is kept for a continuation.
+      if (HoldOutputLines && HeldOutputSpilled()) {
+        RunOutput.Bind(e_.WorkFileName);
+        JoinSpilledOutput(RunOutput);
+      }
       RunOutput.Close();
       std::error_code ec;
       fs::remove(ToFsPath(efout), ec);

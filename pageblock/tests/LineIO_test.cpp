@@ -378,6 +378,51 @@ TEST_F(LineIOTest, TheWorkFileKeepsTheOrderOfLargeAndSmallPieces) {
   EXPECT_EQ(tree.Read("copy.txt"), big + "без конца");
 }
 
+// Held lines past the bound go into the work file as they come: joined for a stop or a pause, or
+// saved at the file's end, the work file holds every line once and in order; a file that stays
+// under the bound is written only at its end.
+TEST_F(LineIOTest, HeldTextPastItsBoundGoesIntoTheWorkFileInOrder) {
+  tree.Write("in.txt", "a\r\n");
+  RunOn(tree("in.txt"));
+  ClearHeldOutput();
+  HoldOutputLines = HeldAsText = true;
+  SetHeldTextLimit(10);
+  RunOutput.Bind(tree("work.txt"));
+  const Lines lines = {"первая", "вторая", "3", "четвёртая строка", "5"};
+  std::string expected;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_FALSE(WriteEditLine(RunOutput, lines[i]));
+    expected += lines[i] + "\r\n";
+    if (i == 0) EXPECT_FALSE(HeldOutputSpilled());
+  }
+  EXPECT_TRUE(HeldOutputSpilled());
+  std::string held;
+  EXPECT_FALSE(TakeHeldText(held));  // a part of the text is in the file: never taken as all of it
+  ClearHeldOutput();
+  ASSERT_TRUE(RunOutput.Close());
+  std::remove(tree("work.txt").c_str());
+  // Joined for a stop, then more lines and the file's end.
+  for (const std::string& l : lines) ASSERT_FALSE(WriteEditLine(RunOutput, l));
+  ASSERT_TRUE(JoinSpilledOutput(RunOutput));
+  EXPECT_EQ(tree.Read("work.txt"), expected);
+  ASSERT_FALSE(WriteEditLine(RunOutput, "после"));
+  ASSERT_TRUE(SaveHeldOutputLines(RunOutput));
+  ASSERT_TRUE(RunOutput.Close());
+  EXPECT_EQ(tree.Read("work.txt"), expected + "после\r\n");
+  // Under the bound nothing is written before the end.
+  ClearHeldOutput();
+  SetHeldTextLimit(1000);
+  std::remove(tree("work.txt").c_str());
+  for (const std::string& l : lines) ASSERT_FALSE(WriteEditLine(RunOutput, l));
+  EXPECT_FALSE(tree.Exists("work.txt"));
+  ASSERT_TRUE(SaveHeldOutputLines(RunOutput));
+  ASSERT_TRUE(RunOutput.Close());
+  EXPECT_EQ(tree.Read("work.txt"), expected);
+  SetHeldTextLimit(0);
+  HoldOutputLines = HeldAsText = false;
+  ClearHeldOutput();
+}
+
 // A work file is removed once: asked again it is known to be gone, until the run writes it anew.
 TEST_F(LineIOTest, AWorkFileWrittenAgainAfterItsRemovalIsRemovedAgain) {
   tree.Write("in.txt", "a\r\n");

@@ -28,6 +28,7 @@
 #include "foundation/tests/TempTree.h"
 #include "foundation/EditRec.h"
 #include "pageblock/LineConvert.h"
+#include "pageblock/LineIO.h"
 #include "pageblock/RunDriver.h"
 
 namespace {
@@ -663,6 +664,61 @@ TEST_F(RunDriverTest, InPlaceStatisticsCountTheLinesOfTheReplacedFiles) {
   for (const std::string& entry : Entries()) {
     EXPECT_EQ(entry.find("ququ"), std::string::npos) << entry;
     EXPECT_EQ(entry.find("korvix-"), std::string::npos) << entry;
+  }
+}
+
+// The held output of a file goes into the work file in pieces once it passes a bound: the
+// results, the backups, the protocol and the statistics are those of a file held whole, for a
+// whole run and for one finished in the middle of a file with its edited part kept.
+TEST_F(RunDriverTest, HeldOutputWrittenInPiecesGivesWhatHeldWholeGives) {
+  struct Outcome {
+    Lines entries, contents, protocol;
+    int changedLines = 0;
+  };
+  auto runOnce = [&](size_t limit, bool finishEarly) {
+    TempTree t;
+    t.Write("in/a.txt", Repeat("кот и дом\r\n", 50) + "конец");
+    t.Write("in/sub/b.txt", Repeat("дом\n", 40));
+    t.Write("in/sub/c.txt", Repeat("и кот\n", 30));
+    TRunSetup s = Setup({{"кот", "к\\0d\\0aот"}});
+    s.input = t("in");
+    s.outdir.RegWorkInd = RegWorkToSourceDir;
+    s.outdir.Outdir = t("in/");
+    s.startButton = false;
+    s.statistics = true;
+    SelfTestRunning = false;
+    SetHeldTextLimit(limit);
+    Outcome o;
+    EXPECT_TRUE(run.Start(s));
+    if (finishEarly) {
+      for (int i = 0; i < 30 && run.Waiting(); ++i) run.Step(StepReplaceOnce);
+      TestUi().answers = {UiAnswer::Yes};
+      run.Step(StepFinish);
+    } else {
+      run.Step(StepReplaceAll);
+    }
+    EXPECT_FALSE(run.Waiting());
+    for (const TStatis& st : EDR->Statistics) o.changedLines += st.LinesChanged;
+    o.entries = t.List();
+    for (const std::string& e : o.entries)
+      if (e.back() != '/') o.contents.push_back(t.Read(e));
+    for (std::string line : run.ProtocolBody()) {
+      if (const size_t at = line.find(t.Root()); at != std::string::npos) line.replace(at, t.Root().size(), "ROOT/");
+      o.protocol.push_back(line);
+    }
+    run.Finish();
+    TestUi().Clear();
+    SetHeldTextLimit(0);
+    return o;
+  };
+  for (bool finishEarly : {false, true}) {
+    const Outcome whole = runOnce(0, finishEarly), pieces = runOnce(16, finishEarly);
+    EXPECT_EQ(pieces.entries, whole.entries) << finishEarly;
+    EXPECT_EQ(pieces.contents, whole.contents) << finishEarly;
+    EXPECT_EQ(pieces.protocol, whole.protocol) << finishEarly;
+    EXPECT_EQ(pieces.changedLines, whole.changedLines) << finishEarly;
+    // Something was replaced, and a part kept: the comparison is not of two empty runs.
+    EXPECT_NE(std::find(whole.entries.begin(), whole.entries.end(), "in/a.bak"), whole.entries.end()) << finishEarly;
   }
 }
 
