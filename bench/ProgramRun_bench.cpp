@@ -8,7 +8,8 @@
 // The program's splash is set to zero; its start-up alone is measured with a script that does
 // nothing, so the memory a run adds is the run's peak less the start-up's.
 // Each job runs KORVIX_BENCH_ROUNDS times (default 3) on fresh copies; the round with the least
-// wall time stands for each side.
+// wall time stands for each side, and the median of the rounds' ratios is printed beside it (on
+// a shared machine the median is the figure to quote).
 //   KORVIX_CORPUS (default /work/corpus/tree), KORVIX_BENCH_OUT (default /tmp/korvix_bench_program),
 //   KORVIX_BIN (default: the korvix of this build)
 //   build-bench/bench/ProgramRun_bench [literal|swap]
@@ -103,6 +104,12 @@ std::string QueryFile(const std::string& search, const std::string& replace) {
                   ">" + br + "~~Контекст 1" + br + search + br + replace + br + " " + br);
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 void KeepBest(Measure& best, const Measure& m, int round) {
   if (round == 0 || m.wall < best.wall) best = m;
 }
@@ -125,6 +132,7 @@ void Job(const char* title, const std::string& search, const std::string& replac
   WriteFile(Home + "/query.txt", QueryFile(search, replace));
   WriteFile(Home + "/script.txt", ReplaceScript(korvixDir, Home + "/query.txt"));
   Measure perlBest, korvixBest;
+  std::vector<double> ratios, perlWalls, korvixWalls;
   bool same = true, ok = true;
   for (int round = 0; round < Rounds; ++round) {
     Shell("rm -rf '" + perlDir + "' '" + korvixDir + "' '" + Home + "/Korvix.ini' && cp -r '" + Tree + "' '" + perlDir +
@@ -136,6 +144,9 @@ void Job(const char* title, const std::string& search, const std::string& replac
     ok &= p.status == 0 && k.status == 0;
     KeepBest(perlBest, p, round);
     KeepBest(korvixBest, k, round);
+    ratios.push_back(k.wall / p.wall);
+    perlWalls.push_back(p.wall);
+    korvixWalls.push_back(k.wall);
     same &= Shell("diff -r -q -x '*.bak' '" + perlDir + "' '" + korvixDir + "' > /dev/null") == 0;
     if (Rounds > 1)
       std::printf("  round %d: perl %.2f s, Korvix %.2f s, ratio %.2f\n", round + 1, p.wall, k.wall, k.wall / p.wall);
@@ -147,6 +158,9 @@ void Job(const char* title, const std::string& search, const std::string& replac
               korvixBest.wall, korvixBest.user, korvixBest.sys, korvixBest.peakKb / 1024.0,
               (korvixBest.peakKb - startupKb) / 1024.0);
   std::printf("  ratio Korvix/perl (wall): %.2f\n", korvixBest.wall / perlBest.wall);
+  if (Rounds > 1)
+    std::printf("  median of %d rounds: perl %.2f s, Korvix %.2f s, ratio %.2f\n", Rounds, Median(perlWalls),
+                Median(korvixWalls), Median(ratios));
   std::printf("  both ended well: %s; trees byte-identical: %s\n", ok ? "yes" : "NO", same ? "yes" : "NO");
   std::fflush(stdout);
 }

@@ -156,8 +156,10 @@ namespace {
 std::string BoundaryWalk(TBoundaryTable& table, int kind) {
   table.InBoundaryFlag() = true;
   table.ReplaceFailedFlag() = false;
-  SetOutputMark(kind);
   const Range range = BoundaryRange(table, kind);
+  // The output written so far is measured for the end rows that run; a file's end without such
+  // rows asks the work file nothing (the next file's start sets the mark again).
+  if (kind != BoundaryEnd || range.first <= range.last) SetOutputMark(kind);
   if (range.first <= range.last) WriteRangeProtocolLine(kind, range);
 
   std::string scratch;

@@ -36,6 +36,7 @@
 // WorkList1/2, WorkCount, WorkText and WorkRow; ResetEditFileState resets both sets.
 // The page run flag (self-test running) is the shared SelfTestRunning.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +97,8 @@ struct TFindState {
   std::vector<std::string> Names;
   size_t Next = 0;
   std::string Name;  // the name found last
+  // The kind of each name as the folder's listing gave it (none: not told, asked of the entry).
+  std::vector<std::filesystem::file_type> Kinds;
 };
 
 // A grid used as data (the hidden list of changed files): row 0 is the header row.
@@ -247,6 +250,10 @@ class TEditRec {
   std::string WorkTag;                // the run's work files are named ".ququ-" + WorkTag
   bool RunEntered = false;            // the driver's once-per-run checks are done
   std::string InputLineEnd = "\r\n";  // line end of the current input file (LF for a Linux text file)
+  // The walk's image of the current input file (RunInputImage) holds it as it lies: its identity
+  // was found unchanged at the file's start. The line reader's first open takes the lines from
+  // the image on this word without asking the file again.
+  bool InputImageChecked = false;
 };
 
 // The one run record, or nullptr between runs.

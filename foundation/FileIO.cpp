@@ -129,7 +129,11 @@ bool RemoveLeftoverTempFile(const fs::path& file) {
   return fs::remove(file, ec);
 }
 
-int CreateTempFile(const fs::path& dir, const std::string& stem, fs::path& path) {
+namespace {
+
+// The first temporary of this process in a folder clears the folder of those left by processes
+// that no longer run.
+void SweepOnce(const fs::path& dir) {
   // Folders cleared by this process, by identity and birth: a folder made anew, even under an
   // old name and with a reused inode number, is cleared again.
   static std::set<std::tuple<std::uint64_t, std::uint64_t, std::int64_t, std::uint32_t>> swept;
@@ -141,10 +145,36 @@ int CreateTempFile(const fs::path& dir, const std::string& stem, fs::path& path)
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) RemoveLeftoverTempFile(it->path());
   }
+}
+
+}  // namespace
+
+int CreateTempFile(const fs::path& dir, const std::string& stem, fs::path& path) {
+  SweepOnce(dir);
   std::string tmpl = (dir / (TempNamePrefix(stem) + "XXXXXX")).string();
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd >= 0) path = tmpl;
   return fd;
+}
+
+bool LinkTempName(const fs::path& file, const fs::path& dir, const std::string& stem, fs::path& path) {
+  SweepOnce(dir);
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937_64 gen(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()));
+  const std::string prefix = TempNamePrefix(stem);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = prefix;
+    for (int i = 0; i < 6; ++i) name += kChars[gen() % (sizeof kChars - 1)];
+    const fs::path candidate = dir / name;
+    // A link never replaces an entry: a name taken meanwhile is only tried again.
+    if (::link(file.c_str(), candidate.c_str()) == 0) {
+      path = candidate;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
 }
 
 bool AppendToFile(const std::string& path, const std::string& bytes) {

@@ -23,6 +23,11 @@ bool RemoveLeftoverTempFile(const std::filesystem::path& file);
 // its descriptor and path, or -1 with errno. The first temporary of a process in a folder clears
 // the folder of those left by processes that no longer run.
 int CreateTempFile(const std::filesystem::path& dir, const std::string& stem, std::filesystem::path& path);
+// Gives file a second name (a hard link) TempNamePrefix(stem) + a unique part in dir, without
+// making an empty file first; the folder is cleared of leftovers as by CreateTempFile. False with
+// errno when no link can be made there (another file system, or one without links).
+bool LinkTempName(const std::filesystem::path& file, const std::filesystem::path& dir, const std::string& stem,
+                  std::filesystem::path& path);
 // Appends bytes to the file, creating it; false on failure.
 bool AppendToFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);

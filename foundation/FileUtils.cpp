@@ -1,5 +1,6 @@
 #include "foundation/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -876,9 +877,25 @@ bool TFileImage::Load(const std::string& fileName, size_t limit) {
     if (got == want && static_cast<size_t>(r) < asked) break;
   }
   if (got != want) return false;
+  Mark(fileName, want, st);
+  return true;
+}
+
+bool TFileImage::Adopt(const std::string& fileName, std::string& bytes, size_t size) {
+  Clear();
+  struct stat st;
+  if (size > bytes.size() || ::stat(ToFsPath(fileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_size != static_cast<off_t>(size))
+    return false;
+  bytes_.swap(bytes);
+  Mark(fileName, size, st);
+  return true;
+}
+
+void TFileImage::Mark(const std::string& fileName, size_t size, const struct stat& st) {
   const FileIdentity a = IdentityOf(st);
   name_ = fileName;
-  size_ = want;
+  size_ = size;
   dev_ = a.dev;
   ino_ = a.ino;
   mtimeSec_ = a.mtimeSec;
@@ -886,7 +903,6 @@ bool TFileImage::Load(const std::string& fileName, size_t limit) {
   ctimeSec_ = a.ctimeSec;
   ctimeNsec_ = a.ctimeNsec;
   loaded_ = true;
-  return true;
 }
 
 void TFileImage::Clear() {
@@ -1185,6 +1201,52 @@ bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& 
   fs::remove(source, ec);
   if (!ec && meter) meter->FinishFile();
   return !ec;
+}
+
+bool ListFolder(const fs::path& folder, std::vector<fs::path>& entries, std::vector<fs::file_type>& kinds,
+                std::error_code& ec) {
+  entries.clear();
+  kinds.clear();
+  ec.clear();
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) {
+    ec.assign(errno, std::generic_category());
+    return false;
+  }
+  std::vector<std::pair<std::string, fs::file_type>> found;
+  for (;;) {
+    errno = 0;
+    const struct dirent* d = ::readdir(dir);
+    if (!d) break;
+    const char* n = d->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    fs::file_type kind = fs::file_type::none;
+    switch (d->d_type) {
+      case DT_REG: kind = fs::file_type::regular; break;
+      case DT_DIR: kind = fs::file_type::directory; break;
+      case DT_LNK: kind = fs::file_type::symlink; break;
+      case DT_FIFO: kind = fs::file_type::fifo; break;
+      case DT_SOCK: kind = fs::file_type::socket; break;
+      case DT_CHR: kind = fs::file_type::character; break;
+      case DT_BLK: kind = fs::file_type::block; break;
+      default: break;
+    }
+    found.emplace_back(n, kind);
+  }
+  const int err = errno;
+  ::closedir(dir);
+  if (err != 0) {
+    ec.assign(err, std::generic_category());
+    return false;
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  entries.reserve(found.size());
+  kinds.reserve(found.size());
+  for (auto& [name, kind] : found) {
+    entries.push_back(folder / name);
+    kinds.push_back(kind);
+  }
+  return true;
 }
 
 bool ListFolder(const fs::path& folder, std::vector<fs::path>& entries, std::error_code& ec) {

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+struct stat;
+
 class TFileOpMeter;
 
 // An input/output failure raised to the caller (a file that cannot be opened, read or written).
@@ -122,12 +124,20 @@ class TFileImage {
   // Reads fileName when it is a regular file of at most limit bytes; false (nothing held) when it
   // is not, or cannot be opened or read: the caller then goes to the file itself.
   bool Load(const std::string& fileName, size_t limit);
+  // Takes the first size bytes of bytes as the image of fileName, a file that was just written
+  // with exactly them; its identity is taken from the file as it lies now, so the bytes need not
+  // be read back. bytes gets the image's former buffer (its contents are undefined). False
+  // (nothing held) when the file is no regular file of that size.
+  bool Adopt(const std::string& fileName, std::string& bytes, size_t size);
   void Clear();
   // True when the image is of fileName and the file is unchanged since it was read.
   bool Holds(const std::string& fileName) const;
+  // The image was read from fileName (whether the file has changed since is not asked).
+  bool IsOf(const std::string& fileName) const { return loaded_ && fileName == name_; }
   std::string_view Bytes() const { return {bytes_.data(), size_}; }
 
  private:
+  void Mark(const std::string& fileName, size_t size, const struct stat& st);
   std::string name_;
   std::string bytes_;  // its capacity is kept from file to file
   size_t size_ = 0;
@@ -202,3 +212,7 @@ bool MoveEntry(const std::filesystem::path& source, const std::filesystem::path&
                TFileOpMeter* meter = nullptr);
 // The entries of a folder sorted by name (byte order), "." and ".." left out.
 bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& entries, std::error_code& ec);
+// The same, with the kind of each entry as the folder tells it (a link is a symlink; none where
+// the file system does not tell, so the entry itself must be asked).
+bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& entries,
+                std::vector<std::filesystem::file_type>& kinds, std::error_code& ec);

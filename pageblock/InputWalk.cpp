@@ -57,18 +57,22 @@ void DropLastMask() {
 
 // The names of a folder, sorted; names Windows-1251 cannot hold are reported (when report is
 // set) and left out. False with the system's I/O code when the folder cannot be listed.
-bool ListNames(const std::string& dir, std::vector<std::string>& names, bool report, int& code) {
+bool ListNames(const std::string& dir, TFindState& search, bool report, int& code) {
+  std::vector<std::string>& names = search.Names;
   names.clear();
+  search.Kinds.clear();
   std::vector<fs::path> entries;
+  std::vector<fs::file_type> kinds;
   std::error_code ec;
-  if (!ListFolder(ToFsPath(DelBackslash(dir)), entries, ec)) {
+  if (!ListFolder(ToFsPath(DelBackslash(dir)), entries, kinds, ec)) {
     code = IoResultCode(ec.value(), dir);
     return false;
   }
-  for (const fs::path& p : entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
     std::string name;
-    if (FromFsPath(p.filename(), name)) {
+    if (FromFsPath(entries[i].filename(), name)) {
       names.push_back(name);
+      search.Kinds.push_back(kinds[i]);
     } else if (report) {
       ShowMsg(TranslateStr("Имя не представимо в кодировке Windows-1251, пропущено") + kCrLf + dir, 1);
     }
@@ -76,28 +80,34 @@ bool ListNames(const std::string& dir, std::vector<std::string>& names, bool rep
   return true;
 }
 
-bool Fetch(TFindState& s, std::string& name) {
+// The next name of the search, and its kind as the listing told it (none: not told).
+bool Fetch(TFindState& s, std::string& name, fs::file_type& kind) {
   if (s.Next >= s.Names.size()) return false;
+  kind = s.Next < s.Kinds.size() ? s.Kinds[s.Next] : fs::file_type::none;
   name = s.Name = s.Names[s.Next++];
   return true;
 }
 
-// A folder of its own (never a link to one).
-bool IsRealDir(const std::string& path) {
+// A folder of its own (never a link to one). The listing's kind answers where it tells one.
+bool IsRealDir(const std::string& path, fs::file_type kind) {
+  if (kind != fs::file_type::none) return kind == fs::file_type::directory;
   std::error_code ec;
   return fs::is_directory(fs::symlink_status(ToFsPath(path), ec));
 }
 
-// A file the walk may hand over: a regular file, also through a link.
-bool IsInputFile(const std::string& path) {
+// A file the walk may hand over: a regular file, also through a link (a link is followed).
+bool IsInputFile(const std::string& path, fs::file_type kind = fs::file_type::none) {
+  if (kind != fs::file_type::none && kind != fs::file_type::symlink) return kind == fs::file_type::regular;
   std::error_code ec;
   return fs::is_regular_file(fs::status(ToFsPath(path), ec));
 }
 
 // The file flags of the current input file.
 void CountCurrentFile(const std::string& path) {
-  if (!WalkCountsLines) return;
   TEditRec& e = Rec();
+  // The file's identity is checked when the run starts it.
+  e.InputImageChecked = false;
+  if (!WalkCountsLines) return;
   bool irregular = false, noEnd = false;
   // A small file is read once here; its later readers take it from memory.
   const std::int64_t lines = RunInputImage.Load(path, RunInputImageLimit)
@@ -212,26 +222,27 @@ void CloseEditSearches() {
 bool NextEditDir() {
   TEditRec& e = Rec();
   std::string name;
+  fs::file_type kind = fs::file_type::none;
   bool have;
   if (e.DirSearchOpen) {
-    have = Fetch(e.DirSearch, name);
+    have = Fetch(e.DirSearch, name, kind);
   } else {
     e.DirSearchOpen = true;
     e.DirFilesTaken = false;
     int code = 0;
     const std::string top = Top();
     e.DirSearch = TFindState{"*", {}, 0, {}};
-    if (!ListNames(top, e.DirSearch.Names, true, code)) {
+    if (!ListNames(top, e.DirSearch, true, code)) {
       ShowMsg(TranslateStr("Каталог не доступен") + kCrLf + top + " (IO=" + std::to_string(code) + ")", 2);
       return true;
     }
-    have = Fetch(e.DirSearch, name);
+    have = Fetch(e.DirSearch, name, kind);
   }
   for (;;) {
     while (have) {
       const std::string top = Top();
       const std::string path = top + name;
-      if (IsRealDir(path)) {
+      if (IsRealDir(path, kind)) {
         if (!e.IncludeSubdirs) return false;
         // Depth first: the subfolder is walked before the rest of this listing.
         e.SavedDirSearches.push_back(e.DirSearch);
@@ -241,15 +252,15 @@ bool NextEditDir() {
         e.DirFilesTaken = false;
         int code = 0;
         e.DirSearch = TFindState{"*", {}, 0, {}};
-        if (!ListNames(Top(), e.DirSearch.Names, true, code)) {
+        if (!ListNames(Top(), e.DirSearch, true, code)) {
           ShowMsg(TranslateStr("Каталог не доступен") + kCrLf + Top() + " (IO=" + std::to_string(code) + ")", 2);
           return true;
         }
-        have = Fetch(e.DirSearch, name);
+        have = Fetch(e.DirSearch, name, kind);
         continue;
       }
       if (e.DirFilesTaken) {
-        have = Fetch(e.DirSearch, name);
+        have = Fetch(e.DirSearch, name, kind);
         continue;
       }
       // The first entry that is not a folder: the files of this level are taken now.
@@ -269,7 +280,7 @@ bool NextEditDir() {
     }
     // The byte of the level's marker: 1 once its files were taken.
     e.DirFilesTaken = !e.DirMarks.empty() && e.DirMarks.back() && *e.DirMarks.back() != 0;
-    have = Fetch(e.DirSearch, name);
+    have = Fetch(e.DirSearch, name, kind);
   }
 }
 
@@ -280,13 +291,14 @@ bool NextEditFile() {
     e.FileSearchOpen = true;
     int code = 0;
     e.FileSearch = TFindState{CurrentMask(), {}, 0, {}};
-    if (!ListNames(top, e.FileSearch.Names, false, code)) {
+    if (!ListNames(top, e.FileSearch, false, code)) {
       ShowMsg(TranslateStr("Каталог не доступен") + kCrLf + top + "( IO=" + std::to_string(code) + ")", 2);
       return true;
     }
   }
   std::string name;
-  while (Fetch(e.FileSearch, name)) {
+  fs::file_type kind = fs::file_type::none;
+  while (Fetch(e.FileSearch, name, kind)) {
     if (IsRunWorkFile(name)) continue;
     // The temporaries of an earlier run that was killed are never input; they are cleaned up.
     if (long pid = 0; IsProgramTempName(name, pid)) {
@@ -294,7 +306,7 @@ bool NextEditFile() {
       continue;
     }
     if (!MaskFits(top, name, e.FileSearch.Pattern)) continue;
-    if (!IsInputFile(top + name)) continue;
+    if (!IsInputFile(top + name, kind)) continue;
     e.MaskExhausted = false;
     e.CurrentFileName = name;
     return false;

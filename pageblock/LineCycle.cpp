@@ -234,7 +234,16 @@ void RestartTableRow(bool clearJump) {
 
 bool WriteCycleLine(const std::string& lineIn, bool toFile) {
   TEditRec& e = *EDR;
-  std::string line = lineIn;
+  // The line is written as it comes; only an edit block's paths change it, in a copy of their own.
+  static std::string changed;
+  const std::string* line = &lineIn;
+  auto own = [&]() -> std::string& {
+    if (line != &changed) {
+      changed = lineIn;
+      line = &changed;
+    }
+    return changed;
+  };
   // An end row that already added this line to the block: nothing more for the line that began it.
   if (e.BlockComplete && BlockEndLineAdded) {
     BlockEndLineAdded = false;
@@ -242,7 +251,7 @@ bool WriteCycleLine(const std::string& lineIn, bool toFile) {
   }
   // Lines of an open edit block also go into the block.
   if ((e.GroupOpen && (!ReturnPending || ReturnKeepsBlock)) || BlockClosedOnLine) {
-    if (e.GroupOpen && (ContextHasCR || ContextHasLF) && EndsWithCRLF(line)) line.resize(line.size() - 2);
+    if (e.GroupOpen && (ContextHasCR || ContextHasLF) && EndsWithCRLF(*line)) own().resize(line->size() - 2);
     if (!e.BlockList) e.BlockList = std::make_unique<TStringList>();
     if (BlockReplaced && HoldOutputLines) {
       BlockReplaced = false;
@@ -257,13 +266,13 @@ bool WriteCycleLine(const std::string& lineIn, bool toFile) {
       if ((ContextHasCR || ContextHasLF) && EndsWithCRLF(input)) input.resize(input.size() - 2);
       if (EncodeLineBreaks(block, 0) == EncodeLineBreaks(input, 0) && !e.InputLine.empty()) return false;
     }
-    if (!(DropEmptyLine && line.empty())) e.BlockList->Add(line);
+    if (!(DropEmptyLine && line->empty())) e.BlockList->Add(*line);
     BlockClosedOnLine = false;
     if (e.GroupDepth == 0 && e.BlockComplete && e.SummaryFileOn) {
       if (BlockReplaced) return false;
       std::string text = e.BlockList->Text();
       if (EndsWithCRLF(text)) text.resize(text.size() - 2);
-      line = text;
+      own() = text;
       LineEndOwed = true;
       SummaryHasOutput = true;
       e.BlockList->Clear();
@@ -273,7 +282,7 @@ bool WriteCycleLine(const std::string& lineIn, bool toFile) {
   if (!toFile) return false;
   if (ReturnPending && !e.LineChanged) return false;
   if (e.SummaryFileOn && !(e.LineChanged && !e.GroupOpen)) return false;
-  if (WriteEditLine(RunOutput, line)) {
+  if (WriteEditLine(RunOutput, *line)) {
     e.StepMode = StepStop;
     return true;
   }

@@ -22,6 +22,7 @@
 #include "foundation/UiPort.h"
 #include "foundation/EditRec.h"
 #include "pageblock/RunOptions.h"
+#include "pageblock/WorkFiles.h"
 
 TRunOutput RunOutput;
 TFileImage RunInputImage;
@@ -30,6 +31,13 @@ bool HeldAsText = false;
 
 namespace {
 std::string HeldText;  // the held lines while HeldAsText is set
+// The held text of a large file goes into the work file whenever it passes this size, so that a
+// run holds a bounded part of a file in memory; HeldSpilled tells that the work file holds the
+// file's output before the held text.
+constexpr size_t DefaultHeldTextLimit = 1u << 20;
+size_t HeldTextLimit = DefaultHeldTextLimit;
+bool HeldSpilled = false;
+std::string SpillPath;  // the work file it went into
 }  // namespace
 
 namespace {
@@ -71,7 +79,10 @@ class UnitReader {
       else
         lfLines = TextLineEnd(name) == "\n";
       // The run's current file, unchanged since the walk read it: its lines come from memory.
-      if (RunInputImage.Holds(name)) {
+      // Its identity was checked at the file's start; an open after this first one asks again.
+      const bool checked = EDR && EDR->InputImageChecked && RunInputImage.IsOf(name);
+      if (checked) EDR->InputImageChecked = false;
+      if (checked || RunInputImage.Holds(name)) {
         const std::string_view bytes = RunInputImage.Bytes();
         held_ = bytes.data();
         name_ = name;
@@ -429,6 +440,7 @@ void TRunOutput::Bind(const std::string& path) {
 bool TRunOutput::Create() {
   Close();
   err_ = 0;
+  NoteRunWorkFileOpened(path_);
   fd_ = ::open(ToFsPath(path_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
   if (fd_ < 0) return Fail(errno);
   return true;
@@ -437,6 +449,7 @@ bool TRunOutput::Create() {
 bool TRunOutput::OpenAppend() {
   if (fd_ >= 0) return true;
   err_ = 0;
+  NoteRunWorkFileOpened(path_);
   fd_ = ::open(ToFsPath(path_).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd_ < 0) return Fail(errno);
   return true;
@@ -444,25 +457,30 @@ bool TRunOutput::OpenAppend() {
 
 bool TRunOutput::Write(const char* data, size_t size) {
   if (fd_ < 0 && !OpenAppend()) return false;
+  // A large piece with nothing buffered before it goes to the file as it is, not through a copy.
+  if (buf_.empty() && size >= DefaultBlock * 2) return WriteThrough(data, size);
   buf_.append(data, size);
   if (buf_.size() >= DefaultBlock * 2) return Flush();
   return true;
 }
 
 bool TRunOutput::Flush() {
+  const bool ok = WriteThrough(buf_.data(), buf_.size());
+  buf_.clear();
+  return ok;
+}
+
+bool TRunOutput::WriteThrough(const char* data, size_t size) {
   size_t done = 0;
-  while (done < buf_.size()) {
+  while (done < size) {
     if (fd_ < 0) return Fail(EBADF);
-    ssize_t w = ::write(fd_, buf_.data() + done, buf_.size() - done);
+    ssize_t w = ::write(fd_, data + done, size - done);
     if (w < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      buf_.clear();
-      return Fail(err);
+      return Fail(errno);
     }
     done += static_cast<size_t>(w);
   }
-  buf_.clear();
   return true;
 }
 
@@ -561,6 +579,10 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
         if (HeldAsText) {
           HeldText += line;
           HeldText += e.InputLineEnd;
+          if (HeldText.size() >= HeldTextLimit && !SpillHeldText(out)) {
+            ReportWriteError(out.Error() ? out.Error() : 5);
+            return true;
+          }
         } else {
           HeldOutputLines.Add(line);
         }
@@ -572,8 +594,10 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
     if (HeldAsText) joined.swap(HeldText);
     for (int i = 0; i < HeldOutputLines.Count(); ++i) joined += HeldOutputLines[i] + "\r\n";
     line = joined + line;
+    // What went into the work file before stays: the rest follows it.
+    const bool spilled = HeldSpilled;
     ClearHeldOutput();
-    e.NewOutputPending = true;
+    e.NewOutputPending = !spilled;
     HoldOutputLines = false;
   }
 
@@ -636,11 +660,46 @@ bool HeldOutputEmpty() { return HeldText.empty() && HeldOutputLines.Empty(); }
 void ClearHeldOutput() {
   HeldText.clear();
   HeldOutputLines.Clear();
+  HeldSpilled = false;
+}
+
+bool SpillHeldText(TRunOutput& out) {
+  if (HeldText.empty()) return true;
+  if (!(HeldSpilled ? out.OpenAppend() : out.Create())) return false;
+  HeldSpilled = true;
+  SpillPath = out.Path();
+  const bool ok = out.Write(HeldText);
+  HeldText.clear();
+  return ok;
+}
+
+bool HeldOutputSpilled() { return HeldSpilled; }
+
+bool JoinSpilledOutput(TRunOutput& out) {
+  if (!HeldSpilled) return true;
+  if (!out.OpenAppend()) return false;
+  bool ok = SpillHeldText(out);
+  for (int i = 0; ok && i < HeldOutputLines.Count(); ++i)
+    ok = out.Write(HeldOutputLines[i]) && out.Write(EDR ? EDR->InputLineEnd : std::string("\r\n"));
+  HeldOutputLines.Clear();
+  return out.Flush() && ok;
+}
+
+void SetHeldTextLimit(size_t bytes) { HeldTextLimit = bytes == 0 ? DefaultHeldTextLimit : bytes; }
+
+bool TakeHeldText(std::string& into) {
+  const bool whole = HeldAsText && HeldOutputLines.Empty() && !HeldSpilled;
+  if (whole) into.swap(HeldText);
+  ClearHeldOutput();
+  return whole;
 }
 
 bool SaveHeldOutputLines(TRunOutput& out) {
   if (!EDR) return false;
   const std::string& end = EDR->InputLineEnd;
+  // A work file that already holds the output before the held text is appended to; what is
+  // appended is then in the file and no longer held, so a second save adds nothing.
+  if (HeldSpilled && out.Path() == SpillPath) return JoinSpilledOutput(out);
   if (!out.Create()) return false;
   if (!HeldText.empty() && !out.Write(HeldText)) return false;
   for (int i = 0; i < HeldOutputLines.Count(); ++i)

@@ -66,6 +66,8 @@ class TRunOutput {
 
  private:
   bool Fail(int err);
+  // Writes the bytes to the file unbuffered; false on failure.
+  bool WriteThrough(const char* data, size_t size);
   std::string path_;
   int fd_ = -1;
   std::string buf_;
@@ -97,6 +99,21 @@ extern bool HeldAsText;
 // Whether held output holds anything, and emptying it (in either form).
 bool HeldOutputEmpty();
 void ClearHeldOutput();
+// Empties the held output, moving it into into when it is one held text (HeldAsText, no held
+// line list): then into holds exactly what SaveHeldOutputLines writes, and the result is true.
+bool TakeHeldText(std::string& into);
+// A held text that passes a bound (1 MiB; tests set it smaller, 0 puts back the default) goes
+// into the work file bound to the writer, so that a large file is never held whole in memory:
+// the work file then holds the file's output before the held text ("spilled"), and
+// SaveHeldOutputLines appends the rest to it. SpillHeldText writes what is held now; false on a
+// write failure (the error code is in out).
+void SetHeldTextLimit(size_t bytes);
+bool SpillHeldText(TRunOutput& out);
+bool HeldOutputSpilled();
+// Whatever takes the held output apart from the work file (a stop's or a pause's copy of the
+// output so far) first joins the rest to a spilled work file, which then holds all of it.
+// Nothing when nothing was spilled; false on a write failure.
+bool JoinSpilledOutput(TRunOutput& out);
 // Cuts the line end that text output wrote after a last line that had none (the input line end
 // of the run's current file), when the file ends with it. False when the file could not be cut.
 bool CutFinalLineEnd(const std::string& path);

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
+#include <utility>
 #include <system_error>
 
 #include "context/ContextState.h"
@@ -75,6 +77,23 @@ int CodeOf(const std::error_code& ec, const std::string& path) { return IoResult
 
 // Set when the result of the file in hand could not be put in place.
 bool PlacementFailed = false;
+// Where the last call put the work file by renaming it.
+std::string PlacedTarget;
+
+// SameFolder for the folders of a run: each pair is asked of the file system once a run (the
+// output directory is checked against the folder of every file placed).
+bool SameFolderOfRun(const std::string& a, const std::string& b) {
+  static std::map<std::pair<std::string, std::string>, bool> known;
+  static std::string knownTag;
+  if (!EDR) return SameFolder(a, b);
+  if (knownTag != EDR->WorkTag) {
+    known.clear();
+    knownTag = EDR->WorkTag;
+  }
+  const auto [at, fresh] = known.try_emplace({a, b}, false);
+  if (fresh) at->second = SameFolder(a, b);
+  return at->second;
+}
 
 // A failed placement is shown once and written under the file's line in the protocol.
 void ReportFailure(const std::string& text) {
@@ -117,7 +136,10 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
     ec = std::make_error_code(std::errc::is_a_directory);
     return false;
   }
-  return MoveEntry(ToFsPath(work), t, ec);
+  if (!MoveEntry(ToFsPath(work), t, ec)) return false;
+  PlacedTarget = target;
+  NoteRunWorkFileGone(work);
+  return true;
 }
 
 // "Не удалось переименовать файл" with the target and the code.
@@ -173,20 +195,24 @@ bool MakeBackup(const std::string& target, std::string& backup) {
   if (BackupOfThisRun(backup)) backup = target + ".bak";
   const fs::path b = ToFsPath(backup), t = ToFsPath(target);
   std::error_code ec;
-  if (fs::is_directory(fs::symlink_status(b, ec))) return false;
+  const fs::file_status old = fs::symlink_status(b, ec);
+  if (fs::is_directory(old)) return false;
   fs::path tmp;
-  const int fd = CreateTempFile(ToFsPath(dir), ".korvix-tmp-", tmp);
-  if (fd < 0) return false;
-  ::close(fd);
-  fs::remove(tmp, ec);
-  if (::link(t.c_str(), tmp.c_str()) != 0 && !CopyFileSafely(t, tmp, ec)) {
+  if (!LinkTempName(t, ToFsPath(dir), ".korvix-tmp-", tmp)) {
+    // No links here: a copy under a temporary name.
+    const int fd = CreateTempFile(ToFsPath(dir), ".korvix-tmp-", tmp);
+    if (fd < 0) return false;
+    ::close(fd);
     fs::remove(tmp, ec);
-    return false;
+    if (!CopyFileSafely(t, tmp, ec)) {
+      fs::remove(tmp, ec);
+      return false;
+    }
   }
   fs::rename(tmp, b, ec);
   // An old backup that is already a link of the original leaves the rename nothing to do.
   std::error_code left;
-  if (!ec && fs::exists(fs::symlink_status(tmp, left))) fs::remove(tmp, ec);
+  if (!ec && fs::exists(old) && fs::exists(fs::symlink_status(tmp, left))) fs::remove(tmp, ec);
   if (ec) {
     std::error_code ignore;
     fs::remove(tmp, ignore);
@@ -272,7 +298,8 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
   // files of subfolders are never gathered into the base directory.
   std::string target = curDir + name;
   if (o.Outdir != listFiles && !o.Outdir.empty()) {
-    const bool own = SameFolder(o.Outdir, curDir) || (!e.BaseDir.empty() && SameFolder(o.Outdir, e.BaseDir));
+    const bool own =
+        SameFolderOfRun(o.Outdir, curDir) || (!e.BaseDir.empty() && SameFolderOfRun(o.Outdir, e.BaseDir));
     if (!own) target = o.Outdir + name;
   }
   if (o.RenameFile && o.FileRen) {
@@ -340,8 +367,11 @@ std::string BackupName(const std::string& name) {
   return dot == std::string::npos ? name + ".bak" : name.substr(0, dot + 1) + "bak";
 }
 
+const std::string& LastPlacedTarget() { return PlacedTarget; }
+
 bool CompleteOutputFile(TRunOutput& out, bool trim) {
   PlacementFailed = false;
+  PlacedTarget.clear();
   if (!EDR) return true;
   const TEditRec& e = *EDR;
   const bool clipboardByContent =

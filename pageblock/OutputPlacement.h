@@ -20,6 +20,9 @@ class TRunOutput;
 // could not be put in place: the failure was shown and added to the file's protocol lines
 // (EDR->FileProtocolLines), and the result kept.
 bool CompleteOutputFile(TRunOutput& out, bool trim);
+// The path onto which the last CompleteOutputFile renamed the work file (empty when it put
+// nothing in place that way).
+const std::string& LastPlacedTarget();
 
 // The target path of a renamed result: with cbFileRen, the extension edExtrRen and then the name
 // postfix edPostNameRen ("x.txt" with "new" and "_e" gives "x_e.new").

@@ -245,6 +245,13 @@ bool WriteRunPauseFiles(const ContextTable* pageTable) {
     return false;
   }
   std::string partial;
+  if (HoldOutputLines && HeldOutputSpilled() && !e.WorkFileName.empty()) {
+    RunOutput.Bind(e.WorkFileName);
+    if (!JoinSpilledOutput(RunOutput)) {
+      ShowMsg(RunIoErrorText(RunOutput.Error() ? RunOutput.Error() : 5) + " " + efout, 2);
+      return false;
+    }
+  }
   if (!e.WorkFileName.empty() && FileExists(e.WorkFileName)) {
     if (!ReadWholeFile(e.WorkFileName, partial)) {
       ShowMsg(RunIoErrorText(IoResultCode(errno, e.WorkFileName)) + " " + efout, 2);

@@ -98,10 +98,18 @@ bool TableReadsNoHeldLines() {
   return true;
 }
 
-// The size of an input file, from the walk's image of it while that holds.
-std::int64_t SizeOfInput(const std::string& file) {
-  return RunInputImage.Holds(file) ? static_cast<std::int64_t>(RunInputImage.Bytes().size()) : FileSizeOf(file);
+// The size of an input file, from the walk's image of it while that holds (held: that was just
+// checked).
+std::int64_t SizeOfInput(const std::string& file, bool held) {
+  return held || RunInputImage.Holds(file) ? static_cast<std::int64_t>(RunInputImage.Bytes().size())
+                                           : FileSizeOf(file);
 }
+std::int64_t SizeOfInput(const std::string& file) { return SizeOfInput(file, false); }
+
+// The bytes of the held output last written into a work file: when the work file replaced its
+// input file, they are the image of the file as it now lies, and the statistics count its lines
+// from them instead of reading it back.
+std::string WrittenText;
 
 // Where the next step goes after a part of the algorithm.
 enum class Next {
@@ -141,6 +149,7 @@ class Session {
   void CopyRestOfInput();
   void CopyRestOfEditorText();
   void PlaceResult(bool trim);
+  void AdoptWrittenText(const std::string& file);
   void StopWithError(const std::string& message);
 
   TEditRec& e_;
@@ -158,6 +167,7 @@ bool Session::SingleInput() const {
 void Session::ChooseWorkFile() {
   const std::string path = CurrentRunWorkFile();
   e_.WorkFileName = path;
+  NoteRunWorkFileOpened(path);
   // A run that only writes a protocol writes no file at all: its output goes nowhere.
   RunOutput.Bind(e_.ProtocolOnly && !e_.SummaryFileOn ? std::string("/dev/null") : path);
   // The rewritten text of an editor run outlives the run: the editor takes it and deletes it.
@@ -225,9 +235,12 @@ Next Session::FileChecks() {
     return Next::NextFile;
   }
   if (e_.EditorDriven) return Next::Lines;
-  // 7.2 The input file.
+  // 7.2 The input file. Its identity is checked once here, at its start: the walk's image of it
+  // still holds it (or not), and so its size, code page and lines come from the image. A question
+  // put meanwhile lets time pass, and the check is made again after it.
   const std::string file = CurrentFile();
-  if (!Exists(file)) {
+  auto checkIdentity = [&] { return e_.InputImageChecked = RunInputImage.Holds(file); };
+  if (!checkIdentity() && !Exists(file)) {
     ShowMsg(TranslateStr("Файл не существует") + kCrLf + ShortLower(file) + kCrLf + TranslateStr("Проверьте опцию ") +
                 "\"" + TranslateStr("Режим замены") + "\"",
             2);
@@ -243,10 +256,11 @@ Next Session::FileChecks() {
                             UiAnswer::Yes) == UiAnswer::Yes;
       e_.BinaryFilesChoice = skip ? 0 : 1;
       if (skip) return Next::PassOn;
+      checkIdentity();
     }
   }
   // 7.4 Size; an empty file is asked about once per run.
-  e_.FileSize = SizeOfInput(file);
+  e_.FileSize = SizeOfInput(file, e_.InputImageChecked);
   if (e_.FileSize == 0) {
     Ui().Status(TranslateStr("Файл: ") + file + TranslateStr("  Строка: ") + " 0 / 0");
     if (!e_.EmptyFilesAccepted && !ScriptRunning) {
@@ -266,7 +280,7 @@ Next Session::FileChecks() {
   // 7.6 The code page of the file ("Auto"), decided before its first line.
   if (!e_.NoPageStatus && e_.PageIndex <= 2 && e_.InputCode == InCodeAuto) {
     int verdict;
-    if (RunInputImage.Holds(file)) {
+    if (e_.InputImageChecked) {
       verdict = DetectCodePageOfText(std::string(RunInputImage.Bytes()));
     } else {
       std::ifstream in(ToFsPath(file), std::ios::binary);
@@ -294,6 +308,7 @@ Next Session::FileChecks() {
         a = Ask(q, UiAnswer::Yes);
       }
       code = a == UiAnswer::Yes ? 0 : 2;
+      checkIdentity();
     }
     e_.InputCode = code;
     if (e_.PageIndex == 0) e_.OutputCode = code == 0 ? 0 : code == 1 ? 3 : 4;
@@ -332,7 +347,11 @@ Session::Boundary Session::RunBoundaryRows(int kind, bool showStatus, const char
 
 // Steps 9 to 12: the end of a file.
 Next Session::EndFile() {
+  // The placement may replace the input file: from here on its image is asked about again,
+  // unless the bytes written are taken as the image of the file that replaced it.
+  e_.InputImageChecked = false;
   // 9. Held output becomes the work file (only when there is something to place).
+  bool writtenKept = false;
   if (HoldOutputLines) {
     const bool wanted = !e_.ProtocolOnly && (e_.FileChanged || e_.StepMode == StepTableStop);
     if (wanted && !SaveHeld(e_.WorkFileName)) {
@@ -340,7 +359,15 @@ Next Session::EndFile() {
       return Next::EndByUser;
     }
     HoldOutputLines = false;
-    ClearHeldOutput();
+    // The statistics count the lines of a changed file as it lies after the run: from the bytes
+    // written, when they are no more than the walk would hold of a file (a larger text is not
+    // kept beside the next file's held output).
+    if (wanted && e_.StatisticsOn && !ProtocolOff) {
+      writtenKept = TakeHeldText(WrittenText) && WrittenText.size() <= RunInputImageLimit;
+      if (!writtenKept) std::string().swap(WrittenText);
+    } else {
+      ClearHeldOutput();
+    }
   } else if (!RunOutput.Close()) {
     ShowMsg(RunIoErrorText(RunOutput.Error()), 2);
     e_.StepMode = StepStop;
@@ -374,6 +401,7 @@ Next Session::EndFile() {
       if (Exists(e_.WorkFileName)) MoveEntry(ToFsPath(e_.WorkFileName), ToFsPath(efout), ec);
     } else if (e_.PageIndex != 0 || !e_.SummaryFileOn) {
       PlaceResult(true);
+      if (writtenKept && LastPlacedTarget() == CurrentFile()) AdoptWrittenText(CurrentFile());
     }
   }
   if ((!e_.NoPageStatus && SingleInput()) || e_.EditorDriven) {
@@ -436,7 +464,8 @@ Next Session::Summary() {
       const bool countKnown = !e_.FileChanged && !e_.InputUtf16 && !e_.EditorDriven;
       const std::int64_t lines = std::max<std::int64_t>(
           countKnown                    ? e_.FileLineCount
-          : RunInputImage.Holds(file) ? CountTextLines(RunInputImage.Bytes(), irregular, noEnd)
+          : (e_.InputImageChecked && RunInputImage.IsOf(file)) || RunInputImage.Holds(file)
+              ? CountTextLines(RunInputImage.Bytes(), irregular, noEnd)
                                       : CountFileLines(file, irregular, noEnd),
           0);
       if (e_.FileChanged) {
@@ -479,6 +508,19 @@ void Session::CopyRestOfInput() {
     if (n < e_.FileLineCount || !e_.NoFinalLineEnd) RunOutput.Write(e_.InputLineEnd);
   }
   RunOutput.Close();
+}
+
+// The work file written from WrittenText has replaced the input file: the bytes become the
+// walk's image of it. The placement cut the line end written after a last line that had none;
+// a file of another size than expected is not taken (it is read when it is needed).
+void Session::AdoptWrittenText(const std::string& file) {
+  size_t size = WrittenText.size();
+  const std::string& end = e_.InputLineEnd;
+  if (e_.NoFinalLineEnd && !e_.BinaryFile && !ContextHasCR && !ContextHasLF && size >= end.size() &&
+      WrittenText.compare(size - end.size(), end.size(), end) == 0)
+    size -= end.size();
+  // The identity was just taken: the file's summary counts from the image without asking again.
+  e_.InputImageChecked = RunInputImage.Adopt(file, WrittenText, size);
 }
 
 // The file's result in place. One that cannot be placed leaves its input unchanged: the
@@ -535,7 +577,9 @@ Next Session::PassOn() {
     e_.ProgressBase = e_.ProgressOffset = 0;
     e_.FileAltered = false;
     const std::string file = CurrentFile();
-    e_.InputLineEnd = RunInputImage.Holds(file) ? TextLineEndOf(RunInputImage.Bytes()) : TextLineEnd(file);
+    // The walk has just read the file into its image (or could not, and cleared the image).
+    const bool held = WalkCountsLines && RunInputImage.IsOf(file);
+    e_.InputLineEnd = held ? TextLineEndOf(RunInputImage.Bytes()) : TextLineEnd(file);
     CloseLineReaders();
     if (PageRunOptions.PageInputCode == (e_.PageIndex == 1 ? InCodeAuto : 3)) e_.InputCode = InCodeAuto;
     if (!e_.EditorDriven && ClearStepDialog) ClearStepDialog();
@@ -613,6 +657,10 @@ Next Session::EndByUser() {
     } else {
       Protocol(ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~"));
       // The partial output of the file in hand is kept for a continuation.
+      if (HoldOutputLines && HeldOutputSpilled()) {
+        RunOutput.Bind(e_.WorkFileName);
+        JoinSpilledOutput(RunOutput);
+      }
       RunOutput.Close();
       std::error_code ec;
       fs::remove(ToFsPath(efout), ec);

@@ -16,6 +16,7 @@ namespace {
 
 std::vector<std::string> Made;  // work files of the run, in the order made
 std::vector<std::string> Kept;  // results that could not be placed
+std::string Gone;               // a work file known not to exist: renamed into place or removed
 
 std::string NewTag() {
   static unsigned counter = 0;
@@ -53,7 +54,14 @@ bool IsRunWorkFile(const std::string& name) {
 }
 
 void NoteRunWorkFile(const std::string& path) {
+  NoteRunWorkFileOpened(path);
   if (std::find(Made.begin(), Made.end(), path) == Made.end()) Made.push_back(path);
+}
+
+void NoteRunWorkFileGone(const std::string& path) { Gone = path; }
+
+void NoteRunWorkFileOpened(const std::string& path) {
+  if (path == Gone) Gone.clear();
 }
 
 std::string KeepRunWorkFile(const std::string& path, const std::string& inputName) {
@@ -87,9 +95,12 @@ std::string KeepRunWorkFile(const std::string& path, const std::string& inputNam
 bool RemoveRunWorkFile(const std::string& path) {
   // Only a work file of this run is ever removed.
   if (!IsRunWorkFile(path.substr(path.rfind('/') + 1))) return true;
+  // One that is gone is not asked for again.
+  if (path == Gone) return true;
   // A missing one is no failure (asked once: the remove itself tells).
   std::error_code ec;
   const bool removed = std::filesystem::remove(ToFsPath(path), ec);
+  if (removed || !ec) Gone = path;
   return removed || !ec;
 }
 

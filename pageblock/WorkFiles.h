@@ -14,13 +14,19 @@ std::string RunWorkFilePath(const std::string& dir);
 bool IsRunWorkFile(const std::string& name);
 // The run made this work file (it is removed at the run's end unless kept).
 void NoteRunWorkFile(const std::string& path);
+// The work file is gone (renamed into place): removing it asks nothing of the file system until
+// it is opened or noted again. A removal marks it so itself.
+void NoteRunWorkFileGone(const std::string& path);
+// The file is opened for writing (it may exist again).
+void NoteRunWorkFileOpened(const std::string& path);
 // The work file holds a result that could not be put in place: it is renamed to the input file's
 // name + ".edited" (then ".edited-2", ...) in its folder, a name the user sees and that no run
 // takes for a work file, and it stays after the run. Returns where it now lies (the work file's
 // own path when it could not be renamed).
 std::string KeepRunWorkFile(const std::string& path, const std::string& inputName);
 // Removes the work file now (when it exists and is one of this run's); false when it exists and
-// could not be removed.
+// could not be removed. The run asks this at several steps of a file's end: only the first
+// asks the file system.
 bool RemoveRunWorkFile(const std::string& path);
 // Removes every work file the run made that still exists and is not kept; forgets them all.
 void RemoveRunWorkFiles();

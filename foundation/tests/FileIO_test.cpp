@@ -77,4 +77,34 @@ TEST(TempNames, TheFirstTemporaryInAFolderClearsThoseOfEndedProcesses) {
   EXPECT_EQ(std::distance(fs::directory_iterator(tree("e")), fs::directory_iterator{}), 1);
 }
 
+// A second name for a file, as a backup is made: a link under a temporary's name, the file itself
+// untouched, the folder cleared of an ended process's leftovers as by any first temporary.
+TEST(TempNames, ALinkUnderATemporaryNameIsTheSameFileAndNeverReplacesAnEntry) {
+  TempTree tree;
+  const std::string dead = std::to_string(EndedProcess());
+  tree.Write("d/a.txt", "text\r\n");
+  tree.Write("d/.korvix-tmp-" + dead + "-Qw12Er", "left");
+  fs::path first, second;
+  ASSERT_TRUE(LinkTempName(tree("d/a.txt"), tree("d"), ".korvix-tmp-", first));
+  ASSERT_TRUE(LinkTempName(tree("d/a.txt"), tree("d"), ".korvix-tmp-", second));
+  EXPECT_NE(first, second);
+  for (const fs::path& p : {first, second}) {
+    long pid = 0;
+    EXPECT_TRUE(IsProgramTempName(p.filename().string(), pid)) << p;
+    EXPECT_EQ(pid, ::getpid());
+    EXPECT_EQ(p.parent_path(), fs::path(tree("d")));
+    EXPECT_TRUE(fs::equivalent(p, tree("d/a.txt")));
+  }
+  EXPECT_EQ(tree.Read("d/a.txt"), "text\r\n");
+  EXPECT_EQ(fs::hard_link_count(tree("d/a.txt")), 3u);
+  EXPECT_FALSE(tree.Exists("d/.korvix-tmp-" + dead + "-Qw12Er"));
+  // Nothing to link: false with the system's reason, nothing made.
+  fs::path none;
+  errno = 0;
+  EXPECT_FALSE(LinkTempName(tree("d/missing.txt"), tree("d"), ".korvix-tmp-", none));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(tree("d")), fs::directory_iterator{}), 3);
+}
+
 }  // namespace

@@ -266,6 +266,66 @@ TEST_F(FileOpsTest, FileImageStandsForTheFileWhileItIsUnchanged) {
   EXPECT_TRUE(image.Bytes().empty());
 }
 
+// The bytes a writer has just put into a file stand for it as if it had been read: until it
+// changes, and only when the file holds as many bytes as were given.
+TEST_F(FileOpsTest, BytesJustWrittenBecomeTheImageOfTheFile) {
+  TFileImage image;
+  tree.Write("a.txt", "one\r\ntwo\r\n");
+  std::string bytes = "one\r\ntwo\r\n";
+  ASSERT_TRUE(image.Adopt(tree("a.txt"), bytes, 10));
+  EXPECT_EQ(image.Bytes(), "one\r\ntwo\r\n");
+  EXPECT_TRUE(image.Holds(tree("a.txt")));
+  EXPECT_TRUE(image.IsOf(tree("a.txt")));
+  // A file cut after it was written: the given bytes up to its size.
+  tree.Write("b.txt", "one\r\ntwo");
+  bytes = "one\r\ntwo\r\n";
+  ASSERT_TRUE(image.Adopt(tree("b.txt"), bytes, 8));
+  EXPECT_EQ(image.Bytes(), "one\r\ntwo");
+  EXPECT_FALSE(image.IsOf(tree("a.txt")));
+  tree.Write("b.txt", "one\r\nTWO");
+  EXPECT_FALSE(image.Holds(tree("b.txt")));
+  // Not the size the file has, more than was given, no file, a folder: nothing is held.
+  struct Case {
+    const char* name;
+    size_t size;
+  } refused[] = {{"a.txt", 9}, {"a.txt", 11}, {"missing.txt", 0}, {"dir", 0}};
+  std::filesystem::create_directory(ToFsPath(tree("dir")));
+  for (const Case& c : refused) {
+    bytes = "one\r\ntwo\r\n";
+    EXPECT_FALSE(image.Adopt(tree(c.name), bytes, c.size)) << c.name << " " << c.size;
+    EXPECT_FALSE(image.Holds(tree(c.name))) << c.name;
+    EXPECT_FALSE(image.IsOf(tree(c.name))) << c.name;
+    EXPECT_TRUE(image.Bytes().empty());
+  }
+}
+
+// A folder's listing with the kind of each entry: the same names in the same order as the plain
+// listing, a link told as a link (whatever it points to), and a folder that cannot be listed
+// refused with its reason.
+TEST_F(FileOpsTest, AListingTellsTheKindOfEachEntry) {
+  namespace fs = std::filesystem;
+  tree.Write("d/b.txt", "b");
+  fs::create_directories(ToFsPath(tree("d/a sub")));
+  fs::create_symlink(ToFsPath(tree("d/a sub")), ToFsPath(tree("d/c link to folder")));
+  fs::create_symlink(ToFsPath(tree("d/b.txt")), ToFsPath(tree("d/d link to file")));
+  fs::create_symlink(ToFsPath(tree("d/none")), ToFsPath(tree("d/e dangling")));
+  ASSERT_EQ(::mkfifo(ToFsPath(tree("d/f pipe")).c_str(), 0600), 0);
+  std::vector<fs::path> entries, plain;
+  std::vector<fs::file_type> kinds;
+  std::error_code ec;
+  ASSERT_TRUE(ListFolder(ToFsPath(tree("d")), entries, kinds, ec)) << ec.message();
+  ASSERT_TRUE(ListFolder(ToFsPath(tree("d")), plain, ec));
+  EXPECT_EQ(entries, plain);
+  ASSERT_EQ(kinds.size(), entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    // Where the folder tells a kind, it is the entry's own (a link not followed).
+    if (kinds[i] != fs::file_type::none) EXPECT_EQ(kinds[i], fs::symlink_status(entries[i]).type()) << entries[i];
+  }
+  ASSERT_TRUE(ListFolder(ToFsPath(tree("missing")), entries, kinds, ec) == false);
+  EXPECT_EQ(ec.value(), ENOENT);
+  EXPECT_TRUE(entries.empty() && kinds.empty());
+}
+
 TEST_F(FileOpsTest, SameFolderByAnyNameAndAfterARename) {
   std::filesystem::create_directories(ToFsPath(tree("x/y")));
   std::filesystem::create_symlink(ToFsPath(tree("x/y")), ToFsPath(tree("link")));

@@ -1,6 +1,7 @@
 // The input walk: the order in which a run gets its files from a tree (per mask, depth first,
 // with and without subfolders) or from an input list, and what it never takes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +118,20 @@ TEST_F(InputWalkTest, WhatTheWalkNeverTakes) {
                         "a.txt", "b.txt", "c.txt", "link-to-a.txt", "real/r.txt"}));          // *
   ASSERT_EQ(TestUi().Texts("message").size(), 2u);  // once per pass
   EXPECT_EQ(TestUi().Texts("message")[0], "Имя не представимо в кодировке Windows-1251, пропущено\r\n" + tree.Root());
+}
+
+// Entries of a fitting name that are no files to read: a pipe, a link to nothing, a folder and
+// a link to a folder; a link to a file in a subfolder is read through.
+TEST_F(InputWalkTest, EntriesThatAreNoFilesAreNeverTaken) {
+  tree.Write("a.txt", "a");
+  tree.Write("sub/s.txt", "s");
+  ASSERT_EQ(::mkfifo((tree.Root() + "pipe.txt").c_str(), 0600), 0);
+  tree.Link(tree("nowhere"), "dangling.txt");
+  tree.Mkdir("folder.txt");
+  tree.Link(tree("sub"), "linked.txt");
+  tree.Link(tree("a.txt"), "sub/to-a.txt");
+  EXPECT_EQ(Walk("*.txt", true), (Names{"a.txt", "sub/s.txt", "sub/to-a.txt"}));
+  EXPECT_EQ(Walk("*.txt", false), (Names{"a.txt"}));
 }
 
 // What a killed run left in its folders: its temporaries are never input and are removed; a

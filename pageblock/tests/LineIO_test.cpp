@@ -21,6 +21,7 @@
 #include "pageblock/InputWalk.h"
 #include "pageblock/LineIO.h"
 #include "pageblock/RunOptions.h"
+#include "pageblock/WorkFiles.h"
 
 namespace {
 
@@ -347,6 +348,102 @@ TEST_F(LineIOTest, Utf16OutputIsAppendedUnitByUnit) {
   ASSERT_FALSE(WriteEditLine(RunOutput, "ignored"));
   ASSERT_TRUE(RunOutput.Close());
   EXPECT_EQ(tree.Read("out.txt"), std::string("\xFF\xFE\x2F\x04\r\0\n\0z\0\r\0\n\0\x1A\0", 16));
+}
+
+// Large pieces go to the work file without the buffer, small ones through it: the file holds
+// every piece in the order written, whatever their sizes.
+TEST_F(LineIOTest, TheWorkFileKeepsTheOrderOfLargeAndSmallPieces) {
+  std::string big;
+  for (int i = 0; big.size() < (600u << 10); ++i) big += "строка " + std::to_string(i) + "\r\n";
+  const std::vector<Lines> orders = {{"голова", big, "хвост"}, {big, "хвост"}, {"голова", big},
+                                     {big, big},              {big},          {"a", "b", big, "c", big}};
+  for (const Lines& pieces : orders) {
+    RunOutput.Bind(tree("out.txt"));
+    ASSERT_TRUE(RunOutput.Create());
+    std::string expected;
+    for (const std::string& p : pieces) {
+      ASSERT_TRUE(RunOutput.Write(p));
+      expected += p;
+    }
+    ASSERT_TRUE(RunOutput.Close());
+    EXPECT_EQ(tree.Read("out.txt"), expected) << pieces.size();
+  }
+  // A whole held file larger than the buffer comes back byte for byte.
+  tree.Write("in.txt", big + "без конца");
+  RunOn(tree("in.txt"));
+  HoldOutputLines = true;
+  HeldAsText = true;
+  CopyThrough(tree("copy.txt"));
+  HeldAsText = false;
+  EXPECT_EQ(tree.Read("copy.txt"), big + "без конца");
+}
+
+// Held lines past the bound go into the work file as they come: joined for a stop or a pause, or
+// saved at the file's end, the work file holds every line once and in order; a file that stays
+// under the bound is written only at its end.
+TEST_F(LineIOTest, HeldTextPastItsBoundGoesIntoTheWorkFileInOrder) {
+  tree.Write("in.txt", "a\r\n");
+  RunOn(tree("in.txt"));
+  ClearHeldOutput();
+  HoldOutputLines = HeldAsText = true;
+  SetHeldTextLimit(10);
+  RunOutput.Bind(tree("work.txt"));
+  const Lines lines = {"первая", "вторая", "3", "четвёртая строка", "5"};
+  std::string expected;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_FALSE(WriteEditLine(RunOutput, lines[i]));
+    expected += lines[i] + "\r\n";
+    if (i == 0) EXPECT_FALSE(HeldOutputSpilled());
+  }
+  EXPECT_TRUE(HeldOutputSpilled());
+  std::string held;
+  EXPECT_FALSE(TakeHeldText(held));  // a part of the text is in the file: never taken as all of it
+  ClearHeldOutput();
+  ASSERT_TRUE(RunOutput.Close());
+  std::remove(tree("work.txt").c_str());
+  // Joined for a stop, then more lines and the file's end.
+  for (const std::string& l : lines) ASSERT_FALSE(WriteEditLine(RunOutput, l));
+  ASSERT_TRUE(JoinSpilledOutput(RunOutput));
+  EXPECT_EQ(tree.Read("work.txt"), expected);
+  ASSERT_FALSE(WriteEditLine(RunOutput, "после"));
+  ASSERT_TRUE(SaveHeldOutputLines(RunOutput));
+  ASSERT_TRUE(RunOutput.Close());
+  EXPECT_EQ(tree.Read("work.txt"), expected + "после\r\n");
+  // Under the bound nothing is written before the end.
+  ClearHeldOutput();
+  SetHeldTextLimit(1000);
+  std::remove(tree("work.txt").c_str());
+  for (const std::string& l : lines) ASSERT_FALSE(WriteEditLine(RunOutput, l));
+  EXPECT_FALSE(tree.Exists("work.txt"));
+  ASSERT_TRUE(SaveHeldOutputLines(RunOutput));
+  ASSERT_TRUE(RunOutput.Close());
+  EXPECT_EQ(tree.Read("work.txt"), expected);
+  SetHeldTextLimit(0);
+  HoldOutputLines = HeldAsText = false;
+  ClearHeldOutput();
+}
+
+// A work file is removed once: asked again it is known to be gone, until the run writes it anew.
+TEST_F(LineIOTest, AWorkFileWrittenAgainAfterItsRemovalIsRemovedAgain) {
+  tree.Write("in.txt", "a\r\n");
+  RunOn(tree("in.txt"));
+  const std::string work = RunWorkFilePath(tree("in.txt").substr(0, tree("in.txt").rfind('/') + 1));
+  for (int round = 0; round < 2; ++round) {
+    RunOutput.Bind(work);
+    ASSERT_TRUE(round == 0 ? RunOutput.Create() : RunOutput.OpenAppend());
+    ASSERT_TRUE(RunOutput.Write("текст"));
+    ASSERT_TRUE(RunOutput.Close());
+    ASSERT_TRUE(FileExists(work));
+    EXPECT_TRUE(RemoveRunWorkFile(work));
+    EXPECT_FALSE(FileExists(work)) << round;
+    EXPECT_TRUE(RemoveRunWorkFile(work));
+  }
+  // Renamed into place, then noted by the run as its work file again at the next file's start.
+  NoteRunWorkFileGone(work);
+  tree.Write(work.substr(tree("").size()), "x");
+  NoteRunWorkFile(work);
+  EXPECT_TRUE(RemoveRunWorkFile(work));
+  EXPECT_FALSE(FileExists(work));
 }
 
 TEST_F(LineIOTest, AFailedWriteIsReportedAndStopsTheRun) {

@@ -28,11 +28,19 @@
 #include "foundation/tests/TempTree.h"
 #include "foundation/EditRec.h"
 #include "pageblock/LineConvert.h"
+#include "pageblock/LineIO.h"
 #include "pageblock/RunDriver.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  out.reserve(text.size() * static_cast<size_t>(times));
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
 
 class RunDriverTest : public ::testing::Test {
  protected:
@@ -604,6 +612,114 @@ TEST_F(RunDriverTest, ProtocolKindsAndTheStatisticsOfADirectoryRun) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), tree("in/sub/")), lines.end());
   // Directories 2; changed lines 3; changed files 2; unchanged files 1.
   EXPECT_EQ((total + 1)->substr(0, 46), "      2            3            2            1");
+}
+
+// In place with backups and the statistics: each changed file is replaced by its result, its
+// original kept as its ".bak", and the statistics count the lines of the files as they lie after
+// the run (a replacement that breaks lines makes more of them; a file without a final line end,
+// and a Linux text file, keep their ends); nothing of the run's own files is left behind.
+TEST_F(RunDriverTest, InPlaceStatisticsCountTheLinesOfTheReplacedFiles) {
+  struct File {
+    const char* name;
+    std::string before, after;  // after "" : unchanged
+  };
+  const std::vector<File> files = {
+      {"in/a.txt", "кот\r\nдом\r\n", "к\r\nот\r\nдом\r\n"},
+      {"in/b.txt", "дом\r\nкот", "дом\r\nк\r\nот"},
+      {"in/sub/c.txt", "кот\nкот\n", "к\r\nот\nк\r\nот\n"},
+      {"in/sub/d.txt", "дом\r\nдом\r\n", ""},
+      {"in/sub/e.txt", std::string(300000, 'z') + "\r\nкот", std::string(300000, 'z') + "\r\nк\r\nот"},
+      // Larger than the walk holds in memory: read from the file as it goes, counted from it.
+      {"in/sub/f.txt", Repeat("строка\r\n", 400000) + "кот", Repeat("строка\r\n", 400000) + "к\r\nот"},
+  };
+  for (const File& f : files) tree.Write(f.name, f.before);
+  TRunSetup s = Setup({{"кот", "к\\0d\\0aот"}});
+  s.outdir.RegWorkInd = RegWorkToSourceDir;
+  s.outdir.Outdir = tree("in/");
+  s.startButton = false;
+  s.statistics = true;
+  ASSERT_TRUE(run.Start(s));
+  run.Step(StepReplaceAll);
+  ASSERT_FALSE(run.Waiting());
+  int changedLines = 0, unchangedLines = 0;
+  for (const File& f : files) {
+    const std::string name = f.name;
+    const bool changed = !f.after.empty();
+    EXPECT_EQ(tree.Read(name), changed ? f.after : f.before) << name;
+    const std::string backup = name.substr(0, name.rfind('.')) + ".bak";
+    EXPECT_EQ(tree.Exists(backup), changed) << name;
+    if (changed) EXPECT_EQ(tree.Read(backup), f.before) << name;
+    bool irregular = false, noEnd = false;
+    (changed ? changedLines : unchangedLines) += static_cast<int>(CountFileLines(tree(name), irregular, noEnd));
+  }
+  int statChanged = 0, statUnchanged = 0, changedFiles = 0;
+  for (const TStatis& st : EDR->Statistics) {
+    statChanged += st.LinesChanged;
+    statUnchanged += st.LinesUnchanged;
+    changedFiles += st.ChangedFiles;
+  }
+  EXPECT_EQ(changedFiles, 5);
+  EXPECT_EQ(statChanged, changedLines);
+  EXPECT_EQ(statUnchanged, unchangedLines);
+  for (const std::string& entry : Entries()) {
+    EXPECT_EQ(entry.find("ququ"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("korvix-"), std::string::npos) << entry;
+  }
+}
+
+// The held output of a file goes into the work file in pieces once it passes a bound: the
+// results, the backups, the protocol and the statistics are those of a file held whole, for a
+// whole run and for one finished in the middle of a file with its edited part kept.
+TEST_F(RunDriverTest, HeldOutputWrittenInPiecesGivesWhatHeldWholeGives) {
+  struct Outcome {
+    Lines entries, contents, protocol;
+    int changedLines = 0;
+  };
+  auto runOnce = [&](size_t limit, bool finishEarly) {
+    TempTree t;
+    t.Write("in/a.txt", Repeat("кот и дом\r\n", 50) + "конец");
+    t.Write("in/sub/b.txt", Repeat("дом\n", 40));
+    t.Write("in/sub/c.txt", Repeat("и кот\n", 30));
+    TRunSetup s = Setup({{"кот", "к\\0d\\0aот"}});
+    s.input = t("in");
+    s.outdir.RegWorkInd = RegWorkToSourceDir;
+    s.outdir.Outdir = t("in/");
+    s.startButton = false;
+    s.statistics = true;
+    SelfTestRunning = false;
+    SetHeldTextLimit(limit);
+    Outcome o;
+    EXPECT_TRUE(run.Start(s));
+    if (finishEarly) {
+      for (int i = 0; i < 30 && run.Waiting(); ++i) run.Step(StepReplaceOnce);
+      TestUi().answers = {UiAnswer::Yes};
+      run.Step(StepFinish);
+    } else {
+      run.Step(StepReplaceAll);
+    }
+    EXPECT_FALSE(run.Waiting());
+    for (const TStatis& st : EDR->Statistics) o.changedLines += st.LinesChanged;
+    o.entries = t.List();
+    for (const std::string& e : o.entries)
+      if (e.back() != '/') o.contents.push_back(t.Read(e));
+    for (std::string line : run.ProtocolBody()) {
+      if (const size_t at = line.find(t.Root()); at != std::string::npos) line.replace(at, t.Root().size(), "ROOT/");
+      o.protocol.push_back(line);
+    }
+    run.Finish();
+    TestUi().Clear();
+    SetHeldTextLimit(0);
+    return o;
+  };
+  for (bool finishEarly : {false, true}) {
+    const Outcome whole = runOnce(0, finishEarly), pieces = runOnce(16, finishEarly);
+    EXPECT_EQ(pieces.entries, whole.entries) << finishEarly;
+    EXPECT_EQ(pieces.contents, whole.contents) << finishEarly;
+    EXPECT_EQ(pieces.protocol, whole.protocol) << finishEarly;
+    EXPECT_EQ(pieces.changedLines, whole.changedLines) << finishEarly;
+    // Something was replaced, and a part kept: the comparison is not of two empty runs.
+    EXPECT_NE(std::find(whole.entries.begin(), whole.entries.end(), "in/a.bak"), whole.entries.end()) << finishEarly;
+  }
 }
 
 TEST_F(RunDriverTest, SummaryFileCollectsTheChangedLinesOfAllFiles) {
