@@ -637,8 +637,12 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
   } else {
     if (!open(e.SummaryFileOn)) return failed();
     bool write;
+    // A line that a replacement emptied leaves the file, as it does from held output (this
+    // branch also writes the rest of a file whose holding a lone LF ended). The summary of
+    // changed lines keeps it as an empty line, except for list output.
     if (e.LineChanged && line.empty())
-      write = PageRunOptions.OutputKind == OutputToDirectory || PageRunOptions.OutputKind == OutputToClipboard;
+      write = e.SummaryFileOn &&
+              (PageRunOptions.OutputKind == OutputToDirectory || PageRunOptions.OutputKind == OutputToClipboard);
     else if (!e.SummaryFileOn)
       write = true;
     else {

@@ -63,6 +63,16 @@ class RunDriverTest : public ::testing::Test {
     return s;
   }
 
+  // The summary of changed lines of a run of the table over in/, every find replaced.
+  std::string SummaryOf(std::vector<std::pair<std::string, std::string>> table) {
+    TRunSetup s = Setup(std::move(table));
+    s.summary = true;
+    s.summaryName = "сводка.txt";
+    EXPECT_TRUE(run.Start(s));
+    run.Step(StepReplaceAll);
+    return tree.Read("out/сводка.txt");
+  }
+
   // Every entry of the tree, the run's work files included.
   Lines Entries() { return tree.List(); }
 
@@ -725,13 +735,30 @@ TEST_F(RunDriverTest, HeldOutputWrittenInPiecesGivesWhatHeldWholeGives) {
 TEST_F(RunDriverTest, SummaryFileCollectsTheChangedLinesOfAllFiles) {
   tree.Write("in/a.txt", "кот\r\nдругое\r\n");
   tree.Write("in/b.txt", "и кот\r\n");
-  TRunSetup s = Setup({{"кот", "пёс"}});
-  s.summary = true;
-  s.summaryName = "сводка.txt";
-  ASSERT_TRUE(run.Start(s));
-  run.Step(StepReplaceAll);
-  EXPECT_EQ(tree.Read("out/сводка.txt"), "пёс\r\nи пёс\r\n");
+  EXPECT_EQ(SummaryOf({{"кот", "пёс"}}), "пёс\r\nи пёс\r\n");
   EXPECT_EQ(tree.List("in"), (Lines{"a.txt", "b.txt"}));
+}
+
+// A line whose whole text a replacement deletes leaves the file, wherever it stands: also after a
+// line that ends with a lone LF, which ends the holding of the file's output so that the rest
+// is written line by line. The summary of changed lines keeps such a line as an empty one.
+TEST_F(RunDriverTest, ALineAReplacementEmptiesLeavesTheFileHeldOrNot) {
+  struct Case {
+    std::string input, output;
+  };
+  const std::vector<Case> cases = {
+      {"а\r\nкот\r\nб\r\n", "а\r\nб\r\n"},
+      {"x\n\r\nкот\r\nб\r\n", "x\n\r\nб\r\n"},
+      {"кот\r\nx\n\r\nкот\r\nкот\r\nб\r\n", "x\n\r\nб\r\n"},
+      {"а\nкот\nб\n", "а\nб\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(run.RunOverFile(tree, c.input, {{"кот", "%"}}), c.output);
+    EXPECT_EQ(RunHarness::Messages(), "");
+  }
+  tree.Write("in/t.txt", "кот\r\nкот и пёс\r\n");
+  EXPECT_EQ(SummaryOf({{"кот", "%"}}), "\r\n и пёс\r\n");
 }
 
 // A port whose event processing frees the run record, as the page block does when it closes.
