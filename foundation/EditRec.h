@@ -148,6 +148,7 @@ class TEditRec {
   int PrevLineNumber = 0;
   int RowIndex = 0;  // 0-based table row the next scan starts with
   bool NewOutputPending = true;
+  bool HoldingEnded = false;  // a lone LF ended the holding of this file's output
   bool FileChanged = false;
   bool LineChanged = false;
   bool LineTouched = false;  // cleared only when a run is prepared: stays set for the whole run

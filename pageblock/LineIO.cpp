@@ -598,6 +598,7 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
     const bool spilled = HeldSpilled;
     ClearHeldOutput();
     e.NewOutputPending = !spilled;
+    e.HoldingEnded = true;
     HoldOutputLines = false;
   }
 
@@ -637,11 +638,11 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
   } else {
     if (!open(e.SummaryFileOn)) return failed();
     bool write;
-    // A line that a replacement emptied leaves the file, as it does from held output (this
-    // branch also writes the rest of a file whose holding a lone LF ended). The summary of
-    // changed lines keeps it as an empty line, except for list output.
+    // A line that a replacement emptied stays as an empty line for directory and clipboard
+    // output. In the rest of a file whose holding a lone LF ended it leaves the file, as it does
+    // from the held output of that file's first part.
     if (e.LineChanged && line.empty())
-      write = e.SummaryFileOn &&
+      write = !e.HoldingEnded &&
               (PageRunOptions.OutputKind == OutputToDirectory || PageRunOptions.OutputKind == OutputToClipboard);
     else if (!e.SummaryFileOn)
       write = true;

@@ -192,6 +192,7 @@ Next Session::StartFile() {
   // searches line breaks writes through the binary-safe output, which keeps its own line ends.
   if (e_.NewOutputPending) {
     HoldOutputLines = false;
+    e_.HoldingEnded = false;
     if (!e_.SummaryFileOn && !e_.OutputUtf16 && !e_.EditorDriven && !e_.BinaryFile && !ContextHasCR &&
         !ContextHasLF) {
       ClearHeldOutput();
