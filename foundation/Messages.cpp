@@ -56,18 +56,18 @@ std::string LengthNote(size_t length) {
 }
 
 // The work protocol takes a line at a time, many in a run: its file stays open between lines
-// while it is the same file with the same permissions (each line asks the file system: a
+// while it is the same file with the same permissions (the file system is asked before a line: a
 // protocol another step removed, replaced or made read-only is opened again, as a fresh append
-// would).
+// would). While checks are held, it is asked only at the first line after a recheck was due.
 class ProtocolAppender {
  public:
   ~ProtocolAppender() { Close(); }
 
   bool Append(const std::string& path, const std::string& bytes) {
     struct stat st;
-    if (fd_ >= 0 && (path != path_ || ::stat(ToFsPath(path).c_str(), &st) != 0 || st.st_dev != dev_ ||
-                     st.st_ino != ino_ || st.st_mode != mode_ || st.st_uid != uid_))
+    if (fd_ >= 0 && (path != path_ || ((checkDue_ || !held_) && !SameFile(path))))
       Close();
+    checkDue_ = false;
     if (fd_ < 0) {
       fd_ = ::open(ToFsPath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
       if (fd_ < 0) return false;
@@ -100,7 +100,24 @@ class ProtocolAppender {
     path_.clear();
   }
 
+  void RecheckDue() { checkDue_ = true; }
+  // Returns the former setting.
+  bool Hold(bool held) {
+    const bool was = held_;
+    held_ = held;
+    checkDue_ = true;
+    return was;
+  }
+
  private:
+  bool SameFile(const std::string& path) const {
+    struct stat st;
+    return ::stat(ToFsPath(path).c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_ &&
+           st.st_mode == mode_ && st.st_uid == uid_;
+  }
+
+  bool held_ = false;
+  bool checkDue_ = true;
   int fd_ = -1;
   std::string path_;
   dev_t dev_ = 0;
@@ -136,6 +153,7 @@ void ShowMsg(const std::string& text, int kind) {
 }
 
 void InitProtocol(bool keep) {
+  WorkProtocolFile.Close();
   if (!keep) RemoveFile(WorkProtocol);
   if (!FileExists(ProgramFile(WorkProtocol))) NoteWrite(WorkProtocol, WriteFileAtomic(ProgramFile(WorkProtocol), ""));
 }
@@ -147,6 +165,11 @@ void AppendProtocolLine(const std::string& line) {
   NoteWrite(WorkProtocol, WorkProtocolFile.Append(ProgramFile(WorkProtocol), bytes));
 }
 
+WorkProtocolChecksHeld::WorkProtocolChecksHeld() : was_(WorkProtocolFile.Hold(true)) {}
+WorkProtocolChecksHeld::~WorkProtocolChecksHeld() { WorkProtocolFile.Hold(was_); }
+
+void RecheckWorkProtocol() { WorkProtocolFile.RecheckDue(); }
+
 void BackupProtocol() {
   RemoveFile(OldProtocol);
   if (FileExists(ProgramFile(WorkProtocol))) CopyFile(WorkProtocol, OldProtocol);
@@ -157,6 +180,7 @@ void RestoreProtocol() {
     InitProtocol(false);
     return;
   }
+  WorkProtocolFile.Close();
   RemoveFile(WorkProtocol);
   CopyFile(OldProtocol, WorkProtocol);
 }
@@ -262,4 +286,5 @@ void ResetMessagesForTests() {
   FixedTime.clear();
   ReportedFiles.clear();
   WorkProtocolFile.Close();
+  WorkProtocolFile.Hold(false);
 }

@@ -5,9 +5,9 @@
 //   "_prototl.txt" total protocol: copy of the work protocol at the end of a run
 //   "_protscr.txt" script protocol: a header, then every message shown while a script runs
 //   "_declf.txt"   identifiers declared by the compiled context table
-// Every line is written by opening the file, appending the line and CR LF, and closing it, so
-// no protocol is held open between writes. A protocol file that cannot be written is reported
-// once (not once per line) until a write to it succeeds again.
+// The work protocol's file stays open between lines (see WorkProtocolChecksHeld); the other
+// protocols are opened, appended to and closed at every line. A protocol file that cannot be
+// written is reported once (not once per line) until a write to it succeeds again.
 #include <string>
 #include <vector>
 
@@ -25,6 +25,24 @@ void InitProtocol(bool keep);
 // Appends one line (plus CR LF) to the work protocol, creating it when missing. The line is
 // written as it is: no width limit, no translation.
 void AppendProtocolLine(const std::string& line);
+// Before a line goes into the open work protocol, the file system is asked whether the name
+// still holds the same file with the same permissions; if not, the file is opened again, as a
+// fresh append would. While an object of this class lives (a run going through its files), the
+// question is asked at the first line after RecheckWorkProtocol() only: the run calls that at
+// every input file's start and wherever it lets the user act, so the question is asked once per
+// file and not once per line. The program's own calls that replace the protocol (InitProtocol,
+// RestoreProtocol) reopen it in any case.
+class WorkProtocolChecksHeld {
+ public:
+  WorkProtocolChecksHeld();
+  ~WorkProtocolChecksHeld();
+  WorkProtocolChecksHeld(const WorkProtocolChecksHeld&) = delete;
+  WorkProtocolChecksHeld& operator=(const WorkProtocolChecksHeld&) = delete;
+
+ private:
+  bool was_;
+};
+void RecheckWorkProtocol();
 // "_protoc.txt" -> "_oldprot.txt" (the old copy is removed first; no work protocol, no copy).
 void BackupProtocol();
 // "_oldprot.txt" -> "_protoc.txt"; without a saved copy the work protocol starts empty.

@@ -210,6 +210,7 @@ bool RunEventsDue() {
 
 bool ProcessRunEvents() {
   Ui().ProcessEvents();
+  RecheckWorkProtocol();
   if (!EDR) return false;
   if (Ui().EscPressed() || EscPressed) EDR->StopRequested = true;
   return true;

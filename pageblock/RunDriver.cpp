@@ -74,6 +74,7 @@ std::string IoMessage(const FileIoError& err) {
 // (a command-line replay's port writes them itself).
 UiAnswer Ask(const std::string& text, UiAnswer unattended) {
   const UiAnswer a = Ui().Ask(text, "Korvix", BtnYes | BtnNo, unattended);
+  RecheckWorkProtocol();
   if (ScriptProtocolOn && !ScriptParams) WriteScriptProtocol(text + kCrLf + (a == UiAnswer::Yes ? "Yes" : "No"), false);
   return a;
 }
@@ -176,6 +177,7 @@ void Session::ChooseWorkFile() {
 
 // Steps 2 to 6: the start of a file (again at every call: the checks repeat nothing in effect).
 Next Session::StartFile() {
+  RecheckWorkProtocol();
   ChooseWorkFile();
   // UTF-16 input looks binary to the byte count (zero bytes, no CR LF byte pairs), yet it is the
   // text a Unicode input converts: its lines are counted in units before the first is read.
@@ -769,6 +771,8 @@ void Session::StopWithError(const std::string& message) {
 void Session::Run() {
   Next next = Next::Lines;
   bool fileStarted = false;
+  // The protocol is checked once per file here; a return to the caller ends the hold.
+  const WorkProtocolChecksHeld protocolHeld;
   try {
     if (!e_.RunEntered) {
       e_.RunEntered = true;

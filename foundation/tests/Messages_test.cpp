@@ -205,6 +205,47 @@ TEST_F(MessagesTest, ProtocolLinesFollowTheFileUnderItsName) {
   }
 }
 
+// A run asks about the protocol's file once per input file, not at every line: whatever replaced
+// or removed it before a recheck, or the program's own restart of it at any time, is still met
+// as a fresh append would meet it; once the run is over, every line asks again.
+TEST_F(MessagesTest, HeldProtocolChecksFollowTheFileAtEachRecheck) {
+  InitProtocol(false);
+  {
+    const WorkProtocolChecksHeld run;
+    AppendProtocolLine("one");
+    InitProtocol(false);
+    AppendProtocolLine("two");
+    EXPECT_EQ(Bytes("_protoc.txt"), "two\r\n");
+    Put("_oldprot.txt", "saved\r\n");
+    RestoreProtocol();
+    AppendProtocolLine("three");
+    EXPECT_EQ(Bytes("_protoc.txt"), "saved\r\nthree\r\n");
+    {
+      const WorkProtocolChecksHeld nested;
+      Put("_protoc.txt", "replaced\r\n");
+      RecheckWorkProtocol();
+      AppendProtocolLine("four");
+      AppendProtocolLine("five");
+      EXPECT_EQ(Bytes("_protoc.txt"), "replaced\r\nfour\r\nfive\r\n");
+    }
+    std::filesystem::remove(ToFsPath(ProgramFile("_protoc.txt")));
+    RecheckWorkProtocol();
+    AppendProtocolLine("six");
+    EXPECT_EQ(Bytes("_protoc.txt"), "six\r\n");
+  }
+  Put("_protoc.txt", "after\r\n");
+  AppendProtocolLine("seven");
+  EXPECT_EQ(Bytes("_protoc.txt"), "after\r\nseven\r\n");
+  if (::geteuid() != 0) {
+    const WorkProtocolChecksHeld run;
+    std::filesystem::permissions(ToFsPath(ProgramFile("_protoc.txt")), std::filesystem::perms::owner_read);
+    RecheckWorkProtocol();
+    AppendProtocolLine("eight");
+    EXPECT_EQ(Bytes("_protoc.txt"), "after\r\nseven\r\n");
+    EXPECT_EQ(TestUi().Texts("message").size(), 1u);
+  }
+}
+
 TEST_F(MessagesTest, ScriptProtocolMustBeStartedFirst) {
   // Lines for a script protocol that was never started are refused (reported once), and the
   // report itself does not loop back into the protocol.
