@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
@@ -696,28 +700,48 @@ class LineTally {
  public:
   void Add(const char* data, size_t n) {
     if (n == 0) return;
-    // One branch-free pass the compiler can vectorise: control characters (below 32 but CR and
-    // LF; 127 to 191 but Ё and ё) and CRs only noted, LFs and CR LF pairs counted. The counts go
-    // by runs of 255 bytes into byte counters, which the vector lanes hold as they are.
+    // Control characters (below 32 but CR and LF; 127 to 191 but Ё and ё) and CRs are only noted,
+    // LFs and CR LF pairs counted. Whole 16-byte blocks go through vector compares; the bytes
+    // before the first block and after the last go one by one.
     const unsigned char* b = reinterpret_cast<const unsigned char*>(data);
     auto controlChar = [](unsigned char c) {
       return static_cast<unsigned char>(((c < 32) & (c != '\n') & (c != '\r')) |
                                         ((c >= 127) & (c <= 191) & (c != 168) & (c != 184)));
     };
     unsigned char ctl = controlChar(b[0]), cr = b[0] == '\r';
-    std::uint32_t lfs = b[0] == '\n', pairs = (b[0] == '\n') & (last == '\r');
-    for (size_t from = 1; from < n; from += 255) {
-      const size_t to = std::min(n, from + 255);
-      unsigned char lfRun = 0, pairRun = 0;
-      for (size_t i = from; i < to; ++i) {
-        const unsigned char c = b[i];
-        ctl |= controlChar(c);
-        cr |= static_cast<unsigned char>(c == '\r');
-        lfRun += static_cast<unsigned char>(c == '\n');
-        pairRun += static_cast<unsigned char>((c == '\n') & (b[i - 1] == '\r'));
-      }
-      lfs += lfRun;
-      pairs += pairRun;
+    std::uint64_t lfs = b[0] == '\n', pairs = (b[0] == '\n') & (last == '\r');
+    size_t i = 1;
+#if defined(__SSE2__)
+    const __m128i lfV = _mm_set1_epi8('\n'), crV = _mm_set1_epi8('\r'), low = _mm_set1_epi8(31),
+                  shift = _mm_set1_epi8(127), span = _mm_set1_epi8(64), yo = _mm_set1_epi8(static_cast<char>(168)),
+                  yoSmall = _mm_set1_epi8(static_cast<char>(184));
+    __m128i ctlAcc = _mm_setzero_si128();
+    int crMask = 0;
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i - 1));
+      const __m128i isLf = _mm_cmpeq_epi8(v, lfV), isCr = _mm_cmpeq_epi8(v, crV);
+      const __m128i prevCr = _mm_cmpeq_epi8(before, crV);
+      lfs += static_cast<unsigned>(__builtin_popcount(_mm_movemask_epi8(isLf)));
+      pairs += static_cast<unsigned>(__builtin_popcount(_mm_movemask_epi8(_mm_and_si128(isLf, prevCr))));
+      crMask |= _mm_movemask_epi8(isCr);
+      // Unsigned c <= 31 and (c - 127) <= 64, with LF, CR, Ё and ё taken out.
+      const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, low), v);
+      const __m128i moved = _mm_sub_epi8(v, shift);
+      const __m128i upper = _mm_cmpeq_epi8(_mm_min_epu8(moved, span), moved);
+      const __m128i spared = _mm_or_si128(_mm_or_si128(isLf, isCr),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, yo), _mm_cmpeq_epi8(v, yoSmall)));
+      ctlAcc = _mm_or_si128(ctlAcc, _mm_andnot_si128(spared, _mm_or_si128(below, upper)));
+    }
+    ctl |= static_cast<unsigned char>(_mm_movemask_epi8(ctlAcc) != 0);
+    cr |= static_cast<unsigned char>(crMask != 0);
+#endif
+    for (; i < n; ++i) {
+      const unsigned char c = b[i];
+      ctl |= controlChar(c);
+      cr |= static_cast<unsigned char>(c == '\r');
+      lfs += c == '\n';
+      pairs += (c == '\n') & (b[i - 1] == '\r');
     }
     control = control || ctl != 0;
     hasCr = hasCr || cr != 0;

@@ -236,6 +236,25 @@ TEST_F(FileOpsTest, CountsOverMemoryAgreeWithCountsOverTheFile) {
   EXPECT_EQ(TextLineEndOf(""), TextLineEnd((tree.Write("e.txt", ""), tree("e.txt"))));
 }
 
+// A lone CR makes a file irregular only when the file holds a control character: every byte value,
+// at the file's start, inside the vector blocks and in the bytes after the last block.
+TEST_F(FileOpsTest, EveryControlCharacterMakesALoneCrIrregular) {
+  auto control = [](unsigned c) { return (c < 32 && c != '\n' && c != '\r') || (c >= 127 && c <= 191 && c != 168 && c != 184); };
+  for (unsigned c = 0; c < 256; ++c) {
+    if (c == '\n' || c == '\r') continue;
+    for (size_t at : {size_t{0}, size_t{1}, size_t{16}, size_t{150}, size_t{298}, size_t{299}}) {
+      std::string bytes(300, 'x');
+      bytes[100] = '\r';
+      bytes[at] = static_cast<char>(c);
+      bytes += "\r\n";
+      bool irregular = false, noLineEnd = true;
+      EXPECT_EQ(CountTextLines(bytes, irregular, noLineEnd), 1) << c << " at " << at;
+      EXPECT_FALSE(noLineEnd);
+      EXPECT_EQ(irregular, control(c)) << c << " at " << at;
+    }
+  }
+}
+
 TEST_F(FileOpsTest, FileImageStandsForTheFileWhileItIsUnchanged) {
   tree.Write("a.txt", "first\r\n");
   TFileImage image;
