@@ -717,21 +717,32 @@ class LineTally {
                   yoSmall = _mm_set1_epi8(static_cast<char>(184));
     __m128i ctlAcc = _mm_setzero_si128();
     int crMask = 0;
-    for (; i + 16 <= n; i += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i - 1));
-      const __m128i isLf = _mm_cmpeq_epi8(v, lfV), isCr = _mm_cmpeq_epi8(v, crV);
-      const __m128i prevCr = _mm_cmpeq_epi8(before, crV);
-      lfs += static_cast<unsigned>(__builtin_popcount(_mm_movemask_epi8(isLf)));
-      pairs += static_cast<unsigned>(__builtin_popcount(_mm_movemask_epi8(_mm_and_si128(isLf, prevCr))));
-      crMask |= _mm_movemask_epi8(isCr);
-      // Unsigned c <= 31 and (c - 127) <= 64, with LF, CR, Ё and ё taken out.
-      const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, low), v);
-      const __m128i moved = _mm_sub_epi8(v, shift);
-      const __m128i upper = _mm_cmpeq_epi8(_mm_min_epu8(moved, span), moved);
-      const __m128i spared = _mm_or_si128(_mm_or_si128(isLf, isCr),
-                                          _mm_or_si128(_mm_cmpeq_epi8(v, yo), _mm_cmpeq_epi8(v, yoSmall)));
-      ctlAcc = _mm_or_si128(ctlAcc, _mm_andnot_si128(spared, _mm_or_si128(below, upper)));
+    // The LF and pair counts go by byte lanes (a compare gives -1 where it holds), summed up
+    // before a lane can pass 255.
+    auto laneSum = [](__m128i lanes) {
+      const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+      return static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    };
+    while (i + 16 <= n) {
+      __m128i lfLanes = _mm_setzero_si128(), pairLanes = _mm_setzero_si128();
+      for (int run = 0; run < 255 && i + 16 <= n; ++run, i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i - 1));
+        const __m128i isLf = _mm_cmpeq_epi8(v, lfV), isCr = _mm_cmpeq_epi8(v, crV);
+        lfLanes = _mm_sub_epi8(lfLanes, isLf);
+        pairLanes = _mm_sub_epi8(pairLanes, _mm_and_si128(isLf, _mm_cmpeq_epi8(before, crV)));
+        crMask |= _mm_movemask_epi8(isCr);
+        // Unsigned c <= 31 and (c - 127) <= 64, with LF, CR, Ё and ё taken out.
+        const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, low), v);
+        const __m128i moved = _mm_sub_epi8(v, shift);
+        const __m128i upper = _mm_cmpeq_epi8(_mm_min_epu8(moved, span), moved);
+        const __m128i spared = _mm_or_si128(_mm_or_si128(isLf, isCr),
+                                            _mm_or_si128(_mm_cmpeq_epi8(v, yo), _mm_cmpeq_epi8(v, yoSmall)));
+        ctlAcc = _mm_or_si128(ctlAcc, _mm_andnot_si128(spared, _mm_or_si128(below, upper)));
+      }
+      lfs += laneSum(lfLanes);
+      pairs += laneSum(pairLanes);
     }
     ctl |= static_cast<unsigned char>(_mm_movemask_epi8(ctlAcc) != 0);
     cr |= static_cast<unsigned char>(crMask != 0);
