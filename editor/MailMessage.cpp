@@ -1,6 +1,7 @@
 #include "editor/MailMessage.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -92,18 +93,43 @@ std::string AttachmentContentType(const std::string& bytes) {
 
 namespace {
 
+#define KORVIX_CURL_FUNCTIONS(X) X(curl_global_init) X(curl_easy_init) X(curl_easy_cleanup) X(curl_easy_perform) X(curl_easy_setopt) X(curl_easy_strerror) X(curl_free) X(curl_mime_init) X(curl_mime_free) X(curl_mime_addpart) X(curl_mime_data) X(curl_mime_type) X(curl_mime_encoder) X(curl_mime_filename) X(curl_slist_append) X(curl_slist_free_all) X(curl_url) X(curl_url_cleanup) X(curl_url_get) X(curl_url_set) X(curl_url_strerror)
+
+// libcurl is loaded when the first letter is sent, not at the program's start: with its own
+// libraries it is a fifth of what the start-up loads, and most runs never send a letter.
+struct CurlLibrary {
+#define KORVIX_CURL_FUNCTION(f) decltype(&::f) f = nullptr;
+  KORVIX_CURL_FUNCTIONS(KORVIX_CURL_FUNCTION)
+#undef KORVIX_CURL_FUNCTION
+};
+
+const CurlLibrary* Curl = nullptr;
+
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-  void operator()(curl_mime* m) const { curl_mime_free(m); }
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+  void operator()(CURL* c) const { Curl->curl_easy_cleanup(c); }
+  void operator()(curl_mime* m) const { Curl->curl_mime_free(m); }
+  void operator()(curl_slist* l) const { Curl->curl_slist_free_all(l); }
+  void operator()(CURLU* u) const { Curl->curl_url_cleanup(u); }
 };
 template <class T>
 using CurlPtr = std::unique_ptr<T, CurlDeleter>;
 
-void EnsureCurl() {
-  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  (void)ready;
+// Loads the library once; the text of the failure, empty when it is ready.
+std::string EnsureCurl() {
+  static std::string failure = [] {
+    static CurlLibrary lib;
+    void* handle = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return std::string("Не удалось загрузить библиотеку libcurl.so.4: ") + ::dlerror();
+#define KORVIX_CURL_FUNCTION(f)                                                       \
+    lib.f = reinterpret_cast<decltype(lib.f)>(::dlsym(handle, #f));                   \
+    if (!lib.f) return std::string("В библиотеке libcurl.so.4 нет функции ") + #f;
+    KORVIX_CURL_FUNCTIONS(KORVIX_CURL_FUNCTION)
+#undef KORVIX_CURL_FUNCTION
+    if (lib.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::string("Библиотека libcurl.so.4 не готова к работе");
+    Curl = &lib;
+    return std::string();
+  }();
+  return failure;
 }
 
 // Keeps the last reply line of the server; what the client sends (the login among it) is
@@ -129,11 +155,11 @@ std::string FileNameOf(const std::string& path) {
 
 bool AddPart(curl_mime* mime, const std::string& bytes, const std::string& type, const char* encoder,
              const std::string& fileName) {
-  curl_mimepart* part = curl_mime_addpart(mime);
+  curl_mimepart* part = Curl->curl_mime_addpart(mime);
   if (!part) return false;
-  bool ok = curl_mime_data(part, bytes.data(), bytes.size()) == CURLE_OK && curl_mime_type(part, type.c_str()) == CURLE_OK &&
-            curl_mime_encoder(part, encoder) == CURLE_OK;
-  if (ok && !fileName.empty()) ok = curl_mime_filename(part, fileName.c_str()) == CURLE_OK;
+  bool ok = Curl->curl_mime_data(part, bytes.data(), bytes.size()) == CURLE_OK && Curl->curl_mime_type(part, type.c_str()) == CURLE_OK &&
+            Curl->curl_mime_encoder(part, encoder) == CURLE_OK;
+  if (ok && !fileName.empty()) ok = Curl->curl_mime_filename(part, fileName.c_str()) == CURLE_OK;
   return ok;
 }
 
@@ -141,31 +167,32 @@ bool AddPart(curl_mime* mime, const std::string& bytes, const std::string& type,
 
 TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, const TMailSendOptions& options) {
   TMailResult result;
-  EnsureCurl();
-  CurlPtr<CURL> curl(curl_easy_init());
-  CurlPtr<CURLU> url(curl_url());
-  CurlPtr<curl_mime> mime(curl ? curl_mime_init(curl.get()) : nullptr);
+  result.Error = EnsureCurl();
+  if (!result.Error.empty()) return result;
+  CurlPtr<CURL> curl(Curl->curl_easy_init());
+  CurlPtr<CURLU> url(Curl->curl_url());
+  CurlPtr<curl_mime> mime(curl ? Curl->curl_mime_init(curl.get()) : nullptr);
   if (!curl || !url || !mime) {
-    result.Error = curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+    result.Error = Curl->curl_easy_strerror(CURLE_OUT_OF_MEMORY);
     return result;
   }
   // The host goes into the address as a host name only: a text that is no host is refused here
   // instead of changing what the address means.
   const std::string port = std::to_string(ParsePort(settings.Port));
-  CURLUcode uc = curl_url_set(url.get(), CURLUPART_SCHEME, "smtp", 0);
-  if (uc == CURLUE_OK) uc = curl_url_set(url.get(), CURLUPART_HOST, Trim(settings.Host).c_str(), 0);
-  if (uc == CURLUE_OK) uc = curl_url_set(url.get(), CURLUPART_PORT, port.c_str(), 0);
+  CURLUcode uc = Curl->curl_url_set(url.get(), CURLUPART_SCHEME, "smtp", 0);
+  if (uc == CURLUE_OK) uc = Curl->curl_url_set(url.get(), CURLUPART_HOST, Trim(settings.Host).c_str(), 0);
+  if (uc == CURLUE_OK) uc = Curl->curl_url_set(url.get(), CURLUPART_PORT, port.c_str(), 0);
   char* address = nullptr;
-  if (uc == CURLUE_OK) uc = curl_url_get(url.get(), CURLUPART_URL, &address, 0);
+  if (uc == CURLUE_OK) uc = Curl->curl_url_get(url.get(), CURLUPART_URL, &address, 0);
   if (uc != CURLUE_OK) {
-    result.Error = std::string(curl_url_strerror(uc)) + ": " + settings.Host;
+    result.Error = std::string(Curl->curl_url_strerror(uc)) + ": " + settings.Host;
     return result;
   }
   const std::string smtpUrl = address;
-  curl_free(address);
+  Curl->curl_free(address);
 
   if (!AddPart(mime.get(), letter.Body, "text/plain; charset=windows-1251", "base64", {})) {
-    result.Error = curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+    result.Error = Curl->curl_easy_strerror(CURLE_OUT_OF_MEMORY);
     return result;
   }
   for (const std::string& path : letter.Attachments) {
@@ -175,7 +202,7 @@ TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, c
       return result;
     }
     if (!AddPart(mime.get(), bytes, AttachmentContentType(bytes), "base64", EncodeMimeHeader(FileNameOf(path)))) {
-      result.Error = curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+      result.Error = Curl->curl_easy_strerror(CURLE_OUT_OF_MEMORY);
       return result;
     }
   }
@@ -185,7 +212,7 @@ TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, c
   CurlPtr<curl_slist> rcpt;
   for (std::size_t i = 0; i < recipients.size(); ++i) {
     toHeader += (i ? ", " : "") + recipients[i];
-    curl_slist* grown = curl_slist_append(rcpt.get(), ("<" + recipients[i] + ">").c_str());
+    curl_slist* grown = Curl->curl_slist_append(rcpt.get(), ("<" + recipients[i] + ">").c_str());
     if (grown) {
       rcpt.release();
       rcpt.reset(grown);
@@ -196,7 +223,7 @@ TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, c
                                      toHeader, "Subject: " + EncodeMimeHeader(letter.Subject)};
   CurlPtr<curl_slist> headers;
   for (const std::string& line : headerLines) {
-    curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+    curl_slist* grown = Curl->curl_slist_append(headers.get(), line.c_str());
     if (grown) {
       headers.release();
       headers.reset(grown);
@@ -206,36 +233,36 @@ TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, c
   std::string serverReply;
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, smtpUrl.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, options.ConnectTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, options.TotalTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  Curl->curl_easy_setopt(c, CURLOPT_URL, smtpUrl.c_str());
+  Curl->curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
+  Curl->curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  Curl->curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, options.ConnectTimeoutMs);
+  Curl->curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, options.TotalTimeoutMs);
+  Curl->curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
   if (settings.Auth == MailAuth::Login) {
-    curl_easy_setopt(c, CURLOPT_USERNAME, settings.Login.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, settings.Password.c_str());
-    curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+    Curl->curl_easy_setopt(c, CURLOPT_USERNAME, settings.Login.c_str());
+    Curl->curl_easy_setopt(c, CURLOPT_PASSWORD, settings.Password.c_str());
+    Curl->curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
   }
-  curl_easy_setopt(c, CURLOPT_MAIL_FROM, ("<" + settings.Address + ">").c_str());
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, KeepServerReply);
-  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &serverReply);
-  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  Curl->curl_easy_setopt(c, CURLOPT_MAIL_FROM, ("<" + settings.Address + ">").c_str());
+  Curl->curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+  Curl->curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  Curl->curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+  Curl->curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  Curl->curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, KeepServerReply);
+  Curl->curl_easy_setopt(c, CURLOPT_DEBUGDATA, &serverReply);
+  Curl->curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
   if (options.Cancelled) {
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, AskCancelled);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &options.Cancelled);
+    Curl->curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    Curl->curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, AskCancelled);
+    Curl->curl_easy_setopt(c, CURLOPT_XFERINFODATA, &options.Cancelled);
   }
-  const CURLcode code = curl_easy_perform(c);
+  const CURLcode code = Curl->curl_easy_perform(c);
   if (code == CURLE_OK) {
     result.Sent = true;
     return result;
   }
-  result.Error = errorText[0] ? errorText : curl_easy_strerror(code);
+  result.Error = errorText[0] ? errorText : Curl->curl_easy_strerror(code);
   if (!serverReply.empty() && (serverReply[0] == '4' || serverReply[0] == '5')) result.Error += "\r\n" + serverReply;
   return result;
 }

@@ -1,18 +1,25 @@
 #include "foundation/Startup.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
 #include <QCryptographicHash>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "foundation/FileIO.h"
@@ -194,11 +201,22 @@ int EnvInt(const char* name, int def) {
 }
 
 // One Korvix per program folder. A second start asks the running one, over a local socket named
-// after the folder, to bring its main window to the front, and ends.
-QString InstanceServerName() {
+// after the folder (in the temporary folder, readable and writable by its owner only), to bring
+// its main window to the front, and ends. A plain socket keeps the start-up from loading the
+// network libraries.
+std::string InstanceSocketPath() {
   const QByteArray folder = QByteArray::fromStdString(ToFsPath(ProgramDir()).string());
-  return QStringLiteral("korvix-") +
-         QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16));
+  const QByteArray hash = QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16);
+  return (QDir::tempPath().toLocal8Bit() + "/korvix-" + hash).toStdString();
+}
+
+// The socket address of path; false when the path does not fit.
+bool InstanceAddress(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
 }
 
 int g_raiseRequests = 0;
@@ -211,15 +229,43 @@ std::string ConsoleText(std::string text) {
 
 // Listens for the second starts from the moment the lock is ours to the end of the program:
 // each brings the window in front (the active one, else the last visible one) to the front.
-std::unique_ptr<QLocalServer> ListenForSecondStarts() {
-  auto server = std::make_unique<QLocalServer>();
-  // The lock is ours, so a socket left by a Korvix that ended without cleaning up is stale.
-  QLocalServer::removeServer(InstanceServerName());
-  if (!server->listen(InstanceServerName())) return nullptr;
-  QLocalServer* s = server.get();
-  QObject::connect(s, &QLocalServer::newConnection, s, [s] {
-    while (QLocalSocket* peer = s->nextPendingConnection()) {
-      QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+class SecondStartListener {
+ public:
+  ~SecondStartListener() {
+    notifier_.reset();
+    if (fd_ >= 0) {
+      ::close(fd_);
+      ::unlink(path_.c_str());
+    }
+  }
+
+  bool Listen() {
+    path_ = InstanceSocketPath();
+    sockaddr_un address;
+    if (!InstanceAddress(path_, address)) return false;
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) return false;
+    // The lock is ours, so a socket of ours left by a Korvix that ended without cleaning up is
+    // stale; anything else under that name is left alone.
+    struct stat st;
+    if (::lstat(path_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid()) ::unlink(path_.c_str());
+    const mode_t mask = ::umask(0077);
+    const bool bound = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    ::umask(mask);
+    if (!bound || ::listen(fd_, 8) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+      return false;
+    }
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { TakeRequests(); });
+    return true;
+  }
+
+ private:
+  void TakeRequests() {
+    for (int peer; (peer = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+      ::close(peer);
       ++g_raiseRequests;
       QWidget* w = QApplication::activeWindow();
       if (!w) {
@@ -231,18 +277,31 @@ std::unique_ptr<QLocalServer> ListenForSecondStarts() {
       w->raise();
       w->activateWindow();
     }
-  });
-  return server;
+  }
+
+  int fd_ = -1;
+  std::string path_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+std::unique_ptr<SecondStartListener> ListenForSecondStarts() {
+  auto listener = std::make_unique<SecondStartListener>();
+  if (!listener->Listen()) return nullptr;
+  return listener;
 }
 
-// Asks the running Korvix to come to the front; nothing when it does not answer in time.
+// Asks the running Korvix to come to the front; nothing when it does not answer.
 void AskRunningInstanceToRaise() {
-  QLocalSocket socket;
-  socket.connectToServer(InstanceServerName());
-  if (!socket.waitForConnected(1000)) return;
-  socket.write("raise\n");
-  socket.waitForBytesWritten(1000);
-  socket.disconnectFromServer();
+  sockaddr_un address;
+  if (!InstanceAddress(InstanceSocketPath(), address)) return;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  // A local connection is made or refused at once; the running one counts the connection.
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+    const char request[] = "raise\n";
+    [[maybe_unused]] const ssize_t sent = ::send(fd, request, sizeof(request) - 1, MSG_NOSIGNAL);
+  }
+  ::close(fd);
 }
 
 // Step 2: the splash window for three seconds, the window messages processed all the while.
@@ -319,7 +378,7 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
     ReleaseSharedState();
     return 3;
   }
-  std::unique_ptr<QLocalServer> secondStarts = ListenForSecondStarts();
+  std::unique_ptr<SecondStartListener> secondStarts = ListenForSecondStarts();
 
   // The command line is read before the splash: a wrong one is told at once.
   std::vector<std::string> params;
