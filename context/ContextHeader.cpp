@@ -1,5 +1,7 @@
 // The cell header "|N.label[condition]|" of a search cell, and the per-header tables of the run
 // record that the compiled table fills.
+#include <string_view>
+
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/RowConditions.h"
@@ -57,10 +59,11 @@ int GetHeaderNumber(const std::string& header) {
 bool IsContextSelected(int k) {
   const Tsrchleg* rec = RowCondition(k);
   if (CurrentGroupHeader.size() < 2) return false;
-  const std::string want = CurrentGroupHeader.substr(1, CurrentGroupHeader.size() - 2);
+  // Asked for every row at every position a scan takes while a group is open: no copies.
+  const std::string_view want(CurrentGroupHeader.data() + 1, CurrentGroupHeader.size() - 2);
   if (want == "*") return true;
   if (!rec) return false;
-  const std::string& label = rec->Label;
+  const std::string_view label = rec->Label;
   size_t from = 0;
   while (true) {
     const size_t dot = label.find('.', from);
