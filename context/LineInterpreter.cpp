@@ -52,6 +52,8 @@ namespace {
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 bool EndsWithCRLF(const std::string& s) { return s.size() >= 2 && s[s.size() - 2] == '\r' && s.back() == '\n'; }
 
+bool LineSkips = true;
+
 // ---- Events and Esc, on a time basis ----
 std::chrono::milliseconds EventInterval{50};
 
@@ -631,7 +633,8 @@ bool LineRun::SkipAllowedNow() const {
 // must go position by position.
 int LineRun::NextPosition(int from) {
   const int size = static_cast<int>(line_.size());
-  if (from > size || !SkipAllowedNow()) return from;
+  // A position before the line's start (a block function may leave one) is tried as it is.
+  if (from < 1 || from > size || !LineSkips || !SkipAllowedNow()) return from;
   if (skipPlan_ == 0) skipPlan_ = PlanSkip() ? 1 : -1;
   if (skipPlan_ < 0) return from;
   if (skipVersion_ != lineVersion_ || literalAt_.size() != searched_.size()) {
@@ -659,7 +662,7 @@ int LineRun::NextPosition(int from) {
   }
   if (!any) return size + 1;
   const auto* text = reinterpret_cast<const unsigned char*>(line_.data());
-  for (int q = std::max(from, 1); q <= size; ++q) {
+  for (int q = from; q <= size; ++q) {
     const unsigned char c = text[q - 1];
     if ((begins[c >> 6] >> (c & 63)) & 1) return q;
   }
@@ -1062,6 +1065,8 @@ bool DirectSteps = true;
 }  // namespace
 
 void SetDirectLineSteps(bool on) { DirectSteps = on; }
+
+void SetLineSkips(bool on) { LineSkips = on; }
 
 bool LineStopWanted() { return EDR && StopWanted(*EDR); }
 
