@@ -50,10 +50,15 @@ std::string GetContextHeaderKey(const std::string& cell) {
 }
 
 int GetHeaderNumber(const std::string& header) {
-  if (header.size() < 3) return 0;
-  const std::string inner = header.substr(1, header.size() - 2);
-  if (!IsDigits(inner) || inner.size() > 6) return 0;
-  return std::stoi(inner);
+  // Asked at every line of a run (the row the scan restarts with): no copies.
+  if (header.size() < 3 || header.size() > 8) return 0;
+  int number = 0;
+  for (size_t i = 1; i + 1 < header.size(); ++i) {
+    const char c = header[i];
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + (c - '0');
+  }
+  return number;
 }
 
 bool IsContextSelected(int k) {

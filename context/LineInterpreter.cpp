@@ -250,6 +250,7 @@ struct CallBuffers {
   std::string startLine, line, prevLine;
   TStringList groups;
   std::vector<int> searched, literalAt;
+  std::vector<signed char> selected;
 };
 std::deque<CallBuffers> BufferSets;
 size_t BufferDepth = 0;
@@ -304,6 +305,7 @@ class LineRun {
   Flow Row(int i);
   Flow AfterExecution(int i, bool unconditionalEnd, bool searchedEnd);
   Flow ReturnCheckAndLeave(int i);
+  bool Selected(int i);
   bool PlanSkip();
   bool SkipAllowedNow() const;
   int NextPosition(int from);
@@ -340,6 +342,8 @@ class LineRun {
   std::vector<int>& searched_ = lease_.Set().searched;  // the rows every position searches
   // Per searched row: where its needed literal is next found (-1 nowhere, -2 not looked for yet).
   std::vector<int>& literalAt_ = lease_.Set().literalAt;
+  // Per row: whether it takes part in the open group (-1: not asked yet), while untouched_.
+  std::vector<signed char>& selected_ = lease_.Set().selected;
   unsigned skipVersion_ = 0;   // the line version literalAt_ was found in
 };
 
@@ -363,12 +367,14 @@ bool LineRun::MayBeginHere(const RowInfo& r) const {
 }
 
 void LineRun::PopGroup() {
+  touched_ = true;
   TStringList& stack = Ensure(e_.GroupStack);
   if (stack.Count()) stack.Delete(stack.Count() - 1);
   CurrentGroupHeader = LastItem(stack);
 }
 
 void LineRun::CloseGroupNow() {
+  touched_ = true;
   if (e_.GroupDepth == 0 && !ReturnPending) e_.GroupOpen = false;
   PopGroup();
   if (ReturnPending) ReturnDue = true;
@@ -553,6 +559,7 @@ bool LineRun::Run() {
   pos_ = e_.LinePos;
   prevLine_ = line_;
   prevPos_ = pos_;
+  selected_.assign(static_cast<size_t>(n_), -1);
   Ensure(e_.GroupStack);
   Ensure(e_.ReturnStack);
 
@@ -613,12 +620,21 @@ bool LineRun::PlanSkip() {
       return false;
     } else if (!e_.GroupOpen) {
       if (!r.entry && !r.header.empty() && r.header != "|*|") continue;
-    } else if (!t_.Selected(i)) {
+    } else if (!Selected(i)) {
       continue;
     }
     searched_.push_back(i);
   }
   return true;
+}
+
+// Whether row i takes part in the open group. Asked for every row at every position the scan
+// takes, it is kept for the call until something changes the open group (touched_).
+bool LineRun::Selected(int i) {
+  if (touched_) return t_.Selected(i);
+  signed char& known = selected_[static_cast<size_t>(i)];
+  if (known < 0) known = t_.Selected(i) ? 1 : 0;
+  return known != 0;
 }
 
 // Nothing pending that a failed position could act on, and nothing changed since the plan.
@@ -786,7 +802,7 @@ LineRun::Flow LineRun::Row(int i) {
     } else {
       if (!e_.GroupOpen) {
         if (!r.entry && !r.header.empty() && r.header != "|*|") return Flow::NextRow;
-      } else if (!t_.Selected(i)) {
+      } else if (!Selected(i)) {
         return Flow::NextRow;
       }
       if (!structure && pos_ == 0) pos_ = 1;
@@ -973,6 +989,7 @@ LineRun::Flow LineRun::ReturnCheckAndLeave(int i) {
     const size_t colon = top.find(':');
     const std::string callerHeader = top.substr(0, colon);
     if (colon != std::string::npos && CurrentGroupHeader == callerHeader) {
+      touched_ = true;
       if (r.entry && i + 1 < n_ && rows_[static_cast<size_t>(i + 1)].entry) {
         e_.RowIndex = i + 1;
       } else {
