@@ -339,6 +339,7 @@ class LineRun {
   // Passing over positions where no row can begin (NextPosition).
   bool touched_ = false;       // a row was built, a group entered or a jump made in this call
   int skipPlan_ = 0;           // 0: not made yet, 1: usable, -1: the call goes position by position
+  bool blockRowsPlanned_ = false;  // the scan takes a block row
   std::vector<int>& searched_ = lease_.Set().searched;  // the rows every position searches
   // Per searched row: where its needed literal is next found (-1 nowhere, -2 not looked for yet).
   std::vector<int>& literalAt_ = lease_.Set().literalAt;
@@ -563,6 +564,19 @@ bool LineRun::Run() {
   Ensure(e_.GroupStack);
   Ensure(e_.ReturnStack);
 
+  // Up to where a row can begin the scan would only fail: the call goes there at once. A table
+  // with block rows is scanned at its first position (the last row scanned there decides whether
+  // a jump outlives the line).
+  if (pos_ >= 1 && pos_ <= static_cast<int>(line_.size()) && e_.StepMode != StepSkipFile && !StopWanted(e_)) {
+    const int first = NextPosition(pos_);
+    if (first > pos_ && !blockRowsPlanned_) {
+      e_.LiteralScan = false;
+      e_.OutputPos = first - 1;
+      if (ProgressEvents.Due()) ShowEditProgress();
+      pos_ = first;
+    }
+  }
+
   Flow flow = Flow::EndScan;
   while (pos_ <= static_cast<int>(line_.size())) {
     e_.OutputPos = pos_;
@@ -612,6 +626,7 @@ bool LineRun::PlanSkip() {
   for (int i = std::max(e_.RowIndex, 0); i < n_; ++i) {
     const RowInfo& r = rows_[static_cast<size_t>(i)];
     if (r.boundary) continue;
+    blockRowsPlanned_ |= r.blockRow;
     if (!e_.GroupOpen && r.autoEntry && e_.LineNumber == 1) return false;
     if (r.end) {
       if (!e_.GroupOpen || r.header != CurrentGroupHeader || (r.endLast && !AtLastLine())) continue;
