@@ -107,6 +107,7 @@ struct RowInfo {
   bool startOnly = false;
   std::array<std::uint64_t, 4> begins[2] = {};
   std::string needed[2];
+  bool leads = false;  // every match begins with needed[]: matches begin only where it stands
 };
 
 // The character every match of the context begins with: its first element is a literal that
@@ -120,6 +121,22 @@ int FirstByteOf(const TSearchPat1& pat) {
   return static_cast<unsigned char>(el[0].Text[0]);
 }
 
+// Whether every match of the context begins with its needed literal: the first element (behind
+// the mark of an edit block) is that literal, unquoted, not repeated, and no alternative stands
+// anywhere in the context.
+bool LeadsWithNeeded(const TSearchPat1& pat, const std::string& needed) {
+  const auto& el = pat.Elems;
+  const size_t b = !el.empty() && (el[0].Kind == SearchElemKind::BlockStart || el[0].Kind == SearchElemKind::BlockEnd);
+  if (el.size() < b + 2 || !pat.First || needed.empty()) return false;
+  const SearchElem& x = el[b];
+  if (x.Kind != SearchElemKind::Literal || x.Text != needed || x.Repeat != SearchElemKind::End) return false;
+  const SearchElemKind next = el[b + 1].Kind;
+  if (next == SearchElemKind::Star || next == SearchElemKind::Plus || next == SearchElemKind::Negate) return false;
+  for (const SearchElem& e : el)
+    if (e.Kind == SearchElemKind::Alt) return false;
+  return true;
+}
+
 void DescribeStarts(const TSearchPat1& pat, RowInfo& r) {
   r.startOnly = pat.StartOnly;
   for (int fold = 0; fold < 2; ++fold) {
@@ -128,6 +145,7 @@ void DescribeStarts(const TSearchPat1& pat, RowInfo& r) {
       if (!pat.First || pat.First->Has(static_cast<unsigned char>(c), fold != 0))
         r.begins[fold][static_cast<size_t>(c >> 6)] |= std::uint64_t{1} << (c & 63);
   }
+  r.leads = !r.startOnly && LeadsWithNeeded(pat, r.needed[0]);
 }
 
 RowInfo Describe(const std::string& text, const std::string& replace) {
@@ -674,7 +692,8 @@ int LineRun::NextPosition(int from) {
   }
   const int fold = e_.IgnoreCase ? 1 : 0;
   std::array<std::uint64_t, 4> begins{};
-  bool any = false;
+  bool any = false;   // a row to look for by the characters its matches begin with
+  int ahead = size + 1;  // the first place where a row beginning with its literal has it
   for (size_t j = 0; j < searched_.size(); ++j) {
     const RowInfo& r = rows_[static_cast<size_t>(searched_[j])];
     if (r.startOnly) {
@@ -687,17 +706,21 @@ int LineRun::NextPosition(int from) {
       if (at == -2 || (at >= 0 && at < from - 1))
         at = FindLiteralText(line_.data(), line_.size(), lit, static_cast<size_t>(from - 1), fold != 0);
       if (at < 0) continue;
+      if (r.leads) {
+        ahead = std::min(ahead, at + 1);
+        continue;
+      }
     }
     for (size_t k = 0; k < begins.size(); ++k) begins[k] |= r.begins[fold][k];
     any = true;
   }
-  if (!any) return size + 1;
+  if (!any) return ahead;
   const auto* text = reinterpret_cast<const unsigned char*>(line_.data());
-  for (int q = from; q <= size; ++q) {
+  for (int q = from; q < ahead; ++q) {
     const unsigned char c = text[q - 1];
     if ((begins[c >> 6] >> (c & 63)) & 1) return q;
   }
-  return size + 1;
+  return ahead;
 }
 
 LineRun::Flow LineRun::ScanRows() {
