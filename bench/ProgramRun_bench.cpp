@@ -217,7 +217,7 @@ void StructureJob(const std::string& plainQuery, const std::string& structQuery)
       std::printf("  round %d: without structure %.2f s, with structure %.2f s, ratio %.2f\n", round + 1, p.wall,
                   s.wall, s.wall / p.wall);
   }
-  std::printf("(3) literal книга -> тетрадь as a table with structure%s\n",
+  std::printf("%s%s\n", Cp1251ToUtf8("(3) literal книга -> тетрадь as a table with structure").c_str(),
               Rounds > 1 ? " (the best of the rounds)" : "");
   std::printf("  without structure: %6.2f s wall (%.2f user, %.2f system)\n", plainBest.wall, plainBest.user,
               plainBest.sys);
