@@ -4,7 +4,13 @@
 // run; the two trees are compared byte for byte (the ".bak" copies the program keeps of the
 // files it changed left out).
 //   (1) a literal replacement: «книга» -> «тетрадь»;
-//   (2) two words swapped around « и » with groups: {[а-я]+} и {[а-я]+} -> #2#1.
+//   (2) two words swapped around « и » with groups: {[а-я]+} и {[а-я]+} -> #2#1;
+//   (3) the literal job of (1) as a table with structure, beside the same job without it, both
+//       through the program on two copies in one round: a row "|1|%%книга" -> «тетрадь» opens
+//       edit block 1 at the first find of a file (and replaces it), and the row
+//       "|1[fline>0]|книга" -> «тетрадь», whose condition every line meets, does the rest while
+//       the block is open. The block is left open to the file's end: an end row "$$$" would take
+//       the rest of the last line without a search. The two trees must be byte-identical.
 // The program's splash is set to zero; its start-up alone is measured with a script that does
 // nothing, so the memory a run adds is the run's peak less the start-up's.
 // Each job runs KORVIX_BENCH_ROUNDS times (default 3) on fresh copies; the round with the least
@@ -12,7 +18,7 @@
 // a shared machine the median is the figure to quote).
 //   KORVIX_CORPUS (default /work/corpus/tree), KORVIX_BENCH_OUT (default /tmp/korvix_bench_program),
 //   KORVIX_BIN (default: the korvix of this build)
-//   build-bench/bench/ProgramRun_bench [literal|swap]
+//   build-bench/bench/ProgramRun_bench [literal|swap|structure]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +30,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/TextBoundary.h"
@@ -104,6 +111,15 @@ std::string QueryFile(const std::string& search, const std::string& replace) {
                   ">" + br + "~~Контекст 1" + br + search + br + replace + br + " " + br);
 }
 
+// A query file of several rows (search, replacement).
+std::string QueryFileRows(const std::vector<std::pair<std::string, std::string>>& rows) {
+  const std::string br = "\r\n";
+  std::string text = "Контексты поиска и замены" + br + "*** 01.01.2026 ( 10:00 ) ***" + br + std::string(31, '*') + br + ">" + br;
+  for (size_t k = 0; k < rows.size(); ++k)
+    text += "~~Контекст " + std::to_string(k + 1) + br + rows[k].first + br + rows[k].second + br + " " + br;
+  return text;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
@@ -113,6 +129,22 @@ double Median(std::vector<double> v) {
 void KeepBest(Measure& best, const Measure& m, int round) {
   if (round == 0 || m.wall < best.wall) best = m;
 }
+
+// The rounds of a job: two sides timed one after the other in each round.
+struct PairRounds {
+  Measure aBest, bBest;
+  std::vector<double> ratios, aWalls, bWalls;
+  bool ok = true;
+
+  void Add(const Measure& a, const Measure& b, int round) {
+    ok &= a.status == 0 && b.status == 0;
+    KeepBest(aBest, a, round);
+    KeepBest(bBest, b, round);
+    ratios.push_back(b.wall / a.wall);
+    aWalls.push_back(a.wall);
+    bWalls.push_back(b.wall);
+  }
+};
 
 // The program's start-up alone, with a script that does nothing: the best of three.
 Measure Startup() {
@@ -131,9 +163,11 @@ void Job(const char* title, const std::string& search, const std::string& replac
   const std::string perlDir = Out + "/perl", korvixDir = Out + "/korvix";
   WriteFile(Home + "/query.txt", QueryFile(search, replace));
   WriteFile(Home + "/script.txt", ReplaceScript(korvixDir, Home + "/query.txt"));
-  Measure perlBest, korvixBest;
-  std::vector<double> ratios, perlWalls, korvixWalls;
-  bool same = true, ok = true;
+  PairRounds rounds;
+  const Measure &perlBest = rounds.aBest, &korvixBest = rounds.bBest;
+  const std::vector<double>&ratios = rounds.ratios, &perlWalls = rounds.aWalls, &korvixWalls = rounds.bWalls;
+  const bool& ok = rounds.ok;
+  bool same = true;
   for (int round = 0; round < Rounds; ++round) {
     Shell("rm -rf '" + perlDir + "' '" + korvixDir + "' '" + Home + "/Korvix.ini' && cp -r '" + Tree + "' '" + perlDir +
           "' && cp -r '" + Tree + "' '" + korvixDir + "' && sync");
@@ -141,12 +175,7 @@ void Job(const char* title, const std::string& search, const std::string& replac
                            "find . -name '*.txt' -type f -print0 | LC_ALL=C xargs -0 perl -pi -e '" + perlExpr + "'"},
                           {}, perlDir);
     const Measure k = Run({Bin, "ALL", "script.txt"}, KorvixEnv(), Home);
-    ok &= p.status == 0 && k.status == 0;
-    KeepBest(perlBest, p, round);
-    KeepBest(korvixBest, k, round);
-    ratios.push_back(k.wall / p.wall);
-    perlWalls.push_back(p.wall);
-    korvixWalls.push_back(k.wall);
+    rounds.Add(p, k, round);
     same &= Shell("diff -r -q -x '*.bak' '" + perlDir + "' '" + korvixDir + "' > /dev/null") == 0;
     if (Rounds > 1)
       std::printf("  round %d: perl %.2f s, Korvix %.2f s, ratio %.2f\n", round + 1, p.wall, k.wall, k.wall / p.wall);
@@ -165,12 +194,51 @@ void Job(const char* title, const std::string& search, const std::string& replac
   std::fflush(stdout);
 }
 
+// The same job written as a table with structure and without it, on two copies of the tree, one
+// after the other in each round; prints both times and their ratio.
+void StructureJob(const std::string& plainQuery, const std::string& structQuery) {
+  const std::string plainDir = Out + "/plain", structDir = Out + "/structure";
+  WriteFile(Home + "/plain.txt", plainQuery);
+  WriteFile(Home + "/structure.txt", structQuery);
+  WriteFile(Home + "/plain-script.txt", ReplaceScript(plainDir, Home + "/plain.txt"));
+  WriteFile(Home + "/structure-script.txt", ReplaceScript(structDir, Home + "/structure.txt"));
+  PairRounds rounds;
+  const Measure &plainBest = rounds.aBest, &structBest = rounds.bBest;
+  bool same = true;
+  for (int round = 0; round < Rounds; ++round) {
+    Shell("rm -rf '" + plainDir + "' '" + structDir + "' '" + Home + "/Korvix.ini' && cp -r '" + Tree + "' '" +
+          plainDir + "' && cp -r '" + Tree + "' '" + structDir + "' && sync");
+    const Measure p = Run({Bin, "ALL", "plain-script.txt"}, KorvixEnv(), Home);
+    const Measure s = Run({Bin, "ALL", "structure-script.txt"}, KorvixEnv(), Home);
+    rounds.Add(p, s, round);
+    // The ".bak" copies too: the same files are changed.
+    same &= Shell("diff -r -q '" + plainDir + "' '" + structDir + "' > /dev/null") == 0;
+    if (Rounds > 1)
+      std::printf("  round %d: without structure %.2f s, with structure %.2f s, ratio %.2f\n", round + 1, p.wall,
+                  s.wall, s.wall / p.wall);
+  }
+  std::printf("%s%s\n", Cp1251ToUtf8("(3) literal книга -> тетрадь as a table with structure").c_str(),
+              Rounds > 1 ? " (the best of the rounds)" : "");
+  std::printf("  without structure: %6.2f s wall (%.2f user, %.2f system)\n", plainBest.wall, plainBest.user,
+              plainBest.sys);
+  std::printf("  with structure   : %6.2f s wall (%.2f user, %.2f system), peak %.1f MB\n", structBest.wall,
+              structBest.user, structBest.sys, structBest.peakKb / 1024.0);
+  std::printf("  ratio with/without (wall): %.2f\n", structBest.wall / plainBest.wall);
+  if (Rounds > 1)
+    std::printf("  median of %d rounds: without %.2f s, with %.2f s, ratio %.2f\n", Rounds, Median(rounds.aWalls),
+                Median(rounds.bWalls), Median(rounds.ratios));
+  std::printf("  both ended well: %s; trees byte-identical: %s\n", rounds.ok ? "yes" : "NO", same ? "yes" : "NO");
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Shell("rm -rf '" + Out + "' && mkdir -p '" + Home + "'");
-  const bool literal = argc < 2 || std::string(argv[1]) != "swap";
-  const bool swap = argc < 2 || std::string(argv[1]) != "literal";
+  const std::string only = argc < 2 ? std::string() : std::string(argv[1]);
+  const bool literal = only.empty() || only == "literal";
+  const bool swap = only.empty() || only == "swap";
+  const bool structure = only.empty() || only == "structure";
   const Measure start = Startup();
   const long startupKb = start.peakKb;
   std::printf("Korvix start-up alone: %.2f s wall, peak %.1f MB\n", start.wall, startupKb / 1024.0);
@@ -180,6 +248,9 @@ int main(int argc, char** argv) {
   if (swap)
     Job("(2) swap with groups: {[а-я]+} и {[а-я]+} -> #2#1", "{[а-я]+} и {[а-я]+}", "#2#1",
         "s/([\\xE0-\\xFF]+) \\xE8 ([\\xE0-\\xFF]+)/$2 \\xE8 $1/g", startupKb);
+  if (structure)
+    StructureJob(QueryFile("книга", "тетрадь"),
+                 QueryFileRows({{"|1|%%книга", "тетрадь"}, {"|1[fline>0]|книга", "тетрадь"}}));
   if (!std::getenv("KORVIX_BENCH_KEEP")) Shell("rm -rf '" + Out + "'");
   return 0;
 }

@@ -280,18 +280,20 @@ class SearchCompiler {
 
   // What the first element demands of the first character: "%" (not followed by an alternative)
   // matches only at position 1; a literal or a set that must consume gives the set of possible
-  // first characters.
+  // first characters. The mark of an edit block's start or end in front ("%%", "$$") consumes
+  // nothing, so the element after it is the first.
   void MakeFirst() {
     const auto& el = pat_.Elems;
-    if (el.size() < 2) return;
-    const SearchElemKind next = el[1].Kind;
-    if (el[0].Kind == SearchElemKind::LineStart && next != SearchElemKind::Alt) {
+    const size_t b = !el.empty() && (el[0].Kind == SearchElemKind::BlockStart || el[0].Kind == SearchElemKind::BlockEnd);
+    if (el.size() < b + 2) return;
+    const SearchElemKind next = el[b + 1].Kind;
+    if (el[b].Kind == SearchElemKind::LineStart && next != SearchElemKind::Alt) {
       pat_.StartOnly = true;
       return;
     }
-    if (el[0].Kind == SearchElemKind::GroupOpen && el[1].Kind == SearchElemKind::Group && el[1].Sub) {
+    if (el[b].Kind == SearchElemKind::GroupOpen && el[b + 1].Kind == SearchElemKind::Group && el[b + 1].Sub) {
       // A leading group must match where the context begins: its own demands hold.
-      const TSearchPat1& sub = *el[1].Sub;
+      const TSearchPat1& sub = *el[b + 1].Sub;
       pat_.StartOnly = sub.StartOnly;
       if (sub.First) pat_.First = std::make_unique<TCharSet>(*sub.First);
       return;
@@ -302,16 +304,16 @@ class SearchCompiler {
       if (exact) set->Exact[c >> 6] |= std::uint64_t{1} << (c & 63);
       if (folded) set->Folded[c >> 6] |= std::uint64_t{1} << (c & 63);
     };
-    if (el[0].Kind == SearchElemKind::Literal) {
-      const std::string& t = el[0].Text;
+    if (el[b].Kind == SearchElemKind::Literal) {
+      const std::string& t = el[b].Text;
       if (t.empty() || t[0] == '"' || next == SearchElemKind::Alt || (next == SearchElemKind::Star && t.size() == 1))
         return;
       const auto first = static_cast<unsigned char>(t[0]);
       for (int c = 0; c < 256; ++c) add(static_cast<unsigned char>(c), c == first, low[c] == low[first]);
-    } else if (el[0].Kind == SearchElemKind::SetOpen && el[0].Set) {
-      const size_t after = static_cast<size_t>(el[0].SetEnd);
+    } else if (el[b].Kind == SearchElemKind::SetOpen && el[b].Set) {
+      const size_t after = static_cast<size_t>(el[b].SetEnd);
       if (after < el.size() && (el[after].Kind == SearchElemKind::Star || el[after].Kind == SearchElemKind::Alt)) return;
-      const TCharSet& s = *el[0].Set;
+      const TCharSet& s = *el[b].Set;
       for (int c = 0; c < 256; ++c) {
         const auto u = static_cast<unsigned char>(c);
         add(u, s.Has(u, false) != s.Negated, s.Has(u, true) != s.Negated);

@@ -1,5 +1,7 @@
 // The cell header "|N.label[condition]|" of a search cell, and the per-header tables of the run
 // record that the compiled table fills.
+#include <string_view>
+
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/RowConditions.h"
@@ -48,19 +50,25 @@ std::string GetContextHeaderKey(const std::string& cell) {
 }
 
 int GetHeaderNumber(const std::string& header) {
-  if (header.size() < 3) return 0;
-  const std::string inner = header.substr(1, header.size() - 2);
-  if (!IsDigits(inner) || inner.size() > 6) return 0;
-  return std::stoi(inner);
+  // Asked at every line of a run (the row the scan restarts with): no copies.
+  if (header.size() < 3 || header.size() > 8) return 0;
+  int number = 0;
+  for (size_t i = 1; i + 1 < header.size(); ++i) {
+    const char c = header[i];
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + (c - '0');
+  }
+  return number;
 }
 
 bool IsContextSelected(int k) {
   const Tsrchleg* rec = RowCondition(k);
   if (CurrentGroupHeader.size() < 2) return false;
-  const std::string want = CurrentGroupHeader.substr(1, CurrentGroupHeader.size() - 2);
+  // Asked for every row at every position a scan takes while a group is open: no copies.
+  const std::string_view want(CurrentGroupHeader.data() + 1, CurrentGroupHeader.size() - 2);
   if (want == "*") return true;
   if (!rec) return false;
-  const std::string& label = rec->Label;
+  const std::string_view label = rec->Label;
   size_t from = 0;
   while (true) {
     const size_t dot = label.find('.', from);

@@ -28,6 +28,8 @@ namespace {
 
 const std::string kEmptyMark = "\"\"";
 
+}  // namespace
+
 // The longest literal every match of the row holds at or after its start, as the matcher
 // compares it (lower-cased when folding); empty when the row has none or an alternative stands
 // among its units. A line without it from a position on has no match of the row from there.
@@ -72,6 +74,8 @@ std::string NeededLiteral(const TSearchPat1& row, bool fold) {
   }
   return best;
 }
+
+namespace {
 
 // What a step needs to know of the table; made again when the table, the first row of the scan
 // or the letter case changes.

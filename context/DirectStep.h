@@ -19,3 +19,8 @@
 // write or show); false, with nothing changed, when the table or the run's state needs the
 // full walk.
 bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace, std::string& out, bool& found);
+
+// The longest literal every match of the row holds at or after its start, as the matcher
+// compares it (lower-cased when folding); empty when the row has none or an alternative stands
+// among its units. A line without it from a position on has no match of the row from there.
+std::string NeededLiteral(const TSearchPat1& row, bool fold);

@@ -1,7 +1,11 @@
 #include "context/LineInterpreter.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -47,6 +51,8 @@ namespace {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 bool EndsWithCRLF(const std::string& s) { return s.size() >= 2 && s[s.size() - 2] == '\r' && s.back() == '\n'; }
+
+bool LineSkips = true;
 
 // ---- Events and Esc, on a time basis ----
 std::chrono::milliseconds EventInterval{50};
@@ -95,6 +101,13 @@ struct RowInfo {
   int firstByte = -1;  // a match must begin with this character (-1: any)
   std::string header;
   std::string headerKey;
+  // Where a match may begin, for passing over the positions of a line where no row can: only at
+  // position 1, or at a character of the set (bit c of word c / 64; [0] compared exactly, [1]
+  // without letter case); needed[] is a literal every match holds at or after its start.
+  bool startOnly = false;
+  std::array<std::uint64_t, 4> begins[2] = {};
+  std::string needed[2];
+  bool leads = false;  // every match begins with needed[]: matches begin only where it stands
 };
 
 // The character every match of the context begins with: its first element is a literal that
@@ -106,6 +119,33 @@ int FirstByteOf(const TSearchPat1& pat) {
   for (const SearchElem& x : el)
     if (x.Kind == SearchElemKind::Alt) return -1;
   return static_cast<unsigned char>(el[0].Text[0]);
+}
+
+// Whether every match of the context begins with its needed literal: the first element (behind
+// the mark of an edit block) is that literal, unquoted, not repeated, and no alternative stands
+// anywhere in the context.
+bool LeadsWithNeeded(const TSearchPat1& pat, const std::string& needed) {
+  const auto& el = pat.Elems;
+  const size_t b = !el.empty() && (el[0].Kind == SearchElemKind::BlockStart || el[0].Kind == SearchElemKind::BlockEnd);
+  if (el.size() < b + 2 || !pat.First || needed.empty()) return false;
+  const SearchElem& x = el[b];
+  if (x.Kind != SearchElemKind::Literal || x.Text != needed || x.Repeat != SearchElemKind::End) return false;
+  const SearchElemKind next = el[b + 1].Kind;
+  if (next == SearchElemKind::Star || next == SearchElemKind::Plus || next == SearchElemKind::Negate) return false;
+  for (const SearchElem& e : el)
+    if (e.Kind == SearchElemKind::Alt) return false;
+  return true;
+}
+
+void DescribeStarts(const TSearchPat1& pat, RowInfo& r) {
+  r.startOnly = pat.StartOnly;
+  for (int fold = 0; fold < 2; ++fold) {
+    r.needed[fold] = NeededLiteral(pat, fold != 0);
+    for (int c = 0; c < 256; ++c)
+      if (!pat.First || pat.First->Has(static_cast<unsigned char>(c), fold != 0))
+        r.begins[fold][static_cast<size_t>(c >> 6)] |= std::uint64_t{1} << (c & 63);
+  }
+  r.leads = !r.startOnly && LeadsWithNeeded(pat, r.needed[0]);
 }
 
 RowInfo Describe(const std::string& text, const std::string& replace) {
@@ -150,6 +190,7 @@ std::shared_ptr<const std::vector<RowInfo>> RowsOf(const TLineTable& t) {
     texts.push_back(t.ReplaceText(k));
     fresh->push_back(Describe(t.SearchText(k), t.ReplaceText(k)));
     fresh->back().firstByte = FirstByteOf(*t.SearchList()[static_cast<size_t>(k)]);
+    DescribeStarts(*t.SearchList()[static_cast<size_t>(k)], fresh->back());
   }
   rows = fresh;
   return rows;
@@ -220,11 +261,40 @@ bool OutputBytes(const std::string& name, std::int64_t& size, int& code) {
   return true;
 }
 
+// The working texts of a call, kept from call to call so that their memory serves again (a call
+// is made for every line and every find). A call made from inside another one (a replacement
+// inside a replacement) takes a set of its own.
+struct CallBuffers {
+  std::string startLine, line, prevLine;
+  TStringList groups;
+  std::vector<int> searched, literalAt;
+  std::vector<signed char> selected;
+};
+std::deque<CallBuffers> BufferSets;
+size_t BufferDepth = 0;
+
+class BufferLease {
+ public:
+  BufferLease() {
+    if (BufferDepth == BufferSets.size()) BufferSets.emplace_back();
+    set_ = &BufferSets[BufferDepth++];
+  }
+  ~BufferLease() { --BufferDepth; }
+  BufferLease(const BufferLease&) = delete;
+  BufferLease& operator=(const BufferLease&) = delete;
+  CallBuffers& Set() const { return *set_; }
+
+ private:
+  CallBuffers* set_ = nullptr;
+};
+
 // One call of the interpreter.
 class LineRun {
  public:
   LineRun(TLineTable& t, std::string& out, bool findOnly)
-      : t_(t), e_(*EDR), out_(out), findOnly_(findOnly), keep_(RowsOf(t)), rows_(*keep_), n_(t.Count()) {}
+      : t_(t), e_(*EDR), out_(out), findOnly_(findOnly), keep_(RowsOf(t)), rows_(*keep_), n_(t.Count()) {
+    groups_.Clear();
+  }
 
   bool Run();
 
@@ -253,6 +323,10 @@ class LineRun {
   Flow Row(int i);
   Flow AfterExecution(int i, bool unconditionalEnd, bool searchedEnd);
   Flow ReturnCheckAndLeave(int i);
+  bool Selected(int i);
+  bool PlanSkip();
+  bool SkipAllowedNow() const;
+  int NextPosition(int from);
 
   TLineTable& t_;
   TEditRec& e_;
@@ -261,15 +335,16 @@ class LineRun {
   const std::shared_ptr<const std::vector<RowInfo>> keep_;
   const std::vector<RowInfo>& rows_;
   const int n_;
+  const BufferLease lease_;
 
-  TStringList groups_;
-  std::string startLine_;  // the line as the call began
-  std::string line_;
+  TStringList& groups_ = lease_.Set().groups;
+  std::string& startLine_ = lease_.Set().startLine;  // the line as the call began
+  std::string& line_ = lease_.Set().line;
   int pos_ = 0;
   bool found_ = false;
   int foundRow_ = -1;
   bool resultSet_ = false;  // the result of the current find has been handed to the record
-  std::string prevLine_;
+  std::string& prevLine_ = lease_.Set().prevLine;
   int prevPos_ = 0;
   // prevLine_ is copied from line_ only when line_ changed since the last copy.
   unsigned lineVersion_ = 1;
@@ -279,6 +354,16 @@ class LineRun {
   bool jumped_ = false;
   bool join_ = false;
   int matchStart_ = 0;
+  // Passing over positions where no row can begin (NextPosition).
+  bool touched_ = false;       // a row was built, a group entered or a jump made in this call
+  int skipPlan_ = 0;           // 0: not made yet, 1: usable, -1: the call goes position by position
+  bool blockRowsPlanned_ = false;  // the scan takes a block row
+  std::vector<int>& searched_ = lease_.Set().searched;  // the rows every position searches
+  // Per searched row: where its needed literal is next found (-1 nowhere, -2 not looked for yet).
+  std::vector<int>& literalAt_ = lease_.Set().literalAt;
+  // Per row: whether it takes part in the open group (-1: not asked yet), while untouched_.
+  std::vector<signed char>& selected_ = lease_.Set().selected;
+  unsigned skipVersion_ = 0;   // the line version literalAt_ was found in
 };
 
 bool LineRun::Holds(int i) {
@@ -301,12 +386,14 @@ bool LineRun::MayBeginHere(const RowInfo& r) const {
 }
 
 void LineRun::PopGroup() {
+  touched_ = true;
   TStringList& stack = Ensure(e_.GroupStack);
   if (stack.Count()) stack.Delete(stack.Count() - 1);
   CurrentGroupHeader = LastItem(stack);
 }
 
 void LineRun::CloseGroupNow() {
+  touched_ = true;
   if (e_.GroupDepth == 0 && !ReturnPending) e_.GroupOpen = false;
   PopGroup();
   if (ReturnPending) ReturnDue = true;
@@ -327,6 +414,7 @@ bool LineRun::BuildRow(int i, bool errExit) {
   const bool trace = EDR->ProtocolKind == 5 && DebugTraceOn && IsTraceRow(i) && IsTraceLine(e_.LineNumber);
   if (trace) TraceEditStep(line_, pos_, i, groups_);
   std::string result;
+  touched_ = true;
   t_.Build(i, line_, pos_, result, groups_);
   line_ = result;
   ++lineVersion_;
@@ -490,8 +578,22 @@ bool LineRun::Run() {
   pos_ = e_.LinePos;
   prevLine_ = line_;
   prevPos_ = pos_;
+  selected_.assign(static_cast<size_t>(n_), -1);
   Ensure(e_.GroupStack);
   Ensure(e_.ReturnStack);
+
+  // Up to where a row can begin the scan would only fail: the call goes there at once. A table
+  // with block rows is scanned at its first position (the last row scanned there decides whether
+  // a jump outlives the line).
+  if (pos_ >= 1 && pos_ <= static_cast<int>(line_.size()) && e_.StepMode != StepSkipFile && !StopWanted(e_)) {
+    const int first = NextPosition(pos_);
+    if (first > pos_ && !blockRowsPlanned_) {
+      e_.LiteralScan = false;
+      e_.OutputPos = first - 1;
+      if (ProgressEvents.Due()) ShowEditProgress();
+      pos_ = first;
+    }
+  }
 
   Flow flow = Flow::EndScan;
   while (pos_ <= static_cast<int>(line_.size())) {
@@ -502,11 +604,15 @@ bool LineRun::Run() {
     if (flow == Flow::Final) break;
     if (flow == Flow::ReturnFalse) return false;
     if (!BlockBreakPending && !found_ && e_.StepMode != StepSkipFile && !e_.LiteralScan && !jumped_) {
-      ++pos_;
+      const int next = NextPosition(pos_ + 1);
+      // The progress column as the positions passed over would have left it.
+      if (next > pos_ + 1) e_.OutputPos = next - 1;
+      pos_ = next;
       continue;
     }
     if (jumped_) {
       jumped_ = false;
+      touched_ = true;
       continue;
     }
     break;
@@ -525,6 +631,96 @@ bool LineRun::Run() {
   }
   if (join_ && !SetcnShift.empty()) SetcnPending = true;
   return found_;
+}
+
+// Whether the positions of this call where no row can begin may be passed over: every row the
+// scan takes at a position is then only searched there, or passed over whatever the position.
+// Rows that run without a search (the automatic entry on line 1, an end row that ends the open
+// block, the block rows of the open group), line ends searched, the editor's run and the one-row
+// table (its matcher searches the line on by itself) keep the walk position by position.
+bool LineRun::PlanSkip() {
+  if (e_.EditorDriven || findOnly_ || n_ < 2 || ContextHasCR || ContextHasLF) return false;
+  searched_.clear();
+  for (int i = std::max(e_.RowIndex, 0); i < n_; ++i) {
+    const RowInfo& r = rows_[static_cast<size_t>(i)];
+    if (r.boundary) continue;
+    blockRowsPlanned_ |= r.blockRow;
+    if (!e_.GroupOpen && r.autoEntry && e_.LineNumber == 1) return false;
+    if (r.end) {
+      if (!e_.GroupOpen || r.header != CurrentGroupHeader || (r.endLast && !AtLastLine())) continue;
+      if (r.endExact || r.endLast) return false;
+    } else if (r.blockRow && r.header == CurrentGroupHeader) {
+      return false;
+    } else if (!e_.GroupOpen) {
+      if (!r.entry && !r.header.empty() && r.header != "|*|") continue;
+    } else if (!Selected(i)) {
+      continue;
+    }
+    searched_.push_back(i);
+  }
+  return true;
+}
+
+// Whether row i takes part in the open group. Asked for every row at every position the scan
+// takes, it is kept for the call until something changes the open group (touched_).
+bool LineRun::Selected(int i) {
+  if (touched_) return t_.Selected(i);
+  signed char& known = selected_[static_cast<size_t>(i)];
+  if (known < 0) known = t_.Selected(i) ? 1 : 0;
+  return known != 0;
+}
+
+// Nothing pending that a failed position could act on, and nothing changed since the plan.
+bool LineRun::SkipAllowedNow() const {
+  return !touched_ && !ReturnPending && !SetcnPending && !SetstPending && !BlockBreakPending && !LineRestored &&
+         !e_.StopRequested;
+}
+
+// The first position from `from` on where one of the searched rows may begin: its first
+// character is one the row's matches begin with, and the rest of the line from there holds the
+// row's needed literal. Past the line's end when there is none; `from` itself whenever the walk
+// must go position by position.
+int LineRun::NextPosition(int from) {
+  const int size = static_cast<int>(line_.size());
+  // A position before the line's start (a block function may leave one) is tried as it is.
+  if (from < 1 || from > size || !LineSkips || !SkipAllowedNow()) return from;
+  if (skipPlan_ == 0) skipPlan_ = PlanSkip() ? 1 : -1;
+  if (skipPlan_ < 0) return from;
+  if (skipVersion_ != lineVersion_ || literalAt_.size() != searched_.size()) {
+    literalAt_.assign(searched_.size(), -2);
+    skipVersion_ = lineVersion_;
+  }
+  const int fold = e_.IgnoreCase ? 1 : 0;
+  std::array<std::uint64_t, 4> begins{};
+  bool any = false;   // a row to look for by the characters its matches begin with
+  int ahead = size + 1;  // the first place where a row beginning with its literal has it
+  for (size_t j = 0; j < searched_.size(); ++j) {
+    const RowInfo& r = rows_[static_cast<size_t>(searched_[j])];
+    if (r.startOnly) {
+      if (from <= 1) return from;
+      continue;
+    }
+    const std::string& lit = r.needed[fold];
+    if (!lit.empty()) {
+      int& at = literalAt_[j];
+      if (at == -2 || (at >= 0 && at < from - 1))
+        at = FindLiteralText(line_.data(), line_.size(), lit, static_cast<size_t>(from - 1), fold != 0);
+      if (at < 0) continue;
+      if (r.leads) {
+        ahead = std::min(ahead, at + 1);
+        continue;
+      }
+    }
+    for (size_t k = 0; k < begins.size(); ++k) begins[k] |= r.begins[fold][k];
+    any = true;
+  }
+  if (!any) return ahead;
+  const auto* text = reinterpret_cast<const unsigned char*>(line_.data());
+  for (int q = from; q < ahead; ++q) {
+    const unsigned char c = text[q - 1];
+    if ((begins[c >> 6] >> (c & 63)) & 1) return q;
+  }
+  return ahead;
 }
 
 LineRun::Flow LineRun::ScanRows() {
@@ -644,7 +840,7 @@ LineRun::Flow LineRun::Row(int i) {
     } else {
       if (!e_.GroupOpen) {
         if (!r.entry && !r.header.empty() && r.header != "|*|") return Flow::NextRow;
-      } else if (!t_.Selected(i)) {
+      } else if (!Selected(i)) {
         return Flow::NextRow;
       }
       if (!structure && pos_ == 0) pos_ = 1;
@@ -717,6 +913,7 @@ LineRun::Flow LineRun::Row(int i) {
       SelectionFilesInUse.clear();
     }
     ++e_.GroupDepth;
+    touched_ = true;
     matchStart_ = r.autoEntry ? 1 : MatchStartOf(groups_);
     entered = true;
     execute = true;
@@ -830,6 +1027,7 @@ LineRun::Flow LineRun::ReturnCheckAndLeave(int i) {
     const size_t colon = top.find(':');
     const std::string callerHeader = top.substr(0, colon);
     if (colon != std::string::npos && CurrentGroupHeader == callerHeader) {
+      touched_ = true;
       if (r.entry && i + 1 < n_ && rows_[static_cast<size_t>(i + 1)].entry) {
         e_.RowIndex = i + 1;
       } else {
@@ -922,6 +1120,8 @@ bool DirectSteps = true;
 }  // namespace
 
 void SetDirectLineSteps(bool on) { DirectSteps = on; }
+
+void SetLineSkips(bool on) { LineSkips = on; }
 
 bool LineStopWanted() { return EDR && StopWanted(*EDR); }
 

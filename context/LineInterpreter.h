@@ -114,6 +114,9 @@ void SetLineEventInterval(std::chrono::milliseconds interval);
 // Tables without structure take the interpreter's direct step (context/DirectStep.h) unless it
 // is switched off; the tests compare it with the full walk.
 void SetDirectLineSteps(bool on);
+// The full walk passes over the positions of a line where no row can begin (on by default; the
+// tests hold it against the walk position by position).
+void SetLineSkips(bool on);
 
 // For the direct step: the events and Esc as the walk looks at them (true when the run is to
 // stop), and the progress shown when it is due.

@@ -714,6 +714,21 @@ Tsrchleg* RowCondition(int k) {
   return EDR->RowConditions[static_cast<size_t>(k)].get();
 }
 
+bool RowConditionNamesBlocks(int k) {
+  const Tsrchleg* rec = RowCondition(k);
+  if (!rec) return false;
+  // Every block function's name, and every result of one a condition reads, holds "block".
+  auto names = [](const TStringList& list) {
+    for (int i = 0; i < list.Count(); ++i)
+      if (LowerCaseRu(list[i]).find("block") != std::string::npos) return true;
+    return false;
+  };
+  if (names(rec->LeftOperands) || names(rec->RightOperands)) return true;
+  for (const auto& part : rec->Parts)
+    if (part && (names(part->LeftOperands) || names(part->RightOperands))) return true;
+  return false;
+}
+
 void DropLastRowCondition() {
   if (EDR && !EDR->RowConditions.empty()) EDR->RowConditions.pop_back();
 }

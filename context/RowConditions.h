@@ -82,3 +82,7 @@ int AppendRowCondition();
 Tsrchleg* RowCondition(int k);
 // Removes the last record (a service compile takes its entry back).
 void DropLastRowCondition();
+// Whether the condition of entry k names a block function in one of its operands (references
+// to declared conditions resolved by the compiler): evaluating it may then read or change what
+// block functions reach (the edit block, the output, the run's position).
+bool RowConditionNamesBlocks(int k);

@@ -11,6 +11,7 @@
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
+#include "context/RowConditions.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -79,8 +80,11 @@ UiAnswer Ask(const std::string& text, UiAnswer unattended) {
   return a;
 }
 
-// Whether no row of the compiled table can read the held output lines: no edit blocks, no
-// boundary rows, no row conditions, no expression operands, and group references only.
+// Whether no row of the compiled table can read the held output lines: only block functions
+// read, measure or cut them (and the return from a group they call), so a table may hold its
+// output as text when no replacement holds an expression (group references only), no search
+// an expression operand, no row condition names a block function and no boundary row runs.
+// Edit blocks alone collect their lines apart from the output.
 bool SearchHasOperand(const TSearchPat1& pat) {
   for (const SearchElem& el : pat.Elems)
     if (el.Kind == SearchElemKind::Operand || (el.Sub && SearchHasOperand(*el.Sub))) return true;
@@ -88,10 +92,10 @@ bool SearchHasOperand(const TSearchPat1& pat) {
 }
 
 bool TableReadsNoHeldLines() {
-  if (EditBlockOpened) return false;
   for (size_t k = 0; k < SearchPatList.size(); ++k) {
     const TSearchPat1& s = *SearchPatList[k];
-    if (s.Text.rfind("<!", 0) == 0 || !GetContextCondition(s.Text).empty() || SearchHasOperand(s)) return false;
+    if (s.Text.rfind("<!", 0) == 0 || RowConditionNamesBlocks(static_cast<int>(k)) || SearchHasOperand(s))
+      return false;
     if (k < ReplacePatList.size() && ReplacePatList[k])
       for (const ReplaceElem& el : ReplacePatList[k]->Elems)
         if (el.Kind == ReplaceElemKind::GroupSpec && el.Text != "*" && !IsDigits(el.Text)) return false;

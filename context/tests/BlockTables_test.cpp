@@ -254,3 +254,93 @@ TEST_F(BlockTablesTest, AFoundNumberJustifiedIntoAField) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tables with edit blocks and row conditions, the walk going on at once to the next position
+// where a row can begin, and position by position: the same lines out, the same edit block and
+// the same messages. Where `out` is given, the lines out are also the ones a reader works out.
+struct StructureCase {
+  std::vector<std::pair<std::string, std::string>> rows;
+  Lines in;
+  Lines out;  // empty: only the two walks are held against each other
+  bool ignoreCase = false;
+};
+
+const std::vector<StructureCase> StructureCases = {
+    // The edit block opened at the first find, a condition every line meets: finds at the starts
+    // and the ends of lines, several in a line, none in others.
+    {{{"|1|%%кот", "пёс"}, {"|1[fline>0]|кот", "пёс"}},
+     {"дом", "кот и кот", "котик кот", "нет", "кот"},
+     {"дом", "пёс и пёс", "пёсик пёс", "нет", "пёс"}},
+    {{{"|1|%%кот", "пёс"}, {"|1[fline>0]|кот", "пёс"}}, {"Кот и КОТ", "кОт"}, {"пёс и пёс", "пёс"}, true},
+    // A condition that fails on line 3: the opening row is refused there (its block is open).
+    {{{"|1|%%кот", "пёс"}, {"|1[fline<>3]|кот", "пёс"}},
+     {"кот кот", "x кот", "кот кот", "кот"},
+     {"пёс пёс", "x пёс", "кот кот", "пёс"}},
+    // The block opened on line 1 over the whole line, ended on the last line before its rest.
+    {{{"|1|%%%", ""}, {"|1|х", "у"}, {"|1|$$$", ""}}, {"а х", "х б х", "в х"}, {"а х", "у б у", "в х"}},
+    // Rows outside the block pass over it; an end row with a block operation on the block.
+    {{{"|1|%%НАЧАЛО", ""},
+      {"|1|б", "Б"},
+      {"|1|$$КОНЕЦ", "#[BLOCKOPER(\"repl\", \"новый#13#10текст\", \"\", \"\", \"2..3\", \"true\")]"},
+      {"в", "В"}},
+     {"б в до", "НАЧАЛО б", "а б б в", "б", "КОНЕЦ б", "б в"},
+     {}},
+    // Two groups, a row of every group, a row of group 0 with a condition on the line's groups.
+    {{{"|1|%%ab", ""},
+      {"|1|cd", "CD"},
+      {"|1|$$ef", ""},
+      {"|*|x", "X"},
+      {"|2|%%gh", ""},
+      {"|2|x", "Y"},
+      {"|[{1}=12::else]|{[0-9]+}", "N#1"}},
+     {"x ab x cd 12", "cd x ef cd x 7", "gh x cd x", "x 12 ab"},
+     {}},
+    // A row that matches only at a line's start, and one that begins with a set, in the block.
+    {{{"|1|%%кот", "пёс"}, {"|1|%кот", "ПЁС"}, {"|1|[0-9]+", "N"}, {"|1|ab", "AB"}},
+     {"кот кот кот", "кот x 12 кот", "x кот ab 7", "ab"},
+     {}},
+    // The block's opening find puts back the line and the position from before it: the scan goes
+    // on there with the rows of the open block.
+    {{{"|1|%%кот", "B#[BLOCKOPER(\"setst\", \"\", \"\", \"0\")]"}, {"|1|x", "X"}},
+     {"ab кот x кот", "x"},
+     {}},
+    {{{"|1|%%кот", "B#[BLOCKOPER(\"setst\", \"\", \"\", \"0\")]"}, {"|1|x", "X"}, {"|1|кот", "пёс"}},
+     {"ab кот x кот", "x"},
+     {}},
+    // A jump from inside the block to a later row.
+    {{{"|1|%%кот", ""}, {"|1|а", "#[BLOCKOPER(\"setcn\", \"\", \"\", \"4\")]A"}, {"|1|б", "Б"}, {"|1|в", "В"}},
+     {"кот абвб", "бв ааб"},
+     {}},
+};
+
+}  // namespace
+
+TEST_F(BlockTablesTest, PassingOverPositionsChangesNoResultOfATableWithStructure) {
+  for (const StructureCase& c : StructureCases) {
+    std::string where;
+    for (const auto& [s, r] : c.rows) where += "[" + s + " -> " + r + "] ";
+    ContextTable t;
+    t.Titles = {"", "Поиск", "Замена", ""};
+    for (const auto& [s, r] : c.rows) t.Rows.push_back({"", s, r, ""});
+    ASSERT_TRUE(Raise(BuildContextLists(t))) << where << Messages();
+    Lines out[2], block[2];
+    std::string messages[2];
+    for (int skips = 0; skips < 2; ++skips) {
+      SetLineSkips(skips != 0);
+      TestUi().Clear();
+      EDR->IgnoreCase = c.ignoreCase;
+      out[skips] = Run(c.in);
+      block[skips] = Items(EDR->BlockList.get());
+      messages[skips] = Messages();
+    }
+    SetLineSkips(true);
+    EXPECT_EQ(out[1], out[0]) << where;
+    EXPECT_EQ(block[1], block[0]) << where;
+    EXPECT_EQ(messages[1], messages[0]) << where;
+    if (!c.out.empty()) EXPECT_EQ(out[1], c.out) << where;
+    EXPECT_EQ(messages[1], "") << where;
+    FreeContextLists(SearchPatList, ReplacePatList);
+  }
+}

@@ -79,7 +79,8 @@ void RestartRow() {
 
 // One file of lines through ApplyContextsToLine as the driver calls it, with or without the
 // direct step. dialog: a step dialog exists and the run goes on without asking (step mode 14).
-Walk Drive(const Table& rows, const Lines& lines, bool direct, bool ignoreCase, bool dialog) {
+// skips: the full walk passes over positions where no row can begin.
+Walk Drive(const Table& rows, const Lines& lines, bool direct, bool ignoreCase, bool dialog, bool skips = true) {
   Walk r;
   LangRun = TLangRunState{};
   ResetContextStateForTests();
@@ -101,6 +102,7 @@ Walk Drive(const Table& rows, const Lines& lines, bool direct, bool ignoreCase, 
   QuietView view;
   if (dialog) EditStepView = &view;
   SetDirectLineSteps(false);
+  SetLineSkips(skips);
   e.FileLineCount = static_cast<int>(lines.size());
   for (e.LineNumber = 1; e.LineNumber <= e.FileLineCount && e.StepMode != StepStop; ++e.LineNumber) {
     e.InputLine = lines[static_cast<size_t>(e.LineNumber - 1)];
@@ -124,6 +126,7 @@ Walk Drive(const Table& rows, const Lines& lines, bool direct, bool ignoreCase, 
   r.messages = TestUi().Texts("message");
   EditStepView = nullptr;
   SetDirectLineSteps(true);
+  SetLineSkips(true);
   FreeContextLists(SearchPatList, ReplacePatList);
   FreeSysLists();
   FreeEditRec();
@@ -306,4 +309,56 @@ TEST(DirectStep, LeadingRunLetsTheSearchGoOnBehindIt) {
     ASSERT_TRUE(CompileContext(context, "", pat, true, nullptr).Ok()) << context;
     EXPECT_EQ(pat.LeadRun, nullptr) << context;
   }
+}
+
+namespace {
+
+// Rows of tables with structure: edit blocks opened by a search, on line 1 or never closed,
+// their end rows (searched, at once, on the last line), block rows, rows of one group, of two and
+// of all, row conditions that hold, fail or depend on the line, rows that begin at line starts
+// and ends, and block functions that move the search or jump.
+const std::vector<std::string> StructuredSearches = {
+    "|1|%%кот", "|1|%%%", "|1|%%ab", "|1|$$$", "|1|$$", "|1|$$x", "|1|$$собака", "|1|%$", "|1|кот",
+    "|1[fline>0]|кот", "|1[fline<>2]|ab", "|1.2|a", "|2|%%год", "|2|дом", "|2|$$$", "|*|x", "|[fline=1]|дом",
+    "|[{1}=12::else]|{[0-9]+}", "|1|%ab", "|1|ab$", "кот", "ab", "|1|{[а-я]+} {[a-z]+}", "|1[a=b]|z", "<!>x",
+};
+const std::vector<std::string> StructuredReplaces = {
+    "",      "Z",  "пёс", "#1", "\"\"", "X#1Y", "#[BLOCKOPER(\"setst\", \"\", \"\", \"+0\")]",
+    "A#[BLOCKOPER(\"setcn\", \"\", \"\", \"2\")]", "#[\"v\"]", "@#13@#10",
+    // The line and position from before the find come back, and the scan goes on there.
+    "B#[BLOCKOPER(\"setst\", \"\", \"\", \"0\")]",
+};
+
+Table MakeStructuredTable(std::mt19937& rng) {
+  Table t;
+  const int rows = static_cast<int>(rng() % 6) + 2;
+  for (int i = 0; i < rows; ++i)
+    t.push_back({StructuredSearches[rng() % StructuredSearches.size()],
+                 StructuredReplaces[rng() % StructuredReplaces.size()]});
+  return t;
+}
+
+}  // namespace
+
+TEST(DirectStep, TheFullWalkPassingOverPositionsGivesWhatItGivesPositionByPosition) {
+  // Tables with structure take the full walk; where a position can begin no row of the scan it
+  // goes on at once to the next one that can. Every call must leave what the walk position by
+  // position leaves: the line, the positions, the progress column, the run record and the cells.
+  std::mt19937 rng(33);
+  long calls = 0, found = 0;
+  for (int round = 0; round < 6000; ++round) {
+    const Table t = MakeStructuredTable(rng);
+    const Lines lines = MakeLines(rng);
+    const bool ignoreCase = round % 3 == 0;
+    const bool dialog = round % 4 == 1;
+    const Walk slow = Drive(t, lines, false, ignoreCase, dialog, false);
+    const Walk skipping = Drive(t, lines, false, ignoreCase, dialog, true);
+    ASSERT_EQ(skipping.calls, slow.calls) << Describe(t, lines) << "\nignore case " << ignoreCase;
+    ASSERT_EQ(skipping.messages, slow.messages) << Describe(t, lines);
+    ASSERT_EQ(skipping.quiet, slow.quiet) << Describe(t, lines);
+    calls += static_cast<long>(skipping.calls.size());
+    for (const std::string& c : skipping.calls) found += c.rfind("found", 0) == 0;
+  }
+  // The comparison means something only when the tables find: about a third of the calls do.
+  EXPECT_GT(found, calls / 5) << found << " of " << calls;
 }

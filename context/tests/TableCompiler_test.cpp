@@ -1,6 +1,10 @@
 // Compiling whole context tables: row kinds, headers, declarations, conditions, messages.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "context/ContextErrors.h"
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
@@ -93,8 +97,17 @@ TEST_F(TableCompilerTest, CellHeaderSplitsIntoItsParts) {
     EXPECT_EQ(p.Condition, c.cond) << c.cell;
     EXPECT_EQ(p.Body, c.body) << c.cell;
   }
-  EXPECT_EQ(GetHeaderNumber("|12|"), 12);
-  EXPECT_EQ(GetHeaderNumber(""), 0);
+  // A header number is up to six digits between the bars; anything else is group 0.
+  for (const auto& [header, number] : std::vector<std::pair<std::string, int>>{{"|12|", 12},
+                                                                              {"", 0},
+                                                                              {"||", 0},
+                                                                              {"|*|", 0},
+                                                                              {"|1a|", 0},
+                                                                              {"|-1|", 0},
+                                                                              {"|123456|", 123456},
+                                                                              {"|1234567|", 0},
+                                                                              {"|007|", 7}})
+    EXPECT_EQ(GetHeaderNumber(header), number) << header;
   EXPECT_EQ(GetContextHeaderKey("|3.find|x"), "|3|");
 }
 

@@ -136,6 +136,39 @@ TEST_F(RunDriverTest, GroupSwapEditBlockAndConditionInOneTable) {
   EXPECT_TRUE(TestUi().Texts("ask").empty());
 }
 
+TEST_F(RunDriverTest, ATableWithStructureWritesWhatTheSameJobWithoutItWrites) {
+  // An edit block opened at the first find and a row condition every line meets, beside the
+  // plain row: the same files out, byte for byte, whether the held output goes to the work file
+  // in pieces of 16 bytes or whole. Line ends of every kind, finds at the starts and ends of
+  // lines, a file without a final line end, a file where nothing is found, an emptied line.
+  tree.Write("in/a.txt", "кот и кот\r\nнет\r\nкотик\r\n\r\nещё кот\r\n");
+  tree.Write("in/lf.txt", "кот\nx кот x\n");
+  tree.Write("in/sub/open.txt", "дом\r\nкот");
+  tree.Write("in/sub/none.txt", "ничего\r\n");
+  tree.Write("in/gone.txt", "до\r\nкот\r\nпосле\r\n");
+  const std::vector<std::pair<std::vector<std::pair<std::string, std::string>>, std::string>> jobs = {
+      {{{"кот", "пёс"}, {"|[fline>0]|до", "%"}}, "plain/"},
+      {{{"|1|%%кот", "пёс"}, {"|1[fline>0]|кот", "пёс"}, {"|[fline>0]|до", "%"}}, "struct/"},
+  };
+  for (const size_t limit : {size_t{16}, size_t{0}}) {
+    SetHeldTextLimit(limit);
+    for (const auto& [table, out] : jobs) {
+      TRunSetup s = Setup(table);
+      s.outdir.Outdir = tree(out + std::to_string(limit) + "/");
+      ASSERT_TRUE(run.Start(s)) << out;
+      run.Step(StepReplaceAll);
+      run.Finish();
+    }
+    const std::string plain = "plain/" + std::to_string(limit) + "/", structure = "struct/" + std::to_string(limit) + "/";
+    EXPECT_EQ(tree.List(structure), tree.List(plain));
+    for (const char* file : {"a.txt", "lf.txt", "sub/open.txt", "gone.txt"})
+      EXPECT_EQ(tree.Read(structure + file), tree.Read(plain + file)) << file << " " << limit;
+    EXPECT_EQ(tree.Read(structure + "lf.txt"), "пёс\nx пёс x\n");
+    EXPECT_FALSE(tree.Exists(structure + "sub/none.txt"));
+  }
+  SetHeldTextLimit(0);
+}
+
 TEST_F(RunDriverTest, ABlockOpenedOnTheLastLineEndsThere) {
   // "%%%" takes the whole last line; its "$$$" still ends the block, on the empty line the
   // driver adds after the last one, which adds nothing. Finds: "%%%" and "$$$" in each one-line
