@@ -40,6 +40,7 @@ class PageRunTest : public ::testing::Test {
   }
   void TearDown() override {
     ShowStepDialogModal = nullptr;
+    SetKeptListingLimit(0);
     FreeEditRecWhenIdle();
   }
   static void WorkingDirectory(int page, const std::string& out) {
@@ -123,7 +124,6 @@ TEST_F(PageRunTest, TheRunWalksTheFilesItCountedAsTheTreeWasThen) {
     EXPECT_TRUE(EDR->KeptListings.empty());
     FreeEditRecWhenIdle();
   }
-  SetKeptListingLimit(0);
 }
 
 TEST_F(PageRunTest, InputHoldingTheProgramFolderIsAnAncestorTestNotASubstring) {
