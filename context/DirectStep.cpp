@@ -462,9 +462,10 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
       ReturnPending || ReturnDue || BlockBreakPending || LineRestored || ContextHasCR || ContextHasLF ||
       e.StepMode == StepSkipFile || (e.ProtocolKind == 5 && DebugTraceOn))
     return false;
-  // The step dialog shows the finds of the steps it waits for.
-  if (EditStepView && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce))
-    return false;
+  // The step dialog shows the finds of the steps it waits for: the full walk fills it. Lines
+  // without a find pass here all the same; the first candidate hands the line over untouched.
+  const bool dialogWaits =
+      EditStepView && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce);
   if (e.ReturnStack && e.ReturnStack->Count() > 0) return false;
   // A position before the line (left by a replacement that shortened it) is tried as position 1,
   // again and again: the full walk's way.
@@ -477,17 +478,26 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
   if (!e.GroupStack) e.GroupStack = std::make_unique<TStringList>();
   if (!e.ReturnStack) e.ReturnStack = std::make_unique<TStringList>();
   const std::string& line = e.InputLine;
-  out = line;
-  found = false;
   const int size = static_cast<int>(line.size());
   const int pos0 = e.LinePos;
   auto notFound = [&] {
+    out = line;
+    found = false;
     e.OutputLine = line;
     e.LinePos = size + 1;
     return true;
   };
   if (pos0 > size) return notFound();
 
+  // What is noted before the first candidate, put back when the line goes to the full walk.
+  const bool crlfBefore = LineEndsCRLF, literalBefore = e.LiteralScan;
+  const int columnBefore = e.OutputPos;
+  auto handOver = [&] {
+    LineEndsCRLF = crlfBefore;
+    e.LiteralScan = literalBefore;
+    e.OutputPos = columnBefore;
+    return false;
+  };
   // Every position the walk tries visits the rows from the record's table row on.
   if (plan.visits) {
     LineEndsCRLF = false;
@@ -518,6 +528,7 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
                         : FindLiteralText(line.data(), line.size(), literal, static_cast<size_t>(firstPos - 1),
                                           plan.fold);
       if (c < 0) return notFound();
+      if (dialogWaits) return handOver();
       match.Groups = 0;
       match.HasWhole = true;
       match.Whole = {c + 1, c + static_cast<int>(literal.size())};
@@ -526,6 +537,8 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
     } else if (!any || !rows.Find(p, fromBit, at, j)) {
       e.OutputPos = lastTop;
       return notFound();
+    } else if (dialogWaits) {
+      return handOver();
     }
     const int row = plan.ordinary[j];
     // What the walk notes of every match, before the row's condition.
@@ -552,6 +565,8 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
       const bool nextRow = plan.rowsAfter[j];
       if (!nextRow && at + 1 > size) return notFound();
       if (!nextRow) e.OutputPos = at + 1;
+      out = line;
+      found = false;
       e.StepMode = StepStop;
       RaiseContextError({ContextErrorCode::EscStop});
       Ui().BusyCursor(false);

@@ -7,10 +7,12 @@
 // "%" in the replacements, group references only where every group is always met, no row
 // condition that calls a block function) and the run asks for nothing more: no open edit group,
 // no pending jump, position change or return, no editor run, no line ends searched, no debug
-// trace, no step dialog waiting for this find, not step mode 22. Then it finds what the full walk
-// finds, builds the same line and leaves the run record and the shared cells as the full walk
-// leaves them; the full walk stays for everything else, and the tests hold the two against each
-// other on generated tables and lines.
+// trace, not step mode 22. Then it finds what the full walk finds, builds the same line and leaves
+// the run record and the shared cells as the full walk leaves them; the full walk stays for
+// everything else, and the tests hold the two against each other on generated tables and lines.
+// While the step dialog waits for a find (step modes 10, 11 and 21, before a run's first find
+// among them), a line without a find passes here too, and a line with one goes to the full walk,
+// which fills the dialog, as if the step had not been tried.
 #include <string>
 
 #include "context/ContextLists.h"

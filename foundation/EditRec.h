@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,8 @@ struct TFindState {
   std::string Name;  // the name found last
   // The kind of each name as the folder's listing gave it (none: not told, asked of the entry).
   std::vector<std::filesystem::file_type> Kinds;
+  // The names come from a listing kept since the run's files were counted: one may be gone.
+  bool Kept = false;
 };
 
 // A grid used as data (the hidden list of changed files): row 0 is the header row.
@@ -133,6 +136,12 @@ class TEditRec {
   TFindState FileSearch;  // its found name is the current file name of the run
   bool MaskExhausted = false;
   bool DirFilesTaken = false;
+  // The folder listings a walk that only counted the files took, by folder (ending in "/"), kept
+  // for the run's walk after it (KeepWalkListings in pageblock/InputWalk.h); KeepingListings: a
+  // counting walk adds to them.
+  std::map<std::string, TFindState> KeptListings;
+  size_t KeptListingBytes = 0;
+  bool KeepingListings = false;
   int FileLineCount = 0;
   std::int64_t FileSize = 0;
   bool BinaryFile = false;

@@ -695,10 +695,19 @@ std::int64_t FileSizeOf(const std::string& fileName) {
 namespace {
 
 // The first pass of the line counter, fed the file's bytes in order: the line ends present, the
-// control characters and the last two bytes.
+// control characters (unless only the lines are asked for) and the last two bytes.
 class LineTally {
  public:
+  explicit LineTally(bool controls = true) : controls_(controls) {}
+
   void Add(const char* data, size_t n) {
+    if (controls_) AddBytes<true>(data, n);
+    else AddBytes<false>(data, n);
+  }
+
+ private:
+  template <bool kControls>
+  void AddBytes(const char* data, size_t n) {
     if (n == 0) return;
     // Control characters (below 32 but CR and LF; 127 to 191 but Ё and ё) and CRs are only noted,
     // LFs and CR LF pairs counted. Whole 16-byte blocks go through vector compares; the bytes
@@ -733,13 +742,15 @@ class LineTally {
         lfLanes = _mm_sub_epi8(lfLanes, isLf);
         pairLanes = _mm_sub_epi8(pairLanes, _mm_and_si128(isLf, _mm_cmpeq_epi8(before, crV)));
         crMask |= _mm_movemask_epi8(isCr);
-        // Unsigned c <= 31 and (c - 127) <= 64, with LF, CR, Ё and ё taken out.
-        const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, low), v);
-        const __m128i moved = _mm_sub_epi8(v, shift);
-        const __m128i upper = _mm_cmpeq_epi8(_mm_min_epu8(moved, span), moved);
-        const __m128i spared = _mm_or_si128(_mm_or_si128(isLf, isCr),
-                                            _mm_or_si128(_mm_cmpeq_epi8(v, yo), _mm_cmpeq_epi8(v, yoSmall)));
-        ctlAcc = _mm_or_si128(ctlAcc, _mm_andnot_si128(spared, _mm_or_si128(below, upper)));
+        if constexpr (kControls) {
+          // Unsigned c <= 31 and (c - 127) <= 64, with LF, CR, Ё and ё taken out.
+          const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, low), v);
+          const __m128i moved = _mm_sub_epi8(v, shift);
+          const __m128i upper = _mm_cmpeq_epi8(_mm_min_epu8(moved, span), moved);
+          const __m128i spared = _mm_or_si128(_mm_or_si128(isLf, isCr),
+                                              _mm_or_si128(_mm_cmpeq_epi8(v, yo), _mm_cmpeq_epi8(v, yoSmall)));
+          ctlAcc = _mm_or_si128(ctlAcc, _mm_andnot_si128(spared, _mm_or_si128(below, upper)));
+        }
       }
       lfs += laneSum(lfLanes);
       pairs += laneSum(pairLanes);
@@ -749,12 +760,12 @@ class LineTally {
 #endif
     for (; i < n; ++i) {
       const unsigned char c = b[i];
-      ctl |= controlChar(c);
+      if constexpr (kControls) ctl |= controlChar(c);
       cr |= static_cast<unsigned char>(c == '\r');
       lfs += c == '\n';
       pairs += (c == '\n') & (b[i - 1] == '\r');
     }
-    control = control || ctl != 0;
+    if constexpr (kControls) control = control || ctl != 0;
     hasCr = hasCr || cr != 0;
     lf += lfs;
     crlf += pairs;
@@ -763,6 +774,7 @@ class LineTally {
     size += static_cast<std::int64_t>(n);
   }
 
+ public:
   // The line count and the flags once every byte was added; the block walk of the second pass
   // runs only over a file with control characters, reading from the reader makeReader gives.
   template <class MakeReader>
@@ -785,6 +797,7 @@ class LineTally {
   std::int64_t size = 0;
 
  private:
+  bool controls_;
   std::int64_t crlf = 0, lf = 0;
   bool hasCr = false;
   char prev = 0, last = 0;
@@ -829,6 +842,15 @@ std::int64_t CountTextLines(std::string_view bytes, bool& irregular, bool& noLin
   // The same 64 KB steps as the file's reads.
   for (size_t at = 0; at < bytes.size(); at += 1 << 16)
     tally.Add(bytes.data() + at, std::min<size_t>(1 << 16, bytes.size() - at));
+  return tally.Finish([&] { return ForwardReader(bytes); }, irregular, noLineEnd);
+}
+
+std::int64_t CountTextLinesOnly(std::string_view bytes) {
+  bool irregular = false, noLineEnd = false;
+  LineTally tally(false);
+  for (size_t at = 0; at < bytes.size(); at += 1 << 16)
+    tally.Add(bytes.data() + at, std::min<size_t>(1 << 16, bytes.size() - at));
+  // Without control characters noted the block walk of the second pass never runs.
   return tally.Finish([&] { return ForwardReader(bytes); }, irregular, noLineEnd);
 }
 

@@ -114,6 +114,9 @@ std::string TextLineEnd(const std::string& fileName);
 // CountFileLines and TextLineEnd over bytes already in memory (a whole file's content).
 std::int64_t CountTextLines(std::string_view bytes, bool& irregular, bool& noLineEnd);
 std::string TextLineEndOf(std::string_view bytes);
+// The line count of CountTextLines alone, without looking for control characters (so without
+// its irregular flag), for a caller that needs the count only.
+std::int64_t CountTextLinesOnly(std::string_view bytes);
 
 // The whole content of a small file, read once, so that the several readers of a run's input
 // file (the line counter, the line end, the size, the code page and the line reader) take one

@@ -55,9 +55,41 @@ void DropLastMask() {
   if (!m.Empty()) m.Delete(m.Count() - 1);
 }
 
+constexpr size_t DefaultKeptListingLimit = 4u << 20;
+size_t KeptListingLimit = DefaultKeptListingLimit;
+
+void DropKeptListings(TEditRec& e) {
+  e.KeptListings.clear();
+  e.KeptListingBytes = 0;
+}
+
+// A counting walk's listing kept for the run's walk, while the kept names stay within the bound.
+void KeepListing(TEditRec& e, const std::string& dir, const TFindState& search) {
+  size_t bytes = sizeof(TFindState) + dir.size();
+  for (const std::string& name : search.Names) bytes += sizeof(std::string) + name.size() + sizeof(fs::file_type);
+  e.KeptListingBytes += bytes;
+  if (e.KeptListingBytes > KeptListingLimit) {
+    DropKeptListings(e);
+    e.KeepingListings = false;
+    return;
+  }
+  TFindState& kept = e.KeptListings[dir];
+  kept.Names = search.Names;
+  kept.Kinds = search.Kinds;
+}
+
 // The names of a folder, sorted; names Windows-1251 cannot hold are reported (when report is
-// set) and left out. False with the system's I/O code when the folder cannot be listed.
+// set) and left out. False with the system's I/O code when the folder cannot be listed. A
+// listing kept since the count is taken as it is.
 bool ListNames(const std::string& dir, TFindState& search, bool report, int& code) {
+  TEditRec& e = Rec();
+  if (const auto kept = e.KeptListings.find(dir); kept != e.KeptListings.end()) {
+    search.Names = kept->second.Names;
+    search.Kinds = kept->second.Kinds;
+    search.Kept = true;
+    return true;
+  }
+  search.Kept = false;
   std::vector<std::string>& names = search.Names;
   names.clear();
   search.Kinds.clear();
@@ -77,6 +109,7 @@ bool ListNames(const std::string& dir, TFindState& search, bool report, int& cod
       ShowMsg(TranslateStr("Имя не представимо в кодировке Windows-1251, пропущено") + kCrLf + dir, 1);
     }
   }
+  if (e.KeepingListings) KeepListing(e, dir, search);
   return true;
 }
 
@@ -102,12 +135,12 @@ bool IsInputFile(const std::string& path, fs::file_type kind = fs::file_type::no
   return fs::is_regular_file(fs::status(ToFsPath(path), ec));
 }
 
-// The file flags of the current input file.
-void CountCurrentFile(const std::string& path) {
+// The file flags of the current input file; false when the file is not there (any more).
+bool CountCurrentFile(const std::string& path) {
   TEditRec& e = Rec();
   // The file's identity is checked when the run starts it.
   e.InputImageChecked = false;
-  if (!WalkCountsLines) return;
+  if (!WalkCountsLines) return true;
   bool irregular = false, noEnd = false;
   // A small file is read once here; its later readers take it from memory.
   const std::int64_t lines = RunInputImage.Load(path, RunInputImageLimit)
@@ -116,10 +149,12 @@ void CountCurrentFile(const std::string& path) {
   e.FileLineCount = lines < 0 ? 0 : static_cast<int>(lines);
   e.BinaryFile = irregular;
   e.NoFinalLineEnd = noEnd;
+  return lines >= 0;
 }
 
 bool EndWalk() {
   TEditRec& e = Rec();
+  if (!e.KeepingListings) DropKeptListings(e);
   CloseEditSearches();
   e.LDir->Clear();
   e.DirMarks.clear();
@@ -179,6 +214,15 @@ bool NextListItem() {
 }
 
 }  // namespace
+
+void KeepWalkListings(bool on) {
+  if (!EDR) return;
+  TEditRec& e = *EDR;
+  if (on) DropKeptListings(e);
+  e.KeepingListings = on;
+}
+
+void SetKeptListingLimit(size_t bytes) { KeptListingLimit = bytes ? bytes : DefaultKeptListingLimit; }
 
 void PushEditDir(const std::string& dir) {
   TEditRec& e = Rec();
@@ -338,7 +382,12 @@ bool NextListFile() {
     filesStep = false;
     if (NextEditFile()) return EndWalk();
     if (!e.MaskExhausted) {
-      CountCurrentFile(Top() + e.CurrentFileName);
+      // A file of a listing kept since the count that is gone since is passed over, as a walk
+      // listing the folder now would not see it.
+      if (!CountCurrentFile(Top() + e.CurrentFileName) && e.FileSearch.Kept) {
+        filesStep = true;
+        continue;
+      }
       return false;
     }
     if (e.IncludeSubdirs) continue;

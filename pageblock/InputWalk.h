@@ -30,6 +30,14 @@ bool NextListFile();
 // While false, NextListFile only finds the files and leaves the line count and the file flags
 // alone (a walk that only counts the files sets it for its time).
 extern bool WalkCountsLines;
+// A walk that only counts the files (on: before it; off: after it) keeps the folder listings it
+// takes for the next walk of the same run, which then lists no folder again and hands over
+// exactly the files counted, as the tree was at the count: a file made since is not taken, a
+// file gone since is passed over. Listings beyond a bound (4 MiB of names) are not kept: that
+// walk lists its folders itself. The kept listings go when the next walk ends.
+void KeepWalkListings(bool on);
+// Tests: the bound of the kept listings in bytes (0 puts back the default).
+void SetKeptListingLimit(size_t bytes);
 // Used by NextListFile. True: a folder cannot be listed (reported). False: the top of the stack
 // is a folder whose files are to be searched now, or the stack has become empty.
 bool NextEditDir();

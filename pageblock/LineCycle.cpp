@@ -67,7 +67,7 @@ void FillPositionInfo(TEditRec& e) {
   char buf[16];
   const int n = e.FileLineCount > 0 && e.LineNumber > e.FileLineCount ? e.FileLineCount : e.LineNumber;
   const auto r = std::to_chars(buf, buf + sizeof buf, n);
-  p[2].assign(buf, r.ptr);
+  p[2].assign(buf, static_cast<size_t>(r.ptr - buf));
 }
 
 // The "~~Каталог: " line of the current directory (relative to the base directory).

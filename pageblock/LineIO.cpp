@@ -44,6 +44,8 @@ namespace {
 
 constexpr size_t DefaultBlock = 1 << 17;
 size_t BlockSize = DefaultBlock;
+// A piece of output at least this large is written without the buffer when the buffer is empty.
+constexpr size_t kWriteThrough = 1 << 16;
 
 // ---- The sequential reader ----
 //
@@ -457,8 +459,9 @@ bool TRunOutput::OpenAppend() {
 
 bool TRunOutput::Write(const char* data, size_t size) {
   if (fd_ < 0 && !OpenAppend()) return false;
-  // A large piece with nothing buffered before it goes to the file as it is, not through a copy.
-  if (buf_.empty() && size >= DefaultBlock * 2) return WriteThrough(data, size);
+  // A large piece with nothing buffered before it (a held text of a file) goes to the file as it
+  // is, not through a copy: it takes one write either way.
+  if (buf_.empty() && size >= kWriteThrough) return WriteThrough(data, size);
   buf_.append(data, size);
   if (buf_.size() >= DefaultBlock * 2) return Flush();
   return true;

@@ -186,9 +186,9 @@ bool PlaceOrAsk(TRunOutput& out, const std::string& target, const std::string& o
 // The original of an in-place result is kept as its backup before the result replaces it: the
 // backup is a second name of the original (a link, or a copy where links cannot be made), so the
 // original stays whole in its place until the result takes it over in one rename. An old backup
-// is replaced, unless this run made it; then the whole name + ".bak" is used. The new backup is
-// made under a temporary name and renamed over the old one, so no moment leaves the folder
-// without a whole backup.
+// is replaced, unless this run made it; then the whole name + ".bak" is used. A new backup that
+// replaces an old one is made under a temporary name and renamed over it, so no moment leaves
+// the folder without a whole backup; where there is none, the link takes the backup's name.
 bool MakeBackup(const std::string& target, std::string& backup) {
   const std::string dir = DirOf(target), name = NameOf(target);
   backup = dir + BackupName(name);
@@ -197,6 +197,13 @@ bool MakeBackup(const std::string& target, std::string& backup) {
   std::error_code ec;
   const fs::file_status old = fs::symlink_status(b, ec);
   if (fs::is_directory(old)) return false;
+  // Without an old backup the link is made under the backup's name at once: it replaces nothing,
+  // and a link is whole the moment it is there. A name taken meanwhile, or a folder that makes
+  // no links, goes the way below.
+  if (!fs::exists(old) && ::link(t.c_str(), b.c_str()) == 0) {
+    NoteBackup(backup);
+    return true;
+  }
   fs::path tmp;
   if (!LinkTempName(t, ToFsPath(dir), ".korvix-tmp-", tmp)) {
     // No links here: a copy under a temporary name.

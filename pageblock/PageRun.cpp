@@ -410,12 +410,21 @@ void CountSessionInput(const TPageSnapshot& p) {
   if (p.Page >= 0 && p.Page <= 2) {
     if (p.InputKind == InputFromDirectory) {
       int files = 0;
-      // Only the files are counted here: their lines are counted when the run reaches them.
-      struct CountOnly {
-        CountOnly() { WalkCountsLines = false; }
-        ~CountOnly() { WalkCountsLines = true; }
-      } countOnly;
-      while (!NextListFile()) ++files;
+      {
+        // Only the files are counted here: their lines are counted when the run reaches them.
+        // The folder listings are kept for the run's walk, which so takes the files counted.
+        struct CountOnly {
+          CountOnly() {
+            WalkCountsLines = false;
+            KeepWalkListings(true);
+          }
+          ~CountOnly() {
+            WalkCountsLines = true;
+            KeepWalkListings(false);
+          }
+        } countOnly;
+        while (!NextListFile()) ++files;
+      }
       max = 2 + files;
       // The walk used up the record's walk; the same run is prepared again.
       if (!PrepareEditSession(p, false, true)) return;

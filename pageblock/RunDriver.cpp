@@ -467,12 +467,13 @@ Next Session::Summary() {
       bool irregular = false, noEnd = false;
       const std::string file = CurrentFile();
       // A file left as it was has the line count its start took (bytes, not UTF-16 units, and
-      // not the editor's text): it is not read again.
+      // not the editor's text): it is not read again. A changed one is counted as it lies now;
+      // only its lines are asked for.
       const bool countKnown = !e_.FileChanged && !e_.InputUtf16 && !e_.EditorDriven;
       const std::int64_t lines = std::max<std::int64_t>(
           countKnown                    ? e_.FileLineCount
           : (e_.InputImageChecked && RunInputImage.IsOf(file)) || RunInputImage.Holds(file)
-              ? CountTextLines(RunInputImage.Bytes(), irregular, noEnd)
+              ? CountTextLinesOnly(RunInputImage.Bytes())
                                       : CountFileLines(file, irregular, noEnd),
           0);
       if (e_.FileChanged) {

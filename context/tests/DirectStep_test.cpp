@@ -25,11 +25,17 @@ namespace {
 using Lines = std::vector<std::string>;
 using Table = std::vector<std::pair<std::string, std::string>>;
 
-// A step dialog that only counts the quiet finds it is told of.
+// A step dialog that counts the quiet finds it is told of and keeps what it is filled with.
 class QuietView : public TEditStepView {
  public:
-  int quiet = 0, shown = 0;
-  void ShowFound(const TEditStepFill&) override { ++shown; }
+  int quiet = 0;
+  std::vector<std::string> shown;
+  void ShowFound(const TEditStepFill& f) override {
+    shown.push_back("[" + f.SearchText + "] -> [" + f.ReplaceText + "] in [" + f.InputPreview + "] at " +
+                    std::to_string(f.InputSelStart) + "+" + std::to_string(f.InputSelLength) + " out [" +
+                    f.OutputPreview + "] at " + std::to_string(f.OutputSelStart) + "+" +
+                    std::to_string(f.OutputSelLength) + (f.OutputIsMessage ? " message" : ""));
+  }
   void ShowQuiet() override { ++quiet; }
   void TrimStatusAtBrace() override {}
 };
@@ -67,6 +73,7 @@ struct Walk {
   std::vector<std::string> calls;  // a snapshot per call
   int direct = 0;                  // calls the direct step took
   int quiet = 0;                   // finds told to the quiet dialog
+  std::vector<std::string> shown;  // finds the dialog was filled with
   std::vector<std::string> messages;
 };
 
@@ -78,9 +85,11 @@ void RestartRow() {
 }
 
 // One file of lines through ApplyContextsToLine as the driver calls it, with or without the
-// direct step. dialog: a step dialog exists and the run goes on without asking (step mode 14).
+// direct step. dialog: a step dialog exists and the run goes on without asking (step mode 14),
+// or, with a waiting step mode (10, 11, 21), the dialog waits for the finds.
 // skips: the full walk passes over positions where no row can begin.
-Walk Drive(const Table& rows, const Lines& lines, bool direct, bool ignoreCase, bool dialog, bool skips = true) {
+Walk Drive(const Table& rows, const Lines& lines, bool direct, bool ignoreCase, bool dialog, int waiting = 0,
+           bool skips = true) {
   Walk r;
   LangRun = TLangRunState{};
   ResetContextStateForTests();
@@ -98,7 +107,7 @@ Walk Drive(const Table& rows, const Lines& lines, bool direct, bool ignoreCase, 
   TEditRec& e = *EDR;
   ResetEditFileState();
   e.IgnoreCase = ignoreCase;
-  e.StepMode = dialog ? StepReplaceAll : StepStart;
+  e.StepMode = dialog ? (waiting ? waiting : StepReplaceAll) : StepStart;
   QuietView view;
   if (dialog) EditStepView = &view;
   SetDirectLineSteps(false);
@@ -123,6 +132,7 @@ Walk Drive(const Table& rows, const Lines& lines, bool direct, bool ignoreCase, 
     }
   }
   r.quiet = view.quiet;
+  r.shown = view.shown;
   r.messages = TestUi().Texts("message");
   EditStepView = nullptr;
   SetDirectLineSteps(true);
@@ -232,6 +242,36 @@ TEST(DirectStep, GivesWhatTheFullWalkGivesOnGeneratedTablesAndLines) {
   // The comparison means something only when the direct step took most of the calls.
   EXPECT_GT(direct, calls / 2) << direct << " of " << calls;
   EXPECT_GT(quiet, 0);
+}
+
+TEST(DirectStep, LinesWithoutAFindTakeItWhileTheStepDialogWaits) {
+  // Before a run's first find (and after a single replacement or skip) the dialog waits for the
+  // next find: the lines before it take the direct step, the line with it the full walk, which
+  // fills the dialog exactly as it would alone.
+  std::mt19937 rng(33);
+  long direct = 0, shown = 0;
+  for (int round = 0; round < 6000; ++round) {
+    const Table t = MakeTable(rng, round % 10 == 0);
+    const Lines lines = MakeLines(rng);
+    const bool ignoreCase = round % 3 == 0;
+    const int waiting = std::vector<int>{StepStart, StepReplaceOnce, StepSkipOnce}[round % 3];
+    const Walk full = Drive(t, lines, false, ignoreCase, true, waiting);
+    const Walk fast = Drive(t, lines, true, ignoreCase, true, waiting);
+    ASSERT_EQ(fast.calls, full.calls) << Describe(t, lines) << "\nmode " << waiting;
+    ASSERT_EQ(fast.shown, full.shown) << Describe(t, lines) << "\nmode " << waiting;
+    ASSERT_EQ(fast.messages, full.messages) << Describe(t, lines);
+    ASSERT_EQ(fast.quiet, full.quiet) << Describe(t, lines);
+    direct += fast.direct;
+    shown += static_cast<long>(fast.shown.size());
+  }
+  EXPECT_GT(direct, 1000);
+  EXPECT_GT(shown, 1000);
+  // A file whose third line holds the first find: two lines and the rest of the third after the
+  // find go the direct way, the find is shown once.
+  const Walk fast = Drive({{"кот", "пёс"}}, {"нет", "тоже нет", "кот и мышь", "мышь"}, true, false, true, StepStart);
+  EXPECT_EQ(fast.direct, 4);
+  ASSERT_EQ(fast.shown.size(), 1u);
+  EXPECT_NE(fast.shown[0].find("[кот] -> [пёс]"), std::string::npos) << fast.shown[0];
 }
 
 TEST(DirectStep, RowsNeedingALiteralGiveWhatTheFullWalkGives) {
@@ -351,8 +391,8 @@ TEST(DirectStep, TheFullWalkPassingOverPositionsGivesWhatItGivesPositionByPositi
     const Lines lines = MakeLines(rng);
     const bool ignoreCase = round % 3 == 0;
     const bool dialog = round % 4 == 1;
-    const Walk slow = Drive(t, lines, false, ignoreCase, dialog, false);
-    const Walk skipping = Drive(t, lines, false, ignoreCase, dialog, true);
+    const Walk slow = Drive(t, lines, false, ignoreCase, dialog, 0, false);
+    const Walk skipping = Drive(t, lines, false, ignoreCase, dialog, 0, true);
     ASSERT_EQ(skipping.calls, slow.calls) << Describe(t, lines) << "\nignore case " << ignoreCase;
     ASSERT_EQ(skipping.messages, slow.messages) << Describe(t, lines);
     ASSERT_EQ(skipping.quiet, slow.quiet) << Describe(t, lines);

@@ -175,6 +175,8 @@ TEST_F(FileOpsTest, CountFileLines) {
     EXPECT_EQ(CountTextLines(c.bytes, irregular, noLineEnd), c.lines) << c.bytes;
     EXPECT_EQ(irregular, c.irregular) << c.bytes;
     EXPECT_EQ(noLineEnd, c.noLineEnd) << c.bytes;
+    // The count alone, without the control characters looked for.
+    EXPECT_EQ(CountTextLinesOnly(c.bytes), c.lines) << c.bytes;
   }
   bool irregular, noLineEnd;
   EXPECT_EQ(CountFileLines(tree("missing.txt"), irregular, noLineEnd), -1);
@@ -231,6 +233,7 @@ TEST_F(FileOpsTest, CountsOverMemoryAgreeWithCountsOverTheFile) {
     const bool ended = lfLines ? bytes.back() == '\n' : bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0;
     if (!bytes.empty()) {
       EXPECT_EQ(CountTextLines(bytes, mi, me), (lfLines ? lf : crlf) + (ended ? 0 : 1)) << round;
+      EXPECT_EQ(CountTextLinesOnly(bytes), (lfLines ? lf : crlf) + (ended ? 0 : 1)) << round;
     }
   }
   EXPECT_EQ(TextLineEndOf(""), TextLineEnd((tree.Write("e.txt", ""), tree("e.txt"))));

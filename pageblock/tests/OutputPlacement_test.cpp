@@ -1,6 +1,9 @@
 // Completing an output file: every placement of a finished work file, its failures, and what a
 // file without a find or a protocol-only run leaves behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -114,6 +117,49 @@ TEST_F(OutputPlacementTest, BackIntoTheSourceFolderWithABackup) {
   Finish("z.txt", "z result\r\n");
   EXPECT_EQ(tree.Read("in/z.txt"), "z result\r\n");
   EXPECT_FALSE(tree.Exists("in/z.bak"));
+}
+
+TEST_F(OutputPlacementTest, TheBackupIsTheOriginalWhateverStoodUnderItsName) {
+  // The backup is a second name of the original: made at once where no backup stands, renamed
+  // over an old one (a file, a link to elsewhere, or a second name of the original itself), and
+  // never over a folder; no temporary is left in the folder.
+  struct Case {
+    const char* what;
+    int before;  // 0 nothing, 1 an old file, 2 a symbolic link, 3 a link of the original, 4 a folder
+    bool placed;
+  } cases[] = {
+      {"none", 0, true}, {"old file", 1, true}, {"symbolic link", 2, true}, {"second name", 3, true}, {"folder", 4, false},
+  };
+  OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+  OutdirOptions.Outdir = tree("in/");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EDR->WorkTag += "x";  // each case a run of its own: no backup of it was made by this run
+    std::filesystem::remove_all(tree("in"));
+    TestUi().Clear();
+    TestUi().inputs = {std::string()};  // a refused backup asks for a short name: none given
+    tree.Write("in/a.txt", "original\r\n");
+    tree.Write("in/other.txt", "other\r\n");
+    if (c.before == 1) tree.Write("in/a.bak", "an old backup\r\n");
+    if (c.before == 2) tree.Link(tree("in/other.txt"), "a.bak");
+    if (c.before == 3) std::filesystem::create_hard_link(tree("in/a.txt"), tree("in/a.bak"));
+    if (c.before == 4) tree.Mkdir("in/a.bak");
+    struct stat original {};
+    ASSERT_EQ(::stat(tree("in/a.txt").c_str(), &original), 0);
+    Finish("a.txt", "result\r\n");
+    if (!c.placed) {
+      EXPECT_EQ(tree.Read("in/a.txt"), "original\r\n");
+      EXPECT_FALSE(TestUi().Texts("message").empty());
+      continue;
+    }
+    EXPECT_EQ(tree.Read("in/a.txt"), "result\r\n");
+    EXPECT_EQ(tree.Read("in/a.bak"), "original\r\n");
+    EXPECT_EQ(tree.Read("in/other.txt"), "other\r\n");
+    struct stat backup {};
+    ASSERT_EQ(::lstat(tree("in/a.bak").c_str(), &backup), 0);
+    EXPECT_EQ(backup.st_ino, original.st_ino);
+    EXPECT_EQ(tree.List("in"), (Lines{"a.bak", "a.txt", "other.txt"}));
+  }
 }
 
 TEST_F(OutputPlacementTest, BackIntoTheSourceFolderKeepsEachFileInItsOwnSubfolder) {

@@ -40,6 +40,7 @@ class PageRunTest : public ::testing::Test {
   }
   void TearDown() override {
     ShowStepDialogModal = nullptr;
+    SetKeptListingLimit(0);
     FreeEditRecWhenIdle();
   }
   static void WorkingDirectory(int page, const std::string& out) {
@@ -78,6 +79,51 @@ TEST_F(PageRunTest, PreparedAgainTheProtocolKeepsTheFormerRunAndOneHeader) {
   ASSERT_TRUE(EDR);
   EXPECT_EQ(EDR->GaugeMax, 3);
   EXPECT_FALSE(NextListFile()) << "the walk starts again after the count";
+}
+
+TEST_F(PageRunTest, TheRunWalksTheFilesItCountedAsTheTreeWasThen) {
+  // The run's walk takes the folder listings its count took: it hands over the files counted in
+  // the walk's order, a file made after the count is not taken, one removed since is passed over,
+  // and a name the code page cannot hold is reported once, not again by the run's walk. Listings
+  // beyond their bound are not kept: the run's walk lists the folders itself.
+  struct Case {
+    const char* what;
+    const char* made;     // written after the count
+    const char* removed;  // removed after the count
+    size_t limit;         // of the kept listings; 0: the default
+    std::vector<std::string> walked;
+    size_t messages;
+  } cases[] = {
+      {"unchanged", nullptr, nullptr, 0, {"a.txt", "b.txt", "sub/c.txt", "sub/deep/d.txt", "z/e.txt"}, 1},
+      {"made", "z/f.txt", nullptr, 0, {"a.txt", "b.txt", "sub/c.txt", "sub/deep/d.txt", "z/e.txt"}, 1},
+      {"removed", nullptr, "sub/deep/d.txt", 0, {"a.txt", "b.txt", "sub/c.txt", "z/e.txt"}, 1},
+      {"removed last", nullptr, "z/e.txt", 0, {"a.txt", "b.txt", "sub/c.txt", "sub/deep/d.txt"}, 1},
+      {"beyond the bound", "z/f.txt", nullptr, 1,
+       {"a.txt", "b.txt", "sub/c.txt", "sub/deep/d.txt", "z/e.txt", "z/f.txt"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestUi().Clear();
+    SetKeptListingLimit(c.limit);
+    TempTree in;
+    for (const char* f : {"a.txt", "b.txt", "sub/c.txt", "sub/deep/d.txt", "z/e.txt", "z/note.doc"}) in.Write(f, "x\r\n");
+    in.Write("sub/\xE6\x97\xA5.txt", "j");  // "日" is not in Windows-1251
+    TPageSnapshot p = ContextPage(in.Root(), in.Root());
+    p.Subdirs = true;
+    ASSERT_TRUE(PrepareEditSession(p, false, false));
+    CountSessionInput(p);
+    ASSERT_TRUE(EDR);
+    EXPECT_EQ(EDR->GaugeMax, 7);
+    if (c.made) in.Write(c.made, "x\r\n");
+    if (c.removed) std::filesystem::remove(in(c.removed));
+    std::vector<std::string> walked;
+    while (!NextListFile()) walked.push_back(GetCurrentFileDir(false) + EDR->CurrentFileName);
+    EXPECT_EQ(walked, c.walked);
+    EXPECT_EQ(TestUi().Texts("message").size(), c.messages);
+    // The kept listings go with the walk's end: the next walk lists the folders again.
+    EXPECT_TRUE(EDR->KeptListings.empty());
+    FreeEditRecWhenIdle();
+  }
 }
 
 TEST_F(PageRunTest, InputHoldingTheProgramFolderIsAnAncestorTestNotASubstring) {
