@@ -309,3 +309,9 @@ void ProcessBoundaryContexts(int kind) {
   TCompiledBoundaryTable table;
   RunBoundaryRows(table, kind);
 }
+
+bool BoundaryRowsDue(int kind) {
+  TCompiledBoundaryTable table;
+  const Range range = BoundaryRange(table, kind);
+  return range.first <= range.last;
+}

@@ -25,6 +25,8 @@ enum : int { BoundaryStart = 0, BoundaryEnd = 1 };
 // Runs the boundary rows of the compiled table for the current file (kind 0 start, 1 end).
 // Afterwards the caller reads ReplaceFailed and the run record's stop flag.
 void ProcessBoundaryContexts(int kind);
+// Whether the table has rows of that kind to run now (the rows may ask, or let events happen).
+bool BoundaryRowsDue(int kind);
 
 // The rows of a table as the boundary walk sees them, and the shared cells it works with. The
 // compiled table gives the real ones; the walk's own rules (ranges, loops, jumps, failures) do

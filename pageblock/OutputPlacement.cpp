@@ -38,9 +38,16 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-bool Exists(const std::string& path) {
+// status: the entry's own status (a link is not followed).
+bool Exists(const std::string& path, fs::file_status& status) {
   std::error_code ec;
-  return fs::exists(fs::symlink_status(ToFsPath(path), ec));
+  status = fs::symlink_status(ToFsPath(path), ec);
+  return fs::exists(status);
+}
+
+bool Exists(const std::string& path) {
+  fs::file_status status;
+  return Exists(path, status);
 }
 
 std::string DirOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
@@ -122,11 +129,13 @@ void KeepAndReport(TRunOutput& out, const std::string& message) {
 // Renames the work file onto target, replacing an existing file in one step; the new file takes
 // the permissions of the file it replaces. A read-only file (its owner may not write it) is not
 // replaced, whoever runs the program. False with ec on failure (the work file then stays).
-bool PlaceOnto(const std::string& work, const std::string& target, std::error_code& ec) {
+// known: the target's status as the caller has just taken it (none: asked here).
+bool PlaceOnto(const std::string& work, const std::string& target, std::error_code& ec,
+               const fs::file_status* known = nullptr) {
   ec.clear();
   const fs::path t = ToFsPath(target);
   std::error_code st;
-  const auto status = fs::status(t, st);
+  const auto status = known ? *known : fs::status(t, st);
   if (fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
     ec = std::make_error_code(std::errc::permission_denied);
     return false;
@@ -309,11 +318,18 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
         SameFolderOfRun(o.Outdir, curDir) || (!e.BaseDir.empty() && SameFolderOfRun(o.Outdir, e.BaseDir));
     if (!own) target = o.Outdir + name;
   }
+  // The status of a regular file replaced in place, taken for its backup, serves its placement
+  // too: between the two only the backup is made, which changes neither the file's folder nor its
+  // permissions, and nothing lets time pass.
+  fs::file_status seen;
+  bool seenStands = false;
   if (o.RenameFile && o.FileRen) {
     target = RenamedTarget(target);
-  } else if (Exists(target) && !o.SaveCopy && !SelfTestRunning) {
+  } else if (Exists(target, seen) && !o.SaveCopy && !SelfTestRunning) {
     std::string backup;
-    if (!MakeBackup(target, backup)) {
+    if (MakeBackup(target, backup)) {
+      seenStands = fs::is_regular_file(seen);
+    } else {
       if (ScriptRunning) {
         KeepAndReport(out, TranslateStr("Файл ") + target + kCrLf + TranslateStr("не может быть изменен!"));
         return;
@@ -326,13 +342,14 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
       target = o.Outdir + shortName;
     }
   }
-  if (!MakeTargetDir(target)) {
+  if (!seenStands && !MakeTargetDir(target)) {
     KeepAndReport(out, TranslateStr("Каталог не существует") + " " + TranslateStr("для переименовываемого файла") + kCrLf +
                            target);
     return;
   }
   std::error_code ec;
-  if (!PlaceOnto(out.Path(), target, ec)) KeepAndReport(out, RenameFailure(target, CodeOf(ec, target)));
+  if (!PlaceOnto(out.Path(), target, ec, seenStands ? &seen : nullptr))
+    KeepAndReport(out, RenameFailure(target, CodeOf(ec, target)));
 }
 
 void Deliver(TRunOutput& out, const TEditRec& e, bool clipboardByContent) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <utility>
 #include <system_error>
 
 #include "context/BoundaryRows.h"
@@ -158,6 +159,9 @@ class Session {
   void StopWithError(const std::string& message);
 
   TEditRec& e_;
+  // The walk has just read the file in hand into its image, from its open descriptor, and
+  // nothing has let time pass since (no question, no window events): its identity stands.
+  bool walkImageFresh_ = false;
 };
 
 bool Session::SingleInput() const {
@@ -208,6 +212,8 @@ Next Session::StartFile() {
   // 5. The start boundary rows.
   if (e_.PageIndex == 0 && !e_.EditorDriven && StartBoundaryPending) {
     StartBoundaryPending = false;
+    // Rows that run may ask or let events happen: the file is asked about again afterwards.
+    if (walkImageFresh_ && BoundaryRowsDue(BoundaryStart)) walkImageFresh_ = false;
     FlushRunOutput();
     switch (RunBoundaryRows(BoundaryStart, InBoundaryContexts, "Ошибка в начальном граничном")) {
       case Boundary::Gone: return Next::Abort;
@@ -243,11 +249,15 @@ Next Session::FileChecks() {
   }
   if (e_.EditorDriven) return Next::Lines;
   // 7.2 The input file. Its identity is checked once here, at its start: the walk's image of it
-  // still holds it (or not), and so its size, code page and lines come from the image. A question
-  // put meanwhile lets time pass, and the check is made again after it.
+  // still holds it (or not), and so its size, code page and lines come from the image. An image
+  // the walk has just read stands as it is (its identity came from the open file); one read
+  // before the run was entered is asked about. A question put meanwhile lets time pass, and the
+  // check is made again after it.
   const std::string file = CurrentFile();
   auto checkIdentity = [&] { return e_.InputImageChecked = RunInputImage.Holds(file); };
-  if (!checkIdentity() && !Exists(file)) {
+  const bool fresh = std::exchange(walkImageFresh_, false) && RunInputImage.IsOf(file);
+  if (fresh) e_.InputImageChecked = true;
+  if (!fresh && !checkIdentity() && !Exists(file)) {
     ShowMsg(TranslateStr("Файл не существует") + kCrLf + ShortLower(file) + kCrLf + TranslateStr("Проверьте опцию ") +
                 "\"" + TranslateStr("Режим замены") + "\"",
             2);
@@ -588,6 +598,7 @@ Next Session::PassOn() {
     // The walk has just read the file into its image (or could not, and cleared the image).
     const bool held = WalkCountsLines && RunInputImage.IsOf(file);
     e_.InputLineEnd = held ? TextLineEndOf(RunInputImage.Bytes()) : TextLineEnd(file);
+    walkImageFresh_ = held;
     CloseLineReaders();
     if (PageRunOptions.PageInputCode == (e_.PageIndex == 1 ? InCodeAuto : 3)) e_.InputCode = InCodeAuto;
     if (!e_.EditorDriven && ClearStepDialog) ClearStepDialog();

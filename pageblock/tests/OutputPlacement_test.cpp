@@ -162,6 +162,51 @@ TEST_F(OutputPlacementTest, TheBackupIsTheOriginalWhateverStoodUnderItsName) {
   }
 }
 
+TEST_F(OutputPlacementTest, InPlaceTheResultTakesThePermissionsOfTheFileAndAReadOnlyFileStays) {
+  // The file replaced may be reached through a symbolic link: then the permissions are those of
+  // the file it names. A read-only file is not replaced, whoever runs the program.
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    bool link;
+    fs::perms mode;
+    bool placed;
+  } cases[] = {
+      {"writable", false, fs::perms(0640), true},
+      {"read-only", false, fs::perms(0444), false},
+      {"link to a writable file", true, fs::perms(0600), true},
+      {"link to a read-only file", true, fs::perms(0444), false},
+  };
+  OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+  OutdirOptions.Outdir = tree("in/");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EDR->WorkTag += "x";
+    fs::remove_all(tree("in"));
+    fs::remove_all(tree("elsewhere"));
+    TestUi().Clear();
+    tree.Write("elsewhere/a.txt", "original\r\n");
+    tree.Mkdir("in");
+    if (c.link) tree.Link(tree("elsewhere/a.txt"), "in/a.txt");
+    else fs::rename(tree("elsewhere/a.txt"), tree("in/a.txt"));
+    fs::permissions(c.link ? tree("elsewhere/a.txt") : tree("in/a.txt"), c.mode);
+    Finish("a.txt", "result\r\n");
+    const Lines shown = TestUi().Texts("message");
+    if (!c.placed) {
+      EXPECT_EQ(tree.Read("in/a.txt"), "original\r\n");
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].rfind("Не удалось переименовать файл\r\n" + tree("in/a.txt") + " (IO=", 0), 0u);
+      fs::permissions(c.link ? tree("elsewhere/a.txt") : tree("in/a.txt"), fs::perms(0644));
+      continue;
+    }
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(tree.Read("in/a.txt"), "result\r\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(tree("in/a.txt"))));
+    EXPECT_EQ(fs::status(tree("in/a.txt")).permissions(), c.mode);
+    EXPECT_EQ(tree.Read("in/a.bak"), "original\r\n");
+  }
+}
+
 TEST_F(OutputPlacementTest, BackIntoTheSourceFolderKeepsEachFileInItsOwnSubfolder) {
   // The output directory of an in-place run is the base directory: a file of a subfolder goes
   // back into that subfolder, never into the base directory beside a file of the same name.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,17 @@ class RunDriverTest : public ::testing::Test {
     EXPECT_TRUE(run.Start(s));
     run.Step(StepReplaceAll);
     return tree.Read("out/сводка.txt");
+  }
+
+  // A run of the table over in/ in place, with backups and the statistics, every find replaced.
+  void RunInPlaceWithStatistics(std::vector<std::pair<std::string, std::string>> table) {
+    TRunSetup s = Setup(std::move(table));
+    s.outdir.RegWorkInd = RegWorkToSourceDir;
+    s.outdir.Outdir = tree("in/");
+    s.startButton = false;
+    s.statistics = true;
+    ASSERT_TRUE(run.Start(s));
+    run.Step(StepReplaceAll);
   }
 
   // Every entry of the tree, the run's work files included.
@@ -676,13 +688,7 @@ TEST_F(RunDriverTest, InPlaceStatisticsCountTheLinesOfTheReplacedFiles) {
       {"in/sub/f.txt", Repeat("строка\r\n", 400000) + "кот", Repeat("строка\r\n", 400000) + "к\r\nот"},
   };
   for (const File& f : files) tree.Write(f.name, f.before);
-  TRunSetup s = Setup({{"кот", "к\\0d\\0aот"}});
-  s.outdir.RegWorkInd = RegWorkToSourceDir;
-  s.outdir.Outdir = tree("in/");
-  s.startButton = false;
-  s.statistics = true;
-  ASSERT_TRUE(run.Start(s));
-  run.Step(StepReplaceAll);
+  RunInPlaceWithStatistics({{"кот", "к\\0d\\0aот"}});
   ASSERT_FALSE(run.Waiting());
   int changedLines = 0, unchangedLines = 0;
   for (const File& f : files) {
@@ -708,6 +714,57 @@ TEST_F(RunDriverTest, InPlaceStatisticsCountTheLinesOfTheReplacedFiles) {
     EXPECT_EQ(entry.find("ququ"), std::string::npos) << entry;
     EXPECT_EQ(entry.find("korvix-"), std::string::npos) << entry;
   }
+}
+
+// A port through which another program changes files while the run lets window events happen
+// in a.txt: b.txt is replaced by a new file, c.txt grows in place.
+class ChangingPort : public QueuedUiPort {
+ public:
+  explicit ChangingPort(const TempTree& tree) : tree_(tree) {}
+  void ProcessEvents() override {
+    if (done_ || !EDR || EDR->CurrentFileName != "a.txt") return;
+    done_ = true;
+    tree_.Write("in/new.tmp", "кот\r\nновый\r\n");
+    std::filesystem::rename(tree_("in/new.tmp"), tree_("in/b.txt"));
+    std::ofstream(tree_("in/c.txt"), std::ios::app | std::ios::binary) << "кот\r\n";
+  }
+
+ private:
+  const TempTree& tree_;
+  bool done_ = false;
+};
+
+// Files changed by someone else before their turn, while the run lets events happen: each is run
+// as it lies when its turn comes, its backup is what it was then, and the statistics count it as
+// it lies after the run.
+TEST_F(RunDriverTest, FilesChangedBeforeTheirTurnAreRunAsTheyLieThen) {
+  auto old = SetUiPort(std::make_unique<ChangingPort>(tree));
+  tree.Write("in/a.txt", "кот\r\n");
+  tree.Write("in/b.txt", "кот\r\n");
+  tree.Write("in/c.txt", "кот\r\n");
+  RunInPlaceWithStatistics({{"кот", "пёс"}});
+  ASSERT_FALSE(run.Waiting());
+  struct Case {
+    const char* name;
+    std::string result, backup;
+  } cases[] = {
+      {"a", "пёс\r\n", "кот\r\n"},
+      {"b", "пёс\r\nновый\r\n", "кот\r\nновый\r\n"},
+      {"c", "пёс\r\nпёс\r\n", "кот\r\nкот\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(tree.Read(std::string("in/") + c.name + ".txt"), c.result);
+    EXPECT_EQ(tree.Read(std::string("in/") + c.name + ".bak"), c.backup);
+  }
+  int changedLines = 0, changedFiles = 0;
+  for (const TStatis& st : EDR->Statistics) {
+    changedLines += st.LinesChanged;
+    changedFiles += st.ChangedFiles;
+  }
+  EXPECT_EQ(changedFiles, 3);
+  EXPECT_EQ(changedLines, 5);
+  SetUiPort(std::move(old));
 }
 
 // The held output of a file goes into the work file in pieces once it passes a bound: the
