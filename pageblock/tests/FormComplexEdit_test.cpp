@@ -146,6 +146,11 @@ TEST_F(PageBlockWindow, EveryControlOfTheSixPagesCarriesItsName) {
     for (const TSettingItem& item : section.Items) names.push_back(item.Control);
   for (const std::string& name : names)
     EXPECT_NE(w->findChild<QObject*>(QString::fromStdString(name)), nullptr) << name;
+  // A page setting's control is found by its name alone, whatever its kind: the name is the
+  // window's only one.
+  for (const TSettingsSection& section : ComplexEditSections())
+    for (const TSettingItem& item : section.Items)
+      EXPECT_EQ(w->findChildren<QObject*>(QString::fromLatin1(item.Control)).size(), 1) << item.Control;
   // The members other units use are the named controls.
   EXPECT_EQ(w->cmbInpText_2->objectName(), QStringLiteral("cmbInpText_2"));
   EXPECT_EQ(w->lbViewprot_0->objectName(), QStringLiteral("lbViewprot_0"));
