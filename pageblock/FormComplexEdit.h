@@ -407,7 +407,7 @@ class TFormComplexEdit : public QWidget {
   void BuildNumberPage();
   void ConnectPageChanges();
   void ConnectRunPages();
-  void BindPageMembers();
+  void BindPageMembers(int p);
   void MakeTemplateMenu(QComboBox* box, QMenu*& menu, QAction*& add, const char* addName, QAction*& del,
                         const char* delName, int page);
   QWidget* PageSheet(int page) const;
