@@ -217,8 +217,14 @@ bool TIniFile::UpdateFile() {
   // A settings file the user made read-only keeps its contents: the temporary file and the
   // rename would replace it regardless of its protection.
   struct stat st;
-  if (::stat(ToFsPath(fileName_).c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) return false;
-  if (!WriteFileAtomic(fileName_, out)) return false;
+  const bool exists = ::stat(ToFsPath(fileName_).c_str(), &st) == 0;
+  if (exists && !(st.st_mode & S_IWUSR)) return false;
+  // Settings written back as they stand (a window saving its state at every start and end) leave
+  // the file alone: no temporary file and rename in the program folder for nothing.
+  std::string current;
+  const bool unchanged = exists && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(out.size()) &&
+                         ReadWholeFile(fileName_, current) && current == out;
+  if (!unchanged && !WriteFileAtomic(fileName_, out)) return false;
   UnwritableFiles().erase(fileName_);
   dirty_ = false;
   return true;

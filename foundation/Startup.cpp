@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
 #include <QCryptographicHash>
 #include <QLockFile>
 #include <QPointer>
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "foundation/FileIO.h"
 #include "foundation/FormMenu.h"
@@ -38,12 +41,48 @@
 
 void InitKorvixResources() { Q_INIT_RESOURCE(Korvix); }
 
-QIcon KorvixIcon() {
-  QIcon icon;
-  icon.addFile(QStringLiteral(":/pictures/icon32.png"));
-  icon.addFile(QStringLiteral(":/pictures/icon64.png"));
-  return icon;
-}
+namespace {
+
+// The program's icon, its pictures decoded the first time something draws or measures it: a
+// window with no frame to show it in (a script run under the offscreen platform) never reads
+// them, and reading the first picture also loads the list of image-format plugins.
+class TKorvixIconEngine final : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Loaded().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Loaded().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return Loaded().pixmap(size, scale, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Loaded().availableSizes(mode, state);
+  }
+  // Asked as soon as a window takes the icon; the pictures are built into the program.
+  bool isNull() override { return false; }
+  QString key() const override { return QStringLiteral("KorvixIcon"); }
+  QIconEngine* clone() const override { return new TKorvixIconEngine(*this); }
+
+ private:
+  const QIcon& Loaded() {
+    if (!icon_) {
+      icon_.emplace();
+      icon_->addFile(QStringLiteral(":/pictures/icon32.png"));
+      icon_->addFile(QStringLiteral(":/pictures/icon64.png"));
+    }
+    return *icon_;
+  }
+  std::optional<QIcon> icon_;
+};
+
+}  // namespace
+
+QIcon KorvixIcon() { return QIcon(new TKorvixIconEngine); }
 
 std::string ApplicationTitle = "Korvix";
 int CommandLineScriptStatus = 0;

@@ -852,11 +852,17 @@ TFormComplexEdit::THeld::~THeld() {
 
 // ---- Settings ----
 
+QWidget* TFormComplexEdit::SettingControl(const char* name) {
+  QPointer<QWidget>& kept = settingControls_[name];
+  if (!kept || kept->objectName() != QLatin1StringView(name)) kept = findChild<QWidget*>(QLatin1StringView(name));
+  return kept;
+}
+
 void TFormComplexEdit::ApplyPageSettings(int page, const TSectionValues& values) {
   const auto& items = ComplexEditSections()[static_cast<size_t>(page)].Items;
   for (size_t i = 0; i < items.size() && i < values.Value.size(); ++i) {
     const TSettingItem& item = items[i];
-    QWidget* w = findChild<QWidget*>(QLatin1StringView(item.Control));
+    QWidget* w = SettingControl(item.Control);
     if (!w) continue;
     const std::string& v = values.Value[i];
     const QSignalBlocker block(w);
@@ -914,7 +920,7 @@ TSectionValues TFormComplexEdit::ReadPageSettings(int page) {
   }
   const auto& items = ComplexEditSections()[static_cast<size_t>(page)].Items;
   for (const TSettingItem& item : items) {
-    auto* box = findChild<QComboBox*>(QLatin1StringView(item.Control));
+    auto* box = qobject_cast<QComboBox*>(SettingControl(item.Control));
     if (!box) continue;
     const bool history = box->isEditable() && box->count() >= FirstHistoryItem;
     first(box, box->currentIndex() < 0 || (history && box->currentText().isEmpty()));
@@ -924,7 +930,7 @@ TSectionValues TFormComplexEdit::ReadPageSettings(int page) {
   TSectionValues v = DefaultSectionValues(page);
   for (size_t i = 0; i < items.size(); ++i) {
     const TSettingItem& item = items[i];
-    QWidget* w = findChild<QWidget*>(QLatin1StringView(item.Control));
+    QWidget* w = SettingControl(item.Control);
     if (!w) continue;
     auto* box = qobject_cast<QComboBox*>(w);
     switch (item.Kind) {

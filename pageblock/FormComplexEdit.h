@@ -10,10 +10,12 @@
 // range, page 1's code-page boxes, the states of pages 3 and 4, the number page and the stored
 // page settings. The runs, lists and file operations behind the pages' buttons are connected by
 // the units that own them.
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "context/ContextTable.h"
@@ -405,7 +407,7 @@ class TFormComplexEdit : public QWidget {
   void BuildNumberPage();
   void ConnectPageChanges();
   void ConnectRunPages();
-  void BindPageMembers();
+  void BindPageMembers(int p);
   void MakeTemplateMenu(QComboBox* box, QMenu*& menu, QAction*& add, const char* addName, QAction*& del,
                         const char* delName, int page);
   QWidget* PageSheet(int page) const;
@@ -438,9 +440,13 @@ class TFormComplexEdit : public QWidget {
   void TaskGridMouseMove(const QPoint& pos);
   void ApplyPageSettings(int page, const TSectionValues& values);
   TSectionValues ReadPageSettings(int page);
+  // The control a page setting names, found by name once and then kept (the settings are applied
+  // and read at every start and every script's end, over some hundred names).
+  QWidget* SettingControl(const char* name);
 
   class QHBoxLayout* runRow0_ = nullptr;
   std::vector<QComboBox*> hoverCombos_;
+  std::unordered_map<std::string, QPointer<QWidget>> settingControls_;
   QComboBox* hoverDropped_ = nullptr;
   bool created_ = false;
   int held_ = 0;                 // handlers that hold the window (THeld)

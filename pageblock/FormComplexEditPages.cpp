@@ -53,10 +53,15 @@ QGridLayout* GridOf(QWidget* w) {
 
 // ---- Pages 0 to 2 ----
 
-// The controls made once per page are made by name; their members are looked up afterwards.
-void TFormComplexEdit::BindPageMembers() {
-#define KORVIX_BIND(member) member = findChild<std::remove_pointer_t<decltype(member)>*>(QString::fromLatin1(#member))
-#define KORVIX_BIND3(stem) KORVIX_BIND(stem##_0); KORVIX_BIND(stem##_1); KORVIX_BIND(stem##_2)
+// The controls made once per page are made by name; their members are looked up afterwards, those
+// of page p when it is made (a page's look-up of another page's names would walk the whole
+// window for names not made yet).
+void TFormComplexEdit::BindPageMembers(int p) {
+#define KORVIX_BIND_ON(page, member)                                                                 \
+  do {                                                                                               \
+    if (p == (page)) member = findChild<std::remove_pointer_t<decltype(member)>*>(QString::fromLatin1(#member)); \
+  } while (false)
+#define KORVIX_BIND3(stem) KORVIX_BIND_ON(0, stem##_0); KORVIX_BIND_ON(1, stem##_1); KORVIX_BIND_ON(2, stem##_2)
   KORVIX_BIND3(lbInpText);
   KORVIX_BIND3(cmbInpText);
   KORVIX_BIND3(lbOutText);
@@ -71,10 +76,10 @@ void TFormComplexEdit::BindPageMembers() {
   KORVIX_BIND3(cbSubdir);
   KORVIX_BIND3(lbRegim);
   KORVIX_BIND3(cmbRegim);
-  KORVIX_BIND(lbInpcode_0);
-  KORVIX_BIND(lbInpcode_2);
-  KORVIX_BIND(cmbInpcode_0);
-  KORVIX_BIND(cmbInpcode_2);
+  KORVIX_BIND_ON(0, lbInpcode_0);
+  KORVIX_BIND_ON(2, lbInpcode_2);
+  KORVIX_BIND_ON(0, cmbInpcode_0);
+  KORVIX_BIND_ON(2, cmbInpcode_2);
   KORVIX_BIND3(lbOutdir);
   KORVIX_BIND3(edOutdir);
   KORVIX_BIND3(bbOutdir);
@@ -82,19 +87,19 @@ void TFormComplexEdit::BindPageMembers() {
   KORVIX_BIND3(edRabdir);
   KORVIX_BIND3(cbProtocol);
   KORVIX_BIND3(cbStatistic);
-  KORVIX_BIND(lbViewprot_0);
-  KORVIX_BIND(lbViewProt_1);
-  KORVIX_BIND(lbViewProt_2);
+  KORVIX_BIND_ON(0, lbViewprot_0);
+  KORVIX_BIND_ON(1, lbViewProt_1);
+  KORVIX_BIND_ON(2, lbViewProt_2);
   KORVIX_BIND3(cmbViewProt);
   KORVIX_BIND3(bbBegin);
-  KORVIX_BIND(bbContinue_0);
-  KORVIX_BIND(bbContinue_1);
-  KORVIX_BIND(bbContinue1_2);
+  KORVIX_BIND_ON(0, bbContinue_0);
+  KORVIX_BIND_ON(1, bbContinue_1);
+  KORVIX_BIND_ON(2, bbContinue1_2);
   KORVIX_BIND3(lbProtoc);
   KORVIX_BIND3(bbProtoc);
   KORVIX_BIND3(bbSaveProt);
 #undef KORVIX_BIND3
-#undef KORVIX_BIND
+#undef KORVIX_BIND_ON
 }
 
 void TFormComplexEdit::BuildReplacePage(int p) {
@@ -258,7 +263,7 @@ void TFormComplexEdit::BuildReplacePage(int p) {
     lay->addLayout(run);
     lay->addWidget(PageStatusBar(p));
   }
-  BindPageMembers();
+  BindPageMembers(p);
 
   if (p == 1) {
     connect(cmbInpcode_1, &QComboBox::activated, this, &TFormComplexEdit::cmbInpcode_1CloseUp);

@@ -84,3 +84,42 @@ TEST(IniFile, ReadOnlyFileIsNotReplacedAndReportedOnce) {
   EXPECT_EQ(TestUi().Texts("message").size(), 2u);
   ::chmod(ToFsPath(path).c_str(), 0644);
 }
+
+// Settings written back as they stand leave the file in place (the same inode, no temporary file
+// beside it); a file that another writer changed since it was read still gets this object's
+// contents, as any write does.
+TEST(IniFile, UnchangedContentsLeaveTheFileInPlace) {
+  const std::string path = ProgramFile("same.ini");
+  const std::string text = "[Options]\r\nCBSize=9\r\nLangIntrf=RU\r\n";
+  ASSERT_TRUE(WriteFileAtomic(path, text));
+  auto inode = [&path] {
+    struct stat st {};
+    return ::stat(ToFsPath(path).c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto before = inode();
+  {
+    TIniFile ini(path);
+    ini.WriteInteger("Options", "CBSize", 10);
+    ini.WriteString("options", "langintrf", "EN");
+    ini.WriteInteger("Options", "CBSize", 9);
+    ini.WriteString("options", "langintrf", "RU");
+    EXPECT_TRUE(ini.UpdateFile());
+  }
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes, text);
+  EXPECT_EQ(inode(), before);
+  {
+    TIniFile mine(path);
+    mine.WriteInteger("Options", "CBSize", 11);
+    mine.WriteInteger("Options", "CBSize", 9);
+    {
+      TIniFile other(path);
+      other.WriteInteger("Options", "CBSize", 10);
+    }
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, "[Options]\r\nCBSize=10\r\nLangIntrf=RU\r\n");
+  }
+  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  EXPECT_EQ(bytes, text);
+}

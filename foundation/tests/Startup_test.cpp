@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QWidget>
 #include <QLabel>
 #include <QLockFile>
 #include <QProcess>
@@ -174,6 +177,26 @@ TEST(Splash, TitleRotatesOneCharacterPerTick) {
   EXPECT_EQ(splash.lbTitle->text(), QStringLiteral("orvix  Korvix  K"));
   for (int i = 1; i < 16; ++i) splash.Timer1Timer();
   EXPECT_EQ(splash.lbTitle->text(), start);
+}
+
+
+// The icon's pictures are read only when asked for, and then they are the program's own: the
+// same sizes and pixels as an icon made of the two files, in a copy of the icon too.
+TEST(Icon, PicturesComeWhenAskedFor) {
+  const QIcon icon = KorvixIcon();
+  QWidget window;
+  window.setWindowIcon(icon);
+  EXPECT_TRUE(window.testAttribute(Qt::WA_SetWindowIcon));
+  QIcon files;
+  files.addFile(QStringLiteral(":/pictures/icon32.png"));
+  files.addFile(QStringLiteral(":/pictures/icon64.png"));
+  ASSERT_EQ(files.availableSizes().size(), 2);
+  for (const QIcon& i : {icon, QIcon(window.windowIcon())}) {
+    ASSERT_FALSE(i.isNull());
+    EXPECT_EQ(i.availableSizes(), files.availableSizes());
+    for (const int side : {16, 32, 64})
+      EXPECT_EQ(i.pixmap(side, side).toImage(), files.pixmap(side, side).toImage()) << side;
+  }
 }
 
 }  // namespace

@@ -146,11 +146,28 @@ TEST_F(PageBlockWindow, EveryControlOfTheSixPagesCarriesItsName) {
     for (const TSettingItem& item : section.Items) names.push_back(item.Control);
   for (const std::string& name : names)
     EXPECT_NE(w->findChild<QObject*>(QString::fromStdString(name)), nullptr) << name;
+  // A page setting's control is found by its name alone, whatever its kind: the name is the
+  // window's only one.
+  for (const TSettingsSection& section : ComplexEditSections())
+    for (const TSettingItem& item : section.Items)
+      EXPECT_EQ(w->findChildren<QObject*>(QString::fromLatin1(item.Control)).size(), 1) << item.Control;
   // The members other units use are the named controls.
   EXPECT_EQ(w->cmbInpText_2->objectName(), QStringLiteral("cmbInpText_2"));
   EXPECT_EQ(w->lbViewprot_0->objectName(), QStringLiteral("lbViewprot_0"));
   EXPECT_EQ(w->bbContinue1_2->objectName(), QStringLiteral("bbContinue1_2"));
   EXPECT_EQ(w->bbRunTrns[9]->objectName(), QStringLiteral("bbRunTrns9"));
+  // Each of the three replacement pages binds its own members when it is made.
+  const std::pair<const QObject*, const char*> members[] = {
+      {w->cmbInpText_0, "cmbInpText_0"}, {w->cmbInpText_1, "cmbInpText_1"}, {w->edInpdir_0, "edInpdir_0"},
+      {w->edInpdir_1, "edInpdir_1"},     {w->edInpdir_2, "edInpdir_2"},     {w->lbInpcode_0, "lbInpcode_0"},
+      {w->lbInpcode_2, "lbInpcode_2"},   {w->cmbInpcode_0, "cmbInpcode_0"}, {w->cmbInpcode_2, "cmbInpcode_2"},
+      {w->lbViewProt_1, "lbViewProt_1"}, {w->lbViewProt_2, "lbViewProt_2"}, {w->bbContinue_0, "bbContinue_0"},
+      {w->bbContinue_1, "bbContinue_1"}, {w->cmbInpcode_1, "cmbInpcode_1"}};
+  for (const auto& [member, name] : members) {
+    ASSERT_NE(member, nullptr) << name;
+    EXPECT_EQ(member->objectName(), QString::fromLatin1(name));
+    EXPECT_EQ(member, w->findChild<QObject*>(QString::fromLatin1(name))) << name;
+  }
   EXPECT_EQ(w->Timer1->interval(), 50);
   EXPECT_EQ(w->Timer3->interval(), 1000);
   // The context table: its titles, one empty row, the editor parked.
