@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWindow>
 #include <filesystem>
 
 #include "app/Registration.h"
@@ -394,13 +395,23 @@ TEST_F(FormulaWindows, TheTemplatesFormulaOpensInTheFormulaEditorAndElsewhereThe
   table->findChild<QAction*>(QStringLiteral("pmSpecSet"))->trigger();
   EXPECT_TRUE(FormMathFormulEdit->isVisible());
   // Closed, it only hides; once the close has settled the table editor is the active window.
+  // The file editor is made active meanwhile; on a loaded machine its activation and the settled
+  // close may be handled in one pass of the events, so the activation is caught as it happens.
+  bool editorActivated = false;
+  const QMetaObject::Connection watch =
+      QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [&editorActivated](QWindow* w) {
+        if (w && FormShowFile2 && w == FormShowFile2->windowHandle()) editorActivated = true;
+      });
   FormMathFormulEdit->activateWindow();
   FormMathFormulEdit->close();
   EXPECT_NE(FormMathFormulEdit, nullptr);
   EXPECT_TRUE(FormMathFormulEdit->isHidden());
   FormShowFile2->activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == FormShowFile2; }, 5000));
-  EXPECT_TRUE(QTest::qWaitFor([table] { return QApplication::activeWindow() == table; }, 5000));
+  const bool activated = QTest::qWaitFor([&editorActivated] { return editorActivated; }, 5000);
+  const bool tableBack = QTest::qWaitFor([table] { return QApplication::activeWindow() == table; }, 5000);
+  QObject::disconnect(watch);
+  EXPECT_TRUE(activated);
+  EXPECT_TRUE(tableBack);
 }
 
 TEST_F(FormulaWindows, ZoomEditorFontStepsStopAtTheirBoundsAndReloadTheText) {
