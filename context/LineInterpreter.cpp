@@ -585,9 +585,11 @@ bool LineRun::Run() {
   // Up to where a row can begin the scan would only fail: the call goes there at once. A table
   // with block rows is scanned at its first position (the last row scanned there decides whether
   // a jump outlives the line).
-  if (pos_ >= 1 && pos_ <= static_cast<int>(line_.size()) && e_.StepMode != StepSkipFile && !StopWanted(e_)) {
+  // Events and Esc are looked at only when the call passes over positions: a call that scans
+  // from its first position looks at them in the scan, as often as it did.
+  if (pos_ >= 1 && pos_ <= static_cast<int>(line_.size()) && e_.StepMode != StepSkipFile && !e_.StopRequested) {
     const int first = NextPosition(pos_);
-    if (first > pos_ && !blockRowsPlanned_) {
+    if (first > pos_ && !blockRowsPlanned_ && !StopWanted(e_)) {
       e_.LiteralScan = false;
       e_.OutputPos = first - 1;
       if (ProgressEvents.Due()) ShowEditProgress();
