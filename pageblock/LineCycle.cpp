@@ -126,6 +126,8 @@ Pass RunPasses(TEditRec& e) {
     if (e.StopRequested) {
       Ui().BusyCursor(false);
       e.StepMode = StepStop;
+      // The line leaves as it stands: the passes before the stop are kept, nothing is lost.
+      e.OutputLine = e.InputLine;
       return Pass::LineDone;
     }
     FillPositionInfo(e);
@@ -148,6 +150,8 @@ Pass RunPasses(TEditRec& e) {
     } else {
       found = Transform(e, out);
       if (!EDR) return Pass::RecordGone;
+      // Stopped in the middle of its scan, the line leaves as it stands.
+      if (!found && e.StepMode == StepStop) e.OutputLine = e.InputLine;
       if (ReplaceStatus.find("ERR") != std::string::npos) {
         const std::string q = TranslateStr("Ошибка редактирования:") + kCrLf + ReplaceStatus + kCrLf +
                               TranslateStr("Прервать редактирование?");

@@ -369,6 +369,26 @@ TEST_F(EditorSearchTest, EscStopsALongReplacementBetweenWholeLines) {
   EXPECT_EQ(now.substr(0, static_cast<size_t>(replaced) * 8).find('x'), std::string::npos);
 }
 
+// Wherever Esc lands (between lines, at the start of a line's passes, in a line's scan or after
+// a replacement in it), every line of the text stays whole: replaced or as it was.
+TEST_F(EditorSearchTest, EscAtAnyCheckLeavesEveryLineWhole) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "line x\r\n";
+  for (int k = 1; k <= 60; ++k) {
+    Open(text);
+    SetPage(1, {{"x", "y"}}, SearchFromStart);
+    TestUi().escAfter = TestUi().escChecks + k;
+    (void)BeginEditorSearch(rec, 1);
+    TestUi().ResetEsc();
+    const std::string now = Text();
+    ASSERT_EQ(now.size(), text.size()) << "Esc at check " << k;
+    for (size_t at = 0; at < now.size(); at += 8) {
+      const std::string line = now.substr(at, 8);
+      ASSERT_TRUE(line == "line x\r\n" || line == "line y\r\n") << "Esc at check " << k << ": " << line;
+    }
+  }
+}
+
 TEST_F(EditorSearchTest, KoiFileIsSearchedWithCyrillicAndKeepsItsCodePage) {
   const std::string win = "Привет, мир\r\nмир вам\r\n";
   // The last line holds bytes that are no letters of KOI8-R: they stay as they are.
