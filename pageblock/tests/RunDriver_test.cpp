@@ -804,6 +804,11 @@ TEST_F(RunDriverTest, HeldOutputWrittenInPiecesGivesWhatHeldWholeGives) {
       if (e.back() != '/') o.contents.push_back(t.Read(e));
     for (std::string line : run.ProtocolBody()) {
       if (const size_t at = line.find(t.Root()); at != std::string::npos) line.replace(at, t.Root().size(), "ROOT/");
+      // The statistics' last column is the seconds the folder took: it depends on the load.
+      const size_t last = line.find_last_of(' ');
+      if (last != std::string::npos && last + 1 < line.size() &&
+          line.find_first_not_of("0123456789,", last + 1) == std::string::npos && line.find(',', last + 1) != std::string::npos)
+        line.replace(last + 1, std::string::npos, "S");
       o.protocol.push_back(line);
     }
     run.Finish();
