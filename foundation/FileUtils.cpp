@@ -835,23 +835,27 @@ std::int64_t CountFileLines(const std::string& fileName, bool& irregular, bool& 
   }
 }
 
-std::int64_t CountTextLines(std::string_view bytes, bool& irregular, bool& noLineEnd) {
+namespace {
+
+// The tally over bytes in memory, in the same 64 KB steps as a file's reads.
+std::int64_t TallyText(LineTally tally, std::string_view bytes, bool& irregular, bool& noLineEnd) {
   irregular = false;
   noLineEnd = false;
-  LineTally tally;
-  // The same 64 KB steps as the file's reads.
   for (size_t at = 0; at < bytes.size(); at += 1 << 16)
     tally.Add(bytes.data() + at, std::min<size_t>(1 << 16, bytes.size() - at));
   return tally.Finish([&] { return ForwardReader(bytes); }, irregular, noLineEnd);
 }
 
+}  // namespace
+
+std::int64_t CountTextLines(std::string_view bytes, bool& irregular, bool& noLineEnd) {
+  return TallyText(LineTally(), bytes, irregular, noLineEnd);
+}
+
 std::int64_t CountTextLinesOnly(std::string_view bytes) {
-  bool irregular = false, noLineEnd = false;
-  LineTally tally(false);
-  for (size_t at = 0; at < bytes.size(); at += 1 << 16)
-    tally.Add(bytes.data() + at, std::min<size_t>(1 << 16, bytes.size() - at));
   // Without control characters noted the block walk of the second pass never runs.
-  return tally.Finish([&] { return ForwardReader(bytes); }, irregular, noLineEnd);
+  bool irregular = false, noLineEnd = false;
+  return TallyText(LineTally(false), bytes, irregular, noLineEnd);
 }
 
 std::int64_t FileLineCount(const std::string& fileName) {
