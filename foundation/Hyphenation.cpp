@@ -62,6 +62,17 @@ std::vector<size_t> HyphenPlaces(std::string_view text) {
   std::vector<std::uint8_t> c(static_cast<size_t>(n) + 1, SyllableOther);
   for (int i = 0; i < n; ++i) c[i] = CharSyllableClass(text[i]);
   auto at = [&](int j) { return c[static_cast<size_t>(j)]; };
+  // later[j]: a vowel stands behind letter j in its word. HasVowelAhead(i) is then read off at
+  // once, where asking it letter by letter would walk the rest of the word each time (a long
+  // run of consonants took time growing with the square of its length).
+  std::vector<bool> later(static_cast<size_t>(n) + 1, false);
+  for (int j = n - 1; j >= 0; --j)
+    later[static_cast<size_t>(j)] =
+        at(j + 1) != SyllableOther && (at(j + 1) == SyllableVowel || later[static_cast<size_t>(j) + 1]);
+  auto vowelAhead = [&](int start) {
+    if (start > n - 1 || at(start) == SyllableOther) return false;
+    return (at(start) == SyllableVowel && at(start + 1) != SyllableOther) || later[static_cast<size_t>(start)];
+  };
   int letters = 0, skip = 0;
   for (int i = 0; i < n - 2; ++i) {
     if (at(i) == SyllableOther) {
@@ -73,7 +84,7 @@ std::vector<size_t> HyphenPlaces(std::string_view text) {
       --skip;
       continue;
     }
-    if (letters <= 1 || !HasVowelAhead(c, i + 1, n)) continue;
+    if (letters <= 1 || !vowelAhead(i + 1)) continue;
     const std::uint8_t before = at(i - 1), here = at(i), next = at(i + 1), after = at(i + 2);
     bool mark = (before == SyllableVowel && here == SyllableConsonant && next == SyllableConsonant &&
                  after != SyllableSign) ||

@@ -171,3 +171,50 @@ TEST(Hyphenation, PiecesOfGeneratedWords) {
     }
   }
 }
+
+// The plain reading of the rules, asking HasVowelAhead at every letter, against the one pass
+// that reads the vowels ahead off a table: the same places on generated texts, long runs of one
+// class included.
+TEST(Hyphenation, OnePassAgreesWithThePlainRules) {
+  const auto plain = [](const std::string& text) {
+    const int n = static_cast<int>(text.size());
+    std::vector<size_t> places;
+    if (n < 3) return places;
+    const std::vector<std::uint8_t> c = ClassesOf(text);
+    int letters = 0, skip = 0;
+    for (int i = 0; i < n - 2; ++i) {
+      if (c[i] == SyllableOther) {
+        letters = 0;
+        continue;
+      }
+      ++letters;
+      if (skip > 0) {
+        --skip;
+        continue;
+      }
+      if (letters <= 1 || !HasVowelAhead(c, i + 1, n)) continue;
+      const int before = i > 0 ? c[i - 1] : SyllableOther;
+      const bool mark =
+          (before == SyllableVowel && c[i] == SyllableConsonant && c[i + 1] == SyllableConsonant && c[i + 2] != SyllableSign) ||
+          (before == SyllableConsonant && c[i] == SyllableVowel && c[i + 1] == SyllableConsonant && c[i + 2] == SyllableVowel) ||
+          (before == SyllableConsonant && c[i] == SyllableVowel && c[i + 1] == SyllableVowel && c[i + 2] == SyllableConsonant) ||
+          c[i] == SyllableSign;
+      if (mark) {
+        places.push_back(static_cast<size_t>(i) + 1);
+        skip = 1;
+      }
+    }
+    return places;
+  };
+  std::mt19937 random(866);
+  const std::vector<std::string> alphabets = {"аеоиуяйбвгдклмнпрстъьыЁ -1", "бвгдклмнпрстьа", "бвгд", "аоеи", "бвгдккь а"};
+  for (int round = 0; round < 4000; ++round) {
+    const std::string& alphabet = alphabets[static_cast<size_t>(round) % alphabets.size()];
+    std::string text;
+    const int length = 1 + static_cast<int>(random() % (round % 10 == 0 ? 400 : 30));
+    for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    ASSERT_EQ(HyphenPlaces(text), plain(text)) << Shown(HyphenateText(text));
+  }
+  for (const std::string& text : {std::string(3000, 'б') + "а", "а" + std::string(3000, 'б'), std::string(3000, 'а')})
+    EXPECT_EQ(HyphenPlaces(text), plain(text));
+}
