@@ -22,6 +22,26 @@ std::string OpfKey(int n) { return "Opf" + std::to_string(n); }
 
 void Warn(const std::string& text) { ShowMsg(text, 1); }
 
+// A PostScript string literal of the bytes.
+std::string PsString(const std::string& bytes) {
+  std::string out = "(";
+  for (char c : bytes) {
+    if (c == '\\' || c == '(' || c == ')') out += '\\';
+    out += c;
+  }
+  return out + ")";
+}
+
+// The names of the list the merge takes, in order (as PdfMergeArguments passes them).
+std::vector<std::string> ListedNames(const TPdfMergeList& list) {
+  std::vector<std::string> names;
+  for (const std::string& row : list.Rows)
+    if (!Trim(row).empty()) names.push_back(Trim(row));
+  return names;
+}
+
+const char* const PageCountMark = "KorvixPages ";
+
 }  // namespace
 
 void TPdfMergeList::Append(const std::string& name) {
@@ -91,6 +111,66 @@ std::string PdfMergeProgram() {
   return FileExists(own) ? own : std::string("gs");
 }
 
+std::vector<int> PdfPageCounts(const std::vector<std::string>& paths) {
+  if (paths.empty()) return {};
+  // One interpreter for all the files; each file counted on its own, so that a file it cannot
+  // read gives -1 and the next is counted all the same.
+  std::string program;
+  QStringList args{QStringLiteral("-q"), QStringLiteral("-dNODISPLAY"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE")};
+  for (const std::string& path : paths) {
+    const std::string fs = ToFsPath(path).string();
+    args << QStringLiteral("--permit-file-read=") + QString::fromStdString(fs);
+    program += "{" + PsString(fs) + " (r) file runpdfbegin pdfpagecount (" + PageCountMark + ") print = runpdfend} stopped {clear (" +
+               PageCountMark + "-1) =} if\n";
+  }
+  args << QStringLiteral("-c") << QString::fromStdString(program + "quit");
+  QProcess gs;
+  gs.setProcessChannelMode(QProcess::MergedChannels);
+  gs.start(QString::fromStdString(ToFsPath(PdfMergeProgram()).string()), args);
+  if (!gs.waitForStarted(30000) || !gs.waitForFinished(600000)) {
+    gs.kill();
+    gs.waitForFinished(5000);
+    return {};
+  }
+  std::vector<int> counts;
+  for (const QByteArray& line : gs.readAllStandardOutput().split('\n')) {
+    const QByteArray t = line.trimmed();
+    if (!t.startsWith(PageCountMark)) continue;
+    bool ok = false;
+    const int n = t.mid(static_cast<int>(std::string(PageCountMark).size())).trimmed().toInt(&ok);
+    counts.push_back(ok ? n : -1);
+  }
+  if (counts.size() != paths.size()) return {};
+  return counts;
+}
+
+std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said) {
+  const std::string dir = AddBackslash(list.InpDir);
+  const std::vector<std::string> names = ListedNames(list);
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(dir + name);
+  paths.push_back(dir + list.OutFile);
+  const std::vector<int> counts = PdfPageCounts(paths);
+  std::string report;
+  if (counts.empty()) {
+    report = "\r\n" + TranslateStr("Не удалось проверить число страниц файла выхода");
+  } else {
+    int expected = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (counts[i] > 0) expected += counts[i];
+      else report += "\r\n" + TranslateStr("Пропущен файл:") + " " + names[i];
+    }
+    const int got = counts.back();
+    if (got != expected)
+      report += "\r\n" + TranslateStr("Страниц в файле выхода:") + " " + std::to_string(std::max(0, got)) + " " +
+                TranslateStr("из") + " " + std::to_string(expected);
+  }
+  if (report.empty()) return std::string();
+  report = TranslateStr("Объединение PDF файлов неполное:") + report;
+  if (!said.empty()) report += "\r\n" + said;
+  return report;
+}
+
 std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list, const std::function<void(const std::string&)>& finished) {
   if (Trim(list.InpDir).empty()) {
     Warn(TranslateStr("Каталог не задан"));
@@ -114,12 +194,14 @@ std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list, const std::fu
   process->setProgram(QString::fromStdString(ToFsPath(PdfMergeProgram()).string()));
   process->setArguments(args);
   QProcess* p = process.get();
-  QObject::connect(p, &QProcess::finished, p, [p, finished](int code, QProcess::ExitStatus status) {
+  QObject::connect(p, &QProcess::finished, p, [p, finished, list](int code, QProcess::ExitStatus status) {
+    std::string said = FromQt(QString::fromUtf8(p->readAllStandardError() + p->readAllStandardOutput()).trimmed());
     if (status == QProcess::NormalExit && code == 0) {
-      finished(std::string());
+      // Ghostscript ends well after it skipped an input it could not read: the output is
+      // checked against the inputs.
+      finished(PdfMergeShortfall(list, said));
       return;
     }
-    std::string said = FromQt(QString::fromUtf8(p->readAllStandardError() + p->readAllStandardOutput()).trimmed());
     if (said.empty()) said = "gs: " + std::to_string(code);
     finished(said);
   });

@@ -44,8 +44,20 @@ std::vector<std::string> PdfMergeArguments(const TPdfMergeList& list);
 // system.
 std::string PdfMergeProgram();
 
+// The pages of each PDF file (paths as the file system names them, CP1251) as the PDF
+// interpreter counts them: -1 for a file it cannot open as a PDF (missing, damaged, not a PDF).
+// Empty when the interpreter did not run.
+std::vector<int> PdfPageCounts(const std::vector<std::string>& paths);
+
+// What a merge that Ghostscript ended well left out, checked on the files themselves: the listed
+// files that gave no page (Ghostscript skips a damaged input with no more than a line of its
+// output and still ends well) and an output with fewer pages than the inputs hold together.
+// Empty when the output holds every page; else the report, with what Ghostscript said (said).
+std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said);
+
 // Starts the merge in the input folder and calls finished with an empty text when Ghostscript
-// ended well, else with what it said (or why it did not start). Refused with a message, and
+// ended well and the output holds every page of the inputs, else with what it said or what
+// the output lacks (PdfMergeShortfall), or why it did not start. Refused with a message, and
 // nothing started: no input folder ("Каталог не задан"), a folder that cannot be entered
 // ("Каталог не доступен" with the folder and "(IO=n)"), no output file. The process is the
 // caller's to keep until it finishes (nullptr when refused).

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FileIO.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
@@ -123,6 +124,37 @@ TEST_F(PdfMerge, MergesWithGhostscript) {
   list.InpDir.clear();
   EXPECT_FALSE(StartPdfMerge(list, [](const std::string&) {}));
   EXPECT_EQ(TestUi().Texts("message").back(), "Каталог не задан");
+}
+
+// Ghostscript skips an input that is only a PDF header with one line of output and still ends
+// well: the merge checks the output against the inputs and names the file it lacks.
+TEST_F(PdfMerge, DroppedInputIsReported) {
+  MakeTestPdf(dir + "good (1)\\.pdf", 2);
+  ASSERT_TRUE(WriteFileAtomic(dir + "bad.pdf", "%PDF-1.4"));
+  EXPECT_EQ(PdfPageCounts({dir + "good (1)\\.pdf", dir + "bad.pdf", dir + "none.pdf", dir + "good (1)\\.pdf"}),
+            (std::vector<int>{2, 0, -1, 2}));
+  TPdfMergeList list;
+  list.InpDir = dir;
+  list.OutFile = "all.pdf";
+  list.Append("good (1)\\.pdf");
+  list.Append("bad.pdf");
+  std::vector<std::string> ends;
+  auto merge = StartPdfMerge(list, [&ends](const std::string& error) { ends.push_back(error); });
+  ASSERT_TRUE(merge);
+  ASSERT_TRUE(merge->waitForFinished(60000));
+  EXPECT_EQ(merge->exitCode(), 0);
+  EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "2");
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].rfind("Объединение PDF файлов неполное:\r\nПропущен файл: bad.pdf\r\n", 0), 0u) << ends[0];
+  EXPECT_NE(ends[0].find("Couldn't initialise file"), std::string::npos) << ends[0];
+
+  // An output that lost pages of a file it took is reported too.
+  EXPECT_EQ(PdfMergeShortfall(list, ""), "Объединение PDF файлов неполное:\r\nПропущен файл: bad.pdf");
+  MakeTestPdf(dir + "all.pdf", 1);
+  list.Rows = {"good (1)\\.pdf", ""};
+  EXPECT_EQ(PdfMergeShortfall(list, ""), "Объединение PDF файлов неполное:\r\nСтраниц в файле выхода: 1 из 2");
+  MakeTestPdf(dir + "all.pdf", 2);
+  EXPECT_EQ(PdfMergeShortfall(list, ""), "");
 }
 
 }  // namespace
