@@ -193,26 +193,23 @@ void AddOutline(PdfDocument& pdf, const Targets& targets) {
   }
 }
 
-// The document saved under a temporary name beside path, then renamed over it.
+// The document saved under a temporary name beside path, then renamed over it. The file gets
+// the permissions of the file it replaces, a new one those the user's umask gives (a temporary
+// file alone is made readable by its owner only).
 bool SaveInPlace(PdfDocument& pdf, const std::string& path, std::string& error) {
   const std::filesystem::path target = ToFsPath(path);
-  std::filesystem::path temp;
-  const int fd = CreateTempFile(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path(), ".pdf-", temp);
-  if (fd < 0) {
+  TempOutFile temp(target.parent_path(), ".pdf-");
+  if (!temp.IsOpen()) {
     error = path;
     return false;
   }
-  ::close(fd);
-  std::error_code ec;
-  if (HPDF_SaveToFile(pdf.Doc(), temp.c_str()) != HPDF_OK || pdf.Failed()) {
+  temp.KeepPermissionsOf(target);
+  if (HPDF_SaveToFile(pdf.Doc(), temp.Path().c_str()) != HPDF_OK || pdf.Failed()) {
     error = pdf.Error();
-    std::filesystem::remove(temp, ec);
     return false;
   }
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    error = path + " (" + ec.message() + ")";
-    std::filesystem::remove(temp, ec);
+  if (!temp.Commit(target)) {
+    error = path + " (" + std::error_code(temp.Error(), std::generic_category()).message() + ")";
     return false;
   }
   return true;

@@ -3,6 +3,8 @@
 // and URI annotations, outline entries; Esc and failures leave no file behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
@@ -234,6 +236,28 @@ TEST_F(SpecPdf, StopsAndFailuresLeaveNoFile) {
   std::string out;
   EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), ToQt(old)}, out), 0) << out;
   EXPECT_EQ(PdfInfo(old, "Pages"), "3");
+}
+
+// A new PDF file gets the permissions the user's umask gives, like any document the user
+// writes (not those of the private temporary file it is written as); a file it replaces keeps
+// its own.
+TEST_F(SpecPdf, FileGetsTheUsersPermissions) {
+  Render("links.txt");
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  const std::string pdf = dir + "new.pdf";
+  int done = 0;
+  std::string error;
+  ASSERT_EQ(WriteSpecPdfFile(pdf, {"1"}, done, error), SpecPdfEnd::Written) << error;
+  struct stat st {};
+  ASSERT_EQ(::stat(ToFsPath(pdf).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+  ASSERT_EQ(::chmod(ToFsPath(pdf).c_str(), 0640), 0);
+  ASSERT_EQ(WriteSpecPdfFile(pdf, {"2"}, done, error), SpecPdfEnd::Written) << error;
+  ASSERT_EQ(::stat(ToFsPath(pdf).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
+  EXPECT_EQ(Names(), std::vector<std::string>{"new.pdf"});
 }
 
 // The command: the question, the save dialog, the question before replacing, the status and the
