@@ -256,33 +256,58 @@ std::string LeadingBlanksToSpTag(const std::string& text) {
   return tag + "[sp](" + std::to_string(n) + ")" + rest.substr(std::min(rest.find_first_not_of(' '), rest.size()));
 }
 
-std::string GetSizeTagValue(const std::string& text) {
+namespace {
+
+// A whole number of digits held to limit: false (and limit) when it is bigger.
+bool HeldNumber(const std::string& digits, int limit, int& value) {
+  const size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+  if (digits.size() - first > 9 || !ParseIntText(digits.substr(first).empty() ? "0" : digits.substr(first), value) ||
+      value > limit) {
+    value = limit;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string GetSizeTagValue(const std::string& text, bool* held) {
+  if (held) *held = false;
   const size_t at = text.find("[sz](");
   std::string param;
   size_t next = 0;
   if (at == std::string::npos || !TagParameter(text, at, 5, param, next)) return {};
-  return IsSignedNumberText(param) ? param : std::string();
+  if (!IsSignedNumberText(param)) return std::string();
+  const bool negative = param[0] == '-';
+  int value = 0;
+  if (HeldNumber(param.substr(param[0] == '-' || param[0] == '+' ? 1 : 0), SpecSizeDeltaLimit, value)) return param;
+  if (held) *held = true;
+  return std::to_string(negative ? -value : value);
 }
 
-void ReadShiftTag(const std::string& text, int& first, int& total) {
+bool ReadShiftTag(const std::string& text, int& first, int& total) {
   first = total = 0;
   const size_t at = text.find("[sh](");
   std::string param;
   size_t next = 0;
-  if (at == std::string::npos || !TagParameter(text, at, 5, param, next)) return;
+  if (at == std::string::npos || !TagParameter(text, at, 5, param, next)) return false;
   std::string j1 = param, j2;
   const size_t bar = param.find('|');
   if (bar != std::string::npos) {
     j1 = Trim(param.substr(0, bar));
     j2 = Trim(param.substr(bar + 1));
   }
-  // A part counts when it is all digits and a number an int holds.
-  const auto value = [](const std::string& part) {
+  bool held = false;
+  // A part counts when it is all digits; a bigger one than the limit counts the limit.
+  const auto value = [&held](const std::string& part) {
     int v = 0;
-    return IsDigits(part) && ParseIntText(part, v) ? v : 0;
+    if (!IsDigits(part)) return 0;
+    if (!HeldNumber(part, SpecShiftLimit, v)) held = true;
+    return v;
   };
   first = value(j1);
-  total = static_cast<int>(std::min<long long>(static_cast<long long>(first) + value(j2), 2147483647LL));
+  total = first + value(j2);
+  return held;
 }
 
 std::string StripStyleTags(const std::string& text, bool keepStyles) {

@@ -44,11 +44,19 @@ std::string CollapseToSpacingTags(const std::string& text, const std::string& fi
 // become one "[sp](N)".
 std::string LeadingBlanksToSpTag(const std::string& text);
 
-// The parameter of the first "[sz](" ... ")" when it is an integer with optional sign, else "".
-std::string GetSizeTagValue(const std::string& text);
+// The most a document's size correction and shift parts are taken at: a bigger one is held
+// there, so that no font of a billion points reaches the text layer and no margin overflows.
+constexpr int SpecSizeDeltaLimit = 100;  // points, either way
+constexpr int SpecShiftLimit = 10000;    // blanks, each part
+// The blanks of the text width a shift always leaves (the layout pass holds it there).
+constexpr int SpecShiftKeeps = 10;
+
+// The parameter of the first "[sz](" ... ")" when it is an integer with optional sign, else "";
+// a number beyond SpecSizeDeltaLimit either way gives the limit, and held (when given) is set.
+std::string GetSizeTagValue(const std::string& text, bool* held = nullptr);
 // "[sh](J1|J2)": first = J1, total = J1 + J2, a part that is not all digits counting 0; both 0
-// without the tag or its ")".
-void ReadShiftTag(const std::string& text, int& first, int& total);
+// without the tag or its ")". A part beyond SpecShiftLimit counts the limit: true then.
+bool ReadShiftTag(const std::string& text, int& first, int& total);
 
 // Every "[br]" becomes CR LF.
 std::string BrTagsToLineBreaks(const std::string& text);

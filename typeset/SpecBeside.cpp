@@ -293,12 +293,7 @@ bool LayOutSpecTextBesideTable(int tableHeight, int advance, int backCount, bool
   if (next < source.Count()) {
     const std::string size = Trim(source[next]);
     if (StartsWith(size, "[sz]") && size != "[sz]()") {
-      int value = 0;
-      const std::string v = GetSizeTagValue(size);
-      if (!v.empty() && ParseIntText(v, value)) {
-        SpecSizeDelta = value;
-        MeasureSpecBlank();
-      }
+      TakeSpecSizeLine(size);
       out.Add(size);
       NextSpecSourceLine();
       ++backCount;

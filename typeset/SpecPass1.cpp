@@ -41,6 +41,11 @@ bool gTextLineHeightsEnabled = true;
 // A size a text of digits with an optional sign gives, when an int holds it.
 bool SizeValue(const std::string& text, int& value) { return !text.empty() && ParseIntText(text, value); }
 
+// A tag whose number the run holds to its limit: the user sees the line and what is taken.
+void WarnHeldTagValue(const std::string& line, const std::string& taken) {
+  ShowMsg(TranslateStr("Значение тега вне допустимых пределов, взято") + " " + taken + ":\r\n" + line, 1);
+}
+
 }  // namespace
 
 // ---- Placing ----
@@ -50,6 +55,15 @@ void MeasureSpecBlank() {
   const QPaintDevice* canvas = SpecPrinterCanvas();
   r.BlankWidth = SpecBlankWidth(canvas, SpecDefaultFace(), SpecPrinterFontSize);
   r.LineHeight = CanvasSpecTextWidth(canvas, SpecDefaultFace(), SpecPrinterFontSize, 0, 1, " ");
+}
+
+void TakeSpecSizeLine(const std::string& line) {
+  bool held = false;
+  int value = 0;
+  if (!SizeValue(GetSizeTagValue(line, &held), value)) return;
+  if (held) WarnHeldTagValue(line, "[sz](" + std::to_string(value) + ")");
+  SpecSizeDelta = value;
+  MeasureSpecBlank();
 }
 
 bool SpecChainHeight(const std::string& line, int extraSize, int& height) {
@@ -220,9 +234,24 @@ bool LayOutOverprint(const std::string& line, const std::string& trimmed) {
 
 void LayOutShift(const std::string& trimmed) {
   SpecRunState& r = SpecRun();
-  r.SpecOutputLines.Add(trimmed);
   int first = 0, total = 0;
-  ReadShiftTag(trimmed, first, total);
+  bool held = ReadShiftTag(trimmed, first, total);
+  // A shift keeps ten blanks of the text width, room for a word or two: a border pushed past
+  // the page would set the text off it. The line is written as it is taken, so the drawing
+  // passes read the same borders.
+  const int room = r.BaseBlankWidth > 0 ? std::max(0, r.BaseTextWidth / r.BaseBlankWidth - SpecShiftKeeps) : 0;
+  if (first > room || total > room) {
+    first = std::min(first, room);
+    total = std::min(total, room);
+    held = true;
+  }
+  if (held) {
+    const std::string taken = "[sh](" + std::to_string(first) + "|" + std::to_string(total - first) + ")";
+    WarnHeldTagValue(trimmed, taken);
+    r.SpecOutputLines.Add(taken);
+  } else {
+    r.SpecOutputLines.Add(trimmed);
+  }
   r.LeftMargin = static_cast<int>(r.BaseLeftMargin + static_cast<long long>(first) * r.BaseBlankWidth);
   // A shift wider than the page leaves one pixel: a width of 0 or less would ask the line
   // breaker to stretch instead of fill.
@@ -237,11 +266,7 @@ void LayOutPageBreak() {
 
 void LayOutSize(const std::string& trimmed) {
   SpecRun().SpecOutputLines.Add(trimmed);
-  int value = 0;
-  if (SizeValue(GetSizeTagValue(trimmed), value)) {
-    SpecSizeDelta = value;
-    MeasureSpecBlank();
-  }
+  TakeSpecSizeLine(trimmed);
   NextSpecSourceLine();
 }
 

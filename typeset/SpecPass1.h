@@ -49,6 +49,10 @@ bool LayOutSpecLine(const std::string& line);
 // ---- Placing (printer pixels) ----
 // Measures " " at the current size: BlankWidth and LineHeight.
 void MeasureSpecBlank();
+// A size line "[sz](N)" of the source takes effect: SpecSizeDelta and the blank measured again
+// (nothing for a parameter that is not a whole number). A number beyond the limit is held there
+// and the user told so.
+void TakeSpecSizeLine(const std::string& line);
 // The height of a laid-out line drawn as one chain at the body size + SpecSizeDelta + extraSize:
 // its styled and coloured runs, formulas parsed (false when one cannot be).
 bool SpecChainHeight(const std::string& line, int extraSize, int& height);

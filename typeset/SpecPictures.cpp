@@ -123,11 +123,7 @@ bool LayOutPicture(const std::string& trimmed) {
     l.TextFollows = true;
     if (sizeAfter) {
       const std::string size = Trim(source[index + 1]);
-      int value = 0;
-      if (const std::string v = GetSizeTagValue(size); !v.empty() && ParseIntText(v, value)) {
-        SpecSizeDelta = value;
-        MeasureSpecBlank();
-      }
+      TakeSpecSizeLine(size);
       if (out.Count() > 0 && out[out.Count() - 1] == "[sz]()") out.Insert(out.Count() - 1, size);
       else out.Add(size);
       ++r.SourceIndex;

@@ -174,20 +174,29 @@ TEST(InlineMarkup, SizeShiftAndLineBreakTags) {
   struct Size {
     std::string text, value;
   } sizes[] = {{"[sz](2)", "2"},   {"x [sz](-3) y", "-3"}, {"[sz](+1)", "+1"}, {"[sz]()", ""},
-               {"[sz](2x)", ""},   {"[sz](2", ""},         {"none", ""},       {"[sz]((2))", ""}, {"[sz](-)", ""}, {"[sz](\"1)\")", ""}};
-  for (const Size& c : sizes) EXPECT_EQ(GetSizeTagValue(c.text), c.value) << c.text;
+               {"[sz](2x)", ""},   {"[sz](2", ""},         {"none", ""},       {"[sz]((2))", ""}, {"[sz](-)", ""}, {"[sz](\"1)\")", ""},
+               // Held to the limit either way, however many digits.
+               {"[sz](100)", "100"}, {"[sz](101)", "100"}, {"[sz](999999999)", "100"}, {"[sz](-99999999999999)", "-100"},
+               {"[sz](+0000000000007)", "+0000000000007"}};
+  for (const Size& c : sizes) {
+    bool held = true;
+    EXPECT_EQ(GetSizeTagValue(c.text, &held), c.value) << c.text;
+    EXPECT_EQ(held, (c.value == "100" && c.text != "[sz](100)") || c.value == "-100") << c.text;
+  }
 
   struct Shift {
     std::string text;
     int first, total;
   } shifts[] = {{"[sh](2|3)", 2, 5},   {"[sh](x|3)", 0, 3},  {"[sh]( 4 | 1 )", 4, 5},    {"[sh](7)", 7, 7},
                 {"[sh]( 7)", 0, 0},    {"[sh](2|3", 0, 0},   {"no tag", 0, 0},           {"[sh](|)", 0, 0},
-                {"[sh](99999999999|1)", 0, 1}};
+                {"[sh](99999999999|1)", 10000, 10001}, {"[sh](10000|10000)", 10000, 20000},
+                {"[sh](100000000)", 10000, 10000}, {"[sh](0|0000000000000000003)", 0, 3}};
   for (const Shift& c : shifts) {
     int first = -1, total = -1;
-    ReadShiftTag(c.text, first, total);
+    const bool held = ReadShiftTag(c.text, first, total);
     EXPECT_EQ(first, c.first) << c.text;
     EXPECT_EQ(total, c.total) << c.text;
+    EXPECT_EQ(held, c.first == 10000 && c.total != 20000) << c.text;
   }
 
   EXPECT_EQ(BrTagsToLineBreaks("a[br]b[br]"), "a\r\nb\r\n");

@@ -224,7 +224,9 @@ TEST_F(SpecPass1, ShiftAndSizeLines) {
       {"[sh](3|2)", left + 3 * blank, width - 5 * blank},
       {"[sh](x|2)", left, width - 2 * blank},
       {"[sh](3|2)\r\n[sh]", left, width},
-      {"[sh](99999999|0)", left + 99999999LL * blank, 1},  // never a width of nothing
+      // Held where the text keeps ten blanks of its width, never pushed off the page.
+      {"[sh](99999999|0)", left + (width / blank - 10) * blank, width - (width / blank - 10) * blank},
+      {"[sh](5|99999999)", left + 5 * blank, width - (width / blank - 10) * blank},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -235,11 +237,15 @@ TEST_F(SpecPass1, ShiftAndSizeLines) {
   ASSERT_TRUE(Typeset("[sz](-1)\r\na"));
   EXPECT_EQ(SpecSizeDelta, -1);
   EXPECT_LT(SpecRun().LineHeight, line);
-  for (const std::string size : {"[sz]()", "[sz](x)", "[sz](99999999999)"}) {
+  for (const std::string size : {"[sz]()", "[sz](x)"}) {
     ASSERT_TRUE(Typeset(size + "\r\na"));
     EXPECT_EQ(SpecSizeDelta, 0) << size;
     EXPECT_EQ(SpecRun().LineHeight, line) << size;
   }
+  // A correction too big for any page is held at the limit.
+  ASSERT_TRUE(Typeset("[sz](99999999999)\r\na"));
+  EXPECT_EQ(SpecSizeDelta, 100);
+  EXPECT_GT(SpecRun().LineHeight, 5 * line);
   // An overprint line takes no room.
   ASSERT_TRUE(Typeset("  [po](над (строкой))\r\na"));
   EXPECT_EQ(Lines(), (std::vector<std::string>{"  [po](над (строкой))", "a"}));

@@ -15,6 +15,8 @@
 #include "foundation/testing/TestSupport.h"
 #include "support/SpecTestFont.h"
 #include "typeset/SpecGenerate.h"
+#include "typeset/SpecHeadings.h"
+#include "typeset/InlineMarkup.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecPass1.h"
 #include "typeset/SpecPass2.h"
@@ -556,6 +558,40 @@ TEST_F(SpecPass2, PageDrawnAloneStartsWithItsSizeCorrection) {
   EXPECT_TRUE(TestUi().Texts("message").empty());
   ASSERT_EQ(SpecLinkInfo.Count(), 1);
   EXPECT_EQ(SpecLinkInfo[0].substr(SpecLinkInfo[0].size() - 5), "%14%0") << SpecLinkInfo[0];
+}
+
+// Numbers too big for the page are held where they are read, and the user is told: a shift
+// of a hundred million blanks leaves the text on the page, right of where it was and in the
+// text area; a size correction of a billion points gives letters of the largest size taken.
+TEST_F(SpecPass2, HugeShiftAndSizeAreHeld) {
+  InstallSpecHeadingDrawing();  // the shift and size lines
+  Generate(Doc({"[sh](100000000)", "[pp]Сдвиг[/p]", "[sh]", "[sz](999999999)", "[pp]Размер[/p]", "[sz](0)", "[pp]Конец[/p]"}));
+  const SpecRunState& r = SpecRun();
+  const std::vector<std::string> messages = TestUi().Texts("message");
+  ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(messages);
+  const int room = r.BaseTextWidth / r.BaseBlankWidth - SpecShiftKeeps;
+  EXPECT_EQ(messages[0], "Значение тега вне допустимых пределов, взято [sh](" + std::to_string(room) + "|0):\r\n[sh](100000000)");
+  EXPECT_EQ(messages[1], "Значение тега вне допустимых пределов, взято [sz](100):\r\n[sz](999999999)");
+  EXPECT_EQ(r.SpecOutputLines[0], "[sh](" + std::to_string(room) + "|0)");
+  SavePages("held");
+  // The shifted word: on the page, in the right part of the text area.
+  const std::vector<bool> first = InkColumns(Band(0, 0), Band(0, 1), 0, SpecPageWidth);
+  const auto inked = std::find(first.begin(), first.end(), true);
+  ASSERT_NE(inked, first.end());
+  const int left = static_cast<int>(inked - first.begin());
+  EXPECT_GT(left, r.TextLeft + (r.TextRight - r.TextLeft) * 3 / 4);
+  const int right = static_cast<int>(first.rend() - std::find(first.rbegin(), first.rend(), true)) - 1;
+  EXPECT_LE(right, r.TextRight);
+  // The large word: taller than several body lines, below the shifted one; the last word again
+  // at the body size.
+  int top = -1, bottom = -1;
+  for (int y = Band(0, 1); y < SpecRun().SpecScreenPageHeight; ++y)
+    if (InkIn(y, y + 1)) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  ASSERT_GE(top, 0);
+  EXPECT_GT(bottom - top, 4 * r.SpecScreenLineHeight);
 }
 
 TEST_F(SpecPass2, ParagraphRunEnds) {
