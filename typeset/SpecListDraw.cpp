@@ -153,9 +153,12 @@ void DrawColumnSeparator() {
   SpecRunState& r = SpecRun();
   const SpecDrawTarget& target = SpecTarget();
   if (r.ListIndentPercent == 0) return;
-  const int x = TargetX(r.TextWidth / 100.0L * (r.ListIndentPercent - 4)) + r.LeftMargin;
+  // The viewer draws it 2 pixels wide 4 per cent left of the column; the page, 3 printer
+  // pixels wide 2 per cent left of it.
+  const bool viewer = target.Viewer();
+  const int x = TargetX(r.TextWidth / 100.0L * (r.ListIndentPercent - (viewer ? 4 : 2))) + r.LeftMargin;
   const int top = SpecLayout().GroupTop, bottom = r.CurY;
-  const int pen = std::max(2, TargetX(2 * SpecScaleX));
+  const int pen = viewer ? 2 : 3;
   target.Paint(std::min(top, bottom), std::max(top, bottom), [x, top, bottom, pen](QPainter& p) {
     p.setPen(QPen(Qt::black, pen, Qt::SolidLine, Qt::FlatCap));
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -267,7 +267,9 @@ bool DrawPicture() {
   const int h = FromViewerY(SpecPictureSize(attrs.height, image.height()));
   int hspace = 0, vspace = 0, border = 0;
   ReadSpaces(attrs, hspace, vspace, border);
-  const int hi = FromViewer(hspace + border), vi = FromViewerY(vspace + border), b = FromViewer(border);
+  // The border line keeps its value on the printed page too: its width and its distance from the
+  // picture are that many pixels of the page.
+  const int hi = FromViewer(hspace + border), vi = FromViewerY(vspace + border), b = border;
   const int step = TitleSizeStep(attrs.offtitsz);
   const int measureSize = target.MeasureSize() + step;
   std::vector<std::string> title;
@@ -330,15 +332,19 @@ bool DrawPicture() {
   const int top = r.CurY + vi;
   // 11., 12. The picture stretched into its rectangle, the border outside it.
   const int bottomOfTitle = top + h + vi + titleGap + titleHeight;
-  target.Paint(top - b - 1, std::max(top + h + b + 1, bottomOfTitle), [&](QPainter& p) {
+  // The border is a line b pixels wide whose middle runs b pixels outside the picture: its
+  // innermost pixels stand `inner` pixels out (the next pixel is 1), so a border of 2 leaves one
+  // pixel of the page between it and the picture.
+  const int inner = b - (b - 1) / 2, reach = inner + b - 1;
+  target.Paint(top - reach - 1, std::max(top + h + reach + 1, bottomOfTitle), [&](QPainter& p) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.drawImage(QRect(left, top, w, h), image);
     if (b > 0) {
-      // The border is the b pixels right around the picture, a black frame on every side.
-      p.fillRect(QRect(left - b, top - b, w + 2 * b, b), Qt::black);
-      p.fillRect(QRect(left - b, top + h, w + 2 * b, b), Qt::black);
-      p.fillRect(QRect(left - b, top, b, h), Qt::black);
-      p.fillRect(QRect(left + w, top, b, h), Qt::black);
+      const QRect outer(left - reach, top - reach, w + 2 * reach, h + 2 * reach);
+      p.fillRect(QRect(outer.left(), outer.top(), outer.width(), b), Qt::black);
+      p.fillRect(QRect(outer.left(), outer.bottom() - b + 1, outer.width(), b), Qt::black);
+      p.fillRect(QRect(outer.left(), outer.top(), b, outer.height()), Qt::black);
+      p.fillRect(QRect(outer.right() - b + 1, outer.top(), b, outer.height()), Qt::black);
     }
   });
   // The row's next picture starts at this one's right edge.

@@ -9,6 +9,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/PdfReaders.h"
 #include "support/SpecRender.h"
 #include "typeset/SpecGenerate.h"
 #include "typeset/SpecHeadings.h"
@@ -306,6 +307,33 @@ TEST_F(SpecLists, SecondColumnAndItsRule) {
   for (int y = r.TextTop + 2; y < r.TextTop + r.SpecScreenLineHeight - 2; ++y)
     dark += qGray(SpecViewerPages().Pixel(x, y)) < 128 || qGray(SpecViewerPages().Pixel(x + 1, y)) < 128;
   EXPECT_GE(dark, r.SpecScreenLineHeight - 6);
+}
+
+// The printed rule between the columns: 3 pixels of the page wide, 2 per cent of the text width
+// left of the column (the viewer's is 2 pixels at 4 per cent), read from the page picture of the
+// PDF printed at 600 dpi: at 402 + Round(4156 / 100 x 58) on the A4 page.
+TEST_F(SpecLists, PrintedColumnRule) {
+  const std::string dir = StartSpecOutputTest("vertsep");
+  InstallSpecListLayout();
+  InstallSpecListDrawing();
+  Generate({"[l](type=\"1\" lidelim=\".\" lilength=\"\")", "[li]Один", "[li]Два", "[ld](60%)", "[li]Три", "[/l]vertsep",
+            "[pp]После.[/p]"});
+  ASSERT_TRUE(Messages().empty());
+  const std::string pdf = dir + "vertsep.pdf";
+  ASSERT_TRUE(PrintSpecPdf(pdf, 600));
+  const QImage page = PdfPagePicture(pdf, 1, dir);
+  ASSERT_EQ(page.width(), 4960);
+  // The columns with ink between the first column's words and the second column, over the
+  // rows of the list's first line (the top margin is 496 pixels).
+  const int x = 402 + static_cast<int>(SpecRound(4156 / 100.0L * 58));
+  std::vector<int> inked;
+  for (int column = 402 + 4156 * 30 / 100; column < 402 + 4156 * 60 / 100; ++column) {
+    int dark = 0;
+    for (int y = 500; y < 560; ++y) dark += qGray(page.pixel(column, y)) < 100;
+    if (dark > 50) inked.push_back(column);
+  }
+  EXPECT_EQ(inked, (std::vector<int>{x - 1, x, x + 1}));
+  EndSpecOutputTest();
 }
 
 // A fixed-pitch ("msf") list measures in "Courier New": its item width is whole blanks of that

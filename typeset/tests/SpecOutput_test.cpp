@@ -132,13 +132,7 @@ class SpecOutput : public ::testing::Test {
     return text;
   }
   // Prints the pages of the parameters' selection on a PDF file of A4 pages.
-  bool Print(const std::string& pdf, int dpi = 300) {
-    TPdfTextPrinter printer(pdf, dpi, 1, true);
-    SpecOutputPrinter = [&printer] { return &printer; };
-    const bool ok = OutputSpecSetPages(SpecOutputMode::Printer);
-    SpecOutputPrinter = nullptr;
-    return ok;
-  }
+  static bool Print(const std::string& pdf, int dpi = 300) { return PrintSpecPdf(pdf, dpi); }
   // The document typeset, then the pages of range written as page pictures (the PDF mode).
   static bool WritePictures(const std::string& document, const std::string& range) {
     RenderSpecDocument(Fixture(document));

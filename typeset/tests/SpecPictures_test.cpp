@@ -14,6 +14,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/PdfReaders.h"
 #include "support/SpecRender.h"
 #include "typeset/SpecGenerate.h"
 #include "typeset/SpecHeadings.h"
@@ -164,17 +165,69 @@ TEST_F(SpecPictures, PlacedByItsAlignment) {
     if (align == "center") EXPECT_LE(std::abs(box.left + box.right + 1 - SpecPageWidth), 2);
     if (align == "left") EXPECT_NEAR(box.left, r.BaseLeftMargin + 6, 1);
     if (align == "right") EXPECT_NEAR(box.right + 1, SpecPageWidth - r.BaseLeftMargin - 6, 1);
-    // The border: dark just outside the picture on every side, at its middle.
+    // The border: a line 2 pixels wide whose middle runs 2 pixels outside the picture, on every
+    // side, at its middle.
     const int midX = (box.left + box.right) / 2, midY = (box.top + box.bottom) / 2;
-    EXPECT_TRUE(Dark(box.left - 1, midY));
-    EXPECT_TRUE(Dark(box.left - 2, midY));
-    EXPECT_TRUE(Dark(box.right + 1, midY));
-    EXPECT_TRUE(Dark(box.right + 2, midY));
-    EXPECT_TRUE(Dark(midX, box.top - 1));
-    EXPECT_TRUE(Dark(midX, box.bottom + 2));
-    EXPECT_FALSE(Dark(box.left - 3, midY));
-    EXPECT_FALSE(Dark(box.right + 3, midY));
+    for (const int d : {2, 3}) {
+      EXPECT_TRUE(Dark(box.left - d, midY));
+      EXPECT_TRUE(Dark(box.right + d, midY));
+      EXPECT_TRUE(Dark(midX, box.top - d));
+      EXPECT_TRUE(Dark(midX, box.bottom + d));
+    }
+    for (const int d : {1, 4}) {
+      EXPECT_FALSE(Dark(box.left - d, midY));
+      EXPECT_FALSE(Dark(box.right + d, midY));
+    }
   }
+}
+
+// The border on the printed page keeps its value: border="2" is a line 2 pixels of the page wide
+// whose middle runs 2 pixels outside the picture, one pixel of paper between them, on every side
+// (scaled, it was 12 pixels wide and touched the picture). Read from the page picture the PDF
+// holds (pdfimages), printed at 600 dpi.
+TEST_F(SpecPictures, PrintedBorderKeepsItsValue) {
+  const std::string dir = StartSpecOutputTest("border");
+  InstallSpecPictures();
+  Generate({"[g](src=\"red.png\" width=\"100\" height=\"50\" hspace=\"4\" border=\"2\" align=\"left\")", "[pp]Текст.[/p]"});
+  ASSERT_TRUE(Messages().empty());
+  const std::string pdf = dir + "border.pdf";
+  ASSERT_TRUE(PrintSpecPdf(pdf, 600));
+  const QImage page = PdfPagePicture(pdf, 1, dir);
+  ASSERT_EQ(page.width(), 4960);
+  // The page picture is a JPEG: the picture's edge pixels are a paler red.
+  const auto Reddish = [](const QColor& c) { return c.red() > 150 && c.red() - c.green() > 100 && c.red() - c.blue() > 100; };
+  InkBox red;
+  for (int y = 0; y < page.height() / 3; ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (Reddish(QColor(page.pixel(x, y)))) {
+        red.left = std::min(red.left, x);
+        red.right = std::max(red.right, x);
+        red.top = std::min(red.top, y);
+        red.bottom = std::max(red.bottom, y);
+      }
+  ASSERT_FALSE(red.Empty());
+  // The picture and its inset, scaled (PrinterPpiX 599 over the 96 of the viewer).
+  EXPECT_EQ(red.Width(), 624);
+  EXPECT_EQ(red.left, 402 + 37);
+  const auto dark = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 80; };
+  const int midX = (red.left + red.right) / 2, midY = (red.top + red.bottom) / 2;
+  // Outward from each edge: paper, two pixels of border, paper.
+  const std::vector<bool> expected{false, true, true, false};
+  std::vector<bool> left, right, top, bottom;
+  for (int d = 1; d <= 4; ++d) {
+    left.push_back(dark(red.left - d, midY));
+    right.push_back(dark(red.right + d, midY));
+    top.push_back(dark(midX, red.top - d));
+    bottom.push_back(dark(midX, red.bottom + d));
+  }
+  EXPECT_EQ(left, expected);
+  EXPECT_EQ(right, expected);
+  EXPECT_EQ(top, expected);
+  EXPECT_EQ(bottom, expected);
+  // The corners are closed.
+  EXPECT_TRUE(dark(red.left - 3, red.top - 3));
+  EXPECT_TRUE(dark(red.right + 3, red.bottom + 3));
+  EndSpecOutputTest();
 }
 
 // Three pictures in a row stand side by side at one top with the gaps their insets give, and

@@ -1,5 +1,6 @@
 #include "support/PdfReaders.h"
 
+#include <QImageReader>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -40,6 +41,21 @@ std::string PdfInfo(const std::string& pdf, const std::string& field) {
   if (start == std::string::npos) return {};
   const size_t end = info.find('\n', start);
   return Trim(info.substr(start + field.size() + 1, end == std::string::npos ? std::string::npos : end - start - field.size() - 1));
+}
+
+QImage PdfPagePicture(const std::string& pdf, int page, const std::string& folder) {
+  const QString n = QString::number(page);
+  const std::string stem = folder + "page" + std::to_string(page);
+  std::string out;
+  if (RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-png"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, ToQt(pdf), ToQt(stem)},
+                 out) != 0)
+    return QImage();
+  // A page of 600 dpi is more than the readers allocate by default.
+  const int limit = QImageReader::allocationLimit();
+  QImageReader::setAllocationLimit(0);
+  const QImage picture = QImageReader(ToQt(stem + "-000.png")).read().convertToFormat(QImage::Format_RGB32);
+  QImageReader::setAllocationLimit(limit);
+  return picture;
 }
 
 void MakeTestPdf(const std::string& path, int pages) {

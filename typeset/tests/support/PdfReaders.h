@@ -1,6 +1,7 @@
 #pragma once
 // The real readers the PDF tests ask about a file: poppler's tools, qpdf and python3-pypdf, each
 // started with an argument list.
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -13,6 +14,10 @@ std::string ProgramOutput(const QString& program, const QStringList& args);
 
 // A field of pdfinfo's report ("Pages", "Page size", ...), trimmed.
 std::string PdfInfo(const std::string& pdf, const std::string& field);
+
+// The picture the PDF holds on a page (the printed special-set page is one picture), as
+// pdfimages gives it, decoded into folder; a null image when there is none.
+QImage PdfPagePicture(const std::string& pdf, int page, const std::string& folder);
 
 // A PDF file of pages A4 pages, each with its number, written by Qt (a file of another maker).
 void MakeTestPdf(const std::string& path, int pages);

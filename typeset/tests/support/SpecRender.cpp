@@ -13,12 +13,14 @@
 #include "typeset/SpecGenerate.h"
 #include "typeset/SpecPass1.h"
 #include "typeset/SpecHeadings.h"
+#include "typeset/SpecOutput.h"
 #include "typeset/SpecPageDecor.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecValues.h"
 #include "typeset/SpecViewerImage.h"
+#include "typeset/TextPrint.h"
 
 InkBox SpecInk(int top, int bottom, int left, int right) {
   InkBox box;
@@ -70,6 +72,14 @@ void EndSpecOutputTest() {
   EndSpecRenderTest();
   TestUi().escAfter = -1;
   TestUi().ResetEsc();
+}
+
+bool PrintSpecPdf(const std::string& pdf, int dpi) {
+  TPdfTextPrinter printer(pdf, dpi, 1, true);
+  SpecOutputPrinter = [&printer] { return &printer; };
+  const bool ok = OutputSpecSetPages(SpecOutputMode::Printer);
+  SpecOutputPrinter = nullptr;
+  return ok;
 }
 
 void RenderSpecDocument(const std::string& text) {

@@ -23,6 +23,10 @@ void EndSpecRenderTest();
 std::string StartSpecOutputTest(const std::string& folder);
 void EndSpecOutputTest();
 
+// The pages of the parameters' selection printed on a PDF file of A4 pages at dpi, as the
+// printer pass prints them (each page one picture).
+bool PrintSpecPdf(const std::string& pdf, int dpi);
+
 // The document (CR LF lines) typeset with every page shown; with KORVIX_SPEC_PNG set the page
 // areas are saved there as PNG files named after the test.
 void RenderSpecDocument(const std::string& text);
