@@ -133,7 +133,11 @@ bool LayOutTable(const std::string& trimmed) {
   long long height = SpecRound(SpecTableGridHeight(table) * SpecScaleY) +
                      SpecTrunc(table.OffsTop() * static_cast<long double>(r.LineHeight) / 4) +
                      SpecTrunc(table.OffsDown() * static_cast<long double>(r.LineHeight) / 4);
-  const long long offset = static_cast<long long>(std::min(table.OffsLeft(), table.OffsRight())) * r.BlankWidth;
+  // A centred table leaves free only the room at its left, where the drawing pass puts text
+  // beside it: the room at its right counts as the table's, so the column ends before it.
+  const bool centred = table.OffsLeft() == 0 && table.OffsRight() == 0;
+  const long long offset = centred ? std::max(0LL, r.TextWidth - width - SpecRound((r.TextWidth - width) / 2.0L))
+                                   : static_cast<long long>(std::min(table.OffsLeft(), table.OffsRight())) * r.BlankWidth;
   l.ObjectWidth = static_cast<int>(std::max<long long>(l.ObjectWidth, width + r.IndentUnit) + offset);
   // 5. The title.
   height += TitleHeight(table);

@@ -817,6 +817,24 @@ TEST_F(SpecBeside, TextBesideATableOnThePage) {
   }
 }
 
+// Text beside a centred table stands in the room at the table's left, from the left margin to an
+// indent before the table, never over it; the paragraph after it runs below the table.
+TEST_F(SpecBeside, TextBesideACentredTable) {
+  const std::vector<std::string> doc{"[t](tab.tbl)", Repeat(Words, 2) + "[/p]", "[pp]" + Words + "[/p]"};
+  Generate(doc);
+  ASSERT_TRUE(Messages().empty());
+  const SpecRunState& r = SpecRun();
+  ASSERT_GT(r.TableRight, r.TableLeft);
+  // Centred in the text width.
+  EXPECT_LE(std::abs((r.TableLeft - r.TextLeft) - (r.TextRight - r.TableRight)), 2);
+  const InkBox beside = Text(r.TableTop, r.TableBottom, 0, r.TableLeft - 1);
+  ASSERT_FALSE(beside.Empty());
+  EXPECT_LE(beside.left, r.TextLeft + 1);
+  EXPECT_LT(beside.right, r.TableLeft - r.IndentUnit / 2);
+  // Nothing of the text stands right of the table in its rows (the rules are in the table).
+  EXPECT_TRUE(Text(r.TableTop, r.TableBottom, r.TableRight + 2, SpecPageWidth).Empty());
+}
+
 // The side of the text beside a table by its offsets: the text stands at the left margin when
 // the table keeps to the right (and beside a centred one), else right of the table.
 TEST_F(SpecBeside, SideOfTheTextBesideATable) {
