@@ -45,6 +45,12 @@ std::string CurrentLine() { return SpecRun().SpecOutputLines[SpecRun().LineIndex
 
 std::string FormulaBlank(int units) { return "[s]Space(" + std::to_string(units) + ")[/s]"; }
 
+// A formula blank as wide as pixels of the target: on the page image a unit of Space grows with
+// the drawn font (SpecPrintFontScale pixels), on the viewer it is one pixel.
+int SpaceUnits(int pixels) {
+  return static_cast<int>(SpecRound(SpecTarget().Viewer() ? pixels : pixels / SpecPrintFontScale));
+}
+
 void JoinAdjacentFormulas(std::string& text) {
   const size_t at = text.find("[/s][s]");
   if (at != std::string::npos) text.replace(at, 7, "&");
@@ -298,27 +304,45 @@ int ItemWidth() {
 // formula blank at the text's first blank, then the page number.
 std::string LeaderText(const std::string& text) {
   SpecRunState& r = SpecRun();
-  const int width = ItemWidth();
   const size_t mark = text.find("[%]");
   std::string before = text.substr(0, mark);
   const std::string after = " " + text.substr(mark + 3);
+  // The dots and the gap fill the item width less what follows them, so that the page number
+  // ends at the item's right edge rather than past it.
+  const int width = std::max(0, ItemWidth() - Width(after));
   const long long dots =
       r.BlankWidth > 0 ? SpecRound(std::max(0, width - Width(before)) / static_cast<long double>(r.BlankWidth)) : 0;
   before.append(static_cast<size_t>(std::max(0LL, dots)), '.');
+  // A dot is not a blank wide: rounding never takes the dots past the width.
+  while (EndsWith(before, "..") && Width(before) > width) before.pop_back();
   if (!EndsWith(before, ".")) before = TrimRight(before);
   const int gap = std::max(0, width - Width(before));
-  if (gap > 0) {
+  if (SpaceUnits(gap) > 0) {
     size_t blank = before.find(' ');
     while (blank != std::string::npos && IsInsideSymbolSpan(before, static_cast<int>(blank) + 1))
       blank = before.find(' ', blank + 1);
-    if (blank != std::string::npos) before.insert(blank, FormulaBlank(gap));
-    else before += FormulaBlank(gap);
+    if (blank != std::string::npos) before.insert(blank, FormulaBlank(SpaceUnits(gap)));
+    else before += FormulaBlank(SpaceUnits(gap));
     JoinAdjacentFormulas(before);
   }
   return before + after;
 }
 
 bool DrawItemText(const std::string& label, std::string text);
+
+// A full item line made as wide as the item as it is drawn: what it lacks goes in front of its
+// last word, what it has too much comes out of its blanks (the breaker's measure and the drawn
+// line differ by a few pixels, which took full lines past the right edge of the text).
+void FitToWidth(std::string& text, int width) {
+  const SpecDrawTarget& target = SpecTarget();
+  const int drawn = target.Drawn(0, text);
+  if (drawn < width) {
+    if (SpaceUnits(width - drawn) > 0) SpecBlankBeforeLastWord(text, SpaceUnits(width - drawn));
+  } else if (drawn > width && !Holds(text, "[r](")) {
+    SpecTakeExcessBlanks(text, drawn - width, std::max(1, SpecRun().BlankWidth),
+                         target.Viewer() ? 1.0L : 1.0L / SpecPrintFontScale);
+  }
+}
 
 // The label column and the text of an item or continuation line, drawn.
 bool DrawLabelAndText(const std::string& line, int columns, const BulletRequest& bullet) {
@@ -366,8 +390,7 @@ bool DrawItemText(const std::string& label, std::string text) {
     text = SpecFirstBrokenLine(text, false, -width, 0);
     justify = width;
   }
-  const int gap = std::max(0, justify - Width(text));
-  if (gap > 0) SpecBlankBeforeLastWord(text, gap);
+  if (justify > 0) FitToWidth(text, justify);
   return DrawPreparedSpecLine(label + text);
 }
 

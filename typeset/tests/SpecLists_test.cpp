@@ -336,6 +336,65 @@ TEST_F(SpecLists, PrintedColumnRule) {
   EndSpecOutputTest();
 }
 
+// No list line reaches past the right edge of the text, on the screen or on the printed page
+// (read from the picture the PDF holds): full item lines end at it, a contents entry's page
+// number ends at it (the leader left room for it), and labels end at one x, "9)" as "10)".
+TEST_F(SpecLists, ItemLinesKeepToTheTextArea) {
+  const std::string dir = StartSpecOutputTest("listedge");
+  InstallSpecListLayout();
+  InstallSpecListDrawing();
+  std::vector<std::string> doc{"[l](type=\"1\" lidelim=\")\" lilength=\"3\")"};
+  for (int i = 1; i <= 10; ++i)
+    doc.push_back("[li]Пункт списка с длинным текстом, который занимает две строки и выровнен по ширине колонки пунктов.");
+  doc.insert(doc.end(), {"[/l]", "[pp]Абзац.[/p]", "[l](type=\"1\" lidelim=\".\" lilength=\"\" liwidth=\"100%\")",
+                         "[li]Раздел с очень длинным названием[pn](101)", "[/l]"});
+  Generate(doc);
+  ASSERT_TRUE(Messages().empty());
+  const SpecRunState& r = SpecRun();
+  // The screen: nothing right of the text area.
+  EXPECT_TRUE(SpecInk(r.TextTop, r.TextTop + 25 * r.SpecScreenLineHeight, r.TextRight + 1, SpecPageWidth).Empty());
+  const InkBox entry = Band(21);
+  ASSERT_FALSE(entry.Empty());
+  EXPECT_GE(entry.right, r.TextRight - 3);
+
+  const std::string pdf = dir + "edge.pdf";
+  ASSERT_TRUE(PrintSpecPdf(pdf, 600));
+  const QImage page = PdfPagePicture(pdf, 1, dir);
+  ASSERT_EQ(page.width(), 4960);
+  const int right = 402 + 4156;
+  // The rows of text: for each, the columns that hold ink.
+  std::vector<std::vector<bool>> rows;
+  bool inRow = false;
+  for (int y = 496; y < 4000; ++y) {
+    std::vector<bool> columns(static_cast<size_t>(page.width()), false);
+    bool any = false;
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 100) any = columns[static_cast<size_t>(x)] = true;
+    if (any && !inRow) rows.emplace_back(static_cast<size_t>(page.width()), false);
+    if (any)
+      for (size_t x = 0; x < columns.size(); ++x) rows.back()[x] = rows.back()[x] || columns[x];
+    inRow = any;
+  }
+  // Ten items of two lines, the paragraph, the contents entry.
+  ASSERT_EQ(rows.size(), 22u);
+  const auto last = [](const std::vector<bool>& row) {
+    return static_cast<int>(row.rend() - std::find(row.rbegin(), row.rend(), true)) - 1;
+  };
+  const auto first = [](const std::vector<bool>& row) { return static_cast<int>(std::find(row.begin(), row.end(), true) - row.begin()); };
+  for (size_t k = 0; k < rows.size(); ++k) EXPECT_LE(last(rows[k]), right + 2) << "row " << k;
+  for (size_t item = 0; item < 10; ++item) EXPECT_GE(last(rows[2 * item]), right - 20) << "item " << item + 1;
+  EXPECT_GE(last(rows[21]), right - 20);
+  // Items 9 and 10 alike from the first column of "9" on: the labels end at one x (a label one
+  // blank off would differ in hundreds of columns).
+  const int from = first(rows[16]);
+  EXPECT_LT(first(rows[18]), from);
+  // (The page picture is a JPEG: an edge may move by a pixel.)
+  int differ = 0;
+  for (size_t x = static_cast<size_t>(from); x < rows[16].size(); ++x) differ += rows[16][x] != rows[18][x];
+  EXPECT_LT(differ, 20);
+  EndSpecOutputTest();
+}
+
 // A fixed-pitch ("msf") list measures in "Courier New": its item width is whole blanks of that
 // font; after the list the document font is back.
 TEST_F(SpecLists, FixedPitchListGivesTheFontBack) {
