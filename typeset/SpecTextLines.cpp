@@ -206,7 +206,7 @@ bool DrawPrinterLine(const std::string& line) {
   r.PictureBeside = false;
   r.TextBeside = false;
   if (Holds(line, "[sp](0)") && Holds(line, "[fl]"))
-    return DrawPrinterParagraphLine(JustifiedLine(line.substr(line.find("[sp](0)")), false, TargetWidth()));
+    return DrawPrinterParagraphLine(JustifiedLine(WithoutParagraphMarks(line), false, TargetWidth()));
   if (SpecFramedFirstLine) {
     std::string framed = line;
     if (SpecFramedFirstLine(framed)) return DrawPreparedSpecLine(framed);
@@ -423,7 +423,7 @@ bool DrawSpecParagraphLine() {
   const bool first = IsFirstLine(line);
   if (first) r.ParagraphRunEnd = SpecParagraphRunEnd(index);
   if (first && Holds(line, "[sp](0)") && Holds(line, "[fl]"))
-    return DrawPreparedSpecLine(JustifiedLine(line.substr(line.find("[sp](0)")), false, -TargetWidth()));
+    return DrawPreparedSpecLine(JustifiedLine(WithoutParagraphMarks(line), false, -TargetWidth()));
   if (first && SpecFramedFirstLine) {
     std::string framed = line;
     if (SpecFramedFirstLine(framed)) return DrawPreparedSpecLine(framed);
