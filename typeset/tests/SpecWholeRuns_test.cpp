@@ -313,3 +313,29 @@ TEST_F(SpecWholeRuns, APageAloneKeepsItsShiftAndFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A justified line that holds a link keeps within the text width: the blanks it has too many
+// go as from any other line, never those of the link's text, and the link's area is where its
+// text is drawn.
+TEST_F(SpecWholeRuns, LinkLinesKeepWithinTheTextWidth) {
+  // A scale that does not fit the font exactly: the viewer's text width is a little narrower than
+  // the lines pass 1 laid out, which the blanks they were justified with make up for.
+  SpecScaleX = 6.34L;
+  std::string text = "[pp]См. [r](https://example.org,\"пример сайта\")";
+  for (int i = 0; i < 40; ++i) text += " слово" + std::to_string(i) + ", ещё";
+  RenderSpecLines({text + ".[/p]"});
+  ASSERT_FALSE(SpecRun().GenerationError) << Messages().front();
+  const SpecRunState& r = SpecRun();
+  for (int line = 0; line < 4; ++line) {
+    const int top = r.TopMargin + line * r.SpecScreenLineHeight;
+    const InkBox ink = SpecInk(top + 2, top + r.SpecScreenLineHeight - 2, r.TextLeft, SpecPageWidth);
+    EXPECT_LE(ink.right, r.TextRight) << line << DumpSpecRunState();
+  }
+  int left = 0, right = 0;
+  ASSERT_TRUE(ParseIntText(SpecLinkRectLeft[0], left) && ParseIntText(SpecLinkRectRight[0], right));
+  EXPECT_FALSE(SpecInk(r.TopMargin, r.TopMargin + r.SpecScreenLineHeight, left, right).Empty());
+}
+
+}  // namespace
