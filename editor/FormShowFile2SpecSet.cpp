@@ -154,5 +154,6 @@ void TFormShowFile2::hmShowFileClick() {
     Warn("Команда недоступна");
     return;
   }
+  SpecSetDocumentFile = rec.FileName;
   SpecSetGenerate(work);
 }

@@ -5,6 +5,7 @@
 
 bool NoHyphenation = false;
 std::function<void(const std::string&)> SpecSetGenerate;
+std::string SpecSetDocumentFile;
 std::function<void()> SpecSetShowParams;
 std::function<void()> SpecSetShowExamples;
 std::function<void()> SpecSetFormulaEditor;

@@ -23,6 +23,10 @@ extern bool NoHyphenation;
 void ReadNoHyphenation();
 void WriteNoHyphenation();
 
+// The file whose text "Просмотр и печать" typesets (the work file holds a copy): relative names
+// of its tables and pictures are looked up in its folder first. Empty: none.
+extern std::string SpecSetDocumentFile;
+
 // ---- Registration points, filled by the typesetter ----
 // "Просмотр и печать" after the text was saved to the work file: the typesetting run of that file
 // with its windows (parameters, viewer) made on first use.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "markup/MarkupExport.h"
+#include "markup/MarkupScan.h"
 
 class TTableModel;
 
@@ -16,7 +17,7 @@ bool WriteExportFile(const std::string& file, const std::string& bytes);
 class TMarkupDocument {
  public:
   TMarkupDocument(const std::vector<std::string>& lines, const TMarkupExportOptions& options)
-      : lines_(lines), options_(options) {}
+      : lines_(PreformatEndsApart(lines)), options_(options) {}
   // Writes the document to the file through a temporary file and a rename; a target that exists
   // but may not be written, or a failed write, is reported. True when the document was whole
   // and written.
@@ -34,7 +35,7 @@ class TMarkupDocument {
   // false (reported by the reader) when the file is missing or damaged.
   bool ReadTable(const std::string& text, TTableModel& table) const;
 
-  const std::vector<std::string>& lines_;
+  const std::vector<std::string> lines_;
   const TMarkupExportOptions& options_;
   std::string out_;
   size_t line_ = 0;

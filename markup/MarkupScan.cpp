@@ -125,6 +125,29 @@ std::string LineTag(const std::string& line, bool inList, std::string& rest) {
   return std::string();
 }
 
+std::vector<std::string> PreformatEndsApart(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  out.reserve(lines.size());
+  bool pre = false;
+  for (const std::string& line : lines) {
+    if (StartsWithTag(line, "[/f]")) {
+      pre = false;
+      out.push_back(line);
+      continue;
+    }
+    if (StartsWithTag(line, "[f]")) pre = true;
+    const std::string text = TrimRight(line);
+    if (pre && text.size() > 4 && StartsWithTag(text.substr(text.size() - 4), "[/f]")) {
+      out.push_back(text.substr(0, text.size() - 4));
+      out.push_back("[/f]");
+      pre = false;
+      continue;
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
 std::vector<TTagParam> SplitTagParams(const std::string& text) {
   std::vector<std::string> items;
   std::string cur;

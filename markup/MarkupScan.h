@@ -23,6 +23,11 @@ bool IsListTagLine(const std::string& line);
 // when the line has none. rest receives the text after the tag.
 std::string LineTag(const std::string& line, bool inList, std::string& rest);
 
+// The lines with every "[/f]" that ends a line of a preformatted block (text before it, or the
+// "[f]" that opened the block on the same line) put on a line of its own after that text, so
+// the block ends there and the next line is read as what it is.
+std::vector<std::string> PreformatEndsApart(const std::vector<std::string>& lines);
+
 // ---- Tag parameters ----
 struct TTagParam {
   std::string Key;    // lower case

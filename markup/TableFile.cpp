@@ -59,7 +59,10 @@ bool ApplyLine(TTableModel& table, const std::string& key, const std::string& va
   for (int k = 0; k < TableFlagCount; ++k) {
     if (key != TableFlagKeys[k]) continue;
     if (!number(value, n)) return false;
-    if (n == 0 || n == 1) table.SetFlag(static_cast<TableFlag>(k), n == 1);
+    const TableFlag flag = static_cast<TableFlag>(k);
+    // A file with both title sizes on takes the enlarged one, whichever line comes first.
+    if (n == 1 && flag == TableFlag::TitlSize && table.Flag(TableFlag::TitlSize1)) return true;
+    if (n == 0 || n == 1) table.SetFlag(flag, n == 1);
     return true;
   }
   if (key == "TitleText") {

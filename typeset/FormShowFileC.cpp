@@ -36,6 +36,7 @@
 #include "typeset/FormSpecSetParams.h"
 #include "typeset/SpecGenerate.h"
 #include "typeset/SpecLinks.h"
+#include "typeset/MathLayout.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecRunState.h"
@@ -526,7 +527,10 @@ void InstallSpecSetCommands() {
     EnsureFormShowFileC();
     // Formula symbols may look wrong without the font; said at the first run and every tenth.
     int& cambriaHint = SpecCambriaHintCounter;
-    if (!IsTrueTypeFontInstalled(SpecViewerImage::Canvas(), "Cambria")) {
+    const bool cambria = IsTrueTypeFontInstalled(SpecViewerImage::Canvas(), "Cambria");
+    // The formula symbols are drawn in it where it is installed, else in the document's face.
+    FormulaSymbolFace = cambria ? "Cambria" : "";
+    if (!cambria) {
       if (cambriaHint % 10 == 0)
         Ui().Message(MsgKind::Info,
                      TranslateStr("Возможно некорректное отображение символов,") + "\r\n" +

@@ -378,7 +378,18 @@ bool SplitStyledRuns(const std::string& line, TStringList& runs, TStringList& co
   };
 
   for (size_t i = 0; i < s.size();) {
-    if (s[i] == '[') {
+    // Inside a formula only its end is a tag: "[i]" and the like are the formula's own text (an
+    // index), never a style.
+    const bool inFormula = !stack.empty() && stack.back() == '9';
+    if (s[i] == '[' && At(s, i, "[/s]")) {
+      if (stack.size() == 1 || stack.size() == 2)
+        stack.pop_back();
+      else
+        rewrite(true, '9');
+      i += 4;
+      continue;
+    }
+    if (s[i] == '[' && !inFormula) {
       if (const StyleTag* t = TagAt(s, i, CombinedOpenings)) {
         stack.push_back(t->code);
         i += t->text.size();
@@ -411,14 +422,6 @@ bool SplitStyledRuns(const std::string& line, TStringList& runs, TStringList& co
         else
           rewrite(!stack.empty(), closing->code);
         i += closing->text.size();
-        continue;
-      }
-      if (At(s, i, "[/s]")) {
-        if (stack.size() == 1 || stack.size() == 2)
-          stack.pop_back();
-        else
-          rewrite(true, '9');
-        i += 4;
         continue;
       }
       if (At(s, i, "[p]")) {

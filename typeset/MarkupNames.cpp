@@ -132,7 +132,9 @@ bool IsValidLinkTag(const std::string& line) {
     if (text.compare(0, std::string(prefix).size(), prefix) == 0) named = true;
   if (!named) {
     const size_t comma = text.find(',');
-    const std::string page = text.substr(1, comma == std::string::npos ? std::string::npos : comma - 1);
+    std::string page = text.substr(1, comma == std::string::npos ? std::string::npos : comma - 1);
+    // A page number in a typeset source carries a mark in front (MarkSpecPageLinks).
+    if (!page.empty() && page[0] == '\x01') page.erase(0, 1);
     if (!IsDigits(page)) return false;
   }
   const size_t shown = text.find(",\"");

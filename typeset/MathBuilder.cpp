@@ -179,7 +179,7 @@ class Parser {
   }
   static void Spaced(TFormulaChain& chain, const QString& sign, long double space) {
     chain.Append(Kern(space));
-    chain.Append(Text(sign));
+    chain.Append(TFormulaText::Symbol(sign));
     chain.Append(Kern(space));
   }
 
@@ -211,7 +211,7 @@ class Parser {
         if (operand) {
           Spaced(chain, Sign(op->sign), op->relation ? RelationSpace : BinarySpace);
         } else {
-          chain.Append(Text(Sign(op->sign)));
+          chain.Append(TFormulaText::Symbol(Sign(op->sign)));
         }
         operand = false;
         continue;
@@ -247,7 +247,7 @@ class Parser {
       SkipBlanks();
       if (const Operator* op = Take(Products)) {
         items.push_back(Kern(BinarySpace));
-        items.push_back(Text(Sign(op->sign)));
+        items.push_back(TFormulaText::Symbol(Sign(op->sign)));
         items.push_back(Kern(BinarySpace));
       } else if (!End() && s_[i_] == '/') {
         ++i_;
@@ -310,7 +310,7 @@ class Parser {
     index = Unwrap(std::move(index));
     if (sign.isEmpty()) return index;
     auto chain = std::make_unique<TFormulaChain>();
-    chain->Append(Text(sign));
+    chain->Append(TFormulaText::Symbol(sign));
     chain->Append(std::move(index));
     return chain;
   }
@@ -443,7 +443,7 @@ class Parser {
         if (lower == "space") return std::make_unique<TFormulaSpace>(value);
         if (value < 256) return Text(std::string(1, static_cast<char>(value)));
         const char32_t code = static_cast<char32_t>(value);
-        return Text(QString::fromUcs4(&code, 1));
+        return TFormulaText::Symbol(QString::fromUcs4(&code, 1));
       }
     }
     if (call && index.empty() && IsNamedFunction(lower)) return Named(lower, start, forced);
@@ -460,7 +460,7 @@ class Parser {
       word = std::move(spaced);
     } else if (token) {
       // Small Greek letters are drawn like variables, capitals and signs upright.
-      word = sign.isEmpty() ? Kern(0) : Text(sign, Style{bold, sign.size() == 1 && sign[0].isLower(), false});
+      word = sign.isEmpty() ? Kern(0) : TFormulaPtr(TFormulaText::Symbol(sign, Style{bold, sign.size() == 1 && sign[0].isLower(), false}));
     } else {
       word = Text(name, Style{bold, !known, false});
     }

@@ -193,7 +193,14 @@ QColor TFormulaElement::Ink() const { return Colour.isValid() ? Colour : QColor(
 TFormulaText::TFormulaText(const std::string& cp1251, Style style, const std::string& face)
     : text_(ToQt(cp1251)), style_(style), face_(ToQt(face)) {}
 
-TFormulaText::TFormulaText(const QString& text, Style style) : text_(text), style_(style) {}
+TFormulaText::TFormulaText(const QString& text, Style style, const QString& face)
+    : text_(text), style_(style), face_(face) {}
+
+std::string FormulaSymbolFace;
+
+std::unique_ptr<TFormulaText> TFormulaText::Symbol(const QString& text, Style style) {
+  return std::make_unique<TFormulaText>(text, style, ToQt(FormulaSymbolFace));
+}
 
 TFormulaBox TFormulaText::Compute(const TFormulaContext& ctx) const {
   const QFont font = ctx.Font(face_, style_.bold, style_.italic, style_.underline);

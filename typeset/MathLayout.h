@@ -82,6 +82,11 @@ using TFormulaPtr = std::unique_ptr<TFormulaElement>;
 
 // Text in one face and style: plain, italic (a variable name), bold, underlined and their
 // combinations. Its text is Windows-1251 and becomes Unicode here, at the drawing boundary.
+// The face the formula layer draws its signs, Greek letters and Symbol(n) characters in; empty:
+// the chain's face. The typesetting run sets "Cambria" where that font is installed and clears it
+// where it is not, so the symbols then come out in the document's face.
+extern std::string FormulaSymbolFace;
+
 class TFormulaText : public TFormulaElement {
  public:
   struct Style {
@@ -89,8 +94,12 @@ class TFormulaText : public TFormulaElement {
   };
   // An empty face draws in the chain's face.
   TFormulaText(const std::string& cp1251, Style style, const std::string& face = {});
-  // A text already in Unicode (Greek letters and signs of formulas).
-  TFormulaText(const QString& text, Style style);
+  // A text already in Unicode (Greek letters and signs of formulas); an empty face draws in the
+  // chain's face.
+  TFormulaText(const QString& text, Style style, const QString& face = {});
+  // A sign, Greek letter or Symbol(n) character: drawn in FormulaSymbolFace.
+  static std::unique_ptr<TFormulaText> Symbol(const QString& text, Style style);
+  static std::unique_ptr<TFormulaText> Symbol(const QString& text) { return Symbol(text, Style()); }
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
   TFormulaBox ComputeHeights(const TFormulaContext& ctx) const override;
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;

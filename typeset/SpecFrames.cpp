@@ -41,6 +41,7 @@ struct OpenFrame {
   int shift = 0;  // the "[sh]" left shift in force at the opening line, in blanks
   int top = 0;
   int page = 0;
+  int line = -1;  // the index of its "[o]" line
   int savedTextWidth = 0;
   int savedLeftMargin = 0;
 };
@@ -111,6 +112,7 @@ bool DrawDrawingOpen() {
   SpecRunState& r = SpecRun();
   gFrame.attrs = ReadSpecFrameAttrs(TrimLeft(r.SpecOutputLines[r.LineIndex]));
   gFrame.shift = r.ShiftLeft;
+  gFrame.line = r.LineIndex;
   OpenAt(r.CurY);
   r.CurY += 3 * FrameBlank();
   NarrowForFrame();
@@ -234,9 +236,35 @@ void KeepSpecFrameBorders() {
   NarrowForFrame();
 }
 
+namespace {
+
+// A page that starts inside a frame: the frame open on the page before goes on; any other is
+// opened at the page's top, so that the page drawn alone has it too.
+void ResumeFrame(const SpecPageInheritance& inherited) {
+  SpecRunState& r = SpecRun();
+  LayoutState& layout = SpecLayout();
+  if (inherited.frameLine < 0 || inherited.frameLine >= r.SpecOutputLines.Count()) {
+    layout.InsideDrawing = false;
+    return;
+  }
+  if (layout.InsideDrawing && gFrame.line == inherited.frameLine) {
+    KeepSpecFrameBorders();
+    return;
+  }
+  layout.InsideDrawing = false;
+  gFrame.attrs = ReadSpecFrameAttrs(TrimLeft(r.SpecOutputLines[inherited.frameLine]));
+  gFrame.shift = inherited.frameShift;
+  gFrame.line = inherited.frameLine;
+  OpenAt(r.CurY);
+  NarrowForFrame();
+}
+
+}  // namespace
+
 void InstallSpecFrames() {
   SpecPass1Handlers.Drawing = LayOutDrawingLine;
   SpecPass2Handlers[LaidOutLineKind::DrawingOpen] = DrawDrawingOpen;
   SpecPass2Handlers[LaidOutLineKind::DrawingClose] = DrawDrawingClose;
   SpecFramedFirstLine = FramedFirstLine;
+  SpecResumeFrame = ResumeFrame;
 }

@@ -196,6 +196,13 @@ class Breaker {
     }
   }
 
+  // The first token from..to - 1 that begins a leader ("[sp](0)"); to when there is none.
+  int LeaderStart(int from, int to) const {
+    for (int i = from; i < to; ++i)
+      if (StartsWith(t_[i].Text, "[sp](0)")) return i;
+    return to;
+  }
+
   void Centre(int k) {
     EraseFirst(t_[k].Text, "[ml]");
     const int indent = StartsWithIndent() ? 1 : 0;
@@ -235,23 +242,25 @@ class Breaker {
     }
     bool leader = false;
     int pattern = k;  // the token that holds the leader's pattern
-    if (markAlone && StartsWith(t_[first_].Text, "[sp](0)") && k > first_) {
+    // The leader starts at its "[sp](0)"; the words before it stay in front of the filling.
+    const int lead = markAlone ? LeaderStart(first_, k) : k;
+    if (lead < k) {
       leader = true;
-      if (t_[first_].Text == "[sp](0)") {
+      if (t_[lead].Text == "[sp](0)") {
         std::string pattern = "[sp](0)";
         int width = 0;
-        for (int i = first_ + 1; i < k; ++i) {
+        for (int i = lead + 1; i < k; ++i) {
           pattern += t_[i].Text;
           width += t_[i].Width;
         }
         SpecToken& tok = t_[k];
         tok.Text = pattern;
         tok.Width = width;
-        tok.OpenTags = k > first_ + 1 ? t_[first_ + 1].OpenTags : "";
+        tok.OpenTags = k > lead + 1 ? t_[lead + 1].OpenTags : "";
         // The copies of the pattern carry its tags once, in front and behind.
         tok.CloseTags = t_[k - 1].CloseTags;
       } else {
-        pattern = first_;
+        pattern = lead;
       }
       --kk;
     }
@@ -268,7 +277,7 @@ class Breaker {
         std::string filled;
         for (int i = 0; i <= m; ++i) filled += tok.Text;
         tok.Text = filled;
-        for (int i = first_; i <= k; ++i)
+        for (int i = lead; i <= k; ++i)
           if (i != pattern) t_[i] = SpecToken{};
         tok.Gap.clear();
       }
@@ -438,20 +447,26 @@ class Breaker {
       return;
     }
     const int n = static_cast<int>(SpecRound(static_cast<long double>(target - lineWidth) / blank_));
-    if (Holds(t_[last_].Text, "[fl]") && StartsWith(t_[0].Text, "[sp](0)")) {
+    const int lead = Holds(t_[last_].Text, "[fl]") ? LeaderStart(0, last_ + 1) : last_ + 1;
+    if (lead <= last_) {
+      // The words before the leader keep their place; the pattern fills the width after them.
+      long long before = 0;
+      for (int i = 0; i < lead; ++i) before += t_[i].Width + static_cast<long long>(t_[i].Gap.size()) * blank_;
       EraseFirst(t_[last_].Text, "[fl]");
       int p = last_;
-      if (t_[p].Text.empty() && p > 0) --p;
+      if (t_[p].Text.empty() && p > lead) --p;
       SpecToken& pattern = t_[p];
       EraseFirst(pattern.Text, "[sp](0)");
       const int patternWidth = pattern.Width;
       if (patternWidth > 0) {
-        const int m = static_cast<int>(SpecRound(static_cast<long double>(target) / patternWidth));
+        // Behind words the pattern stops short of the edge rather than pass it.
+        const long double copies = static_cast<long double>(target - before) / patternWidth;
+        const int m = static_cast<int>(lead > 0 ? SpecTrunc(copies) : SpecRound(copies));
         std::string filled;
         for (int i = 0; i < m; ++i) filled += pattern.Text;
         pattern.Text = filled;
       }
-      for (int i = 0; i <= last_; ++i)
+      for (int i = lead; i <= last_; ++i)
         if (i != p) t_[i] = SpecToken{};
       Emit();
       return;

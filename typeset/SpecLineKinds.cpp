@@ -25,10 +25,12 @@ LaidOutLineKind ClassifyLaidOutLine(const std::string& line, const LaidOutLineCo
   if (StartsWith(t, "[ld](")) return K::ListColumn;
   if (Holds(t, "[li]")) return K::ListItem;
   if (context.insideList) return K::ListContinuation;
-  if (StartsWithSpecTag(t, "g")) return K::Picture;
-  if (StartsWithSpecTag(t, "o")) return K::DrawingOpen;
-  if (StartsWith(t, "[/o]")) return K::DrawingClose;
-  if (StartsWithSpecTag(t, "t")) return K::Table;
+  // Pictures, frames and tables stand in the first column, as pass 1 took them: a blank in
+  // front makes the line text.
+  if (StartsWithSpecTag(line, "g")) return K::Picture;
+  if (StartsWithSpecTag(line, "o")) return K::DrawingOpen;
+  if (StartsWith(line, "[/o]")) return K::DrawingClose;
+  if (StartsWithSpecTag(line, "t")) return K::Table;
   if (context.textBeside && StartsWith(t, "[pf](")) return K::TextBeside;
   return K::Paragraph;
 }

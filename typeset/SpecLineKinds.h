@@ -29,9 +29,10 @@ struct LaidOutLineContext {
   bool textBeside = false;  // an object (or a list end "contobj") has text flowing beside it
 };
 
-// The kind of a laid-out line, the tests made on the line without its leading blanks in the
-// order of the enumeration (the blank line first, while no list is open and nothing is beside an
-// object); the first that matches decides.
+// The kind of a laid-out line, the tests made in the order of the enumeration (the blank line
+// first, while no list is open and nothing is beside an object); the first that matches decides.
+// The tests are made on the line without its leading blanks, except those of pictures, frames
+// and tables, which stand in the first column as pass 1 requires.
 LaidOutLineKind ClassifyLaidOutLine(const std::string& line, const LaidOutLineContext& context);
 
 // The line, leading blanks removed, begins with the tag "[name]" (also when its parameter

@@ -97,6 +97,25 @@ void RestoreSpecScreenLinkLists() {
 
 int SpecPageScrollTop(int page) { return (page - 1) * (gScreen.ScreenPageHeight - 3); }
 
+namespace {
+
+// The place on the viewer image (1 for the topmost page area) where a document page was drawn,
+// from the page anchors the drawing pass leaves; 0 when the page was not drawn.
+int ImageSlotOfPage(int page) {
+  const std::string anchor = "Page#" + std::to_string(page);
+  const TStringList& marks = gScreen.Bookmarks;
+  for (int i = 0; i < marks.Count(); ++i) {
+    int slot = 0;
+    if (GetField(marks[i], "%", 1) == anchor && ParseIntText(GetField(marks[i], "%", 3), slot) && slot >= 1) return slot;
+  }
+  return 0;
+}
+
+// The top of an image page area: the page areas lie one under the other, each a page high.
+int SlotTop(int slot) { return (slot - 1) * gScreen.ScreenPageHeight; }
+
+}  // namespace
+
 SpecLinkAction SpecLinkClickAction(const std::string& url) {
   SpecLinkAction action;
   if (url.empty()) return action;
@@ -110,17 +129,23 @@ SpecLinkAction SpecLinkClickAction(const std::string& url) {
       if (!ParseIntText(GetField(marks[i], "%", 2), y) || !ParseIntText(GetField(marks[i], "%", 3), page) ||
           gScreen.ScaleY <= 0)
         return action;
+      // A page anchor names its image place already; a bookmark of the text names the document
+      // page, which may stand elsewhere on the image, or not at all, when only some pages are
+      // shown.
+      const int slot = StartsWith(name, "Page#") ? page : ImageSlotOfPage(page);
+      if (slot < 1) return action;
       action.Kind = SpecLinkAction::Scroll;
-      action.ScrollTop = static_cast<int>(SpecRound(y / gScreen.ScaleY)) + SpecPageScrollTop(page);
+      action.ScrollTop = static_cast<int>(SpecRound(y / gScreen.ScaleY)) + SlotTop(slot);
       return action;
     }
     return action;
   }
   if (AllDigits(url)) {
     const int page = std::stoi(url);
-    if (page >= 1 && page <= gScreen.PageCount) {
+    const int slot = page >= 1 && page <= gScreen.PageCount ? ImageSlotOfPage(page) : 0;
+    if (slot >= 1) {
       action.Kind = SpecLinkAction::Scroll;
-      action.ScrollTop = SpecPageScrollTop(page);
+      action.ScrollTop = SlotTop(slot);
     }
     return action;
   }

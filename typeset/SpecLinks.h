@@ -45,10 +45,12 @@ struct SpecLinkAction {
 };
 // The action of a link target: "bmark:" anywhere in it scrolls to the bookmark named by the text
 // after its first six characters (nothing when no bookmark has that name or its entry is not
-// numeric); a page number of the document scrolls to that page; an address beginning "http:",
-// "https:" or "mailto:" is opened; anything else does nothing.
+// numeric); a page number of the document scrolls to that page. Both find the page where the
+// viewer image shows it (the page anchors of the drawing pass) and do nothing when it is not
+// shown. An address beginning "http:", "https:" or "mailto:" is opened; anything else does
+// nothing.
 SpecLinkAction SpecLinkClickAction(const std::string& url);
-// The scroll position of page n of the document (1-based) and of a bookmark entry's y and page.
+// The scroll position of the viewer's page field for page n (1-based).
 int SpecPageScrollTop(int page);
 
 // Where a click leads: the viewer scrolls (its scroll bar's value) and the desktop opens an

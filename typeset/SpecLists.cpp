@@ -342,11 +342,10 @@ bool LayOutListItem(const std::string& trimmed) {
   const TStringList& source = r.SpecSourceLines;
   int last = r.SourceIndex;
   for (int i = r.SourceIndex + 1; i < source.Count(); ++i) {
-    const std::string& next = source[i];
-    if (StartsWith(next, "[li]") || StartsWith(next, "[/l]") || StartsWith(next, "[l]") || StartsWith(next, "[ld]"))
-      break;
-    std::string text = TrimRight(next);
+    std::string text = TrimRight(source[i]);
     const std::string t = TrimLeft(text);
+    // List tags stand at the start of a line after any blanks: they end the item.
+    if (StartsWith(t, "[li]") || StartsWith(t, "[/l]") || StartsWith(t, "[l]") || StartsWith(t, "[ld]")) break;
     if (StartsWith(t, "[pp]")) text = t.substr(4);
     else if (StartsWith(t, "[p]")) text = t.substr(3);
     block.Add(ItemText(text, p));

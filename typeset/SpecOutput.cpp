@@ -256,7 +256,7 @@ void SetUpPrinterGeometry(const PrinterPage& printer) {
 }
 
 // The start of an output page: the page number and titles, the borders of the "[sh]" shifts.
-void StartOutputPage(int page) {
+void StartOutputPage(int page, const SpecPageInheritance& inherited) {
   SpecRunState& r = SpecRun();
   r.CurY = r.TopMargin;
   r.NewPage = false;
@@ -272,18 +272,21 @@ void StartOutputPage(int page) {
   MeasureSpecDrawBlank();
   if (r.ListDepth > 0) SpecLayout().GroupTop = r.CurY;
   if (r.TextBeside) r.LineAdvance = 0;
+  // The shift and the frame in force where the page starts, whichever page was drawn before.
+  r.ShiftLeft = inherited.shiftLeft;
+  r.ShiftTotal = inherited.shiftTotal;
   r.TextWidth = static_cast<int>(std::max<long long>(1, r.BaseTextWidth - static_cast<long long>(r.ShiftTotal) * r.BlankWidth));
   r.LeftMargin = r.ShiftLeft * r.BlankWidth + r.BaseLeftMargin;
-  KeepSpecFrameBorders();
+  if (SpecResumeFrame) SpecResumeFrame(inherited);
 }
 
 // Draws the lines of one page onto the page image; false on a generation error.
-bool DrawOutputPage(int page) {
+bool DrawOutputPage(int page, const SpecPageInheritance& inherited) {
   SpecRunState& r = SpecRun();
   const int lineCount = r.SpecOutputLines.Count();
   const int start = std::min(page == 1 ? 0 : LineNumber(r.SpecPageStarts, page - 2, 0), lineCount);
   const int end = std::min(LineNumber(r.SpecPageStarts, page - 1, 0), lineCount);
-  StartOutputPage(page);
+  StartOutputPage(page, inherited);
   r.PageEndIndex = end;
   r.ParagraphContinues = false;
   for (r.LineIndex = start; r.LineIndex < end;)
@@ -382,6 +385,7 @@ PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages,
   MeasureSpecDrawBlank();
   r.BaseBlankWidth = r.BlankWidth;
   const int pageCount = r.SpecPageStarts.Count();
+  const std::vector<SpecPageInheritance> inherited = SpecPageInheritances();
   SpecStopCheck stop(2);
   for (size_t k = 0; k < pages.size(); ++k) {
     if (stop.Stop(static_cast<int>(k) + 1, static_cast<int>(pages.size()))) return PassEnd::Esc;
@@ -389,7 +393,7 @@ PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages,
     if (page < 1 || page > pageCount) continue;
     r.SpecCurrentPage = page;
     images.Clear();
-    if (!DrawOutputPage(page)) return PassEnd::Error;
+    if (!DrawOutputPage(page, inherited[static_cast<size_t>(page - 1)])) return PassEnd::Error;
     if (!sink.Put(page, images.Page(), images.Texts())) return PassEnd::SinkFailed;
   }
   return PassEnd::Done;

@@ -229,10 +229,7 @@ std::string NumberSpecTitleLinks(const std::string& title) {
     const size_t quote = inner.find('"');
     const std::string text =
         quote == std::string::npos ? std::string() : inner.substr(quote + 1, inner.size() - quote - 1 - (EndsWith(inner, "\"") ? 1 : 0));
-    SpecLinkTargets.Add(Trim(GetField(inner, ",", 1, false, false, true)));
-    for (TStringList* list : {&SpecLinkRectLeft, &SpecLinkRectRight, &SpecLinkRectTop, &SpecLinkRectBottom, &SpecLinkInfo})
-      list->Add("");
-    out += "[r](" + std::to_string(SpecLinkTargets.Count() - 1) + ",\"" + text + "\")";
+    out += "[r](" + std::to_string(AddSpecLink(Trim(GetField(inner, ",", 1, false, false, true)))) + ",\"" + text + "\")";
     from = static_cast<size_t>(close);
   }
   return out + title.substr(std::min(from, title.size()));

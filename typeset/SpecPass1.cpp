@@ -172,11 +172,8 @@ bool NumberSpecLinks(std::string& line) {
     const std::string target = GetField(inner, ",", 1, false, false, true);
     const size_t quote = inner.find('"');
     const std::string shown = inner.substr(quote + 1, inner.size() - quote - 2);
-    SpecLinkTargets.Add(target);
-    for (TStringList* list : {&SpecLinkRectLeft, &SpecLinkRectRight, &SpecLinkRectTop, &SpecLinkRectBottom, &SpecLinkInfo})
-      list->Add("");
     result += line.substr(at, tag - at);
-    result += "[r](" + std::to_string(SpecLinkTargets.Count() - 1) + ",\"" + shown + "\")";
+    result += "[r](" + std::to_string(AddSpecLink(target)) + ",\"" + shown + "\")";
     at = end;
   }
   if (at == 0) return true;
@@ -300,8 +297,16 @@ bool LayOutSpecLine(const std::string& line) {
     return true;
   }
   if (StartsWith(t, "[pg]")) {
-    LayOutPageBreak();
-    return true;
+    // Text after the tag begins the new page, as if it stood on a line of its own.
+    const std::string rest = t.substr(4);
+    if (Trim(rest).empty()) {
+      LayOutPageBreak();
+      return true;
+    }
+    StartSpecPage(r.SpecOutputLines.Count());
+    r.SpecSourceLines[r.SourceIndex] = rest;
+    SpecCurrentSourceLine = rest;
+    return LayOutSpecLine(rest);
   }
   if (StartsWith(t, "[sz]")) {
     LayOutSize(t);

@@ -10,6 +10,7 @@
 #include "foundation/Messages.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
+#include "typeset/InlineMarkup.h"
 #include "typeset/MathBuilder.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecRunState.h"
@@ -19,6 +20,7 @@
 
 std::map<LaidOutLineKind, std::function<bool()>> SpecPass2Handlers;
 std::function<bool(std::string&)> SpecFramedFirstLine;
+std::function<void(const SpecPageInheritance&)> SpecResumeFrame;
 std::function<void()> SpecDrawPageDecor;
 std::function<void(std::string&, std::string&)> SpecRunningTitleTexts;
 
@@ -95,8 +97,9 @@ void DrawSeparator(int y) {
   });
 }
 
-// Page-start work: the page's own area, its size correction, bookmark and decoration.
-void StartDrawnPage(int listPosition, int page) {
+// Page-start work: the page's own area, its size correction, shift and frame, bookmark and
+// decoration.
+void StartDrawnPage(int listPosition, int page, const SpecPageInheritance& inherited) {
   SpecRunState& r = SpecRun();
   SpecViewerImage& image = SpecViewerPages();
   if (listPosition > 0) {
@@ -116,6 +119,12 @@ void StartDrawnPage(int listPosition, int page) {
   // The page starts with the size correction pass 1 had in force at its start.
   SpecSizeDelta = LineNumber(r.SpecPageSizeDeltas, page - 1, 0);
   MeasureSpecDrawBlank();
+  // The borders of the shift in force at the page's start, as a "[sh]" line sets them.
+  r.ShiftLeft = inherited.shiftLeft;
+  r.ShiftTotal = inherited.shiftTotal;
+  r.TextWidth = static_cast<int>(std::max<long long>(1, r.BaseTextWidth - static_cast<long long>(r.ShiftTotal) * r.BaseBlankWidth));
+  r.LeftMargin = r.ShiftLeft * r.BlankWidth + r.BaseLeftMargin;
+  if (SpecResumeFrame) SpecResumeFrame(inherited);
 
   const int savedDelta = SpecSizeDelta;
   const std::string savedFont = SpecFontName;
@@ -139,6 +148,30 @@ bool StartsWithAnyOf(const std::string& s, std::initializer_list<const char*> ta
 }
 
 }  // namespace
+
+std::vector<SpecPageInheritance> SpecPageInheritances() {
+  const SpecRunState& r = SpecRun();
+  const TStringList& lines = r.SpecOutputLines;
+  std::vector<SpecPageInheritance> pages;
+  SpecPageInheritance now;
+  int at = 0;
+  for (int p = 0; p < r.SpecPageStarts.Count(); ++p) {
+    pages.push_back(now);
+    const int end = std::min(LineNumber(r.SpecPageStarts, p, 0), lines.Count());
+    for (; at < end; ++at) {
+      const std::string& line = lines[at];
+      if (StartsWith(TrimLeft(line), "[sh]")) {
+        ReadShiftTag(TrimLeft(line), now.shiftLeft, now.shiftTotal);
+      } else if (StartsWithSpecTag(line, "o")) {
+        now.frameLine = at;
+        now.frameShift = now.shiftLeft;
+      } else if (StartsWith(line, "[/o]")) {
+        now.frameLine = -1;
+      }
+    }
+  }
+  return pages;
+}
 
 bool DrawSpecLaidOutLine() {
   SpecRunState& r = SpecRun();
@@ -285,6 +318,7 @@ bool RunSpecPass2() {
   }
   FormulaBoldQueue.clear();
 
+  const std::vector<SpecPageInheritance> inherited = SpecPageInheritances();
   SpecStopCheck stop(2);
   for (int k = 0; k < r.PageList.Count() && !r.GenerationError; ++k) {
     const int page = LineNumber(r.PageList, k, 0);
@@ -293,7 +327,7 @@ bool RunSpecPass2() {
     const int start = std::min(page == 1 ? 0 : LineNumber(r.SpecPageStarts, page - 2, 0), lineCount);
     const int end = std::min(LineNumber(r.SpecPageStarts, page - 1, 0), lineCount);
     r.NewPage = true;
-    StartDrawnPage(k, page);
+    StartDrawnPage(k, page, inherited[static_cast<size_t>(page - 1)]);
     r.PageEndIndex = end;
     SpecResumeParagraphRun(start);
     for (r.LineIndex = start; r.LineIndex < end;) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "typeset/MathLayout.h"
 #include "typeset/SpecLineKinds.h"
@@ -76,6 +77,23 @@ extern std::map<LaidOutLineKind, std::function<bool()>> SpecPass2Handlers;
 // The first line of a paragraph inside a drawing frame: true when the frame's drawing prepared it
 // (broken at the frame's width), so it is drawn as it stands.
 extern std::function<bool(std::string& line)> SpecFramedFirstLine;
+
+// What a page takes over from the pages before it, as pass 1 laid them out: the "[sh]" shift in
+// force at its first line, and the drawing frame open there (the index of its "[o]" line, -1 for
+// none) with the left shift in force at that opening line. A page drawn alone, or after pages
+// other than the one before it, starts from this and not from the page drawn last.
+struct SpecPageInheritance {
+  int shiftLeft = 0;
+  int shiftTotal = 0;
+  int frameLine = -1;
+  int frameShift = 0;
+};
+// The inheritance of every page of SpecPageStarts, from one walk over the laid-out lines.
+std::vector<SpecPageInheritance> SpecPageInheritances();
+// Sets the open frame a page starts with (the borders of its shift already set): opened anew at
+// the page's top when the page starts inside a frame that is not the one open, closed when the
+// page starts outside any frame. Filled by the drawing of frames; unset, nothing.
+extern std::function<void(const SpecPageInheritance&)> SpecResumeFrame;
 
 // ---- Registration points ----
 // The page number and the running titles of the page that starts (SpecCurrentPage, the text

@@ -14,6 +14,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
+#include "editor/SpecSetTags.h"
 #include "typeset/InlineMarkup.h"
 #include "typeset/MarkupNames.h"
 #include "typeset/SpecLineKinds.h"
@@ -403,7 +404,13 @@ SpecPictureAttrs ReadSpecPictureAttrs(const std::string& attributes) {
   return a;
 }
 
-std::string SpecPicturePath(const std::string& src) { return SpecPicturePathIn(src, ProgramDir()); }
+std::string SpecPicturePath(const std::string& src) {
+  if (!SpecSetDocumentFile.empty()) {
+    const std::string beside = SpecPicturePathIn(src, ParentDir(SpecSetDocumentFile));
+    if (!beside.empty() && FileExists(beside)) return beside;
+  }
+  return SpecPicturePathIn(src, ProgramDir());
+}
 
 std::string SpecPicturePathIn(const std::string& src, const std::string& folder) {
   std::string name = src;

@@ -29,9 +29,11 @@ SpecPictureAttrs ReadSpecPictureAttrs(const std::string& attributes);
 // The attribute text of a picture line: between its first "(" and its last character, trimmed.
 std::string SpecPictureAttrText(const std::string& line);
 
-// The full path of a src value: "/..." stands as it is; anything else lies in the program
-// folder, "/" and "\" both separating, each leading "../" (or "..\") one folder up. A drive-letter
-// path of an old document gives no path (empty): it is reported as not found.
+// The full path of a src value (of a picture or a table file): "/..." stands as it is; anything
+// else is taken from the folder of the document being typeset (SpecSetDocumentFile) when the file
+// is there, else from the program folder; "/" and "\" both separate, each leading "../" (or
+// "..\") goes one folder up. A drive-letter path of an old document gives no path (empty): it is
+// reported as not found.
 std::string SpecPicturePath(const std::string& src);
 // The same with another folder in place of the program folder (a table's pictures lie beside
 // its file).

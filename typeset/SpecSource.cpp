@@ -6,6 +6,7 @@
 #include "foundation/TextHelpers.h"
 #include "typeset/InlineMarkup.h"
 #include "typeset/SpecTextOps.h"
+#include "typeset/SpecValues.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ void FilterSpecSource(const std::vector<std::string>& fileLines, bool header, TS
     if (skipping) continue;
     source.Add(line);
   }
-  for (int i = 0; i < source.Count(); ++i)
+  for (int i = 0; i < source.Count(); ++i) {
     if (Holds(source[i], "[s]")) JoinTextIntoFormulas(source[i]);
+    if (Holds(source[i], "[r](")) MarkSpecPageLinks(source[i]);
+  }
 }

@@ -180,7 +180,9 @@ void DrawRules(const DrawnTable& t) {
   // The lines of the fixed columns and of the fixed rows.
   if (fh && fr > 0)
     for (int i = 0; i <= rows; ++i) rules.Add(left, t.Y(i), xF, t.Y(i));
-  if (fv && fc > 0)
+  // The fixed cells' column lines: those of the fixed columns, and those of a header row over a
+  // table without fixed columns, which no other line divides.
+  if (fv && (fc > 0 || fr > 0))
     for (int j = 0; j <= cols; ++j) rules.Add(t.X(j), top, t.X(j), yF);
   rules.Paint(top, bottom + 1);
 }

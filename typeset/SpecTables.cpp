@@ -73,13 +73,15 @@ bool IsBesideTextLine(const std::string& line) {
   return !HoldsObject(t);
 }
 
-// The title's height under the table: half a line and its lines measured on the printer canvas,
-// one size smaller or larger by the title's size flags.
+// The title's height: its lines measured on the printer canvas, one size smaller or larger by the
+// title's size flags, and half a line between it and the table; a title under the table has half
+// a line under it as well, as the drawing pass leaves it.
 int TitleHeight(const TTableModel& table) {
   const std::vector<std::string> lines = SpecTableTitleLines(table);
   if (lines.empty()) return 0;
   const SpecRunState& r = SpecRun();
-  int height = static_cast<int>(SpecTrunc(r.LineHeight / 2.0L));
+  const int halfLine = static_cast<int>(SpecTrunc(r.LineHeight / 2.0L));
+  int height = table.Flag(TableFlag::TitlPlace) ? 2 * halfLine : halfLine;
   for (const std::string& line : lines) {
     int h = 0, w = 0;
     MeasureSpecLine(SpecPrinterCanvas(), SpecDefaultFace(), SpecPrinterFontSize + SpecTableSizeStep(table), h, w,

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "editor/SymbolSpans.h"
 #include "foundation/Fields.h"
@@ -23,6 +25,7 @@
 #include "typeset/MathBuilder.h"
 #include "typeset/SpecLineBreak.h"
 #include "typeset/SpecMeasure.h"
+#include "typeset/SpecPass1.h"
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecTextOps.h"
@@ -147,7 +150,44 @@ bool MeasureLink(std::string& line, int& justifyWidth, std::string& after) {
   return true;
 }
 
+// A link line of the viewer wider than the text width loses blanks outside its links, as the
+// excess rule takes them from other lines; the links are measured afterwards, where they then
+// stand. Each link tag is kept whole: the blanks of its display text are never taken.
+void TakeLinkLineExcess(std::string& line) {
+  const int target = TargetWidth();
+  std::string shown = LinksAsDisplayText(line);
+  if (IsFirstLine(shown)) shown = WithoutParagraphMarks(shown);
+  const int excess = Measure(0, ExpandSpacingTags(shown, " ")) - target;
+  if (excess <= 0) return;
+  // The tags stand aside while the blanks go: "\x02" + their number + "\x03" holds their place.
+  std::vector<std::string> tags;
+  std::string held;
+  size_t at = 0;
+  for (size_t tag = line.find("[r]("); tag != std::string::npos; tag = line.find("[r](", at)) {
+    const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
+    if (close == 0) return;
+    held += line.substr(at, tag - at) + '\x02' + std::to_string(tags.size()) + '\x03';
+    tags.push_back(line.substr(tag, static_cast<size_t>(close) - tag));
+    at = static_cast<size_t>(close);
+  }
+  held += line.substr(at);
+  SpecTakeExcessBlanks(held, excess, std::max(1, SpecRun().BlankWidth), 1);
+  std::string out;
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (held[i] != '\x02') {
+      out += held[i];
+      continue;
+    }
+    const size_t end = held.find('\x03', i);
+    out += tags[static_cast<size_t>(std::stoi(held.substr(i + 1, end - i - 1)))];
+    i = end;
+  }
+  line = out;
+}
+
 bool DrawLinkLine(std::string line, int justifyWidth) {
+  // Outside lists a link line is always adjusted to the text width (the links set its target).
+  if (SpecTarget().Viewer() && SpecRun().ListDepth == 0) TakeLinkLineExcess(line);
   std::string after;
   while (Holds(line, "[r]("))
     if (!MeasureLink(line, justifyWidth, after)) return SpecDrawError(SpecRun().SpecOutputLines[SpecRun().LineIndex]);
@@ -206,7 +246,7 @@ bool DrawPrinterLine(const std::string& line) {
   r.PictureBeside = false;
   r.TextBeside = false;
   if (Holds(line, "[sp](0)") && Holds(line, "[fl]"))
-    return DrawPrinterParagraphLine(JustifiedLine(line.substr(line.find("[sp](0)")), false, TargetWidth()));
+    return DrawPrinterParagraphLine(JustifiedLine(WithoutParagraphMarks(line), false, TargetWidth()));
   if (SpecFramedFirstLine) {
     std::string framed = line;
     if (SpecFramedFirstLine(framed)) return DrawPreparedSpecLine(framed);
@@ -423,7 +463,7 @@ bool DrawSpecParagraphLine() {
   const bool first = IsFirstLine(line);
   if (first) r.ParagraphRunEnd = SpecParagraphRunEnd(index);
   if (first && Holds(line, "[sp](0)") && Holds(line, "[fl]"))
-    return DrawPreparedSpecLine(JustifiedLine(line.substr(line.find("[sp](0)")), false, -TargetWidth()));
+    return DrawPreparedSpecLine(JustifiedLine(WithoutParagraphMarks(line), false, -TargetWidth()));
   if (first && SpecFramedFirstLine) {
     std::string framed = line;
     if (SpecFramedFirstLine(framed)) return DrawPreparedSpecLine(framed);

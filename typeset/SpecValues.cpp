@@ -24,6 +24,26 @@ TStringList SpecLinkRectTop;
 TStringList SpecLinkRectBottom;
 TStringList SpecLinkInfo;
 
+namespace {
+// Cannot be typed in a document's text.
+constexpr char PageLinkMark = '\x01';
+}  // namespace
+
+int AddSpecLink(const std::string& target) {
+  SpecLinkTargets.Add(!target.empty() && target[0] == PageLinkMark ? target.substr(1) : target);
+  for (TStringList* list : {&SpecLinkRectLeft, &SpecLinkRectRight, &SpecLinkRectTop, &SpecLinkRectBottom, &SpecLinkInfo})
+    list->Add("");
+  return SpecLinkTargets.Count() - 1;
+}
+
+void MarkSpecPageLinks(std::string& line) {
+  for (size_t tag = line.find("[r]("); tag != std::string::npos; tag = line.find("[r](", tag + 4)) {
+    size_t end = tag + 4;
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+    if (end > tag + 4 && end < line.size() && line[end] == ',') line.insert(tag + 4, 1, PageLinkMark);
+  }
+}
+
 std::string SpecBaseFontName = "Times New Roman";
 int SpecBaseScreenFontSize = 10;
 int SpecBasePrinterFontSize = 10;

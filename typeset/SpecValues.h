@@ -52,6 +52,14 @@ extern TStringList SpecLinkRectRight;
 extern TStringList SpecLinkRectTop;
 extern TStringList SpecLinkRectBottom;
 extern TStringList SpecLinkInfo;
+// A new link with its target: an entry in each of the six lists; its index, the number its
+// laid-out tag carries. A target the source gave as a page number comes in with its page mark
+// (MarkSpecPageLinks), which is dropped here.
+int AddSpecLink(const std::string& target);
+// Every link tag of a source line whose target is all digits (a page number the author wrote)
+// gets a mark in front of its target, so that it is never taken for the number a laid-out link
+// carries.
+void MarkSpecPageLinks(std::string& line);
 
 // Set by the font and size choice of the parameters window (typeset/SpecParams.h): the document
 // font and the body size of its size class (base values), the sizes in force for the viewer and

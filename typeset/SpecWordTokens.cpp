@@ -419,14 +419,9 @@ class Tokenizer {
       }
       const std::string target = word.substr(tag + 4, comma - tag - 4);
       const std::string text = word.substr(quote1 + 1, quote2 - quote1 - 1);
-      std::string index = target;
-      if (!AllDigits(target)) {
-        SpecLinkTargets.Add(target);
-        for (TStringList* list :
-             {&SpecLinkRectLeft, &SpecLinkRectRight, &SpecLinkRectTop, &SpecLinkRectBottom, &SpecLinkInfo})
-          list->Add("");
-        index = std::to_string(SpecLinkTargets.Count() - 1);
-      }
+      // A target of digits alone is the number of a link laid out already; a page number the
+      // author wrote carries its page mark and is registered like any other target.
+      const std::string index = AllDigits(target) ? target : std::to_string(AddSpecLink(target));
       result += "[r](" + index + ",\"" + text + "\")";
       shown += text;
       at = close + 1;

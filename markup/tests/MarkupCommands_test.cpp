@@ -139,6 +139,20 @@ TEST_F(HtmlExport, TextAndStylesReadBack) {
   }
 }
 
+// A "[/f]" at the end of a block's line ends the block there: the next line is a paragraph again.
+TEST_F(HtmlExport, APreformattedBlockEndsAtATagThatEndsALine) {
+  auto doc = LoadHtml(Export({"[f]  code <x>", "  last line[/f]", "Next paragraph", "[f]one[/f]", "After"}));
+  std::string blocks;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    if (!b.text().isEmpty()) blocks += Shown(b.text()) + "|";
+  EXPECT_EQ(blocks, "  code <x>|  last line|Next paragraph|one|After|");
+  auto blockOf = [&](const char* part) { return doc->findBlock(static_cast<int>(Plain(*doc).indexOf(ToQt(part)))); };
+  EXPECT_TRUE(blockOf("last line").blockFormat().nonBreakableLines());
+  EXPECT_TRUE(blockOf("one").blockFormat().nonBreakableLines());
+  EXPECT_FALSE(blockOf("Next paragraph").blockFormat().nonBreakableLines());
+  EXPECT_FALSE(blockOf("After").blockFormat().nonBreakableLines());
+}
+
 TEST_F(HtmlExport, BlocksReadBackAsParagraphsHeadingsAndPreformattedText) {
   const std::string bytes = Export({"[h]Заголовок", "[p]First", "second", "[p]Next", "[f]  code <x>", "", "  more",
                                     "[/f]dropped", "after", "[p]", "[h]Конец"});

@@ -122,6 +122,13 @@ TEST_F(RtfExport, BlocksFollowTheirTags) {
   EXPECT_TRUE(r.HasWord("f2"));
 }
 
+// A "[/f]" at the end of a block's line (or of the "[f]" line itself) ends the block there: the
+// line keeps its text, the next line is a paragraph again.
+TEST_F(RtfExport, APreformattedBlockEndsAtATagThatEndsALine) {
+  const TRtfRead r = ExportAndRead({"[f]  code {x}", "  last line[/f]  ", "Next paragraph", "[f]one[/F]", "After"});
+  EXPECT_EQ(r.text, "\n\n  code {x}\n  last line\n\nNext paragraph\n\n\none\n\nAfter");
+}
+
 TEST_F(RtfExport, ListsWriteTheirMarkersAndNest) {
   const TRtfRead r = ExportAndRead({"[p]Intro", "[l](type=\"1\" lidelim=\")\" lilength=\" \" liurl=\"\" liposit=\" \")",
                                     "[lh]Шаги", "[li]one", "[li]two", "continued", "[l](type=\"2\" liposit=\"ins\")",

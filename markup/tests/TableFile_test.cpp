@@ -166,6 +166,12 @@ TEST(TableFile, ReadingRules) {
          EXPECT_TRUE(t.Flag(TableFlag::TitlAlnLeft));
          EXPECT_FALSE(t.Flag(TableFlag::TitlAlnRight));
        }},
+      {"with both title sizes on the enlarged one wins, written first or last",
+       Tbl({"TitlSize1>1", "TitlSize>1"}),
+       [](const TTableModel& t) {
+         EXPECT_FALSE(t.Flag(TableFlag::TitlSize));
+         EXPECT_TRUE(t.Flag(TableFlag::TitlSize1));
+       }},
       {"only the first > splits", Tbl({"ColCount>4", "RowCount>3", "3,2>a>b", "1,0>>"}),
        [](const TTableModel& t) {
          EXPECT_EQ(t.Cell(3, 2), "a>b");

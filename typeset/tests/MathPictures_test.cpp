@@ -13,6 +13,7 @@
 #include "support/FormulaPicture.h"
 #include "support/SpecTestFont.h"
 #include "typeset/MathBuilder.h"
+#include "typeset/MathLayout.h"
 
 namespace {
 
@@ -255,4 +256,20 @@ TEST(MathProportions, FormulasKeepTheirProportionsFromTheViewerToThePage) {
     EXPECT_NEAR(static_cast<double>(page.width) / viewer.width, 6.25, 0.3) << text;
     EXPECT_NEAR(static_cast<double>(page.height) / viewer.height, 6.25, 0.4) << text;
   }
+}
+
+// Signs, Greek letters and Symbol(n) characters are drawn in the symbol face where one is set
+// (the run sets "Cambria" where it is installed), letters and literal text in the chain's face.
+TEST(MathSymbolFace, SignsAndGreekLettersTakeTheSymbolFace) {
+  UseSpecTestFont();
+  const auto draw = [](const std::string& text, const std::string& face) {
+    FormulaSymbolFace = face;
+    const TFormulaPicture p = DrawFormulaPicture(text, 24, 96);
+    FormulaSymbolFace.clear();
+    EXPECT_TRUE(p.built) << text;
+    return p.image;
+  };
+  const std::string other = "DejaVu Sans Mono";
+  for (const char* symbols : {"alpha", "a<=b", "a*b", "Symbol(8734)"}) EXPECT_NE(draw(symbols, ""), draw(symbols, other)) << symbols;
+  for (const char* letters : {"abc", "String(word)", "x1"}) EXPECT_EQ(draw(letters, ""), draw(letters, other)) << letters;
 }

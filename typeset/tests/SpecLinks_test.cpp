@@ -23,8 +23,9 @@ class SpecLinks : public ::testing::Test {
     s.PageCount = 5;
     s.ScreenPageHeight = 1000;
     s.ScaleY = 6.0L;
-    for (const char* mark : {"intro%1200%3", "Page#4%0%2", "bad%x%2", "twice%600%1", "twice%0%5", "half%1203%1",
-                             "halfup%1209%1"})
+    // Pages 1, 3, 4 and 5 were drawn, one under the other: their anchors name their image places.
+    for (const char* mark : {"intro%1200%3", "Page#1%0%1", "Page#3%0%2", "Page#4%0%3", "Page#5%0%4", "bad%x%2",
+                             "twice%600%1", "twice%0%5", "half%1203%1", "halfup%1209%1", "hidden%100%2"})
       s.Bookmarks.Add(mark);
     SpecScrollViewer = [this](int top) { scrolled.push_back(top); };
     SpecOpenLinkTarget = [this](const std::string& url) {
@@ -57,9 +58,10 @@ TEST_F(SpecLinks, EachKindOfTargetScrollsOpensOrDoesNothing) {
     SpecLinkAction::What kind;
     int top;
   } cases[] = {
-      // Bookmarks: y in printer pixels over the scale, plus whole pages of the viewer.
-      {"bmark:intro", SpecLinkAction::Scroll, 200 + 2 * 997},
-      {"bmark:Page#4", SpecLinkAction::Scroll, 997},
+      // Bookmarks: y in printer pixels over the scale, plus the page areas above the page's own.
+      {"bmark:intro", SpecLinkAction::Scroll, 200 + 1000},
+      {"bmark:Page#4", SpecLinkAction::Scroll, 2000},
+      {"bmark:hidden", SpecLinkAction::None, 0},  // page 2 is not shown
       {"bmark:twice", SpecLinkAction::Scroll, 100},  // the first entry of a name counts
       {"bmark:half", SpecLinkAction::Scroll, 200},   // 200.5 goes to the even neighbour
       {"bmark:halfup", SpecLinkAction::Scroll, 202},  // 201.5 likewise
@@ -68,7 +70,8 @@ TEST_F(SpecLinks, EachKindOfTargetScrollsOpensOrDoesNothing) {
       // "bmark:" anywhere makes a bookmark target, whose name then matches nothing.
       {"https://example.org/bmark:intro", SpecLinkAction::None, 0},
       // Page numbers of the document.
-      {"3", SpecLinkAction::Scroll, 2 * 997},
+      {"3", SpecLinkAction::Scroll, 1000},
+      {"2", SpecLinkAction::None, 0},
       {"1", SpecLinkAction::Scroll, 0},
       {"0", SpecLinkAction::None, 0},
       {"6", SpecLinkAction::None, 0},
@@ -105,7 +108,7 @@ TEST_F(SpecLinks, AClickCallsTheViewerOrTheOpenerOnce) {
   bookmark.Click();
   mail.Click();
   page.Click();  // beyond the five pages: nothing
-  EXPECT_EQ(scrolled, std::vector<int>{2194});
+  EXPECT_EQ(scrolled, std::vector<int>{1200});
   EXPECT_EQ(opened, std::vector<std::string>{"mailto:a@b.ru"});
 }
 
@@ -223,6 +226,7 @@ TEST_F(SpecLinks, AnOutputPassLeavesTheViewerItsOwnValues) {
   r.SpecCurrentPage = 5;
   r.SpecScreenPageHeight = 1000;
   r.SpecBookmarks.Add("intro%1200%3");
+  r.SpecBookmarks.Add("Page#3%0%3");
   const long double scaleY = SpecScaleY;
   SpecScaleY = 6.0L;
   const auto fill = [](const char* left, const char* info) {
@@ -244,7 +248,7 @@ TEST_F(SpecLinks, AnOutputPassLeavesTheViewerItsOwnValues) {
   r.SpecBookmarks.Add("intro%99999%1");
   SpecScaleY = 1.0L;
   EXPECT_EQ(SpecLinksAt(20, 15), std::vector<int>{0});
-  EXPECT_EQ(SpecLinkClickAction("bmark:intro").ScrollTop, 200 + 2 * 997);
+  EXPECT_EQ(SpecLinkClickAction("bmark:intro").ScrollTop, 200 + 2 * 1000);
   EXPECT_EQ(SpecScreen().PageCount, 5);
   RestoreSpecScreenLinkLists();
   EXPECT_EQ(SpecLinkRectLeft[0], "10");

@@ -45,16 +45,6 @@ std::string PdfText(const std::string& pdf, int page) {
   return ProgramOutput(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, ToQt(pdf), QStringLiteral("-")});
 }
 
-// A page of the PDF rendered in grey at a low resolution.
-QImage PdfPageRender(const std::string& pdf, int page, int dpi) {
-  const QString n = QString::number(page);
-  QProcess p;
-  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
-                                       QStringLiteral("-f"), n, QStringLiteral("-l"), n, ToQt(pdf)});
-  p.waitForFinished(60000);
-  return QImage::fromData(p.readAllStandardOutput()).convertToFormat(QImage::Format_Grayscale8);
-}
-
 // How unlike two grey pictures of a page are: brought to the same small size (a page's lines
 // and words, not its letters), the share of the cells inked in either that differ by more than
 // a shade. 0 for the same picture; pages of other text come near 1.

@@ -334,6 +334,27 @@ TEST_F(SpecTables, RulesFollowTheLineFlags) {
   }
 }
 
+// A header row over a table without fixed columns has its inner column lines as the fixed
+// columns' lines are drawn: by the fixed cells' flag.
+TEST_F(SpecTables, HeaderRowWithoutFixedColumnsHasItsColumnLines) {
+  for (const bool fixedLines : {true, false}) {
+    SCOPED_TRACE(fixedLines);
+    TTableModel t = Grid(3, 3, 60, 30);
+    t.SetFixedRows(1);
+    SetFlags(t, {TableFlag::FixedHorzLine, TableFlag::VertLine, TableFlag::HorzLine});
+    t.SetFlag(TableFlag::FixedVertLine, fixedLines);
+    Save(t, "header.tbl");
+    Render({"[t](header.tbl)", "[pp]Текст.[/p]"});
+    ASSERT_TRUE(Messages().empty());
+    const SpecRunState& r = SpecRun();
+    const int headerMiddle = r.TableTop + 15, bodyMiddle = r.TableTop + 45;
+    for (const int col : {1, 2}) {
+      EXPECT_EQ(Dark(r.TableLeft + 60 * col, headerMiddle), fixedLines) << col;
+      EXPECT_TRUE(Dark(r.TableLeft + 60 * col, bodyMiddle)) << col;
+    }
+  }
+}
+
 // Placement by the offsets in blanks: centred, at the left, at the right.
 TEST_F(SpecTables, PlacedByItsOffsets) {
   struct Case {

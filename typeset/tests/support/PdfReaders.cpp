@@ -29,6 +29,15 @@ int RunProgram(const QString& program, const QStringList& args, std::string& out
   return code;
 }
 
+QImage PdfPageRender(const std::string& pdf, int page, int dpi) {
+  const QString n = QString::number(page);
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
+                                       QStringLiteral("-f"), n, QStringLiteral("-l"), n, ToQt(pdf)});
+  p.waitForFinished(60000);
+  return QImage::fromData(p.readAllStandardOutput()).convertToFormat(QImage::Format_Grayscale8);
+}
+
 std::string ProgramOutput(const QString& program, const QStringList& args) {
   std::string out, err;
   return Start(program, args, out, err) == 0 ? out : std::string();

@@ -12,6 +12,9 @@ int RunProgram(const QString& program, const QStringList& args, std::string& out
 // Its standard output alone, empty when it failed.
 std::string ProgramOutput(const QString& program, const QStringList& args);
 
+// A page of the PDF (1-based) rendered in grey by pdftoppm at dpi; a null picture when it failed.
+QImage PdfPageRender(const std::string& pdf, int page, int dpi);
+
 // A field of pdfinfo's report ("Pages", "Page size", ...), trimmed.
 std::string PdfInfo(const std::string& pdf, const std::string& field);
 

@@ -1,0 +1,341 @@
+// Whole typesetting runs with every kind of line installed as the program installs them, looked
+// at where a reader sees them: the viewer image, and printed PDF files read by poppler's tools and
+// pypdf. Each test keeps a fault that lost text, stopped a run or misplaced a page from coming back.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QStringList>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/SpecSetTags.h"
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/testing/TestSupport.h"
+#include "markup/TableFile.h"
+#include "markup/TableModel.h"
+#include "support/PdfReaders.h"
+#include "support/SpecRender.h"
+#include "typeset/SpecBeside.h"
+#include "typeset/SpecFrames.h"
+#include "typeset/SpecGenerate.h"
+#include "typeset/SpecHeadings.h"
+#include "typeset/SpecLinks.h"
+#include "typeset/SpecListDraw.h"
+#include "typeset/SpecLists.h"
+#include "typeset/SpecMeasure.h"
+#include "typeset/SpecOutput.h"
+#include "typeset/SpecParams.h"
+#include "typeset/SpecPdf.h"
+#include "typeset/SpecPictures.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecTables.h"
+#include "typeset/SpecValues.h"
+#include "typeset/SpecViewerImage.h"
+#include "typeset/TextPrint.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Utf8(const std::string& cp1251) { return ToQt(cp1251).toStdString(); }
+
+// The text poppler reads on a page of a PDF file (all pages for 0), blanks and line ends
+// collapsed to single blanks.
+std::string PdfWords(const std::string& pdf, int page = 0) {
+  QStringList args;
+  if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+  args << ToQt(pdf) << QStringLiteral("-");
+  const QString text = QString::fromStdString(ProgramOutput(QStringLiteral("pdftotext"), args));
+  return text.simplified().toStdString();
+}
+
+// The number of pixels two pictures of one size differ in by more than a shade.
+int DifferingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height() + 1;
+  int differ = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 40) ++differ;
+  return differ;
+}
+
+// The rows of a viewer page area whose ink runs over at least share of the columns from left to
+// right: the rules of frames and tables, never a line of text.
+int RuledRows(const QImage& page, int left, int right, double share) {
+  int rows = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    int ink = 0;
+    for (int x = left; x < right; ++x)
+      if (qGray(page.pixel(x, y)) < 128) ++ink;
+    if (ink >= share * (right - left)) ++rows;
+  }
+  return rows;
+}
+
+class SpecWholeRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = StartSpecOutputTest("wholeruns");
+    ResetProgramDirForTests();
+    InstallSpecTables();
+    InstallSpecListLayout();
+    InstallSpecListDrawing();
+    InstallSpecPictures();
+    InstallSpecFrames();
+    InstallSpecBeside();
+    SpecSetParams.NumPage = 0;  // no page numbers: the pages hold the document alone
+  }
+  void TearDown() override {
+    SpecOutputPrinter = nullptr;
+    SpecPageImages.clear();
+    SpecSetDocumentFile.clear();
+    EndSpecOutputTest();
+  }
+  // The pages of range ("" all) printed on a PDF file of A4 pages with its text.
+  bool Print(const std::string& pdf, const std::string& range = "") {
+    SpecSetParams.SelectSpan = range.empty() ? 0 : 1;
+    SpecSetParams.Span = range;
+    TPdfTextPrinter printer(pdf, 150, 1, true);
+    SpecOutputPrinter = [&printer] { return &printer; };
+    const bool ok = OutputSpecSetPages(SpecOutputMode::Printer);
+    SpecOutputPrinter = nullptr;
+    return ok;
+  }
+  // The document typeset with the pages of range shown in the viewer.
+  static void Show(const std::vector<std::string>& lines, const std::string& range) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    const std::string path = std::string(std::getenv("KORVIX_HOME")) + "/_tmp.txt";
+    ASSERT_TRUE(WriteFileAtomic(path, text));
+    SpecAskPageRange = [range](int, std::string& answer) {
+      answer = range;
+      return true;
+    };
+    GenerateSpecSet(path);
+  }
+  std::vector<std::string> Messages() const { return TestUi().Texts("message"); }
+  std::string dir;
+};
+
+// Text before a leader, after a page break on its line, the items of a list whose tags are
+// indented, the index of a formula and the point after it: every word is on the printed pages.
+TEST_F(SpecWholeRuns, EveryWordOfTheSourceReachesThePrintedPages) {
+  RenderSpecLines({
+      "[pp]Оглавление [sp](0). [fl]",
+      "[pp]Первая страница.[/p]",
+      "[pg]Вторая страница начинается здесь.",
+      "[l](type=\"1\")",
+      "[li]Пункт первый",
+      "  [li]Пункт второй",
+      "  [/l]",
+      "[pp]Индекс [s]x[i][/s] и точка [s]y[/s].[/p]",
+  });
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  ASSERT_EQ(SpecRun().SpecPageStarts.Count(), 2);
+  const std::string pdf = dir + "words.pdf";
+  ASSERT_TRUE(Print(pdf));
+  const std::string first = PdfWords(pdf, 1), second = PdfWords(pdf, 2);
+  EXPECT_NE(first.find(Utf8("Оглавление....")), std::string::npos) << first;
+  EXPECT_NE(first.find(Utf8("Первая страница.")), std::string::npos) << first;
+  EXPECT_NE(second.find(Utf8("Вторая страница начинается здесь.")), std::string::npos) << second;
+  // Two items, each with its own number, and nothing of their tags.
+  EXPECT_NE(second.find(Utf8("1Пункт первый 2Пункт второй")), std::string::npos) << second;
+  EXPECT_EQ(second.find("[li]"), std::string::npos) << second;
+  EXPECT_EQ(second.find("[/l]"), std::string::npos) << second;
+  // The formula's brackets are drawn as lines, not letters: the words around it.
+  EXPECT_NE(second.find(Utf8("Индекс x")), std::string::npos) << second;
+  EXPECT_NE(second.find(Utf8("и точка y.")), std::string::npos) << second;
+}
+
+// Lines that begin with a blank before a picture or frame tag are text in both passes.
+TEST_F(SpecWholeRuns, IndentedObjectTagsAreText) {
+  RenderSpecLines({"[pp]Начало.[/p]", " [g](src=\"x.bmp\")", " [o](fgtype=\"0\")", "[pp]Конец строки.[/p]"});
+  EXPECT_FALSE(SpecRun().GenerationError);
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  const std::string pdf = dir + "indented.pdf";
+  ASSERT_TRUE(Print(pdf));
+  const std::string words = PdfWords(pdf);
+  EXPECT_NE(words.find("[g](src=\"x.bmp\") [o](fgtype=\"0\")"), std::string::npos) << words;
+  EXPECT_NE(words.find(Utf8("Конец строки.")), std::string::npos) << words;
+  // No frame was opened: the last line starts where the first does, not three blanks in.
+  const SpecRunState& r = SpecRun();
+  const int line = r.SpecScreenLineHeight;
+  const InkBox first = SpecInk(r.TopMargin, r.TopMargin + line, r.TextLeft, r.TextRight);
+  const InkBox last = SpecInk(r.TopMargin + 3 * line, r.TopMargin + 4 * line, r.TextLeft, r.TextRight);
+  ASSERT_FALSE(last.Empty());
+  EXPECT_EQ(last.left, first.left);
+}
+
+// A page-number link inside a paragraph links to that page, also after other links; the
+// numbers the breaker gives its links are never taken for a page.
+TEST_F(SpecWholeRuns, PageLinksInParagraphsGoToTheirPages) {
+  RenderSpecLines({
+      "[pp]Ссылки [r](https://a.org,\"а\") [r](https://b.org,\"б\") [r](https://c.org,\"в\") [r](https://d.org,\"г\").[/p]",
+      "[pp]Первая [r](3,\"третья\") и [r](2,\"вторая\").[/p]",
+      "[pg]Вторая.",
+      "[pg]Третья.",
+  });
+  ASSERT_FALSE(SpecRun().GenerationError) << Messages().front();
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  ASSERT_EQ(SpecRun().SpecPageStarts.Count(), 3);
+  const std::string pdf = dir + "pagelinks.pdf";
+  int done = 0;
+  std::string error;
+  ASSERT_EQ(WriteSpecPdfFile(pdf, {"1", "2", "3"}, done, error), SpecPdfEnd::Written) << error;
+  std::string out;
+  ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("import sys\nfrom pypdf import PdfReader\nr = PdfReader(sys.argv[1])\n"
+                                       "pages = {p.indirect_reference.idnum: i + 1 for i, p in enumerate(r.pages)}\n"
+                                       "for a in r.pages[0].get('/Annots') or []:\n"
+                                       "    a = a.get_object()\n"
+                                       "    print(a['/A']['/URI'] if '/A' in a else 'page%d' % pages[a['/Dest'][0].idnum])\n"),
+                        ToQt(pdf)},
+                       out),
+            0)
+      << out;
+  EXPECT_EQ(out, "https://a.org\nhttps://b.org\nhttps://c.org\nhttps://d.org\npage3\npage2\n");
+}
+
+// A bookmark's link scrolls the viewer to the bookmark's line, wherever its page stands on the
+// image: with only some pages shown, and far down a long document.
+TEST_F(SpecWholeRuns, BookmarkJumpsReachTheirLines) {
+  std::vector<std::string> lines = {"[pp]К концу: [r](bmark:end,\"конец\").[/p]"};
+  for (int page = 2; page <= 9; ++page) lines.push_back("[pg]Страница " + std::to_string(page) + ".");
+  lines.push_back("[pg]");
+  lines.push_back("[pp]Пустая строка выше.[/p]");
+  lines.push_back("");
+  lines.push_back("[m](end)Конец.");
+  for (const std::string range : {"", "1;10", "10"}) {
+    SCOPED_TRACE(range);
+    Show(lines, range);
+    ASSERT_FALSE(SpecRun().GenerationError);
+    const SpecLinkAction action = SpecLinkClickAction("bmark:end");
+    ASSERT_EQ(action.Kind, SpecLinkAction::Scroll);
+    const SpecRunState& r = SpecRun();
+    // The bookmark's line has its ink within a line below the scroll position, none just above.
+    const InkBox line = SpecInk(action.ScrollTop, action.ScrollTop + r.SpecScreenLineHeight, r.TextLeft, r.TextRight);
+    EXPECT_FALSE(line.Empty());
+    EXPECT_TRUE(SpecInk(action.ScrollTop - 6, action.ScrollTop, r.TextLeft, r.TextRight).Empty());
+  }
+  // A page that is not shown is not scrolled to.
+  Show(lines, "1");
+  EXPECT_EQ(SpecLinkClickAction("bmark:end").Kind, SpecLinkAction::None);
+  EXPECT_EQ(SpecLinkClickAction("10").Kind, SpecLinkAction::None);
+}
+
+// A table file beside the document is found there, before the program folder.
+TEST_F(SpecWholeRuns, TablesAreTakenFromTheDocumentsFolder) {
+  TTableModel table;
+  table.SetColCount(3);
+  table.SetRowCount(2);
+  for (int c = 0; c < 3; ++c) table.SetColWidth(c, 100);
+  for (int row = 0; row < 2; ++row) table.SetRowHeight(row, 30);
+  table.SetFlag(TableFlag::HorzLine, true);
+  table.SetFlag(TableFlag::VertLine, true);
+  fs::create_directories(dir + "docs");
+  ASSERT_TRUE(WriteFileTable(table, dir + "docs/tab.tbl"));
+  SpecSetDocumentFile = dir + "docs/report.txt";
+  RenderSpecLines({"[pp]Таблица:[/p]", "[t](tab.tbl)", "[pp]После таблицы.[/p]"});
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  ASSERT_FALSE(SpecRun().GenerationError);
+  // The table's three rules across its 300 pixels.
+  const SpecRunState& r = SpecRun();
+  const int middle = (r.TextLeft + r.TextRight) / 2;
+  EXPECT_EQ(RuledRows(SpecViewerPages().PageImage(0), middle - 140, middle + 140, 0.95), 3);
+}
+
+// Tables with their titles under them take on the printed page what pass 1 reserved: the text
+// after them does not run past the page's bottom limit (the half line pass 1 left out came to
+// half a line a table).
+TEST_F(SpecWholeRuns, TablesWithTitlesBelowKeepThePagePlan) {
+  TTableModel table;
+  table.SetColCount(2);
+  table.SetRowCount(1);
+  for (int c = 0; c < 2; ++c) table.SetColWidth(c, 80);
+  table.SetRowHeight(0, 20);
+  table.SetFlag(TableFlag::TitlPlace, true);
+  table.SetTitleText("Таблица внизу");
+  ASSERT_TRUE(WriteFileTable(table, ProgramDir() + "titled.tbl"));
+  std::vector<std::string> lines;
+  for (int i = 0; i < 12; ++i) {
+    lines.push_back("[t](titled.tbl)");
+    lines.push_back("[pp]Абзац после таблицы " + std::to_string(i + 1) + ".[/p]");
+  }
+  for (int i = 0; i < 60; ++i) lines.push_back("[pp]Строка номер " + std::to_string(i + 1) + ".[/p]");
+  RenderSpecLines(lines);
+  ASSERT_FALSE(SpecRun().GenerationError) << Messages().front();
+  ASSERT_GE(SpecRun().SpecPageStarts.Count(), 2) << DumpSpecRunState();
+  // The bottom limit of pass 1 as a share of the page's height.
+  const SpecRunState& r = SpecRun();
+  const double printerPage = SpecPrinterCanvas()->height();
+  const double limit = (printerPage - r.TextHeight) / 2 + r.TextHeight + r.SpecPageSlack;
+  const std::string pdf = dir + "titled.pdf";
+  ASSERT_TRUE(Print(pdf, "1"));
+  const QImage page = PdfPageRender(pdf, 1, 100);
+  ASSERT_FALSE(page.isNull());
+  const int row = static_cast<int>(limit / printerPage * page.height()) + 2;
+  int lowest = -1;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 128) lowest = y;
+  EXPECT_LE(lowest, row);
+  EXPECT_GT(lowest, row - 30) << "the page is full";
+}
+
+// A page drawn alone, or printed alone, is the page drawn after the pages before it: the shift
+// in force at its start and the frame open there included.
+TEST_F(SpecWholeRuns, APageAloneKeepsItsShiftAndFrame) {
+  std::vector<std::string> lines = {"[sh](8|0)", "[o](fgtype=\"0\")"};
+  for (int i = 0; i < 60; ++i) lines.push_back("Строка в рамке номер " + std::to_string(i + 1));
+  lines.push_back("[/o]");
+  lines.push_back("[pp]После рамки.[/p]");
+  Show(lines, "");
+  ASSERT_FALSE(SpecRun().GenerationError) << Messages().front();
+  ASSERT_EQ(SpecRun().SpecPageStarts.Count(), 2);
+  const QImage inSequence = SpecViewerPages().PageImage(1);
+  Show(lines, "2");
+  const QImage alone = SpecViewerPages().PageImage(0);
+  EXPECT_EQ(DifferingPixels(inSequence, alone), 0);
+
+  const std::string all = dir + "all.pdf", second = dir + "second.pdf";
+  ASSERT_TRUE(Print(all));
+  ASSERT_TRUE(Print(second, "2"));
+  ASSERT_EQ(PdfInfo(second, "Pages"), "1");
+  const QImage printedInSequence = PdfPageRender(all, 2, 50), printedAlone = PdfPageRender(second, 1, 50);
+  ASSERT_FALSE(printedAlone.isNull());
+  EXPECT_LT(DifferingPixels(printedInSequence, printedAlone), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// A justified line that holds a link keeps within the text width: the blanks it has too many
+// go as from any other line, never those of the link's text, and the link's area is where its
+// text is drawn.
+TEST_F(SpecWholeRuns, LinkLinesKeepWithinTheTextWidth) {
+  // A scale that does not fit the font exactly: the viewer's text width is a little narrower than
+  // the lines pass 1 laid out, which the blanks they were justified with make up for.
+  SpecScaleX = 6.34L;
+  std::string text = "[pp]См. [r](https://example.org,\"пример сайта\")";
+  for (int i = 0; i < 40; ++i) text += " слово" + std::to_string(i) + ", ещё";
+  RenderSpecLines({text + ".[/p]"});
+  ASSERT_FALSE(SpecRun().GenerationError) << Messages().front();
+  const SpecRunState& r = SpecRun();
+  for (int line = 0; line < 4; ++line) {
+    const int top = r.TopMargin + line * r.SpecScreenLineHeight;
+    const InkBox ink = SpecInk(top + 2, top + r.SpecScreenLineHeight - 2, r.TextLeft, SpecPageWidth);
+    EXPECT_LE(ink.right, r.TextRight) << line << DumpSpecRunState();
+  }
+  int left = 0, right = 0;
+  ASSERT_TRUE(ParseIntText(SpecLinkRectLeft[0], left) && ParseIntText(SpecLinkRectRight[0], right));
+  EXPECT_FALSE(SpecInk(r.TopMargin, r.TopMargin + r.SpecScreenLineHeight, left, right).Empty());
+}
+
+}  // namespace
