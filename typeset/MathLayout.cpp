@@ -3,8 +3,11 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "foundation/TextBoundary.h"
@@ -78,6 +81,20 @@ FontHeights Heights(const QFont& font, const QPaintDevice* device) {
   if (known.size() >= TextWidthCacheBound) known.clear();
   known.insert(key, h);
   return h;
+}
+
+// Qt's font engine keeps the pictures of letters up to 64 pixels high; larger letters are drawn
+// from their outlines. QT_MAX_CACHED_GLYPH_SIZE moves only the paint engine's side of that
+// limit: set above 64, the engine looks in the cache for letters the font engine never put there
+// and draws nothing. Text of that size on a picture is therefore filled from its outline here,
+// whatever the environment says (it is what Qt does with no setting).
+constexpr qreal CachedLetterLimit = 64;
+
+bool DrawsFromOutline(const QPainter& painter, const QFont& font) {
+  const QPaintEngine* engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return false;
+  const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * DeviceDpi(painter.device()) / 72.0;
+  return pixels * std::sqrt(std::abs(painter.combinedTransform().determinant())) > CachedLetterLimit;
 }
 
 void SetColour(QPainter& painter, const QColor& colour) { painter.setPen(colour.isValid() ? colour : QColor(Qt::black)); }
@@ -210,8 +227,19 @@ void TFormulaText::Draw(QPainter& painter, long double left, long double top, co
   const QFont font = ctx.Font(face_, style_.bold, style_.italic, style_.underline);
   painter.setFont(font);
   SetColour(painter, Colour);
-  painter.drawText(QPointF(static_cast<qreal>(left), static_cast<qreal>(top + Heights(font, ctx.device).ascent)),
-                   text_);
+  const QPointF at(static_cast<qreal>(left), static_cast<qreal>(top + Heights(font, ctx.device).ascent));
+  if (!DrawsFromOutline(painter, font)) {
+    painter.drawText(at, text_);
+    return;
+  }
+  // The font resolved for the painter's device, so the outline has the size drawText would give.
+  QPainterPath outline;
+  outline.addText(at, QFont(font, painter.device()), text_);
+  const bool smooth = painter.testRenderHint(QPainter::TextAntialiasing);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, smooth);
+  painter.fillPath(outline, painter.pen().brush());
+  painter.restore();
 }
 
 TFormulaBox TFormulaSpace::Compute(const TFormulaContext& ctx) const {
