@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Registration.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/QtUiPort.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
+  StartKorvixProcess();
   // Tests of the whole program answer every message through the queued port and read what was
   // shown from the file KORVIX_UI_LOG names.
   if (const char* ui = std::getenv("KORVIX_UI"); ui && std::string(ui) == "queued") {

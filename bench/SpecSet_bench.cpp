@@ -27,6 +27,7 @@
 
 #include "bench/BenchClock.h"
 #include "foundation/FileIO.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/UiPort.h"
 #include "typeset/SpecGenerate.h"
 #include "typeset/SpecHeadings.h"
@@ -172,6 +173,7 @@ std::string PagesWithoutText(const std::string& pdf, const std::string& dir, int
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
+  StartKorvixProcess();
   SetUiPort(std::make_unique<QueuedUiPort>());
   const int wanted = argc > 1 ? std::atoi(argv[1]) : 500;
   const bool digest = argc > 2 && std::string(argv[2]) == "digest";
