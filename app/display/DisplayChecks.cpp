@@ -130,6 +130,14 @@ QImage Screen() {
   return OnGui([] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); });
 }
 
+// The screen once it shows what is awaited: a loaded machine may paint late. The last picture
+// when the time runs out.
+QImage ScreenShowing(const std::function<bool(const QImage&)>& shown, int ms = 5000) {
+  QImage image = Screen();
+  for (int waited = 0; waited < ms && !shown(image); waited += 400) image = Screen();
+  return image;
+}
+
 // With KORVIX_DISPLAY_SHOTS naming a folder, a picture of the screen where a check failed.
 void KeepPicture(const char* name) {
   const char* folder = std::getenv("KORVIX_DISPLAY_SHOTS");
@@ -239,8 +247,9 @@ TEST_F(RealDisplay, TheEditorShowsTheFirstLineOfAFile) {
   ASSERT_TRUE(WriteBytes(file, Lines({"Первая строка файла видна в окне редактора", "", "третья"})));
   OpenInEditor(file);
   const Pane pane = EditorPane();
-  const QImage screen = Screen();
-  const int row0 = Ink(screen, QRect(pane.rect.x(), pane.rect.y(), 40 * pane.cw, pane.rh), pane.background);
+  const QRect first(pane.rect.x(), pane.rect.y(), 40 * pane.cw, pane.rh);
+  const QImage screen = ScreenShowing([&](const QImage& i) { return Ink(i, first, pane.background) > 40; });
+  const int row0 = Ink(screen, first, pane.background);
   const int row1 = Ink(screen, QRect(pane.rect.x() + pane.cw, pane.rect.y() + pane.rh, 40 * pane.cw, pane.rh), pane.background);
   EXPECT_GT(row0, 40) << "no text on the first row";
   EXPECT_LT(row1, row0 / 4) << "the empty second line has ink";
@@ -272,11 +281,16 @@ TEST_F(RealDisplay, TheComparisonByFragmentsShowsBothFilesLines) {
     }
     const Pane pane = EditorPane();
     const int w = OnGui([] { return FragRec.ColumnWidth; });
-    const QImage screen = Screen();
+    // The first cells of file 1's and file 2's window on a screen row.
+    const auto window = [&](int side, int row) {
+      return QRect(pane.rect.x() + (side == 1 ? 10 : w + 21) * pane.cw, pane.rect.y() + row * pane.rh, w * pane.cw, pane.rh);
+    };
+    const QImage screen = ScreenShowing([&](const QImage& i) {
+      return Ink(i, window(1, 0), pane.background) > 40 && Ink(i, window(2, 5), pane.background) > 40;
+    });
     for (int row : {0, 5}) {
-      const int y = pane.rect.y() + row * pane.rh;
-      const int left = Ink(screen, QRect(pane.rect.x() + 10 * pane.cw, y, w * pane.cw, pane.rh), pane.background);
-      const int right = Ink(screen, QRect(pane.rect.x() + (w + 21) * pane.cw, y, w * pane.cw, pane.rh), pane.background);
+      const int left = Ink(screen, window(1, row), pane.background);
+      const int right = Ink(screen, window(2, row), pane.background);
       EXPECT_GT(left, 40) << "file 1's line is not shown on row " << row << " (" << (size.isValid() ? "resized" : "as opened") << ")";
       EXPECT_GT(right, 40) << "file 2's line is not shown on row " << row << " (" << (size.isValid() ? "resized" : "as opened") << ")";
     }
@@ -313,8 +327,9 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
 
   // The page in view has its text.
   const QRect view = OnGui([] { return GlobalRect(FormShowFileC->ScrollBox1->viewport()); });
-  const QImage before = Screen();
-  EXPECT_GT(Ink(before, view, QColor(255, 255, 255)), 3000) << "the viewer's page has no text";
+  const QColor paper = OnGui([] { return FormShowFileC->ScrollBox1->palette().color(QPalette::Window); });
+  const QImage before = ScreenShowing([&](const QImage& i) { return Ink(i, view, paper) > 3000; });
+  EXPECT_GT(Ink(before, view, paper), 3000) << "the viewer's page has no text";
 
   // Ten notches of the wheel down over the page move it by ten lines of text.
   Xdo("mousemove " + std::to_string(view.center().x()) + " " + std::to_string(view.center().y()));
@@ -356,8 +371,12 @@ int main(int argc, char** argv) {
   setenv("KORVIX_HOME", folder, 1);
   // The checks run beside the program; when they are done the program ends.
   std::atomic<int> result{1};
+  std::atomic<bool> ended{false};
   std::thread checks([&] {
-    while (!QCoreApplication::instance()) Pause(20);
+    while (!QCoreApplication::instance()) {
+      if (ended) return;  // the program did not start (it said why)
+      Pause(20);
+    }
     Pause(200);
     result = RUN_ALL_TESTS();
     QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
@@ -365,9 +384,11 @@ int main(int argc, char** argv) {
   char name[] = "korvix";
   char config[] = "ED";
   char* args[] = {name, config, nullptr};
-  RunKorvixProgram(2, args);
+  const int rc = RunKorvixProgram(2, args);
+  ended = true;
   checks.join();
+  if (rc != 0) std::fprintf(stderr, "korvix display checks: the program ended with %d\n", rc);
   std::error_code ignored;
   fs::remove_all(g_home, ignored);
-  return result;
+  return result != 0 ? result.load() : (rc != 0 ? 1 : 0);
 }

@@ -71,6 +71,10 @@ TEST(FormFragmentView, TwoWindowsKeysResizeAndTheParkedFile) {
   EXPECT_EQ(w->PanelText(4), "Сравнение файлов: fa.txt(" + std::to_string(a.size()) + "бт)  и  fb.txt(" +
                                   std::to_string(b.size()) + "бт)");
   const QImage& image = w->ViewImage();
+  // The picture and the horizontal bar span the two windows with their labels, the bar at its start.
+  EXPECT_EQ(image.width(), (width + 15) * 2 * cw);
+  EXPECT_EQ(w->sbHor->maximum(), (width + 15) * 2);
+  EXPECT_EQ(w->sbHor->value(), 1);
   const QColor dif = ColourOfBgr(StrucRec.ClrDif), f2 = ColourOfBgr(StrucRec.ClrF2);
   const QColor spc = ColourOfBgr(StrucRec.ClrSpc);
   const int x2 = width + 11;  // the F2 window
