@@ -379,7 +379,21 @@ int main(int argc, char** argv) {
     }
     Pause(200);
     result = RUN_ALL_TESTS();
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    // The program ends as a user ends it: the windows over the editor closed, then the editor.
+    OnGui([] {
+      for (int i = 0; i < 5 && QApplication::activeModalWidget() && QApplication::activeModalWidget() != FormShowFileC; ++i)
+        QApplication::activeModalWidget()->close();
+      if (FormShowFileC && FormShowFileC->isVisible()) FormShowFileC->close();
+    });
+    Later([] {
+      if (FormShowFile2) FormShowFile2->close();
+    });
+    for (int waited = 0; waited < 10000 && !ended; waited += 50) Pause(50);
+    if (!ended) {
+      std::fprintf(stderr, "korvix display checks: the program did not end with its editor\n");
+      result = 1;
+      Later([] { QCoreApplication::exit(0); });
+    }
   });
   char name[] = "korvix";
   char config[] = "ED";
