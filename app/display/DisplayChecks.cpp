@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
