@@ -86,7 +86,9 @@ bool RunCompareInEditor(TFormShowFile2* form, const std::string& name1, const st
   if (CompareRec.Active && !QuerySaveComparedFiles(CompareRec)) return false;
   const bool wasComparing = CompareRec.Active;
   if (!wasComparing) form->ParkActiveFile();
-  if (StrucRec.ViewRows == 0 || StrucRec.RowHeight == 0) form->SetupViewFont();
+  // An editor without a file (none opened yet, or the last comparison ended into an empty view)
+  // has no picture to draw the comparison on: the view is set up anew.
+  if (StrucRec.ViewRows == 0 || StrucRec.RowHeight == 0 || form->ViewImage().isNull()) form->SetupViewFont();
   CompareRec.Cmp1.Name = name1;
   CompareRec.Cmp2.Name = name2;
   CompareFileName1 = name1;

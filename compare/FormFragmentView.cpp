@@ -42,7 +42,8 @@ void ShowFragmentPage(TFormShowFile2* form) {
   form->sbVer->setValue(ScrollBarValue(std::max<std::int64_t>({FragRec.TopLine1, FragRec.TopLine2, 1}), lines));
   // The horizontal bar spans the page's two windows with their labels.
   const QSignalBlocker quietHor(form->sbHor);
-  form->sbHor->setMaximum((FragRec.ColumnWidth + 15) * 2);
+  form->sbHor->setRange(1, (FragRec.ColumnWidth + 15) * 2);
+  form->sbHor->setValue(1);
   form->ShowEditStatus();
 }
 
@@ -197,8 +198,11 @@ bool FragmentViewKey(TFormShowFile2* form, int key, bool ctrl) {
 
 void FragmentViewDraw(TFormShowFile2* form) {
   if (!Shown()) return;
+  if (form->Renderer().Image().isNull()) return;
+  // The picture holds the two windows with their labels: (W + 15) x 2 characters.
+  const int width = (FragRec.ColumnWidth + 15) * 2 * std::max(StrucRec.CharWidth, 1);
+  if (form->Renderer().Image().width() != width) form->Renderer().SetSize(width, form->Renderer().Image().height());
   QImage& image = form->Renderer().Image();
-  if (image.isNull()) return;
   PaintFragmentPage(FragRec, StrucRec, image, form->Renderer().Font());
 }
 

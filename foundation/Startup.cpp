@@ -37,6 +37,7 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/WindowSlots.h"
 
 void InitKorvixResources() { Q_INIT_RESOURCE(Korvix); }
@@ -398,6 +399,7 @@ void ArmTestQuit() {
 
 int RunKorvix(QApplication& app, int argc, char** argv) {
   InitKorvixResources();
+  KeepShownWindowsOnScreen(app);
   InitSharedState();
   int rc = 0;
 

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "editor/FormShowFile2.h"
 #include "editor/SpecSetTags.h"
@@ -243,6 +244,9 @@ TFormShowFileC::TFormShowFileC(QWidget* parent) : QMainWindow(parent) {
   Image->resize(1, 1);
   ScrollBox1->setWidget(Image);
   ScrollBox1->viewport()->installEventFilter(this);
+  // The page field follows the page at the top of the view, so the arrows turn from there.
+  connect(ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this](int top) { ShowPageNumber(SpecPageAtScrollTop(top)); });
   ScrollBox1->installEventFilter(this);
   Image->installEventFilter(this);
   column->addWidget(ScrollBox1);
@@ -272,6 +276,23 @@ TFormShowFileC::~TFormShowFileC() {
 int TFormShowFileC::ScrollTop() const { return ScrollBox1->verticalScrollBar()->value(); }
 
 void TFormShowFileC::SetScrollTop(int top) { ScrollBox1->verticalScrollBar()->setValue(top); }
+
+int TFormShowFileC::LineStep() const {
+  const int line = SpecScreen().LineHeight;
+  return line > 0 ? line : std::max(1, fontMetrics().height());
+}
+
+void TFormShowFileC::ScrollLines(int lines) { SetScrollTop(ScrollTop() + lines * LineStep()); }
+
+void TFormShowFileC::ScrollScreens(int screens) {
+  SetScrollTop(ScrollTop() + screens * std::max(1, ScrollBox1->viewport()->height()));
+}
+
+void TFormShowFileC::ShowPageNumber(int page) {
+  if (edNPage->text() != QString::number(page)) edNPage->setText(QString::number(page));
+  SetPrevPicture(page > 1 ? 4 : 6);
+  SetNextPicture(page < SpecScreen().PageCount ? 5 : 7);
+}
 
 void TFormShowFileC::SetPrevPicture(int index) {
   prevPicture_ = index;
@@ -307,9 +328,7 @@ void TFormShowFileC::showEvent(QShowEvent* event) {
   // FormShow.
   SetScrollTop(0);
   if (FormShowFile2) FormShowFile2->SetPanelText(4, "");
-  edNPage->setText(QStringLiteral("1"));
-  SetPrevPicture(6);
-  SetNextPicture(SpecScreen().PageCount < 2 ? 7 : 5);
+  ShowPageNumber(1);
 }
 
 void TFormShowFileC::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
@@ -336,7 +355,14 @@ bool TFormShowFileC::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     SetScrollTop(SpecScreen().PageHeight * (SpecScreen().PageCount - 1));
     return true;
   }
-  return false;
+  if (shift != Qt::NoModifier) return false;
+  switch (key) {
+    case Qt::Key_Up: ScrollLines(-1); return true;
+    case Qt::Key_Down: ScrollLines(1); return true;
+    case Qt::Key_PageUp: ScrollScreens(-1); return true;
+    case Qt::Key_PageDown: ScrollScreens(1); return true;
+    default: return false;
+  }
 }
 
 void TFormShowFileC::keyPressEvent(QKeyEvent* event) {
@@ -363,10 +389,11 @@ bool TFormShowFileC::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
-    // Four pixels a wheel step.
-    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-    const int steps = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : delta < 0 ? -1 : 0);
-    SetScrollTop(ScrollTop() - 4 * steps);
+    // One line a notch of the wheel, as in the editor (finer wheels add up to a notch).
+    wheelRest_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+    const int notches = wheelRest_ / 120;
+    wheelRest_ -= notches * 120;
+    if (notches != 0) ScrollLines(-notches);
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
@@ -374,22 +401,19 @@ bool TFormShowFileC::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Page turning ----
 
+// The arrows turn to the page before or after the one in the field and show it.
 void TFormShowFileC::tbPrevClick() {
   int page = 0;
-  if (!FieldPage(page) || page <= 1) return;
-  --page;
-  edNPage->setText(QString::number(page));
-  if (page == 1) SetPrevPicture(6);
-  SetNextPicture(5);
+  if (!FieldPage(page) || page <= 1 || page > SpecScreen().PageCount) return;
+  ShowPageNumber(page - 1);
+  SetScrollTop(SpecPageScrollTop(page - 1));
 }
 
 void TFormShowFileC::tbNextClick() {
   int page = 0;
-  if (!FieldPage(page) || page >= SpecScreen().PageCount) return;
-  ++page;
-  edNPage->setText(QString::number(page));
-  if (page == SpecScreen().PageCount) SetNextPicture(7);
-  SetPrevPicture(4);
+  if (!FieldPage(page) || page < 1 || page >= SpecScreen().PageCount) return;
+  ShowPageNumber(page + 1);
+  SetScrollTop(SpecPageScrollTop(page + 1));
 }
 
 void TFormShowFileC::edNPageDblClick() {

@@ -61,6 +61,11 @@ class TFormShowFileC : public QMainWindow {
   // The vertical scroll position of the pages.
   int ScrollTop() const;
   void SetScrollTop(int top);
+  // Scrolling as in the editor: by lines of the document's body text (the wheel, Up and Down)
+  // and by screens (PgUp and PgDn); negative counts scroll up.
+  int LineStep() const;
+  void ScrollLines(int lines);
+  void ScrollScreens(int screens);
 
   // The end of a run: the image size, the page-count text, and the window shown (modal) unless
   // it is visible.
@@ -100,11 +105,14 @@ class TFormShowFileC : public QMainWindow {
   void SetNextPicture(int index);
   // The number in the page field; false when it is empty.
   bool FieldPage(int& page) const;
+  // The page field and the arrows' pictures for a page.
+  void ShowPageNumber(int page);
   // A link object after a press or release: its target and text again, its colour, painted.
   void TouchLink(TLink* link, bool pressed);
   int prevPicture_ = 6;
   int nextPicture_ = 7;
   bool freeing_ = false;
+  int wheelRest_ = 0;  // a finer wheel's turn short of a notch
 };
 
 // The viewer if it exists, and the viewer made on first use.

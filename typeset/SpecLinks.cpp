@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 
 #include "foundation/Fields.h"
 #include "foundation/TextBoundary.h"
@@ -66,6 +67,7 @@ void CaptureSpecScreenValues() {
   s.PageWidth = SpecPageWidth;
   s.PageHeight = SpecPageHeight;
   s.ScreenPageHeight = r.SpecScreenPageHeight;
+  s.LineHeight = r.SpecScreenLineHeight;
   s.ScaleX = SpecScaleX;
   s.ScaleY = SpecScaleY;
   s.Targets = SpecLinkTargets;
@@ -115,6 +117,12 @@ int ImageSlotOfPage(int page) {
 int SlotTop(int slot) { return (slot - 1) * gScreen.ScreenPageHeight; }
 
 }  // namespace
+
+int SpecPageAtScrollTop(int top) {
+  const int step = gScreen.ScreenPageHeight - 3;
+  const int page = step > 0 ? std::max(top, 0) / step + 1 : 1;
+  return std::clamp(page, 1, std::max(gScreen.PageCount, 1));
+}
 
 SpecLinkAction SpecLinkClickAction(const std::string& url) {
   SpecLinkAction action;

@@ -21,6 +21,7 @@ struct SpecScreenValues {
   int PageWidth = 0;         // viewer pixels
   int PageHeight = 0;        // viewer pixels
   int ScreenPageHeight = 0;  // height of one page area of the viewer image
+  int LineHeight = 0;        // viewer pixels of a line of the document's body text
   long double ScaleX = 1;
   long double ScaleY = 1;
   // Per link: target, area (image pixels, edges inclusive) and display data
@@ -52,6 +53,8 @@ struct SpecLinkAction {
 SpecLinkAction SpecLinkClickAction(const std::string& url);
 // The scroll position of the viewer's page field for page n (1-based).
 int SpecPageScrollTop(int page);
+// The page (1-based, within the document) whose area holds a vertical scroll position.
+int SpecPageAtScrollTop(int top);
 
 // Where a click leads: the viewer scrolls (its scroll bar's value) and the desktop opens an
 // address (QDesktopServices::openUrl in the program; tests record the call). Unset: nothing.

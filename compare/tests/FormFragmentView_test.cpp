@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <filesystem>
+#include <functional>
 
 #include "compare/FormCompareView.h"
 #include "compare/FormFragmentView.h"
@@ -70,6 +71,10 @@ TEST(FormFragmentView, TwoWindowsKeysResizeAndTheParkedFile) {
   EXPECT_EQ(w->PanelText(4), "Сравнение файлов: fa.txt(" + std::to_string(a.size()) + "бт)  и  fb.txt(" +
                                   std::to_string(b.size()) + "бт)");
   const QImage& image = w->ViewImage();
+  // The picture and the horizontal bar span the two windows with their labels, the bar at its start.
+  EXPECT_EQ(image.width(), (width + 15) * 2 * cw);
+  EXPECT_EQ(w->sbHor->maximum(), (width + 15) * 2);
+  EXPECT_EQ(w->sbHor->value(), 1);
   const QColor dif = ColourOfBgr(StrucRec.ClrDif), f2 = ColourOfBgr(StrucRec.ClrF2);
   const QColor spc = ColourOfBgr(StrucRec.ClrSpc);
   const int x2 = width + 11;  // the F2 window
@@ -137,6 +142,51 @@ TEST(FormFragmentView, TwoWindowsKeysResizeAndTheParkedFile) {
   EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Процесс сравнения файлов прерван"});
   EXPECT_EQ(StrucRec.FileName, own);
   EXPECT_EQ(StrucRec.ViewMode, 0);
+  delete FormShowFile2;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// An editor opened without a file: a comparison that ended gives back an empty view (no
+// picture), and the next comparison, by fragments or by lines, still draws its page, also after
+// a resize.
+TEST(FormFragmentView, AComparisonAfterOneEndedInAnEmptyEditorDrawsItsPage) {
+  fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
+  TestUi().Clear();
+  StrucRec = TStrucRec{};
+  RegisterCompareViews();
+  delete FormShowFile2;
+  TFormShowFile2* w = EnsureFormShowFile2();
+  w->resize(954, 594);
+  w->show();
+  QCoreApplication::processEvents();
+  const std::string a = WriteProgramFile("ea.txt", "first line\r\nsecond line\r\nthird line\r\n");
+  const std::string b = WriteProgramFile("eb.txt", "first line\r\nsecond changed\r\n");
+  const auto fragments = [&] { return StartFragmentCompare(w, a, b, {}); };
+  const auto lines = [&] { return StartLineCompare(w, a, b, {}); };
+  const struct {
+    const char* what;
+    std::function<bool()> first, second;
+    int mode;
+  } cases[] = {{"lines, then fragments", lines, fragments, 4}, {"fragments, then lines", fragments, lines, 3},
+               {"fragments, then fragments", fragments, fragments, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.first());
+    Key(w, Qt::Key_Escape);
+    ASSERT_TRUE(StrucRec.FileName.empty());
+    ASSERT_TRUE(c.second());
+    EXPECT_EQ(StrucRec.ViewMode, c.mode);
+    for (const QSize size : {QSize(954, 594), QSize(800, 560)}) {
+      w->resize(size);
+      QCoreApplication::processEvents();
+      const QImage& image = w->ViewImage();
+      ASSERT_FALSE(image.isNull());
+      // The first line's text in file 1's window (the line comparison's first row is file 1's).
+      const QColor ink = ColourOfBgr(c.mode == 4 ? StrucRec.ClrF2 : StrucRec.ClrF1);
+      EXPECT_TRUE(HasColour(image, Cells(10, 0, 5), ink)) << size.width();
+    }
+    Key(w, Qt::Key_Escape);
+  }
   delete FormShowFile2;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

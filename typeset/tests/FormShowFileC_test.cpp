@@ -108,25 +108,37 @@ TEST_F(PageViewer, TheRunShowsItsPagesWithAnObjectOverEveryLink) {
   EXPECT_EQ(viewer->NextPicture(), 5);
 }
 
-TEST_F(PageViewer, ThePageFieldTurnsAndADoubleClickGoesThere) {
+TEST_F(PageViewer, TheArrowsTurnToThePageAndTheFieldFollowsTheView) {
   const int step = SpecScreen().ScreenPageHeight - 3;
   viewer->tbNextClick();
   EXPECT_EQ(Field(), "2");
+  EXPECT_EQ(viewer->ScrollTop(), step);
   EXPECT_EQ(viewer->PrevPicture(), 4);
   EXPECT_EQ(viewer->NextPicture(), 5);
   viewer->tbNextClick();
   EXPECT_EQ(Field(), "3");
+  EXPECT_EQ(viewer->ScrollTop(), 2 * step);
   EXPECT_EQ(viewer->NextPicture(), 7);
   viewer->tbNextClick();  // already the last page
   EXPECT_EQ(Field(), "3");
-  EXPECT_EQ(viewer->ScrollTop(), 0);  // turning does not scroll
-  QTest::mouseDClick(viewer->edNPage, Qt::LeftButton);
   EXPECT_EQ(viewer->ScrollTop(), 2 * step);
   viewer->tbPrevClick();
   viewer->tbPrevClick();
   EXPECT_EQ(Field(), "1");
+  EXPECT_EQ(viewer->ScrollTop(), 0);
   EXPECT_EQ(viewer->PrevPicture(), 6);
   EXPECT_EQ(viewer->NextPicture(), 5);
+  // A typed number is shown by a double click on the field.
+  viewer->edNPage->setText(QStringLiteral("3"));
+  QTest::mouseDClick(viewer->edNPage, Qt::LeftButton);
+  EXPECT_EQ(viewer->ScrollTop(), 2 * step);
+  // Scrolling by other means sets the field to the page at the top of the view.
+  viewer->SetScrollTop(step + step / 2);
+  EXPECT_EQ(Field(), "2");
+  EXPECT_EQ(viewer->PrevPicture(), 4);
+  EXPECT_EQ(viewer->NextPicture(), 5);
+  viewer->tbNextClick();
+  EXPECT_EQ(viewer->ScrollTop(), 2 * step);
   // Pages outside the document, an empty field and typed letters change nothing.
   for (const char* field : {"0", "4", ""}) {
     viewer->edNPage->setText(QString::fromLatin1(field));
@@ -145,16 +157,44 @@ TEST_F(PageViewer, ThePageFieldTurnsAndADoubleClickGoesThere) {
   EXPECT_EQ(TestUi().Texts("beep").size(), 3u);
 }
 
+// The wheel and Up/Down move by lines of the body text, PgUp/PgDn by the view's height.
 TEST_F(PageViewer, KeysAndTheWheelMoveThePages) {
   Key(Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(viewer->ScrollTop(), 2 * SpecScreen().PageHeight);
   Key(Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(viewer->ScrollTop(), 0);
+  const int line = SpecScreen().LineHeight;
+  EXPECT_GT(line, 8);
+  EXPECT_EQ(viewer->LineStep(), line);
   QWidget* area = viewer->ScrollBox1->viewport();
-  QWheelEvent down(QPointF(10, 10), area->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -240), Qt::NoButton,
-                   Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(area, &down);
-  EXPECT_EQ(viewer->ScrollTop(), 8);
+  const auto wheel = [&](int delta) {
+    QWheelEvent turn(QPointF(10, 10), area->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &turn);
+  };
+  wheel(-240);
+  EXPECT_EQ(viewer->ScrollTop(), 2 * line);
+  // A finer wheel: three eighths of a notch do nothing yet, the rest of the notch a line.
+  wheel(-45);
+  EXPECT_EQ(viewer->ScrollTop(), 2 * line);
+  wheel(-75);
+  EXPECT_EQ(viewer->ScrollTop(), 3 * line);
+  wheel(120);
+  EXPECT_EQ(viewer->ScrollTop(), 2 * line);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(viewer->ScrollTop(), 3 * line);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(viewer->ScrollTop(), 2 * line);
+  const int screen = area->height();
+  EXPECT_GT(screen, 10 * line);
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(viewer->ScrollTop(), 2 * line + screen);
+  Key(Qt::Key_PageUp);
+  EXPECT_EQ(viewer->ScrollTop(), 2 * line);
+  // The keys work with the focus in the page field too.
+  viewer->edNPage->setFocus();
+  QTest::keyClick(viewer->edNPage, Qt::Key_PageDown);
+  EXPECT_EQ(viewer->ScrollTop(), 2 * line + screen);
   SpecSetAbort = false;
   Key(Qt::Key_Escape);
   EXPECT_TRUE(SpecSetAbort);

@@ -1,0 +1,406 @@
+// Window checks on a real X server (scripts/display-checks runs this program under xvfb-run with
+// the xcb platform). The program starts exactly as a user's start makes it (RunKorvixProgram,
+// configuration ED) on the main thread; the checks run on a second thread, reach the windows
+// through queued calls, press the mouse and turn the wheel through xdotool, and look at the
+// pixels of the screen as the X server holds them: what the offscreen platform hides (a view
+// left unpainted, a page without its text, a wheel that hardly scrolls) shows here.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "app/ProgramMain.h"
+#include "compare/CompareState.h"
+#include "compare/FormCompareView.h"
+#include "compare/FormMatchFiles.h"
+#include "compare/FragmentCompare.h"
+#include "editor/FormShowFile2.h"
+#include "editor/ViewRenderer.h"
+#include "foundation/TextBoundary.h"
+#include "typeset/FormSelectDocShow.h"
+#include "typeset/FormShowFileC.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_home;  // the program folder of this run
+
+// ---- Reaching the program's thread ----
+
+// Runs f on the program's thread and waits for its result.
+template <class F>
+auto OnGui(F f) -> decltype(f()) {
+  using R = decltype(f());
+  if constexpr (std::is_void_v<R>) {
+    QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
+  } else {
+    R result{};
+    QMetaObject::invokeMethod(qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    return result;
+  }
+}
+
+// Hands f to the program's thread without waiting (a command that opens a modal window).
+void Later(std::function<void()> f) { QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection); }
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Polls a condition on the program's thread until it holds; false after the time.
+bool WaitFor(const std::function<bool()>& condition, int ms = 15000) {
+  for (int waited = 0; waited < ms; waited += 50) {
+    if (OnGui(condition)) return true;
+    Pause(50);
+  }
+  return false;
+}
+
+// xdotool with its arguments; true when it succeeded.
+bool Xdo(const std::string& args) { return std::system(("xdotool " + args).c_str()) == 0; }
+
+// ---- Windows and pixels ----
+
+template <class T>
+T* Modal() {
+  return qobject_cast<T*>(QApplication::activeModalWidget());
+}
+
+// Waits for a modal window of the kind and answers it on the program's thread.
+template <class T>
+bool Answer(const std::function<void(T*)>& answer) {
+  if (!WaitFor([] { return Modal<T>() != nullptr && Modal<T>()->isVisible(); })) return false;
+  OnGui([&] {
+    if (T* w = Modal<T>()) answer(w);
+  });
+  return true;
+}
+
+// A message box: its text, then its default button (or its first).
+std::string AnswerMessage() {
+  std::string text;
+  Answer<QMessageBox>([&](QMessageBox* box) {
+    text = box->text().toStdString();
+    QAbstractButton* button = box->defaultButton();
+    if (!button && !box->buttons().isEmpty()) button = box->buttons().first();
+    if (button) button->click();
+  });
+  return text;
+}
+
+// A file dialog: the full path typed into its name field, then its "Open" or "Save".
+bool AnswerFileDialog(const fs::path& file) {
+  if (!WaitFor([] { return Modal<QFileDialog>() != nullptr && Modal<QFileDialog>()->isVisible(); })) return false;
+  Pause(300);
+  OnGui([&] {
+    QFileDialog* d = Modal<QFileDialog>();
+    if (!d) return;
+    if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(QString::fromStdString(file.string()));
+    QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
+  });
+  return WaitFor([] { return Modal<QFileDialog>() == nullptr; }, 5000);
+}
+
+QRect GlobalRect(QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// The screen as the X server shows it, after the windows had time to paint.
+QImage Screen() {
+  Pause(400);
+  return OnGui([] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); });
+}
+
+// The screen once it shows what is awaited: a loaded machine may paint late. The last picture
+// when the time runs out.
+QImage ScreenShowing(const std::function<bool(const QImage&)>& shown, int ms = 5000) {
+  QImage image = Screen();
+  for (int waited = 0; waited < ms && !shown(image); waited += 400) image = Screen();
+  return image;
+}
+
+// With KORVIX_DISPLAY_SHOTS naming a folder, a picture of the screen where a check failed.
+void KeepPicture(const char* name) {
+  const char* folder = std::getenv("KORVIX_DISPLAY_SHOTS");
+  if (!folder || !*folder) return;
+  Screen().save(QString::fromLocal8Bit(folder) + QStringLiteral("/") + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+// Pixels in the rectangle that stand out from the background colour: the ink of the text.
+int Ink(const QImage& image, const QRect& area, const QColor& background) {
+  int count = 0;
+  const QRect r = area.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+              std::abs(c.blue() - background.blue()) > 160)
+        ++count;
+    }
+  return count;
+}
+
+bool WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+
+// Windows-1251 text written the way the checks' files are: the literals are compiled to it.
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
+}
+
+// The page viewer, shown modally, with no window over it.
+bool ViewerInFront() { return QApplication::activeModalWidget() == FormShowFileC; }
+
+TFormShowFile2* Editor() { return FormShowFile2 && FormShowFile2->isVisible() ? FormShowFile2 : nullptr; }
+
+// The editor's text pane on the screen and the size of its character cell.
+struct Pane {
+  QRect rect;
+  int cw = 1, rh = 1;
+  QColor background;
+};
+Pane EditorPane() {
+  return OnGui([] {
+    Pane p;
+    p.rect = GlobalRect(FormShowFile2->pbInfo);
+    p.cw = std::max(StrucRec.CharWidth, 1);
+    p.rh = std::max(StrucRec.RowHeight, 1);
+    p.background = ColourOfBgr(StrucRec.ClrBgr);
+    return p;
+  });
+}
+
+// Opens a file as a user does: the editor's "Открыть" and its file dialog.
+void OpenInEditor(const fs::path& file) {
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("aOpen"))->trigger(); });
+  ASSERT_TRUE(AnswerFileDialog(file)) << "no file dialog";
+  const bool opened = WaitFor([&] { return ToFsPath(StrucRec.FileName) == file; });
+  if (!opened) KeepPicture("open");
+  ASSERT_TRUE(opened) << "the file did not open: " << OnGui([] { return StrucRec.FileName; });
+}
+
+// Runs a comparison through the editor's menu and the filled comparison dialog.
+void Compare(const char* item, const fs::path& a, const fs::path& b) {
+  Later([item] { FormShowFile2->findChild<QAction*>(QLatin1String(item))->trigger(); });
+  ASSERT_TRUE(Answer<TFormMatchFiles>([&](TFormMatchFiles* d) {
+    d->edInpfil1->setText(QString::fromStdString(a.string()));
+    d->edInpfil2->setText(QString::fromStdString(b.string()));
+    d->bbOK->click();
+  })) << "no comparison dialog";
+  ASSERT_TRUE(WaitFor([] { return CompareRec.Active && !Modal<TFormMatchFiles>(); })) << "the comparison did not start";
+}
+
+void EndComparison() {
+  OnGui([] {
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(FormShowFile2->pbInfo, &esc);
+  });
+  ASSERT_TRUE(WaitFor([] { return !CompareRec.Active; }));
+}
+
+// ---- The checks ----
+
+// Each check starts at the editor with nothing over it: a window left by a failed check is
+// closed and a comparison it left is ended.
+class RealDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(WaitFor([] { return Editor() != nullptr; })) << "the editor did not open";
+    for (int i = 0; i < 5 && OnGui([] { return QApplication::activeModalWidget() != nullptr; }); ++i) {
+      OnGui([] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+      });
+      Pause(200);
+    }
+    OnGui([] {
+      if (CompareRec.Active) EndLineCompare(FormShowFile2);
+    });
+  }
+};
+
+TEST_F(RealDisplay, TheEditorShowsTheFirstLineOfAFile) {
+  const fs::path file = g_home / "first.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"Первая строка файла видна в окне редактора", "", "третья"})));
+  OpenInEditor(file);
+  const Pane pane = EditorPane();
+  const QRect first(pane.rect.x(), pane.rect.y(), 40 * pane.cw, pane.rh);
+  const QImage screen = ScreenShowing([&](const QImage& i) { return Ink(i, first, pane.background) > 40; });
+  const int row0 = Ink(screen, first, pane.background);
+  const int row1 = Ink(screen, QRect(pane.rect.x() + pane.cw, pane.rect.y() + pane.rh, 40 * pane.cw, pane.rh), pane.background);
+  EXPECT_GT(row0, 40) << "no text on the first row";
+  EXPECT_LT(row1, row0 / 4) << "the empty second line has ink";
+}
+
+// Both windows of the comparison by fragments show their files' lines, also when a comparison
+// by lines was shown and ended before it.
+TEST_F(RealDisplay, TheComparisonByFragmentsShowsBothFilesLines) {
+  std::vector<std::string> one, two;
+  for (int i = 1; i <= 30; ++i) one.push_back("Строка номер " + std::to_string(i) + " текста для сравнения");
+  two = one;
+  two[3] = "Строка номер 4 изменена";
+  two.erase(two.begin() + 20);
+  two.erase(two.begin() + 25);
+  const fs::path a = g_home / "v1.txt", b = g_home / "v2.txt";
+  ASSERT_TRUE(WriteBytes(a, Lines(one)) && WriteBytes(b, Lines(two)));
+  // The editor's own file goes; the comparisons start from an editor without a file.
+  OnGui([] { FormShowFile2->CloseAllFiles(); });
+  Compare("hmComp_1", a, b);
+  EndComparison();
+  Compare("hmComp_11", a, b);
+  ASSERT_TRUE(OnGui([] { return StrucRec.ViewMode == 4; }));
+  const int width = OnGui([] { return FragRec.ColumnWidth; });
+  for (const QSize size : {QSize(), QSize(860, 560)}) {
+    if (size.isValid()) {
+      OnGui([&] { FormShowFile2->resize(size); });
+      ASSERT_TRUE(WaitFor([&] { return FormShowFile2->size() == size; }));
+      ASSERT_TRUE(WaitFor([&] { return FragRec.ColumnWidth != width; })) << "the view was not resized";
+    }
+    const Pane pane = EditorPane();
+    const int w = OnGui([] { return FragRec.ColumnWidth; });
+    // The first cells of file 1's and file 2's window on a screen row.
+    const auto window = [&](int side, int row) {
+      return QRect(pane.rect.x() + (side == 1 ? 10 : w + 21) * pane.cw, pane.rect.y() + row * pane.rh, w * pane.cw, pane.rh);
+    };
+    const QImage screen = ScreenShowing([&](const QImage& i) {
+      return Ink(i, window(1, 0), pane.background) > 40 && Ink(i, window(2, 5), pane.background) > 40;
+    });
+    for (int row : {0, 5}) {
+      const int left = Ink(screen, window(1, row), pane.background);
+      const int right = Ink(screen, window(2, row), pane.background);
+      EXPECT_GT(left, 40) << "file 1's line is not shown on row " << row << " (" << (size.isValid() ? "resized" : "as opened") << ")";
+      EXPECT_GT(right, 40) << "file 2's line is not shown on row " << row << " (" << (size.isValid() ? "resized" : "as opened") << ")";
+    }
+  }
+  EndComparison();
+}
+
+// A document typeset from the editor's menu: the page viewer shows the pages with their text,
+// its wheel scrolls them by lines, and the PDF written from it has the text on its pages.
+TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
+  std::vector<std::string> source = {"[h1]Просмотр документа"};
+  for (int i = 1; i <= 40; ++i)
+    source.push_back("[p]Абзац номер " + std::to_string(i) +
+                     ". Страницы документа стоят в окне одна под другой, текст набран обычным шрифтом и "
+                     "занимает несколько строк на странице.[/p]");
+  const fs::path file = g_home / "document.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines(source)));
+  OpenInEditor(file);
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmShowFile"))->trigger(); });
+  // The font hint of a first run, then the pages to show: all.
+  bool rangeAsked = false;
+  for (int i = 0; i < 3 && !rangeAsked; ++i) {
+    if (!WaitFor([] { return QApplication::activeModalWidget() != nullptr || (FormShowFileC && FormShowFileC->isVisible()); }))
+      break;
+    if (OnGui([] { return Modal<QMessageBox>() != nullptr; })) AnswerMessage();
+    else if (OnGui([] { return Modal<TFormSelectDocShow>() != nullptr; }))
+      rangeAsked = Answer<TFormSelectDocShow>([](TFormSelectDocShow* d) { d->bbOk->click(); });
+    else break;
+  }
+  const bool shown =
+      WaitFor([] { return FormShowFileC && FormShowFileC->isVisible() && ViewerInFront(); }, 60000);
+  if (!shown) KeepPicture("viewer");
+  ASSERT_TRUE(shown) << "the page viewer did not open";
+
+  // The page in view has its text.
+  const QRect view = OnGui([] { return GlobalRect(FormShowFileC->ScrollBox1->viewport()); });
+  const QColor paper = OnGui([] { return FormShowFileC->ScrollBox1->palette().color(QPalette::Window); });
+  const QImage before = ScreenShowing([&](const QImage& i) { return Ink(i, view, paper) > 3000; });
+  EXPECT_GT(Ink(before, view, paper), 3000) << "the viewer's page has no text";
+
+  // Ten notches of the wheel down over the page move it by ten lines of text.
+  Xdo("mousemove " + std::to_string(view.center().x()) + " " + std::to_string(view.center().y()));
+  Pause(200);
+  Xdo("click --repeat 10 --delay 40 5");
+  WaitFor([] { return FormShowFileC->ScrollTop() > 0; }, 3000);
+  Pause(300);
+  const int top = OnGui([] { return FormShowFileC->ScrollTop(); });
+  EXPECT_GE(top, 10 * 10) << "ten wheel notches moved the page by " << top << " pixels";
+  const QImage after = Screen();
+  EXPECT_NE(before.copy(view), after.copy(view)) << "the picture did not move";
+
+  // The PDF from the viewer's "PDF-файл": its first page, rendered by pdftoppm, has the text.
+  const fs::path pdf = g_home / "document.pdf";
+  Later([] { FormShowFileC->tbSaveClick(); });
+  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }))
+      << "no question about all pages";
+  ASSERT_TRUE(AnswerFileDialog(pdf)) << "no file dialog for the PDF";
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0 && ViewerInFront(); }, 60000))
+      << "no PDF written";
+  Pause(500);
+  const fs::path picture = g_home / "page";
+  ASSERT_EQ(std::system(("pdftoppm -r 50 -png -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + picture.string() + "'").c_str()), 0);
+  QImage page(QString::fromStdString(picture.string() + ".png"));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(Ink(page, page.rect(), QColor(255, 255, 255)), 3000) << "the PDF's page has no text";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  char folder[] = "/tmp/korvix-display-XXXXXX";
+  if (!mkdtemp(folder)) {
+    std::perror("korvix display checks: no program folder");
+    return 1;
+  }
+  g_home = folder;
+  setenv("KORVIX_HOME", folder, 1);
+  // The checks run beside the program; when they are done the program ends.
+  std::atomic<int> result{1};
+  std::atomic<bool> ended{false};
+  std::thread checks([&] {
+    while (!QCoreApplication::instance()) {
+      if (ended) return;  // the program did not start (it said why)
+      Pause(20);
+    }
+    Pause(200);
+    result = RUN_ALL_TESTS();
+    // The program ends as a user ends it: the windows over the editor closed, then the editor.
+    OnGui([] {
+      for (int i = 0; i < 5 && QApplication::activeModalWidget() && QApplication::activeModalWidget() != FormShowFileC; ++i)
+        QApplication::activeModalWidget()->close();
+      if (FormShowFileC && FormShowFileC->isVisible()) FormShowFileC->close();
+    });
+    Later([] {
+      if (FormShowFile2) FormShowFile2->close();
+    });
+    for (int waited = 0; waited < 10000 && !ended; waited += 50) Pause(50);
+    if (!ended) {
+      std::fprintf(stderr, "korvix display checks: the program did not end with its editor\n");
+      result = 1;
+      Later([] { QCoreApplication::exit(0); });
+    }
+  });
+  char name[] = "korvix";
+  char config[] = "ED";
+  char* args[] = {name, config, nullptr};
+  const int rc = RunKorvixProgram(2, args);
+  ended = true;
+  checks.join();
+  if (rc != 0) std::fprintf(stderr, "korvix display checks: the program ended with %d\n", rc);
+  std::error_code ignored;
+  fs::remove_all(g_home, ignored);
+  return result != 0 ? result.load() : (rc != 0 ? 1 : 0);
+}
