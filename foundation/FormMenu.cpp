@@ -21,6 +21,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/QtLanguage.h"
 #include "foundation/SharedState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
@@ -320,6 +321,7 @@ void TFormMenu::SetLanguage(bool english) {
     ini.WriteInteger("Options", "LangIntrfInd", english ? 1 : 0);
     ini.WriteString("Options", "LangIntrf", InterfaceLang);
   }
+  ApplyQtLanguage();
   ShowMenuDescription();
   auto text = [english](const char* ru) { return ToQt(english ? TranslateStr(ru) : std::string(ru)); };
   gbMenu->setTitle(text(kGbMenu));
