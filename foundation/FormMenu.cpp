@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -17,6 +16,7 @@
 #include <QUrl>
 #include <map>
 
+#include "foundation/DesktopOpen.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
@@ -32,7 +32,7 @@
 
 TFormMenu* FormMenu = nullptr;
 
-std::function<void(const QUrl&)> OpenLinkUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+std::function<void(const QUrl&)> OpenLinkUrl = [](const QUrl& url) { OpenInDesktop(url); };
 
 namespace {
 
