@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/Registration.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/QtUiPort.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
-#include "typeset/SpecOutput.h"
 
 int main(int argc, char** argv) {
   // Without a display the windows cannot start: say so before anything is taken (the lock).
@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", noDisplay.c_str());
     return 1;
   }
-  AllowLargeGlyphCache();
   QApplication app(argc, argv);
+  StartKorvixProcess();
   // Tests of the whole program answer every message through the queued port and read what was
   // shown from the file KORVIX_UI_LOG names.
   if (const char* ui = std::getenv("KORVIX_UI"); ui && std::string(ui) == "queued") {

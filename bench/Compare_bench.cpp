@@ -26,6 +26,7 @@
 
 #include "bench/BenchClock.h"
 #include "compare/LineCompare.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "CorpusPair.h"
@@ -63,6 +64,7 @@ TRun CompareOnce(const std::string& a, const std::string& b, int fileType) {
     char name[] = "Compare_bench";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
+    StartKorvixProcess();
     CompareOptions opt;
     opt.FileType = fileType;
     opt.Protocol = true;

@@ -30,6 +30,7 @@
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
 #include "foundation/EditRec.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/SharedState.h"
 
 namespace fs = std::filesystem;
@@ -258,6 +259,7 @@ bool SameTrees(const fs::path& a, const fs::path& b, const std::vector<fs::path>
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  StartKorvixProcess();
   InitSharedState();
   ResetContextStateForTests();
   SetLineEventInterval(std::chrono::milliseconds(50));

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/ProcessStart.h"
 #include "foundation/SharedState.h"
 #include "lists/DirManager.h"
 #include "lists/DirSelect.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
   if (!::mkdtemp(home)) return 1;
   setenv("KORVIX_HOME", home, 1);
   QApplication app(argc, argv);
+  StartKorvixProcess();
   InitSharedState();
   MakeFolder();
   std::printf("folder: %s (%d files)\n", Folder.c_str(), FileCount);

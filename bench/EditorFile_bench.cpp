@@ -33,6 +33,7 @@
 #include "bench/BenchClock.h"
 #include "editor/EditorRunText.h"
 #include "editor/StrucRec.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/UiPort.h"
@@ -153,6 +154,7 @@ void Row(const char* what, double korvix, const std::string& other, double other
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  StartKorvixProcess();
   InitSharedState();
   const char* bigEnv = std::getenv("KORVIX_BIG");
   const std::string big = bigEnv ? bigEnv : "/work/corpus/big-1g.txt";

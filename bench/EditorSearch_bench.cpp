@@ -23,6 +23,7 @@
 #include "bench/BenchClock.h"
 #include "compare/EditorSearch.h"
 #include "editor/StrucRec.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
@@ -87,6 +88,7 @@ bool Open(TStrucRec& rec, const std::string& path) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  StartKorvixProcess();
   const std::string big = Env("KORVIX_BIG", "/work/corpus/big-1g.txt");
   const std::string diffA = Env("KORVIX_DIFF_A", "/work/corpus/diff-a.txt");
   const std::string out = Env("KORVIX_BENCH_OUT", "/tmp/korvix_bench_search");

@@ -21,6 +21,7 @@
 
 #include "bench/BenchClock.h"
 #include "editor/FormShowFile2.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/SharedState.h"
 
 namespace {
@@ -35,6 +36,7 @@ void Row(const char* what, double ours, const char* tool, double theirs) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  StartKorvixProcess();
   InitSharedState();
   const char* bigEnv = std::getenv("KORVIX_BIG");
   const std::string big = bigEnv ? bigEnv : "/work/corpus/big-1g.txt";

@@ -21,6 +21,7 @@
 
 #include "compare/FragmentCompare.h"
 #include "CorpusPair.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/UiPort.h"
 
 namespace {
@@ -32,6 +33,7 @@ int CompareChild(const std::string& a, const std::string& b) {
   char name[] = "FragmentCompare_bench";
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
+  StartKorvixProcess();
   FragRec.ViewRows = 30;
   FragRec.ColumnWidth = 50;
   CompareRec.Cmp1.Name = a;

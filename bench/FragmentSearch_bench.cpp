@@ -19,6 +19,7 @@
 
 #include "CorpusPair.h"
 #include "compare/FragmentCompare.h"
+#include "foundation/ProcessStart.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int SearchChild(const std::string& a, const std::string& b, long grepLines) {
   char name[] = "FragmentSearch_bench";
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
+  StartKorvixProcess();
   FragRec.ViewRows = 30;
   FragRec.ColumnWidth = 50;
   CompareRec.Cmp1.Name = a;

@@ -16,6 +16,7 @@
 
 #include "context/ContextState.h"
 #include "foundation/FileUtils.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/SharedState.h"
 #include "foundation/EditRec.h"
 #include "pageblock/InputWalk.h"
@@ -98,6 +99,7 @@ BENCHMARK(BM_ReadWriteHeldText)->Unit(benchmark::kMillisecond)->Iterations(3)->U
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  StartKorvixProcess();
   InitSharedState();
   ResetContextStateForTests();
   std::filesystem::create_directories(Out);

@@ -17,6 +17,7 @@
 #include "context/LineInterpreter.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/SharedState.h"
 
 namespace {
@@ -141,6 +142,7 @@ BENCHMARK(BM_TwentyRowTable)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  StartKorvixProcess();
   InitSharedState();
   ResetContextStateForTests();
   WriteSedFiles();

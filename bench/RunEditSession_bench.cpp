@@ -27,6 +27,7 @@
 #include "context/ContextState.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/UiPort.h"
@@ -174,6 +175,7 @@ void Job(const char* title, const char* search, const char* replace, const std::
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  StartKorvixProcess();
   InitSharedState();
   SetRunEventInterval(std::chrono::milliseconds(50));
   const bool literal = argc < 2 || std::string(argv[1]) != "swap";

@@ -13,6 +13,7 @@
 
 #include "bench/BenchClock.h"
 #include "foundation/FileIO.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/UiPort.h"
 #include "typeset/SpecGenerate.h"
 #include "typeset/SpecPass1.h"
@@ -42,6 +43,7 @@ std::string Document(int pages) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
+  StartKorvixProcess();
   SetUiPort(std::make_unique<QueuedUiPort>());
   const int pages = argc > 1 ? std::atoi(argv[1]) : 500;
   const std::string path = "/tmp/korvix-spec-pages-bench.txt";

@@ -9,6 +9,8 @@
 // With "passes" it stops after the two layout passes (beside groff alone), for quick rounds;
 // "digest" then also prints a digest of what the passes made (the viewer's page pictures, the
 // laid-out lines, page starts, bookmarks and link records), so that two builds can be compared.
+// The PDF's figures count only when its first, middle and last page, rendered by poppler, hold
+// the text the viewer shows.
 // Goals: pass 1 within 2 x groff's time; pass 1 + pass 2 within 5 x; the PDF within 1.5 x of
 // groff + gs; peak memory under the PDF's size + 400 MB.
 #include <QCryptographicHash>
@@ -25,6 +27,7 @@
 
 #include "bench/BenchClock.h"
 #include "foundation/FileIO.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/UiPort.h"
 #include "typeset/SpecGenerate.h"
 #include "typeset/SpecHeadings.h"
@@ -134,12 +137,43 @@ std::string PassesDigest() {
 
 double Rate(int pages, double seconds) { return seconds > 0 ? pages / seconds : 0; }
 
+// The dark pixels of a grey page picture inside its text area (a tenth of the width and height
+// left out on every side, where the running titles and page numbers stand).
+long TextInk(const QImage& picture) {
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+  const int mx = grey.width() / 10, my = grey.height() / 10;
+  long ink = 0;
+  for (int y = my; y < grey.height() - my; ++y) {
+    const uchar* row = grey.constScanLine(y);
+    for (int x = mx; x < grey.width() - mx; ++x) ink += row[x] < 128;
+  }
+  return ink;
+}
+
+// A PDF whose pages lost their letters is written fast and proves nothing: the first, middle and
+// last page, rendered by poppler at the viewer's 96 dpi, must hold at least 60 % of the ink of
+// the viewer's picture of the page. The pages that fall short, empty when all hold their text.
+std::string PagesWithoutText(const std::string& pdf, const std::string& dir, int pages) {
+  std::string missing;
+  for (int page : {1, (pages + 1) / 2, pages}) {
+    const std::string out = dir + "/check" + std::to_string(page);
+    ShellOut("pdftoppm -r 96 -gray -png -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf +
+             "' '" + out + "'");
+    const long rendered = TextInk(QImage(QString::fromStdString(out + ".png")));
+    const long shown = TextInk(SpecViewerPages().PageImage(page - 1));
+    if (rendered * 10 < shown * 6)
+      missing += " " + std::to_string(page) + " (" + std::to_string(rendered) + " dark pixels, the viewer " +
+                 std::to_string(shown) + ")";
+  }
+  return missing;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  AllowLargeGlyphCache();
   QGuiApplication app(argc, argv);
+  StartKorvixProcess();
   SetUiPort(std::make_unique<QueuedUiPort>());
   const int wanted = argc > 1 ? std::atoi(argv[1]) : 500;
   const bool digest = argc > 2 && std::string(argv[2]) == "digest";
@@ -216,6 +250,11 @@ int main(int argc, char** argv) {
   const double writing = Since(t);
   if (end != SpecPdfEnd::Written) {
     std::fprintf(stderr, "PDF not written: %s\n", error.c_str());
+    return 1;
+  }
+  // The figures count only for a PDF with the document's text on its pages.
+  if (const std::string missing = PagesWithoutText(pdf, d, pages); !missing.empty()) {
+    std::fprintf(stderr, "The PDF's pages lack the viewer's text, no figures:%s\n", missing.c_str());
     return 1;
   }
   const long peak = PeakMiB();

@@ -15,6 +15,7 @@
 
 #include "bench/BenchClock.h"
 #include "editor/StrucRec.h"
+#include "foundation/ProcessStart.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
 #include "typeset/TextPrint.h"
@@ -22,6 +23,7 @@
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
+  StartKorvixProcess();
   SetUiPort(std::make_unique<QueuedUiPort>());
   const char* big = std::getenv("KORVIX_BIG");
   const std::string file = argc > 1 ? argv[1] : big ? big : "/work/corpus/big-1g.txt";

@@ -29,14 +29,18 @@ foreach(_dir ${KORVIX_ORDER})
   endif()
 endforeach()
 
-# Shared by both test entries.
-add_library(korvix_test_support STATIC ${CMAKE_SOURCE_DIR}/foundation/testing/TestSupport.cpp)
+# Shared by both test entries (left out of a fuzz tree's build, as the tests are).
+set(_part)
+if(KORVIX_FUZZ)
+  set(_part EXCLUDE_FROM_ALL)
+endif()
+add_library(korvix_test_support STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestSupport.cpp)
 target_link_libraries(korvix_test_support PUBLIC korvix_foundation GTest::gtest GTest::gmock Qt6::Test)
-add_library(korvix_test_main STATIC ${CMAKE_SOURCE_DIR}/foundation/testing/TestMain.cpp)
+add_library(korvix_test_main STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMain.cpp)
 target_link_libraries(korvix_test_main PUBLIC korvix_test_support)
-add_library(korvix_test_main_windows STATIC ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainWindows.cpp)
+add_library(korvix_test_main_windows STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainWindows.cpp)
 target_link_libraries(korvix_test_main_windows PUBLIC korvix_test_support korvix_foundation_windows)
-add_library(korvix_test_main_gui STATIC ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainGui.cpp)
+add_library(korvix_test_main_gui STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainGui.cpp)
 target_link_libraries(korvix_test_main_gui PUBLIC korvix_test_support Qt6::Gui)
 
 # A file added to a library must reach moc too, but the moc step only watches the files it saw

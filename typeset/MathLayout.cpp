@@ -1,11 +1,18 @@
 #include "typeset/MathLayout.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <mutex>
 
 #include "foundation/TextBoundary.h"
 #include "typeset/MarkupNames.h"
@@ -78,6 +85,118 @@ FontHeights Heights(const QFont& font, const QPaintDevice* device) {
   if (known.size() >= TextWidthCacheBound) known.clear();
   known.insert(key, h);
   return h;
+}
+
+// Qt's font engine keeps the pictures of letters up to 64 pixels high; larger letters are drawn
+// from their outlines, some fifty times slower, and QT_MAX_CACHED_GLYPH_SIZE moves only the paint
+// engine's side of that limit: set above 64, the engine looks in the cache for letters the font
+// engine never put there and draws nothing. The printer's page pictures set body text at about
+// 100 pixels a letter, so larger letters on a picture are drawn here from pictures of their own,
+// each made once from the font (QRawFont::alphaMapForGlyph renders any size), whatever the
+// environment says.
+constexpr qreal CachedLetterLimit = 64;
+// What the letter pictures may hold before they are made afresh.
+constexpr qint64 LetterPictureBytes = 96LL << 20;
+
+bool BeyondGlyphCache(const QPainter& painter, const QFont& font) {
+  const QPaintEngine* engine = painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster) return false;
+  const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * DeviceDpi(painter.device()) / 72.0;
+  return pixels * std::sqrt(std::abs(painter.combinedTransform().determinant())) > CachedLetterLimit;
+}
+
+struct LetterKey {
+  QString family;
+  int weight = 0;
+  int style = 0;
+  qreal pixels = 0;
+  quint32 glyph = 0;
+  QRgb ink = 0;
+  bool operator==(const LetterKey& o) const {
+    return glyph == o.glyph && pixels == o.pixels && ink == o.ink && weight == o.weight && style == o.style && family == o.family;
+  }
+};
+size_t qHash(const LetterKey& k, size_t seed = 0) { return qHashMulti(seed, k.family, k.weight, k.style, k.pixels, k.glyph, k.ink); }
+
+struct LetterPicture {
+  QImage image;   // the letter in its ink, premultiplied
+  QPoint offset;  // of the picture's corner from the letter's origin on the baseline
+};
+
+class LetterPictures {
+ public:
+  const LetterPicture& Get(const QRawFont& font, quint32 glyph, const QColor& ink) {
+    const LetterKey key{font.familyName(), font.weight(), static_cast<int>(font.style()), font.pixelSize(), glyph, ink.rgba()};
+    if (auto it = pictures_.constFind(key); it != pictures_.constEnd()) return *it;
+    if (bytes_ > LetterPictureBytes) {
+      pictures_.clear();
+      bytes_ = 0;
+    }
+    // The map's bytes are the coverage (8-bit forms) or its pixels' alpha (a colour font).
+    QImage alpha = font.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing);
+    const bool bytes = alpha.depth() == 8;
+    if (!bytes) alpha = alpha.convertToFormat(QImage::Format_ARGB32);
+    QImage picture(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < alpha.height(); ++y) {
+      const uchar* from = alpha.constScanLine(y);
+      auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
+      for (int x = 0; x < alpha.width(); ++x) {
+        const int cover = bytes ? from[x] : qAlpha(reinterpret_cast<const QRgb*>(from)[x]);
+        to[x] = qPremultiply(qRgba(ink.red(), ink.green(), ink.blue(), cover * ink.alpha() / 255));
+      }
+    }
+    const QRectF box = font.boundingRect(glyph);
+    bytes_ += picture.sizeInBytes();
+    return *pictures_.insert(key, {picture, QPoint(qFloor(box.x()), qFloor(box.y()))});
+  }
+
+ private:
+  QHash<LetterKey, LetterPicture> pictures_;
+  qint64 bytes_ = 0;
+};
+
+// The text with its baseline starting at 'at', as drawText draws it: the shaped letters from
+// their pictures, then the underline and the strike-out. Under a turning or scaling transform
+// the letters are filled from their outlines instead.
+void DrawOwnLetters(QPainter& painter, const QPointF& at, const QFont& font, const QString& text) {
+  const QFont onDevice(font, painter.device());
+  const QColor ink = painter.pen().color();
+  if (painter.combinedTransform().type() > QTransform::TxTranslate) {
+    QPainterPath outline;
+    outline.addText(at, onDevice, text);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillPath(outline, ink);
+    painter.restore();
+    return;
+  }
+  static LetterPictures pictures;
+  static std::mutex guard;
+  const std::lock_guard<std::mutex> lock(guard);
+  QTextLayout layout(text, onDevice, painter.device());
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return;
+  const QPointF origin(at.x(), at.y() - line.ascent());
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> places = run.positions();
+    for (qsizetype g = 0; g < glyphs.size(); ++g) {
+      const LetterPicture& letter = pictures.Get(raw, glyphs[g], ink);
+      if (letter.image.isNull()) continue;
+      painter.drawImage(QPointF(std::round(origin.x() + places[g].x()) + letter.offset.x(),
+                                std::round(origin.y() + places[g].y()) + letter.offset.y()),
+                        letter.image);
+    }
+  }
+  if (onDevice.underline() || onDevice.strikeOut()) {
+    const QFontMetricsF metrics(onDevice, painter.device());
+    const qreal width = line.naturalTextWidth();
+    if (onDevice.underline()) painter.fillRect(QRectF(at.x(), at.y() + metrics.underlinePos(), width, metrics.lineWidth()), ink);
+    if (onDevice.strikeOut()) painter.fillRect(QRectF(at.x(), at.y() - metrics.strikeOutPos(), width, metrics.lineWidth()), ink);
+  }
 }
 
 void SetColour(QPainter& painter, const QColor& colour) { painter.setPen(colour.isValid() ? colour : QColor(Qt::black)); }
@@ -210,8 +329,11 @@ void TFormulaText::Draw(QPainter& painter, long double left, long double top, co
   const QFont font = ctx.Font(face_, style_.bold, style_.italic, style_.underline);
   painter.setFont(font);
   SetColour(painter, Colour);
-  painter.drawText(QPointF(static_cast<qreal>(left), static_cast<qreal>(top + Heights(font, ctx.device).ascent)),
-                   text_);
+  const QPointF at(static_cast<qreal>(left), static_cast<qreal>(top + Heights(font, ctx.device).ascent));
+  if (BeyondGlyphCache(painter, font))
+    DrawOwnLetters(painter, at, font, text_);
+  else
+    painter.drawText(at, text_);
 }
 
 TFormulaBox TFormulaSpace::Compute(const TFormulaContext& ctx) const {

@@ -528,8 +528,6 @@ void PrintSpecSetAsked() {
 
 void StartSpecPdfOutput() { gCarried = CarriedState(); }
 
-void AllowLargeGlyphCache() { setenv("QT_MAX_CACHED_GLYPH_SIZE", "256", 0); }
-
 void ReleaseSpecPageImage() { gPageImage = QImage(); }
 
 void SpecLinkBackup::Save() {

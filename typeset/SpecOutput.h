@@ -75,12 +75,6 @@ extern std::function<void()> SpecPrintChooseRange;
 // emptied by the PDF writer before its first range; a printer pass empties it itself.
 void StartSpecPdfOutput();
 
-// Page images draw body text at about 80 pixels a letter, and Qt draws letters above 64 pixels
-// as outlines, some fifty times slower than from its glyph cache, unless it is told to cache
-// larger ones. The limit is read once, at the first text a process draws: the program sets it
-// before its first window. A value given in the environment stays.
-void AllowLargeGlyphCache();
-
 // The page image is kept between the calls of one PDF file (or one print) and given back here.
 void ReleaseSpecPageImage();
 

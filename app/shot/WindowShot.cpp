@@ -60,6 +60,7 @@
 #include "editor/FormSentEMail.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/FormShowFile1.h"
+#include "foundation/ProcessStart.h"
 #include "typeset/FormShowFileC.h"
 #include "typeset/SpecLinks.h"
 #include "typeset/SpecRunState.h"
@@ -578,6 +579,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication app(argc, argv);
+  StartKorvixProcess();
   InitKorvixResources();
   InitSharedState();
   // Messages are recorded, not shown: nothing may stand in front of the window.

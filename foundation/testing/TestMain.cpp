@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 
+#include "foundation/ProcessStart.h"
 #include "foundation/testing/TestSupport.h"
 
 int main(int argc, char** argv) {
   return RunTestProgram(argc, argv, [&] {
     QCoreApplication app(argc, argv);
+    StartKorvixProcess();
     SetUiPort(std::make_unique<QueuedUiPort>());
     return RUN_ALL_TESTS();
   });

@@ -5,11 +5,13 @@
 
 #include <QGuiApplication>
 
+#include "foundation/ProcessStart.h"
 #include "foundation/testing/TestSupport.h"
 
 int main(int argc, char** argv) {
   return RunTestProgram(argc, argv, [&] {
     QGuiApplication app(argc, argv);
+    StartKorvixProcess();
     SetUiPort(std::make_unique<QueuedUiPort>());
     return RUN_ALL_TESTS();
   });

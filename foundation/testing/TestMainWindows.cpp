@@ -4,11 +4,13 @@
 
 #include <QApplication>
 
+#include "foundation/ProcessStart.h"
 #include "foundation/testing/TestSupport.h"
 
 int main(int argc, char** argv) {
   return RunTestProgram(argc, argv, [&] {
     QApplication app(argc, argv);
+    StartKorvixProcess();
     SetUiPort(std::make_unique<QueuedUiPort>());
     return RUN_ALL_TESTS();
   });

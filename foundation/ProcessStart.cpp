@@ -1,0 +1,5 @@
+#include "foundation/ProcessStart.h"
+
+#include <clocale>
+
+void StartKorvixProcess() { std::setlocale(LC_NUMERIC, "C"); }
