@@ -537,7 +537,7 @@ void TFormShowFile2::FormResize() {
   sbVer->setGeometry(pw - 16, 0, 16, ph - 16);
   sbHor->setGeometry(0, ph - 16, pw - 16, 16);
   pbInfo->setGeometry(0, 0, pw - 16, ph - 16);
-  PanelWnd->setFixedWidth(std::max(OpenFileCount * 98, PageScroller->width()));
+  LayoutFileButtons();
   TStrucRec& rec = StrucRec;
   if (!renderer_.Image().isNull() && rec.CaretY != -1) {
     if (rec.FileName.empty()) SetupViewFont();

@@ -9,7 +9,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QFontMetrics>
 #include <QToolButton>
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -127,9 +129,23 @@ void TFormShowFile2::LayoutFileButtons() {
     const QSignalBlocker quiet(b);
     b->setChecked(w.Visible && w.Down);
     b->setVisible(w.Visible);
-    if (w.Visible) b->move(FileButtonLeft(k++), 1);
   }
-  PanelWnd->setFixedWidth(FileButtonPanelWidth(PageScroller->width(), k));
+  // Each button is as wide as its caption needs in the font it is shown in (at least the
+  // system's width), so no caption is cut; the buttons stand side by side with the system's gap.
+  int left = FileButtonLeft(0), height = FileButtonHeight;
+  for (size_t i = 0; i < FileWinList.size(); ++i) {
+    QToolButton* b = fileButtons_[i];
+    if (!FileWinList[i]->Visible) continue;
+    const QFontMetrics fm(b->font());
+    height = std::max(height, fm.height() + 4);
+    b->setFixedSize(std::max(FileButtonWidth, fm.horizontalAdvance(b->text()) + 14), height);
+    b->move(left, 1);
+    left += b->width() + FileButtonStep - FileButtonWidth;
+    ++k;
+  }
+  PageScroller->setFixedHeight(height + 2);
+  PanelWnd->setFixedHeight(height + 2);
+  PanelWnd->setFixedWidth(std::max(FileButtonPanelWidth(PageScroller->width(), k), left));
 }
 
 void TFormShowFile2::SetActiveWindow(int index) {

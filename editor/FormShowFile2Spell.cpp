@@ -478,9 +478,10 @@ void TFormShowFile2::aOrfPrExecute() {
     ShowMsg(Tr("Нет орфографических ошибок!"), 1);
     return;
   }
+  // The question names its buttons as they read: "ОК" and "Все" (in English "OK" and "All").
   const UiAnswer answer =
       Ui().Ask(Tr("Обнаружены орфографические ошибки.") + kCrLf +
-                   Tr("Cохранить контрольный протокол /новый(OK), добавить(All)/?"),
+                   Tr("Сохранить контрольный протокол /новый(ОК), добавить(Все)/?"),
                "", BtnNo | BtnOk | BtnAll, UiAnswer::Ok);
   if (answer != UiAnswer::Ok && answer != UiAnswer::All) return;
   std::string target = SpellProtocolFile;

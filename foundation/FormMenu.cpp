@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -17,10 +16,12 @@
 #include <QUrl>
 #include <map>
 
+#include "foundation/DesktopOpen.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/QtLanguage.h"
 #include "foundation/SharedState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
@@ -31,7 +32,7 @@
 
 TFormMenu* FormMenu = nullptr;
 
-std::function<void(const QUrl&)> OpenLinkUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+std::function<void(const QUrl&)> OpenLinkUrl = [](const QUrl& url) { OpenInDesktop(url); };
 
 namespace {
 
@@ -320,6 +321,7 @@ void TFormMenu::SetLanguage(bool english) {
     ini.WriteInteger("Options", "LangIntrfInd", english ? 1 : 0);
     ini.WriteString("Options", "LangIntrf", InterfaceLang);
   }
+  ApplyQtLanguage();
   ShowMenuDescription();
   auto text = [english](const char* ru) { return ToQt(english ? TranslateStr(ru) : std::string(ru)); };
   gbMenu->setTitle(text(kGbMenu));

@@ -140,6 +140,11 @@ void TFormQueryInfo::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FormShow();
   FormActivate();
+  // The status bar's hint is seen whole: the window widens where its fixed width would cut it.
+  const QMargins margins = layout()->contentsMargins();
+  const int need = sbMesg->fontMetrics().horizontalAdvance(sbMesg->currentMessage()) + margins.left() +
+                   margins.right() + 32;
+  if (width() < need) setFixedSize(need, height());
 }
 
 void TFormQueryInfo::FormShow() {

@@ -1,12 +1,12 @@
 #include "foundation/HelpViewer.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "foundation/DesktopOpen.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/Translate.h"
@@ -51,7 +51,7 @@ THelpViewer::THelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(tbHelp, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
-      QDesktopServices::openUrl(url);
+      OpenInDesktop(url);
     else if (scheme.isEmpty() || scheme == QLatin1String("file"))
       tbHelp->setSource(tbHelp->source().resolved(url));
   });

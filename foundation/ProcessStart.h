@@ -8,6 +8,8 @@
 // - numbers: the application object takes the C library's locale from the environment, so a
 //   Russian locale would make the engines' number texts (strtod, printf) read and write a
 //   decimal comma; the program's numbers are read and written with a point, as in its tests.
+// - Qt's own texts (its dialogs and standard buttons): Qt's Russian catalogue under the Russian
+//   interface, the one a process starts with (QtLanguage.h).
 // What it leaves as the environment gives it, and why:
 // - Qt's glyph cache (QT_MAX_CACHED_GLYPH_SIZE): Qt's font engine keeps pictures of letters up to
 //   64 pixels whatever that variable says, so a larger value only makes the paint engine look

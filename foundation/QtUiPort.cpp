@@ -4,10 +4,14 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
+#include <algorithm>
+#include <memory>
 
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -24,6 +28,29 @@ QString QtFilter(const std::string& filter) {
     out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
                QLatin1Char(')');
   return out.join(QStringLiteral(";;"));
+}
+
+// Shows a file dialog modally. Qt's own dialog (where the desktop offers none) gives its size,
+// type and date columns the room their texts need, the name column the rest: a Russian header
+// and a date with its time are wider than the widths it starts with.
+bool ExecFileDialog(QFileDialog& dialog) {
+  if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    dialog.resize(std::max(dialog.width(), 760), std::max(dialog.height(), 440));
+  }
+  return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+}
+
+QFileDialog* NewFileDialog(const std::string& caption, const std::string& path, const std::string& filter,
+                           QFileDialog::FileMode mode) {
+  auto* dialog = new QFileDialog(QApplication::activeWindow(), ToQt(caption), ToQt(path), QtFilter(filter));
+  dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+  dialog->setFileMode(mode);
+  return dialog;
 }
 
 }  // namespace
@@ -74,7 +101,8 @@ UiAnswer QtUiPort::Ask(const std::string& text, const std::string& caption, unsi
     const char* russian;  // the button's text in the Russian interface
     const char* key;      // its glossary key for the English one
   };
-  // "Отмена" reads "Cancel" in English, which the glossary holds under "Отменить"; "Все" shares
+  // "ОК" is written in Cyrillic letters, as the Russian dialogs of the desktop write it. "Отмена"
+  // reads "Cancel" in English, which the glossary holds under "Отменить"; "Все" shares
   // its line with the lower-case "все" of the list choices, so a button's text begins with a
   // capital.
   static const Map kMap[] = {
@@ -83,7 +111,7 @@ UiAnswer QtUiPort::Ask(const std::string& text, const std::string& caption, unsi
       {BtnAll, QMessageBox::YesToAll, UiAnswer::All, "Все", "Все"},
       {BtnNoToAll, QMessageBox::NoToAll, UiAnswer::NoToAll, "Нет для всех", "Нет для всех"},
       {BtnCancel, QMessageBox::Cancel, UiAnswer::Cancel, "Отмена", "Отменить"},
-      {BtnOk, QMessageBox::Ok, UiAnswer::Ok, "OK", "OK"},
+      {BtnOk, QMessageBox::Ok, UiAnswer::Ok, "ОК", "OK"},
       {BtnAbort, QMessageBox::Abort, UiAnswer::Abort, "Прервать", "Прервать"},
       {BtnRetry, QMessageBox::Retry, UiAnswer::Retry, "Повторить", "Повторить"},
       {BtnIgnore, QMessageBox::Ignore, UiAnswer::Ignore, "Пропустить", "Пропустить"}};
@@ -114,33 +142,34 @@ bool QtUiPort::InputQuery(const std::string& caption, const std::string& prompt,
 }
 
 bool QtUiPort::ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) {
-  QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQt(caption), ToQt(path), QtFilter(filter));
-  if (f.isEmpty()) return false;
-  path = FromQt(f);
+  std::unique_ptr<QFileDialog> dialog(NewFileDialog(caption, path, filter, QFileDialog::ExistingFile));
+  if (!ExecFileDialog(*dialog)) return false;
+  path = FromQt(dialog->selectedFiles().front());
   return true;
 }
 
 bool QtUiPort::ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) {
-  QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQt(caption), ToQt(path), QtFilter(filter));
-  if (f.isEmpty()) return false;
-  path = FromQt(f);
+  std::unique_ptr<QFileDialog> dialog(NewFileDialog(caption, path, filter, QFileDialog::AnyFile));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  if (!ExecFileDialog(*dialog)) return false;
+  path = FromQt(dialog->selectedFiles().front());
   return true;
 }
 
 bool QtUiPort::ChooseDirectory(const std::string& caption, std::string& path) {
-  QString d = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQt(caption), ToQt(path));
-  if (d.isEmpty()) return false;
-  path = FromQt(d);
+  std::unique_ptr<QFileDialog> dialog(NewFileDialog(caption, path, std::string(), QFileDialog::Directory));
+  dialog->setOption(QFileDialog::ShowDirsOnly, true);
+  if (!ExecFileDialog(*dialog)) return false;
+  path = FromQt(dialog->selectedFiles().front());
   return true;
 }
 
 bool QtUiPort::ChooseOpenFiles(const std::string& caption, const std::string& filter, std::vector<std::string>& paths) {
-  const QStringList chosen = QFileDialog::getOpenFileNames(QApplication::activeWindow(), ToQt(caption),
-                                                           paths.empty() ? QString() : ToQt(paths.front()),
-                                                           QtFilter(filter));
-  if (chosen.isEmpty()) return false;
+  std::unique_ptr<QFileDialog> dialog(NewFileDialog(caption, paths.empty() ? std::string() : paths.front(), filter,
+                                                    QFileDialog::ExistingFiles));
+  if (!ExecFileDialog(*dialog)) return false;
   paths.clear();
-  for (const QString& f : chosen) paths.push_back(FromQt(f));
+  for (const QString& f : dialog->selectedFiles()) paths.push_back(FromQt(f));
   return true;
 }
 

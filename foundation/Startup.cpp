@@ -26,11 +26,13 @@
 #include <optional>
 
 #include "foundation/FileIO.h"
+#include "foundation/FontStandIns.h"
 #include "foundation/FormMenu.h"
 #include "foundation/FormULogoEd.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/QtLanguage.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -401,6 +403,10 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
   InitKorvixResources();
   KeepShownWindowsOnScreen(app);
   InitSharedState();
+  // Qt's own dialogs speak the interface language from the first message on; the fonts the
+  // program names find their free stand-ins.
+  ApplyQtLanguage();
+  InstallFontStandIns();
   int rc = 0;
 
   InstanceLockResult lock = AcquireInstanceLock();

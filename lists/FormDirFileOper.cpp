@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDrag>
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -27,6 +26,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "foundation/DesktopOpen.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/Drives.h"
 #include "foundation/FileIO.h"
@@ -50,7 +50,7 @@
 TFormDirFileOper* FormDirFileOper = nullptr;
 
 std::function<bool(const std::string&)> OpenWithDesktop = [](const std::string& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(Cp1251ToUtf8(path))));
+  return OpenInDesktop(QUrl::fromLocalFile(QString::fromUtf8(Cp1251ToUtf8(path))));
 };
 
 namespace {

@@ -4,7 +4,6 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QUrl>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -28,6 +27,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "foundation/DesktopOpen.h"
 #include "foundation/DesktopAdapters.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormBuild.h"
@@ -48,7 +48,7 @@ std::function<void()> TableFormulaEditor;
 std::function<bool(const std::string&, int)> OpenTableFormulaAt;
 std::function<int()> TableRulerLineLength;
 std::function<bool(const std::string&)> OpenTableWorkbook = [](const std::string& file) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(Cp1251ToUtf8(file))));
+  return OpenInDesktop(QUrl::fromLocalFile(QString::fromUtf8(Cp1251ToUtf8(file))));
 };
 
 QString TableTextToQt(const std::string& text) {

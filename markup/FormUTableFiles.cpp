@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <filesystem>
 #include <system_error>
 
@@ -24,6 +25,7 @@
 #include "markup/FormLoadTblOptions.h"
 #include "markup/FormTabCellSize.h"
 #include "markup/FormUTable.h"
+#include "markup/LegacyWorkbook.h"
 #include "markup/MarkupExport.h"
 #include "markup/TableFile.h"
 #include "markup/TableChart.h"
@@ -237,18 +239,29 @@ void TFormUTable::hmOpt1_CrtDgrEXLClick() {
 void TFormUTable::ImportTableFromExcel(bool keepFixed) {
   std::string file;
   if (!Ui().ChooseOpenFile(TranslateStr("Выбор файла для открытия"),
-                           TranslateStr("XLSX-файлы (*.xlsx)|*.xlsx|Все файлы (*.*)|*.*"), file))
+                           TranslateStr("Книги Excel (*.xlsx;*.xls)|*.xlsx;*.xls|Все файлы (*.*)|*.*"), file))
     return;
-  const size_t dot = file.rfind('.');
-  if (dot != std::string::npos && LowerCaseRu(file.substr(dot)) == ".xls") {
-    Ui().Message(MsgKind::Info,
-                 TranslateStr("Книги старого формата .xls не читаются; сохраните книгу как .xlsx") + "\r\n" + file,
-                 std::string());
-    return;
-  }
   TWorkbookSheet sheet;
   std::string error;
-  if (!ReadTableWorkbook(file, sheet, error)) {
+  if (IsLegacyWorkbookName(file)) {
+    // An old workbook is read through its ".xlsx" copy in a private folder, removed at once.
+    QTemporaryDir work;
+    std::string converted;
+    Status(TranslateStr("Идет преобразование книги .xls в .xlsx ..."));
+    Ui().BusyCursor(true);
+    const LegacyConversion done = work.isValid() ? ConvertLegacyWorkbook(file, FromQt(work.path()), converted)
+                                                 : LegacyConversion::Failed;
+    Ui().BusyCursor(false);
+    Status(std::string());
+    if (done != LegacyConversion::Converted) {
+      Ui().Message(MsgKind::Error, LegacyConversionMessage(done, file), std::string());
+      return;
+    }
+    if (!ReadTableWorkbook(converted, sheet, error)) {
+      Ui().Message(MsgKind::Error, LegacyConversionMessage(LegacyConversion::Failed, file), std::string());
+      return;
+    }
+  } else if (!ReadTableWorkbook(file, sheet, error)) {
     Ui().Message(MsgKind::Error, error, std::string());
     return;
   }

@@ -281,6 +281,8 @@ void TFormComplexEdit::BuildFrame() {
     g->setValue(0);
     g->setTextVisible(false);
     g->setFixedHeight(12);
+    // The gauges take the room the buttons leave, never room the buttons need.
+    g->setMinimumWidth(40);
     // The gauges show only while a run or a script runs.
     g->hide();
   }

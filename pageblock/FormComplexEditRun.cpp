@@ -168,7 +168,8 @@ TPageRunHost TFormComplexEdit::PageRunHost(int page) {
   host.EndPanels = [this, page] { ShowPageStatus(page, {}); };
   host.Gauge = [this](bool on) {
     ggPgEdit->setVisible(on);
-    bbCancel->setVisible(!on);
+    // The script's gauge may stand there too: "Завершить работу" comes back when neither does.
+    bbCancel->setVisible(ggPgEdit->isHidden() && ggScript->isHidden());
   };
   host.SetInput = [this, page](const std::string& input) { Controls(this, page).Inpdir->setText(ToQt(input)); };
   host.StepPanels = [](const std::string& first, const std::string& second) {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -133,8 +134,13 @@ TFormEditOutdir::TFormEditOutdir(QWidget* parent) : QDialog(parent) {
   lay->addWidget(gbRabdir);
   lay->addLayout(buttons);
   lay->addWidget(sbMesg);
-  // The groups come and go with the mode: the window always takes the size of what it shows.
+  // The groups come and go with the mode: the window always takes the size of what it shows,
+  // and is never narrower than its title, which the window manager writes in bold beside the
+  // icon and the three buttons of the frame.
   lay->setSizeConstraint(QLayout::SetFixedSize);
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  lay->addStrut(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 140);
 
   connect(cmbRegWork, &QComboBox::activated, this, &TFormEditOutdir::cmbRegWorkClick);
   connect(cbSaveCopy, &QCheckBox::clicked, this, &TFormEditOutdir::cbSaveCopyClick);

@@ -1,7 +1,6 @@
 #include "typeset/FormFileMerge.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "foundation/DesktopOpen.h"
 #include "foundation/Drives.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -29,7 +29,7 @@
 TFormFileMerge* FormFileMerge = nullptr;
 
 std::function<bool(const std::string&)> MergeOpenFile = [](const std::string& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ToFsPath(path).string())));
+  return OpenInDesktop(QUrl::fromLocalFile(QString::fromStdString(ToFsPath(path).string())));
 };
 
 namespace {

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -20,6 +19,7 @@
 
 #include "editor/FormShowFile2.h"
 #include "editor/SpecSetTags.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/Messages.h"
@@ -570,7 +570,7 @@ void InstallSpecSetCommands() {
     FreeFormSpecSetParams();
   };
   SpecShowPages = [](const std::string& status) { EnsureFormShowFileC()->ShowRun(status); };
-  SpecOpenLinkTarget = [](const std::string& url) { return QDesktopServices::openUrl(QUrl(ToQt(url))); };
+  SpecOpenLinkTarget = [](const std::string& url) { return OpenInDesktop(QUrl(ToQt(url))); };
   SpecEditorStatusText = [](const std::string& text) {
     if (FormShowFile2) FormShowFile2->SetPanelText(4, text);
   };

@@ -1,5 +1,6 @@
 #include "typeset/SpecMeasure.h"
 
+#include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -311,9 +312,17 @@ void SpecPageMargins(int dpiX, int dpiY, int& horizontal, int& vertical) {
 }
 
 bool IsTrueTypeFontInstalled(const QPaintDevice*, const std::string& fontName) {
-  const QString wanted = ToQt(fontName);
   const QStringList families = QFontDatabase::families();
-  for (auto it = families.crbegin(); it != families.crend(); ++it)
-    if (it->compare(wanted, Qt::CaseInsensitive) == 0 && QFontDatabase::isScalable(*it)) return true;
+  const auto installed = [&](const QString& wanted) {
+    for (auto it = families.crbegin(); it != families.crend(); ++it)
+      if (it->compare(wanted, Qt::CaseInsensitive) == 0 && QFontDatabase::isScalable(*it)) return true;
+    return false;
+  };
+  const QString wanted = ToQt(fontName);
+  if (wanted.isEmpty()) return false;
+  if (installed(wanted)) return true;
+  // A font of the same metrics that the start made stand in for it (a font substitution) is as good.
+  for (const QString& standIn : QFont::substitutes(wanted))
+    if (installed(standIn)) return true;
   return false;
 }

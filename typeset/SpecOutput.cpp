@@ -386,6 +386,13 @@ PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages,
   r.BaseBlankWidth = r.BlankWidth;
   const int pageCount = r.SpecPageStarts.Count();
   const std::vector<SpecPageInheritance> inherited = SpecPageInheritances();
+  // The editor's gauge shows the pages going out while they do, and goes when the loop ends,
+  // however it ends.
+  struct HideGaugeAtEnd {
+    ~HideGaugeAtEnd() {
+      if (SpecEditorGauge) SpecEditorGauge(2, 0, 0);
+    }
+  } hideGauge;
   SpecStopCheck stop(2);
   for (size_t k = 0; k < pages.size(); ++k) {
     if (stop.Stop(static_cast<int>(k) + 1, static_cast<int>(pages.size()))) return PassEnd::Esc;

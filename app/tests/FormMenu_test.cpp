@@ -21,6 +21,7 @@
 #include "foundation/HelpViewer.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/QtLanguage.h"
 #include "foundation/SharedState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
@@ -130,6 +131,23 @@ TEST_F(StartMenu, LanguageButtonsWriteOptionsAndSwitchTheDescription) {
   EXPECT_EQ(m->reMenu->toPlainText().trimmed(), russian.trimmed());
   EXPECT_EQ(ApplicationHelpFile, ProgramDir() + "Korvix.chm");
   EXPECT_EQ(FromQt(m->bbRun1->text()), "Полная версия");
+}
+
+TEST_F(StartMenu, QtsOwnDialogsFollowTheLanguageButtons) {
+  // The program starts in Russian: Qt's file dialog and standard buttons speak it too.
+  ASSERT_TRUE(ApplyQtLanguage()) << "Qt's Russian catalogue is missing from " << QtCatalogueFolder()
+                                 << " (scripts/setup installs qt6-translations-l10n)";
+  const auto qt = [](const char* context, const char* text) { return FromQt(QCoreApplication::translate(context, text)); };
+  EXPECT_EQ(qt("QFileDialog", "File &name:"), "&Имя файла:");
+  EXPECT_EQ(qt("QPlatformTheme", "OK"), "ОК");
+  TFormMenu* m = GetFormMenu();
+  m->sbEng->click();
+  EXPECT_EQ(qt("QFileDialog", "File &name:"), "File &name:");
+  EXPECT_EQ(qt("QPlatformTheme", "Cancel"), "Cancel");
+  EXPECT_EQ(qt("QPlatformTheme", "OK"), "OK");
+  m->sbRus->click();
+  EXPECT_EQ(qt("QFileDialog", "File &name:"), "&Имя файла:");
+  EXPECT_EQ(qt("QPlatformTheme", "Cancel"), "Отмена");
 }
 
 TEST_F(StartMenu, EnglishWithoutTheGlossaryIsToldOnce) {

@@ -101,7 +101,9 @@ class EditorFiles : public EditorWindowTest {
 };
 
 TEST_F(EditorFiles, ThreeFilesOpenedAtOnceTheLastActive) {
-  const std::string a = WriteFile("a.txt", kText1), b = WriteFile("b.txt", kText2), c = WriteFile("c.txt", kText3);
+  // The third name is of wide letters: its button is wider than the others.
+  const std::string a = WriteFile("a.txt", kText1), b = WriteFile("b.txt", kText2),
+                    c = WriteFile("жмшжмшжмшжмшж.txt", kText3);
   OpenByDialog({a, b, c});
   EXPECT_EQ(OpenFileCount, 3);
   EXPECT_EQ(StrucRec.FileName, c);
@@ -109,8 +111,12 @@ TEST_F(EditorFiles, ThreeFilesOpenedAtOnceTheLastActive) {
   for (int n = 1; n <= 3; ++n) {
     ASSERT_TRUE(Button(n)) << n;
     EXPECT_TRUE(Button(n)->isVisible());
-    EXPECT_EQ(Button(n)->x(), 2 + (n - 1) * 98);
-    EXPECT_EQ(Button(n)->width(), 96);
+    // Side by side, each as wide as its whole caption (at least 96 pixels), two pixels apart.
+    EXPECT_EQ(Button(n)->x(), n == 1 ? 2 : Button(n - 1)->x() + Button(n - 1)->width() + 2);
+    EXPECT_GE(Button(n)->width(), 96);
+    EXPECT_GE(Button(n)->width(), Button(n)->fontMetrics().horizontalAdvance(Button(n)->text()) + 8)
+        << Button(n)->text().toStdString();
+    EXPECT_GE(Button(n)->height(), Button(n)->fontMetrics().height());
     EXPECT_EQ(Button(n)->isChecked(), n == 3);
   }
   EXPECT_EQ(w->PanelText(4), "Файл " + LowerAscii(ShortenPath(c, 30)) + " открыт (" + std::to_string(kText3.size()) + "бт)");

@@ -284,7 +284,7 @@ TEST_F(EditorSpell, TheProtocolOfAFileIsSavedAppendedAndShown) {
   TestUi().answers.push_back(UiAnswer::No);
   Press(Qt::Key_F7);
   EXPECT_EQ(TestUi().Texts("ask"), (Texts{"Обнаружены орфографические ошибки.\r\n"
-                                          "Cохранить контрольный протокол /новый(OK), добавить(All)/?"}));
+                                          "Сохранить контрольный протокол /новый(ОК), добавить(Все)/?"}));
   EXPECT_FALSE(FileExists(target));
   // OK: a new file, shown in the editor in WIN from its start.
   TestUi().answers.push_back(UiAnswer::Ok);

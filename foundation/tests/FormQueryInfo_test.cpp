@@ -52,6 +52,9 @@ TEST_F(QueryInputTest, EscCancelsAndOkOnAnEmptyLineComesBack) {
     ++shows;
     EXPECT_EQ(Query(w)->lbQuery->text(), ToQt("Задайте имя"));
     EXPECT_EQ(Query(w)->sbMesg->currentMessage(), ToQt("Ввод  -  ENTER (клавиатура) | Ok! (кнопка)"));
+    // Seen whole, not cut after "Ok! (кнопка".
+    const QStatusBar* bar = Query(w)->sbMesg;
+    EXPECT_LE(bar->fontMetrics().horizontalAdvance(bar->currentMessage()) + 24, bar->width());
     QTest::keyClick(Query(w)->edQuery, Qt::Key_Escape);
   });
   EXPECT_EQ(Ask(0, true, true), "<break>");

@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
+#include <functional>
 
 #include "TempTree.h"
 #include "foundation/FileUtils.h"
@@ -63,6 +67,10 @@ TEST_F(QtPortFileOps, QuestionButtonsSpeakTheInterfaceLanguage) {
        {QStringLiteral("Yes"), QStringLiteral("All"), QStringLiteral("No"), QStringLiteral("Cancel")}},
       {"EN", BtnYes | BtnNo | BtnNoToAll, "No to all", UiAnswer::NoToAll,
        {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("No to all")}},
+      // "ОК" in Cyrillic letters under the Russian interface, as every other Russian button.
+      {"RU", BtnNo | BtnOk | BtnAll, "ОК", UiAnswer::Ok,
+       {QStringLiteral("Нет"), QStringLiteral("ОК"), QStringLiteral("Все")}},
+      {"EN", BtnNo | BtnOk | BtnAll, "OK", UiAnswer::Ok, {QStringLiteral("No"), QStringLiteral("OK"), QStringLiteral("All")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.lang) + " " + c.press);
@@ -84,6 +92,42 @@ TEST_F(QtPortFileOps, QuestionButtonsSpeakTheInterfaceLanguage) {
     EXPECT_EQ(sortedShown, sortedTexts) << shown.join(QLatin1Char('|')).toStdString();
   }
   InterfaceLang = "RU";
+}
+
+// Qt's own file dialog gives its size, type and date columns the room their texts need.
+TEST_F(QtPortFileOps, TheFileDialogShowsItsColumnsWhole) {
+  tree.Write("quarterly report of the northern branch on the sales of the second half of the year.txt", "x");
+  bool checked = false;
+  int tries = 0;
+  std::function<void()> check = [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* view = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+    // The folder is read in the background; a dialog that never shows it fails the test.
+    if (!view || view->model()->rowCount(view->rootIndex()) < 1) {
+      if (++tries < 250)
+        QTimer::singleShot(20, check);
+      else if (dialog)
+        dialog->reject();
+      return;
+    }
+    // Qt restores the widths of the dialog's last use: narrow ones must not clip the texts.
+    for (int column = 1; column <= 3; ++column) view->header()->resizeSection(column, 20);
+    QApplication::processEvents();
+    for (int column = 1; column <= 3; ++column) {
+      SCOPED_TRACE(column);
+      for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+        EXPECT_GE(view->header()->sectionSize(column),
+                  view->sizeHintForIndex(view->model()->index(row, column, view->rootIndex())).width());
+      EXPECT_GE(view->header()->sectionSize(column), view->header()->sectionSizeHint(column));
+    }
+    EXPECT_GT(view->header()->sectionSize(0), 0);
+    checked = true;
+    dialog->reject();
+  };
+  QTimer::singleShot(20, check);
+  std::string path = tree("quarterly report of the northern branch on the sales of the second half of the year.txt");
+  EXPECT_FALSE(Ui().ChooseOpenFile("Выбор файла", "Все файлы (*.*)|*.*", path));
+  EXPECT_TRUE(checked);
 }
 
 }  // namespace

@@ -27,12 +27,14 @@
 #include "RtfReader.h"
 #include "TableTestSupport.h"
 #include "foundation/CodeTables.h"
+#include "foundation/DesktopAdapters.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TypeText.h"
 #include "markup/FormGrafExlOptions.h"
 #include "markup/FormLoadTblOptions.h"
@@ -632,22 +634,59 @@ TEST_F(TableWindow, SpreadsheetCommandsWriteNewWorkbooksAndReadTheFirstSheet) {
   EXPECT_EQ(FromQt(w->sbPanel0->text()), "Таблица загружена из \n" + opened[0]);
   EXPECT_TRUE(w->TableModified);
 
-  // Refused: an old ".xls", a file that is no workbook; and "Books" that cannot be made.
-  TestUi().files.push_back(dir.Write("old.xls", "binary"));
-  w->hmOpt1_FromEXL->trigger();
+  // Refused: a file that is no workbook; and "Books" that cannot be made.
   TestUi().files.push_back(dir.Write("bad.xlsx", "not a zip"));
   w->hmOpt1_FromEXL->trigger();
   std::filesystem::remove_all(ToFsPath(books), ec);
   ASSERT_TRUE(WriteFileAtomic(ProgramDir() + "Books", "a file in the way"));
   w->hmOpt1_ToEXL->trigger();
   const auto shown = Messages();
-  ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0].rfind("Книги старого формата .xls не читаются", 0), 0u) << shown[0];
-  EXPECT_EQ(shown[1], "Файл не является книгой Excel (.xlsx): " + dir.Path("bad.xlsx"));
-  EXPECT_EQ(shown[2], "Не удалось создать каталог\r\n" + books);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "Файл не является книгой Excel (.xlsx): " + dir.Path("bad.xlsx"));
+  EXPECT_EQ(shown[1], "Не удалось создать каталог\r\n" + books);
   EXPECT_EQ(Shown(w, 0, 1), "42.5");
   std::filesystem::remove(ToFsPath(ProgramDir() + "Books"), ec);
   OpenTableWorkbook = keep;
+}
+
+TEST_F(TableWindow, AnOldXlsWorkbookIsReadThroughLibreOffice) {
+  const std::string soffice = FindProgramOnPath("soffice");
+  if (soffice.empty()) GTEST_SKIP() << "soffice is not on the PATH (scripts/setup installs libreoffice-calc-nogui)";
+  // The old workbook is made from the fixture by LibreOffice itself, as a user's old file would be.
+  const std::string xlsx = dir.Write("города.xlsx", FixtureBytes("cities.xlsx"));
+  QProcess make;
+  make.start(ToQt(soffice), {ToQt("-env:UserInstallation=file://" + dir.Path("profile")), QStringLiteral("--headless"),
+                             QStringLiteral("--convert-to"), QStringLiteral("xls"), QStringLiteral("--outdir"),
+                             ToQt(dir.Path("")), ToQt(xlsx)});
+  ASSERT_TRUE(make.waitForFinished(300000));
+  const std::string xls = dir.Path("города.xls");
+  ASSERT_TRUE(FileExists(xls)) << make.readAllStandardError().toStdString();
+
+  TFormUTable* w = Show();
+  TestUi().files.push_back(xls);
+  w->hmOpt1_FromEXL0->trigger();
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+  EXPECT_EQ(w->Table.RowCount(), 4);
+  EXPECT_EQ(w->Table.ColCount(), 3);
+  EXPECT_EQ(Shown(w, 0, 0), "Город");
+  EXPECT_EQ(Shown(w, 0, 1), "Москва");
+  EXPECT_EQ(Shown(w, 1, 1), "13010112");
+  EXPECT_EQ(Shown(w, 2, 1), "9,1");
+  EXPECT_EQ(Shown(w, 2, 2), "0.28");
+  EXPECT_EQ(Shown(w, 2, 3), "");
+  EXPECT_EQ(FromQt(w->mmTitlTab->toPlainText()), "Население");
+  EXPECT_EQ(FromQt(w->sbPanel0->text()), "Таблица загружена из \n" + xls);
+
+  // Without LibreOffice the user is told what reads the file, and the table stays as it was.
+  {
+    const ScopedEnv path("PATH", dir.Path("empty"));
+    TestUi().files.push_back(xls);
+    w->hmOpt1_FromEXL->trigger();
+  }
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], "Книги старого формата .xls читаются через LibreOffice Calc;\r\n"
+                           "установите пакет libreoffice-calc-nogui или сохраните книгу как .xlsx\r\n" + xls);
+  EXPECT_EQ(Shown(w, 0, 1), "Москва");
 }
 
 TEST_F(TableWindow, TheChartCommandWritesTheTableWithItsChart) {

@@ -692,3 +692,42 @@ TEST_F(PageBlockWindow, EnglishInterfaceFromTheShippedGlossary) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run's gauge (the one of a page, and the script's above it) takes the place of "Завершить
+// работу" and never pushes a button out of the window; the button comes back when both are gone.
+TEST_F(PageBlockWindow, TheRunGaugesNeverPushTheButtonsOutOfTheWindow) {
+  TFormComplexEdit* w = GetFormComplexEdit();
+  w->show();
+  w->resize(w->minimumSizeHint().width(), w->height());
+  QApplication::processEvents();
+  const TPageRunHost host = w->PageRunHost(0);
+  const auto buttonsInside = [w] {
+    for (QPushButton* b : {w->bbTest, w->bbEditFile, w->bbOptions, w->bbHelp, w->bbCancel}) {
+      if (b->isHidden()) continue;
+      QApplication::processEvents();
+      EXPECT_LE(b->mapTo(w, QPoint(b->width(), 0)).x(), w->width()) << b->objectName().toStdString();
+    }
+  };
+  // A run of a page.
+  host.Gauge(true);
+  EXPECT_FALSE(w->ggPgEdit->isHidden());
+  EXPECT_TRUE(w->bbCancel->isHidden());
+  buttonsInside();
+  host.Gauge(false);
+  EXPECT_FALSE(w->bbCancel->isHidden());
+  // A run inside a script: the script's gauge stays, and so does the place of the button.
+  w->ggScript->show();
+  w->bbCancel->hide();
+  host.Gauge(true);
+  buttonsInside();
+  host.Gauge(false);
+  EXPECT_TRUE(w->bbCancel->isHidden());
+  buttonsInside();
+  w->ggScript->hide();
+  host.Gauge(false);
+  EXPECT_FALSE(w->bbCancel->isHidden());
+}
+
+}  // namespace

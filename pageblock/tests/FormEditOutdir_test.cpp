@@ -3,6 +3,8 @@
 // values, and the option that a list input refuses.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,6 +94,20 @@ TEST_F(EditOutdirWindow, TheWindowFitsWhatItShows) {
   check("renamed");
   Choose(d->cmbRegWork, RegWorkToWorkDir);
   check("working directory again");
+}
+
+// The frame writes the title in bold beside the icon and its three buttons: the window is wide
+// enough for "Параметры выходного и рабочего каталогов" to be read whole, in every layout.
+TEST_F(EditOutdirWindow, TheTitleIsNeverCut) {
+  TFormEditOutdir* d = Shown({0, "/data/in/", InputFromDirectory, RegimeByContent, false});
+  QFont bold = d->font();
+  bold.setBold(true);
+  const int title = QFontMetrics(bold).horizontalAdvance(d->windowTitle());
+  for (const int regime : {RegWorkToWorkDir, RegWorkToSourceDir}) {
+    Choose(d->cmbRegWork, regime);
+    QCoreApplication::processEvents();
+    EXPECT_GE(d->width(), title + 120) << regime;
+  }
 }
 
 TEST_F(EditOutdirWindow, ClipboardInputKeepsTheWorkingLayoutInSourceMode) {

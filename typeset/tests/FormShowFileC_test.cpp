@@ -21,6 +21,7 @@
 
 #include "editor/SpecSetTags.h"
 #include "foundation/FileIO.h"
+#include "foundation/FontStandIns.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/SharedState.h"
@@ -314,6 +315,18 @@ TEST_F(PageViewer, PrintingARangeOpensTheParametersAndAnOutputPassLeavesTheLinks
   QTest::mouseClick(viewer->Image, Qt::LeftButton, {}, LinkCentre(1));
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/a"});
   EXPECT_EQ(FindSpecLink(viewer->Image, 1)->Text, "сайт");
+}
+
+TEST_F(PageViewer, NoCambriaHintWhereTheStartMadeItsFreeStandInTakeItsPlace) {
+  InstallFontStandIns();
+  ASSERT_TRUE(IsTrueTypeFontInstalled(SpecViewerImage::Canvas(), "Cambria"))
+      << "Caladea is missing (scripts/setup installs fonts-crosextra-caladea)";
+  const std::string path = ProgramFile("_tmp.txt");
+  ASSERT_TRUE(WriteFileAtomic(path, "[p]Текст.\r\n"));
+  SpecCambriaHintCounter = 10;
+  TestUi().Clear();
+  SpecSetGenerate(path);
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{});
 }
 
 TEST_F(PageViewer, TheCambriaHintComesAtTheFirstRunAndEveryTenthAfterIt) {

@@ -187,9 +187,19 @@ TEST_F(SpecMeasure, AverageCharactersAndPageCapacity) {
 TEST_F(SpecMeasure, InstalledScalableFonts) {
   EXPECT_TRUE(IsTrueTypeFontInstalled(&viewer_, "DejaVu Serif"));
   EXPECT_TRUE(IsTrueTypeFontInstalled(&viewer_, "dejavu SERIF"));
-  EXPECT_FALSE(IsTrueTypeFontInstalled(&viewer_, "Cambria"));  // a stand-in family does not count
   EXPECT_FALSE(IsTrueTypeFontInstalled(&viewer_, "DejaVu"));
   EXPECT_FALSE(IsTrueTypeFontInstalled(&viewer_, ""));
+  // A family the desktop merely matches to another does not count; one the start made stand in
+  // for it (installed) does.
+  const QStringList before = QFont::substitutes(QStringLiteral("Cambria"));
+  QFont::removeSubstitutions(QStringLiteral("Cambria"));
+  EXPECT_FALSE(IsTrueTypeFontInstalled(&viewer_, "Cambria"));
+  QFont::insertSubstitution(QStringLiteral("Cambria"), QStringLiteral("No Such Family"));
+  EXPECT_FALSE(IsTrueTypeFontInstalled(&viewer_, "Cambria"));
+  QFont::insertSubstitution(QStringLiteral("Cambria"), QStringLiteral("DejaVu Serif"));
+  EXPECT_TRUE(IsTrueTypeFontInstalled(&viewer_, "Cambria"));
+  QFont::removeSubstitutions(QStringLiteral("Cambria"));
+  QFont::insertSubstitutions(QStringLiteral("Cambria"), before);
 }
 
 TEST_F(SpecMeasure, CachedWidthsEqualMeasuredOnes) {

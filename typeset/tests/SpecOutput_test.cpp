@@ -3,6 +3,8 @@
 // the PDF mode compared with the printed sheets.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -274,6 +276,28 @@ TEST_F(SpecOutput, EscStopsBetweenPages) {
   EXPECT_TRUE(Print(whole));
   EXPECT_TRUE(TestUi().Texts("message").empty());
   EXPECT_EQ(PdfInfo(whole, "Pages"), "4");
+}
+
+// The editor's gauge shows the pages going out and is gone when the output ends, whole or
+// stopped by Esc: no "100%" is left on the editor.
+TEST_F(SpecOutput, TheEditorsGaugeGoesWhenTheOutputEnds) {
+  RenderSpecDocument(Fixture("document.txt"));
+  std::map<int, std::pair<int, int>> gauges;  // gauge -> last (position, max)
+  const auto keep = SpecEditorGauge;
+  SpecEditorGauge = [&](int gauge, int position, int max) { gauges[gauge] = {position, max}; };
+  for (const int escAfter : {-1, 2}) {
+    SCOPED_TRACE(escAfter);
+    gauges.clear();
+    TestUi().Clear();
+    TestUi().escChecks = 0;
+    TestUi().escAfter = escAfter;
+    EXPECT_EQ(Print(dir + "gauge.pdf"), escAfter < 0);
+    ASSERT_TRUE(gauges.count(2));
+    EXPECT_EQ(gauges[2].second, 0) << "left at " << gauges[2].first;
+    TestUi().escAfter = -1;
+    TestUi().ResetEsc();
+  }
+  SpecEditorGauge = keep;
 }
 
 // The PDF mode: one JPEG page picture of the A4 page at 600 dpi per page of the range, in its
