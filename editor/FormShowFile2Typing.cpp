@@ -123,8 +123,9 @@ bool TFormShowFile2::TypingEvent(QObject* watched, QEvent* event) {
       const int key = VirtualKeyOfQt(k->key());
       if (key == 0) return false;
       const TShiftState shift = ShiftStateOfQt(k->modifiers(), QGuiApplication::mouseButtons());
-      if (IsReleaseCommandKey(key) && shift == 0) {
-        // Only the release of a press seen without modifiers runs the key's command.
+      if (key == VkF7 && shift == 0) {
+        // Only the release of an F7 pressed alone runs the protocol check: Alt+F7 let go Alt
+        // first, or a press the desktop kept, is no F7.
         const bool armed = armedReleaseKey_ == key;
         armedReleaseKey_ = 0;
         if (!armed) {
