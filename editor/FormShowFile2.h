@@ -478,6 +478,10 @@ class TFormShowFile2 : public QMainWindow {
   // Puts a Windows-1251 text on the clipboard and pastes it at the caret as a stream.
   void PasteText(const std::string& text);
   const QEvent* lastRelease_ = nullptr;
+  // The release command key (F3, F5, F6, F7) last pressed in the text without a modifier: the
+  // release of F7 runs the protocol check only after such a press, so Alt+F7 let go Alt first
+  // (or a press the desktop took) never runs what F7 alone runs.
+  int armedReleaseKey_ = 0;
   // Runs an edit on the jump markers of the list, which then shows them as the edit left them.
   void EditJumpMarkers(const std::function<void(std::vector<TJumpMarker>&)>& edit);
 

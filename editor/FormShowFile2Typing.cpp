@@ -90,12 +90,17 @@ bool TFormShowFile2::TypingEvent(QObject* watched, QEvent* event) {
       auto* k = static_cast<QKeyEvent*>(event);
       if (!textHasKeys || PanelTab->isVisible()) return false;
       const TShiftState shift = ShiftStateOfQt(k->modifiers(), 0);
-      if (!IsReleaseCommandKey(VirtualKeyOfQt(k->key())) || shift != 0) return false;
+      const int vk = VirtualKeyOfQt(k->key());
+      if (!IsReleaseCommandKey(vk)) return false;
+      armedReleaseKey_ = shift == 0 ? vk : 0;
+      if (shift != 0) return false;
       k->accept();
       return true;
     }
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(event);
+      if (textHasKeys && !k->isAutoRepeat() && IsReleaseCommandKey(VirtualKeyOfQt(k->key())))
+        armedReleaseKey_ = ShiftStateOfQt(k->modifiers(), 0) == 0 ? VirtualKeyOfQt(k->key()) : 0;
       // The press is seen once, where it was first delivered.
       if (!textHasKeys || watched != lastKeyWidget_.data() || PanelTab->isVisible()) return false;
       const bool raw = IsNumLockOn();
@@ -117,7 +122,18 @@ bool TFormShowFile2::TypingEvent(QObject* watched, QEvent* event) {
       lastRelease_ = event;
       const int key = VirtualKeyOfQt(k->key());
       if (key == 0) return false;
-      FormKeyUp(watched, key, ShiftStateOfQt(k->modifiers(), QGuiApplication::mouseButtons()));
+      const TShiftState shift = ShiftStateOfQt(k->modifiers(), QGuiApplication::mouseButtons());
+      if (key == VkF7 && shift == 0) {
+        // Only the release of an F7 pressed alone runs the protocol check: Alt+F7 let go Alt
+        // first, or a press the desktop kept, is no F7.
+        const bool armed = armedReleaseKey_ == key;
+        armedReleaseKey_ = 0;
+        if (!armed) {
+          lastRelease_ = nullptr;
+          return true;
+        }
+      }
+      FormKeyUp(watched, key, shift);
       // Taken: it goes no further, and the next release may be a new event at the same address
       // (the function-key panel makes its releases on the stack).
       lastRelease_ = nullptr;

@@ -341,10 +341,13 @@ class LayoutKeys : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate))
+      ShowKeyboardLayoutState(window_);
     if (event->type() != QEvent::KeyPress || remapping_) return QObject::eventFilter(watched, event);
     auto* e = static_cast<QKeyEvent*>(event);
     if (e->key() == Qt::Key_F12 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
       RecodeFocusedEdit(window_, ToggleKeyboardLayout());
+      ShowKeyboardLayoutState(window_);
       return true;
     }
     if (KeyboardLayoutEnglish || e->text().size() != 1 ||
@@ -366,9 +369,23 @@ class LayoutKeys : public QObject {
 
 }  // namespace
 
+const QString& LayoutStateMark() {
+  static const QString mark = ToQt("  [F12: русская раскладка]");
+  return mark;
+}
+
+void ShowKeyboardLayoutState(QWidget* window) {
+  if (!window) return;
+  QString title = window->windowTitle();
+  if (title.endsWith(LayoutStateMark())) title.chop(LayoutStateMark().size());
+  if (!KeyboardLayoutEnglish) title += LayoutStateMark();
+  if (title != window->windowTitle()) window->setWindowTitle(title);
+}
+
 void InstallLayoutKeys(QWidget* window) {
   if (!window) return;
   auto* keys = new LayoutKeys(window);
+  window->installEventFilter(keys);
   for (QLineEdit* e : window->findChildren<QLineEdit*>()) e->installEventFilter(keys);
 }
 

@@ -7,6 +7,7 @@
 // Numbered grids are QTableWidgets whose row 0 is the title row and whose column 0 holds the
 // row numbers (both shown in the hint colour); data rows are 1 and below.
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <string>
 
@@ -85,6 +86,10 @@ void RecodeFocusedEdit(QWidget* window, bool toEnglish);
 // a typed key becomes the Cyrillic character of the same key; F12 switches the layout and
 // retypes the focused "ed" edit line.
 void InstallLayoutKeys(QWidget* window);
+// The window's title ends with "  [F12: русская раскладка]" exactly while the program's
+// Russian map is on, so its state is seen (InstallLayoutKeys keeps it up to date).
+void ShowKeyboardLayoutState(QWidget* window);
+const QString& LayoutStateMark();
 
 // ---- Desktop ----
 // The screen cursor is the hourglass.

@@ -190,6 +190,7 @@ void TFormQueryInfo::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
     RecodeFocusedEdit(this, ToggleKeyboardLayout());
+    ShowKeyboardLayoutState(this);
     return;
   }
   QDialog::keyPressEvent(event);

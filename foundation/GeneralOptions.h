@@ -75,7 +75,7 @@ struct TDirPaneOptions {
   std::string MaskTxt = "*.*";     // current mask
   int MaskInd = 0;                 // selected mask entry
   std::vector<std::string> Masks;  // the mask history, entries 00 ...
-  int RegInd = 0;                  // name case: 0 standard, 1 as is
+  int RegInd = 1;                  // name case: 0 standard, 1 as is (names as on disk unless asked)
 };
 
 // The last history entry number for a history size (HistorySize), never above 16.

@@ -165,7 +165,8 @@ bool GridRowKey(TGridCells& g, GridKey key, int cols, std::string& clipboard) {
   if (g.Cells.empty()) return false;
   switch (key) {
     case GridKey::Enter:
-      AddEmptyRow(g, cols);
+      // An empty last row is the row Enter would add: empty rows never pile up at the end.
+      if (g.RowCount() < 2 || !RowEmpty(g, g.RowCount() - 1, cols)) AddEmptyRow(g, cols);
       g.Row = std::min(g.Row + 1, g.RowCount() - 1);
       g.Col = 0;
       return true;
@@ -302,7 +303,8 @@ bool ToggleKeyboardLayout() {
 }
 
 void SetKeyboardLayout(int which) {
-  if (which == 0) KeyboardLayoutEnglish = false;
+  // The Russian map retypes what the user's own keyboard gives, so only the user turns it on
+  // (F12); a window that wants English names may turn it off.
   if (which == 1) KeyboardLayoutEnglish = true;
 }
 

@@ -59,7 +59,8 @@ enum class GridKey { Other, Enter, AltIns, AltDel, CtrlC, CtrlV };
 
 // A row carries a number: its column 1 is not empty and does not begin with "!".
 bool GridRowNumbered(const TGridCells& grid, int row);
-// Enter: an empty row at the end, the current row one down, column 0.
+// Enter: an empty row at the end (none when the last row is empty already), the current row one
+// down, column 0.
 // Alt+Ins: an empty row inserted before the current row (numbers are not recomputed).
 // Alt+Del: the current data row removed, the rows below renumbered.
 // Ctrl+C: clipboard receives CR LF and the data cells of the current row, each with CR LF.
@@ -109,7 +110,8 @@ std::string TruncatedTextHint(const std::string& text, int widthPx, bool bold);
 extern bool KeyboardLayoutEnglish;
 // English active: Russian becomes active and the result is false; otherwise English, true.
 bool ToggleKeyboardLayout();
-// 0 activates Russian, 1 English; any other value nothing.
+// 1 makes English active (the program's map off); any other value, 0 (Russian) among them,
+// changes nothing: the Russian map is on only when the user switched it on.
 void SetKeyboardLayout(int which);
 // A text typed on one layout as it reads on the other: TabKeysCyrLat when toEnglish, else
 // TabKeysLatCyr.

@@ -125,6 +125,11 @@ int CopyLoop(TDirManager& m, int targetSide, bool& samePath) {
   return static_cast<int>(failed.size());
 }
 
+// The delete question's first line: a deletion past the trash says that it is for good.
+std::string DeleteQuestion(const char* what, bool toRecycleBin) {
+  return toRecycleBin ? Tr(what) : Tr(what) + " " + Tr("безвозвратно (минуя корзину)");
+}
+
 // The loop of "Удалить" without the final reading of the lists.
 void DeleteLoop(TDirManager& m, int side, bool noQuestion, bool toRecycleBin) {
   TDirPane& p = m.Pane[side];
@@ -139,7 +144,7 @@ void DeleteLoop(TDirManager& m, int side, bool noQuestion, bool toRecycleBin) {
     if (item < 0 || item >= p.Count()) continue;
     const std::string path = p.PathOf(item);
     if (!all) {
-      const UiAnswer a = AskAll(Tr("Удалить файл") + kCrLf + path + " ?");
+      const UiAnswer a = AskAll(DeleteQuestion("Удалить файл", toRecycleBin) + kCrLf + path + " ?");
       if (a == UiAnswer::Cancel) break;
       if (a == UiAnswer::No) continue;
       if (a == UiAnswer::All) all = true;
@@ -279,11 +284,12 @@ DirOp RenameDirectory(TDirManager& m, int side, const std::string& newName, std:
   const std::string oldPath = m.Pane[side].Dir;
   const std::string name = Trim(newName);
   newPath = AddBackslash(ParentDir(DelBackslash(oldPath))) + name + "/";
+  // The name left as it was is no rename (the directory itself "exists").
+  if (newPath == oldPath) return DirOp::Nothing;
   if (EntryExists(DelBackslash(newPath))) {
     ShowMsg(Tr("Каталог с заданным именем уже существует.") + kCrLf + Tr("Задайте другое имя каталога."), 1);
     return DirOp::Failed;
   }
-  if (newPath == oldPath) return DirOp::Nothing;
   std::error_code ec;
   if (name.find('/') != std::string::npos || IsProtectedFolder(ToFsPath(DelBackslash(oldPath)), true))
     ec = std::make_error_code(std::errc::permission_denied);
@@ -298,7 +304,8 @@ DirOp RenameDirectory(TDirManager& m, int side, const std::string& newName, std:
 
 DirOp DeleteDirTree(TDirManager& m, int side, bool question, bool toRecycleBin) {
   const std::string path = m.Pane[side].Dir;
-  if (question && !AskYesNo(Tr("Удалить каталог") + kCrLf + path + " ?")) return DirOp::Declined;
+  if (question && !AskYesNo(DeleteQuestion("Удалить каталог", toRecycleBin) + kCrLf + path + " ?"))
+    return DirOp::Declined;
   const std::string parent = ParentDir(DelBackslash(path));
   std::vector<fs::path> entries;
   std::error_code ec;
@@ -311,7 +318,8 @@ DirOp DeleteDirTree(TDirManager& m, int side, bool question, bool toRecycleBin) 
   list.append(2, '\0');
   const bool ok = ShellFileOperation(ShellDelete, list, std::string(), false, toRecycleBin);
   if (ok && RunStopRequested()) {
-    ShowMsg(Tr("Операция прервана по Esc"), 1);
+    // Stopped by the progress window's "Отмена" (or Esc): what was done so far stays.
+    ShowMsg(Tr("Операция отменена"), 1);
     return DirOp::Aborted;
   }
   if (!ok) {
@@ -351,7 +359,8 @@ DirOp CopyOrMoveDirectory(TDirManager& m, int sourceSide, bool copy, bool questi
   to.append(2, '\0');
   const bool ok = ShellFileOperation(copy ? ShellCopy : ShellMove, from, to, true, false);
   if (ok && RunStopRequested()) {
-    ShowMsg(Tr("Операция прервана по Esc"), 1);
+    // Stopped by the progress window's "Отмена" (or Esc): what was done so far stays.
+    ShowMsg(Tr("Операция отменена"), 1);
     return DirOp::Aborted;
   }
   if (!ok) {

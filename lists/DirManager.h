@@ -37,7 +37,7 @@ struct TDirPane {
   TStringList Selection;            // item indexes as decimal texts, in selection order
   std::vector<char> Marked;         // per item: in Selection
   std::int64_t SelectedBytes = 0;   // sizes of the selected files
-  int NameCase = 0;                 // 0 standard, 1 as stored on disk
+  int NameCase = 1;                 // 0 standard, 1 as stored on disk (the default)
   bool MaskEditActive = false;      // the mask edit was clicked last: Del edits it
   bool SelectedOnly = false;        // select commands keep only files already selected
   int Step = 0;                     // click step of the list: 0 first click, 1 next, 2 rename, 3 Shift/Ctrl
@@ -129,7 +129,7 @@ std::vector<std::string> DirSelectedPaths(int side);
 struct TDirFileOperSettings {
   std::string Dir[2];         // LDir, RDir: a folder that exists (else the home folder)
   std::string MaskTxt[2];     // LMaskTxt, RMaskTxt
-  int RegInd[2] = {0, 0};     // LRegInd, RRegInd
+  int RegInd[2] = {1, 1};     // LRegInd, RRegInd (names as on disk)
 };
 TDirFileOperSettings LoadDirFileOperSettings();
 // Writes LDir, RDir, LRegInd and RRegInd; false when the settings file cannot be written.

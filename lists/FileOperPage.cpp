@@ -36,14 +36,15 @@ std::string Flag(bool on) { return on ? "1" : "0"; }
 
 // The output tree of a copy structured by the base: refused when one directory lies inside the
 // other (emptying the output would delete input files, or the output would be walked as input);
-// an output equal to the base is asked about and left as it is; otherwise every file of the
-// output tree is deleted (unless keepFiles) and the base's subdirectories are made under it. True
-// when the operation must not run.
-bool PrepareStructuredOutput(TFileOperPage& page, bool keepFiles) {
+// an output equal to the base is asked about and left as it is. Nothing is deleted or made here:
+// the operation empties the tree and makes the base's folders under it before its first file
+// (PrepareListOutputTree). True when the operation must not run.
+bool RefuseStructuredOutput(TFileOperPage& page) {
   const fs::path out = ToFsPath(page.OutDir);
   const fs::path in = ToFsPath(page.InpDir);
   const bool outInBase = PathIsInside(out, in);
   const bool baseInOut = PathIsInside(in, out);
+  page.OutputTreeMade = true;
   if (outInBase && baseInOut) {
     if (ScriptRunning) return false;
     const std::string q = TranslateStr("Выходной каталог совпадает с базовым") + kCrLf +
@@ -64,9 +65,8 @@ bool PrepareStructuredOutput(TFileOperPage& page, bool keepFiles) {
     ShowMsg(TranslateStr("Не найден каталог") + kCrLf + page.InpDir, 1);
     return true;
   }
-  if (!keepFiles && DirExists(page.OutDir) && DeleteFilesInTree(page.OutDir, "*", 0, false) != FileOpResult::Done)
-    return true;
-  return CopyDirStructure(page.InpDir, page.OutDir) != FileOpResult::Done;
+  page.OutputTreeMade = false;
+  return false;
 }
 
 }  // namespace
@@ -189,14 +189,34 @@ bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std:
   }
   // Only an operation that writes into the output prepares its tree: the tree of an operation
   // without an output (delete, change of extension) is never emptied.
+  page.OutputTreeMade = true;
+  page.KeepOldOutput = keepOldOutput;
   if (needsOutput && page.WorkType == WorkOneList && page.BasePath && page.BaseStrc && !clipboard &&
-      PrepareStructuredOutput(page, keepOldOutput))
+      RefuseStructuredOutput(page))
     return true;
   base = page.BasePath ? page.InpDir : std::string();
   return false;
 }
 
-bool CheckListBasePath(const TFileOperPage& page, const std::string& item) {
+bool PrepareListOutputTree(TFileOperPage& page) {
+  if (page.OutputTreeMade) return true;
+  page.OutputTreeMade = true;
+  if (!page.KeepOldOutput && DirExists(page.OutDir) &&
+      DeleteFilesInTree(page.OutDir, "*", 0, false) != FileOpResult::Done)
+    return false;
+  return CopyDirStructure(page.InpDir, page.OutDir) == FileOpResult::Done;
+}
+
+std::string BasedItem(const TFileOperPage& page, const std::string& item) {
+  const std::string base = AddBackslash(Trim(page.InpDir));
+  if (page.BasePath && IsFullPath(item) && base.size() > 1 && item.size() > base.size() &&
+      item.compare(0, base.size(), base) == 0)
+    return item.substr(base.size());
+  return item;
+}
+
+bool CheckListBasePath(const TFileOperPage& page, const std::string& listItem) {
+  const std::string item = BasedItem(page, listItem);
   if (!page.BasePath && !IsFullPath(item)) {
     Warn({"Список содержит имена с неполным", "путем и нуждается в базировании"});
     return true;
@@ -263,7 +283,7 @@ void TFileOperFrame::Step() {
 TRowStep TFileOperFrame::NextItem(int column, int& row, std::string& item, bool check) {
   while (++row < ListRowCount()) {
     if (Stopped()) return TRowStep::Stop;
-    item = ListItem(row, column);
+    item = BasedItem(page_, ListItem(row, column));
     if (item.empty()) continue;
     return check && CheckListBasePath(page_, item) ? TRowStep::Stop : TRowStep::Item;
   }

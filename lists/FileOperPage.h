@@ -44,6 +44,10 @@ struct TFileOperPage {
   int CleanMode = CleanRemoveSubdirs;  // cmbSubdir_4
   bool RecycleBin = false;     // cbReclBin_4 "Использовать корзину"
   std::string Status;          // the text of the status bar sbMesg_4
+  // Set by the common check: the output tree structured by the base is emptied (unless
+  // KeepOldOutput) before the operation's first file, never by the check itself.
+  bool OutputTreeMade = true;
+  bool KeepOldOutput = false;
 
   // The status bar text; shown at once through the UI port's status line.
   void SetStatus(const std::string& text);
@@ -106,18 +110,28 @@ bool IsClipboardOutput(const std::string& outDir);
 // input directory ending in "/", empty without cbBasePath_4). Normalises the page's fields:
 // input directory and output directory end in "/", empty masks become "*.*".
 // needsOutput: the operation writes into the output directory (copy, move, join, split, merge);
-// only such an operation of the work type "С одним списком" with structure by base prepares
-// the output tree, and it refuses an output inside the base, and a base inside the output,
-// before anything is deleted. checkItems: the operation takes only items that fit cbBasePath_4
-// (all but join and merge); every non-empty item of its list (both lists for the work type "С
-// двумя списками") is checked first, so a list of the wrong form is refused before anything is
-// made.
-// With keepOldOutput (a move: the files it moved there exist nowhere
-// else) the files already in that output tree are kept and only its folders are made, so that a
-// move repeated or resumed into the output of an earlier one loses none of them; a moved file
-// replaces one of its name.
+// only such an operation of the work type "С одним списком" with structure by base uses an
+// output tree, and it refuses an output inside the base, and a base inside the output, before
+// anything is deleted. The check itself deletes and makes nothing: the operation calls
+// PrepareListOutputTree before its first file, so an operation that writes nothing leaves the
+// output as it was. checkItems: the operation takes
+// only items that fit cbBasePath_4 (all but join and merge); every non-empty item of its list
+// (both lists for the work type "С двумя списками") is checked first, so a list of the wrong
+// form is refused before anything is made.
+// With keepOldOutput (a move: the files it moved there exist nowhere else) the files already in
+// that output tree are kept, so that a move repeated or resumed into the output of an earlier
+// one loses none of them; a moved file replaces one of its name.
 bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std::string& base, bool checkItems = true,
                         bool keepOldOutput = false);
+// Empties the output tree of a copy structured by the base (unless keepOldOutput) and makes the
+// base's folders under it, once, before the operation's first file (nothing to do for other
+// operations). False when it could not be
+// emptied (reported).
+bool PrepareListOutputTree(TFileOperPage& page);
+// A list item as the operation takes it: with cbBasePath_4 on, a full path inside the base
+// directory is taken relative to it, so a list built with full paths (the list page's default)
+// serves an operation based on the directory it was built from.
+std::string BasedItem(const TFileOperPage& page, const std::string& item);
 // The item check: true (after its warning) when the item's form does not fit cbBasePath_4.
 bool CheckListBasePath(const TFileOperPage& page, const std::string& item);
 // An operation that writes files into the output folder refuses the output "Clipboard" (with

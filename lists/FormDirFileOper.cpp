@@ -231,7 +231,17 @@ void TFormDirFileOper::FormCreate() {
     for (QLineEdit* e : {treeEdit, listEdit}) {
       e->setFrame(false);
       CloseInPlaceEdit(e);
-      InstallKeyFilter(e, [e](QKeyEvent* k) { return FilterNameKey(e, k, true, false); });
+      QWidget* owner = e == treeEdit ? static_cast<QWidget*>(tree) : static_cast<QWidget*>(list);
+      InstallKeyFilter(e, [this, e, owner, side](QKeyEvent* k) {
+        // Esc gives the rename up: the name stays as it is.
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+          DirManager.Pane[side].Step = 0;
+          CloseInPlaceEdit(e);
+          owner->setFocus();
+          return true;
+        }
+        return FilterNameKey(e, k, true, false);
+      });
     }
     connect(listEdit, &QLineEdit::returnPressed, this, [this, side] { FileNodeEditReturn(side); });
     connect(treeEdit, &QLineEdit::returnPressed, this, [this, side] { TreeNodeEditReturn(side); });

@@ -338,22 +338,31 @@ void TFormDirFileOper::DeleteDirectory(int side, bool question, bool toRecycleBi
   const int other = 1 - side;
   const std::string otherDir = DirManager.Pane[other].Dir;
   DirManager.LastNodeIndex = NodeIndexOf(Tree(side)->currentItem() ? Tree(side)->currentItem()->parent() : nullptr);
-  if (DeleteDirTree(DirManager, side, question, toRecycleBin) != DirOp::Done) return;
-  SelectOutlinePath(Tree(side), 0, true, parent);
+  const DirOp result = DeleteDirTree(DirManager, side, question, toRecycleBin);
+  if (result == DirOp::Declined || result == DirOp::Nothing) return;
+  // Whole, stopped or failed half-way: both trees show what is on disk now. A directory that is
+  // still there (partly deleted) stays shown.
+  const bool gone = !DirExists(dir);
+  SelectOutlinePath(Tree(side), 0, true, gone ? parent : dir);
   // The other tree loses the node as well; a pane inside the deleted directory goes to its parent.
-  SelectOutlinePath(Tree(other), 0, true, otherDir.compare(0, dir.size(), dir) == 0 ? parent : otherDir);
+  const bool inside = otherDir.compare(0, dir.size(), dir) == 0;
+  SelectOutlinePath(Tree(other), 0, true, inside && !DirExists(otherDir) ? parent : otherDir);
 }
 
 void TFormDirFileOper::CopyOrMoveDir(int sourceSide, bool copy, bool question) {
   DirManager.CtrlClick = copy;
   const std::string source = DirManager.Pane[sourceSide].Dir;
+  const std::string targetDir = DirManager.Pane[1 - sourceSide].Dir;
   std::string newPath;
-  if (CopyOrMoveDirectory(DirManager, sourceSide, copy, question, newPath) != DirOp::Done) return;
+  const DirOp result = CopyOrMoveDirectory(DirManager, sourceSide, copy, question, newPath);
+  if (result == DirOp::Declined || result == DirOp::Nothing) return;
+  // Whole, stopped ("Отмена") or failed half-way: both trees are read again, so what the
+  // operation left on either side can be seen and cleaned up.
   CloseInPlaceEdit(edTextNode1);
   CloseInPlaceEdit(edTextNode2);
   const std::string shown = copy || DirExists(source) ? source : AddBackslash(ParentDir(DelBackslash(source)));
   SelectOutlinePath(Tree(sourceSide), 0, true, shown);
-  SelectOutlinePath(Tree(1 - sourceSide), 0, true, newPath);
+  SelectOutlinePath(Tree(1 - sourceSide), 0, true, DirExists(newPath) ? newPath : targetDir);
 }
 
 void TFormDirFileOper::pmRenameDirClick() {

@@ -134,7 +134,8 @@ bool ReadIndex(const std::string& text, int& value) {
 
 // ---- The frame ----
 
-TListBuildFrame::TListBuildFrame(const TListTabSettings& tab, bool checkEsc) : side_(tab.Side), checkEsc_(checkEsc) {
+TListBuildFrame::TListBuildFrame(const TListTabSettings& tab, bool checkEsc)
+    : side_(tab.Side), checkEsc_(checkEsc), append_(tab.Append) {
   EnsureEditRec();
   EDR->StopRequested = false;
   Ui().Status(TranslateStr("Идет процесс создания списка ..."));
@@ -151,6 +152,7 @@ TListBuildFrame::~TListBuildFrame() {
 TFileListModel& TListBuildFrame::Lists() const { return EnsureFileLists(); }
 
 void TListBuildFrame::SetCell(int row, const std::string& item) {
+  if (!Trim(item).empty()) ++added_;
   TFileListModel& m = Lists();
   m.EnsureRows(row + 2);
   m.Grid.Cells[static_cast<size_t>(row)][static_cast<size_t>(TFileListModel::ItemCol(side_))] = item;
@@ -187,12 +189,20 @@ void TListBuildFrame::Finish(const std::string& status) {
   if (stopped_) Ui().ResetEsc();  // this Esc is used up here
   if (stopped_)
     Ui().Status(Sided(side_, "Создание левого списка прервано по Esc", "Создание правого списка прервано по Esc"));
+  else if (added_ == 0 && !status.empty())
+    // A build that found nothing never reads as if it made a list.
+    Ui().Status(append_ ? Sided(side_, "В левый список не добавлено ни одного имени",
+                                "В правый список не добавлено ни одного имени")
+                        : Sided(side_, "Левый список пуст: не найдено ни одного имени",
+                                "Правый список пуст: не найдено ни одного имени"));
   else
     Ui().Status(status);
   if (!ScriptRunning) Ui().BusyCursor(false);
 }
 
 bool ListMasksMatch(const std::string& name, const std::string& masks) {
+  // No masks at all (a fresh page) take every name, as the file operations do.
+  if (Trim(masks).empty()) return true;
   size_t start = 0;
   for (;;) {
     const size_t semi = masks.find(';', start);

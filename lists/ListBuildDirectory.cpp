@@ -53,7 +53,7 @@ bool PrepareListTabWalk(const TListTabSettings& tab, bool subDirs) {
   TPageSnapshot page;
   page.Page = 3;
   page.Input = tab.InputDir;
-  page.Masks = tab.Masks;
+  page.Masks = Trim(tab.Masks).empty() ? std::string("*.*") : tab.Masks;
   page.Subdirs = subDirs;
   return PrepareEditSession(page, false, false);
 }

@@ -29,14 +29,17 @@ class TListBuildFrame {
   // The progress display of a build whose size is known: done of total items, shown every few
   // thousand items; Finish hides it.
   void Progress(long long done, long long total);
-  // The grid brought up to date and the status shown: the given one, or the Esc text when the
-  // build was stopped. A frame left without it finishes with an empty status.
+  // The grid brought up to date and the status shown: the given one, the Esc text when the
+  // build was stopped, or, when it added no item, that the list is empty (resp. nothing was
+  // added). A frame left without it finishes with an empty status.
   void Finish(const std::string& status);
 
  private:
   int side_;
   bool checkEsc_;
+  bool append_;
   int row_ = 1;
+  int added_ = 0;  // non-empty items added
   bool stopped_ = false;
   bool finished_ = false;
   bool progressShown_ = false;

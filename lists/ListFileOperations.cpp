@@ -1,6 +1,7 @@
 #include "lists/ListFileOperations.h"
 
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "foundation/EditRec.h"
@@ -109,10 +110,17 @@ void CopyMoveByList(TFileOperPage& page, bool move) {
   }
   int passed = 0;
   int failed = 0;
+  int done = 0;
+  bool anyItem = false;
+  // Targets this operation wrote: a second file of the same name (from another folder of the
+  // list, with the output not structured by the base) replaces one only when the user says so.
+  std::set<std::string> written;
+  bool replaceAll = false;
   int row = 0;
   std::string item;
   for (TRowStep step; (step = frame.NextItem(column, row, item)) != TRowStep::End;) {
     if (step == TRowStep::Stop) return;
+    anyItem = true;
     const std::string source = base + item;
     if (!FileExists(source) || !MatchesMaskList(source, page.InpMasks)) {
       ++passed;
@@ -125,8 +133,37 @@ void CopyMoveByList(TFileOperPage& page, bool move) {
       return;
     }
     const std::string target = page.OutDir + (page.BasePath && page.BaseStrc ? item : FileNameOf(source));
+    if (written.count(target) && !replaceAll) {
+      const std::string q = TranslateStr("Файл ") + target + " " + TranslateStr("уже записан из другого каталога списка.") +
+                            kCrLf + TranslateStr("Заменить его файлом") + kCrLf + source + " ?";
+      const UiAnswer a = Ui().Ask(q, {}, BtnYes | BtnNo | BtnAll | BtnCancel, UiAnswer::No);
+      if (a == UiAnswer::Cancel || a == UiAnswer::Abort) {
+        ShowMsg(TranslateStr("Операция прервана пользователем"), 1);
+        page.SetStatus({});
+        return;
+      }
+      if (a == UiAnswer::No) {
+        ++passed;
+        frame.Step();
+        continue;
+      }
+      if (a == UiAnswer::All) replaceAll = true;
+    }
+    // The output is emptied and the file's folder made only now that a file is written.
+    if (!PrepareListOutputTree(page)) {
+      page.SetStatus({});
+      return;
+    }
+    const std::string folder = FolderOf(target);
+    if (!DirExists(folder) && ForceSubdir({}, folder) != FileOpResult::Done) {
+      ++failed;
+      frame.Step();
+      continue;
+    }
     switch (CopyListFile(source, target, move)) {
       case TListFileCopy::Done:
+        ++done;
+        written.insert(target);
         break;
       case TListFileCopy::SameFile:
         ++passed;
@@ -138,7 +175,12 @@ void CopyMoveByList(TFileOperPage& page, bool move) {
     frame.Step();
   }
   const std::string sideGen = ListSideGenitive(side);
-  if (passed + failed > 0)
+  if (!anyItem)
+    page.SetStatus(TranslateStr("Список переписи пуст"));
+  else if (done == 0)
+    page.SetStatus(TranslateStr(std::string("Ни один файл ") + sideGen + " списка не " +
+                                (move ? "перемещен" : "переписан")));
+  else if (passed + failed > 0)
     page.SetStatus(TranslateStr(endWord + " файлы заданного вида по " + SideDative(side) + " списку"));
   else
     page.SetStatus(TranslateStr(endWord + " все файлы " + sideGen + " списка"));
@@ -249,7 +291,7 @@ void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
   }
   std::vector<std::string> list;
   for (int r = 1; r < ListRowCount(); ++r) {
-    const std::string item = ListItem(r, column);
+    const std::string item = BasedItem(page, ListItem(r, column));
     if (!item.empty()) list.push_back(base + item);
   }
   const bool clipboard = IsClipboardName(output);

@@ -261,6 +261,15 @@ void SplitListFiles(TFileOperPage& page, TPartListParams params, int kind) {
       prefix = name.substr(0, name.find('.')) + params.NameFile;
     }
     const std::string folder = page.OutDir + (structured ? FolderOf(item) : std::string());
+    // The output is emptied and the file's folder made only now that a file is split.
+    if (!PrepareListOutputTree(page)) {
+      page.SetStatus({});
+      return;
+    }
+    if (!DirExists(folder) && ForceSubdir({}, folder) != FileOpResult::Done) {
+      page.SetStatus({});
+      return;
+    }
     const std::string ext = Trim(params.AddFile);
     try {
       if (kind == SplitByBytes)

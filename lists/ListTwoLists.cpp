@@ -53,8 +53,8 @@ void RenameCopyFiles(TFileOperPage& page, TFileOperFrame& frame, const std::stri
   page.SetStatus(TranslateStr("Идет процесс " + w.noun + " файлов по спискам ..."));
   for (int r = 1; r < ListRowCount(); ++r) {
     if (frame.Stopped()) return;
-    const std::string left = ListItem(r, ListColLeftItem);
-    std::string right = ListItem(r, ListColRightItem);
+    const std::string left = BasedItem(page, ListItem(r, ListColLeftItem));
+    std::string right = BasedItem(page, ListItem(r, ListColRightItem));
     if (left.empty() || right.empty()) continue;
     // A right item that does not fit the base is reported like a left one; the cell keeps it.
     if (CheckListBasePath(page, left) || CheckListBasePath(page, right)) return;
@@ -76,7 +76,8 @@ void RenameCopyFiles(TFileOperPage& page, TFileOperFrame& frame, const std::stri
     }
     if (FileExtOf(right) == ".*") {
       right = WithLeftExtension(right, left);
-      FileLists->SetCell(r, ListColRightItem, right);
+      // The cell keeps the form it had (a full path stays full).
+      FileLists->SetCell(r, ListColRightItem, IsFullPath(ListItem(r, ListColRightItem)) ? base + right : right);
     }
     const std::string target = base + right;
     bool ok = true;
@@ -104,8 +105,8 @@ void RenameCopyDirs(TFileOperPage& page, TFileOperFrame& frame, const std::strin
   page.SetStatus(TranslateStr("Идет процесс " + w.noun + " каталогов по спискам ..."));
   for (int r = 1; r < ListRowCount(); ++r) {
     if (frame.Stopped()) return;
-    const std::string left = ListItem(r, ListColLeftItem);
-    const std::string right = ListItem(r, ListColRightItem);
+    const std::string left = BasedItem(page, ListItem(r, ListColLeftItem));
+    const std::string right = BasedItem(page, ListItem(r, ListColRightItem));
     if (left.empty() || right.empty()) continue;
     if (CheckListBasePath(page, left) || CheckListBasePath(page, right)) return;
     const std::string source = DelBackslash(base + left);

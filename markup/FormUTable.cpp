@@ -245,8 +245,10 @@ void TFormUTable::BuildControls() {
   sgTab = Named(new QTableWidget(gridBox), "sgTab");
   sgTab->setItemDelegate(new TableCellDelegate(Table, sgTab));
   sgTab->setShowGrid(false);
-  sgTab->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                         QAbstractItemView::AnyKeyPressed);
+  // No editing on a click on the chosen cell: that editor opened only after the double-click
+  // time and took the cell's old text over what was typed meanwhile. Typing (or F2) edits the
+  // cell clicked at once; a double click opens it too.
+  sgTab->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   sgTab->setSelectionMode(QAbstractItemView::SingleSelection);
   sgTab->setTabKeyNavigation(true);
   sgTab->horizontalHeader()->setMinimumSectionSize(4);

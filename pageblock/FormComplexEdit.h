@@ -437,6 +437,12 @@ class TFormComplexEdit : public QWidget {
   void HoverDropDown(QWidget* sheet, const QPoint& pos);
   void PlaceTaskEditor(int row, int col);
   void ParkTaskEditor();
+  // Tab and Shift+Tab in the cell editor: the next (previous) search or replacement cell; false
+  // at the grid's end (the focus then leaves the grid).
+  bool MoveTaskCell(bool back);
+  // The cell editor was just laid over its cell: its text is selected, so typing replaces the
+  // cell as in any grid; the first click into it selects the whole text again.
+  bool taskCellFresh_ = false;
   void TaskGridMouseMove(const QPoint& pos);
   void ApplyPageSettings(int page, const TSectionValues& values);
   TSectionValues ReadPageSettings(int page);

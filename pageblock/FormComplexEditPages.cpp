@@ -499,9 +499,28 @@ void TFormComplexEdit::sgTask_0SelectCell(int row, int col) {
     edTask_0->show();
     PlaceTaskEditor(row, col);
     edTask_0->setFocus();
+    // Typing into a cell just chosen replaces its text, as in any grid.
+    edTask_0->selectAll();
+    taskCellFresh_ = true;
   } else {
     edTask_0->hide();
   }
+}
+
+bool TFormComplexEdit::MoveTaskCell(bool back) {
+  int row = sgTask_0->currentRow();
+  int col = sgTask_0->currentColumn();
+  if (back) {
+    if (col == 2) col = 1;
+    else if (row > 1) --row, col = 2;
+    else return false;
+  } else {
+    if (col == 1) col = 2;
+    else if (row + 1 < sgTask_0->rowCount()) ++row, col = 1;
+    else return false;
+  }
+  sgTask_0->setCurrentCell(row, col);
+  return true;
 }
 
 void TFormComplexEdit::sgTask_0Click() {
@@ -1077,6 +1096,13 @@ bool TFormComplexEdit::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (type == QEvent::MouseButtonPress) {
+    if (watched == edTask_0 && taskCellFresh_ && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      // A click on the chosen cell keeps it chosen whole: what is typed next replaces it.
+      taskCellFresh_ = false;
+      edTask_0->setFocus();
+      edTask_0->selectAll();
+      return true;
+    }
     if (watched == shCol_0) {
       shCol_0->hide();
       return true;
@@ -1110,6 +1136,11 @@ bool TFormComplexEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edTask_0) {
       // edTask_0KeyDown: the row keys of the grid; after Enter, Alt+Ins and Alt+Del the editor is parked.
       const int k = key->key();
+      taskCellFresh_ = false;
+      // Tab goes from cell to cell inside the grid; past its last cell it leaves the grid.
+      if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && (shift & ~Qt::ShiftModifier) == Qt::NoModifier &&
+          MoveTaskCell(k == Qt::Key_Backtab || shift == Qt::ShiftModifier))
+        return true;
       const bool rowKey = ((k == Qt::Key_Return || k == Qt::Key_Enter) && shift == Qt::NoModifier) ||
                           ((k == Qt::Key_Insert || k == Qt::Key_Delete) && shift == Qt::AltModifier);
       if (HandleGridRowKey(sgTask_0, k, shift, 4) || rowKey) {

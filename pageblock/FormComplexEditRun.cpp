@@ -312,6 +312,8 @@ TOutdirPage TFormComplexEdit::OutdirPage(int page) const {
 void TFormComplexEdit::bbOutdirClick(int page) {
   if (IsHourglassCursor() || page < 0 || page > 2) return;
   const TPageControls c = Controls(this, page);
+  // The window shows the folders typed on the page.
+  if (c.OutText->currentIndex() == OutputToDirectory) AdoptTypedOutput(page, Text(c.Outdir), Text(c.Rabdir));
   std::string outdir, rabdir;
   if (OpenEditOutdir(OutdirPage(page), outdir, rabdir) != mrOk) return;
   c.Outdir->setText(ToQt(outdir));

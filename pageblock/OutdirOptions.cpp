@@ -36,6 +36,31 @@ TOutdirOptions ReadOutdirSection(int page) {
   return o;
 }
 
+namespace {
+
+void WritePageSection(TIniFile& ini, int page, const TOutdirOptions& o) {
+  const std::string s = PageSection(page);
+  ini.WriteString(s, "Outdir", o.Outdir);
+  ini.WriteString(s, "Rabdir", o.Rabdir);
+  ini.WriteBool(s, "SaveCopy", o.SaveCopy);
+  ini.WriteInteger(s, "ContDirInd", o.ContDirInd);
+  ini.WriteInteger(s, "RegWorkInd", o.RegWorkInd);
+  ini.WriteBool(s, "StructDir", o.StructDir);
+  ini.WriteBool(s, "FileRen", o.FileRen);
+  ini.WriteString(s, "PostNameRen", o.PostNameRen);
+  ini.WriteString(s, "ExtrRen", o.ExtrRen);
+  ini.WriteBool(s, "RenameFile", o.RenameFile);
+}
+
+}  // namespace
+
+void WriteOutdirSection(int page, const TOutdirOptions& o) {
+  if (page < 0 || page > 2) return;
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  WritePageSection(ini, page, o);
+  ini.UpdateFile();
+}
+
 void SaveOutdirOptions(bool common) {
   TOutdirOptions& o = OutdirOptions;
   if (o.RegWorkInd < 0) o.RegWorkInd = RegWorkToWorkDir;
@@ -43,17 +68,7 @@ void SaveOutdirOptions(bool common) {
   TIniFile ini(ProgramFile("Korvix.ini"));
   if (!common) {
     if (page < 0 || page > 2) return;
-    const std::string s = PageSection(page);
-    ini.WriteString(s, "Outdir", o.Outdir);
-    ini.WriteString(s, "Rabdir", o.Rabdir);
-    ini.WriteBool(s, "SaveCopy", o.SaveCopy);
-    ini.WriteInteger(s, "ContDirInd", o.ContDirInd);
-    ini.WriteInteger(s, "RegWorkInd", o.RegWorkInd);
-    ini.WriteBool(s, "StructDir", o.StructDir);
-    ini.WriteBool(s, "FileRen", o.FileRen);
-    ini.WriteString(s, "PostNameRen", o.PostNameRen);
-    ini.WriteString(s, "ExtrRen", o.ExtrRen);
-    ini.WriteBool(s, "RenameFile", o.RenameFile);
+    WritePageSection(ini, page, o);
   } else {
     const std::string s = "EditOutdir";
     ini.WriteString(s, "Outdir", o.Outdir);

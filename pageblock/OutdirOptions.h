@@ -46,5 +46,6 @@ void SaveOutdirOptions(bool common);
 // other page reads nothing). common true: the page stored in [EditOutdir] is made active and the
 // snapshot is copied into its section; OutdirOptions is not touched.
 void LoadOutdirOptions(bool common);
-// The section of a page into the record, as the preparation of a run reads it.
+// The section of a page into the record, as the preparation of a run reads it, and back.
 TOutdirOptions ReadOutdirSection(int page);
+void WriteOutdirSection(int page, const TOutdirOptions& o);

@@ -70,6 +70,7 @@ bool SamePath(const std::string& a, const std::string& b) {
   return PathIsInside(pa, pb) && PathIsInside(pb, pa);
 }
 
+
 void RemoveFile(const std::string& path) {
   std::error_code ec;
   fs::remove(ToFsPath(path), ec);
@@ -120,6 +121,24 @@ std::string StepCodeNames(const TPageSnapshot& p) {
 }
 
 }  // namespace
+
+void AdoptTypedOutput(int page, const std::string& output, const std::string& workDir) {
+  if (page < 0 || page > 2 || SpecialNameCode(output) != 0) return;
+  TOutdirOptions o = ReadOutdirSection(page);
+  const std::string out = Trim(output), work = Trim(workDir);
+  bool changed = false;
+  if (!out.empty() && !SamePath(out, o.Outdir)) {
+    o.Outdir = out;
+    // Writing into the working folder, the output folder is the working one.
+    if (o.RegWorkInd != RegWorkToSourceDir) o.Rabdir = out;
+    changed = true;
+  }
+  if (!work.empty() && !SamePath(work, o.Rabdir)) {
+    o.Rabdir = work;
+    changed = true;
+  }
+  if (changed) WriteOutdirSection(page, o);
+}
 
 // The run-wide cells of the run driver and the line interpreter, as a new run begins.
 void ResetRunCells(bool keep) {
@@ -383,7 +402,8 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
     e.InputList->LoadFromFile(inputCode >= 1 ? tmpf : input);
   }
   if (replacePage) {
-    // 24. The page's output-directory options.
+    // 24. The page's output-directory options, with the folders typed on the page.
+    if (p.OutputKind == OutputToDirectory && p.OutdirButton) AdoptTypedOutput(p.Page, p.Output, p.WorkDir);
     OutdirOptions = ReadOutdirSection(p.Page);
     // 25. They must fit the base directory.
     if (p.OutputKind == OutputToDirectory && SpecialNameCode(p.Output) == 0) {

@@ -131,6 +131,12 @@ int TakeScriptStepCode(std::string& codes);
 // Output checks of "Начать" against the output-directory options: 0 accepted, else the message
 // shown ('A', 'C' or 'D').
 char CheckPageOutput(const TPageSnapshot& page);
+// The output and working folders typed on a page (edOutdir_N, edRabdir_N) are the run's: when
+// they differ from the page's output-directory options, those take them (the output folder is
+// also the working one when results are written into the working folder) and are stored, so
+// that the run and the "Параметры" window see what the user typed. Empty fields and the special
+// names ("Clipboard", "LeftList", "RightList") change nothing.
+void AdoptTypedOutput(int page, const std::string& output, const std::string& workDir);
 
 // The working directory may be cleared before a run: it is not empty, not the root, the home
 // folder or the program folder (nor holds them), and neither is nor holds the base directory.

@@ -131,10 +131,10 @@ TEST_F(ScriptReplay, ScriptThatStopsOnAnErrorEndsWithAFailureStatus) {
       // The fault on the last line is an error too.
       {{"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}", "/5/Выходной каталог: " + Path("made/"), "#КОНЕЦ:7"},
        "Ошибка в сценарии: неверный цикл "},
-      // A run that the page refuses (an output folder typed on the page, none set through
-      // "Параметры") stops the script before the following commands.
+      // A run that the page refuses (the output kind is a folder, the field names the
+      // clipboard) stops the script before the following commands.
       {{"#[ЗАМЕНА КОНТЕКСТОВ] {1}", "/1/Входной текст: 0", "/3/Входной каталог: " + Path("made/"),
-        "/9/Выходной каталог: " + Path("out/"), ">НАЧАТЬ: 14", "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {2}",
+        "/9/Выходной каталог: Clipboard", ">НАЧАТЬ: 14", "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {2}",
         "/5/Выходной каталог: " + Path("made/"), makeDir},
        "Переопределите параметры вывода"},
   };

@@ -266,6 +266,30 @@ TEST_F(EditorSpell, TheVisualCheckRefuses) {
   }
 }
 
+// Alt+F7 over a selected sentence is the visual check, however the keys are let go: Alt before
+// F7 (the release of F7 then comes without Alt), or a press the desktop kept to itself. Only a
+// release after F7 pressed alone runs the protocol check.
+TEST_F(EditorSpell, AltF7IsTheVisualCheckWhicheverKeyIsLetGoFirst) {
+  OpenKoi("sentence.txt", "Пишу тебе пмсьмо.\r\n");
+  Press(Qt::Key_S, Qt::ControlModifier);  // select all
+  QTest::keyPress(w->pbInfo, Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyPress(w->pbInfo, Qt::Key_F7, Qt::AltModifier);
+  QTest::keyRelease(w->pbInfo, Qt::Key_Alt, Qt::NoModifier);
+  QTest::keyRelease(w->isVisible() && w->lsbSugg->isVisible() ? static_cast<QWidget*>(w->lsbSugg) : w->pbInfo,
+                    Qt::Key_F7, Qt::NoModifier);
+  ASSERT_TRUE(w->lsbSugg->isVisible());
+  EXPECT_EQ(Suggestions(), (Texts{"письмо", ">задать...", ">отменить"}));
+  Choose(2);
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  // A release of F7 whose press never came runs nothing either.
+  QTest::keyRelease(w->pbInfo, Qt::Key_F7, Qt::NoModifier);
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  // F7 alone still runs the protocol check.
+  TestUi().answers.push_back(UiAnswer::No);
+  Press(Qt::Key_F7);
+  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+}
+
 TEST_F(EditorSpell, TheViewerModeTakesTheChecksAway) {
   ASSERT_TRUE(w->ShowFile(WriteProgramFile("viewer.txt", "пмсьмо\r\n")));
   w->DisableEditCommands();

@@ -100,8 +100,9 @@ TEST(ControlKeys, GridRowKeysOnATable) {
   EXPECT_FALSE(key(Qt::Key_V, Qt::ControlModifier));
   EXPECT_EQ(TestUi().Texts("message"), (Items{"Буфер вставки пуст"}));
 
+  // The last row is empty: Enter goes down to it and adds no further empty row.
   EXPECT_TRUE(key(Qt::Key_Return, Qt::NoModifier));
-  EXPECT_EQ(grid.rowCount(), 5);
+  EXPECT_EQ(grid.rowCount(), 4);
   EXPECT_EQ(grid.currentRow(), 3);
   EXPECT_FALSE(key(Qt::Key_A, Qt::NoModifier));
 

@@ -61,7 +61,7 @@ TEST_F(OptionsWindow, OpensWithDefaults) {
   EXPECT_EQ(FromQt(f->edRDir->text()), HomeFolder());
   EXPECT_NE(HomeFolder(), "/");
   EXPECT_EQ(f->cmbLMask->currentText(), QStringLiteral("*.*"));
-  EXPECT_EQ(f->cmbLReg->currentIndex(), 0);
+  EXPECT_EQ(f->cmbLReg->currentIndex(), 1);  // names as on disk
   EXPECT_EQ(f->pcOptions->currentWidget(), f->tsCommonParams);
   EXPECT_EQ(f->seCombobox->minimum(), 6);
   EXPECT_EQ(f->seCombobox->maximum(), 16);

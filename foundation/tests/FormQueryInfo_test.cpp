@@ -10,6 +10,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/DesktopAdapters.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormQueryInfo.h"
@@ -96,22 +97,32 @@ TEST_F(QueryInputTest, NameCharactersOnlyAndAHint) {
   EXPECT_EQ(TestUi().Texts("beep").size(), 1u);
 }
 
+// A field takes what the keyboard gives: a query that does not ask for English names leaves
+// the program's Russian map off ("nosuchdir/x.txt" stays as typed); only F12 turns it on, and
+// the window's title shows it while it is on.
 TEST_F(QueryInputTest, TypedKeysFollowTheLayoutAndF12SwitchesIt) {
+  KeyboardLayoutEnglish = true;
   driver.Then([](QWidget* w) {
-    EXPECT_FALSE(KeyboardLayoutEnglish);
+    EXPECT_TRUE(KeyboardLayoutEnglish);
+    EXPECT_FALSE(w->windowTitle().endsWith(LayoutStateMark()));
     QLineEdit* ed = Query(w)->edQuery;
-    QTest::keyClicks(ed, QStringLiteral("ghbdtn"));
-    EXPECT_EQ(FromQt(ed->text()), "привет");
+    QTest::keyClicks(ed, QStringLiteral("nosuchdir/x.txt"));
+    EXPECT_EQ(FromQt(ed->text()), "nosuchdir/x.txt");
+    ed->clear();
     ed->setFocus();
     QTest::keyClick(ed, Qt::Key_F12);
+    EXPECT_FALSE(KeyboardLayoutEnglish);
+    EXPECT_TRUE(w->windowTitle().endsWith(LayoutStateMark()));
+    QTest::keyClicks(ed, QStringLiteral("ghbdtn"));
+    EXPECT_EQ(FromQt(ed->text()), "привет");
+    QTest::keyClick(ed, Qt::Key_F12);
     EXPECT_TRUE(KeyboardLayoutEnglish);
+    EXPECT_FALSE(w->windowTitle().endsWith(LayoutStateMark()));
     EXPECT_EQ(FromQt(ed->text()), "ghbdtn");
     QTest::keyClicks(ed, QStringLiteral("!"));
-    QTest::keyClick(ed, Qt::Key_F12);
-    EXPECT_FALSE(KeyboardLayoutEnglish);
     QTest::keyClick(ed, Qt::Key_Return);
   });
-  EXPECT_EQ(Ask(0, true, true, true, "", "", false), "привет!");
+  EXPECT_EQ(Ask(0, true, true, true, "", "", false), "ghbdtn!");
 }
 
 TEST_F(QueryInputTest, PatternHistoryIsKeptInQueryInfo) {

@@ -157,7 +157,7 @@ TEST(DirPaneOptions, HistoryEntriesAndDefaults) {
     EXPECT_EQ(p.Dir, HomeFolder());  // "Каталог загрузки" defaults to the user's home folder
     EXPECT_EQ(p.MaskTxt, "*.*");
     EXPECT_EQ(p.MaskInd, 0);
-    EXPECT_EQ(p.RegInd, 0);
+    EXPECT_EQ(p.RegInd, 1);  // names as on disk
     EXPECT_EQ(p.Masks, (std::vector<std::string>{"", "", ""}));
     p.Dir = "/home/";
     p.Masks = {"*.*", "*.txt"};

@@ -142,10 +142,18 @@ TEST(NumberedGrid, EnterAndAltInsAddRows) {
   EXPECT_TRUE(GridRowKey(g, GridKey::AltIns, 4, clip));
   EXPECT_EQ(Column(g, 1), (Items{"", "a", "b", ""}));
   EXPECT_EQ(Column(g, 0), (Items{"", "1", "2", ""}));  // numbers are not recomputed
+  // The last row is empty already: Enter moves down and adds no second empty row.
   EXPECT_TRUE(GridRowKey(g, GridKey::Enter, 4, clip));
-  EXPECT_EQ(g.RowCount(), 6);
+  EXPECT_EQ(g.RowCount(), 5);
   EXPECT_EQ(g.Row, 2);
   EXPECT_EQ(g.Col, 0);
+  g.Cells.back()[1] = "c";
+  g.Row = 4;
+  EXPECT_TRUE(GridRowKey(g, GridKey::Enter, 4, clip));
+  EXPECT_EQ(g.RowCount(), 6);
+  EXPECT_EQ(g.Row, 5);
+  EXPECT_TRUE(GridRowKey(g, GridKey::Enter, 4, clip));
+  EXPECT_EQ(g.RowCount(), 6);
 }
 
 TEST(NumberedGrid, CopyAndPasteARowRenumbersFromIt) {
@@ -246,9 +254,13 @@ TEST(KeyboardLayout, ToggleAndRetype) {
   EXPECT_FALSE(ToggleKeyboardLayout());
   EXPECT_FALSE(KeyboardLayoutEnglish);
   EXPECT_TRUE(ToggleKeyboardLayout());
+  // The program never turns the Russian map on by itself; it may turn it off.
   SetKeyboardLayout(0);
-  EXPECT_FALSE(KeyboardLayoutEnglish);
+  EXPECT_TRUE(KeyboardLayoutEnglish);
+  EXPECT_FALSE(ToggleKeyboardLayout());
   SetKeyboardLayout(7);
+  EXPECT_FALSE(KeyboardLayoutEnglish);
+  SetKeyboardLayout(0);
   EXPECT_FALSE(KeyboardLayoutEnglish);
   SetKeyboardLayout(1);
   EXPECT_TRUE(KeyboardLayoutEnglish);

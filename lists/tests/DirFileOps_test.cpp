@@ -302,25 +302,7 @@ TEST_F(OpsTest, DirectoriesCopiedAndMovedIntoTheOtherPane) {
   EXPECT_EQ(Asked(), (Names{"Переместить каталог спава налево?"}));
 }
 
-// The progress window's "Отмена" as the shell operation's sink gives it: the stop flag raised
-// while the stopAt-th file is on.
-class StopAtFile : public FileProgressSink {
- public:
-  explicit StopAtFile(int stopAt) : stopAt_(stopAt) {}
-  void Begin(int, bool, const std::string&, const std::string&) override {}
-  void Counting(std::int64_t) override {}
-  void Totals(std::int64_t, std::int64_t) override {}
-  void File(const std::string&) override {
-    if (++files_ == stopAt_) RequestRunStop();
-  }
-  void Done(std::int64_t, std::int64_t) override {}
-  void End() override {}
-
- private:
-  int stopAt_, files_ = 0;
-};
-
-TEST_F(OpsTest, ADirectoryCopyStoppedFromItsProgressWindowEndsAsAfterEsc) {
+TEST_F(OpsTest, ADirectoryCopyStoppedFromItsProgressWindowSaysItWasCancelled) {
   for (int i = 10; i < 30; ++i) tree.Write("left/src/" + std::to_string(i) + ".txt", std::string(1000, 'x'));
   ASSERT_TRUE(m.SetDirectory(DirLeft, tree("left/src")));
   ASSERT_TRUE(m.SetDirectory(DirRight, tree("right")));
@@ -334,7 +316,7 @@ TEST_F(OpsTest, ADirectoryCopyStoppedFromItsProgressWindowEndsAsAfterEsc) {
   FileProgressWindow = nullptr;
   EXPECT_EQ(made, 1);
   EXPECT_EQ(result, DirOp::Aborted);
-  EXPECT_EQ(TestUi().Texts("message"), Names{"Операция прервана по Esc"});
+  EXPECT_EQ(TestUi().Texts("message"), Names{"Операция отменена"});
   EXPECT_EQ(tree.List("right/src"), (Names{"10.txt", "11.txt", "12.txt", "13.txt", "14.txt"}));
   for (const std::string& f : tree.List("right/src")) EXPECT_EQ(tree.Read("right/src/" + f), std::string(1000, 'x'));
 }

@@ -256,8 +256,11 @@ TEST_F(PaneTest, MasksDirectoriesAndTheNameCase) {
   EXPECT_EQ(p.Panel, "");
   EXPECT_FALSE(m.SetDirectory(DirLeft, tree("gone")));
   EXPECT_EQ(p.Dir, tree.Root());
-  // The name case changes what is shown, never the names.
+  // The name case changes what is shown, never the names; names are shown as on disk unless
+  // the standard case is asked for.
   const int readme = p.IndexOfName("README");
+  EXPECT_EQ(p.ShownName(readme), "README");
+  m.SetNameCase(DirLeft, 0);
   EXPECT_EQ(p.ShownName(readme), "Readme");
   m.SetNameCase(DirLeft, 1);
   EXPECT_EQ(p.ShownName(readme), "README");
@@ -272,7 +275,7 @@ TEST(DirSettings, StartFoldersMasksAndNameCases) {
   TDirFileOperSettings s = LoadDirFileOperSettings();
   EXPECT_EQ(s.Dir[0], AddBackslash(home));
   EXPECT_EQ(s.MaskTxt[1], "*.*");
-  EXPECT_EQ(s.RegInd[0], 0);
+  EXPECT_EQ(s.RegInd[0], 1);  // names as on disk
 
   ASSERT_TRUE(WriteFileAtomic(ProgramFile("Korvix.ini"), "[DirFileOper]\r\nLDir=" + tree.Root() +
                                                               "\r\nRDir=/no/such/folder\r\nLMaskTxt=*.txt\r\n"

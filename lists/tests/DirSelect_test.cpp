@@ -190,7 +190,7 @@ TEST_F(SelectTest, SelectAllInvertAndTheControlList) {
   const Names lines = ControlListLines(m, DirLeft, 2);
   EXPECT_EQ(lines, (Names{"Имя директории: " + tree("left/"), "Число файлов выборки:   2",
                           "Число файлов выделения: 2", "Число байтов выделения: 6", "", "<Индекс> <Имя файла>", "",
-                          "  11    F11", "   2    F02"}));
+                          "  11    f11", "   2    f02"}));
   const Names wrong = ControlListLines(m, DirLeft, 3);
   EXPECT_EQ(wrong.back(), "Ошибка: число выбранных и выделенных файлов не совпадает");
   EXPECT_EQ(wrong.size(), lines.size() + 3);

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "foundation/FileOpProgress.h"
+#include "foundation/RunStop.h"
 #include "foundation/tests/TempTree.h"
 
 // A local time as the file system stores it.
@@ -31,3 +33,21 @@ inline void WriteSized(const TempTree& tree, const std::string& rel, size_t size
   tree.Write(rel, std::string(size, 'x'));
   SetFileTime(tree, rel, t);
 }
+
+// The progress window's "Отмена" as the shell operation's sink gives it: the stop raised while
+// the stopAt-th file is on.
+class StopAtFile : public FileProgressSink {
+ public:
+  explicit StopAtFile(int stopAt) : stopAt_(stopAt) {}
+  void Begin(int, bool, const std::string&, const std::string&) override {}
+  void Counting(std::int64_t) override {}
+  void Totals(std::int64_t, std::int64_t) override {}
+  void File(const std::string&) override {
+    if (++files_ == stopAt_) RequestRunStop();
+  }
+  void Done(std::int64_t, std::int64_t) override {}
+  void End() override {}
+
+ private:
+  int stopAt_, files_ = 0;
+};

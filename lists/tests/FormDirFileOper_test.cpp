@@ -27,6 +27,7 @@
 #include "foundation/Drives.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/FileOpProgress.h"
 #include "foundation/FormQueryInfo.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/GeneralOptions.h"
@@ -63,7 +64,8 @@ class ManagerWindow : public ::testing::Test {
     tree.Mkdir("left/sub");
     WriteSized(tree, "right/b.txt", 20, t);
     WriteSized(tree, "right/x.doc", 1, t);
-    WriteSettings("[DirFileOper]\r\nLDir=" + tree("left") + "\r\nRDir=" + tree("right") + "\r\nRRegInd=1\r\n");
+    WriteSettings("[DirFileOper]\r\nLDir=" + tree("left") + "\r\nRDir=" + tree("right") +
+                  "\r\nLRegInd=0\r\nRRegInd=1\r\n");
     Open();
   }
   void TearDown() override {
@@ -436,6 +438,75 @@ TEST_F(ManagerWindow, TreeClicksAndDrivesMoveThePane) {
 }  // namespace
 
 namespace {
+
+// Names are shown as they are on disk unless the user asks for the standard case; the rename
+// box of a folder closes on Esc and an unchanged name renames nothing.
+TEST_F(ManagerWindow, NamesAsOnDiskAndTheFolderRenameBoxGivesUpOnEscAndOnAnUnchangedName) {
+  Reopen("[DirFileOper]\r\nLDir=" + tree("left") + "\r\nRDir=" + tree("right") + "\r\n");
+  EXPECT_EQ(Shown(DirLeft), (Names{"README.md", "a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(FromQt(f->dolTreeDir1->currentItem()->text(0)), "left");
+  QTreeWidgetItem* sub = f->dolTreeDir1->currentItem()->child(0);
+  EXPECT_EQ(FromQt(sub->text(0)), "sub");
+  f->dolTreeDir1->scrollToItem(sub);
+  const QPoint at = f->dolTreeDir1->visualItemRect(sub).center();
+  QTest::mouseClick(f->dolTreeDir1->viewport(), Qt::LeftButton, {}, at);
+  QTest::qWait(kDoubleClick * 3);
+  QTest::mouseClick(f->dolTreeDir1->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(f->edTextNode1->isVisible());
+  QTest::keyClicks(f->edTextNode1, QStringLiteral("other"));
+  QTest::keyClick(f->edTextNode1, Qt::Key_Escape);
+  EXPECT_FALSE(f->edTextNode1->isVisible());
+  EXPECT_TRUE(tree.Exists("left/sub"));
+  EXPECT_FALSE(tree.Exists("left/other"));
+  EXPECT_TRUE(f->isVisible());
+  // Enter with the name as it was: no rename and no message.
+  f->MenuItem("pmOptLD9")->trigger();
+  ASSERT_TRUE(f->edTextNode1->isVisible());
+  EXPECT_EQ(f->edTextNode1->text(), QStringLiteral("sub"));
+  QTest::keyClick(f->edTextNode1, Qt::Key_Return);
+  EXPECT_FALSE(f->edTextNode1->isVisible());
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  EXPECT_TRUE(tree.Exists("left/sub"));
+  EXPECT_EQ(FromQt(f->edDir1->text()), tree("left/sub"));
+}
+
+// Shift+Del deletes for good, and its question says so; Del asks the trash question.
+TEST_F(ManagerWindow, ShiftDelAsksWhetherToDeleteForGood) {
+  f->FileList(DirLeft)->setFocus();
+  Click(DirLeft, ItemOf(DirLeft, "c.txt"));
+  TestUi().answers.push_back(UiAnswer::No);
+  QTest::keyClick(f->FileList(DirLeft), Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(TestUi().Texts("ask"),
+            (Names{"Удалить файл безвозвратно (минуя корзину)\r\n" + tree("left/c.txt") + " ?"}));
+  EXPECT_TRUE(tree.Exists("left/c.txt"));
+  ASSERT_TRUE(f->GoDirectory(DirLeft, tree("left/sub")));
+  f->dolTreeDir1->setFocus();
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  QTest::keyClick(f->dolTreeDir1, Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(TestUi().Texts("ask"),
+            (Names{"Удалить каталог безвозвратно (минуя корзину)\r\n" + tree("left/sub/") + " ?"}));
+  EXPECT_FALSE(tree.Exists("left/sub"));
+  EXPECT_FALSE(tree.Exists("trash/Trash/files/sub"));
+}
+
+// A copy stopped by the progress window's "Отмена" says it was cancelled, and both trees show
+// what it left: the target's new folder with the files copied before the stop.
+TEST_F(ManagerWindow, ACancelledCopyLeavesBothTreesUpToDate) {
+  for (int i = 10; i < 30; ++i) tree.Write("left/src/" + std::to_string(i) + ".txt", std::string(1000, 'x'));
+  ASSERT_TRUE(f->GoDirectory(DirLeft, tree("left/src")));
+  FileProgressWindow = [] { return std::make_unique<StopAtFile>(4); };
+  TestUi().answers.push_back(UiAnswer::Yes);
+  f->MenuItem("pmOptLD1")->trigger();
+  FileProgressWindow = nullptr;
+  EXPECT_EQ(TestUi().Texts("message"), (Names{"Операция отменена"}));
+  EXPECT_EQ(tree.List("right/src"), (Names{"10.txt", "11.txt", "12.txt", "13.txt"}));
+  EXPECT_EQ(FromQt(f->edDir2->text()), tree("right/src"));
+  EXPECT_EQ(Shown(DirRight), (Names{"10.txt", "11.txt", "12.txt", "13.txt"}));
+  QTreeWidgetItem* node = f->dolTreeDir2->currentItem();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(FromQt(node->text(0)), "src");
+}
 
 TEST_F(ManagerWindow, OpenedModallyAndFreedWhenTheUserClosesIt) {
   f->done(mrAbort);

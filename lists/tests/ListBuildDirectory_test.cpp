@@ -61,6 +61,23 @@ TEST_F(DirectoryBuild, FilesByLevelsAndMasks) {
   EXPECT_EQ(TestUi().Texts("status").back(), "Создан левый список по входному каталогу");
 }
 
+// A fresh page has no masks: the build takes every name, as the file operations do. A build
+// that finds nothing says the list is empty (or that nothing was added), never that it made one.
+TEST_F(DirectoryBuild, EmptyMasksTakeEveryNameAndAnEmptyListIsSaidToBeEmpty) {
+  ASSERT_TRUE(BuildListFromDirectory(Tab("  >=", 0, true, true, "")));
+  EXPECT_EQ(Items(0), (Lines{"README", "a.txt", "b.doc", "sub1/c.txt", "sub1/deep/d.txt", "sub2/e.txt"}));
+  EXPECT_EQ(TestUi().Texts("status").back(), "Создан левый список по входному каталогу");
+
+  TListTabSettings none = Tab("  >=", 0, true, true, "*.none");
+  ASSERT_TRUE(BuildListFromDirectory(none));
+  EXPECT_EQ(Items(0), Lines{});
+  EXPECT_EQ(TestUi().Texts("status").back(), "Левый список пуст: не найдено ни одного имени");
+  none.Side = 1;
+  none.Append = true;
+  ASSERT_TRUE(BuildListFromDirectory(none));
+  EXPECT_EQ(TestUi().Texts("status").back(), "В правый список не добавлено ни одного имени");
+}
+
 TEST_F(DirectoryBuild, DirectoriesEachBeforeItsSubdirectories) {
   struct Case {
     const char* what;

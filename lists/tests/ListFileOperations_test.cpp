@@ -56,6 +56,86 @@ TEST_F(ListFileOps, CopyKeepsTheBaseStructure) {
   EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "b.txt", "old.txt", "oldsub/", "oldsub/x.txt"}));
 }
 
+// A copy that writes nothing never says it copied and leaves the output as it was: an empty
+// list, a list whose files are all missing or of another kind. Nothing is deleted or made in a
+// structured output before the first file is copied.
+TEST_F(ListFileOps, ACopyThatCopiesNothingSaysSoAndMakesNothing) {
+  struct Case {
+    const char* what;
+    Lines items;
+    std::string masks;
+    std::string status;
+  } cases[] = {
+      {"an empty list", {}, "*.*", "Список переписи пуст"},
+      {"missing files", {"gone.txt", "sub/gone.txt"}, "*.*", "Ни один файл левого списка не переписан"},
+      {"files of another kind", {"a.txt", "sub/b.txt"}, "*.doc", "Ни один файл левого списка не переписан"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(tree("out"));
+    MakeBase(tree);
+    TestUi().Clear();
+    Fill(c.items);
+    TFileOperPage page = Page("base", "out", c.masks);
+    page.BaseStrc = true;
+    CopyMoveByList(page, false);
+    EXPECT_EQ(tree.List("out"), (Lines{"old.txt", "oldsub/", "oldsub/x.txt"}));
+    EXPECT_EQ(page.Status, c.status);
+    EXPECT_TRUE(Messages().empty());
+  }
+}
+
+// The two pages' defaults work together: the list page builds full paths, the operation page
+// bases its items on the input directory; a full path inside the base is taken relative to it.
+TEST_F(ListFileOps, FullPathsInsideTheBaseAreBasedOnIt) {
+  MakeBase(tree);
+  Fill({tree("base/a.txt"), tree("base/sub/b.txt")});
+  TFileOperPage page = Page("base", "out");
+  page.BaseStrc = true;
+  CopyMoveByList(page, false);
+  EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "empty/", "sub/", "sub/b.txt"}));
+  EXPECT_EQ(tree.Read("out/sub/b.txt"), "BB");
+  EXPECT_EQ(page.Status, "Переписаны все файлы левого списка");
+  EXPECT_TRUE(Messages().empty());
+}
+
+// Without the structure, files of one name from different folders of the list land on one
+// target: the second replaces the first only when the user says so (a script keeps the first).
+TEST_F(ListFileOps, SameNamesFromDifferentFoldersAreAskedAbout) {
+  struct Case {
+    std::vector<UiAnswer> answers;
+    std::string x, y;
+    size_t asked;
+    Lines messages;
+  } cases[] = {
+      // The unanswered second question takes the default: keep the file written first.
+      {{UiAnswer::No}, "1", "Y", 2, {}},
+      {{UiAnswer::Yes}, "2", "Y", 2, {}},
+      {{UiAnswer::All}, "3", "Y", 1, {}},
+      {{UiAnswer::Cancel}, "1", "", 1, {"Операция прервана пользователем"}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(tree("out"));
+    tree.Mkdir("out");
+    tree.Write("in/a/x.txt", "1");
+    tree.Write("in/b/x.txt", "2");
+    tree.Write("in/c/x.txt", "3");
+    tree.Write("in/c/y.txt", "Y");
+    TestUi().Clear();
+    TestUi().answers.assign(c.answers.begin(), c.answers.end());
+    Fill({tree("in/a/x.txt"), tree("in/b/x.txt"), tree("in/c/x.txt"), tree("in/c/y.txt")});
+    TFileOperPage page = Page("", "out");
+    CopyMoveByList(page, false);
+    EXPECT_EQ(tree.Read("out/x.txt"), c.x);
+    if (!c.y.empty()) {
+      EXPECT_EQ(tree.Read("out/y.txt"), c.y);
+    }
+    EXPECT_EQ(TestUi().Texts("ask").size(), c.asked) << c.x;
+    EXPECT_EQ(Messages(), c.messages);
+  }
+  EXPECT_NE(TestUi().Texts("ask")[0].find(tree("in/b/x.txt")), std::string::npos);
+}
+
 // An output inside the base, or a base inside the output, is refused before anything is copied
 // or deleted, however the paths are written; an output equal to the base is asked about.
 TEST_F(ListFileOps, StructureRefusesNestedFolders) {
@@ -98,7 +178,7 @@ TEST_F(ListFileOps, StructureRefusesNestedFolders) {
               Lines{"Выходной каталог совпадает с базовым\r\nПродолжить выполнение операции?"});
     EXPECT_EQ(tree.List("base"), baseBefore);
     EXPECT_EQ(tree.Read("base/a.txt"), "A");
-    EXPECT_EQ(page.Status, answer == UiAnswer::Yes ? "Перемещены файлы заданного вида по левому списку" : "");
+    EXPECT_EQ(page.Status, answer == UiAnswer::Yes ? "Ни один файл левого списка не перемещен" : "");
   }
   // Under a script the equal case goes on without a question.
   TestUi().Clear();
@@ -139,7 +219,7 @@ TEST_F(ListFileOps, MoveKeepsSourcesThatCouldNotBeCopied) {
   EXPECT_EQ(tree.List("same"), Lines{"s.txt"});
   EXPECT_EQ(tree.Read("same/s.txt"), "S");
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(same.Status, "Перемещены файлы заданного вида по левому списку");
+  EXPECT_EQ(same.Status, "Ни один файл левого списка не перемещен");
 }
 
 // A move into a structured output keeps what is already there: the files an earlier move put
@@ -205,10 +285,10 @@ TEST_F(ListFileOps, ItemsMustFitTheBaseFlag) {
   } cases[] = {
       {false, false, {tree("in/a.txt"), "b.txt", tree("in/b.txt")},
        "Список содержит имена с неполным\r\nпутем и нуждается в базировании"},
-      {true, false, {"a.txt", tree("in/b.txt"), "b.txt"},
+      // A full path outside the base cannot be based on it.
+      {true, false, {"a.txt", tree("other/b.txt"), "b.txt"},
        "Список содержит имена с полным\r\nпутем и не нуждается в базировании"},
-      // A list of full paths (as a build makes it by default) with the base and its structure on.
-      {true, true, {tree("in/a.txt"), tree("in/sub/c.txt")},
+      {true, true, {tree("in/a.txt"), tree("in2/sub/c.txt")},
        "Список содержит имена с полным\r\nпутем и не нуждается в базировании"},
   };
   for (const Case& c : cases) {

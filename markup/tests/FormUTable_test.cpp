@@ -33,6 +33,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RadioGroup.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TypeText.h"
@@ -102,6 +103,41 @@ class TableWindow : public ::testing::Test {
   TableFolder dir;
   ModalDriver driver;
 };
+
+// Each key goes where the keyboard sends it: to the widget that has the focus when it is typed.
+void TypeKeys(const std::string& text) {
+  for (char c : text) TypeText(QApplication::focusWidget(), std::string(1, c));
+}
+
+// Typing right after a click goes into the cell clicked, however fast: a click on the chosen
+// cell (which used to open its editor only after the double-click time) and a click on another
+// cell while one is being edited.
+TEST_F(TableWindow, TypingRightAfterAClickGoesIntoTheCellClicked) {
+  TFormUTable* w = Show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  const int pause = QApplication::doubleClickInterval() + 100;
+  ClickCell(w, 1, 1);
+  QTest::qWait(pause);
+  ClickCell(w, 1, 1);  // the chosen cell again
+  TypeKeys("Население");
+  QTest::qWait(pause);
+  TypeKeys(" города");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  Flush();
+  EXPECT_EQ(w->Table.Cell(1, 1), "Население города");
+  // A cell being edited, then a click on another and a key at once.
+  ClickCell(w, 2, 2);
+  TypeKeys("Город");
+  ClickCell(w, 3, 2);
+  TypeKeys("М");
+  QTest::qWait(pause);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  Flush();
+  EXPECT_EQ(w->Table.Cell(2, 2), "Город");
+  EXPECT_EQ(w->Table.Cell(3, 2), "М");
+  EXPECT_EQ(w->Table.Cell(1, 1), "Население города");
+}
 
 TEST_F(TableWindow, ATableBuiltSavedClosedAndReopenedFromTheRecentListGivesTheSameBytes) {
   TFormUTable* w = Show();

@@ -23,6 +23,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/WindowSlots.h"
 #include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TypeText.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormShowTask.h"
 #include "support/PageBlockTesting.h"
@@ -109,6 +110,52 @@ TEST_F(PageBlockPages, TheGridsEditorWritesIntoItsCellAndTheMenusWorkTheRows) {
   EXPECT_EQ(FromQt(w->edTask_0->text()), "");
   EXPECT_FALSE(w->shCol_0->isVisible());
   EXPECT_EQ(FromQt(grid->item(0, 2)->text()), "КОНТЕКСТ ЗАМЕНЫ");
+}
+
+// The grid's cells behave as in any grid: a cell chosen by a click (a second click on it too)
+// is replaced by what is typed, Tab goes from cell to cell inside the grid, and Enter on an empty
+// last row adds no further empty row.
+TEST_F(PageBlockPages, TypingReplacesAChosenCellTabStaysInTheGridAndEmptyRowsDoNotPileUp) {
+  TFormComplexEdit* w = Shown();
+  QTableWidget* grid = w->sgTask_0;
+  ContextTable t = w->TaskTable();
+  t.Rows = {{"1", "кот", "пёс", ""}, {"2", "мышь", "", ""}};
+  w->SetTaskTable(t);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, 1));
+  ASSERT_TRUE(w->edTask_0->isVisible());
+  // The second click falls on the editor laid over the cell.
+  QTest::mouseClick(w->edTask_0, Qt::LeftButton, {}, w->edTask_0->rect().center());
+  TypeText(w->edTask_0, "мышь");
+  EXPECT_EQ(Cell(grid, 1, 1), "мышь");
+  // Once typing began, a click places the caret as in any line.
+  QTest::mouseClick(w->edTask_0, Qt::LeftButton, {}, QPoint(w->edTask_0->width() - 2, w->edTask_0->height() / 2));
+  TypeText(w->edTask_0, "ка");
+  EXPECT_EQ(Cell(grid, 1, 1), "мышька");
+
+  // Tab: search cell, replacement cell, the next row's search cell; Shift+Tab back.
+  QTest::keyClick(w->edTask_0, Qt::Key_Tab);
+  EXPECT_EQ(grid->currentRow(), 1);
+  EXPECT_EQ(grid->currentColumn(), 2);
+  EXPECT_EQ(QApplication::focusWidget(), w->edTask_0);
+  TypeText(w->edTask_0, "волк");
+  EXPECT_EQ(Cell(grid, 1, 2), "волк");
+  QTest::keyClick(w->edTask_0, Qt::Key_Tab);
+  EXPECT_EQ(grid->currentRow(), 2);
+  EXPECT_EQ(grid->currentColumn(), 1);
+  QTest::keyClick(w->edTask_0, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(grid->currentRow(), 1);
+  EXPECT_EQ(grid->currentColumn(), 2);
+  EXPECT_EQ(QApplication::focusWidget(), w->edTask_0);
+
+  // Enter on the last row adds one empty row; Enter again there adds none.
+  grid->setCurrentCell(2, 1);
+  QTest::keyClick(w->edTask_0, Qt::Key_Return);
+  EXPECT_EQ(grid->rowCount(), 4);
+  for (int i = 0; i < 3; ++i) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 3, 1));
+    QTest::keyClick(w->edTask_0, Qt::Key_Return);
+  }
+  EXPECT_EQ(grid->rowCount(), 4);
 }
 
 // The context table's columns fill the grid at the first show and after the window grows; the

@@ -87,8 +87,9 @@ class PageRunWindow : public PageBlockTest {
     w->SetTaskTable(t);
   }
   // The window shown with its context page set to replace "мир" by "свет" in the ".txt" files of
-  // the tree made in in (MakeTree), with the output into out.
-  TFormComplexEdit* ContextPageOverTree(const TempTree& in, const TempTree& out);
+  // the tree made in in (MakeTree), with the output into out, stored through "Параметры" as
+  // well unless typed on the page only.
+  TFormComplexEdit* ContextPageOverTree(const TempTree& in, const TempTree& out, bool typedOnly = false);
   int dialogShown = 0;
   int stepCode = StepReplaceAll;
 };
@@ -100,9 +101,9 @@ void MakeTree(const TempTree& in) {
   in.Write("sub/c.dat", "мир\r\n");
 }
 
-TFormComplexEdit* PageRunWindow::ContextPageOverTree(const TempTree& in, const TempTree& out) {
+TFormComplexEdit* PageRunWindow::ContextPageOverTree(const TempTree& in, const TempTree& out, bool typedOnly) {
   MakeTree(in);
-  WorkingDirectory(0, out.Root());
+  if (!typedOnly) WorkingDirectory(0, out.Root());
   TFormComplexEdit* w = Shown();
   Type(w->edInpdir_0, in.Root());
   w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
@@ -203,9 +204,9 @@ TEST_F(PageRunWindow, StartRefusalsShowTheirMessagesAndRunNothing) {
   QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
   ASSERT_EQ(TestUi().Texts("message").size(), 1u);
   EXPECT_EQ(TestUi().Texts("message")[0], "Не задана таблица контекстов на\r\nстранице контекстной замены");
-  // The page's output differs from what "Параметры" stored: message A.
+  // The output kind is a folder but the field names the clipboard: message A.
   Cell(w, 1, 1, "мир");
-  Type(w->edOutdir_0, in("elsewhere/"));
+  Type(w->edOutdir_0, "Clipboard");
   QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
   ASSERT_EQ(TestUi().Texts("message").size(), 2u);
   EXPECT_EQ(TestUi().Texts("message")[1],
@@ -217,6 +218,35 @@ TEST_F(PageRunWindow, StartRefusalsShowTheirMessagesAndRunNothing) {
   EXPECT_EQ(TestUi().Texts("message")[2], "Типы входного и выходного\r\nтекста не совместимы");
   EXPECT_EQ(dialogShown, 0);
   EXPECT_TRUE(out.List().empty());
+}
+
+// On a fresh program folder "Параметры" was never used: the folder the user typed on the page
+// is the run's output, and the "Параметры" window shows it.
+TEST_F(PageRunWindow, TheOutputFolderTypedOnThePageIsTheRunsOutput) {
+  TempTree in, out, other;
+  TFormComplexEdit* w = ContextPageOverTree(in, out, true);
+  QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+  EXPECT_TRUE(TestUi().Texts("message").empty() ||
+              TestUi().Texts("message")[0].find("Переопределите") == std::string::npos)
+      << TestUi().Texts("message")[0];
+  EXPECT_EQ(out.Read("a.txt"), "Привет, свет!\r\nвторая строка\r\n");
+  EXPECT_EQ(out.Read("sub/b.txt"), "свет и свет\r\n");
+  EXPECT_EQ(in.Read("a.txt"), "Привет, мир!\r\nвторая строка\r\n");
+
+  // Another folder typed, then "Параметры": the window shows it, and "Ok" keeps it.
+  Type(w->edOutdir_0, other.Root());
+  std::string shown;
+  ModalDriver driver;
+  driver.Then([&](QWidget* d) {
+    auto* form = qobject_cast<TFormEditOutdir*>(d);
+    ASSERT_NE(form, nullptr);
+    shown = FromQt(form->edOutdir->text());
+    QTest::mouseClick(form->bbCancel, Qt::LeftButton);
+  });
+  QTest::mouseClick(w->bbOutdir_0, Qt::LeftButton);
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(shown, other.Root());
+  EXPECT_EQ(ReadOutdirSection(0).Outdir, other.Root());
 }
 
 TEST_F(PageRunWindow, CodePageRecodesTheTreeIntoKoi8) {

@@ -159,11 +159,11 @@ TEST_F(ShowTaskTest, RowKeysOfTheEditorAndTheGrid) {
   f->SetTable(Sample());
   f->show();
   QApplication::processEvents();
-  // Enter in the editor: a row at the end, the editor hidden.
+  // Enter in the editor: the editor hidden; the last row is empty already, so no row is added.
   ClickCell(f, 1, 1);
   QTest::keyClick(f->edTask, Qt::Key_Return);
   EXPECT_FALSE(f->edTask->isVisible());
-  EXPECT_EQ(f->sgTask->rowCount(), 6);
+  EXPECT_EQ(f->sgTask->rowCount(), 5);
   // Alt+Del in the editor removes its row and hides it.
   ClickCell(f, 2, 1);
   QTest::keyClick(f->edTask, Qt::Key_Delete, Qt::AltModifier);
@@ -257,9 +257,10 @@ TEST_F(ShowTaskTest, MenuCommands) {
   EXPECT_EQ(Cell(f, 2, 1), "a%%#*bc");
   f->pmTask_7->trigger();  // and delete it again
   EXPECT_EQ(Cell(f, 1, 1), "a%%#*bc");
+  // A row at the end, unless the last row is empty already.
   const int rows = f->sgTask->rowCount();
   f->pm_Task_6->trigger();
-  EXPECT_EQ(f->sgTask->rowCount(), rows + 1);
+  EXPECT_EQ(f->sgTask->rowCount(), rows);
   f->sgTask->setCurrentCell(2, 3);
   f->pmTask_10->trigger();
   EXPECT_EQ(FromQt(QGuiApplication::clipboard()->text()), "\r\nd::e\r\ny\r\nsecond\r\n");

@@ -108,7 +108,8 @@ TEST_F(PageRunTest, TheRunWalksTheFilesItCountedAsTheTreeWasThen) {
     TempTree in;
     for (const char* f : {"a.txt", "b.txt", "sub/c.txt", "sub/deep/d.txt", "z/e.txt", "z/note.doc"}) in.Write(f, "x\r\n");
     in.Write("sub/\xE6\x97\xA5.txt", "j");  // "日" is not in Windows-1251
-    TPageSnapshot p = ContextPage(in.Root(), in.Root());
+    TempTree out;
+    TPageSnapshot p = ContextPage(in.Root(), out.Root());
     p.Subdirs = true;
     ASSERT_TRUE(PrepareEditSession(p, false, false));
     CountSessionInput(p);
