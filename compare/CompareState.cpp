@@ -96,7 +96,8 @@ std::int64_t HistorySize(const Tarcomp& history) {
 void SaveMatchEditPoint(Tarcomp& history, int& index, const Trestcomp& point, int budget) {
   if (index + 1 < static_cast<int>(history.size())) history.resize(static_cast<size_t>(index + 1));
   const std::int64_t l = static_cast<std::int64_t>(point.OldText.size() + point.NewText.size());
-  if (HistorySize(history) + l + 20 > budget) {
+  // An empty history has no older half: the first point is kept whatever its size.
+  if (!history.empty() && HistorySize(history) + l + 20 > budget) {
     // The older half goes at once, again while what is left still reaches the budget.
     do {
       const size_t h = history.size() - 1;

@@ -172,6 +172,14 @@ void SelectionRange(const TStrucRec& rec, TPos& firstCol, TPos& lastCol) {
   lastCol = rec.SelKind == 0 ? 0 : rec.SelLastCol;
 }
 
+// The file's bytes go to the clipboard in Windows-1251; pasted into a file of the same code
+// page they go back as they were.
+void PutFileTextOnClipboard(const TStrucRec& rec, const std::string& stored) {
+  const std::string text = DecodeFromFileCodePage(rec, stored);
+  Ui().SetClipboardText(text);
+  NoteFileTextOnClipboard(rec, text);
+}
+
 bool CopySelection(TStrucRec& rec) {
   PasteKind = rec.SelKind;
   if (rec.SelFirstLine == 0) return false;
@@ -179,7 +187,7 @@ bool CopySelection(TStrucRec& rec) {
   SelectionRange(rec, first, last);
   std::string text;
   if (!CopyRangeText(rec, rec.SelFirstLine, first, rec.SelLastLine, last, rec.SelKind == 2, false, text)) return false;
-  Ui().SetClipboardText(DecodeFromFileCodePage(rec, text));
+  PutFileTextOnClipboard(rec, text);
   return true;
 }
 
@@ -197,7 +205,8 @@ bool Cut(TStrucRec& rec, std::vector<TJumpMarker>& markers, const TKeyView& view
       std::string deleted;
       DeleteColumnRange(rec, n, rec.SelFirstCol, rec.SelLastCol, deleted);
       if (!deleted.empty())
-        UpdateJumpMarkers(rec, markers, n, rec.SelLastCol + 1, 0, -static_cast<TPos>(deleted.size()));
+        UpdateJumpMarkers(rec, markers, n, rec.SelFirstCol + static_cast<TPos>(deleted.size()), 0,
+                          -static_cast<TPos>(deleted.size()));
     }
   } else {
     const std::int64_t linesBefore = rec.LineCount;
@@ -222,7 +231,7 @@ bool Cut(TStrucRec& rec, std::vector<TJumpMarker>& markers, const TKeyView& view
     rec.CaretX = rec.CaretY = 0;
   }
   ResetSelection(rec);
-  Ui().SetClipboardText(DecodeFromFileCodePage(rec, text));
+  PutFileTextOnClipboard(rec, text);
   return true;
 }
 
@@ -232,6 +241,7 @@ bool Paste(TStrucRec& rec, std::vector<TJumpMarker>& markers, const TKeyView& vi
   std::string clip = Ui().ClipboardText();
   if (static_cast<TPos>(clip.size()) > rec.PasteLimit) clip.resize(static_cast<size_t>(rec.PasteLimit));
   if (clip.empty()) return false;
+  if (!NewTextFitsFileCodePage(rec, clip)) return false;
   std::int64_t line = 0;
   TPos column = 1;
   if (rec.ViewMode == 0) {

@@ -203,7 +203,13 @@ void TypeTextAtColumn(TStrucRec& rec, std::int64_t line, TPos column, const std:
 void DeleteColumnRange(TStrucRec& rec, std::int64_t line, TPos firstCol, TPos lastCol, std::string& deleted) {
   deleted.clear();
   LineSpan l;
-  if (!GetLine(rec, line, l) || firstCol < 1 || lastCol < firstCol) return;
+  if (!GetLine(rec, line, l) || firstCol < 1) return;
+  if (lastCol < 0) {
+    // To the line's end: a line that ends before the first column keeps everything.
+    if (firstCol > l.textLen) return;
+    lastCol = l.textLen;
+  }
+  if (lastCol < firstCol) return;
   l = PadTo(rec, line, firstCol);
   if (firstCol > l.textLen) {
     // On the line end: outside a column block the next line is joined.
@@ -323,7 +329,11 @@ bool CopyRangeText(TStrucRec& rec, std::int64_t firstLine, TPos firstCol, std::i
     LineSpan l;
     GetLine(rec, n, l);
     std::string line = rec.Pieces.Read(l.start, l.textLen);
-    if (columnBlock) {
+    if (columnBlock && lastCol < 0) {
+      // A block to the line ends: each line from the first column to its own end.
+      const TPos c0 = std::max<TPos>(1, firstCol);
+      line = c0 <= static_cast<TPos>(line.size()) ? line.substr(static_cast<size_t>(c0 - 1)) : std::string();
+    } else if (columnBlock) {
       const TPos c0 = std::max<TPos>(1, firstCol), c1 = std::max(c0, lastCol);
       if (static_cast<TPos>(line.size()) < c1) line.resize(static_cast<size_t>(c1), ' ');
       line = line.substr(static_cast<size_t>(c0 - 1), static_cast<size_t>(c1 - c0 + 1));
@@ -699,7 +709,7 @@ Trestore& PushTextEntry(TStrucRec& rec, const std::string& text) {
 
 }  // namespace
 
-void RecordCharEdit(TStrucRec& rec, unsigned char ch, std::int64_t line, TPos column, bool deleted) {
+void RecordCharEdit(TStrucRec& rec, unsigned char ch, std::int64_t line, TPos column, bool deleted, bool typed) {
   if (HistoryNoMerge) {
     HistoryNoMerge = false;
   } else if (rec.HistoryIndex >= 0 && rec.HistoryIndex == static_cast<int>(rec.History.size()) - 1) {
@@ -707,7 +717,10 @@ void RecordCharEdit(TStrucRec& rec, unsigned char ch, std::int64_t line, TPos co
     const bool textEntry = !p.Text.empty();
     const bool sameKind = p.Deleted == deleted && p.Pos1 == line && (!textEntry || p.Pos3 != 0 || p.Pos4 != 0);
     const bool follows = deleted ? (column == p.Pos3 && ch != 0) : column == (textEntry ? p.Pos4 : p.Pos3) + 1;
-    if (sameKind && follows && ch != 0 && (textEntry || p.OldChar != 0)) {
+    // Typing goes on in one entry in insert mode too, where nothing was replaced (ch 0 then
+    // stands for no character, not for a line break).
+    const bool typingGoesOn = typed && p.Typed && !deleted;
+    if (sameKind && follows && (typingGoesOn || (ch != 0 && (textEntry || p.OldChar != 0)))) {
       if (!textEntry) {
         p.Text = {std::string(1, static_cast<char>(p.OldChar))};
         p.OldChar = 0;
@@ -727,6 +740,7 @@ void RecordCharEdit(TStrucRec& rec, unsigned char ch, std::int64_t line, TPos co
   Trestore& e = rec.History.back();
   e.OldChar = ch;
   e.Deleted = deleted;
+  e.Typed = typed && !deleted;
   e.Pos1 = line;
   e.Pos3 = column;
   e.TextLength = 0;

@@ -42,7 +42,8 @@ void DeleteLineChars(TStrucRec& rec, std::int64_t line, TPos count, TPos column)
 // column past the line's text pads it with blanks first.
 void TypeTextAtColumn(TStrucRec& rec, std::int64_t line, TPos column, const std::string& text, std::string& replaced);
 // Deletes the columns first to last of the line (padding a short line first) and returns
-// them; on the line end, outside a column block, the next line is joined instead.
+// them; on the line end, outside a column block, the next line is joined instead. A last column
+// of -1 runs to the line's end (a line shorter than the first column keeps all).
 void DeleteColumnRange(TStrucRec& rec, std::int64_t line, TPos firstCol, TPos lastCol, std::string& deleted);
 // Replaces the byte at an offset (the HEX view); false outside the text.
 bool ReplaceCharAtOffset(TStrucRec& rec, TPos offset, unsigned char byte, unsigned char& old);
@@ -53,7 +54,8 @@ bool ReplaceCharAtOffset(TStrucRec& rec, TPos offset, unsigned char byte, unsign
 bool WriteHexConstant(TStrucRec& rec, const std::string& typeText, const std::string& valueText, TPos offset,
                       std::string* oldValue = nullptr);
 // Copies the range as lines joined with CR LF (a column block: the columns of each line,
-// padded with blanks); with toClipboard puts it there. A range holding #0 asks whether to
+// padded with blanks; with a last column of -1, each line from the first column to its own
+// end); with toClipboard puts it there. A range holding #0 asks whether to
 // stop; more than 16 MiB is refused. False when nothing was copied.
 bool CopyRangeText(TStrucRec& rec, std::int64_t firstLine, TPos firstCol, std::int64_t lastLine, TPos lastCol,
                    bool columnBlock, bool toClipboard, std::string& text);
@@ -126,7 +128,9 @@ bool JustifyParagraph(TStrucRec& rec, std::int64_t startLine, std::int64_t& line
 // Opens a new entry with the view's state; drops undone entries and keeps at most seven.
 void PushHistoryEntry(TStrucRec& rec);
 // One typed or deleted character (0 = a line break); typing on merges into the entry before.
-void RecordCharEdit(TStrucRec& rec, unsigned char ch, std::int64_t line, TPos column, bool deleted);
+// typed: a character typed at the caret, ch the one it replaced (0 when it was inserted); it
+// merges into an entry of characters typed just before it on the line, in either mode.
+void RecordCharEdit(TStrucRec& rec, unsigned char ch, std::int64_t line, TPos column, bool deleted, bool typed = false);
 void RecordByteOverwrite(TStrucRec& rec, unsigned char old, int row, int byteIndex, int digit);
 void RecordTextEdit(TStrucRec& rec, const std::string& text, std::int64_t line, TPos column, bool deleted, TPos lastColumn);
 // Whole lines replaced (justification, sorting): the old text and the lines it became.

@@ -144,8 +144,7 @@ void TFormShowFile2::hmSaveFZClick() {
   }
   SetPanelText(4, Tr("Идет процесс записи файла ..."));
   if (StrucRec.Modified && SaveEditorFile(StrucRec, source, source, -1)) {
-    SetPanelText(4, "");
-    ShowMsg(Tr("Не удалось сохранить файл") + kCrLf + source, 1);
+    SetPanelText(4, "");  // the writer has said why
     return;
   }
   StrucRec.Modified = false;

@@ -63,10 +63,8 @@ void TFormShowFile2::aSaveExecute() {
     setFocus();
     return;
   }
-  if (SaveEditorFile(rec, rec.FileName, rec.FileName, -1)) {
-    Inform(Tr("Не удалось сохранить файл") + kCrLf + rec.FileName);
-    return;
-  }
+  // A failure is reported by the writer itself, with its reason, once.
+  if (SaveEditorFile(rec, rec.FileName, rec.FileName, -1)) return;
   AskSaveFile = true;
   rec.Modified = rec.HasStyles = rec.SpecViewOpened = false;
   SetPanelText(2, "");
@@ -155,14 +153,12 @@ void TFormShowFile2::hmReNameClick() {
     }
   }
   // The edits go to disk under the old name first, so that one rename moves the whole text.
-  if (rec.Modified && SaveEditorFile(rec, oldPath, oldPath, -1)) {
-    refused();
-    return;
-  }
+  // (A failed save has said why.)
+  if (rec.Modified && SaveEditorFile(rec, oldPath, oldPath, -1)) return;
   std::error_code ec;
   fs::rename(ToFsPath(oldPath), ToFsPath(newPath), ec);
   if (ec) {
-    refused();
+    ShowMsg(Tr("Не удалось переименовать файл") + kCrLf + oldPath + kCrLf + SaveErrorText(ec.value()), 2);
     return;
   }
   rec.Modified = false;

@@ -66,14 +66,14 @@ void TFormShowFile2::hmShowFmtKorvixClick() {
   if (file.empty()) return;
   // The copy of the file as it is saved, so the original stays as it was. Shown on the copy
   // itself, the command only shows it again.
-  const std::string copy = ProgramFile("_tmp.txt");
+  const std::string copy = ProgramFile(kFormatShowCopy);
   if (CanonicalFilePath(file) != CanonicalFilePath(copy)) {
     // A window of the copy with unsaved edits would go on showing them instead of the new copy,
     // and saving them would write over it.
     const int open = FindFileWindow(CanonicalFilePath(copy));
     if (open >= 0 && FileWinList[static_cast<size_t>(open)]->Visible &&
         FileWinList[static_cast<size_t>(open)]->State.Modified) {
-      Warn("Файл _tmp.txt открыт и изменен: сохраните или закройте его");
+      ShowMsg(Tr("Файл ") + kFormatShowCopy + Tr(" открыт и изменен: сохраните или закройте его"), 1);
       return;
     }
     std::error_code ec;

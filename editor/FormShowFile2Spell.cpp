@@ -423,7 +423,7 @@ void TFormShowFile2::lsbSuggDblClick(int item) {
 
 void TFormShowFile2::ReplaceSelectedText(const std::string& text) {
   TStrucRec& rec = StrucRec;
-  if (rec.SelFirstLine == 0) return;
+  if (rec.SelFirstLine == 0 || !NewTextFitsFileCodePage(rec, text)) return;  // the selection stays
   ShowTextPlace(rec.SelFirstLine, rec.SelKind == 0 ? 1 : std::max<TPos>(rec.SelFirstCol, 1));
   // The deletion moves the view and the caret by its own rules; the paste goes where the
   // selection began.

@@ -192,6 +192,12 @@ void TFormShowFile2::TypeInText(unsigned char ch, bool raw) {
     editor.Backspace = [this] { SendKey(VkBack, 0); };
     editor.Type = [this](char c) { FormKeyPress(this, c); };
     const char typed = AutoReplaceTyped(static_cast<char>(ch), editor);
+    // A character the file's code page has no place for is refused, never stored as another.
+    if (!NewTextFitsFileCodePage(rec, std::string(1, typed))) {
+      ShowEditStatus();
+      setFocus();
+      return;
+    }
     byte = static_cast<unsigned char>(EncodeToFileCodePage(rec, std::string(1, typed))[0]);
   }
   bool typed = false;
@@ -295,6 +301,7 @@ void TFormShowFile2::TabKeyUp(bool back) {
 void TFormShowFile2::AutoTextByName() {
   std::string name, pattern;
   if (!SelectionText(StrucRec, name) || !FindAutoTextPattern(AutoTextList, name, pattern)) return;
+  if (!NewTextFitsFileCodePage(StrucRec, pattern)) return;  // the name stays
   CutSelection(VkDelete, 0);  // the selected name goes
   PasteText(pattern);
   ShowEditStatus();
@@ -333,7 +340,9 @@ void TFormShowFile2::KbUpDnClick(const std::string& senderName) {
     text = Ui().ClipboardText();
     if (static_cast<TPos>(text.size()) > rec.PasteLimit) text.resize(static_cast<size_t>(rec.PasteLimit));
     Ui().SetClipboardText("");
-    Ui().SetClipboardText(ConvertByCaseCommand(text, command, toEnglish));
+    const std::string converted = ConvertByCaseCommand(text, command, toEnglish);
+    Ui().SetClipboardText(converted);
+    NoteFileTextOnClipboard(rec, converted);  // the file's own text: it goes back byte for byte
     PasteKind = kind;  // the text goes back as it was cut
     SendKey(VkInsert, ssShift);
     ClearHistory(rec);
@@ -343,7 +352,9 @@ void TFormShowFile2::KbUpDnClick(const std::string& senderName) {
     // The last typed text is taken back and typed again converted; the paste is the newest
     // entry then, so undo takes the converted text back.
     aRet1Execute();
-    PasteText(ConvertByCaseCommand(text, command, toEnglish));
+    const std::string converted = ConvertByCaseCommand(text, command, toEnglish);
+    NoteFileTextOnClipboard(rec, converted);
+    PasteText(converted);
   }
   ShowEditStatus();
   setFocus();
@@ -363,6 +374,7 @@ void TFormShowFile2::hmAutoTextClick() {
   std::string pattern;
   const int result = RunAutoTextDialog(pattern);
   if (result != mrAutoTextReplace && result != mrAutoTextInsert) return;
+  if (!NewTextFitsFileCodePage(rec, pattern)) return;  // the selection stays
   if (result == mrAutoTextReplace && rec.SelFirstLine != 0) CutSelection(VkDelete, 0);
   PasteText(pattern);
   ShowEditStatus();

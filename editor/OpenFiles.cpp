@@ -286,7 +286,7 @@ void AddFileToEditRec(const TStrucRec& rec) {
 
 std::vector<std::string> EditorWorkFiles(bool blockEditorMenu) {
   std::vector<std::string> files;
-  for (const char* name : {"ququ", "_tmpf.bnr", "_tmp.txt", "_tmp.wmf", "_tmp.bmp", "_tmp.htm", "_tmp.rtf"})
+  for (const char* name : {"ququ", "_tmpf.bnr", "_tmp.txt", "_tmpfmt.txt", "_tmp.wmf", "_tmp.bmp", "_tmp.htm", "_tmp.rtf"})
     if (FileExists(ProgramFile(name))) files.push_back(ProgramFile(name));
   if (blockEditorMenu) {
     std::error_code ec;

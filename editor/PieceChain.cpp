@@ -1275,6 +1275,20 @@ bool TPieceChain::FileChanged() const {
   return false;
 }
 
+bool TPieceChain::OpenFileChanged() const {
+  const auto changed = [](const FileSource& f) {
+    if (f.changed) return true;
+    struct stat st;
+    if (::fstat(f.fd, &st) != 0 || st.st_size != f.size || st.st_mtim.tv_sec != f.mtimeSec ||
+        st.st_mtim.tv_nsec != f.mtimeNsec)
+      f.changed = true;
+    return f.changed;
+  };
+  for (const auto& f : d_->taken)
+    if (changed(*f)) return true;
+  return d_->src && changed(*d_->src);
+}
+
 void TPieceChain::AcceptFileOnDisk() {
   auto& s = d_->src;
   struct stat st;

@@ -166,6 +166,10 @@ class TPieceChain {
   // True when the open file was changed on disk by another program since it was opened (its
   // device, inode, size or modification time differ); its unedited text is then not trusted.
   bool FileChanged() const;
+  // True when the open file itself was changed since it was opened (its size or modification
+  // time differ, or a read saw it changed): the text's unedited parts are then not trusted. A
+  // file whose name was only deleted or given to another file is still whole.
+  bool OpenFileChanged() const;
   // The file's name now holds this text (it was just saved there): later checks compare the
   // name against what it holds now, while the text goes on reading the former file.
   void AcceptFileOnDisk();

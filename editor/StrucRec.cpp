@@ -200,14 +200,15 @@ void CutTextIntoPieces(TPieceChain& chain, const std::string& text, int minLineS
 
 namespace {
 
+// The stored tables: a file's bytes read into Windows-1251 and written back stay as they were.
 const TCodeTable* ToWin(const std::string& cp) {
-  if (cp == "KOI") return &TabKoiWin;
-  if (cp == "DOS") return &TabDosWin;
+  if (cp == "KOI") return &TabKoiWinStored;
+  if (cp == "DOS") return &TabDosWinStored;
   return nullptr;
 }
 const TCodeTable* FromWin(const std::string& cp) {
-  if (cp == "KOI") return &TabWinKoi;
-  if (cp == "DOS") return &TabWinDos;
+  if (cp == "KOI") return &TabWinKoiStored;
+  if (cp == "DOS") return &TabWinDosStored;
   return nullptr;
 }
 const char* CodeName(int target) { return target == 1 ? "KOI" : target == 2 ? "DOS" : "WIN"; }
@@ -245,6 +246,45 @@ std::string EncodeToFileCodePage(const TStrucRec& rec, const std::string& text) 
   return t ? RecodeByTable(text, *t) : text;
 }
 
+int FirstCharWithoutPlace(const std::string& codePage, const std::string& text) {
+  bool (*has)(unsigned char) = codePage == "KOI" ? &HasKoiPlace : codePage == "DOS" ? &HasDosPlace : nullptr;
+  if (!has) return -1;
+  for (char c : text)
+    if (!has(static_cast<unsigned char>(c))) return static_cast<unsigned char>(c);
+  return -1;
+}
+
+namespace {
+
+// The text the editor last put on the clipboard from a file, and that file's code page.
+struct TFileTextCopy {
+  std::string CodePage;
+  std::string Text;
+};
+TFileTextCopy& LastFileTextCopy() {
+  static TFileTextCopy copy;
+  return copy;
+}
+
+}  // namespace
+
+void NoteFileTextOnClipboard(const TStrucRec& rec, const std::string& text) {
+  LastFileTextCopy() = {rec.CodePage, text};
+}
+
+bool NewTextFitsFileCodePage(const TStrucRec& rec, const std::string& text) {
+  // Text the editor took from a file of the same code page goes back byte for byte.
+  const TFileTextCopy& copy = LastFileTextCopy();
+  if (copy.CodePage == rec.CodePage && copy.Text == text) return true;
+  const int missing = FirstCharWithoutPlace(rec.CodePage, text);
+  if (missing < 0) return true;
+  ShowMsg(TranslateStr("Символ, которого нет в кодировке файла") + " " + rec.CodePage + ": \"" +
+              std::string(1, static_cast<char>(missing)) + "\" (" + std::to_string(missing) + ")" + kCrLf +
+              TranslateStr("Текст не вставлен"),
+          1);
+  return false;
+}
+
 std::string RecodeToCodePage(const std::string& codePage, const std::string& text, int target) {
   std::string out = text;
   RecodeInPlace(out, RecodeSteps(codePage, target));
@@ -252,6 +292,22 @@ std::string RecodeToCodePage(const std::string& codePage, const std::string& tex
 }
 
 // ---- Saving ----
+
+std::string SaveErrorText(int err) {
+  switch (err) {
+    case ENOSPC: return TranslateStr("Нет места на диске");
+    case EDQUOT: return TranslateStr("Превышена дисковая квота");
+    case EFBIG: return TranslateStr("Превышен допустимый размер файла");
+    case EACCES:
+    case EPERM: return TranslateStr("Нет прав на запись");
+    case EROFS: return TranslateStr("Диск только для чтения");
+    case ENOENT:
+    case ENOTDIR: return TranslateStr("Папка не найдена");
+    case 0:
+    case EIO: return TranslateStr("Ошибка ввода/вывода");
+    default: return TranslateStr("Ошибка ввода/вывода N") + std::to_string(err);
+  }
+}
 
 namespace {
 
@@ -268,20 +324,24 @@ class SaveTemp {
   explicit SaveTemp(const fs::path& folder) : folder_(folder.empty() ? fs::path(".") : folder) {
     fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ < 0) {
+      err_ = errno;
       // A file system without unnamed files: a named one, removed unless committed.
       named_ = std::make_unique<TempOutFile>(folder_, ".korvix-save-");
+      if (named_->IsOpen() || named_->Error()) err_ = 0;  // the named file's own failure tells why
     }
   }
   ~SaveTemp() {
     if (fd_ >= 0) ::close(fd_);
   }
   bool IsOpen() const { return fd_ >= 0 || (named_ && named_->IsOpen()); }
+  // The system's error code of the last failure (0: none known).
+  int Error() const { return err_ ? err_ : named_ ? named_->Error() : 0; }
   bool Write(const char* data, size_t size) {
     if (named_) return named_->Write(data, size);
     while (size > 0) {
       ssize_t n = ::write(fd_, data, size);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n <= 0) return Fail(n < 0 ? errno : ENOSPC);
       data += n;
       size -= static_cast<size_t>(n);
     }
@@ -296,7 +356,7 @@ class SaveTemp {
         const ssize_t n = ::copy_file_range(fd, &from, fd_, nullptr, static_cast<size_t>(std::min<TPos>(len, 1 << 30)), 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) break;
-        if (n <= 0) return false;  // a read error, or the file ended early
+        if (n <= 0) return Fail(n < 0 ? errno : EIO);  // a read or write error, or the file ended early
         at += n;
         len -= n;
       }
@@ -306,7 +366,8 @@ class SaveTemp {
     while (len > 0) {
       const ssize_t n = ::pread(fd, buf.data(), static_cast<size_t>(std::min<TPos>(len, static_cast<TPos>(buf.size()))), at);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0 || !Write(buf.data(), static_cast<size_t>(n))) return false;
+      if (n <= 0) return Fail(n < 0 ? errno : EIO);
+      if (!Write(buf.data(), static_cast<size_t>(n))) return false;
       at += n;
       len -= n;
     }
@@ -319,24 +380,29 @@ class SaveTemp {
       return SyncPath(named_->Path()) && named_->Commit(target);
     }
     if (setMode) ::fchmod(fd_, mode);
-    if (::fsync(fd_) != 0) return false;
+    if (::fsync(fd_) != 0) return Fail(errno);
     const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
       fs::path name = folder_ / (".korvix-save-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
       if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         if (errno == EEXIST) continue;
-        return false;
+        return Fail(errno);
       }
       if (::rename(name.c_str(), target.c_str()) != 0) {
+        const int err = errno;
         ::unlink(name.c_str());
-        return false;
+        return Fail(err);
       }
       return true;
     }
-    return false;
+    return Fail(EEXIST);
   }
 
  private:
+  bool Fail(int err) {
+    err_ = err;
+    return false;
+  }
   static bool SyncPath(const fs::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -346,6 +412,7 @@ class SaveTemp {
   }
   fs::path folder_;
   int fd_ = -1;
+  int err_ = 0;
   std::unique_ptr<TempOutFile> named_;
 };
 
@@ -376,24 +443,26 @@ bool CopyPrefix(const std::string& src, TPos n, SaveTemp& out) {
   return ok;
 }
 
-void CantChange(const std::string& target, bool exists) {
-  ShowMsg(TranslateStr("Файл ") + target + kCrLf +
-              TranslateStr(exists ? "уже существует и не может быть изменен!" : "не может быть изменен!"),
-          2);
+// The one report of a save that failed: the file and why.
+void ReportSaveFailure(const std::string& target, const std::string& reason) {
+  ShowMsg(TranslateStr("Не удалось сохранить файл") + kCrLf + target + kCrLf + reason, 2);
 }
 
 }  // namespace
 
 bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::string& target, int code) {
   TPieceChain& chain = rec.Pieces;
-  // Unedited text is read from the open file: a file another program rewrote is not mixed with
-  // the edits.
-  if (chain.FileChanged() || chain.ReadFailed()) {
-    ShowMsg(TranslateStr("Файл ") + chain.FileName() + kCrLf + TranslateStr("изменен другой программой.") + kCrLf +
-                TranslateStr("Перечитайте его перед записью."),
-            2);
+  const auto failed = [&](const std::string& reason) {
+    ReportSaveFailure(target, reason);
     return true;
-  }
+  };
+  // Unedited text is read from the open file: a file another program rewrote in place is not
+  // mixed with the edits.
+  const auto rewritten = [&] {
+    return failed(TranslateStr("Файл ") + chain.FileName() + kCrLf + TranslateStr("изменен другой программой.") +
+                  kCrLf + TranslateStr("Перечитайте его перед записью."));
+  };
+  if (chain.OpenFileChanged() || chain.ReadFailed()) return rewritten();
   // A symlink keeps pointing at the file it names: the file is replaced, not the link.
   std::error_code ec;
   fs::path targetPath = ToFsPath(target);
@@ -407,6 +476,20 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     std::error_code e1;
     inPlace = exists && fs::equivalent(ToFsPath(sourceName), targetPath, e1) && !e1;
   }
+  // The open file's name no longer holds it. Deleted by another program: the text is still whole
+  // in the open file, so a save under that name makes the file anew (when the user wants it) and
+  // a save under another name goes on. Another file put under that name is not overwritten.
+  if (!chain.FileName().empty() && chain.FileChanged()) {
+    const bool ownName = target == chain.FileName() || sourceName == target;
+    if (exists && ownName) return rewritten();
+    if (!exists && ownName) {
+      if (Ui().Ask(TranslateStr("Файл ") + ShortenPath(LowerCaseRu(target), 50) + kCrLf +
+                       TranslateStr("удален с диска другой программой.") + kCrLf + TranslateStr("Создать его заново?"),
+                   "", BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes)
+        return true;
+      inPlace = true;
+    }
+  }
 
   bool withPrefix = false, makeBak = false;
   if (rec.StartOffset != 0) {
@@ -418,15 +501,9 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     withPrefix = a == UiAnswer::Yes;
     makeBak = a == UiAnswer::No && inPlace;
   }
-  if (exists && ::access(targetPath.c_str(), W_OK) != 0) {
-    CantChange(target, false);
-    return true;
-  }
+  if (exists && ::access(targetPath.c_str(), W_OK) != 0) return failed(SaveErrorText(errno));
   SaveTemp out(targetPath.parent_path());
-  if (!out.IsOpen()) {
-    CantChange(target, false);
-    return true;
-  }
+  if (!out.IsOpen()) return failed(SaveErrorText(out.Error()));
   bool ok = true;
   if (withPrefix) ok = CopyPrefix(sourceName, rec.StartOffset, out);
   const auto steps = code < 0 ? std::vector<const TCodeTable*>{} : RecodeSteps(rec.CodePage, code);
@@ -457,8 +534,9 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     });
   }
   flush();
-  ok = ok && !chain.ReadFailed() && !chain.FileChanged();
-  if (!ok) return true;  // the unnamed file goes with `out`
+  // The unnamed file goes with `out`.
+  if (chain.ReadFailed() || chain.OpenFileChanged()) return rewritten();
+  if (!ok) return failed(SaveErrorText(out.Error()));
   struct stat st;
   const bool keepMode = exists && ::stat(targetPath.c_str(), &st) == 0;
   std::string bak;
@@ -466,18 +544,14 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     bak = BakName(targetPath);
     std::error_code e;
     fs::remove(bak, e);
-    if (::rename(targetPath.c_str(), bak.c_str()) != 0) {
-      CantChange(target, true);
-      return true;
-    }
+    if (::rename(targetPath.c_str(), bak.c_str()) != 0) return failed(SaveErrorText(errno));
   }
   const auto syncFrom = std::chrono::steady_clock::now();
   const bool committed = out.Commit(targetPath, keepMode ? (st.st_mode & 07777) : NewFileModeNow(), true);
   rec.LastSaveSyncSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - syncFrom).count();
   if (!committed) {
     if (!bak.empty()) ::rename(bak.c_str(), targetPath.c_str());
-    CantChange(target, false);
-    return true;
+    return failed(SaveErrorText(out.Error()));
   }
   if (inPlace) {
     // The text reads the saved file from now on (the former one is closed), unless the file got

@@ -38,6 +38,9 @@ struct Trestore {
   TPos HexTopOffset = 0;
   int ViewMode = 0, ViewShiftX = 0, CaretX = -1, CaretY = -1, SelKind = 0;
   bool InsertMode = false, Deleted = false, WholeLines = false;
+  // Characters typed at the caret (OldChar the one replaced, 0 in insert mode): typing that goes
+  // on after them merges into the entry.
+  bool Typed = false;
   std::string Marks;
   // Style entries: per line of the range its style list before the change (codes as digits
   // "0".."6", one per character), an empty item for a line without styles.
@@ -185,7 +188,13 @@ void CutTextIntoPieces(TPieceChain& chain, const std::string& text, int minLineS
 // folder which then replaces the target by one rename; the target keeps its permissions, and a
 // symlink keeps pointing at the file it names. A file loaded from an offset asks whether to
 // save it from the start. After a save in place the chain is based on the saved file.
+// Every failure is reported once, by SaveEditorFile itself ("Не удалось сохранить файл", the
+// target and the reason); a save the user cancelled says nothing. A file deleted on disk by
+// another program is still whole in the open file: saved under its own name it is made anew
+// after a question, under another name it is saved as any file.
 bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::string& target, int code);
+// The reason of a failed write, for the system's error code (ENOSPC, EFBIG, EACCES ...).
+std::string SaveErrorText(int err);
 
 // ---- Code pages ----
 
@@ -194,6 +203,17 @@ std::string DecodeFromFileCodePage(const TStrucRec& rec, const std::string& text
 std::string DecodeFromFileCodePage(const TStrucRec& rec, std::string&& text);
 std::string EncodeToFileCodePage(const TStrucRec& rec, const std::string& text);
 std::string RecodeToCodePage(const std::string& codePage, const std::string& text, int target);
+// The first character (its Windows-1251 code) of text that the code page ("KOI", "DOS") has no
+// place for; -1 when it has every one (and for "WIN").
+int FirstCharWithoutPlace(const std::string& codePage, const std::string& text);
+// Whether text new to the file (typed, pasted, put in by autotext, the auto-replacement, the
+// thesaurus or the spelling) can be stored in the file's code page: a character that the code
+// page has no place for is refused, reported once, and nothing goes in. Text the editor itself
+// last put on the clipboard from a file of the same code page always fits: it goes back as the
+// bytes it came from.
+bool NewTextFitsFileCodePage(const TStrucRec& rec, const std::string& text);
+// The editor put text taken from the file of rec on the clipboard.
+void NoteFileTextOnClipboard(const TStrucRec& rec, const std::string& text);
 
 // ---- Lines ----
 

@@ -47,7 +47,7 @@ bool TypeByteAtCaret(TStrucRec& rec, unsigned char byte, int panelWidth, std::ve
   if (rec.ViewMode > 1 || !TypingPlace(rec, line, column)) return false;
   std::string replaced;
   TypeTextAtColumn(rec, line, column, std::string(1, static_cast<char>(byte)), replaced);
-  RecordCharEdit(rec, replaced.empty() ? 0 : static_cast<unsigned char>(replaced[0]), line, column, false);
+  RecordCharEdit(rec, replaced.empty() ? 0 : static_cast<unsigned char>(replaced[0]), line, column, false, true);
   if (rec.InsertMode) UpdateJumpMarkers(rec, markers, line, column, 0, 1);
   rec.PagesReady = false;
   const int cw = Cw(rec);
@@ -80,6 +80,7 @@ HexTyping TypeCharInHex(TStrucRec& rec, unsigned char typed, bool raw) {
   if (part == 0 && raw) {
     value = typed;
   } else if (part == 0 && IsAcceptedTypedChar(typed)) {
+    if (!NewTextFitsFileCodePage(rec, std::string(1, static_cast<char>(typed)))) return HexTyping::Nothing;
     value = static_cast<unsigned char>(EncodeToFileCodePage(rec, std::string(1, static_cast<char>(typed)))[0]);
   } else if (part > 0 && HexDigitValue(typed) >= 0) {
     const int digit = HexDigitValue(typed);
@@ -229,7 +230,11 @@ bool LastTypedText(TStrucRec& rec, CaseCommand command, std::string& text) {
   // Only what typing put into the text is there to take.
   if (e.Deleted || e.WholeLines || e.ViewMode > 1 || e.Pos1 < 1) return false;
   if (command == CaseCommand::Register) {
-    const bool single = e.Text.empty() ? e.OldChar == 0 : e.Text.size() == 1 && e.Text[0] == std::string(1, '\0');
+    // Text typed in insert mode (nothing replaced: a zero for each character), one character or
+    // a run of them merged into one entry.
+    const bool single = e.Text.empty() ? e.OldChar == 0
+                                       : e.Text.size() == 1 && !e.Text[0].empty() &&
+                                             e.Text[0].find_first_not_of('\0') == std::string::npos;
     if (!single) return false;
   }
   std::string stored;

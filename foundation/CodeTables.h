@@ -27,6 +27,21 @@ extern const TCodeTable TabKeysCyrLat;  // the reverse keyboard map (not an exac
 extern const TCodeTable TabUpperComma;  // TabUpper, and "." -> ","
 extern const TCodeTable TabLower2;      // the same as TabLower
 
+// The code pages the file editor stores KOI and DOS files in. The page block's runs and the block
+// functions keep the letter tables above; a file the editor writes has every Windows-1251
+// character that KOI8-R or code page 866 holds at that code page's own place (©, °, ·, the
+// no-break space, №, Ў, Є, Ї ...), and the bytes left over on both sides are paired among
+// themselves (a byte where both sides have it free stays itself), so that the bytes of a file
+// read into Windows-1251 and written back come out as they were.
+extern const TCodeTable TabWinKoiStored;  // Windows-1251 -> KOI8-R, every byte
+extern const TCodeTable TabKoiWinStored;  // KOI8-R -> Windows-1251, its exact inverse
+extern const TCodeTable TabWinDosStored;  // Windows-1251 -> code page 866, every byte
+extern const TCodeTable TabDosWinStored;  // code page 866 -> Windows-1251, its exact inverse
+// The Windows-1251 character c is one that KOI8-R (or code page 866) has: it maps to that
+// character's own place, not to a byte paired with it for the way back.
+bool HasKoiPlace(unsigned char c);
+bool HasDosPlace(unsigned char c);
+
 // Every byte of text replaced through the table; the length stays the same.
 std::string RecodeByTable(const std::string& text, const TCodeTable& table);
 // The one-character text table[code].

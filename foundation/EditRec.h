@@ -144,6 +144,11 @@ class TEditRec {
   bool KeepingListings = false;
   int FileLineCount = 0;
   std::int64_t FileSize = 0;
+  // The input file as the run found it when it began the file: its size and modification time
+  // (nanoseconds); -1 while unknown. A pause keeps them, and a continuation at the paused
+  // position checks the file against them.
+  std::int64_t InputStampSize = -1;
+  std::int64_t InputStampTime = 0;
   bool BinaryFile = false;
   bool NoFinalLineEnd = false;
   std::unique_ptr<TGridModel> ChangedFilesGrid;

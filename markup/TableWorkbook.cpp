@@ -293,7 +293,8 @@ bool PutWorkbookSheet(TTableModel& table, const TWorkbookSheet& sheet, bool keep
       const auto it = sheet.Cells.find({i, j});
       table.SetCell(kc + j - 1, kr + i - 1, it == sheet.Cells.end() ? std::string() : it->second);
     }
-  table.SetTitleText(sheet.Name);
+  // The title stays the table's own: the sheet name is the title with the export's number added,
+  // and taken back it would grow by that number on every round trip.
   table.SetFlag(TableFlag::HorzLine, sheet.HorzLines);
   table.SetFlag(TableFlag::VertLine, sheet.VertLines);
   return whole;

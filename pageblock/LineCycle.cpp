@@ -377,11 +377,15 @@ TLineCycleEnd RunLineCycle() {
     }
 
     // 5. Writing the line; 6. its protocol.
+    int madeLines = 0;
     if (e.EditorDriven && !EditorFileRewrite) {
+      const int linesBefore = EditorRunText ? EditorRunText->LineCount() : 0;
       if (e.LineChanged && e.OutputLine != e.SavedInputLine && WriteEditLine(RunOutput, e.OutputLine)) {
         e.StepMode = StepStop;
         return TLineCycleEnd::RunEnd;
       }
+      // A replacement that holds line ends split the line: the lines it made are its own text.
+      if (EDR && EditorRunText) madeLines = std::max(0, EditorRunText->LineCount() - linesBefore);
     } else if (WriteCycleLine(e.OutputLine, !pastEnd || !e.OutputLine.empty())) {
       // The empty line after the last one only lets an open group end: it goes to no file.
       return TLineCycleEnd::RunEnd;
@@ -399,7 +403,8 @@ TLineCycleEnd RunLineCycle() {
     if (Backward(e)) {
       if (--e.LineNumber < 1) return TLineCycleEnd::FileEnd;
     } else {
-      ++e.LineNumber;
+      // The pass goes on after the replacement's text, never searching it again.
+      e.LineNumber += 1 + madeLines;
     }
     if (pastEnd) return TLineCycleEnd::FileEnd;
   }

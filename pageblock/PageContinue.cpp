@@ -244,7 +244,22 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   }
   const std::string input = AddBackslash(targetDir) + targetName;
   e.FileChanged = false;
-  if (atPause) {
+  // A file changed since the paused run began it (another program added to it, or rewrote it):
+  // the partial output no longer matches it, and written on it would cut the file short. It is
+  // edited again from its start.
+  bool goOnInFile = atPause;
+  if (atPause && s.InputSize >= 0) {
+    std::int64_t size = -1, time = 0;
+    InputFileStamp(input, size, time);
+    if (size != s.InputSize || time != s.InputTime) {
+      ShowMsg(TranslateStr("Файл ") + input + kCrLf + TranslateStr("изменен после приостановки редактирования.") + kCrLf +
+                  TranslateStr("Редактирование файла начинается с его начала."),
+              1);
+      goOnInFile = false;
+      e.NewOutputPending = true;
+    }
+  }
+  if (goOnInFile) {
     const std::string work = CurrentRunWorkFile();
     std::error_code ec;
     fs::remove(ToFsPath(work), ec);
@@ -257,6 +272,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     if (PartialOutputChanged(efout, input)) e.FileChanged = e.LineTouched = e.FileAltered = true;
   } else {
     e.InputLine.clear();
+    e.SavedInputLine.clear();
     e.OutputLine.clear();
     e.LineNumber = firstLine;
     e.PrevLineNumber = 0;

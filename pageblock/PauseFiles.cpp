@@ -60,6 +60,14 @@ class Reader {
     c = static_cast<unsigned char>(b_[pos_++]);
     return true;
   }
+  bool Int64(std::int64_t& v, const char* field) {
+    std::int32_t lo = 0, hi = 0;
+    if (!Int(lo, field) || !Int(hi, field)) return false;
+    v = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(hi)) << 32) |
+                                  static_cast<std::uint32_t>(lo));
+    return true;
+  }
+  size_t Left() const { return b_.size() - pos_; }
   bool AtEnd() { return pos_ == b_.size() || Fail("15", "лишние байты в конце файла"); }
   const std::string& Error() const { return error_; }
 
@@ -110,6 +118,12 @@ std::string EncodePauseState(const TPauseState& s) {
   for (int v : {s.LastMatchPos, s.LineNumber, s.LineRangeFirst, s.LineRangeLast, s.FilesDone, s.GaugeMax})
     PutInt(out, v);
   PutText(out, s.ArchiveText.empty() ? std::string(" ") : s.ArchiveText, true);
+  if (s.InputSize >= 0) {
+    for (std::int64_t v : {s.InputSize, s.InputTime}) {
+      PutInt(out, static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu)));
+      PutInt(out, static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) >> 32)));
+    }
+  }
   return out;
 }
 
@@ -124,7 +138,10 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
             r.Text(s.CurrentDir, false, "6") && r.Text(s.CurrentFile, false, "7") &&
             r.Text(s.InputLine, false, "8");
   for (int i = 0; ok && i < 6; ++i) ok = r.Int(ints[i], intFields[i]);
-  ok = ok && r.Text(s.ArchiveText, true, "15") && r.AtEnd();
+  ok = ok && r.Text(s.ArchiveText, true, "15");
+  // The file's stamp follows in files written since it was kept.
+  if (ok && r.Left() == 16) ok = r.Int64(s.InputSize, "16") && r.Int64(s.InputTime, "17");
+  ok = ok && r.AtEnd();
   if (!ok) {
     error = r.Error();
     return false;
@@ -226,6 +243,8 @@ TPauseState CapturePauseState() {
   s.FilesDone = e.ProgressCount;
   s.GaugeMax = e.GaugeMax;
   s.ArchiveText = Joined(ArchiveCells);
+  s.InputSize = e.InputStampSize;
+  s.InputTime = e.InputStampTime;
   return s;
 }
 

@@ -13,6 +13,7 @@
 //   "_Efout<p>.txt"  the output written so far for the file in hand.
 //
 // Every reader here validates what it reads and refuses a damaged file with a message text.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,10 @@ struct TPauseState {
   int FilesDone = 0;           // 13: number of the file in hand
   int GaugeMax = 0;            // 14: range of the page block's progress gauge
   std::string ArchiveText;     // 15: the archive of cells, items each + CR LF (zero-terminated; one blank when empty)
+  // After the fifteen fields (a file without them reads as -1, "unknown"): the file in hand as
+  // the run began it, its size and modification time in nanoseconds, 64-bit little-endian each.
+  std::int64_t InputSize = -1;  // 16
+  std::int64_t InputTime = 0;   // 17
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.

@@ -1,6 +1,8 @@
 #include "pageblock/RunDriver.h"
 
 #include <QDateTime>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -274,6 +276,24 @@ Next Session::FileChecks() {
       e_.BinaryFilesChoice = skip ? 0 : 1;
       if (skip) return Next::PassOn;
       checkIdentity();
+    }
+  }
+  // The file as the run begins it (not again when a call resumes inside it): a pause keeps this.
+  // A file that another program changed while the run waited inside it (the run-step dialog)
+  // no longer matches the lines read so far: written out it would lose what was added or keep
+  // what was taken away. It is left as it is, with a message.
+  if (e_.PrevLineNumber == 0) {
+    InputFileStamp(file, e_.InputStampSize, e_.InputStampTime);
+  } else if (e_.InputStampSize >= 0) {
+    std::int64_t size = -1, time = 0;
+    InputFileStamp(file, size, time);
+    if (size != e_.InputStampSize || time != e_.InputStampTime) {
+      ShowMsg(TranslateStr("Файл ") + ShortLower(file) + kCrLf + TranslateStr("изменен другой программой во время редактирования.") +
+                  kCrLf + TranslateStr("Файл оставлен без изменений."),
+              1);
+      Protocol(ProtocolText("~~Файл изменен другой программой и оставлен без изменений: ") + file);
+      e_.FileChanged = false;
+      return Next::PassOn;
     }
   }
   // 7.4 Size; an empty file is asked about once per run.
@@ -939,6 +959,18 @@ void RunEditStep(int code) {
   e.StepMode = code;
   RunEditSession();
   if (EDR && code >= StepReplaceOnce && code <= StepReplaceAll) EDR->LineChanged = false;
+}
+
+bool InputFileStamp(const std::string& file, std::int64_t& size, std::int64_t& timeNs) {
+  struct stat st;
+  if (::stat(ToFsPath(file).c_str(), &st) != 0) {
+    size = -1;
+    timeNs = 0;
+    return false;
+  }
+  size = st.st_size;
+  timeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
 }
 
 bool RewriteRestOfEditorText() {

@@ -35,6 +35,9 @@ void RunEditStep(int code);
 // takes back from the work file, as it reads the open file, so a text of any size takes this way.
 bool RewriteRestOfEditorText();
 
+// The size and modification time (nanoseconds) of a file; false (size -1) when it cannot be read.
+bool InputFileStamp(const std::string& file, std::int64_t& size, std::int64_t& timeNs);
+
 // The work file into which the driver writes the output of the current input file: "_sharf.txt"
 // of the program folder with the summary file, else the run's work file in the program folder
 // (clipboard and list input of pages 0 and 1, the clipboard as the output of page 2) or in the

@@ -43,7 +43,7 @@ class FormatShowWiring : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(ToFsPath(ProgramFile("SSHTML")), ec);
     fs::copy(fs::path(KORVIX_DATA_DIR) / "SSHTML", ToFsPath(ProgramFile("SSHTML")), ec);
-    for (const char* work : {"_tmp.txt", "_tmp.htm", "_tmp.rtf"}) fs::remove(ToFsPath(ProgramFile(work)), ec);
+    for (const char* work : {"_tmpfmt.txt", "_tmp.htm", "_tmp.rtf"}) fs::remove(ToFsPath(ProgramFile(work)), ec);
     AssociationLookup = [this](const std::string& document, const std::string&) {
       handed.push_back(document);
       TAssociation found;
@@ -92,7 +92,8 @@ TEST_F(FormatShowWiring, CtrlTShowsACopyOfTheFileInTheEditor) {
   ASSERT_TRUE(WriteFileAtomic(source, text));
   TFormShowFile2* e = Editor(source);
   Press(e, Qt::Key_T, Qt::ControlModifier);
-  const std::string copy = CanonicalFilePath(ProgramFile("_tmp.txt"));
+  // The copy has a name of its own: "_tmp.txt" is the page block's context-table exchange file.
+  const std::string copy = CanonicalFilePath(ProgramFile("_tmpfmt.txt"));
   EXPECT_EQ(StrucRec.FileName, copy);
   // The copy shows its style tags as character styles: "жирный" bold, the rest plain.
   EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), "[p]Заголовок жирный\r\n");
@@ -116,7 +117,7 @@ TEST_F(FormatShowWiring, CtrlTShowsACopyOfTheFileInTheEditor) {
   TestUi().Clear();
   Press(e, Qt::Key_T, Qt::ControlModifier);
   EXPECT_EQ(TestUi().Texts("message"),
-            std::vector<std::string>{"Файл _tmp.txt открыт и изменен: сохраните или закройте его"});
+            std::vector<std::string>{"Файл _tmpfmt.txt открыт и изменен: сохраните или закройте его"});
   EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(source));
   ASSERT_TRUE(ReadWholeFile(copy, bytes));
   EXPECT_EQ(bytes, text);

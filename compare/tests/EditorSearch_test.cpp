@@ -489,3 +489,34 @@ TEST_F(EditorSearchTest, CountingOccurrencesOfAContext) {
 }
 
 }  // namespace
+
+// KOI8-R and code page 866 texts keep every byte through a replacement run, the line-end rewrite
+// from the start included: the bytes that are no letters (pseudo-graphics, Ё's neighbours) come
+// back as they were, only the replaced text changes.
+TEST_F(EditorSearchTest, KoiAndDosTextsKeepTheirBytesThroughTheLineEndRewrite) {
+  struct Case {
+    const char* codePage;
+    const TCodeTable& fromWin;
+  };
+  for (const Case& c : {Case{"KOI", TabWinKoi}, Case{"DOS", TabWinDos}}) {
+    SCOPED_TRACE(c.codePage);
+    // 0xA8 and 0xB3 are Ё's places in the two code pages and pseudo-graphics in the other; 0xB9
+    // and 0xFC likewise for №.
+    const std::string other = "\xA8\xB3\xB9\xFC\x9C\xC4";
+    const std::string text = RecodeByTable("мир\r\n", c.fromWin) + other + "\r\n" + other;
+    Open(text, c.codePage);
+    SetPage(1, {{"\\0d\\0a", "+"}}, SearchFromStart);
+    ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+    EXPECT_EQ(Text(), RecodeByTable("мир", c.fromWin) + "+\r\n" + other + "+\r\n" + other + "+");
+    FreeEditRec();
+  }
+}
+
+// A replacement in place whose text holds a line end splits the line; the pass goes on after
+// the replacement, never searching its text again as the next line.
+TEST_F(EditorSearchTest, AReplacementThatSplitsTheLineIsNotSearchedAgain) {
+  Open("xa\r\nb a\r\n");
+  SetPage(1, {{"a", "\"b@#13@#10a\""}}, SearchFromStart);
+  ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+  EXPECT_EQ(Text(), "xb\r\na\r\nb b\r\na\r\n");
+}

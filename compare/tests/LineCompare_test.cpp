@@ -354,6 +354,12 @@ TEST_F(LineCompare, SaveQuestionAndReturnPoints) {
 
   Tarcomp history;
   int index = -1;
+  // The first point of an empty history is kept whatever its size: there is no older half.
+  SaveMatchEditPoint(history, index, {false, 7, 1, std::string(300, 'w'), ""}, 230);
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(index, 0);
+  history.clear();
+  index = -1;
   for (int i = 0; i < 4; ++i) SaveMatchEditPoint(history, index, {false, i, 1, std::string(30, 'x'), "y"}, 230);
   EXPECT_EQ(history.size(), 4u);
   EXPECT_EQ(index, 3);

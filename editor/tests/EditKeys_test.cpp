@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/EditKeys.h"
+#include "editor/KeyInterpreter.h"
 #include "editor/TabRuler.h"
 #include "editor/ViewText.h"
 #include "foundation/ProgramFolder.h"
@@ -172,6 +173,45 @@ TEST(EditKeys, ColumnBlockCopiedPadsShortLinesAndPastesAsABlock) {
   ASSERT_TRUE(Press(dst, VkInsert, ssShift, marks).Applied);
   EXPECT_EQ(Text(dst), "1bcd2\r\n3y  4\r\n");
   EXPECT_EQ(dst.CaretX, 4 * 10);  // right of the block's first row
+}
+
+// A column block made by Ctrl+Right runs to the end of each line (last column -1): copied,
+// each line from the block's column to its own end; cut or deleted, the same, and nothing of a
+// line shorter than the block's column; undo puts every line back.
+TEST(EditKeys, AColumnBlockToTheLineEndsTakesEachLineToItsEnd) {
+  const std::string text = "abcdef\r\nab\r\nabcdefgh\r\n";
+  struct Case {
+    const char* name;
+    int key;
+    TShiftState shift;
+    std::string clipboard;  // what the key leaves there ("" untouched)
+    std::string after;
+  } cases[] = {
+      {"Ctrl+Ins", VkInsert, ssCtrl, "cdef\r\n\r\ncdefgh", text},
+      {"Del", VkDelete, 0, "cdef\r\n\r\ncdefgh", "ab\r\nab\r\nab\r\n"},
+      {"Shift+Del", VkDelete, ssShift, "cdef\r\n\r\ncdefgh", "ab\r\nab\r\nab\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStrucRec rec;
+    Hold(rec, text, 0, 2, 0);  // the caret on column 3 of line 1
+    std::vector<TJumpMarker> marks;
+    TKeyView view{kPanelWidth, NoPos};
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(RunSelectionKey(rec, KeyCommand::CtrlRight, view));
+    ASSERT_EQ(rec.SelKind, 2);
+    ASSERT_EQ(rec.SelFirstLine, 1);
+    ASSERT_EQ(rec.SelLastLine, 3);
+    ASSERT_EQ(rec.SelFirstCol, 3);
+    ASSERT_EQ(rec.SelLastCol, -1);
+    TestUi().clipboard = "untouched";
+    Press(rec, c.key, c.shift, marks);
+    EXPECT_EQ(TestUi().clipboard, c.clipboard);
+    EXPECT_EQ(Text(rec), c.after);
+    if (c.after != text) {
+      ASSERT_TRUE(UndoEdit(rec));
+      EXPECT_EQ(Text(rec), text);
+    }
+  }
 }
 
 TEST(EditKeys, JumpMarkersAreSetOnceAtMostTwentyAndFollowEdits) {

@@ -13,7 +13,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -376,15 +379,20 @@ TEST_F(EditorFiles, AFailedLoadGivesBackThePreviousFile) {
 }
 
 TEST_F(EditorFiles, AFailedSaveOnClosingKeepsTheEditsOrSavesUnderTheNameGiven) {
-  // A file deleted on disk while open: saving is refused and the file stays modified; closing
-  // asks for another name, and cancelling that keeps the file open with its edits.
-  const std::string a = WriteFile("gone.txt", kText1);
-  OpenByDialog({a});
-  TypeAtStart("new ");
-  fs::remove(ToFsPath(a));
+  // A file another program rewrote while it was open: the save is refused, its text kept;
+  // closing asks for another name, and cancelling that keeps the file open with its edits.
+  const std::string changed = WriteFile("changed.txt", kText2);
+  OpenByDialog({changed});
+  TypeAtStart("mine ");
+  WriteFile("changed.txt", "theirs\r\n");
+  TestUi().Clear();
   w->aSaveExecute();
   EXPECT_TRUE(StrucRec.Modified);
-  EXPECT_EQ(Messages().back(), "Не удалось сохранить файл\r\n" + a);
+  EXPECT_EQ(Disk(changed), "theirs\r\n");
+  EXPECT_EQ(Text(), "mine " + kText2);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages().back(), "Не удалось сохранить файл\r\n" + changed + "\r\nФайл " + changed +
+                                   "\r\nизменен другой программой.\r\nПеречитайте его перед записью.");
   {
     ModalDriver modal;
     modal.Then(Cancel());
@@ -394,19 +402,8 @@ TEST_F(EditorFiles, AFailedSaveOnClosingKeepsTheEditsOrSavesUnderTheNameGiven) {
   }
   EXPECT_EQ(OpenFileCount, 1);
   EXPECT_TRUE(StrucRec.Modified);
-  EXPECT_EQ(Text(), "new " + kText1);
-  EXPECT_NE(Messages().back().find("нельзя сохранить с этим именем"), std::string::npos);
-
-  // A file another program rewrote while it was open: the save is refused, its text kept.
-  const std::string changed = WriteFile("changed.txt", kText2);
-  OpenByDialog({changed});
-  TypeAtStart("mine ");
-  WriteFile("changed.txt", "theirs\r\n");
-  w->aSaveExecute();
-  EXPECT_TRUE(StrucRec.Modified);
-  EXPECT_EQ(Disk(changed), "theirs\r\n");
   EXPECT_EQ(Text(), "mine " + kText2);
-  Click(1);
+  EXPECT_NE(Messages().back().find("нельзя сохранить с этим именем"), std::string::npos);
 
   // A request file (".tmp") is refused by "Сохранить"; the short name given is saved to in its
   // folder and the file closes.
@@ -422,7 +419,7 @@ TEST_F(EditorFiles, AFailedSaveOnClosingKeepsTheEditsOrSavesUnderTheNameGiven) {
   }
   EXPECT_EQ(Disk(ProgramFile("rescued.txt")), "+req\r\n");
   EXPECT_EQ(Disk(tmp), "req\r\n");
-  EXPECT_EQ(OpenFileCount, 2);
+  EXPECT_EQ(OpenFileCount, 1);
   EXPECT_EQ(StrucRec.FileName, changed);
 }
 
@@ -445,8 +442,9 @@ TEST_F(EditorFiles, AReadOnlyFileRefusesSaveButSaveAsWorks) {
   }
   OpenByDialog({a});
   TypeAtStart("w");
+  TestUi().Clear();
   w->aSaveExecute();
-  EXPECT_EQ(Messages().back(), "Не удалось сохранить файл\r\n" + a);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Не удалось сохранить файл\r\n" + a + "\r\nНет прав на запись"});
   EXPECT_TRUE(StrucRec.Modified);
   TestUi().files.push_back(ProgramFile("rw.txt"));
   w->hmSaveAsClick("hmSaveAs");
@@ -837,3 +835,126 @@ TEST_F(EditorFiles, ScreenPictureWithSeveralFiles) {
 }
 
 }  // namespace
+
+// A file deleted on disk by another program while it is open is still whole in the open file:
+// "Сохранить" makes it anew after a question (and then saves as usual), "Сохранить как" writes
+// it anywhere; the text is never lost.
+TEST_F(EditorFiles, AFileDeletedOnDiskIsSavedAgain) {
+  const std::string a = WriteFile("gone.txt", kText1);
+  OpenByDialog({a});
+  TypeAtStart("new ");
+  fs::remove(ToFsPath(a));
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::No);
+  w->aSaveExecute();
+  ASSERT_EQ(Asked().size(), 1u);
+  EXPECT_NE(Asked()[0].find("удален с диска другой программой."), std::string::npos);
+  EXPECT_TRUE(Messages().empty());  // declined: nothing failed
+  EXPECT_TRUE(StrucRec.Modified);
+  EXPECT_FALSE(FileExists(a));
+
+  TestUi().answers.push_back(UiAnswer::Yes);
+  w->aSaveExecute();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_FALSE(StrucRec.Modified);
+  EXPECT_EQ(Disk(a), "new " + kText1);
+  // The text goes on from the file made anew: the next save asks nothing.
+  TypeAtStart("2 ");
+  TestUi().Clear();
+  w->aSaveExecute();
+  EXPECT_TRUE(Asked().empty());
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Disk(a), "2 new " + kText1);
+
+  // Deleted again: "Сохранить как" writes the whole text elsewhere without a question.
+  TypeAtStart("3 ");
+  fs::remove(ToFsPath(a));
+  TestUi().Clear();
+  const std::string b = ProgramFile("elsewhere.txt");
+  TestUi().files.push_back(b);
+  w->hmSaveAsClick("hmSaveAs");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Disk(b), "3 2 new " + kText1);
+  EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(b));
+  EXPECT_FALSE(StrucRec.Modified);
+}
+
+namespace {
+
+// Writes past limit bytes fail with EFBIG (SIGXFSZ ignored) while it lives.
+struct FileSizeLimit {
+  explicit FileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r = saved;
+    r.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &r);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+  }
+  rlimit saved{};
+  void (*oldHandler)(int) = nullptr;
+};
+
+}  // namespace
+
+// A write that fails (here: past the file-size limit) is reported once with its reason by
+// "Сохранить", "Сохранить как" and "Переименовать"; the file, its name and its state stay.
+TEST_F(EditorFiles, EveryFailedSaveSaysWhyOnceAndChangesNothing) {
+  // A text larger than the limit; the program's own small files (the settings) stay below it.
+  std::string big;
+  while (big.size() < 64 * 1024) big += kText1;
+  const std::string a = WriteFile("limited.txt", big);
+  OpenByDialog({a});
+  TypeAtStart("edited ");
+  const std::string why = "Превышен допустимый размер файла";
+  {
+    FileSizeLimit limit(48 * 1024);
+    TestUi().Clear();
+    w->aSaveExecute();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Не удалось сохранить файл\r\n" + a + "\r\n" + why});
+    EXPECT_EQ(Disk(a), big);
+    EXPECT_TRUE(StrucRec.Modified);
+
+    TestUi().Clear();
+    const std::string b = ProgramFile("limited-as.txt");
+    TestUi().files.push_back(b);
+    w->hmSaveAsClick("hmSaveAsKoi");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Не удалось сохранить файл\r\n" + CanonicalFilePath(b) + "\r\n" + why});
+    EXPECT_EQ(StrucRec.FileName, a);
+    EXPECT_EQ(StrucRec.CodePage, "WIN");
+    EXPECT_TRUE(StrucRec.Modified);
+
+    TestUi().Clear();
+    ModalDriver modal;
+    modal.Then(Answer("renamed.txt"));
+    w->hmReNameClick();
+    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Не удалось сохранить файл\r\n" + a + "\r\n" + why});
+    EXPECT_EQ(StrucRec.FileName, a);
+    EXPECT_FALSE(FileExists(ProgramFile("renamed.txt")));
+    EXPECT_TRUE(StrucRec.Modified);
+  }
+  // Nothing is left behind in the folder, and the text saves once it can.
+  for (const auto& entry : fs::directory_iterator(ToFsPath(ProgramDir())))
+    EXPECT_EQ(entry.path().filename().string().find(".korvix-save-"), std::string::npos) << entry.path();
+  w->aSaveExecute();
+  EXPECT_EQ(Disk(a), "edited " + big);
+}
+
+// Ctrl+T's copy of a format resource has a name of its own: the page block's context table,
+// open in the editor through "_tmp.txt", stays as it was.
+TEST_F(EditorFiles, TheFormatResourceCopyLeavesTheContextTableExchangeFileAlone) {
+  const ContextTable table = ContextTable::OneRow("искомое", "замена");
+  ASSERT_TRUE(SaveContextTable(table, ProgramFile("_tmp.txt"), true).Ok());
+  const std::string exchange = Disk(ProgramFile("_tmp.txt"));
+  ASSERT_TRUE(OpenNamed(ProgramFile("_tmp.txt"), 802));
+  const std::string styled = WriteFile("styled.txt", "простой текст\r\n");
+  OpenByDialog({styled});
+  w->Action("hmShowFmtKorvix")->trigger();
+  EXPECT_EQ(Disk(ProgramFile("_tmp.txt")), exchange);
+  EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(ProgramFile("_tmpfmt.txt")));
+  EXPECT_EQ(Disk(ProgramFile("_tmpfmt.txt")), "простой текст\r\n");
+}

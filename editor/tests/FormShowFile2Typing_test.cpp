@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "editor/AutoReplace.h"
+#include "editor/EditKeys.h"
 #include "editor/FormAutoEditOptions.h"
 #include "editor/FormAutoText.h"
 #include "editor/FormShowFile2.h"
@@ -27,6 +28,7 @@
 #include "foundation/InputHelpers.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
+#include "foundation/UiPort.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/testing/TypeText.h"
@@ -110,9 +112,9 @@ TEST_F(EditorTyping, RussianTextIntoDosAndKoiFilesSavesTheirBytes) {
     EXPECT_EQ(Cell(), static_cast<int>(typed.size()));
     w->aSaveExecute();
     EXPECT_EQ(DiskBytes(path), Encoded(typed + "\r\n", c.encoder));
-    // Undo takes the replacement's last character back first.
+    // Undo takes the replacement back: typed at the caret, it is one entry.
     w->aRet1Execute();
-    EXPECT_EQ(Text(), typed.substr(0, typed.size() - 1) + "\r\n");
+    EXPECT_EQ(Text(), "Строка мир. Конец \r\n");
     delete FormShowFile2;
     w = EnsureFormShowFile2();
     w->show();
@@ -123,7 +125,7 @@ TEST_F(EditorTyping, EachTypedStepUndoesBackToTheFile) {
   const std::string original = Encoded("да\r\n", "IBM866");
   Open("steps.txt", original, "aDOS");
   Press(Qt::Key_End);
-  // Blank, "(", "N", ")" erasing two characters, "№": six entries, and the history keeps seven.
+  // " (N" typed on one line is one entry, the two characters ")" erases are one each, "№" one.
   Type(" (N)");
   EXPECT_EQ(Text(), "да №\r\n");
   EXPECT_EQ(Bytes(), Encoded("да №\r\n", "IBM866"));
@@ -388,4 +390,129 @@ TEST_F(EditorTyping, AutotextMadeFromAKoiSelectionIsStoredIn1251AndInsertedBack)
   TestUi().Clear();
   w->hmAutoTextClick();
   EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Автотекст: нет файла для работы"});
+}
+
+// What goes into a KOI8-R or DOS file goes in as that code page's own byte; a character the code
+// page has no place for is refused with a message and leaves the file as it was. One table for
+// typing (through the auto-replacement), the paste, autotext by name and the thesaurus's or the
+// spelling's replacement of the selection.
+TEST_F(EditorTyping, CharactersOtherThanLettersGoInAsTheirCodePagesBytesOrAreRefused) {
+  AutoTextList.Add("кв=«в»");
+  AutoTextList.Add("гр=10°");
+  enum class Way { Type, Paste, AutoText, Replace };
+  struct Case {
+    const char* action;
+    const char* encoder;
+    Way way;
+    std::string text;  // typed, pasted, an autotext name, or the replacing word
+    std::string result;  // the line after it, Windows-1251; empty: refused
+  };
+  const Case cases[] = {
+      {"aKOI8r", "KOI8-R", Way::Type, "(c)", "да ©"},
+      {"aKOI8r", "KOI8-R", Way::Type, "(N)", ""},
+      {"aKOI8r", "KOI8-R", Way::Type, "--", ""},
+      {"aDOS", "IBM866", Way::Type, "(c)", ""},
+      {"aDOS", "IBM866", Way::Type, "(N)", "да №"},
+      {"aKOI8r", "KOI8-R", Way::Paste, "\xA0°·", "да \xA0°·"},
+      {"aDOS", "IBM866", Way::Paste, "°·¤ЎўЄєЇї", "да °·¤ЎўЄєЇї"},
+      {"aDOS", "IBM866", Way::Paste, "„да“", ""},
+      {"aKOI8r", "KOI8-R", Way::Paste, "№1", ""},
+      {"aKOI8r", "KOI8-R", Way::AutoText, "кв", ""},
+      {"aDOS", "IBM866", Way::AutoText, "гр", "да 10°"},
+      {"aKOI8r", "KOI8-R", Way::Replace, "©", "да ©"},
+      {"aDOS", "IBM866", Way::Replace, "—", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.encoder) + " " + c.text);
+    // Autotext replaces its selected name, the thesaurus and the spelling a selected word.
+    const std::string before = c.way == Way::AutoText ? "да " + c.text : c.way == Way::Replace ? "да слово" : "да ";
+    Open("stored" + std::to_string(++n) + ".txt", Encoded(before + "\r\n", c.encoder), c.action);
+    Press(Qt::Key_End);
+    TestUi().Clear();
+    if (c.way == Way::Type) {
+      Type(c.text);
+    } else if (c.way == Way::Paste) {
+      Ui().SetClipboardText(c.text);
+      PasteKind = 1;
+      Press(Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+      const size_t selected = c.way == Way::AutoText ? c.text.size() : 5;
+      for (size_t i = 0; i < selected; ++i) Press(Qt::Key_Left, Qt::ShiftModifier);
+      if (c.way == Way::AutoText) QTest::keyClick(w->pbInfo, Qt::Key_F3, Qt::AltModifier);
+      else w->ReplaceSelectedText(c.text);
+    }
+    if (c.result.empty()) {
+      // Refused once, with a message; what the file held stays (typed text up to the refused
+      // character is in the file only as far as it was typed).
+      EXPECT_EQ(TestUi().Texts("message").size(), 1u);
+      if (c.way != Way::Type) EXPECT_EQ(Bytes(), Encoded(before + "\r\n", c.encoder));
+      for (char b : Bytes()) EXPECT_EQ(Encoded(DecodeFromFileCodePage(StrucRec, std::string(1, b)), c.encoder), std::string(1, b));
+    } else {
+      EXPECT_TRUE(TestUi().Texts("message").empty());
+      EXPECT_EQ(Bytes(), Encoded(c.result + "\r\n", c.encoder));
+      EXPECT_EQ(Text(), c.result + "\r\n");
+    }
+    delete FormShowFile2;
+    w = EnsureFormShowFile2();
+    w->show();
+  }
+}
+
+// Pseudo-graphics of a DOS or KOI8-R file have no Windows-1251 character; copied and pasted in a
+// file of the same code page they go back as the bytes they were.
+TEST_F(EditorTyping, TheFilesOwnBytesCopiedAndPastedGoBackAsTheyWere) {
+  for (const char* action : {"aDOS", "aKOI8r"}) {
+    SCOPED_TRACE(action);
+    const std::string box = "\xB3\xC4\xDA\x80\x95\xAB\r\n";
+    Open(std::string("box-") + action + ".txt", box, action);
+    for (int i = 0; i < 6; ++i) Press(Qt::Key_Right, Qt::ShiftModifier);
+    Press(Qt::Key_Insert, Qt::ControlModifier);
+    Press(Qt::Key_End);
+    const size_t messages = TestUi().Texts("message").size();
+    Press(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(TestUi().Texts("message").size(), messages);
+    EXPECT_EQ(Bytes(), "\xB3\xC4\xDA\x80\x95\xAB\xB3\xC4\xDA\x80\x95\xAB\r\n");
+    delete FormShowFile2;
+    w = EnsureFormShowFile2();
+    w->show();
+  }
+}
+
+// Characters typed one after the other make one undo entry in insert mode as in overwrite mode:
+// a word of any length goes back with one "Назад", and the register change takes the whole word.
+TEST_F(EditorTyping, AWordTypedInEitherModeIsOneUndoStep) {
+  AutoReplaceOn = FirstCapitalOn = false;
+  for (bool insert : {true, false}) {
+    SCOPED_TRACE(insert ? "insert" : "overwrite");
+    Open(insert ? "ins.txt" : "ovr.txt", "12345678901234\r\n", "aWIN1251");
+    if (StrucRec.InsertMode != insert) Press(Qt::Key_Insert);
+    ASSERT_EQ(StrucRec.InsertMode, insert);
+    Press(Qt::Key_Right);
+    Type("абвгдежзий");
+    EXPECT_EQ(Text(), insert ? "1абвгдежзий234567890" "1234\r\n" : "1абвгдежзий234\r\n");
+    EXPECT_EQ(StrucRec.HistoryIndex, 0);
+    w->aRet1Execute();
+    EXPECT_EQ(Text(), "12345678901234\r\n");
+    EXPECT_FALSE(StrucRec.Modified);
+    EXPECT_FALSE(w->Action("aRet1")->isEnabled());
+    // Typing elsewhere on the line starts an entry of its own.
+    w->aRet2Execute();
+    Press(Qt::Key_Home);
+    Type("я");
+    EXPECT_EQ(StrucRec.HistoryIndex, 1);
+    delete FormShowFile2;
+    w = EnsureFormShowFile2();
+    w->show();
+  }
+  // A word typed on the English layout by mistake turns Russian whole.
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  Open("layout.txt", "\r\n", "aWIN1251");
+  KeyboardLayoutEnglish = true;
+  Type("ckjdj");
+  Press(Qt::Key_F9);
+  EXPECT_FALSE(KeyboardLayoutEnglish);
+  EXPECT_EQ(Text(), "слово\r\n");
+  KeyboardLayoutEnglish = true;
 }

@@ -192,9 +192,9 @@ TEST_F(StrucRecTest, CodePageFilesRoundTripByteForByte) {
     ASSERT_FALSE(SaveEditorFile(rec, path, dir + "win.txt", 0));
     EXPECT_EQ(Bytes(dir + "win.txt"), win);
     ASSERT_FALSE(SaveEditorFile(rec, path, dir + "koi.txt", 1));
-    EXPECT_EQ(Bytes(dir + "koi.txt"), RecodeByTable(win, TabWinKoi));
+    EXPECT_EQ(Bytes(dir + "koi.txt"), RecodeByTable(win, TabWinKoiStored));
     ASSERT_FALSE(SaveEditorFile(rec, path, dir + "dos.txt", 2));
-    EXPECT_EQ(Bytes(dir + "dos.txt"), RecodeByTable(win, TabWinDos));
+    EXPECT_EQ(Bytes(dir + "dos.txt"), RecodeByTable(win, TabWinDosStored));
     EXPECT_EQ(EncodeToFileCodePage(rec, win), original);
   }
   // The Russian text of the three code pages is the same.

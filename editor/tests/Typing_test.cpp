@@ -50,13 +50,13 @@ TEST(Typing, BytesGoInAtTheCaretAndUndoTakesThemBack) {
     int maxLine = 70;
   };
   const std::vector<Case> cases = {
-      {"insert in TEX", 0, "abc\r\n", 1, 0, true, "XY", true, "aXYbc\r\n", 3, 0, 2},
+      {"insert in TEX joins one entry", 0, "abc\r\n", 1, 0, true, "XY", true, "aXYbc\r\n", 3, 0, 1},
       {"write over in TEX joins one entry", 0, "abc\r\n", 0, 0, false, "XY", true, "XYc\r\n", 2, 0, 1},
-      {"writing over never eats the line end", 0, "ab\r\ncd\r\n", 1, 0, false, "XYZ", true, "aXYZ\r\ncd\r\n", 4, 0, 3},
+      {"writing over never eats the line end", 0, "ab\r\ncd\r\n", 1, 0, false, "XYZ", true, "aXYZ\r\ncd\r\n", 4, 0, 1},
       {"past the line's text pads with blanks", 0, "abc\r\n", 5, 0, true, "X", true, "abc  X\r\n", 6, 0, 1},
       {"second line", 0, "abc\r\ndef\r\n", 3, 1, true, "!", true, "abc\r\ndef!\r\n", 4, 1, 1},
       {"below the last line nothing is typed", 0, "abc\r\n", 0, 2, true, "X", false, "", 0, 2, 0},
-      {"a file without bytes takes line 1", 0, "", 0, 0, true, "ab", true, "ab", 2, 0, 2},
+      {"a file without bytes takes line 1", 0, "", 0, 0, true, "ab", true, "ab", 2, 0, 1},
       {"WTX inserts in the row's line", 1, "abcdefgh\r\n", 1, 1, true, "X", true, "abcdeXfgh\r\n", 2, 1, 1, 4},
       {"WTX goes on at the next row after the wrap width", 1, "abcdefgh\r\n", 3, 0, true, "X", true,
        "abcXdefgh\r\n", 0, 1, 1, 4},
@@ -259,10 +259,11 @@ TEST(Typing, LastTypedTextIsTheNewestTypingEntry) {
   EXPECT_FALSE(LastTypedText(rec, CaseCommand::Upper, text));  // nothing typed yet
   rec.InsertMode = true;
   ASSERT_TRUE(TypeBytes(rec, "xy"));
+  // Typed on in insert mode, the two characters are one entry: both are taken.
   ASSERT_TRUE(LastTypedText(rec, CaseCommand::Upper, text));
-  EXPECT_EQ(text, "y");
+  EXPECT_EQ(text, "xy");
   ASSERT_TRUE(LastTypedText(rec, CaseCommand::Register, text));
-  EXPECT_EQ(text, "y");
+  EXPECT_EQ(text, "xy");
   // Characters written over make one entry: all of them are taken, but not by the register.
   Hold(rec, "abc\r\n", 0, 0, 0);
   ASSERT_TRUE(TypeBytes(rec, "xy"));

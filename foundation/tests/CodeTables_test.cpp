@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -480,4 +482,33 @@ TEST(Translit, OneLetterReplacementsAreNeverCutOrCorrupted) {
   InstallTable(Join(lines), "_tabdrl.tab");
   EXPECT_EQ(TranslitCyrToLat(Bytes({0xC1, 0xC5})), Bytes({0xC1, 'E'}));
   EXPECT_EQ(TranslitCyrToLat(Bytes({0xC6, 0xE0})), Bytes({'Z', 'h', 0xE0}));
+}
+
+// The editor's stored code pages: each table is a permutation undone by its twin, and every
+// Windows-1251 character that KOI8-R or code page 866 holds goes to the byte an outside encoder
+// gives it; the others are exactly those HasKoiPlace / HasDosPlace refuse.
+TEST(CodeTables, StoredCodePagesPutEveryCharacterInItsOwnPlace) {
+  struct Case {
+    const char* codec;
+    const TCodeTable& fromWin;
+    const TCodeTable& toWin;
+    bool (*has)(unsigned char);
+  } cases[] = {{"KOI8-R", TabWinKoiStored, TabKoiWinStored, &HasKoiPlace},
+               {"IBM866", TabWinDosStored, TabDosWinStored, &HasDosPlace}};
+  QStringDecoder win("windows-1251");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codec);
+    QStringEncoder encoder(c.codec);
+    ASSERT_TRUE(encoder.isValid());
+    for (int b = 0; b < 256; ++b) {
+      const auto byte = static_cast<unsigned char>(b);
+      EXPECT_EQ(c.toWin[c.fromWin[byte]], byte) << b;
+      const QString ch = b == 0x98 ? QString() : win.decode(QByteArray(1, static_cast<char>(byte)));
+      const QByteArray there = ch.isEmpty() ? QByteArray() : encoder.encode(ch);
+      const bool placed = !encoder.hasError() && there.size() == 1 && !ch.isEmpty();
+      encoder.resetState();
+      EXPECT_EQ(c.has(byte), placed) << b;
+      if (placed) EXPECT_EQ(c.fromWin[byte], static_cast<unsigned char>(there[0])) << b;
+    }
+  }
 }

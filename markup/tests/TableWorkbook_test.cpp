@@ -126,9 +126,18 @@ TEST(TableWorkbook, WrittenWithTheFixedZoneAsARealReaderSeesIt) {
   EXPECT_FALSE(sheet.VertLines);
   TTableModel back;
   back.SetFlag(TableFlag::VertLine, true);
+  back.SetTitleText("Итоги: квартал/1");
   EXPECT_TRUE(PutWorkbookSheet(back, sheet, false));
   EXPECT_TRUE(back.Flag(TableFlag::HorzLine));
   EXPECT_FALSE(back.Flag(TableFlag::VertLine));
+  // The title is the table's own: the round trip neither puts the sheet name in its place nor
+  // adds the export's number to it, however often it goes.
+  EXPECT_EQ(back.TitleText(), "Итоги: квартал/1");
+  ASSERT_TRUE(WriteTableWorkbook(back, dir.Path("again.xlsx"), false, true, 1));
+  ASSERT_TRUE(ReadTableWorkbook(dir.Path("again.xlsx"), sheet, error)) << error;
+  EXPECT_EQ(sheet.Name, "Итоги квартал 1_1");
+  EXPECT_TRUE(PutWorkbookSheet(back, sheet, false));
+  EXPECT_EQ(back.TitleText(), "Итоги: квартал/1");
 
   // One row and one column: only the outer edges, so no inner lines come back.
   TTableModel one;
@@ -199,7 +208,7 @@ wb.save(sys.argv[1])
   EXPECT_EQ(t.Cell(0, 1), "лево");
   EXPECT_EQ(t.Cell(1, 1), "Имя");
   EXPECT_EQ(t.Cell(3, 7), "край");
-  EXPECT_EQ(t.TitleText(), "Лист данных");
+  EXPECT_EQ(t.TitleText(), "");  // the sheet's name is not the table's title
 
   TTableModel u;
   FillGrid(u, {{"a", "b"}, {"c", "d"}});

@@ -33,7 +33,8 @@
 
 namespace {
 
-constexpr int kPause = -1;  // the pause button among the step codes
+constexpr int kPause = -1;   // the pause button among the step codes
+constexpr int kAppend = -2;  // another program adds lines to the file while the dialog waits
 
 // A find the run proposed: the file and the line.
 struct TFind {
@@ -62,6 +63,11 @@ class PageContinueTest : public ::testing::Test {
         if (code == kPause) {
           PauseEditRun(false);
           return;
+        }
+        if (code == kAppend) {
+          finds.pop_back();
+          std::ofstream(ToFsPath(appendTo), std::ios::binary | std::ios::app) << "кот\r\nновый кот\r\n";
+          continue;
         }
         RunEditStep(code);
       }
@@ -152,6 +158,7 @@ class PageContinueTest : public ::testing::Test {
   std::vector<TFind> reference;  // the finds of the unpaused run
   TContinueRequest request;
   ContextTable shownTable;
+  std::string appendTo;
 };
 
 // One decision per find, in the order of the walk (a.txt, d.txt, Подкаталог/c.txt): replacements and
@@ -341,3 +348,46 @@ TEST_F(PageContinueTest, MasksTheWalkHadStillToDoComeBackInTheirOrder) {
 }
 
 }  // namespace
+
+// A file that grows while its run waits inside it: in the run-step dialog it is left as it is,
+// with a message (nothing of it cut off); paused and continued "С прерванной позиции", the
+// partial output no longer matches it and it is edited again from its start, with a message.
+// Either way every line of it, the added ones too, is in the file afterwards.
+TEST_F(PageContinueTest, AFileThatChangedWhileItsRunWaitedIsNeverWrittenShort) {
+  const auto inPlace = [this] {
+    TPageSnapshot p = Page("grow", "grow");
+    OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+    OutdirOptions.Outdir = tree("grow/");
+    OutdirOptions.StructDir = false;
+    SaveOutdirOptions(false);
+    return p;
+  };
+  appendTo = tree("grow/a.txt");
+  PageRunStarted = false;  // the input file is kept as its ".bak"
+
+  // In the run-step dialog: the file is left as the other program made it.
+  Write("grow/a.txt", "кот\r\nкот\r\nкот\r\n");
+  TestUi().Clear();
+  Run(inPlace(), {StepReplaceOnce, kAppend, StepReplaceFile});
+  std::string result;
+  ASSERT_TRUE(ReadWholeFile(tree("grow/a.txt"), result));
+  EXPECT_EQ(result, "кот\r\nкот\r\nкот\r\nкот\r\nновый кот\r\n");
+  std::vector<std::string> messages = TestUi().Texts("message");
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages[0].find("изменен другой программой во время редактирования."), std::string::npos);
+
+  // Paused, then continued at the paused position: edited again from its start.
+  Write("grow/a.txt", "кот\r\nкот\r\nкот\r\n");
+  Run(inPlace(), {StepReplaceOnce, kPause});
+  ASSERT_TRUE(FileExists(ProgramFile("_Ecntx0.bnr")));
+  std::ofstream(ToFsPath(appendTo), std::ios::binary | std::ios::app) << "кот\r\nновый кот\r\n";
+  TContinueChoice choice;
+  choice.Start = ContinueAtPausedPosition;
+  TestUi().Clear();
+  ASSERT_TRUE(Continue(inPlace(), choice, {StepReplaceAll}));
+  ASSERT_TRUE(ReadWholeFile(tree("grow/a.txt"), result));
+  EXPECT_EQ(result, "пёс\r\nпёс\r\nпёс\r\nпёс\r\nновый пёс\r\n");
+  messages = TestUi().Texts("message");
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages[0].find("изменен после приостановки редактирования."), std::string::npos);
+}
