@@ -212,13 +212,18 @@ int main(int argc, char** argv) {
   std::printf("    lines %lld, rows %lld\n", static_cast<long long>(rec.LineCount), static_cast<long long>(rec.RowCount));
 
   t = Clock::now();
-  rec.Pieces.Replace(3, 0, "x");
+  TChainEdit typedFirst, typedLast;
+  rec.Pieces.Replace(3, 0, "x", &typedFirst);
   const double first = Since(t);
   TLineInfo lastLine;
   rec.Pieces.Line(rec.Pieces.LineCount(), lastLine);
   t = Clock::now();
-  rec.Pieces.Replace(lastLine.Start + 2, 0, "x");
+  rec.Pieces.Replace(lastLine.Start + 2, 0, "x", &typedLast);
   std::printf("%-44s first line %.6f s, last line %.6f s   peak %ld MiB\n", "(5) a character typed", first, Since(t), PeakMiB());
+  // The two characters are taken back, so the text is the file's again for the steps below (the
+  // bytes of step (8) were the file's and these two).
+  rec.Pieces.Apply(typedLast);
+  rec.Pieces.Apply(typedFirst);
 
   t = Clock::now();
   TChainEdit undo;
@@ -238,6 +243,8 @@ int main(int argc, char** argv) {
     const double streamed = Since(t);
     Row("(8) every line through the run interface", streamed, "wc -l", ShellSeconds("wc -l '" + big + "' > /dev/null"));
     std::printf("    %d lines, %zu bytes, %.0f MB/s\n", lines, bytes, bytes / streamed / 1e6);
+    if (static_cast<std::int64_t>(bytes) != static_cast<std::int64_t>(size))
+      std::printf("    the lines hold %zu bytes, the file %lld\n", bytes, static_cast<long long>(size));
   }
 
   {

@@ -171,7 +171,7 @@ void TFormMatchFileEdit::ShowPage(bool find) {
   const int n = ActiveCompareFile == 2 ? 2 : 1;
   const TCompareFile& f = CompareRec.Cmp(n);
   lbFileName->setText(ToQt(TranslateStr(n == 1 ? "Файл1: " : "Файл2: ")));
-  lbFileName1->setText(ToQt(UpperCaseRu(ShortenPath(f.Name, 50))));
+  lbFileName1->setText(ToQt(ShortenPath(f.Name, 50)));
   lbFileType1->setText(ToQt(TranslateStr(f.Binary ? "двоичный" : "текстовый")));
   pcEdit->setTabVisible(0, find);
   pcEdit->setTabVisible(1, !find);

@@ -22,6 +22,7 @@
 #include <cstdio>
 
 #include "compare/EditorSearch.h"
+#include "compare/FormCompareMenus.h"
 #include "compare/FormMatchFileEdit.h"
 #include "context/ContextTableFile.h"
 #include "editor/FormShowFile2.h"
@@ -725,6 +726,9 @@ void RunSearchCommand(TFormShowFile2* editor, TEditorSearchCommand command) {
       if (!FormUpdateFile2) return;
       FormUpdateFile2->SearchEditedText();
       ShowInEditor(FindNextContext(StrucRec, EditorPanelWidth()));
+      break;
+    case TEditorSearchCommand::SaveProtocol:
+      SaveCompareProtocol();
       break;
   }
 }

@@ -399,9 +399,9 @@ bool LoadCompareFile(TCompareState& st, TCompareFile& f, bool ignoreEmpty, bool 
   return false;
 }
 
+// The names as they are: on Linux a name in another letter case names another file.
 std::string CompareCaption(const TCompareState& st) {
-  return TranslateStr("Файлы: ") + UpperCaseRu(ShortenPath(st.Cmp1.Name, 30)) + ";  " +
-         UpperCaseRu(ShortenPath(st.Cmp2.Name, 30));
+  return TranslateStr("Файлы: ") + ShortenPath(st.Cmp1.Name, 30) + ";  " + ShortenPath(st.Cmp2.Name, 30);
 }
 
 std::string CompareStatusText(const TCompareState& st) {

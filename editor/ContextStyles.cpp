@@ -102,8 +102,6 @@ bool StyleByContext(TStrucRec& rec, const TContextStyleRequest& request, TContex
     line = found.FirstLine;
     column = backward ? found.FirstCol : last + 1;
   }
-  Ui().Message(MsgKind::Info,
-               TranslateStr("Контекст ") + "\"" + request.Context + "\"" + "\r\n" + TranslateStr("больше не найден!"),
-               "Korvix");
+  ShowMsg(TranslateStr("Контекст ") + "\"" + request.Context + "\"" + "\r\n" + TranslateStr("больше не найден!"), 4);
   return true;
 }

@@ -198,7 +198,7 @@ void TFormSentEMail::bbSentClick() {
   Ui().BusyCursor(false);
   SetStatus("");
   if (result.Sent) {
-    Ui().Message(MsgKind::Info, TranslateStr("Сообщение отправлено!"), std::string());
+    ShowMsg(TranslateStr("Сообщение отправлено!"), 4);
   } else {
     ShowMsg(TranslateStr("Ошибка отправки сообщения ") + TranslateStr(MailAuthText(settings.Auth)) + ": \r\n" + result.Error, 2);
   }

@@ -919,10 +919,9 @@ void TFormShowFile2::RedrawView() {
     RenderTextLines();
     renderer_.PaintSelection(rec, rows_);
     pbInfo->update();
-    Ui().Message(MsgKind::Info,
-                 TranslateStr("Длина файловой строки больше 1024 бт ;") + "\r\n" +
-                     TranslateStr("файл представлен в режиме коротких строк WTX"),
-                 "");
+    ShowMsg(TranslateStr("Длина файловой строки больше 1024 бт ;") + "\r\n" +
+                TranslateStr("файл представлен в режиме коротких строк WTX"),
+            4);
     return;
   }
   int longest = 0;

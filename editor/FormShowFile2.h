@@ -570,7 +570,8 @@ extern std::function<void()> SearchDialogAfterOpen;
 extern bool ProtocolCreated;
 // The search and replacement of the editor's text, which the comparison subsystem fills; unset,
 // the search commands do nothing.
-enum class TEditorSearchCommand { Find, Replace, Next, KeyF3Released };
+// SaveProtocol: "Сохранить протокол" of the search menu, which acts as the comparison menu's.
+enum class TEditorSearchCommand { Find, Replace, Next, KeyF3Released, SaveProtocol };
 extern std::function<void(TFormShowFile2*, TEditorSearchCommand)> EditorSearchCommand;
 // The search and replace reloads the active file from its rewritten copy.
 extern bool ReloadAfterReplace;

@@ -95,7 +95,7 @@ void TFormShowFile2::hmTabRowClick() {
     ShowMsg(Tr("Ошибка ввода/вывода") + kCrLf + rec.FileName, 2);
     return;
   }
-  Ui().Message(MsgKind::Info, Tr("Строка Таблицы контекстов: ") + (row != 0 ? std::to_string(row) : "NULL"), "");
+  ShowMsg(Tr("Строка Таблицы контекстов: ") + (row != 0 ? std::to_string(row) : "NULL"), 4);
 }
 
 void TFormShowFile2::hmLoadFZClick() {

@@ -19,7 +19,7 @@ inline constexpr char kNoCaption[] = "Korvix - редактор файлов";
 
 inline std::string Tr(const std::string& text) { return TranslateStr(text); }
 inline void Warn(const std::string& text) { ShowMsg(Tr(text), 1); }
-inline void Inform(const std::string& text) { Ui().Message(MsgKind::Info, text, ""); }
+inline void Inform(const std::string& text) { ShowMsg(text, 4); }
 
 // A file name in status texts and questions: shortened, its Latin letters lower-cased.
 inline std::string ShortName(const std::string& path, int length) { return LowerAscii(ShortenPath(path, length)); }

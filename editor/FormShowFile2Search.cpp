@@ -86,10 +86,6 @@ void TFormShowFile2::SearchKeyReleased() {
 void TFormShowFile2::hmSrch_7Click() { ShowWorkProtocol(); }
 
 void TFormShowFile2::hmSrch_8Click() {
-  std::string target;
-  if (!Ui().ChooseSaveFile(TranslateStr("Запись протокола поиска/замены"),
-                           TranslateStr("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*"), target))
-    return;
-  // A failed copy is reported by the copy itself.
-  (void)CopyProtocolFile(ProgramFile("_protoc.txt"), target);
+  // The comparison's save: the copy, then a new protocol.
+  if (EditorSearchCommand) EditorSearchCommand(this, TEditorSearchCommand::SaveProtocol);
 }

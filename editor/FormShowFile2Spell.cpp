@@ -68,8 +68,7 @@ bool ConnectWordSpeller() {
   SpellSpeller = WordSpellerAvailable(SpellLanguageId) ? SpellerFor(SpellLanguageId) : nullptr;
   SpellInProgress = SpellSpeller != nullptr;
   if (!SpellSpeller)
-    Ui().Message(MsgKind::Info, Tr("Не найден словарь проверки орфографии") + kCrLf + SpellDictionaryName(SpellLanguageId),
-                 "");
+    ShowMsg(Tr("Не найден словарь проверки орфографии") + kCrLf + SpellDictionaryName(SpellLanguageId), 4);
   return SpellInProgress;
 }
 

@@ -14,6 +14,7 @@
 #include "editor/Thesaurus.h"
 #include "foundation/FormBuild.h"
 #include "foundation/InputHelpers.h"
+#include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -209,7 +210,7 @@ void TFormThesaurus::bbFindVariantsClick() {
   for (const std::string& a : v.Antonyms) lsbAntVariants->addItem(ToQt(a));
   if (v.Synonyms.empty() && v.Antonyms.empty()) {
     SetStatus("");
-    Ui().Message(MsgKind::Info, Tr("Тезаурус: нет найденных вариантов"), "");
+    ShowMsg(Tr("Тезаурус: нет найденных вариантов"), 4);
     return;
   }
   SetStatus("");

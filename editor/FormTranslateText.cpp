@@ -284,7 +284,7 @@ void TFormTranslateText::bbPartTextClick() {
   if (TranslateStop) {
     lbPartText4->clear();
     Ui().ResetEsc();  // this Esc is used up here
-    Ui().Message(MsgKind::Info, TranslateStr(kEscText), std::string());
+    ShowMsg(TranslateStr(kEscText), 4);
   } else {
     lbPartText4->setText(count > 0 ? QString::number(count) : QString());
   }
@@ -315,7 +315,7 @@ void TFormTranslateText::bbFromFileClick() {
   if (TranslateStop) {
     TranslateStop = false;
     Ui().ResetEsc();  // this Esc is used up here
-    Ui().Message(MsgKind::Info, TranslateStr(kEscText), std::string());
+    ShowMsg(TranslateStr(kEscText), 4);
     SetStatus("");
   } else {
     SetStatus(kSetLanguages);
@@ -403,7 +403,7 @@ void TFormTranslateText::bbTextTransClick() {
 void TFormTranslateText::CycleStopped(int lastPortion) {
   TranslateStop = false;
   Ui().ResetEsc();  // this Esc is used up here
-  Ui().Message(MsgKind::Info, TranslateStr(kEscText) + "\r\n( " + TranslateStr("последняя порция перевода: ") + std::to_string(lastPortion) + " )", std::string());
+  ShowMsg(TranslateStr(kEscText) + "\r\n( " + TranslateStr("последняя порция перевода: ") + std::to_string(lastPortion) + " )", 4);
   SetStatus("");
   shCycl->hide();
 }

@@ -30,7 +30,11 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-int ColourOf(const TIniFile& ini, const char* key, int def) { return ini.ReadInteger("FileEditOptions", key, def); }
+// A colour of the options: a missing key gives the default, a value that is no number gives 0.
+int ColourOf(const TIniFile& ini, const char* key, int def) {
+  if (!ini.ValueExists("FileEditOptions", key)) return def;
+  return ini.ReadInteger("FileEditOptions", key, 0);
+}
 
 }  // namespace
 

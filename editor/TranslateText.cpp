@@ -46,13 +46,17 @@ namespace {
 // One pass over the input; number 0 counts, number > 0 stops once that portion is written.
 TPortionResult Cut(const TPortionCut& cut, int number) {
   TPortionResult result;
+  if (cut.PortionSize < 1 || cut.BlockSize < 1) {
+    result.Status = PortionStatus::BadSize;
+    return result;
+  }
   std::ifstream in;
   if (FileExists(cut.InputFile)) in.open(ToFsPath(cut.InputFile), std::ios::binary);
   if (!in.is_open()) {
     result.Status = PortionStatus::NoFile;
     return result;
   }
-  const std::size_t size = static_cast<std::size_t>(std::max(cut.PortionSize, 1));
+  const auto size = static_cast<std::size_t>(cut.PortionSize);
   std::string buffer;
   std::size_t pos = 0;
   bool inputDone = false;

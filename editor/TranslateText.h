@@ -46,7 +46,9 @@ struct TPortionCut {
   std::function<bool()> Stopped;    // asked before every step; true ends the cut
 };
 
-enum class PortionStatus { Done, Stopped, NoFile, WorkFileError };
+// BadSize: a portion or block size below 1, refused before anything is read or written (with
+// nothing to take the cut would never end).
+enum class PortionStatus { Done, Stopped, NoFile, WorkFileError, BadSize };
 
 struct TPortionResult {
   PortionStatus Status = PortionStatus::Done;

@@ -291,7 +291,8 @@ std::string DecHexText(std::int64_t value, int digits) {
 }
 
 std::string EditorCaption(const std::string& fileName, TPos startOffset) {
-  std::string caption = "Файл: " + RecodeByTable(ShortenPath(fileName, 50), TabUpper);
+  // The name as it is: on Linux a name in another letter case names another file.
+  std::string caption = "Файл: " + ShortenPath(fileName, 50);
   if (startOffset != 0) caption += " [нач.байт:_" + DecHexText(startOffset, 2) + "]";
   return caption;
 }
@@ -362,10 +363,11 @@ std::string CharCodeText(const TStrucRec& rec, int code) {
   return "  " + rec.CodePage + ": " + DecHexText(code, 2);
 }
 
+// The line count, the line and the column, the column shown from 0 as the window's cells count.
 std::string LinePositionText(const TStrucRec& rec, std::int64_t line, TPos column) {
   char buf[96];
   std::snprintf(buf, sizeof buf, "  %.6lld : %.6lld : %lld", static_cast<long long>(rec.LineCount),
-                static_cast<long long>(line), static_cast<long long>(column));
+                static_cast<long long>(line), static_cast<long long>(column - 1));
   return buf;
 }
 

@@ -92,7 +92,7 @@ bool HexSelectedBytes(const TStrucRec& rec, TPos& from, TPos& to);
 
 // "65($41)": a number in decimal and, after "$", in upper-case hexadecimal of at least digits.
 std::string DecHexText(std::int64_t value, int digits);
-// "Файл: " + the name shortened to 50 characters and upper-cased, and " [нач.байт:_N($X)]"
+// "Файл: " + the name shortened to 50 characters, its letters as they are, and " [нач.байт:_N($X)]"
 // when the file is held from an offset.
 std::string EditorCaption(const std::string& fileName, TPos startOffset);
 // Panel 4 after a selection: " Выделено: n байт" or " Выделено: n байт из m строк".

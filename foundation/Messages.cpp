@@ -138,12 +138,12 @@ void ShowMsg(const std::string& text, int kind) {
     Ui().Beep();
     return;
   }
-  if (kind == 1 || kind == 2) {
+  if (kind == 1 || kind == 2 || kind == 4) {
     std::string caption = "Korvix";
     if (ScriptParams)
       caption = InterfaceLang == "RU" ? "Korvix: редактирование каталогов и файлов"
                                       : "Korvix: the editor of directories and files";
-    Ui().Message(kind == 1 ? MsgKind::Warning : MsgKind::Error, shown, caption);
+    Ui().Message(kind == 1 ? MsgKind::Warning : kind == 2 ? MsgKind::Error : MsgKind::Info, shown, caption);
   }
   if (ScriptProtocolOn) {
     WriteScriptProtocol("", false);

@@ -13,7 +13,8 @@
 
 #include "foundation/StringList.h"
 
-// Reports a message: kind 1 warning, 2 error, 3 beep only, 0 and any other kind nothing shown.
+// Reports a message: kind 1 warning, 2 error, 4 information, 3 beep only, 0 and any other kind
+// nothing shown.
 // "#13#10" in the text gives real line breaks. Under a command-line script (ScriptParams set)
 // the box carries the program's own caption. While the script protocol is on, every kind but 3
 // is copied into it after an empty line, and kind 2 sets ScriptStopRequest. Callers translate

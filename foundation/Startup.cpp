@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
@@ -207,6 +208,10 @@ std::string CommandLineConsoleText(CommandLineCheck check, const std::string& wo
   if (check == CommandLineCheck::BadConfig)
     text += " \"" + word + "\" (ALL, ED, DFED, LED, NS)";
   return "korvix: " + text;
+}
+
+bool StartErrorInBox(bool scriptGiven, const std::string& platformName) {
+  return !scriptGiven && (platformName == "xcb" || platformName.rfind("wayland", 0) == 0);
 }
 
 std::string NoDisplayText(const char* platform, const char* display, const char* waylandDisplay) {
@@ -419,9 +424,12 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
     ReleaseSharedState();
     return 0;
   }
+  // A script is the second word, whatever it names.
+  const bool scriptGiven = argc > 2 && !Trim(argv[2]).empty();
+  const bool errorInBox = StartErrorInBox(scriptGiven, QGuiApplication::platformName().toStdString());
   if (lock.state == InstanceLockState::Failed) {
     std::fprintf(stderr, "korvix: %s\n", ConsoleText(lock.error).c_str());
-    Ui().Message(MsgKind::Error, lock.error, "Korvix");
+    if (errorInBox) Ui().Message(MsgKind::Error, lock.error, "Korvix");
     ReleaseSharedState();
     return 3;
   }
@@ -466,7 +474,7 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
   if (check != CommandLineCheck::Ok) {
     const std::string word = params.empty() ? ConfigMode : Trim(params[0]);
     std::fprintf(stderr, "%s\n", ConsoleText(CommandLineConsoleText(check, word)).c_str());
-    Ui().Message(MsgKind::Error, CommandLineMessage(check), "Korvix");
+    if (errorInBox) Ui().Message(MsgKind::Error, CommandLineMessage(check), "Korvix");
     rc = 2;
   }
   // Windows left over are freed before the shared state they use.

@@ -37,6 +37,11 @@ std::string CommandLineMessage(CommandLineCheck check);
 // The line the program writes on the console for a failed check (Windows-1251, one line):
 // the message, and for a configuration word the word given and the words there are.
 std::string CommandLineConsoleText(CommandLineCheck check, const std::string& word);
+// Whether a failed start (a wrong command line, a lock that cannot be taken), always told on the
+// console, is shown in a message box too: only for a start on a desktop, with no script to run
+// unattended and a platform with a display (xcb, wayland; QGuiApplication::platformName()).
+// Otherwise nobody may be there to close the box, and the start must end at once.
+bool StartErrorInBox(bool scriptGiven, const std::string& platformName);
 // The console line when the windows have no display to go to (the platform and the two display
 // variables as the environment gives them, null when unset); empty when there is one.
 std::string NoDisplayText(const char* platform, const char* display, const char* waylandDisplay);

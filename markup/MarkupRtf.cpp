@@ -43,12 +43,16 @@ std::string RtfChar(char c, bool blanksAsNbsp) {
   return std::string(1, c);
 }
 
-// A link address or bookmark name: only what RTF itself needs escaped, letters stay.
+// A link address or bookmark name: what RTF itself needs escaped, letters stay. A double quote
+// would end the quoted argument of the field instruction and let the rest of the address add
+// switches of its own, so it is written as "%22", as a link address spells it; a bookmark name
+// is written the same way, so a link to it still finds it.
 std::string RtfName(const std::string& name) {
   std::string out;
   for (char c : name) {
     const auto u = static_cast<unsigned char>(c);
     if (c == '\\') out += "\\\\";
+    else if (c == '"') out += "%22";
     else if (c == '{' || c == '}' || u >= 0x80) out += "\\'" + Hex2(u);
     else if (c != '\r' && c != '\n') out += c;
   }

@@ -1,12 +1,11 @@
 #include "markup/SymbolPages.h"
 
-#include <gumbo.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
+#include "markup/HtmlTree.h"
 
 namespace {
 
@@ -17,30 +16,20 @@ struct TSourceEdit {
   std::string Text;
 };
 
-struct GumboDeleter {
-  void operator()(GumboOutput* out) const { gumbo_destroy_output(&kGumboDefaultOptions, out); }
-};
-
 const GumboAttribute* Attribute(const GumboElement& e, const char* name) {
   return gumbo_get_attribute(&e.attributes, name);
 }
 
+// The text of a node and all below it.
 void AppendText(const GumboNode* node, std::string& text) {
-  if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
-    text += node->v.text.text;
-    return;
-  }
-  if (node->type != GUMBO_NODE_ELEMENT) return;
-  const GumboVector& kids = node->v.element.children;
-  for (unsigned i = 0; i < kids.length; ++i) AppendText(static_cast<const GumboNode*>(kids.data[i]), text);
-}
-
-template <class F>
-void ForEachElement(const GumboNode* node, const F& visit) {
-  if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) return;
-  visit(node->v.element);
-  const GumboVector& kids = node->v.element.children;
-  for (unsigned i = 0; i < kids.length; ++i) ForEachElement(static_cast<const GumboNode*>(kids.data[i]), visit);
+  WalkHtmlNodes(
+      node,
+      [&](const GumboNode* n) {
+        if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE || n->type == GUMBO_NODE_CDATA)
+          text += n->v.text.text;
+        return n->type == GUMBO_NODE_ELEMENT;
+      },
+      [](const GumboNode*) {});
 }
 
 // An address that leads to another reference page (it is followed, not collected).
@@ -64,9 +53,8 @@ bool Overlaps(const std::vector<TSourceEdit>& edits, size_t begin, size_t end) {
 
 TShownPage PreparePage(const std::string& utf8Html, const TPageTranslation* translation) {
   TShownPage page;
-  std::unique_ptr<GumboOutput, GumboDeleter> out(gumbo_parse_with_options(&kGumboDefaultOptions, utf8Html.data(),
-                                                                           utf8Html.size()));
-  if (!out) {
+  const THtmlTree tree(utf8Html);
+  if (!tree.Root()) {
     page.Html = utf8Html;
     return page;
   }
@@ -74,7 +62,7 @@ TShownPage PreparePage(const std::string& utf8Html, const TPageTranslation* tran
   const auto offsetOf = [source](const char* p) { return static_cast<size_t>(p - source); };
   std::vector<TSourceEdit> edits;
 
-  ForEachElement(out->root, [&](const GumboElement& e) {
+  ForEachElement(tree.Root(), [&](const GumboElement& e) {
     if (e.tag != GUMBO_TAG_A || e.original_tag.length < 2) return;
     const GumboAttribute* href = Attribute(e, "href");
     if (href && IsPageLink(href->value)) return;
@@ -93,7 +81,7 @@ TShownPage PreparePage(const std::string& utf8Html, const TPageTranslation* tran
   if (translation && translation->Glossary) {
     for (const std::string& tag : translation->Tags) {
       const bool td = tag == "td";
-      ForEachElement(out->root, [&](const GumboElement& e) {
+      ForEachElement(tree.Root(), [&](const GumboElement& e) {
         if (tag != gumbo_normalized_tagname(e.tag)) return;
         if (td) {
           const GumboAttribute* id = Attribute(e, "id");

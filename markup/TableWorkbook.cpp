@@ -170,13 +170,17 @@ std::string ItemText(const pugi::xml_node& si) {
   return s;
 }
 
-// "BC12" -> row 12, column 55.
+// "BC12" -> row 12, column 55. A reference past the last row or column a sheet can have is
+// refused as soon as its letters or digits pass it, so a long run never overflows the numbers.
 bool CellPlace(const char* ref, int& row, int& col) {
+  constexpr int kLastRow = 1048576, kLastCol = 16384;
   row = col = 0;
   const char* p = ref;
-  for (; *p >= 'A' && *p <= 'Z'; ++p) col = col * 26 + (*p - 'A' + 1);
-  for (; *p >= '0' && *p <= '9'; ++p) row = row * 10 + (*p - '0');
-  return *p == 0 && row > 0 && col > 0 && row <= 1048576 && col <= 16384;
+  for (; *p >= 'A' && *p <= 'Z'; ++p)
+    if ((col = col * 26 + (*p - 'A' + 1)) > kLastCol) return false;
+  for (; *p >= '0' && *p <= '9'; ++p)
+    if ((row = row * 10 + (*p - '0')) > kLastRow) return false;
+  return *p == 0 && row > 0 && col > 0;
 }
 
 struct ZipCloser {

@@ -1,7 +1,5 @@
 #include "markup/WebTables.h"
 
-#include <gumbo.h>
-
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
@@ -17,13 +15,10 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "lists/ProcessStart.h"
+#include "markup/HtmlTree.h"
 #include "markup/TableModel.h"
 
 namespace {
-
-struct GumboDeleter {
-  void operator()(GumboOutput* out) const { gumbo_destroy_output(&kGumboDefaultOptions, out); }
-};
 
 const GumboNode* Child(const GumboElement& e, unsigned i) { return static_cast<const GumboNode*>(e.children.data[i]); }
 
@@ -45,32 +40,11 @@ bool IsBlock(GumboTag tag) {
 class TInnerText {
  public:
   void Walk(const GumboNode* node) {
-    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
-      for (const char* p = node->v.text.text; *p; ++p) {
-        const char c = *p;
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-          space_ = true;
-        } else {
-          if (space_ && !text_.empty() && text_.back() != '\n' && text_.back() != '\t') text_ += ' ';
-          space_ = false;
-          text_ += c;
-        }
-      }
-      return;
-    }
-    if (node->type != GUMBO_NODE_ELEMENT) return;
-    const GumboElement& e = node->v.element;
-    if (e.tag == GUMBO_TAG_SCRIPT || e.tag == GUMBO_TAG_STYLE) return;
-    if (e.tag == GUMBO_TAG_BR) {
-      space_ = false;
-      text_ += '\n';
-      return;
-    }
-    const bool block = IsBlock(e.tag);
-    if (block) Break();
-    if ((e.tag == GUMBO_TAG_TD || e.tag == GUMBO_TAG_TH) && !text_.empty() && text_.back() != '\n') text_ += '\t';
-    for (unsigned i = 0; i < e.children.length; ++i) Walk(Child(e, i));
-    if (block) Break();
+    WalkHtmlNodes(
+        node, [this](const GumboNode* n) { return Enter(n); },
+        [this](const GumboNode* n) {
+          if (IsBlock(n->v.element.tag)) Break();
+        });
   }
   // The text, its line ends CR LF, without leading and trailing blanks and line ends.
   std::string Result() const {
@@ -92,6 +66,33 @@ class TInnerText {
   }
 
  private:
+  // Takes a node's own text; true when its children are to be walked.
+  bool Enter(const GumboNode* node) {
+    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+      for (const char* p = node->v.text.text; *p; ++p) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+          space_ = true;
+        } else {
+          if (space_ && !text_.empty() && text_.back() != '\n' && text_.back() != '\t') text_ += ' ';
+          space_ = false;
+          text_ += c;
+        }
+      }
+      return false;
+    }
+    if (node->type != GUMBO_NODE_ELEMENT) return false;
+    const GumboElement& e = node->v.element;
+    if (e.tag == GUMBO_TAG_SCRIPT || e.tag == GUMBO_TAG_STYLE) return false;
+    if (e.tag == GUMBO_TAG_BR) {
+      space_ = false;
+      text_ += '\n';
+      return false;
+    }
+    if (IsBlock(e.tag)) Break();
+    if ((e.tag == GUMBO_TAG_TD || e.tag == GUMBO_TAG_TH) && !text_.empty() && text_.back() != '\n') text_ += '\t';
+    return true;
+  }
   void Break() {
     space_ = false;
     if (!text_.empty() && text_.back() != '\n') text_ += '\n';
@@ -133,14 +134,6 @@ TWebRows OwnRows(const GumboElement& table) {
   return rows;
 }
 
-template <class F>
-void ForEachElement(const GumboNode* node, const F& visit) {
-  if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) return;
-  visit(node->v.element);
-  const GumboElement& e = node->v.element;
-  for (unsigned i = 0; i < e.children.length; ++i) ForEachElement(Child(e, i), visit);
-}
-
 // The value of an attribute as a tag writes it again (in double quotes, its own quotes escaped).
 std::string Quoted(const std::string& value) {
   std::string out = "\"";
@@ -166,12 +159,11 @@ QString HtmlPageText(const std::string& bytes) {
 TWebPage ParseWebPage(const std::string& utf8Html) {
   TWebPage page;
   page.Source = utf8Html;
-  std::unique_ptr<GumboOutput, GumboDeleter> out(
-      gumbo_parse_with_options(&kGumboDefaultOptions, utf8Html.data(), utf8Html.size()));
-  if (!out) return page;
+  const THtmlTree tree(utf8Html);
+  if (!tree.Root()) return page;
   const char* source = utf8Html.data();
   bool bodySeen = false;
-  ForEachElement(out->root, [&](const GumboElement& e) {
+  ForEachElement(tree.Root(), [&](const GumboElement& e) {
     if (e.tag == GUMBO_TAG_BODY && !bodySeen) {
       bodySeen = true;
       if (const GumboAttribute* bg = gumbo_get_attribute(&e.attributes, "bgcolor")) page.PageBackColor = bg->value;

@@ -74,7 +74,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, cons
   return b;
 }
 
-void Inform(const std::string& text) { Ui().Message(MsgKind::Info, TranslateStr(text), "Korvix"); }
+void Inform(const std::string& text) { ShowMsg(TranslateStr(text), 4); }
 
 std::string Joined(const char* first, const char* second) { return TranslateStr(first) + TranslateStr(second); }
 

@@ -91,6 +91,9 @@ const QString kMsgB = QStringLiteral(
 const QString kMsgC =
     QStringLiteral("Неверно задан параметр конфигурации\r\nредактора (1пар.) в командной строке!");
 
+// A message as the console line gives it: its lines joined by a blank.
+QString ConsoleLine(QString message) { return message.replace(QStringLiteral("\r\n"), QStringLiteral(" ")); }
+
 TEST_F(KorvixStart, ConfigurationWordChoosesTheMainWindow) {
   const QString all = QStringLiteral("tsConvCntx,tsConvSymb,tsConvCase,tsListFile,tsOperFile,tsNumbSyst");
   struct Case {
@@ -137,9 +140,40 @@ TEST_F(KorvixStart, CommandLineErrorsShowTheirMessageAndFail) {
     ASSERT_TRUE(r.finished) << what;
     EXPECT_NE(r.rc, 0) << what;
     EXPECT_TRUE(r.out.isEmpty()) << what << ": " << r.out.toStdString();
-    EXPECT_TRUE(r.log.startsWith(QStringLiteral("message\t2\t"))) << what << ": " << r.log.toStdString();
-    EXPECT_TRUE(r.log.contains(c.message)) << what << ": " << r.log.toStdString();
-    EXPECT_EQ(r.log.count(QStringLiteral("message\t")), 1) << what;
+    // No desktop here (the offscreen platform): the console only, no box to wait on.
+    EXPECT_TRUE(r.log.isEmpty()) << what << ": " << r.log.toStdString();
+    EXPECT_TRUE(KorvixLines(r.err).startsWith(QStringLiteral("korvix: ") + ConsoleLine(c.message)))
+        << what << ": " << r.err.toStdString();
+  }
+}
+
+// A start nobody watches (a script given, or no display wanted) with a wrong command line ends at
+// once with the message on the console, under the program's own UI port too: former fault, it
+// opened a message box and waited for a person to close it.
+TEST_F(KorvixStart, AnUnattendedStartWithAWrongCommandLineEndsAtOnce) {
+  WriteHomeFile(QStringLiteral("s.txt"), "#[КОНЕЦ СЦЕНАРИЯ]\r\n");
+  struct Case {
+    QStringList args;
+    QString message;
+  } cases[] = {
+      {{QStringLiteral("BOGUS")}, kMsgC},
+      {{QStringLiteral("BOGUS"), QStringLiteral("s.txt")}, kMsgB},
+      {{QStringLiteral("ALL"), QStringLiteral("nosuch.txt")}, kMsgA},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.args.join(QLatin1Char('|')).toStdString();
+    QProcess p;
+    QProcessEnvironment env = Env(Home(), 200);
+    env.remove(QStringLiteral("KORVIX_UI"));
+    env.remove(QStringLiteral("KORVIX_TEST_QUIT_MS"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), c.args);
+    ASSERT_TRUE(p.waitForStarted(10000));
+    const RunResult r = Finish(p, 20000);
+    ASSERT_TRUE(r.finished) << what << ": still waiting";
+    EXPECT_EQ(r.rc, 2) << what;
+    EXPECT_TRUE(KorvixLines(r.err).startsWith(QStringLiteral("korvix: ") + ConsoleLine(c.message)))
+        << what << ": " << r.err.toStdString();
   }
 }
 
@@ -150,9 +184,9 @@ TEST_F(KorvixStart, MessagesInEnglishWithTheEnglishInterface) {
   WriteHomeFile(QStringLiteral("Korvix.ini"), "[Options]\r\nLangIntrf=EN\r\n");
   RunResult r = Korvix({QStringLiteral("XYZ")});
   EXPECT_NE(r.rc, 0);
-  EXPECT_TRUE(r.log.contains(
-      QStringLiteral("Wrong configuration parameter of the\r\neditor (1st par.) on the command line!")))
-      << r.log.toStdString();
+  EXPECT_TRUE(r.err.contains(
+      QStringLiteral("Wrong configuration parameter of the editor (1st par.) on the command line!")))
+      << r.err.toStdString();
 }
 
 TEST_F(KorvixStart, ScriptWithoutFolderIsTakenFromTheProgramFolder) {
@@ -183,7 +217,7 @@ TEST_F(KorvixStart, StoredConfigurationIsUsedWithoutAWord) {
   WriteHomeFile(QStringLiteral("Korvix.ini"), "[Options]\r\nInstalConfig=1\r\nParamConfig=QQ\r\n");
   r = Korvix({});
   EXPECT_NE(r.rc, 0);
-  EXPECT_TRUE(r.log.contains(kMsgC)) << r.log.toStdString();
+  EXPECT_TRUE(r.err.contains(ConsoleLine(kMsgC))) << r.err.toStdString();
 }
 
 TEST_F(KorvixStart, ScreenPictureOfTheFilledPageBlock) {
@@ -302,15 +336,16 @@ TEST_F(KorvixStart, LockThatCannotBeCreatedIsAnError) {
   RunResult r = Korvix({});
   EXPECT_NE(r.rc, 0);
   EXPECT_TRUE(r.out.isEmpty());
-  EXPECT_TRUE(r.log.contains(QStringLiteral("Korvix.lock"))) << r.log.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("Korvix.lock"))) << r.err.toStdString();
+  // No desktop here (the offscreen platform): no box to wait on.
+  EXPECT_TRUE(r.log.isEmpty()) << r.log.toStdString();
 
   r = Korvix({}, home.filePath(QStringLiteral("missing/folder")));
   EXPECT_NE(r.rc, 0);
   EXPECT_TRUE(r.out.isEmpty());
-  EXPECT_TRUE(r.log.contains(QStringLiteral("message\t2\t"))) << r.log.toStdString();
-  // The message names the folder and the reason, on the console too.
+  EXPECT_TRUE(r.log.isEmpty()) << r.log.toStdString();
+  // The message names the folder and the reason.
   const QString reason = home.filePath(QStringLiteral("missing/folder/")) + QStringLiteral(": No such file or directory");
-  EXPECT_TRUE(r.log.contains(reason)) << r.log.toStdString();
   EXPECT_TRUE(r.err.contains(reason)) << r.err.toStdString();
 }
 
@@ -330,7 +365,7 @@ TEST_F(KorvixStart, AWrongWordIsToldAtOnceOnTheConsoleToo) {
     RunResult r = Finish(p, 30000);
     ASSERT_TRUE(r.finished) << c.word.toStdString();
     EXPECT_EQ(r.rc, 2);
-    EXPECT_TRUE(r.log.contains(kMsgC)) << r.log.toStdString();
+    EXPECT_TRUE(r.log.isEmpty()) << r.log.toStdString();
     EXPECT_TRUE(
         KorvixLines(r.err).startsWith(QStringLiteral("korvix: Неверно задан параметр конфигурации редактора (1пар.)")))
         << r.err.toStdString();

@@ -61,7 +61,7 @@ TEST(FormCompareView, ViewModeThreeKeysAndTheParkedFile) {
   EXPECT_EQ(CompareRec.Rows[0].Label, "F1:000001");
   EXPECT_EQ(CompareRec.Rows[1].Label, "F2:000001");
   EXPECT_EQ(FromQt(w->windowTitle()),
-            "Файлы: " + UpperCaseRu(ShortenPath(fa, 30)) + ";  " + UpperCaseRu(ShortenPath(fb, 30)));
+            "Файлы: " + ShortenPath(fa, 30) + ";  " + ShortenPath(fb, 30));
   EXPECT_EQ(w->PanelText(4), "Сравнение файлов: a.txt(10бт)  и  b.txt(5бт)");
   // The mark under column 3 of "abc" / "abd", on the border between the two rows.
   const QImage& image = w->ViewImage();

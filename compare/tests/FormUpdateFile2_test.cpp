@@ -143,7 +143,8 @@ TEST_F(SearchWindow, CtrlRReplacesToTheEndInTheStepDialogUndoneAndSaved) {
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Контекст \"мир\"\r\nбольше не найден!"});
   EXPECT_EQ(w->PanelText(4), "Процесс поиска/замены контекстов закончен");
   EXPECT_TRUE(w->Action("hmSrch_7")->isEnabled());
-  // "Сохранить протокол" copies the work protocol with the run's header to the chosen file.
+  // "Сохранить протокол" copies the work protocol with the run's header to the chosen file and,
+  // as the comparison menu's does, begins a new protocol (former fault: the old one stayed).
   const std::string saved = ProgramFile("search-protocol.txt");
   TestUi().files = {saved};
   w->Action("hmSrch_8")->trigger();
@@ -151,6 +152,9 @@ TEST_F(SearchWindow, CtrlRReplacesToTheEndInTheStepDialogUndoneAndSaved) {
   ASSERT_TRUE(ReadWholeFile(saved, protocol));
   EXPECT_NE(protocol.find("~~Сеанс:    Контекстная замена символов\r\n            мир  -->  \"свет\"\r\n"),
             std::string::npos);
+  std::string fresh;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), fresh));
+  EXPECT_EQ(fresh, "");
   // The step dialog serves other runs with all its choices again.
   ASSERT_NE(FormEditControl2, nullptr);
   EXPECT_TRUE(FormEditControl2->sbRun4->isEnabled());

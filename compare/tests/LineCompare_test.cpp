@@ -70,8 +70,9 @@ TEST_F(LineCompare, FirstPageShowsLabelsTextsEndMarksAndDifferences) {
   EXPECT_EQ(Row(4).Label, "");
   EXPECT_FALSE(Row(4).Shown);
   EXPECT_EQ(Row(3).Marks, (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_EQ(CompareRec.Caption, "Файлы: " + UpperCaseRu(ShortenPath(ProgramFile("a.txt"), 30)) + ";  " +
-                                    UpperCaseRu(ShortenPath(ProgramFile("b.txt"), 30)));
+  // The names as they are.
+  EXPECT_EQ(CompareRec.Caption,
+            "Файлы: " + ShortenPath(ProgramFile("a.txt"), 30) + ";  " + ShortenPath(ProgramFile("b.txt"), 30));
   EXPECT_EQ(CompareRec.StatusText, "Сравнение файлов: a.txt(11бт)  и  b.txt(5бт)");
   // The editor's rows: F1 at k, F2 at k + 1, an absent side's line 0.
   ASSERT_EQ(StrucRec.BriefLines.size(), 9u);

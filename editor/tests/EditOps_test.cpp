@@ -661,6 +661,20 @@ TEST_F(EditOpsTest, EditorDrivenRunsReadAndChangeTheChain) {
   EXPECT_EQ(EditorRunText, nullptr);
 }
 
+// Every line read with its end through the run interface gives the file's bytes exactly, whatever
+// the file's last line looks like (the benchmark once reported 2 bytes more: its own two typed
+// characters, not the reading).
+TEST_F(EditOpsTest, EveryLineWithItsEndGivesTheFilesBytes) {
+  for (const std::string bytes : {"ab\r\ncd", "ab\r\ncd\r\n", "ab\r\n\r\n", "\r\n", "", "ab\ncd\n", "ab\ncd", "a\rb\r\nc"}) {
+    Open(bytes);
+    auto run = BeginEditorRun(rec);
+    ASSERT_TRUE(run);
+    std::string joined;
+    for (int n = 1; n <= run->LineCount(); ++n) joined += run->Line(n, true);
+    EXPECT_EQ(joined, bytes) << run->LineCount() << " lines";
+  }
+}
+
 // A plain stand-in for the foundation's line cutter: words joined by single blanks, a line as
 // soon as they fill the width, no spreading; list markers "N." only. It shows which lines the
 // justification takes, removes and inserts.

@@ -165,7 +165,7 @@ TEST_F(EditorFiles, SwitchingKeepsCodePageViewCaretAndUndo) {
   EXPECT_EQ(Text(), "Ж" + RecodeByTable(kText1, TabWinKoi));
   EXPECT_TRUE(Button(1)->isChecked());
   EXPECT_FALSE(Button(2)->isChecked());
-  EXPECT_NE(FromQt(w->windowTitle()).find("A.TXT"), std::string::npos);
+  EXPECT_NE(FromQt(w->windowTitle()).find("a.txt"), std::string::npos);
 
   Click(2);
   EXPECT_TRUE(w->Action("aHEX")->isChecked());

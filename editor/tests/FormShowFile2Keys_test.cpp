@@ -58,7 +58,7 @@ TEST_F(EditorKeys, MovementThroughAFileLongerThanTheWindow) {
   EXPECT_EQ(Row(), half);
   EXPECT_EQ(Cell(), 0);
   EXPECT_EQ(w->sbVer->value(), 100 - half);
-  EXPECT_EQ(w->PanelText(1), "  000100 : 000100 : 1");
+  EXPECT_EQ(w->PanelText(1), "  000100 : 000100 : 0");
   // Down to the last line, then PgDn on the last page changes nothing.
   Press(Qt::Key_End);
   EXPECT_EQ(Cell(), 16);  // "Строка номер 100"
@@ -71,7 +71,7 @@ TEST_F(EditorKeys, MovementThroughAFileLongerThanTheWindow) {
   Press(Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(StrucRec.TopLine, 1);
   EXPECT_EQ(Row(), 0);
-  EXPECT_EQ(w->PanelText(1), "  000100 : 000001 : 1");
+  EXPECT_EQ(w->PanelText(1), "  000100 : 000001 : 0");
   EXPECT_EQ(w->PanelText(0), "  WIN: 209($D1)");  // "С"
   // Up on row 0 of line 1 and Left at column 1 change nothing.
   Press(Qt::Key_Up);
@@ -98,7 +98,7 @@ TEST_F(EditorKeys, CtrlEndOnAFileStillBeingCountedShowsTheLineNumberLater) {
   while (!StrucRec.Pieces.Indexed()) QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   EXPECT_EQ(StrucRec.TopLine, lines - half);
-  EXPECT_EQ(w->PanelText(1), "  1500000 : 1500000 : 1");
+  EXPECT_EQ(w->PanelText(1), "  1500000 : 1500000 : 0");
   std::filesystem::remove(ToFsPath(ProgramFile("big.txt")));
 }
 

@@ -80,7 +80,7 @@ TEST_F(EditorMouse, ClicksPlaceTheCaretOnTheTextInTex) {
   Click(At(4, 2));
   EXPECT_EQ(Cell(), 4);
   EXPECT_EQ(Row(), 2);
-  EXPECT_EQ(w->PanelText(1), "  000003 : 000003 : 5");
+  EXPECT_EQ(w->PanelText(1), "  000003 : 000003 : 4");
   // Right of the short line "два": just after its last character.
   Click(At(30, 1));
   EXPECT_EQ(Cell(), 3);

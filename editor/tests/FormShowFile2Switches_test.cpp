@@ -57,7 +57,7 @@ TEST_F(EditorSwitches, FontAndCodePagePutTheCaretAtTheViewStart) {
   EXPECT_EQ(StrucRec.ViewShiftX, 0);
   EXPECT_EQ(StrucRec.CaretX, 0);
   EXPECT_EQ(StrucRec.CaretY, 0);
-  EXPECT_EQ(w->PanelText(1), "  000040 : 000001 : 1");
+  EXPECT_EQ(w->PanelText(1), "  000040 : 000001 : 0");
 
   w->aHEXExecute();
   key = VkDown;

@@ -115,9 +115,9 @@ TEST_F(EditorWindow, CaptionAndStatusPanels) {
   const std::string path = WriteFile("имя.txt", kRussian);
   Show(path);
   EXPECT_EQ(FromQt(w->windowTitle()).rfind("Файл: /", 0), 0u);
-  EXPECT_NE(FromQt(w->windowTitle()).find("ИМЯ.TXT"), std::string::npos);
+  EXPECT_NE(FromQt(w->windowTitle()).find("/имя.txt"), std::string::npos);  // as the name is
   EXPECT_EQ(w->PanelText(0), "  WIN: 207($CF)");  // "П"
-  EXPECT_EQ(w->PanelText(1), "  000003 : 000001 : 1");
+  EXPECT_EQ(w->PanelText(1), "  000003 : 000001 : 0");
   EXPECT_EQ(w->PanelText(2), "");
   EXPECT_EQ(w->PanelText(3), "  Вставка");
   // A selection shows its size in panel 4.
@@ -139,9 +139,9 @@ TEST_F(EditorWindow, SwitchingViewsKeepsTheCaretsPlace) {
   EXPECT_EQ(w->PanelText(1), "  16($10)");
   EXPECT_EQ(w->PanelText(3), "  Замена");
   w->Action("aWTX")->trigger();
-  EXPECT_EQ(w->PanelText(1), "  000003 : 000002 : 3");
+  EXPECT_EQ(w->PanelText(1), "  000003 : 000002 : 2");
   w->Action("aTEX")->trigger();
-  EXPECT_EQ(w->PanelText(1), "  000003 : 000002 : 3");
+  EXPECT_EQ(w->PanelText(1), "  000003 : 000002 : 2");
   // Without a file only the check marks change.
   StrucRec.CaretX = StrucRec.CaretY = -1;
   w->Action("aHEX")->trigger();
@@ -189,7 +189,7 @@ TEST_F(EditorWindow, ScrollBarsMoveTheView) {
   EXPECT_EQ(StrucRec.TopLine, 1 + StrucRec.ViewRows);
   w->sbVerScroll(ScrollCode::ThumbReleased, w->sbVer->maximum());
   EXPECT_EQ(StrucRec.TopLine, 300);
-  EXPECT_EQ(w->PanelText(1), "  000300 : 000300 : 1");
+  EXPECT_EQ(w->PanelText(1), "  000300 : 000300 : 0");
   // Horizontal: a step right moves the picture one cell left.
   w->sbHor->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(StrucRec.ViewShiftX, -StrucRec.CharWidth);
@@ -226,7 +226,7 @@ TEST_F(EditorWindow, TheBarRunsByBytesUntilTheLinesAreCounted) {
   ASSERT_TRUE(StrucRec.Pieces.Indexed());
   EXPECT_EQ(StrucRec.TopLine, lines);
   char position[64];
-  std::snprintf(position, sizeof position, "  %.6d : %.6d : 1", lines, lines);
+  std::snprintf(position, sizeof position, "  %.6d : %.6d : 0", lines, lines);
   EXPECT_EQ(w->PanelText(1), position);
   // A step up from there goes by lines.
   w->sbVer->triggerAction(QAbstractSlider::SliderSingleStepSub);

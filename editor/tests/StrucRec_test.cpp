@@ -76,6 +76,22 @@ TEST_F(StrucRecTest, OptionsAndResets) {
   ReadFileEditOptions(rec, 1);  // a comparison always works with the built-in sizes
   EXPECT_EQ(rec.MaxLineSizeOpt, 70);
 
+  // A colour that is no number reads as 0, a missing one as its default (former fault: "zz" gave
+  // the default too).
+  struct ColourCase {
+    const char* value;  // nullptr: the key is missing
+    int colour;
+  } colours[] = {{"zz", 0}, {"", 0}, {"$1G", 0}, {"$00FF00", 0x00FF00}, {"255", 255}, {nullptr, 0xC9E0D1}};
+  for (const ColourCase& c : colours) {
+    {
+      TIniFile ini(ProgramFile("Korvix.ini"));
+      if (c.value) ini.WriteString("FileEditOptions", "ClrBgr", c.value);
+      else ini.DeleteKey("FileEditOptions", "ClrBgr");
+    }
+    ReadFileEditOptions(rec, 0);
+    EXPECT_EQ(rec.ClrBgr, c.colour) << (c.value ? c.value : "(missing)");
+  }
+
   std::vector<std::string> tabs;
   InitStrucRec(rec, &tabs);
   EXPECT_EQ(tabs, (std::vector<std::string>{"a  5 ", "x 7"}));

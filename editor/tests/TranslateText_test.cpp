@@ -91,6 +91,27 @@ TEST(TranslatePortions, PortionsPutTogetherGiveTheFile) {
   }
 }
 
+// A portion or block size below 1 is refused before the files are touched: former fault, a
+// portion size of 0 cut one-byte portions (a work file written anew for every byte) and a block
+// size of 0 never ended.
+TEST(TranslatePortions, SizesBelowOneAreRefused) {
+  struct Case {
+    int size;
+    std::size_t block;
+  } cases[] = {{0, 36000}, {-1, 36000}, {-500, 16}, {500, 0}};
+  for (const Case& c : cases) {
+    const TPortionCut cut = Cut("aaaa.bbbb.cccc", c.size, c.block);
+    std::ofstream(ToFsPath(cut.WorkFile), std::ios::binary) << "kept";
+    for (const TPortionResult& r : {CountPortions(cut), CutPortion(cut, 1)}) {
+      EXPECT_EQ(r.Status, PortionStatus::BadSize) << c.size << " " << c.block;
+      EXPECT_EQ(r.Count, 0);
+      EXPECT_TRUE(r.Ends.empty());
+      EXPECT_FALSE(r.Found);
+    }
+    EXPECT_EQ(WorkFile(), "kept");
+  }
+}
+
 TEST(TranslatePortions, MissingPortionFileAndStop) {
   const TPortionCut cut = Cut("aaaa.bbbb.cccc", 8);
   TPortionResult r = CutPortion(cut, 2);

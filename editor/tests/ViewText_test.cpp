@@ -222,8 +222,9 @@ TEST(ViewHex, RowTextsOffsetsAndSelection) {
 TEST(ViewStatus, CaptionSelectionAndValueTexts) {
   EXPECT_EQ(DecHexText(65, 2), "65($41)");
   EXPECT_EQ(DecHexText(10, 2), "10($0A)");
-  EXPECT_EQ(EditorCaption("/home/user/текст.txt", 0), "Файл: /HOME/USER/ТЕКСТ.TXT");
-  EXPECT_EQ(EditorCaption("/a.txt", 300), "Файл: /A.TXT [нач.байт:_300($12C)]");
+  // The name as it is (former fault: upper-cased, which on Linux names another file).
+  EXPECT_EQ(EditorCaption("/tmp/Big/текст.TXT", 0), "Файл: /tmp/Big/текст.TXT");
+  EXPECT_EQ(EditorCaption("/a.txt", 300), "Файл: /a.txt [нач.байт:_300($12C)]");
   EXPECT_LE(EditorCaption("/" + std::string(80, 'x') + "/name.txt", 0).size(), std::string("Файл: ").size() + 50);
   EXPECT_EQ(SelectionSizeText(5, 1), " Выделено: 5 байт");
   EXPECT_EQ(SelectionSizeText(12, 3), " Выделено: 12 байт из 3 строк");
@@ -252,13 +253,24 @@ TEST(ViewStatus, PositionTextsOfEachView) {
   rec.CaretX = 10;
   st = EditStatusTexts(rec);
   EXPECT_EQ(st.Panel[0], "  WIN: 101($65)");
-  EXPECT_EQ(st.Panel[1], "  000002 : 000002 : 2");
+  EXPECT_EQ(st.Panel[1], "  000002 : 000002 : 1");  // the column from 0
   EXPECT_EQ(st.Panel[2], "");
   EXPECT_EQ(st.Panel[3], "  Вставка");
   EXPECT_FALSE(st.Set[4]);
   rec.CaretY = 19 * 5;  // below the last line
   st = EditStatusTexts(rec);
   EXPECT_EQ(st.Panel[1], "");
+
+  // The column counts the window's cells from 0 (former fault: from 1).
+  {
+    TStrucRec twelve;
+    std::string text;
+    for (int k = 1; k <= 12; ++k) text += "line " + std::to_string(k) + "\r\n";
+    Hold(twelve, text);
+    twelve.CaretY = 2 * 19;
+    twelve.CaretX = 4 * 10;
+    EXPECT_EQ(EditStatusTexts(twelve).Panel[1], "  000012 : 000003 : 4");
+  }
 
   // HEX: byte 1 of row 0 has its first digit at column 7 + 3.
   rec.ViewMode = 2;
@@ -287,7 +299,7 @@ TEST(ViewStatus, PositionTextsOfEachView) {
   rec.CaretY = 19;
   rec.CaretX = 0;
   st = EditStatusTexts(rec);
-  EXPECT_EQ(st.Panel[1], "  000002 : 000001 : 3");
+  EXPECT_EQ(st.Panel[1], "  000002 : 000001 : 2");
   EXPECT_EQ(st.Panel[0], "  WIN: 99($63)");
 
   rec.CaretY = -1;

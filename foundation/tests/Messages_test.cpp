@@ -46,8 +46,10 @@ TEST_F(MessagesTest, KindsWithoutScript) {
   ShowMsg("beep", 3);
   ShowMsg("note", 0);
   ShowMsg("other", 7);
+  // Former fault: information (kind 4) was shown nowhere.
+  ShowMsg("info#13#10two", 4);
   const auto& r = TestUi().records;
-  ASSERT_EQ(r.size(), 6u);
+  ASSERT_EQ(r.size(), 7u);
   EXPECT_EQ(r[0].what, "message");
   EXPECT_EQ(r[0].kind, 1);
   EXPECT_EQ(r[0].text, "Внимание");
@@ -58,6 +60,10 @@ TEST_F(MessagesTest, KindsWithoutScript) {
   EXPECT_EQ(r[3].text, "a#13b");
   EXPECT_EQ(r[4].text, "");
   EXPECT_EQ(r[5].what, "beep");
+  EXPECT_EQ(r[6].what, "message");
+  EXPECT_EQ(r[6].kind, static_cast<int>(MsgKind::Info));
+  EXPECT_EQ(r[6].text, "info\r\ntwo");
+  EXPECT_EQ(r[6].caption, "Korvix");
   EXPECT_FALSE(ScriptStopRequest);
   // Without the script protocol nothing is written anywhere.
   EXPECT_EQ(Bytes("_protscr.txt"), "<missing>");
@@ -69,12 +75,14 @@ TEST_F(MessagesTest, CommandLineScriptCaption) {
   ShowMsg("x", 1);
   InterfaceLang = "EN";
   ShowMsg("x", 2);
+  ShowMsg("x", 4);
   ScriptParams.reset();
   const auto& r = TestUi().records;
-  ASSERT_EQ(r.size(), 2u);
+  ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[0].caption, "Korvix: редактирование каталогов и файлов");
   EXPECT_EQ(r[1].caption, "Korvix: the editor of directories and files");
   EXPECT_EQ(r[1].kind, 2);
+  EXPECT_EQ(r[2].caption, "Korvix: the editor of directories and files");
 }
 
 TEST_F(MessagesTest, ScriptProtocolGetsEveryMessageButBeeps) {
@@ -85,12 +93,13 @@ TEST_F(MessagesTest, ScriptProtocolGetsEveryMessageButBeeps) {
   ScriptProtocolOn = true;
   ShowMsg("note", 0);
   ShowMsg("warn#13#10two", 1);
+  ShowMsg("info", 4);
   EXPECT_FALSE(ScriptStopRequest);
   ShowMsg("beep", 3);
   ShowMsg("err", 2);
   EXPECT_TRUE(ScriptStopRequest);
   WriteScriptProtocol("line", false);
-  EXPECT_EQ(Bytes("_protscr.txt"), header + "\r\nnote\r\n\r\nwarn\r\ntwo\r\n\r\nerr\r\nline\r\n");
+  EXPECT_EQ(Bytes("_protscr.txt"), header + "\r\nnote\r\n\r\nwarn\r\ntwo\r\n\r\ninfo\r\n\r\nerr\r\nline\r\n");
 
   // A new start begins the file anew.
   WriteScriptProtocol("s2", true);

@@ -112,6 +112,20 @@ TEST(CommandLine, ConsoleLineNamesTheWordAndTheWordsThereAre) {
   EXPECT_EQ(CommandLineConsoleText(CommandLineCheck::Ok, "ALL"), "");
 }
 
+// A failed start waits for a box to be closed only where someone can close it.
+TEST(CommandLine, AFailedStartShowsABoxOnlyOnADesktopWithoutAScript) {
+  struct Case {
+    bool script;
+    const char* platform;
+    bool box;
+  } cases[] = {
+      {false, "xcb", true},        {false, "wayland", true},     {false, "wayland-egl", true},
+      {true, "xcb", false},        {true, "wayland", false},     {false, "offscreen", false},
+      {false, "minimal", false},   {true, "offscreen", false},   {false, "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StartErrorInBox(c.script, c.platform), c.box) << c.script << " " << c.platform;
+}
+
 TEST(Display, FoundMissingBeforeTheWindowsStart) {
   struct Case {
     const char* platform;

@@ -7,6 +7,8 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
+#include <QXmlStreamReader>
 #include <csignal>
 #include <filesystem>
 
@@ -37,6 +39,19 @@ class RtfExport : public ::testing::Test {
     return r;
   }
   std::vector<std::string> Messages() const { return TestUi().Texts("message"); }
+  // "out.rtf" converted by the word processor to the given filter; the converted file's bytes.
+  std::string ConvertWithWordProcessor(const QString& soffice, const char* filter, const std::string& result) {
+    QProcess p;
+    // A profile of its own, so a word processor the user has open is neither used nor disturbed.
+    const QString profile = QStringLiteral("-env:UserInstallation=file://") + QString::fromStdString(dir.Path("profile"));
+    p.start(soffice, {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"), QString::fromUtf8(filter),
+                      QStringLiteral("--outdir"), QString::fromStdString(dir.Path("")),
+                      QString::fromStdString(dir.Path("out.rtf"))});
+    EXPECT_TRUE(p.waitForFinished(120000));
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(dir.Path(result), bytes)) << result;
+    return bytes;
+  }
 
   TableFolder dir;
 };
@@ -111,6 +126,66 @@ TEST_F(RtfExport, LinksAndBookmarksBecomeFieldsAndBookmarkGroups) {
   EXPECT_EQ(r.StyleOf("http://x.org"), "u");
   EXPECT_EQ(r.StyleOf("Часть два"), "u");
   EXPECT_EQ(r.StyleOf("Часть 2"), "-");
+}
+
+// A link address is one quoted argument of its field, whatever it holds: a double quote is
+// written as "%22" (a former fault let it end the argument and add switches of the document's
+// own), a backslash and braces are escaped for RTF. A bookmark name is written the same way, so
+// a link to it still finds it.
+const struct {
+  std::string line;
+  std::string field;     // the field instruction read back
+  std::string bookmark;  // the bookmark read back, if any
+  std::string text;      // the paragraph's text read back
+} kLinkCases[] = {
+    {"[p][hp](http://x.org/a\"\\t\"_blank\"\\o\"tip site) end", " HYPERLINK \"http://x.org/a%22\\t%22_blank%22\\o%22tip\" ", "",
+     "site end"},
+    {"[p][hp](http://x.org/}}{\\b0\\par{x\" site)", " HYPERLINK \"http://x.org/}}{\\b0\\par{x%22\" ", "", "site"},
+    {"[p][hp](C:\\docs\\a.doc)", " HYPERLINK \"C:\\docs\\a.doc\" ", "", "C:\\docs\\a.doc"},
+    {"[p][hm](a\"b go) [mr](a\"b here)", " HYPERLINK  \\l \"a%22b\" ", "a%22b", "go here"},
+};
+
+TEST_F(RtfExport, LinkAddressesStayOneArgumentOfTheirField) {
+  for (const auto& c : kLinkCases) {
+    const TRtfRead r = ExportAndRead({c.line});
+    ASSERT_EQ(r.fields.size(), 1u) << c.line;
+    EXPECT_EQ(r.fields[0], c.field) << c.line;
+    EXPECT_EQ(r.bookmarks, c.bookmark.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.bookmark});
+    EXPECT_EQ(r.text, c.text) << c.line;
+  }
+}
+
+// The word processor, where it is installed, reads each address whole and no switch of the
+// document's own.
+TEST_F(RtfExport, TheWordProcessorReadsLinkAddressesWhole) {
+  const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (soffice.isEmpty()) GTEST_SKIP() << "soffice is not on the PATH: the word processor's reading was skipped";
+  std::vector<std::string> lines;
+  for (const auto& c : kLinkCases) lines.push_back(c.line);
+  Export(lines);
+  const std::string flat = ConvertWithWordProcessor(soffice, "fodt", "out.fodt");
+  QXmlStreamReader xml(QByteArray::fromStdString(flat));
+  QStringList hrefs, bookmarks, text;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isCharacters()) text << xml.text().toString();
+    if (!xml.isStartElement()) continue;
+    if (xml.qualifiedName() == QLatin1String("text:bookmark-start") || xml.qualifiedName() == QLatin1String("text:bookmark"))
+      bookmarks << xml.attributes().value(QLatin1String("text:name")).toString();
+    if (xml.qualifiedName() != QLatin1String("text:a")) continue;
+    hrefs << QUrl::fromPercentEncoding(xml.attributes().value(QLatin1String("xlink:href")).toUtf8());
+    for (const QXmlStreamAttribute& a : xml.attributes())
+      EXPECT_TRUE(a.qualifiedName() == QLatin1String("xlink:href") || a.qualifiedName() == QLatin1String("xlink:type") ||
+                  a.qualifiedName().endsWith(QLatin1String("style-name")))
+          << a.qualifiedName().toString().toStdString() << "=" << a.value().toString().toStdString();
+  }
+  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_EQ(hrefs, (QStringList{QStringLiteral("http://x.org/a\"\\t\"_blank\"\\o\"tip"),
+                                QStringLiteral("http://x.org/}}{\\b0\\par{x\""), QStringLiteral("C:\\docs\\a.doc"),
+                                QStringLiteral("#a\"b")}))
+      << flat;
+  EXPECT_EQ(bookmarks, QStringList{QStringLiteral("a%22b")});
+  EXPECT_TRUE(text.join(QString()).contains(QStringLiteral("site end"))) << flat;
 }
 
 TEST_F(RtfExport, BlocksFollowTheirTags) {
@@ -307,15 +382,7 @@ TEST_F(RtfExport, TheWordProcessorReadsTheText) {
   dir.Write("quarter.tbl", FixtureBytes("quarter.tbl"));
   Export({"[h]Отчёт", "[p][b]2024[/b] C:\\temp", "[p]Ссылка: [hp](http://example.org сайт)", "[t](quarter.tbl)",
           "[l](type=\"1\" lidelim=\")\")", "[li]первый", "[/l]"});
-  QProcess p;
-  // A profile of its own, so a word processor the user has open is neither used nor disturbed.
-  const QString profile = QStringLiteral("-env:UserInstallation=file://") + QString::fromStdString(dir.Path("profile"));
-  p.start(soffice, {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
-                    QStringLiteral("--outdir"), QString::fromStdString(dir.Path("")),
-                    QString::fromStdString(dir.Path("out.rtf"))});
-  ASSERT_TRUE(p.waitForFinished(120000));
-  std::string txt;
-  ASSERT_TRUE(ReadWholeFile(dir.Path("out.txt"), txt));
+  const std::string txt = ConvertWithWordProcessor(soffice, "txt:Text (encoded):UTF8", "out.txt");
   const QString text = QString::fromUtf8(txt.data(), static_cast<qsizetype>(txt.size()));
   for (const char* part : {"Отчёт", "2024 C:\\temp", "Ссылка: сайт", "Аренда", "Итого: 15 000", "первый"})
     EXPECT_TRUE(text.contains(ToQt(part))) << part << "\n" << txt;

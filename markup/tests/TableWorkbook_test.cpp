@@ -253,6 +253,42 @@ z.close()
   EXPECT_EQ(t.Cell(0, 0), "привет");
 }
 
+// A cell reference whose letters or digits pass the last column (XFD) or row (1048576) is
+// refused, however long the run: former fault, the numbers overflowed and wrapped round, so
+// "A4294967301" landed on row 5 and "MWLQKWY1" on column 3.
+TEST(TableWorkbook, CellReferencesPastTheSheetsLimitsAreRefused) {
+  TableFolder dir;
+  struct Case {
+    std::string refs;       // the cells' references, each holding the text "x"
+    std::string dimension;  // the sheet's recorded range
+    int rows, cols;         // the used range read
+    size_t cells;           // the cells read
+  } cases[] = {
+      {"A1 B2 A4294967301 MWLQKWY1 XFE1 A1048577 AAAAAAAAAAAAAAAAAAAAAAAA1 A99999999999999999999999", "A1:B2", 2, 2, 2},
+      {"A1", "A1:MWLQKWY4294967301", 1, 1, 1},
+      {"A1 XFD1048576", "", 1048576, 16384, 2},
+  };
+  for (const Case& c : cases) {
+    const std::string file = dir.Path("limits.xlsx");
+    Python(R"(
+import sys, zipfile
+cells = ''.join('<c r="%s" t="inlineStr"><is><t>x</t></is></c>' % r for r in sys.argv[2].split())
+dim = '<dimension ref="%s"/>' % sys.argv[3] if sys.argv[3] else ''
+z = zipfile.ZipFile(sys.argv[1], 'w')
+z.writestr('xl/workbook.xml', '<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheets><sheet name="s" sheetId="1"/></sheets></workbook>')
+z.writestr('xl/worksheets/sheet1.xml', '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">' + dim + '<sheetData><row r="1">' + cells + '</row></sheetData></worksheet>')
+z.close()
+)",
+           {Arg(file), Arg(c.refs), Arg(c.dimension)});
+    TWorkbookSheet sheet;
+    std::string error;
+    ASSERT_TRUE(ReadTableWorkbook(file, sheet, error)) << error;
+    EXPECT_EQ(sheet.Rows, c.rows) << c.refs;
+    EXPECT_EQ(sheet.Cols, c.cols) << c.refs;
+    EXPECT_EQ(sheet.Cells.size(), c.cells) << c.refs;
+  }
+}
+
 TEST(TableWorkbook, DamagedWorkbooksAreRefused) {
   TableFolder dir;
   const std::string notZip = dir.Write("text.xlsx", "just text\r\n");
