@@ -498,15 +498,22 @@ TEST(CodeTables, StoredCodePagesPutEveryCharacterInItsOwnPlace) {
   QStringDecoder win("windows-1251");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codec);
-    QStringEncoder encoder(c.codec);
-    ASSERT_TRUE(encoder.isValid());
+    ASSERT_TRUE(QStringEncoder(c.codec).isValid());
     for (int b = 0; b < 256; ++b) {
       const auto byte = static_cast<unsigned char>(b);
       EXPECT_EQ(c.toWin[c.fromWin[byte]], byte) << b;
+      if (b < 0x20 || b == 0x7F) {
+        // Control characters keep their bytes (the outside encoder of 866 swaps a few of them
+        // with its graphic glyphs, which files of this system never meant).
+        EXPECT_TRUE(c.has(byte)) << b;
+        EXPECT_EQ(c.fromWin[byte], byte) << b;
+        continue;
+      }
       const QString ch = b == 0x98 ? QString() : win.decode(QByteArray(1, static_cast<char>(byte)));
+      // A fresh encoder for each character: an error of the one before must not stick.
+      QStringEncoder encoder(c.codec);
       const QByteArray there = ch.isEmpty() ? QByteArray() : encoder.encode(ch);
       const bool placed = !encoder.hasError() && there.size() == 1 && !ch.isEmpty();
-      encoder.resetState();
       EXPECT_EQ(c.has(byte), placed) << b;
       if (placed) EXPECT_EQ(c.fromWin[byte], static_cast<unsigned char>(there[0])) << b;
     }

@@ -699,6 +699,7 @@ TEST_F(TableWindow, AnOldXlsWorkbookIsReadThroughLibreOffice) {
   ASSERT_TRUE(FileExists(xls)) << make.readAllStandardError().toStdString();
 
   TFormUTable* w = Show();
+  const QString title = w->mmTitlTab->toPlainText();
   TestUi().files.push_back(xls);
   w->hmOpt1_FromEXL0->trigger();
   EXPECT_EQ(Messages(), std::vector<std::string>{});
@@ -710,7 +711,8 @@ TEST_F(TableWindow, AnOldXlsWorkbookIsReadThroughLibreOffice) {
   EXPECT_EQ(Shown(w, 2, 1), "9,1");
   EXPECT_EQ(Shown(w, 2, 2), "0.28");
   EXPECT_EQ(Shown(w, 2, 3), "");
-  EXPECT_EQ(FromQt(w->mmTitlTab->toPlainText()), "Население");
+  // The import keeps the table's title; the sheet name does not replace it.
+  EXPECT_EQ(w->mmTitlTab->toPlainText(), title);
   EXPECT_EQ(FromQt(w->sbPanel0->text()), "Таблица загружена из \n" + xls);
 
   // Without LibreOffice the user is told what reads the file, and the table stays as it was.
