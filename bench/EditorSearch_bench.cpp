@@ -4,13 +4,19 @@
 //       (found there only), beside grep -n -F of the same text; peak memory of the process
 //   (2) diff-a.txt (50 MB) open, a frequent word replaced to the end and the text saved to a
 //       copy, beside sed on a copy; the two outputs compared byte for byte
+//   (3) the slower ways of the same replacement, each beside cp + sed -i on the same bytes, the
+//       outputs compared byte for byte: "koi" and "dos", diff-a.txt recoded to KOI8-R and to CP866
+//       (iconv) and replaced to the end; "back", replaced backward from the end to the start;
+//       "each", every find offered as a single choice and answered "Заменить". Each must leave
+//       one undo entry for the whole run.
 // Goals: (1) within 4x of grep, peak under 64 MB; (2) within 1.5x of sed, peak under twice the
-// file's size. Each job runs `rounds` times (2 by default); the best wall time of each side is
+// file's size; (3) each within 2x of sed, peak under 64 MB. Each job runs `rounds` times (2 by default); the best wall time of each side is
 // kept, and beside it the least CPU time (user and system: Korvix's own, the tool's as a child),
 // which the other work on a shared machine sways less.
 //   KORVIX_BIG (default /work/corpus/big-1g.txt), KORVIX_DIFF_A (default /work/corpus/diff-a.txt),
 //   KORVIX_BENCH_OUT (default /tmp/korvix_bench_search)
 //   build-bench/bench/EditorSearch_bench [search|replace|both] [rounds] [noprotocol]
+//   build-bench/bench/EditorSearch_bench slow [rounds] [koi|dos|back|each ...]
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -22,7 +28,10 @@
 
 #include "bench/BenchClock.h"
 #include "compare/EditorSearch.h"
+#include "editor/EditOps.h"
 #include "editor/StrucRec.h"
+#include "foundation/CodeTables.h"
+#include "foundation/EditRec.h"
 #include "foundation/ProcessStart.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -71,6 +80,8 @@ void Round(Best& best, int who, F&& f) {
   const double wall = Since(t);
   best.Take(wall, CpuSeconds(who) - cpu);
 }
+
+std::string Recoded(const std::string& s, const TCodeTable& table) { return RecodeByTable(s, table); }
 
 bool Open(TStrucRec& rec, const std::string& path) {
   InitStrucRec(rec);
@@ -164,6 +175,74 @@ int main(int argc, char** argv) {
                 "cp + sed -i %.2f s (CPU %.2f s); ratio %.2f (by CPU %.2f); outputs %s\n",
                 rounds, ourTime.wall, ourTime.cpu, failed ? " (failed)" : "", peak, before, sed.wall, sed.cpu,
                 ourTime.wall / sed.wall, ourTime.cpu / std::max(sed.cpu, 1e-3), same ? "equal" : "DIFFER");
+  }
+  // (3) The slower ways of the replacement.
+  if (only == "slow") {
+    std::vector<std::string> ways;
+    for (int i = 3; i < argc; ++i) ways.push_back(argv[i]);
+    if (ways.empty()) ways = {"koi", "dos", "back", "each"};
+    TStrucRec& rec = StrucRec;
+    const std::string word = "\xE2\xF0\xE5\xEC\xFF";      // "время"
+    const std::string replacement = "\xEF\xEE\xF0\xE0";  // "пора"
+    for (const std::string& way : ways) {
+      std::string input = diffA, codePage = "WIN";
+      const TCodeTable* table = nullptr;
+      if (way == "koi" || way == "dos") {
+        codePage = way == "koi" ? "KOI" : "DOS";
+        input = out + "/diff-a." + way + ".txt";
+        table = way == "koi" ? &TabWinKoi : &TabWinDos;
+        if (!std::filesystem::exists(input) &&
+            std::system(("iconv -f CP1251 -t " + std::string(way == "koi" ? "KOI8-R" : "CP866") + " " + Quoted(diffA) +
+                         " > " + Quoted(input))
+                            .c_str()) != 0) {
+          std::fprintf(stderr, "cannot recode %s\n", diffA.c_str());
+          return 1;
+        }
+      } else if (way != "back" && way != "each") {
+        std::fprintf(stderr, "unknown way %s\n", way.c_str());
+        return 1;
+      }
+      const std::string fileWord = table ? Recoded(word, *table) : word;
+      const std::string fileReplacement = table ? Recoded(replacement, *table) : replacement;
+      const std::string ours = out + "/ours-" + way + ".txt", theirs = out + "/sed-" + way + ".txt";
+      Best ourTime, sed;
+      bool failed = false, same = true, oneUndo = true;
+      for (int r = 0; r < rounds; ++r) {
+        Round(ourTime, RUSAGE_SELF, [&] {
+          if (!Open(rec, input)) {
+            failed = true;
+            return;
+          }
+          rec.CodePage = codePage;
+          SearchPages[1].Table = ContextTable::OneRow(word, "\"" + replacement + "\"");
+          SearchPages[1].Direction = way == "back" ? SearchFromEnd : SearchFromStart;
+          SearchPages[1].IgnoreCase = false;
+          SearchPages[1].ProtocolLines = true;
+          // Every find a single choice answered "Заменить"; the other ways run to the end.
+          EditorSearchHost.ExecStepDialog = [&] {
+            while (EDR && EDR->ChoicePending) {
+              EDR->ChoicePending = false;
+              RunEditStep(way == "each" ? StepReplaceOnce : StepReplaceFile);
+            }
+          };
+          BeginEditorSearch(rec, 1);
+          oneUndo = oneUndo && rec.History.size() == 1;
+          failed = SaveEditorFile(rec, input, ours, -1) || failed;
+        });
+        Round(sed, RUSAGE_CHILDREN, [&] {
+          ShellSeconds("cp " + Quoted(input) + " " + Quoted(theirs) + " && sed -i 's/" + fileWord + "/" +
+                       fileReplacement + "/g' " + Quoted(theirs));
+        });
+        same = same && std::system(("cmp -s " + Quoted(ours) + " " + Quoted(theirs)).c_str()) == 0;
+      }
+      EditorSearchHost.ExecStepDialog = nullptr;
+      std::printf("(3) %s: replaced and saved, best of %d: %.2f s (CPU %.2f s)%s, peak %ld MiB; cp + sed -i %.2f s "
+                  "(CPU %.2f s); ratio %.2f (by CPU %.2f); outputs %s; %s\n",
+                  way.c_str(), rounds, ourTime.wall, ourTime.cpu, failed ? " (failed)" : "", PeakMiB(), sed.wall,
+                  sed.cpu, ourTime.wall / sed.wall, ourTime.cpu / std::max(sed.cpu, 1e-3), same ? "equal" : "DIFFER",
+                  oneUndo ? "one undo entry" : "NOT ONE UNDO ENTRY");
+      std::fflush(stdout);
+    }
   }
   return 0;
 }

@@ -143,6 +143,8 @@ bool StartPosition(TStrucRec& rec, int direction, bool lineEndContexts) {
       ViewToStartOrEnd(rec, false);
       return rec.LineCount >= 1 || (ShowMsg(Tr("Курсор вне позиции байта информации"), 1), false);
     case SearchFromEnd: {
+      // The end is the text's end even while the index pass has not reached it.
+      AdvanceIndex(rec, 0);
       if (rec.LineCount < 1) break;
       const int column = static_cast<int>(LineLength(rec, rec.LineCount, lineEndContexts));
       SetStart(e, static_cast<int>(rec.LineCount), column, column);

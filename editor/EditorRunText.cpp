@@ -40,6 +40,22 @@ std::string TEditorChainRunText::Line(int n, bool withEnd) {
   return DecodeFromFileCodePage(rec_, std::move(text));
 }
 
+std::string TEditorChainRunText::FileLine(int n, bool withEnd) {
+  TLineInfo found;
+  const TLineInfo* info = LineInfoOf(n, found);
+  if (!info) return {};
+  return rec_.Pieces.Read(info->Start, withEnd ? info->Length : info->Length - static_cast<TPos>(info->LineEnd.size()));
+}
+
+bool TEditorChainRunText::CodePageKeepsBytes() {
+  static const std::string allBytes = [] {
+    std::string b(256, '\0');
+    for (int i = 0; i < 256; ++i) b[static_cast<size_t>(i)] = static_cast<char>(i);
+    return b;
+  }();
+  return EncodeToFileCodePage(rec_, DecodeFromFileCodePage(rec_, allBytes)) == allBytes;
+}
+
 std::int64_t TEditorChainRunText::LineStart(int n) const {
   TLineInfo found;
   const TLineInfo* info = LineInfoOf(n, found);

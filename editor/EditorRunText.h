@@ -16,6 +16,8 @@ class TEditorChainRunText : public TEditorRunText {
   std::string LineEnd(int n) const override;
   bool HexView() const override { return rec_.ViewMode == 2; }
   std::string ToFileCodePage(const std::string& text) override { return EncodeToFileCodePage(rec_, text); }
+  std::string FileLine(int n, bool withEnd) override;
+  bool CodePageKeepsBytes() override;
   void MarkChanged() override { rec_.Modified = true; }
   void PatchLine(int n, int pos, int count, const std::string& text) override;
   // A text that ends with a line end replaces the line with its end; otherwise the line's own

@@ -511,6 +511,27 @@ std::string RunIoErrorText(int code) {
 
 namespace {
 
+// What a line written differs in from the line read: the lengths they have in common at their
+// start and at their end.
+struct LineDifference {
+  size_t head = 0, tail = 0;
+};
+LineDifference DifferenceOf(const std::string& read, const std::string& line) {
+  LineDifference d;
+  const size_t most = std::min(read.size(), line.size());
+  while (d.head < most && read[d.head] == line[d.head]) ++d.head;
+  while (d.tail < most - d.head && read[read.size() - 1 - d.tail] == line[line.size() - 1 - d.tail]) ++d.tail;
+  return d;
+}
+
+// A changed line that holds a zero byte is not put into the editor's text: the run stops there.
+void RefuseLineWithZero() {
+  ShowMsg(TranslateStr("Редактирование некорректно, т.к. фрагмент") + "\r\n" +
+              TranslateStr("нетекстового файла содержит символ #0 .") + "\r\n" +
+              TranslateStr("Попробуйте редактировать в Страничном Блоке!"),
+          1);
+}
+
 // The editor branch: the line changes the editor's text in place. Only the part between what
 // the line read and the line written have in common at their start and at their end is
 // patched, so a line with several replacements (or one the user edited) changes exactly where
@@ -520,20 +541,13 @@ bool WriteIntoEditor(const std::string& line) {
   EditorRunText->MarkChanged();
   const std::string& read = e.SavedInputLine;
   if (!read.empty() && line.find('\0') == std::string::npos && !ContextHasCR && !ContextHasLF) {
-    size_t head = 0;
-    const size_t most = std::min(read.size(), line.size());
-    while (head < most && read[head] == line[head]) ++head;
-    size_t tail = 0;
-    while (tail < most - head && read[read.size() - 1 - tail] == line[line.size() - 1 - tail]) ++tail;
-    EditorRunText->PatchLine(e.LineNumber, static_cast<int>(head) + 1, static_cast<int>(read.size() - head - tail),
-                             line.substr(head, line.size() - head - tail));
+    const LineDifference d = DifferenceOf(read, line);
+    EditorRunText->PatchLine(e.LineNumber, static_cast<int>(d.head) + 1, static_cast<int>(read.size() - d.head - d.tail),
+                             line.substr(d.head, line.size() - d.head - d.tail));
     return false;
   }
   if (line.find('\0') != std::string::npos) {
-    ShowMsg(TranslateStr("Редактирование некорректно, т.к. фрагмент") + "\r\n" +
-                TranslateStr("нетекстового файла содержит символ #0 .") + "\r\n" +
-                TranslateStr("Попробуйте редактировать в Страничном Блоке!"),
-            1);
+    RefuseLineWithZero();
     return true;
   }
   EditorRunText->ReplaceLine(e.LineNumber, line);
@@ -548,6 +562,19 @@ bool ClosesHeldBlock(const std::string& s) {
 
 }  // namespace
 
+std::string EditorLineAsFileBytes(int n, const std::string& read, const std::string& line) {
+  if (EditorRunText->CodePageKeepsBytes()) return EditorRunText->ToFileCodePage(line);
+  std::string bytes = EditorRunText->FileLine(n, false);
+  if (line == read) return bytes;
+  if (read.empty() || line.find('\0') != std::string::npos || bytes.size() != read.size())
+    return EditorRunText->ToFileCodePage(line);
+  // The part the run changed, converted, between the file's own bytes around it: as the line
+  // is patched in place.
+  const LineDifference d = DifferenceOf(read, line);
+  return bytes.replace(d.head, read.size() - d.head - d.tail,
+                       EditorRunText->ToFileCodePage(line.substr(d.head, line.size() - d.head - d.tail)));
+}
+
 bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
   if (!EDR) return true;
   TEditRec& e = *EDR;
@@ -561,11 +588,18 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
   if (e.EditorDriven && EditorRunText && !ContextHasCR && !ContextHasLF) {
     // The editor's text rewritten line by line: each line as the run left it (an emptied one
     // stays, as in place) with the line end the editor holds for it.
+    if (line != e.SavedInputLine && line.find('\0') != std::string::npos) {
+      // As in place: the line stays as it was, and so does the rest of the text.
+      RefuseLineWithZero();
+      e.StepMode = StepStop;
+      return true;
+    }
     if (!out.IsOpen() && !out.OpenAppend()) {
       ReportWriteError(out.Error() ? out.Error() : 5);
       return true;
     }
-    if (!out.Write(EditorRunText->ToFileCodePage(line)) || !out.Write(EditorRunText->LineEnd(e.LineNumber))) {
+    if (!out.Write(EditorLineAsFileBytes(e.LineNumber, e.SavedInputLine, line)) ||
+        !out.Write(EditorRunText->LineEnd(e.LineNumber))) {
       ReportWriteError(out.Error() ? out.Error() : 5);
       return true;
     }

@@ -140,6 +140,11 @@ class TEditorRunText {
   virtual bool HexView() const = 0;
   // The text as the file's code page holds it (a run that writes the text to a file).
   virtual std::string ToFileCodePage(const std::string& text) = 0;
+  // Display line n as the file holds it, not converted (with withEnd its line end follows).
+  virtual std::string FileLine(int n, bool withEnd) = 0;
+  // True when every byte comes back from the file's code page as it went in (Windows-1251):
+  // a line converted there and back is then the file's own bytes.
+  virtual bool CodePageKeepsBytes() = 0;
   // Marks the text as changed.
   virtual void MarkChanged() = 0;
   // Replaces count characters from the 1-based column pos of line n by text.
@@ -148,3 +153,8 @@ class TEditorRunText {
   virtual void ReplaceLine(int n, const std::string& text) = 0;
 };
 extern TEditorRunText* EditorRunText;
+// Line n of EditorRunText as a run that read it as `read` and wrote it as `line` leaves it in
+// the file's code page, without its line end: where the code page does not give every byte
+// back, the bytes the run did not change stay the file's own, as when the line is patched in
+// place.
+std::string EditorLineAsFileBytes(int n, const std::string& read, const std::string& line);

@@ -528,7 +528,7 @@ void Session::CopyRestOfEditorText() {
   RunOutput.Bind(e_.WorkFileName);
   if (!RunOutput.OpenAppend()) return;
   for (int n = std::max(e_.RewrittenLines + 1, 1); n <= EditorRunText->LineCount(); ++n)
-    RunOutput.Write(EditorRunText->ToFileCodePage(EditorRunText->Line(n, true)));
+    RunOutput.Write(EditorRunText->FileLine(n, true));
 }
 
 // The lines of the input after the current one go into the work file unchanged (a block function
@@ -976,17 +976,9 @@ bool InputFileStamp(const std::string& file, std::int64_t& size, std::int64_t& t
 bool RewriteRestOfEditorText() {
   if (!EDR || !EditorRunText) return false;
   TEditRec& e = *EDR;
-  if (!e.EditorDriven || EditorFileRewrite || e.BinaryFile || EditorRunText->HexView() || ContextHasCR ||
+  if (!e.EditorDriven || EditorFileRewrite || EditorRunText->HexView() || ContextHasCR ||
       ContextHasLF || e.SearchDirection == 1 || e.SearchDirection == 3)
     return false;
-  // Every line crosses the run in Windows-1251: only a text held in it comes back byte for byte
-  // (the tables of the other code pages change the bytes that are no letters of theirs).
-  static const std::string allBytes = [] {
-    std::string b(256, '\0');
-    for (int i = 0; i < 256; ++i) b[static_cast<size_t>(i)] = static_cast<char>(i);
-    return b;
-  }();
-  if (EditorRunText->ToFileCodePage(allBytes) != allBytes) return false;
   // The lines before the one in hand stand in the editor as the run left them.
   e.WorkFileName = CurrentRunWorkFile();
   RunOutput.Bind(e.WorkFileName);
@@ -996,7 +988,7 @@ bool RewriteRestOfEditorText() {
   }
   const int upTo = std::min(e.LineNumber - 1, EditorRunText->LineCount());
   for (int n = 1; n <= upTo; ++n)
-    if (!RunOutput.Write(EditorRunText->ToFileCodePage(EditorRunText->Line(n, true)))) {
+    if (!RunOutput.Write(EditorRunText->FileLine(n, true))) {
       ShowMsg(RunIoErrorText(RunOutput.Error()), 2);
       RunOutput.Close();
       RemoveRunWorkFile(e.WorkFileName);

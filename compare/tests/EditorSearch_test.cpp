@@ -266,6 +266,90 @@ TEST_F(EditorSearchTest, ToTheEndThroughTheWorkFileEqualsReplacingOneByOne) {
   }
 }
 
+// "От конца файла" starts at the text's end even while the index pass behind the open file has
+// not reached it (it had started at the last line counted so far and missed the find).
+TEST_F(EditorSearchTest, FromTheEndStartsAtTheEndBeforeTheIndexReachesIt) {
+  rec.MaxLineSizeOpt = 0;
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  text += "кот\r\n";
+  ASSERT_GT(text.size(), 1u << 20);
+  path = WriteProgramFile("searched.txt", text);
+  ResetEditState(rec);
+  rec.FileName = path;
+  TPos size = 0;
+  ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, false));
+  ASSERT_FALSE(rec.Pieces.Indexed());
+  ResetEditorSearch(rec);
+  SetPage(0, {{"кот", ""}}, SearchFromEnd);
+  ASSERT_EQ(BeginEditorSearch(rec, 0), TSearchStart::Ran);
+  EXPECT_EQ(rec.SelFirstLine, 100001);
+}
+
+// In a text held in KOI8-R or DOS (866) the replacement to the end goes through the work file too:
+// the lines and the parts of lines the run did not change keep the file's own bytes, also the
+// ones the code page's table does not give back (and a changed line with a zero byte stops the
+// run there, as in place). The text, the protocol, the messages and the one undo entry are the
+// same as when every find is replaced one by one in place.
+TEST_F(EditorSearchTest, ToTheEndInKoiAndDosThroughTheWorkFileEqualsReplacingOneByOne) {
+  std::mt19937 rng(102);
+  for (const std::string codePage : {"KOI", "DOS"}) {
+    const TCodeTable& fromWin = codePage == "KOI" ? TabWinKoi : TabWinDos;
+    const TCodeTable& toWin = codePage == "KOI" ? TabKoiWin : TabDosWin;
+    // Bytes of the file that do not come back through Windows-1251 unchanged.
+    std::string lost;
+    for (int b = 1; b < 256; ++b)
+      if (b != '\r' && b != '\n' && fromWin[toWin[b]] != b) lost += static_cast<char>(b);
+    ASSERT_FALSE(lost.empty()) << codePage;
+    const std::vector<std::string> words = {RecodeByTable("кот", fromWin), RecodeByTable("дом", fromWin), "do ", " ", "t"};
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(codePage + " round " + std::to_string(round));
+      std::string text;
+      const std::string eol = round % 3 == 2 ? "\n" : "\r\n";
+      const int lines = 1 + static_cast<int>(rng() % 30);
+      for (int l = 0; l < lines; ++l) {
+        for (int w = static_cast<int>(rng() % 8); w > 0; --w)
+          text += rng() % 3 == 0 ? std::string(1, lost[rng() % lost.size()]) : words[rng() % words.size()];
+        if (round == 7 && l == lines / 2) text += std::string(1, '\0') + RecodeByTable("кот", fromWin);
+        if (l + 1 < lines || round % 2 == 0) text += eol;
+      }
+      std::string texts[2], protocols[2];
+      Lines messages[2];
+      for (int way = 0; way < 2; ++way) {
+        TestUi().Clear();
+        fs::remove(ToFsPath(ProgramFile("_protoc.txt")));
+        Open(text, codePage);
+        SetPage(1, {{"кот", "пёс"}, {"do", "\"сделай\""}}, SearchFromStart);
+        SearchPages[1].ProtocolLines = true;
+        const int chooser = way == 0 ? StepReplaceOnce : StepReplaceFile;
+        EditorSearchHost.ExecStepDialog = [chooser] {
+          while (EDR && EDR->ChoicePending) {
+            EDR->ChoicePending = false;
+            RunEditStep(chooser);
+          }
+        };
+        ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+        texts[way] = Text();
+        ReadWholeFile(ProgramFile("_protoc.txt"), protocols[way]);
+        messages[way] = TestUi().Texts("message");
+        if (way == 1 && round != 7 && texts[1] != text) {
+          // Through the work file: no piece of the text is held in memory.
+          for (TPiece piece = rec.Pieces.First(); piece != NoPiece; piece = rec.Pieces.Next(piece))
+            ASSERT_FALSE(rec.Pieces.IsEdited(piece));
+        }
+        if (rec.Modified) {
+          EXPECT_EQ(rec.History.size(), 1u);
+          ASSERT_TRUE(UndoEdit(rec));
+          EXPECT_EQ(Text(), text);
+        }
+      }
+      EXPECT_EQ(texts[1], texts[0]);
+      EXPECT_EQ(protocols[1], protocols[0]);
+      EXPECT_EQ(messages[1], messages[0]);
+    }
+  }
+}
+
 // A replacement to the end comes back read from the run's work file, not held in memory: the
 // work file's name is gone at once, saving over the file the undo still reads from keeps both
 // texts whole, and a second run over the taken text, undo and redo give every text again.

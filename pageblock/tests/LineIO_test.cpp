@@ -470,6 +470,8 @@ class EditorTextDouble : public TEditorRunText {
   std::string LineEnd(int) const override { return "\r\n"; }
   bool HexView() const override { return false; }
   std::string ToFileCodePage(const std::string& t) override { return t; }
+  std::string FileLine(int n, bool withEnd) override { return Line(n, withEnd); }
+  bool CodePageKeepsBytes() override { return true; }
   void MarkChanged() override { calls.push_back("changed"); }
   void PatchLine(int n, int pos, int count, const std::string& text) override {
     calls.push_back("patch " + std::to_string(n) + " " + std::to_string(pos) + " " + std::to_string(count) + " " + text);
