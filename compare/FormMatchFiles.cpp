@@ -37,6 +37,7 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/ControlKeys.h"
 #include "foundation/WindowScale.h"
 
 namespace fs = std::filesystem;
@@ -185,6 +186,8 @@ TFormMatchFiles::TFormMatchFiles(QWidget* parent) : QDialog(parent) {
   });
   mmFrSch->installEventFilter(this);
   installEventFilter(this);
+  // F12 switches the keyboard layout and retypes the focused file name; typed keys follow it.
+  InstallLayoutKeys(this);
   ReadSettings();
   edInpfil1Change();
   if (ScaleWindows) ScaleForm(this, 120);

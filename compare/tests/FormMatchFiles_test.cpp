@@ -22,6 +22,7 @@
 #include "editor/FormShowFile2.h"
 #include "editor/KeyInterpreter.h"
 #include "editor/OpenFiles.h"
+#include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
@@ -220,6 +221,26 @@ TEST_F(FormMatchFilesTest, ControlsOfThePages) {
   EXPECT_EQ(o.FileType, 1);
   EXPECT_TRUE(o.IgnoreEmptyLines);
   EXPECT_FALSE(o.Protocol);
+}
+
+// F12 in the dialog switches the keyboard layout: the focused file name is retyped on the other
+// layout, keys typed then follow it, and the title shows the Russian map while it is on.
+TEST_F(FormMatchFilesTest, F12SwitchesTheLayoutOfTheFileNames) {
+  KeyboardLayoutEnglish = true;
+  d->show();
+  d->edInpfil2->setText(QStringLiteral("ab"));
+  d->edInpfil2->setFocus();
+  QTest::keyClick(d->edInpfil2, Qt::Key_F12);
+  EXPECT_FALSE(KeyboardLayoutEnglish);
+  EXPECT_TRUE(d->windowTitle().endsWith(LayoutStateMark()));
+  EXPECT_EQ(FromQt(d->edInpfil2->text()), "фи");
+  QTest::keyClicks(d->edInpfil2, QStringLiteral("d"));
+  EXPECT_EQ(FromQt(d->edInpfil2->text()), "фив");
+  QTest::keyClick(d->edInpfil2, Qt::Key_F12);
+  EXPECT_TRUE(KeyboardLayoutEnglish);
+  EXPECT_FALSE(d->windowTitle().endsWith(LayoutStateMark()));
+  EXPECT_EQ(FromQt(d->edInpfil2->text()), "abd");
+  d->hide();
 }
 
 TEST_F(FormMatchFilesTest, SettingsAreWrittenOnlyWhenClosedForGood) {
