@@ -190,7 +190,15 @@ TFormMatchFiles::TFormMatchFiles(QWidget* parent) : QDialog(parent) {
   InstallLayoutKeys(this);
   ReadSettings();
   edInpfil1Change();
-  if (ScaleWindows) ScaleForm(this, 120);
+  if (ScaleWindows) {
+    // The labels of the two names and of the fragment keep a small font in the larger window.
+    for (QLabel* l : {findChild<QLabel*>(QStringLiteral("lbInpfil1")), findChild<QLabel*>(QStringLiteral("lbInpfil2")), lbFrSch}) {
+      QFont f = l->font();
+      f.setPointSize(9);
+      l->setFont(f);
+    }
+    ScaleForm(this, 120);
+  }
 }
 
 TFormMatchFiles::~TFormMatchFiles() {

@@ -4,8 +4,10 @@
 // dialog is closed for good.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
@@ -241,6 +244,23 @@ TEST_F(FormMatchFilesTest, F12SwitchesTheLayoutOfTheFileNames) {
   EXPECT_FALSE(d->windowTitle().endsWith(LayoutStateMark()));
   EXPECT_EQ(FromQt(d->edInpfil2->text()), "abd");
   d->hide();
+}
+
+// With window scaling the dialog grows by a fifth, while the labels of the two file names and of
+// the fragment keep the small font of size 9.
+TEST_F(FormMatchFilesTest, ScalingKeepsTheLabelsSmall) {
+  d->done(mrAbort);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ScaleWindows = true;
+  d = GetFormMatchFiles();
+  ScaleWindows = false;
+  for (const char* name : {"lbInpfil1", "lbInpfil2", "lbFrSch"}) {
+    const QLabel* l = d->findChild<QLabel*>(QString::fromLatin1(name));
+    ASSERT_NE(l, nullptr) << name;
+    EXPECT_EQ(l->font().pointSize(), 9) << name;
+  }
+  EXPECT_GT(d->font().pointSizeF(), QApplication::font().pointSizeF());
+  EXPECT_NE(d->edInpfil1->font().pointSizeF(), 9.0);
 }
 
 TEST_F(FormMatchFilesTest, SettingsAreWrittenOnlyWhenClosedForGood) {
