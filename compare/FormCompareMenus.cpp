@@ -358,7 +358,12 @@ void RegisterCompareCommands() {
     ranges.Size = f.FileSize;
     ranges.Counted = true;
     binary = CompareRec.Binary();
+    if (!binary) ContextTableRange(f.Pieces, ranges);
     return true;
+  };
+  CompareGoto.ContextRow = [](int target, std::int64_t row, std::int64_t& line) {
+    if (!CompareRec.Active) return NumberCheck::OutOfRange;
+    return ContextRowLine(CompareRec.Cmp(target).Pieces, row, line);
   };
   CompareGoto.Line = [](int target, std::int64_t line) {
     GotoCompareLine(CompareRec, line);

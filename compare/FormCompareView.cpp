@@ -207,10 +207,22 @@ bool CompareLineViewKey(TFormShowFile2* form, int key, bool ctrl) {
       if (ctrl) return false;
       if (rec.CaretX / cw > 0) rec.CaretX -= cw;
       break;
-    case Qt::Key_Right:
+    case Qt::Key_Right: {
       if (ctrl) return false;
-      rec.CaretX += cw;
+      // On the empty row between pairs and inside a row's text the caret just moves. Past the
+      // text's end the windows move on by a row when the caret is near the bottom, as Down
+      // does there; nothing when neither window can move on.
+      const bool textRow = row < static_cast<int>(CompareRec.Rows.size()) && CompareRec.Rows[static_cast<size_t>(row)].File != 0;
+      const int column = rec.CaretX / cw - 10;
+      if (!textRow || column < static_cast<int>(CompareRec.Rows[static_cast<size_t>(row)].Text.size())) {
+        rec.CaretX += cw;
+        break;
+      }
+      if (CompareRec.Cmp1.CanPageDown == 0 && CompareRec.Cmp2.CanPageDown == 0) return true;
+      if (row > CompareRec.ViewRows - 3) page = CompareRowDown(CompareRec);
+      else rec.CaretX += cw;
       break;
+    }
     default:
       return false;
   }

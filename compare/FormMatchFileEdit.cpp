@@ -257,7 +257,16 @@ void TFormMatchFileEdit::FillFromReturnPoint(const Trestcomp& point, bool forwar
 
 bool TFormMatchFileEdit::bbOKEditClick(bool recordPoint) {
   const TCompareEdit e = Edit();
-  if (ApplyCompareEdit(CompareRec, e)) return false;
+  // An edit that adds or removes line ends lays the window's lines out anew: the window says
+  // so while it works and clears the words when the comparison stands again.
+  const bool relayout = HoldsLineEnd(e.InText) || HoldsLineEnd(e.OutText);
+  if (relayout) {
+    sbMesg->showMessage(ToQt(TranslateStr("Идет процесс редактирования и перезагрузки двоичного файла ...")));
+    sbMesg->repaint();
+  }
+  const bool failed = ApplyCompareEdit(CompareRec, e);
+  if (relayout) sbMesg->clearMessage();
+  if (failed) return false;
   TCompareFile& f = CompareRec.Cmp(e.File);
   if (recordPoint) {
     Trestcomp point;

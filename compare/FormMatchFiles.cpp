@@ -37,6 +37,7 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/ControlKeys.h"
 #include "foundation/WindowScale.h"
 
 namespace fs = std::filesystem;
@@ -185,9 +186,19 @@ TFormMatchFiles::TFormMatchFiles(QWidget* parent) : QDialog(parent) {
   });
   mmFrSch->installEventFilter(this);
   installEventFilter(this);
+  // F12 switches the keyboard layout and retypes the focused file name; typed keys follow it.
+  InstallLayoutKeys(this);
   ReadSettings();
   edInpfil1Change();
-  if (ScaleWindows) ScaleForm(this, 120);
+  if (ScaleWindows) {
+    // The labels of the two names and of the fragment keep a small font in the larger window.
+    for (QLabel* l : {findChild<QLabel*>(QStringLiteral("lbInpfil1")), findChild<QLabel*>(QStringLiteral("lbInpfil2")), lbFrSch}) {
+      QFont f = l->font();
+      f.setPointSize(9);
+      l->setFont(f);
+    }
+    ScaleForm(this, 120);
+  }
 }
 
 TFormMatchFiles::~TFormMatchFiles() {

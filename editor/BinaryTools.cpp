@@ -40,8 +40,7 @@ namespace {
 
 // The first line of the counted part that is ">" once trimmed (the end of a query file's
 // header); 0 when there is none. Only the places of ">" are looked at.
-std::int64_t HeaderEndLine(const TStrucRec& rec) {
-  const TPieceChain& chain = rec.Pieces;
+std::int64_t HeaderEndLine(const TPieceChain& chain) {
   const TPos end = chain.Indexed() ? chain.Size() : chain.IndexedTo();
   TPos at = 0;
   while (at < end) {
@@ -87,9 +86,13 @@ TGotoRanges GotoRanges(const TStrucRec& rec) {
   r.Lines = rec.Pieces.LineCount();
   r.Rows = rec.Pieces.RowCount();
   r.Size = rec.Pieces.Size();
-  r.HeaderLines = HeaderEndLine(rec);
-  if (r.HeaderLines > 0) r.TableRows = std::max<std::int64_t>(0, (r.Lines - r.HeaderLines) / 4);
+  ContextTableRange(rec.Pieces, r);
   return r;
+}
+
+void ContextTableRange(const TPieceChain& chain, TGotoRanges& r) {
+  r.HeaderLines = HeaderEndLine(chain);
+  r.TableRows = r.HeaderLines > 0 ? std::max<std::int64_t>(0, (chain.LineCount() - r.HeaderLines) / 4) : 0;
 }
 
 std::string ByteRangeText(TPos size) { return " " + DecHex(0) + " - " + DecHex(std::max<TPos>(0, size - 1)); }
@@ -170,12 +173,16 @@ NumberCheck GotoWrappedRow(TStrucRec& rec, std::int64_t row, bool& waitedOut) {
 }
 
 NumberCheck ContextRowLine(const TStrucRec& rec, std::int64_t row, std::int64_t& line) {
-  const std::int64_t header = HeaderEndLine(rec);
+  return ContextRowLine(rec.Pieces, row, line);
+}
+
+NumberCheck ContextRowLine(const TPieceChain& chain, std::int64_t row, std::int64_t& line) {
+  const std::int64_t header = HeaderEndLine(chain);
   if (header == 0 || row < 1) return NumberCheck::OutOfRange;
-  const std::int64_t lines = rec.Pieces.LineCount();
+  const std::int64_t lines = chain.LineCount();
   std::int64_t counted = 0;
   for (std::int64_t name = header + 1; name + 1 <= lines; name += 4) {
-    const std::string search = rec.Pieces.LineText(name + 1, true);
+    const std::string search = chain.LineText(name + 1, true);
     if (search.empty() || search[0] == '!') continue;
     if (++counted == row) {
       line = name;

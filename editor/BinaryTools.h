@@ -36,6 +36,9 @@ struct TGotoRanges {
   bool Counted = false;
 };
 TGotoRanges GotoRanges(const TStrucRec& rec);
+// The context table's header lines and rows of a text held in a chain (TableRows 0 when it has
+// no ">" line).
+void ContextTableRange(const TPieceChain& chain, TGotoRanges& r);
 // " 0($00) - 1023($3FF)": both ends of the byte range, decimal and "$" hexadecimal.
 std::string ByteRangeText(TPos size);
 
@@ -53,6 +56,7 @@ NumberCheck GotoWrappedRow(TStrucRec& rec, std::int64_t row, bool& waitedOut);
 // The name line of the row-th row of the context table (rows whose search context is empty or
 // begins with "!" are not counted); OutOfRange when there is no such row.
 NumberCheck ContextRowLine(const TStrucRec& rec, std::int64_t row, std::int64_t& line);
+NumberCheck ContextRowLine(const TPieceChain& chain, std::int64_t row, std::int64_t& line);
 
 // Writes the bytes from first to last of the active file's text as it stands (its edits
 // included), and with eof one byte 26 after them, to target through a temporary file in its

@@ -105,8 +105,8 @@ void TFormGotoNum::DisableRow(int row) {
 void TFormGotoNum::FillRanges() {
   const TStrucRec& rec = StrucRec;
   if (GotoTarget != 0) {
-    // A compared file: its lines and bytes; its rows of the wrapped view and of a context
-    // table do not apply.
+    // A compared file: its lines and bytes, and the rows of a context table it holds when
+    // both files are compared as text; the rows of the wrapped view do not apply.
     bool binary = false;
     ranges_ = TGotoRanges{};
     const bool known = CompareGoto.Ranges && CompareGoto.Ranges(GotoTarget, ranges_, binary);
@@ -116,7 +116,8 @@ void TFormGotoNum::FillRanges() {
     lbDpz2->setText(ToQt(ByteRangeText(ranges_.Size)));
     // The byte row serves a comparison shown in bytes only.
     if (!known || !binary || ranges_.Size <= 1) DisableRow(1);
-    DisableRow(2);
+    if (known && !binary && ranges_.TableRows > 0) lbDpz3->setText(ToQt(CountRange(ranges_.TableRows)));
+    else DisableRow(2);
     DisableRow(3);
     return;
   }
@@ -209,6 +210,13 @@ void TFormGotoNum::bbRunByteNumClick(bool) {
 void TFormGotoNum::bbRunContabClick(bool byEnter) {
   std::int64_t n = 0, line = 0;
   if (Refused(ParseTypedNumber(FromQt(edContabNum->text()), false, n))) return;
+  if (GotoTarget != 0) {
+    // The row's name line of the compared file, gone to as a line is.
+    if (!CompareGoto.ContextRow) return done(mrCancel);
+    if (Refused(CompareGoto.ContextRow(GotoTarget, n, line))) return;
+    if (CompareGoto.Line) CompareGoto.Line(GotoTarget, line);
+    return done(mrOk);
+  }
   if (Refused(ContextRowLine(StrucRec, n, line))) return;
   bool gaveUp = false;
   if (Refused(GotoLineNumber(StrucRec, line, gaveUp))) return;

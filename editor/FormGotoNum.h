@@ -67,6 +67,8 @@ struct TCompareGotoSlots {
   std::function<bool(int target, TGotoRanges& ranges, bool& binary)> Ranges;
   std::function<void(int target, std::int64_t line)> Line;
   std::function<void(int target, TPos byte)> Byte;
+  // The name line of a row of the context table held in the compared file.
+  std::function<NumberCheck(int target, std::int64_t row, std::int64_t& line)> ContextRow;
 };
 extern TCompareGotoSlots CompareGoto;
 

@@ -242,6 +242,30 @@ TEST_F(FormCompareMenusTest, GotoOnACompareWindow) {
   EXPECT_EQ(FormGotoNum, nullptr);
 }
 
+// A compared file that holds a context table is gone through by its rows: the range counts the
+// rows after the ">" line, rows with an empty or "!" search context are not counted, and the row
+// found puts both windows on its name line.
+TEST_F(FormCompareMenusTest, GotoAContextTableRowOfACompareWindow) {
+  std::string a = "head\r\n>\r\nr1\r\nctx1\r\nrep\r\n\r\nr2\r\n!off\r\nrep\r\n\r\nr3\r\nctx3\r\nrep\r\n\r\n";
+  for (int i = 1; i <= 40; ++i) a += "x " + std::to_string(i) + "\r\n";
+  ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.txt", a), WriteProgramFile("b.txt", a + "tail\r\n"), {}));
+  ModalDriver driver;
+  driver.Then([](QWidget* dialog) {
+    auto* g = static_cast<TFormGotoNum*>(dialog);
+    EXPECT_EQ(FromQt(g->lbDpz3->text()), "1 - 13");
+    EXPECT_TRUE(g->bbRunContab->isEnabled());
+    g->edContabNum->setText(QStringLiteral("2"));
+    g->bbRunContab->click();
+  });
+  TestUi().Clear();
+  Item(w, "pmOptF1_2")->trigger();
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  EXPECT_EQ(CompareRec.Rows[0].Label, "F1:000011");
+  EXPECT_EQ(StrucRec.CaretY / StrucRec.RowHeight, 0);  // on F1's row
+  EXPECT_EQ(FormGotoNum, nullptr);
+  EXPECT_EQ(driver.Left(), 0u);
+}
+
 TEST_F(FormCompareMenusTest, LeavingAskesAboutChangesAndTheProtocolIsSaved) {
   ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.txt", "abc\r\n"), WriteProgramFile("b.txt", "abd\r\n"), {}));
   ModalDriver driver;

@@ -119,6 +119,29 @@ TEST(FormCompareView, ViewModeThreeKeysAndTheParkedFile) {
   EXPECT_EQ(CompareRec.Rows[0].Label, "F1:000200");
   Key(w, Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(CompareRec.Rows[0].Label, "F1:000001");
+  // Right: inside a row's text and past its end away from the bottom the caret moves; past the
+  // end of a row near the bottom both windows move on by a row, the caret staying.
+  {
+    const int cw = StrucRec.CharWidth, rh = StrucRec.RowHeight;
+    const int bottom = (CompareRec.ViewRows - 1) / 3 * 3 + 1;
+    ASSERT_LT(bottom, static_cast<int>(CompareRec.Rows.size()));
+    ASSERT_EQ(CompareRec.Rows[static_cast<size_t>(bottom)].File, 2);
+    const int end0 = static_cast<int>(CompareRec.Rows[0].Text.size());
+    StrucRec.CaretY = 1;
+    StrucRec.CaretX = (10 + end0 - 1) * cw + 1;
+    Key(w, Qt::Key_Right);
+    Key(w, Qt::Key_Right);
+    EXPECT_EQ(StrucRec.CaretX, (10 + end0 + 1) * cw + 1);
+    EXPECT_EQ(CompareRec.Cmp1.Pos.Row, 1);
+    const int endB = static_cast<int>(CompareRec.Rows[static_cast<size_t>(bottom)].Text.size());
+    StrucRec.CaretY = bottom * rh + 1;
+    StrucRec.CaretX = (10 + endB) * cw + 1;
+    Key(w, Qt::Key_Right);
+    EXPECT_EQ(CompareRec.Cmp1.Pos.Row, 2);
+    EXPECT_EQ(CompareRec.Cmp2.Pos.Row, 2);
+    EXPECT_EQ(StrucRec.CaretX, (10 + endB) * cw + 1);
+    Key(w, Qt::Key_Home, Qt::ControlModifier);
+  }
   // The scroll bar's line step moves both windows a row.
   w->sbVerScroll(ScrollCode::LineDown, 0);
   EXPECT_EQ(CompareRec.Cmp2.Pos.Row, 2);

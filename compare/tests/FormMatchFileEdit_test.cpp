@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include "compare/FormCompareMenus.h"
@@ -78,6 +80,29 @@ TEST_F(FormMatchFileEditTest, TextFieldsAtTheCaret) {
   EXPECT_NE(Bytes(ProgramFile("_protoc.txt")).find("Файлы совпадают"), std::string::npos);
   EXPECT_TRUE(CompareRec.Rows[0].Marks.empty());
   EXPECT_EQ(CompareRec.Cmp1.ReturnIndex, 0);
+}
+
+// An edit that types a line end lays the window out anew: the status bar says so while it
+// works and is clear again afterwards; an edit within a line leaves the status bar alone.
+TEST_F(FormMatchFileEditTest, ALineEndEditShowsItsStatusWhileItWorks) {
+  ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.txt", "abcdef\r\n"), WriteProgramFile("b.txt", "abc\r\ndef\r\n"), {}));
+  TFormMatchFileEdit* d = Open(1, 0, 3);
+  QSignalSpy spy(d->sbMesg, &QStatusBar::messageChanged);
+  d->edOutSymb->setText(QStringLiteral("$0d$0a"));
+  d->edNumSymb->setValue(0);
+  d->bbOKEdit->click();
+  EXPECT_EQ(d->result(), mrOk);
+  ASSERT_EQ(spy.count(), 2);
+  EXPECT_EQ(FromQt(spy.at(0).at(0).toString()), "Идет процесс редактирования и перезагрузки двоичного файла ...");
+  EXPECT_TRUE(spy.at(1).at(0).toString().isEmpty());
+  EXPECT_TRUE(d->sbMesg->currentMessage().isEmpty());
+  EXPECT_EQ(CompareRec.Cmp1.LineCount, 2);
+
+  d = Open(1, 0, 0);
+  QSignalSpy quiet(d->sbMesg, &QStatusBar::messageChanged);
+  d->edOutSymb->setText(QStringLiteral("A"));
+  d->bbOKEdit->click();
+  EXPECT_EQ(quiet.count(), 0);
 }
 
 TEST_F(FormMatchFileEditTest, BinaryFieldsAndTheirHints) {

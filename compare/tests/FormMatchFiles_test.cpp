@@ -4,8 +4,10 @@
 // dialog is closed for good.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,10 +24,12 @@
 #include "editor/FormShowFile2.h"
 #include "editor/KeyInterpreter.h"
 #include "editor/OpenFiles.h"
+#include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
@@ -220,6 +224,43 @@ TEST_F(FormMatchFilesTest, ControlsOfThePages) {
   EXPECT_EQ(o.FileType, 1);
   EXPECT_TRUE(o.IgnoreEmptyLines);
   EXPECT_FALSE(o.Protocol);
+}
+
+// F12 in the dialog switches the keyboard layout: the focused file name is retyped on the other
+// layout, keys typed then follow it, and the title shows the Russian map while it is on.
+TEST_F(FormMatchFilesTest, F12SwitchesTheLayoutOfTheFileNames) {
+  KeyboardLayoutEnglish = true;
+  d->show();
+  d->edInpfil2->setText(QStringLiteral("ab"));
+  d->edInpfil2->setFocus();
+  QTest::keyClick(d->edInpfil2, Qt::Key_F12);
+  EXPECT_FALSE(KeyboardLayoutEnglish);
+  EXPECT_TRUE(d->windowTitle().endsWith(LayoutStateMark()));
+  EXPECT_EQ(FromQt(d->edInpfil2->text()), "фи");
+  QTest::keyClicks(d->edInpfil2, QStringLiteral("d"));
+  EXPECT_EQ(FromQt(d->edInpfil2->text()), "фив");
+  QTest::keyClick(d->edInpfil2, Qt::Key_F12);
+  EXPECT_TRUE(KeyboardLayoutEnglish);
+  EXPECT_FALSE(d->windowTitle().endsWith(LayoutStateMark()));
+  EXPECT_EQ(FromQt(d->edInpfil2->text()), "abd");
+  d->hide();
+}
+
+// With window scaling the dialog grows by a fifth, while the labels of the two file names and of
+// the fragment keep the small font of size 9.
+TEST_F(FormMatchFilesTest, ScalingKeepsTheLabelsSmall) {
+  d->done(mrAbort);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ScaleWindows = true;
+  d = GetFormMatchFiles();
+  ScaleWindows = false;
+  for (const char* name : {"lbInpfil1", "lbInpfil2", "lbFrSch"}) {
+    const QLabel* l = d->findChild<QLabel*>(QString::fromLatin1(name));
+    ASSERT_NE(l, nullptr) << name;
+    EXPECT_EQ(l->font().pointSize(), 9) << name;
+  }
+  EXPECT_GT(d->font().pointSizeF(), QApplication::font().pointSizeF());
+  EXPECT_NE(d->edInpfil1->font().pointSizeF(), 9.0);
 }
 
 TEST_F(FormMatchFilesTest, SettingsAreWrittenOnlyWhenClosedForGood) {
