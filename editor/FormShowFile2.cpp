@@ -20,6 +20,7 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
@@ -172,6 +173,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CreateSoftkeyPanel();
   CaretBlinkOn = TextDoubleClicked = MarkJumpClickPending = SpellCheckEnded = false;
   CreateTypingCommands();
+  CreateServiceToolButtons();
   if (InstallCompareCommands) InstallCompareCommands(this);
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;
@@ -437,6 +439,44 @@ void TFormShowFile2::CreateControls() {
 
 // ---- Actions and their pictures ----
 
+void TFormShowFile2::CreateServiceToolButtons() {
+  struct Button {
+    const char* Name;
+    const char* Hint;
+    const char* Command;  // the menu whose items the button drops down, or the action it runs
+    const char* Before;   // the toolbar's button it stands before, or none for the end
+  };
+  static const Button kButtons[] = {
+      {"tbStl", "Стилевое оформление фрагмента текста", "hmStl", "aOrf"},
+      {"tbFtg", "Вставить тег в формат-ресурс", "hmFtg", "tbMark"},
+      {"tbTzr", "Поиск синонимов и антонимов слов", "hmThesaurus", nullptr},
+      {"tbAut", "Автотекст ...", "hmAutoText", nullptr},
+  };
+  for (const Button& b : kButtons) {
+    QAction* before = b.Before ? Action(b.Before) : nullptr;
+    if (QMenu* menu = findChild<QMenu*>(QLatin1String(b.Command))) {
+      auto* button = new QToolButton(tlbShowFile);
+      button->setObjectName(QLatin1String(b.Name));
+      button->setMenu(menu);
+      button->setPopupMode(QToolButton::InstantPopup);
+      button->setToolTip(ToQt(TranslateStr(b.Hint)));
+      button->setStatusTip(button->toolTip());
+      QAction* placed = before ? tlbShowFile->insertWidget(before, button) : tlbShowFile->addWidget(button);
+      placed->setObjectName(QLatin1String(b.Name));
+      continue;
+    }
+    QAction* command = findChild<QAction*>(QLatin1String(b.Command));
+    if (!command) continue;
+    auto* a = new QAction(ToQt(TranslateStr(b.Hint)), tlbShowFile);
+    a->setObjectName(QLatin1String(b.Name));
+    a->setStatusTip(a->text());
+    if (before) tlbShowFile->insertAction(before, a);
+    else tlbShowFile->addAction(a);
+    connect(a, &QAction::triggered, command, &QAction::trigger);
+  }
+  SetViewerPictures(viewerPictures_);
+}
+
 QAction* TFormShowFile2::Action(const std::string& name) const {
   auto it = actions_.find(name);
   return it == actions_.end() ? nullptr : it->second;
@@ -456,8 +496,12 @@ int TFormShowFile2::ActionPicture(const std::string& name) const {
 
 void TFormShowFile2::SetViewerPictures(bool viewer) {
   viewerPictures_ = viewer;
-  for (const TModePicture& m : kModePictures)
-    for (QAction* a : findChildren<QAction*>(QLatin1String(m.Name))) a->setIcon(ImageListIcon(ActionPicture(m.Name)));
+  for (const TModePicture& m : kModePictures) {
+    const QIcon icon = ImageListIcon(ActionPicture(m.Name));
+    for (QAction* a : findChildren<QAction*>(QLatin1String(m.Name))) a->setIcon(icon);
+    // A button that drops down a menu shows the picture itself.
+    for (QToolButton* b : findChildren<QToolButton*>(QLatin1String(m.Name))) b->setIcon(icon);
+  }
 }
 
 void TFormShowFile2::UpdateActionPictures() {

@@ -466,6 +466,9 @@ class TFormShowFile2 : public QMainWindow {
 
   // Typing.
   void CreateTypingCommands();
+  // The tool buttons of the styles, the tags, the thesaurus and the autotext, placed among the
+  // toolbar's buttons by their pictures; each runs what its menu command runs.
+  void CreateServiceToolButtons();
   // The window's key presses with a text, its key releases and the text view's mouse release
   // for typing; true when the event was taken.
   bool TypingEvent(QObject* watched, QEvent* event);

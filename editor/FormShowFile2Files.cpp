@@ -572,6 +572,7 @@ void TFormShowFile2::DisableEditCommands() {
   Action("aRet2")->setEnabled(false);
   for (const char* name : kEditCommands) SetCommandEnabled(name, false);
   for (QAction* a : Opf) a->setEnabled(false);
+  tbTrn->setEnabled(false);
   SetViewerPictures(true);
 }
 
@@ -580,5 +581,7 @@ void TFormShowFile2::EnableEditCommands() {
   Action("aRet1")->setEnabled(SavedUndoEnabled);
   Action("aRet2")->setEnabled(SavedRedoEnabled);
   RefreshRecentFilesMenu();
+  // The translation's button goes with its enabled picture.
+  tbTrn->setEnabled(true);
   SetViewerPictures(false);
 }

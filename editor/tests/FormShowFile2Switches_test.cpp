@@ -7,6 +7,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "editor/FormEditHexcon.h"
 #include "editor/FormShowFile2.h"
@@ -156,6 +159,52 @@ TEST_F(EditorSwitches, ViewerModePicturesAndFontItems) {
   EXPECT_EQ(w->ActionPicture("tbTrn"), 59);
   EXPECT_EQ(picture(), editing);
   for (QAction* font : w->hmFontMenu->actions()) EXPECT_TRUE(font->isEnabled());
+}
+
+// The translation's button is usable while the commands are, and the buttons of the styles, the
+// tags, the thesaurus and the autotext stand on the toolbar, take the pictures of both modes and
+// run what their menu commands run.
+TEST_F(EditorSwitches, ServiceToolButtonsAndTheTranslationButton) {
+  Open("buttons.txt", "текст\r\n");
+  EXPECT_TRUE(w->tbTrn->isEnabled());
+  w->DisableEditCommands();
+  EXPECT_FALSE(w->tbTrn->isEnabled());
+  w->EnableEditCommands();
+  EXPECT_TRUE(w->tbTrn->isEnabled());
+
+  const QList<QAction*> bar = w->tlbShowFile->actions();
+  const auto at = [&](const char* name) {
+    for (qsizetype i = 0; i < bar.size(); ++i)
+      if (bar[i]->objectName() == QLatin1String(name)) return static_cast<int>(i);
+    return -1;
+  };
+  // By their pictures: the styles after the justification, the tags after the special symbols,
+  // the thesaurus and the autotext after the translation.
+  EXPECT_EQ(at("tbStl"), at("aJust") + 1);
+  EXPECT_EQ(at("tbFtg"), at("aSSH") + 1);
+  EXPECT_EQ(at("tbTzr"), at("tbTrn") + 1);
+  EXPECT_EQ(at("tbAut"), at("tbTzr") + 1);
+  const struct {
+    const char* Name;
+    int Enabled, Viewer;
+  } kPictures[] = {{"tbStl", 48, 49}, {"tbFtg", 55, 56}, {"tbTzr", 61, 62}, {"tbAut", 63, 64}};
+  for (const auto& p : kPictures) EXPECT_EQ(w->ActionPicture(p.Name), p.Enabled) << p.Name;
+  w->DisableEditCommands();
+  for (const auto& p : kPictures) EXPECT_EQ(w->ActionPicture(p.Name), p.Viewer) << p.Name;
+  w->EnableEditCommands();
+
+  // The styles and the tags drop down their menus.
+  EXPECT_EQ(w->findChild<QToolButton*>(QStringLiteral("tbStl"))->menu(), w->findChild<QMenu*>(QStringLiteral("hmStl")));
+  EXPECT_EQ(w->findChild<QToolButton*>(QStringLiteral("tbFtg"))->menu(), w->findChild<QMenu*>(QStringLiteral("hmFtg")));
+  // The thesaurus and the autotext run their commands (whose dialogs are kept shut here).
+  for (const auto& [button, command] : {std::pair{"tbTzr", "hmThesaurus"}, std::pair{"tbAut", "hmAutoText"}}) {
+    QAction* c = w->findChild<QAction*>(QLatin1String(command));
+    ASSERT_NE(c, nullptr) << command;
+    QObject::disconnect(c, &QAction::triggered, w, nullptr);
+    QSignalSpy ran(c, &QAction::triggered);
+    w->findChild<QAction*>(QLatin1String(button))->trigger();
+    EXPECT_EQ(ran.count(), 1) << button;
+  }
 }
 
 }  // namespace
