@@ -80,6 +80,7 @@ QMenu* CompareRowPopup(TFormShowFile2* form, int col, int row) {
   StrucRec.CaretY = row * rh + 1;
   StrucRec.CaretX = std::max(10, col) * cw + 1;
   form->DrawView();
+  ShowComparePosition(form);
   RefreshCompareCommands(form);
   ComparePopup(form, file)->popup(form->pbInfo->mapToGlobal(QPoint(col * cw, row * rh + rh / 2)));
   return nullptr;

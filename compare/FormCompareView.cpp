@@ -33,6 +33,23 @@ QColor Colour(int bgr) { return ColourOfBgr(bgr); }
 
 void ShowComparePage(TFormShowFile2* form) { ShowPageOf(form); }
 
+void ShowComparePosition(TFormShowFile2* form) {
+  const int rh = std::max(StrucRec.RowHeight, 1), cw = std::max(StrucRec.CharWidth, 1);
+  const TComparePosition pos =
+      ComparePositionAt(CompareRec, StrucRec.CodePage, StrucRec.CaretX / cw, StrucRec.CaretY / rh);
+  if (!pos.OnFile) {
+    // A rule row or the line numbers: no file's position.
+    form->SetPanelText(0, " ");
+    form->SetPanelText(1, " ");
+    return;
+  }
+  form->SetPanelText(0, pos.Char);
+  form->SetPanelText(1, pos.Place);
+  form->SetPanelText(4, pos.File);
+  // The status timer shows the caret's file again.
+  if (pos.OnText) form->CmpStatusText = pos.File;
+}
+
 void PaintCompareCells(QPainter& p, int col, int row, const std::string& text, const QColor& colour, TCellSize cell) {
   p.setPen(colour);
   for (size_t c = 0; c < text.size(); ++c)
@@ -106,10 +123,11 @@ bool RunCompareInEditor(TFormShowFile2* form, const std::string& name1, const st
     return false;
   }
   form->setWindowTitle(ToQt(CompareRec.Caption));
-  form->CmpStatusText = CompareRec.StatusText;
-  form->SetPanelText(4, CompareRec.StatusText);
   StrucRec.ViewShiftX = 0;
   show();
+  // The comparison's summary after the first page's caret texts: the start shows it first.
+  form->CmpStatusText = CompareRec.StatusText;
+  form->SetPanelText(4, CompareRec.StatusText);
   if (form->Timer2) form->Timer2->start();
   return true;
 }
@@ -226,8 +244,12 @@ bool CompareLineViewKey(TFormShowFile2* form, int key, bool ctrl) {
     default:
       return false;
   }
-  if (page) ShowPageOf(form);
-  else form->DrawView();
+  if (page) {
+    ShowPageOf(form);
+  } else {
+    form->DrawView();
+    form->ShowEditStatus();
+  }
   return true;
 }
 
@@ -302,20 +324,7 @@ void RegisterCompareViews() {
   };
   CompareViewStatus = [](TFormShowFile2* form) {
     if (StrucRec.ViewMode != 3) return FragmentViewStatus(form);
-    if (StrucRec.ViewMode != 3 || !CompareRec.Active) return;
-    // The line and column under the caret, in the file of its row.
-    const int rh = std::max(StrucRec.RowHeight, 1), cw = std::max(StrucRec.CharWidth, 1);
-    const int row = StrucRec.CaretY / rh;
-    std::string line, column;
-    if (row >= 0 && row < static_cast<int>(CompareRec.Rows.size())) {
-      const TCompareRow& r = CompareRec.Rows[static_cast<size_t>(row)];
-      if (r.Shown) {
-        line = (r.File == 1 ? "F1: " : "F2: ") + std::to_string(r.Line);
-        column = std::to_string(r.Column + std::max(0, StrucRec.CaretX / cw - 10) + 1);
-      }
-    }
-    form->SetPanelText(0, line);
-    form->SetPanelText(1, column);
-    form->SetPanelText(4, form->CmpStatusText);
+    if (!CompareRec.Active) return;
+    ShowComparePosition(form);
   };
 }

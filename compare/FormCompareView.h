@@ -25,6 +25,9 @@ void PaintCompareCells(QPainter& p, int col, int row, const std::string& text, c
 
 // The page now computed drawn in the editor window, its scroll bar and status following.
 void ShowComparePage(TFormShowFile2* form);
+// The status texts of the caret's cell in the comparison by lines: the byte, its line and column
+// (or offset) in its file, and that file's name, which the status timer then shows again.
+void ShowComparePosition(TFormShowFile2* form);
 
 // Starts a comparison by lines of two files in the editor window (what the comparison dialog
 // calls): the current file is parked, the files are compared and the first page is shown. False

@@ -232,15 +232,10 @@ void FragmentViewScroll(TFormShowFile2* form, ScrollCode code, int position) {
 
 void FragmentViewStatus(TFormShowFile2* form) {
   if (!Shown()) return;
-  // The line under the caret, in the window it stands in.
+  // The character and the line under the caret, in the window it stands in.
   const int rh = std::max(StrucRec.RowHeight, 1), cw = std::max(StrucRec.CharWidth, 1);
-  const int row = StrucRec.CaretY / rh;
-  const int side = StrucRec.CaretX / cw >= FragRec.ColumnWidth + 11 ? 2 : 1;
-  const std::vector<TFragScreenRow>& screen = side == 1 ? FragRec.Screen1 : FragRec.Screen2;
-  std::string line;
-  if (row >= 0 && row < static_cast<int>(screen.size()) && screen[static_cast<size_t>(row)].Line > 0)
-    line = (side == 1 ? "F1: " : "F2: ") + std::to_string(screen[static_cast<size_t>(row)].Line);
-  form->SetPanelText(0, line);
-  form->SetPanelText(1, "");
-  form->SetPanelText(4, form->CmpStatusText);
+  const TFragPosition pos = FragmentPositionAt(FragRec, CompareRec.Cmp1.LineCount, CompareRec.Cmp2.LineCount,
+                                               StrucRec.CodePage, StrucRec.CaretX / cw, StrucRec.CaretY / rh);
+  form->SetPanelText(0, pos.Char);
+  form->SetPanelText(1, pos.Place);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editor/ViewText.h"
 #include "foundation/UiPort.h"
 #include "foundation/Translate.h"
 
@@ -191,6 +192,23 @@ std::vector<std::string> FragmentWords(const std::string& key) {
     at = b + 1;
   }
   return words;
+}
+
+TFragPosition FragmentPositionAt(const TFragState& fr, std::int64_t lineCount1, std::int64_t lineCount2,
+                                 const std::string& codePage, int col, int row) {
+  TFragPosition pos;
+  const int side = col >= WindowStart(fr, 2) + WordsCol ? 2 : 1;
+  const int at = col - WindowStart(fr, side) - WordsCol;
+  const std::vector<TFragScreenRow>& screen = side == 1 ? fr.Screen1 : fr.Screen2;
+  if (at < 0 || at >= fr.ColumnWidth || row < 0 || row >= static_cast<int>(screen.size())) return pos;
+  const TFragScreenRow& r = screen[static_cast<size_t>(row)];
+  if (r.Line <= 0 || at >= Len(r.Text)) return pos;
+  pos.Char = CharCodeText(codePage, static_cast<unsigned char>(r.Text[static_cast<size_t>(at)]));
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "  %.6lld : %.6lld", static_cast<long long>(side == 1 ? lineCount1 : lineCount2),
+                static_cast<long long>(r.Line));
+  pos.Place = buf;
+  return pos;
 }
 
 int FragColumnWidthOf(int viewChars) { return std::max(1, (viewChars - 24) / 2); }

@@ -91,6 +91,15 @@ std::vector<std::string> FragmentWords(const std::string& key);
 // FragColumnWidth for a view of that many characters: (chars - 24) div 2, at least 1.
 int FragColumnWidthOf(int viewChars);
 
+// The status texts of the caret's cell (col, row) in the two windows: columns 10 to W + 9 are F1's
+// words, W + 21 to 2W + 20 F2's. Panel 0 the character there ("  WIN: 97($61)"), panel 1 that
+// file's line count and the row's line ("  000040 : 000012"); both " " on an empty cell.
+struct TFragPosition {
+  std::string Char = " ", Place = " ";
+};
+TFragPosition FragmentPositionAt(const TFragState& fr, std::int64_t lineCount1, std::int64_t lineCount2,
+                                 const std::string& codePage, int col, int row);
+
 // Fills the word grid for a grid row's lines (0 or -1: none); with mark, the differing words by
 // position are marked "*" (view mode 4).
 void BuildFragmentWords(TFragState& fr, std::int64_t line1, std::int64_t line2, bool mark);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "compare/CompareProtocol.h"
+#include "editor/ViewText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -411,6 +412,33 @@ std::string CompareStatusText(const TCompareState& st) {
            std::to_string(f.FileSize) + TranslateStr("бт") + ")";
   };
   return TranslateStr("Сравнение файлов: ") + part(st.Cmp1) + "  " + TranslateStr("и") + "  " + part(st.Cmp2);
+}
+
+TComparePosition ComparePositionAt(const TCompareState& st, const std::string& codePage, int col, int row) {
+  TComparePosition pos;
+  if (col < 10 || row < 0 || row >= static_cast<int>(st.Rows.size())) return pos;
+  const TCompareRow& r = st.Rows[static_cast<size_t>(row)];
+  if (r.File == 0) return pos;
+  const TCompareFile& f = st.Cmp(r.File);
+  pos.OnFile = true;
+  const TPos at = col - 10;
+  pos.OnText = r.Shown && at < static_cast<TPos>(r.Text.size());
+  char buf[96];
+  if (st.Binary())
+    std::snprintf(buf, sizeof buf, "  %.6lld : ", static_cast<long long>(f.CharCount - 1));
+  else
+    std::snprintf(buf, sizeof buf, "  %.6lld : %.6lld : ", static_cast<long long>(f.LineCount),
+                  static_cast<long long>(r.Shown ? r.Line : 0));
+  pos.Place = buf;
+  if (!pos.OnText) {
+    pos.Char = pos.File = " ";
+    return pos;
+  }
+  const std::string byte = f.Pieces.Read(r.Offset + at, 1);
+  pos.Char = byte.empty() ? " " : CharCodeText(codePage, static_cast<unsigned char>(byte[0]));
+  pos.Place += st.Binary() ? DecHexText(r.Offset + at, 2) : std::to_string(r.Column + at);
+  pos.File = (r.File == 1 ? "F1: " : "F2: ") + f.Name;
+  return pos;
 }
 
 void FreeComparisonData(TCompareState& st) {

@@ -52,6 +52,19 @@ std::string ParseSymbolCodes(const std::string& text);
 std::string CompareCaption(const TCompareState& st);
 std::string CompareStatusText(const TCompareState& st);
 
+// The status texts of the caret's cell (col, row) on the page: panel 0 the byte under it ("  WIN:
+// 65($41)"), panel 1 its place in its file ("  000012 : 000003 : 7", the file's line count, the
+// line and the column from 0; a binary comparison "  000099 : 7($07)", the file's last offset and
+// the byte's offset), panel 4 "F1: " or "F2: " and the file's name as it is on disk. Past a row's
+// text panels 0 and 4 are " " and panel 1 keeps its counts ("  000012 : 000003 : "). OnFile is
+// false on the rule rows and on the label columns 0 to 9: the caret stands on no file there.
+struct TComparePosition {
+  bool OnFile = false;
+  bool OnText = false;
+  std::string Char, Place, File;
+};
+TComparePosition ComparePositionAt(const TCompareState& st, const std::string& codePage, int col, int row);
+
 // The line sizes of the pieces of both files; true (warned) when the minimum passes the maximum.
 bool SetCompareLineSizes(TCompareState& st, int minLineSize, int maxLineSize);
 // Loads one file into its window; true when it failed (reported). detectBinary: the line

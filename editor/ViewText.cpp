@@ -357,11 +357,9 @@ std::string HexValueTypeText(int type, const unsigned char* bytes, int n) {
   }
 }
 
-namespace {
+std::string CharCodeText(const std::string& codePage, int code) { return "  " + codePage + ": " + DecHexText(code, 2); }
 
-std::string CharCodeText(const TStrucRec& rec, int code) {
-  return "  " + rec.CodePage + ": " + DecHexText(code, 2);
-}
+namespace {
 
 // The line count, the line and the column, the column shown from 0 as the window's cells count.
 std::string LinePositionText(const TStrucRec& rec, std::int64_t line, TPos column) {
@@ -376,7 +374,7 @@ void SetLinePosition(const TStrucRec& rec, std::int64_t line, TPos column, TStat
   st.Set[0] = st.Set[1] = true;
   const bool onText = line >= 1 && line <= rec.LineCount;
   const int code = onText ? ByteAtColumn(rec, line, false, column) : -1;
-  st.Panel[0] = code < 0 ? " " : CharCodeText(rec, code);
+  st.Panel[0] = code < 0 ? " " : CharCodeText(rec.CodePage, code);
   st.Panel[1] = onText ? LinePositionText(rec, line, column) : "";
 }
 
@@ -412,7 +410,7 @@ TStatusTexts EditStatusTexts(TStrucRec& rec) {
       }
       const std::string bytes = rec.Pieces.Read(at, 8);
       const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-      st.Panel[0] = CharCodeText(rec, b[0]);
+      st.Panel[0] = CharCodeText(rec.CodePage, b[0]);
       char buf[64];
       std::snprintf(buf, sizeof buf, "  %lld($%llX)", static_cast<long long>(at), static_cast<unsigned long long>(at));
       st.Panel[1] = buf;

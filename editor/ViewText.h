@@ -92,6 +92,8 @@ bool HexSelectedBytes(const TStrucRec& rec, TPos& from, TPos& to);
 
 // "65($41)": a number in decimal and, after "$", in upper-case hexadecimal of at least digits.
 std::string DecHexText(std::int64_t value, int digits);
+// Panel 0 for a byte under the caret: "  WIN: 65($41)".
+std::string CharCodeText(const std::string& codePage, int code);
 // "Файл: " + the name shortened to 50 characters, its letters as they are, and " [нач.байт:_N($X)]"
 // when the file is held from an offset.
 std::string EditorCaption(const std::string& fileName, TPos startOffset);

@@ -156,4 +156,69 @@ TEST(FormCompareView, ViewModeThreeKeysAndTheParkedFile) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The status bar follows the caret through the comparison by lines: the byte under it, its line
+// and column (from 0) or, comparing binary files, its offset in the file of the row, and that
+// file's name as it is on disk, which the status timer then shows again; past a row's text only
+// the counts stay, and a rule row names no file.
+TEST(FormCompareView, TheCaretsPositionInTheStatusBar) {
+  fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
+  TestUi().Clear();
+  StrucRec = TStrucRec{};
+  RegisterCompareViews();
+  delete FormShowFile2;
+  TFormShowFile2* w = EnsureFormShowFile2();
+  w->resize(954, 594);
+  w->show();
+  QCoreApplication::processEvents();
+  const std::string fa = WriteProgramFile("Pos A.txt", "abc\r\n12345\r\nend\r\n");
+  const std::string fb = WriteProgramFile("pos b.TXT", "abd\r\n");
+  ASSERT_TRUE(StartLineCompare(w, fa, fb, {}));
+  // The start: the caret's texts, the summary in panel 4.
+  EXPECT_EQ(w->PanelText(0), "  WIN: 97($61)");
+  EXPECT_EQ(w->PanelText(1), "  000003 : 000001 : 0");
+  EXPECT_EQ(w->PanelText(4), "Сравнение файлов: pos a.txt(17бт)  и  pos b.txt(5бт)");
+  const struct {
+    int key;
+    const char *chr, *place;
+    std::string file;
+  } moves[] = {
+      {Qt::Key_Right, "  WIN: 98($62)", "  000003 : 000001 : 1", "F1: " + fa},
+      {Qt::Key_Right, "  WIN: 99($63)", "  000003 : 000001 : 2", "F1: " + fa},
+      {Qt::Key_Down, "  WIN: 100($64)", "  000001 : 000001 : 2", "F2: " + fb},
+      {Qt::Key_Right, " ", "  000001 : 000001 : ", " "},
+      {Qt::Key_Down, " ", " ", " "},  // the rule row: panel 4 as it was
+      {Qt::Key_Down, "  WIN: 52($34)", "  000003 : 000002 : 3", "F1: " + fa},
+      {Qt::Key_Down, " ", "  000001 : 000000 : ", " "},  // F2 has no second line
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.place);
+    Key(w, m.key);
+    EXPECT_EQ(w->PanelText(0), m.chr);
+    EXPECT_EQ(w->PanelText(1), m.place);
+    EXPECT_EQ(w->PanelText(4), m.file);
+  }
+  // The timer shows the file of the last text the caret stood on.
+  EXPECT_EQ(w->CmpStatusText, "F1: " + fa);
+  Key(w, Qt::Key_Escape);
+
+  // Binary files: the last offset of the row's file and the byte's offset.
+  CompareOptions binary;
+  binary.FileType = 1;
+  ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("ba.bin", std::string("AB\x01" "CD", 5)),
+                               WriteProgramFile("bb.bin", "ABxC"), binary));
+  Key(w, Qt::Key_Right);
+  Key(w, Qt::Key_Right);
+  EXPECT_EQ(w->PanelText(0), "  WIN: 1($01)");
+  EXPECT_EQ(w->PanelText(1), "  000004 : 2($02)");
+  Key(w, Qt::Key_Down);
+  EXPECT_EQ(w->PanelText(0), "  WIN: 120($78)");
+  EXPECT_EQ(w->PanelText(1), "  000003 : 2($02)");
+  Key(w, Qt::Key_End);
+  EXPECT_EQ(w->PanelText(0), " ");
+  EXPECT_EQ(w->PanelText(1), "  000003 : ");
+  Key(w, Qt::Key_Escape);
+  delete FormShowFile2;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace

@@ -191,4 +191,48 @@ TEST(FormFragmentView, AComparisonAfterOneEndedInAnEmptyEditorDrawsItsPage) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The status bar names the character and the line under the caret in the window it stands in:
+// that file's line count and the row's line, " " on an empty cell.
+TEST(FormFragmentView, TheCaretsPositionInTheStatusBar) {
+  fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
+  TestUi().Clear();
+  StrucRec = TStrucRec{};
+  RegisterCompareViews();
+  delete FormShowFile2;
+  TFormShowFile2* w = EnsureFormShowFile2();
+  w->resize(954, 594);
+  w->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(StartFragmentCompare(w, WriteProgramFile("sa.txt", "one two\r\nthree\r\n"),
+                                   WriteProgramFile("sb.txt", "one two\r\n"), {}));
+  const int cw = StrucRec.CharWidth, rh = StrucRec.RowHeight, x2 = FragRec.ColumnWidth + 21;
+  const struct {
+    int col, row;
+    const char *chr, *place;
+  } cells[] = {
+      {10, 0, "  WIN: 111($6F)", "  000002 : 000001"},  // "o" of F1's first line
+      {14, 0, "  WIN: 116($74)", "  000002 : 000001"},  // "t" after the delimiter
+      {10, 1, "  WIN: 116($74)", "  000002 : 000002"},  // "three"
+      {x2 + 4, 0, "  WIN: 116($74)", "  000001 : 000001"},
+      {30, 0, " ", " "},  // past the words
+      {5, 0, " ", " "},   // the line numbers
+  };
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.col);
+    StrucRec.CaretX = c.col * cw + 1;
+    StrucRec.CaretY = c.row * rh + 1;
+    w->ShowEditStatus();
+    EXPECT_EQ(w->PanelText(0), c.chr);
+    EXPECT_EQ(w->PanelText(1), c.place);
+  }
+  // The keys refresh it.
+  StrucRec.CaretX = 10 * cw + 1;
+  StrucRec.CaretY = 1;
+  Key(w, Qt::Key_Down);
+  EXPECT_EQ(w->PanelText(1), "  000002 : 000002");
+  Key(w, Qt::Key_Escape);
+  delete FormShowFile2;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
