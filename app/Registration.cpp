@@ -160,6 +160,9 @@ void RegisterKorvixParts() {
   };
   ShowFileEditorWindow = []() -> QWidget* { return Raise(EnsureFormShowFile2()); };
   FileEditorOpen = [] { return FormShowFile2 != nullptr; };
+  SetFileEditorBlockMode = [] {
+    if (FormShowFile2) FormShowFile2->SetBlockEditorMode(true);
+  };
   // The typesetting run asks for the pages to show through the page-range dialog, and a
   // document's header line chooses the font and size of the parameters record.
   SpecAskPageRange = AskDocumentPageRange;

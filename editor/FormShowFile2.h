@@ -448,6 +448,8 @@ class TFormShowFile2 : public QMainWindow {
   // list, which the key interpreter leaves to it (0); any other key is the interpreter's (-1).
   int SuggestListKey(QKeyEvent* event);
   bool OpenOneFile(int code);
+  // "Назад" and "Вперед" off: the active file has no history.
+  void DisableHistoryButtons();
   void LayoutFileButtons();
   void SetActiveWindow(int index);
   void SaveActiveState(Tldfile& state);

@@ -109,7 +109,6 @@ void TFormShowFile2::CreateEditMenu() {
   tabs->setObjectName(QStringLiteral("hmInsTab"));
   tabs->setShortcut(QKeySequence(Qt::Key_F8));
   connect(tabs, &QAction::triggered, this, &TFormShowFile2::hmInsTabClick);
-  connect(Action("aTabs"), &QAction::triggered, this, &TFormShowFile2::hmInsTabClick);
   CreateTabRuler();
   if (QAction* save = Action("aSave")) save->setShortcut(QKeySequence(Qt::Key_F2));
   connect(lsbMarkPoint, &QListWidget::itemDoubleClicked, this,

@@ -347,8 +347,7 @@ void TFormShowFile2::UnparkActiveFile() {
     Action(checks->View == 1 ? "aWTX" : checks->View == 2 ? "aHEX" : "aTEX")->setChecked(true);
     Action(checks->Code == 1 ? "aKOI8r" : checks->Code == 2 ? "aDOS" : "aWIN1251")->setChecked(true);
   }
-  Action("aRet1")->setEnabled(false);
-  Action("aRet2")->setEnabled(false);
+  DisableHistoryButtons();
   topStart_ = NoPos;
   if (!StrucRec.Pieces.Indexed()) indexTimer_->start();
   ShowRestoredFile();
@@ -399,8 +398,6 @@ bool TFormShowFile2::aOpenExecute() {
     ok = OpenOneFile(code);
   }
   RefreshRecentFilesMenu();
-  Action("aRet1")->setEnabled(false);
-  Action("aRet2")->setEnabled(false);
   if (SearchDialogAfterOpen) SearchDialogAfterOpen();
   raise();
   activateWindow();
@@ -417,7 +414,10 @@ bool TFormShowFile2::OpenOneFile(int code) {
     target = FindFileWindow(rec.FileName);
     if (target >= 0) {
       TFileWin& w = *FileWinList[static_cast<size_t>(target)];
-      if (w.Visible && w.Down && code != 201) return true;  // it is the active file already
+      if (w.Visible && w.Down && code != 201) {  // it is the active file already
+        DisableHistoryButtons();
+        return true;
+      }
       if (w.Visible && code != 201 && w.State.Modified) {
         // An open window keeps its edits: it is shown as it stands instead of read anew.
         ActivateFileWindow(w.Tag);
@@ -534,7 +534,15 @@ bool TFormShowFile2::OpenOneFile(int code) {
   rec.JustifyWidth = rec.JustifyIndent = 0;
   ResetSelection(rec);
   PaintSelection(false);
+  // The loaded file starts without a history. A load that failed gave back the previous file with
+  // its own "Назад" and "Вперед", and a changed window shown as it stands keeps its history.
+  DisableHistoryButtons();
   return true;
+}
+
+void TFormShowFile2::DisableHistoryButtons() {
+  Action("aRet1")->setEnabled(false);
+  Action("aRet2")->setEnabled(false);
 }
 
 // ---- Viewer mode ----

@@ -61,6 +61,8 @@ void TFormShowFile2::CreateTextToolCommands() {
   QAction* symbols = menu->addAction(ToQt("Таблицы символов шрифтов"));
   symbols->setObjectName(QStringLiteral("hmTbSmb"));
   connect(symbols, &QAction::triggered, this, &TFormShowFile2::aTabsExecute);
+  // The toolbar's button of the same table.
+  connect(Action("aTabs"), &QAction::triggered, this, &TFormShowFile2::aTabsExecute);
   // "&Таблица" of the menu bar, before "Помощь": the table editor, modeless.
   QAction* table = new QAction(ToQt("&Таблица"), this);
   table->setObjectName(QStringLiteral("hmTabMenu"));

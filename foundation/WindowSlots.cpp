@@ -2,6 +2,7 @@
 
 std::function<QWidget*(const std::vector<std::string>&)> ShowPageBlockWindow;
 std::function<QWidget*()> ShowFileEditorWindow;
+std::function<void()> SetFileEditorBlockMode;
 std::function<bool()> FileEditorOpen;
 std::function<void()> ShowDirectoryManager;
 std::function<QWidget*()> ShowTableEditorWindow;

@@ -14,6 +14,9 @@ class QWidget;
 extern std::function<QWidget*(const std::vector<std::string>& hiddenTabs)> ShowPageBlockWindow;
 // Gets or creates the file editor, shows and raises it; the window, or nullptr when unset.
 extern std::function<QWidget*()> ShowFileEditorWindow;
+// The page block's "Редактор файлов": turns on the file editor's block-editor access (its menu
+// "&Блок-редактор" shown, condition numbers marked). Unset: nothing happens.
+extern std::function<void()> SetFileEditorBlockMode;
 // The file editor window exists. Unset: it does not.
 extern std::function<bool()> FileEditorOpen;
 // "Операции по дереву" of the page block: shows the directory manager modally and frees it when

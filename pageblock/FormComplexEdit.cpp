@@ -733,7 +733,11 @@ void TFormComplexEdit::bbEditFileClick() {
   SaveComplexEditSettings();
   // The editor stands in for the page block, which comes back when the editor closes; without an
   // editor the page block stays.
-  if (QWidget* editor = ShowFileEditorWindow ? ShowFileEditorWindow() : nullptr) StandInFor(this, editor);
+  QWidget* editor = ShowFileEditorWindow ? ShowFileEditorWindow() : nullptr;
+  if (!editor) return;
+  // The editor serves the page block: its context tables through the menu "&Блок-редактор".
+  if (SetFileEditorBlockMode) SetFileEditorBlockMode();
+  StandInFor(this, editor);
 }
 
 void TFormComplexEdit::bbUpdateFile1Click() {

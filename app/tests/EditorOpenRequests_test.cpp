@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 
 #include "app/Registration.h"
 #include "context/ContextTable.h"
@@ -72,6 +73,27 @@ TEST_F(EditorOpenRequests, ThePageBlockShowsItsContextTableInTheEditor) {
 
 // The request file comes up in the block-editor mode, whether the editor was shown before without
 // it or is made for the file: the flag, its check in "П&равка" and the menu "&Блок-редактор".
+// The page block's "Редактор файлов" hands the user to the editor with the block-editor access on,
+// whether the editor is made for it or was open without the access.
+TEST_F(EditorOpenRequests, ThePageBlocksFileEditorButtonTurnsOnTheBlockEditor) {
+  TFormComplexEdit* page = GetFormComplexEdit();
+  for (const bool editorBefore : {false, true}) {
+    SCOPED_TRACE(editorBefore);
+    if (editorBefore) {
+      EnsureFormShowFile2()->show();
+      FormShowFile2->hmRegmBE->trigger();  // the user turns the access off
+      ASSERT_FALSE(BlockEditorMode);
+    }
+    page->show();
+    page->bbEditFile->click();
+    ASSERT_TRUE(FormShowFile2);
+    EXPECT_TRUE(FormShowFile2->isVisible());
+    EXPECT_TRUE(BlockEditorMode);
+    EXPECT_TRUE(FormShowFile2->hmRegmBE->isChecked());
+    EXPECT_TRUE(FormShowFile2->hmBlockEditor->menuAction()->isVisible());
+  }
+}
+
 TEST_F(EditorOpenRequests, ThePageBlockOpensItsRequestFileInTheBlockEditorMode) {
   const auto blockMode = [] {
     return BlockEditorMode && FormShowFile2->hmRegmBE->isChecked() &&

@@ -128,6 +128,25 @@ class EditorTools : public EditorWindowTest {};
 
 }  // namespace
 
+// The toolbar's "Таблицы символов шрифтов" shows the font symbol table, as its menu item does; the
+// tab ruler stays as it was.
+TEST_F(EditorTools, TheToolbarsSymbolTableButtonShowsTheSymbolTable) {
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("symbols.txt", "abc\r\n")));
+  const bool rulerBefore = w->PanelTab->isVisible();
+  bool shown = false;
+  QTimer::singleShot(0, [&shown] {
+    shown = FormTabSymbFonts != nullptr && FormTabSymbFonts->isVisible();
+    if (FormTabSymbFonts) FormTabSymbFonts->done(mrCancel);
+  });
+  w->Action("aTabs")->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(w->PanelTab->isVisible(), rulerBefore);
+  EXPECT_EQ(FromQt(w->Action("aTabs")->toolTip()), "Таблицы символов шрифтов");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(FormTabSymbFonts, nullptr);
+}
+
 TEST_F(EditorTools, TheCalendarAndTheSymbolsArePastedInTheFilesCodePage) {
   w->aKOI8rExecute();
   ASSERT_TRUE(w->ShowFile(WriteProgramFile("tools.txt", RecodeByTable("Дата: \r\n", TabWinKoi))));

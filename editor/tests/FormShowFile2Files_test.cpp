@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <sys/resource.h>
@@ -339,6 +340,36 @@ TEST_F(EditorFiles, ClosingTheWindowWithCancelKeepsItAndTheEdits) {
   EXPECT_TRUE(StrucRec.Modified);
   EXPECT_EQ(Text(), "x" + kText1);
   EXPECT_EQ(Disk(a), kText1);
+}
+
+// "Назад" and "Вперед" belong to the file's history: a freshly loaded file has none, but a load
+// that fails gives back the previous file with its history, and a changed window opened again is
+// shown as it stands, its history with it.
+TEST_F(EditorFiles, OpeningKeepsTheHistoryButtonsOfAFileThatStays) {
+  const std::string a = WriteFile("a.txt", kText1);
+  OpenByDialog({a});
+  QTest::keyClick(w->pbInfo, Qt::Key_Delete);                    // "П" goes
+  QTest::keyClick(w->pbInfo, Qt::Key_Down);
+  QTest::keyClick(w->pbInfo, Qt::Key_Y, Qt::ControlModifier);    // the second line goes
+  w->Action("aRet1")->trigger();                                 // and comes back
+  const std::string edited = kText1.substr(1);
+  ASSERT_EQ(Text(), edited);
+  const auto bothOn = [this] { return w->Action("aRet1")->isEnabled() && w->Action("aRet2")->isEnabled(); };
+  ASSERT_TRUE(bothOn());
+
+  EXPECT_FALSE(OpenNamed(ProgramFile("missing.txt"), 210));
+  EXPECT_EQ(StrucRec.FileName, a);
+  EXPECT_TRUE(bothOn()) << "after a failed load";
+
+  const std::string b = WriteFile("b.txt", kText2);
+  OpenByDialog({b});
+  EXPECT_FALSE(w->Action("aRet1")->isEnabled());
+  EXPECT_FALSE(w->Action("aRet2")->isEnabled());
+  OpenByDialog({a});
+  EXPECT_EQ(Text(), edited);
+  EXPECT_TRUE(bothOn()) << "the changed window opened again";
+  w->Action("aRet1")->trigger();
+  EXPECT_EQ(Text(), kText1);
 }
 
 TEST_F(EditorFiles, OneFileTwoWaysOneWindowLetterCaseTwo) {
