@@ -821,7 +821,7 @@ std::int64_t TFileLineTally::Finish(const std::string& fileName, bool& irregular
   std::unique_ptr<FdCloser> closer;
   auto opened = [&] {
     const int fd = OpenForReading(fileName);
-    closer = std::make_unique<FdCloser>(FdCloser{fd});
+    closer.reset(new FdCloser{fd});
     return ForwardReader(fd);
   };
   try {

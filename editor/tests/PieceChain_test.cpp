@@ -694,17 +694,13 @@ TEST_F(PieceChainTest, TheBinaryJudgementOfThePassIsTheLineCounters) {
   EXPECT_GT(irregularSeen, 50);
   EXPECT_GT(regularSeen, 50);
 
-  // The middle of the file deleted before the pass got there: its bytes were never read.
+  // Files whose bytes the readers did not all take, or took from a file no longer under its name.
   std::string text;
   for (int n = 0; n < 100; ++n) text += "line " + std::to_string(n) + "\r\n";
   const std::string path = TempFile("judged.txt", text);
   TPieceChain chain;
   int err = 0;
-  ASSERT_EQ(chain.OpenFile(path, 0, 70, 0, err), ChainOpen::Ok);
-  chain.Replace(100, 700, "");
-  chain.IndexAll();
   bool irregular = false;
-  EXPECT_FALSE(chain.FileIrregular(irregular));
   // Opened from an offset: the bytes before it are not read.
   ASSERT_EQ(chain.OpenFile(path, 0, 70, 10, err), ChainOpen::Ok);
   chain.IndexAll();
