@@ -11,6 +11,7 @@
 #include <list>
 #include <unordered_map>
 
+#include "foundation/FileLineTally.h"
 #include "foundation/TextBoundary.h"
 
 // ---- The loader's rule ----
@@ -102,6 +103,10 @@ struct FileSource {
   // so often), for the walk back; the last one left.
   mutable std::vector<TPos> anchors;
   mutable TPos lastAnchorAt = 0;
+  // The line counter's tally of the opened file (from its first byte), fed each block the first
+  // time a reader takes it in order, so that the index pass's reading of the file also gives the
+  // binary judgement; dropped when the file turned out changed or unreadable.
+  mutable std::unique_ptr<TFileLineTally> tally;
   ~FileSource();
 };
 
@@ -141,11 +146,24 @@ struct BlockCache {
     spare.clear();
   }
 
+  // Feeds the source's tally the bytes of the block at index that follow what it holds.
+  void Tally(const FileSource& src, std::int64_t index, const std::vector<char>& data) {
+    if (!src.tally) return;
+    if (src.changed || src.readFailed) {
+      src.tally.reset();
+      return;
+    }
+    const TPos from = index * blockBytes, at = src.tally->Size();
+    const TPos end = std::min<TPos>(from + blockBytes, src.size);
+    if (at >= from && at < end) src.tally->Add(data.data() + (at - from), static_cast<size_t>(end - at));
+  }
+
   Block Get(const FileSource& src, std::int64_t index) {
     Key key{src.id, index};
     auto f = map.find(key);
     if (f != map.end()) {
       lru.splice(lru.begin(), lru, f->second);
+      Tally(src, index, *f->second->second);
       return f->second->second;
     }
     // The file must still be the one opened: a file rewritten in place is not read as if it
@@ -175,6 +193,7 @@ struct BlockCache {
     }
     // Past the file's end (or a failed read) the block reads as zeros.
     std::memset(data->data() + got, 0, static_cast<size_t>(blockBytes - got));
+    Tally(src, index, *data);
     lru.emplace_front(key, data);
     map[key] = lru.begin();
     while (static_cast<int>(lru.size()) > maxBlocks) {
@@ -1181,6 +1200,7 @@ ChainOpen TPieceChain::OpenFile(const std::string& fileName, int minLineSize, in
   d.minLine = std::max(0, minLineSize);
   d.maxLine = std::max(1, maxLineSize);
   d.startOffset = startOffset;
+  if (startOffset == 0) d.src->tally = std::make_unique<TFileLineTally>();
   d.spans.clear();
   if (size > startOffset)
     d.spans.push_back({startOffset, size - startOffset, nullptr});
@@ -1520,6 +1540,18 @@ void TPieceChain::IndexAll() {
   }
 }
 bool TPieceChain::Indexed() const { return d_->passDone; }
+bool TPieceChain::FileIrregular(bool& irregular) const {
+  const FileSource* f = d_->src.get();
+  if (!f || !f->tally || f->changed || f->readFailed || f->tally->Size() != f->size) return false;
+  // The counter would read the file by its name: it must still name the file opened, as it was.
+  struct stat st;
+  if (::stat(ToFsPath(f->name).c_str(), &st) != 0 || st.st_dev != f->dev || st.st_ino != f->ino ||
+      st.st_size != f->size || st.st_mtim.tv_sec != f->mtimeSec || st.st_mtim.tv_nsec != f->mtimeNsec)
+    return false;
+  bool noLineEnd = false;
+  f->tally->Finish(f->name, irregular, noLineEnd);
+  return true;
+}
 TPos TPieceChain::IndexedTo() const { return d_->passDone ? Size() : d_->passAt; }
 std::int64_t TPieceChain::LineCount() const { return d_->LineCount(); }
 std::int64_t TPieceChain::RowCount() const { return d_->RowCount(); }

@@ -232,6 +232,12 @@ class TPieceChain {
   bool IndexStep(TPos budget);
   void IndexAll();
   bool Indexed() const;
+  // The line counter's irregular flag for the open file (the binary judgement), from the bytes
+  // the readers of the chain took: true, with the flag, when every byte of the file went through
+  // them in order (the file opened from its start and found unchanged); false when the file must
+  // be counted on its own. Raises FileIoError when a file with control characters cannot be read
+  // again for the block walk.
+  bool FileIrregular(bool& irregular) const;
   // How far the pass has gone: lines, rows and characters are known before this offset.
   TPos IndexedTo() const;
   // Totals (of the part indexed so far while the pass goes).

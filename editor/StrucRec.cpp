@@ -187,7 +187,8 @@ bool AdvanceIndex(TStrucRec& rec, TPos budget) {
     if (!rec.Pieces.FileName().empty() && rec.Pieces.StartOffset() == 0 && rec.Pieces.Size() > (1 << 20)) {
       bool irregular = false, noLineEnd = false;
       try {
-        CountFileLines(rec.Pieces.FileName(), irregular, noLineEnd);
+        // The pass read the file: its tally decides, unless it missed some of the file's bytes.
+        if (!rec.Pieces.FileIrregular(irregular)) CountFileLines(rec.Pieces.FileName(), irregular, noLineEnd);
         rec.IsBinary = irregular;
       } catch (const FileIoError&) {
       }

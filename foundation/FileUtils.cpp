@@ -1,4 +1,5 @@
 #include "foundation/FileUtils.h"
+#include "foundation/FileLineTally.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -804,6 +805,31 @@ class LineTally {
 };
 
 }  // namespace
+
+struct TFileLineTally::State {
+  LineTally tally;
+};
+
+TFileLineTally::TFileLineTally() : s_(std::make_unique<State>()) {}
+TFileLineTally::~TFileLineTally() = default;
+void TFileLineTally::Add(const char* data, size_t n) { s_->tally.Add(data, n); }
+std::int64_t TFileLineTally::Size() const { return s_->tally.size; }
+
+std::int64_t TFileLineTally::Finish(const std::string& fileName, bool& irregular, bool& noLineEnd) const {
+  irregular = false;
+  noLineEnd = false;
+  std::unique_ptr<FdCloser> closer;
+  auto opened = [&] {
+    const int fd = OpenForReading(fileName);
+    closer.reset(new FdCloser{fd});
+    return ForwardReader(fd);
+  };
+  try {
+    return s_->tally.Finish(opened, irregular, noLineEnd);
+  } catch (const FileIoError& e) {
+    throw FileIoError(e.code, fileName);
+  }
+}
 
 std::int64_t CountFileLines(const std::string& fileName, bool& irregular, bool& noLineEnd) {
   irregular = false;

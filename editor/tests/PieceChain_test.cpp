@@ -10,6 +10,7 @@
 
 #include "editor/PieceChain.h"
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/ProgramFolder.h"
 
 namespace {
@@ -647,6 +648,68 @@ TEST_F(PieceChainTest, DeletingEverythingLeavesOneEmptyPiece) {
   chain.Apply(edit);
   EXPECT_EQ(chain.Read(0, 100), "one\r\ntwo\r\nthree\r\n");
   EXPECT_EQ(chain.LineCount(), 3);
+}
+
+// The binary judgement taken from the bytes the readers of the chain took gives the line
+// counter's own judgement of the file on generated files of every kind (control characters, lone
+// CRs and LFs, CR LF, missing final line ends, lines longer than a block), whatever was read
+// before the pass; a file whose bytes the readers did not all take is left to the counter.
+TEST_F(PieceChainTest, TheBinaryJudgementOfThePassIsTheLineCounters) {
+  std::mt19937 rng(102);
+  const std::vector<std::string> atoms = {"a", "b", " ", "\r\n", "\n", "\r", "\x01", "\x85", "\xA8", "\xFF", "\t",
+                                          std::string(150, 'x')};
+  int irregularSeen = 0, regularSeen = 0;
+  for (int round = 0; round < 400; ++round) {
+    // Each file draws from a few of the atoms, so that whole classes (no CR at all, no control
+    // character at all) come up often.
+    std::vector<std::string> pick;
+    for (const auto& a : atoms)
+      if (rng() % 3 == 0) pick.push_back(a);
+    if (pick.empty()) pick.push_back("a");
+    std::string bytes;
+    const size_t length = rng() % 2000;
+    while (bytes.size() < length) bytes += pick[rng() % pick.size()];
+    if (rng() % 2) bytes += rng() % 2 ? "\r\n" : "\n";
+    const std::string path = TempFile("judged.bin", bytes);
+    bool expected = false, noLineEnd = false;
+    CountFileLines(path, expected, noLineEnd);
+
+    TPieceChain chain;
+    int err = 0;
+    ASSERT_EQ(chain.OpenFile(path, 0, 70, 0, err), ChainOpen::Ok);
+    // Reads out of order before the pass: the screen at the end, a place in the middle.
+    for (int r = static_cast<int>(rng() % 3); r > 0 && !bytes.empty(); --r)
+      chain.Read(static_cast<TPos>(rng() % bytes.size()), 100);
+    if (round % 2) {
+      while (!chain.IndexStep(static_cast<TPos>(1 + rng() % 300))) {
+      }
+    } else {
+      chain.IndexAll();
+    }
+    bool irregular = !expected;
+    ASSERT_TRUE(chain.FileIrregular(irregular)) << round;
+    EXPECT_EQ(irregular, expected) << round << ": " << bytes;
+    (expected ? irregularSeen : regularSeen) += 1;
+  }
+  EXPECT_GT(irregularSeen, 50);
+  EXPECT_GT(regularSeen, 50);
+
+  // Files whose bytes the readers did not all take, or took from a file no longer under its name.
+  std::string text;
+  for (int n = 0; n < 100; ++n) text += "line " + std::to_string(n) + "\r\n";
+  const std::string path = TempFile("judged.txt", text);
+  TPieceChain chain;
+  int err = 0;
+  bool irregular = false;
+  // Opened from an offset: the bytes before it are not read.
+  ASSERT_EQ(chain.OpenFile(path, 0, 70, 10, err), ChainOpen::Ok);
+  chain.IndexAll();
+  EXPECT_FALSE(chain.FileIrregular(irregular));
+  // Rewritten by another program while open.
+  ASSERT_EQ(chain.OpenFile(path, 0, 70, 0, err), ChainOpen::Ok);
+  ASSERT_TRUE(WriteFileAtomic(path, text + "more\r\n"));
+  chain.IndexAll();
+  EXPECT_FALSE(chain.FileIrregular(irregular));
 }
 
 TEST_F(PieceChainTest, AFileRewrittenByAnotherProgramIsNoticed) {
