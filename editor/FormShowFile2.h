@@ -476,6 +476,10 @@ class TFormShowFile2 : public QMainWindow {
   bool TypingEvent(QObject* watched, QEvent* event);
   void TypeInText(unsigned char ch, bool raw);
   void TypeInHex(unsigned char ch, bool raw);
+  // The character code gathered from the keypad while Alt is held in raw typing, and its typing
+  // when Alt is let go.
+  std::string altCode_;
+  void TypeAltCode();
   void TabKeyUp(bool back);
   void AutoTextByName();
   // Cuts the selection with the key (Del or Shift+Del) and puts the caret where it began.

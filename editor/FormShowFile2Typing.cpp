@@ -43,6 +43,23 @@ namespace {
 // The keys that run their commands on the release, once per stroke.
 bool IsReleaseCommandKey(int key) { return key == VkF3 || key == VkF5 || key == VkF6 || key == VkF7; }
 
+// The digit of a numeric keypad key held with Alt alone, or -1. With the keyboard's own NumLock
+// light off the keypad gives its movement keys: they stand for the digits printed beside them.
+int AltKeypadDigit(const QKeyEvent* k) {
+  const Qt::KeyboardModifiers mods = k->modifiers();
+  if (!(mods & Qt::KeypadModifier) || !(mods & Qt::AltModifier) ||
+      (mods & (Qt::ControlModifier | Qt::ShiftModifier | Qt::MetaModifier)))
+    return -1;
+  const int key = k->key();
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return key - Qt::Key_0;
+  // The movement keys in the order of the digits 0 to 9.
+  static const int movement[10] = {Qt::Key_Insert, Qt::Key_End,   Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left,
+                                   Qt::Key_Clear,  Qt::Key_Right, Qt::Key_Home, Qt::Key_Up,       Qt::Key_PageUp};
+  for (int d = 0; d < 10; ++d)
+    if (movement[d] == key) return d;
+  return -1;
+}
+
 }  // namespace
 
 void TFormShowFile2::CreateTypingCommands() {
@@ -89,6 +106,11 @@ bool TFormShowFile2::TypingEvent(QObject* watched, QEvent* event) {
       // F3, F5, F6 and F7 run on the release: their shortcuts must not fire on the press too.
       auto* k = static_cast<QKeyEvent*>(event);
       if (!textHasKeys || PanelTab->isVisible()) return false;
+      // A character code typed with Alt on the keypad is no shortcut.
+      if (IsNumLockOn() && AltKeypadDigit(k) >= 0) {
+        k->accept();
+        return true;
+      }
       const TShiftState shift = ShiftStateOfQt(k->modifiers(), 0);
       const int vk = VirtualKeyOfQt(k->key());
       if (!IsReleaseCommandKey(vk)) return false;
@@ -104,6 +126,13 @@ bool TFormShowFile2::TypingEvent(QObject* watched, QEvent* event) {
       // The press is seen once, where it was first delivered.
       if (!textHasKeys || watched != lastKeyWidget_.data() || PanelTab->isVisible()) return false;
       const bool raw = IsNumLockOn();
+      // Raw typing: Alt held with digits on the keypad gathers a character code, typed when Alt
+      // is let go; any other key drops what was gathered.
+      if (raw && AltKeypadDigit(k) >= 0) {
+        altCode_ += static_cast<char>('0' + AltKeypadDigit(k));
+        return true;
+      }
+      altCode_.clear();
       if (VirtualKeyOfQt(k->key()) == VkTab && !raw) return true;  // Tab acts on its release
       if (k->text().isEmpty() || (k->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) return false;
       if (!FitsCp1251(k->text())) {
@@ -118,6 +147,11 @@ bool TFormShowFile2::TypingEvent(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyRelease: {
       auto* k = static_cast<QKeyEvent*>(event);
+      // Alt let go after a gathered code types it (once: the code is gone after it).
+      if (textHasKeys && k->key() == Qt::Key_Alt && !altCode_.empty()) {
+        TypeAltCode();
+        return true;
+      }
       if (event == lastRelease_ || !textHasKeys) return false;
       lastRelease_ = event;
       const int key = VirtualKeyOfQt(k->key());
@@ -171,6 +205,17 @@ void TFormShowFile2::FormKeyPress(QObject* sender, char& key) {
     default:
       break;  // the comparison views take no characters
   }
+}
+
+void TFormShowFile2::TypeAltCode() {
+  // The code is the file's own byte, counted modulo 256 as the keyboard counts it; code 0 types
+  // nothing. It goes in as the keyboard would have delivered it, unconverted in raw typing.
+  int code = 0;
+  for (char d : altCode_) code = (code * 10 + (d - '0')) % 256;
+  altCode_.clear();
+  if (code == 0 || !IsNumLockOn() || PanelTab->isVisible()) return;
+  char ch = static_cast<char>(code);
+  FormKeyPress(this, ch);
 }
 
 void TFormShowFile2::TypeInText(unsigned char ch, bool raw) {

@@ -1,9 +1,10 @@
 // Typing into the editor window offscreen: Russian text typed key by key into a DOS and a KOI8-R
 // file, with auto-replacement, first capitals and Tab stops, saves as that code page's bytes (an
 // outside encoder says which) and undo takes the steps back; a selected word changes case and
-// keyboard register, an autotext name is replaced by its pattern, raw typing writes bytes
-// unchanged, characters Windows-1251 lacks beep, the HEX view takes digits, and F3, F5, F6 and
-// F7 run their commands once per stroke, on the release. The two dialogs edit their files.
+// keyboard register, an autotext name is replaced by its pattern, raw typing (character codes
+// typed with Alt on the keypad too) writes bytes unchanged, characters Windows-1251 lacks beep,
+// the HEX view takes digits, and F3, F5, F6 and F7 run their commands once per stroke, on the
+// release. The two dialogs edit their files.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -225,6 +226,54 @@ TEST_F(EditorTyping, RawTypingAndCharactersWindows1251Lacks) {
   QApplication::sendEvent(w->pbInfo, &press);
   EXPECT_EQ(Bytes(), "ф(c)\xC6\r\n");
   EXPECT_EQ(TestUi().Texts("beep").size(), 1u);
+}
+
+TEST_F(EditorTyping, AltWithKeypadDigitsTypesTheCodeUnconvertedInRawTyping) {
+  Open("altcode.txt", "\r\n", "aKOI8r");
+  const Qt::KeyboardModifiers altPad = Qt::AltModifier | Qt::KeypadModifier;
+  auto send = [&](QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text = {}) {
+    QKeyEvent e(type, key, mods, text);
+    QApplication::sendEvent(w->pbInfo, &e);
+  };
+  // Alt held, the keys of the keypad pressed and let go, then Alt let go.
+  auto altCode = [&](std::initializer_list<int> keys) {
+    send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    for (int key : keys) {
+      const QString text = key >= Qt::Key_0 && key <= Qt::Key_9 ? QString(QChar('0' + key - Qt::Key_0)) : QString();
+      send(QEvent::KeyPress, key, altPad, text);
+      send(QEvent::KeyRelease, key, altPad, text);
+    }
+    send(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+  };
+  Press(Qt::Key_NumLock);
+  ASSERT_TRUE(IsNumLockOn());
+  // 241 is "с" in Windows-1251 and "Я" in KOI8-R: the byte goes in as it is. The keypad's movement
+  // keys (the keyboard's light off) count as their digits: End 1, Down 2, Left 4.
+  altCode({Qt::Key_2, Qt::Key_4, Qt::Key_1});
+  altCode({Qt::Key_Down, Qt::Key_Left, Qt::Key_End});
+  // A leading zero changes nothing; codes count modulo 256 (449 is 193); code 0 types nothing.
+  altCode({Qt::Key_0, Qt::Key_1, Qt::Key_9, Qt::Key_3});
+  altCode({Qt::Key_4, Qt::Key_4, Qt::Key_9});
+  altCode({Qt::Key_0});
+  EXPECT_EQ(Bytes(), "\xF1\xF1\xC1\xC1\r\n");
+  EXPECT_EQ(Cell(), 4);
+  // The digit row is no keypad: Alt+2 there gathers no code.
+  send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  send(QEvent::KeyPress, Qt::Key_2, Qt::AltModifier, QStringLiteral("2"));
+  send(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+  EXPECT_EQ(Bytes(), "\xF1\xF1\xC1\xC1\r\n");
+  // Without raw typing the keypad with Alt types no code either.
+  Press(Qt::Key_NumLock);
+  ASSERT_FALSE(IsNumLockOn());
+  altCode({Qt::Key_6, Qt::Key_5});
+  EXPECT_EQ(Bytes(), "\xF1\xF1\xC1\xC1\r\n");
+  // The HEX view takes the code over the byte under the caret, in the character column.
+  Press(Qt::Key_NumLock);
+  w->aHEXExecute();
+  StrucRec.CaretY = 0;
+  StrucRec.CaretX = (StrucRec.HexOffsetExtra + 63) * StrucRec.CharWidth;  // byte 0's character
+  altCode({Qt::Key_6, Qt::Key_5});
+  EXPECT_EQ(Bytes(), "A\xF1\xC1\xC1\r\n");
 }
 
 TEST_F(EditorTyping, AClickInTheTextStartsTheTypedCharactersAfresh) {
