@@ -3,10 +3,14 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 
 #include "foundation/Fields.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
+#include "markup/TableChartDepth.h"
 #include "markup/TableModel.h"
 #include "markup/TableWorkbook.h"
 
@@ -86,7 +90,7 @@ std::vector<TChartTypeInfo> BuildTypes() {
     };
   };
 
-  return {
+  std::vector<TChartTypeInfo> types = {
       {"xlArea ", "области", "/ области /",
        {{{noGrid, noLabels}, "IMAGE/dg0_0", Plain(S::Area)},
         {{percent}, "IMAGE/dg0_0", Percent(S::Area)},
@@ -164,12 +168,30 @@ std::vector<TChartTypeInfo> BuildTypes() {
        round("IMAGE/dg0_12", "IMAGE/dg1_12", "IMAGE/dg2_12", S::Pie, noLabels, "с выделенным сектором; ")},
       {"xl3DSurface", "поверхность", "/ 3D-поверхность /",
        {{{"цветовая поверхность; "}, "IMAGE/dg0_13", Plain(S::Area)},
-        {{"проволочная поверхность; "}, "IMAGE/dg1_13", Plain(S::Line)},
+        {{"проволочная поверхность; "}, "IMAGE/dg1_13", Plain(S::Area)},
         {{"цветовой контур; ", "вид сверху на поверхность; "}, "IMAGE/dg2_13", Plain(S::Area)},
-        {{"проволочный контур; ", "вид сверху на поверхность; "}, "IMAGE/dg3_13", Plain(S::Line)}}},
+        {{"проволочный контур; ", "вид сверху на поверхность; "}, "IMAGE/dg3_13", Plain(S::Area)}}},
       {"xlDoughnut", "кольцевая", "/ кольцевая /",
        round("IMAGE/dg0_14", "IMAGE/dg1_14", "IMAGE/dg2_14", S::Doughnut, labels, "с выделенным сегментом; ")},
   };
+
+  // The 3-D types (galleries 9 to 14). Lines and surfaces always stand their series along a
+  // third axis; areas and columns do when the format keeps them apart.
+  for (size_t type = 8; type <= 13; ++type)
+    for (TChartFormatInfo& format : types[type].Formats) {
+      K& k = format.Kind;
+      const auto says = [&](std::string_view phrase) {
+        return std::find(format.Phrases.begin(), format.Phrases.end(), phrase) != format.Phrases.end();
+      };
+      k.Depth = ChartDepth::Deep;
+      k.SeriesAxis = type == 11 || says("области разделены; ") || says("колонки разделены; ");
+      if (type == 13) {
+        k.Depth = says("вид сверху на поверхность; ") ? ChartDepth::Contour : ChartDepth::Surface;
+        k.SeriesAxis = true;
+        k.Wireframe = says("проволочная поверхность; ") || says("проволочный контур; ");
+      }
+    }
+  return types;
 }
 
 bool Inside(int type, int format) {
@@ -380,11 +402,19 @@ bool WriteTableChartWorkbook(const TTableModel& t, const std::string& file, int 
   }
   if (!PlanChartSeries(t, o, plan, error)) return false;
   bool charted = true;
-  const bool written = WriteTableWorkbook(t, file, true, true, n, [&](lxw_workbook* book, lxw_worksheet* sheet,
-                                                                      const std::string& name) {
+  // A 3-D chart is written flat beside the file first and turned into its kind on the way in.
+  const bool deep = kind->Depth != ChartDepth::Flat;
+  const std::string flat = deep ? file + ".flat" : file;
+  bool written = WriteTableWorkbook(t, flat, true, true, n, [&](lxw_workbook* book, lxw_worksheet* sheet,
+                                                                const std::string& name) {
     charted = AddChart(book, sheet, name, TableSheetName(t.TitleText(), n), o, *kind, plan);
     return charted;
   });
+  if (written && deep) {
+    written = DeepenWorkbookCharts(flat, file, *kind, TitleText(o.ChartExtraTitle));
+    std::error_code ec;
+    std::filesystem::remove(ToFsPath(flat), ec);
+  }
   if (!written)
     error = charted ? TranslateStr("Ошибка записи : Таблица -> Excel") : "Ошибка при построении диаграммы: Таблица -> Excel";
   return written;

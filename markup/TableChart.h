@@ -4,9 +4,10 @@
 // the chart parameters the dialog fills, the series ranges taken from the table, and the workbook
 // written with its data sheet and the chart.
 //
-// A workbook chart has no 3-D kinds, no surface and no stock kinds: those formats become the
-// nearest flat chart (3-D area, bar, column, line, pie -> the flat kind; surface -> area; stock
-// -> line; a combination of columns with lines or areas -> columns, or lines with markers).
+// The 3-D types become the workbook's 3-D charts (area, bar, column, line, pie, surface); those
+// that stand their series one behind the other have a third axis, titled by ChartExtraTitle.
+// Stock kinds become lines and a combination of columns with lines or areas becomes columns, or
+// lines with markers.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ class TTableModel;
 
 enum class ChartShape { Area, Bar, Column, Line, Pie, Radar, Scatter, Doughnut };
 enum class ChartStack { None, Stacked, Percent };
+// Flat, drawn in depth, or a surface (drawn in depth, or seen from above as a contour map).
+enum class ChartDepth { Flat, Deep, Surface, Contour };
 
 // What a type and format become in the workbook.
 struct TChartKind {
@@ -25,6 +28,9 @@ struct TChartKind {
   bool Smooth = false;    // lines, scatter: smoothed
   bool LogScale = false;  // the value axis is logarithmic
   bool Labels = false;    // every point shows its value
+  ChartDepth Depth = ChartDepth::Flat;
+  bool SeriesAxis = false;  // 3-D: the series stand one behind the other along a third axis
+  bool Wireframe = false;   // surfaces: lines only, no colour bands
 };
 
 struct TChartFormatInfo {
@@ -70,7 +76,7 @@ struct TChartOptions {
   std::string ChartTitle = "Диаграмма";
   std::string ChartCategoryTitle = "Ось X";
   std::string ChartValueTitle = "Ось Y";
-  std::string ChartExtraTitle;  // the third axis of a 3-D chart: unused by a flat chart
+  std::string ChartExtraTitle;  // the third axis of a 3-D chart: unused by the others
   int ChartLeft = 20, ChartTop = 20, ChartWidth = 600, ChartHeight = 400;  // pixels
   uint32_t ChartColor = 0xC0C0C0;  // plot area, $BBGGRR
 };

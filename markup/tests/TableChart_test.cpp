@@ -234,11 +234,11 @@ TEST(TableChart, WrittenChartsReadBackWithTheirCells) {
 
 TEST(TableChart, EveryTypeBecomesAChartTheReaderKnows) {
   TableFolder dir;
-  // The class openpyxl reads for each gallery's first format (3-D kinds, the surface and the
-  // combination map to flat charts).
-  const char* const classes[] = {"AreaChart",  "BarChart",  "BarChart", "LineChart", "PieChart",
-                                 "RadarChart", "ScatterChart", "BarChart", "AreaChart", "BarChart",
-                                 "BarChart",   "LineChart", "PieChart", "AreaChart", "DoughnutChart"};
+  // The class openpyxl reads for each gallery's first format (the combination maps to a flat
+  // chart).
+  const char* const classes[] = {"AreaChart",   "BarChart",   "BarChart",  "LineChart",      "PieChart",
+                                 "RadarChart",  "ScatterChart", "BarChart", "AreaChart3D",  "BarChart3D",
+                                 "BarChart3D",  "LineChart3D", "PieChart3D", "SurfaceChart3D", "DoughnutChart"};
   QStringList files;
   for (int g = 1; g <= 15; ++g)
     for (int f = 1; f <= static_cast<int>(ChartTypes()[static_cast<size_t>(g - 1)].Formats.size()); ++f) {
@@ -260,13 +260,74 @@ TEST(TableChart, EveryTypeBecomesAChartTheReaderKnows) {
     at = got.find("\nt1|", at);
     ASSERT_NE(at, std::string::npos);
     const std::string cls = got.substr(at + 4, got.find('|', at + 4) - at - 4);
-    if (f == 1) EXPECT_EQ(cls, classes[g - 1]) << "gallery " << g;
+    if (f == 1) {
+      EXPECT_EQ(cls, classes[g - 1]) << "gallery " << g;
+    }
     ++at;
     if (++f > static_cast<int>(ChartTypes()[static_cast<size_t>(g - 1)].Formats.size())) {
       f = 1;
       ++g;
     }
   }
+}
+
+// Each 3-D chart as openpyxl reads it: "class grouping", then from the part itself (openpyxl
+// does not keep an area chart's axes) the third axis's title ("-" without a third axis), the
+// wireframe flag and the view's tilt.
+const char* const kDeep = R"(
+import sys, zipfile, openpyxl
+import xml.etree.ElementTree as ET
+C = '{http://schemas.openxmlformats.org/drawingml/2006/chart}'
+A = '{http://schemas.openxmlformats.org/drawingml/2006/main}'
+for path in sys.argv[1:]:
+    ch = openpyxl.load_workbook(path).worksheets[0]._charts[0]
+    with zipfile.ZipFile(path) as zf:
+        root = ET.fromstring(zf.read('xl/charts/chart1.xml'))
+    ser = root.find('.//' + C + 'serAx')
+    z = ''.join(t.text for t in ser.iter(A + 't')) if ser is not None else '-'
+    print('%s %s|%s|%s|%s' % (type(ch).__name__, getattr(ch, 'grouping', ''), z,
+          getattr(ch, 'wireframe', '-'), root.find('.//' + C + 'view3D/' + C + 'rotX').get('val')))
+)";
+
+TEST(TableChart, ThreeDimensionalKindsWithTheirThirdAxis) {
+  TableFolder dir;
+  struct Case {
+    int gallery, format;
+    const char* want;
+  } const cases[] = {
+      {9, 1, "AreaChart3D stacked|-|-|15"},       // stacked areas: no third axis
+      {9, 5, "AreaChart3D standard|Глубина|-|15"},  // areas kept apart
+      {10, 2, "BarChart3D stacked|-|-|15"},
+      {11, 1, "BarChart3D clustered|-|-|15"},     // columns side by side
+      {11, 6, "BarChart3D standard|Глубина|-|15"},  // columns one behind the other
+      {12, 3, "LineChart3D standard|Глубина|-|15"},
+      {13, 1, "PieChart3D |-|-|30"},
+      {14, 2, "SurfaceChart3D |Глубина|True|15"},   // a wire surface
+      {14, 3, "SurfaceChart |Глубина|False|90"},    // a contour map seen from above
+  };
+  QStringList files;
+  std::vector<std::string> paths;
+  for (const Case& c : cases) {
+    TChartOptions o;
+    o.ChartGallery = c.gallery;
+    o.ChartFormat = c.format;
+    o.ChartNewSheet = false;
+    o.ChartExtraTitle = "Глубина";
+    const std::string file = dir.Path("d" + std::to_string(c.gallery) + "_" + std::to_string(c.format) + ".xlsx");
+    std::string error;
+    ASSERT_TRUE(WriteTableChartWorkbook(Sales("t"), file, 1, o, error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(ToFsPath(file + ".flat")));
+    files << ToQt(file);
+    paths.push_back(file);
+  }
+  std::string want;
+  for (const Case& c : cases) want += Utf8(c.want) + "\n";
+  EXPECT_EQ(Python(kDeep, files), want);
+  // The data sheet is the table's, as for a flat chart.
+  TWorkbookSheet sheet;
+  std::string error;
+  ASSERT_TRUE(ReadTableWorkbook(paths[1], sheet, error)) << error;
+  EXPECT_EQ((sheet.Cells[{3, 2}]), "3");
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+#include "markup/TableChartDepth.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "foundation/TextBoundary.h"
+#include "markup/TableChart.h"
+
+namespace {
+
+bool Named(const pugi::xml_node& n, std::string_view name) { return name == n.name(); }
+
+// Keeps only the children named in keep (in their order: the writer already writes them in
+// the order the 3-D kinds want).
+void KeepOnly(pugi::xml_node parent, std::initializer_list<std::string_view> keep) {
+  for (pugi::xml_node n = parent.first_child(); n;) {
+    const pugi::xml_node next = n.next_sibling();
+    if (n.type() == pugi::node_element && std::find(keep.begin(), keep.end(), n.name()) == keep.end())
+      parent.remove_child(n);
+    n = next;
+  }
+}
+
+void Drop(pugi::xml_node parent, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    while (pugi::xml_node n = parent.child(name)) parent.remove_child(n);
+}
+
+void Val(pugi::xml_node parent, const char* name, const char* value) {
+  parent.append_child(name).append_attribute("val") = value;
+}
+
+// <c:title> holding text, as the writer writes the other axes' titles.
+void AppendTitle(pugi::xml_node axis, const std::string& utf8) {
+  pugi::xml_node rich = axis.append_child("c:title").append_child("c:tx").append_child("c:rich");
+  rich.append_child("a:bodyPr");
+  rich.append_child("a:lstStyle");
+  pugi::xml_node p = rich.append_child("a:p");
+  p.append_child("a:pPr").append_child("a:defRPr");
+  pugi::xml_node r = p.append_child("a:r");
+  r.append_child("a:rPr").append_attribute("lang") = "en-US";
+  r.append_child("a:t").text() = utf8.c_str();
+  axis.child("c:title").append_child("c:layout");
+}
+
+struct TZipPart {
+  std::string Name, Bytes;
+};
+
+struct ZipReaderCloser {
+  void operator()(void* z) const { unzClose(z); }
+};
+
+bool ReadParts(const std::string& file, std::vector<TZipPart>& parts) {
+  std::unique_ptr<void, ZipReaderCloser> zip(unzOpen64(ToFsPath(file).string().c_str()));
+  if (!zip) return false;
+  int at = unzGoToFirstFile(zip.get());
+  for (; at == UNZ_OK; at = unzGoToNextFile(zip.get())) {
+    char name[1024];
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        unzOpenCurrentFile(zip.get()) != UNZ_OK)
+      return false;
+    TZipPart part{name, {}};
+    char buf[65536];
+    int got = 0;
+    while ((got = unzReadCurrentFile(zip.get(), buf, sizeof buf)) > 0) part.Bytes.append(buf, static_cast<size_t>(got));
+    if (unzCloseCurrentFile(zip.get()) != UNZ_OK || got != 0) return false;
+    parts.push_back(std::move(part));
+  }
+  return at == UNZ_END_OF_LIST_OF_FILE;
+}
+
+bool WriteParts(const std::string& file, const std::vector<TZipPart>& parts) {
+  zipFile zip = zipOpen64(ToFsPath(file).string().c_str(), APPEND_STATUS_CREATE);
+  if (!zip) return false;
+  bool ok = true;
+  for (const TZipPart& part : parts) {
+    zip_fileinfo info{};
+    info.tmz_date.tm_year = 1980;
+    info.tmz_date.tm_mday = 1;
+    ok = zipOpenNewFileInZip64(zip, part.Name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                               Z_DEFAULT_COMPRESSION, part.Bytes.size() >= 0xFFFFFFFFu) == ZIP_OK &&
+         zipWriteInFileInZip(zip, part.Bytes.data(), static_cast<unsigned>(part.Bytes.size())) == ZIP_OK &&
+         zipCloseFileInZip(zip) == ZIP_OK;
+    if (!ok) break;
+  }
+  return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+}  // namespace
+
+bool DeepenChartXml(std::string& xml, const TChartKind& k, const std::string& zTitleUtf8) {
+  if (k.Depth == ChartDepth::Flat) return true;
+  pugi::xml_document doc;
+  if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8))
+    return false;
+  pugi::xml_node chart = doc.child("c:chartSpace").child("c:chart");
+  pugi::xml_node plot = chart.child("c:plotArea");
+  pugi::xml_node group;
+  for (pugi::xml_node n : plot.children())
+    if (std::string_view(n.name()).ends_with("Chart")) {
+      group = n;
+      break;
+    }
+  if (!group) return false;
+
+  // The view: the writer's usual angles, straight down on a contour map, a pie tilted.
+  const bool pie = Named(group, "c:pieChart");
+  const bool contour = k.Depth == ChartDepth::Contour;
+  pugi::xml_node view = chart.insert_child_before("c:view3D", plot);
+  Val(view, "c:rotX", contour ? "90" : pie ? "30" : "15");
+  Val(view, "c:rotY", contour ? "0" : "20");
+  Val(view, "c:rAngAx", k.SeriesAxis || pie || contour ? "0" : "1");
+  if (k.SeriesAxis && !contour) Val(view, "c:perspective", "30");
+
+  if (k.Depth == ChartDepth::Surface || contour) {
+    group.set_name(contour ? "c:surfaceChart" : "c:surface3DChart");
+    KeepOnly(group, {"c:ser", "c:axId"});
+    for (pugi::xml_node ser : group.children("c:ser")) KeepOnly(ser, {"c:idx", "c:order", "c:tx", "c:spPr", "c:cat", "c:val"});
+    group.prepend_child("c:wireframe").append_attribute("val") = k.Wireframe ? "1" : "0";
+  } else if (Named(group, "c:barChart")) {
+    group.set_name("c:bar3DChart");
+    Drop(group, {"c:overlap", "c:serLines"});
+  } else if (Named(group, "c:areaChart")) {
+    group.set_name("c:area3DChart");
+  } else if (Named(group, "c:lineChart")) {
+    group.set_name("c:line3DChart");
+    Drop(group, {"c:marker", "c:hiLowLines", "c:upDownBars"});
+  } else if (pie) {
+    group.set_name("c:pie3DChart");
+    Drop(group, {"c:firstSliceAng"});
+  } else {
+    return false;
+  }
+
+  if (k.SeriesAxis) {
+    pugi::xml_node valAx = plot.child("c:valAx");
+    pugi::xml_node lastId = group.last_child();
+    if (!valAx || !Named(lastId, "c:axId")) return false;
+    if (pugi::xml_node grouping = group.child("c:grouping")) grouping.attribute("val") = "standard";
+    unsigned id = 0;
+    for (pugi::xml_node a : group.children("c:axId")) id = std::max(id, a.attribute("val").as_uint());
+    group.insert_child_after("c:axId", lastId).append_attribute("val") = id + 1;
+    pugi::xml_node ser = plot.insert_child_after("c:serAx", valAx);
+    ser.append_child("c:axId").append_attribute("val") = id + 1;
+    ser.append_child("c:scaling").append_child("c:orientation").append_attribute("val") = "minMax";
+    Val(ser, "c:delete", "0");
+    Val(ser, "c:axPos", "b");
+    if (!zTitleUtf8.empty()) AppendTitle(ser, zTitleUtf8);
+    Val(ser, "c:tickLblPos", "nextTo");
+    ser.append_child("c:crossAx").append_attribute("val") = valAx.child("c:axId").attribute("val").value();
+    Val(ser, "c:crosses", "autoZero");
+  }
+
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+  xml = out.str();
+  return true;
+}
+
+bool DeepenWorkbookCharts(const std::string& flat, const std::string& file, const TChartKind& k,
+                          const std::string& zTitleUtf8) {
+  std::vector<TZipPart> parts;
+  if (!ReadParts(flat, parts)) return false;
+  for (TZipPart& part : parts)
+    if (part.Name.starts_with("xl/charts/chart") && !DeepenChartXml(part.Bytes, k, zTitleUtf8)) return false;
+  const std::string deep = file + ".deep";
+  std::error_code ec;
+  if (!WriteParts(deep, parts)) {
+    std::filesystem::remove(ToFsPath(deep), ec);
+    return false;
+  }
+  std::filesystem::rename(ToFsPath(deep), ToFsPath(file), ec);
+  if (ec) std::filesystem::remove(ToFsPath(deep), ec);
+  return !ec;
+}
