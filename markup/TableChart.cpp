@@ -10,7 +10,7 @@
 #include "foundation/Fields.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
-#include "markup/TableChartDepth.h"
+#include "markup/TableChartReshape.h"
 #include "markup/TableModel.h"
 #include "markup/TableWorkbook.h"
 
@@ -28,6 +28,11 @@ K Percent(S s) { return K{s, kPercent}; }
 K Labelled(S s) {
   K k{s};
   k.Labels = true;
+  return k;
+}
+K Mixed(S s, ChartMix mix) {
+  K k{s};
+  k.Mix = mix;
   return k;
 }
 K Marked(S s) {
@@ -129,12 +134,12 @@ std::vector<TChartTypeInfo> BuildTypes() {
         {{"неравномерная XY-сетка; "}, "IMAGE/dg4_3", Plain(S::Scatter)},
         {{smooth}, "IMAGE/dg7_3", scatterSmooth}}},
       {"xlCombination", "комбинированная", "/ комбинированная /",
-       {{{"столбцы и отрезки; "}, "IMAGE/dg0_7", Plain(S::Column)},
-        {{"столбцы и отрезки; ", segments}, "IMAGE/dg0_7", Plain(S::Column)},
+       {{{"столбцы и отрезки; "}, "IMAGE/dg0_7", Mixed(S::Column, ChartMix::ColumnsLines)},
+        {{"столбцы и отрезки; ", segments}, "IMAGE/dg0_7", Mixed(S::Column, ChartMix::ColumnsLines)},
         {{"маркеры и отрезки; "}, "IMAGE/dg1_7", Marked(S::Line)},
-        {{"столбцы и области; "}, "IMAGE/dg2_7", Plain(S::Column)},
-        {{stock}, none, Plain(S::Line)},
-        {{stock}, none, Plain(S::Line)}}},
+        {{"столбцы и области; "}, "IMAGE/dg2_7", Mixed(S::Column, ChartMix::ColumnsAreas)},
+        {{stock}, none, Mixed(S::Line, ChartMix::Stock)},
+        {{stock}, none, Mixed(S::Line, ChartMix::Stock)}}},
       {"xl3DArea", "объемные области", "/ 3D-области /",
        {{{sum}, "IMAGE/dg1_8", Stacked(S::Area)},
         {{sum, labels}, "IMAGE/dg1_8", stackedLabelled},
@@ -402,16 +407,17 @@ bool WriteTableChartWorkbook(const TTableModel& t, const std::string& file, int 
   }
   if (!PlanChartSeries(t, o, plan, error)) return false;
   bool charted = true;
-  // A 3-D chart is written flat beside the file first and turned into its kind on the way in.
-  const bool deep = kind->Depth != ChartDepth::Flat;
-  const std::string flat = deep ? file + ".flat" : file;
+  // A 3-D chart or a mix is written as one flat chart beside the file first and turned into its
+  // kind on the way in.
+  const bool reshaped = kind->Depth != ChartDepth::Flat || kind->Mix != ChartMix::None;
+  const std::string flat = reshaped ? file + ".flat" : file;
   bool written = WriteTableWorkbook(t, flat, true, true, n, [&](lxw_workbook* book, lxw_worksheet* sheet,
                                                                 const std::string& name) {
     charted = AddChart(book, sheet, name, TableSheetName(t.TitleText(), n), o, *kind, plan);
     return charted;
   });
-  if (written && deep) {
-    written = DeepenWorkbookCharts(flat, file, *kind, TitleText(o.ChartExtraTitle));
+  if (written && reshaped) {
+    written = ReshapeWorkbookCharts(flat, file, *kind, TitleText(o.ChartExtraTitle));
     std::error_code ec;
     std::filesystem::remove(ToFsPath(flat), ec);
   }

@@ -6,8 +6,9 @@
 //
 // The 3-D types become the workbook's 3-D charts (area, bar, column, line, pie, surface); those
 // that stand their series one behind the other have a third axis, titled by ChartExtraTitle.
-// Stock kinds become lines and a combination of columns with lines or areas becomes columns, or
-// lines with markers.
+// A combination puts the later half of the series into lines or areas beside the columns; a
+// stock chart takes three series (high, low, close) or four (open, high, low, close) and shows
+// lines for other counts.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ class TTableModel;
 
 enum class ChartShape { Area, Bar, Column, Line, Pie, Radar, Scatter, Doughnut };
 enum class ChartStack { None, Stacked, Percent };
+// Columns with lines or areas, or a stock chart.
+enum class ChartMix { None, ColumnsLines, ColumnsAreas, Stock };
 // Flat, drawn in depth, or a surface (drawn in depth, or seen from above as a contour map).
 enum class ChartDepth { Flat, Deep, Surface, Contour };
 
@@ -31,6 +34,7 @@ struct TChartKind {
   ChartDepth Depth = ChartDepth::Flat;
   bool SeriesAxis = false;  // 3-D: the series stand one behind the other along a third axis
   bool Wireframe = false;   // surfaces: lines only, no colour bands
+  ChartMix Mix = ChartMix::None;
 };
 
 struct TChartFormatInfo {

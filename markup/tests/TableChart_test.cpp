@@ -330,4 +330,60 @@ TEST(TableChart, ThreeDimensionalKindsWithTheirThirdAxis) {
   EXPECT_EQ((sheet.Cells[{3, 2}]), "3");
 }
 
+// The chart groups of a mixed chart as openpyxl reads them ("class series-count" joined by "+"),
+// and for a stock chart whether it has high-low lines and up and down bars.
+const char* const kMixed = R"(
+import sys, openpyxl
+for path in sys.argv[1:]:
+    ch = openpyxl.load_workbook(path).worksheets[0]._charts[0]
+    groups = '+'.join('%s %d' % (type(c).__name__, len(c.series)) for c in ch._charts)
+    print(groups, getattr(ch, 'hiLowLines', None) is not None, getattr(ch, 'upDownBars', None) is not None)
+)";
+
+// Months down the rows and count numeric columns after the label column.
+TTableModel Prices(int count) {
+  TTableModel t;
+  t.SetColCount(count + 1);
+  t.SetRowCount(4);
+  t.SetFixedRows(1);
+  t.SetTitleText("Курс");
+  const char* const heads[] = {"Открытие", "Максимум", "Минимум", "Закрытие"};
+  EXPECT_TRUE(t.SetCell(0, 0, "День"));
+  for (int c = 1; c <= count; ++c) EXPECT_TRUE(t.SetCell(c, 0, heads[4 - count + c - 1]));
+  for (int r = 1; r < 4; ++r) {
+    EXPECT_TRUE(t.SetCell(0, r, std::to_string(r)));
+    for (int c = 1; c <= count; ++c) EXPECT_TRUE(t.SetCell(c, r, std::to_string(10 * r + c)));
+  }
+  return t;
+}
+
+TEST(TableChart, CombinationsAndStockCharts) {
+  TableFolder dir;
+  struct Case {
+    int format;
+    TTableModel table;
+    const char* want;
+  } const cases[] = {
+      {1, Sales("t"), "BarChart 1+LineChart 1 False False"},      // columns with lines
+      {4, Sales("t"), "AreaChart 1+BarChart 1 False False"},      // areas behind the columns
+      {5, Prices(3), "StockChart 3 True False"},                  // high, low, close
+      {6, Prices(4), "StockChart 4 True True"},                   // open, high, low, close
+      {5, Sales("t"), "LineChart 2 False False"},                 // too few series: lines
+  };
+  QStringList files;
+  std::string want;
+  for (const Case& c : cases) {
+    TChartOptions o;
+    o.ChartGallery = 8;
+    o.ChartFormat = c.format;
+    o.ChartNewSheet = false;
+    const std::string file = dir.Path("m" + std::to_string(files.size()) + ".xlsx");
+    std::string error;
+    ASSERT_TRUE(WriteTableChartWorkbook(c.table, file, 1, o, error)) << error;
+    files << ToQt(file);
+    want += std::string(c.want) + "\n";
+  }
+  EXPECT_EQ(Python(kMixed, files), want);
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "markup/TableChartDepth.h"
+#include "markup/TableChartReshape.h"
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -100,21 +100,53 @@ bool WriteParts(const std::string& file, const std::vector<TZipPart>& parts) {
 
 }  // namespace
 
-bool DeepenChartXml(std::string& xml, const TChartKind& k, const std::string& zTitleUtf8) {
-  if (k.Depth == ChartDepth::Flat) return true;
-  pugi::xml_document doc;
-  if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8))
-    return false;
-  pugi::xml_node chart = doc.child("c:chartSpace").child("c:chart");
-  pugi::xml_node plot = chart.child("c:plotArea");
-  pugi::xml_node group;
-  for (pugi::xml_node n : plot.children())
-    if (std::string_view(n.name()).ends_with("Chart")) {
-      group = n;
-      break;
-    }
-  if (!group) return false;
+namespace {
 
+// The later half of the columns' series go into lines or areas on the same axes (areas behind
+// the columns, lines in front); a stock chart holds three or four series with high-low lines
+// (and up and down bars for four) and no lines of their own. Fewer series than a mix needs
+// leave the chart as it is.
+bool Mix(pugi::xml_node plot, pugi::xml_node group, const TChartKind& k) {
+  std::vector<pugi::xml_node> series;
+  for (pugi::xml_node ser : group.children("c:ser")) series.push_back(ser);
+  const size_t n = series.size();
+  if (k.Mix == ChartMix::Stock) {
+    if (n != 3 && n != 4) return true;
+    group.set_name("c:stockChart");
+    KeepOnly(group, {"c:ser", "c:dLbls", "c:axId"});
+    for (pugi::xml_node ser : series) {
+      pugi::xml_node before = ser.child("c:tx") ? ser.child("c:tx") : ser.child("c:order");
+      pugi::xml_node line = ser.insert_child_after("c:spPr", before).append_child("a:ln");
+      line.append_attribute("w") = "19050";
+      line.append_child("a:noFill");
+    }
+    pugi::xml_node firstId = group.child("c:axId");
+    group.insert_child_before("c:hiLowLines", firstId);
+    if (n == 4) {
+      pugi::xml_node bars = group.insert_child_before("c:upDownBars", firstId);
+      Val(bars, "c:gapWidth", "150");
+      bars.append_child("c:upBars");
+      bars.append_child("c:downBars");
+    }
+    return true;
+  }
+  if (n < 2) return true;
+  const bool lines = k.Mix == ChartMix::ColumnsLines;
+  pugi::xml_node other = lines ? plot.insert_child_after("c:lineChart", group) : plot.insert_child_before("c:areaChart", group);
+  Val(other, "c:grouping", "standard");
+  for (size_t i = n - n / 2; i < n; ++i) {
+    pugi::xml_node ser = other.append_move(series[i]);
+    KeepOnly(ser, {"c:idx", "c:order", "c:tx", "c:spPr", "c:cat", "c:val"});
+  }
+  if (lines) Val(other, "c:marker", "1");
+  for (pugi::xml_node id : group.children("c:axId")) other.append_copy(id);
+  return true;
+}
+
+// The chart group as its 3-D kind, with the view angles and, where the series stand one
+// behind the other, the third axis.
+bool Deepen(pugi::xml_node chart, pugi::xml_node plot, pugi::xml_node group, const TChartKind& k,
+            const std::string& zTitleUtf8) {
   // The view: the writer's usual angles, straight down on a contour map, a pie tilted.
   const bool pie = Named(group, "c:pieChart");
   const bool contour = k.Depth == ChartDepth::Contour;
@@ -163,18 +195,40 @@ bool DeepenChartXml(std::string& xml, const TChartKind& k, const std::string& zT
     Val(ser, "c:crosses", "autoZero");
   }
 
+  return true;
+}
+
+}  // namespace
+
+bool ReshapeChartXml(std::string& xml, const TChartKind& k, const std::string& zTitleUtf8) {
+  if (k.Depth == ChartDepth::Flat && k.Mix == ChartMix::None) return true;
+  pugi::xml_document doc;
+  if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8))
+    return false;
+  pugi::xml_node chart = doc.child("c:chartSpace").child("c:chart");
+  pugi::xml_node plot = chart.child("c:plotArea");
+  pugi::xml_node group;
+  for (pugi::xml_node n : plot.children())
+    if (std::string_view(n.name()).ends_with("Chart")) {
+      group = n;
+      break;
+    }
+  if (!group) return false;
+
+  if (!(k.Mix != ChartMix::None ? Mix(plot, group, k) : Deepen(chart, plot, group, k, zTitleUtf8))) return false;
+
   std::ostringstream out;
   doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
   xml = out.str();
   return true;
 }
 
-bool DeepenWorkbookCharts(const std::string& flat, const std::string& file, const TChartKind& k,
+bool ReshapeWorkbookCharts(const std::string& flat, const std::string& file, const TChartKind& k,
                           const std::string& zTitleUtf8) {
   std::vector<TZipPart> parts;
   if (!ReadParts(flat, parts)) return false;
   for (TZipPart& part : parts)
-    if (part.Name.starts_with("xl/charts/chart") && !DeepenChartXml(part.Bytes, k, zTitleUtf8)) return false;
+    if (part.Name.starts_with("xl/charts/chart") && !ReshapeChartXml(part.Bytes, k, zTitleUtf8)) return false;
   const std::string deep = file + ".deep";
   std::error_code ec;
   if (!WriteParts(deep, parts)) {
