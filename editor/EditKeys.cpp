@@ -2,6 +2,7 @@
 #include "editor/EditKeys.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/Messages.h"
 #include "foundation/ParagraphJustify.h"
@@ -212,9 +213,18 @@ bool Cut(TStrucRec& rec, std::vector<TJumpMarker>& markers, const TKeyView& view
     const std::int64_t linesBefore = rec.LineCount;
     DeleteTextRange(rec, selFirst, first, selLast, last);
     const std::int64_t removed = linesBefore - rec.LineCount;
-    if (rec.SelKind == 0) UpdateJumpMarkers(rec, markers, selFirst - 1, 0, -removed, 0);
-    else if (removed > 0) UpdateJumpMarkers(rec, markers, selFirst, first, -removed, 0);
-    else UpdateJumpMarkers(rec, markers, selFirst, last + 1, 0, -(last - first + 1));
+    if (rec.SelKind == 0) {
+      UpdateJumpMarkers(rec, markers, selFirst - 1, 0, -removed, 0);
+    } else if (selLast > selFirst) {
+      // The rest of the last line joined the first line's head at the stream's first column.
+      const TPos from = std::max<TPos>(first, 1);
+      const TPos end = last <= 0 ? std::numeric_limits<TPos>::max() : last + 1;
+      MoveJumpMarkersOverStream(rec, markers, selFirst, from, selLast, end, -removed, from);
+    } else if (removed > 0) {
+      UpdateJumpMarkers(rec, markers, selFirst, first, -removed, 0);
+    } else {
+      UpdateJumpMarkers(rec, markers, selFirst, last + 1, 0, -(last - first + 1));
+    }
   }
   RecordSelectionEdit(rec, text, true);
   if (rec.ViewMode == 0) {
@@ -297,11 +307,15 @@ bool Paste(TStrucRec& rec, std::vector<TJumpMarker>& markers, const TKeyView& vi
                                       : startCol + static_cast<TPos>(lines[0].size()) - 1;
     RecordSelectionEdit(rec, clip, false);
     ResetSelection(rec);
-    if (rec.SelKind == 1)
-      UpdateJumpMarkers(rec, markers, line, startCol, added, added == 0 ? static_cast<TPos>(lines[0].size()) : 0);
-    else
+    if (rec.SelKind == 1 && added > 0) {
+      // The rest of the caret line now follows the last pasted line.
+      MoveJumpMarkersOverStream(rec, markers, line, startCol, line, startCol, added, column + 1);
+    } else if (rec.SelKind == 1) {
+      UpdateJumpMarkers(rec, markers, line, startCol, 0, static_cast<TPos>(lines[0].size()));
+    } else {
       for (std::int64_t n = line; n <= lastLine && n <= linesBefore; ++n)
         UpdateJumpMarkers(rec, markers, n, startCol, 0, static_cast<TPos>(lines[static_cast<size_t>(n - line)].size()));
+    }
     if (rec.ViewMode == 0) {
       if (rec.SelKind == 1)
         PlaceTexCaret(rec, lastLine, added == 0 ? startCol + static_cast<TPos>(lines[0].size()) : column + 1, view);

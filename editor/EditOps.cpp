@@ -651,6 +651,25 @@ void UpdateJumpMarkers(const TStrucRec& rec, std::vector<TJumpMarker>& markers, 
   markers = std::move(kept);
 }
 
+void MoveJumpMarkersOverStream(const TStrucRec& rec, std::vector<TJumpMarker>& markers, std::int64_t firstLine,
+                               TPos firstCol, std::int64_t lastLine, TPos endCol, std::int64_t lineDelta, TPos tailCol) {
+  std::vector<TJumpMarker> kept;
+  for (TJumpMarker& m : markers) {
+    const bool fromStart = m.Line > firstLine || (m.Line == firstLine && m.Column >= firstCol);
+    const bool beforeEnd = m.Line < lastLine || (m.Line == lastLine && m.Column < endCol);
+    if (fromStart && beforeEnd) continue;  // its text was replaced
+    if (m.Line == lastLine && m.Column >= endCol) {
+      m.Column = m.Column - endCol + tailCol;
+      m.Line += lineDelta;
+    } else if (m.Line > lastLine) {
+      m.Line += lineDelta;
+    }
+    m.Item = JumpMarkerItem(m.Line, m.Column, DecodeFromFileCodePage(rec, rec.Pieces.LineText(m.Line, true)));
+    kept.push_back(std::move(m));
+  }
+  markers = std::move(kept);
+}
+
 // ---- History ----
 
 namespace {

@@ -97,6 +97,15 @@ std::string JumpMarkerItem(std::int64_t line, TPos column, const std::string& li
 // characters; markers on removed lines go, markers after the edit follow their text. Runs before
 // a join of line a + 1 to line a (d -1, e > 0), otherwise after the edit.
 void UpdateJumpMarkers(const TStrucRec& rec, std::vector<TJumpMarker>& markers, std::int64_t a, TPos b, std::int64_t d, TPos e);
+// Adjusts the markers after the stream from (firstLine, firstCol) up to the column endCol of
+// lastLine (columns from 1, endCol the first column after the stream, past the line's end when the
+// stream takes the rest of the line; endCol = firstCol on one line: an empty place) was replaced
+// by a text, which changed the line count by lineDelta and after which the rest of lastLine
+// starts at column tailCol. Markers inside the replaced stream go; those on the rest of lastLine
+// follow their text; the lines after lastLine move by lineDelta. Runs after the edit: the items
+// are written again from the new text.
+void MoveJumpMarkersOverStream(const TStrucRec& rec, std::vector<TJumpMarker>& markers, std::int64_t firstLine,
+                               TPos firstCol, std::int64_t lastLine, TPos endCol, std::int64_t lineDelta, TPos tailCol);
 
 // ---- Paragraph justification ----
 

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -113,6 +114,14 @@ void TFormShowFile2::CreateEditMenu() {
   if (QAction* save = Action("aSave")) save->setShortcut(QKeySequence(Qt::Key_F2));
   connect(lsbMarkPoint, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { lsbMarkPointDblClick(lsbMarkPoint->row(item)); });
+  // The list had the double click's press, so its release comes to the list, hidden by then:
+  // it is taken at the caret there as on the text, and the next click on the text is the user's.
+  Hook(lsbMarkPoint->viewport(), QEvent::MouseButtonRelease, [this](QEvent* event) {
+    if (!MarkJumpClickPending) return false;
+    const auto* e = static_cast<QMouseEvent*>(event);
+    pbInfoMouseUp(e->button(), ShiftStateOfQt(e->modifiers(), e->buttons()), StrucRec.CaretX, StrucRec.CaretY);
+    return true;
+  });
   lsbMarkPoint->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* clear = new QAction(ToQt(TranslateStr("Очистка списка маркеров")), lsbMarkPoint);
   clear->setObjectName(QStringLiteral("pmMrkClear"));
@@ -217,7 +226,10 @@ bool TFormShowFile2::RunEditCommand(KeyCommand command, int key) {
   const TEditResult r = RunEditKey(rec, command, key, markers, TKeyView{PanelWidth(), topStart_});
   if (!r.Warning.empty()) ShowMsg(r.Warning, 1);
   ShowMarkers(lsbMarkPoint, markers);
+  // A marker added makes the list 18 pixels an item; one taken by Alt+Del, a row and a pixel.
   if (markers.size() > before) lsbMarkPoint->setFixedHeight(18 * static_cast<int>(markers.size()));
+  else if (command == KeyCommand::AltDel && markers.size() < before && !markers.empty())
+    lsbMarkPoint->setFixedHeight((rec.RowHeight + 1) * static_cast<int>(markers.size()));
   if (rec.HistoryIndex != history || rec.History.size() > static_cast<size_t>(rec.HistoryIndex + 1)) {
     Action("aRet1")->setEnabled(rec.HistoryIndex >= 0);
     Action("aRet2")->setEnabled(rec.HistoryIndex + 1 < static_cast<int>(rec.History.size()) && !rec.HasStyles);
@@ -342,13 +354,15 @@ void TFormShowFile2::lsbMarkPointDblClick(int item) {
   } else {
     rec.TopLine = line;
     rec.TopLinePiece = LineBoundaryPiece(rec, line, false);
-    // A column beyond the panel is brought into view by whole characters.
-    const int limit = PanelWidth() - 16;
-    while (cell * cw + rec.ViewShiftX > limit) rec.ViewShiftX -= std::max(cw, limit / 2 / cw * cw);
+    // A column beyond the panel is brought into view as End brings a line's end: by whole
+    // characters until it lies in the panel's left half.
+    ShiftViewToCell(rec, std::max<TPos>(0, cell), PanelWidth());
   }
   rec.CaretY = 0;
   rec.CaretX = static_cast<int>(std::max<TPos>(0, cell)) * cw + rec.ViewShiftX;
   lsbMarkPoint->hide();
+  // The release that ends the double click is taken at the caret, not where the pointer is.
+  MarkJumpClickPending = true;
   ShowAfterKey();
   RefreshEditorCaption();
 }

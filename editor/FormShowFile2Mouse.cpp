@@ -97,6 +97,9 @@ void TFormShowFile2::pbInfoDblClick() { TextDoubleClicked = true; }
 void TFormShowFile2::pbInfoMouseDown(int button, TShiftState shift, int x, int y) {
   (void)shift;
   TStrucRec& rec = StrucRec;
+  // A press on the text ends a jump from the marker list whose release went elsewhere: this
+  // click is the user's own and counts where it points.
+  MarkJumpClickPending = false;
   textPopup_ = nullptr;
   SetPanelText(4, "");
   // Nothing before a file has set up the character cell and the caret.

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -294,6 +295,68 @@ TEST_F(RealDisplay, TheComparisonByFragmentsShowsBothFilesLines) {
     }
   }
   EndComparison();
+}
+
+// The jump-marker list: a double click on an item jumps to its marker, and the user's next drag
+// over the text selects (the double click's own release, which the list gets, does not hold the
+// text's mouse back).
+TEST_F(RealDisplay, AJumpFromTheMarkerListLeavesTheNextDragToTheText) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 80; ++i) lines.push_back("Строка " + std::to_string(i) + " с маркером");
+  const fs::path file = g_home / "marks.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines(lines)));
+  OpenInEditor(file);
+  // A marker on line 3, column 5; then the view at the end of the file and the list shown.
+  OnGui([] {
+    const auto key = [](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+      QKeyEvent e(QEvent::KeyPress, k, mods);
+      QApplication::sendEvent(FormShowFile2->pbInfo, &e);
+    };
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    for (int i = 0; i < 4; ++i) key(Qt::Key_Right);
+    FormShowFile2->hmInsMrkClick();
+    key(Qt::Key_End, Qt::ControlModifier);
+    FormShowFile2->tbMarkClick();
+  });
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->lsbMarkPoint->isVisible() && StrucRec.TopLine > 3; }))
+      << "no marker list";
+  const QPoint item = OnGui([] {
+    QListWidget* list = FormShowFile2->lsbMarkPoint;
+    return list->viewport()->mapToGlobal(list->visualItemRect(list->item(0)).center());
+  });
+  Pause(300);
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(item.x()) + " " + std::to_string(item.y())));
+  Pause(200);
+  ASSERT_TRUE(Xdo("click --repeat 2 --delay 80 1"));
+  const bool jumped = WaitFor([] { return StrucRec.TopLine == 3 && !FormShowFile2->lsbMarkPoint->isVisible(); }, 5000);
+  if (!jumped) KeepPicture("markjump");
+  ASSERT_TRUE(jumped) << "the double click did not jump";
+  Pause(500);
+  const Pane pane = EditorPane();
+  const auto caret = [] { return OnGui([] { return QPoint(StrucRec.CaretX, StrucRec.CaretY); }); };
+  EXPECT_EQ(caret(), QPoint(4 * pane.cw, 0)) << "the caret is not on the marker";
+  EXPECT_FALSE(OnGui([] { return MarkJumpClickPending; })) << "the double click's release did not end the jump";
+  // A drag along line 5 from column 4 to column 9 selects.
+  const auto at = [&](int col, int row) {
+    return std::to_string(pane.rect.x() + col * pane.cw + pane.cw / 2) + " " +
+           std::to_string(pane.rect.y() + row * pane.rh + pane.rh / 2);
+  };
+  ASSERT_TRUE(Xdo("mousemove " + at(3, 2)));
+  Pause(200);
+  ASSERT_TRUE(Xdo("mousedown 1"));
+  for (int col = 4; col <= 8; ++col) {
+    Pause(80);
+    Xdo("mousemove " + at(col, 2));
+  }
+  Pause(200);
+  ASSERT_TRUE(Xdo("mouseup 1"));
+  const QPoint want(8 * pane.cw, 2 * pane.rh);
+  const bool selected = WaitFor([&] { return StrucRec.SelFirstLine == 5 && QPoint(StrucRec.CaretX, StrucRec.CaretY) == want; }, 3000);
+  if (!selected) KeepPicture("markdrag");
+  EXPECT_TRUE(selected) << "the drag after the jump selected from line " << OnGui([] { return StrucRec.SelFirstLine; })
+                        << " and left the caret at " << caret().x() << "," << caret().y();
+  OnGui([] { FormShowFile2->pmMrkClearClick(); });
 }
 
 // A document typeset from the editor's menu: the page viewer shows the pages with their text,

@@ -261,6 +261,59 @@ TEST(EditKeys, JumpMarkersAreSetOnceAtMostTwentyAndFollowEdits) {
   EXPECT_FALSE(ParseJumpMarkerItem("abc", line, column));
 }
 
+// A stream cut or pasted over several lines: a marker on text that stays follows that text (the
+// rest of the stream's last line, the lines after it); a marker inside the cut stream goes.
+TEST(EditKeys, JumpMarkersFollowAMultiLineStreamCutAndPaste) {
+  const std::vector<std::string> lines = {"0123456789", "abcdefghij", "klmnopqrst", "ABCDEFGHIJ", "KLMNOPQRST"};
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  struct Place {
+    std::int64_t line;
+    TPos column;
+  };
+  struct Case {
+    const char* name;
+    bool cut;  // else a paste at line 2, column 4
+    std::vector<Place> before, after;  // after: the markers that stay, in list order
+  };
+  const std::vector<Case> cases = {
+      // Cut from line 2, column 4 up to line 4, column 3: "abcDEFGHIJ" / "KLMNOPQRST".
+      {"cut", true,
+       {{1, 5}, {2, 2}, {2, 4}, {2, 8}, {3, 5}, {4, 3}, {4, 4}, {4, 9}, {5, 2}},
+       {{1, 5}, {2, 2}, {2, 4}, {2, 9}, {3, 2}}},
+      // "XY" / "ZW" / "UV" pasted as a stream at line 2, column 4: "abcXY" / "ZW" / "UVdefghij".
+      {"paste", false,
+       {{1, 1}, {2, 2}, {2, 4}, {2, 10}, {3, 1}, {5, 3}},
+       {{1, 1}, {2, 2}, {4, 3}, {4, 9}, {5, 1}, {7, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStrucRec rec;
+    Hold(rec, text, 0, 3, 1);
+    std::vector<TJumpMarker> marks;
+    for (const Place& p : c.before)
+      marks.push_back({p.line, p.column, JumpMarkerItem(p.line, p.column, lines[static_cast<size_t>(p.line - 1)])});
+    if (c.cut) {
+      rec.SelFirstLine = 2, rec.SelLastLine = 4, rec.SelFirstCol = 4, rec.SelLastCol = 3, rec.SelKind = 1;
+      ASSERT_TRUE(Press(rec, VkDelete, ssShift, marks).Applied);
+      ASSERT_EQ(Text(rec), "0123456789\r\nabcDEFGHIJ\r\nKLMNOPQRST\r\n");
+    } else {
+      PasteKind = 0;  // lines pasted inside a line go in as a stream
+      TestUi().clipboard = "XY\r\nZW\r\nUV";
+      ASSERT_TRUE(Press(rec, VkInsert, ssShift, marks).Applied);
+      ASSERT_EQ(GetLineTextChain(rec, 4, true), "UVdefghij");
+    }
+    ASSERT_EQ(marks.size(), c.after.size());
+    for (size_t i = 0; i < marks.size(); ++i) {
+      SCOPED_TRACE(marks[i].Item);
+      EXPECT_EQ(marks[i].Line, c.after[i].line);
+      EXPECT_EQ(marks[i].Column, c.after[i].column);
+      const std::string line = GetLineTextChain(rec, marks[i].Line, true);
+      EXPECT_EQ(marks[i].Item, JumpMarkerItem(marks[i].Line, marks[i].Column, line));
+    }
+  }
+}
+
 TEST(EditKeys, TemplateAndJustification) {
   TStrucRec rec;
   std::vector<TJumpMarker> marks;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <fstream>
 #include <sstream>
@@ -138,6 +139,49 @@ TEST_F(EditorEdit, MarkersListedJumpedToAndCleared) {
   Press(Qt::Key_Insert, Qt::AltModifier);
   w->pmMrkClearClick();
   EXPECT_EQ(w->lsbMarkPoint->count(), 0);
+}
+
+// A jump to a marker far to the right shifts the view by whole characters until the marker's
+// column lies in the left half of the text panel, and the horizontal bar follows the shift.
+TEST_F(EditorEdit, AJumpToAFarColumnShiftsTheViewToTheMarker) {
+  std::string text = "x\r\n";
+  for (int i = 0; i < 40; ++i) text += "0123456789";
+  ASSERT_TRUE(w->ShowFile(WriteFile("far.txt", text + "\r\n")));
+  const std::string line = StrucRec.Pieces.LineText(2, true);
+  w->lsbMarkPoint->addItem(ToQt(JumpMarkerItem(2, 250, line)));
+  w->lsbMarkPointDblClick(0);
+  const int cw = StrucRec.CharWidth, half = (w->Panel2->width() - 16) / 2;
+  const int x = 249 * cw + StrucRec.ViewShiftX;  // the marker's column on the panel
+  EXPECT_EQ(StrucRec.TopLine, 2);
+  EXPECT_EQ(StrucRec.ViewShiftX % cw, 0);
+  EXPECT_LE(x, half);
+  EXPECT_GT(x, half - cw) << "shifted further than the left half needs";
+  EXPECT_EQ(StrucRec.CaretX, x);
+  EXPECT_EQ(w->sbHor->value(), -StrucRec.ViewShiftX / cw + 1);
+  // A marker inside the panel needs no shift.
+  w->lsbMarkPoint->addItem(ToQt(JumpMarkerItem(2, 5, line)));
+  w->lsbMarkPointDblClick(1);
+  EXPECT_EQ(StrucRec.ViewShiftX, 0);
+  EXPECT_EQ(StrucRec.CaretX, 4 * cw);
+}
+
+// Alt+Del leaves the list a row and a pixel high per item.
+TEST_F(EditorEdit, AltDelSizesTheListByTheRowHeight) {
+  ASSERT_TRUE(w->ShowFile(WriteFile("rows.txt", "первая строка\r\nвторая\r\n")));
+  for (int i = 0; i < 3; ++i) {
+    Press(Qt::Key_Insert, Qt::AltModifier);
+    Press(Qt::Key_Right);
+  }
+  ASSERT_EQ(w->lsbMarkPoint->count(), 3);
+  EXPECT_EQ(w->lsbMarkPoint->height(), 3 * 18);
+  Press(Qt::Key_Left);
+  Press(Qt::Key_Delete, Qt::AltModifier);
+  ASSERT_EQ(w->lsbMarkPoint->count(), 2);
+  ASSERT_NE(StrucRec.RowHeight + 1, 18) << "the font's row height does not tell the two sizes apart";
+  EXPECT_EQ(w->lsbMarkPoint->height(), 2 * (StrucRec.RowHeight + 1));
+  // A marker added again sizes it by 18 pixels an item.
+  Press(Qt::Key_Insert, Qt::AltModifier);
+  EXPECT_EQ(w->lsbMarkPoint->height(), 3 * 18);
 }
 
 TEST_F(EditorEdit, TabRulerSetsStopsAndXPutsThemBack) {

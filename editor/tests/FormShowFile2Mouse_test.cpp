@@ -6,6 +6,7 @@
 // same on the big corpus file at its start, middle and end.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -252,6 +253,59 @@ TEST_F(EditorMouse, PendingStatesSwallowTheRelease) {
   EXPECT_FALSE(MarkJumpClickPending);
   EXPECT_EQ(Cell(), 1);
   EXPECT_EQ(Row(), 0);
+}
+
+// A double click on an item of the jump-marker list puts the caret on its marker. The release
+// that ends the double click is taken at the caret, whether it comes to the list (which had the
+// press) or to the text; the user's next drag on the text selects as any drag, also when that
+// release never came.
+TEST_F(EditorMouse, AJumpFromTheMarkerListLeavesTheNextDragToTheText) {
+  Open("lines.txt", Lines(60));
+  Click(At(4, 2));
+  w->hmInsMrkClick();  // line 3, column 5
+  ASSERT_EQ(w->lsbMarkPoint->count(), 1);
+  QWidget* list = w->lsbMarkPoint->viewport();
+  const auto onList = [&](QEvent::Type type, Qt::MouseButtons held) {
+    const QPoint at = w->lsbMarkPoint->visualItemRect(w->lsbMarkPoint->item(0)).center();
+    QMouseEvent e(type, QPointF(at), QPointF(list->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &e);
+  };
+  for (const char* release : {"on the list", "on the text", "none"}) {
+    SCOPED_TRACE(release);
+    Wheel(-10);
+    ASSERT_GT(StrucRec.TopLine, 3);
+    w->tbMarkClick();
+    ASSERT_TRUE(w->lsbMarkPoint->isVisible());
+    onList(QEvent::MouseButtonPress, Qt::LeftButton);
+    onList(QEvent::MouseButtonRelease, Qt::NoButton);
+    onList(QEvent::MouseButtonPress, Qt::LeftButton);
+    onList(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    ASSERT_FALSE(w->lsbMarkPoint->isVisible());
+    EXPECT_EQ(StrucRec.TopLine, 3);
+    EXPECT_EQ(Cell(), 4);
+    EXPECT_EQ(Row(), 0);
+    EXPECT_TRUE(MarkJumpClickPending);
+    // Until the release the pointer over the text selects nothing.
+    Move(At(9, 1), Qt::LeftButton);
+    EXPECT_EQ(StrucRec.SelFirstLine, 0);
+    if (std::string(release) == "on the list") onList(QEvent::MouseButtonRelease, Qt::NoButton);
+    if (std::string(release) == "on the text") Release(At(9, 1));
+    if (std::string(release) != "none") {
+      EXPECT_FALSE(MarkJumpClickPending);
+      EXPECT_EQ(Cell(), 4);
+      EXPECT_EQ(Row(), 0);
+    }
+    // The next drag over the text selects (line 5, columns 4 to 8), a click then drops it.
+    Drag(2, 3, 8);
+    EXPECT_FALSE(MarkJumpClickPending);
+    EXPECT_EQ(StrucRec.SelFirstLine, 5);
+    EXPECT_EQ(StrucRec.SelLastLine, 5);
+    EXPECT_EQ(Cell(), 8);
+    Click(At(7, 2));
+    EXPECT_EQ(StrucRec.SelFirstLine, 0);
+    EXPECT_EQ(Cell(), 7);
+    EXPECT_EQ(Row(), 2);
+  }
 }
 
 TEST_F(EditorMouse, ComparisonRowsAndPopupsComeFromTheirPoints) {
