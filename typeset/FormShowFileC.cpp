@@ -290,8 +290,8 @@ void TFormShowFileC::ScrollScreens(int screens) {
 
 void TFormShowFileC::ShowPageNumber(int page) {
   if (edNPage->text() != QString::number(page)) edNPage->setText(QString::number(page));
-  SetPrevPicture(page > 1 ? 4 : 6);
-  SetNextPicture(page < SpecScreen().PageCount ? 5 : 7);
+  SetPrevPicture(SpecShownPageNear(page, -1) > 0 ? 4 : 6);
+  SetNextPicture(SpecShownPageNear(page, 1) > 0 ? 5 : 7);
 }
 
 void TFormShowFileC::SetPrevPicture(int index) {
@@ -328,7 +328,7 @@ void TFormShowFileC::showEvent(QShowEvent* event) {
   // FormShow.
   SetScrollTop(0);
   if (FormShowFile2) FormShowFile2->SetPanelText(4, "");
-  ShowPageNumber(1);
+  ShowPageNumber(SpecPageAtScrollTop(0));
 }
 
 void TFormShowFileC::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
@@ -401,25 +401,28 @@ bool TFormShowFileC::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Page turning ----
 
-// The arrows turn to the page before or after the one in the field and show it.
-void TFormShowFileC::tbPrevClick() {
-  int page = 0;
-  if (!FieldPage(page) || page <= 1 || page > SpecScreen().PageCount) return;
-  ShowPageNumber(page - 1);
-  SetScrollTop(SpecPageScrollTop(page - 1));
-}
+// The arrows turn to the page before or after the one in the field and show it. Pages stand on
+// the image where the drawing pass put them (only the chosen ones, each in an area of its own),
+// so the field goes to the top of the page's area, as a link to the page does, and the arrows
+// pass over pages not shown.
+void TFormShowFileC::tbPrevClick() { TurnPage(-1); }
 
-void TFormShowFileC::tbNextClick() {
+void TFormShowFileC::tbNextClick() { TurnPage(1); }
+
+void TFormShowFileC::TurnPage(int step) {
   int page = 0;
-  if (!FieldPage(page) || page < 1 || page >= SpecScreen().PageCount) return;
-  ShowPageNumber(page + 1);
-  SetScrollTop(SpecPageScrollTop(page + 1));
+  if (!FieldPage(page) || page < 1 || page > SpecScreen().PageCount) return;
+  const int to = SpecShownPageNear(page, step);
+  if (to == 0) return;
+  ShowPageNumber(to);
+  SetScrollTop(SpecPageScrollTop(to));
 }
 
 void TFormShowFileC::edNPageDblClick() {
   int page = 0;
   if (!FieldPage(page) || page < 1 || page > SpecScreen().PageCount) return;
-  SetScrollTop(SpecPageScrollTop(page));
+  const int top = SpecPageScrollTop(page);
+  if (top >= 0) SetScrollTop(top);
 }
 
 // ---- The mouse over the pages ----

@@ -107,6 +107,8 @@ class TFormShowFileC : public QMainWindow {
   bool FieldPage(int& page) const;
   // The page field and the arrows' pictures for a page.
   void ShowPageNumber(int page);
+  // The arrows' turn: to the nearest page shown before (step -1) or after (step 1) the field's.
+  void TurnPage(int step);
   // A link object after a press or release: its target and text again, its colour, painted.
   void TouchLink(TLink* link, bool pressed);
   int prevPicture_ = 6;

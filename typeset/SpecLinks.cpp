@@ -77,6 +77,9 @@ void CaptureSpecScreenValues() {
   s.Bottom = SpecLinkRectBottom;
   s.Info = SpecLinkInfo;
   s.Bookmarks = r.SpecBookmarks;
+  s.PageAnchors.Clear();
+  for (int i = 0; i < s.Bookmarks.Count(); ++i)
+    if (StartsWith(s.Bookmarks[i], "Page#")) s.PageAnchors.Add(s.Bookmarks[i]);
 }
 
 void ClearSpecScreenLinks() {
@@ -97,15 +100,12 @@ void RestoreSpecScreenLinkLists() {
   SpecRun().SpecBookmarks = s.Bookmarks;
 }
 
-int SpecPageScrollTop(int page) { return (page - 1) * (gScreen.ScreenPageHeight - 3); }
-
 namespace {
 
 // The place on the viewer image (1 for the topmost page area) where a document page was drawn,
 // from the page anchors the drawing pass leaves; 0 when the page was not drawn.
-int ImageSlotOfPage(int page) {
+int ImageSlotOfPage(int page, const TStringList& marks = gScreen.Bookmarks) {
   const std::string anchor = "Page#" + std::to_string(page);
-  const TStringList& marks = gScreen.Bookmarks;
   for (int i = 0; i < marks.Count(); ++i) {
     int slot = 0;
     if (GetField(marks[i], "%", 1) == anchor && ParseIntText(GetField(marks[i], "%", 3), slot) && slot >= 1) return slot;
@@ -118,10 +118,37 @@ int SlotTop(int slot) { return (slot - 1) * gScreen.ScreenPageHeight; }
 
 }  // namespace
 
+int SpecPageScrollTop(int page) {
+  const int slot = page >= 1 && page <= gScreen.PageCount ? ImageSlotOfPage(page, gScreen.PageAnchors) : 0;
+  return slot >= 1 ? SlotTop(slot) : -1;
+}
+
 int SpecPageAtScrollTop(int top) {
-  const int step = gScreen.ScreenPageHeight - 3;
-  const int page = step > 0 ? std::max(top, 0) / step + 1 : 1;
+  const int height = gScreen.ScreenPageHeight;
+  const int slot = height > 0 ? std::max(top, 0) / height + 1 : 1;
+  // The document page drawn in that place; below the last page area, the last page drawn.
+  int page = 0, lastSlot = 0, lastPage = 0;
+  const TStringList& marks = gScreen.PageAnchors;
+  for (int i = 0; i < marks.Count(); ++i) {
+    const std::string name = GetField(marks[i], "%", 1);
+    int number = 0, at = 0;
+    if (!StartsWith(name, "Page#") || !ParseIntText(name.substr(5), number) ||
+        !ParseIntText(GetField(marks[i], "%", 3), at))
+      continue;
+    if (at == slot) page = number;
+    if (at > lastSlot) {
+      lastSlot = at;
+      lastPage = number;
+    }
+  }
+  if (page == 0) page = slot > lastSlot && lastPage > 0 ? lastPage : slot;
   return std::clamp(page, 1, std::max(gScreen.PageCount, 1));
+}
+
+int SpecShownPageNear(int page, int step) {
+  for (int p = page + step; p >= 1 && p <= gScreen.PageCount; p += step)
+    if (SpecPageScrollTop(p) >= 0) return p;
+  return 0;
 }
 
 SpecLinkAction SpecLinkClickAction(const std::string& url) {

@@ -28,6 +28,9 @@ struct SpecScreenValues {
   // (text%width%height%"font"%size%style; empty for a link on a page not drawn).
   TStringList Targets, Left, Right, Top, Bottom, Info;
   TStringList Bookmarks;     // name%y%page
+  // The page anchors among them ("Page#" + page + "%0%" + image place): the page field turns by
+  // them, also after the viewer closed and gave up its links and bookmarks.
+  TStringList PageAnchors;
 };
 SpecScreenValues& SpecScreen();
 // Takes the run's values (SpecValues.h, SpecRunState.h) into the viewer's copy.
@@ -51,10 +54,15 @@ struct SpecLinkAction {
 // shown. An address beginning "http:", "https:" or "mailto:" is opened; anything else does
 // nothing.
 SpecLinkAction SpecLinkClickAction(const std::string& url);
-// The scroll position of the viewer's page field for page n (1-based).
+// The scroll position of the viewer's page field for page n (1-based, within the document): the
+// top of the page's area where the viewer image shows it, as links to pages go there; -1 when
+// the page is not shown.
 int SpecPageScrollTop(int page);
-// The page (1-based, within the document) whose area holds a vertical scroll position.
+// The page (1-based, within the document) whose area holds a vertical scroll position; below the
+// last area, the last page shown.
 int SpecPageAtScrollTop(int top);
+// The nearest page after (step 1) or before (step -1) page that the image shows; 0 when none.
+int SpecShownPageNear(int page, int step);
 
 // Where a click leads: the viewer scrolls (its scroll bar's value) and the desktop opens an
 // address (QDesktopServices::openUrl in the program; tests record the call). Unset: nothing.

@@ -184,6 +184,29 @@ bool LayOutSpecParagraph(const std::string& trimmed) {
   return true;
 }
 
+// A plain line holding links that is wider than the text is broken as a paragraph's text is:
+// its links would otherwise run past the right edge, their areas with them. broken receives the
+// lines when there are several; a line that fits, and lines inside a list or a drawing (which
+// lay out their own lines), stay as written.
+//
+//   Начало [r](0,"адрес") слово ... слово [r](1,"второй") конец.
+//     -> [pp]Начало  [r](0,"адрес")  слово ...      (written as a paragraph: its first line
+//        слово ... [r](1,"второй") конец.[/p]        justified, its last one not)
+static bool BreakWideLinkLine(const std::string& piece, TStringList& broken) {
+  SpecRunState& r = SpecRun();
+  broken.Clear();
+  if (!Holds(piece, "[r](") || r.ListLevel >= 0 || SpecLayout().InsideDrawing) return false;
+  std::string text = piece;
+  // A forced break ends the piece anyway; the paragraph's end mark takes its place.
+  if (EndsWith(text, "[br]")) text.erase(text.size() - 4);
+  TStringList lines;
+  lines.Add(text);
+  BreakKeepingSourceLine(SpecPrinterCanvas(), SpecDefaultFace(), SpecPrinterFontSize, 0, false, r.TextWidth, broken, lines);
+  if (broken.Count() > 1) return true;
+  broken.Clear();
+  return false;
+}
+
 bool LayOutSpecPlainLine(const std::string& line) {
   SpecRunState& r = SpecRun();
   std::string text = line;
@@ -201,8 +224,20 @@ bool LayOutSpecPlainLine(const std::string& line) {
   TStringList pieces;
   CutAtForcedBreaks(text, pieces);
   SpecLayout().BlockStartIndex = r.SpecOutputLines.Count();
-  for (int i = 0; i < pieces.Count(); ++i) r.SpecOutputLines.Add(pieces[i]);
-  if (!PlaceEmitList(pieces, 0)) return false;
+  TStringList laidOut;
+  for (int i = 0; i < pieces.Count(); ++i) {
+    TStringList broken;
+    if (!BreakWideLinkLine(pieces[i], broken)) {
+      r.SpecOutputLines.Add(pieces[i]);
+      laidOut.Add(pieces[i]);
+      continue;
+    }
+    for (int k = 0; k < broken.Count(); ++k) {
+      r.SpecOutputLines.Add((k == 0 ? "[pp]" : "") + broken[k] + (k + 1 == broken.Count() ? "[/p]" : ""));
+      laidOut.Add(broken[k]);
+    }
+  }
+  if (!PlaceEmitList(laidOut, 0)) return false;
   NextSpecSourceLine();
   return true;
 }

@@ -395,6 +395,8 @@ class Tokenizer {
   // A word with link tags "[r](" target "," "\"" text "\"" ")": each new target is registered and
   // replaced by its index; a target that is a number already names a registered link.
   void Link(std::string word, SpecToken& token) {
+    // The style in force where the link stands: none when the word before it closed its style.
+    const std::string running = !tokens_.empty() && !tokens_.back().CloseTags.empty() ? std::string("0") : lastStyle_;
     std::string result, shown;
     size_t at = 0;
     bool firstTag = true;
@@ -438,6 +440,10 @@ class Tokenizer {
     token.Text = result;
     token.StyleCode = "0";
     token.Width = measure_.Text("[s]String(" + shown + ")[/s]");
+    // What runs on after the link: its own opening tag when it has one, else what ran before it
+    // (a closing tag of its own ends it again).
+    lastStyle_ = token.OpenTags == "[i]" ? "1" : token.OpenTags == "[b]" ? "2" : token.OpenTags == "[u]" ? "3" : running;
+    if (!token.CloseTags.empty()) lastStyle_ = "0";
   }
 
   Measurer measure_;

@@ -129,7 +129,7 @@ TEST_F(SpecSetMenu, ATagIsInsertedTheTextTypesetAndALinkFollowed) {
   EXPECT_EQ(FromQt(viewer->edNPage->text()), "2");
   QTest::mouseDClick(viewer->edNPage, Qt::LeftButton);
   const int pageArea = SpecScreen().ScreenPageHeight;
-  EXPECT_EQ(viewer->ScrollTop(), pageArea - 3);
+  EXPECT_EQ(viewer->ScrollTop(), pageArea);  // the top of the second page's area
   // The link on page 1 leads to the bookmark on page 3.
   ASSERT_EQ(SpecScreen().Targets.Count(), 1);
   const QPoint link((std::stoi(SpecScreen().Left[0]) + std::stoi(SpecScreen().Right[0])) / 2,

@@ -110,7 +110,7 @@ TEST_F(PageViewer, TheRunShowsItsPagesWithAnObjectOverEveryLink) {
 }
 
 TEST_F(PageViewer, TheArrowsTurnToThePageAndTheFieldFollowsTheView) {
-  const int step = SpecScreen().ScreenPageHeight - 3;
+  const int step = SpecScreen().ScreenPageHeight;  // each page stands in an area of its own
   viewer->tbNextClick();
   EXPECT_EQ(Field(), "2");
   EXPECT_EQ(viewer->ScrollTop(), step);
@@ -156,6 +156,72 @@ TEST_F(PageViewer, TheArrowsTurnToThePageAndTheFieldFollowsTheView) {
   QTest::keyClick(viewer->edNPage, Qt::Key_Backspace);
   EXPECT_EQ(Field(), "21");
   EXPECT_EQ(TestUi().Texts("beep").size(), 3u);
+}
+
+// The page field goes where a link to the page goes: to the top of the page's own area, however
+// far down the document and with only some pages shown; scrolled by other means, it names the
+// page at the top of the view. (It went to (n - 1) x (area - 3): 3 pixels short a page, so page
+// 40 showed the end of page 39, and the field named the next page 117 pixels too early.)
+TEST_F(PageViewer, ThePageFieldGoesToThePageItselfAsPageLinksDo) {
+  std::string text;
+  for (int page = 1; page <= 40; ++page) text += (page > 1 ? "[pg]\r\n" : "") + std::string("Страница ") + std::to_string(page) + ".\r\n";
+  const std::string path = std::string(std::getenv("KORVIX_HOME")) + "/_tmp.txt";
+  ASSERT_TRUE(WriteFileAtomic(path, text));
+  std::string range;
+  SpecAskPageRange = [&range](int, std::string& answer) {
+    answer = range;
+    return true;
+  };
+  GenerateSpecSet(path);
+  QApplication::processEvents();
+  ASSERT_EQ(SpecScreen().PageCount, 40);
+  const SpecRunState& r = SpecRun();
+  const int line = SpecScreen().LineHeight;
+  auto showsPageTop = [&](int page) {
+    const SpecLinkAction link = SpecLinkClickAction(std::to_string(page));
+    EXPECT_EQ(link.Kind, SpecLinkAction::Scroll) << page;
+    EXPECT_EQ(viewer->ScrollTop(), link.ScrollTop) << page;
+    EXPECT_EQ(Field(), std::to_string(page));
+    // The page's first line stands its top margin below the top of the view.
+    const int first = viewer->ScrollTop() + r.TopMargin;
+    EXPECT_FALSE(SpecInk(first, first + line, r.TextLeft, r.TextRight).Empty()) << page;
+    EXPECT_TRUE(SpecInk(viewer->ScrollTop() + 4, first - 2, r.TextLeft, r.TextRight).Empty()) << page;
+  };
+  for (const int page : {2, 17, 40}) {
+    viewer->edNPage->setText(QString::number(page));
+    QTest::mouseDClick(viewer->edNPage, Qt::LeftButton);
+    showsPageTop(page);
+  }
+  const int top40 = viewer->ScrollTop();
+  viewer->SetScrollTop(top40 - 10);
+  EXPECT_EQ(Field(), "39");
+  viewer->SetScrollTop(top40 + 10);
+  EXPECT_EQ(Field(), "40");
+  viewer->tbPrevClick();
+  showsPageTop(39);
+
+  // Pages 5 and 40 alone: each where it stands on the image, the arrows going from one to the
+  // other, a page not shown going nowhere.
+  range = "5;40";
+  GenerateSpecSet(path);
+  QApplication::processEvents();
+  viewer->edNPage->setText(QStringLiteral("40"));
+  viewer->edNPageDblClick();
+  EXPECT_EQ(viewer->ScrollTop(), SpecScreen().ScreenPageHeight);
+  showsPageTop(40);
+  EXPECT_EQ(viewer->NextPicture(), 7);
+  viewer->tbPrevClick();
+  EXPECT_EQ(viewer->ScrollTop(), 0);
+  showsPageTop(5);
+  EXPECT_EQ(viewer->PrevPicture(), 6);
+  EXPECT_EQ(viewer->NextPicture(), 5);
+  viewer->edNPage->setText(QStringLiteral("17"));
+  viewer->edNPageDblClick();
+  EXPECT_EQ(viewer->ScrollTop(), 0);
+  viewer->edNPage->setText(QStringLiteral("5"));
+  viewer->tbNextClick();
+  showsPageTop(40);
+  SpecAskPageRange = nullptr;
 }
 
 // The wheel and Up/Down move by lines of the body text, PgUp/PgDn by the view's height.

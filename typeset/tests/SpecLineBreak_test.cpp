@@ -226,6 +226,36 @@ TEST_F(SpecLineBreak, HeadingTitleAndLinkAreOneTokenEach) {
   EXPECT_TRUE(SpecCurrentSourceLine.empty());
 }
 
+// The style running on after a link is the one in force at the link: a style closed before it
+// stays closed (the words after it were taken for italic and drawn so from the next line on),
+// one open around it goes on.
+TEST_F(SpecLineBreak, AStyleClosedBeforeALinkStaysClosedAfterIt) {
+  const struct {
+    const char* in;
+    std::vector<std::string> codes;
+  } cases[] = {
+      {"[i]один[/i] [r](https://x.org,\"сайт\") два три", {"1", "0", "0", "0"}},
+      {"[i]один [r](https://x.org,\"сайт\") два три[/i] четыре", {"1", "0", "1", "1", "0"}},
+      {"[i][r](https://x.org,\"сайт\")[/i] два", {"0", "0"}},
+      {"[b][r](https://x.org,\"сайт\") два[/b] три", {"0", "2", "0"}},
+  };
+  for (const auto& c : cases) {
+    TStringList source;
+    source.Add(c.in);
+    const std::vector<SpecToken> t = SpecWordTokens(SpecPrinterCanvas(), Face, Size, 0, false, 1, Blank(), source);
+    std::vector<std::string> codes;
+    for (const SpecToken& token : t) codes.push_back(token.StyleCode);
+    EXPECT_EQ(codes, c.codes) << c.in;
+  }
+  // Broken over lines, the words after the link get no style tags of their own.
+  std::string words;
+  for (int i = 0; i < 12; ++i) words += " слово";
+  const Lines out = Break({"[i]один[/i] [r](https://x.org,\"сайт\")" + words}, Measure("[i]один[/i] сайт слово слово"));
+  ASSERT_GE(out.size(), 3u);
+  for (size_t i = 1; i < out.size(); ++i) EXPECT_EQ(out[i].find("[i]"), std::string::npos) << out[i];
+  EXPECT_EQ(out[0].find("слово[/i]"), std::string::npos) << out[0];
+}
+
 TEST_F(SpecLineBreak, LinksAreRegisteredAndKeepTheirNumbersWhenBrokenAgain) {
   const std::string line = "см. [r](bmark:one,\"первый раздел\") и [r](https://x.org,\"сайт\")";
   const Lines out = Break({line}, Measure(line) * 2);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPalette>
 #include <memory>
+#include <utility>
 
 #include "support/SpecTestFont.h"
 #include "typeset/SpecLinks.h"
@@ -97,6 +98,23 @@ TEST_F(SpecLinks, EachKindOfTargetScrollsOpensOrDoesNothing) {
       EXPECT_EQ(action.Url, c.target);
     }
   }
+}
+
+// The page field's places are the page areas themselves, as the page anchors give them, and
+// they outlive the links and bookmarks the viewer gives up when it closes.
+TEST_F(SpecLinks, ThePageFieldFindsEachShownPageInItsArea) {
+  SpecScreenValues& s = SpecScreen();
+  for (const char* anchor : {"Page#1%0%1", "Page#3%0%2", "Page#4%0%3", "Page#5%0%4"}) s.PageAnchors.Add(anchor);
+  ClearSpecScreenLinks();
+  const std::pair<int, int> tops[] = {{1, 0}, {3, 1000}, {4, 2000}, {5, 3000}, {2, -1}, {0, -1}, {6, -1}};
+  for (const auto& [page, top] : tops) EXPECT_EQ(SpecPageScrollTop(page), top) << page;
+  const std::pair<int, int> pages[] = {{-5, 1}, {0, 1}, {999, 1}, {1000, 3}, {2500, 4}, {3999, 5}, {9000, 5}};
+  for (const auto& [top, page] : pages) EXPECT_EQ(SpecPageAtScrollTop(top), page) << top;
+  EXPECT_EQ(SpecShownPageNear(1, 1), 3);
+  EXPECT_EQ(SpecShownPageNear(2, 1), 3);
+  EXPECT_EQ(SpecShownPageNear(3, -1), 1);
+  EXPECT_EQ(SpecShownPageNear(5, 1), 0);
+  EXPECT_EQ(SpecShownPageNear(1, -1), 0);
 }
 
 TEST_F(SpecLinks, AClickCallsTheViewerOrTheOpenerOnce) {

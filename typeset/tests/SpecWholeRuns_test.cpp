@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,113 @@ TEST_F(SpecWholeRuns, LinkLinesKeepWithinTheTextWidth) {
   int left = 0, right = 0;
   ASSERT_TRUE(ParseIntText(SpecLinkRectLeft[0], left) && ParseIntText(SpecLinkRectRight[0], right));
   EXPECT_FALSE(SpecInk(r.TopMargin, r.TopMargin + r.SpecScreenLineHeight, left, right).Empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The URI links of page 1 of a PDF file as pypdf reads them: per link its address and its
+// rectangle in points (x1 y1 x2 y2).
+struct PdfLinkArea {
+  std::string uri;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+std::vector<PdfLinkArea> PdfUriLinks(const std::string& pdf) {
+  std::string out;
+  const int code = RunProgram(QStringLiteral("/usr/bin/python3"),
+                              {QStringLiteral("-c"),
+                               QStringLiteral("import sys\nfrom pypdf import PdfReader\n"
+                                              "for a in PdfReader(sys.argv[1]).pages[0].get('/Annots') or []:\n"
+                                              "    a = a.get_object()\n"
+                                              "    if '/A' in a and '/URI' in a['/A']:\n"
+                                              "        print(a['/A']['/URI'], *[float(v) for v in a['/Rect']])\n"),
+                               ToQt(pdf)},
+                              out);
+  std::vector<PdfLinkArea> links;
+  if (code != 0) return links;
+  std::istringstream in(out);
+  PdfLinkArea link;
+  while (in >> link.uri >> link.x1 >> link.y1 >> link.x2 >> link.y2) links.push_back(link);
+  return links;
+}
+
+// A plain line with links that is wider than the text is broken as a paragraph is: every line
+// stays within the text width on the screen and on the printed page, every word is there, and
+// each link's area, in the viewer and in the PDF file, lies over its words on the line they
+// landed on.
+TEST_F(SpecWholeRuns, LongLinkLinesAreBrokenToTheTextWidth) {
+  NoHyphenation = true;  // whole words, as pdftotext gives them back
+  std::string words;
+  for (int i = 0; i < 30; ++i) words += " слово" + std::to_string(i);
+  const std::string line = "Начало [r](https://a.example.org,\"первый адрес\")" + words +
+                           " [r](https://b.example.org,\"второй адрес\") конец" + words + ".";
+  RenderSpecLines({"[pp]Абзац перед строкой.[/p]", "", line, "", "[pp]Абзац после строки.[/p]"});
+  ASSERT_FALSE(SpecRun().GenerationError) << Messages().front();
+  const SpecRunState& r = SpecRun();
+  ASSERT_EQ(SpecLinkTargets.Count(), 2);
+
+  // The viewer: nothing right of the text width, and the text goes on over several lines.
+  const int textTop = r.TopMargin, textBottom = r.TopMargin + 12 * r.SpecScreenLineHeight;
+  const InkBox all = SpecInk(textTop, textBottom, r.TextLeft, SpecPageWidth);
+  EXPECT_LE(all.right, r.TextRight) << DumpSpecRunState();
+  EXPECT_GE(all.bottom, r.TopMargin + 6 * r.SpecScreenLineHeight) << DumpSpecRunState();
+  // Each link's area lies on its own line, within the text, over the words it shows.
+  int lastTop = -1;
+  for (int n = 0; n < 2; ++n) {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    ASSERT_TRUE(ParseIntText(SpecLinkRectLeft[n], left) && ParseIntText(SpecLinkRectRight[n], right) &&
+                ParseIntText(SpecLinkRectTop[n], top) && ParseIntText(SpecLinkRectBottom[n], bottom));
+    EXPECT_LE(right, r.TextRight) << n;
+    EXPECT_GT(top, lastTop) << n;
+    lastTop = top;
+    const InkBox words = SpecInk(top, bottom, left, right + 1);
+    ASSERT_FALSE(words.Empty()) << n;
+    EXPECT_LE(words.left - left, 3) << n;
+    EXPECT_LE(right - words.right, 3) << n;
+  }
+  EXPECT_GE(lastTop, r.TopMargin + 3 * r.SpecScreenLineHeight) << "the second link is on a later line";
+
+  // Printed: every word in its order.
+  const std::string printed = dir + "longlink.pdf";
+  ASSERT_TRUE(Print(printed));
+  std::string expected = "Начало первый адрес" + words + " второй адрес конец" + words + ".";
+  EXPECT_NE(PdfWords(printed).find(Utf8(expected)), std::string::npos) << PdfWords(printed);
+
+  // The PDF file: the page picture's ink stays within the margins, and each link annotation
+  // covers ink of its words, the second one lower on the page.
+  const std::string pdf = dir + "longlink-links.pdf";
+  int done = 0;
+  std::string error;
+  ASSERT_EQ(WriteSpecPdfFile(pdf, {"1"}, done, error), SpecPdfEnd::Written) << error;
+  const std::vector<PdfLinkArea> links = PdfUriLinks(pdf);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].uri, "https://a.example.org");
+  EXPECT_EQ(links[1].uri, "https://b.example.org");
+  EXPECT_LT(links[1].y2, links[0].y1);
+  const int dpi = 100;
+  const QImage page = PdfPageRender(pdf, 1, dpi);
+  ASSERT_FALSE(page.isNull());
+  auto inkIn = [&page](int x1, int y1, int x2, int y2) {
+    InkBox box;
+    for (int y = std::max(0, y1); y < std::min(page.height(), y2); ++y)
+      for (int x = std::max(0, x1); x < std::min(page.width(), x2); ++x)
+        if (qGray(page.pixel(x, y)) < 128) {
+          box.left = std::min(box.left, x);
+          box.right = std::max(box.right, x);
+        }
+    return box;
+  };
+  const InkBox pageInk = inkIn(0, 0, page.width(), page.height());
+  ASSERT_FALSE(pageInk.Empty());
+  EXPECT_LE(pageInk.right, page.width() - pageInk.left + 3) << "text past the right margin";
+  const double px = dpi / 72.0;
+  for (const PdfLinkArea& link : links) {
+    EXPECT_LE(link.x2 * px, page.width() - pageInk.left + 3) << link.uri;
+    const InkBox under = inkIn(static_cast<int>(link.x1 * px), static_cast<int>((842 - link.y2) * px),
+                               static_cast<int>(link.x2 * px), static_cast<int>((842 - link.y1) * px));
+    EXPECT_FALSE(under.Empty()) << link.uri;
+  }
 }
 
 }  // namespace
