@@ -352,7 +352,9 @@ bool TFormShowFileC::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     return true;
   }
   if (shift == Qt::ControlModifier && key == Qt::Key_End) {
-    SetScrollTop(SpecScreen().PageHeight * (SpecScreen().PageCount - 1));
+    // The last page shown, where the image has it (as the page field goes there).
+    const int last = SpecShownPageNear(SpecScreen().PageCount + 1, -1);
+    SetScrollTop(last > 0 ? SpecPageScrollTop(last) : SpecScreen().PageHeight * (SpecScreen().PageCount - 1));
     return true;
   }
   if (shift != Qt::NoModifier) return false;

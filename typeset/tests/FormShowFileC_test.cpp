@@ -221,13 +221,19 @@ TEST_F(PageViewer, ThePageFieldGoesToThePageItselfAsPageLinksDo) {
   viewer->edNPage->setText(QStringLiteral("5"));
   viewer->tbNextClick();
   showsPageTop(40);
+  // Ctrl+End, from the first page shown, goes to the last page's top.
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(viewer->ScrollTop(), SpecScreen().ScreenPageHeight);
+  showsPageTop(40);
   SpecAskPageRange = nullptr;
 }
 
 // The wheel and Up/Down move by lines of the body text, PgUp/PgDn by the view's height.
 TEST_F(PageViewer, KeysAndTheWheelMoveThePages) {
+  // Ctrl+End goes to the last page's top where the image shows it, as the page field does.
   Key(Qt::Key_End, Qt::ControlModifier);
-  EXPECT_EQ(viewer->ScrollTop(), 2 * SpecScreen().PageHeight);
+  EXPECT_EQ(viewer->ScrollTop(), SpecPageScrollTop(3));
   Key(Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(viewer->ScrollTop(), 0);
   const int line = SpecScreen().LineHeight;
