@@ -99,13 +99,23 @@ int ScreenRowOf(const TCompareState& st, int n, TPos at) {
   return end;
 }
 
-// Where offset `at` of window n lies against the page: 0 on it, -1 above it, 1 below it.
+// Where offset `at` of window n lies against the page: 0 on it (a line end behind a row that
+// ends its line included), -1 above it, 1 below it.
 int PageSide(const TCompareState& st, int n, TPos at) {
-  if (ScreenRowOf(st, n, at) >= 0) return 0;
-  for (const TCompareRow& r : st.Rows)
-    if (r.File == n && r.Shown) return at < r.Offset ? -1 : 1;
-  // A page without a row of the window (its file ended above the page) lies below the find.
-  return -1;
+  const TCompareRow* first = nullptr;
+  const TCompareRow* last = nullptr;
+  for (const TCompareRow& r : st.Rows) {
+    if (r.File != n || !r.Shown) continue;
+    if (!first) first = &r;
+    last = &r;
+  }
+  // A page without a row of the window: its file ended above the page.
+  if (!first) return -1;
+  if (at < first->Offset) return -1;
+  TPos end = last->Offset + static_cast<TPos>(last->Text.size());
+  TLineInfo info;
+  if (!st.Binary() && last->EndsLine && st.Cmp(n).Pieces.LineAt(last->Offset, info)) end = info.Start + info.Length;
+  return at < end ? 0 : 1;
 }
 
 // The find brought into view as the comparison shows the find of its search: a find in the
@@ -137,9 +147,10 @@ void BringIntoView(TCompareState& st, int n, std::int64_t line, TPos from, TPos 
     const int first = ScreenRowOf(st, n, from);
     return first > 1 && PageSide(st, n, to) > 0;
   };
-  for (std::int64_t guard = st.RowCount + pairs; guard > 0; --guard) {
+  // Row by row; a step that carries the find across the page ends the walk too.
+  for (int was = PageSide(st, n, from), guard = 0; guard <= st.RowCount + pairs; ++guard) {
     const int at = PageSide(st, n, from);
-    if (at == 0 && (backward || !endBelow())) break;
+    if ((at == 0 && (backward || !endBelow())) || (was != 0 && at == -was)) break;
     if (!(at < 0 ? CompareRowUp(st) : CompareRowDown(st))) break;
   }
 }

@@ -263,6 +263,10 @@ TEST_F(CompareSearchTest, FarFindsEndWhereRowByRowSteppingEnds) {
   // One row further up the find would be below the page.
   ASSERT_TRUE(CompareRowUp(CompareRec));
   EXPECT_TRUE(FoundCells(7).empty());
+  // A find that ends with its line's end is on the page with its row: the same page.
+  ASSERT_EQ(Search(2, "ключ 150\\0d\\0a", SearchFromStart), TCompareSearchResult::Found);
+  EXPECT_EQ(FoundCells(7), (std::vector<int>{0, 7}));
+  EXPECT_EQ(CompareRec.Found.To - CompareRec.Found.From, 9);
   // Backward from the end: the find on the first pair of the page, F3 going on backward.
   ASSERT_EQ(Search(2, "ключ", SearchFromEnd), TCompareSearchResult::Found);
   EXPECT_EQ(FoundLine(), 150);
