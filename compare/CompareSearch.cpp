@@ -99,25 +99,69 @@ int ScreenRowOf(const TCompareState& st, int n, TPos at) {
   return end;
 }
 
-// Both windows moved so that the find shows: a find forward stays where it is in the upper third
-// of the page and a find backward anywhere on it; otherwise the windows go to the line (binary:
-// the row) before the find's, and on down while a long line keeps the find, or its end, below
-// the page (a find longer than the page shows from its first row).
+// Where offset `at` of window n lies against the page: 0 on it (a line end behind a row that
+// ends its line included), -1 above it, 1 below it.
+int PageSide(const TCompareState& st, int n, TPos at) {
+  const TCompareRow* first = nullptr;
+  const TCompareRow* last = nullptr;
+  for (const TCompareRow& r : st.Rows) {
+    if (r.File != n || !r.Shown) continue;
+    if (!first) first = &r;
+    last = &r;
+  }
+  // A page without a row of the window: its file ended above the page.
+  if (!first) return -1;
+  if (at < first->Offset) return -1;
+  TPos end = last->Offset + static_cast<TPos>(last->Text.size());
+  TLineInfo info;
+  if (!st.Binary() && last->EndsLine && st.Cmp(n).Pieces.LineAt(last->Offset, info)) end = info.Start + info.Length;
+  return at < end ? 0 : 1;
+}
+
+// The find brought into view as the comparison shows the find of its search: a find in the
+// first row of its file puts both windows back to the start. Forward, both windows step down
+// together row by row while the find lies below the page, and on while its end does (the caret
+// goes behind it), unless its first row is already at the top. Backward, they step up, or down,
+// row by row until the find is on the page. A find far from the page is approached first by a
+// jump that leaves a page of rows to step, so the page ends where the stepping alone would end
+// it.
 void BringIntoView(TCompareState& st, int n, std::int64_t line, TPos from, TPos to, bool backward) {
-  const int k = ScreenRowOf(st, n, from);
-  if (k >= 0 && (backward || k <= st.ViewRows / 3)) return;
+  const TPos w = std::max(st.MaxLineSize, 1);
+  if (from < w && (st.Binary() || line == 1)) {
+    CompareHome(st);
+    return;
+  }
+  const std::int64_t pairs = std::max(st.ViewRows + 1, 3) / 3;
+  const TCompareFile& f = st.Cmp(n);
+  const int side = PageSide(st, n, from);
   if (st.Binary()) {
-    const TPos w = std::max(st.MaxLineSize, 1);
-    GotoCompareByte(st, n, std::max<TPos>(from / w * w - w, 0));
+    const std::int64_t row = from / w + 1, top = f.Pos.Row;
+    if (side > 0 && row - top > pairs) GotoCompareByte(st, n, (row - pairs) * w);
+    if (side < 0 && backward) GotoCompareByte(st, n, from);
   } else {
-    ShowCompareLine(st, std::max<std::int64_t>(line - 1, 1));
+    const std::int64_t top = f.Pos.Line;
+    if (side > 0 && line - top > pairs) ShowCompareLine(st, line - pairs + 1);
+    if (side < 0 && line + 1 < top) ShowCompareLine(st, line + 1);
   }
-  const auto shown = [&] {
+  const auto endBelow = [&] {
     const int first = ScreenRowOf(st, n, from);
-    return first >= 0 && (first <= 1 || ScreenRowOf(st, n, to) >= 0);
+    return first > 1 && PageSide(st, n, to) > 0;
   };
-  for (std::int64_t guard = st.RowCount; !shown() && guard > 0 && CompareRowDown(st); --guard) {
+  // Row by row; a step that carries the find across the page ends the walk too.
+  for (int was = PageSide(st, n, from), guard = 0; guard <= st.RowCount + pairs; ++guard) {
+    const int at = PageSide(st, n, from);
+    if ((at == 0 && (backward || !endBelow())) || (was != 0 && at == -was)) break;
+    if (!(at < 0 ? CompareRowUp(st) : CompareRowDown(st))) break;
   }
+}
+
+// The start of a search from an end of the file: both windows go there first, as Ctrl+Home and
+// Ctrl+End take them, and the caret to the first text cell of the page.
+void ViewToStartOrEnd(TCompareState& st, TStrucRec& view, bool end) {
+  if (end) CompareEnd(st);
+  else CompareHome(st);
+  view.CaretX = 10 * std::max(view.CharWidth, 1) + 1;
+  view.CaretY = 1;
 }
 
 // The caret on offset `at` of window n, or on the find's start when the page does not show it.
@@ -146,6 +190,9 @@ TCompareSearchResult SearchCompareWindow(TCompareState& st, TStrucRec& view, con
   const bool goOn = request.Continue && st.SearchFile == n && view.SearchMode != -1 && EDR && EDR->EditorDriven;
   if (request.Continue && !goOn) page.Direction = Backward(request.Direction) ? SearchBackward : SearchForward;
   const bool fromCaret = request.Continue || page.Direction == SearchForward || page.Direction == SearchBackward;
+
+  if (!request.Continue && (page.Direction == SearchFromStart || page.Direction == SearchFromEnd))
+    ViewToStartOrEnd(st, view, page.Direction == SearchFromEnd);
 
   TSearchStart started = TSearchStart::Refused;
   bool caretOff = false;

@@ -2,10 +2,13 @@
 // The search of the comparison's edit dialog (page "Поиск") over one compared window. The
 // editor's search (EditorSearch.h) does the searching: the window's own chain is lent to a record
 // of its own as the text of a one-file editor run, started from the caret of the comparison view
-// or from an end of the file, and given back afterwards. A found context is marked in the
-// comparison (TCompareState::Found), both windows move so that it shows, and the caret stands
-// behind it (forward directions) or on its first character (backward ones), so that F3 goes on
-// from there.
+// or from an end of the file, and given back afterwards. A search from the start or the end of
+// the file first takes both windows there, as Ctrl+Home and Ctrl+End do. A found context is
+// marked in the comparison (TCompareState::Found); both windows step down row by row until a
+// find forward shows (on the last pair when it lay below the page), or up until a find backward
+// does (on the first pair), a find in the first row of its file puts them back to the start, and
+// the caret stands behind the find (forward directions) or on its first character (backward
+// ones), so that F3 goes on from there.
 #include <cstdint>
 #include <string>
 

@@ -52,6 +52,17 @@ QLineEdit* LineEdit(QWidget* parent, const char* name, bool readOnly) {
 
 std::int64_t Number(const QLineEdit* e) { return e->text().trimmed().toLongLong(); }
 
+// The key filter of a position field: digits only, the byte number hexadecimal digits too (and
+// "$" first); any other character is refused with the warning beep. The fields are read-only,
+// so nothing here may change them: Backspace over the whole text, which the shared filter
+// empties, goes on to the field, which keeps its text.
+void InstallNumberKeys(QLineEdit* e, bool hex) {
+  InstallKeyFilter(e, [e, hex](QKeyEvent* key) {
+    if (e->isReadOnly() && key->key() == Qt::Key_Backspace) return false;
+    return hex ? FilterHexKey(e, key, false) : FilterDigitKey(e, key, false, false);
+  });
+}
+
 }  // namespace
 
 TFormMatchFileEdit* GetFormMatchFileEdit() {
@@ -159,6 +170,10 @@ TFormMatchFileEdit::TFormMatchFileEdit(QWidget* parent) : QDialog(parent) {
     CheckContextSpecialChar(edTextFind, sbMesg, key, 0);
     return false;
   });
+  InstallNumberKeys(edLineNum, false);
+  InstallNumberKeys(edLineSymb, false);
+  InstallNumberKeys(edNumByte, true);
+  InstallKeyFilter(edNumSymb, [this](QKeyEvent* key) { return FilterSpinDigitKey(edNumSymb, key); });
   InstallLayoutKeys(this);
   if (ScaleWindows) ScaleForm(this, 120);
 }

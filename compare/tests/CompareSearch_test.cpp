@@ -1,8 +1,8 @@
 // The search over one compared window: the editor's search run over the window's own text from
-// an end of the file or from the caret of the comparison view, the found context marked and
-// brought into view with the caret behind it (on it, backward), F3 going on from there, the case
-// option, nothing found, Esc, a find deep in a long line, a binary comparison, and a caret that
-// stands on no row of the window.
+// an end of the file (both windows taken there first) or from the caret of the comparison view,
+// the found context marked and stepped into view with the caret behind it (on it, backward), F3
+// going on from there, the case option, nothing found, Esc, a find deep in a long line, far finds
+// behind wrapped lines, a binary comparison, and a caret that stands on no row of the window.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -108,31 +108,42 @@ TEST_F(CompareSearchTest, FromAnEndOfTheChosenFileTheFindIsMarkedAndShown) {
     int caretRow, caretCell;
   };
   const Case cases[] = {
-      // From the start: line 3 lies in the lower part of the page, so the page starts a line
-      // before it; the caret stands behind the find.
-      {2, "ключ", SearchFromStart, true, "ключ", 3, 2, 4, 14},
-      // From the end, backward: the capitals of line 11 with the case ignored, else line 9; the
-      // caret on the find's first character.
-      {2, "ключ", SearchFromEnd, true, "КЛЮЧ", 11, 10, 4, 10},
-      {2, "ключ", SearchFromEnd, false, "ключ", 9, 8, 4, 0},
-      {2, "КЛЮЧ", SearchFromStart, false, "КЛЮЧ", 11, 10, 4, 14},
-      // A find on the first line shown in the upper third keeps the page.
+      // From the start both windows go to the start: line 3 is on that page (its last pair),
+      // so the page stays; the caret stands behind the find.
+      {2, "ключ", SearchFromStart, true, "ключ", 3, 1, 7, 14},
+      // From the end both windows go to the last row first; backward, they step up row by row
+      // until the find is on the page, so it shows on the first pair. The caret on the find's
+      // first character.
+      {2, "ключ", SearchFromEnd, true, "КЛЮЧ", 11, 11, 1, 10},
+      {2, "ключ", SearchFromEnd, false, "ключ", 9, 9, 1, 0},
+      // Forward, a find below the page is stepped to until it shows on the last pair.
+      {2, "КЛЮЧ", SearchFromStart, false, "КЛЮЧ", 11, 9, 7, 14},
+      // A find in the first row of the file: both windows at the start.
       {2, "строка 01", SearchFromStart, true, "строка 01", 1, 1, 1, 9},
-      // Only the chosen window's file is searched.
+      // Only the chosen window's file is searched; with nothing found the windows stay where
+      // the direction took them.
       {1, "ключ", SearchFromStart, true, "", 0, 1, 0, 0},
-      {2, "нет такого", SearchFromEnd, true, "", 0, 1, 0, 0},
+      {2, "нет такого", SearchFromEnd, true, "", 0, 12, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.context + " file " + std::to_string(c.file) + " direction " + std::to_string(c.direction));
     Start(Lines(false), Lines(true));
+    // The page shows lines 5 to 7 and the caret stands on F2's line 6.
+    ShowCompareLine(CompareRec, 5);
+    Caret(4, 3);
     TestUi().Clear();
     const TCompareSearchResult result = Search(c.file, c.context, c.direction, c.ignoreCase);
     EXPECT_EQ(CompareRec.Cmp2.Pos.Line, c.topLine);
+    EXPECT_EQ(CompareRec.Cmp1.Pos.Line, c.topLine);
     if (c.found.empty()) {
       EXPECT_EQ(result, TCompareSearchResult::NotFound);
       EXPECT_EQ(TestUi().Texts("message"),
                 std::vector<std::string>{"Контекст \"" + c.context + "\"\r\nбольше не найден!"});
       EXPECT_EQ(CompareRec.Found.File, 0);
+      // The caret on the first text cell, as Ctrl+Home and Ctrl+End leave it; F3 may go on.
+      EXPECT_EQ(CaretRow(), 0);
+      EXPECT_EQ(CaretCell(), 0);
+      EXPECT_TRUE(SearchTableReady);
       continue;
     }
     EXPECT_TRUE(TestUi().Texts("message").empty());
@@ -215,12 +226,57 @@ TEST_F(CompareSearchTest, ABinaryComparisonShowsTheRowOfTheFind) {
   ASSERT_EQ(Search(2, "pdf", SearchFromStart), TCompareSearchResult::Found);
   EXPECT_EQ(CompareRec.Found.From, 41);
   EXPECT_EQ(CompareRec.Found.To, 43);
-  // Rows of eight bytes: the find lies in row 6 (bytes 40-47); the page starts with row 5.
-  EXPECT_EQ(CompareRec.Cmp2.Pos.Row, 5);
-  EXPECT_EQ(CompareRec.Rows[4].Offset, 40);
-  EXPECT_EQ(FoundCells(4), (std::vector<int>{1, 3}));
-  EXPECT_EQ(CaretRow(), 4);
+  // Rows of eight bytes: the find lies in row 6 (bytes 40-47); stepped down to from the start,
+  // it shows on the last pair of the page, which starts with row 4.
+  EXPECT_EQ(CompareRec.Cmp2.Pos.Row, 4);
+  EXPECT_EQ(CompareRec.Rows[7].Offset, 40);
+  EXPECT_EQ(FoundCells(7), (std::vector<int>{1, 3}));
+  EXPECT_EQ(CaretRow(), 7);
   EXPECT_EQ(CaretCell(), 4);
+  // From the end (the last row, 8, on top) backward: up until row 6 shows, on the first pair.
+  ASSERT_EQ(Search(2, "pdf", SearchFromEnd), TCompareSearchResult::Found);
+  EXPECT_EQ(CompareRec.Cmp2.Pos.Row, 6);
+  EXPECT_EQ(FoundCells(1), (std::vector<int>{1, 3}));
+  EXPECT_EQ(CaretRow(), 1);
+  EXPECT_EQ(CaretCell(), 1);
+}
+
+TEST_F(CompareSearchTest, FarFindsEndWhereRowByRowSteppingEnds) {
+  // Two hundred lines; F2 holds "ключ" on lines 40 and 150, and line 150 follows two long lines
+  // of three rows each.
+  std::string a, b;
+  for (int n = 1; n <= 200; ++n) {
+    const std::string number = std::to_string(n);
+    a += "line " + number + "\r\n";
+    if (n == 40 || n == 150) b += "ключ " + number + "\r\n";
+    else if (n == 148 || n == 149) b += std::string(25, 'x') + "\r\n";
+    else b += "line " + number + "\r\n";
+  }
+  CompareOptions opt;
+  opt.MaxLineSize = 10;
+  Start(a, b, opt);
+  // Forward from the start: the page ends with the find's row, whatever wraps before it.
+  ASSERT_EQ(Search(2, "ключ 150", SearchFromStart), TCompareSearchResult::Found);
+  EXPECT_EQ(FoundLine(), 150);
+  EXPECT_EQ(CaretRow(), 7);
+  EXPECT_EQ(FoundCells(7), (std::vector<int>{0, 7}));
+  // One row further up the find would be below the page.
+  ASSERT_TRUE(CompareRowUp(CompareRec));
+  EXPECT_TRUE(FoundCells(7).empty());
+  // A find that ends with its line's end is on the page with its row: the same page.
+  ASSERT_EQ(Search(2, "ключ 150\\0d\\0a", SearchFromStart), TCompareSearchResult::Found);
+  EXPECT_EQ(FoundCells(7), (std::vector<int>{0, 7}));
+  EXPECT_EQ(CompareRec.Found.To - CompareRec.Found.From, 9);
+  // Backward from the end: the find on the first pair of the page, F3 going on backward.
+  ASSERT_EQ(Search(2, "ключ", SearchFromEnd), TCompareSearchResult::Found);
+  EXPECT_EQ(FoundLine(), 150);
+  EXPECT_EQ(CompareRec.Cmp2.Pos.Line, 150);
+  EXPECT_EQ(CaretRow(), 1);
+  ASSERT_EQ(Search(2, "ключ", SearchFromEnd, true, true), TCompareSearchResult::Found);
+  EXPECT_EQ(FoundLine(), 40);
+  EXPECT_EQ(CompareRec.Cmp2.Pos.Line, 40);
+  EXPECT_EQ(CompareRec.Cmp1.Pos.Line, 40);
+  EXPECT_EQ(CaretRow(), 1);
 }
 
 TEST_F(CompareSearchTest, TheRefusalsAndEsc) {

@@ -365,17 +365,20 @@ TEST_F(FormCompareMenusTest, FindInAComparedFileAndGoOnWithF3) {
   EXPECT_TRUE(FormUpdateFile2->cbCase[0]->isChecked());
   EXPECT_EQ(FormUpdateFile2->cmbDrc[0]->currentIndex(), 2);
 
-  // F3: line 50, far below: the page starts a line before it.
+  // F3: line 50, far below: both windows step down until it shows, on the last of the page's
+  // ten pairs.
   w->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w));
   QTest::keyClick(w, Qt::Key_F3);
   EXPECT_TRUE(TestUi().Texts("message").empty());
-  ASSERT_GE(findRow(50), 0);
-  EXPECT_EQ(CompareRec.Cmp2.Pos.Line, 49);
+  ASSERT_EQ((CompareRec.ViewRows + 1) / 3, 10);
+  EXPECT_EQ(CompareRec.Cmp2.Pos.Line, 41);
+  EXPECT_EQ(CompareRec.Cmp1.Pos.Line, 41);
+  EXPECT_EQ(findRow(50), 9 * 3 + 1);
   EXPECT_EQ(StrucRec.CaretY / rh, findRow(50));
   QTest::keyClick(w, Qt::Key_F3);
   EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Контекст \"КЛЮЧ\"\r\nбольше не найден!"});
-  EXPECT_EQ(CompareRec.Cmp2.Pos.Line, 49);
+  EXPECT_EQ(CompareRec.Cmp2.Pos.Line, 41);
   // Back at the start, the menu's "Дальше" goes on from the caret: line 5 again.
   QTest::keyClick(w, Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(CompareRec.Cmp2.Pos.Line, 1);

@@ -1,9 +1,12 @@
 // The edit dialog of a comparison window offscreen: its fields at the caret of a text and of a
 // binary comparison, the characters following the count and the choice "По файлу сравнения",
-// the hints of the "$xx" notation, the edit with its protocol, and the search page's request.
+// the hints of the "$xx" notation, the edit with its protocol, the keys its number fields take,
+// and the search page's request.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +15,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include "compare/FormCompareMenus.h"
 #include "compare/FormCompareView.h"
@@ -125,6 +129,54 @@ TEST_F(FormMatchFileEditTest, BinaryFieldsAndTheirHints) {
   d->bbOKEdit->click();
   EXPECT_EQ(CompareRec.Cmp2.Pieces.Read(0, 10), "AA$G1");
   EXPECT_TRUE(CompareRec.Cmp2.Modified);
+}
+
+// The number fields take digits only, the byte number hexadecimal digits too; every other
+// character is refused with the warning beep. The read-only fields keep what they show, also
+// when Backspace meets their whole text selected.
+TEST_F(FormMatchFileEditTest, NumberFieldsTakeOnlyTheirDigits) {
+  ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.txt", "abcdef\r\n"), WriteProgramFile("b.txt", "abXYef\r\n"), {}));
+  TFormMatchFileEdit* d = Open(1, 0, 2);
+  d->show();
+  struct Case {
+    QWidget* field;
+    QString typed;
+    size_t refused;
+  };
+  const auto run = [](const Case& c) {
+    SCOPED_TRACE(FromQt(c.field->objectName() + QStringLiteral(" ") + c.typed));
+    TestUi().Clear();
+    c.field->setFocus();
+    // Typed key by key as the keyboard sends them: a Cyrillic letter has no key code of its own.
+    for (const QChar ch : c.typed) {
+      const int code = ch.unicode() < 128 ? ch.toUpper().unicode() : Qt::Key_unknown;
+      for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, code, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(c.field, &key);
+      }
+    }
+    EXPECT_EQ(TestUi().Texts("beep").size(), c.refused);
+  };
+  for (const Case& c : {Case{d->edLineNum, QStringLiteral("7x-A"), 3}, Case{d->edLineSymb, QStringLiteral("09.b"), 2},
+                        Case{d->edNumSymb, QStringLiteral("2zж"), 2}})
+    run(c);
+  EXPECT_EQ(d->edLineNum->text(), QStringLiteral("1"));
+  EXPECT_EQ(d->edLineSymb->text(), QStringLiteral("3"));
+  TestUi().Clear();
+  d->edLineNum->selectAll();
+  QTest::keyClick(d->edLineNum, Qt::Key_Backspace);
+  EXPECT_EQ(d->edLineNum->text(), QStringLiteral("1"));
+  EXPECT_TRUE(TestUi().Texts("beep").empty());
+  d->done(mrAbort);
+
+  CompareOptions o;
+  o.FileType = 1;
+  ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.bin", std::string("AB\x01\xff", 4)),
+                               WriteProgramFile("b.bin", std::string("AC\x01\xfe", 4)), o));
+  d = Open(2, 1, 1);
+  d->show();
+  run(Case{d->edNumByte, QStringLiteral("fF0gж;"), 3});
+  EXPECT_EQ(d->edNumByte->text(), QStringLiteral("1"));
 }
 
 TEST_F(FormMatchFileEditTest, TheSearchPageHandsALiteralContext) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -261,6 +262,18 @@ TEST_F(FormMatchFilesTest, ScalingKeepsTheLabelsSmall) {
   }
   EXPECT_GT(d->font().pointSizeF(), QApplication::font().pointSizeF());
   EXPECT_NE(d->edInpfil1->font().pointSizeF(), 9.0);
+  // The page's layout gives the check boxes of page 1 room for their whole captions in the
+  // larger font, in line with the file-type group: no box is moved or widened by hand.
+  d->pcMatch->setCurrentWidget(d->tsCmpst);
+  d->show();
+  QApplication::processEvents();
+  for (QCheckBox* box : {d->cbProt0, d->cbEmp0}) {
+    SCOPED_TRACE(FromQt(box->objectName()));
+    EXPECT_GE(box->width(), box->sizeHint().width());
+    EXPECT_EQ(box->x(), d->rgFtype->x());
+    EXPECT_LE(box->geometry().right(), d->tsCmpst->width());
+  }
+  d->hide();
 }
 
 TEST_F(FormMatchFilesTest, SettingsAreWrittenOnlyWhenClosedForGood) {

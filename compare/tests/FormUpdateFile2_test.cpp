@@ -2,7 +2,9 @@
 // "Дальше" by F3 through the window's own commands, Ctrl+R replacing to the end through the
 // run-step dialog (only the current file's choices offered), undone and saved byte for byte, the
 // line editor's text searched by F3 before any run, typing that takes "Дальше" away, the
-// query history and settings, and a query loaded into the search page.
+// query history and settings, a query loaded into the search page, and a query of the database
+// "KorvixC.db" loaded into the search and searched, saved from the replacement page and read
+// back.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 #include <fstream>
 
 #include "compare/EditorSearch.h"
@@ -29,8 +32,11 @@
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
+#include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
+#include "pageblock/FormDataBase.h"
 #include "pageblock/FormEditControl2.h"
+#include "pageblock/QueryStore.h"
 
 namespace {
 
@@ -277,6 +283,108 @@ TEST_F(SearchWindow, QueriesLoadAndSaveKeepingTheirNamesAndThePageRules) {
   d->SetTable(1, saved);
   d->bbSavecntxClick();
   EXPECT_EQ(TestUi().Texts("message"), (Lines{"Некорректно задана таблица контекстов", "Не задано имя файла запроса"}));
+  d->done(mrCancel);
+}
+
+// "База данных" as the query: "Загрузить запрос" opens the database window for loading (no
+// storing), the chosen record's rows come over without their replacements, and the search runs
+// over them; "Сохранить запрос" opens it for storing (no export, no fetching) with the page's
+// table, and the stored record loads back into the replacement page.
+TEST_F(SearchWindow, TheDatabaseQueryIsLoadedSearchedAndSaved) {
+  std::filesystem::remove(ToFsPath(ProgramFile(QueryDataBaseName)));
+  {
+    ContextTable animals;
+    animals.Rows = {{"", "кот", "пёс", ""}, {"", "дом", "", ""}};
+    TQueryStore store;
+    ASSERT_TRUE(store.Open(QueryDataBaseName)) << store.Error();
+    ASSERT_GT(store.Add("животные", QueryTextOfTable(animals)), 0);
+    ASSERT_GT(store.Add("прочее", QueryTextOfTable(ContextTable::OneRow("x"))), 0);
+  }
+  Open(WriteFile("db.txt", "кот у дома\r\nкот\r\n"));
+  ModalDriver driver;
+  bool loadOnly = false;
+  driver
+      .Then([](QWidget* w) {
+        auto* d = qobject_cast<TFormUpdateFile2*>(w);
+        ASSERT_NE(d, nullptr);
+        d->cmbQuery[0]->setCurrentIndex(2);
+        ASSERT_EQ(FromQt(d->cmbQuery[0]->currentText()), "База данных");
+        QTest::mouseClick(d->bbLoadcntx[0], Qt::LeftButton);
+        EXPECT_EQ(d->Status(), "Запрос загружен из базы данных");
+        EXPECT_EQ(CellText(d->sgTcnt[0], 1, 1), "кот");
+        EXPECT_EQ(CellText(d->sgTcnt[0], 1, 2), "");  // the search page has no replacements
+        EXPECT_EQ(CellText(d->sgTcnt[0], 2, 1), "дом");
+        d->cmbDrc[0]->setCurrentIndex(SearchFromStart);
+        QTest::mouseClick(d->bbBegin, Qt::LeftButton);
+      })
+      .Then([&](QWidget* w) {
+        auto* base = qobject_cast<TFormDataBase*>(w);
+        ASSERT_NE(base, nullptr);
+        loadOnly = !base->bbSetBD->isEnabled() && base->bbGetBD->isEnabled() && base->bbExportBD->isEnabled();
+        EXPECT_EQ(base->CurrentRecord(), 0);
+        QTest::mouseClick(base->bbGetBD, Qt::LeftButton);
+        QTest::mouseClick(base->bbExportBD, Qt::LeftButton);
+      });
+  w->Action("aFind")->trigger();
+  EXPECT_TRUE(loadOnly);
+  EXPECT_EQ(FormDataBase, nullptr);  // closed for good
+  // Every context of the query is searched: "кот" on line 1, then "дом" in "дома", then line 2.
+  const auto found = [] {
+    return std::to_string(StrucRec.SelFirstLine) + ":" + std::to_string(StrucRec.SelFirstCol) + "-" +
+           std::to_string(StrucRec.SelLastCol);
+  };
+  EXPECT_EQ(found(), "1:1-3");
+  w->Action("hmSrch_3")->trigger();
+  EXPECT_EQ(found(), "1:7-9");
+  w->Action("hmSrch_3")->trigger();
+  EXPECT_EQ(found(), "2:1-3");
+  TestUi().Clear();
+  w->Action("hmSrch_3")->trigger();
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Контекст \"кот\"\r\nбольше не найден!"});
+
+  // Saved from the replacement page over the second record, written, and loaded back.
+  TFormUpdateFile2* d = GetFormUpdateFile2();
+  d->show();
+  d->SetPage(1);
+  d->SetTable(1, ContextTable::OneRow("мир", "\"свет\""));
+  d->cmbQuery[1]->setCurrentIndex(2);
+  bool storeOnly = false;
+  driver.Then([&](QWidget* w) {
+    auto* base = qobject_cast<TFormDataBase*>(w);
+    ASSERT_NE(base, nullptr);
+    storeOnly = base->bbSetBD->isEnabled() && !base->bbGetBD->isEnabled() && !base->bbExportBD->isEnabled();
+    EXPECT_EQ(CellText(base->sgCntxt, 1, 1), "мир");
+    EXPECT_EQ(CellText(base->sgCntxt, 1, 2), "\"свет\"");
+    QTest::mouseClick(base->nbNext, Qt::LeftButton);
+    TestUi().answers = {UiAnswer::Yes};  // "Заменить выделенную запись?"
+    QTest::mouseClick(base->bbSetBD, Qt::LeftButton);
+    QTest::mouseClick(base->bbApplyUpd, Qt::LeftButton);
+    QTest::mouseClick(base->bbCancel, Qt::LeftButton);
+  });
+  d->bbSavecntxClick();
+  EXPECT_TRUE(storeOnly);
+  EXPECT_EQ(d->Status(), "Запрос сохранен в базе данных");
+  {
+    TQueryStore store;
+    ASSERT_TRUE(store.Open(QueryDataBaseName)) << store.Error();
+    const std::vector<TStoredRecord> records = store.List();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Discr, "животные");
+    EXPECT_EQ(records[1].DataEdit, QueryTextOfTable(ContextTable::OneRow("мир", "\"свет\"")));
+  }
+  d->ClearTable(1);
+  driver.Then([](QWidget* w) {
+    auto* base = qobject_cast<TFormDataBase*>(w);
+    ASSERT_NE(base, nullptr);
+    QTest::mouseClick(base->nbNext, Qt::LeftButton);
+    QTest::mouseClick(base->bbGetBD, Qt::LeftButton);
+    QTest::mouseClick(base->bbExportBD, Qt::LeftButton);
+  });
+  d->bbLoadcntxClick();
+  EXPECT_EQ(CellText(d->sgTcnt[1], 1, 1), "мир");
+  EXPECT_EQ(CellText(d->sgTcnt[1], 1, 2), "\"свет\"");
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(driver.Unexpected(), 0);
   d->done(mrCancel);
 }
 
