@@ -2,7 +2,8 @@
 // "Дальше" by F3 through the window's own commands, Ctrl+R replacing to the end through the
 // run-step dialog (only the current file's choices offered), undone and saved byte for byte, the
 // line editor's text searched by F3 before any run, typing that takes "Дальше" away, the
-// query history and settings, and a query loaded into the search page.
+// query history and settings, a query loaded into the search page, and the styling by a context
+// searching through the hidden window.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,10 +16,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 #include <fstream>
 
 #include "compare/EditorSearch.h"
 #include "compare/FormUpdateFile2.h"
+#include "editor/ContextStyles.h"
+#include "editor/StyleTags.h"
 #include "context/ContextTableFile.h"
 #include "editor/EditOps.h"
 #include "editor/OpenFiles.h"
@@ -58,6 +62,7 @@ class SearchWindow : public EditorWindowTest {
     delete FormEditControl2;
     EditorSearchCommand = nullptr;
     SearchDialogAfterOpen = nullptr;
+    ContextStyleSearch = nullptr;
     EditorSearchHost = {};
     EditorWindowTest::TearDown();
   }
@@ -278,6 +283,52 @@ TEST_F(SearchWindow, QueriesLoadAndSaveKeepingTheirNamesAndThePageRules) {
   d->bbSavecntxClick();
   EXPECT_EQ(TestUi().Texts("message"), (Lines{"Некорректно задана таблица контекстов", "Не задано имя файла запроса"}));
   d->done(mrCancel);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SearchWindow, StylingByAContextSearchesThroughTheHiddenWindowOverLineEnds) {
+  const std::string source = WriteFile("styled-over-lines.txt", "Первая строка конец\r\nначало второй\r\nкот и кот\r\n");
+  ASSERT_TRUE(w->OpenFormatResource(source));
+  auto shown = [] {
+    Lines out;
+    for (std::int64_t n = 1; n <= StrucRec.LineCount; ++n)
+      out.push_back(GetLineTextChain(StrucRec, n, true) + "|" + LineStyleList(StrucRec, n));
+    return out;
+  };
+  // A context that runs on over the line end: bold on both of its lines.
+  TestUi().answers = {UiAnswer::All};
+  TContextStyleRequest request;
+  request.Context = "КОНЕЦ\\0d\\0aНАЧАЛО";
+  request.Style = 2;
+  w->RunContextFormat(request);
+  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+  // The search window holds the context, hidden, and "Дальше" is off once nothing is left.
+  ASSERT_NE(FormUpdateFile2, nullptr);
+  EXPECT_FALSE(FormUpdateFile2->isVisible());
+  EXPECT_EQ(CellText(FormUpdateFile2->sgTcnt[0], 1, 1), "КОНЕЦ\\0d\\0aНАЧАЛО");
+  EXPECT_FALSE(FormUpdateFile2->bbNext->isEnabled());
+  // A context on one line, as before: the first "кот" underlined, the second skipped.
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::Yes, UiAnswer::No};
+  request.Context = "КОТ";
+  request.Style = 3;
+  w->RunContextFormat(request);
+  EXPECT_EQ(TestUi().Texts("ask").size(), 2u);
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Контекст \"КОТ\"\r\nбольше не найден!"});
+  EXPECT_EQ(shown(), (Lines{"Первая строка конец|0000000000000022222", "начало второй|2222220000000",
+                           "кот и кот|333000000"}));
+  EXPECT_EQ(StrucRec.SelFirstLine, 0);
+  // Saved as a format resource: each line's part in its own tags.
+  const std::string target = ProgramFile("styled-over-lines.fmt");
+  std::filesystem::remove(ToFsPath(target));
+  TestUi().files.push_back(target);
+  w->Action("hmSaveAsFmt")->trigger();
+  std::string disk;
+  ASSERT_TRUE(ReadWholeFile(target, disk));
+  EXPECT_EQ(disk, "Первая строка [b]конец[/b]\r\n[b]начало[/b] второй\r\n[u]кот[/u] и кот\r\n");
 }
 
 }  // namespace
