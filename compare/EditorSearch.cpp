@@ -469,7 +469,7 @@ bool CountContextOccurrences(TStrucRec& rec, const std::string& context, bool ig
 }
 
 TContextFind ContextStyleSearchStep(TStrucRec& rec, const TContextStyleRequest& request, TContextSearchAct act,
-                                    int panelWidth) {
+                                    int panelWidth, const std::function<void()>& redraw) {
   if (act == TContextSearchAct::Begin) {
     TEditorSearchPage& page = SearchPages[0];
     page.Table = ContextTable::OneRow(request.Context);
@@ -477,8 +477,12 @@ TContextFind ContextStyleSearchStep(TStrucRec& rec, const TContextStyleRequest& 
     page.Direction = request.Direction;
     if (BeginEditorSearch(rec, 0) != TSearchStart::Ran) return TContextFind::Refused;
   } else {
-    // The caret behind the occurrence just styled, which spacing may have made longer.
+    // The caret behind the occurrence just styled, which spacing may have made longer; the
+    // selection goes before the search, as "Дальше" clears it.
     if (rec.SelFirstLine > 0) FindNextContext(rec, panelWidth);
+    ResetSelection(rec);
+    rec.SelFirstLine = rec.SelLastLine = 0;
+    if (redraw) redraw();
     if (NextEditorSearch(rec) != TSearchStart::Ran) return TContextFind::Refused;
   }
   return FindNextContext(rec, panelWidth) ? TContextFind::Found : TContextFind::NoneLeft;

@@ -89,9 +89,10 @@ std::string NotFoundText(const std::string& context);
 
 // One step of the styling by a context (ContextStyleSearch of the editor) over the editor's
 // search: the search page's table becomes the one row of the context for "Начать", "Дальше"
-// goes on from the caret; the find is shown in a text panel panelWidth pixels wide.
+// goes on from the caret; the find is shown in a text panel panelWidth pixels wide. redraw shows
+// the text again once the last occurrence's selection is cleared, before the search goes on.
 TContextFind ContextStyleSearchStep(TStrucRec& rec, const TContextStyleRequest& request, TContextSearchAct act,
-                                    int panelWidth);
+                                    int panelWidth, const std::function<void()>& redraw = {});
 // Lends the step to the styling with a panel wide enough that no find shifts the view; the
 // editor's window lends it with its own panel (RegisterEditorSearchCommands).
 void RegisterContextStyleSearch();

@@ -771,7 +771,7 @@ void RegisterEditorSearchCommands() {
       dialog->cbCase[0]->setChecked(request.IgnoreCase);
       dialog->cmbDrc[0]->setCurrentIndex(request.Direction);
     }
-    const TContextFind found = ContextStyleSearchStep(rec, request, act, EditorPanelWidth());
+    const TContextFind found = ContextStyleSearchStep(rec, request, act, EditorPanelWidth(), RedrawEditor);
     if (FormUpdateFile2) FormUpdateFile2->bbNext->setEnabled(SearchTableReady);
     return found;
   };
