@@ -211,11 +211,13 @@ TCompareSearchResult SearchCompareWindow(TCompareState& st, TStrucRec& view, con
       started = BeginEditorSearch(text, 0);
     }
     direction = EDR ? EDR->SearchDirection : text.SearchDirection;
-    TLineInfo info;
-    if (started == TSearchStart::Ran && text.SelFirstLine > 0 && text.Pieces.Line(text.SelFirstLine, info)) {
+    TLineInfo info, lastInfo;
+    if (started == TSearchStart::Ran && text.SelFirstLine > 0 && text.Pieces.Line(text.SelFirstLine, info) &&
+        text.Pieces.Line(std::max(text.SelLastLine, text.SelFirstLine), lastInfo)) {
       line = text.SelFirstLine;
       from = info.Start + text.SelFirstCol - 1;
-      to = info.Start + text.SelLastCol - 1;
+      // A context that runs on over line ends ends on a later line.
+      to = lastInfo.Start + text.SelLastCol - 1;
     }
   }
   if (caretOff)

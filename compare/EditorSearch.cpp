@@ -7,6 +7,7 @@
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
+#include "context/LineSpan.h"
 #include "editor/EditOps.h"
 #include "editor/EditorRunText.h"
 #include "editor/KeyInterpreter.h"
@@ -319,7 +320,12 @@ void RunEditorSearchStep(TStrucRec& rec) {
   EditorFileRewrite = mode == 1 && LineEndReplaceRun;
   auto text = BeginEditorRun(rec);
   if (!text) return;
+  // A search may find a context that runs on over line ends into the next lines.
+  RunLineSpan = {};
+  if (mode == 0) RunLineSpan.Lines = TableLineBreaksWithin(table);
   RunEditSession();
+  const TLineSpan span = RunLineSpan;
+  RunLineSpan = {};
   if (mode == 1) {
     if (EDR && EDR->ChoicePending && EditorSearchHost.ExecStepDialog) {
       EditorSearchHost.ExecStepDialog();
@@ -337,6 +343,10 @@ void RunEditorSearchStep(TStrucRec& rec) {
     rec.SelFirstLine = rec.SelLastLine = EDR->FoundLine;
     rec.SelFirstCol = EDR->FoundFirstCol;
     rec.SelLastCol = EDR->FoundLastCol;
+    if (span.Lines > 0) {
+      rec.SelLastLine = EDR->FoundLine + span.FoundLastLine;
+      rec.SelLastCol = span.FoundLastCol;
+    }
   } else {
     rec.SelFirstLine = rec.SelLastLine = 0;
   }
@@ -357,15 +367,20 @@ bool FindNextContext(TStrucRec& rec, int panelWidth) {
     return false;
   }
   const bool backward = Backward(rec.SearchDirection);
-  const std::int64_t line = rec.SelFirstLine;
   const int cw = std::max(rec.CharWidth, 1), rows = std::max(rec.ViewRows, 1);
-  // The caret goes behind the context forward, before it backward.
+  // The caret goes behind the context forward, before it backward. A context that runs on over
+  // line ends is a stream from its first line to its last, the caret on the line of its end.
+  const bool severalLines = rec.SelLastLine > rec.SelFirstLine;
+  const std::int64_t line = severalLines && !backward ? rec.SelLastLine : rec.SelFirstLine;
   const TPos caretColumn = backward ? rec.SelFirstCol : rec.SelLastCol + 1;
-  rec.SelKind = 2;
+  rec.SelKind = severalLines ? 1 : 2;
   if (rec.ViewMode == 0) {
-    if (line == 1) rec.TopLine = 1;
-    if (line < rec.TopLine || line - rec.TopLine >= rows)
-      rec.TopLine = backward ? std::max<std::int64_t>(line - rows + 1, 1) : std::max<std::int64_t>(line - 1, 1);
+    const std::int64_t first = rec.SelFirstLine;
+    if (first == 1) rec.TopLine = 1;
+    if (first < rec.TopLine || first - rec.TopLine >= rows)
+      rec.TopLine = backward ? std::max<std::int64_t>(first - rows + 1, 1) : std::max<std::int64_t>(first - 1, 1);
+    // The caret's line on the screen too.
+    if (severalLines && line - rec.TopLine >= rows) rec.TopLine = line - rows + 1;
     rec.TopLinePiece = LineBoundaryPiece(rec, rec.TopLine, false);
     const int visible = std::max(((panelWidth - cw - 17) / cw) * cw, cw);
     const std::int64_t right = static_cast<std::int64_t>(rec.SelLastCol) * cw;
@@ -451,4 +466,30 @@ bool CountContextOccurrences(TStrucRec& rec, const std::string& context, bool ig
   FirstSearchContext = keptFirst;
   SearchTableReady = false;
   return ok;
+}
+
+TContextFind ContextStyleSearchStep(TStrucRec& rec, const TContextStyleRequest& request, TContextSearchAct act,
+                                    int panelWidth, const std::function<void()>& redraw) {
+  if (act == TContextSearchAct::Begin) {
+    TEditorSearchPage& page = SearchPages[0];
+    page.Table = ContextTable::OneRow(request.Context);
+    page.IgnoreCase = request.IgnoreCase;
+    page.Direction = request.Direction;
+    if (BeginEditorSearch(rec, 0) != TSearchStart::Ran) return TContextFind::Refused;
+  } else {
+    // The caret behind the occurrence just styled, which spacing may have made longer; the
+    // selection goes before the search, as "Дальше" clears it.
+    if (rec.SelFirstLine > 0) FindNextContext(rec, panelWidth);
+    ResetSelection(rec);
+    rec.SelFirstLine = rec.SelLastLine = 0;
+    if (redraw) redraw();
+    if (NextEditorSearch(rec) != TSearchStart::Ran) return TContextFind::Refused;
+  }
+  return FindNextContext(rec, panelWidth) ? TContextFind::Found : TContextFind::NoneLeft;
+}
+
+void RegisterContextStyleSearch() {
+  ContextStyleSearch = [](TStrucRec& rec, const TContextStyleRequest& request, TContextSearchAct act) {
+    return ContextStyleSearchStep(rec, request, act, 1 << 24);
+  };
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "context/ContextTable.h"
+#include "editor/ContextStyles.h"
 #include "editor/StrucRec.h"
 
 // The directions of the pages' direction lists.
@@ -85,3 +86,13 @@ bool TableSearchesLineEnds(const ContextTable& table);
 bool BackwardMayCutContext(const std::string& context);
 // The message that nothing more was found ("&" doubled as the message box shows it).
 std::string NotFoundText(const std::string& context);
+
+// One step of the styling by a context (ContextStyleSearch of the editor) over the editor's
+// search: the search page's table becomes the one row of the context for "Начать", "Дальше"
+// goes on from the caret; the find is shown in a text panel panelWidth pixels wide. redraw shows
+// the text again once the last occurrence's selection is cleared, before the search goes on.
+TContextFind ContextStyleSearchStep(TStrucRec& rec, const TContextStyleRequest& request, TContextSearchAct act,
+                                    int panelWidth, const std::function<void()>& redraw = {});
+// Lends the step to the styling with a panel wide enough that no find shifts the view; the
+// editor's window lends it with its own panel (RegisterEditorSearchCommands).
+void RegisterContextStyleSearch();

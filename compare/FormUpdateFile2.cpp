@@ -760,4 +760,19 @@ void RegisterEditorSearchCommands() {
   EditorSearchHost.SetStatus = [](int panel, const std::string& text) {
     if (FormShowFile2) FormShowFile2->SetPanelText(panel, text);
   };
+  // The styling by a context searches through this window, kept hidden: its search page holds
+  // the context, the case flag and the direction as if typed, so "Дальше" (F3) can go on.
+  ContextStyleSearch = [](TStrucRec& rec, const TContextStyleRequest& request, TContextSearchAct act) {
+    if (act == TContextSearchAct::Begin) {
+      TFormUpdateFile2* dialog = GetFormUpdateFile2();
+      dialog->hide();
+      dialog->SetPage(0);
+      dialog->SetTable(0, ContextTable::OneRow(request.Context));
+      dialog->cbCase[0]->setChecked(request.IgnoreCase);
+      dialog->cmbDrc[0]->setCurrentIndex(request.Direction);
+    }
+    const TContextFind found = ContextStyleSearchStep(rec, request, act, EditorPanelWidth(), RedrawEditor);
+    if (FormUpdateFile2) FormUpdateFile2->bbNext->setEnabled(SearchTableReady);
+    return found;
+  };
 }

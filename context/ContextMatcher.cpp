@@ -8,6 +8,7 @@
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
+#include "context/LineSpan.h"
 #include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
 #include "foundation/TextHelpers.h"
@@ -355,6 +356,9 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
   const bool fold = EDR && EDR->IgnoreCase;
   const bool structure = EDR && EDR->EditorDriven && ShownEditorText != nullptr;
   if (start < 1) start = 1;
+  // Lines joined behind the editor's line: a find begins on the line itself.
+  const int spanEnd = EDR && EDR->EditorDriven ? SpanFirstLineLength() : 0;
+  if (spanEnd > 0 && start > spanEnd) return Fail(results);
 
   if (singleLiteral && el.size() == 2 && el[0].Kind == SearchElemKind::Literal && el[1].Kind == SearchElemKind::End) {
     if (EDR) EDR->LiteralScan = true;
@@ -368,7 +372,7 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
       const int f = FindLiteralText(text.data(), text.size(), lit, static_cast<size_t>(start - 1), fold);
       c = f < 0 ? 0 : f + 1;
     }
-    if (c <= 0) return Fail(results);
+    if (c <= 0 || (spanEnd > 0 && c > spanEnd)) return Fail(results);
     Report(results, c, c + static_cast<int>(lit.size()) - 1);
     return true;
   }

@@ -15,6 +15,7 @@
 #include "context/DirectStep.h"
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
+#include "context/LineSpan.h"
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/TraceHooks.h"
@@ -493,7 +494,10 @@ int LineRun::SetOutputMark() {
 void LineRun::ResultOfFind(int i) {
   foundRow_ = i;
   // The editor's run hands the found context back as the editor's selection.
-  if (e_.EditorDriven && FoundSpan(groups_, e_.FoundFirstCol, e_.FoundLastCol)) e_.FoundLine = e_.LineNumber;
+  if (e_.EditorDriven && FoundSpan(groups_, e_.FoundFirstCol, e_.FoundLastCol)) {
+    e_.FoundLine = e_.LineNumber;
+    NoteSpanEnd(e_.FoundLastCol);
+  }
   if (line_.find("#13#10") != std::string::npos) {
     const int before = static_cast<int>(line_.size());
     line_ = DecodeLineBreaks(line_);
@@ -598,7 +602,9 @@ bool LineRun::Run() {
   }
 
   Flow flow = Flow::EndScan;
-  while (pos_ <= static_cast<int>(line_.size())) {
+  // With lines joined behind the line a find begins on the line itself: the scan ends with it.
+  const int spanEnd = e_.EditorDriven ? SpanFirstLineLength() : 0;
+  while (pos_ <= (spanEnd > 0 ? std::min(spanEnd, static_cast<int>(line_.size())) : static_cast<int>(line_.size()))) {
     e_.OutputPos = pos_;
     if (ProgressEvents.Due()) ShowEditProgress();
     skipUntil_ = 0;

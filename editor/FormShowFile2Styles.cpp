@@ -467,23 +467,10 @@ void TFormShowFile2::hmContFmtClick() {
 }
 
 void TFormShowFile2::RunContextFormat(TContextStyleRequest request) {
-  TStrucRec& rec = StrucRec;
   if (RefuseOutsideTextViews(kNoFile)) return;
-  if (!CaretLineColumn(rec, request.CaretLine, request.CaretColumn)) request.CaretLine = request.CaretColumn = 1;
   TContextStyleResult result;
-  StyleByContext(rec, request, result, [this, &rec](const TStyledRange& found) {
-    // The occurrence is brought into view, selected, before the question.
-    if (rec.ViewMode == 0 && (found.FirstLine < rec.TopLine || found.FirstLine >= rec.TopLine + rec.ViewRows))
-      rec.TopLine = std::max<std::int64_t>(1, found.FirstLine - rec.ViewRows / 2);
-    if (rec.ViewMode == 1) {
-      TPos rowColumn = 1;
-      std::int64_t row = 1;
-      if (LineColumnToRow(rec, found.FirstLine, rowColumn, row, found.FirstCol) &&
-          (row < rec.TopRow || row >= rec.TopRow + rec.ViewRows))
-        rec.TopRow = std::max<std::int64_t>(1, row - rec.ViewRows / 2);
-    }
-    RefreshAfterStyling();
-  });
+  // The search has brought each occurrence into view, selected, before the question.
+  StyleByContext(StrucRec, request, result, [this](const TStyledRange&) { RefreshAfterStyling(); });
   if (result.Styled > 0) hmStlNone->setEnabled(true);
   RefreshAfterStyling();
 }

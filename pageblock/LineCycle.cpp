@@ -9,6 +9,7 @@
 #include "context/ContextMatcher.h"
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
+#include "context/LineSpan.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
@@ -41,10 +42,15 @@ bool Backward(const TEditRec& e) { return e.EditorDriven && (e.SearchDirection =
 //
 //   line:  [ ........ ctx ....... ctx ...... | ........ ]
 //                              ^ found       ^ cut
+//
+// With lines joined behind the line (a context that runs on over line ends) a context begins on
+// the line itself and, when the cut is the joined text's end, may run on into the joined lines.
 int LastContextStart(const TEditRec& e, const std::string& line, int cut) {
   cut = std::min(cut, static_cast<int>(line.size()));
+  const int spanEnd = SpanFirstLineLength();
+  const int from = spanEnd > 0 ? std::min(cut, spanEnd) : cut;
   static TMatchSpans spans;
-  for (int q = cut; q >= 1; --q) {
+  for (int q = from; q >= 1; --q) {
     for (const auto& pat : SearchPatList) {
       int resume = 0;
       if (pat && MatchSpansAt(*pat, line.data(), cut, q, e.IgnoreCase, spans, resume)) return q;

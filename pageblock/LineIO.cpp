@@ -13,6 +13,7 @@
 
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
+#include "context/LineSpan.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -372,7 +373,24 @@ bool ReadEditLine(std::string& line) {
     if (!EditorRunText) return true;
     const int n = e.LineNumber;
     if (n < 1 || n > EditorRunText->LineCount()) return true;
-    line = EditorRunText->Line(n, EditorRunText->HexView() || ContextHasCR || ContextHasLF);
+    const bool withEnd = EditorRunText->HexView() || ContextHasCR || ContextHasLF;
+    RunLineSpan.Lengths.clear();
+    if (RunLineSpan.Lines > 0 && withEnd && !EditorRunText->HexView()) {
+      // The lines a find may run on into go behind the line; the line itself is read last, so the
+      // text stays at its place for the run's questions about it.
+      std::string behind;
+      RunLineSpan.Lengths.push_back(0);
+      for (int k = n + 1; k <= std::min(n + RunLineSpan.Lines, EditorRunText->LineCount()); ++k) {
+        const std::string next = EditorRunText->Line(k, true);
+        RunLineSpan.Lengths.push_back(static_cast<int>(next.size()));
+        behind += next;
+      }
+      line = EditorRunText->Line(n, true);
+      RunLineSpan.Lengths.front() = static_cast<int>(line.size());
+      line += behind;
+    } else {
+      line = EditorRunText->Line(n, withEnd);
+    }
     e.FileLineCount = EditorRunText->LineCount();
     return false;
   }

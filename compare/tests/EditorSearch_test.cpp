@@ -64,17 +64,8 @@ class EditorSearchTest : public ::testing::Test {
   }
 
   void Open(const std::string& bytes, const std::string& codePage = "WIN") {
-    path = WriteProgramFile("searched.txt", bytes);
-    ResetEditState(rec);
-    rec.CodePage = codePage;
-    rec.FileName = path;
-    TPos size = 0;
-    ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, false));
-    AdvanceIndex(rec, 0);
-    rec.TopLine = rec.TopRow = 1;
-    rec.ViewShiftX = 0;
-    rec.CaretX = rec.CaretY = 0;
-    ResetEditorSearch(rec);
+    path = OpenForSearch(rec, "searched.txt", bytes, codePage);
+    ASSERT_FALSE(path.empty());
   }
   std::string Text() const { return rec.Pieces.Read(0, rec.Pieces.Size()); }
   void SetPage(int page, const std::vector<std::pair<std::string, std::string>>& rows, int direction) {
@@ -161,6 +152,52 @@ TEST_F(EditorSearchTest, DirectionsAndViewsFindTheSameContextsInTheirOrder) {
       EXPECT_EQ(Text(), text);
     }
   }
+}
+
+TEST_F(EditorSearchTest, ContextHoldingALineBreakIsFoundFromItsFirstLineToItsLast) {
+  // "end" at the end of a line, "start" at the start of the next: the find runs on over the
+  // line end. Lines 2 and 4 hold no find of their own, though a find lies in the lines behind
+  // them; line 5's "end" has no line after it.
+  const std::string text = "one end\r\nstart two\r\nend\r\nstart\r\nx end\r\n";
+  struct Case {
+    const char* context;
+    int direction;
+    Lines finds;  // first line:column - last line:column, then the caret's line:column
+  } cases[] = {
+      {"end\\0d\\0astart", SearchFromStart, {"1:5-2:5 caret 2:6", "3:1-4:5 caret 4:6"}},
+      {"END\\0D\\0ASTART", SearchFromStart, {"1:5-2:5 caret 2:6", "3:1-4:5 caret 4:6"}},
+      // Over three lines.
+      {"two\\0d\\0aend\\0d\\0ast", SearchFromStart, {"2:7-4:2 caret 4:3"}},
+      // Backward: the caret before the find.
+      {"end\\0d\\0astart", SearchFromEnd, {"3:1-4:5 caret 3:1", "1:5-2:5 caret 1:5"}},
+      // A line break at the context's end stays on its line, as before.
+      {"two\\0d\\0a", SearchFromStart, {"2:7-2:11 caret 2:12"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.context);
+    Open(text);
+    SetPage(0, {{c.context, ""}}, c.direction);
+    Lines finds;
+    TSearchStart r = BeginEditorSearch(rec, 0);
+    while (r == TSearchStart::Ran && finds.size() < 10 && FindNextContext(rec, 800)) {
+      std::int64_t line = 0;
+      TPos column = 0;
+      ASSERT_TRUE(CaretLineColumn(rec, line, column));
+      finds.push_back(std::to_string(rec.SelFirstLine) + ":" + std::to_string(rec.SelFirstCol) + "-" +
+                      std::to_string(rec.SelLastLine) + ":" + std::to_string(rec.SelLastCol) + " caret " +
+                      std::to_string(line) + ":" + std::to_string(column));
+      // A find over several lines is marked as a stream, one on a line as a block.
+      EXPECT_EQ(rec.SelKind, rec.SelLastLine > rec.SelFirstLine ? 1 : 2);
+      r = NextEditorSearch(rec);
+    }
+    EXPECT_EQ(finds, Lines(c.finds));
+    EXPECT_EQ(Text(), text);
+  }
+  // The comparison counts the same finds.
+  Open(text);
+  std::int64_t count = 0;
+  ASSERT_TRUE(CountContextOccurrences(rec, "end\\0d\\0astart", true, count));
+  EXPECT_EQ(count, 2);
 }
 
 TEST_F(EditorSearchTest, ReplacementToTheEndChangesTheTextInOneUndoableStep) {

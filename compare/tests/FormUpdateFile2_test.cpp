@@ -2,9 +2,9 @@
 // "Дальше" by F3 through the window's own commands, Ctrl+R replacing to the end through the
 // run-step dialog (only the current file's choices offered), undone and saved byte for byte, the
 // line editor's text searched by F3 before any run, typing that takes "Дальше" away, the
-// query history and settings, a query loaded into the search page, and a query of the database
+// query history and settings, a query loaded into the search page, a query of the database
 // "KorvixC.db" loaded into the search and searched, saved from the replacement page and read
-// back.
+// back, and the styling by a context searching through the hidden window.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -22,6 +22,8 @@
 
 #include "compare/EditorSearch.h"
 #include "compare/FormUpdateFile2.h"
+#include "editor/ContextStyles.h"
+#include "editor/StyleTags.h"
 #include "context/ContextTableFile.h"
 #include "editor/EditOps.h"
 #include "editor/OpenFiles.h"
@@ -64,6 +66,7 @@ class SearchWindow : public EditorWindowTest {
     delete FormEditControl2;
     EditorSearchCommand = nullptr;
     SearchDialogAfterOpen = nullptr;
+    ContextStyleSearch = nullptr;
     EditorSearchHost = {};
     EditorWindowTest::TearDown();
   }
@@ -386,6 +389,52 @@ TEST_F(SearchWindow, TheDatabaseQueryIsLoadedSearchedAndSaved) {
   EXPECT_EQ(driver.Left(), 0u);
   EXPECT_EQ(driver.Unexpected(), 0);
   d->done(mrCancel);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SearchWindow, StylingByAContextSearchesThroughTheHiddenWindowOverLineEnds) {
+  const std::string source = WriteFile("styled-over-lines.txt", "Первая строка конец\r\nначало второй\r\nкот и кот\r\n");
+  ASSERT_TRUE(w->OpenFormatResource(source));
+  auto shown = [] {
+    Lines out;
+    for (std::int64_t n = 1; n <= StrucRec.LineCount; ++n)
+      out.push_back(GetLineTextChain(StrucRec, n, true) + "|" + LineStyleList(StrucRec, n));
+    return out;
+  };
+  // A context that runs on over the line end: bold on both of its lines.
+  TestUi().answers = {UiAnswer::All};
+  TContextStyleRequest request;
+  request.Context = "КОНЕЦ\\0d\\0aНАЧАЛО";
+  request.Style = 2;
+  w->RunContextFormat(request);
+  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+  // The search window holds the context, hidden, and "Дальше" is off once nothing is left.
+  ASSERT_NE(FormUpdateFile2, nullptr);
+  EXPECT_FALSE(FormUpdateFile2->isVisible());
+  EXPECT_EQ(CellText(FormUpdateFile2->sgTcnt[0], 1, 1), "КОНЕЦ\\0d\\0aНАЧАЛО");
+  EXPECT_FALSE(FormUpdateFile2->bbNext->isEnabled());
+  // A context on one line, as before: the first "кот" underlined, the second skipped.
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::Yes, UiAnswer::No};
+  request.Context = "КОТ";
+  request.Style = 3;
+  w->RunContextFormat(request);
+  EXPECT_EQ(TestUi().Texts("ask").size(), 2u);
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Контекст \"КОТ\"\r\nбольше не найден!"});
+  EXPECT_EQ(shown(), (Lines{"Первая строка конец|0000000000000022222", "начало второй|2222220000000",
+                           "кот и кот|333000000"}));
+  EXPECT_EQ(StrucRec.SelFirstLine, 0);
+  // Saved as a format resource: each line's part in its own tags.
+  const std::string target = ProgramFile("styled-over-lines.fmt");
+  std::filesystem::remove(ToFsPath(target));
+  TestUi().files.push_back(target);
+  w->Action("hmSaveAsFmt")->trigger();
+  std::string disk;
+  ASSERT_TRUE(ReadWholeFile(target, disk));
+  EXPECT_EQ(disk, "Первая строка [b]конец[/b]\r\n[b]начало[/b] второй\r\n[u]кот[/u] и кот\r\n");
 }
 
 }  // namespace

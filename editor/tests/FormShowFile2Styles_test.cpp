@@ -1,5 +1,5 @@
 // The editor window's styling offscreen, questions and file choices answered from the UI port's
-// queue: a Windows-1251 file styled by hand and by a context, saved as a format resource and
+// queue: a Windows-1251 file styled by hand, saved as a format resource and
 // shown again with the same codes; the tag menu's insertions and refusals; the context window.
 #include <gtest/gtest.h>
 
@@ -69,14 +69,10 @@ TEST_F(EditorStyles, StyledByHandAndByContextSavedAndShownAgain) {
   EXPECT_TRUE(w->hmStlNone->isEnabled());
   w->PlaceCaret(2, 8);  // the caret behind "вторая" and its blank
   w->ApplyFragmentStyle(2);
-  // The first "кот" underlined, the second skipped.
-  TestUi().answers = {UiAnswer::Yes, UiAnswer::No};
-  TContextStyleRequest request;
-  request.Context = "КОТ";
-  request.Style = 3;
-  w->RunContextFormat(request);
-  EXPECT_EQ(TestUi().Texts("ask").size(), 2u);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Контекст \"КОТ\"\r\nбольше не найден!"});
+  // The first "кот" underlined (styling by a context, through the editor's search, is tested
+  // with the search window).
+  Select(3, 1, 3, 3);
+  w->ApplyFragmentStyle(3);
   const std::vector<std::string> styled = Shown();
   EXPECT_EQ(styled, (std::vector<std::string>{"Первая строка текста|00000001111110000000", "вторая строка|2222222000000",
                                               "кот и кот|333000000"}));
@@ -99,7 +95,7 @@ TEST_F(EditorStyles, StyledByHandAndByContextSavedAndShownAgain) {
   TestUi().files.push_back(target);
   TestUi().answers.push_back(UiAnswer::No);
   w->hmSaveAsFmtClick();
-  ASSERT_EQ(TestUi().Texts("ask").size(), 3u);
+  ASSERT_EQ(TestUi().Texts("ask").size(), 1u);
   EXPECT_NE(TestUi().Texts("ask").back().find("уже существует. Заменить его?"), std::string::npos);
   ASSERT_TRUE(ReadWholeFile(target, disk));
   EXPECT_EQ(disk, "Первая [i]строка[/i] текста\r\n[b]вторая [/b]строка\r\n[u]кот[/u] и кот\r\n");

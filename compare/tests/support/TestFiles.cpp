@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "compare/CompareState.h"
+#include "compare/EditorSearch.h"
+#include "editor/EditOps.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 
@@ -29,4 +31,20 @@ std::string Bytes(const std::string& file) {
   std::string b;
   ReadWholeFile(file, b);
   return b;
+}
+
+std::string OpenForSearch(TStrucRec& rec, const std::string& name, const std::string& bytes,
+                          const std::string& codePage) {
+  const std::string path = WriteProgramFile(name, bytes);
+  ResetEditState(rec);
+  rec.CodePage = codePage;
+  rec.FileName = path;
+  TPos size = 0;
+  if (LoadFileIntoPieces(rec, path, size, false)) return {};
+  AdvanceIndex(rec, 0);
+  rec.TopLine = rec.TopRow = 1;
+  rec.ViewShiftX = 0;
+  rec.CaretX = rec.CaretY = 0;
+  ResetEditorSearch(rec);
+  return path;
 }

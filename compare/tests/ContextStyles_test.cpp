@@ -1,15 +1,20 @@
-// Styling by a search context: the occurrences found one by one, the answers Yes, No, All and
-// Cancel taken from the queue, the directions, and the refusals.
+// Styling by a search context through the editor's search: the occurrences found one by one,
+// the answers Yes, No, All and Cancel taken from the queue, the directions, contexts that run on
+// over line ends styled on every line they cover, and the refusals.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "compare/EditorSearch.h"
 #include "editor/ContextStyles.h"
 #include "editor/EditOps.h"
+#include "editor/ViewText.h"
 #include "foundation/FileIO.h"
+#include "foundation/EditRec.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -17,16 +22,23 @@ class ContextStylesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitStrucRec(rec);
+    rec.CharWidth = 8;
+    rec.RowHeight = 16;
+    rec.ViewRows = 10;
     TestUi().Clear();
+    RegisterContextStyleSearch();
     Open("Cat dog cat\r\nthe cat sat\r\nno\r\n");
   }
-  void Open(const std::string& bytes) {
-    const std::string path = ProgramDir() + "context-styled.txt";
-    ASSERT_TRUE(WriteFileAtomic(path, bytes));
-    ResetEditState(rec);
-    TPos size = 0;
-    ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, false));
-    AdvanceIndex(rec, 0);
+  void TearDown() override {
+    ContextStyleSearch = nullptr;
+    FreeEditRec();
+  }
+  void Open(const std::string& bytes) { ASSERT_FALSE(OpenForSearch(rec, "context-styled.txt", bytes).empty()); }
+  // Puts the caret of the text view on a line and column.
+  void CaretAt(std::int64_t line, TPos column) {
+    rec.TopLine = line;
+    rec.CaretY = 0;
+    rec.CaretX = static_cast<int>((column - 1) * rec.CharWidth);
   }
   std::string Lists() {
     std::string out;
@@ -65,8 +77,7 @@ TEST_F(ContextStylesTest, AnswersDecideOccurrenceByOccurrence) {
     req.IgnoreCase = c.ignoreCase;
     req.Direction = c.direction;
     req.Style = 2;
-    req.CaretLine = 1;
-    req.CaretColumn = 2;
+    CaretAt(1, 2);
     std::vector<TStyledRange> shown;
     TContextStyleResult result;
     ASSERT_TRUE(StyleByContext(rec, req, result, [&](const TStyledRange& r) { shown.push_back(r); }));
@@ -125,6 +136,49 @@ TEST_F(ContextStylesTest, SpacingEndsOfLinesAndRefusals) {
   req.Context = "  ";
   EXPECT_FALSE(StyleByContext(rec, req, result));
   EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Не задан контекст поиска"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContextStylesTest, ContextRunningOverLineEndsIsStyledOnEveryLineItCovers) {
+  struct Case {
+    const char* context;
+    int style;
+    const char* lines;  // each line's text and style list (empty: nothing styled)
+  } cases[] = {
+      // Two finds over two lines each; line 5's "end" has no line after it.
+      {"end\\0d\\0astart", 1,
+       "one end:0000111/start two:111110000/end:111/start:11111/x end:/"},
+      // Over three lines: the middle line whole.
+      {"two\\0d\\0aend\\0d\\0ast", 2,
+       "one end:/start two:000000222/end:222/start:22000/x end:/"},
+      // Spaced out on each line it covers.
+      {"end\\0d\\0ast", 7,
+       "one e n d:/s tart two:/e n d:/s tart:/x end:/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.context);
+    Open("one end\r\nstart two\r\nend\r\nstart\r\nx end\r\n");
+    TestUi().Clear();
+    TestUi().answers = {UiAnswer::All};
+    TContextStyleRequest req;
+    req.Context = c.context;
+    req.Style = c.style;
+    TContextStyleResult result;
+    ASSERT_TRUE(StyleByContext(rec, req, result));
+    std::string shown;
+    for (std::int64_t n = 1; n <= rec.LineCount; ++n)
+      shown += GetLineTextChain(rec, n, true) + ":" + LineStyleList(rec, n) + "/";
+    EXPECT_EQ(shown, c.lines);
+    EXPECT_EQ(TestUi().Texts("message").size(), 1u);  // "... больше не найден!"
+    // Each find is one undo step over all of its lines.
+    int undone = 0;
+    while (UndoEdit(rec)) ++undone;
+    EXPECT_EQ(undone, result.Styled);
+    EXPECT_EQ(GetLineTextChain(rec, 1, true) + "/" + LineStyleList(rec, 1) + LineStyleList(rec, 2), "one end/");
+  }
 }
 
 }  // namespace
