@@ -416,8 +416,14 @@ TEditResult Justify(TStrucRec& rec, bool hyphenate) {
 }  // namespace
 
 bool CaretTextPlace(TStrucRec& rec, std::int64_t& line, TPos& column) {
+  TPos rowFirstColumn = 1;
+  return CaretTextPlace(rec, line, column, rowFirstColumn);
+}
+
+bool CaretTextPlace(TStrucRec& rec, std::int64_t& line, TPos& column, TPos& rowFirstColumn) {
   line = 0;
   column = 0;
+  rowFirstColumn = 1;
   if (rec.Pieces.Size() == 0 && rec.LineCount == 0) return false;
   if (rec.ViewMode == 0) {
     line = rec.TopLine + CaretRow(rec);
@@ -431,7 +437,8 @@ bool CaretTextPlace(TStrucRec& rec, std::int64_t& line, TPos& column) {
     const size_t r = static_cast<size_t>(CaretRow(rec));
     if (r >= rec.BriefLines.size() || rec.BriefLines[r].LineNum <= 0) return false;
     line = rec.BriefLines[r].LineNum;
-    column = rec.BriefLines[r].Column + CaretCell(rec) + 1;
+    rowFirstColumn = rec.BriefLines[r].Column + 1;
+    column = rowFirstColumn + CaretCell(rec);
     return true;
   }
   return false;

@@ -22,6 +22,9 @@ constexpr size_t MaxJumpMarkers = 20;
 // The caret's line and column of the text (from 1) in TEX or WTX; false when no line stands
 // under the caret (below the last line, a row of no line, another view).
 bool CaretTextPlace(TStrucRec& rec, std::int64_t& line, TPos& column);
+// The same, with the column of the line at which the caret's screen row begins: 1 in TEX, the
+// start of the caret's wrapped row in WTX.
+bool CaretTextPlace(TStrucRec& rec, std::int64_t& line, TPos& column, TPos& rowFirstColumn);
 
 // What an editing command did, for the window: whether the text or the view changed and must be
 // drawn again; a message to show (Windows-1251, already translated) when the command refused.

@@ -174,6 +174,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   CaretBlinkOn = TextDoubleClicked = MarkJumpClickPending = SpellCheckEnded = false;
   CreateTypingCommands();
   CreateServiceToolButtons();
+  NameCommandSetItems();
   if (InstallCompareCommands) InstallCompareCommands(this);
   InitStrucRec(StrucRec, &tabStops_);
   StrucRec.PasteLimit = 10000;

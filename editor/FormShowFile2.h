@@ -442,6 +442,8 @@ class TFormShowFile2 : public QMainWindow {
   void ShowTextPlace(std::int64_t line, TPos column);
   void ShowSuggestList(const std::vector<std::string>& items);
   void EndSpellCheck(const std::string& status);
+  // The suggestion list hidden and the speller's session closed (the editor is released).
+  void EndSpellSession();
   // The caret and the suggestion list follow the word in work when the view was scrolled.
   void SyncSuggestList();
   // The keys of the suggestion list: Enter chooses (1); the arrows and page keys move in the
@@ -453,6 +455,8 @@ class TFormShowFile2 : public QMainWindow {
   void LayoutFileButtons();
   void SetActiveWindow(int index);
   void SaveActiveState(Tldfile& state);
+  // The same state stored while the text stays in the record (the file stays active).
+  void StoreActiveState(Tldfile& state);
   void RestoreActiveState(Tldfile& state, bool filesOpen);
   void ShowRestoredFile();
   void ShowNoFile();
@@ -471,6 +475,8 @@ class TFormShowFile2 : public QMainWindow {
   // The tool buttons of the styles, the tags, the thesaurus and the autotext, placed among the
   // toolbar's buttons by their pictures; each runs what its menu command runs.
   void CreateServiceToolButtons();
+  // Gives the command-set items that the window builds as other objects their own names.
+  void NameCommandSetItems();
   // The window's key presses with a text, its key releases and the text view's mouse release
   // for typing; true when the event was taken.
   bool TypingEvent(QObject* watched, QEvent* event);

@@ -155,6 +155,11 @@ void TFormShowFile2::SetActiveWindow(int index) {
 }
 
 void TFormShowFile2::SaveActiveState(Tldfile& state) {
+  StoreActiveState(state);
+  MoveFileText(StrucRec, state);
+}
+
+void TFormShowFile2::StoreActiveState(Tldfile& state) {
   ResolveTopStart();
   TFileViewChecks& c = state.Checks;
   c.BackEnabled = Action("aRet1")->isEnabled();
@@ -165,7 +170,7 @@ void TFormShowFile2::SaveActiveState(Tldfile& state) {
   c.Marks.clear();
   for (int i = 0; i < lsbMarkPoint->count(); ++i)
     c.Marks += (i ? "\r\n" : "") + FromQt(lsbMarkPoint->item(i)->text());
-  SaveFileState(StrucRec, state);
+  StoreFileState(StrucRec, state);
 }
 
 void TFormShowFile2::RestoreActiveState(Tldfile& state, bool filesOpen) {
@@ -565,8 +570,28 @@ bool SavedRedoEnabled = false;
 
 }  // namespace
 
+void TFormShowFile2::NameCommandSetItems() {
+  // The print and the visual-check items are their actions themselves; the submenus of the
+  // number in words, the fragment styles and the tags, and the justification with hyphenation
+  // carry names of their own.
+  const std::pair<const char*, const char*> kItems[] = {{"hmPrint", "aPrnt"},     {"hmOrfog", "aOrf"},
+                                                        {"hmTrInt", "hmNumWords"}, {"hmStyle", "hmStl"},
+                                                        {"hmInsTeg", "hmFtg"},     {"hmTxJust1", "aJustHp"}};
+  for (const auto& [item, carrier] : kItems) {
+    QAction* a = Action(carrier);
+    if (!a) a = findChild<QAction*>(QLatin1String(carrier));
+    if (!a)
+      if (auto* menu = findChild<QMenu*>(QLatin1String(carrier))) a = menu->menuAction();
+    if (a) actions_[item] = a;
+  }
+}
+
 void TFormShowFile2::SetCommandEnabled(const char* name, bool on) {
-  if (QAction* a = Action(name)) a->setEnabled(on);
+  if (QAction* a = Action(name)) {
+    a->setEnabled(on);
+    // A submenu goes with its item, also where a tool button drops it down.
+    if (QMenu* menu = a->menu()) menu->setEnabled(on);
+  }
   for (QAction* a : findChildren<QAction*>(QLatin1String(name))) a->setEnabled(on);
   for (QWidget* c : findChildren<QWidget*>(QLatin1String(name))) c->setEnabled(on);
 }

@@ -166,9 +166,7 @@ void TFormShowFile2::hmReNameClick() {
   SetPanelText(4, Tr("Файл переименован в ") + ShortName(typed, 30));
   const int window = FindFileWindow(oldPath);
   // A closed window of the replaced file is forgotten: the name is this window's now.
-  for (size_t i = 0; i < FileWinList.size(); ++i)
-    if (static_cast<int>(i) != window && !FileWinList[i]->Visible && FileWinList[i]->State.FileName == rec.FileName)
-      FileWinList[i]->State.FileName.clear();
+  ForgetClosedWindowsOf(rec.FileName, window);
   if (window >= 0) FileWinList[static_cast<size_t>(window)]->State.FileName = rec.FileName;
   for (std::string& f : RecentFileList)
     if (f == oldPath) {
@@ -207,15 +205,27 @@ bool TFormShowFile2::SaveBeforeClose(bool styled, bool& saveAll) {
     } else {
       ShowMsg(Tr("Файл ") + name + kCrLf + Tr("нельзя сохранить с этим именем"), 1);
     }
-    const std::string typed = QueryInput(Tr("Задайте краткое имя выходного файла записи"), NameOf(rec.FileName), "",
-                                         true, 0, true, false, true, true);
-    if (typed == "<break>" || typed.empty()) {
-      saveAll = false;
-      return false;
+    // The text is saved under the typed name in the file's folder (so the edits are never let go
+    // unsaved); another file of that name is replaced only when the user says so, else the name
+    // is asked again. Cancelling keeps the file open with its edits.
+    std::string target;
+    for (;;) {
+      const std::string typed = QueryInput(Tr("Задайте краткое имя выходного файла записи"), NameOf(rec.FileName), "",
+                                           true, 0, true, false, true, true);
+      if (typed == "<break>" || typed.empty()) {
+        saveAll = false;
+        return false;
+      }
+      target = CanonicalFilePath(FolderOf(rec.FileName) + typed);
+      if (target == rec.FileName || !FileExists(target) ||
+          Ui().Ask(Tr("Файл ") + ShortName(target, 50) + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"), "",
+                   BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes)
+        break;
     }
-    // The text is saved under the typed name in the file's folder; its window follows it.
+    // The window follows the text to its new name (a closed window of that name is forgotten).
     const int window = FindFileWindow(rec.FileName);
-    rec.FileName = CanonicalFilePath(FolderOf(rec.FileName) + typed);
+    ForgetClosedWindowsOf(target, window);
+    rec.FileName = target;
     if (window >= 0) FileWinList[static_cast<size_t>(window)]->State.FileName = rec.FileName;
   }
 }
@@ -261,6 +271,10 @@ bool TFormShowFile2::FormCloseQuery(CloseCaller caller) {
     if (a == UiAnswer::No) rec.Modified = rec.HasStyles = false;
     else if (!SaveBeforeClose(true, saveAllOnClose_)) return refuse();
   }
+  // The active file's window keeps the state the close found the file in. The text and its
+  // history stay in the record: the save below writes them from there, and a file the close
+  // keeps open goes on showing them.
+  if (const int active = FindFileWindow(""); active >= 0) StoreActiveState(FileWinList[static_cast<size_t>(active)]->State);
   if (rec.Modified && !rec.FileName.empty()) {
     UiAnswer a = UiAnswer::Yes;
     if (!saveAllOnClose_) {
@@ -367,10 +381,7 @@ bool TFormShowFile2::ReleaseEditor() {
   for (const std::string& f : EditorWorkFiles(hmBlockEditor->menuAction()->isVisible())) fs::remove(ToFsPath(f), ec);
   if (ConfigMode != "ED") RestoreProtocol();
   if (CloseTableEditorWindow) CloseTableEditorWindow();
-  if (SpellInProgress) {
-    lsbSugg->hide();
-    SpellInProgress = false;
-  }
+  if (SpellInProgress) EndSpellSession();
   SpellCheckActive = false;
   if (FormCalend) FormCalend->done(mrAbort);
   ClearEditorFileState(rec);

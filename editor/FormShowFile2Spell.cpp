@@ -184,11 +184,14 @@ void TFormShowFile2::aOrfExecute() {
   TStrucRec& rec = StrucRec;
   if (hmRuOrf) (SpellLanguageId == 1033 ? hmEnOrf : hmRuOrf)->setChecked(true);
   SpellPrefix = PrefixOf(SpellLanguageId);
+  // The caret's place, and where its screen row begins: the line start in TEX, the start of
+  // the wrapped row in WTX (a caret at a row's start has no word before it on that row).
   std::int64_t caretLine = 0;
-  TPos caretColumn = 0;
-  const bool caretPlaced = rec.CaretY != -1 && rec.ViewMode <= 1 && CaretTextPlace(rec, caretLine, caretColumn);
+  TPos caretColumn = 0, rowFirstColumn = 1;
+  const bool caretPlaced =
+      rec.CaretY != -1 && rec.ViewMode <= 1 && CaretTextPlace(rec, caretLine, caretColumn, rowFirstColumn);
   if (rec.FileName.empty() || rec.CaretY == -1 || rec.ViewMode > 1 ||
-      (rec.SelFirstLine == 0 && (!caretPlaced || caretColumn <= 1))) {
+      (rec.SelFirstLine == 0 && (!caretPlaced || caretColumn <= rowFirstColumn))) {
     SetPanelText(4, "");
     ShowMsg(SpellPrefix + Tr("не выделен текст проверки"), 1);
     return;
@@ -221,12 +224,17 @@ void TFormShowFile2::aOrfExecute() {
     }
     ResetSelection(rec);
   } else {
-    // The word before the caret: the caret line's text up to the caret, trailing blanks cut.
+    // The word before the caret: the text of the caret's screen row up to the caret (in WTX
+    // from the row's start, so a word the row boundary cuts is taken from this row only),
+    // trailing blanks cut.
     SpellSelectionMode = false;
     TSpellLine part;
     part.Line = caretLine;
+    part.FirstColumn = rowFirstColumn;
     const std::string text = GetLineTextChain(rec, caretLine, true);
-    part.Text = DecodeFromFileCodePage(rec, TrimRight(text.substr(0, std::min<size_t>(text.size(), caretColumn - 1))));
+    const size_t from = std::min<size_t>(text.size(), static_cast<size_t>(rowFirstColumn - 1));
+    const size_t to = std::min<size_t>(text.size(), static_cast<size_t>(caretColumn - 1));
+    part.Text = DecodeFromFileCodePage(rec, TrimRight(text.substr(from, to - from)));
     SpellLines.push_back(std::move(part));
   }
   SpellWords = SplitLineWords(SpellLines[0].Text, SpellSelectionMode);
@@ -234,12 +242,16 @@ void TFormShowFile2::aOrfExecute() {
   SpellCheckVisual();
 }
 
+void TFormShowFile2::EndSpellSession() {
+  lsbSugg->hide();
+  DisconnectWordSpeller();
+}
+
 void TFormShowFile2::EndSpellCheck(const std::string& status) {
   SetPanelText(4, status);
-  lsbSugg->hide();
+  EndSpellSession();
   SpellCheckActive = false;
   SpellCheckEnded = true;
-  DisconnectWordSpeller();
   DrawView();
 }
 

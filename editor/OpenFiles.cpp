@@ -39,6 +39,12 @@ int FindFileWindow(const std::string& name) {
   return -1;
 }
 
+void ForgetClosedWindowsOf(const std::string& name, int keep) {
+  for (size_t i = 0; i < FileWinList.size(); ++i)
+    if (static_cast<int>(i) != keep && !FileWinList[i]->Visible && FileWinList[i]->State.FileName == name)
+      FileWinList[i]->State.FileName.clear();
+}
+
 int CountOpenFileTabs() {
   int n = 0;
   for (const auto& w : FileWinList) n += w->Visible ? 1 : 0;
@@ -118,15 +124,12 @@ void ClearEditorFileState(TStrucRec& rec) {
 
 namespace {
 
-// The fields that a file's state and the record share, moved from one to the other. Both types
-// name them alike, so one walk serves both directions.
+// The fields that a file's state and the record share, beside the text and its history, copied
+// from one to the other. Both types name them alike, so one walk serves both directions.
 template <class From, class To>
-void MoveFileFields(From& from, To& to) {
+void CopyFileFields(const From& from, To& to) {
   to.CodePage = from.CodePage;
   to.ViewMode = from.ViewMode;
-  to.Pieces = std::move(from.Pieces);
-  to.History = std::move(from.History);
-  from.History.clear();
   to.HistoryIndex = from.HistoryIndex;
   to.CleanIndex = from.CleanIndex;
   to.IsBinary = from.IsBinary;
@@ -169,6 +172,15 @@ void MoveFileFields(From& from, To& to) {
   to.JustifyIndent = from.JustifyIndent;
 }
 
+// The shared fields with the text and its history, moved: no list is ever owned by two.
+template <class From, class To>
+void MoveFileFields(From& from, To& to) {
+  CopyFileFields(from, to);
+  to.Pieces = std::move(from.Pieces);
+  to.History = std::move(from.History);
+  from.History.clear();
+}
+
 std::vector<std::string> ListItems(const TStringList* list) {
   std::vector<std::string> out;
   if (list)
@@ -179,7 +191,19 @@ std::vector<std::string> ListItems(const TStringList* list) {
 }  // namespace
 
 void SaveFileState(TStrucRec& rec, Tldfile& state) {
-  MoveFileFields(rec, state);
+  StoreFileState(rec, state);
+  MoveFileText(rec, state);
+}
+
+void MoveFileText(TStrucRec& rec, Tldfile& state) {
+  state.Pieces = std::move(rec.Pieces);
+  state.History = std::move(rec.History);
+  // The record keeps no part of the file it gave away.
+  ClearEditorFileState(rec);
+}
+
+void StoreFileState(const TStrucRec& rec, Tldfile& state) {
+  CopyFileFields(rec, state);
   state.OpenRequest = -1;
   // The kind of a selection matters only while there is one.
   state.SelKind = rec.SelFirstLine != 0 ? rec.SelKind : 0;
@@ -196,8 +220,6 @@ void SaveFileState(TStrucRec& rec, Tldfile& state) {
     state.Run.SavedInputLine = EDR->SavedInputLine;
     state.Run.CharTotal = EDR->FileSize;
   }
-  // The record keeps no part of the file it gave away.
-  ClearEditorFileState(rec);
 }
 
 void RestoreFileState(TStrucRec& rec, Tldfile& state, bool filesOpen) {

@@ -104,6 +104,9 @@ std::string CanonicalFilePath(const std::string& path);
 int FindFileWindow(const std::string& name);
 // Windows whose button is visible.
 int CountOpenFileTabs();
+// A closed window of that name is forgotten (its name cleared): the window keep bears the name
+// from now on.
+void ForgetClosedWindowsOf(const std::string& name, int keep);
 // Adds a window for the name, its button down, Tag = windows before it + 1; returns it.
 TFileWin& AddFileWindow(const std::string& name);
 
@@ -138,6 +141,11 @@ bool SaveRecentFiles();
 void ClearEditorFileState(TStrucRec& rec);
 // Moves the active file's state out of the record into state (the file name is not touched).
 void SaveFileState(TStrucRec& rec, Tldfile& state);
+// Stores the active file's state in state while the record keeps the text and its history (the
+// file stays active: a save may still read it). The text fields of state are left as they are.
+void StoreFileState(const TStrucRec& rec, Tldfile& state);
+// Moves the text and its history out of the record into state (the second half of SaveFileState).
+void MoveFileText(TStrucRec& rec, Tldfile& state);
 // Clears the record's file state and, when filesOpen, moves the saved state back in (its file
 // name included); OpenRequest becomes -1. The run-record part goes back when a run exists.
 void RestoreFileState(TStrucRec& rec, Tldfile& state, bool filesOpen);

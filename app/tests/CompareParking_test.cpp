@@ -3,6 +3,7 @@
 // compared, and comes back whole after Esc, or when the editor is closed during the comparison.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 
 #include "app/Registration.h"
@@ -77,6 +78,20 @@ TEST_F(CompareParking, ClosingTheEditorDuringAComparisonAsksAboutTheEditedFile) 
   ASSERT_TRUE(ReadWholeFile(edited, disk));
   EXPECT_EQ(disk, "новая\r\nпервая\r\nвторая\r\n");
   EXPECT_FALSE(CompareRec.Active);
+}
+
+// The comparison's items belong to the editing commands that a viewer takes away and an open
+// gives back.
+TEST_F(CompareParking, TheViewerModeSwitchesTheComparisonItems) {
+  for (const bool viewer : {true, false}) {
+    if (viewer) FormShowFile2->DisableEditCommands();
+    else FormShowFile2->EnableEditCommands();
+    for (const char* name : {"hmComp_1", "hmComp_11", "hmComp_12"}) {
+      auto* item = FormShowFile2->findChild<QAction*>(QLatin1String(name));
+      ASSERT_NE(item, nullptr) << name;
+      EXPECT_EQ(item->isEnabled(), !viewer) << name;
+    }
+  }
 }
 
 }  // namespace

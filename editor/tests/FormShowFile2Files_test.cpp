@@ -454,6 +454,94 @@ TEST_F(EditorFiles, AFailedSaveOnClosingKeepsTheEditsOrSavesUnderTheNameGiven) {
   EXPECT_EQ(StrucRec.FileName, changed);
 }
 
+// The close question stores the active file's state in its window before it asks about the
+// edits, while the text stays where the save reads it: Cancel leaves the window's state saying
+// what the file was (modified, its caret, its view), Yes saves the whole text.
+TEST_F(EditorFiles, TheCloseQuestionStoresTheFileStateAndSavesTheWholeText) {
+  const std::string a = WriteFile("a.txt", kText1), b = WriteFile("b.txt", kText3);
+  OpenByDialog({a, b});
+  TypeAtStart("x");
+  w->aWTXExecute();
+  StrucRec.CaretY = StrucRec.RowHeight;
+  StrucRec.CaretX = 3 * StrucRec.CharWidth;
+  const int active = FindFileWindow("");
+  ASSERT_GE(active, 0);
+  const Tldfile& state = FileWinList[static_cast<size_t>(active)]->State;
+  TestUi().answers.push_back(UiAnswer::Cancel);
+  w->hmClseClick();
+  EXPECT_EQ(FindFileWindow(""), active);
+  EXPECT_TRUE(state.Modified);
+  EXPECT_EQ(state.ViewMode, 1);
+  EXPECT_EQ(state.Checks.View, 1);
+  EXPECT_EQ(state.CaretY, StrucRec.RowHeight);
+  EXPECT_EQ(state.CaretX, 3 * StrucRec.CharWidth);
+  EXPECT_EQ(state.LineCount, 2);
+  // The text stayed with the file, which is still shown and modified.
+  EXPECT_EQ(Text(), "x" + kText3);
+  EXPECT_TRUE(StrucRec.Modified);
+  EXPECT_EQ(OpenFileCount, 2);
+  TestUi().answers.push_back(UiAnswer::Yes);
+  w->hmClseClick();
+  EXPECT_EQ(Disk(b), "x" + kText3);
+  EXPECT_EQ(OpenFileCount, 1);
+  EXPECT_EQ(StrucRec.FileName, a);
+  EXPECT_EQ(Text(), kText1);
+}
+
+// After a failed save the name asked for is where the text goes, for a styled file as for a
+// modified one; a name of another existing file replaces it only on Yes (No asks the name
+// again), and cancelling the name keeps the file open with its edits.
+TEST_F(EditorFiles, TheNameAskedAfterAFailedSaveNeverLetsTheEditsGo) {
+  struct Case {
+    const char* what;
+    bool styled;
+  };
+  for (const Case& c : {Case{"modified", false}, Case{"styled", true}}) {
+    SCOPED_TRACE(c.what);
+    // A request file (".tmp") is refused by the save; "other.txt" is another user file.
+    const std::string tmp = WriteFile("req.tmp", "req\r\n"), other = WriteFile("other.txt", "other\r\n");
+    fs::remove(ToFsPath(ProgramFile("saved.txt")));
+    OpenByDialog({tmp});
+    TypeAtStart("+");
+    StrucRec.HasStyles = c.styled;
+    // The first question, then (styled) "Продолжить процесс сохранения?".
+    const auto startClose = [&] {
+      TestUi().Clear();
+      TestUi().answers.push_back(UiAnswer::Yes);
+      if (c.styled) TestUi().answers.push_back(UiAnswer::Yes);
+    };
+    // Another file's name, not replaced; then the name cancelled: the file stays with its edits.
+    startClose();
+    TestUi().answers.push_back(UiAnswer::No);
+    {
+      ModalDriver modal;
+      modal.Then(Answer("other.txt")).Then(Cancel());
+      w->hmClseClick();
+      EXPECT_EQ(modal.Left(), 0u);
+    }
+    EXPECT_EQ(Asked().back(), "Файл " + LowerAscii(ShortenPath(other, 50)) + "\r\nуже существует. Заменить его?");
+    EXPECT_EQ(Disk(other), "other\r\n");
+    EXPECT_EQ(Disk(tmp), "req\r\n");
+    EXPECT_EQ(OpenFileCount, 1);
+    EXPECT_EQ(StrucRec.FileName, tmp);
+    EXPECT_EQ(Text(), "+req\r\n");
+    EXPECT_TRUE(StrucRec.Modified);
+    // A new name: the text is saved there and the file closes.
+    startClose();
+    if (c.styled) TestUi().answers.push_back(UiAnswer::Yes);  // the styles are let go
+    {
+      ModalDriver modal;
+      modal.Then(Answer("saved.txt"));
+      w->hmClseClick();
+      EXPECT_EQ(modal.Left(), 0u);
+    }
+    EXPECT_EQ(Disk(ProgramFile("saved.txt")), "+req\r\n");
+    EXPECT_EQ(Disk(tmp), "req\r\n");
+    EXPECT_EQ(Disk(other), "other\r\n");
+    EXPECT_EQ(OpenFileCount, 0);
+  }
+}
+
 TEST_F(EditorFiles, AReadOnlyFileRefusesSaveButSaveAsWorks) {
   const std::string a = WriteFile("ro.txt", kText1);
   // Root writes any file that lacks the write permission; an immutable one it does not.
@@ -745,6 +833,7 @@ TEST_F(EditorFiles, ClosingDuringAComparisonOrAPreviewOnlyLeavesIt) {
   EXPECT_FALSE(w->Released());
   EXPECT_EQ(OpenFileCount, 1);
   EXPECT_EQ(StrucRec.FileName, a);
+  EXPECT_EQ(Text(), kText1);  // the kept file goes on showing its text
   // A print view: Esc only.
   int previewEscapes = 0;
   PreviewViewEscape = [&previewEscapes](TFormShowFile2*) {

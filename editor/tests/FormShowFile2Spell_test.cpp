@@ -210,6 +210,49 @@ TEST_F(EditorSpell, TheWrappedViewTakesTheChoiceInItsRow) {
   EXPECT_EQ(Caret(), (std::pair<std::int64_t, TPos>{1, 108}));
 }
 
+// Without a selection the wrapped view checks the word before the caret on the caret's row: a
+// word the row boundary cuts is taken from that row only, and a caret at a row's start has no
+// word before it (the end of the row above is not taken).
+TEST_F(EditorSpell, TheWrappedViewChecksTheCaretRowOnly) {
+  // Rows of 70 characters: the first ends with "пи", the second begins with "сьмо".
+  std::string line;
+  for (int i = 0; i < 8; ++i) line += "дом дым ";
+  line += "дом письмо друг";
+  ASSERT_EQ(line.substr(68, 2), "пи");
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("rows.txt", line + "\r\n")));
+  w->aWTXExecute();
+  ASSERT_EQ(StrucRec.ViewMode, 1);
+  ASSERT_EQ(StrucRec.MaxLineSize, 70);
+  struct Case {
+    int cells;            // the caret's column in the second row, from 0
+    const char* message;  // a warning box, else none
+    const char* status;   // the status panel after the check
+    bool list;            // the suggestion list is shown
+  };
+  const std::vector<Case> cases = {
+      {4, "", "Орфография (Ru): ERROR", true},  // "сьмо", not the whole "письмо"
+      {0, "Орфография (Ru): не выделен текст проверки", "", false},
+      {9, "", "Орфография (Ru): OK!", false},  // "друг"
+  };
+  for (const Case& c : cases) {
+    TestUi().Clear();
+    w->SetPanelText(4, "");
+    StrucRec.TopRow = 1;
+    StrucRec.CaretY = StrucRec.RowHeight;
+    StrucRec.CaretX = c.cells * StrucRec.CharWidth;
+    ASSERT_EQ(Caret(), (std::pair<std::int64_t, TPos>{1, 71 + c.cells})) << c.cells;
+    Press(Qt::Key_F7, Qt::AltModifier);
+    EXPECT_EQ(TestUi().Texts("message"), c.message[0] ? Texts{c.message} : Texts{}) << c.cells;
+    EXPECT_EQ(w->PanelText(4), c.status) << c.cells;
+    EXPECT_EQ(w->lsbSugg->isVisible(), c.list) << c.cells;
+    if (c.list) {
+      EXPECT_EQ(Caret(), (std::pair<std::int64_t, TPos>{1, 75}));
+      Choose(w->lsbSugg->count() - 1);  // ">отменить"
+      EXPECT_EQ(Text(), line + "\r\n");
+    }
+  }
+}
+
 TEST_F(EditorSpell, TheVisualCheckRefuses) {
   struct Case {
     const char* what;

@@ -161,6 +161,97 @@ TEST_F(EditorSwitches, ViewerModePicturesAndFontItems) {
   for (QAction* font : w->hmFontMenu->actions()) EXPECT_TRUE(font->isEnabled());
 }
 
+// The viewer mode switches every control of the editing command set on the shown window (each
+// name's actions, the menus and tool buttons that carry them, its own widgets), gives "Назад" and
+// "Вперед" back as they were, and every tool button that marks the mode shows the mode's picture
+// of the editor's picture list.
+TEST_F(EditorSwitches, TheViewerModeSwitchesTheWholeCommandSetAndShowsEveryPicture) {
+  const char* const kCommandSet[] = {
+      // File
+      "aNew", "aOpen", "aSave", "hmSaveAs", "hmSaveAsWin", "hmSaveAsKoi", "hmSaveAsDos", "hmSaveAsRtf",
+      "hmSaveAsHtm", "hmReName", "hmDel",
+      // Printing
+      "aPrnt", "aPrev", "tbPrev", "edPrev", "updPrev", "hmPrintSetup", "hmPrintFont", "hmPrintPreview", "hmPrint",
+      "hmAbPrint",
+      // Editing
+      "aCut", "aCopy", "aPaste", "aDel", "hmSlAll", "hmRpHex", "hmSelBinFrag", "hmFlSort", "hmTrInt", "hmKbReg",
+      "hmUpCase", "hmDnCase",
+      // Search and tools
+      "aFind", "hmSrch_2", "hmSrch_3", "aGoto", "aTabs", "hmTbSmb", "hmTbSSH", "aCald", "aInst",
+      // Views and fonts
+      "aTEX", "aWTX", "aHEX", "hmFont_1", "hmFont_2", "hmFont_3",
+      // (the comparison's items come with the comparison: the program's own test checks them)
+      // Formatting and language
+      "hmTxJust", "aJust", "hmTxJust1", "hmStyle", "hmContFmt", "hmInsTeg", "hmClrTeg", "hmSaveAsFmt",
+      "hmShowFmtKorvix", "hmShowFmtWord", "aOrf", "hmOrfog", "hmOrfogProt", "hmOrfogLang"};
+  // The enabled states a user meets for a name: its actions (by the window's command name and by
+  // object name), the tool buttons that show them, the submenus they open, and its widgets (a
+  // menu also through the item that opens it).
+  const auto states = [&](const char* name) {
+    std::vector<bool> out;
+    const QString objectName = QLatin1String(name);
+    QList<QAction*> actions = w->findChildren<QAction*>(objectName);
+    if (QAction* command = w->Action(name)) actions.push_back(command);
+    for (QAction* a : actions) {
+      out.push_back(a->isEnabled());
+      if (QWidget* button = w->tlbShowFile->widgetForAction(a)) out.push_back(button->isEnabled());
+      if (QMenu* menu = a->menu()) out.push_back(menu->isEnabled());
+    }
+    for (QWidget* c : w->findChildren<QWidget*>(objectName)) {
+      out.push_back(c->isEnabled());
+      if (auto* menu = qobject_cast<QMenu*>(c)) out.push_back(menu->menuAction()->isEnabled());
+    }
+    return out;
+  };
+  Open("set.txt", "текст\r\n");
+  w->Action("aRet1")->setEnabled(true);
+  w->Action("aRet2")->setEnabled(false);
+  for (const bool viewer : {true, false, true, false}) {
+    if (viewer) w->DisableEditCommands();
+    else w->EnableEditCommands();
+    for (const char* name : kCommandSet) {
+      const std::vector<bool> found = states(name);
+      EXPECT_FALSE(found.empty()) << name << ": not on the window";
+      for (const bool on : found) EXPECT_EQ(on, !viewer) << name << (viewer ? " (viewer)" : " (editor)");
+    }
+    EXPECT_EQ(w->Action("aRet1")->isEnabled(), !viewer);
+    EXPECT_FALSE(w->Action("aRet2")->isEnabled());
+    for (QAction* recent : w->Opf)
+      if (recent->isVisible()) EXPECT_EQ(recent->isEnabled(), !viewer);
+  }
+
+  // The pictures the tool buttons show, against the picture list itself.
+  const QImage strip = QImage(QStringLiteral(":/editor/pictures/imagelist1.png")).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(strip.isNull());
+  // A picture of the list as a pixmap holds it (half-transparent pixels premultiplied).
+  const auto listPicture = [&](int index) {
+    return QPixmap::fromImage(strip.copy(index * 16, 0, 16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  const auto shown = [&](const char* name) {
+    // The button itself bears the name, or the toolbar action it shows.
+    auto* button = w->tlbShowFile->findChild<QToolButton*>(QLatin1String(name));
+    if (QAction* a = w->tlbShowFile->findChild<QAction*>(QLatin1String(name)); a && !button)
+      button = qobject_cast<QToolButton*>(w->tlbShowFile->widgetForAction(a));
+    if (!button) return QImage();
+    return button->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  const struct {
+    const char* Name;
+    int Enabled, Viewer;
+  } kPictures[] = {{"tbPrev", 37, 38}, {"tbStl", 48, 49}, {"tbFtg", 55, 56},
+                   {"tbTrn", 59, 60},  {"tbTzr", 61, 62}, {"tbAut", 63, 64}};
+  for (const bool viewer : {true, false}) {
+    if (viewer) w->DisableEditCommands();
+    else w->EnableEditCommands();
+    QCoreApplication::processEvents();
+    for (const auto& p : kPictures) {
+      const QImage picture = shown(p.Name);
+      ASSERT_FALSE(picture.isNull()) << p.Name << ": no tool button";
+      EXPECT_EQ(picture, listPicture(viewer ? p.Viewer : p.Enabled)) << p.Name << (viewer ? " (viewer)" : " (editor)");
+    }
+  }
+}
+
 // The translation's button is usable while the commands are, and the buttons of the styles, the
 // tags, the thesaurus and the autotext stand on the toolbar, take the pictures of both modes and
 // run what their menu commands run.
