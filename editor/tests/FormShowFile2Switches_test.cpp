@@ -158,7 +158,7 @@ void Hover(QWidget* control, bool enter) {
 }
 
 TEST_F(EditorSwitches, LongHintsOfTheListedWindowsGoThroughTheEditor) {
-  ASSERT_EQ(ApplicationHintOwner(), w);
+  EXPECT_EQ(ApplicationHintOwner(), w);
   TFormCalend* calendar = GetFormCalend();
   calendar->show();
   // The calendar's own hint reaches its status bar, in the interface language when shown.
