@@ -80,7 +80,7 @@ TFormContextFormat::TFormContextFormat(QWidget* parent) : QDialog(parent) {
   form->addRow(QString(), cbCase);
   cmbExm = new QComboBox(this);
   cmbExm->setObjectName(QStringLiteral("cmbExm"));
-  auto* lbExm = new QLabel(ToQt("Шаблон спецконтекста:"), this);
+  auto* lbExm = Named(new QLabel(ToQt("Шаблон спецконтекста:"), this), "lbExm");
   SetControlHint(lbExm, "|Перенос шаблона в контекст поиска - DblClick");
   form->addRow(lbExm, cmbExm);
   edExm = new QLineEdit(this);
