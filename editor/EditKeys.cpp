@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "editor/ViewText.h"
 #include "foundation/Messages.h"
 #include "foundation/ParagraphJustify.h"
 #include "foundation/Translate.h"
@@ -526,9 +527,7 @@ std::string SelectAllText(TStrucRec& rec) {
         b.SelTo = -1;
       }
   if (rec.ViewMode == 2) return {};
-  const std::string chars = std::to_string(rec.CharCount);
-  if (rec.LineCount <= 1) return " Выделено: " + chars + " байт";
-  return " Выделено: " + chars + " байт из " + std::to_string(rec.LineCount) + " строк";
+  return SelectionSizeText(rec.CharCount, rec.LineCount);
 }
 
 bool ParseJumpMarkerItem(const std::string& item, std::int64_t& line, TPos& column) {

@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "foundation/FormBuild.h"
+#include "foundation/HintHandler.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
@@ -51,7 +53,7 @@ TFormCalend::TFormCalend(QWidget* parent) : QDialog(parent) {
   seDate = Spin(this, "seDate", 1, 31);
   seMnth = Spin(this, "seMnth", 1, 12);
   seYear = Spin(this, "seYear", 1, 4000);
-  seYear->setToolTip(ToQt(TranslateStr("Годовой диапазон календаря: 1 - 4000")));
+  SetControlHint(seYear, "|Годовой диапазон календаря: 1 - 4000");
   for (QSpinBox* s : {seDate, seMnth, seYear}) date->addWidget(s);
   date->addStretch(1);
   column->addLayout(date);
@@ -83,8 +85,14 @@ TFormCalend::TFormCalend(QWidget* parent) : QDialog(parent) {
   grid->addWidget(edDelim, row, 1, Qt::AlignLeft);
   column->addWidget(gbExtrlDate);
   bbCopy = Named(new QPushButton(ToQt(TranslateStr("Копировать в буфер")), this), "bbCopy");
-  bbCopy->setToolTip(ToQt(TranslateStr("Запись выбранных элементов даты в буфер")));
+  SetControlHint(bbCopy, "|Запись выбранных элементов даты в буфер");
   column->addWidget(bbCopy);
+  // The long hints of the controls show here: the editor's hint handler puts them in, or the
+  // window itself when no handler takes them.
+  sbMesg = Named(new QStatusBar(this), "sbMesg");
+  sbMesg->setSizeGripEnabled(false);
+  ShowStatusTipsIn(this, sbMesg);
+  column->addWidget(sbMesg);
 
   cbDat1->setChecked(true);
   cbDat3->setChecked(true);

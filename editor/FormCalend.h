@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QStatusBar;
 
 class TFormCalend : public QDialog {
   Q_OBJECT
@@ -34,6 +35,7 @@ class TFormCalend : public QDialog {
   QLineEdit* edDelim = nullptr;
   QLabel* lbDelim = nullptr;
   QPushButton* bbCopy = nullptr;
+  QStatusBar* sbMesg = nullptr;
 
   // Recomputes the texts of the chosen date and the day limit; false (nothing changed) for a
   // date that does not exist.

@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/FormBuild.h"
 #include "foundation/HelpViewer.h"
+#include "foundation/HintHandler.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
@@ -78,8 +80,8 @@ TFormContextFormat::TFormContextFormat(QWidget* parent) : QDialog(parent) {
   form->addRow(QString(), cbCase);
   cmbExm = new QComboBox(this);
   cmbExm->setObjectName(QStringLiteral("cmbExm"));
-  auto* lbExm = new QLabel(ToQt("Шаблон спецконтекста:"), this);
-  lbExm->setToolTip(ToQt("Перенос шаблона в контекст поиска - DblClick"));
+  auto* lbExm = Named(new QLabel(ToQt("Шаблон спецконтекста:"), this), "lbExm");
+  SetControlHint(lbExm, "|Перенос шаблона в контекст поиска - DblClick");
   form->addRow(lbExm, cmbExm);
   edExm = new QLineEdit(this);
   edExm->setObjectName(QStringLiteral("edExm"));
@@ -120,6 +122,7 @@ TFormContextFormat::TFormContextFormat(QWidget* parent) : QDialog(parent) {
   sbMesg = new QStatusBar(this);
   sbMesg->setObjectName(QStringLiteral("sbMesg"));
   sbMesg->setSizeGripEnabled(false);
+  ShowStatusTipsIn(this, sbMesg);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(bbRunFrmt);
   buttons->addWidget(bbHelp);

@@ -23,6 +23,7 @@
 #include "foundation/ControlKeys.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormBuild.h"
+#include "foundation/HintHandler.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
@@ -58,8 +59,7 @@ TFormSentEMail::TFormSentEMail(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(central);
 
   edTo = Edit(central, "edTo");
-  edTo->setToolTip(ToQt(TranslateStr(
-      "Добавление адреса из адресной книги - DblClick; разделитель в списке адресов - ','")));
+  SetControlHint(edTo, "|Добавление адреса из адресной книги - DblClick; разделитель в списке адресов - ','");
   edSubject = Edit(central, "edSubject");
   edAttachFiles = Edit(central, "edAttachFiles");
   edAttachFiles->setReadOnly(true);
@@ -72,7 +72,7 @@ TFormSentEMail::TFormSentEMail(QWidget* parent) : QMainWindow(parent) {
   bbSent = Named(new QPushButton(ToQt(TranslateStr("Послать письмо адресату")), central), "bbSent");
   bbAttachFiles = Named(new QPushButton(ToQt(TranslateStr("Вложить файл(ы)")), central), "bbAttachFiles");
   bbNewLetter = Named(new QPushButton(ToQt(TranslateStr("Новое письмо")), central), "bbNewLetter");
-  bbNewLetter->setToolTip(ToQt(TranslateStr("Очистка полей для нового письма")));
+  SetControlHint(bbNewLetter, "|Очистка полей для нового письма");
 
   gbSettings = Named(new QGroupBox(ToQt(TranslateStr(" Настройки почтовика ")), central), "gbSettings");
   cmbAvt = Named(new QComboBox(gbSettings), "cmbAvt");
@@ -121,6 +121,7 @@ TFormSentEMail::TFormSentEMail(QWidget* parent) : QMainWindow(parent) {
   grid->addLayout(buttons, 5, 0, 1, 4);
   lbStatus = Named(new QLabel(this), "lbStatus");
   statusBar()->addWidget(lbStatus, 1);
+  ShowStatusTipsIn(this, statusBar());
 
   // The address book's menu: "Добавить адрес" (Enter), "Удалить адрес" (Alt+Del).
   cmbAdrBook->setContextMenuPolicy(Qt::CustomContextMenu);

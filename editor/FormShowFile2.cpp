@@ -31,6 +31,7 @@
 #include "foundation/FormBuild.h"
 #include "foundation/FormMenu.h"
 #include "foundation/HelpViewer.h"
+#include "foundation/HintHandler.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
@@ -197,6 +198,7 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
 
 TFormShowFile2::~TFormShowFile2() {
   qApp->removeEventFilter(this);
+  ClearApplicationHintHandler(this);
   QObject::disconnect(lsbMarkPoint->model(), nullptr, this, nullptr);
   if (FormShowFile2 == this) FormShowFile2 = nullptr;
   StrucRec = TStrucRec{};
@@ -529,6 +531,7 @@ void TFormShowFile2::showEvent(QShowEvent* event) {
 }
 
 void TFormShowFile2::FormShow() {
+  if (OpenFileCount == 0) InstallHintHandler();
   if (OpenFileCount != 0 || shownOnce_) {
     pbInfo->update();
     raise();

@@ -127,6 +127,9 @@ class TFormShowFile2 : public QMainWindow {
   // Shows the long part of a hint (after "|"), translated, in the status bar of the first
   // listed window in front, else in panel 4 of the editor.
   void ShowLongHint(const std::string& hint);
+  // Makes ShowLongHint the application's hint handler: the long hints of the listed windows'
+  // controls then go where it sends them.
+  void InstallHintHandler();
   void sbVerScroll(ScrollCode code, int position);
   void sbHorScroll(ScrollCode code, int position);
   void Timer2Timer();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "editor/FormShowFile2.h"
+#include "foundation/HintHandler.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 
@@ -72,12 +73,26 @@ const char* const kHintWindows[] = {
     "TFormFileMerge",     "TFormMathFormulEdit",  "TFormSpecSetParams",  "TFormDemoSSHBrowser", "TFormCalend",
     "TFormContextFormat", "TFormTranslateText",   "TFormSentEMail",      "TFormShowFile1",      "TFormShowFileC"};
 
+bool IsHintWindow(const QWidget* window) {
+  for (const char* name : kHintWindows)
+    if (window->objectName() == QLatin1String(name)) return true;
+  return false;
+}
+
 QWidget* ShownWindow(const char* name) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
   return nullptr;
 }
 }  // namespace
+
+void TFormShowFile2::InstallHintHandler() {
+  SetApplicationHintHandler(this, [this](QWidget* window, const std::string& hint) {
+    if (!IsHintWindow(window)) return false;
+    ShowLongHint(hint);
+    return true;
+  });
+}
 
 void TFormShowFile2::ShowLongHint(const std::string& hint) {
   const size_t bar = hint.find('|');

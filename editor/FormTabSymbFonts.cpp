@@ -9,10 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/FormBuild.h"
+#include "foundation/HintHandler.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -48,7 +51,8 @@ TFormTabSymbFonts::TFormTabSymbFonts(QWidget* parent) : QDialog(parent) {
   QStringList families = QFontDatabase::families();
   families.sort();
   FontCB->addItems(families);
-  FontCB->setToolTip(ToQt(TranslateStr("Выбранный шрифт")));
+  SetControlHint(FontCB, "|Выбранный шрифт");
+  FontCB->installEventFilter(this);
   top->addWidget(FontCB, 1);
   lbChar = Named(new QLabel(this), "lbChar");
   lbChar->setFixedSize(48, 48);
@@ -77,8 +81,7 @@ TFormTabSymbFonts::TFormTabSymbFonts(QWidget* parent) : QDialog(parent) {
   sgTabSymb->setFixedSize(cell * kColumns + 4, kCell * kRows + 4);
   sgTabSymb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   sgTabSymb->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  sgTabSymb->setToolTip(
-      ToQt(TranslateStr("Выборка символа - Click; Запись символа в накопитель - DblClick или Enter")));
+  SetControlHint(sgTabSymb, "|Выборка символа - Click; Запись символа в накопитель - DblClick или Enter");
   sgTabSymb->installEventFilter(this);
   column->addWidget(sgTabSymb);
   FontCB->setCurrentText(sgTabSymb->font().family());
@@ -86,7 +89,8 @@ TFormTabSymbFonts::TFormTabSymbFonts(QWidget* parent) : QDialog(parent) {
   auto* collector = new QHBoxLayout;
   collector->addWidget(NamedLabel(this, "lbCopyEdit", "Накопитель:"));
   CopyEdit = Named(new QLineEdit(this), "CopyEdit");
-  CopyEdit->setToolTip(ToQt(TranslateStr("Символы для копирования")));
+  SetControlHint(CopyEdit, "|Символы для копирования");
+  CopyEdit->installEventFilter(this);
   collector->addWidget(CopyEdit, 1);
   column->addLayout(collector);
   auto* buttons = new QHBoxLayout;
@@ -98,6 +102,12 @@ TFormTabSymbFonts::TFormTabSymbFonts(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(b);
   }
   column->addLayout(buttons);
+  // The long hints of the controls show here: the editor's hint handler puts them in, or the
+  // window itself when no handler takes them.
+  sbMesg = Named(new QStatusBar(this), "sbMesg");
+  sbMesg->setSizeGripEnabled(false);
+  ShowStatusTipsIn(this, sbMesg);
+  column->addWidget(sbMesg);
 
   connect(FontCB, &QComboBox::currentTextChanged, this, &TFormTabSymbFonts::FontCBChange);
   connect(sgTabSymb, &QTableWidget::currentCellChanged, this,
@@ -134,6 +144,9 @@ bool TFormTabSymbFonts::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  // The font list and the collector show their whole text as the hint when it does not fit.
+  if ((watched == FontCB || watched == CopyEdit) && ShowTruncatedTextTip(static_cast<QWidget*>(watched), event))
+    return true;
   return QDialog::eventFilter(watched, event);
 }
 

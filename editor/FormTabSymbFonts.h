@@ -8,6 +8,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStatusBar;
 class QTableWidget;
 
 class TFormTabSymbFonts : public QDialog {
@@ -22,6 +23,7 @@ class TFormTabSymbFonts : public QDialog {
   QPushButton* bbClear = nullptr;
   QPushButton* bbCopy = nullptr;
   QPushButton* bbCancel = nullptr;
+  QStatusBar* sbMesg = nullptr;
 
   // The character a cell shows: the Windows-1251 character of its code, a placeholder for a
   // control code.

@@ -25,6 +25,7 @@
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormBuild.h"
+#include "foundation/HintHandler.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/ModalResult.h"
 #include "foundation/IniFile.h"
@@ -74,8 +75,8 @@ TFormTranslateText::TFormTranslateText(QWidget* parent) : QMainWindow(parent) {
     cmbOutLang->addItem(QLatin1String(code));
   }
   lbLangs = NamedLabel(central, "lbLangs", "Языки перевода:");
-  lbLangs->setToolTip(ToQt(TranslateStr(
-      "Выбор языка: ru - русский, en - английский, de - немецкий, fr - французский, es - испанский, it - итальянский")));
+  SetControlHint(lbLangs,
+                 "|Выбор языка: ru - русский, en - английский, de - немецкий, fr - французский, es - испанский, it - итальянский");
 
   // Portions of an input file.
   gbPartText = Named(new QGroupBox(ToQt(TranslateStr(" Порции входного файла ")), central), "gbPartText");
@@ -167,6 +168,7 @@ TFormTranslateText::TFormTranslateText(QWidget* parent) : QMainWindow(parent) {
   column->addWidget(mmOutText, 1);
   lbStatus = Named(new QLabel(this), "lbStatus");
   statusBar()->addWidget(lbStatus, 1);
+  ShowStatusTipsIn(this, statusBar());
 
   // Context menus of the memos.
   mmInpText->setContextMenuPolicy(Qt::CustomContextMenu);

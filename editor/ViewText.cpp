@@ -9,6 +9,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 
 TCellSize CellSizeOfFontItem(int item) {
   switch (item) {
@@ -298,8 +299,10 @@ std::string EditorCaption(const std::string& fileName, TPos startOffset) {
 }
 
 std::string SelectionSizeText(std::int64_t chars, std::int64_t lines) {
-  std::string text = " Выделено: " + std::to_string(chars) + " байт";
-  if (lines > 1) text += " из " + std::to_string(lines) + " строк";
+  // Each fixed phrase is translated on its own, so the English interface reads
+  // " Selected: 12 bytes of 3 lines".
+  std::string text = TranslateStr(" Выделено: ") + std::to_string(chars) + TranslateStr(" байт");
+  if (lines > 1) text += TranslateStr(" из ") + std::to_string(lines) + TranslateStr(" строк");
   return text;
 }
 

@@ -97,7 +97,8 @@ std::string CharCodeText(const std::string& codePage, int code);
 // "Файл: " + the name shortened to 50 characters, its letters as they are, and " [нач.байт:_N($X)]"
 // when the file is held from an offset.
 std::string EditorCaption(const std::string& fileName, TPos startOffset);
-// Panel 4 after a selection: " Выделено: n байт" or " Выделено: n байт из m строк".
+// Panel 4 after a selection: " Выделено: n байт" or " Выделено: n байт из m строк", each
+// fixed phrase in the interface language.
 std::string SelectionSizeText(std::int64_t chars, std::int64_t lines);
 // The HEX value of the bytes from the caret on, little-endian, in the type (1 UInt1 ... 7
 // Float8); empty when fewer bytes remain than the type needs.

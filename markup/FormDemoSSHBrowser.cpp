@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -18,6 +17,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormBuild.h"
+#include "foundation/HintHandler.h"
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
@@ -63,13 +63,9 @@ bool LoadReferencePage(QTextBrowser* view, const std::string& path, const std::v
 
 namespace {
 
-// A control's hint: the short part as its tool tip, the long part (after "|") for the status bar.
 template <class W>
 W* Hinted(W* w, const char* hint) {
-  const std::string text = hint;
-  const size_t bar = text.find('|');
-  if (bar > 0 && bar != std::string::npos) w->setToolTip(ToQt(TranslateStr(text.substr(0, bar))));
-  w->setStatusTip(ToQt(text.substr(bar == std::string::npos ? 0 : bar + 1)));
+  SetControlHint(w, hint);
   return w;
 }
 
@@ -114,6 +110,7 @@ TFormDemoSSHBrowser::TFormDemoSSHBrowser(QWidget* parent) : QDialog(parent) {
   column->addLayout(bottom);
   sbMesg = Named(new QStatusBar(this), "sbMesg");
   sbMesg->setSizeGripEnabled(false);
+  ShowStatusTipsIn(this, sbMesg);
   column->addWidget(sbMesg);
   ShowControlLine(false);
 
@@ -256,14 +253,6 @@ void TFormDemoSSHBrowser::showEvent(QShowEvent* event) {
 void TFormDemoSSHBrowser::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") TranslateForm(this);
-}
-
-bool TFormDemoSSHBrowser::event(QEvent* event) {
-  if (event->type() == QEvent::StatusTip) {
-    sbMesg->showMessage(ToQt(TranslateStr(FromQt(static_cast<QStatusTipEvent*>(event)->tip()))));
-    return true;
-  }
-  return QDialog::event(event);
 }
 
 bool TFormDemoSSHBrowser::eventFilter(QObject* watched, QEvent* event) {

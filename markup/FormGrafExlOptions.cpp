@@ -20,6 +20,7 @@
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormBuild.h"
+#include "foundation/HintHandler.h"
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
@@ -244,6 +245,7 @@ TFormGrafExlOptions::TFormGrafExlOptions(QWidget* parent) : QDialog(parent) {
   bbCancel = Named(new QPushButton(ToQt(TranslateStr("Выйти")), this), "bbCancel");
   sbMesg = Named(new QStatusBar(this), "sbMesg");
   sbMesg->setSizeGripEnabled(false);
+  ShowStatusTipsIn(this, sbMesg);
 
   auto* lay = new QGridLayout(this);
   auto* left = new QVBoxLayout;
@@ -291,7 +293,10 @@ TFormGrafExlOptions::TFormGrafExlOptions(QWidget* parent) : QDialog(parent) {
   }
   right->addLayout(place);
   auto* colour = new QHBoxLayout;
-  colour->addWidget(NamedLabel(this, "lbCol", "Фон подложки       диаграммы:"));
+  QLabel* lbCol = NamedLabel(this, "lbCol", "Фон подложки       диаграммы:");
+  // The indicator's own hint is its colour, so the way to change it is told beside it.
+  SetControlHint(lbCol, "|Для выбора фона сделайте Click по цветовому индикатору");
+  colour->addWidget(lbCol);
   colour->addWidget(shCol);
   colour->addStretch();
   right->addLayout(colour);
@@ -336,8 +341,6 @@ TFormGrafExlOptions::TFormGrafExlOptions(QWidget* parent) : QDialog(parent) {
     ChartColor = ReadColor(ini.ReadString(kSection, "DgrColor", "$C0C0C0"), 0xC0C0C0);
   }
   PaintColor();
-  shCol->setProperty("longHint", ToQt(TranslateStr("Для выбора фона сделайте Click по цветовому индикатору")));
-  shCol->installEventFilter(this);
   cmbDgrType->installEventFilter(this);
   cmbDgrFormat->installEventFilter(this);
 
@@ -501,9 +504,8 @@ void TFormGrafExlOptions::changeEvent(QEvent* event) {
 
 bool TFormGrafExlOptions::eventFilter(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
-  if (w && event->type() == QEvent::Enter && w->property("longHint").isValid())
-    sbMesg->showMessage(w->property("longHint").toString());
-  if (w && event->type() == QEvent::Leave && w->property("longHint").isValid()) sbMesg->clearMessage();
+  // The type list keeps the type's name as its hint but never shows it.
+  if (w == cmbDgrType && event->type() == QEvent::ToolTip) return true;
   // A drop-down list too narrow for its text shows the whole text as its tip.
   if (w && qobject_cast<QComboBox*>(w) && ShowTruncatedTextTip(w, event)) return true;
   return QDialog::eventFilter(watched, event);

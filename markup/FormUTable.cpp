@@ -216,7 +216,7 @@ void TFormUTable::BuildControls() {
 
   leftLay->addWidget(NamedLabel(left, "lbStrs", "Шаблон-строка:"));
   mmStrs = Named(new QPlainTextEdit(left), "mmStrs");
-  mmStrs->setToolTip(ToQt(TranslateStr("Многострочный редактор содержимого ячейки таблицы")));
+  SetControlHint(mmStrs, "|Многострочный редактор содержимого ячейки таблицы");
   leftLay->addWidget(mmStrs, 1);
   auto* buttons = new QHBoxLayout;
   bbLoad = Named(new QPushButton(ToQt(TranslateStr("Загрузить")), left), "bbLoad");

@@ -39,6 +39,7 @@
 #include "foundation/FormShowFile1.h"
 #include "foundation/GeneralOptions.h"
 #include "foundation/HelpViewer.h"
+#include "foundation/HintHandler.h"
 #include "foundation/IniFile.h"
 #include "foundation/InputHelpers.h"
 #include "foundation/Messages.h"
@@ -190,6 +191,7 @@ TFormComplexEdit::TFormComplexEdit(QWidget* parent) : QWidget(parent, Qt::Window
 }
 
 TFormComplexEdit::~TFormComplexEdit() {
+  ClearApplicationHintHandler(this);
   if (FormComplexEdit == this) FormComplexEdit = nullptr;
   if (!FormComplexEdit && InfoStatusPageBlock == &PageBlockInfoStatus) InfoStatusPageBlock = nullptr;
 }
@@ -611,7 +613,21 @@ void TFormComplexEdit::ShowLongHint(const std::string& hint) {
   ShowPageStatus(ActivePage(), text);
 }
 
+void TFormComplexEdit::InstallHintHandler() {
+  if (ApplicationHintOwner() == this) return;
+  SetApplicationHintHandler(this, [this](QWidget* window, const std::string& hint) {
+    for (const char* name : kHintWindows)
+      if (window->objectName() == QLatin1String(name)) {
+        ShowLongHint(hint);
+        return true;
+      }
+    return false;
+  });
+}
+
 bool TFormComplexEdit::event(QEvent* event) {
+  // The mouse over the window makes its handler the application's.
+  if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) InstallHintHandler();
   if (event->type() == QEvent::StatusTip) {
     ShowLongHint(FromQt(static_cast<QStatusTipEvent*>(event)->tip()));
     return true;

@@ -287,6 +287,8 @@ class TFormComplexEdit : public QWidget {
   // The hint handler: the translated long hint in the status bar of the first visible dialog of
   // the page block's family, else of the active page.
   void ShowLongHint(const std::string& hint);
+  // Makes ShowLongHint the application's hint handler for the controls of the listed dialogs.
+  void InstallHintHandler();
   // The clock face with the hands of the time of day (fraction of the day).
   void DrawClock(double dayFraction);
 

@@ -18,6 +18,8 @@
 #include "foundation/Drives.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/FormBuild.h"
+#include "foundation/HintHandler.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
@@ -69,9 +71,9 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
   for (const std::string& drive : MountedDrives()) cmbDisk->addItem(ToQt(drive));
   lbArrow = new QLabel(QStringLiteral("==>"), this);
   bbOk = Button("bbOk", "Ok", this);
-  bbOk->setToolTip(ToQt(TranslateStr("Закрытие  дерева каталога с записью")));
+  SetControlHint(bbOk, "|Закрытие  дерева каталога с записью");
   bbNo = Button("bbNo", "No", this);
-  bbNo->setToolTip(ToQt(TranslateStr("Закрытие  дерева каталога без записию")));
+  SetControlHint(bbNo, "|Закрытие  дерева каталога без записию");
   auto* treeBar = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{lbDisk, cmbDisk, lbArrow, bbOk, bbNo}) treeBar->addWidget(w);
   treeBar->addStretch();
@@ -101,7 +103,7 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
   cmbRegim = new QComboBox(this);
   cmbRegim->setObjectName(QStringLiteral("cmbRegim"));
   cmbRegim->addItems({ToQt(TranslateStr("Добавить в конец списка")), ToQt(TranslateStr("В выделенную строку"))});
-  cmbRegim->setToolTip(ToQt(TranslateStr("Режим вставки имени файла в таблицу")));
+  SetControlHint(cmbRegim, "|Режим вставки имени файла в таблицу");
   auto* files = new QHBoxLayout;
   files->addWidget(bbSelInpfile);
   files->addWidget(cmbRegim, 1);
@@ -147,6 +149,7 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
   sbMesg = new QStatusBar(this);
   sbMesg->setObjectName(QStringLiteral("sbMesg"));
   sbMesg->setSizeGripEnabled(false);
+  ShowStatusTipsIn(this, sbMesg);
   auto* all = new QVBoxLayout(this);
   all->addLayout(grid);
   all->addLayout(run);

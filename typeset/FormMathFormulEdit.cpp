@@ -33,6 +33,7 @@
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormBuild.h"
+#include "foundation/HintHandler.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
@@ -69,8 +70,7 @@ std::string HistoryKeyName(int n) {
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption, const char* hint) {
   auto* b = Named(new QPushButton(ToQt(TranslateStr(caption)), parent), name);
-  const std::string tip = std::string(hint).substr(std::string(hint).find('|') == std::string::npos ? 0 : std::string(hint).find('|') + 1);
-  if (*hint) b->setToolTip(ToQt(TranslateStr(tip)));
+  if (*hint) SetControlHint(b, hint);
   return b;
 }
 
@@ -111,7 +111,7 @@ void TFormMathFormulEdit::BuildControls() {
   auto* grid = new QGridLayout(lower);
   grid->addWidget(NamedLabel(lower, "lbTxtFormul", "Текстовый набор формулы"), 0, 0, 1, 4);
   edTxtFormul = Named(new QLineEdit(lower), "edTxtFormul");
-  edTxtFormul->setToolTip(ToQt(TranslateStr("Расширение поля набора для текста формулы - DblClick")));
+  SetControlHint(edTxtFormul, "|Расширение поля набора для текста формулы - DblClick");
   grid->addWidget(edTxtFormul, 1, 0, 1, 8);
   seSize = Named(new QSpinBox(lower), "seSize");
   seSize->setRange(1, 26);
@@ -175,6 +175,7 @@ void TFormMathFormulEdit::BuildControls() {
   split->setStretchFactor(0, 1);
   split->setStretchFactor(1, 1);
   statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  ShowStatusTipsIn(this, statusBar());
 
   connect(bbGrafFormul, &QPushButton::clicked, this, [this] { bbGrafFormulClick(); });
   connect(bbInArhive, &QPushButton::clicked, this, [this] { bbInArhiveClick(); });

@@ -1,16 +1,22 @@
 // The calendar and the font symbol table offscreen: the texts of a chosen date, the exclusive
 // month forms and the delimiter, the refused dates, the delimiter kept in the settings; the
-// symbol grid and its collector; both pasting what they copy into a KOI8-R file of the editor.
+// symbol grid and its collector, the hints of its truncated texts and its long hints; both
+// pasting what they copy into a KOI8-R file of the editor.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "editor/FormCalend.h"
 #include "editor/FormShowFile2.h"
@@ -120,6 +126,40 @@ TEST(SymbolTable, TheGridAndTheCollector) {
   f->done(mrAbort);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(FormTabSymbFonts, nullptr);
+}
+
+// The collector and the font list show their whole text as the hint when it does not fit them;
+// the long hints of the controls go to the window's status bar.
+TEST(SymbolTable, HintsOfTruncatedTextsAndLongHints) {
+  TFormTabSymbFonts* f = GetFormTabSymbFonts();
+  f->show();
+  const auto tipOver = [](QWidget* control) {
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), control->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(control, &help);
+    return FromQt(QToolTip::text());
+  };
+  f->CopyEdit->setFixedWidth(60);  // ten characters fit
+  f->CopyEdit->setText(QStringLiteral("abc"));
+  EXPECT_EQ(tipOver(f->CopyEdit), "");
+  const std::string collected = "Накопитель символов " + std::string(30, 'x');
+  f->CopyEdit->setText(ToQt(collected));
+  EXPECT_EQ(tipOver(f->CopyEdit), collected);
+  f->FontCB->setFixedWidth(12);
+  ASSERT_GT(f->FontCB->currentText().size(), 2);
+  EXPECT_EQ(tipOver(f->FontCB), FromQt(f->FontCB->currentText()));
+  QToolTip::hideText();
+
+  QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+  QApplication::sendEvent(f->sgTabSymb, &enter);
+  EXPECT_EQ(FromQt(f->sbMesg->currentMessage()),
+            "Выборка символа - Click; Запись символа в накопитель - DblClick или Enter");
+  QApplication::sendEvent(f->sgTabSymb, &leave);
+  EXPECT_EQ(FromQt(f->sbMesg->currentMessage()), "");
+  QApplication::sendEvent(f->CopyEdit, &enter);
+  EXPECT_EQ(FromQt(f->sbMesg->currentMessage()), "Символы для копирования");
+  f->done(mrAbort);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 namespace {

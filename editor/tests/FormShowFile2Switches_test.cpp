@@ -1,19 +1,30 @@
 // The view's switches offscreen: the font and the code page redraw the view with the caret in
 // its top left text cell (in HEX on the first byte) and do nothing to the font's check without a
 // file; the base-line grid is drawn at its steps (a step below 1 counts as 1) only in the text
-// views; maximising starts the size rule anew; long hints go to the first listed window in
-// front, else to the editor's panel 4; the viewer mode's pictures and font items.
+// views; maximising starts the size rule anew; long hints, the editor's own and those of the
+// listed windows' controls, go to the first listed window in front, else to the editor's panel 4;
+// the viewer mode's pictures and font items.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "editor/FormCalend.h"
 #include "editor/FormEditHexcon.h"
 #include "editor/FormShowFile2.h"
+#include "editor/FormTabSymbFonts.h"
+#include "foundation/HintHandler.h"
+#include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
 #include "support/EditorWindowTesting.h"
 #include "support/TestFiles.h"
 
@@ -137,6 +148,67 @@ TEST_F(EditorSwitches, LongHintsGoToTheWindowInFront) {
   EXPECT_EQ(w->PanelText(4), "");
   hexcon->hide();
   delete hexcon;
+}
+
+// A control's long hint as Qt raises it: the mouse entering the control sends its status tip,
+// leaving it an empty one.
+void Hover(QWidget* control, bool enter) {
+  QEvent event(enter ? QEvent::Enter : QEvent::Leave);
+  QCoreApplication::sendEvent(control, &event);
+}
+
+TEST_F(EditorSwitches, LongHintsOfTheListedWindowsGoThroughTheEditor) {
+  EXPECT_EQ(ApplicationHintOwner(), w);
+  TFormCalend* calendar = GetFormCalend();
+  calendar->show();
+  // The calendar's own hint reaches its status bar, in the interface language when shown.
+  Hover(calendar->seYear, true);
+  EXPECT_EQ(FromQt(calendar->sbMesg->currentMessage()), "Годовой диапазон календаря: 1 - 4000");
+  EXPECT_EQ(w->PanelText(4), "");
+  Hover(calendar->seYear, false);
+  EXPECT_EQ(FromQt(calendar->sbMesg->currentMessage()), "");
+  TStringList russian = InterfaceGlossary;
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(std::string(KORVIX_DATA_DIR) + "/Korvix.gls"));
+  InterfaceLang = "EN";
+  Hover(calendar->bbCopy, true);
+  EXPECT_EQ(FromQt(calendar->sbMesg->currentMessage()), "The chosen parts of the date to the clipboard");
+  InterfaceLang = "RU";
+  InterfaceGlossary = russian;
+
+  // The symbol table stands before the calendar in the order: the calendar's hint goes there.
+  TFormTabSymbFonts* symbols = GetFormTabSymbFonts();
+  symbols->show();
+  calendar->sbMesg->clearMessage();
+  Hover(calendar->seYear, true);
+  EXPECT_EQ(FromQt(symbols->sbMesg->currentMessage()), "Годовой диапазон календаря: 1 - 4000");
+  EXPECT_EQ(FromQt(calendar->sbMesg->currentMessage()), "");
+  symbols->done(mrAbort);
+  calendar->done(mrAbort);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // A window outside the list keeps its hints; with no listed window in front the editor's own
+  // hints go to its panel 4.
+  QMainWindow other;
+  other.setObjectName(QStringLiteral("TFormOther"));
+  QPushButton* button = new QPushButton(&other);
+  button->setStatusTip(QStringLiteral("x"));
+  other.setCentralWidget(button);
+  other.statusBar();
+  other.show();
+  Hover(button, true);
+  EXPECT_EQ(other.statusBar()->currentMessage(), QStringLiteral("x"));
+  EXPECT_EQ(w->PanelText(4), "");
+  QStatusTipEvent tip(ToQt("Сохранить файл"));
+  QCoreApplication::sendEvent(w->pbInfo, &tip);
+  EXPECT_EQ(w->PanelText(4), "Сохранить файл");
+}
+
+TEST(EditorHintHandler, EndsWithTheEditor) {
+  TFormShowFile2* editor = EnsureFormShowFile2();
+  editor->show();
+  EXPECT_EQ(ApplicationHintOwner(), editor);
+  delete FormShowFile2;
+  EXPECT_EQ(ApplicationHintOwner(), nullptr);
 }
 
 }  // namespace

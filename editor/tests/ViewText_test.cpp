@@ -8,6 +8,7 @@
 
 #include "editor/ViewText.h"
 #include "foundation/CodeTables.h"
+#include "foundation/SharedState.h"
 #include "support/HeldText.h"
 
 namespace {
@@ -228,6 +229,16 @@ TEST(ViewStatus, CaptionSelectionAndValueTexts) {
   EXPECT_LE(EditorCaption("/" + std::string(80, 'x') + "/name.txt", 0).size(), std::string("Файл: ").size() + 50);
   EXPECT_EQ(SelectionSizeText(5, 1), " Выделено: 5 байт");
   EXPECT_EQ(SelectionSizeText(12, 3), " Выделено: 12 байт из 3 строк");
+  {
+    // Under the English interface every phrase of the size comes from the program's glossary.
+    TStringList russian = InterfaceGlossary;
+    ASSERT_TRUE(InterfaceGlossary.LoadFromFile(std::string(KORVIX_DATA_DIR) + "/Korvix.gls"));
+    InterfaceLang = "EN";
+    EXPECT_EQ(SelectionSizeText(5, 1), " Selected: 5 bytes");
+    EXPECT_EQ(SelectionSizeText(12, 3), " Selected: 12 bytes of 3 lines");
+    InterfaceLang = "RU";
+    InterfaceGlossary = russian;
+  }
 
   const unsigned char b[] = {0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xF0, 0x3F};
   const unsigned char one[] = {0x00, 0x00, 0x80, 0x3F};

@@ -1,11 +1,12 @@
 // The chart dialog driven offscreen as a user drives it: types and formats chosen, the label
 // limits of the layout, legend and data table, the placement fields checked, the colour chosen
-// through the UI port, the settings kept; and the previews' pixels.
+// through the UI port, the settings kept, the hints; and the previews' pixels.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolTip>
 #include <filesystem>
 
 #include "foundation/IniFile.h"
@@ -221,6 +223,49 @@ TEST_F(ChartDialog, SettingsReachTheIniOnlyWhenTheDialogIsFreed) {
   EXPECT_EQ(Text(d->edWidth->text()), "700");
   EXPECT_EQ(d->ChartColor, 0x00FF80u);
   EXPECT_EQ(Text(d->lbCategLabel1->text()), "(по столбцам)");
+}
+
+// The hints: the type list keeps its type's name but shows no tip; a format too long for the
+// format list shows whole over it; the background's long hint goes to the status bar, in the
+// interface language, and the indicator's own hint is its colour.
+TEST_F(ChartDialog, HintsOfTheControls) {
+  TFormGrafExlOptions* d = Open();
+  const auto tipOver = [](QWidget* control) {
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), control->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(control, &help);
+    return Text(QToolTip::text());
+  };
+  d->cmbDgrType->setCurrentIndex(0);
+  EXPECT_EQ(Text(d->cmbDgrType->toolTip()), "области");
+  EXPECT_EQ(tipOver(d->cmbDgrType), "");
+
+  d->cmbDgrFormat->setFixedWidth(400);
+  d->cmbDgrFormat->setCurrentIndex(1);
+  EXPECT_EQ(tipOver(d->cmbDgrFormat), "");
+  d->cmbDgrFormat->setFixedWidth(60);
+  d->cmbDgrFormat->setCurrentIndex(0);
+  const std::string format = Text(d->cmbDgrFormat->currentText());
+  ASSERT_GT(format.size(), 10u);
+  EXPECT_EQ(Text(d->toolTip()), format);
+  EXPECT_EQ(tipOver(d->cmbDgrFormat), format);
+
+  EXPECT_EQ(tipOver(d->shCol), "$C0C0C0");
+  QToolTip::hideText();
+  auto* lbCol = d->findChild<QLabel*>(QStringLiteral("lbCol"));
+  ASSERT_TRUE(lbCol);
+  QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+  QApplication::sendEvent(lbCol, &enter);
+  EXPECT_EQ(Text(d->sbMesg->currentMessage()), "Для выбора фона сделайте Click по цветовому индикатору");
+  QApplication::sendEvent(lbCol, &leave);
+  EXPECT_EQ(Text(d->sbMesg->currentMessage()), "");
+  TStringList russian = InterfaceGlossary;
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(std::string(KORVIX_DATA_DIR) + "/Korvix.gls"));
+  InterfaceLang = "EN";
+  QApplication::sendEvent(lbCol, &enter);
+  EXPECT_EQ(Text(d->sbMesg->currentMessage()), "Click the colour box to choose the background");
+  InterfaceLang = "RU";
+  InterfaceGlossary = russian;
 }
 
 TEST(ChartPreview, PixelsShowTheKindOfChart) {

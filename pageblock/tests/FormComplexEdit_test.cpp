@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "context/Substitution.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormOptions.h"
+#include "foundation/HintHandler.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -495,6 +497,35 @@ TEST_F(PageBlockWindow, LongHintsGoToTheActivePagesStatusBar) {
   QApplication::sendEvent(w->sbMesg_0, &help);
   EXPECT_EQ(FromQt(QToolTip::text()), "Файл: длинное имя.txt");
   QToolTip::hideText();
+}
+
+// Once the mouse has crossed the page block, the long hints of the controls of its dialogs go
+// through its handler: to the first of its dialogs in front, translated; a window outside its
+// list keeps its own.
+TEST_F(PageBlockWindow, LongHintsOfItsDialogsGoThroughItsHandler) {
+  InterfaceGlossary.SetText("Протокол работы=Work protocol\r\n");
+  TFormComplexEdit* w = Shown();
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(w, &enter);
+  EXPECT_EQ(ApplicationHintOwner(), w);
+  QMainWindow protocol, other;
+  protocol.setObjectName(QStringLiteral("TFormProtWork"));
+  other.setObjectName(QStringLiteral("TFormOther"));
+  for (QMainWindow* m : {&protocol, &other}) {
+    auto* b = new QPushButton(m);
+    b->setStatusTip(ToQt("Протокол работы"));
+    m->setCentralWidget(b);
+    m->statusBar();
+    m->show();
+  }
+  InterfaceLang = "EN";
+  QApplication::sendEvent(other.centralWidget(), &enter);
+  EXPECT_EQ(FromQt(other.statusBar()->currentMessage()), "Протокол работы");
+  QApplication::sendEvent(protocol.centralWidget(), &enter);
+  EXPECT_EQ(FromQt(protocol.statusBar()->currentMessage()), "Work protocol");
+  InterfaceLang = "RU";
+  delete w;
+  EXPECT_EQ(ApplicationHintOwner(), nullptr);
 }
 
 TEST_F(PageBlockWindow, TheInformationLineOfARunShowsOnTheContextPage) {
