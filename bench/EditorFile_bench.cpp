@@ -31,6 +31,7 @@
 #include <string>
 
 #include "bench/BenchClock.h"
+#include "bench/BigFile.h"
 #include "editor/EditorRunText.h"
 #include "editor/StrucRec.h"
 #include "foundation/ProcessStart.h"
@@ -154,22 +155,15 @@ void Row(const char* what, double korvix, const std::string& other, double other
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  StartKorvixProcess();
-  InitSharedState();
-  const char* bigEnv = std::getenv("KORVIX_BIG");
-  const std::string big = bigEnv ? bigEnv : "/work/corpus/big-1g.txt";
+  const std::string big = StartBigFileBench();
   const char* outEnv = std::getenv("KORVIX_BENCH_OUT");
   const std::string out = outEnv ? outEnv : "/tmp/korvix_bench_editor";
   ShellSeconds("mkdir -p '" + out + "'");
-  ShellSeconds("cat '" + big + "' > /dev/null");  // both sides read from the page cache
 
   TStrucRec& rec = StrucRec;
   auto t = Clock::now();
   TPos size = 0;
-  if (LoadFileIntoPieces(rec, big, size, false)) {
-    std::fprintf(stderr, "cannot open %s\n", big.c_str());
-    return 1;
-  }
+  if (!OpenBigFile(rec, big, size)) return 1;
   std::string screen;
   for (int n = 1; n <= 40; ++n) screen += rec.Pieces.LineText(n, false);
   const double open = Since(t);

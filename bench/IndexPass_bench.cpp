@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
+#include "bench/BigFile.h"
 #include "editor/StrucRec.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ProcessStart.h"
@@ -41,13 +42,9 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  StartKorvixProcess();
-  InitSharedState();
-  const char* bigEnv = std::getenv("KORVIX_BIG");
-  const std::string big = bigEnv ? bigEnv : "/work/corpus/big-1g.txt";
+  const std::string big = StartBigFileBench();
   const char* roundsEnv = std::getenv("KORVIX_ROUNDS");
   const int rounds = std::max(1, roundsEnv ? std::atoi(roundsEnv) : 5);
-  ShellSeconds("cat '" + big + "' > /dev/null");
 
   std::vector<double> pass, wc, counter, ratio;
   for (int round = 0; round < rounds; ++round) {
@@ -55,10 +52,7 @@ int main(int argc, char** argv) {
     TPos size = 0;
     const long long before = ReadBytes();
     auto t = Clock::now();
-    if (LoadFileIntoPieces(rec, big, size, false)) {
-      std::fprintf(stderr, "cannot open %s\n", big.c_str());
-      return 1;
-    }
+    if (!OpenBigFile(rec, big, size)) return 1;
     AdvanceIndex(rec, 0);
     const double ours = Since(t);
     const long long read = ReadBytes() - before;

@@ -183,8 +183,10 @@ void WriteReplaceProtocolHeader(const TStrucRec& rec, const ContextTable& table)
 // the text) becomes the editor's text: one change, so one undo takes it back. The chain reads
 // the work file as it reads the open file (it keeps the file open, so its name goes at once);
 // only when it cannot is the file read into memory. The work file is deleted whatever happened;
-// a run that found nothing leaves the text as it is.
-void TakeRewrittenText(TStrucRec& rec, const std::string& workFile, bool found) {
+// a run that found nothing, or whose work file could not be written whole (the run reported
+// why), leaves the text as it is.
+void TakeRewrittenText(TStrucRec& rec, const std::string& workFile, bool found, bool whole) {
+  if (!whole) found = false;
   const bool taken = found && !workFile.empty() && ChangeTextToFile(rec, 0, workFile);
   std::string bytes;
   const bool read = taken || (found && !workFile.empty() && ReadWholeFile(workFile, bytes));
@@ -318,6 +320,7 @@ void RunEditorSearchStep(TStrucRec& rec) {
   }
   if (!EDR) return;
   EditorFileRewrite = mode == 1 && LineEndReplaceRun;
+  EditorRewriteFailed = false;
   auto text = BeginEditorRun(rec);
   if (!text) return;
   // A search may find a context that runs on over line ends into the next lines.
@@ -339,6 +342,7 @@ void RunEditorSearchStep(TStrucRec& rec) {
   }
   const std::string workFile = EDR ? EDR->WorkFileName : std::string();
   const bool found = EDR && EDR->FoundCount > 0;
+  const bool whole = !EditorRewriteFailed;
   if (EDR && EDR->FoundLine > 0 && (mode == 0 || !LineEndReplaceRun)) {
     rec.SelFirstLine = rec.SelLastLine = EDR->FoundLine;
     rec.SelFirstCol = EDR->FoundFirstCol;
@@ -352,10 +356,11 @@ void RunEditorSearchStep(TStrucRec& rec) {
   }
   text.reset();
   if (mode == 0) return;
-  if (EditorFileRewrite) TakeRewrittenText(rec, workFile, found);
+  if (EditorFileRewrite) TakeRewrittenText(rec, workFile, found, whole);
   LineEndReplaceRun = EditorFileRewrite = false;
   RecordRunEdits(rec);
-  Ui().Message(MsgKind::Info, NotFoundText(FirstSearchContext), "Korvix");
+  // A failed rewrite was reported once; the text stands as before the rewrite.
+  if (whole) Ui().Message(MsgKind::Info, NotFoundText(FirstSearchContext), "Korvix");
   ReplaceTableReady = false;
   Status(4, Tr("Процесс поиска/замены контекстов закончен"));
 }

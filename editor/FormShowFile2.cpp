@@ -199,6 +199,10 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
 TFormShowFile2::~TFormShowFile2() {
   qApp->removeEventFilter(this);
   ClearApplicationHintHandler(this);
+  // The widgets outlive this part of the window (its base frees them) and get events while they
+  // go: the filter that would hand them to this window goes now.
+  delete panelEvents_;
+  panelEvents_ = nullptr;
   QObject::disconnect(lsbMarkPoint->model(), nullptr, this, nullptr);
   if (FormShowFile2 == this) FormShowFile2 = nullptr;
   StrucRec = TStrucRec{};

@@ -536,6 +536,9 @@ class TFormShowFile2 : public QMainWindow {
   void OpenAtDoubleClick(int col, int row);
   void SetPreviewCursor(int x, int y);
   void CreateSoftkeyPanel();
+  // The object that hands the panel's mouse events to the window; freed first when the window
+  // goes, since the panel's widgets still get events while the window's base frees them.
+  QObject* panelEvents_ = nullptr;
   QMenu* textPopup_ = nullptr;
   int wheelRest_ = 0;
   bool released_ = false;

@@ -55,6 +55,7 @@ class TPanelEvents : public QObject {
 
 void TFormShowFile2::CreateSoftkeyPanel() {
   auto* events = new TPanelEvents(this, this);
+  panelEvents_ = events;
   PanelSoftkey = new QWidget;
   PanelSoftkey->setObjectName(QStringLiteral("PanelSoftkey"));
   PanelSoftkey->setAutoFillBackground(true);

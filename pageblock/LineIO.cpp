@@ -26,6 +26,7 @@
 #include "pageblock/WorkFiles.h"
 
 TRunOutput RunOutput;
+bool EditorRewriteFailed = false;
 TFileImage RunInputImage;
 TEditorRunText* EditorRunText = nullptr;
 bool HeldAsText = false;
@@ -309,7 +310,7 @@ std::string WideToCp1251(const std::u16string& wide) {
 
 bool EndsWithLF(const std::string& s) { return !s.empty() && s.back() == '\n'; }
 
-void ReportWriteError(int code) { ShowMsg(RunIoErrorText(code), 2); }
+void ReportWriteError(int code) { ReportRunOutputError(code); }
 
 }  // namespace
 
@@ -447,19 +448,23 @@ TRunOutput::~TRunOutput() { Close(); }
 
 bool TRunOutput::Fail(int err) {
   err_ = IoResultCode(err, path_);
+  lost_ = true;
   return false;
 }
 
 void TRunOutput::Bind(const std::string& path) {
-  if (path == path_) return;
-  Close();
-  path_ = path;
-  err_ = 0;
+  if (path != path_) {
+    Close();
+    path_ = path;
+    err_ = 0;
+  }
+  lost_ = false;
 }
 
 bool TRunOutput::Create() {
   Close();
   err_ = 0;
+  lost_ = false;
   NoteRunWorkFileOpened(path_);
   fd_ = ::open(ToFsPath(path_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
   if (fd_ < 0) return Fail(errno);
@@ -517,6 +522,14 @@ bool TRunOutput::Close() {
 }
 
 bool FlushRunOutput() { return RunOutput.Flush(); }
+
+void ReportRunOutputError(int code) {
+  const bool rewrite = EDR && EDR->EditorDriven && EditorFileRewrite;
+  if (rewrite && EditorRewriteFailed) return;
+  // The work file now holds less than the text: the editor must not take it.
+  if (rewrite) EditorRewriteFailed = true;
+  ShowMsg(RunIoErrorText(code), 2);
+}
 
 std::string RunIoErrorText(int code) {
   std::string t = TranslateStr("Ошибка ввода/вывода N");

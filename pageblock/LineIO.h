@@ -48,7 +48,8 @@ class TRunOutput {
   TRunOutput(const TRunOutput&) = delete;
   TRunOutput& operator=(const TRunOutput&) = delete;
 
-  // Binds the output to a file (an open one is closed first when the name differs).
+  // Binds the output to a file (an open one is closed first when the name differs); bytes lost
+  // before count no more (Lost).
   void Bind(const std::string& path);
   const std::string& Path() const { return path_; }
   // The file anew and empty / opened for appending (made when missing); false on failure.
@@ -63,6 +64,9 @@ class TRunOutput {
   bool Close();
   // The system's I/O result code of the last failure (0: none).
   int Error() const { return err_; }
+  // Some bytes meant for the file never reached it since it was bound or made anew (a failed
+  // write or open): the file is not what was written to it.
+  bool Lost() const { return lost_; }
 
  private:
   bool Fail(int err);
@@ -72,10 +76,15 @@ class TRunOutput {
   int fd_ = -1;
   std::string buf_;
   int err_ = 0;
+  bool lost_ = false;
 };
 
 // The run's output: the text and byte output of the run driver are bound to it.
 extern TRunOutput RunOutput;
+// Set when a write to the work file of an editor run that rewrites the text failed (the failure
+// was reported): the file then holds less than the text, and the editor must not take it. The
+// editor clears it when it starts such a run.
+extern bool EditorRewriteFailed;
 // The current input file of the run, read whole by the walk when it is small: its line count,
 // line end, size and code page come from it, and the line reader reads its lines from it, while
 // the file is unchanged. Larger files are read from the file as they go.
@@ -119,6 +128,10 @@ bool JoinSpilledOutput(TRunOutput& out);
 bool CutFinalLineEnd(const std::string& path);
 // The message of an input/output failure of the run's output writers (no file name).
 std::string RunIoErrorText(int code);
+// Shows a failure of the run's output (RunIoErrorText). In an editor run that rewrites the text
+// through its work file, the first failure is shown and marks the rewrite failed
+// (EditorRewriteFailed); later ones of the same run are not shown again.
+void ReportRunOutputError(int code);
 
 // ---- The file editor's text ----
 

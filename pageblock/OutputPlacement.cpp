@@ -401,7 +401,9 @@ bool CompleteOutputFile(TRunOutput& out, bool trim) {
   const bool clipboardByContent =
       PageRunOptions.InputKind == InputFromClipboard && PageRunOptions.Regime == RegimeByContent;
   try {
-    out.Close();
+    // Bytes that could not be written (the last buffered ones, or any before) leave a work file
+    // shorter than the result: it is not put in place.
+    const bool written = out.Close() && !out.Lost();
     // 1. Only a protocol: nothing is changed, moved or deleted; the work file goes.
     if (e.ProtocolOnly) {
       if (e.SummaryFileOn && e.FileChanged) {
@@ -412,6 +414,7 @@ bool CompleteOutputFile(TRunOutput& out, bool trim) {
       if (!e.SummaryFileOn) RemoveRunWorkFile(e.WorkFileName);
       return true;
     }
+    if (!written) throw FileIoError(out.Error() ? out.Error() : 5, out.Path());
     Ui().ProcessEvents();
     // 2. The line end written after a last line that had none.
     if (trim && e.NoFinalLineEnd && !e.BinaryFile && !ContextHasCR && !ContextHasLF && Exists(out.Path()) &&

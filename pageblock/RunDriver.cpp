@@ -154,8 +154,9 @@ class Session {
   bool SaveHeld(const std::string& path);
   enum class Boundary { Done, Failed, Gone };
   Boundary RunBoundaryRows(int kind, bool showStatus, const char* where);
-  void CopyRestOfInput();
-  void CopyRestOfEditorText();
+  // False when the work file could not take the rest (the error code is in RunOutput).
+  bool CopyRestOfInput();
+  bool CopyRestOfEditorText();
   void PlaceResult(bool trim);
   void AdoptWrittenText(const std::string& file);
   void StopWithError(const std::string& message);
@@ -356,7 +357,7 @@ Next Session::FileChecks() {
 bool Session::SaveHeld(const std::string& path) {
   RunOutput.Bind(path);
   if (!SaveHeldOutputLines(RunOutput) || !RunOutput.Close()) {
-    ShowMsg(RunIoErrorText(RunOutput.Error() ? RunOutput.Error() : 5), 2);
+    ReportRunOutputError(RunOutput.Error() ? RunOutput.Error() : 5);
     return false;
   }
   return true;
@@ -406,7 +407,7 @@ Next Session::EndFile() {
       ClearHeldOutput();
     }
   } else if (!RunOutput.Close()) {
-    ShowMsg(RunIoErrorText(RunOutput.Error()), 2);
+    ReportRunOutputError(RunOutput.Error());
     e_.StepMode = StepStop;
     return Next::EndByUser;
   }
@@ -522,30 +523,31 @@ Next Session::Summary() {
 
 // A rewrite of the editor's text that stopped early: the lines it has not written go into the
 // work file as the editor holds them, so the text it gives back is whole.
-void Session::CopyRestOfEditorText() {
-  if (!EditorRunText) return;
+bool Session::CopyRestOfEditorText() {
+  if (!EditorRunText) return true;
   ContextHasCR = ContextHasLF = false;
   RunOutput.Bind(e_.WorkFileName);
-  if (!RunOutput.OpenAppend()) return;
+  if (!RunOutput.OpenAppend()) return false;
   for (int n = std::max(e_.RewrittenLines + 1, 1); n <= EditorRunText->LineCount(); ++n)
-    RunOutput.Write(EditorRunText->FileLine(n, true));
+    if (!RunOutput.Write(EditorRunText->FileLine(n, true))) return false;
+  return true;
 }
 
 // The lines of the input after the current one go into the work file unchanged (a block function
 // ended the file early).
-void Session::CopyRestOfInput() {
+bool Session::CopyRestOfInput() {
   std::string line;
   int n = e_.LineNumber + 1;
   const std::string file = CurrentFile();
   RunOutput.Bind(e_.WorkFileName);
-  if (!RunOutput.OpenAppend()) return;
+  if (!RunOutput.OpenAppend()) return false;
   bool cont = e_.PrevLineNumber != 0;
   for (; !ReadFileLineN(file, n, line, cont); ++n) {
     cont = true;
-    RunOutput.Write(line);
-    if (n < e_.FileLineCount || !e_.NoFinalLineEnd) RunOutput.Write(e_.InputLineEnd);
+    if (!RunOutput.Write(line)) return false;
+    if ((n < e_.FileLineCount || !e_.NoFinalLineEnd) && !RunOutput.Write(e_.InputLineEnd)) return false;
   }
-  RunOutput.Close();
+  return RunOutput.Close();
 }
 
 // The work file written from WrittenText has replaced the input file: the bytes become the
@@ -575,8 +577,15 @@ Next Session::NextFile() {
     if (!ScriptRunning) Ui().BusyCursor(false);
     if (e_.StepMode == StepTableStop) {
       if (Exists(e_.WorkFileName) && e_.FileChanged) {
-        CopyRestOfInput();
-        PlaceResult(true);
+        // A work file without the file's rest is never put in place of the file.
+        if (CopyRestOfInput()) {
+          PlaceResult(true);
+        } else {
+          ReportRunOutputError(RunOutput.Error() ? RunOutput.Error() : 5);
+          RunOutput.Close();
+          e_.FileChanged = e_.FileAltered = false;
+          ++e_.UnplacedResults;
+        }
       }
       e_.StepMode = SavedStepMode;
       continue;
@@ -721,8 +730,13 @@ Next Session::EndByUser() {
 // Step 17: the run's end.
 Next Session::RunEnd() {
   if (e_.EditorDriven) {
-    if (EditorFileRewrite && (e_.StepMode == StepStop || e_.StepMode == StepFinish)) CopyRestOfEditorText();
-    RunOutput.Close();
+    // The rewritten text is whole only when every byte of it reached the work file; a failure
+    // not reported yet (the rest's copy, the last buffered bytes) is reported here, once.
+    bool whole = !EditorRewriteFailed && !RunOutput.Lost();
+    if (EditorFileRewrite && whole && (e_.StepMode == StepStop || e_.StepMode == StepFinish))
+      whole = CopyRestOfEditorText();
+    whole = RunOutput.Close() && whole && !RunOutput.Lost();
+    if (EditorFileRewrite && !whole) ReportRunOutputError(RunOutput.Error() ? RunOutput.Error() : 5);
     return Next::Report;
   }
   RunOutput.Close();
@@ -995,6 +1009,7 @@ bool RewriteRestOfEditorText() {
       return false;
     }
   e.RewrittenLines = upTo;
+  EditorRewriteFailed = false;
   e.NewOutputPending = false;
   EditorFileRewrite = true;
   return true;

@@ -21,6 +21,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/FileSizeLimit.h"
 #include "foundation/testing/TestSupport.h"
 #include "pageblock/RunDriver.h"
 #include "support/TestFiles.h"
@@ -466,6 +467,44 @@ TEST_F(EditorSearchTest, LineEndContextsRewriteTheTextOnlyFromTheStart) {
   EXPECT_EQ(disk, text);
   ASSERT_TRUE(UndoEdit(rec));
   EXPECT_EQ(Text(), text);
+}
+
+// A rewrite whose work file cannot be written whole (here: past the file-size limit, as on a
+// full disk) leaves the text as it was, whether the write fails in the middle of the run or
+// only with the last bytes: one message gives the reason, and the work file goes.
+TEST_F(EditorSearchTest, AWorkFileThatCouldNotBeWrittenWholeLeavesTheText) {
+  struct Case {
+    const char* search;
+    const char* replace;
+    int lines;
+  };
+  const Case cases[] = {
+      {"\\0d\\0a", "+", 40000},  // rewritten from the start; fails while the run goes on
+      {"x", "y", 40000},         // "to the end" through the work file
+      {"\\0d\\0a", "+", 1000},   // a work file that fails only when it is closed
+      {"x", "y", 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.search) + " " + std::to_string(c.lines));
+    std::string text;
+    for (int i = 0; i < c.lines; ++i) text += "line x\r\n";
+    Open(text);
+    TestUi().Clear();
+    SetPage(1, {{c.search, c.replace}}, SearchFromStart);
+    // Only the work file meets the limit: the protocol, which would too, gets no replaced lines.
+    SearchPages[1].ProtocolLines = false;
+    fs::remove(ToFsPath(ProgramFile("_protoc.txt")));
+    {
+      FileSizeLimit limit(4096);
+      ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+    }
+    EXPECT_EQ(Text(), text);
+    EXPECT_FALSE(rec.Modified);
+    EXPECT_EQ(TestUi().Texts("message"), Lines{"Ошибка ввода/вывода N27"});
+    for (const auto& entry : fs::directory_iterator(ToFsPath(ProgramDir())))
+      EXPECT_EQ(entry.path().filename().string().find("ququ"), std::string::npos) << entry.path();
+    FreeEditRec();
+  }
 }
 
 TEST_F(EditorSearchTest, EscStopsALongReplacementBetweenWholeLines) {

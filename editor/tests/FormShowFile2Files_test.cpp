@@ -37,6 +37,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/FileSizeLimit.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/EditorWindowTesting.h"
@@ -998,27 +999,6 @@ TEST_F(EditorFiles, AFileDeletedOnDiskIsSavedAgain) {
   EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(b));
   EXPECT_FALSE(StrucRec.Modified);
 }
-
-namespace {
-
-// Writes past limit bytes fail with EFBIG (SIGXFSZ ignored) while it lives.
-struct FileSizeLimit {
-  explicit FileSizeLimit(rlim_t limit) {
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit r = saved;
-    r.rlim_cur = limit;
-    ::setrlimit(RLIMIT_FSIZE, &r);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-  }
-  rlimit saved{};
-  void (*oldHandler)(int) = nullptr;
-};
-
-}  // namespace
 
 // A write that fails (here: past the file-size limit) is reported once with its reason by
 // "Сохранить", "Сохранить как" and "Переименовать"; the file, its name and its state stay.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -235,6 +237,31 @@ TEST_F(EditorPanel, MenuFlagShortcutAndDoubleClickShowAndHide) {
   EXPECT_TRUE(w->PageScroller2->isVisible());
   QTest::keyClick(w->pbInfo, Qt::Key_F8, Qt::AltModifier);
   EXPECT_FALSE(w->PageScroller2->isVisible());
+}
+
+// The window freed with its panel shown: its widgets still get events while the window's base
+// frees them (an Enter, as the pointer over a button gives one, a child removed from the panel),
+// and none of them may reach the window's own part, which is gone by then.
+TEST_F(EditorPanel, ThePanelsEventsReachNothingOfAWindowBeingFreed) {
+  ShowPanel();
+  QPointer<QWidget> button = w->SoftkeyButton("bbF2");
+  ASSERT_TRUE(button);
+  button->setToolTip(QStringLiteral("before"));
+  // The window's first object goes before any of its widgets.
+  QObject* first = w->children().first();
+  bool sent = false;
+  QString tip;
+  QObject::connect(first, &QObject::destroyed, [&] {
+    if (!button) return;
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(button, &enter);
+    tip = button->toolTip();
+    sent = true;
+  });
+  delete w;
+  w = nullptr;
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(tip, QStringLiteral("before"));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/FileSizeLimit.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/tests/TempTree.h"
 #include "foundation/EditRec.h"
@@ -930,6 +931,32 @@ TEST_F(RunDriverTest, AFileEndedEarlyByTheTableKeepsTheRestOfItsLines) {
   EXPECT_EQ(tree.Read("out/a.txt"), "пёс\r\nпёс\r\nкот\r\nкот");
   EXPECT_EQ(tree.Read("out/b.txt"), "пёс\r\n");  // the saved step mode goes on with the next file
   SetUiPort(std::move(old));
+}
+
+// A file the table ended early whose rest cannot go into the work file (a full disk) is not put
+// in place of the file: the file stays as it was, and the failure is told once.
+TEST_F(RunDriverTest, AFileEndedEarlyWhoseRestCannotBeWrittenStaysAsItWas) {
+  auto breaking = std::make_unique<BreakingPort>();
+  const BreakingPort& port = *breaking;
+  auto old = SetUiPort(std::move(breaking));
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "кот\r\n";
+  tree.Write("in/a.txt", text);
+  TRunSetup s = Setup({{"кот", "пёс"}});
+  s.outdir.RegWorkInd = RegWorkToSourceDir;
+  s.outdir.Outdir = tree("in/");
+  ASSERT_TRUE(run.Start(s));
+  {
+    FileSizeLimit limit(4096);
+    run.Step(StepReplaceAll);
+  }
+  const Lines shown = port.Texts("message");
+  SetUiPort(std::move(old));
+  EXPECT_EQ(tree.Read("in/a.txt"), text);
+  EXPECT_EQ(tree.List("in"), Lines{"a.txt"});
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0], "Ошибка ввода/вывода N27");
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "Ошибка ввода/вывода N27"), 1);
 }
 
 // A table that searches CR LF sees each line with the line end it had in the file. A line end
