@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "foundation/Fields.h"
 #include "foundation/TextBoundary.h"
@@ -385,7 +386,6 @@ bool WriteTableChartWorkbook(const TTableModel& t, const std::string& file, int 
     charted = AddChart(book, sheet, name, TableSheetName(t.TitleText(), n), o, *kind, plan);
     return charted;
   });
-  if (!written)
-    error = charted ? TranslateStr("Ошибка записи : Таблица -> Excel") : "Ошибка при построении диаграммы: Таблица -> Excel";
+  if (!written) error = charted ? WorkbookWriteError(file, errno) : "Ошибка при построении диаграммы: Таблица -> Excel";
   return written;
 }
