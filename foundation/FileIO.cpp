@@ -36,6 +36,24 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
+namespace {
+
+// Writes all the bytes to the descriptor; 0, or the system's code of the write that failed.
+int WriteAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   fs::path target = ToFsPath(path);
   fs::path dir = target.parent_path();
@@ -43,19 +61,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   fs::path tmpl;
   int fd = CreateTempFile(dir, ".korvix-tmp-", tmpl);
   if (fd < 0) return false;
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  int err = 0;
-  while (left > 0 && err == 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? errno : EIO;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
+  int err = WriteAll(fd, bytes);
   // Keep the permissions of the file being replaced.
   std::error_code ec;
   if (err == 0 && fs::exists(target, ec)) {
@@ -188,19 +194,7 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
   if (fd < 0) return false;
   struct stat st {};
   const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  int err = 0;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? errno : EIO;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
+  int err = WriteAll(fd, bytes);
   // A part of the bytes that did get in is taken back: the file stays as it was.
   if (err != 0 && before >= 0) (void)::ftruncate(fd, before);
   if (::close(fd) != 0 && err == 0) err = errno;
