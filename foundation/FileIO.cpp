@@ -190,6 +190,8 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
   if (fd < 0 && errno == ENOENT) {
     fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     created = fd >= 0;
+    // Made meanwhile by another program: appended to as it is.
+    if (fd < 0 && errno == EEXIST) fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   }
   if (fd < 0) return false;
   struct stat st {};
