@@ -231,7 +231,7 @@ TCompareSearchResult SearchCompareWindow(TCompareState& st, TStrucRec& view, con
       Ui().ResetEsc();
       return TCompareSearchResult::Stopped;
     }
-    Ui().Message(MsgKind::Info, NotFoundText(request.FindText), "Korvix");
+    ShowMsg(NotFoundText(request.FindText), 4);
     return TCompareSearchResult::NotFound;
   }
   st.Found = TCompareFound{n, from, to};

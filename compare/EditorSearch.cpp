@@ -360,14 +360,14 @@ void RunEditorSearchStep(TStrucRec& rec) {
   LineEndReplaceRun = EditorFileRewrite = false;
   RecordRunEdits(rec);
   // A failed rewrite was reported once; the text stands as before the rewrite.
-  if (whole) Ui().Message(MsgKind::Info, NotFoundText(FirstSearchContext), "Korvix");
+  if (whole) ShowMsg(NotFoundText(FirstSearchContext), 4);
   ReplaceTableReady = false;
   Status(4, Tr("Процесс поиска/замены контекстов закончен"));
 }
 
 bool FindNextContext(TStrucRec& rec, int panelWidth) {
   if (rec.SelFirstLine <= 0 || rec.SelFirstLine > rec.LineCount) {
-    Ui().Message(MsgKind::Info, NotFoundText(FirstContextOf(SearchPages[0].Table)), "Korvix");
+    ShowMsg(NotFoundText(FirstContextOf(SearchPages[0].Table)), 4);
     SearchTableReady = false;
     return false;
   }

@@ -120,9 +120,8 @@ bool CountFragmentInFile(TFormShowFile2* form, const std::string& name2, const T
   form->UnparkActiveFile();
   if (!counted) return false;
   Ui().Status("");
-  Ui().Message(MsgKind::Info,
-               count > 0 ? TranslateStr("Найдено фрагментов: ") + std::to_string(count) : TranslateStr("Фрагмент не найден"),
-               "Korvix");
+  ShowMsg(count > 0 ? TranslateStr("Найдено фрагментов: ") + std::to_string(count) : TranslateStr("Фрагмент не найден"),
+          4);
   return true;
 }
 

@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "editor/ViewText.h"
-#include "foundation/UiPort.h"
+#include "foundation/Messages.h"
 #include "foundation/Translate.h"
+#include "foundation/UiPort.h"
 
 TFragState FragRec;
 
@@ -27,10 +28,9 @@ bool IsCut(const TFragState& fr, int side, int i) {
 void NoticeLongWord(TFragState& fr, int side) {
   if (!fr.FirstLong) return;
   fr.FirstLong = false;
-  Ui().Message(MsgKind::Info,
-               TranslateStr("Длинная лексема в файле ") + std::to_string(side) + "; " + "\r\n" +
-                   TranslateStr("просмотр - прогон курсора") + "\r\n" + TranslateStr("в направлении  '>'  или  '<' "),
-               "Korvix");
+  ShowMsg(TranslateStr("Длинная лексема в файле ") + std::to_string(side) + "; " + "\r\n" +
+              TranslateStr("просмотр - прогон курсора") + "\r\n" + TranslateStr("в направлении  '>'  или  '<' "),
+          4);
 }
 
 // The index after the words of side that fit into one screen row from first (last: the last

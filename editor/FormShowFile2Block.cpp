@@ -5,6 +5,7 @@
 // while the access flag of the Edit menu is checked.
 #include <QAction>
 #include <QMenu>
+#include <cerrno>
 
 #include "context/FormTreeViewBlockFunc.h"
 #include "editor/EditKeys.h"
@@ -185,7 +186,7 @@ void TFormShowFile2::hmAsgnCntxtClick() {
     text += DetailQueryLine(DecodeFromFileCodePage(rec, GetLineTextChain(rec, n, true)), row) + kCrLf;
   }
   if (!WriteFileAtomic(output, text)) {
-    ShowMsg(Tr("Файл ") + output + kCrLf + Tr("занят другим Приложением"), 2);
+    ReportFileNotWritten(output, errno);
     return;
   }
   const int open = FindFileWindow(CanonicalFilePath(output));

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -372,7 +373,7 @@ bool TFormShowFile2::ReleaseEditor() {
     if (a == UiAnswer::Yes &&
         Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*"), target) &&
         !target.empty() && ReadWholeFile(ProgramFile("_protoc.txt"), bytes) && !WriteFileAtomic(target, bytes))
-      ShowMsg(Tr("Файл ") + target + kCrLf + Tr("занят другим Приложением"), 2);
+      ReportFileNotWritten(target, errno);
   }
   SaveEditorSettings();
   WriteNoHyphenation();
@@ -473,7 +474,7 @@ void TFormShowFile2::aNewExecute() {
   }
   // The new file replaces an old one in one step: it is written beside it and renamed.
   if (!WriteFileAtomic(chosen, "\r\n")) {
-    ShowMsg(Tr("Файл ") + chosen + kCrLf + Tr("занят другим Приложением"), 2);
+    ReportFileNotWritten(chosen, errno);
     return;
   }
   rec.FileName = chosen;

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
+#include <cerrno>
 
 #include "editor/EditKeys.h"
 #include "editor/FormShowFile2.h"
@@ -512,7 +513,7 @@ void TFormShowFile2::aOrfPrExecute() {
   }
   for (int i = 0; i < protocol.Count(); ++i) text += protocol[i] + kCrLf;
   if (!WriteFileAtomic(target, text)) {
-    ShowMsg(Tr("Файл ") + target + kCrLf + Tr("занят другим Приложением"), 2);
+    ReportFileNotWritten(target, errno);
     return;
   }
   // The protocol is shown from its start in Windows-1251, read anew when it was open.

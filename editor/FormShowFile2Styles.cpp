@@ -303,7 +303,7 @@ void TFormShowFile2::InsertListMarkerImage() {
     if (!same) {
       std::error_code ec;
       if (!CopyFileSafely(ToFsPath(file), ToFsPath(target), ec)) {
-        ShowMsg(Tr("Файл ") + target + kCrLf + Tr("занят другим Приложением"), 2);
+        ReportFileNotWritten(target, ec.value());
         return;
       }
       Inform(Tr("Файл-маркер скопирован в каталог формат-ресурса"));

@@ -2,6 +2,7 @@
 
 #include <hunspell.hxx>
 
+#include <cerrno>
 #include <fstream>
 #include <map>
 
@@ -306,7 +307,7 @@ bool RunBatchSpellCheck(const std::string& inputFile, const std::string& protoco
   }
   for (int i = 0; i < protocol.Count(); ++i) text += protocol[i] + kCrLf;
   if (!WriteFileAtomic(protocolFile, text)) {
-    ShowMsg(TranslateStr("Файл ") + protocolFile + kCrLf + TranslateStr("занят другим Приложением"), 2);
+    ReportFileNotWritten(protocolFile, errno);
     return false;
   }
   return true;

@@ -298,22 +298,6 @@ std::string RecodeToCodePage(const std::string& codePage, const std::string& tex
 
 // ---- Saving ----
 
-std::string SaveErrorText(int err) {
-  switch (err) {
-    case ENOSPC: return TranslateStr("Нет места на диске");
-    case EDQUOT: return TranslateStr("Превышена дисковая квота");
-    case EFBIG: return TranslateStr("Превышен допустимый размер файла");
-    case EACCES:
-    case EPERM: return TranslateStr("Нет прав на запись");
-    case EROFS: return TranslateStr("Диск только для чтения");
-    case ENOENT:
-    case ENOTDIR: return TranslateStr("Папка не найдена");
-    case 0:
-    case EIO: return TranslateStr("Ошибка ввода/вывода");
-    default: return TranslateStr("Ошибка ввода/вывода N") + std::to_string(err);
-  }
-}
-
 namespace {
 
 std::string BakName(const fs::path& target) {

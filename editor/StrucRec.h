@@ -193,8 +193,6 @@ void CutTextIntoPieces(TPieceChain& chain, const std::string& text, int minLineS
 // another program is still whole in the open file: saved under its own name it is made anew
 // after a question, under another name it is saved as any file.
 bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::string& target, int code);
-// The reason of a failed write, for the system's error code (ENOSPC, EFBIG, EACCES ...).
-std::string SaveErrorText(int err);
 
 // ---- Code pages ----
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "editor/EditOps.h"
 #include "foundation/FileIO.h"
@@ -135,7 +136,7 @@ std::string FormatResourceText(TStrucRec& rec) {
 
 bool WriteFormatResource(TStrucRec& rec, const std::string& fileName) {
   if (WriteFileAtomic(fileName, FormatResourceText(rec))) return false;
-  ShowMsg(TranslateStr("Файл ") + fileName + kCrLf + TranslateStr("занят другим Приложением"), 2);
+  ReportFileNotWritten(fileName, errno);
   return true;
 }
 

@@ -36,6 +36,24 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
+namespace {
+
+// Writes all the bytes to the descriptor; 0, or the system's code of the write that failed.
+int WriteAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   fs::path target = ToFsPath(path);
   fs::path dir = target.parent_path();
@@ -43,33 +61,21 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   fs::path tmpl;
   int fd = CreateTempFile(dir, ".korvix-tmp-", tmpl);
   if (fd < 0) return false;
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
+  int err = WriteAll(fd, bytes);
   // Keep the permissions of the file being replaced.
   std::error_code ec;
-  if (ok && fs::exists(target, ec)) {
+  if (err == 0 && fs::exists(target, ec)) {
     auto perms = fs::status(target, ec).permissions();
     if (!ec) fs::permissions(tmpl, perms, ec);
-  } else if (ok) {
+  } else if (err == 0) {
     ::fchmod(fd, 0644);
   }
-  if (::close(fd) != 0) ok = false;
-  if (ok) {
-    fs::rename(tmpl, target, ec);
-    ok = !ec;
-  }
-  if (!ok) fs::remove(tmpl, ec);
-  return ok;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(tmpl.c_str(), target.c_str()) != 0) err = errno;
+  if (err == 0) return true;
+  ::unlink(tmpl.c_str());
+  errno = err;
+  return false;
 }
 
 namespace {
@@ -178,11 +184,26 @@ bool LinkTempName(const fs::path& file, const fs::path& dir, const std::string& 
 }
 
 bool AppendToFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(ToFsPath(path), std::ios::binary | std::ios::app);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+  const fs::path file = ToFsPath(path);
+  bool created = false;
+  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created = fd >= 0;
+    // Made meanwhile by another program: appended to as it is.
+    if (fd < 0 && errno == EEXIST) fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  }
+  if (fd < 0) return false;
+  struct stat st {};
+  const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+  int err = WriteAll(fd, bytes);
+  // A part of the bytes that did get in is taken back: the file stays as it was.
+  if (err != 0 && before >= 0) (void)::ftruncate(fd, before);
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0) return true;
+  if (created) ::unlink(file.c_str());
+  errno = err;
+  return false;
 }
 
 bool FileExists(const std::string& path) {

@@ -7,7 +7,8 @@
 // Reads the whole file; false when it does not exist or cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Writes through a temporary file in the same folder and a rename, so the old file stays
-// whole until the new one is in place. False (and the old file untouched) on any failure.
+// whole until the new one is in place. False (and the old file untouched) on any failure, with
+// errno telling why (ENOSPC, EFBIG, EACCES ...).
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
 // The program's temporary files beside a user's files (the run's work files ".ququ-" + tag, the
 // temporaries of safe writes and copies) are named stem + the id of the process that made them
@@ -28,7 +29,9 @@ int CreateTempFile(const std::filesystem::path& dir, const std::string& stem, st
 // errno when no link can be made there (another file system, or one without links).
 bool LinkTempName(const std::filesystem::path& file, const std::filesystem::path& dir, const std::string& stem,
                   std::filesystem::path& path);
-// Appends bytes to the file, creating it; false on failure.
+// Appends bytes to the file, creating it; false on failure, with errno telling why. A failed
+// append takes back what part of the bytes got in (a file it created is removed), so the file
+// stays as it was.
 bool AppendToFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 bool DirExists(const std::string& path);

@@ -1,5 +1,7 @@
 #include "foundation/FormShowFile1.h"
 
+#include <cerrno>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -187,8 +189,7 @@ void TFormShowFile1::pmSaveClick() {
   }
   std::string bytes;
   for (const std::string& line : Lines()) bytes += line + "\r\n";
-  if (!WriteFileAtomic(name, bytes))
-    ShowMsg(TranslateStr("Файл ") + name + "\r\n" + TranslateStr("занят другим Приложением"), 2);
+  if (!WriteFileAtomic(name, bytes)) ReportFileNotWritten(name, errno);
 }
 
 bool PrintTextLines(const std::vector<std::string>& lines, QPrinter& printer) {
@@ -297,8 +298,7 @@ void ShowTextFile(const std::string& fileName, const std::string& caption, bool 
   f->exec();
   if (f->mmInfo->document()->isModified() &&
       Ui().Ask(TranslateStr("Записать изменения в файл?"), "Korvix", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
-    if (!SaveViewedText(fileName, f->Lines(), text.CodePage, text.LineEnd))
-      ShowMsg(TranslateStr("Файл ") + fileName + "\r\n" + TranslateStr("занят другим Приложением"), 2);
+    if (!SaveViewedText(fileName, f->Lines(), text.CodePage, text.LineEnd)) ReportFileNotWritten(fileName, errno);
   }
   f->done(mrAbort);
 }

@@ -152,6 +152,37 @@ void ShowMsg(const std::string& text, int kind) {
   }
 }
 
+std::string SaveErrorText(int err) {
+  switch (err) {
+    case ENOSPC:
+      return TranslateStr("Нет места на диске");
+    case EDQUOT:
+      return TranslateStr("Превышена дисковая квота");
+    case EFBIG:
+      return TranslateStr("Превышен допустимый размер файла");
+    case EACCES:
+    case EPERM:
+      return TranslateStr("Нет прав на запись");
+    case EROFS:
+      return TranslateStr("Диск только для чтения");
+    case ENOENT:
+    case ENOTDIR:
+      return TranslateStr("Папка не найдена");
+    case 0:
+    case EIO:
+      return TranslateStr("Ошибка ввода/вывода");
+    default:
+      return TranslateStr("Ошибка ввода/вывода N") + std::to_string(err);
+  }
+}
+
+void ReportFileNotWritten(const std::string& file, int err) {
+  const bool held = err == EACCES || err == EPERM || err == EBUSY || err == ETXTBSY || err == EAGAIN;
+  ShowMsg(
+      TranslateStr("Файл ") + file + "\r\n" + (held ? TranslateStr("занят другим Приложением") : SaveErrorText(err)),
+      2);
+}
+
 void InitProtocol(bool keep) {
   WorkProtocolFile.Close();
   if (!keep) RemoveFile(WorkProtocol);

@@ -21,6 +21,15 @@
 // the text first.
 void ShowMsg(const std::string& text, int kind);
 
+// The reason of a failed write or rename, for the system's error code (ENOSPC, EFBIG, EACCES ...),
+// translated.
+std::string SaveErrorText(int err);
+// Reports (as an error) a file that could not be created or written, err the system's code of the
+// failure: "Файл " + file + line break + "занят другим Приложением" where the file may not be
+// written or is held by another program, else the reason (a full disk, a size limit, an I/O
+// error ...) in place of that text.
+void ReportFileNotWritten(const std::string& file, int err);
+
 // keep false: the work protocol starts empty; keep true: an existing one is kept and extended.
 void InitProtocol(bool keep);
 // Appends one line (plus CR LF) to the work protocol, creating it when missing. The line is

@@ -270,7 +270,7 @@ TListReport ExtendedListReport(int side, bool testForm) {
   const int last = m.LastItemRow(side);
   if (last == 0) {
     report.Empty = true;
-    Ui().Message(MsgKind::Info, TranslateStr("Список пустой"), {});
+    ShowMsg(TranslateStr("Список пустой"), 4);
     return report;
   }
   const std::string base = testForm ? std::string() : ListBaseDir(side);

@@ -427,10 +427,9 @@ TLaunchOutcome RunExternalProcess(const TLaunchRequest& rq) {
   }
   if (ScriptRecording && RecordLaunchScript) RecordLaunchScript(rq);
   if (!ScriptRunning && LaunchResultCode == LaunchStarted)
-    Ui().Message(MsgKind::Info,
-                 TranslateStr(out.Abandoned ? "Внешний процесс продолжает работу без ожидания"
-                                            : "Внешний процесс завершен!"),
-                 "Korvix");
+    ShowMsg(
+        TranslateStr(out.Abandoned ? "Внешний процесс продолжает работу без ожидания" : "Внешний процесс завершен!"),
+        4);
   return out;
 }
 

@@ -26,6 +26,7 @@
 #include "foundation/FormBuild.h"
 #include "foundation/IniFile.h"
 #include "foundation/InputHelpers.h"
+#include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -251,7 +252,7 @@ bool TFormDemoBrowser::EnterWebMode() {
 
 bool TFormDemoBrowser::EnterDocMode() {
   if (!(ControlBarShown() && !WebMode()) && !IsWordInstalled(WordCapability::DocToHtml)) {
-    Ui().Message(MsgKind::Info, TranslateStr("Не установлено приложение WORD!"), std::string());
+    ShowMsg(TranslateStr("Не установлено приложение WORD!"), 4);
     return false;
   }
   EnterMode(false);
@@ -403,7 +404,7 @@ void TFormDemoBrowser::bbExrtFileClick() {
   const TableLoad result = table->WriteWebRows(rows, rbFlg2->isChecked());
   if (fromClipboard) Ui().SetClipboardText(std::string());
   if (result == TableLoad::Incomplete) Ui().Message(MsgKind::Warning, TableLoadStatusText(result), std::string());
-  Ui().Message(MsgKind::Info, TranslateStr("Экспорт завершен"), std::string());
+  ShowMsg(TranslateStr("Экспорт завершен"), 4);
 }
 
 void TFormDemoBrowser::pmDelElemClick() { HandleHistoryComboKey(cmbURL, Qt::Key_Delete, Qt::AltModifier, 0); }

@@ -27,11 +27,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "foundation/DesktopOpen.h"
 #include "foundation/DesktopAdapters.h"
+#include "foundation/DesktopOpen.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormBuild.h"
 #include "foundation/IniFile.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -402,7 +403,7 @@ void TFormUTable::BuildMenus() {
   const auto grow = [this](bool rows, const std::function<bool()>& command) {
     bool done = true;
     Edit([&] { done = command(); });
-    if (!done) Ui().Message(MsgKind::Info, TableLimitText(rows), std::string());
+    if (!done) ShowMsg(TableLimitText(rows), 4);
   };
   hmOpt2_InsRow = act(m2, "hmOpt2_InsRow", "Вставить строку перед отмеченной",
                       [this, grow] { grow(true, [this] { return InsertTableRow(Table, MarkedRow()); }); });
@@ -455,10 +456,7 @@ void TFormUTable::BuildMenus() {
     Edit([&] {
       done = rows ? SwapTableRows(Table, MarkedRow(), step, withFixed) : SwapTableCols(Table, MarkedCol(), step, withFixed);
     });
-    if (!done)
-      Ui().Message(MsgKind::Info,
-                   TranslateStr(rows ? "Строка не подлежит перестановке" : "Столбец не подлежит перестановке"),
-                   std::string());
+    if (!done) ShowMsg(TranslateStr(rows ? "Строка не подлежит перестановке" : "Столбец не подлежит перестановке"), 4);
   };
   struct SwapItem {
     const char* menu;

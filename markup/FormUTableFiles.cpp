@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +15,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/IniFile.h"
+#include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -27,8 +29,8 @@
 #include "markup/FormUTable.h"
 #include "markup/LegacyWorkbook.h"
 #include "markup/MarkupExport.h"
-#include "markup/TableFile.h"
 #include "markup/TableChart.h"
+#include "markup/TableFile.h"
 #include "markup/TableText.h"
 #include "markup/TableWorkbook.h"
 
@@ -62,7 +64,7 @@ void TFormUTable::Status(const std::string& text) { sbPanel0->setText(TableTextT
 bool TFormUTable::OpenTableFile(const std::string& file) {
   const size_t dot = file.rfind('.');
   if (dot == std::string::npos || file.substr(dot) != ".tbl" || file.find('/', dot) != std::string::npos) {
-    Ui().Message(MsgKind::Info, TranslateStr("Файл-Таблица должен иметь расширение .tbl"), std::string());
+    ShowMsg(TranslateStr("Файл-Таблица должен иметь расширение .tbl"), 4);
     return false;
   }
   quiet_ = true;
@@ -215,13 +217,12 @@ bool TFormUTable::ExportTableToExcel(bool includeFixed, bool numeric, const TCha
       return false;
     }
   } else if (!WriteTableWorkbook(Table, file, includeFixed, numeric, n)) {
-    Ui().Message(MsgKind::Error, TranslateStr("Ошибка записи : Таблица -> Excel"), std::string());
+    Ui().Message(MsgKind::Error, WorkbookWriteError(file, errno), std::string());
     return false;
   }
   Status(TranslateStr("Таблица записана в Excel"));
   if (!OpenTableWorkbook || !OpenTableWorkbook(file))
-    Ui().Message(MsgKind::Info,
-                 TranslateStr("Нет приложения для просмотра книги; она записана в файл") + "\r\n" + file, std::string());
+    ShowMsg(TranslateStr("Нет приложения для просмотра книги; она записана в файл") + "\r\n" + file, 4);
   return true;
 }
 

@@ -103,8 +103,7 @@ bool ShowMarkupInWord(const std::string& activeFile, std::string& status) {
   const std::string file = ShownFile(activeFile, asIs, html, status);
   if (file.empty()) return false;
   if (OpenShownDocument && OpenShownDocument(file)) return true;
-  Ui().Message(MsgKind::Info, TranslateStr("Нет приложения для показа файла; он записан в файл") + "\r\n" + file,
-               std::string());
+  ShowMsg(TranslateStr("Нет приложения для показа файла; он записан в файл") + "\r\n" + file, 4);
   return false;
 }
 

@@ -64,8 +64,9 @@ std::string InlineTagsToRtf(const std::string& text, bool blanksAsNbsp, std::str
 std::string InlineTagsToHtml(const std::string& text, bool blanksAsNbsp, std::string* error = nullptr);
 
 // The table of the model: newDocument true writes a document of its own to the file (through
-// a temporary file and a rename), false appends the table to the file. A failure is reported and
-// gives false. The bodies are the table's lines as a document being written takes them.
+// a temporary file and a rename), false appends the table to the file. A failure is reported with
+// its reason and gives false; the file stays as it was (a failed append is taken back). The
+// bodies are the table's lines as a document being written takes them.
 bool WriteTableRtf(const TTableModel& table, const std::string& file, bool newDocument, int charWidth);
 bool WriteTableHtml(const TTableModel& table, const std::string& file, bool newDocument, int charWidth);
 std::string TableRtfBody(const TTableModel& table, int charWidth);

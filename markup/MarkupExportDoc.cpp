@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "foundation/FileIO.h"
+#include "foundation/Messages.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "markup/MarkupScan.h"
@@ -13,7 +16,7 @@ bool WriteExportFile(const std::string& file, const std::string& bytes) {
   // A file the user may not write is not replaced behind his back.
   const bool refused = FileExists(file) && ::access(ToFsPath(file).c_str(), W_OK) != 0;
   if (!refused && WriteFileAtomic(file, bytes)) return true;
-  ReportTableFileBusy(file);
+  ReportFileNotWritten(file, errno);
   return false;
 }
 

@@ -10,8 +10,8 @@
 class TTableModel;
 
 // Writes a whole export file through a temporary file and a rename. A target that exists but
-// may not be written is left alone; that and a failed write are reported
-// ("Файл ... занят другим Приложением") and give false.
+// may not be written is left alone ("Файл ... занят другим Приложением"); a failed write is
+// reported with its reason (ReportFileNotWritten) and leaves the former file whole. False then.
 bool WriteExportFile(const std::string& file, const std::string& bytes);
 
 class TMarkupDocument {

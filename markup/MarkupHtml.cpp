@@ -1,7 +1,9 @@
 // The HTML writer of format resources and tables (Windows-1251 HTML 4.0).
+#include <cerrno>
 #include <cmath>
 
 #include "foundation/FileIO.h"
+#include "foundation/Messages.h"
 #include "foundation/NumberSystems.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -414,7 +416,7 @@ std::string TableHtmlBody(const TTableModel& t, int charWidth) {
 bool WriteTableHtml(const TTableModel& table, const std::string& file, bool newDocument, int charWidth) {
   if (newDocument) return WriteExportFile(file, TableHeader(table) + TableHtmlBody(table, charWidth) + kDocumentEnd);
   if (AppendToFile(file, TableHtmlBody(table, charWidth))) return true;
-  ReportTableFileBusy(file);
+  ReportFileNotWritten(file, errno);
   return false;
 }
 

@@ -1,10 +1,12 @@
 // The RTF writer of format resources and tables.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <tuple>
 
 #include "foundation/FileIO.h"
+#include "foundation/Messages.h"
 #include "foundation/NumberSystems.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -548,7 +550,7 @@ std::string TableRtfBody(const TTableModel& t, int charWidth) {
 bool WriteTableRtf(const TTableModel& table, const std::string& file, bool newDocument, int charWidth) {
   if (newDocument) return WriteExportFile(file, TableHeader() + TableRtfBody(table, charWidth) + "}\r\n");
   if (AppendToFile(file, TableRtfBody(table, charWidth))) return true;
-  ReportTableFileBusy(file);
+  ReportFileNotWritten(file, errno);
   return false;
 }
 

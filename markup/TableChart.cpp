@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -416,12 +417,13 @@ bool WriteTableChartWorkbook(const TTableModel& t, const std::string& file, int 
     charted = AddChart(book, sheet, name, TableSheetName(t.TitleText(), n), o, *kind, plan);
     return charted;
   });
+  int err = written ? 0 : errno;
   if (written && reshaped) {
     written = ReshapeWorkbookCharts(flat, file, *kind, TitleText(o.ChartExtraTitle));
+    if (!written) err = errno;
     std::error_code ec;
     std::filesystem::remove(ToFsPath(flat), ec);
   }
-  if (!written)
-    error = charted ? TranslateStr("Ошибка записи : Таблица -> Excel") : "Ошибка при построении диаграммы: Таблица -> Excel";
+  if (!written) error = charted ? WorkbookWriteError(file, err) : "Ошибка при построении диаграммы: Таблица -> Excel";
   return written;
 }

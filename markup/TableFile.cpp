@@ -1,5 +1,6 @@
 #include "markup/TableFile.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -134,7 +135,7 @@ void ReportTableFileBusy(const std::string& file) {
 
 bool WriteFileTable(const TTableModel& table, const std::string& file) {
   if (WriteFileAtomic(file, FormatTableFile(table))) return true;
-  ReportTableFileBusy(file);
+  ReportFileNotWritten(file, errno);
   return false;
 }
 

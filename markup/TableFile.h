@@ -40,7 +40,7 @@ struct TTableReadResult {
 TTableReadResult ParseTableFile(TTableModel& table, const std::string& bytes);
 
 // Writes the table as a ".tbl" file, through a temporary file and a rename, so a failed write
-// leaves the former file whole. A failure is reported ("Файл ... занят другим Приложением")
+// leaves the former file whole. A failure is reported with its reason (ReportFileNotWritten)
 // and gives false.
 bool WriteFileTable(const TTableModel& table, const std::string& file);
 // Fills the table from a ".tbl" file; true when the whole file was read.
@@ -50,6 +50,6 @@ bool WriteFileTable(const TTableModel& table, const std::string& file);
 // table keeps what the lines before it set.
 bool ReadFileTable(TTableModel& table, const std::string& file);
 
-// Reports a table or text file that could not be opened or written:
+// Reports a table or text file that could not be opened for reading:
 // "Файл " + name + line break + "занят другим Приложением", as an error.
 void ReportTableFileBusy(const std::string& file);

@@ -1,8 +1,10 @@
 #include "markup/TableText.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "foundation/FileIO.h"
+#include "foundation/Messages.h"
 #include "foundation/Translate.h"
 #include "markup/TableFile.h"
 #include "markup/TableModel.h"
@@ -101,7 +103,7 @@ bool SaveTableCells(const TTableModel& table, const std::string& file, const std
     out += Join(cells, delim) + kCrLf;
   }
   if (WriteFileAtomic(file, out)) return true;
-  ReportTableFileBusy(file);
+  ReportFileNotWritten(file, errno);
   return false;
 }
 

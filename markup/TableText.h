@@ -9,8 +9,8 @@ class TTableModel;
 // Writes the cells of the grid as text, every line ending with CR LF: mode 0 one line per
 // column (its cells from row 0 joined by delim), mode 1 one line per row (its cells from
 // column 0). The fixed zone is written like any other cell, texts as they are, line breaks
-// included. Written through a temporary file and a rename; a failure is reported ("Файл ...
-// занят другим Приложением") and gives false, as does any other mode.
+// included. Written through a temporary file and a rename; a failure is reported with its
+// reason (ReportFileNotWritten) and gives false, as does any other mode.
 bool SaveTableCells(const TTableModel& table, const std::string& file, const std::string& delim, int mode);
 
 // The fields of a text cut at every delim (a plain match): none for an empty text, and a last

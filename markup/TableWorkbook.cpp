@@ -4,6 +4,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
+#include "foundation/Messages.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -82,6 +84,11 @@ std::string NextTableWorkbook(const std::string& folder, int& n) {
   }
 }
 
+std::string WorkbookWriteError(const std::string& file, int err) {
+  const std::string text = TranslateStr("Ошибка записи : Таблица -> Excel");
+  return err == 0 ? text : text + "\r\n" + file + "\r\n" + SaveErrorText(err);
+}
+
 bool WriteTableWorkbook(const TTableModel& t, const std::string& file, bool includeFixed, bool numeric, int n,
                         const WorkbookAddition& addition) {
   const int fr = includeFixed ? 0 : t.FixedRows();
@@ -139,15 +146,23 @@ bool WriteTableWorkbook(const TTableModel& t, const std::string& file, bool incl
         err = worksheet_write_string(sheet, row, col, ToBook(text).c_str(), f);
     }
   const bool added = err != LXW_NO_ERROR || !addition || addition(book, sheet, sheetName);
+  // The library writes the file when the book is closed; the system's code of a write that
+  // failed there is what it leaves in errno.
+  errno = 0;
   const lxw_error closed = workbook_close(book);
+  int reason = closed == LXW_NO_ERROR ? 0 : errno != 0 ? errno : EIO;
   std::error_code ec;
   if (err != LXW_NO_ERROR || !added || closed != LXW_NO_ERROR) {
     std::filesystem::remove(ToFsPath(part), ec);
+    errno = err != LXW_NO_ERROR || !added ? 0 : reason;
     return false;
   }
   std::filesystem::rename(ToFsPath(part), ToFsPath(file), ec);
-  if (ec) std::filesystem::remove(ToFsPath(part), ec);
-  return !ec;
+  if (!ec) return true;
+  reason = ec.value();
+  std::filesystem::remove(ToFsPath(part), ec);
+  errno = reason;
+  return false;
 }
 
 namespace {

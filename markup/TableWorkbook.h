@@ -38,9 +38,13 @@ std::string NextTableWorkbook(const std::string& folder, int& n);
 // 14 characters wide; a written fixed zone is blue and left-aligned and makes the columns 31
 // wide. The outer edges always have lines; the inner horizontal (vertical) lines follow the
 // information zone's option when the sheet has more than one row (column). The file is written
-// under a temporary name and renamed, so no half-written workbook is left. False on failure.
+// under a temporary name and renamed, so no half-written workbook is left. False on failure,
+// with errno the system's code when the file could not be written (0 for any other failure).
 [[nodiscard]] bool WriteTableWorkbook(const TTableModel& table, const std::string& file, bool includeFixed,
                                       bool numeric, int n, const WorkbookAddition& addition = {});
+// The error of a workbook that was not written: "Ошибка записи : Таблица -> Excel", and when
+// err (WriteTableWorkbook's errno) names the reason, the file and the reason on lines of their own.
+std::string WorkbookWriteError(const std::string& file, int err);
 
 // The first sheet of a workbook as the import sees it.
 struct TWorkbookSheet {

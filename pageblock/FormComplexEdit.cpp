@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -804,8 +805,7 @@ bool TFormComplexEdit::FormCloseQuery() {
     std::string bytes;
     if (!ReadWholeFile(ProgramFile("_protoc.txt"), bytes))
       ShowMsg(TranslateStr("Файл не существует") + "\r\n" + ProgramFile("_protoc.txt"), 2);
-    else if (!WriteFileAtomic(target, bytes))
-      ShowMsg(TranslateStr("Файл ") + target + "\r\n" + TranslateStr("занят другим Приложением"), 2);
+    else if (!WriteFileAtomic(target, bytes)) ReportFileNotWritten(target, errno);
   }
   SaveComplexEditSettings();
   {

@@ -431,7 +431,7 @@ void TFormComplexEdit::bbSvprotClick(int page) {
   if (!CopyProtocolFile(ProgramFile(debug ? "_prototl.txt" : "_protoc.txt"), target)) return;
   // The run protocol starts anew once its copy is safe.
   if (!debug) InitProtocol(false);
-  Ui().Message(MsgKind::Info, TranslateStr("Протокол сохранен в файле ") + target, "Korvix");
+  ShowMsg(TranslateStr("Протокол сохранен в файле ") + target, 4);
 }
 
 // ---- "Начать" ----

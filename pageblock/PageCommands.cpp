@@ -130,7 +130,7 @@ bool CopyProtocolFile(const std::string& protocol, const std::string& target) {
     return false;
   }
   if (!CopyFileSafely(from, to, ec)) {
-    ShowMsg(TranslateStr("Файл ") + target + kCrLf + TranslateStr("занят другим Приложением"), 2);
+    ReportFileNotWritten(target, ec.value());
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "pageblock/PageRun.h"
 
 #include <QTime>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -290,7 +291,7 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
     std::string text;
     for (const std::string& item : items) text += item + kCrLf;
     if (!WriteFileAtomic(tmpf, text)) {
-      ShowMsg(TranslateStr("Файл ") + tmpf + kCrLf + TranslateStr("занят другим Приложением"), 2);
+      ReportFileNotWritten(tmpf, errno);
       return false;
     }
   }
@@ -683,7 +684,7 @@ void ReplayStepCodes() {
   // A run that still waits after the last code ends as a user stop.
   StopWaitingRun();
   if (esc) {
-    Ui().Message(MsgKind::Info, TranslateStr("Выполнение сценария прервано по Esc"), "Korvix");
+    ShowMsg(TranslateStr("Выполнение сценария прервано по Esc"), 4);
     if (EDR) EDR->StopRequested = false;
   }
 }

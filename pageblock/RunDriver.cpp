@@ -794,7 +794,7 @@ void Session::Report() {
       Ui().Status(TranslateStr("Процесс редактирования прерван по Esc"));
     } else if (!ScriptRunning) {
       Ui().Status(TranslateStr("Процесс редактирования остановлен"));
-      Ui().Message(MsgKind::Info, TranslateStr("Редакторский диалог закончен"), "Korvix");
+      ShowMsg(TranslateStr("Редакторский диалог закончен"), 4);
     }
     return;
   }
@@ -808,7 +808,7 @@ void Session::Report() {
     if (e_.UnplacedResults > 0)
       text += kCrLf + TranslateStr("Результаты не записаны на место (см. протокол): ") +
               std::to_string(e_.UnplacedResults);
-    Ui().Message(MsgKind::Info, text, "Korvix");
+    ShowMsg(text, 4);
   }
 }
 

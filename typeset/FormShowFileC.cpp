@@ -561,10 +561,9 @@ void InstallSpecSetCommands() {
     FormulaSymbolFace = cambria ? "Cambria" : "";
     if (!cambria) {
       if (cambriaHint % 10 == 0)
-        Ui().Message(MsgKind::Info,
-                     TranslateStr("Возможно некорректное отображение символов,") + "\r\n" +
-                         TranslateStr("рекомендуется установить шрифт \"Cambria\""),
-                     "Korvix");
+        ShowMsg(TranslateStr("Возможно некорректное отображение символов,") + "\r\n" +
+                    TranslateStr("рекомендуется установить шрифт \"Cambria\""),
+                4);
       ++cambriaHint;
     }
     GenerateSpecSet(workFile);

@@ -500,10 +500,10 @@ void TFormSpecSetParams::bbClearClick() { edSpan->clear(); }
 void TFormSpecSetParams::bbPrintPagesClick() {
   const bool pdf = cbCrtPdf->isChecked();
   if (SpecShowChoice.SelectSpan == 1 && rgSelectSpan->ItemIndex() == 0) {
-    Ui().Message(MsgKind::Info,
-                 TranslateStr(pdf ? "Создать PDF-файл для всех страниц нельзя," : "Распечатать все страницы документа нельзя,") +
-                     "\r\n" + TranslateStr("т.к. был задан диапазон страниц показа."),
-                 "Korvix");
+    ShowMsg(
+        TranslateStr(pdf ? "Создать PDF-файл для всех страниц нельзя," : "Распечатать все страницы документа нельзя,") +
+            "\r\n" + TranslateStr("т.к. был задан диапазон страниц показа."),
+        4);
     return;
   }
   hide();

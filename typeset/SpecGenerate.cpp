@@ -148,7 +148,7 @@ bool SelectSpecPages() {
     }
     r.SpecShowRange = range;
     if (SpecPagesOfRange(range, r.SpecPageStarts.Count(), r.SpecListPageRanges, r.PageList)) return true;
-    Ui().Message(MsgKind::Info, TranslateStr("Неправильно задан диапазон страниц"), std::string());
+    ShowMsg(TranslateStr("Неправильно задан диапазон страниц"), 4);
   }
 }
 

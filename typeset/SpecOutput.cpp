@@ -507,7 +507,7 @@ bool OutputSpecPages(SpecOutputMode mode, const std::vector<int>& pages) {
 bool OutputSpecSetPages(SpecOutputMode mode) {
   std::vector<int> pages;
   if (!SpecOutputPages(SpecSetParams.SelectSpan, SpecSetParams.Span, SpecRun().SpecPageStarts.Count(), pages)) {
-    Ui().Message(MsgKind::Info, TranslateStr("Неправильно задан диапазон страниц"), std::string());
+    ShowMsg(TranslateStr("Неправильно задан диапазон страниц"), 4);
     return false;
   }
   return OutputSpecPages(mode, pages);

@@ -200,16 +200,33 @@ bool SaveInPlace(PdfDocument& pdf, const std::string& path, std::string& error) 
   const std::filesystem::path target = ToFsPath(path);
   TempOutFile temp(target.parent_path(), ".pdf-");
   if (!temp.IsOpen()) {
-    error = path;
+    error = SaveErrorText(temp.Error());
     return false;
   }
   temp.KeepPermissionsOf(target);
-  if (HPDF_SaveToFile(pdf.Doc(), temp.Path().c_str()) != HPDF_OK || pdf.Failed()) {
+  // The document is made in memory and written by the program itself, so that a write that
+  // fails (a full disk, a size limit) is told by its reason.
+  if (HPDF_SaveToStream(pdf.Doc()) != HPDF_OK || pdf.Failed()) {
     error = pdf.Error();
     return false;
   }
+  HPDF_ResetStream(pdf.Doc());
+  std::vector<HPDF_BYTE> buffer(1 << 16);
+  for (;;) {
+    HPDF_UINT32 size = static_cast<HPDF_UINT32>(buffer.size());
+    const HPDF_STATUS read = HPDF_ReadFromStream(pdf.Doc(), buffer.data(), &size);
+    if (size > 0 && !temp.Write(reinterpret_cast<const char*>(buffer.data()), size)) {
+      error = SaveErrorText(temp.Error());
+      return false;
+    }
+    if (read == HPDF_STREAM_EOF) break;
+    if (read != HPDF_OK) {
+      error = pdf.Error();
+      return false;
+    }
+  }
   if (!temp.Commit(target)) {
-    error = path + " (" + std::error_code(temp.Error(), std::generic_category()).message() + ")";
+    error = SaveErrorText(temp.Error());
     return false;
   }
   return true;
@@ -309,10 +326,9 @@ void SaveSpecSetPdf(bool askAllPages) {
       return;
     }
     if (SpecShowChoice.SelectSpan == 1) {
-      Ui().Message(MsgKind::Info,
-                   TranslateStr("Создать PDF-файл для всех страниц нельзя,") + "\r\n" +
-                       TranslateStr("т.к. был задан диапазон страниц показа."),
-                   std::string());
+      ShowMsg(TranslateStr("Создать PDF-файл для всех страниц нельзя,") + "\r\n" +
+                  TranslateStr("т.к. был задан диапазон страниц показа."),
+              4);
       return;
     }
     params.SelectSpan = 0;

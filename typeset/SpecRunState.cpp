@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -28,7 +29,7 @@ bool SpecStopCheck::Stop(int position, int max) {
   }
   if (!r.SpecSetAbort) return false;
   Ui().ResetEsc();  // this Esc is used up here
-  Ui().Message(MsgKind::Info, TranslateStr("Пороцесс генерации прерван по Esc"), std::string());
+  ShowMsg(TranslateStr("Пороцесс генерации прерван по Esc"), 4);
   r.StoppedByEsc = true;
   return true;
 }

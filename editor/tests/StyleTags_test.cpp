@@ -122,11 +122,11 @@ TEST_F(FormatResourceTest, OpenedWithStylesAndSavedAsTags) {
   EXPECT_EQ(Text(), "\r\nlong underlined text over pieces\r\n   \r\nlast");
   EXPECT_EQ(Lists()[1], "00000333333333333333000000000000");
   EXPECT_EQ(FormatResourceText(rec), "[p]\r\nlong [u]underlined text[/u] over pieces\r\n   \r\nlast\r\n");
-  // A file that cannot be written: reported, nothing written.
+  // A file that cannot be written: reported with the reason, nothing written.
   TestUi().Clear();
   EXPECT_TRUE(WriteFormatResource(rec, ProgramDir() + "no-such-folder/x.fmt"));
-  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
-  EXPECT_NE(TestUi().Texts("message")[0].find("занят другим Приложением"), std::string::npos);
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Файл " + ProgramDir() + "no-such-folder/x.fmt\r\nПапка не найдена"});
 }
 
 TEST_F(FormatResourceTest, FragmentsStyledByHandAndUndone) {

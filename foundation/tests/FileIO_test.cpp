@@ -1,9 +1,12 @@
 // The temporaries beside a user's files: their names carry the process that made them, and the
 // ones left by a process that was killed are cleared by the next process that writes there.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 #include "TempTree.h"
@@ -105,6 +108,38 @@ TEST(TempNames, ALinkUnderATemporaryNameIsTheSameFileAndNeverReplacesAnEntry) {
   EXPECT_EQ(errno, ENOENT);
   EXPECT_TRUE(none.empty());
   EXPECT_EQ(std::distance(fs::directory_iterator(tree("d")), fs::directory_iterator{}), 3);
+}
+
+// Writes that fail half-way (a size limit standing in for a full disk, in a child process so the
+// limit touches nothing else) give false with errno saying why, and leave the file as it was:
+// the safe write replaces nothing, the append is taken back, a file the append made is removed.
+TEST(FileWrites, AFailedWriteKeepsTheFileAndTellsWhy) {
+  TempTree tree;
+  tree.Write("d/whole.txt", "former\r\n");
+  tree.Write("d/appended.txt", "former\r\n");
+  const std::string more(4096, 'x');
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 64;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(100);
+    int fails = 0;
+    if (WriteFileAtomic(tree("d/whole.txt"), more) || errno != EFBIG) fails |= 1;
+    if (AppendToFile(tree("d/appended.txt"), more) || errno != EFBIG) fails |= 2;
+    if (AppendToFile(tree("d/new.txt"), more) || errno != EFBIG) fails |= 4;
+    if (WriteFileAtomic(tree("no/such/folder.txt"), "x") || errno != ENOENT) fails |= 8;
+    ::_exit(fails);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 safe write, 2 append, 4 new append, 8 missing folder";
+  EXPECT_EQ(tree.Read("d/whole.txt"), "former\r\n");
+  EXPECT_EQ(tree.Read("d/appended.txt"), "former\r\n");
+  EXPECT_FALSE(tree.Exists("d/new.txt"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(tree("d")), fs::directory_iterator{}), 2);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <algorithm>
+#include <cerrno>
 
 #include "foundation/FileIO.h"
+#include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -100,6 +103,24 @@ TEST(Translate, ShippedGlossary) {
   EXPECT_EQ(TranslateStr("Русский (RU)").substr(TranslateStr("Русский (RU)").size() - 4), "(RU)");
   EXPECT_EQ(TranslateStr("Английский (EN)").substr(TranslateStr("Английский (EN)").size() - 4), "(EN)");
   EXPECT_NE(TranslateStr("Ошибка в операции условия:"), "Ошибка в операции условия:");
+}
+
+// The texts of failed saves, renames and exports and of a file changed or deleted by another
+// program have their English in the shipped glossary: none of them stays Russian.
+TEST(Translate, SaveAndExportFailuresHaveTheirEnglish) {
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(std::string(KORVIX_DATA_DIR) + "/Korvix.gls"));
+  InterfaceLang = "EN";
+  for (const char* text : {"Не удалось сохранить файл", "Не удалось переименовать файл", "изменен другой программой.",
+                           "Перечитайте его перед записью.", "удален с диска другой программой.", "Создать его заново?",
+                           "Символ, которого нет в кодировке файла", "Текст не вставлен",
+                           "Ошибка записи : Таблица -> Excel", "PDF-файл не записан:", "занят другим Приложением"})
+    EXPECT_NE(TranslateStr(text), text) << text;
+  for (int err : {ENOSPC, EDQUOT, EFBIG, EACCES, EROFS, ENOENT, EIO, EMFILE}) {
+    const std::string reason = SaveErrorText(err);
+    EXPECT_EQ(std::count_if(reason.begin(), reason.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xC0; }),
+              0)
+        << err << ": " << reason;
+  }
 }
 
 }  // namespace

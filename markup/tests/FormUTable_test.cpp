@@ -262,7 +262,7 @@ TEST_F(TableWindow, AFailedSaveKeepsTheFormerFileAndTheChangedMark) {
   std::signal(SIGXFSZ, previous);
 
   EXPECT_EQ(dir.Read("keep.tbl"), "former bytes\r\n");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Файл " + file + "\r\nзанят другим Приложением"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Файл " + file + "\r\nПревышен допустимый размер файла"});
   EXPECT_TRUE(w->TableModified);
   EXPECT_TRUE(w->shMark->isVisible());
   EXPECT_TRUE(w->sbPanel0->text().isEmpty());

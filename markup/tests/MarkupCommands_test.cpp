@@ -22,8 +22,10 @@
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
+#include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
 #include "foundation/testing/ModalDriver.h"
 #include "markup/FormDemoBrowser.h"
 #include "markup/MarkupCommands.h"
@@ -383,14 +385,21 @@ TEST_F(ShowMarkup, TheWordProcessorGetsTheFileOrItsExport) {
 }
 
 TEST_F(ShowMarkup, WithoutAnApplicationOrAnExportNothingIsShown) {
-  // No application for the type: the written file stays and the user is told where it is.
+  // No application for the type: the written file stays and the user is told where it is; under
+  // a script the information goes into the script protocol as well.
   const std::string source = dir.Write("doc.txt", "[p]Hello\r\n");
   application = false;
+  WriteScriptProtocol("script.scr", true);
+  ScriptProtocolOn = true;
   TestUi().answers.push_back(UiAnswer::Yes);
   std::string status;
   EXPECT_FALSE(ShowMarkupInWord(source, status));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Нет приложения для показа файла; он записан в файл\r\n" +
-                                                 ProgramFile("_tmp.rtf")});
+  ScriptProtocolOn = false;
+  const std::string told = "Нет приложения для показа файла; он записан в файл\r\n" + ProgramFile("_tmp.rtf");
+  EXPECT_EQ(Messages(), std::vector<std::string>{told});
+  std::string protocol;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile("_protscr.txt"), protocol));
+  EXPECT_NE(protocol.find("\r\n\r\n" + told + "\r\n"), std::string::npos) << protocol;
   EXPECT_EQ(ReadRtf(Work("_tmp.rtf")).text, "Hello");
 
   // A failed export is reported in the status and handed nowhere, nor shown in the web view.

@@ -323,8 +323,8 @@ TEST(TableFile, AFailedSaveKeepsTheFormerFile) {
   // A folder that does not exist.
   EXPECT_FALSE(WriteFileTable(t, dir.Path("no/such/folder/t.tbl")));
   const std::vector<std::pair<int, std::string>> expected = {
-      {static_cast<int>(MsgKind::Error), "Файл " + file + "\r\nзанят другим Приложением"},
-      {static_cast<int>(MsgKind::Error), "Файл " + dir.Path("no/such/folder/t.tbl") + "\r\nзанят другим Приложением"},
+      {static_cast<int>(MsgKind::Error), "Файл " + file + "\r\nПревышен допустимый размер файла"},
+      {static_cast<int>(MsgKind::Error), "Файл " + dir.Path("no/such/folder/t.tbl") + "\r\nПапка не найдена"},
   };
   EXPECT_EQ(Messages(), expected);
 

@@ -38,7 +38,7 @@ TEST(TableText, SaveTableCellsWritesColumnsOrRows) {
   EXPECT_FALSE(SaveTableCells(t, dir.Path("mode2.txt"), ";", 2));
   EXPECT_FALSE(SaveTableCells(t, dir.Path("no/folder/cells.txt"), ";", 1));
   ASSERT_EQ(TestUi().Texts("message").size(), 1u);
-  EXPECT_EQ(TestUi().Texts("message")[0], "Файл " + dir.Path("no/folder/cells.txt") + "\r\nзанят другим Приложением");
+  EXPECT_EQ(TestUi().Texts("message")[0], "Файл " + dir.Path("no/folder/cells.txt") + "\r\nПапка не найдена");
   EXPECT_EQ(dir.Read("small.txt"), "a\tb\r\nc\td\r\n");
 }
 

@@ -608,13 +608,13 @@ TEST_F(PageBlockWindow, ClosingAsksForTheProtocolAndRemovesTheWorkFiles) {
   ASSERT_EQ(TestUi().Texts("ask").size(), 1u);
   EXPECT_EQ(TestUi().Texts("ask")[0], "Был создан протокол редактирования.\r\nСохранить его перед выходом?");
 
-  // A target that cannot be written is reported; the window still closes.
+  // A target that cannot be written is reported with the reason; the window still closes.
   TestUi().answers.push_back(UiAnswer::Yes);
   TestUi().files.push_back(ProgramFile("no such folder/saved.txt"));
   EXPECT_TRUE(CloseWindow(w));
   EXPECT_EQ(FormComplexEdit, nullptr);
-  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
-  EXPECT_NE(TestUi().Texts("message")[0].find("занят другим Приложением"), std::string::npos);
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Файл " + ProgramFile("no such folder/saved.txt") + "\r\nПапка не найдена"});
   for (const char* f : {"ququ", "_tmpf.txt", "_sharf.txt", "_sysfile.txt", "_sysfile1.txt", "_sysfile2.txt"})
     EXPECT_FALSE(FileExists(ProgramFile(f))) << f;
   EXPECT_TRUE(FileExists(ProgramFile("_tmp.txt")));

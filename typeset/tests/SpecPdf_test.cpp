@@ -3,12 +3,14 @@
 // and URI annotations, outline entries; Esc and failures leave no file behind.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -258,6 +260,35 @@ TEST_F(SpecPdf, FileGetsTheUsersPermissions) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
   EXPECT_EQ(Names(), std::vector<std::string>{"new.pdf"});
+}
+
+// A write that fails half-way (the file size limit standing in for a full disk) is reported once
+// by the command with its reason, and the file it was to replace stays as it was.
+TEST_F(SpecPdf, AFailedWriteSaysWhyAndKeepsTheOldFile) {
+  Render("links.txt");
+  const std::string pdf = dir + "old.pdf";
+  ASSERT_TRUE(WriteFileAtomic(pdf, "old content"));
+  std::vector<std::string> opened;
+  SpecOpenPdfFile = [&opened](const std::string& path) { opened.push_back(path); };
+  TestUi().Clear();
+  TestUi().files.push_back(pdf);
+  TestUi().answers.push_back(UiAnswer::Yes);
+  rlimit old{}, small{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  small = old;
+  small.rlim_cur = 512;
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  SaveSpecSetPdf(false);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"PDF-файл не записан: " + pdf + "\r\nПревышен допустимый размер файла"});
+  EXPECT_TRUE(opened.empty());
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(pdf, bytes));
+  EXPECT_EQ(bytes, "old content");
+  EXPECT_EQ(Names(), std::vector<std::string>{"old.pdf"});
 }
 
 // The command: the question, the save dialog, the question before replacing, the status and the
