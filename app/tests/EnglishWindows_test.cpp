@@ -138,7 +138,10 @@ class EnglishWindows : public ::testing::Test {
   }
   void TearDown() override {
     InterfaceLang = "RU";
-    for (QWidget* w : QApplication::topLevelWidgets()) w->deleteLater();
+    // The windows themselves: a window owned by another goes with it, and Qt's own popups
+    // (a tool bar's overflow menu) belong to their widgets.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (!w->parentWidget()) w->deleteLater();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 };
