@@ -53,7 +53,7 @@ TFormCalend::TFormCalend(QWidget* parent) : QDialog(parent) {
   seDate = Spin(this, "seDate", 1, 31);
   seMnth = Spin(this, "seMnth", 1, 12);
   seYear = Spin(this, "seYear", 1, 4000);
-  SetControlHint(seYear, "|Годовой диапазон календаря: 1 - 4000");
+  SetHint(seYear, "|Годовой диапазон календаря: 1 - 4000");
   for (QSpinBox* s : {seDate, seMnth, seYear}) date->addWidget(s);
   date->addStretch(1);
   column->addLayout(date);
@@ -85,7 +85,7 @@ TFormCalend::TFormCalend(QWidget* parent) : QDialog(parent) {
   grid->addWidget(edDelim, row, 1, Qt::AlignLeft);
   column->addWidget(gbExtrlDate);
   bbCopy = Named(new QPushButton(ToQt(TranslateStr("Копировать в буфер")), this), "bbCopy");
-  SetControlHint(bbCopy, "|Запись выбранных элементов даты в буфер");
+  SetHint(bbCopy, "|Запись выбранных элементов даты в буфер");
   column->addWidget(bbCopy);
   // The long hints of the controls show here: the editor's hint handler puts them in, or the
   // window itself when no handler takes them.

@@ -81,7 +81,7 @@ TFormContextFormat::TFormContextFormat(QWidget* parent) : QDialog(parent) {
   cmbExm = new QComboBox(this);
   cmbExm->setObjectName(QStringLiteral("cmbExm"));
   auto* lbExm = Named(new QLabel(ToQt("Шаблон спецконтекста:"), this), "lbExm");
-  SetControlHint(lbExm, "|Перенос шаблона в контекст поиска - DblClick");
+  SetHint(lbExm, "|Перенос шаблона в контекст поиска - DblClick");
   form->addRow(lbExm, cmbExm);
   edExm = new QLineEdit(this);
   edExm->setObjectName(QStringLiteral("edExm"));

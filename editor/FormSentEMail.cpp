@@ -59,7 +59,7 @@ TFormSentEMail::TFormSentEMail(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(central);
 
   edTo = Edit(central, "edTo");
-  SetControlHint(edTo, "|Добавление адреса из адресной книги - DblClick; разделитель в списке адресов - ','");
+  SetHint(edTo, "|Добавление адреса из адресной книги - DblClick; разделитель в списке адресов - ','");
   edSubject = Edit(central, "edSubject");
   edAttachFiles = Edit(central, "edAttachFiles");
   edAttachFiles->setReadOnly(true);
@@ -72,7 +72,7 @@ TFormSentEMail::TFormSentEMail(QWidget* parent) : QMainWindow(parent) {
   bbSent = Named(new QPushButton(ToQt(TranslateStr("Послать письмо адресату")), central), "bbSent");
   bbAttachFiles = Named(new QPushButton(ToQt(TranslateStr("Вложить файл(ы)")), central), "bbAttachFiles");
   bbNewLetter = Named(new QPushButton(ToQt(TranslateStr("Новое письмо")), central), "bbNewLetter");
-  SetControlHint(bbNewLetter, "|Очистка полей для нового письма");
+  SetHint(bbNewLetter, "|Очистка полей для нового письма");
 
   gbSettings = Named(new QGroupBox(ToQt(TranslateStr(" Настройки почтовика ")), central), "gbSettings");
   cmbAvt = Named(new QComboBox(gbSettings), "cmbAvt");

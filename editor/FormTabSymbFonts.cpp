@@ -51,7 +51,7 @@ TFormTabSymbFonts::TFormTabSymbFonts(QWidget* parent) : QDialog(parent) {
   QStringList families = QFontDatabase::families();
   families.sort();
   FontCB->addItems(families);
-  SetControlHint(FontCB, "|Выбранный шрифт");
+  SetHint(FontCB, "|Выбранный шрифт");
   FontCB->installEventFilter(this);
   top->addWidget(FontCB, 1);
   lbChar = Named(new QLabel(this), "lbChar");
@@ -81,7 +81,7 @@ TFormTabSymbFonts::TFormTabSymbFonts(QWidget* parent) : QDialog(parent) {
   sgTabSymb->setFixedSize(cell * kColumns + 4, kCell * kRows + 4);
   sgTabSymb->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   sgTabSymb->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  SetControlHint(sgTabSymb, "|Выборка символа - Click; Запись символа в накопитель - DblClick или Enter");
+  SetHint(sgTabSymb, "|Выборка символа - Click; Запись символа в накопитель - DblClick или Enter");
   sgTabSymb->installEventFilter(this);
   column->addWidget(sgTabSymb);
   FontCB->setCurrentText(sgTabSymb->font().family());
@@ -89,7 +89,7 @@ TFormTabSymbFonts::TFormTabSymbFonts(QWidget* parent) : QDialog(parent) {
   auto* collector = new QHBoxLayout;
   collector->addWidget(NamedLabel(this, "lbCopyEdit", "Накопитель:"));
   CopyEdit = Named(new QLineEdit(this), "CopyEdit");
-  SetControlHint(CopyEdit, "|Символы для копирования");
+  SetHint(CopyEdit, "|Символы для копирования");
   CopyEdit->installEventFilter(this);
   collector->addWidget(CopyEdit, 1);
   column->addLayout(collector);

@@ -75,7 +75,7 @@ TFormTranslateText::TFormTranslateText(QWidget* parent) : QMainWindow(parent) {
     cmbOutLang->addItem(QLatin1String(code));
   }
   lbLangs = NamedLabel(central, "lbLangs", "Языки перевода:");
-  SetControlHint(lbLangs,
+  SetHint(lbLangs,
                  "|Выбор языка: ru - русский, en - английский, de - немецкий, fr - французский, es - испанский, it - итальянский");
 
   // Portions of an input file.

@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 
+#include "foundation/ControlHint.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 
@@ -12,17 +13,6 @@ template <class W>
 W* Named(W* w, const char* name) {
   w->setObjectName(QLatin1StringView(name));
   return w;
-}
-
-// A control's hint "short|long" (a hint without "|" is both), each part in the interface
-// language: the short part as its tool tip (none when the part is empty), the long part as its
-// status tip, which the hint handler shows (translating it again should the language change).
-inline void SetControlHint(QWidget* w, const std::string& hint) {
-  const size_t bar = hint.find('|');
-  const std::string shortPart = hint.substr(0, bar);
-  const std::string longPart = bar == std::string::npos ? hint : hint.substr(bar + 1);
-  w->setToolTip(shortPart.empty() ? QString() : ToQt(TranslateStr(shortPart)));
-  w->setStatusTip(longPart.empty() ? QString() : ToQt(TranslateStr(longPart)));
 }
 
 inline QLabel* NamedLabel(QWidget* parent, const char* name, const char* text) {

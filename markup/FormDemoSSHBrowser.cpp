@@ -65,7 +65,7 @@ namespace {
 
 template <class W>
 W* Hinted(W* w, const char* hint) {
-  SetControlHint(w, hint);
+  SetHint(w, hint);
   return w;
 }
 

@@ -295,7 +295,7 @@ TFormGrafExlOptions::TFormGrafExlOptions(QWidget* parent) : QDialog(parent) {
   auto* colour = new QHBoxLayout;
   QLabel* lbCol = NamedLabel(this, "lbCol", "Фон подложки       диаграммы:");
   // The indicator's own hint is its colour, so the way to change it is told beside it.
-  SetControlHint(lbCol, "|Для выбора фона сделайте Click по цветовому индикатору");
+  SetHint(lbCol, "|Для выбора фона сделайте Click по цветовому индикатору");
   colour->addWidget(lbCol);
   colour->addWidget(shCol);
   colour->addStretch();

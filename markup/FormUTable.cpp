@@ -217,7 +217,7 @@ void TFormUTable::BuildControls() {
 
   leftLay->addWidget(NamedLabel(left, "lbStrs", "Шаблон-строка:"));
   mmStrs = Named(new QPlainTextEdit(left), "mmStrs");
-  SetControlHint(mmStrs, "|Многострочный редактор содержимого ячейки таблицы");
+  SetHint(mmStrs, "|Многострочный редактор содержимого ячейки таблицы");
   leftLay->addWidget(mmStrs, 1);
   auto* buttons = new QHBoxLayout;
   bbLoad = Named(new QPushButton(ToQt(TranslateStr("Загрузить")), left), "bbLoad");

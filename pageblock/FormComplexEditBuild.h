@@ -13,24 +13,18 @@
 #include <initializer_list>
 #include <string>
 
+#include "foundation/ControlHint.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 
 namespace complexedit {
 
+using ::SetHint;
+
 template <class W>
 W* Named(W* w, const char* name) {
   w->setObjectName(QString::fromLatin1(name));
   return w;
-}
-
-// A hint "short|long": the short part shows beside the control, the long one in the status bar;
-// each in the interface language.
-inline void SetHint(QWidget* w, const std::string& hint) {
-  const size_t bar = hint.find('|');
-  const std::string shortPart = hint.substr(0, bar);
-  w->setToolTip(shortPart.empty() ? QString() : ToQt(TranslateStr(shortPart)));
-  w->setStatusTip(bar == std::string::npos || bar + 1 == hint.size() ? QString() : ToQt(TranslateStr(hint.substr(bar + 1))));
 }
 
 inline QLabel* Label(QWidget* parent, const char* name, const char* caption) {

@@ -71,9 +71,9 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
   for (const std::string& drive : MountedDrives()) cmbDisk->addItem(ToQt(drive));
   lbArrow = new QLabel(QStringLiteral("==>"), this);
   bbOk = Button("bbOk", "Ok", this);
-  SetControlHint(bbOk, "|Закрытие  дерева каталога с записью");
+  SetHint(bbOk, "|Закрытие  дерева каталога с записью");
   bbNo = Button("bbNo", "No", this);
-  SetControlHint(bbNo, "|Закрытие  дерева каталога без записию");
+  SetHint(bbNo, "|Закрытие  дерева каталога без записию");
   auto* treeBar = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{lbDisk, cmbDisk, lbArrow, bbOk, bbNo}) treeBar->addWidget(w);
   treeBar->addStretch();
@@ -103,7 +103,7 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
   cmbRegim = new QComboBox(this);
   cmbRegim->setObjectName(QStringLiteral("cmbRegim"));
   cmbRegim->addItems({ToQt(TranslateStr("Добавить в конец списка")), ToQt(TranslateStr("В выделенную строку"))});
-  SetControlHint(cmbRegim, "|Режим вставки имени файла в таблицу");
+  SetHint(cmbRegim, "|Режим вставки имени файла в таблицу");
   auto* files = new QHBoxLayout;
   files->addWidget(bbSelInpfile);
   files->addWidget(cmbRegim, 1);

@@ -70,7 +70,7 @@ std::string HistoryKeyName(int n) {
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption, const char* hint) {
   auto* b = Named(new QPushButton(ToQt(TranslateStr(caption)), parent), name);
-  if (*hint) SetControlHint(b, hint);
+  if (*hint) SetHint(b, hint);
   return b;
 }
 
@@ -111,7 +111,7 @@ void TFormMathFormulEdit::BuildControls() {
   auto* grid = new QGridLayout(lower);
   grid->addWidget(NamedLabel(lower, "lbTxtFormul", "Текстовый набор формулы"), 0, 0, 1, 4);
   edTxtFormul = Named(new QLineEdit(lower), "edTxtFormul");
-  SetControlHint(edTxtFormul, "|Расширение поля набора для текста формулы - DblClick");
+  SetHint(edTxtFormul, "|Расширение поля набора для текста формулы - DblClick");
   grid->addWidget(edTxtFormul, 1, 0, 1, 8);
   seSize = Named(new QSpinBox(lower), "seSize");
   seSize->setRange(1, 26);
