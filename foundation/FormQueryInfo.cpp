@@ -188,11 +188,6 @@ void TFormQueryInfo::keyPressEvent(QKeyEvent* event) {
     done(mrCancel);
     return;
   }
-  if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
-    RecodeFocusedEdit(this, ToggleKeyboardLayout());
-    ShowKeyboardLayoutState(this);
-    return;
-  }
   QDialog::keyPressEvent(event);
 }
 
