@@ -183,10 +183,9 @@ void WriteReplaceProtocolHeader(const TStrucRec& rec, const ContextTable& table)
 // the text) becomes the editor's text: one change, so one undo takes it back. The chain reads
 // the work file as it reads the open file (it keeps the file open, so its name goes at once);
 // only when it cannot is the file read into memory. The work file is deleted whatever happened;
-// a run that found nothing, or whose work file could not be written whole (the run reported
-// why), leaves the text as it is.
-void TakeRewrittenText(TStrucRec& rec, const std::string& workFile, bool found, bool whole) {
-  if (!whole) found = false;
+// a run that found nothing (or whose work file could not be written whole: the run reported
+// why, and the caller passes found false) leaves the text as it is.
+void TakeRewrittenText(TStrucRec& rec, const std::string& workFile, bool found) {
   const bool taken = found && !workFile.empty() && ChangeTextToFile(rec, 0, workFile);
   std::string bytes;
   const bool read = taken || (found && !workFile.empty() && ReadWholeFile(workFile, bytes));
@@ -356,7 +355,7 @@ void RunEditorSearchStep(TStrucRec& rec) {
   }
   text.reset();
   if (mode == 0) return;
-  if (EditorFileRewrite) TakeRewrittenText(rec, workFile, found, whole);
+  if (EditorFileRewrite) TakeRewrittenText(rec, workFile, found && whole);
   LineEndReplaceRun = EditorFileRewrite = false;
   RecordRunEdits(rec);
   // A failed rewrite was reported once; the text stands as before the rewrite.

@@ -48,12 +48,12 @@ std::string TEditorChainRunText::FileLine(int n, bool withEnd) {
 }
 
 bool TEditorChainRunText::CodePageKeepsBytes() {
-  static const std::string allBytes = [] {
-    std::string b(256, '\0');
-    for (int i = 0; i < 256; ++i) b[static_cast<size_t>(i)] = static_cast<char>(i);
-    return b;
-  }();
-  return EncodeToFileCodePage(rec_, DecodeFromFileCodePage(rec_, allBytes)) == allBytes;
+  if (!keepsBytes_) {
+    std::string allBytes(256, '\0');
+    for (int i = 0; i < 256; ++i) allBytes[static_cast<size_t>(i)] = static_cast<char>(i);
+    keepsBytes_ = EncodeToFileCodePage(rec_, DecodeFromFileCodePage(rec_, allBytes)) == allBytes;
+  }
+  return *keepsBytes_;
 }
 
 std::int64_t TEditorChainRunText::LineStart(int n) const {

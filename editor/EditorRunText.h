@@ -3,6 +3,7 @@
 // page block's TEditorRunText over the active file's chain. Lines cross in Windows-1251 and
 // read in order at the speed of the chain's block reader.
 #include <memory>
+#include <optional>
 
 #include "editor/StrucRec.h"
 #include "pageblock/LineIO.h"
@@ -34,6 +35,9 @@ class TEditorChainRunText : public TEditorRunText {
   const TLineInfo* LineInfoOf(int n, TLineInfo& found) const;
   int lastLine_ = 0;
   TLineInfo last_;
+  // Whether the file's code page gives every byte back unchanged: asked for each line written,
+  // worked out once (the code page does not change during a run).
+  std::optional<bool> keepsBytes_;
 };
 
 // Makes the record's text the one editor-driven runs work on: the line count is completed

@@ -310,8 +310,6 @@ std::string WideToCp1251(const std::u16string& wide) {
 
 bool EndsWithLF(const std::string& s) { return !s.empty() && s.back() == '\n'; }
 
-void ReportWriteError(int code) { ReportRunOutputError(code); }
-
 }  // namespace
 
 // ---- Reading ----
@@ -523,12 +521,12 @@ bool TRunOutput::Close() {
 
 bool FlushRunOutput() { return RunOutput.Flush(); }
 
-void ReportRunOutputError(int code) {
+void ReportRunOutputError(const TRunOutput& out) {
   const bool rewrite = EDR && EDR->EditorDriven && EditorFileRewrite;
   if (rewrite && EditorRewriteFailed) return;
   // The work file now holds less than the text: the editor must not take it.
   if (rewrite) EditorRewriteFailed = true;
-  ShowMsg(RunIoErrorText(code), 2);
+  ShowMsg(RunIoErrorText(out.Error() ? out.Error() : 5), 2);
 }
 
 std::string RunIoErrorText(int code) {
@@ -626,12 +624,12 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
       return true;
     }
     if (!out.IsOpen() && !out.OpenAppend()) {
-      ReportWriteError(out.Error() ? out.Error() : 5);
+      ReportRunOutputError(out);
       return true;
     }
     if (!out.Write(EditorLineAsFileBytes(e.LineNumber, e.SavedInputLine, line)) ||
         !out.Write(EditorRunText->LineEnd(e.LineNumber))) {
-      ReportWriteError(out.Error() ? out.Error() : 5);
+      ReportRunOutputError(out);
       return true;
     }
     return false;
@@ -648,7 +646,7 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
           HeldText += line;
           HeldText += e.InputLineEnd;
           if (HeldText.size() >= HeldTextLimit && !SpillHeldText(out)) {
-            ReportWriteError(out.Error() ? out.Error() : 5);
+            ReportRunOutputError(out);
             return true;
           }
         } else {
@@ -678,7 +676,7 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
     return out.OpenAppend();
   };
   auto failed = [&]() {
-    ReportWriteError(out.Error() ? out.Error() : 5);
+    ReportRunOutputError(out);
     return true;
   };
 

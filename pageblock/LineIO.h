@@ -128,10 +128,10 @@ bool JoinSpilledOutput(TRunOutput& out);
 bool CutFinalLineEnd(const std::string& path);
 // The message of an input/output failure of the run's output writers (no file name).
 std::string RunIoErrorText(int code);
-// Shows a failure of the run's output (RunIoErrorText). In an editor run that rewrites the text
+// Shows a failure of the run's output (RunIoErrorText of its error, 5 when it has none). In an editor run that rewrites the text
 // through its work file, the first failure is shown and marks the rewrite failed
 // (EditorRewriteFailed); later ones of the same run are not shown again.
-void ReportRunOutputError(int code);
+void ReportRunOutputError(const TRunOutput& out);
 
 // ---- The file editor's text ----
 

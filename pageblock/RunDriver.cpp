@@ -357,7 +357,7 @@ Next Session::FileChecks() {
 bool Session::SaveHeld(const std::string& path) {
   RunOutput.Bind(path);
   if (!SaveHeldOutputLines(RunOutput) || !RunOutput.Close()) {
-    ReportRunOutputError(RunOutput.Error() ? RunOutput.Error() : 5);
+    ReportRunOutputError(RunOutput);
     return false;
   }
   return true;
@@ -407,7 +407,7 @@ Next Session::EndFile() {
       ClearHeldOutput();
     }
   } else if (!RunOutput.Close()) {
-    ReportRunOutputError(RunOutput.Error());
+    ReportRunOutputError(RunOutput);
     e_.StepMode = StepStop;
     return Next::EndByUser;
   }
@@ -581,7 +581,7 @@ Next Session::NextFile() {
         if (CopyRestOfInput()) {
           PlaceResult(true);
         } else {
-          ReportRunOutputError(RunOutput.Error() ? RunOutput.Error() : 5);
+          ReportRunOutputError(RunOutput);
           RunOutput.Close();
           e_.FileChanged = e_.FileAltered = false;
           ++e_.UnplacedResults;
@@ -736,7 +736,7 @@ Next Session::RunEnd() {
     if (EditorFileRewrite && whole && (e_.StepMode == StepStop || e_.StepMode == StepFinish))
       whole = CopyRestOfEditorText();
     whole = RunOutput.Close() && whole && !RunOutput.Lost();
-    if (EditorFileRewrite && !whole) ReportRunOutputError(RunOutput.Error() ? RunOutput.Error() : 5);
+    if (EditorFileRewrite && !whole) ReportRunOutputError(RunOutput);
     return Next::Report;
   }
   RunOutput.Close();
