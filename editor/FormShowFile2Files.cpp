@@ -601,8 +601,7 @@ void TFormShowFile2::DisableEditCommands() {
   Action("aTEX")->setChecked(true);
   SavedUndoEnabled = Action("aRet1")->isEnabled();
   SavedRedoEnabled = Action("aRet2")->isEnabled();
-  Action("aRet1")->setEnabled(false);
-  Action("aRet2")->setEnabled(false);
+  DisableHistoryButtons();
   for (const char* name : kEditCommands) SetCommandEnabled(name, false);
   for (QAction* a : Opf) a->setEnabled(false);
   tbTrn->setEnabled(false);

@@ -41,6 +41,17 @@
 namespace fs = std::filesystem;
 using namespace editorfiles;
 
+namespace {
+
+// True when path is free, or holds a file the user lets the save replace.
+bool MayReplace(const std::string& path) {
+  return !FileExists(path) || Ui().Ask(Tr("Файл ") + ShortName(path, 50) + kCrLf + Tr("уже существует.") + " " +
+                                           Tr("Заменить его?"),
+                                       "", BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
+}
+
+}  // namespace
+
 // ---- Saving ----
 
 void TFormShowFile2::aSaveExecute() {
@@ -97,10 +108,7 @@ void TFormShowFile2::hmSaveAsClick(const std::string& variant) {
   if (!Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr(kAllFiles), chosen) || chosen.empty()) return;
   chosen = CanonicalFilePath(chosen);
   if (chosen == rec.FileName) return;
-  if (FileExists(chosen) && Ui().Ask(Tr("Файл ") + ShortName(chosen, 50) + kCrLf + Tr("уже существует.") + " " +
-                                         Tr("Заменить его?"),
-                                     "", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
-    return;
+  if (!MayReplace(chosen)) return;
   const int code = variant == "hmSaveAsWin" ? 0 : variant == "hmSaveAsKoi" ? 1 : variant == "hmSaveAsDos" ? 2 : -1;
   if (SaveEditorFile(rec, rec.FileName, chosen, code)) return;
   SetPanelText(4, Tr("Файл ") + ShortName(chosen, 30) + Tr(" сохранен"));
@@ -218,10 +226,7 @@ bool TFormShowFile2::SaveBeforeClose(bool styled, bool& saveAll) {
         return false;
       }
       target = CanonicalFilePath(FolderOf(rec.FileName) + typed);
-      if (target == rec.FileName || !FileExists(target) ||
-          Ui().Ask(Tr("Файл ") + ShortName(target, 50) + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"), "",
-                   BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes)
-        break;
+      if (target == rec.FileName || MayReplace(target)) break;
     }
     // The window follows the text to its new name (a closed window of that name is forgotten).
     const int window = FindFileWindow(rec.FileName);

@@ -111,7 +111,6 @@ void CopyMoveByList(TFileOperPage& page, bool move) {
   int passed = 0;
   int failed = 0;
   int done = 0;
-  bool anyItem = false;
   // Targets this operation wrote: a second file of the same name (from another folder of the
   // list, with the output not structured by the base) replaces one only when the user says so.
   std::set<std::string> written;
@@ -120,7 +119,6 @@ void CopyMoveByList(TFileOperPage& page, bool move) {
   std::string item;
   for (TRowStep step; (step = frame.NextItem(column, row, item)) != TRowStep::End;) {
     if (step == TRowStep::Stop) return;
-    anyItem = true;
     const std::string source = base + item;
     if (!FileExists(source) || !MatchesMaskList(source, page.InpMasks)) {
       ++passed;
@@ -175,7 +173,7 @@ void CopyMoveByList(TFileOperPage& page, bool move) {
     frame.Step();
   }
   const std::string sideGen = ListSideGenitive(side);
-  if (!anyItem)
+  if (passed + failed + done == 0)  // every item counts as one of the three
     page.SetStatus(TranslateStr("Список переписи пуст"));
   else if (done == 0)
     page.SetStatus(TranslateStr(std::string("Ни один файл ") + sideGen + " списка не " +
