@@ -81,8 +81,6 @@ void Round(Best& best, int who, F&& f) {
   best.Take(wall, CpuSeconds(who) - cpu);
 }
 
-std::string Recoded(const std::string& s, const TCodeTable& table) { return RecodeByTable(s, table); }
-
 bool Open(TStrucRec& rec, const std::string& path) {
   InitStrucRec(rec);
   rec.FileName = path;
@@ -202,8 +200,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unknown way %s\n", way.c_str());
         return 1;
       }
-      const std::string fileWord = table ? Recoded(word, *table) : word;
-      const std::string fileReplacement = table ? Recoded(replacement, *table) : replacement;
+      const std::string fileWord = table ? RecodeByTable(word, *table) : word;
+      const std::string fileReplacement = table ? RecodeByTable(replacement, *table) : replacement;
       const std::string ours = out + "/ours-" + way + ".txt", theirs = out + "/sed-" + way + ".txt";
       Best ourTime, sed;
       bool failed = false, same = true, oneUndo = true;

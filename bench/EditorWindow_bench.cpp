@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "bench/BenchClock.h"
+#include "bench/BigFile.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/ProcessStart.h"
 #include "foundation/SharedState.h"
@@ -36,11 +37,7 @@ void Row(const char* what, double ours, const char* tool, double theirs) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  StartKorvixProcess();
-  InitSharedState();
-  const char* bigEnv = std::getenv("KORVIX_BIG");
-  const std::string big = bigEnv ? bigEnv : "/work/corpus/big-1g.txt";
-  ShellSeconds("cat '" + big + "' > /dev/null");  // both sides read from the page cache
+  const std::string big = StartBigFileBench();  // both sides read from the page cache
 
   TFormShowFile2* w = EnsureFormShowFile2();
   w->resize(954, 594);

@@ -1,6 +1,5 @@
 #include "markup/TableChartReshape.h"
 
-#include <minizip/unzip.h>
 #include <minizip/zip.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 
 #include "foundation/TextBoundary.h"
 #include "markup/TableChart.h"
+#include "markup/ZipParts.h"
 
 namespace {
 
@@ -57,25 +57,18 @@ struct TZipPart {
   std::string Name, Bytes;
 };
 
-struct ZipReaderCloser {
-  void operator()(void* z) const { unzClose(z); }
-};
-
 bool ReadParts(const std::string& file, std::vector<TZipPart>& parts) {
-  std::unique_ptr<void, ZipReaderCloser> zip(unzOpen64(ToFsPath(file).string().c_str()));
+  ZipReader zip = OpenZip(file);
   if (!zip) return false;
   int at = unzGoToFirstFile(zip.get());
   for (; at == UNZ_OK; at = unzGoToNextFile(zip.get())) {
     char name[1024];
     unz_file_info64 info{};
+    TZipPart part;
     if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        unzOpenCurrentFile(zip.get()) != UNZ_OK)
+        !ReadCurrentPart(zip.get(), part.Bytes))
       return false;
-    TZipPart part{name, {}};
-    char buf[65536];
-    int got = 0;
-    while ((got = unzReadCurrentFile(zip.get(), buf, sizeof buf)) > 0) part.Bytes.append(buf, static_cast<size_t>(got));
-    if (unzCloseCurrentFile(zip.get()) != UNZ_OK || got != 0) return false;
+    part.Name = name;
     parts.push_back(std::move(part));
   }
   return at == UNZ_END_OF_LIST_OF_FILE;
@@ -97,10 +90,6 @@ bool WriteParts(const std::string& file, const std::vector<TZipPart>& parts) {
   }
   return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
-
-}  // namespace
-
-namespace {
 
 // The later half of the columns' series go into lines or areas on the same axes (areas behind
 // the columns, lines in front); a stock chart holds three or four series with high-low lines

@@ -18,6 +18,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "markup/TableModel.h"
+#include "markup/ZipParts.h"
 
 namespace {
 
@@ -169,12 +170,7 @@ namespace {
 
 // One part of a zip archive; false when it is missing or unreadable.
 bool ReadPart(unzFile zip, const char* name, std::string& bytes) {
-  if (unzLocateFile(zip, name, 0) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) return false;
-  bytes.clear();
-  char buf[65536];
-  int got = 0;
-  while ((got = unzReadCurrentFile(zip, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(got));
-  return unzCloseCurrentFile(zip) == UNZ_OK && got == 0;
+  return unzLocateFile(zip, name, 0) == UNZ_OK && ReadCurrentPart(zip, bytes);
 }
 
 // All the text of a string item: its own <t> or the <t> of each run.
@@ -198,15 +194,11 @@ bool CellPlace(const char* ref, int& row, int& col) {
   return *p == 0 && row > 0 && col > 0;
 }
 
-struct ZipCloser {
-  void operator()(void* z) const { unzClose(z); }
-};
-
 }  // namespace
 
 bool ReadTableWorkbook(const std::string& file, TWorkbookSheet& sheet, std::string& error) {
   sheet = TWorkbookSheet();
-  std::unique_ptr<void, ZipCloser> zip(unzOpen64(ToFsPath(file).string().c_str()));
+  ZipReader zip = OpenZip(file);
   const std::string damaged = TranslateStr("Файл не является книгой Excel (.xlsx): ") + file;
   if (!zip) {
     error = damaged;

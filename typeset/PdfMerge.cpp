@@ -32,7 +32,7 @@ std::string PsString(const std::string& bytes) {
   return out + ")";
 }
 
-// The names of the list the merge takes, in order (as PdfMergeArguments passes them).
+// The names of the list the merge takes, in order (PdfMergeArguments passes these).
 std::vector<std::string> ListedNames(const TPdfMergeList& list) {
   std::vector<std::string> names;
   for (const std::string& row : list.Rows)
@@ -98,11 +98,7 @@ std::vector<std::string> PdfMergeArguments(const TPdfMergeList& list) {
   std::string out;
   for (char c : list.OutFile) out += c == '%' ? std::string("%%") : std::string(1, c);
   std::vector<std::string> args{"-dQUIET", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + out, "-dBATCH"};
-  for (const std::string& row : list.Rows) {
-    const std::string name = Trim(row);
-    if (name.empty()) continue;
-    args.push_back(name[0] == '-' ? "./" + name : name);
-  }
+  for (const std::string& name : ListedNames(list)) args.push_back(name[0] == '-' ? "./" + name : name);
   return args;
 }
 
