@@ -43,13 +43,15 @@ int Width(const std::string& text) {
 
 std::string CurrentLine() { return SpecRun().SpecOutputLines[SpecRun().LineIndex]; }
 
-std::string FormulaBlank(int units) { return "[s]Space(" + std::to_string(units) + ")[/s]"; }
-
 // A formula blank as wide as pixels of the target: on the page image a unit of Space grows with
 // the drawn font (SpecPrintFontScale pixels), on the viewer it is one pixel.
 int SpaceUnits(int pixels) {
   return static_cast<int>(SpecRound(SpecTarget().Viewer() ? pixels : pixels / SpecPrintFontScale));
 }
+
+// The formula blank of that many pixels of the target. (Taken as units, pixels of the printed
+// page came out six times as wide and pushed list lines past the text's right edge.)
+std::string FormulaBlank(int pixels) { return "[s]Space(" + std::to_string(SpaceUnits(pixels)) + ")[/s]"; }
 
 void JoinAdjacentFormulas(std::string& text) {
   const size_t at = text.find("[/s][s]");
@@ -321,8 +323,8 @@ std::string LeaderText(const std::string& text) {
     size_t blank = before.find(' ');
     while (blank != std::string::npos && IsInsideSymbolSpan(before, static_cast<int>(blank) + 1))
       blank = before.find(' ', blank + 1);
-    if (blank != std::string::npos) before.insert(blank, FormulaBlank(SpaceUnits(gap)));
-    else before += FormulaBlank(SpaceUnits(gap));
+    if (blank != std::string::npos) before.insert(blank, FormulaBlank(gap));
+    else before += FormulaBlank(gap);
     JoinAdjacentFormulas(before);
   }
   return before + after;

@@ -395,6 +395,60 @@ TEST_F(SpecLists, ItemLinesKeepToTheTextArea) {
   EndSpecOutputTest();
 }
 
+// A list of the default form whose first item runs over several lines and whose second is a
+// contents entry, printed at 600 dpi: the item's further full lines end at the right edge of the
+// text area as its first line does, the leader's page number ends there too, and nothing passes
+// it (a justified paragraph above shows where the printed edge is).
+TEST_F(SpecLists, PrintedItemLinesAndLeadersEndAtTheTextEdge) {
+  const std::string dir = StartSpecOutputTest("listprint");
+  InstallSpecListLayout();
+  InstallSpecListDrawing();
+  NoHyphenation = true;
+  std::string item;
+  const char* const kinds[] = {"пунктовое", "слово", "длинное"};
+  for (int i = 0; i < 60; ++i) item += (i > 0 ? " " : "") + std::string(kinds[i % 3]) + std::to_string(i);
+  // A contents entry long enough to go on to further lines, its leader on the last.
+  std::string contents = "Раздел";
+  for (int i = 0; i < 6; ++i) contents += " с очень длинным названием";
+  std::string paragraph = "[pp]";
+  for (int i = 0; i < 40; ++i) paragraph += "абзацное слово ";
+  Generate({paragraph + "[/p]", "[l](type=\"1\")", "[li]" + item + ".", "[li]" + contents + "[pn](123)", "[/l]"});
+  ASSERT_TRUE(Messages().empty());
+  const std::string pdf = dir + "items.pdf";
+  ASSERT_TRUE(PrintSpecPdf(pdf, 600));
+  const QImage page = PdfPagePicture(pdf, 1, dir).convertToFormat(QImage::Format_Grayscale8);
+  ASSERT_EQ(page.width(), 4960);
+  const int right = 402 + 4156;
+  // The rows of text and the last inked column of each.
+  std::vector<int> ends;
+  bool inRow = false;
+  for (int y = 496; y < 5000; ++y) {
+    const uchar* row = page.constScanLine(y);
+    int last = -1;
+    for (int x = 0; x < page.width(); ++x)
+      if (row[x] < 100) last = x;
+    if (last >= 0 && !inRow) ends.push_back(last);
+    if (last >= 0) ends.back() = std::max(ends.back(), last);
+    inRow = last >= 0;
+  }
+  // The paragraph's lines, the item's lines, the contents entry's lines: only the last lines
+  // of the paragraph and of the first item are short; every other row ends where the justified
+  // paragraph's rows do, and no row passes the edge.
+  ASSERT_GE(ends.size(), 12u) << ::testing::PrintToString(ends);
+  const int paragraphEnd = ends[0];
+  EXPECT_NEAR(paragraphEnd, right, 8);
+  int shortRows = 0;
+  for (size_t k = 0; k < ends.size(); ++k) {
+    EXPECT_LE(ends[k], right + 2) << "row " << k;
+    if (ends[k] < right - 300)
+      ++shortRows;
+    else
+      EXPECT_NEAR(ends[k], paragraphEnd, 8) << "row " << k;
+  }
+  EXPECT_EQ(shortRows, 2) << ::testing::PrintToString(ends);
+  EndSpecOutputTest();
+}
+
 // A fixed-pitch ("msf") list measures in "Courier New": its item width is whole blanks of that
 // font; after the list the document font is back.
 TEST_F(SpecLists, FixedPitchListGivesTheFontBack) {
@@ -495,4 +549,44 @@ TEST_F(SpecLists, RangesAndListsSideBySide) {
   ASSERT_FALSE(right.Empty());
   EXPECT_NEAR(left.top, right.top, 2);
   EXPECT_GE(right.left, middle - 2);
+}
+// A leader spread over the width of a list moved right by its shift, printed at 600 dpi: it
+// stands on the page from the list's indent to near the right edge of the text (a blank of the
+// indent's pixels taken as formula units put it past the page's edge, and nothing of it was
+// printed).
+TEST_F(SpecLists, PrintedSpreadLeaderStaysInItsShiftedList) {
+  const std::string dir = StartSpecOutputTest("listspread");
+  InstallSpecListLayout();
+  InstallSpecListDrawing();
+  Generate({"[l](type=\"1\" lidelim=\".\" lilength=\"\" liposit=\"ins\" shift=\"20%\")", "[li]Раз", "[li][sp](0). [fl]",
+            "[/l]"});
+  ASSERT_TRUE(Messages().empty());
+  const std::string pdf = dir + "spread.pdf";
+  ASSERT_TRUE(PrintSpecPdf(pdf, 600));
+  const QImage page = PdfPagePicture(pdf, 1, dir).convertToFormat(QImage::Format_Grayscale8);
+  ASSERT_EQ(page.width(), 4960);
+  // The second row of text is the leader: the ink of its rows, left and right.
+  int rows = 0, left = page.width(), right = -1;
+  bool inRow = false;
+  for (int y = 496; y < 2000; ++y) {
+    const uchar* row = page.constScanLine(y);
+    int first = -1, last = -1;
+    for (int x = 0; x < page.width(); ++x)
+      if (row[x] < 100) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first >= 0 && !inRow) ++rows;
+    inRow = first >= 0;
+    if (first >= 0 && rows == 2) {
+      left = std::min(left, first);
+      right = std::max(right, last);
+    }
+  }
+  ASSERT_EQ(rows, 2);
+  const int indent = 402 + 4156 / 5;
+  EXPECT_NEAR(left, indent, 40);
+  EXPECT_GT(right, 402 + 4156 - 100);
+  EXPECT_LE(right, 402 + 4156 + 2);
+  EndSpecOutputTest();
 }
