@@ -148,7 +148,8 @@ class Breaker {
       int k = first_;
       for (;; ++k) {
         if (k > first_) blanks += static_cast<long long>(t_[k - 1].Gap.size());
-        if (t_[k].Width + used_ + blanks * blank_ > width_) {
+        const long long room = width_ - used_ - blanks * blank_;
+        if (t_[k].Width > room && !SplitWideLink(k, room)) {
           DoesNotFit(k, blanks);
           break;
         }
@@ -158,6 +159,19 @@ class Breaker {
       }
       first_ = last_ + 1;
     }
+  }
+
+  // A link wider than a whole line: its text goes on over lines as other words do, the words
+  // that fit in the room left on this line first (each piece a link area of its own). True when
+  // token k is now a head that fits, the rest after it.
+  bool IsWideLink(int k) const { return t_[k].Width > width_ && Holds(t_[k].Text, "[r]("); }
+  bool SplitWideLink(int k, long long room) {
+    if (!IsWideLink(k) || room <= 0) return false;
+    SpecToken rest;
+    if (!SplitSpecLinkToken(canvas_, font_, size_, static_cast<int>(std::min<long long>(room, width_)), t_[k], rest))
+      return false;
+    t_.insert(t_.begin() + k + 1, rest);
+    return true;
   }
 
   // Marks of the placed token k; true when the line has been emitted.
@@ -324,7 +338,8 @@ class Breaker {
       Emit();
       return;
     }
-    if (IsFormula(t_[k]) || NoHyphenation) {
+    // A wide link of which not even a word fits here starts the next line.
+    if (IsFormula(t_[k]) || NoHyphenation || IsWideLink(k)) {
       Widen(first_, last_, n, StartsWithIndent() ? 1 : 0);
       Emit();
       return;

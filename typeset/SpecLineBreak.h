@@ -33,6 +33,14 @@ std::vector<SpecToken> SpecWordTokens(const QPaintDevice* canvas, const std::str
                                       int headingLevel, bool firstLineIndent, int widthSign, int blankWidth,
                                       TStringList& lines);
 
+// A link word (one link tag) wider than a line cut at a blank of its text: token keeps the
+// words up to the last blank after which it is at most room pixels wide, rest gets the others as
+// a link of its own, registered to the same target (each piece of the link is an area of its
+// own). False, and nothing changed, when the word is not such a link or not even its first word
+// fits.
+bool SplitSpecLinkToken(const QPaintDevice* canvas, const std::string& fontName, int size, int room, SpecToken& token,
+                        SpecToken& rest);
+
 // Appends the laid-out lines of the text lines to lines (an empty or blank text gives one line
 // " "). headingLevel is added to the size of a run-in heading title; firstLineIndent asks for an
 // indent of AbzSize blanks before the first word.

@@ -160,6 +160,14 @@ struct Measurer {
   int Text(const std::string& markup) const { return CanvasSpecTextWidth(canvas, fontName, size, 0, 0, markup); }
 };
 
+// The width of a link word as the breaker counts it: its shown text (the link texts with what
+// stands around them, style tags out) as one formula string.
+int LinkWordWidth(const Measurer& measure, std::string shown) {
+  shown = StripStyleTags(ExpandSpacingTags(shown, " "), false);
+  if (Holds(shown, "(") || Holds(shown, ")")) shown = "\"" + shown + "\"";
+  return measure.Text("[s]String(" + shown + ")[/s]");
+}
+
 // The opening tag of a style code (for 4 to 6 the pair that mirrors the closing tags given).
 std::string OpeningOf(char code) {
   for (const StyleTag& t : OpeningTags)
@@ -435,11 +443,9 @@ class Tokenizer {
     }
     result += after;
     shown += after;
-    shown = StripStyleTags(ExpandSpacingTags(shown, " "), false);
-    if (Holds(shown, "(") || Holds(shown, ")")) shown = "\"" + shown + "\"";
     token.Text = result;
     token.StyleCode = "0";
-    token.Width = measure_.Text("[s]String(" + shown + ")[/s]");
+    token.Width = LinkWordWidth(measure_, shown);
     // What runs on after the link: its own opening tag when it has one, else what ran before it
     // (a closing tag of its own ends it again).
     lastStyle_ = token.OpenTags == "[i]" ? "1" : token.OpenTags == "[b]" ? "2" : token.OpenTags == "[u]" ? "3" : running;
@@ -457,6 +463,53 @@ class Tokenizer {
 };
 
 }  // namespace
+
+bool SplitSpecLinkToken(const QPaintDevice* canvas, const std::string& fontName, int size, int room, SpecToken& token,
+                        SpecToken& rest) {
+  // One link tag in the word, its target already a registered number, its text plain words.
+  const std::string& word = token.Text;
+  const size_t tag = word.find("[r](");
+  if (tag == std::string::npos || word.find("[r](", tag + 4) != std::string::npos) return false;
+  const size_t comma = word.find(',', tag);
+  const size_t quote1 = comma == std::string::npos ? comma : word.find('"', comma);
+  const size_t quote2 = quote1 == std::string::npos ? quote1 : word.find('"', quote1 + 1);
+  const size_t close = quote2 == std::string::npos ? quote2 : word.find(')', quote2);
+  if (close == std::string::npos) return false;
+  const std::string target = word.substr(tag + 4, comma - tag - 4);
+  int index = -1;
+  if (!AllDigits(target) || !ParseIntText(target, index) || index < 0 || index >= SpecLinkTargets.Count()) return false;
+  const std::string text = word.substr(quote1 + 1, quote2 - quote1 - 1);
+  if (Holds(text, "[")) return false;
+  const std::string before = word.substr(0, tag), after = word.substr(close + 1);
+  const Measurer measure{canvas, fontName, size};
+  // The head takes the words up to the last blank after which it still fits.
+  size_t cut = std::string::npos;
+  for (size_t blank = text.find(' '); blank != std::string::npos; blank = text.find(' ', blank + 1)) {
+    const std::string head = TrimRight(text.substr(0, blank));
+    if (head.empty()) continue;
+    if (LinkWordWidth(measure, before + head) > room) break;
+    cut = blank;
+  }
+  if (cut == std::string::npos) return false;
+  const std::string head = TrimRight(text.substr(0, cut)), tail = TrimLeft(text.substr(cut + 1));
+  if (tail.empty()) return false;
+  // The rest is a link of its own to the same target: each piece has an area of its own.
+  const int next = AddSpecLink(SpecLinkTargets[index]);
+  rest = token;
+  rest.Text = "[r](" + std::to_string(next) + ",\"" + tail + "\")" + after;
+  rest.Width = LinkWordWidth(measure, tail + after);
+  rest.IndentToken = false;
+  token.Text = before + "[r](" + target + ",\"" + head + "\")";
+  token.Width = LinkWordWidth(measure, before + head);
+  token.Gap = " ";
+  // A style that the link word opens covers both pieces, each closed on its own line; a closing
+  // tag of the word stays with its last piece.
+  token.CloseTags = token.OpenTags.empty() ? std::string()
+                    : token.OpenTags == "[i]" ? std::string("[/i]")
+                    : token.OpenTags == "[b]" ? std::string("[/b]")
+                                              : std::string("[/u]");
+  return true;
+}
 
 std::vector<SpecToken> SpecWordTokens(const QPaintDevice* canvas, const std::string& fontName, int size,
                                       int headingLevel, bool firstLineIndent, int widthSign, int blankWidth,

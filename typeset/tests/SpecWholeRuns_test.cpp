@@ -368,6 +368,14 @@ std::vector<PdfLinkArea> PdfUriLinks(const std::string& pdf) {
   return links;
 }
 
+// Page 1 written to pdf by the PDF writer, and its URI links as pypdf reads them.
+std::vector<PdfLinkArea> WrittenPageLinks(const std::string& pdf) {
+  int done = 0;
+  std::string error;
+  EXPECT_EQ(WriteSpecPdfFile(pdf, {"1"}, done, error), SpecPdfEnd::Written) << error;
+  return PdfUriLinks(pdf);
+}
+
 // A plain line with links that is wider than the text is broken as a paragraph is: every line
 // stays within the text width on the screen and on the printed page, every word is there, and
 // each link's area, in the viewer and in the PDF file, lies over its words on the line they
@@ -413,10 +421,7 @@ TEST_F(SpecWholeRuns, LongLinkLinesAreBrokenToTheTextWidth) {
   // The PDF file: the page picture's ink stays within the margins, and each link annotation
   // covers ink of its words, the second one lower on the page.
   const std::string pdf = dir + "longlink-links.pdf";
-  int done = 0;
-  std::string error;
-  ASSERT_EQ(WriteSpecPdfFile(pdf, {"1"}, done, error), SpecPdfEnd::Written) << error;
-  const std::vector<PdfLinkArea> links = PdfUriLinks(pdf);
+  const std::vector<PdfLinkArea> links = WrittenPageLinks(pdf);
   ASSERT_EQ(links.size(), 2u);
   EXPECT_EQ(links[0].uri, "https://a.example.org");
   EXPECT_EQ(links[1].uri, "https://b.example.org");
@@ -443,6 +448,54 @@ TEST_F(SpecWholeRuns, LongLinkLinesAreBrokenToTheTextWidth) {
     const InkBox under = inkIn(static_cast<int>(link.x1 * px), static_cast<int>((842 - link.y2) * px),
                                static_cast<int>(link.x2 * px), static_cast<int>((842 - link.y1) * px));
     EXPECT_FALSE(under.Empty()) << link.uri;
+  }
+}
+
+// A link whose own text is wider than the text area, on a plain line and in a paragraph: its
+// text is broken at its blanks over lines as other words are, each piece an area of the same
+// link. The printed page has every word; the PDF file's link areas to the address all lie
+// within the page's text area, over ink, on lines one below the other.
+TEST_F(SpecWholeRuns, LinkTextWiderThanTheTextIsBrokenOverLines) {
+  NoHyphenation = true;
+  std::string words;
+  for (int i = 0; i < 30; ++i) words += "слово" + std::to_string(i) + " ";
+  const std::string link = "[r](https://a.example/long,\"" + words + "конец\")";
+  const std::string expected = "Перед ссылкой " + words + "конец и после ссылки.";
+  const std::string plain = "Перед ссылкой " + link + " и после ссылки.";
+  for (const std::string& line : {plain, "[pp]" + plain + "[/p]"}) {
+    SCOPED_TRACE(line == plain ? "a plain line" : "in a paragraph");
+    RenderSpecLines({line});
+    ASSERT_FALSE(SpecRun().GenerationError) << Messages().front();
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+    const SpecRunState& r = SpecRun();
+    // The viewer: nothing right of the text area.
+    EXPECT_LE(SpecInk(r.TopMargin, r.TopMargin + 12 * r.SpecScreenLineHeight, r.TextLeft, SpecPageWidth).right, r.TextRight);
+
+    const std::string printed = dir + "widelink.pdf";
+    ASSERT_TRUE(Print(printed));
+    EXPECT_NE(PdfWords(printed).find(Utf8(expected)), std::string::npos) << PdfWords(printed);
+
+    const std::string pdf = dir + "widelink-links.pdf";
+    const std::vector<PdfLinkArea> links = WrittenPageLinks(pdf);
+    ASSERT_GE(links.size(), 2u);
+    const int dpi = 100;
+    const QImage page = PdfPageRender(pdf, 1, dpi);
+    ASSERT_FALSE(page.isNull());
+    const double px = dpi / 72.0;
+    // The text area of the A4 page in points: 402 of 4960 pixels at each side; a printed link's
+    // area is drawn a little wider than its text.
+    const double left = 595.0 * 402 / 4960;
+    for (size_t k = 0; k < links.size(); ++k) {
+      const PdfLinkArea& a = links[k];
+      EXPECT_EQ(a.uri, "https://a.example/long") << k;
+      EXPECT_GE(a.x1, left - 2) << k;
+      EXPECT_LE(a.x2, 595.0 - left / 2) << k;
+      if (k > 0) EXPECT_LT(a.y2, links[k - 1].y1 + 1) << k;
+      int ink = 0;
+      for (int y = static_cast<int>((842 - a.y2) * px); y < static_cast<int>((842 - a.y1) * px); ++y)
+        for (int x = static_cast<int>(a.x1 * px); x < static_cast<int>(a.x2 * px); ++x) ink += qGray(page.pixel(x, y)) < 128;
+      EXPECT_GT(ink, 0) << k;
+    }
   }
 }
 
