@@ -450,6 +450,8 @@ bool DrawBlock(BesideCase kind, int x, int y) {
     int counts[3];
     for (int k = 0; k < 3; ++k) counts[k] = records[k]->Count();
     place.painter = &p;
+    // A block drawn on two page areas tells its text once.
+    place.text = calls == 0 ? target.Text : nullptr;
     below = y;
     ok = LayoutSpecParagraph(place, -column, target.Viewer() ? first : -1, below, lines, !target.Viewer()) && ok;
     // A block drawn on two page areas records its formula lines once.

@@ -220,7 +220,9 @@ void DrawLayoutChain(const SpecParagraphPlace& place, std::unique_ptr<TFormulaCh
   const TFormulaLine drawn(std::move(chain), place.fontName, size, place.canvas);
   width = drawn.Width();
   height = drawn.Height();
-  if (place.painter) drawn.Draw(*place.painter, x, y);
+  if (!place.painter) return;
+  drawn.Draw(*place.painter, x, y);
+  SpecTellLineText(place.text, drawn, x, y);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // A paragraph broken to a column and drawn from a start point down until the room is used up,
 // for text that flows beside pictures, tables and lists: the lines that fit are placed, the rest
 // are handed back (with their hyphenations undone) for the next page or column.
+#include <QRect>
+#include <QString>
+#include <functional>
 #include <string>
 
 #include "foundation/StringList.h"
@@ -18,6 +21,9 @@ struct SpecParagraphPlace {
   int availableHeight = 0;
   int objectWidth = 0;                   // the column is textWidth - objectWidth wide
   int textWidth = 0;
+  // Told the box and the letters of every line LayoutSpecParagraph draws (the drawing target's
+  // Text, so that a PDF of the page carries them); unset: nobody asks.
+  std::function<void(const QRect& box, const QString& text)> text;
 };
 
 // Breaks lines to the column and draws them from y down while each line's bottom stays within

@@ -243,13 +243,17 @@ const SpecDrawTarget& SpecTarget() { return gTarget; }
 void SetSpecTarget(const SpecDrawTarget& target) { gTarget = target; }
 
 void SpecPaintLine(const TFormulaLine& line, int x, int y, bool rightAligned) {
-  const int height = line.Height();
-  gTarget.Paint(y, y + height, [&line, x, y, rightAligned](QPainter& p) { line.Draw(p, x, y, rightAligned); });
-  if (!gTarget.Text) return;
+  gTarget.Paint(y, y + line.Height(), [&line, x, y, rightAligned](QPainter& p) { line.Draw(p, x, y, rightAligned); });
+  SpecTellLineText(gTarget.Text, line, x, y, rightAligned);
+}
+
+void SpecTellLineText(const std::function<void(const QRect&, const QString&)>& sink, const TFormulaLine& line, int x,
+                      int y, bool rightAligned) {
+  if (!sink) return;
   const QString text = line.PlainText();
   if (text.trimmed().isEmpty()) return;
   const int width = line.Width();
-  gTarget.Text(QRect(rightAligned ? x - width : x, y, width, height), text);
+  sink(QRect(rightAligned ? x - width : x, y, width, line.Height()), text);
 }
 
 SpecDrawTarget SpecViewerTarget() {

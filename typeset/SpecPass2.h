@@ -112,6 +112,10 @@ bool RunSpecPass2();
 // A chain drawn on the target with its top at y and its left edge at x (the right edge with
 // rightAligned); its text goes to the target's Text.
 void SpecPaintLine(const TFormulaLine& line, int x, int y, bool rightAligned = false);
+// The text of a chain drawn at (x, y) told to sink with the box it fills (nothing for a chain
+// without letters, or an unset sink).
+void SpecTellLineText(const std::function<void(const QRect& box, const QString& text)>& sink, const TFormulaLine& line,
+                      int x, int y, bool rightAligned = false);
 // The laid-out line at LineIndex dispatched by its kind and drawn on the target in force; the
 // drawing moves LineIndex on. False stops the pass (GenerationError set).
 bool DrawSpecLaidOutLine();

@@ -366,6 +366,7 @@ bool DrawPicture() {
       place.fontName = SpecDefaultFace();
       place.size = size;
       place.x = left;
+      place.text = target.Text;
       ok = LayoutSpecParagraph(place, boxWidth, -1, y, titleLines, !target.Viewer());
     });
     if (!ok) return false;

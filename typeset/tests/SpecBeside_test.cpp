@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QImage>
 #include <QImageReader>
+#include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -11,10 +13,12 @@
 
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
 #include "markup/TableFile.h"
 #include "markup/TableModel.h"
+#include "support/PdfReaders.h"
 #include "support/SpecRender.h"
 #include "typeset/SpecBeside.h"
 #include "typeset/SpecFrames.h"
@@ -833,6 +837,35 @@ TEST_F(SpecBeside, TextBesideACentredTable) {
   EXPECT_LT(beside.right, r.TableLeft - r.IndentUnit / 2);
   // Nothing of the text stands right of the table in its rows (the rules are in the table).
   EXPECT_TRUE(Text(r.TableTop, r.TableBottom, r.TableRight + 2, SpecPageWidth).Empty());
+}
+
+// The printer's PDF file carries the text drawn in a column as it carries every other line: the
+// thirty words beside a centred table, and a picture's title, are in the text a reader finds
+// and copies (pdftotext), in their order.
+TEST_F(SpecBeside, PrintedColumnTextIsInThePdfText) {
+  std::string words;
+  for (int i = 0; i < 30; ++i) words += (i ? " " : "") + std::string("рядом") + std::to_string(i);
+  const std::string dir = StartSpecOutputTest("besidetext");
+  Install();
+  struct Case {
+    std::vector<std::string> doc;
+    std::string expected;
+  };
+  for (const Case& c : {Case{{"[t](tab.tbl)", words + "[/p]", "[pp]После таблицы.[/p]"}, words + " После таблицы."},
+                        Case{{"[g](src=\"red.png\" width=\"150\" height=\"120\" align=\"right\" title=\"Подпись рисунка\")",
+                              "[pp]Дальше.[/p]"},
+                             "Подпись рисунка"}}) {
+    SCOPED_TRACE(c.doc[0]);
+    Generate(c.doc);
+    ASSERT_TRUE(Messages().empty());
+    const std::string pdf = dir + "text.pdf";
+    ASSERT_TRUE(PrintSpecPdf(pdf, 300));
+    const QString text =
+        QString::fromStdString(ProgramOutput(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")}));
+    const std::string read = text.simplified().toStdString();
+    EXPECT_NE(read.find(ToQt(c.expected).toStdString()), std::string::npos) << read;
+  }
+  EndSpecOutputTest();
 }
 
 // The side of the text beside a table by its offsets: the text stands at the left margin when
