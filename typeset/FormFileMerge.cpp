@@ -322,11 +322,13 @@ void TFormFileMerge::bbListfileClick() {
 }
 
 void TFormFileMerge::RunPdfMerge() {
-  if (merge_ && merge_->state() != QProcess::NotRunning) {
+  if (running_) {
     sbMesg->showMessage(ToQt(TranslateStr("Идет объединение PDF файлов ...")));
     return;
   }
+  running_ = true;
   merge_ = StartPdfMerge(list_, [this](const std::string& error) {
+    running_ = false;
     if (error.empty()) {
       sbMesg->showMessage(ToQt(TranslateStr("Объединение PDF файлов закончено:") + " " + list_.OutFile));
       return;
@@ -334,7 +336,16 @@ void TFormFileMerge::RunPdfMerge() {
     sbMesg->clearMessage();
     ShowMsg(TranslateStr("Ошибка объединения PDF файлов:") + "\r\n" + error, 2);
   });
-  if (merge_) sbMesg->showMessage(ToQt(TranslateStr("Идет объединение PDF файлов ...")));
+  if (!merge_) {
+    running_ = false;
+    return;
+  }
+  if (running_) sbMesg->showMessage(ToQt(TranslateStr("Идет объединение PDF файлов ...")));
+}
+
+void TFormFileMerge::reject() {
+  if (running_ && merge_ && merge_->state() == QProcess::NotRunning) return;
+  QDialog::reject();
 }
 
 TFormFileMerge* GetFormFileMerge() {

@@ -74,6 +74,8 @@ class TFormFileMerge : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Esc while the merge's pages are counted stops the count; it does not close the window.
+  void reject() override;
 
  private:
   void ShowList();
@@ -84,6 +86,9 @@ class TFormFileMerge : public QDialog {
   void OpenListed(const std::string& name);
   TPdfMergeList list_;
   std::unique_ptr<QProcess> merge_;
+  // From the start of a merge until its end is reported: Ghostscript runs, then the pages of
+  // its files are counted (the process has ended by then, and is not to be replaced yet).
+  bool running_ = false;
   QFileSystemModel* folders_ = nullptr;
   bool showing_ = false;
 };

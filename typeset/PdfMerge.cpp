@@ -13,6 +13,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
+#include "foundation/UiPort.h"
 
 const char* const PdfMergeSection = "FileMerge";
 
@@ -22,16 +23,6 @@ std::string OpfKey(int n) { return "Opf" + std::to_string(n); }
 
 void Warn(const std::string& text) { ShowMsg(text, 1); }
 
-// A PostScript string literal of the bytes.
-std::string PsString(const std::string& bytes) {
-  std::string out = "(";
-  for (char c : bytes) {
-    if (c == '\\' || c == '(' || c == ')') out += '\\';
-    out += c;
-  }
-  return out + ")";
-}
-
 // The names of the list the merge takes, in order (PdfMergeArguments passes these).
 std::vector<std::string> ListedNames(const TPdfMergeList& list) {
   std::vector<std::string> names;
@@ -40,7 +31,34 @@ std::vector<std::string> ListedNames(const TPdfMergeList& list) {
   return names;
 }
 
-const char* const PageCountMark = "KorvixPages ";
+// One file's pages as pdfinfo gives them (-1 when it cannot read the file as a PDF), waited for
+// in short slices with an Esc check between them: a large or damaged file may keep it busy long.
+PdfCountEnd CountPages(const std::string& path, int& pages) {
+  pages = -1;
+  std::string name = ToFsPath(path).string();
+  if (!name.empty() && name[0] == '-') name = "./" + name;  // never taken for a switch
+  QProcess info;
+  info.setStandardErrorFile(QProcess::nullDevice());  // a damaged file's complaints can be long
+  info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(name)});
+  if (!info.waitForStarted(30000)) return PdfCountEnd::Failed;
+  UiPort& ui = Ui();
+  while (!info.waitForFinished(50) && info.state() != QProcess::NotRunning) {
+    if (!ui.EscPressed()) continue;
+    ui.ResetEsc();  // this Esc is used up here
+    info.kill();
+    info.waitForFinished(5000);
+    return PdfCountEnd::Stopped;
+  }
+  if (info.exitStatus() != QProcess::NormalExit) return PdfCountEnd::Failed;
+  if (info.exitCode() != 0) return PdfCountEnd::Counted;  // not a PDF it can read
+  for (const QByteArray& line : info.readAllStandardOutput().split('\n')) {
+    if (!line.startsWith("Pages:")) continue;
+    bool ok = false;
+    const int n = line.mid(6).trimmed().toInt(&ok);
+    if (ok) pages = n;
+  }
+  return PdfCountEnd::Counted;
+}
 
 }  // namespace
 
@@ -107,37 +125,22 @@ std::string PdfMergeProgram() {
   return FileExists(own) ? own : std::string("gs");
 }
 
-std::vector<int> PdfPageCounts(const std::vector<std::string>& paths) {
-  if (paths.empty()) return {};
-  // One interpreter for all the files; each file counted on its own, so that a file it cannot
-  // read gives -1 and the next is counted all the same.
-  std::string program;
-  QStringList args{QStringLiteral("-q"), QStringLiteral("-dNODISPLAY"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE")};
+PdfCountEnd PdfPageCounts(const std::vector<std::string>& paths, std::vector<int>& counts) {
+  counts.clear();
+  UiPort& ui = Ui();
+  const bool setBusy = !ui.IsBusy();
+  if (setBusy) ui.BusyCursor(true);
+  std::vector<int> found;
+  PdfCountEnd end = PdfCountEnd::Counted;
   for (const std::string& path : paths) {
-    const std::string fs = ToFsPath(path).string();
-    args << QStringLiteral("--permit-file-read=") + QString::fromStdString(fs);
-    program += "{" + PsString(fs) + " (r) file runpdfbegin pdfpagecount (" + PageCountMark + ") print = runpdfend} stopped {clear (" +
-               PageCountMark + "-1) =} if\n";
+    int pages = -1;
+    end = CountPages(path, pages);
+    if (end != PdfCountEnd::Counted) break;
+    found.push_back(pages);
   }
-  args << QStringLiteral("-c") << QString::fromStdString(program + "quit");
-  QProcess gs;
-  gs.setProcessChannelMode(QProcess::MergedChannels);
-  gs.start(QString::fromStdString(ToFsPath(PdfMergeProgram()).string()), args);
-  if (!gs.waitForStarted(30000) || !gs.waitForFinished(600000)) {
-    gs.kill();
-    gs.waitForFinished(5000);
-    return {};
-  }
-  std::vector<int> counts;
-  for (const QByteArray& line : gs.readAllStandardOutput().split('\n')) {
-    const QByteArray t = line.trimmed();
-    if (!t.startsWith(PageCountMark)) continue;
-    bool ok = false;
-    const int n = t.mid(static_cast<int>(std::string(PageCountMark).size())).trimmed().toInt(&ok);
-    counts.push_back(ok ? n : -1);
-  }
-  if (counts.size() != paths.size()) return {};
-  return counts;
+  if (setBusy) ui.BusyCursor(false);
+  if (end == PdfCountEnd::Counted) counts = std::move(found);
+  return end;
 }
 
 std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said) {
@@ -146,9 +149,11 @@ std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said
   std::vector<std::string> paths;
   for (const std::string& name : names) paths.push_back(dir + name);
   paths.push_back(dir + list.OutFile);
-  const std::vector<int> counts = PdfPageCounts(paths);
+  std::vector<int> counts;
+  const PdfCountEnd end = PdfPageCounts(paths, counts);
+  if (end == PdfCountEnd::Stopped) return TranslateStr("Проверка числа страниц прервана по Esc");
   std::string report;
-  if (counts.empty()) {
+  if (end == PdfCountEnd::Failed) {
     report = "\r\n" + TranslateStr("Не удалось проверить число страниц файла выхода");
   } else {
     int expected = 0;

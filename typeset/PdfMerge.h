@@ -44,15 +44,21 @@ std::vector<std::string> PdfMergeArguments(const TPdfMergeList& list);
 // system.
 std::string PdfMergeProgram();
 
-// The pages of each PDF file (paths as the file system names them, CP1251) as the PDF
-// interpreter counts them: -1 for a file it cannot open as a PDF (missing, damaged, not a PDF).
-// Empty when the interpreter did not run.
-std::vector<int> PdfPageCounts(const std::vector<std::string>& paths);
+// How a count of pages ended: every file counted, the counting program did not run (or gave no
+// count), or Esc stopped the wait.
+enum class PdfCountEnd { Counted, Failed, Stopped };
+
+// The pages of each PDF file (paths as the file system names them, CP1251) as poppler's pdfinfo
+// counts them, one file at a time: -1 for a file it cannot open as a PDF (missing, damaged, not
+// a PDF). The wait for each count checks Esc through the UI port and, on Esc, ends the counting
+// program and gives Stopped. counts is filled only when Counted.
+PdfCountEnd PdfPageCounts(const std::vector<std::string>& paths, std::vector<int>& counts);
 
 // What a merge that Ghostscript ended well left out, checked on the files themselves: the listed
 // files that gave no page (Ghostscript skips a damaged input with no more than a line of its
 // output and still ends well) and an output with fewer pages than the inputs hold together.
 // Empty when the output holds every page; else the report, with what Ghostscript said (said).
+// Esc during the count gives "Проверка числа страниц прервана по Esc" in place of the report.
 std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said);
 
 // Starts the merge in the input folder and calls finished with an empty text when Ghostscript

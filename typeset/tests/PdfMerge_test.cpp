@@ -11,6 +11,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/PdfReaders.h"
 #include "typeset/PdfMerge.h"
@@ -131,8 +132,10 @@ TEST_F(PdfMerge, MergesWithGhostscript) {
 TEST_F(PdfMerge, DroppedInputIsReported) {
   MakeTestPdf(dir + "good (1)\\.pdf", 2);
   ASSERT_TRUE(WriteFileAtomic(dir + "bad.pdf", "%PDF-1.4"));
-  EXPECT_EQ(PdfPageCounts({dir + "good (1)\\.pdf", dir + "bad.pdf", dir + "none.pdf", dir + "good (1)\\.pdf"}),
-            (std::vector<int>{2, 0, -1, 2}));
+  std::vector<int> counts;
+  EXPECT_EQ(PdfPageCounts({dir + "good (1)\\.pdf", dir + "bad.pdf", dir + "none.pdf", dir + "good (1)\\.pdf"}, counts),
+            PdfCountEnd::Counted);
+  EXPECT_EQ(counts, (std::vector<int>{2, -1, -1, 2}));
   TPdfMergeList list;
   list.InpDir = dir;
   list.OutFile = "all.pdf";
@@ -155,6 +158,44 @@ TEST_F(PdfMerge, DroppedInputIsReported) {
   EXPECT_EQ(PdfMergeShortfall(list, ""), "Объединение PDF файлов неполное:\r\nСтраниц в файле выхода: 1 из 2");
   MakeTestPdf(dir + "all.pdf", 2);
   EXPECT_EQ(PdfMergeShortfall(list, ""), "");
+}
+
+// The count of pages after a merge waits on a program that a large or damaged file keeps busy:
+// Esc stops the wait, ends that program and says so in place of the report; a stand-in that
+// never ends is put first on the PATH under the names of the programs that might count.
+TEST_F(PdfMerge, EscStopsThePageCount) {
+  const std::string bin = dir + "bin/";
+  fs::create_directories(ToFsPath(bin));
+  const std::string pidFile = ToFsPath(dir + "counting.pid").string();
+  for (const char* name : {"pdfinfo", "gs", "qpdf"}) {
+    const std::string path = bin + name;
+    ASSERT_TRUE(WriteFileAtomic(path, "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 120\n"));
+    fs::permissions(ToFsPath(path), fs::perms::owner_all);
+  }
+  struct PathFirst {
+    std::string old = std::getenv("PATH") ? std::getenv("PATH") : "";
+    explicit PathFirst(const std::string& folder) { ::setenv("PATH", (folder + ":" + old).c_str(), 1); }
+    ~PathFirst() { ::setenv("PATH", old.c_str(), 1); }
+  } path(ToFsPath(bin).string());
+  MakeTestPdf(dir + "a.pdf", 1);
+  TestUi().escAfter = 5;
+  std::vector<int> counts{7};
+  const PdfCountEnd end = PdfPageCounts({dir + "a.pdf", dir + "a.pdf"}, counts);
+  EXPECT_EQ(end, PdfCountEnd::Stopped);
+  EXPECT_TRUE(counts.empty());
+  EXPECT_GE(TestUi().escChecks, 5);
+  // The program it waited on is gone.
+  std::string pid;
+  ASSERT_TRUE(ReadWholeFile(dir + "counting.pid", pid));
+  EXPECT_FALSE(fs::exists("/proc/" + Trim(pid))) << pid;
+
+  // The merge's check says it was stopped, not that the output lacks pages.
+  TPdfMergeList list;
+  list.InpDir = dir;
+  list.OutFile = "a.pdf";
+  list.Append("a.pdf");
+  TestUi().escAfter = TestUi().escChecks + 3;
+  EXPECT_EQ(PdfMergeShortfall(list, ""), "Проверка числа страниц прервана по Esc");
 }
 
 }  // namespace
