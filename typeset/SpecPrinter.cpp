@@ -1,22 +1,19 @@
 #include "typeset/SpecPrinter.h"
 
 #include <QFontDialog>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 
 #include "editor/StrucRec.h"
 #include "foundation/TextBoundary.h"
+#include "typeset/FormPageSetup.h"
 
 std::function<bool(QPrinter&)> PrintDialogSlot = [](QPrinter& printer) {
   QPrintDialog dialog(&printer);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   return dialog.exec() == QDialog::Accepted;
 };
-std::function<bool(QPrinter&)> PageSetupDialogSlot = [](QPrinter& printer) {
-  QPageSetupDialog dialog(&printer);
-  return dialog.exec() == QDialog::Accepted;
-};
+std::function<bool(QPrinter&)> PageSetupDialogSlot = [](QPrinter& printer) { return ShowPrinterPageSetup(printer); };
 std::function<bool(QFont&)> FontDialogSlot = [](QFont& font) {
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(&ok, font);

@@ -10,7 +10,8 @@
 
 #include "typeset/TextPrint.h"
 
-// The dialogs; each returns false when cancelled. By default the platform's dialogs are shown.
+// The dialogs; each returns false when cancelled. By default the platform's dialogs are shown;
+// the page setup of the PDF-file printer is the program's own (ShowPrinterPageSetup).
 extern std::function<bool(QPrinter& printer)> PrintDialogSlot;
 extern std::function<bool(QPrinter& printer)> PageSetupDialogSlot;
 extern std::function<bool(QFont& font)> FontDialogSlot;

@@ -8,13 +8,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <algorithm>
@@ -25,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -37,9 +43,12 @@
 #include "compare/FragmentCompare.h"
 #include "editor/FormShowFile2.h"
 #include "editor/ViewRenderer.h"
+#include "foundation/RadioGroup.h"
 #include "foundation/TextBoundary.h"
+#include "typeset/FormPageSetup.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormShowFileC.h"
+#include "typeset/SpecPrinter.h"
 
 namespace fs = std::filesystem;
 
@@ -357,6 +366,73 @@ TEST_F(RealDisplay, AJumpFromTheMarkerListLeavesTheNextDragToTheText) {
   EXPECT_TRUE(selected) << "the drag after the jump selected from line " << OnGui([] { return StrucRec.SelFirstLine; })
                         << " and left the caret at " << caret().x() << "," << caret().y();
   OnGui([] { FormShowFile2->pmMrkClearClick(); });
+}
+
+// What Qt writes on the console while a check watches it (from whichever thread writes).
+std::mutex g_consoleLock;
+std::vector<std::string> g_console;
+void RecordConsole(QtMsgType, const QMessageLogContext&, const QString& text) {
+  const std::lock_guard<std::mutex> hold(g_consoleLock);
+  g_console.push_back(text.toStdString());
+}
+std::vector<std::string> ConsoleLines() {
+  const std::lock_guard<std::mutex> hold(g_consoleLock);
+  return g_console;
+}
+
+// Clicks the middle of a rectangle of the screen.
+bool ClickAt(const QRect& r) {
+  if (!Xdo("mousemove " + std::to_string(r.center().x()) + " " + std::to_string(r.center().y()))) return false;
+  Pause(150);
+  return Xdo("click 1");
+}
+
+// The page setup of the PDF-file printer (the print dialog's "Print to File"), opened as a user
+// opens it from the editor's File menu: the program's own dialog comes up with no complaint of
+// Qt's page dialog on the console, and the orientation clicked in it goes onto the printer.
+// With KORVIX_DISPLAY_SHOTS set the dialog's picture is kept as pagesetup.png.
+TEST_F(RealDisplay, ThePdfPrintersPageSetupWorksAndTheConsoleStaysQuiet) {
+  OnGui([] {
+    QPrinter& printer = SpecPrinter().Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Portrait);
+  });
+  {
+    const std::lock_guard<std::mutex> hold(g_consoleLock);
+    g_console.clear();
+  }
+  const QtMessageHandler previous = qInstallMessageHandler(RecordConsole);
+  const QRect file = OnGui([] {
+    QMenuBar* bar = FormShowFile2->menuBar();
+    const QRect r = bar->actionGeometry(FormShowFile2->hmFileMenu->menuAction());
+    return QRect(bar->mapToGlobal(r.topLeft()), r.size());
+  });
+  ASSERT_TRUE(ClickAt(file));
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->hmFileMenu->isVisible(); }, 5000)) << "the File menu did not open";
+  const QRect item = OnGui([] {
+    QMenu* menu = FormShowFile2->hmFileMenu;
+    const QRect r = menu->actionGeometry(FormShowFile2->findChild<QAction*>(QStringLiteral("hmPrintSetup")));
+    return QRect(menu->mapToGlobal(r.topLeft()), r.size());
+  });
+  ASSERT_TRUE(ClickAt(item));
+  const bool shown = WaitFor([] { return Modal<TFormPageSetup>() != nullptr && Modal<TFormPageSetup>()->isVisible(); }, 5000);
+  if (!shown) KeepPicture("pagesetup-missing");
+  ASSERT_TRUE(shown) << "no page setup of the program's own";
+  const QRect paper = OnGui([] { return GlobalRect(Modal<TFormPageSetup>()->cmbPaper); });
+  const QColor field = OnGui([] { return Modal<TFormPageSetup>()->cmbPaper->palette().color(QPalette::Button); });
+  const QImage screen = ScreenShowing([&](const QImage& i) { return Ink(i, paper, field) > 40; });
+  EXPECT_GT(Ink(screen, paper, field), 40) << "the paper field shows no text";
+  KeepPicture("pagesetup");
+  // The radio button's round mark: a click right of its text misses it.
+  const QRect landscape = OnGui([] { return GlobalRect(Modal<TFormPageSetup>()->rgOrientation->Item(1)); });
+  ASSERT_TRUE(ClickAt(QRect(landscape.left() + 4, landscape.top(), 10, landscape.height())));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormPageSetup>()->rgOrientation->ItemIndex() == 1; }, 3000));
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormPageSetup>()->bbOk); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormPageSetup>() == nullptr; }, 5000)) << "OK did not close the dialog";
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(OnGui([] { return SpecPrinter().Printer().pageLayout().orientation(); }), QPageLayout::Landscape);
+  EXPECT_EQ(ConsoleLines(), std::vector<std::string>{});
+  OnGui([] { SpecPrinter().Printer().setPageOrientation(QPageLayout::Portrait); });
 }
 
 // A document typeset from the editor's menu: the page viewer shows the pages with their text,
