@@ -9,13 +9,16 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "foundation/FileIO.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/PdfReaders.h"
 #include "typeset/FormFileMerge.h"
@@ -104,6 +107,34 @@ TEST_F(FormFileMergeTest, MergeReportsItsEnd) {
   w->Merge()->waitForFinished(60000);
   ASSERT_EQ(TestUi().Texts("message").size(), 1u);
   EXPECT_EQ(TestUi().Texts("message")[0].rfind("Ошибка объединения PDF файлов:\r\n", 0), 0u);
+}
+
+// Esc while the merge's pages are counted (a counting program that does not end stands in for
+// a large file): the window says the count was stopped; the next merge starts and ends as usual.
+TEST_F(FormFileMergeTest, EscStopsTheCountAfterTheMerge) {
+  MakeTestPdf(dir + "первая часть.pdf", 2);
+  MakeTestPdf(dir + "b.pdf", 1);
+  const std::string bin = ProgramDir() + "slow bin/";
+  fs::create_directories(ToFsPath(bin));
+  ASSERT_TRUE(WriteFileAtomic(bin + "pdfinfo", "#!/bin/sh\nexec sleep 120\n"));
+  fs::permissions(ToFsPath(bin + "pdfinfo"), fs::perms::owner_all);
+  TFormFileMerge* w = GetFormFileMerge();
+  {
+    const ScopedEnv slow("PATH", ToFsPath(bin).string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
+    TestUi().escAfter = 3;
+    QTest::mouseClick(w->bbRun, Qt::LeftButton);
+    ASSERT_NE(w->Merge(), nullptr);
+    w->Merge()->waitForFinished(60000);
+  }
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Ошибка объединения PDF файлов:\r\nПроверка числа страниц прервана по Esc"});
+  EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "3");
+
+  QTest::mouseClick(w->bbRun, Qt::LeftButton);
+  ASSERT_NE(w->Merge(), nullptr);
+  ASSERT_TRUE(w->Merge()->waitForFinished(60000));
+  EXPECT_EQ(FromQt(w->sbMesg->currentMessage()), "Объединение PDF файлов закончено: all.pdf");
+  EXPECT_EQ(TestUi().Texts("message").size(), 1u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/PdfReaders.h"
 #include "typeset/PdfMerge.h"
@@ -172,11 +173,7 @@ TEST_F(PdfMerge, EscStopsThePageCount) {
     ASSERT_TRUE(WriteFileAtomic(path, "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 120\n"));
     fs::permissions(ToFsPath(path), fs::perms::owner_all);
   }
-  struct PathFirst {
-    std::string old = std::getenv("PATH") ? std::getenv("PATH") : "";
-    explicit PathFirst(const std::string& folder) { ::setenv("PATH", (folder + ":" + old).c_str(), 1); }
-    ~PathFirst() { ::setenv("PATH", old.c_str(), 1); }
-  } path(ToFsPath(bin).string());
+  const ScopedEnv path("PATH", ToFsPath(bin).string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
   MakeTestPdf(dir + "a.pdf", 1);
   TestUi().escAfter = 5;
   std::vector<int> counts{7};
