@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -74,7 +73,7 @@ bool QuerySaveComparedFiles(TCompareState& st) {
   for (int n : {1, 2}) {
     if (!st.Cmp(n).Modified) continue;
     const std::string& name = n == 1 ? CompareFileName1 : CompareFileName2;
-    const std::string text = TranslateStr("Файл ") + (n == 1 ? "1 " : "2 ") + ShortenPath(LowerCaseRu(name), 30) + " " +
+    const std::string text = TranslateStr("Файл ") + (n == 1 ? "1 " : "2 ") + ShortenPath(name, 30) + " " +
                              TranslateStr("был изменен.") + "\r\n" + TranslateStr("Сохранить изменения?");
     const UiAnswer a = Ui().Ask(text, "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
     if (a == UiAnswer::Cancel) return false;

@@ -21,7 +21,6 @@
 #include "editor/FormShowFile2.h"
 #include "editor/KeyInterpreter.h"
 #include "editor/OpenFiles.h"
-#include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
@@ -64,7 +63,7 @@ void Saved(TFormShowFile2* form, int file) {
   form->setWindowTitle(ToQt(CompareRec.Caption));
   form->CmpStatusText = CompareRec.StatusText;
   ShowComparePage(form);
-  form->SetPanelText(4, TranslateStr("Файл ") + (file == 1 ? "1 " : "2 ") + ShortenPath(LowerCaseRu(f.Name), 30) +
+  form->SetPanelText(4, TranslateStr("Файл ") + (file == 1 ? "1 " : "2 ") + ShortenPath(f.Name, 30) +
                             TranslateStr(" сохранен"));
   RefreshCompareCommands(form);
 }
@@ -223,7 +222,7 @@ void RunCompareDialog(TFormShowFile2* form, int page) {
   TFormMatchFiles* dialog = GetFormMatchFiles();
   dialog->pcMatch->setCurrentIndex(page);
   if (page == 2 && rec.Modified && !rec.FileName.empty() && rec.ViewMode < 3) {
-    const std::string q = TranslateStr("Файл ") + ShortenPath(LowerCaseRu(rec.FileName), 30) + " " +
+    const std::string q = TranslateStr("Файл ") + ShortenPath(rec.FileName, 30) + " " +
                           TranslateStr("был изменен.") + "\r\n" + TranslateStr("Записать изменения в файл?");
     if (Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
       form->aSaveExecute();
@@ -311,7 +310,7 @@ bool SaveCompareFileAs(TFormShowFile2* form, int file) {
   if (chosen == DiskName(file)) return false;
   std::error_code ec;
   if (fs::exists(ToFsPath(chosen), ec)) {
-    const std::string q = TranslateStr("Файл ") + ShortenPath(LowerCaseRu(chosen), 50) + "\r\n" +
+    const std::string q = TranslateStr("Файл ") + ShortenPath(chosen, 50) + "\r\n" +
                           TranslateStr("уже существует.") + " " + TranslateStr("Заменить его?");
     if (Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) return false;
   }

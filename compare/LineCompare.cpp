@@ -5,7 +5,6 @@
 
 #include "compare/CompareProtocol.h"
 #include "editor/ViewText.h"
-#include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/NumberSystems.h"
@@ -359,7 +358,7 @@ std::int64_t CompareScrollPosition(const TCompareState& st) { return std::max(st
 // ---- Starting ----
 
 bool LoadCompareFile(TCompareState& st, TCompareFile& f, bool ignoreEmpty, bool detectBinary) {
-  Ui().Status(TranslateStr("Идет загрузка файла ") + ShortenPath(LowerCaseRu(f.Name), 30) + " ...");
+  Ui().Status(TranslateStr("Идет загрузка файла ") + ShortenPath(f.Name, 30) + " ...");
   TStrucRec load;
   load.MinLineSizeOpt = st.MinLineSize;
   load.MaxLineSizeOpt = st.MaxLineSize;
@@ -408,7 +407,7 @@ std::string CompareCaption(const TCompareState& st) {
 std::string CompareStatusText(const TCompareState& st) {
   auto part = [](const TCompareFile& f) {
     const size_t slash = f.Name.rfind('/');
-    return LowerCaseRu(slash == std::string::npos ? f.Name : f.Name.substr(slash + 1)) + "(" +
+    return (slash == std::string::npos ? f.Name : f.Name.substr(slash + 1)) + "(" +
            std::to_string(f.FileSize) + TranslateStr("бт") + ")";
   };
   return TranslateStr("Сравнение файлов: ") + part(st.Cmp1) + "  " + TranslateStr("и") + "  " + part(st.Cmp2);

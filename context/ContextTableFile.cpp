@@ -2,7 +2,6 @@
 #include "context/ContextTableFile.h"
 
 #include "context/ContextErrors.h"
-#include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Regional.h"
@@ -103,7 +102,7 @@ ContextStatus LoadContextTable(ContextTable& grid, const std::string& fileName, 
   std::string bytes;
   if (!FileExists(fileName))
     return ContextError{ContextErrorCode::Message,
-                        TranslateStr("Файл не существует") + "\r\n" + LowerCaseRu(ShortenPath(fileName, 40))};
+                        TranslateStr("Файл не существует") + "\r\n" + ShortenPath(fileName, 40)};
   if (!ReadWholeFile(fileName, bytes))
     return ContextError{ContextErrorCode::Message, TranslateStr("Ошибка ввода/вывода") + "\r\n" + fileName};
   const std::vector<std::string> lines = SplitLines(bytes);

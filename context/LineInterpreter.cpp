@@ -541,8 +541,8 @@ void LineRun::FillDialog(int i, int selStart, int selLength) {
   if (ArchiveCellTarget) f.StatusPrefix = TranslateStr("Контекст записан в архив; ");
   const TStringList* parts = e_.CurrentFileParts.get();
   auto part = [&](int k) { return parts && parts->Count() > k ? (*parts)[k] : std::string(); };
-  f.Directory = LowerCaseRu(part(0));
-  f.FileName = LowerCaseRu(part(1));
+  f.Directory = part(0);
+  f.FileName = part(1);
   f.LineText = part(2);
   f.Masks = LowerCaseRu(e_.TemplateText);
   f.SearchText = DoubleAmpersands(t_.SearchText(i));

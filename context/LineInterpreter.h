@@ -78,8 +78,8 @@ bool ApplyContextsToLine(const TSearchPatList& searchList, const TReplacePatList
 // ---- The run-step dialog as the interpreter fills it ----
 struct TEditStepFill {
   std::string StatusPrefix;     // goes in front of the status panel's text (empty: none)
-  std::string Directory;        // lower case
-  std::string FileName;         // lower case
+  std::string Directory;        // as on disk
+  std::string FileName;         // as on disk
   std::string LineText;         // third item of the position info
   std::string Masks;            // lower case
   std::string SearchText;       // "&" doubled

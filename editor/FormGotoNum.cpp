@@ -14,7 +14,6 @@
 
 #include "editor/FormShowFile2.h"
 #include "editor/StrucRec.h"
-#include "foundation/CodeTables.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormBuild.h"
@@ -121,7 +120,7 @@ void TFormGotoNum::FillRanges() {
     DisableRow(3);
     return;
   }
-  lbFileName->setText(ToQt(LowerCaseRu(ShortenPath(rec.FileName, 35))));
+  lbFileName->setText(ToQt(ShortenPath(rec.FileName, 35)));
   ranges_ = GotoRanges(rec);
   // Until the pass behind the open file has counted the lines, a go-to waits for it; a row
   // is disabled only when the whole file is known to leave nothing to choose.

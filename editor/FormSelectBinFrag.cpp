@@ -16,7 +16,6 @@
 #include "editor/FormShowFile2.h"
 #include "editor/OpenFiles.h"
 #include "editor/StrucRec.h"
-#include "foundation/CodeTables.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -95,7 +94,7 @@ void TFormSelectBinFrag::bbSaveBinFragClick() {
       target.empty())
     return done(mrCancel);
   if (FileExists(target) &&
-      Ui().Ask(TranslateStr("Файл ") + LowerCaseRu(ShortenPath(target, 50)) + "\r\n" + TranslateStr("уже существует.") +
+      Ui().Ask(TranslateStr("Файл ") + ShortenPath(target, 50) + "\r\n" + TranslateStr("уже существует.") +
                    "\r\n" + TranslateStr("Заменить его?"),
                "", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
     return done(mrCancel);
@@ -104,7 +103,7 @@ void TFormSelectBinFrag::bbSaveBinFragClick() {
     return Refuse(OutOfRangeText);
   if (ioError) {
     sbMesg->showMessage(ToQt(TranslateStr("Не удалось выбрать фрагмент из файла") + "\r\n" +
-                             LowerCaseRu(ShortenPath(StrucRec.FileName, 30))));
+                             ShortenPath(StrucRec.FileName, 30)));
     return done(mrIgnore);
   }
   ExportedFile = target;

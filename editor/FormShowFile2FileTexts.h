@@ -21,9 +21,6 @@ inline std::string Tr(const std::string& text) { return TranslateStr(text); }
 inline void Warn(const std::string& text) { ShowMsg(Tr(text), 1); }
 inline void Inform(const std::string& text) { ShowMsg(text, 4); }
 
-// A file name in status texts and questions: shortened, its Latin letters lower-cased.
-inline std::string ShortName(const std::string& path, int length) { return LowerAscii(ShortenPath(path, length)); }
-
 inline std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

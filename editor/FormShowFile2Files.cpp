@@ -19,7 +19,6 @@
 #include "editor/FormShowFile2Print.h"
 #include "editor/FormShowFile2FileTexts.h"
 #include "editor/OpenFiles.h"
-#include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -426,7 +425,7 @@ bool TFormShowFile2::OpenOneFile(int code) {
       if (w.Visible && code != 201 && w.State.Modified) {
         // An open window keeps its edits: it is shown as it stands instead of read anew.
         ActivateFileWindow(w.Tag);
-        SetPanelText(4, Tr("Файл ") + ShortName(rec.FileName, 30) + Tr(" открыт"));
+        SetPanelText(4, Tr("Файл ") + ShortenPath(rec.FileName, 30) + Tr(" открыт"));
         return true;
       }
       targetWasHidden = !w.Visible;
@@ -462,7 +461,7 @@ bool TFormShowFile2::OpenOneFile(int code) {
   rec.LoadAbort = false;
   for (int i = 0; i < 4; ++i) SetPanelText(i, "");
   SetPanelText(4, ReloadAfterReplace ? Tr("Идет процесс перезагрузки файла ...")
-                                     : Tr("Идет загрузка файла ") + LowerAscii(ShortenPath(rec.FileName, 30) + " ..."));
+                                     : Tr("Идет загрузка файла ") + ShortenPath(rec.FileName, 30) + " ...");
   pbInfo->setCursor(Qt::WaitCursor);
   for (QScrollBar* b : {sbVer, sbHor}) {
     const QSignalBlocker quiet(b);
@@ -530,9 +529,9 @@ bool TFormShowFile2::OpenOneFile(int code) {
   if (bar) AddFileToEditRec(rec);
   if (code == 5) {
     SetPanelText(4, size > 0 ? Tr("Скопируйте фрагмент в буфер, возврат - Esc")
-                             : Tr("Файл ") + ShortName(rec.FileName, 30) + Tr(" пустой (0бт)"));
+                             : Tr("Файл ") + ShortenPath(rec.FileName, 30) + Tr(" пустой (0бт)"));
   } else if (!ReloadAfterReplace) {
-    SetPanelText(4, Tr("Файл ") + ShortName(rec.FileName, 30) + Tr(" открыт") + " (" + std::to_string(size) + Tr("бт") + ")");
+    SetPanelText(4, Tr("Файл ") + ShortenPath(rec.FileName, 30) + Tr(" открыт") + " (" + std::to_string(size) + Tr("бт") + ")");
   }
   if (code != 5 && code != 801) EnableEditCommands();
   else DisableEditCommands();

@@ -18,7 +18,6 @@
 #include "editor/SpecSetTags.h"
 #include "editor/FormShowFile2FileTexts.h"
 #include "editor/OpenFiles.h"
-#include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -45,7 +44,7 @@ namespace {
 
 // True when path is free, or holds a file the user lets the save replace.
 bool MayReplace(const std::string& path) {
-  return !FileExists(path) || Ui().Ask(Tr("Файл ") + ShortName(path, 50) + kCrLf + Tr("уже существует.") + " " +
+  return !FileExists(path) || Ui().Ask(Tr("Файл ") + ShortenPath(path, 50) + kCrLf + Tr("уже существует.") + " " +
                                            Tr("Заменить его?"),
                                        "", BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
 }
@@ -93,7 +92,7 @@ void TFormShowFile2::aSaveExecute() {
     if (FormComplexEdit && FormComplexEdit->shCol_0) FormComplexEdit->shCol_0->show();
     Inform(Tr("Файл записан только в таблицу контекстов,") + kCrLf + Tr("но не сохранен в файле запроса"));
   }
-  SetPanelText(4, Tr("Файл ") + ShortName(rec.FileName, 30) + Tr(" сохранен"));
+  SetPanelText(4, Tr("Файл ") + ShortenPath(rec.FileName, 30) + Tr(" сохранен"));
   SetPanelText(2, "");
 }
 
@@ -111,7 +110,7 @@ void TFormShowFile2::hmSaveAsClick(const std::string& variant) {
   if (!MayReplace(chosen)) return;
   const int code = variant == "hmSaveAsWin" ? 0 : variant == "hmSaveAsKoi" ? 1 : variant == "hmSaveAsDos" ? 2 : -1;
   if (SaveEditorFile(rec, rec.FileName, chosen, code)) return;
-  SetPanelText(4, Tr("Файл ") + ShortName(chosen, 30) + Tr(" сохранен"));
+  SetPanelText(4, Tr("Файл ") + ShortenPath(chosen, 30) + Tr(" сохранен"));
   rec.FileName = chosen;
   rec.Modified = false;
   rec.CleanIndex = rec.HistoryIndex;
@@ -150,7 +149,7 @@ void TFormShowFile2::hmReNameClick() {
       refused();
       return;
     }
-    if (Ui().Ask(Tr("Файл ") + LowerCaseRu(newPath) + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"), "",
+    if (Ui().Ask(Tr("Файл ") + newPath + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"), "",
                  BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
       return;
     const int other = FindFileWindow(CanonicalFilePath(newPath));
@@ -172,7 +171,7 @@ void TFormShowFile2::hmReNameClick() {
   }
   rec.Modified = false;
   rec.FileName = CanonicalFilePath(newPath);
-  SetPanelText(4, Tr("Файл переименован в ") + ShortName(typed, 30));
+  SetPanelText(4, Tr("Файл переименован в ") + ShortenPath(typed, 30));
   const int window = FindFileWindow(oldPath);
   // A closed window of the replaced file is forgotten: the name is this window's now.
   ForgetClosedWindowsOf(rec.FileName, window);
@@ -194,7 +193,7 @@ void TFormShowFile2::hmReNameClick() {
 
 bool TFormShowFile2::SaveBeforeClose(bool styled, bool& saveAll) {
   TStrucRec& rec = StrucRec;
-  const std::string name = ShortName(rec.FileName, 30);
+  const std::string name = ShortenPath(rec.FileName, 30);
   for (;;) {
     AskSaveFile = false;
     if (!styled) SetPanelText(4, Tr("Идет процесс записи файла ..."));
@@ -268,7 +267,7 @@ bool TFormShowFile2::FormCloseQuery(CloseCaller caller) {
     SetPanelText(4, "");
     return false;
   };
-  const std::string name = ShortName(rec.FileName, 30);
+  const std::string name = ShortenPath(rec.FileName, 30);
   if (rec.HasStyles && !rec.FileName.empty()) {
     const UiAnswer a = Ui().Ask(Tr("Файл ") + name + kCrLf + Tr("был оформлен стилями.") + " " +
                                     Tr("Записать изменения в файл?"),
@@ -469,7 +468,7 @@ void TFormShowFile2::aNewExecute() {
   std::string chosen = AddBackslash(cwd) + "_newfl.txt";
   if (!Ui().ChooseSaveFile(Tr("Задайте полное имя нового файла"), Tr(kAllFiles), chosen) || chosen.empty()) return;
   chosen = CanonicalFilePath(chosen);
-  const std::string name = ShortName(chosen, 50);
+  const std::string name = ShortenPath(chosen, 50);
   if (FileExists(chosen)) {
     if (Ui().Ask(Tr("Файл ") + name + kCrLf + Tr("уже существует и будет удален.") + kCrLf + Tr("Продолжить?"), "",
                  BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
@@ -525,7 +524,7 @@ void TFormShowFile2::hmDelClick() {
   }
   std::vector<std::string> doomed;
   if (files.size() == 1) {
-    if (Ui().Ask(Tr("Удалить Файл") + kCrLf + LowerCaseRu(files[0]) + " ?", "", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
+    if (Ui().Ask(Tr("Удалить Файл") + kCrLf + files[0] + " ?", "", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
       return;
     doomed = files;
   } else {
@@ -535,7 +534,7 @@ void TFormShowFile2::hmDelClick() {
         doomed.push_back(f);
         continue;
       }
-      const UiAnswer a = Ui().Ask(Tr("Удалить Файл из списка") + kCrLf + LowerCaseRu(f) + " ?", "",
+      const UiAnswer a = Ui().Ask(Tr("Удалить Файл из списка") + kCrLf + f + " ?", "",
                                   BtnYes | BtnNo | BtnCancel | BtnAll, UiAnswer::No);
       if (a == UiAnswer::Cancel) break;
       if (a == UiAnswer::Yes) doomed.push_back(f);
@@ -560,7 +559,7 @@ void TFormShowFile2::hmDelClick() {
       ShowMsg(Tr("Не удалось удалить файл") + kCrLf + f, 2);
       continue;
     }
-    SetPanelText(4, Tr("Файл ") + ShortName(f, 30) + Tr(" удален"));
+    SetPanelText(4, Tr("Файл ") + ShortenPath(f, 30) + Tr(" удален"));
   }
 }
 

@@ -297,7 +297,7 @@ void TFormShowFile2::InsertListMarkerImage() {
     const bool exists = FileExists(target);
     const bool same = exists && ReadWholeFile(file, mine) && ReadWholeFile(target, theirs) && mine == theirs;
     if (exists && !same &&
-        Ui().Ask(Tr("Файл ") + ShortName(target, 50) + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"), "",
+        Ui().Ask(Tr("Файл ") + ShortenPath(target, 50) + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"), "",
                  BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
       return;
     if (!same) {
@@ -421,7 +421,7 @@ void TFormShowFile2::hmSaveAsFmtClick() {
   if (!Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr(kAllFiles), chosen) || chosen.empty()) return;
   chosen = CanonicalFilePath(chosen);
   if (FileExists(chosen) &&
-      Ui().Ask(Tr("Файл ") + ShortName(chosen, 50) + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"), "",
+      Ui().Ask(Tr("Файл ") + ShortenPath(chosen, 50) + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"), "",
                BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
     return;
   if (WriteFormatResource(rec, chosen)) return;

@@ -4,7 +4,6 @@
 #include <system_error>
 #include <utility>
 
-#include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -62,10 +61,10 @@ TFileWin& AddFileWindow(const std::string& name) {
 
 void FileButtonCaption(const std::string& path, std::string& caption, std::string& hint) {
   if (static_cast<int>(path.size()) <= FileButtonCaptionMax) {
-    caption = LowerCaseRu(path);
+    caption = path;
     hint.clear();
   } else {
-    caption = LowerCaseRu(ShortenPath(path, FileButtonCaptionMax));
+    caption = ShortenPath(path, FileButtonCaptionMax);
     hint = path + "|";
   }
 }

@@ -472,7 +472,7 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     const bool ownName = target == chain.FileName() || sourceName == target;
     if (exists && ownName) return rewritten();
     if (!exists && ownName) {
-      if (Ui().Ask(TranslateStr("Файл ") + ShortenPath(LowerCaseRu(target), 50) + kCrLf +
+      if (Ui().Ask(TranslateStr("Файл ") + ShortenPath(target, 50) + kCrLf +
                        TranslateStr("удален с диска другой программой.") + kCrLf + TranslateStr("Создать его заново?"),
                    "", BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes)
         return true;
@@ -482,7 +482,7 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
 
   bool withPrefix = false, makeBak = false;
   if (rec.StartOffset != 0) {
-    std::string shown = ShortenPath(LowerCaseRu(rec.FileName), 50);
+    std::string shown = ShortenPath(rec.FileName, 50);
     UiAnswer a = Ui().Ask(TranslateStr("Файл ") + shown + kCrLf + TranslateStr("имеет начальное смещение.") + kCrLf +
                               TranslateStr("Сохранить его от начала?"),
                           "", BtnYes | BtnNo | BtnCancel, UiAnswer::Cancel);

@@ -138,7 +138,7 @@ void StepEditGauge() {
 std::string EditProgressText(TProgressTarget target) {
   if (!EDR) return {};
   const TEditRec& e = *EDR;
-  const std::string name = ShortenPath(LowerCaseRu(Part(0) + Part(1)), 70);
+  const std::string name = ShortenPath(Part(0) + Part(1), 70);
   const std::string head = TranslateStr("Файл: ") + name + TranslateStr("  Строка: ");
   const bool editorBinary = ShownEditorText && ShownEditorText->Binary;
 
@@ -187,7 +187,7 @@ void ShowBoundaryStatus(bool end) {
     name = Part(0) + Part(1);
   else
     name = GetCurrentFileDir(true) + EDR->CurrentFileName;
-  name = LowerCaseRu(ShortenPath(name, 70));
+  name = ShortenPath(name, 70);
   std::string text = TranslateStr("Файл: ") + name +
                      TranslateStr(end ? "  Обработка конечного граничного контекста ..."
                                    : "  Обработка начального граничного контекста ...");

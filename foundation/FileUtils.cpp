@@ -193,7 +193,7 @@ Pass CopyFilesOfFolder(const std::vector<fs::path>& entries, const std::string& 
     fs::path dst = tgt / e.filename();
     std::error_code ec;
     if (job.askOverwrite && !all && fs::exists(dst, ec) && TimesDiffer(e, dst)) {
-      std::string q = TranslateStr("Файл ") + LowerCaseRu(ShortenPath(src, 21)) + kCrLf +
+      std::string q = TranslateStr("Файл ") + ShortenPath(src, 21) + kCrLf +
                       TranslateStr("уже существует.") + " " + TranslateStr("Продолжить?");
       UiAnswer a = Ui().Ask(q, "Korvix", BtnYes | BtnNo | BtnCancel | BtnAll, UiAnswer::Yes);
       if (a == UiAnswer::No) continue;
@@ -428,10 +428,7 @@ FileIoError::FileIoError(int c, const std::string& name)
     : std::runtime_error("I/O error " + std::to_string(c) + ": " + name), code(c), fileName(name) {}
 
 void ReportFileIoError(int code, const std::string& file) {
-  // The file name as the message shows it: Latin letters in lower case.
-  std::string shown = ShortenPath(file, 40);
-  for (char& c : shown)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string shown = ShortenPath(file, 40);
   std::string msg = TranslateStr("Ошибка ввода/вывода N");
   if (code == 2)
     msg += "2 :" + std::string(kCrLf) + shown + kCrLf + TranslateStr("(файл не найден)");

@@ -32,7 +32,7 @@ class FileIoError : public std::runtime_error {
 // The system's I/O result code for an operating-system error number met on path.
 int IoResultCode(int err, const std::string& path);
 // Reports an input/output failure as an error in the page block's form: "Ошибка ввода/вывода N"
-// with the code, the file name shortened (Latin letters in lower case) and, for codes 2 and 3,
+// with the code, the file name shortened (as it is on disk) and, for codes 2 and 3,
 // "(файл не найден)" or "(ошибочное имя файла)".
 void ReportFileIoError(int code, const std::string& file);
 

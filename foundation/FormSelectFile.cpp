@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "foundation/CodeTables.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/Drives.h"
 #include "foundation/FileIO.h"
@@ -233,8 +232,8 @@ void TFormSelectFile::SetDirectory(const std::string& dir) {
 }
 
 void TFormSelectFile::dlbSelectDirChange() {
-  // The label shows the directory in lower case; a blank lets an overlong name wrap.
-  std::string shown = LowerCaseRu(dir_);
+  // The label shows the directory as it is on disk; a blank lets an overlong name wrap.
+  std::string shown = dir_;
   const int room = lbNameDir->width() - 1;
   if (room > 0 && static_cast<int>(shown.size()) > room) shown.insert(static_cast<size_t>(room), " ");
   lbNameDir->setText(ToQt(shown));
@@ -343,12 +342,12 @@ void TFormSelectFile::bbClearDirClick() {
     return;
   }
   const std::string question = TranslateStr("Удалить файлы по шаблону ") + name + "\r\n" +
-                               TranslateStr("в каталоге ") + LowerCaseRu(WithSlash(dir_)) + TranslateStr("  ?");
+                               TranslateStr("в каталоге ") + WithSlash(dir_) + TranslateStr("  ?");
   if (Ui().Ask(question, "Korvix", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) return;
   sbMesg->showMessage(ToQt(TranslateStr("Идет процесс удаления файлов ...")));
   QApplication::processEvents();
   if (DeleteFilesInTree(WithSlash(dir_), name, 1, true) != FileOpResult::Done) {
-    ShowMsg(TranslateStr("Не удалось очистить каталог") + "\r\n" + LowerCaseRu(dir_), 1);
+    ShowMsg(TranslateStr("Не удалось очистить каталог") + "\r\n" + dir_, 1);
     sbMesg->clearMessage();
     return;
   }
@@ -378,14 +377,14 @@ void TFormSelectFile::bbCreateDirClick() {
 void TFormSelectFile::bbDeleteDirClick() {
   EnsureRunRecord();
   const std::string question =
-      TranslateStr("Удалить каталог ") + "\r\n" + LowerCaseRu(WithSlash(dir_)) + TranslateStr("  ?");
+      TranslateStr("Удалить каталог ") + "\r\n" + WithSlash(dir_) + TranslateStr("  ?");
   if (Ui().Ask(question, "Korvix", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) return;
   sbMesg->showMessage(ToQt(TranslateStr("Идет процесс удаления каталога ...")));
   QApplication::processEvents();
   const std::string dir = dir_;
   const bool ok = dir != "/" && ShellFileOperation(ShellDelete, dir, "", false, true);
   if (!ok) {
-    ShowMsg(TranslateStr("Не удалось удалить каталог") + "\r\n" + LowerCaseRu(dir), 1);
+    ShowMsg(TranslateStr("Не удалось удалить каталог") + "\r\n" + dir, 1);
     sbMesg->clearMessage();
     return;
   }

@@ -2,7 +2,7 @@
 // The directory and file picker "Просмотр и выбор каталогов и файлов": drives (the mount
 // points), the directory tree, the file list of the current directory under a type filter, the
 // name field; on request the tools that prepare an output directory and the clipboard choice.
-// Paths keep their real letter case; only captions and messages show them in lower case.
+// Paths keep their real letter case, in what the picker gives and in what it shows.
 #include <QComboBox>
 #include <QDialog>
 #include <string>

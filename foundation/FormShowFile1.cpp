@@ -18,7 +18,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "foundation/CodeTables.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -183,7 +182,7 @@ void TFormShowFile1::pmSaveClick() {
       name.empty())
     return;
   if (FileExists(name)) {
-    const std::string question = TranslateStr("Файл ") + LowerCaseRu(ShortenPath(name, 50)) + "\r\n" +
+    const std::string question = TranslateStr("Файл ") + ShortenPath(name, 50) + "\r\n" +
                                  TranslateStr("уже существует.") + " " + TranslateStr("Заменить его?");
     if (Ui().Ask(question, "Korvix", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) return;
   }
@@ -292,7 +291,7 @@ void ShowTextFile(const std::string& fileName, const std::string& caption, bool 
   f->ActiveMenu = f->PopupMenu2;
   f->resize(460, 560);
   f->mmInfo->setReadOnly(readOnly);
-  f->setWindowTitle(ToQt(caption.empty() ? TranslateStr("Файл: ") + LowerCaseRu(ShortenPath(fileName, 50)) : caption));
+  f->setWindowTitle(ToQt(caption.empty() ? TranslateStr("Файл: ") + ShortenPath(fileName, 50) : caption));
   f->SetLines(text.Lines);
   f->sbMesg->showMessage(ToQt(ViewerStatusText(text.CodePage, text.LineCount)));
   f->exec();

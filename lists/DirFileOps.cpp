@@ -85,7 +85,7 @@ int CopyLoop(TDirManager& m, int targetSide, bool& samePath) {
       return 0;
     }
     if (!readOnlyAll && HasFileAttr(source, AttrReadOnly)) {
-      const UiAnswer a = AskAll(Tr("Статус файла ") + LowerCaseRu(source) + kCrLf + Tr("\"Только для чтения\". Продолжить?"));
+      const UiAnswer a = AskAll(Tr("Статус файла ") + source + kCrLf + Tr("\"Только для чтения\". Продолжить?"));
       if (a == UiAnswer::Cancel) {
         failed.insert(failed.end(), items.begin() + k, items.end());
         break;
@@ -97,7 +97,7 @@ int CopyLoop(TDirManager& m, int targetSide, bool& samePath) {
       if (a == UiAnswer::All) readOnlyAll = true;
     }
     if (!replaceAll && EntryExists(target)) {
-      const UiAnswer a = AskAll(Tr("Файл ") + LowerCaseRu(target) + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"));
+      const UiAnswer a = AskAll(Tr("Файл ") + target + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"));
       if (a == UiAnswer::Cancel) {
         passedOver.insert(passedOver.end(), items.begin() + k, items.end());
         break;
@@ -228,7 +228,7 @@ bool RenameListFile(TDirManager& m, int side, const std::string& newName, const 
   const std::string oldPath = p.Dir + oldName;
   if (newPath == oldPath) return false;
   if (EntryExists(newPath)) {
-    if (!AskYesNo(Tr("Файл ") + LowerCaseRu(newPath) + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?")))
+    if (!AskYesNo(Tr("Файл ") + newPath + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?")))
       return false;
   }
   // The existing file is replaced by the rename itself, so it is never lost when the rename fails.
@@ -407,7 +407,7 @@ bool PrepareDirArchive(TDirManager& m, int side, TArchiveRequest& request) {
   ArchRightSide = side;
   const std::string dir = DelBackslash(m.Pane[side].Dir);
   const std::string q = TranslateStr(side == DirLeft ? "Выделенная директория слева:" : "Выделенная директория справа:") +
-                        kCrLf + LowerCaseRu(dir) + kCrLf + Tr("Архивировать её?");
+                        kCrLf + dir + kCrLf + Tr("Архивировать её?");
   if (!AskYesNo(q)) return false;
   request = TArchiveRequest();
   request.Side = side;

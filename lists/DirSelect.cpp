@@ -4,7 +4,6 @@
 #include <map>
 #include <set>
 
-#include "foundation/CodeTables.h"
 #include "foundation/FindMask.h"
 #include "foundation/Translate.h"
 #include "lists/DirListing.h"
@@ -54,9 +53,10 @@ bool MatchesAny(const std::string& name, const std::vector<std::string>& masks) 
   return std::any_of(masks.begin(), masks.end(), [&](const std::string& k) { return MatchesFindMask(name, k); });
 }
 
-// The compare record of a file: lower-cased name, size, time stamp.
+// The compare record of a file: name, size, time stamp. Names compare exactly: two names that
+// differ only in letter case are two files here.
 std::string CompareRecord(const TDirEntry& e) {
-  return LowerCaseRu(e.Name) + ";" + std::to_string(e.Size) + ";" + std::to_string(e.Stamp);
+  return e.Name + ";" + std::to_string(e.Size) + ";" + std::to_string(e.Stamp);
 }
 
 }  // namespace
@@ -154,15 +154,12 @@ void SelectDifferingFiles(TDirManager& m, int side, const std::string* maskAnswe
     p.MaskText = *maskAnswer;
     masks = SplitMasks(SelectionMask(*maskAnswer));
   }
-  std::multimap<std::string, std::string> theirs;  // lower-cased name -> compare record
-  for (const TDirEntry& e : other.Files) theirs.emplace(LowerCaseRu(e.Name), CompareRecord(e));
+  std::set<std::string> theirs;  // the compare records of the other pane
+  for (const TDirEntry& e : other.Files) theirs.insert(CompareRecord(e));
   for (int i = 0; i < p.Count(); ++i) {
     const TDirEntry& e = p.Files[static_cast<size_t>(i)];
     if (maskAnswer && !MatchesAny(e.Name, masks)) continue;
-    const std::string record = CompareRecord(e);
-    const auto range = theirs.equal_range(LowerCaseRu(e.Name));
-    const bool same = std::any_of(range.first, range.second, [&](const auto& kv) { return kv.second == record; });
-    if (!same) m.AddToSelection(side, i, e.Size);
+    if (theirs.count(CompareRecord(e)) == 0) m.AddToSelection(side, i, e.Size);
   }
   ShowTotals(m, side);
 }

@@ -37,7 +37,7 @@ void DeselectByDate(TDirManager& m, int side, const TDateCriterion& c, const QDa
 void SelectBySize(TDirManager& m, int side, const TSizeCriterion& c);
 void DeselectBySize(TDirManager& m, int side, const TSizeCriterion& c);
 // "Выделить все несовпадающие файлы" (maskAnswer null) and "... по маске": the side's files that
-// no file of the other pane matches by lower-cased name, size and time stamp.
+// no file of the other pane matches by name (compared exactly), size and time stamp.
 void SelectDifferingFiles(TDirManager& m, int side, const std::string* maskAnswer);
 // "Сравнить каталоги": on both sides the files that have no file of the same name, time stamp
 // and size on the other side.

@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "context/LineRanges.h"
-#include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/IniFile.h"
@@ -30,7 +29,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 void ReportBusyFile(const std::string& file) {
-  ShowMsg(TranslateStr("Файл ") + LowerCaseRu(ShortenPath(file, 40)) + "\r\n" + TranslateStr("занят другим Приложением"),
+  ShowMsg(TranslateStr("Файл ") + ShortenPath(file, 40) + "\r\n" + TranslateStr("занят другим Приложением"),
           2);
 }
 
@@ -274,7 +273,7 @@ bool LoadFileList(const std::string& name, int side, bool append) {
     }
   }
   if (!FileExists(file)) {
-    ShowMsg(TranslateStr("Файл не существует") + "\r\n" + ShortenPath(LowerCaseRu(file), 40), 2);
+    ShowMsg(TranslateStr("Файл не существует") + "\r\n" + ShortenPath(file, 40), 2);
     return false;
   }
   std::string bytes;
@@ -284,7 +283,7 @@ bool LoadFileList(const std::string& name, int side, bool append) {
   }
   const std::vector<std::string> lines = ListFileLines(bytes);
   const std::string source = FileNameOf(file) == kWorkFile ? std::string() : file;
-  (side == 0 ? m.LeftListFileName : m.RightListFileName) = LowerCaseRu(source);
+  (side == 0 ? m.LeftListFileName : m.RightListFileName) = source;
 
   const int itemCol = TFileListModel::ItemCol(side);
   int start = 1;

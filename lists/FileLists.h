@@ -64,7 +64,7 @@ class TFileListModel {
   // The menus' modes, [UpdateFile] LRead/RRead and LWrite/RWrite: append on load, on write.
   bool AppendLoad[2] = {false, false};
   bool AppendWrite[2] = {false, false};
-  // The lower-cased name of the file each list was last loaded from; empty after a load from
+  // The name of the file each list was last loaded from (as on disk); empty after a load from
   // the clipboard.
   std::string LeftListFileName;
   std::string RightListFileName;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -34,7 +33,7 @@ std::string AfterColon(const std::string& line) {
 }
 
 void ReportMissingFile(const std::string& name) {
-  ShowMsg(TranslateStr("Файл не существует") + kCrLf + ShortenPath(LowerCaseRu(name), 40), 2);
+  ShowMsg(TranslateStr("Файл не существует") + kCrLf + ShortenPath(name, 40), 2);
 }
 
 // A decimal number with an optional minus; false for anything else.
@@ -254,7 +253,7 @@ void WriteAbstractListSettings(const TAbstractListParams& p) {
   ini.WriteString(kIniSection, "NameFile2", p.NameFile2);
   ini.WriteInteger(kIniSection, "NameFile2Ind", p.NameFile2Ind);
   if (!ini.UpdateFile())
-    ShowMsg(TranslateStr("Файл ") + LowerCaseRu(ShortenPath(ini.FileName(), 40)) + kCrLf +
+    ShowMsg(TranslateStr("Файл ") + ShortenPath(ini.FileName(), 40) + kCrLf +
                 TranslateStr("занят другим Приложением"),
             2);
 }
@@ -295,7 +294,7 @@ bool BuildListFromFile(const TListTabSettings& tab) {
     try {
       ClipboardToFile(file);
     } catch (const FileIoError&) {
-      ShowMsg(TranslateStr("Файл ") + LowerCaseRu(ShortenPath(file, 40)) + kCrLf +
+      ShowMsg(TranslateStr("Файл ") + ShortenPath(file, 40) + kCrLf +
                   TranslateStr("занят другим Приложением"),
               2);
       return false;

@@ -276,7 +276,7 @@ TListReport ExtendedListReport(int side, bool testForm) {
   const std::string base = testForm ? std::string() : ListBaseDir(side);
   for (int r = 1; r <= last; ++r) {
     const std::string item = m.Cell(r, TFileListModel::ItemCol(side));
-    std::string shown = LowerCaseRu(ShortenPath(item, 20));
+    std::string shown = ShortenPath(item, 20);
     if (shown.size() > 20) shown.resize(20);
     shown.resize(23, ' ');
     std::string line = Printf("%4lld.  ", r) + shown;

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
@@ -55,8 +54,8 @@ std::string WithExtension(const std::string& file, const std::string& extension)
 
 void TFormUTable::SetFileName(const std::string& file) {
   TableFileName = file;
-  lbFileTab->setText(ToQt(LowerCaseRu(ShortenPath(file, 30))));
-  lbFileTab->setToolTip(lbFileTab->text().contains(QStringLiteral("...")) ? ToQt(LowerCaseRu(file)) : QString());
+  lbFileTab->setText(ToQt(ShortenPath(file, 30)));
+  lbFileTab->setToolTip(lbFileTab->text().contains(QStringLiteral("...")) ? ToQt(file) : QString());
 }
 
 void TFormUTable::Status(const std::string& text) { sbPanel0->setText(TableTextToQt(text)); }
@@ -118,7 +117,7 @@ std::string TFormUTable::ChooseSaveTarget(const std::string& filter, const std::
   if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr(filter), file) || file.empty())
     return std::string();
   if (FileExists(file) &&
-      Ui().Ask(TranslateStr("Файл ") + LowerCaseRu(ShortenPath(file, 50)) + " " + TranslateStr("уже существует.") +
+      Ui().Ask(TranslateStr("Файл ") + ShortenPath(file, 50) + " " + TranslateStr("уже существует.") +
                    "\r\n" + TranslateStr("Заменить его?"),
                std::string(), BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
     return std::string();
@@ -324,7 +323,7 @@ void TFormUTable::CloseForGood() {
   if (TableModified) {
     if (!TableFileName.empty()) {
       const std::string text = TranslateStr("Интерактивная Таблица была изменена.") + "\r\n" +
-                               TranslateStr("Сохранить её в табличном файле?") + "\r\n" + LowerCaseRu(TableFileName) +
+                               TranslateStr("Сохранить её в табличном файле?") + "\r\n" + TableFileName +
                                " - Yes" + "\r\n" + TranslateStr("в другом файле") + " - Cancel" + "\r\n" +
                                TranslateStr("не сохранять") + "   - No";
       const UiAnswer a = Ui().Ask(text, std::string(), BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);

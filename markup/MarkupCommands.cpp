@@ -72,7 +72,7 @@ bool SaveMarkupAs(const std::string& activeFile, bool html, std::string& status)
     return false;
   }
   if (FileExists(file) &&
-      Ui().Ask(TranslateStr("Файл ") + LowerCaseRu(ShortenPath(file, 50)) + "\r\n" + TranslateStr("уже существует.") +
+      Ui().Ask(TranslateStr("Файл ") + ShortenPath(file, 50) + "\r\n" + TranslateStr("уже существует.") +
                    " " + TranslateStr("Заменить его?"),
                std::string(), BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
     return false;
@@ -80,7 +80,7 @@ bool SaveMarkupAs(const std::string& activeFile, bool html, std::string& status)
     if (html) status = TranslateStr("Ошибка доступа к данным");
     return false;
   }
-  status = TranslateStr("Файл ") + LowerCaseRu(ShortenPath(file, 30)) + TranslateStr(" создан");
+  status = TranslateStr("Файл ") + ShortenPath(file, 30) + TranslateStr(" создан");
   if (OpenFileInEditor) OpenFileInEditor(file, false);
   return true;
 }

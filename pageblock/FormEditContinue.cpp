@@ -102,9 +102,9 @@ TFormEditContinue* GetFormEditContinue() {
 
 void TFormEditContinue::SetPausedRun(const std::string& baseDir, const std::string& masks,
                                      const std::string& pausedFile) {
-  lbBaseDir_2->setText(ToQt(LowerCaseRu(baseDir)));
+  lbBaseDir_2->setText(ToQt(baseDir));
   lbPatt_2->setText(ToQt(LowerCaseRu(masks)));
-  pausedFile_ = LowerCaseRu(pausedFile);
+  pausedFile_ = pausedFile;
   edFname->setText(ToQt(pausedFile_));
   rgEdCont->SetItemIndex(ContinueAtPausedPosition);
   rgEdPat->SetItemIndex(0);
@@ -119,7 +119,7 @@ void TFormEditContinue::rgEdContClick(int index) {
   TFormListChangeFiles* list = GetFormListChangeFiles();
   if (list->exec() != mrOk) return;
   const auto [dir, name] = list->CurrentFile();
-  edFname->setText(ToQt(LowerCaseRu(dir + name)));
+  edFname->setText(ToQt(dir + name));
 }
 
 void TFormEditContinue::bbOkClick() {
@@ -144,7 +144,7 @@ bool AskContinuation(const TContinueRequest& request, TContinueChoice& choice) {
   TFormEditContinue* dialog = GetFormEditContinue();
   dialog->SetPausedRun(request.InputField, request.Masks, request.PausedFile);
   TFormListChangeFiles* list = GetFormListChangeFiles();
-  list->SetFiles(LowerCaseRu(request.BaseDir), request.ChangedFiles);
+  list->SetFiles(request.BaseDir, request.ChangedFiles);
   if (dialog->exec() != mrOk) return false;
   choice.Start = dialog->rgEdCont->ItemIndex();
   choice.Patterns = dialog->rgEdPat->ItemIndex();

@@ -34,8 +34,9 @@ class TFormEditContinue : public QDialog {
   QPushButton* bbCancel = nullptr;
   QStatusBar* sbMesg = nullptr;
 
-  // The paused run: base directory and masks (shown lower-cased) and the paused file, relative
-  // directory and name (the name edFname goes back to). The choices start at their first items.
+  // The paused run: base directory (shown as on disk), masks (shown lower-cased) and the paused
+  // file, relative directory and name (the name edFname goes back to), as on disk too. The
+  // choices start at their first items.
   void SetPausedRun(const std::string& baseDir, const std::string& masks, const std::string& pausedFile);
   // The file the run resumes with, as edFname shows it.
   std::string ResumeFile() const;
@@ -58,7 +59,7 @@ extern TFormEditContinue* FormEditContinue;
 TFormEditContinue* GetFormEditContinue();
 
 // Fills both windows from the request (the dialog's base directory is the page's input field, the
-// list's the run's base directory, both lower-cased) and shows the continuation dialog; true with
+// list's the run's base directory, both as on disk) and shows the continuation dialog; true with
 // the choices on "Продолжить редактирование", false on "Выйти". The row chosen from the list
 // comes back as it stands in the list.
 bool AskContinuation(const TContinueRequest& request, TContinueChoice& choice);

@@ -13,7 +13,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "foundation/CodeTables.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -164,7 +163,7 @@ void TFormScriptCycle::FormShow() {
   std::string bytes;
   if (ReadWholeFile(ScriptFileName, bytes)) SetScriptLines(SplitLines(bytes));
   mmScript->document()->setModified(false);
-  lbScript->setText(ToQt(TranslateStr("Сценарий: ") + LowerCaseRu(ShortenPath(ScriptFileName, 30))));
+  lbScript->setText(ToQt(TranslateStr("Сценарий: ") + ShortenPath(ScriptFileName, 30)));
   bbRetEdit->setEnabled(!design_.LoopUndoStack.empty());
   SetStatus({});
 }

@@ -138,8 +138,8 @@ bool Finish(const std::string& input, const std::string& output, std::string& ou
     if (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce) {
       TConvertStepFill f;
       const std::string dir = Part(e, 0).empty() ? GetCurrentFileDir(true) : Part(e, 0);
-      f.Directory = LowerCaseRu(dir);
-      f.FileName = LowerCaseRu(Part(e, 1).empty() ? e.CurrentFileName : Part(e, 1));
+      f.Directory = dir;
+      f.FileName = Part(e, 1).empty() ? e.CurrentFileName : Part(e, 1);
       f.Attributes = FileAttrOf(dir + e.CurrentFileName);
       f.Masks = e.MaskText;
       f.InputPreview = TextPreview(e.InputLine, output, 4096, 30);

@@ -79,8 +79,8 @@ void ConvertNamesCase(const std::string& dir, const std::string& mask, int mode,
 // What the run-step dialog shows of a converted line; the dialog sets ConvertStepView while it
 // exists (the conversions clear its titles and line boxes, and fill them for an interactive step).
 struct TConvertStepFill {
-  std::string Directory;  // lower case
-  std::string FileName;   // lower case
+  std::string Directory;  // as on disk
+  std::string FileName;   // as on disk
   unsigned Attributes = 0;  // the file's attribute bits (FileAttrOf)
   std::string Masks;      // the mask text of the run
   std::string InputPreview;

@@ -148,5 +148,5 @@ std::string QueryFilePath(const std::string& boxText) {
 
 std::string QueryDisplayName(const std::string& boxText) {
   if (IsQuerySystemEntry(boxText)) return TranslateStr("с системным именем");
-  return LowerCaseRu(ShortenPath(Trim(boxText), 30));
+  return ShortenPath(Trim(boxText), 30);
 }

@@ -23,6 +23,5 @@ bool IsQueryDataBaseEntry(const std::string& boxText);
 // The query file the box names: "_tabcnt.tab" of the program folder for the system file; a name
 // that is no full path is a file of the program folder.
 std::string QueryFilePath(const std::string& boxText);
-// The name messages give it: "с системным именем", or the path shortened to 30 characters in
-// lower case.
+// The name messages give it: "с системным именем", or the path shortened to 30 characters.
 std::string QueryDisplayName(const std::string& boxText);

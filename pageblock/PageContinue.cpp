@@ -6,7 +6,6 @@
 
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
-#include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -151,7 +150,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   std::string pausedDir = s.CurrentDir;
   if (!e.BaseDir.empty() && pausedDir.compare(0, e.BaseDir.size(), e.BaseDir) == 0)
     pausedDir = pausedDir.substr(e.BaseDir.size());
-  e.ContinueText = LowerCaseRu(pausedDir + s.CurrentFile);
+  e.ContinueText = pausedDir + s.CurrentFile;
   // 10. The line range, the gauge and the archive of cells of the paused run.
   LineRangeFirst = s.LineRangeFirst;
   LineRangeLast = s.LineRangeLast;

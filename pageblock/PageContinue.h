@@ -38,7 +38,7 @@ struct TContinueChoice {
   int Start = ContinueAtPausedPosition;  // rgEdCont
   int Patterns = 0;                      // rgEdPat: 0 the patterns of the paused run, 1 those on the page
   int Protocol = 0;                      // rgEdProt: 0 the paused run's protocol goes on, 1 the new one stays
-  std::string File;                      // as edFname shows it (lower-cased)
+  std::string File;                      // as edFname shows it
   std::string ChosenDir, ChosenName;     // ContinueAtChosenFile: the row taken from the list
 };
 

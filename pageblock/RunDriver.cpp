@@ -59,8 +59,6 @@ double Now() {
   return t.msecsSinceStartOfDay() / (24.0 * 3600.0 * 1000.0);
 }
 
-std::string ShortLower(const std::string& path) { return LowerCaseRu(ShortenPath(path, 40)); }
-
 bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(ToFsPath(path), ec));
@@ -257,11 +255,12 @@ Next Session::FileChecks() {
   // before the run was entered is asked about. A question put meanwhile lets time pass, and the
   // check is made again after it.
   const std::string file = CurrentFile();
+  const std::string shown = ShortenPath(file, 40);  // the name as the questions give it
   auto checkIdentity = [&] { return e_.InputImageChecked = RunInputImage.Holds(file); };
   const bool fresh = std::exchange(walkImageFresh_, false) && RunInputImage.IsOf(file);
   if (fresh) e_.InputImageChecked = true;
   if (!fresh && !checkIdentity() && !Exists(file)) {
-    ShowMsg(TranslateStr("Файл не существует") + kCrLf + ShortLower(file) + kCrLf + TranslateStr("Проверьте опцию ") +
+    ShowMsg(TranslateStr("Файл не существует") + kCrLf + shown + kCrLf + TranslateStr("Проверьте опцию ") +
                 "\"" + TranslateStr("Режим замены") + "\"",
             2);
     e_.StepMode = StepStop;
@@ -271,7 +270,7 @@ Next Session::FileChecks() {
   if (e_.BinaryFile) {
     if (e_.BinaryFilesChoice == 0) return Next::PassOn;
     if (e_.BinaryFilesChoice == -1 && !ScriptRunning) {
-      const bool skip = Ask(TranslateStr("Файл ") + ShortLower(file) + TranslateStr(" двоичный") + kCrLf +
+      const bool skip = Ask(TranslateStr("Файл ") + shown + TranslateStr(" двоичный") + kCrLf +
                                 TranslateStr("Игнорировать поиск по двоичным файлам?"),
                             UiAnswer::Yes) == UiAnswer::Yes;
       e_.BinaryFilesChoice = skip ? 0 : 1;
@@ -289,7 +288,7 @@ Next Session::FileChecks() {
     std::int64_t size = -1, time = 0;
     InputFileStamp(file, size, time);
     if (size != e_.InputStampSize || time != e_.InputStampTime) {
-      ShowMsg(TranslateStr("Файл ") + ShortLower(file) + kCrLf + TranslateStr("изменен другой программой во время редактирования.") +
+      ShowMsg(TranslateStr("Файл ") + shown + kCrLf + TranslateStr("изменен другой программой во время редактирования.") +
                   kCrLf + TranslateStr("Файл оставлен без изменений."),
               1);
       Protocol(ProtocolText("~~Файл изменен другой программой и оставлен без изменений: ") + file);
@@ -302,7 +301,7 @@ Next Session::FileChecks() {
   if (e_.FileSize == 0) {
     Ui().Status(TranslateStr("Файл: ") + file + TranslateStr("  Строка: ") + " 0 / 0");
     if (!e_.EmptyFilesAccepted && !ScriptRunning) {
-      const UiAnswer a = Ask(TranslateStr("Файл ") + ShortLower(file) + TranslateStr(" имеет размер 0") + kCrLf +
+      const UiAnswer a = Ask(TranslateStr("Файл ") + shown + TranslateStr(" имеет размер 0") + kCrLf +
                                  TranslateStr("Прервать редактирование?"),
                              UiAnswer::No);
       e_.EmptyFilesAccepted = true;
@@ -330,11 +329,11 @@ Next Session::FileChecks() {
     else if (verdict == CodePageKoi) code = 2;
     else if (verdict == CodePageUndecided) {
       if (!ScriptRunning &&
-          Ask(TranslateStr("Кодировка файла ") + ShortLower(file) + kCrLf +
+          Ask(TranslateStr("Кодировка файла ") + shown + kCrLf +
                   TranslateStr("не может быть определена однозначно.") + kCrLf + TranslateStr("Продолжить процесс редактирования?"),
               UiAnswer::Yes) != UiAnswer::Yes)
         return Next::PassOn;
-      const std::string q = TranslateStr("Установка кодировки файла ") + ShortLower(file) + " :" + kCrLf +
+      const std::string q = TranslateStr("Установка кодировки файла ") + shown + " :" + kCrLf +
                             TranslateStr("WIN1251 - в случае согласия (YES),") + kCrLf +
                             TranslateStr("KOI8R - в случае несогласия (NO)");
       UiAnswer a;

@@ -53,7 +53,7 @@ std::string ScriptBoxFile(const std::string& text) {
 
 std::string ScriptBoxShownName(const std::string& text) {
   if (IsEntry(text, "Системный файл")) return TranslateStr("с системным именем");
-  return LowerCaseRu(ShortenPath(text, 30));
+  return ShortenPath(text, 30);
 }
 
 std::string ScriptPlaceholderMessage() {

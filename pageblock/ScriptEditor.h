@@ -24,7 +24,7 @@ ScriptBoxKind ScriptBoxKindOf(const std::string& text, bool withDataBase);
 // the text itself.
 std::string ScriptBoxFile(const std::string& text);
 // The name as messages show it: "с системным именем" for the system file, else the file name
-// shortened to 30 characters, in lower case.
+// shortened to 30 characters.
 std::string ScriptBoxShownName(const std::string& text);
 // The two lines shown while a box still shows the placeholder.
 std::string ScriptPlaceholderMessage();

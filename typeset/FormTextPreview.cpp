@@ -110,7 +110,7 @@ void aPgOneMltExecute(TFormShowFile2* w, const std::string& sender) {
     return;
   }
   if (rec.IsBinary) {
-    ShowMsg(TranslateStr("Файл ") + ShortenPath(LowerAscii(rec.FileName), 30) + TranslateStr(" двоичный"), 1);
+    ShowMsg(TranslateStr("Файл ") + ShortenPath(rec.FileName, 30) + TranslateStr(" двоичный"), 1);
     return;
   }
   if (rec.ViewMode != 6 && rec.ViewMode != 7) {

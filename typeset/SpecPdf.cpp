@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "editor/StrucRec.h"
-#include "foundation/CodeTables.h"
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -346,7 +345,7 @@ void SaveSpecSetPdf(bool askAllPages) {
                            path))
     return;
   if (FileExists(path) &&
-      Ui().Ask(TranslateStr("Файл ") + LowerCaseRu(ShortenPath(path, 50)) + "\r\n" + TranslateStr("уже существует.") + " " +
+      Ui().Ask(TranslateStr("Файл ") + ShortenPath(path, 50) + "\r\n" + TranslateStr("уже существует.") + " " +
                    TranslateStr("Заменить его?"),
                std::string(), BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
     return;

@@ -47,10 +47,10 @@ std::int64_t TextLineLength(const TStrucRec& rec, std::int64_t n) {
   return info.Length - static_cast<std::int64_t>(info.LineEnd.size());
 }
 
-// The file name without its folder, Latin letters lowered.
+// The file name without its folder, as it is on disk.
 std::string IdentName(const std::string& fileName) {
   const auto slash = fileName.find_last_of("/\\");
-  return LowerAscii(slash == std::string::npos ? fileName : fileName.substr(slash + 1));
+  return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
 }
 
 // The x of a page-number text of width w at place 1/4 (left), 2/5 (centre), 3/6 (right); -1 none.
@@ -491,7 +491,7 @@ bool PreparePrinter(TStrucRec& rec, TTextPrinter& printer) {
 }
 
 int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<bool()>& save) {
-  const std::string shortName = ShortenPath(LowerAscii(rec.FileName), 30);
+  const std::string shortName = ShortenPath(rec.FileName, 30);
   if (rec.FileName.empty()) {
     ShowMsg(TranslateStr("Нет файла печати"), 1);
     return -1;

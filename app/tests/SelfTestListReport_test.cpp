@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/Registration.h"
-#include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/ModalResult.h"
@@ -26,10 +25,10 @@ class SelfTestListReportWiring : public ::testing::Test {
     RegisterKorvixParts();
     KeepRussianTexts = true;
     TestUi().Clear();
-    tree.Write("a.txt", "первая строка\r\nвторая\r\n");  // 23 bytes, 2 lines
+    tree.Write("Ab.txt", "первая строка\r\nвторая\r\n");  // 23 bytes, 2 lines
     FreeFileLists();
-    EnsureFileLists().SetCell(1, ListColLeftItem, tree("a.txt"));
-    EnsureFileLists().SetCell(1, ListColRightItem, tree("a.txt"));
+    EnsureFileLists().SetCell(1, ListColLeftItem, tree("Ab.txt"));
+    EnsureFileLists().SetCell(1, ListColRightItem, tree("Ab.txt"));
   }
   void TearDown() override {
     if (FormUpdateFile) FormUpdateFile->done(mrAbort);
@@ -45,9 +44,9 @@ const std::string kHeader =
 
 TEST_F(SelfTestListReportWiring, TheLeftListInTestFormThroughTheListWindow) {
   ASSERT_TRUE(SelfTestListReport);
-  const std::string item = tree("a.txt");
-  // The path lower-cased, shortened to twenty characters and padded; size and lines, no date.
-  std::string shown = LowerCaseRu(ShortenPath(item, 20));
+  const std::string item = tree("Ab.txt");
+  // The path as it is on disk, shortened to twenty characters and padded; size and lines, no date.
+  std::string shown = ShortenPath(item, 20);
   shown.resize(23, ' ');
   const std::string expected = kHeader + "   1.  " + shown + "      23/2  ";
   for (bool listWindowOpen : {false, true}) {

@@ -29,7 +29,6 @@
 #include "editor/FormShowFile2.h"
 #include "editor/ViewRenderer.h"
 #include "foundation/FileIO.h"
-#include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
@@ -162,14 +161,14 @@ TEST_F(FormCompareMenusTest, CompareEditStepBackAndForthAndSave) {
   fs::permissions(locked, fs::perms::owner_all);
 
   // "Сохранить как ..." to a new name: written, no longer modified, the name shown.
-  const std::string saved = ProgramFile("new.txt");
+  const std::string saved = ProgramFile("New.txt");
   TestUi().files.push_back(saved);
   Item(w, "pmOptF2_7")->trigger();
   EXPECT_EQ(Bytes(saved), b1);
   EXPECT_EQ(Bytes(fb), b);
   EXPECT_FALSE(CompareRec.Cmp2.Modified);
   EXPECT_EQ(CompareRec.Cmp2.Name, saved);
-  EXPECT_EQ(w->PanelText(4), "Файл 2 " + ShortenPath(LowerCaseRu(saved), 30) + " сохранен");
+  EXPECT_EQ(w->PanelText(4), "Файл 2 " + ShortenPath(saved, 30) + " сохранен");
   // "Вперед" makes edit 2 again; "Сохранить" writes to the name chosen last.
   Item(w, "aRetF2_2")->trigger();
   EXPECT_TRUE(CompareRec.Cmp2.Modified);

@@ -176,7 +176,7 @@ TEST(FormCompareView, TheCaretsPositionInTheStatusBar) {
   // The start: the caret's texts, the summary in panel 4.
   EXPECT_EQ(w->PanelText(0), "  WIN: 97($61)");
   EXPECT_EQ(w->PanelText(1), "  000003 : 000001 : 0");
-  EXPECT_EQ(w->PanelText(4), "Сравнение файлов: pos a.txt(17бт)  и  pos b.txt(5бт)");
+  EXPECT_EQ(w->PanelText(4), "Сравнение файлов: Pos A.txt(17бт)  и  pos b.TXT(5бт)");
   const struct {
     int key;
     const char *chr, *place;

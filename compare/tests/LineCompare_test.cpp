@@ -344,7 +344,7 @@ TEST_F(LineCompare, SaveQuestionAndReturnPoints) {
   CompareFileName2 = "/tmp/B.TXT";
   TestUi().answers = {UiAnswer::Cancel};
   EXPECT_FALSE(QuerySaveComparedFiles(CompareRec));
-  EXPECT_EQ(TestUi().Texts("ask").back(), "Файл 2 /tmp/b.txt был изменен.\r\nСохранить изменения?");
+  EXPECT_EQ(TestUi().Texts("ask").back(), "Файл 2 /tmp/B.TXT был изменен.\r\nСохранить изменения?");
   TestUi().answers = {UiAnswer::No};
   EXPECT_TRUE(QuerySaveComparedFiles(CompareRec));
   // Yes with a save that fails (or no save command) is Cancel.

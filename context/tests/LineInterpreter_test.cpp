@@ -432,10 +432,10 @@ TEST_F(LineInterpreterTest, RunStepDialogIsFilledThroughItsView) {
   ASSERT_TRUE(ApplyLineTable(table, out, false));
   ASSERT_EQ(view.found.size(), 1u);
   const TEditStepFill& f = view.found[0];
-  EXPECT_EQ(f.Directory, "/дом/");
-  EXPECT_EQ(f.FileName, "файл.txt");
+  EXPECT_EQ(f.Directory, "/Дом/");  // names as they are on disk
+  EXPECT_EQ(f.FileName, "Файл.TXT");
   EXPECT_EQ(f.LineText, "7");
-  EXPECT_EQ(f.Masks, "*.txt");
+  EXPECT_EQ(f.Masks, "*.txt");  // the masks match without regard to case
   EXPECT_EQ(f.SearchText, "кот");
   EXPECT_EQ(f.ReplaceText, "пёс && co");
   EXPECT_EQ(f.InputSelStart, 4);

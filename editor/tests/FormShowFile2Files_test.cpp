@@ -124,7 +124,7 @@ TEST_F(EditorFiles, ThreeFilesOpenedAtOnceTheLastActive) {
     EXPECT_GE(Button(n)->height(), Button(n)->fontMetrics().height());
     EXPECT_EQ(Button(n)->isChecked(), n == 3);
   }
-  EXPECT_EQ(w->PanelText(4), "Файл " + LowerAscii(ShortenPath(c, 30)) + " открыт (" + std::to_string(kText3.size()) + "бт)");
+  EXPECT_EQ(w->PanelText(4), "Файл " + ShortenPath(c, 30) + " открыт (" + std::to_string(kText3.size()) + "бт)");
   EXPECT_EQ(RecentFileList[0], c);
   EXPECT_EQ(RecentFileList[1], b);
   EXPECT_EQ(RecentFileList[2], a);
@@ -231,7 +231,7 @@ TEST_F(EditorFiles, CloseWithCancelNoAndYes) {
   EXPECT_EQ(StrucRec.FileName, c);
   EXPECT_TRUE(StrucRec.Modified);
   ASSERT_EQ(Asked().size(), 1u);
-  EXPECT_EQ(Asked()[0], "Файл " + LowerAscii(ShortenPath(c, 30)) + " был изменен.\r\nЗаписать изменения в файл?");
+  EXPECT_EQ(Asked()[0], "Файл " + ShortenPath(c, 30) + " был изменен.\r\nЗаписать изменения в файл?");
   // No closes it unsaved; the last visible window (b) becomes active.
   TestUi().answers.push_back(UiAnswer::No);
   w->hmClseClick();
@@ -310,7 +310,7 @@ TEST_F(EditorFiles, StyledTextIsAskedAboutAndEscStopsClosingAll) {
   // Closing a styled file: Cancel keeps it, Yes saves it without the styles.
   TestUi().answers.push_back(UiAnswer::Cancel);
   w->hmClseClick();
-  EXPECT_EQ(Asked().back(), "Файл " + LowerAscii(ShortenPath(b, 30)) + "\r\nбыл оформлен стилями. Записать изменения в файл?");
+  EXPECT_EQ(Asked().back(), "Файл " + ShortenPath(b, 30) + "\r\nбыл оформлен стилями. Записать изменения в файл?");
   EXPECT_EQ(OpenFileCount, 2);
   TestUi().answers.insert(TestUi().answers.end(), {UiAnswer::Yes, UiAnswer::Yes});
   w->hmClseClick();
@@ -520,7 +520,7 @@ TEST_F(EditorFiles, TheNameAskedAfterAFailedSaveNeverLetsTheEditsGo) {
       w->hmClseClick();
       EXPECT_EQ(modal.Left(), 0u);
     }
-    EXPECT_EQ(Asked().back(), "Файл " + LowerAscii(ShortenPath(other, 50)) + "\r\nуже существует. Заменить его?");
+    EXPECT_EQ(Asked().back(), "Файл " + ShortenPath(other, 50) + "\r\nуже существует. Заменить его?");
     EXPECT_EQ(Disk(other), "other\r\n");
     EXPECT_EQ(Disk(tmp), "req\r\n");
     EXPECT_EQ(OpenFileCount, 1);
@@ -640,7 +640,7 @@ TEST_F(EditorFiles, ViewRequestsAndTheRecentList) {
   EXPECT_FALSE(w->Action("aSave")->isEnabled());
   const std::string empty = WriteFile("empty.txt", "");
   ASSERT_TRUE(OpenNamed(empty, 5));
-  EXPECT_EQ(w->PanelText(4), "Файл " + LowerAscii(ShortenPath(empty, 30)) + " пустой (0бт)");
+  EXPECT_EQ(w->PanelText(4), "Файл " + ShortenPath(empty, 30) + " пустой (0бт)");
 }
 
 TEST_F(EditorFiles, ReloadReadsTheFileAgainAndAClosedWindowComesBack) {
@@ -763,7 +763,7 @@ TEST_F(EditorFiles, NewOverAnOpenFileAndDeletingSeveralFiles) {
   EXPECT_FALSE(FileExists(c));
   EXPECT_EQ(OpenFileCount, 1);
   EXPECT_EQ(StrucRec.FileName, b);
-  EXPECT_EQ(w->PanelText(4), "Файл " + LowerAscii(ShortenPath(c, 30)) + " удален");
+  EXPECT_EQ(w->PanelText(4), "Файл " + ShortenPath(c, 30) + " удален");
   // A file that cannot be deleted is reported and no success shown.
   TestUi().files.push_back(ProgramFile("nothing.txt"));
   TestUi().answers.push_back(UiAnswer::Yes);

@@ -97,10 +97,10 @@ TEST_F(OpenFiles, OneFileTwoWaysIsOneWindowAndLetterCaseMakesTwo) {
 TEST_F(OpenFiles, ButtonsCaptionsAndTheActiveWindow) {
   std::string caption, hint;
   FileButtonCaption("/home/User/ABC/d.txt", caption, hint);  // 20 characters
-  EXPECT_EQ(caption, "/home/user/abc/d.txt");
+  EXPECT_EQ(caption, "/home/User/ABC/d.txt");  // as it is on disk
   EXPECT_EQ(hint, "");
   FileButtonCaption("/home/User/ABC/de.txt", caption, hint);  // 21
-  EXPECT_EQ(caption, "/home/user/abc/de.txt");
+  EXPECT_EQ(caption, "/home/User/ABC/de.txt");
   EXPECT_EQ(hint, "");
   FileButtonCaption("/home/User/ABC/def.txt", caption, hint);  // 22
   EXPECT_LE(caption.size(), 21u);

@@ -212,10 +212,8 @@ TEST_F(SplitJoinTest, SplitTextAtPatternLines) {
 TEST_F(SplitJoinTest, SplitTextReportsAnInputItCannotOpen) {
   std::string name = tree("Missing.TXT");
   EXPECT_EQ(SplitTextFile(name, tree("out/"), "p", "txt", "3", false, false, false, false, false), 0);
-  std::string shown = ShortenPath(name, 40);
-  for (char& c : shown)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  EXPECT_EQ(TestUi().Texts("message"), Lines{"Ошибка ввода/вывода N2 :\r\n" + shown + "\r\n(файл не найден)"});
+  // The name as it is on disk.
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Ошибка ввода/вывода N2 :\r\n" + ShortenPath(name, 40) + "\r\n(файл не найден)"});
   TestUi().Clear();
   EXPECT_EQ(SplitTextFile(tree("no/such/in.txt"), tree("out/"), "p", "", "3", false, false, false, false, false), 0);
   ASSERT_EQ(TestUi().Texts("message").size(), 1u);

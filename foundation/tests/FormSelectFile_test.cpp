@@ -22,7 +22,6 @@
 
 #include <QPlainTextEdit>
 
-#include "foundation/CodeTables.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormQueryInfo.h"
@@ -90,7 +89,7 @@ class PickerTest : public ::testing::Test {
 TEST_F(PickerTest, FilterListNameFieldAndRealCase) {
   // "*.txt" at first; masks match without regard to letter case.
   EXPECT_EQ(ListItems(picker->flbSelectFile), (Items{"B.TXT", "a.txt", "Отчет.txt"}));
-  EXPECT_EQ(FromQt(picker->lbNameDir->text()), LowerCaseRu(base));          // the caption in lower case
+  EXPECT_EQ(FromQt(picker->lbNameDir->text()), base);  // the caption as the directory is on disk
   picker->fcbSelectFilter->setCurrentIndex(5);                                 // "Все файлы (*)"
   EXPECT_EQ(ListItems(picker->flbSelectFile), (Items{"B.TXT", "a.txt", "c.pas", "noext", "Отчет.txt"}));
   picker->fcbSelectFilter->setCurrentIndex(6);  // "*." : names without an extension
@@ -186,7 +185,7 @@ TEST_F(PickerTest, OutputDirectoryTools) {
   QTest::mouseClick(picker->bbClearDir, Qt::LeftButton);
   EXPECT_TRUE(FileExists(base + "/a.txt"));
   QTest::mouseClick(picker->bbClearDir, Qt::LeftButton);
-  EXPECT_EQ(TestUi().Texts("ask")[0], "Удалить файлы по шаблону *.txt\r\nв каталоге " + LowerCaseRu(base) + "/  ?");
+  EXPECT_EQ(TestUi().Texts("ask")[0], "Удалить файлы по шаблону *.txt\r\nв каталоге " + base + "/  ?");
   EXPECT_FALSE(FileExists(base + "/a.txt"));
   EXPECT_FALSE(FileExists(base + "/Отчет.txt"));
   EXPECT_FALSE(FileExists(base + "/B.TXT"));  // masks match without regard to letter case
@@ -221,7 +220,7 @@ TEST_F(PickerTest, OutputDirectoryTools) {
   picker->SetDirectory(base + "/Inner/Deep");
   TestUi().answers = {UiAnswer::Yes};
   QTest::mouseClick(picker->bbDeleteDir, Qt::LeftButton);
-  EXPECT_EQ(TestUi().Texts("ask").back(), "Удалить каталог \r\n" + LowerCaseRu(base) + "/inner/deep/  ?");
+  EXPECT_EQ(TestUi().Texts("ask").back(), "Удалить каталог \r\n" + base + "/Inner/Deep/  ?");
   EXPECT_FALSE(DirExists(base + "/Inner/Deep"));
   EXPECT_EQ(picker->GetSelectedDir(), base + "/Inner");
   // The root is never deleted.

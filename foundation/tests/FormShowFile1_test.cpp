@@ -109,7 +109,7 @@ TEST_F(ViewerTest, DosFileIsWrittenBackInDosOnlyOnYes) {
   EXPECT_EQ(bytes, before);
 
   driver.Then([file](QWidget* w) {
-    EXPECT_EQ(FromQt(w->windowTitle()), "Файл: " + LowerCaseRu(ShortenPath(file, 50)));
+    EXPECT_EQ(FromQt(w->windowTitle()), "Файл: " + ShortenPath(file, 50));
     EditFirstLine(Viewer(w), ToQt("Заголовок"));
     w->close();
   });

@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "DirTestTree.h"
-#include "foundation/CodeTables.h"
 #include "foundation/FileOpProgress.h"
 #include "foundation/FileUtils.h"
 #include "foundation/RunStop.h"
@@ -83,7 +82,7 @@ TEST_F(OpsTest, CopyAsksForReadOnlyFilesAndTheAnswersHoldForTheRun) {
         << c.what;
     EXPECT_TRUE(m.Pane[DirLeft].Selection.Empty()) << c.what;
   }
-  EXPECT_EQ(Asked()[0], "Статус файла " + LowerCaseRu(tree("left/r1.txt")) + "\r\n\"Только для чтения\". Продолжить?");
+  EXPECT_EQ(Asked()[0], "Статус файла " + tree("left/r1.txt") + "\r\n\"Только для чтения\". Продолжить?");
 }
 
 TEST_F(OpsTest, ReplaceQuestionsAndMovesThatDeleteOnlyWhatWasCopied) {
@@ -116,7 +115,7 @@ TEST_F(OpsTest, ReplaceQuestionsAndMovesThatDeleteOnlyWhatWasCopied) {
     EXPECT_EQ(tree.Read("right/c.txt"), c.rightC) << c.what;
     EXPECT_TRUE(m.Pane[DirLeft].Selection.Empty()) << c.what;
   }
-  EXPECT_EQ(Asked().front(), "Файл " + LowerCaseRu(tree("right/b.txt")) + "\r\nуже существует. Заменить его?");
+  EXPECT_EQ(Asked().front(), "Файл " + tree("right/b.txt") + "\r\nуже существует. Заменить его?");
 }
 
 TEST_F(OpsTest, AMoveKeepsFilesWhoseCopyFailed) {
@@ -378,7 +377,7 @@ TEST_F(OpsTest, ArchiveRequestsOfFilesAndOfADirectory) {
   EXPECT_EQ(r.Dir, tree("left/"));
   EXPECT_EQ(r.ArhName, "left");
   EXPECT_EQ(r.ArhDir, tree.Root());
-  EXPECT_EQ(Asked().back(), "Выделенная директория справа:\r\n" + LowerCaseRu(tree("left")) + "\r\nАрхивировать её?");
+  EXPECT_EQ(Asked().back(), "Выделенная директория справа:\r\n" + tree("left") + "\r\nАрхивировать её?");
 }
 
 }  // namespace

@@ -207,12 +207,13 @@ TEST_F(SelectTest, DifferingFilesOfOneSide) {
   Panes();
   Select(DirRight, {"same.txt"});
   SelectDifferingFiles(m, DirLeft, nullptr);
-  EXPECT_EQ(Selected(DirLeft), (Names{"bigger.txt", "newer.txt", "only.doc"}));
+  // Names compare exactly: README.TXT has no partner in readme.txt, another file here.
+  EXPECT_EQ(Selected(DirLeft), (Names{"README.TXT", "bigger.txt", "newer.txt", "only.doc"}));
   EXPECT_TRUE(Selected(DirRight).empty());
-  EXPECT_EQ(m.Pane[DirLeft].Panel, "16 байт в 3 файлах");
-  const std::string mask = "*.txt";
+  EXPECT_EQ(m.Pane[DirLeft].Panel, "21 байт в 4 файлах");
+  const std::string mask = "*.txt";  // the mask itself matches without regard to letter case
   SelectDifferingFiles(m, DirLeft, &mask);
-  EXPECT_EQ(Selected(DirLeft), (Names{"bigger.txt", "newer.txt"}));
+  EXPECT_EQ(Selected(DirLeft), (Names{"README.TXT", "bigger.txt", "newer.txt"}));
 }
 
 TEST_F(SelectTest, CompareDirectoriesSelectsWhatHasNoEqualPartner) {

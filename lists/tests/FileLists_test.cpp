@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "context/LineRanges.h"
-#include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
@@ -87,7 +86,7 @@ TEST_F(FileListStorage, ACyrillicListFileLoadsIntoTheRightList) {
   EXPECT_EQ(items[4], "");
   EXPECT_EQ(RightListRowCount, 12);
   EXPECT_EQ(LeftListRowCount, 2);
-  EXPECT_EQ(FileLists->RightListFileName, LowerCaseRu(file));
+  EXPECT_EQ(FileLists->RightListFileName, file);
   EXPECT_EQ(FileLists->Cell(0, ListColRightItem), "ПРАВЫЙ ФАЙЛ: " + ShortenPath(file, 252 / 8 - 13));
   EXPECT_EQ(FileLists->Cell(3, 0), "3");
   EXPECT_EQ(FileLists->StatusText, "Файл " + ShortenPath(file, 50) + " загружен");
@@ -101,7 +100,7 @@ TEST_F(FileListStorage, AMissingFileIsReportedAndChangesNothing) {
   Fill({"a", "b"});
   const Lines before = Dump();
   EXPECT_FALSE(LoadFileList("/no/such/Dir/File.TXT", 0, false));
-  EXPECT_EQ(TestUi().Texts("message"), Lines{"Файл не существует\r\n/no/such/dir/file.txt"});
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Файл не существует\r\n/no/such/Dir/File.TXT"});
   EXPECT_EQ(TestUi().records.back().kind, 2);
   EXPECT_EQ(Dump(), before);
   EXPECT_EQ(FileLists->Cell(0, ListColLeftItem), "ЛЕВЫЙ СПИСОК");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextHelpers.h"
@@ -137,7 +136,7 @@ TEST_F(ListBuild, AMissingListFileStillClearsANewList) {
   const std::string missing = Dir() + "Нет.txt";
   EXPECT_FALSE(BuildListFromFile(Tab(missing)));
   EXPECT_TRUE(Items(0).empty());
-  EXPECT_EQ(TestUi().Texts("message"), Lines{"Файл не существует\r\n" + ShortenPath(LowerCaseRu(missing), 40)});
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Файл не существует\r\n" + ShortenPath(missing, 40)});
 }
 
 TEST_F(ListBuild, EscStopsABuildAndKeepsWhatWasAdded) {
@@ -214,7 +213,7 @@ TEST_F(ListBuild, ProtocolsOfAnotherKindAreRefused) {
   const Case cases[] = {
       {WriteFile("other.txt", other), "Для создания списка допустим только\r\nпротокол вида: \"Кратко-информационный\""},
       {WriteFile("none.txt", none), "Не определен вид протокола"},
-      {Dir() + "missing.txt", "Файл не существует\r\n" + ShortenPath(LowerCaseRu(Dir() + "missing.txt"), 40)},
+      {Dir() + "missing.txt", "Файл не существует\r\n" + ShortenPath(Dir() + "missing.txt", 40)},
   };
   for (const Case& c : cases) {
     TestUi().Clear();

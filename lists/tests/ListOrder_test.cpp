@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "ListTestSupport.h"
 #include "lists/ListEditing.h"
@@ -152,7 +151,7 @@ TEST_F(ListOrder, ExchangeTwiceRestoresListsAndMarks) {
   EXPECT_EQ(RightListRowCount, 5);
   // Headers and source names stay with their columns.
   EXPECT_EQ(FileLists->Cell(0, ListColLeftItem), leftHeader);
-  EXPECT_EQ(FileLists->LeftListFileName, LowerCaseRu(file));
+  EXPECT_EQ(FileLists->LeftListFileName, file);
   EXPECT_EQ(FileLists->StatusText, "Списки конвертированы");
   ExchangeFileLists();
   EXPECT_EQ(Dump(), before);
@@ -214,14 +213,14 @@ TEST_F(ListOrder, ExtendedReportLines) {
   ASSERT_TRUE(LoadFileList(file, 1, false));
 
   auto name = [](const std::string& path) {
-    std::string s = LowerCaseRu(ShortenPath(path, 20));
+    std::string s = ShortenPath(path, 20);
     s.resize(23, ' ');
     return s;
   };
   const TListReport report = ExtendedListReport(1, false);
   EXPECT_EQ(report.Caption, "Расширенная информация по правому списку");
   const Lines expected = {
-      "ИСТОЧНИК СПИСКА: " + LowerCaseRu(file),
+      "ИСТОЧНИК СПИСКА: " + file,
       "",
       "  NN   Путь доступа             Размер(бт/стр)    Дата      Время",
       std::string(69, '_'),

@@ -26,7 +26,6 @@
 
 #include "RtfReader.h"
 #include "TableTestSupport.h"
-#include "foundation/CodeTables.h"
 #include "foundation/DesktopAdapters.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/IniFile.h"
@@ -341,7 +340,7 @@ TEST_F(TableWindow, HidingKeepsUnsavedEditsAndShowingRereadsAnUnchangedTable) {
 TEST_F(TableWindow, ClosingForGoodAsksToSaveAChangedTable) {
   TFormUTable* w = Show();
   TypeCell(w, 1, 1, "новая");
-  const std::string file = dir.Path("new.tbl");
+  const std::string file = dir.Path("Новая.tbl");  // shown as it is on disk
   TestUi().answers.push_back(UiAnswer::Yes);
   TestUi().files.push_back(file);
   CloseFormUTable();
@@ -362,7 +361,7 @@ TEST_F(TableWindow, ClosingForGoodAsksToSaveAChangedTable) {
   Flush();
   const auto asked2 = TestUi().Texts("ask");
   ASSERT_EQ(asked2.size(), 2u);
-  EXPECT_EQ(asked2[1], "Интерактивная Таблица была изменена.\r\nСохранить её в табличном файле?\r\n" + LowerCaseRu(file) +
+  EXPECT_EQ(asked2[1], "Интерактивная Таблица была изменена.\r\nСохранить её в табличном файле?\r\n" + file +
                            " - Yes\r\nв другом файле - Cancel\r\nне сохранять   - No");
   ASSERT_TRUE(ReadFileTable(back, file));
   EXPECT_EQ(back.Cell(1, 1), "новая");

@@ -19,7 +19,6 @@
 
 #include "RtfReader.h"
 #include "TableTestSupport.h"
-#include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/Messages.h"
@@ -296,7 +295,7 @@ TEST_F(SaveMarkup, WritesTheChosenFileAndOpensIt) {
   ASSERT_TRUE(SaveMarkupAs(source, true, status));
   ASSERT_EQ(TestUi().records.front().what, "save");
   EXPECT_EQ(TestUi().records.front().caption, "Выбор файла для записи");
-  EXPECT_EQ(status, "Файл " + LowerCaseRu(ShortenPath(dir.Path("doc.htm"), 30)) + " создан");
+  EXPECT_EQ(status, "Файл " + ShortenPath(dir.Path("doc.htm"), 30) + " создан");
   EXPECT_EQ(opened, std::vector<std::string>{dir.Path("doc.htm")});
   auto doc = LoadHtml(dir.Read("doc.htm"));
   EXPECT_EQ(StyleOf(*doc, "world"), "i");

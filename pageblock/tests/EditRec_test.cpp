@@ -264,7 +264,7 @@ TEST_F(EditRecTest, ProgressTexts) {
   CreateEditRec();
   SetFile("/Data/Тексты/", "Письмо.TXT", 12, 340);
   EDR->InputLine = "a\r\nb";
-  const std::string head = "Файл: /data/тексты/письмо.txt  Строка: 12 / 340";
+  const std::string head = "Файл: /Data/Тексты/Письмо.TXT  Строка: 12 / 340";
 
   // Plain, then with the input line shown (line breaks made visible).
   ShowEditProgress();
@@ -304,7 +304,7 @@ TEST_F(EditRecTest, ProgressTexts) {
 
   // The editor shows the record's line number; no window and no page status: nothing.
   EDR->LineNumber = 4;
-  EXPECT_EQ(EditProgressText(TProgressTarget::Editor), "Файл: /data/тексты/письмо.txt  Строка: 4 / 340");
+  EXPECT_EQ(EditProgressText(TProgressTarget::Editor), "Файл: /Data/Тексты/Письмо.TXT  Строка: 4 / 340");
   EDR->NoPageStatus = true;
   EXPECT_EQ(EditProgressText(TProgressTarget::None), "");
   EDR->NoPageStatus = false;
@@ -320,8 +320,8 @@ TEST_F(EditRecTest, BoundaryStatus) {
   SetFile("/W/", "G.TXT", 1, 2);
   ShowBoundaryStatus(true);
   EXPECT_EQ(TestUi().Texts("status"),
-            (std::vector<std::string>{"Файл: /w/sub/f.txt  Обработка начального граничного контекста ...",
-                                      "Файл: /w/g.txt  Обработка конечного граничного контекста ..."}));
+            (std::vector<std::string>{"Файл: /W/Sub/F.txt  Обработка начального граничного контекста ...",
+                                      "Файл: /W/G.TXT  Обработка конечного граничного контекста ..."}));
 }
 
 class FindInStrucTest : public EditRecTest {

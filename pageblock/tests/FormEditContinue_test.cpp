@@ -50,15 +50,15 @@ TEST_F(ContinueDialogTest, TheChosenFileComesFromTheListAndGoesBackToThePausedOn
   TFormEditContinue* d = GetFormEditContinue();
   d->SetPausedRun("/Home/Тексты/", "*.TXT", "x/Paused.txt");
   GetFormListChangeFiles()->SetFiles("/Home/Тексты/", files);
-  EXPECT_EQ(FromQt(d->lbBaseDir_2->text()), "/home/тексты/");
-  EXPECT_EQ(FromQt(d->lbPatt_2->text()), "*.txt");
-  EXPECT_EQ(Field(), "x/paused.txt");
+  EXPECT_EQ(FromQt(d->lbBaseDir_2->text()), "/Home/Тексты/");  // names as they are on disk
+  EXPECT_EQ(FromQt(d->lbPatt_2->text()), "*.txt");  // masks match without regard to case
+  EXPECT_EQ(Field(), "x/Paused.txt");
   EXPECT_TRUE(d->edFname->isReadOnly());
 
   // Item 2, then "Выйти" in the list: the paused file stays.
   WhenShown([] { QTest::mouseClick(FormListChangeFiles->bbCancel, Qt::LeftButton); });
   QTest::mouseClick(d->rgEdCont->Item(ContinueAtChosenFile), Qt::LeftButton);
-  EXPECT_EQ(Field(), "x/paused.txt");
+  EXPECT_EQ(Field(), "x/Paused.txt");
 
   // Item 2, the second row picked with the keyboard and chosen: its directory and name, joined.
   WhenShown([] {
@@ -72,11 +72,11 @@ TEST_F(ContinueDialogTest, TheChosenFileComesFromTheListAndGoesBackToThePausedOn
     QTest::mouseClick(FormListChangeFiles->bbOk, Qt::LeftButton);
   });
   QTest::mouseClick(d->rgEdCont->Item(ContinueAtChosenFile), Qt::LeftButton);
-  EXPECT_EQ(Field(), "sub dir/b.txt");
+  EXPECT_EQ(Field(), "Sub Dir/B.txt");
 
   // Back to item 0: the paused file again.
   QTest::mouseClick(d->rgEdCont->Item(ContinueAtPausedPosition), Qt::LeftButton);
-  EXPECT_EQ(Field(), "x/paused.txt");
+  EXPECT_EQ(Field(), "x/Paused.txt");
 }
 
 TEST_F(ContinueDialogTest, TheChoicesComeBackOnContinueAndNothingOnExit) {
@@ -130,10 +130,10 @@ TEST_F(ContinueDialogTest, AFileChosenFromTheListComesBackAsTheListHoldsIt) {
   TContinueChoice choice;
   ASSERT_TRUE(AskContinuation(Request("/Base/", "x/c.txt"), choice));
   EXPECT_EQ(choice.Start, ContinueAtChosenFile);
-  EXPECT_EQ(choice.File, "sub dir/b.txt");  // what the dialog shows
-  EXPECT_EQ(choice.ChosenDir, "Sub Dir/");  // what the run looks for: the names as they are
+  EXPECT_EQ(choice.File, "Sub Dir/B.txt");  // what the dialog shows: the names as they are
+  EXPECT_EQ(choice.ChosenDir, "Sub Dir/");  // what the run looks for
   EXPECT_EQ(choice.ChosenName, "B.txt");
-  EXPECT_EQ(FromQt(FormListChangeFiles->lbBaseDir_2->text()), "/base/");
+  EXPECT_EQ(FromQt(FormListChangeFiles->lbBaseDir_2->text()), "/Base/");
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <QTest>
 #include <filesystem>
 
-#include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ProgramFolder.h"
@@ -57,8 +56,8 @@ class ScriptCycleTest : public ::testing::Test {
 };
 
 TEST_F(ScriptCycleTest, TwoLoopsPutInAndUndoneGiveTheScriptBackByteForByte) {
-  EXPECT_EQ(FromQt(f->lbScript->text()), "Сценарий: " + LowerCaseRu(ShortenPath(ScriptFileName, 30)));
-  EXPECT_NE(FromQt(f->lbScript->text()).find("цикл.scr"), std::string::npos);
+  EXPECT_EQ(FromQt(f->lbScript->text()), "Сценарий: " + ShortenPath(ScriptFileName, 30));
+  EXPECT_NE(FromQt(f->lbScript->text()).find("Цикл.scr"), std::string::npos);
   EXPECT_FALSE(f->bbRetEdit->isEnabled());
 
   Type(f->seBegLab, QStringLiteral("5"));

@@ -221,7 +221,7 @@ TEST_F(ScriptEditTest, ReplayStartsWithTheFieldsLinesAndTheEndLine) {
         Click(f->bbLoadscr);
         const std::string status = f->StatusText();
         EXPECT_EQ(status.rfind("Сценарий загружен из файла ", 0), 0u) << status;
-        EXPECT_EQ(status.substr(status.size() - 16), "мой сценарий.scr") << status;  // shown in lower case
+        EXPECT_EQ(status.substr(status.size() - 16), "Мой сценарий.scr") << status;  // shown as it is on disk
         EXPECT_FALSE(f->shCol->isVisible());
         QTest::keyClick(f->mmScript, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(f->mmScript, Qt::Key_Return);

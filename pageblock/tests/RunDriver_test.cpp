@@ -228,9 +228,9 @@ TEST_F(RunDriverTest, BinaryAndEmptyFilesArePassedOverAsAsked) {
   run.Step(StepReplaceAll);
   const Lines asked = TestUi().Texts("ask");
   ASSERT_EQ(asked.size(), 2u);  // each question once per run: d.txt passes without one
-  EXPECT_EQ(asked[0], "Файл " + LowerCaseRu(ShortenPath(tree("in/a.bin"), 40)) +
+  EXPECT_EQ(asked[0], "Файл " + ShortenPath(tree("in/a.bin"), 40) +
                           " двоичный\r\nИгнорировать поиск по двоичным файлам?");
-  EXPECT_EQ(asked[1], "Файл " + LowerCaseRu(ShortenPath(tree("in/b.txt"), 40)) + " имеет размер 0\r\nПрервать редактирование?");
+  EXPECT_EQ(asked[1], "Файл " + ShortenPath(tree("in/b.txt"), 40) + " имеет размер 0\r\nПрервать редактирование?");
   EXPECT_EQ(tree.List("out"), Lines{"c.txt"});
   // Answered No, a binary file is searched; its bytes and line structure stay as they were.
   run.Finish();
@@ -498,7 +498,7 @@ TEST_F(RunDriverTest, AFileDeletedDuringTheRunStopsItWithItsMessage) {
   std::remove(tree("in/a.txt").c_str());
   run.Step(StepReplaceAll);
   EXPECT_FALSE(run.Waiting());
-  EXPECT_EQ(TestUi().Texts("message")[0], "Файл не существует\r\n" + LowerCaseRu(ShortenPath(tree("in/a.txt"), 40)) +
+  EXPECT_EQ(TestUi().Texts("message")[0], "Файл не существует\r\n" + ShortenPath(tree("in/a.txt"), 40) +
                                               "\r\nПроверьте опцию \"Режим замены\"");
   EXPECT_FALSE(tree.Exists("out"));
   for (const std::string& entry : Entries()) EXPECT_EQ(entry.find("ququ"), std::string::npos) << entry;
@@ -612,7 +612,7 @@ TEST_F(RunDriverTest, AutoCodePageIsDetectedForEachFileAndKeptInItsOutput) {
   EXPECT_EQ(tree.Read("out/win.txt"), result);
   const Lines asked = TestUi().Texts("ask");
   ASSERT_EQ(asked.size(), 2u);
-  const std::string und = LowerCaseRu(ShortenPath(tree("in/und.txt"), 40));
+  const std::string und = ShortenPath(tree("in/und.txt"), 40);
   EXPECT_EQ(asked[0], "Кодировка файла " + und + "\r\nне может быть определена однозначно.\r\nПродолжить процесс редактирования?");
   EXPECT_EQ(asked[1], "Установка кодировки файла " + und +
                           " :\r\nWIN1251 - в случае согласия (YES),\r\nKOI8R - в случае несогласия (NO)");

@@ -30,8 +30,8 @@ TEST(ScriptEditor, BoxTextsNameTheirSources) {
       {"СИСТЕМНЫЙ ФАЙЛ", true, ScriptBoxKind::SystemFile, ProgramFile("_tabscr.tab"), "с системным именем"},
       {"база ДАННЫХ", true, ScriptBoxKind::DataBase, "", ""},
       // The recording box has no database entry: the text is a file name there.
-      {"База данных", false, ScriptBoxKind::File, "База данных", "база данных"},
-      {"/tmp/Сценарии/Мой.SCR", true, ScriptBoxKind::File, "/tmp/Сценарии/Мой.SCR", "/tmp/сценарии/мой.scr"},
+      {"База данных", false, ScriptBoxKind::File, "База данных", "База данных"},
+      {"/tmp/Сценарии/Мой.SCR", true, ScriptBoxKind::File, "/tmp/Сценарии/Мой.SCR", "/tmp/Сценарии/Мой.SCR"},
       {"/home/user/a/very/long/folder/name/of/scripts/Run.scr", false, ScriptBoxKind::File,
        "/home/user/a/very/long/folder/name/of/scripts/Run.scr", ""},
   };
@@ -42,9 +42,9 @@ TEST(ScriptEditor, BoxTextsNameTheirSources) {
       const std::string shown = ScriptBoxShownName(c.text);
       if (!c.shown.empty()) {
         EXPECT_EQ(shown, c.shown) << c.text;
-      } else {  // a long name is shortened, in lower case
+      } else {  // a long name is shortened, as it is on disk
         EXPECT_LE(shown.size(), 30u) << shown;
-        EXPECT_EQ(shown.substr(shown.size() - 7), "run.scr") << shown;
+        EXPECT_EQ(shown.substr(shown.size() - 7), "Run.scr") << shown;
       }
     }
   }

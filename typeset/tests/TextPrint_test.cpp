@@ -134,11 +134,11 @@ TEST_F(TextPrintTest, PdfPagesWithFooterAndWrappedRows) {
   ASSERT_EQ(rec.PageCount, 2);
   ASSERT_EQ(PdfPages(pdf), 2);
   const std::string first = PdfPageText(pdf, 1), second = PdfPageText(pdf, 2);
-  // Page 2 went first: the long line wrapped in three rows and the last line; the footer's name
-  // has only its Latin letters lowered.
-  for (const char* row : {"АБВГДЕЖЗИЙКЛ", "мнопрстуфхцч", "шщ", "конец", "Стр.2 из 2", "Отчет.txt"})
+  // Page 2 went first: the long line wrapped in three rows and the last line; the footer names
+  // the file as it is on disk.
+  for (const char* row : {"АБВГДЕЖЗИЙКЛ", "мнопрстуфхцч", "шщ", "конец", "Стр.2 из 2", "Отчет.TXT"})
     EXPECT_NE(first.find(Utf8(row)), std::string::npos) << row << "\n" << first;
-  for (const char* row : {"Первая строк", "вторая", "Стр.1 из 2", "Отчет.txt"})
+  for (const char* row : {"Первая строк", "вторая", "Стр.1 из 2", "Отчет.TXT"})
     EXPECT_NE(second.find(Utf8(row)), std::string::npos) << row << "\n" << second;
   // A row holds no more than 12 characters: the 13th letter starts the next row.
   EXPECT_EQ(second.find(Utf8("Первая строка")), std::string::npos);
@@ -292,7 +292,7 @@ TEST_F(TextPrintTest, CommandRefusals) {
   const std::vector<std::string> shown = Shown();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], "Нет файла печати");
-  EXPECT_EQ(shown[1], "Файл " + ShortenPath(LowerAscii(dir + "Data.BIN"), 30) + " двоичный");
+  EXPECT_EQ(shown[1], "Файл " + ShortenPath(dir + "Data.BIN", 30) + " двоичный");
   EXPECT_EQ(shown[2], "Oшибка принтера: no such printer; \r\n(проверьте его подключение)");
 }
 
