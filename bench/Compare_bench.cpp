@@ -71,9 +71,9 @@ TRun CompareOnce(const std::string& a, const std::string& b, int fileType) {
     CompareRec.ViewRows = 30;
     CompareRec.Cmp1.Name = a;
     CompareRec.Cmp2.Name = b;
-    const bool failed = CompareFilesByLines(CompareRec, opt, true);
+    const bool started = CompareFilesByLines(CompareRec, opt, true);
     std::fflush(nullptr);
-    ::_exit(failed ? 1 : 0);
+    ::_exit(started ? 0 : 1);
   }
   int status = 0;
   rusage ru{};

@@ -8,6 +8,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -29,7 +30,7 @@ std::string LineNumberText(std::int64_t line) {
 // ---- The protocol file ----
 
 TProtocolOut::TProtocolOut() {
-  file_ = std::fopen(ToFsPath(ProgramFile("_protoc.txt")).c_str(), "ab");
+  file_ = std::fopen(ToFsPath(ProgramFile(kWorkProtocolFile)).c_str(), "ab");
   failed_ = file_ == nullptr;
 }
 
@@ -165,7 +166,8 @@ bool Finish(TCompareState& st, bool anyEntry, TProtocolOut& out) {
   st.DiffGrid.clear();
   st.ProtocolOn = false;
   if (out.Flush()) return false;
-  ShowMsg(TranslateStr("Файл ") + ProgramFile("_protoc.txt") + "\r\n" + TranslateStr("занят другим Приложением"), 1);
+  ShowMsg(TranslateStr("Файл ") + ProgramFile(kWorkProtocolFile) + "\r\n" + TranslateStr("занят другим Приложением"),
+          1);
   return true;
 }
 

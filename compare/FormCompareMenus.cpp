@@ -27,6 +27,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -200,7 +201,7 @@ void CreateCompareCommands(TFormShowFile2* form) {
 
 void RefreshCompareCommands(TFormShowFile2* form) {
   // The protocol can be shown and saved once there is one.
-  const bool protocol = FileExists(ProgramFile("_protoc.txt"));
+  const bool protocol = FileExists(ProgramFile(kWorkProtocolFile));
   for (const char* name : {"hmComp_3", "hmComp_4"})
     if (QAction* a = Named(form, name)) a->setEnabled(protocol);
   for (int n : {1, 2}) {
@@ -249,7 +250,7 @@ void RunCompareDialog(TFormShowFile2* form, int page) {
 }
 
 void ShowCompareProtocol() {
-  ShowTextFile(ProgramFile("_protoc.txt"), TranslateStr("Протокол работы"), true);
+  ShowTextFile(ProgramFile(kWorkProtocolFile), TranslateStr("Протокол работы"), true);
 }
 
 void SaveCompareProtocol() {
@@ -259,7 +260,7 @@ void SaveCompareProtocol() {
       target.empty())
     return;
   // The protocol starts anew only once its copy is in place.
-  if (!CopyProtocolFile(ProgramFile("_protoc.txt"), target)) return;
+  if (!CopyProtocolFile(ProgramFile(kWorkProtocolFile), target)) return;
   InitProtocol(false);
   CompareRec.ProtocolOn = false;
 }

@@ -114,7 +114,7 @@ bool RunCompareInEditor(TFormShowFile2* form, const std::string& name1, const st
   CompareRec.StopRequest = false;
   StrucRec.CaretX = 10 * StrucRec.CharWidth + 1;
   StrucRec.CaretY = 1;
-  if (run()) {
+  if (!run()) {
     FreeFragmentData(CompareRec, FragRec);
     form->UnparkActiveFile();
     // No file to come back to: the text view, empty.

@@ -36,7 +36,8 @@ bool StartLineCompare(TFormShowFile2* form, const std::string& name1, const std:
                       const CompareOptions& options);
 // What every comparison's start in the editor window shares: asks about modified compared files
 // of a comparison shown, parks the editor's file, sets the names, runs the comparison (true:
-// failed or stopped; the files are freed and the parked file is back) and shows its first page.
+// started; false: failed or stopped, the files are freed and the parked file is back) and shows
+// its first page.
 bool RunCompareInEditor(TFormShowFile2* form, const std::string& name1, const std::string& name2,
                         const std::function<bool()>& run, const std::function<void()>& show);
 // Leaves the comparison (Esc): asks about modified compared files, frees the comparison and

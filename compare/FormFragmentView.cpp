@@ -82,9 +82,9 @@ bool StartFragmentCompare(TFormShowFile2* form, const std::string& name1, const 
       [&] {
         FragRec.ViewRows = StrucRec.ViewRows;
         FragRec.ColumnWidth = FragColumnWidthOf(ViewChars(form));
-        if (CompareFilesByFragments(CompareRec, FragRec, options)) return true;
+        if (CompareFilesByFragments(CompareRec, FragRec, options)) return false;
         CompareRec.Active = true;
-        return false;
+        return true;
       },
       [&] { ShowFragmentPage(form); });
 }
@@ -137,9 +137,9 @@ bool StartFragmentSearch(TFormShowFile2* form, const std::string& name1, const s
       [&] {
         FragRec.ViewRows = StrucRec.ViewRows;
         FragRec.ColumnWidth = FragColumnWidthOf(ViewChars(form));
-        if (CompareFilesBySearchFragment(CompareRec, FragRec, sel, options)) return true;
+        if (CompareFilesBySearchFragment(CompareRec, FragRec, sel, options)) return false;
         CompareRec.Active = true;
-        return false;
+        return true;
       },
       [&] { ShowFragmentPage(form); });
 }

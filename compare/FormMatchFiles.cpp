@@ -31,6 +31,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -368,7 +369,7 @@ bool TFormMatchFiles::PrepareSearchFragment(std::string& name1) {
     Refuse("Фрагмент поиска в виде колонки недопустим");
     return false;
   }
-  name1 = ProgramFile("_tmpf.txt");
+  name1 = ProgramFile(kTypedFragmentFile);
   // The code page of the editor's check mark.
   if (FormShowFile2) {
     rec.CodePage = FormShowFile2->Action("aWIN1251")->isChecked() ? "WIN"

@@ -113,7 +113,8 @@ class TFormMatchFiles : public QDialog {
   void WriteSettings();
   // A warning of the check and the result Ignore.
   void Refuse(const char* text);
-  // The fragment page's check and the typed fragment into "_tmpf.txt"; false when refused.
+  // The fragment page's check and the typed fragment into its work file kTypedFragmentFile; false
+  // when refused.
   bool PrepareSearchFragment(std::string& name1);
   void ShowStatus(const std::string& text);
   void SetMemoEditable(bool on);

@@ -6,6 +6,7 @@
 #include "compare/LineCompare.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
@@ -166,7 +167,9 @@ bool CompareFilesBySearchFragment(TCompareState& st, TFragState& fr, const TFrag
     st.ProtocolOn = true;
     const TFragSearchNames names{st.Cmp1.Name, st.Cmp2.Name, st.Cmp1.LineCount, st.Cmp2.LineCount};
     if (WriteFragmentSearchProtocol(FragSearchRec, opt.Options, names, StrucRec.ProtocolLineMax, !StrucRec.ProtocolNew))
-      ShowMsg(TranslateStr("Файл ") + ProgramFile("_protoc.txt") + "\r\n" + TranslateStr("занят другим Приложением"), 1);
+      ShowMsg(
+          TranslateStr("Файл ") + ProgramFile(kWorkProtocolFile) + "\r\n" + TranslateStr("занят другим Приложением"),
+          1);
   }
   // One grid row per line number: the view shows line r + 1 of each file side by side.
   fr.Grid.assign(static_cast<size_t>(FragSearchRec.RowCount()), TFragRow{});

@@ -481,7 +481,7 @@ bool CompareFilesByLines(TCompareState& st, const CompareOptions& opt, bool fres
   // A protocol line keeps ProtocolLineMax - 25 characters of a text: never fewer than none.
   st.ProtocolLineMax = std::max(StrucRec.ProtocolLineMax, 25);
   StrucRec.ViewMode = 3;
-  if (SetCompareLineSizes(st, opt.MinLineSize, opt.MaxLineSize)) return true;
+  if (SetCompareLineSizes(st, opt.MinLineSize, opt.MaxLineSize)) return false;
   if (st.ViewRows <= 0) st.ViewRows = StrucRec.ViewRows > 0 ? StrucRec.ViewRows : 29;
   st.Active = false;
   // A found context's offsets no longer hold in the files as they are loaded now.
@@ -493,7 +493,7 @@ bool CompareFilesByLines(TCompareState& st, const CompareOptions& opt, bool fres
   }
   st.Rows.clear();
   for (int n : {1, 2})
-    if (LoadCompareFile(st, st.Cmp(n), opt.IgnoreEmptyLines, opt.FileType == 2)) return true;
+    if (LoadCompareFile(st, st.Cmp(n), opt.IgnoreEmptyLines, opt.FileType == 2)) return false;
   Ui().Status(TranslateStr("Идет построчное сравнение файлов ..."));
   ResetCompareState(st);
   if (opt.FileType == 0) st.Cmp1.Binary = st.Cmp2.Binary = false;
@@ -506,7 +506,7 @@ bool CompareFilesByLines(TCompareState& st, const CompareOptions& opt, bool fres
   StrucRec.LineCount = st.LineCount;
   st.Cmp1.CanPageDown = st.Cmp2.CanPageDown = -1;
   st.ProtocolOn = false;
-  if (opt.Protocol && WriteLineCompareProtocol(st)) return true;
+  if (opt.Protocol && WriteLineCompareProtocol(st)) return false;
   st.Cmp1.CanPageDown = st.Cmp2.CanPageDown = -1;
   ResetCompareState(st);
   DrawComparePage(st);
@@ -514,7 +514,7 @@ bool CompareFilesByLines(TCompareState& st, const CompareOptions& opt, bool fres
   st.StatusText = CompareStatusText(st);
   Ui().Status(st.StatusText);
   st.Active = true;
-  return false;
+  return true;
 }
 
 // ---- The "$" notation ----

@@ -16,8 +16,8 @@
 // Loads F1 (Cmp1.Name) and F2 (Cmp2.Name) and shows the first page; with opt.Protocol the
 // protocol "_protoc.txt" is written first. freshStart: a new comparison (the return points and
 // the modified flags start anew) rather than a rerun after an edit. True when the comparison
-// failed or was stopped (reported through the UI port).
-bool CompareFilesByLines(TCompareState& st, const CompareOptions& opt, bool freshStart);
+// stands on its first page; false when it failed or was stopped (reported through the UI port).
+[[nodiscard]] bool CompareFilesByLines(TCompareState& st, const CompareOptions& opt, bool freshStart);
 
 // One page of a text comparison from the windows' top rows (CmpRow1, CmpRow2); with collect its
 // differences go to DiffGrid.

@@ -5,6 +5,7 @@
 #include "context/BlockFunctions.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ std::string CutBlockFuncSection(const TStringList& lines, int opening) {
 
 TBlockFuncTopic ChooseBlockFuncTopic(int group, int node, bool english) {
   TBlockFuncTopic topic;
-  const std::string tmp = ProgramFile("_tmp.htm");
+  const std::string tmp = ProgramFile(kBlockFuncPageFile);
   WriteFileAtomic(tmp, {});
   TStringList lines;
   if (!ValidGroup(group) || !lines.LoadFromFile(BlockFuncDescrFile(group, english))) return topic;

@@ -51,9 +51,10 @@ struct TBlockFuncTopic {
   std::string Html;       // the page to show (Windows-1251)
   std::string CallText;   // the call form (node 1 only)
 };
-// Chooses node `node` of group g: "_tmp.htm" in the program folder is made anew and empty; the
-// description file is read and the node's section looked for. When it is found, its opening line
-// is written as a plain "<div id=" + quote + k + quote + ">" (node 0 adds " align=" + quote +
-// "justify" + quote), the file's lines are saved as "_tmp.htm", and the topic holds the section's
-// page, or the example page for the examples node of BlockEdit, BlockList and BlockNumb.
+// Chooses node `node` of group g: the reference's page file kBlockFuncPageFile in the program
+// folder is made anew and empty (a name of its own: the editor's HTML export keeps "_tmp.htm");
+// the description file is read and the node's section looked for. When it is found, its opening
+// line is written as a plain "<div id=" + quote + k + quote + ">" (node 0 adds " align=" + quote +
+// "justify" + quote), the file's lines are saved as the page file, and the topic holds the
+// section's page, or the example page for the examples node of BlockEdit, BlockList and BlockNumb.
 TBlockFuncTopic ChooseBlockFuncTopic(int group, int node, bool english);

@@ -5,6 +5,7 @@
 
 #include "foundation/CodeTables.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -384,9 +385,7 @@ bool ParseBlockRef(const std::string& arg, BlockRef& ref, std::string& reason, s
   return false;
 }
 
-std::string SysFileName(int k) {
-  return ProgramFile(k == 0 ? std::string("_sysfile.txt") : "_sysfile" + std::to_string(k) + ".txt");
-}
+std::string SysFileName(int k) { return ProgramFile(kBlockWorkFiles[k]); }
 
 bool ParseArchiveRefExact(const std::string& text, int& cell) {
   cell = -1;

@@ -135,7 +135,7 @@ struct BlockRef {
 // ("недопустимый номер блока> " N, "недопустимый параметр чтения/записи> " argument). A cell
 // number below 1, or any number above MaxBlockRefNumber, is a bad number.
 bool ParseBlockRef(const std::string& arg, BlockRef& ref, std::string& reason, std::string& detail);
-// File name of work file k in the program folder ("_sysfile.txt", "_sysfile1.txt" ...).
+// File name of block work file k (0 to 2) in the program folder, kBlockWorkFiles[k].
 std::string SysFileName(int k);
 
 // Read and write strings of BlockForm, BlockNumb, BlockEval, BlockFind and BlockLexm:

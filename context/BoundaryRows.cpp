@@ -16,6 +16,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -111,7 +112,7 @@ void SetOutputMark(int kind) {
   if (kind == BoundaryEnd) {
     if (!EDR->WorkFileName.empty() && FileExists(EDR->WorkFileName)) EDR->OutputMark = FileBytes(EDR->WorkFileName);
   } else {
-    EDR->OutputMark = EDR->SummaryFileOn ? FileBytes(ProgramFile("_sharf.txt")) : 0;
+    EDR->OutputMark = EDR->SummaryFileOn ? FileBytes(ProgramFile(kSummaryFile)) : 0;
   }
 }
 

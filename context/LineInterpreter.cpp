@@ -23,6 +23,7 @@
 #include "foundation/EditRec.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -470,7 +471,7 @@ int LineRun::SetOutputMark() {
       e_.OutputMark = HeldOutputLines.Count();
       return 0;
     }
-    if (!OutputBytes(ProgramFile("_sharf.txt"), size, code)) return code;
+    if (!OutputBytes(ProgramFile(kSummaryFile), size, code)) return code;
     e_.OutputMark = static_cast<int>(size);
     return 0;
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "context/BlockFunctions.h"
 #include "context/ContextServices.h"
 #include "context/ContextState.h"
 #include "context/Expression.h"
@@ -13,7 +14,6 @@
 #include "foundation/EditRec.h"
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
-#include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -785,14 +785,12 @@ bool ListLine(const std::string& source, std::string& result) {
         return false;
       }
     } else {
-      std::string path;
-      if (rest == "sysfile") path = ProgramFile("_sysfile.txt");
-      else if (rest == "sysfile1") path = ProgramFile("_sysfile1.txt");
-      else if (rest == "sysfile2") path = ProgramFile("_sysfile2.txt");
-      else path = rest;
+      // A block work file not written yet reads as empty; another file must be there.
+      const int sys = rest == "sysfile" ? 0 : rest == "sysfile1" ? 1 : rest == "sysfile2" ? 2 : -1;
+      const std::string path = sys >= 0 ? SysFileName(sys) : rest;
       std::string bytes;
       if (!ReadWholeFile(path, bytes)) {
-        if (path.find("_sysfile") == std::string::npos) return false;
+        if (sys < 0) return false;
       } else {
         const std::vector<std::string> lines = SplitLines(bytes);
         if (lineNo >= 1 && lineNo <= static_cast<int>(lines.size())) lineText = lines[static_cast<size_t>(lineNo - 1)];

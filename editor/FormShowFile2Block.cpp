@@ -16,6 +16,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -171,7 +172,7 @@ void TFormShowFile2::hmAsgnCntxtClick() {
     ShowMsg(Tr("Нет выделенного текста"), 1);
     return;
   }
-  std::string name = "_fulcnt.txt";
+  std::string name = kFullContextRecordFile;
   if (!Ui().InputQuery(Tr("Информационный запрос"), Tr("Задайте краткое имя выходного файла записи"), name) ||
       name.empty() || name == "<break>")
     return;

@@ -7,6 +7,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -30,13 +31,9 @@ inline std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The copy of a format resource shown with its styles (Ctrl+T) has a name of its own, so that it
-// never takes the place of the context-table exchange file "_tmp.txt".
-inline constexpr const char* kFormatShowCopy = "_tmpfmt.txt";
-
-// The page block's context table travels through "_tmp.txt" of the program folder.
+// The page block's context table travels through its exchange file of the program folder.
 inline bool IsContextExchangeFile(const std::string& path) {
-  return !path.empty() && path == CanonicalFilePath(ProgramFile("_tmp.txt"));
+  return !path.empty() && path == CanonicalFilePath(ProgramFile(kContextExchangeFile));
 }
 
 }  // namespace editorfiles

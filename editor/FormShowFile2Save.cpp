@@ -28,6 +28,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -376,7 +377,7 @@ bool TFormShowFile2::ReleaseEditor() {
     std::string bytes;
     if (a == UiAnswer::Yes &&
         Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*"), target) &&
-        !target.empty() && ReadWholeFile(ProgramFile("_protoc.txt"), bytes) && !WriteFileAtomic(target, bytes))
+        !target.empty() && ReadWholeFile(ProgramFile(kWorkProtocolFile), bytes) && !WriteFileAtomic(target, bytes))
       ReportFileNotWritten(target, errno);
   }
   SaveEditorSettings();

@@ -13,6 +13,7 @@
 #include "editor/StrucRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormShowFile1.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 
@@ -141,10 +142,11 @@ void TFormShowFile2::hmShowFileClick() {
   }
   SetPanelText(4, Tr("Идет обработка спецнабора ..."));
   repaint();
-  // The text as it stands in the editor, in Windows-1251, goes to the work file; the edited file
-  // itself is not saved. A work file that could not be written (reported by the writer) is not
-  // typeset: an older one would be shown in its place.
-  const std::string work = ProgramFile("_tmp.txt");
+  // The text as it stands in the editor, in Windows-1251, goes to the special set's own work
+  // file; the edited file itself is not saved, and the page block's context table waiting in its
+  // exchange file stays as it is. A work file that could not be written (reported by the writer)
+  // is not typeset: an older one would be shown in its place.
+  const std::string work = ProgramFile(kSpecSetWorkFile);
   if (SaveEditorFile(rec, rec.FileName, work, 0)) {
     SetPanelText(4, "");
     return;

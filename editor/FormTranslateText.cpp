@@ -31,6 +31,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
@@ -247,7 +248,7 @@ void TFormTranslateText::LoadMemoFromFile(QPlainTextEdit* memo, const std::strin
 int TFormTranslateText::ExtractTextPortion(int mode) {
   TPortionCut cut;
   cut.InputFile = FromQt(edInpFile->text());
-  cut.WorkFile = ProgramFile(TranslatePortionFileName);
+  cut.WorkFile = ProgramFile(kTranslatePortionFile);
   cut.PortionSize = sePartText1->value();
   cut.Stopped = [this] { return Stopped(); };
   if (!FileExists(cut.InputFile)) {

@@ -10,6 +10,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 
@@ -307,7 +308,11 @@ void AddFileToEditRec(const TStrucRec& rec) {
 
 std::vector<std::string> EditorWorkFiles(bool blockEditorMenu) {
   std::vector<std::string> files;
-  for (const char* name : {"ququ", "_tmpf.bnr", "_tmp.txt", "_tmpfmt.txt", "_tmp.wmf", "_tmp.bmp", "_tmp.htm", "_tmp.rtf"})
+  // The special set's text, the typed fragment and the reference page go too, as they did when
+  // they shared the exchange and export files' names.
+  for (const char* name : {kSystemRunWorkFile, kEditorLeftoverFiles[0], kContextExchangeFile, kFormatShowCopy,
+                           kSpecSetWorkFile, kTypedFragmentFile, kEditorLeftoverFiles[1], kEditorLeftoverFiles[2],
+                           kHtmlShowFile, kRtfShowFile, kBlockFuncPageFile})
     if (FileExists(ProgramFile(name))) files.push_back(ProgramFile(name));
   if (blockEditorMenu) {
     std::error_code ec;

@@ -6,7 +6,6 @@
 #include "foundation/TextBoundary.h"
 
 const char* const TranslateLibraryName = "libkorvix-translate.so";
-const char* const TranslatePortionFileName = "_trnpart.txt";
 const char* const TranslateLanguages[6] = {"ru", "en", "de", "fr", "es", "it"};
 
 std::string SanitizeTranslateText(const std::string& text) {

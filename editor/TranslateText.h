@@ -16,8 +16,6 @@
 
 // The library's file name in the program folder.
 extern const char* const TranslateLibraryName;
-// The work file of the program folder that always holds the last portion cut.
-extern const char* const TranslatePortionFileName;
 // The language codes of both lists, in list order.
 extern const char* const TranslateLanguages[6];
 

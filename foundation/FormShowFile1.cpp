@@ -26,6 +26,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/StringList.h"
 #include "foundation/TextBoundary.h"
@@ -311,14 +312,14 @@ void ShowWorkProtocol() {
     debug = pages && pages->currentIndex() == 0 && kind && kind->currentIndex() == 5;
   }
   if (debug)
-    ShowTextFile(ProgramFile("_prototl.txt"), TranslateStr("Протокол отладки"), false);
+    ShowTextFile(ProgramFile(kTotalProtocolFile), TranslateStr("Протокол отладки"), false);
   else
-    ShowTextFile(ProgramFile("_protoc.txt"), TranslateStr("Протокол работы"), false);
+    ShowTextFile(ProgramFile(kWorkProtocolFile), TranslateStr("Протокол работы"), false);
   ProtocolShowing = false;
 }
 
 void ShowScriptProtocol() {
-  ShowTextFile(ProgramFile("_protscr.txt"), TranslateStr("Протокол прохождения сценария"), false);
+  ShowTextFile(ProgramFile(kScriptProtocolFile), TranslateStr("Протокол прохождения сценария"), false);
 }
 
 void FilePropertiesText(const std::string& fileName) {

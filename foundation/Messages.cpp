@@ -10,6 +10,7 @@
 
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/Regional.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -18,12 +19,6 @@
 #include "foundation/UiPort.h"
 
 namespace {
-
-const char* const WorkProtocol = "_protoc.txt";
-const char* const OldProtocol = "_oldprot.txt";
-const char* const TotalProtocol = "_prototl.txt";
-const char* const ScriptProtocol = "_protscr.txt";
-const char* const DeclarationTable = "_declf.txt";
 
 std::string FixedDate, FixedTime;
 // Protocol files already reported as unwritable, until a write to them succeeds.
@@ -185,15 +180,16 @@ void ReportFileNotWritten(const std::string& file, int err) {
 
 void InitProtocol(bool keep) {
   WorkProtocolFile.Close();
-  if (!keep) RemoveFile(WorkProtocol);
-  if (!FileExists(ProgramFile(WorkProtocol))) NoteWrite(WorkProtocol, WriteFileAtomic(ProgramFile(WorkProtocol), ""));
+  if (!keep) RemoveFile(kWorkProtocolFile);
+  if (!FileExists(ProgramFile(kWorkProtocolFile)))
+    NoteWrite(kWorkProtocolFile, WriteFileAtomic(ProgramFile(kWorkProtocolFile), ""));
 }
 
 void AppendProtocolLine(const std::string& line) {
   std::string bytes;
   bytes.reserve(line.size() + 2);
   bytes.append(line).append("\r\n");
-  NoteWrite(WorkProtocol, WorkProtocolFile.Append(ProgramFile(WorkProtocol), bytes));
+  NoteWrite(kWorkProtocolFile, WorkProtocolFile.Append(ProgramFile(kWorkProtocolFile), bytes));
 }
 
 WorkProtocolChecksHeld::WorkProtocolChecksHeld() : was_(WorkProtocolFile.Hold(true)) {}
@@ -202,36 +198,36 @@ WorkProtocolChecksHeld::~WorkProtocolChecksHeld() { WorkProtocolFile.Hold(was_);
 void RecheckWorkProtocol() { WorkProtocolFile.RecheckDue(); }
 
 void BackupProtocol() {
-  RemoveFile(OldProtocol);
-  if (FileExists(ProgramFile(WorkProtocol))) CopyFile(WorkProtocol, OldProtocol);
+  RemoveFile(kOldProtocolFile);
+  if (FileExists(ProgramFile(kWorkProtocolFile))) CopyFile(kWorkProtocolFile, kOldProtocolFile);
 }
 
 void RestoreProtocol() {
-  if (!FileExists(ProgramFile(OldProtocol))) {
+  if (!FileExists(ProgramFile(kOldProtocolFile))) {
     InitProtocol(false);
     return;
   }
   WorkProtocolFile.Close();
-  RemoveFile(WorkProtocol);
-  CopyFile(OldProtocol, WorkProtocol);
+  RemoveFile(kWorkProtocolFile);
+  CopyFile(kOldProtocolFile, kWorkProtocolFile);
 }
 
 void SaveTotalProtocol() {
-  RemoveFile(TotalProtocol);
-  if (FileExists(ProgramFile(WorkProtocol))) CopyFile(WorkProtocol, TotalProtocol);
+  RemoveFile(kTotalProtocolFile);
+  if (FileExists(ProgramFile(kWorkProtocolFile))) CopyFile(kWorkProtocolFile, kTotalProtocolFile);
 }
 
 void WriteScriptProtocol(const std::string& text, bool start) {
-  const std::string path = ProgramFile(ScriptProtocol);
+  const std::string path = ProgramFile(kScriptProtocolFile);
   if (start) {
-    RemoveFile(ScriptProtocol);
+    RemoveFile(kScriptProtocolFile);
     std::string header = ProtocolHeaderLine() + "\r\n" +
                          TranslateStr("~~Сценарий редактирования из: ", KeepRussianTexts) + text + "\r\n" + "\r\n";
-    NoteWrite(ScriptProtocol, WriteFileAtomic(path, header));
+    NoteWrite(kScriptProtocolFile, WriteFileAtomic(path, header));
     return;
   }
   // Lines are only appended to a script protocol that its start call created.
-  NoteWrite(ScriptProtocol, FileExists(path) && AppendToFile(path, text + "\r\n"));
+  NoteWrite(kScriptProtocolFile, FileExists(path) && AppendToFile(path, text + "\r\n"));
 }
 
 std::string ProtocolHeaderLine() {
@@ -300,7 +296,7 @@ void ListDeclarations(const std::vector<TStringList>& declList) {
                               names[k]);
     }
   }
-  NoteWrite(DeclarationTable, DeclaredIdentifiers.SaveToFile(ProgramFile(DeclarationTable)));
+  NoteWrite(kDeclarationsFile, DeclaredIdentifiers.SaveToFile(ProgramFile(kDeclarationsFile)));
 }
 
 void ListDeclarations(const std::vector<TStringList>* declList) {

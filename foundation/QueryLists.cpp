@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/StringList.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 
 std::function<bool(const std::string& path)> SaveEditorTextHook;
@@ -37,10 +40,14 @@ std::vector<std::string> BookmarkNamesOfLines(const std::vector<std::string>& li
 }
 
 std::vector<std::string> EditorBookmarkNames() {
-  const std::string file = ProgramFile("_tmpf.txt");
+  // The scan has a work file of its own: the clipboard and list file may be a run's input.
+  const std::string file = ProgramFile(kBookmarkScanFile);
   if (!SaveEditorTextHook || !SaveEditorTextHook(file)) return {};
   TStringList lines;
-  if (!lines.LoadFromFile(file)) return {};
+  const bool read = lines.LoadFromFile(file);
+  std::error_code ec;
+  std::filesystem::remove(ToFsPath(file), ec);
+  if (!read) return {};
   std::vector<std::string> v;
   for (const auto& item : lines.Items()) v.push_back(item.Str);
   return BookmarkNamesOfLines(v);

@@ -15,8 +15,8 @@ extern std::function<bool(const std::string& path)> SaveEditorTextHook;
 // follows it (none: no name), counted when every character is a letter, digit or "_", each
 // name once, in order of appearance.
 std::vector<std::string> BookmarkNamesOfLines(const std::vector<std::string>& lines);
-// The bookmark names of the editor's text, read through "_tmpf.txt" of the program folder;
-// empty when the text cannot be written there.
+// The bookmark names of the editor's text, read through the work file kBookmarkScanFile of the
+// program folder, which is removed afterwards; empty when the text cannot be written there.
 std::vector<std::string> EditorBookmarkNames();
 // Places a proposed name in the list: the index of an existing entry equal to it, or the name
 // inserted at the top (index 0); an empty name selects entry 0. existed tells which.

@@ -2,6 +2,7 @@
 // file that the code page's line decoding uses, and decodes a line with what it accepts.
 #include "FuzzSupport.h"
 #include "foundation/CodeTables.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "pageblock/UserCodeTable.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     (void)RecodeByTableFile(bytes, table);
   }
   // The table file as it may lie in the program folder, edited by hand.
-  const std::string path = FuzzProgramFile(UserCodeTableFile, bytes);
+  const std::string path = FuzzProgramFile(kUserCodeTableFile, bytes);
   TCodeTableFile table;
   if (LoadCodeTableFile(path, table) == TableFileStatus::Ok) (void)RecodeByTableFile(bytes, table);
   return 0;

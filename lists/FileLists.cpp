@@ -11,6 +11,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -36,7 +37,6 @@ void ReportBusyFile(const std::string& file) {
 namespace {
 
 const std::string kEmpty;
-const char* const kWorkFile = "_tmpf.txt";
 const char* const kIniSection = "UpdateFile";
 
 const char* SideWord(int side) { return side == 0 ? "Левый список " : "Правый список "; }
@@ -264,7 +264,7 @@ bool LoadFileList(const std::string& name, int side, bool append) {
   TFileListModel& m = EnsureFileLists();
   std::string file = name;
   if (IsClipboardName(name)) {
-    file = ProgramFile(kWorkFile);
+    file = ProgramFile(kClipboardListFile);
     try {
       ClipboardToFile(file);
     } catch (const FileIoError&) {
@@ -282,7 +282,7 @@ bool LoadFileList(const std::string& name, int side, bool append) {
     return false;
   }
   const std::vector<std::string> lines = ListFileLines(bytes);
-  const std::string source = FileNameOf(file) == kWorkFile ? std::string() : file;
+  const std::string source = FileNameOf(file) == kClipboardListFile ? std::string() : file;
   (side == 0 ? m.LeftListFileName : m.RightListFileName) = source;
 
   const int itemCol = TFileListModel::ItemCol(side);
@@ -315,7 +315,7 @@ bool SaveFileList(const std::string& name, bool append, int side, int rowKind) {
   }
   TFileListModel& m = *FileLists;
   const bool clipboard = IsClipboardName(name);
-  const std::string file = clipboard ? ProgramFile(kWorkFile) : name;
+  const std::string file = clipboard ? ProgramFile(kClipboardListFile) : name;
   if (clipboard) append = false;
 
   // Appending to a Linux text file keeps its LF line ends.

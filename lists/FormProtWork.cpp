@@ -12,6 +12,7 @@
 #include "foundation/FormShowFile1.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -83,7 +84,7 @@ void TFormProtWork::bbPrtshowClick() {
 
 void TFormProtWork::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  edProtfile->setText(ToQt(ProgramFile("_protoc.txt")));
+  edProtfile->setText(ToQt(ProgramFile(kWorkProtocolFile)));
   sbMesg->showMessage(ToQt(TranslateStr("Файл протокола по умолчанию")));
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/TextHelpers.h"
@@ -290,7 +291,7 @@ bool BuildListFromFile(const TListTabSettings& tab) {
   TListBuildFrame frame(tab, true);
   std::string file = Trim(tab.InputDir);
   if (IsClipboardName(file)) {
-    file = ProgramFile("_tmpf.txt");
+    file = ProgramFile(kClipboardListFile);
     try {
       ClipboardToFile(file);
     } catch (const FileIoError&) {

@@ -10,6 +10,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/ShellFileOperation.h"
@@ -293,7 +294,7 @@ void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
     if (!item.empty()) list.push_back(base + item);
   }
   const bool clipboard = IsClipboardName(output);
-  const std::string target = clipboard ? ProgramFile("_clip.txt") : output;
+  const std::string target = clipboard ? ProgramFile(kJoinedClipboardFile) : output;
   std::error_code ec;
   if (clipboard) fs::remove(ToFsPath(target), ec);
   std::int64_t bytes = 0;
@@ -304,7 +305,7 @@ void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
       fs::remove(ToFsPath(target), ec);
     }
   } catch (const FileIoError& e) {
-    fs::remove(ToFsPath(ProgramFile("_clip.txt")), ec);
+    fs::remove(ToFsPath(ProgramFile(kJoinedClipboardFile)), ec);
     ReportFileIoError(e.code, e.fileName);
     page.SetStatus({});
     return;

@@ -10,6 +10,7 @@
 #include "foundation/Translate.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
 #include "markup/FormDemoBrowser.h"
@@ -37,7 +38,7 @@ std::string WithExtension(const std::string& file, const std::string& extension)
 // with status set).
 std::string ShownFile(const std::string& activeFile, bool asIs, bool html, std::string& status) {
   if (asIs) return activeFile;
-  const std::string work = ProgramFile(html ? "_tmp.htm" : "_tmp.rtf");
+  const std::string work = ProgramFile(html ? kHtmlShowFile : kRtfShowFile);
   if (!ExportMarkupFile(activeFile, work, html)) {
     // What was written up to the error is no document to show later.
     std::error_code ec;

@@ -9,6 +9,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -63,7 +64,7 @@ int TArchiveGrid::Delete(int number) {
 
 // ---- Targets ----
 
-std::string ArchiveClipboardFile() { return ProgramFile("_tmpf.txt"); }
+std::string ArchiveClipboardFile() { return ProgramFile(kClipboardListFile); }
 
 bool ArchiveListFile(int side, int row, std::string& file) {
   file.clear();

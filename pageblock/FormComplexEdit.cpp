@@ -46,6 +46,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
@@ -92,7 +93,8 @@ const char* const kHintWindows[] = {
 };
 
 // The work files the page block leaves in the program folder.
-const char* const kWorkFiles[] = {"ququ", "_tmpf.txt", "_sharf.txt", "_sysfile.txt", "_sysfile1.txt", "_sysfile2.txt"};
+const char* const kWorkFiles[] = {kSystemRunWorkFile, kClipboardListFile, kSummaryFile,
+                                  kBlockWorkFiles[0], kBlockWorkFiles[1], kBlockWorkFiles[2]};
 
 const char* const kMonths[] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
                                "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
@@ -803,8 +805,8 @@ bool TFormComplexEdit::FormCloseQuery() {
   if (!target.empty()) {
     // The copy goes through a temporary file: the old target stays whole until the new one is in place.
     std::string bytes;
-    if (!ReadWholeFile(ProgramFile("_protoc.txt"), bytes))
-      ShowMsg(TranslateStr("Файл не существует") + "\r\n" + ProgramFile("_protoc.txt"), 2);
+    if (!ReadWholeFile(ProgramFile(kWorkProtocolFile), bytes))
+      ShowMsg(TranslateStr("Файл не существует") + "\r\n" + ProgramFile(kWorkProtocolFile), 2);
     else if (!WriteFileAtomic(target, bytes)) ReportFileNotWritten(target, errno);
   }
   SaveComplexEditSettings();

@@ -22,6 +22,7 @@
 #include "foundation/ControlKeys.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/FileIO.h"
 #include "foundation/TextHelpers.h"
@@ -572,7 +573,7 @@ void TFormComplexEdit::pmTask_1Click() {
 
 void TFormComplexEdit::pmTask_12Click() {
   ProtocolShowing = true;
-  const std::string file = ProgramFile("_tmp.txt");
+  const std::string file = ProgramFile(kContextExchangeFile);
   if (!Raise(SaveContextTable(TaskTable(), file, true))) return;
   if (!OpenTaskFileInEditor || !OpenTaskFileInEditor(file))
     ShowTextFile(file, TranslateStr("Контексты поиска и замены"), true);

@@ -22,6 +22,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -410,7 +411,7 @@ void TFormComplexEdit::bbSvprotClick(int page) {
                                      "Korvix", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
       std::string target;
       if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr(filter), target)) return;
-      (void)CopyProtocolFile(ProgramFile("_protscr.txt"), target);
+      (void)CopyProtocolFile(ProgramFile(kScriptProtocolFile), target);
       return;
     }
   }
@@ -428,7 +429,7 @@ void TFormComplexEdit::bbSvprotClick(int page) {
     (void)RecordScriptOperation(record);
   }
   const bool debug = page == 0 && cmbViewProt_0->currentIndex() == 5;
-  if (!CopyProtocolFile(ProgramFile(debug ? "_prototl.txt" : "_protoc.txt"), target)) return;
+  if (!CopyProtocolFile(ProgramFile(debug ? kTotalProtocolFile : kWorkProtocolFile), target)) return;
   // The run protocol starts anew once its copy is safe.
   if (!debug) InitProtocol(false);
   ShowMsg(TranslateStr("Протокол сохранен в файле ") + target, 4);

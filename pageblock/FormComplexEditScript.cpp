@@ -26,6 +26,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
@@ -264,9 +265,9 @@ class TWindowScriptHost : public TScriptHost {
 struct TUserTableKeep {
   bool existed = false;
   std::string bytes;
-  void Take() { existed = ReadWholeFile(ProgramFile("_tabdec.tab"), bytes); }
+  void Take() { existed = ReadWholeFile(ProgramFile(kUserCodeTableFile), bytes); }
   void PutBack() const {
-    const std::string file = ProgramFile("_tabdec.tab");
+    const std::string file = ProgramFile(kUserCodeTableFile);
     std::string now;
     const bool exists = ReadWholeFile(file, now);
     if (existed && (!exists || now != bytes)) {

@@ -29,6 +29,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -516,7 +517,7 @@ void TFormEditControl2::bbAbortClick() {
 }
 
 void TFormEditControl2::bbProtocClick() {
-  ShowTextFile(ProgramFile("_protoc.txt"), TranslateStr("Протокол работы"), false);
+  ShowTextFile(ProgramFile(kWorkProtocolFile), TranslateStr("Протокол работы"), false);
   if (FormShowFile1) FormShowFile1->done(mrAbort);
 }
 

@@ -19,6 +19,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -196,7 +197,8 @@ void TFormProtdebug::bbClearClick() {
 }
 
 void TFormProtdebug::bbTableClick() {
-  ShowTextFile(ProgramFile("_declf.txt"), TranslateStr("Соответствие системных и авторских идентификаторов"), true);
+  ShowTextFile(ProgramFile(kDeclarationsFile), TranslateStr("Соответствие системных и авторских идентификаторов"),
+               true);
 }
 
 void RegisterDebugTraceWindows() {

@@ -21,6 +21,7 @@
 #include "foundation/FormShowFile1.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -396,7 +397,7 @@ bool TFormShowTask::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormShowTask::pmTask_12Click() {
   ProtocolShowing = true;
-  const std::string file = ProgramFile("_tmp.txt");
+  const std::string file = ProgramFile(kContextExchangeFile);
   if (!Raise(SaveContextTable(Table(), file, true))) return;
   if (OpenTaskFileInEditor)
     OpenTaskFileInEditor(file);

@@ -19,6 +19,7 @@
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "foundation/EditRec.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "pageblock/RunOptions.h"
 
 namespace fs = std::filesystem;
@@ -223,7 +224,7 @@ bool DecodeEditLine(std::string& out) {
   TEditRec& e = *EDR;
   std::string input = e.InputLine;  // the copy the output is compared with
   std::string output;
-  if (e.UseUserTable) return Finish(input, RecodeByTableFile(e.InputLine, "_tabdec.tab"), out);
+  if (e.UseUserTable) return Finish(input, RecodeByTableFile(e.InputLine, kUserCodeTableFile), out);
 
   // The intermediate text and its code page.
   std::string mid;

@@ -15,6 +15,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -265,7 +266,7 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
   if (e.SummaryFileOn) {
     std::error_code ec;
     const std::string target = o.Outdir + e.SummaryShortName;
-    if (!MakeTargetDir(target) || !CopyFileSafely(ToFsPath(ProgramFile("_sharf.txt")), ToFsPath(target), ec))
+    if (!MakeTargetDir(target) || !CopyFileSafely(ToFsPath(ProgramFile(kSummaryFile)), ToFsPath(target), ec))
       ReportFailure(RenameFailure(target, CodeOf(ec, target)));
     return;
   }
@@ -287,7 +288,7 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
     // d. Flat in the output directory.
     std::string leaf = name;
     if (clipboardByContent) leaf = e.OutputShortName;
-    else if (name == "_tmpf.txt" && !e.SummaryShortName.empty()) leaf = e.SummaryShortName;
+    else if (name == kClipboardListFile && !e.SummaryShortName.empty()) leaf = e.SummaryShortName;
     std::string target = o.Outdir + leaf;
     if (o.FileRen) target = RenamedTarget(target);
     PlaceOrAsk(out, target, o.Outdir, target);
@@ -353,7 +354,7 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
 }
 
 void Deliver(TRunOutput& out, const TEditRec& e, bool clipboardByContent) {
-  const std::string source = e.SummaryFileOn ? ProgramFile("_sharf.txt") : out.Path();
+  const std::string source = e.SummaryFileOn ? ProgramFile(kSummaryFile) : out.Path();
   switch (PageRunOptions.OutputKind) {
     case OutputToClipboard:
       FileToClipboard(source);
@@ -408,8 +409,8 @@ bool CompleteOutputFile(TRunOutput& out, bool trim) {
     if (e.ProtocolOnly) {
       if (e.SummaryFileOn && e.FileChanged) {
         std::error_code ec;
-        CopyFileSafely(ToFsPath(ProgramFile("_sharf.txt")), ToFsPath(AddBackslash(OutdirOptions.Outdir) + e.SummaryShortName),
-                       ec);
+        CopyFileSafely(ToFsPath(ProgramFile(kSummaryFile)),
+                       ToFsPath(AddBackslash(OutdirOptions.Outdir) + e.SummaryShortName), ec);
       }
       if (!e.SummaryFileOn) RemoveRunWorkFile(e.WorkFileName);
       return true;
@@ -424,7 +425,7 @@ bool CompleteOutputFile(TRunOutput& out, bool trim) {
     std::int64_t summaryBytes = 0;
     if (e.SummaryFileOn) {
       std::error_code ec;
-      summaryBytes = static_cast<std::int64_t>(fs::file_size(ToFsPath(ProgramFile("_sharf.txt")), ec));
+      summaryBytes = static_cast<std::int64_t>(fs::file_size(ToFsPath(ProgramFile(kSummaryFile)), ec));
       if (ec) summaryBytes = 0;
     }
     const bool delivered = (e.FileChanged && e.LineTouched) || (e.SummaryFileOn && (SummaryHasOutput || summaryBytes > 0));

@@ -8,6 +8,7 @@
 #include "foundation/InputHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -141,7 +142,7 @@ bool IsQuerySystemEntry(const std::string& boxText) { return SameText(boxText, "
 bool IsQueryDataBaseEntry(const std::string& boxText) { return SameText(boxText, "База данных"); }
 
 std::string QueryFilePath(const std::string& boxText) {
-  if (IsQuerySystemEntry(boxText)) return ProgramFile("_tabcnt.tab");
+  if (IsQuerySystemEntry(boxText)) return ProgramFile(kSystemQueryFile);
   const std::string name = Trim(boxText);
   return name.empty() || name[0] == '/' ? name : ProgramFile(name);
 }

@@ -17,6 +17,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -266,7 +267,7 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
                BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes)
     return false;
   // 5. The clipboard and the lists become the file "_tmpf.txt".
-  const std::string tmpf = ProgramFile("_tmpf.txt");
+  const std::string tmpf = ProgramFile(kClipboardListFile);
   const int inputCode = SpecialNameCode(input);
   if (inputCode == 1) {
     RemoveFile(tmpf);
@@ -336,7 +337,7 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
   e.ProtLineWidth = ProtLineWidth;
   e.ResultListMax = ResultListMax;
   e.EditorTextSaved = e.StopRequested = false;
-  for (const char* f : {"_sysfile.txt", "_sysfile1.txt", "_sysfile2.txt"}) RemoveFile(ProgramFile(f));
+  for (const char* f : kBlockWorkFiles) RemoveFile(ProgramFile(f));
   e.GroupFlagA = e.GroupFlagB = false;
   e.WorkCount = 0;
   e.WorkRow = -1;
@@ -450,7 +451,7 @@ void CountSessionInput(const TPageSnapshot& p) {
       // The walk used up the record's walk; the same run is prepared again.
       if (!PrepareEditSession(p, false, true)) return;
     } else if (EDR->ByFileList) {
-      const std::string list = p.InputKind == InputFromFile ? Trim(p.Input) : ProgramFile("_tmpf.txt");
+      const std::string list = p.InputKind == InputFromFile ? Trim(p.Input) : ProgramFile(kClipboardListFile);
       max = static_cast<int>(std::max<std::int64_t>(FileLineCount(list), 0)) + 1;
     } else {
       lineCount = p.InputKind == InputFromFile;
@@ -770,7 +771,7 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
         }
         EDR->SummaryShortName = name;
       }
-      const std::string sharf = ProgramFile("_sharf.txt");
+      const std::string sharf = ProgramFile(kSummaryFile);
       RemoveFile(sharf);
       WriteFileAtomic(sharf, "");
     }

@@ -8,6 +8,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/Translate.h"
 #include "pageblock/LineIO.h"
@@ -99,8 +100,8 @@ bool WritePauseFile(const std::string& path, const std::string& bytes) {
   return false;
 }
 
-std::string PageFile(const char* stem, int page, const char* ext) {
-  return ProgramFile(stem + std::to_string(page) + ext);
+std::string PageFile(const TPerPageWorkFile& files, int page) {
+  return ProgramFile(files.Stem + std::to_string(page) + files.Ext);
 }
 
 }  // namespace
@@ -219,10 +220,10 @@ std::vector<ContextRow> DecodePauseContexts(const std::string& text) {
   return rows;
 }
 
-std::string PauseStateFile(int page) { return PageFile("_Ecntx", page, ".bnr"); }
-std::string PauseChangedFile(int page) { return PageFile("_Efile", page, ".txt"); }
-std::string PauseContextFile() { return ProgramFile("_Ecntx.txt"); }
-std::string PauseOutputFile(int page) { return PageFile("_Efout", page, ".txt"); }
+std::string PauseStateFile(int page) { return PageFile(kPauseStateFiles, page); }
+std::string PauseChangedFile(int page) { return PageFile(kPauseChangedFiles, page); }
+std::string PauseContextFile() { return ProgramFile(kPauseContextFile); }
+std::string PauseOutputFile(int page) { return PageFile(kPauseOutputFiles, page); }
 
 TPauseState CapturePauseState() {
   TPauseState s;

@@ -20,6 +20,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/TextBoundary.h"
@@ -33,6 +34,7 @@
 #include "pageblock/LineIO.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/OutputPlacement.h"
+#include "pageblock/PauseFiles.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/WorkFiles.h"
 
@@ -433,7 +435,7 @@ Next Session::EndFile() {
   if (!e_.EditorDriven && e_.StepMode != StepTableStop) {
     if (e_.NoPageStatus) {
       std::error_code ec;
-      const std::string efout = ProgramFile("_Efout.txt");
+      const std::string efout = ProgramFile(kRunOutputFile);
       fs::remove(ToFsPath(efout), ec);
       if (Exists(e_.WorkFileName)) MoveEntry(ToFsPath(e_.WorkFileName), ToFsPath(efout), ec);
     } else if (e_.PageIndex != 0 || !e_.SummaryFileOn) {
@@ -655,7 +657,7 @@ Next Session::PassOn() {
 
 // Step 16: finished or stopped by the user, or stopped by an error.
 Next Session::EndByUser() {
-  const std::string efout = ProgramFile(e_.NoPageStatus ? "_Efout.txt" : "_Efout" + std::to_string(e_.PageIndex) + ".txt");
+  const std::string efout = e_.NoPageStatus ? ProgramFile(kRunOutputFile) : PauseOutputFile(e_.PageIndex);
   if (e_.StepMode == StepFinish) {
     Protocol("");
     Protocol(ProtocolText("~~~ Сеанс закончен пользователем ~~~"));
@@ -754,7 +756,7 @@ Next Session::RunEnd() {
     }
     if (e_.ProtocolKind == 5) SaveTotalProtocol();
     if (e_.SummaryFileOn) {
-      RunOutput.Bind(ProgramFile("_sharf.txt"));
+      RunOutput.Bind(ProgramFile(kSummaryFile));
       if (!CompleteOutputFile(RunOutput, true)) ++e_.UnplacedResults;
     }
   }
@@ -909,7 +911,7 @@ std::string CurrentRunWorkFile() {
       ((e.PageIndex == 0 || e.PageIndex == 1) &&
        (k == InputFromClipboard || k == InputFromLeftList || k == InputFromRightList)) ||
       (e.PageIndex == 2 && LowerCaseRu(Trim(PageRunOptions.OutputField)) == "clipboard");
-  if (e.SummaryFileOn) return ProgramFile("_sharf.txt");
+  if (e.SummaryFileOn) return ProgramFile(kSummaryFile);
   return RunWorkFilePath(programFolder ? ProgramDir() : GetCurrentFileDir(true));
 }
 

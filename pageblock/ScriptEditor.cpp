@@ -9,6 +9,7 @@
 #include "foundation/InputHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/Translate.h"
 #include "pageblock/ScriptWriter.h"
 
@@ -48,7 +49,7 @@ ScriptBoxKind ScriptBoxKindOf(const std::string& text, bool withDataBase) {
 }
 
 std::string ScriptBoxFile(const std::string& text) {
-  return IsEntry(text, "Системный файл") ? ProgramFile(SystemScriptFileName) : text;
+  return IsEntry(text, "Системный файл") ? ProgramFile(kSystemScriptFile) : text;
 }
 
 std::string ScriptBoxShownName(const std::string& text) {

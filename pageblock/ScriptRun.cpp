@@ -11,6 +11,7 @@
 #include "foundation/Fields.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/RunState.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -34,7 +35,7 @@ void ProtocolLine(const std::string& text) { WriteScriptProtocol(text, false); }
 // The run's work file "ququ" of the program folder (a run on the clipboard writes it).
 void RemoveProgramQuqu() {
   std::error_code ec;
-  std::filesystem::remove(ToFsPath(ProgramFile("ququ")), ec);
+  std::filesystem::remove(ToFsPath(ProgramFile(kSystemRunWorkFile)), ec);
 }
 
 // Waits the given time while the window's events go on; Esc of a script ends the wait.

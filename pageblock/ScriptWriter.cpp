@@ -9,6 +9,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -65,7 +66,7 @@ bool LineValue(const TScriptParamDef& d, const TScriptControls& c, std::string& 
         return true;
       }
       if (LowerCaseRu(query) == LowerCaseRu(TranslateStr("Системный файл"))) {
-        value = ProgramFile("_tabcnt.tab");
+        value = ProgramFile(kSystemQueryFile);
         return true;
       }
       if (warning)

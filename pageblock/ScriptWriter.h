@@ -22,9 +22,6 @@
 // increments it for its header. Starting a recording sets it.
 extern int ScriptMacroCounter;
 
-// The system script file of the program folder.
-inline constexpr const char* SystemScriptFileName = "_tabscr.tab";
-
 // Operations of the section headers.
 inline constexpr const char* ScriptOpContexts = "ЗАМЕНА КОНТЕКСТОВ";    // page 0
 inline constexpr const char* ScriptOpCodes = "ЗАМЕНА КОДОВ";            // page 1

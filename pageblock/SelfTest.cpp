@@ -18,6 +18,7 @@
 #include "foundation/Fields.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -121,7 +122,8 @@ void Close(TSelfTestReport& report) {
   for (const char* line : {"============================", "Конец протокола тестирования", ""})
     report.Lines.push_back(Rus(line));
   report.Mark = static_cast<int>(report.Lines.size());
-  if (!report.SaveAsProtocol()) ShowMsg(TranslateStr("Ошибка ввода/вывода") + kCrLf + ProgramFile("_protoc.txt"), 2);
+  if (!report.SaveAsProtocol())
+    ShowMsg(TranslateStr("Ошибка ввода/вывода") + kCrLf + ProgramFile(kWorkProtocolFile), 2);
 }
 
 // A test that could not be compared (its test file, table, reference or replay failed) is that
@@ -187,7 +189,7 @@ template <class RunOne>
 void RunSeries(TSelfTestReport& report, int from, int to, int last, RunOne runOne) {
   from = std::min(from, last);
   to = std::min(to, last);
-  const std::string file = ProgramFile("_prottst.txt");
+  const std::string file = ProgramFile(kSelfTestSeriesFile);
   std::remove(file.c_str());
   std::string collected;
   bool written = WriteFileAtomic(file, collected);
@@ -244,7 +246,7 @@ std::string TSelfTestReport::Text() const {
   return text;
 }
 
-bool TSelfTestReport::SaveAsProtocol() const { return WriteFileAtomic(ProgramFile("_protoc.txt"), Text()); }
+bool TSelfTestReport::SaveAsProtocol() const { return WriteFileAtomic(ProgramFile(kWorkProtocolFile), Text()); }
 
 bool TSelfTestReport::AllPassed() const {
   const std::string title = ::Rus("ТЕСТ N ");
@@ -395,7 +397,7 @@ void RunContextTest(TSelfTestReport& report, bool series, const std::string& tes
     fail(Rus("Эталон ") + referenceFile + ": " + damage, Rus("Сравнение с эталоном не выполнено"));
     return;
   }
-  if (!ReadLines(ProgramFile("_protoc.txt"), protocol)) protocol.clear();
+  if (!ReadLines(ProgramFile(kWorkProtocolFile), protocol)) protocol.clear();
   // 9. The title.
   if (!secondPart) {
     report.Lines.clear();
@@ -452,7 +454,7 @@ void RunScriptTest(TSelfTestReport& report, const std::string& scriptFile, const
     AddFailure(report, Rus("Эталон ") + referenceFile + ": " + Rus("файл не читается или пуст"),
                Rus("Сравнение с эталоном не выполнено"));
   } else {
-    if (!ReadLines(ProgramFile("_protscr.txt"), protocol)) protocol.clear();
+    if (!ReadLines(ProgramFile(kScriptProtocolFile), protocol)) protocol.clear();
     const std::vector<std::string> differences = CompareScriptProtocol(reference, protocol);
     report.Lines.insert(report.Lines.end(), differences.begin(), differences.end());
     if (differences.empty()) AddSuccess(report);

@@ -7,6 +7,7 @@
 #include "foundation/InputHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
@@ -155,7 +156,7 @@ std::string CodeTableErrorText(const TCodeTableCompile& result) {
 bool WriteUserCodeTable(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
-  const std::string file = ProgramFile(UserCodeTableFile);
+  const std::string file = ProgramFile(kUserCodeTableFile);
   if (WriteFileAtomic(file, bytes)) return true;
   ShowMsg(TranslateStr("Ошибка ввода/вывода") + "\r\n" + file, 2);
   return false;

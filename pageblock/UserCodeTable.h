@@ -24,9 +24,6 @@ enum : int { TabUserWin1251 = 0, TabUserDos = 1, TabUserKoi8 = 2, TabUserLat1 = 
 inline constexpr int TabUserCodePageCount = 4;
 extern const char* const TabUserCodePageNames[TabUserCodePageCount];  // "Win1251", "DOS", "KOI8-R", "Lat1"
 
-// The table file the page's run reads.
-inline constexpr const char* UserCodeTableFile = "_tabdec.tab";
-
 // The character code shows in a column of the code page (-1: none chosen, never); false when the
 // column shows "-".
 bool TabUserColumnChar(int codePage, int code, char& shown);

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -436,8 +437,12 @@ TEST_F(RealDisplay, ThePdfPrintersPageSetupWorksAndTheConsoleStaysQuiet) {
 }
 
 // A document typeset from the editor's menu: the page viewer shows the pages with their text,
-// its wheel scrolls them by lines, and the PDF written from it has the text on its pages.
+// its wheel scrolls them by lines, and the PDF written from it has the text on its pages. The
+// page block's context table waiting in the exchange file "_tmp.txt" stays as it was.
 TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
+  const fs::path exchange = g_home / "_tmp.txt";
+  const std::string table = Lines({"1\tзапрос\tответ\t"});
+  ASSERT_TRUE(WriteBytes(exchange, table));
   std::vector<std::string> source = {"[h1]Просмотр документа"};
   for (int i = 1; i <= 40; ++i)
     source.push_back("[p]Абзац номер " + std::to_string(i) +
@@ -467,6 +472,8 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
   const QColor paper = OnGui([] { return FormShowFileC->ScrollBox1->palette().color(QPalette::Window); });
   const QImage before = ScreenShowing([&](const QImage& i) { return Ink(i, view, paper) > 3000; });
   EXPECT_GT(Ink(before, view, paper), 3000) << "the viewer's page has no text";
+  std::ifstream kept(exchange, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), table) << "the exchange file was written over";
 
   // Ten notches of the wheel down over the page move it by ten lines of text.
   Xdo("mousemove " + std::to_string(view.center().x()) + " " + std::to_string(view.center().y()));

@@ -70,6 +70,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/ShellFileOperation.h"
@@ -526,10 +527,10 @@ bool ShowWindow(const std::string& name, int page) {
     const std::string source = ProgramFile("shot.txt");
     if (!WriteFileAtomic(source, "[h]Показ формат-ресурса\r\n[p]Текст с [b]жирным[/b], [i]курсивом[/i] и "
                                  "[u]подчеркиванием[/u].\r\n[l](1)\r\n[li]Первый пункт\r\n[li]Второй пункт\r\n[/l]\r\n") ||
-        !ExportMarkupFile(source, ProgramFile("_tmp.htm"), true))
+        !ExportMarkupFile(source, ProgramFile(kHtmlShowFile), true))
       return false;
     TFormDemoBrowser* w = GetFormDemoBrowser();
-    w->Navigate(ProgramFile("_tmp.htm"));
+    w->Navigate(ProgramFile(kHtmlShowFile));
     w->show();
     return true;
   }

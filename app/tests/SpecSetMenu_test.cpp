@@ -21,6 +21,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
@@ -52,7 +53,7 @@ class SpecSetMenu : public ::testing::Test {
       return true;
     };
     std::error_code ec;
-    fs::remove(ToFsPath(ProgramFile("_tmp.txt")), ec);
+    fs::remove(ToFsPath(ProgramFile(kSpecSetWorkFile)), ec);
     source = ProgramFile("doc.txt");
     ASSERT_TRUE(WriteFileAtomic(source, kDocument));
     TestUi().Clear();
@@ -115,7 +116,7 @@ TEST_F(SpecSetMenu, ATagIsInsertedTheTextTypesetAndALinkFollowed) {
   const std::string edited = Text();
   ShowAllPages(e);
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(ProgramFile("_tmp.txt"), bytes));
+  ASSERT_TRUE(ReadWholeFile(ProgramFile(kSpecSetWorkFile), bytes));
   EXPECT_EQ(bytes, edited);
   EXPECT_TRUE(StrucRec.SpecViewOpened);
   ASSERT_NE(FormShowFileC, nullptr);
@@ -177,7 +178,7 @@ TEST_F(SpecSetMenu, AWorkFileThatCannotBeWrittenStopsTheRunAndKeepsTheFile) {
   Trigger(e, "hmSetTeg1");
   // A folder in the work file's place cannot be replaced by the text.
   std::error_code ec;
-  fs::create_directory(ToFsPath(ProgramFile("_tmp.txt")), ec);
+  fs::create_directory(ToFsPath(ProgramFile(kSpecSetWorkFile)), ec);
   ASSERT_FALSE(ec);
   TestUi().Clear();
   Trigger(e, "hmShowFile");
@@ -188,7 +189,25 @@ TEST_F(SpecSetMenu, AWorkFileThatCannotBeWrittenStopsTheRunAndKeepsTheFile) {
   ASSERT_TRUE(ReadWholeFile(source, bytes));
   EXPECT_EQ(bytes, kDocument);
   EXPECT_EQ(Text(), std::string("[p]") + kDocument);
-  fs::remove(ToFsPath(ProgramFile("_tmp.txt")), ec);
+  fs::remove(ToFsPath(ProgramFile(kSpecSetWorkFile)), ec);
+}
+
+// The page block's context table waits in its exchange file "_tmp.txt" while it is open in the
+// editor; typesetting another document from the editor leaves that file as it was, so the table
+// the user goes on editing and saving back is still the page block's.
+TEST_F(SpecSetMenu, TypesettingLeavesTheContextTableExchangeFileAsItWas) {
+  const std::string exchange = ProgramFile("_tmp.txt");
+  const std::string table = "1\tполе\tзамена\t\r\n";
+  ASSERT_TRUE(WriteFileAtomic(exchange, table));
+  TFormShowFile2* e = Editor();
+  ShowAllPages(e);
+  ASSERT_NE(FormShowFileC, nullptr);
+  EXPECT_EQ(FromQt(FormShowFileC->sbMesg->currentMessage()), "Число страниц: 3");
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(exchange, bytes));
+  EXPECT_EQ(bytes, table);
+  FormShowFileC->close();
+  EXPECT_EQ(driver.Unexpected(), 0);
 }
 
 TEST_F(SpecSetMenu, TheHyphenationSwitchIsKeptInTheSettings) {

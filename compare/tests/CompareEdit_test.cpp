@@ -39,7 +39,7 @@ class CompareEdit : public ::testing::Test {
     CompareRec.Cmp2.Name = fb;
     CompareOptions opt;
     opt.FileType = fileType;
-    ASSERT_FALSE(CompareFilesByLines(CompareRec, opt, true));
+    ASSERT_TRUE(CompareFilesByLines(CompareRec, opt, true));
   }
   std::string fa, fb;
 };

@@ -56,7 +56,7 @@ class CompareSearchTest : public ::testing::Test {
   void Start(const std::string& a, const std::string& b, CompareOptions opt = {}) {
     CompareRec.Cmp1.Name = WriteProgramFile("a.txt", a);
     CompareRec.Cmp2.Name = WriteProgramFile("b.txt", b);
-    ASSERT_FALSE(CompareFilesByLines(CompareRec, opt, true));
+    ASSERT_TRUE(CompareFilesByLines(CompareRec, opt, true));
     view.CaretX = 10 * view.CharWidth + 1;
     view.CaretY = 1;
   }

@@ -1,5 +1,5 @@
 // The comparison dialog offscreen: the checks of its pages with their warnings (the result
-// Ignore, so that the opener shows it again), the typed fragment written to "_tmpf.txt", the
+// Ignore, so that the opener shows it again), the typed fragment written to its own work file, the
 // options handed to the engines, the popup of file 1, and [MatchFiles] written only when the
 // dialog is closed for good.
 #include <gtest/gtest.h>
@@ -30,6 +30,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
@@ -119,14 +120,18 @@ TEST_F(FormMatchFilesTest, TheSearchPagesFragmentChecks) {
   d->mmFrSch->setPlainText(QStringLiteral("ab\ncd"));
   EXPECT_EQ(Run(2, "", b), mrIgnore);
   EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Фрагмент поиска в виде колонки недопустим"});
-  // A typed fragment is written to "_tmpf.txt" and put on the clipboard before file 2 is
-  // checked; special characters stay as typed.
+  // A typed fragment is written to its own work file and put on the clipboard before file 2 is
+  // checked; special characters stay as typed. The clipboard and list file of the page block and
+  // the file lists (here a run's input list) stays as it was.
+  ASSERT_TRUE(WriteFileAtomic(ProgramFile(kClipboardListFile), "/data/list.txt\r\n"));
   d->mmFrSch->setPlainText(ToQt("ab{c}"));
   EXPECT_EQ(Run(2, "", ProgramFile("none.txt")), mrIgnore);
   EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Неверно задан входной Файл_2"});
   std::string written;
-  ReadWholeFile(ProgramFile("_tmpf.txt"), written);
+  ReadWholeFile(ProgramFile(kTypedFragmentFile), written);
   EXPECT_EQ(written, "ab{c}\r\n");
+  ReadWholeFile(ProgramFile(kClipboardListFile), written);
+  EXPECT_EQ(written, "/data/list.txt\r\n");
   EXPECT_EQ(TestUi().clipboard, "ab{c}");
   EXPECT_EQ(StrucRec.SelFirstLine, 1);
   EXPECT_EQ(StrucRec.SelLastLine, 1);
@@ -152,7 +157,8 @@ TEST_F(FormMatchFilesTest, TheSearchPagesFragmentChecks) {
   EXPECT_EQ(d->result(), mrOk);
   EXPECT_EQ(StrucRec.ViewMode, 5);
   EXPECT_EQ(FragSearchRec.Found, 3);
-  EXPECT_EQ(w->PanelText(4), "Сравнение файлов: _tmpf.txt(5бт)  и  c.txt(19бт).  Найдено фрагментов: 3");
+  EXPECT_EQ(w->PanelText(4),
+            std::string("Сравнение файлов: ") + kTypedFragmentFile + "(5бт)  и  c.txt(19бт).  Найдено фрагментов: 3");
   ASSERT_TRUE(EndLineCompare(w));
   // A binary file 2 cannot be searched: reported, the dialog ends with Cancel.
   d->edInpfil2->setText(ToQt(WriteProgramFile("d.bin", std::string("ab\0\x01\x02", 5))));

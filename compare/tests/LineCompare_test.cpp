@@ -39,7 +39,7 @@ class LineCompare : public ::testing::Test {
   }
   void TearDown() override { SetProtocolTimeForTests("", ""); }
 
-  // Compares two texts; false when the comparison started.
+  // Compares two texts; true when the comparison started.
   bool Start(const std::string& a, const std::string& b, CompareOptions opt = {}) {
     CompareRec.Cmp1.Name = WriteProgramFile("a.txt", a);
     CompareRec.Cmp2.Name = WriteProgramFile("b.txt", b);
@@ -57,7 +57,7 @@ std::string TextLegend() {
 }
 
 TEST_F(LineCompare, FirstPageShowsLabelsTextsEndMarksAndDifferences) {
-  ASSERT_FALSE(Start("abc\r\nsame\r\n", "abd\r\n"));
+  ASSERT_TRUE(Start("abc\r\nsame\r\n", "abd\r\n"));
   EXPECT_EQ(StrucRec.ViewMode, 3);
   EXPECT_EQ(Row(0).Label, "F1:000001");
   EXPECT_EQ(Row(1).Label, "F2:000001");
@@ -90,7 +90,7 @@ TEST_F(LineCompare, ALongerLineShowsItsExtraRowsAloneAndTheNextLineStaysPaired) 
   CompareOptions opt;
   opt.MaxLineSize = 4;
   CompareRec.ViewRows = 14;
-  ASSERT_FALSE(Start("abcdefghijkl\r\nxy\r\n", "abcd\r\nxy\r\n", opt));
+  ASSERT_TRUE(Start("abcdefghijkl\r\nxy\r\n", "abcd\r\nxy\r\n", opt));
   EXPECT_EQ(Row(0).Label, "F1:000001");
   EXPECT_TRUE(Row(0).Continues);
   EXPECT_TRUE(Row(0).Marks.empty());
@@ -115,7 +115,7 @@ TEST_F(LineCompare, PagingMovesBothWindowsAndCtrlEndShowsTheLastRows) {
     a += "line " + std::to_string(i) + "\r\n";
     b += "line " + std::to_string(i) + (i == 5 ? "!" : "") + "\r\n";
   }
-  ASSERT_FALSE(Start(a, b));
+  ASSERT_TRUE(Start(a, b));
   EXPECT_EQ(Row(6).Label, "F1:000003");
   ASSERT_TRUE(ComparePageDown(CompareRec));
   EXPECT_EQ(CompareRec.Cmp1.Pos.Row, 4);
@@ -140,7 +140,7 @@ TEST_F(LineCompare, PagingMovesBothWindowsAndCtrlEndShowsTheLastRows) {
 TEST_F(LineCompare, TheWindowBehindCatchesUpWhileTheOtherWaits) {
   CompareOptions opt;
   opt.MaxLineSize = 2;
-  ASSERT_FALSE(Start("aaaaaa\r\nb\r\nc\r\n", "aa\r\nb\r\nc\r\n", opt));
+  ASSERT_TRUE(Start("aaaaaa\r\nb\r\nc\r\n", "aa\r\nb\r\nc\r\n", opt));
   // Down: F1 is behind (line 1, its second row), F2 waits on line 2.
   ASSERT_TRUE(CompareRowDown(CompareRec));
   EXPECT_EQ(CompareRec.Cmp1.Pos.Line, 1);
@@ -158,7 +158,7 @@ TEST_F(LineCompare, BinaryPagesAndTheByteNumber) {
   CompareOptions opt;
   opt.FileType = 1;
   opt.MaxLineSize = 4;
-  ASSERT_FALSE(Start(std::string("ab\0d" "efgh" "ijkl" "mn", 14), std::string("ab\0d" "eXgh" "ij", 10), opt));
+  ASSERT_TRUE(Start(std::string("ab\0d" "efgh" "ijkl" "mn", 14), std::string("ab\0d" "eXgh" "ij", 10), opt));
   EXPECT_EQ(CompareRec.Cmp1.RowCount, 4);
   EXPECT_EQ(CompareRec.Cmp2.RowCount, 3);
   EXPECT_EQ(Row(0).Label, "F1:");
@@ -184,7 +184,7 @@ TEST_F(LineCompare, BinaryPagesAndTheByteNumber) {
 TEST_F(LineCompare, TextProtocolByteForByte) {
   CompareOptions opt;
   opt.Protocol = true;
-  ASSERT_FALSE(Start("abc\r\nsame\r\nabcd\r\nx\r\n", "aXcde\r\nsame\r\nab\r\n", opt));
+  ASSERT_TRUE(Start("abc\r\nsame\r\nabcd\r\nx\r\n", "aXcde\r\nsame\r\nab\r\n", opt));
   const std::string a = ProgramFile("a.txt"), b = ProgramFile("b.txt");
   EXPECT_EQ(Protocol(), "*** 13.12.2026 ( 08:00:00 ) ***\r\nПротокол сравнения текстовых файлов:\r\n\r\nF1: " + a +
                             " ( 4 строк )\r\nF2: " + b + " ( 3 строк )\r\n\r\n" + TextLegend() +
@@ -192,9 +192,9 @@ TEST_F(LineCompare, TextProtocolByteForByte) {
                             "\r\nСтрока: 000003\r\nF1:abcd\r\n<>:  **\r\nF2:ab\r\nБайты отличия: [2-3]\r\n"
                             "\r\nДлины файлов не совпадают (после строки номер 3)\r\n\r\nКонец сравнения файлов\r\n");
   // A one-character shorter line: its single excess position, no false bracket of position 0.
-  ASSERT_FALSE(Start("ab\r\n", "ba\r\n", opt));
+  ASSERT_TRUE(Start("ab\r\n", "ba\r\n", opt));
   EXPECT_NE(Protocol().find("Байты отличия: 0-1\r\n"), std::string::npos);
-  ASSERT_FALSE(Start("a\r\n", "bc\r\n", opt));
+  ASSERT_TRUE(Start("a\r\n", "bc\r\n", opt));
   EXPECT_NE(Protocol().find("Байты отличия: 0,[1]\r\n"), std::string::npos);
 }
 
@@ -203,7 +203,7 @@ TEST_F(LineCompare, BinaryProtocolAndEqualFiles) {
   opt.Protocol = true;
   opt.FileType = 1;
   opt.MaxLineSize = 4;
-  ASSERT_FALSE(Start(std::string("ab\0defgh", 8), std::string("aX\0dEFgh12", 10), opt));
+  ASSERT_TRUE(Start(std::string("ab\0defgh", 8), std::string("aX\0dEFgh12", 10), opt));
   const std::string p = Protocol();
   EXPECT_NE(p.find("Протокол сравнения двоичных файлов:\r\n\r\nF1: " + ProgramFile("a.txt") + " ( 8 байт )\r\n"),
             std::string::npos);
@@ -214,14 +214,14 @@ TEST_F(LineCompare, BinaryProtocolAndEqualFiles) {
             std::string::npos);
   for (int type : {0, 1}) {
     opt.FileType = type;
-    ASSERT_FALSE(Start("same\r\ntext\r\n", "same\r\ntext\r\n", opt));
+    ASSERT_TRUE(Start("same\r\ntext\r\n", "same\r\ntext\r\n", opt));
     const std::string q = Protocol();
     EXPECT_TRUE(q.ends_with(kHeaderRule + "\r\n\r\nФайлы совпадают\r\n\r\nКонец сравнения файлов\r\n")) << type;
   }
   // Blank lines left out: the files compare equal.
   opt.FileType = 0;
   opt.IgnoreEmptyLines = true;
-  ASSERT_FALSE(Start("a\r\n   \r\nb\r\n", "a\r\nb\r\n", opt));
+  ASSERT_TRUE(Start("a\r\n   \r\nb\r\n", "a\r\nb\r\n", opt));
   EXPECT_TRUE(Protocol().ends_with("\r\nФайлы совпадают\r\n\r\nКонец сравнения файлов\r\n"));
   EXPECT_EQ(Row(3).Text, "b");
   opt.IgnoreEmptyLines = false;
@@ -232,7 +232,7 @@ TEST_F(LineCompare, BinaryProtocolAndEqualFiles) {
     ini.WriteBool("FileEditOptions", "ProtNew", false);
     ASSERT_TRUE(ini.UpdateFile());
   }
-  ASSERT_FALSE(Start("x\r\n", "x\r\n", opt));
+  ASSERT_TRUE(Start("x\r\n", "x\r\n", opt));
   EXPECT_NE(Protocol().find("*** 13", 3), std::string::npos);
 }
 
@@ -240,7 +240,7 @@ TEST_F(LineCompare, EscStopsTheProtocolWithAWarning) {
   CompareOptions opt;
   opt.Protocol = true;
   TestUi().escAfter = 0;
-  EXPECT_TRUE(Start("a\r\n", "b\r\n", opt));
+  EXPECT_FALSE(Start("a\r\n", "b\r\n", opt));
   EXPECT_EQ(TestUi().Texts("message").back(), "Процесс сравнения файлов прерван");
   EXPECT_NE(Protocol().find("Протокол сравнения текстовых файлов:"), std::string::npos);
   EXPECT_EQ(Protocol().find("Конец сравнения файлов"), std::string::npos);
@@ -250,25 +250,25 @@ TEST_F(LineCompare, InputThatCannotBeCompared) {
   // A missing file.
   CompareRec.Cmp1.Name = WriteProgramFile("a.txt", "x\r\n");
   CompareRec.Cmp2.Name = ProgramFile("missing.txt");
-  EXPECT_TRUE(CompareFilesByLines(CompareRec, {}, true));
+  EXPECT_FALSE(CompareFilesByLines(CompareRec, {}, true));
   EXPECT_EQ(TestUi().Texts("message").back(), "Не удалось создать структуру\r\nдля файла " + ProgramFile("missing.txt"));
   // The maximum line size below the minimum.
   CompareOptions opt;
   opt.MinLineSize = 10;
   opt.MaxLineSize = 5;
-  EXPECT_TRUE(Start("a", "b", opt));
+  EXPECT_FALSE(Start("a", "b", opt));
   EXPECT_EQ(TestUi().Texts("message").back(), "В режиме сравнения файлов минимальный\r\nразмер строки больше максимального");
   // A maximum of 0 cuts rows of the built-in size.
   opt = {};
   opt.MaxLineSize = 0;
-  ASSERT_FALSE(Start(std::string(100, 'a'), std::string(100, 'a'), opt));
+  ASSERT_TRUE(Start(std::string(100, 'a'), std::string(100, 'a'), opt));
   EXPECT_EQ(CompareRec.MaxLineSize, DefaultMaxLineSize);
   GotoByteNumber(CompareRec, 71);
   EXPECT_EQ(CompareRec.Cmp1.Pos.Row, 2);
   // An empty file against a text: its one empty line differs, the rest is the other's alone.
   opt = {};
   opt.Protocol = true;
-  ASSERT_FALSE(Start("", "ab\r\ncd\r\n", opt));
+  ASSERT_TRUE(Start("", "ab\r\ncd\r\n", opt));
   EXPECT_EQ(Row(0).Label, "F1:000001");
   EXPECT_EQ(Row(1).Text, "ab");
   EXPECT_EQ(Row(0).Marks, (std::vector<int>{0, 1}));
@@ -279,7 +279,7 @@ TEST_F(LineCompare, InputThatCannotBeCompared) {
     ini.WriteInteger("FileEditOptions", "mszProt", 3);
     ASSERT_TRUE(ini.UpdateFile());
   }
-  ASSERT_FALSE(Start(std::string(40, 'a') + "\r\n", std::string(39, 'a') + "b\r\n", opt));
+  ASSERT_TRUE(Start(std::string(40, 'a') + "\r\n", std::string(39, 'a') + "b\r\n", opt));
   EXPECT_EQ(CompareRec.ProtocolLineMax, 25);
   EXPECT_NE(Protocol().find("F1:<!>...... (40 символов)\r\n"), std::string::npos);
 }
@@ -290,7 +290,7 @@ TEST_F(LineCompare, AFiveMegabyteLineWithoutALineEnd) {
   b[(5 << 20) - 3] = 'Z';
   CompareOptions opt;
   opt.Protocol = true;
-  ASSERT_FALSE(Start(a, b, opt));
+  ASSERT_TRUE(Start(a, b, opt));
   EXPECT_EQ(CompareRec.Cmp1.LineCount, 1);
   EXPECT_EQ(CompareRec.Cmp1.RowCount, ((5 << 20) + 69) / 70);
   EXPECT_NE(Protocol().find("Байты отличия: " + std::to_string((5 << 20) - 3) + "\r\n"), std::string::npos);
@@ -326,7 +326,7 @@ TEST_F(LineCompare, StreamingProtocolEqualsPageByPage) {
     opt.MaxLineSize = 3 + static_cast<int>(rng() % 5);
     opt.FileType = round % 3 == 0 ? 1 : 0;
     CompareRec.ViewRows = 2 + static_cast<int>(rng() % 12);
-    ASSERT_FALSE(Start(a, b, opt));
+    ASSERT_TRUE(Start(a, b, opt));
     ASSERT_FALSE(WriteLineCompareProtocol(CompareRec));
     const std::string streamed = Protocol();
     fs::remove(ToFsPath(ProgramFile("_protoc.txt")));
@@ -339,7 +339,7 @@ TEST_F(LineCompare, StreamingProtocolEqualsPageByPage) {
 }
 
 TEST_F(LineCompare, SaveQuestionAndReturnPoints) {
-  ASSERT_FALSE(Start("a\r\n", "b\r\n"));
+  ASSERT_TRUE(Start("a\r\n", "b\r\n"));
   CompareRec.Cmp2.Modified = true;
   CompareFileName2 = "/tmp/B.TXT";
   TestUi().answers = {UiAnswer::Cancel};

@@ -1,6 +1,6 @@
 // The block functions' reference: the tree of each group, the description pages that lie beside
 // the program (one section per tree node, the call form of each group), the call text taken from
-// a page, and what choosing a node shows and writes into "_tmp.htm".
+// a page, and what choosing a node shows and writes into the reference's page file.
 #include "context/BlockFuncReference.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "context/BlockFunctions.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -32,7 +33,7 @@ TStringList Lines(const std::string& text) {
 
 std::string Tmp() {
   std::string bytes;
-  EXPECT_TRUE(ReadWholeFile(ProgramFile("_tmp.htm"), bytes));
+  EXPECT_TRUE(ReadWholeFile(ProgramFile(kBlockFuncPageFile), bytes));
   return bytes;
 }
 
@@ -142,7 +143,12 @@ class ChooseTopicTest : public ::testing::Test {
 };
 
 TEST_F(ChooseTopicTest, ACallTopicShowsItsSectionAndGivesTheCallForm) {
+  // The editor's HTML export shown by the desktop's browser stays as it was.
+  ASSERT_TRUE(WriteFileAtomic(ProgramFile(kHtmlShowFile), "<html>export</html>"));
   TBlockFuncTopic t = ChooseBlockFuncTopic(repl, 1, false);
+  std::string shown;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile(kHtmlShowFile), shown));
+  EXPECT_EQ(shown, "<html>export</html>");
   ASSERT_TRUE(t.Found);
   EXPECT_EQ(t.CallText, "BlockRepl(<контекст замены>)");
   // Only the chosen section is shown, with the page's head.
@@ -150,7 +156,7 @@ TEST_F(ChooseTopicTest, ACallTopicShowsItsSectionAndGivesTheCallForm) {
   EXPECT_NE(t.Html.find("charset=windows-1251"), std::string::npos);
   EXPECT_EQ(t.Html.find("<div id=\"0\""), std::string::npos);
   EXPECT_EQ(t.Html.find("retblockrepl"), std::string::npos);  // text of the purpose section
-  // "_tmp.htm" holds the whole page with the chosen section opened.
+  // The page file holds the whole page with the chosen section opened.
   const std::string tmp = Tmp();
   EXPECT_NE(tmp.find("\r\n<div id=\"1\">\r\n"), std::string::npos);
   EXPECT_NE(tmp.find("<div id=\"0\" style=\"display:none\">"), std::string::npos);

@@ -19,6 +19,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/StringList.h"
 #include "foundation/TextBoundary.h"
@@ -107,7 +108,7 @@ TEST_F(BlockFuncWindowsTest, TheChooserLeadsToTheTreeWhoseTopicsShowTheirSection
       });
   ShowBlockFuncReference();
   std::string tmp;
-  ASSERT_TRUE(ReadWholeFile(ProgramFile("_tmp.htm"), tmp));
+  ASSERT_TRUE(ReadWholeFile(ProgramFile(kBlockFuncPageFile), tmp));
   EXPECT_NE(tmp.find("<div id=\"0\" align=\"justify\">"), std::string::npos);
 }
 

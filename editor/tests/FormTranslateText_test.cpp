@@ -24,6 +24,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
@@ -100,7 +101,7 @@ TEST_F(TranslateWindowTest, CycleTranslatesEveryPortionFromTheChosenOne) {
   EXPECT_EQ(w->lbStatus->text(), ToQt("Перевод текста завершен"));
   EXPECT_TRUE(Messages().empty());
   // The portions went through the window's own work file, never the page block's exchange file.
-  EXPECT_TRUE(FileExists(ProgramFile(TranslatePortionFileName)));
+  EXPECT_TRUE(FileExists(ProgramFile(kTranslatePortionFile)));
   EXPECT_FALSE(FileExists(ProgramFile("_tmp.txt")));
 }
 

@@ -10,6 +10,7 @@
 #include "editor/TranslateText.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
 
@@ -24,7 +25,7 @@ std::string WriteInput(const std::string& bytes) {
 TPortionCut Cut(const std::string& bytes, int size, std::size_t block = 36000) {
   TPortionCut cut;
   cut.InputFile = WriteInput(bytes);
-  cut.WorkFile = ProgramFile(TranslatePortionFileName);
+  cut.WorkFile = ProgramFile(kTranslatePortionFile);
   cut.PortionSize = size;
   cut.BlockSize = block;
   return cut;
@@ -32,7 +33,7 @@ TPortionCut Cut(const std::string& bytes, int size, std::size_t block = 36000) {
 
 std::string WorkFile() {
   std::string bytes;
-  EXPECT_TRUE(ReadWholeFile(ProgramFile(TranslatePortionFileName), bytes));
+  EXPECT_TRUE(ReadWholeFile(ProgramFile(kTranslatePortionFile), bytes));
   return bytes;
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/InputHelpers.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/QueryLists.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -188,7 +189,14 @@ TEST_F(QueryInputTest, BookmarkNamesAndAProposedName) {
     return WriteFileAtomic(path,
                            "text [mr](Intro here\r\n[mr](bad-name x [mr](Глава_2 y\r\n[mr](Intro again [mr](end\r\n");
   };
+  // The scan leaves the clipboard and list file (here a page-block run's input list) as it was
+  // and no work file of its own behind.
+  ASSERT_TRUE(WriteFileAtomic(ProgramFile(kClipboardListFile), "/data/a.txt\r\n"));
   EXPECT_EQ(EditorBookmarkNames(), (std::vector<std::string>{"Intro", "Глава_2"}));
+  std::string list;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile(kClipboardListFile), list));
+  EXPECT_EQ(list, "/data/a.txt\r\n");
+  EXPECT_FALSE(FileExists(ProgramFile(kBookmarkScanFile)));
 
   // The proposed name exists: it is selected, and choosing it warns and comes back.
   driver.Then([](QWidget* w) {

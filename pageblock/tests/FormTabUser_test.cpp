@@ -20,6 +20,7 @@
 #include "foundation/FormSelectFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
@@ -105,7 +106,7 @@ TEST_F(TabUserTest, AnEditedTemplateBecomesTheUserTableWithItsSettings) {
   EXPECT_EQ(written[200], "200>083 104 ");
   EXPECT_EQ(written[201], "201>201 ");
   bool ok = false;
-  EXPECT_EQ(RecodeByTableFile("ИЙ", UserCodeTableFile, &ok), "ShЙ");
+  EXPECT_EQ(RecodeByTableFile("ИЙ", kUserCodeTableFile, &ok), "ShЙ");
   EXPECT_TRUE(ok);
   const std::string ini = Read(ProgramFile("Korvix.ini"));
   for (const std::string key : {"UInpcodeInd=0\r\n", "UOutcodeInd=2\r\n", "TabtransInd=1\r\n"})

@@ -9,6 +9,7 @@
 
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
@@ -147,14 +148,14 @@ TEST(UserCodeTable, TheWrittenTableIsWhatTheCodePageDecodingReads) {
   }
   const TCodeTableCompile r = CompileCodeTableTemplate(memo);
   ASSERT_TRUE(r.Ok) << r.BadLine;
-  std::filesystem::remove(ToFsPath(ProgramFile(UserCodeTableFile)));
+  std::filesystem::remove(ToFsPath(ProgramFile(kUserCodeTableFile)));
   ASSERT_TRUE(WriteUserCodeTable(r.Lines));
   std::string bytes;
-  ASSERT_TRUE(ReadWholeFile(ProgramFile(UserCodeTableFile), bytes));
+  ASSERT_TRUE(ReadWholeFile(ProgramFile(kUserCodeTableFile), bytes));
   EXPECT_EQ(bytes.substr(0, 20), "000>000 \r\n001>001 \r\n");
   const std::string text = "Съешь же ещё этих мягких французских булок, да выпей чаю. ЕЛКА 2024";
   bool ok = false;
-  EXPECT_EQ(RecodeByTableFile(text, UserCodeTableFile, &ok), RecodeByTable(text, TabWinKoi));
+  EXPECT_EQ(RecodeByTableFile(text, kUserCodeTableFile, &ok), RecodeByTable(text, TabWinKoi));
   EXPECT_TRUE(ok);
   EXPECT_TRUE(TestUi().Texts("message").empty());
 }

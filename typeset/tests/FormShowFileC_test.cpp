@@ -23,6 +23,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/FontStandIns.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -165,7 +166,7 @@ TEST_F(PageViewer, TheArrowsTurnToThePageAndTheFieldFollowsTheView) {
 TEST_F(PageViewer, ThePageFieldGoesToThePageItselfAsPageLinksDo) {
   std::string text;
   for (int page = 1; page <= 40; ++page) text += (page > 1 ? "[pg]\r\n" : "") + std::string("Страница ") + std::to_string(page) + ".\r\n";
-  const std::string path = std::string(std::getenv("KORVIX_HOME")) + "/_tmp.txt";
+  const std::string path = std::string(std::getenv("KORVIX_HOME")) + "/" + kSpecSetWorkFile;
   ASSERT_TRUE(WriteFileAtomic(path, text));
   std::string range;
   SpecAskPageRange = [&range](int, std::string& answer) {
@@ -393,7 +394,7 @@ TEST_F(PageViewer, NoCambriaHintWhereTheStartMadeItsFreeStandInTakeItsPlace) {
   InstallFontStandIns();
   ASSERT_TRUE(IsTrueTypeFontInstalled(SpecViewerImage::Canvas(), "Cambria"))
       << "Caladea is missing (scripts/setup installs fonts-crosextra-caladea)";
-  const std::string path = ProgramFile("_tmp.txt");
+  const std::string path = ProgramFile(kSpecSetWorkFile);
   ASSERT_TRUE(WriteFileAtomic(path, "[p]Текст.\r\n"));
   SpecCambriaHintCounter = 10;
   TestUi().Clear();
@@ -403,7 +404,7 @@ TEST_F(PageViewer, NoCambriaHintWhereTheStartMadeItsFreeStandInTakeItsPlace) {
 
 TEST_F(PageViewer, TheCambriaHintComesAtTheFirstRunAndEveryTenthAfterIt) {
   const bool installed = IsTrueTypeFontInstalled(SpecViewerImage::Canvas(), "Cambria");
-  const std::string path = ProgramFile("_tmp.txt");
+  const std::string path = ProgramFile(kSpecSetWorkFile);
   ASSERT_TRUE(WriteFileAtomic(path, "[p]Текст.\r\n"));
   SpecCambriaHintCounter = 10;
   TestUi().Clear();

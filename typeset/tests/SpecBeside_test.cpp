@@ -14,6 +14,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
 #include "markup/TableFile.h"
@@ -135,7 +136,7 @@ class SpecBeside : public ::testing::Test {
     ResetSpecRun();
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    const std::string path = std::string(std::getenv("KORVIX_HOME")) + "/_tmp.txt";
+    const std::string path = std::string(std::getenv("KORVIX_HOME")) + "/" + kSpecSetWorkFile;
     EXPECT_TRUE(WriteFileAtomic(path, text));
     return RunSpecPass1(path);
   }

@@ -7,6 +7,7 @@
 
 #include "foundation/SharedState.h"
 #include "foundation/FileIO.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/SpecTestFont.h"
 #include "typeset/SpecGenerate.h"
@@ -38,7 +39,7 @@ class SpecPass1 : public ::testing::Test {
     SpecEventIntervalMs = 50;
     NoHyphenation = false;
   }
-  static std::string SourcePath() { return std::string(std::getenv("KORVIX_HOME")) + "/_tmp.txt"; }
+  static std::string SourcePath() { return std::string(std::getenv("KORVIX_HOME")) + "/" + kSpecSetWorkFile; }
   static bool Typeset(const std::string& text) {
     EXPECT_TRUE(WriteFileAtomic(SourcePath(), text));
     return RunSpecPass1(SourcePath());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/FileIO.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/SpecTestFont.h"
@@ -46,7 +47,7 @@ class SpecPass2 : public ::testing::Test {
     TestUi().escAfter = -1;
     TestUi().ResetEsc();
   }
-  static std::string SourcePath() { return std::string(std::getenv("KORVIX_HOME")) + "/_tmp.txt"; }
+  static std::string SourcePath() { return std::string(std::getenv("KORVIX_HOME")) + "/" + kSpecSetWorkFile; }
   static std::string Fixture(const std::string& name) {
     std::string text;
     EXPECT_TRUE(ReadWholeFile(std::string(KORVIX_TEST_DATA) + "/pass2/" + name, text));

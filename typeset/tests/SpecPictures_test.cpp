@@ -11,6 +11,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
@@ -371,14 +372,14 @@ TEST(SpecPicturePaths, ResolvedFromTheProgramFolder) {
 TEST_F(SpecPictures, BookmarkAndOneReadingPerRun) {
   const std::string path = home_ + "red.png";
   const std::string text = "[pp]Текст.[/p]\r\n[m](рис)[g](src=\"red.png\" width=\"40\" height=\"20\")\r\n";
-  ASSERT_TRUE(WriteFileAtomic(home_ + "_tmp.txt", text));
+  ASSERT_TRUE(WriteFileAtomic(home_ + kSpecSetWorkFile, text));
   TestUi().Clear();
   SpecAskPageRange = [&path](int, std::string& range) {
     range.clear();
     std::filesystem::remove(ToFsPath(path));  // between the layout and the drawing
     return true;
   };
-  GenerateSpecSet(home_ + "_tmp.txt");
+  GenerateSpecSet(home_ + kSpecSetWorkFile);
   EXPECT_TRUE(Messages().empty());
   const InkBox box = Red();
   ASSERT_FALSE(box.Empty());

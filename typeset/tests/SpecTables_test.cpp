@@ -14,6 +14,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
@@ -73,8 +74,8 @@ class SpecTables : public ::testing::Test {
     TestUi().Clear();
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    ASSERT_TRUE(WriteFileAtomic(home_ + "_tmp.txt", text));
-    RunSpecPass1(home_ + "_tmp.txt");
+    ASSERT_TRUE(WriteFileAtomic(home_ + kSpecSetWorkFile, text));
+    RunSpecPass1(home_ + kSpecSetWorkFile);
   }
   static void Render(const std::vector<std::string>& lines) {
     TestUi().Clear();

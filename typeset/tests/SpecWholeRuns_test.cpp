@@ -14,6 +14,7 @@
 #include "editor/SpecSetTags.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
@@ -111,7 +112,7 @@ class SpecWholeRuns : public ::testing::Test {
   static void Show(const std::vector<std::string>& lines, const std::string& range) {
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    const std::string path = std::string(std::getenv("KORVIX_HOME")) + "/_tmp.txt";
+    const std::string path = std::string(std::getenv("KORVIX_HOME")) + "/" + kSpecSetWorkFile;
     ASSERT_TRUE(WriteFileAtomic(path, text));
     SpecAskPageRange = [range](int, std::string& answer) {
       answer = range;
