@@ -1,6 +1,11 @@
 #include "compare/CompareProtocol.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -31,12 +36,24 @@ std::string LineNumberText(std::int64_t line) {
 
 TProtocolOut::TProtocolOut() {
   file_ = std::fopen(ToFsPath(ProgramFile(kWorkProtocolFile)).c_str(), "ab");
-  failed_ = file_ == nullptr;
+  if (!file_) {
+    failed_ = true;
+    err_ = errno;
+    return;
+  }
+  // The object buffers itself: without a buffer of the stream's own a failed write is known at
+  // once and nothing is left to be written after it is taken back.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  struct stat st;
+  if (::fstat(::fileno(file_), &st) == 0) start_ = st.st_size;
 }
 
 TProtocolOut::~TProtocolOut() {
+  // A caller reads errno after a failure: closing leaves it as it was.
+  const int callerErr = errno;
   Flush();
   if (file_) std::fclose(file_);
+  errno = callerErr;
 }
 
 void TProtocolOut::Raw(const std::string& text) {
@@ -51,8 +68,11 @@ void TProtocolOut::Line(const std::string& text) {
 }
 
 bool TProtocolOut::Flush() {
-  if (!failed_ && !buf_.empty() && (std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size() || std::fflush(file_) != 0))
+  if (!failed_ && !buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size()) {
     failed_ = true;
+    err_ = errno;
+    if (start_ >= 0) (void)::ftruncate(::fileno(file_), static_cast<off_t>(start_));
+  }
   buf_.clear();
   return !failed_;
 }
@@ -166,8 +186,7 @@ bool Finish(TCompareState& st, bool anyEntry, TProtocolOut& out) {
   st.DiffGrid.clear();
   st.ProtocolOn = false;
   if (out.Flush()) return false;
-  ShowMsg(TranslateStr("Файл ") + ProgramFile(kWorkProtocolFile) + "\r\n" + TranslateStr("занят другим Приложением"),
-          1);
+  ShowMsg(FileNotWrittenText(ProgramFile(kWorkProtocolFile), out.Error()), 1);
   return true;
 }
 

@@ -25,13 +25,19 @@ class TProtocolOut {
   void Line(const std::string& text);
   // Part of a line; the line is ended by Line("") or the next Line.
   void Raw(const std::string& text);
+  // Writes what is buffered; false once a write failed. A failed write takes back all this
+  // object wrote, so the protocol stays as it was before it.
   bool Flush();
   bool Failed() const { return failed_; }
+  // The system's code of the failure (ENOSPC, EFBIG, EACCES ...).
+  int Error() const { return err_; }
 
  private:
   std::string buf_;
   std::FILE* file_ = nullptr;
+  long long start_ = -1;  // the protocol's size when this object opened it
   bool failed_ = false;
+  int err_ = 0;
 };
 
 // The protocol step of the comparison by lines: both files are streamed through the pairing

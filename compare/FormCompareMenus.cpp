@@ -256,7 +256,7 @@ void ShowCompareProtocol() {
 void SaveCompareProtocol() {
   std::string target;
   if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"),
-                           TranslateStr("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*"), target) ||
+                           TranslateStr("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*"), target, ".txt") ||
       target.empty())
     return;
   // The protocol starts anew only once its copy is in place.

@@ -1,6 +1,7 @@
 #include "compare/FragmentCompare.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "compare/LineCompare.h"
@@ -166,10 +167,10 @@ bool CompareFilesBySearchFragment(TCompareState& st, TFragState& fr, const TFrag
   if (opt.Protocol) {
     st.ProtocolOn = true;
     const TFragSearchNames names{st.Cmp1.Name, st.Cmp2.Name, st.Cmp1.LineCount, st.Cmp2.LineCount};
-    if (WriteFragmentSearchProtocol(FragSearchRec, opt.Options, names, StrucRec.ProtocolLineMax, !StrucRec.ProtocolNew))
-      ShowMsg(
-          TranslateStr("Файл ") + ProgramFile(kWorkProtocolFile) + "\r\n" + TranslateStr("занят другим Приложением"),
-          1);
+    if (WriteFragmentSearchProtocol(FragSearchRec, opt.Options, names, StrucRec.ProtocolLineMax, !StrucRec.ProtocolNew)) {
+      const int err = errno;
+      ShowMsg(FileNotWrittenText(ProgramFile(kWorkProtocolFile), err), 1);
+    }
   }
   // One grid row per line number: the view shows line r + 1 of each file side by side.
   fr.Grid.assign(static_cast<size_t>(FragSearchRec.RowCount()), TFragRow{});

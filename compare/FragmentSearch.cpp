@@ -1,6 +1,7 @@
 #include "compare/FragmentSearch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "compare/CompareProtocol.h"
@@ -268,5 +269,7 @@ bool WriteFragmentSearchProtocol(const TFragSearchResult& r, const TFragSearchOp
   }
   out.Line("");
   out.Line(TranslateStr("Конец поиска фрагмента сравнения"));
-  return !out.Flush();
+  if (out.Flush()) return false;
+  errno = out.Error();
+  return true;
 }

@@ -376,7 +376,8 @@ bool TFormShowFile2::ReleaseEditor() {
     std::string target;
     std::string bytes;
     if (a == UiAnswer::Yes &&
-        Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*"), target) &&
+        Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*"), target,
+                            ".txt") &&
         !target.empty() && ReadWholeFile(ProgramFile(kWorkProtocolFile), bytes) && !WriteFileAtomic(target, bytes))
       ReportFileNotWritten(target, errno);
   }
@@ -399,7 +400,7 @@ bool TFormShowFile2::ReleaseEditor() {
     std::string tabs;
     for (size_t i = 0; i < tabStops_.size(); ++i) tabs += (i ? "\r\n" : "") + tabStops_[i];
     ini.WriteString("FileEdit", "TabulList", EncodeLineBreaks(tabs, 0));
-    if (!ini.UpdateFile()) ShowMsg(Tr("Файл ") + ProgramFile("Korvix.ini") + kCrLf + Tr("занят другим Приложением"), 2);
+    if (!ini.UpdateFile()) ReportFileNotWritten(ini.FileName(), errno);
   }
   FreeEditRec();
   Ui().BusyCursor(false);
@@ -451,7 +452,7 @@ void TFormShowFile2::SaveEditorSettings() {
   ini.WriteBool("ShowFile2", "LangOrfEn", SpellLanguageId == 1033);
   // Structure options taken from the file last only while the editor is open.
   ini.WriteBool("FileEditOptions", "RefPar", false);
-  if (!ini.UpdateFile()) ShowMsg(Tr("Файл ") + ProgramFile("Korvix.ini") + kCrLf + Tr("занят другим Приложением"), 2);
+  if (!ini.UpdateFile()) ReportFileNotWritten(ini.FileName(), errno);
 }
 
 // ---- New, recent, reload, delete, properties ----
@@ -500,7 +501,7 @@ void TFormShowFile2::OpfClick(int item) {
 
 void TFormShowFile2::hmClearClick() {
   RecentFileList.assign(RecentFileSlots, std::string());
-  if (!SaveRecentFiles()) ShowMsg(Tr("Файл ") + ProgramFile("Korvix.ini") + kCrLf + Tr("занят другим Приложением"), 2);
+  if (!SaveRecentFiles()) ReportFileNotWritten(ProgramFile("Korvix.ini"), errno);
   for (QAction* a : Opf) {
     a->setText(QString());
     a->setVisible(false);

@@ -498,7 +498,7 @@ void TFormShowFile2::aOrfPrExecute() {
   if (answer != UiAnswer::Ok && answer != UiAnswer::All) return;
   std::string target = SpellProtocolFile;
   if (!Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*"),
-                           target) ||
+                           target, ".txt") ||
       target.empty())
     return;
   SpellProtocolFile = target;

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <cerrno>
 
 #include "foundation/ControlKeys.h"
 #include "foundation/DesktopAdapters.h"
@@ -234,8 +235,7 @@ void TFormQueryInfo::done(int result) {
     if (editShown_) {
       THistoryBox h = ReadHistoryBox(cmbPatt);
       if (h.Items.size() < static_cast<size_t>(HistoryLastEntry()) + 1) h.Items.resize(HistoryLastEntry() + 1);
-      if (!SaveQueryPatterns(h))
-        ShowMsg(TranslateStr("Файл ") + ProgramFile("Korvix.ini") + "\r\n" + TranslateStr("занят другим Приложением"), 2);
+      if (!SaveQueryPatterns(h)) ReportFileNotWritten(ProgramFile("Korvix.ini"), errno);
     }
     QDialog::done(result);
     if (FormQueryInfo == this) FormQueryInfo = nullptr;

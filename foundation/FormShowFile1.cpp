@@ -86,8 +86,7 @@ void AskTraceRows(const char* prompt, QLineEdit* field, TStringList* rows, const
   }
   TIniFile ini(ProgramFile("Korvix.ini"));
   ini.WriteString("ProtDebug", key, answer);
-  if (!ini.UpdateFile())
-    ShowMsg(TranslateStr("Файл ") + ProgramFile("Korvix.ini") + "\r\n" + TranslateStr("занят другим Приложением"), 2);
+  if (!ini.UpdateFile()) ReportFileNotWritten(ini.FileName(), errno);
 }
 
 }  // namespace

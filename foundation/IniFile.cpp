@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <set>
 
@@ -9,7 +10,6 @@
 #include "foundation/Messages.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/Translate.h"
 
 namespace {
 
@@ -85,12 +85,20 @@ TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName) {
 }
 
 TIniFile::~TIniFile() {
-  // A write left to the end is reported here, once for a file until a write to it succeeds.
-  if (dirty_ && !UpdateFile() && UnwritableFiles().insert(fileName_).second) {
-    const size_t slash = fileName_.rfind('/');
-    ShowMsg(TranslateStr("Ошибка записи файла настроек") + " " + fileName_.substr(slash == std::string::npos ? 0 : slash + 1),
-            2);
+  // A write left to the end is reported here, once for a file until a write to it succeeds. A
+  // failure that UpdateFile() returned is its caller's to report: not a second time here. The
+  // caller's errno stays as that failure left it.
+  const int callerErr = errno;
+  if (dirty_ && !failureReturned_ && !UpdateFile()) {
+    const int err = errno;
+    if (UnwritableFiles().insert(fileName_).second) ReportFileNotWritten(fileName_, err);
   }
+  errno = callerErr;
+}
+
+void TIniFile::Changed() {
+  dirty_ = true;
+  failureReturned_ = false;
 }
 
 const TIniFile::Section* TIniFile::FindSection(const std::string& name) const {
@@ -141,7 +149,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     if (!e.key.empty() && SameName(e.key, key)) {
       if (e.value != v) {
         e.value = v;
-        dirty_ = true;
+        Changed();
       }
       return;
     }
@@ -150,7 +158,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
   size_t pos = s->entries.size();
   while (pos > 0 && s->entries[pos - 1].key.empty() && Trim(s->entries[pos - 1].raw).empty()) --pos;
   s->entries.insert(s->entries.begin() + static_cast<long>(pos), Entry{key, v, {}});
-  dirty_ = true;
+  Changed();
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
@@ -185,7 +193,7 @@ void TIniFile::EraseSection(const std::string& section) {
   for (auto it = sections_.begin(); it != sections_.end(); ++it) {
     if (SameName(it->name, section)) {
       sections_.erase(it);
-      dirty_ = true;
+      Changed();
       return;
     }
   }
@@ -197,7 +205,7 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
   for (auto it = s->entries.begin(); it != s->entries.end(); ++it) {
     if (!it->key.empty() && SameName(it->key, key)) {
       s->entries.erase(it);
-      dirty_ = true;
+      Changed();
       return;
     }
   }
@@ -216,9 +224,13 @@ bool TIniFile::UpdateFile() {
   }
   // A settings file the user made read-only keeps its contents: the temporary file and the
   // rename would replace it regardless of its protection.
+  failureReturned_ = true;
   struct stat st;
   const bool exists = ::stat(ToFsPath(fileName_).c_str(), &st) == 0;
-  if (exists && !(st.st_mode & S_IWUSR)) return false;
+  if (exists && !(st.st_mode & S_IWUSR)) {
+    errno = EACCES;
+    return false;
+  }
   // Settings written back as they stand (a window saving its state at every start and end) leave
   // the file alone: no temporary file and rename in the program folder for nothing.
   std::string current;
@@ -227,5 +239,6 @@ bool TIniFile::UpdateFile() {
   if (!unchanged && !WriteFileAtomic(fileName_, out)) return false;
   UnwritableFiles().erase(fileName_);
   dirty_ = false;
+  failureReturned_ = false;
   return true;
 }

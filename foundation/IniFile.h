@@ -2,9 +2,10 @@
 // The settings file "Korvix.ini": Windows-1251 bytes, CR LF lines, section and key names matched
 // without regard to case, values trimmed, booleans "1"/"0", the order of sections and keys kept.
 // Changes are kept in memory and written through a temporary file and a rename by UpdateFile(),
-// which the destructor calls when something changed. A file without write permission is never
-// replaced; the destructor reports such a failed write once (until a write to the file succeeds
-// again), callers of UpdateFile report their own.
+// which the destructor calls when something changed that no UpdateFile() call took. A file
+// without write permission is never replaced; the destructor reports such a failed write once
+// (until a write to the file succeeds again), with the reason as every writer of the program
+// reports it (ReportFileNotWritten); callers of UpdateFile report their own.
 #include <set>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ class TIniFile {
   void DeleteKey(const std::string& section, const std::string& key);
 
   // Writes pending changes; false when the file cannot be written or is read-only (the old file
-  // stays whole).
+  // stays whole), with errno telling why (EACCES for a read-only file, ENOSPC, EFBIG ...).
   bool UpdateFile();
 
  private:
@@ -55,9 +56,12 @@ class TIniFile {
   const Entry* FindEntry(const std::string& section, const std::string& key) const;
   // The files whose failed write was reported and not yet followed by a good one.
   static std::set<std::string>& UnwritableFiles();
+  void Changed();
 
   std::string fileName_;
   std::vector<Entry> preamble_;
   std::vector<Section> sections_;
   bool dirty_ = false;
+  // The last UpdateFile() failed and told its caller so; nothing changed since.
+  bool failureReturned_ = false;
 };

@@ -24,14 +24,16 @@ std::string FixedDate, FixedTime;
 // Protocol files already reported as unwritable, until a write to them succeeds.
 std::set<std::string> ReportedFiles;
 
-// The outcome of one write: a failure is reported the first time only.
+// The outcome of one write, errno telling why it failed: a failure is reported the first time
+// only.
 void NoteWrite(const std::string& name, bool ok) {
+  const int err = errno;
   if (ok) {
     ReportedFiles.erase(name);
     return;
   }
   if (!ReportedFiles.insert(name).second) return;
-  ShowMsg(TranslateStr("Файл ") + ProgramFile(name) + "\r\n" + TranslateStr("занят другим Приложением"), 2);
+  ReportFileNotWritten(ProgramFile(name), err);
 }
 
 void RemoveFile(const std::string& name) {
@@ -68,6 +70,7 @@ class ProtocolAppender {
       if (fd_ < 0) return false;
       if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         Close();
+        errno = EINVAL;
         return false;
       }
       path_ = path;
@@ -81,7 +84,12 @@ class ProtocolAppender {
       const ssize_t w = ::write(fd_, bytes.data() + done, bytes.size() - done);
       if (w < 0) {
         if (errno == EINTR) continue;
+        const int err = errno;
+        // The part of the line that got in is taken back: the protocol stays as it was.
+        if (done > 0 && ::fstat(fd_, &st) == 0 && st.st_size >= static_cast<off_t>(done))
+          (void)::ftruncate(fd_, st.st_size - static_cast<off_t>(done));
         Close();
+        errno = err;
         return false;
       }
       done += static_cast<size_t>(w);
@@ -171,12 +179,12 @@ std::string SaveErrorText(int err) {
   }
 }
 
-void ReportFileNotWritten(const std::string& file, int err) {
+std::string FileNotWrittenText(const std::string& file, int err) {
   const bool held = err == EACCES || err == EPERM || err == EBUSY || err == ETXTBSY || err == EAGAIN;
-  ShowMsg(
-      TranslateStr("Файл ") + file + "\r\n" + (held ? TranslateStr("занят другим Приложением") : SaveErrorText(err)),
-      2);
+  return TranslateStr("Файл ") + file + "\r\n" + (held ? TranslateStr("занят другим Приложением") : SaveErrorText(err));
 }
+
+void ReportFileNotWritten(const std::string& file, int err) { ShowMsg(FileNotWrittenText(file, err), 2); }
 
 void InitProtocol(bool keep) {
   WorkProtocolFile.Close();
@@ -226,8 +234,13 @@ void WriteScriptProtocol(const std::string& text, bool start) {
     NoteWrite(kScriptProtocolFile, WriteFileAtomic(path, header));
     return;
   }
-  // Lines are only appended to a script protocol that its start call created.
-  NoteWrite(kScriptProtocolFile, FileExists(path) && AppendToFile(path, text + "\r\n"));
+  // Lines are only appended to a script protocol that its start call created; without it the
+  // file is missing, which is said once as a failed write is.
+  if (!FileExists(path)) {
+    if (ReportedFiles.insert(kScriptProtocolFile).second) ShowMsg(TranslateStr("Файл не существует") + "\r\n" + path, 2);
+    return;
+  }
+  NoteWrite(kScriptProtocolFile, AppendToFile(path, text + "\r\n"));
 }
 
 std::string ProtocolHeaderLine() {

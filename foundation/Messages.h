@@ -29,6 +29,9 @@ std::string SaveErrorText(int err);
 // written or is held by another program, else the reason (a full disk, a size limit, an I/O
 // error ...) in place of that text.
 void ReportFileNotWritten(const std::string& file, int err);
+// The text of that report, for writers that show the file's name otherwise or report it as a
+// warning.
+std::string FileNotWrittenText(const std::string& file, int err);
 
 // keep false: the work protocol starts empty; keep true: an existing one is kept and extended.
 void InitProtocol(bool keep);

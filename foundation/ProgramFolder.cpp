@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/TextBoundary.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +51,33 @@ bool IsProgram(const fs::path& p) {
   return !ec && (perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec)) != fs::perms::none;
 }
 
+// The build lists the data files it puts beside the executable in this file, one path a line
+// relative to that folder. A folder beside the executable may be a program folder itself (the
+// build's, when the program could write there): only the listed files are data, never its
+// settings, protocols, work files or lock.
+const char* const kDataList = "KorvixData.lst";
+
+bool SafeRelative(const fs::path& rel) {
+  if (rel.empty() || rel.is_absolute()) return false;
+  for (const fs::path& part : rel)
+    if (part == "..") return false;
+  return true;
+}
+
+// Each file is copied under a temporary name and renamed: a copy cut short (a full disk) never
+// stands in the folder as a data file that the next start would take as the user's own.
+void CopyListed(const fs::path& from, const fs::path& to, const std::string& list) {
+  std::error_code ec;
+  for (const std::string& line : SplitLines(list)) {
+    const fs::path rel(line);
+    if (!SafeRelative(rel)) continue;
+    const fs::path target = to / rel;
+    if (fs::exists(fs::symlink_status(target, ec))) continue;
+    fs::create_directories(target.parent_path(), ec);
+    CopyFileSafely(from / rel, target, ec);
+  }
+}
+
 void CopyMissing(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
@@ -57,7 +86,7 @@ void CopyMissing(const fs::path& from, const fs::path& to) {
       fs::create_directories(target, ec);
       CopyMissing(e.path(), target);
     } else if (e.is_regular_file(ec) && !IsProgram(e.path()) && !fs::exists(target, ec)) {
-      fs::copy_file(e.path(), target, fs::copy_options::skip_existing, ec);
+      CopyFileSafely(e.path(), target, ec);
     }
   }
 }
@@ -79,7 +108,11 @@ bool FillProgramFolder(const std::string& from, const std::string& to) {
   const fs::path target = ToFsPath(to);
   fs::create_directories(target, ec);
   if (!fs::is_directory(target, ec)) return false;
-  if (!from.empty() && fs::is_directory(ToFsPath(from), ec) && !fs::equivalent(ToFsPath(from), target, ec))
+  if (from.empty() || !fs::is_directory(ToFsPath(from), ec) || fs::equivalent(ToFsPath(from), target, ec)) return true;
+  std::string list;
+  if (ReadWholeFile(WithSlash(from) + kDataList, list))
+    CopyListed(ToFsPath(from), target, list);
+  else
     CopyMissing(ToFsPath(from), target);
   return true;
 }
@@ -98,9 +131,11 @@ std::string ProgramDir() {
   FromFsPath(QDir::homePath().toStdString(), home);
   const TProgramFolderChoice c =
       ChooseProgramFolder(EnvCp1251("KORVIX_HOME"), exeDir, Writable(exeDir), EnvCp1251("XDG_DATA_HOME"), home);
-  // Made and filled at every start, so data files that came with a newer program reach it too;
-  // a failure shows when the lock cannot be made there.
-  if (c.PerUser) FillProgramFolder(exeDir, c.Dir);
+  // The per-user folder is made; it and a folder named by KORVIX_HOME are filled at every start,
+  // so data files that came with a newer program reach them too. A KORVIX_HOME that is not there
+  // is not made: the start says so. A failure shows when the lock cannot be made there.
+  std::error_code ec;
+  if (c.PerUser || fs::is_directory(ToFsPath(c.Dir), ec)) FillProgramFolder(exeDir, c.Dir);
   g_programDir = c.Dir.empty() ? std::string("./") : c.Dir;
   return g_programDir;
 }

@@ -148,9 +148,13 @@ bool QtUiPort::ChooseOpenFile(const std::string& caption, const std::string& fil
   return true;
 }
 
-bool QtUiPort::ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) {
+bool QtUiPort::SaveFileDialog(const std::string& caption, const std::string& filter, const std::string& extension,
+                              std::string& path) {
   std::unique_ptr<QFileDialog> dialog(NewFileDialog(caption, path, filter, QFileDialog::AnyFile));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
+  // The dialog adds the extension itself, so that its own check of an existing file sees the
+  // name that is written.
+  if (!extension.empty()) dialog->setDefaultSuffix(ToQt(extension.substr(extension[0] == '.' ? 1 : 0)));
   if (!ExecFileDialog(*dialog)) return false;
   path = FromQt(dialog->selectedFiles().front());
   return true;

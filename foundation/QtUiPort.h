@@ -17,7 +17,6 @@ class QtUiPort : public QObject, public UiPort {
   UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) override;
   bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
   bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) override;
-  bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) override;
   bool ChooseDirectory(const std::string& caption, std::string& path) override;
   bool ChooseOpenFiles(const std::string& caption, const std::string& filter, std::vector<std::string>& paths) override;
   bool ChooseColor(const std::string& caption, uint32_t& bgr) override;
@@ -36,6 +35,8 @@ class QtUiPort : public QObject, public UiPort {
   std::function<void(const std::string&)> statusSink;
 
  protected:
+  bool SaveFileDialog(const std::string& caption, const std::string& filter, const std::string& extension,
+                      std::string& path) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

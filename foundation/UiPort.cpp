@@ -33,6 +33,20 @@ bool UiPort::ChooseOpenFiles(const std::string& caption, const std::string& filt
   return true;
 }
 
+std::string WithDefaultExtension(const std::string& path, const std::string& extension) {
+  const size_t slash = path.rfind('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
+  if (extension.empty() || name >= path.size() || path.find('.', name) != std::string::npos) return path;
+  return path + extension;
+}
+
+bool UiPort::ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path,
+                            const std::string& extension) {
+  if (!SaveFileDialog(caption, filter, extension, path)) return false;
+  path = WithDefaultExtension(path, extension);
+  return true;
+}
+
 bool UiPort::ChooseColor(const std::string& caption, uint32_t& bgr) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "$%06X", static_cast<unsigned>(bgr & 0xFFFFFF));
@@ -97,7 +111,8 @@ bool QueuedUiPort::ChooseOpenFile(const std::string& caption, const std::string&
   return TakeFile("open", caption, path);
 }
 
-bool QueuedUiPort::ChooseSaveFile(const std::string& caption, const std::string&, std::string& path) {
+bool QueuedUiPort::SaveFileDialog(const std::string& caption, const std::string&, const std::string&,
+                                  std::string& path) {
   return TakeFile("save", caption, path);
 }
 
@@ -206,8 +221,9 @@ bool UnattendedUiPort::ChooseOpenFile(const std::string& caption, const std::str
   return Choice(caption, queued_ && queued_->ChooseOpenFile(caption, filter, path));
 }
 
-bool UnattendedUiPort::ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) {
-  return Choice(caption, queued_ && queued_->ChooseSaveFile(caption, filter, path));
+bool UnattendedUiPort::SaveFileDialog(const std::string& caption, const std::string& filter, const std::string& extension,
+                                      std::string& path) {
+  return Choice(caption, queued_ && queued_->ChooseSaveFile(caption, filter, path, extension));
 }
 
 bool UnattendedUiPort::ChooseDirectory(const std::string& caption, std::string& path) {

@@ -41,7 +41,10 @@ class UiPort {
   virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) = 0;
   // File and directory choice; false when cancelled. The path in and out is Windows-1251.
   virtual bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) = 0;
-  virtual bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) = 0;
+  // A save dialog of one file type names its extension (".tbl"): a name chosen without any
+  // extension gets it, whoever answers (the dialog, a script run, a test's queued answer).
+  bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path,
+                      const std::string& extension = std::string());
   virtual bool ChooseDirectory(const std::string& caption, std::string& path) = 0;
   // Several files chosen at once; false when cancelled. paths holds the start folder (first item)
   // and receives the chosen files in the dialog's order. By default one file is chosen.
@@ -65,7 +68,16 @@ class UiPort {
   // text on it.
   virtual std::string ClipboardText() = 0;
   virtual void SetClipboardText(const std::string& text) = 0;
+
+ protected:
+  // The save dialog itself; extension as ChooseSaveFile has it (the dialog may add it itself).
+  virtual bool SaveFileDialog(const std::string& caption, const std::string& filter, const std::string& extension,
+                              std::string& path) = 0;
 };
+
+// The name with the extension (".tbl") added when its file name has none; an empty name or one
+// ending with "/" stays as it is.
+std::string WithDefaultExtension(const std::string& path, const std::string& extension);
 
 // The port in force. Before any is set, a queued port with default answers is used.
 UiPort& Ui();
@@ -100,7 +112,6 @@ class QueuedUiPort : public UiPort {
   UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) override;
   bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
   bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) override;
-  bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) override;
   bool ChooseDirectory(const std::string& caption, std::string& path) override;
   // Takes one entry of files: its lines (LF-separated) are the chosen files.
   bool ChooseOpenFiles(const std::string& caption, const std::string& filter, std::vector<std::string>& paths) override;
@@ -119,6 +130,10 @@ class QueuedUiPort : public UiPort {
   // Texts of the records of one kind ("message", "ask", ...), in order.
   std::vector<std::string> Texts(const std::string& what) const;
   void Clear();
+
+ protected:
+  bool SaveFileDialog(const std::string& caption, const std::string& filter, const std::string& extension,
+                      std::string& path) override;
 
  private:
   void Record(const std::string& what, int kind, const std::string& text, const std::string& caption);
@@ -141,7 +156,6 @@ class UnattendedUiPort : public UiPort {
   UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) override;
   bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
   bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) override;
-  bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path) override;
   bool ChooseDirectory(const std::string& caption, std::string& path) override;
   bool ChooseOpenFiles(const std::string& caption, const std::string& filter, std::vector<std::string>& paths) override;
   void Progress(int position, int max, const std::string& text) override { inner_->Progress(position, max, text); }
@@ -155,6 +169,10 @@ class UnattendedUiPort : public UiPort {
   void SetClipboardText(const std::string& text) override { inner_->SetClipboardText(text); }
   // The port it answers for (the window build's port, whose progress display stays in use).
   UiPort& Inner() { return *inner_; }
+
+ protected:
+  bool SaveFileDialog(const std::string& caption, const std::string& filter, const std::string& extension,
+                      std::string& path) override;
 
  private:
   // A choice that nobody makes: the inner queued port's answer, else cancelled; noted.

@@ -29,9 +29,8 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void ReportBusyFile(const std::string& file) {
-  ShowMsg(TranslateStr("Файл ") + ShortenPath(file, 40) + "\r\n" + TranslateStr("занят другим Приложением"),
-          2);
+void ReportBusyFile(const std::string& file, int err) {
+  ShowMsg(FileNotWrittenText(ShortenPath(file, 40), err), 2);
 }
 
 namespace {
@@ -219,7 +218,7 @@ void WriteFileListSettings(const TFileListModel& lists) {
   ini.WriteBool(kIniSection, "LWrite", lists.AppendWrite[0]);
   ini.WriteBool(kIniSection, "RRead", lists.AppendLoad[1]);
   ini.WriteBool(kIniSection, "RWrite", lists.AppendWrite[1]);
-  if (!ini.UpdateFile()) ReportBusyFile(ini.FileName());
+  if (!ini.UpdateFile()) ReportBusyFile(ini.FileName(), errno);
 }
 
 // ---- The list functions ----
@@ -340,7 +339,7 @@ bool SaveFileList(const std::string& name, bool append, int side, int rowKind) {
   }
   const bool written = append ? AppendToFile(file, out) : WriteFileAtomic(file, out);
   if (!written) {
-    ReportBusyFile(file);
+    ReportBusyFile(file, errno);
     return false;
   }
   if (clipboard) {

@@ -27,6 +27,7 @@
 // marks; an empty item is an empty line. A file without any CR is read with LF line ends. The
 // name "Clipboard" (any letter case) stands for the clipboard, exchanged through the work file
 // "_tmpf.txt" of the program folder.
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -173,5 +174,8 @@ bool IsClipboardName(const std::string& name);
 // (empty when there is none).
 std::string FileNameOf(const std::string& path);
 std::string FolderOf(const std::string& path);
-// The settings file could not be written: "Файл ... занят другим Приложением" (error).
-void ReportBusyFile(const std::string& file);
+// A list file or the settings file could not be written, err the system's code of the failure:
+// "Файл " + the name + line break + why, as every writer of the program reports it
+// (FileNotWrittenText). Without a code (a file that could not be read) the file is held:
+// "занят другим Приложением". An error.
+void ReportBusyFile(const std::string& file, int err = EBUSY);

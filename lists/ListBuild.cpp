@@ -1,5 +1,6 @@
 #include "lists/ListBuild.h"
 
+#include <cerrno>
 #include <algorithm>
 
 #include "foundation/EditRec.h"
@@ -253,10 +254,7 @@ void WriteAbstractListSettings(const TAbstractListParams& p) {
   ini.WriteString(kIniSection, "DimList", p.DimList);
   ini.WriteString(kIniSection, "NameFile2", p.NameFile2);
   ini.WriteInteger(kIniSection, "NameFile2Ind", p.NameFile2Ind);
-  if (!ini.UpdateFile())
-    ShowMsg(TranslateStr("Файл ") + ShortenPath(ini.FileName(), 40) + kCrLf +
-                TranslateStr("занят другим Приложением"),
-            2);
+  if (!ini.UpdateFile()) ReportBusyFile(ini.FileName(), errno);
 }
 
 // ---- The builds ----

@@ -1,5 +1,6 @@
 #include "lists/ListSplitExtn.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <filesystem>
 
@@ -175,7 +176,7 @@ void WritePartListSettings(const TPartListParams& p) {
   ini.WriteBool(kPartSection, "cbIgnPattLn", p.IgnoreEmpty2);
   ini.WriteBool(kPartSection, "cbIgnCase", p.IgnoreCase);
   ini.WriteBool(kPartSection, "cbIgnSpace", p.IgnoreSpace);
-  if (!ini.UpdateFile()) ReportBusyFile(ini.FileName());
+  if (!ini.UpdateFile()) ReportBusyFile(ini.FileName(), errno);
 }
 
 TScriptControls PartListControls(const TPartListParams& p) {
@@ -335,7 +336,7 @@ void WriteChangeExtnSettings(const TChangeExtnParams& p) {
   for (size_t c = 0; c < 2; ++c)
     ini.WriteString(kExtnSection, "ExtPattCol" + std::to_string(c),
                     EncodeGridColumn(TranslateStr(ExtPattHeaders[c]), Column(p.PattRows, c)));
-  if (!ini.UpdateFile()) ReportBusyFile(ini.FileName());
+  if (!ini.UpdateFile()) ReportBusyFile(ini.FileName(), errno);
 }
 
 void ClearChangeExtnParams(TChangeExtnParams& p) {

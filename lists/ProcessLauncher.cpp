@@ -207,8 +207,7 @@ std::string ArchiverPath() {
 
 namespace {
 void Commit(TIniFile& ini) {
-  if (!ini.UpdateFile())
-    ShowMsg(TranslateStr("Файл ") + ini.FileName() + kCrLf + TranslateStr("занят другим Приложением"), 2);
+  if (!ini.UpdateFile()) ReportFileNotWritten(ini.FileName(), errno);
 }
 }  // namespace
 

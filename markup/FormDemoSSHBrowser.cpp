@@ -13,12 +13,14 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cerrno>
 
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormBuild.h"
 #include "foundation/HintHandler.h"
 #include "foundation/IniFile.h"
+#include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -141,10 +143,7 @@ void TFormDemoSSHBrowser::LoadSymbolBrowserOptions() {
 void TFormDemoSSHBrowser::SaveSymbolBrowserOptions() {
   TIniFile ini(ProgramFile("Korvix.ini"));
   ini.WriteInteger("DemoSSHBrws", "TABInd", cmbTab->currentIndex());
-  if (!ini.UpdateFile())
-    Ui().Message(MsgKind::Error, TranslateStr("Файл ") + ProgramFile("Korvix.ini") + "\r\n" +
-                                     TranslateStr("занят другим Приложением"),
-                 std::string());
+  if (!ini.UpdateFile()) Ui().Message(MsgKind::Error, FileNotWrittenText(ini.FileName(), errno), std::string());
 }
 
 bool TFormDemoSSHBrowser::LoadSymbolPage(const std::string& path) {

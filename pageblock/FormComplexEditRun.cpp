@@ -410,7 +410,7 @@ void TFormComplexEdit::bbSvprotClick(int page) {
                                          TranslateStr("Cохранить протокол прохождения сценария?"),
                                      "Korvix", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
       std::string target;
-      if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr(filter), target)) return;
+      if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr(filter), target, ".txt")) return;
       (void)CopyProtocolFile(ProgramFile(kScriptProtocolFile), target);
       return;
     }
@@ -420,7 +420,7 @@ void TFormComplexEdit::bbSvprotClick(int page) {
     // The script's file; a name that is no full path is a file of the program folder.
     target = Trim(ScriptArgText);
     if (!target.empty() && target[0] != '/') target = ProgramFile(target);
-  } else if (!Ui().ChooseSaveFile(caption, TranslateStr(filter), target)) {
+  } else if (!Ui().ChooseSaveFile(caption, TranslateStr(filter), target, ".txt")) {
     return;
   }
   if (ScriptRecording) {

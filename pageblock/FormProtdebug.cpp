@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <cerrno>
 
 #include "context/ContextLists.h"
 #include "context/DebugTrace.h"
@@ -184,7 +185,7 @@ void TFormProtdebug::bbRunOptionsClick() {
   ApplyProtDebugFields(f);
   MarkBreakField(edNumDP, true);
   MarkProtocolChoice(true);
-  SaveProtDebugFields(f);
+  if (!SaveProtDebugFields(f)) ReportFileNotWritten(ProgramFile("Korvix.ini"), errno);
 }
 
 void TFormProtdebug::bbDelOptionsClick() {

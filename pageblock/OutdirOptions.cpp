@@ -58,7 +58,6 @@ void WriteOutdirSection(int page, const TOutdirOptions& o) {
   if (page < 0 || page > 2) return;
   TIniFile ini(ProgramFile("Korvix.ini"));
   WritePageSection(ini, page, o);
-  ini.UpdateFile();
 }
 
 void SaveOutdirOptions(bool common) {
@@ -85,7 +84,6 @@ void SaveOutdirOptions(bool common) {
     ini.WriteString(s, "ExtrRen", o.ExtrRen);
     ini.WriteBool(s, "RenameFile", o.RenameFile);
   }
-  ini.UpdateFile();
 }
 
 void LoadOutdirOptions(bool common) {
@@ -112,5 +110,4 @@ void LoadOutdirOptions(bool common) {
   ini.WriteString(s, "PostNameRen", TranslateStr(ini.ReadString(c, "PostNameRen", "")));
   ini.WriteString(s, "ExtrRen", TranslateStr(ini.ReadString(c, "ExtrRen", "")));
   ini.WriteBool(s, "RenameFile", ini.ReadBool(c, "RenameFile", false));
-  ini.UpdateFile();
 }

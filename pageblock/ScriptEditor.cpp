@@ -1,5 +1,6 @@
 #include "pageblock/ScriptEditor.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "foundation/CodeTables.h"
@@ -100,7 +101,7 @@ bool WriteScriptEditSettings(const TScriptEditSettings& s) {
   ini.WriteInteger(kSection, "InpScriptInd", s.InpScriptInd);
   WriteHistory(ini, "InpScript", ScriptInpFixedEntries, s.InpHistory);
   if (ini.UpdateFile()) return true;
-  ShowMsg(TranslateStr("Файл ") + ini.FileName() + "\r\n" + TranslateStr("занят другим Приложением"), 2);
+  ReportFileNotWritten(ini.FileName(), errno);
   return false;
 }
 

@@ -1,5 +1,6 @@
 #include "pageblock/UserCodeTable.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "foundation/FileIO.h"
@@ -191,6 +192,6 @@ bool WriteTabUserSettings(const TTabUserSettings& s) {
     ini.WriteString(kSection, TabtransKey(n),
                     static_cast<size_t>(n) <= s.History.size() ? s.History[static_cast<size_t>(n) - 1] : std::string());
   if (ini.UpdateFile()) return true;
-  ShowMsg(TranslateStr("Файл ") + ini.FileName() + "\r\n" + TranslateStr("занят другим Приложением"), 2);
+  ReportFileNotWritten(ini.FileName(), errno);
   return false;
 }

@@ -503,7 +503,7 @@ void TFormMathFormulEdit::bbSaveArhClick() {
       Ui().Ask(TranslateStr("Сохранить как текущий архив?"), "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
   if (answer == UiAnswer::Cancel) return;
   if (answer == UiAnswer::No) {
-    if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла"), TranslateStr(kFilter), file)) return;
+    if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла"), TranslateStr(kFilter), file, ".dot")) return;
     cmbArhFile->setEditText(ToQt(file));
   }
   if (Trim(file).empty()) {

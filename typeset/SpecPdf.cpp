@@ -342,7 +342,7 @@ void SaveSpecSetPdf(bool askAllPages) {
     path += ".pdf";
   }
   if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("PDF-файлы (*.pdf)|*.pdf|Все файлы (*.*)|*.*"),
-                           path))
+                           path, ".pdf"))
     return;
   if (FileExists(path) &&
       Ui().Ask(TranslateStr("Файл ") + ShortenPath(path, 50) + "\r\n" + TranslateStr("уже существует.") + " " +

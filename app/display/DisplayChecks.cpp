@@ -264,6 +264,28 @@ TEST_F(RealDisplay, TheEditorShowsTheFirstLineOfAFile) {
   EXPECT_LT(row1, row0 / 4) << "the empty second line has ink";
 }
 
+// A save dialog of one file type on the screen: a name typed at the keyboard without an
+// extension gets the type's ("Сохранить как Rtf ..." with "report" writes "report.rtf").
+TEST_F(RealDisplay, ANameTypedIntoTheSaveDialogGetsTheExtensionOfItsType) {
+  const fs::path file = g_home / "export.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"[h1]Отчет за квартал", "[p]Текст отчета.[/p]"})));
+  OpenInEditor(file);
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmSaveAsRtf"))->trigger(); });
+  ASSERT_TRUE(WaitFor([] { return Modal<QFileDialog>() != nullptr && Modal<QFileDialog>()->isVisible(); }))
+      << "no save dialog";
+  Pause(500);
+  // The name field has the focus: the proposed name is replaced by one typed without extension.
+  ASSERT_TRUE(Xdo("key --clearmodifiers ctrl+a"));
+  ASSERT_TRUE(Xdo("type --delay 40 report"));
+  Pause(200);
+  ASSERT_TRUE(Xdo("key Return"));
+  const fs::path rtf = g_home / "report.rtf";
+  const bool written = WaitFor([&] { return fs::exists(rtf) && fs::file_size(rtf) > 0 && !Modal<QFileDialog>(); });
+  if (!written) KeepPicture("saveas");
+  ASSERT_TRUE(written) << "report.rtf was not written";
+  EXPECT_FALSE(fs::exists(g_home / "report"));
+}
+
 // Both windows of the comparison by fragments show their files' lines, also when a comparison
 // by lines was shown and ended before it.
 TEST_F(RealDisplay, TheComparisonByFragmentsShowsBothFilesLines) {

@@ -177,6 +177,35 @@ TEST_F(KorvixStart, AnUnattendedStartWithAWrongCommandLineEndsAtOnce) {
   }
 }
 
+// A fresh program folder named by KORVIX_HOME gets the data files that lie beside the program
+// (the interface glossary, the self-test's tables, the help), as the user's data folder does;
+// the user's own files there stay as they are, and the build's list of the data is no data.
+TEST_F(KorvixStart, AFreshProgramFolderGetsTheDataFilesAndKeepsTheUsersOwn) {
+  const QByteArray mine = "[Options]\r\nLangIntrf=EN\r\n";
+  WriteHomeFile(QStringLiteral("Korvix.ini"), mine);
+  WriteHomeFile(QStringLiteral("_tabdrl.tab"), "my own table\r\n");
+  RunResult r = Korvix({});
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.out.toStdString(), "window TFormMenu\n");
+  for (const char* name : {"Korvix.gls", "_tstcnt1.tab", "_tstcnt1.txt", "_tstcnt1.prt", "help/Korvix.html",
+                           "SSHTML/ListCodePage.htm"}) {
+    SCOPED_TRACE(name);
+    QFile shipped(QStringLiteral(KORVIX_DATA_DIR "/") + QLatin1String(name));
+    QFile copy(home.filePath(QLatin1String(name)));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll() == shipped.readAll());
+  }
+  QFile ini(home.filePath(QStringLiteral("Korvix.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(ini.readAll().startsWith(mine));
+  QFile table(home.filePath(QStringLiteral("_tabdrl.tab")));
+  ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+  EXPECT_EQ(table.readAll().toStdString(), "my own table\r\n");
+  EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("KorvixData.lst"))));
+  EXPECT_TRUE(r.log.isEmpty()) << r.log.toStdString();
+}
+
 TEST_F(KorvixStart, MessagesInEnglishWithTheEnglishInterface) {
   QFile gls(QStringLiteral(KORVIX_DATA_DIR "/Korvix.gls"));
   ASSERT_TRUE(gls.open(QIODevice::ReadOnly));
@@ -293,9 +322,9 @@ TEST_F(KorvixStart, SecondInstanceEndsSilently) {
   EXPECT_TRUE(KorvixLines(r.err).startsWith(QStringLiteral("korvix: Korvix уже работает с этой папкой программы (") +
                                             Home()))
       << r.err.toStdString();
-  // The English interface says it in English.
+  // The English interface says it in English: the glossary came with the first start.
   WriteHomeFile(QStringLiteral("Korvix.ini"), "[Options]\r\nLangIntrf=EN\r\n");
-  ASSERT_TRUE(QFile::copy(QStringLiteral(KORVIX_DATA_DIR "/Korvix.gls"), home.filePath(QStringLiteral("Korvix.gls"))));
+  ASSERT_TRUE(QFile::exists(home.filePath(QStringLiteral("Korvix.gls"))));
   RunResult english = Korvix({});
   ASSERT_TRUE(english.finished);
   EXPECT_EQ(english.rc, 0);

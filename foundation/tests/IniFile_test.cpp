@@ -67,7 +67,8 @@ TEST(IniFile, ReadOnlyFileIsNotReplacedAndReportedOnce) {
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(path, bytes));
   EXPECT_EQ(bytes, "[Options]\r\nCBSize=9\r\n");
-  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Ошибка записи файла настроек ro.ini"});
+  // Said as every failed write of the program's files is: the file may not be written, it is held.
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Файл " + path + "\r\nзанят другим Приложением"});
   // Writable again: written, and a later failure is reported again.
   ASSERT_EQ(::chmod(ToFsPath(path).c_str(), 0644), 0);
   {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -176,7 +177,8 @@ TEST_F(MessagesTest, UnwritableProtocolIsReportedOnce) {
   InitProtocol(true);
   std::vector<std::string> shown = TestUi().Texts("message");
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], "Файл " + ProgramFile("_protoc.txt") + "\r\nзанят другим Приложением");
+  // A folder stands where the file should be: the system's code of it is the reason.
+  EXPECT_EQ(shown[0], "Файл " + ProgramFile("_protoc.txt") + "\r\nОшибка ввода/вывода N" + std::to_string(EISDIR));
 
   // Once it can be written again, a later failure is a new one.
   std::filesystem::remove(ToFsPath(ProgramFile("_protoc.txt")));
@@ -265,7 +267,7 @@ TEST_F(MessagesTest, ScriptProtocolMustBeStartedFirst) {
   std::vector<std::string> shown = TestUi().Texts("message");
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], "one");
-  EXPECT_EQ(shown[1], "Файл " + ProgramFile("_protscr.txt") + "\r\nзанят другим Приложением");
+  EXPECT_EQ(shown[1], "Файл не существует\r\n" + ProgramFile("_protscr.txt"));
 }
 
 TEST(TextPreview, Forms) {

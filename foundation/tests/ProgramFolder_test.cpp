@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "foundation/FileIO.h"
 
@@ -71,6 +74,38 @@ TEST(ProgramFolder, TheUserFolderGetsTheDataFilesAndKeepsItsOwn) {
   EXPECT_EQ(ProgramFolderProblem(tmp.path().toStdString() + "/file/korvix/"), "Not a directory");
   EXPECT_EQ(ProgramFolderProblem(tmp.path().toStdString() + "/missing/"), "No such file or directory");
   EXPECT_EQ(ProgramFolderProblem(user), "");
+}
+
+// The folder beside the executable may be a program folder itself: with the build's list of the
+// data files only those are copied, never its settings, protocols or lock, nor a file the list
+// would place outside the folder.
+TEST(ProgramFolder, WithTheBuildsListOnlyTheDataFilesAreCopied) {
+  QTemporaryDir tmp;
+  const std::string exe = tmp.path().toStdString() + "/bin/";
+  const std::string home = tmp.path().toStdString() + "/home/";
+  namespace fs = std::filesystem;
+  fs::create_directories(exe + "help");
+  ASSERT_TRUE(WriteFileAtomic(exe + "KorvixData.lst", "Korvix.gls\nhelp/Korvix.html\r\n\n../outside.txt\n/etc/passwd\n"));
+  ASSERT_TRUE(WriteFileAtomic(exe + "Korvix.gls", "shipped"));
+  ASSERT_TRUE(WriteFileAtomic(exe + "help/Korvix.html", "help"));
+  ASSERT_TRUE(WriteFileAtomic(tmp.path().toStdString() + "/outside.txt", "outside"));
+  for (const char* own : {"Korvix.ini", "Korvix.lock", "_protoc.txt", "help/_tmp.htm"})
+    ASSERT_TRUE(WriteFileAtomic(exe + own, "the program folder's own"));
+
+  ASSERT_TRUE(FillProgramFolder(exe, home));
+  std::vector<std::string> copied;
+  for (const auto& e : fs::recursive_directory_iterator(home))
+    if (e.is_regular_file()) copied.push_back(fs::relative(e.path(), home).string());
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, (std::vector<std::string>{"Korvix.gls", "help/Korvix.html"}));
+
+  // What the user has stays; what is missing comes again.
+  ASSERT_TRUE(WriteFileAtomic(home + "Korvix.gls", "mine"));
+  fs::remove(home + "help/Korvix.html");
+  ASSERT_TRUE(FillProgramFolder(exe, home));
+  std::string bytes;
+  EXPECT_TRUE(ReadWholeFile(home + "Korvix.gls", bytes) && bytes == "mine");
+  EXPECT_TRUE(ReadWholeFile(home + "help/Korvix.html", bytes) && bytes == "help");
 }
 
 }  // namespace

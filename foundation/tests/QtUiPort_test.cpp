@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -128,6 +129,37 @@ TEST_F(QtPortFileOps, TheFileDialogShowsItsColumnsWhole) {
   std::string path = tree("quarterly report of the northern branch on the sales of the second half of the year.txt");
   EXPECT_FALSE(Ui().ChooseOpenFile("Выбор файла", "Все файлы (*.*)|*.*", path));
   EXPECT_TRUE(checked);
+}
+
+// A save dialog of one file type: the name typed into Qt's dialog without an extension comes
+// back with the type's, one typed with an extension as it is.
+TEST_F(QtPortFileOps, TheSaveDialogAddsTheExtensionOfItsType) {
+  struct Case {
+    const char* typed;
+    const char* chosen;
+  } cases[] = {{"Таблица1", "Таблица1.tbl"}, {"Таблица1.txt", "Таблица1.txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    bool typed = false;
+    int tries = 0;
+    std::function<void()> type = [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+      if (!name) {
+        if (++tries < 250) QTimer::singleShot(20, type);
+        return;
+      }
+      name->setText(ToQt(c.typed));
+      typed = true;
+      QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    };
+    QTimer::singleShot(20, type);
+    std::string path = tree("Таблица.tbl");
+    ASSERT_TRUE(Ui().ChooseSaveFile("Выбор файла для записи", "Табличные файлы (*.tbl)|*.tbl|Все файлы (*.*)|*.*", path,
+                                    ".tbl"));
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(path, tree(c.chosen));
+  }
 }
 
 }  // namespace

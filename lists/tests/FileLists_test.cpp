@@ -172,12 +172,11 @@ TEST_F(FileListStorage, SaveFailures) {
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Не задан какой-либо список"});
   EXPECT_EQ(TestUi().records.back().kind, 1);
   EXPECT_FALSE(FileExists(file));
-  // A file that cannot be written is reported as an error.
+  // A file that cannot be written is reported as an error, with the reason.
   TestUi().Clear();
   Fill({"a"});
   EXPECT_FALSE(SaveFileList("/no-such-folder/out.txt", false, 0, ListRowsAll));
-  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
-  EXPECT_NE(TestUi().Texts("message")[0].find("занят другим Приложением"), std::string::npos);
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Файл /no-such-folder/out.txt\r\nПапка не найдена"});
   EXPECT_EQ(TestUi().records.back().kind, 2);
 }
 

@@ -242,6 +242,36 @@ TEST_F(TableWindow, SavedAsRtfAndHtmTheTableReadsBack) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// A name typed without an extension in the save dialogs gets the type's: the table saved as
+// «Таблица1» opens again, the documents are written where their type says.
+TEST_F(TableWindow, ANameTypedWithoutAnExtensionGetsTheTypesAndTheTableOpensAgain) {
+  TFormUTable* w = Show();
+  TypeCell(w, 1, 1, "Иванов");
+  struct Case {
+    QAction* command;
+    const char* typed;
+    const char* written;
+  } cases[] = {{w->hmOpt1_SaveAStbl, "Таблица1", "Таблица1.tbl"},
+               {w->hmOpt1_SaveASrtf, "Таблица1", "Таблица1.rtf"},
+               {w->hmOpt1_SaveAsHtm, "Таблица1", "Таблица1.htm"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    TestUi().files.push_back(dir.Path(c.typed));
+    c.command->trigger();
+    EXPECT_TRUE(FileExists(dir.Path(c.written)));
+  }
+  EXPECT_FALSE(FileExists(dir.Path("Таблица1")));
+  EXPECT_EQ(w->TableFileName, dir.Path("Таблица1.tbl"));
+
+  CloseFormUTable();
+  Flush();
+  w = Show();
+  TestUi().files.push_back(dir.Path("Таблица1.tbl"));
+  w->hmOpt1_Load->trigger();
+  EXPECT_EQ(Shown(w, 1, 1), "Иванов");
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+}
+
 TEST_F(TableWindow, AFailedSaveKeepsTheFormerFileAndTheChangedMark) {
   TFormUTable* w = Show();
   const std::string file = dir.Write("keep.tbl", "former bytes\r\n");
