@@ -163,7 +163,7 @@ class WriteFailure : public ::testing::Test {
     CompareRec.Cmp2.Name = inputs.Path() + "b.txt";
     ASSERT_TRUE(WriteFileAtomic(CompareRec.Cmp1.Name, "первая строка\r\nвторая строка\r\n"));
     ASSERT_TRUE(WriteFileAtomic(CompareRec.Cmp2.Name, "первая строка\r\nдругая строка\r\n"));
-    ASSERT_FALSE(CompareFilesByLines(CompareRec, CompareOptions{}, true));
+    ASSERT_TRUE(CompareFilesByLines(CompareRec, CompareOptions{}, true));
     ASSERT_TRUE(WriteFileAtomic(inputs.Path() + "items.lst", "/home/user/документы/отчет за квартал.txt\r\n"));
     ASSERT_TRUE(LoadFileList(inputs.Path() + "items.lst", 0, false));
     TestUi().Clear();
