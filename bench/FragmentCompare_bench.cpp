@@ -38,7 +38,7 @@ int CompareChild(const std::string& a, const std::string& b) {
   FragRec.ColumnWidth = 50;
   CompareRec.Cmp1.Name = a;
   CompareRec.Cmp2.Name = b;
-  if (CompareFilesByFragments(CompareRec, FragRec, TFragStart{})) return 1;
+  if (!CompareFilesByFragments(CompareRec, FragRec, TFragStart{})) return 1;
   std::vector<char> seen1(static_cast<size_t>(CompareRec.Cmp1.LineCount + 1)), seen2(static_cast<size_t>(CompareRec.Cmp2.LineCount + 1));
   for (const TFragRow& r : FragRec.Grid) {
     if ((r.Line1 && seen1[static_cast<size_t>(r.Line1)]++) || (r.Line2 && seen2[static_cast<size_t>(r.Line2)]++)) return 3;

@@ -44,7 +44,7 @@ int SearchChild(const std::string& a, const std::string& b, long grepLines) {
   FragRec.ColumnWidth = 50;
   CompareRec.Cmp1.Name = a;
   CompareRec.Cmp2.Name = b;
-  if (CompareFilesBySearchFragment(CompareRec, FragRec, {1000, 1000, 1, 0}, TFragSearchStart{})) return 1;
+  if (!CompareFilesBySearchFragment(CompareRec, FragRec, {1000, 1000, 1, 0}, TFragSearchStart{})) return 1;
   const long lines = static_cast<long>(std::count_if(FragSearchRec.Rows.begin(), FragSearchRec.Rows.end(),
                                                      [](const auto& r) { return !r.second.Col[6].empty(); }));
   std::printf("         occurrences %lld on %ld lines of %lld (grep: %ld lines)\n",

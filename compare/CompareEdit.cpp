@@ -119,14 +119,14 @@ bool ApplyCompareEdit(TCompareState& st, const TCompareEdit& edit) {
     if (!f.Pieces.Line(edit.LineNum, info) || edit.Position < 1 ||
         edit.Position - 1 > info.Length - static_cast<TPos>(info.LineEnd.size())) {
       ShowMsg(TranslateStr("Процесс редактирования прерван из-за системной ошибки"), 1);
-      return true;
+      return false;
     }
     at = info.Start + edit.Position - 1;
     lineRest = info.Length - static_cast<TPos>(info.LineEnd.size()) - (edit.Position - 1);
   }
   if (at < 0 || at > f.Pieces.Size()) {
     ShowMsg(TranslateStr("Процесс редактирования прерван из-за системной ошибки"), 1);
-    return true;
+    return false;
   }
   std::string out = DecodeDollarText(edit.OutText);
   // Typed text is shown in Windows-1251; the file keeps its own code page.
@@ -154,7 +154,7 @@ bool ApplyCompareEdit(TCompareState& st, const TCompareEdit& edit) {
     }
     Redraw(st);
   }
-  return false;
+  return true;
 }
 
 void GotoCompareLine(TCompareState& st, std::int64_t line) {
@@ -210,10 +210,10 @@ bool SaveCompareFile(TCompareState& st, int file, const std::string& target) {
   holder.Pieces = std::move(f.Pieces);
   holder.FileName = disk;
   holder.CodePage = st.CodePage;
-  const bool failed = SaveEditorFile(holder, source, target, -1);
+  const bool saved = !SaveEditorFile(holder, source, target, -1);
   f.Pieces = std::move(holder.Pieces);
   // A save in place bases the chain on the saved file: its pieces have new handles.
   if (st.Binary()) PlaceOnRow(st, f, topRow);
   else PlaceOnLine(st, f, topLine);
-  return failed;
+  return saved;
 }

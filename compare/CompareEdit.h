@@ -50,13 +50,13 @@ bool HoldsLineEnd(const std::string& text);
 // decoded output (in a text comparison never past the line's end unless a line end is typed).
 // The window is marked modified, its shown name ends in ".edt" (its disk name is remembered at
 // the first edit), its totals follow and the page is drawn again: at the edit's line when line
-// ends changed, else from the top rows it had. True when the position lies outside the file
-// (reported).
-bool ApplyCompareEdit(TCompareState& st, const TCompareEdit& edit);
+// ends changed, else from the top rows it had. True when the edit was made; false when the
+// position lies outside the file (reported, nothing changed).
+[[nodiscard]] bool ApplyCompareEdit(TCompareState& st, const TCompareEdit& edit);
 // Appends the protocol of an edit to "_protoc.txt": its head, the legend and every difference
-// of the two files as they are now; the windows stay where they are. True when the protocol
-// could not be written (reported).
-bool AppendCompareEditProtocol(TCompareState& st, const TCompareEdit& edit);
+// of the two files as they are now; the windows stay where they are. True when it was written;
+// false when the protocol could not be written (reported).
+[[nodiscard]] bool AppendCompareEditProtocol(TCompareState& st, const TCompareEdit& edit);
 
 // The go-tos of the comparison by lines. A line: both windows show it as their first line (a
 // window with fewer lines stays). A byte of window `file` (from 0): that window shows the line
@@ -69,5 +69,5 @@ TPos GotoCompareByte(TCompareState& st, int file, TPos byte);
 void ShowCompareLine(TCompareState& st, std::int64_t line);
 
 // Writes window `file` to target as it is held (no recoding), through a temporary file and a
-// rename. True when nothing was written (reported by the writer).
-bool SaveCompareFile(TCompareState& st, int file, const std::string& target);
+// rename. True when saved; false when nothing was written (reported by the writer).
+[[nodiscard]] bool SaveCompareFile(TCompareState& st, int file, const std::string& target);

@@ -94,7 +94,7 @@ bool WriteLineDiffProtocol(const TCompareState& st, const TDiffEntry& entry, con
   long long shorter = std::min(st.Cmp1.FileSize, st.Cmp2.FileSize);
   if (!entry.Line.empty()) {
     const long long line = std::stoll(entry.Line);
-    if (line > st.Cmp1.LineCount || line > st.Cmp2.LineCount) return true;
+    if (line > st.Cmp1.LineCount || line > st.Cmp2.LineCount) return false;
     out.Line("");
     out.Line(TranslateStr("Строка:") + " " + entry.Line);
     const std::string a = RecodeToCodePage(st.CodePage, text1, 0);
@@ -113,7 +113,7 @@ bool WriteLineDiffProtocol(const TCompareState& st, const TDiffEntry& entry, con
     out.Line("");
   }
   out.Line(DiffPositionsText(entry, std::max(0LL, shorter - 1)));
-  return false;
+  return true;
 }
 
 // ---- Header and end ----
@@ -179,15 +179,17 @@ bool Stopped(TCompareState& st) {
   return true;
 }
 
-bool Finish(TCompareState& st, bool anyEntry, TProtocolOut& out) {
+// The end of the protocol; true when the whole protocol is on disk, false when it could not be
+// written (reported).
+[[nodiscard]] bool Finish(TCompareState& st, bool anyEntry, TProtocolOut& out) {
   WriteEnd(st, anyEntry, out);
   Ui().Progress(0, 0, "");
   Ui().Status("");
   st.DiffGrid.clear();
   st.ProtocolOn = false;
-  if (out.Flush()) return false;
+  if (out.Flush()) return true;
   ShowMsg(FileNotWrittenText(ProgramFile(kWorkProtocolFile), out.Error()), 1);
-  return true;
+  return false;
 }
 
 // Reads a chain from the start in large blocks.
@@ -289,7 +291,9 @@ class TRunWriter {
   std::int64_t count_ = 0, closed_ = 0;
 };
 
-bool StreamBinary(TCompareState& st, TProtocolOut& out, bool& anyEntry) {
+// The entries of both files streamed to the protocol; true when streamed to the end, false when
+// stopped by Esc (reported).
+[[nodiscard]] bool StreamBinary(TCompareState& st, TProtocolOut& out, bool& anyEntry) {
   TBlockReader a(st.Cmp1.Pieces), b(st.Cmp2.Pieces);
   const TPos s1 = st.Cmp1.Pieces.Size(), s2 = st.Cmp2.Pieces.Size();
   const TPos common = std::min(s1, s2);
@@ -303,7 +307,7 @@ bool StreamBinary(TCompareState& st, TProtocolOut& out, bool& anyEntry) {
   };
   TPos at = 0;
   while (at < common) {
-    if (Stopped(st)) return true;
+    if (Stopped(st)) return false;
     Ui().Progress(static_cast<int>(at >> 10), static_cast<int>(common >> 10) + 1, TranslateStr("1(2) этап:"));
     const std::string_view va = a.Have(1 << 20), vb = b.Have(1 << 20);
     const size_t n = static_cast<size_t>(std::min<TPos>({static_cast<TPos>(va.size()), static_cast<TPos>(vb.size()), common - at}));
@@ -329,10 +333,10 @@ bool StreamBinary(TCompareState& st, TProtocolOut& out, bool& anyEntry) {
   }
   if (started) out.Line("");
   anyEntry = started;
-  return false;
+  return true;
 }
 
-bool StreamText(TCompareState& st, TProtocolOut& out, bool& anyEntry) {
+[[nodiscard]] bool StreamText(TCompareState& st, TProtocolOut& out, bool& anyEntry) {
   TLineReader a(st.Cmp1.Pieces), b(st.Cmp2.Pieces);
   std::string t1, t2;
   const std::int64_t lines = std::min(st.Cmp1.LineCount, st.Cmp2.LineCount);
@@ -340,7 +344,7 @@ bool StreamText(TCompareState& st, TProtocolOut& out, bool& anyEntry) {
   TDiffEntry e;
   for (std::int64_t line = 1; line <= lines; ++line) {
     if ((line & 0x3FFF) == 1) {
-      if (Stopped(st)) return true;
+      if (Stopped(st)) return false;
       Ui().Progress(static_cast<int>(a.Position() >> 10), static_cast<int>(total >> 10) + 1, TranslateStr("1(2) этап:"));
     }
     if (!a.Next(t1) || !b.Next(t2)) break;
@@ -355,10 +359,10 @@ bool StreamText(TCompareState& st, TProtocolOut& out, bool& anyEntry) {
       e.From = static_cast<std::int64_t>(s);
       e.To = static_cast<std::int64_t>(std::max(t1.size(), t2.size())) - 1;
     }
-    WriteLineDiffProtocol(st, e, t1, t2, out);
+    if (!WriteLineDiffProtocol(st, e, t1, t2, out)) break;
     anyEntry = true;
   }
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -368,11 +372,11 @@ bool WriteLineCompareProtocol(TCompareState& st) {
   TProtocolOut out;
   WriteHeader(st, out);
   bool anyEntry = false;
-  const bool stopped = st.Binary() ? StreamBinary(st, out, anyEntry) : StreamText(st, out, anyEntry);
-  if (stopped) {
+  const bool streamed = st.Binary() ? StreamBinary(st, out, anyEntry) : StreamText(st, out, anyEntry);
+  if (!streamed) {
     out.Flush();
     st.ProtocolOn = false;
-    return true;
+    return false;
   }
   Ui().Progress(0, 0, TranslateStr("2(2) этап:"));
   return Finish(st, anyEntry, out);
@@ -381,9 +385,9 @@ bool WriteLineCompareProtocol(TCompareState& st) {
 namespace {
 
 // Every page drawn off screen from the start of both files with collecting into DiffGrid, then
-// the entries written in order; withStops: Esc and the progress are looked at. True when
-// stopped.
-bool WriteEntriesByPages(TCompareState& st, TProtocolOut& out, bool withStops) {
+// the entries written in order; withStops: Esc and the progress are looked at. True when every
+// entry was written, false when stopped (reported).
+[[nodiscard]] bool WriteEntriesByPages(TCompareState& st, TProtocolOut& out, bool withStops) {
   st.DiffGrid.clear();
   ResetCompareState(st);
   st.Cmp1.CanPageDown = st.Cmp2.CanPageDown = -1;
@@ -393,7 +397,7 @@ bool WriteEntriesByPages(TCompareState& st, TProtocolOut& out, bool withStops) {
   // the page consumed of it (a window at its end stays there, ended).
   for (;;) {
     if (withStops) {
-      if (Stopped(st)) return true;
+      if (Stopped(st)) return false;
       Ui().Progress(static_cast<int>(std::min<std::int64_t>(CompareScrollPosition(st), 1 << 30)),
                     static_cast<int>(std::min<std::int64_t>(st.RowCount, 1 << 30)), TranslateStr("1(2) этап:"));
     }
@@ -426,7 +430,7 @@ bool WriteEntriesByPages(TCompareState& st, TProtocolOut& out, bool withStops) {
   // Stage 2: the entries in order.
   if (withStops) Ui().Progress(0, 0, TranslateStr("2(2) этап:"));
   for (const TDiffEntry& e : st.DiffGrid) {
-    if (withStops && Stopped(st)) return true;
+    if (withStops && Stopped(st)) return false;
     std::string t1, t2;
     if (!e.Line.empty()) {
       const std::int64_t line = std::stoll(e.Line);
@@ -437,9 +441,9 @@ bool WriteEntriesByPages(TCompareState& st, TProtocolOut& out, bool withStops) {
         else if (!t->empty() && (t->back() == '\r' || t->back() == '\n')) t->pop_back();
       }
     }
-    if (WriteLineDiffProtocol(st, e, t1, t2, out)) break;
+    if (!WriteLineDiffProtocol(st, e, t1, t2, out)) break;
   }
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -448,7 +452,7 @@ bool WriteLineCompareProtocolByPages(TCompareState& st) {
   StartProtocol(st);
   TProtocolOut out;
   WriteHeader(st, out);
-  if (WriteEntriesByPages(st, out, true)) return true;
+  if (!WriteEntriesByPages(st, out, true)) return false;
   return Finish(st, !st.DiffGrid.empty(), out);
 }
 
@@ -459,7 +463,8 @@ bool AppendLineCompareDifferences(TCompareState& st, const std::vector<std::stri
   Ui().Status(TranslateStr("Создается протокол сравнения строк ..."));
   // The windows stay where they are: their places are kept and the page is drawn again.
   const TCompareRowPos pos1 = st.Cmp1.Pos, pos2 = st.Cmp2.Pos;
-  WriteEntriesByPages(st, out, false);
+  // Without Esc the list is never stopped.
+  static_cast<void>(WriteEntriesByPages(st, out, false));
   const bool anyEntry = !st.DiffGrid.empty();
   st.Cmp1.Pos = pos1;
   st.Cmp2.Pos = pos2;

@@ -41,21 +41,22 @@ class TProtocolOut {
 };
 
 // The protocol step of the comparison by lines: both files are streamed through the pairing
-// rules of the pages and each entry is written when it is complete. True when stopped by Esc
-// ("Процесс сравнения файлов прерван"; what was written stays) or when the protocol file could
-// not be written.
-bool WriteLineCompareProtocol(TCompareState& st);
+// rules of the pages and each entry is written when it is complete. True when the protocol was
+// written to its end; false when stopped by Esc ("Процесс сравнения файлов прерван"; what was
+// written stays) or when the protocol file could not be written (reported).
+[[nodiscard]] bool WriteLineCompareProtocol(TCompareState& st);
 // The same by drawing every page off screen with collecting into DiffGrid and writing the list
 // afterwards: the form the streaming pass is held equal to.
-bool WriteLineCompareProtocolByPages(TCompareState& st);
+[[nodiscard]] bool WriteLineCompareProtocolByPages(TCompareState& st);
 // Appends to the protocol the head lines, the legend and every difference of the two files as
-// they are now (no Esc, no progress), and its end; the windows keep their places. True when the
-// protocol could not be written (reported).
-bool AppendLineCompareDifferences(TCompareState& st, const std::vector<std::string>& head);
+// they are now (no Esc, no progress), and its end; the windows keep their places. True when it
+// was written; false when the protocol could not be written (reported).
+[[nodiscard]] bool AppendLineCompareDifferences(TCompareState& st, const std::vector<std::string>& head);
 // The protocol lines of one entry, with the two lines' texts (without their line ends, as held);
-// true when the entry lies beyond the end of a file (nothing written).
-bool WriteLineDiffProtocol(const TCompareState& st, const TDiffEntry& entry, const std::string& text1,
-                           const std::string& text2, TProtocolOut& out);
+// true when written, false when the entry lies beyond the end of a file (nothing written: the
+// list ends there).
+[[nodiscard]] bool WriteLineDiffProtocol(const TCompareState& st, const TDiffEntry& entry, const std::string& text1,
+                                         const std::string& text2, TProtocolOut& out);
 // "Байты отличия: " + the positions of an entry, the excess of the longer line (or file) in
 // brackets; limit: the positions above it are bracketed too.
 std::string DiffPositionsText(const TDiffEntry& entry, long long limit);

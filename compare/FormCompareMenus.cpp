@@ -297,7 +297,7 @@ void RunCompareEditDialog(TFormShowFile2* form, int file) {
 
 bool SaveCompareWindow(TFormShowFile2* form, int file) {
   ActiveCompareFile = file;
-  if (SaveCompareFile(CompareRec, file, DiskName(file))) return false;
+  if (!SaveCompareFile(CompareRec, file, DiskName(file))) return false;
   Saved(form, file);
   return true;
 }
@@ -316,7 +316,7 @@ bool SaveCompareFileAs(TFormShowFile2* form, int file) {
     if (Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) return false;
   }
   // Written through a temporary file and a rename: no empty file stands there meanwhile.
-  if (SaveCompareFile(CompareRec, file, chosen)) return false;
+  if (!SaveCompareFile(CompareRec, file, chosen)) return false;
   DiskName(file) = chosen;
   Saved(form, file);
   return true;

@@ -82,7 +82,7 @@ bool StartFragmentCompare(TFormShowFile2* form, const std::string& name1, const 
       [&] {
         FragRec.ViewRows = StrucRec.ViewRows;
         FragRec.ColumnWidth = FragColumnWidthOf(ViewChars(form));
-        if (CompareFilesByFragments(CompareRec, FragRec, options)) return false;
+        if (!CompareFilesByFragments(CompareRec, FragRec, options)) return false;
         CompareRec.Active = true;
         return true;
       },
@@ -137,7 +137,7 @@ bool StartFragmentSearch(TFormShowFile2* form, const std::string& name1, const s
       [&] {
         FragRec.ViewRows = StrucRec.ViewRows;
         FragRec.ColumnWidth = FragColumnWidthOf(ViewChars(form));
-        if (CompareFilesBySearchFragment(CompareRec, FragRec, sel, options)) return false;
+        if (!CompareFilesBySearchFragment(CompareRec, FragRec, sel, options)) return false;
         CompareRec.Active = true;
         return true;
       },

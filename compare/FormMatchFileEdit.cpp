@@ -278,9 +278,9 @@ bool TFormMatchFileEdit::bbOKEditClick(bool recordPoint) {
     sbMesg->showMessage(ToQt(TranslateStr("Идет процесс редактирования и перезагрузки двоичного файла ...")));
     sbMesg->repaint();
   }
-  const bool failed = ApplyCompareEdit(CompareRec, e);
+  const bool made = ApplyCompareEdit(CompareRec, e);
   if (relayout) sbMesg->clearMessage();
-  if (failed) return false;
+  if (!made) return false;
   TCompareFile& f = CompareRec.Cmp(e.File);
   if (recordPoint) {
     Trestcomp point;
@@ -291,7 +291,7 @@ bool TFormMatchFileEdit::bbOKEditClick(bool recordPoint) {
     point.NewText = e.OutText;
     SaveMatchEditPoint(f.Returns, f.ReturnIndex, point, CompareRec.ReturnBudget);
   }
-  if (cbNewProt->isChecked() && !AppendCompareEditProtocol(CompareRec, e)) ProtocolCreated = true;
+  if (cbNewProt->isChecked() && AppendCompareEditProtocol(CompareRec, e)) ProtocolCreated = true;
   if (FormShowFile2) {
     FormShowFile2->setWindowTitle(ToQt(CompareRec.Caption));
     FormShowFile2->CmpStatusText = CompareRec.StatusText;

@@ -54,23 +54,25 @@ void FreeFragmentData(TCompareState& st, TFragState& fr) {
 namespace {
 
 // What both fragment views do first: the options read afresh, the view mode, the line sizes and
-// both files loaded, a binary one refused. True when that failed (reported).
-bool LoadFragmentFiles(TCompareState& st, TFragState& fr, int viewMode, int minLineSize, int maxLineSize) {
+// both files loaded, a binary one refused. True when both text files are loaded; false when that
+// failed (reported).
+[[nodiscard]] bool LoadFragmentFiles(TCompareState& st, TFragState& fr, int viewMode, int minLineSize,
+                                     int maxLineSize) {
   ReadFileEditOptions(StrucRec, 1);
   StrucRec.ViewMode = viewMode;
   fr.ViewMode = viewMode;
   fr.Active = false;
-  if (SetCompareLineSizes(st, minLineSize, maxLineSize)) return true;
+  if (!SetCompareLineSizes(st, minLineSize, maxLineSize)) return false;
   for (int n : {1, 2}) st.Cmp(n).Pieces = TPieceChain();
   for (int n : {1, 2}) {
     TCompareFile& f = st.Cmp(n);
-    if (LoadCompareFile(st, f, false, true)) return true;
+    if (!LoadCompareFile(st, f, false, true)) return false;
     if (f.Binary) {
       ShowMsg(TranslateStr("Файл ") + f.Name + "\r\n" + TranslateStr("двоичный. Cравнение невозможно!"), 1);
-      return true;
+      return false;
     }
   }
-  return false;
+  return true;
 }
 
 // The caption, the status and the first page of a fragment view.
@@ -87,7 +89,7 @@ void ShowFirstFragmentPage(TCompareState& st, TFragState& fr, const std::string&
 }  // namespace
 
 bool CompareFilesByFragments(TCompareState& st, TFragState& fr, const TFragStart& opt) {
-  if (LoadFragmentFiles(st, fr, 4, opt.MinLineSize, opt.MaxLineSize)) return true;
+  if (!LoadFragmentFiles(st, fr, 4, opt.MinLineSize, opt.MaxLineSize)) return false;
   TFragOptions& o = fr.Options;
   o.Window = FragmentWindowOf(opt.Window, st.Cmp2.LineCount);
   o.OneBlank = opt.OneBlank;
@@ -106,12 +108,12 @@ bool CompareFilesByFragments(TCompareState& st, TFragState& fr, const TFragStart
   Ui().Status(TranslateStr("Идет процесс фрагментного сравнения файлов ..."));
   const TFragSide side1 = FragSideOfChain(st.Cmp1.Pieces, o, st.CodePage);
   const TFragSide side2 = FragSideOfChain(st.Cmp2.Pieces, o, st.CodePage);
-  const bool stopped = MatchFileFragments(side1, side2, o, fr.Grid, TStageProgress(st));
+  const bool matched = MatchFileFragments(side1, side2, o, fr.Grid, TStageProgress(st));
   Ui().Progress(0, 0, "");
-  if (stopped) {
+  if (!matched) {
     fr.Grid.clear();
     ShowMsg(TranslateStr("Процесс сравнения файлов прерван"), 1);
-    return true;
+    return false;
   }
   const std::string codePage = st.CodePage;
   const TFragOptions keyOptions = o;
@@ -119,7 +121,7 @@ bool CompareFilesByFragments(TCompareState& st, TFragState& fr, const TFragStart
     return GetFragmentLineText(st.Cmp(side).Pieces, line, keyOptions, codePage);
   };
   ShowFirstFragmentPage(st, fr, CompareStatusText(st));
-  return false;
+  return true;
 }
 
 TFragSearchResult FragSearchRec;
@@ -127,7 +129,7 @@ TFragSearchResult FragSearchRec;
 bool CompareFilesBySearchFragment(TCompareState& st, TFragState& fr, const TFragSelection& sel,
                                   const TFragSearchStart& opt) {
   FragSearchRec = TFragSearchResult{};
-  if (LoadFragmentFiles(st, fr, 5, opt.MinLineSize, opt.MaxLineSize)) return true;
+  if (!LoadFragmentFiles(st, fr, 5, opt.MinLineSize, opt.MaxLineSize)) return false;
   Ui().Status(TranslateStr("Идет процесс сравнения файлов по фрагменту поиска ..."));
   TFragOptions& o = fr.Options;
   o = TFragOptions{};
@@ -148,26 +150,27 @@ bool CompareFilesBySearchFragment(TCompareState& st, TFragState& fr, const TFrag
   // start lines.
   int shown = -1;
   std::int64_t lines = 0;
-  const bool stopped = SearchFragmentInFile(st.Cmp1.Pieces, st.Cmp2.Pieces, sel, opt.Options, st.CodePage, FragSearchRec,
-                                            [&](int percent) {
-                                              if (percent != shown) {
-                                                shown = percent;
-                                                Ui().Progress(percent, 100, "");
-                                              }
-                                              if (++lines % 256 != 0) return !st.StopRequest;
-                                              return !(st.StopRequest || Ui().EscPressed());
-                                            });
+  const bool searched = SearchFragmentInFile(st.Cmp1.Pieces, st.Cmp2.Pieces, sel, opt.Options, st.CodePage,
+                                             FragSearchRec, [&](int percent) {
+                                               if (percent != shown) {
+                                                 shown = percent;
+                                                 Ui().Progress(percent, 100, "");
+                                               }
+                                               if (++lines % 256 != 0) return !st.StopRequest;
+                                               return !(st.StopRequest || Ui().EscPressed());
+                                             });
   Ui().Progress(0, 0, "");
-  if (stopped) {
+  if (!searched) {
     FragSearchRec = TFragSearchResult{};
     Ui().Status("");
     ShowMsg(TranslateStr("Процесс сравнения файлов прерван"), 1);
-    return true;
+    return false;
   }
   if (opt.Protocol) {
     st.ProtocolOn = true;
     const TFragSearchNames names{st.Cmp1.Name, st.Cmp2.Name, st.Cmp1.LineCount, st.Cmp2.LineCount};
-    if (WriteFragmentSearchProtocol(FragSearchRec, opt.Options, names, StrucRec.ProtocolLineMax, !StrucRec.ProtocolNew)) {
+    if (!WriteFragmentSearchProtocol(FragSearchRec, opt.Options, names, StrucRec.ProtocolLineMax,
+                                     !StrucRec.ProtocolNew)) {
       const int err = errno;
       ShowMsg(FileNotWrittenText(ProgramFile(kWorkProtocolFile), err), 1);
     }
@@ -193,5 +196,5 @@ bool CompareFilesBySearchFragment(TCompareState& st, TFragState& fr, const TFrag
   };
   ShowFirstFragmentPage(st, fr,
                         CompareStatusText(st) + ".  " + TranslateStr("Найдено фрагментов: ") + std::to_string(FragSearchRec.Found));
-  return false;
+  return true;
 }

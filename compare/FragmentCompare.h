@@ -20,8 +20,9 @@ struct TFragStart {
 };
 
 // Compares Cmp1.Name with Cmp2.Name by fragments into fr (the names set by the caller). True
-// when it failed or was stopped (reported through the UI port).
-bool CompareFilesByFragments(TCompareState& st, TFragState& fr, const TFragStart& opt);
+// when the comparison stands on its first page; false when it failed or was stopped (reported
+// through the UI port).
+[[nodiscard]] bool CompareFilesByFragments(TCompareState& st, TFragState& fr, const TFragStart& opt);
 // Frees the grid, the keys and both files.
 void FreeFragmentData(TCompareState& st, TFragState& fr);
 
@@ -38,8 +39,10 @@ struct TFragSearchStart {
 // The search of the fragment (sel, a block of Cmp1) in Cmp2 shown in view mode 5: both files
 // loaded (binary ones refused), the occurrences searched with the progress and Esc, the
 // protocol written when asked, and the first page laid out with the fragment and the
-// occurrences marked. True when it failed or was stopped (reported through the UI port).
-bool CompareFilesBySearchFragment(TCompareState& st, TFragState& fr, const TFragSelection& sel,
-                                  const TFragSearchStart& opt);
+// occurrences marked. True when the search stands on its first page; false when it failed or
+// was stopped (reported through the UI port). A protocol that could not be written is reported
+// and the search is shown all the same.
+[[nodiscard]] bool CompareFilesBySearchFragment(TCompareState& st, TFragState& fr, const TFragSelection& sel,
+                                                const TFragSearchStart& opt);
 // The result of the last search, which the view draws.
 extern TFragSearchResult FragSearchRec;

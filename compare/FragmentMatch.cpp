@@ -211,7 +211,7 @@ bool MatchFileFragments(const TFragSide& f1, const TFragSide& f2, const TFragOpt
   // Stage 1: forward matching within the window.
   std::int64_t m = 0;
   for (std::int64_t n = 1; n <= n1; ++n) {
-    if (stop(1, n - 1, n1)) return true;
+    if (stop(1, n - 1, n1)) return false;
     const std::int64_t k = StageOneMatch(keys, opt, n, m + 1, n2, [&](std::int64_t first, std::int64_t last) {
       return FirstWithHash(index2, keys.Hash1(n), first,
                            [&](std::int64_t line) { return line > last ? -1 : keys.Equal(n, line) ? 1 : 0; });
@@ -228,7 +228,7 @@ bool MatchFileFragments(const TFragSide& f1, const TFragSide& f2, const TFragOpt
     std::vector<char> gone(grid.size(), 0);
     const std::int64_t total = static_cast<std::int64_t>(grid.size());
     for (size_t o = 0; o < grid.size(); ++o) {
-      if (stop(2, static_cast<std::int64_t>(o), total)) return true;
+      if (stop(2, static_cast<std::int64_t>(o), total)) return false;
       TFragRow& r = grid[o];
       if (r.Line1 == 0 || r.Line2 != 0 || HasStar(r.Mark) || r.Line1 > n2) continue;
       const std::int64_t j = lone2[static_cast<size_t>(r.Line1)];
@@ -262,7 +262,7 @@ bool MatchFileFragments(const TFragSide& f1, const TFragSide& f2, const TFragOpt
     for (;;) {
       while (p < in.size() && gone[p]) ++p;
       if (p >= in.size()) break;
-      if (stop(3, static_cast<std::int64_t>(p), total)) return true;
+      if (stop(3, static_cast<std::int64_t>(p), total)) return false;
       TFragRow& cur = in[p];
       if (!grid.empty() && cur.Line2 == 0) {
         grid.push_back(std::move(cur));
@@ -311,7 +311,7 @@ bool MatchFileFragments(const TFragSide& f1, const TFragSide& f2, const TFragOpt
     }
     const std::int64_t total = static_cast<std::int64_t>(grid.size());
     for (std::int64_t h = 0; h < total; ++h) {
-      if (stop(4, h, total)) return true;
+      if (stop(4, h, total)) return false;
       TFragRow& row = grid[static_cast<size_t>(h)];
       if (row.Line1 == 0) continue;
       std::int64_t j = -1;
@@ -333,7 +333,7 @@ bool MatchFileFragments(const TFragSide& f1, const TFragSide& f2, const TFragOpt
       if (j >= 0) MarkEarlierMatch(keys, row, grid[static_cast<size_t>(j)]);
     }
   }
-  return false;
+  return true;
 }
 
 // ---- The plain stages ----

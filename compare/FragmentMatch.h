@@ -59,10 +59,10 @@ TFragSide FragSideOfChain(const TPieceChain& pieces, const TFragOptions& opt, co
 // Called before each unit of work of a stage (1 to 4): done of total; false stops the matcher.
 using TFragProgress = std::function<bool(int stage, std::int64_t done, std::int64_t total)>;
 
-// Fills the grid; true when stopped. The stages work with indexes of lines by key and of rows by
-// F2 line, so that big files finish.
-bool MatchFileFragments(const TFragSide& f1, const TFragSide& f2, const TFragOptions& opt, TFragGrid& grid,
-                        const TFragProgress& progress = {});
+// Fills the grid; true when all four stages ran, false when progress stopped them. The stages
+// work with indexes of lines by key and of rows by F2 line, so that big files finish.
+[[nodiscard]] bool MatchFileFragments(const TFragSide& f1, const TFragSide& f2, const TFragOptions& opt,
+                                      TFragGrid& grid, const TFragProgress& progress = {});
 // The same stages as plain scans of the whole grid: the reference the indexed matcher is held to.
 void MatchFileFragmentsPlain(const TFragSide& f1, const TFragSide& f2, const TFragOptions& opt, TFragGrid& grid);
 

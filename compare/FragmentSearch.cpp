@@ -94,7 +94,7 @@ bool SearchFragmentInFile(const TPieceChain& f1, const TPieceChain& f2, const TF
   out.Lines2 = count2;
   const std::int64_t first = std::max<std::int64_t>(sel.FirstLine, 1);
   const std::int64_t last = std::min(std::max(sel.LastLine, first), count1);
-  if (first > count1) return false;
+  if (first > count1) return true;
   const bool oneLine = first == last;
 
   // The fragment's lines: the first from its column, the last up to its column.
@@ -125,7 +125,7 @@ bool SearchFragmentInFile(const TPieceChain& f1, const TPieceChain& f2, const TF
     frag.push_back({text});
   }
   const std::int64_t n = static_cast<std::int64_t>(frag.size());
-  if (n == 0) return false;
+  if (n == 0) return true;
 
   // The normalized F2 lines from the start line on; those behind it are dropped, so memory
   // stays bounded by the lines one occurrence spans.
@@ -200,9 +200,9 @@ bool SearchFragmentInFile(const TPieceChain& f1, const TPieceChain& f2, const TF
     }
     from = 0;
     if (goOn && !goOn(static_cast<int>(std::min<std::int64_t>(100, start * 100 / std::max<std::int64_t>(count2, 1)))))
-      return true;
+      return false;
   }
-  return false;
+  return true;
 }
 
 bool WriteFragmentSearchProtocol(const TFragSearchResult& r, const TFragSearchOptions& opt, const TFragSearchNames& names,
@@ -269,7 +269,7 @@ bool WriteFragmentSearchProtocol(const TFragSearchResult& r, const TFragSearchOp
   }
   out.Line("");
   out.Line(TranslateStr("Конец поиска фрагмента сравнения"));
-  if (out.Flush()) return false;
+  if (out.Flush()) return true;
   errno = out.Error();
-  return true;
+  return false;
 }

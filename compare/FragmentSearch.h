@@ -71,19 +71,20 @@ std::string NormalizeFragmentText(const std::string& text, const TFragSearchOpti
 std::string FragmentSearchLine(const TPieceChain& chain, std::int64_t line, const TFragSearchOptions& opt,
                                const std::string& codePage);
 
-// Searches the fragment of f1 in f2. goOn(percent) is asked after each start line; false stops
-// the search (the true result).
-bool SearchFragmentInFile(const TPieceChain& f1, const TPieceChain& f2, const TFragSelection& sel,
-                          const TFragSearchOptions& opt, const std::string& codePage, TFragSearchResult& out,
-                          const std::function<bool(int percent)>& goOn = {});
+// Searches the fragment of f1 in f2; true when searched to the end of f2. goOn(percent) is asked
+// after each start line; false stops the search (the false result).
+[[nodiscard]] bool SearchFragmentInFile(const TPieceChain& f1, const TPieceChain& f2, const TFragSelection& sel,
+                                        const TFragSearchOptions& opt, const std::string& codePage,
+                                        TFragSearchResult& out, const std::function<bool(int percent)>& goOn = {});
 
 // The protocol of a search, appended to "_protoc.txt" (started anew first unless keep): the
 // header with both files, the fragment, the options checked, the count and the table of
-// occurrences by F2 lines. lineMax: ProtocolLineMax (below 25 taken as 25). True when the
-// protocol could not be written, with errno telling why; the protocol then stays as it was.
+// occurrences by F2 lines. lineMax: ProtocolLineMax (below 25 taken as 25). True when written;
+// false when the protocol could not be written, with errno telling why; the protocol then stays
+// as it was.
 struct TFragSearchNames {
   std::string Name1, Name2;
   std::int64_t Lines1 = 0, Lines2 = 0;
 };
-bool WriteFragmentSearchProtocol(const TFragSearchResult& r, const TFragSearchOptions& opt, const TFragSearchNames& names,
-                                 int lineMax, bool keep);
+[[nodiscard]] bool WriteFragmentSearchProtocol(const TFragSearchResult& r, const TFragSearchOptions& opt,
+                                               const TFragSearchNames& names, int lineMax, bool keep);

@@ -366,7 +366,7 @@ bool LoadCompareFile(TCompareState& st, TCompareFile& f, bool ignoreEmpty, bool 
   TPos size = 0;
   if (LoadFileIntoPieces(load, f.Name, size, ignoreEmpty)) {
     ShowMsg(TranslateStr("Не удалось создать структуру") + "\r\n" + TranslateStr("для файла ") + f.Name, 1);
-    return true;
+    return false;
   }
   // The lines are counted to the end at once, in slices, so that Esc can stop a big file.
   TPieceChain& chain = load.Pieces;
@@ -375,7 +375,7 @@ bool LoadCompareFile(TCompareState& st, TCompareFile& f, bool ignoreEmpty, bool 
     if (st.StopRequest || Ui().EscPressed()) {
       Ui().Progress(0, 0, "");
       Ui().Status("");
-      return true;
+      return false;
     }
   }
   Ui().Progress(0, 0, "");
@@ -396,7 +396,7 @@ bool LoadCompareFile(TCompareState& st, TCompareFile& f, bool ignoreEmpty, bool 
   f.LineCount = f.Pieces.LineCount();
   f.CharCount = f.Pieces.CharCount();
   f.RowCount = f.Pieces.RowCount();
-  return false;
+  return true;
 }
 
 // The names as they are: on Linux a name in another letter case names another file.
@@ -463,9 +463,9 @@ bool SetCompareLineSizes(TCompareState& st, int minLineSize, int maxLineSize) {
     ShowMsg(TranslateStr("В режиме сравнения файлов минимальный") + "\r\n" +
                 TranslateStr("размер строки больше максимального"),
             1);
-    return true;
+    return false;
   }
-  return false;
+  return true;
 }
 
 bool CompareFilesByLines(TCompareState& st, const CompareOptions& opt, bool freshStart) {
@@ -481,7 +481,7 @@ bool CompareFilesByLines(TCompareState& st, const CompareOptions& opt, bool fres
   // A protocol line keeps ProtocolLineMax - 25 characters of a text: never fewer than none.
   st.ProtocolLineMax = std::max(StrucRec.ProtocolLineMax, 25);
   StrucRec.ViewMode = 3;
-  if (SetCompareLineSizes(st, opt.MinLineSize, opt.MaxLineSize)) return false;
+  if (!SetCompareLineSizes(st, opt.MinLineSize, opt.MaxLineSize)) return false;
   if (st.ViewRows <= 0) st.ViewRows = StrucRec.ViewRows > 0 ? StrucRec.ViewRows : 29;
   st.Active = false;
   // A found context's offsets no longer hold in the files as they are loaded now.
@@ -493,7 +493,7 @@ bool CompareFilesByLines(TCompareState& st, const CompareOptions& opt, bool fres
   }
   st.Rows.clear();
   for (int n : {1, 2})
-    if (LoadCompareFile(st, st.Cmp(n), opt.IgnoreEmptyLines, opt.FileType == 2)) return false;
+    if (!LoadCompareFile(st, st.Cmp(n), opt.IgnoreEmptyLines, opt.FileType == 2)) return false;
   Ui().Status(TranslateStr("Идет построчное сравнение файлов ..."));
   ResetCompareState(st);
   if (opt.FileType == 0) st.Cmp1.Binary = st.Cmp2.Binary = false;
@@ -506,7 +506,7 @@ bool CompareFilesByLines(TCompareState& st, const CompareOptions& opt, bool fres
   StrucRec.LineCount = st.LineCount;
   st.Cmp1.CanPageDown = st.Cmp2.CanPageDown = -1;
   st.ProtocolOn = false;
-  if (opt.Protocol && WriteLineCompareProtocol(st)) return false;
+  if (opt.Protocol && !WriteLineCompareProtocol(st)) return false;
   st.Cmp1.CanPageDown = st.Cmp2.CanPageDown = -1;
   ResetCompareState(st);
   DrawComparePage(st);

@@ -65,12 +65,14 @@ struct TComparePosition {
 };
 TComparePosition ComparePositionAt(const TCompareState& st, const std::string& codePage, int col, int row);
 
-// The line sizes of the pieces of both files; true (warned) when the minimum passes the maximum.
-bool SetCompareLineSizes(TCompareState& st, int minLineSize, int maxLineSize);
-// Loads one file into its window; true when it failed (reported). detectBinary: the line
-// counter judges whether the file is binary (automatic file type); otherwise its first
-// megabyte's judgement stands, as the type is chosen anyway.
-bool LoadCompareFile(TCompareState& st, TCompareFile& f, bool ignoreEmpty, bool detectBinary);
+// The line sizes of the pieces of both files; true when they are set, false (warned) when the
+// minimum passes the maximum.
+[[nodiscard]] bool SetCompareLineSizes(TCompareState& st, int minLineSize, int maxLineSize);
+// Loads one file into its window; true when loaded, false when it failed (reported) or Esc
+// stopped the count of its lines. detectBinary: the line counter judges whether the file is
+// binary (automatic file type); otherwise its first megabyte's judgement stands, as the type is
+// chosen anyway.
+[[nodiscard]] bool LoadCompareFile(TCompareState& st, TCompareFile& f, bool ignoreEmpty, bool detectBinary);
 
 // Frees both files, the rows and the difference list (leaving the comparison view).
 void FreeComparisonData(TCompareState& st);

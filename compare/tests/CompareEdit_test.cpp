@@ -106,7 +106,7 @@ TEST_F(CompareEdit, EditsChangeOnlyTheHeldText) {
     Start("abcdef\r\nxy\r\n", "abcdef\r\nxy\r\n");
     const std::string diskBefore = Bytes(fa);
     TCompareEdit e{1, false, c.Line, c.Position, c.Count, c.In, c.Out};
-    ASSERT_FALSE(ApplyCompareEdit(CompareRec, e));
+    ASSERT_TRUE(ApplyCompareEdit(CompareRec, e));
     EXPECT_EQ(Held(CompareRec.Cmp1), c.Held);
     EXPECT_EQ(CompareRec.Cmp1.FileSize, static_cast<TPos>(std::string(c.Held).size()));
     EXPECT_EQ(CompareRec.Cmp1.LineCount, c.Lines);
@@ -121,11 +121,11 @@ TEST_F(CompareEdit, EditsChangeOnlyTheHeldText) {
 
 TEST_F(CompareEdit, NameSizeAndDiskNameFollowTheEdits) {
   Start("abcdef\r\n", "abcdef\r\n");
-  ASSERT_FALSE(ApplyCompareEdit(CompareRec, {2, false, 1, 1, 1, "a", "Q"}));
+  ASSERT_TRUE(ApplyCompareEdit(CompareRec, {2, false, 1, 1, 1, "a", "Q"}));
   EXPECT_EQ(CompareRec.Cmp2.Name, ProgramFile("b.edt"));
   EXPECT_EQ(CompareFileName2, fb);
   // A second edit keeps the disk name remembered at the first.
-  ASSERT_FALSE(ApplyCompareEdit(CompareRec, {2, false, 1, 2, 1, "b", "RR"}));
+  ASSERT_TRUE(ApplyCompareEdit(CompareRec, {2, false, 1, 2, 1, "b", "RR"}));
   EXPECT_EQ(CompareFileName2, fb);
   EXPECT_EQ(CompareRec.Cmp2.Name, ProgramFile("b.edt"));
   EXPECT_EQ(Held(CompareRec.Cmp2), "QRRcdef\r\n");
@@ -135,13 +135,13 @@ TEST_F(CompareEdit, NameSizeAndDiskNameFollowTheEdits) {
   EXPECT_FALSE(CompareRec.Rows[0].Marks.empty());
   EXPECT_EQ(CompareRec.StatusText, "Сравнение файлов: a.txt(8бт)  и  b.edt(9бт)");
   // A position outside the file is refused and changes nothing.
-  EXPECT_TRUE(ApplyCompareEdit(CompareRec, {2, false, 5, 1, 1, "x", "y"}));
+  EXPECT_FALSE(ApplyCompareEdit(CompareRec, {2, false, 5, 1, 1, "x", "y"}));
   EXPECT_EQ(Held(CompareRec.Cmp2), "QRRcdef\r\n");
 }
 
 TEST_F(CompareEdit, BinaryEditByByteNumber) {
   Start(std::string("AB\x01\xff", 4), std::string("AC\x01\xfe", 4), 1);
-  ASSERT_FALSE(ApplyCompareEdit(CompareRec, {1, true, 1, 3, 1, "$ff", "$fe$0a"}));
+  ASSERT_TRUE(ApplyCompareEdit(CompareRec, {1, true, 1, 3, 1, "$ff", "$fe$0a"}));
   EXPECT_EQ(Held(CompareRec.Cmp1), std::string("AB\x01\xfe\n", 5));
   EXPECT_EQ(CompareRec.Cmp1.FileSize, 5);
 }
@@ -150,9 +150,9 @@ TEST_F(CompareEdit, TheEditsProtocolIsAppended) {
   Start("abc\r\n", "abX\r\n");
   WriteProgramFile("_protoc.txt", "earlier\r\n");
   const TCompareEdit e{1, false, 1, 3, 1, "c", "X"};
-  ASSERT_FALSE(ApplyCompareEdit(CompareRec, e));
+  ASSERT_TRUE(ApplyCompareEdit(CompareRec, e));
   const std::int64_t top = CompareRec.Cmp1.Pos.Line;
-  ASSERT_FALSE(AppendCompareEditProtocol(CompareRec, e));
+  ASSERT_TRUE(AppendCompareEditProtocol(CompareRec, e));
   const std::string rule(55, '=');
   EXPECT_EQ(Bytes(ProgramFile("_protoc.txt")),
             "earlier\r\n\r\n\r\nРедактирование F1:  " + ProgramFile("a.edt") +
@@ -163,8 +163,8 @@ TEST_F(CompareEdit, TheEditsProtocolIsAppended) {
                 rule + "\r\n\r\nФайлы совпадают\r\n\r\nКонец сравнения файлов\r\n");
   EXPECT_EQ(CompareRec.Cmp1.Pos.Line, top);
   // An edit that leaves a difference lists it.
-  ASSERT_FALSE(ApplyCompareEdit(CompareRec, {2, false, 1, 1, 1, "a", "Z"}));
-  ASSERT_FALSE(AppendCompareEditProtocol(CompareRec, {2, false, 1, 1, 1, "a", "Z"}));
+  ASSERT_TRUE(ApplyCompareEdit(CompareRec, {2, false, 1, 1, 1, "a", "Z"}));
+  ASSERT_TRUE(AppendCompareEditProtocol(CompareRec, {2, false, 1, 1, 1, "a", "Z"}));
   const std::string p = Bytes(ProgramFile("_protoc.txt"));
   EXPECT_NE(p.find("Редактирование F2:  " + ProgramFile("b.edt")), std::string::npos);
   EXPECT_NE(p.find("Строка: 000001\r\nF1:abX\r\n"), std::string::npos);
@@ -206,14 +206,14 @@ TEST_F(CompareEdit, GoingToAByteOfABinaryComparison) {
 
 TEST_F(CompareEdit, SavingAWindowInPlaceAndUnderAnotherName) {
   Start("abc\r\n", "abc\r\n");
-  ASSERT_FALSE(ApplyCompareEdit(CompareRec, {1, false, 1, 2, 1, "b", "$0d$0a"}));
+  ASSERT_TRUE(ApplyCompareEdit(CompareRec, {1, false, 1, 2, 1, "b", "$0d$0a"}));
   const std::string other = ProgramFile("saved.txt");
-  ASSERT_FALSE(SaveCompareFile(CompareRec, 1, other));
+  ASSERT_TRUE(SaveCompareFile(CompareRec, 1, other));
   EXPECT_EQ(Bytes(other), "a\r\nc\r\n");
   EXPECT_EQ(Bytes(fa), "abc\r\n");
   // In place onto the file the window was loaded from; the window reads on.
-  ASSERT_FALSE(ApplyCompareEdit(CompareRec, {1, false, 2, 1, 1, "c", "C"}));
-  ASSERT_FALSE(SaveCompareFile(CompareRec, 1, CompareFileName1));
+  ASSERT_TRUE(ApplyCompareEdit(CompareRec, {1, false, 2, 1, 1, "c", "C"}));
+  ASSERT_TRUE(SaveCompareFile(CompareRec, 1, CompareFileName1));
   EXPECT_EQ(Bytes(fa), "a\r\nC\r\n");
   EXPECT_EQ(Held(CompareRec.Cmp1), "a\r\nC\r\n");
   // A folder without write permission: reported, the window's text kept.
@@ -221,7 +221,7 @@ TEST_F(CompareEdit, SavingAWindowInPlaceAndUnderAnotherName) {
   fs::create_directories(locked);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
   if (::access(locked.c_str(), W_OK) != 0) {
-    EXPECT_TRUE(SaveCompareFile(CompareRec, 1, ProgramFile("locked") + "/x.txt"));
+    EXPECT_FALSE(SaveCompareFile(CompareRec, 1, ProgramFile("locked") + "/x.txt"));
     EXPECT_EQ(Held(CompareRec.Cmp1), "a\r\nC\r\n");
     EXPECT_FALSE(fs::exists(locked / "x.txt"));
   }

@@ -1,6 +1,7 @@
 // The matcher of the comparison by fragments: the grids of small pairs of files, what each
-// option changes, the indexed stages held equal to the plain ones on generated pairs, and the
-// start from files with its progress, Esc and the files it refuses.
+// option changes, the indexed stages held equal to the plain ones on generated pairs, a stop
+// asked by the progress, and the starts from files (the comparison by fragments and the search
+// of a fragment) with their progress, Esc and the files they refuse.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@ namespace {
 
 TFragGrid Match(const std::vector<std::string>& a, const std::vector<std::string>& b, const TFragOptions& opt) {
   TFragGrid grid;
-  EXPECT_FALSE(MatchFileFragments(FragSideOfTexts(a, opt), FragSideOfTexts(b, opt), opt, grid));
+  EXPECT_TRUE(MatchFileFragments(FragSideOfTexts(a, opt), FragSideOfTexts(b, opt), opt, grid));
   TFragGrid plain;
   MatchFileFragmentsPlain(FragSideOfTexts(a, opt), FragSideOfTexts(b, opt), opt, plain);
   EXPECT_EQ(grid, plain);
@@ -162,7 +163,7 @@ TEST(FragmentMatch, IndexedStagesEqualThePlainOnes) {
     opt.IgnoreEmpty = pick(2);
     TFragGrid indexed, plain;
     const TFragSide s1 = FragSideOfTexts(a, opt), s2 = FragSideOfTexts(b, opt);
-    ASSERT_FALSE(MatchFileFragments(s1, s2, opt, indexed));
+    ASSERT_TRUE(MatchFileFragments(s1, s2, opt, indexed));
     MatchFileFragmentsPlain(s1, s2, opt, plain);
     ASSERT_EQ(Show(indexed), Show(plain)) << "round " << round;
     ASSERT_TRUE(EachLineOnce(indexed, static_cast<std::int64_t>(a.size()), static_cast<std::int64_t>(b.size())));
@@ -185,8 +186,21 @@ TEST(FragmentMatch, CollidingHashesCompareTexts) {
   s1.Key = [t1](std::int64_t n) { return t1[static_cast<size_t>(n - 1)]; };
   s2.Key = [t2](std::int64_t n) { return t2[static_cast<size_t>(n - 1)]; };
   TFragGrid g;
-  ASSERT_FALSE(MatchFileFragments(s1, s2, TFragOptions{}, g));
+  ASSERT_TRUE(MatchFileFragments(s1, s2, TFragOptions{}, g));
   EXPECT_EQ(Show(g), "(-,1,*)(1,2,)(2,-,*)");
+}
+
+// A progress that says no stops the matcher in the stage that asked.
+TEST(FragmentMatch, AProgressThatSaysNoStopsTheStages) {
+  const TFragOptions opt;
+  const TFragSide s1 = FragSideOfTexts({"a", "b"}, opt), s2 = FragSideOfTexts({"b", "a"}, opt);
+  TFragGrid g;
+  int asked = 0;
+  EXPECT_FALSE(MatchFileFragments(s1, s2, opt, g, [&](int stage, std::int64_t, std::int64_t) {
+    asked = stage;
+    return stage < 3;
+  }));
+  EXPECT_EQ(asked, 3);
 }
 
 class FragmentStart : public ::testing::Test {
@@ -219,7 +233,7 @@ class FragmentStart : public ::testing::Test {
 };
 
 TEST_F(FragmentStart, StagesShowProgressAndTheFirstPage) {
-  ASSERT_FALSE(Start("a\r\nb\r\nc\r\n", "a\r\nX\r\nb\r\nc\r\n"));
+  ASSERT_TRUE(Start("a\r\nb\r\nc\r\n", "a\r\nX\r\nb\r\nc\r\n"));
   EXPECT_EQ(Show(FragRec.Grid), "(1,1,)(-,2,)(2,3,)(3,4,)");
   EXPECT_EQ(ProgressTexts(), (std::vector<std::string>{"1(4) этап:", "2(4) этап:", "3(4) этап:", "4(4) этап:"}));
   EXPECT_EQ(StrucRec.ViewMode, 4);
@@ -231,8 +245,24 @@ TEST_F(FragmentStart, StagesShowProgressAndTheFirstPage) {
 
 TEST_F(FragmentStart, EscStopsTheMatcher) {
   TestUi().escAfter = 1;
-  EXPECT_TRUE(Start("a\r\nb\r\n", "b\r\na\r\n"));
+  EXPECT_FALSE(Start("a\r\nb\r\n", "b\r\na\r\n"));
   EXPECT_FALSE(FragRec.Active);
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Процесс сравнения файлов прерван"});
+}
+
+TEST_F(FragmentStart, TheSearchOfAFragmentIsShownOrStopped) {
+  CompareRec.Cmp1.Name = WriteProgramFile("fa.txt", "ab\r\n");
+  CompareRec.Cmp2.Name = WriteProgramFile("fb.txt", "xx ab\r\nab\r\n");
+  ASSERT_TRUE(CompareFilesBySearchFragment(CompareRec, FragRec, {1, 1, 1, 0}, {}));
+  EXPECT_EQ(StrucRec.ViewMode, 5);
+  EXPECT_TRUE(FragRec.Active);
+  EXPECT_EQ(FragSearchRec.Found, 2);
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  // Esc in the comparison dialog stops the search: said, and nothing is shown.
+  CompareRec.StopRequest = true;
+  EXPECT_FALSE(CompareFilesBySearchFragment(CompareRec, FragRec, {1, 1, 1, 0}, {}));
+  EXPECT_FALSE(FragRec.Active);
+  EXPECT_EQ(FragSearchRec.Found, 0);
   EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Процесс сравнения файлов прерван"});
 }
 
@@ -240,14 +270,14 @@ TEST_F(FragmentStart, RefusedAndOddFiles) {
   // A binary file, with the Latin C of the message.
   std::string binary(3000, '\0');
   for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 7 % 256);
-  EXPECT_TRUE(Start("a\r\n", binary));
+  EXPECT_FALSE(Start("a\r\n", binary));
   ASSERT_EQ(TestUi().Texts("message").size(), 1u);
   EXPECT_EQ(TestUi().Texts("message")[0], "Файл " + CompareRec.Cmp2.Name + "\r\nдвоичный. Cравнение невозможно!");
   EXPECT_NE(TestUi().Texts("message")[0].find("\x43\xF0\xE0\xE2"), std::string::npos);  // "C" Latin, then "рав"
 
   // An empty file: every line of the other stands alone.
   TestUi().Clear();
-  ASSERT_FALSE(Start("", "a\r\nb\r\n"));
+  ASSERT_TRUE(Start("", "a\r\nb\r\n"));
   EXPECT_EQ(Show(FragRec.Grid), "(-,1,)(-,2,)");
   EXPECT_TRUE(TestUi().Texts("message").empty());
 
@@ -255,17 +285,17 @@ TEST_F(FragmentStart, RefusedAndOddFiles) {
   TFragStart all;
   all.Window = "";
   const std::string far = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nq\r\n";
-  ASSERT_FALSE(Start("q\r\n", far, all));
+  ASSERT_TRUE(Start("q\r\n", far, all));
   EXPECT_EQ(FragRec.Options.Window, 7);
   EXPECT_EQ(FragRec.Grid.back(), (TFragRow{1, 7, ""}));
   TFragStart one;
   one.Window = "1";
-  ASSERT_FALSE(Start("a\r\nb\r\nc\r\n", "a\r\nX\r\nb\r\nc\r\n", one));
+  ASSERT_TRUE(Start("a\r\nb\r\nc\r\n", "a\r\nX\r\nb\r\nc\r\n", one));
   EXPECT_EQ(Show(FragRec.Grid), "(1,1,)(2,2,)(3,3,)(-,4,)");
 
   // Lines of 100,000 characters are keys like any other.
   const std::string longA(100000, 'a'), longB = std::string(99999, 'a') + "b";
-  ASSERT_FALSE(Start(longA + "\r\n" + longB + "\r\n", longB + "\r\n" + longA + "\r\n"));
+  ASSERT_TRUE(Start(longA + "\r\n" + longB + "\r\n", longB + "\r\n" + longA + "\r\n"));
   EXPECT_EQ(Show(FragRec.Grid), "(-,1,*)(1,2,)(2,-,*)");
 }
 

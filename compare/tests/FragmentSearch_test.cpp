@@ -1,13 +1,15 @@
 // The search of a fragment of F1 in F2: occurrences and the report table, the options
 // (blanks, empty lines, Cyrillic case), fragments of several lines, the end of F2, Esc, and the
-// protocol byte for byte.
+// protocol byte for byte and one that cannot be written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "compare/FragmentSearch.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -21,11 +23,11 @@ TPieceChain Chain(const std::string& text) {
 
 struct Search {
   TFragSearchResult r;
-  bool stopped = false;
+  bool searched = false;
   Search(const std::string& a, const std::string& b, TFragSelection sel, TFragSearchOptions opt = {},
          const std::function<bool(int)>& goOn = {}) {
     const TPieceChain f1 = Chain(a), f2 = Chain(b);
-    stopped = SearchFragmentInFile(f1, f2, sel, opt, "WIN", r, goOn);
+    searched = SearchFragmentInFile(f1, f2, sel, opt, "WIN", r, goOn);
   }
   std::string Col(int row, int col) const { return r.Cell(row, col); }
 };
@@ -33,7 +35,7 @@ struct Search {
 TEST(FragmentSearch, AOneLineFragmentTwiceInALine) {
   // "ab" typed: F1 is "ab", all of it selected.
   const Search s("ab\r\n", "xx ab ab\r\nab\r\n", {1, 1, 1, 2});
-  EXPECT_FALSE(s.stopped);
+  EXPECT_TRUE(s.searched);
   EXPECT_EQ(s.r.Found, 3);
   EXPECT_EQ(s.r.FragText1, "ab");
   EXPECT_EQ(s.Col(0, 6), "1 2 ");
@@ -106,7 +108,7 @@ TEST(FragmentSearch, EscStopsTheSearch) {
   for (int i = 0; i < 50; ++i) b += "ab\r\n";
   int asked = 0;
   const Search s("ab\r\n", b, {1, 1, 1, 0}, {}, [&](int) { return ++asked < 10; });
-  EXPECT_TRUE(s.stopped);
+  EXPECT_FALSE(s.searched);
   EXPECT_EQ(asked, 10);
 }
 
@@ -116,7 +118,7 @@ TEST(FragmentSearch, ProtocolByteForByte) {
   const std::string head = "*** 13.12.2026 ( 08:00:00 ) ***\r\nПротокол сравнения файлов по фрагменту поиска:\r\n\r\n"
                            "F1: /a.txt ( 1 строк )\r\nF2: /b.txt ( 2 строк )\r\n\r\n" + rule55 + "\r\n";
   Search s("ab\r\n", "xx ab ab\r\nab\r\n", {1, 1, 1, 0}, {false, false, false, true, true});
-  ASSERT_FALSE(WriteFragmentSearchProtocol(s.r, {false, false, false, true, true}, {"/a.txt", "/b.txt", 1, 2}, 10, false));
+  ASSERT_TRUE(WriteFragmentSearchProtocol(s.r, {false, false, false, true, true}, {"/a.txt", "/b.txt", 1, 2}, 10, false));
   EXPECT_EQ(Bytes(ProgramFile("_protoc.txt")),
             head + "Фрагмент поиска из F1: \r\n>>\r\nab\r\n>>\r\nРежим сравнения :\r\nИгнорировать пустые строки;\r\n"
                    "Без учета регистра;\r\n" + rule55 + "\r\nНайдено фрагментов в F2 : 3\r\n" + rule57 +
@@ -125,10 +127,16 @@ TEST(FragmentSearch, ProtocolByteForByte) {
                    "Конец поиска фрагмента сравнения\r\n");
   // Nothing found: the count 0 and the end.
   Search none("zz\r\n", "xx ab ab\r\nab\r\n", {1, 1, 1, 0});
-  ASSERT_FALSE(WriteFragmentSearchProtocol(none.r, {}, {"/a.txt", "/b.txt", 1, 2}, 128, false));
+  ASSERT_TRUE(WriteFragmentSearchProtocol(none.r, {}, {"/a.txt", "/b.txt", 1, 2}, 128, false));
   EXPECT_EQ(Bytes(ProgramFile("_protoc.txt")),
             head + "Фрагмент поиска из F1: \r\n>>\r\nzz\r\n>>\r\n" + rule55 + "\r\nНайдено фрагментов в F2 : 0\r\n" +
                 rule57 + "\r\n\r\nКонец поиска фрагмента сравнения\r\n");
+  // A protocol that cannot be opened (a folder stands there) is not written.
+  const std::filesystem::path protocol = ToFsPath(ProgramFile("_protoc.txt"));
+  std::filesystem::remove(protocol);
+  std::filesystem::create_directories(protocol / "held");
+  EXPECT_FALSE(WriteFragmentSearchProtocol(none.r, {}, {"/a.txt", "/b.txt", 1, 2}, 128, false));
+  std::filesystem::remove_all(protocol);
   SetProtocolTimeForTests("", "");
 }
 

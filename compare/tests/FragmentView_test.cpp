@@ -17,7 +17,7 @@ TFragState Make(const std::vector<std::string>& a, const std::vector<std::string
   fr.Options = opt;
   fr.ColumnWidth = w;
   fr.ViewRows = rows;
-  EXPECT_FALSE(MatchFileFragments(FragSideOfTexts(a, opt), FragSideOfTexts(b, opt), opt, fr.Grid));
+  EXPECT_TRUE(MatchFileFragments(FragSideOfTexts(a, opt), FragSideOfTexts(b, opt), opt, fr.Grid));
   fr.LineKey = [a, b, opt](int side, std::int64_t line) {
     return FragmentKey((side == 1 ? a : b)[static_cast<size_t>(line - 1)], opt);
   };
@@ -78,7 +78,7 @@ TEST(FragmentView, TheFragmentSearchMarksCharacters) {
   f1.IndexAll();
   f2.IndexAll();
   TFragSearchResult r;
-  ASSERT_FALSE(SearchFragmentInFile(f1, f2, {1, 1, 1, 0}, {}, "WIN", r));
+  ASSERT_TRUE(SearchFragmentInFile(f1, f2, {1, 1, 1, 0}, {}, "WIN", r));
   ASSERT_EQ(r.Found, 3);
   TFragState fr;
   fr.ViewMode = 5;

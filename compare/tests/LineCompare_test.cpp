@@ -1,14 +1,17 @@
 // The comparison by lines: the pages (labels, texts, end marks, difference marks, the rows the
 // editor reads), moving the two windows, Ctrl+End, the byte number, the protocol of text and
-// binary files byte for byte, the streaming protocol against the page-by-page one, the input
-// that cannot be compared, the save question and the return points.
+// binary files byte for byte, the streaming protocol against the page-by-page one, a protocol
+// that cannot be written, the input that cannot be compared, the save question and the return
+// points.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 
+#include "compare/CompareEdit.h"
 #include "compare/CompareProtocol.h"
 #include "compare/LineCompare.h"
 #include "foundation/CodeTables.h"
@@ -246,16 +249,67 @@ TEST_F(LineCompare, EscStopsTheProtocolWithAWarning) {
   EXPECT_EQ(Protocol().find("Конец сравнения файлов"), std::string::npos);
 }
 
+// Each writer of the comparison's protocol says whether the protocol was written: false with the
+// message while "_protoc.txt" cannot be opened (a folder stands there), true once it can.
+TEST_F(LineCompare, EachProtocolWriterTellsWhetherItWrote) {
+  ASSERT_TRUE(Start("abc\r\n", "abX\r\n"));
+  const std::vector<std::string> head = {"", "Редактирование"};
+  const TCompareEdit edit{2, false, 1, 3, 1, "X", "X"};
+  const struct {
+    const char* What;
+    std::function<bool()> Write;
+  } writers[] = {
+      {"streamed", [] { return WriteLineCompareProtocol(CompareRec); }},
+      {"page by page", [] { return WriteLineCompareProtocolByPages(CompareRec); }},
+      {"the differences appended", [&] { return AppendLineCompareDifferences(CompareRec, head); }},
+      {"an edit's", [&] { return AppendCompareEditProtocol(CompareRec, edit); }},
+  };
+  const fs::path protocol = ToFsPath(ProgramFile("_protoc.txt"));
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.What);
+    fs::remove_all(protocol);
+    fs::create_directories(protocol / "held");
+    TestUi().Clear();
+    EXPECT_FALSE(w.Write());
+    ASSERT_FALSE(TestUi().Texts("message").empty());
+    EXPECT_EQ(TestUi().Texts("message").back(), "Файл " + ProgramFile("_protoc.txt") + "\r\nзанят другим Приложением");
+    fs::remove_all(protocol);
+    EXPECT_TRUE(w.Write());
+    EXPECT_TRUE(Protocol().ends_with("Строка: 000001\r\nF1:abc\r\n<>:  *\r\nF2:abX\r\nБайты отличия: 2\r\n\r\n"
+                                     "Конец сравнения файлов\r\n"))
+        << Protocol();
+  }
+  // An entry beyond the end of a file is not written: the list ends there.
+  fs::remove_all(protocol);
+  {
+    TProtocolOut out;
+    EXPECT_FALSE(WriteLineDiffProtocol(CompareRec, {"000002", -1, -1, {0}}, "a", "b", out));
+    EXPECT_TRUE(WriteLineDiffProtocol(CompareRec, {"000001", -1, -1, {2}}, "abc", "abX", out));
+  }
+  EXPECT_EQ(Protocol(), "\r\nСтрока: 000001\r\nF1:abc\r\n<>:  *\r\nF2:abX\r\nБайты отличия: 2\r\n");
+}
+
 TEST_F(LineCompare, InputThatCannotBeCompared) {
   // A missing file.
   CompareRec.Cmp1.Name = WriteProgramFile("a.txt", "x\r\n");
   CompareRec.Cmp2.Name = ProgramFile("missing.txt");
   EXPECT_FALSE(CompareFilesByLines(CompareRec, {}, true));
   EXPECT_EQ(TestUi().Texts("message").back(), "Не удалось создать структуру\r\nдля файла " + ProgramFile("missing.txt"));
+  // The loader by itself: false for the missing file, true for one it loads.
+  TCompareFile f;
+  f.Name = ProgramFile("missing.txt");
+  EXPECT_FALSE(LoadCompareFile(CompareRec, f, false, true));
+  f.Name = WriteProgramFile("c.txt", "x\r\ny\r\n");
+  ASSERT_TRUE(LoadCompareFile(CompareRec, f, false, true));
+  EXPECT_EQ(f.LineCount, 2);
   // The maximum line size below the minimum.
+  EXPECT_FALSE(SetCompareLineSizes(CompareRec, 10, 5));
+  EXPECT_EQ(TestUi().Texts("message").back(), "В режиме сравнения файлов минимальный\r\nразмер строки больше максимального");
+  EXPECT_TRUE(SetCompareLineSizes(CompareRec, 5, 5));
   CompareOptions opt;
   opt.MinLineSize = 10;
   opt.MaxLineSize = 5;
+  TestUi().Clear();
   EXPECT_FALSE(Start("a", "b", opt));
   EXPECT_EQ(TestUi().Texts("message").back(), "В режиме сравнения файлов минимальный\r\nразмер строки больше максимального");
   // A maximum of 0 cuts rows of the built-in size.
@@ -327,10 +381,10 @@ TEST_F(LineCompare, StreamingProtocolEqualsPageByPage) {
     opt.FileType = round % 3 == 0 ? 1 : 0;
     CompareRec.ViewRows = 2 + static_cast<int>(rng() % 12);
     ASSERT_TRUE(Start(a, b, opt));
-    ASSERT_FALSE(WriteLineCompareProtocol(CompareRec));
+    ASSERT_TRUE(WriteLineCompareProtocol(CompareRec));
     const std::string streamed = Protocol();
     fs::remove(ToFsPath(ProgramFile("_protoc.txt")));
-    ASSERT_FALSE(WriteLineCompareProtocolByPages(CompareRec));
+    ASSERT_TRUE(WriteLineCompareProtocolByPages(CompareRec));
     ASSERT_EQ(Protocol(), streamed) << "round " << round << " width " << opt.MaxLineSize << " rows "
                                      << CompareRec.ViewRows << "\n" << testing::PrintToString(a) << "\n"
                                      << testing::PrintToString(b);
