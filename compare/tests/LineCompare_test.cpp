@@ -5,6 +5,7 @@
 // points.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -272,7 +273,8 @@ TEST_F(LineCompare, EachProtocolWriterTellsWhetherItWrote) {
     TestUi().Clear();
     EXPECT_FALSE(w.Write());
     ASSERT_FALSE(TestUi().Texts("message").empty());
-    EXPECT_EQ(TestUi().Texts("message").back(), "Файл " + ProgramFile("_protoc.txt") + "\r\nзанят другим Приложением");
+    // A folder in the protocol's place: the reason is told, not the busy text.
+    EXPECT_EQ(TestUi().Texts("message").back(), FileNotWrittenText(ProgramFile("_protoc.txt"), EISDIR));
     fs::remove_all(protocol);
     EXPECT_TRUE(w.Write());
     EXPECT_TRUE(Protocol().ends_with("Строка: 000001\r\nF1:abc\r\n<>:  *\r\nF2:abX\r\nБайты отличия: 2\r\n\r\n"
