@@ -305,7 +305,8 @@ bool SaveCompareWindow(TFormShowFile2* form, int file) {
 bool SaveCompareFileAs(TFormShowFile2* form, int file) {
   ActiveCompareFile = file;
   std::string chosen = DiskName(file);
-  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), chosen) ||
+  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), chosen, {},
+                           ReplaceAsk::ByCaller) ||
       chosen.empty())
     return false;
   if (chosen == DiskName(file)) return false;

@@ -90,7 +90,8 @@ void TFormSelectBinFrag::bbSaveBinFragClick() {
   if (a != NumberCheck::Ok || b != NumberCheck::Ok || first > last || last >= StrucRec.Pieces.Size())
     return Refuse(OutOfRangeText);
   std::string target;
-  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), target) ||
+  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), target, {},
+                           ReplaceAsk::ByCaller) ||
       target.empty())
     return done(mrCancel);
   if (FileExists(target) &&

@@ -126,7 +126,9 @@ void TFormShowFile2::hmSaveFZClick() {
     return;
   }
   std::string target;
-  if (!Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr(kAllFiles), target) || target.empty()) return;
+  if (!Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr(kAllFiles), target, {}, ReplaceAsk::ByCaller) ||
+      target.empty())
+    return;
   target = CanonicalFilePath(target);
   if (FileExists(target) &&
       Ui().Ask(Tr("Файл ") + kCrLf + target + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"), "",

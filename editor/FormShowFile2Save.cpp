@@ -105,7 +105,9 @@ void TFormShowFile2::hmSaveAsClick(const std::string& variant) {
     return;
   }
   std::string chosen = rec.FileName;
-  if (!Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr(kAllFiles), chosen) || chosen.empty()) return;
+  if (!Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr(kAllFiles), chosen, {}, ReplaceAsk::ByCaller) ||
+      chosen.empty())
+    return;
   chosen = CanonicalFilePath(chosen);
   if (chosen == rec.FileName) return;
   if (!MayReplace(chosen)) return;
@@ -468,7 +470,9 @@ void TFormShowFile2::aNewExecute() {
   std::error_code ec;
   if (!FromFsPath(fs::current_path(ec), cwd)) cwd.clear();
   std::string chosen = AddBackslash(cwd) + "_newfl.txt";
-  if (!Ui().ChooseSaveFile(Tr("Задайте полное имя нового файла"), Tr(kAllFiles), chosen) || chosen.empty()) return;
+  if (!Ui().ChooseSaveFile(Tr("Задайте полное имя нового файла"), Tr(kAllFiles), chosen, {}, ReplaceAsk::ByCaller) ||
+      chosen.empty())
+    return;
   chosen = CanonicalFilePath(chosen);
   const std::string name = ShortenPath(chosen, 50);
   if (FileExists(chosen)) {

@@ -418,7 +418,9 @@ void TFormShowFile2::hmSaveAsFmtClick() {
     return;
   }
   std::string chosen = rec.FileName;
-  if (!Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr(kAllFiles), chosen) || chosen.empty()) return;
+  if (!Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr(kAllFiles), chosen, {}, ReplaceAsk::ByCaller) ||
+      chosen.empty())
+    return;
   chosen = CanonicalFilePath(chosen);
   if (FileExists(chosen) &&
       Ui().Ask(Tr("Файл ") + ShortenPath(chosen, 50) + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"), "",

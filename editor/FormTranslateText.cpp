@@ -478,7 +478,9 @@ void TFormTranslateText::bbSaveClick() {
 
 void TFormTranslateText::bbOutFileClick() {
   std::string path = FromQt(edOutFile->text());
-  if (Ui().ChooseSaveFile(TranslateStr("Выходной файл"), TranslateStr(kFileFilter), path)) edOutFile->setText(ToQt(path));
+  // The run asks before it replaces the file.
+  if (Ui().ChooseSaveFile(TranslateStr("Выходной файл"), TranslateStr(kFileFilter), path, {}, ReplaceAsk::ByCaller))
+    edOutFile->setText(ToQt(path));
 }
 
 void TFormTranslateText::bbToFileClick() {

@@ -178,7 +178,8 @@ void TFormShowFile1::done(int result) {
 
 void TFormShowFile1::pmSaveClick() {
   std::string name;
-  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), name) ||
+  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), name, {},
+                           ReplaceAsk::ByCaller) ||
       name.empty())
     return;
   if (FileExists(name)) {

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeView>
 #include <algorithm>
 #include <memory>
@@ -19,14 +20,24 @@
 
 namespace {
 
-// Qt file filters use ";;" between entries; the system's filters are "Text|*.txt|All|*.*".
+// Qt file filters use ";;" between entries and take the patterns from the parentheses at the
+// end, split at blanks; the system's filters are "Text|*.txt|All|*.*", most of them with the
+// patterns already in the text ("Все файлы (*.*)|*.*", "Интернет-файлы (*.htm,*.html)|*.htm;
+// *.html"), which are then written the way Qt reads them instead of a second time.
 QString QtFilter(const std::string& filter) {
   if (filter.empty()) return {};
+  static const QRegularExpression separators(QStringLiteral("[ ,;]+"));
   QStringList parts = ToQt(filter).split(QLatin1Char('|'));
   QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2)
-    out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
-               QLatin1Char(')');
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    const QStringList patterns = parts[i + 1].split(separators, Qt::SkipEmptyParts);
+    QString text = parts[i].trimmed();
+    const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+    const bool written = text.endsWith(QLatin1Char(')')) && open >= 0 &&
+                         text.mid(open + 1, text.size() - open - 2).split(separators, Qt::SkipEmptyParts) == patterns;
+    text = written ? text.left(open) : text + QLatin1Char(' ');
+    out << text + QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
   return out.join(QStringLiteral(";;"));
 }
 
@@ -149,9 +160,10 @@ bool QtUiPort::ChooseOpenFile(const std::string& caption, const std::string& fil
 }
 
 bool QtUiPort::SaveFileDialog(const std::string& caption, const std::string& filter, const std::string& extension,
-                              std::string& path) {
+                              ReplaceAsk replace, std::string& path) {
   std::unique_ptr<QFileDialog> dialog(NewFileDialog(caption, path, filter, QFileDialog::AnyFile));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, replace == ReplaceAsk::ByCaller);
   // The dialog adds the extension itself, so that its own check of an existing file sees the
   // name that is written.
   if (!extension.empty()) dialog->setDefaultSuffix(ToQt(extension.substr(extension[0] == '.' ? 1 : 0)));

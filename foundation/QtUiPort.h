@@ -36,7 +36,7 @@ class QtUiPort : public QObject, public UiPort {
 
  protected:
   bool SaveFileDialog(const std::string& caption, const std::string& filter, const std::string& extension,
-                      std::string& path) override;
+                      ReplaceAsk replace, std::string& path) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

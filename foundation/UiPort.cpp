@@ -41,8 +41,8 @@ std::string WithDefaultExtension(const std::string& path, const std::string& ext
 }
 
 bool UiPort::ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path,
-                            const std::string& extension) {
-  if (!SaveFileDialog(caption, filter, extension, path)) return false;
+                            const std::string& extension, ReplaceAsk replace) {
+  if (!SaveFileDialog(caption, filter, extension, replace, path)) return false;
   path = WithDefaultExtension(path, extension);
   return true;
 }
@@ -111,7 +111,7 @@ bool QueuedUiPort::ChooseOpenFile(const std::string& caption, const std::string&
   return TakeFile("open", caption, path);
 }
 
-bool QueuedUiPort::SaveFileDialog(const std::string& caption, const std::string&, const std::string&,
+bool QueuedUiPort::SaveFileDialog(const std::string& caption, const std::string&, const std::string&, ReplaceAsk,
                                   std::string& path) {
   return TakeFile("save", caption, path);
 }
@@ -221,9 +221,9 @@ bool UnattendedUiPort::ChooseOpenFile(const std::string& caption, const std::str
   return Choice(caption, queued_ && queued_->ChooseOpenFile(caption, filter, path));
 }
 
-bool UnattendedUiPort::SaveFileDialog(const std::string& caption, const std::string& filter, const std::string& extension,
-                                      std::string& path) {
-  return Choice(caption, queued_ && queued_->ChooseSaveFile(caption, filter, path, extension));
+bool UnattendedUiPort::SaveFileDialog(const std::string& caption, const std::string& filter,
+                                      const std::string& extension, ReplaceAsk replace, std::string& path) {
+  return Choice(caption, queued_ && queued_->ChooseSaveFile(caption, filter, path, extension, replace));
 }
 
 bool UnattendedUiPort::ChooseDirectory(const std::string& caption, std::string& path) {

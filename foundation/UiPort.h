@@ -28,6 +28,9 @@ enum UiButton : unsigned {
 };
 
 enum class UiAnswer { Yes, No, All, Cancel, Ok, Abort, Retry, Ignore, NoToAll };
+// Who asks before a save replaces an existing file: the save dialog, or the caller afterwards
+// with a question of its own.
+enum class ReplaceAsk { ByDialog, ByCaller };
 
 class UiPort {
  public:
@@ -43,8 +46,10 @@ class UiPort {
   virtual bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) = 0;
   // A save dialog of one file type names its extension (".tbl"): a name chosen without any
   // extension gets it, whoever answers (the dialog, a script run, a test's queued answer).
+  // A caller that asks itself before replacing an existing file says so (ReplaceAsk::ByCaller),
+  // so that the desktop's dialog does not ask the same question first.
   bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path,
-                      const std::string& extension = std::string());
+                      const std::string& extension = std::string(), ReplaceAsk replace = ReplaceAsk::ByDialog);
   virtual bool ChooseDirectory(const std::string& caption, std::string& path) = 0;
   // Several files chosen at once; false when cancelled. paths holds the start folder (first item)
   // and receives the chosen files in the dialog's order. By default one file is chosen.
@@ -70,9 +75,10 @@ class UiPort {
   virtual void SetClipboardText(const std::string& text) = 0;
 
  protected:
-  // The save dialog itself; extension as ChooseSaveFile has it (the dialog may add it itself).
+  // The save dialog itself; extension and replace as ChooseSaveFile has them (the dialog may
+  // add the extension itself).
   virtual bool SaveFileDialog(const std::string& caption, const std::string& filter, const std::string& extension,
-                              std::string& path) = 0;
+                              ReplaceAsk replace, std::string& path) = 0;
 };
 
 // The name with the extension (".tbl") added when its file name has none; an empty name or one
@@ -133,7 +139,7 @@ class QueuedUiPort : public UiPort {
 
  protected:
   bool SaveFileDialog(const std::string& caption, const std::string& filter, const std::string& extension,
-                      std::string& path) override;
+                      ReplaceAsk replace, std::string& path) override;
 
  private:
   void Record(const std::string& what, int kind, const std::string& text, const std::string& caption);
@@ -172,7 +178,7 @@ class UnattendedUiPort : public UiPort {
 
  protected:
   bool SaveFileDialog(const std::string& caption, const std::string& filter, const std::string& extension,
-                      std::string& path) override;
+                      ReplaceAsk replace, std::string& path) override;
 
  private:
   // A choice that nobody makes: the inner queued port's answer, else cancelled; noted.

@@ -114,7 +114,9 @@ void TFormUTable::hmOpt1_SaveClick() {
 
 std::string TFormUTable::ChooseSaveTarget(const std::string& filter, const std::string& extension) {
   std::string file = WithExtension(TableFileName, extension);
-  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr(filter), file, extension) || file.empty())
+  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr(filter), file, extension,
+                           ReplaceAsk::ByCaller) ||
+      file.empty())
     return std::string();
   if (FileExists(file) &&
       Ui().Ask(TranslateStr("Файл ") + ShortenPath(file, 50) + " " + TranslateStr("уже существует.") +

@@ -63,7 +63,8 @@ bool SaveMarkupAs(const std::string& activeFile, bool html, std::string& status)
   std::string file = WithExtension(activeFile, html ? ".htm" : ".rtf");
   const std::string filter = html ? "Интернет-файлы (*.htm,*.html)|*.htm; *.html|Все файлы (*.*)|*.*"
                                   : "RTF-файлы (*.rtf)|*.rtf|Все файлы (*.*)|*.*";
-  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr(filter), file, html ? ".htm" : ".rtf") ||
+  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr(filter), file, html ? ".htm" : ".rtf",
+                           ReplaceAsk::ByCaller) ||
       file.empty())
     return false;
   const std::string ext = ExtensionOf(file);

@@ -341,8 +341,9 @@ void SaveSpecSetPdf(bool askAllPages) {
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
     path += ".pdf";
   }
-  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("PDF-файлы (*.pdf)|*.pdf|Все файлы (*.*)|*.*"),
-                           path, ".pdf"))
+  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"),
+                           TranslateStr("PDF-файлы (*.pdf)|*.pdf|Все файлы (*.*)|*.*"), path, ".pdf",
+                           ReplaceAsk::ByCaller))
     return;
   if (FileExists(path) &&
       Ui().Ask(TranslateStr("Файл ") + ShortenPath(path, 50) + "\r\n" + TranslateStr("уже существует.") + " " +

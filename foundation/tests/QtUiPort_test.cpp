@@ -162,4 +162,43 @@ TEST_F(QtPortFileOps, TheSaveDialogAddsTheExtensionOfItsType) {
   }
 }
 
+// The save dialog's types read as the system's filters name them, each once, Qt taking their
+// patterns; the dialog asks before replacing a file only where the caller does not ask itself.
+TEST_F(QtPortFileOps, TheSaveDialogNamesItsTypesOnceAndAsksOnlyOnceBeforeReplacing) {
+  struct Case {
+    const char* filter;
+    ReplaceAsk replace;
+    QStringList shown;
+  } cases[] = {
+      {"Табличные файлы (*.tbl)|*.tbl|Все файлы (*.*)|*.*", ReplaceAsk::ByCaller,
+       {QStringLiteral("Табличные файлы (*.tbl)"), QStringLiteral("Все файлы (*.*)")}},
+      {"Интернет-файлы (*.htm,*.html)|*.htm; *.html", ReplaceAsk::ByDialog,
+       {QStringLiteral("Интернет-файлы (*.htm *.html)")}},
+      {"Тексты|*.txt;*.prt", ReplaceAsk::ByDialog, {QStringLiteral("Тексты (*.txt *.prt)")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    QStringList filters;
+    bool confirms = false, seen = false;
+    int tries = 0;
+    std::function<void()> look = [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        if (++tries < 250) QTimer::singleShot(20, look);
+        return;
+      }
+      filters = dialog->nameFilters();
+      confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+      seen = true;
+      dialog->reject();
+    };
+    QTimer::singleShot(20, look);
+    std::string path = tree("Таблица.tbl");
+    EXPECT_FALSE(Ui().ChooseSaveFile("Выбор файла для записи", c.filter, path, ".tbl", c.replace));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(filters, c.shown);
+    EXPECT_EQ(confirms, c.replace == ReplaceAsk::ByDialog);
+  }
+}
+
 }  // namespace
