@@ -105,14 +105,18 @@ TEST_F(ContextStylesTest, SpacingEndsOfLinesAndRefusals) {
   EXPECT_EQ(result.Styled, 4);
   EXPECT_EQ(GetLineTextChain(rec, 1, true), "Ca t dog ca t");
   EXPECT_EQ(GetLineTextChain(rec, 2, true), "the ca t sa t");
-  // Esc after All stops the styling where it is.
+  // Esc after All stops the styling where it is: pressed while the second find is shown, it
+  // is seen by the styling's own check or by the search's (on a time basis, so under load),
+  // and either way the third find is left as it is.
   Open("at at at\r\n");
   TestUi().Clear();
   TestUi().answers = {UiAnswer::All};
-  TestUi().escAfter = TestUi().escChecks + 2;
   req.Style = 1;
-  ASSERT_TRUE(StyleByContext(rec, req, result));
-  EXPECT_TRUE(result.Cancelled);
+  int shown = 0;
+  ASSERT_TRUE(StyleByContext(rec, req, result, [&](const TStyledRange&) {
+    if (++shown == 2) TestUi().escAfter = TestUi().escChecks + 1;
+  }));
+  EXPECT_EQ(shown, 2);
   EXPECT_EQ(result.Styled, 2);
   EXPECT_EQ(LineStyleList(rec, 1), "11011000");
   // A context ending with the line's end styles up to the line's last character.
