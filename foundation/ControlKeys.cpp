@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -380,6 +381,18 @@ void ShowKeyboardLayoutState(QWidget* window) {
   if (title.endsWith(LayoutStateMark())) title.chop(LayoutStateMark().size());
   if (!KeyboardLayoutEnglish) title += LayoutStateMark();
   if (title != window->windowTitle()) window->setWindowTitle(title);
+  // A narrow window's title is cut before its end: the state also stands at the right of the
+  // window's status bar, where nothing cuts it.
+  auto* bar = window->findChild<QStatusBar*>();
+  if (!bar) return;
+  auto* mark = bar->findChild<QLabel*>(QStringLiteral("lbLayoutState"), Qt::FindDirectChildrenOnly);
+  if (!mark) {
+    if (KeyboardLayoutEnglish) return;
+    mark = new QLabel(LayoutStateMark().trimmed(), bar);
+    mark->setObjectName(QStringLiteral("lbLayoutState"));
+    bar->addPermanentWidget(mark);
+  }
+  mark->setVisible(!KeyboardLayoutEnglish);
 }
 
 void InstallLayoutKeys(QWidget* window) {
