@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -35,6 +36,7 @@
 #include "compare/FormCompareView.h"
 #include "compare/FormMatchFiles.h"
 #include "compare/FragmentCompare.h"
+#include "compare/FragmentView.h"
 #include "editor/FormShowFile2.h"
 #include "editor/ViewRenderer.h"
 #include "foundation/TextBoundary.h"
@@ -295,6 +297,51 @@ TEST_F(RealDisplay, TheComparisonByFragmentsShowsBothFilesLines) {
     }
   }
   EndComparison();
+}
+
+// The comparison by fragments scrolled into a wrapped line and then resized (maximized) draws
+// its page whole: the top row is the line's first, with its line number, not the rest of the
+// line as the old width had wrapped it.
+TEST_F(RealDisplay, AResizedComparisonByFragmentsStartsItsTopLineWhole) {
+  std::string first = "Первая строка";
+  for (int i = 1; i <= 40; ++i) first += " слово" + std::to_string(i);
+  std::vector<std::string> one = {first};
+  for (int i = 2; i <= 80; ++i) one.push_back("Строка номер " + std::to_string(i));
+  std::vector<std::string> two = one;
+  two[5] = "Строка номер 6 изменена";
+  const fs::path a = g_home / "w1.txt", b = g_home / "w2.txt";
+  ASSERT_TRUE(WriteBytes(a, Lines(one)) && WriteBytes(b, Lines(two)));
+  OnGui([] { FormShowFile2->CloseAllFiles(); });
+  OnGui([] { FormShowFile2->resize(860, 560); });
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->size() == QSize(860, 560); }));
+  Compare("hmComp_11", a, b);
+  ASSERT_TRUE(OnGui([] { return StrucRec.ViewMode == 4 && FragRec.Screen1.size() > 2 && FragRec.Screen1[2].Line == 1; }))
+      << "the first line does not wrap onto three rows";
+  // One row down with the scroll bar's arrow: the top row continues the first line.
+  const QRect bar = OnGui([] { return GlobalRect(FormShowFile2->sbVer); });
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(bar.center().x()) + " " + std::to_string(bar.bottom() - 4)));
+  Pause(200);
+  ASSERT_TRUE(Xdo("click 1"));
+  ASSERT_TRUE(WaitFor([] { return FragRec.SavedWord1 > 0; }, 5000)) << "the page did not move by a row";
+  // The label cells of file 1's window on the top row: the line's number, or blank on a
+  // continuation row.
+  const auto labelInk = [] {
+    const Pane pane = EditorPane();
+    const QRect label(pane.rect.x() + 3 * pane.cw, pane.rect.y(), 6 * pane.cw, pane.rh);
+    return Ink(Screen(), label, pane.background);
+  };
+  EXPECT_LT(labelInk(), 20) << "the top row is not a continuation row";
+  // Maximized: the screen's free area (the display has no window manager to maximize it).
+  const QRect large = OnGui([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
+  const int width = OnGui([] { return FragRec.ColumnWidth; });
+  OnGui([&] { FormShowFile2->setGeometry(large); });
+  ASSERT_TRUE(WaitFor([&] { return FragRec.ColumnWidth != width; })) << "the view was not resized";
+  const int ink = labelInk();
+  if (ink <= 40) KeepPicture("fragmentresize");
+  EXPECT_GT(ink, 40) << "the top row after the resize is not the line's first (no line number)";
+  EXPECT_TRUE(OnGui([] { return FragRec.Screen1[0].Text.rfind("Первая строка", 0) == 0; }));
+  EndComparison();
+  OnGui([] { FormShowFile2->resize(954, 594); });
 }
 
 // The jump-marker list: a double click on an item jumps to its marker, and the user's next drag

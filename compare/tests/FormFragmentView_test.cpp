@@ -13,6 +13,7 @@
 
 #include "compare/FormCompareView.h"
 #include "compare/FormFragmentView.h"
+#include "compare/FragmentView.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
@@ -142,6 +143,47 @@ TEST(FormFragmentView, TwoWindowsKeysResizeAndTheParkedFile) {
   EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Процесс сравнения файлов прерван"});
   EXPECT_EQ(StrucRec.FileName, own);
   EXPECT_EQ(StrucRec.ViewMode, 0);
+  delete FormShowFile2;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A resize to another width after the page was scrolled into a wrapped line (the window
+// maximized) draws the page whole: its top grid row from its beginning, with its line labels,
+// never the rest of the line as the old width had wrapped it.
+TEST(FormFragmentView, AResizeAfterScrollingIntoAWrappedLineDrawsThePageWhole) {
+  fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
+  TestUi().Clear();
+  StrucRec = TStrucRec{};
+  RegisterCompareViews();
+  delete FormShowFile2;
+  TFormShowFile2* w = EnsureFormShowFile2();
+  w->resize(700, 500);
+  w->show();
+  QCoreApplication::processEvents();
+  std::string words;
+  for (int i = 1; i <= 30; ++i) words += " word" + std::to_string(i);
+  std::string rest;
+  for (int i = 2; i <= 60; ++i) rest += "line " + std::to_string(i) + "\r\n";
+  const std::string a = WriteProgramFile("wa.txt", "first" + words + "\r\n" + rest);
+  const std::string b = WriteProgramFile("wb.txt", "first" + words + "\r\n" + rest);
+  ASSERT_TRUE(StartFragmentCompare(w, a, b, {}));
+  ASSERT_EQ(FragRec.Screen1[2].Line, 1);  // the first line takes three screen rows or more
+  w->sbVerScroll(ScrollCode::LineDown, 0);
+  ASSERT_NE(FragRec.Screen1[0].Text.substr(0, 6), "first ");  // a continuation row on top
+  for (const QSize size : {QSize(940, 560), QSize(700, 500)}) {
+    SCOPED_TRACE(size.width());
+    const int width = FragRec.ColumnWidth;
+    w->resize(size);
+    QCoreApplication::processEvents();
+    ASSERT_NE(FragRec.ColumnWidth, width);
+    EXPECT_EQ(FragRec.Screen1[0].Text.substr(0, 6), "first ");
+    EXPECT_EQ(FragRec.Screen2[0].Text.substr(0, 6), "first ");
+    EXPECT_EQ(FragRec.TopLine1, 1);
+    EXPECT_EQ(w->sbVer->value(), ScrollBarValue(1, CompareRec.LineCount));
+    // Back into the wrapped line for the next size.
+    w->sbVerScroll(ScrollCode::LineDown, 0);
+  }
+  Key(w, Qt::Key_Escape);
   delete FormShowFile2;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
