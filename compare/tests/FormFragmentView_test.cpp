@@ -18,6 +18,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/CompareWindows.h"
 #include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -151,15 +152,7 @@ TEST(FormFragmentView, TwoWindowsKeysResizeAndTheParkedFile) {
 // maximized) draws the page whole: its top grid row from its beginning, with its line labels,
 // never the rest of the line as the old width had wrapped it.
 TEST(FormFragmentView, AResizeAfterScrollingIntoAWrappedLineDrawsThePageWhole) {
-  fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
-  TestUi().Clear();
-  StrucRec = TStrucRec{};
-  RegisterCompareViews();
-  delete FormShowFile2;
-  TFormShowFile2* w = EnsureFormShowFile2();
-  w->resize(700, 500);
-  w->show();
-  QCoreApplication::processEvents();
+  TFormShowFile2* w = FreshCompareEditor(QSize(700, 500));
   std::string words;
   for (int i = 1; i <= 30; ++i) words += " word" + std::to_string(i);
   std::string rest;
@@ -192,15 +185,7 @@ TEST(FormFragmentView, AResizeAfterScrollingIntoAWrappedLineDrawsThePageWhole) {
 // picture), and the next comparison, by fragments or by lines, still draws its page, also after
 // a resize.
 TEST(FormFragmentView, AComparisonAfterOneEndedInAnEmptyEditorDrawsItsPage) {
-  fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
-  TestUi().Clear();
-  StrucRec = TStrucRec{};
-  RegisterCompareViews();
-  delete FormShowFile2;
-  TFormShowFile2* w = EnsureFormShowFile2();
-  w->resize(954, 594);
-  w->show();
-  QCoreApplication::processEvents();
+  TFormShowFile2* w = FreshCompareEditor(QSize(954, 594));
   const std::string a = WriteProgramFile("ea.txt", "first line\r\nsecond line\r\nthird line\r\n");
   const std::string b = WriteProgramFile("eb.txt", "first line\r\nsecond changed\r\n");
   const auto fragments = [&] { return StartFragmentCompare(w, a, b, {}); };
@@ -236,15 +221,7 @@ TEST(FormFragmentView, AComparisonAfterOneEndedInAnEmptyEditorDrawsItsPage) {
 // The status bar names the character and the line under the caret in the window it stands in:
 // that file's line count and the row's line, " " on an empty cell.
 TEST(FormFragmentView, TheCaretsPositionInTheStatusBar) {
-  fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
-  TestUi().Clear();
-  StrucRec = TStrucRec{};
-  RegisterCompareViews();
-  delete FormShowFile2;
-  TFormShowFile2* w = EnsureFormShowFile2();
-  w->resize(954, 594);
-  w->show();
-  QCoreApplication::processEvents();
+  TFormShowFile2* w = FreshCompareEditor(QSize(954, 594));
   ASSERT_TRUE(StartFragmentCompare(w, WriteProgramFile("sa.txt", "one two\r\nthree\r\n"),
                                    WriteProgramFile("sb.txt", "one two\r\n"), {}));
   const int cw = StrucRec.CharWidth, rh = StrucRec.RowHeight, x2 = FragRec.ColumnWidth + 21;
