@@ -375,14 +375,11 @@ const QString& LayoutStateMark() {
   return mark;
 }
 
-void ShowKeyboardLayoutState(QWidget* window) {
-  if (!window) return;
-  QString title = window->windowTitle();
-  if (title.endsWith(LayoutStateMark())) title.chop(LayoutStateMark().size());
-  if (!KeyboardLayoutEnglish) title += LayoutStateMark();
-  if (title != window->windowTitle()) window->setWindowTitle(title);
-  // A narrow window's title is cut before its end: the state also stands at the right of the
-  // window's status bar, where nothing cuts it.
+namespace {
+
+// A narrow window's title is cut before its end: the state also stands at the right of the
+// window's status bar, where nothing cuts it.
+void ShowLayoutStateInStatusBar(QWidget* window) {
   auto* bar = window->findChild<QStatusBar*>();
   if (!bar) return;
   auto* mark = bar->findChild<QLabel*>(QStringLiteral("lbLayoutState"), Qt::FindDirectChildrenOnly);
@@ -393,6 +390,19 @@ void ShowKeyboardLayoutState(QWidget* window) {
     bar->addPermanentWidget(mark);
   }
   mark->setVisible(!KeyboardLayoutEnglish);
+}
+
+}  // namespace
+
+void ShowKeyboardLayoutState(QWidget* window) {
+  if (!window) return;
+  // The status bar first: a window that fits itself to its status bar does so when its title
+  // changes.
+  ShowLayoutStateInStatusBar(window);
+  QString title = window->windowTitle();
+  if (title.endsWith(LayoutStateMark())) title.chop(LayoutStateMark().size());
+  if (!KeyboardLayoutEnglish) title += LayoutStateMark();
+  if (title != window->windowTitle()) window->setWindowTitle(title);
 }
 
 void InstallLayoutKeys(QWidget* window) {
