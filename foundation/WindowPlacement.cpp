@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 
 QPoint PlaceInside(const QRect& frame, const QRect& area) {
@@ -95,11 +94,11 @@ void PlaceWindowOnScreen(QWidget* window) {
   // Never smaller than its controls need (its layout would grow it back, below the screen's edge).
   const QSize smallest = window->minimumSize().expandedTo(window->minimumSizeHint()).grownBy(margins);
   const QRect placed = FitInside(frame, screen->availableGeometry(), smallest);
-  if (placed.size() != frame.size()) window->resize(placed.size().shrunkBy(margins));
   // Placed explicitly (also where it stood before), the window keeps this place rather than one a
-  // window manager chooses when the window is mapped.
-  window->move(placed.topLeft());
-  if (QWindow* handle = window->windowHandle()) handle->setFramePosition(placed.topLeft());
+  // window manager chooses when the window is mapped. The place is given as that of the window's
+  // inside: a window manager puts the frame around it (a position given for the frame of a window
+  // whose frame is not known yet was taken for its inside, and the title went above the screen).
+  window->setGeometry(placed.marginsRemoved(margins));
 }
 
 void KeepShownWindowsOnScreen(QApplication& app) { app.installEventFilter(new ShownWindowWatcher(&app)); }
