@@ -1,5 +1,5 @@
 // Window checks on a real X server (scripts/display-checks runs this program under xvfb-run with
-// the xcb platform). The program starts exactly as a user's start makes it (RunKorvixProgram,
+// the xcb platform and a window manager). The program starts exactly as a user's start makes it (RunKorvixProgram,
 // configuration ED) on the main thread; the checks run on a second thread, reach the windows
 // through queued calls, press the mouse and turn the wheel through xdotool, and look at the
 // pixels of the screen as the X server holds them: what the offscreen platform hides (a view
@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -331,17 +332,51 @@ TEST_F(RealDisplay, AResizedComparisonByFragmentsStartsItsTopLineWhole) {
     return Ink(Screen(), label, pane.background);
   };
   EXPECT_LT(labelInk(), 20) << "the top row is not a continuation row";
-  // Maximized: the screen's free area (the display has no window manager to maximize it).
-  const QRect large = OnGui([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
+  // Maximized, as the title bar's button does it.
   const int width = OnGui([] { return FragRec.ColumnWidth; });
-  OnGui([&] { FormShowFile2->setGeometry(large); });
+  OnGui([] { FormShowFile2->showMaximized(); });
   ASSERT_TRUE(WaitFor([&] { return FragRec.ColumnWidth != width; })) << "the view was not resized";
   const int ink = labelInk();
   if (ink <= 40) KeepPicture("fragmentresize");
   EXPECT_GT(ink, 40) << "the top row after the resize is not the line's first (no line number)";
   EXPECT_TRUE(OnGui([] { return FragRec.Screen1[0].Text.rfind("Первая строка", 0) == 0; }));
   EndComparison();
-  OnGui([] { FormShowFile2->resize(954, 594); });
+  OnGui([] { FormShowFile2->showNormal(); });
+  ASSERT_TRUE(WaitFor([] { return !FormShowFile2->isMaximized() && FormShowFile2->width() < 900; }));
+}
+
+// A window the user opens for the first time stands wholly on the screen with the window
+// manager's frame: the table editor from the editor's menu bar (a window manager left to place
+// it put its lower part below the screen's edge).
+TEST_F(RealDisplay, AWindowOpenedForTheFirstTimeStandsWhollyOnTheScreen) {
+  // The editor in the middle of the screen, as it starts.
+  OnGui([] {
+    QRect frame = FormShowFile2->frameGeometry();
+    frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+    FormShowFile2->move(frame.topLeft());
+  });
+  Pause(500);
+  const QPoint item = OnGui([] {
+    QMenuBar* bar = FormShowFile2->menuBar();
+    return bar->mapToGlobal(bar->actionGeometry(FormShowFile2->findChild<QAction*>(QStringLiteral("hmTabMenu"))).center());
+  });
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(item.x()) + " " + std::to_string(item.y())));
+  Pause(200);
+  ASSERT_TRUE(Xdo("click 1"));
+  const auto table = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("TFormUTable") && w->isVisible()) return w;
+    return static_cast<QWidget*>(nullptr);
+  };
+  ASSERT_TRUE(WaitFor([&] { return table() != nullptr; })) << "the table editor did not open";
+  Pause(700);  // placed and framed by the window manager
+  const QRect area = OnGui([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
+  const QRect frame = OnGui([&] { return table()->frameGeometry(); });
+  if (!area.contains(frame)) KeepPicture("tableplace");
+  EXPECT_TRUE(area.contains(frame)) << "the table editor stands at " << frame.x() << "," << frame.y() << " "
+                                    << frame.width() << "x" << frame.height() << " on a screen of "
+                                    << area.width() << "x" << area.height();
+  OnGui([&] { table()->close(); });
 }
 
 // The jump-marker list: a double click on an item jumps to its marker, and the user's next drag
@@ -432,6 +467,12 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
       WaitFor([] { return FormShowFileC && FormShowFileC->isVisible() && ViewerInFront(); }, 60000);
   if (!shown) KeepPicture("viewer");
   ASSERT_TRUE(shown) << "the page viewer did not open";
+  // Wholly on the screen, with the window manager's frame.
+  Pause(500);
+  const QRect area = OnGui([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
+  const QRect frame = OnGui([] { return FormShowFileC->frameGeometry(); });
+  EXPECT_TRUE(area.contains(frame)) << "the page viewer stands at " << frame.x() << "," << frame.y() << " "
+                                    << frame.width() << "x" << frame.height();
 
   // The page in view has its text.
   const QRect view = OnGui([] { return GlobalRect(FormShowFileC->ScrollBox1->viewport()); });
