@@ -207,10 +207,7 @@ void FragmentViewDraw(TFormShowFile2* form) {
 
 void FragmentViewResize(TFormShowFile2* form) {
   if (!Shown()) return;
-  FragRec.ViewRows = StrucRec.ViewRows;
-  FragRec.ColumnWidth = FragColumnWidthOf(ViewChars(form));
-  RestoreFragmentPage(FragRec);
-  DrawFragmentCompare(FragRec, 0);
+  ResizeFragmentPage(FragRec, FragColumnWidthOf(ViewChars(form)), StrucRec.ViewRows);
   ShowFragmentPage(form);
 }
 

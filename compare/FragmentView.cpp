@@ -350,6 +350,14 @@ void RestoreFragmentPage(TFragState& fr) {
   fr.NextWord2 = fr.SavedWord2;
 }
 
+void ResizeFragmentPage(TFragState& fr, int columnWidth, int viewRows) {
+  if (columnWidth != fr.ColumnWidth) fr.SavedWord1 = fr.SavedWord2 = 0;
+  fr.ColumnWidth = columnWidth;
+  fr.ViewRows = viewRows;
+  RestoreFragmentPage(fr);
+  DrawFragmentCompare(fr, 0);
+}
+
 namespace {
 
 bool AtTop(const TFragState& fr) { return fr.SavedRow == 0 && fr.SavedWord1 == 0 && fr.SavedWord2 == 0; }

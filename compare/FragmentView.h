@@ -112,6 +112,11 @@ void ScrollFragmentsBack(TFragState& fr, std::int64_t rows);
 void DrawFragmentCompare(TFragState& fr, std::int64_t scroll);
 // Puts the position back to the top of the page shown (before redrawing or scrolling from it).
 void RestoreFragmentPage(TFragState& fr);
+// Lays the page shown out again for a window of another size. Another column width wraps the
+// lines anew, so the words a continuation row started with no longer start a screen row: the page
+// then starts at the beginning of its top grid row, drawn whole with its line labels. The same
+// width keeps the page where it was.
+void ResizeFragmentPage(TFragState& fr, int columnWidth, int viewRows);
 // The keys' moves from the page shown: PgDn/PgUp by screen pages, Down/Up by one row, Home and
 // End of the grid. False when nothing moved.
 bool FragmentPageDown(TFragState& fr);

@@ -21,7 +21,6 @@
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
-#include "foundation/FormQueryInfo.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/GeneralOptions.h"
 #include "foundation/IniFile.h"
@@ -48,6 +47,12 @@ bool MayReplace(const std::string& path) {
   return !FileExists(path) || Ui().Ask(Tr("Файл ") + ShortenPath(path, 50) + kCrLf + Tr("уже существует.") + " " +
                                            Tr("Заменить его?"),
                                        "", BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
+}
+
+// A short file name asked through the UI port, so that a run nobody watches takes its answer
+// instead of waiting for a person; false when cancelled or left empty.
+bool AskShortName(const std::string& prompt, std::string& name) {
+  return Ui().InputQuery(Tr("Информационный запрос"), prompt, name) && !name.empty() && name != "<break>";
 }
 
 }  // namespace
@@ -137,9 +142,8 @@ void TFormShowFile2::hmReNameClick() {
   }
   const std::string oldPath = rec.FileName;
   const std::string shortName = NameOf(oldPath);
-  const std::string typed = QueryInput(Tr("Задайте краткое имя для переименованного файла"), shortName, "", true, 0,
-                                       true, false, true, true);
-  if (typed == "<break>" || typed == shortName || typed.empty()) return;
+  std::string typed = shortName;
+  if (!AskShortName(Tr("Задайте краткое имя для переименованного файла"), typed) || typed == shortName) return;
   const std::string newPath = FolderOf(oldPath) + typed;
   const auto refused = [&] { ShowMsg(Tr("Не удалось переименовать файл") + kCrLf + oldPath, 2); };
   // A short name names a file of the same folder.
@@ -221,9 +225,8 @@ bool TFormShowFile2::SaveBeforeClose(bool styled, bool& saveAll) {
     // is asked again. Cancelling keeps the file open with its edits.
     std::string target;
     for (;;) {
-      const std::string typed = QueryInput(Tr("Задайте краткое имя выходного файла записи"), NameOf(rec.FileName), "",
-                                           true, 0, true, false, true, true);
-      if (typed == "<break>" || typed.empty()) {
+      std::string typed = NameOf(rec.FileName);
+      if (!AskShortName(Tr("Задайте краткое имя выходного файла записи"), typed)) {
         saveAll = false;
         return false;
       }

@@ -60,12 +60,33 @@ TFileWin& AddFileWindow(const std::string& name) {
   return *FileWinList.back();
 }
 
+namespace {
+
+// The path shortened to the caption's length. Folders give way first (ShortenPath); a file name
+// that still does not fit loses characters from its middle, so its beginning and its extension
+// stay readable: "/.../spell_...med.txt", never "/.../spell_renamed.tx".
+std::string ShortCaptionPath(const std::string& path) {
+  const size_t limit = static_cast<size_t>(FileButtonCaptionMax);
+  const std::string shortened = ShortenPath(path, FileButtonCaptionMax);
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (shortened.size() >= name.size() && shortened.compare(shortened.size() - name.size(), name.size(), name) == 0)
+    return shortened;
+  const std::string head = slash == std::string::npos ? "" : slash == 0 ? "/" : path[0] == '/' ? "/.../" : ".../";
+  static const std::string dots = "...";
+  const size_t room = limit > head.size() + dots.size() ? limit - head.size() - dots.size() : 0;
+  const size_t back = (room + 1) / 2, lead = room - back;
+  return head + name.substr(0, lead) + dots + name.substr(name.size() - back);
+}
+
+}  // namespace
+
 void FileButtonCaption(const std::string& path, std::string& caption, std::string& hint) {
   if (static_cast<int>(path.size()) <= FileButtonCaptionMax) {
     caption = path;
     hint.clear();
   } else {
-    caption = ShortenPath(path, FileButtonCaptionMax);
+    caption = ShortCaptionPath(path);
     hint = path + "|";
   }
 }

@@ -120,7 +120,8 @@ constexpr int FileButtonCaptionMax = 21;
 inline int FileButtonLeft(int k) { return k * FileButtonStep + 2; }
 // The width of the panel of the buttons.
 inline int FileButtonPanelWidth(int panel2Width, int visible) { return std::max(panel2Width, FileButtonStep * visible); }
-// A button's caption (the path, shortened when it is longer than 21 characters) and
+// A button's caption (the path, shortened when it is longer than 21 characters: its folders
+// first, then the middle of the file name, so the name's end and extension show) and
 // its hint (the path + "|" when shortened, else empty).
 void FileButtonCaption(const std::string& path, std::string& caption, std::string& hint);
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -374,8 +375,30 @@ const QString& LayoutStateMark() {
   return mark;
 }
 
+namespace {
+
+// A narrow window's title is cut before its end: the state also stands at the right of the
+// window's status bar, where nothing cuts it.
+void ShowLayoutStateInStatusBar(QWidget* window) {
+  auto* bar = window->findChild<QStatusBar*>();
+  if (!bar) return;
+  auto* mark = bar->findChild<QLabel*>(QStringLiteral("lbLayoutState"), Qt::FindDirectChildrenOnly);
+  if (!mark) {
+    if (KeyboardLayoutEnglish) return;
+    mark = new QLabel(LayoutStateMark().trimmed(), bar);
+    mark->setObjectName(QStringLiteral("lbLayoutState"));
+    bar->addPermanentWidget(mark);
+  }
+  mark->setVisible(!KeyboardLayoutEnglish);
+}
+
+}  // namespace
+
 void ShowKeyboardLayoutState(QWidget* window) {
   if (!window) return;
+  // The status bar first: a window that fits itself to its status bar does so when its title
+  // changes.
+  ShowLayoutStateInStatusBar(window);
   QString title = window->windowTitle();
   if (title.endsWith(LayoutStateMark())) title.chop(LayoutStateMark().size());
   if (!KeyboardLayoutEnglish) title += LayoutStateMark();

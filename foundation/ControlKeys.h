@@ -87,7 +87,9 @@ void RecodeFocusedEdit(QWidget* window, bool toEnglish);
 // retypes the focused "ed" edit line.
 void InstallLayoutKeys(QWidget* window);
 // The window's title ends with "  [F12: русская раскладка]" exactly while the program's
-// Russian map is on, so its state is seen (InstallLayoutKeys keeps it up to date).
+// Russian map is on, so its state is seen (InstallLayoutKeys keeps it up to date); a window with
+// a status bar also shows "[F12: русская раскладка]" at its right end (the label
+// "lbLayoutState"), which a narrow title cannot cut.
 void ShowKeyboardLayoutState(QWidget* window);
 const QString& LayoutStateMark();
 

@@ -141,10 +141,22 @@ void TFormQueryInfo::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FormShow();
   FormActivate();
-  // The status bar's hint is seen whole: the window widens where its fixed width would cut it.
+  FitStatusBar();
+}
+
+void TFormQueryInfo::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // The title changes with the Russian key map, whose mark then comes into the status bar.
+  if (event->type() == QEvent::WindowTitleChange && isVisible()) FitStatusBar();
+}
+
+// The status bar's hint is seen whole, beside the Russian key map's mark while that is on: the
+// window widens where its fixed width would cut them.
+void TFormQueryInfo::FitStatusBar() {
   const QMargins margins = layout()->contentsMargins();
-  const int need = sbMesg->fontMetrics().horizontalAdvance(sbMesg->currentMessage()) + margins.left() +
-                   margins.right() + 32;
+  int need = sbMesg->fontMetrics().horizontalAdvance(sbMesg->currentMessage()) + margins.left() + margins.right() + 32;
+  const auto* mark = sbMesg->findChild<QLabel*>(QStringLiteral("lbLayoutState"));
+  if (mark && mark->isVisibleTo(sbMesg)) need += mark->sizeHint().width() + 16;
   if (width() < need) setFixedSize(need, height());
 }
 

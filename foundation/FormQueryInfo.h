@@ -56,12 +56,14 @@ class TFormQueryInfo : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormShow();
   void FormActivate();
+  void FitStatusBar();
   void Confirm();
   bool editShown_ = true;
   bool patternsLoaded_ = false;

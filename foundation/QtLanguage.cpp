@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <memory>
 
@@ -55,6 +56,10 @@ std::string QtCatalogueFolder() {
 
 bool ApplyQtLanguage() {
   const bool russian = InterfaceLang != "EN";
+  // Numbers, sizes and dates that Qt's controls and dialogs write follow the interface language
+  // too: "3,53мм" and "14.12.2026" under the Russian one, whatever locale the desktop has.
+  QLocale::setDefault(russian ? QLocale(QLocale::Russian, QLocale::Russia)
+                              : QLocale(QLocale::English, QLocale::UnitedStates));
   if (!russian) {
     // Removing a catalogue tells every window that the language changed.
     if (g_russian) QCoreApplication::removeTranslator(g_russian.get());

@@ -7,8 +7,10 @@
 #include <string>
 
 // Puts Qt's catalogue of the current InterfaceLang in force (the one of the language before it
-// taken away): called once the program's settings are read at start, and whenever the interface
-// language changes. False when the Russian catalogue is missing (the dialogs then stay English).
+// taken away), and the locale of that language as the program's default (Russian or US English
+// numbers, sizes and dates in Qt's controls): called once the program's settings are read at
+// start, and whenever the interface language changes. False when the Russian catalogue is
+// missing (the dialogs then stay English).
 bool ApplyQtLanguage();
 
 // The folder Qt's catalogues are looked for in (Qt's translations folder).

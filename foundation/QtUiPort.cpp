@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
 #include <memory>
@@ -41,6 +44,28 @@ QString QtFilter(const std::string& filter) {
   return out.join(QStringLiteral(";;"));
 }
 
+// The size and date columns of a file dialog's detail view: Qt writes them in the desktop's
+// locale, and its sizes in IEC units ("KiB") whatever the locale; here they are written in the
+// program's locale, which follows the interface language.
+class TFileColumnTexts final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString Text(const QModelIndex& index) const {
+    QStyleOptionViewItem option;
+    initStyleOption(&option, index);
+    return option.text;
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto* model = qobject_cast<const QFileSystemModel*>(index.model());
+    if (!model) return;
+    if (index.column() == 1 && !model->isDir(index)) option->text = FileSizeText(model->size(index));
+    if (index.column() == 3) option->text = FileTimeText(model->lastModified(index));
+  }
+};
+
 // Shows a file dialog modally. Qt's own dialog (where the desktop offers none) gives its size,
 // type and date columns the room their texts need, the name column the rest: a Russian header
 // and a date with its time are wider than the widths it starts with.
@@ -66,6 +91,30 @@ QFileDialog* NewFileDialog(const std::string& caption, const std::string& path, 
 
 }  // namespace
 
+QString FileSizeText(qint64 bytes) {
+  const QLocale locale;
+  if (bytes < 1024)
+    return locale.toString(bytes) + QLatin1Char(' ') +
+           (locale.language() == QLocale::Russian ? ToQt("байт") : QStringLiteral("bytes"));
+  return locale.formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+QString FileTimeText(const QDateTime& time) { return QLocale().toString(time, QLocale::ShortFormat); }
+
+void LocalizeFileDialog(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!view) return;  // the desktop's own dialog writes its texts itself
+  for (int column : {1, 3})
+    if (!dynamic_cast<TFileColumnTexts*>(view->itemDelegateForColumn(column)))
+      view->setItemDelegateForColumn(column, new TFileColumnTexts(view));
+}
+
+QString FileDialogCellText(QFileDialog& dialog, const QModelIndex& index) {
+  auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* texts = view ? dynamic_cast<TFileColumnTexts*>(view->itemDelegateForColumn(index.column())) : nullptr;
+  return texts ? texts->Text(index) : index.data().toString();
+}
+
 QtUiPort::QtUiPort() {
   if (qApp) qApp->installEventFilter(this);
 }
@@ -75,6 +124,9 @@ QtUiPort::~QtUiPort() {
 }
 
 bool QtUiPort::eventFilter(QObject* watched, QEvent* event) {
+  // Every file dialog, also one Qt's print dialog opens for "print to file".
+  if (event->type() == QEvent::Show)
+    if (auto* dialog = qobject_cast<QFileDialog*>(watched)) LocalizeFileDialog(*dialog);
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
       IsBusy())
     esc_ = true;

@@ -6,6 +6,20 @@
 
 #include "foundation/UiPort.h"
 
+class QDateTime;
+class QFileDialog;
+class QModelIndex;
+
+// Sizes and times of files as the file dialogs of the window build show them, in the program's
+// locale (QLocale(), which follows the interface language): "512 байт", "120,6 кБ",
+// "14.12.2026 05:02" under the Russian interface, "512 bytes", "120.6 kB" under the English one.
+QString FileSizeText(qint64 bytes);
+QString FileTimeText(const QDateTime& time);
+// Gives the size and date columns of Qt's own file dialog those texts (the port does it for
+// every file dialog shown while it is in force), and the text a cell of its detail view shows.
+void LocalizeFileDialog(QFileDialog& dialog);
+QString FileDialogCellText(QFileDialog& dialog, const QModelIndex& index);
+
 class QtUiPort : public QObject, public UiPort {
   Q_OBJECT
  public:

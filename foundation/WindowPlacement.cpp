@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 
 QPoint PlaceInside(const QRect& frame, const QRect& area) {
@@ -14,9 +13,16 @@ QPoint PlaceInside(const QRect& frame, const QRect& area) {
   return QPoint(x, y);
 }
 
+QRect FitInside(const QRect& frame, const QRect& area, const QSize& smallest) {
+  const QSize size(std::max(std::min(frame.width(), area.width()), smallest.width()),
+                   std::max(std::min(frame.height(), area.height()), smallest.height()));
+  const QRect shrunk(frame.topLeft(), size);
+  return QRect(PlaceInside(shrunk, area), size);
+}
+
 namespace {
 
-// Set when a window is hidden: its next show is a showing again.
+// Set when a window has been shown: its next show is a showing again, where it stood.
 const char* const kShownBefore = "korvixShownBefore";
 
 bool Placeable(const QWidget* w) {
@@ -31,7 +37,25 @@ bool Placeable(const QWidget* w) {
   }
 }
 
-class ShownAgainWatcher : public QObject {
+// The window manager's decorations around a window: measured on the window once it has been
+// shown, before that on the active window of the program (or another one on the screen), whose
+// decorations it will get alike. None for a window without decorations.
+QMargins FrameMargins(const QWidget* window) {
+  const auto of = [](const QWidget* w) {
+    const QRect frame = w->frameGeometry(), inner = w->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+  };
+  if (window->windowFlags() & Qt::FramelessWindowHint) return {};
+  const QMargins own = of(window);
+  if (!own.isNull()) return own;
+  if (const QWidget* active = QApplication::activeWindow(); active && active != window) return of(active);
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w != window && w->isVisible() && Placeable(w) && !of(w).isNull()) return of(w);
+  return {};
+}
+
+class ShownWindowWatcher : public QObject {
  public:
   using QObject::QObject;
 
@@ -40,8 +64,8 @@ class ShownAgainWatcher : public QObject {
     if (event->type() != QEvent::Show && event->type() != QEvent::Hide) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !Placeable(w)) return false;
-    // The show event comes before the window is mapped, so the position goes with the mapping.
-    if (event->type() == QEvent::Show && w->property(kShownBefore).toBool()) PlaceWindowOnScreen(w);
+    // The show event comes before the window is mapped, so the place goes with the mapping.
+    if (event->type() == QEvent::Show) PlaceWindowOnScreen(w);
     if (event->type() == QEvent::Hide && !w->isMinimized()) w->setProperty(kShownBefore, true);
     return false;
   }
@@ -50,16 +74,31 @@ class ShownAgainWatcher : public QObject {
 }  // namespace
 
 void PlaceWindowOnScreen(QWidget* window) {
-  const QRect frame = window->frameGeometry();
+  if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+  const QMargins margins = FrameMargins(window);
+  // A window's position is that of its frame; its size that of what lies inside the frame.
+  QRect frame(window->frameGeometry().topLeft(), window->size().grownBy(margins));
+  const bool shownBefore = window->property(kShownBefore).toBool();
+  // A window shown for the first time without a place of its own goes over the middle of its
+  // parent's window (a dialog), else of the window the user is working in, else of the screen.
+  // (A dialog's own centring comes after this and keeps a place given here.)
+  if (!shownBefore && !window->testAttribute(Qt::WA_Moved)) {
+    const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+    if (over && over != window && over->isVisible()) frame.moveCenter(over->frameGeometry().center());
+    else if (const QScreen* s = window->screen()) frame.moveCenter(s->availableGeometry().center());
+  }
   QScreen* screen = QGuiApplication::screenAt(frame.center());
   if (!screen) screen = window->screen();
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
+  // Never smaller than its controls need (its layout would grow it back, below the screen's edge).
+  const QSize smallest = window->minimumSize().expandedTo(window->minimumSizeHint()).grownBy(margins);
+  const QRect placed = FitInside(frame, screen->availableGeometry(), smallest);
   // Placed explicitly (also where it stood before), the window keeps this place rather than one a
-  // window manager chooses when the window is mapped again.
-  const QPoint at = PlaceInside(frame, screen->availableGeometry());
-  window->move(at);
-  if (QWindow* handle = window->windowHandle()) handle->setFramePosition(at);
+  // window manager chooses when the window is mapped. The place is given as that of the window's
+  // inside: a window manager puts the frame around it (a position given for the frame of a window
+  // whose frame is not known yet was taken for its inside, and the title went above the screen).
+  window->setGeometry(placed.marginsRemoved(margins));
 }
 
-void KeepShownWindowsOnScreen(QApplication& app) { app.installEventFilter(new ShownAgainWatcher(&app)); }
+void KeepShownWindowsOnScreen(QApplication& app) { app.installEventFilter(new ShownWindowWatcher(&app)); }

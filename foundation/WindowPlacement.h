@@ -1,11 +1,16 @@
 #pragma once
-// Windows shown again stand wholly on the screen. A window that was hidden (the page block while
-// the editor stands in for it, the start menu while its configuration runs, a dialog kept for
-// the next time) comes back where it last stood, moved just enough to lie inside the free area
-// of its screen; a window manager otherwise places it anew beside the windows still open, which
-// can leave it partly below the screen's edge.
+// Every window of the program stands wholly on the screen, the first time it is shown and every
+// time after. A window manager places a window without a position of its own where it likes,
+// which can leave its lower part below the screen's edge (a tall window under the start menu);
+// a window that was hidden (the page block while the editor stands in for it, a dialog kept for
+// the next time) is placed anew beside the windows still open. So each window, as it is shown,
+// gets its place from the program: where it stood (or where it was put), else over the middle
+// of the program's active window, moved just enough to lie inside the free area of its screen
+// and shrunk to that area when it is larger.
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 class QApplication;
 class QWidget;
@@ -14,10 +19,16 @@ class QWidget;
 // frame larger than the area keeps its top-left corner in the area.
 QPoint PlaceInside(const QRect& frame, const QRect& area);
 
-// Before a window that was shown before is shown again: its position, brought onto its screen's
-// free area and given to the window manager as the window's own.
+// The frame shrunk to the area where it is larger (never below the smallest frame the window
+// allows) and moved just enough to lie inside it.
+QRect FitInside(const QRect& frame, const QRect& area, const QSize& smallest);
+
+// Before a window is shown: its frame (the window manager's decorations measured on it, or on
+// another window of the program when it has none yet) brought onto its screen's free area, and
+// that place given to the window manager as the window's own. A window shown for the first time
+// without a place of its own is put over the middle of the active window (or of the screen).
 void PlaceWindowOnScreen(QWidget* window);
 
-// Watches every top-level window of the program: each one shown again is placed as above. Part
-// of the program's start-up.
+// Watches every top-level window of the program: each one is placed as above whenever it is
+// shown. Part of the program's start-up.
 void KeepShownWindowsOnScreen(QApplication& app);

@@ -810,13 +810,19 @@ void TFormDirFileOper::StartFileRename(int side, int item, bool fromMenu) {
   DirManager.LastNodeIndex = NodeIndexOf(Tree(side)->currentItem());
   if (fromMenu) p.MaskText = name;
   DirManager.RemoveFromSelection(side, item, p.Files[static_cast<size_t>(item)].Size);
-  const QRect rect = list->visualRect(model_[side]->index(item));
-  QLineEdit* edit = FileNodeEdit(side);
-  const QFontMetrics fm(edit->font());
-  edit->setText(ToQt(name));
-  edit->setGeometry(rect.left(), rect.top(), fm.horizontalAdvance(ToQt(name + "      ")) + 2, fm.height() + 4);
   model_[side]->Repaint();
   SyncMaskEdit(side);
+  OpenInPlaceEdit(FileNodeEdit(side), list->visualRect(model_[side]->index(item)), name);
+}
+
+void TFormDirFileOper::OpenInPlaceEdit(QLineEdit* edit, const QRect& row, const std::string& name) {
+  // As high as its text needs and centred on the row it renames, so the name stands where it
+  // stood; as wide as the name with six blanks. It takes the keyboard with the name selected.
+  const QFontMetrics fm(edit->font());
+  const int height = fm.height() + 4;
+  edit->setText(ToQt(name));
+  edit->setGeometry(row.left(), row.top() + (row.height() - height) / 2, fm.horizontalAdvance(ToQt(name + "      ")) + 2,
+                    height);
   edit->show();
   edit->raise();
   edit->setFocus();

@@ -193,7 +193,8 @@ class TFormDirFileOper : public QDialog {
   void HoverInto(QWidget* control);
   // In-place edits.
   void StartFileRename(int side, int item, bool fromMenu);
-  void StartTreeRename(int side, int top);
+  void StartTreeRename(int side);
+  void OpenInPlaceEdit(QLineEdit* edit, const QRect& row, const std::string& name);
   void CloseInPlaceEdit(QLineEdit* edit);
   void FileNodeEditReturn(int side);
   void TreeNodeEditReturn(int side);

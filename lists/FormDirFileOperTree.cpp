@@ -239,15 +239,17 @@ void TFormDirFileOper::dolTreeDirClick(QTreeWidgetItem* item) {
   }
   DirManager.LastNodeIndex = index;
   const std::string path = NodePath(item);
+  DirManager.HoverControl = tree->objectName().toStdString();
   if (p.TreeClicks == 0) {
     if (path != p.Dir) SelectOutlinePath(tree, 0, false, path);
     p.TreeClicks = 1;
+    tree->setFocus();
   } else {
+    // The rename box keeps the keyboard: Esc and typing go to it, not to the tree.
     p.TreeClicks = 0;
-    StartTreeRename(side, tree->visualItemRect(item).top() + 3);
+    tree->setFocus();
+    StartTreeRename(side);
   }
-  tree->setFocus();
-  DirManager.HoverControl = tree->objectName().toStdString();
 }
 
 void TFormDirFileOper::ApplyTreeNameCase() {
@@ -296,23 +298,14 @@ void TFormDirFileOper::DropDirectory(int sourceSide) { CopyOrMoveDir(sourceSide,
 
 // ---- In-place directory rename ----
 
-void TFormDirFileOper::StartTreeRename(int side, int top) {
+void TFormDirFileOper::StartTreeRename(int side) {
   QTreeWidget* tree = Tree(side);
   QTreeWidgetItem* node = tree->currentItem();
   // A drive's own node keeps its name.
   if (!node || !node->parent()) return;
   const QByteArray stored = node->data(0, Qt::UserRole).toByteArray();
   const std::string own(stored.constData(), static_cast<size_t>(stored.size()));
-  QLineEdit* edit = TreeNodeEdit(side);
-  const QFontMetrics fm(edit->font());
-  const QRect rect = tree->visualItemRect(node);
-  edit->setText(ToQt(own));
-  edit->setGeometry(rect.left(), top >= 0 ? top : rect.top(), fm.horizontalAdvance(ToQt(own + "      ")) + 2,
-                    fm.height() + 4);
-  edit->show();
-  edit->raise();
-  edit->setFocus();
-  edit->selectAll();
+  OpenInPlaceEdit(TreeNodeEdit(side), tree->visualItemRect(node), own);
 }
 
 void TFormDirFileOper::TreeNodeEditReturn(int side) {
@@ -368,7 +361,7 @@ void TFormDirFileOper::CopyOrMoveDir(int sourceSide, bool copy, bool question) {
 void TFormDirFileOper::pmRenameDirClick() {
   const int side = SideOf(sender());
   QTreeWidgetItem* node = Tree(side)->currentItem();
-  if (node) StartTreeRename(side, Tree(side)->visualItemRect(node).top());
+  if (node) StartTreeRename(side);
 }
 
 void TFormDirFileOper::pmCopyDirClick() { CopyOrMoveDir(SideOf(sender()), true, true); }
@@ -388,7 +381,7 @@ void TFormDirFileOper::pmMakeDirClick() {
   // The user types the name the new directory is to have.
   if (QTreeWidgetItem* node = Tree(side)->currentItem()) {
     Tree(side)->scrollToItem(node);
-    StartTreeRename(side, Tree(side)->visualItemRect(node).top() + 3);
+    StartTreeRename(side);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -544,9 +545,12 @@ void TFormUpdateFile::FitListColumns() {
   sgFileInfo->setColumnWidth(ListColRightItem, rest - rest / 2);
 }
 
-// The window is at least as wide as its menu bar, so every menu shows without an overflow arrow.
+// The window is at least as wide as its menu bar, so every menu shows without an overflow arrow,
+// and leaves after the last menu the room the bar leaves before the first: the bar's own width
+// ends at the last title, which would touch the window's edge and look cut off.
 void TFormUpdateFile::FitMenuBar() {
-  const int need = mnUpdateFile->sizeHint().width();
+  const int spacing = mnUpdateFile->style()->pixelMetric(QStyle::PM_MenuBarItemSpacing, nullptr, mnUpdateFile);
+  const int need = mnUpdateFile->sizeHint().width() + std::max(spacing, 0);
   if (width() < need) resize(need, height());
 }
 

@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -146,7 +148,11 @@ TFormUTable::TFormUTable() {
   }
   WordInstalled = IsWordInstalled(WordCapability::ShowDocument);
   ExcelInstalled = IsExcelInstalled();
-  resize((70 + 3) * CharWidth + 300 + 16, 600);
+  // As high as the column of controls needs (it scrolls only on a lower screen).
+  const auto* leftScroll = findChild<QScrollArea*>(QStringLiteral("sbLeft"));
+  const int column = leftScroll->widget()->minimumSizeHint().height() + 4;
+  resize((70 + 3) * CharWidth + leftScroll->width() + 16,
+         std::max(600, column + menuBar()->sizeHint().height() + statusBar()->sizeHint().height()));
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
   hmOpt2_NewTabClick();
   UpdateTableMruMenu();
@@ -268,9 +274,17 @@ void TFormUTable::BuildControls() {
   Splitter2->setSizes({60, 400});
   rightLay->addWidget(Splitter2, 1);
 
+  // The column of controls scrolls where the screen is lower than it (some 790 pixels with the
+  // window's frame), so the window can be shrunk to the screen without cutting controls off.
+  auto* leftScroll = Named(new QScrollArea(central), "sbLeft");
+  leftScroll->setFrameShape(QFrame::NoFrame);
+  leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  leftScroll->setWidgetResizable(true);
+  leftScroll->setWidget(left);
+  leftScroll->setFixedWidth(left->width() + leftScroll->verticalScrollBar()->sizeHint().width());
   auto* lay = new QHBoxLayout(central);
   lay->setContentsMargins(2, 2, 2, 2);
-  lay->addWidget(left);
+  lay->addWidget(leftScroll);
   lay->addWidget(right, 1);
 
   sbMesg = Named(new QStatusBar(this), "sbMesg");

@@ -1,5 +1,5 @@
 // Window checks on a real X server (scripts/display-checks runs this program under xvfb-run with
-// the xcb platform). The program starts exactly as a user's start makes it (RunKorvixProgram,
+// the xcb platform and a window manager). The program starts exactly as a user's start makes it (RunKorvixProgram,
 // configuration ED) on the main thread; the checks run on a second thread, reach the windows
 // through queued calls, press the mouse and turn the wheel through xdotool, and look at the
 // pixels of the screen as the X server holds them: what the offscreen platform hides (a view
@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -42,6 +43,7 @@
 #include "compare/FormCompareView.h"
 #include "compare/FormMatchFiles.h"
 #include "compare/FragmentCompare.h"
+#include "compare/FragmentView.h"
 #include "editor/FormShowFile2.h"
 #include "editor/ViewRenderer.h"
 #include "foundation/RadioGroup.h"
@@ -329,6 +331,85 @@ TEST_F(RealDisplay, TheComparisonByFragmentsShowsBothFilesLines) {
   EndComparison();
 }
 
+// The comparison by fragments scrolled into a wrapped line and then resized (maximized) draws
+// its page whole: the top row is the line's first, with its line number, not the rest of the
+// line as the old width had wrapped it.
+TEST_F(RealDisplay, AResizedComparisonByFragmentsStartsItsTopLineWhole) {
+  std::string first = "Первая строка";
+  for (int i = 1; i <= 40; ++i) first += " слово" + std::to_string(i);
+  std::vector<std::string> one = {first};
+  for (int i = 2; i <= 80; ++i) one.push_back("Строка номер " + std::to_string(i));
+  std::vector<std::string> two = one;
+  two[5] = "Строка номер 6 изменена";
+  const fs::path a = g_home / "w1.txt", b = g_home / "w2.txt";
+  ASSERT_TRUE(WriteBytes(a, Lines(one)) && WriteBytes(b, Lines(two)));
+  OnGui([] { FormShowFile2->CloseAllFiles(); });
+  OnGui([] { FormShowFile2->resize(860, 560); });
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->size() == QSize(860, 560); }));
+  Compare("hmComp_11", a, b);
+  ASSERT_TRUE(OnGui([] { return StrucRec.ViewMode == 4 && FragRec.Screen1.size() > 2 && FragRec.Screen1[2].Line == 1; }))
+      << "the first line does not wrap onto three rows";
+  // One row down with the scroll bar's arrow: the top row continues the first line.
+  const QRect bar = OnGui([] { return GlobalRect(FormShowFile2->sbVer); });
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(bar.center().x()) + " " + std::to_string(bar.bottom() - 4)));
+  Pause(200);
+  ASSERT_TRUE(Xdo("click 1"));
+  ASSERT_TRUE(WaitFor([] { return FragRec.SavedWord1 > 0; }, 5000)) << "the page did not move by a row";
+  // The label cells of file 1's window on the top row: the line's number, or blank on a
+  // continuation row.
+  const auto labelInk = [] {
+    const Pane pane = EditorPane();
+    const QRect label(pane.rect.x() + 3 * pane.cw, pane.rect.y(), 6 * pane.cw, pane.rh);
+    return Ink(Screen(), label, pane.background);
+  };
+  EXPECT_LT(labelInk(), 20) << "the top row is not a continuation row";
+  // Maximized, as the title bar's button does it.
+  const int width = OnGui([] { return FragRec.ColumnWidth; });
+  OnGui([] { FormShowFile2->showMaximized(); });
+  ASSERT_TRUE(WaitFor([&] { return FragRec.ColumnWidth != width; })) << "the view was not resized";
+  const int ink = labelInk();
+  if (ink <= 40) KeepPicture("fragmentresize");
+  EXPECT_GT(ink, 40) << "the top row after the resize is not the line's first (no line number)";
+  EXPECT_TRUE(OnGui([] { return FragRec.Screen1[0].Text.rfind("Первая строка", 0) == 0; }));
+  EndComparison();
+  OnGui([] { FormShowFile2->showNormal(); });
+  ASSERT_TRUE(WaitFor([] { return !FormShowFile2->isMaximized() && FormShowFile2->width() < 900; }));
+}
+
+// A window the user opens for the first time stands wholly on the screen with the window
+// manager's frame: the table editor from the editor's menu bar (a window manager left to place
+// it put its lower part below the screen's edge).
+TEST_F(RealDisplay, AWindowOpenedForTheFirstTimeStandsWhollyOnTheScreen) {
+  // The editor in the middle of the screen, as it starts.
+  OnGui([] {
+    QRect frame = FormShowFile2->frameGeometry();
+    frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+    FormShowFile2->move(frame.topLeft());
+  });
+  Pause(500);
+  const QPoint item = OnGui([] {
+    QMenuBar* bar = FormShowFile2->menuBar();
+    return bar->mapToGlobal(bar->actionGeometry(FormShowFile2->findChild<QAction*>(QStringLiteral("hmTabMenu"))).center());
+  });
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(item.x()) + " " + std::to_string(item.y())));
+  Pause(200);
+  ASSERT_TRUE(Xdo("click 1"));
+  const auto table = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("TFormUTable") && w->isVisible()) return w;
+    return static_cast<QWidget*>(nullptr);
+  };
+  ASSERT_TRUE(WaitFor([&] { return table() != nullptr; })) << "the table editor did not open";
+  Pause(700);  // placed and framed by the window manager
+  const QRect area = OnGui([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
+  const QRect frame = OnGui([&] { return table()->frameGeometry(); });
+  if (!area.contains(frame)) KeepPicture("tableplace");
+  EXPECT_TRUE(area.contains(frame)) << "the table editor stands at " << frame.x() << "," << frame.y() << " "
+                                    << frame.width() << "x" << frame.height() << " on a screen of "
+                                    << area.width() << "x" << area.height();
+  OnGui([&] { table()->close(); });
+}
+
 // The jump-marker list: a double click on an item jumps to its marker, and the user's next drag
 // over the text selects (the double click's own release, which the list gets, does not hold the
 // text's mouse back).
@@ -488,6 +569,12 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
       WaitFor([] { return FormShowFileC && FormShowFileC->isVisible() && ViewerInFront(); }, 60000);
   if (!shown) KeepPicture("viewer");
   ASSERT_TRUE(shown) << "the page viewer did not open";
+  // Wholly on the screen, with the window manager's frame.
+  Pause(500);
+  const QRect area = OnGui([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
+  const QRect frame = OnGui([] { return FormShowFileC->frameGeometry(); });
+  EXPECT_TRUE(area.contains(frame)) << "the page viewer stands at " << frame.x() << "," << frame.y() << " "
+                                    << frame.width() << "x" << frame.height();
 
   // The page in view has its text.
   const QRect view = OnGui([] { return GlobalRect(FormShowFileC->ScrollBox1->viewport()); });

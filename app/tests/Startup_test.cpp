@@ -267,13 +267,16 @@ TEST_F(KorvixStart, ScreenPictureOfTheFilledPageBlock) {
   EXPECT_TRUE(r.out.startsWith(QStringLiteral("window TFormComplexEdit"))) << r.out.toStdString();
   QImage shot(picture);
   ASSERT_FALSE(shot.isNull()) << picture.toStdString();
-  // The window fills the top left of the screen: its face, its texts and its controls.
+  // The window, the first one shown, stands in the middle of the screen: its face, its texts and
+  // its controls.
   ASSERT_GE(shot.width(), 621);
   ASSERT_GE(shot.height(), 544);
+  QRect face(0, 0, 621, 544);
+  face.moveCenter(shot.rect().center());
   QSet<QRgb> colours;
   int dark = 0;
-  for (int y = 0; y < 544; y += 2)
-    for (int x = 0; x < 621; x += 2) {
+  for (int y = face.top(); y <= face.bottom(); y += 2)
+    for (int x = face.left(); x <= face.right(); x += 2) {
       const QRgb c = shot.pixel(x, y);
       colours.insert(c);
       dark += qGray(c) < 100;

@@ -19,6 +19,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/CompareWindows.h"
 #include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -161,15 +162,7 @@ TEST(FormCompareView, ViewModeThreeKeysAndTheParkedFile) {
 // file's name as it is on disk, which the status timer then shows again; past a row's text only
 // the counts stay, and a rule row names no file.
 TEST(FormCompareView, TheCaretsPositionInTheStatusBar) {
-  fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
-  TestUi().Clear();
-  StrucRec = TStrucRec{};
-  RegisterCompareViews();
-  delete FormShowFile2;
-  TFormShowFile2* w = EnsureFormShowFile2();
-  w->resize(954, 594);
-  w->show();
-  QCoreApplication::processEvents();
+  TFormShowFile2* w = FreshCompareEditor(QSize(954, 594));
   const std::string fa = WriteProgramFile("Pos A.txt", "abc\r\n12345\r\nend\r\n");
   const std::string fb = WriteProgramFile("pos b.TXT", "abd\r\n");
   ASSERT_TRUE(StartLineCompare(w, fa, fb, {}));

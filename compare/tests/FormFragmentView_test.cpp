@@ -13,10 +13,12 @@
 
 #include "compare/FormCompareView.h"
 #include "compare/FormFragmentView.h"
+#include "compare/FragmentView.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
+#include "support/CompareWindows.h"
 #include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -146,19 +148,44 @@ TEST(FormFragmentView, TwoWindowsKeysResizeAndTheParkedFile) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A resize to another width after the page was scrolled into a wrapped line (the window
+// maximized) draws the page whole: its top grid row from its beginning, with its line labels,
+// never the rest of the line as the old width had wrapped it.
+TEST(FormFragmentView, AResizeAfterScrollingIntoAWrappedLineDrawsThePageWhole) {
+  TFormShowFile2* w = FreshCompareEditor(QSize(700, 500));
+  std::string words;
+  for (int i = 1; i <= 30; ++i) words += " word" + std::to_string(i);
+  std::string rest;
+  for (int i = 2; i <= 60; ++i) rest += "line " + std::to_string(i) + "\r\n";
+  const std::string a = WriteProgramFile("wa.txt", "first" + words + "\r\n" + rest);
+  const std::string b = WriteProgramFile("wb.txt", "first" + words + "\r\n" + rest);
+  ASSERT_TRUE(StartFragmentCompare(w, a, b, {}));
+  ASSERT_EQ(FragRec.Screen1[2].Line, 1);  // the first line takes three screen rows or more
+  w->sbVerScroll(ScrollCode::LineDown, 0);
+  ASSERT_NE(FragRec.Screen1[0].Text.substr(0, 6), "first ");  // a continuation row on top
+  for (const QSize size : {QSize(940, 560), QSize(700, 500)}) {
+    SCOPED_TRACE(size.width());
+    const int width = FragRec.ColumnWidth;
+    w->resize(size);
+    QCoreApplication::processEvents();
+    ASSERT_NE(FragRec.ColumnWidth, width);
+    EXPECT_EQ(FragRec.Screen1[0].Text.substr(0, 6), "first ");
+    EXPECT_EQ(FragRec.Screen2[0].Text.substr(0, 6), "first ");
+    EXPECT_EQ(FragRec.TopLine1, 1);
+    EXPECT_EQ(w->sbVer->value(), ScrollBarValue(1, CompareRec.LineCount));
+    // Back into the wrapped line for the next size.
+    w->sbVerScroll(ScrollCode::LineDown, 0);
+  }
+  Key(w, Qt::Key_Escape);
+  delete FormShowFile2;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // An editor opened without a file: a comparison that ended gives back an empty view (no
 // picture), and the next comparison, by fragments or by lines, still draws its page, also after
 // a resize.
 TEST(FormFragmentView, AComparisonAfterOneEndedInAnEmptyEditorDrawsItsPage) {
-  fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
-  TestUi().Clear();
-  StrucRec = TStrucRec{};
-  RegisterCompareViews();
-  delete FormShowFile2;
-  TFormShowFile2* w = EnsureFormShowFile2();
-  w->resize(954, 594);
-  w->show();
-  QCoreApplication::processEvents();
+  TFormShowFile2* w = FreshCompareEditor(QSize(954, 594));
   const std::string a = WriteProgramFile("ea.txt", "first line\r\nsecond line\r\nthird line\r\n");
   const std::string b = WriteProgramFile("eb.txt", "first line\r\nsecond changed\r\n");
   const auto fragments = [&] { return StartFragmentCompare(w, a, b, {}); };
@@ -194,15 +221,7 @@ TEST(FormFragmentView, AComparisonAfterOneEndedInAnEmptyEditorDrawsItsPage) {
 // The status bar names the character and the line under the caret in the window it stands in:
 // that file's line count and the row's line, " " on an empty cell.
 TEST(FormFragmentView, TheCaretsPositionInTheStatusBar) {
-  fs::remove(ToFsPath(ProgramFile("Korvix.ini")));
-  TestUi().Clear();
-  StrucRec = TStrucRec{};
-  RegisterCompareViews();
-  delete FormShowFile2;
-  TFormShowFile2* w = EnsureFormShowFile2();
-  w->resize(954, 594);
-  w->show();
-  QCoreApplication::processEvents();
+  TFormShowFile2* w = FreshCompareEditor(QSize(954, 594));
   ASSERT_TRUE(StartFragmentCompare(w, WriteProgramFile("sa.txt", "one two\r\nthree\r\n"),
                                    WriteProgramFile("sb.txt", "one two\r\n"), {}));
   const int cw = StrucRec.CharWidth, rh = StrucRec.RowHeight, x2 = FragRec.ColumnWidth + 21;

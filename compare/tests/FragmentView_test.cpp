@@ -157,6 +157,26 @@ TEST(FragmentView, LongLinesWrapAndTheNextRowWaits) {
   EXPECT_EQ(CountFragmentRows(fr, 0, fr.WordCount1 - 1, 1), 1);
 }
 
+TEST(FragmentView, AnotherWidthStartsThePageAtTheBeginningOfItsTopRow) {
+  // Width 10: F1's line wraps onto three screen rows; one row down, the page of two rows starts
+  // inside it.
+  TFragState fr = Make({"aaa bbb ccc ddd eee", "z"}, {"aaa", "z"}, 10, 1);
+  ASSERT_TRUE(FragmentRowDown(fr));
+  EXPECT_EQ(Words(fr, 0, 1), "ccc:Dif ddd:Dif");
+  // A taller window of the same width keeps the page where it is.
+  ResizeFragmentPage(fr, 10, 5);
+  EXPECT_EQ(Words(fr, 0, 1), "ccc:Dif ddd:Dif");
+  EXPECT_EQ(Label(fr, 0, 1), "      ");
+  EXPECT_EQ(Words(fr, 2, 1), "z:F2");
+  // A wider one wraps anew: the row is drawn from its beginning, with its labels.
+  ResizeFragmentPage(fr, 30, 5);
+  EXPECT_EQ(Label(fr, 0, 1), "000001");
+  EXPECT_EQ(Label(fr, 0, 2), "000001");
+  EXPECT_EQ(Words(fr, 0, 1), "aaa:F2 bbb:Dif ccc:Dif ddd:Dif eee:Dif");
+  EXPECT_EQ(Words(fr, 1, 1), "z:F2");
+  EXPECT_EQ(fr.TopLine1, 1);
+}
+
 TEST(FragmentView, CutWordAndItsNoticeOnce) {
   TestUi().Clear();
   const std::string longWord(25, 'w');

@@ -32,7 +32,6 @@
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/FormQueryInfo.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -71,17 +70,11 @@ void TypeAtStart(const std::string& text) {
   RecordTextEdit(StrucRec, text, 1, 1, false, 0);
 }
 
-// The answer of the short-name query window.
-ModalDriver::Action Answer(const std::string& text) {
-  return [text](QWidget* w) {
-    auto* f = static_cast<TFormQueryInfo*>(w);
-    f->edQuery->setText(ToQt(text));
-    f->bbOk->click();
-  };
-}
-ModalDriver::Action Cancel() {
-  return [](QWidget* w) { static_cast<QDialog*>(w)->reject(); };
-}
+// The answers of the short-name questions, which go through the UI port: a window of the
+// editor's own that opened for one would wait for a person (the ModalDriver of each block cancels
+// it after a while and counts it).
+void Answer(const std::string& text) { TestUi().inputs.push_back(text); }
+void Cancel() { TestUi().inputs.push_back(std::nullopt); }
 
 class EditorFiles : public EditorWindowTest {
  protected:
@@ -427,11 +420,12 @@ TEST_F(EditorFiles, AFailedSaveOnClosingKeepsTheEditsOrSavesUnderTheNameGiven) {
                                    "\r\nизменен другой программой.\r\nПеречитайте его перед записью.");
   {
     ModalDriver modal;
-    modal.Then(Cancel());
+    Cancel();
     TestUi().answers.push_back(UiAnswer::Yes);
     w->hmClseClick();
-    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
   }
+  EXPECT_EQ(TestUi().Texts("input"), std::vector<std::string>{"Задайте краткое имя выходного файла записи"});
   EXPECT_EQ(OpenFileCount, 1);
   EXPECT_TRUE(StrucRec.Modified);
   EXPECT_EQ(Text(), "mine " + kText2);
@@ -444,10 +438,10 @@ TEST_F(EditorFiles, AFailedSaveOnClosingKeepsTheEditsOrSavesUnderTheNameGiven) {
   TypeAtStart("+");
   {
     ModalDriver modal;
-    modal.Then(Answer("rescued.txt"));
+    Answer("rescued.txt");
     TestUi().answers.push_back(UiAnswer::Yes);
     w->hmClseClick();
-    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
   }
   EXPECT_EQ(Disk(ProgramFile("rescued.txt")), "+req\r\n");
   EXPECT_EQ(Disk(tmp), "req\r\n");
@@ -516,9 +510,10 @@ TEST_F(EditorFiles, TheNameAskedAfterAFailedSaveNeverLetsTheEditsGo) {
     TestUi().answers.push_back(UiAnswer::No);
     {
       ModalDriver modal;
-      modal.Then(Answer("other.txt")).Then(Cancel());
+      Answer("other.txt");
+      Cancel();
       w->hmClseClick();
-      EXPECT_EQ(modal.Left(), 0u);
+      EXPECT_EQ(modal.Unexpected(), 0);
     }
     EXPECT_EQ(Asked().back(), "Файл " + ShortenPath(other, 50) + "\r\nуже существует. Заменить его?");
     EXPECT_EQ(Disk(other), "other\r\n");
@@ -532,9 +527,9 @@ TEST_F(EditorFiles, TheNameAskedAfterAFailedSaveNeverLetsTheEditsGo) {
     if (c.styled) TestUi().answers.push_back(UiAnswer::Yes);  // the styles are let go
     {
       ModalDriver modal;
-      modal.Then(Answer("saved.txt"));
+      Answer("saved.txt");
       w->hmClseClick();
-      EXPECT_EQ(modal.Left(), 0u);
+      EXPECT_EQ(modal.Unexpected(), 0);
     }
     EXPECT_EQ(Disk(ProgramFile("saved.txt")), "+req\r\n");
     EXPECT_EQ(Disk(tmp), "req\r\n");
@@ -675,11 +670,12 @@ TEST_F(EditorFiles, RenameOntoAnOpenFileAndRenameOfAModifiedFile) {
   TypeAtStart("R");
   {
     ModalDriver modal;
-    modal.Then(Answer("b.txt"));
+    Answer("b.txt");
     TestUi().answers.push_back(UiAnswer::Yes);  // replace b.txt
     w->findChild<QAction*>(QStringLiteral("hmReName"))->trigger();
-    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
   }
+  EXPECT_EQ(TestUi().Texts("input").back(), "Задайте краткое имя для переименованного файла");
   EXPECT_FALSE(FileExists(a));
   EXPECT_EQ(Disk(b), "R" + kText1);
   EXPECT_EQ(StrucRec.FileName, b);
@@ -692,8 +688,9 @@ TEST_F(EditorFiles, RenameOntoAnOpenFileAndRenameOfAModifiedFile) {
   fs::create_directory(ToFsPath(ProgramFile("dir")));
   {
     ModalDriver modal;
-    modal.Then(Answer("dir"));
+    Answer("dir");
     w->hmReNameClick();
+    EXPECT_EQ(modal.Unexpected(), 0);
   }
   EXPECT_EQ(Messages().back(), "Не удалось переименовать файл\r\n" + b);
   EXPECT_EQ(Disk(b), "R" + kText1);
@@ -707,9 +704,10 @@ TEST_F(EditorFiles, RenameOntoTheNameOfAClosedWindow) {
   EXPECT_EQ(StrucRec.FileName, a);
   {
     ModalDriver modal;
-    modal.Then(Answer("b.txt"));
+    Answer("b.txt");
     TestUi().answers.push_back(UiAnswer::Yes);
     w->hmReNameClick();
+    EXPECT_EQ(modal.Unexpected(), 0);
   }
   EXPECT_EQ(Disk(b), kText1);
   EXPECT_EQ(StrucRec.FileName, b);
@@ -1029,9 +1027,9 @@ TEST_F(EditorFiles, EveryFailedSaveSaysWhyOnceAndChangesNothing) {
 
     TestUi().Clear();
     ModalDriver modal;
-    modal.Then(Answer("renamed.txt"));
+    Answer("renamed.txt");
     w->hmReNameClick();
-    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Не удалось сохранить файл\r\n" + a + "\r\n" + why});
     EXPECT_EQ(StrucRec.FileName, a);
     EXPECT_FALSE(FileExists(ProgramFile("renamed.txt")));

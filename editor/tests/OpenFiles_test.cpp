@@ -105,6 +105,23 @@ TEST_F(OpenFiles, ButtonsCaptionsAndTheActiveWindow) {
   FileButtonCaption("/home/User/ABC/def.txt", caption, hint);  // 22
   EXPECT_LE(caption.size(), 21u);
   EXPECT_EQ(hint, "/home/User/ABC/def.txt|");
+  // Longer paths lose their folders first, then the middle of the file name: the name's end
+  // and its extension stay on the button, the whole path is its hint.
+  const struct {
+    const char* path;
+    const char* caption;
+  } shortened[] = {
+      {"/home/user/work/texts/spell.txt", "/.../texts/spell.txt"},
+      {"/home/user/work/spell_renamed.txt", "/.../spell_...med.txt"},
+      {"/tmp/korvix-a1b2c3/a_very_long_file_name.text", "/.../a_very...me.text"},
+      {"/a_very_long_file_name.text", "/a_very_l...name.text"},
+  };
+  for (const auto& c : shortened) {
+    FileButtonCaption(c.path, caption, hint);
+    EXPECT_EQ(caption, c.caption) << c.path;
+    EXPECT_LE(caption.size(), 21u) << c.path;
+    EXPECT_EQ(hint, std::string(c.path) + "|");
+  }
   EXPECT_EQ(FileButtonLeft(0), 2);
   EXPECT_EQ(FileButtonLeft(2), 198);
   EXPECT_EQ(FileButtonPanelWidth(100, 3), 294);

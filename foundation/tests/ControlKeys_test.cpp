@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -221,6 +222,39 @@ TEST(ControlKeys, F12RetypesTheFocusedEdEditOnly) {
   other->clear();
   QTest::keyClicks(other, QStringLiteral("ltkj."));
   EXPECT_EQ(FromQt(other->text()), "делою");
+}
+
+// The title of a narrow window is cut before its end: the state of the Russian key map also
+// stands in the window's status bar, and goes with the map.
+TEST(ControlKeys, TheRussianKeyMapIsShownInTheStatusBarToo) {
+  QWidget window;
+  window.setWindowTitle(ToQt("Информационный запрос"));
+  auto* layout = new QVBoxLayout(&window);
+  auto* edQuery = new QLineEdit(&window);
+  edQuery->setObjectName(QStringLiteral("edQuery"));
+  auto* bar = new QStatusBar(&window);
+  layout->addWidget(edQuery);
+  layout->addWidget(bar);
+  InstallLayoutKeys(&window);
+  SetKeyboardLayout(1);
+  window.show();
+  window.activateWindow();
+  edQuery->setFocus();
+  const auto shown = [&] {
+    auto* mark = bar->findChild<QLabel*>(QStringLiteral("lbLayoutState"));
+    return mark && mark->isVisible() ? FromQt(mark->text()) : std::string();
+  };
+  EXPECT_EQ(shown(), "");
+  QTest::keyClick(edQuery, Qt::Key_F12);
+  EXPECT_FALSE(KeyboardLayoutEnglish);
+  EXPECT_TRUE(window.windowTitle().endsWith(LayoutStateMark()));
+  EXPECT_EQ(shown(), "[F12: русская раскладка]");
+  bar->showMessage(ToQt("Ввод  -  ENTER"));  // a message of the window leaves it standing
+  EXPECT_EQ(shown(), "[F12: русская раскладка]");
+  QTest::keyClick(edQuery, Qt::Key_F12);
+  EXPECT_TRUE(KeyboardLayoutEnglish);
+  EXPECT_EQ(window.windowTitle(), ToQt("Информационный запрос"));
+  EXPECT_EQ(shown(), "");
 }
 
 TEST(ControlKeys, HourglassCursor) {

@@ -2,6 +2,7 @@
 // pattern history of [QueryInfo], the favourite links and the bookmark names.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +115,16 @@ TEST_F(QueryInputTest, TypedKeysFollowTheLayoutAndF12SwitchesIt) {
     QTest::keyClick(ed, Qt::Key_F12);
     EXPECT_FALSE(KeyboardLayoutEnglish);
     EXPECT_TRUE(w->windowTitle().endsWith(LayoutStateMark()));
+    // The narrow title cuts the mark: the status bar shows it too, and its hint stays whole.
+    QStatusBar* bar = Query(w)->sbMesg;
+    auto* mark = bar->findChild<QLabel*>(QStringLiteral("lbLayoutState"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(mark->text(), LayoutStateMark().trimmed());
+    QApplication::processEvents();
+    EXPECT_GE(mark->geometry().left(), bar->fontMetrics().horizontalAdvance(bar->currentMessage()))
+        << FromQt(bar->currentMessage());
+    EXPECT_LE(mark->geometry().right(), bar->width());
     QTest::keyClicks(ed, QStringLiteral("ghbdtn"));
     EXPECT_EQ(FromQt(ed->text()), "привет");
     QTest::keyClick(ed, Qt::Key_F12);

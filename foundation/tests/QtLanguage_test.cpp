@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
 
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -46,6 +48,25 @@ TEST(QtLanguage, RussianCatalogueUnderTheRussianInterfaceAndNoneUnderTheEnglishO
   InterfaceLang = "RU";
   EXPECT_TRUE(ApplyQtLanguage());
   EXPECT_EQ(Qt("QFileDialog", "Look in:"), "Перейти к:");
+}
+
+// The program's locale follows the interface language, whatever the desktop's is: the numbers
+// of Qt's controls (the page-setup dialog's margins) and the dates of its dialogs.
+TEST(QtLanguage, TheProgramsLocaleFollowsTheInterfaceLanguage) {
+  const QDateTime time(QDate(2026, 12, 14), QTime(5, 2));
+  InterfaceLang = "RU";
+  ApplyQtLanguage();
+  EXPECT_EQ(QLocale().language(), QLocale::Russian);
+  EXPECT_EQ(FromQt(QLocale().toString(3.53, 'f', 2)), "3,53");
+  EXPECT_EQ(FromQt(QLocale().toString(time, QLocale::ShortFormat)), "14.12.2026 05:02");
+  InterfaceLang = "EN";
+  ApplyQtLanguage();
+  EXPECT_EQ(QLocale().language(), QLocale::English);
+  EXPECT_EQ(FromQt(QLocale().toString(3.53, 'f', 2)), "3.53");
+  EXPECT_EQ(FromQt(QLocale().toString(time.date(), QLocale::LongFormat)), "Monday, December 14, 2026");
+  InterfaceLang = "RU";
+  ApplyQtLanguage();
+  EXPECT_EQ(QLocale().language(), QLocale::Russian);
 }
 
 }  // namespace

@@ -5,18 +5,23 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
+#include <QFile>
 #include <QGuiApplication>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <functional>
+#include <map>
 
 #include "TempTree.h"
 #include "foundation/FileUtils.h"
+#include "foundation/QtLanguage.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 
@@ -199,6 +204,67 @@ TEST_F(QtPortFileOps, TheSaveDialogNamesItsTypesOnceAndAsksOnlyOnceBeforeReplaci
     EXPECT_EQ(filters, c.shown);
     EXPECT_EQ(confirms, c.replace == ReplaceAsk::ByDialog);
   }
+}
+
+// The size and date columns of every file dialog are written in the interface language: the
+// port's own dialogs and one Qt opens by itself (the print dialog's "print to file").
+TEST_F(QtPortFileOps, FileDialogsWriteSizesAndDatesInTheInterfaceLanguage) {
+  tree.Write("note.txt", std::string(12, 'x'));
+  tree.Write("report.txt", std::string(2048, 'x'));
+  const auto when = QDateTime(QDate(2026, 12, 14), QTime(5, 2));
+  for (const char* name : {"note.txt", "report.txt"}) {
+    QFile f(ToQt(tree(name)));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+  }
+  // The texts of a dialog's rows once its folder is read: name -> (size, date).
+  using Cells = std::map<std::string, std::pair<std::string, std::string>>;
+  const auto cellsOf = [](QFileDialog* dialog, Cells& cells) {
+    auto* view = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+    if (!view || view->model()->rowCount(view->rootIndex()) < 2) return false;
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+      const QModelIndex name = view->model()->index(row, 0, view->rootIndex());
+      cells[FromQt(name.data().toString())] = {FromQt(FileDialogCellText(*dialog, name.siblingAtColumn(1))),
+                                               FromQt(FileDialogCellText(*dialog, name.siblingAtColumn(3)))};
+    }
+    return true;
+  };
+  const struct {
+    const char* lang;
+    Cells cells;
+  } cases[] = {
+      {"RU", {{"note.txt", {"12 байт", "14.12.2026 05:02"}}, {"report.txt", {"2,0 кБ", "14.12.2026 05:02"}}}},
+      {"EN", {{"note.txt", {"12 bytes", "12/14/26 5:02 AM"}}, {"report.txt", {"2.0 kB", "12/14/26 5:02 AM"}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    InterfaceLang = c.lang;
+    ApplyQtLanguage();
+    // Through the port.
+    Cells cells;
+    int tries = 0;
+    std::function<void()> check = [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!cellsOf(dialog, cells) && ++tries < 250) {
+        QTimer::singleShot(20, check);
+        return;
+      }
+      if (dialog) dialog->reject();
+    };
+    QTimer::singleShot(20, check);
+    std::string path = tree("note.txt");
+    EXPECT_FALSE(Ui().ChooseOpenFile("Выбор файла", "Все файлы (*.*)|*.*", path));
+    EXPECT_EQ(cells, c.cells);
+    // A file dialog Qt makes by itself while the port is in force.
+    QFileDialog plain(nullptr, QString(), ToQt(tree("")));
+    plain.setOption(QFileDialog::DontUseNativeDialog);
+    plain.show();
+    Cells own;
+    for (int i = 0; i < 250 && !cellsOf(&plain, own); ++i) QTest::qWait(20);
+    EXPECT_EQ(own, c.cells);
+  }
+  InterfaceLang = "RU";
+  ApplyQtLanguage();
 }
 
 }  // namespace

@@ -439,6 +439,40 @@ TEST_F(ManagerWindow, TreeClicksAndDrivesMoveThePane) {
 
 namespace {
 
+// The rename box of a folder, opened by a second click on its node or from the directory menu,
+// takes the keyboard with the name selected and stands on the node's row: Esc and typing go to
+// it, not to the tree.
+TEST_F(ManagerWindow, TheFolderRenameBoxTakesTheKeyboardOnItsRow) {
+  QTreeWidget* treeView = f->dolTreeDir1;
+  QTreeWidgetItem* sub = treeView->currentItem()->child(0);
+  ASSERT_NE(sub, nullptr);
+  treeView->scrollToItem(sub);
+  const QRect row = treeView->visualItemRect(sub);
+  const auto check = [&](const char* how) {
+    SCOPED_TRACE(how);
+    QLineEdit* box = f->edTextNode1;
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("sub"));
+    EXPECT_LE(std::abs(box->geometry().center().y() - row.center().y()), 1)
+        << "box " << box->geometry().top() << ".." << box->geometry().bottom() << ", row " << row.top() << ".."
+        << row.bottom();
+    EXPECT_EQ(box->geometry().left(), row.left());
+    // Typing replaces the selected name; Esc gives the rename up and leaves the tree as it was.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    EXPECT_EQ(box->text(), QStringLiteral("x"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(tree.Exists("left/sub"));
+  };
+  QTest::mouseClick(treeView->viewport(), Qt::LeftButton, {}, row.center());
+  QTest::qWait(kDoubleClick * 3);
+  QTest::mouseClick(treeView->viewport(), Qt::LeftButton, {}, row.center());
+  check("second click");
+  f->MenuItem("pmOptLD9")->trigger();
+  check("menu");
+}
+
 // Names are shown as they are on disk unless the user asks for the standard case; the rename
 // box of a folder closes on Esc and an unchanged name renames nothing.
 TEST_F(ManagerWindow, NamesAsOnDiskAndTheFolderRenameBoxGivesUpOnEscAndOnAnUnchangedName) {

@@ -288,7 +288,8 @@ TEST_F(ListWindow, TheListColumnsShareTheWidth) {
 }
 
 // At its first size, in either language, the menu bar shows every menu, "Правка" and "Помощь"
-// among them, with no overflow arrow.
+// among them, with no overflow arrow, and the last one ("Помощь") has the room after it that the
+// first has before it, so it does not run into the window's edge.
 TEST_F(ListWindow, TheMenuBarShowsEveryMenu) {
   ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
   for (const char* lang : {"RU", "EN"}) {
@@ -299,6 +300,10 @@ TEST_F(ListWindow, TheMenuBarShowsEveryMenu) {
     const QRect bar = w->mnUpdateFile->rect();
     for (QAction* a : w->mnUpdateFile->actions())
       EXPECT_TRUE(bar.contains(w->mnUpdateFile->actionGeometry(a))) << a->text().toStdString();
+    const QRect first = w->mnUpdateFile->actionGeometry(w->mnUpdateFile->actions().front());
+    const QRect last = w->mnUpdateFile->actionGeometry(w->mnUpdateFile->actions().back());
+    EXPECT_GE(bar.right() - last.right(), first.left() - bar.left()) << last.right() << " of " << bar.right();
+    EXPECT_EQ(w->mnUpdateFile->width(), w->width());
     delete FormUpdateFile;
   }
   InterfaceLang = "RU";

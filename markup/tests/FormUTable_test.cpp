@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -111,6 +113,31 @@ void TypeKeys(const std::string& text) {
 // Typing right after a click goes into the cell clicked, however fast: a click on the chosen
 // cell (which used to open its editor only after the double-click time) and a click on another
 // cell while one is being edited.
+// The window first shows its whole column of controls; on a screen lower than that column the
+// window can be shrunk to the screen, and the column scrolls instead of being cut off.
+TEST_F(TableWindow, TheColumnOfControlsShowsWholeAndScrollsOnALowScreen) {
+  TFormUTable* w = Show();
+  auto* column = w->findChild<QScrollArea*>(QStringLiteral("sbLeft"));
+  ASSERT_NE(column, nullptr);
+  QWidget* controls = column->widget();
+  EXPECT_GE(column->viewport()->height(), controls->minimumSizeHint().height());
+  EXPECT_FALSE(column->verticalScrollBar()->isVisible());
+  // A screen of 700 pixels with a window frame: the window takes 650.
+  EXPECT_LE(w->minimumSizeHint().height(), 650);
+  w->resize(w->width(), 650);
+  Flush();
+  EXPECT_EQ(w->height(), 650);
+  EXPECT_TRUE(column->verticalScrollBar()->isVisible());
+  EXPECT_GE(column->viewport()->width(), controls->width());  // no control cut at the side
+  column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
+  Flush();
+  // The last control is reachable: inside the visible part of the column once scrolled down.
+  auto* last = w->findChild<QPushButton*>(QStringLiteral("bbScale"));
+  ASSERT_NE(last, nullptr);
+  const QRect shown(last->mapTo(column->viewport(), QPoint(0, 0)), last->size());
+  EXPECT_TRUE(column->viewport()->rect().contains(shown));
+}
+
 TEST_F(TableWindow, TypingRightAfterAClickGoesIntoTheCellClicked) {
   TFormUTable* w = Show();
   w->activateWindow();

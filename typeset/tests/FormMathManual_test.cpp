@@ -3,9 +3,11 @@
 // example over, and a change of the interface language builds the manual again, once.
 #include <gtest/gtest.h>
 
+#include <QCollator>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -67,8 +69,11 @@ TEST_F(FormMathManual, TheSortedListOpensEachItemsOwnArticle) {
   ASSERT_EQ(panel.ListBox->count(), 125);
   ASSERT_EQ(panel.Articles.size(), 125u);
   EXPECT_EQ(panel.ManualLanguage, "RU");
+  // In the alphabetical order of the interface language, as the list box sorts.
+  const QCollator order;
+  EXPECT_EQ(order.locale().language(), QLocale::Russian);
   for (int row = 1; row < panel.ListBox->count(); ++row)
-    EXPECT_FALSE(panel.ListBox->item(row)->text() < panel.ListBox->item(row - 1)->text()) << row;
+    EXPECT_LE(order.compare(panel.ListBox->item(row - 1)->text(), panel.ListBox->item(row)->text()), 0) << row;
   // The first item of the sorted list is shown, and the articles were added in their own order.
   EXPECT_EQ(panel.Articles[0].Title, "Простые выражения");
   EXPECT_NE(Text(panel.ListBox->item(0)->text()), "Простые выражения");
