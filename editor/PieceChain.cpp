@@ -923,6 +923,30 @@ struct TPieceChain::Impl {
     if (line > 0) lastFound = {w.start, line, row};
     return true;
   }
+  // The line that starts at c, the next one at next, into info (its bytes into text, when
+  // given): its first piece is named by the span it starts in, its bytes read as they lie.
+  void MarkedLine(const Checkpoint& c, const Checkpoint& next, TLineInfo& info, std::string* text) const {
+    TPos spanStart = 0;
+    const SpanNode* n = SpanAt(c.at, spanStart);
+    const TPos length = next.at - c.at;
+    info.Line = c.line;
+    info.Start = c.at;
+    info.FirstPiece = n->s.IsFile() ? FileHandle(n->s.slot, n->s.fileOff + (c.at - spanStart))
+                                    : reinterpret_cast<TPiece>(n->s.mem.get());
+    info.Length = length;
+    info.FirstRow = c.row;
+    info.PieceRanges.clear();
+    const int endBytes = static_cast<int>(std::min<TPos>(2, length));
+    if (text) {
+      *text = Read(c.at, length);
+      info.LineEnd = LineEndOfBytes(text->data() + (length - endBytes), endBytes);
+    } else {
+      info.LineEnd = LineEndOfBytes(Read(next.at - endBytes, endBytes).data(), endBytes);
+    }
+    lastFound = c;
+    seqNext = next;
+    seqRefValid = false;
+  }
   // Line n into info (its piece ranges into ranges, its bytes into text, when given).
   bool FindLine(std::int64_t n, TLineInfo& info, std::vector<std::pair<TPos, TPos>>* ranges, std::string* text) const {
     if (n < 1 || n > LineCount()) return false;
@@ -930,16 +954,26 @@ struct TPieceChain::Impl {
     // nearest line start known before them.
     bool record = false;
     const bool inOrder = seqNext.line == n;
+    if (!inOrder && !ranges && !marks.empty() && marks.front().line <= n && n < marks.back().line) {
+      // Its start and the next line's are marked: the line is read without cutting it again.
+      const size_t k = static_cast<size_t>(n - marks.front().line);
+      MarkedLine(marks[k], marks[k + 1], info, text);
+      return true;
+    }
     const Checkpoint from = inOrder ? seqNext : StartOfWalkTo(n, record);
     PieceRef r = inOrder && seqRefValid ? seqRef : RefAtStart(from.at);
     std::int64_t line = from.line, row = from.row;
     LineWalk w;
     for (;;) {
       if (record && line > marks.back().line) marks.push_back({r.start, line, row});
-      if (ranges) ranges->clear();
-      if (text) text->clear();
-      if (ranges || !WalkLineInFile(r, w, text)) WalkLine(r, w, ranges, text);
-      if (line >= n) break;
+      // Only line n itself is copied and measured piece by piece.
+      const bool target = line >= n;
+      std::vector<std::pair<TPos, TPos>>* lineRanges = target ? ranges : nullptr;
+      std::string* lineText = target ? text : nullptr;
+      if (lineRanges) lineRanges->clear();
+      if (lineText) lineText->clear();
+      if (lineRanges || !WalkLineInFile(r, w, lineText)) WalkLine(r, w, lineRanges, lineText);
+      if (target) break;
       if (!w.more) return false;
       row += RowsOfLine(w.length, LineEndOf(w), maxLine);
       ++line;
