@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "foundation/FileLineTally.h"
+#include "editor/ChainCheckpoints.h"
 #include "editor/PieceSpans.h"
 #include "foundation/TextBoundary.h"
 
@@ -267,12 +268,6 @@ TChainEdit& TChainEdit::operator=(TChainEdit&&) noexcept = default;
 // ---- The chain ----
 
 namespace {
-
-struct Checkpoint {
-  TPos at;             // a line start
-  std::int64_t line;   // its number (0: none)
-  std::int64_t row;    // its first row
-};
 
 // The line starts a walk from a checkpoint keeps, at most.
 constexpr size_t kMaxMarks = size_t(1) << 16;
@@ -713,7 +708,7 @@ struct TPieceChain::Impl {
   // ---- The index ----
 
   TPos ckBytes = 1 << 16;
-  std::vector<Checkpoint> cks;
+  TChainCheckpoints cks;
   TPos passAt = 0;            // start of the line the pass is at: lines before it are counted
   std::int64_t passLine = 1;  // its number
   std::int64_t passRow = 1;   // its first row
@@ -733,8 +728,7 @@ struct TPieceChain::Impl {
   mutable Checkpoint seqNext{0, 0, 0};
 
   void ResetIndex() {
-    cks.clear();
-    cks.push_back({0, 1, 1});
+    cks.Reset({0, 1, 1});
     passAt = 0;
     passLine = 1;
     passRow = 1;
@@ -788,7 +782,7 @@ struct TPieceChain::Impl {
         }
         ++passLine;
         passAt = end;
-        if (passAt - cks.back().at >= ckBytes) cks.push_back({passAt, passLine, passRow});
+        if (passAt - cks.Back().at >= ckBytes) cks.PushBack({passAt, passLine, passRow});
       }
       walkAt = r.start;
       if (walkAt >= stopAt) return false;
@@ -824,7 +818,7 @@ struct TPieceChain::Impl {
         passRow += RowsOfLine(length, end, maxLine);
         ++passLine;
         passAt = at;
-        if (passAt - cks.back().at >= ckBytes) cks.push_back({passAt, passLine, passRow});
+        if (passAt - cks.Back().at >= ckBytes) cks.PushBack({passAt, passLine, passRow});
       }
       walkAt = at;
       if (walkAt >= stopAt) return true;
@@ -838,14 +832,8 @@ struct TPieceChain::Impl {
   std::int64_t RowCount() const { return passRow - 1; }
 
   // The last checkpoint at or before offset at.
-  const Checkpoint& CheckpointBefore(TPos at) const {
-    auto it = std::upper_bound(cks.begin(), cks.end(), at, [](TPos v, const Checkpoint& c) { return v < c.at; });
-    return *(it - 1);
-  }
-  const Checkpoint& CheckpointOfLine(std::int64_t line) const {
-    auto it = std::upper_bound(cks.begin(), cks.end(), line, [](std::int64_t v, const Checkpoint& c) { return v < c.line; });
-    return *(it - 1);
-  }
+  Checkpoint CheckpointBefore(TPos at) const { return cks.AtOrBefore(at); }
+  Checkpoint CheckpointOfLine(std::int64_t line) const { return cks.OfLine(line); }
   // The nearest known line start at or before offset at: a checkpoint, a mark, the line found
   // last or the one after it.
   Checkpoint NearestBefore(TPos at) const {
@@ -863,7 +851,7 @@ struct TPieceChain::Impl {
   // hold the stretch of its checkpoint (or a later one), else that checkpoint, from which the
   // marks then begin again. record: the walk adds the lines it passes to the marks.
   Checkpoint StartOfWalkTo(std::int64_t n, bool& record) const {
-    const Checkpoint& ck = CheckpointOfLine(n);
+    const Checkpoint ck = CheckpointOfLine(n);
     record = false;
     if (!marks.empty() && marks.front().line <= n && marks.front().at >= ck.at) {
       if (n <= marks.back().line) return marks[static_cast<size_t>(n - marks.front().line)];
@@ -1083,12 +1071,10 @@ struct TPieceChain::Impl {
     });
     return plan;
   }
-  // The checkpoints after L0 (up to S when found), relative to L0.
+  // The checkpoints after L0 (before S when found), relative to L0.
   std::vector<Checkpoint> RegionCheckpoints(const Checkpoint& l0, TPos upTo) const {
-    std::vector<Checkpoint> out;
-    for (auto it = std::upper_bound(cks.begin(), cks.end(), l0.at, [](TPos v, const Checkpoint& c) { return v < c.at; });
-         it != cks.end() && (upTo < 0 || it->at < upTo); ++it)
-      out.push_back({it->at - l0.at, it->line - l0.line, it->row - l0.row});
+    std::vector<Checkpoint> out = cks.Between(l0.at, upTo);
+    for (Checkpoint& c : out) c = {c.at - l0.at, c.line - l0.line, c.row - l0.row};
     return out;
   }
   // hint: the checkpoints of the text being put back (an undo or redo), relative to L0; the
@@ -1101,19 +1087,13 @@ struct TPieceChain::Impl {
       walkAt = passAt;
       return changed;
     }
-    // Checkpoints up to L0 stay; those in (L0, S] are made again (or put back from the hint);
-    // those after S move.
+    // Checkpoints up to L0 stay; those between L0 and S are made again (or put back from the
+    // hint); those from S on move.
     const TPos sOld = plan.sFound ? plan.s.at : -1;
     const TPos sNew = plan.sFound ? sOld + delta : -1;
     if (oldOut) *oldOut = RegionCheckpoints(plan.l0, sOld);
-    auto firstAfter = [&](TPos at) {
-      return static_cast<size_t>(
-          std::upper_bound(cks.begin(), cks.end(), at, [](TPos v, const Checkpoint& c) { return v < c.at; }) - cks.begin());
-    };
-    const size_t i0 = firstAfter(plan.l0.at);
-    const size_t i1 = plan.sFound ? firstAfter(sOld) : cks.size();
     std::vector<Checkpoint> region;
-    Checkpoint last = cks[i0 - 1];
+    Checkpoint last = cks.AtOrBefore(plan.l0.at);
     if (hint)
       for (const auto& h : *hint) {
         Checkpoint c{plan.l0.at + h.at, plan.l0.line + h.line, plan.l0.row + h.row};
@@ -1124,8 +1104,7 @@ struct TPieceChain::Impl {
     if (!plan.sFound) {
       // The edit reaches the last indexed line: the pass takes up again from L0 (or from the
       // last checkpoint put back).
-      cks.resize(i0);
-      cks.insert(cks.end(), region.begin(), region.end());
+      cks.Replace(plan.l0.at, -1, region, {0, 0, 0});
       MoveKnown(plan.l0, false, 0, 0, 0, 0);
       passAt = walkAt = from.at;
       passLine = from.line;
@@ -1149,20 +1128,7 @@ struct TPieceChain::Impl {
       return false;
     });
     const std::int64_t dLine = at.line - plan.s.line, dRow = at.row - plan.s.row;
-    // The region's checkpoints in place of the old ones; those after S moved where they stand.
-    const size_t kept = std::min(region.size(), i1 - i0);
-    std::copy(region.begin(), region.begin() + static_cast<std::ptrdiff_t>(kept), cks.begin() + static_cast<std::ptrdiff_t>(i0));
-    if (region.size() > kept)
-      cks.insert(cks.begin() + static_cast<std::ptrdiff_t>(i0 + kept), region.begin() + static_cast<std::ptrdiff_t>(kept),
-                 region.end());
-    else
-      cks.erase(cks.begin() + static_cast<std::ptrdiff_t>(i0 + kept), cks.begin() + static_cast<std::ptrdiff_t>(i1));
-    for (size_t i = i0 + region.size(); i < cks.size(); ++i) {
-      cks[i].at += delta;
-      cks[i].line += dLine;
-      cks[i].row += dRow;
-    }
-    work += static_cast<std::int64_t>(cks.size() - i0);
+    cks.Replace(plan.l0.at, sOld, region, {delta, dLine, dRow});
     if (newOut) *newOut = RegionCheckpoints(plan.l0, sNew);
     MoveKnown(plan.l0, true, sOld, delta, dLine, dRow);
     if (passAt > sOld) {
@@ -1663,11 +1629,10 @@ std::string TPieceChain::LineText(std::int64_t n, bool withoutEnd) const {
 bool TPieceChain::LineOfRow(std::int64_t row, TLineInfo& info) const {
   const Impl& d = *d_;
   if (row < 1 || row > d.RowCount()) return false;
-  auto it = std::upper_bound(d.cks.begin(), d.cks.end(), row, [](std::int64_t v, const Checkpoint& c) { return v < c.row; });
   std::vector<std::pair<TPos, TPos>> ranges;
   bool found = false;
   d.WalkFrom(
-      *(it - 1),
+      d.cks.OfRow(row),
       [&](std::int64_t line, std::int64_t first, const Impl::LineWalk& w) {
         if (first + RowsOfLine(w.length, d.LineEndOf(w), d.maxLine) <= row && w.more) return false;
         found = d.FillLine(line, first, w, std::move(ranges), info);
@@ -1745,13 +1710,17 @@ bool TPieceChain::SelfCheck(std::string* why) const {
   };
   std::string bad;
   if (!d.spans.Check(bad)) return fail(bad);
-  for (size_t i = 1; i < d.cks.size(); ++i)
-    if (d.cks[i].at <= d.cks[i - 1].at || d.cks[i].line <= d.cks[i - 1].line) return fail("checkpoints out of order");
+  const std::vector<Checkpoint> checkpoints = d.cks.Between(-1, -1);
+  if (checkpoints.size() != d.cks.Size() || checkpoints.front().at != 0) return fail("checkpoints lost");
+  for (size_t i = 1; i < checkpoints.size(); ++i)
+    if (checkpoints[i].at <= checkpoints[i - 1].at || checkpoints[i].line <= checkpoints[i - 1].line ||
+        checkpoints[i].row <= checkpoints[i - 1].row)
+      return fail("checkpoints out of order");
   for (size_t i = 1; i < d.marks.size(); ++i)
     if (d.marks[i].line != d.marks[i - 1].line + 1) return fail("marks not one line after the other");
   // Every checkpoint, and every line start known besides them, names a line start with its
   // number and first row.
-  std::vector<Checkpoint> known(d.cks.begin(), d.cks.end());
+  std::vector<Checkpoint> known = checkpoints;
   for (const Checkpoint& c : d.marks) known.push_back(c);
   for (const Checkpoint& c : {d.lastFound, d.seqNext}) {
     if (c.line <= 0) continue;
@@ -1763,7 +1732,7 @@ bool TPieceChain::SelfCheck(std::string* why) const {
   }
   std::sort(known.begin(), known.end(), [](const Checkpoint& a, const Checkpoint& b) { return a.at < b.at; });
   size_t next = 0;
-  d.WalkFrom(d.cks.front(), [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
+  d.WalkFrom(d.cks.Front(), [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
     while (next < known.size() && known[next].at <= w.start && (w.start < d.passAt || d.passDone)) {
       const Checkpoint& c = known[next++];
       if (c.at != w.start || c.line != line || c.row != row)
@@ -1777,4 +1746,4 @@ bool TPieceChain::SelfCheck(std::string* why) const {
   return true;
 }
 
-std::int64_t TPieceChain::WorkDone() const { return d_->work + d_->spans.Steps(); }
+std::int64_t TPieceChain::WorkDone() const { return d_->work + d_->spans.Steps() + d_->cks.Steps(); }
