@@ -26,7 +26,15 @@
 //   (PieceSpans.h), with the file spans found by file offset and the memory spans by their text
 //   beside it: the span at an offset, the offset of a span and the span of a piece handle cost
 //   log(spans), and an edit changes the spans of its own range where they stand, so that a run
-//   of k edits costs about k log(spans), never k times the whole list.
+//   of k edits costs about k log(spans), never k times the whole list. What holds between edits:
+//   every node's size is the bytes of its subtree; only the empty text has an empty span; the
+//   spans of one file stand in the chain in the order of their file offsets, each cut only where
+//   the loader's rule cuts the stretch it was cut from (so the piece starts found in a file, as
+//   the walk back keeps them, stay true while edits take spans out and put them back).
+//
+//      tree:            [ "typed" | 5 ]              chain: [ file 0..4096 )[ "typed" ]
+//                      /               \                     [ file 4131..9000 )
+//      [ file 0..4096 | 4096 ]   [ file 4131..9000 | 4869 ]
 //
 // Lines
 //   A line is the run of pieces up to and including the next piece whose Continues is false.

@@ -11,8 +11,8 @@
 //   span at an offset: down from the root by the subtree sizes
 //
 // The tree is a treap: in text order from left to right, and each node's priority (a random
-// number drawn when the node is made) above its children's, so that its depth stays about
-// 2 log(spans) whatever the order of the edits. Replacing the spans of a range splits the tree
+// number drawn when the node is made) above its children's, so that its depth stays of the order
+// of log(spans) whatever the order of the edits. Replacing the spans of a range splits the tree
 // at the range's two ends and joins the new spans in between: log(spans) steps plus one per span
 // taken out or put in. Beside the tree the spans are found by what piece handles name: per file
 // number, its file spans by file offset (the spans of one file stand in the chain in the order of

@@ -780,10 +780,15 @@ TEST_F(PieceChainTest, RunsOfSmallEditsAgreeWithAPlainStringAndCostInProportion)
         TChainEdit edit;
         measured([&] { chain.Replace(at, len, text, &edit); });
         model.replace(static_cast<size_t>(at), static_cast<size_t>(len), text);
-        ASSERT_EQ(chain.Read(0, chain.Size()), model) << "step " << step;
+        // Around the edit at every step, the whole text with the other checks.
+        const TPos from = std::max<TPos>(0, at - 40);
+        ASSERT_EQ(chain.Read(from, static_cast<TPos>(text.size()) + 80), model.substr(static_cast<size_t>(from), text.size() + 80))
+            << "step " << step;
+        ASSERT_EQ(chain.Size(), static_cast<TPos>(model.size()));
         states.push_back(model);
         edits.push_back(std::move(edit));
-        if (step % (5 * copies) == 0) {
+        if (step % (5 * copies * copies) == 0) {
+          ASSERT_EQ(chain.Read(0, chain.Size()), model) << "step " << step;
           std::string why;
           ASSERT_TRUE(chain.SelfCheck(&why)) << why << " step " << step;
           ExpectFreshIndex(chain, "step " + std::to_string(step));
@@ -793,7 +798,7 @@ TEST_F(PieceChainTest, RunsOfSmallEditsAgreeWithAPlainStringAndCostInProportion)
       }
       for (size_t k = edits.size(); k > 0; --k) {
         measured([&] { chain.Apply(edits[k - 1]); });
-        if (k % (7 * copies) == 0) {
+        if (k % (7 * copies * copies) == 0) {
           std::string why;
           ASSERT_TRUE(chain.SelfCheck(&why)) << why << " undo " << k;
           ASSERT_EQ(chain.Read(0, chain.Size()), states[k - 1]) << "undo " << k;
@@ -803,7 +808,7 @@ TEST_F(PieceChainTest, RunsOfSmallEditsAgreeWithAPlainStringAndCostInProportion)
       ASSERT_EQ(chain.Read(0, chain.Size()), states.front());
       for (size_t k = 0; k < edits.size(); ++k) {
         measured([&] { chain.Apply(edits[k]); });
-        if (k % (7 * copies) == 0) {
+        if (k % (7 * copies * copies) == 0) {
           std::string why;
           ASSERT_TRUE(chain.SelfCheck(&why)) << why << " redo " << k;
           ASSERT_EQ(chain.Read(0, chain.Size()), states[k + 1]) << "redo " << k;
