@@ -8,7 +8,8 @@
 //       outputs compared byte for byte: "koi" and "dos", diff-a.txt recoded to KOI8-R and to CP866
 //       (iconv) and replaced to the end; "back", replaced backward from the end to the start;
 //       "each", every find offered as a single choice and answered "Заменить". Each must leave
-//       one undo entry for the whole run.
+//       one undo entry for the whole run; that undo and the redo after it are timed once and
+//       their texts saved and compared with the input and with sed's output.
 // Goals: (1) within 4x of grep, peak under 64 MB; (2) within 1.5x of sed, peak under twice the
 // file's size; (3) each within 2x of sed, peak under 64 MB. Each job runs `rounds` times (2 by default); the best wall time of each side is
 // kept, and beside it the least CPU time (user and system: Korvix's own, the tool's as a child),
@@ -234,11 +235,24 @@ int main(int argc, char** argv) {
         same = same && std::system(("cmp -s " + Quoted(ours) + " " + Quoted(theirs)).c_str()) == 0;
       }
       EditorSearchHost.ExecStepDialog = nullptr;
+      // The last round's run taken back by its one undo entry and made again, each saved and
+      // compared with the input and with sed's output.
+      const std::string undone = out + "/undone-" + way + ".txt", redone = out + "/redone-" + way + ".txt";
+      Best undo, redo;
+      bool undoOk = !failed, redoOk = !failed;
+      Round(undo, RUSAGE_SELF, [&] { undoOk = undoOk && UndoEdit(rec); });
+      undoOk = undoOk && !SaveEditorFile(rec, input, undone, -1) &&
+               std::system(("cmp -s " + Quoted(undone) + " " + Quoted(input)).c_str()) == 0;
+      Round(redo, RUSAGE_SELF, [&] { redoOk = redoOk && RedoEdit(rec); });
+      redoOk = redoOk && !SaveEditorFile(rec, input, redone, -1) &&
+               std::system(("cmp -s " + Quoted(redone) + " " + Quoted(theirs)).c_str()) == 0;
       std::printf("(3) %s: replaced and saved, best of %d: %.2f s (CPU %.2f s)%s, peak %ld MiB; cp + sed -i %.2f s "
-                  "(CPU %.2f s); ratio %.2f (by CPU %.2f); outputs %s; %s\n",
+                  "(CPU %.2f s); ratio %.2f (by CPU %.2f); outputs %s; %s; undo %.2f s (CPU %.2f s), %s; "
+                  "redo %.2f s (CPU %.2f s), %s\n",
                   way.c_str(), rounds, ourTime.wall, ourTime.cpu, failed ? " (failed)" : "", PeakMiB(), sed.wall,
                   sed.cpu, ourTime.wall / sed.wall, ourTime.cpu / std::max(sed.cpu, 1e-3), same ? "equal" : "DIFFER",
-                  oneUndo ? "one undo entry" : "NOT ONE UNDO ENTRY");
+                  oneUndo ? "one undo entry" : "NOT ONE UNDO ENTRY", undo.wall, undo.cpu,
+                  undoOk ? "the input again" : "NOT THE INPUT", redo.wall, redo.cpu, redoOk ? "sed's output again" : "NOT SED'S OUTPUT");
       std::fflush(stdout);
     }
   }

@@ -102,6 +102,8 @@ void ShowInEditor(bool found) {
   if (!ed) return;
   ed->DrawView();
   ed->ShowEditStatus();
+  // A replacement run is one entry of the undo history.
+  ed->ShowHistoryActions();
   if (found && StrucRec.ViewMode <= 1) ed->PaintSelection(true);
   ed->activateWindow();
   ed->setFocus();

@@ -140,6 +140,9 @@ class TFormShowFile2 : public QMainWindow {
   void SetupViewFont();
   void RefreshEditorCaption();
   void ShowEditStatus();
+  // "Назад" and "Вперед" enabled as the undo history stands (after a change made elsewhere than
+  // through the keys, as a replacement run's).
+  void ShowHistoryActions();
   void PaintSelection(bool showSize);
   void AdjustViewToPanel();
   void ClearEditorView(bool showReturnHint);

@@ -230,10 +230,7 @@ bool TFormShowFile2::RunEditCommand(KeyCommand command, int key) {
   if (markers.size() > before) lsbMarkPoint->setFixedHeight(18 * static_cast<int>(markers.size()));
   else if (command == KeyCommand::AltDel && markers.size() < before && !markers.empty())
     lsbMarkPoint->setFixedHeight((rec.RowHeight + 1) * static_cast<int>(markers.size()));
-  if (rec.HistoryIndex != history || rec.History.size() > static_cast<size_t>(rec.HistoryIndex + 1)) {
-    Action("aRet1")->setEnabled(rec.HistoryIndex >= 0);
-    Action("aRet2")->setEnabled(rec.HistoryIndex + 1 < static_cast<int>(rec.History.size()) && !rec.HasStyles);
-  }
+  if (rec.HistoryIndex != history || rec.History.size() > static_cast<size_t>(rec.HistoryIndex + 1)) ShowHistoryActions();
   if (r.Applied) ShowAfterKey();
   // The fragment of the fragment search was copied in the file opened for it: the search's
   // dialog takes it.
@@ -289,6 +286,12 @@ void TFormShowFile2::aPasteExecute() {
 // Deleting a selection also puts it on the clipboard.
 void TFormShowFile2::aDelExecute() {
   EditMenuKey("Нет фрагмента удаления", "Идет процесс удаления фрагмента из двоичного файла ...", VkDelete, ssShift);
+}
+
+void TFormShowFile2::ShowHistoryActions() {
+  const TStrucRec& rec = StrucRec;
+  Action("aRet1")->setEnabled(rec.HistoryIndex >= 0);
+  Action("aRet2")->setEnabled(rec.HistoryIndex + 1 < static_cast<int>(rec.History.size()) && !rec.HasStyles);
 }
 
 void TFormShowFile2::aRet1Execute() {

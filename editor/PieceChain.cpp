@@ -12,6 +12,8 @@
 #include <unordered_map>
 
 #include "foundation/FileLineTally.h"
+#include "editor/ChainCheckpoints.h"
+#include "editor/PieceSpans.h"
 #include "foundation/TextBoundary.h"
 
 // ---- The loader's rule ----
@@ -217,24 +219,6 @@ FileSource::~FileSource() {
   if (fd >= 0) ::close(fd);
 }
 
-struct MemText {
-  std::string text;
-  bool cont = false;
-};
-
-// A stretch of the chain: part of a file (mem empty) or one edited piece. The chain's files
-// are numbered: 0 the open file, 1 and on the files whose whole text an edit put in
-// (TPieceChain::ReplaceRestWithFile).
-struct Span {
-  TPos fileOff = 0;
-  TPos len = 0;
-  std::shared_ptr<const MemText> mem;
-  int slot = 0;
-  bool IsFile() const { return !mem; }
-  // n bytes of this file span from off bytes into it.
-  Span Sub(TPos off, TPos n) const { return {fileOff + off, n, nullptr, slot}; }
-};
-
 // A file piece's handle: the tag, the number of its file and its offset there.
 //
 //   bit 62 | bits 46..61 file number | bits 0..45 file offset (64 TiB)
@@ -285,22 +269,24 @@ TChainEdit& TChainEdit::operator=(TChainEdit&&) noexcept = default;
 
 namespace {
 
-struct Checkpoint {
-  TPos at;             // a line start
-  std::int64_t line;   // its number
-  std::int64_t row;    // its first row
-};
+// The line starts a walk from a checkpoint keeps, at most.
+constexpr size_t kMaxMarks = size_t(1) << 16;
+// How far an edit's piece is walked to from a line start known before it, at most.
+constexpr TPos kNearWalk = TPos(1) << 14;
 
 }  // namespace
 
 // The spans an edit took out and put in, and the line checkpoints of the text each of them
 // made (relative to the start of the line the edit began in), so that undo and redo put the
-// index back without walking the text again.
+// index back without walking the text again. That line's start stays where it is whichever of
+// the two texts stands (the text before it is the same in both), so undo and redo begin there
+// instead of walking to it.
 struct TChainEdit::Parts {
   std::vector<Span> removed;
   std::vector<Span> inserted;
   std::vector<Checkpoint> removedCks;
   std::vector<Checkpoint> insertedCks;
+  Checkpoint lineStart{0, 0, 0};  // line 0: the index had not reached the edit
 };
 
 struct TPieceChain::Impl {
@@ -308,33 +294,23 @@ struct TPieceChain::Impl {
   std::vector<std::shared_ptr<FileSource>> taken;    // file numbers 1 and on
   int minLine = 0, maxLine = 70;
   TPos startOffset = 0;
-  std::vector<Span> spans;
-  std::vector<TPos> starts;    // starts[i]: offset of span i; starts.back(): the size
-  // Per file number, the indices of its spans, in chain (and file) order.
-  std::vector<std::vector<int>> fileSpans;
-  std::unordered_map<const MemText*, int> memSpan;
+  TSpanList spans;
+  // Bytes of the pieces cut and walked and checkpoints moved (with the span list's steps, the
+  // work WorkDone reports).
+  mutable std::int64_t work = 0;
 
   const FileSource& Src(int slot) const { return slot == 0 ? *src : *taken[static_cast<size_t>(slot) - 1]; }
   const FileSource& SrcOf(const Span& s) const { return Src(s.slot); }
 
   // The piece starts last found by walking back (file offsets [winFrom, winTo) of file winSrc).
+  // They stay true while the spans change: a file's offsets do not move, and a file span only
+  // ever loses parts or comes back whole, always cut where the loader's rule cuts it.
   mutable std::vector<TPos> win;
   mutable TPos winTo = -1;
   mutable std::uint64_t winSrc = 0;
   mutable Block lastBlock;
   mutable std::uint64_t lastBlockSrc = 0;
-  // The line found last and where the next one starts: reading lines in order walks each once.
-  mutable Checkpoint seqNext{0, 0, 0};
   mutable std::int64_t lastBlockIndex = -1;
-
-  // The index.
-  TPos ckBytes = 1 << 16;
-  std::vector<Checkpoint> cks;
-  TPos passAt = 0;            // start of the line the pass is at: lines before it are counted
-  std::int64_t passLine = 1;  // its number
-  std::int64_t passRow = 1;   // its first row
-  bool passDone = false;
-  TPos walkAt = 0;            // the next piece the pass takes, in the line at passAt
 
   // ---- Reading the file ----
 
@@ -375,12 +351,16 @@ struct TPieceChain::Impl {
     char buf[1 << 12];
     const int want = static_cast<int>(std::min<TPos>(maxLine + 2, f.size - fo));
     if (want <= 0) return {};
+    TCut c;
     if (want > static_cast<int>(sizeof buf)) {
       std::vector<char> big(static_cast<size_t>(want));
       CopyFile(f, fo, want, big.data());
-      return CutPiece(big.data(), want, minLine, maxLine, skipBlank);
+      c = CutPiece(big.data(), want, minLine, maxLine, skipBlank);
+    } else {
+      c = CutPiece(Peek(f, fo, want, buf), want, minLine, maxLine, skipBlank);
     }
-    return CutPiece(Peek(f, fo, want, buf), want, minLine, maxLine, skipBlank);
+    work += c.Length;
+    return c;
   }
 
   // Forgets the places kept between calls (the block read last, the walk back, a span's last
@@ -389,70 +369,44 @@ struct TPieceChain::Impl {
     lastBlock.reset();
     lastBlockIndex = -1;
     lastBlockSrc = 0;
-    lastOfFrom = lastOfTo = -1;
+    lastOfTo = -1;
     lastOfSlot = -1;
     win.clear();
     winTo = -1;
     winSrc = 0;
+    seqRefValid = false;
   }
 
   // ---- Spans ----
 
-  TPos Size() const { return starts.empty() ? 0 : starts.back(); }
-  TPos SpanEnd(int i) const { return starts[static_cast<size_t>(i) + 1]; }
+  TPos Size() const { return spans.Size(); }
 
-  void Rebuild() {
-    starts.assign(spans.size() + 1, 0);
-    fileSpans.assign(taken.size() + 1, {});
-    memSpan.clear();
-    for (size_t i = 0; i < spans.size(); ++i) {
-      starts[i + 1] = starts[i] + spans[i].len;
-      if (spans[i].IsFile())
-        fileSpans[static_cast<size_t>(spans[i].slot)].push_back(static_cast<int>(i));
-      else
-        memSpan[spans[i].mem.get()] = static_cast<int>(i);
-    }
+  // The span holding offset at (the last one for at == Size()), and its offset.
+  SpanNode* SpanAt(TPos at, TPos& start) const { return spans.At(at, start); }
+  SpanNode* SpanOf(TPiece p) const {
+    if (p < 0) return nullptr;
+    if (IsFileHandle(p)) return spans.OfFile(SlotOf(p), OffsetOf(p));
+    return spans.OfMem(reinterpret_cast<const MemText*>(p));
   }
-  // The span holding offset at (the last one for at == Size()).
-  int SpanAt(TPos at) const {
-    auto it = std::upper_bound(starts.begin(), starts.end() - 1, at);
-    int i = static_cast<int>(it - starts.begin()) - 1;
-    return std::clamp(i, 0, static_cast<int>(spans.size()) - 1);
-  }
-  // The span of file slot holding its offset fo, -1 when none does.
-  int FileSpanOf(int slot, TPos fo) const {
-    if (slot < 0 || static_cast<size_t>(slot) >= fileSpans.size()) return -1;
-    const std::vector<int>& list = fileSpans[static_cast<size_t>(slot)];
-    auto it = std::upper_bound(list.begin(), list.end(), fo,
-                               [&](TPos v, int i) { return v < spans[static_cast<size_t>(i)].fileOff; });
-    if (it == list.begin()) return -1;
-    int i = *(it - 1);
-    const Span& s = spans[static_cast<size_t>(i)];
-    return fo < s.fileOff + s.len ? i : -1;
-  }
-  int SpanOf(TPiece p) const {
-    if (p < 0) return -1;
-    if (IsFileHandle(p)) return FileSpanOf(SlotOf(p), OffsetOf(p));
-    auto f = memSpan.find(reinterpret_cast<const MemText*>(p));
-    return f == memSpan.end() ? -1 : f->second;
-  }
-  TPiece FirstOf(int i) const {
-    const Span& s = spans[static_cast<size_t>(i)];
+  TPiece FirstOf(const SpanNode* n) const {
+    const Span& s = n->s;
     return s.IsFile() ? FileHandle(s.slot, s.fileOff) : reinterpret_cast<TPiece>(s.mem.get());
   }
-  TPiece LastOf(int i) const {
-    const Span& s = spans[static_cast<size_t>(i)];
+  TPiece LastOf(const SpanNode* n) const {
+    const Span& s = n->s;
     if (!s.IsFile()) return reinterpret_cast<TPiece>(s.mem.get());
-    // The file's spans end on fixed piece starts: the last piece of a span is found once.
-    if (lastOfFrom != s.fileOff || lastOfTo != s.fileOff + s.len || lastOfSlot != s.slot) {
-      lastOfFrom = s.fileOff;
+    // The file's spans end on fixed piece starts: the last piece of a span is found once. It
+    // stays the last piece of every span of the file that ends there and starts before it (a
+    // span cut at an edit keeps the piece starts of the whole it was cut from), so that the
+    // last span losing its front at each edit of a run does not walk its pieces again.
+    if (lastOfTo != s.fileOff + s.len || lastOfSlot != s.slot || lastOfPiece < s.fileOff) {
       lastOfTo = s.fileOff + s.len;
       lastOfSlot = s.slot;
       lastOfPiece = BoundaryBefore(SrcOf(s), s.fileOff, s.fileOff + s.len);
     }
     return FileHandle(s.slot, lastOfPiece);
   }
-  mutable TPos lastOfFrom = -1, lastOfTo = -1, lastOfPiece = -1;
+  mutable TPos lastOfTo = -1, lastOfPiece = -1;
   mutable int lastOfSlot = -1;
 
   // ---- Walking back ----
@@ -522,53 +476,55 @@ struct TPieceChain::Impl {
   // ---- Pieces ----
 
   struct PieceRef {
-    int span = -1;
+    SpanNode* span = nullptr;
     TPos start = 0;   // offset in the chain
     TPos fo = 0;      // file offset (file spans)
     int len = 0;
     bool cont = false;
     bool rawCont = false;  // the piece's own Continues, before the last piece is made to end
   };
-  // The first piece of the line seqNext names, when seqRefValid (spans unchanged since: seqNext
-  // is reset whenever they change).
+  // The first piece of the line seqNext names, when seqRefValid (no edit since: an edit frees
+  // the spans it takes out).
   mutable PieceRef seqRef;
   mutable bool seqRefValid = false;
-  bool Resolve(TPiece p, PieceRef& r) const {
-    r.span = SpanOf(p);
-    if (r.span < 0) return false;
-    const Span& s = spans[static_cast<size_t>(r.span)];
-    if (s.IsFile()) {
-      r.fo = OffsetOf(p);
-      r.start = starts[static_cast<size_t>(r.span)] + (r.fo - s.fileOff);
-    } else {
-      r.start = starts[static_cast<size_t>(r.span)];
-    }
+  // The piece of span n (which starts at offset spanStart) that starts at file offset fo; a
+  // memory span's one piece.
+  void RefIn(SpanNode* n, TPos spanStart, TPos fo, PieceRef& r) const {
+    r.span = n;
+    r.fo = n->s.IsFile() ? fo : n->s.fileOff;
+    r.start = spanStart + (n->s.IsFile() ? fo - n->s.fileOff : 0);
     Cut(r);
+  }
+  bool Resolve(TPiece p, PieceRef& r) const {
+    SpanNode* n = SpanOf(p);
+    if (!n) return false;
+    RefIn(n, spans.StartOf(n), IsFileHandle(p) ? OffsetOf(p) : 0, r);
     return true;
   }
   TPiece HandleOf(const PieceRef& r) const {
-    const Span& s = spans[static_cast<size_t>(r.span)];
+    const Span& s = r.span->s;
     return s.IsFile() ? FileHandle(s.slot, r.fo) : reinterpret_cast<TPiece>(s.mem.get());
   }
   // The piece that follows r; false at the end.
   bool Advance(PieceRef& r) const {
-    const Span& s = spans[static_cast<size_t>(r.span)];
+    const Span& s = r.span->s;
     TPos next = r.start + r.len;
     if (s.IsFile() && r.fo + r.len < s.fileOff + s.len) {
       r.fo += r.len;
       r.start = next;
     } else {
-      if (r.span + 1 >= static_cast<int>(spans.size())) return false;
-      ++r.span;
+      SpanNode* n = spans.Next(r.span);
+      if (!n) return false;
+      r.span = n;
       r.start = next;
-      r.fo = spans[static_cast<size_t>(r.span)].fileOff;
+      r.fo = n->s.fileOff;
     }
     Cut(r);
     return true;
   }
   // The length and continuation of the piece r names by its span, start and file offset.
   void Cut(PieceRef& r) const {
-    const Span& t = spans[static_cast<size_t>(r.span)];
+    const Span& t = r.span->s;
     if (t.IsFile()) {
       TCut c = CutAt(SrcOf(t), r.fo);
       r.len = static_cast<int>(std::min<TPos>(c.Length, t.fileOff + t.len - r.fo));
@@ -576,22 +532,44 @@ struct TPieceChain::Impl {
     } else {
       r.len = static_cast<int>(t.mem->text.size());
       r.cont = t.mem->cont;
+      work += r.len;
     }
     r.rawCont = r.cont;
-    if (r.span == static_cast<int>(spans.size()) - 1 && r.start + r.len >= Size()) r.cont = false;
+    if (r.span == spans.Last() && r.start + r.len >= Size()) r.cont = false;
   }
   // The piece holding offset at; a line start or any piece start gives its own piece.
   PieceRef RefAt(TPos at) const {
     PieceRef r;
     at = std::clamp<TPos>(at, 0, Size());
-    r.span = SpanAt(at);
-    const Span& s = spans[static_cast<size_t>(r.span)];
+    TPos start = 0;
+    SpanNode* n = SpanAt(at, start);
+    const Span& s = n->s;
     if (s.IsFile()) {
-      TPos fo = s.fileOff + std::min(at - starts[static_cast<size_t>(r.span)], s.len - 1);
+      TPos fo = s.fileOff + std::min(at - start, s.len - 1);
       TPos b = fo == s.fileOff ? fo : BoundaryBefore(SrcOf(s), s.fileOff, fo + 1);
-      Resolve(FileHandle(s.slot, b), r);
+      RefIn(n, start, b, r);
     } else {
-      Resolve(reinterpret_cast<TPiece>(s.mem.get()), r);
+      RefIn(n, start, 0, r);
+    }
+    return r;
+  }
+
+  // The piece holding offset at, walked to from the nearest known line start when that lies
+  // close before it (an edit of the line just read), else as RefAt finds it: a walk back from a
+  // point inside a file span may have to cut pieces from an anchor of the pass far before it.
+  PieceRef RefNear(TPos at) const {
+    at = std::clamp<TPos>(at, 0, Size());
+    if (at < passAt || passDone) {
+      const Checkpoint c = NearestBefore(at);
+      if (at - c.at <= kNearWalk) return RefOnFrom(RefAtStart(c.at), at);
+    }
+    return RefAt(at);
+  }
+  // The piece holding offset at (at or after the start of piece r): walked to from r when
+  // close, else found by RefAt.
+  PieceRef RefOnFrom(PieceRef r, TPos at) const {
+    if (at - r.start > kNearWalk) return RefAt(at);
+    while (r.start + r.len <= at && Advance(r)) {
     }
     return r;
   }
@@ -599,11 +577,9 @@ struct TPieceChain::Impl {
   // The piece that starts at offset at, which is known to be a piece start (a line start).
   PieceRef RefAtStart(TPos at) const {
     PieceRef r;
-    const int i = SpanAt(at);
-    const Span& s = spans[static_cast<size_t>(i)];
-    Resolve(s.IsFile() ? FileHandle(s.slot, s.fileOff + (at - starts[static_cast<size_t>(i)]))
-                       : reinterpret_cast<TPiece>(s.mem.get()),
-            r);
+    TPos start = 0;
+    SpanNode* n = SpanAt(at, start);
+    RefIn(n, start, n->s.IsFile() ? n->s.fileOff + (at - start) : 0, r);
     return r;
   }
 
@@ -612,11 +588,10 @@ struct TPieceChain::Impl {
     at = std::clamp<TPos>(at, 0, Size());
     len = std::clamp<TPos>(len, 0, Size() - at);
     out.resize(static_cast<size_t>(len));
-    TPos done = 0;
-    int i = SpanAt(at);
-    while (done < len && i < static_cast<int>(spans.size())) {
-      const Span& s = spans[static_cast<size_t>(i)];
-      const TPos off = at + done - starts[static_cast<size_t>(i)];
+    TPos done = 0, start = 0;
+    for (SpanNode* n = SpanAt(at, start); done < len && n; start += n->s.len, n = spans.Next(n)) {
+      const Span& s = n->s;
+      const TPos off = at + done - start;
       const TPos take = std::min(len - done, s.len - off);
       if (take > 0) {
         if (s.IsFile())
@@ -625,7 +600,6 @@ struct TPieceChain::Impl {
           std::memcpy(out.data() + done, s.mem->text.data() + off, static_cast<size_t>(take));
         done += take;
       }
-      ++i;
     }
     return out;
   }
@@ -663,7 +637,7 @@ struct TPieceChain::Impl {
   // straight from the file's blocks and the bytes copied at once. False, with r, w and text
   // untouched, where the line does not lie so.
   bool WalkLineInFile(PieceRef& r, LineWalk& w, std::string* text) const {
-    const Span& sp = spans[static_cast<size_t>(r.span)];
+    const Span& sp = r.span->s;
     const int reach = maxLine + 2;
     char buf[1 << 12];
     if (!sp.IsFile() || reach > static_cast<int>(sizeof buf)) return false;
@@ -693,11 +667,12 @@ struct TPieceChain::Impl {
       text->resize(at + static_cast<size_t>(w.length));
       CopyFile(f, r.fo, w.length, text->data() + at);
     }
+    work += w.length + next.Length;
     r = PieceRef{r.span, r.start + w.length, end, next.Length, next.Continues, next.Continues};
     return true;
   }
   void AppendPiece(const PieceRef& r, std::string& out) const {
-    const Span& s = spans[static_cast<size_t>(r.span)];
+    const Span& s = r.span->s;
     if (!s.IsFile()) {
       out.append(s.mem->text);
       return;
@@ -713,7 +688,7 @@ struct TPieceChain::Impl {
     const int n = static_cast<int>(std::min<TPos>(2, w.length));
     const PieceRef& r = w.last;
     if (r.len >= n) {
-      const Span& s = spans[static_cast<size_t>(r.span)];
+      const Span& s = r.span->s;
       const char* p = s.IsFile() ? Peek(SrcOf(s), r.fo + r.len - n, n, t) : s.mem->text.data() + (r.len - n);
       std::memmove(t, p, static_cast<size_t>(n));
     } else {
@@ -730,15 +705,38 @@ struct TPieceChain::Impl {
     return {};
   }
 
+  // ---- The index ----
+
+  TPos ckBytes = 1 << 16;
+  TChainCheckpoints cks;
+  TPos passAt = 0;            // start of the line the pass is at: lines before it are counted
+  std::int64_t passLine = 1;  // its number
+  std::int64_t passRow = 1;   // its first row
+  bool passDone = false;
+  TPos walkAt = 0;            // the next piece the pass takes, in the line at passAt
+
+  // Line starts known besides the checkpoints, so that a line near the one read or changed last
+  // is found without a walk from the checkpoint before it:
+  //   marks      the line starts, one after the other, that the last walk from a checkpoint went
+  //              past (lines read backwards, each the line before the last, are found there)
+  //   lastFound  the line found last (a change is mostly in the line just read)
+  //   seqNext    the line after it (reading lines in order walks each once)
+  // An edit keeps those before the line it began in, moves those after the first line start
+  // behind it with the text, and drops the rest.
+  mutable std::vector<Checkpoint> marks;
+  mutable Checkpoint lastFound{0, 0, 0};
+  mutable Checkpoint seqNext{0, 0, 0};
+
   void ResetIndex() {
-    cks.clear();
-    cks.push_back({0, 1, 1});
+    cks.Reset({0, 1, 1});
     passAt = 0;
     passLine = 1;
     passRow = 1;
     passDone = false;
     walkAt = 0;
-    seqNext = {0, 0, 0};
+    marks.clear();
+    lastFound = seqNext = {0, 0, 0};
+    seqRefValid = false;
     if (src) {
       src->lastAnchorAt = startOffset;
       src->anchors.clear();
@@ -762,7 +760,7 @@ struct TPieceChain::Impl {
     for (;;) {
       if (StepInFile(r, stopAt)) return false;
       // Anchors: piece starts of the file every so often, for the walk back.
-      if (const Span& sp = spans[static_cast<size_t>(r.span)]; sp.IsFile()) {
+      if (const Span& sp = r.span->s; sp.IsFile()) {
         const FileSource& f = SrcOf(sp);
         if (r.fo - f.lastAnchorAt >= ckBytes) {
           f.anchors.push_back(r.fo);
@@ -784,7 +782,7 @@ struct TPieceChain::Impl {
         }
         ++passLine;
         passAt = end;
-        if (passAt - cks.back().at >= ckBytes) cks.push_back({passAt, passLine, passRow});
+        if (passAt - cks.Back().at >= ckBytes) cks.PushBack({passAt, passLine, passRow});
       }
       walkAt = r.start;
       if (walkAt >= stopAt) return false;
@@ -794,7 +792,7 @@ struct TPieceChain::Impl {
   // bytes of the file that lie inside the span: straight from the file's blocks, without the
   // piece bookkeeping. Leaves r on the piece it stopped at; true when the budget ran out.
   bool StepInFile(PieceRef& r, TPos stopAt) {
-    const Span& sp = spans[static_cast<size_t>(r.span)];
+    const Span& sp = r.span->s;
     const int reach = maxLine + 2;
     char buf[1 << 12];
     if (!sp.IsFile() || reach > static_cast<int>(sizeof buf)) return false;
@@ -809,6 +807,7 @@ struct TPieceChain::Impl {
       }
       const char* b = Peek(f, fo, reach, buf);
       const TCut c = CutPiece(b, reach, minLine, maxLine);
+      work += c.Length;
       fo += c.Length;
       at += c.Length;
       if (!c.Continues) {
@@ -819,7 +818,7 @@ struct TPieceChain::Impl {
         passRow += RowsOfLine(length, end, maxLine);
         ++passLine;
         passAt = at;
-        if (passAt - cks.back().at >= ckBytes) cks.push_back({passAt, passLine, passRow});
+        if (passAt - cks.Back().at >= ckBytes) cks.PushBack({passAt, passLine, passRow});
       }
       walkAt = at;
       if (walkAt >= stopAt) return true;
@@ -833,13 +832,56 @@ struct TPieceChain::Impl {
   std::int64_t RowCount() const { return passRow - 1; }
 
   // The last checkpoint at or before offset at.
-  const Checkpoint& CheckpointBefore(TPos at) const {
-    auto it = std::upper_bound(cks.begin(), cks.end(), at, [](TPos v, const Checkpoint& c) { return v < c.at; });
-    return *(it - 1);
+  Checkpoint CheckpointBefore(TPos at) const { return cks.AtOrBefore(at); }
+  Checkpoint CheckpointOfLine(std::int64_t line) const { return cks.OfLine(line); }
+  // The nearest known line start at or before offset at: a checkpoint, a mark, the line found
+  // last or the one after it.
+  Checkpoint NearestBefore(TPos at) const {
+    Checkpoint best = CheckpointBefore(at);
+    auto consider = [&](const Checkpoint& c) {
+      if (c.line > 0 && c.line <= LineCount() && c.at <= at && c.at > best.at) best = c;
+    };
+    consider(lastFound);
+    consider(seqNext);
+    auto it = std::upper_bound(marks.begin(), marks.end(), at, [](TPos v, const Checkpoint& c) { return v < c.at; });
+    if (it != marks.begin()) consider(*(it - 1));
+    return best;
   }
-  const Checkpoint& CheckpointOfLine(std::int64_t line) const {
-    auto it = std::upper_bound(cks.begin(), cks.end(), line, [](std::int64_t v, const Checkpoint& c) { return v < c.line; });
-    return *(it - 1);
+  // Where a walk to line n begins: line n itself or the last mark before it when the marks
+  // hold the stretch of its checkpoint (or a later one), else that checkpoint, from which the
+  // marks then begin again. record: the walk adds the lines it passes to the marks.
+  Checkpoint StartOfWalkTo(std::int64_t n, bool& record) const {
+    const Checkpoint ck = CheckpointOfLine(n);
+    record = false;
+    if (!marks.empty() && marks.front().line <= n && marks.front().at >= ck.at) {
+      if (n <= marks.back().line) return marks[static_cast<size_t>(n - marks.front().line)];
+      if (marks.size() < kMaxMarks) {
+        record = true;
+        return marks.back();
+      }
+    }
+    marks.assign(1, ck);
+    record = true;
+    return ck;
+  }
+  // Known line starts after an edit of the lines from l0 on: those up to l0 stay; with sFound,
+  // those from the old first line start after the edit, sOld, on move by the change of size,
+  // lines and rows; the rest go.
+  void MoveKnown(const Checkpoint& l0, bool sFound, TPos sOld, TPos delta, std::int64_t dLine, std::int64_t dRow) {
+    auto move = [&](Checkpoint& c) {
+      if (c.line <= 0 || c.at <= l0.at) return;
+      if (sFound && c.at >= sOld) {
+        c.at += delta;
+        c.line += dLine;
+        c.row += dRow;
+      } else {
+        c = {0, 0, 0};
+      }
+    };
+    move(lastFound);
+    move(seqNext);
+    auto it = std::upper_bound(marks.begin(), marks.end(), l0.at, [](TPos v, const Checkpoint& c) { return v < c.at; });
+    marks.erase(it, marks.end());
   }
   // Walks lines from checkpoint c until pred(lineNumber, firstRow, walk) says stop; false when
   // the text ended first.
@@ -866,22 +908,60 @@ struct TPieceChain::Impl {
     info.FirstRow = row;
     info.LineEnd = LineEndOf(w);
     info.PieceRanges = std::move(ranges);
+    if (line > 0) lastFound = {w.start, line, row};
     return true;
+  }
+  // The line that starts at c, the next one at next, into info (its bytes into text, when
+  // given): its first piece is named by the span it starts in, its bytes read as they lie.
+  void MarkedLine(const Checkpoint& c, const Checkpoint& next, TLineInfo& info, std::string* text) const {
+    TPos spanStart = 0;
+    const SpanNode* n = SpanAt(c.at, spanStart);
+    const TPos length = next.at - c.at;
+    info.Line = c.line;
+    info.Start = c.at;
+    info.FirstPiece = n->s.IsFile() ? FileHandle(n->s.slot, n->s.fileOff + (c.at - spanStart))
+                                    : reinterpret_cast<TPiece>(n->s.mem.get());
+    info.Length = length;
+    info.FirstRow = c.row;
+    info.PieceRanges.clear();
+    const int endBytes = static_cast<int>(std::min<TPos>(2, length));
+    if (text) {
+      *text = Read(c.at, length);
+      info.LineEnd = LineEndOfBytes(text->data() + (length - endBytes), endBytes);
+    } else {
+      info.LineEnd = LineEndOfBytes(Read(next.at - endBytes, endBytes).data(), endBytes);
+    }
+    lastFound = c;
+    seqNext = next;
+    seqRefValid = false;
   }
   // Line n into info (its piece ranges into ranges, its bytes into text, when given).
   bool FindLine(std::int64_t n, TLineInfo& info, std::vector<std::pair<TPos, TPos>>* ranges, std::string* text) const {
     if (n < 1 || n > LineCount()) return false;
-    // Lines read in order go on from the piece where the line before ended.
-    const bool inOrder = seqNext.line == n && seqRefValid;
-    const Checkpoint from = inOrder ? seqNext : CheckpointOfLine(n);
-    PieceRef r = inOrder ? seqRef : RefAtStart(from.at);
+    // Lines read in order go on from the piece where the line before ended; others from the
+    // nearest line start known before them.
+    bool record = false;
+    const bool inOrder = seqNext.line == n;
+    if (!inOrder && !ranges && !marks.empty() && marks.front().line <= n && n < marks.back().line) {
+      // Its start and the next line's are marked: the line is read without cutting it again.
+      const size_t k = static_cast<size_t>(n - marks.front().line);
+      MarkedLine(marks[k], marks[k + 1], info, text);
+      return true;
+    }
+    const Checkpoint from = inOrder ? seqNext : StartOfWalkTo(n, record);
+    PieceRef r = inOrder && seqRefValid ? seqRef : RefAtStart(from.at);
     std::int64_t line = from.line, row = from.row;
     LineWalk w;
     for (;;) {
-      if (ranges) ranges->clear();
-      if (text) text->clear();
-      if (ranges || !WalkLineInFile(r, w, text)) WalkLine(r, w, ranges, text);
-      if (line >= n) break;
+      if (record && line > marks.back().line) marks.push_back({r.start, line, row});
+      // Only line n itself is copied and measured piece by piece.
+      const bool target = line >= n;
+      std::vector<std::pair<TPos, TPos>>* lineRanges = target ? ranges : nullptr;
+      std::string* lineText = target ? text : nullptr;
+      if (lineRanges) lineRanges->clear();
+      if (lineText) lineText->clear();
+      if (lineRanges || !WalkLineInFile(r, w, lineText)) WalkLine(r, w, lineRanges, lineText);
+      if (target) break;
       if (!w.more) return false;
       row += RowsOfLine(w.length, LineEndOf(w), maxLine);
       ++line;
@@ -903,57 +983,9 @@ struct TPieceChain::Impl {
   //   after:   [ file 0..120 )[ in ... ][ file 700..900 )
   //   out:     [ file 120..500 )[ mem ][ file 620..700 )
   void Splice(TPos s, TPos e, std::vector<Span> in, std::vector<Span>& out) {
-    out.clear();
-    if (spans.size() == 1 && spans[0].len == 0) {
-      out = std::move(spans);
-      spans = std::move(in);
-    } else if (s == e) {
-      // Nothing taken out: the spans go in at s, splitting a file span there.
-      std::vector<Span> next;
-      bool placed = false;
-      for (size_t i = 0; i < spans.size(); ++i) {
-        const Span& sp = spans[i];
-        const TPos a = starts[i], b = a + sp.len;
-        if (!placed && s <= a) {
-          next.insert(next.end(), in.begin(), in.end());
-          placed = true;
-        }
-        if (!placed && s < b) {
-          next.push_back(sp.Sub(0, s - a));
-          next.insert(next.end(), in.begin(), in.end());
-          next.push_back(sp.Sub(s - a, b - s));
-          placed = true;
-          continue;
-        }
-        next.push_back(sp);
-      }
-      if (!placed) next.insert(next.end(), in.begin(), in.end());
-      spans = std::move(next);
-    } else {
-      const int i0 = SpanAt(s);
-      const int i1 = SpanAt(e - 1);
-      std::vector<Span> next(spans.begin(), spans.begin() + i0);
-      for (int i = i0; i <= i1; ++i) {
-        const Span& sp = spans[static_cast<size_t>(i)];
-        const TPos a = starts[static_cast<size_t>(i)], b = a + sp.len;
-        const TPos from = std::max(a, s), to = std::min(b, e);
-        if (i == i0 && from > a) next.push_back(sp.Sub(0, from - a));
-        if (i == i0)
-          for (auto& x : in) next.push_back(std::move(x));
-        if (sp.IsFile())
-          out.push_back(sp.Sub(from - a, to - from));
-        else
-          out.push_back(sp);
-        if (i == i1 && to < b) next.push_back(sp.Sub(to - a, b - to));
-      }
-      next.insert(next.end(), spans.begin() + i1 + 1, spans.end());
-      spans = std::move(next);
-    }
-    if (spans.empty()) spans.push_back({0, 0, std::make_shared<MemText>()});
-    Rebuild();
-    win.clear();
-    winTo = -1;
-    seqNext = {0, 0, 0};
+    spans.Replace(s, e, std::move(in), out);
+    // The pieces kept between calls may lie in spans taken out.
+    seqRefValid = false;
   }
 
   // Pieces cut from text by the loader's rule; the last keeps lastCont unless it ends a line.
@@ -963,6 +995,7 @@ struct TPieceChain::Impl {
     std::vector<Span> out, line;  // line: the pieces of a line not yet known to stay
     bool lineBlank = true;
     size_t at = 0;
+    work += static_cast<std::int64_t>(text.size());
     while (at < text.size()) {
       const int n = static_cast<int>(std::min<size_t>(maxLine + 2, text.size() - at));
       TCut c = CutPiece(text.data() + at, n, minLine, maxLine, skipBlank);
@@ -1005,13 +1038,17 @@ struct TPieceChain::Impl {
     Checkpoint s{0, 0, 0};
     bool sFound = false;   // a line start follows the edit within the indexed part
   };
-  IndexPlan PlanIndex(TPos s, TPos e) const {
+  // known: a line start at or before s known to the caller (an undo record's), or null.
+  IndexPlan PlanIndex(TPos s, TPos e, const Checkpoint* known = nullptr) const {
     IndexPlan plan;
     if (s >= passAt && !passDone) return plan;  // Reindex then takes the pass back to passAt
     plan.walk = true;
-    // L0 from the checkpoint before s, S from the checkpoint before e: each walk is bounded by
-    // the checkpoints' spacing and the lengths of the lines it crosses.
-    WalkFrom(CheckpointBefore(s), [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
+    // L0 from the nearest line start known before s, S from L0 or a known line start after
+    // it: each walk is bounded by the distance to what is known and the lengths of the lines
+    // it crosses.
+    Checkpoint from = NearestBefore(s);
+    if (known && known->line > 0 && known->line <= LineCount() && known->at <= s && known->at > from.at) from = *known;
+    WalkFrom(from, [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
       plan.l0 = {w.start, line, row};
       if (!w.more && w.start + w.length == s && !w.last.rawCont && w.length > 0)
         // s lies just past a last line that ends: a line starts there, as it did before the
@@ -1019,25 +1056,25 @@ struct TPieceChain::Impl {
         plan.l0 = {s, line + 1, row + RowsOfLine(w.length, LineEndOf(w), maxLine)};
       return w.start + w.length > s || !w.more;
     });
-    WalkFrom(CheckpointBefore(std::max(e, plan.l0.at)), [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
-      const TPos next = w.start + w.length;
-      if (next > e && w.more) {
-        if (next <= passAt || passDone) {
-          plan.s = {next, line + 1, row + RowsOfLine(w.length, LineEndOf(w), maxLine)};
+    Checkpoint next = NearestBefore(std::max(e, plan.l0.at));
+    if (plan.l0.at > next.at && plan.l0.line <= LineCount()) next = plan.l0;
+    WalkFrom(next, [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
+      const TPos after = w.start + w.length;
+      if (after > e && w.more) {
+        if (after <= passAt || passDone) {
+          plan.s = {after, line + 1, row + RowsOfLine(w.length, LineEndOf(w), maxLine)};
           plan.sFound = true;
         }
         return true;
       }
-      return next > passAt && !passDone;
+      return after > passAt && !passDone;
     });
     return plan;
   }
-  // The checkpoints after L0 (up to S when found), relative to L0.
+  // The checkpoints after L0 (before S when found), relative to L0.
   std::vector<Checkpoint> RegionCheckpoints(const Checkpoint& l0, TPos upTo) const {
-    std::vector<Checkpoint> out;
-    for (auto it = std::upper_bound(cks.begin(), cks.end(), l0.at, [](TPos v, const Checkpoint& c) { return v < c.at; });
-         it != cks.end() && (upTo < 0 || it->at < upTo); ++it)
-      out.push_back({it->at - l0.at, it->line - l0.line, it->row - l0.row});
+    std::vector<Checkpoint> out = cks.Between(l0.at, upTo);
+    for (Checkpoint& c : out) c = {c.at - l0.at, c.line - l0.line, c.row - l0.row};
     return out;
   }
   // hint: the checkpoints of the text being put back (an undo or redo), relative to L0; the
@@ -1050,25 +1087,25 @@ struct TPieceChain::Impl {
       walkAt = passAt;
       return changed;
     }
-    // Checkpoints up to L0 stay; those in (L0, S] are made again (or put back from the hint).
+    // Checkpoints up to L0 stay; those between L0 and S are made again (or put back from the
+    // hint); those from S on move.
     const TPos sOld = plan.sFound ? plan.s.at : -1;
     const TPos sNew = plan.sFound ? sOld + delta : -1;
     if (oldOut) *oldOut = RegionCheckpoints(plan.l0, sOld);
-    std::vector<Checkpoint> tail;
-    for (const auto& c : cks)
-      if (plan.sFound && c.at > sOld) tail.push_back({c.at + delta, c.line, c.row});
-    cks.erase(std::upper_bound(cks.begin(), cks.end(), plan.l0.at, [](TPos v, const Checkpoint& c) { return v < c.at; }),
-              cks.end());
+    std::vector<Checkpoint> region;
+    Checkpoint last = cks.AtOrBefore(plan.l0.at);
     if (hint)
       for (const auto& h : *hint) {
         Checkpoint c{plan.l0.at + h.at, plan.l0.line + h.line, plan.l0.row + h.row};
-        if ((sNew < 0 || c.at < sNew) && c.at > cks.back().at) cks.push_back(c);
+        if ((sNew < 0 || c.at < sNew) && c.at > last.at) region.push_back(last = c);
       }
-    const Checkpoint from = cks.back().at > plan.l0.at ? cks.back() : plan.l0;
+    const Checkpoint from = region.empty() ? plan.l0 : region.back();
     changed.FirstLine = plan.l0.line;
     if (!plan.sFound) {
       // The edit reaches the last indexed line: the pass takes up again from L0 (or from the
       // last checkpoint put back).
+      cks.Replace(plan.l0.at, -1, region, {0, 0, 0});
+      MoveKnown(plan.l0, false, 0, 0, 0, 0);
       passAt = walkAt = from.at;
       passLine = from.line;
       passRow = from.row;
@@ -1087,16 +1124,13 @@ struct TPieceChain::Impl {
     WalkFrom(from, [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
       at = {w.start, line, row};
       if (w.start >= sNew) return true;
-      if (w.start > from.at && w.start - cks.back().at >= ckBytes) cks.push_back(at);
+      if (w.start > from.at && w.start - last.at >= ckBytes) region.push_back(last = at);
       return false;
     });
-    if (newOut) *newOut = RegionCheckpoints(plan.l0, sNew);
     const std::int64_t dLine = at.line - plan.s.line, dRow = at.row - plan.s.row;
-    for (auto& c : tail) {
-      c.line += dLine;
-      c.row += dRow;
-      cks.push_back(c);
-    }
+    cks.Replace(plan.l0.at, sOld, region, {delta, dLine, dRow});
+    if (newOut) *newOut = RegionCheckpoints(plan.l0, sNew);
+    MoveKnown(plan.l0, true, sOld, delta, dLine, dRow);
     if (passAt > sOld) {
       passAt += delta;
       walkAt += delta;
@@ -1121,7 +1155,7 @@ struct TPieceChain::Impl {
     std::vector<Span> removed;
     std::vector<Span> inserted = in;
     Splice(s, e, std::move(in), removed);
-    if (spans.size() == 1 && spans[0].len == 0 && (inserted.empty() || inserted[0].len != 0)) inserted = {spans[0]};
+    if (spans.Empty() && (inserted.empty() || inserted[0].len != 0)) inserted = {spans.First()->s};
     std::vector<Checkpoint> oldCks, newCks;
     TChangedLines changed = Reindex(plan, inLen - (e - s), nullptr, undo ? &oldCks : nullptr, undo ? &newCks : nullptr);
     if (undo) {
@@ -1133,6 +1167,7 @@ struct TPieceChain::Impl {
       undo->parts_->inserted = std::move(inserted);
       undo->parts_->removedCks = std::move(oldCks);
       undo->parts_->insertedCks = std::move(newCks);
+      if (plan.walk) undo->parts_->lineStart = plan.l0;
     }
     return changed;
   }
@@ -1201,12 +1236,9 @@ ChainOpen TPieceChain::OpenFile(const std::string& fileName, int minLineSize, in
   d.maxLine = std::max(1, maxLineSize);
   d.startOffset = startOffset;
   if (startOffset == 0) d.src->tally = std::make_unique<TFileLineTally>();
-  d.spans.clear();
-  if (size > startOffset)
-    d.spans.push_back({startOffset, size - startOffset, nullptr});
-  else
-    d.spans.push_back({0, 0, std::make_shared<MemText>()});
-  d.Rebuild();
+  std::vector<Span> spans;
+  if (size > startOffset) spans.push_back({startOffset, size - startOffset, nullptr});
+  d.spans.Assign(std::move(spans));
   d.ResetIndex();
   return ChainOpen::Ok;
 }
@@ -1219,9 +1251,7 @@ void TPieceChain::SetText(std::string_view text, int minLineSize, int maxLineSiz
   d.minLine = std::max(0, minLineSize);
   d.maxLine = std::max(1, maxLineSize);
   d.startOffset = 0;
-  d.spans = d.CutMemory(text, false, skipBlank);
-  if (d.spans.empty()) d.spans.push_back({0, 0, std::make_shared<MemText>()});
-  d.Rebuild();
+  d.spans.Assign(d.CutMemory(text, false, skipBlank));
   d.ResetIndex();
 }
 
@@ -1265,10 +1295,8 @@ bool TPieceChain::DropBlankLines(const std::function<bool(TPos done, TPos total)
     }
   }
   if (size > runFrom) kept.push_back({runFrom, size - runFrom, nullptr});
-  if (kept.empty()) kept.push_back({0, 0, std::make_shared<MemText>()});
-  d.spans = std::move(kept);
+  d.spans.Assign(std::move(kept));
   d.ForgetPlaces();
-  d.Rebuild();
   d.ResetIndex();
   return true;
 }
@@ -1339,7 +1367,7 @@ bool TPieceChain::RebaseOnSavedFile(TPos fileOffset, const std::vector<TChainEdi
         for (const Span& sp : *list)
           if (sp.IsFile() && sp.slot == 0) held += sp.len;
   // ... and the ends of the chain's own stretches of files (below), at most Max + 2 bytes each.
-  for (const auto& list : d.fileSpans) held += static_cast<TPos>(list.size()) * (d.maxLine + 2);
+  held += static_cast<TPos>(d.spans.FileSpanCount()) * (d.maxLine + 2);
   if (held > heldLimit) {
     ::close(fd);
     return false;
@@ -1379,8 +1407,10 @@ bool TPieceChain::RebaseOnSavedFile(TPos fileOffset, const std::vector<TChainEdi
   //   saved:   [ file a'..t' )[p][p]      [ mem ][ file c'..  ...
   //                          t: the first piece start within Max + 2 bytes of b
   std::vector<Span> spans;
-  for (size_t i = 0; i < d.spans.size(); ++i) {
-    const Span& sp = d.spans[i];
+  TPos at = 0;
+  for (const Span& sp : d.spans.All()) {
+    const TPos spanStart = at;
+    at += sp.len;
     if (!sp.IsFile()) {
       spans.push_back(sp);
       continue;
@@ -1393,17 +1423,15 @@ bool TPieceChain::RebaseOnSavedFile(TPos fileOffset, const std::vector<TChainEdi
       const TCut c = d.CutAt(f, b);
       tail = std::min(end, b + std::max(c.Length, 1));
     }
-    if (tail > sp.fileOff) spans.push_back({fileOffset + d.starts[i], tail - sp.fileOff, nullptr, 0});
+    if (tail > sp.fileOff) spans.push_back({fileOffset + spanStart, tail - sp.fileOff, nullptr, 0});
     copyPieces(f, tail, end, spans);
   }
-  if (spans.empty()) spans.push_back({0, 0, std::make_shared<MemText>()});
-  d.spans = std::move(spans);
+  d.spans.Assign(std::move(spans));
   d.src = MakeSource(fd, st, d.src->name);
   d.src->lastAnchorAt = fileOffset + d.passAt;
   d.startOffset = fileOffset;
   d.ForgetPlaces();
   d.seqNext = {0, 0, 0};
-  d.Rebuild();
   return true;
 }
 
@@ -1415,8 +1443,8 @@ bool TPieceChain::ReadFailed() const {
 }
 
 TPos TPieceChain::Size() const { return d_->Size(); }
-TPiece TPieceChain::First() const { return d_->FirstOf(0); }
-TPiece TPieceChain::Last() const { return d_->LastOf(static_cast<int>(d_->spans.size()) - 1); }
+TPiece TPieceChain::First() const { return d_->FirstOf(d_->spans.First()); }
+TPiece TPieceChain::Last() const { return d_->LastOf(d_->spans.Last()); }
 
 TPiece TPieceChain::Next(TPiece p) const {
   Impl::PieceRef r;
@@ -1426,17 +1454,18 @@ TPiece TPieceChain::Next(TPiece p) const {
 
 TPiece TPieceChain::Prev(TPiece p) const {
   const Impl& d = *d_;
-  const int i = d.SpanOf(p);
-  if (i < 0) return NoPiece;
-  const Span& s = d.spans[static_cast<size_t>(i)];
+  const SpanNode* n = d.SpanOf(p);
+  if (!n) return NoPiece;
+  const Span& s = n->s;
   if (s.IsFile() && OffsetOf(p) > s.fileOff) return FileHandle(s.slot, d.BoundaryBefore(d.SrcOf(s), s.fileOff, OffsetOf(p)));
-  return i == 0 ? NoPiece : d.LastOf(i - 1);
+  const SpanNode* before = d.spans.Prev(n);
+  return before ? d.LastOf(before) : NoPiece;
 }
 
 std::string TPieceChain::Text(TPiece p) const {
   Impl::PieceRef r;
   if (!d_->Resolve(p, r)) return {};
-  const Span& s = d_->spans[static_cast<size_t>(r.span)];
+  const Span& s = r.span->s;
   if (!s.IsFile()) return s.mem->text;
   std::string out(static_cast<size_t>(r.len), '\0');
   d_->CopyFile(d_->SrcOf(s), r.fo, r.len, out.data());
@@ -1462,9 +1491,9 @@ TPiece TPieceChain::PieceAt(TPos at, TPos* start) const {
   return d_->HandleOf(r);
 }
 bool TPieceChain::IsLive(TPiece p) const {
-  const int i = d_->SpanOf(p);
-  if (i < 0) return false;
-  const Span& s = d_->spans[static_cast<size_t>(i)];
+  const SpanNode* n = d_->SpanOf(p);
+  if (!n) return false;
+  const Span& s = n->s;
   if (!s.IsFile()) return true;
   const TPos fo = OffsetOf(p);
   return fo == s.fileOff || d_->BoundaryBefore(d_->SrcOf(s), s.fileOff, fo + 1) == fo;
@@ -1479,9 +1508,9 @@ void TPieceChain::ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const
   to = std::clamp<TPos>(to, from, d.Size());
   std::vector<char> buffer;
   if (d.src) Cache().Get(*d.src, 0);  // checks the file's identity once
-  for (int i = d.SpanAt(from); from < to && i < static_cast<int>(d.spans.size()); ++i) {
-    const Span& s = d.spans[static_cast<size_t>(i)];
-    const TPos a = d.starts[static_cast<size_t>(i)];
+  TPos a = 0;
+  for (const SpanNode* n = d.SpanAt(from, a); from < to && n; a += n->s.len, n = d.spans.Next(n)) {
+    const Span& s = n->s;
     TPos off = from - a;
     const TPos end = std::min(to - a, s.len);
     if (!s.IsFile()) {
@@ -1520,9 +1549,9 @@ void TPieceChain::ForEachStretchImpl(TPos from, TPos to, bool (*call)(void*, con
   from = std::clamp<TPos>(from, 0, d.Size());
   to = std::clamp<TPos>(to, from, d.Size());
   if (d.src) Cache().Get(*d.src, 0);  // checks the file's identity once
-  for (int i = d.SpanAt(from); from < to && i < static_cast<int>(d.spans.size()); ++i) {
-    const Span& s = d.spans[static_cast<size_t>(i)];
-    const TPos a = d.starts[static_cast<size_t>(i)];
+  TPos a = 0;
+  for (const SpanNode* n = d.SpanAt(from, a); from < to && n; a += n->s.len, n = d.spans.Next(n)) {
+    const Span& s = n->s;
     const TPos off = from - a, end = std::min(to - a, s.len);
     if (end > off) {
       const bool more = s.IsFile() ? call(sink, nullptr, static_cast<size_t>(end - off), d.SrcOf(s).fd, s.fileOff + off)
@@ -1579,7 +1608,7 @@ bool TPieceChain::LineAt(TPos at, TLineInfo& info) const {
     d.FillLine(line, row, w, std::move(ranges), info);
     return true;
   };
-  if (at < d.passAt || d.passDone) return d.WalkFrom(d.CheckpointBefore(at), take, &ranges);
+  if (at < d.passAt || d.passDone) return d.WalkFrom(d.NearestBefore(at), take, &ranges);
   // Beyond the pass: the line's start is found by walking back to a piece that ends a line.
   Impl::PieceRef r = d.RefAt(at);
   TPiece p = d.HandleOf(r);
@@ -1600,11 +1629,10 @@ std::string TPieceChain::LineText(std::int64_t n, bool withoutEnd) const {
 bool TPieceChain::LineOfRow(std::int64_t row, TLineInfo& info) const {
   const Impl& d = *d_;
   if (row < 1 || row > d.RowCount()) return false;
-  auto it = std::upper_bound(d.cks.begin(), d.cks.end(), row, [](std::int64_t v, const Checkpoint& c) { return v < c.row; });
   std::vector<std::pair<TPos, TPos>> ranges;
   bool found = false;
   d.WalkFrom(
-      *(it - 1),
+      d.cks.OfRow(row),
       [&](std::int64_t line, std::int64_t first, const Impl::LineWalk& w) {
         if (first + RowsOfLine(w.length, d.LineEndOf(w), d.maxLine) <= row && w.more) return false;
         found = d.FillLine(line, first, w, std::move(ranges), info);
@@ -1619,8 +1647,8 @@ TChangedLines TPieceChain::Replace(TPos at, TPos len, std::string_view text, TCh
   at = std::clamp<TPos>(at, 0, d.Size());
   len = std::clamp<TPos>(len, 0, d.Size() - at);
   // The pieces touched: from the one holding at to the one holding the last removed byte.
-  Impl::PieceRef r0 = d.RefAt(at);
-  Impl::PieceRef r1 = len > 0 ? d.RefAt(at + len - 1) : r0;
+  Impl::PieceRef r0 = d.RefNear(at);
+  Impl::PieceRef r1 = len > 0 ? d.RefOnFrom(r0, at + len - 1) : r0;
   const TPos s = r0.start, e = r1.start + r1.len;
   Impl::PieceRef after = r1;
   const bool lastPiece = !d.Advance(after);
@@ -1655,7 +1683,6 @@ bool TPieceChain::ReplaceRestWithFile(TPos at, const std::string& fileName, TCha
   const TPos size = f->size;
   d.taken.push_back(std::move(f));
   const int slot = static_cast<int>(d.taken.size());
-  d.fileSpans.resize(d.taken.size() + 1);
   changed = d.Put(at, d.Size(), {Span{0, size, nullptr, slot}}, undo);
   return true;
 }
@@ -1664,7 +1691,7 @@ TChangedLines TPieceChain::Apply(TChainEdit& edit) {
   Impl& d = *d_;
   if (!edit.parts_) return {};
   const TPos s = edit.at_, e = edit.at_ + edit.insertedLen_;
-  Impl::IndexPlan plan = d.PlanIndex(s, std::max(s + 1, e));
+  Impl::IndexPlan plan = d.PlanIndex(s, std::max(s + 1, e), &edit.parts_->lineStart);
   std::vector<Span> out;
   std::vector<Span> back = edit.parts_->removed;
   d.Splice(s, e, std::move(back), out);
@@ -1681,27 +1708,42 @@ bool TPieceChain::SelfCheck(std::string* why) const {
     if (why) *why = w;
     return false;
   };
-  TPos total = 0;
-  for (const auto& s : d.spans) {
-    if (s.len < 0) return fail("negative span");
-    if (!s.IsFile() && static_cast<TPos>(s.mem->text.size()) != s.len) return fail("span length");
-    total += s.len;
-  }
-  if (total != d.Size()) return fail("size");
-  for (size_t i = 1; i < d.cks.size(); ++i)
-    if (d.cks[i].at <= d.cks[i - 1].at || d.cks[i].line <= d.cks[i - 1].line) return fail("checkpoints out of order");
-  // Every checkpoint names a line start with its number and first row.
-  size_t next = 0;
   std::string bad;
-  d.WalkFrom(d.cks.front(), [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
-    while (next < d.cks.size() && d.cks[next].at <= w.start && (w.start < d.passAt || d.passDone)) {
-      const Checkpoint& c = d.cks[next++];
+  if (!d.spans.Check(bad)) return fail(bad);
+  const std::vector<Checkpoint> checkpoints = d.cks.Between(-1, -1);
+  if (checkpoints.size() != d.cks.Size() || checkpoints.front().at != 0) return fail("checkpoints lost");
+  for (size_t i = 1; i < checkpoints.size(); ++i)
+    if (checkpoints[i].at <= checkpoints[i - 1].at || checkpoints[i].line <= checkpoints[i - 1].line ||
+        checkpoints[i].row <= checkpoints[i - 1].row)
+      return fail("checkpoints out of order");
+  for (size_t i = 1; i < d.marks.size(); ++i)
+    if (d.marks[i].line != d.marks[i - 1].line + 1) return fail("marks not one line after the other");
+  // Every checkpoint, and every line start known besides them, names a line start with its
+  // number and first row.
+  std::vector<Checkpoint> known = checkpoints;
+  for (const Checkpoint& c : d.marks) known.push_back(c);
+  for (const Checkpoint& c : {d.lastFound, d.seqNext}) {
+    if (c.line <= 0) continue;
+    if (c.line <= d.LineCount()) {
+      known.push_back(c);
+    } else if (c.line > d.LineCount() + 1 || c.at != (d.passDone ? d.Size() : d.passAt) || c.row != d.passRow) {
+      return fail("the line after the last counted known as " + std::to_string(c.line) + " at " + std::to_string(c.at));
+    }
+  }
+  std::sort(known.begin(), known.end(), [](const Checkpoint& a, const Checkpoint& b) { return a.at < b.at; });
+  size_t next = 0;
+  d.WalkFrom(d.cks.Front(), [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
+    while (next < known.size() && known[next].at <= w.start && (w.start < d.passAt || d.passDone)) {
+      const Checkpoint& c = known[next++];
       if (c.at != w.start || c.line != line || c.row != row)
-        bad = "checkpoint at " + std::to_string(c.at) + " line " + std::to_string(c.line) + " row " + std::to_string(c.row) +
-              ", the text has line " + std::to_string(line) + " row " + std::to_string(row) + " at " + std::to_string(w.start);
+        bad = "line start known at " + std::to_string(c.at) + " line " + std::to_string(c.line) + " row " +
+              std::to_string(c.row) + ", the text has line " + std::to_string(line) + " row " + std::to_string(row) +
+              " at " + std::to_string(w.start);
     }
     return !bad.empty();
   });
   if (!bad.empty()) return fail(bad);
   return true;
 }
+
+std::int64_t TPieceChain::WorkDone() const { return d_->work + d_->spans.Steps() + d_->cks.Steps(); }

@@ -22,6 +22,20 @@
 //      chain:  [ file 0..4096 )[ "typed" ][ file 4131..9000 )[ file ...
 //                  |  cut by the loader's rule when walked: 70, 70, 12+CRLF, ...
 //
+//   The span list is a balanced tree in text order whose nodes hold the bytes of their subtrees
+//   (PieceSpans.h), with the file spans found by file offset and the memory spans by their text
+//   beside it: the span at an offset, the offset of a span and the span of a piece handle cost
+//   log(spans), and an edit changes the spans of its own range where they stand, so that a run
+//   of k edits costs about k log(spans), never k times the whole list. What holds between edits:
+//   every node's size is the bytes of its subtree; only the empty text has an empty span; the
+//   spans of one file stand in the chain in the order of their file offsets, each cut only where
+//   the loader's rule cuts the stretch it was cut from (so the piece starts found in a file, as
+//   the walk back keeps them, stay true while edits take spans out and put them back).
+//
+//      tree:            [ "typed" | 5 ]              chain: [ file 0..4096 )[ "typed" ]
+//                      /               \                     [ file 4131..9000 )
+//      [ file 0..4096 | 4096 ]   [ file 4131..9000 | 4869 ]
+//
 // Lines
 //   A line is the run of pieces up to and including the next piece whose Continues is false.
 //   One pass behind the open file (IndexStep, a slice at a time; IndexAll runs it to the end)
@@ -29,6 +43,12 @@
 //   CheckpointBytes, so that finding a line costs a walk from the checkpoint before it, and an
 //   edit moves the later checkpoints instead of walking the text after it. Until the pass has
 //   gone past a position, line numbers there are unknown (NoLine) and totals are partial.
+//   Beside the checkpoints the chain keeps the line starts it found last (the line read last and
+//   the one after it, and every line start of the last walk from a checkpoint), so that lines
+//   read in order, lines read backwards, and an edit of the line just read each cost a walk of
+//   about one line, not one from the checkpoint before them; an edit keeps the known line starts
+//   before it, moves those after it with the text, and an undo record keeps where its first line
+//   starts.
 //
 // Edits
 //   Every change goes through Replace (remove a range, put a text in its place), which reports
@@ -285,6 +305,9 @@ class TPieceChain {
 
   // Checks the whole structure (spans, handles, index) against itself; for tests.
   bool SelfCheck(std::string* why = nullptr) const;
+  // The work the chain has done since it was made: steps through its span list and bytes of
+  // pieces it cut and walked (how the cost of a run of edits grows with the text; for tests).
+  std::int64_t WorkDone() const;
 
  private:
   struct Impl;

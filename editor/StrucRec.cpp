@@ -504,13 +504,41 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     staging.clear();
   };
   if (steps.empty()) {
-    // Kept as held: unedited text goes from the open file to the new one within the kernel.
+    // Kept as held: unedited text goes from the open file to the new one within the kernel. The
+    // short stretches between the changes of a text changed in many places join the staged
+    // bytes instead, read a window of their file at a time (they follow each other in the
+    // file), so that such a save makes a few large reads and writes, not a copy and a write per
+    // change; a stretch the window cannot give is copied as a long one is.
+    constexpr size_t kWindow = 1 << 20;
+    std::vector<char> window;
+    int windowFd = -1;
+    TPos windowAt = 0, windowLen = 0;
+    auto fromWindow = [&](int fd, TPos at, size_t n) {
+      if (fd != windowFd || at < windowAt || at + static_cast<TPos>(n) > windowAt + windowLen) {
+        window.resize(kWindow);
+        windowFd = -1;
+        windowAt = at;
+        windowLen = 0;
+        while (windowLen < static_cast<TPos>(kWindow)) {
+          const ssize_t r = ::pread(fd, window.data() + windowLen, kWindow - static_cast<size_t>(windowLen), at + windowLen);
+          if (r < 0 && errno == EINTR) continue;
+          if (r <= 0) break;
+          windowLen += r;
+        }
+        if (windowLen < static_cast<TPos>(n)) return false;
+        windowFd = fd;
+      }
+      staging.append(window.data() + (at - windowAt), n);
+      if (staging.size() >= (1u << 20)) flush();
+      return true;
+    };
     chain.ForEachStretch(0, chain.Size(), [&](const char* data, size_t n, int fd, TPos fileOffset) {
       if (data) {
         staging.append(data, n);
         if (staging.size() >= (1u << 20)) flush();
         return ok;
       }
+      if (n < kWindow / 16 && fromWindow(fd, fileOffset, n)) return ok;
       flush();
       ok = ok && out.CopyFrom(fd, fileOffset, static_cast<TPos>(n));
       return ok;

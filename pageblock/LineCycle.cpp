@@ -1,7 +1,9 @@
 #include "pageblock/LineCycle.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -49,8 +51,44 @@ int LastContextStart(const TEditRec& e, const std::string& line, int cut) {
   cut = std::min(cut, static_cast<int>(line.size()));
   const int spanEnd = SpanFirstLineLength();
   const int from = spanEnd > 0 ? std::min(cut, spanEnd) : cut;
+  // The characters any of the contexts can begin with (when each of them says): a position
+  // whose character none of them begins with is passed over without trying them, as each of
+  // them would refuse it first.
+  TCharSet firsts;
+  bool byFirst = !SearchPatList.empty();
+  for (const auto& pat : SearchPatList) {
+    if (!pat) continue;
+    if (!pat->First) {
+      byFirst = false;
+      break;
+    }
+    for (int w = 0; w < 4; ++w) {
+      firsts.Exact[w] |= pat->First->Exact[w];
+      firsts.Folded[w] |= pat->First->Folded[w];
+    }
+  }
+  // One such character (a literal context): the positions holding it are found by the C
+  // library's backward search.
+  const std::uint64_t* bits = e.IgnoreCase ? firsts.Folded : firsts.Exact;
+  int only = -1, count = 0;
+  for (int w = 0; w < 4; ++w)
+    if (bits[w]) {
+      count += std::popcount(bits[w]);
+      only = w * 64 + std::countr_zero(bits[w]);
+    }
+  if (count != 1) only = -1;
   static TMatchSpans spans;
   for (int q = from; q >= 1; --q) {
+    if (byFirst) {
+      if (only >= 0) {
+        const void* f = ::memrchr(line.data(), only, static_cast<size_t>(q));
+        if (!f) return 0;
+        q = static_cast<int>(static_cast<const char*>(f) - line.data()) + 1;
+      } else {
+        const unsigned char c = static_cast<unsigned char>(line[static_cast<size_t>(q) - 1]);
+        if (!((bits[c >> 6] >> (c & 63)) & 1u)) continue;
+      }
+    }
     for (const auto& pat : SearchPatList) {
       int resume = 0;
       if (pat && MatchSpansAt(*pat, line.data(), cut, q, e.IgnoreCase, spans, resume)) return q;

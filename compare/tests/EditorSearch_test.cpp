@@ -304,6 +304,56 @@ TEST_F(EditorSearchTest, ToTheEndThroughTheWorkFileEqualsReplacingOneByOne) {
   }
 }
 
+// The two ways that change the text in place, one change per changed line, backward from the end
+// to the start and each find answered "Заменить", over a text and over four copies of it: the
+// text is the one every find replaced gives, one undo takes the run back and one redo makes it
+// again, and the chain's work for all of it (steps through its spans, bytes of pieces walked)
+// grows at most six times for four times the text. It had grown with the square of the changes:
+// each change made the chain's span list again, and the next line was walked to from the
+// checkpoint before it.
+TEST_F(EditorSearchTest, RunsOfChangesInPlaceCostWorkInProportionToTheText) {
+  std::string part;
+  for (int i = 0; i < 400; ++i) part += "строка " + std::to_string(i) + " время и время\r\n";
+  struct Way {
+    int direction, chooser;
+  };
+  for (const Way way : {Way{SearchFromEnd, StepReplaceFile}, Way{SearchFromStart, StepReplaceOnce}}) {
+    std::int64_t work[2] = {0, 0};
+    for (int copies : {1, 4}) {
+      SCOPED_TRACE("direction " + std::to_string(way.direction) + ", copies " + std::to_string(copies));
+      std::string text, replaced;
+      for (int c = 0; c < copies; ++c) text += part;
+      for (size_t at = 0;;) {
+        const size_t f = text.find("время", at);
+        replaced += text.substr(at, f == std::string::npos ? std::string::npos : f - at);
+        if (f == std::string::npos) break;
+        replaced += "пора";
+        at = f + std::string("время").size();
+      }
+      Open(text);
+      SetPage(1, {{"время", "пора"}}, way.direction);
+      EditorSearchHost.ExecStepDialog = [&] {
+        while (EDR && EDR->ChoicePending) {
+          EDR->ChoicePending = false;
+          RunEditStep(way.chooser);
+        }
+      };
+      const std::int64_t before = rec.Pieces.WorkDone();
+      ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+      EXPECT_EQ(Text(), replaced);
+      EXPECT_EQ(rec.History.size(), 1u);
+      ASSERT_TRUE(UndoEdit(rec));
+      EXPECT_EQ(Text(), text);
+      ASSERT_TRUE(RedoEdit(rec));
+      EXPECT_EQ(Text(), replaced);
+      work[copies == 4] = rec.Pieces.WorkDone() - before;
+      std::string why;
+      EXPECT_TRUE(rec.Pieces.SelfCheck(&why)) << why;
+    }
+    EXPECT_LE(work[1], 6 * work[0]) << "work " << work[0] << " for one copy, " << work[1] << " for four";
+  }
+}
+
 // "От конца файла" starts at the text's end even while the index pass behind the open file has
 // not reached it (it had started at the last line counted so far and missed the find).
 TEST_F(EditorSearchTest, FromTheEndStartsAtTheEndBeforeTheIndexReachesIt) {

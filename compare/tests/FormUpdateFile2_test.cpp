@@ -167,8 +167,11 @@ TEST_F(SearchWindow, CtrlRReplacesToTheEndInTheStepDialogUndoneAndSaved) {
   // The step dialog serves other runs with all its choices again.
   ASSERT_NE(FormEditControl2, nullptr);
   EXPECT_TRUE(FormEditControl2->sbRun4->isEnabled());
-  // One undo takes the replacement back; redone and saved, the file holds it.
-  w->aRet1Execute();
+  // One undo takes the replacement back ("Назад" is offered as the run ends: it had stayed
+  // disabled, the run's entry out of reach); redone and saved, the file holds it.
+  ASSERT_TRUE(w->Action("aRet1")->isEnabled());
+  EXPECT_FALSE(w->Action("aRet2")->isEnabled());
+  w->Action("aRet1")->trigger();
   EXPECT_EQ(Text(), original);
   w->aRet2Execute();
   EXPECT_EQ(Text(), replaced);

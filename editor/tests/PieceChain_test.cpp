@@ -47,14 +47,14 @@ std::vector<RefLine> LinesOf(const std::vector<RefPiece>& pieces, int width) {
   TPos at = 0;
   std::int64_t row = 1;
   RefLine cur{0, 0, 1, {}, {}};
+  std::string whole;
+  for (const auto& q : pieces) whole += q.text;
   for (const auto& p : pieces) {
     TPos len = static_cast<TPos>(p.text.size());
     cur.ranges.push_back(len ? std::make_pair(cur.length + 1, cur.length + len) : std::make_pair<TPos, TPos>(0, 0));
     cur.length += len;
     at += len;
     if (!p.cont) {
-      std::string whole;
-      for (const auto& q : pieces) whole += q.text;
       std::string text = whole.substr(static_cast<size_t>(cur.start), static_cast<size_t>(cur.length));
       if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n")
         cur.end = "\r\n";
@@ -720,6 +720,109 @@ TEST_F(PieceChainTest, AFileRewrittenByAnotherProgramIsNoticed) {
   EXPECT_FALSE(chain.FileChanged());
   ASSERT_TRUE(WriteFileAtomic(path, "second version, longer\r\n"));
   EXPECT_TRUE(chain.FileChanged());
+}
+
+
+// Runs of small edits as the editor's replacements make them: a line read, then changed within
+// itself (now and then its line end taken away, or line ends put in), line after line backward
+// from the end, forward from the start, or at random lines; small pieces, cache blocks and
+// checkpoint spacing. After each edit the text agrees with a plain string, and every few edits
+// every line and the whole structure (SelfCheck: the span tree and its look-ups, the checkpoints
+// and the line starts known beside them) agree with a fresh count; then all is undone and redone
+// against the strings it went through. The same run over four copies of the text costs the
+// chain at most six times the work (it had cost the square: every edit made the span list
+// again).
+TEST_F(PieceChainTest, RunsOfSmallEditsAgreeWithAPlainStringAndCostInProportion) {
+  std::mt19937 rng(31);
+  const char* const texts[] = {"", "x", "yz", "\r\n", "ab\r\ncd", "\xC0\xC1\xC2", "a longer text than a piece"};
+  enum Order { Backward, Forward, Random };
+  for (Order order : {Backward, Forward, Random}) {
+    const std::string part = Generated(rng, order == Random ? 2 : 0, 6000);
+    std::int64_t work[2] = {0, 0};
+    for (int copies : {1, 4}) {
+      SCOPED_TRACE("order " + std::to_string(order) + ", copies " + std::to_string(copies));
+      std::string model;
+      for (int c = 0; c < copies; ++c) model += part;
+      std::mt19937 pick(5);
+      TPieceChain chain;
+      chain.SetCheckpointBytes(256);
+      int err = 0;
+      ASSERT_EQ(chain.OpenFile(TempFile("run.bin", model), 0, 12, 0, err), ChainOpen::Ok);
+      chain.IndexAll();
+      std::vector<std::string> states{model};
+      std::vector<TChainEdit> edits;
+      std::int64_t& spent = work[copies == 4];
+      auto measured = [&](auto&& f) {
+        const std::int64_t before = chain.WorkDone();
+        f();
+        spent += chain.WorkDone() - before;
+      };
+      std::int64_t n = order == Backward ? chain.LineCount() : 1;
+      const std::int64_t randomSteps = chain.LineCount();
+      for (int step = 0;; ++step) {
+        if (order == Random) {
+          if (step >= randomSteps) break;
+          n = std::uniform_int_distribution<std::int64_t>(1, chain.LineCount())(pick);
+        }
+        if (n < 1 || n > chain.LineCount()) break;
+        TLineInfo info;
+        std::string line;
+        bool read = false;
+        measured([&] { read = chain.LineWithText(n, info, line, false); });
+        ASSERT_TRUE(read) << n;
+        ASSERT_EQ(line, model.substr(static_cast<size_t>(info.Start), static_cast<size_t>(info.Length))) << n;
+        const TPos textLen = info.Length - static_cast<TPos>(info.LineEnd.size());
+        const TPos at = info.Start + std::uniform_int_distribution<TPos>(0, textLen)(pick);
+        TPos len = std::min<TPos>(std::uniform_int_distribution<TPos>(0, 3)(pick), info.Start + textLen - at);
+        if (pick() % 23 == 0) len = info.Start + info.Length - at;  // its line end too: the next line joins it
+        const std::string text = texts[pick() % 7];
+        const std::int64_t linesBefore = chain.LineCount();
+        TChainEdit edit;
+        measured([&] { chain.Replace(at, len, text, &edit); });
+        model.replace(static_cast<size_t>(at), static_cast<size_t>(len), text);
+        // Around the edit at every step, the whole text with the other checks.
+        const TPos from = std::max<TPos>(0, at - 40);
+        ASSERT_EQ(chain.Read(from, static_cast<TPos>(text.size()) + 80), model.substr(static_cast<size_t>(from), text.size() + 80))
+            << "step " << step;
+        ASSERT_EQ(chain.Size(), static_cast<TPos>(model.size()));
+        states.push_back(model);
+        edits.push_back(std::move(edit));
+        if (step % (5 * copies * copies) == 0) {
+          ASSERT_EQ(chain.Read(0, chain.Size()), model) << "step " << step;
+          std::string why;
+          ASSERT_TRUE(chain.SelfCheck(&why)) << why << " step " << step;
+          ExpectFreshIndex(chain, "step " + std::to_string(step));
+        }
+        if (order == Backward) --n;
+        if (order == Forward) n += 1 + std::max<std::int64_t>(0, chain.LineCount() - linesBefore);
+      }
+      for (size_t k = edits.size(); k > 0; --k) {
+        measured([&] { chain.Apply(edits[k - 1]); });
+        if (k % (7 * copies * copies) == 0) {
+          std::string why;
+          ASSERT_TRUE(chain.SelfCheck(&why)) << why << " undo " << k;
+          ASSERT_EQ(chain.Read(0, chain.Size()), states[k - 1]) << "undo " << k;
+          ExpectFreshIndex(chain, "undo " + std::to_string(k));
+        }
+      }
+      ASSERT_EQ(chain.Read(0, chain.Size()), states.front());
+      for (size_t k = 0; k < edits.size(); ++k) {
+        measured([&] { chain.Apply(edits[k]); });
+        if (k % (7 * copies * copies) == 0) {
+          std::string why;
+          ASSERT_TRUE(chain.SelfCheck(&why)) << why << " redo " << k;
+          ASSERT_EQ(chain.Read(0, chain.Size()), states[k + 1]) << "redo " << k;
+          ExpectFreshIndex(chain, "redo " + std::to_string(k));
+        }
+      }
+      ASSERT_EQ(chain.Read(0, chain.Size()), states.back());
+      std::string why;
+      ASSERT_TRUE(chain.SelfCheck(&why)) << why;
+      ExpectFreshIndex(chain, "at the end");
+    }
+    EXPECT_LE(work[1], 6 * work[0]) << "order " << order << ": work " << work[0] << " for one copy, " << work[1]
+                                    << " for four";
+  }
 }
 
 }  // namespace
