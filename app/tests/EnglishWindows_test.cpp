@@ -40,6 +40,7 @@
 #include "editor/FormShowFile2.h"
 #include "editor/FormTabSymbFonts.h"
 #include "editor/FormThesaurus.h"
+#include "editor/Softkeys.h"
 #include "editor/StrucRec.h"
 #include "foundation/FormFileProgress.h"
 #include "foundation/FormQueryInfo.h"
@@ -119,6 +120,14 @@ bool HasCyrillic(QString text) {
   return false;
 }
 
+// The hint an action shows when none was given: its text without "..." and mnemonic marks.
+QString DefaultToolTip(QString text) {
+  text.remove(QStringLiteral("..."));
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (text.at(i) == QLatin1Char('&')) text.remove(i, 1);
+  return text.trimmed();
+}
+
 // Every interface text of a window with the place it shows in, as "place: text".
 std::vector<QString> InterfaceTexts(QWidget* window) {
   std::vector<QString> out;
@@ -153,13 +162,14 @@ std::vector<QString> InterfaceTexts(QWidget* window) {
   }
   for (QAction* a : window->findChildren<QAction*>()) {
     add(a, "menu", a->text());
-    if (a->toolTip() != a->text() && !a->text().contains(QLatin1Char('&'))) {
+    if (a->toolTip() != DefaultToolTip(a->text())) {
       // A menu that shows its items' hints shows them as they are, whatever the window does.
       bool shownByMenu = false;
       for (QObject* o : a->associatedObjects())
         if (auto* menu = qobject_cast<QMenu*>(o); menu && menu->toolTipsVisible()) shownByMenu = true;
       add(a, shownByMenu ? "menu hint" : "hint", a->toolTip());
     }
+    add(a, "status tip", a->statusTip());
   }
   return out;
 }
@@ -316,6 +326,16 @@ TEST_F(EnglishWindows, TheEditorShowsNoRussianTextInAnyView) {
          EXPECT_TRUE(StartLineCompare(FormShowFile2, first, second, {}));
          return static_cast<QWidget*>(FormShowFile2);
        }, true},
+      {"compared file edit, its edit page", [] {
+         TFormMatchFileEdit* edit = GetFormMatchFileEdit();
+         edit->ShowPage(false);
+         return static_cast<QWidget*>(edit);
+       }},
+      {"compared file edit, its search page", [] {
+         TFormMatchFileEdit* edit = GetFormMatchFileEdit();
+         edit->ShowPage(true);
+         return static_cast<QWidget*>(edit);
+       }},
       {"editor, comparison by fragments", [&] {
          EXPECT_TRUE(EndLineCompare(FormShowFile2));
          EXPECT_TRUE(StartFragmentCompare(FormShowFile2, first, second, {}));
@@ -346,6 +366,19 @@ TEST_F(EnglishWindows, TheEditorShowsNoRussianTextInAnyView) {
        }},
   };
   for (const Window& w : views) CollectRussianTexts(w, russian);
+  // What the status timer shows in turn in the last panel while a comparison is shown.
+  ASSERT_TRUE(StartLineCompare(FormShowFile2, first, second, {}));
+  for (int tick = 0; tick < 8; ++tick) {
+    FormShowFile2->Timer2Timer();
+    const std::string shown = FormShowFile2->PanelText(4);
+    if (HasCyrillic(ToQt(shown))) russian.push_back("editor, status timer | " + shown);
+  }
+  EXPECT_TRUE(EndLineCompare(FormShowFile2));
+  // The function-key panel's hints, under each modifier.
+  for (const TSoftkeyButton& button : SoftkeyButtons())
+    for (TSoftModifier modifier : {TSoftModifier::None, TSoftModifier::Alt, TSoftModifier::Ctrl, TSoftModifier::Shift})
+      if (const std::string hint = SoftkeyHint(button.Name, modifier); HasCyrillic(ToQt(hint)))
+        russian.push_back(std::string("function-key panel | ") + button.Name + ": " + hint);
   StrucRec.Modified = false;
   delete FormShowFile2;
   EXPECT_TRUE(russian.empty()) << russian.size() << " Russian texts in the English interface:\n" << Listed(russian);
