@@ -1,6 +1,7 @@
-// The English interface as a user of it meets the windows of the page block, the file lists and
-// the directory manager: each opened with the interface language "EN" shows no Russian text in its
-// caption, labels, buttons, menus, column titles, hints and status panels.
+// The English interface as a user of it meets the windows of the page block, the file lists, the
+// directory manager, the file editor in each of its views and the windows the editor opens: each
+// opened with the interface language "EN" shows no Russian text in its caption, labels, buttons,
+// menus, column titles, hints and status panels. The texts of the user's files are not looked at.
 #include <gtest/gtest.h>
 
 #include <QAction>
