@@ -15,6 +15,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
 namespace fs = std::filesystem;
@@ -103,7 +104,7 @@ bool WaitForIndex(TStrucRec& rec, const std::function<bool()>& ready) {
   const TPos size = std::max<TPos>(rec.Pieces.Size(), 1);
   // A slice at a time, so that progress moves and Esc is seen every few milliseconds.
   do {
-    Ui().Progress(static_cast<int>(rec.Pieces.IndexedTo() * 100 / size), 100, "Подсчёт строк файла ...");
+    Ui().Progress(static_cast<int>(rec.Pieces.IndexedTo() * 100 / size), 100, TranslateStr("Подсчёт строк файла ..."));
     if (Ui().EscPressed()) {
       gaveUp = true;
       break;

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -132,7 +133,12 @@ void TFormCalend::showEvent(QShowEvent* event) {
 
 void TFormCalend::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") TranslateForm(this);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") {
+    TranslateForm(this);
+    // The month grid names its months and weekdays in the interface's language too.
+    Calendar1->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    Calendar1->setFirstDayOfWeek(Qt::Monday);
+  }
 }
 
 void TFormCalend::done(int result) {

@@ -60,23 +60,23 @@ TFormContextFormat::TFormContextFormat(QWidget* parent) : QDialog(parent) {
   auto* form = new QFormLayout;
   edSrchContext = new QLineEdit(this);
   edSrchContext->setObjectName(QStringLiteral("edSrchContext"));
-  form->addRow(ToQt("Контекст поиска:"), edSrchContext);
+  form->addRow(NamedLabel(this, "lbSrchContext", "Контекст поиска:"), edSrchContext);
   cmbStyle = new QComboBox(this);
   cmbStyle->setObjectName(QStringLiteral("cmbStyle"));
   for (const char* s : {"Курсив", "Полужирный", "Подчеркнутый", "Курсив&Полужирный", "Курсив&Подчеркнутый",
                         "Полужирный&Подчеркнутый", "Разрядка"})
     cmbStyle->addItem(ToQt(s));
-  form->addRow(ToQt("Стиль оформления:"), cmbStyle);
+  form->addRow(NamedLabel(this, "lbStyle", "Стиль оформления:"), cmbStyle);
   cmbDrc = new QComboBox(this);
   cmbDrc->setObjectName(QStringLiteral("cmbDrc"));
   for (const char* s : {"Вперед от курсора", "Назад от курсора", "От начала файла", "От конца файла", " "})
     cmbDrc->addItem(ToQt(s));
   cmbDrc->setCurrentIndex(CtxFromStart);
-  form->addRow(ToQt("Направление поиска:"), cmbDrc);
+  form->addRow(NamedLabel(this, "lbDrc", "Направление поиска:"), cmbDrc);
   cbCase = new QCheckBox(ToQt("Без учета регистра"), this);
   cbCase->setObjectName(QStringLiteral("cbCase"));
   cbCase->setChecked(true);
-  cbCase->setToolTip(ToQt("Флаг не действует для 16-го контекста"));
+  SetHint(cbCase, "Флаг не действует для 16-го контекста");
   form->addRow(QString(), cbCase);
   cmbExm = new QComboBox(this);
   cmbExm->setObjectName(QStringLiteral("cmbExm"));
@@ -86,7 +86,7 @@ TFormContextFormat::TFormContextFormat(QWidget* parent) : QDialog(parent) {
   edExm = new QLineEdit(this);
   edExm->setObjectName(QStringLiteral("edExm"));
   edExm->setReadOnly(true);
-  edExm->setToolTip(ToQt("Коррекция переменной части списка через контекстное меню"));
+  SetHint(edExm, "Коррекция переменной части списка через контекстное меню");
   edExm->setContextMenuPolicy(Qt::CustomContextMenu);
   edExm->setMouseTracking(true);
   edExm->installEventFilter(this);
@@ -111,7 +111,7 @@ TFormContextFormat::TFormContextFormat(QWidget* parent) : QDialog(parent) {
   bbCancel->setObjectName(QStringLiteral("bbCancel"));
   bbHelp = new QPushButton(ToQt("Спецсимволы для поиска"), this);
   bbHelp->setObjectName(QStringLiteral("bbHelp"));
-  bbHelp->setToolTip(ToQt("Справочный материал"));
+  SetHint(bbHelp, "Справочный материал");
   for (QPushButton* b : {bbCancel, bbHelp}) b->setAutoDefault(false);
   bbRunFrmt->setDefault(true);
   connect(bbRunFrmt, &QPushButton::clicked, this, &TFormContextFormat::bbRunFrmtClick);

@@ -574,7 +574,20 @@ void TFormShowFile2::changeEvent(QEvent* event) {
 void TFormShowFile2::FormActivate() {
   Timer3->start();
   FormResize();
-  if (InterfaceLang == "EN") TranslateForm(this);
+  if (InterfaceLang == "EN") {
+    TranslateForm(this);
+    TranslateCommands();
+  }
+}
+
+void TFormShowFile2::TranslateCommands() {
+  for (QAction* command : findChildren<QAction*>()) {
+    const QString name = command->objectName();
+    if (!name.startsWith(QLatin1Char('a')) && !name.startsWith(QLatin1StringView("tb"))) continue;
+    const std::string text = FromQt(command->text());
+    const std::string english = TranslateStr(text);
+    if (english != text) command->setText(ToQt(english));
+  }
 }
 
 void TFormShowFile2::FormDeactivate() {}

@@ -111,6 +111,10 @@ class TFormShowFile2 : public QMainWindow {
   // Handlers, named as the system names them.
   void FormShow();
   void FormActivate();
+  // Under the English interface: the captions of the commands ("a..." of the action list and the
+  // tool bar's "tb...") through the glossary. Each command is a menu item and a tool button at
+  // once, and its caption is translated as the menu items' are.
+  void TranslateCommands();
   void FormDeactivate();
   void FormResize();
   void aTEXExecute() { SwitchView(0); }

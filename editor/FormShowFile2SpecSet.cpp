@@ -24,7 +24,8 @@ namespace {
 QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* hint) {
   QAction* a = menu->addAction(ToQt(caption));
   a->setObjectName(QLatin1String(name));
-  const std::string tip = std::string(hint).substr(0, std::string(hint).find('|'));
+  // The menu shows the hints of its items itself, so they are in the interface's language.
+  const std::string tip = TranslateStr(std::string(hint).substr(0, std::string(hint).find('|')));
   if (!tip.empty()) {
     a->setToolTip(ToQt(tip));
     a->setStatusTip(ToQt(tip));
@@ -53,8 +54,8 @@ void TFormShowFile2::CreateSpecSetMenu() {
   AddItem(m, "hmDots", ".........................................", "")->setEnabled(false);
   QMenu* tags = m->addMenu(ToQt("Вставить тег в спецнабор"));
   tags->setObjectName(QStringLiteral("hmInsTegSet"));
-  tags->menuAction()->setToolTip(ToQt("Вставка тега в текст"));
-  tags->menuAction()->setStatusTip(ToQt("Вставка тега в текст"));
+  tags->menuAction()->setToolTip(ToQt(TranslateStr("Вставка тега в текст")));
+  tags->menuAction()->setStatusTip(tags->menuAction()->toolTip());
   tags->setToolTipsVisible(true);
   for (const SpecSetTagItem& item : SpecSetTagItems()) {
     QAction* a = AddItem(tags, "hmSetTeg", item.Caption, item.Hint);

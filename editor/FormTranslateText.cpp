@@ -230,8 +230,11 @@ std::string TFormTranslateText::OutputText() const { return MemoText(mmOutText);
 
 void TFormTranslateText::UpdatePartLabel() {
   const int n = sePartText2->value();
-  std::string text = n > 0 ? "(одна порция текста)" : n == 0 ? "(весь текст целиком)" : "(цикл по порциям от " + std::to_string(-n) + ")";
-  lbPartText3->setText(ToQt(TranslateStr(text)));
+  // The loop's text holds its count, so only its fixed part is looked up.
+  const std::string text = n > 0    ? TranslateStr("(одна порция текста)")
+                           : n == 0 ? TranslateStr("(весь текст целиком)")
+                                    : TranslateStr("(цикл по порциям от ") + std::to_string(-n) + ")";
+  lbPartText3->setText(ToQt(text));
 }
 
 bool TFormTranslateText::Stopped() {

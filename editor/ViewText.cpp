@@ -293,8 +293,8 @@ std::string DecHexText(std::int64_t value, int digits) {
 
 std::string EditorCaption(const std::string& fileName, TPos startOffset) {
   // The name as it is: on Linux a name in another letter case names another file.
-  std::string caption = "Файл: " + ShortenPath(fileName, 50);
-  if (startOffset != 0) caption += " [нач.байт:_" + DecHexText(startOffset, 2) + "]";
+  std::string caption = TranslateStr("Файл: ") + ShortenPath(fileName, 50);
+  if (startOffset != 0) caption += TranslateStr(" [нач.байт:_") + DecHexText(startOffset, 2) + "]";
   return caption;
 }
 
@@ -388,8 +388,8 @@ TStatusTexts EditStatusTexts(TStrucRec& rec) {
   if (rec.CaretY == -1) return st;
   st.Set[2] = st.Set[3] = true;
   if (rec.ViewMode <= 2) {
-    st.Panel[2] = rec.Modified ? "  Модиф." : "";
-    st.Panel[3] = rec.InsertMode ? "  Вставка" : "  Замена";
+    st.Panel[2] = rec.Modified ? TranslateStr("  Модиф.") : "";
+    st.Panel[3] = TranslateStr(rec.InsertMode ? "  Вставка" : "  Замена");
   }
   const int rh = std::max(rec.RowHeight, 1), cw = std::max(rec.CharWidth, 1);
   const int screenRow = rec.CaretY / rh;

@@ -65,7 +65,7 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text) {
   return b;
 }
 
-QLabel* Caption(QWidget* parent, const char* text) { return new QLabel(ToQt(text), parent); }
+QLabel* Caption(QWidget* parent, const char* text) { return new QLabel(ToQt(TranslateStr(text)), parent); }
 
 }  // namespace
 

@@ -24,7 +24,7 @@ TFormDemoCodeBrowser::TFormDemoCodeBrowser(QWidget* parent) : QDialog(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   WebBrowser1 = Named(new QTextBrowser(this), "WebBrowser1");
-  WebBrowser1->setStatusTip(ToQt("Запись кода в накопитель - Click по гиперссылке"));
+  WebBrowser1->setStatusTip(ToQt(TranslateStr("Запись кода в накопитель - Click по гиперссылке")));
   // Links of the page lead only within it; nothing is fetched from outside.
   WebBrowser1->setOpenLinks(false);
   connect(WebBrowser1, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {

@@ -18,6 +18,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
+#include "foundation/TranslateForm.h"
 #include "foundation/WindowScale.h"
 
 namespace {
@@ -77,6 +78,8 @@ TFormPageSetup::TFormPageSetup(QPrinter& printer, QWidget* parent) : QDialog(par
   connect(bbOk, &QPushButton::clicked, this, &TFormPageSetup::bbOkClick);
   connect(bbCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
+  // The orientation group's title and buttons.
+  if (InterfaceLang == "EN") TranslateForm(this);
 }
 
 void TFormPageSetup::bbOkClick() {

@@ -183,8 +183,10 @@ bool WriteTableIcons(const QString& folder) {
 // search of a fragment of two lines; 6 the edit dialog's page "Поиск" over F2 with a context
 // typed; 7 that search run, its find marked in F2.
 void ShowCompareSample(int page) {
-  TFormShowFile2* editor = EnsureFormShowFile2();
-  editor->show();
+  // The editor comes up as the program brings it up: shown, raised and made active (which
+  // translates it under the English interface).
+  ShowFileEditorWindow();
+  TFormShowFile2* editor = FormShowFile2;
   if (page <= 2) {
     TFormMatchFiles* d = GetFormMatchFiles();
     d->pcMatch->setCurrentIndex(page);
