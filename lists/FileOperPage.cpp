@@ -370,10 +370,6 @@ void RecordFileOperation(const TFileOperPage& page, const std::vector<std::strin
 
 // ---- Helpers ----
 
-const char* ListSideName(int side) { return side == 0 ? "Левый список" : "Правый список"; }
-
-const char* ListSideGenitive(int side) { return side == 0 ? "левого" : "правого"; }
-
 std::string ListItem(int row, int column) { return FileLists ? Trim(FileLists->Cell(row, column)) : std::string(); }
 
 int ListRowCount() { return FileLists ? FileLists->RowCount() : 0; }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Translate.h"
 #include "pageblock/ScriptWriter.h"
 
 // Work types of cmbWorkType_4 "Тип операции:".
@@ -200,10 +201,11 @@ const TScriptParamDef* ScriptParamOf(const std::vector<TScriptParamDef>& table, 
 
 // ---- Small shared helpers ----
 
-// "Левый список" / "Правый список" in the texts of the operations.
-const char* ListSideName(int side);
-// "левого" / "правого".
-const char* ListSideGenitive(int side);
+// The left (side 0) or the right list's text, translated. Both are whole sentences: each has its
+// own glossary line, since a word of the side put into a sentence leaves no text to look up.
+inline std::string ListSideText(int side, const char* left, const char* right) {
+  return TranslateStr(side == 0 ? left : right);
+}
 // The item's row texts of the chosen column, trimmed.
 std::string ListItem(int row, int column);
 // Number of rows of the list grid (header included), 0 without lists.

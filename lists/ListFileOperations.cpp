@@ -27,14 +27,11 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-const char* SideDative(int side) { return side == 0 ? "левому" : "правому"; }
-
 // A one-name list in the shell operation's form.
 std::string NameList(const std::string& path) { return DelBackslash(path) + '\0'; }
 
 // Copy or move of the listed directories: each goes into the output directory whole.
-void CopyMoveDirs(TFileOperPage& page, TFileOperFrame& frame, int column, const std::string& base, bool move,
-                  const std::string& endWord) {
+void CopyMoveDirs(TFileOperPage& page, TFileOperFrame& frame, int column, const std::string& base, bool move) {
   const int side = page.Side();
   std::vector<std::string> work;
   int row = 0;
@@ -59,7 +56,8 @@ void CopyMoveDirs(TFileOperPage& page, TFileOperFrame& frame, int column, const 
       return;
     }
     frame.Step();
-    page.SetStatus(TranslateStr(endWord + " каталоги " + ListSideGenitive(side) + " списка"));
+    page.SetStatus(move ? ListSideText(side, "Перемещены каталоги левого списка", "Перемещены каталоги правого списка")
+                        : ListSideText(side, "Переписаны каталоги левого списка", "Переписаны каталоги правого списка"));
   }
 }
 
@@ -94,19 +92,18 @@ void CopyMoveByList(TFileOperPage& page, bool move) {
   std::string base;
   if (StartListOperation(page, true, column, base, true, move)) return;
   TFileOperFrame frame(page, true);
-  const std::string word = move ? "перемещения" : "переписи";
-  const std::string endWord = move ? "Перемещены" : "Переписаны";
   const int side = page.Side();
   const bool clipboard = IsClipboardOutput(page.OutDir);
-  page.SetStatus(TranslateStr("Идет процесс " + word + " по спискам ..."));
+  page.SetStatus(TranslateStr(move ? "Идет процесс перемещения по спискам ..." : "Идет процесс переписи по спискам ..."));
   if (clipboard && FileLists->LastItemRow(side) > 1)
     page.SetStatus(TranslateStr("В буфер обмена записывается только первый найденный файл списка"));
   else
-    page.SetStatus(TranslateStr("Идет процесс " + word + " файлов из списка ..."));
+    page.SetStatus(TranslateStr(move ? "Идет процесс перемещения файлов из списка ..."
+                                     : "Идет процесс переписи файлов из списка ..."));
   RecordFileOperation(page, {move ? ">ПЕРЕМЕСТИТЬ" : ">ПЕРЕПИСАТЬ"});
 
   if (page.Dirs()) {
-    CopyMoveDirs(page, frame, column, base, move, endWord);
+    CopyMoveDirs(page, frame, column, base, move);
     return;
   }
   int passed = 0;
@@ -173,16 +170,21 @@ void CopyMoveByList(TFileOperPage& page, bool move) {
     }
     frame.Step();
   }
-  const std::string sideGen = ListSideGenitive(side);
   if (passed + failed + done == 0)  // every item counts as one of the three
     page.SetStatus(TranslateStr("Список переписи пуст"));
   else if (done == 0)
-    page.SetStatus(TranslateStr(std::string("Ни один файл ") + sideGen + " списка не " +
-                                (move ? "перемещен" : "переписан")));
+    page.SetStatus(move ? ListSideText(side, "Ни один файл левого списка не перемещен",
+                                       "Ни один файл правого списка не перемещен")
+                        : ListSideText(side, "Ни один файл левого списка не переписан",
+                                       "Ни один файл правого списка не переписан"));
   else if (passed + failed > 0)
-    page.SetStatus(TranslateStr(endWord + " файлы заданного вида по " + SideDative(side) + " списку"));
+    page.SetStatus(move ? ListSideText(side, "Перемещены файлы заданного вида по левому списку",
+                                       "Перемещены файлы заданного вида по правому списку")
+                        : ListSideText(side, "Переписаны файлы заданного вида по левому списку",
+                                       "Переписаны файлы заданного вида по правому списку"));
   else
-    page.SetStatus(TranslateStr(endWord + " все файлы " + sideGen + " списка"));
+    page.SetStatus(move ? ListSideText(side, "Перемещены все файлы левого списка", "Перемещены все файлы правого списка")
+                        : ListSideText(side, "Переписаны все файлы левого списка", "Переписаны все файлы правого списка"));
   if (failed > 0)
     ShowMsg(TranslateStr(move ? "Не удалось переместить все файлы списка" : "Не удалось переписать все файлы списка") +
                 kCrLf + TranslateStr("Число файлов: ") + std::to_string(failed),
@@ -250,13 +252,14 @@ void DeleteByList(TFileOperPage& page) {
       return;
     }
   }
-  const std::string sideGen = ListSideGenitive(side);
   if (dirs)
-    page.SetStatus(TranslateStr(passed ? "Удалены найденные каталоги " + sideGen + " списка"
-                                       : "Удалены все каталоги " + sideGen + " списка"));
+    page.SetStatus(passed ? ListSideText(side, "Удалены найденные каталоги левого списка",
+                                         "Удалены найденные каталоги правого списка")
+                          : ListSideText(side, "Удалены все каталоги левого списка", "Удалены все каталоги правого списка"));
   else
-    page.SetStatus(TranslateStr(passed ? std::string("Удалены файлы заданного вида по ") + SideDative(side) + " списку"
-                                       : "Удалены все файлы " + sideGen + " списка"));
+    page.SetStatus(passed ? ListSideText(side, "Удалены файлы заданного вида по левому списку",
+                                         "Удалены файлы заданного вида по правому списку")
+                          : ListSideText(side, "Удалены все файлы левого списка", "Удалены все файлы правого списка"));
 }
 
 void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
@@ -317,14 +320,16 @@ void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
     return;
   }
   if (bytes == JoinNothingFound) {
-    page.SetStatus(TranslateStr(std::string(ListSideName(side)) + " содержит недопустимые файловые имена"));
+    page.SetStatus(ListSideText(side, "Левый список содержит недопустимые файловые имена",
+                                "Правый список содержит недопустимые файловые имена"));
     return;
   }
   if (bytes == JoinDeclined) {
     page.SetStatus(TranslateStr("Неверно задано имя файла записи"));
     return;
   }
-  page.SetStatus(TranslateStr(std::string("Из файлов ") + ListSideGenitive(side) + " списка создан объединенный файл: ") +
+  page.SetStatus(ListSideText(side, "Из файлов левого списка создан объединенный файл: ",
+                              "Из файлов правого списка создан объединенный файл: ") +
                  output + " , " + TranslateStr("размер") + " " + std::to_string(bytes) + " " + TranslateStr("байт"));
   RecordFileOperation(page, {">ОБЪЕДИНИТЬ: " + output});
 }

@@ -291,7 +291,8 @@ void SplitListFiles(TFileOperPage& page, TPartListParams params, int kind) {
   if (anyItem)
     page.SetStatus(TranslateStr("Файлы списка разбиты на ") + std::to_string(total) + " " + TranslateStr("файлов"));
   else
-    page.SetStatus(TranslateStr(std::string(ListSideName(page.Side())) + " содержит недопустимые файловые имена"));
+    page.SetStatus(ListSideText(page.Side(), "Левый список содержит недопустимые файловые имена",
+                                "Правый список содержит недопустимые файловые имена"));
 }
 
 // ---- Change of extension ----

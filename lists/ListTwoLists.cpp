@@ -24,10 +24,6 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-struct Words {
-  std::string noun, noun2, verb;
-};
-
 // Copies the message into the script protocol and asks whether to go on; false: the operation
 // ends (its status cleared).
 bool GoOn(TFileOperPage& page, const std::string& text, const std::string& question) {
@@ -37,8 +33,12 @@ bool GoOn(TFileOperPage& page, const std::string& text, const std::string& quest
   return false;
 }
 
-bool GoOnWithRows(TFileOperPage& page, const Words& w, const std::string& text, const std::string& extra = {}) {
-  return GoOn(page, text, text + "," + kCrLf + extra + TranslateStr("Продолжить " + w.noun2 + " по списку?"));
+// The texts of a renaming or a copy are whole sentences, each with its own glossary line (the
+// English word order differs).
+bool GoOnWithRows(TFileOperPage& page, bool rename, const std::string& text, const std::string& extra = {}) {
+  return GoOn(page, text,
+              text + "," + kCrLf + extra +
+                  TranslateStr(rename ? "Продолжить переименование по списку?" : "Продолжить перепись по списку?"));
 }
 
 // A right item ending in ".*" takes the left file's extension.
@@ -49,8 +49,9 @@ std::string WithLeftExtension(const std::string& right, const std::string& left)
   return FolderOf(right) + (ext.empty() ? stem : stem + ext);
 }
 
-void RenameCopyFiles(TFileOperPage& page, TFileOperFrame& frame, const std::string& base, bool rename, const Words& w) {
-  page.SetStatus(TranslateStr("Идет процесс " + w.noun + " файлов по спискам ..."));
+void RenameCopyFiles(TFileOperPage& page, TFileOperFrame& frame, const std::string& base, bool rename) {
+  page.SetStatus(TranslateStr(rename ? "Идет процесс переименования файлов по спискам ..."
+                                     : "Идет процесс переписи файлов по спискам ..."));
   for (int r = 1; r < ListRowCount(); ++r) {
     if (frame.Stopped()) return;
     const std::string left = BasedItem(page, ListItem(r, ListColLeftItem));
@@ -64,13 +65,13 @@ void RenameCopyFiles(TFileOperPage& page, TFileOperFrame& frame, const std::stri
       continue;
     }
     if (!FileExists(source)) {
-      if (!GoOnWithRows(page, w, TranslateStr("Файл из левого списка не существует") + kCrLf + left)) return;
+      if (!GoOnWithRows(page, rename, TranslateStr("Файл из левого списка не существует") + kCrLf + left)) return;
       frame.Step();
       continue;
     }
     const std::string folder = FolderOf(base + right);
     if (!folder.empty() && ForceSubdir({}, folder) != FileOpResult::Done) {
-      if (!GoOnWithRows(page, w, TranslateStr("Не удалось создать путь доступа") + kCrLf + folder)) return;
+      if (!GoOnWithRows(page, rename, TranslateStr("Не удалось создать путь доступа") + kCrLf + folder)) return;
       frame.Step();
       continue;
     }
@@ -92,17 +93,20 @@ void RenameCopyFiles(TFileOperPage& page, TFileOperFrame& frame, const std::stri
     if (!ok) {
       if (frame.Stopped()) return;
       const std::string text = exists ? TranslateStr("Файл ") + target + " " + TranslateStr("уже существует")
-                                      : TranslateStr("Не удалось " + w.verb + " файл") + kCrLf + left;
+                                      : TranslateStr(rename ? "Не удалось переименовать файл" : "Не удалось переписать файл") +
+                                            kCrLf + left;
       const std::string extra = exists ? std::string() : TranslateStr("(возможно, нет каталога записи).") + kCrLf;
-      if (!GoOnWithRows(page, w, text, extra)) return;
+      if (!GoOnWithRows(page, rename, text, extra)) return;
     }
     frame.Step();
   }
-  page.SetStatus(TranslateStr("Операция " + w.noun + " списка файлов завершена"));
+  page.SetStatus(TranslateStr(rename ? "Операция переименования списка файлов завершена"
+                                     : "Операция переписи списка файлов завершена"));
 }
 
-void RenameCopyDirs(TFileOperPage& page, TFileOperFrame& frame, const std::string& base, bool rename, const Words& w) {
-  page.SetStatus(TranslateStr("Идет процесс " + w.noun + " каталогов по спискам ..."));
+void RenameCopyDirs(TFileOperPage& page, TFileOperFrame& frame, const std::string& base, bool rename) {
+  page.SetStatus(TranslateStr(rename ? "Идет процесс переименования каталогов по спискам ..."
+                                     : "Идет процесс переписи каталогов по спискам ..."));
   for (int r = 1; r < ListRowCount(); ++r) {
     if (frame.Stopped()) return;
     const std::string left = BasedItem(page, ListItem(r, ListColLeftItem));
@@ -120,13 +124,15 @@ void RenameCopyDirs(TFileOperPage& page, TFileOperFrame& frame, const std::strin
                            : ShellFileOperation(ShellCopy, source + '\0', target + '\0', false, page.RecycleBin);
     if (frame.Stopped()) return;
     if (!ok) {
-      const std::string text = TranslateStr("Не удалось " + w.verb + " каталог") + kCrLf + left;
+      const std::string text =
+          TranslateStr(rename ? "Не удалось переименовать каталог" : "Не удалось переписать каталог") + kCrLf + left;
       if (!GoOn(page, text, text + TranslateStr(" в") + kCrLf + right + kCrLf + TranslateStr("Продолжить процесс по списку?")))
         return;
     }
     frame.Step();
   }
-  page.SetStatus(TranslateStr("Операция " + w.noun + " списка каталогов завершена"));
+  page.SetStatus(TranslateStr(rename ? "Операция переименования списка каталогов завершена"
+                                     : "Операция переписи списка каталогов завершена"));
 }
 
 // Blanks and no-break spaces at the chosen ends.
@@ -159,12 +165,10 @@ void RenameCopyByLists(TFileOperPage& page, bool rename) {
   if (StartListOperation(page, false, column, base)) return;
   TFileOperFrame frame(page, true);
   RecordFileOperation(page, {rename ? ">ПЕРЕИМЕНОВАТЬ" : ">КОПИРОВАТЬ"});
-  const Words w = rename ? Words{"переименования", "переименование", "переименовать"}
-                         : Words{"переписи", "перепись", "переписать"};
   if (page.Dirs())
-    RenameCopyDirs(page, frame, base, rename, w);
+    RenameCopyDirs(page, frame, base, rename);
   else
-    RenameCopyFiles(page, frame, base, rename, w);
+    RenameCopyFiles(page, frame, base, rename);
 }
 
 // ---- Merge ----
