@@ -57,8 +57,17 @@ void TypeValue(QSpinBox* box, int value) {
   EXPECT_EQ(box->value(), value);
 }
 
-TEST(SelfTestSeries, EveryContextAndScriptTestOfTheProgramPasses) {
+// Under either interface language: the protocols the tests compare hold texts that the English
+// interface translates, and the test window keeps its own texts Russian.
+class SelfTestSeries : public ::testing::TestWithParam<const char*> {
+ protected:
+  void TearDown() override { InterfaceLang = "RU"; }
+};
+
+TEST_P(SelfTestSeries, EveryContextAndScriptTestOfTheProgramPasses) {
   RegisterKorvixParts();
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+  InterfaceLang = GetParam();
   SetRunEventInterval(std::chrono::milliseconds(0));
   CopySelfTestData();
   TFormComplexEdit* page = GetFormComplexEdit();
@@ -99,5 +108,7 @@ TEST(SelfTestSeries, EveryContextAndScriptTestOfTheProgramPasses) {
   delete FormComplexEdit;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, SelfTestSeries, ::testing::Values("RU", "EN"));
 
 }  // namespace
