@@ -29,7 +29,7 @@ inline std::string StartBigFileBench() {
 // Opens file into rec as the editor opens it (size: the file's size). False, said on the error
 // stream, when it cannot be opened.
 inline bool OpenBigFile(TStrucRec& rec, const std::string& file, TPos& size) {
-  if (!LoadFileIntoPieces(rec, file, size, false)) return true;
+  if (LoadFileIntoPieces(rec, file, size, false)) return true;
   std::fprintf(stderr, "cannot open %s\n", file.c_str());
   return false;
 }

@@ -244,11 +244,11 @@ int main(int argc, char** argv) {
   {
     TStrucRec skipped;
     t = Clock::now();
-    const bool failed = LoadFileIntoPieces(skipped, big, size, true);
+    const bool loaded = LoadFileIntoPieces(skipped, big, size, true);
     const double walk = Since(t);
     Row("(9) open without blank lines", walk, "grep -v -c blank lines",
         ShellSeconds("LC_ALL=C grep -v -c -x -E ' *\r' '" + big + "' > /dev/null"));
-    std::printf("    %s; %lld of %lld bytes kept\n", failed ? "FAILED" : "ok", static_cast<long long>(skipped.Pieces.Size()),
+    std::printf("    %s; %lld of %lld bytes kept\n", loaded ? "ok" : "FAILED", static_cast<long long>(skipped.Pieces.Size()),
                 static_cast<long long>(size));
   }
 
@@ -260,15 +260,18 @@ int main(int argc, char** argv) {
   ShellSeconds("cp '" + big + "' '" + copy + "'");
   ShellSeconds("cat '" + copy + "' > /dev/null");
   ResetEditState(rec);
-  LoadFileIntoPieces(rec, copy, size, false);
+  if (!LoadFileIntoPieces(rec, copy, size, false)) {
+    std::fprintf(stderr, "cannot open %s\n", copy.c_str());
+    return 1;
+  }
   rec.Pieces.Replace(rec.Pieces.Size() / 2, 1, "#");
   t = Clock::now();
-  const bool failed = SaveEditorFile(rec, copy, copy, -1);
+  const bool saved = SaveEditorFile(rec, copy, copy, -1);
   const double save = Since(t);
   const double sync = rec.LastSaveSyncSeconds;
   Row("(7) small edit saved in place, data sync apart", save - sync, "cp", cp);
   Row("    the same with its data sync", save, "cp && sync -d", cpSync);
-  std::printf("    save %s; rate korvix %.0f MB/s, cp %.0f MB/s (the data sync %.3f s)\n", failed ? "FAILED" : "ok",
+  std::printf("    save %s; rate korvix %.0f MB/s, cp %.0f MB/s (the data sync %.3f s)\n", saved ? "ok" : "FAILED",
               size / (save - sync) / 1e6, size / cp / 1e6, sync);
   if (!std::getenv("KORVIX_BENCH_KEEP")) ShellSeconds("rm -rf '" + out + "'");
   return 0;

@@ -89,7 +89,7 @@ bool Open(TStrucRec& rec, const std::string& path) {
   rec.RowHeight = 16;
   rec.ViewRows = 40;
   TPos size = 0;
-  if (LoadFileIntoPieces(rec, path, size, false)) return false;
+  if (!LoadFileIntoPieces(rec, path, size, false)) return false;
   ResetEditorSearch(rec);
   return true;
 }
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
         SearchPages[1].IgnoreCase = false;
         SearchPages[1].ProtocolLines = protocolLines;
         BeginEditorSearch(rec, 1);
-        failed = SaveEditorFile(rec, diffA, ours, -1) || failed;
+        failed = !SaveEditorFile(rec, diffA, ours, -1) || failed;
       });
       Round(sed, RUSAGE_CHILDREN, [&] {
         ShellSeconds("cp " + Quoted(diffA) + " " + Quoted(theirs) + " && sed -i 's/" + word + "/" + replacement + "/g' " +
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
           };
           BeginEditorSearch(rec, 1);
           oneUndo = oneUndo && rec.History.size() == 1;
-          failed = SaveEditorFile(rec, input, ours, -1) || failed;
+          failed = !SaveEditorFile(rec, input, ours, -1) || failed;
         });
         Round(sed, RUSAGE_CHILDREN, [&] {
           ShellSeconds("cp " + Quoted(input) + " " + Quoted(theirs) + " && sed -i 's/" + fileWord + "/" +
@@ -241,10 +241,10 @@ int main(int argc, char** argv) {
       Best undo, redo;
       bool undoOk = !failed, redoOk = !failed;
       Round(undo, RUSAGE_SELF, [&] { undoOk = undoOk && UndoEdit(rec); });
-      undoOk = undoOk && !SaveEditorFile(rec, input, undone, -1) &&
+      undoOk = undoOk && SaveEditorFile(rec, input, undone, -1) &&
                std::system(("cmp -s " + Quoted(undone) + " " + Quoted(input)).c_str()) == 0;
       Round(redo, RUSAGE_SELF, [&] { redoOk = redoOk && RedoEdit(rec); });
-      redoOk = redoOk && !SaveEditorFile(rec, input, redone, -1) &&
+      redoOk = redoOk && SaveEditorFile(rec, input, redone, -1) &&
                std::system(("cmp -s " + Quoted(redone) + " " + Quoted(theirs)).c_str()) == 0;
       std::printf("(3) %s: replaced and saved, best of %d: %.2f s (CPU %.2f s)%s, peak %ld MiB; cp + sed -i %.2f s "
                   "(CPU %.2f s); ratio %.2f (by CPU %.2f); outputs %s; %s; undo %.2f s (CPU %.2f s), %s; "

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   rec.PrintFontName = "DejaVu Sans Mono";
   TPos size = 0;
   auto t = Clock::now();
-  if (LoadFileIntoPieces(rec, file, size, false)) return 1;
+  if (!LoadFileIntoPieces(rec, file, size, false)) return 1;
   AdvanceIndex(rec, 0);
   std::printf("editor open and index: %.2f s, %.0f MiB resident\n", Since(t), ResidentMiB());
   const double editorMiB = ResidentMiB();

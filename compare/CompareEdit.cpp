@@ -210,7 +210,7 @@ bool SaveCompareFile(TCompareState& st, int file, const std::string& target) {
   holder.Pieces = std::move(f.Pieces);
   holder.FileName = disk;
   holder.CodePage = st.CodePage;
-  const bool saved = !SaveEditorFile(holder, source, target, -1);
+  const bool saved = SaveEditorFile(holder, source, target, -1);
   f.Pieces = std::move(holder.Pieces);
   // A save in place bases the chain on the saved file: its pieces have new handles.
   if (st.Binary()) PlaceOnRow(st, f, topRow);

@@ -111,7 +111,7 @@ bool CountFragmentInFile(TFormShowFile2* form, const std::string& name2, const T
   TPos size = 0;
   std::int64_t count = 0;
   bool counted = false;
-  if (!LoadFileIntoPieces(rec, name2, size, false)) {
+  if (LoadFileIntoPieces(rec, name2, size, false)) {
     rec.FileName = name2;
     rec.Pieces.IndexAll();
     SyncTotals(rec);

@@ -364,7 +364,7 @@ bool LoadCompareFile(TCompareState& st, TCompareFile& f, bool ignoreEmpty, bool 
   load.MaxLineSizeOpt = st.MaxLineSize;
   load.StartOffsetOpt = 0;
   TPos size = 0;
-  if (LoadFileIntoPieces(load, f.Name, size, ignoreEmpty)) {
+  if (!LoadFileIntoPieces(load, f.Name, size, ignoreEmpty)) {
     ShowMsg(TranslateStr("Не удалось создать структуру") + "\r\n" + TranslateStr("для файла ") + f.Name, 1);
     return false;
   }

@@ -147,7 +147,7 @@ void TFormShowFile2::hmSaveFZClick() {
     if (back >= 0) ActivateFileWindow(FileWinList[static_cast<size_t>(back)]->Tag);
   }
   SetPanelText(4, Tr("Идет процесс записи файла ..."));
-  if (StrucRec.Modified && SaveEditorFile(StrucRec, source, source, -1)) {
+  if (StrucRec.Modified && !SaveEditorFile(StrucRec, source, source, -1)) {
     SetPanelText(4, "");  // the writer has said why
     return;
   }

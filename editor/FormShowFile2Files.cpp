@@ -478,7 +478,7 @@ bool TFormShowFile2::OpenOneFile(int code) {
   lsbMarkPoint->hide();
 
   TPos size = 0;
-  if (LoadFileIntoPieces(rec, rec.FileName, size, false)) {
+  if (!LoadFileIntoPieces(rec, rec.FileName, size, false)) {
     ShowMsg(ReloadAfterReplace ? Tr("Файл ") + rec.FileName + kCrLf + Tr("не удалось отредактировать")
                                : Tr("Не удалось создать структуру") + kCrLf + Tr("для файла ") + rec.FileName,
             1);

@@ -81,7 +81,7 @@ void TFormShowFile2::aSaveExecute() {
     return;
   }
   // A failure is reported by the writer itself, with its reason, once.
-  if (SaveEditorFile(rec, rec.FileName, rec.FileName, -1)) return;
+  if (!SaveEditorFile(rec, rec.FileName, rec.FileName, -1)) return;
   AskSaveFile = true;
   rec.Modified = rec.HasStyles = rec.SpecViewOpened = false;
   SetPanelText(2, "");
@@ -117,7 +117,7 @@ void TFormShowFile2::hmSaveAsClick(const std::string& variant) {
   if (chosen == rec.FileName) return;
   if (!MayReplace(chosen)) return;
   const int code = variant == "hmSaveAsWin" ? 0 : variant == "hmSaveAsKoi" ? 1 : variant == "hmSaveAsDos" ? 2 : -1;
-  if (SaveEditorFile(rec, rec.FileName, chosen, code)) return;
+  if (!SaveEditorFile(rec, rec.FileName, chosen, code)) return;
   SetPanelText(4, Tr("Файл ") + ShortenPath(chosen, 30) + Tr(" сохранен"));
   rec.FileName = chosen;
   rec.Modified = false;
@@ -169,7 +169,7 @@ void TFormShowFile2::hmReNameClick() {
   }
   // The edits go to disk under the old name first, so that one rename moves the whole text.
   // (A failed save has said why.)
-  if (rec.Modified && SaveEditorFile(rec, oldPath, oldPath, -1)) return;
+  if (rec.Modified && !SaveEditorFile(rec, oldPath, oldPath, -1)) return;
   std::error_code ec;
   fs::rename(ToFsPath(oldPath), ToFsPath(newPath), ec);
   if (ec) {

@@ -148,7 +148,7 @@ void TFormShowFile2::hmShowFileClick() {
   // exchange file stays as it is. A work file that could not be written (reported by the writer)
   // is not typeset: an older one would be shown in its place.
   const std::string work = ProgramFile(kSpecSetWorkFile);
-  if (SaveEditorFile(rec, rec.FileName, work, 0)) {
+  if (!SaveEditorFile(rec, rec.FileName, work, 0)) {
     SetPanelText(4, "");
     return;
   }

@@ -141,12 +141,12 @@ bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size,
       const auto bytes = fs::file_size(ToFsPath(fileName), ec);
       size = ec ? 0 : static_cast<TPos>(bytes);
       Ui().Status(TranslateStr("Начальное смещение превышает размер файла"));
-      return true;
+      return false;
     }
     case ChainOpen::IoError:
     case ChainOpen::NotRegular:
       ReportFileIoError(IoResultCode(err, fileName), fileName);
-      return true;
+      return false;
   }
   size = chain.FileSize();
   if (skipBlankLines) {
@@ -160,7 +160,7 @@ bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size,
     Ui().Progress(0, 0, "");
     if (!done) {
       rec.LoadAbort = true;
-      return true;
+      return false;
     }
   }
   rec.Pieces = std::move(chain);
@@ -176,7 +176,7 @@ bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size,
   rec.IsBinary = JudgeBinary(rec.Pieces, 1 << 20);
   // The first screen's lines are counted at once; the rest by the pass behind the open file.
   AdvanceIndex(rec, 1 << 20);
-  return false;
+  return true;
 }
 
 bool AdvanceIndex(TStrucRec& rec, TPos budget) {
@@ -443,7 +443,7 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
   TPieceChain& chain = rec.Pieces;
   const auto failed = [&](const std::string& reason) {
     ReportSaveFailure(target, reason);
-    return true;
+    return false;
   };
   // Unedited text is read from the open file: a file another program rewrote in place is not
   // mixed with the edits.
@@ -475,7 +475,7 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
       if (Ui().Ask(TranslateStr("Файл ") + ShortenPath(target, 50) + kCrLf +
                        TranslateStr("удален с диска другой программой.") + kCrLf + TranslateStr("Создать его заново?"),
                    "", BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes)
-        return true;
+        return false;
       inPlace = true;
     }
   }
@@ -486,7 +486,7 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     UiAnswer a = Ui().Ask(TranslateStr("Файл ") + shown + kCrLf + TranslateStr("имеет начальное смещение.") + kCrLf +
                               TranslateStr("Сохранить его от начала?"),
                           "", BtnYes | BtnNo | BtnCancel, UiAnswer::Cancel);
-    if (a == UiAnswer::Cancel) return true;
+    if (a == UiAnswer::Cancel) return false;
     withPrefix = a == UiAnswer::Yes;
     makeBak = a == UiAnswer::No && inPlace;
   }
@@ -591,7 +591,7 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     // Saved without its beginning, the file now starts where the held text does.
     if (makeBak) rec.StartOffset = 0;
   }
-  return false;
+  return true;
 }
 
 // ---- Lines ----

@@ -166,13 +166,14 @@ void ReadFileEditOptions(TStrucRec& rec, int mode);
 // ---- Loading and saving ----
 
 // Loads the file into the record's chain with MinLineSizeOpt, MaxLineSizeOpt and
-// StartOffsetOpt. True when the load failed (reported once: the I/O message, or the status
-// text "Начальное смещение превышает размер файла"); the record is then unchanged. size gets
-// the file's size. The file itself is read lazily; IsBinary is judged on its first megabyte
-// until the index pass has seen it all. With skipBlankLines the lines of blanks that end with
-// CR LF are left out: the file is walked once (with progress; Esc stops the load, LoadAbort set)
-// and the rest is held as stretches of the file, not in memory.
-bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size, bool skipBlankLines);
+// StartOffsetOpt. True when the file is loaded; false when the load failed (reported once: the
+// I/O message, or the status text "Начальное смещение превышает размер файла") or was stopped,
+// the record then unchanged. size gets the file's size. The file itself is read lazily;
+// IsBinary is judged on its first megabyte until the index pass has seen it all. With
+// skipBlankLines the lines of blanks that end with CR LF are left out: the file is walked once
+// (with progress; Esc stops the load, LoadAbort set) and the rest is held as stretches of the
+// file, not in memory.
+[[nodiscard]] bool LoadFileIntoPieces(TStrucRec& rec, const std::string& fileName, TPos& size, bool skipBlankLines);
 // Runs the record's index pass for about budget bytes (all of it for budget <= 0) and brings
 // LineCount, RowCount, CharCount and IsBinary up to date; true when the pass is complete.
 bool AdvanceIndex(TStrucRec& rec, TPos budget);
@@ -183,16 +184,17 @@ void SyncTotals(TStrucRec& rec);
 void CutTextIntoPieces(TPieceChain& chain, const std::string& text, int minLineSize, int maxLineSize);
 
 // Writes the record's text to target: code -1 keeps the bytes, 0 WIN, 1 KOI, 2 DOS recodes from
-// CodePage. True when nothing was written (refused, cancelled or failed; the original stays as
-// it was and no temporary file is left). The text goes to a temporary file in the target's
-// folder which then replaces the target by one rename; the target keeps its permissions, and a
-// symlink keeps pointing at the file it names. A file loaded from an offset asks whether to
-// save it from the start. After a save in place the chain is based on the saved file.
-// Every failure is reported once, by SaveEditorFile itself ("Не удалось сохранить файл", the
-// target and the reason); a save the user cancelled says nothing. A file deleted on disk by
-// another program is still whole in the open file: saved under its own name it is made anew
-// after a question, under another name it is saved as any file.
-bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::string& target, int code);
+// CodePage. True when the text is written; false when nothing was written (refused, cancelled
+// or failed; the original stays as it was and no temporary file is left). The text goes to a
+// temporary file in the target's folder which then replaces the target by one rename; the
+// target keeps its permissions, and a symlink keeps pointing at the file it names. A file
+// loaded from an offset asks whether to save it from the start. After a save in place the chain
+// is based on the saved file. Every failure is reported once, by SaveEditorFile itself
+// ("Не удалось сохранить файл", the target and the reason); a save the user cancelled says
+// nothing.
+// A file deleted on disk by another program is still whole in the open file: saved under its
+// own name it is made anew after a question, under another name it is saved as any file.
+[[nodiscard]] bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::string& target, int code);
 
 // ---- Code pages ----
 

@@ -366,7 +366,7 @@ TEST_F(EditorSearchTest, FromTheEndStartsAtTheEndBeforeTheIndexReachesIt) {
   ResetEditState(rec);
   rec.FileName = path;
   TPos size = 0;
-  ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, false));
+  ASSERT_TRUE(LoadFileIntoPieces(rec, path, size, false));
   ASSERT_FALSE(rec.Pieces.Indexed());
   ResetEditorSearch(rec);
   SetPage(0, {{"кот", ""}}, SearchFromEnd);
@@ -460,7 +460,7 @@ TEST_F(EditorSearchTest, TextTakenFromTheWorkFileSurvivesSavesUndoAndASecondRun)
     EXPECT_EQ(entry.path().filename().string().find("ququ"), std::string::npos) << entry.path();
 
   // Saved in place: the undo record still reads the former file, which the save replaced.
-  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path, path, -1));
   rec.Modified = false;
   std::string disk;
   ASSERT_TRUE(ReadWholeFile(path, disk));
@@ -468,7 +468,7 @@ TEST_F(EditorSearchTest, TextTakenFromTheWorkFileSurvivesSavesUndoAndASecondRun)
   ASSERT_TRUE(UndoEdit(rec));
   EXPECT_EQ(Text(), text);
   EXPECT_TRUE(rec.Modified);
-  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path, path, -1));
   ASSERT_TRUE(ReadWholeFile(path, disk));
   EXPECT_EQ(disk, text);
   ASSERT_TRUE(RedoEdit(rec));
@@ -486,7 +486,7 @@ TEST_F(EditorSearchTest, TextTakenFromTheWorkFileSurvivesSavesUndoAndASecondRun)
   ASSERT_TRUE(RedoEdit(rec));
   ASSERT_TRUE(RedoEdit(rec));
   EXPECT_EQ(Text(), second);
-  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path, path, -1));
   ASSERT_TRUE(ReadWholeFile(path, disk));
   EXPECT_EQ(disk, second);
 }

@@ -159,7 +159,7 @@ TEST(GotoPositions, BigFileWaitsForTheIndexPass) {
   rec.CharWidth = 8;
   rec.ViewRows = 30;
   TPos size = 0;
-  ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, false));
+  ASSERT_TRUE(LoadFileIntoPieces(rec, path, size, false));
   ASSERT_FALSE(rec.Pieces.Indexed());
   const std::int64_t counted = rec.LineCount;
   ASSERT_LT(counted, 290000);

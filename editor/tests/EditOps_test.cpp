@@ -136,7 +136,7 @@ class EditOpsTest : public ::testing::Test {
     ASSERT_TRUE(WriteFileAtomic(path, bytes));
     ResetEditState(rec);
     TPos size = 0;
-    ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, false));
+    ASSERT_TRUE(LoadFileIntoPieces(rec, path, size, false));
     rec.Pieces.SetCheckpointBytes(64);
     AdvanceIndex(rec, 0);
   }
@@ -272,7 +272,7 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
       // Saved in place now and then: the text goes on from the saved file, and the history
       // reaches back across the save.
       if (step % 60 == 41) {
-        ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+        ASSERT_TRUE(SaveEditorFile(rec, path, path, -1));
         rec.Modified = false;  // as the save command does
         savedOnce = true;
         std::string why;
@@ -315,7 +315,7 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
         ASSERT_EQ(Text() + '|' + Styles(), edited);
       }
     }
-    ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+    ASSERT_TRUE(SaveEditorFile(rec, path, path, -1));
     std::string saved;
     ReadWholeFile(path, saved);
     EXPECT_EQ(saved, model.bytes);
@@ -348,7 +348,7 @@ TEST_F(EditOpsTest, AfterASaveTheTextReadsTheSavedFile) {
   RecordTextEdit(rec, "\xEF\xF0\xE8\xE2\xE5\xF2", 2, 4, false, 9);
   states.push_back(Text());
 
-  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path, path, -1));
   EXPECT_EQ(DeletedFilesOpen("edited.txt"), 0);
   EXPECT_FALSE(rec.Pieces.FileChanged());
   rec.Modified = false;  // as the save command does
@@ -363,7 +363,7 @@ TEST_F(EditOpsTest, AfterASaveTheTextReadsTheSavedFile) {
   InsertTextAt(rec, 3, false, "new line");
   RecordTextEdit(rec, "new line", 3, 0, false, 0);
   states.push_back(Text());
-  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path, path, -1));
   EXPECT_EQ(DeletedFilesOpen("edited.txt"), 0);
   std::string saved;
   ReadWholeFile(path, saved);
@@ -383,7 +383,7 @@ TEST_F(EditOpsTest, AfterASaveTheTextReadsTheSavedFile) {
   EXPECT_FALSE(rec.Modified);
   ASSERT_TRUE(UndoEdit(rec));
   ASSERT_TRUE(UndoEdit(rec));
-  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path, path, -1));
   ReadWholeFile(path, saved);
   EXPECT_EQ(saved, states[2]);
   ASSERT_TRUE(RedoEdit(rec));
@@ -418,7 +418,7 @@ TEST_F(EditOpsTest, TheHistoryKeepsSevenAndKnowsTheCleanPoint) {
   // A save makes a new clean point.
   while (RedoEdit(rec)) {
   }
-  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path, path, -1));
   rec.Modified = false;
   TypeTextAtColumn(rec, 1, 1, "z", replaced);
   RecordCharEdit(rec, 'z', 1, 1, false);

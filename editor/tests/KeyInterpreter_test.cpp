@@ -419,7 +419,7 @@ TEST(KeyMovement, CtrlEndOnAFileStillBeingCounted) {
   TStrucRec rec;
   rec.MaxLineSizeOpt = 70;
   TPos size = 0;
-  ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, false));
+  ASSERT_TRUE(LoadFileIntoPieces(rec, path, size, false));
   rec.RowHeight = 19, rec.CharWidth = 10, rec.ViewRows = 30, rec.ViewShiftX = 0;
   rec.CaretX = rec.CaretY = 0;
   ResetViewToFileStart(rec);

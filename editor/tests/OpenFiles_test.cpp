@@ -39,7 +39,7 @@ class OpenFiles : public ::testing::Test {
   static void Load(TStrucRec& rec, const std::string& path) {
     ResetEditState(rec);
     TPos size = 0;
-    ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, false));
+    ASSERT_TRUE(LoadFileIntoPieces(rec, path, size, false));
     rec.FileName = CanonicalFilePath(path);
     AdvanceIndex(rec, 0);
   }

@@ -53,7 +53,8 @@ class StrucRecTest : public ::testing::Test {
     EXPECT_TRUE(WriteFileAtomic(dir + name, bytes));
     return dir + name;
   }
-  bool Load(const std::string& path) {
+  // True when the file is loaded.
+  [[nodiscard]] bool Load(const std::string& path) {
     TPos size = 0;
     return LoadFileIntoPieces(rec, path, size, false);
   }
@@ -110,7 +111,7 @@ TEST_F(StrucRecTest, OptionsAndResets) {
 }
 
 TEST_F(StrucRecTest, LoadFailuresLeaveTheFileShownAndSayWhy) {
-  ASSERT_FALSE(Load(Put("shown.txt", "shown\r\n")));
+  ASSERT_TRUE(Load(Put("shown.txt", "shown\r\n")));
   const std::string missing = dir + "missing.txt";
   ::mkfifo((dir + "fifo").c_str(), 0600);
   struct Case {
@@ -124,7 +125,7 @@ TEST_F(StrucRecTest, LoadFailuresLeaveTheFileShownAndSayWhy) {
   };
   for (const auto& c : cases) {
     TestUi().Clear();
-    EXPECT_TRUE(Load(c.path)) << c.path;
+    EXPECT_FALSE(Load(c.path)) << c.path;
     auto messages = TestUi().Texts("message");
     ASSERT_EQ(messages.size(), 1u) << c.path;
     EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << messages[0];
@@ -132,7 +133,7 @@ TEST_F(StrucRecTest, LoadFailuresLeaveTheFileShownAndSayWhy) {
   }
   EXPECT_NE(TestUi().Texts("message").empty(), true);
   TestUi().Clear();
-  Load(missing);
+  EXPECT_FALSE(Load(missing));
   EXPECT_NE(TestUi().Texts("message")[0].find("(файл не найден)"), std::string::npos);
 
   // An unreadable file.
@@ -140,7 +141,7 @@ TEST_F(StrucRecTest, LoadFailuresLeaveTheFileShownAndSayWhy) {
   ::chmod(locked.c_str(), 0);
   if (::access(locked.c_str(), R_OK) != 0) {
     TestUi().Clear();
-    EXPECT_TRUE(Load(locked));
+    EXPECT_FALSE(Load(locked));
     EXPECT_EQ(TestUi().Texts("message").size(), 1u);
   }
 
@@ -148,10 +149,10 @@ TEST_F(StrucRecTest, LoadFailuresLeaveTheFileShownAndSayWhy) {
   std::string small = Put("small.txt", "12345");
   rec.StartOffsetOpt = 6;
   TestUi().Clear();
-  EXPECT_TRUE(Load(small));
+  EXPECT_FALSE(Load(small));
   EXPECT_EQ(TestUi().Texts("status"), std::vector<std::string>{"Начальное смещение превышает размер файла"});
   rec.StartOffsetOpt = 5;
-  EXPECT_FALSE(Load(small));
+  EXPECT_TRUE(Load(small));
   EXPECT_EQ(rec.Pieces.Size(), 0);
   EXPECT_EQ(rec.FirstPiece, rec.LastPiece);
 }
@@ -163,13 +164,13 @@ TEST_F(StrucRecTest, LoadingWithoutBlankLines) {
   // A line longer than the pieces whose last piece is blanks keeps its line end.
   const std::string longLine = std::string(70, 'x') + "    \r\n";
   const std::string path = Put("blanks.txt", "one\r\n   \r\n\r\n" + longLine + "two\r\n  \nthree");
-  ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, true));
+  ASSERT_TRUE(LoadFileIntoPieces(rec, path, size, true));
   EXPECT_EQ(size, 25 + 76);
   EXPECT_EQ(rec.Pieces.Read(0, 200), "one\r\n" + longLine + "two\r\n  \nthree");
   EXPECT_FALSE(rec.Pieces.IsEdited(rec.Pieces.First()));
   AdvanceIndex(rec, 0);
   EXPECT_EQ(rec.LineCount, 5);
-  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path, path, -1));
   EXPECT_EQ(Bytes(path), "one\r\n" + longLine + "two\r\n  \nthree");
 
   std::string big;
@@ -177,13 +178,13 @@ TEST_F(StrucRecTest, LoadingWithoutBlankLines) {
   const std::string bigPath = Put("big.txt", big);
   TestUi().Clear();
   TestUi().escAfter = 1;
-  EXPECT_TRUE(LoadFileIntoPieces(rec, bigPath, size, true));
+  EXPECT_FALSE(LoadFileIntoPieces(rec, bigPath, size, true));
   EXPECT_TRUE(rec.LoadAbort);
   EXPECT_EQ(rec.Pieces.Read(0, 200), "one\r\n" + longLine + "two\r\n  \nthree");
   EXPECT_GE(TestUi().Texts("progress").size(), 1u);
   TestUi().escAfter = -1;
   TestUi().ResetEsc();
-  ASSERT_FALSE(LoadFileIntoPieces(rec, bigPath, size, true));
+  ASSERT_TRUE(LoadFileIntoPieces(rec, bigPath, size, true));
   EXPECT_EQ(rec.Pieces.Size(), static_cast<TPos>(big.size() / 9 * 6));
   fs::remove(bigPath);
 }
@@ -198,18 +199,18 @@ TEST_F(StrucRecTest, CodePageFilesRoundTripByteForByte) {
     const std::string original = Bytes(Fixture(c.file));
     std::string path = Put(c.file, original);
     rec.CodePage = c.codePage;
-    ASSERT_FALSE(Load(path));
+    ASSERT_TRUE(Load(path));
     AdvanceIndex(rec, 0);
-    ASSERT_FALSE(SaveEditorFile(rec, path, dir + "same.txt", -1));
+    ASSERT_TRUE(SaveEditorFile(rec, path, dir + "same.txt", -1));
     EXPECT_EQ(Bytes(dir + "same.txt"), original);
     // The shown text is Windows-1251 whatever the file's code page; recoded saves give the
     // tables' bytes.
     const std::string win = DecodeFromFileCodePage(rec, original);
-    ASSERT_FALSE(SaveEditorFile(rec, path, dir + "win.txt", 0));
+    ASSERT_TRUE(SaveEditorFile(rec, path, dir + "win.txt", 0));
     EXPECT_EQ(Bytes(dir + "win.txt"), win);
-    ASSERT_FALSE(SaveEditorFile(rec, path, dir + "koi.txt", 1));
+    ASSERT_TRUE(SaveEditorFile(rec, path, dir + "koi.txt", 1));
     EXPECT_EQ(Bytes(dir + "koi.txt"), RecodeByTable(win, TabWinKoiStored));
-    ASSERT_FALSE(SaveEditorFile(rec, path, dir + "dos.txt", 2));
+    ASSERT_TRUE(SaveEditorFile(rec, path, dir + "dos.txt", 2));
     EXPECT_EQ(Bytes(dir + "dos.txt"), RecodeByTable(win, TabWinDosStored));
     EXPECT_EQ(EncodeToFileCodePage(rec, win), original);
   }
@@ -223,10 +224,10 @@ TEST_F(StrucRecTest, SavingInPlaceKeepsModeAndLinks) {
   std::string path = Put("keep.txt", "line one\r\nline two\r\n");
   ::chmod(path.c_str(), 0640);
   fs::create_symlink(path, dir + "link.txt");
-  ASSERT_FALSE(Load(dir + "link.txt"));
+  ASSERT_TRUE(Load(dir + "link.txt"));
   AdvanceIndex(rec, 0);
   rec.Pieces.Replace(0, 4, "LINE");
-  ASSERT_FALSE(SaveEditorFile(rec, dir + "link.txt", dir + "link.txt", -1));
+  ASSERT_TRUE(SaveEditorFile(rec, dir + "link.txt", dir + "link.txt", -1));
   EXPECT_TRUE(fs::is_symlink(dir + "link.txt"));
   EXPECT_EQ(Bytes(path), "LINE one\r\nline two\r\n");
   struct stat st;
@@ -236,21 +237,21 @@ TEST_F(StrucRecTest, SavingInPlaceKeepsModeAndLinks) {
   // The text goes on after the save: a second edit and save, and no change is seen on disk.
   EXPECT_FALSE(rec.Pieces.FileChanged());
   rec.Pieces.Replace(rec.Pieces.Size(), 0, "three\r\n");
-  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path, path, -1));
   EXPECT_EQ(Bytes(path), "LINE one\r\nline two\r\nthree\r\n");
 }
 
 TEST_F(StrucRecTest, RefusedAndFailedSavesLeaveTheOriginal) {
   const std::string original = "original text\r\n";
   std::string path = Put("orig.txt", original);
-  ASSERT_FALSE(Load(path));
+  ASSERT_TRUE(Load(path));
   rec.Pieces.Replace(0, 8, "CHANGED");
 
   // A read-only file: the Part's message, nothing written.
   ::chmod(path.c_str(), 0444);
   if (::access(path.c_str(), W_OK) != 0) {
     TestUi().Clear();
-    EXPECT_TRUE(SaveEditorFile(rec, path, path, -1));
+    EXPECT_FALSE(SaveEditorFile(rec, path, path, -1));
     ASSERT_EQ(TestUi().Texts("message").size(), 1u);
     EXPECT_NE(TestUi().Texts("message")[0].find("не может быть изменен!"), std::string::npos);
     EXPECT_EQ(Bytes(path), original);
@@ -263,7 +264,7 @@ TEST_F(StrucRecTest, RefusedAndFailedSavesLeaveTheOriginal) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit lim{4, 4};
     ::setrlimit(RLIMIT_FSIZE, &lim);
-    _exit(SaveEditorFile(rec, path, path, -1) ? 1 : 0);
+    _exit(SaveEditorFile(rec, path, path, -1) ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -276,7 +277,7 @@ TEST_F(StrucRecTest, RefusedAndFailedSavesLeaveTheOriginal) {
   rec.Pieces.Replace(0, 0, big);
   child = ::fork();
   if (child == 0) {
-    SaveEditorFile(rec, path, path, -1);
+    (void)SaveEditorFile(rec, path, path, -1);
     _exit(0);
   }
   ::usleep(5000);
@@ -289,7 +290,7 @@ TEST_F(StrucRecTest, RefusedAndFailedSavesLeaveTheOriginal) {
   // A file rewritten by another program is not saved mixed with the edits.
   ASSERT_TRUE(WriteFileAtomic(path, "rewritten elsewhere\r\n"));
   TestUi().Clear();
-  EXPECT_TRUE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_FALSE(SaveEditorFile(rec, path, path, -1));
   EXPECT_EQ(TestUi().Texts("message").size(), 1u);
   EXPECT_EQ(Bytes(path), "rewritten elsewhere\r\n");
 }
@@ -298,27 +299,27 @@ TEST_F(StrucRecTest, AFileLoadedFromAnOffset) {
   const std::string whole = "HEADER--line one\r\nline two\r\n";
   std::string path = Put("off.txt", whole);
   rec.StartOffsetOpt = 8;
-  ASSERT_FALSE(Load(path));
+  ASSERT_TRUE(Load(path));
   EXPECT_EQ(rec.Pieces.Read(0, 100), "line one\r\nline two\r\n");
   // Cancel writes nothing.
   TestUi().answers = {UiAnswer::Cancel};
-  EXPECT_TRUE(SaveEditorFile(rec, path, path, -1));
+  EXPECT_FALSE(SaveEditorFile(rec, path, path, -1));
   EXPECT_EQ(Bytes(path), whole);
   ASSERT_EQ(TestUi().Texts("ask").size(), 1u);
   EXPECT_NE(TestUi().Texts("ask")[0].find("имеет начальное смещение."), std::string::npos);
   // Yes writes the skipped beginning first.
   rec.Pieces.Replace(0, 4, "LINE");
   TestUi().answers = {UiAnswer::Yes};
-  ASSERT_FALSE(SaveEditorFile(rec, path, dir + "full.txt", -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path, dir + "full.txt", -1));
   EXPECT_EQ(Bytes(dir + "full.txt"), "HEADER--LINE one\r\nline two\r\n");
   // No, in place: the former file becomes the ".bak".
   TestUi().answers = {UiAnswer::No};
-  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path, path, -1));
   EXPECT_EQ(Bytes(path), "LINE one\r\nline two\r\n");
   EXPECT_EQ(Bytes(dir + "off.bak"), whole);
   // The file now starts with the held text: the next save asks nothing.
   TestUi().Clear();
-  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path, path, -1));
   EXPECT_TRUE(TestUi().Texts("ask").empty());
   EXPECT_EQ(Bytes(path), "LINE one\r\nline two\r\n");
   // The text reads the saved file now, not the ".bak": another program writing to the ".bak"
@@ -328,21 +329,21 @@ TEST_F(StrucRecTest, AFileLoadedFromAnOffset) {
   EXPECT_EQ(rec.Pieces.Read(0, 100), "LINE one\r\nline two\r\n");
   EXPECT_FALSE(rec.Pieces.FileChanged());
   rec.Pieces.Replace(0, 1, "l");
-  ASSERT_FALSE(SaveEditorFile(rec, path, path, -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path, path, -1));
   EXPECT_EQ(Bytes(path), "lINE one\r\nline two\r\n");
 
   // Saved in place with its beginning: the text goes on from the offset in the saved file.
   const std::string path2 = Put("off2.txt", whole);
-  ASSERT_FALSE(Load(path2));
+  ASSERT_TRUE(Load(path2));
   rec.Pieces.Replace(0, 4, "LINE");
   TestUi().answers = {UiAnswer::Yes};
-  ASSERT_FALSE(SaveEditorFile(rec, path2, path2, -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path2, path2, -1));
   EXPECT_EQ(Bytes(path2), "HEADER--LINE one\r\nline two\r\n");
   SetBlockCacheSize(1 << 16, 128);
   EXPECT_EQ(rec.Pieces.Read(0, 100), "LINE one\r\nline two\r\n");
   rec.Pieces.Replace(rec.Pieces.Size(), 0, "three\r\n");
   TestUi().answers = {UiAnswer::Yes};
-  ASSERT_FALSE(SaveEditorFile(rec, path2, path2, -1));
+  ASSERT_TRUE(SaveEditorFile(rec, path2, path2, -1));
   EXPECT_EQ(Bytes(path2), "HEADER--LINE one\r\nline two\r\nthree\r\n");
   EXPECT_EQ(OtherEntries(dir, {"off.txt", "off.bak", "full.txt", "off2.txt"}), 0);
 }
@@ -351,7 +352,7 @@ TEST_F(StrucRecTest, LinesAndPositions) {
   // A line in three pieces of 70, 70 and 12 characters; a last line without a line end.
   std::string longLine(150, 'a');
   std::string path = Put("lines.txt", "ab\r\n" + longLine + "\r\nlast");
-  ASSERT_FALSE(Load(path));
+  ASSERT_TRUE(Load(path));
   AdvanceIndex(rec, 0);
   EXPECT_EQ(rec.LineCount, 3);
   TLineInfo info;
@@ -411,7 +412,7 @@ TEST_F(StrucRecTest, WrappedRowsOfTheWindow) {
   // Rows of 10: a line of 25 characters takes three rows, one of exactly 10 with CR LF one.
   std::string path = Put("rows.txt", std::string(25, 'a') + "\r\n" + std::string(10, 'b') + "\r\nc");
   rec.MaxLineSizeOpt = 10;
-  ASSERT_FALSE(Load(path));
+  ASSERT_TRUE(Load(path));
   AdvanceIndex(rec, 0);
   rec.ViewRows = 9;
   rec.SelFirstLine = 1;
@@ -449,7 +450,7 @@ TEST_F(StrucRecTest, ASparseFileOfFiveGigabytesOpensAtOnce) {
     ASSERT_EQ(::ftruncate(::fileno(f), (TPos(5) << 30) + 7), 0);
     std::fclose(f);
   }
-  ASSERT_FALSE(Load(path));
+  ASSERT_TRUE(Load(path));
   EXPECT_EQ(rec.Pieces.Size(), (TPos(5) << 30) + 7);
   EXPECT_FALSE(rec.Pieces.Indexed());
   // The last HEX row: its offset takes nine hexadecimal digits.

@@ -90,7 +90,7 @@ class FormatResourceTest : public ::testing::Test {
     ASSERT_TRUE(WriteFileAtomic(path, bytes));
     ResetEditState(rec);
     TPos size = 0;
-    ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, false));
+    ASSERT_TRUE(LoadFileIntoPieces(rec, path, size, false));
     AdvanceIndex(rec, 0);
   }
   std::string Text() const { return rec.Pieces.Read(0, rec.Pieces.Size()); }

@@ -21,7 +21,7 @@ class ViewRendererTest : public ::testing::Test {
     ASSERT_TRUE(WriteFileAtomic(path, "Wow Wow\r\nWow Wow\r\nWow Wow\r\n"));
     ResetEditState(rec);
     TPos size = 0;
-    ASSERT_FALSE(LoadFileIntoPieces(rec, path, size, false));
+    ASSERT_TRUE(LoadFileIntoPieces(rec, path, size, false));
     AdvanceIndex(rec, 0);
     rec.ViewRows = 5;
   }

@@ -42,7 +42,7 @@ class TextPreviewTest : public ::testing::Test {
     for (int i = 1; i <= lines; ++i) text += "Строка " + std::to_string(i) + "\r\n";
     ASSERT_TRUE(WriteFileAtomic(dir + "t.txt", text));
     TPos size = 0;
-    ASSERT_FALSE(LoadFileIntoPieces(rec, dir + "t.txt", size, false));
+    ASSERT_TRUE(LoadFileIntoPieces(rec, dir + "t.txt", size, false));
     rec.FileName = dir + "t.txt";
     AdvanceIndex(rec, 0);
     QPdfWriter writer(ToQt(dir + "layout.pdf"));

@@ -66,7 +66,7 @@ class TextPrintTest : public ::testing::Test {
   void Load(const std::string& name, const std::string& bytes) {
     ASSERT_TRUE(WriteFileAtomic(dir + name, bytes));
     TPos size = 0;
-    ASSERT_FALSE(LoadFileIntoPieces(rec, dir + name, size, false));
+    ASSERT_TRUE(LoadFileIntoPieces(rec, dir + name, size, false));
     rec.FileName = dir + name;
     AdvanceIndex(rec, 0);
   }

@@ -40,7 +40,7 @@ std::string OpenForSearch(TStrucRec& rec, const std::string& name, const std::st
   rec.CodePage = codePage;
   rec.FileName = path;
   TPos size = 0;
-  if (LoadFileIntoPieces(rec, path, size, false)) return {};
+  if (!LoadFileIntoPieces(rec, path, size, false)) return {};
   AdvanceIndex(rec, 0);
   rec.TopLine = rec.TopRow = 1;
   rec.ViewShiftX = 0;
