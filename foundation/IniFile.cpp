@@ -89,16 +89,11 @@ TIniFile::~TIniFile() {
   // failure that UpdateFile() returned is its caller's to report: not a second time here. The
   // caller's errno stays as that failure left it.
   const int callerErr = errno;
-  if (dirty_ && !failureReturned_ && !UpdateFile()) {
+  if (dirty_ && !UpdateFile()) {
     const int err = errno;
     if (UnwritableFiles().insert(fileName_).second) ReportFileNotWritten(fileName_, err);
   }
   errno = callerErr;
-}
-
-void TIniFile::Changed() {
-  dirty_ = true;
-  failureReturned_ = false;
 }
 
 const TIniFile::Section* TIniFile::FindSection(const std::string& name) const {
@@ -149,7 +144,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     if (!e.key.empty() && SameName(e.key, key)) {
       if (e.value != v) {
         e.value = v;
-        Changed();
+        dirty_ = true;
       }
       return;
     }
@@ -158,7 +153,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
   size_t pos = s->entries.size();
   while (pos > 0 && s->entries[pos - 1].key.empty() && Trim(s->entries[pos - 1].raw).empty()) --pos;
   s->entries.insert(s->entries.begin() + static_cast<long>(pos), Entry{key, v, {}});
-  Changed();
+  dirty_ = true;
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
@@ -193,7 +188,7 @@ void TIniFile::EraseSection(const std::string& section) {
   for (auto it = sections_.begin(); it != sections_.end(); ++it) {
     if (SameName(it->name, section)) {
       sections_.erase(it);
-      Changed();
+      dirty_ = true;
       return;
     }
   }
@@ -205,13 +200,15 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
   for (auto it = s->entries.begin(); it != s->entries.end(); ++it) {
     if (!it->key.empty() && SameName(it->key, key)) {
       s->entries.erase(it);
-      Changed();
+      dirty_ = true;
       return;
     }
   }
 }
 
 bool TIniFile::UpdateFile() {
+  // From here the result is the caller's: a failure is not reported again at the end.
+  dirty_ = false;
   std::string out;
   auto put = [&out](const Entry& e) {
     out += e.key.empty() ? e.raw : e.key + "=" + e.value;
@@ -224,7 +221,6 @@ bool TIniFile::UpdateFile() {
   }
   // A settings file the user made read-only keeps its contents: the temporary file and the
   // rename would replace it regardless of its protection.
-  failureReturned_ = true;
   struct stat st;
   const bool exists = ::stat(ToFsPath(fileName_).c_str(), &st) == 0;
   if (exists && !(st.st_mode & S_IWUSR)) {
@@ -238,7 +234,5 @@ bool TIniFile::UpdateFile() {
                          ReadWholeFile(fileName_, current) && current == out;
   if (!unchanged && !WriteFileAtomic(fileName_, out)) return false;
   UnwritableFiles().erase(fileName_);
-  dirty_ = false;
-  failureReturned_ = false;
   return true;
 }

@@ -56,12 +56,10 @@ class TIniFile {
   const Entry* FindEntry(const std::string& section, const std::string& key) const;
   // The files whose failed write was reported and not yet followed by a good one.
   static std::set<std::string>& UnwritableFiles();
-  void Changed();
 
   std::string fileName_;
   std::vector<Entry> preamble_;
   std::vector<Section> sections_;
+  // Changed since the last UpdateFile(), whose result, good or bad, its caller took.
   bool dirty_ = false;
-  // The last UpdateFile() failed and told its caller so; nothing changed since.
-  bool failureReturned_ = false;
 };
