@@ -30,7 +30,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 void ReportBusyFile(const std::string& file, int err) {
-  ShowMsg(FileNotWrittenText(ShortenPath(file, 40), err), 2);
+  ReportFileNotWritten(ShortenPath(file, 40), err);
 }
 
 namespace {

@@ -358,11 +358,7 @@ void TFormDirFileOper::CopyOrMoveDir(int sourceSide, bool copy, bool question) {
   SelectOutlinePath(Tree(1 - sourceSide), 0, true, DirExists(newPath) ? newPath : targetDir);
 }
 
-void TFormDirFileOper::pmRenameDirClick() {
-  const int side = SideOf(sender());
-  QTreeWidgetItem* node = Tree(side)->currentItem();
-  if (node) StartTreeRename(side);
-}
+void TFormDirFileOper::pmRenameDirClick() { StartTreeRename(SideOf(sender())); }
 
 void TFormDirFileOper::pmCopyDirClick() { CopyOrMoveDir(SideOf(sender()), true, true); }
 void TFormDirFileOper::pmMoveDirClick() { CopyOrMoveDir(SideOf(sender()), false, true); }

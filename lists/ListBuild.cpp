@@ -293,9 +293,7 @@ bool BuildListFromFile(const TListTabSettings& tab) {
     try {
       ClipboardToFile(file);
     } catch (const FileIoError&) {
-      ShowMsg(TranslateStr("Файл ") + ShortenPath(file, 40) + kCrLf +
-                  TranslateStr("занят другим Приложением"),
-              2);
+      ReportBusyFile(file);
       return false;
     }
   }
