@@ -222,8 +222,9 @@ bool UnattendedUiPort::ChooseOpenFile(const std::string& caption, const std::str
 }
 
 bool UnattendedUiPort::SaveFileDialog(const std::string& caption, const std::string& filter,
-                                      const std::string& extension, ReplaceAsk replace, std::string& path) {
-  return Choice(caption, queued_ && queued_->ChooseSaveFile(caption, filter, path, extension, replace));
+                                      const std::string& /*extension*/, ReplaceAsk /*replace*/, std::string& path) {
+  // The outer ChooseSaveFile adds the extension to the queued answer.
+  return Choice(caption, queued_ && queued_->ChooseSaveFile(caption, filter, path));
 }
 
 bool UnattendedUiPort::ChooseDirectory(const std::string& caption, std::string& path) {
