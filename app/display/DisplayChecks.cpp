@@ -33,6 +33,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -91,6 +92,14 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 15000) {
 // xdotool with its arguments; true when it succeeded.
 bool Xdo(const std::string& args) { return std::system(("xdotool " + args).c_str()) == 0; }
 
+// Clicks a point of the screen, or the middle of a rectangle of it.
+bool ClickAt(const QPoint& p) {
+  if (!Xdo("mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()))) return false;
+  Pause(150);
+  return Xdo("click 1");
+}
+bool ClickAt(const QRect& r) { return ClickAt(r.center()); }
+
 // ---- Windows and pixels ----
 
 template <class T>
@@ -134,6 +143,17 @@ bool AnswerFileDialog(const fs::path& file) {
 }
 
 QRect GlobalRect(QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// Where a window stands with the window manager's frame when that is not wholly on the screen;
+// empty when it is.
+std::string PlaceOffScreen(const std::function<QWidget*()>& window) {
+  const QRect area = OnGui([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
+  const QRect frame = OnGui([&] { return window()->frameGeometry(); });
+  if (area.contains(frame)) return {};
+  return std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
+         std::to_string(frame.height()) + " on a screen of " + std::to_string(area.width()) + "x" +
+         std::to_string(area.height());
+}
 
 // The screen as the X server shows it, after the windows had time to paint.
 QImage Screen() {
@@ -351,9 +371,7 @@ TEST_F(RealDisplay, AResizedComparisonByFragmentsStartsItsTopLineWhole) {
       << "the first line does not wrap onto three rows";
   // One row down with the scroll bar's arrow: the top row continues the first line.
   const QRect bar = OnGui([] { return GlobalRect(FormShowFile2->sbVer); });
-  ASSERT_TRUE(Xdo("mousemove " + std::to_string(bar.center().x()) + " " + std::to_string(bar.bottom() - 4)));
-  Pause(200);
-  ASSERT_TRUE(Xdo("click 1"));
+  ASSERT_TRUE(ClickAt(QPoint(bar.center().x(), bar.bottom() - 4)));
   ASSERT_TRUE(WaitFor([] { return FragRec.SavedWord1 > 0; }, 5000)) << "the page did not move by a row";
   // The label cells of file 1's window on the top row: the line's number, or blank on a
   // continuation row.
@@ -391,9 +409,7 @@ TEST_F(RealDisplay, AWindowOpenedForTheFirstTimeStandsWhollyOnTheScreen) {
     QMenuBar* bar = FormShowFile2->menuBar();
     return bar->mapToGlobal(bar->actionGeometry(FormShowFile2->findChild<QAction*>(QStringLiteral("hmTabMenu"))).center());
   });
-  ASSERT_TRUE(Xdo("mousemove " + std::to_string(item.x()) + " " + std::to_string(item.y())));
-  Pause(200);
-  ASSERT_TRUE(Xdo("click 1"));
+  ASSERT_TRUE(ClickAt(item));
   const auto table = [] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == QLatin1String("TFormUTable") && w->isVisible()) return w;
@@ -401,12 +417,9 @@ TEST_F(RealDisplay, AWindowOpenedForTheFirstTimeStandsWhollyOnTheScreen) {
   };
   ASSERT_TRUE(WaitFor([&] { return table() != nullptr; })) << "the table editor did not open";
   Pause(700);  // placed and framed by the window manager
-  const QRect area = OnGui([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
-  const QRect frame = OnGui([&] { return table()->frameGeometry(); });
-  if (!area.contains(frame)) KeepPicture("tableplace");
-  EXPECT_TRUE(area.contains(frame)) << "the table editor stands at " << frame.x() << "," << frame.y() << " "
-                                    << frame.width() << "x" << frame.height() << " on a screen of "
-                                    << area.width() << "x" << area.height();
+  const std::string place = PlaceOffScreen(table);
+  if (!place.empty()) KeepPicture("tableplace");
+  EXPECT_EQ(place, "") << "the table editor is not wholly on the screen";
   OnGui([&] { table()->close(); });
 }
 
@@ -483,13 +496,24 @@ std::vector<std::string> ConsoleLines() {
   const std::lock_guard<std::mutex> hold(g_consoleLock);
   return g_console;
 }
+// Records the console from its start, emptied, to the end of the scope, whichever way the
+// check leaves it.
+class ConsoleRecorder {
+ public:
+  ConsoleRecorder() {
+    {
+      const std::lock_guard<std::mutex> hold(g_consoleLock);
+      g_console.clear();
+    }
+    previous_ = qInstallMessageHandler(RecordConsole);
+  }
+  ~ConsoleRecorder() { qInstallMessageHandler(previous_); }
+  ConsoleRecorder(const ConsoleRecorder&) = delete;
+  ConsoleRecorder& operator=(const ConsoleRecorder&) = delete;
 
-// Clicks the middle of a rectangle of the screen.
-bool ClickAt(const QRect& r) {
-  if (!Xdo("mousemove " + std::to_string(r.center().x()) + " " + std::to_string(r.center().y()))) return false;
-  Pause(150);
-  return Xdo("click 1");
-}
+ private:
+  QtMessageHandler previous_ = nullptr;
+};
 
 // The page setup of the PDF-file printer (the print dialog's "Print to File"), opened as a user
 // opens it from the editor's File menu: the program's own dialog comes up with no complaint of
@@ -501,11 +525,7 @@ TEST_F(RealDisplay, ThePdfPrintersPageSetupWorksAndTheConsoleStaysQuiet) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageOrientation(QPageLayout::Portrait);
   });
-  {
-    const std::lock_guard<std::mutex> hold(g_consoleLock);
-    g_console.clear();
-  }
-  const QtMessageHandler previous = qInstallMessageHandler(RecordConsole);
+  std::optional<ConsoleRecorder> recorder(std::in_place);
   const QRect file = OnGui([] {
     QMenuBar* bar = FormShowFile2->menuBar();
     const QRect r = bar->actionGeometry(FormShowFile2->hmFileMenu->menuAction());
@@ -533,7 +553,7 @@ TEST_F(RealDisplay, ThePdfPrintersPageSetupWorksAndTheConsoleStaysQuiet) {
   ASSERT_TRUE(WaitFor([] { return Modal<TFormPageSetup>()->rgOrientation->ItemIndex() == 1; }, 3000));
   ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormPageSetup>()->bbOk); })));
   ASSERT_TRUE(WaitFor([] { return Modal<TFormPageSetup>() == nullptr; }, 5000)) << "OK did not close the dialog";
-  qInstallMessageHandler(previous);
+  recorder.reset();
   EXPECT_EQ(OnGui([] { return SpecPrinter().Printer().pageLayout().orientation(); }), QPageLayout::Landscape);
   EXPECT_EQ(ConsoleLines(), std::vector<std::string>{});
   OnGui([] { SpecPrinter().Printer().setPageOrientation(QPageLayout::Portrait); });
@@ -571,10 +591,8 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
   ASSERT_TRUE(shown) << "the page viewer did not open";
   // Wholly on the screen, with the window manager's frame.
   Pause(500);
-  const QRect area = OnGui([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
-  const QRect frame = OnGui([] { return FormShowFileC->frameGeometry(); });
-  EXPECT_TRUE(area.contains(frame)) << "the page viewer stands at " << frame.x() << "," << frame.y() << " "
-                                    << frame.width() << "x" << frame.height();
+  EXPECT_EQ(PlaceOffScreen([] { return static_cast<QWidget*>(FormShowFileC); }), "")
+      << "the page viewer is not wholly on the screen";
 
   // The page in view has its text.
   const QRect view = OnGui([] { return GlobalRect(FormShowFileC->ScrollBox1->viewport()); });
