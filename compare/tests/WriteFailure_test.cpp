@@ -100,7 +100,7 @@ std::vector<Writer> Writers() {
          ListDeclarations(declarations);
        }},
       {"the comparison's differences added to the protocol", "_protoc.txt", 1, "former line\r\n",
-       [](const std::string&) { AppendLineCompareDifferences(CompareRec, {"Сравнение после правки"}); }},
+       [](const std::string&) { static_cast<void>(AppendLineCompareDifferences(CompareRec, {"Сравнение после правки"})); }},
       {"a file list", "out.lst", 2, "former line\r\n",
        [](const std::string& f) { SaveFileList(f, false, 0, ListRowsAll); }},
       {"a file list appended to", "out.lst", 2, "former line\r\n",
