@@ -10,6 +10,7 @@
 #include "context/FormTreeViewBlockFunc.h"
 #include "editor/EditKeys.h"
 #include "editor/FormShowFile2.h"
+#include "editor/FormShowFile2FileTexts.h"
 #include "editor/OpenFiles.h"
 #include "editor/QueryFileLinks.h"
 #include "foundation/FileIO.h"
@@ -175,9 +176,7 @@ void TFormShowFile2::hmAsgnCntxtClick() {
     return;
   }
   std::string name = kFullContextRecordFile;
-  if (!Ui().InputQuery(Tr("Информационный запрос"), Tr("Задайте краткое имя выходного файла записи"), name) ||
-      name.empty() || name == "<break>")
-    return;
+  if (!editorfiles::AskShortName(Tr("Задайте краткое имя выходного файла записи"), name)) return;
   const std::string source = rec.FileName;
   const std::string output = ProgramFile(name.substr(name.find_last_of('/') + 1));
   std::string text;

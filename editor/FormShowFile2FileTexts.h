@@ -1,9 +1,10 @@
 #pragma once
-// Texts and names shared by the editor window's file commands (FormShowFile2Files.cpp and
-// FormShowFile2Save.cpp).
+// Texts, names and questions shared by the editor window's file commands (FormShowFile2Files.cpp,
+// FormShowFile2Save.cpp, FormShowFile2Styles.cpp and FormShowFile2Block.cpp).
 #include <string>
 
 #include "editor/OpenFiles.h"
+#include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
@@ -34,6 +35,19 @@ inline std::string NameOf(const std::string& path) {
 // The page block's context table travels through its exchange file of the program folder.
 inline bool IsContextExchangeFile(const std::string& path) {
   return !path.empty() && path == CanonicalFilePath(ProgramFile(kContextExchangeFile));
+}
+
+// True when path is free, or holds a file the user lets the save replace.
+inline bool MayReplace(const std::string& path) {
+  return !FileExists(path) || Ui().Ask(Tr("Файл ") + ShortenPath(path, 50) + kCrLf + Tr("уже существует.") + " " +
+                                           Tr("Заменить его?"),
+                                       "", BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
+}
+
+// A short file name asked through the UI port, so that a run nobody watches takes its answer
+// instead of waiting for a person; false when cancelled or left empty.
+inline bool AskShortName(const std::string& prompt, std::string& name) {
+  return Ui().InputQuery(Tr("Информационный запрос"), prompt, name) && !name.empty() && name != "<break>";
 }
 
 }  // namespace editorfiles

@@ -40,23 +40,6 @@
 namespace fs = std::filesystem;
 using namespace editorfiles;
 
-namespace {
-
-// True when path is free, or holds a file the user lets the save replace.
-bool MayReplace(const std::string& path) {
-  return !FileExists(path) || Ui().Ask(Tr("Файл ") + ShortenPath(path, 50) + kCrLf + Tr("уже существует.") + " " +
-                                           Tr("Заменить его?"),
-                                       "", BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
-}
-
-// A short file name asked through the UI port, so that a run nobody watches takes its answer
-// instead of waiting for a person; false when cancelled or left empty.
-bool AskShortName(const std::string& prompt, std::string& name) {
-  return Ui().InputQuery(Tr("Информационный запрос"), prompt, name) && !name.empty() && name != "<break>";
-}
-
-}  // namespace
-
 // ---- Saving ----
 
 void TFormShowFile2::aSaveExecute() {

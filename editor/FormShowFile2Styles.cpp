@@ -422,10 +422,7 @@ void TFormShowFile2::hmSaveAsFmtClick() {
       chosen.empty())
     return;
   chosen = CanonicalFilePath(chosen);
-  if (FileExists(chosen) &&
-      Ui().Ask(Tr("Файл ") + ShortenPath(chosen, 50) + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"), "",
-               BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
-    return;
+  if (!MayReplace(chosen)) return;
   if (WriteFormatResource(rec, chosen)) return;
   rec.HasStyles = false;
   if (chosen != rec.FileName) {
