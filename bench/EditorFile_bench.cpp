@@ -260,10 +260,7 @@ int main(int argc, char** argv) {
   ShellSeconds("cp '" + big + "' '" + copy + "'");
   ShellSeconds("cat '" + copy + "' > /dev/null");
   ResetEditState(rec);
-  if (!LoadFileIntoPieces(rec, copy, size, false)) {
-    std::fprintf(stderr, "cannot open %s\n", copy.c_str());
-    return 1;
-  }
+  if (!OpenBigFile(rec, copy, size)) return 1;
   rec.Pieces.Replace(rec.Pieces.Size() / 2, 1, "#");
   t = Clock::now();
   const bool saved = SaveEditorFile(rec, copy, copy, -1);
