@@ -503,6 +503,11 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     ok = ok && out.Write(staging);
     staging.clear();
   };
+  // Bytes join the staged ones, written a megabyte at a time.
+  auto stage = [&](const char* data, size_t n) {
+    staging.append(data, n);
+    if (staging.size() >= (1u << 20)) flush();
+  };
   if (steps.empty()) {
     // Kept as held: unedited text goes from the open file to the new one within the kernel. The
     // short stretches between the changes of a text changed in many places join the staged
@@ -528,14 +533,12 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
         if (windowLen < static_cast<TPos>(n)) return false;
         windowFd = fd;
       }
-      staging.append(window.data() + (at - windowAt), n);
-      if (staging.size() >= (1u << 20)) flush();
+      stage(window.data() + (at - windowAt), n);
       return true;
     };
     chain.ForEachStretch(0, chain.Size(), [&](const char* data, size_t n, int fd, TPos fileOffset) {
       if (data) {
-        staging.append(data, n);
-        if (staging.size() >= (1u << 20)) flush();
+        stage(data, n);
         return ok;
       }
       if (n < kWindow / 16 && fromWindow(fd, fileOffset, n)) return ok;
@@ -545,8 +548,7 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     });
   } else {
     chain.ForEachBlock(0, chain.Size(), [&](const char* data, size_t n) {
-      staging.append(data, n);
-      if (staging.size() >= (1u << 20)) flush();
+      stage(data, n);
       return ok;
     });
   }
