@@ -212,10 +212,11 @@ void CollectRussianTexts(const Window& w, std::vector<std::string>& russian) {
   window->hide();
 }
 
-std::string Listed(const std::vector<std::string>& russian) {
+// Fails naming every Russian text found.
+void ExpectNoRussian(const std::vector<std::string>& russian) {
   std::string list;
   for (const std::string& line : russian) list += line + "\n";
-  return list;
+  EXPECT_TRUE(russian.empty()) << russian.size() << " Russian texts in the English interface:\n" << list;
 }
 
 class EnglishWindows : public ::testing::Test {
@@ -297,7 +298,7 @@ TEST_F(EnglishWindows, NoRussianTextIsShown) {
   };
   std::vector<std::string> russian;
   for (const Window& w : windows) CollectRussianTexts(w, russian);
-  EXPECT_TRUE(russian.empty()) << russian.size() << " Russian texts in the English interface:\n" << Listed(russian);
+  ExpectNoRussian(russian);
 }
 
 
@@ -382,7 +383,7 @@ TEST_F(EnglishWindows, TheEditorShowsNoRussianTextInAnyView) {
         russian.push_back(std::string("function-key panel | ") + button.Name + ": " + hint);
   StrucRec.Modified = false;
   delete FormShowFile2;
-  EXPECT_TRUE(russian.empty()) << russian.size() << " Russian texts in the English interface:\n" << Listed(russian);
+  ExpectNoRussian(russian);
 }
 
 // The windows the editor opens (its tools, the special set, the comparison dialogs, the search and
@@ -442,7 +443,7 @@ TEST_F(EnglishWindows, WindowsOpenedFromTheEditorShowNoRussianText) {
   progress.ShowState(copy);
   progress.show();
   CollectShownTexts("file progress", &progress, false, russian);
-  EXPECT_TRUE(russian.empty()) << russian.size() << " Russian texts in the English interface:\n" << Listed(russian);
+  ExpectNoRussian(russian);
 }
 
 }  // namespace
