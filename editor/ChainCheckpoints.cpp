@@ -88,8 +88,9 @@ void TChainCheckpoints::Replace(TPos from, TPos upTo, const std::vector<Checkpoi
   } else {
     b1 = blocks_.size();
   }
-  if (b1 == b0) {
-    // Within one block: its entries replaced and moved, the later blocks moved by their base.
+  if (b1 == b0 && blocks_[b0].items.size() - (k1 - k0) + in.size() <= kMaxBlock) {
+    // Within one block that stays within its size: its entries replaced and moved, the later
+    // blocks moved by their base.
     Block& bl = blocks_[b0];
     std::vector<Checkpoint> stored;
     stored.reserve(in.size());
@@ -103,18 +104,14 @@ void TChainCheckpoints::Replace(TPos from, TPos upTo, const std::vector<Checkpoi
       bl.items[k] = Plus(bl.items[k], d);
     }
     MoveBlocksFrom(b0 + 1, d);
-    if (bl.items.size() > kMaxBlock) {
-      Block rest{std::vector<Checkpoint>(bl.items.begin() + kBlock, bl.items.end()), bl.base};
-      bl.items.resize(kBlock);
-      blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b0) + 1, std::move(rest));
-    } else if (bl.items.empty()) {
+    if (bl.items.empty()) {
       blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b0));  // never the first: it holds offset 0
     }
     return;
   }
-  // Across blocks: those from b0 to b1 made again (b0's before k0, the new ones, b1's from k1
-  // moved) in blocks of kBlock (the last one up to kMaxBlock), the later blocks moved by their
-  // base.
+  // Across blocks, or more than a block holds: those from b0 to b1 made again (b0's before k0,
+  // the new ones, b1's from k1 moved) in blocks of kBlock (the last one up to kMaxBlock), the
+  // later blocks moved by their base.
   std::vector<Checkpoint> all;
   for (size_t k = 0; k < k0; ++k) all.push_back(Get(b0, k));
   all.insert(all.end(), in.begin(), in.end());

@@ -9,8 +9,8 @@
 // An edit puts new checkpoints in place of those of its own lines and moves every later one by
 // the same difference of offset, line number and row: the later ones of its block one by one,
 // the blocks after it by their base. An edit so costs about kBlock + checkpoints / kBlock steps,
-// not a step per checkpoint after it (an edit spanning several blocks makes just those blocks
-// again, a step per checkpoint in them).
+// not a step per checkpoint after it (an edit spanning several blocks, or putting more into one
+// than it may hold, makes just those blocks again, a step per checkpoint in them).
 #include <cstdint>
 #include <vector>
 
