@@ -81,6 +81,8 @@ std::vector<Checkpoint> TChainCheckpoints::Between(TPos from, TPos to) const {
 }
 
 void TChainCheckpoints::Replace(TPos from, TPos upTo, const std::vector<Checkpoint>& in, const Checkpoint& d) {
+  // The first checkpoint of b0 lies at or before from (the first of all at offset 0), so k0 >= 1:
+  // no block is left empty.
   size_t b0 = 0, k0 = 0, b1 = 0, k1 = 0;
   Locate(from, b0, k0);
   if (upTo >= 0) {
@@ -104,9 +106,6 @@ void TChainCheckpoints::Replace(TPos from, TPos upTo, const std::vector<Checkpoi
       bl.items[k] = Plus(bl.items[k], d);
     }
     MoveBlocksFrom(b0 + 1, d);
-    if (bl.items.empty()) {
-      blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b0));  // never the first: it holds offset 0
-    }
     return;
   }
   // Across blocks, or more than a block holds: those from b0 to b1 made again (b0's before k0,
