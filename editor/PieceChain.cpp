@@ -1712,6 +1712,7 @@ bool TPieceChain::SelfCheck(std::string* why) const {
   if (!d.spans.Check(bad)) return fail(bad);
   const std::vector<Checkpoint> checkpoints = d.cks.Between(-1, -1);
   if (checkpoints.size() != d.cks.Size() || checkpoints.front().at != 0) return fail("checkpoints lost");
+  if (d.cks.LargestBlock() > TChainCheckpoints::kMaxBlock) return fail("checkpoint block overfull");
   for (size_t i = 1; i < checkpoints.size(); ++i)
     if (checkpoints[i].at <= checkpoints[i - 1].at || checkpoints[i].line <= checkpoints[i - 1].line ||
         checkpoints[i].row <= checkpoints[i - 1].row)
