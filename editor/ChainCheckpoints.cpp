@@ -1,6 +1,7 @@
 #include "editor/ChainCheckpoints.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -12,6 +13,12 @@ Checkpoint Minus(const Checkpoint& a, const Checkpoint& b) { return {a.at - b.at
 void TChainCheckpoints::Reset(const Checkpoint& first) {
   blocks_.assign(1, Block{{first}, {0, 0, 0}});
   size_ = 1;
+}
+
+size_t TChainCheckpoints::LargestBlock() const {
+  size_t most = 0;
+  for (const Block& b : blocks_) most = std::max(most, b.items.size());
+  return most;
 }
 
 Checkpoint TChainCheckpoints::Get(size_t b, size_t k) const { return Plus(blocks_[b].items[k], blocks_[b].base); }
@@ -52,6 +59,13 @@ void TChainCheckpoints::Locate(TPos at, size_t& b, size_t& k) const {
                           bl.items.begin());
 }
 
+void TChainCheckpoints::MoveBlocksFrom(size_t b, const Checkpoint& d) {
+  for (; b < blocks_.size(); ++b) {
+    ++steps_;
+    blocks_[b].base = Plus(blocks_[b].base, d);
+  }
+}
+
 std::vector<Checkpoint> TChainCheckpoints::Between(TPos from, TPos to) const {
   std::vector<Checkpoint> out;
   size_t b = 0, k = 0;
@@ -67,6 +81,8 @@ std::vector<Checkpoint> TChainCheckpoints::Between(TPos from, TPos to) const {
 }
 
 void TChainCheckpoints::Replace(TPos from, TPos upTo, const std::vector<Checkpoint>& in, const Checkpoint& d) {
+  // The first checkpoint of b0 lies at or before from (the first of all at offset 0), so k0 >= 1:
+  // no block is left empty.
   size_t b0 = 0, k0 = 0, b1 = 0, k1 = 0;
   Locate(from, b0, k0);
   if (upTo >= 0) {
@@ -74,8 +90,9 @@ void TChainCheckpoints::Replace(TPos from, TPos upTo, const std::vector<Checkpoi
   } else {
     b1 = blocks_.size();
   }
-  if (b1 == b0) {
-    // Within one block: its entries replaced and moved, the later blocks moved by their base.
+  if (b1 == b0 && blocks_[b0].items.size() - (k1 - k0) + in.size() <= kMaxBlock) {
+    // Within one block that stays within its size: its entries replaced and moved, the later
+    // blocks moved by their base.
     Block& bl = blocks_[b0];
     std::vector<Checkpoint> stored;
     stored.reserve(in.size());
@@ -88,32 +105,33 @@ void TChainCheckpoints::Replace(TPos from, TPos upTo, const std::vector<Checkpoi
       ++steps_;
       bl.items[k] = Plus(bl.items[k], d);
     }
-    for (size_t b = b0 + 1; b < blocks_.size(); ++b) {
-      ++steps_;
-      blocks_[b].base = Plus(blocks_[b].base, d);
-    }
-    if (bl.items.size() > 2 * kBlock) {
-      Block rest{std::vector<Checkpoint>(bl.items.begin() + kBlock, bl.items.end()), bl.base};
-      bl.items.resize(kBlock);
-      blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b0) + 1, std::move(rest));
-    } else if (bl.items.empty()) {
-      blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b0));  // never the first: it holds offset 0
-    }
+    MoveBlocksFrom(b0 + 1, d);
     return;
   }
-  // Across blocks: those from b0 on made again.
+  // Across blocks, or more than a block holds: those from b0 to b1 made again (b0's before k0,
+  // the new ones, b1's from k1 moved) in blocks of kBlock (the last one up to kMaxBlock), the
+  // later blocks moved by their base.
   std::vector<Checkpoint> all;
   for (size_t k = 0; k < k0; ++k) all.push_back(Get(b0, k));
   all.insert(all.end(), in.begin(), in.end());
-  for (size_t b = b1; b < blocks_.size(); ++b)
-    for (size_t k = b == b1 ? k1 : 0; k < blocks_[b].items.size(); ++k) all.push_back(Plus(Get(b, k), d));
-  steps_ += static_cast<std::int64_t>(all.size());
-  size_t kept = 0;
-  for (size_t b = 0; b < b0; ++b) kept += blocks_[b].items.size();
-  blocks_.resize(b0);
-  size_ = kept;
-  if (blocks_.empty()) {
-    blocks_.push_back(Block{{}, {0, 0, 0}});
+  size_t end = b1;
+  if (b1 < blocks_.size()) {
+    for (size_t k = k1; k < blocks_[b1].items.size(); ++k) all.push_back(Plus(Get(b1, k), d));
+    end = b1 + 1;
   }
-  for (const Checkpoint& c : all) PushBack(c);
+  steps_ += static_cast<std::int64_t>(all.size());
+  size_t dropped = 0;
+  for (size_t b = b0; b < end; ++b) dropped += blocks_[b].items.size();
+  size_ = size_ - dropped + all.size();
+  MoveBlocksFrom(end, d);
+  std::vector<Block> made;
+  for (size_t at = 0; at < all.size(); at += made.back().items.size()) {
+    const size_t n = all.size() - at <= kMaxBlock ? all.size() - at : kBlock;
+    made.push_back(Block{std::vector<Checkpoint>(all.begin() + static_cast<std::ptrdiff_t>(at),
+                                                 all.begin() + static_cast<std::ptrdiff_t>(at + n)),
+                         {0, 0, 0}});
+  }
+  blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b0), blocks_.begin() + static_cast<std::ptrdiff_t>(end));
+  blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b0), std::make_move_iterator(made.begin()),
+                 std::make_move_iterator(made.end()));
 }

@@ -9,7 +9,8 @@
 // An edit puts new checkpoints in place of those of its own lines and moves every later one by
 // the same difference of offset, line number and row: the later ones of its block one by one,
 // the blocks after it by their base. An edit so costs about kBlock + checkpoints / kBlock steps,
-// not a step per checkpoint after it (an edit spanning several blocks makes them again).
+// not a step per checkpoint after it (an edit spanning several blocks, or putting more into one
+// than it may hold, makes just those blocks again, a step per checkpoint in them).
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct Checkpoint {
 
 class TChainCheckpoints {
  public:
+  // Blocks are made of kBlock checkpoints and hold at most kMaxBlock.
+  static constexpr size_t kBlock = 64;
+  static constexpr size_t kMaxBlock = 2 * kBlock;
+
   // Only the first checkpoint.
   void Reset(const Checkpoint& first);
   size_t Size() const { return size_; }
@@ -44,9 +49,10 @@ class TChainCheckpoints {
   void Replace(TPos from, TPos upTo, const std::vector<Checkpoint>& in, const Checkpoint& d);
   // Steps taken through the entries and blocks since the checkpoints were made.
   std::int64_t Steps() const { return steps_; }
+  // The number of checkpoints in the fullest block.
+  size_t LargestBlock() const;
 
  private:
-  static constexpr size_t kBlock = 64;
   struct Block {
     std::vector<Checkpoint> items;
     Checkpoint base{0, 0, 0};
@@ -60,4 +66,6 @@ class TChainCheckpoints {
   // The block of the last checkpoint at or before offset at (0 when none is), and the index in
   // it of the first checkpoint after at.
   void Locate(TPos at, size_t& b, size_t& k) const;
+  // Moves the blocks from b on by d.
+  void MoveBlocksFrom(size_t b, const Checkpoint& d);
 };

@@ -835,8 +835,8 @@ struct TPieceChain::Impl {
   Checkpoint CheckpointBefore(TPos at) const { return cks.AtOrBefore(at); }
   Checkpoint CheckpointOfLine(std::int64_t line) const { return cks.OfLine(line); }
   // The nearest known line start at or before offset at: a checkpoint, a mark, the line found
-  // last or the one after it.
-  Checkpoint NearestBefore(TPos at) const {
+  // last or the one after it, or `also` (a line start known to the caller, or null).
+  Checkpoint NearestBefore(TPos at, const Checkpoint* also = nullptr) const {
     Checkpoint best = CheckpointBefore(at);
     auto consider = [&](const Checkpoint& c) {
       if (c.line > 0 && c.line <= LineCount() && c.at <= at && c.at > best.at) best = c;
@@ -845,6 +845,7 @@ struct TPieceChain::Impl {
     consider(seqNext);
     auto it = std::upper_bound(marks.begin(), marks.end(), at, [](TPos v, const Checkpoint& c) { return v < c.at; });
     if (it != marks.begin()) consider(*(it - 1));
+    if (also) consider(*also);
     return best;
   }
   // Where a walk to line n begins: line n itself or the last mark before it when the marks
@@ -1046,8 +1047,7 @@ struct TPieceChain::Impl {
     // L0 from the nearest line start known before s, S from L0 or a known line start after
     // it: each walk is bounded by the distance to what is known and the lengths of the lines
     // it crosses.
-    Checkpoint from = NearestBefore(s);
-    if (known && known->line > 0 && known->line <= LineCount() && known->at <= s && known->at > from.at) from = *known;
+    const Checkpoint from = NearestBefore(s, known);
     WalkFrom(from, [&](std::int64_t line, std::int64_t row, const LineWalk& w) {
       plan.l0 = {w.start, line, row};
       if (!w.more && w.start + w.length == s && !w.last.rawCont && w.length > 0)
@@ -1712,6 +1712,7 @@ bool TPieceChain::SelfCheck(std::string* why) const {
   if (!d.spans.Check(bad)) return fail(bad);
   const std::vector<Checkpoint> checkpoints = d.cks.Between(-1, -1);
   if (checkpoints.size() != d.cks.Size() || checkpoints.front().at != 0) return fail("checkpoints lost");
+  if (d.cks.LargestBlock() > TChainCheckpoints::kMaxBlock) return fail("checkpoint block overfull");
   for (size_t i = 1; i < checkpoints.size(); ++i)
     if (checkpoints[i].at <= checkpoints[i - 1].at || checkpoints[i].line <= checkpoints[i - 1].line ||
         checkpoints[i].row <= checkpoints[i - 1].row)

@@ -1,7 +1,8 @@
 // The piece chain's line checkpoints, kept in blocks that an edit moves by their base, against a
 // plain list: replacements of the checkpoints between two offsets (a few within a block, many
 // across blocks, all after an offset) with the later ones moved, and the look-ups by offset,
-// line and row after each.
+// line and row after each; the blocks and the work of edits that put many checkpoints into one
+// block or cross a block's end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +89,55 @@ TEST(ChainCheckpoints, ReplacementsAndLookUpsAgreeWithAPlainList) {
         model.push_back(next(model.back()));
         cks.PushBack(model.back());
       }
+  }
+}
+
+// Edits as a large paste into one line and edits across a block's end make: after each, the
+// checkpoints agree with a plain list, no block holds more than kMaxBlock, and the edit costs its
+// own checkpoints, a block or two and a step per later block, far below a step per checkpoint
+// after it (a paste had left one block of thousands that every later edit in it walked, and an
+// edit across a block's end made every block to the end again).
+TEST(ChainCheckpoints, EditsKeepTheBlocksSmallAndCostNoStepPerLaterCheckpoint) {
+  std::vector<Checkpoint> model{{0, 1, 1}};
+  TChainCheckpoints cks;
+  cks.Reset(model.front());
+  for (std::int64_t i = 1; i <= 3000; ++i) {
+    model.push_back({10 * i, i + 1, i + 1});
+    cks.PushBack(model.back());
+  }
+  struct Case {
+    const char* what;
+    size_t i, j;   // the checkpoints after model[i] and before model[j] go
+    size_t added;  // new ones in their place
+  };
+  const Case cases[] = {
+      {"many lines pasted into one line", 100, 101, 5000},
+      {"a line within the pasted ones", 2000, 2001, 1},
+      {"a line taken away within the pasted ones", 3000, 3002, 0},
+      {"lines across a block's end", 60, 70, 3},
+      {"many lines across several blocks' ends", 6000, 6300, 2000},
+      {"one line across a block's end, late", 9000, 9100, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Checkpoint> in;
+    Checkpoint last = model[c.i];
+    for (size_t k = 0; k < c.added; ++k) in.push_back(last = {last.at + 3, last.line + 1, last.row + 2});
+    const Checkpoint d{last.at + 3 - model[c.j].at, last.line + 1 - model[c.j].line, last.row + 2 - model[c.j].row};
+    const std::int64_t before = cks.Steps();
+    cks.Replace(model[c.i].at + 1, model[c.j].at, in, d);
+    const std::int64_t spent = cks.Steps() - before;
+
+    std::vector<Checkpoint> after(model.begin() + static_cast<std::ptrdiff_t>(c.j), model.end());
+    model.resize(c.i + 1);
+    model.insert(model.end(), in.begin(), in.end());
+    for (const Checkpoint& a : after) model.push_back({a.at + d.at, a.line + d.line, a.row + d.row});
+    const std::vector<Checkpoint> all = cks.Between(-1, -1);
+    ASSERT_EQ(all.size(), model.size());
+    for (size_t k = 0; k < model.size(); ++k) ASSERT_TRUE(Same(all[k], model[k])) << k;
+    EXPECT_LE(cks.LargestBlock(), TChainCheckpoints::kMaxBlock);
+    EXPECT_LE(spent, static_cast<std::int64_t>(c.added + model.size() / 8))
+        << "checkpoints after the edit: " << after.size();
   }
 }
 

@@ -121,9 +121,9 @@ void ExpectFreshIndex(const TPieceChain& chain, const std::string& where) {
   }
 }
 
-// A chain over the file at path, indexed, with a checkpoint every 200 bytes.
-void OpenIndexed(TPieceChain& chain, const std::string& path, int minLine, int maxLine) {
-  chain.SetCheckpointBytes(200);
+// A chain over the file at path, indexed, with a checkpoint every checkpointBytes bytes.
+void OpenIndexed(TPieceChain& chain, const std::string& path, int minLine, int maxLine, TPos checkpointBytes = 200) {
+  chain.SetCheckpointBytes(checkpointBytes);
   int err = 0;
   ASSERT_EQ(chain.OpenFile(path, minLine, maxLine, 0, err), ChainOpen::Ok);
   chain.IndexAll();
@@ -745,10 +745,7 @@ TEST_F(PieceChainTest, RunsOfSmallEditsAgreeWithAPlainStringAndCostInProportion)
       for (int c = 0; c < copies; ++c) model += part;
       std::mt19937 pick(5);
       TPieceChain chain;
-      chain.SetCheckpointBytes(256);
-      int err = 0;
-      ASSERT_EQ(chain.OpenFile(TempFile("run.bin", model), 0, 12, 0, err), ChainOpen::Ok);
-      chain.IndexAll();
+      ASSERT_NO_FATAL_FAILURE(OpenIndexed(chain, TempFile("run.bin", model), 0, 12, 256));
       std::vector<std::string> states{model};
       std::vector<TChainEdit> edits;
       std::int64_t& spent = work[copies == 4];
