@@ -49,11 +49,8 @@ TProtocolOut::TProtocolOut() {
 }
 
 TProtocolOut::~TProtocolOut() {
-  // A caller reads errno after a failure: closing leaves it as it was.
-  const int callerErr = errno;
   Flush();
   if (file_) std::fclose(file_);
-  errno = callerErr;
 }
 
 void TProtocolOut::Raw(const std::string& text) {
@@ -75,6 +72,10 @@ bool TProtocolOut::Flush() {
   }
   buf_.clear();
   return !failed_;
+}
+
+void ReportProtocolNotWritten(const TProtocolOut& out) {
+  ShowMsg(FileNotWrittenText(ProgramFile(kWorkProtocolFile), out.Error()), 1);
 }
 
 // ---- One entry ----
@@ -188,7 +189,7 @@ bool Stopped(TCompareState& st) {
   st.DiffGrid.clear();
   st.ProtocolOn = false;
   if (out.Flush()) return true;
-  ShowMsg(FileNotWrittenText(ProgramFile(kWorkProtocolFile), out.Error()), 1);
+  ReportProtocolNotWritten(out);
   return false;
 }
 
