@@ -49,11 +49,8 @@ TProtocolOut::TProtocolOut() {
 }
 
 TProtocolOut::~TProtocolOut() {
-  // A caller reads errno after a failure: closing leaves it as it was.
-  const int callerErr = errno;
   Flush();
   if (file_) std::fclose(file_);
-  errno = callerErr;
 }
 
 void TProtocolOut::Raw(const std::string& text) {
@@ -75,6 +72,10 @@ bool TProtocolOut::Flush() {
   }
   buf_.clear();
   return !failed_;
+}
+
+void ReportProtocolNotWritten(const TProtocolOut& out) {
+  ShowMsg(FileNotWrittenText(ProgramFile(kWorkProtocolFile), out.Error()), 1);
 }
 
 // ---- One entry ----
@@ -188,7 +189,7 @@ bool Stopped(TCompareState& st) {
   st.DiffGrid.clear();
   st.ProtocolOn = false;
   if (out.Flush()) return true;
-  ShowMsg(FileNotWrittenText(ProgramFile(kWorkProtocolFile), out.Error()), 1);
+  ReportProtocolNotWritten(out);
   return false;
 }
 
@@ -291,8 +292,8 @@ class TRunWriter {
   std::int64_t count_ = 0, closed_ = 0;
 };
 
-// The entries of both files streamed to the protocol; true when streamed to the end, false when
-// stopped by Esc (reported).
+// The entries of both files streamed to the protocol; true when streamed to the end or when the
+// protocol failed (its end then reports it), false when stopped by Esc (reported).
 [[nodiscard]] bool StreamBinary(TCompareState& st, TProtocolOut& out, bool& anyEntry) {
   TBlockReader a(st.Cmp1.Pieces), b(st.Cmp2.Pieces);
   const TPos s1 = st.Cmp1.Pieces.Size(), s2 = st.Cmp2.Pieces.Size();
@@ -308,6 +309,8 @@ class TRunWriter {
   TPos at = 0;
   while (at < common) {
     if (Stopped(st)) return false;
+    // A protocol that can no longer be written takes nothing more: the rest is not compared.
+    if (out.Failed()) break;
     Ui().Progress(static_cast<int>(at >> 10), static_cast<int>(common >> 10) + 1, TranslateStr("1(2) этап:"));
     const std::string_view va = a.Have(1 << 20), vb = b.Have(1 << 20);
     const size_t n = static_cast<size_t>(std::min<TPos>({static_cast<TPos>(va.size()), static_cast<TPos>(vb.size()), common - at}));
@@ -347,6 +350,7 @@ class TRunWriter {
       if (Stopped(st)) return false;
       Ui().Progress(static_cast<int>(a.Position() >> 10), static_cast<int>(total >> 10) + 1, TranslateStr("1(2) этап:"));
     }
+    if (out.Failed()) break;
     if (!a.Next(t1) || !b.Next(t2)) break;
     if (t1 == t2) continue;
     e.Line = LineNumberText(line);

@@ -40,6 +40,9 @@ class TProtocolOut {
   int err_ = 0;
 };
 
+// Reports (as a warning) that the protocol could not be written, with the reason out met.
+void ReportProtocolNotWritten(const TProtocolOut& out);
+
 // The protocol step of the comparison by lines: both files are streamed through the pairing
 // rules of the pages and each entry is written when it is complete. True when the protocol was
 // written to its end; false when stopped by Esc ("Процесс сравнения файлов прерван"; what was

@@ -1,13 +1,10 @@
 #include "compare/FragmentCompare.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 
 #include "compare/LineCompare.h"
 #include "foundation/Messages.h"
-#include "foundation/ProgramFolder.h"
-#include "foundation/ProgramWorkFiles.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
@@ -169,11 +166,9 @@ bool CompareFilesBySearchFragment(TCompareState& st, TFragState& fr, const TFrag
   if (opt.Protocol) {
     st.ProtocolOn = true;
     const TFragSearchNames names{st.Cmp1.Name, st.Cmp2.Name, st.Cmp1.LineCount, st.Cmp2.LineCount};
-    if (!WriteFragmentSearchProtocol(FragSearchRec, opt.Options, names, StrucRec.ProtocolLineMax,
-                                     !StrucRec.ProtocolNew)) {
-      const int err = errno;
-      ShowMsg(FileNotWrittenText(ProgramFile(kWorkProtocolFile), err), 1);
-    }
+    // A protocol that could not be written is reported by its writer; the view is shown all the same.
+    static_cast<void>(WriteFragmentSearchProtocol(FragSearchRec, opt.Options, names, StrucRec.ProtocolLineMax,
+                                                  !StrucRec.ProtocolNew));
   }
   // One grid row per line number: the view shows line r + 1 of each file side by side.
   fr.Grid.assign(static_cast<size_t>(FragSearchRec.RowCount()), TFragRow{});

@@ -1,7 +1,6 @@
 #include "compare/FragmentSearch.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 #include "compare/CompareProtocol.h"
@@ -270,6 +269,6 @@ bool WriteFragmentSearchProtocol(const TFragSearchResult& r, const TFragSearchOp
   out.Line("");
   out.Line(TranslateStr("Конец поиска фрагмента сравнения"));
   if (out.Flush()) return true;
-  errno = out.Error();
+  ReportProtocolNotWritten(out);
   return false;
 }

@@ -80,8 +80,7 @@ std::string FragmentSearchLine(const TPieceChain& chain, std::int64_t line, cons
 // The protocol of a search, appended to "_protoc.txt" (started anew first unless keep): the
 // header with both files, the fragment, the options checked, the count and the table of
 // occurrences by F2 lines. lineMax: ProtocolLineMax (below 25 taken as 25). True when written;
-// false when the protocol could not be written, with errno telling why; the protocol then stays
-// as it was.
+// false when the protocol could not be written (reported); the protocol then stays as it was.
 struct TFragSearchNames {
   std::string Name1, Name2;
   std::int64_t Lines1 = 0, Lines2 = 0;

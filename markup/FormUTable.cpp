@@ -149,9 +149,8 @@ TFormUTable::TFormUTable() {
   WordInstalled = IsWordInstalled(WordCapability::ShowDocument);
   ExcelInstalled = IsExcelInstalled();
   // As high as the column of controls needs (it scrolls only on a lower screen).
-  const auto* leftScroll = findChild<QScrollArea*>(QStringLiteral("sbLeft"));
-  const int column = leftScroll->widget()->minimumSizeHint().height() + 4;
-  resize((70 + 3) * CharWidth + leftScroll->width() + 16,
+  const int column = sbLeft->widget()->minimumSizeHint().height() + 4;
+  resize((70 + 3) * CharWidth + sbLeft->width() + 16,
          std::max(600, column + menuBar()->sizeHint().height() + statusBar()->sizeHint().height()));
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
   hmOpt2_NewTabClick();
@@ -276,15 +275,15 @@ void TFormUTable::BuildControls() {
 
   // The column of controls scrolls where the screen is lower than it (some 790 pixels with the
   // window's frame), so the window can be shrunk to the screen without cutting controls off.
-  auto* leftScroll = Named(new QScrollArea(central), "sbLeft");
-  leftScroll->setFrameShape(QFrame::NoFrame);
-  leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  leftScroll->setWidgetResizable(true);
-  leftScroll->setWidget(left);
-  leftScroll->setFixedWidth(left->width() + leftScroll->verticalScrollBar()->sizeHint().width());
+  sbLeft = Named(new QScrollArea(central), "sbLeft");
+  sbLeft->setFrameShape(QFrame::NoFrame);
+  sbLeft->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  sbLeft->setWidgetResizable(true);
+  sbLeft->setWidget(left);
+  sbLeft->setFixedWidth(left->width() + sbLeft->verticalScrollBar()->sizeHint().width());
   auto* lay = new QHBoxLayout(central);
   lay->setContentsMargins(2, 2, 2, 2);
-  lay->addWidget(leftScroll);
+  lay->addWidget(sbLeft);
   lay->addWidget(right, 1);
 
   sbMesg = Named(new QStatusBar(this), "sbMesg");

@@ -26,6 +26,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QSplitter;
 class QStatusBar;
@@ -52,6 +53,7 @@ class TFormUTable : public QMainWindow {
   bool ExcelInstalled = false;
 
   // ---- Controls (the object names are these names) ----
+  QScrollArea* sbLeft = nullptr;  // the column of controls, scrolling on a low screen
   QSpinBox* seCols = nullptr;
   QSpinBox* seRows = nullptr;
   QSpinBox* seFixCols = nullptr;

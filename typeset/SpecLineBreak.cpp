@@ -168,8 +168,8 @@ class Breaker {
   bool SplitWideLink(int k, long long room) {
     if (!IsWideLink(k) || room <= 0) return false;
     SpecToken rest;
-    if (!SplitSpecLinkToken(canvas_, font_, size_, static_cast<int>(std::min<long long>(room, width_)), t_[k], rest))
-      return false;
+    // The room is never more than the line's width, so it fits an int.
+    if (!SplitSpecLinkToken(canvas_, font_, size_, static_cast<int>(room), t_[k], rest)) return false;
     t_.insert(t_.begin() + k + 1, rest);
     return true;
   }

@@ -54,11 +54,35 @@ const StyleTag* ClosingAtEnd(const std::string& s) {
     if (EndsWith(s, t.close)) return &t;
   return nullptr;
 }
+// The style whose opening tags are exactly these; null for none.
+const StyleTag* StyleOpenedBy(const std::string& tags) {
+  for (const StyleTag& t : OpeningTags)
+    if (tags == t.open) return &t;
+  return nullptr;
+}
 bool IsCombined(const StyleTag& t) { return t.code >= '4'; }
 
 // The closing tag "M ends with": the first occurrence of the tag forms the text's last characters.
 bool EndsWithFirst(const std::string& s, const std::string& tag) {
   return EndsWith(s, tag) && s.find(tag) == s.size() - tag.size();
+}
+
+// A link tag "[r](" target "," "\"" text "\"" ")" found in a word.
+struct LinkTag {
+  std::string Target, Text;
+  size_t End = 0;  // just after its ")"
+};
+// The link tag whose "[r](" stands at tag; false when it is not closed (malformed).
+bool ReadLinkTag(const std::string& word, size_t tag, LinkTag& link) {
+  const size_t comma = word.find(',', tag);
+  const size_t quote1 = comma == std::string::npos ? comma : word.find('"', comma);
+  const size_t quote2 = quote1 == std::string::npos ? quote1 : word.find('"', quote1 + 1);
+  const size_t close = quote2 == std::string::npos ? quote2 : word.find(')', quote2);
+  if (close == std::string::npos) return false;
+  link.Target = word.substr(tag + 4, comma - tag - 4);
+  link.Text = word.substr(quote1 + 1, quote2 - quote1 - 1);
+  link.End = close + 1;
+  return true;
 }
 
 // The end of the "(" ... ")" argument that opens at open (balanced parentheses); npos when open.
@@ -417,24 +441,19 @@ class Tokenizer {
       firstTag = false;
       result += before;
       shown += before;
-      const size_t comma = word.find(',', tag);
-      const size_t quote1 = comma == std::string::npos ? comma : word.find('"', comma);
-      const size_t quote2 = quote1 == std::string::npos ? quote1 : word.find('"', quote1 + 1);
-      const size_t close = quote2 == std::string::npos ? quote2 : word.find(')', quote2);
-      if (close == std::string::npos) {  // malformed: left in the text as it stands
+      LinkTag link;
+      if (!ReadLinkTag(word, tag, link)) {  // malformed: left in the text as it stands
         result += word.substr(tag);
         shown += word.substr(tag);
         at = word.size();
         break;
       }
-      const std::string target = word.substr(tag + 4, comma - tag - 4);
-      const std::string text = word.substr(quote1 + 1, quote2 - quote1 - 1);
       // A target of digits alone is the number of a link laid out already; a page number the
       // author wrote carries its page mark and is registered like any other target.
-      const std::string index = AllDigits(target) ? target : std::to_string(AddSpecLink(target));
-      result += "[r](" + index + ",\"" + text + "\")";
-      shown += text;
-      at = close + 1;
+      const std::string index = AllDigits(link.Target) ? link.Target : std::to_string(AddSpecLink(link.Target));
+      result += "[r](" + index + ",\"" + link.Text + "\")";
+      shown += link.Text;
+      at = link.End;
     }
     std::string after = word.substr(std::min(at, word.size()));
     if (after == "[/i]" || after == "[/b]" || after == "[/u]") {
@@ -448,7 +467,8 @@ class Tokenizer {
     token.Width = LinkWordWidth(measure_, shown);
     // What runs on after the link: its own opening tag when it has one, else what ran before it
     // (a closing tag of its own ends it again).
-    lastStyle_ = token.OpenTags == "[i]" ? "1" : token.OpenTags == "[b]" ? "2" : token.OpenTags == "[u]" ? "3" : running;
+    const StyleTag* opened = StyleOpenedBy(token.OpenTags);
+    lastStyle_ = opened ? std::string(1, opened->code) : running;
     if (!token.CloseTags.empty()) lastStyle_ = "0";
   }
 
@@ -470,17 +490,14 @@ bool SplitSpecLinkToken(const QPaintDevice* canvas, const std::string& fontName,
   const std::string& word = token.Text;
   const size_t tag = word.find("[r](");
   if (tag == std::string::npos || word.find("[r](", tag + 4) != std::string::npos) return false;
-  const size_t comma = word.find(',', tag);
-  const size_t quote1 = comma == std::string::npos ? comma : word.find('"', comma);
-  const size_t quote2 = quote1 == std::string::npos ? quote1 : word.find('"', quote1 + 1);
-  const size_t close = quote2 == std::string::npos ? quote2 : word.find(')', quote2);
-  if (close == std::string::npos) return false;
-  const std::string target = word.substr(tag + 4, comma - tag - 4);
+  LinkTag link;
+  if (!ReadLinkTag(word, tag, link)) return false;
+  const std::string& target = link.Target;
   int index = -1;
   if (!AllDigits(target) || !ParseIntText(target, index) || index < 0 || index >= SpecLinkTargets.Count()) return false;
-  const std::string text = word.substr(quote1 + 1, quote2 - quote1 - 1);
+  const std::string& text = link.Text;
   if (Holds(text, "[")) return false;
-  const std::string before = word.substr(0, tag), after = word.substr(close + 1);
+  const std::string before = word.substr(0, tag), after = word.substr(link.End);
   const Measurer measure{canvas, fontName, size};
   // The head takes the words up to the last blank after which it still fits.
   size_t cut = std::string::npos;
@@ -504,10 +521,8 @@ bool SplitSpecLinkToken(const QPaintDevice* canvas, const std::string& fontName,
   token.Gap = " ";
   // A style that the link word opens covers both pieces, each closed on its own line; a closing
   // tag of the word stays with its last piece.
-  token.CloseTags = token.OpenTags.empty() ? std::string()
-                    : token.OpenTags == "[i]" ? std::string("[/i]")
-                    : token.OpenTags == "[b]" ? std::string("[/b]")
-                                              : std::string("[/u]");
+  const StyleTag* opened = StyleOpenedBy(token.OpenTags);
+  token.CloseTags = opened ? opened->close : "";
   return true;
 }
 

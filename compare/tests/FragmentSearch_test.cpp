@@ -3,13 +3,16 @@
 // protocol byte for byte and one that cannot be written.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "compare/FragmentSearch.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -131,11 +134,17 @@ TEST(FragmentSearch, ProtocolByteForByte) {
   EXPECT_EQ(Bytes(ProgramFile("_protoc.txt")),
             head + "Фрагмент поиска из F1: \r\n>>\r\nzz\r\n>>\r\n" + rule55 + "\r\nНайдено фрагментов в F2 : 0\r\n" +
                 rule57 + "\r\n\r\nКонец поиска фрагмента сравнения\r\n");
-  // A protocol that cannot be opened (a folder stands there) is not written.
+  // A protocol that cannot be opened (a folder stands there) is not written; the writer warns of
+  // it once, with the reason.
   const std::filesystem::path protocol = ToFsPath(ProgramFile("_protoc.txt"));
   std::filesystem::remove(protocol);
   std::filesystem::create_directories(protocol / "held");
+  TestUi().Clear();
   EXPECT_FALSE(WriteFragmentSearchProtocol(none.r, {}, {"/a.txt", "/b.txt", 1, 2}, 128, false));
+  std::vector<std::string> warnings;
+  for (const UiRecord& r : TestUi().records)
+    if (r.what == "message" && r.kind == static_cast<int>(MsgKind::Warning)) warnings.push_back(r.text);
+  EXPECT_EQ(warnings, std::vector<std::string>{FileNotWrittenText(ProgramFile("_protoc.txt"), EISDIR)});
   std::filesystem::remove_all(protocol);
   SetProtocolTimeForTests("", "");
 }

@@ -291,6 +291,43 @@ TEST_F(LineCompare, EachProtocolWriterTellsWhetherItWrote) {
   EXPECT_EQ(Protocol(), "\r\nСтрока: 000001\r\nF1:abc\r\n<>:  *\r\nF2:abX\r\nБайты отличия: 2\r\n");
 }
 
+// A protocol that cannot be written ends the streaming pass where it is: the stage's progress
+// never moves from the start (both files' rest is not compared for nothing), and the pass's end
+// tells why, as always.
+TEST_F(LineCompare, AProtocolThatCannotBeWrittenEndsTheStreamingPass) {
+  // Three of the binary pass's blocks, and lines for three of the text pass's looks at Esc.
+  const std::string bytes(3 << 20, 'a');
+  std::string lines1, lines2;
+  for (int i = 0; i < 40000; ++i) {
+    lines1 += "a\r\n";
+    lines2 += "b\r\n";
+  }
+  const struct {
+    const char* What;
+    int FileType;
+    std::string A, B;
+  } cases[] = {
+      {"binary", 1, bytes, std::string(bytes.size(), 'b')},
+      {"text", 0, lines1, lines2},
+  };
+  const fs::path protocol = ToFsPath(ProgramFile("_protoc.txt"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    CompareOptions opt;
+    opt.FileType = c.FileType;
+    ASSERT_TRUE(Start(c.A, c.B, opt));
+    fs::remove_all(protocol);
+    fs::create_directories(protocol / "held");
+    TestUi().Clear();
+    EXPECT_FALSE(WriteLineCompareProtocol(CompareRec));
+    for (const UiRecord& r : TestUi().records)
+      if (r.what == "progress" && r.text == "1(2) этап:") EXPECT_EQ(r.kind, 0);
+    ASSERT_FALSE(TestUi().Texts("message").empty());
+    EXPECT_EQ(TestUi().Texts("message").back(), FileNotWrittenText(ProgramFile("_protoc.txt"), EISDIR));
+    fs::remove_all(protocol);
+  }
+}
+
 TEST_F(LineCompare, InputThatCannotBeCompared) {
   // A missing file.
   CompareRec.Cmp1.Name = WriteProgramFile("a.txt", "x\r\n");
