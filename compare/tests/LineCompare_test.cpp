@@ -320,8 +320,11 @@ TEST_F(LineCompare, AProtocolThatCannotBeWrittenEndsTheStreamingPass) {
     fs::create_directories(protocol / "held");
     TestUi().Clear();
     EXPECT_FALSE(WriteLineCompareProtocol(CompareRec));
-    for (const UiRecord& r : TestUi().records)
-      if (r.what == "progress" && r.text == "1(2) этап:") EXPECT_EQ(r.kind, 0);
+    for (const UiRecord& r : TestUi().records) {
+      if (r.what == "progress" && r.text == "1(2) этап:") {
+        EXPECT_EQ(r.kind, 0);
+      }
+    }
     ASSERT_FALSE(TestUi().Texts("message").empty());
     EXPECT_EQ(TestUi().Texts("message").back(), FileNotWrittenText(ProgramFile("_protoc.txt"), EISDIR));
     fs::remove_all(protocol);
