@@ -545,7 +545,7 @@ void LineRun::FillDialog(int i, int selStart, int selLength) {
   f.Directory = part(0);
   f.FileName = part(1);
   f.LineText = part(2);
-  f.Masks = LowerCaseRu(e_.TemplateText);
+  f.Masks = e_.TemplateText;  // shown as typed; the walk matches it ignoring case
   f.SearchText = DoubleAmpersands(t_.SearchText(i));
   f.ReplaceText = DoubleAmpersands(t_.ReplaceText(i));
   f.InputPreview = TextPreview(prevLine_, line_, 4096, 30);

@@ -139,13 +139,14 @@ Walk WalkFolder(const fs::path& dir, const std::string& cpDir, const Visit& visi
 
 // ---- DeleteFilesInTree ----
 
-Walk DeleteWalk(const fs::path& dir, const std::string& cpDir, const std::string& masks, int level, bool trash) {
+Walk DeleteWalk(const fs::path& dir, const std::string& cpDir, const std::string& masks, int level, bool trash,
+                int& deleted) {
   return WalkFolder(dir, cpDir,
                     [&](const fs::path& e, const std::string& name, bool isDir, const std::vector<fs::path>&, Then&) {
                       if (isDir) {
                         // Level 1 deletes in the given folder only: there is nothing to do further down.
                         if (level == 1) return Walk::Ok;
-                        const Walk sub = DeleteWalk(e, cpDir + name + "/", masks, level, trash);
+                        const Walk sub = DeleteWalk(e, cpDir + name + "/", masks, level, trash, deleted);
                         std::error_code ec;
                         if (sub != Walk::Stopped && level == 0)
                           fs::remove(e, ec);  // a folder not empty stays, silently
@@ -156,7 +157,10 @@ Walk DeleteWalk(const fs::path& dir, const std::string& cpDir, const std::string
                       const std::string list = full + '\0';
                       const bool ok = ShellFileOperation(ShellDelete, list, list, false, trash);
                       if (RunStopRequested()) return Walk::Stopped;
-                      if (ok) return Walk::Ok;
+                      if (ok) {
+                        ++deleted;
+                        return Walk::Ok;
+                      }
                       ShowMsg(TranslateStr("Не удалось удалить файл") + kCrLf + full, 2);
                       return Walk::Failed;
                     });
@@ -474,15 +478,19 @@ FileOpResult Outcome(Walk w) {
 }
 }  // namespace
 
-FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin) {
+FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin,
+                               int* deleted) {
   EnsureRunRecord();
+  int uncounted = 0;
+  int& count = deleted ? *deleted : uncounted;
+  count = 0;
   std::string cpDir = AddBackslash(folder);
   fs::path dir = ToFsPath(cpDir);
   if (IsProtectedFolder(dir, level != 1)) {
     ShowMsg(TranslateStr("Каталог защищен от удаления") + kCrLf + cpDir, 2);
     return FileOpResult::Failed;
   }
-  return Outcome(DeleteWalk(dir, cpDir, masks, level, toRecycleBin));
+  return Outcome(DeleteWalk(dir, cpDir, masks, level, toRecycleBin, count));
 }
 
 FileOpResult CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,

@@ -46,7 +46,10 @@ enum class [[nodiscard]] FileOpResult { Done, Failed, Stopped };
 // empty; -1 at every depth, keeping all folders; 1 only in the folder itself. Files go through
 // the shell file operation (to the desktop trash when toRecycleBin). The root, the home folder
 // and the program folder (and, for the levels that descend, any folder holding it) are refused.
-FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin);
+// deleted, when given, receives the number of files deleted (or moved to the trash), also when
+// the walk failed or stopped part-way.
+FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin,
+                               int* deleted = nullptr);
 // Copies the files of the source tree that match mask into target, recreating the subfolders
 // when keepStructure, else putting every file flat into target. A target inside the source is
 // refused. Each copy writes "Copy file: " + source + "  (RET_CODE: 1|0 )" to the protocol.

@@ -281,7 +281,11 @@ std::string TFormSelectFile::GetSelectedFileName(bool allowMask) {
     edSelectFile->clear();
     return WithSlash(dir_);
   }
-  return WithSlash(dir_) + name;
+  return PathOfName(name);
+}
+
+std::string TFormSelectFile::PathOfName(const std::string& name) const {
+  return !name.empty() && name[0] == '/' ? name : WithSlash(dir_) + name;
 }
 
 std::string TFormSelectFile::GetSelectedDir() const { return dir_; }
@@ -329,7 +333,7 @@ void TFormSelectFile::bbShowfileClick() {
     ShowMsg(TranslateStr("Задайте конкретное имя файла"), 1);
     return;
   }
-  ShowTextFile(WithSlash(dir_) + name, "", false);
+  ShowTextFile(PathOfName(name), "", false);
   sbMesg->clearMessage();
 }
 

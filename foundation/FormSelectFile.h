@@ -65,9 +65,10 @@ class TFormSelectFile : public QDialog {
   void ShowTools(bool on);
   void ShowClip(bool on);
 
-  // The current directory, "/" and the name field. A name holding "*" or "?": with allowMask
-  // false the warning "Задайте конкретное имя файла" and an empty result; with allowMask true
-  // the name field is emptied and the result is the directory with its "/".
+  // The file the name field names: a full path typed there as it is, any other name below the
+  // current directory. A name holding "*" or "?": with allowMask false the warning "Задайте
+  // конкретное имя файла" and an empty result; with allowMask true the name field is emptied and
+  // the result is the directory with its "/".
   std::string GetSelectedFileName(bool allowMask);
   // The current directory without a trailing "/" (the root stays "/").
   std::string GetSelectedDir() const;
@@ -94,6 +95,8 @@ class TFormSelectFile : public QDialog {
   void FillFileList();
   void FillDrives();
   void PickerClick();
+  // The name field's text as a path (GetSelectedFileName without the mask check).
+  std::string PathOfName(const std::string& name) const;
   // The drive (mount point) that holds dir.
   int DriveIndexOf(const std::string& dir) const;
   QFileSystemModel* dirModel_ = nullptr;

@@ -191,6 +191,7 @@ bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std:
   // without an output (delete, change of extension) is never emptied.
   page.OutputTreeMade = true;
   page.KeepOldOutput = keepOldOutput;
+  page.OutputCleaned = 0;
   if (needsOutput && page.WorkType == WorkOneList && page.BasePath && page.BaseStrc && !clipboard &&
       RefuseStructuredOutput(page))
     return true;
@@ -202,9 +203,17 @@ bool PrepareListOutputTree(TFileOperPage& page) {
   if (page.OutputTreeMade) return true;
   page.OutputTreeMade = true;
   if (!page.KeepOldOutput && DirExists(page.OutDir) &&
-      DeleteFilesInTree(page.OutDir, "*", 0, false) != FileOpResult::Done)
+      DeleteFilesInTree(page.OutDir, "*", 0, page.RecycleBin, &page.OutputCleaned) != FileOpResult::Done)
     return false;
   return CopyDirStructure(page.InpDir, page.OutDir) == FileOpResult::Done;
+}
+
+std::string CleanedOutputNote(const TFileOperPage& page) {
+  if (page.OutputCleaned == 0) return {};
+  return ". " +
+         TranslateStr(page.RecycleBin ? "Старых файлов выходного каталога перенесено в корзину: "
+                                      : "Старых файлов выходного каталога удалено: ") +
+         std::to_string(page.OutputCleaned);
 }
 
 std::string BasedItem(const TFileOperPage& page, const std::string& item) {

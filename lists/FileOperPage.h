@@ -49,6 +49,9 @@ struct TFileOperPage {
   // KeepOldOutput) before the operation's first file, never by the check itself.
   bool OutputTreeMade = true;
   bool KeepOldOutput = false;
+  // The files of an earlier run that the emptying of the output tree deleted (or moved to the
+  // trash with RecycleBin).
+  int OutputCleaned = 0;
 
   // The status bar text; shown at once through the UI port's status line.
   void SetStatus(const std::string& text);
@@ -126,9 +129,12 @@ bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std:
                         bool keepOldOutput = false);
 // Empties the output tree of a copy structured by the base (unless keepOldOutput) and makes the
 // base's folders under it, once, before the operation's first file (nothing to do for other
-// operations). False when it could not be
-// emptied (reported).
+// operations). The old files go to the trash when RecycleBin is on, as every delete of the page
+// does, and are counted in OutputCleaned. False when it could not be emptied (reported).
 bool PrepareListOutputTree(TFileOperPage& page);
+// What the end status of an operation adds when the output tree was emptied: how many old files
+// were deleted or moved to the trash (nothing when none were).
+std::string CleanedOutputNote(const TFileOperPage& page);
 // A list item as the operation takes it: with cbBasePath_4 on, a full path inside the base
 // directory is taken relative to it, so a list built with full paths (the list page's default)
 // serves an operation based on the directory it was built from.

@@ -622,6 +622,11 @@ void TFormDirFileOper::OpenFileItem(int side, int item) {
 }
 
 void TFormDirFileOper::HoverInto(QWidget* control) {
+  // A name box open for a rename or a new entry keeps the keyboard until Enter or Esc: the pointer
+  // entering a tree or list meanwhile (as it does where a menu closes over one) leaves it be.
+  for (int side = 0; side < 2; ++side)
+    for (QLineEdit* edit : {FileNodeEdit(side), TreeNodeEdit(side)})
+      if (edit->isVisible() && focusWidget() == edit) return;
   const std::string name = control->objectName().toStdString();
   if (DirManager.HoverControl == name) return;
   DirManager.HoverControl = name;

@@ -19,6 +19,7 @@
 #include <climits>
 #include <cmath>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/HelpViewer.h"
@@ -184,8 +185,12 @@ TFormUpdateFile::TFormUpdateFile(QWidget* parent) : QDialog(parent) {
     if (index.column() == ListColLeftMark || index.column() == ListColRightMark)
       ToggleListMark(index.row() + 1, index.column());
   });
-  connect(edFileInfo, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (GridEditCol >= 0 && FileLists) FileLists->SetCell(GridEditRow, GridEditCol, FromQt(text));
+  // Every change of the editor's text goes straight to its cell: typed keys and the text F12
+  // retyped on the other keyboard layout alike.
+  connect(edFileInfo, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (GridEditCol < 0 || !FileLists) return;
+    const std::string cell = FromQt(text);
+    if (cell != FileLists->Cell(GridEditRow, GridEditCol)) FileLists->SetCell(GridEditRow, GridEditCol, cell);
   });
   // The editor follows its cell when the grid scrolls or a column changes its width.
   connect(sgFileInfo->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PositionEditor(); });
@@ -198,6 +203,8 @@ TFormUpdateFile::TFormUpdateFile(QWidget* parent) : QDialog(parent) {
   sgFileInfo->viewport()->installEventFilter(this);
   sgFileInfo->horizontalHeader()->viewport()->installEventFilter(this);
 
+  // F12 switches the keyboard layout and retypes the cell being edited, as in every window.
+  InstallLayoutKeys(this);
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
   AttachLists();
 }

@@ -170,21 +170,21 @@ void CopyMoveByList(TFileOperPage& page, bool move) {
     }
     frame.Step();
   }
+  std::string status;
   if (passed + failed + done == 0)  // every item counts as one of the three
-    page.SetStatus(TranslateStr("Список переписи пуст"));
+    status = TranslateStr("Список переписи пуст");
   else if (done == 0)
-    page.SetStatus(move ? ListSideText(side, "Ни один файл левого списка не перемещен",
-                                       "Ни один файл правого списка не перемещен")
-                        : ListSideText(side, "Ни один файл левого списка не переписан",
-                                       "Ни один файл правого списка не переписан"));
+    status = move ? ListSideText(side, "Ни один файл левого списка не перемещен", "Ни один файл правого списка не перемещен")
+                  : ListSideText(side, "Ни один файл левого списка не переписан", "Ни один файл правого списка не переписан");
   else if (passed + failed > 0)
-    page.SetStatus(move ? ListSideText(side, "Перемещены файлы заданного вида по левому списку",
-                                       "Перемещены файлы заданного вида по правому списку")
-                        : ListSideText(side, "Переписаны файлы заданного вида по левому списку",
-                                       "Переписаны файлы заданного вида по правому списку"));
+    status = move ? ListSideText(side, "Перемещены файлы заданного вида по левому списку",
+                                 "Перемещены файлы заданного вида по правому списку")
+                  : ListSideText(side, "Переписаны файлы заданного вида по левому списку",
+                                 "Переписаны файлы заданного вида по правому списку");
   else
-    page.SetStatus(move ? ListSideText(side, "Перемещены все файлы левого списка", "Перемещены все файлы правого списка")
-                        : ListSideText(side, "Переписаны все файлы левого списка", "Переписаны все файлы правого списка"));
+    status = move ? ListSideText(side, "Перемещены все файлы левого списка", "Перемещены все файлы правого списка")
+                  : ListSideText(side, "Переписаны все файлы левого списка", "Переписаны все файлы правого списка");
+  page.SetStatus(status + CleanedOutputNote(page));
   if (failed > 0)
     ShowMsg(TranslateStr(move ? "Не удалось переместить все файлы списка" : "Не удалось переписать все файлы списка") +
                 kCrLf + TranslateStr("Число файлов: ") + std::to_string(failed),

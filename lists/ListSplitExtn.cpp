@@ -289,7 +289,8 @@ void SplitListFiles(TFileOperPage& page, TPartListParams params, int kind) {
   }
   if (frame.Stopped()) return;
   if (anyItem)
-    page.SetStatus(TranslateStr("Файлы списка разбиты на ") + std::to_string(total) + " " + TranslateStr("файлов"));
+    page.SetStatus(TranslateStr("Файлы списка разбиты на ") + std::to_string(total) + " " + TranslateStr("файлов") +
+                   CleanedOutputNote(page));
   else
     page.SetStatus(ListSideText(page.Side(), "Левый список содержит недопустимые файловые имена",
                                 "Правый список содержит недопустимые файловые имена"));

@@ -9,7 +9,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
 #include "foundation/ModalResult.h"
 #include "foundation/RadioGroup.h"
@@ -103,7 +102,7 @@ TFormEditContinue* GetFormEditContinue() {
 void TFormEditContinue::SetPausedRun(const std::string& baseDir, const std::string& masks,
                                      const std::string& pausedFile) {
   lbBaseDir_2->setText(ToQt(baseDir));
-  lbPatt_2->setText(ToQt(LowerCaseRu(masks)));
+  lbPatt_2->setText(ToQt(masks));  // as typed, like every mask the windows show
   pausedFile_ = pausedFile;
   edFname->setText(ToQt(pausedFile_));
   rgEdCont->SetItemIndex(ContinueAtPausedPosition);

@@ -23,6 +23,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QTreeWidget>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -49,6 +51,9 @@
 #include "editor/ViewRenderer.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/TextBoundary.h"
+#include "lists/DirFileOps.h"
+#include "lists/DirManager.h"
+#include "lists/FormDirFileOper.h"
 #include "typeset/FormPageSetup.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormShowFileC.h"
@@ -627,6 +632,63 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
   QImage page(QString::fromStdString(picture.string() + ".png"));
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(Ink(page, page.rect(), QColor(255, 255, 255)), 3000) << "the PDF's page has no text";
+}
+
+// The name box of the directory manager opened from a folder's menu ("Создать", then
+// "Переименовать") takes the keyboard with its text selected: the name typed and Enter name the
+// folder. The menu item chosen stands over another tree or file list (the trees are made short),
+// which the pointer enters when the menu closes.
+TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
+  const fs::path base = g_home / "folders";
+  fs::create_directories(base / "inner");
+  Later([] { ShowDirFileOper(); });
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormDirFileOper>() != nullptr && Modal<TFormDirFileOper>()->isVisible(); }))
+      << "no directory manager";
+  OnGui([&] {
+    TFormDirFileOper* f = Modal<TFormDirFileOper>();
+    f->GoDirectory(DirLeft, base.string() + "/");
+    f->Splitter2->setSizes({50, 600});
+  });
+  Pause(500);
+  // Right click on the folder's node, a click on the menu item, the name typed and Enter.
+  const auto nameFromMenu = [&](const char* item, const char* name) {
+    const QPoint node = OnGui([] {
+      QTreeWidget* tree = Modal<TFormDirFileOper>()->dolTreeDir1;
+      tree->scrollToItem(tree->currentItem(), QAbstractItemView::PositionAtBottom);
+      return tree->viewport()->mapToGlobal(tree->visualItemRect(tree->currentItem()).center());
+    });
+    ASSERT_TRUE(Xdo("mousemove " + std::to_string(node.x()) + " " + std::to_string(node.y())));
+    Pause(200);
+    ASSERT_TRUE(Xdo("click 3"));
+    ASSERT_TRUE(WaitFor([] { return Modal<TFormDirFileOper>()->PopupMenuD1->isVisible(); })) << "no folder menu";
+    Pause(300);
+    const auto [at, elsewhere] = OnGui([item] {
+      TFormDirFileOper* f = Modal<TFormDirFileOper>();
+      QMenu* menu = f->PopupMenuD1;
+      const QPoint p = menu->mapToGlobal(menu->actionGeometry(f->MenuItem(item)).center());
+      bool over = false;
+      for (QWidget* w : {static_cast<QWidget*>(f->flbTreeFile1), static_cast<QWidget*>(f->flbTreeFile2),
+                         static_cast<QWidget*>(f->dolTreeDir2)})
+        over = over || GlobalRect(w).contains(p);
+      return std::make_pair(p, over);
+    });
+    EXPECT_TRUE(elsewhere) << "the menu item does not stand over another tree or file list";
+    ASSERT_TRUE(ClickAt(at));
+    ASSERT_TRUE(WaitFor([] { return Modal<TFormDirFileOper>()->edTextNode1->isVisible(); })) << "no name box";
+    Pause(500);  // the pointer's entering the control under it reaches the window
+    Xdo(std::string("type --delay 60 ") + name);
+    Xdo("key Return");
+    const bool named = WaitFor([&] { return fs::is_directory(base / name); }, 5000);
+    if (!named) KeepPicture(item);
+    std::string entries;
+    for (const auto& e : fs::directory_iterator(base)) entries += " " + e.path().filename().string();
+    EXPECT_TRUE(named) << "after " << item << " the folder holds:" << entries;
+  };
+  nameFromMenu("pmOptLD3", "made");
+  EXPECT_FALSE(fs::exists(base / NewEntryPlaceholder));
+  nameFromMenu("pmOptLD9", "renamed");
+  EXPECT_FALSE(fs::exists(base / "made"));
+  OnGui([] { Modal<TFormDirFileOper>()->reject(); });
 }
 
 }  // namespace

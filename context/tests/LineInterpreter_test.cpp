@@ -424,7 +424,7 @@ TEST_F(LineInterpreterTest, RunStepDialogIsFilledThroughItsView) {
   ResetEditFileState();
   EDR->CurrentFileParts = std::make_unique<TStringList>();
   for (const char* p : {"/Дом/", "Файл.TXT", "7"}) EDR->CurrentFileParts->Add(p);
-  EDR->TemplateText = "*.TXT";
+  EDR->TemplateText = "Mixed*.TXT;*.Htm";
   EDR->StepMode = StepStart;
   EDR->InputLine = "мой кот";
   EDR->LinePos = 1;
@@ -435,7 +435,7 @@ TEST_F(LineInterpreterTest, RunStepDialogIsFilledThroughItsView) {
   EXPECT_EQ(f.Directory, "/Дом/");  // names as they are on disk
   EXPECT_EQ(f.FileName, "Файл.TXT");
   EXPECT_EQ(f.LineText, "7");
-  EXPECT_EQ(f.Masks, "*.txt");  // the masks match without regard to case
+  EXPECT_EQ(f.Masks, "Mixed*.TXT;*.Htm");  // as typed: only the matching ignores their case
   EXPECT_EQ(f.SearchText, "кот");
   EXPECT_EQ(f.ReplaceText, "пёс && co");
   EXPECT_EQ(f.InputSelStart, 4);

@@ -186,7 +186,10 @@ TEST_F(FileOperPageWindow, OperationsRecordedAndReplayedThroughThePage) {
   OneList("in", "*.txt", "o1", true);
   QTest::mouseClick(w->bb1FileOper_4, Qt::LeftButton);
   EXPECT_EQ(tree.List("o1"), (Lines{"a.txt", "sub/", "sub/b.txt"}));
-  EXPECT_EQ(Status(), "Переписаны файлы заданного вида по левому списку");
+  // "Использовать корзину" stands ticked: the output's old file went to the trash.
+  EXPECT_EQ(tree.Read("xdg/Trash/files/stale.txt"), "stale");
+  EXPECT_EQ(Status(),
+            "Переписаны файлы заданного вида по левому списку. Старых файлов выходного каталога перенесено в корзину: 1");
   EXPECT_EQ(Text(w->edInpdir_4), tree("in/"));
 
   OneList("o1", "*.*", "o2", false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +12,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/FileUtils.h"
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
@@ -33,6 +35,7 @@ class ListWindow : public ListTest {
     ListScriptLineWriter = [this](const std::string& line) { recorded.push_back(line); };
   }
   void TearDown() override {
+    KeyboardLayoutEnglish = true;
     delete FormSelectList;
     delete FormUpdateFile;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -215,6 +218,40 @@ TEST_F(ListWindow, InPlaceEditingIsWrittenThroughAndUndoneAsOneStep) {
   EXPECT_EQ(w->GridEditCol, ListColRightItem);
   w->aRetLst2->trigger();
   EXPECT_EQ(Items(1), (Lines{"", "xyz"}));
+}
+
+// F12 switches the program's keyboard layout in the list window too: the cell being edited is
+// retyped on the other layout and the list takes the new text; while the Russian map is on, keys
+// typed into the cell give Cyrillic letters, and the window shows the state in its title and at
+// the right of its status bar.
+TEST_F(ListWindow, F12SwitchesTheLayoutAndRetypesTheEditedCell) {
+  Fill({"a"});
+  TFormUpdateFile* w = ShowWindow();
+  const QString title = w->windowTitle();
+  const auto mark = [w] {
+    auto* label = w->sbMesg->findChild<QLabel*>(QStringLiteral("lbLayoutState"));
+    return label && label->isVisible() ? FromQt(label->text()) : std::string();
+  };
+  Click(w, 2, ListColLeftItem);
+  ASSERT_TRUE(w->edFileInfo->hasFocus());
+  QTest::keyClicks(w->edFileInfo, QStringLiteral("ghbdtn"));
+  QTest::keyClick(w->edFileInfo, Qt::Key_F12);
+  EXPECT_FALSE(KeyboardLayoutEnglish);
+  EXPECT_EQ(FromQt(w->edFileInfo->text()), "привет");
+  EXPECT_EQ(FileLists->Cell(2, ListColLeftItem), "привет");
+  EXPECT_EQ(w->windowTitle(), title + LayoutStateMark());
+  EXPECT_EQ(mark(), "[F12: русская раскладка]");
+  QTest::keyClicks(w->edFileInfo, QStringLiteral("f"));
+  EXPECT_EQ(FileLists->Cell(2, ListColLeftItem), "привета");
+
+  // From the grid itself the key switches back; the cell left the editor as it was.
+  Click(w, 1, ListColLeftItem);
+  w->sgFileInfo->setFocus();
+  QTest::keyClick(w->sgFileInfo, Qt::Key_F12);
+  EXPECT_TRUE(KeyboardLayoutEnglish);
+  EXPECT_EQ(w->windowTitle(), title);
+  EXPECT_EQ(mark(), "");
+  EXPECT_EQ(Items(0), (Lines{"a", "привета"}));
 }
 
 TEST_F(ListWindow, KeysOfTheGrid) {

@@ -29,9 +29,12 @@ TEST_F(ListFileOps, CopyKeepsTheBaseStructure) {
     std::string status;
   } cases[] = {
       {{"a.txt", "sub/b.txt", "sub/c.dat"}, "*.*",
-       {"a.txt", "empty/", "sub/", "sub/b.txt", "sub/c.dat"}, "Переписаны все файлы левого списка"},
+       {"a.txt", "empty/", "sub/", "sub/b.txt", "sub/c.dat"},
+       "Переписаны все файлы левого списка. Старых файлов выходного каталога удалено: 2"},
+      // The output now holds the three files of the first copy and the two old ones again.
       {{"a.txt", "", "sub/b.txt", "sub/c.dat", "gone.txt"}, "*.txt",
-       {"a.txt", "empty/", "sub/", "sub/b.txt"}, "Переписаны файлы заданного вида по левому списку"},
+       {"a.txt", "empty/", "sub/", "sub/b.txt"},
+       "Переписаны файлы заданного вида по левому списку. Старых файлов выходного каталога удалено: 5"},
   };
   for (const Case& c : cases) {
     MakeBase(tree);
@@ -54,6 +57,45 @@ TEST_F(ListFileOps, CopyKeepsTheBaseStructure) {
   TFileOperPage page = Page("base", "out");
   CopyMoveByList(page, false);
   EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "b.txt", "old.txt", "oldsub/", "oldsub/x.txt"}));
+}
+
+// The emptying of a structured output is a delete of the page like the others: with
+// "Использовать корзину" the old files go to the trash, without it they are deleted; either way
+// the end status says how many there were.
+TEST_F(ListFileOps, EmptyingTheStructuredOutputHonoursTheTrashAndIsCounted) {
+  const std::string important = ToFsPath("важный.txt").string();
+  struct Case {
+    bool trash;
+    const char* out;
+    Lines inTrash;
+    std::string status;
+  } cases[] = {
+      {true, "out1", {"deep.txt", important},
+       "Переписаны все файлы левого списка. Старых файлов выходного каталога перенесено в корзину: 2"},
+      {false, "out2", {}, "Переписаны все файлы левого списка. Старых файлов выходного каталога удалено: 2"},
+  };
+  tree.Write("base/a.txt", "A");
+  tree.Write("base/sub/b.txt", "BB");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    std::filesystem::remove_all(tree("xdg"));
+    tree.Write(std::string(c.out) + "/" + important, "keep me");
+    tree.Write(std::string(c.out) + "/old/deep.txt", "deep");
+    Fill({"a.txt", "sub/b.txt"});
+    TFileOperPage page = Page("base", c.out);
+    page.BaseStrc = true;
+    page.RecycleBin = c.trash;
+    CopyMoveByList(page, false);
+    EXPECT_EQ(tree.List(c.out), (Lines{"a.txt", "sub/", "sub/b.txt"}));
+    EXPECT_EQ(page.Status, c.status);
+    EXPECT_TRUE(Messages().empty());
+    const Lines trashed = tree.Exists("xdg/Trash/files") ? tree.List("xdg/Trash/files") : Lines{};
+    EXPECT_EQ(trashed, c.inTrash);
+    if (c.trash) {
+      EXPECT_EQ(tree.Read("xdg/Trash/files/важный.txt"), "keep me");
+      EXPECT_EQ(tree.Read("xdg/Trash/files/deep.txt"), "deep");
+    }
+  }
 }
 
 // A copy that writes nothing never says it copied and leaves the output as it was: an empty
@@ -95,7 +137,7 @@ TEST_F(ListFileOps, FullPathsInsideTheBaseAreBasedOnIt) {
   CopyMoveByList(page, false);
   EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "empty/", "sub/", "sub/b.txt"}));
   EXPECT_EQ(tree.Read("out/sub/b.txt"), "BB");
-  EXPECT_EQ(page.Status, "Переписаны все файлы левого списка");
+  EXPECT_EQ(page.Status, "Переписаны все файлы левого списка. Старых файлов выходного каталога удалено: 2");
   EXPECT_TRUE(Messages().empty());
 }
 

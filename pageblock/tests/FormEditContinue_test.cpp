@@ -48,10 +48,10 @@ class ContinueDialogTest : public ::testing::Test {
 
 TEST_F(ContinueDialogTest, TheChosenFileComesFromTheListAndGoesBackToThePausedOne) {
   TFormEditContinue* d = GetFormEditContinue();
-  d->SetPausedRun("/Home/Тексты/", "*.TXT", "x/Paused.txt");
+  d->SetPausedRun("/Home/Тексты/", "Mixed*.TXT", "x/Paused.txt");
   GetFormListChangeFiles()->SetFiles("/Home/Тексты/", files);
   EXPECT_EQ(FromQt(d->lbBaseDir_2->text()), "/Home/Тексты/");  // names as they are on disk
-  EXPECT_EQ(FromQt(d->lbPatt_2->text()), "*.txt");  // masks match without regard to case
+  EXPECT_EQ(FromQt(d->lbPatt_2->text()), "Mixed*.TXT");  // masks as typed, though they match any case
   EXPECT_EQ(Field(), "x/Paused.txt");
   EXPECT_TRUE(d->edFname->isReadOnly());
 

@@ -19,11 +19,13 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
 
 #include "foundation/FileIO.h"
+#include "foundation/FormSelectFile.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/IniFile.h"
 #include "foundation/InputHelpers.h"
@@ -170,6 +172,52 @@ TEST_F(ScriptEditTest, RecordingStartsIntoANewOrAppendedFileWithItsCounter) {
   TestUi().answers = {UiAnswer::Yes};
   ASSERT_TRUE(RecordScriptOperation({ScriptOpCase, false, nullptr, "", nullptr, {">НАЧАТЬ2"}}));
   EXPECT_EQ(Read(script), numbered + "#[ЗАМЕНА РЕГИСТРА] {5}\r\n>НАЧАТЬ2\r\n");
+}
+
+// The recording file chosen in the picker opened by a double click on the placeholder: a full
+// path typed into the name field is the file as it is, a bare name lies in the picker's folder;
+// either way the recording starts into that file.
+TEST_F(ScriptEditTest, TheRecordingFileTypedIntoThePickerIsUsedAsTyped) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  std::string root;
+  ASSERT_TRUE(FromFsPath(fs::path(tmp.path().toStdString()), root));
+  fs::create_directories(ToFsPath(root + "/S"));
+  struct Case {
+    std::string typed;
+    std::string file;
+  } cases[] = {
+      {root + "/S/rec.txt", root + "/S/rec.txt"},
+      {"rec.txt", root + "/rec.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScriptRecording = false;
+    TestUi().Clear();
+    Settings(0, 0, 0, 1);
+    driver
+        .Then([&](QWidget* w) {
+          TFormScriptEdit* f = Edit(w);
+          ASSERT_TRUE(IsPickInDialogEntry(FromQt(f->cmbOutscr->currentText())));
+          QTest::mouseDClick(f->cmbOutscr->lineEdit(), Qt::LeftButton);  // the picker, below
+          EXPECT_EQ(FromQt(f->cmbOutscr->currentText()), c.file);
+          Click(f->bbRuncrt);
+        })
+        .Then([&](QWidget* w) {
+          auto* picker = qobject_cast<TFormSelectFile*>(w);
+          ASSERT_NE(picker, nullptr);
+          picker->SetDirectory(root);
+          picker->edSelectFile->clear();
+          TypeText(picker->edSelectFile, c.typed);
+          Click(picker->bbOK);
+        });
+    EXPECT_EQ(OpenScriptEditor(), mrOk);
+    EXPECT_TRUE(TestUi().Texts("message").empty());
+    EXPECT_TRUE(ScriptRecording);
+    EXPECT_EQ(ScriptFileName, c.file);
+    EXPECT_TRUE(FileExists(c.file));
+  }
+  ScriptRecording = false;
 }
 
 TEST_F(ScriptEditTest, TheLoopDesignerOpensForTheRecordingFile) {
