@@ -45,9 +45,9 @@ bool SplitSpecLinkToken(const QPaintDevice* canvas, const std::string& fontName,
 // the other characters. A link word is cut only in the first word of its text, when that word
 // alone is wider than a line; the rest is a link of its own, registered to the same target. A
 // plain word is cut only when it holds no tag, and where hyphenation is on (NoHyphenation unset)
-// at the last syllable whose head fits with its hyphen, when there is one. False, and nothing
-// changed, for a formula, the indent, a word that a line can hold, or when not even one
-// character fits.
+// at the last syllable whose head fits with its hyphen; a word with syllables none of which fits
+// behind other words (room less than width) is not cut there. False, and nothing changed, for a
+// formula, the indent, a word that a line can hold, or when not even one character fits.
 bool CutSpecWideWord(const QPaintDevice* canvas, const std::string& fontName, int size, int width, int room,
                      SpecToken& token, SpecToken& rest);
 

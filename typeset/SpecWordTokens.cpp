@@ -593,16 +593,21 @@ bool CutSpecWideWord(const QPaintDevice* canvas, const std::string& fontName, in
   std::string hyphen;
   if (!NoHyphenation) {
     size_t letters = 0;
+    bool syllables = false;
     for (char c : HyphenateText(token.Text)) {
       if (c != HyphenMark) {
         ++letters;
         continue;
       }
       if (letters >= token.Text.size()) break;
+      syllables = true;
       if (wordWidth(token.Text.substr(0, letters) + "-") > room) break;
       n = letters;
     }
     if (n > 0) hyphen = "-";
+    // No syllable fits behind the words of this line: the word starts the next one, where its
+    // syllables have the whole width.
+    if (n == 0 && syllables && room < width) return false;
   }
   if (n == 0) n = CharactersInRoom(token.Text, room, wordWidth);
   if (n == 0) return false;

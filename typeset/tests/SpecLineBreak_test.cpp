@@ -433,3 +433,22 @@ TEST_F(SpecLineBreak, WordsWiderThanALineAreCutAtItsEdge) {
       for (const std::string& target : targets) EXPECT_EQ(target, url);
     }
 }
+
+// With hyphenation on, a word with syllables that no line can hold is broken at its syllables
+// only, whatever stands before it on its first line: behind a word that leaves no room for a
+// syllable it starts the next line.
+TEST_F(SpecLineBreak, AWiderWordWithSyllablesIsHyphenatedAtThem) {
+  const std::string syllables = "переподготовка";
+  const std::string word = syllables + syllables + syllables;
+  const int width = Measure(syllables);
+  for (size_t letters = 1; letters < syllables.size(); ++letters) {
+    const std::string before = syllables.substr(0, letters);
+    const Lines out = Break({before + " " + word}, width);
+    SCOPED_TRACE(before);
+    EXPECT_EQ(WordsOf(out), (std::vector<std::string>{before, word}));
+    for (size_t i = 0; i < out.size(); ++i) {
+      EXPECT_LE(Measure(out[i]), width) << out[i];
+      if (i + 1 < out.size() && out[i] != before) EXPECT_EQ(out[i].back(), '-') << out[i];
+    }
+  }
+}
