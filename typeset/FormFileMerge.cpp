@@ -244,11 +244,14 @@ void TFormFileMerge::bbOkClick() {
 
 void TFormFileMerge::bbNoClick() { ShowTree(false); }
 
+bool TFormFileMerge::InputFolderGiven() const {
+  if (!Trim(list_.InpDir).empty()) return true;
+  ShowMsg(TranslateStr("Каталог не задан"), 1);
+  return false;
+}
+
 bool TFormFileMerge::ChoosePdf(std::string& name) {
-  if (Trim(list_.InpDir).empty()) {
-    ShowMsg(TranslateStr("Каталог не задан"), 1);
-    return false;
-  }
+  if (!InputFolderGiven()) return false;
   std::string path = list_.InpDir;
   if (!Ui().ChooseOpenFile(TranslateStr("Выбор PDF файла"), TranslateStr("Pdf файлы (*.pdf)|*.pdf"), path)) return false;
   name = FileNameOnly(path);
@@ -266,10 +269,16 @@ void TFormFileMerge::bbSelInpfileClick() {
 }
 
 void TFormFileMerge::bbSelOutfileClick() {
-  std::string name;
-  if (!ChoosePdf(name)) return;
-  list_.OutFile = name;
-  edOutfile->setText(ToQt(name));
+  if (!InputFolderGiven()) return;
+  // A save dialog: the output is usually a file that does not exist yet.
+  std::string path = Trim(list_.OutFile).empty() ? list_.InpDir : PdfMergePath(list_, list_.OutFile);
+  if (!Ui().ChooseSaveFile(TranslateStr("Выбор PDF файла"), TranslateStr("Pdf файлы (*.pdf)|*.pdf"), path, ".pdf") ||
+      FileNameOnly(path).empty())
+    return;
+  // A file of the input folder is kept by its name, as the list's files are; one elsewhere by
+  // its full path.
+  list_.OutFile = SameFolder(ParentDir(path), list_.InpDir) ? FileNameOnly(path) : path;
+  edOutfile->setText(ToQt(list_.OutFile));
 }
 
 void TFormFileMerge::bbClearAllClick() {
@@ -306,7 +315,7 @@ void TFormFileMerge::bbInsertClick() {
 }
 
 void TFormFileMerge::OpenListed(const std::string& name) {
-  const std::string path = AddBackslash(list_.InpDir) + name;
+  const std::string path = PdfMergePath(list_, name);
   if (Trim(name).empty() || !FileExists(path)) {
     ShowMsg(TranslateStr("Нет файла ") + path, 1);
     return;

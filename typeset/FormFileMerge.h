@@ -52,8 +52,10 @@ class TFormFileMerge : public QDialog {
 
   // The list as the controls show it.
   const TPdfMergeList& List() const { return list_; }
-  // The merge in progress (nullptr when none): tests wait for it.
+  // The merge in progress (nullptr when none), and whether its end is still to be reported:
+  // tests wait for them.
   QProcess* Merge() const { return merge_.get(); }
+  bool Running() const { return running_; }
 
  public slots:
   void bbInpDirClick();
@@ -81,6 +83,8 @@ class TFormFileMerge : public QDialog {
   void ShowList();
   void ShowTree(bool on);
   int CursorRow() const;
+  // True when the input folder is given; else says "Каталог не задан".
+  bool InputFolderGiven() const;
   // A PDF file of the input folder chosen in the open dialog: its name without the folder.
   bool ChoosePdf(std::string& name);
   void OpenListed(const std::string& name);

@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -33,7 +36,7 @@ std::vector<std::string> ListedNames(const TPdfMergeList& list) {
 
 // One file's pages as pdfinfo gives them (-1 when it cannot read the file as a PDF), waited for
 // in short slices with an Esc check between them: a large or damaged file may keep it busy long.
-PdfCountEnd CountPages(const std::string& path, int& pages) {
+PdfCountEnd CountPages(const std::string& path, int& pages, const std::function<bool()>& givenUp) {
   pages = -1;
   std::string name = ToFsPath(path).string();
   if (!name.empty() && name[0] == '-') name = "./" + name;  // never taken for a switch
@@ -43,8 +46,9 @@ PdfCountEnd CountPages(const std::string& path, int& pages) {
   if (!info.waitForStarted(30000)) return PdfCountEnd::Failed;
   UiPort& ui = Ui();
   while (!info.waitForFinished(50) && info.state() != QProcess::NotRunning) {
-    if (!ui.EscPressed()) continue;
-    ui.ResetEsc();  // this Esc is used up here
+    const bool esc = ui.EscPressed();
+    if (esc) ui.ResetEsc();  // this Esc is used up here
+    if (!esc && !(givenUp && givenUp())) continue;
     info.kill();
     info.waitForFinished(5000);
     return PdfCountEnd::Stopped;
@@ -58,6 +62,22 @@ PdfCountEnd CountPages(const std::string& path, int& pages) {
     if (ok) pages = n;
   }
   return PdfCountEnd::Counted;
+}
+
+// The pages of the listed files and, with the output, of the output file after them.
+PdfCountEnd CountListed(const TPdfMergeList& list, const std::vector<std::string>& names, bool output,
+                        std::vector<int>& counts, const std::function<bool()>& givenUp) {
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(PdfMergePath(list, name));
+  if (output) paths.push_back(PdfMergePath(list, list.OutFile));
+  return PdfPageCounts(paths, counts, givenUp);
+}
+
+// The report: its head and lines, then what Ghostscript said.
+std::string MergeReport(const std::string& head, const std::string& lines, const std::string& said) {
+  std::string report = head + lines;
+  if (!said.empty()) report += "\r\n" + said;
+  return report;
 }
 
 }  // namespace
@@ -112,6 +132,10 @@ void SavePdfMergeList(TIniFile& ini, const TPdfMergeList& list) {
   for (size_t row = 0; row < list.Rows.size(); ++row) ini.WriteString(PdfMergeSection, OpfKey(static_cast<int>(row) + 1), list.Rows[row]);
 }
 
+std::string PdfMergePath(const TPdfMergeList& list, const std::string& name) {
+  return !name.empty() && name[0] == '/' ? name : AddBackslash(list.InpDir) + name;
+}
+
 std::vector<std::string> PdfMergeArguments(const TPdfMergeList& list) {
   std::string out;
   for (char c : list.OutFile) out += c == '%' ? std::string("%%") : std::string(1, c);
@@ -125,7 +149,8 @@ std::string PdfMergeProgram() {
   return FileExists(own) ? own : std::string("gs");
 }
 
-PdfCountEnd PdfPageCounts(const std::vector<std::string>& paths, std::vector<int>& counts) {
+PdfCountEnd PdfPageCounts(const std::vector<std::string>& paths, std::vector<int>& counts,
+                          const std::function<bool()>& givenUp) {
   counts.clear();
   UiPort& ui = Ui();
   const bool setBusy = !ui.IsBusy();
@@ -134,7 +159,7 @@ PdfCountEnd PdfPageCounts(const std::vector<std::string>& paths, std::vector<int
   PdfCountEnd end = PdfCountEnd::Counted;
   for (const std::string& path : paths) {
     int pages = -1;
-    end = CountPages(path, pages);
+    end = givenUp && givenUp() ? PdfCountEnd::Stopped : CountPages(path, pages, givenUp);
     if (end != PdfCountEnd::Counted) break;
     found.push_back(pages);
   }
@@ -143,14 +168,11 @@ PdfCountEnd PdfPageCounts(const std::vector<std::string>& paths, std::vector<int
   return end;
 }
 
-std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said) {
-  const std::string dir = AddBackslash(list.InpDir);
+std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said,
+                              const std::function<bool()>& givenUp) {
   const std::vector<std::string> names = ListedNames(list);
-  std::vector<std::string> paths;
-  for (const std::string& name : names) paths.push_back(dir + name);
-  paths.push_back(dir + list.OutFile);
   std::vector<int> counts;
-  const PdfCountEnd end = PdfPageCounts(paths, counts);
+  const PdfCountEnd end = CountListed(list, names, true, counts, givenUp);
   if (end == PdfCountEnd::Stopped) return TranslateStr("Проверка числа страниц прервана по Esc");
   std::string report;
   if (end == PdfCountEnd::Failed) {
@@ -167,9 +189,18 @@ std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said
                 TranslateStr("из") + " " + std::to_string(expected);
   }
   if (report.empty()) return std::string();
-  report = TranslateStr("Объединение PDF файлов неполное:") + report;
-  if (!said.empty()) report += "\r\n" + said;
-  return report;
+  return MergeReport(TranslateStr("Объединение PDF файлов неполное:"), report, said);
+}
+
+std::string PdfMergeFailure(const TPdfMergeList& list, const std::string& said, const std::function<bool()>& givenUp) {
+  const std::vector<std::string> names = ListedNames(list);
+  std::vector<int> counts;
+  std::string unread;
+  if (CountListed(list, names, false, counts, givenUp) == PdfCountEnd::Counted)
+    for (size_t i = 0; i < names.size(); ++i)
+      if (counts[i] <= 0)
+        unread += (unread.empty() ? "" : "\r\n") + TranslateStr("Не удалось прочитать файл") + ": " + names[i];
+  return unread.empty() ? said : MergeReport(unread, std::string(), said);
 }
 
 std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list, const std::function<void(const std::string&)>& finished) {
@@ -197,14 +228,24 @@ std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list, const std::fu
   QProcess* p = process.get();
   QObject::connect(p, &QProcess::finished, p, [p, finished, list](int code, QProcess::ExitStatus status) {
     std::string said = FromQt(QString::fromUtf8(p->readAllStandardError() + p->readAllStandardOutput()).trimmed());
-    if (status == QProcess::NormalExit && code == 0) {
-      // Ghostscript ends well after it skipped an input it could not read: the output is
-      // checked against the inputs.
-      finished(PdfMergeShortfall(list, said));
-      return;
-    }
-    if (said.empty()) said = "gs: " + std::to_string(code);
-    finished(said);
+    const bool ended = status == QProcess::NormalExit && code == 0;
+    if (!ended && said.empty()) said = "gs: " + std::to_string(code);
+    // The files are checked after this signal, as the program's event loop gets to it: the
+    // count lets window events through, and one of them may close the window that keeps the
+    // process, or the program.
+    const QPointer<QProcess> merge(p);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [merge, finished, list, said, ended] {
+          if (!merge) return;  // given up before the check began
+          const std::function<bool()> givenUp = [merge] { return merge.isNull(); };
+          // Ghostscript ends well after it skipped an input it could not read: the output is
+          // checked against the inputs; when it fails, the inputs it could not read are named.
+          const std::string report =
+              ended ? PdfMergeShortfall(list, said, givenUp) : PdfMergeFailure(list, said, givenUp);
+          if (merge) finished(report);
+        },
+        Qt::QueuedConnection);
   });
   QObject::connect(p, &QProcess::errorOccurred, p, [finished](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart) finished(TranslateStr("Ошибка выполнения внешнего процесса: ") + "gs");

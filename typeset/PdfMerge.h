@@ -15,7 +15,7 @@ class TIniFile;
 
 struct TPdfMergeList {
   std::string InpDir;            // the input folder, "/" at its end
-  std::string OutFile;           // the output file, relative to InpDir
+  std::string OutFile;           // the output file: a name in InpDir, or a full path
   std::vector<std::string> Rows{std::string()};  // the names; the last row is empty
 
   // Row operations by the row with the cursor (0 = the first name row).
@@ -34,6 +34,10 @@ extern const char* const PdfMergeSection;
 TPdfMergeList LoadPdfMergeList(const TIniFile& ini);
 void SavePdfMergeList(TIniFile& ini, const TPdfMergeList& list);
 
+// The file a name of the list (a row or the output file) stands for: a full path (beginning
+// with "/") as it is, any other name in the input folder, where Ghostscript runs.
+std::string PdfMergePath(const TPdfMergeList& list, const std::string& name);
+
 // Ghostscript's arguments for the list: "-dQUIET", "-dNOPAUSE", "-sDEVICE=pdfwrite",
 // "-sOutputFile=" + the output file ("%" doubled: Ghostscript reads it as a page template),
 // "-dBATCH", then each name that is not blank, as one argument ("./" before a name beginning
@@ -51,20 +55,33 @@ enum class PdfCountEnd { Counted, Failed, Stopped };
 // The pages of each PDF file (paths as the file system names them, CP1251) as poppler's pdfinfo
 // counts them, one file at a time: -1 for a file it cannot open as a PDF (missing, damaged, not
 // a PDF). The wait for each count checks Esc through the UI port and, on Esc, ends the counting
-// program and gives Stopped. counts is filled only when Counted.
-PdfCountEnd PdfPageCounts(const std::vector<std::string>& paths, std::vector<int>& counts);
+// program and gives Stopped; so it does when givenUp (checked after each Esc check) says the
+// count is no longer wanted. counts is filled only when Counted.
+PdfCountEnd PdfPageCounts(const std::vector<std::string>& paths, std::vector<int>& counts,
+                          const std::function<bool()>& givenUp = {});
 
 // What a merge that Ghostscript ended well left out, checked on the files themselves: the listed
 // files that gave no page (Ghostscript skips a damaged input with no more than a line of its
 // output and still ends well) and an output with fewer pages than the inputs hold together.
 // Empty when the output holds every page; else the report, with what Ghostscript said (said).
 // Esc during the count gives "Проверка числа страниц прервана по Esc" in place of the report.
-std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said);
+std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said,
+                              const std::function<bool()>& givenUp = {});
+
+// Why a merge that Ghostscript ended with an error failed: each listed file that cannot be read
+// as a PDF named ("Не удалось прочитать файл: " + the name as listed), then what Ghostscript
+// said (said). Esc during the count leaves what Ghostscript said alone.
+std::string PdfMergeFailure(const TPdfMergeList& list, const std::string& said,
+                            const std::function<bool()>& givenUp = {});
 
 // Starts the merge in the input folder and calls finished with an empty text when Ghostscript
-// ended well and the output holds every page of the inputs, else with what it said or what
-// the output lacks (PdfMergeShortfall), or why it did not start. Refused with a message, and
-// nothing started: no input folder ("Каталог не задан"), a folder that cannot be entered
-// ("Каталог не доступен" with the folder and "(IO=n)"), no output file. The process is the
-// caller's to keep until it finishes (nullptr when refused).
+// ended well and the output holds every page of the inputs, else with what the output lacks
+// (PdfMergeShortfall), why the merge failed (PdfMergeFailure), or why it did not start. Refused
+// with a message, and nothing started: no input folder ("Каталог не задан"), a folder that
+// cannot be entered ("Каталог не доступен" with the folder and "(IO=n)"), no output file.
+// The files are checked once the process has ended, after its own signals, with window events
+// let through while the pages are counted: whatever those events do, the process is never freed
+// under its own signal. The process is the caller's to keep until finished is called (nullptr
+// when refused); a caller that frees it earlier gives the merge up: its check stops, and
+// finished is not called.
 std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list, const std::function<void(const std::string& error)>& finished);

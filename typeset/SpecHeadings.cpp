@@ -163,10 +163,10 @@ bool ResolveEntryLinks(std::string& entry, int level, std::vector<EntryLink>& li
     const int hA = measure(1, StripStyleTags(after, true));
     const int top = SpecLinkTop(r.CurY, hB, hL, hA);
     if (!target.Viewer()) {
-      // The printer's area: 5 % wider, its top at the link's middle line, the page in the info.
-      const int wide = static_cast<int>(SpecRound(wL * 1.05L));
-      links.push_back({n, static_cast<int>(SpecRound(wB * 1.05L)), wide, top + measure(2, styleTag + shown), hL});
-      SpecLinkInfo[n] = shown + "%" + std::to_string(wide) + "%" + std::to_string(hL) + "%" + std::to_string(r.SpecCurrentPage);
+      // The printer's area: over the text as drawn, as on the viewer; the page in the info.
+      links.push_back({n, wB, wL, top, hL});
+      SpecLinkInfo[n] =
+          shown + "%" + std::to_string(wL) + "%" + std::to_string(hL) + "%" + std::to_string(r.SpecCurrentPage);
       entry = entry.substr(0, tag) + "[cl](blue)" + shown + "[cl](none)" + after;
       continue;
     }

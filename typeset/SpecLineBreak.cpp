@@ -150,6 +150,10 @@ class Breaker {
         if (k > first_) blanks += static_cast<long long>(t_[k - 1].Gap.size());
         const long long room = width_ - used_ - blanks * blank_;
         if (t_[k].Width > room && !SplitWideLink(k, room)) {
+          if (CutWideWord(k, room)) {
+            EndWithCutWord(k, room);
+            break;
+          }
           DoesNotFit(k, blanks);
           break;
         }
@@ -172,6 +176,25 @@ class Breaker {
     if (!SplitSpecLinkToken(canvas_, font_, size_, static_cast<int>(room), t_[k], rest)) return false;
     t_.insert(t_.begin() + k + 1, rest);
     return true;
+  }
+
+  // A word that no line can hold (a long address, a word of 200 letters) is cut at the edge of
+  // the room left on this line, so nothing of it runs past the text area; its rest goes on over
+  // the next lines. True when token k is now a head that fills the room, the rest after it.
+  bool CutWideWord(int k, long long room) {
+    SpecToken rest;
+    if (room <= 0 || !CutSpecWideWord(canvas_, font_, size_, width_, static_cast<int>(room), t_[k], rest)) return false;
+    t_.insert(t_.begin() + k + 1, rest);
+    return true;
+  }
+  // The line ends with the head of a cut word: what little room it leaves widens the gaps.
+  void EndWithCutWord(int k, long long room) {
+    last_ = k;
+    used_ += t_[k].Width;
+    const int left = static_cast<int>((room - t_[k].Width) / blank_);
+    if (left > 0) Widen(first_, last_, left, StartsWithIndent() ? 1 : 0);
+    else Glue(last_);
+    Emit();
   }
 
   // Marks of the placed token k; true when the line has been emitted.

@@ -40,6 +40,16 @@ std::vector<SpecToken> SpecWordTokens(const QPaintDevice* canvas, const std::str
 // fits.
 bool SplitSpecLinkToken(const QPaintDevice* canvas, const std::string& fontName, int size, int room, SpecToken& token,
                         SpecToken& rest);
+// A word that no line of width pixels can hold, cut at the edge of the room left on its line:
+// token keeps the longest head (one character at least) that is at most room pixels wide, rest
+// the other characters. A link word is cut only in the first word of its text, when that word
+// alone is wider than a line; the rest is a link of its own, registered to the same target. A
+// plain word is cut only when it holds no tag, and where hyphenation is on (NoHyphenation unset)
+// at the last syllable whose head fits with its hyphen; a word with syllables none of which fits
+// behind other words (room less than width) is not cut there. False, and nothing changed, for a
+// formula, the indent, a word that a line can hold, or when not even one character fits.
+bool CutSpecWideWord(const QPaintDevice* canvas, const std::string& fontName, int size, int width, int room,
+                     SpecToken& token, SpecToken& rest);
 
 // Appends the laid-out lines of the text lines to lines (an empty or blank text gives one line
 // " "). headingLevel is added to the size of a run-in heading title; firstLineIndent asks for an

@@ -141,16 +141,16 @@ std::vector<TitleLink> MeasureTitleLinks(std::string& line, int style, int top) 
     const int wt = Measure(0, styleTag + text), ht = Measure(1, styleTag + text);
     const int hr = Measure(1, StripStyleTags(styleTag + rest, true));
     const int y0 = SpecLinkTop(top, hp, ht, hr);
-    const int left = viewer ? wp : static_cast<int>(SpecRound(wp * 1.05L));
-    const int width = viewer ? wt : static_cast<int>(SpecRound(wt * 1.05L));
     SpecLinkRectTop[n] = std::to_string(y0);
     SpecLinkRectBottom[n] = std::to_string(y0 + ht);
     if (viewer)
-      SpecLinkInfo[n] = text + "%" + std::to_string(width) + "%" + std::to_string(ht) + "%\"" + DecorFace + "\"%" +
+      SpecLinkInfo[n] = text + "%" + std::to_string(wt) + "%" + std::to_string(ht) + "%\"" + DecorFace + "\"%" +
                         std::to_string(DecorSize()) + "%" + std::to_string(style);
     else
-      SpecLinkInfo[n] = text + "%" + std::to_string(width) + "%" + std::to_string(ht) + "%" + std::to_string(r.SpecCurrentPage);
-    links.push_back({n, left, width});
+      SpecLinkInfo[n] =
+          text + "%" + std::to_string(wt) + "%" + std::to_string(ht) + "%" + std::to_string(r.SpecCurrentPage);
+    // On the viewer and the printer alike the area lies over the text as it is drawn.
+    links.push_back({n, wp, wt});
     const std::string shown = "[cl](blue)" + text + "[cl](none)";
     line = prefix + shown + rest;
     from = prefix.size() + shown.size();

@@ -138,17 +138,12 @@ bool MeasureLayoutLinks(const SpecParagraphPlace& place, int y, bool printer, st
     std::string open;
     const int style = SpecLinkStyle(before, open);
     const int wB = measure(0, before), hB = measure(1, before);
-    const int wT = measure(0, open + text), hT = measure(1, open + text), mT = measure(2, open + text);
+    const int wT = measure(0, open + text), hT = measure(1, open + text);
     const int hA = measure(1, after);
-    int top = SpecLinkTop(y, hB, hT, hA);
-    int left = wB, linkWidth = wT;
-    if (printer) {
-      top += mT;
-      left = static_cast<int>(SpecRound(wB * 1.05L));
-      linkWidth = static_cast<int>(SpecRound(wT * 1.05L));
-    }
-    SpecLinkRectLeft[n] = std::to_string(place.x + left);
-    SpecLinkRectRight[n] = std::to_string(place.x + left + linkWidth);
+    // On the printer too the area lies over the text as it is drawn, the line's top at y.
+    const int top = SpecLinkTop(y, hB, hT, hA);
+    SpecLinkRectLeft[n] = std::to_string(place.x + wB);
+    SpecLinkRectRight[n] = std::to_string(place.x + wB + wT);
     SpecLinkRectTop[n] = std::to_string(top);
     SpecLinkRectBottom[n] = std::to_string(top + hT);
     SpecLinkInfo[n] = text + "%" + std::to_string(wT) + "%" + std::to_string(hT) + "%" +

@@ -85,16 +85,17 @@ size_t ExcessBlank(const std::string& line) {
   return first == std::string::npos ? 0 : first + 1;
 }
 
-// The printer's form of a link's area: 5 % wider than measured, the info ending in the page.
+// The printer's form of a link's area: over its text as drawn (measured at the drawn size, the
+// line's top at CurY as on the viewer), the info ending in the page.
 void PrinterLinkArea(int n, const std::string& shown, int widthBefore, int width, int height, int top) {
   const SpecRunState& r = SpecRun();
-  const int left = r.LeftMargin + static_cast<int>(SpecRound(widthBefore * 1.05L));
-  const int wide = static_cast<int>(SpecRound(width * 1.05L));
+  const int left = r.LeftMargin + widthBefore;
   SpecLinkRectLeft[n] = std::to_string(left);
-  SpecLinkRectRight[n] = std::to_string(left + wide);
+  SpecLinkRectRight[n] = std::to_string(left + width);
   SpecLinkRectTop[n] = std::to_string(top);
   SpecLinkRectBottom[n] = std::to_string(top + height);
-  SpecLinkInfo[n] = shown + "%" + std::to_string(wide) + "%" + std::to_string(height) + "%" + std::to_string(r.SpecCurrentPage);
+  SpecLinkInfo[n] =
+      shown + "%" + std::to_string(width) + "%" + std::to_string(height) + "%" + std::to_string(r.SpecCurrentPage);
 }
 
 // A link's text as the printer draws it: blue.
@@ -136,7 +137,7 @@ bool MeasureLink(std::string& line, int& justifyWidth, std::string& after) {
   const int wL = target.Drawn(0, styleTag + shown), hL = target.Drawn(1, styleTag + shown);
   const int hA = target.Drawn(1, after);
   if (!target.Viewer()) {
-    PrinterLinkArea(n, shown, wB, wL, hL, SpecLinkTop(r.CurY, hB, hL, hA) + target.Drawn(2, styleTag + shown));
+    PrinterLinkArea(n, shown, wB, wL, hL, SpecLinkTop(r.CurY, hB, hL, hA));
     line = before + PrinterLinkText(shown) + after;
     return true;
   }

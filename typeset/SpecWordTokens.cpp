@@ -1,8 +1,10 @@
 // The words of a paragraph as tokens for the line breaker.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 
+#include "foundation/Hyphenation.h"
 #include "foundation/TextHelpers.h"
 #include "typeset/InlineMarkup.h"
 #include "typeset/MathLayout.h"
@@ -484,45 +486,137 @@ class Tokenizer {
 
 }  // namespace
 
-bool SplitSpecLinkToken(const QPaintDevice* canvas, const std::string& fontName, int size, int room, SpecToken& token,
-                        SpecToken& rest) {
-  // One link tag in the word, its target already a registered number, its text plain words.
-  const std::string& word = token.Text;
+namespace {
+
+// A link word the breaker may split: one link tag, its target already a registered number, its
+// text plain words; what stands before and after the tag in the word.
+struct SplittableLink {
+  LinkTag Link;
+  int Index = -1;
+  std::string Before, After;
+};
+bool ReadSplittableLink(const std::string& word, SplittableLink& s) {
   const size_t tag = word.find("[r](");
   if (tag == std::string::npos || word.find("[r](", tag + 4) != std::string::npos) return false;
-  LinkTag link;
-  if (!ReadLinkTag(word, tag, link)) return false;
-  const std::string& target = link.Target;
-  int index = -1;
-  if (!AllDigits(target) || !ParseIntText(target, index) || index < 0 || index >= SpecLinkTargets.Count()) return false;
-  const std::string& text = link.Text;
-  if (Holds(text, "[")) return false;
-  const std::string before = word.substr(0, tag), after = word.substr(link.End);
+  if (!ReadLinkTag(word, tag, s.Link)) return false;
+  const std::string& target = s.Link.Target;
+  if (!AllDigits(target) || !ParseIntText(target, s.Index) || s.Index < 0 || s.Index >= SpecLinkTargets.Count())
+    return false;
+  if (Holds(s.Link.Text, "[")) return false;
+  s.Before = word.substr(0, tag);
+  s.After = word.substr(s.Link.End);
+  return true;
+}
+
+// The link word cut into the head (token) and the tail (rest): the rest is a link of its own to
+// the same target, so each piece has an area of its own.
+void SplitLinkPieces(const Measurer& measure, const SplittableLink& s, const std::string& head, const std::string& tail,
+                     SpecToken& token, SpecToken& rest) {
+  const int next = AddSpecLink(SpecLinkTargets[s.Index]);
+  rest = token;
+  rest.Text = "[r](" + std::to_string(next) + ",\"" + tail + "\")" + s.After;
+  rest.Width = LinkWordWidth(measure, tail + s.After);
+  rest.IndentToken = false;
+  token.Text = s.Before + "[r](" + s.Link.Target + ",\"" + head + "\")";
+  token.Width = LinkWordWidth(measure, s.Before + head);
+  token.Gap = " ";
+  // A style that the link word opens covers both pieces, each closed on its own line; a closing
+  // tag of the word stays with its last piece.
+  const StyleTag* opened = StyleOpenedBy(token.OpenTags);
+  token.CloseTags = opened ? opened->close : "";
+}
+
+// The number of leading characters of text (at least 1, fewer than all) whose width stays
+// within room; 0 when not even one character fits. Widths grow with the characters taken.
+size_t CharactersInRoom(const std::string& text, int room, const std::function<int(const std::string&)>& width) {
+  size_t fits = 0, over = text.size();
+  while (over - fits > 1) {
+    const size_t mid = fits + (over - fits) / 2;
+    if (width(text.substr(0, mid)) <= room) fits = mid;
+    else over = mid;
+  }
+  return fits;
+}
+
+}  // namespace
+
+bool SplitSpecLinkToken(const QPaintDevice* canvas, const std::string& fontName, int size, int room, SpecToken& token,
+                        SpecToken& rest) {
+  SplittableLink s;
+  if (!ReadSplittableLink(token.Text, s)) return false;
+  const std::string& text = s.Link.Text;
   const Measurer measure{canvas, fontName, size};
   // The head takes the words up to the last blank after which it still fits.
   size_t cut = std::string::npos;
   for (size_t blank = text.find(' '); blank != std::string::npos; blank = text.find(' ', blank + 1)) {
     const std::string head = TrimRight(text.substr(0, blank));
     if (head.empty()) continue;
-    if (LinkWordWidth(measure, before + head) > room) break;
+    if (LinkWordWidth(measure, s.Before + head) > room) break;
     cut = blank;
   }
   if (cut == std::string::npos) return false;
   const std::string head = TrimRight(text.substr(0, cut)), tail = TrimLeft(text.substr(cut + 1));
   if (tail.empty()) return false;
-  // The rest is a link of its own to the same target: each piece has an area of its own.
-  const int next = AddSpecLink(SpecLinkTargets[index]);
+  SplitLinkPieces(measure, s, head, tail, token, rest);
+  return true;
+}
+
+bool CutSpecWideWord(const QPaintDevice* canvas, const std::string& fontName, int size, int width, int room,
+                     SpecToken& token, SpecToken& rest) {
+  if (token.OpenTags == "[s]" || token.IndentToken || room <= 0) return false;
+  const Measurer measure{canvas, fontName, size};
+  SplittableLink s;
+  if (Holds(token.Text, "[r](")) {
+    if (!ReadSplittableLink(token.Text, s)) return false;
+    // Only the first word of the link's text, and only when no line could hold it.
+    const std::string& text = s.Link.Text;
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos) return false;
+    const size_t end = std::min(text.find(' ', start), text.size());
+    const std::string first = text.substr(0, end);
+    if (LinkWordWidth(measure, s.Before + first + (end == text.size() ? s.After : std::string())) <= width)
+      return false;
+    const size_t n = CharactersInRoom(first.substr(start), room, [&](const std::string& head) {
+      return LinkWordWidth(measure, s.Before + text.substr(0, start) + head);
+    });
+    if (n == 0) return false;
+    SplitLinkPieces(measure, s, text.substr(0, start + n), text.substr(start + n), token, rest);
+    return true;
+  }
+  // A plain word, which holds no tag that a cut could split: hyphenated at the last syllable
+  // whose head fits with its hyphen, where hyphenation is on; else cut at the edge.
+  if (token.Width <= width || Holds(token.Text, "[") || token.Text.size() < 2) return false;
+  const char code = token.StyleCode.empty() ? '0' : token.StyleCode[0];
+  const std::string opening = code >= '1' && code <= '6' ? OpeningOf(code) : std::string();
+  auto wordWidth = [&](const std::string& text) { return measure.Text(opening + text); };
+  size_t n = 0;
+  std::string hyphen;
+  if (!NoHyphenation) {
+    size_t letters = 0;
+    bool syllables = false;
+    for (char c : HyphenateText(token.Text)) {
+      if (c != HyphenMark) {
+        ++letters;
+        continue;
+      }
+      if (letters >= token.Text.size()) break;
+      syllables = true;
+      if (wordWidth(token.Text.substr(0, letters) + "-") > room) break;
+      n = letters;
+    }
+    if (n > 0) hyphen = "-";
+    // No syllable fits behind the words of this line: the word starts the next one, where its
+    // syllables have the whole width.
+    if (n == 0 && syllables && room < width) return false;
+  }
+  if (n == 0) n = CharactersInRoom(token.Text, room, wordWidth);
+  if (n == 0) return false;
   rest = token;
-  rest.Text = "[r](" + std::to_string(next) + ",\"" + tail + "\")" + after;
-  rest.Width = LinkWordWidth(measure, tail + after);
-  rest.IndentToken = false;
-  token.Text = before + "[r](" + target + ",\"" + head + "\")";
-  token.Width = LinkWordWidth(measure, before + head);
+  rest.Text = token.Text.substr(n);
+  rest.Width = wordWidth(rest.Text);
+  token.Text = token.Text.substr(0, n) + hyphen;
+  token.Width = wordWidth(token.Text);
   token.Gap = " ";
-  // A style that the link word opens covers both pieces, each closed on its own line; a closing
-  // tag of the word stays with its last piece.
-  const StyleTag* opened = StyleOpenedBy(token.OpenTags);
-  token.CloseTags = opened ? opened->close : "";
   return true;
 }
 

@@ -11,13 +11,18 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/FileIO.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/UiPort.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/PdfReaders.h"
@@ -32,6 +37,32 @@ std::vector<std::string> Column(const QTableWidget* grid, int column) {
   for (int row = 0; row < grid->rowCount(); ++row) cells.push_back(grid->item(row, column) ? FromQt(grid->item(row, column)->text()) : "");
   return cells;
 }
+
+// Waits for the window's merge to end and its end to be reported.
+void WaitForTheEnd(const TFormFileMerge* w) {
+  ASSERT_NE(w->Merge(), nullptr);
+  w->Merge()->waitForFinished(60000);
+  EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Running(); }, 60000));
+}
+
+// A stand-in for the program that counts pages, first on the PATH while it lives: it never ends
+// by itself, and writes its process number to pidFile when one is given.
+class SlowPageCount {
+ public:
+  SlowPageCount(const std::string& bin, const std::string& pidFile) {
+    fs::create_directories(ToFsPath(bin));
+    std::string script = "#!/bin/sh\n";
+    if (!pidFile.empty()) script += "echo $$ > '" + ToFsPath(pidFile).string() + "'\n";
+    script += "exec sleep 120\n";
+    EXPECT_TRUE(WriteFileAtomic(bin + "pdfinfo", script));
+    fs::permissions(ToFsPath(bin + "pdfinfo"), fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    path_ = std::make_unique<ScopedEnv>("PATH", ToFsPath(bin).string() + ":" + (path ? path : ""));
+  }
+
+ private:
+  std::unique_ptr<ScopedEnv> path_;
+};
 
 class FormFileMergeTest : public ::testing::Test {
  protected:
@@ -93,8 +124,7 @@ TEST_F(FormFileMergeTest, MergeReportsItsEnd) {
   MakeTestPdf(dir + "b.pdf", 3);
   TFormFileMerge* w = GetFormFileMerge();
   QTest::mouseClick(w->bbRun, Qt::LeftButton);
-  ASSERT_NE(w->Merge(), nullptr);
-  ASSERT_TRUE(w->Merge()->waitForFinished(60000));
+  WaitForTheEnd(w);
   EXPECT_EQ(FromQt(w->sbMesg->currentMessage()), "Объединение PDF файлов закончено: all.pdf");
   EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "5");
   EXPECT_TRUE(TestUi().Texts("message").empty());
@@ -103,8 +133,7 @@ TEST_F(FormFileMergeTest, MergeReportsItsEnd) {
   TestUi().files.push_back(dir + "missing.pdf");
   QTest::mouseClick(w->bbSelInpfile, Qt::LeftButton);
   QTest::mouseClick(w->bbRun, Qt::LeftButton);
-  ASSERT_NE(w->Merge(), nullptr);
-  w->Merge()->waitForFinished(60000);
+  WaitForTheEnd(w);
   ASSERT_EQ(TestUi().Texts("message").size(), 1u);
   EXPECT_EQ(TestUi().Texts("message")[0].rfind("Ошибка объединения PDF файлов:\r\n", 0), 0u);
 }
@@ -114,27 +143,99 @@ TEST_F(FormFileMergeTest, MergeReportsItsEnd) {
 TEST_F(FormFileMergeTest, EscStopsTheCountAfterTheMerge) {
   MakeTestPdf(dir + "первая часть.pdf", 2);
   MakeTestPdf(dir + "b.pdf", 1);
-  const std::string bin = ProgramDir() + "slow bin/";
-  fs::create_directories(ToFsPath(bin));
-  ASSERT_TRUE(WriteFileAtomic(bin + "pdfinfo", "#!/bin/sh\nexec sleep 120\n"));
-  fs::permissions(ToFsPath(bin + "pdfinfo"), fs::perms::owner_all);
   TFormFileMerge* w = GetFormFileMerge();
   {
-    const ScopedEnv slow("PATH", ToFsPath(bin).string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
+    const SlowPageCount slow(ProgramDir() + "slow bin/", "");
     TestUi().escAfter = 3;
     QTest::mouseClick(w->bbRun, Qt::LeftButton);
-    ASSERT_NE(w->Merge(), nullptr);
-    w->Merge()->waitForFinished(60000);
+    WaitForTheEnd(w);
   }
   EXPECT_EQ(TestUi().Texts("message"),
             std::vector<std::string>{"Ошибка объединения PDF файлов:\r\nПроверка числа страниц прервана по Esc"});
   EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "3");
 
   QTest::mouseClick(w->bbRun, Qt::LeftButton);
-  ASSERT_NE(w->Merge(), nullptr);
-  ASSERT_TRUE(w->Merge()->waitForFinished(60000));
+  WaitForTheEnd(w);
   EXPECT_EQ(FromQt(w->sbMesg->currentMessage()), "Объединение PDF файлов закончено: all.pdf");
   EXPECT_EQ(TestUi().Texts("message").size(), 1u);
+}
+
+// "Выбрать" of the output is a save dialog: a new name gets ".pdf"; a file of the input folder
+// is kept by its name, one of another folder by its full path, and the merge, its page count and
+// "Файл выхода" all use it there.
+TEST_F(FormFileMergeTest, OutputIsChosenInASaveDialogAndUsedWhereItIs) {
+  MakeTestPdf(dir + "первая часть.pdf", 2);
+  MakeTestPdf(dir + "b.pdf", 3);
+  const std::string other = ProgramDir() + "merged docs/";
+  fs::create_directories(ToFsPath(other));
+  std::vector<std::string> opened;
+  const std::function<bool(const std::string&)> desktop = MergeOpenFile;
+  MergeOpenFile = [&opened](const std::string& path) {
+    opened.push_back(path);
+    return true;
+  };
+  TFormFileMerge* w = GetFormFileMerge();
+  TestUi().files.push_back(dir + "новый");
+  QTest::mouseClick(w->bbSelOutfile, Qt::LeftButton);
+  EXPECT_EQ(FromQt(w->edOutfile->text()), "новый.pdf");
+  TestUi().files.push_back(other + "итог");
+  QTest::mouseClick(w->bbSelOutfile, Qt::LeftButton);
+  EXPECT_EQ(FromQt(w->edOutfile->text()), other + "итог.pdf");
+  // Each dialog started at the output named before it.
+  EXPECT_EQ(TestUi().Texts("save"), (std::vector<std::string>{dir + "all.pdf", dir + "новый.pdf"}));
+  EXPECT_TRUE(TestUi().Texts("open").empty());
+
+  QTest::mouseClick(w->bbRun, Qt::LeftButton);
+  WaitForTheEnd(w);
+  EXPECT_TRUE(TestUi().Texts("message").empty()) << TestUi().Texts("message").front();
+  EXPECT_EQ(FromQt(w->sbMesg->currentMessage()), "Объединение PDF файлов закончено: " + other + "итог.pdf");
+  EXPECT_EQ(PdfInfo(other + "итог.pdf", "Pages"), "5");
+  QTest::mouseClick(w->bbOutFile, Qt::LeftButton);
+  EXPECT_EQ(opened, std::vector<std::string>{other + "итог.pdf"});
+  EXPECT_TRUE(TestUi().Texts("message").empty()) << TestUi().Texts("message").front();
+  MergeOpenFile = desktop;
+}
+
+// A port whose next Esc check first runs a hook: the window events such a check lets through.
+class HookedEscPort : public QueuedUiPort {
+ public:
+  std::function<void()> hook;
+  bool EscPressed() override {
+    if (hook) std::exchange(hook, nullptr)();
+    return QueuedUiPort::EscPressed();
+  }
+};
+
+// The program ends, freeing the window, while the merge's pages are counted: the merge's process
+// is not freed under its own end signal, the count stops although no Esc came, and nothing is
+// reported to the window that is gone.
+TEST_F(FormFileMergeTest, TheWindowFreedDuringTheCount) {
+  MakeTestPdf(dir + "первая часть.pdf", 2);
+  MakeTestPdf(dir + "b.pdf", 1);
+  auto queued = SetUiPort(std::make_unique<HookedEscPort>());
+  auto& port = dynamic_cast<HookedEscPort&>(Ui());
+  const std::string pidFile = ProgramDir() + "counting.pid";
+  const SlowPageCount slow(ProgramDir() + "slow bin/", pidFile);
+  TFormFileMerge* w = GetFormFileMerge();
+  bool freed = false, signalDone = false, freedInSignal = false;
+  port.hook = [&freed] {
+    FreeFormFileMerge();
+    freed = true;
+  };
+  QTest::mouseClick(w->bbRun, Qt::LeftButton);
+  ASSERT_NE(w->Merge(), nullptr);
+  // Connected after the merge's own handler: its call ends the signal's delivery.
+  QObject::connect(w->Merge(), &QProcess::finished, [&signalDone] { signalDone = true; });
+  QObject::connect(w->Merge(), &QObject::destroyed, [&] { freedInSignal = !signalDone; });
+  EXPECT_TRUE(QTest::qWaitFor([&freed] { return freed; }, 60000));
+  EXPECT_EQ(FormFileMerge, nullptr);
+  EXPECT_FALSE(freedInSignal);
+  EXPECT_TRUE(port.Texts("message").empty()) << port.Texts("message").front();
+  // The counting program was ended when the merge was given up.
+  std::string pid;
+  ASSERT_TRUE(ReadWholeFile(pidFile, pid));
+  EXPECT_FALSE(fs::exists("/proc/" + Trim(pid))) << pid;
+  SetUiPort(std::move(queued));
 }
 
 }  // namespace

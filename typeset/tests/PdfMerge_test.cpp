@@ -2,6 +2,7 @@
 // with pdfinfo.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,31 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The list of the names in dir, merged into out.
+TPdfMergeList MergeList(const std::string& dir, const std::string& out, const std::vector<std::string>& names) {
+  TPdfMergeList list;
+  list.InpDir = dir;
+  list.OutFile = out;
+  for (const std::string& name : names) list.Append(name);
+  return list;
+}
+
+// A merge of the list run to its end, which is reported from the event loop: what it reported
+// (one text when it started) and Ghostscript's exit code.
+struct MergeEnd {
+  std::vector<std::string> ends;
+  int exitCode = -1;
+};
+MergeEnd RunMerge(const TPdfMergeList& list) {
+  MergeEnd end;
+  auto merge = StartPdfMerge(list, [&end](const std::string& error) { end.ends.push_back(error); });
+  if (!merge) return end;
+  merge->waitForFinished(60000);
+  QTest::qWaitFor([&end] { return !end.ends.empty(); }, 60000);
+  end.exitCode = merge->exitCode();
+  return end;
+}
 
 class PdfMerge : public ::testing::Test {
  protected:
@@ -97,27 +123,17 @@ TEST_F(PdfMerge, SettingsSection) {
 TEST_F(PdfMerge, MergesWithGhostscript) {
   MakeTestPdf(dir + "первая часть.pdf", 2);
   MakeTestPdf(dir + "b.pdf", 1);
-  TPdfMergeList list;
-  list.InpDir = dir;
-  list.OutFile = "all 100%.pdf";
-  list.Append("первая часть.pdf");
-  list.Append("");
-  list.Append("b.pdf");
-  std::vector<std::string> ends;
-  auto merge = StartPdfMerge(list, [&ends](const std::string& error) { ends.push_back(error); });
-  ASSERT_TRUE(merge);
-  ASSERT_TRUE(merge->waitForFinished(60000));
+  TPdfMergeList list = MergeList(dir, "all 100%.pdf", {"первая часть.pdf", "", "b.pdf"});
+  const MergeEnd end = RunMerge(list);
+  const std::vector<std::string>& ends = end.ends;
   EXPECT_EQ(ends, std::vector<std::string>{""});
   EXPECT_EQ(PdfInfo(ToFsPath(dir + "all 100%.pdf").string(), "Pages"), "3");
 
-  ends.clear();
   list.Append("нет такого.pdf");
   list.OutFile = "second.pdf";
-  merge = StartPdfMerge(list, [&ends](const std::string& error) { ends.push_back(error); });
-  ASSERT_TRUE(merge);
-  merge->waitForFinished(60000);
-  ASSERT_EQ(ends.size(), 1u);
-  EXPECT_FALSE(ends[0].empty());
+  const MergeEnd missing = RunMerge(list);
+  ASSERT_EQ(missing.ends.size(), 1u);
+  EXPECT_FALSE(missing.ends[0].empty());
 
   list.InpDir = dir + "none/";
   EXPECT_FALSE(StartPdfMerge(list, [](const std::string&) {}));
@@ -126,6 +142,46 @@ TEST_F(PdfMerge, MergesWithGhostscript) {
   list.InpDir.clear();
   EXPECT_FALSE(StartPdfMerge(list, [](const std::string&) {}));
   EXPECT_EQ(TestUi().Texts("message").back(), "Каталог не задан");
+}
+
+// The output and the list's files given as full paths of other folders: Ghostscript writes
+// there, and the count finds every page there; other names stay in the input folder.
+TEST_F(PdfMerge, FullPathsAreUsedAsTheyAre) {
+  const std::string other = dir + "другая папка/";
+  fs::create_directories(ToFsPath(other + "sub"));
+  fs::create_directories(ToFsPath(dir + "sub"));
+  MakeTestPdf(dir + "a.pdf", 2);
+  MakeTestPdf(dir + "sub/b.pdf", 1);
+  MakeTestPdf(other + "c.pdf", 3);
+  TPdfMergeList list = MergeList(dir, "", {"a.pdf", "sub/b.pdf", other + "c.pdf"});
+  EXPECT_EQ(PdfMergePath(list, "a.pdf"), dir + "a.pdf");
+  EXPECT_EQ(PdfMergePath(list, "sub/b.pdf"), dir + "sub/b.pdf");
+  EXPECT_EQ(PdfMergePath(list, other + "c.pdf"), other + "c.pdf");
+  for (const std::string& out : {other + "sub/merged.pdf", std::string("sub/merged.pdf")}) {
+    SCOPED_TRACE(out);
+    list.OutFile = out;
+    EXPECT_EQ(RunMerge(list).ends, std::vector<std::string>{""});
+    EXPECT_EQ(PdfInfo(PdfMergePath(list, out), "Pages"), "6");
+    EXPECT_EQ(PdfMergeShortfall(list, ""), "");
+  }
+}
+
+// Ghostscript fails on an input that is no PDF at all, and on one that is missing: the report
+// names each input it could not read, then gives what Ghostscript said.
+TEST_F(PdfMerge, AFailedMergeNamesTheInputsItCouldNotRead) {
+  MakeTestPdf(dir + "a.pdf", 1);
+  ASSERT_TRUE(WriteFileAtomic(dir + "заметки.txt", "Просто текст\r\nвторая строка\r\n"));
+  TPdfMergeList list = MergeList(dir, "all.pdf", {"a.pdf", "заметки.txt", "нет такого.pdf"});
+  const MergeEnd end = RunMerge(list);
+  const std::vector<std::string>& ends = end.ends;
+  EXPECT_NE(end.exitCode, 0);
+  ASSERT_EQ(ends.size(), 1u);
+  const std::string head = "Не удалось прочитать файл: заметки.txt\r\nНе удалось прочитать файл: нет такого.pdf\r\n";
+  EXPECT_EQ(ends[0].rfind(head, 0), 0u) << ends[0];
+  EXPECT_NE(ends[0].find("Error:"), std::string::npos) << ends[0];
+  // Without such an input what Ghostscript said stands alone.
+  list.Rows = {"a.pdf", ""};
+  EXPECT_EQ(PdfMergeFailure(list, "gs: 1"), "gs: 1");
 }
 
 // Ghostscript skips an input that is only a PDF header with one line of output and still ends
@@ -137,16 +193,10 @@ TEST_F(PdfMerge, DroppedInputIsReported) {
   EXPECT_EQ(PdfPageCounts({dir + "good (1)\\.pdf", dir + "bad.pdf", dir + "none.pdf", dir + "good (1)\\.pdf"}, counts),
             PdfCountEnd::Counted);
   EXPECT_EQ(counts, (std::vector<int>{2, -1, -1, 2}));
-  TPdfMergeList list;
-  list.InpDir = dir;
-  list.OutFile = "all.pdf";
-  list.Append("good (1)\\.pdf");
-  list.Append("bad.pdf");
-  std::vector<std::string> ends;
-  auto merge = StartPdfMerge(list, [&ends](const std::string& error) { ends.push_back(error); });
-  ASSERT_TRUE(merge);
-  ASSERT_TRUE(merge->waitForFinished(60000));
-  EXPECT_EQ(merge->exitCode(), 0);
+  TPdfMergeList list = MergeList(dir, "all.pdf", {"good (1)\\.pdf", "bad.pdf"});
+  const MergeEnd end = RunMerge(list);
+  const std::vector<std::string>& ends = end.ends;
+  EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "2");
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_EQ(ends[0].rfind("Объединение PDF файлов неполное:\r\nПропущен файл: bad.pdf\r\n", 0), 0u) << ends[0];

@@ -8,6 +8,7 @@
 
 #include "foundation/StringList.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
 #include "typeset/MarkupNames.h"
 #include "typeset/SpecLineBreak.h"
 #include "typeset/SpecMeasure.h"
@@ -103,6 +104,28 @@ std::vector<std::string> WordsOf(const Lines& lines) {
   return words;
 }
 
+// A laid-out line with each link tag replaced by the text it shows.
+std::string LinksShown(std::string line) {
+  for (size_t at = line.find("[r]("); at != std::string::npos; at = line.find("[r](", at)) {
+    const size_t quote = line.find('"', at), end = line.find("\")", quote + 1);
+    if (quote == std::string::npos || end == std::string::npos) break;
+    line.replace(at, end + 2 - at, line.substr(quote + 1, end - quote - 1));
+  }
+  return line;
+}
+
+// The targets of the links on laid-out lines, in order.
+std::vector<std::string> LinkTargetsOf(const Lines& lines) {
+  std::vector<std::string> targets;
+  for (const std::string& line : lines)
+    for (size_t at = line.find("[r]("); at != std::string::npos; at = line.find("[r](", at + 4)) {
+      int n = -1;
+      EXPECT_TRUE(ParseIntText(line.substr(at + 4, line.find(',', at) - at - 4), n)) << line;
+      targets.push_back(n >= 0 && n < SpecLinkTargets.Count() ? SpecLinkTargets[n] : std::string("?"));
+    }
+  return targets;
+}
+
 }  // namespace
 
 TEST_F(SpecLineBreak, StyledRunBrokenAtTheWidthOfItsFirstWords) {
@@ -142,8 +165,8 @@ TEST_F(SpecLineBreak, TableOfParagraphs) {
       {{"[b]один два три[/b]"}, "[b]один[/b]", {"[b]один[/b]", "[b]два[/b]", "[b]три[/b]"}},
       // a run-in heading keeps its tags around its title
       {{"[h2]Введение в \"тему\"[/h2] текст"}, "Введение в тему текст и ещё", {"[h2]Введение в \"тему\"[/h2] текст"}},
-      // a word longer than the width overflows alone
-      {{"а длиннющееслово б"}, "длинн", {"а", "длиннющееслово", "б"}},
+      // a word longer than the width is cut at the edge of the room left on each line it takes
+      {{"а длиннющееслово б"}, "длинн", {"а  дли", "ннющ", "еесло", "во б"}},
   };
   for (const Case& c : cases) {
     const Lines out = Break(c.in, Measure(c.widthOf));
@@ -315,8 +338,9 @@ TEST_F(SpecLineBreak, HyphenatedStyledWordIsClosedAndReopened) {
   EXPECT_EQ(out[0].rfind("-[/b]"), out[0].size() - 5) << out[0];
   EXPECT_EQ(out[1].rfind("[b]", 0), 0u) << out[1];
   EXPECT_EQ(WordsOf(out), (std::vector<std::string>{"а", "переподготовка"}));
+  // Without hyphenation a word wider than the line is cut at its edge.
   NoHyphenation = true;
-  EXPECT_EQ(Break({"а " + word}, width), (Lines{"а", word}));
+  EXPECT_EQ(Break({"а " + word}, width), (Lines{"а [b]переподгот[/b]", "[b]овка[/b]"}));
 }
 
 TEST_F(SpecLineBreak, InvariantsOverGeneratedParagraphs) {
@@ -358,6 +382,73 @@ TEST_F(SpecLineBreak, InvariantsOverGeneratedParagraphs) {
       if (i + 1 < out.size() && !oneWord) {
         EXPECT_GE(measured, width - blank - slack);
       }
+    }
+  }
+}
+
+// A word that no line can hold (a long address, 200 letters) is cut at the edge of the room left
+// on its line and goes on over the next lines: every line within the width, every character
+// once and in order, and each piece of a link a link of its own to the link's one target.
+TEST_F(SpecLineBreak, WordsWiderThanALineAreCutAtItsEdge) {
+  std::string letters;
+  for (int i = 0; i < 200; ++i) letters += "ж";
+  const std::string url =
+      "https://www.example.org/very/long/path/to/a/document/with/many/segments/and/"
+      "parameters?first=value&second=another_value";
+  const int width = Measure(url) * 2 / 5;
+  const struct {
+    std::string in, shown;
+    int links;
+  } cases[] = {
+      {letters, letters, 0},
+      {"Слово " + letters + " конец", "Слово" + letters + "конец", 0},
+      {"в [i]" + letters + "[/i] конец", "в" + letters + "конец", 0},
+      {"Адрес: [r](" + url + ",\"" + url + "\")", "Адрес:" + url, 1},
+      {"[r](" + url + ",\"см. " + url + " там\").", "см." + url + "там.", 1},
+  };
+  for (const auto& c : cases)
+    for (const bool hyphenation : {true, false}) {
+      SCOPED_TRACE(c.in + (hyphenation ? " hyphenated" : " whole words"));
+      NoHyphenation = !hyphenation;
+      for (TStringList* list : {&SpecLinkTargets, &SpecLinkRectLeft, &SpecLinkRectRight, &SpecLinkRectTop,
+                                &SpecLinkRectBottom, &SpecLinkInfo})
+        list->Clear();
+      const Lines out = Break({c.in}, width);
+      ASSERT_GE(out.size(), 3u) << out[0];
+      std::string shown;
+      for (const std::string& line : out) {
+        SCOPED_TRACE(line);
+        ExpectBalanced(line);
+        EXPECT_LE(Measure(LinksShown(line)), width);
+        for (char ch : Plain(LinksShown(line)))
+          if (ch != ' ') shown += ch;
+      }
+      EXPECT_EQ(shown, c.shown);
+      const std::vector<std::string> targets = LinkTargetsOf(out);
+      if (c.links == 0) {
+        EXPECT_TRUE(targets.empty());
+        continue;
+      }
+      EXPECT_GE(targets.size(), 3u);
+      for (const std::string& target : targets) EXPECT_EQ(target, url);
+    }
+}
+
+// With hyphenation on, a word with syllables that no line can hold is broken at its syllables
+// only, whatever stands before it on its first line: behind a word that leaves no room for a
+// syllable it starts the next line.
+TEST_F(SpecLineBreak, AWiderWordWithSyllablesIsHyphenatedAtThem) {
+  const std::string syllables = "переподготовка";
+  const std::string word = syllables + syllables + syllables;
+  const int width = Measure(syllables);
+  for (size_t letters = 1; letters < syllables.size(); ++letters) {
+    const std::string before = syllables.substr(0, letters);
+    const Lines out = Break({before + " " + word}, width);
+    SCOPED_TRACE(before);
+    EXPECT_EQ(WordsOf(out), (std::vector<std::string>{before, word}));
+    for (size_t i = 0; i < out.size(); ++i) {
+      EXPECT_LE(Measure(out[i]), width) << out[i];
+      if (i + 1 < out.size() && out[i] != before) EXPECT_EQ(out[i].back(), '-') << out[i];
     }
   }
 }

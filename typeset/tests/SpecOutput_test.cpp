@@ -314,7 +314,7 @@ TEST_F(SpecOutput, PdfModeKeepsPagePicturesAndPrinterLinks) {
     EXPECT_EQ(reader.format(), "jpeg");
     EXPECT_EQ(reader.size(), QSize(4960, 7016));
   }
-  // The two links of page 1: text, width 5 % over the measured one, height, the document page.
+  // The two links of page 1: text, the width of its area, height, the document page.
   ASSERT_EQ(SpecLinkInfo.Count(), 2);
   for (int i = 0; i < 2; ++i) {
     const std::vector<std::string> fields = SplitQuoteAware(SpecLinkInfo[i], "%");

@@ -237,8 +237,8 @@ TEST_F(SpecParagraphDraw, LayoutWidensANearlyFullLine) {
   }
 }
 
-// A link's rectangle starts after the text before it; on the printer it is 5 % wider, starts 5 %
-// further right, and its text is drawn blue.
+// A link's rectangle starts after the text before it and is as wide as its text, on the viewer
+// and on the printer alike; the printer draws its text blue.
 TEST_F(SpecParagraphDraw, LayoutMeasuresLinks) {
   SpecLinkTargets.Clear();
   for (TStringList* list : {&SpecLinkTargets, &SpecLinkRectLeft, &SpecLinkRectRight, &SpecLinkRectTop, &SpecLinkRectBottom,
@@ -258,9 +258,8 @@ TEST_F(SpecParagraphDraw, LayoutMeasuresLinks) {
     painter.end();
     int left = 0, right = 0;
     ASSERT_TRUE(ParseIntText(SpecLinkRectLeft[0], left) && ParseIntText(SpecLinkRectRight[0], right));
-    const double scale = printer ? 1.05 : 1.0;
-    EXPECT_NEAR(left - place_.x, wB * scale, 1.0);
-    EXPECT_NEAR(right - left, wT * scale, 1.0);
+    EXPECT_NEAR(left - place_.x, wB, 1.0);
+    EXPECT_NEAR(right - left, wT, 1.0);
     EXPECT_TRUE(EndsWith(SpecLinkInfo[0], printer ? "%4" : "%12%0")) << SpecLinkInfo[0];
     bool blue = false;
     for (int x = left; x < right && !blue; ++x)

@@ -3,6 +3,7 @@
 // pypdf. Each test keeps a fault that lost text, stopped a run or misplaced a page from coming back.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
 #include <QStringList>
 #include <algorithm>
@@ -498,6 +499,143 @@ TEST_F(SpecWholeRuns, LinkTextWiderThanTheTextIsBrokenOverLines) {
       EXPECT_GT(ink, 0) << k;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The words of a PDF file as poppler's pdftotext -bbox gives them: text (UTF-8) and box in points.
+struct PdfWordBox {
+  std::string text;
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+std::vector<PdfWordBox> PdfWordBoxes(const std::string& pdf) {
+  const std::string html =
+      ProgramOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), ToQt(pdf), QStringLiteral("-")});
+  std::vector<PdfWordBox> words;
+  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+    const size_t open = html.find('>', at), close = html.find("</word>", at);
+    if (open == std::string::npos || close == std::string::npos) break;
+    PdfWordBox w;
+    auto attribute = [&](const char* name) {
+      const size_t p = html.find(std::string(name) + "=\"", at);
+      return p < open ? std::stod(html.substr(p + std::string(name).size() + 2)) : -1.0;
+    };
+    w.xMin = attribute("xMin");
+    w.yMin = attribute("yMin");
+    w.xMax = attribute("xMax");
+    w.yMax = attribute("yMax");
+    w.text = html.substr(open + 1, close - open - 1);
+    for (const auto& [entity, c] : {std::pair{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}})
+      for (size_t e = w.text.find(entity); e != std::string::npos; e = w.text.find(entity, e + 1))
+        w.text.replace(e, std::string(entity).size(), c);
+    words.push_back(w);
+  }
+  return words;
+}
+
+// Each link area of page 1 of a PDF file lies over its own text, on the page's own picture
+// (where the printer draws link texts blue): the blue of its line starts and ends at the area's
+// edges, to a point, and the area's top is its line's top, above the letters, so no blue letter
+// is cut through there. folder takes the picture.
+void ExpectAreasOverTheirText(const std::string& pdf, const std::vector<PdfLinkArea>& links,
+                              const std::string& folder) {
+  const QImage page = PdfPagePicture(pdf, 1, folder);
+  ASSERT_FALSE(page.isNull());
+  const double scale = page.width() / 595.0;  // pixels per point
+  // The blue of a band of rows (points from the page's top) within columns x1 ... x2 (points).
+  auto blue = [&page, scale](double top, double bottom, double x1 = 0, double x2 = 595) {
+    InkBox box;
+    const int yEnd = std::min(page.height(), static_cast<int>(bottom * scale));
+    const int xEnd = std::min(page.width(), static_cast<int>(x2 * scale));
+    for (int y = std::max(0, static_cast<int>(top * scale)); y < yEnd; ++y)
+      for (int x = std::max(0, static_cast<int>(x1 * scale)); x < xEnd; ++x) {
+        const QColor c(page.pixel(x, y));
+        if (c.blue() > 150 && c.red() < 110 && c.green() < 110) {
+          box.left = std::min(box.left, x);
+          box.right = std::max(box.right, x);
+        }
+      }
+    return box;
+  };
+  for (const PdfLinkArea& a : links) {
+    SCOPED_TRACE(a.uri + " at " + std::to_string(a.x1) + " " + std::to_string(a.y1));
+    const double top = 842 - a.y2, bottom = 842 - a.y1;
+    const InkBox text = blue(top, bottom);
+    ASSERT_FALSE(text.Empty());
+    EXPECT_NEAR(text.left / scale, a.x1, 1.5);
+    EXPECT_NEAR((text.right + 1) / scale, a.x2, 1.5);
+    EXPECT_TRUE(blue(top, top + 1.0, a.x1, a.x2).Empty()) << "letters cut at the area's top";
+  }
+}
+
+// An address that is its link's own text, and a word of 200 letters, each wider than a line: cut
+// at the text area's edge, they go on over lines. Nothing is drawn past the right margin in the
+// viewer, on the printed page or in the PDF file; the printed page has every character once;
+// the PDF file's link areas, one per piece, each lie over its own text.
+TEST_F(SpecWholeRuns, WordsWiderThanALineAreCutAtTheTextAreasEdge) {
+  const std::string url =
+      "https://www.example.org/very/long/path/to/a/document/with/many/segments/and/"
+      "parameters?first=value&second=another_value";
+  std::string letters;
+  for (int i = 0; i < 200; ++i) letters += "ж";
+  RenderSpecLines({"[pp]Адрес: [r](" + url + ",\"" + url + "\")[/p]", "", "[pp]" + letters + "[/p]"});
+  ASSERT_FALSE(SpecRun().GenerationError) << Messages().front();
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  const SpecRunState& r = SpecRun();
+  const InkBox viewer = SpecInk(r.TopMargin, r.TopMargin + 12 * r.SpecScreenLineHeight, r.TextLeft, SpecPageWidth);
+  EXPECT_LE(viewer.right, r.TextRight) << DumpSpecRunState();
+  EXPECT_GE(viewer.bottom, r.TopMargin + 4 * r.SpecScreenLineHeight) << DumpSpecRunState();
+
+  // The text area of the A4 page in points: 402 of 4960 pixels at each side.
+  const double margin = 595.0 * 402 / 4960;
+  const std::string printed = dir + "widewords.pdf";
+  ASSERT_TRUE(Print(printed));
+  std::string text;
+  for (const PdfWordBox& w : PdfWordBoxes(printed)) {
+    text += w.text;
+    EXPECT_LE(w.xMax, 595.0 - margin + 0.5) << w.text;
+  }
+  // The text beneath the picture is set with the font's ligatures, which the reader gives as such.
+  const std::string ligature = "\xEF\xAC\x81", fi = "fi";
+  for (size_t at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at))
+    text.replace(at, ligature.size(), fi);
+  EXPECT_EQ(text, Utf8("Адрес:" + url + letters));
+
+  const std::string pdf = dir + "widewords-links.pdf";
+  const std::vector<PdfLinkArea> links = WrittenPageLinks(pdf);
+  ASSERT_GE(links.size(), 2u);
+  for (size_t k = 0; k < links.size(); ++k) {
+    EXPECT_EQ(links[k].uri, url) << k;
+    if (k > 0) EXPECT_LT(links[k].y2, links[k - 1].y1 + 1) << k;
+  }
+  ExpectAreasOverTheirText(pdf, links, dir);
+  const QImage page = PdfPageRender(pdf, 1, 72);
+  ASSERT_FALSE(page.isNull());
+  int right = -1;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 128) right = std::max(right, x);
+  EXPECT_LE(right, 595.0 - margin + 1) << "ink past the right margin";
+}
+
+// The printed link areas of a heading, a running title and a paragraph each lie over the text
+// of their link, as the viewer's do.
+TEST_F(SpecWholeRuns, PrintedLinkAreasLieOverTheirText) {
+  SpecSetParams.TopColont = SpecSetParams.TopOnePage = true;
+  SpecSetParams.TopTitle.Text = "Колонтитул [r](https://t.example.org,\"с адресом\") книги";
+  RenderSpecLines({"[h1]Смотри [r](https://h.example.org,\"заголовок\")", "",
+                   "[pp]Текст со ссылкой [r](https://p.example.org,\"в абзаце\") и дальше.[/p]"});
+  ASSERT_FALSE(SpecRun().GenerationError) << Messages().front();
+  const std::string pdf = dir + "areas.pdf";
+  const std::vector<PdfLinkArea> links = WrittenPageLinks(pdf);
+  std::vector<std::string> uris;
+  for (const PdfLinkArea& a : links) uris.push_back(a.uri);
+  std::sort(uris.begin(), uris.end());
+  EXPECT_EQ(uris,
+            (std::vector<std::string>{"https://h.example.org", "https://p.example.org", "https://t.example.org"}));
+  ExpectAreasOverTheirText(pdf, links, dir);
 }
 
 }  // namespace
