@@ -290,6 +290,7 @@ TEST_F(QueryInputTest, TheWindowBuildOfThePortShowsTheQueryWindow) {
     ASSERT_NE(Query(w), nullptr);
     EXPECT_EQ(Query(w)->lbQuery->text(), ToQt("Задайте имя подкаталога"));
     EXPECT_EQ(Query(w)->edQuery->text(), QStringLiteral("start"));
+    QTest::keyClick(Query(w)->edQuery, Qt::Key_End);
     QTest::keyClicks(Query(w)->edQuery, QStringLiteral("-1"));
     QTest::keyClick(Query(w)->edQuery, Qt::Key_Return);
   });
