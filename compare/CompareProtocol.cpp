@@ -34,8 +34,8 @@ std::string LineNumberText(std::int64_t line) {
 
 // ---- The protocol file ----
 
-TProtocolOut::TProtocolOut() {
-  file_ = std::fopen(ToFsPath(ProgramFile(kWorkProtocolFile)).c_str(), "ab");
+TProtocolOut::TProtocolOut(bool started) {
+  if (started) file_ = std::fopen(ToFsPath(ProgramFile(kWorkProtocolFile)).c_str(), "ab");
   if (!file_) {
     failed_ = true;
     err_ = errno;
@@ -164,12 +164,13 @@ void WriteEnd(const TCompareState& st, bool anyEntry, TProtocolOut& out) {
   out.Line(TranslateStr("Конец сравнения файлов"));
 }
 
-// Starts the protocol: the file anew or appended to, the header and the legend.
-void StartProtocol(TCompareState& st) {
+// Starts the protocol: the file anew or appended to. False when it could not be made (errno
+// telling why): the protocol's end reports that, once.
+[[nodiscard]] bool StartProtocol(TCompareState& st) {
   st.ProtocolOn = true;
   ResetCompareState(st);
-  InitProtocol(!st.ProtocolNew);
   Ui().Status(TranslateStr("Создается протокол сравнения строк ..."));
+  return StartWorkProtocol(!st.ProtocolNew);
 }
 
 bool Stopped(TCompareState& st) {
@@ -372,8 +373,7 @@ class TRunWriter {
 }  // namespace
 
 bool WriteLineCompareProtocol(TCompareState& st) {
-  StartProtocol(st);
-  TProtocolOut out;
+  TProtocolOut out(StartProtocol(st));
   WriteHeader(st, out);
   bool anyEntry = false;
   const bool streamed = st.Binary() ? StreamBinary(st, out, anyEntry) : StreamText(st, out, anyEntry);
@@ -453,8 +453,7 @@ namespace {
 }  // namespace
 
 bool WriteLineCompareProtocolByPages(TCompareState& st) {
-  StartProtocol(st);
-  TProtocolOut out;
+  TProtocolOut out(StartProtocol(st));
   WriteHeader(st, out);
   if (!WriteEntriesByPages(st, out, true)) return false;
   return Finish(st, !st.DiffGrid.empty(), out);

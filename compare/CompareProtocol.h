@@ -18,7 +18,9 @@
 // "_protoc.txt" a block at a time. Failed() after the first write that did not succeed.
 class TProtocolOut {
  public:
-  TProtocolOut();
+  // Opens the protocol to append to. started false: StartWorkProtocol has just failed, so nothing
+  // is opened and the object has failed already, with the reason errno gives.
+  explicit TProtocolOut(bool started = true);
   ~TProtocolOut();
   TProtocolOut(const TProtocolOut&) = delete;
   TProtocolOut& operator=(const TProtocolOut&) = delete;

@@ -206,8 +206,7 @@ bool SearchFragmentInFile(const TPieceChain& f1, const TPieceChain& f2, const TF
 
 bool WriteFragmentSearchProtocol(const TFragSearchResult& r, const TFragSearchOptions& opt, const TFragSearchNames& names,
                                  int lineMax, bool keep) {
-  InitProtocol(keep);
-  TProtocolOut out;
+  TProtocolOut out(StartWorkProtocol(keep));
   const std::string rule55(55, '='), rule57(57, '=');
   out.Line(ProtocolHeaderLine());
   out.Line(TranslateStr("Протокол сравнения файлов по фрагменту поиска:"));

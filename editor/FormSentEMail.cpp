@@ -76,7 +76,8 @@ TFormSentEMail::TFormSentEMail(QWidget* parent) : QMainWindow(parent) {
 
   gbSettings = Named(new QGroupBox(ToQt(TranslateStr(" Настройки почтовика ")), central), "gbSettings");
   cmbAvt = Named(new QComboBox(gbSettings), "cmbAvt");
-  cmbAvt->addItems({QStringLiteral("atNone"), QStringLiteral("atLogin")});
+  // Item 0 sends without authentication, item 1 logs in (LOGIN) with the login and password.
+  cmbAvt->addItems({ToQt(TranslateStr("Без авторизации")), ToQt(TranslateStr("С авторизацией (LOGIN)"))});
   edLogn = Edit(gbSettings, "edLogn");
   edPass = Edit(gbSettings, "edPass");
   edPass->setEchoMode(QLineEdit::Password);
@@ -167,7 +168,7 @@ void TFormSentEMail::SetStatus(const std::string& text) { lbStatus->setText(ToQt
 
 void TFormSentEMail::bbSentClick() {
   TMailSettings settings;
-  settings.Auth = FromQt(cmbAvt->currentText()) == "atLogin" ? MailAuth::Login : MailAuth::None;
+  settings.Auth = cmbAvt->currentIndex() == 1 ? MailAuth::Login : MailAuth::None;
   if (settings.Auth == MailAuth::Login) {
     settings.Login = FromQt(edLogn->text());
     settings.Password = TypedMailPassword;
@@ -183,7 +184,7 @@ void TFormSentEMail::bbSentClick() {
   letter.Attachments = MailAttachments;
   const std::string refusal = CheckMail(settings, letter);
   if (!refusal.empty()) {
-    ShowMsg(TranslateStr(refusal), 2);
+    ShowMsg(refusal, 2);
     return;
   }
   Ui().BusyCursor(true);

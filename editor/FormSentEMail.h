@@ -29,7 +29,7 @@ class TFormSentEMail : public QMainWindow {
   QComboBox* cmbAdrBook = nullptr;
   QCheckBox* cbReloc = nullptr;
   QGroupBox* gbSettings = nullptr;
-  QComboBox* cmbAvt = nullptr;  // "atNone", "atLogin"
+  QComboBox* cmbAvt = nullptr;  // 0 without authentication, 1 LOGIN
   QLineEdit* edLogn = nullptr;
   QLineEdit* edPass = nullptr;
   QLineEdit* edHost = nullptr;

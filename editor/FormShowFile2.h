@@ -208,7 +208,8 @@ class TFormShowFile2 : public QMainWindow {
   void UnparkActiveFile();
   // [ShowFile2] of "Korvix.ini": the code page, the font, the print font, the recent files, the
   // tag colouring and the spelling language; read when the window is shown without files,
-  // written when the editor is released.
+  // written when the editor is released, together with [FileEdit] TabulList and Hyph, in one
+  // write of the file.
   void LoadEditorSettings();
   void SaveEditorSettings();
   // After a go-to: the view is drawn where the record now stands, the scroll bars following.

@@ -13,6 +13,7 @@
 #include "editor/OpenFiles.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileUtils.h"
+#include "foundation/HelpViewer.h"
 #include "foundation/SharedState.h"
 #include "pageblock/LineIO.h"
 
@@ -56,6 +57,10 @@ void TFormShowFile2::FormKeyDown(QObject* sender, int& key, TShiftState shift) {
       key = 0;
       EscapeKey();
       return;  // quiet
+    case KeyCommand::Help:
+      key = 0;
+      ShowHelp(ApplicationHelpFile);
+      return;
     default: {
       if (RunEditCommand(command, key)) {
         key = 0;

@@ -370,7 +370,6 @@ bool TFormShowFile2::ReleaseEditor() {
       ReportFileNotWritten(target, errno);
   }
   SaveEditorSettings();
-  WriteNoHyphenation();
   if (CloseSpecialSetWindows) CloseSpecialSetWindows();
   std::error_code ec;
   for (const std::string& f : EditorWorkFiles(hmBlockEditor->menuAction()->isVisible())) fs::remove(ToFsPath(f), ec);
@@ -383,13 +382,6 @@ bool TFormShowFile2::ReleaseEditor() {
   ReleaseOpenFiles();
   fileButtons_.clear();
   for (QToolButton* b : PanelWnd->findChildren<QToolButton*>()) b->deleteLater();
-  {
-    TIniFile ini(ProgramFile("Korvix.ini"));
-    std::string tabs;
-    for (size_t i = 0; i < tabStops_.size(); ++i) tabs += (i ? "\r\n" : "") + tabStops_[i];
-    ini.WriteString("FileEdit", "TabulList", EncodeLineBreaks(tabs, 0));
-    if (!ini.UpdateFile()) ReportFileNotWritten(ini.FileName(), errno);
-  }
   FreeEditRec();
   Ui().BusyCursor(false);
   OpenFileCount = 0;
@@ -440,6 +432,11 @@ void TFormShowFile2::SaveEditorSettings() {
   ini.WriteBool("ShowFile2", "LangOrfEn", SpellLanguageId == 1033);
   // Structure options taken from the file last only while the editor is open.
   ini.WriteBool("FileEditOptions", "RefPar", false);
+  std::string tabs;
+  for (size_t i = 0; i < tabStops_.size(); ++i) tabs += (i ? "\r\n" : "") + tabStops_[i];
+  ini.WriteString("FileEdit", "TabulList", EncodeLineBreaks(tabs, 0));
+  WriteNoHyphenation(ini);
+  // One write of the file, and one report when it fails.
   if (!ini.UpdateFile()) ReportFileNotWritten(ini.FileName(), errno);
 }
 

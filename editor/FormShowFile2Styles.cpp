@@ -423,7 +423,7 @@ void TFormShowFile2::hmSaveAsFmtClick() {
     return;
   chosen = CanonicalFilePath(chosen);
   if (!MayReplace(chosen)) return;
-  if (WriteFormatResource(rec, chosen)) return;
+  if (!WriteFormatResource(rec, chosen)) return;
   rec.HasStyles = false;
   if (chosen != rec.FileName) {
     rec.FileName = chosen;

@@ -16,6 +16,8 @@ int VirtualKeyOfQt(int qtKey) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:  // Shift+Tab
       return VkTab;
+    case Qt::Key_F1:
+      return VkF1;
     case Qt::Key_F3:
       return VkF3;
     case Qt::Key_F5:
@@ -89,6 +91,7 @@ KeyCommand KeyCommandOf(int key, TShiftState shift) {
       {KeyCommand::ShiftF7, sh && key == VkF7},
       {KeyCommand::CtrlF8F9, ctrl && (key == VkF8 || key == VkF9)},
       {KeyCommand::Escape, none && key == VkEscape},
+      {KeyCommand::Help, none && key == VkF1},
       {KeyCommand::CtrlHome, ctrl && key == VkHome},
       {KeyCommand::AltHome, alt && key == VkHome},
       {KeyCommand::CtrlEnd, ctrl && key == VkEnd},

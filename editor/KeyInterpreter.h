@@ -27,6 +27,7 @@ enum VirtualKey : int {
   VkInsert = 0x2D,
   VkDelete = 0x2E,
   VkY = 0x59,
+  VkF1 = 0x70,
   VkF3 = 0x72,
   VkF5 = 0x74,
   VkF6 = 0x75,
@@ -67,6 +68,7 @@ enum class KeyCommand {
   ShiftF7,
   CtrlF8F9,
   Escape,
+  Help,          // F1: the application's help, as the function-key panel's F1
   CtrlHome,
   AltHome,
   CtrlEnd,

@@ -9,6 +9,7 @@
 
 #include "foundation/FileIO.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 
 std::string EncodeMimeHeader(const std::string& text) {
   const QByteArray encoded = QByteArray(text.data(), static_cast<qsizetype>(text.size())).toBase64();
@@ -54,7 +55,9 @@ std::string MailAuthText(MailAuth auth) {
 
 namespace {
 
-std::string BadAddress(const std::string& address) { return "Некорректный электронный адрес:\r\n" + address; }
+std::string BadAddress(const std::string& address) {
+  return TranslateStr("Некорректный электронный адрес:") + "\r\n" + address;
+}
 
 // The port as a number from 1 to 65535, 0 when the text is no such number.
 int ParsePort(const std::string& text) {
@@ -68,13 +71,14 @@ int ParsePort(const std::string& text) {
 
 std::string CheckMail(const TMailSettings& settings, const TMailLetter& letter) {
   if (settings.Auth == MailAuth::Login && (settings.Password.empty() || settings.Login.empty())) {
-    return "Неверный логин или пароль";
+    return TranslateStr("Неверный логин или пароль");
   }
-  if (ParsePort(settings.Port) == 0) return "Некорректный номер порта:\r\n" + settings.Port;
-  if (letter.Subject.empty()) return "Нет темы письма";
+  if (Trim(settings.Port).empty()) return TranslateStr("Не задан номер порта");
+  if (ParsePort(settings.Port) == 0) return TranslateStr("Некорректный номер порта:") + "\r\n" + settings.Port;
+  if (letter.Subject.empty()) return TranslateStr("Нет темы письма");
   if (!settings.Address.empty() && !IsValidEmailAddress(settings.Address)) return BadAddress(settings.Address);
-  if (Trim(letter.To).empty()) return "Не задан адрес получателя";
-  if (settings.Name.empty()) return "Не задано имя отправителя";
+  if (Trim(letter.To).empty()) return TranslateStr("Не задан адрес получателя");
+  if (settings.Name.empty()) return TranslateStr("Не задано имя отправителя");
   for (const std::string& address : SplitMailAddresses(letter.To)) {
     if (!IsValidEmailAddress(address)) return BadAddress(address);
   }

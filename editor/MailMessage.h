@@ -42,7 +42,7 @@ std::string MailAuthText(MailAuth auth);
 
 // The refusal of a letter before anything is sent, in the order the window checks: the login,
 // the port, the subject, the sender address, the recipient field, the sender name, each
-// recipient. Empty when the letter may be sent.
+// recipient, in the interface language. Empty when the letter may be sent.
 std::string CheckMail(const TMailSettings& settings, const TMailLetter& letter);
 
 // The content type of an attachment by its bytes: text/plain in windows-1251 for text, else

@@ -79,8 +79,4 @@ void ReadNoHyphenation() {
   NoHyphenation = ini.ReadBool("FileEdit", "Hyph", false);
 }
 
-void WriteNoHyphenation() {
-  TIniFile ini(ProgramFile("Korvix.ini"));
-  // Written when ini goes out of scope, which reports a file it cannot write.
-  ini.WriteBool("FileEdit", "Hyph", NoHyphenation);
-}
+void WriteNoHyphenation(TIniFile& ini) { ini.WriteBool("FileEdit", "Hyph", NoHyphenation); }

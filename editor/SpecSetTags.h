@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class TIniFile;
+
 // One item of the submenu "Вставить тег в спецнабор", in menu order.
 struct SpecSetTagItem {
   const char* Caption;
@@ -19,9 +21,10 @@ std::string SpecSetTagText(int tag);
 
 // Hyphenation switched off in the special set (the check item "Флаг: Без переноса строк").
 extern bool NoHyphenation;
-// [FileEdit] Hyph of "Korvix.ini": read when the editor is created, written when it is released.
+// [FileEdit] Hyph of "Korvix.ini": read when the editor is created, put into the editor's
+// settings when it is released (written with them).
 void ReadNoHyphenation();
-void WriteNoHyphenation();
+void WriteNoHyphenation(TIniFile& ini);
 
 // The file whose text "Просмотр и печать" typesets (the work file holds a copy): relative names
 // of its tables and pictures are looked up in its folder first. Empty: none.

@@ -135,9 +135,9 @@ std::string FormatResourceText(TStrucRec& rec) {
 }
 
 bool WriteFormatResource(TStrucRec& rec, const std::string& fileName) {
-  if (WriteFileAtomic(fileName, FormatResourceText(rec))) return false;
+  if (WriteFileAtomic(fileName, FormatResourceText(rec))) return true;
   ReportFileNotWritten(fileName, errno);
-  return true;
+  return false;
 }
 
 std::string GetNextLineText(const TStrucRec& rec, std::int64_t line, bool skipEmpty) {

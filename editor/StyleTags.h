@@ -36,9 +36,9 @@ std::int64_t ConvertTagsToStyles(TStrucRec& rec);
 // The whole text with its styles as tags, each line ended by CR LF.
 std::string FormatResourceText(TStrucRec& rec);
 
-// Writes FormatResourceText to the file through a temporary file and a rename. True when the
-// file was not written (reported: "Файл <name> занят другим Приложением").
-bool WriteFormatResource(TStrucRec& rec, const std::string& fileName);
+// Writes FormatResourceText to the file through a temporary file and a rename. True when it was
+// written; false when it was not (reported with the reason, the former file left as it was).
+[[nodiscard]] bool WriteFormatResource(TStrucRec& rec, const std::string& fileName);
 
 // The text of the line after the line (empty past the end); with skipEmpty empty lines are
 // passed over. The text of the line before it (empty before the first).

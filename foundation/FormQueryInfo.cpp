@@ -275,55 +275,58 @@ TFormQueryInfo* GetFormQueryInfo(bool englishLayout) {
   return FormQueryInfo;
 }
 
-std::string QueryInput(const std::string& prompt, const std::string& initialText, const std::string& hint,
-                       bool showPatterns, int kind, bool anyChars, bool englishLayout, bool requireText,
-                       bool cancelAllowed) {
-  // No windows: the port answers (an unattended script run takes its queued or default answer).
-  if (ScriptParams || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    std::string value = kind == 0 || kind == 3 ? initialText : std::string();
-    if (Ui().InputQuery(TranslateStr("Информационный запрос"), prompt, value)) return value;
-    return cancelAllowed ? kBreak : value;
-  }
-
-  TFormQueryInfo* f = GetFormQueryInfo(englishLayout);
-  f->CancelAllowed = cancelAllowed;
+bool AskQueryWindow(const TInputQuery& query, std::string& value) {
+  TFormQueryInfo* f = GetFormQueryInfo(query.EnglishLayout);
+  f->CancelAllowed = query.CancelAllowed;
+  const std::string initialText = value;
   bool proposedExisted = false;
-  if (kind == 0) {
+  if (query.Kind == 0) {
     f->ShowEditLine(initialText);
   } else {
     std::vector<std::string> items;
     int selected = 0;
-    if (kind == 1) {
+    if (query.Kind == 1) {
       items = CollectUrlShortcuts(FavoritesFolder());
     } else {
       items = EditorBookmarkNames();
-      if (kind == 3) selected = PlaceProposedBookmark(items, initialText, proposedExisted);
+      if (query.Kind == 3) selected = PlaceProposedBookmark(items, initialText, proposedExisted);
     }
     f->ShowList(items, selected);
   }
-  f->lbPatt->setVisible(showPatterns);
-  f->cmbPatt->setVisible(showPatterns);
-  f->lbQuery->setText(ToQt(prompt));
-  if (!hint.empty()) f->sbMesg->showMessage(ToQt(TranslateStr("Ввод  -  ENTER") + "; " + hint));
-  QueryNameFilterOn = !anyChars;
+  f->lbPatt->setVisible(query.ShowPatterns);
+  f->cmbPatt->setVisible(query.ShowPatterns);
+  f->lbQuery->setText(ToQt(query.Prompt));
+  if (!query.Hint.empty()) f->sbMesg->showMessage(ToQt(TranslateStr("Ввод  -  ENTER") + "; " + query.Hint));
+  QueryNameFilterOn = !query.AnyChars;
 
-  std::string answer;
+  bool answered = true;
   for (;;) {
     const int result = f->exec();
     const std::string text = f->AnswerText();
-    const bool cancelled = result != mrOk && cancelAllowed;
-    if (!cancelled && requireText && text.empty()) continue;
+    const bool cancelled = result != mrOk && query.CancelAllowed;
+    if (!cancelled && query.RequireText && text.empty()) continue;
     if (cancelled) {
-      answer = kBreak;
+      answered = false;
       break;
     }
-    if (!f->EditShown() && kind == 3 && proposedExisted && text == initialText) {
+    if (!f->EditShown() && query.Kind == 3 && proposedExisted && text == initialText) {
       ShowMsg(TranslateStr("Закладка с таким именем уже есть!"), 1);
       continue;
     }
-    answer = text;
+    value = text;
     break;
   }
   f->done(mrAbort);
-  return answer;
+  return answered;
+}
+
+std::string QueryInput(const std::string& prompt, const std::string& initialText, const std::string& hint,
+                       bool showPatterns, int kind, bool anyChars, bool englishLayout, bool requireText,
+                       bool cancelAllowed) {
+  // The port in force asks: the window build shows the query window, an unattended run or a
+  // test takes its queued or default answer.
+  const TInputQuery query{prompt, hint, kind, showPatterns, anyChars, englishLayout, requireText, cancelAllowed};
+  std::string value = kind == 0 || kind == 3 ? initialText : std::string();
+  if (Ui().QueryLine(query, value)) return value;
+  return cancelAllowed ? kBreak : value;
 }

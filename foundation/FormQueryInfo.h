@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/UiPort.h"
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -80,7 +82,12 @@ TFormQueryInfo* GetFormQueryInfo(bool englishLayout);
 //   hint: shown in the status bar after "Ввод  -  ENTER; ".
 //   anyChars false: only name characters may be typed.
 //   requireText: an empty answer brings the window back.
-// Under an unattended script run the question goes to the UI port.
+// The question goes through the UI port (UiPort::QueryLine): the window build shows the query
+// window, an unattended run or a test takes the port's queued or default answer.
 std::string QueryInput(const std::string& prompt, const std::string& initialText, const std::string& hint,
                        bool showPatterns, int kind, bool anyChars, bool englishLayout, bool requireText,
                        bool cancelAllowed);
+
+// The query window itself, as the window build of the UI port shows it: value holds the initial
+// text (kinds 0 and 3) and receives the answer; false when cancelled.
+bool AskQueryWindow(const TInputQuery& query, std::string& value);

@@ -186,11 +186,28 @@ std::string FileNotWrittenText(const std::string& file, int err) {
 
 void ReportFileNotWritten(const std::string& file, int err) { ShowMsg(FileNotWrittenText(file, err), 2); }
 
-void InitProtocol(bool keep) {
+namespace {
+
+// The work protocol emptied (unless kept) and made when missing. True when it was there already;
+// else made tells whether it could be made.
+bool ProtocolThere(bool keep, bool& made) {
   WorkProtocolFile.Close();
   if (!keep) RemoveFile(kWorkProtocolFile);
-  if (!FileExists(ProgramFile(kWorkProtocolFile)))
-    NoteWrite(kWorkProtocolFile, WriteFileAtomic(ProgramFile(kWorkProtocolFile), ""));
+  if (FileExists(ProgramFile(kWorkProtocolFile))) return true;
+  made = WriteFileAtomic(ProgramFile(kWorkProtocolFile), "");
+  return false;
+}
+
+}  // namespace
+
+void InitProtocol(bool keep) {
+  bool made = false;
+  if (!ProtocolThere(keep, made)) NoteWrite(kWorkProtocolFile, made);
+}
+
+bool StartWorkProtocol(bool keep) {
+  bool made = false;
+  return ProtocolThere(keep, made) || made;
 }
 
 void AppendProtocolLine(const std::string& line) {

@@ -34,7 +34,11 @@ void ReportFileNotWritten(const std::string& file, int err);
 std::string FileNotWrittenText(const std::string& file, int err);
 
 // keep false: the work protocol starts empty; keep true: an existing one is kept and extended.
+// A protocol that cannot be made is reported (once, until a write to it succeeds).
 void InitProtocol(bool keep);
+// The same for a writer that reports a protocol it cannot write itself: true when the work
+// protocol is there, false (errno telling why, nothing reported) when it could not be made.
+[[nodiscard]] bool StartWorkProtocol(bool keep);
 // Appends one line (plus CR LF) to the work protocol, creating it when missing. The line is
 // written as it is: no width limit, no translation.
 void AppendProtocolLine(const std::string& line);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/FormQueryInfo.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -203,6 +204,8 @@ bool QtUiPort::InputQuery(const std::string& caption, const std::string& prompt,
   if (ok) value = FromQt(v);
   return ok;
 }
+
+bool QtUiPort::QueryLine(const TInputQuery& query, std::string& value) { return AskQueryWindow(query, value); }
 
 bool QtUiPort::ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) {
   std::unique_ptr<QFileDialog> dialog(NewFileDialog(caption, path, filter, QFileDialog::ExistingFile));

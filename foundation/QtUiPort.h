@@ -30,6 +30,8 @@ class QtUiPort : public QObject, public UiPort {
   void Beep() override;
   UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) override;
   bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+  // The query window "Информационный запрос" (AskQueryWindow).
+  bool QueryLine(const TInputQuery& query, std::string& value) override;
   bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) override;
   bool ChooseDirectory(const std::string& caption, std::string& path) override;
   bool ChooseOpenFiles(const std::string& caption, const std::string& filter, std::vector<std::string>& paths) override;

@@ -6,6 +6,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
 
 namespace {
 std::unique_ptr<UiPort>& Current() {
@@ -24,6 +25,10 @@ std::unique_ptr<UiPort> SetUiPort(std::unique_ptr<UiPort> port) {
   auto old = std::move(Current());
   Current() = std::move(port);
   return old;
+}
+
+bool UiPort::QueryLine(const TInputQuery& query, std::string& value) {
+  return InputQuery(TranslateStr("Информационный запрос"), query.Prompt, value);
 }
 
 bool UiPort::ChooseOpenFiles(const std::string& caption, const std::string& filter, std::vector<std::string>& paths) {

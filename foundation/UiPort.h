@@ -28,6 +28,21 @@ enum UiButton : unsigned {
 };
 
 enum class UiAnswer { Yes, No, All, Cancel, Ok, Abort, Retry, Ignore, NoToAll };
+
+// The program's own input query "Информационный запрос" (FormQueryInfo.h): one line typed, or
+// one chosen from a list the window fills itself.
+struct TInputQuery {
+  std::string Prompt;
+  std::string Hint;            // shown in the status bar after "Ввод  -  ENTER; "; empty: none
+  int Kind = 0;                // 0 an edit line; 1 the favourite web addresses; 2 the bookmark
+                               // names of the editor's text; 3 the same, the initial text proposed
+  bool ShowPatterns = false;   // the pattern history of [QueryInfo] is shown
+  bool AnyChars = true;        // false: only name characters may be typed
+  bool EnglishLayout = false;  // the keyboard layout switched to English for the query
+  bool RequireText = false;    // an empty answer brings the window back
+  bool CancelAllowed = true;   // Esc and the close box cancel (else they confirm the text)
+};
+
 // Who asks before a save replaces an existing file: the save dialog, or the caller afterwards
 // with a question of its own.
 enum class ReplaceAsk { ByDialog, ByCaller };
@@ -42,6 +57,10 @@ class UiPort {
   virtual UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) = 0;
   // One-line input; false when cancelled. value holds the initial text and receives the answer.
   virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) = 0;
+  // The program's own input query; false when cancelled. value holds the initial text (of kinds
+  // 0 and 3) and receives the answer, untrimmed. The window build shows the query window; by
+  // default it is asked as InputQuery with the caption "Информационный запрос".
+  virtual bool QueryLine(const TInputQuery& query, std::string& value);
   // File and directory choice; false when cancelled. The path in and out is Windows-1251.
   virtual bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) = 0;
   // A save dialog of one file type names its extension (".tbl"): a name chosen without any

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 
@@ -24,6 +25,9 @@ namespace {
 
 // Set when a window has been shown: its next show is a showing again, where it stood.
 const char* const kShownBefore = "korvixShownBefore";
+// The place given to a window as it was shown (its inside), kept until the first move or resize
+// that the window manager makes of it.
+const char* const kPlacing = "korvixPlacing";
 
 bool Placeable(const QWidget* w) {
   if (!w->isWindow()) return false;
@@ -61,12 +65,29 @@ class ShownWindowWatcher : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Show && event->type() != QEvent::Hide) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move && type != QEvent::Resize) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !Placeable(w)) return false;
-    // The show event comes before the window is mapped, so the place goes with the mapping.
-    if (event->type() == QEvent::Show) PlaceWindowOnScreen(w);
-    if (event->type() == QEvent::Hide && !w->isMinimized()) w->setProperty(kShownBefore, true);
+    if (type == QEvent::Show) {
+      // The show event comes before the window is mapped, so the place goes with the mapping.
+      PlaceWindowOnScreen(w);
+      w->setProperty(kPlacing, w->geometry());
+    } else if (type == QEvent::Hide) {
+      if (!w->isMinimized()) w->setProperty(kShownBefore, true);
+    } else if (event->spontaneous() && w->property(kPlacing).isValid()) {
+      // The window manager's first word on the window's place, its frame known by now. A window
+      // whose size changed while it was being mapped (its layout finishing, a translation) may
+      // have been put elsewhere, its title above the screen: it goes back to the place it was
+      // given, the frame now counted.
+      const QRect given = w->property(kPlacing).toRect();
+      w->setProperty(kPlacing, QVariant());
+      const QScreen* screen = w->screen();
+      if (screen && !screen->availableGeometry().contains(w->frameGeometry())) {
+        w->setGeometry(QRect(given.topLeft(), w->size()));
+        PlaceWindowOnScreen(w);
+      }
+    }
     return false;
   }
 };

@@ -30,5 +30,7 @@ QRect FitInside(const QRect& frame, const QRect& area, const QSize& smallest);
 void PlaceWindowOnScreen(QWidget* window);
 
 // Watches every top-level window of the program: each one is placed as above whenever it is
-// shown. Part of the program's start-up.
+// shown, and brought back to that place when the window manager's first move or resize of it
+// (which may come after a change of its size while it was being mapped) leaves its frame
+// partly off the screen. Part of the program's start-up.
 void KeepShownWindowsOnScreen(QApplication& app);

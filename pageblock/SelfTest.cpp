@@ -37,9 +37,11 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-// The memo and protocol texts stay Russian while the test window is open, so that they match
-// the references.
+// The texts of the run's own protocol stay Russian while the test window is open, so that they
+// match the Russian references.
 std::string Rus(const char* text) { return TranslateStr(text, KeepRussianTexts); }
+// The report (the memo, saved as the work protocol) and the status speak the interface language.
+std::string Tr(const char* text) { return TranslateStr(text); }
 
 std::string LineLabel() { return Rus("~~Строка: "); }
 std::string EndLine() { return Rus("~~~ Конец сеанса редактирования ~~~"); }
@@ -99,28 +101,28 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
 }
 
 void Status(const TSelfTestReport& report, const char* text) {
-  if (report.Status) report.Status(Rus(text));
+  if (report.Status) report.Status(Tr(text));
 }
 
 void AddHeader(TSelfTestReport& report) {
   for (const char* line : {"ОШИБКИ ПРИ ТЕСТИРОВАНИИ", "/ ЭТ - строка эталона,", "  РТ - результ тестирования /:",
                            "===========================", ""})
-    report.Lines.push_back(Rus(line));
+    report.Lines.push_back(Tr(line));
 }
 
 void AddTitle(TSelfTestReport& report, const std::string& number) {
-  report.Lines.push_back(Rus("ТЕСТ N ") + number);
+  report.Lines.push_back(Tr("ТЕСТ N ") + number);
   report.Lines.push_back("");
 }
 
 void AddSuccess(TSelfTestReport& report) {
-  for (const char* line : {"Тест прошел успешно:", "различий с эталоном нет", ""}) report.Lines.push_back(Rus(line));
+  for (const char* line : {"Тест прошел успешно:", "различий с эталоном нет", ""}) report.Lines.push_back(Tr(line));
 }
 
 // The closing lines; the mark moves below them and the memo becomes the work protocol.
 void Close(TSelfTestReport& report) {
   for (const char* line : {"============================", "Конец протокола тестирования", ""})
-    report.Lines.push_back(Rus(line));
+    report.Lines.push_back(Tr(line));
   report.Mark = static_cast<int>(report.Lines.size());
   if (!report.SaveAsProtocol())
     ShowMsg(TranslateStr("Ошибка ввода/вывода") + kCrLf + ProgramFile(kWorkProtocolFile), 2);
@@ -129,8 +131,8 @@ void Close(TSelfTestReport& report) {
 // A test that could not be compared (its test file, table, reference or replay failed) is that
 // test's failure: its report says why, and a series goes on with the next test.
 void AddFailure(TSelfTestReport& report, const std::string& expected, const std::string& got) {
-  report.Lines.push_back("ЭТ: " + expected);
-  report.Lines.push_back("РТ: " + got);
+  report.Lines.push_back(Tr("ЭТ: ") + expected);
+  report.Lines.push_back(Tr("РТ: ") + got);
   report.Lines.push_back("");
 }
 
@@ -249,8 +251,8 @@ std::string TSelfTestReport::Text() const {
 bool TSelfTestReport::SaveAsProtocol() const { return WriteFileAtomic(ProgramFile(kWorkProtocolFile), Text()); }
 
 bool TSelfTestReport::AllPassed() const {
-  const std::string title = ::Rus("ТЕСТ N ");
-  const std::string success = ::Rus("Тест прошел успешно:");
+  const std::string title = ::Tr("ТЕСТ N ");
+  const std::string success = ::Tr("Тест прошел успешно:");
   int titles = 0;
   for (size_t i = 0; i < Lines.size(); ++i) {
     if (Lines[i].rfind(title, 0) != 0) continue;
@@ -264,9 +266,9 @@ bool TSelfTestReport::AllPassed() const {
 
 std::string DamagedContextReference(const std::vector<std::string>& reference) {
   const int last = LastMarkerNumber(reference);
-  if (last < 1) return Rus("нет строк \"~~Строка: \" с номером");
-  if (MarkerRow(reference, last) < 0) return Rus("нет строки \"~~Строка: ") + std::to_string(last) + "\"";
-  if (EndRow(reference) < 0) return Rus("нет строки конца сеанса редактирования");
+  if (last < 1) return Tr("нет строк \"~~Строка: \" с номером");
+  if (MarkerRow(reference, last) < 0) return Tr("нет строки \"~~Строка: ") + std::to_string(last) + "\"";
+  if (EndRow(reference) < 0) return Tr("нет строки конца сеанса редактирования");
   return {};
 }
 
@@ -297,22 +299,22 @@ std::vector<std::string> CompareContextProtocol(const std::vector<std::string>& 
     } else if (const auto later = refRows.upper_bound(n + 1); later != refRows.end() && later->first <= last) {
       end = later->second - 2;
     }
-    const std::string title = Rus("~~Строка:  ") + std::to_string(n);
+    const std::string title = Tr("~~Строка:  ") + std::to_string(n);
     if (p >= 0 || r < 0) {
       for (int k = r + 1; k <= end; ++k) {
         const std::string& want = Row(reference, k);
         const std::string& got = Row(protocol, p + (k - r));
         if (want == got) continue;
         out.push_back(title);
-        out.push_back("ЭТ: " + want);
-        out.push_back("РТ: " + got);
+        out.push_back(Tr("ЭТ: ") + want);
+        out.push_back(Tr("РТ: ") + got);
         out.push_back("");
         break;
       }
     } else {
       out.push_back(title);
-      out.push_back("ЭТ: " + Row(reference, r + 2));
-      out.push_back("РТ: " + Rus("Нет отредактированной строки"));
+      out.push_back(Tr("ЭТ: ") + Row(reference, r + 2));
+      out.push_back(Tr("РТ: ") + Tr("Нет отредактированной строки"));
       out.push_back("");
     }
   }
@@ -324,7 +326,7 @@ std::vector<std::string> CompareScriptProtocol(const std::vector<std::string>& r
   const int rows = static_cast<int>(std::max(reference.size(), protocol.size()));
   for (int i = 4; i < rows; ++i) {
     if (Row(reference, i) == Row(protocol, i)) continue;
-    return {"ЭТ: " + Row(reference, i), "РТ: " + Row(protocol, i), ""};
+    return {Tr("ЭТ: ") + Row(reference, i), Tr("РТ: ") + Row(protocol, i), ""};
   }
   return {};
 }
@@ -368,14 +370,14 @@ void RunContextTest(TSelfTestReport& report, bool series, const std::string& tes
   if (status.Ok()) status = BuildContextLists(grid);
   if (!status.Ok()) {
     ReportContextStatus(status);
-    fail(Rus("Таблица контекстов ") + tableFile, Rus("Таблица не загружена или не компилируется"));
+    fail(Tr("Таблица контекстов ") + tableFile, Tr("Таблица не загружена или не компилируется"));
     return;
   }
   // 5. The test file.
   if (report.ShowContextPage) report.ShowContextPage();
   if (NextListFile()) {
-    if (report.Status) report.Status(Rus("Не найден тестовый файл") + " " + testFile);
-    fail(Rus("Тестовый файл ") + testFile, Rus("Не найден тестовый файл"));
+    if (report.Status) report.Status(Tr("Не найден тестовый файл") + " " + testFile);
+    fail(Tr("Тестовый файл ") + testFile, Tr("Не найден тестовый файл"));
     return;
   }
   // 6. The run: to the end of the file in a series, else stepped by the user in the run-step
@@ -392,9 +394,9 @@ void RunContextTest(TSelfTestReport& report, bool series, const std::string& tes
   // 8. The reference and the protocol.
   std::vector<std::string> reference, protocol;
   const bool referenceRead = ReadLines(ProgramFile(referenceFile), reference);
-  const std::string damage = referenceRead ? DamagedContextReference(reference) : Rus("файл не читается");
+  const std::string damage = referenceRead ? DamagedContextReference(reference) : Tr("файл не читается");
   if (!damage.empty()) {
-    fail(Rus("Эталон ") + referenceFile + ": " + damage, Rus("Сравнение с эталоном не выполнено"));
+    fail(Tr("Эталон ") + referenceFile + ": " + damage, Tr("Сравнение с эталоном не выполнено"));
     return;
   }
   if (!ReadLines(ProgramFile(kWorkProtocolFile), protocol)) protocol.clear();
@@ -438,8 +440,8 @@ void RunScriptTest(TSelfTestReport& report, const std::string& scriptFile, const
   // 1, 2. The replay of the script to its end.
   const std::string script = ProgramFile(scriptFile);
   std::string problem;
-  if (!FileExists(script)) problem = Rus("Не найден тестовый сценарий");
-  else if (!SelfTestScriptReplay || !SelfTestScriptReplay(script)) problem = Rus("Выполнение сценария недоступно");
+  if (!FileExists(script)) problem = Tr("Не найден тестовый сценарий");
+  else if (!SelfTestScriptReplay || !SelfTestScriptReplay(script)) problem = Tr("Выполнение сценария недоступно");
   // 3. The left list's information goes to the script protocol.
   if (problem.empty() && SelfTestListReport) WriteScriptProtocol(SelfTestListReport(), false);
   if (!previous.empty()) std::filesystem::current_path(previous, ec);
@@ -449,10 +451,10 @@ void RunScriptTest(TSelfTestReport& report, const std::string& scriptFile, const
   AddTitle(report, number);
   std::vector<std::string> reference, protocol;
   if (!problem.empty()) {
-    AddFailure(report, Rus("Сценарий ") + scriptFile, problem);
+    AddFailure(report, Tr("Сценарий ") + scriptFile, problem);
   } else if (!ReadLines(ProgramFile(referenceFile), reference) || reference.size() < 5) {
-    AddFailure(report, Rus("Эталон ") + referenceFile + ": " + Rus("файл не читается или пуст"),
-               Rus("Сравнение с эталоном не выполнено"));
+    AddFailure(report, Tr("Эталон ") + referenceFile + ": " + Tr("файл не читается или пуст"),
+               Tr("Сравнение с эталоном не выполнено"));
   } else {
     if (!ReadLines(ProgramFile(kScriptProtocolFile), protocol)) protocol.clear();
     const std::vector<std::string> differences = CompareScriptProtocol(reference, protocol);

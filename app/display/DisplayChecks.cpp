@@ -25,7 +25,14 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -426,6 +433,103 @@ TEST_F(RealDisplay, AWindowOpenedForTheFirstTimeStandsWhollyOnTheScreen) {
   if (!place.empty()) KeepPicture("tableplace");
   EXPECT_EQ(place, "") << "the table editor is not wholly on the screen";
   OnGui([&] { table()->close(); });
+}
+
+// What a command writes on its standard output.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// The numbers on the line of xwininfo's or xprop's report after a label; none when it is missing.
+std::vector<int> NumbersAfter(const std::string& text, const std::string& label) {
+  std::vector<int> numbers;
+  const size_t at = text.find(label);
+  if (at == std::string::npos) return numbers;
+  const std::string line = text.substr(at + label.size(), text.find('\n', at) - at - label.size());
+  for (size_t p = 0; p < line.size();) {
+    if (std::isdigit(static_cast<unsigned char>(line[p])) || line[p] == '-') {
+      size_t used = 0;
+      numbers.push_back(std::stoi(line.substr(p), &used));
+      p += used;
+    } else {
+      ++p;
+    }
+  }
+  return numbers;
+}
+
+// The frame of the program's main window as the X server holds it (the inside's place and the
+// window manager's frame extents), once the window manager has framed it; empty when no framed
+// window of the process showed.
+std::optional<QRect> StartedWindowFrame(pid_t pid) {
+  std::optional<QRect> frame;
+  const auto framed = [&] {
+    const std::string ids = Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
+    if (ids.empty()) return false;
+    const std::string id = ids.substr(0, ids.find('\n'));
+    const std::vector<int> extents = NumbersAfter(Output("xprop -id " + id + " _NET_FRAME_EXTENTS"), "=");
+    if (extents.size() != 4) return false;  // not framed yet
+    Pause(700);  // the window manager's own moves come with the framing
+    const std::string info = Output("xwininfo -id " + id);
+    const std::vector<int> x = NumbersAfter(info, "Absolute upper-left X:");
+    const std::vector<int> y = NumbersAfter(info, "Absolute upper-left Y:");
+    const std::vector<int> w = NumbersAfter(info, "Width:");
+    const std::vector<int> h = NumbersAfter(info, "Height:");
+    if (x.empty() || y.empty() || w.empty() || h.empty()) return false;
+    frame = QRect(x[0] - extents[0], y[0] - extents[2], w[0] + extents[0] + extents[1], h[0] + extents[2] + extents[3]);
+    return true;
+  };
+  for (int waited = 0; waited < 30000 && !framed(); waited += 100) Pause(100);
+  return frame;
+}
+
+// The page block of "korvix ALL" started as a user starts it, the first window of its program:
+// nothing of the program has a frame yet to measure the window manager's decorations on, and the
+// window's layout (the enlarged windows, the English texts) still changes its size while it is
+// being mapped. In either language it stands wholly on the screen, its title bar on it.
+TEST_F(RealDisplay, ThePageBlockOfAStartStandsWhollyOnTheScreenInEitherLanguage) {
+  const QRect area = OnGui([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
+  int start = 0;
+  for (const char* lang : {"EN", "RU"}) {
+    // A start can go either way: several starts of each language.
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(std::string(lang) + " start " + std::to_string(k + 1));
+      const fs::path home = g_home / ("start" + std::to_string(++start));
+      fs::create_directories(home);
+      ASSERT_TRUE(WriteBytes(home / "Korvix.ini", std::string("[Options]\r\nLangIntrf=") + lang + "\r\nScale=1\r\n"));
+      const std::string homeEnv = "KORVIX_HOME=" + home.string();
+      std::vector<std::string> env = {homeEnv};
+      for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "KORVIX_HOME=", 12) != 0) env.emplace_back(*e);
+      std::vector<char*> envp;
+      for (std::string& e : env) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      char program[] = KORVIX_PROGRAM;
+      char config[] = "ALL";
+      char* argv[] = {program, config, nullptr};
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        execve(program, argv, envp.data());
+        _exit(127);
+      }
+      const std::optional<QRect> frame = StartedWindowFrame(pid);
+      kill(pid, SIGTERM);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      ASSERT_TRUE(frame.has_value()) << "the page block did not show";
+      if (!area.contains(*frame)) KeepPicture("pageblockplace");
+      EXPECT_TRUE(area.contains(*frame)) << "the page block stands at " << frame->x() << "," << frame->y() << " "
+                                         << frame->width() << "x" << frame->height() << " on a screen of "
+                                         << area.width() << "x" << area.height();
+    }
+  }
 }
 
 // The jump-marker list: a double click on an item jumps to its marker, and the user's next drag

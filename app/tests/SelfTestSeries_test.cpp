@@ -17,6 +17,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
 #include "foundation/testing/ModalDriver.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormTest.h"
@@ -33,17 +34,20 @@ std::string Join(const Lines& lines) {
   return Cp1251ToUtf8(text);
 }
 
-// The numbers of the tests the report names, and of those followed by the success lines.
+// The numbers of the tests the report names, and of those followed by the success lines; the
+// report speaks the interface language.
 struct Outcome {
   Lines titled, passed;
 };
 Outcome Read(const Lines& memo) {
+  const std::string title = TranslateStr("ТЕСТ N ");
+  const Lines success = {TranslateStr("Тест прошел успешно:"), TranslateStr("различий с эталоном нет")};
   Outcome o;
   for (size_t i = 0; i < memo.size(); ++i) {
-    if (memo[i].rfind("ТЕСТ N ", 0) != 0) continue;
-    o.titled.push_back(memo[i].substr(7));
-    if (i + 3 < memo.size() && memo[i + 2] == "Тест прошел успешно:" && memo[i + 3] == "различий с эталоном нет")
-      o.passed.push_back(memo[i].substr(7));
+    if (memo[i].rfind(title, 0) != 0) continue;
+    o.titled.push_back(memo[i].substr(title.size()));
+    if (i + 3 < memo.size() && memo[i + 2] == success[0] && memo[i + 3] == success[1])
+      o.passed.push_back(memo[i].substr(title.size()));
   }
   return o;
 }
@@ -58,7 +62,8 @@ void TypeValue(QSpinBox* box, int value) {
 }
 
 // Under either interface language: the protocols the tests compare hold texts that the English
-// interface translates, and the test window keeps its own texts Russian.
+// interface translates, and the test window keeps them Russian while its report speaks the
+// interface language.
 class SelfTestSeries : public ::testing::TestWithParam<const char*> {
  protected:
   void TearDown() override { InterfaceLang = "RU"; }

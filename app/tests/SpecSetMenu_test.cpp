@@ -19,6 +19,7 @@
 #include "editor/SpecSetTags.h"
 #include "editor/StrucRec.h"
 #include "foundation/FileIO.h"
+#include "foundation/IniFile.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
@@ -218,12 +219,17 @@ TEST_F(SpecSetMenu, TheHyphenationSwitchIsKeptInTheSettings) {
   Trigger(e, "hmFlgHyph");
   EXPECT_EQ(NoHyphenation, before);
   Trigger(e, "hmFlgHyph");
-  WriteNoHyphenation();
+  const auto write = [] {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    WriteNoHyphenation(ini);
+    EXPECT_TRUE(ini.UpdateFile());
+  };
+  write();
   NoHyphenation = before;
   ReadNoHyphenation();
   EXPECT_NE(NoHyphenation, before);
   NoHyphenation = before;
-  WriteNoHyphenation();
+  write();
 }
 
 TEST_F(SpecSetMenu, TheTableTagAsksForItsFileAndTheParametersOpenWithTheEditorsButtons) {

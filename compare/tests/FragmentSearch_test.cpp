@@ -141,10 +141,11 @@ TEST(FragmentSearch, ProtocolByteForByte) {
   std::filesystem::create_directories(protocol / "held");
   TestUi().Clear();
   EXPECT_FALSE(WriteFragmentSearchProtocol(none.r, {}, {"/a.txt", "/b.txt", 1, 2}, 128, false));
-  std::vector<std::string> warnings;
+  std::vector<std::string> messages;
   for (const UiRecord& r : TestUi().records)
-    if (r.what == "message" && r.kind == static_cast<int>(MsgKind::Warning)) warnings.push_back(r.text);
-  EXPECT_EQ(warnings, std::vector<std::string>{FileNotWrittenText(ProgramFile("_protoc.txt"), EISDIR)});
+    if (r.what == "message") messages.push_back(std::to_string(r.kind) + " " + r.text);
+  EXPECT_EQ(messages, std::vector<std::string>{std::to_string(static_cast<int>(MsgKind::Warning)) + " " +
+                                               FileNotWrittenText(ProgramFile("_protoc.txt"), EISDIR)});
   std::filesystem::remove_all(protocol);
   SetProtocolTimeForTests("", "");
 }

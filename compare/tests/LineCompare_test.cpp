@@ -251,7 +251,8 @@ TEST_F(LineCompare, EscStopsTheProtocolWithAWarning) {
 }
 
 // Each writer of the comparison's protocol says whether the protocol was written: false with the
-// message while "_protoc.txt" cannot be opened (a folder stands there), true once it can.
+// message while "_protoc.txt" cannot be opened (a folder stands there), true once it can. The
+// failure is told once, whether the writer starts the protocol anew or appends to it.
 TEST_F(LineCompare, EachProtocolWriterTellsWhetherItWrote) {
   ASSERT_TRUE(Start("abc\r\n", "abX\r\n"));
   const std::vector<std::string> head = {"", "Редактирование"};
@@ -272,9 +273,9 @@ TEST_F(LineCompare, EachProtocolWriterTellsWhetherItWrote) {
     fs::create_directories(protocol / "held");
     TestUi().Clear();
     EXPECT_FALSE(w.Write());
-    ASSERT_FALSE(TestUi().Texts("message").empty());
     // A folder in the protocol's place: the reason is told, not the busy text.
-    EXPECT_EQ(TestUi().Texts("message").back(), FileNotWrittenText(ProgramFile("_protoc.txt"), EISDIR));
+    EXPECT_EQ(TestUi().Texts("message"),
+              std::vector<std::string>{FileNotWrittenText(ProgramFile("_protoc.txt"), EISDIR)});
     fs::remove_all(protocol);
     EXPECT_TRUE(w.Write());
     EXPECT_TRUE(Protocol().ends_with("Строка: 000001\r\nF1:abc\r\n<>:  *\r\nF2:abX\r\nБайты отличия: 2\r\n\r\n"

@@ -22,7 +22,9 @@
 #include "foundation/FileIO.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/FreePort.h"
 
@@ -225,6 +227,7 @@ TEST_F(MailWindowTest, BadInputSendsNothing) {
        },
        "Неверный логин или пароль"},
       {"port no number", [](TFormSentEMail* m) { m->edPort->setText(QStringLiteral("25x")); }, "Некорректный номер порта:\r\n25x"},
+      {"port empty", [](TFormSentEMail* m) { m->edPort->clear(); }, "Не задан номер порта"},
   };
   for (const Case& c : cases) {
     TestUi().Clear();
@@ -243,6 +246,44 @@ TEST_F(MailWindowTest, BadInputSendsNothing) {
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].rfind("Ошибка отправки сообщения  (без авторизации): \r\n", 0), 0u) << Messages()[0];
   EXPECT_EQ(sink.Messages(), 0);
+}
+
+// The authentication field offers its two ways in words, and the refusals are whole sentences, in
+// either interface language.
+TEST_F(MailWindowTest, AuthenticationAndRefusalsSpeakTheInterfaceLanguage) {
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+  const struct {
+    const char* Lang;
+    std::vector<std::string> Items;
+    std::vector<std::string> Refusals;
+  } cases[] = {
+      {"RU", {"Без авторизации", "С авторизацией (LOGIN)"},
+       {"Не задан номер порта", "Некорректный номер порта:\r\n25x", "Некорректный электронный адрес:\r\nivan@example"}},
+      {"EN", {"Without authentication", "With authentication (LOGIN)"},
+       {"No port number given", "Incorrect port number:\r\n25x", "Incorrect e-mail address:\r\nivan@example"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Lang);
+    delete FormSentEMail;
+    InterfaceLang = c.Lang;
+    w = GetFormSentEMail();
+    w->show();
+    w->cbReloc->setChecked(true);
+    std::vector<std::string> items;
+    for (int i = 0; i < w->cmbAvt->count(); ++i) items.push_back(FromQt(w->cmbAvt->itemText(i)));
+    EXPECT_EQ(items, c.Items);
+    TestUi().Clear();
+    FillLetter(25);
+    w->edPort->clear();
+    w->bbSent->click();
+    w->edPort->setText(QStringLiteral("25x"));
+    w->bbSent->click();
+    w->edPort->setText(QStringLiteral("25"));
+    w->edAdres->setText(QStringLiteral("ivan@example"));
+    w->bbSent->click();
+    EXPECT_EQ(Messages(), c.Refusals);
+  }
+  InterfaceLang = "RU";
 }
 
 TEST_F(MailWindowTest, SettingsKeepNoPasswordAndTheAddressBook) {

@@ -17,8 +17,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,11 +28,13 @@
 #include "editor/EditOps.h"
 #include "editor/FormShowFile2.h"
 #include "editor/OpenFiles.h"
+#include "editor/SpecSetTags.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/IniFile.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -923,6 +925,39 @@ TEST_F(EditorFiles, TheSettingsOfTheWindowAreReadOnShowAndWrittenOnRelease) {
   EXPECT_TRUE(ini.ReadBool("ShowFile2", "LangOrfEn", false));
   EXPECT_FALSE(ini.ReadBool("FileEditOptions", "RefPar", true));
   SpellLanguageId = 1049;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w = nullptr;
+}
+
+// The release writes the editor's settings, its tab stops and the hyphenation switch into
+// "Korvix.ini" in one write: a settings file that cannot be written (here: past the file-size
+// limit, as on a full disk) is reported once, with its reason, and the file stays as it was.
+TEST_F(EditorFiles, TheReleaseWritesTheSettingsOnceAndAFailureIsReportedOnce) {
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    ini.WriteString("Padding", "Text", std::string(8 * 1024, 'x'));
+    ASSERT_TRUE(ini.UpdateFile());
+  }
+  const std::string before = Disk(ProgramFile("Korvix.ini"));
+  NoHyphenation = true;
+  w->hmClrTeg->setChecked(!w->hmClrTeg->isChecked());
+  {
+    FileSizeLimit limit(4 * 1024);
+    TestUi().Clear();
+    w->close();
+    ASSERT_TRUE(w->Released());
+  }
+  std::vector<std::string> settingsReports;
+  for (const std::string& m : Messages())
+    if (m.find("Korvix.ini") != std::string::npos) settingsReports.push_back(m);
+  EXPECT_EQ(settingsReports,
+            std::vector<std::string>{FileNotWrittenText(ProgramFile("Korvix.ini"), EFBIG)});
+  EXPECT_EQ(Disk(ProgramFile("Korvix.ini")), before);
+  NoHyphenation = false;
+  // The next write goes through again.
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  ini.EraseSection("Padding");
+  EXPECT_TRUE(ini.UpdateFile());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   w = nullptr;
 }

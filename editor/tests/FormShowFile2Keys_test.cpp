@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBrowser>
+#include <filesystem>
 #include <fstream>
 
 #include "editor/EditorRunText.h"
@@ -16,6 +18,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileUtils.h"
+#include "foundation/HelpViewer.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "pageblock/LineIO.h"
@@ -250,6 +253,42 @@ TEST_F(EditorKeys, AltArrowsSwitchBetweenOpenFiles) {
   EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(a));
   Press(Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(b));
+}
+
+// F1 opens the application's help as the function-key panel's F1 does, whichever control of the
+// window has the focus.
+TEST_F(EditorKeys, F1OpensTheHelpAsThePanelsF1Does) {
+  namespace fs = std::filesystem;
+  fs::remove_all(ToFsPath(ProgramDir() + "help"));
+  fs::copy(fs::path(KORVIX_DATA_DIR) / "help", ToFsPath(ProgramDir() + "help"), fs::copy_options::recursive);
+  ApplicationHelpFile = ProgramDir() + "Korvix.hlp";
+  Open(WriteFile("help.txt", "text\r\n"));
+  const auto closeHelp = [] {
+    if (HelpViewer()) HelpViewer()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  const auto shownPage = [] {
+    const THelpViewer* viewer = HelpViewer();
+    return viewer && viewer->isVisible() ? viewer->tbHelp->source().toLocalFile() : QString();
+  };
+  for (QWidget* focus : {static_cast<QWidget*>(w->pbInfo), static_cast<QWidget*>(w->sbVer)}) {
+    closeHelp();
+    focus->setFocus();
+    Press(Qt::Key_F1, Qt::NoModifier, focus);
+    EXPECT_TRUE(shownPage().endsWith(QStringLiteral("help/Korvix.html"))) << shownPage().toStdString();
+  }
+  closeHelp();
+  QWidget* panelKey = w->SoftkeyButton("bbF1");
+  ASSERT_NE(panelKey, nullptr);
+  QMetaObject::invokeMethod(panelKey, "click");
+  EXPECT_TRUE(shownPage().endsWith(QStringLiteral("help/Korvix.html"))) << shownPage().toStdString();
+  // With another modifier F1 is no command.
+  closeHelp();
+  Press(Qt::Key_F1, Qt::ControlModifier);
+  EXPECT_TRUE(shownPage().isEmpty());
+  closeHelp();
+  ApplicationHelpFile.clear();
+  fs::remove_all(ToFsPath(ProgramDir() + "help"));
 }
 
 TEST_F(EditorKeys, EscStopsWhatRunsAndHandsTheComparisonItsKeys) {

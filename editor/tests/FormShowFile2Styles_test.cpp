@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "editor/EditOps.h"
 #include "editor/FormContextFormat.h"
@@ -24,6 +25,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/EditorWindowTesting.h"
 
@@ -163,6 +165,40 @@ TEST_F(EditorStyles, TagsInsertedAndRefused) {
   TestUi().Clear();
   w->hmHelpClick();
   EXPECT_EQ(Messages(), std::vector<std::string>{"Нет файла справки: " + ProgramFile("_frmreshlp.txt")});
+}
+
+// The questions of the link and bookmark tags go through the UI port: its answers go into the
+// tags, a cancelled question inserts nothing, and no window of their own waits for a person
+// (the driver would count and close one).
+TEST_F(EditorStyles, LinkAndBookmarkQuestionsGoThroughThePort) {
+  ModalDriver driver;
+  const std::string source = WriteFile("styled-links.txt", "Глава 1\r\nsecond\r\nthird\r\n");
+  ASSERT_TRUE(w->OpenFormatResource(source));
+  Select(1, 1, 1, 7);
+  TestUi().inputs.push_back(std::string("https://b.example/"));
+  w->InsertExternalLinkTag();
+  EXPECT_EQ(GetLineTextChain(StrucRec, 1, true), "[hp](https://b.example/ Глава 1)");
+  Select(2, 1, 2, 6);
+  TestUi().inputs.push_back(std::string("part2"));
+  w->InsertBookmarkTag(false);
+  EXPECT_EQ(GetLineTextChain(StrucRec, 2, true), "[mr](part2 second)");
+  Select(3, 1, 3, 5);
+  TestUi().inputs.push_back(std::string("part2"));
+  w->InsertBookmarkTag(true);
+  EXPECT_EQ(GetLineTextChain(StrucRec, 3, true), "[hm](part2 third)");
+  // Cancelled: nothing changes.
+  const std::string before = StrucRec.Pieces.Read(0, StrucRec.Pieces.Size());
+  Select(3, 1, 3, 4);
+  TestUi().inputs.push_back(std::nullopt);
+  w->InsertBookmarkTag(false);
+  Select(3, 1, 3, 4);
+  TestUi().inputs.push_back(std::nullopt);
+  w->InsertExternalLinkTag();
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), before);
+  EXPECT_EQ(TestUi().Texts("input"),
+            (std::vector<std::string>{"Задайте URL-адрес гиперссылки", "Задайте имя закладки", "Выберите имя закладки",
+                                      "Задайте имя закладки", "Задайте URL-адрес гиперссылки"}));
+  EXPECT_EQ(driver.Unexpected(), 0);
 }
 
 TEST_F(EditorStyles, ListMarkerPictureCopiedBesideTheDocument) {

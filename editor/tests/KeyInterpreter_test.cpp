@@ -127,6 +127,8 @@ TEST(KeyDispatch, ExactModifierSetsInTheFixedOrder) {
       {VkF7, 0, KeyCommand::None},
       {VkEscape, 0, KeyCommand::Escape},
       {VkEscape, ssShift, KeyCommand::None},
+      {VkF1, 0, KeyCommand::Help},
+      {VkF1, ssCtrl, KeyCommand::None},
       {VkInsert, ssAlt, KeyCommand::AltIns},
       {VkDelete, ssShift, KeyCommand::ShiftDel},
       {VkPrior, ssCtrl, KeyCommand::None},
@@ -137,6 +139,7 @@ TEST(KeyDispatch, ExactModifierSetsInTheFixedOrder) {
   // Qt's keys and masks: the keypad flag is no modifier, held buttons are.
   EXPECT_EQ(VirtualKeyOfQt(Qt::Key_PageDown), VkNext);
   EXPECT_EQ(VirtualKeyOfQt(Qt::Key_Enter), VkReturn);
+  EXPECT_EQ(VirtualKeyOfQt(Qt::Key_F1), VkF1);
   EXPECT_EQ(VirtualKeyOfQt(Qt::Key_A), 0);
   EXPECT_EQ(ShiftStateOfQt(Qt::ShiftModifier | Qt::KeypadModifier, 0), TShiftState{ssShift});
   EXPECT_EQ(ShiftStateOfQt(Qt::ControlModifier, Qt::LeftButton), TShiftState{ssCtrl | ssLeft});

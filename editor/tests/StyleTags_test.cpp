@@ -112,7 +112,7 @@ TEST_F(FormatResourceTest, OpenedWithStylesAndSavedAsTags) {
   EXPECT_FALSE(rec.Modified);
   EXPECT_FALSE(UndoEdit(rec));  // showing the styles is no edit
   const std::string out = ProgramDir() + "styled.fmt";
-  ASSERT_FALSE(WriteFormatResource(rec, out));
+  ASSERT_TRUE(WriteFormatResource(rec, out));
   std::string saved;
   ASSERT_TRUE(ReadWholeFile(out, saved));
   EXPECT_EQ(saved, "[i]abc[/i]\r\n[p]\r\n[b]d[/b]e\r\n");
@@ -124,7 +124,7 @@ TEST_F(FormatResourceTest, OpenedWithStylesAndSavedAsTags) {
   EXPECT_EQ(FormatResourceText(rec), "[p]\r\nlong [u]underlined text[/u] over pieces\r\n   \r\nlast\r\n");
   // A file that cannot be written: reported with the reason, nothing written.
   TestUi().Clear();
-  EXPECT_TRUE(WriteFormatResource(rec, ProgramDir() + "no-such-folder/x.fmt"));
+  EXPECT_FALSE(WriteFormatResource(rec, ProgramDir() + "no-such-folder/x.fmt"));
   EXPECT_EQ(TestUi().Texts("message"),
             std::vector<std::string>{"Файл " + ProgramDir() + "no-such-folder/x.fmt\r\nПапка не найдена"});
 }

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <filesystem>
+#include <optional>
 
 #include "foundation/ControlKeys.h"
 #include "foundation/DesktopAdapters.h"
@@ -19,6 +20,7 @@
 #include "foundation/InputHelpers.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/QtUiPort.h"
 #include "foundation/QueryLists.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -29,9 +31,12 @@ namespace {
 
 TFormQueryInfo* Query(QWidget* w) { return qobject_cast<TFormQueryInfo*>(w); }
 
+// The query window as the window build of the UI port shows it.
 std::string Ask(int kind, bool requireText, bool cancelAllowed, bool anyChars = true, const std::string& initial = "",
                 const std::string& hint = "", bool english = true) {
-  return QueryInput("Задайте имя", initial, hint, true, kind, anyChars, english, requireText, cancelAllowed);
+  std::string value = kind == 0 || kind == 3 ? initial : std::string();
+  const TInputQuery query{"Задайте имя", hint, kind, true, anyChars, english, requireText, cancelAllowed};
+  return AskQueryWindow(query, value) ? value : "<break>";
 }
 
 class QueryInputTest : public ::testing::Test {
@@ -242,12 +247,56 @@ TEST_F(QueryInputTest, BookmarkNamesAndAProposedName) {
   EXPECT_EQ(Ask(2, true, true), "<break>");
 }
 
-TEST_F(QueryInputTest, AnUnattendedScriptAsksThePort) {
+// Every kind of question goes through the port in force: the queued port of a test or an
+// unattended run answers it, and no window opens that would wait for a person (the driver
+// counts any that does). A port that cancels gives "<break>", or the initial text where
+// cancelling is not allowed.
+TEST_F(QueryInputTest, EveryKindOfQuestionGoesThroughThePort) {
+  const struct {
+    int Kind;
+    const char* Initial;
+    std::optional<std::string> Answer;
+    bool CancelAllowed;
+    const char* Result;
+  } cases[] = {
+      {0, "*.*", std::string("*.txt"), true, "*.txt"},
+      {0, "*.*", std::nullopt, true, "<break>"},
+      {0, "7", std::nullopt, false, "7"},
+      {1, "", std::string("https://a.example/"), true, "https://a.example/"},
+      {2, "", std::string("Intro"), true, "Intro"},
+      {3, "Глава_2", std::string("Summary"), true, "Summary"},
+      {3, "Глава_2", std::nullopt, true, "<break>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    TestUi().Clear();
+    TestUi().inputs.push_back(c.Answer);
+    EXPECT_EQ(QueryInput("Задайте имя", c.Initial, "маска", true, c.Kind, false, true, true, c.CancelAllowed),
+              c.Result);
+    EXPECT_EQ(TestUi().Texts("input"), std::vector<std::string>{"Задайте имя"});
+    EXPECT_EQ(FormQueryInfo, nullptr);
+  }
+  // Under an unattended script run too.
   ScriptParams = std::make_unique<TStringList>();
   TestUi().inputs.push_back(std::string("answer"));
-  EXPECT_EQ(Ask(0, true, true), "answer");
-  EXPECT_EQ(Ask(0, true, true), "<break>");
-  EXPECT_EQ(TestUi().Texts("input"), (std::vector<std::string>{"Задайте имя", "Задайте имя"}));
+  EXPECT_EQ(QueryInput("Задайте имя", "", "", true, 0, true, true, true, true), "answer");
+  EXPECT_EQ(QueryInput("Задайте имя", "", "", true, 0, true, true, true, true), "<break>");
+}
+
+// The window build of the port shows the query window for it.
+TEST_F(QueryInputTest, TheWindowBuildOfThePortShowsTheQueryWindow) {
+  std::unique_ptr<UiPort> queued = SetUiPort(std::make_unique<QtUiPort>());
+  driver.Then([](QWidget* w) {
+    ASSERT_NE(Query(w), nullptr);
+    EXPECT_EQ(Query(w)->lbQuery->text(), ToQt("Задайте имя подкаталога"));
+    EXPECT_EQ(Query(w)->edQuery->text(), QStringLiteral("start"));
+    QTest::keyClick(Query(w)->edQuery, Qt::Key_End);
+    QTest::keyClicks(Query(w)->edQuery, QStringLiteral("-1"));
+    QTest::keyClick(Query(w)->edQuery, Qt::Key_Return);
+  });
+  const std::string answer = QueryInput("Задайте имя подкаталога", "start", "", true, 0, true, true, true, true);
+  SetUiPort(std::move(queued));
+  EXPECT_EQ(answer, "start-1");
 }
 
 }  // namespace

@@ -24,7 +24,6 @@
 
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
-#include "foundation/FormQueryInfo.h"
 #include "foundation/FormSelectFile.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/ModalResult.h"
@@ -194,24 +193,16 @@ TEST_F(PickerTest, OutputDirectoryTools) {
   EXPECT_EQ(picker->edSelectFile->text(), QStringLiteral("*.txt"));
   EXPECT_TRUE(ListItems(picker->flbSelectFile).empty());
 
-  // Create a subdirectory through the input query; the picker moves into it.
-  driver.Then([](QWidget* w) {
-    auto* q = qobject_cast<TFormQueryInfo*>(w);
-    ASSERT_NE(q, nullptr);
-    EXPECT_EQ(FromQt(q->lbQuery->text()), "Задайте имя подкаталога");
-    QTest::keyClicks(q->edQuery, QStringLiteral("New-Dir"));  // name characters only: "-" refused
-    QTest::keyClick(q->edQuery, Qt::Key_Return);
-  });
+  // Create a subdirectory through the input query, which the UI port answers; the picker moves
+  // into it.
+  TestUi().inputs.push_back(std::string("NewDir"));
   QTest::mouseClick(picker->bbCreateDir, Qt::LeftButton);
+  EXPECT_EQ(TestUi().Texts("input").back(), "Задайте имя подкаталога");
   EXPECT_TRUE(DirExists(base + "/NewDir"));
   EXPECT_EQ(picker->GetSelectedDir(), base + "/NewDir");
 
   // A name that would leave the directory is refused.
-  driver.Then([](QWidget* w) {
-    auto* q = qobject_cast<TFormQueryInfo*>(w);
-    q->edQuery->setText(QStringLiteral("../Escaped"));  // pasted, not typed
-    QTest::keyClick(q->edQuery, Qt::Key_Return);
-  });
+  TestUi().inputs.push_back(std::string("../Escaped"));
   QTest::mouseClick(picker->bbCreateDir, Qt::LeftButton);
   EXPECT_FALSE(DirExists(base + "/Escaped"));
   EXPECT_EQ(TestUi().Texts("message").back(), "Не удалось создать каталог\r\n../Escaped");

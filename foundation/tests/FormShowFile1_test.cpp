@@ -13,12 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
+#include <optional>
 
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ModalResult.h"
-#include "foundation/FormQueryInfo.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
@@ -329,20 +329,16 @@ TEST_F(ViewerTest, BreakpointMenuOfTheDebugTrace) {
   v->pmOpt3->trigger();
   EXPECT_TRUE(removeCurrent);
 
-  driver.Then([](QWidget* w) {
-    auto* q = qobject_cast<TFormQueryInfo*>(w);
-    ASSERT_NE(q, nullptr);
-    EXPECT_EQ(q->edQuery->text(), QStringLiteral("7"));
-    EXPECT_EQ(FromQt(q->sbMesg->currentMessage()), "Ввод  -  ENTER; разделители: диапазон (-), список (;)");
-    q->edQuery->setText(QStringLiteral("1;3-4"));
-    QTest::keyClick(q->edQuery, Qt::Key_Return);
-  });
+  // The row lists are asked through the UI port.
+  TestUi().inputs.push_back(std::string("1;3-4"));
   v->pmOpt6->trigger();
   EXPECT_EQ(edNumDP.text(), QStringLiteral("1;3-4"));
   EXPECT_EQ(breakRows.Text(), "1\r\n3\r\n4\r\n");
-  driver.Then([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+  TestUi().inputs.push_back(std::nullopt);
   v->pmOpt7->trigger();  // cancelled: nothing changes
   EXPECT_TRUE(edNumTC.text().isEmpty());
+  EXPECT_EQ(TestUi().Texts("input"), (Items{"Точки останова в Таблице контекстов",
+                                            "Точки выдачи в протокол из Таблицы контекстов"}));
   TIniFile ini(ProgramFile("Korvix.ini"));
   EXPECT_EQ(ini.ReadString("ProtDebug", "NumDP", ""), "1;3-4");
   EXPECT_FALSE(ini.ValueExists("ProtDebug", "NumTC"));

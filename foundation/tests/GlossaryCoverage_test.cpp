@@ -35,13 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Files whose translated texts never reach the screen in English.
-const std::map<std::string, const char*> kExemptFiles = {
-    // The self-test translates its report with KeepRussianTexts, which its window sets while it
-    // is open: the report is compared with Russian reference protocols and stays Russian.
-    {"pageblock/SelfTest.cpp", "the self-test's report stays Russian"},
-};
-
 const char* const kFolders[] = {"foundation", "context", "pageblock", "lists", "editor",
                                 "compare",    "markup",  "typeset",   "app"};
 
@@ -383,7 +376,6 @@ TEST(GlossaryCoverage, EveryTranslatedTextOfTheSourcesHasItsEnglish) {
   std::string missing;
   std::set<std::string> reported;
   for (const auto& [path, src] : sources) {
-    if (kExemptFiles.contains(path)) continue;
     Known known = own[path];
     std::set<std::string> seen;  // the project headers the file includes, directly or not
     for (std::vector<std::string> next = src.includes; !next.empty();) {

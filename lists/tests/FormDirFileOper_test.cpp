@@ -28,7 +28,6 @@
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FileOpProgress.h"
-#include "foundation/FormQueryInfo.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/GeneralOptions.h"
 #include "foundation/IniFile.h"
@@ -619,21 +618,16 @@ TEST_F(ManagerWindow, SelectionCommandsOfTheFileMenus) {
   QTest::keyClick(f->FileList(DirLeft), Qt::Key_F6);
   EXPECT_TRUE(ShownSelected(DirLeft).empty());
   EXPECT_EQ(f->PanelText(DirLeft), "");
-  // By mask, through the input query.
-  std::string prompt;
-  driver.Then([&](QWidget* w) {
-    auto* q = static_cast<TFormQueryInfo*>(w);
-    prompt = FromQt(q->lbQuery->text());
-    q->edQuery->setText(QStringLiteral("a*;c*"));
-    q->bbOk->click();
-  });
+  // By mask, through the input query, which the UI port answers.
+  TestUi().inputs.push_back(std::string("a*;c*"));
   f->MenuItem("pmOptLF10")->trigger();
-  EXPECT_EQ(prompt, "Задайте маску выбора файлов");
+  EXPECT_EQ(TestUi().Texts("input"), Names{"Задайте маску выбора файлов"});
   EXPECT_EQ(ShownSelected(DirLeft), (Names{"a.txt", "c.txt"}));
   EXPECT_EQ(f->edFile1->text(), QStringLiteral("a*;c*"));
   // Cancel in the query changes nothing.
-  driver.Then([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+  TestUi().inputs.push_back(std::nullopt);
   f->MenuItem("pmOptLF15")->trigger();
+  EXPECT_EQ(TestUi().Texts("input").size(), 2u);
   EXPECT_EQ(ShownSelected(DirLeft), (Names{"a.txt", "c.txt"}));
   // The criterion dialogs are offered once they are registered.
   f->UpdateMenuItems();

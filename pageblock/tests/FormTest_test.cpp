@@ -97,4 +97,42 @@ TEST_F(FormTestTest, ThePageBlocksTestButtonOpensTheWindowModally) {
   EXPECT_FALSE(KeepRussianTexts);
 }
 
+// Under the English interface the window's report, the work protocol it is saved as and the
+// status speak English; the run's own protocol stays Russian, so the test still passes against
+// its Russian reference.
+TEST_F(FormTestTest, TheReportAndTheStatusSpeakTheInterfaceLanguage) {
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+  InterfaceLang = "EN";
+  const auto russian = [](const Lines& lines) {
+    Lines found;
+    for (const std::string& line : lines)
+      for (const char c : line)
+        if (static_cast<unsigned char>(c) >= 0xC0 || c == '\xA8' || c == '\xB8') {
+          found.push_back(line);
+          break;
+        }
+    return found;
+  };
+  const auto protocol = [] {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), bytes));
+    return SplitLines(bytes);
+  };
+  QTest::mouseClick(window->bbContextEdit[1], Qt::LeftButton);
+  EXPECT_EQ(window->StatusText(), "Context replacement testing finished");
+  EXPECT_EQ(window->MemoLines(),
+            (Lines{"ERRORS FOUND IN TESTING", "/ RF - reference line,", "  TR - test result /:",
+                   "===========================", "", "TEST N 1", "", "The test passed:",
+                   "no differences from the reference", "", "============================",
+                   "End of the test protocol", ""}));
+  EXPECT_EQ(protocol(), window->MemoLines());
+  // A failing test says why in English too (here the replay, which this program lacks).
+  QTest::mouseClick(window->bbScriptEdit[12], Qt::LeftButton);
+  EXPECT_EQ(window->StatusText(), "Script testing finished");
+  EXPECT_EQ(Count(Memo(), "TR: Running scripts is not available here"), 1);
+  EXPECT_EQ(russian(Memo()), Lines{});
+  EXPECT_EQ(russian(protocol()), Lines{});
+  InterfaceLang = "RU";
+}
+
 }  // namespace
