@@ -261,9 +261,8 @@ class DirectBuild {
         v = &scratch_;
       }
       work_.replace(static_cast<size_t>(a - 1), static_cast<size_t>(b - a + 1), *v);
-      if (!v->empty()) position_ = a - 1 + static_cast<int>(v->size());
-      else if (shift >= 0) position_ = std::min(position_, b);
-      if (b >= len) position_ = static_cast<int>(work_.size());
+      // Right behind what was written, as ReplaceAtPositions leaves it.
+      position_ = a - 1 + static_cast<int>(v->size());
     }
     const int delta = static_cast<int>(work_.size()) - before;
     if (delta != 0) edits_.push_back({from, key, delta});

@@ -318,6 +318,7 @@ class LineRun {
   void MakeJumpAbsolute(int i);
   void ApplySetst();
   void ResultOfFind(int i);
+  void GiveHeldLineEndBack();
   void FillDialog(int i, int selStart, int selLength);
   int SetOutputMark();
   void StopWithIoError(int code);
@@ -347,12 +348,16 @@ class LineRun {
   int foundRow_ = -1;
   bool resultSet_ = false;  // the result of the current find has been handed to the record
   std::string& prevLine_ = lease_.Set().prevLine;
+  bool prevHeld_ = false;  // endHeld_ as it was for prevLine_
   int prevPos_ = 0;
   // prevLine_ is copied from line_ only when line_ changed since the last copy.
   unsigned lineVersion_ = 1;
   unsigned prevVersion_ = 1;
   int skipUntil_ = 0;
   int blockEnd_ = 0;
+  // A row that does not search line ends holds the line's CR LF apart from the working line; a
+  // row that searches CR, and the call's result, take it back.
+  bool endHeld_ = false;
   bool jumped_ = false;
   bool join_ = false;
   int matchStart_ = 0;
@@ -435,6 +440,7 @@ void LineRun::ApplySetst() {
     e_.LinePos = prevPos_ - 1;
     pos_ = prevPos_;
     line_ = prevLine_;
+    endHeld_ = prevHeld_;
     prevVersion_ = ++lineVersion_;
     found_ = false;
   } else if (v == "-0") {
@@ -492,8 +498,18 @@ int LineRun::SetOutputMark() {
   return 0;
 }
 
+void LineRun::GiveHeldLineEndBack() {
+  if (!endHeld_) return;
+  line_ += "\r\n";
+  endHeld_ = false;
+  ++lineVersion_;
+}
+
 void LineRun::ResultOfFind(int i) {
   foundRow_ = i;
+  // The found line leaves with its line end, so the next call goes on over it: rows that
+  // search it still find it behind a replacement that ended at the line's end.
+  GiveHeldLineEndBack();
   // The editor's run hands the found context back as the editor's selection.
   if (e_.EditorDriven && FoundSpan(groups_, e_.FoundFirstCol, e_.FoundLastCol)) {
     e_.FoundLine = e_.LineNumber;
@@ -629,6 +645,7 @@ bool LineRun::Run() {
   if (flow != Flow::Final) {
     if (e_.StepMode == StepSkipFile) {
       line_ = prevLine_;
+      endHeld_ = prevHeld_;
       pos_ = prevPos_;
     }
     if (found_) {
@@ -758,18 +775,17 @@ LineRun::Flow LineRun::Row(int i) {
   e_.LiteralScan = false;
   join_ = r.blockRow && i + 1 < n_ && rows_[static_cast<size_t>(i + 1)].blockRow && r.replHasSetcn;
 
-  // Line ends as this row searches them.
-  if (ContextHasCR && ContextHasLF && !r.bodyHasCRLF && line_.size() > 1 && EndsWithCRLF(line_)) {
+  // Line ends as this row searches them: a row that does not search CR LF sees the line without
+  // its line end, which is held apart until a row that searches CR takes it back. A line end is
+  // only ever the one the line was read with: a line without one, or whose line end a
+  // replacement took, is given none.
+  if (ContextHasCR && ContextHasLF && !r.bodyHasCRLF && !e_.LineEndRead.empty() && !endHeld_ &&
+      line_.size() > 1 && EndsWithCRLF(line_)) {
     line_.resize(line_.size() - 2);
+    endHeld_ = true;
     ++lineVersion_;
   }
-  if (ContextHasCR && r.bodyHasCR) {
-    const size_t len = line_.size();
-    if (line_.find("\r\n") == std::string::npos || (len >= 2 && line_[len - 2] != '\r' && line_[len - 1] != '\n')) {
-      line_ += "\r\n";
-      ++lineVersion_;
-    }
-  }
+  if (ContextHasCR && r.bodyHasCR) GiveHeldLineEndBack();
   LineEndsCRLF = (ContextHasCR || ContextHasLF) && line_.size() > 1 && EndsWithCRLF(line_);
 
   bool enter = false;
@@ -856,6 +872,7 @@ LineRun::Flow LineRun::Row(int i) {
       const bool m = MayBeginHere(r) && t_.Match(i, line_, pos_, n_ == 1, groups_);
       if (prevVersion_ != lineVersion_) {
         prevLine_ = line_;
+        prevHeld_ = endHeld_;
         prevVersion_ = lineVersion_;
       }
       prevPos_ = pos_;
@@ -961,6 +978,7 @@ LineRun::Flow LineRun::AfterExecution(int i, bool /*unconditionalEnd*/, bool sea
   const RowInfo& r = rows_[static_cast<size_t>(i)];
   if (LineRestored) {
     line_ = e_.InputLine;
+    endHeld_ = false;
     ++lineVersion_;
     pos_ = (!found_ || !SetlnValue.empty()) ? e_.LinePos - 1 : e_.LinePos;
     if (found_) e_.RowIndex = 0;

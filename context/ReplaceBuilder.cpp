@@ -59,7 +59,7 @@ class Builder {
           ++i;
           break;
         case ReplaceElemKind::Literal:
-          Literal(x.Text, i + 1 < el.size() && el[i + 1].Kind == ReplaceElemKind::End);
+          Literal(x.Text);
           ++i;
           break;
         default:
@@ -200,18 +200,14 @@ class Builder {
     if (i < 0) return;
     int from = 0, to = 0;
     if (!ReadSpan(G()[i], from, to) || from == 0) return;
-    const int before = static_cast<int>(b_.WorkText.size());
     Place(from, to, kEmptyMark, to);
-    const int removed = before - static_cast<int>(b_.WorkText.size());
     if (LineEndsCRLF) {
       b_.Position = static_cast<int>(b_.WorkText.size());
       if (b_.WorkText.empty() && EDR && EDR->GroupOpen) DropEmptyLine = true;
-    } else if (b_.Shift < 0 && !b_.WorkText.empty()) {
-      b_.Position = std::max(0, b_.Position - removed);
     }
   }
 
-  void Literal(const std::string& text, bool last) {
+  void Literal(const std::string& text) {
     if (G().Empty()) return;
     int from = 0, to = 0;
     if (!ReadSpan(G()[LastIndex()], from, to)) return;
@@ -225,7 +221,6 @@ class Builder {
       const int shift = ShiftAt(from);
       if (b_.Position < to + shift || to == from) Place(from, to, text, to);
       else Place(to + 1, to, text, to);
-      if (last && LineEndsCRLF && EDR) b_.Position = EDR->MatchStart + static_cast<int>(text.size()) - 1;
     }
     if (!(ReplaceStatus == "#" && b_.Position >= static_cast<int>(b_.WorkText.size()))) ReplaceStatus += "@" + text;
   }
@@ -318,10 +313,11 @@ void ReplaceAtPositions(const std::string& text, int& position, const std::strin
     else v = Unquote(DecodeLineBreaks(v), true);
   }
   result += v;
-  if (!v.empty()) position = static_cast<int>(result.size());
-  else if (shift >= 0) position = std::min(position, to);
+  // The search goes on right behind what was written: a deleted span leaves the position in
+  // front of the text that followed it, so a context is never found across the place of the
+  // deletion (the text before it was searched already).
+  position = static_cast<int>(result.size());
   if (to < len) result += text.substr(static_cast<size_t>(to));
-  else position = static_cast<int>(result.size());
 }
 
 void BuildReplacement(const TReplacePat1& pattern, const std::string& line, int& position, std::string& result,

@@ -57,7 +57,7 @@ void BuildReplacement(const TReplacePat1& pattern, const std::string& line, int&
 // Writes value into the span "from|to" of text, both shifted by `shift`. An empty value leaves
 // the text as it is (position := to); the empty-text mark `""` deletes the span; another quoted
 // value is unquoted with "#13"/"#10" turned into CR/LF. position ends on the last character
-// written (see the rules in the builder).
+// written, or in front of the place of a deleted span.
 void ReplaceAtPositions(const std::string& text, int& position, const std::string& span, std::string& result,
                         int shift, const std::string& value);
 

@@ -155,6 +155,9 @@ class TEditRec {
   std::string InputLine;
   std::string OutputLine;
   std::string SavedInputLine;
+  // Under a table that searches line ends: the line end the current line was read with ("\r\n",
+  // "\n", "\r" or "" for none).
+  std::string LineEndRead;
   std::unique_ptr<TStringList> PushBackLines;  // the line reader takes the last item first
   int LinePos = 1;
   int OutputPos = 0;

@@ -138,8 +138,10 @@ void WriteLineProtocol(TEditRec& e) {
     }
     // The line's entry goes to the protocol in one write: a run that changes many lines pays
     // for a write (and the protocol's check) per line, not per protocol line.
+    // The line read without the line end a table that searches CR was given it with.
     std::string read = e.SavedInputLine;
-    if (ContextHasCR && read.size() >= 2) read.resize(read.size() - 2);
+    const std::string end = ContextHasCR ? SearchedLineEnd() : std::string();
+    if (!end.empty() && read.ends_with(end)) read.resize(read.size() - end.size());
     const int width = e.ProtLineWidth;
     std::string entry = ProtocolText("~~Строка: ") + std::to_string(e.LineNumber) + "\r\n";
     entry += TextPreview(read, e.OutputLine, width, width - 25);

@@ -310,6 +310,29 @@ std::string WideToCp1251(const std::u16string& wide) {
 
 bool EndsWithLF(const std::string& s) { return !s.empty() && s.back() == '\n'; }
 
+// ---- Line ends under a table that searches them ----
+
+// A table that searches line ends sees each line with the line end it has, and a line without
+// one with none. A table that searches CR LF finds the end of every line as CR LF, whichever
+// the line has (LF in a Linux text, CR where the editor's text ends with it); the writer gives
+// the line its own end back.
+bool LineEndsAsCrLf() { return ContextHasCR && ContextHasLF; }
+
+std::string SeenLineEnd(const std::string& end) { return LineEndsAsCrLf() && !end.empty() ? std::string("\r\n") : end; }
+
+void TakeLineEnd(TEditRec& e, std::string& line, const std::string& end) {
+  e.LineEndRead = end;
+  line += SeenLineEnd(end);
+}
+
+// The line as the file gets it back: CR LF that stands for the line's own end becomes that end
+// again (in a line whose end is not CR LF, no other CR LF was read).
+void GiveLineEndBack(const TEditRec& e, std::string& line) {
+  const std::string& end = e.LineEndRead;
+  if (!LineEndsAsCrLf() || end.empty() || end == "\r\n") return;
+  for (size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at + end.size())) line.replace(at, 2, end);
+}
+
 }  // namespace
 
 // ---- Reading ----
@@ -363,6 +386,8 @@ std::int64_t CountUnicodeLines(const std::string& fileName, bool& noLineEnd) {
   return pairs + (endsWithPair ? 0 : 1);
 }
 
+std::string SearchedLineEnd() { return EDR ? SeenLineEnd(EDR->LineEndRead) : std::string(); }
+
 bool ReadEditLine(std::string& line) {
   line.clear();
   if (!EDR) return true;
@@ -372,21 +397,28 @@ bool ReadEditLine(std::string& line) {
     if (!EditorRunText) return true;
     const int n = e.LineNumber;
     if (n < 1 || n > EditorRunText->LineCount()) return true;
-    const bool withEnd = EditorRunText->HexView() || ContextHasCR || ContextHasLF;
+    const bool ends = ContextHasCR || ContextHasLF;
+    const bool withEnd = EditorRunText->HexView() || ends;
     RunLineSpan.Lengths.clear();
     if (RunLineSpan.Lines > 0 && withEnd && !EditorRunText->HexView()) {
       // The lines a find may run on into go behind the line; the line itself is read last, so the
       // text stays at its place for the run's questions about it.
       std::string behind;
       RunLineSpan.Lengths.push_back(0);
-      for (int k = n + 1; k <= std::min(n + RunLineSpan.Lines, EditorRunText->LineCount()); ++k) {
+      const int last = std::min(n + RunLineSpan.Lines, EditorRunText->LineCount());
+      for (int k = n + 1; k <= last; ++k) {
         const std::string next = EditorRunText->Line(k, true);
         RunLineSpan.Lengths.push_back(static_cast<int>(next.size()));
         behind += next;
       }
+      // The joined text ends with the line end of its last line.
+      e.LineEndRead = EditorRunText->LineEnd(last);
       line = EditorRunText->Line(n, true);
       RunLineSpan.Lengths.front() = static_cast<int>(line.size());
       line += behind;
+    } else if (ends) {
+      line = EditorRunText->Line(n, false);
+      TakeLineEnd(e, line, EditorRunText->LineEnd(n));
     } else {
       line = EditorRunText->Line(n, withEnd);
     }
@@ -434,7 +466,7 @@ bool ReadEditLine(std::string& line) {
     // A table that searches line breaks sees each line with the line end it had in the file.
     if (ContextHasCR || ContextHasLF) {
       const int n = e.LineNumber, c = e.FileLineCount;
-      if (n < c || (n == c && !e.NoFinalLineEnd)) line += e.InputLineEnd;
+      TakeLineEnd(e, line, n < c || (n == c && !e.NoFinalLineEnd) ? e.InputLineEnd : std::string());
     }
   }
   return end;
@@ -695,12 +727,16 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
     if (e.LineChanged && line.empty()) return false;
     // The line end goes back after the line wherever the file had one: after every line but
     // the last, and after the last when the file ends with one. A table that searches line
-    // breaks hands the line over with its line end, or with what it made of it.
+    // breaks hands the line over with its line end, or with what it made of it; a line that
+    // had none gets none.
+    const bool ends = ContextHasCR || ContextHasLF;
     const int n = e.LineNumber, c = e.FileLineCount;
-    const bool hadEnd = n < c || (n == c && !e.NoFinalLineEnd);
-    const bool carries = (ContextHasCR || ContextHasLF) && EndsWithLF(line);
+    const std::string& end = ends ? e.LineEndRead : e.InputLineEnd;
+    const bool hadEnd = ends ? !end.empty() : n < c || (n == c && !e.NoFinalLineEnd);
+    if (ends) GiveLineEndBack(e, line);
+    const bool carries = ends && (EndsWithLF(line) || (hadEnd && line.ends_with(end)));
     if (!out.Write(line)) return failed();
-    if (hadEnd && !carries && !out.Write(e.InputLineEnd)) return failed();
+    if (hadEnd && !carries && !out.Write(end)) return failed();
   } else {
     if (!open(e.SummaryFileOn)) return failed();
     bool write;

@@ -33,6 +33,9 @@ std::int64_t CountUnicodeLines(const std::string& fileName, bool& noLineEnd);
 // The next line of the run (EDR): line LineNumber of the current input file, a line handed back
 // by a block function, or a line of the file editor's text. True at the end of the input.
 bool ReadEditLine(std::string& line);
+// Under a table that searches line ends: the line end ReadEditLine gave the current line, as the
+// table sees it ("" when the line has none).
+std::string SearchedLineEnd();
 // Closes the readers' open file (the run ends, or the file was replaced).
 void CloseLineReaders();
 // Tests: the size of the readers' blocks (0 puts back the default).

@@ -3,14 +3,17 @@
 // real Windows-1251 tree. The program ends by itself with the status of the replay.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <iterator>
+#include <vector>
 
 #include "CommandLineReplay.h"
 #include "context/ContextTableFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
+#include "pageblock/tests/support/ReplacementCases.h"
 
 namespace {
 
@@ -50,6 +53,24 @@ class ScriptReplay : public ::testing::Test {
 
   Lines ScriptProtocol() const { return SplitLines(Read("_protscr.txt")); }
 };
+
+// What Python's bytes.replace makes of a file's bytes: every occurrence of what replaced by by,
+// CR LF in both standing for the line end of the file as a run reads it (CR LF in a file that
+// holds a CR, else LF).
+std::string PythonReplace(const std::string& file, const std::string& what, const std::string& by) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"),
+           QStringLiteral("import sys\n"
+                          "d = open(sys.argv[1], 'rb').read()\n"
+                          "e = b'\\r\\n' if b'\\r' in d else b'\\n'\n"
+                          "w, b = (bytes.fromhex(a).replace(b'\\r\\n', e) for a in sys.argv[2:4])\n"
+                          "sys.stdout.buffer.write(d.replace(w, b))\n"),
+           ToQt(file), QString::fromLatin1(QByteArray::fromStdString(what).toHex()),
+           QString::fromLatin1(QByteArray::fromStdString(by).toHex())});
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return "<python3 failed>";
+  return p.readAllStandardOutput().toStdString();
+}
 
 bool Contains(const Lines& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -151,6 +172,61 @@ TEST_F(ScriptReplay, ScriptThatStopsOnAnErrorEndsWithAFailureStatus) {
     ASSERT_FALSE(prot.empty());
     EXPECT_EQ(prot.back(), "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО");
   }
+}
+
+// Replacement runs of a script over files of every kind of line end leave what Python's
+// bytes.replace makes of them: a deletion never takes a context that an earlier deletion joined
+// from the text around it, and a table that searches the line end finds the end each line has
+// (CR LF, or LF in a Linux text file) and gives it back as it was, writing none after a last line
+// that has none and taking no lone CR for one. (No line of these files ends empty, which would
+// leave the file.)
+TEST_F(ScriptReplay, ReplacementsOverFilesOfEveryLineEndLeaveWhatBytesReplaceLeaves) {
+  // t1.txt with CR LF, t2.txt with LF, t3.txt with a lone CR, t4.txt and t5.txt without a last
+  // line end.
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const std::string& text : ReplacementTexts())
+    files.push_back({"t" + std::to_string(files.size() + 1) + ".txt", text});
+  for (const auto& [name, bytes] : files) Write("tree/" + name, bytes);
+  struct Job {
+    std::string search, replace;  // the table's one row
+    std::string what, by;         // the same as bytes.replace takes it
+  };
+  const Job runs[] = {
+      {"кот", "%", "кот", ""},
+      {"кот", "\"\"", "кот", ""},
+      {"\\0d\\0a", ";\\0d\\0a", "\r\n", ";\r\n"},
+      {"\\0d\\0a", "\\0d\\0a", "\r\n", "\r\n"},
+  };
+  Lines script;
+  for (size_t k = 0; k < std::size(runs); ++k) {
+    const std::string n = std::to_string(k + 1), out = Path("out" + n + "/");
+    ContextTable query;
+    query.Titles = {"", "Поиск", "Замена", ""};
+    query.Rows.push_back({"1", runs[k].search, runs[k].replace, ""});
+    ASSERT_TRUE(SaveContextTable(query, Path("query" + n + ".txt"), false).Ok());
+    script.insert(script.end(), {"#[ЗАМЕНА КОНТЕКСТОВ] {" + n + "}", "/1/Входной текст: 0", "/2/Выходной текст: 0",
+                                 "/3/Входной каталог: " + Path("tree/"), "/4/Шаблон: *.txt", "/9/Выходной каталог: " + out,
+                                 "/15/Запрос: " + Path("query" + n + ".txt"), "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
+                                 "/1/запись измененных файлов (индекс): 0", "/2/выходной каталог: " + out,
+                                 "/4/рабочий каталог: " + out, ">НАЧАТЬ: 14"});
+  }
+  WriteScript(script);
+  const TCommandLineReplay r = Run();
+  ASSERT_TRUE(r.finished) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err;
+  for (size_t k = 0; k < std::size(runs); ++k) {
+    for (const auto& [name, bytes] : files) {
+      SCOPED_TRACE(runs[k].search + " -> " + runs[k].replace + " in " + name);
+      const std::string want = PythonReplace(Path("tree/" + name), runs[k].what, runs[k].by);
+      // A file without a find is not written out.
+      const std::string out = "out" + std::to_string(k + 1) + "/" + name;
+      EXPECT_EQ(Exists(out) ? Read(out) : bytes, want);
+    }
+  }
+  // Spot checks that the comparison is with the right bytes.
+  EXPECT_EQ(Read("out1/t1.txt"), "xкотy\r\nккотот\r\n и \r\n");
+  EXPECT_EQ(Read("out3/t2.txt"), "xккототy;\nкккототот;\nкоткот, ккот;\n");
+  EXPECT_EQ(Read("out3/t4.txt"), "кккототот;\r\nпоследняя кот");
 }
 
 }  // namespace

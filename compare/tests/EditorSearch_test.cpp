@@ -24,6 +24,7 @@
 #include "foundation/testing/FileSizeLimit.h"
 #include "foundation/testing/TestSupport.h"
 #include "pageblock/RunDriver.h"
+#include "pageblock/tests/support/ReplacementCases.h"
 #include "support/TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using Lines = std::vector<std::string>;
+
 
 struct Span {
   std::int64_t line;
@@ -505,8 +507,9 @@ TEST_F(EditorSearchTest, LineEndContextsRewriteTheTextOnlyFromTheStart) {
   TestUi().Clear();
   SearchPages[1].Direction = SearchFromStart;
   ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
-  // A replaced line end is given back as in any run: each line gets its "+".
-  EXPECT_EQ(Text(), "first+\r\nsecond+\r\nthird+");
+  // A replaced line end is given back as in any run: each line that ends with one gets its "+",
+  // the last line, which has none, nothing.
+  EXPECT_EQ(Text(), "first+\r\nsecond+\r\nthird");
   EXPECT_TRUE(rec.Modified);
   EXPECT_EQ(rec.FileName, path);
   // The work file lay in the program folder and is gone; the user's folder holds only the file.
@@ -717,7 +720,7 @@ TEST_F(EditorSearchTest, KoiAndDosTextsKeepTheirBytesThroughTheLineEndRewrite) {
     Open(text, c.codePage);
     SetPage(1, {{"\\0d\\0a", "+"}}, SearchFromStart);
     ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
-    EXPECT_EQ(Text(), RecodeByTable("мир", c.fromWin) + "+\r\n" + other + "+\r\n" + other + "+");
+    EXPECT_EQ(Text(), RecodeByTable("мир", c.fromWin) + "+\r\n" + other + "+\r\n" + other);
     FreeEditRec();
   }
 }
@@ -729,4 +732,43 @@ TEST_F(EditorSearchTest, AReplacementThatSplitsTheLineIsNotSearchedAgain) {
   SetPage(1, {{"a", "\"b@#13@#10a\""}}, SearchFromStart);
   ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
   EXPECT_EQ(Text(), "xb\r\na\r\nb b\r\na\r\n");
+}
+
+// The replacement runs of the editor make their replacements in the text as the search found
+// it, as bytes.replace and sed do, whichever way they go: to the end of the text from its start
+// (through the work file), each find answered "Заменить", and backward from the end. Each goes
+// on behind the text a replacement wrote, so none finds a context that a deletion joined from the
+// text before it and the text after it. A table that searches the line end finds the end each
+// line has (CR LF, or LF in a Linux text) and gives it back as it was; a line without one gets
+// none, and a lone CR inside a line is no line end. Such a table runs only from the start.
+TEST_F(EditorSearchTest, ReplacementsAreMadeInTheTextAsFoundWhateverItsLineEnds) {
+  struct Way {
+    int direction, chooser;
+  };
+  const Way ways[] = {{SearchFromStart, StepReplaceFile},
+                      {SearchFromStart, StepReplaceOnce},
+                      {SearchFromEnd, StepReplaceFile},
+                      {SearchFromEnd, StepReplaceOnce}};
+  for (const TReplacementCase& c : ReplacementCases()) {
+    for (const std::string& text : ReplacementTexts()) {
+      for (const Way way : ways) {
+        Open(text);
+        SetPage(1, c.table, way.direction);
+        if (way.direction == SearchFromEnd && TableSearchesLineEnds(SearchPages[1].Table)) continue;
+        SCOPED_TRACE(c.Name() + " way " + std::to_string(way.direction) + "/" + std::to_string(way.chooser) + " over " +
+                     text);
+        EditorSearchHost.ExecStepDialog = [chooser = way.chooser] {
+          while (EDR && EDR->ChoicePending) {
+            EDR->ChoicePending = false;
+            RunEditStep(chooser);
+          }
+        };
+        TestUi().Clear();
+        ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+        EXPECT_EQ(Text(), c.want(text));
+        EXPECT_EQ(TestUi().Texts("message"), Lines{NotFoundText(c.table.front().first)});
+        FreeEditRec();
+      }
+    }
+  }
 }

@@ -175,10 +175,11 @@ TEST_F(LineInterpreterTest, LineEndsFollowTheRowThatSearches) {
   Compile({{"ab", "AB"}, {"c\\0d\\0a", "C"}});
   ASSERT_TRUE(ContextHasCR && ContextHasLF);
   std::vector<int> crlf;
-  // A row without line breaks sees the line without its CR LF; a row searching CR gets it back.
+  // A row without line breaks sees the line without its CR LF; a row searching CR gets it back,
+  // and a line whose CR LF no replacement took leaves with it.
   EXPECT_EQ(Drive({"abc\r\n", "xc\r\n", "ab\r\n"}, [&](int) { crlf.push_back(LineEndsCRLF); }),
-            (Lines{"ABC", "xC", "AB"}));
-  EXPECT_EQ(crlf, (std::vector<int>{1, 1, 0}));
+            (Lines{"ABC", "xC", "AB\r\n"}));
+  EXPECT_EQ(crlf, (std::vector<int>{1, 1, 1}));
 }
 
 TEST_F(LineInterpreterTest, GroupsOfASetRowAreSwappedByTheBuilder) {

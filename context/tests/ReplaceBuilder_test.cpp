@@ -79,6 +79,12 @@ TEST_F(ReplaceBuilderTest, PositionsAfterTheBuild) {
   EXPECT_EQ(Apply("b", "XY", "abc"), "aXYc");
   EXPECT_EQ(position, 3);  // the last character written
   EXPECT_EQ(ReplaceStatus, "@XY");
+  // A deletion leaves the position in front of the text that followed the deleted one: the
+  // search goes on there, never over what the deletion joined.
+  EXPECT_EQ(Apply("кот", "\"\"", "xккототy"), "xкотy");
+  EXPECT_EQ(position, 2);
+  EXPECT_EQ(Apply("кот", "%", "xккототy"), "xкотy");
+  EXPECT_EQ(position, 2);
   LineEndsCRLF = true;
   EXPECT_EQ(Apply("b", "%", "abc\r\n"), "ac\r\n");
   EXPECT_EQ(position, 4);  // the end of the line
@@ -138,6 +144,8 @@ TEST_F(ReplaceBuilderTest, ReplaceAtPositionsWritesSpans) {
   } cases[] = {
       {"abcdef", 1, "2|3", 0, "", "abcdef", 3},
       {"abcdef", 1, "2|3", 0, "\"\"", "adef", 1},
+      {"abcdef", 2, "2|3", 0, "\"\"", "adef", 1},
+      {"abcdef", 6, "4|6", -1, "\"\"", "abf", 2},
       {"abcdef", 1, "2|3", 0, "XYZ", "aXYZdef", 4},
       {"abcdef", 1, "2|3", 1, "X", "abXef", 3},
       {"abcdef", 1, "5|6", 0, "X", "abcdX", 5},

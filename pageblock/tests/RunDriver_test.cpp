@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "RunHarness.h"
+#include "pageblock/tests/support/ReplacementCases.h"
 #include "context/ContextLists.h"
 #include "context/LineRanges.h"
 #include "foundation/CodeTables.h"
@@ -981,9 +982,8 @@ TEST_F(RunDriverTest, ContextsWithLineEndsKeepTheLinesOfTheFile) {
       {lines, "=\\0d", "+", "начало+\nпродолжение\r\nконец+\n", 2},
       // A doubled line end: the inserted one is not searched again.
       {lines, "=\\0d\\0a", "=\\0d\\0a\\0d\\0a", "начало=\r\n\r\nпродолжение\r\nконец=\r\n\r\n", 2},
-      // A row that searches CR sees the last line with a line end even where the file has none,
-      // but the file does not gain one.
-      {"начало=\r\nконец=", "=\\0d\\0a", "=\\20", "начало= \r\nконец= ", 2},
+      // A last line without a line end has none to find, and the file does not gain one.
+      {"начало=\r\nконец=", "=\\0d\\0a", "=\\20", "начало= \r\nконец=", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.search + " -> " + c.replacement);
@@ -996,6 +996,24 @@ TEST_F(RunDriverTest, ContextsWithLineEndsKeepTheLinesOfTheFile) {
     EXPECT_EQ(tree.Read("out/a.txt"), c.output);
     EXPECT_EQ(RunHarness::Messages(), "");
     run.Finish();
+  }
+}
+
+// A run makes its replacements in the text as its search found it, as bytes.replace and sed do:
+// it goes on behind the text a replacement wrote, so it never finds a context that a deletion
+// joined from the text before the deletion and the text after it (with one row or more, so the
+// plain walk and the direct step alike). A table that searches the line end finds the end each
+// line has, CR LF or LF, and gives it back as it was; a line without one gets none, and a lone
+// CR is no line end.
+TEST_F(RunDriverTest, ReplacementsAreMadeInTheTextAsFoundWhateverItsLineEnds) {
+  for (const TReplacementCase& c : ReplacementCases()) {
+    for (const std::string& text : ReplacementTexts()) {
+      SCOPED_TRACE(c.Name() + " over " + text);
+      const std::string out = run.RunOverFile(tree, text, c.table);
+      // A run that found nothing writes no output.
+      EXPECT_EQ(out.empty() ? text : out, c.want(text));
+      EXPECT_EQ(RunHarness::Messages(), "");
+    }
   }
 }
 

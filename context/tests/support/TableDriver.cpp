@@ -41,6 +41,13 @@ std::vector<std::string> DriveTableLines(const std::function<bool(std::string&)>
     const std::string line = past ? std::string() : input[static_cast<size_t>(e.LineNumber - 1)];
     RereadPending = false;
     e.InputLine = line;
+    // As the line reader gives a line to a table that searches line ends: with the line end it
+    // has, noted.
+    e.LineEndRead.clear();
+    if (ContextHasCR || ContextHasLF) {
+      if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) e.LineEndRead = "\r\n";
+      else if (!line.empty() && (line.back() == '\n' || line.back() == '\r')) e.LineEndRead = line.substr(line.size() - 1);
+    }
     e.LinePos = line.empty() ? 0 : 1;
     for (int pass = 0; pass < 100; ++pass) {
       std::string shown;
