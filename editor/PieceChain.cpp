@@ -748,10 +748,7 @@ struct TPieceChain::Impl {
   // bytes, a piece at a time, so that one huge line does not hold it up.
   bool Step(TPos budget) {
     if (passDone) return true;
-    if (passAt >= Size() && Size() > 0) {
-      FinishAtEnd();
-      return true;
-    }
+    if (FinishAtEnd()) return true;
     if (walkAt < passAt) walkAt = passAt;
     PieceRef r = RefAtStart(walkAt);
     const TPos stopAt = walkAt + std::max<TPos>(budget, 1);
@@ -826,14 +823,16 @@ struct TPieceChain::Impl {
     Cut(r);
     return false;
   }
-  // The pass stands at the end of a text that is not empty, on a line start: an edit took the
-  // text from the start of a line to the end. The line before was the last; no line starts
-  // there, so no checkpoint or mark may stay there either.
-  void FinishAtEnd() {
+  // When the pass stands at the end of a text that is not empty (an edit took the text from the
+  // start of the line it stood on to the end), it is done: the line before was the last, and no
+  // line starts there, so no checkpoint or mark may stay there either. True when it was so.
+  bool FinishAtEnd() {
+    if (passAt < Size() || Size() == 0) return false;
     cks.Replace(passAt - 1, -1, {}, {0, 0, 0});
     while (!marks.empty() && marks.back().at >= passAt) marks.pop_back();
     --passLine;
     passDone = true;
+    return true;
   }
   std::int64_t LineCount() const { return passDone ? passLine : passLine - 1; }
   std::int64_t RowCount() const { return passRow - 1; }
@@ -1095,7 +1094,10 @@ struct TPieceChain::Impl {
                         std::vector<Checkpoint>* oldOut = nullptr, std::vector<Checkpoint>* newOut = nullptr) {
     TChangedLines changed;
     if (!plan.walk) {
+      // The edit lies at or after the pass, which takes up again where it stood (or ends there,
+      // when the edit took the text from there to the end).
       walkAt = passAt;
+      FinishAtEnd();
       return changed;
     }
     // Checkpoints up to L0 stay; those between L0 and S are made again (or put back from the
@@ -1125,7 +1127,7 @@ struct TPieceChain::Impl {
       if (passAt - cks.Back().at >= ckBytes) cks.PushBack(from);
       const bool wasDone = passDone;
       passDone = false;
-      if (passAt >= Size() && Size() > 0) FinishAtEnd();
+      FinishAtEnd();
       if (wasDone) {
         while (!Step(TPos(1) << 40)) {
         }

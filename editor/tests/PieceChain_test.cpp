@@ -924,4 +924,32 @@ TEST_F(PieceChainTest, DeletingFromALineStartToTheEndLeavesNoCheckpointOfAGoneLi
   ExpectEveryLine(chain, "edited near the end");
 }
 
+// The pass behind the text stands on a line start when the text is cut from there to the end:
+// the pass is then done, the line before being the last, and the checkpoint it had left there
+// goes with the line.
+TEST_F(PieceChainTest, CuttingTheTextWhereThePassStandsEndsThePass) {
+  std::string bytes;
+  for (int n = 0; n < 40; ++n) bytes += "line " + std::to_string(n) + "\r\n";
+  TPieceChain chain;
+  chain.SetCheckpointBytes(1);  // a checkpoint at every line start the pass comes to
+  int err = 0;
+  ASSERT_EQ(chain.OpenFile(TempFile("cut-at-pass.txt", bytes), 0, 70, 0, err), ChainOpen::Ok);
+  while (chain.IndexedTo() < 100) chain.IndexStep(1);
+  const TPos at = chain.IndexedTo();
+  const std::int64_t counted = chain.LineCount();
+  ASSERT_FALSE(chain.Indexed());
+  TChainEdit cut;
+  chain.Replace(at, chain.Size() - at, "", &cut);
+  EXPECT_TRUE(chain.Indexed());
+  EXPECT_EQ(chain.IndexedTo(), chain.Size());
+  EXPECT_EQ(chain.LineCount(), counted);
+  std::string why;
+  EXPECT_TRUE(chain.SelfCheck(&why)) << why;
+  ExpectEveryLine(chain, "cut where the pass stood");
+  chain.Apply(cut);
+  chain.IndexAll();
+  EXPECT_EQ(chain.LineCount(), 40);
+  ExpectEveryLine(chain, "undone");
+}
+
 }  // namespace
