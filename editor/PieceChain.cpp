@@ -748,12 +748,7 @@ struct TPieceChain::Impl {
   // bytes, a piece at a time, so that one huge line does not hold it up.
   bool Step(TPos budget) {
     if (passDone) return true;
-    if (passAt >= Size() && Size() > 0) {
-      // An edit took the text from the start of a line to the end: the line before was the last.
-      --passLine;
-      passDone = true;
-      return true;
-    }
+    if (FinishAtEnd()) return true;
     if (walkAt < passAt) walkAt = passAt;
     PieceRef r = RefAtStart(walkAt);
     const TPos stopAt = walkAt + std::max<TPos>(budget, 1);
@@ -828,6 +823,17 @@ struct TPieceChain::Impl {
     Cut(r);
     return false;
   }
+  // When the pass stands at the end of a text that is not empty (an edit took the text from the
+  // start of the line it stood on to the end), it is done: the line before was the last, and no
+  // line starts there, so no checkpoint or mark may stay there either. True when it was so.
+  bool FinishAtEnd() {
+    if (passAt < Size() || Size() == 0) return false;
+    cks.Replace(passAt - 1, -1, {}, {0, 0, 0});
+    while (!marks.empty() && marks.back().at >= passAt) marks.pop_back();
+    --passLine;
+    passDone = true;
+    return true;
+  }
   std::int64_t LineCount() const { return passDone ? passLine : passLine - 1; }
   std::int64_t RowCount() const { return passRow - 1; }
 
@@ -865,12 +871,15 @@ struct TPieceChain::Impl {
     record = true;
     return ck;
   }
-  // Known line starts after an edit of the lines from l0 on: those up to l0 stay; with sFound,
-  // those from the old first line start after the edit, sOld, on move by the change of size,
-  // lines and rows; the rest go.
+  // Known line starts after an edit of the lines from l0 on: those before l0, and l0 itself,
+  // stay; with sFound, those from the old first line start after the edit, sOld, on move by the
+  // change of size, lines and rows; the rest go. A start known at l0's offset under another
+  // number goes too: it was the line after the last of a text that ended there (the empty text,
+  // or a text cut at a line start), and the edit's first line begins there now.
   void MoveKnown(const Checkpoint& l0, bool sFound, TPos sOld, TPos delta, std::int64_t dLine, std::int64_t dRow) {
+    const auto isL0 = [&](const Checkpoint& c) { return c.at == l0.at && c.line == l0.line && c.row == l0.row; };
     auto move = [&](Checkpoint& c) {
-      if (c.line <= 0 || c.at <= l0.at) return;
+      if (c.line <= 0 || c.at < l0.at || isL0(c)) return;
       if (sFound && c.at >= sOld) {
         c.at += delta;
         c.line += dLine;
@@ -883,6 +892,7 @@ struct TPieceChain::Impl {
     move(seqNext);
     auto it = std::upper_bound(marks.begin(), marks.end(), l0.at, [](TPos v, const Checkpoint& c) { return v < c.at; });
     marks.erase(it, marks.end());
+    if (!marks.empty() && marks.back().at == l0.at && !isL0(marks.back())) marks.pop_back();
   }
   // Walks lines from checkpoint c until pred(lineNumber, firstRow, walk) says stop; false when
   // the text ended first.
@@ -1084,7 +1094,10 @@ struct TPieceChain::Impl {
                         std::vector<Checkpoint>* oldOut = nullptr, std::vector<Checkpoint>* newOut = nullptr) {
     TChangedLines changed;
     if (!plan.walk) {
+      // The edit lies at or after the pass, which takes up again where it stood (or ends there,
+      // when the edit took the text from there to the end).
       walkAt = passAt;
+      FinishAtEnd();
       return changed;
     }
     // Checkpoints up to L0 stay; those between L0 and S are made again (or put back from the
@@ -1109,8 +1122,12 @@ struct TPieceChain::Impl {
       passAt = walkAt = from.at;
       passLine = from.line;
       passRow = from.row;
+      // The pass takes up again as if it had just come to L0: a checkpoint there when one is due
+      // (an undo of a cut at L0 puts back those after it, not the one the cut took at L0).
+      if (passAt - cks.Back().at >= ckBytes) cks.PushBack(from);
       const bool wasDone = passDone;
       passDone = false;
+      FinishAtEnd();
       if (wasDone) {
         while (!Step(TPos(1) << 40)) {
         }
@@ -1719,31 +1736,65 @@ bool TPieceChain::SelfCheck(std::string* why) const {
       return fail("checkpoints out of order");
   for (size_t i = 1; i < d.marks.size(); ++i)
     if (d.marks[i].line != d.marks[i - 1].line + 1) return fail("marks not one line after the other");
-  // Every checkpoint, and every line start known besides them, names a line start with its
-  // number and first row.
-  std::vector<Checkpoint> known = checkpoints;
-  for (const Checkpoint& c : d.marks) known.push_back(c);
+  // Every line start of the text with its number and first row, by a walk over all of it.
+  std::vector<Checkpoint> starts;
+  std::int64_t rows = 0;
+  d.WalkFrom({0, 1, 1}, [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
+    starts.push_back({w.start, line, row});
+    rows = row + RowsOfLine(w.length, d.LineEndOf(w), d.maxLine) - 1;
+    return false;
+  });
+  const auto describe = [](const Checkpoint& c) {
+    return std::to_string(c.at) + " line " + std::to_string(c.line) + " row " + std::to_string(c.row);
+  };
+  // The totals are those of the whole text once the pass is done; before, the pass stands on a
+  // line start with its number and first row.
+  if (d.passDone) {
+    if (d.LineCount() != static_cast<std::int64_t>(starts.size()) || d.RowCount() != rows)
+      return fail("the totals " + std::to_string(d.LineCount()) + " lines, " + std::to_string(d.RowCount()) +
+                  " rows; the text has " + std::to_string(starts.size()) + " lines, " + std::to_string(rows) + " rows");
+  }
+  const Checkpoint pass{d.passAt, d.passLine, d.passRow};
+  // Where a line start known as c lies in the text: an entry of starts with the same offset, or
+  // null.
+  const auto startAt = [&](const Checkpoint& c) -> const Checkpoint* {
+    auto it = std::lower_bound(starts.begin(), starts.end(), c.at, [](const Checkpoint& a, TPos v) { return a.at < v; });
+    return it != starts.end() && it->at == c.at ? &*it : nullptr;
+  };
+  const auto isStart = [&](const Checkpoint& c) {
+    const Checkpoint* t = startAt(c);
+    return t && t->line == c.line && t->row == c.row;
+  };
+  if (!d.passDone && !isStart(pass)) return fail("the pass stands at " + describe(pass) + ", not on that line start");
+  // Every checkpoint, every mark and the lines found last name a line start with its number and
+  // first row, within the part the pass has counted (the line at the pass included). The line
+  // found last and the one after it may also be the line after the last of a counted text.
+  const auto counted = [&](const Checkpoint& c) { return d.passDone || c.at <= d.passAt; };
+  const auto check = [&](const Checkpoint& c, const char* kind) {
+    if (isStart(c) && counted(c)) return true;
+    const Checkpoint* t = startAt(c);
+    bad = std::string(kind) + " at " + describe(c) + (t ? ", the text has line " + std::to_string(t->line) + " row " +
+                                                              std::to_string(t->row) + " there"
+                                                        : ", no line starts there");
+    if (!counted(c)) bad += " (beyond the pass at " + std::to_string(d.passAt) + ")";
+    return false;
+  };
+  for (const Checkpoint& c : checkpoints)
+    if (!check(c, "checkpoint")) return fail(bad);
+  for (const Checkpoint& c : d.marks)
+    if (!check(c, "mark")) return fail(bad);
   for (const Checkpoint& c : {d.lastFound, d.seqNext}) {
     if (c.line <= 0) continue;
-    if (c.line <= d.LineCount()) {
-      known.push_back(c);
-    } else if (c.line > d.LineCount() + 1 || c.at != (d.passDone ? d.Size() : d.passAt) || c.row != d.passRow) {
-      return fail("the line after the last counted known as " + std::to_string(c.line) + " at " + std::to_string(c.at));
-    }
+    const bool afterLast = d.passDone && c.at == d.Size() && c.line == d.LineCount() + 1 && c.row == d.passRow;
+    if (!afterLast && !check(c, "line found last")) return fail(bad);
   }
-  std::sort(known.begin(), known.end(), [](const Checkpoint& a, const Checkpoint& b) { return a.at < b.at; });
-  size_t next = 0;
-  d.WalkFrom(d.cks.Front(), [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
-    while (next < known.size() && known[next].at <= w.start && (w.start < d.passAt || d.passDone)) {
-      const Checkpoint& c = known[next++];
-      if (c.at != w.start || c.line != line || c.row != row)
-        bad = "line start known at " + std::to_string(c.at) + " line " + std::to_string(c.line) + " row " +
-              std::to_string(c.row) + ", the text has line " + std::to_string(line) + " row " + std::to_string(row) +
-              " at " + std::to_string(w.start);
-    }
-    return !bad.empty();
-  });
-  if (!bad.empty()) return fail(bad);
+  // The piece kept for reading the line after the one found last is that line's first piece.
+  if (d.seqRefValid) {
+    const Impl::PieceRef r = d.RefAtStart(d.seqNext.at);
+    if (d.seqRef.start != d.seqNext.at || d.HandleOf(d.seqRef) != d.HandleOf(r) || d.seqRef.len != r.len ||
+        d.seqRef.cont != r.cont)
+      return fail("the piece kept for the next line is not its first piece");
+  }
   return true;
 }
 

@@ -303,7 +303,9 @@ class TPieceChain {
   // Takes an edit back (the record then redoes it) or makes it again.
   TChangedLines Apply(TChainEdit& edit);
 
-  // Checks the whole structure (spans, handles, index) against itself; for tests.
+  // Checks the whole structure against itself (for tests): the span tree and its look-ups, and
+  // the index against a walk over the whole text (the totals, where the pass stands, every
+  // checkpoint and every line start known beside them).
   bool SelfCheck(std::string* why = nullptr) const;
   // The work the chain has done since it was made: steps through its span list and bytes of
   // pieces it cut and walked (how the cost of a run of edits grows with the text; for tests).

@@ -822,4 +822,134 @@ TEST_F(PieceChainTest, RunsOfSmallEditsAgreeWithAPlainStringAndCostInProportion)
   }
 }
 
+// Each line of the chain as a fresh count of its pieces gives it: every line's start, length,
+// line end and first row by number, and the line at its last offset and at the end of the text.
+void ExpectEveryLine(const TPieceChain& chain, const std::string& where) {
+  ASSERT_TRUE(chain.Indexed()) << where;
+  const auto lines = LinesOf(PiecesOf(chain), chain.MaxLineSize());
+  ASSERT_EQ(chain.LineCount(), static_cast<std::int64_t>(lines.size())) << where;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::int64_t n = static_cast<std::int64_t>(k) + 1;
+    TLineInfo info;
+    ASSERT_TRUE(chain.Line(n, info)) << where << " line " << n;
+    EXPECT_EQ(info.Start, lines[k].start) << where << " line " << n;
+    EXPECT_EQ(info.Length, lines[k].length) << where << " line " << n;
+    EXPECT_EQ(info.LineEnd, lines[k].end) << where << " line " << n;
+    EXPECT_EQ(info.FirstRow, lines[k].firstRow) << where << " line " << n;
+    TLineInfo at;
+    ASSERT_TRUE(chain.LineAt(lines[k].start + std::max<TPos>(lines[k].length - 1, 0), at)) << where;
+    EXPECT_EQ(at.Line, n) << where;
+  }
+  TLineInfo end;
+  ASSERT_TRUE(chain.LineAt(chain.Size(), end)) << where;
+  EXPECT_EQ(end.Line, static_cast<std::int64_t>(lines.size())) << where << ": the line at the end of the text";
+  std::string why;
+  EXPECT_TRUE(chain.SelfCheck(&why)) << where << ": " << why;
+}
+
+// A line read in the empty text knows where the line after it would start; text put into the
+// empty text, or the text of an undone "delete everything", must not find its second line there.
+TEST_F(PieceChainTest, ALineReadInTheEmptyTextDoesNotPlaceTheNextLine) {
+  for (bool fromFile : {true, false}) {
+    SCOPED_TRACE(fromFile ? "a new, empty file" : "the empty text");
+    TPieceChain chain;
+    if (fromFile) {
+      int err = 0;
+      ASSERT_EQ(chain.OpenFile(TempFile("new.txt", ""), 0, 70, 0, err), ChainOpen::Ok);
+    } else {
+      chain.SetText("", 0, 70);
+    }
+    chain.IndexAll();
+    TLineInfo info;
+    std::string text;
+    ASSERT_TRUE(chain.LineWithText(1, info, text, true));  // the view reads line 1
+    chain.Replace(0, 0, "alpha\r\nbeta\r\ngamma\r\n");      // paste
+    ASSERT_TRUE(chain.LineWithText(2, info, text, true));
+    EXPECT_EQ(text, "beta");
+    EXPECT_EQ(info.Start, 7);
+    ASSERT_TRUE(chain.LineWithText(3, info, text, true));
+    EXPECT_EQ(text, "gamma");
+    ExpectEveryLine(chain, "pasted");
+  }
+  // Everything deleted, line 1 of the empty text read, the deletion undone: an edit placed by
+  // line 2 changes line 2.
+  TPieceChain chain;
+  int err = 0;
+  ASSERT_EQ(chain.OpenFile(TempFile("three.txt", "first\r\nline\r\nthird\r\n"), 0, 70, 0, err), ChainOpen::Ok);
+  chain.IndexAll();
+  TLineInfo info;
+  std::string text;
+  ASSERT_TRUE(chain.LineWithText(2, info, text, true));
+  TChainEdit all;
+  chain.Replace(0, chain.Size(), "", &all);
+  ASSERT_TRUE(chain.LineWithText(1, info, text, true));
+  chain.Apply(all);
+  ASSERT_TRUE(chain.LineWithText(2, info, text, true));
+  EXPECT_EQ(text, "line");
+  chain.Replace(info.Start, 0, "SECOND");
+  EXPECT_EQ(chain.Read(0, chain.Size()), "first\r\nSECONDline\r\nthird\r\n");
+  ExpectEveryLine(chain, "undone and edited");
+}
+
+// With the editor's own sizes (70, a checkpoint every 64 KiB): the text deleted from the first
+// line start past a checkpoint's spacing to the end takes that checkpoint with it, and the undo
+// puts back the lines, not one more.
+TEST_F(PieceChainTest, DeletingFromALineStartToTheEndLeavesNoCheckpointOfAGoneLine) {
+  std::string bytes;
+  for (int n = 0; n < 2000; ++n) bytes += std::string(60, static_cast<char>('a' + n % 26)) + "\r\n";
+  TPieceChain chain;
+  ASSERT_NO_FATAL_FAILURE(OpenIndexed(chain, TempFile("lines60.txt", bytes), 0, 70, TPos(1) << 16));
+  TLineInfo info;
+  std::string text;
+  // A letter typed at the end of line 1058, then line 1059 (the first line start past 64 KiB)
+  // to the end deleted.
+  ASSERT_TRUE(chain.LineWithText(1058, info, text, true));
+  chain.Replace(info.Start + 60, 0, "x");
+  ASSERT_TRUE(chain.LineWithText(1059, info, text, true));
+  ASSERT_EQ(info.Start, 1058 * 62 + 1);
+  TChainEdit cut;
+  chain.Replace(info.Start, chain.Size() - info.Start, "", &cut);
+  EXPECT_EQ(chain.LineCount(), 1058);
+  ExpectEveryLine(chain, "deleted to the end");
+  const TChangedLines undone = chain.Apply(cut);
+  EXPECT_EQ(chain.LineCount(), 2000);
+  EXPECT_EQ(undone.FirstLine, 1059);
+  EXPECT_EQ(undone.NewLastLine, 2000);
+  ExpectEveryLine(chain, "undone");
+  // An edit placed by the number of a line near the end lands in that line.
+  ASSERT_TRUE(chain.LineWithText(1999, info, text, true));
+  chain.Replace(info.Start, 0, "Y");
+  ASSERT_TRUE(chain.LineWithText(1999, info, text, true));
+  EXPECT_EQ(text, "Y" + std::string(60, static_cast<char>('a' + 1998 % 26)));
+  ExpectEveryLine(chain, "edited near the end");
+}
+
+// The pass behind the text stands on a line start when the text is cut from there to the end:
+// the pass is then done, the line before being the last, and the checkpoint it had left there
+// goes with the line.
+TEST_F(PieceChainTest, CuttingTheTextWhereThePassStandsEndsThePass) {
+  std::string bytes;
+  for (int n = 0; n < 40; ++n) bytes += "line " + std::to_string(n) + "\r\n";
+  TPieceChain chain;
+  chain.SetCheckpointBytes(1);  // a checkpoint at every line start the pass comes to
+  int err = 0;
+  ASSERT_EQ(chain.OpenFile(TempFile("cut-at-pass.txt", bytes), 0, 70, 0, err), ChainOpen::Ok);
+  while (chain.IndexedTo() < 100) chain.IndexStep(1);
+  const TPos at = chain.IndexedTo();
+  const std::int64_t counted = chain.LineCount();
+  ASSERT_FALSE(chain.Indexed());
+  TChainEdit cut;
+  chain.Replace(at, chain.Size() - at, "", &cut);
+  EXPECT_TRUE(chain.Indexed());
+  EXPECT_EQ(chain.IndexedTo(), chain.Size());
+  EXPECT_EQ(chain.LineCount(), counted);
+  std::string why;
+  EXPECT_TRUE(chain.SelfCheck(&why)) << why;
+  ExpectEveryLine(chain, "cut where the pass stood");
+  chain.Apply(cut);
+  chain.IndexAll();
+  EXPECT_EQ(chain.LineCount(), 40);
+  ExpectEveryLine(chain, "undone");
+}
+
 }  // namespace
