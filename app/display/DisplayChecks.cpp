@@ -740,8 +740,7 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
 
 // The name box of the directory manager opened from a folder's menu ("Создать", then
 // "Переименовать") takes the keyboard with its text selected: the name typed and Enter name the
-// folder. The menu item chosen stands over another tree or file list (the trees are made short),
-// which the pointer enters when the menu closes.
+// folder, though the pointer enters the other trees and file lists on its way.
 TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
   const fs::path base = g_home / "folders";
   fs::create_directories(base / "inner");
@@ -750,6 +749,9 @@ TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
       << "no directory manager";
   OnGui([&] {
     TFormDirFileOper* f = Modal<TFormDirFileOper>();
+    // A wide window standing high on the screen: the menu opens downwards, whatever size and
+    // place the window had.
+    f->setGeometry(QRect(QPoint(40, 60), QSize(1200, 800)));
     f->GoDirectory(DirLeft, base.string() + "/");
     f->Splitter2->setSizes({50, 600});
   });
@@ -766,19 +768,22 @@ TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
     ASSERT_TRUE(Xdo("click 3"));
     ASSERT_TRUE(WaitFor([] { return Modal<TFormDirFileOper>()->PopupMenuD1->isVisible(); })) << "no folder menu";
     Pause(300);
-    const auto [at, elsewhere] = OnGui([item] {
+    const QPoint at = OnGui([item] {
       TFormDirFileOper* f = Modal<TFormDirFileOper>();
       QMenu* menu = f->PopupMenuD1;
-      const QPoint p = menu->mapToGlobal(menu->actionGeometry(f->MenuItem(item)).center());
-      bool over = false;
-      for (QWidget* w : {static_cast<QWidget*>(f->flbTreeFile1), static_cast<QWidget*>(f->flbTreeFile2),
-                         static_cast<QWidget*>(f->dolTreeDir2)})
-        over = over || GlobalRect(w).contains(p);
-      return std::make_pair(p, over);
+      return menu->mapToGlobal(menu->actionGeometry(f->MenuItem(item)).center());
     });
-    EXPECT_TRUE(elsewhere) << "the menu item does not stand over another tree or file list";
     ASSERT_TRUE(ClickAt(at));
     ASSERT_TRUE(WaitFor([] { return Modal<TFormDirFileOper>()->edTextNode1->isVisible(); })) << "no name box";
+    // Where the menu closed, the pointer may stand over another tree or file list: it passes
+    // over both, as a hand moving to the keyboard does, whatever the menu's place was.
+    for (const char* over : {"flbTreeFile1", "dolTreeDir2", "flbTreeFile2"}) {
+      const QPoint p = OnGui([over] {
+        return GlobalRect(Modal<TFormDirFileOper>()->findChild<QWidget*>(QLatin1String(over))).center();
+      });
+      Xdo("mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+      Pause(150);
+    }
     Pause(500);  // the pointer's entering the control under it reaches the window
     Xdo(std::string("type --delay 60 ") + name);
     Xdo("key Return");
