@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/FormQueryInfo.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -219,12 +221,25 @@ bool QtUiPort::SaveFileDialog(const std::string& caption, const std::string& fil
   std::unique_ptr<QFileDialog> dialog(NewFileDialog(caption, path, filter, QFileDialog::AnyFile));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setOption(QFileDialog::DontConfirmOverwrite, replace == ReplaceAsk::ByCaller);
-  // The dialog adds the extension itself, so that its own check of an existing file sees the
-  // name that is written.
+  // The dialog adds the extension itself to a name without a dot, so that its own check of an
+  // existing file sees the name that is written.
   if (!extension.empty()) dialog->setDefaultSuffix(ToQt(extension.substr(extension[0] == '.' ? 1 : 0)));
-  if (!ExecFileDialog(*dialog)) return false;
-  path = FromQt(dialog->selectedFiles().front());
-  return true;
+  for (;;) {
+    if (!ExecFileDialog(*dialog)) return false;
+    const std::string chosen = FromQt(dialog->selectedFiles().front());
+    // A name with a dot of its own ("Отчет.2024") gets the type's extension only now: the
+    // dialog checked the name as typed, so the question about the file that is written is asked
+    // here, and No goes back to the dialog.
+    const std::string written = WithDefaultExtension(chosen, extension, filter);
+    if (written == chosen || replace == ReplaceAsk::ByCaller || !FileExists(written) ||
+        Ask(TranslateStr("Файл ") + ShortenPath(written, 50) + " " + TranslateStr("уже существует.") + "\r\n" +
+                TranslateStr("Заменить его?"),
+            std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes) {
+      path = chosen;
+      return true;
+    }
+    dialog->selectFile(ToQt(written));
+  }
 }
 
 bool QtUiPort::ChooseDirectory(const std::string& caption, std::string& path) {

@@ -38,17 +38,47 @@ bool UiPort::ChooseOpenFiles(const std::string& caption, const std::string& filt
   return true;
 }
 
-std::string WithDefaultExtension(const std::string& path, const std::string& extension) {
+std::vector<std::string> TypeExtensions(const std::string& filter, const std::string& extension) {
+  std::vector<std::string> entry;
+  size_t from = 0;
+  for (int field = 0; from <= filter.size(); ++field) {
+    const size_t end = std::min(filter.find('|', from), filter.size());
+    if (field % 2 == 1) {
+      // The patterns of one entry, "*.htm; *.html": those of the form "*.ext" are extensions.
+      std::vector<std::string> own;
+      size_t p = from;
+      while (p < end) {
+        const size_t stop = std::min(filter.find_first_of(" ,;", p), end);
+        const std::string pattern = filter.substr(p, stop - p);
+        if (pattern.size() > 2 && pattern[0] == '*' && pattern[1] == '.' &&
+            pattern.find_first_of("*?", 1) == std::string::npos)
+          own.push_back(pattern.substr(1));
+        p = stop + 1;
+      }
+      if (std::find(own.begin(), own.end(), extension) != own.end()) {
+        entry = std::move(own);
+        break;
+      }
+    }
+    from = end + 1;
+  }
+  if (entry.empty() && !extension.empty()) entry.push_back(extension);
+  return entry;
+}
+
+std::string WithDefaultExtension(const std::string& path, const std::string& extension, const std::string& filter) {
   const size_t slash = path.rfind('/');
   const size_t name = slash == std::string::npos ? 0 : slash + 1;
-  if (extension.empty() || name >= path.size() || path.find('.', name) != std::string::npos) return path;
+  if (extension.empty() || name >= path.size()) return path;
+  for (const std::string& own : TypeExtensions(filter, extension))
+    if (path.size() - name >= own.size() && path.compare(path.size() - own.size(), own.size(), own) == 0) return path;
   return path + extension;
 }
 
 bool UiPort::ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path,
                             const std::string& extension, ReplaceAsk replace) {
   if (!SaveFileDialog(caption, filter, extension, replace, path)) return false;
-  path = WithDefaultExtension(path, extension);
+  path = WithDefaultExtension(path, extension, filter);
   return true;
 }
 

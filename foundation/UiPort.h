@@ -63,8 +63,9 @@ class UiPort {
   virtual bool QueryLine(const TInputQuery& query, std::string& value);
   // File and directory choice; false when cancelled. The path in and out is Windows-1251.
   virtual bool ChooseOpenFile(const std::string& caption, const std::string& filter, std::string& path) = 0;
-  // A save dialog of one file type names its extension (".tbl"): a name chosen without any
-  // extension gets it, whoever answers (the dialog, a script run, a test's queued answer).
+  // A save dialog of one file type names its extension (".tbl"): a name chosen that does not end
+  // with an extension of that type gets it, whoever answers (the dialog, a script run, a test's
+  // queued answer).
   // A caller that asks itself before replacing an existing file says so (ReplaceAsk::ByCaller),
   // so that the desktop's dialog does not ask the same question first.
   bool ChooseSaveFile(const std::string& caption, const std::string& filter, std::string& path,
@@ -100,9 +101,14 @@ class UiPort {
                               ReplaceAsk replace, std::string& path) = 0;
 };
 
-// The name with the extension (".tbl") added when its file name has none; an empty name or one
-// ending with "/" stays as it is.
-std::string WithDefaultExtension(const std::string& path, const std::string& extension);
+// The extensions of a save dialog's file type: its own (".htm") and those the filter's entry of
+// that type names beside it ("*.htm; *.html" gives ".htm" and ".html").
+std::vector<std::string> TypeExtensions(const std::string& filter, const std::string& extension);
+// The name with the type's extension (".tbl") added unless it ends with one of the type's
+// extensions: "Отчет.2024" becomes "Отчет.2024.tbl", which opens as a table file. An empty name,
+// one ending with "/" and a dialog of no type stay as they are.
+std::string WithDefaultExtension(const std::string& path, const std::string& extension,
+                                 const std::string& filter = std::string());
 
 // The port in force. Before any is set, a queued port with default answers is used.
 UiPort& Ui();

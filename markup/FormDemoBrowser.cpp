@@ -401,6 +401,8 @@ void TFormDemoBrowser::bbExrtFileClick() {
     rows = ClipboardTableRows(clip);
   }
   TFormUTable* table = GetFormUTable();
+  // A new table takes the place of the present one, which may still be unsaved.
+  if (!rbFlg2->isChecked() && !table->MayReplaceTable()) return;
   const TableLoad result = table->WriteWebRows(rows, rbFlg2->isChecked());
   if (fromClipboard) Ui().SetClipboardText(std::string());
   if (result == TableLoad::Incomplete) Ui().Message(MsgKind::Warning, TableLoadStatusText(result), std::string());

@@ -289,6 +289,9 @@ void TFormUTable::BuildControls() {
   sbMesg = Named(new QStatusBar(this), "sbMesg");
   sbPanel0 = Named(new QLabel(sbMesg), "sbPanel0");
   sbPanel0->setMinimumWidth(450);
+  // The file messages take two lines ("Таблица сохранена как" and the file): the bar has room
+  // for them from the start, so that a message takes no height from the column of controls.
+  sbPanel0->setMinimumHeight(2 * sbPanel0->fontMetrics().lineSpacing());
   sbPanel1 = Named(new QLabel(sbMesg), "sbPanel1");
   sbMesg->addWidget(sbPanel0);
   sbMesg->addWidget(sbPanel1, 1);

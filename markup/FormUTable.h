@@ -7,7 +7,8 @@
 //
 // Closing the window hides it and keeps the table; only a close with the modal result "abort"
 // (the file editor closing itself) writes the recent files, asks to save a changed table and
-// frees the window.
+// frees the window. A command that puts another table in place of a changed one asks to save
+// it first (MayReplaceTable).
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -130,6 +131,12 @@ class TFormUTable : public QMainWindow {
   // The rows of a web page's tables written into the table, as a new table or appended.
   TableLoad WriteWebRows(const TWebRows& rows, bool append);
   void hmOpt2_NewTabClick();
+  // Asked by every command that puts another table in place of this one (opening, a recent
+  // file, a new table, the loads of text, web pages, documents and workbooks): a changed table
+  // is offered for saving. Yes saves it (to its file, or through "Сохранить как Tbl ..."), No
+  // drops it; Cancel, a save dialog left without a name and a failed save keep it. True when
+  // the command goes on.
+  bool MayReplaceTable();
   void hmOpt2_RedoClick();
   void hmOpt3Click();
   void UpdateTableMruMenu();
@@ -176,6 +183,8 @@ class TFormUTable : public QMainWindow {
   void ApplyFonts();
   void SetFileName(const std::string& file);
   bool SaveTo(const std::string& file);
+  // "Сохранить как Tbl ...": true when the table was written and the file is its own now.
+  bool SaveAsTable();
   // The save dialog of the "Сохранить как" items with its overwrite question; the chosen file or
   // empty.
   std::string ChooseSaveTarget(const std::string& filter, const std::string& extension);

@@ -74,10 +74,28 @@ bool TFormUTable::OpenTableFile(const std::string& file) {
   TableRecentFiles.Opened(file);
   SetFileName(file);
   ClearChanged();
+  Status(std::string());
   return true;
 }
 
+bool TFormUTable::MayReplaceTable() {
+  if (!TableModified) return true;
+  const bool named = !TableFileName.empty();
+  const std::string text =
+      TranslateStr(named ? "Интерактивная Таблица была изменена." : "Интерактивная Таблица была создана.") + "\r\n" +
+      TranslateStr("Сохранить её в табличном файле?") + (named ? "\r\n" + TableFileName : std::string());
+  switch (Ui().Ask(text, std::string(), BtnYes | BtnNo | BtnCancel, UiAnswer::Yes)) {
+    case UiAnswer::Yes:
+      return named ? SaveTo(TableFileName) : SaveAsTable();
+    case UiAnswer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TFormUTable::hmOpt1_LoadClick() {
+  if (!MayReplaceTable()) return;
   std::string file = TableFileName;
   if (!Ui().ChooseOpenFile(TranslateStr("Выбор файла для открытия"), TranslateStr(kTblFilter), file)) return;
   OpenTableFile(file);
@@ -85,7 +103,7 @@ void TFormUTable::hmOpt1_LoadClick() {
 
 void TFormUTable::OpfClick(int index) {
   const std::string file = TableRecentFiles.Entries()[static_cast<size_t>(index)];
-  if (file.empty()) return;
+  if (file.empty() || !MayReplaceTable()) return;
   quiet_ = true;
   const bool ok = ReadFileTable(Table, file);
   quiet_ = false;
@@ -93,6 +111,7 @@ void TFormUTable::OpfClick(int index) {
   if (!ok) return;
   SetFileName(file);
   ClearChanged();
+  Status(std::string());
 }
 
 bool TFormUTable::SaveTo(const std::string& file) {
@@ -126,10 +145,13 @@ std::string TFormUTable::ChooseSaveTarget(const std::string& filter, const std::
   return file;
 }
 
-void TFormUTable::hmOpt1_SaveAStblClick() {
+void TFormUTable::hmOpt1_SaveAStblClick() { SaveAsTable(); }
+
+bool TFormUTable::SaveAsTable() {
   const std::string file = ChooseSaveTarget(kTblFilter, ".tbl");
-  if (file.empty()) return;
-  if (SaveTo(file)) TableRecentFiles.Opened(file);
+  if (file.empty() || !SaveTo(file)) return false;
+  TableRecentFiles.Opened(file);
+  return true;
 }
 
 void TFormUTable::hmOpt1_SaveASrtfClick() {
@@ -183,7 +205,8 @@ void TFormUTable::hmOpt1_FromFileClick() {
   TFormLoadTblOptions* dialog = GetFormLoadTblOptions();
   const int rows = Table.RowCount(), cols = Table.ColCount();
   dialog->NoteTableSize(rows, cols);
-  if (dialog->exec() != mrOk) return;
+  // The question comes once the load's choices are made: the load is what fills over the cells.
+  if (dialog->exec() != mrOk || !MayReplaceTable()) return;
   TableLoad result = TableLoad::Failed;
   Edit([&] {
     result = LoadTableFromText(Table, dialog->LoadFileName, dialog->LoadIncludeFixed, dialog->LoadItemNumber,
@@ -239,6 +262,7 @@ void TFormUTable::hmOpt1_CrtDgrEXLClick() {
 }
 
 void TFormUTable::ImportTableFromExcel(bool keepFixed) {
+  if (!MayReplaceTable()) return;
   std::string file;
   if (!Ui().ChooseOpenFile(TranslateStr("Выбор файла для открытия"),
                            TranslateStr("Книги Excel (*.xlsx;*.xls)|*.xlsx;*.xls|Все файлы (*.*)|*.*"), file))
@@ -298,6 +322,7 @@ void TFormUTable::hmOpt1_ClearClick() {
 bool TFormUTable::NumericData() const { return hmOpt1_DataTab0->isChecked(); }
 
 void TFormUTable::hmOpt2_NewTabClick() {
+  if (!MayReplaceTable()) return;
   quiet_ = true;
   NewTable(Table);
   quiet_ = false;
@@ -305,6 +330,7 @@ void TFormUTable::hmOpt2_NewTabClick() {
   ShowTable();
   ClearChanged();
   SetFileName(std::string());
+  Status(std::string());
 }
 
 void TFormUTable::hmOpt2_RedoClick() {

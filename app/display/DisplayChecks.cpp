@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -24,6 +25,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -61,6 +63,7 @@
 #include "lists/DirFileOps.h"
 #include "lists/DirManager.h"
 #include "lists/FormDirFileOper.h"
+#include "markup/FormUTable.h"
 #include "typeset/FormPageSetup.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormShowFileC.h"
@@ -530,6 +533,67 @@ TEST_F(RealDisplay, ThePageBlockOfAStartStandsWhollyOnTheScreenInEitherLanguage)
                                          << area.width() << "x" << area.height();
     }
   }
+}
+
+// The table editor as the editor's menu bar opens it.
+QWidget* TableEditor() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("TFormUTable") && w->isVisible()) return w;
+  return nullptr;
+}
+
+// A table typed, saved with "Сохранить как Tbl ..." and another one opened with F4 on the screen:
+// the column of controls shows its last button "Расширение поля набора" whole after the save's
+// status, and the status of the save is gone once another table is open.
+TEST_F(RealDisplay, TheTableEditorsButtonsStayWholeAfterASaveAndItsStatusFollowsTheTable) {
+  const fs::path other = g_home / "other.tbl";
+  ASSERT_TRUE(WriteBytes(other, "ColCount>3\r\nRowCount>3\r\n0,0>Другая\r\n"));
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmTabMenu"))->trigger(); });
+  ASSERT_TRUE(WaitFor([] { return TableEditor() != nullptr; })) << "the table editor did not open";
+  Pause(700);
+  // Three cells typed at the keyboard.
+  const auto cellAt = [](int row, int col) {
+    return OnGui([&] {
+      auto* grid = TableEditor()->findChild<QTableWidget*>(QStringLiteral("sgTab"));
+      return QRect(grid->viewport()->mapToGlobal(grid->visualItemRect(grid->item(row, col)).topLeft()),
+                   grid->visualItemRect(grid->item(row, col)).size());
+    });
+  };
+  for (int col = 0; col < 3; ++col) {
+    ASSERT_TRUE(ClickAt(cellAt(1, col)));
+    ASSERT_TRUE(Xdo("type --delay 40 cell" + std::to_string(col)));
+    ASSERT_TRUE(Xdo("key Return"));
+  }
+  ASSERT_TRUE(WaitFor([] { return FormUTable && FormUTable->Table.Cell(2, 1) == "cell2"; }, 5000)) << "the cells were not typed";
+  // The button wholly in view within the column and on the window, once the layouts have
+  // taken in what changed.
+  const auto buttonWhole = [] {
+    return OnGui([] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      QPushButton* b = FormUTable->bbScale;
+      const QRect inView(b->mapTo(FormUTable->sbLeft->viewport(), QPoint(0, 0)), b->size());
+      return FormUTable->sbLeft->viewport()->rect().contains(inView) && b->visibleRegion() == QRegion(b->rect()) &&
+             b->fontMetrics().horizontalAdvance(b->text()) < b->width();
+    });
+  };
+  ASSERT_TRUE(buttonWhole()) << "the button is cut off before the save";
+  const fs::path saved = g_home / "typed.tbl";
+  Later([] { FormUTable->hmOpt1_SaveAStbl->trigger(); });
+  ASSERT_TRUE(AnswerFileDialog(saved)) << "no save dialog";
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(saved) && !FormUTable->TableModified; })) << "the table was not saved";
+  KeepPicture("tablesaved");
+  EXPECT_TRUE(buttonWhole()) << "the button is cut off after the save";
+  const QString savedStatus = ToQt("сохранена");
+  EXPECT_TRUE(OnGui([&] { return FormUTable->sbPanel0->text().contains(savedStatus); }));
+
+  Later([] { FormUTable->hmOpt1_Load->trigger(); });
+  ASSERT_TRUE(AnswerFileDialog(other)) << "no open dialog";
+  ASSERT_TRUE(WaitFor([] { return FormUTable->Table.Cell(0, 0) == "Другая"; })) << "the other table did not open";
+  EXPECT_FALSE(OnGui([&] { return FormUTable->sbPanel0->text().contains(savedStatus); }))
+      << "the status of the save stays after another table was opened";
+  KeepPicture("tableopened");
+  // Freed, as the editor frees it when it closes: the next check meets no table editor.
+  OnGui([] { CloseFormUTable(); });
 }
 
 // The jump-marker list: a double click on an item jumps to its marker, and the user's next drag

@@ -136,13 +136,16 @@ TEST_F(QtPortFileOps, TheFileDialogShowsItsColumnsWhole) {
   EXPECT_TRUE(checked);
 }
 
-// A save dialog of one file type: the name typed into Qt's dialog without an extension comes
-// back with the type's, one typed with an extension as it is.
+// A save dialog of one file type: the name typed into Qt's dialog that does not end with the
+// type's extension comes back with it, one typed with it as it is.
 TEST_F(QtPortFileOps, TheSaveDialogAddsTheExtensionOfItsType) {
   struct Case {
     const char* typed;
     const char* chosen;
-  } cases[] = {{"Таблица1", "Таблица1.tbl"}, {"Таблица1.txt", "Таблица1.txt"}};
+  } cases[] = {{"Таблица1", "Таблица1.tbl"},
+               {"Таблица1.tbl", "Таблица1.tbl"},
+               {"Отчет.2024", "Отчет.2024.tbl"},
+               {"Таблица1.txt", "Таблица1.txt.tbl"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     bool typed = false;
@@ -165,6 +168,74 @@ TEST_F(QtPortFileOps, TheSaveDialogAddsTheExtensionOfItsType) {
     EXPECT_TRUE(typed);
     EXPECT_EQ(path, tree(c.chosen));
   }
+}
+
+// Qt's dialog checks the name as it was typed: when the type's extension makes it the name of
+// an existing file, the port asks before that file is replaced, and No goes back to the dialog.
+TEST_F(QtPortFileOps, AnExtensionAddedAfterTheDialogStillAsksBeforeReplacing) {
+  ASSERT_TRUE(WriteFileAtomic(tree("Отчет.2024.tbl"), "former"));
+  struct Step {
+    const char* typed;  // typed into the dialog, or nullptr: the button of the question pressed
+    QMessageBox::StandardButton press;
+  };
+  const struct {
+    std::vector<Step> steps;
+    const char* chosen;
+  } cases[] = {
+      {{{"Отчет.2024", {}}, {nullptr, QMessageBox::Yes}}, "Отчет.2024.tbl"},
+      {{{"Отчет.2024", {}}, {nullptr, QMessageBox::No}, {"Отчет.2025", {}}}, "Отчет.2025.tbl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    size_t next = 0;
+    std::vector<std::string> asked, proposed;
+    // Each window is answered once it is up; the timer ends with the case.
+    QTimer poll;
+    int idle = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (next >= c.steps.size()) {
+        // A window nobody expected is closed after a while; the case then fails.
+        if (auto* extra = qobject_cast<QDialog*>(modal); extra && ++idle > 100) extra->reject();
+        return;
+      }
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+      // A name is typed once the dialog shows its folder, as a user sees it: the folder is read in
+      // the background, and the file the dialog proposes is selected only when it has been read.
+      auto* view = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+      const bool folderShown = view && view->model()->rowCount(view->rootIndex()) > 0;
+      const Step& step = c.steps[next];
+      if (step.typed ? name == nullptr || !folderShown : box == nullptr) return;
+      ++next;
+      if (step.typed) {
+        proposed.push_back(FromQt(name->text()));
+        // A name typed into the field with the focus takes the selection off the file the dialog
+        // proposed; the window may not have the focus yet, so the selection is taken off here.
+        view->selectionModel()->clearSelection();
+        name->setText(ToQt(step.typed));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      } else {
+        asked.push_back(FromQt(box->text()));
+        box->button(step.press)->click();
+      }
+    });
+    poll.start(20);
+    std::string path = tree("Таблица.tbl");
+    ASSERT_TRUE(Ui().ChooseSaveFile("Выбор файла для записи", "Табличные файлы (*.tbl)|*.tbl|Все файлы (*.*)|*.*", path,
+                                    ".tbl", ReplaceAsk::ByDialog));
+    EXPECT_EQ(next, c.steps.size());
+    EXPECT_EQ(path, tree(c.chosen));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("Отчет.2024.tbl"), std::string::npos) << asked[0];
+    // Back in the dialog, the name of the file that would be replaced is proposed.
+    if (c.steps.size() > 2) {
+      ASSERT_EQ(proposed.size(), 2u);
+      EXPECT_EQ(proposed[1], "Отчет.2024.tbl");
+    }
+  }
+  EXPECT_EQ(tree.Read("Отчет.2024.tbl"), "former");
 }
 
 // The save dialog's types read as the system's filters name them, each once, Qt taking their

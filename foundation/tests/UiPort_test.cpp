@@ -1,5 +1,5 @@
-// The UI port's save dialog of one file type: a name chosen without an extension gets the
-// type's, whoever answers the dialog.
+// The UI port's save dialog of one file type: a name chosen that does not end with the type's
+// extension gets it, whoever answers the dialog.
 #include "foundation/UiPort.h"
 
 #include <gtest/gtest.h>
@@ -10,27 +10,37 @@
 
 namespace {
 
-TEST(SaveDialog, ANameWithoutAnExtensionGetsTheTypes) {
+TEST(SaveDialog, ANameThatDoesNotEndWithTheTypesExtensionGetsIt) {
+  const char* const tbl = "Табличные файлы (*.tbl)|*.tbl|Все файлы (*.*)|*.*";
+  const char* const htm = "Интернет-файлы (*.htm,*.html)|*.htm; *.html|Все файлы (*.*)|*.*";
   struct Case {
     const char* chosen;
     const char* extension;
+    const char* filter;
     const char* result;
   } cases[] = {
-      {"/home/user/Таблица1", ".tbl", "/home/user/Таблица1.tbl"},
-      {"/home/user/Таблица1.tbl", ".tbl", "/home/user/Таблица1.tbl"},
-      // An extension of another type is the user's choice.
-      {"/home/user/Таблица1.txt", ".tbl", "/home/user/Таблица1.txt"},
+      {"/home/user/Таблица1", ".tbl", tbl, "/home/user/Таблица1.tbl"},
+      {"/home/user/Таблица1.tbl", ".tbl", tbl, "/home/user/Таблица1.tbl"},
+      // A dot of the name's own is no extension of the type: the file would not open as one.
+      {"/home/user/Отчет.2024", ".tbl", tbl, "/home/user/Отчет.2024.tbl"},
+      {"/home/user/Таблица1.txt", ".tbl", tbl, "/home/user/Таблица1.txt.tbl"},
+      {"/home/user/Таблица1.TBL", ".tbl", tbl, "/home/user/Таблица1.TBL.tbl"},
+      // The type's other extension, as its filter names it, is the type's too.
+      {"/home/user/page.html", ".htm", htm, "/home/user/page.html"},
+      {"/home/user/page.htm", ".htm", htm, "/home/user/page.htm"},
+      {"/home/user/page.2024", ".htm", htm, "/home/user/page.2024.htm"},
+      {"/home/user/page.html", ".htm", "", "/home/user/page.html.htm"},
       // A dot in a folder's name is no extension of the file.
-      {"/home/user/v1.2/отчет", ".rtf", "/home/user/v1.2/отчет.rtf"},
-      {"отчет", ".htm", "отчет.htm"},
+      {"/home/user/v1.2/отчет", ".rtf", "", "/home/user/v1.2/отчет.rtf"},
+      {"отчет", ".htm", htm, "отчет.htm"},
       // A dialog of any file type adds nothing; no name, no extension.
-      {"/home/user/Таблица1", "", "/home/user/Таблица1"},
-      {"", ".pdf", ""},
-      {"/home/user/", ".pdf", "/home/user/"},
+      {"/home/user/Таблица1", "", "", "/home/user/Таблица1"},
+      {"", ".pdf", "", ""},
+      {"/home/user/", ".pdf", "", "/home/user/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
-    EXPECT_EQ(WithDefaultExtension(c.chosen, c.extension), c.result);
+    EXPECT_EQ(WithDefaultExtension(c.chosen, c.extension, c.filter), c.result);
   }
 }
 
@@ -49,12 +59,18 @@ TEST(SaveDialog, QueuedAndScriptAnswersGetTheExtensionToo) {
   EXPECT_FALSE(Ui().ChooseSaveFile("Выбор файла для записи", "Табличные файлы (*.tbl)|*.tbl", path, ".tbl"));
   EXPECT_EQ(path, "/home/user/Таблица.tbl");
 
+  TestUi().files = {std::string("/home/user/Отчет.2024")};
+  ASSERT_TRUE(Ui().ChooseSaveFile("Выбор файла для записи", "Табличные файлы (*.tbl)|*.tbl", path, ".tbl"));
+  EXPECT_EQ(path, "/home/user/Отчет.2024.tbl");
+
   auto queued = std::make_unique<QueuedUiPort>();
-  queued->files = {std::string("/tmp/протокол")};
+  queued->files = {std::string("/tmp/протокол"), std::string("/tmp/протокол.2024")};
   UnattendedUiPort script(std::move(queued));
-  path.clear();
-  ASSERT_TRUE(script.ChooseSaveFile("Выбор файла для записи", "Текстовые файлы (*.txt)|*.txt", path, ".txt"));
-  EXPECT_EQ(path, "/tmp/протокол.txt");
+  for (const char* written : {"/tmp/протокол.txt", "/tmp/протокол.2024.txt"}) {
+    path.clear();
+    ASSERT_TRUE(script.ChooseSaveFile("Выбор файла для записи", "Текстовые файлы (*.txt)|*.txt", path, ".txt"));
+    EXPECT_EQ(path, written);
+  }
 }
 
 }  // namespace

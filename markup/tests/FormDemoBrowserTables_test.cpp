@@ -179,11 +179,43 @@ TEST_F(WebTablesWindow, ClipboardAndRefusals) {
     ASSERT_TRUE(b->bbLoadFileClick());
     emit b->WebBrowser1->anchorClicked(QUrl(QStringLiteral("#0")));
     TestUi().Clear();
+    TestUi().answers.push_back(UiAnswer::No);  // the table from the clipboard is not kept
     b->bbExrtFile->click();
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Неполная загрузка Таблицы из Файла", "Экспорт завершен"}));
   });
   EXPECT_EQ(table->Table.RowCount(), 100);
   EXPECT_EQ(table->Table.Cell(0, 99), "99");
+}
+
+// An export as a new table takes the place of the table editor's table: a changed one is
+// offered for saving first, and Cancel keeps it with the clipboard's text, nothing exported. An
+// export appended to it asks nothing.
+TEST_F(WebTablesWindow, AnExportAsANewTableAsksToSaveTheChangedTableFirst) {
+  TFormUTable* table = GetFormUTable();
+  table->Table.SetCell(0, 0, "набрано");
+  table->MarkChanged();
+  const std::string clip = "Имя\r\nАнна\r\n";
+  RunInWindow(table->hmOpt1_FromWEBFile, [&](TFormDemoBrowser* b) {
+    b->rbFlg1->setChecked(true);
+    for (UiAnswer answer : {UiAnswer::Cancel, UiAnswer::No}) {
+      TestUi().Clear();
+      TestUi().clipboard = clip;
+      TestUi().answers.push_back(answer);
+      b->bbExrtFile->click();
+      EXPECT_EQ(TestUi().Texts("ask"),
+                std::vector<std::string>{"Интерактивная Таблица была создана.\r\nСохранить её в табличном файле?"});
+      const bool kept = answer == UiAnswer::Cancel;
+      EXPECT_EQ(table->Table.Cell(0, 0), kept ? "набрано" : "Имя");
+      EXPECT_EQ(TestUi().clipboard, kept ? clip : std::string());
+      EXPECT_EQ(Messages(), kept ? std::vector<std::string>{} : std::vector<std::string>{"Экспорт завершен"});
+    }
+    TestUi().Clear();
+    TestUi().clipboard = clip;
+    b->rbFlg2->setChecked(true);
+    b->bbExrtFile->click();
+    EXPECT_TRUE(TestUi().Texts("ask").empty());
+    EXPECT_EQ(table->Table.Cell(1, 1), "Анна");
+  });
 }
 
 TEST_F(WebTablesWindow, DocumentModeThroughTheConverter) {

@@ -269,18 +269,21 @@ TEST_F(TableWindow, SavedAsRtfAndHtmTheTableReadsBack) {
   EXPECT_TRUE(Messages().empty());
 }
 
-// A name typed without an extension in the save dialogs gets the type's: the table saved as
-// «Таблица1» opens again, the documents are written where their type says.
-TEST_F(TableWindow, ANameTypedWithoutAnExtensionGetsTheTypesAndTheTableOpensAgain) {
+// A name typed in the save dialogs that does not end with the type's extension gets it: the
+// table saved as «Таблица1» or «Отчет.2024» opens again, the documents are written where their
+// type says; a page typed with the type's other extension keeps it.
+TEST_F(TableWindow, ANameTypedWithoutTheTypesExtensionGetsItAndTheTableOpensAgain) {
   TFormUTable* w = Show();
   TypeCell(w, 1, 1, "Иванов");
   struct Case {
     QAction* command;
     const char* typed;
     const char* written;
-  } cases[] = {{w->hmOpt1_SaveAStbl, "Таблица1", "Таблица1.tbl"},
+  } cases[] = {{w->hmOpt1_SaveAStbl, "Отчет.2024", "Отчет.2024.tbl"},
+               {w->hmOpt1_SaveAStbl, "Таблица1", "Таблица1.tbl"},
                {w->hmOpt1_SaveASrtf, "Таблица1", "Таблица1.rtf"},
-               {w->hmOpt1_SaveAsHtm, "Таблица1", "Таблица1.htm"}};
+               {w->hmOpt1_SaveAsHtm, "Таблица1", "Таблица1.htm"},
+               {w->hmOpt1_SaveAsHtm, "Страница.html", "Страница.html"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
     TestUi().files.push_back(dir.Path(c.typed));
@@ -288,14 +291,19 @@ TEST_F(TableWindow, ANameTypedWithoutAnExtensionGetsTheTypesAndTheTableOpensAgai
     EXPECT_TRUE(FileExists(dir.Path(c.written)));
   }
   EXPECT_FALSE(FileExists(dir.Path("Таблица1")));
+  EXPECT_FALSE(FileExists(dir.Path("Отчет.2024")));
   EXPECT_EQ(w->TableFileName, dir.Path("Таблица1.tbl"));
 
-  CloseFormUTable();
-  Flush();
-  w = Show();
-  TestUi().files.push_back(dir.Path("Таблица1.tbl"));
-  w->hmOpt1_Load->trigger();
-  EXPECT_EQ(Shown(w, 1, 1), "Иванов");
+  for (const char* file : {"Отчет.2024.tbl", "Таблица1.tbl"}) {
+    SCOPED_TRACE(file);
+    CloseFormUTable();
+    Flush();
+    w = Show();
+    TestUi().files.push_back(dir.Path(file));
+    w->hmOpt1_Load->trigger();
+    EXPECT_EQ(w->TableFileName, dir.Path(file));
+    EXPECT_EQ(Shown(w, 1, 1), "Иванов");
+  }
   EXPECT_TRUE(Messages().empty()) << Messages().front();
 }
 
@@ -422,6 +430,113 @@ TEST_F(TableWindow, ClosingForGoodAsksToSaveAChangedTable) {
                            " - Yes\r\nв другом файле - Cancel\r\nне сохранять   - No");
   ASSERT_TRUE(ReadFileTable(back, file));
   EXPECT_EQ(back.Cell(1, 1), "новая");
+}
+
+// Every command that puts another table in place of a changed one first asks to save it:
+// Cancel keeps the table and the command does nothing else (no file or load dialog of its own),
+// No drops it, Yes saves it (through "Сохранить как Tbl ..." when it has no file, else into its
+// file) and the command goes on.
+TEST_F(TableWindow, EveryCommandThatReplacesAChangedTableAsksToSaveItFirst) {
+  TTableModel other;
+  NewTable(other);
+  other.SetCell(1, 1, "из файла");
+  const std::string otherFile = dir.Path("другая.tbl");
+  ASSERT_TRUE(WriteFileTable(other, otherFile));
+  // The load fills the grid's rows in turn: the second line comes into the second row.
+  const std::string text = dir.Write("data.txt", "a;b;c;d;e\r\nf;из текста\r\n");
+  const std::string book = dir.Write("города.xlsx", FixtureBytes("cities.xlsx"));
+  TFormUTable* w = Show();
+  ASSERT_TRUE(w->OpenTableFile(otherFile));  // now on the recent list
+  w->UpdateTableMruMenu();
+  ASSERT_TRUE(w->Opf[0]->isVisible());
+
+  // The text load's dialog comes first: its choices are the command's, the question its last step.
+  const auto textLoad = [&] {
+    driver.Then([&](QWidget* d) {
+      auto* o = qobject_cast<TFormLoadTblOptions*>(d);
+      ASSERT_NE(o, nullptr);
+      o->edFile->setText(ToQt(text));
+      o->rgTblDataLine->Item(0)->click();
+      o->seNumItem->setValue(0);
+      o->rgDelim->Item(3)->click();
+      o->rgTblZone->Item(0)->click();
+      QTest::mouseClick(o->bbLoad, Qt::LeftButton);
+    });
+    w->hmOpt1_FromFile->trigger();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } commands[] = {
+      {"open", [&] { TestUi().files.push_back(otherFile); w->hmOpt1_Load->trigger(); }},
+      {"recent file", [&] { w->Opf[0]->trigger(); }},
+      {"new table", [&] { w->hmOpt2_NewTab->trigger(); }},
+      {"text load", textLoad},
+      {"workbook with the fixed zone", [&] { TestUi().files.push_back(book); w->hmOpt1_FromEXL->trigger(); }},
+      {"workbook without it", [&] { TestUi().files.push_back(book); w->hmOpt1_FromEXL0->trigger(); }},
+  };
+  const std::string created = "Интерактивная Таблица была создана.\r\nСохранить её в табличном файле?";
+  // A new table without a file, its cell typed.
+  const auto changedTable = [&] {
+    w->ClearChanged();
+    w->hmOpt2_NewTab->trigger();
+    TypeCell(w, 1, 1, "набрано");
+    TestUi().Clear();
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.name);
+    changedTable();
+    TestUi().answers.push_back(UiAnswer::Cancel);
+    c.run();
+    EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>{created});
+    EXPECT_EQ(w->Table.Cell(1, 1), "набрано");
+    EXPECT_TRUE(w->TableModified);
+    EXPECT_TRUE(w->shMark->isVisible());
+    // Nothing was chosen after the question.
+    EXPECT_TRUE(TestUi().Texts("open").empty());
+    EXPECT_TRUE(TestUi().Texts("save").empty());
+    TestUi().files.clear();
+
+    changedTable();
+    TestUi().answers.push_back(UiAnswer::No);
+    c.run();
+    EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>{created});
+    EXPECT_NE(w->Table.Cell(1, 1), "набрано");
+    EXPECT_TRUE(TestUi().Texts("save").empty());
+  }
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+
+  // Yes without a file: saved as a table file of its own, then the other one opened.
+  changedTable();
+  const std::string saved = dir.Path("набранная.tbl");
+  TestUi().answers.push_back(UiAnswer::Yes);
+  TestUi().files = {saved, otherFile};
+  w->hmOpt1_Load->trigger();
+  TTableModel back;
+  ASSERT_TRUE(ReadFileTable(back, saved));
+  EXPECT_EQ(back.Cell(1, 1), "набрано");
+  EXPECT_EQ(w->Table.Cell(1, 1), "из файла");
+  EXPECT_EQ(w->TableFileName, otherFile);
+  // The status of the save went with the table it spoke of.
+  EXPECT_EQ(FromQt(w->sbPanel0->text()), "");
+
+  // Yes with a file: written into it; a save that is cancelled keeps the table.
+  TypeCell(w, 1, 1, "исправлено");
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  w->hmOpt2_NewTab->trigger();
+  EXPECT_EQ(TestUi().Texts("ask"),
+            std::vector<std::string>{"Интерактивная Таблица была изменена.\r\nСохранить её в табличном файле?\r\n" +
+                                     otherFile});
+  ASSERT_TRUE(ReadFileTable(back, otherFile));
+  EXPECT_EQ(back.Cell(1, 1), "исправлено");
+  EXPECT_EQ(w->Table.Cell(1, 1), "");
+  EXPECT_TRUE(w->TableFileName.empty());
+  TypeCell(w, 1, 1, "набрано");
+  TestUi().answers.push_back(UiAnswer::Yes);  // and the save dialog is left without a name
+  w->hmOpt2_NewTab->trigger();
+  EXPECT_EQ(w->Table.Cell(1, 1), "набрано");
+  EXPECT_TRUE(w->TableModified);
 }
 
 TEST_F(TableWindow, SizesOptionsAndMarginsReactAsTheirControlsAreSet) {
@@ -716,8 +831,9 @@ TEST_F(TableWindow, SpreadsheetCommandsWriteNewWorkbooksAndReadTheFirstSheet) {
   ASSERT_TRUE(ReadTableWorkbook(opened[1], sheet, error)) << error;
   EXPECT_EQ(sheet.Rows, 4);  // without the fixed row
 
-  // Read back without the fixed zone.
+  // Read back without the fixed zone, in place of the typed table.
   TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::No);
   TestUi().files.push_back(opened[0]);
   w->hmOpt1_FromEXL0->trigger();
   EXPECT_EQ(w->Table.FixedRows(), 0);
@@ -727,6 +843,7 @@ TEST_F(TableWindow, SpreadsheetCommandsWriteNewWorkbooksAndReadTheFirstSheet) {
   EXPECT_TRUE(w->TableModified);
 
   // Refused: a file that is no workbook; and "Books" that cannot be made.
+  TestUi().answers.push_back(UiAnswer::No);
   TestUi().files.push_back(dir.Write("bad.xlsx", "not a zip"));
   w->hmOpt1_FromEXL->trigger();
   std::filesystem::remove_all(ToFsPath(books), ec);
@@ -774,6 +891,7 @@ TEST_F(TableWindow, AnOldXlsWorkbookIsReadThroughLibreOffice) {
   // Without LibreOffice the user is told what reads the file, and the table stays as it was.
   {
     const ScopedEnv path("PATH", dir.Path("empty"));
+    TestUi().answers.push_back(UiAnswer::No);
     TestUi().files.push_back(xls);
     w->hmOpt1_FromEXL->trigger();
   }

@@ -310,19 +310,22 @@ TEST_F(SaveMarkup, WritesTheChosenFileAndOpensIt) {
   EXPECT_EQ(ReadRtf(dir.Read("doc.rtf")).text, "Hello\nworld");
 }
 
-TEST_F(SaveMarkup, RefusesAWrongExtensionAndAMissingFile) {
+// Without a file nothing is written; a name chosen of another type gets the type's extension,
+// so the source file itself chosen as the target is never written over.
+TEST_F(SaveMarkup, RefusesAMissingFileAndGivesANameOfAnotherTypeItsExtension) {
   const std::string source = dir.Write("doc.txt", "[p]Hello\r\n");
   std::string status;
   EXPECT_FALSE(SaveMarkupAs(std::string(), false, status));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Нет файла записи"});
   TestUi().files.push_back(dir.Path("doc.txt"));
-  EXPECT_FALSE(SaveMarkupAs(source, false, status));
+  EXPECT_TRUE(SaveMarkupAs(source, false, status));
   TestUi().files.push_back(dir.Path("doc.rtf.bak"));
-  EXPECT_FALSE(SaveMarkupAs(source, true, status));
-  const std::vector<std::string> expected = {"Нет файла записи", "Файл записи должен иметь расширение .rtf",
-                                             "Файл записи должен иметь расширение .htm или .html"};
-  EXPECT_EQ(Messages(), expected);
+  EXPECT_TRUE(SaveMarkupAs(source, true, status));
   EXPECT_EQ(dir.Read("doc.txt"), "[p]Hello\r\n");
-  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(ReadRtf(dir.Read("doc.txt.rtf")).text, "Hello");
+  EXPECT_TRUE(LoadHtml(dir.Read("doc.rtf.bak.htm"))->toPlainText().contains(QStringLiteral("Hello")));
+  EXPECT_EQ(opened, (std::vector<std::string>{dir.Path("doc.txt.rtf"), dir.Path("doc.rtf.bak.htm")}));
+  EXPECT_EQ(Messages().size(), 1u);
 }
 
 // ---- Showing the format resource ----
