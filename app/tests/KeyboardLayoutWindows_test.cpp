@@ -6,15 +6,20 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Registration.h"
 #include "compare/FormUpdateFile2.h"
@@ -30,8 +35,11 @@
 #include "editor/FormThesaurus.h"
 #include "editor/FormTranslateText.h"
 #include "foundation/ControlKeys.h"
+#include "foundation/FileIO.h"
 #include "foundation/FormOptions.h"
 #include "foundation/InputHelpers.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
@@ -91,6 +99,8 @@ struct Case {
   bool typed = true;
   // Where the window keeps what the line holds, when it keeps it elsewhere too.
   std::function<std::string()> kept = nullptr;
+  // How the program frees the window, when not by closing it with Abort.
+  std::function<void()> free = nullptr;
 };
 
 template <auto Accessor>
@@ -105,20 +115,39 @@ class KeyboardLayoutWindows : public ::testing::Test {
     InitKorvixResources();
     InitSharedState();
     KeyboardLayoutEnglish = true;
+    // Windows write their fields into the settings when they are freed.
+    settingsKept_ = ReadWholeFile(ProgramFile("Korvix.ini"), settings_);
   }
   void TearDown() override {
     KeyboardLayoutEnglish = true;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (!w->parentWidget()) w->deleteLater();
+    // A window a failed case left open.
+    for (const auto& [window, free] : opened_) Free(window, free);
+    std::error_code ec;
+    if (settingsKept_)
+      WriteFileAtomic(ProgramFile("Korvix.ini"), settings_);
+    else
+      std::filesystem::remove(ToFsPath(ProgramFile("Korvix.ini")), ec);
+  }
+
+  // A window freed as the program frees it, so that its form variable is cleared: by its own
+  // free function, else a dialog closed with Abort; what is left goes with its destructor.
+  static void Free(const QPointer<QWidget>& window, const std::function<void()>& free) {
+    if (!window) return;
+    if (free)
+      free();
+    else if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+      dialog->done(mrAbort);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete window.data();
   }
 
   // One window: the line typed in the wrong layout, F12, a key typed on the Russian map, F12
-  // again. The layout is English before and after.
+  // again. The layout is English before and after, and the line gets its text back.
   void Check(const Case& c) {
     KeyboardLayoutEnglish = true;
     QWidget* window = c.open();
     ASSERT_NE(window, nullptr);
+    opened_.emplace_back(window, c.free);
     window->show();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -128,6 +157,7 @@ class KeyboardLayoutWindows : public ::testing::Test {
     ASSERT_TRUE(edit->isVisible() && edit->isEnabled() && !edit->isReadOnly()) << c.edit;
     edit->setFocus();
     ASSERT_TRUE(edit->hasFocus()) << c.edit;
+    const QString before = edit->text();
     edit->selectAll();
     if (c.typed) {
       QTest::keyClicks(edit, QStringLiteral("ghbdtn"));
@@ -160,9 +190,15 @@ class KeyboardLayoutWindows : public ::testing::Test {
     if (c.kept) {
       EXPECT_EQ(c.kept(), FromQt(edit->text()));
     }
-    window->hide();
-    KeyboardLayoutEnglish = true;
+    edit->setText(before);
+    Free(window, c.free);
+    opened_.pop_back();
   }
+
+ private:
+  std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> opened_;
+  bool settingsKept_ = false;
+  std::string settings_;
 };
 
 TEST_F(KeyboardLayoutWindows, F12RetypesTheFocusedLineAndShowsTheState) {
@@ -218,7 +254,7 @@ TEST_F(KeyboardLayoutWindows, F12RetypesTheFocusedLineAndShowsTheState) {
       {"output directory, working directory", Opened<GetFormEditOutdir>, "edRabdir", true,
        [] { return FromQt(FormEditOutdir->edOutdir->text()); }},
       {"archive of cells", Opened<GetFormUpdateArch>, "edNumRow", false},
-      {"PDF merge", Opened<GetFormFileMerge>, "edInpdir"},
+      {"PDF merge", Opened<GetFormFileMerge>, "edInpdir", true, nullptr, FreeFormFileMerge},
       {"formula editor", Opened<EnsureFormMathFormulEdit>, "edTxtFormul"},
   };
   for (const Case& c : cases) {
