@@ -179,6 +179,7 @@ TFormUpdateFile2::TFormUpdateFile2(QWidget* parent) : QDialog(parent) {
         sgTcnt[page]->setColumnWidth(c, kWidths[page][c] + (kWidths[page][c] + 4) / 8);
   }
   if (InterfaceLang == "EN") TranslateForm(this);
+  InstallLayoutKeys(this);
 }
 
 TFormUpdateFile2::~TFormUpdateFile2() {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "editor/FormDialogSlot.h"
+#include "foundation/ControlKeys.h"
 #include "foundation/FormBuild.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
@@ -89,6 +90,7 @@ TFormAutoEditOptions::TFormAutoEditOptions(QWidget* parent) : QDialog(parent) {
   bbInstalAutoRepl->setEnabled(false);
   sbMesg->setText(ToQt(TranslateStr("Элементы автозамены содержатся в файле AutoCorr.dot")));
   if (ScaleWindows) ScaleForm(this, 120);
+  InstallLayoutKeys(this);
 }
 
 void TFormAutoEditOptions::ShowRows() {

@@ -14,6 +14,7 @@
 #include "editor/FormDialogSlot.h"
 #include "editor/FormToolWindows.h"
 #include "editor/Typing.h"
+#include "foundation/ControlKeys.h"
 #include "foundation/FormBuild.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
@@ -105,6 +106,7 @@ TFormAutoText::TFormAutoText(QWidget* parent) : QDialog(parent) {
   connect(pcOptions, &QTabWidget::currentChanged, this, [this] { pcOptionsChange(); });
   FormCreate();
   if (ScaleWindows) ScaleForm(this, 110);
+  InstallLayoutKeys(this);
 }
 
 void TFormAutoText::Status(const char* text) { sbMesg->setText(ToQt(TranslateStr(text))); }

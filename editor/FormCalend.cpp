@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/FormBuild.h"
 #include "foundation/HintHandler.h"
 #include "foundation/IniFile.h"
@@ -112,6 +113,7 @@ TFormCalend::TFormCalend(QWidget* parent) : QDialog(parent) {
   // The delimiter the settings keep.
   TIniFile ini(ProgramFile("Korvix.ini"));
   edDelim->setText(ToQt(ini.ReadString("Calend", "Delim", ".")));
+  InstallLayoutKeys(this);
 }
 
 void TFormCalend::showEvent(QShowEvent* event) {

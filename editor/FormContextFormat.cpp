@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/FormBuild.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/HintHandler.h"
@@ -138,6 +139,7 @@ TFormContextFormat::TFormContextFormat(QWidget* parent) : QDialog(parent) {
   resize(560, sizeHint().height());
   if (ScaleWindows) ScaleForm(this, 120);
   if (InterfaceLang == "EN") TranslateForm(this);
+  InstallLayoutKeys(this);
 }
 
 TFormContextFormat::~TFormContextFormat() {

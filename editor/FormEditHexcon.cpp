@@ -14,6 +14,7 @@
 #include "editor/FormShowFile2.h"
 #include "editor/KeyInterpreter.h"
 #include "editor/StrucRec.h"
+#include "foundation/ControlKeys.h"
 #include "foundation/FormBuild.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
@@ -54,6 +55,7 @@ TFormEditHexcon::TFormEditHexcon(QWidget* parent) : QDialog(parent) {
   connect(bbRunEdit, &QPushButton::clicked, this, &TFormEditHexcon::bbRunEditClick);
   connect(bbCancelStruc, &QPushButton::clicked, this, [this] { done(mrCancel); });
   if (ScaleWindows) ScaleForm(this, 120);
+  InstallLayoutKeys(this);
 }
 
 std::string TFormEditHexcon::StatusText() const { return FromQt(sbMesg->currentMessage()); }

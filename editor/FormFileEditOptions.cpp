@@ -162,6 +162,7 @@ TFormFileEditOptions::TFormFileEditOptions(QWidget* parent) : QDialog(parent) {
       done(mrCancel);
     });
   if (ScaleWindows) ScaleForm(this, 120);
+  InstallLayoutKeys(this);
 }
 
 void TFormFileEditOptions::ReadOptions() {

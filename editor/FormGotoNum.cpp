@@ -89,6 +89,7 @@ TFormGotoNum::TFormGotoNum(QWidget* parent) : QDialog(parent) {
   connect(bbCancelStruc, &QPushButton::clicked, this, [this] { done(mrCancel); });
   FillRanges();
   if (ScaleWindows) ScaleForm(this, 110);
+  InstallLayoutKeys(this);
 }
 
 void TFormGotoNum::DisableRow(int row) {

@@ -60,6 +60,7 @@ TFormSelectBinFrag::TFormSelectBinFrag(QWidget* parent) : QDialog(parent) {
   connect(bbSaveBinFrag, &QPushButton::clicked, this, &TFormSelectBinFrag::bbSaveBinFragClick);
   connect(bbCancelStruc, &QPushButton::clicked, this, [this] { done(mrCancel); });
   if (ScaleWindows) ScaleForm(this, 110);
+  InstallLayoutKeys(this);
 }
 
 std::string TFormSelectBinFrag::StatusText() const { return FromQt(sbMesg->currentMessage()); }

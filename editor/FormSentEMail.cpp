@@ -158,6 +158,7 @@ TFormSentEMail::TFormSentEMail(QWidget* parent) : QMainWindow(parent) {
   cbRelocClick();
   resize(760, 480);
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
+  InstallLayoutKeys(this);
 }
 
 TFormSentEMail::~TFormSentEMail() {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "editor/Thesaurus.h"
+#include "foundation/ControlKeys.h"
 #include "foundation/FormBuild.h"
 #include "foundation/InputHelpers.h"
 #include "foundation/Messages.h"
@@ -129,6 +130,7 @@ TFormThesaurus::TFormThesaurus(QWidget* parent) : QDialog(parent) {
   UpdateThesaurusNavigation();
   ClearThesaurusResults();
   edCurntWordChange();
+  InstallLayoutKeys(this);
 }
 
 void TFormThesaurus::showEvent(QShowEvent* event) {

@@ -217,6 +217,7 @@ TFormTranslateText::TFormTranslateText(QWidget* parent) : QMainWindow(parent) {
   rgOutTextClick();
   resize(760, 620);
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
+  InstallLayoutKeys(this);
 }
 
 TFormTranslateText::~TFormTranslateText() {

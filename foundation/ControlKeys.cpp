@@ -329,7 +329,15 @@ void RecodeFocusedEdit(QWidget* window, bool toEnglish) {
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (!w->objectName().startsWith(QLatin1StringView("ed"))) continue;
     if (w != focus) continue;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(ToQt(RecodeLayoutText(FromQt(e->text()), toEnglish)));
+    auto* e = qobject_cast<QLineEdit*>(w);
+    // A read-only line shows what the window put there; the user cannot retype it.
+    if (!e || e->isReadOnly()) return;
+    const QString retyped = ToQt(RecodeLayoutText(FromQt(e->text()), toEnglish));
+    if (retyped == e->text()) return;
+    // Retyped as the user's own edit: the window hears of it as of typed keys (textEdited), and
+    // Ctrl+Z gives the text back.
+    e->selectAll();
+    e->insert(retyped);
     return;
   }
 }
@@ -378,18 +386,20 @@ const QString& LayoutStateMark() {
 namespace {
 
 // A narrow window's title is cut before its end: the state also stands at the right of the
-// window's status bar, where nothing cuts it.
+// window's status bars, where nothing cuts it. A window with a status bar on each page shows it
+// on every one, so it is seen whichever page is shown; a dialog the window owns has its own.
 void ShowLayoutStateInStatusBar(QWidget* window) {
-  auto* bar = window->findChild<QStatusBar*>();
-  if (!bar) return;
-  auto* mark = bar->findChild<QLabel*>(QStringLiteral("lbLayoutState"), Qt::FindDirectChildrenOnly);
-  if (!mark) {
-    if (KeyboardLayoutEnglish) return;
-    mark = new QLabel(LayoutStateMark().trimmed(), bar);
-    mark->setObjectName(QStringLiteral("lbLayoutState"));
-    bar->addPermanentWidget(mark);
+  for (QStatusBar* bar : window->findChildren<QStatusBar*>()) {
+    if (bar->window() != window) continue;
+    auto* mark = bar->findChild<QLabel*>(QStringLiteral("lbLayoutState"), Qt::FindDirectChildrenOnly);
+    if (!mark) {
+      if (KeyboardLayoutEnglish) continue;
+      mark = new QLabel(LayoutStateMark().trimmed(), bar);
+      mark->setObjectName(QStringLiteral("lbLayoutState"));
+      bar->addPermanentWidget(mark);
+    }
+    mark->setVisible(!KeyboardLayoutEnglish);
   }
-  mark->setVisible(!KeyboardLayoutEnglish);
 }
 
 }  // namespace

@@ -80,15 +80,16 @@ bool ShowTruncatedTextTip(QWidget* control, QEvent* event);
 
 // ---- Keyboard layout ----
 // The first control of the window, in creation order, whose name begins with "ed" and that has
-// the focus gets its text retyped on the other layout.
+// the focus gets its text retyped on the other layout, as an edit of the user's (a read-only
+// line keeps its text).
 void RecodeFocusedEdit(QWidget* window, bool toEnglish);
 // Makes the window's edit lines follow the program's keyboard layout: while Russian is active,
 // a typed key becomes the Cyrillic character of the same key; F12 switches the layout and
 // retypes the focused "ed" edit line.
 void InstallLayoutKeys(QWidget* window);
 // The window's title ends with "  [F12: русская раскладка]" exactly while the program's
-// Russian map is on, so its state is seen (InstallLayoutKeys keeps it up to date); a window with
-// a status bar also shows "[F12: русская раскладка]" at its right end (the label
+// Russian map is on, so its state is seen (InstallLayoutKeys keeps it up to date); each status
+// bar of the window also shows "[F12: русская раскладка]" at its right end (the label
 // "lbLayoutState"), which a narrow title cannot cut.
 void ShowKeyboardLayoutState(QWidget* window);
 const QString& LayoutStateMark();

@@ -1,3 +1,4 @@
+#include "foundation/ControlKeys.h"
 #include "foundation/FormOptions.h"
 
 #include <QCheckBox>
@@ -209,6 +210,7 @@ TFormOptions::TFormOptions(QWidget* parent) : QDialog(parent) {
   FormCreate();
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
   setFixedSize(sizeHint());
+  InstallLayoutKeys(this);
 }
 
 TFormOptions::~TFormOptions() {

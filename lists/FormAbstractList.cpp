@@ -93,6 +93,7 @@ TFormAbstractList::TFormAbstractList(QWidget* parent) : QDialog(parent) {
   connect(bbClear, &QPushButton::clicked, this, [this] { bbClearClick(); });
   connect(bbCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
+  InstallLayoutKeys(this);
 }
 
 TFormAbstractList::~TFormAbstractList() {

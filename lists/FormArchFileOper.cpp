@@ -160,6 +160,7 @@ TFormArchFileOper::TFormArchFileOper(QWidget* parent) : QDialog(parent) {
 
   cmbKey->setCurrentIndex(-1);
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
+  InstallLayoutKeys(this);
 }
 
 void TFormArchFileOper::SetOpening(const TArchiverOpening& opening) {

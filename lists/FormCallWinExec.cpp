@@ -130,6 +130,7 @@ TFormCallWinExec::TFormCallWinExec(QWidget* parent) : QDialog(parent) {
   cmbRegOpen->setCurrentIndex(0);
   cmbRegOpenChange(0);
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
+  InstallLayoutKeys(this);
 }
 
 TLaunchRequest TFormCallWinExec::Request() const {

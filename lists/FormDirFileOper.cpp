@@ -125,6 +125,7 @@ TFormDirFileOper::TFormDirFileOper(QWidget* parent) : QDialog(parent) {
   setWindowTitle(ToQt("Операции по дереву каталогов и файлов"));
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
   FormCreate();
+  InstallLayoutKeys(this);
 }
 
 TFormDirFileOper::~TFormDirFileOper() {

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/FormBuild.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
@@ -56,6 +57,7 @@ TFormMergeListLines::TFormMergeListLines(QWidget* parent) : QDialog(parent) {
   connect(bbCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
   rgDelimClick();
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
+  InstallLayoutKeys(this);
 }
 
 TFormMergeListLines::~TFormMergeListLines() {

@@ -101,6 +101,7 @@ TFormPartListFiles::TFormPartListFiles(QWidget* parent) : QDialog(parent) {
   connect(bbCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
   Drag = new TWindowDragTimer(this);
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
+  InstallLayoutKeys(this);
 }
 
 TFormPartListFiles::~TFormPartListFiles() {

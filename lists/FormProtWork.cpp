@@ -59,6 +59,7 @@ TFormProtWork::TFormProtWork(QWidget* parent) : QDialog(parent) {
   connect(bbPrtRun, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(bbPrtCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
+  InstallLayoutKeys(this);
 }
 
 TFormProtWork::~TFormProtWork() {

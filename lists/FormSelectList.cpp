@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
@@ -74,6 +75,7 @@ TFormSelectList::TFormSelectList(QWidget* parent) : QDialog(parent) {
   connect(bbRunSelect, &QPushButton::clicked, this, [this] { bbRunSelectClick(); });
   connect(bbCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
+  InstallLayoutKeys(this);
 }
 
 TFormSelectList::~TFormSelectList() {

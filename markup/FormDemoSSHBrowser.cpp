@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cerrno>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormBuild.h"
@@ -128,6 +129,7 @@ TFormDemoSSHBrowser::TFormDemoSSHBrowser(QWidget* parent) : QDialog(parent) {
   resize(658, 560);
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
   setFixedWidth(width());
+  InstallLayoutKeys(this);
 }
 
 TFormDemoSSHBrowser::~TFormDemoSSHBrowser() {

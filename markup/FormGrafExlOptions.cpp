@@ -357,6 +357,7 @@ TFormGrafExlOptions::TFormGrafExlOptions(QWidget* parent) : QDialog(parent) {
   connect(bbCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
   cmbDgrFormatChange();
+  InstallLayoutKeys(this);
 }
 
 TFormGrafExlOptions::~TFormGrafExlOptions() {

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormBuild.h"
 #include "foundation/IniFile.h"
@@ -97,6 +98,7 @@ TFormLoadTblOptions::TFormLoadTblOptions(QWidget* parent) : QDialog(parent) {
   connect(bbLoad, &QPushButton::clicked, this, [this] { bbLoadClick(); });
   connect(bbExit, &QPushButton::clicked, this, [this] { done(mrCancel); });
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
+  InstallLayoutKeys(this);
 }
 
 TFormLoadTblOptions::~TFormLoadTblOptions() {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/FormBuild.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
@@ -46,6 +47,7 @@ TFormTabCellSize::TFormTabCellSize(QWidget* parent) : QDialog(parent) {
   connect(edCellHeights, &QLineEdit::textEdited, this, [this] { bbOKH->setEnabled(true); });
   connect(bbOKW, &QPushButton::clicked, this, [this] { bbOKWClick(); });
   connect(bbOKH, &QPushButton::clicked, this, [this] { bbOKHClick(); });
+  InstallLayoutKeys(this);
 }
 
 TFormTabCellSize::~TFormTabCellSize() {

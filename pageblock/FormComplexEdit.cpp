@@ -191,6 +191,7 @@ TFormComplexEdit::TFormComplexEdit(QWidget* parent) : QWidget(parent, Qt::Window
   small.setPointSizeF(8);
   setFont(small);
   FormCreate();
+  InstallLayoutKeys(this);
 }
 
 TFormComplexEdit::~TFormComplexEdit() {

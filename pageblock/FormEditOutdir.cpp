@@ -155,6 +155,7 @@ TFormEditOutdir::TFormEditOutdir(QWidget* parent) : QDialog(parent) {
     if (!SourceMode()) edOutdir->setText(text);
   });
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
+  InstallLayoutKeys(this);
 }
 
 TFormEditOutdir::~TFormEditOutdir() {

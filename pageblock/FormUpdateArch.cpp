@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/ArchiveFile.h"
+#include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/HelpViewer.h"
@@ -174,6 +175,7 @@ TFormUpdateArch::TFormUpdateArch(QWidget* parent) : QDialog(parent) {
   };
   grid_.Fill(ArchiveCellTexts());
   ShowGrid();
+  InstallLayoutKeys(this);
 }
 
 TFormUpdateArch::~TFormUpdateArch() {

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/DesktopOpen.h"
 #include "foundation/Drives.h"
 #include "foundation/FileIO.h"
@@ -186,6 +187,7 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
   edInpdir->setText(ToQt(list_.InpDir));
   edOutfile->setText(ToQt(list_.OutFile));
   ShowList();
+  InstallLayoutKeys(this);
 }
 
 TFormFileMerge::~TFormFileMerge() {

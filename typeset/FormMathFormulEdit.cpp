@@ -89,6 +89,7 @@ TFormMathFormulEdit::TFormMathFormulEdit(QWidget* parent) : QMainWindow(parent) 
   // The window's mouse and key handling of its fields; and while it exists, the hints of every
   // window show the whole text of a field too narrow for it.
   qApp->installEventFilter(this);
+  InstallLayoutKeys(this);
 }
 
 TFormMathFormulEdit::~TFormMathFormulEdit() {

@@ -257,6 +257,40 @@ TEST(ControlKeys, TheRussianKeyMapIsShownInTheStatusBarToo) {
   EXPECT_EQ(shown(), "");
 }
 
+// The retyped text is the user's edit: the window hears of it as of typed keys and Ctrl+Z gives
+// the old text back. A read-only line keeps what the window showed there; F12 still switches.
+TEST(ControlKeys, F12RetypesAsTheUsersEditAndLeavesReadOnlyLines) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* edName = new QLineEdit(&window);
+  edName->setObjectName(QStringLiteral("edName"));
+  auto* edShown = new QLineEdit(&window);
+  edShown->setObjectName(QStringLiteral("edShown"));
+  edShown->setReadOnly(true);
+  layout->addWidget(edName);
+  layout->addWidget(edShown);
+  std::vector<std::string> edited;
+  QObject::connect(edName, &QLineEdit::textEdited, [&edited](const QString& t) { edited.push_back(FromQt(t)); });
+  InstallLayoutKeys(&window);
+  window.show();
+  window.activateWindow();
+  SetKeyboardLayout(1);
+  edName->setText(QStringLiteral("ghbdtn"));
+  edName->setFocus();
+  QTest::keyClick(edName, Qt::Key_F12);
+  EXPECT_FALSE(KeyboardLayoutEnglish);
+  EXPECT_EQ(FromQt(edName->text()), "привет");
+  EXPECT_EQ(edited, Items{"привет"});
+  QTest::keyClick(edName, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edName->text(), QStringLiteral("ghbdtn"));
+
+  edShown->setText(ToQt("привет"));
+  edShown->setFocus();
+  QTest::keyClick(edShown, Qt::Key_F12);
+  EXPECT_TRUE(KeyboardLayoutEnglish);
+  EXPECT_EQ(FromQt(edShown->text()), "привет");
+}
+
 TEST(ControlKeys, HourglassCursor) {
   EXPECT_FALSE(IsHourglassCursor());
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
