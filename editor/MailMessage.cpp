@@ -80,6 +80,8 @@ std::string CheckMail(const TMailSettings& settings, const TMailLetter& letter) 
   if (Trim(letter.To).empty()) return TranslateStr("Не задан адрес получателя");
   if (settings.Name.empty()) return TranslateStr("Не задано имя отправителя");
   for (const std::string& address : SplitMailAddresses(letter.To)) {
+    // An empty entry (two commas, a comma at the end) has no address to show.
+    if (address.empty()) return TranslateStr("В списке получателей пустой адрес");
     if (!IsValidEmailAddress(address)) return BadAddress(address);
   }
   return {};

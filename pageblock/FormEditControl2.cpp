@@ -9,8 +9,11 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -69,6 +72,61 @@ TStepDialogInfoStatus StepDialogInfoStatus;
 }  // namespace
 
 TFormEditControl2* FormEditControl2 = nullptr;
+
+TStatusPanelLabel::TStatusPanelLabel(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  // The panel takes the room the status bar has left, whatever its text's length.
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+QString TStatusPanelLabel::ShownText() const {
+  return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+}
+
+void TStatusPanelLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  style()->drawItemText(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                        isEnabled(), ShownText(), foregroundRole());
+}
+
+TStepStatusBar::TStepStatusBar(QWidget* parent) : QStatusBar(parent) {}
+
+QRect TStepStatusBar::MessageRect() const {
+  // While a message is shown only the permanent panels are.
+  int right = width() - 12;
+  for (QWidget* panel : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (panel->isVisible()) right = std::min(right, panel->x());
+  right -= fontMetrics().horizontalAdvance(QStringLiteral("  "));
+  return QRect(6, 0, std::max(0, right - 6), height());
+}
+
+QString TStepStatusBar::ShownMessage() const {
+  return fontMetrics().elidedText(currentMessage(), Qt::ElideRight, MessageRect().width());
+}
+
+void TStepStatusBar::paintEvent(QPaintEvent* event) {
+  const QString message = ShownMessage();
+  if (message.isEmpty()) {
+    QStatusBar::paintEvent(event);
+    return;
+  }
+  // As the plain bar draws itself with a message (the panel behind it is hidden, the permanent
+  // ones keep their frames), the message elided within its own room.
+  QPainter painter(this);
+  QStyleOption option;
+  option.initFrom(this);
+  style()->drawPrimitive(QStyle::PE_PanelStatusBar, &option, &painter, this);
+  for (QWidget* panel : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!panel->isVisible()) continue;
+    QStyleOption frame;
+    frame.rect = panel->geometry().adjusted(-2, -1, 2, 1);
+    frame.palette = palette();
+    frame.state = QStyle::State_None;
+    style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &frame, &painter, panel);
+  }
+  painter.setPen(palette().windowText().color());
+  painter.drawText(MessageRect(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, message);
+}
 
 namespace {
 
@@ -209,15 +267,11 @@ TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
     reOutstrSelectionChange();
   });
 
-  sbMesg = Named(new QStatusBar(this), "sbMesg");
+  sbMesg = Named(new TStepStatusBar(this), "sbMesg");
   sbMesg->setSizeGripEnabled(false);
-  sbMesgPanel0 = Named(new QLabel(sbMesg), "sbMesgPanel0");
-  sbMesgPanel0->setTextFormat(Qt::PlainText);
+  sbMesgPanel0 = Named(new TStatusPanelLabel(sbMesg), "sbMesgPanel0");
   sbMesgPanel1 = Named(new QLabel(sbMesg), "sbMesgPanel1");
   sbMesgPanel1->setTextFormat(Qt::PlainText);
-  // Wide enough for the whole of its blinking key hint in the interface's font and language.
-  sbMesgPanel1->setFixedWidth(std::max(ScaleWindows ? 96 : 80, sbMesgPanel1->fontMetrics().horizontalAdvance(
-                                                                     ToQt(TranslateStr("Закончить|Esc"))) + 12));
   sbMesg->addWidget(sbMesgPanel0, 1);
   sbMesg->addPermanentWidget(sbMesgPanel1);
 
@@ -252,6 +306,9 @@ TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
 
   // FormCreate
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
+  // Wide enough for the whole of its blinking key hint in the window's final font and language.
+  sbMesgPanel1->setFixedWidth(std::max(ScaleWindows ? 96 : 80, sbMesgPanel1->fontMetrics().horizontalAdvance(
+                                                                     ToQt(TranslateStr("Закончить|Esc"))) + 12));
   for (QWidget* w : findChildren<QWidget*>()) {
     QString tip = w->toolTip();
     if (tip.contains(QLatin1Char('@'))) w->setToolTip(tip.replace(QLatin1Char('@'), QLatin1Char('\n')));
@@ -618,7 +675,8 @@ bool TFormEditControl2::event(QEvent* event) {
     auto* help = static_cast<QHelpEvent*>(event);
     QWidget* child = childAt(help->pos());
     if (child == sbMesg || (child && sbMesg->isAncestorOf(child))) {
-      QToolTip::showText(help->globalPos(), sbMesgPanel0->text(), this);
+      const QString message = sbMesg->currentMessage();
+      QToolTip::showText(help->globalPos(), message.isEmpty() ? sbMesgPanel0->text() : message, this);
       return true;
     }
     if (child && ShowTruncatedTextTip(child, event)) return true;

@@ -9,6 +9,8 @@
 // fill it (EditStepView, ConvertStepView), and it registers the driver's slots that clear it
 // before each file, close it when the run ends and write the pause files.
 #include <QDialog>
+#include <QLabel>
+#include <QStatusBar>
 #include <functional>
 #include <string>
 
@@ -17,13 +19,38 @@
 
 class QButtonGroup;
 class QGroupBox;
-class QLabel;
 class QPushButton;
-class QStatusBar;
 class QTableWidget;
 class QTextEdit;
 class QTimer;
 class QToolButton;
+
+// A status panel that keeps to the room its status bar gives it: a longer text is shown with its
+// middle left out ("…"), so the file, the line count and the end of a shown line stay in view,
+// and no text widens the window. The label's text stays the whole text.
+class TStatusPanelLabel : public QLabel {
+ public:
+  explicit TStatusPanelLabel(QWidget* parent = nullptr);
+  // The text as the panel shows it in its present width.
+  QString ShownText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// The dialog's status bar. A control's long hint shown over panel 0 (a status message) keeps to
+// panel 0's room: it stops a gap short of the key hint on the right and a longer one ends in "…".
+class TStepStatusBar : public QStatusBar {
+ public:
+  explicit TStepStatusBar(QWidget* parent = nullptr);
+  // The room of a status message: from the left edge to a gap short of the permanent panels.
+  QRect MessageRect() const;
+  // The status message as the bar shows it in its present width; empty without one.
+  QString ShownMessage() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
 
 class TFormEditControl2 : public QDialog, public TEditStepView, public TConvertStepView {
   Q_OBJECT
@@ -51,8 +78,8 @@ class TFormEditControl2 : public QDialog, public TEditStepView, public TConvertS
   QPushButton* bbCancel = nullptr;
   QPushButton* bbProtoc = nullptr;
   QToolButton* sbProtocStepOtl = nullptr;
-  QStatusBar* sbMesg = nullptr;
-  QLabel* sbMesgPanel0 = nullptr;
+  TStepStatusBar* sbMesg = nullptr;
+  TStatusPanelLabel* sbMesgPanel0 = nullptr;  // hint: its whole text
   QLabel* sbMesgPanel1 = nullptr;
   QTableWidget* sgCont = nullptr;  // one-row scratch table of the block functions
   QTimer* Timer1 = nullptr;

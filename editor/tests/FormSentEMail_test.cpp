@@ -258,9 +258,11 @@ TEST_F(MailWindowTest, AuthenticationAndRefusalsSpeakTheInterfaceLanguage) {
     std::vector<std::string> Refusals;
   } cases[] = {
       {"RU", {"Без авторизации", "С авторизацией (LOGIN)"},
-       {"Не задан номер порта", "Некорректный номер порта:\r\n25x", "Некорректный электронный адрес:\r\nivan@example"}},
+       {"Не задан номер порта", "Некорректный номер порта:\r\n25x", "Некорректный электронный адрес:\r\nivan@example",
+        "В списке получателей пустой адрес"}},
       {"EN", {"Without authentication", "With authentication (LOGIN)"},
-       {"No port number given", "Incorrect port number:\r\n25x", "Incorrect e-mail address:\r\nivan@example"}},
+       {"No port number given", "Incorrect port number:\r\n25x", "Incorrect e-mail address:\r\nivan@example",
+        "An empty address in the list of recipients"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Lang);
@@ -280,6 +282,9 @@ TEST_F(MailWindowTest, AuthenticationAndRefusalsSpeakTheInterfaceLanguage) {
     w->bbSent->click();
     w->edPort->setText(QStringLiteral("25"));
     w->edAdres->setText(QStringLiteral("ivan@example"));
+    w->bbSent->click();
+    w->edAdres->setText(QStringLiteral("ivan@example.ru"));
+    w->edTo->setText(w->edTo->text() + QStringLiteral(","));
     w->bbSent->click();
     EXPECT_EQ(Messages(), c.Refusals);
   }

@@ -81,8 +81,10 @@ TEST(MailChecks, RefusalsInTheirOrder) {
       {"no sender name", [](TMailSettings& s, TMailLetter&) { s.Name = ""; }, "Не задано имя отправителя"},
       {"last recipient bad", [](TMailSettings&, TMailLetter& l) { l.To = "one@example.ru, two@x#y.ru"; },
        "Некорректный электронный адрес:\r\ntwo@x#y.ru"},
-      {"empty entry among recipients", [](TMailSettings&, TMailLetter& l) { l.To = "one@example.ru,,two@example.ru"; },
-       "Некорректный электронный адрес:\r\n"},
+      {"empty entry among recipients", [](TMailSettings&, TMailLetter& l) { l.To = "one@example.ru, ,two@example.ru"; },
+       "В списке получателей пустой адрес"},
+      {"comma at the end", [](TMailSettings&, TMailLetter& l) { l.To = "one@example.ru,"; },
+       "В списке получателей пустой адрес"},
   };
   for (const Case& c : cases) {
     TMailSettings s = good;

@@ -5,21 +5,28 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QHelpEvent>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QPushButton>
 
 #include "RunHarness.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/tests/TempTree.h"
 #include "pageblock/FormEditControl2.h"
@@ -67,6 +74,23 @@ class StepDialogTest : public ::testing::Test {
     tree.Write(root + "/sub/c.txt", "кот\r\nни одного\r\n");
   }
   static std::string Text(const QLabel* l) { return FromQt(l->text()); }
+  // The layouts settled as the event loop settles them: a status panel's change reaches the
+  // window through the status bar's layout.
+  static void SettleLayouts() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  }
+  // The dialog made anew in an interface language, plain or enlarged, shown at its first size
+  // with "Закончить|Esc" blinked on.
+  TFormEditControl2* FreshDialogShowingTheFinishHint(const char* lang, bool enlarged) {
+    InterfaceLang = lang;
+    ScaleWindows = enlarged;
+    delete FormEditControl2;
+    TFormEditControl2* d = GetFormEditControl2();
+    ShownDialog();
+    d->Timer1Tag = 0;
+    d->Timer1Timer();
+    return d;
+  }
   TempTree tree;
   RunHarness run;
 };
@@ -226,6 +250,93 @@ TEST_F(StepDialogTest, TheFinishHintBlinksTwoSecondsOutOfSeven) {
   ASSERT_EQ(d->Panel(1), "Закончить|Esc");
   EXPECT_GE(d->sbMesgPanel1->contentsRect().width(),
             d->sbMesgPanel1->fontMetrics().horizontalAdvance(d->sbMesgPanel1->text()));
+}
+
+// The status texts of a run (its progress with a deep path, the input line a step shows, a text
+// without a blank) keep to panel 0: the window keeps its first size, the blinking "Закончить|Esc"
+// keeps its room and is shown whole, panel 0 shows the text's start and end with "…" between,
+// and the hint over the status bar gives the whole text. In either language, plain and enlarged.
+TEST_F(StepDialogTest, ALongStatusTextKeepsToItsPanelAndLeavesTheFinishHintWhole) {
+  InterfaceGlossary.SetText("Закончить|Esc=Finish|Esc\r\n");
+  const std::string deepPath = "/home/user/документы/отчеты_за_год/декабрь/проверка_строки_состояния/a.txt";
+  const std::string texts[] = {
+      "Файл: " + ShortenPath(deepPath, 70) + "  Строка: 12 / 345",
+      "Файл: a.txt  Строка: 2 / 3  {" + std::string(40, 'x') + " кот " + std::string(300, 'y') + "}",
+      std::string(250, 'ж') + "!",
+  };
+  for (const char* lang : {"RU", "EN"})
+    for (bool enlarged : {false, true}) {
+      SCOPED_TRACE(std::string(lang) + (enlarged ? " enlarged" : " plain"));
+      TFormEditControl2* d = FreshDialogShowingTheFinishHint(lang, enlarged);
+      const QSize first = d->size();
+      const QString hint = d->sbMesgPanel1->text();
+      ASSERT_EQ(FromQt(hint), TranslateStr("Закончить|Esc"));
+      for (const std::string& text : texts) {
+        d->SetPanel(0, text);
+        SettleLayouts();
+        EXPECT_EQ(d->width(), first.width()) << text.size();
+        EXPECT_EQ(d->height(), first.height()) << text.size();
+        const QRect p0 = d->sbMesgPanel0->geometry(), p1 = d->sbMesgPanel1->geometry();
+        EXPECT_LT(p0.right(), p1.left()) << text.size();
+        EXPECT_TRUE(d->sbMesg->rect().contains(p1)) << text.size();
+        EXPECT_GE(d->sbMesgPanel1->contentsRect().width(), d->sbMesgPanel1->fontMetrics().horizontalAdvance(hint));
+        // What panel 0 shows fits it and keeps both ends of the text; the whole text stays its own.
+        const QString shown = d->sbMesgPanel0->ShownText();
+        EXPECT_LE(d->sbMesgPanel0->fontMetrics().horizontalAdvance(shown), d->sbMesgPanel0->contentsRect().width());
+        EXPECT_TRUE(shown.startsWith(ToQt(text.substr(0, 1))) && shown.endsWith(ToQt(text.substr(text.size() - 1))))
+            << FromQt(shown);
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << FromQt(shown);
+        EXPECT_EQ(d->Panel(0), text);
+        const QPoint at = d->sbMesgPanel0->geometry().center();
+        QHelpEvent help(QEvent::ToolTip, d->sbMesg->mapTo(d, at), d->sbMesg->mapToGlobal(at));
+        QApplication::sendEvent(d, &help);
+        EXPECT_EQ(FromQt(QToolTip::text()), text);
+        QToolTip::hideText();
+      }
+      // A text that fits is shown as it is.
+      d->SetPanel(0, TranslateStr("Выберите клавишу для продолжения редакции"));
+      SettleLayouts();
+      EXPECT_EQ(d->sbMesgPanel0->ShownText(), d->sbMesgPanel0->text());
+    }
+}
+
+// A control's long hint, which the page block shows over panel 0 as a status message while the
+// mouse is on the control (the output line's hint is longer than the window is wide), stops a
+// gap short of the blinking "Закончить|Esc" and ends in "…"; the hint over the status bar gives
+// the whole of it. Seen in the bar's own pixels: the gap before the key hint stays bare.
+TEST_F(StepDialogTest, AControlsLongHintStopsShortOfTheFinishHint) {
+  InterfaceGlossary.SetText("Закончить|Esc=Finish|Esc\r\n");
+  for (const char* lang : {"RU", "EN"})
+    for (bool enlarged : {false, true}) {
+      SCOPED_TRACE(std::string(lang) + (enlarged ? " enlarged" : " plain"));
+      TFormEditControl2* d = FreshDialogShowingTheFinishHint(lang, enlarged);
+      const QString dense(200, QChar(0x0428));  // "Ш", a letter that leaves no column bare
+      for (const QString& tip : {d->reOutstr->statusTip() + QLatin1Char(' ') + d->reOutstr->statusTip(), dense}) {
+        d->sbMesg->showMessage(tip);
+        SettleLayouts();
+        const QRect key = d->sbMesgPanel1->geometry();
+        const int gap = d->sbMesg->fontMetrics().horizontalAdvance(QStringLiteral("  "));
+        const QImage bar = d->sbMesg->grab().toImage();
+        const qreal ratio = bar.devicePixelRatio();
+        // The columns before the key hint's frame: all of the bar's background.
+        const QRgb background = bar.pixel(int((key.left() - gap) * ratio), 0);
+        int marked = 0;
+        for (int x = int((key.left() - gap) * ratio); x < int((key.left() - 3) * ratio); ++x)
+          for (int y = 0; y < bar.height(); ++y) marked += bar.pixel(x, y) != background;
+        EXPECT_EQ(marked, 0) << FromQt(tip).size();
+        EXPECT_TRUE(d->sbMesg->ShownMessage().endsWith(QChar(0x2026))) << FromQt(d->sbMesg->ShownMessage());
+        EXPECT_LE(d->sbMesg->MessageRect().right(), key.left() - gap);
+        const QPoint at = d->sbMesg->rect().center() - QPoint(d->sbMesg->width() / 4, 0);
+        QHelpEvent help(QEvent::ToolTip, d->sbMesg->mapTo(d, at), d->sbMesg->mapToGlobal(at));
+        QApplication::sendEvent(d, &help);
+        EXPECT_EQ(FromQt(QToolTip::text()), FromQt(tip));
+        QToolTip::hideText();
+      }
+      // The mouse off the control gives panel 0 back.
+      d->sbMesg->clearMessage();
+      EXPECT_TRUE(d->sbMesg->ShownMessage().isEmpty());
+      EXPECT_TRUE(d->sbMesgPanel0->isVisible());
+    }
 }
 
 TEST_F(StepDialogTest, EscStopsOnlyAStepThatIsRunning) {
