@@ -610,7 +610,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no picture written to %s\n", argv[2]);
       rc = 1;
     }
-    app.quit();
+    QCoreApplication::exit(rc);  // not quit(): that would ask the windows to close
   });
   app.exec();
   // The windows are left as they are: closing them would run their closing handlers (a run-step
