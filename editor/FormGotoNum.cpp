@@ -92,6 +92,10 @@ TFormGotoNum::TFormGotoNum(QWidget* parent) : QDialog(parent) {
   InstallLayoutKeys(this);
 }
 
+TFormGotoNum::~TFormGotoNum() {
+  if (FormGotoNum == this) FormGotoNum = nullptr;
+}
+
 void TFormGotoNum::DisableRow(int row) {
   QPushButton* buttons[4] = {bbRunLineNum, bbRunByteNum, bbRunContab, bbRunbrLineNum};
   QLabel* ranges[4] = {lbDpz1, lbDpz2, lbDpz3, lbDpz4};

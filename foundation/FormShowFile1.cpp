@@ -146,6 +146,10 @@ TFormShowFile1::TFormShowFile1(QWidget* parent) : QDialog(parent) {
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
 }
 
+TFormShowFile1::~TFormShowFile1() {
+  if (FormShowFile1 == this) FormShowFile1 = nullptr;
+}
+
 void TFormShowFile1::SetLines(const std::vector<std::string>& lines) {
   QStringList list;
   for (const std::string& line : lines) list << ToQt(line);

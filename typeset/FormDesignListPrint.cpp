@@ -124,6 +124,10 @@ TFormDesignListPrint::TFormDesignListPrint(QWidget* parent) : QDialog(parent) {
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
 }
 
+TFormDesignListPrint::~TFormDesignListPrint() {
+  if (TheForm == this) TheForm = nullptr;
+}
+
 void TFormDesignListPrint::WriteDefaults() {
   TIniFile ini(ProgramFile("Korvix.ini"));
   ini.WriteBool(Section, "Identif", true);

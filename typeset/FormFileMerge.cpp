@@ -191,6 +191,7 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
 }
 
 TFormFileMerge::~TFormFileMerge() {
+  if (FormFileMerge == this) FormFileMerge = nullptr;
   TIniFile ini(ProgramFile("Korvix.ini"));
   SavePdfMergeList(ini, list_);
 }
