@@ -28,6 +28,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/StringList.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -40,6 +41,7 @@ TTraceControls TraceControls;
 std::function<bool(const std::string&, bool)> OpenFileInEditor;
 std::function<bool()> FileEditorComparing;
 std::function<void(QPrinter&)> ViewerPrinterSetup;
+const TKeptStartState kKeptForTests(OpenFileInEditor, FileEditorComparing, ViewerPrinterSetup);
 TFormShowFile1* FormShowFile1 = nullptr;
 
 namespace {

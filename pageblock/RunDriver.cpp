@@ -22,6 +22,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -118,6 +119,8 @@ std::int64_t SizeOfInput(const std::string& file) { return SizeOfInput(file, fal
 // input file, they are the image of the file as it now lies, and the statistics count its lines
 // from them instead of reading it back.
 std::string WrittenText;
+const TKeptStartState kKeptForTests(CurrentFileType, ClearStepDialog, CloseStepDialog, WritePauseFiles, RunDepth,
+                                    FreeDeferred, WrittenText);
 
 // Where the next step goes after a part of the algorithm.
 enum class Next {

@@ -19,6 +19,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/WindowScale.h"
 #include "foundation/WindowSlots.h"
@@ -26,6 +27,7 @@
 
 std::function<void()> DesignPrintCommand;
 std::function<void(QObject*)> DesignPreviewCommand;
+const TKeptStartState kKeptForTests(DesignPrintCommand, DesignPreviewCommand);
 
 namespace {
 
