@@ -38,7 +38,8 @@ add_library(korvix_test_support STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/t
 target_link_libraries(korvix_test_support PUBLIC korvix_foundation GTest::gtest GTest::gmock Qt6::Test)
 add_library(korvix_test_main STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMain.cpp)
 target_link_libraries(korvix_test_main PUBLIC korvix_test_support)
-add_library(korvix_test_main_windows STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainWindows.cpp)
+add_library(korvix_test_main_windows STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainWindows.cpp
+            ${CMAKE_SOURCE_DIR}/foundation/testing/WindowsAtRest.cpp)
 target_link_libraries(korvix_test_main_windows PUBLIC korvix_test_support korvix_foundation_windows)
 add_library(korvix_test_main_gui STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainGui.cpp)
 target_link_libraries(korvix_test_main_gui PUBLIC korvix_test_support Qt6::Gui)
