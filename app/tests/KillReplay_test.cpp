@@ -467,38 +467,22 @@ TEST_F(KillReplay, AFullDiskStopsTheFileItHitsAndLosesNothing) {
   }
 }
 
-TEST_F(KillReplay, AFileMadeReadOnlyMidRunIsReportedAndKeptWhole) {
+TEST_F(KillReplay, AReadOnlyInputIsReportedAndKeptWhole) {
   for (const TNamed<TWay>& w : kWays) {
     if (w.value == TWay::IntoOutputTree) continue;  // inputs are only read there
     SCOPED_TRACE(w.name);
     const TScript script = [&](const fs::path& root) { return RunScript(w.value, root); };
     ASSERT_NO_FATAL_FAILURE(Reference(script));
     TTrial trial(base / "readonly", pristine, script);
+    // The last input file in the tree's order that the run changes is read-only before the run
+    // starts: the run changes the files before it and reaches it read-only, however fast it goes.
+    std::string victim;
+    for (auto it = original.rbegin(); it != original.rend() && victim.empty(); ++it)
+      if (it->second != want.at(it->first)) victim = it->first;
+    ASSERT_FALSE(victim.empty());
+    fs::permissions(trial.Root() / victim, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     QProcess p;
     ASSERT_NO_FATAL_FAILURE(trial.Start(p));
-    // A quarter into the run, the last input file in the tree's order that the run will change
-    // and has not changed yet is made read-only. It is made read-only first and found unchanged
-    // after that, so that a run that reaches it meanwhile (a fast run passes several small files
-    // while the files are read) cannot have changed it unseen; one changed first is left.
-    std::string victim;
-    std::error_code ec;
-    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-    while (victim.empty() && p.state() != QProcess::NotRunning) {
-      if (fs::file_size(trial.Protocol(), ec) >= protocolSize / 4 && !ec) {
-        for (auto it = original.rbegin(); it != original.rend() && victim.empty(); ++it) {
-          if (it->second == want.at(it->first)) continue;
-          const fs::path file = trial.Root() / it->first;
-          const fs::perms before = fs::status(file).permissions();
-          fs::permissions(file, readOnly);
-          if (ReadBytes(file) == it->second) victim = it->first;
-          else fs::permissions(file, before);
-        }
-        ASSERT_FALSE(victim.empty()) << "the run changed every file before a quarter of its protocol";
-      } else {
-        p.waitForFinished(1);
-      }
-    }
-    ASSERT_FALSE(victim.empty()) << "the run ended before a quarter of its protocol";
     ASSERT_TRUE(p.waitForFinished(900000));
     const std::string err = p.readAllStandardError().toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err;
