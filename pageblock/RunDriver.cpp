@@ -18,6 +18,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/ItemStop.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
@@ -623,6 +624,7 @@ Next Session::PassOn() {
     ++e_.ProgressCount;
     ++CurrentListRow;
     Ui().Progress(e_.ProgressCount, e_.GaugeMax, {});
+    ItemStarting();
     e_.FileHeadingWritten = false;
     ResetEditFileState();
     e_.ProgressBase = e_.ProgressOffset = 0;
