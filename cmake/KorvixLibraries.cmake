@@ -38,7 +38,8 @@ add_library(korvix_test_support STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/t
 target_link_libraries(korvix_test_support PUBLIC korvix_foundation GTest::gtest GTest::gmock Qt6::Test)
 add_library(korvix_test_main STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMain.cpp)
 target_link_libraries(korvix_test_main PUBLIC korvix_test_support)
-add_library(korvix_test_main_windows STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainWindows.cpp)
+add_library(korvix_test_main_windows STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainWindows.cpp
+            ${CMAKE_SOURCE_DIR}/foundation/testing/WindowsAtRest.cpp)
 target_link_libraries(korvix_test_main_windows PUBLIC korvix_test_support korvix_foundation_windows)
 add_library(korvix_test_main_gui STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainGui.cpp)
 target_link_libraries(korvix_test_main_gui PUBLIC korvix_test_support Qt6::Gui)
@@ -158,7 +159,9 @@ endfunction()
 # engine tests) and <prefix>_window_tests (the window tests; prefix korvix_<folder> by default),
 # each with tests/support/*.cpp and the SOURCES. Every test file is still a test of its own,
 # <prefix>_<name>, which runs its program on the tests written in that file
-# (--korvix_test_file=<name>) with the offscreen platform and a fresh program folder. Window
+# (--korvix_test_file=<name>) with the offscreen platform and a fresh program folder; and each
+# program is one more test, <program>_shuffled (label order), all its tests in one process in a
+# shuffled order. Window
 # sources of the folder make window tests (see above); ALL_WINDOWS makes every test a window test.
 # One program per kind keeps the build from compiling the support files, running moc and linking
 # once per test file.
@@ -229,6 +232,14 @@ function(korvix_tests folder)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KORVIX_TEST_MODE=1"
         TIMEOUT 600)
     endforeach()
+    # The whole program in one process, its tests in a shuffled order (a fixed seed, so a failure
+    # repeats): a test that needs what another left, or leaves what another reads, fails here
+    # although it passes in its file's test.
+    add_test(NAME ${_program}_shuffled COMMAND ${_program} --gtest_shuffle --gtest_random_seed=7919)
+    set_tests_properties(${_program}_shuffled PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KORVIX_TEST_MODE=1"
+      LABELS order
+      TIMEOUT 900)
   endforeach()
 endfunction()
 

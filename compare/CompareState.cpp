@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/FileUtils.h"
+#include "foundation/StartState.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
@@ -11,6 +12,7 @@ int ActiveCompareFile = 0;
 std::string CompareFileName1, CompareFileName2;
 std::function<bool(int file)> SaveComparedFileAs;
 std::function<bool(const Trestcomp& point, bool forward)> ApplyReturnPointEdit;
+const TKeptStartState kKeptForTests(SaveComparedFileAs, ApplyReturnPointEdit);
 
 void ResetCompareState(TCompareState& st) {
   for (int n : {1, 2}) ResetCompareRowPos(st.Cmp(n).Pieces, st.Cmp(n).Pos);

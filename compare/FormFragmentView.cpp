@@ -11,6 +11,7 @@
 #include "editor/FormShowFile2.h"
 #include "editor/ViewRenderer.h"
 #include "foundation/Messages.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -91,6 +92,7 @@ bool StartFragmentCompare(TFormShowFile2* form, const std::string& name1, const 
 
 std::function<bool(TStrucRec&, const std::string&, bool, std::int64_t&)> CountContextInEditorText =
     CountContextOccurrences;
+const TKeptStartState kKeptForTests(CountContextInEditorText);
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/NumberSystems.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -35,6 +36,7 @@
 
 TFormMatchFileEdit* FormMatchFileEdit = nullptr;
 std::function<bool(const TCompareSearchRequest&)> CompareWindowSearch;
+const TKeptStartState kKeptForTests(CompareWindowSearch);
 
 namespace {
 

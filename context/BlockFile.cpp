@@ -23,12 +23,14 @@
 #include "foundation/FileIO.h"
 #include "foundation/Fields.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
 std::function<bool(const std::string& file, int side)> SaveFileListSlot;
 std::function<bool(const std::string& file, int side)> LoadFileListSlot;
+const TKeptStartState kKeptForTests(SaveFileListSlot, LoadFileListSlot);
 
 namespace {
 

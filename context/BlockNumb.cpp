@@ -10,10 +10,12 @@
 #include "context/BlockServices.h"
 #include "context/ContextErrors.h"
 #include "foundation/NumberRows.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
 std::function<void(int row, int base, const std::string& input, bool ok, const std::string& text)> ShowNumberRowSlot;
+const TKeptStartState kKeptForTests(ShowNumberRowSlot);
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "context/BlockServices.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
@@ -16,6 +17,8 @@ std::string SpellInputFile;
 std::string SpellProtocolFile;
 std::function<bool(const std::string& inputFile, const std::string& protocolFile, bool append, int languageId)>
     BatchSpellCheckSlot;
+const TKeptStartState kKeptForTests(SpellAppendProtocol, SpellLanguageId, SpellInputFile, SpellProtocolFile,
+                                    BatchSpellCheckSlot);
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
@@ -32,6 +33,7 @@ bool RemoveCurrentBreakpoint = false;
 std::string TraceStepText;
 std::function<void(const std::string&)> TraceStopShow;
 std::function<void(bool)> TraceStopButton;
+const TKeptStartState kKeptForTests(TraceStopShow, TraceStopButton);
 
 namespace {
 

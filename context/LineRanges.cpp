@@ -11,11 +11,13 @@
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
 TSideListModel SideLists;
+const TKeptStartState kKeptForTests(SideLists);
 
 namespace {
 

@@ -1,11 +1,13 @@
 #include "editor/ContextStyles.h"
 
 #include "foundation/Messages.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
 std::function<TContextFind(TStrucRec&, const TContextStyleRequest&, TContextSearchAct)> ContextStyleSearch;
+const TKeptStartState kKeptForTests(ContextStyleSearch);
 
 bool StyleByContext(TStrucRec& rec, const TContextStyleRequest& request, TContextStyleResult& result,
                     const std::function<void(const TStyledRange&)>& show) {

@@ -93,6 +93,10 @@ TFormAutoEditOptions::TFormAutoEditOptions(QWidget* parent) : QDialog(parent) {
   InstallLayoutKeys(this);
 }
 
+TFormAutoEditOptions::~TFormAutoEditOptions() {
+  if (FormAutoEditOptions == this) FormAutoEditOptions = nullptr;
+}
+
 void TFormAutoEditOptions::ShowRows() {
   sgAutoRepl->setRowCount(static_cast<int>(rows_.size()));
   for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {

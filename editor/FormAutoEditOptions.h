@@ -19,6 +19,7 @@ class TFormAutoEditOptions : public QDialog {
   Q_OBJECT
  public:
   explicit TFormAutoEditOptions(QWidget* parent = nullptr);
+  ~TFormAutoEditOptions() override;
 
   QCheckBox* cbAutoRepl = nullptr;
   QCheckBox* cbFirstSmbTxt = nullptr;

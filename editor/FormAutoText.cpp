@@ -109,6 +109,10 @@ TFormAutoText::TFormAutoText(QWidget* parent) : QDialog(parent) {
   InstallLayoutKeys(this);
 }
 
+TFormAutoText::~TFormAutoText() {
+  if (FormAutoText == this) FormAutoText = nullptr;
+}
+
 void TFormAutoText::Status(const char* text) { sbMesg->setText(ToQt(TranslateStr(text))); }
 
 void TFormAutoText::FormCreate() {

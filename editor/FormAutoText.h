@@ -21,6 +21,7 @@ class TFormAutoText : public QDialog {
   Q_OBJECT
  public:
   explicit TFormAutoText(QWidget* parent = nullptr);
+  ~TFormAutoText() override;
 
   QTabWidget* pcOptions = nullptr;
   QWidget* tsSelectElement = nullptr;

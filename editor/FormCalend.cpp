@@ -116,6 +116,10 @@ TFormCalend::TFormCalend(QWidget* parent) : QDialog(parent) {
   InstallLayoutKeys(this);
 }
 
+TFormCalend::~TFormCalend() {
+  if (FormCalend == this) FormCalend = nullptr;
+}
+
 void TFormCalend::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   const QDate today = QDate::currentDate();

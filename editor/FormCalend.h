@@ -19,6 +19,7 @@ class TFormCalend : public QDialog {
   Q_OBJECT
  public:
   explicit TFormCalend(QWidget* parent = nullptr);
+  ~TFormCalend() override;
 
   QCalendarWidget* Calendar1 = nullptr;
   QSpinBox* seDate = nullptr;

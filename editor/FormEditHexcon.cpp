@@ -58,6 +58,10 @@ TFormEditHexcon::TFormEditHexcon(QWidget* parent) : QDialog(parent) {
   InstallLayoutKeys(this);
 }
 
+TFormEditHexcon::~TFormEditHexcon() {
+  if (FormEditHexcon == this) FormEditHexcon = nullptr;
+}
+
 std::string TFormEditHexcon::StatusText() const { return FromQt(sbMesg->currentMessage()); }
 void TFormEditHexcon::SetStatusText(const std::string& text) { sbMesg->showMessage(ToQt(text)); }
 

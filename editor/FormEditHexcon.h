@@ -15,6 +15,7 @@ class TFormEditHexcon : public QDialog {
   Q_OBJECT
  public:
   explicit TFormEditHexcon(QWidget* parent = nullptr);
+  ~TFormEditHexcon() override;
 
   QLabel* lbTitle_1 = nullptr;
   QLabel* lbTitle_2 = nullptr;

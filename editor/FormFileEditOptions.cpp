@@ -165,6 +165,10 @@ TFormFileEditOptions::TFormFileEditOptions(QWidget* parent) : QDialog(parent) {
   InstallLayoutKeys(this);
 }
 
+TFormFileEditOptions::~TFormFileEditOptions() {
+  if (FormFileEditOptions == this) FormFileEditOptions = nullptr;
+}
+
 void TFormFileEditOptions::ReadOptions() {
   const TOptionTexts t = ReadOptionTexts();
   for (int i = 0; i < 8; ++i) edCol[i]->setText(ToQt(t.Colours[i]));

@@ -20,6 +20,7 @@ class TFormFileEditOptions : public QDialog {
   Q_OBJECT
  public:
   explicit TFormFileEditOptions(QWidget* parent = nullptr);
+  ~TFormFileEditOptions() override;
 
   QTabWidget* pcOptions = nullptr;
   QWidget* tsParStruc = nullptr;

@@ -20,6 +20,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/WindowScale.h"
@@ -27,6 +28,7 @@
 TFormGotoNum* FormGotoNum = nullptr;
 int GotoTarget = 0;
 TCompareGotoSlots CompareGoto;
+const TKeptStartState kKeptForTests(CompareGoto);
 
 namespace {
 
@@ -90,6 +92,10 @@ TFormGotoNum::TFormGotoNum(QWidget* parent) : QDialog(parent) {
   FillRanges();
   if (ScaleWindows) ScaleForm(this, 110);
   InstallLayoutKeys(this);
+}
+
+TFormGotoNum::~TFormGotoNum() {
+  if (FormGotoNum == this) FormGotoNum = nullptr;
 }
 
 void TFormGotoNum::DisableRow(int row) {

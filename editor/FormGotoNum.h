@@ -17,6 +17,7 @@ class TFormGotoNum : public QDialog {
   Q_OBJECT
  public:
   explicit TFormGotoNum(QWidget* parent = nullptr);
+  ~TFormGotoNum() override;
 
   QGroupBox* gbGoto = nullptr;
   QLineEdit* edLineNum = nullptr;

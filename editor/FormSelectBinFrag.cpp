@@ -63,6 +63,10 @@ TFormSelectBinFrag::TFormSelectBinFrag(QWidget* parent) : QDialog(parent) {
   InstallLayoutKeys(this);
 }
 
+TFormSelectBinFrag::~TFormSelectBinFrag() {
+  if (FormSelectBinFrag == this) FormSelectBinFrag = nullptr;
+}
+
 std::string TFormSelectBinFrag::StatusText() const { return FromQt(sbMesg->currentMessage()); }
 
 void TFormSelectBinFrag::showEvent(QShowEvent* event) {

@@ -17,6 +17,7 @@ class TFormSelectBinFrag : public QDialog {
   Q_OBJECT
  public:
   explicit TFormSelectBinFrag(QWidget* parent = nullptr);
+  ~TFormSelectBinFrag() override;
 
   QGroupBox* gbRange = nullptr;
   QLineEdit* edBegRange = nullptr;

@@ -37,6 +37,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -58,6 +59,9 @@ std::function<void(TFormShowFile2*)> CompareViewStatus;
 std::function<void(TFormShowFile2*)> CompareViewDraw;
 std::function<void(TFormShowFile2*)> InstallCompareCommands;
 std::function<void(TFormShowFile2*)> CompareFragmentChosen;
+const TKeptStartState kKeptForTests(OpenFileCount, BlockEditorMode, SpellInProgress, SpellCheckActive,
+                                    CompareViewResize, PreviewViewResize, CompareViewScroll, PreviewViewScroll,
+                                    CompareViewStatus, CompareViewDraw, InstallCompareCommands, CompareFragmentChosen);
 
 // The editor's pictures live in its own resource file, linked from a static library.
 static void InitEditorResources() { Q_INIT_RESOURCE(Editor); }

@@ -25,6 +25,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -36,6 +37,8 @@ std::function<void(TFormShowFile2*)> PreviewViewEscape;
 std::function<void(TFormShowFile2*)> CompareRerun;
 std::function<bool()> CompareDialogExists;
 std::function<void()> SearchDialogAfterOpen;
+const TKeptStartState kKeptForTests(CompareViewEscape, PreviewViewEscape, CompareRerun, CompareDialogExists,
+                                    SearchDialogAfterOpen);
 bool ProtocolCreated = false;
 std::string PrintFontName = "Courier New";
 int PrintFontSize = 11;

@@ -15,10 +15,12 @@
 #include "foundation/FileUtils.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "pageblock/LineIO.h"
 
 std::function<void(TFormShowFile2*, KeyCommand)> CompareViewKey;
 std::function<void(TFormShowFile2*, KeyCommand)> PreviewViewKey;
+const TKeptStartState kKeptForTests(CompareViewKey, PreviewViewKey);
 
 bool TFormShowFile2::KeyPreview(QObject* watched, QKeyEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);

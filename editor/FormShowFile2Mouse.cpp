@@ -13,11 +13,13 @@
 #include "editor/MouseCaret.h"
 #include "editor/SymbolSpans.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 
 std::function<QMenu*(TFormShowFile2*, int, int)> CompareViewPopup;
 std::function<bool(TFormShowFile2*, int, int)> CompareViewRowHolds;
 std::function<int(TFormShowFile2*, int, int)> PreviewViewCursor;
 std::function<void(TFormShowFile2*, int, int)> PreviewViewRelease;
+const TKeptStartState kKeptForTests(CompareViewPopup, CompareViewRowHolds, PreviewViewCursor, PreviewViewRelease);
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "editor/FormShowFile2.h"
 #include "editor/StrucRec.h"
 #include "foundation/FormBuild.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -26,6 +27,9 @@ std::function<void()> EditorPrintDesignCommand;
 std::function<void(TFormShowFile2*, const std::string&)> EditorPreviewCommand;
 std::function<void(TFormShowFile2*, int)> EditorPreviewTurn;
 std::function<void(TFormShowFile2*)> EditorPreviewPageCommand;
+const TKeptStartState kKeptForTests(EditorPrintCommand, EditorPrintSetupCommand, EditorPrintFontCommand,
+                                    EditorPrintDesignCommand, EditorPreviewCommand, EditorPreviewTurn,
+                                    EditorPreviewPageCommand);
 
 std::string ZoomFieldText(const std::string& text) {
   if (text.empty() || text.back() == '%') return text;

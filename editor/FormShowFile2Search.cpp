@@ -8,12 +8,14 @@
 #include "editor/FormShowFile2.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "pageblock/PageCommands.h"
 
 std::function<void(TFormShowFile2*, TEditorSearchCommand)> EditorSearchCommand;
+const TKeptStartState kKeptForTests(EditorSearchCommand);
 
 void TFormShowFile2::CreateSearchMenu() {
   // "Поиск" stands after "Правка".

@@ -10,12 +10,15 @@
 #include "editor/FormShowFile2.h"
 #include "editor/FormShowFile2FileTexts.h"
 #include "foundation/FileIO.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 
 std::function<bool(const std::string&, bool, std::string&)> SaveFormatResourceAs;
 std::function<bool(const std::string&, std::string&)> ShowFormatResourceInWord;
 std::function<bool(const std::string&, std::string&)> ShowFileInWebBrowser;
 std::function<void()> ShowSymbolTablesWindow;
+const TKeptStartState kKeptForTests(SaveFormatResourceAs, ShowFormatResourceInWord, ShowFileInWebBrowser,
+                                    ShowSymbolTablesWindow);
 
 using namespace editorfiles;
 

@@ -24,6 +24,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -52,6 +53,8 @@ size_t SpellWordIndex = 0;  // how many of them were taken
 std::string SpellReplacement;
 // The speller of the running check (kept by the spelling service).
 TSpeller* SpellSpeller = nullptr;
+const TKeptStartState kKeptForTests(SpellPrefix, SpellSelectionMode, SpellLines, SpellLineIndex, SpellWords,
+                                    SpellWordIndex, SpellReplacement, SpellSpeller);
 
 std::string Tr(const char* text) { return TranslateStr(text); }
 

@@ -22,6 +22,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -37,6 +38,7 @@ std::function<void(TFormShowFile2*)> SpellProtocolByKey = [](TFormShowFile2* w) 
   if (const QAction* item = w->Action("aOrfPr"); item && item->isEnabled()) w->aOrfPrExecute();
 };
 std::function<void(TFormShowFile2*)> FragmentViewTab;
+const TKeptStartState kKeptForTests(FindNextByKey, SpellProtocolByKey, FragmentViewTab);
 
 namespace {
 

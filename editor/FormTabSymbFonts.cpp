@@ -124,6 +124,10 @@ TFormTabSymbFonts::TFormTabSymbFonts(QWidget* parent) : QDialog(parent) {
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
 }
 
+TFormTabSymbFonts::~TFormTabSymbFonts() {
+  if (FormTabSymbFonts == this) FormTabSymbFonts = nullptr;
+}
+
 void TFormTabSymbFonts::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") TranslateForm(this);

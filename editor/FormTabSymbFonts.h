@@ -15,6 +15,7 @@ class TFormTabSymbFonts : public QDialog {
   Q_OBJECT
  public:
   explicit TFormTabSymbFonts(QWidget* parent = nullptr);
+  ~TFormTabSymbFonts() override;
 
   QTableWidget* sgTabSymb = nullptr;
   QComboBox* FontCB = nullptr;

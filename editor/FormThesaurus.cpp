@@ -133,6 +133,10 @@ TFormThesaurus::TFormThesaurus(QWidget* parent) : QDialog(parent) {
   InstallLayoutKeys(this);
 }
 
+TFormThesaurus::~TFormThesaurus() {
+  if (FormThesaurus == this) FormThesaurus = nullptr;
+}
+
 void TFormThesaurus::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   UpdateThesaurusNavigation();

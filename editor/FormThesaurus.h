@@ -17,6 +17,7 @@ class TFormThesaurus : public QDialog {
   Q_OBJECT
  public:
   explicit TFormThesaurus(QWidget* parent = nullptr);
+  ~TFormThesaurus() override;
 
   QComboBox* cmbInpLang = nullptr;
   QLineEdit* edCurntWord = nullptr;

@@ -4,11 +4,13 @@
 #include <cstdlib>
 
 #include "editor/KeyInterpreter.h"
+#include "foundation/StartState.h"
 
 bool CaretBlinkOn = false;
 bool TextDoubleClicked = false;
 bool MarkJumpClickPending = false;
 bool SpellCheckEnded = false;
+const TKeptStartState kKeptForTests(CaretBlinkOn, TextDoubleClicked, MarkJumpClickPending, SpellCheckEnded);
 
 TCell PointerCell(const TStrucRec& rec, int x, int y) {
   if (rec.CharWidth <= 0 || rec.RowHeight <= 0) return {};

@@ -7,6 +7,7 @@
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
@@ -21,6 +22,7 @@ std::unique_ptr<TFileWin> ParkedFile;
 std::vector<int> HiddenFileButtons;
 std::vector<std::string> RecentFileList(RecentFileSlots);
 std::function<void(TStrucRec&)> ComparisonDataRelease;
+const TKeptStartState kKeptForTests(ComparisonDataRelease);
 
 std::string CanonicalFilePath(const std::string& path) {
   if (path.empty()) return path;

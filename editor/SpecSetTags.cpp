@@ -2,6 +2,7 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/StartState.h"
 
 bool NoHyphenation = false;
 std::function<void(const std::string&)> SpecSetGenerate;
@@ -11,6 +12,8 @@ std::function<void()> SpecSetShowExamples;
 std::function<void()> SpecSetFormulaEditor;
 std::function<void()> SpecSetFileMerge;
 std::function<void()> CloseSpecialSetWindows;
+const TKeptStartState kKeptForTests(SpecSetGenerate, SpecSetShowParams, SpecSetShowExamples, SpecSetFormulaEditor,
+                                    SpecSetFileMerge, CloseSpecialSetWindows);
 
 namespace {
 

@@ -2,11 +2,13 @@
 
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/Translate.h"
 
 std::function<void(const std::string&)> ShowFormulaEditor;
 std::function<void(const std::string&)> ShowZoomEditor;
 std::function<bool(int&, int&)> PrinterPageCapacity;
+const TKeptStartState kKeptForTests(ShowFormulaEditor, ShowZoomEditor, PrinterPageCapacity);
 
 namespace {
 

@@ -15,10 +15,12 @@
 
 #include "foundation/FormSelectFile.h"
 #include "foundation/ModalResult.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
 
 std::function<bool(int kind)> ShowSpecialSymbolWindow;
+const TKeptStartState kKeptForTests(ShowSpecialSymbolWindow);
 
 // ---- History boxes ----
 

@@ -1,11 +1,13 @@
 #include "foundation/FileOpProgress.h"
 
 #include "foundation/RunStop.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 
 namespace fs = std::filesystem;
 
 std::function<std::unique_ptr<FileProgressSink>()> FileProgressWindow;
+const TKeptStartState kKeptForTests(FileProgressWindow);
 
 namespace {
 

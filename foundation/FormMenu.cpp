@@ -23,6 +23,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/QtLanguage.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -33,6 +34,7 @@
 TFormMenu* FormMenu = nullptr;
 
 std::function<void(const QUrl&)> OpenLinkUrl = [](const QUrl& url) { OpenInDesktop(url); };
+const TKeptStartState kKeptForTests(OpenLinkUrl);
 
 namespace {
 

@@ -117,6 +117,10 @@ TFormQueryInfo::TFormQueryInfo(QWidget* parent) : QDialog(parent) {
   }
 }
 
+TFormQueryInfo::~TFormQueryInfo() {
+  if (FormQueryInfo == this) FormQueryInfo = nullptr;
+}
+
 void TFormQueryInfo::ShowEditLine(const std::string& text) {
   editShown_ = true;
   cmbQuery->hide();

@@ -26,6 +26,7 @@ class TFormQueryInfo : public QDialog {
   Q_OBJECT
  public:
   explicit TFormQueryInfo(QWidget* parent = nullptr);
+  ~TFormQueryInfo() override;
 
   QLabel* lbQuery = nullptr;
   QLineEdit* edQuery = nullptr;

@@ -196,6 +196,10 @@ TFormSelectFile::TFormSelectFile(QWidget* parent) : QDialog(parent) {
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
 }
 
+TFormSelectFile::~TFormSelectFile() {
+  if (FormSelectFile == this) FormSelectFile = nullptr;
+}
+
 void TFormSelectFile::FillDrives() {
   const QSignalBlocker block(dcbSelectDrive);
   dcbSelectDrive->clear();

@@ -39,6 +39,7 @@ class TFormSelectFile : public QDialog {
   Q_OBJECT
  public:
   explicit TFormSelectFile(QWidget* parent = nullptr);
+  ~TFormSelectFile() override;
 
   QLineEdit* edSelectFile = nullptr;
   TFilterComboBox* fcbSelectFilter = nullptr;

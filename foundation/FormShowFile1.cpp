@@ -28,6 +28,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/StringList.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -40,6 +41,7 @@ TTraceControls TraceControls;
 std::function<bool(const std::string&, bool)> OpenFileInEditor;
 std::function<bool()> FileEditorComparing;
 std::function<void(QPrinter&)> ViewerPrinterSetup;
+const TKeptStartState kKeptForTests(OpenFileInEditor, FileEditorComparing, ViewerPrinterSetup);
 TFormShowFile1* FormShowFile1 = nullptr;
 
 namespace {
@@ -144,6 +146,10 @@ TFormShowFile1::TFormShowFile1(QWidget* parent) : QDialog(parent) {
   layout->addWidget(sbMesg);
   resize(460, 560);
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
+}
+
+TFormShowFile1::~TFormShowFile1() {
+  if (FormShowFile1 == this) FormShowFile1 = nullptr;
 }
 
 void TFormShowFile1::SetLines(const std::vector<std::string>& lines) {

@@ -44,6 +44,7 @@ class TFormShowFile1 : public QDialog {
   Q_OBJECT
  public:
   explicit TFormShowFile1(QWidget* parent = nullptr);
+  ~TFormShowFile1() override;
 
   QPlainTextEdit* mmInfo = nullptr;
   QStatusBar* sbMesg = nullptr;

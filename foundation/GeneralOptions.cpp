@@ -8,10 +8,12 @@
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 
 std::function<void()> GeneralOptionsChanged;
 std::function<void(const TDirPaneOptions&, const TDirPaneOptions&)> DirPaneOptionsApplied;
+const TKeptStartState kKeptForTests(GeneralOptionsChanged, DirPaneOptionsApplied);
 
 namespace {
 const char kOptions[] = "Options";

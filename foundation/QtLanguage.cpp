@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 
 namespace {
@@ -49,6 +50,9 @@ class TQtRussianTexts final : public QTranslator {
 std::unique_ptr<TQtRussianTexts> g_russian;
 
 }  // namespace
+
+// Tests start with Qt's texts in the interface language the program starts with.
+const TStartStateRestore kQtLanguageForTests([] { ApplyQtLanguage(); });
 
 std::string QtCatalogueFolder() {
   return FromQt(QLibraryInfo::path(QLibraryInfo::TranslationsPath));

@@ -7,11 +7,13 @@
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/StartState.h"
 #include "foundation/StringList.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 
 std::function<bool(const std::string& path)> SaveEditorTextHook;
+const TKeptStartState kKeptForTests(SaveEditorTextHook);
 
 namespace {
 const char* const kSection = "QueryInfo";

@@ -1,6 +1,9 @@
 #include "foundation/RunState.h"
 
+#include "foundation/StartState.h"
+
 TLangRunState LangRun;
+const TKeptStartState kKeptForTests(LangRun);
 
 int TSysListRegistry::IndexOf(const std::string& name) const {
   for (size_t i = 0; i < lists_.size(); ++i)

@@ -1,4 +1,5 @@
 #include "foundation/WindowSlots.h"
+#include "foundation/StartState.h"
 
 std::function<QWidget*(const std::vector<std::string>&)> ShowPageBlockWindow;
 std::function<QWidget*()> ShowFileEditorWindow;
@@ -8,3 +9,6 @@ std::function<void()> ShowDirectoryManager;
 std::function<QWidget*()> ShowTableEditorWindow;
 std::function<void()> CloseTableEditorWindow;
 std::function<void()> ShowCodePageRegistry;
+const TKeptStartState kKeptForTests(ShowPageBlockWindow, ShowFileEditorWindow, SetFileEditorBlockMode, FileEditorOpen,
+                                    ShowDirectoryManager, ShowTableEditorWindow, CloseTableEditorWindow,
+                                    ShowCodePageRegistry);

@@ -10,12 +10,14 @@
 
 #include "foundation/DesktopAdapters.h"
 #include "foundation/FileUtils.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 
 namespace fs = std::filesystem;
 
 std::function<TAssociation(const std::string&, const std::string&)> AssociationLookup = FindAssociatedProgram;
+const TKeptStartState kKeptForTests(AssociationLookup);
 
 namespace {
 

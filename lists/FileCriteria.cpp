@@ -1,9 +1,11 @@
 #include "lists/FileCriteria.h"
+#include "foundation/StartState.h"
 
 #include <limits>
 
 std::function<bool(TDateCriterion&)> AskDateCriterion;
 std::function<bool(TSizeCriterion&)> AskSizeCriterion;
+const TKeptStartState kKeptForTests(AskDateCriterion, AskSizeCriterion);
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/ItemStop.h"
 #include "foundation/Messages.h"
 #include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
@@ -294,6 +295,7 @@ TRowStep TFileOperFrame::NextItem(int column, int& row, std::string& item, bool 
     if (Stopped()) return TRowStep::Stop;
     item = BasedItem(page_, ListItem(row, column));
     if (item.empty()) continue;
+    ItemStarting();
     return check && CheckListBasePath(page_, item) ? TRowStep::Stop : TRowStep::Item;
   }
   return TRowStep::End;

@@ -163,6 +163,10 @@ TFormArchFileOper::TFormArchFileOper(QWidget* parent) : QDialog(parent) {
   InstallLayoutKeys(this);
 }
 
+TFormArchFileOper::~TFormArchFileOper() {
+  if (FormArchFileOper == this) FormArchFileOper = nullptr;
+}
+
 void TFormArchFileOper::SetOpening(const TArchiverOpening& opening) {
   opening_ = opening;
   const bool dirMode = opening.DirectoryMode == 1;

@@ -41,6 +41,7 @@ class TFormArchFileOper : public QDialog {
   Q_OBJECT
  public:
   explicit TFormArchFileOper(QWidget* parent = nullptr);
+  ~TFormArchFileOper() override;
 
   QGroupBox* gbArch = nullptr;
   QLabel* lbType = nullptr;

@@ -133,6 +133,10 @@ TFormCallWinExec::TFormCallWinExec(QWidget* parent) : QDialog(parent) {
   InstallLayoutKeys(this);
 }
 
+TFormCallWinExec::~TFormCallWinExec() {
+  if (FormCallWinExec == this) FormCallWinExec = nullptr;
+}
+
 TLaunchRequest TFormCallWinExec::Request() const {
   TLaunchRequest r;
   r.Name = FromQt(edNameProcess->text());

@@ -20,6 +20,7 @@ class TFormCallWinExec : public QDialog {
   Q_OBJECT
  public:
   explicit TFormCallWinExec(QWidget* parent = nullptr);
+  ~TFormCallWinExec() override;
 
   QGroupBox* gbNameProcess = nullptr;
   QComboBox* cmbNameProcess = nullptr;

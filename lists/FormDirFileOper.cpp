@@ -37,6 +37,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -52,6 +53,7 @@ TFormDirFileOper* FormDirFileOper = nullptr;
 std::function<bool(const std::string&)> OpenWithDesktop = [](const std::string& path) {
   return OpenInDesktop(QUrl::fromLocalFile(QString::fromUtf8(Cp1251ToUtf8(path))));
 };
+const TKeptStartState kKeptForTests(OpenWithDesktop);
 
 namespace {
 

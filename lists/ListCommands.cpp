@@ -5,6 +5,7 @@
 #include "foundation/Fields.h"
 #include "foundation/FileUtils.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -12,6 +13,7 @@
 #include "pageblock/ScriptWriter.h"
 
 std::function<void(const std::string& line)> ListScriptLineWriter = RecordScriptLine;
+const TKeptStartState kKeptForTests(ListScriptLineWriter);
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Regional.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -22,6 +23,7 @@
 #include "pageblock/ListTab.h"
 
 std::function<std::string()> ListItemsBaseDir;
+const TKeptStartState kKeptForTests(ListItemsBaseDir);
 
 namespace {
 

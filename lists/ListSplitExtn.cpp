@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileSplitJoin.h"
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 
 std::function<int(TPartListParams& params)> PartListFilesDialog;
 std::function<int(TChangeExtnParams& params)> ChangeListExtnDialog;
+const TKeptStartState kKeptForTests(PartListFilesDialog, ChangeListExtnDialog);
 
 const char* const ExtSizeHeaders[3] = {"Min БАЙТ", "Max БАЙТ", "РАСШИРЕНИЕ"};
 const char* const ExtPattHeaders[2] = {"ВХОД.РАСШ.", "ВЫХОД.РАСШ."};

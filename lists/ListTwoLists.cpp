@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -19,6 +20,7 @@
 namespace fs = std::filesystem;
 
 std::function<bool(TMergeListParams& params)> MergeListLinesDialog;
+const TKeptStartState kKeptForTests(MergeListLinesDialog);
 
 namespace {
 

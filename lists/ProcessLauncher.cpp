@@ -12,6 +12,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -47,6 +48,7 @@ const TNamedApp NamedApps[5] = {
 int LaunchResultCode = 0;
 std::function<void()> OpenEMailWindow;
 std::function<void(const TLaunchRequest&)> RecordLaunchScript = RecordLaunchStart;
+const TKeptStartState kKeptForTests(OpenEMailWindow, RecordLaunchScript);
 
 namespace {
 

@@ -37,6 +37,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
@@ -53,6 +54,8 @@ std::function<int()> TableRulerLineLength;
 std::function<bool(const std::string&)> OpenTableWorkbook = [](const std::string& file) {
   return OpenInDesktop(QUrl::fromLocalFile(QString::fromUtf8(Cp1251ToUtf8(file))));
 };
+const TKeptStartState kKeptForTests(TableZoomEditor, TableFormulaEditor, OpenTableFormulaAt, TableRulerLineLength,
+                                    OpenTableWorkbook);
 
 QString TableTextToQt(const std::string& text) {
   std::string s;

@@ -7,6 +7,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/Messages.h"
+#include "foundation/StartState.h"
 #include "foundation/Translate.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
@@ -17,6 +18,7 @@
 #include "markup/MarkupExport.h"
 
 std::function<bool(const std::string&)> OpenShownDocument;
+const TKeptStartState kKeptForTests(OpenShownDocument);
 
 namespace {
 

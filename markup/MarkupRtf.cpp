@@ -8,6 +8,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/NumberSystems.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "markup/MarkupExport.h"
@@ -17,6 +18,7 @@
 #include "markup/TableModel.h"
 
 std::function<bool(const std::string& file, TExportPicture& picture)> ReadExportPicture;
+const TKeptStartState kKeptForTests(ReadExportPicture);
 
 namespace {
 

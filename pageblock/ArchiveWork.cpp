@@ -11,6 +11,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -19,6 +20,7 @@
 bool ArchiveEdited = false;
 std::function<bool(int& side, int& row)> ChooseArchiveListRow;
 std::function<void()> ArchiveReplayed;
+const TKeptStartState kKeptForTests(ChooseArchiveListRow, ArchiveReplayed);
 
 // ---- The grid ----
 

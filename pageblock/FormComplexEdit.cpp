@@ -48,6 +48,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -68,6 +69,7 @@ using namespace complexedit;
 TFormComplexEdit* FormComplexEdit = nullptr;
 std::function<void(TFormComplexEdit*, const std::string&, const std::string&)> FileOperPageAction;
 std::function<bool(const std::string&, int, const std::string&)> FileOperBlockParam;
+const TKeptStartState kKeptForTests(FileOperPageAction, FileOperBlockParam);
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -122,6 +123,7 @@ namespace {
 
 // The window's own port under a command-line replay's unattended one.
 UiPort* WindowPort = nullptr;
+const TKeptStartState kKeptForTests(RunPageWinExec, WindowPort);
 
 template <class T>
 T* Control(TFormComplexEdit* window, const std::string& name) {

@@ -32,6 +32,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
@@ -46,6 +47,7 @@
 
 TFormScriptEdit* FormScriptEdit = nullptr;
 std::function<void(const std::vector<std::string>&, const std::string&)> RunScriptEditorLines;
+const TKeptStartState kKeptForTests(RunScriptEditorLines);
 
 namespace {
 

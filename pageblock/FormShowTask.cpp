@@ -23,6 +23,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
@@ -32,6 +33,7 @@ int TaskEditPlacement = -1;
 std::string SavedContextRow;
 std::function<void(bool)> ShowTableMismatch;
 std::function<bool(const std::string&)> OpenTaskFileInEditor;
+const TKeptStartState kKeptForTests(ShowTableMismatch, OpenTaskFileInEditor);
 TFormShowTask* FormShowTask = nullptr;
 
 namespace {

@@ -9,6 +9,7 @@
 #include "foundation/FindMask.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -57,6 +58,8 @@ void DropLastMask() {
 
 constexpr size_t DefaultKeptListingLimit = 4u << 20;
 size_t KeptListingLimit = DefaultKeptListingLimit;
+const TKeptStartState kKeptForTests(WalkCountsLines, KeptListingLimit);
+const TStartStateRestore kClearedForTests([] { FinishedDirList.reset(); });
 
 void DropKeptListings(TEditRec& e) {
   e.KeptListings.clear();

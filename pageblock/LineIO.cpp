@@ -18,6 +18,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -46,6 +47,8 @@ namespace {
 
 constexpr size_t DefaultBlock = 1 << 17;
 size_t BlockSize = DefaultBlock;
+const TKeptStartState kKeptForTests(EditorRewriteFailed, EditorRunText, HeldAsText, HeldText, HeldTextLimit,
+                                    HeldSpilled, SpillPath, BlockSize);
 // A piece of output at least this large is written without the buffer when the buffer is empty.
 constexpr size_t kWriteThrough = 1 << 16;
 
@@ -267,6 +270,13 @@ class UnitReader {
 
 UnitReader<char> ByteReader;
 UnitReader<char16_t> WideReader;
+// Tests start with no output file bound, no input held and no file open for reading.
+const TStartStateRestore kClosedForTests([] {
+  (void)RunOutput.Close();
+  RunInputImage.Clear();
+  ByteReader.Close();
+  WideReader.Close();
+});
 
 // Places the reader for line n of the file as ReadFileLineN defines it.
 template <class Unit>

@@ -1,9 +1,11 @@
 #include "pageblock/ListTab.h"
 
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 
 std::function<void(int button, const TListTabSettings& tab)> ListTabButton;
 std::function<void()> ShowListWindow;
+const TKeptStartState kKeptForTests(ListTabButton, ShowListWindow);
 
 namespace {
 

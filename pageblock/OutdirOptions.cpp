@@ -2,6 +2,7 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/StartState.h"
 #include "foundation/Translate.h"
 
 TOutdirOptions OutdirOptions;
@@ -18,6 +19,7 @@ int ActivePage() { return ActiveComplexEditPage ? ActiveComplexEditPage() : Last
 
 std::function<int()> ActiveComplexEditPage;
 std::function<void(int)> ActivateOutdirPage = [](int page) { LastActivated = page; };
+const TKeptStartState kKeptForTests(OutdirOptions, LastActivated, ActiveComplexEditPage, ActivateOutdirPage);
 
 TOutdirOptions ReadOutdirSection(int page) {
   TIniFile ini(ProgramFile("Korvix.ini"));

@@ -17,6 +17,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -34,6 +35,7 @@ std::function<void(int, const std::vector<std::string>&)> LoadResultIntoList = [
   SideLists.Exists = true;
   (side == 0 ? SideLists.Left : SideLists.Right) = lines;
 };
+const TKeptStartState kKeptForTests(LoadResultIntoList);
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -36,6 +37,7 @@ std::function<void()> ShowStepDialogModal;
 std::function<void(int)> ClearOutputList = [](int side) {
   (side == 0 ? SideLists.Left : SideLists.Right).clear();
 };
+const TKeptStartState kKeptForTests(StepDialogTitles, ShowStepDialogModal, ClearOutputList);
 
 namespace {
 

@@ -18,10 +18,12 @@
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/ItemStop.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -118,6 +120,8 @@ std::int64_t SizeOfInput(const std::string& file) { return SizeOfInput(file, fal
 // input file, they are the image of the file as it now lies, and the statistics count its lines
 // from them instead of reading it back.
 std::string WrittenText;
+const TKeptStartState kKeptForTests(CurrentFileType, ClearStepDialog, CloseStepDialog, WritePauseFiles, RunDepth,
+                                    FreeDeferred, WrittenText);
 
 // Where the next step goes after a part of the algorithm.
 enum class Next {
@@ -620,6 +624,7 @@ Next Session::PassOn() {
     ++e_.ProgressCount;
     ++CurrentListRow;
     Ui().Progress(e_.ProgressCount, e_.GaugeMax, {});
+    ItemStarting();
     e_.FileHeadingWritten = false;
     ResetEditFileState();
     e_.ProgressBase = e_.ProgressOffset = 0;

@@ -1,4 +1,5 @@
 // The command words of a script and the registry of the handlers they run.
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "pageblock/ScriptRun.h"
 #include "pageblock/ScriptWriter.h"
@@ -9,6 +10,8 @@ std::string ScriptArgSummaryName;
 std::string ScriptArgOutputName;
 std::string ScriptSender;
 TScriptProgressSlots ScriptProgressWindow;
+const TKeptStartState kKeptForTests(ScriptArgItem, ScriptArgCell, ScriptArgSummaryName, ScriptArgOutputName,
+                                    ScriptSender, ScriptProgressWindow);
 
 void ClearScriptArgs() {
   ScriptStepCodes.clear();

@@ -11,6 +11,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -18,6 +19,7 @@
 
 int ScriptMacroCounter = 0;
 std::function<bool(int page, TScriptPageParams& params)> PageScriptParamsSource;
+const TKeptStartState kKeptForTests(ScriptMacroCounter, PageScriptParamsSource);
 
 namespace {
 

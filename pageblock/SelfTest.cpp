@@ -20,6 +20,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -32,6 +33,7 @@
 std::function<void()> SelfTestStepDialog;
 std::function<bool(const std::string& scriptFile)> SelfTestScriptReplay;
 std::function<std::string()> SelfTestListReport;
+const TKeptStartState kKeptForTests(SelfTestStepDialog, SelfTestScriptReplay, SelfTestListReport);
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/WindowScale.h"
 #include "foundation/WindowSlots.h"
@@ -26,6 +27,7 @@
 
 std::function<void()> DesignPrintCommand;
 std::function<void(QObject*)> DesignPreviewCommand;
+const TKeptStartState kKeptForTests(DesignPrintCommand, DesignPreviewCommand);
 
 namespace {
 
@@ -122,6 +124,10 @@ TFormDesignListPrint::TFormDesignListPrint(QWidget* parent) : QDialog(parent) {
   // Each run starts from the defaults.
   WriteDefaults();
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
+}
+
+TFormDesignListPrint::~TFormDesignListPrint() {
+  if (TheForm == this) TheForm = nullptr;
 }
 
 void TFormDesignListPrint::WriteDefaults() {

@@ -25,6 +25,7 @@ class TFormDesignListPrint : public QDialog {
   Q_OBJECT
  public:
   explicit TFormDesignListPrint(QWidget* parent = nullptr);
+  ~TFormDesignListPrint() override;
 
   QGroupBox* gbNumer = nullptr;
   QLabel* lbNumPage = nullptr;

@@ -24,6 +24,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -34,6 +35,7 @@ TFormFileMerge* FormFileMerge = nullptr;
 std::function<bool(const std::string&)> MergeOpenFile = [](const std::string& path) {
   return OpenInDesktop(QUrl::fromLocalFile(QString::fromStdString(ToFsPath(path).string())));
 };
+const TKeptStartState kKeptForTests(MergeOpenFile);
 
 namespace {
 
@@ -191,6 +193,7 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
 }
 
 TFormFileMerge::~TFormFileMerge() {
+  if (FormFileMerge == this) FormFileMerge = nullptr;
   TIniFile ini(ProgramFile("Korvix.ini"));
   SavePdfMergeList(ini, list_);
 }

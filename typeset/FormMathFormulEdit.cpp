@@ -39,6 +39,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -56,6 +57,7 @@
 
 TFormMathFormulEdit* FormMathFormulEdit = nullptr;
 std::function<QWidget*()> VisibleTableEditor;
+const TKeptStartState kKeptForTests(VisibleTableEditor);
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -48,6 +49,7 @@
 TFormShowFileC* FormShowFileC = nullptr;
 std::function<void(int)> SpecZoomFormulaLine;
 std::function<void()> ViewerWriteSpecSetPdf;
+const TKeptStartState kKeptForTests(SpecZoomFormulaLine, ViewerWriteSpecSetPdf);
 
 TFormShowFileC* EnsureFormShowFileC() {
   if (!FormShowFileC) FormShowFileC = new TFormShowFileC();

@@ -28,6 +28,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
@@ -41,6 +42,7 @@ TFormSpecSetParams* FormSpecSetParams = nullptr;
 std::function<void()> PrintSpecSetPages;
 std::function<void()> WriteSpecSetPdf;
 std::function<void(const std::string&, QComboBox*)> SpecParamsZoomEditor;
+const TKeptStartState kKeptForTests(PrintSpecSetPages, WriteSpecSetPdf, SpecParamsZoomEditor);
 
 TFormSpecSetParams* EnsureFormSpecSetParams() {
   if (!FormSpecSetParams) FormSpecSetParams = new TFormSpecSetParams;

@@ -68,6 +68,10 @@ TFormSpecSetScaleEdit::TFormSpecSetScaleEdit(QWidget* parent) : QDialog(parent) 
   ScaleEditRestoreSize = true;
 }
 
+TFormSpecSetScaleEdit::~TFormSpecSetScaleEdit() {
+  if (FormSpecSetScaleEdit == this) FormSpecSetScaleEdit = nullptr;
+}
+
 void TFormSpecSetScaleEdit::OpenOn(const std::string& target, const std::string& text,
                                    std::function<void(const std::string&)> writer) {
   ScaleEditTarget = target;

@@ -28,6 +28,7 @@ class TFormSpecSetScaleEdit : public QDialog {
   // mrAbort frees the window, mrIgnore keeps it open, anything else hides it.
   void done(int result) override;
   explicit TFormSpecSetScaleEdit(QWidget* parent = nullptr);
+  ~TFormSpecSetScaleEdit() override;
 
   // Opens the window modally on a field: ScaleEditTarget := target, the text on the clipboard,
   // writer called with the text to write back (see ZoomWriteBackText) on a write-back.

@@ -89,6 +89,10 @@ TFormSpecSetScaleRect::TFormSpecSetScaleRect(QWidget* parent) : QDialog(parent) 
   rememberedSize_ = defaultSize_;
 }
 
+TFormSpecSetScaleRect::~TFormSpecSetScaleRect() {
+  if (FormSpecSetScaleRect == this) FormSpecSetScaleRect = nullptr;
+}
+
 void TFormSpecSetScaleRect::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;

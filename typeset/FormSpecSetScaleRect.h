@@ -21,6 +21,7 @@ class TFormSpecSetScaleRect : public QDialog {
   // mrAbort frees the window, mrIgnore keeps it open, anything else hides it.
   void done(int result) override;
   explicit TFormSpecSetScaleRect(QWidget* parent = nullptr);
+  ~TFormSpecSetScaleRect() override;
   // Sizes the window and draws the line under ZoomLineY.
   void FormShow();
   void bbPlusClick();

@@ -7,6 +7,7 @@
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -153,6 +154,7 @@ bool SelectSpecPages() {
 }
 
 std::function<void(const std::string&)> SpecShowPages;
+const TKeptStartState kKeptForTests(SpecShowPages);
 
 void FinishSpecRun(bool stopped) {
   SpecRunState& r = SpecRun();

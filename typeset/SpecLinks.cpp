@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "foundation/Fields.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "typeset/SpecRunState.h"
@@ -15,6 +16,7 @@
 
 std::function<void(int)> SpecScrollViewer;
 std::function<bool(const std::string&)> SpecOpenLinkTarget;
+const TKeptStartState kKeptForTests(SpecScrollViewer, SpecOpenLinkTarget);
 QObject* SpecLinkPageImage = nullptr;
 int SpecLinkIndex = -1;
 TLink* SpecCurrentLink = nullptr;

@@ -13,6 +13,7 @@
 #include "editor/StrucRec.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -30,6 +31,7 @@
 std::vector<SpecPageImage> SpecPageImages;
 std::function<TTextPrinter*()> SpecOutputPrinter;
 std::function<void()> SpecPrintChooseRange;
+const TKeptStartState kKeptForTests(SpecOutputPrinter, SpecPrintChooseRange);
 
 namespace {
 

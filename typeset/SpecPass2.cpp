@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "foundation/Messages.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "typeset/InlineMarkup.h"
@@ -23,6 +24,8 @@ std::function<bool(std::string&)> SpecFramedFirstLine;
 std::function<void(const SpecPageInheritance&)> SpecResumeFrame;
 std::function<void()> SpecDrawPageDecor;
 std::function<void(std::string&, std::string&)> SpecRunningTitleTexts;
+const TKeptStartState kKeptForTests(SpecPass2Handlers, SpecFramedFirstLine, SpecResumeFrame, SpecDrawPageDecor,
+                                    SpecRunningTitleTexts);
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -29,6 +30,7 @@
 std::function<void(const std::string&)> SpecOpenPdfFile;
 std::function<void(const std::string&)> SpecPdfStatus;
 std::function<void()> SpecPdfChooseRange;
+const TKeptStartState kKeptForTests(SpecOpenPdfFile, SpecPdfStatus, SpecPdfChooseRange);
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <QPrinterInfo>
 
 #include "editor/StrucRec.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "typeset/FormPageSetup.h"
 
@@ -20,6 +21,7 @@ std::function<bool(QFont&)> FontDialogSlot = [](QFont& font) {
   if (ok) font = chosen;
   return ok;
 };
+const TKeptStartState kKeptForTests(PrintDialogSlot, PageSetupDialogSlot, FontDialogSlot);
 
 TSpecPrinter::TSpecPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   printer_->setFullPage(true);

@@ -4,6 +4,7 @@
 
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "typeset/MarkupNames.h"
@@ -17,6 +18,8 @@ std::function<void(int&, int&)> SpecFontChoiceInForce;
 std::function<void(const std::string&)> SpecEditorFontPanel;
 std::function<void(const std::string&)> SpecEditorStatusText;
 std::function<void(int, int, int)> SpecEditorGauge;
+const TKeptStartState kKeptForTests(SpecAskPageRange, SpecChooseHeaderFont, SpecFontChoiceInForce, SpecEditorFontPanel,
+                                    SpecEditorStatusText, SpecEditorGauge);
 
 bool SpecStopCheck::Stop(int position, int max) {
   SpecRunState& r = SpecRun();

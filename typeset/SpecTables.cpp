@@ -7,6 +7,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/Fields.h"
 #include "foundation/Messages.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "markup/TableFile.h"
@@ -23,6 +24,7 @@
 std::function<void()> SpecClearTableEditorChanged;
 std::function<bool(int, int, int, bool)> SpecTableTextBeside;
 std::function<bool()> SpecDrawTableTextBeside;
+const TKeptStartState kKeptForTests(SpecClearTableEditorChanged, SpecTableTextBeside, SpecDrawTableTextBeside);
 
 namespace {
 

@@ -14,14 +14,17 @@ struct TCommandLineReplay {
   std::string err;        // standard error, UTF-8
 };
 
-// Starts "korvix ALL <script>" in p as a batch job over the program folder home.
-inline void StartCommandLineScript(QProcess& p, const QString& home, const std::string& script) {
+// Starts "korvix ALL <script>" in p as a batch job over the program folder home, with the
+// variables of more added to its environment.
+inline void StartCommandLineScript(QProcess& p, const QString& home, const std::string& script,
+                                   const QProcessEnvironment& more = QProcessEnvironment()) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("KORVIX_HOME"), home);
   env.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("50"));
   env.remove(QStringLiteral("KORVIX_UI"));
   env.remove(QStringLiteral("KORVIX_TEST_QUIT_MS"));
+  env.insert(more);
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(home);
   p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ALL"), ToQt(script)});

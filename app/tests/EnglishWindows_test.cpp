@@ -47,6 +47,7 @@
 #include "foundation/FormQueryInfo.h"
 #include "foundation/FormSelectFile.h"
 #include "foundation/FormShowFile1.h"
+#include "foundation/QtLanguage.h"
 #include "markup/FormDemoCodeBrowser.h"
 #include "markup/FormDemoSSHBrowser.h"
 #include "typeset/FormFileMerge.h"
@@ -229,6 +230,8 @@ class EnglishWindows : public ::testing::Test {
     ASSERT_TRUE(BlockFuncGlossary.LoadFromFile(KORVIX_DATA_DIR "/KorvixBlf.gls"));
     ASSERT_TRUE(CodeTableGlossary.LoadFromFile(KORVIX_DATA_DIR "/KorvixTab.gls"));
     InterfaceLang = "EN";
+    // Qt's own texts in English too, as the program puts them at start under these settings.
+    ApplyQtLanguage();
   }
   void TearDown() override {
     InterfaceLang = "RU";

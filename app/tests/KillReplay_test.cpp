@@ -1,8 +1,10 @@
-// Whole replays of "korvix ALL script" over a Windows-1251 tree, killed with SIGKILL at moments
-// taken from the run's own progress (the work protocol growing, the work file of a big file
-// growing), or starved of disk space. After each, every input file is its original or its whole
-// result, every other file is whole, and a second replay of the same script ends with the tree an
-// uninterrupted run gives.
+// Whole replays of "korvix ALL script" over a Windows-1251 tree, killed at moments of their own
+// progress, or starved of disk space. A replay is killed as it takes its n-th file (it stops
+// itself there, KORVIX_TEST_STOP_AT_ITEM, and the test kills it with SIGKILL) or as its writing
+// takes a file past a size inside a big file (the kernel ends it there, RLIMIT_FSIZE): either
+// moment is the same however fast the machine is, so every moment is a kill. After each, every
+// input file is its original or its whole result, every other file is whole, and a second replay
+// of the same script ends with the tree an uninterrupted run gives.
 //
 // The CI size is small; a longer run by hand, for example:
 //   KORVIX_KILL_FILES=300 KORVIX_KILL_BIG=4 KORVIX_KILL_BIG_KB=4096 KORVIX_KILL_MOMENTS=50 \
@@ -11,10 +13,13 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +204,15 @@ Lines ListScript(TListOp op, const fs::path& root) {
                                                   : ">ОБЪЕДИНИТЬ: " + out + "все.txt"};
 }
 
+// How a replay is started. limitBytes > 0 caps the size of every file the program writes: a
+// write beyond it fails as on a full disk, or with limitEnds ends the process there as a kill
+// would. stopAtItem > 0: the process stops itself as it takes that file.
+struct TReplayStart {
+  long limitBytes = 0;
+  bool limitEnds = false;
+  int stopAtItem = 0;
+};
+
 // One trial: a copy of the tree under root, with its program folder root/home holding the query
 // of the runs and the script.
 class TTrial {
@@ -221,16 +235,19 @@ class TTrial {
   fs::path Protocol() const { return root_ / "home" / "_protoc.txt"; }
   QString Home() const { return QString::fromStdString((root_ / "home").string()); }
 
-  // Starts the replay; limitBytes > 0 caps the size of every file the program writes (a write
-  // beyond it fails as on a full disk).
-  void Start(QProcess& p, long limitBytes = 0) {
-    if (limitBytes > 0)
-      p.setChildProcessModifier([limitBytes] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit r{static_cast<rlim_t>(limitBytes), static_cast<rlim_t>(limitBytes)};
+  void Start(QProcess& p, const TReplayStart& how = {}) {
+    if (how.limitBytes > 0)
+      p.setChildProcessModifier([how] {
+        ::signal(SIGXFSZ, how.limitEnds ? SIG_DFL : SIG_IGN);
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        const rlimit r{static_cast<rlim_t>(how.limitBytes), static_cast<rlim_t>(how.limitBytes)};
         ::setrlimit(RLIMIT_FSIZE, &r);
       });
-    StartCommandLineScript(p, Home(), "script.txt");
+    QProcessEnvironment more;
+    if (how.stopAtItem > 0)
+      more.insert(QStringLiteral("KORVIX_TEST_STOP_AT_ITEM"), QString::number(how.stopAtItem));
+    StartCommandLineScript(p, Home(), "script.txt", more);
     ASSERT_TRUE(p.waitForStarted(10000));
   }
 
@@ -240,24 +257,6 @@ class TTrial {
  private:
   fs::path root_;
 };
-
-// The size of the largest temporary file in the folder: a run's work file, a copy's temporary.
-std::uintmax_t LargestTempFile(const fs::path& dir) {
-  std::uintmax_t largest = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (IsTempName(it->path().string())) largest = std::max(largest, it->file_size(ec));
-  return largest;
-}
-
-// The number of files below dir that are not temporaries.
-size_t CountFiles(const fs::path& dir) {
-  size_t n = 0;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec) && !IsTempName(it->path().string())) ++n;
-  return n;
-}
 
 using TScript = std::function<Lines(const fs::path&)>;
 
@@ -284,8 +283,6 @@ class KillReplay : public ::testing::Test {
     if (momentsTotal > 0) std::cout << "kills survived: " << killsTotal << " of " << momentsTotal << " moments\n";
   }
 
-  static fs::path Big(const fs::path& root) { return root / ToFsPath("большие"); }
-
   // What an uninterrupted replay of the script leaves: its tree and its work protocol's size.
   Tree want;
   std::uintmax_t protocolSize = 0;
@@ -302,23 +299,34 @@ class KillReplay : public ::testing::Test {
     fs::remove_all(ref.Root());
   }
 
-  // Starts the trial's replay and kills it with SIGKILL as soon as due() holds; true when it was
-  // killed, false when it ended first.
-  bool KillWhen(TTrial& trial, const std::function<bool()>& due) {
-    QProcess p;
-    trial.Start(p);
-    if (::testing::Test::HasFatalFailure()) return false;
-    bool killed = false;
-    while (!killed) {
-      if (due()) {
-        ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-        killed = true;
-      } else if (p.waitForFinished(1) || p.state() == QProcess::NotRunning) {
-        break;
-      }
+  // The input files of the tree, which a run walks and a file operation's list holds.
+  int Inputs() const {
+    int n = 0;
+    for (const auto& [path, bytes] : original) n += fs::path(path).extension() == ".txt";
+    return n;
+  }
+
+  // Waits until the replay started with a stop point has stopped itself there: true; false when
+  // it ended first (its end's status stays for QProcess to take).
+  static bool StoppedItself(const QProcess& p) {
+    siginfo_t info{};
+    int r;
+    while ((r = ::waitid(P_PID, static_cast<id_t>(p.processId()), &info, WSTOPPED | WEXITED | WNOWAIT)) != 0 &&
+           errno == EINTR) {
     }
-    p.waitForFinished(60000);
-    return killed && p.exitStatus() == QProcess::CrashExit;
+    return r == 0 && info.si_code == CLD_STOPPED;
+  }
+
+  // Starts the trial's replay as how says and kills it at its moment: a replay that stops itself
+  // as it takes its file is killed there with SIGKILL, one whose writing passes its limit is ended
+  // there by the kernel. True when it was killed, false when it ended by itself.
+  bool KillAt(TTrial& trial, const TReplayStart& how) {
+    QProcess p;
+    trial.Start(p, how);
+    if (::testing::Test::HasFatalFailure()) return false;
+    if (how.stopAtItem > 0 && StoppedItself(p)) ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    p.waitForFinished(900000);
+    return p.exitStatus() == QProcess::CrashExit;
   }
 
   // The temporaries a stopped replay may leave are those a restart clears.
@@ -377,26 +385,31 @@ class KillReplay : public ::testing::Test {
   double Share(int j) const { return (j + 1.0) / (size.moments + 1.0); }
   // Odd moments fall inside the writing of a big file, even ones between files.
   bool InBigFile(int j) const { return j % 2 == 1 && size.big > 0; }
+  // The file a replay takes at that share of its calls of the stop point (ItemStarting).
+  static int ItemAt(double share, int calls) { return std::clamp(static_cast<int>(share * calls) + 1, 1, calls); }
+  // The moment inside a big file at that share of its bytes: the first file whose writing passes
+  // them, the big files being the first of the tree and far larger than the rest.
+  TReplayStart InBigFileAt(double share) const {
+    return {static_cast<long>(static_cast<double>(bigBytes) * share), true, 0};
+  }
 
-  // At every moment: a replay of the script on a fresh copy of the tree, killed as soon as
-  // due(trial, inBigFile, share) holds; what it left is checked with check, and a second replay
-  // must finish the job.
-  using TDue = std::function<bool(const TTrial& trial, bool inBig, double share)>;
-  void KillAtEveryMoment(const TScript& script, const Tree& want, const TDue& due,
+  // At every moment: a replay of the script on a fresh copy of the tree, killed at
+  // moment(inBigFile, share); what it left is checked with check, and a second replay must finish
+  // the job.
+  using TMoment = std::function<TReplayStart(bool inBig, double share)>;
+  void KillAtEveryMoment(const TScript& script, const Tree& want, const TMoment& moment,
                          const std::function<void(const Tree&)>& check) {
     int kills = 0;
     for (int j = 0; j < size.moments; ++j) {
       SCOPED_TRACE("moment " + std::to_string(j));
       TTrial trial(base / ("k" + std::to_string(j)), pristine, script);
-      const bool inBig = InBigFile(j);
-      const double share = Share(j);
-      kills += KillWhen(trial, [&] { return due(trial, inBig, share); });
+      kills += KillAt(trial, moment(InBigFile(j), Share(j)));
       ASSERT_NO_FATAL_FAILURE(check(ReadTree(trial.Root())));
       ASSERT_NO_FATAL_FAILURE(ExpectReplayFinishes(trial, want));
       fs::remove_all(trial.Root());
     }
-    // Most moments come before the end; a fast machine may finish a replay first.
-    EXPECT_GE(kills, size.moments / 2);
+    // Every moment lies inside the replay, however fast it goes.
+    EXPECT_EQ(kills, size.moments);
     killsTotal += kills;
     momentsTotal += size.moments;
   }
@@ -408,13 +421,12 @@ TEST_F(KillReplay, EveryKilledRunLeavesFilesWholeAndAReplayFinishesIt) {
     const TScript script = [&](const fs::path& root) { return RunScript(w.value, root); };
     ASSERT_NO_FATAL_FAILURE(Reference(script));
     ASSERT_GT(protocolSize, 0u);
+    // A run takes its first file as it starts, every further one at the stop point.
+    const int calls = Inputs() - 1;
     KillAtEveryMoment(
         script, want,
-        [&](const TTrial& trial, bool inBig, double share) {
-          if (inBig) return LargestTempFile(Big(trial.Root() / "tree")) >= bigBytes * share;
-          std::error_code ec;
-          const std::uintmax_t n = fs::file_size(trial.Protocol(), ec);
-          return !ec && n >= protocolSize * share;
+        [&](bool inBig, double share) {
+          return inBig ? InBigFileAt(share) : TReplayStart{0, false, ItemAt(share, calls)};
         },
         [&](const Tree& got) { ExpectWhole(got, want); });
   }
@@ -429,13 +441,16 @@ TEST_F(KillReplay, EveryKilledFileOperationLeavesEachFileAtItsSourceOrItsTarget)
     for (const auto& [path, bytes] : want)
       if (path.rfind("out/", 0) == 0) ++outFiles, joined = bytes.size();
     ASSERT_GT(outFiles, 0u);
+    // The operation takes every file of its list at the stop point; the join writes one file of
+    // all of them, a move on one file system writes none.
+    const int calls = Inputs();
     KillAtEveryMoment(
         script, want,
-        [&](const TTrial& trial, bool inBig, double share) {
-          const fs::path out = trial.Root() / "out";
-          if (c.value == TListOp::Join) return LargestTempFile(out) >= joined * share;
-          if (inBig) return LargestTempFile(Big(out)) >= bigBytes * share;
-          return CountFiles(out) >= outFiles * share;
+        [&](bool inBig, double share) {
+          if (c.value == TListOp::Join)
+            return TReplayStart{static_cast<long>(static_cast<double>(joined) * share), true, 0};
+          if (inBig && c.value == TListOp::CopyIntoStructuredTree) return InBigFileAt(share);
+          return TReplayStart{0, false, ItemAt(share, calls)};
         },
         [&](const Tree& got) { ExpectListOpWhole(c.value, got, want); });
   }
@@ -450,7 +465,7 @@ TEST_F(KillReplay, AFullDiskStopsTheFileItHitsAndLosesNothing) {
     TTrial trial(base / "full", pristine, script);
     QProcess p;
     // Every small file fits, no big one does.
-    ASSERT_NO_FATAL_FAILURE(trial.Start(p, static_cast<long>(bigBytes / 2)));
+    ASSERT_NO_FATAL_FAILURE(trial.Start(p, {static_cast<long>(bigBytes / 2), false, 0}));
     ASSERT_TRUE(p.waitForFinished(900000));
     const std::string err = p.readAllStandardError().toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err;
@@ -475,30 +490,18 @@ TEST_F(KillReplay, AFileMadeReadOnlyMidRunIsReportedAndKeptWhole) {
     ASSERT_NO_FATAL_FAILURE(Reference(script));
     TTrial trial(base / "readonly", pristine, script);
     QProcess p;
-    ASSERT_NO_FATAL_FAILURE(trial.Start(p));
-    // A quarter into the run, the last input file in the tree's order that the run will change
-    // and has not changed yet is made read-only. It is made read-only first and found unchanged
-    // after that, so that a run that reaches it meanwhile (a fast run passes several small files
-    // while the files are read) cannot have changed it unseen; one changed first is left.
+    // A quarter into the run, where it stops itself, the last input file in the tree's order that
+    // the run changes is made read-only; the run goes on and meets it read-only, however fast it
+    // goes.
+    ASSERT_NO_FATAL_FAILURE(trial.Start(p, {0, false, ItemAt(0.25, Inputs() - 1)}));
+    ASSERT_TRUE(StoppedItself(p)) << "the run ended before a quarter of its files";
     std::string victim;
-    std::error_code ec;
-    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-    while (victim.empty() && p.state() != QProcess::NotRunning) {
-      if (fs::file_size(trial.Protocol(), ec) >= protocolSize / 4 && !ec) {
-        for (auto it = original.rbegin(); it != original.rend() && victim.empty(); ++it) {
-          if (it->second == want.at(it->first)) continue;
-          const fs::path file = trial.Root() / it->first;
-          const fs::perms before = fs::status(file).permissions();
-          fs::permissions(file, readOnly);
-          if (ReadBytes(file) == it->second) victim = it->first;
-          else fs::permissions(file, before);
-        }
-        ASSERT_FALSE(victim.empty()) << "the run changed every file before a quarter of its protocol";
-      } else {
-        p.waitForFinished(1);
-      }
-    }
-    ASSERT_FALSE(victim.empty()) << "the run ended before a quarter of its protocol";
+    for (auto it = original.rbegin(); it != original.rend() && victim.empty(); ++it)
+      if (it->second != want.at(it->first)) victim = it->first;
+    ASSERT_FALSE(victim.empty());
+    EXPECT_EQ(ReadBytes(trial.Root() / victim), original.at(victim)) << "the run was past the file";
+    fs::permissions(trial.Root() / victim, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    ::kill(static_cast<pid_t>(p.processId()), SIGCONT);
     ASSERT_TRUE(p.waitForFinished(900000));
     const std::string err = p.readAllStandardError().toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err;

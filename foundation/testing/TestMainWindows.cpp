@@ -1,17 +1,22 @@
 // Test entry of the window test programs: a QApplication on the offscreen platform, a fresh
-// program folder, the queued UI port, and the shared state put back before each test.
+// program folder, the queued UI port, and the shared state put back before each test; after each
+// test every window is freed and the mouse buttons and keys a test left pressed are let go.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include "foundation/ProcessStart.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/testing/WindowsAtRest.h"
 
 int main(int argc, char** argv) {
-  return RunTestProgram(argc, argv, [&] {
-    QApplication app(argc, argv);
-    StartKorvixProcess();
-    SetUiPort(std::make_unique<QueuedUiPort>());
-    return RUN_ALL_TESTS();
-  });
+  return RunTestProgram(
+      argc, argv,
+      [&] {
+        QApplication app(argc, argv);
+        StartKorvixProcess();
+        SetUiPort(std::make_unique<QueuedUiPort>());
+        return RUN_ALL_TESTS();
+      },
+      [] { PutWindowsAtRest(); });
 }

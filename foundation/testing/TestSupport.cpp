@@ -2,25 +2,85 @@
 #include "foundation/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <string>
 
+#include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/UiPort.h"
+
+extern char** environ;
 
 namespace {
 
-class FreshStateListener : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override {
-    ResetSharedStateForTests();
-    TestUi().Clear();
+// The process's environment as a map of names to values.
+std::map<std::string, std::string> Environment() {
+  std::map<std::string, std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (eq) env[std::string(*e, static_cast<size_t>(eq - *e))] = eq + 1;
   }
+  return env;
+}
+
+// Each test starts where the program starts: its own empty program folder, the environment and
+// working directory the program was started with, the shared state and the libraries' kept
+// cells as at the start, a fresh queued UI port. After each test, what the test program's kind
+// holds beyond that (windows, the input devices' state) is let go.
+class FreshStateListener : public ::testing::EmptyTestEventListener {
+ public:
+  explicit FreshStateListener(std::function<void()> afterEachTest) : afterEachTest_(std::move(afterEachTest)) {
+    env_ = Environment();
+    std::error_code ec;
+    cwd_ = std::filesystem::current_path(ec);
+  }
+
+ private:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    if (afterEachTest_) afterEachTest_();  // what a test before may have left anyway
+    RestoreEnvironment();
+    std::error_code ec;
+    if (!cwd_.empty()) std::filesystem::current_path(cwd_, ec);
+    if (!std::getenv("KORVIX_HOME_KEEP")) {
+      home_ = std::make_unique<QTemporaryDir>();
+      setenv("KORVIX_HOME", home_->path().toUtf8().constData(), 1);
+    }
+    ResetProgramDirForTests();
+    ResetSharedStateForTests();
+    ResetMessagesForTests();
+    RestoreStartState();
+    SetUiPort(std::make_unique<QueuedUiPort>());
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    // Windows freed now still write their settings into the test's own folder.
+    if (afterEachTest_) afterEachTest_();
+  }
+  // The last test's folder goes too (the framework never frees its listeners).
+  void OnTestProgramEnd(const ::testing::UnitTest&) override { home_.reset(); }
+
+  void RestoreEnvironment() {
+    for (const auto& [name, value] : Environment())
+      if (!env_.count(name)) unsetenv(name.c_str());
+    for (const auto& [name, value] : env_) {
+      const char* now = std::getenv(name.c_str());
+      if (!now || value != now) setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+
+  std::function<void()> afterEachTest_;
+  std::map<std::string, std::string> env_;
+  std::filesystem::path cwd_;
+  std::unique_ptr<QTemporaryDir> home_;
 };
 
 // A folder's test files are linked into one program; --korvix_test_file=<name> runs only the tests
@@ -64,13 +124,14 @@ QueuedUiPort& TestUi() {
   return *q;
 }
 
-int RunTestProgram(int argc, char** argv, const std::function<int()>& withApplication) {
+int RunTestProgram(int argc, char** argv, const std::function<int()>& withApplication,
+                   const std::function<void()>& afterEachTest) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QTemporaryDir home;
   if (!std::getenv("KORVIX_HOME_KEEP")) setenv("KORVIX_HOME", home.path().toUtf8().constData(), 1);
   ResetProgramDirForTests();
   ::testing::InitGoogleTest(&argc, argv);
   if (!SelectTestFile(argc, argv)) return 1;
-  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateListener);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateListener(afterEachTest));
   return withApplication();
 }

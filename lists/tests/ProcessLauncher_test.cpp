@@ -286,7 +286,9 @@ TEST_F(LauncherTest, EscDuringTheWait) {
   kill(out.Pid, SIGKILL);
 
   TestUi().Clear();
+  // Under a script, as a replay starts it: with its protocol, which the stop is written into.
   ScriptRunning = true;
+  WriteScriptProtocol("script.txt", true);
   TestUi().escAfter = 2;
   out = RunExternalProcess(Typed(slow, "", "", "100"));
   EXPECT_EQ(out.ModalResult, mrAbort);
