@@ -7,8 +7,9 @@
 // of the same script ends with the tree an uninterrupted run gives.
 //
 // The CI size is small; a longer run by hand, for example:
-//   KORVIX_KILL_FILES=300 KORVIX_KILL_BIG=4 KORVIX_KILL_BIG_KB=4096 KORVIX_KILL_MOMENTS=50 \
-//     build/tests/korvix_app_KillReplay_test
+//   KORVIX_KILL_FILES=300 KORVIX_KILL_BIG=4 KORVIX_KILL_BIG_KB=4096 KORVIX_KILL_MOMENTS=50
+//     build/tests/korvix_app_window_tests --korvix_test_file=KillReplay_test
+// (with those variables in the environment)
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -360,15 +361,23 @@ class KillReplay : public ::testing::Test {
       const std::string target = "out/" + path.substr(5);
       const bool atSource = got.count(path) != 0;
       const bool atTarget = op != TListOp::Join && got.count(target) != 0;
-      if (op != TListOp::MoveIntoStructuredTree) ASSERT_TRUE(atSource) << "lost: " << path;
+      if (op != TListOp::MoveIntoStructuredTree) {
+        ASSERT_TRUE(atSource) << "lost: " << path;
+      }
       ASSERT_TRUE(atSource || atTarget) << "at neither place: " << path;
-      if (atSource) EXPECT_EQ(got.at(path), bytes) << "changed: " << path;
-      if (atTarget) EXPECT_EQ(got.at(target), bytes) << "incomplete: " << target;
+      if (atSource) {
+        EXPECT_EQ(got.at(path), bytes) << "changed: " << path;
+      }
+      if (atTarget) {
+        EXPECT_EQ(got.at(target), bytes) << "incomplete: " << target;
+      }
     }
     for (const auto& [path, bytes] : got) {
-      if (IsTempName(path)) ExpectTempClearable(path);
-      else if (!original.count(path) && !original.count("tree/" + path.substr(4)))
+      if (IsTempName(path)) {
+        ExpectTempClearable(path);
+      } else if (!original.count(path) && !original.count("tree/" + path.substr(4))) {
         EXPECT_TRUE(want.count(path) && want.at(path) == bytes) << "incomplete: " << path;
+      }
     }
   }
 
