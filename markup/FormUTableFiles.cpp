@@ -48,6 +48,13 @@ std::string WithExtension(const std::string& file, const std::string& extension)
   return (hasExt ? file.substr(0, dot) : file) + extension;
 }
 
+// The head of the question asked before a changed table goes: changed (it has a file) or
+// created, and whether to save it.
+std::string TableChangedQuestion(bool named) {
+  return TranslateStr(named ? "Интерактивная Таблица была изменена." : "Интерактивная Таблица была создана.") + "\r\n" +
+         TranslateStr("Сохранить её в табличном файле?");
+}
+
 }  // namespace
 
 // ---- Files ----
@@ -81,9 +88,7 @@ bool TFormUTable::OpenTableFile(const std::string& file) {
 bool TFormUTable::MayReplaceTable() {
   if (!TableModified) return true;
   const bool named = !TableFileName.empty();
-  const std::string text =
-      TranslateStr(named ? "Интерактивная Таблица была изменена." : "Интерактивная Таблица была создана.") + "\r\n" +
-      TranslateStr("Сохранить её в табличном файле?") + (named ? "\r\n" + TableFileName : std::string());
+  const std::string text = TableChangedQuestion(named) + (named ? "\r\n" + TableFileName : std::string());
   switch (Ui().Ask(text, std::string(), BtnYes | BtnNo | BtnCancel, UiAnswer::Yes)) {
     case UiAnswer::Yes:
       return named ? SaveTo(TableFileName) : SaveAsTable();
@@ -350,16 +355,13 @@ void TFormUTable::CloseForGood() {
   }
   if (TableModified) {
     if (!TableFileName.empty()) {
-      const std::string text = TranslateStr("Интерактивная Таблица была изменена.") + "\r\n" +
-                               TranslateStr("Сохранить её в табличном файле?") + "\r\n" + TableFileName +
-                               " - Yes" + "\r\n" + TranslateStr("в другом файле") + " - Cancel" + "\r\n" +
-                               TranslateStr("не сохранять") + "   - No";
+      const std::string text = TableChangedQuestion(true) + "\r\n" + TableFileName + " - Yes" + "\r\n" +
+                               TranslateStr("в другом файле") + " - Cancel" + "\r\n" + TranslateStr("не сохранять") +
+                               "   - No";
       const UiAnswer a = Ui().Ask(text, std::string(), BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
       if (a == UiAnswer::Yes) SaveTo(TableFileName);
       if (a == UiAnswer::Cancel) hmOpt1_SaveAStblClick();
-    } else if (Ui().Ask(TranslateStr("Интерактивная Таблица была создана.") + "\r\n" +
-                            TranslateStr("Сохранить её в табличном файле?"),
-                        std::string(), BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
+    } else if (Ui().Ask(TableChangedQuestion(false), std::string(), BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
       hmOpt1_SaveAStblClick();
     }
   }
