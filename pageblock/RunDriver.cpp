@@ -13,6 +13,7 @@
 #include "context/BoundaryRows.h"
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
+#include "context/DirectStep.h"
 #include "context/LineInterpreter.h"
 #include "context/RowConditions.h"
 #include "foundation/CodeTables.h"
@@ -954,13 +955,13 @@ void RunEditStep(int code) {
     case StepReplaceFile:
     case StepReplaceType:
     case StepReplaceAll:
-      e.InputLine = e.OutputLine;
+      AcceptProposedLine(e);
       e.RowIndex = 0;
       e.LineChanged = true;
       break;
     case StepSkipOnce:
       // The refused occurrence stays; the search goes on one character after its start.
-      e.OutputLine = e.InputLine;
+      RejectProposedLine(e);
       e.LinePos = (e.MatchStart > 0 ? e.MatchStart : e.OutputPos) + 1;
       e.RowIndex = 0;
       break;
