@@ -253,6 +253,16 @@ class DirectBuild {
           Literal(x.Text);
           ++i;
           break;
+        case ReplaceElemKind::NewLine:
+          ReplaceStatus = "$";
+          NewLine();
+          ++i;
+          break;
+        case ReplaceElemKind::Delete:
+          ReplaceStatus = "%";
+          Delete();
+          ++i;
+          break;
         default:
           ++i;
           break;
@@ -322,7 +332,8 @@ class DirectBuild {
     EDR->MatchStart = -1;
     EDR->MatchShift = 0;
     const TMatchSpan target = m_.Group[spec.Ordinal - 1];
-    const TMatchSpan source = m_.Group[spec.Text[0] - '1'];
+    lastSource_ = spec.Text[0] - '1';
+    const TMatchSpan source = m_.Group[lastSource_];
     // The text of the source group in the input line; the empty-text mark for a group that
     // matched nothing.
     if (source.From < 1 || source.To < source.From || source.From > lineSize_) {
@@ -347,6 +358,37 @@ class DirectBuild {
     }
     Place(from, to, value_, to);
     EDR->StatementChangedLine = true;
+  }
+
+  // "$": a line break in front of the group after the one last read (the first group when none
+  // was read), or behind the found context.
+  void NewLine() {
+    int at = -1;
+    const int next = lastSource_ < 0 ? 0 : lastSource_ + 1;
+    if (m_.Groups >= 1 && next < m_.Groups) at = m_.Group[next].From == 0 ? m_.Group[next].To + 1 : m_.Group[next].From;
+    if (at < 0) {
+      if (count_ == 0) return;
+      at = Last().To + 1;
+    }
+    const int index = std::clamp(at - 1 + ShiftAt(at), 0, WorkSize());
+    if (index < from_ || index > from_ + static_cast<int>(work_.size())) {
+      outside_ = true;
+      return;
+    }
+    work_.insert(static_cast<size_t>(index - from_), "\r\n");
+    edits_.push_back({at, at - 1, 2});
+    shiftTotal_ += 2;
+    position_ = index + 2;
+  }
+
+  // "%": the group last read, or the found context, deleted.
+  void Delete() {
+    TMatchSpan s{};
+    if (lastSource_ >= 0) s = m_.Group[lastSource_];
+    else if (count_ > 0) s = Last();
+    else return;
+    if (s.From == 0) return;
+    Place(s.From, s.To, kEmptyMark, s.To);
   }
 
   void Literal(const std::string& text) {
@@ -381,6 +423,7 @@ class DirectBuild {
   int position_ = 0;
   int shiftTotal_ = 0;
   int count_ = 0;
+  int lastSource_ = -1;  // the group last read (0-based), -1 before any
   bool outside_ = false;
 };
 

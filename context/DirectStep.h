@@ -3,9 +3,8 @@
 // structure, worked with the matches as numbers and without allocating per find.
 //
 // It takes a step when every row from the run record's table row on is Ordinary, Idle or Boundary
-// (DirectRowKind, set by the table compiler: no edit-block rows, no group expressions, no "$" or
-// "%" in the replacements, group references only where every group is always met, no row
-// condition that calls a block function) and the run asks for nothing more: no open edit group,
+// (DirectRowKind, set by the table compiler: no edit-block rows, no group expressions, group
+// references only where every group is always met, no row condition that calls a block function) and the run asks for nothing more: no open edit group,
 // no pending jump, position change or return, no line ends searched, no debug trace, not step
 // mode 22. Over the editor's text (a run of its replacement page) it takes the step as the full
 // walk does there: row conditions are not evaluated, boundary rows are searched as any other row,

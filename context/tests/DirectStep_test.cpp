@@ -166,10 +166,11 @@ const std::vector<std::string> Searches = {
 };
 // Rows that need the full walk; a table holding one of them is walked fully.
 const std::vector<std::string> GeneralSearches = {"|1|%%кот", "|[1^^xy=1]|ab"};
-const std::vector<std::string> Replaces = {"",     "Z",   "#2#1", "#1",       "\"\"", "\"q\"", "A#1B",
-                                           "#1-",  "лето", "#2",  "@#13@#10", "X#2Y#1", "#1#1", "\"a#13\""};
+const std::vector<std::string> Replaces = {"",     "Z",   "#2#1", "#1",       "\"\"", "\"q\"", "A#1B",  "#1-",
+                                           "лето", "#2",  "@#13@#10", "X#2Y#1", "#1#1", "\"a#13\"", "%", "a$b",
+                                           "#2%",  "$#1", "#1$%"};
 // Replacements only the full walk builds.
-const std::vector<std::string> GeneralReplaces = {"#[\"v\"]", "%", "a$b", "#*"};
+const std::vector<std::string> GeneralReplaces = {"#[\"v\"]", "#*"};
 const std::vector<std::string> Words = {"кот", "Кот", "собака", "12:45", "ab", "abc", "cd", "x123", "\"q\"", "год",
                                         "дом", "a", "zz", "f(a+1)", "#13#10", "Иван", "Petr", "ёж", "ABC", "1:2:3",
                                         "мой", "abab", "acc", "b", "ёлка", "x", "9"};
