@@ -226,9 +226,9 @@ struct Plan {
 class DirectBuild {
  public:
   DirectBuild(const TReplacePat1& pattern, const std::string& window, int from, int lineSize, const TMatchSpans& match,
-              int position, std::string& work, std::string& scratch, std::string& value, std::vector<TBuildEdit>& edits)
-      : pat_(pattern), input_(window), from_(from), lineSize_(lineSize), m_(match), work_(work), scratch_(scratch),
-        value_(value), edits_(edits) {
+              int position, std::string& work, std::string& value, std::vector<TBuildEdit>& edits)
+      : pat_(pattern), input_(window), from_(from), lineSize_(lineSize), m_(match), work_(work), value_(value),
+        edits_(edits) {
     work_.assign(window);
     edits_.clear();
     position_ = position;
@@ -274,6 +274,18 @@ class DirectBuild {
   bool Outside() const { return outside_; }
 
  private:
+  // A quoted value as it is placed: the empty-text mark empty, another unquoted with "#13" and
+  // "#10" turned into CR and LF (the last one kept: a replacement places the same value at
+  // every find).
+  const std::string& Unquoted(const std::string& value) {
+    static std::string quoted, unquoted;
+    if (value != quoted) {
+      quoted = value;
+      unquoted = value == kEmptyMark ? std::string() : Unquote(DecodeLineBreaks(value), true);
+    }
+    return unquoted;
+  }
+
   // The span of the last item of the group list.
   TMatchSpan Last() const { return m_.HasWhole ? m_.Whole : m_.Group[m_.Groups - 1]; }
   bool EndsWithGroup() const { return !m_.HasWhole && m_.Groups >= 1; }
@@ -302,11 +314,7 @@ class DirectBuild {
         return;
       }
       const std::string* v = &value;
-      if (value.size() > 1 && value[0] == '"') {
-        scratch_.clear();
-        if (value != kEmptyMark) scratch_ = Unquote(DecodeLineBreaks(value), true);
-        v = &scratch_;
-      }
+      if (value.size() > 1 && value[0] == '"') v = &Unquoted(value);
       work_.replace(static_cast<size_t>(a - 1 - from_), static_cast<size_t>(b - a + 1), *v);
       delta = static_cast<int>(v->size()) - (b - a + 1);
       // Right behind what was written, as ReplaceAtPositions leaves it.
@@ -417,7 +425,6 @@ class DirectBuild {
   const int lineSize_;        // the line's length as found
   const TMatchSpans& m_;
   std::string& work_;
-  std::string& scratch_;
   std::string& value_;
   std::vector<TBuildEdit>& edits_;
   int position_ = 0;
@@ -809,7 +816,7 @@ TStepOutcome DirectStepCore(const TSearchPatList& search, const TReplacePatList&
   if (match.Groups > 0 && !match.HasWhole) lo = std::min(lo, at);  // a literal placed at the position
   lo = std::clamp(lo, 1, size + 1);
   hi = std::clamp(hi, lo - 1, size);
-  static std::string window, work, scratch, value;
+  static std::string window, work, value;
   static std::vector<TBuildEdit> edits;
   int from = lo - 1;
   int pos = 0;
@@ -820,7 +827,7 @@ TStepOutcome DirectStepCore(const TSearchPatList& search, const TReplacePatList&
     if (attempt == 1) from = 0, hi = size;
     source.Copy(from, hi, window);
     LineWork += static_cast<std::int64_t>(window.size());
-    DirectBuild build(pattern, window, from, size, match, at, work, scratch, value, edits);
+    DirectBuild build(pattern, window, from, size, match, at, work, value, edits);
     build.Run();
     pos = build.Position();
     if (!build.Outside()) break;
@@ -839,6 +846,113 @@ TStepOutcome DirectStepCore(const TSearchPatList& search, const TReplacePatList&
   edit.Text = &work;
   edit.Pos = pos;
   DirectStepKeptLine = work == window ? 1 : 0;
+  return TStepOutcome::Found;
+}
+
+// ---- The table of one literal replaced by one literal ----
+
+namespace {
+
+// A quoted value as the builder places it: the empty-text mark empty, another unquoted with
+// "#13" and "#10" turned into CR and LF.
+std::string PlacedValue(const std::string& value) {
+  if (value.size() > 1 && value[0] == '"') return value == kEmptyMark ? std::string() : Unquote(DecodeLineBreaks(value), true);
+  return value;
+}
+
+}  // namespace
+
+bool TLiteralRow::Holds(const TSearchPatList& search, const TEditRec& e) const {
+  return Row && e.RowIndex == 0 && search.size() == 1 && search[0].get() == Row && search[0]->Serial == Serial &&
+         e.IgnoreCase == Fold && e.EditorDriven == Editor;
+}
+
+bool LiteralRowOf(const TSearchPatList& search, const TReplacePatList& replace, bool fold, bool editor,
+                  TLiteralRow& row) {
+  row.Row = nullptr;
+  if (search.size() != 1 || !search[0] || replace.empty() || !replace[0]) return false;
+  const TSearchPat1& pat = *search[0];
+  const auto& el = pat.Elems;
+  if (pat.Direct != DirectRowKind::Ordinary || el.size() != 2 || el[0].Kind != SearchElemKind::Literal ||
+      el[1].Kind != SearchElemKind::End)
+    return false;
+  const auto& re = replace[0]->Elems;
+  if (re.size() != 2 || re[0].Kind != ReplaceElemKind::Literal || re[1].Kind != ReplaceElemKind::End ||
+      re[0].Text.empty())
+    return false;
+  if (!editor)
+    if (const Tsrchleg* cond = RowCondition(0); cond && cond->Operators.Count() > 0) return false;
+  SingleLiteralText(pat, fold, row.Search);
+  if (row.Search.empty()) return false;
+  row.Row = &pat;
+  row.Serial = pat.Serial;
+  row.Fold = fold;
+  row.Editor = editor;
+  row.Value = re[0].Text;
+  row.Placed = PlacedValue(row.Value);
+  return true;
+}
+
+TStepOutcome DirectLiteralStep(const TLiteralRow& row, TStepSource& source, TStepEdit& edit) {
+  TEditRec& e = *EDR;
+  if (e.StopRequested) return TStepOutcome::Declined;  // the full walk stops the run as it does
+  if (!e.GroupStack) e.GroupStack = std::make_unique<TStringList>();
+  if (!e.ReturnStack) e.ReturnStack = std::make_unique<TStringList>();
+  const int size = source.Size();
+  const int pos0 = e.LinePos;
+  if (pos0 > size) {
+    e.LinePos = size + 1;
+    return TStepOutcome::None;
+  }
+  // The row is visited at the position, and the matcher searches the rest of the line itself.
+  LineEndsCRLF = false;
+  e.LiteralScan = true;
+  e.OutputPos = pos0;
+  const int firstPos = pos0 == 0 ? 1 : pos0;
+  const TStepLine line = source.Tail(firstPos - 1);
+  const int len = static_cast<int>(row.Search.size());
+  const int c = FindLiteralText(line.text, static_cast<size_t>(line.TailSize()), row.Search,
+                                static_cast<size_t>(firstPos - 1 - line.base), row.Fold);
+  LineWork += (c < 0 ? line.TailSize() : c + len) - (firstPos - 1 - line.base);
+  if (c < 0) {
+    e.LinePos = size + 1;
+    return TStepOutcome::None;
+  }
+  const int from = c + line.base;  // 0-based
+  e.MatchShift = len;
+  CurrentGroupCount = row.Row->GroupCount;
+  LastMatchPos = e.LinePos;
+  e.MatchStart = -1;
+  if (!row.Editor) {
+    static const std::string none;
+    int number = 0;
+    EvalContextCondition(nullptr, none, 0, number);
+    TrueConditionNumber = number;
+  }
+  // The replacement: the literal in place of the find.
+  ReplaceStatus.clear();
+  SetcnPending = false;
+  e.GroupExpressionEvaluated = false;
+  e.MatchStart = from + 1;
+  e.MatchShift = len;
+  e.MatchCount = static_cast<int>(row.Value == kEmptyMark ? 0 : row.Value.size());
+  ReplaceStatus += '@';
+  ReplaceStatus += row.Value;
+  BuildGroupList = nullptr;
+  BuildLineRef = nullptr;
+  BuildPositionRef = nullptr;
+  if (e.ReturnStack->Count() == 0) e.RowIndex = 0;
+  if (row.Editor) {
+    e.FoundFirstCol = from + 1;
+    e.FoundLastCol = from + len;
+    e.FoundLine = e.LineNumber;
+    NoteSpanEnd(e.FoundLastCol);
+  }
+  edit.From = from;
+  edit.Length = len;
+  edit.Text = &row.Placed;
+  edit.Pos = from + static_cast<int>(row.Placed.size());
+  DirectStepKeptLine = row.Placed.compare(0, std::string::npos, line.text + c, static_cast<size_t>(len)) == 0 ? 1 : 0;
   return TStepOutcome::Found;
 }
 

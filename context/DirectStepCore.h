@@ -82,6 +82,24 @@ TStepOutcome DirectStepCore(const TSearchPatList& search, const TReplacePatList&
 // The literals the cache's rows stand for (the plan of the last step), for TNeededCache::Changed.
 const std::vector<std::string>& DirectStepLiterals();
 
+// A table of one row that searches one literal and replaces it by one literal, with no row
+// condition (or over the editor's text, where conditions are not evaluated): its step takes none
+// of the walk's machinery. What DirectStepCore does with such a table, DirectLiteralStep does.
+struct TLiteralRow {
+  const TSearchPat1* Row = nullptr;  // the table's row (null: the table is no such table)
+  std::uint64_t Serial = 0;
+  bool Fold = false;    // the letter case it was made for
+  bool Editor = false;  // ... and the kind of run
+  std::string Search;   // the literal as the search compares it
+  std::string Value;    // the replacement's literal as the table holds it
+  std::string Placed;   // what replaces a find (a quoted value unquoted)
+  bool Holds(const TSearchPatList& search, const TEditRec& e) const;
+};
+// Whether the table is such a table for a run of that letter case and kind; row receives it.
+bool LiteralRowOf(const TSearchPatList& search, const TReplacePatList& replace, bool fold, bool editor,
+                  TLiteralRow& row);
+TStepOutcome DirectLiteralStep(const TLiteralRow& row, TStepSource& source, TStepEdit& edit);
+
 // What the replacement's characters may hold of the codes "#13" and "#10" that a found line has
 // turned into CR and LF ("#13#10" anywhere in the line turns every such code of it).
 struct TLineCodes {

@@ -54,6 +54,13 @@ class GapLine {
       gr_ += n;
     }
   }
+  // Whether the character c stands in [from, to) of the line.
+  bool Holds(char c, int from, int to) const {
+    AddLineWork(to - from);
+    for (int i = from; i < to; ++i)
+      if (buf_[static_cast<size_t>(i < gl_ ? i : i - gl_ + gr_)] == c) return true;
+    return false;
+  }
   // The line from the gap on.
   const char* Back() const { return buf_.data() + gr_; }
   const char* Front() const { return buf_.data(); }
@@ -138,7 +145,9 @@ struct TLineSweep::State {
   int newLength = 0;
   TLineCodes codes;
   TNeededCache needed;  // where the rows' literals are on the held line
+  TLiteralRow literal;  // the table as one literal replaced by one literal, when it is
   int same = 1;  // the held line is the line as read: 1, 0, or -1 (not known)
+  bool quietShown = false;  // the step dialog was told of a quiet find
   std::string scratch;
   // When the line was last given back, and what that took.
   std::chrono::steady_clock::time_point lastEnd{};
@@ -161,9 +170,11 @@ bool TLineSweep::Begin(const TSearchPatList& search, const TReplacePatList& repl
   s.search = &search;
   s.replace = &replace;
   s.pending = false;
+  s.quietShown = false;
   s.same = sameAsRead;
   s.codes = CodesOf(e.OutputLine.data(), e.OutputLine.size());
   s.needed.Forget();
+  LiteralRowOf(search, replace, e.IgnoreCase, e.EditorDriven, s.literal);
   s.line.Load(e.OutputLine);
   active_ = true;
   return true;
@@ -179,7 +190,9 @@ bool TLineSweep::Step(bool& found) {
   // Events are looked at between the passes, when the record holds the line again (End): the
   // step itself only asks whether the run is to stop.
   const TStepOutcome outcome =
-      DirectStepCore(*s.search, *s.replace, source, [&e] { return e.StopRequested; }, edit, &s.needed);
+      s.literal.Holds(*s.search, e)
+          ? DirectLiteralStep(s.literal, source, edit)
+          : DirectStepCore(*s.search, *s.replace, source, [&e] { return e.StopRequested; }, edit, &s.needed);
   switch (outcome) {
     case TStepOutcome::Declined:
       return false;
@@ -211,12 +224,19 @@ bool TLineSweep::Step(bool& found) {
   int f = 0, l = 0;
   CodeReach(edit.From, newText, size, f, l);
   const int a = std::max(edit.From - 5, 0), b = std::min(edit.From + newText + 5, size);
-  line.Copy(a, b, near);
-  const bool pairNear = near.find("#13#10") != std::string::npos;
+  // A code begins with "#": without one around the replacement there is none to look at.
+  const bool hashNear = line.Holds('#', a, b);
+  bool pairNear = false;
+  if (hashNear) {
+    line.Copy(a, b, near);
+    pairNear = near.find("#13#10") != std::string::npos;
+  }
   bool decoded = false;
   if (s.codes.NoPair && !pairNear) {
-    line.Copy(f, l, near);
-    s.codes.NoCodes = s.codes.NoCodes && CodesOf(near.data(), near.size()).NoCodes;
+    if (hashNear) {
+      line.Copy(f, l, near);
+      s.codes.NoCodes = s.codes.NoCodes && CodesOf(near.data(), near.size()).NoCodes;
+    }
   } else if (s.codes.NoPair && s.codes.NoCodes) {
     // Every code touches the replacement: only the stretch around it is decoded. The stretch
     // kept for the line the step read is that same stretch.
@@ -262,7 +282,10 @@ bool TLineSweep::Step(bool& found) {
   found = true;
   e.LinePos = pos + 1;
   e.LineLength = line.Size();
-  if (EditStepView) EditStepView->ShowQuiet();
+  // The step dialog is told once that the finds of the sweep go on quietly (its titles are
+  // cleared then and stay so).
+  if (EditStepView && !s.quietShown) EditStepView->ShowQuiet();
+  s.quietShown = true;
   if (LineProgressTurn()) {
     // The progress may show the line the step read.
     if (ShowInputLine && !e.EditorDriven && !e.BinaryFile) {

@@ -553,7 +553,8 @@ LineWalk DriveLine(const Table& rows, const std::string& text, bool ignoreCase, 
   if (sweep.Active()) sweep.End();
   r.input = e.InputLine;
   r.output = e.OutputLine;
-  r.passes.push_back("quiet " + std::to_string(view.quiet) + " messages " + std::to_string(TestUi().Texts("message").size()));
+  // The sweep tells the step dialog once that its finds go on quietly.
+  r.passes.push_back("quiet " + std::to_string(view.quiet > 0) + " messages " + std::to_string(TestUi().Texts("message").size()));
   EditStepView = nullptr;
   FreeContextLists(SearchPatList, ReplacePatList);
   FreeSysLists();
@@ -593,8 +594,13 @@ TEST(DirectStep, PassesOverALineGiveTheSameHoweverTheLineIsTakenOn) {
   for (const std::string& c : Searches)
     if (c.find('[') == std::string::npos || c[0] != '|') plain.push_back(c);
   long swept = 0, passes = 0;
-  for (int round = 0; round < 700; ++round) {
-    const Table t = MakeTable(rng, round % 12 == 0, round % 3 ? plain : Searches);
+  // One round in four a table of one literal replaced by one literal, which the sweep takes
+  // by a step of its own.
+  const std::vector<std::string> literals = {"кот", "Кот", "ab", "a", "#1", "3", "\"q\"", "x1"};
+  const std::vector<std::string> values = {"пёс", "Z", "\"\"", "\"q\"", "\"a#13\"", "abab", "\"#13#10\"", "x", "#"};
+  for (int round = 0; round < 800; ++round) {
+    const Table t = round % 4 == 0 ? Table{{literals[rng() % literals.size()], values[rng() % values.size()]}}
+                                   : MakeTable(rng, round % 12 == 0, round % 3 ? plain : Searches);
     const std::string text = LongLine(rng);
     const bool ignoreCase = round % 3 == 0;
     const bool backward = round % 4 == 3;
