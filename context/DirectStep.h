@@ -26,7 +26,7 @@
 
 #include "context/ContextLists.h"
 
-struct TEditRec;
+class TEditRec;
 
 // True when the step was taken (found tells whether a context was found, out is the line to
 // write or show); false, with nothing changed, when the table or the run's state needs the

@@ -10,7 +10,7 @@
 
 #include "context/ContextLists.h"
 
-struct TEditRec;
+class TEditRec;
 
 // The line as a step reads it: its characters from `base` on (0-based) lie at `text`, one after
 // the other up to the line's end; the characters before them are not read through it.

@@ -27,14 +27,11 @@ namespace {
 
 class GapLine {
  public:
-  // Takes the text of `line` (its buffer), the gap at its end.
+  // Takes the text of `line` (its buffer), the gap at its end (of no size until an edit needs one).
   void Load(std::string& line) {
     buf_.swap(line);
     line.clear();
-    gl_ = static_cast<int>(buf_.size());
-    AddLineWork(gl_);
-    buf_.resize(buf_.size() + kSlack);
-    gr_ = static_cast<int>(buf_.size());
+    gl_ = gr_ = static_cast<int>(buf_.size());
   }
   int Size() const { return gl_ + End() - gr_; }
   int Gap() const { return gl_; }
@@ -146,6 +143,7 @@ struct TLineSweep::State {
   TLineCodes codes;
   TNeededCache needed;  // where the rows' literals are on the held line
   TLiteralRow literal;  // the table as one literal replaced by one literal, when it is
+  const TReplacePat1* literalReplace = nullptr;  // ... and the replacement it was made for
   int same = 1;  // the held line is the line as read: 1, 0, or -1 (not known)
   bool quietShown = false;  // the step dialog was told of a quiet find
   std::string scratch;
@@ -172,9 +170,15 @@ bool TLineSweep::Begin(const TSearchPatList& search, const TReplacePatList& repl
   s.pending = false;
   s.quietShown = false;
   s.same = sameAsRead;
-  s.codes = CodesOf(e.OutputLine.data(), e.OutputLine.size());
+  // A find's proposal holds no "#13#10" (the step turned them); whether it holds a "#13" or a
+  // "#10" is not known, which counts as holding one.
+  s.codes = {true, false};
   s.needed.Forget();
-  LiteralRowOf(search, replace, e.IgnoreCase, e.EditorDriven, s.literal);
+  if (!s.literal.Row || search.empty() || search[0].get() != s.literal.Row || search[0]->Serial != s.literal.Serial ||
+      s.literal.Fold != e.IgnoreCase || s.literal.Editor != e.EditorDriven || replace.empty() ||
+      replace[0].get() != s.literalReplace)
+    LiteralRowOf(search, replace, e.IgnoreCase, e.EditorDriven, s.literal);
+  s.literalReplace = replace.empty() ? nullptr : replace[0].get();
   s.line.Load(e.OutputLine);
   active_ = true;
   return true;
