@@ -112,9 +112,12 @@ class StepDialogPageRun : public PageBlockTest {
     WorkingDirectory(page, out.Root());
     TFormComplexEdit* w = Shown();
     w->pcComplexEdit->setCurrentIndex(page);
-    Type(page == 0 ? w->edInpdir_0 : w->edInpdir_1, in.Root());
-    (page == 0 ? w->cmbInpfile_0 : w->cmbInpfile_1)->setEditText(QStringLiteral("*.txt"));
-    Type(page == 0 ? w->edOutdir_0 : w->edOutdir_1, out.Root());
+    QLineEdit* const inputs[] = {w->edInpdir_0, w->edInpdir_1, w->edInpdir_2};
+    QComboBox* const masks[] = {w->cmbInpfile_0, w->cmbInpfile_1, w->cmbInpfile_2};
+    QLineEdit* const outputs[] = {w->edOutdir_0, w->edOutdir_1, w->edOutdir_2};
+    Type(inputs[page], in.Root());
+    masks[page]->setEditText(QStringLiteral("*.txt"));
+    Type(outputs[page], out.Root());
     return w;
   }
   static void Table(TFormComplexEdit* w, const std::string& search, const std::string& replace) {
@@ -390,6 +393,33 @@ TEST_F(StepDialogPageRun, CodeConversionsThroughTheDialogConvertEachLineOnceAsIc
       delete FormComplexEdit;
     }
   }
+}
+
+TEST_F(StepDialogPageRun, ACaseConversionThroughTheDialogOffersEachLineOnce) {
+  // DOS lines to upper case, as Python makes them.
+  TempTree in, out;
+  const std::string dos = Iconv(kLinesA, "CP1251", "CP866");
+  in.Write("a.txt", dos);
+  const std::string want = ToolOutput(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys; sys.stdout.buffer.write(sys.stdin.buffer.read().decode('cp866').upper().encode('cp866'))")},
+      dos);
+  TFormComplexEdit* w = Page(2, in, out);
+  Choose(w->cmbInpcode_2, InCodeDos);
+  Choose(w->cmbWork_2, CaseToUpper);
+  const std::vector<TOffer> offers = Press(w->bbBegin_2, EachOnce, ClickInTheOutputLine);
+  EXPECT_EQ(out.Read("a.txt"), want);
+  std::vector<std::string> lines, outputs;
+  for (const TOffer& o : offers) {
+    lines.push_back(o.line);
+    outputs.push_back(o.output);
+  }
+  // "abc 123" becomes "ABC 123", a line like the others.
+  EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", "3", "4"}));
+  ASSERT_FALSE(offers.empty());
+  EXPECT_EQ(offers.front().input, "Вложенная папка: ЖЗИЙ жзий");
+  EXPECT_EQ(offers.front().output, "ВЛОЖЕННАЯ ПАПКА: ЖЗИЙ ЖЗИЙ");
 }
 
 TEST_F(StepDialogPageRun, ALineLeftOrTypedByHandInACodeConversion) {
