@@ -565,8 +565,11 @@ void TFormEditControl2::HandOverOutputLine() {
   if (!EDR) return;
   const QString text = reOutstr->toPlainText();
   if (OutputTyped()) {
-    if (convertFill_) TakeTypedConvertedLine(text.toStdU16String());
-    else TakeTypedOutputLine(FromBox(text));
+    // A line break typed at the end ends the line: it is no part of it.
+    QString typed = text;
+    if (typed.endsWith(QLatin1Char('\n'))) typed.chop(1);
+    if (convertFill_) TakeTypedConvertedLine(typed.toStdU16String());
+    else TakeTypedOutputLine(FromBox(typed));
   }
   // The caret of a whole line, a paragraph break standing for CR LF; a preview's places are no
   // places of the line.

@@ -437,6 +437,7 @@ TEST_F(StepDialogPageRun, ALineLeftOrTypedByHandInACodeConversion) {
     d->reOutstr->selectAll();
     for (const QChar ch : ToQt("Ёжик в тумане"))
       QTest::sendKeyEvent(QTest::Click, d->reOutstr, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QTest::keyClick(d->reOutstr, Qt::Key_Return);  // a line break at the end ends the line
   });
   ASSERT_EQ(offers.size(), 3u);
   EXPECT_EQ(offers[1].line, "3");
