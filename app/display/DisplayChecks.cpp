@@ -820,8 +820,9 @@ TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
     f->Splitter2->setSizes({50, 600});
   });
   Pause(500);
-  // Right click on the folder's node, a click on the menu item, the name typed and Enter.
-  const auto nameFromMenu = [&](const char* item, const char* name) {
+  // Right click on the folder's node, a click on the menu item, then the keys typed into the
+  // name box.
+  const auto boxFromMenu = [&](const char* item) {
     const QPoint node = OnGui([] {
       QTreeWidget* tree = Modal<TFormDirFileOper>()->dolTreeDir1;
       tree->scrollToItem(tree->currentItem(), QAbstractItemView::PositionAtBottom);
@@ -849,13 +850,31 @@ TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
       Pause(150);
     }
     Pause(500);  // the pointer's entering the control under it reaches the window
+  };
+  const auto entries = [&] {
+    std::string list;
+    for (const auto& e : fs::directory_iterator(base)) list += " " + e.path().filename().string();
+    return list;
+  };
+  // Esc in the box of a new folder: nothing is made, the box goes.
+  const std::string before = entries();
+  boxFromMenu("pmOptLD3");
+  if (HasFailure()) return;
+  Xdo("type --delay 60 given");
+  Xdo("key Escape");
+  ASSERT_TRUE(WaitFor([] { return !Modal<TFormDirFileOper>()->edTextNode1->isVisible(); }, 5000)) << "the box stays";
+  EXPECT_FALSE(fs::exists(base / NewEntryPlaceholder));
+  EXPECT_FALSE(fs::exists(base / "given"));
+  EXPECT_EQ(entries(), before);
+  // The name typed and Enter.
+  const auto nameFromMenu = [&](const char* item, const char* name) {
+    boxFromMenu(item);
+    if (HasFailure()) return;
     Xdo(std::string("type --delay 60 ") + name);
     Xdo("key Return");
     const bool named = WaitFor([&] { return fs::is_directory(base / name); }, 5000);
     if (!named) KeepPicture(item);
-    std::string entries;
-    for (const auto& e : fs::directory_iterator(base)) entries += " " + e.path().filename().string();
-    EXPECT_TRUE(named) << "after " << item << " the folder holds:" << entries;
+    EXPECT_TRUE(named) << "after " << item << " the folder holds:" << entries();
   };
   nameFromMenu("pmOptLD3", "made");
   EXPECT_FALSE(fs::exists(base / NewEntryPlaceholder));
