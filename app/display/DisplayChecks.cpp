@@ -26,6 +26,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -54,6 +56,9 @@
 #include "compare/CompareState.h"
 #include "compare/FormCompareView.h"
 #include "compare/FormMatchFiles.h"
+#include "compare/EditorSearch.h"
+#include "compare/FormUpdateFile2.h"
+#include "context/ContextTable.h"
 #include "compare/FragmentCompare.h"
 #include "compare/FragmentView.h"
 #include "editor/FormShowFile2.h"
@@ -64,6 +69,7 @@
 #include "lists/DirManager.h"
 #include "lists/FormDirFileOper.h"
 #include "markup/FormUTable.h"
+#include "pageblock/FormEditControl2.h"
 #include "typeset/FormPageSetup.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormShowFileC.h"
@@ -802,9 +808,43 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
   EXPECT_GT(Ink(page, page.rect(), QColor(255, 255, 255)), 3000) << "the PDF's page has no text";
 }
 
+// A replacement run to the end of the file through "Заменить ..." and the run-step dialog: while
+// the box "... больше не найден!" is on the screen, the editor already shows the replaced line,
+// not the line as it was before the run.
+TEST_F(RealDisplay, TheReplacedTextIsOnTheScreenWhileTheNotFoundBoxIsUp) {
+  const fs::path file = g_home / "replaced.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"мир"})));
+  OpenInEditor(file);
+  const Pane pane = EditorPane();
+  // The first row behind the three letters of the line as it was.
+  const QRect after(pane.rect.x() + 6 * pane.cw, pane.rect.y(), 30 * pane.cw, pane.rh);
+  ASSERT_LT(Ink(Screen(), after, pane.background), 20) << "the row has ink before the run";
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmSrch_2"))->trigger(); });
+  ASSERT_TRUE(Answer<TFormUpdateFile2>([](TFormUpdateFile2* d) {
+    d->SetTable(1, ContextTable::OneRow("мир", "\"Длинная строка замены, видная на экране\""));
+    d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+    // The run goes on (through the step dialog and the message) after this answer has returned.
+    QTimer::singleShot(0, d->bbBegin, &QPushButton::click);
+  })) << "no search window";
+  ASSERT_TRUE(Answer<TFormEditControl2>([](TFormEditControl2* step) {
+    QTimer::singleShot(0, step->sbRun2, &QToolButton::click);
+  })) << "no step dialog";
+  ASSERT_TRUE(WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }))
+      << "no message";
+  const QImage screen = ScreenShowing([&](const QImage& i) { return Ink(i, after, pane.background) > 40; });
+  const int ink = Ink(screen, after, pane.background);
+  if (ink <= 40) KeepPicture("notfound");
+  EXPECT_GT(ink, 40) << "the line is drawn as it was before the run while the box is up";
+  EXPECT_TRUE(QString::fromStdString(AnswerMessage()).contains(ToQt("больше не найден")));
+  // Saved, so the editor closes at the end without a question.
+  Later([] { FormShowFile2->aSaveExecute(); });
+  ASSERT_TRUE(WaitFor([] { return !StrucRec.Modified; })) << "not saved";
+}
+
 // The name box of the directory manager opened from a folder's menu ("Создать", then
 // "Переименовать") takes the keyboard with its text selected: the name typed and Enter name the
-// folder, though the pointer enters the other trees and file lists on its way.
+// folder, though the pointer enters the other trees and file lists on its way. "Создать" left
+// with Esc makes nothing.
 TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
   const fs::path base = g_home / "folders";
   fs::create_directories(base / "inner");
