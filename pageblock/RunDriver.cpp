@@ -702,14 +702,15 @@ Next Session::EndByUser() {
       }
     }
   } else if (e_.StepMode == StepStop) {
-    Protocol("");
-    if (e_.StopRequested) {
-      Protocol(ProtocolText("~~~ Сеанс прерван пользователем ~~~"));
-    } else if (e_.EditorDriven) {
-      // The editor's text stays as the run left it: no partial output is kept.
-      Protocol(ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~"));
-    } else {
-      Protocol(ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~"));
+    // A pause is the user's stop: its line is in the protocol already, written before the
+    // protocol was kept for a continuation; no other closing line follows it.
+    if (!e_.PausedByUser) {
+      Protocol("");
+      Protocol(e_.StopRequested ? ProtocolText("~~~ Сеанс прерван пользователем ~~~")
+                                : ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~"));
+    }
+    // The editor's text stays as the run left it: no partial output is kept.
+    if (!e_.StopRequested && !e_.EditorDriven) {
       // The partial output of the file in hand is kept for a continuation.
       if (HoldOutputLines && HeldOutputSpilled()) {
         RunOutput.Bind(e_.WorkFileName);
