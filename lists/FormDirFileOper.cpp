@@ -803,6 +803,9 @@ bool TFormDirFileOper::eventFilter(QObject* watched, QEvent* event) {
 // ---- In-place edits ----
 
 void TFormDirFileOper::CloseInPlaceEdit(QLineEdit* edit) {
+  // The name box of a new directory closed without its Enter: the directory is not made.
+  for (int side = 0; side < 2; ++side)
+    if (edit == TreeNodeEdit(side)) DropPendingDir(side);
   edit->hide();
   edit->clear();
   edit->setGeometry(112, 9, 90, edit->sizeHint().height());

@@ -198,6 +198,11 @@ class TFormDirFileOper : public QDialog {
   void CloseInPlaceEdit(QLineEdit* edit);
   void FileNodeEditReturn(int side);
   void TreeNodeEditReturn(int side);
+  // The row of a new directory not made yet ("Создать" waiting for its name), or null; taking it
+  // away leaves the tree as it was before "Создать".
+  QTreeWidgetItem* PendingDirNode(int side) const;
+  void DropPendingDir(int side);
+  void MakeNamedDirectory(int side, const std::string& name);
   void MaskEditClicked(int side, bool doubleClick);
   void SyncMaskEdit(int side);
   // Directory operations and what they leave the trees showing.

@@ -448,6 +448,10 @@ class TFormComplexEdit : public QWidget {
   void TaskGridMouseMove(const QPoint& pos);
   void ApplyPageSettings(int page, const TSectionValues& values);
   TSectionValues ReadPageSettings(int page);
+  // The page's values as its controls hold them, the controls left as they are.
+  TSectionValues PageValues(int page);
+  // The input fields of pages 0 to 2 are typed into only when they name a directory or a file.
+  void FollowInputKinds();
   // The control a page setting names, found by name once and then kept (the settings are applied
   // and read at every start and every script's end, over some hundred names).
   QWidget* SettingControl(const char* name);
