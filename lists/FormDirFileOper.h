@@ -203,6 +203,9 @@ class TFormDirFileOper : public QDialog {
   QTreeWidgetItem* PendingDirNode(int side) const;
   void DropPendingDir(int side);
   void MakeNamedDirectory(int side, const std::string& name);
+  // The placeholder file "Создать" made in a file list, until its name is confirmed; the name box
+  // closed without that takes the file away again.
+  void DropPendingFile(int side);
   void MaskEditClicked(int side, bool doubleClick);
   void SyncMaskEdit(int side);
   // Directory operations and what they leave the trees showing.
@@ -226,6 +229,7 @@ class TFormDirFileOper : public QDialog {
   int pressItem_[2] = {-1, -1};
   bool dragging_ = false;
   bool navigating_ = false;
+  std::string pendingFile_[2];
 };
 
 // The manager if it exists.

@@ -640,6 +640,67 @@ TEST_F(ManagerWindow, ANewFolderIsMadeOnlyWhenItsNameIsConfirmed) {
   EXPECT_EQ(FromQt(f->edDir1->text()), tree("left/made"));
 }
 
+// "Создать" (Ins) of a file list: the file it made for the name box goes again when the box is
+// left without a name (Esc, another folder), and a name the new file cannot take stays in the box
+// to be mended; a file put under the placeholder name before is never removed.
+TEST_F(ManagerWindow, ANewFileGivenUpLeavesTheFolderAsItWas) {
+  QListView* list = f->FileList(DirLeft);
+  QLineEdit* box = f->edTextNode11;
+  const Names onDisk = tree.List("left");
+  const Names shown = Shown(DirLeft);
+  list->setFocus();
+  const auto openBox = [&] {
+    QTest::keyClick(list, Qt::Key_Insert);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), QStringLiteral("------------"));
+    QTest::keyClicks(box, QStringLiteral("given up"));
+  };
+  const struct {
+    const char* how;
+    std::function<void()> leave;
+  } ways[] = {
+      {"Esc", [&] { QTest::keyClick(box, Qt::Key_Escape); }},
+      {"another folder", [&] {
+         ASSERT_TRUE(f->GoDirectory(DirLeft, tree("left/sub")));
+         ASSERT_TRUE(f->GoDirectory(DirLeft, tree("left")));
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    openBox();
+    way.leave();
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(tree.List("left"), onDisk);
+    EXPECT_EQ(Shown(DirLeft), shown);
+    list->setFocus();
+  }
+  // A taken name, its replacement refused: the box keeps the name and a.txt is as it was.
+  openBox();
+  box->setText(QStringLiteral("a.txt"));
+  TestUi().answers.push_back(UiAnswer::No);
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->text(), QStringLiteral("a.txt"));
+  EXPECT_EQ(tree.Read("left/a.txt").size(), 10u);
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_EQ(tree.List("left"), onDisk);
+  // Enter on the placeholder name keeps the file under it, as typed.
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Insert);
+  ASSERT_TRUE(box->isVisible());
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_TRUE(tree.Exists("left/------------"));
+  // A placeholder file that was there already is not taken away by a box given up.
+  tree.Write("left/------------", "kept");
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Insert);
+  ASSERT_TRUE(box->isVisible());
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_EQ(tree.Read("left/------------"), "kept");
+}
+
 TEST_F(ManagerWindow, DirectoryMenusMakeRenameDeleteCopyAndDrag) {
   // "Создать": the name box opens on the placeholder name; Enter makes the directory under the
   // name typed, nothing is made before.
