@@ -18,9 +18,9 @@
 
 #include "context/ContextTableFile.h"
 #include "foundation/ControlKeys.h"
-#include "foundation/FormSelectFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/FormSelectFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
