@@ -26,6 +26,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -52,8 +54,10 @@
 
 #include "app/ProgramMain.h"
 #include "compare/CompareState.h"
+#include "compare/EditorSearch.h"
 #include "compare/FormCompareView.h"
 #include "compare/FormMatchFiles.h"
+#include "compare/FormUpdateFile2.h"
 #include "compare/FragmentCompare.h"
 #include "compare/FragmentView.h"
 #include "editor/FormShowFile2.h"
@@ -63,6 +67,7 @@
 #include "lists/DirFileOps.h"
 #include "lists/DirManager.h"
 #include "lists/FormDirFileOper.h"
+#include "pageblock/FormEditControl2.h"
 #include "markup/FormUTable.h"
 #include "typeset/FormPageSetup.h"
 #include "typeset/FormSelectDocShow.h"
@@ -862,6 +867,59 @@ TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
   nameFromMenu("pmOptLD9", "renamed");
   EXPECT_FALSE(fs::exists(base / "made"));
   OnGui([] { Modal<TFormDirFileOper>()->reject(); });
+}
+
+// The editor's replacement steered in the run-step dialog with the mouse, "Единичная замена" at
+// every find: several finds on the first and the last line, a deletion. The dialog puts its
+// caret behind the marked text of its output line after every step, and the output line has the
+// focus on the screen; the search still goes on right behind what each step deleted, so every
+// find is offered once and the text is what sed makes of it.
+TEST_F(RealDisplay, OneReplacementAtATimeInTheStepDialogTakesEveryFind) {
+  const fs::path file = g_home / "steps.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"коткот", "xккототy", "кот и кот"})));
+  OpenInEditor(file);
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmSrch_2"))->trigger(); });
+  ASSERT_TRUE(Answer<TFormUpdateFile2>([&](TFormUpdateFile2* d) {
+    d->SetTable(1, ContextTable::OneRow("кот", "%"));
+    d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+  })) << "no search window";
+  // "Начать" where the window manager has put the window.
+  Pause(500);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormUpdateFile2>()->bbBegin); })));
+  const auto step = [] { return Modal<TFormEditControl2>(); };
+  if (!WaitFor([&] { return step() && step()->isVisible(); })) {
+    KeepPicture("nostepdialog");
+    FAIL() << "no run-step dialog";
+  }
+  // What the dialog offers, on the program's thread: the line and both line boxes.
+  const auto offer = [&] {
+    TFormEditControl2* d = step();
+    if (!d || !d->isVisible() || d->Busy()) return std::string();
+    return FromQt(d->lbTitle2_4->text() + QLatin1Char('|') + d->reInpstr->toPlainText() + QLatin1Char('|') +
+                  d->reOutstr->toPlainText());
+  };
+  std::vector<std::string> offers;
+  for (int n = 0; n < 10 && OnGui([&] { return step() != nullptr; }); ++n) {
+    std::string shown;
+    ASSERT_TRUE(WaitFor([&] { return !(shown = offer()).empty() || !step(); })) << "the dialog did not settle";
+    if (shown.empty()) break;
+    offers.push_back(shown);
+    Pause(200);
+    ASSERT_TRUE(ClickAt(OnGui([&] { return GlobalRect(step()->sbRun1); })));
+    if (!WaitFor([&] { return !step() || offer() != shown; })) {
+      KeepPicture("stepdialog");
+      FAIL() << "the press was not taken at " << shown;
+    }
+  }
+  EXPECT_EQ(AnswerMessage(), ToQt("Контекст \"кот\"\r\nбольше не найден!").toStdString());
+  EXPECT_EQ(offers, (std::vector<std::string>{"1|коткот|кот", "1|кот|", "2|xккототy|xкотy", "3|кот и кот| и кот",
+                                              "3| и кот| и "}));
+  EXPECT_EQ(OnGui([] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }), Lines({"", "xкотy", " и "}));
+  // Saved, the file holds it, and the editor has nothing to ask about when the program ends.
+  OnGui([] { FormShowFile2->aSaveExecute(); });
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Lines({"", "xкотy", " и "}));
+  EXPECT_FALSE(OnGui([] { return StrucRec.Modified; }));
 }
 
 }  // namespace
