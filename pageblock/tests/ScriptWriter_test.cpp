@@ -198,8 +198,9 @@ TEST_F(ScriptWriterTest, RecordedRunsOfTheReplacementPagesMatchTheGoldenScript) 
   const TScriptPageParams names = CasePage();
   ASSERT_TRUE(RecordScriptOperation({ScriptOpCase, true, &names, {}, nullptr, {">НАЧАТЬ2"}}));
 
-  // The second context run: no summary file, no output name, a line range and a query file
-  // that the script cannot name.
+  // The second context run: no summary file, no output name, a line range. A query file that
+  // the script cannot name would leave a step its replay refuses: the run is refused, unasked,
+  // and nothing is written; with a query file that exists it is recorded.
   TScriptPageParams second = ContextPage();
   second.Controls.Values["cbSharfile_0"] = "0";
   second.Controls.Values["OutputShortName"] = "";
@@ -207,6 +208,10 @@ TEST_F(ScriptWriterTest, RecordedRunsOfTheReplacementPagesMatchTheGoldenScript) 
   second.Controls.Values["edDiap1_0"] = " 5 ";
   second.Controls.Values["edDiap2_0"] = "10 ";
   second.Controls.Values["cmbQuery_0"] = "/нет/такого.qry";
+  EXPECT_EQ(RecordPageRun(second, {}), PageRunRecord::NoScriptQuery);
+  const std::string query = ProgramFile("запрос.tab");
+  ASSERT_TRUE(WriteFileAtomic(query, ""));
+  second.Controls.Values["cmbQuery_0"] = query;
   ASSERT_EQ(RecordPageRun(second, {}), PageRunRecord::Written);
   ASSERT_TRUE(RecordScriptStepCode(14));
 
