@@ -144,7 +144,8 @@ bool ScriptQueryFile(const std::string& query, std::string& file) {
     file = query;
     return true;
   }
-  if (LowerCaseRu(query) == LowerCaseRu(TranslateStr("Системный файл"))) {
+  // The system query file only once it has been saved: a replay could not load it before.
+  if (LowerCaseRu(query) == LowerCaseRu(TranslateStr("Системный файл")) && FileExists(ProgramFile(kSystemQueryFile))) {
     file = ProgramFile(kSystemQueryFile);
     return true;
   }

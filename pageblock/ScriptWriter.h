@@ -97,8 +97,9 @@ inline constexpr const char* ScriptOutdirBlock = "ПАРАМЕТРЫ ВЫХОД�
 const std::vector<std::string>& ScriptAuxBlockNames();
 
 // The query file of the context page as a script names it: an existing file as it is, the
-// system-file entry as the system query file of the program folder. False for any other text
-// (the dialog entry, the database, a name of no file): a replay could not load it.
+// system-file entry as the system query file of the program folder when that file exists. False
+// for any other text (the dialog entry, the database, a name of no file, the system file not
+// saved yet): a replay could not load it.
 bool ScriptQueryFile(const std::string& query, std::string& file);
 // "Заданное имя файла запроса" / the query in double quotes / "не допустимо в сценарии".
 std::string ScriptQueryWarning(const std::string& query);

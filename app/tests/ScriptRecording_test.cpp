@@ -115,7 +115,7 @@ class RecordingThroughTheWindow : public ::testing::Test {
 };
 
 // Recording a script, a run whose query file the script could not name (the dialog's entry, the
-// database, a name of no file, nothing) is refused with the warning: nothing runs, nothing is
+// system file never saved, the database, a name of no file, nothing) is refused with the warning: nothing runs, nothing is
 // written, into the output or into the script. The run with a query file that exists is
 // recorded, and the program replays the recorded script from the command line to the same output.
 TEST_F(RecordingThroughTheWindow, ARunItsReplayWouldRefuseIsNotRecordedAndTheScriptReplays) {
@@ -160,7 +160,8 @@ TEST_F(RecordingThroughTheWindow, ARunItsReplayWouldRefuseIsNotRecordedAndTheScr
     const char* shown;
     int item;  // the entry chosen from the list, or -1: typed
   };
-  for (const Refused& r : {Refused{"Выбор в диалоге (DblClick)", 0}, Refused{"База данных", 2},
+  for (const Refused& r : {Refused{"Выбор в диалоге (DblClick)", 0}, Refused{"Системный файл", 1},
+                           Refused{"База данных", 2},
                            Refused{"/нет/запрос.tab", -1}, Refused{"", -1}}) {
     SCOPED_TRACE(r.shown);
     if (r.item >= 0) {

@@ -181,7 +181,10 @@ TEST_F(ScriptWriterTest, RecordedRunsOfTheReplacementPagesMatchTheGoldenScript) 
   Begin();
   Answer({UiAnswer::Yes, UiAnswer::Yes, UiAnswer::No, UiAnswer::Yes, UiAnswer::Yes});
 
+  // The system query file the page names is refused until it has been saved.
   const TScriptPageParams context = ContextPage();
+  EXPECT_EQ(RecordPageRun(context, {}), PageRunRecord::NoScriptQuery);
+  ASSERT_TRUE(WriteFileAtomic(ProgramFile("_tabcnt.tab"), ">\r\n"));
   ASSERT_EQ(RecordPageRun(context, {}), PageRunRecord::Written);
   // The run-step dialog's choices: replace once twice, skip once.
   for (int code : {11, 11, 21}) ASSERT_TRUE(RecordScriptStepCode(code));
@@ -217,7 +220,8 @@ TEST_F(ScriptWriterTest, RecordedRunsOfTheReplacementPagesMatchTheGoldenScript) 
 
   EXPECT_EQ(TestUi().Texts("ask"), Lines(5, kEditQuestion));
   EXPECT_EQ(TestUi().Texts("message"),
-            (Lines{"Нет таблицы перекодировки\r\n" + userTable,
+            (Lines{"Заданное имя файла запроса\r\n\"Системный файл\"\r\nне допустимо в сценарии",
+                   "Нет таблицы перекодировки\r\n" + userTable,
                    "Заданное имя файла запроса\r\n\"/нет/такого.qry\"\r\nне допустимо в сценарии"}));
   EXPECT_EQ(ScriptMacroCounter, 4);
   const std::string expected = Replace(Golden("record_pages.scr"), "<HOME>/", ProgramDir());
@@ -312,6 +316,8 @@ TEST_F(ScriptWriterTest, RecordedListsFileOperationsBlocksAndArchiveMatchTheGold
 TEST_F(ScriptWriterTest, ContextPageQueryFileSummaryOutputAndLineRangeLines) {
   const std::string query = ProgramFile("запрос.qry");
   ASSERT_TRUE(WriteFileAtomic(query, ">\r\n"));
+  // The system query file, saved before; the case after the table goes without it.
+  ASSERT_TRUE(WriteFileAtomic(ProgramFile("_tabcnt.tab"), ">\r\n"));
   struct Case {
     std::map<std::string, std::string> change;
     Lines expected;  // the lines 15 to 19 that are written
@@ -346,6 +352,13 @@ TEST_F(ScriptWriterTest, ContextPageQueryFileSummaryOutputAndLineRangeLines) {
     EXPECT_EQ(lines[14 + c.expected.size()], "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]");
     EXPECT_EQ(!warning.empty(), c.warned);
   }
+  // The system file not saved: no line 15, and the warning.
+  ASSERT_TRUE(std::filesystem::remove(ToFsPath(ProgramFile("_tabcnt.tab"))));
+  std::string warning;
+  const Lines lines = ScriptPageParamLines(ContextPage(), &warning);
+  ASSERT_GE(lines.size(), 15u);
+  EXPECT_EQ(lines[14], "/16/выходной сводный файл: _sharf.txt");
+  EXPECT_EQ(warning, "Заданное имя файла запроса\r\n\"Системный файл\"\r\nне допустимо в сценарии");
 }
 
 // Every table follows the line format: numbers from 1 in order, the label carries its number,
