@@ -338,6 +338,8 @@ void RegisterKorvixParts() {
   // window's "Расширенная информация" fills the text viewer without showing it, and its text is
   // taken from there. The viewer goes; a list window made only for the report goes too, keeping
   // the lists that the script's list build made.
+  // The user's file lists come back when the self-test window closes.
+  SelfTestKeepFileLists = KeepFileLists;
   SelfTestListReport = [] {
     const bool listWindowOpen = FormUpdateFile != nullptr;
     GetFormUpdateFile()->InfoListClick(0, true);

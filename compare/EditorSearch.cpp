@@ -43,6 +43,10 @@ void Status(int panel, const std::string& text) {
   if (EditorSearchHost.SetStatus) EditorSearchHost.SetStatus(panel, text);
 }
 
+void ShowEditorText() {
+  if (EditorSearchHost.ShowText) EditorSearchHost.ShowText();
+}
+
 std::string FirstContextOf(const ContextTable& table) {
   return table.Rows.empty() ? std::string() : table.Rows.front().Search;
 }
@@ -361,14 +365,19 @@ void RunEditorSearchStep(TStrucRec& rec) {
   if (EditorFileRewrite) TakeRewrittenText(rec, workFile, found && whole);
   LineEndReplaceRun = EditorFileRewrite = false;
   RecordRunEdits(rec);
-  // A failed rewrite was reported once; the text stands as before the rewrite.
-  if (whole) ShowMsg(NotFoundText(FirstSearchContext), 4);
+  // A failed rewrite was reported once; the text stands as before the rewrite. The user reads
+  // the message over the text the run left.
+  if (whole) {
+    ShowEditorText();
+    ShowMsg(NotFoundText(FirstSearchContext), 4);
+  }
   ReplaceTableReady = false;
   Status(4, Tr("Процесс поиска/замены контекстов закончен"));
 }
 
 bool FindNextContext(TStrucRec& rec, int panelWidth) {
   if (rec.SelFirstLine <= 0 || rec.SelFirstLine > rec.LineCount) {
+    ShowEditorText();
     ShowMsg(NotFoundText(FirstContextOf(SearchPages[0].Table)), 4);
     SearchTableReady = false;
     return false;

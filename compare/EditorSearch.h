@@ -47,6 +47,8 @@ struct TEditorSearchHost {
   std::function<void()> PrepareStepDialog;
   std::function<void()> ExecStepDialog;
   std::function<void(int panel, const std::string& text)> SetStatus;
+  // Draws the editor's text as the run left it, before a message box comes over it.
+  std::function<void()> ShowText;
 };
 extern TEditorSearchHost EditorSearchHost;
 

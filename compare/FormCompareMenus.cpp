@@ -119,6 +119,7 @@ void AddPopup(TFormShowFile2* form, int file) {
   auto* popup = new QMenu(form);
   popup->setObjectName(QString::fromLatin1(PopupName(file).c_str()));
   QAction* title = popup->addAction(ToQt(TranslateStr(file == 1 ? "--- Работа с файлом F1 ---" : "--- Работа с файлом F2 ---")));
+  title->setObjectName(QString::fromLatin1(file == 1 ? "pmOptF1_0" : "pmOptF2_0"));
   title->setEnabled(false);
   popup->addSeparator();
   const struct {

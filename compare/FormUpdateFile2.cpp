@@ -763,6 +763,17 @@ void RegisterEditorSearchCommands() {
   EditorSearchHost.SetStatus = [](int panel, const std::string& text) {
     if (FormShowFile2) FormShowFile2->SetPanelText(panel, text);
   };
+  // "... больше не найден!" comes over the text the run left (a replacement run's last place in
+  // view, a search without its last find marked), drawn on the screen at once, not after the box
+  // is gone.
+  EditorSearchHost.ShowText = [] {
+    if (TFormShowFile2* ed = Editor()) {
+      if (StrucRec.SearchMode == 1) ContinueReplace(StrucRec, EditorPanelWidth());
+      ed->DrawView();
+      ed->ShowEditStatus();
+      ed->pbInfo->repaint();
+    }
+  };
   // The styling by a context searches through this window, kept hidden: its search page holds
   // the context, the case flag and the direction as if typed, so "Дальше" (F3) can go on.
   ContextStyleSearch = [](TStrucRec& rec, const TContextStyleRequest& request, TContextSearchAct act) {

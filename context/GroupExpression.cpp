@@ -294,6 +294,9 @@ bool ParseGroupRange(std::string& place, std::string& error) {
   const size_t slash = s.find('/');
   if (slash != std::string::npos) {
     mode = Trim(s.substr(slash + 1));
+    // The reference window of group expressions offers the insertions as "/ib" and "/ie": the
+    // same modes as "/b" and "/e".
+    if (LowerAscii(mode) == "ib" || LowerAscii(mode) == "ie") mode.erase(0, 1);
     const std::string m = LowerAscii(mode);
     if (m != "r" && m != "b" && m != "e") {
       error = kBadMode;

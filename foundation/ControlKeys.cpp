@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -23,6 +25,40 @@ std::function<bool(int kind)> ShowSpecialSymbolWindow;
 const TKeptStartState kKeptForTests(ShowSpecialSymbolWindow);
 
 // ---- History boxes ----
+
+namespace {
+
+// The box's completion matches the letter case exactly: the box's own matching of a typed text
+// against its list follows its completion's case rule.
+void MatchCaseExactly(QComboBox* box) {
+  if (box && box->isEditable() && box->completer() && box->completer()->caseSensitivity() != Qt::CaseSensitive)
+    box->completer()->setCaseSensitivity(Qt::CaseSensitive);
+}
+
+class TypedTextKeeper : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  // A box is polished before it is first shown, its edit line when it is shown (also when the box
+  // is made editable later), and the box takes the focus before anything is typed into it.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Polish && type != QEvent::FocusIn) return false;
+    if (auto* box = qobject_cast<QComboBox*>(watched)) MatchCaseExactly(box);
+    else if (qobject_cast<QLineEdit*>(watched)) MatchCaseExactly(qobject_cast<QComboBox*>(watched->parent()));
+    return false;
+  }
+};
+
+}  // namespace
+
+void KeepTypedTextOfDropDowns() {
+  static QPointer<TypedTextKeeper> keeper;
+  if (keeper || !qApp) return;
+  keeper = new TypedTextKeeper(qApp);
+  qApp->installEventFilter(keeper);
+}
 
 HistoryKey HistoryKeyOf(int key, Qt::KeyboardModifiers shift) {
   shift &= ~Qt::KeypadModifier;

@@ -21,6 +21,13 @@ class QStatusBar;
 class QTableWidget;
 class QWidget;
 
+// Every editable drop-down box of the program keeps a typed text as typed. Qt gives such a box a
+// completion that matches its list without regard to letter case, and the box then took the
+// list's entry in place of the typed text when it lost the focus or took Enter ("*.TXT" became
+// the list's "*.txt"). Installed once on the application at the start (the program's and the
+// window tests'), it holds for every box, made before or after, also one made editable later.
+void KeepTypedTextOfDropDowns();
+
 // Enter without shift keys, Delete with Alt alone, anything else.
 HistoryKey HistoryKeyOf(int key, Qt::KeyboardModifiers shift);
 THistoryBox ReadHistoryBox(const QComboBox* box);

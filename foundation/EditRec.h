@@ -118,6 +118,7 @@ class TEditRec {
   bool NoPageStatus = false;
   bool EditorDriven = false;
   bool StopRequested = false;  // Esc, a failed replacement, an aborted file operation
+  bool PausedByUser = false;   // "Приостановить": the protocol holds the user's stop line already
   double ProgressBase = 0;
   double ProgressOffset = 0;
   int ProgressCount = 0;

@@ -26,6 +26,11 @@
 
 namespace {
 
+// The title of a box the port shows: its caption, else the program's name. A box with an empty
+// title would be titled by the desktop with the name of the executable file ("korvix"), so the
+// boxes of one program came titled two ways.
+QString BoxTitle(const std::string& caption) { return caption.empty() ? QStringLiteral("Korvix") : ToQt(caption); }
+
 // Qt file filters use ";;" between entries and take the patterns from the parentheses at the
 // end, split at blanks; the system's filters are "Text|*.txt|All|*.*", most of them with the
 // patterns already in the text ("Все файлы (*.*)|*.*", "Интернет-файлы (*.htm,*.html)|*.htm;
@@ -138,7 +143,7 @@ bool QtUiPort::eventFilter(QObject* watched, QEvent* event) {
 
 void QtUiPort::Message(MsgKind kind, const std::string& text, const std::string& caption) {
   QWidget* parent = QApplication::activeWindow();
-  QString t = ToQt(text), c = ToQt(caption);
+  QString t = ToQt(text), c = BoxTitle(caption);
   switch (kind) {
     case MsgKind::Error:
       QMessageBox::critical(parent, c, t);
@@ -181,7 +186,7 @@ UiAnswer QtUiPort::Ask(const std::string& text, const std::string& caption, unsi
       {BtnAbort, QMessageBox::Abort, UiAnswer::Abort, "Прервать", "Прервать"},
       {BtnRetry, QMessageBox::Retry, UiAnswer::Retry, "Повторить", "Повторить"},
       {BtnIgnore, QMessageBox::Ignore, UiAnswer::Ignore, "Пропустить", "Пропустить"}};
-  QMessageBox box(QMessageBox::Question, ToQt(caption), ToQt(text), QMessageBox::NoButton,
+  QMessageBox box(QMessageBox::Question, BoxTitle(caption), ToQt(text), QMessageBox::NoButton,
                   QApplication::activeWindow());
   const bool english = InterfaceLang == "EN";
   for (const Map& m : kMap) {
@@ -201,7 +206,7 @@ UiAnswer QtUiPort::Ask(const std::string& text, const std::string& caption, unsi
 
 bool QtUiPort::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
   bool ok = false;
-  QString v = QInputDialog::getText(QApplication::activeWindow(), ToQt(caption), ToQt(prompt), QLineEdit::Normal,
+  QString v = QInputDialog::getText(QApplication::activeWindow(), BoxTitle(caption), ToQt(prompt), QLineEdit::Normal,
                                     ToQt(value), &ok);
   if (ok) value = FromQt(v);
   return ok;

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FontStandIns.h"
 #include "foundation/FormMenu.h"
@@ -407,6 +408,7 @@ void ArmTestQuit() {
 int RunKorvix(QApplication& app, int argc, char** argv) {
   InitKorvixResources();
   KeepShownWindowsOnScreen(app);
+  KeepTypedTextOfDropDowns();
   InitSharedState();
   // Qt's own dialogs speak the interface language from the first message on; the fonts the
   // program names find their free stand-ins.

@@ -270,10 +270,20 @@ bool CreateListFile(TDirManager& m, int side) {
 
 // ---- Directories ----
 
-std::string MakeDirectory(TDirManager& m, int side) {
-  const std::string path = m.Pane[side].Dir + NewEntryPlaceholder + "/";
+std::string MakeDirectory(TDirManager& m, int side, const std::string& name) {
+  const std::string own = Trim(name);
+  if (own.empty()) {
+    ShowMsg(Tr("Не задано имя каталога"), 1);
+    return {};
+  }
+  const std::string path = m.Pane[side].Dir + own + "/";
+  if (EntryExists(DelBackslash(path))) {
+    ShowMsg(Tr("Каталог с заданным именем уже существует.") + kCrLf + Tr("Задайте другое имя каталога."), 1);
+    return {};
+  }
   std::error_code ec;
-  if (!fs::create_directory(ToFsPath(path), ec) || ec) {
+  if (own.find('/') != std::string::npos || own == "." || own == ".." || !fs::create_directory(ToFsPath(path), ec) ||
+      ec) {
     ShowMsg(Tr("Не удалось создать каталог"), 1);
     return {};
   }

@@ -11,7 +11,7 @@
 
 class TDirManager;
 
-// The name of a new file or directory until the user types its name.
+// The name a new file or directory is offered under until the user types its own.
 inline const char* const NewEntryPlaceholder = "------------";
 
 // "Переписать": the selected files of the other side copied into targetSide's directory.
@@ -47,9 +47,10 @@ enum class DirOp {
   Done,
 };
 
-// "Создать" of a directory menu: the placeholder directory made in the side's directory. The new
-// path (ending with "/"), or "" after the warning "Не удалось создать каталог".
-std::string MakeDirectory(TDirManager& m, int side);
+// "Создать" of a directory menu, once the user confirmed the new directory's name (trimmed): the
+// directory made in the side's directory. The new path (ending with "/"), or "" after a warning:
+// no name, a name taken by an entry already there, or a directory that cannot be made.
+std::string MakeDirectory(TDirManager& m, int side, const std::string& name);
 // Enter in a tree's in-place edit: the side's directory renamed to newName within its parent.
 // newPath receives the new path (ending with "/").
 DirOp RenameDirectory(TDirManager& m, int side, const std::string& newName, std::string& newPath);

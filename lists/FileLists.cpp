@@ -204,6 +204,30 @@ void FreeFileLists() {
   LeftListRowCount = RightListRowCount = 2;
 }
 
+std::function<void()> KeepFileLists() {
+  std::shared_ptr<const TFileListModel> kept;
+  if (FileLists) kept = std::make_shared<const TFileListModel>(*FileLists);
+  return [kept] {
+    if (!kept && !FileLists) return;
+    TFileListModel& lists = EnsureFileLists();
+    TFileListModel back;
+    if (kept) {
+      back = *kept;
+    } else {
+      back.AppendLoad[0] = lists.AppendLoad[0];
+      back.AppendLoad[1] = lists.AppendLoad[1];
+      back.AppendWrite[0] = lists.AppendWrite[0];
+      back.AppendWrite[1] = lists.AppendWrite[1];
+    }
+    back.CellChanged = lists.CellChanged;
+    back.Changed = lists.Changed;
+    back.ListCleared = lists.ListCleared;
+    back.StatusChanged = lists.StatusChanged;
+    lists = std::move(back);
+    lists.Refresh();
+  };
+}
+
 void ReadFileListSettings(TFileListModel& lists) {
   TIniFile ini(ProgramFile("Korvix.ini"));
   lists.AppendLoad[0] = ini.ReadBool(kIniSection, "LRead", false);

@@ -132,6 +132,10 @@ extern std::unique_ptr<TFileListModel> FileLists;
 TFileListModel& EnsureFileLists();
 // Writes the modes to [UpdateFile] and frees both lists (the window's close for good).
 void FreeFileLists();
+// The lists as they are now (items, marks, headers, file names, current cell), and back: the
+// function returned puts them back in place of whatever the lists hold then, the view's hooks
+// staying those in force. Lists that did not exist come back as two empty lists.
+std::function<void()> KeepFileLists();
 // The modes as "Korvix.ini" keeps them.
 void ReadFileListSettings(TFileListModel& lists);
 void WriteFileListSettings(const TFileListModel& lists);

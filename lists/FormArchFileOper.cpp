@@ -20,6 +20,7 @@
 #include "foundation/FormSelectFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
+#include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -151,6 +152,9 @@ TFormArchFileOper::TFormArchFileOper(QWidget* parent) : QDialog(parent) {
   connect(bbUnpacDir, &QPushButton::clicked, this, &TFormArchFileOper::bbUnpacDirClick);
   connect(bbLstFile, &QPushButton::clicked, this, &TFormArchFileOper::bbLstFileClick);
   connect(bbWinRarPath, &QPushButton::clicked, this, &TFormArchFileOper::bbWinRarPathClick);
+  connect(edWinRarPath, &QLineEdit::textChanged, this, [this] {
+    if (settingsRead_) ShowArchiverState();
+  });
   InstallKeyFilter(edWinRarTime, [this](QKeyEvent* k) { return FilterDigitKey(edWinRarTime, k, false, false); });
   for (QWidget* c : {static_cast<QWidget*>(cmbType), static_cast<QWidget*>(cmbKey), static_cast<QWidget*>(edArhDir),
                      static_cast<QWidget*>(edArhName), static_cast<QWidget*>(edUnpacDir),
@@ -262,7 +266,17 @@ void TFormArchFileOper::RunArchiver() {
   rq.Time = FromQt(edWinRarTime->text());
   TFormCallWinExec* launcher = GetFormCallWinExec();
   launcher->SetRequest(rq);
+  // While the archiver runs, the launcher's own window stays hidden: what it says of the run
+  // (the wait for the archiver's end) shows in this window's status bar.
+  sbMesg->clearMessage();
+  QtUiPort* port = dynamic_cast<QtUiPort*>(&Ui());
+  std::function<void(const std::string&)> statusBefore;
+  if (port) {
+    statusBefore = port->statusSink;
+    port->statusSink = [this](const std::string& text) { sbMesg->showMessage(ToQt(text)); };
+  }
   launcher->bbRunProcessClick();
+  if (port) port->statusSink = statusBefore;
   const int result = launcher->LastResult();
   launcher->done(mrAbort);
   // The pane is read again only after the archiver was started; a refused or failed start
@@ -321,8 +335,15 @@ void TFormArchFileOper::showEvent(QShowEvent* event) {
   settingsRead_ = true;
   if (cmbKey->currentIndex() < 0) cmbKey->setCurrentIndex(0);
   cmbKeyChange(cmbKey->currentIndex());
+  ShowArchiverState();
+}
+
+void TFormArchFileOper::ShowArchiverState() {
+  const QString missing = ToQt(TranslateStr("Не задан архиватор (поле \"Доступ\")"));
   if (Trim(FromQt(edWinRarPath->text())).empty())
-    sbMesg->showMessage(ToQt(TranslateStr("Не задан архиватор (поле \"Доступ\")")));
+    sbMesg->showMessage(missing);
+  else if (sbMesg->currentMessage() == missing)
+    sbMesg->clearMessage();
 }
 
 void TFormArchFileOper::changeEvent(QEvent* event) {

@@ -101,6 +101,9 @@ class TFormArchFileOper : public QDialog {
 
  private:
   void RunArchiver();
+  // The status bar says that the archiver is missing while "Доступ" is empty, and no more once
+  // it is filled.
+  void ShowArchiverState();
   char CommandLetter() const;
   TArchiverOpening opening_;
   bool settingsRead_ = false;

@@ -1,5 +1,7 @@
 #include "lists/FormDirFileOper.h"
 
+#include <filesystem>
+
 #include <QAbstractListModel>
 #include <QAction>
 #include <QApplication>
@@ -803,9 +805,31 @@ bool TFormDirFileOper::eventFilter(QObject* watched, QEvent* event) {
 // ---- In-place edits ----
 
 void TFormDirFileOper::CloseInPlaceEdit(QLineEdit* edit) {
+  // The name box of a new directory closed without its Enter: the directory is not made.
+  for (int side = 0; side < 2; ++side)
+    if (edit == TreeNodeEdit(side)) DropPendingDir(side);
   edit->hide();
   edit->clear();
   edit->setGeometry(112, 9, 90, edit->sizeHint().height());
+  // The name box of a new file closed without its Enter: the file made for it goes again.
+  for (int side = 0; side < 2; ++side)
+    if (edit == FileNodeEdit(side)) DropPendingFile(side);
+}
+
+void TFormDirFileOper::DropPendingFile(int side) {
+  if (pendingFile_[side].empty()) return;
+  const std::string path = pendingFile_[side];
+  pendingFile_[side].clear();
+  // Only the empty file this window made under the placeholder name, never one put there since.
+  std::error_code ec;
+  namespace fs = std::filesystem;
+  const fs::path file = ToFsPath(path);
+  if (fs::is_regular_file(fs::symlink_status(file, ec)) && fs::file_size(file, ec) == 0 && !ec) fs::remove(file, ec);
+  const bool same = SameDirectory(DirManager);
+  DirManager.ReadList(side);
+  if (same) DirManager.ReadList(1 - side);
+  RefreshSide(DirLeft);
+  RefreshSide(DirRight);
 }
 
 void TFormDirFileOper::StartFileRename(int side, int item, bool fromMenu) {
@@ -844,7 +868,17 @@ void TFormDirFileOper::FileNodeEditReturn(int side) {
   const std::string newName = FromQt(edit->text());
   const std::string oldName = item >= 0 && item < p.Count() ? p.Files[static_cast<size_t>(item)].Name : std::string();
   p.Step = 0;
+  const bool newFile = !pendingFile_[side].empty();
+  // A new file kept under the placeholder name is a name confirmed too.
+  if (newFile && Trim(newName) == oldName) pendingFile_[side].clear();
   const bool renamed = !oldName.empty() && RenameListFile(DirManager, side, newName, oldName);
+  if (renamed) pendingFile_[side].clear();
+  if (!renamed && !pendingFile_[side].empty() && edit->isVisible()) {
+    // A name the new file cannot take stays in the box to be mended.
+    edit->setFocus();
+    edit->selectAll();
+    return;
+  }
   CloseInPlaceEdit(edit);
   if (!renamed) return;
   RefreshSide(DirLeft);

@@ -198,6 +198,14 @@ class TFormDirFileOper : public QDialog {
   void CloseInPlaceEdit(QLineEdit* edit);
   void FileNodeEditReturn(int side);
   void TreeNodeEditReturn(int side);
+  // The row of a new directory not made yet ("Создать" waiting for its name), or null; taking it
+  // away leaves the tree as it was before "Создать".
+  QTreeWidgetItem* PendingDirNode(int side) const;
+  void DropPendingDir(int side);
+  void MakeNamedDirectory(int side, const std::string& name);
+  // The placeholder file "Создать" made in a file list, until its name is confirmed; the name box
+  // closed without that takes the file away again.
+  void DropPendingFile(int side);
   void MaskEditClicked(int side, bool doubleClick);
   void SyncMaskEdit(int side);
   // Directory operations and what they leave the trees showing.
@@ -221,6 +229,7 @@ class TFormDirFileOper : public QDialog {
   int pressItem_[2] = {-1, -1};
   bool dragging_ = false;
   bool navigating_ = false;
+  std::string pendingFile_[2];
 };
 
 // The manager if it exists.

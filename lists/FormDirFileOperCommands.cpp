@@ -1,5 +1,7 @@
 // The commands of the directory manager's file menus: the file operations, showing a file, the
 // name case, the selection commands, the control list and the hand-over to the archiver.
+#include <filesystem>
+
 #include <QAction>
 #include <QApplication>
 #include <QDrag>
@@ -107,15 +109,24 @@ void TFormDirFileOper::pmRenameFileClick() {
   if (current.isValid()) StartFileRename(side, current.row(), true);
 }
 
+// "Создать" (Ins) of a file list: an empty file under the placeholder name, with the name box open
+// on it. Enter gives it the name typed; Esc, or the box closed any other way, removes it again
+// when this command made it, so a new file given up leaves the folder as it was.
 void TFormDirFileOper::pmCreateFileClick() {
   const int side = SideOf(sender());
+  if (FileNodeEdit(side)->isVisible()) CloseInPlaceEdit(FileNodeEdit(side));
+  const std::string path = DirManager.Pane[side].Dir + NewEntryPlaceholder;
+  std::error_code ec;
+  const bool madeHere = !std::filesystem::exists(std::filesystem::symlink_status(ToFsPath(path), ec));
   if (!CreateListFile(DirManager, side)) return;
   RefreshSide(DirLeft);
   RefreshSide(DirRight);
   const int item = DirManager.LastItemIndex;
   LocateListItem(NewEntryPlaceholder, FileList(side), true);
   DirManager.Pane[side].Step = 2;
-  if (DirManager.Pane[side].Selection.Empty()) StartFileRename(side, item, false);
+  if (!DirManager.Pane[side].Selection.Empty()) return;
+  StartFileRename(side, item, false);
+  if (madeHere && FileNodeEdit(side)->isVisible()) pendingFile_[side] = path;
 }
 
 // ---- Selection commands ----

@@ -28,6 +28,8 @@ namespace {
 constexpr int NameRole = Qt::UserRole;
 constexpr int LoadedRole = Qt::UserRole + 1;
 constexpr int LinkRole = Qt::UserRole + 2;
+// The row of a new directory whose name the user is typing: nothing is on disk for it yet.
+constexpr int PendingRole = Qt::UserRole + 3;
 
 std::string NodeName(const QTreeWidgetItem* node) {
   const QByteArray b = node->data(0, NameRole).toByteArray();
@@ -36,7 +38,7 @@ std::string NodeName(const QTreeWidgetItem* node) {
 
 QTreeWidgetItem* ChildNamed(QTreeWidgetItem* node, const std::string& name) {
   for (int i = 0; i < node->childCount(); ++i)
-    if (NodeName(node->child(i)) == name) return node->child(i);
+    if (NodeName(node->child(i)) == name && !node->child(i)->data(0, PendingRole).toBool()) return node->child(i);
   return nullptr;
 }
 
@@ -219,7 +221,7 @@ void TFormDirFileOper::dcbDriveChange(int index) {
 }
 
 void TFormDirFileOper::dolTreeDirChange(QTreeWidgetItem* current) {
-  if (navigating_ || !current) return;
+  if (navigating_ || !current || current->data(0, PendingRole).toBool()) return;
   const int side = SideOf(current->treeWidget());
   const std::string path = NodePath(current);
   if (!DirExists(path)) return;
@@ -231,6 +233,11 @@ void TFormDirFileOper::dolTreeDirClick(QTreeWidgetItem* item) {
   if (!item) return;
   QTreeWidget* tree = item->treeWidget();
   const int side = SideOf(tree);
+  // The row of the new directory is no directory yet: its name box keeps the keyboard.
+  if (item->data(0, PendingRole).toBool()) {
+    TreeNodeEdit(side)->setFocus();
+    return;
+  }
   TDirPane& p = DirManager.Pane[side];
   const int index = NodeIndexOf(item);
   if (index != DirManager.LastNodeIndex) {
@@ -299,6 +306,7 @@ void TFormDirFileOper::DropDirectory(int sourceSide) { CopyOrMoveDir(sourceSide,
 // ---- In-place directory rename ----
 
 void TFormDirFileOper::StartTreeRename(int side) {
+  DropPendingDir(side);
   QTreeWidget* tree = Tree(side);
   QTreeWidgetItem* node = tree->currentItem();
   // A drive's own node keeps its name.
@@ -308,9 +316,23 @@ void TFormDirFileOper::StartTreeRename(int side) {
   OpenInPlaceEdit(TreeNodeEdit(side), tree->visualItemRect(node), own);
 }
 
+QTreeWidgetItem* TFormDirFileOper::PendingDirNode(int side) const {
+  QTreeWidget* tree = Tree(side);
+  if (!tree) return nullptr;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if ((*it)->data(0, PendingRole).toBool()) return *it;
+  return nullptr;
+}
+
+void TFormDirFileOper::DropPendingDir(int side) { delete PendingDirNode(side); }
+
 void TFormDirFileOper::TreeNodeEditReturn(int side) {
   QLineEdit* edit = TreeNodeEdit(side);
   const std::string text = FromQt(edit->text());
+  if (PendingDirNode(side)) {
+    MakeNamedDirectory(side, text);
+    return;
+  }
   CloseInPlaceEdit(edit);
   const std::string oldPath = DirManager.Pane[side].Dir;
   DirManager.LastNodeIndex = NodeIndexOf(Tree(side)->currentItem());
@@ -364,21 +386,57 @@ void TFormDirFileOper::pmCopyDirClick() { CopyOrMoveDir(SideOf(sender()), true, 
 void TFormDirFileOper::pmMoveDirClick() { CopyOrMoveDir(SideOf(sender()), false, true); }
 void TFormDirFileOper::pmDeleteDirClick() { DeleteDirectory(SideOf(sender()), true, true); }
 
+// "Создать": the new directory gets a row of its own under the pane's directory, offered under
+// the placeholder name with the name box open on it. Nothing is made on disk until the user
+// confirms a name with Enter; Esc, or the box closed any other way, takes the row away and
+// leaves the tree as it was.
 void TFormDirFileOper::pmMakeDirClick() {
   const int side = SideOf(sender());
+  QTreeWidget* tree = Tree(side);
+  QTreeWidgetItem* parent = tree->currentItem();
+  if (!parent || parent->data(0, PendingRole).toBool() || parent->data(0, LinkRole).toBool()) return;
+  QTreeWidgetItem* node = PendingDirNode(side);
+  if (node && node->parent() != parent) {
+    DropPendingDir(side);
+    node = nullptr;
+  }
+  if (!node) {
+    LoadTreeChildren(parent);
+    node = AddTreeNode(parent, NewEntryPlaceholder, false);
+    node->setData(0, PendingRole, true);
+    node->setData(0, LoadedRole, true);
+    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+    ShowTreeNodeText(side, node);
+  }
+  const bool wasNavigating = navigating_;
+  navigating_ = true;
+  parent->setExpanded(true);
+  navigating_ = wasNavigating;
+  tree->scrollToItem(node);
+  DirManager.LastNodeIndex = NodeIndexOf(node);
+  OpenInPlaceEdit(TreeNodeEdit(side), tree->visualItemRect(node), NewEntryPlaceholder);
+}
+
+// Enter in the name box of a new directory: the directory made under the name typed, and the pane
+// goes into it (the other pane too when it showed the same directory). A name that cannot be
+// used is said so and stays in the box for the user to mend.
+void TFormDirFileOper::MakeNamedDirectory(int side, const std::string& name) {
+  QLineEdit* edit = TreeNodeEdit(side);
   const std::string dir = DirManager.Pane[side].Dir;
-  const std::string path = MakeDirectory(DirManager, side);
-  if (path.empty()) return;
+  const std::string path = MakeDirectory(DirManager, side, name);
+  if (path.empty()) {
+    if (edit->isVisible()) {
+      edit->setFocus();
+      edit->selectAll();
+    }
+    return;
+  }
+  CloseInPlaceEdit(edit);
   const int other = 1 - side;
   const std::string otherDir = DirManager.Pane[other].Dir;
   SelectOutlinePath(Tree(other), 0, true, otherDir == dir ? path : otherDir);
   SelectOutlinePath(Tree(side), 0, true, path);
   DirManager.LastNodeIndex = NodeIndexOf(Tree(side)->currentItem());
-  // The user types the name the new directory is to have.
-  if (QTreeWidgetItem* node = Tree(side)->currentItem()) {
-    Tree(side)->scrollToItem(node);
-    StartTreeRename(side);
-  }
 }
 
 void TFormDirFileOper::pmCompareDirsClick() {

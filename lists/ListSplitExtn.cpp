@@ -407,6 +407,7 @@ void ChangeListExtensions(TFileOperPage& page, TChangeExtnParams params, int kin
   page.SetStatus(TranslateStr("Идет процесс изменения расширения файлов списка ..."));
   bool all = ScriptRunning;
   bool passed = false;
+  int changed = 0;
   int row = 0;
   std::string item;
   for (TRowStep step; (step = frame.NextItem(column, row, item)) != TRowStep::End;) {
@@ -454,6 +455,7 @@ void ChangeListExtensions(TFileOperPage& page, TChangeExtnParams params, int kin
       } else {
         done = RenameListEntry(path, target);
       }
+      if (done == TListRename::Done) ++changed;
       if (done != TListRename::Done) {
         const std::string text = TranslateStr("Не удалось изменить расширение файла") + kCrLf + item;
         ShowMsg(text, 0);
@@ -467,6 +469,13 @@ void ChangeListExtensions(TFileOperPage& page, TChangeExtnParams params, int kin
     }
     frame.Step();
   }
+  // The end says how many files got their new extension, and that none did (a list whose
+  // entries are all out of date, or that no mask or table row fits).
+  if (changed == 0) {
+    page.SetStatus(TranslateStr("Расширение не изменено ни у одного файла списка"));
+    return;
+  }
   page.SetStatus(TranslateStr(passed ? "Изменено расширение файлов списка, удовлетворяющих шаблону"
-                                     : "Изменено расширение всех файлов списка"));
+                                     : "Изменено расширение всех файлов списка") +
+                 ": " + std::to_string(changed));
 }

@@ -79,6 +79,7 @@ bool TFormUTable::OpenTableFile(const std::string& file) {
   ShowTable();
   if (!ok) return false;
   TableRecentFiles.Opened(file);
+  UpdateTableMruMenu();
   SetFileName(file);
   ClearChanged();
   Status(std::string());
@@ -156,6 +157,7 @@ bool TFormUTable::SaveAsTable() {
   const std::string file = ChooseSaveTarget(kTblFilter, ".tbl");
   if (file.empty() || !SaveTo(file)) return false;
   TableRecentFiles.Opened(file);
+  UpdateTableMruMenu();
   return true;
 }
 

@@ -62,6 +62,7 @@
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormShowTask.h"
 #include "pageblock/FormTest.h"
+#include "pageblock/SelfTest.h"
 #include "pageblock/RunDriver.h"
 
 using namespace complexedit;
@@ -743,11 +744,37 @@ void TFormComplexEdit::bbProtocClick() {
 
 void TFormComplexEdit::bbShowProt_3Click() { ShowWorkProtocol(); }
 
-// "Тст": the self-test window, modally, unless it is already shown.
+// "Тст": the self-test window, modally, unless it is already shown. The tests show the context
+// page, replay scripts that fill the pages' fields, load their query tables and build file lists
+// of their own: when the test window closes, the page block shows the user's page, fields, table
+// and lists again.
 void TFormComplexEdit::bbTestClick() {
   const THeld held(this);
   TFormTest* test = GetFormTest();
-  if (!test->isVisible()) test->exec();
+  if (test->isVisible()) return;
+  const int tab = pcComplexEdit->currentIndex();
+  std::array<bool, 5> tabShown{};
+  std::array<TSectionValues, 5> pages;
+  std::array<bool, 5> changed{};
+  for (int page = 0; page < 5; ++page) {
+    tabShown[static_cast<size_t>(page)] = pcComplexEdit->isTabVisible(page);
+    pages[static_cast<size_t>(page)] = PageValues(page);
+    changed[static_cast<size_t>(page)] = PageSettingsChanged[page];
+  }
+  const ContextTable table = TaskTable();
+  const std::function<void()> listsBack = SelfTestKeepFileLists ? SelfTestKeepFileLists() : nullptr;
+  test->exec();
+  if (FormComplexEdit != this) return;
+  for (int page = 0; page < 5; ++page) {
+    ApplyPageSettings(page, pages[static_cast<size_t>(page)]);
+    PageSettingsChanged[page] = changed[static_cast<size_t>(page)];
+  }
+  FollowInputKinds();
+  SetTaskTable(table);
+  for (int page = 0; page < 5; ++page) pcComplexEdit->setTabVisible(page, tabShown[static_cast<size_t>(page)]);
+  pcComplexEdit->setCurrentIndex(tab);
+  if (listsBack) listsBack();
+  ActivateComplexEditPage();
 }
 
 void TFormComplexEdit::bbEditFileClick() {
@@ -954,6 +981,11 @@ TSectionValues TFormComplexEdit::ReadPageSettings(int page) {
     if (box->isEditable() && box->currentIndex() == 0 && box->currentText().isEmpty())
       box->setEditText(box->itemText(0));
   }
+  return PageValues(page);
+}
+
+TSectionValues TFormComplexEdit::PageValues(int page) {
+  const auto& items = ComplexEditSections()[static_cast<size_t>(page)].Items;
   TSectionValues v = DefaultSectionValues(page);
   for (size_t i = 0; i < items.size(); ++i) {
     const TSettingItem& item = items[i];
@@ -1007,11 +1039,15 @@ void TFormComplexEdit::LoadComplexEditSettings() {
     for (const TContextRowCells& cells : s.Rows) table.Rows.push_back({cells[0], cells[1], cells[2], cells[3]});
     SetTaskTable(table);
   }
+  FollowInputKinds();
+  for (bool& changed : PageSettingsChanged) changed = false;
+}
+
+void TFormComplexEdit::FollowInputKinds() {
   // A directory or a file is typed; the clipboard and the lists are fixed names.
   const std::array<QLineEdit*, 3> inputs = {edInpdir_0, edInpdir_1, edInpdir_2};
   const std::array<QComboBox*, 3> kinds = {cmbInpText_0, cmbInpText_1, cmbInpText_2};
   for (size_t p = 0; p < 3; ++p) inputs[p]->setReadOnly(kinds[p]->currentIndex() > 1);
-  for (bool& changed : PageSettingsChanged) changed = false;
 }
 
 void TFormComplexEdit::SaveComplexEditSettings() {

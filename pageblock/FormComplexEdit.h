@@ -331,6 +331,11 @@ class TFormComplexEdit : public QWidget {
   // The file-operation page: the work type, the base flag and the operation buttons, handled by
   // the file operations through FileOperPageAction (bbWinExec_4 and bbTreeDirFile_4 are not
   // among them). The work type and the base flag mark the page's settings changed.
+  // "Выбрать" of the output directory: the picker with its directory tools (and its clipboard
+  // button with one list); without lists a chosen folder opens the cleaning masks.
+  void bbOutdir_4Click();
+  // "Внешний процесс": the launcher window (RunPageWinExec), shown again after a failed start.
+  void bbWinExec_4Click();
   void cmbWorkType_4Change();
   void cbBasePath_4Click();
   void bb1FileOper_4Click();
@@ -371,6 +376,7 @@ class TFormComplexEdit : public QWidget {
   void cmbRegimChange(int page);
   void cbTabuse_1Click();
   void bbTabuse_1Click();
+  // "Выбрать" of the input field of page 0, 1, 2 or 4 (page 3 has bbInpdir_3Click).
   void bbInpdirClick(int page);
   void bbOutdirClick(int page);
   void bbUpdateFile_4Click();
@@ -448,6 +454,10 @@ class TFormComplexEdit : public QWidget {
   void TaskGridMouseMove(const QPoint& pos);
   void ApplyPageSettings(int page, const TSectionValues& values);
   TSectionValues ReadPageSettings(int page);
+  // The page's values as its controls hold them, the controls left as they are.
+  TSectionValues PageValues(int page);
+  // The input fields of pages 0 to 2 are typed into only when they name a directory or a file.
+  void FollowInputKinds();
   // The control a page setting names, found by name once and then kept (the settings are applied
   // and read at every start and every script's end, over some hundred names).
   QWidget* SettingControl(const char* name);

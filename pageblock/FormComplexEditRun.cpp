@@ -18,7 +18,9 @@
 
 #include "context/ContextTableFile.h"
 #include "foundation/ControlKeys.h"
+#include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/FormSelectFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
@@ -279,8 +281,39 @@ void TFormComplexEdit::bbTabuse_1Click() {
 
 // ---- Pickers and the output-directory window ----
 
+namespace {
+
+// Work types of the file-operation page that its pickers tell apart.
+constexpr int kWorkOneList = 0;  // "С одним списком"
+constexpr int kWorkNoLists = 2;  // "Без списков"
+
+// The picker opens on the folder a page's field names (a file's folder), when it is there.
+void PickerStartsAt(TFormSelectFile* picker, const std::string& field) {
+  std::string dir = Trim(field);
+  if (!dir.empty() && dir[0] == '/' && !DirExists(dir)) dir = ParentDir(dir);
+  if (!dir.empty() && dir[0] == '/' && DirExists(dir)) picker->SetDirectory(dir);
+}
+
+}  // namespace
+
 void TFormComplexEdit::bbInpdirClick(int page) {
-  if (IsHourglassCursor() || page < 0 || page > 2) return;
+  if (IsHourglassCursor()) return;
+  if (page == 4) {
+    // The picker: without lists the field names a file or a folder (a mask typed in the picker
+    // leaves its folder); otherwise the input (base) folder.
+    TFormSelectFile* picker = GetSelectFileForm();
+    PickerStartsAt(picker, Text(edInpdir_4));
+    if (picker->exec() == mrOk) {
+      const std::string chosen = cmbWorkType_4->currentIndex() == kWorkNoLists
+                                     ? picker->GetSelectedFileName(true)
+                                     : AddBackslash(picker->GetSelectedDir());
+      edInpdir_4->setText(ToQt(chosen));
+      PageSettingsChanged[4] = true;
+    }
+    CloseSelectFileForm();
+    return;
+  }
+  if (page < 0 || page > 2) return;
   const TPageControls c = Controls(this, page);
   std::string path = Trim(Text(c.Inpdir));
   if (c.InpText->currentIndex() == InputFromFile) {
@@ -320,6 +353,49 @@ void TFormComplexEdit::bbOutdirClick(int page) {
   c.Outdir->setText(ToQt(outdir));
   c.Rabdir->setText(ToQt(rabdir));
   PageSettingsChanged[page] = true;
+}
+
+void TFormComplexEdit::bbOutdir_4Click() {
+  if (IsHourglassCursor()) return;
+  const int type = cmbWorkType_4->currentIndex();
+  TFormSelectFile* picker = GetSelectFileForm();
+  // The output folder may be prepared in the picker: emptied, made or deleted.
+  picker->ShowTools(true);
+  picker->ShowClip(type == kWorkOneList);
+  picker->resize(picker->width(), ScaleWindows ? 554 : 494);
+  PickerStartsAt(picker, Text(edOutdir_4));
+  const int result = picker->exec();
+  if (result == mrOk) {
+    edOutdir_4->setText(ToQt(AddBackslash(picker->GetSelectedDir())));
+    PageSettingsChanged[4] = true;
+  } else if (result == mrYes) {
+    edOutdir_4->setText(QStringLiteral("Clipboard"));
+    PageSettingsChanged[4] = true;
+  }
+  // Without lists a folder named in the field may be cleaned: the cleaning masks and the mode
+  // open with their first choices.
+  const std::string out = Trim(Text(edOutdir_4));
+  if (type == kWorkNoLists && !out.empty() && out != TranslateStr("Для работы с файлами не задается")) {
+    for (QWidget* c : {static_cast<QWidget*>(lbOutfile_4), static_cast<QWidget*>(cmbOutfile_4),
+                       static_cast<QWidget*>(lbSubdir_4), static_cast<QWidget*>(cmbSubdir_4)})
+      c->setEnabled(true);
+    cmbOutfile_4->setCurrentIndex(0);
+    cmbOutfile_4->setEditText(QStringLiteral("*"));
+    cmbSubdir_4->setCurrentIndex(0);
+    cmbSubdir_4->setEditText(ToQt(TranslateStr("Удалять при чистке")));
+  }
+  if (FormSelectFile) {
+    picker->resize(picker->width(), ScaleWindows ? 484 : 424);
+    picker->ShowTools(false);
+    picker->ShowClip(false);
+  }
+  CloseSelectFileForm();
+}
+
+void TFormComplexEdit::bbWinExec_4Click() {
+  if (IsHourglassCursor()) return;
+  sbMesg_4->clearMessage();
+  if (RunPageWinExec) RunPageWinExec();
 }
 
 void TFormComplexEdit::bbUpdateFile_4Click() {
@@ -508,6 +584,9 @@ void TFormComplexEdit::ConnectRunPages() {
   connect(bbSavecntx_0, &QPushButton::clicked, this, &TFormComplexEdit::bbSavecntx_0Click);
   connect(bbLoadcntx_0, &QPushButton::clicked, this, &TFormComplexEdit::bbLoadcntx_0Click);
   connect(bbUpdateFile_4, &QPushButton::clicked, this, &TFormComplexEdit::bbUpdateFile_4Click);
+  connect(bbInpdir_4, &QPushButton::clicked, this, [this] { bbInpdirClick(4); });
+  connect(bbOutdir_4, &QPushButton::clicked, this, &TFormComplexEdit::bbOutdir_4Click);
+  connect(bbWinExec_4, &QPushButton::clicked, this, &TFormComplexEdit::bbWinExec_4Click);
   // The output-directory window goes with the page block.
   static bool registered = false;
   if (!registered) {

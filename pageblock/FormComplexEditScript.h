@@ -54,7 +54,7 @@ void RegisterScriptEditorReplay();
 // RunPageWinExec). The pages' handlers replace what was registered under their names; a
 // file-operation handler registered before is kept.
 void RegisterPageBlockScriptHandlers();
-// "Внешний процесс" of the file-operation page under a replay; given by the launcher.
+// "Внешний процесс" of the file-operation page, pressed or replayed; given by the launcher.
 extern std::function<void()> RunPageWinExec;
 
 // [Options] key: show the closing message of a command-line replay in a box (when a display is

@@ -262,10 +262,7 @@ TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
   connect(bbProtoc, &QPushButton::clicked, this, &TFormEditControl2::bbProtocClick);
   connect(sbProtocStepOtl, &QToolButton::clicked, this, &TFormEditControl2::sbProtocStepOtlClick);
   connect(reOutstr, &QTextEdit::cursorPositionChanged, this, &TFormEditControl2::reOutstrSelectionChange);
-  connect(reOutstr, &QTextEdit::textChanged, this, [this] {
-    if (!filling_) edited_ = true;
-    reOutstrSelectionChange();
-  });
+  connect(reOutstr, &QTextEdit::textChanged, this, &TFormEditControl2::reOutstrSelectionChange);
 
   sbMesg = Named(new TStepStatusBar(this), "sbMesg");
   sbMesg->setSizeGripEnabled(false);
@@ -410,15 +407,16 @@ void TFormEditControl2::ClearTitles() {
   filling_ = true;
   for (QTextEdit* box : {reInpstr, reOutstr})
     if (!box->document()->isEmpty()) box->clear();
-  edited_ = false;
+  shownOutput_.clear();
+  outputWhole_ = false;
+  caretMoved_ = false;
   filling_ = false;
 }
 
-void TFormEditControl2::SetLineBox(QTextEdit* box, const std::string& text, int selStart, int selLength,
+void TFormEditControl2::SetLineBox(QTextEdit* box, const QString& text, int selStart, int selLength,
                                    const char* colour) {
   filling_ = true;
-  if (box == reOutstr) edited_ = false;
-  box->setPlainText(ToBox(text));
+  box->setPlainText(text);
   QTextCursor c(box->document());
   const int len = box->document()->characterCount() - 1;
   if (selStart >= 0 && selStart <= len) {
@@ -431,6 +429,12 @@ void TFormEditControl2::SetLineBox(QTextEdit* box, const std::string& text, int 
     }
   }
   box->setTextCursor(c);
+  if (box == reOutstr) {
+    // What a hand edit is told from: the text as the box gives it back, whatever the box made of
+    // the line's characters.
+    shownOutput_ = box->toPlainText();
+    caretMoved_ = false;
+  }
   filling_ = false;
 }
 
@@ -448,10 +452,13 @@ void TFormEditControl2::ShowFound(const TEditStepFill& fill) {
   };
   lbTitle3_2->setText(ToQt(single(fill.SearchText)));
   lbTitle4_2->setText(ToQt(single(fill.ReplaceText)));
-  SetLineBox(reInpstr, fill.InputPreview, fill.InputSelStart, fill.InputSelLength, "fuchsia");
+  SetLineBox(reInpstr, ToBox(fill.InputPreview), fill.InputSelStart, fill.InputSelLength, "fuchsia");
+  convertFill_ = false;
   if (fill.ShowOutput) {
-    if (fill.OutputIsMessage) SetLineBox(reOutstr, fill.OutputPreview, -1, 0, nullptr);
-    else SetLineBox(reOutstr, fill.OutputPreview, fill.OutputSelStart, fill.OutputSelLength, "blue");
+    if (fill.OutputIsMessage) SetLineBox(reOutstr, ToBox(fill.OutputPreview), -1, 0, nullptr);
+    else SetLineBox(reOutstr, ToBox(fill.OutputPreview), fill.OutputSelStart, fill.OutputSelLength, "blue");
+    // A preview of a line too long or holding control codes is no line to type over.
+    outputWhole_ = !fill.OutputIsMessage && EDR && fill.OutputPreview == EDR->OutputLine;
   }
 }
 
@@ -469,10 +476,12 @@ void TFormEditControl2::Show(const TConvertStepFill& fill) {
   ClearTitles();
   lbTitle1_2->setText(ToQt(fill.Directory));
   lbTitle2_2->setText(ToQt(fill.FileName));
-  lbTitle2_4->setText(QString::number(fill.Attributes));
+  lbTitle2_4->setText(ToQt(fill.LineText));
   lbTitle2_6->setText(ToQt(fill.Masks));
-  SetLineBox(reInpstr, fill.InputPreview, -1, 0, nullptr);
-  SetLineBox(reOutstr, fill.OutputPreview, -1, 0, nullptr);
+  SetLineBox(reInpstr, QString::fromStdU16String(fill.InputText), -1, 0, nullptr);
+  SetLineBox(reOutstr, QString::fromStdU16String(fill.OutputText), -1, 0, nullptr);
+  convertFill_ = true;
+  outputWhole_ = fill.OutputWhole;
 }
 
 // ---- Steps ----
@@ -503,6 +512,7 @@ void TFormEditControl2::StepButton(int code) {
   if (button) button->setChecked(true);
   if (code == StepReplaceOnce) SetPanel(0, TranslateStr("Идет процесс редактирования ..."));
   if (code == StepSkipOnce) SetPanel(0, "");
+  if (code >= StepReplaceOnce && code <= StepReplaceAll) HandOverOutputLine();
   SetBusy(true);
   RunEditStep(code);
   SetBusy(false);
@@ -537,11 +547,36 @@ void TFormEditControl2::AfterStep(int code) {
 }
 
 void TFormEditControl2::PlaceCaret() {
+  placing_ = true;
   QTextCursor c = reOutstr->textCursor();
   c.setPosition(c.selectionEnd());
   reOutstr->setTextCursor(c);
   reOutstr->setFocus();
-  reOutstrSelectionChange();
+  placing_ = false;
+}
+
+bool TFormEditControl2::OutputTyped() const {
+  // An emptied box takes back nothing: the proposal stands.
+  const QString text = reOutstr->toPlainText();
+  return outputWhole_ && !text.isEmpty() && text != shownOutput_;
+}
+
+void TFormEditControl2::HandOverOutputLine() {
+  if (!EDR) return;
+  const QString text = reOutstr->toPlainText();
+  if (OutputTyped()) {
+    // A line break typed at the end ends the line: it is no part of it.
+    QString typed = text;
+    if (typed.endsWith(QLatin1Char('\n'))) typed.chop(1);
+    if (convertFill_) TakeTypedConvertedLine(typed.toStdU16String());
+    else TakeTypedOutputLine(FromBox(typed));
+  }
+  // The caret of a whole line, a paragraph break standing for CR LF; a preview's places are no
+  // places of the line.
+  if (caretMoved_ && outputWhole_ && !text.isEmpty()) {
+    const QTextCursor c = reOutstr->textCursor();
+    SearchFromCaret(c.position() + c.block().blockNumber());
+  }
 }
 
 void TFormEditControl2::sbRun1Click() { StepButton(StepReplaceOnce); }
@@ -592,27 +627,12 @@ void TFormEditControl2::Timer1Timer() {
 }
 
 void TFormEditControl2::reOutstrSelectionChange() {
-  if (filling_ || !EDR) return;
-  TEditRec& e = *EDR;
-  const std::string text = FromBox(reOutstr->toPlainText());
-  if (text.empty() || text.rfind("<!>", 0) == 0) {
-    e.OutputEditedByHand = false;
-    return;
-  }
-  const std::string typed = DropTrailingCRLF(text);
-  const bool searchesLineEnds = ContextHasCR || ContextHasLF;
-  if (typed != e.OutputLine && !searchesLineEnds) {
-    e.OutputEditedByHand = true;
-    e.OutputLine = typed;
-  } else if (!edited_) {
-    // A caret move over the proposal as it stands; an edit stays an edit until the next find.
-    e.OutputEditedByHand = false;
-  }
-  if (searchesLineEnds) return;
-  // The next search starts at the caret (a paragraph break in the box stands for CR LF).
-  const QTextCursor c = reOutstr->textCursor();
-  const int caret = c.position() + c.block().blockNumber();
-  e.LinePos = caret + 1;
+  // The window's own filling and caret placing are nothing the user chose.
+  if (filling_ || placing_ || !EDR) return;
+  caretMoved_ = true;
+  // A table that searches line ends takes no typed line.
+  const bool takesTyping = convertFill_ || !(ContextHasCR || ContextHasLF);
+  EDR->OutputEditedByHand = takesTyping && OutputTyped();
 }
 
 // ---- Window events ----

@@ -132,11 +132,21 @@ class TFormEditControl2 : public QDialog, public TEditStepView, public TConvertS
   void SetBusy(bool on);
   void ClearTitles();
   // The caret at the end of the output box's selection, the selection emptied, the focus there.
+  // Only where the window shows it: the search goes on where the step left it.
   void PlaceCaret();
-  void SetLineBox(QTextEdit* box, const std::string& text, int selStart, int selLength, const char* colour);
+  void SetLineBox(QTextEdit* box, const QString& text, int selStart, int selLength, const char* colour);
+  // The output box holds a line the user typed over the proposal.
+  bool OutputTyped() const;
+  // What the user did in the output box, handed to the run as a run button is pressed: the
+  // typed line, and the caret the user put there.
+  void HandOverOutputLine();
   bool busy_ = false;
-  bool filling_ = false;
-  bool edited_ = false;  // the user changed the output line since it was proposed
+  bool filling_ = false;  // the window fills its line boxes
+  bool placing_ = false;  // the window places the caret
+  QString shownOutput_;   // the output box's text as the window filled it
+  bool outputWhole_ = false;  // the output box shows the whole proposed line, not a preview
+  bool convertFill_ = false;  // a code or case conversion filled the window
+  bool caretMoved_ = false;   // the user moved the caret in the output box since it was filled
   bool pausePending_ = false;  // "Приостановить" during a step: close when the step returns
   bool sinkSet_ = false;
   std::function<void(const std::string&)> savedStatus_;

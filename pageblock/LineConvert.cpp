@@ -131,9 +131,95 @@ std::string Part(const TEditRec& e, int i) {
   return e.CurrentFileParts && e.CurrentFileParts->Count() > i ? (*e.CurrentFileParts)[i] : std::string();
 }
 
-// Steps shared by both conversions: the run-step dialog and the result.
+// ---- The lines as the run-step dialog shows them ----
+
+std::u16string FromWin1251(const std::string& text) {
+  std::u16string wide;
+  AnsiToWideCP(text, 1251, wide, true);
+  return wide;
+}
+
+// The number of a "CP_" item that the run's check has let through; -1 when it holds none.
+int CheckedCodePage(const std::string& itemText) {
+  const std::string digits = CodePageNumberText(itemText);
+  return IsDigits(digits) && digits.size() <= 9 ? std::stoi(digits) : -1;
+}
+
+// 8-bit text of a numbered code page as it reads; Windows-1251 when the number is not known.
+std::u16string FromCodePage(const std::string& text, int codePage) {
+  std::u16string wide;
+  if (codePage < 0 || AnsiToWideCP(text, codePage, wide, true) < 0) return FromWin1251(text);
+  return wide;
+}
+
+// The case page writes in the code it reads: Windows-1251, DOS or KOI8-R.
+bool CasePage(const TEditRec& e) { return e.PageIndex == 2; }
+
+std::u16string CasePageText(const TEditRec& e, const std::string& text) {
+  if (e.InputCode == InCodeDos) return FromWin1251(RecodeByTable(text, TabDosWin));
+  if (e.InputCode == InCodeKoi) return FromWin1251(RecodeByTable(text, TabKoiWin));
+  return FromWin1251(text);
+}
+
+// The input line as it reads in the code it was read in.
+std::u16string ReadableInput(const TEditRec& e) {
+  const std::string& line = e.InputLine;
+  if (e.UseUserTable) return FromWin1251(line);
+  if (CasePage(e)) return CasePageText(e, line);
+  switch (e.InputCode) {
+    case InCodeDos: return FromWin1251(RecodeByTable(line, TabDosWin));
+    case InCodeKoi: return FromWin1251(RecodeByTable(line, TabKoiWin));
+    case InCodeUtf16: return e.WideInputLine;
+    case InCodeUtf8: return FromCodePage(line, 65001);
+    case InCodeCp866: return FromCodePage(line, 866);
+    case InCodeCpTyped: return FromCodePage(line, CheckedCodePage(PageRunOptions.InputCodeText));
+    default: return FromWin1251(line);  // Windows-1251, the look-alike Latin letters, "Auto" unresolved
+  }
+}
+
+// The converted line as it reads in the code it is written in.
+std::u16string ReadableOutput(const TEditRec& e, const std::string& output) {
+  if (e.UseUserTable) return FromWin1251(output);
+  if (CasePage(e)) return CasePageText(e, output);
+  switch (e.OutputCode) {
+    case OutCodeDos: return FromWin1251(RecodeByTable(output, TabDosWin));
+    case OutCodeKoi: return FromWin1251(RecodeByTable(output, TabKoiWin));
+    case OutCodeUtf16: {
+      // The wide line without the marks and the line end the conversion put around it.
+      std::u16string w = e.WideOutputLine;
+      if (!w.empty() && w.front() == u'\xFEFF') w.erase(0, 1);
+      if (!w.empty() && w.back() == u'\x1A') w.pop_back();
+      if (w.size() >= 2 && w.compare(w.size() - 2, 2, u"\r\n") == 0) w.resize(w.size() - 2);
+      return w;
+    }
+    case OutCodeUtf8: return FromCodePage(output, 65001);
+    case OutCodeCp866: return FromCodePage(output, 866);
+    case OutCodeCpTyped: return FromCodePage(output, CheckedCodePage(PageRunOptions.OutputCodeText));
+    default: return FromWin1251(output);  // the Windows-1251 outputs and the Latin letters
+  }
+}
+
+// A line as a line box shows it: as it stands, unless it holds control codes or is longer than
+// a preview takes; then its preview (Windows-1251, beginning "<!>" where it is not the line's
+// start), and whole is false.
+std::u16string ShownLine(const std::u16string& text, const std::u16string& reference, bool& whole) {
+  constexpr size_t kPreviewWidth = 4096;
+  whole = text.size() <= kPreviewWidth;
+  for (char16_t c : text)
+    if (c < 0x20 && c != u'\t') whole = false;
+  if (whole) return text;
+  std::string narrow, ref;
+  WideToAnsiCP(text, 1251, narrow, true);
+  WideToAnsiCP(reference, 1251, ref, true);
+  return FromWin1251(TextPreview(narrow, ref, static_cast<int>(kPreviewWidth), 30));
+}
+
+// Steps shared by both conversions: the result, and the run-step dialog.
 bool Finish(const std::string& input, const std::string& output, std::string& out) {
   TEditRec& e = *EDR;
+  out = output;
+  e.OutputLine = output;
+  e.LinePos = static_cast<int>(output.size()) + 1;
   if (ConvertStepView) {
     ConvertStepView->Clear();
     if (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce) {
@@ -141,16 +227,15 @@ bool Finish(const std::string& input, const std::string& output, std::string& ou
       const std::string dir = Part(e, 0).empty() ? GetCurrentFileDir(true) : Part(e, 0);
       f.Directory = dir;
       f.FileName = Part(e, 1).empty() ? e.CurrentFileName : Part(e, 1);
-      f.Attributes = FileAttrOf(dir + e.CurrentFileName);
+      f.LineText = Part(e, 2).empty() ? std::to_string(e.LineNumber) : Part(e, 2);
       f.Masks = e.MaskText;
-      f.InputPreview = TextPreview(e.InputLine, output, 4096, 30);
-      f.OutputPreview = TextPreview(output, e.InputLine, 4096, 30);
+      const std::u16string in = ReadableInput(e), converted = ReadableOutput(e, output);
+      bool inputWhole = false;
+      f.InputText = ShownLine(in, converted, inputWhole);
+      f.OutputText = ShownLine(converted, in, f.OutputWhole);
       ConvertStepView->Show(f);
     }
   }
-  out = output;
-  e.OutputLine = output;
-  e.LinePos = static_cast<int>(output.size()) + 1;
   return input != output;
 }
 
@@ -286,6 +371,51 @@ bool DecodeEditLine(std::string& out) {
     }
   }
   return Finish(input, output, out);
+}
+
+void TakeTypedConvertedLine(const std::u16string& typed) {
+  if (!EDR) return;
+  TEditRec& e = *EDR;
+  std::u16string text;
+  for (char16_t c : typed) {
+    if (c == u'\n') text += u'\r';
+    text += c;
+  }
+  std::string win;
+  WideToAnsiCP(text, 1251, win, true);
+  std::string output;
+  auto toCodePage = [&](int codePage) {
+    if (codePage < 0 || WideToAnsiCP(text, codePage, output, true) < 0) output = win;
+  };
+  if (e.UseUserTable) {
+    output = win;
+  } else if (CasePage(e)) {
+    output = e.InputCode == InCodeDos   ? RecodeByTable(win, TabWinDos)
+             : e.InputCode == InCodeKoi ? RecodeByTable(win, TabWinKoi)
+                                        : win;
+  } else {
+    switch (e.OutputCode) {
+      case OutCodeDos: output = RecodeByTable(win, TabWinDos); break;
+      case OutCodeKoi: output = RecodeByTable(win, TabWinKoi); break;
+      case OutCodeUtf16: {
+        // The typed text between the marks and the line end the conversion gave the line.
+        const std::u16string& w = e.WideOutputLine;
+        const size_t head = !w.empty() && w.front() == u'\xFEFF' ? 1 : 0;
+        size_t tail = !w.empty() && w.back() == u'\x1A' ? 1 : 0;
+        if (w.size() >= head + tail + 2 && w.compare(w.size() - tail - 2, 2, u"\r\n") == 0) tail += 2;
+        e.WideOutputLine = w.substr(0, head) + text + w.substr(w.size() - tail);
+        output = e.InputLine + '\0';  // the line counts as changed; the wide line is what is written
+        break;
+      }
+      case OutCodeUtf8: toCodePage(65001); break;
+      case OutCodeCp866: toCodePage(866); break;
+      case OutCodeCpTyped: toCodePage(CheckedCodePage(PageRunOptions.OutputCodeText)); break;
+      default: output = win;
+    }
+  }
+  e.OutputLine = output;
+  e.LinePos = static_cast<int>(output.size()) + 1;
+  e.OutputEditedByHand = true;
 }
 
 std::string SwapCaseRu(const std::string& text) {

@@ -76,15 +76,26 @@ std::string SwapCaseRu(const std::string& text);
 void ConvertNamesCase(const std::string& dir, const std::string& mask, int mode, bool protocolOnly,
                       bool includeSubdirs);
 
+// The line the user typed over a converted line in the run-step dialog, taken in the code the
+// output is written in (a character that code cannot hold becomes "?"; a paragraph break of the
+// box is CR LF): it becomes the line's output, for a UTF-16 output with the line end and marks
+// the conversion gave the line, and the line is done with: it is not converted again.
+void TakeTypedConvertedLine(const std::u16string& typed);
+
 // What the run-step dialog shows of a converted line; the dialog sets ConvertStepView while it
 // exists (the conversions clear its titles and line boxes, and fill them for an interactive step).
 struct TConvertStepFill {
   std::string Directory;  // as on disk
   std::string FileName;   // as on disk
-  unsigned Attributes = 0;  // the file's attribute bits (FileAttrOf)
+  std::string LineText;   // the line's number in its file
   std::string Masks;      // the mask text of the run
-  std::string InputPreview;
-  std::string OutputPreview;
+  // Both lines as they read, each decoded from the code it is in (a KOI8-R or DOS line shows its
+  // letters). A line that does not show as it stands (control codes, longer than a preview
+  // takes) comes as its preview, which is not the line: OutputWhole false, and nothing typed
+  // over it is taken.
+  std::u16string InputText;
+  std::u16string OutputText;
+  bool OutputWhole = false;
 };
 class TConvertStepView {
  public:

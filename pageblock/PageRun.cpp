@@ -701,6 +701,17 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
   bool noInput = false;
   // Under a replayed script every message of the run reaches the script protocol.
   if (ScriptRunning) ScriptProtocolOn = true;
+  // While a script is recorded, a run that the recorded script could not replay (page 0's query
+  // file, page 1's user code table) is refused before it touches anything: the protocol, the
+  // output list, the working directory stay as they are.
+  if (ScriptRecording) {
+    TScriptPageParams params;
+    if (host.ScriptParams && host.ScriptParams(p.Page, params) &&
+        RefusedPageRunRecord(params, ScriptArgFiles) != PageRunRecord::NotRecorded) {
+      if (ScriptRunning) ScriptStopRequest = true;
+      return false;
+    }
+  }
   // 2. The debug trace's button of the run-step dialog.
   StepDialogTitles.DebugButton = p.Page == 0 && p.ProtocolKind == 5 && DebugTraceOn;
   StepDialogTitles.CodeNames.clear();
@@ -804,9 +815,10 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     // 15. The script being recorded.
     if (ScriptRecording) {
       TScriptPageParams params;
-      if (host.ScriptParams && host.ScriptParams(p.Page, params) &&
-          RecordPageRun(params, ScriptArgFiles) == PageRunRecord::NoUserTable)
-        return;
+      if (host.ScriptParams && host.ScriptParams(p.Page, params)) {
+        const PageRunRecord recorded = RecordPageRun(params, ScriptArgFiles);
+        if (recorded == PageRunRecord::NoUserTable || recorded == PageRunRecord::NoScriptQuery) return;
+      }
     }
     // 16. The run.
     started = true;

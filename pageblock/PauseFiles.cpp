@@ -294,6 +294,7 @@ void PauseEditRun(bool stepRunning) {
   if (!EDR) return;
   TEditRec& e = *EDR;
   AppendProtocolLine(TranslateStr("~~~ Сеанс прерван пользователем ~~~", KeepRussianTexts));
+  e.PausedByUser = true;
   BackupProtocol();
   if (!e.DirHeadingWritten) {
     if (!e.ChangedFilesGrid) e.ChangedFilesGrid = std::make_unique<TGridModel>();

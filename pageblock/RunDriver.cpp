@@ -52,6 +52,10 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
+// The code and case pages convert each line whole, in one step: there is no place in the line
+// to go on from.
+bool ConvertsWholeLines(const TEditRec& e) { return !e.EditorDriven && (e.PageIndex == 1 || e.PageIndex == 2); }
+
 int RunDepth = 0;
 bool FreeDeferred = false;
 
@@ -249,6 +253,12 @@ Next Session::FileChecks() {
       // The rewritten text keeps the line in hand as edited so far; the rest is copied at the end.
       if (WriteCycleLine(e_.InputLine, true)) return Next::RunEnd;
       e_.RewrittenLines = e_.LineNumber;
+    }
+    // The editor's line in hand keeps the replacements taken in it before the finish.
+    if (e_.EditorDriven && !EditorFileRewrite && e_.LineNumber == e_.PrevLineNumber && e_.LineChanged &&
+        e_.InputLine != e_.SavedInputLine && WriteEditLine(RunOutput, e_.InputLine)) {
+      e_.StepMode = StepStop;
+      return Next::RunEnd;
     }
     if (!e_.EditorDriven && e_.LineChanged && !e_.InputLine.empty() && e_.InputLine != e_.SavedInputLine &&
         WriteCycleLine(e_.InputLine, true))
@@ -703,14 +713,15 @@ Next Session::EndByUser() {
       }
     }
   } else if (e_.StepMode == StepStop) {
-    Protocol("");
-    if (e_.StopRequested) {
-      Protocol(ProtocolText("~~~ Сеанс прерван пользователем ~~~"));
-    } else if (e_.EditorDriven) {
-      // The editor's text stays as the run left it: no partial output is kept.
-      Protocol(ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~"));
-    } else {
-      Protocol(ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~"));
+    // A pause is the user's stop: its line is in the protocol already, written before the
+    // protocol was kept for a continuation; no other closing line follows it.
+    if (!e_.PausedByUser) {
+      Protocol("");
+      Protocol(e_.StopRequested ? ProtocolText("~~~ Сеанс прерван пользователем ~~~")
+                                : ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~"));
+    }
+    // The editor's text stays as the run left it: no partial output is kept.
+    if (!e_.StopRequested && !e_.EditorDriven) {
       // The partial output of the file in hand is kept for a continuation.
       if (HoldOutputLines && HeldOutputSpilled()) {
         RunOutput.Bind(e_.WorkFileName);
@@ -947,6 +958,28 @@ void RunEditSession() {
   }
 }
 
+void TakeTypedOutputLine(const std::string& line) {
+  if (!EDR) return;
+  TEditRec& e = *EDR;
+  if (ConvertsWholeLines(e)) {
+    std::u16string wide;
+    AnsiToWideCP(line, 1251, wide, true);
+    TakeTypedConvertedLine(wide);
+    return;
+  }
+  if (ContextHasCR || ContextHasLF) return;
+  e.OutputLine = line;
+  e.OutputEditedByHand = true;
+}
+
+void SearchFromCaret(int caret) {
+  if (!EDR) return;
+  TEditRec& e = *EDR;
+  const bool backward = e.EditorDriven && (e.SearchDirection == 1 || e.SearchDirection == 3);
+  if (ConvertsWholeLines(e) || ContextHasCR || ContextHasLF || backward) return;
+  e.LinePos = std::max(caret, 0) + 1;
+}
+
 void RunEditStep(int code) {
   if (!EDR) return;
   TEditRec& e = *EDR;
@@ -960,9 +993,14 @@ void RunEditStep(int code) {
       e.LineChanged = true;
       break;
     case StepSkipOnce:
-      // The refused occurrence stays; the search goes on one character after its start.
       RejectProposedLine(e);
-      e.LinePos = (e.MatchStart > 0 ? e.MatchStart : e.OutputPos) + 1;
+      if (ConvertsWholeLines(e)) {
+        // A conversion's line is left as it was read; the next line follows.
+        e.LinePos = static_cast<int>(e.InputLine.size()) + 1;
+      } else {
+        // The refused occurrence stays; the search goes on one character after its start.
+        e.LinePos = (e.MatchStart > 0 ? e.MatchStart : e.OutputPos) + 1;
+      }
       e.RowIndex = 0;
       break;
     case StepSkipType:
@@ -978,8 +1016,9 @@ void RunEditStep(int code) {
   }
   if (code == StepReplaceFile) RewriteRestOfEditorText();
   e.StepMode = code;
+  // The line in hand stays found after the step: the replacements taken in it are written with
+  // it, whatever the next press (a skip, "Закончить") does with the rest of it.
   RunEditSession();
-  if (EDR && code >= StepReplaceOnce && code <= StepReplaceAll) EDR->LineChanged = false;
 }
 
 bool InputFileStamp(const std::string& file, std::int64_t& size, std::int64_t& timeNs) {

@@ -26,6 +26,17 @@ void RunEditSession();
 // type, for all files), 21 to 24 (the same, skipping), 2 (finish), 3 (stop).
 void RunEditStep(int code);
 
+// What the user did in the run-step dialog's output line while a find waits, handed over as a
+// run button is pressed (the dialog's own filling and caret placing hand over nothing).
+// The line typed over the proposal (Windows-1251, CR LF for a paragraph break) becomes the
+// output line of a context run, unless its table searches line ends; a code or case conversion
+// takes its typed line through TakeTypedConvertedLine (pageblock/LineConvert.h).
+void TakeTypedOutputLine(const std::string& line);
+// The caret the user put in the output line (0-based, a paragraph break counted as CR LF): the
+// search of a forward context run goes on there. A conversion works on whole lines, and a table
+// that searches line ends, or a backward search of the editor, keeps its place.
+void SearchFromCaret(int caret);
+
 // A replacement to the end of the editor's text (step 12 of an editor-driven forward run over a
 // text view): the lines before the one in hand are written into the run's work file and the run
 // goes on writing there, so the editor takes the rest back as one change instead of one change

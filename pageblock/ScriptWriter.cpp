@@ -63,17 +63,8 @@ bool LineValue(const TScriptParamDef& d, const TScriptControls& c, std::string& 
     case ScriptParamKind::Text: value = EncodeLineBreaks(c.Value(d.Control), 0); return true;
     case ScriptParamKind::QueryFile: {
       const std::string query = c.Value(d.Control);
-      if (FileExists(query)) {
-        value = query;
-        return true;
-      }
-      if (LowerCaseRu(query) == LowerCaseRu(TranslateStr("Системный файл"))) {
-        value = ProgramFile(kSystemQueryFile);
-        return true;
-      }
-      if (warning)
-        *warning = TranslateStr("Заданное имя файла запроса") + kCrLf + "\"" + query + "\"" + kCrLf +
-                   TranslateStr("не допустимо в сценарии");
+      if (ScriptQueryFile(query, value)) return true;
+      if (warning) *warning = ScriptQueryWarning(query);
       return false;
     }
     case ScriptParamKind::SummaryName:
@@ -146,6 +137,24 @@ std::string ScriptPageOperation(int page) {
 
 std::string ScriptHeaderLine(const std::string& operation, int number) {
   return "#[" + operation + "] {" + std::to_string(number) + "}";
+}
+
+bool ScriptQueryFile(const std::string& query, std::string& file) {
+  if (FileExists(query)) {
+    file = query;
+    return true;
+  }
+  // The system query file only once it has been saved: a replay could not load it before.
+  if (LowerCaseRu(query) == LowerCaseRu(TranslateStr("Системный файл")) && FileExists(ProgramFile(kSystemQueryFile))) {
+    file = ProgramFile(kSystemQueryFile);
+    return true;
+  }
+  return false;
+}
+
+std::string ScriptQueryWarning(const std::string& query) {
+  return TranslateStr("Заданное имя файла запроса") + kCrLf + "\"" + query + "\"" + kCrLf +
+         TranslateStr("не допустимо в сценарии");
 }
 
 std::vector<std::string> ScriptPageParamLines(const TScriptPageParams& page, std::string* warning) {
@@ -250,14 +259,26 @@ bool WriteScriptRecord(const TScriptRecord& record) {
 
 }  // namespace
 
-PageRunRecord RecordPageRun(const TScriptPageParams& page, const std::string& userTable) {
+PageRunRecord RefusedPageRunRecord(const TScriptPageParams& page, const std::string& userTable) {
   if (!ScriptRecording) return PageRunRecord::NotRecorded;
-  const bool userTableLine = page.Page == 1 && page.Controls.Value("cbTabuse_1") == "1";
-  // Checked first, so that a refused run leaves no half-written section.
-  if (userTableLine && !FileExists(userTable)) {
+  if (page.Page == 1 && page.Controls.Value("cbTabuse_1") == "1" && !FileExists(userTable)) {
     ShowMsg(TranslateStr("Нет таблицы перекодировки") + kCrLf + userTable, 1);
     return PageRunRecord::NoUserTable;
   }
+  std::string file;
+  if (page.Page == 0 && !ScriptQueryFile(page.Controls.Value("cmbQuery_0"), file)) {
+    ShowMsg(ScriptQueryWarning(page.Controls.Value("cmbQuery_0")), 1);
+    return PageRunRecord::NoScriptQuery;
+  }
+  return PageRunRecord::NotRecorded;
+}
+
+PageRunRecord RecordPageRun(const TScriptPageParams& page, const std::string& userTable) {
+  if (!ScriptRecording) return PageRunRecord::NotRecorded;
+  // Checked first, so that a refused run leaves no half-written section.
+  if (const PageRunRecord refused = RefusedPageRunRecord(page, userTable); refused != PageRunRecord::NotRecorded)
+    return refused;
+  const bool userTableLine = page.Page == 1 && page.Controls.Value("cbTabuse_1") == "1";
   TScriptRecord record;
   record.Operation = ScriptPageOperation(page.Page);
   record.ReplacementRun = true;

@@ -96,6 +96,14 @@ const std::vector<TScriptParamDef>* ScriptAuxParamTable(const std::string& block
 inline constexpr const char* ScriptOutdirBlock = "ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА";
 const std::vector<std::string>& ScriptAuxBlockNames();
 
+// The query file of the context page as a script names it: an existing file as it is, the
+// system-file entry as the system query file of the program folder when that file exists. False
+// for any other text (the dialog entry, the database, a name of no file, the system file not
+// saved yet): a replay could not load it.
+bool ScriptQueryFile(const std::string& query, std::string& file);
+// "Заданное имя файла запроса" / the query in double quotes / "не допустимо в сценарии".
+std::string ScriptQueryWarning(const std::string& query);
+
 // The parameter lines of a page: its own lines and, for pages 0 to 2, the block
 // "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]" after them. A query file of the context page that is neither an
 // existing file nor the system-file entry gives no line; warning then receives the text to show.
@@ -161,15 +169,21 @@ bool RecordScriptOperation(const TScriptRecord& record);
 // The recording of a replacement run of page 0, 1 or 2 when "Начать" starts it: the question
 // ("редакцию ..."), the header of the page's operation, the page's lines and, on page 1 with the
 // user code table checked (cbTabuse_1), "/15/таблица перекодировки пользователя: " + userTable,
-// then ">НАЧАТЬ". The user table must exist: otherwise "Нет таблицы перекодировки" and its name
-// are reported before anything is written and the run is not to start.
+// then ">НАЧАТЬ". A run its own replay would refuse is not recorded: the user table must exist
+// ("Нет таблицы перекодировки" and its name), and page 0's query file must be one the script
+// names (ScriptQueryFile; else ScriptQueryWarning). Either is reported before anything is
+// written, and the run is not to start.
 enum class PageRunRecord {
   Written,
-  NotRecorded,  // no script is recorded, or the user declined: the run goes on
-  NoUserTable,  // reported; the run does not start
-  Failed,       // a write failed and was reported
+  NotRecorded,    // no script is recorded, or the user declined: the run goes on
+  NoUserTable,    // reported; the run does not start
+  NoScriptQuery,  // reported; the run does not start
+  Failed,         // a write failed and was reported
 };
 PageRunRecord RecordPageRun(const TScriptPageParams& page, const std::string& userTable);
+// The checks of RecordPageRun alone, so that a run is refused before it does anything: while a
+// script is recorded, NoUserTable or NoScriptQuery (reported), else NotRecorded.
+PageRunRecord RefusedPageRunRecord(const TScriptPageParams& page, const std::string& userTable);
 // One line, written and a failure reported (the list-window commands, after their question).
 bool RecordScriptLine(const std::string& line);
 // The step code of the run-step dialog appended to the run's command line (": " + code) while a

@@ -33,7 +33,9 @@
 std::function<void()> SelfTestStepDialog;
 std::function<bool(const std::string& scriptFile)> SelfTestScriptReplay;
 std::function<std::string()> SelfTestListReport;
-const TKeptStartState kKeptForTests(SelfTestStepDialog, SelfTestScriptReplay, SelfTestListReport);
+std::function<std::function<void()>()> SelfTestKeepFileLists;
+const TKeptStartState kKeptForTests(SelfTestStepDialog, SelfTestScriptReplay, SelfTestListReport,
+                                    SelfTestKeepFileLists);
 
 namespace {
 

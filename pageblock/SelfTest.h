@@ -70,6 +70,11 @@ extern std::function<bool(const std::string& scriptFile)> SelfTestScriptReplay;
 // list window; unset, nothing is added to the script protocol.
 extern std::function<std::string()> SelfTestListReport;
 
+// Takes the left and right file lists as they are and gives back what puts them back: the
+// script tests build lists of their own, and the user's lists come back when the test window
+// closes. Registered by the file lists; unset, the lists stay as the tests leave them.
+extern std::function<std::function<void()>()> SelfTestKeepFileLists;
+
 // The differences of a context-test protocol from its reference, as report lines (empty when
 // there is none). Per line number n of a "~~Строка: " n marker up to the last one of the
 // reference, the rows after the marker are compared down to the next marker of the reference (the

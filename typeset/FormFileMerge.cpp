@@ -341,14 +341,18 @@ void TFormFileMerge::RunPdfMerge() {
     return;
   }
   running_ = true;
-  merge_ = StartPdfMerge(list_, [this](const std::string& error) {
+  merge_ = StartPdfMerge(list_, [this](PdfMergeEnd end, const std::string& report) {
     running_ = false;
-    if (error.empty()) {
+    if (end == PdfMergeEnd::Complete) {
       sbMesg->showMessage(ToQt(TranslateStr("Объединение PDF файлов закончено:") + " " + list_.OutFile));
       return;
     }
     sbMesg->clearMessage();
-    ShowMsg(TranslateStr("Ошибка объединения PDF файлов:") + "\r\n" + error, 2);
+    // An incomplete output is there to use: a warning that says what it lacks, not an error.
+    if (end == PdfMergeEnd::Incomplete)
+      ShowMsg(report, 1);
+    else
+      ShowMsg(TranslateStr("Ошибка объединения PDF файлов:") + "\r\n" + report, 2);
   });
   if (!merge_) {
     running_ = false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -17,6 +18,8 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+
+namespace fs = std::filesystem;
 
 const char* const PdfMergeSection = "FileMerge";
 
@@ -73,11 +76,31 @@ PdfCountEnd CountListed(const TPdfMergeList& list, const std::vector<std::string
   return PdfPageCounts(paths, counts, givenUp);
 }
 
-// The report: its head and lines, then what Ghostscript said.
-std::string MergeReport(const std::string& head, const std::string& lines, const std::string& said) {
-  std::string report = head + lines;
-  if (!said.empty()) report += "\r\n" + said;
-  return report;
+// Ghostscript's reason as a report gives it, empty when it said nothing; the line of a report
+// that begins with it.
+std::string ReasonText(const std::string& said) {
+  const std::string reason = PdfMergeReason(said);
+  return reason.empty() ? std::string() : "Ghostscript: " + reason;
+}
+std::string ReasonLine(const std::string& said) {
+  const std::string reason = ReasonText(said);
+  return reason.empty() ? reason : "\r\n" + reason;
+}
+
+// The pages of the output beside those of the inputs it could take.
+std::string OutputPagesLine(int got, int expected) {
+  if (got == expected)
+    return "\r\n" + TranslateStr("Файл выхода содержит остальные файлы, страниц:") + " " + std::to_string(got);
+  return "\r\n" + TranslateStr("Страниц в файле выхода:") + " " + std::to_string(std::max(0, got)) + " " +
+         TranslateStr("из") + " " + std::to_string(expected);
+}
+
+// The pages that the inputs which gave pages hold together.
+int ReadablePages(const std::vector<int>& counts, size_t inputs) {
+  int pages = 0;
+  for (size_t i = 0; i < inputs; ++i)
+    if (counts[i] > 0) pages += counts[i];
+  return pages;
 }
 
 }  // namespace
@@ -168,42 +191,81 @@ PdfCountEnd PdfPageCounts(const std::vector<std::string>& paths, std::vector<int
   return end;
 }
 
-std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said,
-                              const std::function<bool()>& givenUp) {
-  const std::vector<std::string> names = ListedNames(list);
-  std::vector<int> counts;
-  const PdfCountEnd end = CountListed(list, names, true, counts, givenUp);
-  if (end == PdfCountEnd::Stopped) return TranslateStr("Проверка числа страниц прервана по Esc");
-  std::string report;
-  if (end == PdfCountEnd::Failed) {
-    report = "\r\n" + TranslateStr("Не удалось проверить число страниц файла выхода");
-  } else {
-    int expected = 0;
-    for (size_t i = 0; i < names.size(); ++i) {
-      if (counts[i] > 0) expected += counts[i];
-      else report += "\r\n" + TranslateStr("Пропущен файл:") + " " + names[i];
-    }
-    const int got = counts.back();
-    if (got != expected)
-      report += "\r\n" + TranslateStr("Страниц в файле выхода:") + " " + std::to_string(std::max(0, got)) + " " +
-                TranslateStr("из") + " " + std::to_string(expected);
+std::string PdfMergeReason(const std::string& said) {
+  std::string last;
+  size_t from = 0;
+  while (from <= said.size()) {
+    size_t to = said.find('\n', from);
+    if (to == std::string::npos) to = said.size();
+    std::string line = said.substr(from, to - from);
+    from = to + 1;
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) < ' ') c = ' ';
+    // Ghostscript marks its complaints with stars, after its own name on the first of them.
+    const size_t stars = line.find("****");
+    const bool complaint = stars != std::string::npos || line.find("Error") != std::string::npos;
+    if (stars != std::string::npos) line.erase(0, stars + 4);
+    line = Trim(line);
+    if (line.empty()) continue;
+    // A name Ghostscript could not read is quoted in its reason as it found it; a long one is
+    // cut, so the reason stays one line.
+    if (line.size() > 200) line = line.substr(0, 200) + "...";
+    if (complaint) return line;
+    last = line;
   }
-  if (report.empty()) return std::string();
-  return MergeReport(TranslateStr("Объединение PDF файлов неполное:"), report, said);
+  return last;
 }
 
-std::string PdfMergeFailure(const TPdfMergeList& list, const std::string& said, const std::function<bool()>& givenUp) {
+std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said,
+                              const std::function<bool()>& givenUp, PdfMergeEnd* end) {
+  PdfMergeEnd ending = PdfMergeEnd::Failed;
+  const std::vector<std::string> names = ListedNames(list);
+  std::vector<int> counts;
+  const PdfCountEnd count = CountListed(list, names, true, counts, givenUp);
+  std::string report;
+  if (count == PdfCountEnd::Stopped) {
+    report = TranslateStr("Проверка числа страниц прервана по Esc");
+  } else if (count == PdfCountEnd::Failed) {
+    report = TranslateStr("Объединение PDF файлов неполное:") + "\r\n" +
+             TranslateStr("Не удалось проверить число страниц файла выхода") + ReasonLine(said);
+  } else {
+    std::string skipped;
+    for (size_t i = 0; i < names.size(); ++i)
+      if (counts[i] <= 0) skipped += "\r\n" + TranslateStr("Пропущен файл:") + " " + names[i];
+    const int expected = ReadablePages(counts, names.size()), got = counts.back();
+    ending = PdfMergeEnd::Complete;
+    if (!skipped.empty() || got != expected) {
+      ending = PdfMergeEnd::Incomplete;
+      report = TranslateStr("Объединение PDF файлов неполное:") + skipped + ReasonLine(said) +
+               OutputPagesLine(got, expected);
+    }
+  }
+  if (end) *end = ending;
+  return report;
+}
+
+std::string PdfMergeFailure(const TPdfMergeList& list, const std::string& said, const std::function<bool()>& givenUp,
+                            PdfMergeEnd* end, bool outputWritten) {
+  if (end) *end = PdfMergeEnd::Failed;
   const std::vector<std::string> names = ListedNames(list);
   std::vector<int> counts;
   std::string unread;
-  if (CountListed(list, names, false, counts, givenUp) == PdfCountEnd::Counted)
-    for (size_t i = 0; i < names.size(); ++i)
-      if (counts[i] <= 0)
-        unread += (unread.empty() ? "" : "\r\n") + TranslateStr("Не удалось прочитать файл") + ": " + names[i];
-  return unread.empty() ? said : MergeReport(unread, std::string(), said);
+  if (CountListed(list, names, outputWritten, counts, givenUp) != PdfCountEnd::Counted)
+    return ReasonText(said);
+  for (size_t i = 0; i < names.size(); ++i)
+    if (counts[i] <= 0) unread += "\r\n" + TranslateStr("Не удалось прочитать файл") + ": " + names[i];
+  // What Ghostscript merged before the file it stopped at is in the output.
+  if (outputWritten && counts.back() > 0) {
+    if (end) *end = PdfMergeEnd::Incomplete;
+    return TranslateStr("Объединение PDF файлов неполное:") + unread + ReasonLine(said) +
+           OutputPagesLine(counts.back(), ReadablePages(counts, names.size()));
+  }
+  const std::string report = unread + ReasonLine(said);
+  return report.empty() ? report : report.substr(2);
 }
 
-std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list, const std::function<void(const std::string&)>& finished) {
+std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
+                                        const std::function<void(PdfMergeEnd, const std::string&)>& finished) {
   if (Trim(list.InpDir).empty()) {
     Warn(TranslateStr("Каталог не задан"));
     return nullptr;
@@ -219,6 +281,12 @@ std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list, const std::fu
     Warn(TranslateStr("Не задан PDF файл выхода"));
     return nullptr;
   }
+  // An output left by an earlier merge is not this merge's: its time tells whether Ghostscript
+  // wrote it.
+  std::error_code err;
+  const fs::path output = ToFsPath(PdfMergePath(list, list.OutFile));
+  const bool existed = fs::exists(output, err);
+  const fs::file_time_type before = existed ? fs::last_write_time(output, err) : fs::file_time_type();
   QStringList args;
   for (const std::string& a : PdfMergeArguments(list)) args << QString::fromUtf8(Cp1251ToUtf8(a));
   auto process = std::make_unique<QProcess>();
@@ -226,29 +294,33 @@ std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list, const std::fu
   process->setProgram(QString::fromStdString(ToFsPath(PdfMergeProgram()).string()));
   process->setArguments(args);
   QProcess* p = process.get();
-  QObject::connect(p, &QProcess::finished, p, [p, finished, list](int code, QProcess::ExitStatus status) {
+  QObject::connect(p, &QProcess::finished, p, [p, finished, list, output, existed, before](int code, QProcess::ExitStatus status) {
     std::string said = FromQt(QString::fromUtf8(p->readAllStandardError() + p->readAllStandardOutput()).trimmed());
     const bool ended = status == QProcess::NormalExit && code == 0;
-    if (!ended && said.empty()) said = "gs: " + std::to_string(code);
+    if (!ended && said.empty()) said = TranslateStr("код завершения") + " " + std::to_string(code);
+    std::error_code err;
+    const bool written = fs::exists(output, err) && (!existed || fs::last_write_time(output, err) != before);
     // The files are checked after this signal, as the program's event loop gets to it: the
     // count lets window events through, and one of them may close the window that keeps the
     // process, or the program.
     const QPointer<QProcess> merge(p);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [merge, finished, list, said, ended] {
+        [merge, finished, list, said, ended, written] {
           if (!merge) return;  // given up before the check began
           const std::function<bool()> givenUp = [merge] { return merge.isNull(); };
           // Ghostscript ends well after it skipped an input it could not read: the output is
           // checked against the inputs; when it fails, the inputs it could not read are named.
-          const std::string report =
-              ended ? PdfMergeShortfall(list, said, givenUp) : PdfMergeFailure(list, said, givenUp);
-          if (merge) finished(report);
+          PdfMergeEnd end = PdfMergeEnd::Failed;
+          const std::string report = ended ? PdfMergeShortfall(list, said, givenUp, &end)
+                                           : PdfMergeFailure(list, said, givenUp, &end, written);
+          if (merge) finished(end, report);
         },
         Qt::QueuedConnection);
   });
   QObject::connect(p, &QProcess::errorOccurred, p, [finished](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) finished(TranslateStr("Ошибка выполнения внешнего процесса: ") + "gs");
+    if (error == QProcess::FailedToStart)
+      finished(PdfMergeEnd::Failed, TranslateStr("Ошибка выполнения внешнего процесса: ") + "gs");
   });
   process->start();
   return process;

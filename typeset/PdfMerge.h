@@ -60,28 +60,47 @@ enum class PdfCountEnd { Counted, Failed, Stopped };
 PdfCountEnd PdfPageCounts(const std::vector<std::string>& paths, std::vector<int>& counts,
                           const std::function<bool()>& givenUp = {});
 
+// How a merge ended, for the window: every page of the inputs in the output; an output written
+// without some of the inputs (a warning, the output is there to use); no output, or nothing
+// known of it (an error).
+enum class PdfMergeEnd { Complete, Incomplete, Failed };
+
+// Ghostscript's reason in one line, out of all it said: its first complaint, a line that names
+// an error ("Error: /undefined in ...") or is marked with stars ("**** Error: Couldn't initialise
+// file.", "GPL Ghostscript 10.00.0: **** Could not open the file ...": the text after the
+// stars), else its last line. The stacks and dictionaries it dumps after an error never reach a message box.
+std::string PdfMergeReason(const std::string& said);
+
 // What a merge that Ghostscript ended well left out, checked on the files themselves: the listed
 // files that gave no page (Ghostscript skips a damaged input with no more than a line of its
 // output and still ends well) and an output with fewer pages than the inputs hold together.
-// Empty when the output holds every page; else the report, with what Ghostscript said (said).
-// Esc during the count gives "Проверка числа страниц прервана по Esc" in place of the report.
+// Empty when the output holds every page; else the incomplete-merge report: the files left out,
+// Ghostscript's reason (PdfMergeReason of said) and the pages of the output. Esc during the count
+// gives "Проверка числа страниц прервана по Esc" in place of the report. end, when given, is
+// Complete, Incomplete, or Failed when the pages could not be counted.
 std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said,
-                              const std::function<bool()>& givenUp = {});
+                              const std::function<bool()>& givenUp = {}, PdfMergeEnd* end = nullptr);
 
 // Why a merge that Ghostscript ended with an error failed: each listed file that cannot be read
-// as a PDF named ("Не удалось прочитать файл: " + the name as listed), then what Ghostscript
-// said (said). Esc during the count leaves what Ghostscript said alone.
+// as a PDF named ("Не удалось прочитать файл: " + the name as listed), then Ghostscript's reason
+// (PdfMergeReason of said). Ghostscript stops at such a file but leaves what it merged before
+// it: when this run wrote the output (outputWritten) and it holds pages, the report is the
+// incomplete-merge one with the pages of the output and end is Incomplete; else end is Failed.
+// Esc during the count leaves Ghostscript's reason alone.
 std::string PdfMergeFailure(const TPdfMergeList& list, const std::string& said,
-                            const std::function<bool()>& givenUp = {});
+                            const std::function<bool()>& givenUp = {}, PdfMergeEnd* end = nullptr,
+                            bool outputWritten = true);
 
-// Starts the merge in the input folder and calls finished with an empty text when Ghostscript
-// ended well and the output holds every page of the inputs, else with what the output lacks
-// (PdfMergeShortfall), why the merge failed (PdfMergeFailure), or why it did not start. Refused
-// with a message, and nothing started: no input folder ("Каталог не задан"), a folder that
-// cannot be entered ("Каталог не доступен" with the folder and "(IO=n)"), no output file.
+// Starts the merge in the input folder and calls finished with Complete and an empty text when
+// Ghostscript ended well and the output holds every page of the inputs, else with Incomplete
+// and what the output lacks, or Failed and why the merge failed or did not start
+// (PdfMergeShortfall, PdfMergeFailure). Refused with a message, and nothing started: no input
+// folder ("Каталог не задан"), a folder that cannot be entered ("Каталог не доступен" with the
+// folder and "(IO=n)"), no output file.
 // The files are checked once the process has ended, after its own signals, with window events
 // let through while the pages are counted: whatever those events do, the process is never freed
 // under its own signal. The process is the caller's to keep until finished is called (nullptr
 // when refused); a caller that frees it earlier gives the merge up: its check stops, and
 // finished is not called.
-std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list, const std::function<void(const std::string& error)>& finished);
+std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
+                                        const std::function<void(PdfMergeEnd end, const std::string& report)>& finished);

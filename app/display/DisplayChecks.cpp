@@ -26,6 +26,9 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -52,8 +55,11 @@
 
 #include "app/ProgramMain.h"
 #include "compare/CompareState.h"
+#include "compare/EditorSearch.h"
 #include "compare/FormCompareView.h"
 #include "compare/FormMatchFiles.h"
+#include "compare/FormUpdateFile2.h"
+#include "context/ContextTable.h"
 #include "compare/FragmentCompare.h"
 #include "compare/FragmentView.h"
 #include "editor/FormShowFile2.h"
@@ -64,6 +70,7 @@
 #include "lists/DirManager.h"
 #include "lists/FormDirFileOper.h"
 #include "markup/FormUTable.h"
+#include "pageblock/FormEditControl2.h"
 #include "typeset/FormPageSetup.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormShowFileC.h"
@@ -802,9 +809,43 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
   EXPECT_GT(Ink(page, page.rect(), QColor(255, 255, 255)), 3000) << "the PDF's page has no text";
 }
 
+// A replacement run to the end of the file through "Заменить ..." and the run-step dialog: while
+// the box "... больше не найден!" is on the screen, the editor already shows the replaced line,
+// not the line as it was before the run.
+TEST_F(RealDisplay, TheReplacedTextIsOnTheScreenWhileTheNotFoundBoxIsUp) {
+  const fs::path file = g_home / "replaced.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"мир"})));
+  OpenInEditor(file);
+  const Pane pane = EditorPane();
+  // The first row behind the three letters of the line as it was.
+  const QRect after(pane.rect.x() + 6 * pane.cw, pane.rect.y(), 30 * pane.cw, pane.rh);
+  ASSERT_LT(Ink(Screen(), after, pane.background), 20) << "the row has ink before the run";
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmSrch_2"))->trigger(); });
+  ASSERT_TRUE(Answer<TFormUpdateFile2>([](TFormUpdateFile2* d) {
+    d->SetTable(1, ContextTable::OneRow("мир", "\"Длинная строка замены, видная на экране\""));
+    d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+    // The run goes on (through the step dialog and the message) after this answer has returned.
+    QTimer::singleShot(0, d->bbBegin, &QPushButton::click);
+  })) << "no search window";
+  ASSERT_TRUE(Answer<TFormEditControl2>([](TFormEditControl2* step) {
+    QTimer::singleShot(0, step->sbRun2, &QToolButton::click);
+  })) << "no step dialog";
+  ASSERT_TRUE(WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }))
+      << "no message";
+  const QImage screen = ScreenShowing([&](const QImage& i) { return Ink(i, after, pane.background) > 40; });
+  const int ink = Ink(screen, after, pane.background);
+  if (ink <= 40) KeepPicture("notfound");
+  EXPECT_GT(ink, 40) << "the line is drawn as it was before the run while the box is up";
+  EXPECT_TRUE(QString::fromStdString(AnswerMessage()).contains(ToQt("больше не найден")));
+  // Saved, so the editor closes at the end without a question.
+  Later([] { FormShowFile2->aSaveExecute(); });
+  ASSERT_TRUE(WaitFor([] { return !StrucRec.Modified; })) << "not saved";
+}
+
 // The name box of the directory manager opened from a folder's menu ("Создать", then
 // "Переименовать") takes the keyboard with its text selected: the name typed and Enter name the
-// folder, though the pointer enters the other trees and file lists on its way.
+// folder, though the pointer enters the other trees and file lists on its way. "Создать" left
+// with Esc makes nothing.
 TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
   const fs::path base = g_home / "folders";
   fs::create_directories(base / "inner");
@@ -820,8 +861,9 @@ TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
     f->Splitter2->setSizes({50, 600});
   });
   Pause(500);
-  // Right click on the folder's node, a click on the menu item, the name typed and Enter.
-  const auto nameFromMenu = [&](const char* item, const char* name) {
+  // Right click on the folder's node, a click on the menu item, then the keys typed into the
+  // name box.
+  const auto boxFromMenu = [&](const char* item) {
     const QPoint node = OnGui([] {
       QTreeWidget* tree = Modal<TFormDirFileOper>()->dolTreeDir1;
       tree->scrollToItem(tree->currentItem(), QAbstractItemView::PositionAtBottom);
@@ -849,19 +891,90 @@ TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
       Pause(150);
     }
     Pause(500);  // the pointer's entering the control under it reaches the window
+  };
+  const auto entries = [&] {
+    std::string list;
+    for (const auto& e : fs::directory_iterator(base)) list += " " + e.path().filename().string();
+    return list;
+  };
+  // Esc in the box of a new folder: nothing is made, the box goes.
+  const std::string before = entries();
+  boxFromMenu("pmOptLD3");
+  if (HasFailure()) return;
+  Xdo("type --delay 60 given");
+  Xdo("key Escape");
+  ASSERT_TRUE(WaitFor([] { return !Modal<TFormDirFileOper>()->edTextNode1->isVisible(); }, 5000)) << "the box stays";
+  EXPECT_FALSE(fs::exists(base / NewEntryPlaceholder));
+  EXPECT_FALSE(fs::exists(base / "given"));
+  EXPECT_EQ(entries(), before);
+  // The name typed and Enter.
+  const auto nameFromMenu = [&](const char* item, const char* name) {
+    boxFromMenu(item);
+    if (HasFailure()) return;
     Xdo(std::string("type --delay 60 ") + name);
     Xdo("key Return");
     const bool named = WaitFor([&] { return fs::is_directory(base / name); }, 5000);
     if (!named) KeepPicture(item);
-    std::string entries;
-    for (const auto& e : fs::directory_iterator(base)) entries += " " + e.path().filename().string();
-    EXPECT_TRUE(named) << "after " << item << " the folder holds:" << entries;
+    EXPECT_TRUE(named) << "after " << item << " the folder holds:" << entries();
   };
   nameFromMenu("pmOptLD3", "made");
   EXPECT_FALSE(fs::exists(base / NewEntryPlaceholder));
   nameFromMenu("pmOptLD9", "renamed");
   EXPECT_FALSE(fs::exists(base / "made"));
   OnGui([] { Modal<TFormDirFileOper>()->reject(); });
+}
+
+// The editor's replacement steered in the run-step dialog with the mouse, "Единичная замена" at
+// every find: several finds on the first and the last line, a deletion. The dialog puts its
+// caret behind the marked text of its output line after every step, and the output line has the
+// focus on the screen; the search still goes on right behind what each step deleted, so every
+// find is offered once and the text is what sed makes of it.
+TEST_F(RealDisplay, OneReplacementAtATimeInTheStepDialogTakesEveryFind) {
+  const fs::path file = g_home / "steps.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"коткот", "xккототy", "кот и кот"})));
+  OpenInEditor(file);
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmSrch_2"))->trigger(); });
+  ASSERT_TRUE(Answer<TFormUpdateFile2>([&](TFormUpdateFile2* d) {
+    d->SetTable(1, ContextTable::OneRow("кот", "%"));
+    d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+  })) << "no search window";
+  // "Начать" where the window manager has put the window.
+  Pause(500);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormUpdateFile2>()->bbBegin); })));
+  const auto step = [] { return Modal<TFormEditControl2>(); };
+  if (!WaitFor([&] { return step() && step()->isVisible(); })) {
+    KeepPicture("nostepdialog");
+    FAIL() << "no run-step dialog";
+  }
+  // What the dialog offers, on the program's thread: the line and both line boxes.
+  const auto offer = [&] {
+    TFormEditControl2* d = step();
+    if (!d || !d->isVisible() || d->Busy()) return std::string();
+    return FromQt(d->lbTitle2_4->text() + QLatin1Char('|') + d->reInpstr->toPlainText() + QLatin1Char('|') +
+                  d->reOutstr->toPlainText());
+  };
+  std::vector<std::string> offers;
+  for (int n = 0; n < 10 && OnGui([&] { return step() != nullptr; }); ++n) {
+    std::string shown;
+    ASSERT_TRUE(WaitFor([&] { return !(shown = offer()).empty() || !step(); })) << "the dialog did not settle";
+    if (shown.empty()) break;
+    offers.push_back(shown);
+    Pause(200);
+    ASSERT_TRUE(ClickAt(OnGui([&] { return GlobalRect(step()->sbRun1); })));
+    if (!WaitFor([&] { return !step() || offer() != shown; })) {
+      KeepPicture("stepdialog");
+      FAIL() << "the press was not taken at " << shown;
+    }
+  }
+  EXPECT_EQ(AnswerMessage(), ToQt("Контекст \"кот\"\r\nбольше не найден!").toStdString());
+  EXPECT_EQ(offers, (std::vector<std::string>{"1|коткот|кот", "1|кот|", "2|xккототy|xкотy", "3|кот и кот| и кот",
+                                              "3| и кот| и "}));
+  EXPECT_EQ(OnGui([] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }), Lines({"", "xкотy", " и "}));
+  // Saved, the file holds it, and the editor has nothing to ask about when the program ends.
+  OnGui([] { FormShowFile2->aSaveExecute(); });
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Lines({"", "xкотy", " и "}));
+  EXPECT_FALSE(OnGui([] { return StrucRec.Modified; }));
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
+#include <QTabWidget>
 #include <QSpinBox>
 #include <QTest>
 
@@ -19,6 +22,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/testing/ModalDriver.h"
+#include "lists/FileLists.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormTest.h"
 #include "pageblock/RunDriver.h"
@@ -115,5 +119,73 @@ TEST_P(SelfTestSeries, EveryContextAndScriptTestOfTheProgramPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SelfTestSeries, ::testing::Values("RU", "EN"));
+
+// The self-test shows the context page, replays scripts that fill the pages' fields, load their
+// query tables and build file lists: once its window is closed, the page block shows the user's
+// page, fields, table and lists as they were before "Тст".
+TEST(SelfTestWindow, TheUsersPageFieldsTableAndListsComeBackWhenItCloses) {
+  RegisterKorvixParts();
+  SetRunEventInterval(std::chrono::milliseconds(0));
+  CopySelfTestData();
+  TFormComplexEdit* page = GetFormComplexEdit();
+  page->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+  // The user's work: a folder and a mask typed on the context page, a table of five rows, two
+  // lists, and the case page in front.
+  page->edInpdir_0->setText(QStringLiteral("/home/user/texts"));
+  page->cmbInpfile_0->setEditText(QStringLiteral("*.doc"));
+  ContextTable table = page->TaskTable();
+  table.Rows.clear();
+  for (int row = 1; row <= 5; ++row) table.Rows.push_back({std::to_string(row), "поиск" + std::to_string(row), "", ""});
+  page->SetTaskTable(table);
+  TFileListModel& lists = EnsureFileLists();
+  lists.SetCell(1, ListColLeftItem, "/home/user/a.txt");
+  lists.SetCell(2, ListColLeftItem, "/home/user/b.txt");
+  lists.SetCell(1, ListColRightItem, "/home/user/c.txt");
+  lists.Refresh();
+  page->pcComplexEdit->setCurrentIndex(2);
+  const auto searches = [&] {
+    Lines v;
+    for (const ContextRow& r : page->TaskTable().Rows) v.push_back(r.Search);
+    return v;
+  };
+  const Lines userSearches = searches();
+
+  ModalDriver driver;
+  Lines contexts, scripts;
+  int tabDuringTests = -1;
+  driver.Then([&](QWidget* w) {
+    auto* t = qobject_cast<TFormTest*>(w);
+    ASSERT_NE(t, nullptr);
+    TypeValue(t->seFrom, 6);
+    TypeValue(t->seTo, 6);
+    QTest::mouseClick(t->bbCntTest, Qt::LeftButton);
+    contexts = SplitLines(FromQt(t->mmTest->toPlainText()));
+    QTest::mouseClick(t->bbScrTest, Qt::LeftButton);
+    scripts = SplitLines(FromQt(t->mmTest->toPlainText()));
+    tabDuringTests = FormComplexEdit->pcComplexEdit->currentIndex();
+    QTest::mouseClick(t->bbCancelTest, Qt::LeftButton);
+  });
+  QTest::mouseClick(page->bbTest, Qt::LeftButton);
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(driver.Unexpected(), 0);
+  ASSERT_EQ(Read(contexts).passed, Lines{"6"}) << Join(contexts);
+  ASSERT_EQ(Read(scripts).passed, Lines{"6"}) << Join(scripts);
+  EXPECT_NE(tabDuringTests, 2);  // the tests had pages of their own in front
+
+  EXPECT_EQ(page->pcComplexEdit->currentIndex(), 2);
+  EXPECT_EQ(FromQt(page->edInpdir_0->text()), "/home/user/texts");
+  EXPECT_EQ(FromQt(page->cmbInpfile_0->currentText()), "*.doc");
+  EXPECT_EQ(searches(), userSearches);
+  ASSERT_NE(FileLists, nullptr);
+  EXPECT_EQ(FileLists->Items(0), (Lines{"/home/user/a.txt", "/home/user/b.txt"}));
+  EXPECT_EQ(FileLists->Items(1), Lines{"/home/user/c.txt"});
+  EXPECT_EQ(LeftListRowCount, 4);
+  EXPECT_EQ(RightListRowCount, 3);
+
+  delete FormTest;
+  delete FormComplexEdit;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 }  // namespace

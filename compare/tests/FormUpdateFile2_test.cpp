@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -181,6 +182,65 @@ TEST_F(SearchWindow, CtrlRReplacesToTheEndInTheStepDialogUndoneAndSaved) {
   w->aSaveExecute();
   ASSERT_TRUE(ReadWholeFile(path, disk));
   EXPECT_EQ(disk, replaced);
+}
+
+// A queued port that keeps the editor's view as it is drawn when a message comes.
+class ViewAtMessagePort : public QueuedUiPort {
+ public:
+  std::vector<QImage> views;
+  void Message(MsgKind kind, const std::string& text, const std::string& caption) override {
+    views.push_back(FormShowFile2 ? FormShowFile2->ViewImage().copy() : QImage());
+    QueuedUiPort::Message(kind, text, caption);
+  }
+};
+
+// "... больше не найден!" comes over the text as the run left it: after a replacement to the end of
+// the file the view already shows the replaced text at the last replacement, and after F3 passes
+// the last find the find is no longer marked, when the box comes (not only after it is gone).
+TEST_F(SearchWindow, TheTextIsDrawnBeforeTheNotFoundMessageComes) {
+  auto* port = new ViewAtMessagePort;
+  SetUiPort(std::unique_ptr<UiPort>(port));
+  Open(WriteFile("drawn.txt", "мир мир\r\nмир\r\n"));
+  const QImage before = w->ViewImage().copy();
+  WhenShown([&] {
+    TFormUpdateFile2* d = FormUpdateFile2;
+    ASSERT_TRUE(d && d->isVisible());
+    d->SetTable(1, ContextTable::OneRow("мир", "\"здравствуй, свет\""));
+    d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+    WhenShown([&] {
+      ASSERT_TRUE(FormEditControl2 && FormEditControl2->isVisible());
+      QTest::mouseClick(FormEditControl2->sbRun2, Qt::LeftButton);
+    });
+    QTest::mouseClick(d->bbBegin, Qt::LeftButton);
+  });
+  w->Action("hmSrch_2")->trigger();
+  ASSERT_EQ(Text(), "здравствуй, свет здравствуй, свет\r\nздравствуй, свет\r\n");
+  ASSERT_EQ(port->Texts("message"), Lines{"Контекст \"мир\"\r\nбольше не найден!"});
+  ASSERT_EQ(port->views.size(), 1u);
+  EXPECT_NE(port->views[0], before) << "the box came over the text before the replacement";
+  EXPECT_EQ(port->views[0], w->ViewImage());
+
+  // Ctrl+F finds the first, F3 the others; the F3 after the last one finds nothing.
+  WhenShown([&] {
+    TFormUpdateFile2* d = FormUpdateFile2;
+    ASSERT_TRUE(d && d->isVisible());
+    d->SetTable(0, ContextTable::OneRow("свет"));
+    d->cmbDrc[0]->setCurrentIndex(SearchFromStart);
+    QTest::mouseClick(d->bbBegin, Qt::LeftButton);
+  });
+  w->Action("aFind")->trigger();
+  for (int line : {1, 1}) {
+    ASSERT_EQ(StrucRec.SelFirstLine, line);
+    w->Action("hmSrch_3")->trigger();
+  }
+  ASSERT_EQ(StrucRec.SelFirstLine, 2);
+  const QImage marked = w->ViewImage().copy();
+  port->views.clear();
+  w->Action("hmSrch_3")->trigger();
+  ASSERT_EQ(port->Texts("message").back(), "Контекст \"свет\"\r\nбольше не найден!");
+  ASSERT_EQ(port->views.size(), 1u);
+  EXPECT_NE(port->views[0], marked) << "the box came over the last find still marked";
+  EXPECT_EQ(port->views[0], w->ViewImage());
 }
 
 TEST_F(SearchWindow, F3ReleasedBeforeAnyRunSearchesTheLineEditorsText) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/ProcessStart.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/testing/WindowsAtRest.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
       [&] {
         QApplication app(argc, argv);
         StartKorvixProcess();
+        // The rules the program's start puts on every window's controls.
+        KeepTypedTextOfDropDowns();
         SetUiPort(std::make_unique<QueuedUiPort>());
         return RUN_ALL_TESTS();
       },

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,9 +22,11 @@
 
 #include "TempTree.h"
 #include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
 #include "foundation/QtLanguage.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
 
 namespace {
 
@@ -98,6 +101,44 @@ TEST_F(QtPortFileOps, QuestionButtonsSpeakTheInterfaceLanguage) {
     EXPECT_EQ(sortedShown, sortedTexts) << shown.join(QLatin1Char('|')).toStdString();
   }
   InterfaceLang = "RU";
+}
+
+// Every box the port shows is titled with the program's name "Korvix" when its caller gives it no
+// caption (the desktop would title it with the executable's name "korvix"); a caption of its own
+// stays.
+TEST_F(QtPortFileOps, EveryBoxIsTitledWithTheProgramsName) {
+  const struct {
+    const char* what;
+    std::function<void()> show;
+    const char* title;
+  } cases[] = {
+      {"error", [] { Ui().Message(MsgKind::Error, "Ошибка", ""); }, "Korvix"},
+      {"warning", [] { Ui().Message(MsgKind::Warning, "Внимание", ""); }, "Korvix"},
+      {"information", [] { Ui().Message(MsgKind::Info, "Сведения", std::string()); }, "Korvix"},
+      {"question", [] { (void)Ui().Ask("Заменить?", "", BtnYes | BtnNo, UiAnswer::No); }, "Korvix"},
+      {"input", [] {
+         std::string value = "1";
+         (void)Ui().InputQuery("", "Число:", value);
+       }, "Korvix"},
+      {"ShowMsg", [] { ShowMsg("Текст", 1); }, "Korvix"},
+      {"own caption", [] { (void)Ui().Ask("Сохранить?", "Подтверждение", BtnYes | BtnNo, UiAnswer::No); },
+       "Подтверждение"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModalDriver driver;
+    QString title;
+    bool isBox = false;
+    driver.Then([&](QWidget* w) {
+      title = w->windowTitle();
+      isBox = qobject_cast<QMessageBox*>(w) || qobject_cast<QInputDialog*>(w);
+      static_cast<QDialog*>(w)->reject();
+    });
+    c.show();
+    EXPECT_EQ(driver.Left(), 0u);
+    EXPECT_TRUE(isBox);
+    EXPECT_EQ(FromQt(title), c.title);
+  }
 }
 
 // Qt's own file dialog gives its size, type and date columns the room their texts need.

@@ -221,10 +221,26 @@ TEST_F(OpsTest, DirectoriesMadeRenamedAndDeleted) {
   tree.Mkdir("left/sub");
   tree.Mkdir("left/other");
   Panes();
-  const std::string made = MakeDirectory(m, DirLeft);
+  // Made under the name the user confirmed (trimmed); a name that cannot be used makes nothing.
+  const std::string made = MakeDirectory(m, DirLeft, " ------------ ");
   EXPECT_EQ(made, tree("left/------------/"));
-  EXPECT_EQ(MakeDirectory(m, DirLeft), "");  // already there
-  EXPECT_EQ(TestUi().Texts("message"), (Names{"Не удалось создать каталог"}));
+  const struct {
+    const char* name;
+    const char* message;
+  } refused[] = {
+      {"------------", "Каталог с заданным именем уже существует.\r\nЗадайте другое имя каталога."},
+      {"sub", "Каталог с заданным именем уже существует.\r\nЗадайте другое имя каталога."},
+      {"   ", "Не задано имя каталога"},
+      {"a/b", "Не удалось создать каталог"},
+      {"..", "Каталог с заданным именем уже существует.\r\nЗадайте другое имя каталога."},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    TestUi().Clear();
+    EXPECT_EQ(MakeDirectory(m, DirLeft, r.name), "");
+    EXPECT_EQ(TestUi().Texts("message"), (Names{r.message}));
+  }
+  EXPECT_EQ(tree.List("left"), (Names{"------------/", "other/", "sub/"}));
   // Renaming the pane's directory.
   ASSERT_TRUE(m.SetDirectory(DirLeft, made));
   std::string newPath;

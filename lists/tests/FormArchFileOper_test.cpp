@@ -33,6 +33,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/testing/TypeText.h"
 #include "lists/FormArchFileOper.h"
 #include "lists/FormCallWinExec.h"
 
@@ -255,6 +256,48 @@ TEST_F(ArchiverWindowTest, WithoutAnArchiverTheWindowSaysSo) {
   OpenArchFileOper(Files({"a.txt"}));
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Не найден exe-файл приложения \r\nWinRar"});
   EXPECT_TRUE(refreshed.empty());
+}
+
+// A queued port that notes what the archiver window's status bar says when a message comes.
+class StatusAtMessagePort : public QueuedUiPort {
+ public:
+  std::vector<std::string> statusAtMessage;
+  void Message(MsgKind kind, const std::string& text, const std::string& caption) override {
+    statusAtMessage.push_back(FormArchFileOper ? FromQt(FormArchFileOper->sbMesg->currentMessage()) : "<no window>");
+    QueuedUiPort::Message(kind, text, caption);
+  }
+};
+
+// The status bar follows the field "Доступ": it says that the archiver is missing while the field
+// is empty and no more once the user fills it; while the run's "Внешний процесс завершен!" is
+// shown, it does not say so either.
+TEST_F(ArchiverWindowTest, TheStatusFollowsTheArchiverFieldAndTheRun) {
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    ini.WriteString("CallWinExec", "WinRarPath", "");
+  }
+  auto* port = new StatusAtMessagePort;
+  SetUiPort(std::unique_ptr<UiPort>(port));
+  const std::string missing = "Не задан архиватор (поле \"Доступ\")";
+  driver.Then([&](QWidget* w) {
+    TFormArchFileOper* a = Arch(w);
+    EXPECT_EQ(FromQt(a->sbMesg->currentMessage()), missing);
+    a->edWinRarPath->setFocus();
+    TypeText(a->edWinRarPath, archiver);
+    EXPECT_EQ(FromQt(a->sbMesg->currentMessage()), "");
+    a->edWinRarPath->selectAll();
+    QTest::keyClick(a->edWinRarPath, Qt::Key_Backspace);
+    EXPECT_EQ(FromQt(a->sbMesg->currentMessage()), missing);
+    TypeText(a->edWinRarPath, archiver);
+    EXPECT_EQ(FromQt(a->sbMesg->currentMessage()), "");
+    QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+  });
+  EXPECT_EQ(OpenArchFileOper(Files({"a.txt"})), mrOk);
+  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<u>", "<-afzip>", "<-y>", "<-->", "<" + archDir + "backup>", "<a.txt>"}));
+  EXPECT_EQ(port->Texts("message"), Lines{"Внешний процесс завершен!"});
+  ASSERT_EQ(port->statusAtMessage.size(), 1u);
+  EXPECT_NE(port->statusAtMessage[0], missing);
+  EXPECT_EQ(TIniFile(ProgramFile("Korvix.ini")).ReadString("CallWinExec", "WinRarPath", ""), archiver);
 }
 
 TEST_F(ArchiverWindowTest, FieldChecksAndThePickers) {

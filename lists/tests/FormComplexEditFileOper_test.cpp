@@ -17,6 +17,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/testing/ModalDriver.h"
 #include "lists/FileOperWindows.h"
+#include "lists/FormChangeListExtn.h"
 #include "lists/FormPartListFiles.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/tests/support/PageBlockTesting.h"
@@ -226,6 +227,38 @@ TEST_F(FileOperPageWindow, OperationsRecordedAndReplayedThroughThePage) {
   EXPECT_TRUE(TestUi().Texts("ask").empty());
   EXPECT_TRUE(TestUi().Texts("input").empty());
   EXPECT_TRUE(Messages().empty());
+}
+
+// "Изменить расширение" from the page, its dialog's "Изменить" pressed: the end says how many
+// files got their new extension, and that none did when every entry of the list is out of date.
+TEST_F(FileOperPageWindow, ChangeOfExtensionSaysHowManyFilesItChanged) {
+  tree.Write("in/a.txt", "a");
+  tree.Write("in/b.txt", "b");
+  const struct {
+    Lines list;
+    const char* extension;
+    std::string status;
+    Lines files;
+  } cases[] = {
+      {{"gone1.txt", "gone2.txt"}, "new", "Расширение не изменено ни у одного файла списка", {"a.txt", "b.txt"}},
+      {{"a.txt", "gone.txt"}, "new", "Изменено расширение файлов списка, удовлетворяющих шаблону: 1", {"a.new", "b.txt"}},
+      {{"a.new", "b.txt"}, "z", "Изменено расширение всех файлов списка: 2", {"a.z", "b.z"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    Fill(c.list);
+    OneList("in", "*.*", "out", false);
+    driver.Then([&c](QWidget* d) {
+      auto* f = qobject_cast<TFormChangeListExtn*>(d);
+      ASSERT_NE(f, nullptr);
+      f->edExtAll->clear();
+      QTest::keyClicks(f->edExtAll, QString::fromLatin1(c.extension));
+      QTest::mouseClick(f->bbRunExtAll, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->bb42FileOper_4, Qt::LeftButton);
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(tree.List("in"), c.files);
+  }
 }
 
 // A dialog operation from the page: the split dialog opens, its button splits; replayed, the

@@ -20,7 +20,9 @@
 #include <QTest>
 #include <QSplitter>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "DirTestTree.h"
@@ -562,10 +564,148 @@ TEST_F(ManagerWindow, OpenedModallyAndFreedWhenTheUserClosesIt) {
 
 namespace {
 
-TEST_F(ManagerWindow, DirectoryMenusMakeRenameDeleteCopyAndDrag) {
-  // "Создать": the placeholder directory, opened for its name; Enter gives it the name.
-  f->MenuItem("pmOptLD3")->trigger();
+// "Создать" of a folder's menu makes nothing on disk until the name is confirmed with Enter: the
+// new folder's row and its name box stand under the pane's folder, and whatever way the box is
+// left (Esc, a click on another folder, another command on the tree) the disk and the tree are
+// as they were. A name that is taken is said so and stays in the box to be mended.
+TEST_F(ManagerWindow, ANewFolderIsMadeOnlyWhenItsNameIsConfirmed) {
+  QTreeWidget* view = f->dolTreeDir1;
+  QLineEdit* box = f->edTextNode1;
+  const Names onDisk = tree.List("left");
+  // The names of the left tree's nodes, in the tree's order.
+  const auto nodes = [&] {
+    Names v;
+    for (QTreeWidgetItemIterator it(view); *it; ++it) v.push_back(FromQt((*it)->text(0)));
+    return v;
+  };
+  const Names shown = nodes();
+  const auto openBox = [&] {
+    f->MenuItem("pmOptLD3")->trigger();
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("------------"));
+    // The box stands on a row of its own under the pane's folder.
+    QTreeWidgetItem* folder = view->currentItem();
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(FromQt(f->edDir1->text()), tree("left"));
+    ASSERT_EQ(folder->childCount(), 2);
+    const QRect row = view->visualItemRect(folder->child(1));
+    EXPECT_EQ(FromQt(folder->child(1)->text(0)), "------------");
+    EXPECT_LE(std::abs(box->geometry().center().y() - row.center().y()), 1);
+    EXPECT_EQ(tree.List("left"), onDisk);
+    QTest::keyClicks(box, QStringLiteral("given up"));
+  };
+  const struct {
+    const char* how;
+    std::function<void()> leave;
+  } ways[] = {
+      {"Esc", [&] { QTest::keyClick(box, Qt::Key_Escape); }},
+      {"a click on another folder",
+       [&] {
+         QTreeWidgetItem* sub = view->currentItem()->child(0);
+         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(sub).center());
+         EXPECT_EQ(FromQt(f->edDir1->text()), tree("left/sub"));
+         ASSERT_TRUE(f->GoDirectory(DirLeft, tree("left")));
+       }},
+      {"Переименовать",
+       [&] {
+         f->MenuItem("pmOptLD9")->trigger();
+         EXPECT_EQ(box->text(), QStringLiteral("left"));
+         QTest::keyClick(box, Qt::Key_Escape);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    openBox();
+    way.leave();
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(tree.List("left"), onDisk);
+    EXPECT_EQ(nodes(), shown);
+    EXPECT_EQ(FromQt(f->edDir1->text()), tree("left"));
+  }
+  // A name that is taken: said, nothing made, the box keeps it; mended, the folder is made and
+  // the pane goes into it.
+  openBox();
+  box->setText(QStringLiteral("sub"));
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(TestUi().Texts("message"), (Names{"Каталог с заданным именем уже существует.\r\nЗадайте другое имя каталога."}));
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->text(), QStringLiteral("sub"));
+  EXPECT_EQ(tree.List("left"), onDisk);
+  box->setText(QStringLiteral("made"));
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_TRUE(tree.Exists("left/made"));
+  EXPECT_FALSE(tree.Exists("left/------------"));
+  EXPECT_EQ(FromQt(f->edDir1->text()), tree("left/made"));
+}
+
+// "Создать" (Ins) of a file list: the file it made for the name box goes again when the box is
+// left without a name (Esc, another folder), and a name the new file cannot take stays in the box
+// to be mended; a file put under the placeholder name before is never removed.
+TEST_F(ManagerWindow, ANewFileGivenUpLeavesTheFolderAsItWas) {
+  QListView* list = f->FileList(DirLeft);
+  QLineEdit* box = f->edTextNode11;
+  const Names onDisk = tree.List("left");
+  const Names shown = Shown(DirLeft);
+  list->setFocus();
+  const auto openBox = [&] {
+    QTest::keyClick(list, Qt::Key_Insert);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), QStringLiteral("------------"));
+    QTest::keyClicks(box, QStringLiteral("given up"));
+  };
+  const struct {
+    const char* how;
+    std::function<void()> leave;
+  } ways[] = {
+      {"Esc", [&] { QTest::keyClick(box, Qt::Key_Escape); }},
+      {"another folder", [&] {
+         ASSERT_TRUE(f->GoDirectory(DirLeft, tree("left/sub")));
+         ASSERT_TRUE(f->GoDirectory(DirLeft, tree("left")));
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    openBox();
+    way.leave();
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(tree.List("left"), onDisk);
+    EXPECT_EQ(Shown(DirLeft), shown);
+    list->setFocus();
+  }
+  // A taken name, its replacement refused: the box keeps the name and a.txt is as it was.
+  openBox();
+  box->setText(QStringLiteral("a.txt"));
+  TestUi().answers.push_back(UiAnswer::No);
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->text(), QStringLiteral("a.txt"));
+  EXPECT_EQ(tree.Read("left/a.txt").size(), 10u);
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_EQ(tree.List("left"), onDisk);
+  // Enter on the placeholder name keeps the file under it, as typed.
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Insert);
+  ASSERT_TRUE(box->isVisible());
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_FALSE(box->isVisible());
   EXPECT_TRUE(tree.Exists("left/------------"));
+  // A placeholder file that was there already is not taken away by a box given up.
+  tree.Write("left/------------", "kept");
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Insert);
+  ASSERT_TRUE(box->isVisible());
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_EQ(tree.Read("left/------------"), "kept");
+}
+
+TEST_F(ManagerWindow, DirectoryMenusMakeRenameDeleteCopyAndDrag) {
+  // "Создать": the name box opens on the placeholder name; Enter makes the directory under the
+  // name typed, nothing is made before.
+  f->MenuItem("pmOptLD3")->trigger();
+  EXPECT_FALSE(tree.Exists("left/------------"));
   ASSERT_TRUE(f->edTextNode1->isVisible());
   EXPECT_EQ(f->edTextNode1->text(), QStringLiteral("------------"));
   f->edTextNode1->setText(QStringLiteral("made"));

@@ -142,14 +142,14 @@ TEST_F(SplitExtn, ExtensionForAllAndByType) {
   TFileOperPage page = Page("in", "", "*");
   ChangeListExtensions(page);
   EXPECT_EQ(tree.List("in"), (Lines{"a.ttxt", "plain.t", "skip.doc", "x.bdat"}));
-  EXPECT_EQ(page.Status, "Изменено расширение файлов списка, удовлетворяющих шаблону");
+  EXPECT_EQ(page.Status, "Изменено расширение файлов списка, удовлетворяющих шаблону: 3");
 
   Fill({"a.ttxt", "plain.t", "x.bdat"});
   p.ExtAll = " new ";
   ExtnDialog(ExtnAll, p);
   ChangeListExtensions(page);
   EXPECT_EQ(tree.List("in"), (Lines{"a.new", "plain.new", "skip.doc", "x.new"}));
-  EXPECT_EQ(page.Status, "Изменено расширение всех файлов списка");
+  EXPECT_EQ(page.Status, "Изменено расширение всех файлов списка: 3");
 
   // Masks pass files over.
   Fill({"a.new", "x.new"});
@@ -158,7 +158,7 @@ TEST_F(SplitExtn, ExtensionForAllAndByType) {
   ExtnDialog(ExtnAll, p);
   ChangeListExtensions(page);
   EXPECT_EQ(tree.List("in"), (Lines{"a.z", "plain.new", "skip.doc", "x.new"}));
-  EXPECT_EQ(page.Status, "Изменено расширение файлов списка, удовлетворяющих шаблону");
+  EXPECT_EQ(page.Status, "Изменено расширение файлов списка, удовлетворяющих шаблону: 1");
 }
 
 // By size: the first row whose bounds hold the size (both inclusive); a row without bounds ends
@@ -174,7 +174,7 @@ TEST_F(SplitExtn, ExtensionBySizeTable) {
   TFileOperPage page = Page("in", "");
   ChangeListExtensions(page);
   EXPECT_EQ(tree.List("in"), (Lines{"f1000.big", "f5000.dat", "f999.sml"}));
-  EXPECT_EQ(page.Status, "Изменено расширение файлов списка, удовлетворяющих шаблону");
+  EXPECT_EQ(page.Status, "Изменено расширение файлов списка, удовлетворяющих шаблону: 2");
 
   TestUi().Clear();
   Fill({"f5000.dat"});

@@ -367,6 +367,41 @@ TEST_F(TableWindow, RecentFilesDeletedOnDiskLeaveTheMenuAndTheRestAreRenumbered)
   EXPECT_EQ(TIniFile(ProgramFile("Korvix.ini")).ReadString("UtableFiles", "Opf1", "x"), "");
 }
 
+// A table opened or saved under a new name is on the recent list of the File menu at once, while
+// the window stays open, in the order of use.
+TEST_F(TableWindow, TheRecentListShowsATableAtOnceWhenItIsOpenedOrSaved) {
+  TTableModel t;
+  NewTable(t);
+  t.SetCell(0, 0, "открытая");
+  const std::string opened = dir.Path("открытая.tbl");
+  ASSERT_TRUE(WriteFileTable(t, opened));
+  TFormUTable* w = Show();
+  ASSERT_FALSE(w->Opf[0]->isVisible());
+  ASSERT_FALSE(w->hmOpt1_Clear->isVisible());
+  TestUi().files.push_back(opened);
+  w->hmOpt1_Load->trigger();
+  ASSERT_EQ(Shown(w, 0, 0), "открытая");
+  EXPECT_TRUE(w->Opf[0]->isVisible());
+  EXPECT_EQ(FromQt(w->Opf[0]->text()), "1. " + opened);
+  EXPECT_FALSE(w->Opf[1]->isVisible());
+  EXPECT_TRUE(w->hmOpt1_Clear->isVisible());
+
+  TypeCell(w, 1, 1, "новая");
+  const std::string saved = dir.Path("сохраненная.tbl");
+  TestUi().files.push_back(saved);
+  w->hmOpt1_SaveAStbl->trigger();
+  ASSERT_EQ(w->TableFileName, saved);
+  EXPECT_EQ(FromQt(w->Opf[0]->text()), "1. " + saved);
+  EXPECT_EQ(FromQt(w->Opf[1]->text()), "2. " + opened);
+  EXPECT_TRUE(w->Opf[1]->isVisible());
+  EXPECT_FALSE(w->Opf[2]->isVisible());
+  // From the list the first table comes back, and the list keeps its order.
+  w->Opf[1]->trigger();
+  EXPECT_EQ(Shown(w, 0, 0), "открытая");
+  EXPECT_EQ(FromQt(w->Opf[0]->text()), "1. " + saved);
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(TableWindow, HidingKeepsUnsavedEditsAndShowingRereadsAnUnchangedTable) {
   TFormUTable* w = Show();
   TTableModel t;

@@ -3,10 +3,13 @@
 // file-operation page's states, the template menus and the number page's rows and history.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -468,6 +471,45 @@ TEST_F(PageBlockPages, TemplateMenusAndKeysKeepTheFixedItems) {
   w->pmQuery_02->trigger();
   EXPECT_EQ(FromQt(w->cmbQuery_0->itemText(2)), "База данных");
   EXPECT_NE(w->cmbQuery_0->itemText(3), QStringLiteral("/q/a.tab"));
+}
+
+// A mask typed into a template box stays as it was typed once the box is left, by a click on
+// another field, by Tab or by Enter, though the box's list holds the same mask in other letters
+// ("*.txt", "*.htm;*.html"). The boxes of the pages are all one kind: the input templates, the
+// list page's and the file-operation page's.
+TEST_F(PageBlockPages, AMaskTypedIntoATemplateBoxStaysAsTyped) {
+  TFormComplexEdit* w = Shown();
+  const char* const typed[] = {"*.TXT", "*.Txt", "*.HTM;*.HTML", "Отчет*.Txt", "*.txt"};
+  const struct {
+    const char* how;
+    bool focusLeaves;
+    std::function<void(QComboBox* box, QWidget* other)> leave;
+  } ways[] = {
+      {"a click on another field", true, [](QComboBox*, QWidget* other) { QTest::mouseClick(other, Qt::LeftButton); }},
+      {"Tab", true, [](QComboBox* box, QWidget*) { QTest::keyClick(box, Qt::Key_Tab); }},
+      {"Enter", false, [](QComboBox* box, QWidget*) { QTest::keyClick(box, Qt::Key_Return); }},
+  };
+  const struct {
+    QComboBox* box;
+    QLineEdit* other;
+    int page;
+  } boxes[] = {{w->cmbInpfile_0, w->edInpdir_0, 0}, {w->cmbInpfile_3, w->edInpdir_3, 3}};
+  for (const auto& b : boxes) {
+    ActivateComplexEditTab(b.page);
+    ASSERT_TRUE(b.box->isVisible() && b.box->isEnabled());
+    for (const auto& way : ways)
+      for (const char* text : typed) {
+        SCOPED_TRACE(b.box->objectName().toStdString() + ", " + way.how + ": " + text);
+        QTest::mouseClick(b.box->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(b.box->hasFocus());
+        b.box->lineEdit()->selectAll();
+        TypeText(b.box->lineEdit(), text);
+        ASSERT_EQ(FromQt(b.box->currentText()), text);
+        way.leave(b.box, b.other);
+        if (way.focusLeaves) EXPECT_FALSE(b.box->hasFocus());
+        EXPECT_EQ(FromQt(b.box->currentText()), text);
+      }
+  }
 }
 
 // ---- The number page ----

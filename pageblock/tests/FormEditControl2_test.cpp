@@ -3,6 +3,11 @@
 // the blinking hint, Esc, minimising, and the script line that records the steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QHelpEvent>
@@ -194,15 +199,67 @@ TEST_F(StepDialogTest, PauseWritesThePauseFilesEndsTheRunAndFreesTheWindow) {
   std::string efout;
   EXPECT_TRUE(ReadWholeFile(ProgramFile("_Efout0.txt"), efout));
   EXPECT_EQ(efout, "");  // nothing of a.txt was written yet: its first line is still in hand
+  // The pause is the user's stop, and the protocol ends with it.
   const auto body = run.ProtocolBody();
-  ASSERT_GE(body.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(body.end() - 3, body.end()),
-            (std::vector<std::string>{"~~~ Сеанс прерван пользователем ~~~", "",
-                                      "~~~ Сеанс прерван из-за ошибок редактирования ~~~"}));
+  ASSERT_FALSE(body.empty());
+  EXPECT_EQ(body.back(), "~~~ Сеанс прерван пользователем ~~~");
   std::string old;
   ASSERT_TRUE(ReadWholeFile(ProgramFile("_oldprot.txt"), old));
   EXPECT_NE(old.find("~~~ Сеанс прерван пользователем ~~~"), std::string::npos);
   EXPECT_EQ(tree.Read("in/a.txt"), "кот и кот\r\nпёс\r\nкот\r\n");
+}
+
+// A port whose next Esc check first runs a hook: a press that comes while a step runs.
+class HookedEscPort : public QueuedUiPort {
+ public:
+  std::function<void()> hook;
+  bool EscPressed() override {
+    if (hook) std::exchange(hook, nullptr)();
+    return QueuedUiPort::EscPressed();
+  }
+};
+
+// "Приостановить" pressed while the dialog waits and while a step runs: the protocol holds the
+// user's stop once and no stop by errors; the pause files are written either way.
+TEST_F(StepDialogTest, APauseIsWrittenInTheProtocolAsTheUsersStop) {
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "кот номер " + std::to_string(i) + "\r\n";
+  for (const bool duringAStep : {false, true}) {
+    SCOPED_TRACE(duringAStep ? "during a step" : "while the dialog waits");
+    for (const char* f : {"_protoc.txt", "_oldprot.txt", "_Ecntx0.bnr", "_Efile0.txt", "_Efout0.txt"})
+      std::remove(ProgramFile(f).c_str());
+    const std::string in = duringAStep ? "in2" : "in1";
+    tree.Write(in + "/a.txt", lines);
+    tree.Write(in + "/b.txt", lines);
+    auto queued = SetUiPort(std::make_unique<HookedEscPort>());
+    auto& port = dynamic_cast<HookedEscPort&>(Ui());
+    GetFormEditControl2();
+    ASSERT_TRUE(run.Start(Prepared(in, in + "out")));
+    TFormEditControl2* d = ShownDialog();
+    QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+    ASSERT_TRUE(run.Waiting());
+    if (duringAStep) {
+      // Pressed at the first check for Esc of "До конца текущего файла".
+      port.hook = [d] { QTest::mouseClick(d->bbAbort, Qt::LeftButton); };
+      QTest::mouseClick(d->sbRun2, Qt::LeftButton);
+      EXPECT_EQ(port.hook, nullptr);
+    } else {
+      QTest::mouseClick(d->bbAbort, Qt::LeftButton);
+    }
+    EXPECT_FALSE(run.Waiting());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FormEditControl2, nullptr);
+    const auto body = run.ProtocolBody();
+    EXPECT_EQ(std::count(body.begin(), body.end(), "~~~ Сеанс прерван пользователем ~~~"), 1);
+    EXPECT_EQ(std::count(body.begin(), body.end(), "~~~ Сеанс прерван из-за ошибок редактирования ~~~"), 0);
+    TPauseFiles files;
+    std::string error;
+    EXPECT_TRUE(ReadPauseFiles(0, files, error)) << error;
+    EXPECT_EQ(files.State.CurrentFile, "a.txt");
+    EXPECT_TRUE(FileExists(ProgramFile("_Efout0.txt")));
+    run.Finish();
+    SetUiPort(std::move(queued));
+  }
 }
 
 TEST_F(StepDialogTest, FinishEndsTheRunAndOnlyHidesTheWindow) {

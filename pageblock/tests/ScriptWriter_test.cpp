@@ -181,7 +181,10 @@ TEST_F(ScriptWriterTest, RecordedRunsOfTheReplacementPagesMatchTheGoldenScript) 
   Begin();
   Answer({UiAnswer::Yes, UiAnswer::Yes, UiAnswer::No, UiAnswer::Yes, UiAnswer::Yes});
 
+  // The system query file the page names is refused until it has been saved.
   const TScriptPageParams context = ContextPage();
+  EXPECT_EQ(RecordPageRun(context, {}), PageRunRecord::NoScriptQuery);
+  ASSERT_TRUE(WriteFileAtomic(ProgramFile("_tabcnt.tab"), ">\r\n"));
   ASSERT_EQ(RecordPageRun(context, {}), PageRunRecord::Written);
   // The run-step dialog's choices: replace once twice, skip once.
   for (int code : {11, 11, 21}) ASSERT_TRUE(RecordScriptStepCode(code));
@@ -198,8 +201,9 @@ TEST_F(ScriptWriterTest, RecordedRunsOfTheReplacementPagesMatchTheGoldenScript) 
   const TScriptPageParams names = CasePage();
   ASSERT_TRUE(RecordScriptOperation({ScriptOpCase, true, &names, {}, nullptr, {">НАЧАТЬ2"}}));
 
-  // The second context run: no summary file, no output name, a line range and a query file
-  // that the script cannot name.
+  // The second context run: no summary file, no output name, a line range. A query file that
+  // the script cannot name would leave a step its replay refuses: the run is refused, unasked,
+  // and nothing is written; with a query file that exists it is recorded.
   TScriptPageParams second = ContextPage();
   second.Controls.Values["cbSharfile_0"] = "0";
   second.Controls.Values["OutputShortName"] = "";
@@ -207,12 +211,17 @@ TEST_F(ScriptWriterTest, RecordedRunsOfTheReplacementPagesMatchTheGoldenScript) 
   second.Controls.Values["edDiap1_0"] = " 5 ";
   second.Controls.Values["edDiap2_0"] = "10 ";
   second.Controls.Values["cmbQuery_0"] = "/нет/такого.qry";
+  EXPECT_EQ(RecordPageRun(second, {}), PageRunRecord::NoScriptQuery);
+  const std::string query = ProgramFile("запрос.tab");
+  ASSERT_TRUE(WriteFileAtomic(query, ""));
+  second.Controls.Values["cmbQuery_0"] = query;
   ASSERT_EQ(RecordPageRun(second, {}), PageRunRecord::Written);
   ASSERT_TRUE(RecordScriptStepCode(14));
 
   EXPECT_EQ(TestUi().Texts("ask"), Lines(5, kEditQuestion));
   EXPECT_EQ(TestUi().Texts("message"),
-            (Lines{"Нет таблицы перекодировки\r\n" + userTable,
+            (Lines{"Заданное имя файла запроса\r\n\"Системный файл\"\r\nне допустимо в сценарии",
+                   "Нет таблицы перекодировки\r\n" + userTable,
                    "Заданное имя файла запроса\r\n\"/нет/такого.qry\"\r\nне допустимо в сценарии"}));
   EXPECT_EQ(ScriptMacroCounter, 4);
   const std::string expected = Replace(Golden("record_pages.scr"), "<HOME>/", ProgramDir());
@@ -307,6 +316,8 @@ TEST_F(ScriptWriterTest, RecordedListsFileOperationsBlocksAndArchiveMatchTheGold
 TEST_F(ScriptWriterTest, ContextPageQueryFileSummaryOutputAndLineRangeLines) {
   const std::string query = ProgramFile("запрос.qry");
   ASSERT_TRUE(WriteFileAtomic(query, ">\r\n"));
+  // The system query file, saved before; the case after the table goes without it.
+  ASSERT_TRUE(WriteFileAtomic(ProgramFile("_tabcnt.tab"), ">\r\n"));
   struct Case {
     std::map<std::string, std::string> change;
     Lines expected;  // the lines 15 to 19 that are written
@@ -341,6 +352,13 @@ TEST_F(ScriptWriterTest, ContextPageQueryFileSummaryOutputAndLineRangeLines) {
     EXPECT_EQ(lines[14 + c.expected.size()], "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]");
     EXPECT_EQ(!warning.empty(), c.warned);
   }
+  // The system file not saved: no line 15, and the warning.
+  ASSERT_TRUE(std::filesystem::remove(ToFsPath(ProgramFile("_tabcnt.tab"))));
+  std::string warning;
+  const Lines lines = ScriptPageParamLines(ContextPage(), &warning);
+  ASSERT_GE(lines.size(), 15u);
+  EXPECT_EQ(lines[14], "/16/выходной сводный файл: _sharf.txt");
+  EXPECT_EQ(warning, "Заданное имя файла запроса\r\n\"Системный файл\"\r\nне допустимо в сценарии");
 }
 
 // Every table follows the line format: numbers from 1 in order, the label carries its number,

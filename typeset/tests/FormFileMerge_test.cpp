@@ -129,13 +129,75 @@ TEST_F(FormFileMergeTest, MergeReportsItsEnd) {
   EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "5");
   EXPECT_TRUE(TestUi().Texts("message").empty());
 
-  // A listed file that is not there: Ghostscript's complaint is shown.
+  // A listed file that is not there: Ghostscript stops at it, after the files it merged; the
+  // file is named with Ghostscript's reason.
   TestUi().files.push_back(dir + "missing.pdf");
   QTest::mouseClick(w->bbSelInpfile, Qt::LeftButton);
   QTest::mouseClick(w->bbRun, Qt::LeftButton);
   WaitForTheEnd(w);
   ASSERT_EQ(TestUi().Texts("message").size(), 1u);
-  EXPECT_EQ(TestUi().Texts("message")[0].rfind("Ошибка объединения PDF файлов:\r\n", 0), 0u);
+  EXPECT_EQ(TestUi().Texts("message")[0].rfind("Объединение PDF файлов неполное:\r\nНе удалось прочитать файл: "
+                                                "missing.pdf\r\nGhostscript: Error: /undefinedfilename",
+                                                0),
+            0u)
+      << TestUi().Texts("message")[0];
+
+  // An output Ghostscript could not write (its folder is not there): an error, with no pages.
+  TestUi().Clear();
+  w->edOutfile->selectAll();
+  QTest::keyClicks(w->edOutfile, QStringLiteral("no folder/all.pdf"));
+  ASSERT_EQ(w->List().OutFile, "no folder/all.pdf");
+  QTest::mouseClick(w->bbRun, Qt::LeftButton);
+  WaitForTheEnd(w);
+  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
+  EXPECT_EQ(TestUi().Texts("message")[0].rfind("Ошибка объединения PDF файлов:\r\nНе удалось прочитать файл: "
+                                                "missing.pdf\r\nGhostscript: Could not open the file no folder/all.pdf",
+                                                0),
+            0u)
+      << TestUi().Texts("message")[0];
+  EXPECT_EQ(TestUi().Texts("message")[0].find("страниц"), std::string::npos) << TestUi().Texts("message")[0];
+}
+
+// A text file renamed ".pdf" among the inputs: Ghostscript stops at it with a dump of its
+// stacks, and the files before it are merged. The window warns (the output is there to use): it
+// names the file, gives Ghostscript's reason in one line and the pages of the output; nothing
+// of the dump reaches the box.
+TEST_F(FormFileMergeTest, AnInputThatIsNoPdfIsNamedWithGhostscriptsReason) {
+  MakeTestPdf(dir + "первая часть.pdf", 2);
+  MakeTestPdf(dir + "b.pdf", 3);
+  ASSERT_TRUE(WriteFileAtomic(dir + "fake.pdf", "Just a text file\r\nwith a second line\r\n"));
+  const struct {
+    std::vector<std::string> names;
+    std::string pages;  // the last line of the warning
+    const char* outputPages;
+  } cases[] = {
+      {{"первая часть.pdf", "b.pdf", "fake.pdf"}, "Файл выхода содержит остальные файлы, страниц: 5", "5"},
+      {{"первая часть.pdf", "fake.pdf", "b.pdf"}, "Страниц в файле выхода: 2 из 5", "2"},
+  };
+  TFormFileMerge* w = GetFormFileMerge();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pages);
+    TestUi().Clear();
+    QTest::mouseClick(w->bbClearTabl, Qt::LeftButton);
+    for (const std::string& name : c.names) {
+      TestUi().files.push_back(dir + name);
+      QTest::mouseClick(w->bbSelInpfile, Qt::LeftButton);
+    }
+    QTest::mouseClick(w->bbRun, Qt::LeftButton);
+    WaitForTheEnd(w);
+    std::vector<UiRecord> shown;
+    for (const UiRecord& r : TestUi().records)
+      if (r.what == "message") shown.push_back(r);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, static_cast<int>(MsgKind::Warning));
+    const std::vector<std::string> lines = SplitLines(shown[0].text);
+    ASSERT_EQ(lines.size(), 4u) << shown[0].text;
+    EXPECT_EQ(lines[0], "Объединение PDF файлов неполное:");
+    EXPECT_EQ(lines[1], "Не удалось прочитать файл: fake.pdf");
+    EXPECT_EQ(lines[2].rfind("Ghostscript: Error: ", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], c.pages);
+    EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), c.outputPages);
+  }
 }
 
 // Esc while the merge's pages are counted (a counting program that does not end stands in for

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,11 +36,15 @@ TPdfMergeList MergeList(const std::string& dir, const std::string& out, const st
 // (one text when it started) and Ghostscript's exit code.
 struct MergeEnd {
   std::vector<std::string> ends;
+  std::vector<PdfMergeEnd> kinds;
   int exitCode = -1;
 };
 MergeEnd RunMerge(const TPdfMergeList& list) {
   MergeEnd end;
-  auto merge = StartPdfMerge(list, [&end](const std::string& error) { end.ends.push_back(error); });
+  auto merge = StartPdfMerge(list, [&end](PdfMergeEnd kind, const std::string& report) {
+    end.ends.push_back(report);
+    end.kinds.push_back(kind);
+  });
   if (!merge) return end;
   merge->waitForFinished(60000);
   QTest::qWaitFor([&end] { return !end.ends.empty(); }, 60000);
@@ -127,6 +132,7 @@ TEST_F(PdfMerge, MergesWithGhostscript) {
   const MergeEnd end = RunMerge(list);
   const std::vector<std::string>& ends = end.ends;
   EXPECT_EQ(ends, std::vector<std::string>{""});
+  EXPECT_EQ(end.kinds, std::vector<PdfMergeEnd>{PdfMergeEnd::Complete});
   EXPECT_EQ(PdfInfo(ToFsPath(dir + "all 100%.pdf").string(), "Pages"), "3");
 
   list.Append("нет такого.pdf");
@@ -136,11 +142,11 @@ TEST_F(PdfMerge, MergesWithGhostscript) {
   EXPECT_FALSE(missing.ends[0].empty());
 
   list.InpDir = dir + "none/";
-  EXPECT_FALSE(StartPdfMerge(list, [](const std::string&) {}));
+  EXPECT_FALSE(StartPdfMerge(list, [](PdfMergeEnd, const std::string&) {}));
   ASSERT_EQ(TestUi().Texts("message").size(), 1u);
   EXPECT_EQ(TestUi().Texts("message")[0], "Каталог не доступен\r\n" + dir + "none/ (IO=2)");
   list.InpDir.clear();
-  EXPECT_FALSE(StartPdfMerge(list, [](const std::string&) {}));
+  EXPECT_FALSE(StartPdfMerge(list, [](PdfMergeEnd, const std::string&) {}));
   EXPECT_EQ(TestUi().Texts("message").back(), "Каталог не задан");
 }
 
@@ -166,8 +172,9 @@ TEST_F(PdfMerge, FullPathsAreUsedAsTheyAre) {
   }
 }
 
-// Ghostscript fails on an input that is no PDF at all, and on one that is missing: the report
-// names each input it could not read, then gives what Ghostscript said.
+// Ghostscript fails on an input that is no PDF at all, and on one that is missing, and leaves
+// what it merged before: the report names each input it could not read, gives Ghostscript's
+// reason in one line and the pages of the output.
 TEST_F(PdfMerge, AFailedMergeNamesTheInputsItCouldNotRead) {
   MakeTestPdf(dir + "a.pdf", 1);
   ASSERT_TRUE(WriteFileAtomic(dir + "заметки.txt", "Просто текст\r\nвторая строка\r\n"));
@@ -176,12 +183,45 @@ TEST_F(PdfMerge, AFailedMergeNamesTheInputsItCouldNotRead) {
   const std::vector<std::string>& ends = end.ends;
   EXPECT_NE(end.exitCode, 0);
   ASSERT_EQ(ends.size(), 1u);
-  const std::string head = "Не удалось прочитать файл: заметки.txt\r\nНе удалось прочитать файл: нет такого.pdf\r\n";
+  EXPECT_EQ(end.kinds, std::vector<PdfMergeEnd>{PdfMergeEnd::Incomplete});
+  const std::string head =
+      "Объединение PDF файлов неполное:\r\nНе удалось прочитать файл: заметки.txt\r\n"
+      "Не удалось прочитать файл: нет такого.pdf\r\nGhostscript: Error: ";
   EXPECT_EQ(ends[0].rfind(head, 0), 0u) << ends[0];
-  EXPECT_NE(ends[0].find("Error:"), std::string::npos) << ends[0];
-  // Without such an input what Ghostscript said stands alone.
+  const std::string tail = "\r\nФайл выхода содержит остальные файлы, страниц: 1";
+  EXPECT_EQ(ends[0].substr(ends[0].size() - std::min(ends[0].size(), tail.size())), tail) << ends[0];
+  EXPECT_EQ(std::count(ends[0].begin(), ends[0].end(), '\n'), 4) << ends[0];
+  // Without such an input, and with no output of this merge, Ghostscript's reason stands alone.
   list.Rows = {"a.pdf", ""};
-  EXPECT_EQ(PdfMergeFailure(list, "gs: 1"), "gs: 1");
+  PdfMergeEnd kind = PdfMergeEnd::Complete;
+  EXPECT_EQ(PdfMergeFailure(list, "line 1\nline 2", {}, &kind, false), "Ghostscript: line 2");
+  EXPECT_EQ(kind, PdfMergeEnd::Failed);
+}
+
+// Ghostscript's reason out of what it said: the line that names the error, not the stacks and
+// dictionaries it dumps after it.
+TEST_F(PdfMerge, GhostscriptsReasonInOneLine) {
+  const std::string dump =
+      "Error: /undefined in Just\nOperand stack:\n\nExecution stack:\n   %interp_exit   .runexec2   "
+      "--nostringval--   2   %stopped_push\nDictionary stack:\n   --dict:768/1123(ro)(G)--   "
+      "--dict:0/20(G)--\nCurrent allocation mode is local\nCurrent file position is 5\nGPL Ghostscript "
+      "10.00.0: Unrecoverable error, exit code 1";
+  const struct {
+    std::string said, reason;
+  } cases[] = {
+      {dump, "Error: /undefined in Just"},
+      {"   **** Error: Couldn't initialise file.\n               Output may be incorrect.\n   No pages will be "
+       "processed (FirstPage > LastPage).",
+       "Error: Couldn't initialise file."},
+      {"GPL Ghostscript 10.00.0: **** Could not open the file no folder/all.pdf .\n**** Unable to open the initial "
+       "device, quitting.",
+       "Could not open the file no folder/all.pdf ."},
+      {"GPL Ghostscript 10.00.0: Unrecoverable error, exit code 1", "GPL Ghostscript 10.00.0: Unrecoverable error, exit code 1"},
+      {"first\r\nlast\r\n\r\n", "last"},
+      {"Error: /undefined in " + std::string(300, 'x'), "Error: /undefined in " + std::string(179, 'x') + "..."},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PdfMergeReason(c.said), c.reason) << c.said;
 }
 
 // Ghostscript skips an input that is only a PDF header with one line of output and still ends
@@ -197,13 +237,16 @@ TEST_F(PdfMerge, DroppedInputIsReported) {
   const MergeEnd end = RunMerge(list);
   const std::vector<std::string>& ends = end.ends;
   EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(end.kinds, std::vector<PdfMergeEnd>{PdfMergeEnd::Incomplete});
   EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "2");
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_EQ(ends[0].rfind("Объединение PDF файлов неполное:\r\nПропущен файл: bad.pdf\r\n", 0), 0u) << ends[0];
   EXPECT_NE(ends[0].find("Couldn't initialise file"), std::string::npos) << ends[0];
 
   // An output that lost pages of a file it took is reported too.
-  EXPECT_EQ(PdfMergeShortfall(list, ""), "Объединение PDF файлов неполное:\r\nПропущен файл: bad.pdf");
+  EXPECT_EQ(PdfMergeShortfall(list, ""),
+            "Объединение PDF файлов неполное:\r\nПропущен файл: bad.pdf\r\n"
+            "Файл выхода содержит остальные файлы, страниц: 2");
   MakeTestPdf(dir + "all.pdf", 1);
   list.Rows = {"good (1)\\.pdf", ""};
   EXPECT_EQ(PdfMergeShortfall(list, ""), "Объединение PDF файлов неполное:\r\nСтраниц в файле выхода: 1 из 2");

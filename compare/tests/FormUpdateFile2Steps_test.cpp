@@ -1,0 +1,203 @@
+// The editor's replacement ("Заменить ...", the search window's "Замена" page) steered in the real
+// run-step dialog as a user steers it: the dialog comes up modally at the first find and its
+// buttons are pressed with the mouse at every offer. Several finds on a line, on the first and
+// the last line, each of the buttons the editor's run offers; the text left equals the run with
+// nobody to ask, sed and Python, byte for byte, and every find is offered once, where it stands.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "compare/EditorSearch.h"
+#include "compare/FormUpdateFile2.h"
+#include "editor/OpenFiles.h"
+#include "editor/StrucRec.h"
+#include "editor/tests/support/EditorWindowTesting.h"
+#include "foundation/FileUtils.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "foundation/tests/ToolOutput.h"
+#include "pageblock/FormEditControl2.h"
+
+namespace {
+
+// What the dialog showed at one offer: the line number and the find marked in the input line.
+struct TOffer {
+  std::string line, found;
+  bool operator==(const TOffer&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const TOffer& o) { return out << o.line << ":" << o.found; }
+
+// The button pressed at offer n (from 0).
+using TChooser = std::function<QAbstractButton*(TFormEditControl2*, int n)>;
+
+// The text as a run leaves it when the user takes (take(n) true) or leaves each find n in turn:
+// the search goes on right behind what a replacement wrote, or one character after a find that
+// was left. The finds are noted as the dialog names them.
+std::string StepByStep(std::string text, const std::string& what, const std::string& by,
+                       const std::function<bool(int)>& take, std::vector<TOffer>* finds = nullptr) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; ++n) {
+    if (finds) {
+      int line = 1;
+      for (size_t i = 0; i < at; ++i) line += text[i] == '\n';
+      finds->push_back({std::to_string(line), what});
+    }
+    if (take(n)) {
+      text.replace(at, what.size(), by);
+      at = text.find(what, at + by.size());
+    } else {
+      at = text.find(what, at + 1);
+    }
+  }
+  return text;
+}
+
+std::string WriteFile(const std::string& name, const std::string& bytes) {
+  const std::string path = ProgramFile(name);
+  std::ofstream(ToFsPath(path), std::ios::binary) << bytes;
+  return CanonicalFilePath(path);
+}
+
+class EditorReplaceSteps : public EditorWindowTest {
+ protected:
+  void SetUp() override {
+    EditorWindowTest::SetUp();
+    TestUi().Clear();
+    RegisterEditorSearchCommands();
+  }
+  void TearDown() override {
+    delete FormUpdateFile2;
+    delete FormEditControl2;
+    EditorSearchCommand = nullptr;
+    SearchDialogAfterOpen = nullptr;
+    ContextStyleSearch = nullptr;
+    EditorSearchHost = {};
+    EditorWindowTest::TearDown();
+  }
+  std::string Text() const { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }
+
+  // The file opened in the editor and "Заменить ..." run over it from its start with the table's
+  // one row; the run-step dialog, once shown, gets the chosen button at every offer until the
+  // run closes it. The offers it made; the editor's text is what the run left.
+  std::vector<TOffer> Replace(const std::string& name, const std::string& text, const std::string& search,
+                              const std::string& cell, const TChooser& choose) {
+    EXPECT_TRUE(w->ShowFile(WriteFile(name, text)));
+    std::vector<TOffer> offers;
+    QTimer::singleShot(0, [&] {
+      TFormUpdateFile2* d = FormUpdateFile2;
+      ASSERT_TRUE(d && d->isVisible());
+      d->SetTable(1, ContextTable::OneRow(search, cell));
+      d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+      if (choose) QTimer::singleShot(0, [&] {
+        TFormEditControl2* step = FormEditControl2;
+        ASSERT_TRUE(step && step->isVisible());
+        for (int n = 0; step->isVisible() && n < 60; ++n) {
+          offers.push_back({FromQt(step->lbTitle2_4->text()), FromQt(step->reInpstr->textCursor().selectedText())});
+          QTest::mouseClick(choose(step, n), Qt::LeftButton);
+        }
+        if (step->isVisible()) QTest::mouseClick(step->bbCancel, Qt::LeftButton);
+      });
+      QTest::mouseClick(d->bbBegin, Qt::LeftButton);
+    });
+    w->Action("hmSrch_2")->trigger();
+    return offers;
+  }
+};
+
+// Several finds on the first and the last line; lines with CR LF and with LF; a line that a
+// replacement turns into a new occurrence of the context ("xккототy" with "кот" -> "к"), and a
+// line that a deletion leaves empty.
+const char* const kTexts[] = {
+    "коткот\r\nxккототy\r\nпёс\r\nкот и кот\r\nкоткот\r\n",
+    "котик и кот\nxккототy\nкоткот",
+};
+
+struct TReplaceCase {
+  const char* search;
+  const char* cell;     // the replacement as typed into the table
+  const char* written;  // what it writes
+};
+const TReplaceCase kCases[] = {
+    {"кот", "%", ""},         {"кот", "\"к\"", "к"}, {"кот", "к", "к"}, {"кот", "\"кошка\"", "кошка"},
+    {"кот", "кошка", "кошка"}, {"от", "%", ""},        {"от", "\"т\"", "т"},
+};
+
+struct TPress {
+  const char* name;
+  TChooser choose;
+  std::function<bool(int)> take;  // the finds the presses take
+  bool offerPerFind;              // each find is offered (else only the first)
+};
+
+const std::vector<TPress>& Presses() {
+  static const std::vector<TPress> presses = {
+      {"Единичная замена at each find", [](TFormEditControl2* d, int) { return d->sbRun1; },
+       [](int) { return true; }, true},
+      {"До конца текущего файла at the first find", [](TFormEditControl2* d, int) { return d->sbRun2; },
+       [](int) { return true; }, false},
+      {"Пропустить and Единичная замена by turns",
+       [](TFormEditControl2* d, int n) { return n % 2 == 0 ? d->sbIgn1 : d->sbRun1; },
+       [](int n) { return n % 2 == 1; }, true},
+      {"Пропустить the first, then До конца текущего файла",
+       [](TFormEditControl2* d, int n) { return n == 0 ? d->sbIgn1 : d->sbRun2; }, [](int n) { return n != 0; },
+       false},
+      {"Единичная замена, then До конца текущего файла",
+       [](TFormEditControl2* d, int n) { return n == 0 ? d->sbRun1 : d->sbRun2; }, [](int) { return true; },
+       false},
+      {"Единичная замена, then Закончить",
+       [](TFormEditControl2* d, int n) -> QAbstractButton* {
+         if (n == 0) return d->sbRun1;
+         return d->bbCancel;
+       },
+       [](int n) { return n == 0; }, false},
+  };
+  return presses;
+}
+
+TEST_F(EditorReplaceSteps, EveryButtonLeavesTheTextOfTheRunWithoutTheDialogAndOffersEachFindOnce) {
+  int file = 0;
+  for (const char* text : kTexts) {
+    for (const TReplaceCase& c : kCases) {
+      // Nobody to ask: the run goes to the end of the text; sed and Python agree.
+      const auto exec = EditorSearchHost.ExecStepDialog;
+      EditorSearchHost.ExecStepDialog = nullptr;
+      Replace("ref" + std::to_string(file++) + ".txt", text, c.search, c.cell, nullptr);
+      EditorSearchHost.ExecStepDialog = exec;
+      const std::string reference = Text();
+      ASSERT_EQ(reference, SedReplaceAll(text, c.search, c.written)) << c.search << " -> " << c.cell;
+      ASSERT_EQ(reference, PythonReplaceAll(text, c.search, c.written));
+
+      for (const TPress& p : Presses()) {
+        SCOPED_TRACE(std::string(c.search) + " -> " + c.cell + ": " + p.name + " over " + text);
+        TestUi().Clear();
+        const std::vector<TOffer> offers = Replace("f" + std::to_string(file++) + ".txt", text, c.search, c.cell, p.choose);
+        std::vector<TOffer> finds;
+        EXPECT_EQ(Text(), StepByStep(text, c.search, c.written, p.take, &finds));
+        if (p.name == Presses().front().name) EXPECT_EQ(Text(), reference);
+        ASSERT_FALSE(offers.empty());
+        if (p.offerPerFind) EXPECT_EQ(offers, finds);
+        else EXPECT_EQ(offers.front(), finds.front());
+        EXPECT_EQ(TestUi().Texts("message"),
+                  std::vector<std::string>{"Контекст \"" + std::string(c.search) + "\"\r\nбольше не найден!"});
+      }
+    }
+  }
+}
+
+}  // namespace

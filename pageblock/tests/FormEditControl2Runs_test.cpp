@@ -1,0 +1,450 @@
+// Runs of the page block started by "Начать" as a user starts them, steered in the real run-step
+// dialog shown modally at the first find, its buttons pressed with the mouse at every offer:
+// context replacements with several finds on a line, at the first and the last line, and code
+// conversions of a folder. What the dialog leaves equals the run without it (every find taken),
+// sed, Python and iconv, byte for byte, and every find is offered once, where it stands.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolButton>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
+#include "foundation/tests/TempTree.h"
+#include "foundation/tests/ToolOutput.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormEditControl2.h"
+#include "pageblock/FormEditOutdir.h"
+#include "pageblock/LineConvert.h"
+#include "pageblock/OutdirOptions.h"
+#include "pageblock/PageRun.h"
+#include "pageblock/RunDriver.h"
+#include "pageblock/SelfTest.h"
+#include "support/PageBlockTesting.h"
+
+namespace {
+
+// What the dialog showed at one offer: the line number, the find marked in the input line, and
+// both line boxes.
+struct TOffer {
+  std::string line, found, input, output;
+};
+
+// Chooses the button pressed at offer n (from 0).
+using TChooser = std::function<QAbstractButton*(TFormEditControl2*, int n)>;
+
+QAbstractButton* EachOnce(TFormEditControl2* d, int) { return d->sbRun1; }
+QAbstractButton* RestOfFile(TFormEditControl2* d, int) { return d->sbRun2; }
+QAbstractButton* AllFiles(TFormEditControl2* d, int) { return d->sbRun4; }
+QAbstractButton* FilesOfType(TFormEditControl2* d, int) { return d->sbRun3; }
+// Every other find left: the first, the third ...
+QAbstractButton* LeaveEveryOther(TFormEditControl2* d, int n) { return n % 2 == 0 ? d->sbIgn1 : d->sbRun1; }
+// The first find left, the rest of its file taken.
+QAbstractButton* LeaveFirstTakeRest(TFormEditControl2* d, int n) { return n == 0 ? d->sbIgn1 : d->sbRun2; }
+
+// The line as a run leaves it when the user takes (take(n) true) or leaves each find n in turn:
+// the search goes on right behind what a replacement wrote, or one character after a find that
+// was left. n counts on over the lines.
+std::string StepByStep(const std::string& text, const std::string& what, const std::string& by,
+                       const std::function<bool(int)>& take, int& n) {
+  std::string out;
+  for (const std::string& line : SplitLines(text)) {
+    std::string l = line;
+    for (size_t at = l.find(what); at != std::string::npos;) {
+      if (take(n++)) {
+        l.replace(at, what.size(), by);
+        at = l.find(what, at + by.size());
+      } else {
+        at = l.find(what, at + 1);
+      }
+    }
+    out += l + "\r\n";
+  }
+  return out;
+}
+
+class StepDialogPageRun : public PageBlockTest {
+ protected:
+  void SetUp() override {
+    PageBlockTest::SetUp();
+    SetRunEventInterval(std::chrono::milliseconds(0));
+    ConfigMode = "ALL";
+    RegisterStepDialog();  // the real dialog, shown modally at the first find
+  }
+  void TearDown() override {
+    delete FormEditControl2;
+    ShowStepDialogModal = nullptr;
+    SelfTestStepDialog = nullptr;
+    PageBlockTest::TearDown();
+  }
+  // The output-directory options of a page as "Параметры" stores them: working mode into out.
+  static void WorkingDirectory(int page, const std::string& out) {
+    ActivateOutdirPage(page);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.RegWorkInd = RegWorkToWorkDir;
+    OutdirOptions.Outdir = out;
+    OutdirOptions.Rabdir = out;
+    OutdirOptions.StructDir = true;
+    SaveOutdirOptions(false);
+  }
+  static void Type(QLineEdit* e, const std::string& text) {
+    e->clear();
+    QTest::keyClicks(e, ToQt(text));
+  }
+  // The page of a run set to walk the ".txt" files of in and write them into out.
+  TFormComplexEdit* Page(int page, const TempTree& in, const TempTree& out) {
+    WorkingDirectory(page, out.Root());
+    TFormComplexEdit* w = Shown();
+    w->pcComplexEdit->setCurrentIndex(page);
+    QLineEdit* const inputs[] = {w->edInpdir_0, w->edInpdir_1, w->edInpdir_2};
+    QComboBox* const masks[] = {w->cmbInpfile_0, w->cmbInpfile_1, w->cmbInpfile_2};
+    QLineEdit* const outputs[] = {w->edOutdir_0, w->edOutdir_1, w->edOutdir_2};
+    Type(inputs[page], in.Root());
+    masks[page]->setEditText(QStringLiteral("*.txt"));
+    Type(outputs[page], out.Root());
+    return w;
+  }
+  static void Table(TFormComplexEdit* w, const std::string& search, const std::string& replace) {
+    ContextTable t = w->TaskTable();
+    t.Rows.assign(1, {"1", search, replace, ""});
+    w->SetTaskTable(t);
+  }
+  // "Начать" of the page pressed; the dialog, once shown, gets the chosen button at every offer
+  // until the run closes it. The offers it made.
+  std::vector<TOffer> Press(QPushButton* begin, const TChooser& choose,
+                            const std::function<void(TFormEditControl2*, int)>& before = nullptr) {
+    std::vector<TOffer> offers;
+    ModalDriver modal;
+    modal.Then([&](QWidget* window) {
+      auto* d = qobject_cast<TFormEditControl2*>(window);
+      ASSERT_NE(d, nullptr);
+      for (int n = 0; d->isVisible() && n < 60; ++n) {
+        offers.push_back({FromQt(d->lbTitle2_4->text()), FromQt(d->reInpstr->textCursor().selectedText()),
+                          FromQt(d->reInpstr->toPlainText()), FromQt(d->reOutstr->toPlainText())});
+        if (before) before(d, n);
+        QTest::mouseClick(choose(d, n), Qt::LeftButton);
+      }
+      if (d->isVisible()) {
+        TestUi().answers = {UiAnswer::No};
+        QTest::mouseClick(d->bbCancel, Qt::LeftButton);
+      }
+    });
+    QTest::mouseClick(begin, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
+    EXPECT_FALSE(EDR);
+    return offers;
+  }
+  // The same run with every find taken and nobody to ask, as a replayed script runs it.
+  void RunWithoutDialog(QPushButton* begin) {
+    ShowStepDialogModal = [] {
+      while (EDR && EDR->LDir && !EDR->LDir->Empty()) RunEditStep(StepReplaceAll);
+    };
+    QTest::mouseClick(begin, Qt::LeftButton);
+    RegisterStepDialog();
+  }
+};
+
+// Two files, several finds on their first and last lines; a line that a replacement turns into
+// a new occurrence of the context ("xккототy" with "кот" -> "к"). No line is left empty, which
+// a page-block run would leave out of its file.
+const char* const kFileA = "коткот.\r\nxккототy\r\nпёс\r\nкот и кот\r\nа коткот\r\n";
+const char* const kFileB = "кот!\r\nни одного\r\nа кот\r\n";
+
+struct TContextCase {
+  const char* search;
+  const char* cell;     // the replacement as typed into the table
+  const char* written;  // what the replacement writes
+};
+const TContextCase kContextCases[] = {
+    {"кот", "%", ""},
+    {"кот", "\"к\"", "к"},
+    {"кот", "к", "к"},
+    {"кот", "\"кошка\"", "кошка"},
+    {"кот", "кошка", "кошка"},
+    {"от", "%", ""},
+    {"от", "\"т\"", "т"},
+};
+
+struct TPressCase {
+  const char* name;
+  TChooser choose;
+  std::function<bool(int)> take;  // which finds the presses take; all when empty
+  bool offerPerFind;              // a press is one find (else one per file)
+};
+
+const std::vector<TPressCase>& PressCases() {
+  static const std::vector<TPressCase> cases = {
+      {"Единичная замена at each find", EachOnce, nullptr, true},
+      {"До конца текущего файла at the first find of each file", RestOfFile, nullptr, false},
+      {"Для файлов текущего типа at the first find", FilesOfType, nullptr, false},
+      {"Для всех файлов at the first find", AllFiles, nullptr, false},
+      {"Пропустить, Единичная замена by turns", LeaveEveryOther, [](int n) { return n % 2 == 1; }, true},
+      {"Пропустить the first, then До конца текущего файла", LeaveFirstTakeRest, [](int n) { return n != 0; },
+       false},
+  };
+  return cases;
+}
+
+// The finds of what in a file, as the dialog names them: the line numbers, in order.
+std::vector<std::string> FindLines(const std::string& text, const std::string& what, const std::string& by,
+                                   const std::function<bool(int)>& take) {
+  std::vector<std::string> lines;
+  int number = 0;
+  for (const std::string& line : SplitLines(text)) {
+    ++number;
+    int n = 0, found = 0;
+    StepByStep(line, what, by, [&](int k) { ++found; return take ? take(k) : true; }, n);
+    for (int k = 0; k < found; ++k) lines.push_back(std::to_string(number));
+  }
+  return lines;
+}
+
+TEST_F(StepDialogPageRun, ContextRunsThroughTheDialogEqualTheRunWithoutItAndSed) {
+  for (const TContextCase& c : kContextCases) {
+    // The run without the dialog, sed and Python agree on every file.
+    TempTree in, reference;
+    in.Write("a.txt", kFileA);
+    in.Write("b.txt", kFileB);
+    TFormComplexEdit* w = Page(0, in, reference);
+    Table(w, c.search, c.cell);
+    RunWithoutDialog(w->bbBegin_0);
+    for (const char* f : {"a.txt", "b.txt"}) {
+      const std::string text = in.Read(f);
+      ASSERT_EQ(reference.Read(f), SedReplaceAll(text, c.search, c.written)) << c.search << " -> " << c.cell << " " << f;
+      ASSERT_EQ(reference.Read(f), PythonReplaceAll(text, c.search, c.written)) << f;
+    }
+
+    for (const TPressCase& p : PressCases()) {
+      SCOPED_TRACE(std::string(c.search) + " -> " + c.cell + ": " + p.name);
+      TempTree out;
+      w = Page(0, in, out);
+      Table(w, c.search, c.cell);
+      const std::vector<TOffer> offers = Press(w->bbBegin_0, p.choose);
+
+      int n = 0;
+      const auto take = p.take ? p.take : [](int) { return true; };
+      const std::string wantA = StepByStep(kFileA, c.search, c.written, take, n);
+      const std::string wantB = StepByStep(kFileB, c.search, c.written, take, n);
+      EXPECT_EQ(out.Read("a.txt"), wantA);
+      EXPECT_EQ(out.Read("b.txt"), wantB);
+      if (!p.take) {
+        EXPECT_EQ(out.Read("a.txt"), reference.Read("a.txt"));
+        EXPECT_EQ(out.Read("b.txt"), reference.Read("b.txt"));
+      }
+      // Every find is offered once, on its own line, marked as what was searched.
+      if (p.offerPerFind) {
+        std::vector<std::string> want = FindLines(kFileA, c.search, c.written, nullptr);
+        for (const std::string& l : FindLines(kFileB, c.search, c.written, nullptr)) want.push_back(l);
+        std::vector<std::string> lines, found;
+        for (const TOffer& o : offers) {
+          lines.push_back(o.line);
+          found.push_back(o.found);
+        }
+        EXPECT_EQ(lines, want);
+        EXPECT_EQ(found, std::vector<std::string>(want.size(), c.search));
+      } else {
+        ASSERT_FALSE(offers.empty());
+        EXPECT_EQ(offers.front().line, "1");
+        EXPECT_EQ(offers.front().found, c.search);
+      }
+    }
+    delete FormComplexEdit;
+  }
+}
+
+TEST_F(StepDialogPageRun, ACaretTheUserPutsInTheOutputLineIsWhereTheSearchGoesOn) {
+  TempTree in, out;
+  in.Write("a.txt", "кот кот кот кот\r\nа кот\r\n");
+  TFormComplexEdit* w = Page(0, in, out);
+  Table(w, "кот", "%");
+  // At the first find the user clicks in the output line behind the first "кот" left there: that
+  // one stays, the search goes on from the caret, and after each later step right behind what
+  // the step deleted.
+  const std::vector<TOffer> offers = Press(w->bbBegin_0, EachOnce, [](TFormEditControl2* d, int n) {
+    if (n != 0) return;
+    QTextCursor c = d->reOutstr->textCursor();
+    c.setPosition(4);
+    QTest::mouseClick(d->reOutstr->viewport(), Qt::LeftButton, {}, d->reOutstr->cursorRect(c).center());
+    ASSERT_EQ(d->reOutstr->textCursor().position(), 4);
+  });
+  EXPECT_EQ(out.Read("a.txt"), " кот  \r\nа \r\n");
+  std::vector<std::string> lines, outputs;
+  for (const TOffer& o : offers) {
+    lines.push_back(o.line);
+    outputs.push_back(o.output);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"1", "1", "1", "2"}));
+  EXPECT_EQ(outputs, (std::vector<std::string>{" кот кот кот", " кот  кот", " кот  ", "а "}));
+}
+
+TEST_F(StepDialogPageRun, FinishingKeepsWhatWasTakenInTheLineInHand) {
+  TempTree in, out;
+  in.Write("a.txt", "кот и кот\r\nкот\r\n");
+  TFormComplexEdit* w = Page(0, in, out);
+  Table(w, "кот", "\"пёс\"");
+  TestUi().answers = {UiAnswer::Yes};  // "Сохранить отредактированную часть текущего файла?"
+  // The first "кот" taken, then "Закончить" while the second is offered.
+  const std::vector<TOffer> offers = Press(w->bbBegin_0, [](TFormEditControl2* d, int n) -> QAbstractButton* {
+    if (n == 0) return d->sbRun1;
+    return d->bbCancel;
+  });
+  ASSERT_EQ(offers.size(), 2u);
+  EXPECT_EQ(offers[1].output, "пёс и пёс");
+  EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>{"Сохранить отредактированную часть текущего файла?"});
+  EXPECT_EQ(out.Read("a.txt"), "пёс и кот\r\n");
+}
+
+// ---- Code conversion ----
+
+// Windows-1251 lines: Cyrillic of both cases, "ё", a line that stays as it is (nothing to offer).
+const char* const kLinesA = "Вложенная папка: ЖЗИЙ жзий\r\nabc 123\r\nЁлка, ёж и Щука\r\nПоследняя строка\r\n";
+const char* const kLinesB = "Привет\r\nмир\r\n";
+
+struct TCodeCase {
+  const char* name;
+  int inputCode, outputCode;
+  const char* fromName;  // iconv's names of the file's code and the output's
+  const char* toName;
+};
+const TCodeCase kCodeCases[] = {
+    {"Windows-1251 -> KOI8-R", InCodeWin, OutCodeKoi, "CP1251", "KOI8-R"},
+    {"DOS -> Windows-1251", InCodeDos, OutCodeWin, "CP866", "CP1251"},
+};
+
+// The lines of a Windows-1251 text that a conversion changes: their numbers.
+std::vector<std::string> ChangedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  int n = 0;
+  for (const std::string& l : SplitLines(text)) {
+    ++n;
+    for (char ch : l)
+      if (static_cast<unsigned char>(ch) >= 0x80) {
+        lines.push_back(std::to_string(n));
+        break;
+      }
+  }
+  return lines;
+}
+
+// The caret put somewhere in the output line, as a user clicks there, before the press.
+void ClickInTheOutputLine(TFormEditControl2* d, int) {
+  QTest::mouseClick(d->reOutstr->viewport(), Qt::LeftButton, {}, QPoint(6, 6));
+}
+
+TEST_F(StepDialogPageRun, CodeConversionsThroughTheDialogConvertEachLineOnceAsIconvDoes) {
+  for (const TCodeCase& c : kCodeCases) {
+    TempTree in;
+    const std::string a = Iconv(kLinesA, "CP1251", c.fromName), b = Iconv(kLinesB, "CP1251", c.fromName);
+    in.Write("a.txt", a);
+    in.Write("sub/b.txt", b);
+    const std::string wantA = Iconv(a, c.fromName, c.toName), wantB = Iconv(b, c.fromName, c.toName);
+    ASSERT_NE(wantA, a);
+
+    struct TConvertPress {
+      const char* name;
+      TChooser choose;
+      std::function<void(TFormEditControl2*, int)> before;
+      bool offerPerLine;
+    };
+    const TConvertPress presses[] = {
+        {"Единичная замена at each line", EachOnce, nullptr, true},
+        {"Единичная замена with the caret moved first", EachOnce, ClickInTheOutputLine, true},
+        {"До конца текущего файла", RestOfFile, nullptr, false},
+        {"Для всех файлов after a look at the first line", AllFiles, ClickInTheOutputLine, false},
+    };
+    for (const TConvertPress& p : presses) {
+      SCOPED_TRACE(std::string(c.name) + ": " + p.name);
+      TempTree out;
+      TFormComplexEdit* w = Page(1, in, out);
+      w->cbSubdir_1->setChecked(true);
+      Choose(w->cmbInpcode_1, c.inputCode);
+      Choose(w->cmbOutcode_1, c.outputCode);
+      const std::vector<TOffer> offers = Press(w->bbBegin_1, p.choose, p.before);
+      EXPECT_EQ(out.Read("a.txt"), wantA);
+      EXPECT_EQ(out.Read("sub/b.txt"), wantB);
+      ASSERT_FALSE(offers.empty());
+      // The line's own number, and both lines as they read in Windows-1251.
+      EXPECT_EQ(offers.front().line, "1");
+      EXPECT_EQ(offers.front().input, "Вложенная папка: ЖЗИЙ жзий");
+      EXPECT_EQ(offers.front().output, "Вложенная папка: ЖЗИЙ жзий");
+      if (p.offerPerLine) {
+        std::vector<std::string> want = ChangedLines(kLinesA), lines;
+        for (const std::string& l : ChangedLines(kLinesB)) want.push_back(l);
+        for (const TOffer& o : offers) lines.push_back(o.line);
+        EXPECT_EQ(lines, want);
+      }
+      delete FormComplexEdit;
+    }
+  }
+}
+
+TEST_F(StepDialogPageRun, ACaseConversionThroughTheDialogOffersEachLineOnce) {
+  // DOS lines to upper case, as Python makes them.
+  TempTree in, out;
+  const std::string dos = Iconv(kLinesA, "CP1251", "CP866");
+  in.Write("a.txt", dos);
+  const std::string want = ToolOutput(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys; sys.stdout.buffer.write(sys.stdin.buffer.read().decode('cp866').upper().encode('cp866'))")},
+      dos);
+  TFormComplexEdit* w = Page(2, in, out);
+  Choose(w->cmbInpcode_2, InCodeDos);
+  Choose(w->cmbWork_2, CaseToUpper);
+  const std::vector<TOffer> offers = Press(w->bbBegin_2, EachOnce, ClickInTheOutputLine);
+  EXPECT_EQ(out.Read("a.txt"), want);
+  std::vector<std::string> lines, outputs;
+  for (const TOffer& o : offers) {
+    lines.push_back(o.line);
+    outputs.push_back(o.output);
+  }
+  // "abc 123" becomes "ABC 123", a line like the others.
+  EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", "3", "4"}));
+  ASSERT_FALSE(offers.empty());
+  EXPECT_EQ(offers.front().input, "Вложенная папка: ЖЗИЙ жзий");
+  EXPECT_EQ(offers.front().output, "ВЛОЖЕННАЯ ПАПКА: ЖЗИЙ ЖЗИЙ");
+}
+
+TEST_F(StepDialogPageRun, ALineLeftOrTypedByHandInACodeConversion) {
+  TempTree in, out;
+  in.Write("a.txt", kLinesA);
+  TFormComplexEdit* w = Page(1, in, out);
+  Choose(w->cmbInpcode_1, InCodeWin);
+  Choose(w->cmbOutcode_1, OutCodeKoi);
+  // Line 1 left as it is, line 3 typed anew, line 4 taken.
+  const std::vector<TOffer> offers = Press(w->bbBegin_1, [](TFormEditControl2* d, int n) -> QAbstractButton* {
+    return n == 0 ? d->sbIgn1 : d->sbRun1;
+  }, [](TFormEditControl2* d, int n) {
+    if (n != 1) return;
+    d->reOutstr->setFocus();
+    d->reOutstr->selectAll();
+    for (const QChar ch : ToQt("Ёжик в тумане"))
+      QTest::sendKeyEvent(QTest::Click, d->reOutstr, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QTest::keyClick(d->reOutstr, Qt::Key_Return);  // a line break at the end ends the line
+  });
+  ASSERT_EQ(offers.size(), 3u);
+  EXPECT_EQ(offers[1].line, "3");
+  EXPECT_EQ(offers[2].line, "4");
+  const std::string lines = "Вложенная папка: ЖЗИЙ жзий\r\nabc 123\r\n" + Iconv("Ёжик в тумане\r\n", "CP1251", "KOI8-R") +
+                            Iconv("Последняя строка\r\n", "CP1251", "KOI8-R");
+  EXPECT_EQ(out.Read("a.txt"), lines);
+}
+
+}  // namespace
