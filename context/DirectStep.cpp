@@ -1159,6 +1159,11 @@ void RejectProposedLine(TEditRec& e) {
   Known.SetEqual(e, false, {});
 }
 
+void ForgetKnownLines() {
+  Known.kind = KnownLines::Unknown;
+  Known.needed.Forget();
+}
+
 int LastStepKeptLine() { return DirectStepKeptLine; }
 
 void ForgetLastStep() { DirectStepKeptLine = -2; }

@@ -117,5 +117,9 @@ void ReplaceCounted(std::string& s, size_t pos, size_t length, const char* text,
 // s := text, counted.
 void AssignCounted(std::string& s, const std::string& text);
 
+// What the direct step knows of the run record's two lines between its calls is forgotten (their
+// holder wrote them otherwise).
+void ForgetKnownLines();
+
 // LastStepKeptLine's answer.
 extern int DirectStepKeptLine;

@@ -348,6 +348,7 @@ void TLineSweep::End() {
     return;
   }
   TEditRec& e = *s.rec;
+  ForgetKnownLines();
   s.line.Unload(e.OutputLine);
   AssignCounted(e.InputLine, e.OutputLine);
   if (s.pending)
