@@ -4,9 +4,9 @@
 //
 // It takes a step when every row from the run record's table row on is Ordinary, Idle or Boundary
 // (DirectRowKind, set by the table compiler: no edit-block rows, no group expressions, group
-// references only where every group is always met, no row condition that calls a block function) and the run asks for nothing more: no open edit group,
-// no pending jump, position change or return, no line ends searched, no debug trace, not step
-// mode 22. Over the editor's text (a run of its replacement page) it takes the step as the full
+// references only where every group is always met, no row condition that calls a block
+// function) and the run asks for nothing more: no open edit group, no pending jump, position
+// change or return, no line ends searched, no debug trace, not step mode 22. Over the editor's text (a run of its replacement page) it takes the step as the full
 // walk does there: row conditions are not evaluated, boundary rows are searched as any other row,
 // and the found context becomes the editor's selection. Then it finds what the full walk finds,
 // builds the same line and leaves the run record and the shared cells as the full walk leaves
@@ -36,8 +36,10 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
 bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace, bool& found);
 
 // The run goes on over the line a step proposed: InputLine := OutputLine. After a direct step
-// the two differ only where its replacement went, and only that is copied (unless the output
-// line was edited by hand, or changed by anything but the step since: then it is copied whole).
+// the two differ only where its replacement went, and only that is copied (the rest of the line
+// moves when the replacement has another length); an output line edited by hand
+// (OutputEditedByHand), or one whose length or changed stretch is not the step's any more, is
+// copied whole.
 void AcceptProposedLine(TEditRec& e);
 // The proposal is refused: OutputLine := InputLine, by the same rule.
 void RejectProposedLine(TEditRec& e);
