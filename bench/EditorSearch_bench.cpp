@@ -10,14 +10,20 @@
 //       "each", every find offered as a single choice and answered "Заменить". Each must leave
 //       one undo entry for the whole run; that undo and the redo after it are timed once and
 //       their texts saved and compared with the input and with sed's output.
+//   (4) one long line: "xx кот yy " repeated to 4 MiB (KORVIX_LINE_KB) without a line end, «кот»
+//       replaced by «пёс» the ways of (3): "end", from the start to the end of the text; "back",
+//       backward from the end; "each", every find answered "Заменить"; "cr", to the end over the
+//       same text with a lone CR behind every eighth unit (one line to the editor); each beside
+//       cp + sed -i, compared byte for byte, undone and redone as in (3).
 // Goals: (1) within 4x of grep, peak under 64 MB; (2) within 1.5x of sed, peak under twice the
-// file's size; (3) each within 2x of sed, peak under 64 MB. Each job runs `rounds` times (2 by default); the best wall time of each side is
+// file's size; (3) each within 2x of sed, peak under 64 MB; (4) each within 3x of cp + sed -i. Each job runs `rounds` times (2 by default); the best wall time of each side is
 // kept, and beside it the least CPU time (user and system: Korvix's own, the tool's as a child),
 // which the other work on a shared machine sways less.
 //   KORVIX_BIG (default /work/corpus/big-1g.txt), KORVIX_DIFF_A (default /work/corpus/diff-a.txt),
 //   KORVIX_BENCH_OUT (default /tmp/korvix_bench_search)
 //   build-bench/bench/EditorSearch_bench [search|replace|both] [rounds] [noprotocol]
 //   build-bench/bench/EditorSearch_bench slow [rounds] [koi|dos|back|each ...]
+//   build-bench/bench/EditorSearch_bench line [rounds] [end|back|each|cr ...]
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -36,6 +42,7 @@
 #include "foundation/ProcessStart.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/UiPort.h"
 #include "pageblock/RunDriver.h"
@@ -92,6 +99,85 @@ bool Open(TStrucRec& rec, const std::string& path) {
   if (!LoadFileIntoPieces(rec, path, size, false)) return false;
   ResetEditorSearch(rec);
   return true;
+}
+
+// One of the slower ways of the replacement: the file opened, the run ("От начала файла" or "От
+// конца файла", the rest of the text to the end, or every find answered "Заменить"), the text
+// saved, beside cp + sed -i on the same bytes; then the run's one undo entry taken back and made
+// again, each saved and compared.
+struct SlowWay {
+  std::string name, input, codePage = "WIN";
+  std::string word, replacement;          // as the table holds them (Windows-1251)
+  std::string fileWord, fileReplacement;  // as sed finds them in the file's bytes
+  bool backward = false, each = false;
+  bool countLines = false;   // print the lines the editor holds the text as
+  const char* part = "(3)";  // the part of the benchmark, printed in front
+};
+
+void RunSlowWay(const SlowWay& job, int rounds, const std::string& out) {
+  TStrucRec& rec = StrucRec;
+  const std::string ours = out + "/ours-" + job.name + ".txt", theirs = out + "/sed-" + job.name + ".txt";
+  Best ourTime, sed;
+  bool failed = false, same = true, oneUndo = true;
+  std::int64_t lines = 0;
+  for (int r = 0; r < rounds; ++r) {
+    Round(ourTime, RUSAGE_SELF, [&] {
+      if (!Open(rec, job.input)) {
+        failed = true;
+        return;
+      }
+      if (job.countLines) {
+        AdvanceIndex(rec, 0);
+        lines = rec.LineCount;
+      }
+      rec.CodePage = job.codePage;
+      SearchPages[1].Table = ContextTable::OneRow(job.word, "\"" + job.replacement + "\"");
+      SearchPages[1].Direction = job.backward ? SearchFromEnd : SearchFromStart;
+      SearchPages[1].IgnoreCase = false;
+      SearchPages[1].ProtocolLines = true;
+      // Every find a single choice answered "Заменить"; the other ways run to the end.
+      EditorSearchHost.ExecStepDialog = [&] {
+        while (EDR && EDR->ChoicePending) {
+          EDR->ChoicePending = false;
+          RunEditStep(job.each ? StepReplaceOnce : StepReplaceFile);
+        }
+      };
+      BeginEditorSearch(rec, 1);
+      oneUndo = oneUndo && rec.History.size() == 1;
+      failed = !SaveEditorFile(rec, job.input, ours, -1) || failed;
+    });
+    Round(sed, RUSAGE_CHILDREN, [&] {
+      ShellSeconds("cp " + Quoted(job.input) + " " + Quoted(theirs) + " && sed -i 's/" + job.fileWord + "/" +
+                   job.fileReplacement + "/g' " + Quoted(theirs));
+    });
+    same = same && std::system(("cmp -s " + Quoted(ours) + " " + Quoted(theirs)).c_str()) == 0;
+  }
+  EditorSearchHost.ExecStepDialog = nullptr;
+  if (!same) {
+    // What the run said, when its text is not sed's.
+    if (auto* queued = dynamic_cast<QueuedUiPort*>(&Ui()))
+      for (const std::string& m : queued->Texts("message")) std::printf("  message: %s\n", Cp1251ToUtf8(m).c_str());
+  }
+  // The last round's run taken back by its one undo entry and made again, each saved and
+  // compared with the input and with sed's output.
+  const std::string undone = out + "/undone-" + job.name + ".txt", redone = out + "/redone-" + job.name + ".txt";
+  Best undo, redo;
+  bool undoOk = !failed, redoOk = !failed;
+  Round(undo, RUSAGE_SELF, [&] { undoOk = undoOk && UndoEdit(rec); });
+  undoOk = undoOk && SaveEditorFile(rec, job.input, undone, -1) &&
+           std::system(("cmp -s " + Quoted(undone) + " " + Quoted(job.input)).c_str()) == 0;
+  Round(redo, RUSAGE_SELF, [&] { redoOk = redoOk && RedoEdit(rec); });
+  redoOk = redoOk && SaveEditorFile(rec, job.input, redone, -1) &&
+           std::system(("cmp -s " + Quoted(redone) + " " + Quoted(theirs)).c_str()) == 0;
+  if (job.countLines) std::printf("  the editor holds it as %lld line(s)\n", static_cast<long long>(lines));
+  std::printf("%s %s: replaced and saved, best of %d: %.2f s (CPU %.2f s)%s, peak %ld MiB; cp + sed -i %.2f s "
+              "(CPU %.2f s); ratio %.2f (by CPU %.2f); outputs %s; %s; undo %.2f s (CPU %.2f s), %s; "
+              "redo %.2f s (CPU %.2f s), %s\n",
+              job.part, job.name.c_str(), rounds, ourTime.wall, ourTime.cpu, failed ? " (failed)" : "", PeakMiB(), sed.wall,
+              sed.cpu, ourTime.wall / sed.wall, ourTime.cpu / std::max(sed.cpu, 1e-3), same ? "equal" : "DIFFER",
+              oneUndo ? "one undo entry" : "NOT ONE UNDO ENTRY", undo.wall, undo.cpu,
+              undoOk ? "the input again" : "NOT THE INPUT", redo.wall, redo.cpu, redoOk ? "sed's output again" : "NOT SED'S OUTPUT");
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -180,7 +266,6 @@ int main(int argc, char** argv) {
     std::vector<std::string> ways;
     for (int i = 3; i < argc; ++i) ways.push_back(argv[i]);
     if (ways.empty()) ways = {"koi", "dos", "back", "each"};
-    TStrucRec& rec = StrucRec;
     const std::string word = "\xE2\xF0\xE5\xEC\xFF";      // "время"
     const std::string replacement = "\xEF\xEE\xF0\xE0";  // "пора"
     for (const std::string& way : ways) {
@@ -201,59 +286,63 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unknown way %s\n", way.c_str());
         return 1;
       }
-      const std::string fileWord = table ? RecodeByTable(word, *table) : word;
-      const std::string fileReplacement = table ? RecodeByTable(replacement, *table) : replacement;
-      const std::string ours = out + "/ours-" + way + ".txt", theirs = out + "/sed-" + way + ".txt";
-      Best ourTime, sed;
-      bool failed = false, same = true, oneUndo = true;
-      for (int r = 0; r < rounds; ++r) {
-        Round(ourTime, RUSAGE_SELF, [&] {
-          if (!Open(rec, input)) {
-            failed = true;
-            return;
-          }
-          rec.CodePage = codePage;
-          SearchPages[1].Table = ContextTable::OneRow(word, "\"" + replacement + "\"");
-          SearchPages[1].Direction = way == "back" ? SearchFromEnd : SearchFromStart;
-          SearchPages[1].IgnoreCase = false;
-          SearchPages[1].ProtocolLines = true;
-          // Every find a single choice answered "Заменить"; the other ways run to the end.
-          EditorSearchHost.ExecStepDialog = [&] {
-            while (EDR && EDR->ChoicePending) {
-              EDR->ChoicePending = false;
-              RunEditStep(way == "each" ? StepReplaceOnce : StepReplaceFile);
-            }
-          };
-          BeginEditorSearch(rec, 1);
-          oneUndo = oneUndo && rec.History.size() == 1;
-          failed = !SaveEditorFile(rec, input, ours, -1) || failed;
-        });
-        Round(sed, RUSAGE_CHILDREN, [&] {
-          ShellSeconds("cp " + Quoted(input) + " " + Quoted(theirs) + " && sed -i 's/" + fileWord + "/" +
-                       fileReplacement + "/g' " + Quoted(theirs));
-        });
-        same = same && std::system(("cmp -s " + Quoted(ours) + " " + Quoted(theirs)).c_str()) == 0;
+      SlowWay job;
+      job.name = way;
+      job.input = input;
+      job.codePage = codePage;
+      job.word = word;
+      job.replacement = replacement;
+      job.fileWord = table ? RecodeByTable(word, *table) : word;
+      job.fileReplacement = table ? RecodeByTable(replacement, *table) : replacement;
+      job.backward = way == "back";
+      job.each = way == "each";
+      RunSlowWay(job, rounds, out);
+    }
+  }
+
+  // (4) One long line: the same ways over a text without a line end.
+  if (only == "line") {
+    std::vector<std::string> ways;
+    for (int i = 3; i < argc; ++i) ways.push_back(argv[i]);
+    if (ways.empty()) ways = {"end", "back", "each", "cr"};
+    const long kib = std::max(1L, std::atol(Env("KORVIX_LINE_KB", "4096").c_str()));
+    const std::string word = "\xEA\xEE\xF2";         // "кот"
+    const std::string replacement = "\xEF\xB8\xF1";  // "пёс"
+    for (const std::string& way : ways) {
+      if (way != "end" && way != "back" && way != "each" && way != "cr") {
+        std::fprintf(stderr, "unknown way %s\n", way.c_str());
+        return 1;
       }
-      EditorSearchHost.ExecStepDialog = nullptr;
-      // The last round's run taken back by its one undo entry and made again, each saved and
-      // compared with the input and with sed's output.
-      const std::string undone = out + "/undone-" + way + ".txt", redone = out + "/redone-" + way + ".txt";
-      Best undo, redo;
-      bool undoOk = !failed, redoOk = !failed;
-      Round(undo, RUSAGE_SELF, [&] { undoOk = undoOk && UndoEdit(rec); });
-      undoOk = undoOk && SaveEditorFile(rec, input, undone, -1) &&
-               std::system(("cmp -s " + Quoted(undone) + " " + Quoted(input)).c_str()) == 0;
-      Round(redo, RUSAGE_SELF, [&] { redoOk = redoOk && RedoEdit(rec); });
-      redoOk = redoOk && SaveEditorFile(rec, input, redone, -1) &&
-               std::system(("cmp -s " + Quoted(redone) + " " + Quoted(theirs)).c_str()) == 0;
-      std::printf("(3) %s: replaced and saved, best of %d: %.2f s (CPU %.2f s)%s, peak %ld MiB; cp + sed -i %.2f s "
-                  "(CPU %.2f s); ratio %.2f (by CPU %.2f); outputs %s; %s; undo %.2f s (CPU %.2f s), %s; "
-                  "redo %.2f s (CPU %.2f s), %s\n",
-                  way.c_str(), rounds, ourTime.wall, ourTime.cpu, failed ? " (failed)" : "", PeakMiB(), sed.wall,
-                  sed.cpu, ourTime.wall / sed.wall, ourTime.cpu / std::max(sed.cpu, 1e-3), same ? "equal" : "DIFFER",
-                  oneUndo ? "one undo entry" : "NOT ONE UNDO ENTRY", undo.wall, undo.cpu,
-                  undoOk ? "the input again" : "NOT THE INPUT", redo.wall, redo.cpu, redoOk ? "sed's output again" : "NOT SED'S OUTPUT");
-      std::fflush(stdout);
+      // "xx кот yy " over and over up to the size: a find every ten bytes, no line end at all;
+      // "cr" puts a lone CR behind every eighth of them, which the editor reads as no line end.
+      const std::string unit = "xx " + word + " yy ";
+      std::string text;
+      text.reserve(static_cast<size_t>(kib) * 1024);
+      for (int k = 0; text.size() + unit.size() <= static_cast<size_t>(kib) * 1024; ++k) {
+        text += unit;
+        if (way == "cr" && k % 8 == 7) text += '\r';
+      }
+      const std::string input = out + "/line-" + std::to_string(kib) + (way == "cr" ? "-cr" : "") + ".txt";
+      if (!std::filesystem::exists(input) || static_cast<size_t>(std::filesystem::file_size(input)) != text.size()) {
+        FILE* f = std::fopen(input.c_str(), "wb");
+        if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
+          std::fprintf(stderr, "cannot write %s\n", input.c_str());
+          return 1;
+        }
+      }
+      std::size_t finds = 0;
+      for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++finds;
+      std::printf("(4) one line of %zu bytes, %zu finds:\n", text.size(), finds);
+      SlowWay job;
+      job.name = "line-" + way;
+      job.part = "(4)";
+      job.countLines = true;
+      job.input = input;
+      job.word = job.fileWord = word;
+      job.replacement = job.fileReplacement = replacement;
+      job.backward = way == "back";
+      job.each = way == "each";
+      RunSlowWay(job, rounds, out);
     }
   }
   return 0;

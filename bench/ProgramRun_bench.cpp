@@ -11,6 +11,8 @@
 //       "|1[fline>0]|книга" -> «тетрадь», whose condition every line meets, does the rest while
 //       the block is open. The block is left open to the file's end: an end row "$$$" would take
 //       the rest of the last line without a search. The two trees must be byte-identical.
+//   (4) a tree of one file that is one line without a line end, "xx кот yy " repeated to 4 MiB
+//       (KORVIX_LINE_KB): «кот» -> «пёс», 400,000 finds in the line (goal: within 2x of perl -pi).
 // The program's splash is set to zero; its start-up alone is measured with a script that does
 // nothing, so the memory a run adds is the run's peak less the start-up's.
 // Each job runs KORVIX_BENCH_ROUNDS times (default 3) on fresh copies; the round with the least
@@ -18,7 +20,7 @@
 // a shared machine the median is the figure to quote).
 //   KORVIX_CORPUS (default /work/corpus/tree), KORVIX_BENCH_OUT (default /tmp/korvix_bench_program),
 //   KORVIX_BIN (default: the korvix of this build)
-//   build-bench/bench/ProgramRun_bench [literal|swap|structure]
+//   build-bench/bench/ProgramRun_bench [literal|swap|structure|line]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,7 +161,7 @@ Measure Startup() {
 }
 
 void Job(const char* title, const std::string& search, const std::string& replace, const std::string& perlExpr,
-         long startupKb) {
+         long startupKb, const std::string& tree = Tree) {
   const std::string perlDir = Out + "/perl", korvixDir = Out + "/korvix";
   WriteFile(Home + "/query.txt", QueryFile(search, replace));
   WriteFile(Home + "/script.txt", ReplaceScript(korvixDir, Home + "/query.txt"));
@@ -169,8 +171,8 @@ void Job(const char* title, const std::string& search, const std::string& replac
   const bool& ok = rounds.ok;
   bool same = true;
   for (int round = 0; round < Rounds; ++round) {
-    Shell("rm -rf '" + perlDir + "' '" + korvixDir + "' '" + Home + "/Korvix.ini' && cp -r '" + Tree + "' '" + perlDir +
-          "' && cp -r '" + Tree + "' '" + korvixDir + "' && sync");
+    Shell("rm -rf '" + perlDir + "' '" + korvixDir + "' '" + Home + "/Korvix.ini' && cp -r '" + tree + "' '" + perlDir +
+          "' && cp -r '" + tree + "' '" + korvixDir + "' && sync");
     const Measure p = Run({"sh", "-c",
                            "find . -name '*.txt' -type f -print0 | LC_ALL=C xargs -0 perl -pi -e '" + perlExpr + "'"},
                           {}, perlDir);
@@ -239,6 +241,7 @@ int main(int argc, char** argv) {
   const bool literal = only.empty() || only == "literal";
   const bool swap = only.empty() || only == "swap";
   const bool structure = only.empty() || only == "structure";
+  const bool line = only.empty() || only == "line";
   const Measure start = Startup();
   const long startupKb = start.peakKb;
   std::printf("Korvix start-up alone: %.2f s wall, peak %.1f MB\n", start.wall, startupKb / 1024.0);
@@ -251,6 +254,18 @@ int main(int argc, char** argv) {
   if (structure)
     StructureJob(QueryFile("книга", "тетрадь"),
                  QueryFileRows({{"|1|%%книга", "тетрадь"}, {"|1[fline>0]|книга", "тетрадь"}}));
+  if (line) {
+    // One file of one line without a line end: "xx кот yy " over and over up to 4 MiB.
+    const long kib = std::max(1L, std::atol(Env("KORVIX_LINE_KB", "4096").c_str()));
+    const std::string tree = Out + "/line-tree";
+    Shell("mkdir -p '" + tree + "'");
+    std::string text;
+    const std::string unit = "xx кот yy ";
+    while (text.size() + unit.size() <= static_cast<size_t>(kib) * 1024) text += unit;
+    WriteFile(tree + "/line.txt", text);
+    std::printf("(4) one line of %zu bytes, %zu finds\n", text.size(), text.size() / unit.size());
+    Job("(4) one long line: кот -> пёс", "кот", "пёс", "s/\xEA\xEE\xF2/\xEF\xB8\xF1/g", startupKb, tree);
+  }
   if (!std::getenv("KORVIX_BENCH_KEEP")) Shell("rm -rf '" + Out + "'");
   return 0;
 }

@@ -144,6 +144,9 @@ bool StartPosition(TStrucRec& rec, int direction, bool lineEndContexts) {
   e.LastFoundLine = 0;
   switch (direction) {
     case SearchFromStart:
+      // The first line is the text's first line even while the index pass has not reached its
+      // end (a text that is one long line).
+      if (rec.LineCount < 1) AdvanceIndex(rec, 0);
       SetStart(e, 1, 1, static_cast<int>(LineLength(rec, 1, false)));
       ViewToStartOrEnd(rec, false);
       return rec.LineCount >= 1 || (ShowMsg(Tr("Курсор вне позиции байта информации"), 1), false);

@@ -83,7 +83,7 @@ class Matcher {
           ++e;
           continue;
         case SearchElemKind::LineStart:
-          next = pos == 0 ? pos : -1;
+          next = pos == 0 && lineStart_ ? pos : -1;
           break;
         case SearchElemKind::LineEnd:
           next = pos == n_ ? pos : -1;
@@ -158,6 +158,8 @@ class Matcher {
 
   int groupCount_ = 0;
   Span groups_[kMaxGroupEntries];
+  // The text begins where the line begins ("%" can hold at its first character).
+  bool lineStart_ = true;
   // The set of the context's leading run, and where that run ended (-1 before it was taken).
   const TCharSet* leadRun_ = nullptr;
   int leadEnd_ = -1;
@@ -320,15 +322,16 @@ void SingleLiteralText(const TSearchPat1& context, bool fold, std::string& lit) 
 }
 
 bool MatchSpansAt(const TSearchPat1& context, const char* text, int n, int start, bool fold, TMatchSpans& out,
-                  int& resume) {
+                  int& resume, bool lineStart) {
   resume = start + 1;
   out.Groups = 0;
   out.HasWhole = false;
   if (n == 0 || start > n + 1) return false;
-  if (context.StartOnly && start != 1) return false;
+  if (context.StartOnly && (start != 1 || !lineStart)) return false;
   if (context.First && (start > n || !context.First->Has(static_cast<unsigned char>(text[start - 1]), fold)))
     return false;
   Matcher m(text, n, fold);
+  m.lineStart_ = lineStart;
   m.leadRun_ = context.LeadRun;
   int first = -1, last = -1;
   const int end = m.Run(context.Elems, 0, context.Elems.size(), start - 1, first, last);

@@ -35,8 +35,10 @@ struct TMatchSpans {
 // The anchored walk of MatchContext (not its single-literal search) over the first n characters
 // of text, from start (1-based), as numbers. When it fails, resume is the next start at which the
 // context can match: start + 1, or the position behind the run of its leading repeated set.
+// lineStart false: the text is the rest of a line from some character on, so "%" holds nowhere
+// in it (positions and spans stay those of the text).
 bool MatchSpansAt(const TSearchPat1& context, const char* text, int n, int start, bool fold, TMatchSpans& out,
-                  int& resume);
+                  int& resume, bool lineStart = true);
 
 // The literal of a one-literal context as the single-literal search compares it: lower-cased
 // when folding, without its enclosing double quotes (a trailing CR LF kept).

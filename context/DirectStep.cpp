@@ -3,8 +3,11 @@
 // the matches as numbers, goes on at once to the next position where some row may begin, leaves
 // a row alone up to where its leading run says it cannot match and for the rest of a line that
 // lacks a literal every match of the row holds, and builds the replacement of
-// literals and plain group references in buffers it keeps.
+// literals and plain group references in buffers it keeps, over a copy of the found context
+// only.
 #include "context/DirectStep.h"
+
+#include "context/DirectStepCore.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include "context/ContextMatcher.h"
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
+#include "context/LineSpan.h"
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "foundation/CodeTables.h"
@@ -27,6 +31,7 @@
 namespace {
 
 const std::string kEmptyMark = "\"\"";
+std::int64_t LineWork = 0;  // LineWorkDone
 
 }  // namespace
 
@@ -84,10 +89,11 @@ struct Plan {
   std::vector<std::uint64_t> serials;
   int first = 0;  // the run record's table row the scan begins with
   bool fold = false;
+  bool editor = false;       // over the editor's text: conditions are not evaluated, boundary rows searched
   bool usable = false;       // the direct step may take the table
   std::vector<int> ordinary;  // the Ordinary rows from `first` on, in order
   std::vector<std::string> needed;  // ... the literal each must find on the rest of the line
-  std::vector<char> conditional;  // ... whose row condition has alternatives
+  std::vector<char> conditional;  // ... whose row condition has alternatives (evaluated with the line)
   bool visits = false;       // the scan visits a row other than a boundary row
   std::vector<char> rowsAfter;  // some row of the table follows the ordinary row
   bool single = false;          // the one-row table of one literal: searched anywhere on the line
@@ -96,23 +102,31 @@ struct Plan {
   std::uint64_t startOnly = 0;   // the ordinary rows that match only at position 1
   int lonely = -1;               // the one character every match begins with, -1 when there is none
 
-  bool Fits(const TSearchPatList& search, int firstRow, bool foldCase) const {
-    if (rows.size() != search.size() || first != firstRow || fold != foldCase) return false;
+  bool anyConditional = false;  // some ordinary row has one
+  std::uint64_t id = 0;         // a number of its own for every plan made
+
+  bool Fits(const TSearchPatList& search, int firstRow, bool foldCase, bool overEditor) const {
+    if (rows.size() != search.size() || first != firstRow || fold != foldCase || editor != overEditor) return false;
     for (size_t k = 0; k < rows.size(); ++k)
       if (rows[k] != search[k].get() || serials[k] != search[k]->Serial) return false;
     return true;
   }
 
-  void Make(const TSearchPatList& search, const TReplacePatList& replace, int firstRow, bool foldCase) {
+  void Make(const TSearchPatList& search, const TReplacePatList& replace, int firstRow, bool foldCase,
+            bool overEditor) {
     rows.clear();
     serials.clear();
     for (const auto& p : search) {
       rows.push_back(p.get());
       serials.push_back(p->Serial);
     }
+    static std::uint64_t made = 0;
+    id = ++made;
     first = firstRow;
     fold = foldCase;
+    editor = overEditor;
     usable = true;
+    anyConditional = false;
     ordinary.clear();
     needed.clear();
     conditional.clear();
@@ -129,6 +143,11 @@ struct Plan {
           usable = false;
           return;
         case DirectRowKind::Boundary:
+          // Over the editor's text the full walk searches a boundary row as any other.
+          if (overEditor) {
+            usable = false;
+            return;
+          }
           break;
         case DirectRowKind::Idle:
           visits = true;
@@ -143,9 +162,11 @@ struct Plan {
           needed.push_back(NeededLiteral(*search[static_cast<size_t>(k)], foldCase));
           rowsAfter.push_back(k + 1 < n);
           conditional.push_back(0);
-          if (const Tsrchleg* rec = RowCondition(k); rec && rec->Operators.Count() > 0) {
+          // Over the editor's text row conditions are not evaluated.
+          if (const Tsrchleg* rec = RowCondition(k); !overEditor && rec && rec->Operators.Count() > 0) {
             // A condition that calls a block function may change the run as the full walk sees it.
             conditional.back() = 1;
+            anyConditional = true;
             for (const TStringList* list : {&rec->LeftOperands, &rec->RightOperands})
               for (int i = 0; i < list->Count(); ++i)
                 if (LowerCaseRu((*list)[i]).find("block") != std::string::npos) usable = false;
@@ -194,12 +215,21 @@ struct Plan {
 // over a match given as numbers. The group list it reads is [">1", span 1, ..., whole span]:
 // item 2k - 1 is group k, the last item the whole match (the last group's span when the match
 // has no whole span).
+//
+// It works in a copy of a window of the line, [from, from + length) (0-based), where the
+// replacement goes; positions and spans stay those of the whole line, whose length it is told.
+// A placement that would reach outside the window marks the build as outside (the caller builds
+// again over a window of the whole line).
+//
+//   line:   ...........[ window: the found context ]...........
+//                      ^ from                      ^ from + length
 class DirectBuild {
  public:
-  DirectBuild(const TReplacePat1& pattern, const std::string& input, const TMatchSpans& match, int position,
-              std::string& work, std::string& scratch, std::string& value, std::vector<TBuildEdit>& edits)
-      : pat_(pattern), input_(input), m_(match), work_(work), scratch_(scratch), value_(value), edits_(edits) {
-    work_.assign(input);
+  DirectBuild(const TReplacePat1& pattern, const std::string& window, int from, int lineSize, const TMatchSpans& match,
+              int position, std::string& work, std::string& value, std::vector<TBuildEdit>& edits)
+      : pat_(pattern), input_(window), from_(from), lineSize_(lineSize), m_(match), work_(work), value_(value),
+        edits_(edits) {
+    work_.assign(window);
     edits_.clear();
     position_ = position;
     count_ = 2 * m_.Groups + (m_.HasWhole ? 1 : 0);
@@ -207,7 +237,7 @@ class DirectBuild {
 
   void Run() {
     const auto& el = pat_.Elems;
-    for (size_t i = 0; i < el.size() && el[i].Kind != ReplaceElemKind::End;) {
+    for (size_t i = 0; i < el.size() && el[i].Kind != ReplaceElemKind::End && !outside_;) {
       const ReplaceElem& x = el[i];
       switch (x.Kind) {
         case ReplaceElemKind::Empty:
@@ -223,6 +253,16 @@ class DirectBuild {
           Literal(x.Text);
           ++i;
           break;
+        case ReplaceElemKind::NewLine:
+          ReplaceStatus = "$";
+          NewLine();
+          ++i;
+          break;
+        case ReplaceElemKind::Delete:
+          ReplaceStatus = "%";
+          Delete();
+          ++i;
+          break;
         default:
           ++i;
           break;
@@ -231,11 +271,26 @@ class DirectBuild {
   }
 
   int Position() const { return position_; }
+  bool Outside() const { return outside_; }
 
  private:
+  // A quoted value as it is placed: the empty-text mark empty, another unquoted with "#13" and
+  // "#10" turned into CR and LF (the last one kept: a replacement places the same value at
+  // every find).
+  const std::string& Unquoted(const std::string& value) {
+    static std::string quoted, unquoted;
+    if (value != quoted) {
+      quoted = value;
+      unquoted = value == kEmptyMark ? std::string() : Unquote(DecodeLineBreaks(value), true);
+    }
+    return unquoted;
+  }
+
   // The span of the last item of the group list.
   TMatchSpan Last() const { return m_.HasWhole ? m_.Whole : m_.Group[m_.Groups - 1]; }
   bool EndsWithGroup() const { return !m_.HasWhole && m_.Groups >= 1; }
+  // The working line's length: the line's, changed by what was placed.
+  int WorkSize() const { return lineSize_ + shiftTotal_; }
 
   int ShiftAt(int from) const {
     int shift = 0;
@@ -247,26 +302,26 @@ class DirectBuild {
   // ReplaceAtPositions (ReplaceBuilder.cpp) done in the working text itself.
   void Place(int from, int to, const std::string& value, int key) {
     const int shift = ShiftAt(from);
-    const int before = static_cast<int>(work_.size());
-    const int len = before;
+    const int len = WorkSize();
     const int a = std::clamp(from + shift, 1, len + 1);
     const int b = std::clamp(to + shift, a - 1, len);
+    int delta = 0;
     if (value.empty()) {
       position_ = b;
     } else {
-      const std::string* v = &value;
-      if (value.size() > 1 && value[0] == '"') {
-        scratch_.clear();
-        if (value != kEmptyMark) scratch_ = Unquote(DecodeLineBreaks(value), true);
-        v = &scratch_;
+      if (a - 1 < from_ || b > from_ + static_cast<int>(work_.size())) {
+        outside_ = true;
+        return;
       }
-      work_.replace(static_cast<size_t>(a - 1), static_cast<size_t>(b - a + 1), *v);
+      const std::string* v = &value;
+      if (value.size() > 1 && value[0] == '"') v = &Unquoted(value);
+      work_.replace(static_cast<size_t>(a - 1 - from_), static_cast<size_t>(b - a + 1), *v);
+      delta = static_cast<int>(v->size()) - (b - a + 1);
       // Right behind what was written, as ReplaceAtPositions leaves it.
       position_ = a - 1 + static_cast<int>(v->size());
     }
-    const int delta = static_cast<int>(work_.size()) - before;
     if (delta != 0) edits_.push_back({from, key, delta});
-    shiftTotal_ = static_cast<int>(work_.size()) - static_cast<int>(input_.size());
+    shiftTotal_ += delta;
     EDR->MatchStart = from + shift;
     EDR->MatchShift = to - from + 1;
     EDR->MatchCount = static_cast<int>(value == kEmptyMark ? 0 : value.size());
@@ -276,7 +331,7 @@ class DirectBuild {
     if (count_ == 0) return;
     const TMatchSpan s = Last();
     const int shift = ShiftAt(s.From);
-    const int len = static_cast<int>(work_.size());
+    const int len = WorkSize();
     const int from = std::clamp(s.From + shift, 1, len + 1);
     position_ = std::clamp(s.To + shift, from - 1, len);
   }
@@ -285,15 +340,19 @@ class DirectBuild {
     EDR->MatchStart = -1;
     EDR->MatchShift = 0;
     const TMatchSpan target = m_.Group[spec.Ordinal - 1];
-    const TMatchSpan source = m_.Group[spec.Text[0] - '1'];
+    lastSource_ = spec.Text[0] - '1';
+    const TMatchSpan source = m_.Group[lastSource_];
     // The text of the source group in the input line; the empty-text mark for a group that
     // matched nothing.
-    const int size = static_cast<int>(input_.size());
-    if (source.From < 1 || source.To < source.From || source.From > size) {
+    if (source.From < 1 || source.To < source.From || source.From > lineSize_) {
       value_ = kEmptyMark;
     } else {
-      value_.assign(input_, static_cast<size_t>(source.From - 1),
-                    static_cast<size_t>(std::min(source.To, size) - source.From + 1));
+      const int to = std::min(source.To, lineSize_);
+      if (source.From - 1 < from_ || to > from_ + static_cast<int>(input_.size())) {
+        outside_ = true;
+        return;
+      }
+      value_.assign(input_, static_cast<size_t>(source.From - 1 - from_), static_cast<size_t>(to - source.From + 1));
     }
     int from = target.From, to = target.To;
     if (from == 0) from = to + 1;
@@ -303,10 +362,41 @@ class DirectBuild {
       const int wt = Last().To;
       if (m_.Groups >= 1 && m_.Group[0].From > 0) wf = m_.Group[0].From;
       const int length = wt - wf + 1;
-      if (length > 0) position_ = std::min(position_ + length - 1, static_cast<int>(work_.size()));
+      if (length > 0) position_ = std::min(position_ + length - 1, WorkSize());
     }
     Place(from, to, value_, to);
     EDR->StatementChangedLine = true;
+  }
+
+  // "$": a line break in front of the group after the one last read (the first group when none
+  // was read), or behind the found context.
+  void NewLine() {
+    int at = -1;
+    const int next = lastSource_ < 0 ? 0 : lastSource_ + 1;
+    if (m_.Groups >= 1 && next < m_.Groups) at = m_.Group[next].From == 0 ? m_.Group[next].To + 1 : m_.Group[next].From;
+    if (at < 0) {
+      if (count_ == 0) return;
+      at = Last().To + 1;
+    }
+    const int index = std::clamp(at - 1 + ShiftAt(at), 0, WorkSize());
+    if (index < from_ || index > from_ + static_cast<int>(work_.size())) {
+      outside_ = true;
+      return;
+    }
+    work_.insert(static_cast<size_t>(index - from_), "\r\n");
+    edits_.push_back({at, at - 1, 2});
+    shiftTotal_ += 2;
+    position_ = index + 2;
+  }
+
+  // "%": the group last read, or the found context, deleted.
+  void Delete() {
+    TMatchSpan s{};
+    if (lastSource_ >= 0) s = m_.Group[lastSource_];
+    else if (count_ > 0) s = Last();
+    else return;
+    if (s.From == 0) return;
+    Place(s.From, s.To, kEmptyMark, s.To);
   }
 
   void Literal(const std::string& text) {
@@ -323,22 +413,25 @@ class DirectBuild {
       if (position_ < s.To + shift || s.To == s.From) Place(s.From, s.To, text, s.To);
       else Place(s.To + 1, s.To, text, s.To);
     }
-    if (!(ReplaceStatus == "#" && position_ >= static_cast<int>(work_.size()))) {
+    if (!(ReplaceStatus == "#" && position_ >= WorkSize())) {
       ReplaceStatus += '@';
       ReplaceStatus += text;
     }
   }
 
   const TReplacePat1& pat_;
-  const std::string& input_;
+  const std::string& input_;  // the window's text as found
+  const int from_;            // the window's first character in the line (0-based)
+  const int lineSize_;        // the line's length as found
   const TMatchSpans& m_;
   std::string& work_;
-  std::string& scratch_;
   std::string& value_;
   std::vector<TBuildEdit>& edits_;
   int position_ = 0;
   int shiftTotal_ = 0;
   int count_ = 0;
+  int lastSource_ = -1;  // the group last read (0-based), -1 before any
+  bool outside_ = false;
 };
 
 // The group list as the matcher writes it, for a row condition that reads it.
@@ -352,11 +445,14 @@ void WriteGroupList(const TMatchSpans& m, TStringList& groups) {
 }
 
 // The walk over the positions of a line: the next position from p (1-based) at which some
-// ordinary row may begin, and the rows tried there.
+// ordinary row may begin, and the rows tried there. It reads the line from its base on only.
+// `cache` (when given) holds where the rows' needed literals were found by the steps before,
+// kept over their changes of the line; the walk adds what it finds.
 class RowSearch {
  public:
-  RowSearch(const Plan& plan, const TSearchPatList& search, const std::string& line, TMatchSpans& match)
-      : plan_(plan), search_(search), line_(line), size_(static_cast<int>(line.size())), match_(match) {
+  RowSearch(const Plan& plan, const TSearchPatList& search, const TStepLine& line, TMatchSpans& match,
+            TNeededAt* cache = nullptr)
+      : plan_(plan), search_(search), line_(line), size_(line.size), match_(match), cache_(cache) {
     std::fill(blocked_, blocked_ + plan.ordinary.size(), 0);
     std::fill(neededAt_, neededAt_ + plan.ordinary.size(), 0);
   }
@@ -364,12 +460,18 @@ class RowSearch {
   // The first match at p or later, the rows at p taken only from `fromBit` on; at and j (the
   // ordinary row's index in the plan) receive where and which.
   bool Find(int p, size_t fromBit, int& at, size_t& j) {
+    // The positions passed over count as the walk's work on the line.
+    struct Passed {
+      const int from;
+      const int& to;
+      ~Passed() { LineWork += std::max(to - from, 0); }
+    } passed{p, p};
     for (;; ++p, fromBit = 0) {
       // No row matches before the least position the rows are left alone up to.
       if (fromBit == 0 && p < floor_) p = floor_;
       p = Next(p);
       if (p > size_) return false;
-      std::uint64_t rows = plan_.mask[static_cast<unsigned char>(line_[static_cast<size_t>(p - 1)])];
+      std::uint64_t rows = plan_.mask[line_.At(p)];
       if (p == 1) rows |= plan_.startOnly;
       if (fromBit > 0) rows &= fromBit >= 64 ? 0 : ~((std::uint64_t{1} << fromBit) - 1);
       for (; rows != 0; rows &= rows - 1) {
@@ -378,7 +480,7 @@ class RowSearch {
         const std::string& needed = plan_.needed[j];
         if (!needed.empty() && neededAt_[j] < p) {
           // The row's literal is looked for again only when the search has passed the last one found.
-          const int c = FindLiteralText(line_.data(), line_.size(), needed, static_cast<size_t>(p - 1), plan_.fold);
+          const int c = NextNeeded(j, p);
           if (c < 0) {
             Block(j, size_ + 1);
             continue;
@@ -386,17 +488,62 @@ class RowSearch {
           neededAt_[j] = c + 1;
         }
         int resume = 0;
-        if (MatchSpansAt(*search_[static_cast<size_t>(plan_.ordinary[j])], line_.data(), size_, p, plan_.fold, match_,
-                         resume)) {
+        if (MatchSpansAt(*search_[static_cast<size_t>(plan_.ordinary[j])], line_.text, line_.TailSize(),
+                         p - line_.base, plan_.fold, match_, resume, line_.base == 0)) {
+          Rebase(match_, line_.base);
           at = p;
           return true;
         }
-        Block(j, resume);
+        Block(j, resume + line_.base);
       }
     }
   }
 
+  // The spans of a match in the text from the base on, made the line's.
+  static void Rebase(TMatchSpans& m, int base) {
+    if (base == 0) return;
+    for (int g = 0; g < m.Groups; ++g) {
+      if (m.Group[g].From > 0) m.Group[g].From += base;
+      m.Group[g].To += base;
+    }
+    m.Whole.From += base;
+    m.Whole.To += base;
+  }
+
  private:
+  // The line's first occurrence (0-based) of row j's needed literal that begins at position p
+  // (1-based) or later; -1 when there is none.
+  int NextNeeded(size_t j, int p) {
+    const std::string& lit = plan_.needed[j];
+    const int m = static_cast<int>(lit.size());
+    const int from = p - 1;
+    // The first occurrence that begins in [a, b).
+    auto search = [&](int a, int b) {
+      const int end = std::min(b - 1 + m, size_);
+      const int c = FindLiteralText(line_.text, static_cast<size_t>(end - line_.base), lit,
+                                    static_cast<size_t>(a - line_.base), plan_.fold);
+      LineWork += c < 0 ? end - a : c + m - (a - line_.base);
+      return c < 0 ? -1 : c + line_.base;
+    };
+    if (!cache_) return search(from, size_);
+    TNeededAt& k = cache_[j];
+    if (k.Valid && k.Lo <= from) {
+      if (from <= k.At) return k.Found ? k.At : -1;
+    } else if (k.Valid) {
+      // Only the stretch before what is known is searched.
+      const int c = search(from, k.Lo);
+      if (c >= 0) {
+        k = {from, c, true, true};
+        return c;
+      }
+      k.Lo = from;
+      return k.Found ? k.At : -1;
+    }
+    const int c = search(from, size_);
+    k = {from, c < 0 ? size_ : c, c >= 0, true};
+    return c;
+  }
+
   // Row j is not tried before position p.
   void Block(size_t j, int p) {
     blocked_[j] = p;
@@ -410,26 +557,24 @@ class RowSearch {
     if (p == 1 && plan_.startOnly) return 1;
     if (p > size_) return p;
     if (plan_.lonely >= 0) {
-      const void* c = std::memchr(line_.data() + p - 1, plan_.lonely, static_cast<size_t>(size_ - p + 1));
-      return c ? static_cast<int>(static_cast<const char*>(c) - line_.data()) + 1 : size_ + 1;
+      const char* from = line_.text + (p - 1 - line_.base);
+      const void* c = std::memchr(from, plan_.lonely, static_cast<size_t>(size_ - p + 1));
+      return c ? static_cast<int>(static_cast<const char*>(c) - line_.text) + 1 + line_.base : size_ + 1;
     }
-    while (p <= size_ && plan_.mask[static_cast<unsigned char>(line_[static_cast<size_t>(p - 1)])] == 0) ++p;
+    while (p <= size_ && plan_.mask[line_.At(p)] == 0) ++p;
     return p;
   }
 
   const Plan& plan_;
   const TSearchPatList& search_;
-  const std::string& line_;
+  const TStepLine line_;
   const int size_;
   TMatchSpans& match_;
+  TNeededAt* cache_;
   int blocked_[64];  // an ordinary row is not tried before this position
   int floor_ = 0;    // the least of them (kept for small tables only)
   int neededAt_[64];  // where the row's needed literal was last found (0: not looked for)
 };
-
-}  // namespace
-
-namespace {
 
 // The errors of a step are kept and reported once, when the step ends, as the full walk does; a
 // step that meets none does not pay for keeping them.
@@ -452,39 +597,116 @@ class LazyScope {
   bool open_ = false;
 };
 
+// The found context of a match as the full walk hands it to the editor (its FoundSpan): the
+// first group's span when the match has groups, else the whole match's.
+bool FoundSpanOf(const TMatchSpans& m, int& from, int& to) {
+  if (m.Groups == 0 && !m.HasWhole) return false;
+  const TMatchSpan s = m.Groups >= 1 ? m.Group[0] : m.Whole;
+  from = s.From;
+  to = s.To;
+  return from > 0;
+}
+
 }  // namespace
 
-bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace, std::string& out, bool& found) {
-  if (!EDR) return false;
-  TEditRec& e = *EDR;
-  if (e.EditorDriven || e.GroupOpen || !CurrentGroupHeader.empty() || SetcnPending || SetstPending ||
-      ReturnPending || ReturnDue || BlockBreakPending || LineRestored || ContextHasCR || ContextHasLF ||
-      e.StepMode == StepSkipFile || (e.ProtocolKind == 5 && DebugTraceOn))
+int DirectStepKeptLine = -2;
+
+std::int64_t LineWorkDone() { return LineWork; }
+void AddLineWork(std::int64_t characters) { LineWork += characters; }
+
+void ReplaceCounted(std::string& s, size_t pos, size_t length, const char* text, size_t n) {
+  LineWork += static_cast<std::int64_t>(n) + (n != length ? static_cast<std::int64_t>(s.size() - pos - length) : 0);
+  s.replace(pos, length, text, n);
+}
+
+void AssignCounted(std::string& s, const std::string& text) {
+  LineWork += static_cast<std::int64_t>(text.size());
+  s = text;
+}
+
+bool DirectStepStateAllows(const TEditRec& e) {
+  if (e.GroupOpen || !CurrentGroupHeader.empty() || SetcnPending || SetstPending || ReturnPending || ReturnDue ||
+      BlockBreakPending || LineRestored || ContextHasCR || ContextHasLF || e.StepMode == StepSkipFile ||
+      (e.ProtocolKind == 5 && DebugTraceOn))
     return false;
-  // The step dialog shows the finds of the steps it waits for: the full walk fills it. Lines
-  // without a find pass here all the same; the first candidate hands the line over untouched.
-  const bool dialogWaits =
-      EditStepView && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce);
   if (e.ReturnStack && e.ReturnStack->Count() > 0) return false;
   // A position before the line (left by a replacement that shortened it) is tried as position 1,
   // again and again: the full walk's way.
   if (e.LinePos < 0) return false;
-  static Plan plan;
-  if (!plan.Fits(search, e.RowIndex, e.IgnoreCase)) plan.Make(search, replace, e.RowIndex, e.IgnoreCase);
-  if (!plan.usable) return false;
-  if (LineStopWanted()) return false;  // the full walk stops the run as it does
+  // Over the editor's text: a run of the replacement page (the search page's run only selects),
+  // each line standing alone, and a position on the line (an empty line is the full walk's).
+  if (e.EditorDriven && (e.ProtocolKind < 0 || SpanFirstLineLength() > 0 || ShownEditorText || e.LinePos < 1))
+    return false;
+  return true;
+}
+
+TLineCodes CodesOf(const char* text, size_t size) {
+  LineWork += static_cast<std::int64_t>(size);
+  TLineCodes c;
+  const std::string_view t(text, size);
+  c.NoPair = t.find("#13#10") == std::string_view::npos;
+  c.NoCodes = c.NoPair && t.find("#13") == std::string_view::npos && t.find("#10") == std::string_view::npos;
+  return c;
+}
+
+void CodeReach(int from, int length, int size, int& first, int& last) {
+  first = std::max(from - 2, 0);
+  last = std::min(from + length + 2, size);
+}
+
+namespace {
+Plan TheirPlan;  // the plan of the last step
+}  // namespace
+
+const std::vector<std::string>& DirectStepLiterals() { return TheirPlan.needed; }
+
+void TNeededCache::Changed(int from, int oldLength, int newLength, int newSize,
+                           const std::vector<std::string>& literals) {
+  if (PlanId == 0) return;
+  const int d = newLength - oldLength;
+  for (size_t j = 0; j < Rows.size() && j < literals.size(); ++j) {
+    TNeededAt& k = Rows[j];
+    if (!k.Valid) continue;
+    const int m = static_cast<int>(literals[j].size());
+    if (k.Lo >= from + oldLength) {
+      k.Lo += d;
+      k.At += d;
+    } else if (k.Found && k.At + m <= from) {
+      // What is known lies before the change.
+    } else if (k.Found && k.At < from + oldLength) {
+      k.Valid = false;
+    } else {
+      // What is known reaches over the change: its part behind it stays (a literal may begin
+      // in the changed stretch or just before it now).
+      k.Lo = from + newLength;
+      k.At = k.Found ? k.At + d : newSize;
+    }
+  }
+}
+
+TStepOutcome DirectStepCore(const TSearchPatList& search, const TReplacePatList& replace, TStepSource& source,
+                            const std::function<bool()>& stopWanted, TStepEdit& edit, TNeededCache* cache) {
+  TEditRec& e = *EDR;
+  // The step dialog shows the finds of the steps it waits for: the full walk fills it. Lines
+  // without a find pass here all the same; the first candidate hands the line over untouched.
+  const bool dialogWaits =
+      EditStepView && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce);
+  Plan& plan = TheirPlan;
+  if (!plan.Fits(search, e.RowIndex, e.IgnoreCase, e.EditorDriven))
+    plan.Make(search, replace, e.RowIndex, e.IgnoreCase, e.EditorDriven);
+  if (!plan.usable) return TStepOutcome::Declined;
+  // Row conditions read the whole line.
+  const std::string* whole = source.Whole();
+  if (plan.anyConditional && !whole) return TStepOutcome::Declined;
+  if (stopWanted()) return TStepOutcome::Declined;  // the full walk stops the run as it does
 
   if (!e.GroupStack) e.GroupStack = std::make_unique<TStringList>();
   if (!e.ReturnStack) e.ReturnStack = std::make_unique<TStringList>();
-  const std::string& line = e.InputLine;
-  const int size = static_cast<int>(line.size());
+  const int size = source.Size();
   const int pos0 = e.LinePos;
   auto notFound = [&] {
-    out = line;
-    found = false;
-    e.OutputLine = line;
     e.LinePos = size + 1;
-    return true;
+    return TStepOutcome::None;
   };
   if (pos0 > size) return notFound();
 
@@ -495,7 +717,7 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
     LineEndsCRLF = crlfBefore;
     e.LiteralScan = literalBefore;
     e.OutputPos = columnBefore;
-    return false;
+    return TStepOutcome::Declined;
   };
   // Every position the walk tries visits the rows from the record's table row on.
   if (plan.visits) {
@@ -512,7 +734,12 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
   static TMatchSpans match;
   static TStringList groups;
   LazyScope errors;
-  RowSearch rows(plan, search, line, match);
+  const TStepLine line = source.Tail(std::max(firstPos - 1, 0));
+  if (cache && cache->PlanId != plan.id) {
+    cache->PlanId = plan.id;
+    cache->Rows.assign(plan.ordinary.size(), TNeededAt{});
+  }
+  RowSearch rows(plan, search, line, match, cache ? cache->Rows.data() : nullptr);
   int at = 0;
   size_t j = 0;
   size_t fromBit = 0;
@@ -522,15 +749,16 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
       e.LiteralScan = true;
       e.OutputPos = pos0;
       const std::string& literal = plan.literal;
-      const int c = literal.empty() || static_cast<size_t>(firstPos - 1) > line.size()
+      const int c = literal.empty() || firstPos - 1 > size
                         ? -1
-                        : FindLiteralText(line.data(), line.size(), literal, static_cast<size_t>(firstPos - 1),
-                                          plan.fold);
+                        : FindLiteralText(line.text, static_cast<size_t>(line.TailSize()), literal,
+                                          static_cast<size_t>(firstPos - 1 - line.base), plan.fold);
+      LineWork += (c < 0 ? line.TailSize() : c + static_cast<int>(literal.size())) - (firstPos - 1 - line.base);
       if (c < 0) return notFound();
       if (dialogWaits) return handOver();
       match.Groups = 0;
       match.HasWhole = true;
-      match.Whole = {c + 1, c + static_cast<int>(literal.size())};
+      match.Whole = {c + 1 + line.base, c + line.base + static_cast<int>(literal.size())};
       at = firstPos;
       j = 0;
     } else if (!any || !rows.Find(p, fromBit, at, j)) {
@@ -546,14 +774,17 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
     CurrentGroupCount = search[static_cast<size_t>(row)]->GroupCount;
     LastMatchPos = e.LinePos;
     e.MatchStart = -1;
+    // Over the editor's text conditions are not evaluated.
+    if (plan.editor) break;
     int number = 0;
     bool held = true;
     if (plan.conditional[j]) {
       errors.Open();
       WriteGroupList(match, groups);
-      held = EvalContextCondition(&groups, line, row, number);
+      held = EvalContextCondition(&groups, *whole, row, number);
     } else {
-      held = EvalContextCondition(nullptr, line, row, number);
+      static const std::string none;
+      held = EvalContextCondition(nullptr, whole ? *whole : none, row, number);
     }
     TrueConditionNumber = number;
     if (held) break;
@@ -564,42 +795,375 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
       const bool nextRow = plan.rowsAfter[j];
       if (!nextRow && at + 1 > size) return notFound();
       if (!nextRow) e.OutputPos = at + 1;
-      out = line;
-      found = false;
       e.StepMode = StepStop;
       RaiseContextError({ContextErrorCode::EscStop});
       Ui().BusyCursor(false);
-      return true;
+      return TStepOutcome::Halted;
     }
     // The rows after this one are tried at the same position.
   }
 
-  // The replacement, as BuildReplacement builds it.
-  ReplaceStatus.clear();
-  SetcnPending = false;
-  e.GroupExpressionEvaluated = false;
+  // The replacement, as BuildReplacement builds it: over a copy of the found context, or of the
+  // whole line when the replacement reaches outside it.
   const int row = plan.ordinary[j];
-  static std::string work, scratch, value;
+  const TReplacePat1& pattern = *replace[static_cast<size_t>(row)];
+  int lo = match.HasWhole ? match.Whole.From : size + 1, hi = match.HasWhole ? match.Whole.To : 0;
+  for (int g = 0; g < match.Groups; ++g) {
+    const TMatchSpan& s = match.Group[g];
+    lo = std::min(lo, s.From > 0 ? s.From : s.To + 1);
+    hi = std::max(hi, s.To);
+  }
+  if (match.Groups > 0 && !match.HasWhole) lo = std::min(lo, at);  // a literal placed at the position
+  lo = std::clamp(lo, 1, size + 1);
+  hi = std::clamp(hi, lo - 1, size);
+  static std::string window, work, value;
   static std::vector<TBuildEdit> edits;
-  DirectBuild build(*replace[static_cast<size_t>(row)], line, match, at, work, scratch, value, edits);
-  build.Run();
+  int from = lo - 1;
+  int pos = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ReplaceStatus.clear();
+    SetcnPending = false;
+    e.GroupExpressionEvaluated = false;
+    if (attempt == 1) from = 0, hi = size;
+    source.Copy(from, hi, window);
+    LineWork += static_cast<std::int64_t>(window.size());
+    DirectBuild build(pattern, window, from, size, match, at, work, value, edits);
+    build.Run();
+    pos = build.Position();
+    if (!build.Outside()) break;
+  }
   BuildGroupList = nullptr;
   BuildLineRef = nullptr;
   BuildPositionRef = nullptr;
-  int pos = build.Position();
   if (e.ReturnStack->Count() == 0) e.RowIndex = 0;
-  // The result of the find.
-  if (work.find("#13#10") != std::string::npos) {
-    const int before = static_cast<int>(work.size());
-    work = DecodeLineBreaks(work);
-    pos += static_cast<int>(work.size()) - before;
+  // The editor's run hands the found context back as the editor's selection.
+  if (plan.editor && FoundSpanOf(match, e.FoundFirstCol, e.FoundLastCol)) {
+    e.FoundLine = e.LineNumber;
+    NoteSpanEnd(e.FoundLastCol);
+  }
+  edit.From = from;
+  edit.Length = static_cast<int>(window.size());
+  edit.Text = &work;
+  edit.Pos = pos;
+  DirectStepKeptLine = work == window ? 1 : 0;
+  return TStepOutcome::Found;
+}
+
+// ---- The table of one literal replaced by one literal ----
+
+namespace {
+
+// A quoted value as the builder places it: the empty-text mark empty, another unquoted with
+// "#13" and "#10" turned into CR and LF.
+std::string PlacedValue(const std::string& value) {
+  if (value.size() > 1 && value[0] == '"') return value == kEmptyMark ? std::string() : Unquote(DecodeLineBreaks(value), true);
+  return value;
+}
+
+}  // namespace
+
+bool TLiteralRow::Holds(const TSearchPatList& search, const TEditRec& e) const {
+  return Row && e.RowIndex == 0 && search.size() == 1 && search[0].get() == Row && search[0]->Serial == Serial &&
+         e.IgnoreCase == Fold && e.EditorDriven == Editor;
+}
+
+bool LiteralRowOf(const TSearchPatList& search, const TReplacePatList& replace, bool fold, bool editor,
+                  TLiteralRow& row) {
+  row.Row = nullptr;
+  if (search.size() != 1 || !search[0] || replace.empty() || !replace[0]) return false;
+  const TSearchPat1& pat = *search[0];
+  const auto& el = pat.Elems;
+  if (pat.Direct != DirectRowKind::Ordinary || el.size() != 2 || el[0].Kind != SearchElemKind::Literal ||
+      el[1].Kind != SearchElemKind::End)
+    return false;
+  const auto& re = replace[0]->Elems;
+  if (re.size() != 2 || re[0].Kind != ReplaceElemKind::Literal || re[1].Kind != ReplaceElemKind::End ||
+      re[0].Text.empty())
+    return false;
+  if (!editor)
+    if (const Tsrchleg* cond = RowCondition(0); cond && cond->Operators.Count() > 0) return false;
+  SingleLiteralText(pat, fold, row.Search);
+  if (row.Search.empty()) return false;
+  row.Row = &pat;
+  row.Serial = pat.Serial;
+  row.Fold = fold;
+  row.Editor = editor;
+  row.Value = re[0].Text;
+  row.Placed = PlacedValue(row.Value);
+  return true;
+}
+
+TStepOutcome DirectLiteralStep(const TLiteralRow& row, TStepSource& source, TStepEdit& edit) {
+  TEditRec& e = *EDR;
+  if (e.StopRequested) return TStepOutcome::Declined;  // the full walk stops the run as it does
+  if (!e.GroupStack) e.GroupStack = std::make_unique<TStringList>();
+  if (!e.ReturnStack) e.ReturnStack = std::make_unique<TStringList>();
+  const int size = source.Size();
+  const int pos0 = e.LinePos;
+  if (pos0 > size) {
+    e.LinePos = size + 1;
+    return TStepOutcome::None;
+  }
+  // The row is visited at the position, and the matcher searches the rest of the line itself.
+  LineEndsCRLF = false;
+  e.LiteralScan = true;
+  e.OutputPos = pos0;
+  const int firstPos = pos0 == 0 ? 1 : pos0;
+  const TStepLine line = source.Tail(firstPos - 1);
+  const int len = static_cast<int>(row.Search.size());
+  const int c = FindLiteralText(line.text, static_cast<size_t>(line.TailSize()), row.Search,
+                                static_cast<size_t>(firstPos - 1 - line.base), row.Fold);
+  LineWork += (c < 0 ? line.TailSize() : c + len) - (firstPos - 1 - line.base);
+  if (c < 0) {
+    e.LinePos = size + 1;
+    return TStepOutcome::None;
+  }
+  const int from = c + line.base;  // 0-based
+  e.MatchShift = len;
+  CurrentGroupCount = row.Row->GroupCount;
+  LastMatchPos = e.LinePos;
+  e.MatchStart = -1;
+  if (!row.Editor) {
+    static const std::string none;
+    int number = 0;
+    EvalContextCondition(nullptr, none, 0, number);
+    TrueConditionNumber = number;
+  }
+  // The replacement: the literal in place of the find.
+  ReplaceStatus.clear();
+  SetcnPending = false;
+  e.GroupExpressionEvaluated = false;
+  e.MatchStart = from + 1;
+  e.MatchShift = len;
+  e.MatchCount = static_cast<int>(row.Value == kEmptyMark ? 0 : row.Value.size());
+  ReplaceStatus += '@';
+  ReplaceStatus += row.Value;
+  BuildGroupList = nullptr;
+  BuildLineRef = nullptr;
+  BuildPositionRef = nullptr;
+  if (e.ReturnStack->Count() == 0) e.RowIndex = 0;
+  if (row.Editor) {
+    e.FoundFirstCol = from + 1;
+    e.FoundLastCol = from + len;
+    e.FoundLine = e.LineNumber;
+    NoteSpanEnd(e.FoundLastCol);
+  }
+  edit.From = from;
+  edit.Length = len;
+  edit.Text = &row.Placed;
+  edit.Pos = from + static_cast<int>(row.Placed.size());
+  DirectStepKeptLine = row.Placed.compare(0, std::string::npos, line.text + c, static_cast<size_t>(len)) == 0 ? 1 : 0;
+  return TStepOutcome::Found;
+}
+
+// ---- The run record's strings ----
+
+namespace {
+
+// What the direct step knows of the run record's two lines between its calls: after its step
+// with a find OutputLine is InputLine with one stretch changed ("proposed"); after the proposal
+// was taken or refused the two are equal. Known only for the record and line it was made for,
+// and while the lines have the lengths it left them with; an output line edited by hand is not
+// the proposal.
+struct KnownLines {
+  enum Kind { Unknown, Proposed, Equal };
+  Kind kind = Unknown;
+  const TEditRec* rec = nullptr;
+  int line = 0;
+  size_t inputSize = 0, outputSize = 0;
+  int from = 0;              // the changed stretch: [from, from + oldText.size()) of the input
+  std::string oldText;       // ... and [from, from + newLength) of the output
+  int newLength = 0;
+  TLineCodes codes;          // of the output line (both, when equal)
+  bool codesKnown = false;
+  TNeededCache needed;       // of the input line
+
+  bool Holds(const TEditRec& e, Kind k) const {
+    if (kind != k || rec != &e || line != e.LineNumber || e.OutputEditedByHand) return false;
+    if (e.InputLine.size() != inputSize || e.OutputLine.size() != outputSize) return false;
+    return k != Proposed || e.InputLine.compare(static_cast<size_t>(from), oldText.size(), oldText) == 0;
+  }
+  // The two lines are equal (the needed literals stay known when they were of the input line).
+  void SetEqual(const TEditRec& e, bool withCodes, TLineCodes c) {
+    kind = Equal;
+    rec = &e;
+    line = e.LineNumber;
+    inputSize = outputSize = e.InputLine.size();
+    codesKnown = withCodes;
+    codes = c;
+  }
+};
+KnownLines Known;
+
+// The record's strings as the step's source: the whole input line in one piece.
+class RecordSource : public TStepSource {
+ public:
+  explicit RecordSource(const std::string& line) : line_(line) {}
+  int Size() const override { return static_cast<int>(line_.size()); }
+  TStepLine Tail(int) override { return {line_.data(), 0, static_cast<int>(line_.size())}; }
+  void Copy(int from, int to, std::string& out) const override {
+    out.assign(line_, static_cast<size_t>(from), static_cast<size_t>(to - from));
+  }
+  const std::string* Whole() const override { return &line_; }
+
+ private:
+  const std::string& line_;
+};
+
+// The step over the record's lines; out (when given) receives the line to write or show.
+bool RecordStep(const TSearchPatList& search, const TReplacePatList& replace, std::string* out, bool& found) {
+  if (!EDR) return false;
+  TEditRec& e = *EDR;
+  if (!DirectStepStateAllows(e)) return false;
+  const std::string& line = e.InputLine;
+  RecordSource source(line);
+  TStepEdit edit;
+  // What the steps before found of the rows' literals holds while the lines are the ones they left.
+  if (!Known.Holds(e, KnownLines::Equal)) Known.needed.Forget();
+  switch (DirectStepCore(search, replace, source, [] { return LineStopWanted(); }, edit, &Known.needed)) {
+    case TStepOutcome::Declined:
+      return false;
+    case TStepOutcome::None: {
+      found = false;
+      const bool codesKnown = Known.Holds(e, KnownLines::Equal) && Known.codesKnown;
+      const TLineCodes codes = Known.codes;
+      AssignCounted(e.OutputLine, line);
+      Known.SetEqual(e, codesKnown, codes);
+      if (out) AssignCounted(*out, line);
+      return true;
+    }
+    case TStepOutcome::Halted:
+      found = false;
+      if (out) AssignCounted(*out, line);
+      return true;
+    case TStepOutcome::Found:
+      break;
+  }
+  // OutputLine := InputLine with the stretch replaced; in place when the two are known equal.
+  const bool equal = Known.Holds(e, KnownLines::Equal);
+  const bool codesKnown = equal && Known.codesKnown;
+  TLineCodes codes = Known.codes;
+  std::string& output = e.OutputLine;
+  if (equal) {
+    ReplaceCounted(output, static_cast<size_t>(edit.From), static_cast<size_t>(edit.Length), edit.Text->data(),
+                   edit.Text->size());
+  } else {
+    output.assign(line, 0, static_cast<size_t>(edit.From));
+    output += *edit.Text;
+    output.append(line, static_cast<size_t>(edit.From + edit.Length), std::string::npos);
+    AddLineWork(static_cast<std::int64_t>(output.size()));
+  }
+  int pos = edit.Pos;
+  // The stretch where the output differs from the input: [from, from + oldLength) of the input is
+  // [from, from + newLength) of the output.
+  int from = edit.From, oldLength = edit.Length, newLength = static_cast<int>(edit.Text->size());
+  // "#13#10" anywhere in the found line turns its codes into CR and LF: looked for where the
+  // replacement went when the line held none before, else in the whole line.
+  bool decodeAll = false;
+  if (codesKnown && codes.NoPair) {
+    const int size = static_cast<int>(output.size());
+    int first = 0, last = 0;
+    CodeReach(from, newLength, size, first, last);
+    const int a = std::max(from - 5, 0), b = std::min(from + newLength + 5, size);
+    LineWork += b - a;
+    if (std::string_view(output).substr(static_cast<size_t>(a), static_cast<size_t>(b - a)).find("#13#10") ==
+        std::string_view::npos) {
+      codes.NoCodes = codes.NoCodes && CodesOf(output.data() + first, static_cast<size_t>(last - first)).NoCodes;
+    } else if (!codes.NoCodes) {
+      decodeAll = true;
+    } else {
+      // Every code of the line touches the replacement: only that stretch is decoded, and the
+      // stretch that differs from the input reaches over it.
+      const std::string decoded =
+          DecodeLineBreaks(output.substr(static_cast<size_t>(first), static_cast<size_t>(last - first)));
+      const int grow = static_cast<int>(decoded.size()) - (last - first);
+      ReplaceCounted(output, static_cast<size_t>(first), static_cast<size_t>(last - first), decoded.data(),
+                     decoded.size());
+      pos += grow;
+      const int end = std::max(from + newLength, last);  // in the output before the decoding
+      const int lo = std::min(from, first);
+      oldLength = end - (newLength - oldLength) - lo;
+      newLength = end + grow - lo;
+      from = lo;
+      codes = {true, true};
+      DirectStepKeptLine = -1;
+    }
+  } else {
+    codes = CodesOf(output.data(), output.size());
+    decodeAll = !codes.NoPair;
+  }
+  if (decodeAll) {
+    LineWork += static_cast<std::int64_t>(output.size());
+    const int before = static_cast<int>(output.size());
+    output = DecodeLineBreaks(output);
+    pos += static_cast<int>(output.size()) - before;
+    from = 0;
+    oldLength = static_cast<int>(line.size());
+    newLength = static_cast<int>(output.size());
+    codes = {true, true};
+    DirectStepKeptLine = -1;
   }
   found = true;
-  e.OutputLine.swap(work);  // the working text's buffer is kept for the next step
   e.LinePos = pos + 1;
-  e.LineLength = static_cast<int>(e.OutputLine.size());
+  e.LineLength = static_cast<int>(output.size());
+  Known.kind = KnownLines::Proposed;
+  Known.rec = &e;
+  Known.line = e.LineNumber;
+  Known.inputSize = line.size();
+  Known.outputSize = output.size();
+  Known.from = from;
+  Known.oldText.assign(line, static_cast<size_t>(from), static_cast<size_t>(oldLength));
+  Known.newLength = newLength;
+  Known.codes = codes;
+  Known.codesKnown = true;
   if (EditStepView) EditStepView->ShowQuiet();
-  out = e.OutputLine;
+  if (out) AssignCounted(*out, output);
   LineProgressDue();
   return true;
 }
+
+}  // namespace
+
+bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace, std::string& out, bool& found) {
+  return RecordStep(search, replace, &out, found);
+}
+
+bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace, bool& found) {
+  return RecordStep(search, replace, nullptr, found);
+}
+
+void AcceptProposedLine(TEditRec& e) {
+  if (Known.Holds(e, KnownLines::Proposed)) {
+    const int oldLength = static_cast<int>(Known.oldText.size());
+    ReplaceCounted(e.InputLine, static_cast<size_t>(Known.from), Known.oldText.size(),
+                   e.OutputLine.data() + Known.from, static_cast<size_t>(Known.newLength));
+    Known.needed.Changed(Known.from, oldLength, Known.newLength, static_cast<int>(e.InputLine.size()),
+                         DirectStepLiterals());
+    Known.SetEqual(e, Known.codesKnown, Known.codes);
+    return;
+  }
+  AssignCounted(e.InputLine, e.OutputLine);
+  Known.needed.Forget();
+  Known.SetEqual(e, false, {});
+}
+
+void RejectProposedLine(TEditRec& e) {
+  if (Known.Holds(e, KnownLines::Proposed)) {
+    ReplaceCounted(e.OutputLine, static_cast<size_t>(Known.from), static_cast<size_t>(Known.newLength),
+                   Known.oldText.data(), Known.oldText.size());
+    Known.SetEqual(e, false, {});
+    return;
+  }
+  AssignCounted(e.OutputLine, e.InputLine);
+  Known.needed.Forget();
+  Known.SetEqual(e, false, {});
+}
+
+void ForgetKnownLines() {
+  Known.kind = KnownLines::Unknown;
+  Known.needed.Forget();
+}
+
+int LastStepKeptLine() { return DirectStepKeptLine; }
+
+void ForgetLastStep() { DirectStepKeptLine = -2; }

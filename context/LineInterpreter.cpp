@@ -1148,6 +1148,8 @@ bool DirectSteps = true;
 
 void SetDirectLineSteps(bool on) { DirectSteps = on; }
 
+bool DirectLineStepsOn() { return DirectSteps; }
+
 void SetLineSkips(bool on) { LineSkips = on; }
 
 bool LineStopWanted() { return EDR && StopWanted(*EDR); }
@@ -1155,6 +1157,15 @@ bool LineStopWanted() { return EDR && StopWanted(*EDR); }
 void LineProgressDue() {
   if (ProgressEvents.Due()) ShowEditProgress();
 }
+
+bool LineEventsTurn() { return RowEvents.Due(); }
+
+void LineEventsNow() {
+  Ui().ProcessEvents();
+  if (EDR && Ui().EscPressed()) EDR->StopRequested = true;
+}
+
+bool LineProgressTurn() { return ProgressEvents.Due(); }
 
 bool ApplyLineTable(TLineTable& table, std::string& out, bool findOnly) {
   if (!EDR) return false;
@@ -1206,4 +1217,14 @@ bool ApplyContextsToLine(const TSearchPatList& searchList, const TReplacePatList
   }
   CompiledLineTable table(searchList, replaceList);
   return ApplyLineTable(table, out, findOnly);
+}
+
+bool ApplyContextsToRunLine(const TSearchPatList& searchList, const TReplacePatList& replaceList) {
+  if (DirectSteps && EDR) {
+    bool found = false;
+    if (DirectLineStep(searchList, replaceList, found)) return found;
+  }
+  static std::string out;  // the full walk's copy of the line, which the driver does not read
+  CompiledLineTable table(searchList, replaceList);
+  return ApplyLineTable(table, out, false);
 }

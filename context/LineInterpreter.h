@@ -74,6 +74,8 @@ bool ApplyLineTable(TLineTable& table, std::string& out, bool findOnly);
 // tells whether a context was found. findOnly stops after the first search without replacing.
 bool ApplyContextsToLine(const TSearchPatList& searchList, const TReplacePatList& replaceList, std::string& out,
                          bool findOnly);
+// The same for the run driver, which reads what came of the line from the run record.
+bool ApplyContextsToRunLine(const TSearchPatList& searchList, const TReplacePatList& replaceList);
 
 // ---- The run-step dialog as the interpreter fills it ----
 struct TEditStepFill {
@@ -114,6 +116,7 @@ void SetLineEventInterval(std::chrono::milliseconds interval);
 // Tables without structure take the interpreter's direct step (context/DirectStep.h) unless it
 // is switched off; the tests compare it with the full walk.
 void SetDirectLineSteps(bool on);
+bool DirectLineStepsOn();
 // The full walk passes over the positions of a line where no row can begin (on by default; the
 // tests hold it against the walk position by position).
 void SetLineSkips(bool on);
@@ -122,3 +125,8 @@ void SetLineSkips(bool on);
 // stop), and the progress shown when it is due.
 bool LineStopWanted();
 void LineProgressDue();
+// The same in two halves, for a caller that has something to do first when they are due: the
+// gate (true when the events, or the progress, are due now) and what is done then.
+bool LineEventsTurn();
+void LineEventsNow();
+bool LineProgressTurn();

@@ -125,6 +125,8 @@ DirectRowKind DirectKindOf(const std::string& search, const std::string& body, c
     switch (re[k].Kind) {
       case ReplaceElemKind::Empty:
       case ReplaceElemKind::Literal:
+      case ReplaceElemKind::NewLine:
+      case ReplaceElemKind::Delete:
       case ReplaceElemKind::End:
         break;
       case ReplaceElemKind::Hash: {

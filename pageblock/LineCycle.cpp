@@ -10,6 +10,7 @@
 #include "context/ContextLists.h"
 #include "context/ContextMatcher.h"
 #include "context/ContextState.h"
+#include "context/DirectStep.h"
 #include "context/LineInterpreter.h"
 #include "context/LineSpan.h"
 #include "foundation/Messages.h"
@@ -47,8 +48,10 @@ bool Backward(const TEditRec& e) { return e.EditorDriven && (e.SearchDirection =
 //
 // With lines joined behind the line (a context that runs on over line ends) a context begins on
 // the line itself and, when the cut is the joined text's end, may run on into the joined lines.
-int LastContextStart(const TEditRec& e, const std::string& line, int cut) {
-  cut = std::min(cut, static_cast<int>(line.size()));
+// The line is read through `text` only up to the cut (it may hold the line's first `cut`
+// characters only); `size` is the line's length.
+int LastContextStart(const TEditRec& e, const char* text, int size, int cut) {
+  cut = std::min(cut, size);
   const int spanEnd = SpanFirstLineLength();
   const int from = spanEnd > 0 ? std::min(cut, spanEnd) : cut;
   // The characters any of the contexts can begin with (when each of them says): a position
@@ -78,20 +81,30 @@ int LastContextStart(const TEditRec& e, const std::string& line, int cut) {
     }
   if (count != 1) only = -1;
   static TMatchSpans spans;
-  for (int q = from; q >= 1; --q) {
+  // The characters passed over count as the run's work on the line.
+  int q = from;
+  struct Passed {
+    const int from;
+    const int& at;
+    ~Passed() { AddLineWork(from - std::max(at, 0)); }
+  } passed{from, q};
+  for (; q >= 1; --q) {
     if (byFirst) {
       if (only >= 0) {
-        const void* f = ::memrchr(line.data(), only, static_cast<size_t>(q));
-        if (!f) return 0;
-        q = static_cast<int>(static_cast<const char*>(f) - line.data()) + 1;
+        const void* f = ::memrchr(text, only, static_cast<size_t>(q));
+        if (!f) {
+          q = 0;
+          return 0;
+        }
+        q = static_cast<int>(static_cast<const char*>(f) - text) + 1;
       } else {
-        const unsigned char c = static_cast<unsigned char>(line[static_cast<size_t>(q) - 1]);
+        const unsigned char c = static_cast<unsigned char>(text[static_cast<size_t>(q) - 1]);
         if (!((bits[c >> 6] >> (c & 63)) & 1u)) continue;
       }
     }
     for (const auto& pat : SearchPatList) {
       int resume = 0;
-      if (pat && MatchSpansAt(*pat, line.data(), cut, q, e.IgnoreCase, spans, resume)) return q;
+      if (pat && MatchSpansAt(*pat, text, cut, q, e.IgnoreCase, spans, resume)) return q;
     }
   }
   return 0;
@@ -159,17 +172,40 @@ bool Transform(TEditRec& e, std::string& out) {
   switch (e.PageIndex) {
     case 1: return DecodeEditLine(out);
     case 2: return ConvertLineCase(out);
-    default: return ApplyContextsToLine(SearchPatList, ReplacePatList, out, false);
+    default: return ApplyContextsToRunLine(SearchPatList, ReplacePatList);
   }
 }
 
-// The passes over the current line (step 4 of the line cycle).
-Pass RunPasses(TEditRec& e) {
+// The passes of a run to the end of a line hold the line in a sweep from the second pass on, when
+// the first one was a direct step with a find: a pass then costs what it reads and changes. The
+// record's InputLine and OutputLine stand for the line again whenever anything else may read
+// them (events, a question, the way out of the passes).
+TLineSweep& LineSweep() {
+  static TLineSweep sweep;
+  return sweep;
+}
+
+// The passes over the current line (step 4 of the line cycle). freshLine: the line has just been
+// read (InputLine is the line as read).
+Pass RunPasses(TEditRec& e, bool freshLine) {
   static std::string out;  // kept between lines: no allocation per line
+  TLineSweep& sweep = LineSweep();
+  // The record stands for the line again.
+  auto give = [&sweep] {
+    if (sweep.Active()) sweep.End();
+  };
+  // Whether the line in hand is the line as read: 1, 0, or -1 when not known (a resumed line is
+  // compared when it matters).
+  int inputSame = freshLine ? 1 : -1;
+  bool sweepRefused = false;  // the sweep declined a step of this line: the passes stay with the record
   for (;;) {
-    const bool due = RunEventsDue();
-    if (due && !ProcessRunEvents()) return Pass::RecordGone;
+    const bool due = RunEventsDue() && (!sweep.Active() || sweep.MayPause());
+    if (due) {
+      give();  // the windows may read the record while events run
+      if (!ProcessRunEvents()) return Pass::RecordGone;
+    }
     if (e.StopRequested) {
+      give();
       Ui().BusyCursor(false);
       e.StepMode = StepStop;
       // The line leaves as it stands: the passes before the stop are kept, nothing is lost.
@@ -178,12 +214,18 @@ Pass RunPasses(TEditRec& e) {
     }
     FillPositionInfo(e);
     if (due) ShowEditProgress();
-    bool found;
+    bool found = false;
     int backStart = 0;
     if (Backward(e) && e.StepMode != StepSkipFile) {
       // The pass starts where the last context before the cut begins; none ends the line.
-      backStart = LastContextStart(e, e.InputLine, e.LineLength);
+      if (sweep.Active()) {
+        const int cut = std::min(e.LineLength, sweep.Size());
+        backStart = LastContextStart(e, sweep.Front(cut), sweep.Size(), e.LineLength);
+      } else {
+        backStart = LastContextStart(e, e.InputLine.data(), static_cast<int>(e.InputLine.size()), e.LineLength);
+      }
       if (backStart == 0) {
+        give();
         e.OutputLine = e.InputLine;
         return Pass::LineDone;
       }
@@ -191,14 +233,31 @@ Pass RunPasses(TEditRec& e) {
     }
     if (e.StepMode == StepSkipFile) {
       // The rest of the file stays as it is (replacements accepted earlier in the line stay).
+      give();
       e.OutputLine = e.InputLine;
       found = false;
     } else {
-      found = Transform(e, out);
-      if (!EDR) return Pass::RecordGone;
+      ForgetLastStep();
+      bool taken = false;
+      if (sweep.Active()) {
+        taken = sweep.Step(found);
+        if (!taken) {
+          sweepRefused = true;
+          give();
+        }
+      }
+      if (!taken) found = Transform(e, out);
+      if (!EDR) {
+        sweep.Drop();
+        return Pass::RecordGone;
+      }
       // Stopped in the middle of its scan, the line leaves as it stands.
-      if (!found && e.StepMode == StepStop) e.OutputLine = e.InputLine;
+      if (!found && e.StepMode == StepStop) {
+        give();
+        e.OutputLine = e.InputLine;
+      }
       if (ReplaceStatus.find("ERR") != std::string::npos) {
+        give();
         const std::string q = TranslateStr("Ошибка редактирования:") + kCrLf + ReplaceStatus + kCrLf +
                               TranslateStr("Прервать редактирование?");
         if (Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes) {
@@ -211,14 +270,28 @@ Pass RunPasses(TEditRec& e) {
         ReplaceStatus.clear();
       }
     }
+    const int kept = LastStepKeptLine();
     if (found) {
       if (e.StatisticsOn && !e.Statistics.empty()) ++e.Statistics[static_cast<size_t>(e.StatisIndex)].FoundContexts;
       ++e.FoundCount;
       e.FileChanged = true;
       e.LineChanged = true;
-      const bool same = e.OutputLine == e.SavedInputLine;
-      if (!(same && e.GroupExpressionEvaluated)) e.LineTouched = true;
-      if (!same) e.FileAltered = true;
+      // Whether the line now is the line as read matters only until the file's text has been
+      // found changed (or for a group expression's find); a step that kept the line's characters
+      // leaves it as the line before it was.
+      int same = -1;
+      if (!e.FileAltered || e.GroupExpressionEvaluated) {
+        if (sweep.Active()) same = sweep.SameAsRead() ? 1 : 0;
+        else if (kept == 1 && inputSame >= 0) same = inputSame;
+        else if (kept == 0 && inputSame == 1) same = 0;
+        else {
+          AddLineWork(static_cast<std::int64_t>(e.OutputLine.size()));
+          same = e.OutputLine == e.SavedInputLine ? 1 : 0;
+        }
+      }
+      if (!(same == 1 && e.GroupExpressionEvaluated)) e.LineTouched = true;
+      if (same == 0) e.FileAltered = true;
+      inputSame = same;
     } else {
       RestartTableRow(false);
     }
@@ -229,20 +302,36 @@ Pass RunPasses(TEditRec& e) {
       if (Backward(e)) e.LinePos = e.LineLength = std::max(backStart - 1, 0);
     }
     if (found && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce)) {
+      give();
       if (e.EditorDriven) e.ChoicePending = e.ProtocolKind >= 0;
       return Pass::Interactive;
     }
+    // The proposal becomes the line the next pass reads.
+    auto accept = [&] {
+      if (sweep.Active()) {
+        sweep.Accept();
+      } else if (sweepRefused || kept < -1 || e.PageIndex != 0 || !DirectLineStepsOn() ||
+                 !sweep.Begin(SearchPatList, ReplacePatList, inputSame)) {
+        AcceptProposedLine(e);
+      }
+    };
     if (Backward(e)) {
-      if (!found || e.LineLength <= 0 || e.StepMode == StepSkipFile) return Pass::LineDone;
-      e.InputLine = e.OutputLine;
+      if (!found || e.LineLength <= 0 || e.StepMode == StepSkipFile) {
+        give();
+        return Pass::LineDone;
+      }
+      accept();
       RestartTableRow(true);
       continue;
     }
-    if (static_cast<int>(e.OutputLine.size()) < e.LinePos || e.StepMode == StepSkipFile || !found)
+    const int outSize = sweep.Active() ? sweep.Size() : static_cast<int>(e.OutputLine.size());
+    if (outSize < e.LinePos || e.StepMode == StepSkipFile || !found) {
+      give();
       return Pass::LineDone;
-    const int column = static_cast<int>(e.SavedInputLine.size()) + e.LinePos - static_cast<int>(e.OutputLine.size());
+    }
+    const int column = static_cast<int>(e.SavedInputLine.size()) + e.LinePos - outSize;
     if (column > e.OutputPos) e.OutputPos = column;
-    e.InputLine = e.OutputLine;
+    accept();
     RestartTableRow(true);
   }
 }
@@ -351,12 +440,11 @@ TLineCycleEnd RunLineCycle() {
     const bool resumed = e.LineNumber == e.PrevLineNumber;
     if (stopping && !resumed && e.InputLine.empty() && !e.LineChanged) return TLineCycleEnd::FileEnd;
 
-    // 2. Which line (the buffer is kept between lines: no allocation per line).
+    // 2. Which line (the buffer is kept between lines: no allocation per line). A resumed line
+    // is the one in hand.
     static std::string line;
     bool pastEnd = false;
-    if (resumed) {
-      line = e.SavedInputLine;
-    } else {
+    if (!resumed) {
       // Lines outside the line range of the context page go to the output as they are.
       if (e.PageIndex == 0 && PageRunOptions.LineRangeOn &&
           (e.LineNumber < LineRangeFirst || (LineRangeLast != -1 && e.LineNumber > LineRangeLast))) {
@@ -383,6 +471,7 @@ TLineCycleEnd RunLineCycle() {
 
     // 3. Start or resume the line.
     bool finished = false;
+    bool fresh = false;
     if (e.LineChanged || !e.InputLine.empty()) {
       if (e.LinePos > static_cast<int>(e.InputLine.size())) {
         e.OutputLine = e.InputLine;
@@ -393,8 +482,10 @@ TLineCycleEnd RunLineCycle() {
         if (column > e.OutputPos) e.OutputPos = column;
       }
     } else {
-      e.InputLine = line;
-      e.SavedInputLine = line;
+      fresh = true;
+      const std::string& read = resumed ? e.SavedInputLine : line;
+      if (&read != &e.SavedInputLine) e.SavedInputLine = read;
+      e.InputLine = read;
       e.LinePos = e.InputLine.empty() ? 0 : 1;
       e.LineLength = pastEnd ? 0 : static_cast<int>(e.InputLine.size());
       if (e.LineNumber == 1) e.LineStartOffset = 0;
@@ -414,7 +505,7 @@ TLineCycleEnd RunLineCycle() {
 
     // 4. Passes.
     if (!finished) {
-      switch (RunPasses(e)) {
+      switch (RunPasses(e, fresh)) {
         case Pass::Interactive: return TLineCycleEnd::Interactive;
         case Pass::RunEnd: return TLineCycleEnd::RunEnd;
         case Pass::RecordGone: return TLineCycleEnd::RecordGone;

@@ -13,6 +13,7 @@
 #include "context/BoundaryRows.h"
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
+#include "context/DirectStep.h"
 #include "context/LineInterpreter.h"
 #include "context/RowConditions.h"
 #include "foundation/CodeTables.h"
@@ -987,12 +988,12 @@ void RunEditStep(int code) {
     case StepReplaceFile:
     case StepReplaceType:
     case StepReplaceAll:
-      e.InputLine = e.OutputLine;
+      AcceptProposedLine(e);
       e.RowIndex = 0;
       e.LineChanged = true;
       break;
     case StepSkipOnce:
-      e.OutputLine = e.InputLine;
+      RejectProposedLine(e);
       if (ConvertsWholeLines(e)) {
         // A conversion's line is left as it was read; the next line follows.
         e.LinePos = static_cast<int>(e.InputLine.size()) + 1;

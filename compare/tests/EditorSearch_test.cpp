@@ -12,6 +12,8 @@
 
 #include "compare/EditorSearch.h"
 #include "context/ContextState.h"
+#include "context/DirectStep.h"
+#include "context/LineInterpreter.h"
 #include "editor/EditOps.h"
 #include "editor/ViewText.h"
 #include "foundation/CodeTables.h"
@@ -374,6 +376,84 @@ TEST_F(EditorSearchTest, FromTheEndStartsAtTheEndBeforeTheIndexReachesIt) {
   SetPage(0, {{"кот", ""}}, SearchFromEnd);
   ASSERT_EQ(BeginEditorSearch(rec, 0), TSearchStart::Ran);
   EXPECT_EQ(rec.SelFirstLine, 100001);
+}
+
+// "От начала файла" over a text that is one long line, while the index pass behind the open file
+// has not reached the line's end: the search starts on that line (it had been refused, the caret
+// "outside the text", as no line was counted yet).
+TEST_F(EditorSearchTest, FromTheStartStartsOnAFirstLineTheIndexHasNotEnded) {
+  std::string text;
+  while (text.size() < (1u << 20) + 1000) text += "xx кот yy ";
+  path = WriteProgramFile("searched.txt", text);
+  ResetEditState(rec);
+  rec.FileName = path;
+  TPos size = 0;
+  ASSERT_TRUE(LoadFileIntoPieces(rec, path, size, false));
+  ASSERT_FALSE(rec.Pieces.Indexed());
+  ResetEditorSearch(rec);
+  SetPage(0, {{"кот", ""}}, SearchFromStart);
+  ASSERT_EQ(BeginEditorSearch(rec, 0), TSearchStart::Ran);
+  EXPECT_EQ(rec.SelFirstLine, 1);
+  EXPECT_EQ(rec.SelFirstCol, 4);
+  EXPECT_EQ(TestUi().Texts("message"), Lines{});
+}
+
+// One line without a line end, "xx кот yy " over and over, and the same with a lone CR behind
+// every eighth unit (no line end to the editor either), replaced the ways a run of the
+// replacement page goes: from the start to the end of the text ("До конца текущего файла" at
+// the first find), backward from the end, and every find answered "Единичная замена". The text is
+// what replacing every occurrence gives, one undo takes the run back, and the run's work on the
+// line (LineWorkDone: the characters its passes copied, moved, compared or searched through)
+// grows with the line: four times the line, at most five times the work. Every find had copied
+// the whole line more than once: the work grew with the square of the line.
+TEST_F(EditorSearchTest, ReplacementsInOneLongLineWorkInProportionToTheLine) {
+  // No events in between: what the passes do is all that is counted.
+  SetRunEventInterval(std::chrono::hours(24));
+  SetLineEventInterval(std::chrono::hours(24));
+  struct Way {
+    const char* name;
+    int direction, chooser;
+    bool loneCR;
+    std::string replacement;
+  };
+  const Way ways[] = {
+      {"to the end", SearchFromStart, StepReplaceFile, false, "пёс"},
+      {"to the end", SearchFromStart, StepReplaceFile, false, "собака"},
+      {"backward", SearchFromEnd, StepReplaceFile, false, "пёс"},
+      {"backward", SearchFromEnd, StepReplaceFile, false, "собака"},
+      {"one by one", SearchFromStart, StepReplaceOnce, false, "пёс"},
+      {"lone CR, to the end", SearchFromStart, StepReplaceFile, true, "собака"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(std::string(way.name) + ", кот -> " + way.replacement);
+    std::int64_t work[2] = {0, 0};
+    for (int units : {2000, 8000}) {
+      std::string text;
+      for (int k = 0; k < units; ++k) {
+        text += "xx кот yy ";
+        if (way.loneCR && k % 8 == 7) text += '\r';
+      }
+      Open(text);
+      ASSERT_EQ(rec.LineCount, 1);
+      SetPage(1, {{"кот", way.replacement}}, way.direction);
+      EditorSearchHost.ExecStepDialog = [chooser = way.chooser] {
+        while (EDR && EDR->ChoicePending) {
+          EDR->ChoicePending = false;
+          RunEditStep(chooser);
+        }
+      };
+      const std::int64_t before = LineWorkDone();
+      ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+      work[units == 8000] = LineWorkDone() - before;
+      EXPECT_EQ(Text(), ReplaceAll(text, "кот", way.replacement));
+      EXPECT_EQ(rec.History.size(), 1u);
+      ASSERT_TRUE(UndoEdit(rec));
+      EXPECT_EQ(Text(), text);
+      FreeEditRec();
+    }
+    EXPECT_LE(work[1], 5 * work[0]) << "work " << work[0] << " for one line, " << work[1] << " for four times it";
+  }
+  SetLineEventInterval(std::chrono::milliseconds(50));
 }
 
 // In a text held in KOI8-R or DOS (866) the replacement to the end goes through the work file too:

@@ -13,6 +13,7 @@
 #include "context/ContextMatcher.h"
 #include "context/ContextState.h"
 #include "context/DirectStep.h"
+#include "context/DirectStepCore.h"
 #include "context/LineInterpreter.h"
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
@@ -40,10 +41,11 @@ class QuietView : public TEditStepView {
   void TrimStatusAtBrace() override {}
 };
 
-// Everything a call leaves behind that the driver, the dialog or a later row can read.
-std::string Snapshot(bool found, const std::string& out) {
+// Everything a call leaves behind that the driver, the dialog or a later row can read (line:
+// the line the call proposes, the record's OutputLine unless the line is held elsewhere).
+std::string Snapshot(bool found, const std::string& out, const std::string* line = nullptr) {
   const TEditRec& e = *EDR;
-  std::string s = std::string(found ? "found" : "none") + " out=[" + out + "] line=[" + e.OutputLine + "]";
+  std::string s = std::string(found ? "found" : "none") + " out=[" + out + "] line=[" + (line ? *line : e.OutputLine) + "]";
   for (const auto& [name, v] :
        std::vector<std::pair<const char*, int>>{{"pos", e.LinePos},
                                                 {"len", e.LineLength},
@@ -63,7 +65,10 @@ std::string Snapshot(bool found, const std::string& out) {
                                                 {"failed", ConditionFailed},
                                                 {"crlf", LineEndsCRLF},
                                                 {"setcn", SetcnPending},
-                                                {"stacks", e.GroupStack != nullptr && e.ReturnStack != nullptr}})
+                                                {"stacks", e.GroupStack != nullptr && e.ReturnStack != nullptr},
+                                                {"foundline", e.FoundLine},
+                                                {"foundfirst", e.FoundFirstCol},
+                                                {"foundlast", e.FoundLastCol}})
     s += std::string(" ") + name + "=" + std::to_string(v);
   s += " status=[" + ReplaceStatus + "] lval=[" + CondValueLeft + "] rval=[" + CondValueRight + "]";
   return s;
@@ -88,8 +93,10 @@ void RestartRow() {
 // direct step. dialog: a step dialog exists and the run goes on without asking (step mode 14),
 // or, with a waiting step mode (10, 11, 21), the dialog waits for the finds.
 // skips: the full walk passes over positions where no row can begin.
+// editorSeed >= 0: the lines are the editor's text (a run of its replacement page), each line's
+// search starting at a column drawn with that seed (the caret's column, or a backward run's start).
 Walk Drive(const Table& rows, const Lines& lines, bool direct, bool ignoreCase, bool dialog, int waiting = 0,
-           bool skips = true) {
+           bool skips = true, int editorSeed = -1) {
   Walk r;
   LangRun = TLangRunState{};
   ResetContextStateForTests();
@@ -107,6 +114,11 @@ Walk Drive(const Table& rows, const Lines& lines, bool direct, bool ignoreCase, 
   TEditRec& e = *EDR;
   ResetEditFileState();
   e.IgnoreCase = ignoreCase;
+  std::mt19937 columns(static_cast<unsigned>(std::max(editorSeed, 0)));
+  if (editorSeed >= 0) {
+    e.EditorDriven = true;
+    e.ProtocolKind = 1;
+  }
   e.StepMode = dialog ? (waiting ? waiting : StepReplaceAll) : StepStart;
   QuietView view;
   if (dialog) EditStepView = &view;
@@ -116,6 +128,7 @@ Walk Drive(const Table& rows, const Lines& lines, bool direct, bool ignoreCase, 
   for (e.LineNumber = 1; e.LineNumber <= e.FileLineCount && e.StepMode != StepStop; ++e.LineNumber) {
     e.InputLine = lines[static_cast<size_t>(e.LineNumber - 1)];
     e.LinePos = e.InputLine.empty() ? 0 : 1;
+    if (editorSeed >= 0 && !e.InputLine.empty()) e.LinePos = 1 + static_cast<int>(columns() % e.InputLine.size());
     RestartRow();
     for (int pass = 0; pass < 200; ++pass) {
       std::string shown;
@@ -153,10 +166,11 @@ const std::vector<std::string> Searches = {
 };
 // Rows that need the full walk; a table holding one of them is walked fully.
 const std::vector<std::string> GeneralSearches = {"|1|%%кот", "|[1^^xy=1]|ab"};
-const std::vector<std::string> Replaces = {"",     "Z",   "#2#1", "#1",       "\"\"", "\"q\"", "A#1B",
-                                           "#1-",  "лето", "#2",  "@#13@#10", "X#2Y#1", "#1#1", "\"a#13\""};
+const std::vector<std::string> Replaces = {"",     "Z",   "#2#1", "#1",       "\"\"", "\"q\"", "A#1B",  "#1-",
+                                           "лето", "#2",  "@#13@#10", "X#2Y#1", "#1#1", "\"a#13\"", "%", "a$b",
+                                           "#2%",  "$#1", "#1$%"};
 // Replacements only the full walk builds.
-const std::vector<std::string> GeneralReplaces = {"#[\"v\"]", "%", "a$b", "#*"};
+const std::vector<std::string> GeneralReplaces = {"#[\"v\"]", "#*"};
 const std::vector<std::string> Words = {"кот", "Кот", "собака", "12:45", "ab", "abc", "cd", "x123", "\"q\"", "год",
                                         "дом", "a", "zz", "f(a+1)", "#13#10", "Иван", "Petr", "ёж", "ABC", "1:2:3",
                                         "мой", "abab", "acc", "b", "ёлка", "x", "9"};
@@ -401,4 +415,211 @@ TEST(DirectStep, TheFullWalkPassingOverPositionsGivesWhatItGivesPositionByPositi
   }
   // The comparison means something only when the tables find: about a third of the calls do.
   EXPECT_GT(found, calls / 5) << found << " of " << calls;
+}
+
+TEST(DirectStep, OverTheEditorsTextGivesWhatTheFullWalkGives) {
+  // The editor's replacement page runs its table over the editor's text: row conditions are not
+  // evaluated there, boundary rows are searched as any other, a line's search begins at a column
+  // (the caret's, or where a backward run goes on), and the found context becomes the editor's
+  // selection. The direct step takes such runs as the full walk does.
+  std::mt19937 rng(45);
+  long direct = 0, calls = 0;
+  for (int round = 0; round < 6000; ++round) {
+    const Table t = MakeTable(rng, round % 10 == 0);
+    const Lines lines = MakeLines(rng);
+    const bool ignoreCase = round % 3 == 0;
+    const bool dialog = round % 4 == 1;
+    const int waiting = round % 8 == 5 ? StepReplaceOnce : 0;
+    const int seed = static_cast<int>(rng() % 1000);
+    const Walk full = Drive(t, lines, false, ignoreCase, dialog, waiting, true, seed);
+    const Walk fast = Drive(t, lines, true, ignoreCase, dialog, waiting, true, seed);
+    ASSERT_EQ(fast.calls, full.calls) << Describe(t, lines) << "\nignore case " << ignoreCase << ", seed " << seed;
+    ASSERT_EQ(fast.shown, full.shown) << Describe(t, lines);
+    ASSERT_EQ(fast.messages, full.messages) << Describe(t, lines);
+    ASSERT_EQ(fast.quiet, full.quiet) << Describe(t, lines);
+    direct += fast.direct;
+    calls += static_cast<long>(fast.calls.size());
+  }
+  EXPECT_GT(direct, calls / 2) << direct << " of " << calls;
+}
+
+namespace {
+
+// How the passes over one line take the line a step proposed as the line of the next pass.
+enum class Take {
+  Copy,    // InputLine := OutputLine, the whole line
+  Accept,  // AcceptProposedLine: what the step changed
+  Sweep,   // the line held in a sweep from the first direct find on
+};
+
+struct LineWalk {
+  std::vector<std::string> passes;  // a snapshot per pass
+  std::string input, output;        // the record's lines after the passes
+  long swept = 0;                   // passes the sweep took
+};
+
+// Where a backward pass begins: the last position up to the cut where a row matches in the
+// line's first `cut` characters (the driver's own search, position by position).
+int LastStart(const char* text, int size, int cut, bool fold) {
+  cut = std::min(cut, size);
+  for (int q = cut; q >= 1; --q)
+    for (const auto& pat : SearchPatList) {
+      TMatchSpans m;
+      int resume = 0;
+      if (pat && MatchSpansAt(*pat, text, cut, q, fold, m, resume)) return q;
+    }
+  return 0;
+}
+
+// One line through its passes as the run driver takes them to the line's end (step mode 14),
+// forward from `start`, or backward over its first `start` characters (over the editor's text).
+LineWalk DriveLine(const Table& rows, const std::string& text, bool ignoreCase, bool editor, bool backward, bool dialog,
+                   int start, Take take) {
+  LineWalk r;
+  LangRun = TLangRunState{};
+  ResetContextStateForTests();
+  CreateEditRec();
+  CreateSysStores();
+  TestUi().Clear();
+  ContextTable t;
+  t.Titles = {"", "Поиск", "Замена", ""};
+  for (const auto& [s, p] : rows) t.Rows.push_back({"", s, p, ""});
+  if (!Raise(BuildContextLists(t))) {
+    r.passes.push_back("no table");
+    FreeEditRec();
+    return r;
+  }
+  TEditRec& e = *EDR;
+  ResetEditFileState();
+  e.IgnoreCase = ignoreCase;
+  e.EditorDriven = editor;
+  e.ProtocolKind = editor ? 1 : 0;
+  e.StepMode = StepReplaceAll;
+  QuietView view;
+  if (dialog) EditStepView = &view;
+  e.FileLineCount = e.LineNumber = 1;
+  e.InputLine = e.SavedInputLine = text;
+  e.LinePos = backward ? start : std::max(start, 1);
+  e.LineLength = backward ? start : static_cast<int>(text.size());
+  RestartRow();
+  TLineSweep sweep;
+  std::string line, before = text;
+  for (int pass = 0; pass < 3000; ++pass) {
+    int q = 0;
+    if (backward) {
+      const int size = sweep.Active() ? sweep.Size() : static_cast<int>(e.InputLine.size());
+      const char* front = sweep.Active() ? sweep.Front(std::min(e.LineLength, size)) : e.InputLine.data();
+      q = LastStart(front, size, e.LineLength, ignoreCase);
+      if (q == 0) break;
+      e.LinePos = q;
+    }
+    bool found = false;
+    ForgetLastStep();
+    const bool taken = sweep.Active() && sweep.Step(found);
+    if (taken) ++r.swept;
+    if (sweep.Active() && !taken) sweep.End();
+    if (!taken) found = ApplyContextsToRunLine(SearchPatList, ReplacePatList);
+    if (sweep.Active()) sweep.CopyTo(line);
+    else line = e.OutputLine;
+    r.passes.push_back(Snapshot(found, "", &line));
+    if (!found || e.StepMode == StepStop) break;
+    // What the step says of the line it left: the same characters or others; the sweep's word
+    // on the line as read.
+    const int kept = LastStepKeptLine();
+    if (kept >= 0) EXPECT_EQ(kept == 1, line == before) << "way " << static_cast<int>(take) << " pass " << pass << " [" << before << "] -> [" << line << "] " << Describe(rows, {text});
+    if (sweep.Active()) EXPECT_EQ(sweep.SameAsRead(), line == e.SavedInputLine) << "pass " << pass;
+    before = line;
+    if (backward) {
+      e.LinePos = e.LineLength = std::max(q - 1, 0);
+      if (e.LineLength <= 0) break;
+    } else if (static_cast<int>(line.size()) < e.LinePos) {
+      break;
+    }
+    switch (take) {
+      case Take::Copy:
+        e.InputLine = e.OutputLine;
+        break;
+      case Take::Accept:
+        AcceptProposedLine(e);
+        break;
+      case Take::Sweep:
+        if (sweep.Active()) sweep.Accept();
+        else if (kept < -1 || !sweep.Begin(SearchPatList, ReplacePatList, line == e.SavedInputLine ? 1 : 0))
+          AcceptProposedLine(e);
+        break;
+    }
+    RestartRow();
+  }
+  if (sweep.Active()) sweep.End();
+  r.input = e.InputLine;
+  r.output = e.OutputLine;
+  // The sweep tells the step dialog once that its finds go on quietly.
+  r.passes.push_back("quiet " + std::to_string(view.quiet > 0) + " messages " + std::to_string(TestUi().Texts("message").size()));
+  EditStepView = nullptr;
+  FreeContextLists(SearchPatList, ReplacePatList);
+  FreeSysLists();
+  FreeEditRec();
+  return r;
+}
+
+// Words for long lines: the codes "#13" and "#10" the found lines turn into CR and LF among them.
+const std::vector<std::string> LongLineWords = {"кот", "Кот", "собака", "12:45", "ab", "abc", "cd", "x123", "год", "дом",
+                                                "a", "#13#10", "#13", "#10", "3#10", "#1", "Иван", "Petr", "ab#1",
+                                                "1:2:3", "мой", "abab", "b", "x", "9", "\"q\""};
+
+std::string LongLine(std::mt19937& rng) {
+  const std::vector<std::string>& pool = rng() % 2 ? LongLineWords : NeededWords;
+  std::string line;
+  for (int w = static_cast<int>(rng() % 60) + 10; w > 0; --w) {
+    if (!line.empty()) line += rng() % 5 == 0 ? "  " : " ";
+    line += pool[rng() % pool.size()];
+  }
+  return line;
+}
+
+}  // namespace
+
+TEST(DirectStep, PassesOverALineGiveTheSameHoweverTheLineIsTakenOn) {
+  // A run to the end of a line takes each find's proposal as the line of the next pass: by a
+  // copy of the whole line, by patching only what the step changed, or held in a sweep with a
+  // gap where the search goes on. Forward and backward, over files and over the editor's text,
+  // every pass must leave the same line, positions, run record and cells, and the record the
+  // same lines at the end; the sweep's word on whether the line is the line as read, and the
+  // step's on whether it kept the line's characters, must be true.
+  std::mt19937 rng(61);
+  // Two tables in three without row conditions: a sweep over a file's line leaves a table whose
+  // conditions read the whole line to the record's strings.
+  // Rows needing a literal among them: where it stands on the line is kept from step to step.
+  std::vector<std::string> plain = NeededSearches;
+  for (const std::string& c : Searches)
+    if (c.find('[') == std::string::npos || c[0] != '|') plain.push_back(c);
+  long swept = 0, passes = 0;
+  // One round in four a table of one literal replaced by one literal, which the sweep takes
+  // by a step of its own.
+  const std::vector<std::string> literals = {"кот", "Кот", "ab", "a", "#1", "3", "\"q\"", "x1"};
+  const std::vector<std::string> values = {"пёс", "Z", "\"\"", "\"q\"", "\"a#13\"", "abab", "\"#13#10\"", "x", "#"};
+  for (int round = 0; round < 800; ++round) {
+    const Table t = round % 4 == 0 ? Table{{literals[rng() % literals.size()], values[rng() % values.size()]}}
+                                   : MakeTable(rng, round % 12 == 0, round % 3 ? plain : Searches);
+    const std::string text = LongLine(rng);
+    const bool ignoreCase = round % 3 == 0;
+    const bool backward = round % 4 == 3;
+    const bool editor = backward || round % 4 == 2;
+    const bool dialog = round % 5 == 1;
+    const int start = 1 + static_cast<int>(rng() % text.size());
+    const LineWalk copy = DriveLine(t, text, ignoreCase, editor, backward, dialog, start, Take::Copy);
+    for (const Take take : {Take::Accept, Take::Sweep}) {
+      const LineWalk other = DriveLine(t, text, ignoreCase, editor, backward, dialog, start, take);
+      const std::string what = Describe(t, {text}) + "\nignore case " + std::to_string(ignoreCase) + ", backward " +
+                               std::to_string(backward) + ", editor " + std::to_string(editor) + ", start " +
+                               std::to_string(start) + ", way " + std::to_string(static_cast<int>(take));
+      ASSERT_EQ(other.passes, copy.passes) << what;
+      ASSERT_EQ(other.input, copy.input) << what;
+      ASSERT_EQ(other.output, copy.output) << what;
+      if (take == Take::Sweep) swept += other.swept;
+    }
+    passes += static_cast<long>(copy.passes.size());
+  }
+  // The comparison means something only when the sweep took most of the passes.
+  EXPECT_GT(swept, passes / 3) << swept << " of " << passes;
 }

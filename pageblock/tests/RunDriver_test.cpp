@@ -18,6 +18,8 @@
 #include "RunHarness.h"
 #include "pageblock/tests/support/ReplacementCases.h"
 #include "context/ContextLists.h"
+#include "context/DirectStep.h"
+#include "context/LineInterpreter.h"
 #include "context/LineRanges.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
@@ -1014,6 +1016,62 @@ TEST_F(RunDriverTest, ReplacementsAreMadeInTheTextAsFoundWhateverItsLineEnds) {
       EXPECT_EQ(out.empty() ? text : out, c.want(text));
       EXPECT_EQ(RunHarness::Messages(), "");
     }
+  }
+}
+
+// One line without a line end, "xx кот yy " over and over, every find replaced: runs to the end
+// of the file (pressed at the first find, as the run-step dialog's "Для всех файлов" does), and
+// one that answers every find "Единичная замена". The file written is what replacing every
+// occurrence gives, and the run's work on the line (LineWorkDone: the characters its passes
+// copied, moved, compared or searched through) grows with the line: four times the line, at most
+// five times the work. Every find had copied the whole line more than once (its work grew with
+// the square of the line: sixteen times for four times the line).
+TEST_F(RunDriverTest, ARunOverOneLongLineWorksInProportionToTheLine) {
+  // No events in between: what the passes do is all that is counted.
+  SetRunEventInterval(std::chrono::hours(24));
+  SetLineEventInterval(std::chrono::hours(24));
+  struct Job {
+    std::vector<std::pair<std::string, std::string>> table;
+    std::string unitOut;  // what becomes of "xx кот yy "
+    int chooser;
+    bool bounded;  // held to the bound
+  };
+  const Job jobs[] = {
+      {{{"кот", "пёс"}}, "xx пёс yy ", StepReplaceAll, true},
+      {{{"кот", "собака"}}, "xx собака yy ", StepReplaceAll, true},
+      {{{"кот", "%"}}, "xx  yy ", StepReplaceAll, true},
+      {{{"{[а-я]+} {y+}", "#2#1"}}, "xx yy кот ", StepReplaceAll, true},
+      // A row whose literal the line holds nowhere, beside the row that finds.
+      {{{"zz{[0-9]}", "q"}, {"кот", "пёс"}}, "xx пёс yy ", StepReplaceAll, true},
+      {{{"кот", "пёс"}}, "xx пёс yy ", StepReplaceOnce, true},
+      // Answered one by one, a replacement of another length moves the rest of the line at each
+      // find (the proposal and the line it came from are both kept whole for the dialog).
+      {{{"кот", "собака"}}, "xx собака yy ", StepReplaceOnce, false},
+  };
+  for (const Job& job : jobs) {
+    SCOPED_TRACE(job.table.back().first + " -> " + job.table.back().second + (job.chooser == StepReplaceOnce ? ", one by one" : ""));
+    std::int64_t work[2] = {0, 0};
+    for (int times : {2000, 8000}) {
+      const std::string text = Repeat("xx кот yy ", times);
+      tree.Write("in/a.txt", text);
+      std::remove(tree("out/a.txt").c_str());
+      const std::int64_t before = LineWorkDone();
+      ASSERT_TRUE(run.Start(Setup(job.table)));
+      int steps = 0;
+      if (job.chooser == StepReplaceOnce) {
+        while (run.Waiting() && steps <= times) {
+          run.Step(StepReplaceOnce);
+          ++steps;
+        }
+      } else {
+        run.Step(job.chooser);
+      }
+      work[times == 8000] = LineWorkDone() - before;
+      EXPECT_EQ(tree.Read("out/a.txt"), Repeat(job.unitOut, times));
+      EXPECT_EQ(RunHarness::Messages(), "");
+      run.Finish();
+    }
+    if (job.bounded) EXPECT_LE(work[1], 5 * work[0]) << "work " << work[0] << " for one line, " << work[1] << " for four times it";
   }
 }
 

@@ -1,0 +1,365 @@
+// A run of direct steps over one line, the line held with a gap where the search goes on.
+//
+//   buffer:  [ front: the line up to the gap | ....gap.... | back: the rest of the line ]
+//            0                               gl            gr                           end
+//
+// A forward step moves the characters it passes over from the back's start to the front's end,
+// then puts its replacement in place of the found context at the back's start; a backward step
+// moves the characters between the place its search begins and the gap the other way. Nothing
+// else of the line moves, so a run over a line costs the line once and its finds, where the
+// record's strings cost the whole line at every find.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "context/DirectStep.h"
+#include "context/DirectStepCore.h"
+#include "context/LineInterpreter.h"
+#include "foundation/EditRec.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextHelpers.h"
+
+namespace {
+
+class GapLine {
+ public:
+  // Takes the text of `line` (its buffer), the gap at its end (of no size until an edit needs one).
+  void Load(std::string& line) {
+    buf_.swap(line);
+    line.clear();
+    gl_ = gr_ = static_cast<int>(buf_.size());
+  }
+  int Size() const { return gl_ + End() - gr_; }
+  int Gap() const { return gl_; }
+
+  // The gap to `to` (0-based position in the line).
+  void MoveGap(int to) {
+    AddLineWork(std::abs(to - gl_));
+    if (to < gl_) {
+      const int n = gl_ - to;
+      std::memmove(&buf_[static_cast<size_t>(gr_ - n)], &buf_[static_cast<size_t>(to)], static_cast<size_t>(n));
+      gl_ -= n;
+      gr_ -= n;
+    } else if (to > gl_) {
+      const int n = to - gl_;
+      std::memmove(&buf_[static_cast<size_t>(gl_)], &buf_[static_cast<size_t>(gr_)], static_cast<size_t>(n));
+      gl_ += n;
+      gr_ += n;
+    }
+  }
+  // Whether the character c stands in [from, to) of the line.
+  bool Holds(char c, int from, int to) const {
+    AddLineWork(to - from);
+    for (int i = from; i < to; ++i)
+      if (buf_[static_cast<size_t>(i < gl_ ? i : i - gl_ + gr_)] == c) return true;
+    return false;
+  }
+  // The line from the gap on.
+  const char* Back() const { return buf_.data() + gr_; }
+  const char* Front() const { return buf_.data(); }
+
+  // [from, from + length) of the line becomes text; the gap ends up at `from`.
+  void Replace(int from, int length, const std::string& text) {
+    MoveGap(from);
+    gr_ += length;
+    const int n = static_cast<int>(text.size());
+    if (gr_ - gl_ < n) Widen(n);
+    AddLineWork(n);
+    gr_ -= n;
+    std::memcpy(&buf_[static_cast<size_t>(gr_)], text.data(), static_cast<size_t>(n));
+  }
+
+  // The characters [from, to) of the line into out, across the gap.
+  void Copy(int from, int to, std::string& out) const {
+    AddLineWork(to - from);
+    out.clear();
+    if (from < gl_) out.append(buf_, static_cast<size_t>(from), static_cast<size_t>(std::min(to, gl_) - from));
+    if (to > gl_) {
+      const int a = std::max(from, gl_) - gl_ + gr_, b = to - gl_ + gr_;
+      out.append(buf_, static_cast<size_t>(a), static_cast<size_t>(b - a));
+    }
+  }
+
+  // Gives the buffer back as the line's text (the line is empty afterwards).
+  void Unload(std::string& line) {
+    MoveGap(Size());
+    buf_.resize(static_cast<size_t>(gl_));
+    line.swap(buf_);
+    buf_.clear();
+    gl_ = gr_ = 0;
+  }
+
+ private:
+  static constexpr int kSlack = 4096;
+  int End() const { return static_cast<int>(buf_.size()); }
+  // A gap of at least n characters: the buffer grows by at least half, so growing costs the
+  // line's length only as often as the line doubles.
+  void Widen(int n) {
+    const int back = End() - gr_;
+    AddLineWork(Size());
+    const size_t grown = std::max(buf_.size() + buf_.size() / 2, buf_.size() + static_cast<size_t>(n) + kSlack);
+    buf_.resize(grown);
+    std::memmove(&buf_[grown - static_cast<size_t>(back)], &buf_[static_cast<size_t>(gr_)], static_cast<size_t>(back));
+    gr_ = static_cast<int>(grown) - back;
+  }
+
+  std::string buf_;
+  int gl_ = 0, gr_ = 0;
+};
+
+// The held line as the core step reads it.
+class GapSource : public TStepSource {
+ public:
+  explicit GapSource(GapLine& line) : line_(line) {}
+  int Size() const override { return line_.Size(); }
+  TStepLine Tail(int from) override {
+    line_.MoveGap(from);
+    return {line_.Back(), from, line_.Size()};
+  }
+  void Copy(int from, int to, std::string& out) const override { line_.Copy(from, to, out); }
+  const std::string* Whole() const override { return nullptr; }
+
+ private:
+  GapLine& line_;
+};
+
+}  // namespace
+
+struct TLineSweep::State {
+  TEditRec* rec = nullptr;
+  const TSearchPatList* search = nullptr;
+  const TReplacePatList* replace = nullptr;
+  GapLine line;
+  // The last step's proposal, until it is taken: [from, from + newLength) of the held line read
+  // oldText before it.
+  bool pending = false;
+  int from = 0;
+  std::string oldText;
+  int newLength = 0;
+  TLineCodes codes;
+  TNeededCache needed;  // where the rows' literals are on the held line
+  TLiteralRow literal;  // the table as one literal replaced by one literal, when it is
+  const TReplacePat1* literalReplace = nullptr;  // ... and the replacement it was made for
+  int same = 1;  // the held line is the line as read: 1, 0, or -1 (not known)
+  bool quietShown = false;  // the step dialog was told of a quiet find
+  std::string scratch;
+  // When the line was last given back, and what that took.
+  std::chrono::steady_clock::time_point lastEnd{};
+  std::chrono::steady_clock::duration endCost{};
+};
+
+TLineSweep::TLineSweep() : s_(std::make_unique<State>()) {}
+TLineSweep::~TLineSweep() = default;
+
+bool TLineSweep::Begin(const TSearchPatList& search, const TReplacePatList& replace, int sameAsRead) {
+  if (!EDR || active_) return false;
+  TEditRec& e = *EDR;
+  // The steps the step dialog waits for are its own; so is a line the record no longer holds as
+  // the proposal of a direct step.
+  if (EditStepView && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce))
+    return false;
+  if (!DirectStepStateAllows(e)) return false;
+  State& s = *s_;
+  s.rec = &e;
+  s.search = &search;
+  s.replace = &replace;
+  s.pending = false;
+  s.quietShown = false;
+  s.same = sameAsRead;
+  // A find's proposal holds no "#13#10" (the step turned them); whether it holds a "#13" or a
+  // "#10" is not known, which counts as holding one.
+  s.codes = {true, false};
+  s.needed.Forget();
+  if (!s.literal.Row || search.empty() || search[0].get() != s.literal.Row || search[0]->Serial != s.literal.Serial ||
+      s.literal.Fold != e.IgnoreCase || s.literal.Editor != e.EditorDriven || replace.empty() ||
+      replace[0].get() != s.literalReplace)
+    LiteralRowOf(search, replace, e.IgnoreCase, e.EditorDriven, s.literal);
+  s.literalReplace = replace.empty() ? nullptr : replace[0].get();
+  s.line.Load(e.OutputLine);
+  active_ = true;
+  return true;
+}
+
+bool TLineSweep::Step(bool& found) {
+  State& s = *s_;
+  if (!active_ || s.pending || EDR.get() != s.rec) return false;
+  TEditRec& e = *s.rec;
+  if (!DirectStepStateAllows(e)) return false;
+  GapSource source(s.line);
+  TStepEdit edit;
+  // Events are looked at between the passes, when the record holds the line again (End): the
+  // step itself only asks whether the run is to stop.
+  const TStepOutcome outcome =
+      s.literal.Holds(*s.search, e)
+          ? DirectLiteralStep(s.literal, source, edit)
+          : DirectStepCore(*s.search, *s.replace, source, [&e] { return e.StopRequested; }, edit, &s.needed);
+  switch (outcome) {
+    case TStepOutcome::Declined:
+      return false;
+    case TStepOutcome::None:
+    case TStepOutcome::Halted:
+      found = false;
+      return true;
+    case TStepOutcome::Found:
+      break;
+  }
+  GapLine& line = s.line;
+  const int newText = static_cast<int>(edit.Text->size());
+  int pos = edit.Pos;
+  const bool kept = DirectStepKeptLine == 1;
+  // The stretch the proposal changes, with the two characters beside it that a code the
+  // replacement makes may reach (kept to give the line the step read back).
+  int first = 0, last = 0;
+  CodeReach(edit.From, edit.Length, line.Size(), first, last);
+  line.Copy(first, last, s.oldText);
+  line.Replace(edit.From, edit.Length, *edit.Text);
+  s.needed.Changed(edit.From, edit.Length, newText, line.Size(), DirectStepLiterals());
+  s.from = first;
+  s.newLength = last - first + newText - edit.Length;
+  // "#13#10" in the found line turns its codes into CR and LF: looked for where the replacement
+  // went (the line held none before: a found line is left without), in the whole line only while
+  // it may hold a pair elsewhere.
+  const int size = line.Size();
+  std::string& near = s.scratch;
+  int f = 0, l = 0;
+  CodeReach(edit.From, newText, size, f, l);
+  const int a = std::max(edit.From - 5, 0), b = std::min(edit.From + newText + 5, size);
+  // A code begins with "#": without one around the replacement there is none to look at.
+  const bool hashNear = line.Holds('#', a, b);
+  bool pairNear = false;
+  if (hashNear) {
+    line.Copy(a, b, near);
+    pairNear = near.find("#13#10") != std::string::npos;
+  }
+  bool decoded = false;
+  if (s.codes.NoPair && !pairNear) {
+    if (hashNear) {
+      line.Copy(f, l, near);
+      s.codes.NoCodes = s.codes.NoCodes && CodesOf(near.data(), near.size()).NoCodes;
+    }
+  } else if (s.codes.NoPair && s.codes.NoCodes) {
+    // Every code touches the replacement: only the stretch around it is decoded. The stretch
+    // kept for the line the step read is that same stretch.
+    line.Copy(f, l, near);
+    const std::string text = DecodeLineBreaks(near);
+    AddLineWork(static_cast<std::int64_t>(near.size()));
+    line.Replace(f, l - f, text);
+    s.needed.Changed(f, l - f, static_cast<int>(text.size()), line.Size(), DirectStepLiterals());
+    pos += static_cast<int>(text.size()) - (l - f);
+    s.newLength += static_cast<int>(text.size()) - (l - f);
+    s.codes = {true, true};
+    decoded = true;
+  } else {
+    // The whole line, and for the line the step read the whole of it too.
+    std::string whole;
+    line.Unload(whole);
+    AddLineWork(static_cast<std::int64_t>(whole.size()));
+    if (whole.find("#13#10") != std::string::npos) {
+      std::string read;
+      AssignCounted(read, whole);
+      ReplaceCounted(read, static_cast<size_t>(s.from), static_cast<size_t>(s.newLength), s.oldText.data(),
+                     s.oldText.size());
+      const int before = static_cast<int>(whole.size());
+      whole = DecodeLineBreaks(whole);
+      pos += static_cast<int>(whole.size()) - before;
+      s.from = 0;
+      s.oldText = std::move(read);
+      s.newLength = static_cast<int>(whole.size());
+      s.codes = {true, true};
+      s.needed.Forget();
+      decoded = true;
+    } else {
+      s.codes = CodesOf(whole.data(), whole.size());
+    }
+    line.Load(whole);
+  }
+  s.pending = true;
+  // Decoded, the line may be what it was before the step (a replacement by "#13#10" of a CR LF).
+  DirectStepKeptLine = decoded ? -1 : kept ? 1 : 0;
+  if (decoded) s.same = -1;
+  else if (s.same == 1) s.same = kept ? 1 : 0;
+  else if (s.same == 0 && !kept) s.same = -1;
+  found = true;
+  e.LinePos = pos + 1;
+  e.LineLength = line.Size();
+  // The step dialog is told once that the finds of the sweep go on quietly (its titles are
+  // cleared then and stay so).
+  if (EditStepView && !s.quietShown) EditStepView->ShowQuiet();
+  s.quietShown = true;
+  if (LineProgressTurn()) {
+    // The progress may show the line the step read.
+    if (ShowInputLine && !e.EditorDriven && !e.BinaryFile) {
+      CopyTo(e.InputLine);
+      ReplaceCounted(e.InputLine, static_cast<size_t>(s.from), static_cast<size_t>(s.newLength), s.oldText.data(),
+                     s.oldText.size());
+    }
+    ShowEditProgress();
+  }
+  return true;
+}
+
+void TLineSweep::Accept() { s_->pending = false; }
+
+int TLineSweep::Size() const { return s_->line.Size(); }
+
+bool TLineSweep::SameAsRead() {
+  State& s = *s_;
+  if (s.same < 0) {
+    std::string held;
+    CopyTo(held);
+    AddLineWork(static_cast<std::int64_t>(held.size()));
+    s.same = s.rec && held == s.rec->SavedInputLine ? 1 : 0;
+  }
+  return s.same == 1;
+}
+
+const char* TLineSweep::Front(int cut) {
+  GapLine& line = s_->line;
+  if (line.Gap() < cut) line.MoveGap(std::min(cut, line.Size()));
+  return line.Front();
+}
+
+void TLineSweep::CopyTo(std::string& line) const { s_->line.Copy(0, s_->line.Size(), line); }
+
+bool TLineSweep::MayPause() const {
+  const auto now = std::chrono::steady_clock::now();
+  return now - s_->lastEnd >= 30 * s_->endCost;
+}
+
+void TLineSweep::End() {
+  State& s = *s_;
+  if (!active_) return;
+  active_ = false;
+  const auto start = std::chrono::steady_clock::now();
+  struct Timed {
+    State& s;
+    std::chrono::steady_clock::time_point start;
+    ~Timed() {
+      s.lastEnd = std::chrono::steady_clock::now();
+      s.endCost = s.lastEnd - start;
+    }
+  } timed{s, start};
+  if (!EDR || EDR.get() != s.rec) {
+    Drop();
+    return;
+  }
+  TEditRec& e = *s.rec;
+  ForgetKnownLines();
+  s.line.Unload(e.OutputLine);
+  AssignCounted(e.InputLine, e.OutputLine);
+  if (s.pending)
+    ReplaceCounted(e.InputLine, static_cast<size_t>(s.from), static_cast<size_t>(s.newLength), s.oldText.data(),
+                   s.oldText.size());
+  s.pending = false;
+}
+
+void TLineSweep::Drop() {
+  active_ = false;
+  std::string none;
+  s_->line.Unload(none);
+  s_->pending = false;
+}
