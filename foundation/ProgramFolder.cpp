@@ -78,13 +78,17 @@ void CopyListed(const fs::path& from, const fs::path& to, const std::string& lis
   }
 }
 
-void CopyMissing(const fs::path& from, const fs::path& to) {
+// The program folder may lie inside the folder it is filled from (KORVIX_HOME under the
+// executable's folder): it is never walked, or it would be copied into itself without end.
+void CopyMissing(const fs::path& from, const fs::path& to, const fs::path& programFolder) {
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator(from, ec)) {
     const fs::path target = to / e.path().filename();
     if (e.is_directory(ec) && !e.is_symlink(ec)) {
+      std::error_code same;
+      if (fs::equivalent(e.path(), programFolder, same)) continue;
       fs::create_directories(target, ec);
-      CopyMissing(e.path(), target);
+      CopyMissing(e.path(), target, programFolder);
     } else if (e.is_regular_file(ec) && !IsProgram(e.path()) && !fs::exists(target, ec)) {
       CopyFileSafely(e.path(), target, ec);
     }
@@ -113,7 +117,7 @@ bool FillProgramFolder(const std::string& from, const std::string& to) {
   if (ReadWholeFile(WithSlash(from) + kDataList, list))
     CopyListed(ToFsPath(from), target, list);
   else
-    CopyMissing(ToFsPath(from), target);
+    CopyMissing(ToFsPath(from), target, target);
   return true;
 }
 

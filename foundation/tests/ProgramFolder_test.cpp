@@ -108,4 +108,26 @@ TEST(ProgramFolder, WithTheBuildsListOnlyTheDataFilesAreCopied) {
   EXPECT_TRUE(ReadWholeFile(home + "help/Korvix.html", bytes) && bytes == "help");
 }
 
+// Without the build's list, a program folder inside the executable's folder is filled with the
+// files beside the executable once, never with copies of itself.
+TEST(ProgramFolder, AProgramFolderInsideTheExecutablesFolderIsNotCopiedIntoItself) {
+  QTemporaryDir tmp;
+  namespace fs = std::filesystem;
+  const std::string exe = tmp.path().toStdString() + "/bin/";
+  fs::create_directories(exe + "help");
+  ASSERT_TRUE(WriteFileAtomic(exe + "Korvix.gls", "shipped"));
+  ASSERT_TRUE(WriteFileAtomic(exe + "help/Korvix.html", "help"));
+  for (const std::string home : {exe + "home/", exe + "help/home/"}) {
+    SCOPED_TRACE(home);
+    ASSERT_TRUE(FillProgramFolder(exe, home));
+    ASSERT_TRUE(FillProgramFolder(exe, home));
+    std::vector<std::string> copied;
+    for (const auto& e : fs::recursive_directory_iterator(home))
+      if (e.is_regular_file()) copied.push_back(fs::relative(e.path(), home).string());
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, (std::vector<std::string>{"Korvix.gls", "help/Korvix.html"}));
+    fs::remove_all(home);
+  }
+}
+
 }  // namespace
