@@ -23,9 +23,10 @@
 
 #include "compare/EditorSearch.h"
 #include "compare/FormUpdateFile2.h"
+#include "support/SearchDialogTesting.h"
+#include "support/TestFiles.h"
 #include "editor/OpenFiles.h"
 #include "editor/StrucRec.h"
-#include "editor/tests/support/EditorWindowTesting.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -69,28 +70,11 @@ std::string StepByStep(std::string text, const std::string& what, const std::str
 }
 
 std::string WriteFile(const std::string& name, const std::string& bytes) {
-  const std::string path = ProgramFile(name);
-  std::ofstream(ToFsPath(path), std::ios::binary) << bytes;
-  return CanonicalFilePath(path);
+  return CanonicalFilePath(WriteProgramFile(name, bytes));
 }
 
-class EditorReplaceSteps : public EditorWindowTest {
+class EditorReplaceSteps : public EditorSearchWindowTest {
  protected:
-  void SetUp() override {
-    EditorWindowTest::SetUp();
-    TestUi().Clear();
-    RegisterEditorSearchCommands();
-  }
-  void TearDown() override {
-    delete FormUpdateFile2;
-    delete FormEditControl2;
-    EditorSearchCommand = nullptr;
-    SearchDialogAfterOpen = nullptr;
-    ContextStyleSearch = nullptr;
-    EditorSearchHost = {};
-    EditorWindowTest::TearDown();
-  }
-  std::string Text() const { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }
 
   // The file opened in the editor and "Заменить ..." run over it from its start with the table's
   // one row; the run-step dialog, once shown, gets the chosen button at every offer until the
@@ -189,10 +173,15 @@ TEST_F(EditorReplaceSteps, EveryButtonLeavesTheTextOfTheRunWithoutTheDialogAndOf
         const std::vector<TOffer> offers = Replace("f" + std::to_string(file++) + ".txt", text, c.search, c.cell, p.choose);
         std::vector<TOffer> finds;
         EXPECT_EQ(Text(), StepByStep(text, c.search, c.written, p.take, &finds));
-        if (p.name == Presses().front().name) EXPECT_EQ(Text(), reference);
+        if (p.name == Presses().front().name) {
+          EXPECT_EQ(Text(), reference);
+        }
         ASSERT_FALSE(offers.empty());
-        if (p.offerPerFind) EXPECT_EQ(offers, finds);
-        else EXPECT_EQ(offers.front(), finds.front());
+        if (p.offerPerFind) {
+          EXPECT_EQ(offers, finds);
+        } else {
+          EXPECT_EQ(offers.front(), finds.front());
+        }
         EXPECT_EQ(TestUi().Texts("message"),
                   std::vector<std::string>{"Контекст \"" + std::string(c.search) + "\"\r\nбольше не найден!"});
       }

@@ -23,12 +23,12 @@
 
 #include "compare/EditorSearch.h"
 #include "compare/FormUpdateFile2.h"
+#include "support/SearchDialogTesting.h"
 #include "editor/ContextStyles.h"
 #include "editor/StyleTags.h"
 #include "context/ContextTableFile.h"
 #include "editor/EditOps.h"
 #include "editor/OpenFiles.h"
-#include "editor/tests/support/EditorWindowTesting.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -55,24 +55,9 @@ std::string CellText(QTableWidget* grid, int row, int col) {
   return grid->item(row, col) ? FromQt(grid->item(row, col)->text()) : std::string();
 }
 
-class SearchWindow : public EditorWindowTest {
+class SearchWindow : public EditorSearchWindowTest {
  protected:
-  void SetUp() override {
-    EditorWindowTest::SetUp();
-    TestUi().Clear();
-    RegisterEditorSearchCommands();
-  }
-  void TearDown() override {
-    delete FormUpdateFile2;
-    delete FormEditControl2;
-    EditorSearchCommand = nullptr;
-    SearchDialogAfterOpen = nullptr;
-    ContextStyleSearch = nullptr;
-    EditorSearchHost = {};
-    EditorWindowTest::TearDown();
-  }
   void Open(const std::string& path) { ASSERT_TRUE(w->ShowFile(path)); }
-  std::string Text() const { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }
   // What the dialog does while it is shown modally.
   static void WhenShown(std::function<void()> f) { QTimer::singleShot(0, std::move(f)); }
 };

@@ -506,7 +506,9 @@ TEST_F(PageBlockPages, AMaskTypedIntoATemplateBoxStaysAsTyped) {
         TypeText(b.box->lineEdit(), text);
         ASSERT_EQ(FromQt(b.box->currentText()), text);
         way.leave(b.box, b.other);
-        if (way.focusLeaves) EXPECT_FALSE(b.box->hasFocus());
+        if (way.focusLeaves) {
+          EXPECT_FALSE(b.box->hasFocus());
+        }
         EXPECT_EQ(FromQt(b.box->currentText()), text);
       }
   }

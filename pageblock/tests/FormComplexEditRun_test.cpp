@@ -65,20 +65,6 @@ class PageRunWindow : public PageBlockTest {
     ShowStepDialogModal = nullptr;
     PageBlockTest::TearDown();
   }
-  // The output-directory options of a page as "Параметры" stores them: working mode into out.
-  static void WorkingDirectory(int page, const std::string& out) {
-    ActivateOutdirPage(page);
-    OutdirOptions = TOutdirOptions{};
-    OutdirOptions.RegWorkInd = RegWorkToWorkDir;
-    OutdirOptions.Outdir = out;
-    OutdirOptions.Rabdir = out;
-    OutdirOptions.StructDir = true;
-    SaveOutdirOptions(false);
-  }
-  void Type(QLineEdit* e, const std::string& text) {
-    e->clear();
-    QTest::keyClicks(e, ToQt(text));
-  }
   static void Cell(TFormComplexEdit* w, int row, int col, const std::string& text) {
     ContextTable t = w->TaskTable();
     while (static_cast<int>(t.Rows.size()) < row) t.Rows.push_back({std::to_string(t.Rows.size() + 1), "", "", ""});

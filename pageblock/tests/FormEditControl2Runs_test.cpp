@@ -93,20 +93,6 @@ class StepDialogPageRun : public PageBlockTest {
     SelfTestStepDialog = nullptr;
     PageBlockTest::TearDown();
   }
-  // The output-directory options of a page as "Параметры" stores them: working mode into out.
-  static void WorkingDirectory(int page, const std::string& out) {
-    ActivateOutdirPage(page);
-    OutdirOptions = TOutdirOptions{};
-    OutdirOptions.RegWorkInd = RegWorkToWorkDir;
-    OutdirOptions.Outdir = out;
-    OutdirOptions.Rabdir = out;
-    OutdirOptions.StructDir = true;
-    SaveOutdirOptions(false);
-  }
-  static void Type(QLineEdit* e, const std::string& text) {
-    e->clear();
-    QTest::keyClicks(e, ToQt(text));
-  }
   // The page of a run set to walk the ".txt" files of in and write them into out.
   TFormComplexEdit* Page(int page, const TempTree& in, const TempTree& out) {
     WorkingDirectory(page, out.Root());

@@ -1,10 +1,12 @@
 #pragma once
-// Helpers of the page-block window tests: a fresh window per test, choosing an item as the user
-// does, keys to the focused control, and the settings file of the test's program folder.
+// Helpers of the page-block window tests: a fresh window per test, choosing an item and typing a
+// field as the user does, keys to the focused control, the settings file of the test's program
+// folder and the output options of a page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <string>
 
@@ -13,7 +15,9 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/TypeText.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/OutdirOptions.h"
 
 inline std::string IniPath() { return ProgramFile("Korvix.ini"); }
 
@@ -21,6 +25,12 @@ inline std::string IniPath() { return ProgramFile("Korvix.ini"); }
 inline void Choose(QComboBox* box, int index) {
   box->setCurrentIndex(index);
   emit box->activated(index);
+}
+
+// A field's text typed by the user over what it held.
+inline void Type(QLineEdit* e, const std::string& text) {
+  e->clear();
+  TypeText(e, text);
 }
 
 class PageBlockTest : public ::testing::Test {
@@ -44,5 +54,15 @@ class PageBlockTest : public ::testing::Test {
     const bool closed = w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return closed;
+  }
+  // The output-directory options of a page as "Параметры" stores them: working mode into out.
+  static void WorkingDirectory(int page, const std::string& out) {
+    ActivateOutdirPage(page);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.RegWorkInd = RegWorkToWorkDir;
+    OutdirOptions.Outdir = out;
+    OutdirOptions.Rabdir = out;
+    OutdirOptions.StructDir = true;
+    SaveOutdirOptions(false);
   }
 };
