@@ -24,6 +24,8 @@
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 
+bool Backward(const TEditRec& e) { return e.EditorDriven && (e.SearchDirection == 1 || e.SearchDirection == 3); }
+
 namespace {
 
 const char* const kCrLf = "\r\n";
@@ -35,9 +37,6 @@ unsigned EventCalls = 0;
 std::string ProtocolText(const std::string& text) { return TranslateStr(text, KeepRussianTexts); }
 
 bool EndsWithCRLF(const std::string& s) { return s.size() >= 2 && s[s.size() - 2] == '\r' && s.back() == '\n'; }
-
-// The editor's run goes from the caret or the end towards the start of the text.
-bool Backward(const TEditRec& e) { return e.EditorDriven && (e.SearchDirection == 1 || e.SearchDirection == 3); }
 
 // Backward over the editor's text: the start of the last context of the table that begins in
 // the first `cut` characters of the line, tried from the cut towards the line's start, so the

@@ -975,8 +975,7 @@ void TakeTypedOutputLine(const std::string& line) {
 void SearchFromCaret(int caret) {
   if (!EDR) return;
   TEditRec& e = *EDR;
-  const bool backward = e.EditorDriven && (e.SearchDirection == 1 || e.SearchDirection == 3);
-  if (ConvertsWholeLines(e) || ContextHasCR || ContextHasLF || backward) return;
+  if (ConvertsWholeLines(e) || ContextHasCR || ContextHasLF || Backward(e)) return;
   e.LinePos = std::max(caret, 0) + 1;
 }
 

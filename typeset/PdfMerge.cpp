@@ -193,12 +193,7 @@ PdfCountEnd PdfPageCounts(const std::vector<std::string>& paths, std::vector<int
 
 std::string PdfMergeReason(const std::string& said) {
   std::string last;
-  size_t from = 0;
-  while (from <= said.size()) {
-    size_t to = said.find('\n', from);
-    if (to == std::string::npos) to = said.size();
-    std::string line = said.substr(from, to - from);
-    from = to + 1;
+  for (std::string line : SplitLines(said)) {
     for (char& c : line)
       if (static_cast<unsigned char>(c) < ' ') c = ' ';
     // Ghostscript marks its complaints with stars, after its own name on the first of them.
