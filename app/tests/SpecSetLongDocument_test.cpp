@@ -1,0 +1,425 @@
+// Documents typeset as a user does it: the text opened in the editor, "Просмотр и печать" from the
+// menu "Спецнабор" with all pages chosen, the pages looked at in the viewer, the viewer's
+// "PDF-файл" for all pages, and the PDF read back by poppler (pdftotext for the words of a page,
+// pdftoppm for its picture at the viewer's 96 pixels an inch). The viewer's page and the PDF's
+// page are compared as a user compares them side by side: line by line, the marks at the start of
+// each line at the same places.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Registration.h"
+#include "app/tests/SpecSetFromMenu.h"
+#include "app/tests/SpecSetSampleDocument.h"
+#include "editor/FormShowFile2.h"
+#include "editor/StrucRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/FormShowFile1.h"
+#include "foundation/IniFile.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
+#include "typeset/FormSelectDocShow.h"
+#include "typeset/FormShowFileC.h"
+#include "typeset/SpecLinks.h"
+#include "typeset/SpecMeasure.h"
+#include "typeset/SpecParams.h"
+#include "typeset/SpecPdf.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecViewerImage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A page picture in grey with the place of its text area: the viewer's page area, or a PDF page
+// rendered at 96 pixels an inch (the margins of an A4 sheet).
+struct Page {
+  QImage image;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Dark(int x, int y, int below = 128) const {
+    return image.rect().contains(x, y) && qGray(image.pixel(x, y)) < below;
+  }
+};
+
+// A line of ink on a page: its rows, and the columns of its ink in a strip at the text's left
+// edge, counted from the text area's left.
+struct Band {
+  int top = 0, bottom = 0;
+  std::vector<int> columns;
+};
+
+// The lines of ink of the text area (rows top .. bottom) and their columns in the strip from
+// the text's left - from to left + to.
+std::vector<Band> Bands(const Page& page, int top, int bottom, int from, int to) {
+  std::vector<Band> bands;
+  bool inside = false;
+  for (int y = top; y <= bottom; ++y) {
+    bool ink = false;
+    for (int x = page.left - from; x <= page.right && !ink; ++x) ink = page.Dark(x, y, 160);
+    if (ink && !inside) bands.push_back({y, y, {}});
+    if (ink) bands.back().bottom = y;
+    inside = ink;
+  }
+  for (Band& b : bands)
+    for (int x = page.left - from; x <= page.left + to; ++x)
+      for (int y = b.top; y <= b.bottom; ++y)
+        if (page.Dark(x, y)) {
+          b.columns.push_back(x - page.left);
+          break;
+        }
+  return bands;
+}
+
+// Columns of one band that the other has no ink within two pixels of.
+int Unmatched(const std::vector<int>& a, const std::vector<int>& b) {
+  int count = 0;
+  for (const int x : a)
+    if (std::none_of(b.begin(), b.end(), [x](int y) { return std::abs(x - y) <= 2; })) ++count;
+  return count;
+}
+
+class SpecSetLongDocument : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"pdftotext", "pdftoppm"})
+      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
+    RegisterKorvixParts();
+    SpecOpenPdfFile = [](const std::string&) {};
+    // The user's settings: running titles at the top and bottom of every page, the page numbers.
+    TSpecSetParams params;
+    params.TopColont = true;
+    params.TopTitle.Text = "Годовой отчёт";
+    params.DownColont = true;
+    params.DownTitle.Text = "Отдел учёта";
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    SaveSpecSetParams(ini, params);
+    ASSERT_TRUE(ini.UpdateFile());
+  }
+  void TearDown() override {
+    if (FormShowFileC) FormShowFileC->close();
+    if (FormShowFile2) {
+      StrucRec.Modified = false;
+      FormShowFile2->close();
+      delete FormShowFile2;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The text typeset from the editor's menu with every page shown; the status line's page count.
+  void Typeset(const std::string& text) {
+    if (FormShowFileC) FormShowFileC->close();
+    const std::string source = ProgramFile("отчёт" + std::to_string(++runs) + ".txt");
+    ASSERT_TRUE(WriteFileAtomic(source, text));
+    ASSERT_TRUE(OpenFileInEditor(source, false));
+    FormShowFile2->show();
+    TestUi().Clear();
+    ASSERT_TRUE(ShowAllSpecSetPages(FormShowFile2));
+    for (const std::string& message : TestUi().Texts("message"))
+      EXPECT_EQ(message.find("Процесс прерван"), std::string::npos) << Cp1251ToUtf8(message);
+    status = FromQt(FormShowFileC->sbMesg->currentMessage());
+    pages = SpecScreen().PageCount;
+  }
+  // The viewer's "PDF-файл" for all pages.
+  void WritePdf() {
+    pdf = ProgramFile("отчёт.pdf");
+    SaveAllSpecSetPagesAsPdf(pdf);
+    ASSERT_TRUE(FileExists(pdf));
+  }
+  // The words poppler reads on a page of the PDF (from 1), one line of the page a line.
+  std::string PdfText(int page) const {
+    QProcess p;
+    const QString n = QString::number(page);
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, QStringLiteral("-layout"),
+                                          QString::fromStdString(Cp1251ToUtf8(pdf)), QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return FromQt(QString::fromUtf8(p.readAllStandardOutput()));
+  }
+  // A page of the PDF as poppler draws it at 96 pixels an inch.
+  Page PdfPage(int page) const {
+    QProcess p;
+    const QString n = QString::number(page);
+    // The link annotations' frames are the reader's, not the page's.
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-gray"),
+                                         QStringLiteral("-png"), QStringLiteral("-hide-annotations"), QStringLiteral("-f"),
+                                         n, QStringLiteral("-l"), n, QString::fromStdString(Cp1251ToUtf8(pdf))});
+    p.waitForFinished(60000);
+    Page result;
+    result.image = QImage::fromData(p.readAllStandardOutput()).convertToFormat(QImage::Format_Grayscale8);
+    int mx = 0, my = 0;
+    SpecPageMargins(96, 96, mx, my);
+    result.left = mx;
+    result.top = my;
+    result.right = result.image.width() - mx;
+    result.bottom = result.image.height() - my;
+    return result;
+  }
+  // A page of the viewer (from 1) as it shows it.
+  static Page ViewerPage(int page) {
+    const SpecRunState& r = SpecRun();
+    Page result;
+    result.image = SpecViewerPages().PageImage(page - 1).convertToFormat(QImage::Format_Grayscale8);
+    const int areaTop = r.TextTop - (r.ImagePageCount - 1) * r.SpecScreenPageHeight;
+    result.left = r.TextLeft;
+    result.top = areaTop;
+    result.right = r.TextRight;
+    result.bottom = areaTop + (r.TextBottom - r.TextTop);
+    return result;
+  }
+
+  std::string status, pdf;
+  int pages = 0, runs = 0;
+};
+
+// ---- The contents ----
+
+// A contents of bookmark links ("pglink") names the page each chapter's heading is drawn on, for
+// bookmarks on a line of their own before the heading and inside the heading, also where the
+// heading went on to the next page (it stands first on its page) and where a heading of a part
+// comes just before the bookmark line. Checked on the PDF: the contents' numbers against the
+// pages whose words begin with the heading.
+TEST_F(SpecSetLongDocument, TheContentsNamesThePagesTheHeadingsStandOn) {
+  ASSERT_TRUE(WriteSpecSamplePicture(ProgramFile("схема.png")));
+  ASSERT_TRUE(WriteSpecSampleTable(ProgramFile("поставки.tbl"), 69));
+  const int chapters = 46;
+  // The chapters' lengths are such that headings of both kinds of bookmark go on to a new page.
+  for (const int variant : {1, 0, 3}) {
+    SCOPED_TRACE(variant);
+    const SpecSampleDocument doc = MakeSpecSampleDocument(chapters, "поставки.tbl", "схема.png", 5, variant);
+    Typeset(doc.Text);
+    WritePdf();
+    ASSERT_GE(pages, 28);
+    // The pages' words; the heading's page is the first after the contents that holds its words
+    // at the start of a line.
+    std::vector<std::string> words(static_cast<size_t>(pages) + 1);
+    for (int p = 1; p <= pages; ++p) words[static_cast<size_t>(p)] = PdfText(p);
+    ASSERT_NE(words[1].find("Содержание"), std::string::npos);
+    std::map<int, int> listed, drawn;
+    const QRegularExpression entry(QStringLiteral("^\\s*(\\d+)\\.\\s*Раздел (\\d+) .*?\\.{3,}\\s*(\\d+)\\s*$"));
+    for (const QString& line : ToQt(words[1]).split(QLatin1Char('\n'))) {
+      const QRegularExpressionMatch m = entry.match(line);
+      if (m.hasMatch()) listed[m.captured(2).toInt()] = m.captured(3).toInt();
+    }
+    ASSERT_EQ(listed.size(), static_cast<size_t>(chapters)) << Cp1251ToUtf8(words[1]);
+    bool movedBefore = false, movedInside = false;
+    for (int k = 1; k <= chapters; ++k) {
+      const std::string& heading = doc.Headings[static_cast<size_t>(k)];
+      for (int p = 2; p <= pages && !drawn.count(k); ++p) {
+        const std::string& text = words[static_cast<size_t>(p)];
+        for (size_t at = text.find(heading); at != std::string::npos && !drawn.count(k); at = text.find(heading, at + 1)) {
+          const size_t lineStart = text.rfind('\n', at) + 1;
+          if (Trim(text.substr(lineStart, at - lineStart)).empty() && (at + heading.size() == text.size() ||
+                                                                        text[at + heading.size()] == '\n' ||
+                                                                        text[at + heading.size()] == ' '))
+            drawn[k] = p;
+        }
+      }
+      ASSERT_TRUE(drawn.count(k)) << "chapter " << k;
+      EXPECT_EQ(listed[k], drawn[k]) << "chapter " << k << (doc.BookmarkBefore[static_cast<size_t>(k)] ? ", bookmark before" : ", bookmark inside");
+      // First on its page: nothing but the running title and the page number above it.
+      const std::string& text = words[static_cast<size_t>(drawn[k])];
+      const std::string above = text.substr(0, text.find(heading));
+      std::string rest = above;
+      for (const std::string& decor : {std::string("Годовой"), std::string("отчёт"), std::to_string(drawn[k])}) {
+        const size_t at = rest.find(decor);
+        if (at != std::string::npos) rest.erase(at, decor.size());
+      }
+      if (k > 1 && rest.find_first_not_of(" \r\n\f") == std::string::npos) (doc.BookmarkBefore[static_cast<size_t>(k)] ? movedBefore : movedInside) = true;
+    }
+    if (movedBefore && movedInside) return;
+  }
+  FAIL() << "no variant of the document moves headings of both kinds to a new page";
+}
+
+// ---- Lists ----
+
+// Lines (CR LF) of a numbered list of count items whose items after and before listed ones hold
+// a nested bulleted list of two items, with a paragraph before and after it.
+std::string NestedList(int count, const std::vector<int>& nestedAfter) {
+  std::string text = "[pp]Перечень работ за год по всем складам отдела.[/p]\r\n";
+  text += "[l](type=\"1\" lipref=\"\" lidelim=\".\" liposit=\"\" lilength=\"\" lioff=\"\" liwidth=\"\" "
+          "listyle=\"\" lifont=\"\" lhsize=\"\" shift=\"\")\r\n";
+  for (int i = 1; i <= count; ++i) {
+    text += "[li]Работа номер " + std::to_string(i) + " выполнена в срок.\r\n";
+    if (std::find(nestedAfter.begin(), nestedAfter.end(), i) != nestedAfter.end())
+      text += "[l](type=\"6\")\r\n[li]первая часть работы\r\n[li]вторая часть работы\r\n[/l]\r\n";
+  }
+  return text + "[/l]\r\n[pp]Абзац после списка: итоги работы подразделения за год.[/p]\r\n";
+}
+
+// The items of a nested bulleted list keep their bullets in the PDF, at the viewer's indent, and
+// nothing stands in the PDF that the viewer does not show: line for line, the ink at the start
+// of the lines (labels, bullets, the first letters) lies where the viewer's does.
+TEST_F(SpecSetLongDocument, NestedBulletsStandInThePdfWhereTheViewerShowsThem) {
+  Typeset(NestedList(12, {2, 6, 11}));
+  WritePdf();
+  ASSERT_EQ(pages, 1);
+  const Page viewer = ViewerPage(1), printed = PdfPage(1);
+  const std::vector<Band> shown = Bands(viewer, viewer.top, viewer.bottom, 10, 60);
+  const std::vector<Band> paper = Bands(printed, printed.top, printed.bottom, 10, 60);
+  // The paragraphs, twelve items, six bullet items.
+  ASSERT_EQ(shown.size(), 20u);
+  ASSERT_EQ(paper.size(), shown.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i + 1));
+    EXPECT_LE(Unmatched(shown[i].columns, paper[i].columns), 2) << ::testing::PrintToString(shown[i].columns) << "\n"
+                                                                  << ::testing::PrintToString(paper[i].columns);
+    EXPECT_LE(Unmatched(paper[i].columns, shown[i].columns), 2) << ::testing::PrintToString(shown[i].columns) << "\n"
+                                                                  << ::testing::PrintToString(paper[i].columns);
+  }
+  // The bullet lines: a mark at the bullet's place, then a gap, then the item's text.
+  for (const size_t i : {3u, 4u, 9u, 10u, 16u, 17u}) {
+    for (const std::vector<Band>* bands : {&shown, &paper}) {
+      const std::vector<int>& c = (*bands)[i].columns;
+      ASSERT_FALSE(c.empty()) << "line " << i + 1;
+      EXPECT_LT(c.front(), 12) << "line " << i + 1;
+      EXPECT_TRUE(std::adjacent_find(c.begin(), c.end(), [](int a, int b) { return b - a > 3; }) != c.end())
+          << "line " << i + 1 << ": " << ::testing::PrintToString(c);
+    }
+  }
+}
+
+// Labels of two digits ("10." to "20.") stand inside the left margin, ending where those of one
+// digit end, and the page numbers of a contents end at one x inside the right margin, in the
+// viewer and in the PDF.
+TEST_F(SpecSetLongDocument, TwoDigitLabelsAndTheirPageNumbersKeepInsideTheMargins) {
+  Typeset(MakeSpecSampleDocument(20, "", "", 0).Text);
+  WritePdf();
+  for (const bool pdfPage : {false, true}) {
+    SCOPED_TRACE(pdfPage ? "PDF" : "viewer");
+    const Page page = pdfPage ? PdfPage(1) : ViewerPage(1);
+    const int width = page.right - page.left;
+    const std::vector<Band> lines = Bands(page, page.top, page.bottom, 12, width + 12);
+    // The title, the heading "Содержание", twenty entries.
+    ASSERT_EQ(lines.size(), 22u);
+    std::vector<int> ends;
+    for (size_t i = 2; i < lines.size(); ++i) {
+      SCOPED_TRACE("entry " + std::to_string(i - 1));
+      ASSERT_FALSE(lines[i].columns.empty());
+      EXPECT_GE(lines[i].columns.front(), 0);
+      EXPECT_LE(lines[i].columns.back(), width);
+      ends.push_back(lines[i].columns.back());
+    }
+    // The numbers end where their last digits' ink ends, which differs by a pixel or two from
+    // digit to digit.
+    const auto [least, most] = std::minmax_element(ends.begin(), ends.end());
+    EXPECT_LE(*most - *least, 3) << ::testing::PrintToString(ends);
+  }
+}
+
+// ---- Tables ----
+
+// The longest run of dark pixels on each row of a page.
+std::vector<int> DarkRuns(const Page& page) {
+  std::vector<int> runs;
+  for (int y = 0; y < page.image.height(); ++y) {
+    int run = 0, longest = 0;
+    for (int x = 0; x < page.image.width(); ++x) {
+      run = page.Dark(x, y) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    runs.push_back(longest);
+  }
+  return runs;
+}
+
+// A table of 69 rows under a header row, taller than a page, goes on over the following pages:
+// every row drawn once and in order, the header row at the top of every page it goes on to, the
+// title once over its first rows, the text after it under its last, no page without words, and
+// its rules inside the margins (the running titles and the page numbers free) in the viewer and
+// in the PDF.
+TEST_F(SpecSetLongDocument, ATableTallerThanAPageGoesOnOverThePagesInsideTheMargins) {
+  ASSERT_TRUE(WriteSpecSampleTable(ProgramFile("поставки.tbl"), 69));
+  std::string text = "[h2]Поставки за год\r\n";
+  for (int i = 0; i < 3; ++i)
+    text += "[p]Поставки шли равномерно, задержки были короткими и не повлияли на выпуск; расходы на перевозку "
+            "остались в пределах утверждённой сметы.[/p]\r\n";
+  text += "[t](поставки.tbl)\r\n[p]Текст после таблицы.[/p]\r\n";
+  Typeset(text);
+  WritePdf();
+  EXPECT_EQ(status, "Число страниц: " + std::to_string(pages));
+  ASSERT_GE(pages, 2);
+  std::map<int, int> rowPage;
+  int titlePage = 0, afterPage = 0;
+  const QRegularExpression row(QStringLiteral("Строка (\\d+)"));
+  for (int p = 1; p <= pages; ++p) {
+    SCOPED_TRACE("page " + std::to_string(p));
+    const std::string words = PdfText(p);
+    const QString page = ToQt(words);
+    int rows = 0, first = 0;
+    for (auto it = row.globalMatch(page); it.hasNext();) {
+      const int k = it.next().captured(1).toInt();
+      EXPECT_EQ(rowPage.count(k), 0u) << "row " << k << " twice";
+      rowPage[k] = p;
+      if (rows++ == 0) first = k;
+    }
+    if (rows > 0) {
+      const size_t header = words.find("Номер");
+      ASSERT_NE(header, std::string::npos) << "no header row";
+      EXPECT_LT(header, words.find("Строка " + std::to_string(first) + " "));
+    }
+    if (const size_t title = words.find("Таблица поставок по месяцам"); title != std::string::npos) {
+      EXPECT_EQ(titlePage, 0);
+      titlePage = p;
+      EXPECT_LT(title, words.find("Строка 1 "));
+    }
+    if (const size_t after = words.find("Текст после таблицы"); after != std::string::npos) {
+      afterPage = p;
+      EXPECT_GT(after, words.find("Строка 69"));
+    }
+    // No page without words of the document.
+    EXPECT_TRUE(rows > 0 || words.find("Поставки") != std::string::npos || afterPage == p) << words;
+    for (const bool pdfPage : {false, true}) {
+      const Page picture = pdfPage ? PdfPage(p) : ViewerPage(p);
+      const std::vector<int> runs = DarkRuns(picture);
+      // The table's rules run 500 pixels across; the titles' rules and the viewer's page edges
+      // run over the whole text width or page.
+      for (int y = 0; y < static_cast<int>(runs.size()); ++y)
+        if (runs[static_cast<size_t>(y)] >= 300 && runs[static_cast<size_t>(y)] < picture.right - picture.left - 40)
+          EXPECT_TRUE(y >= picture.top - 1 && y <= picture.bottom + 1)
+              << (pdfPage ? "PDF" : "viewer") << ": a rule at y " << y << ", the text area " << picture.top << " .. "
+              << picture.bottom;
+    }
+  }
+  ASSERT_EQ(rowPage.size(), 69u);
+  for (int k = 2; k <= 69; ++k) EXPECT_GE(rowPage[k], rowPage[k - 1]) << "row " << k;
+  EXPECT_GT(rowPage[69], rowPage[1]);
+  EXPECT_EQ(titlePage, rowPage[1]);
+  EXPECT_EQ(afterPage, rowPage[69]);
+}
+
+// ---- Formulas ----
+
+// A formula with a root on the line after a heading keeps clear of the heading's descenders,
+// for headings of every level, in the viewer and in the PDF: a blank row of pixels between them.
+TEST_F(SpecSetLongDocument, AFormulaUnderAHeadingKeepsClearOfIt) {
+  std::string text;
+  for (const char* tag : {"[h1]", "[h2]", "[h3]", "[h]"})
+    text += std::string(tag) + "Раздел: руду, ружьё, дрожь\r\n[p][s]Sqrt((a^2 + b^2)/(c^2 + 1))[/s] - запас склада.[/p]\r\n";
+  Typeset(text);
+  WritePdf();
+  ASSERT_EQ(pages, 1);
+  for (const bool pdfPage : {false, true}) {
+    SCOPED_TRACE(pdfPage ? "PDF" : "viewer");
+    const Page page = pdfPage ? PdfPage(1) : ViewerPage(1);
+    // Four headings and four lines of formulas, each apart from the next.
+    const std::vector<Band> lines = Bands(page, page.top, page.bottom, 0, 0);
+    EXPECT_EQ(lines.size(), 8u);
+  }
+}
+
+}  // namespace
