@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/Registration.h"
+#include "app/tests/SpecPageReading.h"
 #include "app/tests/SpecSetFromMenu.h"
 #include "app/tests/SpecSetSampleDocument.h"
 #include "editor/FormShowFile2.h"
@@ -45,53 +46,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A page picture in grey with the place of its text area: the viewer's page area, or a PDF page
-// rendered at 96 pixels an inch (the margins of an A4 sheet).
-struct Page {
-  QImage image;
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool Dark(int x, int y, int below = 128) const {
-    return image.rect().contains(x, y) && qGray(image.pixel(x, y)) < below;
-  }
-};
-
-// A line of ink on a page: its rows, and the columns of its ink in a strip at the text's left
-// edge, counted from the text area's left.
-struct Band {
-  int top = 0, bottom = 0;
-  std::vector<int> columns;
-};
-
-// The lines of ink of the text area (rows top .. bottom) and their columns in the strip from
-// the text's left - from to left + to.
-std::vector<Band> Bands(const Page& page, int top, int bottom, int from, int to) {
-  std::vector<Band> bands;
-  bool inside = false;
-  for (int y = top; y <= bottom; ++y) {
-    bool ink = false;
-    for (int x = page.left - from; x <= page.right && !ink; ++x) ink = page.Dark(x, y, 160);
-    if (ink && !inside) bands.push_back({y, y, {}});
-    if (ink) bands.back().bottom = y;
-    inside = ink;
-  }
-  for (Band& b : bands)
-    for (int x = page.left - from; x <= page.left + to; ++x)
-      for (int y = b.top; y <= b.bottom; ++y)
-        if (page.Dark(x, y)) {
-          b.columns.push_back(x - page.left);
-          break;
-        }
-  return bands;
-}
-
-// Columns of one band that the other has no ink within two pixels of.
-int Unmatched(const std::vector<int>& a, const std::vector<int>& b) {
-  int count = 0;
-  for (const int x : a)
-    if (std::none_of(b.begin(), b.end(), [x](int y) { return std::abs(x - y) <= 2; })) ++count;
-  return count;
-}
 
 class SpecSetLongDocument : public ::testing::Test {
  protected:
@@ -140,46 +94,9 @@ class SpecSetLongDocument : public ::testing::Test {
     SaveAllSpecSetPagesAsPdf(pdf);
     ASSERT_TRUE(FileExists(pdf));
   }
-  // The words poppler reads on a page of the PDF (from 1), one line of the page a line.
-  std::string PdfText(int page) const {
-    QProcess p;
-    const QString n = QString::number(page);
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, QStringLiteral("-layout"),
-                                          QString::fromStdString(Cp1251ToUtf8(pdf)), QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return FromQt(QString::fromUtf8(p.readAllStandardOutput()));
-  }
-  // A page of the PDF as poppler draws it at 96 pixels an inch.
-  Page PdfPage(int page) const {
-    QProcess p;
-    const QString n = QString::number(page);
-    // The link annotations' frames are the reader's, not the page's.
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-gray"),
-                                         QStringLiteral("-png"), QStringLiteral("-hide-annotations"), QStringLiteral("-f"),
-                                         n, QStringLiteral("-l"), n, QString::fromStdString(Cp1251ToUtf8(pdf))});
-    p.waitForFinished(60000);
-    Page result;
-    result.image = QImage::fromData(p.readAllStandardOutput()).convertToFormat(QImage::Format_Grayscale8);
-    int mx = 0, my = 0;
-    SpecPageMargins(96, 96, mx, my);
-    result.left = mx;
-    result.top = my;
-    result.right = result.image.width() - mx;
-    result.bottom = result.image.height() - my;
-    return result;
-  }
-  // A page of the viewer (from 1) as it shows it.
-  static Page ViewerPage(int page) {
-    const SpecRunState& r = SpecRun();
-    Page result;
-    result.image = SpecViewerPages().PageImage(page - 1).convertToFormat(QImage::Format_Grayscale8);
-    const int areaTop = r.TextTop - (r.ImagePageCount - 1) * r.SpecScreenPageHeight;
-    result.left = r.TextLeft;
-    result.top = areaTop;
-    result.right = r.TextRight;
-    result.bottom = areaTop + (r.TextBottom - r.TextTop);
-    return result;
-  }
+  std::string PdfText(int page) const { return SpecPdfPageWords(pdf, page); }
+  SpecPagePicture PdfPage(int page) const { return SpecPdfPagePicture(pdf, page); }
+  static SpecPagePicture ViewerPage(int page) { return SpecViewerPagePicture(page); }
 
   std::string status, pdf;
   int pages = 0, runs = 0;
@@ -208,28 +125,15 @@ TEST_F(SpecSetLongDocument, TheContentsNamesThePagesTheHeadingsStandOn) {
     std::vector<std::string> words(static_cast<size_t>(pages) + 1);
     for (int p = 1; p <= pages; ++p) words[static_cast<size_t>(p)] = PdfText(p);
     ASSERT_NE(words[1].find("Содержание"), std::string::npos);
-    std::map<int, int> listed, drawn;
-    const QRegularExpression entry(QStringLiteral("^\\s*(\\d+)\\.\\s*Раздел (\\d+) .*?\\.{3,}\\s*(\\d+)\\s*$"));
-    for (const QString& line : ToQt(words[1]).split(QLatin1Char('\n'))) {
-      const QRegularExpressionMatch m = entry.match(line);
-      if (m.hasMatch()) listed[m.captured(2).toInt()] = m.captured(3).toInt();
-    }
+    const std::map<int, int> listed = SpecContentsPages(words[1]);
+    std::map<int, int> drawn;
     ASSERT_EQ(listed.size(), static_cast<size_t>(chapters)) << Cp1251ToUtf8(words[1]);
     bool movedBefore = false, movedInside = false;
     for (int k = 1; k <= chapters; ++k) {
       const std::string& heading = doc.Headings[static_cast<size_t>(k)];
-      for (int p = 2; p <= pages && !drawn.count(k); ++p) {
-        const std::string& text = words[static_cast<size_t>(p)];
-        for (size_t at = text.find(heading); at != std::string::npos && !drawn.count(k); at = text.find(heading, at + 1)) {
-          const size_t lineStart = text.rfind('\n', at) + 1;
-          if (Trim(text.substr(lineStart, at - lineStart)).empty() && (at + heading.size() == text.size() ||
-                                                                        text[at + heading.size()] == '\n' ||
-                                                                        text[at + heading.size()] == ' '))
-            drawn[k] = p;
-        }
-      }
-      ASSERT_TRUE(drawn.count(k)) << "chapter " << k;
-      EXPECT_EQ(listed[k], drawn[k]) << "chapter " << k << (doc.BookmarkBefore[static_cast<size_t>(k)] ? ", bookmark before" : ", bookmark inside");
+      drawn[k] = SpecHeadingPage(words, heading);
+      ASSERT_GT(drawn[k], 0) << "chapter " << k;
+      EXPECT_EQ(listed.at(k), drawn[k]) << "chapter " << k << (doc.BookmarkBefore[static_cast<size_t>(k)] ? ", bookmark before" : ", bookmark inside");
       // First on its page: nothing but the running title and the page number above it.
       const std::string& text = words[static_cast<size_t>(drawn[k])];
       const std::string above = text.substr(0, text.find(heading));
@@ -247,8 +151,8 @@ TEST_F(SpecSetLongDocument, TheContentsNamesThePagesTheHeadingsStandOn) {
 
 // ---- Lists ----
 
-// Lines (CR LF) of a numbered list of count items whose items after and before listed ones hold
-// a nested bulleted list of two items, with a paragraph before and after it.
+// Lines (CR LF) of a numbered list of count items, each item listed in nestedAfter followed by a
+// nested bulleted list of two items, with a paragraph before and after the list.
 std::string NestedList(int count, const std::vector<int>& nestedAfter) {
   std::string text = "[pp]Перечень работ за год по всем складам отдела.[/p]\r\n";
   text += "[l](type=\"1\" lipref=\"\" lidelim=\".\" liposit=\"\" lilength=\"\" lioff=\"\" liwidth=\"\" "
@@ -268,22 +172,22 @@ TEST_F(SpecSetLongDocument, NestedBulletsStandInThePdfWhereTheViewerShowsThem) {
   Typeset(NestedList(12, {2, 6, 11}));
   WritePdf();
   ASSERT_EQ(pages, 1);
-  const Page viewer = ViewerPage(1), printed = PdfPage(1);
-  const std::vector<Band> shown = Bands(viewer, viewer.top, viewer.bottom, 10, 60);
-  const std::vector<Band> paper = Bands(printed, printed.top, printed.bottom, 10, 60);
+  const SpecPagePicture viewer = ViewerPage(1), printed = PdfPage(1);
+  const std::vector<SpecInkLine> shown = SpecInkLines(viewer, viewer.top, viewer.bottom, 10, 60);
+  const std::vector<SpecInkLine> paper = SpecInkLines(printed, printed.top, printed.bottom, 10, 60);
   // The paragraphs, twelve items, six bullet items.
   ASSERT_EQ(shown.size(), 20u);
   ASSERT_EQ(paper.size(), shown.size());
   for (size_t i = 0; i < shown.size(); ++i) {
     SCOPED_TRACE("line " + std::to_string(i + 1));
-    EXPECT_LE(Unmatched(shown[i].columns, paper[i].columns), 2) << ::testing::PrintToString(shown[i].columns) << "\n"
+    EXPECT_LE(SpecUnmatchedColumns(shown[i].columns, paper[i].columns), 2) << ::testing::PrintToString(shown[i].columns) << "\n"
                                                                   << ::testing::PrintToString(paper[i].columns);
-    EXPECT_LE(Unmatched(paper[i].columns, shown[i].columns), 2) << ::testing::PrintToString(shown[i].columns) << "\n"
+    EXPECT_LE(SpecUnmatchedColumns(paper[i].columns, shown[i].columns), 2) << ::testing::PrintToString(shown[i].columns) << "\n"
                                                                   << ::testing::PrintToString(paper[i].columns);
   }
   // The bullet lines: a mark at the bullet's place, then a gap, then the item's text.
   for (const size_t i : {3u, 4u, 9u, 10u, 16u, 17u}) {
-    for (const std::vector<Band>* bands : {&shown, &paper}) {
+    for (const std::vector<SpecInkLine>* bands : {&shown, &paper}) {
       const std::vector<int>& c = (*bands)[i].columns;
       ASSERT_FALSE(c.empty()) << "line " << i + 1;
       EXPECT_LT(c.front(), 12) << "line " << i + 1;
@@ -301,9 +205,9 @@ TEST_F(SpecSetLongDocument, TwoDigitLabelsAndTheirPageNumbersKeepInsideTheMargin
   WritePdf();
   for (const bool pdfPage : {false, true}) {
     SCOPED_TRACE(pdfPage ? "PDF" : "viewer");
-    const Page page = pdfPage ? PdfPage(1) : ViewerPage(1);
+    const SpecPagePicture page = pdfPage ? PdfPage(1) : ViewerPage(1);
     const int width = page.right - page.left;
-    const std::vector<Band> lines = Bands(page, page.top, page.bottom, 12, width + 12);
+    const std::vector<SpecInkLine> lines = SpecInkLines(page, page.top, page.bottom, 12, width + 12);
     // The title, the heading "Содержание", twenty entries.
     ASSERT_EQ(lines.size(), 22u);
     std::vector<int> ends;
@@ -324,7 +228,7 @@ TEST_F(SpecSetLongDocument, TwoDigitLabelsAndTheirPageNumbersKeepInsideTheMargin
 // ---- Tables ----
 
 // The longest run of dark pixels on each row of a page.
-std::vector<int> DarkRuns(const Page& page) {
+std::vector<int> DarkRuns(const SpecPagePicture& page) {
   std::vector<int> runs;
   for (int y = 0; y < page.image.height(); ++y) {
     int run = 0, longest = 0;
@@ -384,7 +288,7 @@ TEST_F(SpecSetLongDocument, ATableTallerThanAPageGoesOnOverThePagesInsideTheMarg
     // No page without words of the document.
     EXPECT_TRUE(rows > 0 || words.find("Поставки") != std::string::npos || afterPage == p) << words;
     for (const bool pdfPage : {false, true}) {
-      const Page picture = pdfPage ? PdfPage(p) : ViewerPage(p);
+      const SpecPagePicture picture = pdfPage ? PdfPage(p) : ViewerPage(p);
       const std::vector<int> runs = DarkRuns(picture);
       // The table's rules run 500 pixels across; the titles' rules and the viewer's page edges
       // run over the whole text width or page.
@@ -415,9 +319,9 @@ TEST_F(SpecSetLongDocument, AFormulaUnderAHeadingKeepsClearOfIt) {
   ASSERT_EQ(pages, 1);
   for (const bool pdfPage : {false, true}) {
     SCOPED_TRACE(pdfPage ? "PDF" : "viewer");
-    const Page page = pdfPage ? PdfPage(1) : ViewerPage(1);
+    const SpecPagePicture page = pdfPage ? PdfPage(1) : ViewerPage(1);
     // Four headings and four lines of formulas, each apart from the next.
-    const std::vector<Band> lines = Bands(page, page.top, page.bottom, 0, 0);
+    const std::vector<SpecInkLine> lines = SpecInkLines(page, page.top, page.bottom, 0, 0);
     EXPECT_EQ(lines.size(), 8u);
   }
 }
