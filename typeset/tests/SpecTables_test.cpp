@@ -554,6 +554,47 @@ TEST_F(SpecTables, TitleAboveOrBelow) {
   }
 }
 
+// A table taller than a page drawn in parts: at the top of every page it goes on to, its header
+// row with the merged header cell of the table line; its title below the last part; nothing of
+// it below any page's text area.
+TEST_F(SpecTables, PartsRepeatTheHeaderAndTheLastTakesTheTitleBelow) {
+  TTableModel t = Grid(3, 80, 100, 30);
+  t.SetFixedRows(1);
+  SetFlags(t, {TableFlag::FixedVertLine, TableFlag::FixedHorzLine, TableFlag::VertLine, TableFlag::HorzLine,
+               TableFlag::TitlPlace});
+  t.SetTitleText("Итог");
+  for (int row = 1; row < 80; ++row) t.SetCell(2, row, std::to_string(row));
+  Save(t, "long.tbl");
+  Render({"[pp]Текст.[/p]", "[t](long.tbl R{0:1}=\"Шапка\")", "[pp]После.[/p]"});
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  const SpecRunState& r = SpecRun();
+  const int pages = r.SpecPageStarts.Count();
+  ASSERT_GE(pages, 3);
+  const int height = r.SpecScreenPageHeight, left = r.TableLeft;
+  for (int page = 2; page <= pages; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const int top = (page - 1) * height + r.TopMargin;
+    // The merged header cell: its text over the first two columns, no rule between them.
+    EXPECT_FALSE(SpecInk(top + 2, top + 28, left + 2, left + 198).Empty());
+    EXPECT_FALSE(Dark(left + 100, top + 3));
+    EXPECT_TRUE(Dark(left + 100, top + 45));
+  }
+  // Nothing of the table, and no title, below the text area of any page.
+  for (int page = 1; page <= pages; ++page) {
+    const int textBottom = (page - 1) * height + r.TopMargin + (r.TextBottom - r.TextTop);
+    EXPECT_TRUE(SpecInk(textBottom + 2, page * height - 4, left, r.TableRight + 1).Empty()) << "page " << page;
+  }
+  // The last part's rows end with row 79, its title under it; the text after the title.
+  const InkBox title = SpecInk(r.TableBottom + 1, r.TableBottom + 3 * r.SpecScreenLineHeight, left, r.TableRight);
+  ASSERT_FALSE(title.Empty());
+  EXPECT_GE(title.top, r.TableBottom + r.SpecScreenLineHeight / 2 - 1);
+  std::string last = r.SpecOutputLines[r.SpecOutputLines.Count() - 2];
+  int first = 0, end = 0;
+  ASSERT_TRUE(TakeSpecTablePart(last, first, end));
+  EXPECT_EQ(end, 79);
+  EXPECT_EQ(last, "[t](long.tbl R{0:1}=\"Шапка\")");
+}
+
 // A 3 x 2 table beside a picture at the left: both at one top, the text after them below both.
 TEST_F(SpecTables, TableBesideAPicture) {
   SaveRed(home_ + "red.png");
