@@ -261,6 +261,42 @@ TEST_F(FileOperPageWindow, ChangeOfExtensionSaysHowManyFilesItChanged) {
   }
 }
 
+// A file of the list that already has the new extension ends the change at its row: the status
+// names it, says how many files got the extension before it and that the rest of the list was
+// left as it was.
+TEST_F(FileOperPageWindow, ChangeOfExtensionStoppedByAFileThatHasItSaysWhatItDid) {
+  for (const char* f : {"in/a.dat", "in/b.htm", "in/c.txt", "in/d.htm", "in/e.dat"}) tree.Write(f, "x");
+  const struct {
+    Lines list;
+    std::string status;
+    Lines files;
+  } cases[] = {
+      {{"a.dat", "b.htm", "c.txt", "d.htm"},
+       "Файл уже имеет заданное расширение: c.txt. Изменено расширение файлов до него: 2, "
+       "остальные файлы списка не обработаны",
+       {"a.txt", "b.txt", "c.txt", "d.htm", "e.dat"}},
+      {{"c.txt", "e.dat"},
+       "Файл уже имеет заданное расширение: c.txt. Изменено расширение файлов до него: 0, "
+       "остальные файлы списка не обработаны",
+       {"a.txt", "b.txt", "c.txt", "d.htm", "e.dat"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list.front());
+    Fill(c.list);
+    OneList("in", "*.*", "out", false);
+    driver.Then([](QWidget* d) {
+      auto* f = qobject_cast<TFormChangeListExtn*>(d);
+      ASSERT_NE(f, nullptr);
+      f->edExtAll->clear();
+      QTest::keyClicks(f->edExtAll, QStringLiteral("txt"));
+      QTest::mouseClick(f->bbRunExtAll, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->bb42FileOper_4, Qt::LeftButton);
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(tree.List("in"), c.files);
+  }
+}
+
 // A dialog operation from the page: the split dialog opens, its button splits; replayed, the
 // block's fields are used and no dialog opens.
 TEST_F(FileOperPageWindow, SplitFromThePage) {
