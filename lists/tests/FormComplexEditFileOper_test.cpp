@@ -98,6 +98,18 @@ class FileOperPageWindow : public FileOperTest {
     ScriptRunning = false;
     Ui().BusyCursor(false);
   }
+  // "Изменить расширение" pressed, the new extension for all files typed into its dialog and
+  // "Изменить" pressed there.
+  void ChangeExtensions(const char* extension) {
+    driver.Then([extension](QWidget* d) {
+      auto* f = qobject_cast<TFormChangeListExtn*>(d);
+      ASSERT_NE(f, nullptr);
+      f->edExtAll->clear();
+      QTest::keyClicks(f->edExtAll, QString::fromLatin1(extension));
+      QTest::mouseClick(f->bbRunExtAll, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->bb42FileOper_4, Qt::LeftButton);
+  }
   TFormComplexEdit* w = nullptr;
   ModalDriver driver;
 };
@@ -248,14 +260,7 @@ TEST_F(FileOperPageWindow, ChangeOfExtensionSaysHowManyFilesItChanged) {
     SCOPED_TRACE(c.status);
     Fill(c.list);
     OneList("in", "*.*", "out", false);
-    driver.Then([&c](QWidget* d) {
-      auto* f = qobject_cast<TFormChangeListExtn*>(d);
-      ASSERT_NE(f, nullptr);
-      f->edExtAll->clear();
-      QTest::keyClicks(f->edExtAll, QString::fromLatin1(c.extension));
-      QTest::mouseClick(f->bbRunExtAll, Qt::LeftButton);
-    });
-    QTest::mouseClick(w->bb42FileOper_4, Qt::LeftButton);
+    ChangeExtensions(c.extension);
     EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(tree.List("in"), c.files);
   }
@@ -284,14 +289,7 @@ TEST_F(FileOperPageWindow, ChangeOfExtensionStoppedByAFileThatHasItSaysWhatItDid
     SCOPED_TRACE(c.list.front());
     Fill(c.list);
     OneList("in", "*.*", "out", false);
-    driver.Then([](QWidget* d) {
-      auto* f = qobject_cast<TFormChangeListExtn*>(d);
-      ASSERT_NE(f, nullptr);
-      f->edExtAll->clear();
-      QTest::keyClicks(f->edExtAll, QStringLiteral("txt"));
-      QTest::mouseClick(f->bbRunExtAll, Qt::LeftButton);
-    });
-    QTest::mouseClick(w->bb42FileOper_4, Qt::LeftButton);
+    ChangeExtensions("txt");
     EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(tree.List("in"), c.files);
   }
