@@ -272,7 +272,7 @@ std::string PdfInputRefusal(const std::string& path) {
   if (status.type() == fs::file_type::not_found) return TranslateStr("нет такого файла");
   if (status.type() != fs::file_type::regular) return TranslateStr("не является файлом PDF");
   std::ifstream in(file, std::ios::binary);
-  if (!in) return TranslateStr("файл не доступен для чтения");
+  if (!in) return TranslateStr("файл не читается");
   std::string head(1024, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<size_t>(in.gcount()));

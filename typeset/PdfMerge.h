@@ -46,7 +46,7 @@ std::vector<std::string> PdfMergeArguments(const TPdfMergeList& list);
 std::vector<std::string> PdfMergeArguments(const TPdfMergeList& list, const std::vector<std::string>& names);
 
 // Why a listed file (its path) is left out of the merge before Ghostscript gets it, empty when it
-// goes in: "нет такого файла", "файл не доступен для чтения", or "не является файлом PDF" (a
+// goes in: "нет такого файла", "файл не читается", or "не является файлом PDF" (a
 // folder, or a file without the PDF header "%PDF-" in its first 1024 bytes, where Ghostscript
 // looks for it: any other file it runs as a PostScript program, which stops the merge at it or
 // puts a blank page of it into the output).

@@ -215,7 +215,7 @@ TEST_F(PdfMerge, InputsThatAreNoPdfAreLeftOutBeforeGhostscript) {
       {"garbage long.pdf", "не является файлом PDF"},
   };
   // The superuser reads every file.
-  if (geteuid() != 0) cases.push_back({"locked.pdf", "файл не доступен для чтения"});
+  if (geteuid() != 0) cases.push_back({"locked.pdf", "файл не читается"});
   for (const Case& c : cases) EXPECT_EQ(PdfInputRefusal(dir + c.name), c.reason) << c.name;
 
   TPdfMergeList list = MergeList(dir, "all.pdf", {"a.pdf", "заметки.txt", "нет такого.pdf", "ps.pdf", "garbage first.pdf", "b.pdf"});
