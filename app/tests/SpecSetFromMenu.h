@@ -1,25 +1,20 @@
 #pragma once
-// "Просмотр и печать" of the editor's menu "Спецнабор" as a user goes through it: the page-range
-// dialog answered with its OK (all pages), then the page viewer, which comes up when the run has
-// drawn the pages and names their count in its status line.
+// The steps of the page viewer a user takes after "Просмотр и печать" (SpecSetRun.h): all pages
+// chosen in the page-range dialog, and the viewer's "PDF-файл" for all pages.
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QTest>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "editor/FormShowFile2.h"
-#include "foundation/TextBoundary.h"
+#include "app/tests/SpecSetRun.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "typeset/FormSelectDocShow.h"
-#include "typeset/FormShowFileC.h"
 
-// True when the viewer shows the pages and the range dialog was the one window asked.
+// "Просмотр и печать" with all pages: true when the viewer shows the pages and the range dialog
+// was the one window asked.
 inline bool ShowAllSpecSetPages(TFormShowFile2* editor) {
   ModalDriver driver;
   driver.Then([](QWidget* w) {
@@ -27,14 +22,7 @@ inline bool ShowAllSpecSetPages(TFormShowFile2* editor) {
     ASSERT_NE(range, nullptr);
     range->bbOk->click();
   });
-  editor->findChild<QAction*>(QStringLiteral("hmShowFile"))->trigger();
-  const bool shown = QTest::qWaitFor(
-      [] {
-        return FormShowFileC && FormShowFileC->isVisible() &&
-               FromQt(FormShowFileC->sbMesg->currentMessage()).rfind("Число страниц", 0) == 0;
-      },
-      120000);
-  return shown && driver.Left() == 0;
+  return TypesetFromMenu(editor) && driver.Left() == 0;
 }
 
 // The viewer's "PDF-файл": all pages, written to the file (any file of that name removed first)

@@ -66,12 +66,7 @@ class SpecSetLongDocument : public ::testing::Test {
   }
   void TearDown() override {
     if (FormShowFileC) FormShowFileC->close();
-    if (FormShowFile2) {
-      StrucRec.Modified = false;
-      FormShowFile2->close();
-      delete FormShowFile2;
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (FormShowFile2) CloseEditor(FormShowFile2);
   }
 
   // The text typeset from the editor's menu with every page shown; the status line's page count.
@@ -79,10 +74,10 @@ class SpecSetLongDocument : public ::testing::Test {
     if (FormShowFileC) FormShowFileC->close();
     const std::string source = ProgramFile("отчёт" + std::to_string(++runs) + ".txt");
     ASSERT_TRUE(WriteFileAtomic(source, text));
-    ASSERT_TRUE(OpenFileInEditor(source, false));
-    FormShowFile2->show();
+    TFormShowFile2* editor = ShowInEditor(source);
+    ASSERT_NE(editor, nullptr);
     TestUi().Clear();
-    ASSERT_TRUE(ShowAllSpecSetPages(FormShowFile2));
+    ASSERT_TRUE(ShowAllSpecSetPages(editor));
     for (const std::string& message : TestUi().Texts("message"))
       EXPECT_EQ(message.find("Процесс прерван"), std::string::npos) << Cp1251ToUtf8(message);
     status = FromQt(FormShowFileC->sbMesg->currentMessage());

@@ -15,7 +15,6 @@
 #include <filesystem>
 
 #include "app/Registration.h"
-#include "app/tests/SpecSetFromMenu.h"
 #include "editor/FormShowFile2.h"
 #include "editor/StrucRec.h"
 #include "foundation/FileIO.h"
@@ -66,10 +65,28 @@ TEST(SpecSetPdfWiring, AMarkedUpTextTypesetToAPdfThatReadersAccept) {
   editor->show();
 
   const std::string pdf = ProgramFile("Отчёт о складах.pdf");
+  std::error_code ec;
+  fs::remove(ToFsPath(pdf), ec);
+  ModalDriver driver;
+  driver.Then([](QWidget* w) {
+    auto* range = qobject_cast<TFormSelectDocShow*>(w);
+    ASSERT_NE(range, nullptr);
+    range->bbOk->click();
+  });
+  editor->findChild<QAction*>(QStringLiteral("hmShowFile"))->trigger();
   // The viewer comes up when the run has drawn the pages; its status names them.
-  ASSERT_TRUE(ShowAllSpecSetPages(editor));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [] {
+        return FormShowFileC && FormShowFileC->isVisible() &&
+               FromQt(FormShowFileC->sbMesg->currentMessage()).rfind("Число страниц", 0) == 0;
+      },
+      60000));
+  EXPECT_EQ(driver.Left(), 0u);
   // Its "PDF-файл" writes all pages to the file chosen in the save dialog.
-  SaveAllSpecSetPagesAsPdf(pdf);
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  TestUi().files.push_back(pdf);
+  FormShowFileC->tbSave->trigger();
   FormShowFileC->close();
   if (!FileExists(pdf))
     for (const UiRecord& r : TestUi().records) ADD_FAILURE() << r.what << ": " << Cp1251ToUtf8(r.text);

@@ -15,7 +15,6 @@
 #include <filesystem>
 
 #include "app/Registration.h"
-#include "app/tests/SpecSetFromMenu.h"
 #include "editor/FormShowFile2.h"
 #include "editor/StrucRec.h"
 #include "foundation/FileIO.h"
@@ -80,8 +79,20 @@ TEST(SpecSetTableWiring, ATableTypesetFromTheEditorAndWrittenToPdf) {
   ASSERT_TRUE(OpenFileInEditor(source, false));
   TFormShowFile2* editor = FormShowFile2;
   editor->show();
+  ModalDriver driver;
+  driver.Then([](QWidget* w) {
+    auto* range = qobject_cast<TFormSelectDocShow*>(w);
+    ASSERT_NE(range, nullptr);
+    range->bbOk->click();
+  });
   TestUi().Clear();
-  ASSERT_TRUE(ShowAllSpecSetPages(editor));
+  editor->findChild<QAction*>(QStringLiteral("hmShowFile"))->trigger();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [] {
+        return FormShowFileC && FormShowFileC->isVisible() &&
+               FromQt(FormShowFileC->sbMesg->currentMessage()).rfind("Число страниц", 0) == 0;
+      },
+      60000));
   for (const std::string& text : TestUi().Texts("message"))
     EXPECT_EQ(text.find("Процесс прерван"), std::string::npos) << Cp1251ToUtf8(text);
   EXPECT_FALSE(tableEditor->TableModified);
@@ -95,7 +106,12 @@ TEST(SpecSetTableWiring, ATableTypesetFromTheEditorAndWrittenToPdf) {
   EXPECT_EQ(QColor(SpecViewerPages().Pixel(r.TableLeft + 125, r.TableTop + 35)), QColor(Qt::yellow));
 
   const std::string pdf = ProgramFile("склады.pdf");
-  SaveAllSpecSetPagesAsPdf(pdf);
+  std::error_code ec;
+  fs::remove(ToFsPath(pdf), ec);
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  TestUi().files.push_back(pdf);
+  FormShowFileC->tbSave->trigger();
   tableEditor->TableModified = true;
   FormShowFileC->close();
   EXPECT_FALSE(tableEditor->TableModified);
