@@ -7,6 +7,7 @@
 #include <random>
 
 #include "TableTestSupport.h"
+#include "markup/TableCommands.h"
 #include "markup/TableFile.h"
 #include "markup/TableModel.h"
 
@@ -45,19 +46,6 @@ TTableModel QuarterTable() {
 }
 
 // Everything a reader of the table takes from the model, as text.
-std::string ModelDump(const TTableModel& t) {
-  std::string out = std::to_string(t.ColCount()) + "x" + std::to_string(t.RowCount()) + " fixed " +
-                    std::to_string(t.FixedCols()) + "," + std::to_string(t.FixedRows()) + " margins " +
-                    std::to_string(t.OffsLeft()) + "," + std::to_string(t.OffsRight()) + "," +
-                    std::to_string(t.OffsTop()) + "," + std::to_string(t.OffsDown()) + "\nflags ";
-  for (int k = 0; k < TableFlagCount; ++k) out += t.Flag(static_cast<TableFlag>(k)) ? "1" : "0";
-  out += "\ntitle " + t.TitleText() + "\nwidths";
-  for (int c = 0; c < t.ColCount(); ++c) out += " " + std::to_string(t.ColWidth(c));
-  out += "\nheights";
-  for (int r = 0; r < t.RowCount(); ++r) out += " " + std::to_string(t.RowHeight(r));
-  return out + "\n" + GridDump(t);
-}
-
 // The messages the queued port was shown: kind and text.
 std::vector<std::pair<int, std::string>> Messages() {
   std::vector<std::pair<int, std::string>> out;
@@ -226,7 +214,8 @@ TEST(TableFile, ReadingRules) {
       t.SetColWidth(k, 55);
       t.SetRowHeight(k, 55);
     }
-    t.RecordCellStep(0, 0);
+    DeleteTableCol(t, 0);  // a step of the history
+    ASSERT_TRUE(t.CanUndo());
     ASSERT_TRUE(ReadFileTable(t, dir.Write("case.tbl", c.bytes)));
     c.check(t);
     EXPECT_FALSE(t.CanUndo());
@@ -237,7 +226,7 @@ TEST(TableFile, ReadingRules) {
 TEST(TableFile, AMissingOrUnreadableFileLeavesTheTableAsItWas) {
   TableFolder dir;
   TTableModel t = QuarterTable();
-  t.RecordCellStep(1, 1);
+  ASSERT_TRUE(SwapTableRows(t, 1, 1, true));
   const std::string before = ModelDump(t);
 
   const std::string missing = dir.Path("нет такого.tbl");
