@@ -14,6 +14,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "SpecSetRun.h"
 #include "app/Registration.h"
 #include "editor/FormShowFile2.h"
 #include "editor/StrucRec.h"
@@ -76,9 +77,8 @@ TEST(SpecSetTableWiring, ATableTypesetFromTheEditorAndWrittenToPdf) {
   TFormUTable* tableEditor = GetFormUTable();
   tableEditor->TableModified = true;
 
-  ASSERT_TRUE(OpenFileInEditor(source, false));
-  TFormShowFile2* editor = FormShowFile2;
-  editor->show();
+  TFormShowFile2* editor = ShowInEditor(source);
+  ASSERT_NE(editor, nullptr);
   ModalDriver driver;
   driver.Then([](QWidget* w) {
     auto* range = qobject_cast<TFormSelectDocShow*>(w);
@@ -86,13 +86,7 @@ TEST(SpecSetTableWiring, ATableTypesetFromTheEditorAndWrittenToPdf) {
     range->bbOk->click();
   });
   TestUi().Clear();
-  editor->findChild<QAction*>(QStringLiteral("hmShowFile"))->trigger();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [] {
-        return FormShowFileC && FormShowFileC->isVisible() &&
-               FromQt(FormShowFileC->sbMesg->currentMessage()).rfind("Число страниц", 0) == 0;
-      },
-      60000));
+  ASSERT_TRUE(TypesetFromMenu(editor));
   for (const std::string& text : TestUi().Texts("message"))
     EXPECT_EQ(text.find("Процесс прерван"), std::string::npos) << Cp1251ToUtf8(text);
   EXPECT_FALSE(tableEditor->TableModified);
@@ -132,11 +126,8 @@ TEST(SpecSetTableWiring, ATableTypesetFromTheEditorAndWrittenToPdf) {
   EXPECT_GE(longest, 1110);
   EXPECT_LE(longest, 1135);
 
-  StrucRec.Modified = false;
-  editor->close();
-  delete FormShowFile2;
   CloseFormUTable();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  CloseEditor(editor);
 }
 
 }  // namespace
