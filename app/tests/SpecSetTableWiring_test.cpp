@@ -130,4 +130,36 @@ TEST(SpecSetTableWiring, ATableTypesetFromTheEditorAndWrittenToPdf) {
   CloseEditor(editor);
 }
 
+// A table file whose rows have more cells than its "ColCount>" names: the run warns once, naming
+// the file and the first line of each such row, and sets the table with its three columns.
+TEST(SpecSetTableWiring, RowsWithMoreCellsThanColumnsAreNamedAndSetWithTheColumns) {
+  RegisterKorvixParts();
+  std::string bytes = "ColCount>3\r\nRowCount>2\r\nColWidths>120;120;120;\r\nRowHeights>30;30;\r\n";
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 6; ++col)
+      bytes += std::to_string(col) + "," + std::to_string(row) + ">" +
+               std::string(1, static_cast<char>('a' + row * 6 + col)) + "\r\n";
+  const std::string tbl = ProgramFile("широкая.tbl");
+  ASSERT_TRUE(WriteFileAtomic(tbl, bytes));
+  const std::string source = ProgramFile("широкая.txt");
+  ASSERT_TRUE(WriteFileAtomic(source, "[p]Перед таблицей.[/p]\r\n[t](широкая.tbl)\r\n[p]После таблицы.[/p]\r\n"));
+  TFormShowFile2* editor = ShowInEditor(source);
+  ASSERT_NE(editor, nullptr);
+  {
+    ModalDriver driver;
+    driver.Then([](QWidget* w) { qobject_cast<TFormSelectDocShow*>(w)->bbOk->click(); });
+    TestUi().Clear();
+    ASSERT_TRUE(TypesetFromMenu(editor));
+  }
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Файл " + tbl +
+                                     "\r\nВ строках таблицы больше ячеек, чем её столбцов (ColCount>3):"
+                                     "\r\nстрока 8: 3,0>d\r\nстрока 14: 3,1>j"
+                                     "\r\nЯчейки за последним столбцом в таблицу не входят"});
+  const SpecRunState& r = SpecRun();
+  EXPECT_EQ(r.TableRight - r.TableLeft, 360);
+  FormShowFileC->close();
+  CloseEditor(editor);
+}
+
 }  // namespace
