@@ -88,8 +88,8 @@ class TFormUTable : public QMainWindow {
           *hmOpt1_FromEXL0 = nullptr, *hmOpt1_CrtDgrEXL = nullptr, *hmOpt1_Clear = nullptr, *hmOpt1_ClearSep = nullptr;
   std::array<QAction*, TTableRecentFiles::Count> Opf{};
   QActionGroup* DataTabGroup = nullptr;
-  QAction *hmOpt2_Redo = nullptr, *hmOpt2_Return = nullptr, *hmOpt2_NewTab = nullptr, *hmOpt2_InsRow = nullptr, *hmOpt2_InsCol = nullptr,
-          *hmOpt2_DelRow = nullptr, *hmOpt2_DelCol = nullptr, *hmOpt2_InsFixRow = nullptr,
+  QAction *hmOpt2_Redo = nullptr, *hmOpt2_Return = nullptr, *hmOpt2_NewTab = nullptr, *hmOpt2_InsRow = nullptr,
+          *hmOpt2_InsCol = nullptr, *hmOpt2_DelRow = nullptr, *hmOpt2_DelCol = nullptr, *hmOpt2_InsFixRow = nullptr,
           *hmOpt2_InsFixCol = nullptr, *hmOpt2_DelFixRow = nullptr, *hmOpt2_DelFixCol = nullptr,
           *hmOpt2_ClrTab = nullptr, *hmOpt2_ClrInfTab = nullptr, *hmOpt2_ClrRow = nullptr,
           *hmOpt2_ClrInfRow = nullptr, *hmOpt2_ClrCol = nullptr, *hmOpt2_ClrFixCol = nullptr,

@@ -211,8 +211,14 @@ void TTableModel::PutChange(const TTableChange& change, bool after) {
     flags_[item - kFlagItem] = n != 0;
   else if (item >= kOffsItem)
     offs_[item - kOffsItem] = n;
+  else if (item == kColCountItem)
+    colCount_ = n;
+  else if (item == kRowCountItem)
+    rowCount_ = n;
+  else if (item == kFixedColsItem)
+    fixedCols_ = n;
   else
-    (item == kColCountItem ? colCount_ : item == kRowCountItem ? rowCount_ : item == kFixedColsItem ? fixedCols_ : fixedRows_) = n;
+    fixedRows_ = n;
 }
 
 void TTableModel::BeginStep(bool joinable) {

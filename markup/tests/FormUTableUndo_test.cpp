@@ -98,7 +98,8 @@ TEST_F(TableUndoWindow, DeletedAndInsertedLinesComeBackAtTheirPlacesWithCtrlZ) {
   for (int k = 4; k > 0; --k) {
     ASSERT_TRUE(w->hmOpt2_Redo->isEnabled());
     CtrlZ();
-    ASSERT_EQ(DumpDifference(WholeTableDump(w->Table), states[static_cast<size_t>(k - 1)]), "") << "Ctrl+Z back to " << k - 1;
+    ASSERT_EQ(DumpDifference(WholeTableDump(w->Table), states[static_cast<size_t>(k - 1)]), "")
+        << "Ctrl+Z back to " << k - 1;
     EXPECT_EQ(ShownGrid(w), GridDump(w->Table));
   }
   EXPECT_FALSE(w->hmOpt2_Redo->isEnabled());

@@ -134,7 +134,7 @@ TEST_F(PageRangeDialogTest, AnEmptyRangeIsAskedFor) {
     QTest::mouseClick(d->bbOk, Qt::LeftButton);
     TypeText(d->edSpan, " ");  // dropped: still nothing
     QTest::keyClick(d->edSpan, Qt::Key_Return);
-    EXPECT_EQ(TestUi().Texts("message"), (std::vector<std::string>{"Задайте диапазон страниц", "Задайте диапазон страниц"}));
+    EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>(2, "Задайте диапазон страниц"));
     EXPECT_TRUE(d->isVisible());
     EXPECT_TRUE(d->edSpan->hasFocus());
     TypeText(d->edSpan, "2;4");
