@@ -489,7 +489,7 @@ bool DrawTable() {
   // 3. - 5. The table read again; its size and spaces.
   const SpecTableLine parts = ReadSpecTableLine(line);
   DrawnTable t;
-  if (!LoadSpecTable(parts.File, t.model)) return false;
+  if (!LoadSpecTable(parts.File, t.model, false)) return false;  // pass 1 told of wide rows
   t.path = SpecPicturePath(parts.File);
   // A part: the header rows and its own body rows; the space and title above go with the first
   // part, those below with the last.
