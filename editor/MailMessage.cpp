@@ -248,8 +248,11 @@ curl_socket_t ConnectInTime(void* user, curlsocktype purpose, struct curl_sockad
             std::chrono::duration_cast<std::chrono::milliseconds>(limit.Deadline - std::chrono::steady_clock::now());
         ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
       } while (ready < 0 && errno == EINTR);
-      socklen_t length = sizeof error;
-      error = ready <= 0 ? ETIMEDOUT : ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 ? errno : error;
+      // Ready: the connection's own outcome; not ready in time: no connection.
+      int outcome = ETIMEDOUT;
+      socklen_t length = sizeof outcome;
+      if (ready > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &outcome, &length) != 0) outcome = errno;
+      error = outcome;
     }
   }
   if (error != 0) {

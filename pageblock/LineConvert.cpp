@@ -324,10 +324,11 @@ bool DecodeEditLine(std::string& out) {
 
   // The built-in codes read the line in one of the three Cyrillic code pages (the look-alike
   // Latin letters first turned into the Cyrillic ones), and write it by the characters it holds.
+  int lost = 0;  // characters of the line that the output's code page lacks
   const int inCode = e.InputCode;
   const CyrPage page = inCode == InCodeDos ? CyrPage::Dos : inCode == InCodeKoi ? CyrPage::Koi : CyrPage::Win;
   const std::string read = inCode == InCodeLat1 ? RecodeByTable(e.InputLine, TabLatCyr) : e.InputLine;
-  auto to = [&](CyrPage target) { return ConvertCyrText(read, page, target, &e.LostChars); };
+  auto to = [&](CyrPage target) { return ConvertCyrText(read, page, target, &lost); };
   const int sourceCp = InputCodePage(inCode);
   if (sourceCp < 0) {
     e.StepMode = StepStop;
@@ -364,7 +365,7 @@ bool DecodeEditLine(std::string& out) {
       // the end mark U+001A after the last. The first line starts with the mark FF FE.
       std::u16string w;
       if (wideIn) w = e.WideInputLine;
-      else if (AnsiToWideCP(e.InputLine, sourceCp, w, true, &e.LostChars) < 0) w.clear();
+      else if (AnsiToWideCP(e.InputLine, sourceCp, w, true, &lost) < 0) w.clear();
       const int n = e.PrevLineNumber, c = e.FileLineCount;
       if (!wideIn || n < c || !e.NoFinalLineEnd) w += u"\r\n";
       if (!wideIn && n >= c) w += u'\x1A';
@@ -380,17 +381,20 @@ bool DecodeEditLine(std::string& out) {
         return false;
       }
       if (wideIn) {
-        WideToAnsiCP(e.WideInputLine, targetCp, output, true, &e.LostChars);
+        WideToAnsiCP(e.WideInputLine, targetCp, output, true, &lost);
         if (!output.empty() && output.back() == '\n') output.pop_back();
         if (!output.empty() && output.back() == '\r') output.pop_back();
         input += '\0';
       } else if (sourceCp == targetCp) {
         output = e.InputLine;
       } else {
-        ConvertCodePage(e.InputLine, sourceCp, targetCp, output, &e.LostChars);
+        ConvertCodePage(e.InputLine, sourceCp, targetCp, output, &lost);
       }
     }
   }
+  // They count once the line is written as converted (the run-step dialog may keep it as read).
+  e.LineLostChars = lost;
+  if (lost > 0) e.LineLostOutput = output;
   return Finish(input, output, out);
 }
 
