@@ -105,6 +105,7 @@ void ResetEditFileState() {
   e.InputLine.clear();
   e.OutputLine.clear();
   e.FileChanged = false;
+  e.LostChars = e.LineLostChars = 0;
   e.NewOutputPending = true;
   e.LineNumber = 1;
   e.PrevLineNumber = 0;
