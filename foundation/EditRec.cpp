@@ -67,6 +67,8 @@ std::string& LastStatus() {
 
 }  // namespace
 
+bool BackwardEditorRun(const TEditRec& e) { return e.EditorDriven && (e.SearchDirection == 1 || e.SearchDirection == 3); }
+
 void CreateEditRec() {
   FreeEditRec();
   EDR = std::make_unique<TEditRec>();

@@ -278,6 +278,9 @@ class TEditRec {
 // The one run record, or nullptr between runs.
 extern std::unique_ptr<TEditRec> EDR;
 
+// The editor's run goes from the caret or the end towards the start of the text.
+bool BackwardEditorRun(const TEditRec& e);
+
 // Frees an existing record and creates a new one with only MaskList and LDir, the shared
 // ProtLineWidth and ResultListMax copied in, StopRequested clear.
 void CreateEditRec();

@@ -975,7 +975,7 @@ void TakeTypedOutputLine(const std::string& line) {
 void SearchFromCaret(int caret) {
   if (!EDR) return;
   TEditRec& e = *EDR;
-  if (ConvertsWholeLines(e) || ContextHasCR || ContextHasLF || Backward(e)) return;
+  if (ConvertsWholeLines(e) || ContextHasCR || ContextHasLF || BackwardEditorRun(e)) return;
   e.LinePos = std::max(caret, 0) + 1;
 }
 
@@ -996,6 +996,8 @@ void RunEditStep(int code) {
       if (ConvertsWholeLines(e)) {
         // A conversion's line is left as it was read; the next line follows.
         e.LinePos = static_cast<int>(e.InputLine.size()) + 1;
+      } else if (BackwardEditorRun(e)) {
+        // Backward the line cycle has put the search before the refused occurrence already.
       } else {
         // The refused occurrence stays; the search goes on one character after its start.
         e.LinePos = (e.MatchStart > 0 ? e.MatchStart : e.OutputPos) + 1;
