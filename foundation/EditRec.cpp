@@ -69,6 +69,10 @@ std::string& LastStatus() {
 
 bool BackwardEditorRun(const TEditRec& e) { return e.EditorDriven && (e.SearchDirection == 1 || e.SearchDirection == 3); }
 
+int SearchedLineSize(const TEditRec& e, int size) {
+  return BackwardEditorRun(e) ? std::clamp(e.LineLength, 0, size) : size;
+}
+
 void CreateEditRec() {
   FreeEditRec();
   EDR = std::make_unique<TEditRec>();

@@ -206,6 +206,49 @@ ContextTable Rows(std::initializer_list<std::pair<const char*, const char*>> row
   return t;
 }
 
+// The presses of a run that takes every find: none (nobody to ask), "Единичная замена" at each
+// find, "До конца текущего файла" at the first.
+struct TTakeAll {
+  const char* name;
+  TChooser choose;  // null: no dialog
+  bool offerPerFind;
+};
+const TTakeAll kTakeAll[] = {
+    {"nobody to ask", nullptr, false},
+    {"Единичная замена at each find", [](TFormEditControl2* d, int) { return d->sbRun1; }, true},
+    {"До конца текущего файла at the first find", [](TFormEditControl2* d, int) { return d->sbRun2; }, false},
+};
+
+TEST_F(EditorReplaceSteps, ABackwardRunSearchesOnlyBeforeItsLastFindAndLeavesTheForwardRunsText) {
+  // "кокот": the last find "кот" becomes "ток"; the step before it sees "ко" only, where "к" is
+  // found at 1 and "кот" must not match over the "т" just written. The table with a replacement
+  // by an expression is walked fully.
+  const ContextTable tables[] = {Rows({{"кот", "ток"}, {"к", "пёс"}}), Rows({{"{кот}", "#[\"ток\"]"}, {"к", "пёс"}})};
+  int file = 0;
+  for (const ContextTable& table : tables) {
+    for (const std::string end : {"", "\r\n"}) {
+      for (const int direction : {SearchFromStart, SearchFromEnd}) {
+        for (const TTakeAll& p : kTakeAll) {
+          SCOPED_TRACE(table.Rows.front().Replace + (end.empty() ? " without a line end" : " with CR LF") +
+                       (direction == SearchFromEnd ? ", from the end: " : ", from the start: ") + p.name);
+          const auto exec = EditorSearchHost.ExecStepDialog;
+          if (!p.choose) EditorSearchHost.ExecStepDialog = nullptr;
+          const std::vector<TOffer> offers =
+              Replace("b" + std::to_string(file++) + ".txt", "кокот" + end, table, direction, p.choose);
+          EditorSearchHost.ExecStepDialog = exec;
+          EXPECT_EQ(Text(), "пёсоток" + end);
+          if (p.offerPerFind) {
+            const std::vector<TOffer> want = direction == SearchFromEnd
+                                                 ? std::vector<TOffer>{{"1", "кот"}, {"1", "к"}}
+                                                 : std::vector<TOffer>{{"1", "к"}, {"1", "кот"}};
+            EXPECT_EQ(offers, want);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(EditorReplaceSteps, ABackwardRunOffersEveryFindOfALineOnceFromTheEndWhateverIsAnswered) {
   struct TCase {
     const char* text;
