@@ -152,6 +152,10 @@ class TEditRec {
   std::int64_t InputStampTime = 0;
   bool BinaryFile = false;
   bool NoFinalLineEnd = false;
+  // The file's last line went to the text output (written or held) with a line end after it: the
+  // end its input lacked, cut again when the output is complete (FinalLineEndToCut). A last line
+  // the run dropped leaves the line end of the line before it alone.
+  bool FinalLineWritten = false;
   std::unique_ptr<TGridModel> ChangedFilesGrid;
   std::string InputLine;
   std::string OutputLine;

@@ -572,8 +572,7 @@ bool Session::CopyRestOfInput() {
 void Session::AdoptWrittenText(const std::string& file) {
   size_t size = WrittenText.size();
   const std::string& end = e_.InputLineEnd;
-  if (e_.NoFinalLineEnd && !e_.BinaryFile && !ContextHasCR && !ContextHasLF && size >= end.size() &&
-      WrittenText.compare(size - end.size(), end.size(), end) == 0)
+  if (FinalLineEndToCut(e_) && size >= end.size() && WrittenText.compare(size - end.size(), end.size(), end) == 0)
     size -= end.size();
   // The identity was just taken: the file's summary counts from the image without asking again.
   e_.InputImageChecked = RunInputImage.Adopt(file, WrittenText, size);
