@@ -11,6 +11,9 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "FileOperTestSupport.h"
 #include "foundation/FormOptions.h"
@@ -101,6 +104,44 @@ class FileOperPageWindow : public FileOperTest {
   TFormComplexEdit* w = nullptr;
   ModalDriver driver;
 };
+
+// The page follows its work type from the start as choosing the type shows it: at a fresh start
+// (nothing stored, the stored states' defaults all "usable": the two-list, file, folder, tree
+// and process buttons too) and with each type, the base flag and the list's content stored.
+TEST_F(FileOperPageWindow, TheWorkTypeIsFollowedFromTheStart) {
+  struct Start {
+    std::string stored;  // the page's section; empty: a fresh start
+    std::function<void(TFormComplexEdit*)> choose;
+  };
+  std::vector<Start> starts = {{"", [](TFormComplexEdit* p) { Choose(p->cmbWorkType_4, WorkOneList); }}};
+  for (int type : {WorkOneList, WorkTwoLists, WorkNoLists, WorkTree, WorkExternal})
+    starts.push_back({"[OperFile]\r\nWorkTypeInd=" + std::to_string(type) + "\r\n",
+                      [type](TFormComplexEdit* p) { Choose(p->cmbWorkType_4, type); }});
+  starts.push_back({"[OperFile]\r\nBasePath=0\r\n", [](TFormComplexEdit* p) {
+                      for (int i = 0; i < 2; ++i)
+                        QTest::mouseClick(p->cbBasePath_4, Qt::LeftButton, {}, QPoint(6, p->cbBasePath_4->height() / 2));
+                    }});
+  starts.push_back({"[OperFile]\r\ncmbListextInd=1\r\n", [](TFormComplexEdit* p) { Choose(p->cmbListext_4, 1); }});
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.stored.empty() ? std::string("fresh start") : start.stored);
+    delete FormComplexEdit;
+    ASSERT_TRUE(WriteFileAtomic(IniPath(), start.stored));
+    w = GetFormComplexEdit();
+    w->show();
+    ActivateComplexEditTab(4);
+    const std::map<std::string, std::string> atStart = ControlLooks(w->tsOperFile);
+    start.choose(w);
+    const std::map<std::string, std::string> chosen = ControlLooks(w->tsOperFile);
+    for (const auto& [name, look] : chosen) EXPECT_EQ(atStart.at(name), look) << name;
+  }
+  // "Удалить" of the folder group waits at a fresh start: it would delete the output field's
+  // folder.
+  delete FormComplexEdit;
+  ASSERT_TRUE(WriteFileAtomic(IniPath(), ""));
+  w = GetFormComplexEdit();
+  EXPECT_FALSE(w->bb74FileOper_4->isEnabled());
+  EXPECT_TRUE(w->bb1FileOper_4->isEnabled());
+}
 
 // The five work types set the page's parameters and buttons; the base flag follows; the fields
 // are emptied for the list types and get their placeholders without lists.
