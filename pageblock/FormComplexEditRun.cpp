@@ -309,13 +309,6 @@ namespace {
 constexpr int kWorkOneList = 0;  // "С одним списком"
 constexpr int kWorkNoLists = 2;  // "Без списков"
 
-// The picker opens on the folder a page's field names (a file's folder), when it is there.
-void PickerStartsAt(TFormSelectFile* picker, const std::string& field) {
-  std::string dir = Trim(field);
-  if (!dir.empty() && dir[0] == '/' && !DirExists(dir)) dir = ParentDir(dir);
-  if (!dir.empty() && dir[0] == '/' && DirExists(dir)) picker->SetDirectory(dir);
-}
-
 }  // namespace
 
 void TFormComplexEdit::bbInpdirClick(int page) {
@@ -324,7 +317,7 @@ void TFormComplexEdit::bbInpdirClick(int page) {
     // The picker: without lists the field names a file or a folder (a mask typed in the picker
     // leaves its folder); otherwise the input (base) folder.
     TFormSelectFile* picker = GetSelectFileForm();
-    PickerStartsAt(picker, Text(edInpdir_4));
+    picker->StartAt(Text(edInpdir_4));
     if (picker->exec() == mrOk) {
       const std::string chosen = cmbWorkType_4->currentIndex() == kWorkNoLists
                                      ? picker->GetSelectedFileName(true)
@@ -385,7 +378,7 @@ void TFormComplexEdit::bbOutdir_4Click() {
   picker->ShowTools(true);
   picker->ShowClip(type == kWorkOneList);
   picker->resize(picker->width(), ScaleWindows ? 554 : 494);
-  PickerStartsAt(picker, Text(edOutdir_4));
+  picker->StartAt(Text(edOutdir_4));
   const int result = picker->exec();
   if (result == mrOk) {
     edOutdir_4->setText(ToQt(AddBackslash(picker->GetSelectedDir())));
