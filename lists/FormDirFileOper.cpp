@@ -125,7 +125,7 @@ void ShowDirFileOper() {
 }
 
 TFormDirFileOper::TFormDirFileOper(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormDirFileOper"));
+  setObjectName(QStringLiteral("TFormDirFileOper"));
   setWindowTitle(ToQt("Операции по дереву каталогов и файлов"));
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
   FormCreate();
