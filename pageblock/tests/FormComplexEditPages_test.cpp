@@ -63,10 +63,12 @@ TEST_F(PageBlockPages, TheGridsEditorWritesIntoItsCellAndTheMenusWorkTheRows) {
   QTest::keyClicks(w->edTask_0, QStringLiteral("*"));
   EXPECT_EQ(Cell(grid, 1, 1), "abc*");
   EXPECT_EQ(w->sbMesg_0->currentMessage(), ToQt(ContextSpecialCharWarning("abc", '*', 0)));
-  // Enter adds a row, moves down and parks the editor.
+  // Enter adds a row with the next number, moves down and parks the editor.
   QTest::keyClick(w->edTask_0, Qt::Key_Return);
   EXPECT_EQ(grid->rowCount(), 3);
   EXPECT_EQ(grid->currentRow(), 2);
+  EXPECT_EQ(Cell(grid, 1, 0), "1");
+  EXPECT_EQ(Cell(grid, 2, 0), "2");
   EXPECT_TRUE(w->edTask_0->isHidden());
   EXPECT_EQ(w->edTask_0->pos(), QPoint(274, 122));
   // The comment column is the grid's own: no editor over it.
