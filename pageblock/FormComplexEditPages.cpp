@@ -1012,7 +1012,16 @@ void TFormComplexEdit::bb74FileOper_4Click() { FileOperPageClick("bb74FileOper_4
 
 void TFormComplexEdit::SetGroupCaptionBlack(QGroupBox* group, bool black) {
   group->setProperty("InactiveCaption", !black);
-  group->setStyleSheet(black ? QString() : QStringLiteral("QGroupBox::title { color: palette(mid); }"));
+  // The styles draw a group's caption in the (window) text colour of its palette; the groups
+  // greyed hold buttons, or radio buttons that are disabled then, which keep their own colours.
+  // A palette, not a style sheet: a style sheet would give the group's buttons other measures
+  // than the other pages' (and the window would grow by them when the page first shows).
+  QPalette palette = group->parentWidget() ? group->parentWidget()->palette() : QApplication::palette(group);
+  if (!black)
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+      for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        palette.setColor(g, role, palette.color(g, QPalette::Mid));
+  group->setPalette(palette);
 }
 
 // ---- Shared by the pages ----

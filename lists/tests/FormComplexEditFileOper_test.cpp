@@ -155,6 +155,35 @@ TEST_F(FileOperPageWindow, TheWorkTypeIsFollowedFromTheStart) {
   EXPECT_TRUE(w->bb1FileOper_4->isEnabled());
 }
 
+// The page block keeps its height whatever the user does on its pages: opened on the first page,
+// then every page brought to the front, every work type chosen and an operation run (the greyed
+// group captions and the status text once made the window a few pixels taller each time).
+TEST_F(FileOperPageWindow, TheWindowKeepsItsHeightOverThePagesAndTheOperations) {
+  tree.Write("in/a.txt", "A");
+  tree.Mkdir("o1");
+  Fill({"a.txt"});
+  delete FormComplexEdit;
+  w = GetFormComplexEdit();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  const int height = w->height();
+  for (int page : {1, 2, 3, 5, 4}) {
+    ActivateComplexEditTab(page);
+    QTest::qWait(20);
+    EXPECT_EQ(w->height(), height) << "page " << page;
+  }
+  for (int type : {WorkTwoLists, WorkNoLists, WorkTree, WorkExternal, WorkOneList}) {
+    Choose(w->cmbWorkType_4, type);
+    QTest::qWait(20);
+    EXPECT_EQ(w->height(), height) << "work type " << type;
+  }
+  OneList("in", "*.txt", "o1", true);
+  QTest::mouseClick(w->bb1FileOper_4, Qt::LeftButton);
+  QTest::qWait(20);
+  EXPECT_FALSE(Status().empty());
+  EXPECT_EQ(w->height(), height) << "after the operation";
+}
+
 // The five work types set the page's parameters and buttons; the base flag follows; the fields
 // are emptied for the list types and get their placeholders without lists.
 TEST_F(FileOperPageWindow, WorkTypesAndTheBaseFlag) {
