@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -334,6 +336,38 @@ TEST_F(FileOperPageWindow, ChangeOfExtensionSaysHowManyFilesItChanged) {
     EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(tree.List("in"), c.files);
   }
+}
+
+// The dialog of "Изменить расширение" shows every column title of its two grids whole, in
+// either language: "РАСШИРЕНИЕ" of the size grid was cut to "РАСШИ".
+TEST_F(FileOperPageWindow, TheExtensionDialogsGridsShowTheirColumnTitlesWhole) {
+  tree.Write("in/a.txt", "a");
+  Fill({"a.txt"});
+  OneList("in", "*.*", "out", false);
+  for (const char* lang : {"RU", "EN"}) {
+    SCOPED_TRACE(lang);
+    InterfaceLang = lang;
+    if (InterfaceLang == "EN") ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+    std::vector<std::string> cut;
+    driver.Then([&](QWidget* d) {
+      auto* f = qobject_cast<TFormChangeListExtn*>(d);
+      ASSERT_NE(f, nullptr);
+      QTest::qWait(50);  // laid out at the size it is shown with
+      for (QTableWidget* grid : {f->sgExtSize, f->sgExtPatt}) {
+        QHeaderView* header = grid->horizontalHeader();
+        for (int c = 0; c < grid->columnCount(); ++c) {
+          const int right = header->sectionViewportPosition(c) + header->sectionSize(c);
+          if (header->sectionSize(c) < header->sectionSizeHint(c) || right > header->viewport()->width())
+            cut.push_back(FromQt(grid->horizontalHeaderItem(c)->text()));
+        }
+      }
+      QTest::mouseClick(f->bbCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->bb42FileOper_4, Qt::LeftButton);
+    EXPECT_EQ(cut, std::vector<std::string>{});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  InterfaceLang = "RU";
 }
 
 // A file of the list that already has the new extension ends the change at its row: the status
