@@ -303,6 +303,23 @@ TEST_F(KorvixStart, SplashShowsForThreeSeconds) {
   EXPECT_EQ(r.out.toStdString(), "window TFormShowFile2\n");
 }
 
+// The splash's time is the user's setting: "Korvix.ini" [Options] SplashTime (a longer time here,
+// so that the default three seconds cannot pass for it).
+TEST_F(KorvixStart, SplashTimeIsTakenFromTheSettings) {
+  WriteHomeFile(QStringLiteral("Korvix.ini"), "[Options]\r\nSplashTime=4500\r\n");
+  QProcess p;
+  QProcessEnvironment env = Env(Home(), 100);
+  env.remove(QStringLiteral("KORVIX_SPLASH_MS"));
+  p.setProcessEnvironment(env);
+  QElapsedTimer t;
+  t.start();
+  p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ED")});
+  ASSERT_TRUE(p.waitForStarted(10000));
+  RunResult r = Finish(p);
+  EXPECT_GE(t.elapsed(), 4500);
+  EXPECT_EQ(r.out.toStdString(), "window TFormShowFile2\n");
+}
+
 TEST_F(KorvixStart, SecondInstanceEndsSilently) {
   // The first instance runs long enough for the second one to start and end on a loaded machine.
   QProcess first;
