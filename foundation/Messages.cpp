@@ -295,6 +295,21 @@ std::string TextPreview(const std::string& text, const std::string& reference, i
   return preview;
 }
 
+std::string TextPreviewAround(const std::string& stretch, int first, int size, int markFrom, int& markAt) {
+  if (HasNulOrEof(stretch) || HasControlChars(stretch)) {
+    markAt = -1;
+    return TranslateStr("<!>Cтрока содержит код управления ", KeepRussianTexts) + LengthNote(static_cast<size_t>(size));
+  }
+  const int last = first + static_cast<int>(stretch.size());
+  std::string preview = first > 0 ? "<!>..." : "<!>";
+  markAt = static_cast<int>(preview.size()) + markFrom - first;
+  preview += stretch;
+  if (last < size) preview += "...";
+  preview += " (" + std::to_string(first + 1) + "-" + std::to_string(last) + TranslateStr(" из ", KeepRussianTexts) +
+             std::to_string(size) + TranslateStr(" символов", KeepRussianTexts) + ")";
+  return preview;
+}
+
 void ListDeclarations(const std::vector<TStringList>& declList) {
   DeclaredIdentifiers.Clear();
   auto heading = [](const char* title, const char* rule) {

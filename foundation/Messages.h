@@ -78,6 +78,13 @@ std::string ProtocolHeaderLine();
 // start when it equals the reference) and marked "<!>..."; a result that holds control codes is
 // replaced by "<!>Cтрока содержит код управления (N символов)".
 std::string TextPreview(const std::string& text, const std::string& reference, int width, int previewLen);
+// A stretch of a long text as a message box shows the place of something in it: "<!>", "..."
+// when the stretch is not the text's start, the stretch, "..." when it is not its end, then
+// "(from-to из N символов)" with the stretch's first and last character (1-based) and the text's
+// length. stretch is the text's characters [first, first + stretch.size()) of size; markAt
+// receives where the text's character markFrom stands in the result. A stretch holding control
+// codes gives "<!>Cтрока содержит код управления (N символов)" (markAt -1).
+std::string TextPreviewAround(const std::string& stretch, int first, int size, int markFrom, int& markAt);
 // A byte below 32 other than LF and CR, or 127..191 other than Ё and ё.
 bool HasControlChars(const std::string& text);
 

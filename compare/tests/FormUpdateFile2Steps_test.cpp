@@ -5,6 +5,8 @@
 // nobody to ask, sed and Python, byte for byte, and every find is offered once, where it stands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -12,7 +14,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -79,20 +83,23 @@ class EditorReplaceSteps : public EditorSearchWindowTest {
   // The file opened in the editor and "Заменить ..." run over it from its start with the table's
   // one row; the run-step dialog, once shown, gets the chosen button at every offer until the
   // run closes it. The offers it made; the editor's text is what the run left.
+  // seen (when given) is told what the dialog shows at each offer, before the press.
   std::vector<TOffer> Replace(const std::string& name, const std::string& text, const std::string& search,
-                              const std::string& cell, const TChooser& choose) {
+                              const std::string& cell, const TChooser& choose, int direction = SearchFromStart,
+                              const std::function<void(TFormEditControl2*, int n)>& seen = {}, int most = 60) {
     EXPECT_TRUE(w->ShowFile(WriteFile(name, text)));
     std::vector<TOffer> offers;
     QTimer::singleShot(0, [&] {
       TFormUpdateFile2* d = FormUpdateFile2;
       ASSERT_TRUE(d && d->isVisible());
       d->SetTable(1, ContextTable::OneRow(search, cell));
-      d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+      d->cmbDrc[1]->setCurrentIndex(direction);
       if (choose) QTimer::singleShot(0, [&] {
         TFormEditControl2* step = FormEditControl2;
         ASSERT_TRUE(step && step->isVisible());
-        for (int n = 0; step->isVisible() && n < 60; ++n) {
+        for (int n = 0; step->isVisible() && n < most; ++n) {
           offers.push_back({FromQt(step->lbTitle2_4->text()), FromQt(step->reInpstr->textCursor().selectedText())});
+          if (seen) seen(step, n);
           QTest::mouseClick(choose(step, n), Qt::LeftButton);
         }
         if (step->isVisible()) QTest::mouseClick(step->bbCancel, Qt::LeftButton);
@@ -186,6 +193,89 @@ TEST_F(EditorReplaceSteps, EveryButtonLeavesTheTextOfTheRunWithoutTheDialogAndOf
                   std::vector<std::string>{"Контекст \"" + std::string(c.search) + "\"\r\nбольше не найден!"});
       }
     }
+  }
+}
+
+// A line far longer than the boxes show whole: at every offer, forward and backward, each box
+// shows the text around the find in hand with the find (in the output box its replacement)
+// marked, so the finds of a line that repeats itself are told apart by what stands beside them
+// and by where they stand. The text left is the one the presses make.
+TEST_F(EditorReplaceSteps, ALongLineShowsEachFindWithItsSurroundingsMarked) {
+  constexpr int kUnits = 900;  // "<k> кот " about 8 characters each: a line of some 7,000
+  std::string text;
+  std::vector<size_t> at;  // where each find begins
+  for (int k = 0; k < kUnits; ++k) {
+    text += std::to_string(k) + " ";
+    at.push_back(text.size());
+    text += "кот ";
+  }
+  ASSERT_GT(text.size(), 4096u * 1.5);
+  // The text of a box in front of its marked (coloured) stretch, and the stretch: the input box
+  // marks the find, the output box its replacement.
+  auto marked = [](QTextEdit* box, size_t before) {
+    const QString all = box->toPlainText();
+    int from = -1, to = -1;
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const QColor c = f.charFormat().foreground().color();
+        if (f.charFormat().hasProperty(QTextFormat::ForegroundBrush) &&
+            (c == QColor(Qt::magenta) || c == QColor(Qt::blue)) && from < 0) {
+          from = f.position();
+          to = f.position() + f.length();
+        }
+      }
+    if (from < 0) return std::make_pair(std::string(), std::string());
+    const int start = std::max(0, from - static_cast<int>(before));
+    return std::make_pair(FromQt(all.mid(start, from - start)), FromQt(all.mid(from, to - from)));
+  };
+  struct TWay {
+    const char* name;
+    int direction;
+    TChooser choose;
+    std::function<bool(int)> take;
+  };
+  const TWay ways[] = {
+      {"forward, Пропустить and Единичная замена by turns", SearchFromStart,
+       [](TFormEditControl2* d, int n) { return n % 2 == 0 ? d->sbIgn1 : d->sbRun1; }, [](int n) { return n % 2 == 1; }},
+      {"backward, Единичная замена", SearchFromEnd, [](TFormEditControl2* d, int) { return d->sbRun1; },
+       [](int) { return true; }},
+  };
+  constexpr int kOffers = 12;
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.name);
+    const bool backward = way.direction == SearchFromEnd;
+    std::vector<std::string> places;
+    std::vector<std::string> seen;  // what was wrong, offer by offer
+    const auto offers = Replace(
+        std::string("long") + (backward ? "b" : "f") + ".txt", text, "кот", "котище",
+        [&](TFormEditControl2* d, int n) -> QAbstractButton* { return n + 1 < kOffers ? way.choose(d, n) : d->bbCancel; },
+        way.direction,
+        [&](TFormEditControl2* d, int n) {
+          const int k = backward ? kUnits - 1 - n : n;
+          const std::string unit = std::to_string(k) + " ";
+          const auto [in, inFind] = marked(d->reInpstr, unit.size());
+          const auto [out, outFind] = marked(d->reOutstr, unit.size());
+          if (in != unit || inFind != "кот" || out != unit || outFind != "котище")
+            seen.push_back("offer " + std::to_string(n) + ": input \"" + in + "[" + inFind + "]\", output \"" + out +
+                           "[" + outFind + "]\"");
+          // Where it stands is told too: the boxes of two finds never read the same.
+          places.push_back(FromQt(d->reInpstr->toPlainText()) + "|" + FromQt(d->reOutstr->toPlainText()));
+        },
+        kOffers);
+    EXPECT_EQ(offers.size(), static_cast<size_t>(kOffers));
+    EXPECT_EQ(seen, std::vector<std::string>{});
+    std::vector<std::string> distinct = places;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    // The presses before "Закончить" made their replacements, and only they.
+    std::vector<size_t> taken;
+    for (int n = 0; n + 1 < kOffers; ++n)
+      if (way.take(n)) taken.push_back(at[static_cast<size_t>(backward ? kUnits - 1 - n : n)]);
+    std::sort(taken.rbegin(), taken.rend());
+    std::string expected = text;
+    for (size_t p : taken) expected.replace(p, 3, "котище");
+    EXPECT_EQ(Text(), expected);
   }
 }
 

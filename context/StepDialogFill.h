@@ -1,0 +1,50 @@
+#pragma once
+// What the run-step dialog is shown of a find, made the same way by the full walk (over its
+// strings) and by the direct step's sweep (over its line with a gap): the titles of the run and
+// the two line boxes, the line the find was made in and the line proposed, each with its mark.
+//
+// A line the boxes can show whole (up to kStepPreviewWidth characters) is shown by TextPreview,
+// as it always was. A longer one is shown as the stretch around its mark, kStepPreviewMargin
+// characters on either side, with the place of the stretch in the line: the finds of one long
+// line are told apart by where they stand, and showing one costs the stretch, not the line.
+#include <functional>
+#include <string>
+
+struct TEditStepFill;
+class TEditRec;
+
+constexpr int kStepPreviewWidth = 4096;
+constexpr int kStepPreviewMargin = 30;
+
+// A line as the fill reads it: its length, and any stretch [from, to) of it copied into out.
+struct TStepFillLine {
+  int Size = 0;
+  std::function<void(int from, int to, std::string& out)> Copy;
+};
+
+// The marks of a find.
+struct TStepFillMarks {
+  int FoundFrom = -1;   // the found context in the input line (0-based; -1: none)
+  int FoundLength = 0;
+  // The replacement builder's outcome: its status (ReplaceStatus), the start of its last
+  // placement (1-based), the position it left and the position the match was tried at.
+  std::string Status;
+  int MatchStart = 0;
+  int Pos = 0;
+  int PrevPos = 0;
+  bool SpanSelection = false;
+  // Where the output differs from the input (0-based; ChangedFrom < 0: not known, found by
+  // comparing the lines), for the mark of a long output line.
+  int ChangedFrom = -1;
+  int ChangedLength = 0;
+};
+
+// The titles: the position info of the record, its masks and the row's two texts.
+void FillStepTitles(TEditStepFill& f, const TEditRec& e, const std::string& searchText, const std::string& replaceText);
+
+// The two line boxes and their marks; false (the output box left to the caller) when the output
+// is the builder's message: the line unchanged and the status a failure ("?...").
+void FillStepLines(TEditStepFill& f, const TStepFillLine& input, const TStepFillLine& output, const TStepFillMarks& m);
+
+// The stretch a long line's preview shows around [from, from + length): [first, last).
+void StepPreviewStretch(int size, int from, int length, int& first, int& last);
