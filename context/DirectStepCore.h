@@ -43,6 +43,11 @@ struct TStepEdit {
   int Length = 0;
   const std::string* Text = nullptr;
   int Pos = 0;
+  int Row = 0;  // the table's row that found it
+  // The found context as the step dialog marks it: from the start of the first group (of the
+  // whole match when it has fewer than two items) to the end of the last item (0-based; -1: none).
+  int MarkFrom = -1;
+  int MarkLength = 0;
 };
 
 // Where the rows' needed literals were found on a line, kept from step to step so that a row
@@ -77,8 +82,11 @@ bool DirectStepStateAllows(const TEditRec& e);
 // events and Esc as the full walk does (true: the run is to stop).
 // cache (when given) keeps the rows' needed literals for the holder's line from step to step;
 // the holder reports every change of the line to it (TNeededCache::Changed).
+// While the step dialog waits for a find, a find is handed to the full walk, which shows it,
+// unless the caller shows it itself (showsFinds).
 TStepOutcome DirectStepCore(const TSearchPatList& search, const TReplacePatList& replace, TStepSource& source,
-                            const std::function<bool()>& stopWanted, TStepEdit& edit, TNeededCache* cache = nullptr);
+                            const std::function<bool()>& stopWanted, TStepEdit& edit, TNeededCache* cache = nullptr,
+                            bool showsFinds = false);
 // The literals the cache's rows stand for (the plan of the last step), for TNeededCache::Changed.
 const std::vector<std::string>& DirectStepLiterals();
 

@@ -17,8 +17,10 @@
 #include <string_view>
 
 #include "context/DirectStep.h"
+#include "context/ContextState.h"
 #include "context/DirectStepCore.h"
 #include "context/LineInterpreter.h"
+#include "context/StepDialogFill.h"
 #include "foundation/EditRec.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
@@ -145,7 +147,15 @@ struct TLineSweep::State {
   TLiteralRow literal;  // the table as one literal replaced by one literal, when it is
   const TReplacePat1* literalReplace = nullptr;  // ... and the replacement it was made for
   int same = 1;  // the held line is the line as read: 1, 0, or -1 (not known)
+  // What the two were before the last step, for a refused proposal.
+  TLineCodes codesBefore;
+  int sameBefore = 1;
+  bool lastKept = false;  // the last step left the line's characters as they were
   bool quietShown = false;  // the step dialog was told of a quiet find
+  // A run that asks about every find: the finds are shown in the step dialog, and the line stays
+  // held (line `lineNumber` of the record) while the run waits for the answer.
+  bool answered = false;
+  int lineNumber = 0;
   std::string scratch;
   // When the line was last given back, and what that took.
   std::chrono::steady_clock::time_point lastEnd{};
@@ -155,13 +165,31 @@ struct TLineSweep::State {
 TLineSweep::TLineSweep() : s_(std::make_unique<State>()) {}
 TLineSweep::~TLineSweep() = default;
 
+namespace {
+
+bool AsksEachFind(const TEditRec& e) {
+  return e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce;
+}
+
+}  // namespace
+
 bool TLineSweep::Begin(const TSearchPatList& search, const TReplacePatList& replace, int sameAsRead) {
+  return Load(search, replace, sameAsRead, false);
+}
+
+bool TLineSweep::BeginAnswered(const TSearchPatList& search, const TReplacePatList& replace, int sameAsRead) {
+  return Load(search, replace, sameAsRead, true);
+}
+
+bool TLineSweep::HoldsAnswered(const TEditRec& e) const {
+  return active_ && s_->answered && s_->rec == &e && EDR.get() == &e && s_->lineNumber == e.LineNumber;
+}
+
+bool TLineSweep::Load(const TSearchPatList& search, const TReplacePatList& replace, int sameAsRead, bool answered) {
   if (!EDR || active_) return false;
   TEditRec& e = *EDR;
-  // The steps the step dialog waits for are its own; so is a line the record no longer holds as
-  // the proposal of a direct step.
-  if (EditStepView && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce))
-    return false;
+  // The steps the step dialog waits for are shown by the sweep that holds the line for them only.
+  if (answered ? !AsksEachFind(e) : AsksEachFind(e) && EditStepView) return false;
   if (!DirectStepStateAllows(e)) return false;
   State& s = *s_;
   s.rec = &e;
@@ -170,16 +198,18 @@ bool TLineSweep::Begin(const TSearchPatList& search, const TReplacePatList& repl
   s.pending = false;
   s.quietShown = false;
   s.same = sameAsRead;
+  s.answered = answered;
+  s.lineNumber = e.LineNumber;
   // A find's proposal holds no "#13#10" (the step turned them); whether it holds a "#13" or a
-  // "#10" is not known, which counts as holding one.
-  s.codes = {true, false};
+  // "#10" is not known, which counts as holding one. The line the next step reads is looked at.
+  s.codes = answered ? CodesOf(e.InputLine.data(), e.InputLine.size()) : TLineCodes{true, false};
   s.needed.Forget();
   if (!s.literal.Row || search.empty() || search[0].get() != s.literal.Row || search[0]->Serial != s.literal.Serial ||
       s.literal.Fold != e.IgnoreCase || s.literal.Editor != e.EditorDriven || replace.empty() ||
       replace[0].get() != s.literalReplace)
     LiteralRowOf(search, replace, e.IgnoreCase, e.EditorDriven, s.literal);
   s.literalReplace = replace.empty() ? nullptr : replace[0].get();
-  s.line.Load(e.OutputLine);
+  s.line.Load(answered ? e.InputLine : e.OutputLine);
   active_ = true;
   return true;
 }
@@ -196,7 +226,8 @@ bool TLineSweep::Step(bool& found) {
   const TStepOutcome outcome =
       s.literal.Holds(*s.search, e)
           ? DirectLiteralStep(s.literal, source, edit)
-          : DirectStepCore(*s.search, *s.replace, source, [&e] { return e.StopRequested; }, edit, &s.needed);
+          : DirectStepCore(*s.search, *s.replace, source, [&e] { return e.StopRequested; }, edit, &s.needed,
+                           s.answered);
   switch (outcome) {
     case TStepOutcome::Declined:
       return false;
@@ -211,6 +242,8 @@ bool TLineSweep::Step(bool& found) {
   const int newText = static_cast<int>(edit.Text->size());
   int pos = edit.Pos;
   const bool kept = DirectStepKeptLine == 1;
+  s.codesBefore = s.codes;
+  s.sameBefore = s.same;
   // The stretch the proposal changes, with the two characters beside it that a code the
   // replacement makes may reach (kept to give the line the step read back).
   int first = 0, last = 0;
@@ -280,16 +313,22 @@ bool TLineSweep::Step(bool& found) {
   s.pending = true;
   // Decoded, the line may be what it was before the step (a replacement by "#13#10" of a CR LF).
   DirectStepKeptLine = decoded ? -1 : kept ? 1 : 0;
+  s.lastKept = !decoded && kept;
   if (decoded) s.same = -1;
   else if (s.same == 1) s.same = kept ? 1 : 0;
   else if (s.same == 0 && !kept) s.same = -1;
   found = true;
   e.LinePos = pos + 1;
   e.LineLength = line.Size();
-  // The step dialog is told once that the finds of the sweep go on quietly (its titles are
-  // cleared then and stay so).
-  if (EditStepView && !s.quietShown) EditStepView->ShowQuiet();
-  s.quietShown = true;
+  if (s.answered) {
+    if (EditStepView)
+      ShowFound(edit, decoded ? s.from : edit.From, decoded ? s.newLength : newText, pos);
+  } else {
+    // The step dialog is told once that the finds of the sweep go on quietly (its titles are
+    // cleared then and stay so).
+    if (EditStepView && !s.quietShown) EditStepView->ShowQuiet();
+    s.quietShown = true;
+  }
   if (LineProgressTurn()) {
     // The progress may show the line the step read.
     if (ShowInputLine && !e.EditorDriven && !e.BinaryFile) {
@@ -302,7 +341,62 @@ bool TLineSweep::Step(bool& found) {
   return true;
 }
 
+void TLineSweep::ShowFound(const TStepEdit& edit, int changedFrom, int changedLength, int pos) {
+  State& s = *s_;
+  const TEditRec& e = *s.rec;
+  TEditStepFill f;
+  static const std::string none;
+  const size_t row = static_cast<size_t>(edit.Row);
+  FillStepTitles(f, e, (*s.search)[row]->Text,
+                 row < s.replace->size() && (*s.replace)[row] ? (*s.replace)[row]->Text : none);
+  GapLine& line = s.line;
+  const int held = line.Size();
+  const int oldLength = static_cast<int>(s.oldText.size());
+  TStepFillLine output{held, [&line](int a, int b, std::string& out) { line.Copy(a, b, out); }};
+  // The line the step read: the held line with the stretch it changed as it was.
+  TStepFillLine input{held - s.newLength + oldLength, [&](int a, int b, std::string& out) {
+                        const int from = s.from, oldEnd = s.from + oldLength, shift = s.newLength - oldLength;
+                        std::string part;
+                        out.clear();
+                        if (a < from) {
+                          line.Copy(a, std::min(b, from), part);
+                          out += part;
+                        }
+                        if (b > from && a < oldEnd) {
+                          const int x = std::max(a, from), y = std::min(b, oldEnd);
+                          out.append(s.oldText, static_cast<size_t>(x - from), static_cast<size_t>(y - x));
+                        }
+                        if (b > oldEnd) {
+                          line.Copy(std::max(a, oldEnd) + shift, b + shift, part);
+                          out += part;
+                        }
+                      }};
+  TStepFillMarks m;
+  m.FoundFrom = edit.MarkFrom;
+  m.FoundLength = edit.MarkLength;
+  m.Status = ReplaceStatus;
+  m.MatchStart = e.MatchStart;
+  m.Pos = pos;
+  m.PrevPos = edit.MarkFrom + 1;
+  m.SpanSelection = e.SpanSelection;
+  m.ChangedFrom = changedFrom;
+  m.ChangedLength = changedLength;
+  FillStepLines(f, input, output, m);
+  EditStepView->ShowFound(f);
+}
+
 void TLineSweep::Accept() { s_->pending = false; }
+
+void TLineSweep::Reject() {
+  State& s = *s_;
+  if (!active_ || !s.pending) return;
+  const int oldLength = static_cast<int>(s.oldText.size());
+  s.line.Replace(s.from, s.newLength, s.oldText);
+  s.needed.Changed(s.from, s.newLength, oldLength, s.line.Size(), DirectStepLiterals());
+  s.codes = s.codesBefore;
+  s.same = s.sameBefore;
+  s.pending = false;
+}
 
 int TLineSweep::Size() const { return s_->line.Size(); }
 
@@ -313,6 +407,8 @@ bool TLineSweep::SameAsRead() {
     CopyTo(held);
     AddLineWork(static_cast<std::int64_t>(held.size()));
     s.same = s.rec && held == s.rec->SavedInputLine ? 1 : 0;
+    // A proposal that kept the line's characters tells the same of the line its step read.
+    if (s.pending && s.lastKept && s.sameBefore < 0) s.sameBefore = s.same;
   }
   return s.same == 1;
 }
@@ -355,6 +451,7 @@ void TLineSweep::End() {
     ReplaceCounted(e.InputLine, static_cast<size_t>(s.from), static_cast<size_t>(s.newLength), s.oldText.data(),
                    s.oldText.size());
   s.pending = false;
+  s.answered = false;
 }
 
 void TLineSweep::Drop() {
@@ -362,4 +459,5 @@ void TLineSweep::Drop() {
   std::string none;
   s_->line.Unload(none);
   s_->pending = false;
+  s_->answered = false;
 }

@@ -13,6 +13,7 @@
 #include "context/DirectStep.h"
 #include "context/LineInterpreter.h"
 #include "context/LineSpan.h"
+#include "context/StepDialogFill.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
@@ -184,6 +185,14 @@ TLineSweep& LineSweep() {
   return sweep;
 }
 
+// A run that asks about every find holds a line in a sweep across the questions when the step
+// dialog cannot show it whole anyway: a line it shows whole is the one the user may type over,
+// which the record's strings hold.
+bool HoldsAcrossAnswers(const TEditRec& e) {
+  return (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce) &&
+         e.PageIndex == 0 && DirectLineStepsOn() && e.InputLine.size() > static_cast<size_t>(kStepPreviewWidth);
+}
+
 // The passes over the current line (step 4 of the line cycle). freshLine: the line has just been
 // read (InputLine is the line as read).
 Pass RunPasses(TEditRec& e, bool freshLine) {
@@ -238,6 +247,8 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
     } else {
       ForgetLastStep();
       bool taken = false;
+      if (!sweep.Active() && !sweepRefused && HoldsAcrossAnswers(e))
+        sweep.BeginAnswered(SearchPatList, ReplacePatList, inputSame);
       if (sweep.Active()) {
         taken = sweep.Step(found);
         if (!taken) {
@@ -301,7 +312,8 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
       if (Backward(e)) e.LinePos = e.LineLength = std::max(backStart - 1, 0);
     }
     if (found && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce)) {
-      give();
+      // A line held across the answers stays held: the answer is taken there (AnswerHeldFind).
+      if (!sweep.HoldsAnswered(e)) give();
       if (e.EditorDriven) e.ChoicePending = e.ProtocolKind >= 0;
       return Pass::Interactive;
     }
@@ -336,6 +348,24 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
 }
 
 }  // namespace
+
+bool AnswerHeldFind(int code) {
+  TLineSweep& sweep = LineSweep();
+  if (!EDR || !sweep.HoldsAnswered(*EDR)) {
+    if (sweep.Active()) sweep.End();
+    return false;
+  }
+  if (code == StepReplaceOnce) {
+    sweep.Accept();
+    return true;
+  }
+  if (code == StepSkipOnce) {
+    sweep.Reject();
+    return true;
+  }
+  sweep.End();
+  return false;
+}
 
 bool RunEventsDue() {
   if (EventInterval.count() == 0) return true;
@@ -468,10 +498,23 @@ TLineCycleEnd RunLineCycle() {
       e.LineChanged = false;
     }
 
-    // 3. Start or resume the line.
+    // 3. Start or resume the line. A line held across the answers is resumed where it is held;
+    // any other line the sweep still holds belongs to no run any more.
     bool finished = false;
     bool fresh = false;
-    if (e.LineChanged || !e.InputLine.empty()) {
+    TLineSweep& sweep = LineSweep();
+    const bool held = resumed && sweep.HoldsAnswered(e);
+    if (!held && sweep.Active()) sweep.Drop();
+    if (held) {
+      if (e.LinePos > sweep.Size()) {
+        sweep.End();
+        e.OutputLine = e.InputLine;
+        finished = true;
+      } else {
+        const int column = static_cast<int>(e.SavedInputLine.size()) + e.LinePos - sweep.Size();
+        if (column > e.OutputPos) e.OutputPos = column;
+      }
+    } else if (e.LineChanged || !e.InputLine.empty()) {
       if (e.LinePos > static_cast<int>(e.InputLine.size())) {
         e.OutputLine = e.InputLine;
         finished = true;

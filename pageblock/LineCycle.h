@@ -19,6 +19,11 @@ enum class TLineCycleEnd {
 };
 TLineCycleEnd RunLineCycle();
 
+// The answer to a find in a long line that the passes hold across the step dialog's question:
+// "Единичная замена" takes its proposal and "Пропустить" refuses it there (true); any other
+// answer first gives the line back to the run record (false), as when no line is held.
+bool AnswerHeldFind(int code);
+
 // The editor's run goes from the caret or the end towards the start of the text.
 bool Backward(const TEditRec& e);
 

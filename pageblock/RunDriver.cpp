@@ -982,17 +982,19 @@ void SearchFromCaret(int caret) {
 void RunEditStep(int code) {
   if (!EDR) return;
   TEditRec& e = *EDR;
+  // A long line held across the question takes the answer where it is held.
+  const bool held = AnswerHeldFind(code);
   switch (code) {
     case StepReplaceOnce:
     case StepReplaceFile:
     case StepReplaceType:
     case StepReplaceAll:
-      AcceptProposedLine(e);
+      if (!held) AcceptProposedLine(e);
       e.RowIndex = 0;
       e.LineChanged = true;
       break;
     case StepSkipOnce:
-      RejectProposedLine(e);
+      if (!held) RejectProposedLine(e);
       if (ConvertsWholeLines(e)) {
         // A conversion's line is left as it was read; the next line follows.
         e.LinePos = static_cast<int>(e.InputLine.size()) + 1;
