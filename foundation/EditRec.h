@@ -152,6 +152,10 @@ class TEditRec {
   std::int64_t InputStampTime = 0;
   bool BinaryFile = false;
   bool NoFinalLineEnd = false;
+  // The file's last line went to the text output (written or held) with a line end after it: the
+  // end its input lacked, cut again when the output is complete (FinalLineEndToCut). A last line
+  // the run dropped leaves the line end of the line before it alone.
+  bool FinalLineWritten = false;
   std::unique_ptr<TGridModel> ChangedFilesGrid;
   std::string InputLine;
   std::string OutputLine;
@@ -228,7 +232,7 @@ class TEditRec {
   // Fields of the run driver's line cycle and the line interpreter.
   std::string CurrentFileName;  // name of the current input file
   std::string WorkFileName;     // full name of the work output file of the current file
-  int LineLength = 0;           // the matcher cuts the text to it over the editor's lines
+  int LineLength = 0;           // the matcher cuts the text to it over the editor's lines (SearchedLineSize)
   double LineStartOffset = 0;   // file offset of the line start (editor's lines)
   bool LiteralScan = false;     // the matcher took its single-literal path
   bool StatementChangedLine = false;
@@ -277,6 +281,13 @@ class TEditRec {
 
 // The one run record, or nullptr between runs.
 extern std::unique_ptr<TEditRec> EDR;
+
+// The editor's run goes from the caret or the end towards the start of the text.
+bool BackwardEditorRun(const TEditRec& e);
+// How many characters of a line of `size` the run's next pass searches: backward over the
+// editor's text only the first LineLength (the text before the last find, or before the caret),
+// so that a find never reaches into what the run itself wrote; else the whole line.
+int SearchedLineSize(const TEditRec& e, int size);
 
 // Frees an existing record and creates a new one with only MaskList and LDir, the shared
 // ProtLineWidth and ResultListMax copied in, StopRequested clear.

@@ -25,8 +25,6 @@
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 
-bool Backward(const TEditRec& e) { return e.EditorDriven && (e.SearchDirection == 1 || e.SearchDirection == 3); }
-
 namespace {
 
 const char* const kCrLf = "\r\n";
@@ -224,7 +222,7 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
     if (due) ShowEditProgress();
     bool found = false;
     int backStart = 0;
-    if (Backward(e) && e.StepMode != StepSkipFile) {
+    if (BackwardEditorRun(e) && e.StepMode != StepSkipFile) {
       // The pass starts where the last context before the cut begins; none ends the line.
       if (sweep.Active()) {
         const int cut = std::min(e.LineLength, sweep.Size());
@@ -309,7 +307,7 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
     if (found && e.EditorDriven) {
       e.LastFoundLine = e.LineNumber;
       // Backward the next pass looks only before the context just found.
-      if (Backward(e)) e.LinePos = e.LineLength = std::max(backStart - 1, 0);
+      if (BackwardEditorRun(e)) e.LinePos = e.LineLength = std::max(backStart - 1, 0);
     }
     if (found && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce)) {
       // A line held across the answers stays held: the answer is taken there (AnswerHeldFind).
@@ -326,7 +324,7 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
         AcceptProposedLine(e);
       }
     };
-    if (Backward(e)) {
+    if (BackwardEditorRun(e)) {
       if (!found || e.LineLength <= 0 || e.StepMode == StepSkipFile) {
         give();
         return Pass::LineDone;
@@ -538,10 +536,10 @@ TLineCycleEnd RunLineCycle() {
         // only the characters before it; later lines start at their start or their end.
         if (e.StartPending) {
           e.StartPending = false;
-          if (Backward(e)) e.LineLength = std::min(e.LineLength, std::max(e.StartColumn, 0));
+          if (BackwardEditorRun(e)) e.LineLength = std::min(e.LineLength, std::max(e.StartColumn, 0));
           else e.LinePos = std::max(e.StartColumn, 1);
         }
-        if (Backward(e)) e.LinePos = e.LineLength;
+        if (BackwardEditorRun(e)) e.LinePos = e.LineLength;
       }
     }
 
@@ -579,7 +577,7 @@ TLineCycleEnd RunLineCycle() {
     e.OutputLine.clear();
     RestartTableRow(true);
     e.LineChanged = false;
-    if (Backward(e)) {
+    if (BackwardEditorRun(e)) {
       if (--e.LineNumber < 1) return TLineCycleEnd::FileEnd;
     } else {
       // The pass goes on after the replacement's text, never searching it again.

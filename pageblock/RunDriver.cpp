@@ -572,8 +572,7 @@ bool Session::CopyRestOfInput() {
 void Session::AdoptWrittenText(const std::string& file) {
   size_t size = WrittenText.size();
   const std::string& end = e_.InputLineEnd;
-  if (e_.NoFinalLineEnd && !e_.BinaryFile && !ContextHasCR && !ContextHasLF && size >= end.size() &&
-      WrittenText.compare(size - end.size(), end.size(), end) == 0)
+  if (FinalLineEndToCut(e_) && size >= end.size() && WrittenText.compare(size - end.size(), end.size(), end) == 0)
     size -= end.size();
   // The identity was just taken: the file's summary counts from the image without asking again.
   e_.InputImageChecked = RunInputImage.Adopt(file, WrittenText, size);
@@ -975,7 +974,7 @@ void TakeTypedOutputLine(const std::string& line) {
 void SearchFromCaret(int caret) {
   if (!EDR) return;
   TEditRec& e = *EDR;
-  if (ConvertsWholeLines(e) || ContextHasCR || ContextHasLF || Backward(e)) return;
+  if (ConvertsWholeLines(e) || ContextHasCR || ContextHasLF || BackwardEditorRun(e)) return;
   e.LinePos = std::max(caret, 0) + 1;
 }
 
@@ -998,6 +997,8 @@ void RunEditStep(int code) {
       if (ConvertsWholeLines(e)) {
         // A conversion's line is left as it was read; the next line follows.
         e.LinePos = static_cast<int>(e.InputLine.size()) + 1;
+      } else if (BackwardEditorRun(e)) {
+        // Backward the line cycle has put the search before the refused occurrence already.
       } else {
         // The refused occurrence stays; the search goes on one character after its start.
         e.LinePos = (e.MatchStart > 0 ? e.MatchStart : e.OutputPos) + 1;

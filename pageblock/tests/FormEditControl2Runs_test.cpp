@@ -434,3 +434,42 @@ TEST_F(StepDialogPageRun, ALineLeftOrTypedByHandInACodeConversion) {
 }
 
 }  // namespace
+
+namespace {
+
+// A last line without its line end that the run empties leaves the file (the run's rule for an
+// emptied line); the line before it keeps its own line end. A last line the run writes keeps
+// having none.
+TEST_F(StepDialogPageRun, AnEmptiedLastLineWithoutItsEndLeavesTheLineBeforeItWhole) {
+  struct TCase {
+    const char* text;
+    const char* search;
+    const char* want;
+  };
+  const TCase cases[] = {
+      {"к\r\nо", "о", "к\r\n"},
+      {"\r\nо", "о", "\r\n"},
+      {"к\nоо", "о", "к\n"},
+      {"к\r\nоx", "о", "к\r\nx"},
+      {"о\r\nк", "о", "к"},
+  };
+  const struct {
+    const char* name;
+    TChooser choose;  // null: nobody to ask
+  } presses[] = {{"nobody to ask", nullptr}, {"Единичная замена", EachOnce}, {"Для всех файлов", AllFiles}};
+  for (const TCase& c : cases) {
+    for (const auto& p : presses) {
+      SCOPED_TRACE(std::string(c.text) + ": " + p.name);
+      TempTree in, out;
+      in.Write("a.txt", c.text);
+      TFormComplexEdit* w = Page(0, in, out);
+      Table(w, c.search, "%");
+      if (p.choose) Press(w->bbBegin_0, p.choose);
+      else RunWithoutDialog(w->bbBegin_0);
+      EXPECT_EQ(out.Read("a.txt"), c.want);
+      delete FormComplexEdit;
+    }
+  }
+}
+
+}  // namespace
