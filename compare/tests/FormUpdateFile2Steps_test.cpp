@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -29,6 +30,9 @@
 #include "compare/FormUpdateFile2.h"
 #include "support/SearchDialogTesting.h"
 #include "support/TestFiles.h"
+#include "context/DirectStep.h"
+#include "context/LineInterpreter.h"
+#include "pageblock/RunDriver.h"
 #include "editor/OpenFiles.h"
 #include "editor/StrucRec.h"
 #include "foundation/FileUtils.h"
@@ -372,6 +376,57 @@ TEST_F(EditorReplaceSteps, ABackwardRunOffersEveryFindOfALineOnceFromTheEndWhate
     EXPECT_EQ(places, c.places);
     EXPECT_EQ(Text(), c.left);
     EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Контекст \"т\"\r\nбольше не найден!"});
+  }
+}
+
+// One long line answered find by find in the dialog the ways a user answers (every find
+// "Пропустить", the two by turns, every find "Единичная замена"), with a replacement as long as
+// the find, longer, shorter and empty, forward and backward: the text is what the answers make,
+// and the run's work on the line (LineWorkDone: the characters its passes copied, moved,
+// compared or searched through) grows with the line: four times the line, at most five times
+// the work. Every answer had copied or moved the rest of the line.
+TEST_F(EditorReplaceSteps, AnswersInOneLongLineWorkInProportionToTheLine) {
+  // No events in between: what the passes do is all that is counted.
+  SetRunEventInterval(std::chrono::hours(24));
+  SetLineEventInterval(std::chrono::hours(24));
+  enum { kSkip, kByTurns, kTake };
+  struct TWay {
+    const char* name;
+    int direction, answers;
+    const char* cell;     // the replacement as typed into the table
+    const char* written;  // what it writes
+  };
+  const TWay ways[] = {
+      {"forward, every find Пропустить", SearchFromStart, kSkip, "кот", "кот"},
+      {"forward, by turns, longer", SearchFromStart, kByTurns, "котище", "котище"},
+      {"forward, every find Единичная замена, shorter", SearchFromStart, kTake, "к", "к"},
+      {"forward, every find Единичная замена, deleted", SearchFromStart, kTake, "%", ""},
+      {"backward, every find Пропустить, longer", SearchFromEnd, kSkip, "котище", "котище"},
+      {"backward, by turns, deleted", SearchFromEnd, kByTurns, "%", ""},
+      {"backward, every find Единичная замена, the same", SearchFromEnd, kTake, "кот", "кот"},
+      {"backward, by turns, shorter", SearchFromEnd, kByTurns, "к", "к"},
+  };
+  int file = 0;
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.name);
+    auto take = [&way](int n) { return way.answers == kTake || (way.answers == kByTurns && n % 2 == 1); };
+    std::int64_t work[2] = {0, 0};
+    for (int units : {600, 2400}) {
+      std::string text, expected;
+      for (int k = 0; k < units; ++k) {
+        text += "xx кот yy ";
+        expected += take(way.direction == SearchFromEnd ? units - 1 - k : k) ? "xx " + std::string(way.written) + " yy "
+                                                                               : "xx кот yy ";
+      }
+      const std::int64_t before = LineWorkDone();
+      const auto offers = Replace(
+          "work" + std::to_string(file++) + ".txt", text, ContextTable::OneRow("кот", way.cell), way.direction,
+          [&](TFormEditControl2* d, int n) { return take(n) ? d->sbRun1 : d->sbIgn1; }, nullptr, {}, units + 1);
+      work[units == 2400] = LineWorkDone() - before;
+      EXPECT_EQ(offers.size(), static_cast<size_t>(units));
+      EXPECT_EQ(Text(), expected);
+    }
+    EXPECT_LE(work[1], 5 * work[0]) << "work " << work[0] << " for one line, " << work[1] << " for four times it";
   }
 }
 
