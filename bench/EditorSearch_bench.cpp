@@ -137,17 +137,18 @@ std::string ReadFileBytes(const std::string& path) {
   return ReadWholeFile(path, bytes) ? bytes : std::string();
 }
 
-// The run-step dialog as the run sees it: what it is shown at each find is kept, as the dialog
-// keeps it in its boxes.
+// The run-step dialog as the run sees it: the two boxes it is shown at each find are kept, as the
+// dialog keeps them (its drawing is not timed: a person answers each find).
 class StandInStepView : public TEditStepView {
  public:
   void ShowFound(const TEditStepFill& fill) override {
-    last = fill;
+    input = fill.InputPreview;
+    output = fill.OutputPreview;
     ++shown;
   }
   void ShowQuiet() override {}
   void TrimStatusAtBrace() override {}
-  TEditStepFill last;
+  std::string input, output;
   std::int64_t shown = 0;
 };
 

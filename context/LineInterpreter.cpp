@@ -555,11 +555,6 @@ void LineRun::FillDialog(int i, int selStart, int selLength) {
   }
   TEditStepFill f;
   FillStepTitles(f, e_, t_.SearchText(i), t_.ReplaceText(i));
-  auto reader = [](const std::string& s) {
-    return TStepFillLine{static_cast<int>(s.size()), [&s](int from, int to, std::string& out) {
-                           out.assign(s, static_cast<size_t>(from), static_cast<size_t>(to - from));
-                         }};
-  };
   TStepFillMarks m;
   m.FoundFrom = selStart;
   m.FoundLength = selLength;
@@ -568,7 +563,7 @@ void LineRun::FillDialog(int i, int selStart, int selLength) {
   m.Pos = pos_;
   m.PrevPos = prevPos_;
   m.SpanSelection = e_.SpanSelection;
-  FillStepLines(f, reader(prevLine_), reader(line_), m);
+  FillStepLines(f, TStepFillString(prevLine_), TStepFillString(line_), m);
   EditStepView->ShowFound(f);
   out_ = e_.OutputLine;
 }

@@ -77,8 +77,12 @@ class GapLine {
 
   // The characters [from, to) of the line into out, across the gap.
   void Copy(int from, int to, std::string& out) const {
-    AddLineWork(to - from);
     out.clear();
+    Append(from, to, out);
+  }
+  // ... appended to out.
+  void Append(int from, int to, std::string& out) const {
+    AddLineWork(to - from);
     if (from < gl_) out.append(buf_, static_cast<size_t>(from), static_cast<size_t>(std::min(to, gl_) - from));
     if (to > gl_) {
       const int a = std::max(from, gl_) - gl_ + gr_, b = to - gl_ + gr_;
@@ -156,6 +160,7 @@ struct TLineSweep::State {
   // held (line `lineNumber` of the record) while the run waits for the answer.
   bool answered = false;
   int lineNumber = 0;
+  int titledRow = -1;  // the row whose titles the dialog's fill holds (-1: none yet)
   std::string scratch;
   // When the line was last given back, and what that took.
   std::chrono::steady_clock::time_point lastEnd{};
@@ -200,6 +205,7 @@ bool TLineSweep::Load(const TSearchPatList& search, const TReplacePatList& repla
   s.same = sameAsRead;
   s.answered = answered;
   s.lineNumber = e.LineNumber;
+  s.titledRow = -1;
   // A find's proposal holds no "#13#10" (the step turned them); whether it holds a "#13" or a
   // "#10" is not known, which counts as holding one. The line the next step reads is looked at.
   s.codes = answered ? CodesOf(e.InputLine.data(), e.InputLine.size()) : TLineCodes{true, false};
@@ -210,6 +216,9 @@ bool TLineSweep::Load(const TSearchPatList& search, const TReplacePatList& repla
     LiteralRowOf(search, replace, e.IgnoreCase, e.EditorDriven, s.literal);
   s.literalReplace = replace.empty() ? nullptr : replace[0].get();
   s.line.Load(answered ? e.InputLine : e.OutputLine);
+  // While the line is held the record holds no line: the step dialog takes nothing it shows for
+  // the whole output line.
+  if (answered) e.OutputLine.clear();
   active_ = true;
   return true;
 }
@@ -341,36 +350,56 @@ bool TLineSweep::Step(bool& found) {
   return true;
 }
 
+namespace {
+
+// The held line as the step dialog's fill reads it, and the line the last step read: the held
+// line with the stretch it changed as it was.
+class HeldFillLine : public TStepFillLine {
+ public:
+  explicit HeldFillLine(const GapLine& line) : line_(line) {}
+  int Size() const override { return line_.Size(); }
+  void Append(int from, int to, std::string& out) const override { line_.Append(from, to, out); }
+
+ private:
+  const GapLine& line_;
+};
+class ReadFillLine : public TStepFillLine {
+ public:
+  ReadFillLine(const GapLine& line, int from, const std::string& oldText, int newLength)
+      : line_(line), from_(from), old_(oldText), newLength_(newLength) {}
+  int Size() const override { return line_.Size() - newLength_ + static_cast<int>(old_.size()); }
+  void Append(int a, int b, std::string& out) const override {
+    const int oldEnd = from_ + static_cast<int>(old_.size()), shift = newLength_ - static_cast<int>(old_.size());
+    if (a < from_) line_.Append(a, std::min(b, from_), out);
+    if (b > from_ && a < oldEnd) {
+      const int x = std::max(a, from_), y = std::min(b, oldEnd);
+      out.append(old_, static_cast<size_t>(x - from_), static_cast<size_t>(y - x));
+    }
+    if (b > oldEnd) line_.Append(std::max(a, oldEnd) + shift, b + shift, out);
+  }
+
+ private:
+  const GapLine& line_;
+  const int from_;
+  const std::string& old_;
+  const int newLength_;
+};
+
+}  // namespace
+
 void TLineSweep::ShowFound(const TStepEdit& edit, int changedFrom, int changedLength, int pos) {
   State& s = *s_;
   const TEditRec& e = *s.rec;
-  TEditStepFill f;
+  // Kept from find to find: its texts keep their room.
+  static TEditStepFill f;
   static const std::string none;
   const size_t row = static_cast<size_t>(edit.Row);
-  FillStepTitles(f, e, (*s.search)[row]->Text,
-                 row < s.replace->size() && (*s.replace)[row] ? (*s.replace)[row]->Text : none);
-  GapLine& line = s.line;
-  const int held = line.Size();
-  const int oldLength = static_cast<int>(s.oldText.size());
-  TStepFillLine output{held, [&line](int a, int b, std::string& out) { line.Copy(a, b, out); }};
-  // The line the step read: the held line with the stretch it changed as it was.
-  TStepFillLine input{held - s.newLength + oldLength, [&](int a, int b, std::string& out) {
-                        const int from = s.from, oldEnd = s.from + oldLength, shift = s.newLength - oldLength;
-                        std::string part;
-                        out.clear();
-                        if (a < from) {
-                          line.Copy(a, std::min(b, from), part);
-                          out += part;
-                        }
-                        if (b > from && a < oldEnd) {
-                          const int x = std::max(a, from), y = std::min(b, oldEnd);
-                          out.append(s.oldText, static_cast<size_t>(x - from), static_cast<size_t>(y - x));
-                        }
-                        if (b > oldEnd) {
-                          line.Copy(std::max(a, oldEnd) + shift, b + shift, part);
-                          out += part;
-                        }
-                      }};
+  // The titles stay what they are while the sweep holds its line and the same row finds.
+  if (s.titledRow != edit.Row || ArchiveCellTarget || !f.StatusPrefix.empty()) {
+    FillStepTitles(f, e, (*s.search)[row]->Text,
+                   row < s.replace->size() && (*s.replace)[row] ? (*s.replace)[row]->Text : none);
+    s.titledRow = edit.Row;
+  }
   TStepFillMarks m;
   m.FoundFrom = edit.MarkFrom;
   m.FoundLength = edit.MarkLength;
@@ -381,7 +410,7 @@ void TLineSweep::ShowFound(const TStepEdit& edit, int changedFrom, int changedLe
   m.SpanSelection = e.SpanSelection;
   m.ChangedFrom = changedFrom;
   m.ChangedLength = changedLength;
-  FillStepLines(f, input, output, m);
+  FillStepLines(f, ReadFillLine(s.line, s.from, s.oldText, s.newLength), HeldFillLine(s.line), m);
   EditStepView->ShowFound(f);
 }
 

@@ -18,7 +18,7 @@ class WholeLine {
  public:
   explicit WholeLine(const TStepFillLine& line) : line_(line) {}
   const std::string& Text() {
-    if (!read_) line_.Copy(0, line_.Size, text_);
+    if (!read_) line_.Append(0, line_.Size(), text_);
     read_ = true;
     return text_;
   }
@@ -37,16 +37,23 @@ std::string ShortPreview(WholeLine& line, WholeLine& other) {
 }
 
 // A long line's preview: the stretch around [from, from + length), the mark's place in it.
-std::string LongPreview(const TStepFillLine& line, int from, int length, int& selStart, int& selLength) {
-  from = std::clamp(from, 0, line.Size);
-  length = std::clamp(length, 0, line.Size - from);
+void LongPreview(const TStepFillLine& line, int from, int length, std::string& preview, int& selStart,
+                 int& selLength) {
+  const int size = line.Size();
+  from = std::clamp(from, 0, size);
+  length = std::clamp(length, 0, size - from);
   int first = 0, last = 0;
-  StepPreviewStretch(line.Size, from, length, first, last);
-  std::string stretch;
-  line.Copy(first, last, stretch);
-  const std::string preview = TextPreviewAround(stretch, first, line.Size, from, selStart);
-  selLength = selStart < 0 ? 0 : std::min(length, last - from);
-  return preview;
+  StepPreviewStretch(size, from, length, first, last);
+  PreviewAroundHead(preview, first);
+  const size_t at = preview.size();
+  line.Append(first, last, preview);
+  if (!PreviewAroundTail(preview, at, first, last, size)) {
+    selStart = -1;
+    selLength = 0;
+    return;
+  }
+  selStart = static_cast<int>(at) + from - first;
+  selLength = std::min(length, last - from);
 }
 
 }  // namespace
@@ -59,37 +66,44 @@ void StepPreviewStretch(int size, int from, int length, int& first, int& last) {
 
 void FillStepTitles(TEditStepFill& f, const TEditRec& e, const std::string& searchText, const std::string& replaceText) {
   if (ArchiveCellTarget) f.StatusPrefix = TranslateStr("Контекст записан в архив; ");
+  else f.StatusPrefix.clear();
   const TStringList* parts = e.CurrentFileParts.get();
-  auto part = [&](int k) { return parts && parts->Count() > k ? (*parts)[k] : std::string(); };
+  static const std::string none;
+  auto part = [&](int k) -> const std::string& { return parts && parts->Count() > k ? (*parts)[k] : none; };
   f.Directory = part(0);
   f.FileName = part(1);
   f.LineText = part(2);
   f.Masks = e.TemplateText;  // shown as typed; the walk matches it ignoring case
-  f.SearchText = DoubleAmpersands(searchText);
-  f.ReplaceText = DoubleAmpersands(replaceText);
+  auto doubled = [](const std::string& text, std::string& out) {
+    if (text.find('&') == std::string::npos) out = text;
+    else out = DoubleAmpersands(text);
+  };
+  doubled(searchText, f.SearchText);
+  doubled(replaceText, f.ReplaceText);
 }
 
 void FillStepLines(TEditStepFill& f, const TStepFillLine& input, const TStepFillLine& output, const TStepFillMarks& m) {
   WholeLine in(input), out(output);
   // The input box: the found context marked (a short preview that is no whole line has none).
-  if (input.Size > kStepPreviewWidth) {
-    f.InputPreview = LongPreview(input, m.FoundFrom, m.FoundLength, f.InputSelStart, f.InputSelLength);
+  f.OutputIsMessage = false;
+  if (input.Size() > kStepPreviewWidth) {
+    LongPreview(input, m.FoundFrom, m.FoundLength, f.InputPreview, f.InputSelStart, f.InputSelLength);
   } else {
     f.InputPreview = ShortPreview(in, out);
     f.InputSelStart = f.InputPreview.starts_with("<!>") ? -1 : m.FoundFrom;
     f.InputSelLength = m.FoundLength;
   }
-  const std::string& status = m.Status;
+  const std::string_view status = m.Status;
   // The builder's message in place of a line it could not change.
-  if (status.starts_with("?") && input.Size == output.Size && in.Text() == out.Text()) {
+  if (status.starts_with("?") && input.Size() == output.Size() && in.Text() == out.Text()) {
     f.OutputIsMessage = true;
-    f.OutputPreview = status.substr(1);
+    f.OutputPreview.assign(status.substr(1));
     return;
   }
   // What the builder's status marks: the literal it placed last; the line's end after a line
   // break or a deletion; the text up to the position after a group; else the position.
   int from = m.Pos, length = 0;
-  const int len = output.Size;
+  const int len = output.Size();
   const bool literal = status.starts_with("@");
   if (literal) {
     from = m.MatchStart - 1;
@@ -105,7 +119,7 @@ void FillStepLines(TEditStepFill& f, const TStepFillLine& input, const TStepFill
       length = m.Pos;
     }
   }
-  if (output.Size <= kStepPreviewWidth) {
+  if (len <= kStepPreviewWidth) {
     f.OutputPreview = ShortPreview(out, in);
     f.OutputSelStart = from;
     f.OutputSelLength = length;
@@ -128,5 +142,5 @@ void FillStepLines(TEditStepFill& f, const TStepFillLine& input, const TStepFill
       if (a == b) from = std::max(m.FoundFrom, 0), length = m.FoundLength;
     }
   }
-  f.OutputPreview = LongPreview(output, from, length, f.OutputSelStart, f.OutputSelLength);
+  LongPreview(output, from, length, f.OutputPreview, f.OutputSelStart, f.OutputSelLength);
 }

@@ -7,8 +7,8 @@
 // as it always was. A longer one is shown as the stretch around its mark, kStepPreviewMargin
 // characters on either side, with the place of the stretch in the line: the finds of one long
 // line are told apart by where they stand, and showing one costs the stretch, not the line.
-#include <functional>
 #include <string>
+#include <string_view>
 
 struct TEditStepFill;
 class TEditRec;
@@ -16,10 +16,24 @@ class TEditRec;
 constexpr int kStepPreviewWidth = 4096;
 constexpr int kStepPreviewMargin = 30;
 
-// A line as the fill reads it: its length, and any stretch [from, to) of it copied into out.
-struct TStepFillLine {
-  int Size = 0;
-  std::function<void(int from, int to, std::string& out)> Copy;
+// A line as the fill reads it: its length, and any stretch [from, to) of it appended to out.
+class TStepFillLine {
+ public:
+  virtual ~TStepFillLine() = default;
+  virtual int Size() const = 0;
+  virtual void Append(int from, int to, std::string& out) const = 0;
+};
+// A line held in a string.
+class TStepFillString : public TStepFillLine {
+ public:
+  explicit TStepFillString(const std::string& line) : line_(line) {}
+  int Size() const override { return static_cast<int>(line_.size()); }
+  void Append(int from, int to, std::string& out) const override {
+    out.append(line_, static_cast<size_t>(from), static_cast<size_t>(to - from));
+  }
+
+ private:
+  const std::string& line_;
 };
 
 // The marks of a find.
@@ -28,7 +42,7 @@ struct TStepFillMarks {
   int FoundLength = 0;
   // The replacement builder's outcome: its status (ReplaceStatus), the start of its last
   // placement (1-based), the position it left and the position the match was tried at.
-  std::string Status;
+  std::string_view Status;
   int MatchStart = 0;
   int Pos = 0;
   int PrevPos = 0;
