@@ -682,6 +682,14 @@ Plan TheirPlan;  // the plan of the last step
 
 const std::vector<std::string>& DirectStepLiterals() { return TheirPlan.needed; }
 
+bool DirectStepMayTake(const TSearchPatList& search, const TReplacePatList& replace, bool wholeLine) {
+  const TEditRec& e = *EDR;
+  Plan& plan = TheirPlan;
+  if (!plan.Fits(search, e.RowIndex, e.IgnoreCase, e.EditorDriven))
+    plan.Make(search, replace, e.RowIndex, e.IgnoreCase, e.EditorDriven);
+  return plan.usable && (wholeLine || !plan.anyConditional);
+}
+
 void TNeededCache::Changed(int from, int oldLength, int newLength, int newSize,
                            const std::vector<std::string>& literals) {
   if (PlanId == 0) return;

@@ -120,7 +120,7 @@ class TLineSweep {
 
  private:
   bool Load(const TSearchPatList& search, const TReplacePatList& replace, int sameAsRead, bool answered);
-  void ShowFound(const TStepEdit& edit, int changedFrom, int changedLength, int pos);
+  void ShowFound(const TStepEdit& edit, int pos);
 
   struct State;
   std::unique_ptr<State> s_;

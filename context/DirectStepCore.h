@@ -87,6 +87,10 @@ bool DirectStepStateAllows(const TEditRec& e);
 TStepOutcome DirectStepCore(const TSearchPatList& search, const TReplacePatList& replace, TStepSource& source,
                             const std::function<bool()>& stopWanted, TStepEdit& edit, TNeededCache* cache = nullptr,
                             bool showsFinds = false);
+// Whether the direct step may take the table for the run as it stands (a holder without the
+// whole line in one piece takes no table whose row conditions read it); false when every step
+// would go to the full walk.
+bool DirectStepMayTake(const TSearchPatList& search, const TReplacePatList& replace, bool wholeLine);
 // The literals the cache's rows stand for (the plan of the last step), for TNeededCache::Changed.
 const std::vector<std::string>& DirectStepLiterals();
 

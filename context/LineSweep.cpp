@@ -196,6 +196,8 @@ bool TLineSweep::Load(const TSearchPatList& search, const TReplacePatList& repla
   // The steps the step dialog waits for are shown by the sweep that holds the line for them only.
   if (answered ? !AsksEachFind(e) : AsksEachFind(e) && EditStepView) return false;
   if (!DirectStepStateAllows(e)) return false;
+  // A line held across the answers is taken only for a table the steps take.
+  if (answered && !DirectStepMayTake(search, replace, false)) return false;
   State& s = *s_;
   s.rec = &e;
   s.search = &search;
@@ -330,8 +332,7 @@ bool TLineSweep::Step(bool& found) {
   e.LinePos = pos + 1;
   e.LineLength = line.Size();
   if (s.answered) {
-    if (EditStepView)
-      ShowFound(edit, decoded ? s.from : edit.From, decoded ? s.newLength : newText, pos);
+    if (EditStepView) ShowFound(edit, pos);
   } else {
     // The step dialog is told once that the finds of the sweep go on quietly (its titles are
     // cleared then and stay so).
@@ -387,7 +388,7 @@ class ReadFillLine : public TStepFillLine {
 
 }  // namespace
 
-void TLineSweep::ShowFound(const TStepEdit& edit, int changedFrom, int changedLength, int pos) {
+void TLineSweep::ShowFound(const TStepEdit& edit, int pos) {
   State& s = *s_;
   const TEditRec& e = *s.rec;
   // Kept from find to find: its texts keep their room.
@@ -408,8 +409,9 @@ void TLineSweep::ShowFound(const TStepEdit& edit, int changedFrom, int changedLe
   m.Pos = pos;
   m.PrevPos = edit.MarkFrom + 1;
   m.SpanSelection = e.SpanSelection;
-  m.ChangedFrom = changedFrom;
-  m.ChangedLength = changedLength;
+  m.ChangedFrom = s.from;
+  m.ChangedOld = static_cast<int>(s.oldText.size());
+  m.ChangedNew = s.newLength;
   FillStepLines(f, ReadFillLine(s.line, s.from, s.oldText, s.newLength), HeldFillLine(s.line), m);
   EditStepView->ShowFound(f);
 }

@@ -128,19 +128,18 @@ void FillStepLines(TEditStepFill& f, const TStepFillLine& input, const TStepFill
   // A long line is shown around the literal placed, or around the stretch that changed (where
   // the find stood, when nothing did).
   if (!literal) {
-    from = m.ChangedFrom;
-    length = m.ChangedLength;
-    if (from < 0) {
-      const std::string& a = in.Text();
-      const std::string& b = out.Text();
-      const size_t most = std::min(a.size(), b.size());
-      size_t head = 0, tail = 0;
-      while (head < most && a[head] == b[head]) ++head;
-      while (tail < most - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
-      from = static_cast<int>(head);
-      length = static_cast<int>(b.size() - tail - head);
-      if (a == b) from = std::max(m.FoundFrom, 0), length = m.FoundLength;
-    }
+    const bool whole = m.ChangedFrom < 0;
+    const int at = whole ? 0 : m.ChangedFrom;
+    std::string a, b;
+    input.Append(at, at + (whole ? input.Size() : m.ChangedOld), a);
+    output.Append(at, at + (whole ? output.Size() : m.ChangedNew), b);
+    const size_t most = std::min(a.size(), b.size());
+    size_t head = 0, tail = 0;
+    while (head < most && a[head] == b[head]) ++head;
+    while (tail < most - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+    from = at + static_cast<int>(head);
+    length = static_cast<int>(b.size() - tail - head);
+    if (a == b) from = std::max(m.FoundFrom, 0), length = m.FoundLength;
   }
   LongPreview(output, from, length, f.OutputPreview, f.OutputSelStart, f.OutputSelLength);
 }

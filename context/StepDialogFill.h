@@ -47,10 +47,13 @@ struct TStepFillMarks {
   int Pos = 0;
   int PrevPos = 0;
   bool SpanSelection = false;
-  // Where the output differs from the input (0-based; ChangedFrom < 0: not known, found by
-  // comparing the lines), for the mark of a long output line.
+  // Where the output may differ from the input, for the mark of a long output line: the
+  // input's [ChangedFrom, ChangedFrom + ChangedOld) became the output's [ChangedFrom, ChangedFrom
+  // + ChangedNew), the lines being the same elsewhere (ChangedFrom < 0: the whole lines). What
+  // differs within it is marked.
   int ChangedFrom = -1;
-  int ChangedLength = 0;
+  int ChangedOld = 0;
+  int ChangedNew = 0;
 };
 
 // The titles: the position info of the record, its masks and the row's two texts.
