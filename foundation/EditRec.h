@@ -91,6 +91,15 @@ struct TStatis {
   long double Seconds = 0;
 };
 
+// Where a run's counts stood at a moment: its count of finds, and its statistics as the first
+// Entries entries of the list the run holds later, the last of them then being Last (a run adds
+// to its last entry only, and opens a new one as it enters another directory).
+struct TStatisMark {
+  int FoundCount = 0;
+  int Entries = 1;
+  TStatis Last;
+};
+
 // A directory enumeration that keeps its position between calls: the names, sorted, taken at
 // the first call, and the index of the next one.
 struct TFindState {
@@ -119,6 +128,7 @@ class TEditRec {
   bool EditorDriven = false;
   bool StopRequested = false;  // Esc, a failed replacement, an aborted file operation
   bool PausedByUser = false;   // "Приостановить": the protocol holds the user's stop line already
+  bool PauseAtFind = false;    // the pause files are written while a found context waits for a decision
   double ProgressBase = 0;
   double ProgressOffset = 0;
   int ProgressCount = 0;
@@ -228,6 +238,10 @@ class TEditRec {
   bool StatisticsOn = false;
   double SpanStart = 0;  // time of day as a day fraction
   double SpanEnd = 0;
+  // The counts as the file in hand began, and as each file of ChangedFilesGrid began (entry k for
+  // the grid's row k + 1): a continuation that edits such a file again goes on from there.
+  TStatisMark FileStartMark;
+  std::vector<TStatisMark> ChangedFileMarks;
 
   // Fields of the run driver's line cycle and the line interpreter.
   std::string CurrentFileName;  // name of the current input file

@@ -110,8 +110,8 @@ class TFormDirFileOper : public QDialog {
   // Reads every list again (after an outside change of the directories).
   void ReReadLists();
   // After the archiver ran in a side's directory: the mask "*.*", the pane at baseDir read
-  // again, "Процесс завершен" in its panel.
-  void RefreshAfterArchive(int side, const std::string& baseDir);
+  // again, "Процесс завершен" in its panel, or the archiver's failure status (exitStatus > 0).
+  void RefreshAfterArchive(int side, const std::string& baseDir, int exitStatus = 0);
   // The settings window's new [DirFileOper] values.
   void ApplyPaneOptions(const TDirPaneOptions& left, const TDirPaneOptions& right);
 

@@ -68,6 +68,9 @@ double Now() {
   return t.msecsSinceStartOfDay() / (24.0 * 3600.0 * 1000.0);
 }
 
+// The seconds of the span in hand, as the statistics add them.
+long double SpanSeconds(double since) { return (Now() - since) * 24 * 3600; }
+
 bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(ToFsPath(path), ec));
@@ -482,6 +485,8 @@ Next Session::EndFile() {
     }
     if (g.Rows.size() < 2) g.Rows.resize(2, {"", ""});
     g.Rows.back() = {GetCurrentFileDir(false), e_.CurrentFileName};
+    e_.ChangedFileMarks.resize(g.Rows.size() - 2);
+    e_.ChangedFileMarks.push_back(e_.FileStartMark);
     g.Rows.push_back({"", ""});
   }
   return Next::Summary;
@@ -627,7 +632,7 @@ Next Session::PassOn() {
     if (NextListFile()) {
       if (!EDR) return Next::Abort;
       if (!e_.Statistics.empty())
-        e_.Statistics[static_cast<size_t>(e_.StatisIndex)].Seconds += (Now() - e_.SpanStart) * 24 * 3600;
+        e_.Statistics[static_cast<size_t>(e_.StatisIndex)].Seconds += SpanSeconds(e_.SpanStart);
       Protocol("");
       Protocol(">>> " + ProtocolText("( найдено контекстов: ") + std::to_string(e_.FoundCount) + " )");
       Protocol("");
@@ -653,13 +658,14 @@ Next Session::PassOn() {
     if (!e_.EditorDriven && ClearStepDialog) ClearStepDialog();
     const std::string dir = GetCurrentFileDir(true);
     if (e_.StatisticsOn && !e_.Statistics.empty() && dir != prevDir) {
-      e_.Statistics[static_cast<size_t>(e_.StatisIndex)].Seconds += (Now() - e_.SpanStart) * 24 * 3600;
+      e_.Statistics[static_cast<size_t>(e_.StatisIndex)].Seconds += SpanSeconds(e_.SpanStart);
       e_.SpanStart = Now();
       TStatis fresh;
       fresh.DirName = dir;
       e_.Statistics.push_back(fresh);
       e_.StatisIndex = static_cast<int>(e_.Statistics.size()) - 1;
     }
+    e_.FileStartMark = CurrentStatisMark();
     const std::string type = FileTypeOf(e_.CurrentFileName);
     const bool sameType = type == CurrentFileType;
     if ((e_.StepMode == StepReplaceType && !sameType) || (e_.StepMode == StepSkipType && sameType) ||
@@ -1014,7 +1020,10 @@ void RunEditStep(int code) {
       e.FileChanged = false;
       break;
     case StepStop:
+      // A pause: the find that waits for this decision is proposed again when the run goes on.
+      e.PauseAtFind = true;
       if (WritePauseFiles) WritePauseFiles();
+      e.PauseAtFind = false;
       e.InputLine = e.SavedInputLine;
       break;
     default:
@@ -1025,6 +1034,18 @@ void RunEditStep(int code) {
   // The line in hand stays found after the step: the replacements taken in it are written with
   // it, whatever the next press (a skip, "Закончить") does with the rest of it.
   RunEditSession();
+}
+
+TStatisMark CurrentStatisMark() {
+  TStatisMark mark;
+  if (!EDR) return mark;
+  const TEditRec& e = *EDR;
+  mark.FoundCount = e.FoundCount;
+  if (e.Statistics.empty()) return mark;
+  mark.Entries = static_cast<int>(e.Statistics.size());
+  mark.Last = e.Statistics.back();
+  if (e.StatisticsOn) mark.Last.Seconds += SpanSeconds(e.SpanStart);
+  return mark;
 }
 
 bool InputFileStamp(const std::string& file, std::int64_t& size, std::int64_t& timeNs) {

@@ -603,6 +603,80 @@ TEST_F(RealDisplay, TheTableEditorsButtonsStayWholeAfterASaveAndItsStatusFollows
   OnGui([] { CloseFormUTable(); });
 }
 
+// The table editor's history with the real keys: a row deleted and a column inserted from the
+// menu, a cell typed, a cell clicked; Ctrl+Z three times gives back the opened table (the click
+// is no step), Ctrl+Y three times the edited one.
+TEST_F(RealDisplay, CtrlZAndCtrlYInTheTableEditorTakeBackAndRedoEachStep) {
+  std::string bytes = "ColCount>5\r\nRowCount>6\r\n";
+  for (int c = 0; c < 5; ++c)
+    for (int r = 0; r < 6; ++r) {
+      const std::string place = std::to_string(c) + "," + std::to_string(r);
+      bytes += place + ">c" + std::to_string(c) + "r" + std::to_string(r) + "\r\n";
+    }
+  const fs::path file = g_home / "history.tbl";
+  ASSERT_TRUE(WriteBytes(file, bytes));
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmTabMenu"))->trigger(); });
+  ASSERT_TRUE(WaitFor([] { return TableEditor() != nullptr; })) << "the table editor did not open";
+  Later([] { FormUTable->hmOpt1_Load->trigger(); });
+  ASSERT_TRUE(AnswerFileDialog(file)) << "no open dialog";
+  ASSERT_TRUE(WaitFor([] { return FormUTable->Table.Cell(4, 5) == "c4r5"; })) << "the table did not open";
+  // The file dialog gave the focus back to the editor: the table editor is brought to the front.
+  OnGui([] {
+    FormUTable->raise();
+    FormUTable->activateWindow();
+  });
+  ASSERT_TRUE(WaitFor([] { return FormUTable->isActiveWindow(); }, 5000)) << "the table editor is not in front";
+  Pause(300);
+  // The grid as it shows, read on the program's thread (WaitFor's conditions run there).
+  const auto shown = [] {
+    std::string text;
+    for (int r = 0; r < FormUTable->Table.RowCount(); ++r) {
+      for (int c = 0; c < FormUTable->Table.ColCount(); ++c)
+        text += FromQt(FormUTable->sgTab->item(r, c)->text()) + "|";
+      text += "\n";
+    }
+    return text;
+  };
+  const auto grid = [&shown] { return OnGui(shown); };
+  const auto cellAt = [](int row, int col) {
+    return OnGui([&] {
+      QTableWidget* g = FormUTable->sgTab;
+      return QRect(g->viewport()->mapToGlobal(g->visualItemRect(g->item(row, col)).topLeft()),
+                   g->visualItemRect(g->item(row, col)).size());
+    });
+  };
+  std::vector<std::string> states{grid()};
+  ASSERT_TRUE(ClickAt(cellAt(2, 1)));
+  OnGui([] { FormUTable->hmOpt2_DelRow->trigger(); });
+  states.push_back(grid());
+  ASSERT_TRUE(ClickAt(cellAt(1, 3)));
+  OnGui([] { FormUTable->hmOpt2_InsCol->trigger(); });
+  states.push_back(grid());
+  ASSERT_TRUE(ClickAt(cellAt(3, 3)));
+  ASSERT_TRUE(Xdo("type --delay 40 EDITED"));
+  ASSERT_TRUE(Xdo("key Return"));
+  const bool typed = WaitFor([] { return FormUTable->Table.Cell(3, 3) == "EDITED"; }, 5000);
+  if (!typed) KeepPicture("tabletyped");
+  ASSERT_TRUE(typed) << "the cell was not typed:\n" << grid();
+  states.push_back(grid());
+  ASSERT_TRUE(ClickAt(cellAt(4, 1)));
+  for (int k = 3; k > 0; --k) {
+    ASSERT_TRUE(Xdo("key ctrl+z"));
+    const bool back = WaitFor([&] { return shown() == states[static_cast<size_t>(k - 1)]; }, 5000);
+    if (!back) KeepPicture("tableundo");
+    ASSERT_TRUE(back) << "Ctrl+Z did not give back state " << k - 1 << ":\n" << grid();
+  }
+  for (int k = 1; k <= 3; ++k) {
+    ASSERT_TRUE(Xdo("key ctrl+y"));
+    ASSERT_TRUE(WaitFor([&] { return shown() == states[static_cast<size_t>(k)]; }, 5000))
+        << "Ctrl+Y did not give back state " << k << ":\n" << grid();
+  }
+  OnGui([] {
+    FormUTable->ClearChanged();
+    CloseFormUTable();
+  });
+}
+
 // The jump-marker list: a double click on an item jumps to its marker, and the user's next drag
 // over the text selects (the double click's own release, which the list gets, does not hold the
 // text's mouse back).

@@ -83,6 +83,8 @@ std::string WriteFile(const std::string& name, const std::string& bytes) {
 
 class EditorReplaceSteps : public EditorSearchWindowTest {
  protected:
+  // What the user does in the editor after the file is open, before "Заменить ...".
+  std::function<void()> beforeSearch;
 
   // The file opened in the editor and "Заменить ..." run over it from its start with the table's
   // one row; the run-step dialog, once shown, gets the chosen button at every offer until the
@@ -98,6 +100,7 @@ class EditorReplaceSteps : public EditorSearchWindowTest {
                               int direction, const TChooser& choose, std::vector<int>* places = nullptr,
                               const std::function<void(TFormEditControl2*, int n)>& seen = {}, int most = 60) {
     EXPECT_TRUE(w->ShowFile(WriteFile(name, text)));
+    if (beforeSearch) beforeSearch();
     std::vector<TOffer> offers;
     QTimer::singleShot(0, [&] {
       TFormUpdateFile2* d = FormUpdateFile2;
@@ -343,6 +346,16 @@ TEST_F(EditorReplaceSteps, ABackwardRunSearchesOnlyBeforeItsLastFindAndLeavesThe
       }
     }
   }
+}
+
+TEST_F(EditorReplaceSteps, ABackwardRunFromTheCaretFindsNothingThatReachesOverTheCaret) {
+  // The caret after "к" of "кот": backward only that "к" is before it.
+  beforeSearch = [this] { QTest::keyClick(w, Qt::Key_Right); };
+  const auto exec = EditorSearchHost.ExecStepDialog;
+  EditorSearchHost.ExecStepDialog = nullptr;
+  Replace("caret.txt", "кот\r\n", Rows({{"кот", "ток"}, {"к", "пёс"}}), SearchBackward, nullptr);
+  EditorSearchHost.ExecStepDialog = exec;
+  EXPECT_EQ(Text(), "пёсот\r\n");
 }
 
 TEST_F(EditorReplaceSteps, ABackwardRunOffersEveryFindOfALineOnceFromTheEndWhateverIsAnswered) {

@@ -98,6 +98,18 @@ class FileOperPageWindow : public FileOperTest {
     ScriptRunning = false;
     Ui().BusyCursor(false);
   }
+  // "Изменить расширение" pressed, the new extension for all files typed into its dialog and
+  // "Изменить" pressed there.
+  void ChangeExtensions(const char* extension) {
+    driver.Then([extension](QWidget* d) {
+      auto* f = qobject_cast<TFormChangeListExtn*>(d);
+      ASSERT_NE(f, nullptr);
+      f->edExtAll->clear();
+      QTest::keyClicks(f->edExtAll, QString::fromLatin1(extension));
+      QTest::mouseClick(f->bbRunExtAll, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->bb42FileOper_4, Qt::LeftButton);
+  }
   TFormComplexEdit* w = nullptr;
   ModalDriver driver;
 };
@@ -248,14 +260,36 @@ TEST_F(FileOperPageWindow, ChangeOfExtensionSaysHowManyFilesItChanged) {
     SCOPED_TRACE(c.status);
     Fill(c.list);
     OneList("in", "*.*", "out", false);
-    driver.Then([&c](QWidget* d) {
-      auto* f = qobject_cast<TFormChangeListExtn*>(d);
-      ASSERT_NE(f, nullptr);
-      f->edExtAll->clear();
-      QTest::keyClicks(f->edExtAll, QString::fromLatin1(c.extension));
-      QTest::mouseClick(f->bbRunExtAll, Qt::LeftButton);
-    });
-    QTest::mouseClick(w->bb42FileOper_4, Qt::LeftButton);
+    ChangeExtensions(c.extension);
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(tree.List("in"), c.files);
+  }
+}
+
+// A file of the list that already has the new extension ends the change at its row: the status
+// names it, says how many files got the extension before it and that the rest of the list was
+// left as it was.
+TEST_F(FileOperPageWindow, ChangeOfExtensionStoppedByAFileThatHasItSaysWhatItDid) {
+  for (const char* f : {"in/a.dat", "in/b.htm", "in/c.txt", "in/d.htm", "in/e.dat"}) tree.Write(f, "x");
+  const struct {
+    Lines list;
+    std::string status;
+    Lines files;
+  } cases[] = {
+      {{"a.dat", "b.htm", "c.txt", "d.htm"},
+       "Файл уже имеет заданное расширение: c.txt. Изменено расширение файлов до него: 2, "
+       "остальные файлы списка не обработаны",
+       {"a.txt", "b.txt", "c.txt", "d.htm", "e.dat"}},
+      {{"c.txt", "e.dat"},
+       "Файл уже имеет заданное расширение: c.txt. Изменено расширение файлов до него: 0, "
+       "остальные файлы списка не обработаны",
+       {"a.txt", "b.txt", "c.txt", "d.htm", "e.dat"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list.front());
+    Fill(c.list);
+    OneList("in", "*.*", "out", false);
+    ChangeExtensions("txt");
     EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(tree.List("in"), c.files);
   }

@@ -863,6 +863,46 @@ TEST_F(ManagerWindow, ArchivingHandsTheSideToTheArchiver) {
   EXPECT_EQ(f->PanelText(DirLeft), "Процесс завершен");
 }
 
+// An extraction from an archive that is not there, run from the pane's menu: the archiver ends
+// with a failure status and says why. The window warns with the status and the last lines the
+// archiver wrote (its own words, in Russian too, not the lines before them), and the pane's
+// panel says the run failed.
+TEST_F(ManagerWindow, AnArchiverThatFailsIsReportedWithItsStatusAndLastLines) {
+  std::string script = "#!/bin/sh\nfor i in 1 2 3 4 5 6 7 8 9 10; do echo \"RAR 6.23 line $i\"; done\n";
+  script += "echo \"Cannot open $6\"\necho 'Нет такого файла или каталога' >&2\nexit 9\n";
+  tree.Write("bin/archiver", Cp1251ToUtf8(script));
+  ASSERT_EQ(::chmod(tree("bin/archiver").c_str(), 0755), 0);
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    ini.WriteString("CallWinExec", "WinRarPath", tree("bin/archiver"));
+    ini.WriteString("CallWinExec", "WinRarTime", "50");
+  }
+  Click(DirRight, ItemOf(DirRight, "x.doc"));
+  driver.Then([this](QWidget* w) {
+    auto* a = qobject_cast<TFormArchFileOper*>(w);
+    ASSERT_NE(a, nullptr);
+    a->cmbKey->setFocus();
+    QTest::keyClick(a->cmbKey, Qt::Key_Home);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(a->cmbKey, Qt::Key_Down);
+    ASSERT_EQ(a->cmbKey->currentIndex(), 3);  // "e  (извлечь файлы в заданный каталог)"
+    a->edArhDir->setText(ToQt(tree("right/")));
+    a->edArhName->setText(QStringLiteral("none"));
+    a->edUnpacDir->setText(ToQt(tree("left/")));
+    QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+  });
+  f->MenuItem("pmOptRF21")->trigger();
+  std::vector<UiRecord> shown;
+  for (const UiRecord& r : TestUi().records)
+    if (r.what == "message") shown.push_back(r);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, static_cast<int>(MsgKind::Warning));
+  std::string want = "Внешний процесс завершен с кодом ошибки: 9\r\nПоследние строки вывода процесса:";
+  for (int i = 3; i <= 10; ++i) want += "\r\nRAR 6.23 line " + std::to_string(i);
+  want += "\r\nCannot open " + tree("right/") + "none\r\nНет такого файла или каталога";
+  EXPECT_EQ(shown[0].text, want);
+  EXPECT_EQ(f->PanelText(DirRight), "Процесс завершен с кодом ошибки: 9");
+}
+
 }  // namespace
 
 namespace {
