@@ -225,7 +225,7 @@ void RunSlowWay(const SlowWay& job, int rounds, const std::string& out) {
               "redo %.2f s (CPU %.2f s), %s\n",
               job.part, job.name.c_str(), rounds, ourTime.wall, ourTime.cpu, failed ? " (failed)" : "", PeakMiB(), sed.wall,
               sed.cpu, ourTime.wall / sed.wall, ourTime.cpu / std::max(sed.cpu, 1e-3), same ? "equal" : "DIFFER",
-              oneUndo ? "one undo entry" : "NOT ONE UNDO ENTRY", undo.wall, undo.cpu,
+              oneUndo ? (job.changes ? "one undo entry" : "no undo entry (nothing changed)") : "NOT ONE UNDO ENTRY", undo.wall, undo.cpu,
               undoOk ? "the input again" : "NOT THE INPUT", redo.wall, redo.cpu, redoOk ? "sed's output again" : "NOT SED'S OUTPUT");
   std::fflush(stdout);
 }

@@ -911,8 +911,9 @@ bool LiteralRowOf(const TSearchPatList& search, const TReplacePatList& replace, 
       el[1].Kind != SearchElemKind::End)
     return false;
   const auto& re = replace[0]->Elems;
-  if (re.size() != 2 || re[0].Kind != ReplaceElemKind::Literal || re[1].Kind != ReplaceElemKind::End ||
-      re[0].Text.empty())
+  const bool deletes = re.size() == 2 && re[0].Kind == ReplaceElemKind::Delete;
+  if (re.size() != 2 || (re[0].Kind != ReplaceElemKind::Literal && !deletes) || re[1].Kind != ReplaceElemKind::End ||
+      (!deletes && re[0].Text.empty()))
     return false;
   if (!editor)
     if (const Tsrchleg* cond = RowCondition(0); cond && cond->Operators.Count() > 0) return false;
@@ -922,7 +923,9 @@ bool LiteralRowOf(const TSearchPatList& search, const TReplacePatList& replace, 
   row.Serial = pat.Serial;
   row.Fold = fold;
   row.Editor = editor;
-  row.Value = re[0].Text;
+  row.Deletes = deletes;
+  // A deletion places the empty text, as the builder places "%".
+  row.Value = deletes ? kEmptyMark : re[0].Text;
   row.Placed = PlacedValue(row.Value);
   return true;
 }
@@ -970,8 +973,12 @@ TStepOutcome DirectLiteralStep(const TLiteralRow& row, TStepSource& source, TSte
   e.MatchStart = from + 1;
   e.MatchShift = len;
   e.MatchCount = static_cast<int>(row.Value == kEmptyMark ? 0 : row.Value.size());
-  ReplaceStatus += '@';
-  ReplaceStatus += row.Value;
+  if (row.Deletes) {
+    ReplaceStatus = "%";
+  } else {
+    ReplaceStatus += '@';
+    ReplaceStatus += row.Value;
+  }
   BuildGroupList = nullptr;
   BuildLineRef = nullptr;
   BuildPositionRef = nullptr;

@@ -94,9 +94,10 @@ bool DirectStepMayTake(const TSearchPatList& search, const TReplacePatList& repl
 // The literals the cache's rows stand for (the plan of the last step), for TNeededCache::Changed.
 const std::vector<std::string>& DirectStepLiterals();
 
-// A table of one row that searches one literal and replaces it by one literal, with no row
-// condition (or over the editor's text, where conditions are not evaluated): its step takes none
-// of the walk's machinery. What DirectStepCore does with such a table, DirectLiteralStep does.
+// A table of one row that searches one literal and replaces it by one literal or deletes it
+// ("%"), with no row condition (or over the editor's text, where conditions are not evaluated):
+// its step takes none of the walk's machinery. What DirectStepCore does with such a table,
+// DirectLiteralStep does.
 struct TLiteralRow {
   const TSearchPat1* Row = nullptr;  // the table's row (null: the table is no such table)
   std::uint64_t Serial = 0;
@@ -105,6 +106,7 @@ struct TLiteralRow {
   std::string Search;   // the literal as the search compares it
   std::string Value;    // the replacement's literal as the table holds it
   std::string Placed;   // what replaces a find (a quoted value unquoted)
+  bool Deletes = false;  // the replacement is "%" (Value the empty-text mark, Placed empty)
   bool Holds(const TSearchPatList& search, const TEditRec& e) const;
 };
 // Whether the table is such a table for a run of that letter case and kind; row receives it.

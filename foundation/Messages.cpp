@@ -351,24 +351,25 @@ bool PreviewAroundTail(std::string& preview, size_t at, int first, int last, int
     of = TranslateStr(" из ", KeepRussianTexts);
     characters = TranslateStr(" символов", KeepRussianTexts);
   }
-  // The tail made in one buffer and appended once.
-  char tail[128];
+  // The tail made in one buffer (room for its numbers and words) and appended once.
+  char tail[96];
+  if (of.size() + characters.size() > sizeof tail - 40) {
+    preview += (last < size ? "... (" : " (") + std::to_string(first + 1) + "-" + std::to_string(last) + of +
+               std::to_string(size) + characters + ")";
+    return true;
+  }
   char* p = tail;
   char* const end = tail + sizeof tail;
-  auto text = [&](const char* t, size_t n) {
-    n = std::min(n, static_cast<size_t>(end - p));
-    std::memcpy(p, t, n);
-    p += n;
-  };
-  if (last < size) text("...", 3);
-  text(" (", 2);
+  if (last < size) *p++ = '.', *p++ = '.', *p++ = '.';
+  *p++ = ' ';
+  *p++ = '(';
   p = std::to_chars(p, end, first + 1).ptr;
-  text("-", 1);
+  *p++ = '-';
   p = std::to_chars(p, end, last).ptr;
-  text(of.data(), of.size());
+  p = std::copy(of.begin(), of.end(), p);
   p = std::to_chars(p, end, size).ptr;
-  text(characters.data(), characters.size());
-  text(")", 1);
+  p = std::copy(characters.begin(), characters.end(), p);
+  *p++ = ')';
   preview.append(tail, static_cast<size_t>(p - tail));
   return true;
 }
