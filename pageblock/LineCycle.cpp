@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "context/ContextLists.h"
 #include "context/ContextMatcher.h"
@@ -54,18 +56,29 @@ int LastContextStart(const TEditRec& e, const char* text, int size, int cut) {
   const int from = spanEnd > 0 ? std::min(cut, spanEnd) : cut;
   // The characters any of the contexts can begin with (when each of them says): a position
   // whose character none of them begins with is passed over without trying them, as each of
-  // them would refuse it first.
-  TCharSet firsts;
-  bool byFirst = !SearchPatList.empty();
-  for (const auto& pat : SearchPatList) {
-    if (!pat) continue;
-    if (!pat->First) {
-      byFirst = false;
-      break;
-    }
-    for (int w = 0; w < 4; ++w) {
-      firsts.Exact[w] |= pat->First->Exact[w];
-      firsts.Folded[w] |= pat->First->Folded[w];
+  // them would refuse it first. Made again only when the table changes (a run answered find by
+  // find comes here at every find).
+  static std::vector<std::pair<const TSearchPat1*, std::uint64_t>> madeFor;
+  static TCharSet firsts;
+  static bool byFirst = false;
+  bool same = madeFor.size() == SearchPatList.size() && !madeFor.empty();
+  for (size_t k = 0; same && k < SearchPatList.size(); ++k) {
+    const TSearchPat1* pat = SearchPatList[k].get();
+    same = madeFor[k].first == pat && (!pat || madeFor[k].second == pat->Serial);
+  }
+  if (!same) {
+    madeFor.clear();
+    firsts = TCharSet{};
+    byFirst = !SearchPatList.empty();
+    for (const auto& pat : SearchPatList) {
+      madeFor.emplace_back(pat.get(), pat ? pat->Serial : 0);
+      if (!pat) continue;
+      if (!pat->First) byFirst = false;
+      if (!byFirst) continue;
+      for (int w = 0; w < 4; ++w) {
+        firsts.Exact[w] |= pat->First->Exact[w];
+        firsts.Folded[w] |= pat->First->Folded[w];
+      }
     }
   }
   // One such character (a literal context): the positions holding it are found by the C
