@@ -529,7 +529,16 @@ void TFormShowFile2::UpdateActionPictures() {
 
 std::string TFormShowFile2::PanelText(int panel) const { return FromQt(panels_.at(panel)->text()); }
 
-void TFormShowFile2::SetPanelText(int panel, const std::string& text) { panels_.at(panel)->setText(ToQt(text)); }
+void TFormShowFile2::SetPanelText(int panel, const std::string& text) {
+  QLabel* label = panels_.at(panel);
+  label->setText(ToQt(text));
+  // A panel of a fixed width grows to a text wider than it (a position past a million), and
+  // keeps that width: the panels do not jump as the caret moves.
+  if (panel >= 4) return;
+  const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() +
+                     2 * label->margin() + label->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+  if (needed > label->minimumWidth()) label->setFixedWidth(needed);
+}
 
 // ---- Show, activate, resize, close ----
 

@@ -111,6 +111,7 @@ void ResetEditFileState() {
   e.InputLine.clear();
   e.OutputLine.clear();
   e.FileChanged = false;
+  e.LostChars = e.LineLostChars = 0;
   e.FinalLineWritten = false;
   e.NewOutputPending = true;
   e.LineNumber = 1;

@@ -186,6 +186,9 @@ class TEditRec {
   bool LineTouched = false;  // cleared only when a run is prepared: stays set for the whole run
   bool FileAltered = false;
   int UnplacedResults = 0;  // results of this run that could not be put in place (kept instead)
+  int LostChars = 0;        // characters of the file that its conversion's target lacks, written as "?"
+  int LineLostChars = 0;    // those of the line just converted, counted when it is written
+  std::string LineLostOutput;  // the line as converted
   bool MatchFlag = false;
   bool EmptyFilesAccepted = false;
   int BinaryFilesChoice = -1;  // -1 not asked, 0 skip binary files, 1 search them

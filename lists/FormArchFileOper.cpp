@@ -308,6 +308,7 @@ void TFormArchFileOper::bbArhNameClick() {
 
 void TFormArchFileOper::bbUnpacDirClick() {
   TFormSelectFile* picker = GetSelectFileForm();
+  picker->StartAt(FromQt(edUnpacDir->text()));
   if (picker->exec() == mrOk) edUnpacDir->setText(ToQt(AddBackslash(picker->GetSelectedDir())));
   CloseSelectFileForm();
 }

@@ -229,6 +229,8 @@ class TFormDirFileOper : public QDialog {
   int pressItem_[2] = {-1, -1};
   bool dragging_ = false;
   bool navigating_ = false;
+  // The side's current folder is brought whole into view when its tree's view changes size.
+  bool revealCurrent_[2] = {false, false};
   std::string pendingFile_[2];
 };
 

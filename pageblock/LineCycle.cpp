@@ -414,6 +414,11 @@ void RestartTableRow(bool clearJump) {
 
 bool WriteCycleLine(const std::string& lineIn, bool toFile) {
   TEditRec& e = *EDR;
+  // A converted line's characters that its code page lacks count when it goes out as converted.
+  if (e.LineLostChars > 0) {
+    if (lineIn == e.LineLostOutput) e.LostChars += e.LineLostChars;
+    e.LineLostChars = 0;
+  }
   // The line is written as it comes; only an edit block's paths change it, in a copy of their own.
   static std::string changed;
   const std::string* line = &lineIn;

@@ -352,11 +352,20 @@ Next Session::FileChecks() {
     if (verdict == CodePageDos) code = 1;
     else if (verdict == CodePageKoi) code = 2;
     else if (verdict == CodePageUndecided) {
+      // A conversion never recodes a file on a guess: unless the user says how it is coded, the
+      // file stays as it is and the protocol says why. (A context run reads it as Windows-1251,
+      // which changes nothing but what it finds.)
+      auto leftAsItIs = [&] {
+        Protocol(ProtocolText("~~Кодировка файла не определена, файл оставлен без изменений: ") +
+                 GetCurrentFileDir(false) + e_.CurrentFileName);
+        return Next::PassOn;
+      };
+      if (ScriptParams && e_.PageIndex != 0) return leftAsItIs();
       if (!ScriptRunning &&
           Ask(TranslateStr("Кодировка файла ") + shown + kCrLf +
                   TranslateStr("не может быть определена однозначно.") + kCrLf + TranslateStr("Продолжить процесс редактирования?"),
               UiAnswer::Yes) != UiAnswer::Yes)
-        return Next::PassOn;
+        return leftAsItIs();
       const std::string q = TranslateStr("Установка кодировки файла ") + shown + " :" + kCrLf +
                             TranslateStr("WIN1251 - в случае согласия (YES),") + kCrLf +
                             TranslateStr("KOI8R - в случае несогласия (NO)");
@@ -500,6 +509,14 @@ Next Session::Summary() {
       for (int i = 0; i < e_.FileProtocolLines->Count(); ++i) Protocol((*e_.FileProtocolLines)[i]);
       e_.FileProtocolLines->Clear();
     };
+    // A conversion that met characters its target code page lacks says how many it wrote as "?".
+    const std::string lost = e_.LostChars > 0
+                                 ? ProtocolText("~~Знаков, которых нет в выходной кодировке, записано как \"?\": ") +
+                                       std::to_string(e_.LostChars)
+                                 : std::string();
+    auto lostLine = [&] {
+      if (!lost.empty()) Protocol(lost);
+    };
     if (e_.ProtocolKind == 0) {
       if (!e_.DirHeadingWritten) {
         Protocol(" ");
@@ -513,10 +530,14 @@ Next Session::Summary() {
       } else {
         Protocol(ProtocolText("~~Файл не изменен: ") + e_.CurrentFileName);
       }
+      lostLine();
       extraLines();
     } else if ((e_.ProtocolKind == 2 && e_.FileChanged) || (e_.ProtocolKind == 3 && !e_.FileChanged)) {
       Protocol(GetCurrentFileDir(false) + e_.CurrentFileName);
+      lostLine();
       extraLines();
+    } else if (e_.ProtocolKind == 1 && e_.FileHeadingWritten) {
+      lostLine();
     }
     if (e_.StatisticsOn && !e_.Statistics.empty()) {
       TStatis& s = e_.Statistics[static_cast<size_t>(e_.StatisIndex)];

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -62,13 +64,17 @@
 #include "context/ContextTable.h"
 #include "compare/FragmentCompare.h"
 #include "compare/FragmentView.h"
+#include "editor/EditKeys.h"
 #include "editor/FormShowFile2.h"
 #include "editor/ViewRenderer.h"
+#include "foundation/HelpViewer.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/TextBoundary.h"
 #include "lists/DirFileOps.h"
 #include "lists/DirManager.h"
 #include "lists/FormDirFileOper.h"
+#include "lists/FormUpdateFile.h"
 #include "markup/FormUTable.h"
 #include "pageblock/FormEditControl2.h"
 #include "typeset/FormPageSetup.h"
@@ -916,6 +922,19 @@ TEST_F(RealDisplay, TheReplacedTextIsOnTheScreenWhileTheNotFoundBoxIsUp) {
   ASSERT_TRUE(WaitFor([] { return !StrucRec.Modified; })) << "not saved";
 }
 
+// The directory manager opened as the page block opens it, its window 1200 x 800 at a place of
+// the screen, its left side in a folder.
+void OpenDirectoryManager(const fs::path& folder, const QPoint& at) {
+  Later([] { ShowDirFileOper(); });
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormDirFileOper>() != nullptr && Modal<TFormDirFileOper>()->isVisible(); }))
+      << "no directory manager";
+  OnGui([&] {
+    TFormDirFileOper* f = Modal<TFormDirFileOper>();
+    f->setGeometry(QRect(at, QSize(1200, 800)));
+    f->GoDirectory(DirLeft, folder.string() + "/");
+  });
+}
+
 // The name box of the directory manager opened from a folder's menu ("Создать", then
 // "Переименовать") takes the keyboard with its text selected: the name typed and Enter name the
 // folder, though the pointer enters the other trees and file lists on its way. "Создать" left
@@ -923,17 +942,11 @@ TEST_F(RealDisplay, TheReplacedTextIsOnTheScreenWhileTheNotFoundBoxIsUp) {
 TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
   const fs::path base = g_home / "folders";
   fs::create_directories(base / "inner");
-  Later([] { ShowDirFileOper(); });
-  ASSERT_TRUE(WaitFor([] { return Modal<TFormDirFileOper>() != nullptr && Modal<TFormDirFileOper>()->isVisible(); }))
-      << "no directory manager";
-  OnGui([&] {
-    TFormDirFileOper* f = Modal<TFormDirFileOper>();
-    // A wide window standing high on the screen: the menu opens downwards, whatever size and
-    // place the window had.
-    f->setGeometry(QRect(QPoint(40, 60), QSize(1200, 800)));
-    f->GoDirectory(DirLeft, base.string() + "/");
-    f->Splitter2->setSizes({50, 600});
-  });
+  // A wide window standing high on the screen: the menu opens downwards, whatever size and place
+  // the window had.
+  OpenDirectoryManager(base, QPoint(40, 60));
+  if (HasFatalFailure()) return;
+  OnGui([] { Modal<TFormDirFileOper>()->Splitter2->setSizes({50, 600}); });
   Pause(500);
   // Right click on the folder's node, a click on the menu item, then the keys typed into the
   // name box.
@@ -996,6 +1009,105 @@ TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
   nameFromMenu("pmOptLD9", "renamed");
   EXPECT_FALSE(fs::exists(base / "made"));
   OnGui([] { Modal<TFormDirFileOper>()->reject(); });
+}
+
+// The window the X server stacks on top of the program's and the window that has the keyboard,
+// as the window manager keeps them (client windows); 0 when unknown.
+unsigned long TopWindow() {
+  const std::string list = Output("xprop -root _NET_CLIENT_LIST_STACKING");
+  const size_t last = list.rfind("0x");
+  return last == std::string::npos ? 0 : std::stoul(list.substr(last), nullptr, 16);
+}
+unsigned long KeyboardWindow() {
+  const std::string id = Output("xdotool getactivewindow 2>/dev/null");
+  return id.empty() ? 0 : std::stoul(id);
+}
+unsigned long WindowId(QWidget* w) { return static_cast<unsigned long>(w->winId()); }
+
+// A window that a modal window's command opens comes up on top of it on the screen and takes the
+// keyboard: the file "Показать файл" (F3) of the directory manager shows, in the editor, after a
+// real click on the file and the key; the help of the list window's menu.
+TEST_F(RealDisplay, AWindowOpenedFromAModalWindowComesUpOnTopOfIt) {
+  const fs::path base = g_home / "shown";
+  fs::create_directories(base);
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 60; ++i) lines.push_back("Строка " + std::to_string(i) + " показанного файла");
+  const fs::path file = base / "shown.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines(lines)));
+  OpenDirectoryManager(base, QPoint(60, 60));
+  if (HasFatalFailure()) return;
+  Pause(700);
+  const QPoint item = OnGui([] {
+    QListView* list = Modal<TFormDirFileOper>()->FileList(DirLeft);
+    const QModelIndex index = list->model()->index(DirManager.Pane[DirLeft].IndexOfName("shown.txt"), 0);
+    return list->viewport()->mapToGlobal(list->visualRect(index).center());
+  });
+  ASSERT_TRUE(ClickAt(item));
+  Pause(600);  // past the double-click time
+  ASSERT_TRUE(Xdo("key F3"));
+  const bool shown = WaitFor([&] { return Editor() != nullptr && ToFsPath(StrucRec.FileName) == file; });
+  if (!shown) KeepPicture("dirmanagerF3");
+  ASSERT_TRUE(shown) << "the file was not shown";
+  const unsigned long editor = OnGui([] { return WindowId(FormShowFile2); });
+  const unsigned long manager = OnGui([] { return WindowId(Modal<TFormDirFileOper>() ? Modal<TFormDirFileOper>() : FormDirFileOper); });
+  const bool onTop = WaitFor([&] { return TopWindow() == editor && KeyboardWindow() == editor; }, 5000);
+  if (!onTop) KeepPicture("dirmanagerF3top");
+  EXPECT_TRUE(onTop) << "on top " << TopWindow() << ", keyboard " << KeyboardWindow() << "; editor " << editor
+                     << ", manager " << manager;
+  // The keys reach the editor: Ctrl+End goes to the file's last line.
+  Xdo("key ctrl+End");
+  const auto caretLine = [] {
+    std::int64_t line = 0;
+    TPos column = 0;
+    return CaretTextPlace(StrucRec, line, column) ? line : std::int64_t{-1};
+  };
+  EXPECT_TRUE(WaitFor([&] { return caretLine() >= 50; }, 5000)) << "the editor does not take the keys (line " << OnGui(caretLine) << ")";
+  // The editor is this program's main window and stays for the other checks: it steps aside, and
+  // the manager takes the input again.
+  OnGui([] { FormShowFile2->hide(); });
+  EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == FormDirFileOper; }, 5000));
+  OnGui([] { FormDirFileOper->reject(); });
+  ASSERT_TRUE(WaitFor([] { return FormDirFileOper == nullptr || !FormDirFileOper->isVisible(); }));
+  OnGui([] { FormShowFile2->show(); });
+  ASSERT_TRUE(WaitFor([] { return Editor() != nullptr && QApplication::activeModalWidget() == nullptr; }));
+  // The shown file goes; the editor is the one the other checks open their files in.
+  OnGui([] {
+    FormShowFile2->CloseAllFiles();
+    StrucRec.OpenRequest = 0;
+    FormShowFile2->EnableEditCommands();
+  });
+
+  // The list window's "Помощь": the help on top of it, then the list window again.
+  fs::create_directories(g_home / "help");
+  // The help page the build puts beside the program.
+  ASSERT_TRUE(fs::copy_file(fs::path(KORVIX_PROGRAM).parent_path() / "help" / "Korvix.html", g_home / "help" / "Korvix.html",
+                            fs::copy_options::overwrite_existing));
+  OnGui([] { ApplicationHelpFile = ProgramDir() + "Korvix.hlp"; });
+  Later([] { GetFormUpdateFile()->exec(); });
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormUpdateFile>() != nullptr && Modal<TFormUpdateFile>()->isVisible(); }))
+      << "no list window";
+  Pause(500);
+  Later([] { Modal<TFormUpdateFile>()->findChild<QAction*>(QStringLiteral("hmOpt5"))->trigger(); });
+  ASSERT_TRUE(WaitFor([] { return HelpViewer() != nullptr && HelpViewer()->isVisible(); })) << "no help";
+  const unsigned long help = OnGui([] { return WindowId(HelpViewer()); });
+  const bool helpOnTop = WaitFor([&] { return TopWindow() == help && KeyboardWindow() == help; }, 5000);
+  if (!helpOnTop) KeepPicture("listhelptop");
+  EXPECT_TRUE(helpOnTop) << "the help is not on top of the list window";
+  // The wheel over the help's page scrolls it: the help takes the input, not only the top place.
+  OnGui([] { HelpViewer()->resize(600, 300); });
+  Pause(500);
+  const QRect page = OnGui([] { return GlobalRect(HelpViewer()->tbHelp->viewport()); });
+  Xdo("mousemove " + std::to_string(page.center().x()) + " " + std::to_string(page.center().y()));
+  Pause(200);
+  Xdo("click --repeat 5 --delay 40 5");
+  EXPECT_TRUE(WaitFor([] { return HelpViewer()->tbHelp->verticalScrollBar()->value() > 0; }, 3000))
+      << "the help's page does not take the wheel";
+  OnGui([] { HelpViewer()->close(); });
+  EXPECT_TRUE(WaitFor([] { return Modal<TFormUpdateFile>() != nullptr && QApplication::activeModalWidget() == Modal<TFormUpdateFile>(); }));
+  OnGui([] {
+    if (TFormUpdateFile* l = Modal<TFormUpdateFile>()) l->reject();
+  });
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
 }
 
 // The editor's replacement steered in the run-step dialog with the mouse, "Единичная замена" at

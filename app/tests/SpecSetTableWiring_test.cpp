@@ -149,6 +149,8 @@ TEST(SpecSetTableWiring, RowsWithMoreCellsThanColumnsAreNamedAndSetWithTheColumn
     ModalDriver driver;
     driver.Then([](QWidget* w) { qobject_cast<TFormSelectDocShow*>(w)->bbOk->click(); });
     TestUi().Clear();
+    // The font hint comes at every tenth run, counted over the whole program: not this run's.
+    SpecCambriaHintCounter = 1;
     ASSERT_TRUE(TypesetFromMenu(editor));
   }
   EXPECT_EQ(TestUi().Texts("message"),
