@@ -690,6 +690,7 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::KeyPress) lastRelease_ = nullptr;
+  if (EnteredAtRest(watched, event)) return true;
   if (event->type() == QEvent::KeyPress && watched == lsbSugg) {
     const int listKey = SuggestListKey(static_cast<QKeyEvent*>(event));
     if (listKey >= 0) return listKey == 1;
@@ -713,6 +714,7 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TFormShowFile2::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) SettleHintsAtRest();
   if (event->type() == QEvent::StatusTip) {
     // Long hints go to the window in front, translated when shown.
     ShowLongHint(FromQt(static_cast<QStatusTipEvent*>(event)->tip()));

@@ -128,6 +128,7 @@ class TEditRec {
   bool EditorDriven = false;
   bool StopRequested = false;  // Esc, a failed replacement, an aborted file operation
   bool PausedByUser = false;   // "Приостановить": the protocol holds the user's stop line already
+  bool FinishedByUser = false; // "Закончить": the run ended before its input did
   bool PauseAtFind = false;    // the pause files are written while a found context waits for a decision
   double ProgressBase = 0;
   double ProgressOffset = 0;

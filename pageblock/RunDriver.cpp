@@ -1052,6 +1052,7 @@ void RunEditStep(int code) {
   }
   if (code == StepReplaceFile) RewriteRestOfEditorText();
   e.StepMode = code;
+  e.FinishedByUser = code == StepFinish;
   // The line in hand stays found after the step: the replacements taken in it are written with
   // it, whatever the next press (a skip, "Закончить") does with the rest of it.
   RunEditSession();

@@ -30,6 +30,7 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <sys/types.h>
@@ -260,6 +261,28 @@ void OpenInEditor(const fs::path& file) {
   const bool opened = WaitFor([&] { return ToFsPath(StrucRec.FileName) == file; });
   if (!opened) KeepPicture("open");
   ASSERT_TRUE(opened) << "the file did not open: " << OnGui([] { return StrucRec.FileName; });
+}
+
+// "Заменить ..." of the editor over the whole file with a table of one row, started with
+// "Начать"; the run goes on (through the step dialog) after the search window has been answered.
+void StartReplacement(const std::string& search, const std::string& replace) {
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmSrch_2"))->trigger(); });
+  ASSERT_TRUE(Answer<TFormUpdateFile2>([&](TFormUpdateFile2* d) {
+    d->SetTable(1, ContextTable::OneRow(search, replace));
+    d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+    QTimer::singleShot(0, d->bbBegin, &QPushButton::click);
+  })) << "no search window";
+}
+
+// Opens the editor's File menu with a click on its title.
+void OpenFileMenu() {
+  const QRect title = OnGui([] {
+    QMenuBar* bar = FormShowFile2->menuBar();
+    const QRect r = bar->actionGeometry(FormShowFile2->hmFileMenu->menuAction());
+    return QRect(bar->mapToGlobal(r.topLeft()), r.size());
+  });
+  ASSERT_TRUE(ClickAt(title));
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->hmFileMenu->isVisible(); }, 5000)) << "the File menu did not open";
 }
 
 // Runs a comparison through the editor's menu and the filled comparison dialog.
@@ -786,13 +809,8 @@ TEST_F(RealDisplay, ThePdfPrintersPageSetupWorksAndTheConsoleStaysQuiet) {
     printer.setPageOrientation(QPageLayout::Portrait);
   });
   std::optional<ConsoleRecorder> recorder(std::in_place);
-  const QRect file = OnGui([] {
-    QMenuBar* bar = FormShowFile2->menuBar();
-    const QRect r = bar->actionGeometry(FormShowFile2->hmFileMenu->menuAction());
-    return QRect(bar->mapToGlobal(r.topLeft()), r.size());
-  });
-  ASSERT_TRUE(ClickAt(file));
-  ASSERT_TRUE(WaitFor([] { return FormShowFile2->hmFileMenu->isVisible(); }, 5000)) << "the File menu did not open";
+  OpenFileMenu();
+  if (HasFatalFailure()) return;
   const QRect item = OnGui([] {
     QMenu* menu = FormShowFile2->hmFileMenu;
     const QRect r = menu->actionGeometry(FormShowFile2->findChild<QAction*>(QStringLiteral("hmPrintSetup")));
@@ -900,13 +918,8 @@ TEST_F(RealDisplay, TheReplacedTextIsOnTheScreenWhileTheNotFoundBoxIsUp) {
   // The first row behind the three letters of the line as it was.
   const QRect after(pane.rect.x() + 6 * pane.cw, pane.rect.y(), 30 * pane.cw, pane.rh);
   ASSERT_LT(Ink(Screen(), after, pane.background), 20) << "the row has ink before the run";
-  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmSrch_2"))->trigger(); });
-  ASSERT_TRUE(Answer<TFormUpdateFile2>([](TFormUpdateFile2* d) {
-    d->SetTable(1, ContextTable::OneRow("мир", "\"Длинная строка замены, видная на экране\""));
-    d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
-    // The run goes on (through the step dialog and the message) after this answer has returned.
-    QTimer::singleShot(0, d->bbBegin, &QPushButton::click);
-  })) << "no search window";
+  StartReplacement("мир", "\"Длинная строка замены, видная на экране\"");
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(Answer<TFormEditControl2>([](TFormEditControl2* step) {
     QTimer::singleShot(0, step->sbRun2, &QToolButton::click);
   })) << "no step dialog";
@@ -1161,6 +1174,85 @@ TEST_F(RealDisplay, OneReplacementAtATimeInTheStepDialogTakesEveryFind) {
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Lines({"", "xкотy", " и "}));
   EXPECT_FALSE(OnGui([] { return StrucRec.Modified; }));
+}
+
+// "Закончить" pressed with the mouse in the run-step dialog of a replacement ends the run as the
+// user's: no box comes to say that the context was not found, and the text stays as it was.
+TEST_F(RealDisplay, ARunEndedWithZakonchitIsNotAnsweredByNotFound) {
+  const fs::path file = g_home / "ended.txt";
+  const std::string text = Lines({"кот и кот", "кот"});
+  ASSERT_TRUE(WriteBytes(file, text));
+  OpenInEditor(file);
+  StartReplacement("кот", "\"пёс\"");
+  if (HasFatalFailure()) return;
+  const auto step = [] { return Modal<TFormEditControl2>(); };
+  if (!WaitFor([&] { return step() && step()->isVisible() && !step()->Busy(); })) {
+    KeepPicture("nostepdialog");
+    FAIL() << "no run-step dialog";
+  }
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([&] { return GlobalRect(step()->bbCancel); })));
+  ASSERT_TRUE(WaitFor([&] { return !step() || !step()->isVisible(); }, 5000)) << "the dialog stays";
+  // Whatever would come, comes within these seconds.
+  const bool box = WaitFor([] { return Modal<QMessageBox>() != nullptr; }, 3000);
+  if (box) {
+    KeepPicture("zakonchit");
+    ADD_FAILURE() << "a box came after \"Закончить\": " << AnswerMessage();
+  }
+  EXPECT_EQ(OnGui([] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }), text);
+}
+
+// A short file opened from the File menu with the mouse: the pointer rests where the menu item
+// "Открыть" was, over the tool button "Создать ..." beside it, when the file dialog closes; the
+// status bar does not call the file new. Ctrl+End puts the caret half a window below the text;
+// what is typed there is in the file saved with F2.
+TEST_F(RealDisplay, TypingBelowAShortFilesEndGoesIntoTheFileOpenedFromTheMenu) {
+  const fs::path file = g_home / "short.txt";
+  const std::string text = Lines({"one", "two", "three", "four", "five"});
+  ASSERT_TRUE(WriteBytes(file, text));
+  OpenFileMenu();
+  if (HasFatalFailure()) return;
+  Pause(300);
+  // The place of "Открыть" that lies over the button "Создать ...".
+  const QRect rest = OnGui([] {
+    QMenu* menu = FormShowFile2->hmFileMenu;
+    const QRect r = menu->actionGeometry(FormShowFile2->findChild<QAction*>(QStringLiteral("aOpen")));
+    auto* bar = FormShowFile2->findChild<QToolBar*>(QStringLiteral("tlbShowFile"));
+    QWidget* create = bar->widgetForAction(FormShowFile2->findChild<QAction*>(QStringLiteral("aNew")));
+    return QRect(menu->mapToGlobal(r.topLeft()), r.size()).intersected(GlobalRect(create));
+  });
+  ASSERT_FALSE(rest.isEmpty()) << "\"Открыть\" does not lie over \"Создать ...\"";
+  ASSERT_TRUE(ClickAt(rest));
+  // The file dialog stands under the pointer, as it mostly does over the editor: the pointer
+  // comes back to the button when it closes.
+  ASSERT_TRUE(WaitFor([] { return Modal<QFileDialog>() != nullptr && Modal<QFileDialog>()->isVisible(); }))
+      << "no file dialog";
+  OnGui([&] { Modal<QFileDialog>()->move(rest.center() - QPoint(100, 100)); });
+  Pause(500);
+  // The name typed and Enter, as the user answers it.
+  Xdo("type --delay 20 '" + file.string() + "'");
+  Xdo("key Return");
+  ASSERT_TRUE(WaitFor([&] { return ToFsPath(StrucRec.FileName) == file; })) << "the file did not open";
+  Pause(800);  // the pointer's entering the button under it reaches the window
+  const std::string said = OnGui([] { return FormShowFile2->PanelText(4); });
+  if (said == "Новый файл") KeepPicture("newfile");
+  EXPECT_NE(said, "Новый файл");
+
+  Xdo("key ctrl+End");
+  ASSERT_TRUE(WaitFor([] { return StrucRec.CaretY / std::max(StrucRec.RowHeight, 1) > 5; }, 5000))
+      << "the caret is not below the text";
+  const int line = OnGui([] { return static_cast<int>(StrucRec.TopLine) + StrucRec.CaretY / std::max(StrucRec.RowHeight, 1); });
+  Xdo("type --delay 80 xyz");
+  std::string want = text;
+  for (int k = 6; k < line; ++k) want += "\r\n";
+  want += "xyz\r\n";
+  const bool typed = WaitFor([&] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()) == want; }, 5000);
+  if (!typed) KeepPicture("typedbelow");
+  EXPECT_TRUE(typed) << "the text is now: " << OnGui([] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); });
+  Xdo("key F2");
+  ASSERT_TRUE(WaitFor([] { return !StrucRec.Modified; }, 5000)) << "not saved";
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), want);
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ struct TPress {
   TChooser choose;
   std::function<bool(int)> take;  // the finds the presses take
   bool offerPerFind;              // each find is offered (else only the first)
+  bool userEnds = false;          // "Закончить" ends the run: nothing is said to be not found
 };
 
 const std::vector<TPress>& Presses() {
@@ -171,7 +172,7 @@ const std::vector<TPress>& Presses() {
          if (n == 0) return d->sbRun1;
          return d->bbCancel;
        },
-       [](int n) { return n == 0; }, false},
+       [](int n) { return n == 0; }, false, true},
   };
   return presses;
 }
@@ -205,7 +206,8 @@ TEST_F(EditorReplaceSteps, EveryButtonLeavesTheTextOfTheRunWithoutTheDialogAndOf
           EXPECT_EQ(offers.front(), finds.front());
         }
         EXPECT_EQ(TestUi().Texts("message"),
-                  std::vector<std::string>{"Контекст \"" + std::string(c.search) + "\"\r\nбольше не найден!"});
+                  p.userEnds ? std::vector<std::string>{}
+                             : std::vector<std::string>{"Контекст \"" + std::string(c.search) + "\"\r\nбольше не найден!"});
       }
     }
   }
