@@ -24,6 +24,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/ModalResult.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/WindowSlots.h"
 #include "foundation/SharedState.h"
 #include "lists/Associations.h"
@@ -76,11 +77,10 @@
 
 namespace {
 
+// A window a command opens comes up in front of the one it was opened from.
 template <class W>
 QWidget* Raise(W* window) {
-  window->show();
-  window->raise();
-  window->activateWindow();
+  ShowInFront(window);
   return window;
 }
 
@@ -207,10 +207,7 @@ void RegisterKorvixParts() {
   ViewerWriteSpecSetPdf = [] { SaveSpecSetPdf(true); };
   // "Объединить PDF файлы" of the editor's special-set menu.
   SpecSetFileMerge = [] {
-    TFormFileMerge* merge = GetFormFileMerge();
-    merge->show();
-    merge->raise();
-    merge->activateWindow();
+    Raise(GetFormFileMerge());
   };
   SpecOpenPdfFile = [](const std::string& path) { OpenWithDesktop(path); };
   // The merge window writes [FileMerge] when it is freed: at the latest when the program ends.

@@ -18,6 +18,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -34,6 +35,13 @@ bool LineEndReplaceRun = false;
 TEditorSearchHost EditorSearchHost;
 
 namespace {
+
+// The search window's tables outlive the window: each test starts without them.
+const TStartStateRestore kEmptiedForTests([] {
+  for (TEditorSearchPage& p : SearchPages) p = TEditorSearchPage{};
+  FirstSearchContext.clear();
+  SearchTableReady = ReplaceTableReady = LineEndReplaceRun = false;
+});
 
 const char* const kCrLf = "\r\n";
 
@@ -349,6 +357,9 @@ void RunEditorSearchStep(TStrucRec& rec) {
   const std::string workFile = EDR ? EDR->WorkFileName : std::string();
   const bool found = EDR && EDR->FoundCount > 0;
   const bool whole = !EditorRewriteFailed;
+  // A run ended by "Закончить", Esc or an error did not run out of finds.
+  const int endStep = EDR ? EDR->StepMode : 0;
+  const bool cutShort = mode == 1 && EDR && (EDR->FinishedByUser || endStep == StepStop);
   if (EDR && EDR->FoundLine > 0 && (mode == 0 || !LineEndReplaceRun)) {
     rec.SelFirstLine = rec.SelLastLine = EDR->FoundLine;
     rec.SelFirstCol = EDR->FoundFirstCol;
@@ -367,12 +378,13 @@ void RunEditorSearchStep(TStrucRec& rec) {
   RecordRunEdits(rec);
   // A failed rewrite was reported once; the text stands as before the rewrite. The user reads
   // the message over the text the run left.
-  if (whole) {
+  if (whole && !cutShort) {
     ShowEditorText();
     ShowMsg(NotFoundText(FirstSearchContext), 4);
   }
   ReplaceTableReady = false;
-  Status(4, Tr("Процесс поиска/замены контекстов закончен"));
+  Status(4, Tr(endStep == StepStop ? "Процесс поиска/замены контекстов прерван"
+                                   : "Процесс поиска/замены контекстов закончен"));
 }
 
 bool FindNextContext(TStrucRec& rec, int panelWidth) {

@@ -10,6 +10,7 @@
 #include "compare/FormMatchFiles.h"
 #include "compare/LineCompare.h"
 #include "editor/FormShowFile2.h"
+#include "editor/FormShowFile2FileTexts.h"
 #include "editor/KeyInterpreter.h"
 #include "editor/OpenFiles.h"
 #include "editor/ViewRenderer.h"
@@ -157,7 +158,7 @@ bool EndLineCompare(TFormShowFile2* form) {
     // No file to come back to: the window shows the text view, empty.
     StrucRec.ViewMode = 0;
     form->ClearEditorView(false);
-    form->setWindowTitle(QString());
+    form->setWindowTitle(ToQt(TranslateStr(editorfiles::kNoCaption)));
   } else {
     form->SetupViewFont();
     form->RefreshEditorCaption();

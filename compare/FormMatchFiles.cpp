@@ -456,10 +456,11 @@ void TFormMatchFiles::bbGetfrgClick() {
 
 namespace {
 
-// The directory and file picker; the chosen name (empty when none). The file keeps its letter
-// case: Linux tells names apart by it.
-std::string PickFile() {
+// The directory and file picker, opened at the folder of the file the field names; the chosen
+// name (empty when none). The file keeps its letter case: Linux tells names apart by it.
+std::string PickFile(const QLineEdit* field) {
   TFormSelectFile* picker = GetSelectFileForm();
+  picker->StartAt(FromQt(field->text()));
   std::string name;
   if (picker->exec() == mrOk) name = picker->GetSelectedFileName(false);
   CloseSelectFileForm();
@@ -469,14 +470,14 @@ std::string PickFile() {
 }  // namespace
 
 void TFormMatchFiles::bbInpfil1Click() {
-  const std::string name = PickFile();
+  const std::string name = PickFile(edInpfil1);
   if (name.empty()) return;
   edInpfil1->setText(ToQt(name));
   LastCompareFile1Text = name;
 }
 
 void TFormMatchFiles::bbInpfil2Click() {
-  const std::string name = PickFile();
+  const std::string name = PickFile(edInpfil2);
   if (!name.empty()) edInpfil2->setText(ToQt(name));
 }
 

@@ -164,12 +164,9 @@ TFormUpdateFile2::TFormUpdateFile2(QWidget* parent) : QDialog(parent) {
   top->addWidget(sbMesg);
 
   ReadSettings();
-  for (int page = 0; page < 2; ++page) {
-    ClearGridRows(sgTcnt[page]);
-    sgTcnt[page]->setRowCount(2);
-    edTcnt[page]->clear();
-  }
-  SearchTableReady = ReplaceTableReady = false;
+  // The tables are the user's until the editor opens a file: a window made again (after one
+  // closed with Abort) shows them as the last one left them, the run they started still ready.
+  for (int page = 0; page < 2; ++page) SetTable(page, SearchPages[page].Table);
   bbNext->setEnabled(false);
   resize(460, 330);
   if (ScaleWindows) {
@@ -446,7 +443,7 @@ void TFormUpdateFile2::bbBeginClick() {
   setResult(mrOk);
 }
 
-void TFormUpdateFile2::bbNextClick() {
+bool TFormUpdateFile2::bbNextClick() {
   TakePages();
   const bool visible = isVisible();
   if (visible) done(mrOk);
@@ -454,9 +451,10 @@ void TFormUpdateFile2::bbNextClick() {
   if (r == TSearchStart::Refused) {
     if (visible) setResult(mrCancel);
     else done(mrAbort);
-    return;
+    return false;
   }
   if (r == TSearchStart::Ran) setResult(mrOk);
+  return r == TSearchStart::Ran;
 }
 
 void TFormUpdateFile2::bbLoadcntxClick() {
@@ -656,6 +654,7 @@ bool TFormUpdateFile2::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormUpdateFile2::done(int result) {
   if (result == mrAbort) {
+    TakePages();
     WriteSettings();
     QDialog::done(result);
     if (FormUpdateFile2 == this) FormUpdateFile2 = nullptr;
@@ -695,7 +694,8 @@ void RunSearchDialog(TFormShowFile2* editor, int page) {
 // "Дальше": one more step of the run, while the dialog offers it.
 void SearchNext() {
   if (!FormUpdateFile2 || !FormUpdateFile2->bbNext->isEnabled()) return;
-  FormUpdateFile2->bbNextClick();
+  // A refusal was told in its own words: nothing was searched, so nothing is "not found".
+  if (!FormUpdateFile2->bbNextClick()) return;
   if (StrucRec.SearchMode == 0) {
     ShowInEditor(FindNextContext(StrucRec, EditorPanelWidth()));
   } else {

@@ -59,9 +59,10 @@ class TFormUpdateFile2 : public QDialog {
   int GridEditCol = 1, GridEditRow = 1;
   std::string SavedGridRow;
 
-  // "Начать" and "Дальше" (other windows fill row 1 of a table and call them directly).
+  // "Начать" and "Дальше" (other windows fill row 1 of a table and call them directly); "Дальше"
+  // says whether a step ran.
   void bbBeginClick();
-  void bbNextClick();
+  bool bbNextClick();
   void bbLoadcntxClick();
   void bbSavecntxClick();
   void bbSHelpClick();

@@ -354,10 +354,12 @@ bool ReadOperandText(const std::string& text, int& pos) {
 }
 
 bool MatchContext(const TSearchPat1& context, const std::string& text, int start, bool singleLiteral,
-                  TStringList& results) {
+                  TStringList& results, int size) {
   const Elems& el = context.Elems;
   const bool fold = EDR && EDR->IgnoreCase;
   const bool structure = EDR && EDR->EditorDriven && ShownEditorText != nullptr;
+  int n = size < 0 ? static_cast<int>(text.size()) : std::min(size, static_cast<int>(text.size()));
+  if (structure) n = std::min(n, std::max(EDR->LineLength, 0));
   if (start < 1) start = 1;
   // Lines joined behind the editor's line: a find begins on the line itself.
   const int spanEnd = EDR && EDR->EditorDriven ? SpanFirstLineLength() : 0;
@@ -371,8 +373,8 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
     int c = 0;
     if (structure) {
       c = FindInStrucRecords(lit);
-    } else if (static_cast<size_t>(start - 1) <= text.size()) {
-      const int f = FindLiteralText(text.data(), text.size(), lit, static_cast<size_t>(start - 1), fold);
+    } else if (start - 1 <= n) {
+      const int f = FindLiteralText(text.data(), static_cast<size_t>(n), lit, static_cast<size_t>(start - 1), fold);
       c = f < 0 ? 0 : f + 1;
     }
     if (c <= 0 || (spanEnd > 0 && c > spanEnd)) return Fail(results);
@@ -380,8 +382,6 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
     return true;
   }
 
-  int n = static_cast<int>(text.size());
-  if (structure) n = std::min(n, std::max(EDR->LineLength, 0));
   static thread_local TMatchSpans spans;
   int resume = 0;
   if (!MatchSpansAt(context, text.data(), n, start, fold, spans, resume)) return Fail(results);

@@ -15,9 +15,11 @@
 // True when the context matches the text at `start` (1-based). `singleLiteral` lets a context of
 // one literal be searched anywhere from start. On failure a ">k" entry left last by the caller
 // is removed, otherwise the list is cleared. Reads the run's ignore-case and editor options and
-// sets the single-literal flag and the match length of the run record when one exists.
+// sets the single-literal flag and the match length of the run record when one exists. `size`
+// (when not -1) is how many of the text's characters a match may take in: the run's line as
+// SearchedLineSize cuts it.
 bool MatchContext(const TSearchPat1& context, const std::string& text, int start, bool singleLiteral,
-                  TStringList& results);
+                  TStringList& results, int size = -1);
 
 // The spans of one match as numbers: what MatchContext writes into its result list.
 struct TMatchSpan {

@@ -597,6 +597,13 @@ class LazyScope {
   bool open_ = false;
 };
 
+// The line as a step searches it (SearchedLineSize): backward over the editor's text its part
+// before the last find; what lies behind is no part of any find.
+TStepLine SearchedPart(const TEditRec& e, TStepLine line) {
+  line.size = std::max(SearchedLineSize(e, line.size), std::min(line.base, line.size));
+  return line;
+}
+
 // The found context of a match as the full walk hands it to the editor (its FoundSpan): the
 // first group's span when the match has groups, else the whole match's.
 bool FoundSpanOf(const TMatchSpans& m, int& from, int& to) {
@@ -734,7 +741,7 @@ TStepOutcome DirectStepCore(const TSearchPatList& search, const TReplacePatList&
   static TMatchSpans match;
   static TStringList groups;
   LazyScope errors;
-  const TStepLine line = source.Tail(std::max(firstPos - 1, 0));
+  const TStepLine line = SearchedPart(e, source.Tail(std::max(firstPos - 1, 0)));
   if (cache && cache->PlanId != plan.id) {
     cache->PlanId = plan.id;
     cache->Rows.assign(plan.ordinary.size(), TNeededAt{});
@@ -909,7 +916,7 @@ TStepOutcome DirectLiteralStep(const TLiteralRow& row, TStepSource& source, TSte
   e.LiteralScan = true;
   e.OutputPos = pos0;
   const int firstPos = pos0 == 0 ? 1 : pos0;
-  const TStepLine line = source.Tail(firstPos - 1);
+  const TStepLine line = SearchedPart(e, source.Tail(firstPos - 1));
   const int len = static_cast<int>(row.Search.size());
   const int c = FindLiteralText(line.text, static_cast<size_t>(line.TailSize()), row.Search,
                                 static_cast<size_t>(firstPos - 1 - line.base), row.Fold);

@@ -17,7 +17,7 @@ class TEditRec;
 struct TStepLine {
   const char* text = nullptr;
   int base = 0;
-  int size = 0;  // the whole line's length
+  int size = 0;  // the whole line's length (as far as the step searches it: SearchedLineSize)
   int TailSize() const { return size - base; }
   unsigned char At(int p) const { return static_cast<unsigned char>(text[p - 1 - base]); }  // 1-based, p > base
 };

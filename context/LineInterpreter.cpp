@@ -1192,7 +1192,9 @@ class CompiledLineTable : public TLineTable {
       : TLineTable(search, replace), replace_(replace) {}
 
   bool Match(int k, const std::string& line, int pos, bool single, TStringList& groups) override {
-    return MatchContext(*SearchList()[static_cast<size_t>(k)], line, pos, single, groups);
+    // Backward over the editor's text the pass sees only the line before its last find.
+    const int size = EDR ? SearchedLineSize(*EDR, static_cast<int>(line.size())) : -1;
+    return MatchContext(*SearchList()[static_cast<size_t>(k)], line, pos, single, groups, size);
   }
 
   void Build(int k, const std::string& line, int& pos, std::string& result, TStringList& groups) override {

@@ -255,31 +255,11 @@ bool Paste(TStrucRec& rec, std::vector<TJumpMarker>& markers, const TKeyView& vi
   if (!NewTextFitsFileCodePage(rec, clip)) return false;
   std::int64_t line = 0;
   TPos column = 1;
-  if (rec.ViewMode == 0) {
-    line = rec.TopLine + CaretRow(rec);
-    column = (rec.CaretX - rec.ViewShiftX) / Cw(rec) + 1;
-  } else if (!CaretTextPlace(rec, line, column)) {
-    // A row below the text stands for the line as far below the last one.
-    std::int64_t lastRow = -1;
-    for (size_t r = 0; r < rec.BriefLines.size(); ++r)
-      if (rec.BriefLines[r].LineNum > 0) lastRow = static_cast<std::int64_t>(r);
-    line = rec.LineCount + CaretRow(rec) - lastRow;
-    column = CaretCell(rec) + 1;
-  }
+  (void)CaretPlaceOrBelow(rec, line, column);
   const bool atWindowStart = CaretCell(rec) == 0 && rec.ViewShiftX == 0;
   if (rec.SelKind == 0 && !atWindowStart) rec.SelKind = 1;
   // Past the end of the file the missing empty lines come first, as an edit of their own.
-  const std::int64_t need = line - rec.LineCount - (rec.SelKind == 1 ? 0 : 1);
-  if (need > 0 && rec.Pieces.Size() > 0) {
-    std::string added;
-    for (std::int64_t k = 0; k < need; ++k) {
-      InsertTextAt(rec, rec.LineCount + 1, false, "");
-      added += "\r\n";
-    }
-    const int kind = rec.SelKind;
-    RecordTextEdit(rec, added, rec.LineCount - need + 1, 0, false, 0);
-    rec.SelKind = kind;
-  }
+  AppendEmptyLines(rec, line - rec.LineCount - (rec.SelKind == 1 ? 0 : 1));
   if (rec.SelKind == 0) column = 1;
   rec.InsertMode = true;
   const std::vector<std::string> lines = [&] {
@@ -443,6 +423,30 @@ bool CaretTextPlace(TStrucRec& rec, std::int64_t& line, TPos& column, TPos& rowF
     return true;
   }
   return false;
+}
+
+bool CaretPlaceOrBelow(TStrucRec& rec, std::int64_t& line, TPos& column) {
+  if (CaretTextPlace(rec, line, column)) return true;
+  if (rec.ViewMode == 0) {
+    line = rec.TopLine + CaretRow(rec);
+    column = (rec.CaretX - rec.ViewShiftX) / Cw(rec) + 1;
+    return line >= 1;
+  }
+  line = WrappedRowLine(rec, CaretRow(rec));
+  column = CaretCell(rec) + 1;
+  return line >= 1;
+}
+
+void AppendEmptyLines(TStrucRec& rec, std::int64_t count) {
+  if (count <= 0 || rec.Pieces.Size() == 0) return;
+  std::string added;
+  for (std::int64_t k = 0; k < count; ++k) {
+    InsertTextAt(rec, rec.LineCount + 1, false, "");
+    added += "\r\n";
+  }
+  const int kind = rec.SelKind;
+  RecordTextEdit(rec, added, rec.LineCount - count + 1, 0, false, 0);
+  rec.SelKind = kind;
 }
 
 bool IsEditCommand(KeyCommand c) {

@@ -25,6 +25,13 @@ bool CaretTextPlace(TStrucRec& rec, std::int64_t& line, TPos& column);
 // The same, with the column of the line at which the caret's screen row begins: 1 in TEX, the
 // start of the caret's wrapped row in WTX.
 bool CaretTextPlace(TStrucRec& rec, std::int64_t& line, TPos& column, TPos& rowFirstColumn);
+// The caret's line and column, also when it stands below the text (Ctrl+End puts it there): a
+// row below the last line stands for the line as far below it (in WTX, as far below the last
+// row of the text shown). False only when the caret stands on no row.
+bool CaretPlaceOrBelow(TStrucRec& rec, std::int64_t& line, TPos& column);
+// Appends count empty lines to a text that is not empty, as an edit of its own: writing below
+// the text first makes the lines down to the caret's, and undo takes them back apart.
+void AppendEmptyLines(TStrucRec& rec, std::int64_t count);
 
 // What an editing command did, for the window: whether the text or the view changed and must be
 // drawn again; a message to show (Windows-1251, already translated) when the command refused.

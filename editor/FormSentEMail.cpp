@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -191,11 +192,17 @@ void TFormSentEMail::bbSentClick() {
   Ui().BusyCursor(true);
   bbSent->setEnabled(false);  // events pass while the send waits
   SetStatus("Идет отправка сообщения ...");
-  // Esc ends a send that waits for the server.
+  // Esc, or closing the window, ends a send that waits for the server.
   Ui().ResetEsc();
   TMailSendOptions options;
-  options.Cancelled = [] { return Ui().EscPressed(); };
+  options.Cancelled = [this] {
+    QCoreApplication::processEvents();  // the window's own events, its closing among them
+    return Ui().EscPressed() || SendStopped;
+  };
+  Sending = true;
+  SendStopped = false;
   const TMailResult result = SendMail(settings, letter, options);
+  Sending = false;
   Ui().ResetEsc();
   bbSent->setEnabled(true);
   Ui().BusyCursor(false);
@@ -346,6 +353,7 @@ void TFormSentEMail::showEvent(QShowEvent* event) {
 
 void TFormSentEMail::closeEvent(QCloseEvent* event) {
   // Closing hides the window: the letter and the typed password stay for the next showing.
+  if (Sending) SendStopped = true;
   event->accept();
   hide();
 }

@@ -68,6 +68,9 @@ class TFormSentEMail : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A send waits for the server (events pass meanwhile); closing the window ends it as Esc does.
+  bool Sending = false;
+  bool SendStopped = false;
   void SetStatus(const std::string& text);
   void ReadSettings();
   void FillAddressBook();

@@ -529,7 +529,16 @@ void TFormShowFile2::UpdateActionPictures() {
 
 std::string TFormShowFile2::PanelText(int panel) const { return FromQt(panels_.at(panel)->text()); }
 
-void TFormShowFile2::SetPanelText(int panel, const std::string& text) { panels_.at(panel)->setText(ToQt(text)); }
+void TFormShowFile2::SetPanelText(int panel, const std::string& text) {
+  QLabel* label = panels_.at(panel);
+  label->setText(ToQt(text));
+  // A panel of a fixed width grows to a text wider than it (a position past a million), and
+  // keeps that width: the panels do not jump as the caret moves.
+  if (panel >= 4) return;
+  const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() +
+                     2 * label->margin() + label->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+  if (needed > label->minimumWidth()) label->setFixedWidth(needed);
+}
 
 // ---- Show, activate, resize, close ----
 
@@ -681,6 +690,7 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::KeyPress) lastRelease_ = nullptr;
+  if (EnteredAtRest(watched, event)) return true;
   if (event->type() == QEvent::KeyPress && watched == lsbSugg) {
     const int listKey = SuggestListKey(static_cast<QKeyEvent*>(event));
     if (listKey >= 0) return listKey == 1;
@@ -704,6 +714,7 @@ bool TFormShowFile2::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TFormShowFile2::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) SettleHintsAtRest();
   if (event->type() == QEvent::StatusTip) {
     // Long hints go to the window in front, translated when shown.
     ShowLongHint(FromQt(static_cast<QStatusTipEvent*>(event)->tip()));

@@ -134,6 +134,11 @@ class TFormShowFile2 : public QMainWindow {
   // Makes ShowLongHint the application's hint handler: the long hints of the listed windows'
   // controls then go where it sends them.
   void InstallHintHandler();
+  // The pointer as it rests when the window comes back (activated, a file opened): a tool button
+  // that Qt enters under it then (a dialog or a menu over it closed) shows no hint over what the
+  // window says; the user's own move over a button shows it.
+  void SettleHintsAtRest();
+  bool EnteredAtRest(QObject* watched, QEvent* event);
   void sbVerScroll(ScrollCode code, int position);
   void sbHorScroll(ScrollCode code, int position);
   void Timer2Timer();
@@ -556,6 +561,7 @@ class TFormShowFile2 : public QMainWindow {
 
   std::map<std::string, QAction*> actions_;
   std::vector<QLabel*> panels_;
+  QPoint pointerAtRest_{-1, -1};
   QTimer* indexTimer_ = nullptr;
   // The start of the TEX view's first line while the index pass has not counted the lines up to
   // it (the scroll bar was dropped there); NoPos when TopLine says where the view stands.

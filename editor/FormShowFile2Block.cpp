@@ -20,6 +20,7 @@
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/UiPort.h"
 #include "lists/FormUpdateFile.h"
 #include "pageblock/FormComplexEdit.h"
@@ -79,9 +80,7 @@ void TFormShowFile2::SetBlockEditorMode(bool on) {
 
 void TFormShowFile2::hmPgBlockClick() {
   hide();
-  TFormComplexEdit* pageBlock = GetFormComplexEdit();
-  pageBlock->show();
-  pageBlock->raise();
+  ShowInFront(GetFormComplexEdit());
 }
 
 void TFormShowFile2::hmViewArchClick() { ShowArchiveWindow(); }

@@ -408,6 +408,8 @@ bool TFormShowFile2::aOpenExecute() {
   if (SearchDialogAfterOpen) SearchDialogAfterOpen();
   raise();
   activateWindow();
+  // The pointer rests where the file dialog or the menu closed, often over a tool button.
+  SettleHintsAtRest();
   return ok;
 }
 

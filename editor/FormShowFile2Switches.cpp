@@ -2,8 +2,10 @@
 // routing of long hints to the window in front.
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QWidget>
 
 #include "editor/FormShowFile2.h"
@@ -113,4 +115,18 @@ void TFormShowFile2::ShowLongHint(const std::string& hint) {
     return;
   }
   if (isVisible()) SetPanelText(4, text);
+}
+
+void TFormShowFile2::SettleHintsAtRest() { pointerAtRest_ = QCursor::pos(); }
+
+bool TFormShowFile2::EnteredAtRest(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Enter && event->type() != QEvent::Leave) return false;
+  auto* button = qobject_cast<QToolButton*>(watched);
+  if (!button || button->window() != this) return false;
+  // Leaving a button, the pointer no longer rests where the window came back.
+  if (event->type() == QEvent::Leave) {
+    pointerAtRest_ = QPoint(-1, -1);
+    return false;
+  }
+  return QCursor::pos() == pointerAtRest_;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/TextBoundary.h"
+#include "foundation/WindowPlacement.h"
 
 inline std::string MemoText(const QPlainTextEdit* memo) {
   std::string out;
@@ -28,10 +29,6 @@ inline QString MemoQt(const std::string& text) {
 
 inline void SetMemoText(QPlainTextEdit* memo, const std::string& text) { memo->setPlainText(MemoQt(text)); }
 
-// Shows a modeless window, restoring it when it is minimised, in front.
-inline void ShowModeless(QWidget* window) {
-  window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-  window->show();
-  window->raise();
-  window->activateWindow();
-}
+// Shows a modeless window, restoring it when it is minimised, in front (over a modal window it
+// was opened from).
+inline void ShowModeless(QWidget* window) { ShowInFront(window); }

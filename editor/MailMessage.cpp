@@ -2,12 +2,20 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDateTime>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 
 #include "foundation/FileIO.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
@@ -99,7 +107,59 @@ std::string AttachmentContentType(const std::string& bytes) {
 
 namespace {
 
-#define KORVIX_CURL_FUNCTIONS(X) X(curl_global_init) X(curl_easy_init) X(curl_easy_cleanup) X(curl_easy_perform) X(curl_easy_setopt) X(curl_easy_strerror) X(curl_free) X(curl_mime_init) X(curl_mime_free) X(curl_mime_addpart) X(curl_mime_data) X(curl_mime_type) X(curl_mime_encoder) X(curl_mime_filename) X(curl_slist_append) X(curl_slist_free_all) X(curl_url) X(curl_url_cleanup) X(curl_url_get) X(curl_url_set) X(curl_url_strerror)
+// A name that may stand as a quoted parameter value as it is.
+bool PlainAsciiName(const std::string& name) {
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
+  return true;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string q = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') q += '\\';
+    q += c;
+  }
+  return q + "\"";
+}
+
+}  // namespace
+
+std::string AttachmentDisposition(const std::string& fileName) {
+  if (PlainAsciiName(fileName)) return "Content-Disposition: attachment; filename=" + Quoted(fileName);
+  // The name's UTF-8 bytes, all but the letters, digits and "-._~" percent-encoded; pieces of at
+  // most kPiece characters keep the header lines short.
+  constexpr size_t kPiece = 60;
+  std::vector<std::string> pieces(1, "utf-8''");
+  for (unsigned char c : Cp1251ToUtf8(fileName)) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '.' || c == '_' || c == '~';
+    char encoded[4];
+    std::snprintf(encoded, sizeof encoded, "%%%02X", c);
+    const std::string unit = plain ? std::string(1, static_cast<char>(c)) : std::string(encoded);
+    if (pieces.back().size() + unit.size() > kPiece) pieces.emplace_back();
+    pieces.back() += unit;
+  }
+  if (pieces.size() == 1) return "Content-Disposition: attachment; filename*=" + pieces[0];
+  std::string line = "Content-Disposition: attachment";
+  for (size_t i = 0; i < pieces.size(); ++i) line += ";\r\n filename*" + std::to_string(i) + "*=" + pieces[i];
+  return line;
+}
+
+std::string AttachmentTypeNamed(const std::string& contentType, const std::string& fileName) {
+  return contentType +
+         "; name=" + (PlainAsciiName(fileName) ? Quoted(fileName) : "\"" + EncodeMimeHeader(fileName) + "\"");
+}
+
+namespace {
+
+#define KORVIX_CURL_FUNCTIONS(X)                                                                                     \
+  X(curl_global_init)                                                                                                \
+  X(curl_easy_init)                                                                                                  \
+  X(curl_easy_cleanup) X(curl_easy_perform) X(curl_easy_setopt) X(curl_easy_strerror) X(curl_free) X(curl_mime_init) \
+      X(curl_mime_free) X(curl_mime_addpart) X(curl_mime_data) X(curl_mime_type) X(curl_mime_encoder)                \
+          X(curl_mime_headers) X(curl_slist_append) X(curl_slist_free_all) X(curl_url) X(curl_url_cleanup)           \
+              X(curl_url_get) X(curl_url_set) X(curl_url_strerror)
 
 // libcurl is loaded when the first letter is sent, not at the program's start: with its own
 // libraries it is a fifth of what the start-up loads, and most runs never send a letter.
@@ -154,18 +214,108 @@ int AskCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return (*static_cast<const std::function<bool()>*>(user))() ? 1 : 0;
 }
 
+// The TCP connection is made here rather than by the transfer: libcurl's connection time limit
+// also covers the server's greeting, EHLO and STARTTLS, which a server may take seconds over,
+// while only the connection itself is to be quick. All the addresses of the name share the time.
+struct ConnectLimit {
+  long Ms = 0;
+  bool Started = false;
+  std::chrono::steady_clock::time_point Deadline;
+  int Error = 0;  // errno of the last connection that failed; ETIMEDOUT when time ran out
+};
+
+curl_socket_t ConnectInTime(void* user, curlsocktype purpose, struct curl_sockaddr* address) {
+  auto& limit = *static_cast<ConnectLimit*>(user);
+  if (purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKET_BAD;
+  const auto now = std::chrono::steady_clock::now();
+  if (!limit.Started) {
+    limit.Started = true;
+    limit.Deadline = now + std::chrono::milliseconds(limit.Ms);
+  }
+  const int fd = ::socket(address->family, address->socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->protocol);
+  if (fd < 0) {
+    limit.Error = errno;
+    return CURL_SOCKET_BAD;
+  }
+  int error = 0;
+  if (::connect(fd, &address->addr, address->addrlen) != 0) {
+    error = errno;
+    if (error == EINPROGRESS) {
+      pollfd p{fd, POLLOUT, 0};
+      int ready;
+      do {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(limit.Deadline - std::chrono::steady_clock::now());
+        ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+      } while (ready < 0 && errno == EINTR);
+      // Ready: the connection's own outcome; not ready in time: no connection.
+      int outcome = ETIMEDOUT;
+      socklen_t length = sizeof outcome;
+      if (ready > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &outcome, &length) != 0) outcome = errno;
+      error = outcome;
+    }
+  }
+  if (error != 0) {
+    limit.Error = error;
+    ::close(fd);
+    return CURL_SOCKET_BAD;
+  }
+  return fd;
+}
+
+int AlreadyConnected(void*, curl_socket_t, curlsocktype) { return CURL_SOCKOPT_ALREADY_CONNECTED; }
+
+// The failure of a send in the interface language where it is a common one, with the server's
+// own last reply after it (a refused login is told by the reply); libcurl's text otherwise.
+std::string FailureText(CURLcode code, const ConnectLimit& connect, const std::string& server,
+                        const std::string& curlText, const std::string& serverReply) {
+  std::string text;
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      text = TranslateStr("Почтовый сервер не найден:") + "\r\n" + server;
+      break;
+    case CURLE_COULDNT_CONNECT:
+      text = connect.Error == ETIMEDOUT ? TranslateStr("Почтовый сервер не ответил на соединение вовремя:")
+             : connect.Error == ECONNREFUSED ? TranslateStr("Почтовый сервер отказал в соединении:")
+                                             : TranslateStr("Нет соединения с почтовым сервером:");
+      text += "\r\n" + server;
+      break;
+    case CURLE_OPERATION_TIMEDOUT:
+      text = TranslateStr("Почтовый сервер не ответил вовремя:") + "\r\n" + server;
+      break;
+    case CURLE_LOGIN_DENIED:
+      text = TranslateStr("Почтовый сервер не принял логин или пароль");
+      break;
+    case CURLE_ABORTED_BY_CALLBACK:
+      text = TranslateStr("Отправка письма прервана");
+      break;
+    default:
+      text = curlText;
+  }
+  if (!serverReply.empty() && (serverReply[0] == '4' || serverReply[0] == '5')) text += "\r\n" + serverReply;
+  return text;
+}
+
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A part of the letter; an attachment's name goes into its own header lines, not through
+// libcurl's file name, which would put it into the parameter as it is.
 bool AddPart(curl_mime* mime, const std::string& bytes, const std::string& type, const char* encoder,
              const std::string& fileName) {
   curl_mimepart* part = Curl->curl_mime_addpart(mime);
   if (!part) return false;
-  bool ok = Curl->curl_mime_data(part, bytes.data(), bytes.size()) == CURLE_OK && Curl->curl_mime_type(part, type.c_str()) == CURLE_OK &&
+  const std::string namedType = fileName.empty() ? type : AttachmentTypeNamed(type, fileName);
+  bool ok = Curl->curl_mime_data(part, bytes.data(), bytes.size()) == CURLE_OK &&
+            Curl->curl_mime_type(part, namedType.c_str()) == CURLE_OK &&
             Curl->curl_mime_encoder(part, encoder) == CURLE_OK;
-  if (ok && !fileName.empty()) ok = Curl->curl_mime_filename(part, fileName.c_str()) == CURLE_OK;
+  if (ok && !fileName.empty()) {
+    curl_slist* headers = Curl->curl_slist_append(nullptr, AttachmentDisposition(fileName).c_str());
+    ok = headers && Curl->curl_mime_headers(part, headers, 1) == CURLE_OK;
+    if (!ok && headers) Curl->curl_slist_free_all(headers);
+  }
   return ok;
 }
 
@@ -207,7 +357,7 @@ TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, c
       result.Error = "Файл не существует: " + path;
       return result;
     }
-    if (!AddPart(mime.get(), bytes, AttachmentContentType(bytes), "base64", EncodeMimeHeader(FileNameOf(path)))) {
+    if (!AddPart(mime.get(), bytes, AttachmentContentType(bytes), "base64", FileNameOf(path))) {
       result.Error = Curl->curl_easy_strerror(CURLE_OUT_OF_MEMORY);
       return result;
     }
@@ -242,7 +392,16 @@ TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, c
   Curl->curl_easy_setopt(c, CURLOPT_URL, smtpUrl.c_str());
   Curl->curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
   Curl->curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  Curl->curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, options.ConnectTimeoutMs);
+  ConnectLimit connect;
+  connect.Ms = options.ConnectTimeoutMs;
+  Curl->curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, ConnectInTime);
+  Curl->curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, &connect);
+  Curl->curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, AlreadyConnected);
+  // libcurl's connection phase: the addresses found, the greeting, EHLO, STARTTLS and TLS.
+  Curl->curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, options.ReplyTimeoutMs);
+  Curl->curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(options.ReplyTimeoutMs / 1000, 1L));
+  Curl->curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  Curl->curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, std::max(options.ReplyTimeoutMs / 1000, 1L));
   Curl->curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, options.TotalTimeoutMs);
   Curl->curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
   if (settings.Auth == MailAuth::Login) {
@@ -268,7 +427,7 @@ TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, c
     result.Sent = true;
     return result;
   }
-  result.Error = errorText[0] ? errorText : Curl->curl_easy_strerror(code);
-  if (!serverReply.empty() && (serverReply[0] == '4' || serverReply[0] == '5')) result.Error += "\r\n" + serverReply;
+  result.Error = FailureText(code, connect, Trim(settings.Host) + ":" + port,
+                             errorText[0] ? errorText : Curl->curl_easy_strerror(code), serverReply);
   return result;
 }

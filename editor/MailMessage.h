@@ -49,16 +49,30 @@ std::string CheckMail(const TMailSettings& settings, const TMailLetter& letter);
 // application/octet-stream.
 std::string AttachmentContentType(const std::string& bytes);
 
+// The header lines that name an attachment (the name in Windows-1251). Content-Disposition gives
+// the name in the standard parameter form, filename*=utf-8''<percent-encoded UTF-8>, a long one
+// continued as filename*0*=, filename*1*= ... on folded lines, and a name of plain ASCII as
+// filename="..."; readers that know no such parameter read the name= of Content-Type, where
+// their custom of an encoded word stands.
+std::string AttachmentDisposition(const std::string& fileName);
+std::string AttachmentTypeNamed(const std::string& contentType, const std::string& fileName);
+
 struct TMailResult {
   bool Sent = false;
   std::string Error;  // the connection's or the server's own message when not sent
 };
 
-// Sends a letter that CheckMail accepted: connecting times out after ConnectTimeoutMs, the whole
-// send after TotalTimeoutMs; Cancelled (asked while the send waits) true ends it as a failure.
+// Sends a letter that CheckMail accepted. The connection to the server (TCP, to the addresses
+// its name has) times out after ConnectTimeoutMs; finding the addresses and the dialogue that
+// follows (the server's greeting, which servers may hold back, EHLO, STARTTLS, each reply, a
+// transfer that stalls) wait ReplyTimeoutMs, as long as mail clients wait for a server; the whole send is limited by
+// TotalTimeoutMs unless it is 0. Cancelled (asked while the send waits) true ends it as a failure.
+// The failures of the common cases (refused, not answered, host not found, login refused, cut
+// off) are told in the interface language, the server's own reply after them.
 struct TMailSendOptions {
   long ConnectTimeoutMs = 500;
-  long TotalTimeoutMs = 120000;
+  long ReplyTimeoutMs = 300000;
+  long TotalTimeoutMs = 0;
   std::function<bool()> Cancelled;
 };
 TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, const TMailSendOptions& options = {});

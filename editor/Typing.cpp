@@ -33,18 +33,26 @@ int HexDigitValue(unsigned char c) {
 bool IsAcceptedTypedChar(unsigned char c) { return (c >= 32 && c <= 126) || c == 168 || c == 184 || c == 185 || c >= 192; }
 
 bool TypingPlace(TStrucRec& rec, std::int64_t& line, TPos& column) {
-  if (CaretTextPlace(rec, line, column)) return true;
-  // A file without a byte still takes its first line.
-  if (rec.Pieces.Size() != 0 || rec.ViewMode > 1 || CaretRow(rec) != 0) return false;
-  line = 1;
-  column = (rec.CaretX - (rec.ViewMode == 0 ? rec.ViewShiftX : 0)) / Cw(rec) + 1;
-  return column >= 1;
+  if (rec.ViewMode > 1) return false;
+  if (rec.Pieces.Size() == 0) {
+    // A file without a byte takes its first line: there is no end to extend.
+    if (CaretTextPlace(rec, line, column)) return true;
+    line = 1;
+    column = (rec.CaretX - (rec.ViewMode == 0 ? rec.ViewShiftX : 0)) / Cw(rec) + 1;
+    return column >= 1;
+  }
+  return CaretPlaceOrBelow(rec, line, column) && column >= 1;
 }
 
 bool TypeByteAtCaret(TStrucRec& rec, unsigned char byte, int panelWidth, std::vector<TJumpMarker>& markers) {
   std::int64_t line = 0;
   TPos column = 0;
-  if (rec.ViewMode > 1 || !TypingPlace(rec, line, column)) return false;
+  if (!TypingPlace(rec, line, column)) return false;
+  // Below the text the lines down to the caret's come first: what is typed there is kept.
+  if (line > rec.LineCount) {
+    AppendEmptyLines(rec, line - rec.LineCount);
+    HistoryNoMerge = true;
+  }
   std::string replaced;
   TypeTextAtColumn(rec, line, column, std::string(1, static_cast<char>(byte)), replaced);
   RecordCharEdit(rec, replaced.empty() ? 0 : static_cast<unsigned char>(replaced[0]), line, column, false, true);

@@ -16,8 +16,8 @@
 bool IsAcceptedTypedChar(unsigned char c);
 
 // The line and the column (from 1) where a character typed now goes in the TEX or WTX view: the
-// caret's place (CaretTextPlace), or line 1 of a file that holds no text at all. False when no
-// line stands under the caret.
+// caret's place, below the text too (CaretPlaceOrBelow), or line 1 of a file that holds no text
+// at all. False in the other views.
 bool TypingPlace(TStrucRec& rec, std::int64_t& line, TPos& column);
 
 // Writes one byte (already in the file's code page) at the caret of the TEX or WTX view,
@@ -25,7 +25,8 @@ bool TypingPlace(TStrucRec& rec, std::int64_t& line, TPos& column);
 // just before it when they were written over) and moves the caret one column on: in TEX the view
 // shifts left instead when the caret would pass the panel's right limit; in WTX the caret goes to
 // the start of the next row after the wrap width (scrolling on the last row). The markers follow
-// an inserted character. False when no line stands under the caret.
+// an inserted character. Below the text the empty lines down to the caret's line are appended
+// first, as an undo entry of their own. False in the other views.
 bool TypeByteAtCaret(TStrucRec& rec, unsigned char byte, int panelWidth, std::vector<TJumpMarker>& markers);
 
 enum class HexTyping {

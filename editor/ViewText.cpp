@@ -372,16 +372,28 @@ std::string LinePositionText(const TStrucRec& rec, std::int64_t line, TPos colum
   return buf;
 }
 
-// Panels 0 and 1 for a caret on a line and column (from 1) of the text.
+// Panels 0 and 1 for a caret on a line and column (from 1) of the text. Below the text the
+// position still says where typing goes (the text is extended down to that line); only the
+// character code is blank.
 void SetLinePosition(const TStrucRec& rec, std::int64_t line, TPos column, TStatusTexts& st) {
   st.Set[0] = st.Set[1] = true;
   const bool onText = line >= 1 && line <= rec.LineCount;
   const int code = onText ? ByteAtColumn(rec, line, false, column) : -1;
   st.Panel[0] = code < 0 ? " " : CharCodeText(rec.CodePage, code);
-  st.Panel[1] = onText ? LinePositionText(rec, line, column) : "";
+  st.Panel[1] = line >= 1 && column >= 1 ? LinePositionText(rec, line, column) : "";
 }
 
 }  // namespace
+
+std::int64_t WrappedRowLine(const TStrucRec& rec, int row) {
+  const auto& rows = rec.BriefLines;
+  if (row >= 0 && row < static_cast<int>(rows.size()) && rows[static_cast<size_t>(row)].LineNum > 0)
+    return rows[static_cast<size_t>(row)].LineNum;
+  std::int64_t lastRow = -1;
+  for (size_t r = 0; r < rows.size(); ++r)
+    if (rows[r].LineNum > 0) lastRow = static_cast<std::int64_t>(r);
+  return rec.LineCount + row - lastRow;
+}
 
 TStatusTexts EditStatusTexts(TStrucRec& rec) {
   TStatusTexts st;
@@ -400,7 +412,8 @@ TStatusTexts EditStatusTexts(TStrucRec& rec) {
     case 1: {
       const bool onRow = screenRow < static_cast<int>(rec.BriefLines.size()) && rec.BriefLines[screenRow].LineNum > 0;
       const Tbrif* b = onRow ? &rec.BriefLines[screenRow] : nullptr;
-      SetLinePosition(rec, b ? b->LineNum : 0, b ? b->Column + (rec.CaretX - rec.ViewShiftX) / cw + 1 : 0, st);
+      SetLinePosition(rec, WrappedRowLine(rec, screenRow), (b ? b->Column : 0) + (rec.CaretX - rec.ViewShiftX) / cw + 1,
+                      st);
       break;
     }
     case 2: {

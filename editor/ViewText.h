@@ -164,6 +164,10 @@ void MapCaretToViewMode(TStrucRec& rec, int from, int to, int panelWidth);
 // TopLine and the wrapped view's first row (TopRow, with its line and column) put on the line and
 // row that hold the HEX view's first byte.
 void SyncTextViewsToHexTop(TStrucRec& rec);
+// The line a screen row of the wrapped view (WTX) stands for: its own line, or, for a row below
+// the text, the line as far below the last line as the row is below the text's last row shown.
+std::int64_t WrappedRowLine(const TStrucRec& rec, int row);
+
 // True when the caret stands on no text: no cell size or no caret yet; TEX below the last line
 // (one line further with a selection); WTX on a row of no line; HEX on no byte column or past the
 // last byte; in the line comparison on the rule row of a pair.

@@ -407,13 +407,16 @@ int ClassifyCodePageLine(const std::string& line) {
   return verdict;
 }
 
-int DetectCodePageByLines(const std::string& bytes, bool& close) {
+int DetectCodePageByLines(const std::string& bytes, bool& close, bool* backed) {
   int nWin = 0, nUndecided = 0, nDos = 0, nKoi = 0;
-  bool cyrillicSeen = false;
+  bool cyrillicSeen = false, winSeen = false;
   for (const std::string& line : SplitLines(bytes)) {
     if (line.empty()) continue;
     switch (ClassifyCodePageLine(line)) {
-      case 0: ++nWin; cyrillicSeen = true; break;
+      case 0:
+        ++nWin;
+        cyrillicSeen = winSeen = true;
+        break;
       case 1: ++nWin; break;
       case 2: ++nUndecided; cyrillicSeen = true; break;
       case 3: ++nDos; break;
@@ -423,14 +426,19 @@ int DetectCodePageByLines(const std::string& bytes, bool& close) {
   std::array<int, 4> counts = {nWin, nUndecided, nDos, nKoi};
   std::sort(counts.begin(), counts.end());
   close = counts[3] - counts[2] <= 1;
+  int verdict;
   if (nKoi > 0) {
-    if (nKoi < nWin) return CodePageWin;
-    if (nKoi < nUndecided && nUndecided > nWin) return CodePageUndecided;
-    return CodePageKoi;
+    verdict = nKoi < nWin ? CodePageWin : nKoi < nUndecided && nUndecided > nWin ? CodePageUndecided : CodePageKoi;
+  } else if (nDos == 0) {
+    verdict = CodePageWin;
+  } else if (!cyrillicSeen) {
+    verdict = CodePageDos;
+  } else {
+    verdict = nDos > nUndecided && nDos > nWin ? CodePageDos : CodePageWin;
   }
-  if (nDos == 0) return CodePageWin;
-  if (!cyrillicSeen) return CodePageDos;
-  return nDos > nUndecided && nDos > nWin ? CodePageDos : CodePageWin;
+  if (backed)
+    *backed = verdict == CodePageDos ? nDos > 0 : verdict == CodePageKoi ? nKoi > 0 : verdict == CodePageWin && winSeen;
+  return verdict;
 }
 
 int DetectCodePageOfText(const std::string& bytes) {
@@ -439,10 +447,20 @@ int DetectCodePageOfText(const std::string& bytes) {
   // The line counts weigh a line of three letters as much as a page; the score of the whole text
   // tells the code pages apart where the letters of a few lines mislead the counts.
   const TCodePageScores score = ScoreCodePages(bytes);
-  if (score.Verdict != CodePageUndecided) return score.Verdict;
-  bool close = false;
-  const int byLines = DetectCodePageByLines(bytes, close);
-  return close ? CodePageUndecided : byLines;
+  if (score.Verdict != CodePageUndecided && score.Letters >= kFewLettersToScore) return score.Verdict;
+  bool close = false, backed = false;
+  const int byLines = DetectCodePageByLines(bytes, close, &backed);
+  // A word read as capitals of another code page may score better than as what it is (a
+  // Windows-1251 "хлеб" reads as KOI8-R "УКЕА"): so few letters count only where the line rule
+  // does not say otherwise.
+  if (score.Verdict != CodePageUndecided) return score.Verdict == byLines ? score.Verdict : CodePageUndecided;
+  if (score.Letters >= kFewLettersToCount) return close ? CodePageUndecided : byLines;
+  // Too few letters for the score to tell (a word): the line rule decides where a line of its
+  // verdict backs it (not a Windows-1251 that only the lack of others gives) and the letters do not
+  // read plainly better in another code page.
+  if (byLines == CodePageUndecided || !backed) return CodePageUndecided;
+  const double own = byLines == CodePageWin ? score.Win : byLines == CodePageDos ? score.Dos : score.Koi;
+  return std::max({score.Win, score.Dos, score.Koi}) - own >= kCodePageScoreMargin ? CodePageUndecided : byLines;
 }
 
 int DetectFileCodePage(std::istream& textFile) {
@@ -459,6 +477,7 @@ char UpperCharRu(char c) { return static_cast<char>(kAnsiUpper[static_cast<unsig
 std::string LowerCaseRu(const std::string& text) { return RecodeByTable(text, kAnsiLower); }
 const TCodeTable& LowerCaseTable() { return kAnsiLower; }
 std::string UpperCaseRu(const std::string& text) { return RecodeByTable(text, kAnsiUpper); }
+const TCodeTable& UpperCaseTable() { return kAnsiUpper; }
 
 std::string ConvertCaseByTable(const std::string& text, const std::string& mode) {
   if (mode == "LU") return RecodeByTable(text, TabUpperComma);

@@ -42,6 +42,33 @@ extern const TCodeTable TabDosWinStored;  // code page 866 -> Windows-1251, its 
 bool HasKoiPlace(unsigned char c);
 bool HasDosPlace(unsigned char c);
 
+// ---- The three Cyrillic code pages, character for character ----
+// The letter tables above move the Russian letters only. A text converted between the code pages
+// by the characters its bytes stand for keeps every character the target has (punctuation, box
+// drawing, №, ©, the no-break space, the Ukrainian and Belarusian letters as well as the Russian
+// ones), as the system's own code-page conversion does.
+enum class CyrPage { Win, Dos, Koi };  // Windows-1251, code page 866, KOI8-R
+
+// The character byte b stands for in a code page; 0xFFFF for the one byte Windows-1251 leaves
+// undefined (0x98).
+char16_t CyrPageChar(CyrPage page, unsigned char b);
+
+// A conversion from one code page to another: a byte whose character the target has becomes that
+// character's byte there; one whose character the target lacks (or that the source leaves
+// undefined) becomes "?" and is Lost. A code page to itself changes nothing.
+struct TPageConversion {
+  TCodeTable Bytes{};
+  std::array<bool, 256> Lost{};
+};
+const TPageConversion& PageConversion(CyrPage from, CyrPage to);
+// The text converted; lost (when given) grows by the characters written as "?".
+std::string ConvertCyrText(const std::string& text, CyrPage from, CyrPage to, int* lost = nullptr);
+
+// A letter-case table of Windows-1251 (TabUpper, LowerCaseTable() ...) carried over to a code
+// page: a letter changes as its Windows-1251 form does; a byte whose character Windows-1251
+// lacks, or whose changed form the code page lacks, stays as it is.
+TCodeTable CaseTableOf(CyrPage page, const TCodeTable& winCase);
+
 // Every byte of text replaced through the table; the length stays the same.
 std::string RecodeByTable(const std::string& text, const TCodeTable& table);
 // The one-character text table[code].
@@ -90,8 +117,10 @@ int ClassifyCodePageLine(const std::string& line);
 
 // The verdict of the line counts alone: the lines are classified and the verdict with the most
 // lines wins as the system's rule weighs them. close tells that the leading count is at most one
-// line ahead of another, so that a single line could turn the verdict.
-int DetectCodePageByLines(const std::string& bytes, bool& close);
+// line ahead of another, so that a single line could turn the verdict. backed (when given) tells
+// that some line has the verdict's own class (for Windows-1251 a line of Windows-1251 letters,
+// not a verdict that only the lack of other lines gives).
+int DetectCodePageByLines(const std::string& bytes, bool& close, bool* backed = nullptr);
 
 // The whole text read as Windows-1251, as code page 866 and as KOI8-R, each reading scored by the
 // letter pairs of Russian (natural logarithms: the higher, the likelier). Verdict is the reading
@@ -102,12 +131,18 @@ struct TCodePageScores {
   int Verdict = CodePageUndecided;
 };
 inline constexpr double kCodePageScoreMargin = 6.0;
+// A text of fewer letters than kFewLettersToScore is read by its score only where the line counts
+// agree; one of fewer than kFewLettersToCount that the score cannot tell is read by the line rule.
+inline constexpr int kFewLettersToScore = 5;
+inline constexpr int kFewLettersToCount = 6;
 TCodePageScores ScoreCodePages(const std::string& bytes);
 
 // The code page of a text (a whole file's bytes): one of CodePageVerdict. A text without bytes
-// above 127 is Windows-1251. Otherwise the whole-text score decides where it can tell; where it
-// cannot, the line counts do unless they are close or undecided, and then the verdict is
-// CodePageUndecided (the caller asks the user).
+// above 127 is Windows-1251. Otherwise the whole-text score decides where it can tell (a text of
+// a few letters only where the line counts agree); where it cannot, the line counts do unless
+// they are close or undecided (for a word: unless no line backs them or its letters read plainly
+// better in another code page), and then the verdict is CodePageUndecided: nothing tells, and a
+// conversion leaves the file as it is.
 int DetectCodePageOfText(const std::string& bytes);
 // The code page of a text file open for reading, read from its current position to its end;
 // the caller rewinds or closes it after.
@@ -127,6 +162,8 @@ char LowerCharRu(char c);
 // The table LowerCaseRu recodes by, for comparisons character by character.
 const TCodeTable& LowerCaseTable();
 char UpperCharRu(char c);
+// The table UpperCaseRu recodes by.
+const TCodeTable& UpperCaseTable();
 
 // Mode "LU" through TabUpperComma, "UL" through TabLower2; any other mode leaves text unchanged.
 std::string ConvertCaseByTable(const std::string& text, const std::string& mode);

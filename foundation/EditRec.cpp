@@ -67,6 +67,12 @@ std::string& LastStatus() {
 
 }  // namespace
 
+bool BackwardEditorRun(const TEditRec& e) { return e.EditorDriven && (e.SearchDirection == 1 || e.SearchDirection == 3); }
+
+int SearchedLineSize(const TEditRec& e, int size) {
+  return BackwardEditorRun(e) ? std::clamp(e.LineLength, 0, size) : size;
+}
+
 void CreateEditRec() {
   FreeEditRec();
   EDR = std::make_unique<TEditRec>();
@@ -105,6 +111,8 @@ void ResetEditFileState() {
   e.InputLine.clear();
   e.OutputLine.clear();
   e.FileChanged = false;
+  e.LostChars = e.LineLostChars = 0;
+  e.FinalLineWritten = false;
   e.NewOutputPending = true;
   e.LineNumber = 1;
   e.PrevLineNumber = 0;

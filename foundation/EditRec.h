@@ -91,6 +91,15 @@ struct TStatis {
   long double Seconds = 0;
 };
 
+// Where a run's counts stood at a moment: its count of finds, and its statistics as the first
+// Entries entries of the list the run holds later, the last of them then being Last (a run adds
+// to its last entry only, and opens a new one as it enters another directory).
+struct TStatisMark {
+  int FoundCount = 0;
+  int Entries = 1;
+  TStatis Last;
+};
+
 // A directory enumeration that keeps its position between calls: the names, sorted, taken at
 // the first call, and the index of the next one.
 struct TFindState {
@@ -119,6 +128,8 @@ class TEditRec {
   bool EditorDriven = false;
   bool StopRequested = false;  // Esc, a failed replacement, an aborted file operation
   bool PausedByUser = false;   // "Приостановить": the protocol holds the user's stop line already
+  bool FinishedByUser = false; // "Закончить": the run ended before its input did
+  bool PauseAtFind = false;    // the pause files are written while a found context waits for a decision
   double ProgressBase = 0;
   double ProgressOffset = 0;
   int ProgressCount = 0;
@@ -152,6 +163,10 @@ class TEditRec {
   std::int64_t InputStampTime = 0;
   bool BinaryFile = false;
   bool NoFinalLineEnd = false;
+  // The file's last line went to the text output (written or held) with a line end after it: the
+  // end its input lacked, cut again when the output is complete (FinalLineEndToCut). A last line
+  // the run dropped leaves the line end of the line before it alone.
+  bool FinalLineWritten = false;
   std::unique_ptr<TGridModel> ChangedFilesGrid;
   std::string InputLine;
   std::string OutputLine;
@@ -172,6 +187,9 @@ class TEditRec {
   bool LineTouched = false;  // cleared only when a run is prepared: stays set for the whole run
   bool FileAltered = false;
   int UnplacedResults = 0;  // results of this run that could not be put in place (kept instead)
+  int LostChars = 0;        // characters of the file that its conversion's target lacks, written as "?"
+  int LineLostChars = 0;    // those of the line just converted, counted when it is written
+  std::string LineLostOutput;  // the line as converted
   bool MatchFlag = false;
   bool EmptyFilesAccepted = false;
   int BinaryFilesChoice = -1;  // -1 not asked, 0 skip binary files, 1 search them
@@ -224,11 +242,15 @@ class TEditRec {
   bool StatisticsOn = false;
   double SpanStart = 0;  // time of day as a day fraction
   double SpanEnd = 0;
+  // The counts as the file in hand began, and as each file of ChangedFilesGrid began (entry k for
+  // the grid's row k + 1): a continuation that edits such a file again goes on from there.
+  TStatisMark FileStartMark;
+  std::vector<TStatisMark> ChangedFileMarks;
 
   // Fields of the run driver's line cycle and the line interpreter.
   std::string CurrentFileName;  // name of the current input file
   std::string WorkFileName;     // full name of the work output file of the current file
-  int LineLength = 0;           // the matcher cuts the text to it over the editor's lines
+  int LineLength = 0;           // the matcher cuts the text to it over the editor's lines (SearchedLineSize)
   double LineStartOffset = 0;   // file offset of the line start (editor's lines)
   bool LiteralScan = false;     // the matcher took its single-literal path
   bool StatementChangedLine = false;
@@ -277,6 +299,13 @@ class TEditRec {
 
 // The one run record, or nullptr between runs.
 extern std::unique_ptr<TEditRec> EDR;
+
+// The editor's run goes from the caret or the end towards the start of the text.
+bool BackwardEditorRun(const TEditRec& e);
+// How many characters of a line of `size` the run's next pass searches: backward over the
+// editor's text only the first LineLength (the text before the last find, or before the caret),
+// so that a find never reaches into what the run itself wrote; else the whole line.
+int SearchedLineSize(const TEditRec& e, int size);
 
 // Frees an existing record and creates a new one with only MaskList and LDir, the shared
 // ProtLineWidth and ResultListMax copied in, StopRequested clear.

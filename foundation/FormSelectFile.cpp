@@ -14,7 +14,7 @@
 #include <QStatusBar>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <QWheelEvent>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 
@@ -30,6 +30,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/ShellFileOperation.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
@@ -37,7 +38,6 @@
 
 namespace fs = std::filesystem;
 
-bool PickerWheelEnabled = false;
 TFormSelectFile* FormSelectFile = nullptr;
 
 namespace {
@@ -181,9 +181,15 @@ TFormSelectFile::TFormSelectFile(QWidget* parent) : QDialog(parent) {
   };
   connect(dlbSelectDir, &QTreeView::activated, this, enter);
   connect(dlbSelectDir, &QTreeView::doubleClicked, this, enter);
+  // The model lists the folders from a thread of its own and sorts them afterwards: rows that
+  // come in above the current folder move it down, so it is brought into view again (once per
+  // turn of the event loop) until the user turns to the tree.
+  connect(dirModel_, &QFileSystemModel::directoryLoaded, this, &TFormSelectFile::QueueReveal);
+  connect(dirModel_, &QAbstractItemModel::rowsInserted, this, &TFormSelectFile::QueueReveal);
+  connect(dirModel_, &QAbstractItemModel::layoutChanged, this, &TFormSelectFile::QueueReveal);
   edSelectFile->installEventFilter(this);
   dlbSelectDir->viewport()->installEventFilter(this);
-  flbSelectFile->viewport()->installEventFilter(this);
+  dlbSelectDir->installEventFilter(this);
   InstallLayoutKeys(this);
 
   // FormCreate: the drives drive the tree, the tree the file list, the list the name field.
@@ -224,15 +230,35 @@ void TFormSelectFile::SetDirectory(const std::string& dir) {
     dirModel_->setRootPath(root);
     dlbSelectDir->setRootIndex(dirModel_->index(root));
   }
-  const QModelIndex current = dirModel_->index(ToQt(dir_));
-  if (current.isValid()) {
-    for (QModelIndex p = current.parent(); p.isValid(); p = p.parent()) dlbSelectDir->expand(p);
-    dlbSelectDir->setCurrentIndex(current);
-    dlbSelectDir->expand(current);
-    dlbSelectDir->scrollTo(current);
-  }
+  revealPending_ = true;
+  RevealCurrent();
   dlbSelectDirChange();
   FillFileList();
+}
+
+void TFormSelectFile::StartAt(const std::string& field) {
+  std::string dir = Trim(field);
+  if (dir.empty() || dir[0] != '/') return;
+  while (dir != "/" && !DirExists(dir)) dir = ParentDir(dir);
+  SetDirectory(dir);
+}
+
+void TFormSelectFile::QueueReveal() {
+  if (!revealPending_ || revealQueued_) return;
+  revealQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    revealQueued_ = false;
+    if (revealPending_) RevealCurrent();
+  });
+}
+
+void TFormSelectFile::RevealCurrent() {
+  const QModelIndex current = dirModel_->index(ToQt(dir_));
+  if (!current.isValid()) return;
+  for (QModelIndex p = current.parent(); p.isValid(); p = p.parent()) dlbSelectDir->expand(p);
+  dlbSelectDir->setCurrentIndex(current);
+  dlbSelectDir->expand(current);
+  dlbSelectDir->scrollTo(current, QAbstractItemView::PositionAtCenter);
 }
 
 void TFormSelectFile::dlbSelectDirChange() {
@@ -246,7 +272,6 @@ void TFormSelectFile::dlbSelectDirChange() {
 void TFormSelectFile::dcbSelectDriveChange(int index) {
   if (index < 0) return;
   SetDirectory(FromQt(dcbSelectDrive->itemText(index)));
-  PickerWheelEnabled = false;
 }
 
 void TFormSelectFile::SetFileMask(const std::string& mask) {
@@ -294,32 +319,23 @@ std::string TFormSelectFile::PathOfName(const std::string& name) const {
 
 std::string TFormSelectFile::GetSelectedDir() const { return dir_; }
 
-void TFormSelectFile::PickerClick() {
-  PickerWheelEnabled = true;
-  sbMesg->clearMessage();
-}
+void TFormSelectFile::PickerClick() { sbMesg->clearMessage(); }
 
 void TFormSelectFile::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   dlbSelectDirChange();
-  PickerWheelEnabled = false;
   if (InterfaceLang == "EN") TranslateForm(this);
-}
-
-void TFormSelectFile::wheelEvent(QWheelEvent* event) {
-  if (!PickerWheelEnabled) {
-    sbMesg->showMessage(ToQt(TranslateStr("Для запуска колесика мышки сделайте Click по дереву каталогов/файлов")));
-    event->accept();
-    return;
-  }
-  QDialog::wheelEvent(event);
+  // The tree is laid out at its size only now: the current folder in the middle of it.
+  QueueReveal();
 }
 
 bool TFormSelectFile::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Wheel && !PickerWheelEnabled) {
-    wheelEvent(static_cast<QWheelEvent*>(event));
-    return true;
-  }
+  // The user's own move in the tree (a click, the wheel, a key) leaves the tree where the user
+  // takes it.
+  const QEvent::Type type = event->type();
+  if ((watched == dlbSelectDir || watched == dlbSelectDir->viewport()) &&
+      (type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::KeyPress))
+    revealPending_ = false;
   if (watched == edSelectFile && event->type() == QEvent::KeyPress) {
     auto* e = static_cast<QKeyEvent*>(event);
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&

@@ -32,9 +32,6 @@ class TFilterComboBox : public QComboBox {
   QString filter_;
 };
 
-// The mouse wheel works in the picker once the tree or the file list was clicked.
-extern bool PickerWheelEnabled;
-
 class TFormSelectFile : public QDialog {
   Q_OBJECT
  public:
@@ -60,6 +57,9 @@ class TFormSelectFile : public QDialog {
   // The current directory (no trailing "/" but at the root) and the file list's mask.
   const std::string& Directory() const { return dir_; }
   void SetDirectory(const std::string& dir);
+  // Opens on the folder a field names (a file's folder), or on the nearest of its parents that
+  // is there; a field that names no full path leaves the picker where it is.
+  void StartAt(const std::string& field);
   const std::string& FileMask() const { return mask_; }
   void SetFileMask(const std::string& mask);
   // Shows the output-directory tools and the clipboard button.
@@ -88,11 +88,14 @@ class TFormSelectFile : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void dlbSelectDirChange();
+  // The current directory's row selected, its parents open, in the middle of the tree; queued:
+  // once the events in hand (rows the model brings, a layout) are through.
+  void RevealCurrent();
+  void QueueReveal();
   void FillFileList();
   void FillDrives();
   void PickerClick();
@@ -103,6 +106,9 @@ class TFormSelectFile : public QDialog {
   QFileSystemModel* dirModel_ = nullptr;
   std::string dir_;
   std::string mask_ = "*.txt";
+  // The current directory is kept in view while the tree fills, until the user moves in it.
+  bool revealPending_ = false;
+  bool revealQueued_ = false;
 };
 
 // The picker if it exists.

@@ -11,6 +11,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 
@@ -74,8 +75,7 @@ bool ShowHelp(const std::string& helpFile) {
   }
   if (!g_viewer) g_viewer = new THelpViewer;
   g_viewer->OpenPage(page);
-  g_viewer->show();
-  g_viewer->raise();
+  ShowInFront(g_viewer);
   return true;
 }
 

@@ -169,6 +169,8 @@ bool GridRowKey(TGridCells& g, GridKey key, int cols, std::string& clipboard) {
       if (g.RowCount() < 2 || !RowEmpty(g, g.RowCount() - 1, cols)) AddEmptyRow(g, cols);
       g.Row = std::min(g.Row + 1, g.RowCount() - 1);
       g.Col = 0;
+      if (cols == 4 && g.Row >= 1 && Trim(CellText(g, g.Row, 0)).empty())
+        Cell(g, g.Row, 0) = std::to_string(NextNumberAbove(g, g.Row));
       return true;
     case GridKey::AltIns: {
       if (!IsDataRow(g)) return false;

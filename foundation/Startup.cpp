@@ -20,6 +20,7 @@
 #include <QSocketNotifier>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -352,9 +353,9 @@ void AskRunningInstanceToRaise() {
   ::close(fd);
 }
 
-// Step 2: the splash window for three seconds, the window messages processed all the while.
+// Step 2: the splash window for its time, the window messages processed all the while.
 void ShowSplash() {
-  const int ms = EnvInt("KORVIX_SPLASH_MS", 3000);  // tests shorten the wait
+  const int ms = SplashTimeMs();
   if (ms <= 0) return;
   auto splash = std::make_unique<TFormULogoEd>();
   if (InterfaceLang == "EN") TranslateForm(splash.get());
@@ -404,6 +405,13 @@ void ArmTestQuit() {
 }
 
 }  // namespace
+
+int SplashTimeMs() {
+  // The tests' own setting comes first.
+  if (const char* v = std::getenv("KORVIX_SPLASH_MS"); v && *v) return std::max(std::atoi(v), 0);
+  const TIniFile ini(ProgramFile("Korvix.ini"));
+  return std::max(ini.ReadInteger("Options", "SplashTime", kSplashTimeMs), 0);
+}
 
 int RunKorvix(QApplication& app, int argc, char** argv) {
   InitKorvixResources();

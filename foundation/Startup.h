@@ -64,6 +64,12 @@ void InitKorvixResources();
 // The program's window icon.
 QIcon KorvixIcon();
 
+// How long the splash window stays, in milliseconds: "Korvix.ini" [Options] SplashTime (0: no
+// splash, as unattended script runs want), three seconds when it is not set; the environment's
+// KORVIX_SPLASH_MS, the tests' own setting, comes before it. Never below 0.
+inline constexpr int kSplashTimeMs = 3000;
+int SplashTimeMs();
+
 // The exit status of a script given on the command line: the page block sets 0 when the replay
 // ended and 1 when it stopped (on an error or Esc); the program ends with it.
 extern int CommandLineScriptStatus;

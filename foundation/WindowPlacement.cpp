@@ -123,3 +123,46 @@ void PlaceWindowOnScreen(QWidget* window) {
 }
 
 void KeepShownWindowsOnScreen(QApplication& app) { app.installEventFilter(new ShownWindowWatcher(&app)); }
+
+namespace {
+
+// Puts back the modality of a window lifted over a modal one when the program hides or closes it
+// (minimising it is no hiding: it stays over the modal window).
+class ModalLiftEnd : public QObject {
+ public:
+  explicit ModalLiftEnd(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && !event->spontaneous() && watched == parent()) {
+      auto* window = static_cast<QWidget*>(watched);
+      window->removeEventFilter(this);
+      window->setWindowModality(Qt::NonModal);
+      deleteLater();
+    }
+    return false;
+  }
+};
+
+// A window below another in the parent chain (a dialog of the editor over the editor).
+bool Owns(const QWidget* window, const QWidget* other) {
+  for (const QWidget* w = other; w; w = w->parentWidget())
+    if (w == window) return true;
+  return false;
+}
+
+}  // namespace
+
+void ShowInFront(QWidget* window) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && !Owns(window, modal) && window->windowModality() == Qt::NonModal) {
+    // A window's modality takes effect when it is shown.
+    if (window->isVisible()) window->hide();
+    window->setWindowModality(Qt::ApplicationModal);
+    new ModalLiftEnd(window);
+  }
+  window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}

@@ -34,3 +34,11 @@ void PlaceWindowOnScreen(QWidget* window);
 // (which may come after a change of its size while it was being mapped) leaves its frame
 // partly off the screen. Part of the program's start-up.
 void KeepShownWindowsOnScreen(QApplication& app);
+
+// Shows a window the user asked for in front of the program's windows, with the keyboard:
+// restored when minimised, raised and activated. A window opened while a modal window is up (the
+// directory manager's file view, the viewer's hand-over to the editor, help from a dialog) is
+// opened from that window: it comes up modal over it for as long as it is shown, so neither the
+// window manager nor the modal window keeps it behind or out of reach, and the modal window takes
+// the input again once this one is closed or hidden.
+void ShowInFront(QWidget* window);

@@ -105,7 +105,10 @@ void WriteFileOperPage(TFormComplexEdit* w, const TFileOperPage& p) {
 }
 
 void ShowFileOperPageView(TFormComplexEdit* w, const TFileOperPage& page) {
-  const TFileOperPageView v = FileOperPageView(page);
+  ShowFileOperControls(w, FileOperPageView(page));
+}
+
+void ShowFileOperControls(TFormComplexEdit* w, const TFileOperPageView& v) {
   if (!v.InpLabel.empty()) w->SetCaptionKey(w->lbInpdir_4, v.InpLabel);
   if (!v.OutLabel.empty()) w->SetCaptionKey(w->lbOutdir_4, v.OutLabel);
   if (!v.InpGroup.empty()) w->SetCaptionKey(w->gbInpParam_4, Trim(v.InpGroup));
@@ -137,6 +140,13 @@ void ShowFileOperPageView(TFormComplexEdit* w, const TFileOperPage& page) {
 }
 
 void FileOperPageClick(TFormComplexEdit* w, const std::string& control, const std::string& scriptArg) {
+  if (control == FileOperWorkTypeShown) {
+    // The work type as it stands at start: its controls' states, the fields and the focus kept.
+    TFileOperPageView view = FileOperPageView(ReadFileOperPage(w));
+    view.FocusInput = false;
+    ShowFileOperControls(w, view);
+    return;
+  }
   if (control == "cmbWorkType_4") {
     TFileOperPage page = ReadFileOperPage(w);
     ChangeFileOperWorkType(page);

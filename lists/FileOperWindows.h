@@ -17,5 +17,7 @@ TFileOperPage ReadFileOperPage(const TFormComplexEdit* window);
 void WriteFileOperPage(TFormComplexEdit* window, const TFileOperPage& page);
 // The controls' states of the page for its work type and base flag.
 void ShowFileOperPageView(TFormComplexEdit* window, const TFileOperPage& page);
-// The page block's handler: "cmbWorkType_4", "cbBasePath_4" or an operation button.
+void ShowFileOperControls(TFormComplexEdit* window, const TFileOperPageView& view);
+// The page block's handler: "cmbWorkType_4", "cbBasePath_4", an operation button, or
+// FileOperWorkTypeShown (the page's controls for its work type as it stands, nothing emptied).
 void FileOperPageClick(TFormComplexEdit* window, const std::string& control, const std::string& scriptArg);

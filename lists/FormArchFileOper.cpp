@@ -278,10 +278,11 @@ void TFormArchFileOper::RunArchiver() {
   launcher->bbRunProcessClick();
   if (port) port->statusSink = statusBefore;
   const int result = launcher->LastResult();
+  const int exitStatus = launcher->LastOutcome().Abandoned ? -1 : launcher->LastOutcome().ExitCode;
   launcher->done(mrAbort);
   // The pane is read again only after the archiver was started; a refused or failed start
   // leaves it as it was.
-  if (result == mrOk && opening_.RefreshPane) opening_.RefreshPane(ArchiverWorkDir(in));
+  if (result == mrOk && opening_.RefreshPane) opening_.RefreshPane(ArchiverWorkDir(in), exitStatus);
 }
 
 void TFormArchFileOper::bbArhNameClick() {
@@ -307,6 +308,7 @@ void TFormArchFileOper::bbArhNameClick() {
 
 void TFormArchFileOper::bbUnpacDirClick() {
   TFormSelectFile* picker = GetSelectFileForm();
+  picker->StartAt(FromQt(edUnpacDir->text()));
   if (picker->exec() == mrOk) edUnpacDir->setText(ToQt(AddBackslash(picker->GetSelectedDir())));
   CloseSelectFileForm();
 }

@@ -33,8 +33,9 @@ struct TArchiverOpening {
   std::string DirCaption;
   bool HintFields = false;
   // Reads the pane again after the archiver ran: the mask "*.*", the tree at baseDir, the file
-  // list, and "Процесс завершен" on the pane's status panel.
-  std::function<void(const std::string& baseDir)> RefreshPane;
+  // list, and on the pane's status panel "Процесс завершен", or the archiver's failure status
+  // (exitStatus above 0; -1 when its end was not waited for).
+  std::function<void(const std::string& baseDir, int exitStatus)> RefreshPane;
 };
 
 class TFormArchFileOper : public QDialog {

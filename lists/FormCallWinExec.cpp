@@ -194,6 +194,7 @@ void TFormCallWinExec::cmbNameProcessChange(int index) {
 void TFormCallWinExec::cmbNameProcessDblClick() {
   if (!IsPickInDialogEntry(FromQt(cmbNameProcess->currentText()))) return;
   TFormSelectFile* picker = GetSelectFileForm();
+  picker->StartAt(FromQt(edNameProcess->text()));
   if (picker->exec() == mrOk) {
     const std::string name = picker->GetSelectedFileName(false);
     // The file keeps its real letter case: Linux names are told apart by case.
@@ -209,6 +210,8 @@ void TFormCallWinExec::cmbRegOpenChange(int index) {
 
 void TFormCallWinExec::bbComParamsClick(bool dir) {
   TFormSelectFile* picker = GetSelectFileForm();
+  // The base folder of the parameters, when one is set.
+  picker->StartAt(FromQt(edCatalog->text()));
   if (picker->exec() == mrOk) {
     const std::string folder = picker->GetSelectedDir();
     // " Файл " needs a file name in the picker; a mask is refused there with a warning.

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -57,6 +58,21 @@ QTableWidget* MakeGrid(QWidget* parent, const char* name, const char* const* hea
   grid->horizontalHeader()->setStretchLastSection(true);
   grid->setItemDelegate(new TExtnCellDelegate(grid));
   return grid;
+}
+
+// Every column of a grid as wide as its title at least; the grid as wide as the columns together,
+// so the last column, which takes the rest, is never narrower than its title either.
+void FitColumnsToTitles(QTableWidget* grid) {
+  QHeaderView* header = grid->horizontalHeader();
+  int total = 0;
+  for (int c = 0; c < grid->columnCount(); ++c) {
+    const int need = header->sectionSizeHint(c);
+    // The last column starts from its title's width and takes the rest of the grid from there.
+    const bool last = c + 1 == grid->columnCount();
+    if (last || grid->columnWidth(c) < need) grid->setColumnWidth(c, need);
+    total += last ? need : grid->columnWidth(c);
+  }
+  grid->setMinimumWidth(total + 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width());
 }
 
 std::string CellText(const QTableWidget* grid, int row, int col) {
@@ -227,6 +243,8 @@ bool TFormChangeListExtn::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormChangeListExtn::showEvent(QShowEvent* event) {
   SetParams(ReadChangeExtnSettings());
+  // In the window's own face and size of letters, whatever scaling gave it.
+  for (QTableWidget* grid : {sgExtSize, sgExtPatt}) FitColumnsToTitles(grid);
   QDialog::showEvent(event);
 }
 

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -125,7 +126,7 @@ void ShowDirFileOper() {
 }
 
 TFormDirFileOper::TFormDirFileOper(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FormDirFileOper"));
+  setObjectName(QStringLiteral("TFormDirFileOper"));
   setWindowTitle(ToQt("Операции по дереву каталогов и файлов"));
   setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
   FormCreate();
@@ -253,6 +254,9 @@ void TFormDirFileOper::FormCreate() {
     connect(tree, &QTreeWidget::currentItemChanged, this, &TFormDirFileOper::dolTreeDirChange);
     connect(tree, &QTreeWidget::itemClicked, this, &TFormDirFileOper::dolTreeDirClick);
     connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { LoadTreeChildren(node); });
+    // A scroll by the user's hand on the bars leaves the tree where it is taken.
+    for (QScrollBar* bar : {tree->verticalScrollBar(), tree->horizontalScrollBar()})
+      connect(bar, &QScrollBar::actionTriggered, this, [this, side] { revealCurrent_[side] = false; });
     for (QObject* o : {static_cast<QObject*>(tree), static_cast<QObject*>(tree->viewport()),
                        static_cast<QObject*>(list), static_cast<QObject*>(list->viewport())})
       o->installEventFilter(this);

@@ -110,8 +110,8 @@ class TFormDirFileOper : public QDialog {
   // Reads every list again (after an outside change of the directories).
   void ReReadLists();
   // After the archiver ran in a side's directory: the mask "*.*", the pane at baseDir read
-  // again, "Процесс завершен" in its panel.
-  void RefreshAfterArchive(int side, const std::string& baseDir);
+  // again, "Процесс завершен" in its panel, or the archiver's failure status (exitStatus > 0).
+  void RefreshAfterArchive(int side, const std::string& baseDir, int exitStatus = 0);
   // The settings window's new [DirFileOper] values.
   void ApplyPaneOptions(const TDirPaneOptions& left, const TDirPaneOptions& right);
 
@@ -229,6 +229,8 @@ class TFormDirFileOper : public QDialog {
   int pressItem_[2] = {-1, -1};
   bool dragging_ = false;
   bool navigating_ = false;
+  // The side's current folder is brought whole into view when its tree's view changes size.
+  bool revealCurrent_[2] = {false, false};
   std::string pendingFile_[2];
 };
 

@@ -276,13 +276,16 @@ void TFormDirFileOper::OpenArchiver(const TArchiveRequest& request) {
   opening.ArchType = request.TypeIndex;
   opening.DirCaption = request.Dir;
   opening.HintFields = request.DirectoryMode == 0 && !request.Prefilled;
-  opening.RefreshPane = [this, side](const std::string& baseDir) { RefreshAfterArchive(side, baseDir); };
+  opening.RefreshPane = [this, side](const std::string& baseDir, int exitStatus) {
+    RefreshAfterArchive(side, baseDir, exitStatus);
+  };
   OpenArchFileOper(opening);
 }
 
-void TFormDirFileOper::RefreshAfterArchive(int side, const std::string& baseDir) {
+void TFormDirFileOper::RefreshAfterArchive(int side, const std::string& baseDir, int exitStatus) {
   TDirPane& p = DirManager.Pane[side];
   p.MaskText = p.ListMask = "*.*";
   GoDirectory(side, baseDir, true);
-  DirManager.SetPanel(side, Tr("Процесс завершен"));
+  DirManager.SetPanel(side, exitStatus > 0 ? Tr("Процесс завершен с кодом ошибки: ") + std::to_string(exitStatus)
+                                           : Tr("Процесс завершен"));
 }

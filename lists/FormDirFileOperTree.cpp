@@ -138,6 +138,9 @@ QTreeWidgetItem* TFormDirFileOper::BuildTreePath(int side, const std::string& di
   node->setExpanded(true);
   tree->setCurrentItem(node);
   tree->scrollToItem(node);
+  // The tree's scroll bars come and go after the rows are laid out, taking height from the view:
+  // the current folder is kept whole in view until the user moves in the tree.
+  revealCurrent_[side] = true;
   {
     const QSignalBlocker block(DriveCombo(side));
     DriveCombo(side)->setCurrentIndex(drive);
@@ -269,10 +272,17 @@ void TFormDirFileOper::ApplyTreeNameCase() {
 bool TFormDirFileOper::TreeEvent(int side, QEvent* event) {
   QTreeWidget* tree = Tree(side);
   switch (event->type()) {
+    case QEvent::Resize:
+      if (revealCurrent_[side] && tree->currentItem()) tree->scrollToItem(tree->currentItem());
+      return false;
+    case QEvent::Wheel:
+      revealCurrent_[side] = false;
+      return false;
     case QEvent::Enter:
       HoverInto(tree);
       return false;
     case QEvent::MouseButtonPress: {
+      revealCurrent_[side] = false;
       auto* me = static_cast<QMouseEvent*>(event);
       if (me->button() == Qt::LeftButton) {
         DirManager.ReadClickModifiers(true, me->modifiers() & Qt::ControlModifier, me->modifiers() & Qt::ShiftModifier);

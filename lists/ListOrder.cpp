@@ -253,6 +253,25 @@ bool FilterListBySize(int side, const TSizeCriterion& criterion) {
   return FilterRows(side, [&](std::int64_t size, const QDateTime&) { return MatchesSizeCriterion(size, criterion); });
 }
 
+namespace {
+
+// The report's path column of width characters: the item as ShortenPath leaves it while the
+// file's name stands whole behind it; else the name alone after ".../"; a name longer than the
+// column keeps its beginning and its extension around "…".
+std::string ReportPathColumn(const std::string& item, size_t width) {
+  std::string shown = ShortenPath(item, static_cast<int>(width));
+  const std::string name = item.substr(item.rfind('/') + 1);
+  if (shown.size() >= name.size() && shown.compare(shown.size() - name.size(), name.size(), name) == 0) return shown;
+  shown = ".../" + name;
+  if (shown.size() <= width) return shown;
+  const size_t dot = name.rfind('.');
+  const size_t tail = std::min(dot != std::string::npos && dot > 0 && name.size() - dot <= 8 ? name.size() - dot : 4,
+                               width / 2);
+  return name.substr(0, width - 1 - tail) + "…" + name.substr(name.size() - tail);
+}
+
+}  // namespace
+
 TListReport ExtendedListReport(int side, bool testForm) {
   if (testForm) side = 0;
   TFileListModel& m = EnsureFileLists();
@@ -278,8 +297,7 @@ TListReport ExtendedListReport(int side, bool testForm) {
   const std::string base = testForm ? std::string() : ListBaseDir(side);
   for (int r = 1; r <= last; ++r) {
     const std::string item = m.Cell(r, TFileListModel::ItemCol(side));
-    std::string shown = ShortenPath(item, 20);
-    if (shown.size() > 20) shown.resize(20);
+    std::string shown = ReportPathColumn(item, 20);
     shown.resize(23, ' ');
     std::string line = Printf("%4lld.  ", r) + shown;
     const std::string file = ListItemFile(item, base);

@@ -422,8 +422,11 @@ void ChangeListExtensions(TFileOperPage& page, TChangeExtnParams params, int kin
     } else if (target.empty()) {
       passed = true;
     } else if (target == path) {
-      // The batch stops at a file that already has its new name, and says which one.
-      page.SetStatus(TranslateStr("Файл уже имеет заданное расширение: ") + item);
+      // The batch stops at a file that already has its new name: it says which one, what was
+      // done before it and that the rows after it were left.
+      page.SetStatus(TranslateStr("Файл уже имеет заданное расширение: ") + item + ". " +
+                     TranslateStr("Изменено расширение файлов до него: ") + std::to_string(changed) + ", " +
+                     TranslateStr("остальные файлы списка не обработаны"));
       return;
     } else {
       TListRename done = TListRename::Failed;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "foundation/DesktopAdapters.h"
 #include "foundation/FileUtils.h"
@@ -335,6 +336,23 @@ std::string LaunchErrorText(int code, const std::string& app) {
   }
 }
 
+namespace {
+
+// The lines of its output that a failed hidden process is reported with.
+constexpr size_t kReportedOutputLines = 10;
+
+// The warning for a process waited for that ended with a failure status.
+std::string FailedEndText(const TLaunchOutcome& out) {
+  std::string text = TranslateStr("Внешний процесс завершен с кодом ошибки: ") + std::to_string(out.ExitCode);
+  if (!out.OutputTail.empty()) {
+    text += kCrLf + TranslateStr("Последние строки вывода процесса:");
+    for (const std::string& line : out.OutputTail) text += kCrLf + line;
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string LaunchFailureMessage(int code, const std::string& app) {
   std::string msg = TranslateStr("Ошибка выполнения внешнего процесса: ") + std::to_string(code);
   if (InterfaceLang != "RU") return msg;
@@ -399,7 +417,10 @@ TLaunchOutcome RunExternalProcess(const TLaunchRequest& rq) {
     }
     pid_t pid = 0;
     const bool hidden = !plan.Shell && ShowCommandOf(rq.ShowMode) == 0;
-    if (const int err = SpawnProcess(plan.Argv, plan.WorkDir, hidden, pid)) {
+    // A hidden process that is waited for writes where its failure can be read back from.
+    std::optional<TProcessOutput> output;
+    if (hidden && !time.empty()) output.emplace();
+    if (const int err = SpawnProcess(plan.Argv, plan.WorkDir, hidden, pid, output ? output->Fd() : -1)) {
       code = LaunchCodeOfErrno(err);
     } else {
       out.Started = true;
@@ -410,6 +431,7 @@ TLaunchOutcome RunExternalProcess(const TLaunchRequest& rq) {
         Ui().Status(TranslateStr("Ожидание завершения внешнего процесса (Esc - не ждать)"));
         out.Abandoned = WaitForProcess(pid, std::stoi(time), &out.ExitCode) == WaitEnd::Abandoned;
         Ui().Status({});
+        if (!out.Abandoned && out.ExitCode > 0 && output) out.OutputTail = output->LastLines(kReportedOutputLines);
       }
       LaunchResultCode = plan.Shell ? ShellStartDone : LaunchStarted;
     }
@@ -427,10 +449,14 @@ TLaunchOutcome RunExternalProcess(const TLaunchRequest& rq) {
     return out;
   }
   if (ScriptRecording && RecordLaunchScript) RecordLaunchScript(rq);
-  if (!ScriptRunning && LaunchResultCode == LaunchStarted)
-    ShowMsg(
-        TranslateStr(out.Abandoned ? "Внешний процесс продолжает работу без ожидания" : "Внешний процесс завершен!"),
-        4);
+  if (!ScriptRunning && LaunchResultCode == LaunchStarted) {
+    if (!out.Abandoned && out.ExitCode > 0)
+      ShowMsg(FailedEndText(out), 1);
+    else
+      ShowMsg(TranslateStr(out.Abandoned ? "Внешний процесс продолжает работу без ожидания"
+                                         : "Внешний процесс завершен!"),
+              4);
+  }
   return out;
 }
 

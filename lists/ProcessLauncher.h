@@ -112,10 +112,13 @@ struct TLaunchOutcome {
   bool Abandoned = false;  // Esc ended the wait; the process runs on
   int Pid = 0;             // the started process (a named application's too)
   int ExitCode = -1;       // of a process waited for to its end
+  // A hidden process waited for that ended with a failure status: the last lines it wrote.
+  std::vector<std::string> OutputTail;
 };
 
 // Starts what the request names (the button "Запустить процесс"), reports what happened
-// through ShowMsg and the UI port, records the start into a script being recorded, and sets
+// through ShowMsg and the UI port (a process waited for that ends with a failure status is a
+// warning with the status and, for a hidden one, the last lines it wrote), records the start into a script being recorded, and sets
 // LaunchResultCode. Under a script the step advances the script gauge and a failure sets
 // ScriptStopRequest.
 TLaunchOutcome RunExternalProcess(const TLaunchRequest& request);

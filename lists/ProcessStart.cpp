@@ -3,16 +3,20 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "foundation/DesktopAdapters.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/UiPort.h"
 
 extern char** environ;
@@ -100,7 +104,8 @@ bool IsProgramName(const std::string& name) {
   return name.find('/') != std::string::npos || !FindProgramOnPath(name).empty();
 }
 
-int SpawnProcess(const std::vector<std::string>& argv, const std::string& workDir, bool hidden, pid_t& pid) {
+int SpawnProcess(const std::vector<std::string>& argv, const std::string& workDir, bool hidden, pid_t& pid,
+                 int outputFd) {
   if (argv.empty() || argv.front().empty()) return ENOENT;
   ReapLaunchedProcesses();
   std::vector<std::string> utf8;
@@ -115,8 +120,13 @@ int SpawnProcess(const std::vector<std::string>& argv, const std::string& workDi
   if (!workDir.empty() && posix_spawn_file_actions_addchdir_np(&s.actions, dir.c_str()) != 0) return ENOMEM;
   if (hidden) {
     posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&s.actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&s.actions, 2, "/dev/null", O_WRONLY, 0);
+    if (outputFd >= 0) {
+      posix_spawn_file_actions_adddup2(&s.actions, outputFd, 1);
+      posix_spawn_file_actions_adddup2(&s.actions, outputFd, 2);
+    } else {
+      posix_spawn_file_actions_addopen(&s.actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&s.actions, 2, "/dev/null", O_WRONLY, 0);
+    }
   }
   // A program of its own: a session of its own, no blocked signals, the usual signal actions.
   sigset_t none, defaults;
@@ -128,6 +138,46 @@ int SpawnProcess(const std::vector<std::string>& argv, const std::string& workDi
   posix_spawnattr_setsigdefault(&s.attr, &defaults);
   posix_spawnattr_setflags(&s.attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   return posix_spawnp(&pid, cargv[0], &s.actions, &s.attr, cargv.data(), environ);
+}
+
+TProcessOutput::TProcessOutput() {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  if (ec) dir = "/tmp";
+  fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ >= 0) return;
+  // A file system without unnamed files: a named one, its name removed at once.
+  std::string name = (dir / "korvix-output-XXXXXX").string();
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ >= 0) ::unlink(name.c_str());
+}
+
+TProcessOutput::~TProcessOutput() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::vector<std::string> TProcessOutput::LastLines(size_t count) const {
+  std::vector<std::string> lines;
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_size <= 0) return lines;
+  // The tail is enough for the lines asked for; a line cut at its start is not one of them.
+  const off_t size = st.st_size, from = std::max<off_t>(0, size - 16384);
+  std::string tail(static_cast<size_t>(size - from), '\0');
+  const ssize_t got = ::pread(fd_, tail.data(), tail.size(), from);
+  if (got <= 0) return lines;
+  tail.resize(static_cast<size_t>(got));
+  size_t start = 0;
+  if (from > 0) start = tail.find('\n') == std::string::npos ? tail.size() : tail.find('\n') + 1;
+  for (size_t end; start < tail.size(); start = end + 1) {
+    end = tail.find('\n', start);
+    if (end == std::string::npos) end = tail.size();
+    std::string line = Trim(FromQt(QString::fromUtf8(tail.data() + start, static_cast<qsizetype>(end - start))));
+    if (line.empty()) continue;
+    if (line.size() > 200) line = line.substr(0, 200) + "...";
+    lines.push_back(std::move(line));
+  }
+  if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));
+  return lines;
 }
 
 void ReapLaunchedProcesses() {

@@ -30,9 +30,31 @@ bool IsProgramName(const std::string& name);
 
 // Starts argv[0] with the arguments argv[1..] (Windows-1251; given to the program in UTF-8) in
 // its own session; workDir (when not empty) is its current directory; hidden sends its standard
-// input and output to /dev/null, otherwise it shares the program's. A name without "/" is
-// looked up on the PATH. Returns 0 and the process id, or the system's error number.
-int SpawnProcess(const std::vector<std::string>& argv, const std::string& workDir, bool hidden, pid_t& pid);
+// input and output to /dev/null (its output and errors to outputFd when that is given, see
+// TProcessOutput), otherwise it shares the program's. A name without "/" is looked up on the
+// PATH. Returns 0 and the process id, or the system's error number.
+int SpawnProcess(const std::vector<std::string>& argv, const std::string& workDir, bool hidden, pid_t& pid,
+                 int outputFd = -1);
+
+// What a hidden process writes (its standard output and errors together), kept so that its end
+// can be reported in its own words: a file of the temporary folder without a name, which goes
+// when the program and the process have both closed it (a process left running writes on into
+// it and holds no name anywhere).
+class TProcessOutput {
+ public:
+  TProcessOutput();
+  ~TProcessOutput();
+  TProcessOutput(const TProcessOutput&) = delete;
+  TProcessOutput& operator=(const TProcessOutput&) = delete;
+  // The file for SpawnProcess; -1 when it could not be made (the output is then not kept).
+  int Fd() const { return fd_; }
+  // The last count lines written, blank ones left out, each cut to 200 characters; the output is
+  // read as UTF-8 and given in Windows-1251 ('?' for what that cannot hold).
+  std::vector<std::string> LastLines(size_t count) const;
+
+ private:
+  int fd_ = -1;
+};
 
 // A started process nobody waits for: its end is taken by ReapLaunchedProcesses, which every
 // start runs first, so it never stays a zombie for long.

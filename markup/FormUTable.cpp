@@ -320,6 +320,8 @@ void TFormUTable::BuildControls() {
     });
   connect(mmTitlTab, &QPlainTextEdit::textChanged, this, [this] {
     if (!showing_) {
+      // The title typed letter by letter is one step of the history.
+      TTableStepScope step(Table, true);
       Table.SetTitleText(TableTextFromQt(mmTitlTab->toPlainText()));
       MarkChanged();
     }
@@ -331,10 +333,6 @@ void TFormUTable::BuildControls() {
     if (TableZoomEditor) TableZoomEditor("FormUtable_Patt", mmStrs);
   });
   connect(sgTab, &QTableWidget::cellChanged, this, [this](int r, int c) { CellEdited(r, c); });
-  connect(sgTab, &QTableWidget::cellClicked, this, [this](int r, int c) {
-    Table.RecordCellStep(c, r);
-    UpdateActions();
-  });
   connect(sgTab, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
     if (mmStrs->toPlainText().isEmpty()) {
       sgTab->editItem(sgTab->item(r, c));
@@ -344,11 +342,14 @@ void TFormUTable::BuildControls() {
   });
   connect(sgTab->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int w) {
     if (showing_) return;
+    // A drag of one edge is one step of the history.
+    TTableStepScope step(Table, true);
     Table.SetColWidth(c, w);
     MarkChanged();
   });
   connect(sgTab->verticalHeader(), &QHeaderView::sectionResized, this, [this](int r, int, int h) {
     if (showing_) return;
+    TTableStepScope step(Table, true);
     Table.SetRowHeight(r, h);
     MarkChanged();
   });
@@ -417,6 +418,8 @@ void TFormUTable::BuildMenus() {
   m2->setObjectName(QStringLiteral("hmOpt2"));
   hmOpt2_Redo = act(m2, "hmOpt2_Redo", "Отменить редакцию", [this] { hmOpt2_RedoClick(); },
                     QKeySequence(Qt::CTRL | Qt::Key_Z));
+  hmOpt2_Return = act(m2, "hmOpt2_Return", "Вернуть редакцию", [this] { hmOpt2_ReturnClick(); });
+  hmOpt2_Return->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   hmOpt2_NewTab = act(m2, "hmOpt2_NewTab", "Новая таблица", [this] { hmOpt2_NewTabClick(); });
   m2->addSeparator();
   const auto grow = [this](bool rows, const std::function<bool()>& command) {
@@ -563,7 +566,12 @@ void TFormUTable::SpreadColumns() {
 void TFormUTable::Edit(const std::function<void()>& command) {
   const bool was = TableModified;
   TableModified = false;
-  command();
+  {
+    // What the command changes, with the window's own reactions (the columns spread over the
+    // width after a new column count), is one step of the history.
+    TTableStepScope step(Table);
+    command();
+  }
   const bool changed = TableModified;
   TableModified = was;
   ShowTable();
@@ -646,7 +654,10 @@ void TFormUTable::ClearChanged() {
   shMark->setVisible(false);
 }
 
-void TFormUTable::UpdateActions() { hmOpt2_Redo->setEnabled(Table.CanUndo()); }
+void TFormUTable::UpdateActions() {
+  hmOpt2_Redo->setEnabled(Table.CanUndo());
+  hmOpt2_Return->setEnabled(Table.CanRedo());
+}
 
 int TFormUTable::MarkedCol() const { return std::max(0, sgTab->currentColumn()); }
 int TFormUTable::MarkedRow() const { return std::max(0, sgTab->currentRow()); }
@@ -657,11 +668,10 @@ void TFormUTable::CellEdited(int row, int col) {
   const QTableWidgetItem* item = sgTab->item(row, col);
   const std::string text = item ? TableTextFromQt(item->text()) : std::string();
   if (text == Table.Cell(col, row)) return;
-  // A cell reached by the keys has no step of its own yet: its former text is kept now.
-  const auto& lines = Table.UndoHistory().TableUndoLines();
-  const std::string own = std::to_string(col) + "|" + std::to_string(row) + "|";
-  if (lines.empty() || lines.back().rfind(own, 0) != 0) Table.RecordCellStep(col, row);
-  Table.SetCell(col, row, text);
+  {
+    TTableStepScope step(Table);
+    Table.SetCell(col, row, text);
+  }
   MarkChanged();
   UpdateActions();
 }
@@ -674,9 +684,6 @@ void TFormUTable::RowMoved(int from, int to) {
   header->moveSection(to, from);
   header->blockSignals(false);
   Edit([&] {
-    std::vector<int> all;
-    for (int r = 0; r < Table.RowCount(); ++r) all.push_back(r);
-    Table.RecordRowStep(all);
     std::vector<std::vector<std::string>> rows;
     for (int r = 0; r < Table.RowCount(); ++r) {
       rows.emplace_back();
@@ -699,10 +706,7 @@ void TFormUTable::sgTabDblClick() {
   const QString text = mmStrs->toPlainText();
   if (text.isEmpty()) return;
   const int col = MarkedCol(), row = MarkedRow();
-  Edit([&] {
-    Table.RecordCellStep(col, row);
-    Table.SetCell(col, row, TableTextFromQt(text));
-  });
+  Edit([&] { Table.SetCell(col, row, TableTextFromQt(text)); });
 }
 
 void TFormUTable::hmOpt2_RazmCellClick() {

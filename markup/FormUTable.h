@@ -88,8 +88,8 @@ class TFormUTable : public QMainWindow {
           *hmOpt1_FromEXL0 = nullptr, *hmOpt1_CrtDgrEXL = nullptr, *hmOpt1_Clear = nullptr, *hmOpt1_ClearSep = nullptr;
   std::array<QAction*, TTableRecentFiles::Count> Opf{};
   QActionGroup* DataTabGroup = nullptr;
-  QAction *hmOpt2_Redo = nullptr, *hmOpt2_NewTab = nullptr, *hmOpt2_InsRow = nullptr, *hmOpt2_InsCol = nullptr,
-          *hmOpt2_DelRow = nullptr, *hmOpt2_DelCol = nullptr, *hmOpt2_InsFixRow = nullptr,
+  QAction *hmOpt2_Redo = nullptr, *hmOpt2_Return = nullptr, *hmOpt2_NewTab = nullptr, *hmOpt2_InsRow = nullptr,
+          *hmOpt2_InsCol = nullptr, *hmOpt2_DelRow = nullptr, *hmOpt2_DelCol = nullptr, *hmOpt2_InsFixRow = nullptr,
           *hmOpt2_InsFixCol = nullptr, *hmOpt2_DelFixRow = nullptr, *hmOpt2_DelFixCol = nullptr,
           *hmOpt2_ClrTab = nullptr, *hmOpt2_ClrInfTab = nullptr, *hmOpt2_ClrRow = nullptr,
           *hmOpt2_ClrInfRow = nullptr, *hmOpt2_ClrCol = nullptr, *hmOpt2_ClrFixCol = nullptr,
@@ -137,7 +137,10 @@ class TFormUTable : public QMainWindow {
   // drops it; Cancel, a save dialog left without a name and a failed save keep it. True when
   // the command goes on.
   bool MayReplaceTable();
+  // "Отменить редакцию" (Ctrl+Z) and "Вернуть редакцию" (Ctrl+Y, Ctrl+Shift+Z): the newest step
+  // of the table's history taken back, the newest undone step made again.
   void hmOpt2_RedoClick();
+  void hmOpt2_ReturnClick();
   void hmOpt3Click();
   void UpdateTableMruMenu();
   // The numeric-data item of the pair is the selected one.

@@ -341,8 +341,15 @@ void TFormUTable::hmOpt2_NewTabClick() {
 }
 
 void TFormUTable::hmOpt2_RedoClick() {
-  if (!Table.CanUndo()) return;
-  Edit([this] { Table.UndoStep(); });
+  if (!Table.UndoStep()) return;
+  ShowTable();
+  MarkChanged();
+}
+
+void TFormUTable::hmOpt2_ReturnClick() {
+  if (!Table.RedoStep()) return;
+  ShowTable();
+  MarkChanged();
 }
 
 void TFormUTable::hmOpt3Click() {

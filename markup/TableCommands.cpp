@@ -35,7 +35,6 @@ struct Axis {
   void SetLineCells(int line, const std::vector<std::string>& cells, int from = 0) const {
     for (int k = from; k < static_cast<int>(cells.size()); ++k) SetCell(line, k, cells[static_cast<size_t>(k)]);
   }
-  void Record(const std::vector<int>& lines) const { rows ? t.RecordRowStep(lines) : t.RecordColumnStep(lines); }
 };
 
 bool Insert(const Axis& a, int line) {
@@ -75,10 +74,6 @@ bool DeleteFixed(const Axis& a) {
 }
 
 void Sort(const Axis& a, int key, bool descending) {
-  std::vector<int> all;
-  for (int i = 0; i < a.Lines(); ++i) all.push_back(i);
-  a.Record(all);
-
   QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   collator.setNumericMode(false);
@@ -104,7 +99,6 @@ bool Swap(const Axis& a, int line, int step, bool withFixed) {
   const int other = line + step;
   if (line < 0 || line >= a.Lines() || other < 0 || other >= a.Lines()) return false;
   if (a.Fixed() != 0 && other < a.Fixed()) return false;
-  a.Record({line, other});
   const int from = withFixed ? 0 : a.FixedAcross();
   const std::vector<std::string> first = a.LineCells(line);
   a.SetLineCells(line, a.LineCells(other), from);
@@ -118,20 +112,46 @@ bool AllDigits(const std::string& s) {
 
 }  // namespace
 
-bool InsertTableRow(TTableModel& table, int row) { return Insert({table, true}, row); }
-bool InsertTableCol(TTableModel& table, int col) { return Insert({table, false}, col); }
-void DeleteTableRow(TTableModel& table, int row) { Delete({table, true}, row); }
-void DeleteTableCol(TTableModel& table, int col) { Delete({table, false}, col); }
-bool InsertFixedRow(TTableModel& table) { return InsertFixed({table, true}); }
-bool InsertFixedCol(TTableModel& table) { return InsertFixed({table, false}); }
-bool DeleteFixedRow(TTableModel& table) { return DeleteFixed({table, true}); }
-bool DeleteFixedCol(TTableModel& table) { return DeleteFixed({table, false}); }
+// Each command is one step of the table's history.
+bool InsertTableRow(TTableModel& table, int row) {
+  TTableStepScope step(table);
+  return Insert({table, true}, row);
+}
+bool InsertTableCol(TTableModel& table, int col) {
+  TTableStepScope step(table);
+  return Insert({table, false}, col);
+}
+void DeleteTableRow(TTableModel& table, int row) {
+  TTableStepScope step(table);
+  Delete({table, true}, row);
+}
+void DeleteTableCol(TTableModel& table, int col) {
+  TTableStepScope step(table);
+  Delete({table, false}, col);
+}
+bool InsertFixedRow(TTableModel& table) {
+  TTableStepScope step(table);
+  return InsertFixed({table, true});
+}
+bool InsertFixedCol(TTableModel& table) {
+  TTableStepScope step(table);
+  return InsertFixed({table, false});
+}
+bool DeleteFixedRow(TTableModel& table) {
+  TTableStepScope step(table);
+  return DeleteFixed({table, true});
+}
+bool DeleteFixedCol(TTableModel& table) {
+  TTableStepScope step(table);
+  return DeleteFixed({table, false});
+}
 
 std::string TableLimitText(bool rows) {
   return TranslateStr(rows ? "Таблица не может иметь больше 100 строк" : "Таблица не может иметь больше 100 столбцов");
 }
 
 void ClearTableCells(TTableModel& table, TableClear what, int col, int row) {
+  TTableStepScope step(table);
   const bool info = what == TableClear::Info || what == TableClear::InfoRow || what == TableClear::InfoCol;
   for (int c = 0; c < table.ColCount(); ++c)
     for (int r = 0; r < table.RowCount(); ++r) {
@@ -142,12 +162,20 @@ void ClearTableCells(TTableModel& table, TableClear what, int col, int row) {
     }
 }
 
-void SortTableRows(TTableModel& table, int col, bool descending) { Sort({table, true}, col, descending); }
-void SortTableCols(TTableModel& table, int row, bool descending) { Sort({table, false}, row, descending); }
+void SortTableRows(TTableModel& table, int col, bool descending) {
+  TTableStepScope step(table);
+  Sort({table, true}, col, descending);
+}
+void SortTableCols(TTableModel& table, int row, bool descending) {
+  TTableStepScope step(table);
+  Sort({table, false}, row, descending);
+}
 bool SwapTableCols(TTableModel& table, int col, int step, bool withFixed) {
+  TTableStepScope scope(table);
   return Swap({table, false}, col, step, withFixed);
 }
 bool SwapTableRows(TTableModel& table, int row, int step, bool withFixed) {
+  TTableStepScope scope(table);
   return Swap({table, true}, row, step, withFixed);
 }
 
@@ -166,6 +194,7 @@ std::string TableCellSizesText(const TTableModel& table, bool widths) {
 }
 
 std::vector<std::string> ApplyTableCellSizes(TTableModel& table, const std::string& text, bool widths) {
+  TTableStepScope step(table);
   const std::string items = CollapseBlanks(text, false);
   std::vector<std::string> bad;
   const int n = widths ? table.ColCount() : table.RowCount();
@@ -215,6 +244,7 @@ void TRulerMarkers::FromColumns(const TTableModel& table, int charWidth) {
 
 bool TRulerMarkers::ToColumns(TTableModel& table) const {
   if (Pixels.empty()) return false;
+  TTableStepScope step(table);
   const int n = std::min(table.ColCount(), static_cast<int>(Pixels.size()));
   int from = 0;
   for (int i = 0; i < n; ++i) {

@@ -4,8 +4,8 @@
 // columns by a row, neighbours swapped, the cell sizes of the cell-size dialog, the ruler's
 // setting markers and the recent table files.
 //
-// The marked row and column are those of the grid's focused cell. A command that rearranges
-// whole rows or columns records them in the table's undo history first.
+// The marked row and column are those of the grid's focused cell. Each command that changes the
+// table is one step of its undo history (TableUndo.h).
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,13 +51,13 @@ void ClearTableCells(TTableModel& table, TableClear what, int col, int row);
 // regard to letter case by the Russian collation (never the process's locale); rows with equal
 // cells keep the order of their row numbers read as text ("10" before "2"). Descending is the
 // exact reverse of ascending. Rows move with all their cells, the fixed columns too; the fixed
-// rows stay. Every row is recorded as one undo step first.
+// rows stay.
 void SortTableRows(TTableModel& table, int col, bool descending);
 // The same for the columns of the information zone by their cells in row row.
 void SortTableCols(TTableModel& table, int row, bool descending);
 // The marked column swapped with its left (step -1) or right (step 1) neighbour, with every row
 // (withFixed) or only the rows after the fixed zone. False, and nothing changed, when the
-// neighbour does not exist or lies in the fixed columns. The two columns are one undo step.
+// neighbour does not exist or lies in the fixed columns.
 [[nodiscard]] bool SwapTableCols(TTableModel& table, int col, int step, bool withFixed);
 // The marked row swapped with the row above (step -1) or below (step 1), likewise.
 [[nodiscard]] bool SwapTableRows(TTableModel& table, int row, int step, bool withFixed);

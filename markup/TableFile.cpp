@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "foundation/FileIO.h"
@@ -87,6 +88,14 @@ bool ApplyLine(TTableModel& table, const std::string& key, const std::string& va
   return true;
 }
 
+// The column and row of a cell line ("col,row>text").
+bool CellPlace(const std::string& line, int& col, int& row) {
+  const size_t gt = line.find('>');
+  const size_t comma = line.find(',');
+  return gt != std::string::npos && comma < gt && ParseIntText(line.substr(0, comma), col) &&
+         ParseIntText(line.substr(comma + 1, gt - comma - 1), row);
+}
+
 }  // namespace
 
 std::string FormatTableFile(const TTableModel& table) {
@@ -123,9 +132,18 @@ TTableReadResult ParseTableFile(TTableModel& table, const std::string& bytes) {
       result.Ok = false;
       result.Line = static_cast<int>(i) + 1;
       result.LineText = line;
-      break;
+      return result;
     }
   }
+  // The columns are known only now: a "ColCount>" line may come after the cells.
+  std::map<int, TTableFileLine> beyond;  // by row: its first line past the columns
+  for (size_t i = 0; i < lines.size(); ++i) {
+    int col = 0, row = 0;
+    if (CellPlace(lines[i], col, row) && col >= table.ColCount() && col < TTableModel::MaxCount && row >= 0 &&
+        row < table.RowCount())
+      beyond.emplace(row, TTableFileLine{static_cast<int>(i) + 1, lines[i]});
+  }
+  for (auto& [row, line] : beyond) result.BeyondColumns.push_back(std::move(line));
   return result;
 }
 
@@ -139,7 +157,7 @@ bool WriteFileTable(const TTableModel& table, const std::string& file) {
   return false;
 }
 
-bool ReadFileTable(TTableModel& table, const std::string& file) {
+bool ReadFileTable(TTableModel& table, const std::string& file, TTableReadResult* read) {
   std::error_code ec;
   if (!std::filesystem::exists(ToFsPath(file), ec)) {
     ShowMsg(TranslateStr("Нет tbl-файла загрузки") + kCrLf + file, 1);
@@ -150,10 +168,24 @@ bool ReadFileTable(TTableModel& table, const std::string& file) {
     ReportTableFileBusy(file);
     return false;
   }
-  const TTableReadResult result = ParseTableFile(table, bytes);
+  TTableReadResult local;
+  TTableReadResult& result = read ? *read : local;
+  result = ParseTableFile(table, bytes);
   if (result.Ok) return true;
   ShowMsg(TranslateStr("Файл ") + file + kCrLf + TranslateStr("строка ") + std::to_string(result.Line) + ": " +
               result.LineText + kCrLf + "'" + result.Value + "' " + TranslateStr("не является целым числом"),
           2);
   return false;
+}
+
+std::string TableBeyondColumnsText(const std::string& file, const TTableModel& table,
+                                   const std::vector<TTableFileLine>& lines) {
+  constexpr size_t kShown = 5;
+  std::string text = TranslateStr("Файл ") + file + kCrLf +
+                     TranslateStr("В строках таблицы больше ячеек, чем её столбцов") + " (ColCount>" +
+                     std::to_string(table.ColCount()) + "):";
+  for (size_t i = 0; i < lines.size() && i < kShown; ++i)
+    text += kCrLf + TranslateStr("строка ") + std::to_string(lines[i].Line) + ": " + lines[i].Text;
+  if (lines.size() > kShown) text += std::string(kCrLf) + "...";
+  return text + kCrLf + TranslateStr("Ячейки за последним столбцом в таблицу не входят");
 }

@@ -14,11 +14,18 @@
 // Line breaks in the title and the cells are written as "#13" (CR) and "#10" (LF); a text that
 // itself holds "#13" or "#10" reads back with a line break in their place.
 #include <string>
+#include <vector>
 
 class TTableModel;
 
 // The bytes of the ".tbl" file of the table.
 std::string FormatTableFile(const TTableModel& table);
+
+// A line of a ".tbl" file: its number from 1 and its text.
+struct TTableFileLine {
+  int Line = 0;
+  std::string Text;
+};
 
 // What reading the lines of a ".tbl" file came to.
 struct TTableReadResult {
@@ -26,6 +33,11 @@ struct TTableReadResult {
   int Line = 0;          // when not Ok: the line at fault, from 1
   std::string LineText;  // that line
   std::string Value;     // the text that is not a number
+  // When Ok: the rows of the table that have more cells than its columns (a cell line of the
+  // row names a column at or past ColCount): the first such line of each row, rows in order.
+  // The model keeps those cells beyond its columns (TableModel.h), where no reader of the
+  // table shows them.
+  std::vector<TTableFileLine> BeyondColumns;
 };
 // Resets the table (ResetTableForm), empties its cells, clears its undo history and applies the
 // lines in turn. A line is split at its first ">" into key and value (a line without ">" is
@@ -48,7 +60,14 @@ bool WriteFileTable(const TTableModel& table, const std::string& file);
 // read: the error "Файл ... занят другим Приложением"; the table is untouched in both cases.
 // A value that is not a number is reported with the file, the line's number and the line; the
 // table keeps what the lines before it set.
-bool ReadFileTable(TTableModel& table, const std::string& file);
+// With read, what the reading came to.
+bool ReadFileTable(TTableModel& table, const std::string& file, TTableReadResult* read = nullptr);
+
+// The warning about the rows of a table file with more cells than the table's columns
+// (TTableReadResult::BeyondColumns, at least one): the file, the column count, and the lines
+// of the first few rows as "строка " + number + ": " + the line, as a bad number is named.
+std::string TableBeyondColumnsText(const std::string& file, const TTableModel& table,
+                                   const std::vector<TTableFileLine>& lines);
 
 // Reports a table or text file that could not be opened for reading:
 // "Файл " + name + line break + "занят другим Приложением", as an error.

@@ -115,16 +115,20 @@ class TTableModel {
   // True when the place is one of the 100 x 100 cells.
   static bool IsCellPlace(int col, int row) { return col >= 0 && col < MaxCount && row >= 0 && row < MaxCount; }
 
-  // ---- The undo history ----
-  // Records the cell's present text (before the user edits it).
-  void RecordCellStep(int col, int row);
-  // Records whole rows (columns) before they are sorted or swapped: each listed row with its
-  // cells of columns 0 to ColCount - 1 (each listed column with rows 0 to RowCount - 1).
-  void RecordRowStep(const std::vector<int>& rows);
-  void RecordColumnStep(const std::vector<int>& cols);
-  // Writes the newest step's cells back; false when there was nothing to undo.
+  // ---- The undo history (TableUndo.h) ----
+  // The changes made between BeginStep and EndStep are one step of the history; steps nest and
+  // the outermost one is recorded. A joinable step of one item joins the step before it when
+  // that one changed the same item (see TTableStep). A change made with no step open empties
+  // the history: it could no longer be taken back exactly.
+  void BeginStep(bool joinable = false);
+  void EndStep();
+  // Writes back the values before the newest step (after the newest undone step); false when
+  // there was nothing to undo (redo). The change handler is not told: the caller shows the
+  // table whole.
   bool UndoStep();
-  bool CanUndo() const { return !undo_.Empty(); }
+  bool RedoStep();
+  bool CanUndo() const { return undo_.CanUndo(); }
+  bool CanRedo() const { return undo_.CanRedo(); }
   // A history names cells of this table only: loading another table or starting a new one
   // clears it.
   void ClearUndo() { undo_.Clear(); }
@@ -135,6 +139,10 @@ class TTableModel {
   void Changed(TableItem item) {
     if (OnChange) OnChange(item);
   }
+  // Called before an item changes: its value before goes into the open step the first time.
+  void Note(int item);
+  int NumberItem(int item) const;
+  void PutChange(const TTableChange& change, bool after);
 
   int colCount_ = 1;
   int rowCount_ = 1;
@@ -147,6 +155,21 @@ class TTableModel {
   std::vector<int> heights_;
   std::vector<std::string> cells_;  // column-major, MaxCount x MaxCount
   TTableUndoHistory undo_;
+  int stepDepth_ = 0;
+  TTableStep open_;
+  std::vector<unsigned char> noted_;  // per item: already in the open step
+};
+
+// Makes the changes of its lifetime one step of the table's history.
+class TTableStepScope {
+ public:
+  explicit TTableStepScope(TTableModel& table, bool joinable = false) : t_(table) { t_.BeginStep(joinable); }
+  ~TTableStepScope() { t_.EndStep(); }
+  TTableStepScope(const TTableStepScope&) = delete;
+  TTableStepScope& operator=(const TTableStepScope&) = delete;
+
+ private:
+  TTableModel& t_;
 };
 
 // The reset a ".tbl" file is read after: no title, margins 0, one column and one row, no fixed

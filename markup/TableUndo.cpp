@@ -1,137 +1,76 @@
 #include "markup/TableUndo.h"
 
-#include <algorithm>
-
-#include "foundation/TextHelpers.h"
-
-std::string EscapeUndoText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\r':
-        out += "#13";
-        break;
-      case '\n':
-        out += "#10";
-        break;
-      case '\t':
-        out += "#09";
-        break;
-      case '#':
-        out += "#35";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  return out;
-}
-
-std::string UnescapeUndoText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '#' && i + 2 < text.size()) {
-      const std::string code = text.substr(i + 1, 2);
-      const char c = code == "13" ? '\r' : code == "10" ? '\n' : code == "09" ? '\t' : code == "35" ? '#' : 0;
-      if (c != 0) {
-        out.push_back(c);
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
-std::string JoinCellsForUndo(const std::vector<std::string>& texts) {
-  std::string out;
-  for (const std::string& t : texts) out += EscapeUndoText(t) + "\t";
-  return out;
-}
-
-void TTableUndoHistory::AddCellStep(int col, int row, const std::string& text) {
-  lines_.push_back(std::to_string(col) + "|" + std::to_string(row) + "|" + EscapeUndoText(text));
-  steps_.push_back("1");
-  TrimTableUndoHistory();
-}
-
-void TTableUndoHistory::AddLineStep(char kind, const std::vector<TLine>& lines) {
-  if (lines.empty()) return;
-  while (!lines_.empty() && lines_.back()[0] != 'C' && lines_.back()[0] != 'R') {
-    lines_.pop_back();
-    steps_.pop_back();
-  }
-  TrimTableUndoHistory();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const char* mark = i + 1 == lines.size() ? "*|" : " |";
-    lines_.push_back(kind + std::string(mark) + std::to_string(lines[i].Index) + "|" +
-                     JoinCellsForUndo(lines[i].Cells));
-  }
-  steps_.push_back(std::to_string(lines.size()));
-}
-
-void TTableUndoHistory::TrimTableUndoHistory() {
-  // A loop, not one step: a cell step added on top of ten row or column steps must still
-  // leave nine.
-  while (static_cast<int>(steps_.size()) >= StepLimit) {
-    int n = 0;
-    if (!ParseIntText(steps_.front(), n) || n < 0) n = 0;
-    lines_.erase(lines_.begin(), lines_.begin() + std::min<size_t>(static_cast<size_t>(n), lines_.size()));
-    steps_.erase(steps_.begin());
-  }
-}
-
-void TTableUndoHistory::Clear() {
-  lines_.clear();
-  steps_.clear();
-}
+#include <numeric>
 
 namespace {
 
-// The text before the first "|" of text from pos as a number; pos moves past that "|".
-bool TakeNumber(const std::string& text, size_t& pos, int& value) {
-  const size_t bar = text.find('|', pos);
-  if (bar == std::string::npos || !ParseIntText(text.substr(pos, bar - pos), value)) return false;
-  pos = bar + 1;
-  return true;
-}
-
-void RestoreEntry(const std::string& entry, std::vector<TTableUndoHistory::TCell>& cells) {
-  const bool whole = entry.size() > 2 && (entry[0] == 'C' || entry[0] == 'R') && entry[2] == '|';
-  if (!whole) {
-    size_t pos = 0;
-    int col = 0, row = 0;
-    if (TakeNumber(entry, pos, col) && TakeNumber(entry, pos, row))
-      cells.push_back({col, row, UnescapeUndoText(entry.substr(pos))});
-    return;
-  }
-  size_t pos = 3;
-  int index = 0;
-  if (!TakeNumber(entry, pos, index)) return;
-  // Each cell is followed by a tab, so the text after the last tab is no cell.
-  int i = 0;
-  for (size_t tab = entry.find('\t', pos); tab != std::string::npos; tab = entry.find('\t', pos), ++i) {
-    std::string text = UnescapeUndoText(entry.substr(pos, tab - pos));
-    if (entry[0] == 'R') cells.push_back({i, index, std::move(text)});
-    else cells.push_back({index, i, std::move(text)});
-    pos = tab + 1;
-  }
+size_t TextBytes(const TTableStep& step) {
+  size_t n = 0;
+  for (const TTableChange& c : step.Changes) n += sizeof c + c.TextBefore.capacity() + c.TextAfter.capacity();
+  return n;
 }
 
 }  // namespace
 
-std::vector<TTableUndoHistory::TCell> TTableUndoHistory::TakeLastStep() {
-  std::vector<TCell> cells;
-  if (steps_.empty()) return cells;
-  int n = 1;
-  if (!ParseIntText(steps_.back(), n) || n < 1) n = 1;
-  steps_.pop_back();
-  for (int k = 0; k < n && !lines_.empty(); ++k) {
-    RestoreEntry(lines_.back(), cells);
-    lines_.pop_back();
+bool TTableChange::Unchanged() const { return TextBefore == TextAfter && NumberBefore == NumberAfter; }
+
+void TTableUndoHistory::Add(TTableStep step) {
+  if (step.Changes.empty()) return;
+  steps_.resize(done_);
+  bytes_.resize(done_);
+  const bool join = step.Joinable && joinOpen_;
+  joinOpen_ = step.Joinable;
+  if (join && step.Changes.size() == 1 && !steps_.empty()) {
+    TTableStep& last = steps_.back();
+    if (last.Joinable && last.Changes.size() == 1 && last.Changes[0].Item == step.Changes[0].Item) {
+      TTableChange& change = last.Changes[0];
+      change.TextAfter = std::move(step.Changes[0].TextAfter);
+      change.NumberAfter = step.Changes[0].NumberAfter;
+      if (change.Unchanged()) {
+        steps_.pop_back();
+        bytes_.pop_back();
+      } else {
+        bytes_.back() = TextBytes(last);
+      }
+      done_ = steps_.size();
+      return;
+    }
   }
-  return cells;
+  bytes_.push_back(TextBytes(step));
+  steps_.push_back(std::move(step));
+  done_ = steps_.size();
+  Trim();
+}
+
+void TTableUndoHistory::Trim() {
+  size_t total = std::accumulate(bytes_.begin(), bytes_.end(), size_t{0});
+  size_t drop = 0;
+  while (steps_.size() - drop > 1 &&
+         (steps_.size() - drop > static_cast<size_t>(StepLimit) || total > TextBudget)) {
+    total -= bytes_[drop];
+    ++drop;
+  }
+  if (drop == 0) return;
+  steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(drop));
+  bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(drop));
+  done_ -= drop;
+}
+
+const TTableStep* TTableUndoHistory::TakeUndo() {
+  joinOpen_ = false;
+  if (done_ == 0) return nullptr;
+  return &steps_[--done_];
+}
+
+const TTableStep* TTableUndoHistory::TakeRedo() {
+  joinOpen_ = false;
+  if (done_ >= steps_.size()) return nullptr;
+  return &steps_[done_++];
+}
+
+void TTableUndoHistory::Clear() {
+  steps_.clear();
+  bytes_.clear();
+  done_ = 0;
+  joinOpen_ = false;
 }

@@ -1,65 +1,65 @@
 #pragma once
-// The short history of earlier cell, row and column contents of a table, which "Отменить
-// редакцию" puts back. It is not a log of commands: before a cell may be edited, and before a
-// command rearranges whole rows or columns, the contents concerned are copied here.
+// The table editor's history of steps, which "Отменить редакцию" (Ctrl+Z) takes back and
+// "Вернуть редакцию" (Ctrl+Y) makes again.
 //
-// Two lists, oldest first: the entries, and one line per step holding the number of entries
-// the step recorded. Entry formats:
-//   "c|r|text"           a cell (column and row from 0)
-//   "R |r|cell\tcell\t"  a whole row, its cells from column 0, each followed by a tab;
-//                        the newest entry of its step begins with "R*|"
-//   "C |c|cell\tcell\t"  a whole column, likewise ("C*|" for the newest of its step)
-// Texts are escaped so that every text comes back exactly: CR is "#13", LF "#10", a tab "#09"
-// and "#" itself "#35". The entries never leave the program, so the escape is ours to choose;
-// without the last two a tab would split a cell of a row entry and a typed "#13" would come
-// back as a line break.
+// A step is what one command changed: for every item of the table it touched (a cell of the
+// 100 x 100 places, the title, a column width or row height, a count, a fixed zone, a margin,
+// an option) the value before the command and the value after it. Undoing writes the values
+// before back, redoing the values after; so a deleted row comes back at its place with every
+// cell that moved up, and an inserted column goes with everything it pushed aside. The history
+// never holds a step it could not take back exactly: the table model records every change it
+// makes into the open step, and a change made with no step open (a table read from a file)
+// empties the history.
+#include <cstddef>
 #include <string>
 #include <vector>
 
+// One changed item: its number (the model's own numbering) and its value before and after,
+// a text or a number as the item is.
+struct TTableChange {
+  int Item = 0;
+  std::string TextBefore, TextAfter;
+  int NumberBefore = 0, NumberAfter = 0;
+  bool Unchanged() const;
+};
+
+struct TTableStep {
+  std::vector<TTableChange> Changes;  // in the order the items were first changed
+  // A step that a next change of the same one item joins (a column edge dragged, the title
+  // typed): one undo takes back the whole drag.
+  bool Joinable = false;
+};
+
 class TTableUndoHistory {
  public:
-  // The history keeps at most this many steps: a cell step is trimmed after it is added (so at
-  // most nine remain), a row or column step before (so at most ten remain).
-  static constexpr int StepLimit = 10;
+  // The oldest steps are dropped beyond this many steps, or while the texts the steps hold pass
+  // TextBudget bytes (the newest step always stays).
+  static constexpr int StepLimit = 1000;
+  static constexpr size_t TextBudget = size_t{64} << 20;
 
-  // One cell's earlier text, as an undo writes it back.
-  struct TCell {
-    int Col = 0;
-    int Row = 0;
-    std::string Text;
-  };
-  // One whole row or column: its number and its cells from the first column or row.
-  struct TLine {
-    int Index = 0;
-    std::vector<std::string> Cells;
-  };
-
-  // A cell step: one entry and the step "1", then the oldest step is dropped at the limit.
-  void AddCellStep(int col, int row, const std::string& text);
-  // A row step (kind 'R') or column step (kind 'C') of the given lines, the last one marked as
-  // the newest. Cell steps at the end of the history are dropped first: the rearrangement
-  // moves the cells they name, so undoing them afterwards would write into the wrong places.
-  void AddLineStep(char kind, const std::vector<TLine>& lines);
-  // Removes the newest step and gives the cells to write back, newest entry first; empty when
-  // the history is empty.
-  std::vector<TCell> TakeLastStep();
-  // Drops the oldest steps while the history holds StepLimit steps or more.
-  void TrimTableUndoHistory();
+  // A new step: the steps undone before it can no longer be redone. A joinable step whose one
+  // item is the one item of the step added just before it (nothing undone or redone between),
+  // itself joinable, joins it: that step keeps its value before and takes this one's value
+  // after (and goes when the two are equal).
+  void Add(TTableStep step);
+  // The step the next undo takes back (it then counts as undone), or null.
+  const TTableStep* TakeUndo();
+  // The step the next redo makes again (it then counts as done again), or null.
+  const TTableStep* TakeRedo();
   void Clear();
 
   bool Empty() const { return steps_.empty(); }
-  int StepCount() const { return static_cast<int>(steps_.size()); }
-  // The entries and the step lines, oldest first.
-  const std::vector<std::string>& TableUndoLines() const { return lines_; }
-  const std::vector<std::string>& TableUndoSteps() const { return steps_; }
+  bool CanUndo() const { return done_ > 0; }
+  bool CanRedo() const { return done_ < steps_.size(); }
+  // Steps that can be undone and redone.
+  int UndoCount() const { return static_cast<int>(done_); }
+  int RedoCount() const { return static_cast<int>(steps_.size() - done_); }
 
  private:
-  std::vector<std::string> lines_;
-  std::vector<std::string> steps_;
-};
+  void Trim();
 
-// The texts joined, each escaped as above and followed by a tab.
-std::string JoinCellsForUndo(const std::vector<std::string>& texts);
-// A text escaped for an entry, and back.
-std::string EscapeUndoText(const std::string& text);
-std::string UnescapeUndoText(const std::string& text);
+  std::vector<TTableStep> steps_;  // oldest first
+  size_t done_ = 0;                // steps_[0, done_) are done, the rest undone
+  std::vector<size_t> bytes_;      // the text bytes each step holds
+  bool joinOpen_ = false;          // the newest step was added joinable and may be joined
+};

@@ -33,6 +33,7 @@
 #include "context/FormContextSymbols.h"
 #include "context/Substitution.h"
 #include "foundation/ControlKeys.h"
+#include "foundation/ControlStates.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormMenu.h"
 #include "foundation/FormOptions.h"
@@ -69,6 +70,7 @@ using namespace complexedit;
 
 TFormComplexEdit* FormComplexEdit = nullptr;
 std::function<void(TFormComplexEdit*, const std::string&, const std::string&)> FileOperPageAction;
+const char* const FileOperWorkTypeShown = "WorkTypeShown";
 std::function<bool(const std::string&, int, const std::string&)> FileOperBlockParam;
 const TKeptStartState kKeptForTests(FileOperPageAction, FileOperBlockParam);
 
@@ -219,7 +221,9 @@ void TFormComplexEdit::FormCreate() {
   ArchiveCells.Clear();
   LineRangeFirst = 1;
   LineRangeLast = -1;
+  // The controls that follow a choice show it from the start, with the stored settings or none.
   if (!NoSessionSave) LoadComplexEditSettings();
+  else FollowPageChoices();
   if (ScaleWindows) {
     ScaleForm(this, ScaleLarge);
     Image1->setFixedSize(34, 34);
@@ -745,31 +749,30 @@ void TFormComplexEdit::bbProtocClick() {
 void TFormComplexEdit::bbShowProt_3Click() { ShowWorkProtocol(); }
 
 // "Тст": the self-test window, modally, unless it is already shown. The tests show the context
-// page, replay scripts that fill the pages' fields, load their query tables and build file lists
-// of their own: when the test window closes, the page block shows the user's page, fields, table
-// and lists again.
+// page, replay scripts that fill the pages' controls, load their query tables and build file
+// lists of their own: when the test window closes, the page block shows the user's page, every
+// control of its pages as it was (the query file's name too, which no setting keeps), the table
+// and the lists again.
 void TFormComplexEdit::bbTestClick() {
   const THeld held(this);
   TFormTest* test = GetFormTest();
   if (test->isVisible()) return;
   const int tab = pcComplexEdit->currentIndex();
   std::array<bool, 5> tabShown{};
-  std::array<TSectionValues, 5> pages;
+  std::array<TControlStates, 6> pages;
   std::array<bool, 5> changed{};
   for (int page = 0; page < 5; ++page) {
     tabShown[static_cast<size_t>(page)] = pcComplexEdit->isTabVisible(page);
-    pages[static_cast<size_t>(page)] = PageValues(page);
     changed[static_cast<size_t>(page)] = PageSettingsChanged[page];
   }
+  for (int page = 0; page < pcComplexEdit->count() && page < 6; ++page)
+    pages[static_cast<size_t>(page)].Take(pcComplexEdit->widget(page), {sgTask_0, edTask_0});
   const ContextTable table = TaskTable();
   const std::function<void()> listsBack = SelfTestKeepFileLists ? SelfTestKeepFileLists() : nullptr;
   test->exec();
   if (FormComplexEdit != this) return;
-  for (int page = 0; page < 5; ++page) {
-    ApplyPageSettings(page, pages[static_cast<size_t>(page)]);
-    PageSettingsChanged[page] = changed[static_cast<size_t>(page)];
-  }
-  FollowInputKinds();
+  for (const TControlStates& page : pages) page.PutBack();
+  for (int page = 0; page < 5; ++page) PageSettingsChanged[page] = changed[static_cast<size_t>(page)];
   SetTaskTable(table);
   for (int page = 0; page < 5; ++page) pcComplexEdit->setTabVisible(page, tabShown[static_cast<size_t>(page)]);
   pcComplexEdit->setCurrentIndex(tab);
@@ -1039,15 +1042,19 @@ void TFormComplexEdit::LoadComplexEditSettings() {
     for (const TContextRowCells& cells : s.Rows) table.Rows.push_back({cells[0], cells[1], cells[2], cells[3]});
     SetTaskTable(table);
   }
-  FollowInputKinds();
+  FollowPageChoices();
   for (bool& changed : PageSettingsChanged) changed = false;
 }
 
-void TFormComplexEdit::FollowInputKinds() {
-  // A directory or a file is typed; the clipboard and the lists are fixed names.
-  const std::array<QLineEdit*, 3> inputs = {edInpdir_0, edInpdir_1, edInpdir_2};
-  const std::array<QComboBox*, 3> kinds = {cmbInpText_0, cmbInpText_1, cmbInpText_2};
-  for (size_t p = 0; p < 3; ++p) inputs[p]->setReadOnly(kinds[p]->currentIndex() > 1);
+void TFormComplexEdit::FollowPageChoices() {
+  for (int page = 0; page < 3; ++page) {
+    ShowInputKind(page);
+    ShowOutputKind(page);
+  }
+  ShowProtocolKind();
+  ShowUserTableChoice();
+  ShowListSource();
+  if (FileOperPageAction) FileOperPageAction(this, FileOperWorkTypeShown, {});
 }
 
 void TFormComplexEdit::SaveComplexEditSettings() {

@@ -456,8 +456,24 @@ class TFormComplexEdit : public QWidget {
   TSectionValues ReadPageSettings(int page);
   // The page's values as its controls hold them, the controls left as they are.
   TSectionValues PageValues(int page);
-  // The input fields of pages 0 to 2 are typed into only when they name a directory or a file.
-  void FollowInputKinds();
+  // Every control that follows a choice of its page (the input and output kinds, the protocol
+  // kind, the user code table, the list source, the work type) shows that choice as a change of
+  // it does, the fields' texts kept: at every start, with stored settings or none, and after a
+  // script has put the settings back.
+  void FollowPageChoices();
+  // What the choices show, each a function of the choices as they stand (so the order in which
+  // the user made them does not matter), without emptying the fields a change empties: the
+  // input kind of page 0..2 (the field's caption, its fixed text or typing, the picker, the mode)
+  // with its mode (the masks' caption, the masks and the subfolders), the output kind (caption,
+  // fixed text, "Параметры"), the protocol kind's colour, the user code table's check, and the
+  // list source with the list's content and subfolders (caption, fixed text, the controls, the
+  // one build button of the source, the masks and the level).
+  void ShowInputKind(int page);
+  void ShowRegime(int page);
+  void ShowOutputKind(int page);
+  void ShowProtocolKind();
+  void ShowUserTableChoice();
+  void ShowListSource();
   // The control a page setting names, found by name once and then kept (the settings are applied
   // and read at every start and every script's end, over some hundred names).
   QWidget* SettingControl(const char* name);
@@ -480,9 +496,12 @@ void ActivateComplexEditTab(int index);
 // The handlers of the file-operation page, given by the file operations at start-up (they live
 // in a library above the page block): called with the window, the control's name
 // ("cmbWorkType_4", "cbBasePath_4", "bb1FileOper_4" .. "bb74FileOper_4") and a replayed command's
-// argument. Unset: those controls only mark the page's settings changed.
+// argument. Unset: those controls only mark the page's settings changed. The control
+// FileOperWorkTypeShown makes the page show its work type and base flag as they stand (the
+// controls' states a change of the work type sets, the fields kept): at every start.
 extern std::function<void(TFormComplexEdit* window, const std::string& control, const std::string& scriptArg)>
     FileOperPageAction;
+extern const char* const FileOperWorkTypeShown;
 // A parameter line of a dialog's block in a replayed section "#[ФАЙЛОВЫЕ ОПЕРАЦИИ]" (the blocks of
 // the split, the change of extension and the merge): block is the name without brackets, n the
 // number. Given by the file operations at start-up; false for a block or number they do not know.

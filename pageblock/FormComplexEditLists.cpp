@@ -50,9 +50,22 @@ const TSourceLayout kSources[6] = {
 
 void TFormComplexEdit::cmbListSourse_3Change() {
   const int source = std::clamp(cmbListSourse_3->currentIndex(), 0, 5);
+  // A typed input starts empty; a fixed one gets its name below.
+  edInpdir_3->clear();
+  ShowListSource();
+  if (source == ListSourceDialog)
+    ShowPageStatus(3, TranslateStr("При выборе файлов в диалоге используйте клавиши Shift и Ctrl; "
+                                   "учитывайте последовательность выбора файлов"));
+  else
+    ShowPageStatus(3, {});
+  PageSettingsChanged[3] = true;
+}
+
+void TFormComplexEdit::ShowListSource() {
+  const int source = std::clamp(cmbListSourse_3->currentIndex(), 0, 5);
   const TSourceLayout& s = kSources[source];
   SetCaptionKey(lbInpdir_3, s.Label);
-  edInpdir_3->setText(s.FixedText ? ToQt(TranslateStr(s.FixedText)) : QString());
+  if (s.FixedText) edInpdir_3->setText(ToQt(TranslateStr(s.FixedText)));
   edInpdir_3->setReadOnly(s.FixedText != nullptr);
   edInpdir_3->setEnabled(s.FixedText == nullptr);
   bbInpdir_3->setEnabled(s.Choose);
@@ -61,20 +74,18 @@ void TFormComplexEdit::cmbListSourse_3Change() {
   cbSubDir_3->setEnabled(s.SubDirs);
   cbBasePath_3->setEnabled(s.BasePath);
   bbShowProt_3->setEnabled(source == ListSourceProtocol);
+  // Only the build of the chosen source can run.
   const std::array<QPushButton*, 6> builds = {bb1ListCrte_3, bb2ListCrte_3, bb3ListCrte_3,
                                               bb4ListCrte_3, bb5ListCrte_3, bb6ListCrte_3};
   for (int i = 0; i < 6; ++i) builds[static_cast<size_t>(i)]->setEnabled(i == source);
+  // The level, and the masks of a walk or a pick, follow the content and the subfolders; the
+  // masks of the other sources filter the files a source names, not its folders.
   UpdateLevelControls();
   if (source >= 2) {
-    lbInpfile_3->setEnabled(s.Masks);
-    cmbInpfile_3->setEnabled(s.Masks);
+    const bool masks = s.Masks && !(s.Content && cmbListext_3->currentIndex() == 1);
+    lbInpfile_3->setEnabled(masks);
+    cmbInpfile_3->setEnabled(masks);
   }
-  if (source == ListSourceDialog)
-    ShowPageStatus(3, TranslateStr("При выборе файлов в диалоге используйте клавиши Shift и Ctrl; "
-                                   "учитывайте последовательность выбора файлов"));
-  else
-    ShowPageStatus(3, {});
-  PageSettingsChanged[3] = true;
 }
 
 TListTabSettings TFormComplexEdit::ListTabValues() const {

@@ -607,6 +607,11 @@ void TFormComplexEdit::cbDiap_0Click() {
 }
 
 void TFormComplexEdit::cmbViewProt_0Change() {
+  ShowProtocolKind();
+  PageSettingsChanged[0] = true;
+}
+
+void TFormComplexEdit::ShowProtocolKind() {
   QPalette pal = cmbViewProt_0->palette();
   if (cmbViewProt_0->currentIndex() == 5) {
     pal.setColor(QPalette::Button, QToolTip::palette().color(QPalette::ToolTipBase));
@@ -617,7 +622,6 @@ void TFormComplexEdit::cmbViewProt_0Change() {
     SetHint(cmbViewProt_0, "|");
   }
   cmbViewProt_0->setPalette(pal);
-  PageSettingsChanged[0] = true;
 }
 
 // ---- Page 1's code pages ----
@@ -781,20 +785,8 @@ void TFormComplexEdit::UpdateLevelControls() {
 }
 
 void TFormComplexEdit::cmbListext_3Change() {
-  const bool dirs = cmbListext_3->currentIndex() == 1;
-  lbInpfile_3->setEnabled(!dirs);
-  cmbInpfile_3->setEnabled(!dirs);
-  const bool walk = cmbListSourse_3->currentIndex() == 0;
-  if (!walk) {
-    edLevelDir_3->setText(QStringLiteral("   ="));
-    seLevelDir_3->setValue(0);
-  } else {
-    edLevelDir_3->setText(cbSubDir_3->isChecked() ? QStringLiteral("  >=") : dirs ? QStringLiteral("  =") : QStringLiteral("   ="));
-    seLevelDir_3->setValue(dirs ? 1 : 0);
-  }
-  for (QWidget* w : {static_cast<QWidget*>(lbLevelDir_3), static_cast<QWidget*>(edLevelDir_3),
-                     static_cast<QWidget*>(seLevelDir_3)})
-    w->setEnabled(walk);
+  // The masks and the level follow the source and the content together.
+  ShowListSource();
   PageSettingsChanged[3] = true;
 }
 
@@ -1020,7 +1012,16 @@ void TFormComplexEdit::bb74FileOper_4Click() { FileOperPageClick("bb74FileOper_4
 
 void TFormComplexEdit::SetGroupCaptionBlack(QGroupBox* group, bool black) {
   group->setProperty("InactiveCaption", !black);
-  group->setStyleSheet(black ? QString() : QStringLiteral("QGroupBox::title { color: palette(mid); }"));
+  // The styles draw a group's caption in the (window) text colour of its palette; the groups
+  // greyed hold buttons, or radio buttons that are disabled then, which keep their own colours.
+  // A palette, not a style sheet: a style sheet would give the group's buttons other measures
+  // than the other pages' (and the window would grow by them when the page first shows).
+  QPalette palette = group->parentWidget() ? group->parentWidget()->palette() : QApplication::palette(group);
+  if (!black)
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+      for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        palette.setColor(g, role, palette.color(g, QPalette::Mid));
+  group->setPalette(palette);
 }
 
 // ---- Shared by the pages ----

@@ -105,6 +105,11 @@ const TInputKind kOutputKinds[4] = {{"Выходной каталог:", nullptr
 
 bool ConfigRefusesLists() { return ConfigMode == "DFED"; }
 
+// The masks name the input files, or the files of the list the mode walks.
+const char* MasksCaption(int regime) {
+  return regime == RegimeByContent ? "Шаблоны входных файлов:" : "Шаблоны списка файлов:";
+}
+
 // The input and output kind boxes remember the item shown before the last change, so that a
 // refused choice can be taken back.
 const char* const kShownItem = "ShownItem";
@@ -191,8 +196,7 @@ TPageRunHost TFormComplexEdit::PageRunHost(int page) {
 void TFormComplexEdit::cmbInpTextChange(int page) {
   const TPageControls c = Controls(this, page);
   const int kind = std::clamp(c.InpText->currentIndex(), 0, 4);
-  const bool list = kind >= InputFromLeftList;
-  if (list && ConfigRefusesLists()) {
+  if (kind >= InputFromLeftList && ConfigRefusesLists()) {
     const std::string text =
         TranslateStr("Выбранный параметр входного текста") + kCrLf + TranslateStr("не соответствует конфигурации Korvix");
     if (page == 0) Ui().Message(MsgKind::Warning, text, "Korvix");
@@ -200,29 +204,28 @@ void TFormComplexEdit::cmbInpTextChange(int page) {
     TakeBackChoice(c.InpText);
     return;
   }
+  // A typed input starts empty; a fixed one gets its name below.
+  c.Inpdir->clear();
+  ShowInputKind(page);
+  if (page == 0) Timer2->stop();
+  PageSettingsChanged[page] = true;
+}
+
+void TFormComplexEdit::ShowInputKind(int page) {
+  const TPageControls c = Controls(this, page);
+  const int kind = std::clamp(c.InpText->currentIndex(), 0, 4);
+  const bool list = kind >= InputFromLeftList;
   SetCaptionKey(c.InpdirLabel, kInputKinds[kind].Caption);
   const bool typed = kInputKinds[kind].Field == nullptr;
-  c.Inpdir->setText(typed ? QString() : ToQt(kInputKinds[kind].Field));
+  if (!typed) c.Inpdir->setText(ToQt(kInputKinds[kind].Field));
   c.Inpdir->setReadOnly(!typed);
   c.InpdirButton->setEnabled(typed);
   if (page == 2) bbBegin2_2->setEnabled(typed);
-  if (kind == InputFromDirectory) {
-    c.InpfileLabel->setEnabled(true);
-    c.Inpfile->setEnabled(true);
-    c.Subdir->setEnabled(true);
-    c.Regim->setCurrentIndex(RegimeByContent);
-    c.Regim->setEnabled(false);
-  } else {
-    if (list) c.Regim->setCurrentIndex(RegimeByFileList);
-    const bool byList = c.Regim->currentIndex() == RegimeByFileList;
-    c.InpfileLabel->setEnabled(byList);
-    c.Inpfile->setEnabled(byList);
-    // Page 0 walks no subfolders for a clipboard or a list, and keeps a list's mode fixed.
-    c.Subdir->setEnabled(byList && (page != 0 || kind == InputFromFile));
-    c.Regim->setEnabled(page != 0 || !list);
-  }
-  if (page == 0) Timer2->stop();
-  PageSettingsChanged[page] = true;
+  // A directory is walked by its content, a list by its names; page 0 keeps a list's mode fixed.
+  if (kind == InputFromDirectory) c.Regim->setCurrentIndex(RegimeByContent);
+  if (list) c.Regim->setCurrentIndex(RegimeByFileList);
+  c.Regim->setEnabled(kind != InputFromDirectory && (page != 0 || !list));
+  ShowRegime(page);
 }
 
 void TFormComplexEdit::cmbOutTextChange(int page) {
@@ -235,40 +238,59 @@ void TFormComplexEdit::cmbOutTextChange(int page) {
     TakeBackChoice(c.OutText);
     return;
   }
-  SetCaptionKey(c.OutdirLabel, kOutputKinds[kind].Caption);
-  c.Outdir->setText(kOutputKinds[kind].Field ? ToQt(kOutputKinds[kind].Field) : QString());
+  c.Outdir->clear();
   c.Rabdir->clear();
-  c.OutdirButton->setEnabled(kind == OutputToDirectory);
-  c.RabdirLabel->setEnabled(kind == OutputToDirectory);
+  ShowOutputKind(page);
   PageSettingsChanged[page] = true;
 }
 
-void TFormComplexEdit::cmbRegimChange(int page) {
+void TFormComplexEdit::ShowOutputKind(int page) {
   const TPageControls c = Controls(this, page);
-  if (c.Regim->currentIndex() == RegimeByContent) {
-    SetCaptionKey(c.InpfileLabel, "Шаблоны входных файлов:");
-    c.InpfileLabel->setEnabled(false);
-    c.Inpfile->setEnabled(false);
-    c.Subdir->setEnabled(false);
-  } else {
-    SetCaptionKey(c.InpfileLabel, "Шаблоны списка файлов:");
+  const int kind = std::clamp(c.OutText->currentIndex(), 0, 3);
+  SetCaptionKey(c.OutdirLabel, kOutputKinds[kind].Caption);
+  if (kOutputKinds[kind].Field) c.Outdir->setText(ToQt(kOutputKinds[kind].Field));
+  c.OutdirButton->setEnabled(kind == OutputToDirectory);
+  c.RabdirLabel->setEnabled(kind == OutputToDirectory);
+}
+
+void TFormComplexEdit::cmbRegimChange(int page) {
+  ShowRegime(page);
+  PageSettingsChanged[page] = true;
+}
+
+void TFormComplexEdit::ShowRegime(int page) {
+  const TPageControls c = Controls(this, page);
+  const int kind = std::clamp(c.InpText->currentIndex(), 0, 4);
+  const bool byList = c.Regim->currentIndex() == RegimeByFileList;
+  SetCaptionKey(c.InpfileLabel, MasksCaption(c.Regim->currentIndex()));
+  if (kind == InputFromDirectory) {
+    // The directory's files are chosen by the masks, in its subfolders too.
     c.InpfileLabel->setEnabled(true);
     c.Inpfile->setEnabled(true);
-    c.Subdir->setEnabled(c.InpText->currentIndex() == InputFromDirectory);
+    c.Subdir->setEnabled(true);
+    return;
   }
-  PageSettingsChanged[page] = true;
+  // By the file list the masks choose among the files the list names and the subfolders of its
+  // folders; page 0 walks no subfolders for a clipboard or a list.
+  c.InpfileLabel->setEnabled(byList);
+  c.Inpfile->setEnabled(byList);
+  c.Subdir->setEnabled(byList && (page != 0 || kind == InputFromFile));
 }
 
 // ---- Page 1: the user code table ----
 
 void TFormComplexEdit::cbTabuse_1Click() {
+  ShowUserTableChoice();
+  PageSettingsChanged[1] = true;
+}
+
+void TFormComplexEdit::ShowUserTableChoice() {
   const bool on = cbTabuse_1->isChecked();
   bbTabuse_1->setEnabled(on);
   for (QWidget* w : {static_cast<QWidget*>(lbInpCode_1), static_cast<QWidget*>(cmbInpcode_1),
                      static_cast<QWidget*>(lbOutcode_1), static_cast<QWidget*>(cmbOutcode_1)})
     w->setEnabled(!on);
   if (!bbListCode->isHidden()) bbListCode->setEnabled(!on);
-  PageSettingsChanged[1] = true;
 }
 
 void TFormComplexEdit::bbTabuse_1Click() {
@@ -287,13 +309,6 @@ namespace {
 constexpr int kWorkOneList = 0;  // "С одним списком"
 constexpr int kWorkNoLists = 2;  // "Без списков"
 
-// The picker opens on the folder a page's field names (a file's folder), when it is there.
-void PickerStartsAt(TFormSelectFile* picker, const std::string& field) {
-  std::string dir = Trim(field);
-  if (!dir.empty() && dir[0] == '/' && !DirExists(dir)) dir = ParentDir(dir);
-  if (!dir.empty() && dir[0] == '/' && DirExists(dir)) picker->SetDirectory(dir);
-}
-
 }  // namespace
 
 void TFormComplexEdit::bbInpdirClick(int page) {
@@ -302,7 +317,7 @@ void TFormComplexEdit::bbInpdirClick(int page) {
     // The picker: without lists the field names a file or a folder (a mask typed in the picker
     // leaves its folder); otherwise the input (base) folder.
     TFormSelectFile* picker = GetSelectFileForm();
-    PickerStartsAt(picker, Text(edInpdir_4));
+    picker->StartAt(Text(edInpdir_4));
     if (picker->exec() == mrOk) {
       const std::string chosen = cmbWorkType_4->currentIndex() == kWorkNoLists
                                      ? picker->GetSelectedFileName(true)
@@ -363,7 +378,7 @@ void TFormComplexEdit::bbOutdir_4Click() {
   picker->ShowTools(true);
   picker->ShowClip(type == kWorkOneList);
   picker->resize(picker->width(), ScaleWindows ? 554 : 494);
-  PickerStartsAt(picker, Text(edOutdir_4));
+  picker->StartAt(Text(edOutdir_4));
   const int result = picker->exec();
   if (result == mrOk) {
     edOutdir_4->setText(ToQt(AddBackslash(picker->GetSelectedDir())));

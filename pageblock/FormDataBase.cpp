@@ -385,6 +385,9 @@ void TFormDataBase::Navigate(QToolButton* b) {
     DBMemo1->setFocus();
   } else if (b == nbDelete) {
     if (row < 0) return;
+    // A deletion is asked about, as every other in the program; No is the default.
+    if (Ui().Ask(TranslateStr("Удалить выделенную запись?"), "Korvix", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
+      return;
     const int rows = model_->rowCount();
     model_->removeRow(row);
     // A stored record stays in the model, marked, until the changes are written or dropped.
@@ -446,8 +449,9 @@ void TFormDataBase::bbGetBDClick() {
 
 void TFormDataBase::bbSetBDClick() {
   if (!model_) return;
-  if (Ui().Ask(TranslateStr("Заменить выделенную запись?"), "Korvix", BtnYes | BtnNo, UiAnswer::Yes) !=
-      UiAnswer::Yes)
+  // Only a record that is there can be replaced: without one there is nothing to ask.
+  if (CurrentRecord() >= 0 &&
+      Ui().Ask(TranslateStr("Заменить выделенную запись?"), "Korvix", BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes)
     return;
   PostEdits();
   int row = CurrentRecord();

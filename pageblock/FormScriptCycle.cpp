@@ -231,6 +231,7 @@ void TFormScriptCycle::bbSaveScriptClick() {
 
 void TFormScriptCycle::bbBegParClick() {
   TFormSelectFile* picker = GetSelectFileForm();
+  picker->StartAt(FromQt(edBegPar->text()));
   if (picker->exec() == mrOk) {
     const std::string name = picker->GetSelectedFileName(false);
     if (!name.empty()) edBegPar->setText(ToQt(name));

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -47,8 +48,10 @@ iconv_t Converter(const std::string& from, const std::string& to) {
 
 // The whole input converted, as the system converts text: a character the target cannot hold
 // becomes "?" (U+FFFD in UTF-16), and so does a byte sequence the source does not know; the
-// rest of the text goes on. False only when the code-page pair is unknown.
-bool Iconv(const std::string& from, const std::string& to, const char* data, size_t size, std::string& out) {
+// rest of the text goes on. replaced (when given) grows by the units so replaced, a U+FFFD of
+// the source not counted again. False only when the code-page pair is unknown.
+bool Iconv(const std::string& from, const std::string& to, const char* data, size_t size, std::string& out,
+           int* replaced = nullptr) {
   out.clear();
   iconv_t cd = Converter(from, to);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
@@ -67,6 +70,9 @@ bool Iconv(const std::string& from, const std::string& to, const char* data, siz
     // EILSEQ or EINVAL: one unit of the source is replaced and passed over.
     out += bad;
     const size_t skip = std::min(inLeft, wideIn ? size_t(2) : size_t(1));
+    const bool markedBefore =
+        wideIn && skip == 2 && static_cast<unsigned char>(in[0]) == 0xFD && static_cast<unsigned char>(in[1]) == 0xFF;
+    if (replaced && !markedBefore) ++*replaced;
     in += skip;
     inLeft -= skip;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -156,8 +162,8 @@ std::u16string FromCodePage(const std::string& text, int codePage) {
 bool CasePage(const TEditRec& e) { return e.PageIndex == 2; }
 
 std::u16string CasePageText(const TEditRec& e, const std::string& text) {
-  if (e.InputCode == InCodeDos) return FromWin1251(RecodeByTable(text, TabDosWin));
-  if (e.InputCode == InCodeKoi) return FromWin1251(RecodeByTable(text, TabKoiWin));
+  if (e.InputCode == InCodeDos) return FromCodePage(text, 866);
+  if (e.InputCode == InCodeKoi) return FromCodePage(text, 20866);
   return FromWin1251(text);
 }
 
@@ -167,8 +173,10 @@ std::u16string ReadableInput(const TEditRec& e) {
   if (e.UseUserTable) return FromWin1251(line);
   if (CasePage(e)) return CasePageText(e, line);
   switch (e.InputCode) {
-    case InCodeDos: return FromWin1251(RecodeByTable(line, TabDosWin));
-    case InCodeKoi: return FromWin1251(RecodeByTable(line, TabKoiWin));
+    case InCodeDos:
+      return FromCodePage(line, 866);
+    case InCodeKoi:
+      return FromCodePage(line, 20866);
     case InCodeUtf16: return e.WideInputLine;
     case InCodeUtf8: return FromCodePage(line, 65001);
     case InCodeCp866: return FromCodePage(line, 866);
@@ -182,8 +190,10 @@ std::u16string ReadableOutput(const TEditRec& e, const std::string& output) {
   if (e.UseUserTable) return FromWin1251(output);
   if (CasePage(e)) return CasePageText(e, output);
   switch (e.OutputCode) {
-    case OutCodeDos: return FromWin1251(RecodeByTable(output, TabDosWin));
-    case OutCodeKoi: return FromWin1251(RecodeByTable(output, TabKoiWin));
+    case OutCodeDos:
+      return FromCodePage(output, 866);
+    case OutCodeKoi:
+      return FromCodePage(output, 20866);
     case OutCodeUtf16: {
       // The wide line without the marks and the line end the conversion put around it.
       std::u16string w = e.WideOutputLine;
@@ -277,21 +287,21 @@ bool CheckRunCodePages() {
          check(EDR->OutputCode == OutCodeCpTyped, PageRunOptions.OutputCodeText);
 }
 
-int AnsiToWideCP(const std::string& text, int codePage, std::u16string& wide, bool dropTerminator) {
+int AnsiToWideCP(const std::string& text, int codePage, std::u16string& wide, bool dropTerminator, int* lost) {
   wide.clear();
   const std::string name = CodePageName(codePage);
   std::string bytes;
-  if (name.empty() || !Iconv(name, "UTF-16LE", text.data(), text.size(), bytes)) return -1;
+  if (name.empty() || !Iconv(name, "UTF-16LE", text.data(), text.size(), bytes, lost)) return -1;
   wide = FromUtf16Le(bytes);
   if (!dropTerminator) wide.push_back(u'\0');
   return static_cast<int>(wide.size());
 }
 
-int WideToAnsiCP(const std::u16string& wide, int codePage, std::string& text, bool dropTerminator) {
+int WideToAnsiCP(const std::u16string& wide, int codePage, std::string& text, bool dropTerminator, int* lost) {
   text.clear();
   const std::string name = CodePageName(codePage);
   const std::string bytes = ToUtf16Le(wide);
-  if (name.empty() || !Iconv("UTF-16LE", name, bytes.data(), bytes.size(), text)) {
+  if (name.empty() || !Iconv("UTF-16LE", name, bytes.data(), bytes.size(), text, lost)) {
     text.clear();
     return -1;
   }
@@ -299,9 +309,10 @@ int WideToAnsiCP(const std::u16string& wide, int codePage, std::string& text, bo
   return static_cast<int>(text.size());
 }
 
-void ConvertCodePage(const std::string& text, int source, int target, std::string& result) {
+void ConvertCodePage(const std::string& text, int source, int target, std::string& result, int* lost) {
   std::u16string wide;
-  if (AnsiToWideCP(text, source, wide, true) < 0 || WideToAnsiCP(wide, target, result, true) < 0) result.clear();
+  if (AnsiToWideCP(text, source, wide, true, lost) < 0 || WideToAnsiCP(wide, target, result, true, lost) < 0)
+    result.clear();
 }
 
 bool DecodeEditLine(std::string& out) {
@@ -311,16 +322,13 @@ bool DecodeEditLine(std::string& out) {
   std::string output;
   if (e.UseUserTable) return Finish(input, RecodeByTableFile(e.InputLine, kUserCodeTableFile), out);
 
-  // The intermediate text and its code page.
-  std::string mid;
+  // The built-in codes read the line in one of the three Cyrillic code pages (the look-alike
+  // Latin letters first turned into the Cyrillic ones), and write it by the characters it holds.
+  int lost = 0;  // characters of the line that the output's code page lacks
   const int inCode = e.InputCode;
-  switch (inCode) {
-    case InCodeDos: mid = RecodeByTable(e.InputLine, TabDosWin); break;
-    case InCodeKoi: mid = RecodeByTable(e.InputLine, TabKoiWin); break;
-    case InCodeLat1: mid = RecodeByTable(e.InputLine, TabLatCyr); break;
-    case InCodeUtf16: break;
-    default: mid = e.InputLine;  // Windows-1251, a code page read as it stands, or "Auto" not yet resolved
-  }
+  const CyrPage page = inCode == InCodeDos ? CyrPage::Dos : inCode == InCodeKoi ? CyrPage::Koi : CyrPage::Win;
+  const std::string read = inCode == InCodeLat1 ? RecodeByTable(e.InputLine, TabLatCyr) : e.InputLine;
+  auto to = [&](CyrPage target) { return ConvertCyrText(read, page, target, &lost); };
   const int sourceCp = InputCodePage(inCode);
   if (sourceCp < 0) {
     e.StepMode = StepStop;
@@ -330,20 +338,34 @@ bool DecodeEditLine(std::string& out) {
 
   const int outCode = e.OutputCode;
   switch (outCode) {
-    case OutCodeWin: output = mid; break;
-    case OutCodeLower: output = RecodeByTable(mid, TabLower); break;
-    case OutCodeUpper: output = RecodeByTable(mid, TabUpper); break;
-    case OutCodeDos: output = RecodeByTable(mid, TabWinDos); break;
-    case OutCodeKoi: output = RecodeByTable(mid, TabWinKoi); break;
-    case OutCodeLat1: output = RecodeByTable(mid, TabCyrLat); break;
-    case OutCodeTranslit: output = TranslitCyrToLat(mid); break;
+    case OutCodeWin:
+      output = to(CyrPage::Win);
+      break;
+    case OutCodeLower:
+      output = RecodeByTable(to(CyrPage::Win), TabLower);
+      break;
+    case OutCodeUpper:
+      output = RecodeByTable(to(CyrPage::Win), TabUpper);
+      break;
+    case OutCodeDos:
+      output = to(CyrPage::Dos);
+      break;
+    case OutCodeKoi:
+      output = to(CyrPage::Koi);
+      break;
+    case OutCodeLat1:
+      output = RecodeByTable(to(CyrPage::Win), TabCyrLat);
+      break;
+    case OutCodeTranslit:
+      output = TranslitCyrToLat(to(CyrPage::Win));
+      break;
     case OutCodeRus: output = TranslitLatToCyr(e.InputLine); break;
     case OutCodeUtf16: {
       // The line as UTF-16 with its line end: after every line that had one in the input, and
       // the end mark U+001A after the last. The first line starts with the mark FF FE.
       std::u16string w;
       if (wideIn) w = e.WideInputLine;
-      else if (AnsiToWideCP(mid, sourceCp, w, true) < 0) w.clear();
+      else if (AnsiToWideCP(e.InputLine, sourceCp, w, true, &lost) < 0) w.clear();
       const int n = e.PrevLineNumber, c = e.FileLineCount;
       if (!wideIn || n < c || !e.NoFinalLineEnd) w += u"\r\n";
       if (!wideIn && n >= c) w += u'\x1A';
@@ -359,17 +381,20 @@ bool DecodeEditLine(std::string& out) {
         return false;
       }
       if (wideIn) {
-        WideToAnsiCP(e.WideInputLine, targetCp, output, true);
+        WideToAnsiCP(e.WideInputLine, targetCp, output, true, &lost);
         if (!output.empty() && output.back() == '\n') output.pop_back();
         if (!output.empty() && output.back() == '\r') output.pop_back();
         input += '\0';
       } else if (sourceCp == targetCp) {
-        output = mid;
+        output = e.InputLine;
       } else {
-        ConvertCodePage(mid, sourceCp, targetCp, output);
+        ConvertCodePage(e.InputLine, sourceCp, targetCp, output, &lost);
       }
     }
   }
+  // They count once the line is written as converted (the run-step dialog may keep it as read).
+  e.LineLostChars = lost;
+  if (lost > 0) e.LineLostOutput = output;
   return Finish(input, output, out);
 }
 
@@ -390,13 +415,17 @@ void TakeTypedConvertedLine(const std::u16string& typed) {
   if (e.UseUserTable) {
     output = win;
   } else if (CasePage(e)) {
-    output = e.InputCode == InCodeDos   ? RecodeByTable(win, TabWinDos)
-             : e.InputCode == InCodeKoi ? RecodeByTable(win, TabWinKoi)
-                                        : win;
+    if (e.InputCode == InCodeDos) toCodePage(866);
+    else if (e.InputCode == InCodeKoi) toCodePage(20866);
+    else output = win;
   } else {
     switch (e.OutputCode) {
-      case OutCodeDos: output = RecodeByTable(win, TabWinDos); break;
-      case OutCodeKoi: output = RecodeByTable(win, TabWinKoi); break;
+      case OutCodeDos:
+        toCodePage(866);
+        break;
+      case OutCodeKoi:
+        toCodePage(20866);
+        break;
       case OutCodeUtf16: {
         // The typed text between the marks and the line end the conversion gave the line.
         const std::u16string& w = e.WideOutputLine;
@@ -437,21 +466,34 @@ std::string SwapCaseRu(const std::string& text) {
   return s;
 }
 
+namespace {
+
+// The case table of a case work in a code page of the case page, made once.
+const TCodeTable& CaseWorkTable(CyrPage page, int work) {
+  static const auto tables = [] {
+    TCodeTable swap{};
+    for (int c = 0; c < 256; ++c)
+      swap[static_cast<size_t>(c)] = static_cast<unsigned char>(SwapCaseRu(std::string(1, static_cast<char>(c)))[0]);
+    const TCodeTable* works[3] = {&LowerCaseTable(), &UpperCaseTable(), &swap};
+    std::array<std::array<TCodeTable, 3>, 3> all{};
+    for (int p = 0; p < 3; ++p)
+      for (int w = 0; w < 3; ++w)
+        all[static_cast<size_t>(p)][static_cast<size_t>(w)] = CaseTableOf(static_cast<CyrPage>(p), *works[w]);
+    return all;
+  }();
+  const int w = work == CaseToLower ? 0 : work == CaseToUpper ? 1 : 2;
+  return tables[static_cast<size_t>(page)][static_cast<size_t>(w)];
+}
+
+}  // namespace
+
 bool ConvertLineCase(std::string& out) {
   if (!EDR) return false;
   TEditRec& e = *EDR;
   e.OutputCode = e.InputCode;
-  std::string text = e.InputLine;
-  if (e.InputCode == 1) text = RecodeByTable(text, TabDosWin);
-  else if (e.InputCode == 2) text = RecodeByTable(text, TabKoiWin);
-  switch (PageRunOptions.CaseWork) {
-    case CaseToLower: text = LowerCaseRu(text); break;
-    case CaseToUpper: text = UpperCaseRu(text); break;
-    default: text = SwapCaseRu(text); break;
-  }
-  if (e.OutputCode == 1) text = RecodeByTable(text, TabWinDos);
-  else if (e.OutputCode == 2) text = RecodeByTable(text, TabWinKoi);
-  return Finish(e.InputLine, text, out);
+  // The letters change in the code the file is in; every other character stays as it is.
+  const CyrPage page = e.InputCode == 1 ? CyrPage::Dos : e.InputCode == 2 ? CyrPage::Koi : CyrPage::Win;
+  return Finish(e.InputLine, RecodeByTable(e.InputLine, CaseWorkTable(page, PageRunOptions.CaseWork)), out);
 }
 
 // ---- ConvertNamesCase ----

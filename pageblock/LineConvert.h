@@ -54,17 +54,21 @@ bool CheckRunCodePages();
 
 // 8-bit text of a code page -> UTF-16 and back. The count of units (bytes), or -1 when the code
 // page is unknown or the text does not convert. Without dropTerminator the result ends with a
-// terminating 0, as the system's conversion of a terminated text gives it.
-int AnsiToWideCP(const std::string& text, int codePage, std::u16string& wide, bool dropTerminator);
-int WideToAnsiCP(const std::u16string& wide, int codePage, std::string& text, bool dropTerminator);
+// terminating 0, as the system's conversion of a terminated text gives it. A character the
+// target lacks is written as "?" (U+FFFD in UTF-16); lost (when given) grows by their number.
+int AnsiToWideCP(const std::string& text, int codePage, std::u16string& wide, bool dropTerminator, int* lost = nullptr);
+int WideToAnsiCP(const std::u16string& wide, int codePage, std::string& text, bool dropTerminator, int* lost = nullptr);
 // 8-bit text from one code page to another; result empty when either step fails.
-void ConvertCodePage(const std::string& text, int source, int target, std::string& result);
+void ConvertCodePage(const std::string& text, int source, int target, std::string& result, int* lost = nullptr);
 
 // The line conversion of the code page: InputLine of EDR by its input and output codes (or the
 // user table "_tabdec.tab"). out receives the output, which also goes to OutputLine with LinePos
-// after it. True when the output differs from the input line.
+// after it. True when the output differs from the input line. Every character the output's code
+// page has is kept (a code page to itself changes nothing); one it lacks is written as "?" and
+// counted in LostChars of EDR.
 bool DecodeEditLine(std::string& out);
-// The line conversion of the case page (PageRunOptions.CaseWork); the same contract.
+// The line conversion of the case page (PageRunOptions.CaseWork); the same contract. Only
+// letters change, in the code page the file is in.
 bool ConvertLineCase(std::string& out);
 // Letter case swapped character by character ("Привет ЁЖ ч" -> "пРИВЕТ ёж Ч").
 std::string SwapCaseRu(const std::string& text);

@@ -24,8 +24,6 @@
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 
-bool Backward(const TEditRec& e) { return e.EditorDriven && (e.SearchDirection == 1 || e.SearchDirection == 3); }
-
 namespace {
 
 const char* const kCrLf = "\r\n";
@@ -215,7 +213,7 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
     if (due) ShowEditProgress();
     bool found = false;
     int backStart = 0;
-    if (Backward(e) && e.StepMode != StepSkipFile) {
+    if (BackwardEditorRun(e) && e.StepMode != StepSkipFile) {
       // The pass starts where the last context before the cut begins; none ends the line.
       if (sweep.Active()) {
         const int cut = std::min(e.LineLength, sweep.Size());
@@ -298,7 +296,7 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
     if (found && e.EditorDriven) {
       e.LastFoundLine = e.LineNumber;
       // Backward the next pass looks only before the context just found.
-      if (Backward(e)) e.LinePos = e.LineLength = std::max(backStart - 1, 0);
+      if (BackwardEditorRun(e)) e.LinePos = e.LineLength = std::max(backStart - 1, 0);
     }
     if (found && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce)) {
       give();
@@ -314,7 +312,7 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
         AcceptProposedLine(e);
       }
     };
-    if (Backward(e)) {
+    if (BackwardEditorRun(e)) {
       if (!found || e.LineLength <= 0 || e.StepMode == StepSkipFile) {
         give();
         return Pass::LineDone;
@@ -373,6 +371,11 @@ void RestartTableRow(bool clearJump) {
 
 bool WriteCycleLine(const std::string& lineIn, bool toFile) {
   TEditRec& e = *EDR;
+  // A converted line's characters that its code page lacks count when it goes out as converted.
+  if (e.LineLostChars > 0) {
+    if (lineIn == e.LineLostOutput) e.LostChars += e.LineLostChars;
+    e.LineLostChars = 0;
+  }
   // The line is written as it comes; only an edit block's paths change it, in a copy of their own.
   static std::string changed;
   const std::string* line = &lineIn;
@@ -495,10 +498,10 @@ TLineCycleEnd RunLineCycle() {
         // only the characters before it; later lines start at their start or their end.
         if (e.StartPending) {
           e.StartPending = false;
-          if (Backward(e)) e.LineLength = std::min(e.LineLength, std::max(e.StartColumn, 0));
+          if (BackwardEditorRun(e)) e.LineLength = std::min(e.LineLength, std::max(e.StartColumn, 0));
           else e.LinePos = std::max(e.StartColumn, 1);
         }
-        if (Backward(e)) e.LinePos = e.LineLength;
+        if (BackwardEditorRun(e)) e.LinePos = e.LineLength;
       }
     }
 
@@ -536,7 +539,7 @@ TLineCycleEnd RunLineCycle() {
     e.OutputLine.clear();
     RestartTableRow(true);
     e.LineChanged = false;
-    if (Backward(e)) {
+    if (BackwardEditorRun(e)) {
       if (--e.LineNumber < 1) return TLineCycleEnd::FileEnd;
     } else {
       // The pass goes on after the replacement's text, never searching it again.

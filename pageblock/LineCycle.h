@@ -8,8 +8,6 @@
 #include <chrono>
 #include <string>
 
-class TEditRec;
-
 // How the cycle ended.
 enum class TLineCycleEnd {
   Interactive,  // a find waits for the user's decision (step modes 10, 11, 21)
@@ -18,9 +16,6 @@ enum class TLineCycleEnd {
   RecordGone,   // the run record was freed while events were processed
 };
 TLineCycleEnd RunLineCycle();
-
-// The editor's run goes from the caret or the end towards the start of the text.
-bool Backward(const TEditRec& e);
 
 // Pending events and Esc, on a time basis: true when the interval has passed since the last
 // time it said so (always true with the interval 0).

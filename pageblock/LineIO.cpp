@@ -684,6 +684,7 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
     if (!ClosesHeldBlock(line)) {
       if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n') line.resize(line.size() - 2);
       if (!(e.LineChanged && line.empty())) {
+        if (e.LineNumber >= e.FileLineCount) e.FinalLineWritten = true;
         if (HeldAsText) {
           HeldText += line;
           HeldText += e.InputLineEnd;
@@ -763,6 +764,7 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
       LineEndOwed = false;
     }
     if (write) {
+      if (e.LineNumber >= e.FileLineCount) e.FinalLineWritten = true;
       const std::string& end = e.SummaryFileOn ? std::string("\r\n") : e.InputLineEnd;
       if (!out.Write(line) || !out.Write(end)) return failed();
     }
@@ -822,6 +824,10 @@ bool SaveHeldOutputLines(TRunOutput& out) {
   for (int i = 0; i < HeldOutputLines.Count(); ++i)
     if (!out.Write(HeldOutputLines[i]) || !out.Write(end)) return false;
   return out.Flush();
+}
+
+bool FinalLineEndToCut(const TEditRec& e) {
+  return e.NoFinalLineEnd && e.FinalLineWritten && !e.BinaryFile && !ContextHasCR && !ContextHasLF;
 }
 
 bool CutFinalLineEnd(const std::string& path) {

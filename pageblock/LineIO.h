@@ -19,6 +19,8 @@
 
 #include "foundation/FileUtils.h"
 
+class TEditRec;
+
 // ---- Reading ----
 
 // Line n of a text file: with cont, the line that starts at LastLineIndex (numbered n); without
@@ -129,6 +131,9 @@ bool JoinSpilledOutput(TRunOutput& out);
 // Cuts the line end that text output wrote after a last line that had none (the input line end
 // of the run's current file), when the file ends with it. False when the file could not be cut.
 bool CutFinalLineEnd(const std::string& path);
+// Whether the output of the current file ends with such a line end: the text output wrote the
+// file's last line, which had none in the input.
+bool FinalLineEndToCut(const TEditRec& e);
 // The message of an input/output failure of the run's output writers (no file name).
 std::string RunIoErrorText(int code);
 // Shows a failure of the run's output (RunIoErrorText of its error, 5 when it has none). In an editor run that rewrites the text

@@ -420,8 +420,7 @@ bool CompleteOutputFile(TRunOutput& out, bool trim) {
     if (!written) throw FileIoError(out.Error() ? out.Error() : 5, out.Path());
     Ui().ProcessEvents();
     // 2. The line end written after a last line that had none.
-    if (trim && e.NoFinalLineEnd && !e.BinaryFile && !ContextHasCR && !ContextHasLF && Exists(out.Path()) &&
-        !CutFinalLineEnd(out.Path()))
+    if (trim && FinalLineEndToCut(e) && Exists(out.Path()) && !CutFinalLineEnd(out.Path()))
       throw FileIoError(5, out.Path());
     // 3. Delivered when the file was changed, or the summary holds lines.
     std::int64_t summaryBytes = 0;

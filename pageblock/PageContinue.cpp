@@ -1,5 +1,6 @@
 #include "pageblock/PageContinue.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -49,6 +50,26 @@ void SetList(TStringList& list, const std::string& text) {
 }
 
 bool RunWaits() { return EDR && EDR->LDir && !EDR->LDir->Empty(); }
+
+// The counts of the paused run taken up by the continued one: as they stood at the pause
+// (mark null), or as they stood when the file the run goes on with began (the entry of its
+// directory keeps the names the paused run gave it).
+void TakeUpCounts(TEditRec& e, const TPauseState& s, const TStatisMark* mark) {
+  std::vector<TStatis> statistics = s.Statistics;
+  e.FoundCount = mark ? mark->FoundCount : s.FoundCount;
+  if (mark) {
+    statistics.resize(static_cast<size_t>(mark->Entries));
+    TStatis& last = statistics.back();
+    const std::string dirName = last.DirName, fileName = last.FileName;
+    last = mark->Last;
+    last.DirName = dirName;
+    last.FileName = fileName;
+  }
+  e.FileStartMark = mark ? *mark : s.FileStart;
+  if (!e.StatisticsOn) return;
+  e.Statistics = std::move(statistics);
+  e.StatisIndex = static_cast<int>(e.Statistics.size()) - 1;
+}
 
 // The protocol of the paused run goes on (steps of "Использовать режим дозаписи в протокол").
 void ContinueProtocol(const TPageSnapshot& page, const std::string& baseDir) {
@@ -257,6 +278,18 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
       goOnInFile = false;
       e.NewOutputPending = true;
     }
+  }
+  // The counts of the whole run go on: from the pause, or from the start of the file edited again
+  // (a chosen file without its mark, in files of an older pause, starts them anew).
+  if (s.HasCounts) {
+    const TStatisMark* mark = goOnInFile ? nullptr : &s.FileStart;
+    if (chosen) {
+      const auto row = std::find(files.ChangedFiles.begin(), files.ChangedFiles.end(),
+                                 std::make_pair(choice.ChosenDir, choice.ChosenName));
+      const size_t at = static_cast<size_t>(row - files.ChangedFiles.begin());
+      mark = at < s.ChangedFileStarts.size() ? &s.ChangedFileStarts[at] : nullptr;
+    }
+    if (mark || !chosen) TakeUpCounts(e, s, mark);
   }
   if (goOnInFile) {
     const std::string work = CurrentRunWorkFile();

@@ -1,6 +1,7 @@
 #include "pageblock/PauseFiles.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 
 #include "foundation/EditRec.h"
@@ -69,7 +70,14 @@ class Reader {
     return true;
   }
   size_t Left() const { return b_.size() - pos_; }
-  bool AtEnd() { return pos_ == b_.size() || Fail("15", "лишние байты в конце файла"); }
+  // A count of items that each take at least itemBytes of the rest of the file.
+  bool Count(std::int32_t& n, size_t itemBytes, std::int32_t least, const char* field) {
+    if (!Int(n, field)) return false;
+    if (n < least || static_cast<std::uint64_t>(n) * itemBytes > Left()) return Fail(field, "неверное значение");
+    return true;
+  }
+  bool Refuse(const char* field) { return Fail(field, "неверное значение"); }
+  bool AtEnd(const char* field) { return pos_ == b_.size() || Fail(field, "лишние байты в конце файла"); }
   const std::string& Error() const { return error_; }
 
  private:
@@ -81,6 +89,51 @@ class Reader {
   size_t pos_ = 0;
   std::string error_;
 };
+
+void PutInt64(std::string& out, std::int64_t v) {
+  PutInt(out, static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu)));
+  PutInt(out, static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) >> 32)));
+}
+
+// The least bytes of a statistics entry (two empty texts) and of a mark.
+constexpr size_t kStatisBytes = 2 * 4 + 6 * 4 + 3 * 8;
+constexpr size_t kMarkBytes = 2 * 4 + kStatisBytes;
+
+void PutStatis(std::string& out, const TStatis& s) {
+  PutText(out, s.DirName, false);
+  PutText(out, s.FileName, false);
+  for (int v : {s.ChangedLines, s.ChangedFiles, s.UnchangedFiles, s.LinesChanged, s.LinesUnchanged}) PutInt(out, v);
+  PutInt64(out, s.BytesChanged);
+  PutInt64(out, s.BytesUnchanged);
+  PutInt(out, s.FoundContexts);
+  PutInt64(out, std::llround(s.Seconds * 1000));
+}
+
+void PutMark(std::string& out, const TStatisMark& m) {
+  PutInt(out, m.FoundCount);
+  PutInt(out, m.Entries);
+  PutStatis(out, m.Last);
+}
+
+bool ReadStatis(Reader& r, TStatis& s, const char* field) {
+  std::int64_t ms = 0;
+  const bool ok = r.Text(s.DirName, false, field) && r.Text(s.FileName, false, field) && r.Int(s.ChangedLines, field) &&
+                  r.Int(s.ChangedFiles, field) && r.Int(s.UnchangedFiles, field) && r.Int(s.LinesChanged, field) &&
+                  r.Int(s.LinesUnchanged, field) && r.Int64(s.BytesChanged, field) && r.Int64(s.BytesUnchanged, field) &&
+                  r.Int(s.FoundContexts, field) && r.Int64(ms, field);
+  s.Seconds = static_cast<long double>(ms) / 1000;
+  return ok;
+}
+
+// A mark, its entries at most those of the statistics.
+bool ReadMark(Reader& r, TStatisMark& m, size_t entries, const char* field) {
+  std::int32_t found = 0, count = 0;
+  if (!r.Int(found, field) || !r.Count(count, 0, 1, field) || !ReadStatis(r, m.Last, field)) return false;
+  if (static_cast<size_t>(count) > entries) return r.Refuse(field);
+  m.FoundCount = found;
+  m.Entries = count;
+  return true;
+}
 
 std::string Joined(const TStringList& list) {
   std::string text;
@@ -119,11 +172,17 @@ std::string EncodePauseState(const TPauseState& s) {
   for (int v : {s.LastMatchPos, s.LineNumber, s.LineRangeFirst, s.LineRangeLast, s.FilesDone, s.GaugeMax})
     PutInt(out, v);
   PutText(out, s.ArchiveText.empty() ? std::string(" ") : s.ArchiveText, true);
-  if (s.InputSize >= 0) {
-    for (std::int64_t v : {s.InputSize, s.InputTime}) {
-      PutInt(out, static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu)));
-      PutInt(out, static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) >> 32)));
-    }
+  if (s.InputSize >= 0 || s.HasCounts) {
+    PutInt64(out, s.InputSize);
+    PutInt64(out, s.InputTime);
+  }
+  if (s.HasCounts) {
+    PutInt(out, s.FoundCount);
+    PutInt(out, static_cast<std::int32_t>(s.Statistics.size()));
+    for (const TStatis& st : s.Statistics) PutStatis(out, st);
+    PutMark(out, s.FileStart);
+    PutInt(out, static_cast<std::int32_t>(s.ChangedFileStarts.size()));
+    for (const TStatisMark& m : s.ChangedFileStarts) PutMark(out, m);
   }
   return out;
 }
@@ -140,9 +199,26 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
             r.Text(s.InputLine, false, "8");
   for (int i = 0; ok && i < 6; ++i) ok = r.Int(ints[i], intFields[i]);
   ok = ok && r.Text(s.ArchiveText, true, "15");
-  // The file's stamp follows in files written since it was kept.
-  if (ok && r.Left() == 16) ok = r.Int64(s.InputSize, "16") && r.Int64(s.InputTime, "17");
-  ok = ok && r.AtEnd();
+  // The file's stamp follows in files written since it was kept, and the run's counts after it
+  // in those written since they are kept.
+  const char* last = "15";
+  const bool stamped = ok && r.Left() >= 16;
+  if (stamped) {
+    ok = r.Int64(s.InputSize, "16") && r.Int64(s.InputTime, "17");
+    last = "17";
+  }
+  if (ok && stamped && r.Left() > 0) {
+    std::int32_t entries = 0, marks = 0;
+    ok = r.Int(s.FoundCount, "18") && r.Count(entries, kStatisBytes, 1, "19");
+    s.Statistics.resize(ok ? static_cast<size_t>(entries) : 0);
+    for (TStatis& st : s.Statistics) ok = ok && ReadStatis(r, st, "19");
+    ok = ok && ReadMark(r, s.FileStart, s.Statistics.size(), "20") && r.Count(marks, kMarkBytes, 0, "21");
+    s.ChangedFileStarts.resize(ok ? static_cast<size_t>(marks) : 0);
+    for (TStatisMark& m : s.ChangedFileStarts) ok = ok && ReadMark(r, m, s.Statistics.size(), "21");
+    s.HasCounts = ok;
+    last = "21";
+  }
+  ok = ok && r.AtEnd(last);
   if (!ok) {
     error = r.Error();
     return false;
@@ -246,6 +322,18 @@ TPauseState CapturePauseState() {
   s.ArchiveText = Joined(ArchiveCells);
   s.InputSize = e.InputStampSize;
   s.InputTime = e.InputStampTime;
+  s.HasCounts = true;
+  TStatisMark now = CurrentStatisMark();
+  // The find that waits for a decision is counted already; the continuation proposes it again.
+  if (e.PauseAtFind && now.FoundCount > 0) {
+    --now.FoundCount;
+    if (e.StatisticsOn && now.Last.FoundContexts > 0) --now.Last.FoundContexts;
+  }
+  s.FoundCount = now.FoundCount;
+  s.Statistics = e.Statistics;
+  if (!s.Statistics.empty()) s.Statistics.back() = now.Last;
+  s.FileStart = e.FileStartMark;
+  s.ChangedFileStarts = e.ChangedFileMarks;
   return s;
 }
 
@@ -302,6 +390,8 @@ void PauseEditRun(bool stepRunning) {
     if (rows.empty()) rows.push_back({"", ""});
     // The current file becomes the last filled row, and one empty row follows it.
     while (rows.size() > 1 && rows.back()[0].empty() && rows.back()[1].empty()) rows.pop_back();
+    e.ChangedFileMarks.resize(rows.size() - 1);
+    e.ChangedFileMarks.push_back(e.FileStartMark);
     rows.push_back({GetCurrentFileDir(false), e.CurrentFileName});
     rows.push_back({"", ""});
   }

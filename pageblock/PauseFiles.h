@@ -4,7 +4,8 @@
 // "Продолжить" reads them to resume the run, even after the program was closed.
 //
 //   "_Ecntx<p>.bnr"  where the run stands: fifteen fields, integers 32-bit little-endian, texts
-//                    behind their length (TPauseState says which field is which);
+//                    behind their length, then the file in hand's stamp and the run's counts
+//                    (TPauseState says which field is which);
 //   "_Efile<p>.txt"  the files the run changed: relative directory, TAB, name (an old file has a
 //                    blank in place of the TAB: it is split at its first blank);
 //   "_Ecntx.txt"     the context table of the page (context page only): per grid row its number,
@@ -19,8 +20,7 @@
 #include <vector>
 
 #include "context/ContextTable.h"
-
-struct TGridModel;
+#include "foundation/EditRec.h"
 
 // The fifteen fields of "_Ecntx<p>.bnr", in the order they are written.
 struct TPauseState {
@@ -43,13 +43,24 @@ struct TPauseState {
   // the run began it, its size and modification time in nanoseconds, 64-bit little-endian each.
   std::int64_t InputSize = -1;  // 16
   std::int64_t InputTime = 0;   // 17
+  // After the stamp (a file without them reads as a run that had counted nothing; HasCounts
+  // false): the run's count of finds and its statistics at the pause, where they stood as the
+  // file in hand began, and as each file of "_Efile<p>.txt" began, one for each of its lines.
+  // A statistics entry is its directory and file name (texts), its five line and file counts
+  // (32-bit), its two byte counts (64-bit), its finds (32-bit) and its time in milliseconds
+  // (64-bit); a mark is its count of finds and of entries (32-bit each) and its last entry.
+  bool HasCounts = false;
+  int FoundCount = 0;                          // 18
+  std::vector<TStatis> Statistics;             // 19: their number, then each (at least one)
+  TStatisMark FileStart;                       // 20
+  std::vector<TStatisMark> ChangedFileStarts;  // 21: their number, then each
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.
 std::string EncodePauseState(const TPauseState& state);
-// Reads the bytes back; false (with the reason in error) when any length, terminator or flag
-// does not fit or bytes are left over. The blank written for an empty base directory or archive
-// reads back as empty.
+// Reads the bytes back; false (with the reason in error) when any length, terminator, flag or
+// count does not fit (a mark that names more entries than the statistics hold) or bytes are left
+// over. The blank written for an empty base directory or archive reads back as empty.
 bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string& error);
 
 // "_Efile<p>.txt": one line per filled row of the changed-files grid (row 0 is its title row).

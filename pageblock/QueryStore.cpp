@@ -195,8 +195,58 @@ bool TQueryStore::Remove(int num) {
   return q.numRowsAffected() == 1;
 }
 
+namespace {
+
+// The records with their changes cached: Ord shows each record's place as it will be once the
+// changes are written, at once: a record marked for deletion counts no more (and shows none),
+// records inserted come after the stored ones in their order, as the store numbers them.
+class TRecordsModel : public QSqlTableModel {
+ public:
+  using QSqlTableModel::QSqlTableModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (index.isValid() && index.column() == StoreOrd && role == Qt::DisplayRole) return Place(index.row());
+    return QSqlTableModel::data(index, role);
+  }
+  bool insertRows(int row, int count, const QModelIndex& parent) override {
+    const bool done = QSqlTableModel::insertRows(row, count, parent);
+    if (done) PlacesChanged();
+    return done;
+  }
+  bool removeRows(int row, int count, const QModelIndex& parent) override {
+    const bool done = QSqlTableModel::removeRows(row, count, parent);
+    if (done) PlacesChanged();
+    return done;
+  }
+
+ private:
+  // A changed Num cell is a row inserted (no number yet) or marked for deletion.
+  bool Inserted(int row) const {
+    return isDirty(index(row, StoreNum)) && QSqlTableModel::data(index(row, StoreNum)).isNull();
+  }
+  bool Deleted(int row) const {
+    return isDirty(index(row, StoreNum)) && !QSqlTableModel::data(index(row, StoreNum)).isNull();
+  }
+  QVariant Place(int row) const {
+    if (Deleted(row)) return {};
+    int stored = 0, storedBefore = 0, insertedBefore = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+      if (Deleted(r)) continue;
+      const bool inserted = Inserted(r);
+      if (!inserted) ++stored;
+      if (r <= row) ++(inserted ? insertedBefore : storedBefore);
+    }
+    return Inserted(row) ? stored + insertedBefore : storedBefore;
+  }
+  void PlacesChanged() {
+    if (rowCount() > 0) emit dataChanged(index(0, StoreOrd), index(rowCount() - 1, StoreOrd), {Qt::DisplayRole});
+  }
+};
+
+}  // namespace
+
 std::unique_ptr<QSqlTableModel> TQueryStore::CreateTableModel(QObject* parent) {
-  auto model = std::make_unique<QSqlTableModel>(parent, Database());
+  std::unique_ptr<QSqlTableModel> model = std::make_unique<TRecordsModel>(parent, Database());
   model->setTable(Q(tableName_));
   model->setEditStrategy(QSqlTableModel::OnManualSubmit);
   model->setSort(StoreNum, Qt::AscendingOrder);

@@ -68,7 +68,8 @@ class TQueryStore {
   bool Remove(int num);
 
   // A model over the records with cached updates (QSqlTableModel::OnManualSubmit), sorted by
-  // Num and already filled. Changes stay in the model until ApplyModelUpdates writes them.
+  // Num and already filled. Changes stay in the model until ApplyModelUpdates writes them; its
+  // Ord column shows at once the places the records will have then.
   std::unique_ptr<QSqlTableModel> CreateTableModel(QObject* parent = nullptr);
   // Writes the model's cached changes in one transaction and fills it again, so new records
   // get their Num and Ord. False with Error() set; the changes then stay cached.

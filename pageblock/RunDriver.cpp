@@ -68,6 +68,9 @@ double Now() {
   return t.msecsSinceStartOfDay() / (24.0 * 3600.0 * 1000.0);
 }
 
+// The seconds of the span in hand, as the statistics add them.
+long double SpanSeconds(double since) { return (Now() - since) * 24 * 3600; }
+
 bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(ToFsPath(path), ec));
@@ -345,11 +348,20 @@ Next Session::FileChecks() {
     if (verdict == CodePageDos) code = 1;
     else if (verdict == CodePageKoi) code = 2;
     else if (verdict == CodePageUndecided) {
+      // A conversion never recodes a file on a guess: unless the user says how it is coded, the
+      // file stays as it is and the protocol says why. (A context run reads it as Windows-1251,
+      // which changes nothing but what it finds.)
+      auto leftAsItIs = [&] {
+        Protocol(ProtocolText("~~Кодировка файла не определена, файл оставлен без изменений: ") +
+                 GetCurrentFileDir(false) + e_.CurrentFileName);
+        return Next::PassOn;
+      };
+      if (ScriptParams && e_.PageIndex != 0) return leftAsItIs();
       if (!ScriptRunning &&
           Ask(TranslateStr("Кодировка файла ") + shown + kCrLf +
                   TranslateStr("не может быть определена однозначно.") + kCrLf + TranslateStr("Продолжить процесс редактирования?"),
               UiAnswer::Yes) != UiAnswer::Yes)
-        return Next::PassOn;
+        return leftAsItIs();
       const std::string q = TranslateStr("Установка кодировки файла ") + shown + " :" + kCrLf +
                             TranslateStr("WIN1251 - в случае согласия (YES),") + kCrLf +
                             TranslateStr("KOI8R - в случае несогласия (NO)");
@@ -478,6 +490,8 @@ Next Session::EndFile() {
     }
     if (g.Rows.size() < 2) g.Rows.resize(2, {"", ""});
     g.Rows.back() = {GetCurrentFileDir(false), e_.CurrentFileName};
+    e_.ChangedFileMarks.resize(g.Rows.size() - 2);
+    e_.ChangedFileMarks.push_back(e_.FileStartMark);
     g.Rows.push_back({"", ""});
   }
   return Next::Summary;
@@ -490,6 +504,14 @@ Next Session::Summary() {
       if (!e_.FileProtocolLines) return;
       for (int i = 0; i < e_.FileProtocolLines->Count(); ++i) Protocol((*e_.FileProtocolLines)[i]);
       e_.FileProtocolLines->Clear();
+    };
+    // A conversion that met characters its target code page lacks says how many it wrote as "?".
+    const std::string lost = e_.LostChars > 0
+                                 ? ProtocolText("~~Знаков, которых нет в выходной кодировке, записано как \"?\": ") +
+                                       std::to_string(e_.LostChars)
+                                 : std::string();
+    auto lostLine = [&] {
+      if (!lost.empty()) Protocol(lost);
     };
     if (e_.ProtocolKind == 0) {
       if (!e_.DirHeadingWritten) {
@@ -504,10 +526,14 @@ Next Session::Summary() {
       } else {
         Protocol(ProtocolText("~~Файл не изменен: ") + e_.CurrentFileName);
       }
+      lostLine();
       extraLines();
     } else if ((e_.ProtocolKind == 2 && e_.FileChanged) || (e_.ProtocolKind == 3 && !e_.FileChanged)) {
       Protocol(GetCurrentFileDir(false) + e_.CurrentFileName);
+      lostLine();
       extraLines();
+    } else if (e_.ProtocolKind == 1 && e_.FileHeadingWritten) {
+      lostLine();
     }
     if (e_.StatisticsOn && !e_.Statistics.empty()) {
       TStatis& s = e_.Statistics[static_cast<size_t>(e_.StatisIndex)];
@@ -572,8 +598,7 @@ bool Session::CopyRestOfInput() {
 void Session::AdoptWrittenText(const std::string& file) {
   size_t size = WrittenText.size();
   const std::string& end = e_.InputLineEnd;
-  if (e_.NoFinalLineEnd && !e_.BinaryFile && !ContextHasCR && !ContextHasLF && size >= end.size() &&
-      WrittenText.compare(size - end.size(), end.size(), end) == 0)
+  if (FinalLineEndToCut(e_) && size >= end.size() && WrittenText.compare(size - end.size(), end.size(), end) == 0)
     size -= end.size();
   // The identity was just taken: the file's summary counts from the image without asking again.
   e_.InputImageChecked = RunInputImage.Adopt(file, WrittenText, size);
@@ -624,7 +649,7 @@ Next Session::PassOn() {
     if (NextListFile()) {
       if (!EDR) return Next::Abort;
       if (!e_.Statistics.empty())
-        e_.Statistics[static_cast<size_t>(e_.StatisIndex)].Seconds += (Now() - e_.SpanStart) * 24 * 3600;
+        e_.Statistics[static_cast<size_t>(e_.StatisIndex)].Seconds += SpanSeconds(e_.SpanStart);
       Protocol("");
       Protocol(">>> " + ProtocolText("( найдено контекстов: ") + std::to_string(e_.FoundCount) + " )");
       Protocol("");
@@ -650,13 +675,14 @@ Next Session::PassOn() {
     if (!e_.EditorDriven && ClearStepDialog) ClearStepDialog();
     const std::string dir = GetCurrentFileDir(true);
     if (e_.StatisticsOn && !e_.Statistics.empty() && dir != prevDir) {
-      e_.Statistics[static_cast<size_t>(e_.StatisIndex)].Seconds += (Now() - e_.SpanStart) * 24 * 3600;
+      e_.Statistics[static_cast<size_t>(e_.StatisIndex)].Seconds += SpanSeconds(e_.SpanStart);
       e_.SpanStart = Now();
       TStatis fresh;
       fresh.DirName = dir;
       e_.Statistics.push_back(fresh);
       e_.StatisIndex = static_cast<int>(e_.Statistics.size()) - 1;
     }
+    e_.FileStartMark = CurrentStatisMark();
     const std::string type = FileTypeOf(e_.CurrentFileName);
     const bool sameType = type == CurrentFileType;
     if ((e_.StepMode == StepReplaceType && !sameType) || (e_.StepMode == StepSkipType && sameType) ||
@@ -975,7 +1001,7 @@ void TakeTypedOutputLine(const std::string& line) {
 void SearchFromCaret(int caret) {
   if (!EDR) return;
   TEditRec& e = *EDR;
-  if (ConvertsWholeLines(e) || ContextHasCR || ContextHasLF || Backward(e)) return;
+  if (ConvertsWholeLines(e) || ContextHasCR || ContextHasLF || BackwardEditorRun(e)) return;
   e.LinePos = std::max(caret, 0) + 1;
 }
 
@@ -996,6 +1022,8 @@ void RunEditStep(int code) {
       if (ConvertsWholeLines(e)) {
         // A conversion's line is left as it was read; the next line follows.
         e.LinePos = static_cast<int>(e.InputLine.size()) + 1;
+      } else if (BackwardEditorRun(e)) {
+        // Backward the line cycle has put the search before the refused occurrence already.
       } else {
         // The refused occurrence stays; the search goes on one character after its start.
         e.LinePos = (e.MatchStart > 0 ? e.MatchStart : e.OutputPos) + 1;
@@ -1007,7 +1035,10 @@ void RunEditStep(int code) {
       e.FileChanged = false;
       break;
     case StepStop:
+      // A pause: the find that waits for this decision is proposed again when the run goes on.
+      e.PauseAtFind = true;
       if (WritePauseFiles) WritePauseFiles();
+      e.PauseAtFind = false;
       e.InputLine = e.SavedInputLine;
       break;
     default:
@@ -1015,9 +1046,22 @@ void RunEditStep(int code) {
   }
   if (code == StepReplaceFile) RewriteRestOfEditorText();
   e.StepMode = code;
+  e.FinishedByUser = code == StepFinish;
   // The line in hand stays found after the step: the replacements taken in it are written with
   // it, whatever the next press (a skip, "Закончить") does with the rest of it.
   RunEditSession();
+}
+
+TStatisMark CurrentStatisMark() {
+  TStatisMark mark;
+  if (!EDR) return mark;
+  const TEditRec& e = *EDR;
+  mark.FoundCount = e.FoundCount;
+  if (e.Statistics.empty()) return mark;
+  mark.Entries = static_cast<int>(e.Statistics.size());
+  mark.Last = e.Statistics.back();
+  if (e.StatisticsOn) mark.Last.Seconds += SpanSeconds(e.SpanStart);
+  return mark;
 }
 
 bool InputFileStamp(const std::string& file, std::int64_t& size, std::int64_t& timeNs) {

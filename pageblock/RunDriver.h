@@ -19,6 +19,8 @@
 #include <functional>
 #include <string>
 
+#include "foundation/EditRec.h"
+
 void RunEditSession();
 
 // What a button of the run-step dialog does: sets the fields of the run record as the button does
@@ -47,6 +49,10 @@ void SearchFromCaret(int caret);
 bool RewriteRestOfEditorText();
 
 // The size and modification time (nanoseconds) of a file; false (size -1) when it cannot be read.
+// The counts of the run in EDR as they stand now, the time spent in the directory in hand
+// included.
+TStatisMark CurrentStatisMark();
+
 bool InputFileStamp(const std::string& file, std::int64_t& size, std::int64_t& timeNs);
 
 // The work file into which the driver writes the output of the current input file: "_sharf.txt"

@@ -115,6 +115,14 @@ void TScriptReplay::OpenLoop(size_t at, const std::string& line) {
     ReportScriptError(TranslateStr(kWrongLoop) + head.Label);
     return;
   }
+  // A head without its end is a fault of the script, whatever its value file holds.
+  const std::string end = kLoopEnd + std::to_string(number);
+  size_t last = at;
+  while (last < work_.size() && Trim(work_[last]) != end) ++last;
+  if (last >= work_.size()) {
+    ReportScriptError(TranslateStr(kWrongLoop) + std::to_string(number));
+    return;
+  }
   TScriptLoop loop;
   loop.Number = number;
   loop.FirstLine = static_cast<int>(at) + 1;
@@ -134,13 +142,6 @@ void TScriptReplay::OpenLoop(size_t at, const std::string& line) {
   // lines are passed over up to its end.
   if (loop.Values.Empty()) {
     skipToEnd_ = head.Label;
-    return;
-  }
-  const std::string end = kLoopEnd + std::to_string(number);
-  size_t last = at;
-  while (last < work_.size() && Trim(work_[last]) != end) ++last;
-  if (last >= work_.size()) {
-    ReportScriptError(TranslateStr(kWrongLoop) + std::to_string(number));
     return;
   }
   Loops().push_back(std::move(loop));

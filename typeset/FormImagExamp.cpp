@@ -16,6 +16,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/UiPort.h"
 
 TFormImagExamp* FormImagExamp = nullptr;
@@ -78,7 +79,5 @@ TFormImagExamp* GetFormImagExamp() {
 void ShowSpecExamples() {
   TFormImagExamp* form = GetFormImagExamp();
   if (!form) return;
-  form->show();
-  form->raise();
-  form->activateWindow();
+  ShowInFront(form);
 }

@@ -15,6 +15,7 @@
 #include "foundation/ControlKeys.h"
 #include "foundation/FormBuild.h"
 #include "foundation/InputHelpers.h"
+#include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/SharedState.h"
@@ -155,7 +156,15 @@ void TFormSelectDocShow::bbClearClick() {
   if (rgSelectSpan->ItemIndex() == 1) edSpan->clear();
 }
 
-void TFormSelectDocShow::bbOkClick() { done(mrOk); }
+void TFormSelectDocShow::bbOkClick() {
+  if (SpecRangeMissing(rgSelectSpan->ItemIndex(), FromQt(edSpan->text()))) {
+    // The window stays for the range to be typed.
+    ShowMsg(SpecRangeMissingText(), 4);
+    edSpan->setFocus();
+    return;
+  }
+  done(mrOk);
+}
 
 void TFormSelectDocShow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

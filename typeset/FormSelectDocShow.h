@@ -57,7 +57,8 @@ TFormSelectDocShow* EnsureFormSelectDocShow();
 void FreeFormSelectDocShow();
 
 // The question of the typesetting run: shows the window modally with the document's page count.
-// True for "Ok!", with the range text in range (empty: all pages); false when the window was
+// True for "Ok!", with the range text in range (empty: all pages, which only "Все" gives: "Ok!"
+// asks for the range of "В заданном диапазоне" while it is empty); false when the window was
 // closed any other way (the run ends).
 bool AskDocumentPageRange(int pageCount, std::string& range);
 

@@ -472,11 +472,11 @@ void TFormSpecSetParams::ShowPrintCaption() {
   bbPrintPages->setText(ToQt(TranslateStr(cbCrtPdf->isChecked() ? "PDF-файл" : "Печать")));
 }
 
+// The range typed stays: ticked, it is the range the PDF file is written for.
 void TFormSpecSetParams::cbCrtPdfClick() {
   const bool pdf = cbCrtPdf->isChecked();
   ShowPrintCaption();
   rgSelectSpan->SetItemIndex(pdf ? 1 : 0);
-  edSpan->clear();
   Changed();
 }
 
@@ -506,6 +506,12 @@ void TFormSpecSetParams::bbPrintPagesClick() {
         TranslateStr(pdf ? "Создать PDF-файл для всех страниц нельзя," : "Распечатать все страницы документа нельзя,") +
             "\r\n" + TranslateStr("т.к. был задан диапазон страниц показа."),
         4);
+    return;
+  }
+  if (SpecRangeMissing(rgSelectSpan->ItemIndex(), FromQt(edSpan->text()))) {
+    // The window stays for the range to be typed.
+    ShowMsg(SpecRangeMissingText(), 4);
+    edSpan->setFocus();
     return;
   }
   hide();

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -67,15 +69,6 @@ PdfCountEnd CountPages(const std::string& path, int& pages, const std::function<
   return PdfCountEnd::Counted;
 }
 
-// The pages of the listed files and, with the output, of the output file after them.
-PdfCountEnd CountListed(const TPdfMergeList& list, const std::vector<std::string>& names, bool output,
-                        std::vector<int>& counts, const std::function<bool()>& givenUp) {
-  std::vector<std::string> paths;
-  for (const std::string& name : names) paths.push_back(PdfMergePath(list, name));
-  if (output) paths.push_back(PdfMergePath(list, list.OutFile));
-  return PdfPageCounts(paths, counts, givenUp);
-}
-
 // Ghostscript's reason as a report gives it, empty when it said nothing; the line of a report
 // that begins with it.
 std::string ReasonText(const std::string& said) {
@@ -95,12 +88,115 @@ std::string OutputPagesLine(int got, int expected) {
          TranslateStr("из") + " " + std::to_string(expected);
 }
 
-// The pages that the inputs which gave pages hold together.
-int ReadablePages(const std::vector<int>& counts, size_t inputs) {
-  int pages = 0;
-  for (size_t i = 0; i < inputs; ++i)
-    if (counts[i] > 0) pages += counts[i];
-  return pages;
+// A listed file the merge goes without: its place in the list, its name as listed and why.
+struct TLeftOut {
+  size_t Row = 0;
+  std::string Name, Reason;
+};
+
+// One merge from its start to its report: the files Ghostscript gets (each with its place in
+// the list) and those left out, and what the output was before Ghostscript's latest run, so that
+// the run's own output can be told from an older file.
+struct TMergeRun {
+  TPdfMergeList List;
+  std::vector<std::pair<size_t, std::string>> Inputs;
+  std::vector<TLeftOut> LeftOut;
+  fs::path Output;
+  bool Existed = false;
+  fs::file_time_type Before;
+  std::function<void(PdfMergeEnd, const std::string&)> Finished;
+
+  void LeaveOut(size_t input, const char* reason) {
+    LeftOut.push_back({Inputs[input].first, Inputs[input].second, TranslateStr(reason)});
+    Inputs.erase(Inputs.begin() + static_cast<std::ptrdiff_t>(input));
+  }
+  // A line per file left out, in the order of the list.
+  std::string LeftOutLines() {
+    std::sort(LeftOut.begin(), LeftOut.end(), [](const TLeftOut& x, const TLeftOut& y) { return x.Row < y.Row; });
+    std::string lines;
+    for (const TLeftOut& l : LeftOut)
+      lines += "\r\n" + TranslateStr("Пропущен файл:") + " " + l.Name + " (" + l.Reason + ")";
+    return lines;
+  }
+  // Ghostscript over the inputs, the output's state noted first.
+  void Start(QProcess& p) {
+    std::error_code err;
+    Existed = fs::exists(Output, err);
+    Before = Existed ? fs::last_write_time(Output, err) : fs::file_time_type();
+    std::vector<std::string> names;
+    for (const auto& input : Inputs) names.push_back(input.second);
+    QStringList args;
+    for (const std::string& a : PdfMergeArguments(List, names)) args << QString::fromUtf8(Cp1251ToUtf8(a));
+    p.setArguments(args);
+    p.start();
+  }
+  // After Ghostscript's run (ended: well; said: what it said): true with the merge's end and
+  // report, false when one more run without the file it stopped at is due.
+  bool Check(bool ended, const std::string& said, const std::function<bool()>& givenUp, PdfMergeEnd& end,
+             std::string& report);
+};
+
+bool TMergeRun::Check(bool ended, const std::string& said, const std::function<bool()>& givenUp, PdfMergeEnd& end,
+                      std::string& report) {
+  std::error_code err;
+  const bool written = fs::exists(Output, err) && (!Existed || fs::last_write_time(Output, err) != Before);
+  end = PdfMergeEnd::Failed;
+  std::vector<std::string> paths;
+  for (const auto& input : Inputs) paths.push_back(PdfMergePath(List, input.second));
+  paths.push_back(PdfMergePath(List, List.OutFile));
+  std::vector<int> counts;
+  const PdfCountEnd count = PdfPageCounts(paths, counts, givenUp);
+  if (count == PdfCountEnd::Stopped) {
+    report = TranslateStr("Проверка числа страниц прервана по Esc");
+    return true;
+  }
+  if (count == PdfCountEnd::Failed) {
+    report = TranslateStr("Объединение PDF файлов неполное:") + LeftOutLines() + "\r\n" +
+             TranslateStr("Не удалось проверить число страниц файла выхода") + ReasonLine(said);
+    return true;
+  }
+  // No output of this run: Ghostscript could not write it.
+  if (!ended && !written) {
+    report = LeftOutLines() + ReasonLine(said);
+    if (!report.empty()) report.erase(0, 2);
+    return true;
+  }
+  const int got = std::max(0, counts.back());
+  if (!ended) {
+    // Ghostscript stops at a file it cannot read, the pages before it written: the first file
+    // whose pages the output does not hold whole. The rest go to it again without that file.
+    int before = 0;
+    size_t stop = 0;
+    while (stop < Inputs.size() && counts[stop] > 0 && before + counts[stop] <= got) before += counts[stop++];
+    if (stop < Inputs.size()) {
+      LeaveOut(stop, "Ghostscript не может его прочитать");
+      if (!Inputs.empty()) return false;
+      report = TranslateStr("Нет PDF файлов для объединения") + LeftOutLines();
+      return true;
+    }
+  }
+  // A file that gives no count and no page of the output was skipped by Ghostscript; one it did
+  // read (it repairs some damage) has its pages in the output beyond those counted.
+  int expected = 0;
+  for (size_t i = 0; i < Inputs.size(); ++i) expected += std::max(0, counts[i]);
+  if (got <= expected) {
+    for (size_t i = Inputs.size(); i-- > 0;)
+      if (counts[i] <= 0) LeaveOut(i, counts[i] == 0 ? "в файле PDF нет страниц" : "файл PDF поврежден или защищен паролем");
+  }
+  const bool whole = ended && got >= expected;
+  if (whole && LeftOut.empty()) {
+    end = PdfMergeEnd::Complete;
+    report.clear();
+    return true;
+  }
+  if (got == 0) {
+    report = TranslateStr("Нет PDF файлов для объединения") + LeftOutLines();
+    return true;
+  }
+  end = PdfMergeEnd::Incomplete;
+  report = TranslateStr("Объединение PDF файлов неполное:") + LeftOutLines() + (whole ? std::string() : ReasonLine(said)) +
+           OutputPagesLine(got, std::max(got, expected));
+  return true;
 }
 
 }  // namespace
@@ -159,12 +255,28 @@ std::string PdfMergePath(const TPdfMergeList& list, const std::string& name) {
   return !name.empty() && name[0] == '/' ? name : AddBackslash(list.InpDir) + name;
 }
 
-std::vector<std::string> PdfMergeArguments(const TPdfMergeList& list) {
+std::vector<std::string> PdfMergeArguments(const TPdfMergeList& list) { return PdfMergeArguments(list, ListedNames(list)); }
+
+std::vector<std::string> PdfMergeArguments(const TPdfMergeList& list, const std::vector<std::string>& names) {
   std::string out;
   for (char c : list.OutFile) out += c == '%' ? std::string("%%") : std::string(1, c);
   std::vector<std::string> args{"-dQUIET", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + out, "-dBATCH"};
-  for (const std::string& name : ListedNames(list)) args.push_back(name[0] == '-' ? "./" + name : name);
+  for (const std::string& name : names) args.push_back(name[0] == '-' ? "./" + name : name);
   return args;
+}
+
+std::string PdfInputRefusal(const std::string& path) {
+  const fs::path file = ToFsPath(path);
+  std::error_code err;
+  const fs::file_status status = fs::status(file, err);
+  if (status.type() == fs::file_type::not_found) return TranslateStr("нет такого файла");
+  if (status.type() != fs::file_type::regular) return TranslateStr("не является файлом PDF");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return TranslateStr("файл не читается");
+  std::string head(1024, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  return head.find("%PDF-") == std::string::npos ? TranslateStr("не является файлом PDF") : std::string();
 }
 
 std::string PdfMergeProgram() {
@@ -211,54 +323,6 @@ std::string PdfMergeReason(const std::string& said) {
   return last;
 }
 
-std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said,
-                              const std::function<bool()>& givenUp, PdfMergeEnd* end) {
-  PdfMergeEnd ending = PdfMergeEnd::Failed;
-  const std::vector<std::string> names = ListedNames(list);
-  std::vector<int> counts;
-  const PdfCountEnd count = CountListed(list, names, true, counts, givenUp);
-  std::string report;
-  if (count == PdfCountEnd::Stopped) {
-    report = TranslateStr("Проверка числа страниц прервана по Esc");
-  } else if (count == PdfCountEnd::Failed) {
-    report = TranslateStr("Объединение PDF файлов неполное:") + "\r\n" +
-             TranslateStr("Не удалось проверить число страниц файла выхода") + ReasonLine(said);
-  } else {
-    std::string skipped;
-    for (size_t i = 0; i < names.size(); ++i)
-      if (counts[i] <= 0) skipped += "\r\n" + TranslateStr("Пропущен файл:") + " " + names[i];
-    const int expected = ReadablePages(counts, names.size()), got = counts.back();
-    ending = PdfMergeEnd::Complete;
-    if (!skipped.empty() || got != expected) {
-      ending = PdfMergeEnd::Incomplete;
-      report = TranslateStr("Объединение PDF файлов неполное:") + skipped + ReasonLine(said) +
-               OutputPagesLine(got, expected);
-    }
-  }
-  if (end) *end = ending;
-  return report;
-}
-
-std::string PdfMergeFailure(const TPdfMergeList& list, const std::string& said, const std::function<bool()>& givenUp,
-                            PdfMergeEnd* end, bool outputWritten) {
-  if (end) *end = PdfMergeEnd::Failed;
-  const std::vector<std::string> names = ListedNames(list);
-  std::vector<int> counts;
-  std::string unread;
-  if (CountListed(list, names, outputWritten, counts, givenUp) != PdfCountEnd::Counted)
-    return ReasonText(said);
-  for (size_t i = 0; i < names.size(); ++i)
-    if (counts[i] <= 0) unread += "\r\n" + TranslateStr("Не удалось прочитать файл") + ": " + names[i];
-  // What Ghostscript merged before the file it stopped at is in the output.
-  if (outputWritten && counts.back() > 0) {
-    if (end) *end = PdfMergeEnd::Incomplete;
-    return TranslateStr("Объединение PDF файлов неполное:") + unread + ReasonLine(said) +
-           OutputPagesLine(counts.back(), ReadablePages(counts, names.size()));
-  }
-  const std::string report = unread + ReasonLine(said);
-  return report.empty() ? report : report.substr(2);
-}
-
 std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
                                         const std::function<void(PdfMergeEnd, const std::string&)>& finished) {
   if (Trim(list.InpDir).empty()) {
@@ -276,47 +340,59 @@ std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
     Warn(TranslateStr("Не задан PDF файл выхода"));
     return nullptr;
   }
-  // An output left by an earlier merge is not this merge's: its time tells whether Ghostscript
-  // wrote it.
-  std::error_code err;
-  const fs::path output = ToFsPath(PdfMergePath(list, list.OutFile));
-  const bool existed = fs::exists(output, err);
-  const fs::file_time_type before = existed ? fs::last_write_time(output, err) : fs::file_time_type();
-  QStringList args;
-  for (const std::string& a : PdfMergeArguments(list)) args << QString::fromUtf8(Cp1251ToUtf8(a));
+  const std::vector<std::string> names = ListedNames(list);
+  if (names.empty()) {
+    Warn(TranslateStr("Список PDF файлов пуст"));
+    return nullptr;
+  }
+  auto run = std::make_shared<TMergeRun>();
+  run->List = list;
+  run->Output = ToFsPath(PdfMergePath(list, list.OutFile));
+  run->Finished = finished;
+  for (size_t row = 0; row < names.size(); ++row) {
+    run->Inputs.emplace_back(row, names[row]);
+    const std::string refusal = PdfInputRefusal(PdfMergePath(list, names[row]));
+    if (!refusal.empty()) run->LeftOut.push_back({row, names[row], refusal});
+  }
+  std::erase_if(run->Inputs, [&run](const auto& input) {
+    return std::any_of(run->LeftOut.begin(), run->LeftOut.end(), [&input](const TLeftOut& l) { return l.Row == input.first; });
+  });
+  if (run->Inputs.empty()) {
+    Warn(TranslateStr("Нет PDF файлов для объединения") + run->LeftOutLines());
+    return nullptr;
+  }
   auto process = std::make_unique<QProcess>();
   process->setWorkingDirectory(QString::fromStdString(ToFsPath(dir).string()));
   process->setProgram(QString::fromStdString(ToFsPath(PdfMergeProgram()).string()));
-  process->setArguments(args);
   QProcess* p = process.get();
-  QObject::connect(p, &QProcess::finished, p, [p, finished, list, output, existed, before](int code, QProcess::ExitStatus status) {
+  QObject::connect(p, &QProcess::finished, p, [p, run](int code, QProcess::ExitStatus status) {
     std::string said = FromQt(QString::fromUtf8(p->readAllStandardError() + p->readAllStandardOutput()).trimmed());
     const bool ended = status == QProcess::NormalExit && code == 0;
     if (!ended && said.empty()) said = TranslateStr("код завершения") + " " + std::to_string(code);
-    std::error_code err;
-    const bool written = fs::exists(output, err) && (!existed || fs::last_write_time(output, err) != before);
     // The files are checked after this signal, as the program's event loop gets to it: the
     // count lets window events through, and one of them may close the window that keeps the
     // process, or the program.
     const QPointer<QProcess> merge(p);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [merge, finished, list, said, ended, written] {
+        [merge, run, said, ended] {
           if (!merge) return;  // given up before the check began
           const std::function<bool()> givenUp = [merge] { return merge.isNull(); };
-          // Ghostscript ends well after it skipped an input it could not read: the output is
-          // checked against the inputs; when it fails, the inputs it could not read are named.
           PdfMergeEnd end = PdfMergeEnd::Failed;
-          const std::string report = ended ? PdfMergeShortfall(list, said, givenUp, &end)
-                                           : PdfMergeFailure(list, said, givenUp, &end, written);
-          if (merge) finished(end, report);
+          std::string report;
+          const bool done = run->Check(ended, said, givenUp, end, report);
+          if (!merge) return;
+          if (done)
+            run->Finished(end, report);
+          else
+            run->Start(*merge);
         },
         Qt::QueuedConnection);
   });
-  QObject::connect(p, &QProcess::errorOccurred, p, [finished](QProcess::ProcessError error) {
+  QObject::connect(p, &QProcess::errorOccurred, p, [run](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart)
-      finished(PdfMergeEnd::Failed, TranslateStr("Ошибка выполнения внешнего процесса: ") + "gs");
+      run->Finished(PdfMergeEnd::Failed, TranslateStr("Ошибка выполнения внешнего процесса: ") + "gs");
   });
-  process->start();
+  run->Start(*p);
   return process;
 }

@@ -40,9 +40,17 @@ std::string PdfMergePath(const TPdfMergeList& list, const std::string& name);
 
 // Ghostscript's arguments for the list: "-dQUIET", "-dNOPAUSE", "-sDEVICE=pdfwrite",
 // "-sOutputFile=" + the output file ("%" doubled: Ghostscript reads it as a page template),
-// "-dBATCH", then each name that is not blank, as one argument ("./" before a name beginning
-// with "-", so it is never taken for a switch).
+// "-dBATCH", then each name that is not blank (or each of names, when given), as one argument
+// ("./" before a name beginning with "-", so it is never taken for a switch).
 std::vector<std::string> PdfMergeArguments(const TPdfMergeList& list);
+std::vector<std::string> PdfMergeArguments(const TPdfMergeList& list, const std::vector<std::string>& names);
+
+// Why a listed file (its path) is left out of the merge before Ghostscript gets it, empty when it
+// goes in: "нет такого файла", "файл не читается", or "не является файлом PDF" (a
+// folder, or a file without the PDF header "%PDF-" in its first 1024 bytes, where Ghostscript
+// looks for it: any other file it runs as a PostScript program, which stops the merge at it or
+// puts a blank page of it into the output).
+std::string PdfInputRefusal(const std::string& path);
 
 // The PDF interpreter: "GSFILES/gs" of the program folder when it is there, else "gs" of the
 // system.
@@ -60,9 +68,9 @@ enum class PdfCountEnd { Counted, Failed, Stopped };
 PdfCountEnd PdfPageCounts(const std::vector<std::string>& paths, std::vector<int>& counts,
                           const std::function<bool()>& givenUp = {});
 
-// How a merge ended, for the window: every page of the inputs in the output; an output written
-// without some of the inputs (a warning, the output is there to use); no output, or nothing
-// known of it (an error).
+// How a merge ended, for the window: every listed file's pages in the output; an output written
+// without some of the files (a warning, the output is there to use); no output, or nothing known
+// of it (an error).
 enum class PdfMergeEnd { Complete, Incomplete, Failed };
 
 // Ghostscript's reason in one line, out of all it said: its first complaint, a line that names
@@ -71,36 +79,25 @@ enum class PdfMergeEnd { Complete, Incomplete, Failed };
 // stars), else its last line. The stacks and dictionaries it dumps after an error never reach a message box.
 std::string PdfMergeReason(const std::string& said);
 
-// What a merge that Ghostscript ended well left out, checked on the files themselves: the listed
-// files that gave no page (Ghostscript skips a damaged input with no more than a line of its
-// output and still ends well) and an output with fewer pages than the inputs hold together.
-// Empty when the output holds every page; else the incomplete-merge report: the files left out,
-// Ghostscript's reason (PdfMergeReason of said) and the pages of the output. Esc during the count
-// gives "Проверка числа страниц прервана по Esc" in place of the report. end, when given, is
-// Complete, Incomplete, or Failed when the pages could not be counted.
-std::string PdfMergeShortfall(const TPdfMergeList& list, const std::string& said,
-                              const std::function<bool()>& givenUp = {}, PdfMergeEnd* end = nullptr);
-
-// Why a merge that Ghostscript ended with an error failed: each listed file that cannot be read
-// as a PDF named ("Не удалось прочитать файл: " + the name as listed), then Ghostscript's reason
-// (PdfMergeReason of said). Ghostscript stops at such a file but leaves what it merged before
-// it: when this run wrote the output (outputWritten) and it holds pages, the report is the
-// incomplete-merge one with the pages of the output and end is Incomplete; else end is Failed.
-// Esc during the count leaves Ghostscript's reason alone.
-std::string PdfMergeFailure(const TPdfMergeList& list, const std::string& said,
-                            const std::function<bool()>& givenUp = {}, PdfMergeEnd* end = nullptr,
-                            bool outputWritten = true);
-
-// Starts the merge in the input folder and calls finished with Complete and an empty text when
-// Ghostscript ended well and the output holds every page of the inputs, else with Incomplete
-// and what the output lacks, or Failed and why the merge failed or did not start
-// (PdfMergeShortfall, PdfMergeFailure). Refused with a message, and nothing started: no input
-// folder ("Каталог не задан"), a folder that cannot be entered ("Каталог не доступен" with the
-// folder and "(IO=n)"), no output file.
+// Starts the merge of the list in the input folder: the listed files that PdfInputRefusal leaves
+// out are named in the report, the others go to Ghostscript in the order of the list. When
+// Ghostscript has ended, the pages of its inputs and of the output are counted: a file it skipped
+// (a damaged PDF, or one locked by a password: the output lacks no other page) is left out, and a
+// file it stopped at (the output holds the pages before it, no more) is left out and the merge
+// runs again without it. finished is then called with Complete and an empty text when the
+// output holds every listed file; with Incomplete and the report: "Объединение PDF файлов
+// неполное:", a line "Пропущен файл: " + name + " (" + reason + ")" per file left out, in list
+// order, Ghostscript's reason when the output lacks pages of files it took, and the pages of the
+// output; or with Failed and why there is no output (the files left out and Ghostscript's
+// reason), or "Проверка числа страниц прервана по Esc" when Esc stopped the count.
+// Refused with a message, and nothing started: no input folder ("Каталог не задан"), a folder
+// that cannot be entered ("Каталог не доступен" with the folder and "(IO=n)"), no output file,
+// an empty list ("Список PDF файлов пуст"), or no file left to merge ("Нет PDF файлов для
+// объединения" and the files left out).
 // The files are checked once the process has ended, after its own signals, with window events
 // let through while the pages are counted: whatever those events do, the process is never freed
 // under its own signal. The process is the caller's to keep until finished is called (nullptr
-// when refused); a caller that frees it earlier gives the merge up: its check stops, and
-// finished is not called.
+// when refused); a caller that frees it earlier gives the merge up: its check stops, it does not
+// run again, and finished is not called.
 std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
                                         const std::function<void(PdfMergeEnd end, const std::string& report)>& finished);

@@ -489,6 +489,7 @@ bool WritePageImages(const std::vector<int>& pages) {
 bool SpecOutputPages(int select, const std::string& range, int pageCount, std::vector<int>& pages) {
   pages.clear();
   TStringList listed;
+  if (SpecRangeMissing(select, range)) return false;
   if (select != 0 && !Trim(range).empty())
     ParsePageList(range, pageCount, listed);
   else
@@ -508,6 +509,10 @@ bool OutputSpecPages(SpecOutputMode mode, const std::vector<int>& pages) {
 
 bool OutputSpecSetPages(SpecOutputMode mode) {
   std::vector<int> pages;
+  if (SpecRangeMissing(SpecSetParams.SelectSpan, SpecSetParams.Span)) {
+    ShowMsg(SpecRangeMissingText(), 4);
+    return false;
+  }
   if (!SpecOutputPages(SpecSetParams.SelectSpan, SpecSetParams.Span, SpecRun().SpecPageStarts.Count(), pages)) {
     ShowMsg(TranslateStr("Неправильно задан диапазон страниц"), 4);
     return false;

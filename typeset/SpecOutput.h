@@ -44,7 +44,8 @@ extern std::function<TTextPrinter*()> SpecOutputPrinter;
 // The pages a selection names in a document of pageCount pages, in the range's order: select 0
 // every page, 1 the range, 2 the even and 3 the odd pages of the range (of every page when the
 // range is blank). Pages above the count are left out, and a range like "1-2000000000" costs no
-// more than the pages that exist. False when no page remains.
+// more than the pages that exist. False when no page remains, and for a blank range of select 1
+// (SpecRangeMissing): the range is asked for, not taken as every page.
 bool SpecOutputPages(int select, const std::string& range, int pageCount, std::vector<int>& pages);
 
 // The output pass over pages (document page numbers, in that order). Each pass starts with the
@@ -58,7 +59,8 @@ bool SpecOutputPages(int select, const std::string& range, int pageCount, std::v
 bool OutputSpecPages(SpecOutputMode mode, const std::vector<int>& pages);
 
 // The output pass over the pages that the parameters choose (SpecSetParams: rgSelectSpan and
-// edSpan). "Неправильно задан диапазон страниц" when they name no page of the document.
+// edSpan). SpecRangeMissingText for a range selection without a range, "Неправильно задан
+// диапазон страниц" when they name no page of the document.
 bool OutputSpecSetPages(SpecOutputMode mode);
 
 // The viewer's print button after "Хотите распечатать все страницы?" was answered Yes: the

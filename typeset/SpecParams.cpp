@@ -5,6 +5,8 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/Translate.h"
 #include "typeset/SpecValues.h"
 
 TSpecSetParams SpecSetParams;
@@ -172,3 +174,7 @@ void ReadSpecSetParams() {
   SpecPrinterFontSize = SpecBasePrinterFontSize;
   SpecFontName = SpecBaseFontName;
 }
+
+bool SpecRangeMissing(int select, const std::string& range) { return select == 1 && Trim(range).empty(); }
+
+std::string SpecRangeMissingText() { return TranslateStr("Задайте диапазон страниц"); }

@@ -97,3 +97,8 @@ struct TSpecShowChoice {
   int PageCount = 1;
 };
 extern TSpecShowChoice SpecShowChoice;
+
+// A selection of "В заданном диапазоне" (item 1 of either window) whose range names no page: the
+// user is asked for the range (SpecRangeMissingText), never given every page instead.
+bool SpecRangeMissing(int select, const std::string& range);
+std::string SpecRangeMissingText();

@@ -336,6 +336,10 @@ void SaveSpecSetPdf(bool askAllPages) {
     params.Span.clear();
     params.CreatePdf = true;
   }
+  if (SpecRangeMissing(params.SelectSpan, params.Span)) {
+    ShowMsg(SpecRangeMissingText(), 4);
+    return;
+  }
   std::string path = StrucRec.FileName;
   if (!path.empty()) {
     const size_t slash = path.rfind('/');

@@ -460,7 +460,7 @@ bool DrawTable() {
   // 3. - 5. The table read again; its size and spaces.
   const SpecTableLine parts = ReadSpecTableLine(line);
   DrawnTable t;
-  if (!LoadSpecTable(parts.File, t.model)) return false;
+  if (!LoadSpecTable(parts.File, t.model, false)) return false;  // pass 1 told of wide rows
   t.path = SpecPicturePath(parts.File);
   MeasureGrid(t);
   const int topSpacing = Rounded(t.model.OffsTop() * static_cast<long double>(r.LineHeight) / 4);

@@ -249,13 +249,16 @@ SpecTableLine ReadSpecTableLine(const std::string& line) {
   return result;
 }
 
-bool LoadSpecTable(const std::string& name, TTableModel& table) {
+bool LoadSpecTable(const std::string& name, TTableModel& table, bool tellWideRows) {
   const std::string path = SpecPicturePath(name);
   if (name.empty() || path.empty() || !FileExists(path)) {
     ShowMsg(TranslateStr("Нет tbl-файла загрузки") + "\r\n" + (path.empty() ? name : path), 1);
     return false;
   }
-  return ReadFileTable(table, path);
+  TTableReadResult read;
+  if (!ReadFileTable(table, path, &read)) return false;
+  if (tellWideRows && !read.BeyondColumns.empty()) ShowMsg(TableBeyondColumnsText(path, table, read.BeyondColumns), 1);
+  return true;
 }
 
 int SpecTableCellWidth(const TTableModel& table, int col) {

@@ -45,8 +45,10 @@ SpecTableLine ReadSpecTableLine(const std::string& line);
 // The table of the file named on a table line (found by SpecPicturePath) read into the table:
 // false when the run must stop, after the message: a missing file ("Нет tbl-файла загрузки" and
 // the path, or the name when it gives no path), one that cannot be read, or one with a value
-// that is not a number (the reader's messages).
-bool LoadSpecTable(const std::string& name, TTableModel& table);
+// that is not a number (the reader's messages). Rows with more cells than the table's columns
+// are set with its columns; with tellWideRows (pass 1, so once a run) a warning names their
+// lines (TableBeyondColumnsText) and the run goes on.
+bool LoadSpecTable(const std::string& name, TTableModel& table, bool tellWideRows = true);
 
 // The width and height of the grid: the column widths and row heights of the table's columns
 // and rows, each held to 0 .. SpecPictureSizeLimit (a damaged file cannot overflow the sums).

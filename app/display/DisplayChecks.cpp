@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,8 +27,10 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <sys/types.h>
@@ -62,13 +65,17 @@
 #include "context/ContextTable.h"
 #include "compare/FragmentCompare.h"
 #include "compare/FragmentView.h"
+#include "editor/EditKeys.h"
 #include "editor/FormShowFile2.h"
 #include "editor/ViewRenderer.h"
+#include "foundation/HelpViewer.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/TextBoundary.h"
 #include "lists/DirFileOps.h"
 #include "lists/DirManager.h"
 #include "lists/FormDirFileOper.h"
+#include "lists/FormUpdateFile.h"
 #include "markup/FormUTable.h"
 #include "pageblock/FormEditControl2.h"
 #include "typeset/FormPageSetup.h"
@@ -254,6 +261,28 @@ void OpenInEditor(const fs::path& file) {
   const bool opened = WaitFor([&] { return ToFsPath(StrucRec.FileName) == file; });
   if (!opened) KeepPicture("open");
   ASSERT_TRUE(opened) << "the file did not open: " << OnGui([] { return StrucRec.FileName; });
+}
+
+// "Заменить ..." of the editor over the whole file with a table of one row, started with
+// "Начать"; the run goes on (through the step dialog) after the search window has been answered.
+void StartReplacement(const std::string& search, const std::string& replace) {
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmSrch_2"))->trigger(); });
+  ASSERT_TRUE(Answer<TFormUpdateFile2>([&](TFormUpdateFile2* d) {
+    d->SetTable(1, ContextTable::OneRow(search, replace));
+    d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+    QTimer::singleShot(0, d->bbBegin, &QPushButton::click);
+  })) << "no search window";
+}
+
+// Opens the editor's File menu with a click on its title.
+void OpenFileMenu() {
+  const QRect title = OnGui([] {
+    QMenuBar* bar = FormShowFile2->menuBar();
+    const QRect r = bar->actionGeometry(FormShowFile2->hmFileMenu->menuAction());
+    return QRect(bar->mapToGlobal(r.topLeft()), r.size());
+  });
+  ASSERT_TRUE(ClickAt(title));
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->hmFileMenu->isVisible(); }, 5000)) << "the File menu did not open";
 }
 
 // Runs a comparison through the editor's menu and the filled comparison dialog.
@@ -603,6 +632,80 @@ TEST_F(RealDisplay, TheTableEditorsButtonsStayWholeAfterASaveAndItsStatusFollows
   OnGui([] { CloseFormUTable(); });
 }
 
+// The table editor's history with the real keys: a row deleted and a column inserted from the
+// menu, a cell typed, a cell clicked; Ctrl+Z three times gives back the opened table (the click
+// is no step), Ctrl+Y three times the edited one.
+TEST_F(RealDisplay, CtrlZAndCtrlYInTheTableEditorTakeBackAndRedoEachStep) {
+  std::string bytes = "ColCount>5\r\nRowCount>6\r\n";
+  for (int c = 0; c < 5; ++c)
+    for (int r = 0; r < 6; ++r) {
+      const std::string place = std::to_string(c) + "," + std::to_string(r);
+      bytes += place + ">c" + std::to_string(c) + "r" + std::to_string(r) + "\r\n";
+    }
+  const fs::path file = g_home / "history.tbl";
+  ASSERT_TRUE(WriteBytes(file, bytes));
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmTabMenu"))->trigger(); });
+  ASSERT_TRUE(WaitFor([] { return TableEditor() != nullptr; })) << "the table editor did not open";
+  Later([] { FormUTable->hmOpt1_Load->trigger(); });
+  ASSERT_TRUE(AnswerFileDialog(file)) << "no open dialog";
+  ASSERT_TRUE(WaitFor([] { return FormUTable->Table.Cell(4, 5) == "c4r5"; })) << "the table did not open";
+  // The file dialog gave the focus back to the editor: the table editor is brought to the front.
+  OnGui([] {
+    FormUTable->raise();
+    FormUTable->activateWindow();
+  });
+  ASSERT_TRUE(WaitFor([] { return FormUTable->isActiveWindow(); }, 5000)) << "the table editor is not in front";
+  Pause(300);
+  // The grid as it shows, read on the program's thread (WaitFor's conditions run there).
+  const auto shown = [] {
+    std::string text;
+    for (int r = 0; r < FormUTable->Table.RowCount(); ++r) {
+      for (int c = 0; c < FormUTable->Table.ColCount(); ++c)
+        text += FromQt(FormUTable->sgTab->item(r, c)->text()) + "|";
+      text += "\n";
+    }
+    return text;
+  };
+  const auto grid = [&shown] { return OnGui(shown); };
+  const auto cellAt = [](int row, int col) {
+    return OnGui([&] {
+      QTableWidget* g = FormUTable->sgTab;
+      return QRect(g->viewport()->mapToGlobal(g->visualItemRect(g->item(row, col)).topLeft()),
+                   g->visualItemRect(g->item(row, col)).size());
+    });
+  };
+  std::vector<std::string> states{grid()};
+  ASSERT_TRUE(ClickAt(cellAt(2, 1)));
+  OnGui([] { FormUTable->hmOpt2_DelRow->trigger(); });
+  states.push_back(grid());
+  ASSERT_TRUE(ClickAt(cellAt(1, 3)));
+  OnGui([] { FormUTable->hmOpt2_InsCol->trigger(); });
+  states.push_back(grid());
+  ASSERT_TRUE(ClickAt(cellAt(3, 3)));
+  ASSERT_TRUE(Xdo("type --delay 40 EDITED"));
+  ASSERT_TRUE(Xdo("key Return"));
+  const bool typed = WaitFor([] { return FormUTable->Table.Cell(3, 3) == "EDITED"; }, 5000);
+  if (!typed) KeepPicture("tabletyped");
+  ASSERT_TRUE(typed) << "the cell was not typed:\n" << grid();
+  states.push_back(grid());
+  ASSERT_TRUE(ClickAt(cellAt(4, 1)));
+  for (int k = 3; k > 0; --k) {
+    ASSERT_TRUE(Xdo("key ctrl+z"));
+    const bool back = WaitFor([&] { return shown() == states[static_cast<size_t>(k - 1)]; }, 5000);
+    if (!back) KeepPicture("tableundo");
+    ASSERT_TRUE(back) << "Ctrl+Z did not give back state " << k - 1 << ":\n" << grid();
+  }
+  for (int k = 1; k <= 3; ++k) {
+    ASSERT_TRUE(Xdo("key ctrl+y"));
+    ASSERT_TRUE(WaitFor([&] { return shown() == states[static_cast<size_t>(k)]; }, 5000))
+        << "Ctrl+Y did not give back state " << k << ":\n" << grid();
+  }
+  OnGui([] {
+    FormUTable->ClearChanged();
+    CloseFormUTable();
+  });
+}
+
 // The jump-marker list: a double click on an item jumps to its marker, and the user's next drag
 // over the text selects (the double click's own release, which the list gets, does not hold the
 // text's mouse back).
@@ -706,13 +809,8 @@ TEST_F(RealDisplay, ThePdfPrintersPageSetupWorksAndTheConsoleStaysQuiet) {
     printer.setPageOrientation(QPageLayout::Portrait);
   });
   std::optional<ConsoleRecorder> recorder(std::in_place);
-  const QRect file = OnGui([] {
-    QMenuBar* bar = FormShowFile2->menuBar();
-    const QRect r = bar->actionGeometry(FormShowFile2->hmFileMenu->menuAction());
-    return QRect(bar->mapToGlobal(r.topLeft()), r.size());
-  });
-  ASSERT_TRUE(ClickAt(file));
-  ASSERT_TRUE(WaitFor([] { return FormShowFile2->hmFileMenu->isVisible(); }, 5000)) << "the File menu did not open";
+  OpenFileMenu();
+  if (HasFatalFailure()) return;
   const QRect item = OnGui([] {
     QMenu* menu = FormShowFile2->hmFileMenu;
     const QRect r = menu->actionGeometry(FormShowFile2->findChild<QAction*>(QStringLiteral("hmPrintSetup")));
@@ -820,13 +918,8 @@ TEST_F(RealDisplay, TheReplacedTextIsOnTheScreenWhileTheNotFoundBoxIsUp) {
   // The first row behind the three letters of the line as it was.
   const QRect after(pane.rect.x() + 6 * pane.cw, pane.rect.y(), 30 * pane.cw, pane.rh);
   ASSERT_LT(Ink(Screen(), after, pane.background), 20) << "the row has ink before the run";
-  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmSrch_2"))->trigger(); });
-  ASSERT_TRUE(Answer<TFormUpdateFile2>([](TFormUpdateFile2* d) {
-    d->SetTable(1, ContextTable::OneRow("мир", "\"Длинная строка замены, видная на экране\""));
-    d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
-    // The run goes on (through the step dialog and the message) after this answer has returned.
-    QTimer::singleShot(0, d->bbBegin, &QPushButton::click);
-  })) << "no search window";
+  StartReplacement("мир", "\"Длинная строка замены, видная на экране\"");
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(Answer<TFormEditControl2>([](TFormEditControl2* step) {
     QTimer::singleShot(0, step->sbRun2, &QToolButton::click);
   })) << "no step dialog";
@@ -842,6 +935,19 @@ TEST_F(RealDisplay, TheReplacedTextIsOnTheScreenWhileTheNotFoundBoxIsUp) {
   ASSERT_TRUE(WaitFor([] { return !StrucRec.Modified; })) << "not saved";
 }
 
+// The directory manager opened as the page block opens it, its window 1200 x 800 at a place of
+// the screen, its left side in a folder.
+void OpenDirectoryManager(const fs::path& folder, const QPoint& at) {
+  Later([] { ShowDirFileOper(); });
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormDirFileOper>() != nullptr && Modal<TFormDirFileOper>()->isVisible(); }))
+      << "no directory manager";
+  OnGui([&] {
+    TFormDirFileOper* f = Modal<TFormDirFileOper>();
+    f->setGeometry(QRect(at, QSize(1200, 800)));
+    f->GoDirectory(DirLeft, folder.string() + "/");
+  });
+}
+
 // The name box of the directory manager opened from a folder's menu ("Создать", then
 // "Переименовать") takes the keyboard with its text selected: the name typed and Enter name the
 // folder, though the pointer enters the other trees and file lists on its way. "Создать" left
@@ -849,17 +955,11 @@ TEST_F(RealDisplay, TheReplacedTextIsOnTheScreenWhileTheNotFoundBoxIsUp) {
 TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
   const fs::path base = g_home / "folders";
   fs::create_directories(base / "inner");
-  Later([] { ShowDirFileOper(); });
-  ASSERT_TRUE(WaitFor([] { return Modal<TFormDirFileOper>() != nullptr && Modal<TFormDirFileOper>()->isVisible(); }))
-      << "no directory manager";
-  OnGui([&] {
-    TFormDirFileOper* f = Modal<TFormDirFileOper>();
-    // A wide window standing high on the screen: the menu opens downwards, whatever size and
-    // place the window had.
-    f->setGeometry(QRect(QPoint(40, 60), QSize(1200, 800)));
-    f->GoDirectory(DirLeft, base.string() + "/");
-    f->Splitter2->setSizes({50, 600});
-  });
+  // A wide window standing high on the screen: the menu opens downwards, whatever size and place
+  // the window had.
+  OpenDirectoryManager(base, QPoint(40, 60));
+  if (HasFatalFailure()) return;
+  OnGui([] { Modal<TFormDirFileOper>()->Splitter2->setSizes({50, 600}); });
   Pause(500);
   // Right click on the folder's node, a click on the menu item, then the keys typed into the
   // name box.
@@ -924,6 +1024,105 @@ TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
   OnGui([] { Modal<TFormDirFileOper>()->reject(); });
 }
 
+// The window the X server stacks on top of the program's and the window that has the keyboard,
+// as the window manager keeps them (client windows); 0 when unknown.
+unsigned long TopWindow() {
+  const std::string list = Output("xprop -root _NET_CLIENT_LIST_STACKING");
+  const size_t last = list.rfind("0x");
+  return last == std::string::npos ? 0 : std::stoul(list.substr(last), nullptr, 16);
+}
+unsigned long KeyboardWindow() {
+  const std::string id = Output("xdotool getactivewindow 2>/dev/null");
+  return id.empty() ? 0 : std::stoul(id);
+}
+unsigned long WindowId(QWidget* w) { return static_cast<unsigned long>(w->winId()); }
+
+// A window that a modal window's command opens comes up on top of it on the screen and takes the
+// keyboard: the file "Показать файл" (F3) of the directory manager shows, in the editor, after a
+// real click on the file and the key; the help of the list window's menu.
+TEST_F(RealDisplay, AWindowOpenedFromAModalWindowComesUpOnTopOfIt) {
+  const fs::path base = g_home / "shown";
+  fs::create_directories(base);
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 60; ++i) lines.push_back("Строка " + std::to_string(i) + " показанного файла");
+  const fs::path file = base / "shown.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines(lines)));
+  OpenDirectoryManager(base, QPoint(60, 60));
+  if (HasFatalFailure()) return;
+  Pause(700);
+  const QPoint item = OnGui([] {
+    QListView* list = Modal<TFormDirFileOper>()->FileList(DirLeft);
+    const QModelIndex index = list->model()->index(DirManager.Pane[DirLeft].IndexOfName("shown.txt"), 0);
+    return list->viewport()->mapToGlobal(list->visualRect(index).center());
+  });
+  ASSERT_TRUE(ClickAt(item));
+  Pause(600);  // past the double-click time
+  ASSERT_TRUE(Xdo("key F3"));
+  const bool shown = WaitFor([&] { return Editor() != nullptr && ToFsPath(StrucRec.FileName) == file; });
+  if (!shown) KeepPicture("dirmanagerF3");
+  ASSERT_TRUE(shown) << "the file was not shown";
+  const unsigned long editor = OnGui([] { return WindowId(FormShowFile2); });
+  const unsigned long manager = OnGui([] { return WindowId(Modal<TFormDirFileOper>() ? Modal<TFormDirFileOper>() : FormDirFileOper); });
+  const bool onTop = WaitFor([&] { return TopWindow() == editor && KeyboardWindow() == editor; }, 5000);
+  if (!onTop) KeepPicture("dirmanagerF3top");
+  EXPECT_TRUE(onTop) << "on top " << TopWindow() << ", keyboard " << KeyboardWindow() << "; editor " << editor
+                     << ", manager " << manager;
+  // The keys reach the editor: Ctrl+End goes to the file's last line.
+  Xdo("key ctrl+End");
+  const auto caretLine = [] {
+    std::int64_t line = 0;
+    TPos column = 0;
+    return CaretTextPlace(StrucRec, line, column) ? line : std::int64_t{-1};
+  };
+  EXPECT_TRUE(WaitFor([&] { return caretLine() >= 50; }, 5000)) << "the editor does not take the keys (line " << OnGui(caretLine) << ")";
+  // The editor is this program's main window and stays for the other checks: it steps aside, and
+  // the manager takes the input again.
+  OnGui([] { FormShowFile2->hide(); });
+  EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == FormDirFileOper; }, 5000));
+  OnGui([] { FormDirFileOper->reject(); });
+  ASSERT_TRUE(WaitFor([] { return FormDirFileOper == nullptr || !FormDirFileOper->isVisible(); }));
+  OnGui([] { FormShowFile2->show(); });
+  ASSERT_TRUE(WaitFor([] { return Editor() != nullptr && QApplication::activeModalWidget() == nullptr; }));
+  // The shown file goes; the editor is the one the other checks open their files in.
+  OnGui([] {
+    FormShowFile2->CloseAllFiles();
+    StrucRec.OpenRequest = 0;
+    FormShowFile2->EnableEditCommands();
+  });
+
+  // The list window's "Помощь": the help on top of it, then the list window again.
+  fs::create_directories(g_home / "help");
+  // The help page the build puts beside the program.
+  ASSERT_TRUE(fs::copy_file(fs::path(KORVIX_PROGRAM).parent_path() / "help" / "Korvix.html", g_home / "help" / "Korvix.html",
+                            fs::copy_options::overwrite_existing));
+  OnGui([] { ApplicationHelpFile = ProgramDir() + "Korvix.hlp"; });
+  Later([] { GetFormUpdateFile()->exec(); });
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormUpdateFile>() != nullptr && Modal<TFormUpdateFile>()->isVisible(); }))
+      << "no list window";
+  Pause(500);
+  Later([] { Modal<TFormUpdateFile>()->findChild<QAction*>(QStringLiteral("hmOpt5"))->trigger(); });
+  ASSERT_TRUE(WaitFor([] { return HelpViewer() != nullptr && HelpViewer()->isVisible(); })) << "no help";
+  const unsigned long help = OnGui([] { return WindowId(HelpViewer()); });
+  const bool helpOnTop = WaitFor([&] { return TopWindow() == help && KeyboardWindow() == help; }, 5000);
+  if (!helpOnTop) KeepPicture("listhelptop");
+  EXPECT_TRUE(helpOnTop) << "the help is not on top of the list window";
+  // The wheel over the help's page scrolls it: the help takes the input, not only the top place.
+  OnGui([] { HelpViewer()->resize(600, 300); });
+  Pause(500);
+  const QRect page = OnGui([] { return GlobalRect(HelpViewer()->tbHelp->viewport()); });
+  Xdo("mousemove " + std::to_string(page.center().x()) + " " + std::to_string(page.center().y()));
+  Pause(200);
+  Xdo("click --repeat 5 --delay 40 5");
+  EXPECT_TRUE(WaitFor([] { return HelpViewer()->tbHelp->verticalScrollBar()->value() > 0; }, 3000))
+      << "the help's page does not take the wheel";
+  OnGui([] { HelpViewer()->close(); });
+  EXPECT_TRUE(WaitFor([] { return Modal<TFormUpdateFile>() != nullptr && QApplication::activeModalWidget() == Modal<TFormUpdateFile>(); }));
+  OnGui([] {
+    if (TFormUpdateFile* l = Modal<TFormUpdateFile>()) l->reject();
+  });
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+}
+
 // The editor's replacement steered in the run-step dialog with the mouse, "Единичная замена" at
 // every find: several finds on the first and the last line, a deletion. The dialog puts its
 // caret behind the marked text of its output line after every step, and the output line has the
@@ -975,6 +1174,85 @@ TEST_F(RealDisplay, OneReplacementAtATimeInTheStepDialogTakesEveryFind) {
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Lines({"", "xкотy", " и "}));
   EXPECT_FALSE(OnGui([] { return StrucRec.Modified; }));
+}
+
+// "Закончить" pressed with the mouse in the run-step dialog of a replacement ends the run as the
+// user's: no box comes to say that the context was not found, and the text stays as it was.
+TEST_F(RealDisplay, ARunEndedWithZakonchitIsNotAnsweredByNotFound) {
+  const fs::path file = g_home / "ended.txt";
+  const std::string text = Lines({"кот и кот", "кот"});
+  ASSERT_TRUE(WriteBytes(file, text));
+  OpenInEditor(file);
+  StartReplacement("кот", "\"пёс\"");
+  if (HasFatalFailure()) return;
+  const auto step = [] { return Modal<TFormEditControl2>(); };
+  if (!WaitFor([&] { return step() && step()->isVisible() && !step()->Busy(); })) {
+    KeepPicture("nostepdialog");
+    FAIL() << "no run-step dialog";
+  }
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([&] { return GlobalRect(step()->bbCancel); })));
+  ASSERT_TRUE(WaitFor([&] { return !step() || !step()->isVisible(); }, 5000)) << "the dialog stays";
+  // Whatever would come, comes within these seconds.
+  const bool box = WaitFor([] { return Modal<QMessageBox>() != nullptr; }, 3000);
+  if (box) {
+    KeepPicture("zakonchit");
+    ADD_FAILURE() << "a box came after \"Закончить\": " << AnswerMessage();
+  }
+  EXPECT_EQ(OnGui([] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }), text);
+}
+
+// A short file opened from the File menu with the mouse: the pointer rests where the menu item
+// "Открыть" was, over the tool button "Создать ..." beside it, when the file dialog closes; the
+// status bar does not call the file new. Ctrl+End puts the caret half a window below the text;
+// what is typed there is in the file saved with F2.
+TEST_F(RealDisplay, TypingBelowAShortFilesEndGoesIntoTheFileOpenedFromTheMenu) {
+  const fs::path file = g_home / "short.txt";
+  const std::string text = Lines({"one", "two", "three", "four", "five"});
+  ASSERT_TRUE(WriteBytes(file, text));
+  OpenFileMenu();
+  if (HasFatalFailure()) return;
+  Pause(300);
+  // The place of "Открыть" that lies over the button "Создать ...".
+  const QRect rest = OnGui([] {
+    QMenu* menu = FormShowFile2->hmFileMenu;
+    const QRect r = menu->actionGeometry(FormShowFile2->findChild<QAction*>(QStringLiteral("aOpen")));
+    auto* bar = FormShowFile2->findChild<QToolBar*>(QStringLiteral("tlbShowFile"));
+    QWidget* create = bar->widgetForAction(FormShowFile2->findChild<QAction*>(QStringLiteral("aNew")));
+    return QRect(menu->mapToGlobal(r.topLeft()), r.size()).intersected(GlobalRect(create));
+  });
+  ASSERT_FALSE(rest.isEmpty()) << "\"Открыть\" does not lie over \"Создать ...\"";
+  ASSERT_TRUE(ClickAt(rest));
+  // The file dialog stands under the pointer, as it mostly does over the editor: the pointer
+  // comes back to the button when it closes.
+  ASSERT_TRUE(WaitFor([] { return Modal<QFileDialog>() != nullptr && Modal<QFileDialog>()->isVisible(); }))
+      << "no file dialog";
+  OnGui([&] { Modal<QFileDialog>()->move(rest.center() - QPoint(100, 100)); });
+  Pause(500);
+  // The name typed and Enter, as the user answers it.
+  Xdo("type --delay 20 '" + file.string() + "'");
+  Xdo("key Return");
+  ASSERT_TRUE(WaitFor([&] { return ToFsPath(StrucRec.FileName) == file; })) << "the file did not open";
+  Pause(800);  // the pointer's entering the button under it reaches the window
+  const std::string said = OnGui([] { return FormShowFile2->PanelText(4); });
+  if (said == "Новый файл") KeepPicture("newfile");
+  EXPECT_NE(said, "Новый файл");
+
+  Xdo("key ctrl+End");
+  ASSERT_TRUE(WaitFor([] { return StrucRec.CaretY / std::max(StrucRec.RowHeight, 1) > 5; }, 5000))
+      << "the caret is not below the text";
+  const int line = OnGui([] { return static_cast<int>(StrucRec.TopLine) + StrucRec.CaretY / std::max(StrucRec.RowHeight, 1); });
+  Xdo("type --delay 80 xyz");
+  std::string want = text;
+  for (int k = 6; k < line; ++k) want += "\r\n";
+  want += "xyz\r\n";
+  const bool typed = WaitFor([&] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()) == want; }, 5000);
+  if (!typed) KeepPicture("typedbelow");
+  EXPECT_TRUE(typed) << "the text is now: " << OnGui([] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); });
+  Xdo("key F2");
+  ASSERT_TRUE(WaitFor([] { return !StrucRec.Modified; }, 5000)) << "not saved";
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), want);
 }
 
 }  // namespace

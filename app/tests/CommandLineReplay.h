@@ -2,11 +2,28 @@
 // The built program started as a batch job replays a script: "korvix ALL <script>" with the
 // given program folder (also the working directory), the offscreen display and the program's own
 // UI port. It ends by itself with the status of the replay.
+#include <gtest/gtest.h>
+
 #include <QProcess>
 #include <QString>
+#include <filesystem>
 #include <string>
 
+#include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
+
+// A file the replay reads, written with the folders it lies in (path in Windows-1251).
+inline void Put(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(ToFsPath(path).parent_path());
+  ASSERT_TRUE(WriteFileAtomic(path, bytes)) << path;
+}
+
+// A file's bytes; empty when there is none.
+inline std::string Get(const std::string& path) {
+  std::string bytes;
+  ReadWholeFile(path, bytes);
+  return bytes;
+}
 
 struct TCommandLineReplay {
   bool finished = false;  // within the time given (two minutes)

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 #include <filesystem>
 
 #include "app/Registration.h"
@@ -117,6 +120,50 @@ TEST_F(FileOperPageButtons, InputChooseTakesTheFolderOrTheFileOfTheWorkType) {
     EXPECT_EQ(PageSettingsChanged[4], c.ok);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FormSelectFile, nullptr);
+  }
+}
+
+// Both pickers open at the folder their field names, its row selected and in sight in the tree
+// though sixty folders come in above it while the picker is up; a field naming folders that are
+// not there (yet) opens at the nearest of its parents that is, at every opening.
+TEST_F(FileOperPageButtons, ThePickersOpenAtTheirFieldsFolderInSight) {
+  for (int i = 0; i < 60; ++i) fs::create_directories(ToFsPath(root + "crowded/a" + std::to_string(100 + i)));
+  const std::string target = root + "crowded/z/inner";
+  fs::create_directories(ToFsPath(target));
+  struct Case {
+    QPushButton* button;
+    QLineEdit* field;
+    std::string typed;
+  };
+  Choose(w->cmbWorkType_4, WorkOneList);
+  const Case cases[] = {{w->bbInpdir_4, w->edInpdir_4, target + "/"},
+                        {w->bbOutdir_4, w->edOutdir_4, target + "/новый/вложенный/"},
+                        {w->bbInpdir_4, w->edInpdir_4, target + "/нет"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    c.field->setText(ToQt(c.typed));
+    std::string openedAt, selected;
+    bool inSight = false;
+    driver.Then([&](QWidget* window) {
+      TFormSelectFile* picker = Picker(window);
+      openedAt = picker->GetSelectedDir();
+      auto* model = qobject_cast<QFileSystemModel*>(picker->dlbSelectDir->model());
+      const QString crowded = QString::fromStdString(ToFsPath(root + "crowded").string());
+      QElapsedTimer waited;
+      waited.start();
+      while (model->rowCount(model->index(crowded)) < 61 && waited.elapsed() < 30000) QTest::qWait(10);
+      QTest::qWait(200);  // the model's sorting and the picker's answer to it
+      QTreeView* tree = picker->dlbSelectDir;
+      FromFsPath(fs::path(model->filePath(tree->currentIndex()).toStdString()), selected);
+      const QRect row = tree->visualRect(tree->currentIndex());
+      inSight = row.isValid() && tree->viewport()->rect().contains(row);
+      QTest::mouseClick(picker->bbCancel, Qt::LeftButton);
+    });
+    Press(c.button);
+    EXPECT_EQ(openedAt, target);
+    EXPECT_EQ(selected, target);
+    EXPECT_TRUE(inSight) << "the folder's row is out of sight";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -360,6 +361,9 @@ class WindowFlow : public StartMenu {
     modal.Then([](QWidget* w) { w->close(); }).Then([](QWidget* w) { w->close(); });
     block->bbUpdateFile_3->click();
     EXPECT_EQ(Shown(), kBlock) << "after the file lists";
+    // "Операции по дереву" is there with its work type.
+    block->cmbWorkType_4->setCurrentIndex(3);
+    emit block->cmbWorkType_4->activated(3);
     block->bbTreeDirFile_4->click();
     EXPECT_EQ(Shown(), kBlock) << "after the directory manager";
     EXPECT_EQ(modal.Left(), 0u);

@@ -43,17 +43,6 @@ using Lines = std::vector<std::string>;
 // A folder's files by their paths below it (Windows-1251), with their bytes.
 using Tree = std::map<std::string, std::string>;
 
-void Put(const std::string& path, const std::string& bytes) {
-  fs::create_directories(ToFsPath(path).parent_path());
-  ASSERT_TRUE(WriteFileAtomic(path, bytes)) << path;
-}
-
-std::string Get(const std::string& path) {
-  std::string bytes;
-  ReadWholeFile(path, bytes);
-  return bytes;
-}
-
 Tree ReadTree(const std::string& root) {
   Tree tree;
   std::error_code ec;

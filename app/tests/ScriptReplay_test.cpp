@@ -140,6 +140,8 @@ TEST_F(ScriptReplay, RecordedScriptReplaysUnattendedOverATree) {
 
 TEST_F(ScriptReplay, ScriptThatStopsOnAnErrorEndsWithAFailureStatus) {
   fs::create_directories(ToFsPath(Path("made")));
+  Write("пусто.txt", "");
+  Write("значения.txt", "после\r\n");
   const std::string makeDir = ">СОЗДАТЬ КАТАЛОГ: после";
   struct Case {
     Lines script;
@@ -149,6 +151,11 @@ TEST_F(ScriptReplay, ScriptThatStopsOnAnErrorEndsWithAFailureStatus) {
       {{"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}", "/5/Выходной каталог: " + Path("made/"), "#[ЗАПИСЬ НА ЛЕНТУ] {2}", makeDir},
        "Ошибка в сценарии: неверная операция "},
       {{"#ЦИКЛ:2?нет такого.txt", makeDir, "#КОНЕЦ:2"}, "Файл не существует"},
+      // A loop without its end, whether its value file has values or none.
+      {{"#ЦИКЛ:4?пусто.txt", "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}", "/5/Выходной каталог: " + Path("made/"), makeDir},
+       "Ошибка в сценарии: неверный цикл 4"},
+      {{"#ЦИКЛ:4?значения.txt", "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}", "/5/Выходной каталог: " + Path("made/"), makeDir},
+       "Ошибка в сценарии: неверный цикл 4"},
       // The fault on the last line is an error too.
       {{"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}", "/5/Выходной каталог: " + Path("made/"), "#КОНЕЦ:7"},
        "Ошибка в сценарии: неверный цикл "},

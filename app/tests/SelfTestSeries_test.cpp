@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QSpinBox>
 #include <QTest>
+#include <map>
 
 #include "app/Registration.h"
 #include "foundation/FileIO.h"
@@ -22,10 +23,12 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
 #include "lists/FileLists.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormTest.h"
 #include "pageblock/RunDriver.h"
+#include "pageblock/tests/support/PageBlockTesting.h"
 #include "pageblock/tests/support/SelfTestData.h"
 
 namespace {
@@ -120,9 +123,30 @@ TEST_P(SelfTestSeries, EveryContextAndScriptTestOfTheProgramPasses) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, SelfTestSeries, ::testing::Values("RU", "EN"));
 
+// What the page block's pages show: every named control's looks and the value it holds (a
+// field's text, a drop-down's item and text, a check, a number).
+std::map<std::string, std::string> PagesAsShown(TFormComplexEdit* page) {
+  std::map<std::string, std::string> shown;
+  for (int p = 0; p < page->pcComplexEdit->count(); ++p) {
+    QWidget* sheet = page->pcComplexEdit->widget(p);
+    for (auto& [name, look] : ControlLooks(sheet)) {
+      QWidget* w = sheet->findChild<QWidget*>(QString::fromStdString(name));
+      std::string value;
+      if (auto* e = qobject_cast<QLineEdit*>(w)) value = FromQt(e->text());
+      if (auto* c = qobject_cast<QComboBox*>(w)) value = std::to_string(c->currentIndex()) + " " + FromQt(c->currentText());
+      if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) value = b->isChecked() ? "checked" : "";
+      if (auto* sp = qobject_cast<QSpinBox*>(w)) value = std::to_string(sp->value());
+      shown[name] = look + " = " + value;
+    }
+  }
+  return shown;
+}
+
 // The self-test shows the context page, replays scripts that fill the pages' fields, load their
-// query tables and build file lists: once its window is closed, the page block shows the user's
-// page, fields, table and lists as they were before "Тст".
+// query tables and build file lists: once its window is closed after both series, the page block
+// shows the user's page, every control of its pages (the query file's name among them, which no
+// setting keeps), the table and the lists as they were before "Тст"; the query is saved to the
+// user's file again.
 TEST(SelfTestWindow, TheUsersPageFieldsTableAndListsComeBackWhenItCloses) {
   RegisterKorvixParts();
   SetRunEventInterval(std::chrono::milliseconds(0));
@@ -130,10 +154,15 @@ TEST(SelfTestWindow, TheUsersPageFieldsTableAndListsComeBackWhenItCloses) {
   TFormComplexEdit* page = GetFormComplexEdit();
   page->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
-  // The user's work: a folder and a mask typed on the context page, a table of five rows, two
-  // lists, and the case page in front.
+  // The user's work: a folder and a mask typed on the context page, the query file, a table of
+  // five rows, a list source and a work type, two lists, and the case page in front.
   page->edInpdir_0->setText(QStringLiteral("/home/user/texts"));
   page->cmbInpfile_0->setEditText(QStringLiteral("*.doc"));
+  const std::string queryFile = ProgramFile("q1.tab");
+  page->cmbQuery_0->setEditText(ToQt(queryFile));
+  Choose(page->cmbListSourse_3, 2);
+  page->edInpdir_3->setText(QStringLiteral("/home/user/list.txt"));
+  Choose(page->cmbWorkType_4, 1);
   ContextTable table = page->TaskTable();
   table.Rows.clear();
   for (int row = 1; row <= 5; ++row) table.Rows.push_back({std::to_string(row), "поиск" + std::to_string(row), "", ""});
@@ -150,6 +179,7 @@ TEST(SelfTestWindow, TheUsersPageFieldsTableAndListsComeBackWhenItCloses) {
     return v;
   };
   const Lines userSearches = searches();
+  const std::map<std::string, std::string> before = PagesAsShown(page);
 
   ModalDriver driver;
   Lines contexts, scripts;
@@ -157,8 +187,8 @@ TEST(SelfTestWindow, TheUsersPageFieldsTableAndListsComeBackWhenItCloses) {
   driver.Then([&](QWidget* w) {
     auto* t = qobject_cast<TFormTest*>(w);
     ASSERT_NE(t, nullptr);
-    TypeValue(t->seFrom, 6);
-    TypeValue(t->seTo, 6);
+    TypeValue(t->seFrom, 1);
+    TypeValue(t->seTo, 12);
     QTest::mouseClick(t->bbCntTest, Qt::LeftButton);
     contexts = SplitLines(FromQt(t->mmTest->toPlainText()));
     QTest::mouseClick(t->bbScrTest, Qt::LeftButton);
@@ -169,19 +199,29 @@ TEST(SelfTestWindow, TheUsersPageFieldsTableAndListsComeBackWhenItCloses) {
   QTest::mouseClick(page->bbTest, Qt::LeftButton);
   EXPECT_EQ(driver.Left(), 0u);
   EXPECT_EQ(driver.Unexpected(), 0);
-  ASSERT_EQ(Read(contexts).passed, Lines{"6"}) << Join(contexts);
-  ASSERT_EQ(Read(scripts).passed, Lines{"6"}) << Join(scripts);
+  ASSERT_EQ(Read(contexts).passed.size(), 8u) << Join(contexts);
+  ASSERT_EQ(Read(scripts).passed.size(), 12u) << Join(scripts);
   EXPECT_NE(tabDuringTests, 2);  // the tests had pages of their own in front
 
   EXPECT_EQ(page->pcComplexEdit->currentIndex(), 2);
-  EXPECT_EQ(FromQt(page->edInpdir_0->text()), "/home/user/texts");
-  EXPECT_EQ(FromQt(page->cmbInpfile_0->currentText()), "*.doc");
+  const std::map<std::string, std::string> after = PagesAsShown(page);
+  for (const auto& [name, shown] : before) EXPECT_EQ(after.at(name), shown) << name;
+  EXPECT_EQ(FromQt(page->cmbQuery_0->currentText()), queryFile);
   EXPECT_EQ(searches(), userSearches);
   ASSERT_NE(FileLists, nullptr);
   EXPECT_EQ(FileLists->Items(0), (Lines{"/home/user/a.txt", "/home/user/b.txt"}));
   EXPECT_EQ(FileLists->Items(1), Lines{"/home/user/c.txt"});
   EXPECT_EQ(LeftListRowCount, 4);
   EXPECT_EQ(RightListRowCount, 3);
+
+  // "Сохранить запрос" writes the user's table to the user's file, once asked.
+  TestUi().Clear();
+  page->pcComplexEdit->setCurrentIndex(0);
+  QTest::mouseClick(page->bbSavecntx_0, Qt::LeftButton);
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  std::string saved;
+  ASSERT_TRUE(ReadWholeFile(queryFile, saved));
+  EXPECT_NE(saved.find("поиск5"), std::string::npos);
 
   delete FormTest;
   delete FormComplexEdit;

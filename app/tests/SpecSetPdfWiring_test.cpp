@@ -14,6 +14,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "SpecSetRun.h"
 #include "app/Registration.h"
 #include "editor/FormShowFile2.h"
 #include "editor/StrucRec.h"
@@ -60,9 +61,8 @@ TEST(SpecSetPdfWiring, AMarkedUpTextTypesetToAPdfThatReadersAccept) {
   SpecOpenPdfFile = [&shown](const std::string& path) { shown.push_back(path); };
   const std::string source = ProgramFile("склад.txt");
   ASSERT_TRUE(WriteFileAtomic(source, kDocument));
-  ASSERT_TRUE(OpenFileInEditor(source, false));
-  TFormShowFile2* editor = FormShowFile2;
-  editor->show();
+  TFormShowFile2* editor = ShowInEditor(source);
+  ASSERT_NE(editor, nullptr);
 
   const std::string pdf = ProgramFile("Отчёт о складах.pdf");
   std::error_code ec;
@@ -73,14 +73,8 @@ TEST(SpecSetPdfWiring, AMarkedUpTextTypesetToAPdfThatReadersAccept) {
     ASSERT_NE(range, nullptr);
     range->bbOk->click();
   });
-  editor->findChild<QAction*>(QStringLiteral("hmShowFile"))->trigger();
   // The viewer comes up when the run has drawn the pages; its status names them.
-  ASSERT_TRUE(QTest::qWaitFor(
-      [] {
-        return FormShowFileC && FormShowFileC->isVisible() &&
-               FromQt(FormShowFileC->sbMesg->currentMessage()).rfind("Число страниц", 0) == 0;
-      },
-      60000));
+  ASSERT_TRUE(TypesetFromMenu(editor));
   EXPECT_EQ(driver.Left(), 0u);
   // Its "PDF-файл" writes all pages to the file chosen in the save dialog.
   TestUi().Clear();
@@ -127,10 +121,7 @@ TEST(SpecSetPdfWiring, AMarkedUpTextTypesetToAPdfThatReadersAccept) {
   EXPECT_GT(second, 20);
   EXPECT_GT(first, second);
 
-  StrucRec.Modified = false;
-  editor->close();
-  delete FormShowFile2;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  CloseEditor(editor);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "SpecSetRun.h"
 #include "app/Registration.h"
 #include "editor/FormShowFile2.h"
 #include "editor/StrucRec.h"
@@ -76,9 +77,8 @@ TEST(SpecSetTableWiring, ATableTypesetFromTheEditorAndWrittenToPdf) {
   TFormUTable* tableEditor = GetFormUTable();
   tableEditor->TableModified = true;
 
-  ASSERT_TRUE(OpenFileInEditor(source, false));
-  TFormShowFile2* editor = FormShowFile2;
-  editor->show();
+  TFormShowFile2* editor = ShowInEditor(source);
+  ASSERT_NE(editor, nullptr);
   ModalDriver driver;
   driver.Then([](QWidget* w) {
     auto* range = qobject_cast<TFormSelectDocShow*>(w);
@@ -86,13 +86,7 @@ TEST(SpecSetTableWiring, ATableTypesetFromTheEditorAndWrittenToPdf) {
     range->bbOk->click();
   });
   TestUi().Clear();
-  editor->findChild<QAction*>(QStringLiteral("hmShowFile"))->trigger();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [] {
-        return FormShowFileC && FormShowFileC->isVisible() &&
-               FromQt(FormShowFileC->sbMesg->currentMessage()).rfind("Число страниц", 0) == 0;
-      },
-      60000));
+  ASSERT_TRUE(TypesetFromMenu(editor));
   for (const std::string& text : TestUi().Texts("message"))
     EXPECT_EQ(text.find("Процесс прерван"), std::string::npos) << Cp1251ToUtf8(text);
   EXPECT_FALSE(tableEditor->TableModified);
@@ -132,11 +126,42 @@ TEST(SpecSetTableWiring, ATableTypesetFromTheEditorAndWrittenToPdf) {
   EXPECT_GE(longest, 1110);
   EXPECT_LE(longest, 1135);
 
-  StrucRec.Modified = false;
-  editor->close();
-  delete FormShowFile2;
   CloseFormUTable();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  CloseEditor(editor);
+}
+
+// A table file whose rows have more cells than its "ColCount>" names: the run warns once, naming
+// the file and the first line of each such row, and sets the table with its three columns.
+TEST(SpecSetTableWiring, RowsWithMoreCellsThanColumnsAreNamedAndSetWithTheColumns) {
+  RegisterKorvixParts();
+  std::string bytes = "ColCount>3\r\nRowCount>2\r\nColWidths>120;120;120;\r\nRowHeights>30;30;\r\n";
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 6; ++col)
+      bytes += std::to_string(col) + "," + std::to_string(row) + ">" +
+               std::string(1, static_cast<char>('a' + row * 6 + col)) + "\r\n";
+  const std::string tbl = ProgramFile("широкая.tbl");
+  ASSERT_TRUE(WriteFileAtomic(tbl, bytes));
+  const std::string source = ProgramFile("широкая.txt");
+  ASSERT_TRUE(WriteFileAtomic(source, "[p]Перед таблицей.[/p]\r\n[t](широкая.tbl)\r\n[p]После таблицы.[/p]\r\n"));
+  TFormShowFile2* editor = ShowInEditor(source);
+  ASSERT_NE(editor, nullptr);
+  {
+    ModalDriver driver;
+    driver.Then([](QWidget* w) { qobject_cast<TFormSelectDocShow*>(w)->bbOk->click(); });
+    TestUi().Clear();
+    // The font hint comes at every tenth run, counted over the whole program: not this run's.
+    SpecCambriaHintCounter = 1;
+    ASSERT_TRUE(TypesetFromMenu(editor));
+  }
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Файл " + tbl +
+                                     "\r\nВ строках таблицы больше ячеек, чем её столбцов (ColCount>3):"
+                                     "\r\nстрока 8: 3,0>d\r\nстрока 14: 3,1>j"
+                                     "\r\nЯчейки за последним столбцом в таблицу не входят"});
+  const SpecRunState& r = SpecRun();
+  EXPECT_EQ(r.TableRight - r.TableLeft, 360);
+  FormShowFileC->close();
+  CloseEditor(editor);
 }
 
 }  // namespace

@@ -289,18 +289,29 @@ TEST_F(KorvixStart, ScreenPictureOfTheFilledPageBlock) {
   QFile::copy(picture, look);
 }
 
-TEST_F(KorvixStart, SplashShowsForThreeSeconds) {
-  QProcess p;
-  QProcessEnvironment env = Env(Home(), 100);
-  env.remove(QStringLiteral("KORVIX_SPLASH_MS"));
-  p.setProcessEnvironment(env);
-  QElapsedTimer t;
-  t.start();
-  p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ED")});
-  ASSERT_TRUE(p.waitForStarted(10000));
-  RunResult r = Finish(p);
-  EXPECT_GE(t.elapsed(), 3000);
-  EXPECT_EQ(r.out.toStdString(), "window TFormShowFile2\n");
+// The splash stays three seconds, or the time of the user's setting "Korvix.ini" [Options]
+// SplashTime (a longer one here, so that the default cannot pass for it).
+TEST_F(KorvixStart, SplashShowsForItsTime) {
+  struct Case {
+    QByteArray ini;
+    qint64 ms;
+  };
+  const Case cases[] = {{"", 3000}, {"[Options]\r\nSplashTime=4500\r\n", 4500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ms);
+    WriteHomeFile(QStringLiteral("Korvix.ini"), c.ini);
+    QProcess p;
+    QProcessEnvironment env = Env(Home(), 100);
+    env.remove(QStringLiteral("KORVIX_SPLASH_MS"));
+    p.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ED")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    RunResult r = Finish(p);
+    EXPECT_GE(t.elapsed(), c.ms);
+    EXPECT_EQ(r.out.toStdString(), "window TFormShowFile2\n");
+  }
 }
 
 TEST_F(KorvixStart, SecondInstanceEndsSilently) {

@@ -179,6 +179,31 @@ TEST_F(FormCompareMenusTest, CompareEditStepBackAndForthAndSave) {
   EXPECT_EQ(driver.Unexpected(), 0);
 }
 
+// A comparison started from the editor without a file and left with Esc gives the editor its own
+// caption back, by lines and by fragments: the window is not left without one (which the
+// desktop fills with the executable's name).
+TEST_F(FormCompareMenusTest, LeavingAComparisonWithoutAFileGivesTheEditorItsCaption) {
+  const std::string fa = WriteProgramFile("a.txt", "один\r\nдва\r\n"), fb = WriteProgramFile("b.txt", "один\r\nтри\r\n");
+  const std::string caption = FromQt(w->windowTitle());
+  ASSERT_EQ(caption, "Korvix - редактор файлов");
+  for (const char* item : {"hmComp_1", "hmComp_11"}) {
+    SCOPED_TRACE(item);
+    ModalDriver driver;
+    driver.Then([&](QWidget* dialog) {
+      auto* d = static_cast<TFormMatchFiles*>(dialog);
+      d->edInpfil1->setText(ToQt(fa));
+      d->edInpfil2->setText(ToQt(fb));
+      d->bbOK->click();
+    });
+    Item(w, item)->trigger();
+    ASSERT_TRUE(CompareRec.Active);
+    EXPECT_NE(FromQt(w->windowTitle()), caption);
+    QTest::keyClick(w->pbInfo, Qt::Key_Escape);
+    EXPECT_FALSE(CompareRec.Active);
+    EXPECT_EQ(FromQt(w->windowTitle()), caption);
+  }
+}
+
 TEST_F(FormCompareMenusTest, ARerunAfterAFileWasDeleted) {
   const std::string fa = WriteProgramFile("a.txt", "abc\r\n"), fb = WriteProgramFile("b.txt", "abd\r\n");
   ModalDriver driver;

@@ -75,24 +75,34 @@ std::string WriteFile(const std::string& name, const std::string& bytes) {
 
 class EditorReplaceSteps : public EditorSearchWindowTest {
  protected:
+  // What the user does in the editor after the file is open, before "Заменить ...".
+  std::function<void()> beforeSearch;
 
   // The file opened in the editor and "Заменить ..." run over it from its start with the table's
   // one row; the run-step dialog, once shown, gets the chosen button at every offer until the
   // run closes it. The offers it made; the editor's text is what the run left.
   std::vector<TOffer> Replace(const std::string& name, const std::string& text, const std::string& search,
                               const std::string& cell, const TChooser& choose) {
+    return Replace(name, text, ContextTable::OneRow(search, cell), SearchFromStart, choose);
+  }
+  // The same with a table of several rows, in a direction of the page.
+  std::vector<TOffer> Replace(const std::string& name, const std::string& text, const ContextTable& table,
+                              int direction, const TChooser& choose, std::vector<int>* places = nullptr) {
     EXPECT_TRUE(w->ShowFile(WriteFile(name, text)));
+    if (beforeSearch) beforeSearch();
     std::vector<TOffer> offers;
     QTimer::singleShot(0, [&] {
       TFormUpdateFile2* d = FormUpdateFile2;
       ASSERT_TRUE(d && d->isVisible());
-      d->SetTable(1, ContextTable::OneRow(search, cell));
-      d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+      d->SetTable(1, table);
+      d->cmbDrc[1]->setCurrentIndex(direction);
       if (choose) QTimer::singleShot(0, [&] {
         TFormEditControl2* step = FormEditControl2;
         ASSERT_TRUE(step && step->isVisible());
         for (int n = 0; step->isVisible() && n < 60; ++n) {
-          offers.push_back({FromQt(step->lbTitle2_4->text()), FromQt(step->reInpstr->textCursor().selectedText())});
+          const QTextCursor found = step->reInpstr->textCursor();
+          offers.push_back({FromQt(step->lbTitle2_4->text()), FromQt(found.selectedText())});
+          if (places) places->push_back(found.selectionStart());
           QTest::mouseClick(choose(step, n), Qt::LeftButton);
         }
         if (step->isVisible()) QTest::mouseClick(step->bbCancel, Qt::LeftButton);
@@ -127,6 +137,7 @@ struct TPress {
   TChooser choose;
   std::function<bool(int)> take;  // the finds the presses take
   bool offerPerFind;              // each find is offered (else only the first)
+  bool userEnds = false;          // "Закончить" ends the run: nothing is said to be not found
 };
 
 const std::vector<TPress>& Presses() {
@@ -149,7 +160,7 @@ const std::vector<TPress>& Presses() {
          if (n == 0) return d->sbRun1;
          return d->bbCancel;
        },
-       [](int n) { return n == 0; }, false},
+       [](int n) { return n == 0; }, false, true},
   };
   return presses;
 }
@@ -183,9 +194,107 @@ TEST_F(EditorReplaceSteps, EveryButtonLeavesTheTextOfTheRunWithoutTheDialogAndOf
           EXPECT_EQ(offers.front(), finds.front());
         }
         EXPECT_EQ(TestUi().Texts("message"),
-                  std::vector<std::string>{"Контекст \"" + std::string(c.search) + "\"\r\nбольше не найден!"});
+                  p.userEnds ? std::vector<std::string>{}
+                             : std::vector<std::string>{"Контекст \"" + std::string(c.search) + "\"\r\nбольше не найден!"});
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+ContextTable Rows(std::initializer_list<std::pair<const char*, const char*>> rows) {
+  ContextTable t;
+  for (const auto& [search, replace] : rows) t.Rows.push_back({"", search, replace, ""});
+  return t;
+}
+
+// The presses of a run that takes every find: none (nobody to ask), "Единичная замена" at each
+// find, "До конца текущего файла" at the first.
+struct TTakeAll {
+  const char* name;
+  TChooser choose;  // null: no dialog
+  bool offerPerFind;
+};
+const TTakeAll kTakeAll[] = {
+    {"nobody to ask", nullptr, false},
+    {"Единичная замена at each find", [](TFormEditControl2* d, int) { return d->sbRun1; }, true},
+    {"До конца текущего файла at the first find", [](TFormEditControl2* d, int) { return d->sbRun2; }, false},
+};
+
+TEST_F(EditorReplaceSteps, ABackwardRunSearchesOnlyBeforeItsLastFindAndLeavesTheForwardRunsText) {
+  // "кокот": the last find "кот" becomes "ток"; the step before it sees "ко" only, where "к" is
+  // found at 1 and "кот" must not match over the "т" just written. The table with a replacement
+  // by an expression is walked fully.
+  const ContextTable tables[] = {Rows({{"кот", "ток"}, {"к", "пёс"}}), Rows({{"{кот}", "#[\"ток\"]"}, {"к", "пёс"}})};
+  int file = 0;
+  for (const ContextTable& table : tables) {
+    for (const std::string end : {"", "\r\n"}) {
+      for (const int direction : {SearchFromStart, SearchFromEnd}) {
+        for (const TTakeAll& p : kTakeAll) {
+          SCOPED_TRACE(table.Rows.front().Replace + (end.empty() ? " without a line end" : " with CR LF") +
+                       (direction == SearchFromEnd ? ", from the end: " : ", from the start: ") + p.name);
+          const auto exec = EditorSearchHost.ExecStepDialog;
+          if (!p.choose) EditorSearchHost.ExecStepDialog = nullptr;
+          const std::vector<TOffer> offers =
+              Replace("b" + std::to_string(file++) + ".txt", "кокот" + end, table, direction, p.choose);
+          EditorSearchHost.ExecStepDialog = exec;
+          EXPECT_EQ(Text(), "пёсоток" + end);
+          if (p.offerPerFind) {
+            const std::vector<TOffer> want = direction == SearchFromEnd
+                                                 ? std::vector<TOffer>{{"1", "кот"}, {"1", "к"}}
+                                                 : std::vector<TOffer>{{"1", "к"}, {"1", "кот"}};
+            EXPECT_EQ(offers, want);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(EditorReplaceSteps, ABackwardRunFromTheCaretFindsNothingThatReachesOverTheCaret) {
+  // The caret after "к" of "кот": backward only that "к" is before it.
+  beforeSearch = [this] { QTest::keyClick(w, Qt::Key_Right); };
+  const auto exec = EditorSearchHost.ExecStepDialog;
+  EditorSearchHost.ExecStepDialog = nullptr;
+  Replace("caret.txt", "кот\r\n", Rows({{"кот", "ток"}, {"к", "пёс"}}), SearchBackward, nullptr);
+  EditorSearchHost.ExecStepDialog = exec;
+  EXPECT_EQ(Text(), "пёсот\r\n");
+}
+
+TEST_F(EditorReplaceSteps, ABackwardRunOffersEveryFindOfALineOnceFromTheEndWhateverIsAnswered) {
+  struct TCase {
+    const char* text;
+    std::vector<bool> take;    // the answers in turn: "Единичная замена" (true) or "Пропустить"
+    std::vector<TOffer> offers;
+    std::vector<int> places;   // where the find stands in the dialog's input line
+    const char* left;
+  };
+  const TCase cases[] = {
+      {"т т т", {false, true, false}, {{"1", "т"}, {"1", "т"}, {"1", "т"}}, {4, 2, 0}, "т y т"},
+      {"x т\r\nт т т", {false, false, true, false}, {{"2", "т"}, {"2", "т"}, {"2", "т"}, {"1", "т"}}, {4, 2, 0, 2},
+       "x т\r\ny т т"},
+      {"т т т\r\n", {true, false, false}, {{"1", "т"}, {"1", "т"}, {"1", "т"}}, {4, 2, 0}, "т т y\r\n"},
+      {"тт", {false, false}, {{"1", "т"}, {"1", "т"}}, {1, 0}, "тт"},
+  };
+  int file = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    TestUi().Clear();
+    std::vector<int> places;
+    const std::vector<TOffer> offers = Replace(
+        "s" + std::to_string(file++) + ".txt", c.text, Rows({{"т", "y"}}), SearchFromEnd,
+        [&](TFormEditControl2* d, int n) -> QAbstractButton* {
+          if (n >= static_cast<int>(c.take.size())) return d->bbCancel;
+          return c.take[static_cast<size_t>(n)] ? d->sbRun1 : d->sbIgn1;
+        },
+        &places);
+    EXPECT_EQ(offers, c.offers);
+    EXPECT_EQ(places, c.places);
+    EXPECT_EQ(Text(), c.left);
+    EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Контекст \"т\"\r\nбольше не найден!"});
   }
 }
 

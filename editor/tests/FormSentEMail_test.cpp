@@ -1,20 +1,28 @@
 // The e-mail window offscreen against a local SMTP sink (aiosmtpd under the system's Python, on
 // 127.0.0.1 at a free port) that stores each message in the test's folder: a Russian letter with
-// two recipients and a binary and a text attachment as a mail reader sees it, LOGIN accepted and
-// refused, every refusal before sending with the sink left empty, a host where nothing listens,
-// the settings without the password, and the address book.
+// two recipients and a binary and a text attachment as a mail reader sees it, a sink that greets
+// seconds late, LOGIN accepted and refused, every refusal before sending with the sink left empty,
+// a host where nothing listens and one that takes no connection, the settings without the
+// password, and the address book.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+
 #include <fstream>
 #include <memory>
 
@@ -31,11 +39,13 @@
 namespace {
 
 // The sink: every message as msgN.eml (its bytes) and msgN.rcpt (the envelope recipients).
-// With "login" it asks for LOGIN as user "user", password "secret".
+// With "login" it asks for LOGIN as user "user", password "secret"; with "late" it greets each
+// client (after its own start) only 2.5 seconds after the connection, as servers that hold their
+// greeting back against spam do; with "mute" it never greets.
 const char* const kSink = R"(
-import sys, os
+import sys, os, asyncio
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 folder, port, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 class Store:
     count = 0
@@ -51,26 +61,42 @@ def check(server, session, envelope, mechanism, data):
 options = {}
 if mode == 'login':
     options = dict(authenticator=check, auth_required=True, auth_require_tls=False)
-sink = Controller(Store(), hostname='127.0.0.1', port=port, **options)
+class LateSMTP(SMTP):
+    delay = 0
+    async def _handle_client(self):
+        await asyncio.sleep(LateSMTP.delay)
+        await super()._handle_client()
+class LateController(Controller):
+    def factory(self):
+        return LateSMTP(self.handler, **self.SMTP_kwargs)
+sink = LateController(Store(), hostname='127.0.0.1', port=port, **options)
 sink.start()
+LateSMTP.delay = {'late': 2.5, 'mute': 3600}.get(mode, 0)
 print('ready', flush=True)
 sys.stdin.read()
 sink.stop()
 )";
 
-// What a mail reader sees of a stored message, one line each (UTF-8).
+// What a mail reader sees of a stored message, one line each (UTF-8). An attachment's name is
+// the file name as the package reads it, by its older interface and by its current one (which
+// takes in more of what senders write); the Content-Disposition line as it was sent tells
+// whether it holds an encoded word, which the standards do not allow in a parameter.
 const char* const kRead = R"(
-import sys, email
+import sys, email, email.policy
 from email.header import decode_header, make_header
-msg = email.message_from_binary_file(open(sys.argv[1], 'rb'))
+raw = open(sys.argv[1], 'rb').read()
+msg = email.message_from_bytes(raw)
+current = [p for p in email.message_from_bytes(raw, policy=email.policy.default).walk() if not p.is_multipart()]
 text = lambda h: str(make_header(decode_header(h)))
 print('subject=' + text(msg['Subject']))
 print('from=' + text(msg['From']))
 print('to=' + msg['To'])
-for part in msg.walk():
-    if part.is_multipart(): continue
-    name = part.get_filename()
-    print('part=%s|%s|%s' % (text(name) if name else '', part.get_content_type(), part.get_content_charset()))
+for i, part in enumerate(p for p in msg.walk() if not p.is_multipart()):
+    name = part.get_filename() or ''
+    if name != (current[i].get_filename() or ''): name += ' / ' + current[i].get_filename()
+    disposition = part.get('Content-Disposition', '')
+    if '=?' in disposition: name += ' (encoded word in a parameter)'
+    print('part=%s|%s|%s' % (name, part.get_content_type(), part.get_content_charset()))
     print('bytes=' + part.get_payload(decode=True).hex())
 )";
 
@@ -147,12 +173,17 @@ TEST_F(MailWindowTest, LetterArrivesAsAMailReaderSeesIt) {
   for (int i = 0; i < 256; ++i) binary += static_cast<char>(i);
   const std::string binaryFile = Folder() + "данные.bin";
   const std::string textFile = Folder() + "заметка.txt";
+  // A name long enough to be continued over several header lines, with a quote and a blank.
+  const std::string longName = "Протокол совещания \"Итоги года\" отдела снабжения и сбыта.txt";
+  const std::string plainFile = Folder() + "report 1.txt";
   std::ofstream(ToFsPath(binaryFile), std::ios::binary) << binary;
   std::ofstream(ToFsPath(textFile), std::ios::binary) << "Текст вложения\r\n";
+  std::ofstream(ToFsPath(Folder() + longName), std::ios::binary) << "1\r\n";
+  std::ofstream(ToFsPath(plainFile), std::ios::binary) << "2\r\n";
   FillLetter(sink.port);
-  TestUi().files.push_back(binaryFile + "\n" + textFile);
+  TestUi().files.push_back(binaryFile + "\n" + textFile + "\n" + Folder() + longName + "\n" + plainFile);
   w->bbAttachFiles->click();
-  EXPECT_EQ(w->edAttachFiles->text(), ToQt("данные.bin, заметка.txt"));
+  EXPECT_EQ(w->edAttachFiles->text(), ToQt("данные.bin, заметка.txt, " + longName + ", report 1.txt"));
   w->bbSent->click();
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Сообщение отправлено!"}));
   ASSERT_EQ(sink.Messages(), 1);
@@ -160,19 +191,64 @@ TEST_F(MailWindowTest, LetterArrivesAsAMailReaderSeesIt) {
   ASSERT_TRUE(ReadWholeFile(Folder() + "sink/msg1.rcpt", rcpt));
   EXPECT_EQ(rcpt, "one@example.ru,two@example.org");
   const std::string seen = ReadMessage(ToFsPath(Folder() + "sink/msg1.eml").string());
-  EXPECT_EQ(seen, "subject=Отчёт за квартал\n"
-                  "from=Иван Петров <ivan@example.ru>\n"
-                  "to=one@example.ru, two@example.org\n"
-                  "part=|text/plain|windows-1251\n"
-                  "bytes=" + Hex("Здравствуйте!\r\nВторая строка") + "\n"
-                  "part=данные.bin|application/octet-stream|None\n"
-                  "bytes=" + Hex(binary) + "\n"
-                  "part=заметка.txt|text/plain|windows-1251\n"
-                  "bytes=" + Hex("Текст вложения\r\n") + "\n");
+  EXPECT_EQ(seen,
+            "subject=Отчёт за квартал\n"
+            "from=Иван Петров <ivan@example.ru>\n"
+            "to=one@example.ru, two@example.org\n"
+            "part=|text/plain|windows-1251\n"
+            "bytes=" +
+                Hex("Здравствуйте!\r\nВторая строка") +
+                "\n"
+                "part=данные.bin|application/octet-stream|None\n"
+                "bytes=" +
+                Hex(binary) +
+                "\n"
+                "part=заметка.txt|text/plain|windows-1251\n"
+                "bytes=" +
+                Hex("Текст вложения\r\n") +
+                "\n"
+                "part=" +
+                longName +
+                "|text/plain|windows-1251\n"
+                "bytes=" +
+                Hex("1\r\n") +
+                "\n"
+                "part=report 1.txt|text/plain|windows-1251\n"
+                "bytes=" +
+                Hex("2\r\n") + "\n");
   // "Новое письмо" clears the letter and its attachments: the next letter goes without them.
   w->bbNewLetterClick();
   EXPECT_TRUE(w->MailAttachments.empty());
   EXPECT_TRUE(w->edTo->text().isEmpty() && w->edSubject->text().isEmpty() && w->mmText->toPlainText().isEmpty());
+}
+
+// The connection is made within its half second; the server's greeting may come seconds later,
+// as from servers that hold it back, and the letter still goes.
+TEST_F(MailWindowTest, AServerThatGreetsSecondsLateGetsTheLetter) {
+  Sink sink(dir_.path() + QStringLiteral("/sink"), "late");
+  ASSERT_TRUE(sink.ready);
+  FillLetter(sink.port);
+  QElapsedTimer clock;
+  clock.start();
+  w->bbSent->click();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Сообщение отправлено!"}));
+  EXPECT_EQ(sink.Messages(), 1);
+  EXPECT_GE(clock.elapsed(), 2500);
+}
+
+// Closing the window while it waits for a server that does not greet ends the send, as Esc does.
+TEST_F(MailWindowTest, ClosingTheWindowEndsASendThatWaits) {
+  Sink sink(dir_.path() + QStringLiteral("/sink"), "mute");
+  ASSERT_TRUE(sink.ready);
+  FillLetter(sink.port);
+  QTimer::singleShot(700, w, [this] { w->close(); });
+  QElapsedTimer clock;
+  clock.start();
+  w->bbSent->click();
+  EXPECT_LT(clock.elapsed(), 10000);
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"Ошибка отправки сообщения  (без авторизации): \r\nОтправка письма прервана"}));
+  EXPECT_EQ(sink.Messages(), 0);
 }
 
 TEST_F(MailWindowTest, LoginRightAndWrong) {
@@ -185,8 +261,12 @@ TEST_F(MailWindowTest, LoginRightAndWrong) {
   w->bbSent->click();
   ASSERT_EQ(Messages().size(), 1u);
   const std::string refused = Messages()[0];
-  EXPECT_EQ(refused.rfind("Ошибка отправки сообщения  (с авторизацией): \r\n", 0), 0u) << refused;
-  EXPECT_NE(refused.find("535"), std::string::npos) << refused;  // the server's own reply
+  // In the interface language, and the server's own reply after it.
+  EXPECT_EQ(refused.rfind("Ошибка отправки сообщения  (с авторизацией): \r\n"
+                          "Почтовый сервер не принял логин или пароль\r\n535 ",
+                          0),
+            0u)
+      << refused;
   EXPECT_EQ(refused.find("wrong"), std::string::npos);
   EXPECT_EQ(sink.Messages(), 0);
   TestUi().Clear();
@@ -239,13 +319,48 @@ TEST_F(MailWindowTest, BadInputSendsNothing) {
   }
   EXPECT_EQ(sink.Messages(), 0);
 
-  // A host where nothing listens: a failure, never "sent".
-  TestUi().Clear();
-  FillLetter(FreeLocalPort());
-  w->bbSent->click();
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].rfind("Ошибка отправки сообщения  (без авторизации): \r\n", 0), 0u) << Messages()[0];
   EXPECT_EQ(sink.Messages(), 0);
+}
+
+// A host where nothing listens, and one whose queue of connections is full so that it takes none:
+// a failure, never "sent", told in the interface language.
+TEST_F(MailWindowTest, ConnectionsRefusedOrNotTakenAreToldInTheInterfaceLanguage) {
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+  // A listener with a queue of none, filled by one connection that is never taken.
+  int full = 0;
+  const int listener = LocalListener(0, full);
+  ASSERT_GE(listener, 0);
+  const int queued = ConnectLocal(full);
+  ASSERT_GE(queued, 0);
+  const int none = FreeLocalPort();
+  const struct {
+    const char* Lang;
+    std::string Refused, NotTaken;
+  } cases[] = {
+      {"RU", "Ошибка отправки сообщения  (без авторизации): \r\nПочтовый сервер отказал в соединении:\r\n",
+       "Ошибка отправки сообщения  (без авторизации): \r\nПочтовый сервер не ответил на соединение вовремя:\r\n"},
+      {"EN", "Error sending the message  (without authentication): \r\nThe mail server refused the connection:\r\n",
+       "Error sending the message  (without authentication): \r\nThe mail server did not take the connection in "
+       "time:\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Lang);
+    InterfaceLang = c.Lang;
+    TestUi().Clear();
+    FillLetter(none);
+    w->bbSent->click();
+    FillLetter(full);
+    QElapsedTimer clock;
+    clock.start();
+    w->bbSent->click();
+    // The connection has its half second, not the minutes of the server's replies.
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{c.Refused + "127.0.0.1:" + std::to_string(none),
+                                                    c.NotTaken + "127.0.0.1:" + std::to_string(full)}));
+  }
+  InterfaceLang = "RU";
+  close(queued);
+  close(listener);
 }
 
 // The authentication field offers its two ways in words, and the refusals are whole sentences, in

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCursor>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
@@ -25,6 +26,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
 #include "support/EditorWindowTesting.h"
 #include "support/TestFiles.h"
 
@@ -201,6 +203,38 @@ TEST_F(EditorSwitches, LongHintsOfTheListedWindowsGoThroughTheEditor) {
   QStatusTipEvent tip(ToQt("Сохранить файл"));
   QCoreApplication::sendEvent(w->pbInfo, &tip);
   EXPECT_EQ(w->PanelText(4), "Сохранить файл");
+}
+
+// A file opened from the File menu (or the toolbar) leaves the pointer resting where the menu
+// or the file dialog closed, often over the tool button "Создать ..." beside "Открыть": Qt enters
+// that button without a move of the pointer, and its hint "Новый файл" would read as the state of
+// the file just opened. The hint shows when the pointer comes to the button.
+TEST_F(EditorSwitches, AFileOpenedUnderARestingPointerIsNotCalledNew) {
+  auto* toolbar = w->findChild<QToolBar*>(QStringLiteral("tlbShowFile"));
+  ASSERT_NE(toolbar, nullptr);
+  QWidget* create = toolbar->widgetForAction(w->Action("aNew"));
+  ASSERT_NE(create, nullptr);
+  const QPoint over = create->mapToGlobal(create->rect().center());
+  // The pointer goes back where it was: resting over a button it would enter later tests' windows.
+  struct PointerBack {
+    QPoint at = QCursor::pos();
+    ~PointerBack() { QCursor::setPos(at); }
+  } back;
+  QCursor::setPos(over);
+  const std::string path = WriteProgramFile("existing.txt", "one\r\ntwo\r\n");
+  TestUi().files.push_back(path);
+  w->Action("aOpen")->trigger();
+  ASSERT_EQ(StrucRec.FileName, path);
+  const std::string opened = w->PanelText(4);
+  EXPECT_EQ(opened.rfind("Файл ", 0), 0u) << opened;
+  Hover(create, true);  // as Qt does when the dialog over the button has gone
+  EXPECT_EQ(w->PanelText(4), opened);
+  // The pointer moved away and back: the hint is the user's.
+  Hover(create, false);
+  QCursor::setPos(over + QPoint(0, 40));
+  QCursor::setPos(over);
+  Hover(create, true);
+  EXPECT_EQ(w->PanelText(4), "Новый файл");
 }
 
 TEST(EditorHintHandler, EndsWithTheEditor) {

@@ -565,3 +565,50 @@ TEST_F(EditorTyping, AWordTypedInEitherModeIsOneUndoStep) {
   EXPECT_EQ(Text(), "слово\r\n");
   KeyboardLayoutEnglish = true;
 }
+
+// Ctrl+End in a short file puts the caret half a window below the text; what is typed there is
+// kept: the text is extended down to the caret's line (an undo step of its own), the status bar
+// says where the caret stands, and the file saved holds it. In a Windows file and in a Linux file
+// without a last line end, in the text view and the wrapped view.
+TEST_F(EditorTyping, TypingBelowTheEndOfAShortTextExtendsTheTextDownToTheCaret) {
+  struct Case {
+    const char* name;
+    std::string text, end;
+    const char* view;
+  };
+  const Case cases[] = {
+      {"Windows file, TEX", "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n", "\r\n", "aTEX"},
+      {"Linux file without its last line end, TEX", "one\ntwo\nthree\nfour\nfive", "\n", "aTEX"},
+      {"Windows file, WTX", "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n", "\r\n", "aWTX"},
+  };
+  AutoReplaceOn = FirstCapitalOn = false;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("short" + std::to_string(n++) + ".txt", c.text, "aWIN1251");
+    w->Action(c.view)->trigger();
+    Press(Qt::Key_End, Qt::ControlModifier);
+    const int row = StrucRec.CaretY / StrucRec.RowHeight;
+    ASSERT_GE(row, 6) << "the caret is not below the text";
+    const std::int64_t line = row + 1;  // the text starts on the window's first row
+    EXPECT_EQ(w->PanelText(1), "  000005 : " + std::string(6 - std::to_string(line).size(), '0') +
+                                   std::to_string(line) + " : 0");
+    Type("xyz");
+    std::string want = c.text;
+    if (want.back() != '\n') want += c.end;
+    for (std::int64_t k = 6; k < line; ++k) want += c.end;
+    want += "xyz" + c.end;
+    EXPECT_EQ(Bytes(), want);
+    EXPECT_EQ(StrucRec.CaretY / StrucRec.RowHeight, row);
+    EXPECT_EQ(Cell(), 3);
+    EXPECT_TRUE(StrucRec.Modified);
+    w->aSaveExecute();
+    std::ifstream in(ToFsPath(path), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), want);
+    // Undo takes the typing back, then the lines made for it.
+    w->aRet1Execute();
+    w->aRet1Execute();
+    EXPECT_EQ(Bytes(), c.text);
+    EXPECT_TRUE(TestUi().Texts("message").empty());
+  }
+}

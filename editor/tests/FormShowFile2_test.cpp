@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -127,6 +128,20 @@ TEST_F(EditorWindow, CaptionAndStatusPanels) {
   StrucRec.SelKind = 1;
   w->PaintSelection(true);
   EXPECT_EQ(w->PanelText(4), " Выделено: 6 байт");
+}
+
+// The caret's place shows whole in its status panel however long its numbers grow: Ctrl+End and
+// End in a file of ten million lines whose last one is long (the panel cut such a text to its
+// first digits).
+TEST_F(EditorWindow, APlacePastTenMillionShowsWholeInItsPanel) {
+  const std::string text = std::string(10000000, '\n') + std::string(1000, 'y');
+  Show(WriteFile("long.txt", text));
+  auto* panel = w->findChild<QLabel*>(QStringLiteral("sbMesgPanel1"));
+  QTest::keyClick(w->pbInfo, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(w->pbInfo, Qt::Key_End);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->PanelText(1) == "  10000001 : 10000001 : 1000"; }, 60000))
+      << w->PanelText(1);
+  EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
 }
 
 TEST_F(EditorWindow, SwitchingViewsKeepsTheCaretsPlace) {

@@ -125,18 +125,12 @@ TEST(MailSend, NothingListening) {
 // A server that takes the connection and never answers: the send ends by the caller's cancel
 // or by the time limit of the whole send, each as a failure.
 TEST(MailSend, SilentServerEndsByCancelOrTimeLimit) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+  const int fd = LocalListener(4, port);
   ASSERT_GE(fd, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(fd, 4), 0);
-  ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
   TMailSettings s;
   s.Host = "127.0.0.1";
-  s.Port = std::to_string(ntohs(address.sin_port));
+  s.Port = std::to_string(port);
   s.Name = "Имя";
   TMailLetter l;
   l.To = "a@b.cd";

@@ -1,5 +1,5 @@
 // Typing without a window: bytes written at the caret of TEX and WTX (inserted, written over,
-// past the line's text, wrapping to the next row) and taken back by undo; characters and digits
+// past the line's text, below the text, wrapping to the next row) and taken back by undo; characters and digits
 // written over the bytes of the HEX view in the three code pages; Tab and Shift+Tab over the tab
 // stops with the line filled but no undo entry; the case and keyboard-register conversions and
 // the text of the newest typing entry they work on.
@@ -55,7 +55,9 @@ TEST(Typing, BytesGoInAtTheCaretAndUndoTakesThemBack) {
       {"writing over never eats the line end", 0, "ab\r\ncd\r\n", 1, 0, false, "XYZ", true, "aXYZ\r\ncd\r\n", 4, 0, 1},
       {"past the line's text pads with blanks", 0, "abc\r\n", 5, 0, true, "X", true, "abc  X\r\n", 6, 0, 1},
       {"second line", 0, "abc\r\ndef\r\n", 3, 1, true, "!", true, "abc\r\ndef!\r\n", 4, 1, 1},
-      {"below the last line nothing is typed", 0, "abc\r\n", 0, 2, true, "X", false, "", 0, 2, 0},
+      {"below the last line the lines down to it come first", 0, "abc\r\n", 0, 2, true, "X", true, "abc\r\n\r\nX\r\n",
+       1, 2, 2},
+      {"WTX below the text too", 1, "abcdefgh\r\n", 1, 3, true, "X", true, "abcdefgh\r\n\r\n X\r\n", 2, 3, 2, 4},
       {"a file without bytes takes line 1", 0, "", 0, 0, true, "ab", true, "ab", 2, 0, 1},
       {"WTX inserts in the row's line", 1, "abcdefgh\r\n", 1, 1, true, "X", true, "abcdeXfgh\r\n", 2, 1, 1, 4},
       {"WTX goes on at the next row after the wrap width", 1, "abcdefgh\r\n", 3, 0, true, "X", true,

@@ -268,9 +268,10 @@ TEST(ViewStatus, PositionTextsOfEachView) {
   EXPECT_EQ(st.Panel[2], "");
   EXPECT_EQ(st.Panel[3], "  Вставка");
   EXPECT_FALSE(st.Set[4]);
-  rec.CaretY = 19 * 5;  // below the last line
+  rec.CaretY = 19 * 5;  // below the last line: where typing goes, no character code
   st = EditStatusTexts(rec);
-  EXPECT_EQ(st.Panel[1], "");
+  EXPECT_EQ(st.Panel[0], " ");
+  EXPECT_EQ(st.Panel[1], "  000002 : 000006 : 1");
 
   // The column counts the window's cells from 0 (former fault: from 1).
   {

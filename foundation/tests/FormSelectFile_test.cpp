@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,12 +122,10 @@ TEST_F(PickerTest, FilterListNameFieldAndRealCase) {
   ASSERT_GE(picker->dcbSelectDrive->count(), 1);
   EXPECT_EQ(picker->dcbSelectDrive->itemText(0), QStringLiteral("/"));
   picker->SetDirectory(base);
-  PickerWheelEnabled = true;
   picker->dcbSelectDrive->setCurrentIndex(-1);
   picker->dcbSelectDrive->setCurrentIndex(0);
   EXPECT_EQ(picker->GetSelectedDir(), "/");
   EXPECT_EQ(picker->lbNameDir->text(), QStringLiteral("/"));
-  EXPECT_FALSE(PickerWheelEnabled);
 }
 
 TEST_F(PickerTest, TheTreeEntersADirectory) {
@@ -143,9 +142,8 @@ TEST_F(PickerTest, TheTreeEntersADirectory) {
            picker->dlbSelectDir->indexAt(r.center()) == QModelIndex(index);
   }));
   const QRect rect = picker->dlbSelectDir->visualRect(index);
-  // A click selects the directory (and lets the wheel work), Enter enters it.
+  // A click selects the directory, Enter enters it.
   QTest::mouseClick(picker->dlbSelectDir->viewport(), Qt::LeftButton, {}, rect.center());
-  EXPECT_TRUE(PickerWheelEnabled);
   EXPECT_EQ(picker->GetSelectedDir(), base);
   QTest::keyClick(picker->dlbSelectDir, Qt::Key_Return);
   EXPECT_EQ(picker->GetSelectedDir(), base + "/Inner");
@@ -153,20 +151,33 @@ TEST_F(PickerTest, TheTreeEntersADirectory) {
   picker->hide();
 }
 
-TEST_F(PickerTest, TheWheelWaitsForAClick) {
+// The picker opens with its current folder's row selected and in sight, its parents open,
+// also when the folders above it come in after it was chosen (sixty of them here), and the wheel
+// scrolls the tree from the first turn, before any click.
+TEST_F(PickerTest, TheCurrentFolderIsInSightAndTheWheelScrollsAtOnce) {
+  const std::string crowded = root + "/crowded";
+  for (int i = 0; i < 60; ++i) fs::create_directories(ToFsPath(crowded + "/a" + std::to_string(100 + i)));
+  fs::create_directories(ToFsPath(crowded + "/z/inner"));
+  CloseSelectFileForm();
+  QApplication::processEvents();
+  picker = GetSelectFileForm();
+  picker->SetDirectory(crowded + "/z/inner");
   picker->show();
-  auto wheel = [&] {
-    QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QApplication::sendEvent(picker->flbSelectFile->viewport(), &e);
-  };
-  wheel();
-  EXPECT_EQ(FromQt(picker->sbMesg->currentMessage()),
-            "Для запуска колесика мышки сделайте Click по дереву каталогов/файлов");
-  QTest::mouseClick(picker->flbSelectFile->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_TRUE(PickerWheelEnabled);
-  EXPECT_TRUE(picker->sbMesg->currentMessage().isEmpty());
-  wheel();
+  auto* model = qobject_cast<QFileSystemModel*>(picker->dlbSelectDir->model());
+  const QString crowdedPath = QString::fromStdString(ToFsPath(crowded).string());
+  ASSERT_TRUE(WaitFor([&] { return model->rowCount(model->index(crowdedPath)) == 61; }));
+  QTest::qWait(200);  // the model's sorting and the picker's answer to it
+  QTreeView* tree = picker->dlbSelectDir;
+  const QModelIndex current = tree->currentIndex();
+  EXPECT_EQ(model->filePath(current), QString::fromStdString(ToFsPath(crowded + "/z/inner").string()));
+  const QRect row = tree->visualRect(current);
+  EXPECT_TRUE(row.isValid() && tree->viewport()->rect().contains(row)) << "the current folder's row is out of sight";
+  // The wheel over the tree, no click before it.
+  const int top = tree->verticalScrollBar()->value();
+  QWheelEvent e(QPointF(5, 5), tree->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(tree->viewport(), &e);
+  EXPECT_NE(tree->verticalScrollBar()->value(), top);
   EXPECT_TRUE(picker->sbMesg->currentMessage().isEmpty());
   picker->hide();
 }

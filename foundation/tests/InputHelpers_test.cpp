@@ -154,6 +154,12 @@ TEST(NumberedGrid, EnterAndAltInsAddRows) {
   EXPECT_EQ(g.Row, 5);
   EXPECT_TRUE(GridRowKey(g, GridKey::Enter, 4, clip));
   EXPECT_EQ(g.RowCount(), 6);
+  // The row Enter goes to is numbered after the nearest numbered row above it; a list grid's
+  // numbers are its own.
+  EXPECT_EQ(Column(g, 0), (Items{"", "1", "2", "", "3"}));
+  TGridCells list{{{"N", "*", "Имя", "Путь", "x"}, {"1", "*", "a", "/p", ""}}, 1, 1};
+  EXPECT_TRUE(GridRowKey(list, GridKey::Enter, 5, clip));
+  EXPECT_EQ(list.Cells[2][0], "");
 }
 
 TEST(NumberedGrid, CopyAndPasteARowRenumbersFromIt) {

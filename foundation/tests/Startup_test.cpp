@@ -196,6 +196,38 @@ TEST(Splash, TitleRotatesOneCharacterPerTick) {
 
 // The icon's pictures are read only when asked for, and then they are the program's own: the
 // same sizes and pixels as an icon made of the two files, in a copy of the icon too.
+// The splash's time comes from "Korvix.ini" [Options] SplashTime (0: none, for unattended runs),
+// three seconds without it; the tests' KORVIX_SPLASH_MS comes first.
+TEST(Splash, TimeFromTheSettingsUnlessTheTestsSetIt) {
+  struct Case {
+    const char* ini;  // nullptr: no "Korvix.ini"
+    const char* env;  // nullptr: KORVIX_SPLASH_MS unset
+    int ms;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, 3000},
+      {"[Options]\r\nScale=0\r\n", nullptr, 3000},
+      {"[Options]\r\nSplashTime=0\r\n", nullptr, 0},
+      {"[options]\r\nsplashtime=750\r\n", nullptr, 750},
+      {"[Options]\r\nSplashTime=-5\r\n", nullptr, 0},
+      {"[Options]\r\nSplashTime=0\r\n", "50", 50},
+      {nullptr, "0", 0},
+  };
+  const char* kept = std::getenv("KORVIX_SPLASH_MS");
+  const std::string keptValue = kept ? kept : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ini ? c.ini : "no settings") + " / " + (c.env ? c.env : "unset"));
+    QFile::remove(QString::fromStdString(ProgramFile("Korvix.ini")));
+    if (c.ini) ASSERT_TRUE(WriteFileAtomic(ProgramFile("Korvix.ini"), c.ini));
+    if (c.env) setenv("KORVIX_SPLASH_MS", c.env, 1);
+    else unsetenv("KORVIX_SPLASH_MS");
+    EXPECT_EQ(SplashTimeMs(), c.ms);
+  }
+  if (kept) setenv("KORVIX_SPLASH_MS", keptValue.c_str(), 1);
+  else unsetenv("KORVIX_SPLASH_MS");
+  QFile::remove(QString::fromStdString(ProgramFile("Korvix.ini")));
+}
+
 TEST(Icon, PicturesComeWhenAskedFor) {
   const QIcon icon = KorvixIcon();
   QWidget window;

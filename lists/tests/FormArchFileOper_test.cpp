@@ -84,7 +84,7 @@ class ArchiverWindowTest : public StandInTest {
     o.ArchDir = archDir;
     o.ArchName = "backup";
     o.ArchType = ArchZip;
-    o.RefreshPane = [this](const std::string& base) { refreshed.push_back(base); };
+    o.RefreshPane = [this](const std::string& base, int) { refreshed.push_back(base); };
     return o;
   }
   std::string pane, archDir, archiver;
@@ -203,7 +203,7 @@ TEST_F(ArchiverWindowTest, ADirectoryWithItsSubdirectories) {
   o.DirCaption = pane + "/";
   o.ArchDir = dir;
   o.ArchName = "pane dir";
-  o.RefreshPane = [this](const std::string& base) { refreshed.push_back(base); };
+  o.RefreshPane = [this](const std::string& base, int) { refreshed.push_back(base); };
   driver.Then([&](QWidget* w) {
     TFormArchFileOper* a = Arch(w);
     EXPECT_EQ(a->cmbType->currentText(), QStringLiteral("rar"));

@@ -10,7 +10,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QTest>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "FileOperTestSupport.h"
 #include "foundation/FormOptions.h"
@@ -98,9 +103,88 @@ class FileOperPageWindow : public FileOperTest {
     ScriptRunning = false;
     Ui().BusyCursor(false);
   }
+  // "Изменить расширение" pressed, the new extension for all files typed into its dialog and
+  // "Изменить" pressed there.
+  void ChangeExtensions(const char* extension) {
+    driver.Then([extension](QWidget* d) {
+      auto* f = qobject_cast<TFormChangeListExtn*>(d);
+      ASSERT_NE(f, nullptr);
+      f->edExtAll->clear();
+      QTest::keyClicks(f->edExtAll, QString::fromLatin1(extension));
+      QTest::mouseClick(f->bbRunExtAll, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->bb42FileOper_4, Qt::LeftButton);
+  }
   TFormComplexEdit* w = nullptr;
   ModalDriver driver;
 };
+
+// The page follows its work type from the start as choosing the type shows it: at a fresh start
+// (nothing stored, the stored states' defaults all "usable": the two-list, file, folder, tree
+// and process buttons too) and with each type, the base flag and the list's content stored.
+TEST_F(FileOperPageWindow, TheWorkTypeIsFollowedFromTheStart) {
+  struct Start {
+    std::string stored;  // the page's section; empty: a fresh start
+    std::function<void(TFormComplexEdit*)> choose;
+  };
+  std::vector<Start> starts = {{"", [](TFormComplexEdit* p) { Choose(p->cmbWorkType_4, WorkOneList); }}};
+  for (int type : {WorkOneList, WorkTwoLists, WorkNoLists, WorkTree, WorkExternal})
+    starts.push_back({"[OperFile]\r\nWorkTypeInd=" + std::to_string(type) + "\r\n",
+                      [type](TFormComplexEdit* p) { Choose(p->cmbWorkType_4, type); }});
+  starts.push_back({"[OperFile]\r\nBasePath=0\r\n", [](TFormComplexEdit* p) {
+                      for (int i = 0; i < 2; ++i)
+                        QTest::mouseClick(p->cbBasePath_4, Qt::LeftButton, {}, QPoint(6, p->cbBasePath_4->height() / 2));
+                    }});
+  starts.push_back({"[OperFile]\r\ncmbListextInd=1\r\n", [](TFormComplexEdit* p) { Choose(p->cmbListext_4, 1); }});
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.stored.empty() ? std::string("fresh start") : start.stored);
+    delete FormComplexEdit;
+    ASSERT_TRUE(WriteFileAtomic(IniPath(), start.stored));
+    w = GetFormComplexEdit();
+    w->show();
+    ActivateComplexEditTab(4);
+    const std::map<std::string, std::string> atStart = ControlLooks(w->tsOperFile);
+    start.choose(w);
+    const std::map<std::string, std::string> chosen = ControlLooks(w->tsOperFile);
+    for (const auto& [name, look] : chosen) EXPECT_EQ(atStart.at(name), look) << name;
+  }
+  // "Удалить" of the folder group waits at a fresh start: it would delete the output field's
+  // folder.
+  delete FormComplexEdit;
+  ASSERT_TRUE(WriteFileAtomic(IniPath(), ""));
+  w = GetFormComplexEdit();
+  EXPECT_FALSE(w->bb74FileOper_4->isEnabled());
+  EXPECT_TRUE(w->bb1FileOper_4->isEnabled());
+}
+
+// The page block keeps its height whatever the user does on its pages: opened on the first page,
+// then every page brought to the front, every work type chosen and an operation run (the greyed
+// group captions and the status text once made the window a few pixels taller each time).
+TEST_F(FileOperPageWindow, TheWindowKeepsItsHeightOverThePagesAndTheOperations) {
+  tree.Write("in/a.txt", "A");
+  tree.Mkdir("o1");
+  Fill({"a.txt"});
+  delete FormComplexEdit;
+  w = GetFormComplexEdit();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  const int height = w->height();
+  for (int page : {1, 2, 3, 5, 4}) {
+    ActivateComplexEditTab(page);
+    QTest::qWait(20);
+    EXPECT_EQ(w->height(), height) << "page " << page;
+  }
+  for (int type : {WorkTwoLists, WorkNoLists, WorkTree, WorkExternal, WorkOneList}) {
+    Choose(w->cmbWorkType_4, type);
+    QTest::qWait(20);
+    EXPECT_EQ(w->height(), height) << "work type " << type;
+  }
+  OneList("in", "*.txt", "o1", true);
+  QTest::mouseClick(w->bb1FileOper_4, Qt::LeftButton);
+  QTest::qWait(20);
+  EXPECT_FALSE(Status().empty());
+  EXPECT_EQ(w->height(), height) << "after the operation";
+}
 
 // The five work types set the page's parameters and buttons; the base flag follows; the fields
 // are emptied for the list types and get their placeholders without lists.
@@ -248,14 +332,68 @@ TEST_F(FileOperPageWindow, ChangeOfExtensionSaysHowManyFilesItChanged) {
     SCOPED_TRACE(c.status);
     Fill(c.list);
     OneList("in", "*.*", "out", false);
-    driver.Then([&c](QWidget* d) {
+    ChangeExtensions(c.extension);
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(tree.List("in"), c.files);
+  }
+}
+
+// The dialog of "Изменить расширение" shows every column title of its two grids whole, in
+// either language: "РАСШИРЕНИЕ" of the size grid was cut to "РАСШИ".
+TEST_F(FileOperPageWindow, TheExtensionDialogsGridsShowTheirColumnTitlesWhole) {
+  tree.Write("in/a.txt", "a");
+  Fill({"a.txt"});
+  OneList("in", "*.*", "out", false);
+  for (const char* lang : {"RU", "EN"}) {
+    SCOPED_TRACE(lang);
+    InterfaceLang = lang;
+    if (InterfaceLang == "EN") ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+    std::vector<std::string> cut;
+    driver.Then([&](QWidget* d) {
       auto* f = qobject_cast<TFormChangeListExtn*>(d);
       ASSERT_NE(f, nullptr);
-      f->edExtAll->clear();
-      QTest::keyClicks(f->edExtAll, QString::fromLatin1(c.extension));
-      QTest::mouseClick(f->bbRunExtAll, Qt::LeftButton);
+      QTest::qWait(50);  // laid out at the size it is shown with
+      for (QTableWidget* grid : {f->sgExtSize, f->sgExtPatt}) {
+        QHeaderView* header = grid->horizontalHeader();
+        for (int c = 0; c < grid->columnCount(); ++c) {
+          const int right = header->sectionViewportPosition(c) + header->sectionSize(c);
+          if (header->sectionSize(c) < header->sectionSizeHint(c) || right > header->viewport()->width())
+            cut.push_back(FromQt(grid->horizontalHeaderItem(c)->text()));
+        }
+      }
+      QTest::mouseClick(f->bbCancel, Qt::LeftButton);
     });
     QTest::mouseClick(w->bb42FileOper_4, Qt::LeftButton);
+    EXPECT_EQ(cut, std::vector<std::string>{});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  InterfaceLang = "RU";
+}
+
+// A file of the list that already has the new extension ends the change at its row: the status
+// names it, says how many files got the extension before it and that the rest of the list was
+// left as it was.
+TEST_F(FileOperPageWindow, ChangeOfExtensionStoppedByAFileThatHasItSaysWhatItDid) {
+  for (const char* f : {"in/a.dat", "in/b.htm", "in/c.txt", "in/d.htm", "in/e.dat"}) tree.Write(f, "x");
+  const struct {
+    Lines list;
+    std::string status;
+    Lines files;
+  } cases[] = {
+      {{"a.dat", "b.htm", "c.txt", "d.htm"},
+       "Файл уже имеет заданное расширение: c.txt. Изменено расширение файлов до него: 2, "
+       "остальные файлы списка не обработаны",
+       {"a.txt", "b.txt", "c.txt", "d.htm", "e.dat"}},
+      {{"c.txt", "e.dat"},
+       "Файл уже имеет заданное расширение: c.txt. Изменено расширение файлов до него: 0, "
+       "остальные файлы списка не обработаны",
+       {"a.txt", "b.txt", "c.txt", "d.htm", "e.dat"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list.front());
+    Fill(c.list);
+    OneList("in", "*.*", "out", false);
+    ChangeExtensions("txt");
     EXPECT_EQ(Status(), c.status);
     EXPECT_EQ(tree.List("in"), c.files);
   }

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QLabel>
 #include <QMenu>
@@ -861,6 +862,83 @@ TEST_F(ManagerWindow, ArchivingHandsTheSideToTheArchiver) {
   EXPECT_EQ(f->edFile1->text(), QStringLiteral("*.*"));
   EXPECT_NE(ItemOf(DirLeft, "new.rar"), -1);
   EXPECT_EQ(f->PanelText(DirLeft), "Процесс завершен");
+}
+
+// The tree shows the current folder's line whole in its height, never cut by the view's lower edge
+// or its scroll bar (a long name runs on to the right as any does):
+// after the manager opens on a deep folder of long names in a small window, and after the
+// archiver ran from the pane's menu (which reads the tree anew).
+TEST_F(ManagerWindow, TheCurrentFolderStandsWholeInTheTreeAfterOpeningAndAfterAnArchiverRun) {
+  const std::string deep = "left/a folder with a very long name for the scroll bar/and one more long folder name";
+  for (int i = 0; i < 30; ++i) tree.Mkdir("left/folder " + std::to_string(100 + i));
+  tree.Mkdir(deep);
+  tree.Write(deep + "/file.txt", "x");
+  tree.Write("bin/archiver", "#!/bin/sh\nexit 0\n");
+  ASSERT_EQ(::chmod(tree("bin/archiver").c_str(), 0755), 0);
+  Reopen("[DirFileOper]\r\nLDir=" + tree(deep) + "\r\nRDir=" + tree("right") + "\r\n[CallWinExec]\r\nWinRarPath=" +
+         tree("bin/archiver") + "\r\nWinRarTime=50\r\n");
+  f->resize(640, 420);
+  QTreeWidget* t = f->Tree(DirLeft);
+  const auto whole = [&] {
+    QTest::qWait(100);  // the view's scroll bars come after its rows
+    const QTreeWidgetItem* current = t->currentItem();
+    if (!current || current->text(0) != QStringLiteral("and one more long folder name")) return false;
+    const QRect line = t->visualItemRect(current);
+    return line.top() >= 0 && line.bottom() <= t->viewport()->rect().bottom();
+  };
+  ASSERT_TRUE(t->horizontalScrollBar()->isVisible() || t->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(whole()) << "after opening";
+  Click(DirLeft, ItemOf(DirLeft, "file.txt"));
+  driver.Then([this](QWidget* w) {
+    auto* a = qobject_cast<TFormArchFileOper*>(w);
+    ASSERT_NE(a, nullptr);
+    a->edArhDir->setText(ToQt(tree("right/")));
+    a->edArhName->setText(QStringLiteral("pack"));
+    QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+  });
+  f->MenuItem("pmOptLF21")->trigger();
+  EXPECT_EQ(f->PanelText(DirLeft), "Процесс завершен");
+  EXPECT_TRUE(whole()) << "after the archiver";
+}
+
+// An extraction from an archive that is not there, run from the pane's menu: the archiver ends
+// with a failure status and says why. The window warns with the status and the last lines the
+// archiver wrote (its own words, in Russian too, not the lines before them), and the pane's
+// panel says the run failed.
+TEST_F(ManagerWindow, AnArchiverThatFailsIsReportedWithItsStatusAndLastLines) {
+  std::string script = "#!/bin/sh\nfor i in 1 2 3 4 5 6 7 8 9 10; do echo \"RAR 6.23 line $i\"; done\n";
+  script += "echo \"Cannot open $6\"\necho 'Нет такого файла или каталога' >&2\nexit 9\n";
+  tree.Write("bin/archiver", Cp1251ToUtf8(script));
+  ASSERT_EQ(::chmod(tree("bin/archiver").c_str(), 0755), 0);
+  {
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    ini.WriteString("CallWinExec", "WinRarPath", tree("bin/archiver"));
+    ini.WriteString("CallWinExec", "WinRarTime", "50");
+  }
+  Click(DirRight, ItemOf(DirRight, "x.doc"));
+  driver.Then([this](QWidget* w) {
+    auto* a = qobject_cast<TFormArchFileOper*>(w);
+    ASSERT_NE(a, nullptr);
+    a->cmbKey->setFocus();
+    QTest::keyClick(a->cmbKey, Qt::Key_Home);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(a->cmbKey, Qt::Key_Down);
+    ASSERT_EQ(a->cmbKey->currentIndex(), 3);  // "e  (извлечь файлы в заданный каталог)"
+    a->edArhDir->setText(ToQt(tree("right/")));
+    a->edArhName->setText(QStringLiteral("none"));
+    a->edUnpacDir->setText(ToQt(tree("left/")));
+    QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+  });
+  f->MenuItem("pmOptRF21")->trigger();
+  std::vector<UiRecord> shown;
+  for (const UiRecord& r : TestUi().records)
+    if (r.what == "message") shown.push_back(r);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, static_cast<int>(MsgKind::Warning));
+  std::string want = "Внешний процесс завершен с кодом ошибки: 9\r\nПоследние строки вывода процесса:";
+  for (int i = 3; i <= 10; ++i) want += "\r\nRAR 6.23 line " + std::to_string(i);
+  want += "\r\nCannot open " + tree("right/") + "none\r\nНет такого файла или каталога";
+  EXPECT_EQ(shown[0].text, want);
+  EXPECT_EQ(f->PanelText(DirRight), "Процесс завершен с кодом ошибки: 9");
 }
 
 }  // namespace

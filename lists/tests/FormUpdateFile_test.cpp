@@ -17,6 +17,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/testing/ModalDriver.h"
 #include "ListTestSupport.h"
 #include "foundation/FormShowFile1.h"
@@ -370,6 +371,35 @@ TEST_F(ListWindow, LongItemsAreShortenedToTheirLastParts) {
   // The cells of both lists show their items this way.
   EXPECT_NE(w->sgFileInfo->itemDelegateForColumn(ListColLeftItem), w->sgFileInfo->itemDelegate());
   EXPECT_NE(w->sgFileInfo->itemDelegateForColumn(ListColRightItem), w->sgFileInfo->itemDelegate());
+}
+
+// "Расширенная информация" of the list window names each file in a column of twenty characters:
+// the file's name stays whole when it fits there (quotes and all), a longer one keeps its start
+// and its extension.
+TEST_F(ListWindow, TheExtendedReportShowsTheFileNamesWhole) {
+  TFormUpdateFile* w = ShowWindow();
+  const std::string quoted = WriteFile("Новый \"файл\".dat", "x\r\n");
+  const std::string longName = WriteFile("Очень длинное имя файла отчета.txt", "x\r\n");
+  const std::string shortName = WriteFile("a.txt", "x\r\n");
+  ASSERT_GT(quoted.size(), 20u);
+  Fill({quoted, longName, shortName});
+  ModalDriver driver;
+  Lines lines;
+  driver.Then([&](QWidget* dialog) {
+    auto* viewer = qobject_cast<TFormShowFile1*>(dialog);
+    ASSERT_NE(viewer, nullptr);
+    lines = viewer->Lines();
+    viewer->reject();
+  });
+  w->hmOpt1_8->trigger();
+  ASSERT_GE(lines.size(), 8u);
+  // The column after the row number, 20 characters and 3 blanks.
+  const auto column = [&](size_t row) { return Trim(lines[row].substr(7, 23)); };
+  EXPECT_EQ(column(5), ".../Новый \"файл\".dat");
+  const std::string cut = "Очень длинное и…";  // the ellipsis is one character
+  EXPECT_EQ(column(6), cut + ".txt");
+  EXPECT_EQ(column(7), ShortenPath(shortName, 20));
+  EXPECT_EQ(driver.Unexpected(), 0);
 }
 
 class SelectListDialog : public ListWindow {

@@ -205,7 +205,9 @@ TEST_F(SplitExtn, ExtensionByPatternAndTheSameName) {
   ExtnDialog(ExtnAll, p);
   ChangeListExtensions(page);
   EXPECT_EQ(tree.List("in"), (Lines{"a.txt", "b.txt", "c.cxx", "d.html"}));
-  EXPECT_EQ(page.Status, "Файл уже имеет заданное расширение: b.txt");
+  EXPECT_EQ(page.Status,
+            "Файл уже имеет заданное расширение: b.txt. Изменено расширение файлов до него: 1, остальные файлы "
+            "списка не обработаны");
 }
 
 // A file of the new name: Yes/No/All/Cancel; an agreed replacement is one rename (the source's

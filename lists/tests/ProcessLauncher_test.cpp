@@ -78,6 +78,39 @@ TEST_F(LauncherTest, AProgramGetsItsParametersAndBasePathAndIsWaitedFor) {
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Внешний процесс завершен!"});
 }
 
+// A process waited for that ends with a failure status is a warning with the status; a hidden one
+// (whose output nobody saw) adds the last lines it wrote, blank ones left out.
+TEST_F(LauncherTest, AFailureStatusIsAWarningWithTheLastLinesOfAHiddenProcess) {
+  const std::string failing = dir + "failing";
+  ASSERT_TRUE(WriteLoggingScript(failing, log,
+                                 "i=0; while [ $i -lt 12 ]; do i=$((i+1)); echo \"line $i\"; echo; done\n"
+                                 "echo 'no archive' >&2; exit 3"));
+  std::string lines;
+  for (int i = 4; i <= 12; ++i) lines += "\r\nline " + std::to_string(i);
+  const struct {
+    int showMode;
+    std::string message;
+  } cases[] = {
+      {1, "Внешний процесс завершен с кодом ошибки: 3\r\nПоследние строки вывода процесса:" + lines + "\r\nno archive"},
+      {0, "Внешний процесс завершен с кодом ошибки: 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.showMode);
+    TestUi().Clear();
+    TLaunchRequest rq = Typed(failing, "", "", "20");
+    rq.ShowMode = c.showMode;
+    const TLaunchOutcome out = RunExternalProcess(rq);
+    EXPECT_EQ(out.ModalResult, mrOk);
+    EXPECT_EQ(out.ExitCode, 3);
+    std::vector<UiRecord> shown;
+    for (const UiRecord& r : TestUi().records)
+      if (r.what == "message") shown.push_back(r);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, static_cast<int>(MsgKind::Warning));
+    EXPECT_EQ(shown[0].text, c.message);
+  }
+}
+
 TEST_F(LauncherTest, WithoutATimeThereIsNoWaitAndTheEndIsReportedAtOnce) {
   const TLaunchOutcome out = RunExternalProcess(Typed(script, "x"));
   EXPECT_EQ(out.ModalResult, mrOk);

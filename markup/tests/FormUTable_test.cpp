@@ -28,6 +28,7 @@
 
 #include "RtfReader.h"
 #include "TableTestSupport.h"
+#include "TableWindowSupport.h"
 #include "foundation/DesktopAdapters.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/IniFile.h"
@@ -46,64 +47,6 @@
 #include "markup/TableWorkbook.h"
 
 namespace {
-
-void Flush() {
-  QApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class TableWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::error_code ec;
-    std::filesystem::remove(ToFsPath(ProgramFile("Korvix.ini")), ec);
-  }
-  void TearDown() override {
-    // Whatever the test left is not saved.
-    if (FormUTable) FormUTable->ClearChanged();
-    CloseFormUTable();
-    Flush();
-    EXPECT_EQ(FormUTable, nullptr);
-    EXPECT_EQ(FormLoadTblOptions, nullptr);
-    EXPECT_EQ(FormTabCellSize, nullptr);
-    EXPECT_EQ(FormGrafExlOptions, nullptr);
-    EXPECT_EQ(driver.Left(), 0u);
-    EXPECT_EQ(driver.Unexpected(), 0);
-  }
-
-  TFormUTable* Show() {
-    TFormUTable* w = GetFormUTable();
-    w->show();
-    Flush();
-    return w;
-  }
-
-  // Types text into a cell with the keys: the cell editor opens, takes the keys and Enter.
-  static void TypeCell(TFormUTable* w, int col, int row, const std::string& text) {
-    w->sgTab->setCurrentCell(row, col);
-    w->sgTab->editItem(w->sgTab->item(row, col));
-    auto* editor = w->sgTab->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->selectAll();
-    TypeText(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    Flush();
-  }
-  static void ClickCell(TFormUTable* w, int col, int row) {
-    QTest::mouseClick(w->sgTab->viewport(), Qt::LeftButton, {},
-                      w->sgTab->visualItemRect(w->sgTab->item(row, col)).center());
-  }
-  static std::string Shown(TFormUTable* w, int col, int row) { return FromQt(w->sgTab->item(row, col)->text()); }
-
-  std::vector<std::string> Messages() const { return TestUi().Texts("message"); }
-  static std::string At(const TWorkbookSheet& sheet, int row, int col) {
-    const auto it = sheet.Cells.find({row, col});
-    return it == sheet.Cells.end() ? std::string() : it->second;
-  }
-
-  TableFolder dir;
-  ModalDriver driver;
-};
 
 // Each key goes where the keyboard sends it: to the widget that has the focus when it is typed.
 void TypeKeys(const std::string& text) {

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "TableTestSupport.h"
+#include "markup/TableCommands.h"
 #include "markup/TableFile.h"
 #include "markup/TableModel.h"
 
@@ -45,19 +46,6 @@ TTableModel QuarterTable() {
 }
 
 // Everything a reader of the table takes from the model, as text.
-std::string ModelDump(const TTableModel& t) {
-  std::string out = std::to_string(t.ColCount()) + "x" + std::to_string(t.RowCount()) + " fixed " +
-                    std::to_string(t.FixedCols()) + "," + std::to_string(t.FixedRows()) + " margins " +
-                    std::to_string(t.OffsLeft()) + "," + std::to_string(t.OffsRight()) + "," +
-                    std::to_string(t.OffsTop()) + "," + std::to_string(t.OffsDown()) + "\nflags ";
-  for (int k = 0; k < TableFlagCount; ++k) out += t.Flag(static_cast<TableFlag>(k)) ? "1" : "0";
-  out += "\ntitle " + t.TitleText() + "\nwidths";
-  for (int c = 0; c < t.ColCount(); ++c) out += " " + std::to_string(t.ColWidth(c));
-  out += "\nheights";
-  for (int r = 0; r < t.RowCount(); ++r) out += " " + std::to_string(t.RowHeight(r));
-  return out + "\n" + GridDump(t);
-}
-
 // The messages the queued port was shown: kind and text.
 std::vector<std::pair<int, std::string>> Messages() {
   std::vector<std::pair<int, std::string>> out;
@@ -226,7 +214,8 @@ TEST(TableFile, ReadingRules) {
       t.SetColWidth(k, 55);
       t.SetRowHeight(k, 55);
     }
-    t.RecordCellStep(0, 0);
+    DeleteTableCol(t, 0);  // a step of the history
+    ASSERT_TRUE(t.CanUndo());
     ASSERT_TRUE(ReadFileTable(t, dir.Write("case.tbl", c.bytes)));
     c.check(t);
     EXPECT_FALSE(t.CanUndo());
@@ -237,7 +226,7 @@ TEST(TableFile, ReadingRules) {
 TEST(TableFile, AMissingOrUnreadableFileLeavesTheTableAsItWas) {
   TableFolder dir;
   TTableModel t = QuarterTable();
-  t.RecordCellStep(1, 1);
+  ASSERT_TRUE(SwapTableRows(t, 1, 1, true));
   const std::string before = ModelDump(t);
 
   const std::string missing = dir.Path("нет такого.tbl");
@@ -299,6 +288,45 @@ TEST(TableFile, ANonNumberEndsTheReadingAndKeepsWhatWasRead) {
 
 // A write that fails part-way (here the file size limit stands in for a full disk) is reported
 // and leaves the former file exactly as it was, with no work file left beside it.
+// Rows with more cells than the table's columns: the first line of each such row past the
+// columns, rows in order, whichever line sets the column count; cells of rows the table does not
+// have, and places outside the 100 x 100, are not counted.
+TEST(TableFile, RowsWithCellsPastTheColumnsAreFoundByTheirLines) {
+  struct Case {
+    const char* what;
+    const char* bytes;
+    std::vector<std::pair<int, std::string>> lines;
+  };
+  const Case cases[] = {
+      {"within the columns", "ColCount>2\r\nRowCount>2\r\n0,0>a\r\n1,1>b\r\n", {}},
+      {"rows of four cells over two columns",
+       "ColCount>2\r\nRowCount>2\r\n0,0>a\r\n1,0>b\r\n2,0>c\r\n3,0>d\r\n0,1>e\r\n3,1>\r\n",
+       {{5, "2,0>c"}, {8, "3,1>"}}},
+      {"rows in order, whatever the order of the lines", "ColCount>1\r\nRowCount>3\r\n1,2>x\r\n1,0>y\r\n",
+       {{4, "1,0>y"}, {3, "1,2>x"}}},
+      {"the column count after the cells", "RowCount>1\r\n4,0>e\r\nColCount>4\r\n", {{2, "4,0>e"}}},
+      {"rows past the table and places past 100", "ColCount>1\r\nRowCount>1\r\n1,1>x\r\n100,0>y\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTableModel t;
+    const TTableReadResult read = ParseTableFile(t, c.bytes);
+    ASSERT_TRUE(read.Ok);
+    std::vector<std::pair<int, std::string>> got;
+    for (const TTableFileLine& l : read.BeyondColumns) got.emplace_back(l.Line, l.Text);
+    EXPECT_EQ(got, c.lines);
+  }
+  // The warning names the file, the columns and at most five rows.
+  TTableModel t;
+  std::string wide = "ColCount>1\r\nRowCount>7\r\n";
+  for (int row = 0; row < 7; ++row) wide += "1," + std::to_string(row) + ">x\r\n";
+  const TTableReadResult read = ParseTableFile(t, wide);
+  EXPECT_EQ(TableBeyondColumnsText("/t/w.tbl", t, read.BeyondColumns),
+            "Файл /t/w.tbl\r\nВ строках таблицы больше ячеек, чем её столбцов (ColCount>1):\r\nстрока 3: 1,0>x\r\n"
+            "строка 4: 1,1>x\r\nстрока 5: 1,2>x\r\nстрока 6: 1,3>x\r\nстрока 7: 1,4>x\r\n...\r\n"
+            "Ячейки за последним столбцом в таблицу не входят");
+}
+
 TEST(TableFile, AFailedSaveKeepsTheFormerFile) {
   TableFolder dir;
   const std::string file = dir.Write("keep.tbl", "former bytes\r\n");

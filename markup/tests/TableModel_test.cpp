@@ -173,7 +173,11 @@ TEST(TableModel, ResetAndNewTable) {
   t.SetTitleText("Заголовок");
   t.SetColWidth(1, 10);
   t.SetRowHeight(2, 30);
-  t.RecordCellStep(1, 1);
+  {
+    TTableStepScope step(t);
+    t.SetCell(1, 1, "x");
+  }
+  ASSERT_TRUE(t.CanUndo());
 
   TTableModel reset = t;
   ResetTableForm(reset);

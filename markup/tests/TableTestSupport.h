@@ -51,6 +51,47 @@ inline std::string GridDump(const TTableModel& t) {
   return out;
 }
 
+// The table as its file keeps it: sizes, margins, options, title, widths, heights and cells.
+inline std::string ModelDump(const TTableModel& t) {
+  std::string out = std::to_string(t.ColCount()) + "x" + std::to_string(t.RowCount()) + " fixed " +
+                    std::to_string(t.FixedCols()) + "," + std::to_string(t.FixedRows()) + " margins " +
+                    std::to_string(t.OffsLeft()) + "," + std::to_string(t.OffsRight()) + "," +
+                    std::to_string(t.OffsTop()) + "," + std::to_string(t.OffsDown()) + "\nflags ";
+  for (int k = 0; k < TableFlagCount; ++k) out += t.Flag(static_cast<TableFlag>(k)) ? "1" : "0";
+  out += "\ntitle " + t.TitleText() + "\nwidths";
+  for (int c = 0; c < t.ColCount(); ++c) out += " " + std::to_string(t.ColWidth(c));
+  out += "\nheights";
+  for (int r = 0; r < t.RowCount(); ++r) out += " " + std::to_string(t.RowHeight(r));
+  return out + "\n" + GridDump(t);
+}
+
+// ModelDump and what lies beyond the counts: the widths, heights and cells of all 100 places,
+// which show again when the table grows.
+inline std::string WholeTableDump(const TTableModel& t) {
+  std::string out = ModelDump(t) + "all widths";
+  for (int k = 0; k < TTableModel::MaxCount; ++k) out += " " + std::to_string(t.ColWidth(k));
+  out += "\nall heights";
+  for (int k = 0; k < TTableModel::MaxCount; ++k) out += " " + std::to_string(t.RowHeight(k));
+  for (int c = 0; c < TTableModel::MaxCount; ++c)
+    for (int r = 0; r < TTableModel::MaxCount; ++r)
+      if (!t.Cell(c, r).empty()) out += "\n" + std::to_string(c) + "," + std::to_string(r) + ">" + t.Cell(c, r);
+  return out;
+}
+
+// Empty when the two dumps are equal, else the first line where they part, numbered from 1
+// (a dump of the whole table is too long to read in a failure).
+inline std::string DumpDifference(const std::string& got, const std::string& want) {
+  if (got == want) return std::string();
+  size_t line = 1, start = 0;
+  for (size_t i = 0; i < got.size() && i < want.size() && got[i] == want[i]; ++i)
+    if (got[i] == '\n') {
+      ++line;
+      start = i + 1;
+    }
+  const auto rest = [start](const std::string& s) { return s.substr(start, s.find('\n', start) - start); };
+  return "line " + std::to_string(line) + ": got \"" + rest(got) + "\", want \"" + rest(want) + "\"";
+}
+
 // Fills the grid from a dump as GridDump writes it (the counts follow the dump).
 inline void FillGrid(TTableModel& t, const std::vector<std::vector<std::string>>& rows) {
   t.SetRowCount(static_cast<int>(rows.size()));

@@ -10,12 +10,15 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,7 @@
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditContinue.h"
 #include "pageblock/FormEditControl2.h"
+#include "pageblock/FormListChangeFiles.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/PauseFiles.h"
@@ -168,6 +172,95 @@ TEST_F(ContinueWindow, APausedRunContinuedThroughTheWindowsEndsWithTheFilesOfThe
                       "Будут восстановлены параметры редактирования\r\nпосле прерывания предыдущего сеанса.\r\n"
                       "Продолжить процесс редактирования?"),
             asked.end());
+}
+
+// The protocol of a run paused and continued counts the whole run: the finds and the changed
+// lines before the pause are in its count of finds and its statistics beside those after it, and
+// a file edited again from its start (the paused one, or one chosen from the changed files) is
+// counted once. The first file is replaced whole, the second (in a folder below) twice, then the
+// run is paused at the second line of the second file.
+TEST_F(ContinueWindow, TheStatisticsOfAContinuedRunCountTheWholeRun) {
+  std::string text, replaced;
+  for (int i = 0; i < 39; ++i) {
+    text += "кот и кот\r\n";
+    replaced += "пёс и пёс\r\n";
+  }
+  Write("in/a.txt", text);
+  Write("in/Подкаталог/b.txt", text);
+  TFormComplexEdit* w = Shown();
+  const struct {
+    int start;
+    const char* name;
+  } starts[] = {{ContinueAtPausedPosition, "paused position"}, {ContinueAtFileStart, "file start"}, {ContinueAtChosenFile, "a.txt"}};
+  for (const auto& c : starts) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(ToFsPath(tree("out")));
+    std::remove(ProgramFile("_protoc.txt").c_str());
+    SetUpPage(w, "out");
+    w->cbStatistic_0->setChecked(true);
+    {
+      ModalDriver modal;
+      modal.Then([](QWidget* d) {
+        auto* s = qobject_cast<TFormEditControl2*>(d);
+        ASSERT_NE(s, nullptr);
+        QTest::mouseClick(s->sbRun2, Qt::LeftButton);
+        QTest::mouseClick(s->sbRun1, Qt::LeftButton);
+        QTest::mouseClick(s->sbRun1, Qt::LeftButton);
+        QTest::mouseClick(s->bbAbort, Qt::LeftButton);
+      });
+      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+      EXPECT_EQ(modal.Left(), 0u);
+    }
+    TestUi().answers.push_back(UiAnswer::Yes);
+    {
+      ModalDriver modal;
+      modal.Then([&c](QWidget* d) {
+        auto* f = qobject_cast<TFormEditContinue*>(d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(FromQt(f->edFname->text()), "Подкаталог/b.txt");
+        QTest::mouseClick(f->rgEdCont->Item(c.start), Qt::LeftButton);
+        EXPECT_EQ(FromQt(f->edFname->text()), c.start == ContinueAtChosenFile ? "a.txt" : "Подкаталог/b.txt");
+        QTest::mouseClick(f->bbOk, Qt::LeftButton);
+      });
+      if (c.start == ContinueAtChosenFile) {
+        // The changed files: a.txt, then the paused file, which is offered.
+        modal.Then([](QWidget* d) {
+          auto* list = qobject_cast<TFormListChangeFiles*>(d);
+          ASSERT_NE(list, nullptr);
+          EXPECT_EQ(list->sgListFiles->rowCount(), 3);
+          list->sgListFiles->setFocus();
+          QTest::keyClick(list->sgListFiles, Qt::Key_Up);
+          QTest::mouseClick(list->bbOk, Qt::LeftButton);
+        });
+      }
+      modal.Then([](QWidget* d) {
+        auto* s = qobject_cast<TFormEditControl2*>(d);
+        ASSERT_NE(s, nullptr);
+        QTest::mouseClick(s->sbRun4, Qt::LeftButton);
+      });
+      QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+      EXPECT_EQ(modal.Left(), 0u);
+      EXPECT_EQ(modal.Unexpected(), 0);
+    }
+    EXPECT_EQ(Output("out"), (std::vector<std::pair<std::string, std::string>>{{"/a.txt", replaced}, {"/Подкаталог/b.txt", replaced}}));
+
+    std::string protocol;
+    ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
+    const std::vector<std::string> lines = SplitLines(protocol);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), ">>> ( найдено контекстов: 156 )"), 1) << protocol;
+    // The total line of the statistics: the two directories, changed lines, changed and unchanged files,
+    // lines in changed and unchanged files, bytes in changed and unchanged files, finds, seconds.
+    const auto total = std::find(lines.begin(), lines.end(), "Итого:");
+    ASSERT_NE(total, lines.end()) << protocol;
+    ASSERT_NE(total + 1, lines.end());
+    std::vector<std::string> fields;
+    std::istringstream in(*(total + 1));
+    for (std::string f; in >> f;) fields.push_back(f);
+    ASSERT_EQ(fields.size(), 10u) << *(total + 1);
+    fields.pop_back();  // the time
+    const std::string bytes = std::to_string(2 * text.size());
+    EXPECT_EQ(fields, (std::vector<std::string>{"2", "78", "2", "0", "78", "0", bytes, "0", "156"})) << protocol;
+  }
 }
 
 }  // namespace

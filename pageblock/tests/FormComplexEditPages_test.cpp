@@ -63,10 +63,12 @@ TEST_F(PageBlockPages, TheGridsEditorWritesIntoItsCellAndTheMenusWorkTheRows) {
   QTest::keyClicks(w->edTask_0, QStringLiteral("*"));
   EXPECT_EQ(Cell(grid, 1, 1), "abc*");
   EXPECT_EQ(w->sbMesg_0->currentMessage(), ToQt(ContextSpecialCharWarning("abc", '*', 0)));
-  // Enter adds a row, moves down and parks the editor.
+  // Enter adds a row with the next number, moves down and parks the editor.
   QTest::keyClick(w->edTask_0, Qt::Key_Return);
   EXPECT_EQ(grid->rowCount(), 3);
   EXPECT_EQ(grid->currentRow(), 2);
+  EXPECT_EQ(Cell(grid, 1, 0), "1");
+  EXPECT_EQ(Cell(grid, 2, 0), "2");
   EXPECT_TRUE(w->edTask_0->isHidden());
   EXPECT_EQ(w->edTask_0->pos(), QPoint(274, 122));
   // The comment column is the grid's own: no editor over it.
@@ -351,27 +353,37 @@ TEST_F(PageBlockPages, TheListPagesLevelControlsFollowSourceContentAndSubdirecto
       EXPECT_EQ(w->cmbInpfile_3->isEnabled(), c.masksOn == 1) << c.source << c.content << c.subdirs;
     }
   }
-  // The content box: directories switch the masks off and count levels from 1.
+  // The content box: directories switch the masks off and count levels from 1; the level is
+  // shown as the subfolder box shows it, whichever of the two was chosen last.
   w->cmbListSourse_3->setCurrentIndex(0);
   w->cbSubDir_3->setChecked(false);
   PageSettingsChanged[3] = false;
   Choose(w->cmbListext_3, 1);
   EXPECT_FALSE(w->cmbInpfile_3->isEnabled());
-  EXPECT_EQ(FromQt(w->edLevelDir_3->text()), "  =");
+  EXPECT_EQ(FromQt(w->edLevelDir_3->text()), "   =");
   EXPECT_EQ(w->seLevelDir_3->value(), 1);
+  EXPECT_TRUE(w->seLevelDir_3->isEnabled());
   EXPECT_TRUE(PageSettingsChanged[3]);
   Choose(w->cmbListext_3, 0);
   EXPECT_TRUE(w->cmbInpfile_3->isEnabled());
   EXPECT_EQ(w->seLevelDir_3->value(), 0);
-  // Other sources: the level is not asked.
+  EXPECT_FALSE(w->seLevelDir_3->isEnabled());
+  // Other sources: the level is not asked; the clipboard's masks filter files, not folders.
   w->cmbListSourse_3->setCurrentIndex(4);
   Choose(w->cmbListext_3, 0);
-  EXPECT_EQ(FromQt(w->edLevelDir_3->text()), "   =");
   EXPECT_FALSE(w->seLevelDir_3->isEnabled());
+  EXPECT_TRUE(w->cmbInpfile_3->isEnabled());
+  Choose(w->cmbListext_3, 1);
+  EXPECT_FALSE(w->cmbInpfile_3->isEnabled());
+  // The abstract list has no masks, whatever its content.
+  w->cmbListSourse_3->setCurrentIndex(5);
+  Choose(w->cmbListext_3, 0);
+  EXPECT_FALSE(w->cmbInpfile_3->isEnabled());
   // A click on the level mode steps through its three forms.
   w->cmbListSourse_3->setCurrentIndex(0);
   Choose(w->cmbListext_3, 0);
-  w->edLevelDir_3->setEnabled(true);
+  QTest::mouseClick(w->cbSubDir_3, Qt::LeftButton, {}, QPoint(6, w->cbSubDir_3->height() / 2));
+  ASSERT_TRUE(w->edLevelDir_3->isEnabled());
   w->edLevelDir_3->setText(QStringLiteral("   ="));
   const char* cycle[] = {"  >=", "  <=", "   =", "  >="};
   for (const char* next : cycle) {

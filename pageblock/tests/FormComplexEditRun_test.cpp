@@ -345,13 +345,20 @@ TEST_F(PageRunWindow, InputAndOutputChoicesKeepThePageConsistent) {
   EXPECT_FALSE(w->bbBegin2_2->isEnabled());
   Choose(w->cmbInpText_2, InputFromFile);
   EXPECT_TRUE(w->bbBegin2_2->isEnabled());
-  // The mode by the file list opens the masks and, for a directory only, the subfolders.
+  // The mode by the file list opens the masks and the subfolders of the folders the list names,
+  // as the input kind shows them whichever of the two was chosen last; page 0 walks none for a
+  // clipboard.
   Choose(w->cmbRegim_1, RegimeByFileList);
   EXPECT_EQ(w->CaptionKey(w->lbInpfile_1), "Шаблоны списка файлов:");
   EXPECT_TRUE(w->cmbInpfile_1->isEnabled());
-  EXPECT_FALSE(w->cbSubdir_1->isEnabled());
+  EXPECT_TRUE(w->cbSubdir_1->isEnabled());
   Choose(w->cmbRegim_1, RegimeByContent);
   EXPECT_FALSE(w->cmbInpfile_1->isEnabled());
+  EXPECT_FALSE(w->cbSubdir_1->isEnabled());
+  Choose(w->cmbInpText_0, InputFromClipboard);
+  Choose(w->cmbRegim_0, RegimeByFileList);
+  EXPECT_TRUE(w->cmbInpfile_0->isEnabled());
+  EXPECT_FALSE(w->cbSubdir_0->isEnabled());
   // Output kinds: the fixed names, the work field emptied, "Параметры" only for a directory.
   w->edRabdir_1->setText(QStringLiteral("/w/"));
   Choose(w->cmbOutText_1, OutputToRightList);

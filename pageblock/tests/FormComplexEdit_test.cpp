@@ -23,7 +23,9 @@
 #include <QToolTip>
 #include <filesystem>
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "context/BlockFunctions.h"
 #include "context/BlockInfo.h"
@@ -273,7 +275,7 @@ TEST_F(PageBlockWindow, EveryPageSettingComesBackAtTheNextStart) {
   w->bbTabuse_1->setEnabled(true);
   Choose(w->cmbOutcode_1, 4);
   Choose(w->cmbWork_2, 2);
-  w->bbBegin2_2->setEnabled(false);
+  Choose(w->cmbInpText_2, 2);  // the clipboard: no renaming of names
   w->cbStatistic_2->setChecked(false);
   Choose(w->cmbListSourse_3, 2);
   Choose(w->cmbListext_3, 1);
@@ -340,6 +342,66 @@ TEST_F(PageBlockWindow, EveryPageSettingComesBackAtTheNextStart) {
   EXPECT_EQ(back.Rows[0].Name, "first");
   // The input field of a typed input kind stays editable.
   EXPECT_FALSE(w->edInpdir_0->isReadOnly());
+}
+
+// A page whose controls follow a choice shows that choice from the start as choosing it shows
+// it: at a fresh start (nothing stored, the stored states' defaults all "usable") and with each
+// choice stored. The list page's build buttons, for one, are usable only for the chosen source.
+TEST_F(PageBlockWindow, EveryChoiceOfThePagesIsFollowedFromTheStart) {
+  struct Choice {
+    int page;
+    std::string stored;  // the page's section in "Korvix.ini"; empty: a fresh start
+    std::function<void(TFormComplexEdit*)> choose;
+  };
+  const auto pick = [](const char* box, int index) {
+    return [box, index](TFormComplexEdit* w) { Choose(w->findChild<QComboBox*>(QLatin1String(box)), index); };
+  };
+  std::vector<Choice> choices = {
+      {0, "", pick("cmbInpText_0", 0)},
+      {3, "", pick("cmbListSourse_3", 0)},
+      {0, "[ConvCntx]\r\nViewProtInd=5\r\n", pick("cmbViewProt_0", 5)},
+      {1, "[ConvSymb]\r\nTabuse=1\r\n",
+       [](TFormComplexEdit* w) {
+         QTest::mouseClick(w->cbTabuse_1, Qt::LeftButton, {}, QPoint(6, w->cbTabuse_1->height() / 2));
+         QTest::mouseClick(w->cbTabuse_1, Qt::LeftButton, {}, QPoint(6, w->cbTabuse_1->height() / 2));
+       }},
+      {3, "[ListFile]\r\nListSourseInd=4\r\ncmbListextInd=1\r\n", pick("cmbListext_3", 1)},
+      {3, "[ListFile]\r\nSubdir=0\r\n",
+       [](TFormComplexEdit* w) {
+         QTest::mouseClick(w->cbSubDir_3, Qt::LeftButton, {}, QPoint(6, w->cbSubDir_3->height() / 2));
+         QTest::mouseClick(w->cbSubDir_3, Qt::LeftButton, {}, QPoint(6, w->cbSubDir_3->height() / 2));
+       }},
+  };
+  const char* sections[] = {"ConvCntx", "ConvSymb", "ConvCase"};
+  for (int page = 0; page < 3; ++page) {
+    const std::string section = std::string("[") + sections[page] + "]\r\n";
+    const std::string n = std::to_string(page);
+    for (int kind = 0; kind < 5; ++kind)
+      choices.push_back({page, section + "InpTextInd=" + std::to_string(kind) + "\r\n",
+                         pick(("cmbInpText_" + n).c_str(), kind)});
+    for (int kind = 0; kind < 4; ++kind)
+      choices.push_back({page, section + "OutTextInd=" + std::to_string(kind) + "\r\n",
+                         pick(("cmbOutText_" + n).c_str(), kind)});
+    // The mode of a file's input, taken in either order.
+    for (int regime : {RegimeByFileList, RegimeByContent})
+      choices.push_back({page, section + "InpTextInd=1\r\nRegimInd=" + std::to_string(regime) + "\r\n",
+                         pick(("cmbRegim_" + n).c_str(), regime)});
+    choices.push_back({page, section + "InpTextInd=1\r\nRegimInd=0\r\n", pick(("cmbInpText_" + n).c_str(), 1)});
+  }
+  for (int source = 0; source < 6; ++source)
+    choices.push_back({3, "[ListFile]\r\nListSourseInd=" + std::to_string(source) + "\r\n",
+                       pick("cmbListSourse_3", source)});
+  for (const Choice& c : choices) {
+    SCOPED_TRACE(c.stored.empty() ? std::string("fresh start") : c.stored);
+    ASSERT_TRUE(WriteFileAtomic(IniPath(), c.stored));
+    TFormComplexEdit* w = Shown();
+    QWidget* sheet = w->pcComplexEdit->widget(c.page);
+    const std::map<std::string, std::string> atStart = ControlLooks(sheet);
+    c.choose(w);
+    const std::map<std::string, std::string> chosen = ControlLooks(sheet);
+    for (const auto& [name, look] : chosen) EXPECT_EQ(atStart.at(name), look) << name;
+    ASSERT_TRUE(CloseWindow(w));
+  }
 }
 
 TEST_F(PageBlockWindow, HiddenTabsKeepTheirSectionsAndUnchangedPagesAreNotWritten) {

@@ -104,12 +104,9 @@ TEST_F(DataBaseTest, AQueryIsStoredFromTheOpenersTableAndWritten) {
     EXPECT_FALSE(f->nbInsert->isVisible());
     EXPECT_TRUE(f->DBMemo2->isReadOnly());
 
-    // "No" changes nothing; "Yes" stores the table into a new record of the empty file.
-    TestUi().answers = {UiAnswer::No, UiAnswer::Yes};
+    // The empty file has no record to replace: the table goes into a new one without a question.
     QTest::mouseClick(f->bbSetBD, Qt::LeftButton);
-    EXPECT_FALSE(f->TransferPending());
-    QTest::mouseClick(f->bbSetBD, Qt::LeftButton);
-    EXPECT_EQ(TestUi().Texts("ask"), (std::vector<std::string>{"Заменить выделенную запись?", "Заменить выделенную запись?"}));
+    EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>{});
     EXPECT_TRUE(f->TransferPending());
     EXPECT_EQ(f->sbMesg->currentMessage(), ToQt("Для занесения в реальную БД зафиксируйте редакцию клавишей {Записать}"));
     EXPECT_TRUE(Records(QueryDataBaseName).empty());  // cached until written
@@ -205,6 +202,7 @@ TEST_F(DataBaseTest, RecordsEditedWithTheNavigatorAreWrittenOrDropped) {
     // A record deleted; the close question: Cancel stays, No drops the deletion.
     QTest::mouseClick(f->rgRegim_1, Qt::LeftButton);
     QTest::mouseClick(f->nbFirst, Qt::LeftButton);
+    TestUi().answers = {UiAnswer::Yes};
     QTest::mouseClick(f->nbDelete, Qt::LeftButton);
     EXPECT_EQ(FromQt(f->DBMemo1->toPlainText()), "два");
     TestUi().answers = {UiAnswer::Cancel};
@@ -223,8 +221,8 @@ TEST_F(DataBaseTest, RecordsEditedWithTheNavigatorAreWrittenOrDropped) {
   driver.Then([&](QWidget* w) {
     f = Base(w);
     QTest::mouseClick(f->rgRegim_1, Qt::LeftButton);
+    TestUi().answers = {UiAnswer::Yes, UiAnswer::Yes};
     QTest::mouseClick(f->nbDelete, Qt::LeftButton);
-    TestUi().answers = {UiAnswer::Yes};
     QTest::mouseClick(f->bbCancel, Qt::LeftButton);
   });
   EXPECT_FALSE(OpenDataBaseForQuery(table, DataBaseUse::Both));
@@ -233,13 +231,56 @@ TEST_F(DataBaseTest, RecordsEditedWithTheNavigatorAreWrittenOrDropped) {
   EXPECT_EQ(Records(QueryDataBaseName)[0].Ord, 1);
 }
 
+// The navigator's "-" asks before it deletes (No keeps the record), and the records left, and one
+// inserted, show at once the Ord they will have once the changes are written.
+TEST_F(DataBaseTest, ADeletionIsAskedAboutAndTheRecordsAreNumberedAtOnce) {
+  Seed(QueryDataBaseName, {{"один", "a"}, {"два", "b"}, {"три", "c"}});
+  ContextTable table;
+  const auto shown = [](TFormDataBase* f) {
+    std::string ords;
+    QAbstractItemModel* m = f->ord->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+      if (!f->ord->isRowHidden(r))
+        ords += FromQt(m->index(r, StoreDiscr).data().toString()) + ":" + FromQt(m->index(r, StoreOrd).data().toString()) + " ";
+    return ords;
+  };
+  driver.Then([&](QWidget* w) {
+    TFormDataBase* f = Base(w);
+    QTest::mouseClick(f->rgRegim_1, Qt::LeftButton);
+    EXPECT_EQ(shown(f), "один:1 два:2 три:3 ");
+    TestUi().answers = {UiAnswer::No};
+    QTest::mouseClick(f->nbDelete, Qt::LeftButton);
+    EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>{"Удалить выделенную запись?"});
+    EXPECT_EQ(TestUi().records.back().kind, static_cast<int>(BtnYes | BtnNo));
+    EXPECT_EQ(shown(f), "один:1 два:2 три:3 ");
+    TestUi().answers = {UiAnswer::Yes};
+    QTest::mouseClick(f->nbDelete, Qt::LeftButton);
+    EXPECT_EQ(shown(f), "два:1 три:2 ");
+    EXPECT_EQ(FromQt(f->DBMemo1->toPlainText()), "два");
+    QTest::mouseClick(f->nbInsert, Qt::LeftButton);
+    QTest::keyClicks(f->DBMemo1, QStringLiteral("new"));
+    QTest::mouseClick(f->nbPost, Qt::LeftButton);
+    EXPECT_EQ(shown(f), "new:3 два:1 три:2 ");
+    TestUi().answers = {UiAnswer::Yes};
+    QTest::mouseClick(f->bbCancel, Qt::LeftButton);  // "Сохранить изменения в Базе данных?"
+  });
+  EXPECT_FALSE(OpenDataBaseForQuery(table, DataBaseUse::Both));
+  std::string stored;
+  for (const TStoredRecord& r : Records(QueryDataBaseName)) stored += r.Discr + ":" + std::to_string(r.Ord) + " ";
+  EXPECT_EQ(stored, "два:1 три:2 new:3 ");
+}
+
 TEST_F(DataBaseTest, CachedChangesDroppedWithCancelUpdates) {
   Seed(QueryDataBaseName, {{"один", "a"}});
   ContextTable table = PageTable();
   driver.Then([](QWidget* w) {
     TFormDataBase* f = Base(w);
-    TestUi().answers = {UiAnswer::Yes};
+    // A record is there: replacing it is asked about; "No" changes nothing.
+    TestUi().answers = {UiAnswer::No, UiAnswer::Yes};
     QTest::mouseClick(f->bbSetBD, Qt::LeftButton);
+    EXPECT_FALSE(f->TransferPending());
+    QTest::mouseClick(f->bbSetBD, Qt::LeftButton);
+    EXPECT_EQ(TestUi().Texts("ask"), (std::vector<std::string>{"Заменить выделенную запись?", "Заменить выделенную запись?"}));
     EXPECT_TRUE(f->TransferPending());
     QTest::mouseClick(f->bbCancelUpd, Qt::LeftButton);
     EXPECT_FALSE(f->TransferPending());

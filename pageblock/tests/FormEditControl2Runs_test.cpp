@@ -433,4 +433,66 @@ TEST_F(StepDialogPageRun, ALineLeftOrTypedByHandInACodeConversion) {
   EXPECT_EQ(out.Read("a.txt"), lines);
 }
 
+// Characters that code page 866 lacks become "?", and the protocol counts those of the lines that
+// went out converted: not those of a line the user left as it was. The dialog shows the line as
+// it will read in 866, its box-drawing and its signs as they are.
+TEST_F(StepDialogPageRun, CharactersTheTargetLacksAreCountedForTheLinesTaken) {
+  TempTree in, out;
+  // « » and the dash are not in 866; № and ° are.
+  in.Write("a.txt", "«Ёлка» — 1\r\n№ 5° «x»\r\n");
+  TFormComplexEdit* w = Page(1, in, out);
+  Choose(w->cmbInpcode_1, InCodeWin);
+  Choose(w->cmbOutcode_1, OutCodeDos);
+  const std::vector<TOffer> offers = Press(w->bbBegin_1, [](TFormEditControl2* d, int n) -> QAbstractButton* {
+    return n == 0 ? d->sbIgn1 : d->sbRun1;
+  });
+  ASSERT_EQ(offers.size(), 2u);
+  EXPECT_EQ(offers[0].output, "?Ёлка? ? 1");
+  EXPECT_EQ(offers[1].output, "№ 5° ?x?");
+  EXPECT_EQ(out.Read("a.txt"), "«Ёлка» — 1\r\n" + Iconv("№ 5° ", "CP1251", "CP866") + "?x?\r\n");
+  std::string protocol;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
+  EXPECT_NE(protocol.find("~~Знаков, которых нет в выходной кодировке, записано как \"?\": 2\r\n"), std::string::npos)
+      << protocol;
+}
+
+}  // namespace
+
+namespace {
+
+// A last line without its line end that the run empties leaves the file (the run's rule for an
+// emptied line); the line before it keeps its own line end. A last line the run writes keeps
+// having none.
+TEST_F(StepDialogPageRun, AnEmptiedLastLineWithoutItsEndLeavesTheLineBeforeItWhole) {
+  struct TCase {
+    const char* text;
+    const char* search;
+    const char* want;
+  };
+  const TCase cases[] = {
+      {"к\r\nо", "о", "к\r\n"},
+      {"\r\nо", "о", "\r\n"},
+      {"к\nоо", "о", "к\n"},
+      {"к\r\nоx", "о", "к\r\nx"},
+      {"о\r\nк", "о", "к"},
+  };
+  const struct {
+    const char* name;
+    TChooser choose;  // null: nobody to ask
+  } presses[] = {{"nobody to ask", nullptr}, {"Единичная замена", EachOnce}, {"Для всех файлов", AllFiles}};
+  for (const TCase& c : cases) {
+    for (const auto& p : presses) {
+      SCOPED_TRACE(std::string(c.text) + ": " + p.name);
+      TempTree in, out;
+      in.Write("a.txt", c.text);
+      TFormComplexEdit* w = Page(0, in, out);
+      Table(w, c.search, "%");
+      if (p.choose) Press(w->bbBegin_0, p.choose);
+      else RunWithoutDialog(w->bbBegin_0);
+      EXPECT_EQ(out.Read("a.txt"), c.want);
+      delete FormComplexEdit;
+    }
+  }
+}
+
 }  // namespace

@@ -383,8 +383,7 @@ TEST_F(ScriptEditTest, ScriptsGoToAndComeFromTheDatabase) {
         EXPECT_FALSE(db->bbExportBD->isEnabled());
         EXPECT_FALSE(db->bbGetBD->isEnabled());
         EXPECT_EQ(db->ScriptText(), text);
-        TestUi().answers = {UiAnswer::Yes};
-        Click(db->bbSetBD);
+        Click(db->bbSetBD);  // the empty file's first record: nothing to ask about
         Click(db->bbApplyUpd);
         Click(db->bbCancel);
       })

@@ -60,6 +60,7 @@ class OutputPlacementTest : public ::testing::Test {
     e.FileLineCount = static_cast<int>(CountFileLines(full, binary, noEnd));
     e.BinaryFile = binary;
     e.NoFinalLineEnd = noEnd;
+    e.FinalLineWritten = true;  // the result ends with the file's last line as the run wrote it
     e.InputLineEnd = "\r\n";
     e.FileChanged = e.LineTouched = changed;
     const std::string work = RunWorkFilePath(dir);

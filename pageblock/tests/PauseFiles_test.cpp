@@ -124,6 +124,71 @@ TEST(PauseStateFile, EveryDamageIsRefusedWithItsFieldAndNothingIsTaken) {
   }
 }
 
+// The run's counts after the stamp: read back as written (the time to the millisecond); a file
+// without them reads as a run that had counted nothing; a count that does not fit is refused.
+TEST(PauseStateFile, TheRunsCountsReadBackAndDamagedCountsAreRefused) {
+  TPauseState s = SampleState();
+  EXPECT_FALSE(s.HasCounts);
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(EncodePauseState(s), back, error)) << error;
+  EXPECT_FALSE(back.HasCounts);
+  s.HasCounts = true;
+  s.FoundCount = 77;
+  TStatis dir1{"/home/u/тексты/", "", 5, 1, 2, 39, 10, 429, 100, 70, 1.25L};
+  TStatis dir2{"/home/u/тексты/sub dir/", "", 1, 1, 0, 3, 0, 5000000000LL, 0, 7, 0.5L};
+  s.Statistics = {dir1, dir2};
+  s.FileStart = {70, 2, TStatis{"/home/u/тексты/sub dir/", "", 0, 0, 0, 0, 0, 0, 0, 0, 0.25L}};
+  s.ChangedFileStarts = {{0, 1, TStatis{}}, {70, 2, s.FileStart.Last}};
+  const std::string good = EncodePauseState(s);
+  ASSERT_TRUE(DecodePauseState(good, back, error)) << error;
+  EXPECT_TRUE(back.HasCounts);
+  EXPECT_EQ(back.InputSize, -1);
+  EXPECT_EQ(back.FoundCount, 77);
+  auto same = [](const TStatis& a, const TStatis& b) {
+    return a.DirName == b.DirName && a.FileName == b.FileName && a.ChangedLines == b.ChangedLines &&
+           a.ChangedFiles == b.ChangedFiles && a.UnchangedFiles == b.UnchangedFiles && a.LinesChanged == b.LinesChanged &&
+           a.LinesUnchanged == b.LinesUnchanged && a.BytesChanged == b.BytesChanged &&
+           a.BytesUnchanged == b.BytesUnchanged && a.FoundContexts == b.FoundContexts && a.Seconds == b.Seconds;
+  };
+  ASSERT_EQ(back.Statistics.size(), 2u);
+  EXPECT_TRUE(same(back.Statistics[0], dir1));
+  EXPECT_TRUE(same(back.Statistics[1], dir2));
+  EXPECT_EQ(back.FileStart.FoundCount, 70);
+  EXPECT_EQ(back.FileStart.Entries, 2);
+  EXPECT_TRUE(same(back.FileStart.Last, s.FileStart.Last));
+  ASSERT_EQ(back.ChangedFileStarts.size(), 2u);
+  EXPECT_EQ(back.ChangedFileStarts[0].Entries, 1);
+  EXPECT_TRUE(same(back.ChangedFileStarts[1].Last, s.FileStart.Last));
+
+  // The last mark is its count of finds and of entries, then its entry: two texts behind their
+  // lengths and 48 bytes of counts. The number of statistics entries follows the stamp and the
+  // count of finds.
+  const size_t lastMark = good.size() - (4 + 4 + 4 + s.FileStart.Last.DirName.size() + 4 + 48);
+  std::string tooManyEntries = good;
+  tooManyEntries.replace(lastMark + 4, 4, Le(3));
+  const size_t entriesAt = EncodePauseState(SampleState()).size() + 16 + 4;
+  auto entries = [&](std::int32_t n) { return good.substr(0, entriesAt) + Le(n) + good.substr(entriesAt + 4); };
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* field;
+  } cases[] = {
+      {"a mark beyond the statistics", tooManyEntries, "Поле 21"},
+      {"no statistics entry", entries(0), "Поле 19"},
+      {"entries beyond the file", entries(1 << 20), "Поле 19"},
+      {"cut inside the marks", good.substr(0, good.size() - 3), "Поле 21"},
+      {"a byte left over", good + "x", "Поле 21"},
+  };
+  for (const auto& c : cases) {
+    TPauseState state;
+    state.CurrentFile = "untouched";
+    EXPECT_FALSE(DecodePauseState(c.bytes, state, error)) << c.what;
+    EXPECT_EQ(error.rfind(c.field, 0), 0u) << c.what << ": " << error;
+    EXPECT_EQ(state.CurrentFile, "untouched") << c.what;
+  }
+}
+
 TEST(PauseTextFiles, ChangedFilesKeepBlanksAndOldLinesStillRead) {
   TGridModel grid;
   grid.Rows = {{"", ""}, {"", "a b.txt"}, {"sub dir/", "c.txt"}, {"", ""}};

@@ -129,18 +129,14 @@ TEST_F(FormFileMergeTest, MergeReportsItsEnd) {
   EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "5");
   EXPECT_TRUE(TestUi().Texts("message").empty());
 
-  // A listed file that is not there: Ghostscript stops at it, after the files it merged; the
-  // file is named with Ghostscript's reason.
+  // A listed file that is not there is left out and named; the others are merged.
   TestUi().files.push_back(dir + "missing.pdf");
   QTest::mouseClick(w->bbSelInpfile, Qt::LeftButton);
   QTest::mouseClick(w->bbRun, Qt::LeftButton);
   WaitForTheEnd(w);
-  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
-  EXPECT_EQ(TestUi().Texts("message")[0].rfind("Объединение PDF файлов неполное:\r\nНе удалось прочитать файл: "
-                                                "missing.pdf\r\nGhostscript: Error: /undefinedfilename",
-                                                0),
-            0u)
-      << TestUi().Texts("message")[0];
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Объединение PDF файлов неполное:\r\nПропущен файл: missing.pdf (нет такого файла)\r\n"
+                                     "Файл выхода содержит остальные файлы, страниц: 5"});
 
   // An output Ghostscript could not write (its folder is not there): an error, with no pages.
   TestUi().Clear();
@@ -150,36 +146,42 @@ TEST_F(FormFileMergeTest, MergeReportsItsEnd) {
   QTest::mouseClick(w->bbRun, Qt::LeftButton);
   WaitForTheEnd(w);
   ASSERT_EQ(TestUi().Texts("message").size(), 1u);
-  EXPECT_EQ(TestUi().Texts("message")[0].rfind("Ошибка объединения PDF файлов:\r\nНе удалось прочитать файл: "
-                                                "missing.pdf\r\nGhostscript: Could not open the file no folder/all.pdf",
+  EXPECT_EQ(TestUi().Texts("message")[0].rfind("Ошибка объединения PDF файлов:\r\nПропущен файл: missing.pdf (нет "
+                                                "такого файла)\r\nGhostscript: Could not open the file no folder/all.pdf",
                                                 0),
             0u)
       << TestUi().Texts("message")[0];
   EXPECT_EQ(TestUi().Texts("message")[0].find("страниц"), std::string::npos) << TestUi().Texts("message")[0];
 }
 
-// A text file renamed ".pdf" among the inputs: Ghostscript stops at it with a dump of its
-// stacks, and the files before it are merged. The window warns (the output is there to use): it
-// names the file, gives Ghostscript's reason in one line and the pages of the output; nothing
-// of the dump reaches the box.
-TEST_F(FormFileMergeTest, AnInputThatIsNoPdfIsNamedWithGhostscriptsReason) {
+// The text of each page of a PDF as pdftotext reads it, trimmed.
+std::vector<std::string> PageTexts(const std::string& pdf) {
+  std::vector<std::string> pages;
+  const std::string text = ProgramOutput(QStringLiteral("pdftotext"), {QString::fromStdString(ToFsPath(pdf).string()), QStringLiteral("-")});
+  size_t from = 0;
+  for (size_t ff; (ff = text.find('\f', from)) != std::string::npos; from = ff + 1) pages.push_back(Trim(text.substr(from, ff - from)));
+  return pages;
+}
+
+// A text file renamed ".pdf" among the inputs, first, between or last: it is left out and named
+// with a plain reason, the other files are merged in their order (the first file's two pages,
+// then the second's three, no blank page of the text file), and the warning gives the pages of
+// the output.
+TEST_F(FormFileMergeTest, AnInputThatIsNoPdfIsLeftOutAndTheOthersMerged) {
   MakeTestPdf(dir + "первая часть.pdf", 2);
   MakeTestPdf(dir + "b.pdf", 3);
   ASSERT_TRUE(WriteFileAtomic(dir + "fake.pdf", "Just a text file\r\nwith a second line\r\n"));
-  const struct {
-    std::vector<std::string> names;
-    std::string pages;  // the last line of the warning
-    const char* outputPages;
-  } cases[] = {
-      {{"первая часть.pdf", "b.pdf", "fake.pdf"}, "Файл выхода содержит остальные файлы, страниц: 5", "5"},
-      {{"первая часть.pdf", "fake.pdf", "b.pdf"}, "Страниц в файле выхода: 2 из 5", "2"},
+  const std::vector<std::vector<std::string>> lists = {
+      {"первая часть.pdf", "fake.pdf", "b.pdf"},
+      {"fake.pdf", "первая часть.pdf", "b.pdf"},
+      {"первая часть.pdf", "b.pdf", "fake.pdf"},
   };
   TFormFileMerge* w = GetFormFileMerge();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.pages);
+  for (const auto& names : lists) {
+    SCOPED_TRACE(names.front() + ", " + names[1]);
     TestUi().Clear();
     QTest::mouseClick(w->bbClearTabl, Qt::LeftButton);
-    for (const std::string& name : c.names) {
+    for (const std::string& name : names) {
       TestUi().files.push_back(dir + name);
       QTest::mouseClick(w->bbSelInpfile, Qt::LeftButton);
     }
@@ -190,13 +192,14 @@ TEST_F(FormFileMergeTest, AnInputThatIsNoPdfIsNamedWithGhostscriptsReason) {
       if (r.what == "message") shown.push_back(r);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, static_cast<int>(MsgKind::Warning));
-    const std::vector<std::string> lines = SplitLines(shown[0].text);
-    ASSERT_EQ(lines.size(), 4u) << shown[0].text;
-    EXPECT_EQ(lines[0], "Объединение PDF файлов неполное:");
-    EXPECT_EQ(lines[1], "Не удалось прочитать файл: fake.pdf");
-    EXPECT_EQ(lines[2].rfind("Ghostscript: Error: ", 0), 0u) << lines[2];
-    EXPECT_EQ(lines[3], c.pages);
-    EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), c.outputPages);
+    EXPECT_EQ(shown[0].text,
+              "Объединение PDF файлов неполное:\r\nПропущен файл: fake.pdf (не является файлом PDF)\r\n"
+              "Файл выхода содержит остальные файлы, страниц: 5");
+    const std::string out = ToFsPath(dir + "all.pdf").string();
+    std::string check;
+    EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), QString::fromStdString(out)}, check), 0) << check;
+    EXPECT_EQ(PdfInfo(out, "Pages"), "5");
+    EXPECT_EQ(PageTexts(dir + "all.pdf"), (std::vector<std::string>{"1", "2", "1", "2", "3"}));
   }
 }
 

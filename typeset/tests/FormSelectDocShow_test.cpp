@@ -125,4 +125,24 @@ TEST_F(PageRangeDialogTest, AllPagesEmptiesTheRangeAndOtherClosesCancel) {
   EXPECT_EQ(Text(FormSelectDocShow->edSpan), "7");
 }
 
+// "В заданном диапазоне" with nothing typed is no choice of every page: "Ok!" and Enter ask for
+// the range and the window stays until it is given.
+TEST_F(PageRangeDialogTest, AnEmptyRangeIsAskedFor) {
+  driver.Then([](QWidget* w) {
+    TFormSelectDocShow* d = Dialog(w);
+    ClickItem(d->rgSelectSpan, 1);
+    QTest::mouseClick(d->bbOk, Qt::LeftButton);
+    TypeText(d->edSpan, " ");  // dropped: still nothing
+    QTest::keyClick(d->edSpan, Qt::Key_Return);
+    EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>(2, "Задайте диапазон страниц"));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->edSpan->hasFocus());
+    TypeText(d->edSpan, "2;4");
+    QTest::keyClick(d->edSpan, Qt::Key_Return);
+  });
+  std::string range;
+  EXPECT_TRUE(AskDocumentPageRange(6, range));
+  EXPECT_EQ(range, "2;4");
+}
+
 }  // namespace

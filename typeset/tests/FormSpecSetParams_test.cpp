@@ -342,17 +342,24 @@ TEST_F(SpecParamsWindowTest, SwitchesAndTheRangeField) {
   Click(w->bbClear);
   EXPECT_EQ(Text(w->edSpan), "");
 
-  // The PDF box: the range selection, an empty range and the button's caption.
+  // The PDF box: the range selection and the button's caption; the range typed stays, under
+  // "Все" too (which does not read it), and is the PDF file's range when the box is ticked.
   TypeText(w->edSpan, "4");
   Click(w->rgSelectSpan, 0);
   Click(w->cbCrtPdf);
   EXPECT_EQ(w->rgSelectSpan->ItemIndex(), 1);
-  EXPECT_EQ(Text(w->edSpan), "");
+  EXPECT_EQ(Text(w->edSpan), "4");
   EXPECT_EQ(Text(w->bbPrintPages), "PDF-файл");
   Click(w->cbCrtPdf);
   EXPECT_EQ(w->rgSelectSpan->ItemIndex(), 0);
   EXPECT_EQ(Text(w->bbPrintPages), "Печать");
   EXPECT_FALSE(w->edSpan->isEnabled());
+  Click(w->rgSelectSpan, 1);
+  Retype(w->edSpan, "3;7-9;17");
+  Click(w->cbCrtPdf);
+  EXPECT_EQ(Text(w->edSpan), "3;7-9;17");
+  EXPECT_EQ(SpecSetParams.Span, "3;7-9;17");
+  EXPECT_TRUE(SpecSetParams.CreatePdf);
 }
 
 TEST_F(SpecParamsWindowTest, TheOpenersButtonsAndHowTheWindowCloses) {
@@ -404,7 +411,8 @@ TEST_F(SpecParamsWindowTest, PrintingAllPagesIsRefusedWhileTheViewerShowsARange)
   EXPECT_EQ(TestUi().Texts("message").back(),
             "Создать PDF-файл для всех страниц нельзя,\r\nт.к. был задан диапазон страниц показа.");
 
-  // A range, even an empty one, is written; the window hides before the output runs.
+  // An empty range is asked for and the window stays; a range is written, the window hidden
+  // before the output runs.
   int written = 0;
   WriteSpecSetPdf = [&] {
     EXPECT_FALSE(w->isVisible());
@@ -412,12 +420,19 @@ TEST_F(SpecParamsWindowTest, PrintingAllPagesIsRefusedWhileTheViewerShowsARange)
   };
   Click(w->rgSelectSpan, 1);
   Click(w->bbPrintPages);
+  EXPECT_EQ(TestUi().Texts("message").back(), "Задайте диапазон страниц");
+  EXPECT_EQ(written, 0);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->edSpan->hasFocus());
+  TypeText(w->edSpan, "2");
+  Click(w->bbPrintPages);
   EXPECT_EQ(written, 1);
   EXPECT_EQ(w->result(), mrOk);
   // Without the printer output the button says so.
   Open(SpecParamsOpener::Viewer);
   Click(w->cbCrtPdf);
   Click(w->rgSelectSpan, 1);
+  EXPECT_EQ(Text(w->edSpan), "2");
   TestUi().Clear();
   Click(w->bbPrintPages);
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Печать спецнабора недоступна"});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -138,8 +139,22 @@ TEST_F(PdfMerge, MergesWithGhostscript) {
   list.Append("нет такого.pdf");
   list.OutFile = "second.pdf";
   const MergeEnd missing = RunMerge(list);
-  ASSERT_EQ(missing.ends.size(), 1u);
-  EXPECT_FALSE(missing.ends[0].empty());
+  EXPECT_EQ(missing.kinds, std::vector<PdfMergeEnd>{PdfMergeEnd::Incomplete});
+  EXPECT_EQ(missing.ends, std::vector<std::string>{"Объединение PDF файлов неполное:\r\nПропущен файл: нет такого.pdf "
+                                                   "(нет такого файла)\r\nФайл выхода содержит остальные файлы, страниц: 3"});
+  EXPECT_EQ(PdfInfo(ToFsPath(dir + "second.pdf").string(), "Pages"), "3");
+
+  // Nothing to merge: an empty list, or one whose every file is left out.
+  TestUi().Clear();
+  list.Rows = {"", ""};
+  EXPECT_FALSE(StartPdfMerge(list, [](PdfMergeEnd, const std::string&) {}));
+  list.Rows = {"нет такого.pdf", "", "тоже нет.pdf", ""};
+  EXPECT_FALSE(StartPdfMerge(list, [](PdfMergeEnd, const std::string&) {}));
+  EXPECT_EQ(TestUi().Texts("message"),
+            (std::vector<std::string>{"Список PDF файлов пуст",
+                                      "Нет PDF файлов для объединения\r\nПропущен файл: нет такого.pdf (нет такого "
+                                      "файла)\r\nПропущен файл: тоже нет.pdf (нет такого файла)"}));
+  TestUi().Clear();
 
   list.InpDir = dir + "none/";
   EXPECT_FALSE(StartPdfMerge(list, [](PdfMergeEnd, const std::string&) {}));
@@ -168,34 +183,125 @@ TEST_F(PdfMerge, FullPathsAreUsedAsTheyAre) {
     list.OutFile = out;
     EXPECT_EQ(RunMerge(list).ends, std::vector<std::string>{""});
     EXPECT_EQ(PdfInfo(PdfMergePath(list, out), "Pages"), "6");
-    EXPECT_EQ(PdfMergeShortfall(list, ""), "");
   }
 }
 
-// Ghostscript fails on an input that is no PDF at all, and on one that is missing, and leaves
-// what it merged before: the report names each input it could not read, gives Ghostscript's
-// reason in one line and the pages of the output.
-TEST_F(PdfMerge, AFailedMergeNamesTheInputsItCouldNotRead) {
+// The files left out before Ghostscript starts, each with its reason: a missing one, a folder,
+// one that cannot be read, and any without the PDF header in its first 1024 bytes (a text, a
+// PostScript program, which Ghostscript would run as such); garbage before the header within
+// those bytes is what Ghostscript and the page count read past.
+TEST_F(PdfMerge, InputsThatAreNoPdfAreLeftOutBeforeGhostscript) {
   MakeTestPdf(dir + "a.pdf", 1);
+  MakeTestPdf(dir + "b.pdf", 2);
+  std::string pdf;
+  ASSERT_TRUE(ReadWholeFile(dir + "a.pdf", pdf));
   ASSERT_TRUE(WriteFileAtomic(dir + "заметки.txt", "Просто текст\r\nвторая строка\r\n"));
-  TPdfMergeList list = MergeList(dir, "all.pdf", {"a.pdf", "заметки.txt", "нет такого.pdf"});
+  ASSERT_TRUE(WriteFileAtomic(dir + "ps.pdf", "%!PS\n/Helvetica findfont 20 scalefont setfont 100 100 moveto (PS) show showpage\n"));
+  ASSERT_TRUE(WriteFileAtomic(dir + "garbage first.pdf", std::string(1000, 'x') + pdf));
+  ASSERT_TRUE(WriteFileAtomic(dir + "garbage long.pdf", std::string(1100, 'x') + pdf));
+  ASSERT_TRUE(WriteFileAtomic(dir + "locked.pdf", pdf));
+  fs::permissions(ToFsPath(dir + "locked.pdf"), fs::perms::none);
+  fs::create_directories(ToFsPath(dir + "папка.pdf"));
+  struct Case {
+    std::string name, reason;
+  };
+  std::vector<Case> cases = {
+      {"a.pdf", ""},
+      {"garbage first.pdf", ""},
+      {"нет такого.pdf", "нет такого файла"},
+      {"папка.pdf", "не является файлом PDF"},
+      {"заметки.txt", "не является файлом PDF"},
+      {"ps.pdf", "не является файлом PDF"},
+      {"garbage long.pdf", "не является файлом PDF"},
+  };
+  // The superuser reads every file.
+  if (geteuid() != 0) cases.push_back({"locked.pdf", "файл не читается"});
+  for (const Case& c : cases) EXPECT_EQ(PdfInputRefusal(dir + c.name), c.reason) << c.name;
+
+  TPdfMergeList list = MergeList(dir, "all.pdf", {"a.pdf", "заметки.txt", "нет такого.pdf", "ps.pdf", "garbage first.pdf", "b.pdf"});
   const MergeEnd end = RunMerge(list);
-  const std::vector<std::string>& ends = end.ends;
-  EXPECT_NE(end.exitCode, 0);
-  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(end.kinds, std::vector<PdfMergeEnd>{PdfMergeEnd::Incomplete});
-  const std::string head =
-      "Объединение PDF файлов неполное:\r\nНе удалось прочитать файл: заметки.txt\r\n"
-      "Не удалось прочитать файл: нет такого.pdf\r\nGhostscript: Error: ";
-  EXPECT_EQ(ends[0].rfind(head, 0), 0u) << ends[0];
-  const std::string tail = "\r\nФайл выхода содержит остальные файлы, страниц: 1";
-  EXPECT_EQ(ends[0].substr(ends[0].size() - std::min(ends[0].size(), tail.size())), tail) << ends[0];
-  EXPECT_EQ(std::count(ends[0].begin(), ends[0].end(), '\n'), 4) << ends[0];
-  // Without such an input, and with no output of this merge, Ghostscript's reason stands alone.
-  list.Rows = {"a.pdf", ""};
-  PdfMergeEnd kind = PdfMergeEnd::Complete;
-  EXPECT_EQ(PdfMergeFailure(list, "line 1\nline 2", {}, &kind, false), "Ghostscript: line 2");
-  EXPECT_EQ(kind, PdfMergeEnd::Failed);
+  EXPECT_EQ(end.ends, std::vector<std::string>{"Объединение PDF файлов неполное:\r\n"
+                                               "Пропущен файл: заметки.txt (не является файлом PDF)\r\n"
+                                               "Пропущен файл: нет такого.pdf (нет такого файла)\r\n"
+                                               "Пропущен файл: ps.pdf (не является файлом PDF)\r\n"
+                                               "Файл выхода содержит остальные файлы, страниц: 4"});
+  EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "4");
+
+  // An output Ghostscript cannot write: no output, the files left out and its reason.
+  list.OutFile = "нет папки/all.pdf";
+  const MergeEnd failed = RunMerge(list);
+  EXPECT_EQ(failed.kinds, std::vector<PdfMergeEnd>{PdfMergeEnd::Failed});
+  ASSERT_EQ(failed.ends.size(), 1u);
+  EXPECT_EQ(failed.ends[0].rfind("Пропущен файл: заметки.txt (не является файлом PDF)\r\n", 0), 0u) << failed.ends[0];
+  EXPECT_NE(failed.ends[0].find("\r\nGhostscript: Could not open the file"), std::string::npos) << failed.ends[0];
+  EXPECT_EQ(failed.ends[0].find("страниц"), std::string::npos) << failed.ends[0];
+}
+
+// A file Ghostscript stops at although it looks like a PDF: the output holds the pages before it,
+// the file is left out, and the merge runs again without it, so the files after it are merged
+// too. A stand-in for Ghostscript (the program folder's own "GSFILES/gs") stops at a file that
+// holds a mark, as Ghostscript stops at a file it cannot run: the output it opened at its start
+// holds what it merged before.
+TEST_F(PdfMerge, AFileGhostscriptStopsAtIsLeftOutAndTheMergeRunsAgain) {
+  const std::string log = dir + "runs.txt";
+  const std::string gs = ProgramFile("GSFILES/gs");
+  fs::create_directories(ToFsPath(ProgramFile("GSFILES")));
+  ASSERT_TRUE(WriteFileAtomic(
+      gs, "#!/usr/bin/python3\n"
+          "import subprocess, sys\n"
+          "open('" + ToFsPath(log).string() + "', 'a').write(' '.join(sys.argv[6:]) + '\\n')\n"
+          "out = next(a[len('-sOutputFile='):] for a in sys.argv if a.startswith('-sOutputFile='))\n"
+          "open(out, 'wb').close()\n"
+          "done = []\n"
+          "def write():\n"
+          "    if done: subprocess.run(['qpdf', '--empty', '--pages'] + done + ['--', out], check=True)\n"
+          "for f in sys.argv[6:]:\n"
+          "    if b'GS-STOPS-HERE' in open(f, 'rb').read():\n"
+          "        write()\n"
+          "        sys.stderr.write('Error: /syntaxerror in --stand-in--\\nOperand stack:\\n')\n"
+          "        sys.exit(1)\n"
+          "    done.append(f)\n"
+          "write()\n"));
+  fs::permissions(ToFsPath(gs), fs::perms::owner_all);
+  MakeTestPdf(dir + "a.pdf", 1);
+  MakeTestPdf(dir + "b.pdf", 2);
+  MakeTestPdf(dir + "c.pdf", 3);
+  MakeTestPdf(dir + "stops.pdf", 4);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(dir + "stops.pdf", bytes));
+  ASSERT_TRUE(WriteFileAtomic(dir + "stops.pdf", bytes + "\n%GS-STOPS-HERE\n"));
+  const struct {
+    std::vector<std::string> names;
+    std::vector<std::string> runs;
+    std::string report;
+  } cases[] = {
+      {{"a.pdf", "stops.pdf", "b.pdf", "c.pdf"},
+       {"a.pdf stops.pdf b.pdf c.pdf", "a.pdf b.pdf c.pdf"},
+       "Объединение PDF файлов неполное:\r\nПропущен файл: stops.pdf (Ghostscript не может его прочитать)\r\n"
+       "Файл выхода содержит остальные файлы, страниц: 6"},
+      {{"stops.pdf", "a.pdf", "заметки.txt", "c.pdf"},
+       {"stops.pdf a.pdf c.pdf", "a.pdf c.pdf"},
+       "Объединение PDF файлов неполное:\r\nПропущен файл: stops.pdf (Ghostscript не может его прочитать)\r\n"
+       "Пропущен файл: заметки.txt (нет такого файла)\r\nФайл выхода содержит остальные файлы, страниц: 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.names.front());
+    fs::remove(ToFsPath(log));
+    const MergeEnd end = RunMerge(MergeList(dir, "all.pdf", c.names));
+    EXPECT_EQ(end.kinds, std::vector<PdfMergeEnd>{PdfMergeEnd::Incomplete});
+    EXPECT_EQ(end.ends, std::vector<std::string>{c.report});
+    std::string runs;
+    ASSERT_TRUE(ReadWholeFile(log, runs));
+    EXPECT_EQ(SplitLines(runs), c.runs);
+  }
+  // The only file left stops it too: nothing is merged.
+  fs::remove(ToFsPath(log));
+  const MergeEnd none = RunMerge(MergeList(dir, "all.pdf", {"stops.pdf"}));
+  EXPECT_EQ(none.kinds, std::vector<PdfMergeEnd>{PdfMergeEnd::Failed});
+  EXPECT_EQ(none.ends, std::vector<std::string>{"Нет PDF файлов для объединения\r\n"
+                                                "Пропущен файл: stops.pdf (Ghostscript не может его прочитать)"});
 }
 
 // Ghostscript's reason out of what it said: the line that names the error, not the stacks and
@@ -224,34 +330,33 @@ TEST_F(PdfMerge, GhostscriptsReasonInOneLine) {
   for (const auto& c : cases) EXPECT_EQ(PdfMergeReason(c.said), c.reason) << c.said;
 }
 
-// Ghostscript skips an input that is only a PDF header with one line of output and still ends
-// well: the merge checks the output against the inputs and names the file it lacks.
-TEST_F(PdfMerge, DroppedInputIsReported) {
+// Ghostscript skips a file with the PDF header that it cannot read (only the header, or one
+// locked by a password) and still ends well: the page count finds the file without pages, and it
+// is left out with its reason; the other files are merged.
+TEST_F(PdfMerge, AFileGhostscriptSkipsIsLeftOut) {
   MakeTestPdf(dir + "good (1)\\.pdf", 2);
+  MakeTestPdf(dir + "open.pdf", 1);
   ASSERT_TRUE(WriteFileAtomic(dir + "bad.pdf", "%PDF-1.4"));
+  std::string said;
+  ASSERT_EQ(RunProgram(QStringLiteral("qpdf"),
+                       {QStringLiteral("--encrypt"), QStringLiteral("user"), QStringLiteral("owner"), QStringLiteral("256"),
+                        QStringLiteral("--"), QString::fromStdString(ToFsPath(dir + "open.pdf").string()),
+                        QString::fromStdString(ToFsPath(dir + "locked.pdf").string())},
+                       said),
+            0)
+      << said;
   std::vector<int> counts;
   EXPECT_EQ(PdfPageCounts({dir + "good (1)\\.pdf", dir + "bad.pdf", dir + "none.pdf", dir + "good (1)\\.pdf"}, counts),
             PdfCountEnd::Counted);
   EXPECT_EQ(counts, (std::vector<int>{2, -1, -1, 2}));
-  TPdfMergeList list = MergeList(dir, "all.pdf", {"good (1)\\.pdf", "bad.pdf"});
-  const MergeEnd end = RunMerge(list);
-  const std::vector<std::string>& ends = end.ends;
+  const MergeEnd end = RunMerge(MergeList(dir, "all.pdf", {"bad.pdf", "good (1)\\.pdf", "locked.pdf", "open.pdf"}));
   EXPECT_EQ(end.exitCode, 0);
   EXPECT_EQ(end.kinds, std::vector<PdfMergeEnd>{PdfMergeEnd::Incomplete});
-  EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "2");
-  ASSERT_EQ(ends.size(), 1u);
-  EXPECT_EQ(ends[0].rfind("Объединение PDF файлов неполное:\r\nПропущен файл: bad.pdf\r\n", 0), 0u) << ends[0];
-  EXPECT_NE(ends[0].find("Couldn't initialise file"), std::string::npos) << ends[0];
-
-  // An output that lost pages of a file it took is reported too.
-  EXPECT_EQ(PdfMergeShortfall(list, ""),
-            "Объединение PDF файлов неполное:\r\nПропущен файл: bad.pdf\r\n"
-            "Файл выхода содержит остальные файлы, страниц: 2");
-  MakeTestPdf(dir + "all.pdf", 1);
-  list.Rows = {"good (1)\\.pdf", ""};
-  EXPECT_EQ(PdfMergeShortfall(list, ""), "Объединение PDF файлов неполное:\r\nСтраниц в файле выхода: 1 из 2");
-  MakeTestPdf(dir + "all.pdf", 2);
-  EXPECT_EQ(PdfMergeShortfall(list, ""), "");
+  EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "3");
+  EXPECT_EQ(end.ends, std::vector<std::string>{"Объединение PDF файлов неполное:\r\n"
+                                               "Пропущен файл: bad.pdf (файл PDF поврежден или защищен паролем)\r\n"
+                                               "Пропущен файл: locked.pdf (файл PDF поврежден или защищен паролем)\r\n"
+                                               "Файл выхода содержит остальные файлы, страниц: 3"});
 }
 
 // The count of pages after a merge waits on a program that a large or damaged file keeps busy:
@@ -279,13 +384,21 @@ TEST_F(PdfMerge, EscStopsThePageCount) {
   ASSERT_TRUE(ReadWholeFile(dir + "counting.pid", pid));
   EXPECT_FALSE(fs::exists("/proc/" + Trim(pid))) << pid;
 
-  // The merge's check says it was stopped, not that the output lacks pages.
-  TPdfMergeList list;
-  list.InpDir = dir;
-  list.OutFile = "a.pdf";
-  list.Append("a.pdf");
-  TestUi().escAfter = TestUi().escChecks + 3;
-  EXPECT_EQ(PdfMergeShortfall(list, ""), "Проверка числа страниц прервана по Esc");
+}
+
+// Esc while a merge's pages are counted: the merge says it was stopped (a failure: nothing is
+// known of the output), not that the output lacks pages.
+TEST_F(PdfMerge, EscDuringTheMergesCountSaysSo) {
+  const std::string bin = dir + "bin/";
+  fs::create_directories(ToFsPath(bin));
+  ASSERT_TRUE(WriteFileAtomic(bin + "pdfinfo", "#!/bin/sh\nexec sleep 120\n"));
+  fs::permissions(ToFsPath(bin + "pdfinfo"), fs::perms::owner_all);
+  const ScopedEnv path("PATH", ToFsPath(bin).string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
+  MakeTestPdf(dir + "a.pdf", 1);
+  TestUi().escAfter = 3;
+  const MergeEnd end = RunMerge(MergeList(dir, "all.pdf", {"a.pdf"}));
+  EXPECT_EQ(end.kinds, std::vector<PdfMergeEnd>{PdfMergeEnd::Failed});
+  EXPECT_EQ(end.ends, std::vector<std::string>{"Проверка числа страниц прервана по Esc"});
 }
 
 }  // namespace

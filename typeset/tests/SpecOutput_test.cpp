@@ -128,7 +128,7 @@ class SpecOutput : public ::testing::Test {
   // The document typeset, then the pages of range written as page pictures (the PDF mode).
   static bool WritePictures(const std::string& document, const std::string& range) {
     RenderSpecDocument(Fixture(document));
-    SpecSetParams.SelectSpan = 1;
+    SpecSetParams.SelectSpan = range.empty() ? 0 : 1;
     SpecSetParams.Span = range;
     return OutputSpecSetPages(SpecOutputMode::Pdf);
   }
@@ -183,7 +183,7 @@ TEST_F(SpecOutput, SelectionsGiveTheirPagesInOrder) {
   };
   const Case cases[] = {
       {0, "", {1, 2, 3, 4}},       {0, "3", {1, 2, 3, 4}},  // "Все" prints everything
-      {1, "", {1, 2, 3, 4}},       {1, "3;1-2", {3, 1, 2}},  {1, "2-2000000000", {2, 3, 4}},
+      {1, "3;1-2", {3, 1, 2}},  {1, "2-2000000000", {2, 3, 4}},
       {2, "3;1-4", {2, 4}},        {3, "3;1-4", {3, 1, 3}},  {3, "", {1, 3}},
       {2, "", {2, 4}},             {1, "4;9;2", {4, 2}},
   };
@@ -195,6 +195,7 @@ TEST_F(SpecOutput, SelectionsGiveTheirPagesInOrder) {
   std::vector<int> pages;
   EXPECT_FALSE(SpecOutputPages(1, "7;9-12", 4, pages));
   EXPECT_FALSE(SpecOutputPages(2, "3", 4, pages));
+  EXPECT_FALSE(SpecOutputPages(1, " ", 4, pages));  // a range to be given, not every page
   EXPECT_TRUE(pages.empty());
 
   // Printed: the odd pages of "3;1-2" come out as page 3, then page 1, each on its own sheet.
@@ -235,7 +236,7 @@ TEST_F(SpecOutput, RefusalsLeaveNoJob) {
   const int count = SpecRun().SpecCurrentPage;
   for (const Case& c : cases) {
     TestUi().Clear();
-    SpecSetParams.SelectSpan = 1;
+    SpecSetParams.SelectSpan = *c.range ? 1 : 0;
     SpecSetParams.Span = c.range;
     SpecOutputPrinter = [&c] { return c.printer; };
     EXPECT_FALSE(OutputSpecSetPages(SpecOutputMode::Printer)) << c.name;

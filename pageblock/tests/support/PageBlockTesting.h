@@ -1,13 +1,17 @@
 #pragma once
 // Helpers of the page-block window tests: a fresh window per test, choosing an item and typing a
 // field as the user does, keys to the focused control, the settings file of the test's program
-// folder and the output options of a page.
+// folder, the output options of a page and what a page shows of its controls.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <map>
 #include <string>
 
 #include "foundation/FileIO.h"
@@ -25,6 +29,24 @@ inline std::string IniPath() { return ProgramFile("Korvix.ini"); }
 inline void Choose(QComboBox* box, int index) {
   box->setCurrentIndex(index);
   emit box->activated(index);
+}
+
+// What a page shows of each named control besides the values typed into it: usable or greyed,
+// hidden, read-only, its caption, a group's caption greyed, a drop-down's colour.
+inline std::map<std::string, std::string> ControlLooks(QWidget* sheet) {
+  std::map<std::string, std::string> looks;
+  for (QWidget* w : sheet->findChildren<QWidget*>()) {
+    if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+    std::string look = w->isEnabled() ? "on" : "off";
+    if (w->isHidden()) look += " hidden";
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly()) look += " read-only";
+    if (auto* l = qobject_cast<QLabel*>(w)) look += " \"" + FromQt(l->text()) + "\"";
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+      look += " \"" + FromQt(g->title()) + "\"" + (g->property("InactiveCaption").toBool() ? " grey" : "");
+    if (auto* c = qobject_cast<QComboBox*>(w)) look += " " + c->palette().color(QPalette::Base).name().toStdString();
+    looks[w->objectName().toStdString()] = look;
+  }
+  return looks;
 }
 
 // A field's text typed by the user over what it held.

@@ -1,0 +1,471 @@
+// Drives the replacement runs a user answers find by find beside a plain model of them: the file
+// editor's replacement ("Заменить ...", forward from the start or backward from the end) over its
+// own text, and the page block's run over a file (the batch run's rules). The text is short, of a
+// small alphabet, with CR LF, LF or lone CR characters and a last line with or without its line
+// end; the table has one to three rows of literals (finds that overlap, rows that begin alike,
+// deletions that bring letters together); every find gets an answer from the input as the
+// run-step dialog's buttons give it: "Единичная замена", "Пропустить", "До конца текущего файла",
+// "Пропустить до конца файла", "Закончить" (the editor) or "Для всех файлов" (the page block).
+//
+// The model: a run goes over the lines one by one (backward from the last), each line on its own.
+// Forward, at each position the rows are tried in table order; a find taken goes on behind the
+// text it wrote, a find left one character after its start. Backward, a step takes the last
+// position at which a row matches in the text before the last find (before the line's end at
+// first), the rows there tried in table order, and the next step looks only before it, whatever
+// was answered. The batch run drops a line its replacements emptied; the line end the file lacked
+// after its last line stays missing, and the line before a dropped last line keeps its own.
+//
+// Checked: the text the run leaves, every find offered once where the model finds it (its line
+// and column as the editor selects it, and as the run-step dialog marks it when one is shown),
+// the one closing message, and that one undo gives the editor's text back as it was and one redo
+// the run's text again.
+//
+// Input: cases one after the other (kCasesPerInput of them; past the input's end its bytes come
+// from a generator seeded by the input). A case: the options (bits 0-1 the line ends: CR LF, LF,
+// CR LF with lone CR characters; bit 2 the last line without its end; bit 3 the editor's run
+// backward; bit 4 the run-step dialog there from the run's start; bit 5 events at every pass;
+// bits 6-7 the rows less one), per row a byte of lengths (search 1 to 3 letters, replacement 0 to
+// 3, a deletion written "%" or "\"\"") and its letters, the line count and per line a length byte
+// and its letters, then the editor's answers and the page block's, each a count and a byte per
+// answer (when they run out, every find is taken).
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "compare/EditorSearch.h"
+#include "context/ContextState.h"
+#include "context/LineInterpreter.h"
+#include "editor/EditOps.h"
+#include "editor/StrucRec.h"
+#include "foundation/EditRec.h"
+#include "foundation/StartState.h"
+#include "pageblock/OutdirOptions.h"
+#include "pageblock/PageRun.h"
+#include "pageblock/RunDriver.h"
+
+namespace {
+
+// The input's bytes one after the other, and after its end bytes of a generator seeded by the
+// whole input: a short input still makes whole cases, and each input makes several of them (a
+// run of the fuzzer costs far more than one case).
+class Input {
+ public:
+  Input(const std::uint8_t* data, size_t size) : data_(data), size_(size) {
+    for (size_t k = 0; k < size; ++k) state_ = (state_ ^ data[k]) * 1099511628211ull;
+  }
+  std::uint8_t Byte() {
+    if (at_ < size_) return data_[at_++];
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return static_cast<std::uint8_t>(state_ >> 24);
+  }
+
+ private:
+  const std::uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+  std::uint64_t state_ = 1469598103934665603ull;
+};
+
+// The letters of the texts and the rows: one Latin, one Cyrillic ("ё", a byte above 127). Two
+// letters make finds that overlap and rows that begin alike in most short cases.
+const char kLetters[] = {'a', '\xB8'};
+
+struct Row {
+  std::string search, replace;
+  bool quoted = false;  // a deletion written as an empty quoted text rather than "%"
+  std::string Cell() const { return !replace.empty() ? replace : quoted ? std::string("\"\"") : std::string("%"); }
+};
+
+// The answers of the run-step dialog.
+enum Answer : int {
+  TakeOnce = StepReplaceOnce,
+  LeaveOnce = StepSkipOnce,
+  TakeRest = StepReplaceFile,
+  LeaveRest = StepSkipFile,
+  TakeAllFiles = StepReplaceAll,
+  Finish = StepFinish,
+};
+
+struct Case {
+  std::vector<Row> rows;
+  std::vector<std::string> lines;
+  std::string end;     // the line end
+  bool lastEnds = true;
+  bool backward = false, viewFirst = false, everyPass = false;
+  std::vector<Answer> editorAnswers, pageAnswers;
+
+  std::string Text() const {
+    std::string t;
+    for (size_t k = 0; k < lines.size(); ++k) t += lines[k] + (k + 1 < lines.size() || lastEnds ? end : "");
+    return t;
+  }
+};
+
+std::string Letters(Input& in, int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += kLetters[in.Byte() % 2];
+  return s;
+}
+
+Case Read(Input& in) {
+  Case c;
+  const std::uint8_t o = in.Byte();
+  const int ends = o & 3;
+  c.end = ends == 1 ? "\n" : "\r\n";
+  c.lastEnds = !(o & 4);
+  c.backward = o & 8;
+  c.viewFirst = o & 16;
+  c.everyPass = o & 32;
+  for (int r = 0; r < 1 + (o >> 6) % 3; ++r) {
+    const std::uint8_t l = in.Byte();
+    Row row;
+    row.search = Letters(in, 1 + l % 3);
+    row.replace = Letters(in, (l >> 2) & 3);
+    row.quoted = l & 16;
+    c.rows.push_back(row);
+  }
+  const int lines = 1 + in.Byte() % 4;
+  for (int k = 0; k < lines; ++k) {
+    const std::uint8_t l = in.Byte();
+    std::string line = Letters(in, l % 7);
+    // A lone CR stands inside a line (never at its end, where it would make the line end's CR).
+    if (ends == 2 && (l & 0x80) && line.size() >= 2) line.insert(1 + (l >> 3) % (line.size() - 1), "\r");
+    c.lines.push_back(line);
+  }
+  // A text that ends with an empty unterminated line ends with the line end before it.
+  if (!c.lastEnds && c.lines.back().empty()) c.lastEnds = true;
+  const Answer editor[] = {TakeOnce, TakeOnce, LeaveOnce, LeaveOnce, TakeRest, LeaveRest, Finish, TakeOnce};
+  const Answer page[] = {TakeOnce, TakeOnce, LeaveOnce, LeaveOnce, TakeRest, LeaveRest, TakeAllFiles, TakeOnce};
+  for (int k = in.Byte() % 12; k > 0; --k) c.editorAnswers.push_back(editor[in.Byte() % 8]);
+  for (int k = in.Byte() % 12; k > 0; --k) c.pageAnswers.push_back(page[in.Byte() % 8]);
+  return c;
+}
+
+constexpr int kCasesPerInput = 16;
+
+// ---- The model ----
+
+struct Offer {
+  int line = 0, column = 0;  // 1-based
+  bool operator==(const Offer&) const = default;
+};
+
+class Model {
+ public:
+  Model(const Case& c, const std::vector<Answer>& answers) : c_(c), answers_(answers) {}
+  // The lines as the run leaves them and the finds it offers.
+  std::vector<std::string> lines;
+  std::vector<Offer> offers;
+
+  void Run(bool backward) {
+    lines = c_.lines;
+    for (size_t k = 0; k < lines.size() && mode_ != Stopped; ++k) {
+      const size_t n = backward ? lines.size() - 1 - k : k;
+      if (backward) Backward(lines[n], static_cast<int>(n) + 1);
+      else Forward(lines[n], static_cast<int>(n) + 1);
+    }
+  }
+
+ private:
+  enum Mode { Asking, TakingRest, LeavingRest, Stopped };
+
+  // The first row in table order that matches at p within the first `size` characters.
+  int RowAt(const std::string& line, size_t p, size_t size) const {
+    for (size_t r = 0; r < c_.rows.size(); ++r) {
+      const std::string& s = c_.rows[r].search;
+      if (p + s.size() <= size && line.compare(p, s.size(), s) == 0) return static_cast<int>(r);
+    }
+    return -1;
+  }
+  // Whether the find at (line, p) is replaced.
+  bool Decide(int line, size_t p) {
+    if (mode_ == Asking) {
+      offers.push_back({line, static_cast<int>(p) + 1});
+      const Answer a = next_ < answers_.size() ? answers_[next_++] : TakeOnce;
+      switch (a) {
+        case TakeOnce: return true;
+        case LeaveOnce: return false;
+        case TakeRest:
+        case TakeAllFiles: mode_ = TakingRest; return true;
+        case LeaveRest: mode_ = LeavingRest; return false;
+        case Finish: mode_ = Stopped; return false;
+      }
+    }
+    return mode_ == TakingRest;
+  }
+  void Forward(std::string& line, int n) {
+    for (size_t p = 0; p < line.size() && mode_ != Stopped && mode_ != LeavingRest;) {
+      const int r = RowAt(line, p, line.size());
+      if (r < 0) {
+        ++p;
+        continue;
+      }
+      const Row& row = c_.rows[static_cast<size_t>(r)];
+      if (Decide(n, p)) {
+        line.replace(p, row.search.size(), row.replace);
+        p += row.replace.size();
+      } else {
+        ++p;
+      }
+    }
+  }
+  void Backward(std::string& line, int n) {
+    for (size_t cut = line.size(); cut > 0 && mode_ != Stopped && mode_ != LeavingRest;) {
+      size_t q = cut;
+      int r = -1;
+      while (q > 0 && r < 0) r = RowAt(line, --q, cut);
+      if (r < 0) break;
+      const Row& row = c_.rows[static_cast<size_t>(r)];
+      if (Decide(n, q)) line.replace(q, row.search.size(), row.replace);
+      cut = q;
+    }
+  }
+
+  const Case& c_;
+  const std::vector<Answer>& answers_;
+  size_t next_ = 0;
+  Mode mode_ = Asking;
+};
+
+// ---- Failing ----
+
+std::string Shown(const std::string& s) {
+  std::string out;
+  for (const char ch : s) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (u >= 32 && u < 127 && ch != '\\') {
+      out += ch;
+    } else {
+      char b[8];
+      std::snprintf(b, sizeof b, "\\x%02X", u);
+      out += b;
+    }
+  }
+  return "\"" + out + "\"";
+}
+
+std::string Shown(const std::vector<Offer>& offers) {
+  std::string out;
+  for (const Offer& o : offers) out += " " + std::to_string(o.line) + ":" + std::to_string(o.column);
+  return "{" + out + " }";
+}
+
+[[noreturn]] void Fail(const Case& c, const char* run, const std::string& what) {
+  std::string table;
+  for (const Row& r : c.rows) table += " " + Shown(r.search) + " -> " + Shown(r.Cell());
+  std::fprintf(stderr, "replace runs: %s over %s, table%s: %s\n", run, Shown(c.Text()).c_str(), table.c_str(),
+               what.c_str());
+  std::abort();
+}
+
+// The run-step dialog as the run sees it: it notes every find it is shown.
+class OfferView : public TEditStepView {
+ public:
+  std::vector<TEditStepFill> fills;
+  void ShowFound(const TEditStepFill& fill) override { fills.push_back(fill); }
+  void ShowQuiet() override {}
+  void TrimStatusAtBrace() override {}
+};
+
+// A fresh start of the shared state for each run.
+void Fresh(const Case& c) {
+  RestoreStartState();
+  FreshFuzzState();
+  InitSharedState();
+  ResetContextStateForTests();
+  SetRunEventInterval(std::chrono::milliseconds(c.everyPass ? 0 : 50));
+}
+
+// The finds the dialog was shown, checked against the offers (column -1: the dialog marks none).
+void CheckFills(const Case& c, const char* run, const OfferView& view, const std::vector<Offer>& want) {
+  if (view.fills.size() != want.size())
+    Fail(c, run, "the dialog was shown " + std::to_string(view.fills.size()) + " finds, the model offers " +
+                     Shown(want));
+  for (size_t k = 0; k < want.size(); ++k) {
+    const TEditStepFill& f = view.fills[k];
+    if (f.LineText != std::to_string(want[k].line) || (f.InputSelStart >= 0 && f.InputSelStart + 1 != want[k].column))
+      Fail(c, run, "the dialog's find " + std::to_string(k + 1) + " stands at " + f.LineText + ":" +
+                       std::to_string(f.InputSelStart + 1) + ", the model offers " + Shown(want));
+  }
+}
+
+// ---- The editor's run ----
+
+std::string EditorPath;
+
+void EditorRun(const Case& c) {
+  const char* run = c.backward ? "the editor's run from the end" : "the editor's run from the start";
+  Fresh(c);
+  const std::string text = c.Text();
+  FuzzWrite(EditorPath, text);
+  static TStrucRec rec;
+  rec = TStrucRec{};
+  ResetEditState(rec);
+  rec.CodePage = "WIN";
+  rec.FileName = EditorPath;
+  TPos size = 0;
+  if (!LoadFileIntoPieces(rec, EditorPath, size, false)) Fail(c, run, "the text was not loaded");
+  AdvanceIndex(rec, 0);
+  rec.TopLine = rec.TopRow = 1;
+  ResetEditorSearch(rec);
+  EditorSearchHost = {};
+  TEditorSearchPage& page = SearchPages[1];
+  page.Table.Rows.clear();
+  for (const Row& r : c.rows) page.Table.Rows.push_back({"", r.search, r.Cell(), ""});
+  page.IgnoreCase = false;
+  page.Direction = c.backward ? SearchFromEnd : SearchFromStart;
+
+  // The window's run-step dialog exists from the run's start (its preparation makes it); without
+  // it the run steps as it does with nobody to show the finds to.
+  OfferView view;
+  if (c.viewFirst) EditStepView = &view;
+  std::vector<Offer> offers;
+  size_t next = 0;
+  // The dialog's answers while the run offers finds.
+  EditorSearchHost.ExecStepDialog = [&] {
+    while (EDR && EDR->ChoicePending) {
+      offers.push_back({EDR->FoundLine, EDR->FoundFirstCol});
+      EDR->ChoicePending = false;
+      RunEditStep(next < c.editorAnswers.size() ? c.editorAnswers[next++] : TakeOnce);
+      if (offers.size() > 400) Fail(c, run, "the run offers finds without end");
+    }
+  };
+  const TSearchStart started = BeginEditorSearch(rec, 1);
+  EditStepView = nullptr;
+  FreeEditRec();
+  if (started != TSearchStart::Ran) Fail(c, run, "the run did not start");
+
+  Model model(c, c.editorAnswers);
+  model.Run(c.backward);
+  Case out = c;
+  out.lines = model.lines;
+  const std::string want = out.Text();
+  const std::string got = rec.Pieces.Read(0, rec.Pieces.Size());
+  if (got != want) Fail(c, run, "the text is " + Shown(got) + ", the model's " + Shown(want));
+  if (offers != model.offers)
+    Fail(c, run, "the run offered " + Shown(offers) + ", the model " + Shown(model.offers));
+  if (c.viewFirst) CheckFills(c, run, view, model.offers);
+  const std::vector<std::string> messages = FuzzUi->Texts("message");
+  if (messages != std::vector<std::string>{NotFoundText(c.rows.front().search)})
+    Fail(c, run, std::to_string(messages.size()) + " messages, the first " +
+                     (messages.empty() ? std::string("none") : Shown(messages.front())));
+  // One undo takes the run back, one redo makes it again.
+  if (got != text) {
+    if (!UndoEdit(rec)) Fail(c, run, "nothing to undo");
+    const std::string undone = rec.Pieces.Read(0, rec.Pieces.Size());
+    if (undone != text) Fail(c, run, "undone, the text is " + Shown(undone));
+    if (!RedoEdit(rec)) Fail(c, run, "nothing to redo");
+    const std::string redone = rec.Pieces.Read(0, rec.Pieces.Size());
+    if (redone != got) Fail(c, run, "redone, the text is " + Shown(redone));
+  } else if (UndoEdit(rec) && rec.Pieces.Read(0, rec.Pieces.Size()) != text) {
+    Fail(c, run, "an undo of a run that changed nothing changed the text");
+  }
+  rec = TStrucRec{};
+}
+
+// ---- The page block's run ----
+
+std::string InDir, OutDir;
+
+void PageRun(const Case& c) {
+  const char* run = "the page block's run";
+  Fresh(c);
+  std::error_code ec;
+  std::filesystem::remove_all(OutDir, ec);
+  std::filesystem::create_directories(OutDir, ec);
+  const std::string text = c.Text();
+  FuzzWrite(InDir + "a.txt", text);
+  ActivateOutdirPage(0);
+  OutdirOptions = TOutdirOptions{};
+  OutdirOptions.Outdir = OutdirOptions.Rabdir = OutDir;
+  SaveOutdirOptions(false);
+  TPageSnapshot p;
+  p.Page = 0;
+  p.Input = InDir;
+  p.Output = OutDir;
+  p.Masks = "*.txt";
+  p.Table.Titles = {"", "Поиск", "Замена", ""};
+  for (const Row& r : c.rows) p.Table.Rows.push_back({"", r.search, r.Cell(), ""});
+
+  // The run-step dialog exists from the start when an earlier run made it, else it is made at
+  // the first find.
+  OfferView view;
+  if (c.viewFirst) EditStepView = &view;
+  size_t offers = 0;
+  ShowStepDialogModal = [&] {
+    EditStepView = &view;
+    while (EDR && EDR->LDir && !EDR->LDir->Empty() && EDR->StepMode != StepStop && EDR->StepMode != StepFinish) {
+      const Answer a = offers < c.pageAnswers.size() ? c.pageAnswers[offers] : TakeOnce;
+      ++offers;
+      RunEditStep(a);
+      if (offers > 400) Fail(c, run, "the run offers finds without end");
+    }
+  };
+  const bool started = StartPageRun(p, {});
+  ShowStepDialogModal = nullptr;
+  EditStepView = nullptr;
+  FreeEditRecWhenIdle();
+  if (!started) Fail(c, run, "the run did not start");
+
+  Model model(c, c.pageAnswers);
+  model.Run(false);
+  // The batch run drops a line its replacements emptied, and writes the last line without the
+  // line end the file lacked there.
+  std::string want;
+  for (size_t k = 0; k < model.lines.size(); ++k) {
+    if (model.lines[k].empty() && !c.lines[k].empty()) continue;
+    want += model.lines[k];
+    if (k + 1 < model.lines.size() || c.lastEnds) want += c.end;
+  }
+  std::string got;
+  const bool written = ReadWholeFile(OutDir + "a.txt", got);
+  if (!written) got = text;
+  if (got != want) Fail(c, run, "the file is " + Shown(got) + (written ? "" : " (not written)") + ", the model's " + Shown(want));
+  if (offers != model.offers.size())
+    Fail(c, run, std::to_string(offers) + " finds offered, the model offers " + Shown(model.offers));
+  if (c.viewFirst) CheckFills(c, run, view, model.offers);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Every case writes some small files (the text, the protocol, the settings, the run's work and
+  // output files) and replaces them at the next: in memory where the machine has a memory file
+  // system, they cost the runs little beside their work.
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
+  InitFuzzProgramFolder("replace");
+  // The folder goes with the process when it ends without a failure (a failure's files stay to
+  // be looked at).
+  std::atexit([] {
+    std::error_code gone;
+    if (const char* home = std::getenv("KORVIX_HOME")) std::filesystem::remove_all(home, gone);
+  });
+  EditorPath = ProgramFile("_replaced.txt");
+  const std::string root = ProgramFile("runs") + "/";
+  InDir = root + "in/";
+  OutDir = root + "out/";
+  std::filesystem::create_directories(InDir);
+  RestoreStartState();  // the first call keeps the start state, every later one puts it back
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  Input in(data, size);
+  for (int k = 0; k < kCasesPerInput; ++k) {
+    const Case c = Read(in);
+    EditorRun(c);
+    PageRun(c);
+  }
+  return 0;
+}
