@@ -166,6 +166,8 @@ class Model {
   // The lines as the run leaves them and the finds it offers.
   std::vector<std::string> lines;
   std::vector<Offer> offers;
+  // Whether the user ended the run with "Закончить" (it then says nothing of finds left).
+  bool finished = false;
 
   void Run(bool backward) {
     lines = c_.lines;
@@ -198,7 +200,7 @@ class Model {
         case TakeRest:
         case TakeAllFiles: mode_ = TakingRest; return true;
         case LeaveRest: mode_ = LeavingRest; return false;
-        case Finish: mode_ = Stopped; return false;
+        case Finish: mode_ = Stopped; finished = true; return false;
       }
     }
     return mode_ == TakingRest;
@@ -356,7 +358,9 @@ void EditorRun(const Case& c) {
     Fail(c, run, "the run offered " + Shown(offers) + ", the model " + Shown(model.offers));
   if (c.viewFirst) CheckFills(c, run, view, model.offers);
   const std::vector<std::string> messages = FuzzUi->Texts("message");
-  if (messages != std::vector<std::string>{NotFoundText(c.rows.front().search)})
+  const std::vector<std::string> told =
+      model.finished ? std::vector<std::string>{} : std::vector<std::string>{NotFoundText(c.rows.front().search)};
+  if (messages != told)
     Fail(c, run, std::to_string(messages.size()) + " messages, the first " +
                      (messages.empty() ? std::string("none") : Shown(messages.front())));
   // One undo takes the run back, one redo makes it again.
