@@ -182,9 +182,10 @@ bool ResolveEntryLinks(std::string& entry, int level, std::vector<EntryLink>& li
 int DrawTitleChain(std::unique_ptr<TFormulaChain> chain, int extra, bool centred, int x, int& width, int& height) {
   const SpecDrawTarget& target = SpecTarget();
   const TFormulaLine drawn = target.Line(std::move(chain), SpecDefaultFace(), target.DrawSize(extra));
-  const int y = SpecRun().CurY;
+  const int lead = SpecLineLead(drawn);
+  const int y = SpecRun().CurY + lead;
   width = drawn.Width();
-  height = drawn.Height();
+  height = drawn.Height() + lead;
   if (centred) x = static_cast<int>(SpecTrunc((SpecPageWidth - width) / 2.0L));
   SpecPaintLine(drawn, x, y);
   return x;

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 #include <memory>
 
 #include "editor/SymbolSpans.h"
+#include "foundation/Fields.h"
 #include "foundation/Messages.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -17,6 +19,7 @@
 #include "typeset/MathBuilder.h"
 #include "typeset/SpecBeside.h"
 #include "typeset/SpecHeadings.h"
+#include "typeset/SpecLineKinds.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
@@ -271,7 +274,7 @@ struct BulletRequest {
   int x = 0, y = 0;
 };
 
-// The bullet of kind 6, 7 or 8 as a formula symbol at the body size.
+// The bullet of kind 6, 7 or 8 as a formula symbol at the body size, as it is drawn.
 std::unique_ptr<TFormulaLine> BulletGlyph(int kind) {
   const SpecDrawTarget& target = SpecTarget();
   const char* symbol = kind == 6 ? "Symbol(8226)" : kind == 7 ? "Symbol(8900)" : "Symbol(8728)";
@@ -280,7 +283,9 @@ std::unique_ptr<TFormulaLine> BulletGlyph(int kind) {
   if (!element) return nullptr;
   auto chain = std::make_unique<TFormulaChain>();
   chain->Append(std::move(element));
-  return std::make_unique<TFormulaLine>(std::move(chain), SpecDefaultFace(), target.DrawSize(0), target.Canvas);
+  // Made for the device it is drawn on: the page image's sizes are scaled for its points, and the
+  // measuring page of the printer would give the bullet six times its place and width.
+  return std::make_unique<TFormulaLine>(target.Line(std::move(chain), SpecDefaultFace(), target.DrawSize(0)));
 }
 
 void DrawBullet(const BulletRequest& bullet) {
@@ -290,6 +295,70 @@ void DrawBullet(const BulletRequest& bullet) {
   const int x = bullet.x, y = bullet.y;
   const TFormulaLine& drawn = *glyph;
   SpecTarget().Paint(y, y + drawn.Height(), [&drawn, x, y](QPainter& p) { drawn.Draw(p, x, y); });
+}
+
+// ---- Labels ----
+
+// The label column and the rest of an item line: the number in "[li](" K ")", and the line
+// without that tag; false for a line that is not an item line.
+bool SplitItemLine(const std::string& line, int& columns, std::string& rest) {
+  const size_t at = line.find("[li](");
+  if (at == std::string::npos) return false;
+  const int close = FindMatchingClose(line, "(", ")", static_cast<int>(at) + 5);
+  if (close == 0 || !ParseIntText(Trim(line.substr(at + 5, static_cast<size_t>(close) - 1 - (at + 5))), columns))
+    return false;
+  rest = line.substr(0, at) + line.substr(static_cast<size_t>(close));
+  return true;
+}
+
+// The label of an item as it is drawn: the first K characters of its line with the spacing tags
+// expanded, a bullet mark standing as one blank.
+std::string ItemLabel(std::string rest, int columns) {
+  for (const char* mark : {"[x]", "[y]", "[z]"}) {
+    const size_t found = rest.find(mark);
+    if (found == std::string::npos) continue;
+    rest.replace(found, 3, " ");
+    break;
+  }
+  const std::string expanded = ExpandSpacingTags(rest, " ");
+  return expanded.substr(0, std::min(expanded.size(), static_cast<size_t>(std::max(0, columns))));
+}
+
+// A label's width as it is drawn (on a printed page the letters are drawn at scaled sizes, a
+// little wider or narrower than the measuring page has them).
+int LabelWidth(const std::string& label) { return SpecTarget().Drawn(0, label); }
+
+// The width of the widest label among the items of the list (its own level) whose item line
+// stands at index: the label column of every item of the list is at least that wide, so that a
+// label of two digits ("10.") never reaches left of the column while "9." stands in it, and all
+// labels and the items' right edges stay in line.
+int WidestListLabel(int index) {
+  const TStringList& lines = SpecRun().SpecOutputLines;
+  int open = index, depth = 0;
+  for (; open >= 0; --open) {
+    const std::string t = TrimLeft(lines[open]);
+    if (StartsWith(t, "[/l]")) ++depth;
+    else if (StartsWithSpecTag(t, "l") && depth-- == 0) break;
+  }
+  std::map<int, int>& known = SpecLayout().ListLabelWidths;
+  if (const auto hit = known.find(open); hit != known.end()) return hit->second;
+  int widest = 0;
+  depth = 0;
+  for (int i = open + 1; i < lines.Count(); ++i) {
+    const std::string t = TrimLeft(lines[i]);
+    if (StartsWith(t, "[/l]")) {
+      if (depth-- == 0) break;
+    } else if (StartsWithSpecTag(t, "l")) {
+      ++depth;
+    } else if (depth == 0 && Holds(t, "[li]") && !Holds(t, "skipli")) {
+      int columns = 0;
+      std::string rest;
+      if (SplitItemLine(lines[i], columns, rest) && !Holds(rest, "[fl]"))
+        widest = std::max(widest, LabelWidth(ItemLabel(rest, columns)));
+    }
+  }
+  known[open] = widest;
+  return widest;
 }
 
 // The item's text column: the width its list gave, but never past the right edge of the text
@@ -302,6 +371,26 @@ int ItemWidth() {
   return std::max(1, std::min(given, room));
 }
 
+// A text as it is drawn: each link tag "[r](" N ",\"" text "\")" as its text, "pglink" as the page
+// number of the link's bookmark.
+std::string AsDrawn(const std::string& text) {
+  std::string out;
+  size_t at = 0;
+  for (size_t tag = text.find("[r]("); tag != std::string::npos; tag = text.find("[r](", at)) {
+    const int close = FindMatchingClose(text, "(", ")", static_cast<int>(tag) + 4);
+    const size_t quote = text.find('"', tag);
+    if (close == 0 || quote == std::string::npos || quote + 2 > static_cast<size_t>(close)) break;
+    const std::string inner = text.substr(tag + 4, static_cast<size_t>(close) - 1 - (tag + 4));
+    std::string shown = text.substr(quote + 1, static_cast<size_t>(close) - 2 - (quote + 1));
+    int n = -1;
+    if (shown == "pglink" && ParseIntText(Trim(GetField(inner, ",", 1)), n) && n >= 0 && n < SpecLinkTargets.Count())
+      shown = SpecLinkPageNumber(SpecLinkTargets[n]);
+    out += text.substr(at, tag - at) + shown;
+    at = static_cast<size_t>(close);
+  }
+  return out + text.substr(at);
+}
+
 // A contents entry: dots after its text up to about the item width, the rest of the width as a
 // formula blank at the text's first blank, then the page number.
 std::string LeaderText(const std::string& text) {
@@ -309,16 +398,21 @@ std::string LeaderText(const std::string& text) {
   const size_t mark = text.find("[%]");
   std::string before = text.substr(0, mark);
   const std::string after = " " + text.substr(mark + 3);
-  // The dots and the gap fill the item width less what follows them, so that the page number
-  // ends at the item's right edge rather than past it.
-  const int width = std::max(0, ItemWidth() - Width(after));
+  // The dots and the gap fill the item width less what follows them as it is drawn (a page number
+  // of a bookmark link is measured as its number, not as its tag, whose link number would set
+  // the numbers of later entries left of the earlier ones), so that the page number ends at the
+  // item's right edge rather than past it.
+  const std::string shownAfter = AsDrawn(after);
+  const int width = std::max(0, ItemWidth() - Width(shownAfter));
   const long long dots =
       r.BlankWidth > 0 ? SpecRound(std::max(0, width - Width(before)) / static_cast<long double>(r.BlankWidth)) : 0;
   before.append(static_cast<size_t>(std::max(0LL, dots)), '.');
   // A dot is not a blank wide: rounding never takes the dots past the width.
   while (EndsWith(before, "..") && Width(before) > width) before.pop_back();
   if (!EndsWith(before, ".")) before = TrimRight(before);
-  const int gap = std::max(0, width - Width(before));
+  // The gap is what the entry lacks of the item width, measured whole as it is drawn: the widths
+  // of its parts, each rounded, would leave the page numbers of the entries a pixel or two apart.
+  const int gap = std::max(0, ItemWidth() - SpecTarget().Drawn(0, before + shownAfter));
   if (SpaceUnits(gap) > 0) {
     size_t blank = before.find(' ');
     while (blank != std::string::npos && IsInsideSymbolSpan(before, static_cast<int>(blank) + 1))
@@ -353,14 +447,14 @@ bool DrawLabelAndText(const std::string& line, int columns, const BulletRequest&
   const size_t k = std::min(expanded.size(), static_cast<size_t>(std::max(0, columns)));
   std::string label = expanded.substr(0, k);
   std::string text = expanded.substr(k);
-  // The label ends at the right edge of the label column, whatever its own width: a narrower
-  // one gets a formula blank in front, a wider one reaches left of the column (the line is
-  // drawn that much further left).
-  const int shortBy = r.LabelBox - Width(label);
-  if (shortBy > 0) label = FormulaBlank(shortBy) + label;
+  // The label ends at the right edge of the label column, whatever its own width: the line is
+  // drawn that much further right (left for a label wider than the column). The margin moves by
+  // whole pixels: a formula blank in front of the label, counted in the units of the page
+  // image's font, would set the printed labels of one list a few pixels apart.
+  const int shortBy = r.LabelBox - LabelWidth(label);
   bool ok = false;
   {
-    const ListMargin margin(r.ListIndent + std::min(0, shortBy));
+    const ListMargin margin(r.ListIndent + shortBy);
     ok = DrawItemText(label, text);
   }
   if (ok) DrawBullet(bullet);
@@ -403,14 +497,11 @@ bool DrawListItem() {
     ++r.LineIndex;
     return true;
   }
-  const size_t at = line.find("[li](");
-  if (at == std::string::npos) return DrawLabelAndText(line, 0, BulletRequest{});
-  const int close = FindMatchingClose(line, "(", ")", static_cast<int>(at) + 5);
+  if (line.find("[li](") == std::string::npos) return DrawLabelAndText(line, 0, BulletRequest{});
   int columns = 0;
-  if (close == 0 || !ParseIntText(Trim(line.substr(at + 5, static_cast<size_t>(close) - 1 - (at + 5))), columns))
-    return false;
-  r.LabelBox = columns * Width("!");
-  std::string rest = line.substr(0, at) + line.substr(static_cast<size_t>(close));
+  std::string rest;
+  if (!SplitItemLine(line, columns, rest)) return false;
+  r.LabelBox = std::max(columns * Width("!"), WidestListLabel(r.LineIndex));
   if (Holds(rest, "[fl]")) return DrawPreparedSpecLine(SpreadLine(rest));
   BulletRequest bullet;
   for (const auto& [mark, kind] : {std::pair{"[x]", 6}, {"[y]", 7}, {"[z]", 8}}) {

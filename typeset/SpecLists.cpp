@@ -405,8 +405,7 @@ bool LayOutListItem(const std::string& trimmed) {
   }
   if (!l.HeaderBookmark.empty()) {
     ++l.ItemBookmarkCounter;
-    r.SpecBookmarks.Add(l.HeaderBookmark + "#" + std::to_string(l.ItemBookmarkCounter) + "%" + std::to_string(r.CurY) +
-                        "%" + std::to_string(r.PageNo));
+    RecordSpecBookmark(l.HeaderBookmark + "#" + std::to_string(l.ItemBookmarkCounter));
   }
   for (int i = 0; i < written.Count(); ++i) out.Add(written[i]);
   if (!PlaceEmitList(written, 0)) return false;

@@ -59,14 +59,25 @@ std::unique_ptr<TFormulaChain> ChainOfText(const std::string& text, bool splitCo
 
 long double PointSize(int size) { return static_cast<long double>(size); }
 
+}  // namespace
+
+int SpecLineLead(const TFormulaLine& line) {
+  const TFormulaContext& ctx = line.Context();
+  const long double em = ctx.Em();
+  if (line.MiddleOffset() <= FontBox(ctx).above + 0.05L * em) return 0;
+  return std::max(1, static_cast<int>(SpecRound(0.15L * em)));
+}
+
+namespace {
+
 int Metric(const TFormulaLine& line, int kind) {
   switch (kind) {
     case 0:
       return line.Width();
     case 1:
-      return line.Height();
+      return line.Height() + SpecLineLead(line);
     case 2:
-      return line.MiddleOffset();
+      return line.MiddleOffset() + SpecLineLead(line);
     default:
       return 0;
   }

@@ -26,6 +26,12 @@ std::string WithoutRaiseMark(const std::string& run);
 // formula the builder refuses is measured as its plain text.
 TFormulaPtr RunElement(const std::string& run, const std::string& code);
 
+// The room a laid-out line keeps above its box when a part of it stands taller than its letters
+// (a radical's bar, an index, a numerator): 0.15 em, at least one pixel, so that such a
+// part never touches the descenders of the line above; 0 for a line of letters alone. Every pass
+// that stacks lines adds it to the line's height and draws the line that much lower.
+int SpecLineLead(const TFormulaLine& line);
+
 // The width of one plain blank at size + SpecSizeDelta.
 int SpecBlankWidth(const QPaintDevice* canvas, const std::string& fontName, int size);
 

@@ -180,12 +180,6 @@ void KeepCarriedState() {
   gCarried.shiftTotal = r.ShiftTotal;
 }
 
-// A text drawn on the page image: its box and its letters.
-struct PageText {
-  QRect box;
-  QString text;
-};
-
 // The one page image: a fresh bitmap of a printer page costs more to map than to draw, so it is
 // kept from page to page and from call to call until ReleaseSpecPageImage.
 QImage gPageImage;
@@ -225,11 +219,11 @@ class OutputPages {
     texts_.clear();
   }
   const QImage& Page() const { return page_; }
-  const std::vector<PageText>& Texts() const { return texts_; }
+  const std::vector<SpecPageText>& Texts() const { return texts_; }
 
  private:
   QImage& page_;
-  std::vector<PageText> texts_;
+  std::vector<SpecPageText> texts_;
 };
 
 // The geometry of the printer page (printer pixels) and the values scaled from the viewer's.
@@ -306,21 +300,21 @@ QByteArray EncodeJpeg(const QImage& page) {
 
 // The texts of a page drawn beneath its picture on a sheet, each stretched over the box it fills
 // on the picture: the picture hides them, readers of the file find and copy them.
-void DrawTextsBeneath(QPainter& painter, const QRect& sheet, const QImage& image, const std::vector<PageText>& texts) {
+void DrawTextsBeneath(QPainter& painter, const QRect& sheet, const QImage& image, const std::vector<SpecPageText>& texts) {
   const qreal sx = static_cast<qreal>(sheet.width()) / image.width();
   const qreal sy = static_cast<qreal>(sheet.height()) / image.height();
   QFont font(ToQt(SpecDefaultFace()));
-  for (const PageText& t : texts) {
-    font.setPixelSize(std::max(1, qRound(t.box.height() * sy * 0.7)));
+  for (const SpecPageText& t : texts) {
+    font.setPixelSize(std::max(1, qRound(t.Box.height() * sy * 0.7)));
     const QFontMetricsF metrics(font, painter.device());
-    const qreal natural = metrics.horizontalAdvance(t.text);
+    const qreal natural = metrics.horizontalAdvance(t.Text);
     if (natural <= 0) continue;
     painter.save();
-    painter.translate(sheet.x() + t.box.x() * sx, sheet.y() + t.box.y() * sy);
-    painter.scale(t.box.width() * sx / natural, 1);
+    painter.translate(sheet.x() + t.Box.x() * sx, sheet.y() + t.Box.y() * sy);
+    painter.scale(t.Box.width() * sx / natural, 1);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(0, metrics.ascent()), t.text);
+    painter.drawText(QPointF(0, metrics.ascent()), t.Text);
     painter.restore();
   }
 }
@@ -329,14 +323,14 @@ void DrawTextsBeneath(QPainter& painter, const QRect& sheet, const QImage& image
 class PageSink {
  public:
   virtual ~PageSink() = default;
-  virtual bool Put(int page, const QImage& image, const std::vector<PageText>& texts) = 0;
+  virtual bool Put(int page, const QImage& image, const std::vector<SpecPageText>& texts) = 0;
 };
 
 class PrinterSink : public PageSink {
  public:
   PrinterSink(TTextPrinter& printer, QPainter& painter, QRect sheet, int copies)
       : printer_(printer), painter_(painter), sheet_(sheet), copies_(copies) {}
-  bool Put(int, const QImage& image, const std::vector<PageText>& texts) override {
+  bool Put(int, const QImage& image, const std::vector<SpecPageText>& texts) override {
     for (int copy = 0; copy < copies_; ++copy) {
       if (sheets_ > 0 && !printer_.NewPage()) return false;
       if (printer_.CarriesText()) DrawTextsBeneath(painter_, sheet_, image, texts);
@@ -356,12 +350,13 @@ class PrinterSink : public PageSink {
 
 class JpegSink : public PageSink {
  public:
-  bool Put(int page, const QImage& image, const std::vector<PageText>&) override {
+  bool Put(int page, const QImage& image, const std::vector<SpecPageText>& texts) override {
     SpecPageImage entry;
     entry.Page = page;
     entry.Jpeg = EncodeJpeg(image);
     entry.Width = image.width();
     entry.Height = image.height();
+    entry.Texts = texts;
     if (entry.Jpeg.isEmpty()) return false;
     SpecPageImages.push_back(std::move(entry));
     return true;

@@ -14,6 +14,8 @@
 // At most one page image is alive at a time: a finished page goes onto the printer sheet, or is
 // encoded to JPEG at once, before the next one is drawn.
 #include <QByteArray>
+#include <QRect>
+#include <QString>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,12 +29,20 @@ enum class SpecOutputMode {
   Printer = 1,  // the page images drawn onto the printer's sheets, one job
 };
 
+// A text drawn on a page image: the box it fills (printer pixels) and its letters.
+struct SpecPageText {
+  QRect Box;
+  QString Text;
+};
+
 // One finished page of the PDF mode.
 struct SpecPageImage {
   int Page = 0;       // the document page it shows
   QByteArray Jpeg;    // the page image, encoded as soon as it was drawn
   int Width = 0;      // its size in printer pixels
   int Height = 0;
+  // The texts drawn on it, which the PDF writer puts beneath the picture for readers to find.
+  std::vector<SpecPageText> Texts;
 };
 // The pages of the last PDF-mode pass, in the order they were output.
 extern std::vector<SpecPageImage> SpecPageImages;

@@ -87,12 +87,13 @@ void DrawSpecParagraph(const SpecParagraphPlace& place, int& y, TStringList& ove
     TakeBookmark(line, y);
     broken[i] = line;
     const TFormulaLine drawn(ParagraphChain(line), place.fontName, place.size + SpecSizeDelta, place.canvas);
-    const int height = drawn.Height();
+    const int lead = SpecLineLead(drawn);
+    const int height = drawn.Height() + lead;
     if (y + height > limit) {
       fit = i;
       break;
     }
-    if (place.painter) drawn.Draw(*place.painter, place.x, y);
+    if (place.painter) drawn.Draw(*place.painter, place.x, y + lead);
     y += height;
   }
   for (int i = 0; i < broken.Count(); ++i) (i < fit ? placed : overflow).Add(broken[i]);
@@ -213,11 +214,12 @@ bool LayoutChain(const std::string& text, TFormulaChain& chain, bool& formulaLin
 void DrawLayoutChain(const SpecParagraphPlace& place, std::unique_ptr<TFormulaChain> chain, int size, int x, int y,
                      int& width, int& height) {
   const TFormulaLine drawn(std::move(chain), place.fontName, size, place.canvas);
+  const int lead = SpecLineLead(drawn);
   width = drawn.Width();
-  height = drawn.Height();
+  height = drawn.Height() + lead;
   if (!place.painter) return;
-  drawn.Draw(*place.painter, x, y);
-  SpecTellLineText(place.text, drawn, x, y);
+  drawn.Draw(*place.painter, x, y + lead);
+  SpecTellLineText(place.text, drawn, x, y + lead);
 }
 
 }  // namespace

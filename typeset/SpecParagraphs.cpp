@@ -255,7 +255,9 @@ int HeadingLevelOf(const std::string& t) {
 // A following line that does not go on with a heading's text.
 bool EndsHeadingText(const std::string& t) {
   if (t.empty() || EndsWith(t, "[/p]")) return true;
-  for (const char* tag : {"[pp]", "[p]", "[h]", "[h1]", "[h2]", "[h3]", "[/l]"})
+  // A bookmark at a line's start names what follows it (the next heading), never this heading's
+  // text: joined to it, it was lost.
+  for (const char* tag : {"[pp]", "[p]", "[h]", "[h1]", "[h2]", "[h3]", "[/l]", "[m]("})
     if (StartsWith(t, tag)) return true;
   return BeginsWithAny(t, {"g", "t", "l", "lh", "li", "sh", "sz"});
 }

@@ -5,12 +5,15 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "typeset/SpecValues.h"
 
 TSpecSetParams SpecSetParams;
 TSpecShowChoice SpecShowChoice;
+// A test that chooses pages or a font leaves them to no other test.
+const TKeptStartState kKeptForTests(SpecSetParams, SpecShowChoice);
 
 const char* const SpecSetParamsSection = "SetParms";
 

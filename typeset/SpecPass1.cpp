@@ -109,7 +109,7 @@ bool SpecChainHeight(const std::string& line, int extraSize, int& height) {
     chain->Append(std::move(element));
   }
   const TFormulaLine measured(std::move(chain), SpecDefaultFace(), size, SpecPrinterCanvas());
-  height = measured.Height();
+  height = measured.Height() + SpecLineLead(measured);
   if (textOnly) gTextLineHeights[key] = height;
   return true;
 }
@@ -119,8 +119,37 @@ void SetSpecLineHeightCacheEnabled(bool enabled) {
   gTextLineHeights.clear();
 }
 
+void RecordSpecBookmark(const std::string& name) {
+  SpecRunState& r = SpecRun();
+  LayoutState& l = SpecLayout();
+  if (l.WaitingBookmarkY != r.CurY || l.WaitingBookmarkPage != r.PageNo) l.WaitingBookmarks.clear();
+  l.WaitingBookmarks.push_back(r.SpecBookmarks.Count());
+  l.WaitingBookmarkY = r.CurY;
+  l.WaitingBookmarkPage = r.PageNo;
+  r.SpecBookmarks.Add(name + "%" + std::to_string(r.CurY) + "%" + std::to_string(r.PageNo));
+}
+
+namespace {
+
+// The bookmarks recorded where the page ends, with nothing placed below them since, go to the top
+// of the page that starts.
+void CarryWaitingBookmarks() {
+  SpecRunState& r = SpecRun();
+  LayoutState& l = SpecLayout();
+  if (!l.WaitingBookmarks.empty() && l.WaitingBookmarkY == r.CurY && l.WaitingBookmarkPage == r.PageNo) {
+    for (const int i : l.WaitingBookmarks) {
+      const std::string name = r.SpecBookmarks[i].substr(0, r.SpecBookmarks[i].rfind('%', r.SpecBookmarks[i].rfind('%') - 1));
+      r.SpecBookmarks[i] = name + "%" + std::to_string(r.TopMargin) + "%" + std::to_string(r.PageNo + 1);
+    }
+  }
+  l.WaitingBookmarks.clear();
+}
+
+}  // namespace
+
 void StartSpecPage(int index) {
   SpecRunState& r = SpecRun();
+  CarryWaitingBookmarks();
   ++r.PageNo;
   r.CurY = r.TopMargin;
   r.SpecPageStarts.Add(std::to_string(index));
@@ -185,9 +214,7 @@ bool TakeLeadingBookmark(std::string& trimmed) {
   if (!StartsWith(trimmed, "[m](")) return true;
   const int close = FindMatchingClose(trimmed, "(", ")", 4);
   if (close == 0) return false;
-  SpecRunState& r = SpecRun();
-  const std::string name = trimmed.substr(4, static_cast<size_t>(close) - 5);
-  r.SpecBookmarks.Add(name + "%" + std::to_string(r.CurY) + "%" + std::to_string(r.PageNo));
+  RecordSpecBookmark(trimmed.substr(4, static_cast<size_t>(close) - 5));
   trimmed.erase(0, static_cast<size_t>(close));
   return true;
 }

@@ -77,6 +77,10 @@ bool NumberSpecLinks(std::string& line);
 // A line (leading blanks removed) that begins with "[m](" name ")": the bookmark is recorded at
 // CurY and PageNo and the line becomes the rest after the tag; false when its ")" is missing.
 bool TakeLeadingBookmark(std::string& trimmed);
+// Records the bookmark name (or a list item's name#k) at CurY and PageNo. A bookmark names the
+// text after it: when a new page starts before anything is placed below it (the heading after a
+// bookmark line goes to the next page), it moves to the top of that page.
+void RecordSpecBookmark(const std::string& name);
 // Every link tag "[r](" N ",\"" text "\")" replaced by its text, for measuring.
 std::string LinksAsDisplayText(const std::string& line);
 // The pieces of a plain line cut after every "[br]" that is not the last thing on it.

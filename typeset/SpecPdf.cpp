@@ -109,6 +109,32 @@ std::vector<int> PagesOfItem(const std::string& item) {
   return pages;
 }
 
+// The texts of a page written beneath its picture, invisible, each stretched over the box its
+// letters fill on the picture: a reader of the file finds and copies the page's words where they
+// stand, as on the pages the PDF-file printer makes (a letter outside Windows-1251 as "?").
+void PutTextsBeneath(PdfDocument& pdf, HPDF_Page page, const SpecPageImage& picture, long double dx, long double dy) {
+  if (picture.Texts.empty()) return;
+  HPDF_Font font = HPDF_GetFont(pdf.Doc(), "Times-Roman", "CP1251");
+  if (!font) return;
+  HPDF_Page_BeginText(page);
+  HPDF_Page_SetTextRenderingMode(page, HPDF_INVISIBLE);
+  for (const SpecPageText& t : picture.Texts) {
+    const std::string text = FromQt(t.Text);
+    if (Trim(text).empty() || t.Box.width() <= 0 || t.Box.height() <= 0) continue;
+    const HPDF_REAL size = static_cast<HPDF_REAL>(std::clamp<long double>(t.Box.height() * dy * 0.7L, 1, HPDF_MAX_FONTSIZE));
+    HPDF_Page_SetFontAndSize(page, font, size);
+    const HPDF_REAL natural = HPDF_Page_TextWidth(page, text.c_str());
+    if (natural <= 0) continue;
+    // The library takes a scaling of 10 to 300 per cent: a text stretched further starts at its box.
+    const long double scaling = std::clamp<long double>(t.Box.width() * dx / natural * 100, HPDF_MIN_HORIZONTALSCALING,
+                                                        HPDF_MAX_HORIZONTALSCALING);
+    HPDF_Page_SetHorizontalScalling(page, static_cast<HPDF_REAL>(scaling));
+    HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(t.Box.x() * dx),
+                      static_cast<HPDF_REAL>(PageHeightPt - (t.Box.y() + t.Box.height() * 0.8L) * dy), text.c_str());
+  }
+  HPDF_Page_EndText(page);
+}
+
 // One picture of the output pass as a PDF page, with the bookmarks and links of its page.
 bool AddPage(PdfDocument& pdf, const SpecPageImage& picture, Targets& targets) {
   HPDF_Page page = HPDF_AddPage(pdf.Doc());
@@ -118,10 +144,11 @@ bool AddPage(PdfDocument& pdf, const SpecPageImage& picture, Targets& targets) {
   HPDF_Image image = HPDF_LoadJpegImageFromMem(pdf.Doc(), reinterpret_cast<const HPDF_BYTE*>(picture.Jpeg.constData()),
                                                static_cast<HPDF_UINT>(picture.Jpeg.size()));
   if (!image) return false;
-  HPDF_Page_DrawImage(page, image, 0, 0, PageWidthPt, PageHeightPt);
   // Pixels to points from the picture's own size: it covers the whole page.
   const long double dx = PageWidthPt / static_cast<long double>(std::max(1, picture.Width));
   const long double dy = PageHeightPt / static_cast<long double>(std::max(1, picture.Height));
+  PutTextsBeneath(pdf, page, picture, dx, dy);
+  HPDF_Page_DrawImage(page, image, 0, 0, PageWidthPt, PageHeightPt);
   const int pg = picture.Page;
   targets.pages.emplace(pg, Place{page, PageHeightPt});
   const TStringList& bookmarks = SpecRun().SpecBookmarks;

@@ -193,6 +193,15 @@ struct LayoutState {
   int ItemWidth = 0;
   std::string HeaderBookmark;  // a list header's bookmark name: the items record name#k
   int ItemBookmarkCounter = 0;
+  // The bookmarks recorded since the last thing placed on the page (their SpecBookmarks
+  // indexes), with the place they were recorded at: a page that starts before anything else is
+  // placed takes them along, as they name the text after them.
+  std::vector<int> WaitingBookmarks;
+  int WaitingBookmarkY = 0;
+  int WaitingBookmarkPage = 0;
+  // The drawing passes: the width of the widest item label of each list drawn so far, by the
+  // laid-out index of the list's opening line.
+  std::map<int, int> ListLabelWidths;
 
   void Reset();
 };

@@ -435,6 +435,32 @@ bool DrawTitle(DrawnTable& t) {
   return true;
 }
 
+// ---- Parts of a table taller than a page ----
+
+// The table of a part: the header rows, then the body rows first .. last in their place.
+void KeepPartRows(TTableModel& table, int first, int last) {
+  const int fixed = table.FixedRows();
+  const int count = std::clamp(last, first, table.RowCount() - 1) - first + 1;
+  for (int k = 0; k < count; ++k) {
+    table.SetRowHeight(fixed + k, table.RowHeight(first + k));
+    for (int c = 0; c < table.ColCount(); ++c) table.SetCell(c, fixed + k, table.Cell(c, first + k));
+  }
+  table.SetRowCount(fixed + count);
+}
+
+// The cell settings a part draws: those of the header rows on every part; on the first part also
+// those of its own body rows (there in their place). A setting whose rows are not numbers stays,
+// so that it ends the settings on every part as on a whole table.
+std::vector<SpecTableCellSetting> PartSettings(const std::vector<SpecTableCellSetting>& settings, int fixed,
+                                               bool firstPart, int rowCount) {
+  std::vector<SpecTableCellSetting> kept;
+  for (const SpecTableCellSetting& s : settings) {
+    int r1 = 0, r2 = 0;
+    if (!NormalRange(s.Rows, fixed, r1, r2) || r2 < fixed || (firstPart && r2 < rowCount)) kept.push_back(s);
+  }
+  return kept;
+}
+
 // ---- The table line ----
 
 bool DrawTable() {
@@ -443,13 +469,16 @@ bool DrawTable() {
   const SpecDrawTarget& target = SpecTarget();
   const TStringList& lines = r.SpecOutputLines;
   const int index = r.LineIndex;
-  const std::string line = lines[index];
+  std::string line = lines[index];
+  // A part of a table taller than a page stands alone: the parts before and after it are no row.
+  int partFirst = 0, partLast = 0;
+  const bool part = TakeSpecTablePart(line, partFirst, partLast);
   auto at = [&lines](int i) { return i >= 0 && i < lines.Count() ? Trim(lines[i]) : std::string(); };
   const std::string p1 = at(index - 1), p2 = at(index - 2), p3 = at(index - 3);
   const std::string next = at(index + 1), afterNext = at(index + 2);
-  const bool firstOfRow = index == 0 || !Holds(p1, "[t]");
+  const bool firstOfRow = index == 0 || !Holds(p1, "[t]") || part;
   // 1., 2. A new group unless an object stands before; the text beside the table.
-  if (index == 0 || !(Holds(p1, "[t]") || Holds(p1, "[g]") || Holds(p1, "[sz]()"))) {
+  if (index == 0 || part || !(Holds(p1, "[t]") || Holds(p1, "[g]") || Holds(p1, "[sz]()"))) {
     r.PictureGroupHeight = 0;
     r.PictureRowHeight = 0;
   }
@@ -462,9 +491,18 @@ bool DrawTable() {
   DrawnTable t;
   if (!LoadSpecTable(parts.File, t.model, false)) return false;  // pass 1 told of wide rows
   t.path = SpecPicturePath(parts.File);
+  // A part: the header rows and its own body rows; the space and title above go with the first
+  // part, those below with the last.
+  const bool firstPart = !part || partFirst <= t.model.FixedRows();
+  const bool lastPart = !part || partLast >= t.model.RowCount() - 1;
+  std::vector<SpecTableCellSetting> settings = parts.Settings;
+  if (part) {
+    KeepPartRows(t.model, partFirst, partLast);
+    settings = PartSettings(settings, t.model.FixedRows(), firstPart, t.model.RowCount());
+  }
   MeasureGrid(t);
-  const int topSpacing = Rounded(t.model.OffsTop() * static_cast<long double>(r.LineHeight) / 4);
-  const int bottomSpacing = Rounded(t.model.OffsDown() * static_cast<long double>(r.LineHeight) / 4);
+  const int topSpacing = firstPart ? Rounded(t.model.OffsTop() * static_cast<long double>(r.LineHeight) / 4) : 0;
+  const int bottomSpacing = lastPart ? Rounded(t.model.OffsDown() * static_cast<long double>(r.LineHeight) / 4) : 0;
   // 6. How far text beside the table starts above it.
   if (p1 != "[sz]()") r.TableBesideOffset = 0;
   if (StartsWith(p1, "[g]") || (StartsWith(p1, "[sz]") && StartsWith(p2, "[g]")) ||
@@ -496,7 +534,7 @@ bool DrawTable() {
     }
   }
   // 9. Placement: the first table of a row, a middle or the last one, or a table alone.
-  if (StartsWith(next, "[t]")) {
+  if (StartsWith(next, "[t]") && !part) {
     t.top = r.CurY;
     if (firstOfRow) {
       t.left = r.LeftMargin + leftOffset;
@@ -507,7 +545,7 @@ bool DrawTable() {
       r.PictureRowHeight = std::max(r.PictureRowHeight, t.height);
     }
     r.TableRowOpen = true;
-  } else if (r.TableRowOpen) {
+  } else if (r.TableRowOpen && !part) {
     t.left = r.TableRight + leftOffset;
     t.top = r.CurY;
     r.PictureRowHeight = std::max(r.PictureRowHeight, t.height);
@@ -518,8 +556,8 @@ bool DrawTable() {
     t.top = r.CurY + topSpacing;
     r.LineAdvance = topSpacing + t.height + bottomSpacing;
   }
-  const bool hasTitle = !SpecTableTitleLines(t.model).empty();
   const bool titleBelow = t.model.Flag(TableFlag::TitlPlace);
+  const bool hasTitle = !SpecTableTitleLines(t.model).empty() && (titleBelow ? lastPart : firstPart);
   const int halfLine = Rounded(r.LineHeight / 2.0L);
   // 10. The title above the table.
   if (hasTitle && !titleBelow) {
@@ -530,9 +568,9 @@ bool DrawTable() {
   // 11. Rules, cells, cell settings.
   DrawRules(t);
   if (!DrawCells(t)) return false;
-  const SettingsEnd settings = DrawCellSettings(t, parts.Settings);
-  if (settings == SettingsEnd::Failed) return false;
-  if (settings == SettingsEnd::Drawn) {
+  const SettingsEnd settingsEnd = DrawCellSettings(t, settings);
+  if (settingsEnd == SettingsEnd::Failed) return false;
+  if (settingsEnd == SettingsEnd::Drawn) {
     // 12. Room for the text beside the table.
     if (r.TableBeside && r.TextBeside) r.LineAdvance += halfLine + r.LineHeight;
     // 13. The title below the table.

@@ -3,6 +3,7 @@
 #include "typeset/SpecTables.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/FileIO.h"
 #include "foundation/Fields.h"
@@ -107,6 +108,53 @@ int PageStartBefore(int start) {
   return std::max(0, start);
 }
 
+const char* const PartMark = " [tr](";
+
+// A table alone that no page can hold, laid out in parts from the page it comes to: each part
+// takes the body rows that fit inside the page's margins under the header rows (at least one), the
+// first part the space and a title above, the last the space and a title below; a part that
+// would leave the last rows' space and title under the margin hands its last row on. The first
+// part starts on the next page when its header and first row do not fit below the text here.
+void LayOutTableParts(const TTableModel& table, const std::string& line, int tableIndex, int topSpace, int bottomSpace) {
+  SpecRunState& r = SpecRun();
+  LayoutState& l = SpecLayout();
+  TStringList& out = r.SpecOutputLines;
+  const int fixed = table.FixedRows(), rows = table.RowCount();
+  // The rows as tall as the printed page draws them (a pixel of the grid is a pixel of a 96-ppi
+  // screen there, taller than the size choice's scale makes it here): every part then ends inside
+  // the margins on paper and in the PDF, and the viewer's shorter rows end inside them too.
+  const long double scale = std::max(SpecScaleY, static_cast<long double>(SpecPrinterDpi) / SpecViewerPpi);
+  const auto rowHeight = [&table, scale](int row) {
+    return static_cast<int>(SpecRound(SpecTableCellHeight(table, row) * scale));
+  };
+  int header = 0;
+  for (int row = 0; row < fixed; ++row) header += rowHeight(row);
+  const bool titleBelow = table.Flag(TableFlag::TitlPlace);
+  const int title = TitleHeight(table);
+  const int before = topSpace + (titleBelow ? 0 : title), after = bottomSpace + (titleBelow ? title : 0);
+  const long long pageBottom = static_cast<long long>(r.TopMargin) + r.TextHeight;
+  const auto newPage = [&](int index) {
+    StartSpecPage(index);
+    if (l.BesideHeight == 0) l.GroupTop = r.TopMargin;
+  };
+  if (r.CurY > r.TopMargin && r.CurY + before + header + rowHeight(fixed) > pageBottom) newPage(PageStartBefore(tableIndex));
+  for (int first = fixed; first < rows;) {
+    const bool firstPart = first == fixed;
+    if (!firstPart) newPage(out.Count());
+    int last = first;
+    long long used = (firstPart ? before : 0) + header + rowHeight(first);
+    while (last + 1 < rows && r.CurY + used + rowHeight(last + 1) <= pageBottom) used += rowHeight(++last);
+    if (last == rows - 1 && last > first && r.CurY + used + after > pageBottom) used -= rowHeight(last--);
+    if (last == rows - 1) used += after;
+    const std::string part = SpecTablePartLine(line, first, last);
+    if (firstPart) out[tableIndex] = part;
+    else out.Add(part);
+    RecordHeight(out.Count() - 1, static_cast<int>(used));
+    r.CurY += static_cast<int>(used);
+    first = last + 1;
+  }
+}
+
 bool LayOutTable(const std::string& trimmed) {
   SpecRunState& r = SpecRun();
   LayoutState& l = SpecLayout();
@@ -204,16 +252,26 @@ bool LayOutTable(const std::string& trimmed) {
       l.RowHeight = advance = std::max(l.RowHeight, advance);
     }
   }
-  // A block that does not fit starts the next page, unless the page holds nothing yet (a table
-  // taller than a page then stands on the page it starts).
+  // A block that does not fit starts the next page, unless the page holds nothing yet. A table
+  // alone (no object beside or before it, outside lists and frames) that no page holds goes on
+  // over the pages in parts; a row of tables or a picture's neighbour taller than a page stands on
+  // the page it starts.
   const long long bottomLimit = static_cast<long long>(r.TextHeight) + r.TopMargin + r.SpecPageSlack;
-  if (bottomLimit < static_cast<long long>(r.CurY) + advance && r.CurY > r.TopMargin) {
-    const int first = row ? l.BlockStartIndex - l.RowCount : l.BlockStartIndex - 1;
-    StartSpecPage(PageStartBefore(first));
-    if (l.BesideHeight == 0) l.GroupTop = r.TopMargin;
+  const bool alone = !row && !l.ObjectPending && !(index > 0 && previous >= 0 && HoldsObject(source[previous])) &&
+                     !l.InsideDrawing && r.ListLevel < 0;
+  if (alone && advance > static_cast<long long>(r.TextHeight) + r.SpecPageSlack && table.RowCount() - table.FixedRows() > 1) {
+    LayOutTableParts(table, trimmed, tableIndex,
+                     static_cast<int>(SpecTrunc(table.OffsTop() * static_cast<long double>(r.LineHeight) / 4)),
+                     static_cast<int>(SpecTrunc(table.OffsDown() * static_cast<long double>(r.LineHeight) / 4)));
+  } else {
+    if (bottomLimit < static_cast<long long>(r.CurY) + advance && r.CurY > r.TopMargin) {
+      const int first = row ? l.BlockStartIndex - l.RowCount : l.BlockStartIndex - 1;
+      StartSpecPage(PageStartBefore(first));
+      if (l.BesideHeight == 0) l.GroupTop = r.TopMargin;
+    }
+    r.CurY += advance;
+    RecordHeight(tableIndex, advance);
   }
-  r.CurY += advance;
-  RecordHeight(tableIndex, advance);
   // The table-before flag stays only for a picture that comes next.
   auto at = [&source](int i) { return i < source.Count() ? TrimLeft(source[i]) : std::string(); };
   const std::string n1 = at(index + 1), n2 = at(index + 2), n3 = at(index + 3);
@@ -226,6 +284,22 @@ bool LayOutTable(const std::string& trimmed) {
 }
 
 }  // namespace
+
+std::string SpecTablePartLine(const std::string& line, int first, int last) {
+  return line + PartMark + std::to_string(first) + ":" + std::to_string(last) + ")";
+}
+
+bool TakeSpecTablePart(std::string& line, int& first, int& last) {
+  const size_t at = line.rfind(PartMark);
+  if (at == std::string::npos || !EndsWith(line, ")")) return false;
+  const std::string rows = line.substr(at + std::strlen(PartMark), line.size() - 1 - at - std::strlen(PartMark));
+  const size_t colon = rows.find(':');
+  if (colon == std::string::npos || !IsDigits(rows.substr(0, colon)) || !IsDigits(rows.substr(colon + 1)) ||
+      !ParseIntText(rows.substr(0, colon), first) || !ParseIntText(rows.substr(colon + 1), last))
+    return false;
+  line.erase(at);
+  return true;
+}
 
 SpecTableLine ReadSpecTableLine(const std::string& line) {
   SpecTableLine result;

@@ -15,7 +15,10 @@
 // Pass 1 (printer pixels) reads the table once to reserve its height: the sum of the row
 // heights scaled, the spaces above and below (OffsTop and OffsDown, in quarters of the line
 // height) and the title; tables in a row advance once, by the tallest; a table or row that does
-// not fit starts the next page with its lines.
+// not fit starts the next page with its lines. A table alone that no page can hold is laid out in
+// parts instead, from the page it comes to on: each part as many body rows as the page holds
+// inside its margins, under the header (fixed) rows repeated; the title above stands over the
+// first part, a title below under the last.
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +32,15 @@ struct SpecTableCellSetting {
   std::string Cols;
   std::string Value;
 };
+
+// A part of a table taller than a page: its laid-out line is the table line followed by
+//   " [tr](" first ":" last ")"
+// the body rows first .. last (from 0, counted in the whole table) that the part draws under the
+// header rows. The first part is the one whose first row is the first body row, the last the one
+// that ends with the table's last row.
+std::string SpecTablePartLine(const std::string& line, int first, int last);
+// The line without a part's mark, and the part's rows; false (line unchanged) for a whole table.
+bool TakeSpecTablePart(std::string& line, int& first, int& last);
 
 // A table line read: the file name and the cell settings.
 struct SpecTableLine {

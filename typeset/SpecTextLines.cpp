@@ -502,8 +502,9 @@ bool DrawPreparedSpecLine(const std::string& line) {
   int extra = shift.sizeAdjust;
   if (!shift.mark.empty() && shift.levelGiven) extra -= 2;
   const TFormulaLine drawn = target.Line(std::move(chain), SpecDefaultFace(), target.DrawSize(extra));
-  const int height = drawn.Height();
-  int y = r.CurY;
+  const int lead = SpecLineLead(drawn);
+  const int height = drawn.Height() + lead;
+  int y = r.CurY + lead;
   const long long lift = SpecRound(r.LineHeight / 2.0L) + SpecRound(r.LineHeight * static_cast<long double>(shift.level) / 4.0L);
   if (shift.mark == "_up_") y -= static_cast<int>(lift);
   if (shift.mark == "_dn_") y += static_cast<int>(lift);

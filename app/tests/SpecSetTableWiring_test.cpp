@@ -153,7 +153,11 @@ TEST(SpecSetTableWiring, RowsWithMoreCellsThanColumnsAreNamedAndSetWithTheColumn
     SpecCambriaHintCounter = 1;
     ASSERT_TRUE(TypesetFromMenu(editor));
   }
-  EXPECT_EQ(TestUi().Texts("message"),
+  // The hint about the formula font comes with the first run and every tenth of the process,
+  // whichever test makes it.
+  std::vector<std::string> messages = TestUi().Texts("message");
+  std::erase_if(messages, [](const std::string& m) { return m.rfind("Возможно некорректное отображение символов", 0) == 0; });
+  EXPECT_EQ(messages,
             std::vector<std::string>{"Файл " + tbl +
                                      "\r\nВ строках таблицы больше ячеек, чем её столбцов (ColCount>3):"
                                      "\r\nстрока 8: 3,0>d\r\nстрока 14: 3,1>j"

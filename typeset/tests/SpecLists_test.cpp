@@ -388,9 +388,12 @@ TEST_F(SpecLists, ItemLinesKeepToTheTextArea) {
   // blank off would differ in hundreds of columns).
   const int from = first(rows[16]);
   EXPECT_LT(first(rows[18]), from);
-  // (The page picture is a JPEG: an edge may move by a pixel.)
+  // (The page picture is a JPEG and the letters stand at fractions of a pixel: an edge may move
+  // by a pixel, which is not counted.)
   int differ = 0;
-  for (size_t x = static_cast<size_t>(from); x < rows[16].size(); ++x) differ += rows[16][x] != rows[18][x];
+  const std::vector<bool>&nine = rows[16], &ten = rows[18];
+  for (size_t x = static_cast<size_t>(from); x + 1 < nine.size(); ++x)
+    differ += nine[x] != ten[x] && nine[x] != ten[x - 1] && nine[x] != ten[x + 1];
   EXPECT_LT(differ, 20);
   EndSpecOutputTest();
 }

@@ -158,6 +158,14 @@ TEST_F(SpecPdf, FileReadByRealReaders) {
             "page 3 595x842 \n"
             "outline middle page2\n"
             "outline end page3\n");
+  // The words of every page lie beneath its picture, where a reader finds them.
+  const std::vector<std::string> words{"Ссылки в PDF-файле", "Середина документа.", "Конец."};
+  for (int page = 1; page <= 3; ++page) {
+    const QString n = QString::number(page);
+    const QString text = QString::fromStdString(ProgramOutput(
+        QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, ToQt(pdf), QStringLiteral("-")}));
+    EXPECT_TRUE(text.simplified().contains(ToQt(words[static_cast<size_t>(page - 1)]))) << page << ": " << text.toStdString();
+  }
 }
 
 // A link rectangle stands where its text was drawn: the rectangle of the URI link, in points,

@@ -155,8 +155,7 @@ TEST_F(SpecTables, RowOfTablesAdvancesOnce) {
 }
 
 // A table or row that does not fit starts the next page with its line (or with the size line
-// written just before it, or with the row's first table); one taller than a page stands on the
-// page it starts and makes no empty page before it.
+// written just before it, or with the row's first table).
 TEST_F(SpecTables, PageStartsBeforeATableThatDoesNotFit) {
   Save(Grid(2, 10, 50, 30), "big.tbl");
   std::vector<std::string> text;
@@ -181,13 +180,36 @@ TEST_F(SpecTables, PageStartsBeforeATableThatDoesNotFit) {
     ASSERT_EQ(r.SpecPageStarts.Count(), 2);
     EXPECT_EQ(r.SpecPageStarts[0], std::to_string(c.pageStart));
   }
+  // A table taller than a page goes on over the pages in parts from where it stands: each page
+  // starts with a part, its rows follow the rows before (every row once, in order), each part
+  // stays inside the margins, and the text after the table follows the last part on its page.
   TTableModel tall = Grid(1, 100, 50, 40);
   Save(tall, "tall.tbl");
-  Layout({"[t](tall.tbl)", "Текст после."});
-  ASSERT_TRUE(Messages().empty());
-  const SpecRunState& r = SpecRun();
-  ASSERT_EQ(r.SpecPageStarts.Count(), 2);
-  EXPECT_EQ(r.SpecPageStarts[0], "1");  // the table alone on page 1, the text on page 2
+  for (const bool textBefore : {false, true}) {
+    SCOPED_TRACE(textBefore);
+    std::vector<std::string> doc{"[t](tall.tbl)", "Текст после."};
+    if (textBefore) doc.insert(doc.begin(), "Текст до.");
+    Layout(doc);
+    ASSERT_TRUE(Messages().empty());
+    const SpecRunState& r = SpecRun();
+    ASSERT_GE(r.SpecPageStarts.Count(), 4);
+    int next = 0, start = 0;
+    for (int page = 0; page < r.SpecPageStarts.Count(); ++page) {
+      std::string line = r.SpecOutputLines[start];
+      int first = -1, last = -1;
+      if (page == 0 && textBefore) line = r.SpecOutputLines[++start];
+      ASSERT_TRUE(TakeSpecTablePart(line, first, last)) << "page " << page + 1 << ": " << line;
+      EXPECT_EQ(line, "[t](tall.tbl)");
+      EXPECT_EQ(first, next) << "page " << page + 1;
+      EXPECT_GE(last, first);
+      EXPECT_LE(r.SpecLineHeights[static_cast<size_t>(start)], r.TextHeight) << "page " << page + 1;
+      next = last + 1;
+      start = std::stoi(r.SpecPageStarts[page]);
+    }
+    EXPECT_EQ(next, 100);
+    EXPECT_EQ(r.SpecOutputLines[r.SpecOutputLines.Count() - 1], "Текст после.");
+    EXPECT_EQ(r.SpecPageStarts[r.SpecPageStarts.Count() - 2], std::to_string(r.SpecOutputLines.Count() - 2));
+  }
 }
 
 // What the text beside a table finds of it: in pass 1 the table line still current, its height,
@@ -532,6 +554,47 @@ TEST_F(SpecTables, TitleAboveOrBelow) {
   }
 }
 
+// A table taller than a page drawn in parts: at the top of every page it goes on to, its header
+// row with the merged header cell of the table line; its title below the last part; nothing of
+// it below any page's text area.
+TEST_F(SpecTables, PartsRepeatTheHeaderAndTheLastTakesTheTitleBelow) {
+  TTableModel t = Grid(3, 80, 100, 30);
+  t.SetFixedRows(1);
+  SetFlags(t, {TableFlag::FixedVertLine, TableFlag::FixedHorzLine, TableFlag::VertLine, TableFlag::HorzLine,
+               TableFlag::TitlPlace});
+  t.SetTitleText("Итог");
+  for (int row = 1; row < 80; ++row) t.SetCell(2, row, std::to_string(row));
+  Save(t, "long.tbl");
+  Render({"[pp]Текст.[/p]", "[t](long.tbl R{0:1}=\"Шапка\")", "[pp]После.[/p]"});
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  const SpecRunState& r = SpecRun();
+  const int pages = r.SpecPageStarts.Count();
+  ASSERT_GE(pages, 3);
+  const int height = r.SpecScreenPageHeight, left = r.TableLeft;
+  for (int page = 2; page <= pages; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const int top = (page - 1) * height + r.TopMargin;
+    // The merged header cell: its text over the first two columns, no rule between them.
+    EXPECT_FALSE(SpecInk(top + 2, top + 28, left + 2, left + 198).Empty());
+    EXPECT_FALSE(Dark(left + 100, top + 3));
+    EXPECT_TRUE(Dark(left + 100, top + 45));
+  }
+  // Nothing of the table, and no title, below the text area of any page.
+  for (int page = 1; page <= pages; ++page) {
+    const int textBottom = (page - 1) * height + r.TopMargin + (r.TextBottom - r.TextTop);
+    EXPECT_TRUE(SpecInk(textBottom + 2, page * height - 4, left, r.TableRight + 1).Empty()) << "page " << page;
+  }
+  // The last part's rows end with row 79, its title under it; the text after the title.
+  const InkBox title = SpecInk(r.TableBottom + 1, r.TableBottom + 3 * r.SpecScreenLineHeight, left, r.TableRight);
+  ASSERT_FALSE(title.Empty());
+  EXPECT_GE(title.top, r.TableBottom + r.SpecScreenLineHeight / 2 - 1);
+  std::string last = r.SpecOutputLines[r.SpecOutputLines.Count() - 2];
+  int first = 0, end = 0;
+  ASSERT_TRUE(TakeSpecTablePart(last, first, end));
+  EXPECT_EQ(end, 79);
+  EXPECT_EQ(last, "[t](long.tbl R{0:1}=\"Шапка\")");
+}
+
 // A 3 x 2 table beside a picture at the left: both at one top, the text after them below both.
 TEST_F(SpecTables, TableBesideAPicture) {
   SaveRed(home_ + "red.png");
@@ -632,9 +695,14 @@ TEST_F(SpecTables, BadTableFiles) {
   ASSERT_TRUE(WriteFileAtomic(home_ + "many.tbl", many));
   Render({"[pp]Текст.[/p]", "[t](many.tbl)", "[pp]После.[/p]"});
   EXPECT_TRUE(Messages().empty());
+  // Its 100 rows of 20 pixels, taller than a page, in parts: the last part's rows drawn last.
   const SpecRunState& r = SpecRun();
-  EXPECT_EQ(r.TableBottom - r.TableTop, 2000);
-  EXPECT_EQ(r.SpecPageStarts.Count(), 3);  // the text, the table, the text after it
+  std::string last = r.SpecOutputLines[r.SpecOutputLines.Count() - 2];
+  int first = 0, end = 0;
+  ASSERT_TRUE(TakeSpecTablePart(last, first, end)) << last;
+  EXPECT_EQ(end, 99);
+  EXPECT_EQ(r.TableBottom - r.TableTop, 20 * (end - first + 1));
+  EXPECT_EQ(r.SpecPageStarts.Count(), 3);  // the text and the first part, the second, the third
 }
 
 // ---- The printer and PDF pass ----

@@ -1,0 +1,324 @@
+// Documents typeset as a user does it: the text opened in the editor, "Просмотр и печать" from the
+// menu "Спецнабор" with all pages chosen, the pages looked at in the viewer, the viewer's
+// "PDF-файл" for all pages, and the PDF read back by poppler (pdftotext for the words of a page,
+// pdftoppm for its picture at the viewer's 96 pixels an inch). The viewer's page and the PDF's
+// page are compared as a user compares them side by side: line by line, the marks at the start of
+// each line at the same places.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Registration.h"
+#include "app/tests/SpecPageReading.h"
+#include "app/tests/SpecSetFromMenu.h"
+#include "app/tests/SpecSetSampleDocument.h"
+#include "editor/FormShowFile2.h"
+#include "editor/StrucRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/FormShowFile1.h"
+#include "foundation/IniFile.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
+#include "typeset/FormSelectDocShow.h"
+#include "typeset/FormShowFileC.h"
+#include "typeset/SpecLinks.h"
+#include "typeset/SpecMeasure.h"
+#include "typeset/SpecParams.h"
+#include "typeset/SpecPdf.h"
+#include "typeset/SpecRunState.h"
+#include "typeset/SpecViewerImage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SpecSetLongDocument : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"pdftotext", "pdftoppm"})
+      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
+    RegisterKorvixParts();
+    SpecOpenPdfFile = [](const std::string&) {};
+    // The user's settings: running titles at the top and bottom of every page, the page numbers.
+    TSpecSetParams params;
+    params.TopColont = true;
+    params.TopTitle.Text = "Годовой отчёт";
+    params.DownColont = true;
+    params.DownTitle.Text = "Отдел учёта";
+    TIniFile ini(ProgramFile("Korvix.ini"));
+    SaveSpecSetParams(ini, params);
+    ASSERT_TRUE(ini.UpdateFile());
+  }
+  void TearDown() override {
+    if (FormShowFileC) FormShowFileC->close();
+    if (FormShowFile2) CloseEditor(FormShowFile2);
+  }
+
+  // The text typeset from the editor's menu with every page shown; the status line's page count.
+  void Typeset(const std::string& text) {
+    if (FormShowFileC) FormShowFileC->close();
+    const std::string source = ProgramFile("отчёт" + std::to_string(++runs) + ".txt");
+    ASSERT_TRUE(WriteFileAtomic(source, text));
+    TFormShowFile2* editor = ShowInEditor(source);
+    ASSERT_NE(editor, nullptr);
+    TestUi().Clear();
+    ASSERT_TRUE(ShowAllSpecSetPages(editor));
+    for (const std::string& message : TestUi().Texts("message"))
+      EXPECT_EQ(message.find("Процесс прерван"), std::string::npos) << Cp1251ToUtf8(message);
+    status = FromQt(FormShowFileC->sbMesg->currentMessage());
+    pages = SpecScreen().PageCount;
+  }
+  // The viewer's "PDF-файл" for all pages.
+  void WritePdf() {
+    pdf = ProgramFile("отчёт.pdf");
+    SaveAllSpecSetPagesAsPdf(pdf);
+    ASSERT_TRUE(FileExists(pdf));
+  }
+  std::string PdfText(int page) const { return SpecPdfPageWords(pdf, page); }
+  SpecPagePicture PdfPage(int page) const { return SpecPdfPagePicture(pdf, page); }
+  static SpecPagePicture ViewerPage(int page) { return SpecViewerPagePicture(page); }
+
+  std::string status, pdf;
+  int pages = 0, runs = 0;
+};
+
+// ---- The contents ----
+
+// A contents of bookmark links ("pglink") names the page each chapter's heading is drawn on, for
+// bookmarks on a line of their own before the heading and inside the heading, also where the
+// heading went on to the next page (it stands first on its page) and where a heading of a part
+// comes just before the bookmark line. Checked on the PDF: the contents' numbers against the
+// pages whose words begin with the heading.
+TEST_F(SpecSetLongDocument, TheContentsNamesThePagesTheHeadingsStandOn) {
+  ASSERT_TRUE(WriteSpecSamplePicture(ProgramFile("схема.png")));
+  ASSERT_TRUE(WriteSpecSampleTable(ProgramFile("поставки.tbl"), 69));
+  const int chapters = 46;
+  // The chapters' lengths are such that headings of both kinds of bookmark go on to a new page.
+  for (const int variant : {1, 0, 3}) {
+    SCOPED_TRACE(variant);
+    const SpecSampleDocument doc = MakeSpecSampleDocument(chapters, "поставки.tbl", "схема.png", 5, variant);
+    Typeset(doc.Text);
+    WritePdf();
+    ASSERT_GE(pages, 28);
+    // The pages' words; the heading's page is the first after the contents that holds its words
+    // at the start of a line.
+    std::vector<std::string> words(static_cast<size_t>(pages) + 1);
+    for (int p = 1; p <= pages; ++p) words[static_cast<size_t>(p)] = PdfText(p);
+    ASSERT_NE(words[1].find("Содержание"), std::string::npos);
+    const std::map<int, int> listed = SpecContentsPages(words[1]);
+    std::map<int, int> drawn;
+    ASSERT_EQ(listed.size(), static_cast<size_t>(chapters)) << Cp1251ToUtf8(words[1]);
+    bool movedBefore = false, movedInside = false;
+    for (int k = 1; k <= chapters; ++k) {
+      const std::string& heading = doc.Headings[static_cast<size_t>(k)];
+      drawn[k] = SpecHeadingPage(words, heading);
+      ASSERT_GT(drawn[k], 0) << "chapter " << k;
+      EXPECT_EQ(listed.at(k), drawn[k]) << "chapter " << k << (doc.BookmarkBefore[static_cast<size_t>(k)] ? ", bookmark before" : ", bookmark inside");
+      // First on its page: nothing but the running title and the page number above it.
+      const std::string& text = words[static_cast<size_t>(drawn[k])];
+      const std::string above = text.substr(0, text.find(heading));
+      std::string rest = above;
+      for (const std::string& decor : {std::string("Годовой"), std::string("отчёт"), std::to_string(drawn[k])}) {
+        const size_t at = rest.find(decor);
+        if (at != std::string::npos) rest.erase(at, decor.size());
+      }
+      if (k > 1 && rest.find_first_not_of(" \r\n\f") == std::string::npos) (doc.BookmarkBefore[static_cast<size_t>(k)] ? movedBefore : movedInside) = true;
+    }
+    if (movedBefore && movedInside) return;
+  }
+  FAIL() << "no variant of the document moves headings of both kinds to a new page";
+}
+
+// ---- Lists ----
+
+// Lines (CR LF) of a numbered list of count items, each item listed in nestedAfter followed by a
+// nested bulleted list of two items, with a paragraph before and after the list.
+std::string NestedList(int count, const std::vector<int>& nestedAfter) {
+  std::string text = "[pp]Перечень работ за год по всем складам отдела.[/p]\r\n";
+  text += "[l](type=\"1\" lipref=\"\" lidelim=\".\" liposit=\"\" lilength=\"\" lioff=\"\" liwidth=\"\" "
+          "listyle=\"\" lifont=\"\" lhsize=\"\" shift=\"\")\r\n";
+  for (int i = 1; i <= count; ++i) {
+    text += "[li]Работа номер " + std::to_string(i) + " выполнена в срок.\r\n";
+    if (std::find(nestedAfter.begin(), nestedAfter.end(), i) != nestedAfter.end())
+      text += "[l](type=\"6\")\r\n[li]первая часть работы\r\n[li]вторая часть работы\r\n[/l]\r\n";
+  }
+  return text + "[/l]\r\n[pp]Абзац после списка: итоги работы подразделения за год.[/p]\r\n";
+}
+
+// The items of a nested bulleted list keep their bullets in the PDF, at the viewer's indent, and
+// nothing stands in the PDF that the viewer does not show: line for line, the ink at the start
+// of the lines (labels, bullets, the first letters) lies where the viewer's does.
+TEST_F(SpecSetLongDocument, NestedBulletsStandInThePdfWhereTheViewerShowsThem) {
+  Typeset(NestedList(12, {2, 6, 11}));
+  WritePdf();
+  ASSERT_EQ(pages, 1);
+  const SpecPagePicture viewer = ViewerPage(1), printed = PdfPage(1);
+  const std::vector<SpecInkLine> shown = SpecInkLines(viewer, viewer.top, viewer.bottom, 10, 60);
+  const std::vector<SpecInkLine> paper = SpecInkLines(printed, printed.top, printed.bottom, 10, 60);
+  // The paragraphs, twelve items, six bullet items.
+  ASSERT_EQ(shown.size(), 20u);
+  ASSERT_EQ(paper.size(), shown.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i + 1));
+    EXPECT_LE(SpecUnmatchedColumns(shown[i].columns, paper[i].columns), 2) << ::testing::PrintToString(shown[i].columns) << "\n"
+                                                                  << ::testing::PrintToString(paper[i].columns);
+    EXPECT_LE(SpecUnmatchedColumns(paper[i].columns, shown[i].columns), 2) << ::testing::PrintToString(shown[i].columns) << "\n"
+                                                                  << ::testing::PrintToString(paper[i].columns);
+  }
+  // The bullet lines: a mark at the bullet's place, then a gap, then the item's text.
+  for (const size_t i : {3u, 4u, 9u, 10u, 16u, 17u}) {
+    for (const std::vector<SpecInkLine>* bands : {&shown, &paper}) {
+      const std::vector<int>& c = (*bands)[i].columns;
+      ASSERT_FALSE(c.empty()) << "line " << i + 1;
+      EXPECT_LT(c.front(), 12) << "line " << i + 1;
+      EXPECT_TRUE(std::adjacent_find(c.begin(), c.end(), [](int a, int b) { return b - a > 3; }) != c.end())
+          << "line " << i + 1 << ": " << ::testing::PrintToString(c);
+    }
+  }
+}
+
+// Labels of two digits ("10." to "20.") stand inside the left margin, ending where those of one
+// digit end, and the page numbers of a contents end at one x inside the right margin, in the
+// viewer and in the PDF.
+TEST_F(SpecSetLongDocument, TwoDigitLabelsAndTheirPageNumbersKeepInsideTheMargins) {
+  Typeset(MakeSpecSampleDocument(20, "", "", 0).Text);
+  WritePdf();
+  for (const bool pdfPage : {false, true}) {
+    SCOPED_TRACE(pdfPage ? "PDF" : "viewer");
+    const SpecPagePicture page = pdfPage ? PdfPage(1) : ViewerPage(1);
+    const int width = page.right - page.left;
+    const std::vector<SpecInkLine> lines = SpecInkLines(page, page.top, page.bottom, 12, width + 12);
+    // The title, the heading "Содержание", twenty entries.
+    ASSERT_EQ(lines.size(), 22u);
+    std::vector<int> ends;
+    for (size_t i = 2; i < lines.size(); ++i) {
+      SCOPED_TRACE("entry " + std::to_string(i - 1));
+      ASSERT_FALSE(lines[i].columns.empty());
+      EXPECT_GE(lines[i].columns.front(), 0);
+      EXPECT_LE(lines[i].columns.back(), width);
+      ends.push_back(lines[i].columns.back());
+    }
+    // The numbers end where their last digits' ink ends, which differs by a pixel or two from
+    // digit to digit.
+    const auto [least, most] = std::minmax_element(ends.begin(), ends.end());
+    EXPECT_LE(*most - *least, 3) << ::testing::PrintToString(ends);
+  }
+}
+
+// ---- Tables ----
+
+// The longest run of dark pixels on each row of a page.
+std::vector<int> DarkRuns(const SpecPagePicture& page) {
+  std::vector<int> runs;
+  for (int y = 0; y < page.image.height(); ++y) {
+    int run = 0, longest = 0;
+    for (int x = 0; x < page.image.width(); ++x) {
+      run = page.Dark(x, y) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    runs.push_back(longest);
+  }
+  return runs;
+}
+
+// A table of 69 rows under a header row, taller than a page, goes on over the following pages:
+// every row drawn once and in order, the header row at the top of every page it goes on to, the
+// title once over its first rows, the text after it under its last, no page without words, and
+// its rules inside the margins (the running titles and the page numbers free) in the viewer and
+// in the PDF.
+TEST_F(SpecSetLongDocument, ATableTallerThanAPageGoesOnOverThePagesInsideTheMargins) {
+  ASSERT_TRUE(WriteSpecSampleTable(ProgramFile("поставки.tbl"), 69));
+  std::string text = "[h2]Поставки за год\r\n";
+  for (int i = 0; i < 3; ++i)
+    text += "[p]Поставки шли равномерно, задержки были короткими и не повлияли на выпуск; расходы на перевозку "
+            "остались в пределах утверждённой сметы.[/p]\r\n";
+  text += "[t](поставки.tbl)\r\n[p]Текст после таблицы.[/p]\r\n";
+  Typeset(text);
+  WritePdf();
+  EXPECT_EQ(status, "Число страниц: " + std::to_string(pages));
+  ASSERT_GE(pages, 2);
+  std::map<int, int> rowPage;
+  int titlePage = 0, afterPage = 0;
+  const QRegularExpression row(QStringLiteral("Строка (\\d+)"));
+  for (int p = 1; p <= pages; ++p) {
+    SCOPED_TRACE("page " + std::to_string(p));
+    const std::string words = PdfText(p);
+    const QString page = ToQt(words);
+    int rows = 0, first = 0;
+    for (auto it = row.globalMatch(page); it.hasNext();) {
+      const int k = it.next().captured(1).toInt();
+      EXPECT_EQ(rowPage.count(k), 0u) << "row " << k << " twice";
+      rowPage[k] = p;
+      if (rows++ == 0) first = k;
+    }
+    if (rows > 0) {
+      const size_t header = words.find("Номер");
+      ASSERT_NE(header, std::string::npos) << "no header row";
+      EXPECT_LT(header, words.find("Строка " + std::to_string(first) + " "));
+    }
+    if (const size_t title = words.find("Таблица поставок по месяцам"); title != std::string::npos) {
+      EXPECT_EQ(titlePage, 0);
+      titlePage = p;
+      EXPECT_LT(title, words.find("Строка 1 "));
+    }
+    if (const size_t after = words.find("Текст после таблицы"); after != std::string::npos) {
+      afterPage = p;
+      EXPECT_GT(after, words.find("Строка 69"));
+    }
+    // No page without words of the document.
+    EXPECT_TRUE(rows > 0 || words.find("Поставки") != std::string::npos || afterPage == p) << words;
+    for (const bool pdfPage : {false, true}) {
+      const SpecPagePicture picture = pdfPage ? PdfPage(p) : ViewerPage(p);
+      const std::vector<int> runs = DarkRuns(picture);
+      // The table's rules run 500 pixels across; the titles' rules and the viewer's page edges
+      // run over the whole text width or page.
+      for (int y = 0; y < static_cast<int>(runs.size()); ++y)
+        if (runs[static_cast<size_t>(y)] >= 300 && runs[static_cast<size_t>(y)] < picture.right - picture.left - 40)
+          EXPECT_TRUE(y >= picture.top - 1 && y <= picture.bottom + 1)
+              << (pdfPage ? "PDF" : "viewer") << ": a rule at y " << y << ", the text area " << picture.top << " .. "
+              << picture.bottom;
+    }
+  }
+  ASSERT_EQ(rowPage.size(), 69u);
+  for (int k = 2; k <= 69; ++k) EXPECT_GE(rowPage[k], rowPage[k - 1]) << "row " << k;
+  EXPECT_GT(rowPage[69], rowPage[1]);
+  EXPECT_EQ(titlePage, rowPage[1]);
+  EXPECT_EQ(afterPage, rowPage[69]);
+}
+
+// ---- Formulas ----
+
+// A formula with a root on the line after a heading keeps clear of the heading's descenders,
+// for headings of every level, in the viewer and in the PDF: a blank row of pixels between them.
+TEST_F(SpecSetLongDocument, AFormulaUnderAHeadingKeepsClearOfIt) {
+  std::string text;
+  for (const char* tag : {"[h1]", "[h2]", "[h3]", "[h]"})
+    text += std::string(tag) + "Раздел: руду, ружьё, дрожь\r\n[p][s]Sqrt((a^2 + b^2)/(c^2 + 1))[/s] - запас склада.[/p]\r\n";
+  Typeset(text);
+  WritePdf();
+  ASSERT_EQ(pages, 1);
+  for (const bool pdfPage : {false, true}) {
+    SCOPED_TRACE(pdfPage ? "PDF" : "viewer");
+    const SpecPagePicture page = pdfPage ? PdfPage(1) : ViewerPage(1);
+    // Four headings and four lines of formulas, each apart from the next.
+    const std::vector<SpecInkLine> lines = SpecInkLines(page, page.top, page.bottom, 0, 0);
+    EXPECT_EQ(lines.size(), 8u);
+  }
+}
+
+}  // namespace

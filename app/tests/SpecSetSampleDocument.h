@@ -1,0 +1,147 @@
+#pragma once
+// A generated special-set document of the kind a user writes for a report, for the tests and the
+// real-display checks that typeset it from the editor's menu: a contents page whose entries name
+// the chapters' pages through bookmark links, chapters with headings of three levels (the bookmark
+// on its own line before the heading, or inside the heading), paragraphs of varying length,
+// numbered lists of up to twenty items with nested bulleted lists, a frame, a picture and a table
+// with a header row that is taller than a page.
+//
+// The text is Windows-1251 with CR LF line ends, as the editor saves a special set; the picture
+// and the table file are written beside the document (the table through the table model's writer).
+#include <QColor>
+#include <QImage>
+#include <string>
+#include <vector>
+
+#include "foundation/FileIO.h"
+#include "foundation/TextBoundary.h"
+#include "markup/TableFile.h"
+#include "markup/TableModel.h"
+
+struct SpecSampleDocument {
+  std::string Text;
+  // Per chapter (from 1; entry 0 unused): the words that stand in its heading and nowhere else,
+  // and whether its bookmark stands on a line of its own before the heading.
+  std::vector<std::string> Headings;
+  std::vector<bool> BookmarkBefore;
+};
+
+// The table of rows body rows under one header row, three columns: "Строка k" in the first cell of
+// body row k.
+inline bool WriteSpecSampleTable(const std::string& path, int rows) {
+  TTableModel t;
+  t.SetColCount(3);
+  t.SetRowCount(rows + 1);
+  t.SetFixedRows(1);
+  const int widths[3] = {150, 200, 150};
+  for (int c = 0; c < 3; ++c) t.SetColWidth(c, widths[c]);
+  for (int r = 0; r <= rows; ++r) t.SetRowHeight(r, 24);
+  for (TableFlag f : {TableFlag::FixedVertLine, TableFlag::FixedHorzLine, TableFlag::VertLine, TableFlag::HorzLine})
+    t.SetFlag(f, true);
+  t.SetTitleText("Таблица поставок по месяцам");
+  t.SetCell(0, 0, "Номер");
+  t.SetCell(1, 0, "Поставщик");
+  t.SetCell(2, 0, "Сумма");
+  for (int r = 1; r <= rows; ++r) {
+    t.SetCell(0, r, "Строка " + std::to_string(r));
+    t.SetCell(1, r, "Склад " + std::to_string(r % 7 + 1));
+    t.SetCell(2, r, std::to_string(100 + 37 * r));
+  }
+  return WriteFileTable(t, path);
+}
+
+// A small picture: a blue rectangle with a darker frame.
+inline bool WriteSpecSamplePicture(const std::string& path) {
+  QImage picture(120, 60, QImage::Format_RGB32);
+  picture.fill(QColor(40, 40, 120));
+  for (int y = 4; y < 56; ++y)
+    for (int x = 4; x < 116; ++x) picture.setPixel(x, y, qRgb(120, 160, 230));
+  return picture.save(ToQt(path), "PNG");
+}
+
+// The document of chapters chapters; the table (file name as the document names it) stands in
+// the chapter tableChapter (0: none), the picture in chapter 2. Another variant gives the
+// chapters other lengths.
+inline SpecSampleDocument MakeSpecSampleDocument(int chapters, const std::string& table, const std::string& picture,
+                                                 int tableChapter, int variant = 0) {
+  static const char* const kTopics[] = {"Поставки", "Склады", "Транспорт", "Закупки", "Продажи",
+                                        "Кадры",    "Финансы", "Планы",    "Итоги",   "Риски"};
+  static const char* const kSentences[] = {
+      "Отчёт описывает работу подразделения за прошедший период и сравнивает её с планом.",
+      "Показатели собраны по всем складам и сведены в общие таблицы.",
+      "Поставки шли равномерно, задержки были короткими и не повлияли на выпуск.",
+      "Расходы на перевозку выросли, но остались в пределах утверждённой сметы.",
+      "Новые договоры заключены с тремя поставщиками на прежних условиях.",
+      "Для следующего периода намечены меры по сокращению остатков на складах."};
+  SpecSampleDocument doc;
+  doc.Headings.assign(static_cast<size_t>(chapters) + 1, std::string());
+  doc.BookmarkBefore.assign(static_cast<size_t>(chapters) + 1, false);
+  std::vector<std::string> lines;
+  lines.push_back("[h1]Годовой отчёт");
+  lines.push_back("[h2]Содержание");
+  lines.push_back("[l](type=\"1\" lipref=\"\" lidelim=\".\" liposit=\"\" lilength=\"\" lioff=\"\" liwidth=\"\" "
+                  "listyle=\"\" lifont=\"\" lhsize=\"\" shift=\"\")");
+  for (int k = 1; k <= chapters; ++k) {
+    const std::string name = std::string("Раздел ") + std::to_string(k) + " " + kTopics[(k - 1) % 10];
+    doc.Headings[static_cast<size_t>(k)] = name;
+    lines.push_back("[li]" + name + "[pn]([r](bmark:ch" + std::to_string(k) + ",\"pglink\"))");
+  }
+  lines.push_back("[/l]");
+  lines.push_back("[pg]");
+  for (int k = 1; k <= chapters; ++k) {
+    const std::string mark = "[m](ch" + std::to_string(k) + ")";
+    const std::string& name = doc.Headings[static_cast<size_t>(k)];
+    // Odd chapters: the bookmark on its own line before a heading of level 2; even ones: inside a
+    // heading of level 3.
+    if (k % 2 == 1) {
+      doc.BookmarkBefore[static_cast<size_t>(k)] = true;
+      lines.push_back(mark);
+      lines.push_back("[h2]" + name);
+    } else {
+      lines.push_back("[h3]" + mark + name);
+    }
+    // A formula with a root opens the first paragraph of every fourth chapter, right under the
+    // heading.
+    if (k % 4 == 2)
+      lines.push_back("[p][s]Sqrt((a^2 + b^2)/(c^2 + 1))[/s] - такой запас держит склад.[/p]");
+    const int paragraphs = 4 + (k * 7 + variant) % 6;
+    for (int p = 0; p < paragraphs; ++p) {
+      std::string text = "[p]";
+      const int sentences = 4 + (k + p * 3) % 6;
+      for (int s = 0; s < sentences; ++s) text += std::string(kSentences[(k + p + s) % 6]) + " ";
+      lines.push_back(text + "[/p]");
+    }
+    if (k % 3 == 1) {
+      lines.push_back("[h]Перечень работ");
+      lines.push_back("[l](type=\"1\" lipref=\"\" lidelim=\".\" liposit=\"\" lilength=\"\" lioff=\"\" liwidth=\"\" "
+                      "listyle=\"\" lifont=\"\" lhsize=\"\" shift=\"\")");
+      const int items = k % 2 == 1 ? 12 : 5;
+      for (int i = 1; i <= items; ++i) {
+        lines.push_back("[li]Работа номер " + std::to_string(i) + " выполнена в срок.");
+        if (i == 2 || i == 11) {
+          lines.push_back("[l](type=\"6\")");
+          lines.push_back("[li]первая часть работы");
+          lines.push_back("[li]вторая часть работы");
+          lines.push_back("[/l]");
+        }
+      }
+      lines.push_back("[/l]");
+    }
+    if (k == 2 && !picture.empty()) {
+      lines.push_back("[g](src=\"" + picture + "\" align=\"center\" title=\"Рисунок 1. Схема складов\")");
+      lines.push_back("[p]Текст после рисунка продолжает раздел.[/p]");
+    }
+    if (k % 4 == 3) {
+      lines.push_back("[o](fgtype=\"0\" penwdh=\"1\")");
+      lines.push_back("[pp]Замечание в рамке: " + std::string(kSentences[k % 6]) + "[/p]");
+      lines.push_back("[/o]");
+    }
+    if (k == tableChapter && !table.empty()) {
+      lines.push_back("[t](" + table + ")");
+      lines.push_back("[p]Текст после таблицы.[/p]");
+    }
+    if (k % 5 == 0) lines.push_back("[h1]Часть " + std::to_string(k / 5 + 1));
+  }
+  for (const std::string& line : lines) doc.Text += line + "\r\n";
+  return doc;
+}
