@@ -15,8 +15,16 @@
 //       backward from the end; "each", every find answered "Заменить"; "cr", to the end over the
 //       same text with a lone CR behind every eighth unit (one line to the editor); each beside
 //       cp + sed -i, compared byte for byte, undone and redone as in (3).
+//   (5) the same line answered find by find in the run-step dialog (a stand-in for the dialog
+//       that keeps what the run shows it at each find), forward ("От начала файла") and backward
+//       ("От конца файла"): every find "Пропустить" ("skip"), "Пропустить" and "Единичная
+//       замена" by turns ("alt", the first one left), every find "Единичная замена" ("take"),
+//       each with a replacement equal to the find ("same", «кот»), a longer one ("long",
+//       «котище»), a shorter one ("short", «к») and an empty one ("empty", "%"); beside cp +
+//       sed -i of the same line, the text compared with the one the answers make.
 // Goals: (1) within 4x of grep, peak under 64 MB; (2) within 1.5x of sed, peak under twice the
-// file's size; (3) each within 2x of sed, peak under 64 MB; (4) each within 3x of cp + sed -i. Each job runs `rounds` times (2 by default); the best wall time of each side is
+// file's size; (3) each within 2x of sed, peak under 64 MB; (4) and (5) each within 3x of cp +
+// sed -i. Each job runs `rounds` times (2 by default); the best wall time of each side is
 // kept, and beside it the least CPU time (user and system: Korvix's own, the tool's as a child),
 // which the other work on a shared machine sways less.
 //   KORVIX_BIG (default /work/corpus/big-1g.txt), KORVIX_DIFF_A (default /work/corpus/diff-a.txt),
@@ -24,6 +32,7 @@
 //   build-bench/bench/EditorSearch_bench [search|replace|both] [rounds] [noprotocol]
 //   build-bench/bench/EditorSearch_bench slow [rounds] [koi|dos|back|each ...]
 //   build-bench/bench/EditorSearch_bench line [rounds] [end|back|each|cr ...]
+//   build-bench/bench/EditorSearch_bench answers [rounds] [fwd|back]-[skip|alt|take]-[same|long|short|empty] ...
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -31,14 +40,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "bench/BenchClock.h"
 #include "compare/EditorSearch.h"
+#include "context/LineInterpreter.h"
 #include "editor/EditOps.h"
 #include "editor/StrucRec.h"
 #include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
 #include "foundation/ProcessStart.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -112,6 +124,32 @@ struct SlowWay {
   bool backward = false, each = false;
   bool countLines = false;   // print the lines the editor holds the text as
   const char* part = "(3)";  // the part of the benchmark, printed in front
+  // Answered in the run-step dialog: the answer to offer n (from 0), and the text the answers
+  // make, which the run's text is compared with in place of sed's.
+  std::function<int(std::int64_t n)> answer;
+  std::string expected;
+  bool changes = true;  // ... differs from the input
+  std::string cell;     // the replacement's cell when it is no literal in quotes
+};
+
+std::string ReadFileBytes(const std::string& path) {
+  std::string bytes;
+  return ReadWholeFile(path, bytes) ? bytes : std::string();
+}
+
+// The run-step dialog as the run sees it: the two boxes it is shown at each find are kept, as the
+// dialog keeps them (its drawing is not timed: a person answers each find).
+class StandInStepView : public TEditStepView {
+ public:
+  void ShowFound(const TEditStepFill& fill) override {
+    input = fill.InputPreview;
+    output = fill.OutputPreview;
+    ++shown;
+  }
+  void ShowQuiet() override {}
+  void TrimStatusAtBrace() override {}
+  std::string input, output;
+  std::int64_t shown = 0;
 };
 
 void RunSlowWay(const SlowWay& job, int rounds, const std::string& out) {
@@ -131,26 +169,36 @@ void RunSlowWay(const SlowWay& job, int rounds, const std::string& out) {
         lines = rec.LineCount;
       }
       rec.CodePage = job.codePage;
-      SearchPages[1].Table = ContextTable::OneRow(job.word, "\"" + job.replacement + "\"");
+      SearchPages[1].Table = ContextTable::OneRow(job.word, job.cell.empty() ? "\"" + job.replacement + "\"" : job.cell);
       SearchPages[1].Direction = job.backward ? SearchFromEnd : SearchFromStart;
       SearchPages[1].IgnoreCase = false;
       SearchPages[1].ProtocolLines = true;
-      // Every find a single choice answered "Заменить"; the other ways run to the end.
+      // Every find a single choice answered "Заменить", or answered in the dialog one by one; the
+      // other ways run to the end.
+      StandInStepView view;
+      std::int64_t offers = 0;
+      if (job.answer) EditStepView = &view;
       EditorSearchHost.ExecStepDialog = [&] {
         while (EDR && EDR->ChoicePending) {
           EDR->ChoicePending = false;
-          RunEditStep(job.each ? StepReplaceOnce : StepReplaceFile);
+          RunEditStep(job.answer ? job.answer(offers++) : job.each ? StepReplaceOnce : StepReplaceFile);
         }
       };
       BeginEditorSearch(rec, 1);
-      oneUndo = oneUndo && rec.History.size() == 1;
+      EditStepView = nullptr;
+      if (job.answer && view.shown != offers) {
+        std::printf("  %lld offers, %lld shown\n", static_cast<long long>(offers), static_cast<long long>(view.shown));
+        failed = true;
+      }
+      oneUndo = oneUndo && rec.History.size() == (job.changes ? 1u : 0u);
       failed = !SaveEditorFile(rec, job.input, ours, -1) || failed;
     });
     Round(sed, RUSAGE_CHILDREN, [&] {
       ShellSeconds("cp " + Quoted(job.input) + " " + Quoted(theirs) + " && sed -i 's/" + job.fileWord + "/" +
                    job.fileReplacement + "/g' " + Quoted(theirs));
     });
-    same = same && std::system(("cmp -s " + Quoted(ours) + " " + Quoted(theirs)).c_str()) == 0;
+    same = same && (job.answer ? ReadFileBytes(ours) == job.expected
+                               : std::system(("cmp -s " + Quoted(ours) + " " + Quoted(theirs)).c_str()) == 0);
   }
   EditorSearchHost.ExecStepDialog = nullptr;
   if (!same) {
@@ -168,14 +216,16 @@ void RunSlowWay(const SlowWay& job, int rounds, const std::string& out) {
            std::system(("cmp -s " + Quoted(undone) + " " + Quoted(job.input)).c_str()) == 0;
   Round(redo, RUSAGE_SELF, [&] { redoOk = redoOk && RedoEdit(rec); });
   redoOk = redoOk && SaveEditorFile(rec, job.input, redone, -1) &&
-           std::system(("cmp -s " + Quoted(redone) + " " + Quoted(theirs)).c_str()) == 0;
+           (job.answer ? ReadFileBytes(redone) == job.expected
+                       : std::system(("cmp -s " + Quoted(redone) + " " + Quoted(theirs)).c_str()) == 0);
+  if (job.answer && rec.History.empty()) undoOk = redoOk = true;  // nothing was changed: nothing to undo
   if (job.countLines) std::printf("  the editor holds it as %lld line(s)\n", static_cast<long long>(lines));
   std::printf("%s %s: replaced and saved, best of %d: %.2f s (CPU %.2f s)%s, peak %ld MiB; cp + sed -i %.2f s "
               "(CPU %.2f s); ratio %.2f (by CPU %.2f); outputs %s; %s; undo %.2f s (CPU %.2f s), %s; "
               "redo %.2f s (CPU %.2f s), %s\n",
               job.part, job.name.c_str(), rounds, ourTime.wall, ourTime.cpu, failed ? " (failed)" : "", PeakMiB(), sed.wall,
               sed.cpu, ourTime.wall / sed.wall, ourTime.cpu / std::max(sed.cpu, 1e-3), same ? "equal" : "DIFFER",
-              oneUndo ? "one undo entry" : "NOT ONE UNDO ENTRY", undo.wall, undo.cpu,
+              oneUndo ? (job.changes ? "one undo entry" : "no undo entry (nothing changed)") : "NOT ONE UNDO ENTRY", undo.wall, undo.cpu,
               undoOk ? "the input again" : "NOT THE INPUT", redo.wall, redo.cpu, redoOk ? "sed's output again" : "NOT SED'S OUTPUT");
   std::fflush(stdout);
 }
@@ -342,6 +392,65 @@ int main(int argc, char** argv) {
       job.replacement = job.fileReplacement = replacement;
       job.backward = way == "back";
       job.each = way == "each";
+      RunSlowWay(job, rounds, out);
+    }
+  }
+  // (5) One long line answered find by find.
+  if (only == "answers") {
+    std::vector<std::string> ways;
+    for (int i = 3; i < argc; ++i) ways.push_back(argv[i]);
+    if (ways.empty())
+      for (const char* dir : {"fwd", "back"})
+        for (const char* answers : {"skip", "alt", "take"})
+          for (const char* by : {"same", "long", "short", "empty"})
+            ways.push_back(std::string(dir) + "-" + answers + "-" + by);
+    const long kib = std::max(1L, std::atol(Env("KORVIX_LINE_KB", "4096").c_str()));
+    const std::string word = "\xEA\xEE\xF2";  // "кот"
+    const std::string unit = "xx " + word + " yy ";
+    std::string text;
+    while (text.size() + unit.size() <= static_cast<size_t>(kib) * 1024) text += unit;
+    const std::string input = out + "/line-" + std::to_string(kib) + ".txt";
+    if (!std::filesystem::exists(input) || static_cast<size_t>(std::filesystem::file_size(input)) != text.size()) {
+      FILE* f = std::fopen(input.c_str(), "wb");
+      if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", input.c_str());
+        return 1;
+      }
+    }
+    const std::int64_t finds = static_cast<std::int64_t>(text.size() / unit.size());
+    std::printf("(5) one line of %zu bytes, %lld finds, answered one by one:\n", text.size(),
+                static_cast<long long>(finds));
+    for (const std::string& way : ways) {
+      const size_t a = way.find('-'), b = way.rfind('-');
+      const std::string dir = way.substr(0, a), answers = way.substr(a + 1, b - a - 1), by = way.substr(b + 1);
+      // The replacement as the table holds it, and as it stands in the text.
+      std::string cell, placed;
+      if (by == "same") cell = placed = word;
+      else if (by == "long") cell = placed = word + "\xE8\xF9\xE5";  // "котище"
+      else if (by == "short") cell = placed = "\xEA";                // "к"
+      else if (by == "empty") cell = "%";
+      if ((dir != "fwd" && dir != "back") || (answers != "skip" && answers != "alt" && answers != "take") ||
+          (cell.empty() && by != "empty")) {
+        std::fprintf(stderr, "unknown way %s\n", way.c_str());
+        return 1;
+      }
+      const bool backward = dir == "back";
+      // Offer n is the n-th find in the run's direction; "alt" leaves the first and takes the next.
+      auto takes = [answers](std::int64_t n) { return answers == "take" || (answers == "alt" && n % 2 == 1); };
+      SlowWay job;
+      job.name = "answers-" + way;
+      job.part = "(5)";
+      job.input = input;
+      job.word = job.fileWord = word;
+      job.replacement = cell;
+      job.fileReplacement = placed;
+      job.backward = backward;
+      job.answer = [takes](std::int64_t n) { return takes(n) ? StepReplaceOnce : StepSkipOnce; };
+      job.expected.reserve(text.size() * 2);
+      for (std::int64_t k = 0; k < finds; ++k)
+        job.expected += takes(backward ? finds - 1 - k : k) ? "xx " + placed + " yy " : unit;
+      job.changes = job.expected != text;
+      if (by == "empty") job.cell = cell;
       RunSlowWay(job, rounds, out);
     }
   }

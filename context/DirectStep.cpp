@@ -614,6 +614,21 @@ bool FoundSpanOf(const TMatchSpans& m, int& from, int& to) {
   return from > 0;
 }
 
+// The found context as the step dialog marks it (TStepEdit::MarkFrom): the group list's
+// first span when it has more than two items, else its last, up to the end of its last.
+void MarkOf(const TMatchSpans& m, int& from, int& length) {
+  const int items = 2 * m.Groups + (m.HasWhole ? 1 : 0);
+  if (items == 0) {
+    from = -1;
+    length = 0;
+    return;
+  }
+  const TMatchSpan last = m.HasWhole ? m.Whole : m.Group[m.Groups - 1];
+  const int first = items > 2 ? m.Group[0].From : last.From;
+  from = first - 1;
+  length = last.To - first + 1;
+}
+
 }  // namespace
 
 int DirectStepKeptLine = -2;
@@ -667,6 +682,14 @@ Plan TheirPlan;  // the plan of the last step
 
 const std::vector<std::string>& DirectStepLiterals() { return TheirPlan.needed; }
 
+bool DirectStepMayTake(const TSearchPatList& search, const TReplacePatList& replace, bool wholeLine) {
+  const TEditRec& e = *EDR;
+  Plan& plan = TheirPlan;
+  if (!plan.Fits(search, e.RowIndex, e.IgnoreCase, e.EditorDriven))
+    plan.Make(search, replace, e.RowIndex, e.IgnoreCase, e.EditorDriven);
+  return plan.usable && (wholeLine || !plan.anyConditional);
+}
+
 void TNeededCache::Changed(int from, int oldLength, int newLength, int newSize,
                            const std::vector<std::string>& literals) {
   if (PlanId == 0) return;
@@ -692,12 +715,14 @@ void TNeededCache::Changed(int from, int oldLength, int newLength, int newSize,
 }
 
 TStepOutcome DirectStepCore(const TSearchPatList& search, const TReplacePatList& replace, TStepSource& source,
-                            const std::function<bool()>& stopWanted, TStepEdit& edit, TNeededCache* cache) {
+                            const std::function<bool()>& stopWanted, TStepEdit& edit, TNeededCache* cache,
+                            bool showsFinds) {
   TEditRec& e = *EDR;
-  // The step dialog shows the finds of the steps it waits for: the full walk fills it. Lines
-  // without a find pass here all the same; the first candidate hands the line over untouched.
-  const bool dialogWaits =
-      EditStepView && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce);
+  // The step dialog shows the finds of the steps it waits for: the full walk fills it, unless
+  // the caller does. Lines without a find pass here all the same; the first candidate hands the
+  // line over untouched.
+  const bool dialogWaits = !showsFinds && EditStepView &&
+                           (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce);
   Plan& plan = TheirPlan;
   if (!plan.Fits(search, e.RowIndex, e.IgnoreCase, e.EditorDriven))
     plan.Make(search, replace, e.RowIndex, e.IgnoreCase, e.EditorDriven);
@@ -852,6 +877,8 @@ TStepOutcome DirectStepCore(const TSearchPatList& search, const TReplacePatList&
   edit.Length = static_cast<int>(window.size());
   edit.Text = &work;
   edit.Pos = pos;
+  edit.Row = row;
+  MarkOf(match, edit.MarkFrom, edit.MarkLength);
   DirectStepKeptLine = work == window ? 1 : 0;
   return TStepOutcome::Found;
 }
@@ -884,8 +911,9 @@ bool LiteralRowOf(const TSearchPatList& search, const TReplacePatList& replace, 
       el[1].Kind != SearchElemKind::End)
     return false;
   const auto& re = replace[0]->Elems;
-  if (re.size() != 2 || re[0].Kind != ReplaceElemKind::Literal || re[1].Kind != ReplaceElemKind::End ||
-      re[0].Text.empty())
+  const bool deletes = re.size() == 2 && re[0].Kind == ReplaceElemKind::Delete;
+  if (re.size() != 2 || (re[0].Kind != ReplaceElemKind::Literal && !deletes) || re[1].Kind != ReplaceElemKind::End ||
+      (!deletes && re[0].Text.empty()))
     return false;
   if (!editor)
     if (const Tsrchleg* cond = RowCondition(0); cond && cond->Operators.Count() > 0) return false;
@@ -895,7 +923,9 @@ bool LiteralRowOf(const TSearchPatList& search, const TReplacePatList& replace, 
   row.Serial = pat.Serial;
   row.Fold = fold;
   row.Editor = editor;
-  row.Value = re[0].Text;
+  row.Deletes = deletes;
+  // A deletion places the empty text, as the builder places "%".
+  row.Value = deletes ? kEmptyMark : re[0].Text;
   row.Placed = PlacedValue(row.Value);
   return true;
 }
@@ -943,8 +973,12 @@ TStepOutcome DirectLiteralStep(const TLiteralRow& row, TStepSource& source, TSte
   e.MatchStart = from + 1;
   e.MatchShift = len;
   e.MatchCount = static_cast<int>(row.Value == kEmptyMark ? 0 : row.Value.size());
-  ReplaceStatus += '@';
-  ReplaceStatus += row.Value;
+  if (row.Deletes) {
+    ReplaceStatus = "%";
+  } else {
+    ReplaceStatus += '@';
+    ReplaceStatus += row.Value;
+  }
   BuildGroupList = nullptr;
   BuildLineRef = nullptr;
   BuildPositionRef = nullptr;
@@ -959,6 +993,9 @@ TStepOutcome DirectLiteralStep(const TLiteralRow& row, TStepSource& source, TSte
   edit.Length = len;
   edit.Text = &row.Placed;
   edit.Pos = from + static_cast<int>(row.Placed.size());
+  edit.Row = 0;
+  edit.MarkFrom = from;
+  edit.MarkLength = len;
   DirectStepKeptLine = row.Placed.compare(0, std::string::npos, line.text + c, static_cast<size_t>(len)) == 0 ? 1 : 0;
   return TStepOutcome::Found;
 }

@@ -27,6 +27,7 @@
 #include "context/ContextLists.h"
 
 class TEditRec;
+struct TStepEdit;
 
 // True when the step was taken (found tells whether a context was found, out is the line to
 // write or show); false, with nothing changed, when the table or the run's state needs the
@@ -80,12 +81,22 @@ class TLineSweep {
   // dialog waits for finds. sameAsRead: whether the proposal is the line as read (SavedInputLine)
   // (1 yes, 0 no, -1 not known).
   bool Begin(const TSearchPatList& search, const TReplacePatList& replace, int sameAsRead);
+  // A run that asks about every find (step modes 10, 11 and 21): takes the record's InputLine
+  // (the line the next step reads) as the held line, and each step with a find shows it in the
+  // step dialog, where the run waits for the answer with the line still held: Accept takes the
+  // proposal, Reject puts back what the step changed. False, with nothing taken, as for Begin.
+  bool BeginAnswered(const TSearchPatList& search, const TReplacePatList& replace, int sameAsRead);
   bool Active() const { return active_; }
+  // Whether the sweep holds the record's line in hand (that record, that line) for a run that
+  // asks about every find.
+  bool HoldsAnswered(const TEditRec& e) const;
   // One step as DirectLineStep takes it over the held line (which then holds its proposal);
   // false when it is not taken: the caller gives the line back (End) and takes the step itself.
   bool Step(bool& found);
   // The proposal of the last step becomes the line the next step reads.
   void Accept();
+  // The proposal of the last step is refused: the held line is the line that step read again.
+  void Reject();
   // The held line's length (the proposal's, after a step with a find).
   int Size() const;
   // Whether the held line is the line as read (the record's SavedInputLine), asked after a step
@@ -108,6 +119,9 @@ class TLineSweep {
   void Drop();
 
  private:
+  bool Load(const TSearchPatList& search, const TReplacePatList& replace, int sameAsRead, bool answered);
+  void ShowFound(const TStepEdit& edit, int pos);
+
   struct State;
   std::unique_ptr<State> s_;
   bool active_ = false;

@@ -43,6 +43,11 @@ struct TStepEdit {
   int Length = 0;
   const std::string* Text = nullptr;
   int Pos = 0;
+  int Row = 0;  // the table's row that found it
+  // The found context as the step dialog marks it: from the start of the first group (of the
+  // whole match when it has fewer than two items) to the end of the last item (0-based; -1: none).
+  int MarkFrom = -1;
+  int MarkLength = 0;
 };
 
 // Where the rows' needed literals were found on a line, kept from step to step so that a row
@@ -77,14 +82,22 @@ bool DirectStepStateAllows(const TEditRec& e);
 // events and Esc as the full walk does (true: the run is to stop).
 // cache (when given) keeps the rows' needed literals for the holder's line from step to step;
 // the holder reports every change of the line to it (TNeededCache::Changed).
+// While the step dialog waits for a find, a find is handed to the full walk, which shows it,
+// unless the caller shows it itself (showsFinds).
 TStepOutcome DirectStepCore(const TSearchPatList& search, const TReplacePatList& replace, TStepSource& source,
-                            const std::function<bool()>& stopWanted, TStepEdit& edit, TNeededCache* cache = nullptr);
+                            const std::function<bool()>& stopWanted, TStepEdit& edit, TNeededCache* cache = nullptr,
+                            bool showsFinds = false);
+// Whether the direct step may take the table for the run as it stands (a holder without the
+// whole line in one piece takes no table whose row conditions read it); false when every step
+// would go to the full walk.
+bool DirectStepMayTake(const TSearchPatList& search, const TReplacePatList& replace, bool wholeLine);
 // The literals the cache's rows stand for (the plan of the last step), for TNeededCache::Changed.
 const std::vector<std::string>& DirectStepLiterals();
 
-// A table of one row that searches one literal and replaces it by one literal, with no row
-// condition (or over the editor's text, where conditions are not evaluated): its step takes none
-// of the walk's machinery. What DirectStepCore does with such a table, DirectLiteralStep does.
+// A table of one row that searches one literal and replaces it by one literal or deletes it
+// ("%"), with no row condition (or over the editor's text, where conditions are not evaluated):
+// its step takes none of the walk's machinery. What DirectStepCore does with such a table,
+// DirectLiteralStep does.
 struct TLiteralRow {
   const TSearchPat1* Row = nullptr;  // the table's row (null: the table is no such table)
   std::uint64_t Serial = 0;
@@ -93,6 +106,7 @@ struct TLiteralRow {
   std::string Search;   // the literal as the search compares it
   std::string Value;    // the replacement's literal as the table holds it
   std::string Placed;   // what replaces a find (a quoted value unquoted)
+  bool Deletes = false;  // the replacement is "%" (Value the empty-text mark, Placed empty)
   bool Holds(const TSearchPatList& search, const TEditRec& e) const;
 };
 // Whether the table is such a table for a run of that letter case and kind; row receives it.

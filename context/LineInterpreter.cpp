@@ -18,6 +18,7 @@
 #include "context/LineSpan.h"
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
+#include "context/StepDialogFill.h"
 #include "context/TraceHooks.h"
 #include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
@@ -547,48 +548,22 @@ void LineRun::ResultOfFind(int i) {
 }
 
 void LineRun::FillDialog(int i, int selStart, int selLength) {
-  TEditStepFill f;
-  f.InputSelStart = selStart;
-  f.InputSelLength = selLength;
   if (e_.StepMode != StepStart && e_.StepMode != StepReplaceOnce && e_.StepMode != StepSkipOnce) {
     EditStepView->ShowQuiet();
     out_ = line_;
     return;
   }
-  if (ArchiveCellTarget) f.StatusPrefix = TranslateStr("Контекст записан в архив; ");
-  const TStringList* parts = e_.CurrentFileParts.get();
-  auto part = [&](int k) { return parts && parts->Count() > k ? (*parts)[k] : std::string(); };
-  f.Directory = part(0);
-  f.FileName = part(1);
-  f.LineText = part(2);
-  f.Masks = e_.TemplateText;  // shown as typed; the walk matches it ignoring case
-  f.SearchText = DoubleAmpersands(t_.SearchText(i));
-  f.ReplaceText = DoubleAmpersands(t_.ReplaceText(i));
-  f.InputPreview = TextPreview(prevLine_, line_, 4096, 30);
-  if (StartsWith(f.InputPreview, "<!>")) f.InputSelStart = -1;
-  const std::string& status = ReplaceStatus;
-  if (line_ == prevLine_ && StartsWith(status, "?")) {
-    f.OutputIsMessage = true;
-    f.OutputPreview = status.substr(1);
-  } else {
-    f.OutputPreview = TextPreview(line_, prevLine_, 4096, 30);
-    const int len = static_cast<int>(line_.size());
-    if (StartsWith(status, "@")) {
-      f.OutputSelStart = matchStart_ - 1;
-      f.OutputSelLength = static_cast<int>(status.size()) - 1 - (status.size() > 1 && status[1] == '"' ? 2 : 0);
-    } else if (StartsWith(status, "$") || StartsWith(status, "%")) {
-      f.OutputSelStart = len;
-    } else if (StartsWith(status, "#")) {
-      if (e_.SpanSelection) {
-        f.OutputSelStart = prevPos_ - 1;
-        f.OutputSelLength = pos_ - prevPos_ + 1;
-      } else {
-        f.OutputSelLength = pos_;
-      }
-    } else {
-      f.OutputSelStart = pos_;
-    }
-  }
+  TEditStepFill f;
+  FillStepTitles(f, e_, t_.SearchText(i), t_.ReplaceText(i));
+  TStepFillMarks m;
+  m.FoundFrom = selStart;
+  m.FoundLength = selLength;
+  m.Status = ReplaceStatus;
+  m.MatchStart = matchStart_;
+  m.Pos = pos_;
+  m.PrevPos = prevPos_;
+  m.SpanSelection = e_.SpanSelection;
+  FillStepLines(f, TStepFillString(prevLine_), TStepFillString(line_), m);
   EditStepView->ShowFound(f);
   out_ = e_.OutputLine;
 }

@@ -17,8 +17,10 @@
 #include <string_view>
 
 #include "context/DirectStep.h"
+#include "context/ContextState.h"
 #include "context/DirectStepCore.h"
 #include "context/LineInterpreter.h"
+#include "context/StepDialogFill.h"
 #include "foundation/EditRec.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
@@ -75,8 +77,12 @@ class GapLine {
 
   // The characters [from, to) of the line into out, across the gap.
   void Copy(int from, int to, std::string& out) const {
-    AddLineWork(to - from);
     out.clear();
+    Append(from, to, out);
+  }
+  // ... appended to out.
+  void Append(int from, int to, std::string& out) const {
+    AddLineWork(to - from);
     if (from < gl_) out.append(buf_, static_cast<size_t>(from), static_cast<size_t>(std::min(to, gl_) - from));
     if (to > gl_) {
       const int a = std::max(from, gl_) - gl_ + gr_, b = to - gl_ + gr_;
@@ -145,7 +151,16 @@ struct TLineSweep::State {
   TLiteralRow literal;  // the table as one literal replaced by one literal, when it is
   const TReplacePat1* literalReplace = nullptr;  // ... and the replacement it was made for
   int same = 1;  // the held line is the line as read: 1, 0, or -1 (not known)
+  // What the two were before the last step, for a refused proposal.
+  TLineCodes codesBefore;
+  int sameBefore = 1;
+  bool lastKept = false;  // the last step left the line's characters as they were
   bool quietShown = false;  // the step dialog was told of a quiet find
+  // A run that asks about every find: the finds are shown in the step dialog, and the line stays
+  // held (line `lineNumber` of the record) while the run waits for the answer.
+  bool answered = false;
+  int lineNumber = 0;
+  int titledRow = -1;  // the row whose titles the dialog's fill holds (-1: none yet)
   std::string scratch;
   // When the line was last given back, and what that took.
   std::chrono::steady_clock::time_point lastEnd{};
@@ -155,14 +170,34 @@ struct TLineSweep::State {
 TLineSweep::TLineSweep() : s_(std::make_unique<State>()) {}
 TLineSweep::~TLineSweep() = default;
 
+namespace {
+
+bool AsksEachFind(const TEditRec& e) {
+  return e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce;
+}
+
+}  // namespace
+
 bool TLineSweep::Begin(const TSearchPatList& search, const TReplacePatList& replace, int sameAsRead) {
+  return Load(search, replace, sameAsRead, false);
+}
+
+bool TLineSweep::BeginAnswered(const TSearchPatList& search, const TReplacePatList& replace, int sameAsRead) {
+  return Load(search, replace, sameAsRead, true);
+}
+
+bool TLineSweep::HoldsAnswered(const TEditRec& e) const {
+  return active_ && s_->answered && s_->rec == &e && EDR.get() == &e && s_->lineNumber == e.LineNumber;
+}
+
+bool TLineSweep::Load(const TSearchPatList& search, const TReplacePatList& replace, int sameAsRead, bool answered) {
   if (!EDR || active_) return false;
   TEditRec& e = *EDR;
-  // The steps the step dialog waits for are its own; so is a line the record no longer holds as
-  // the proposal of a direct step.
-  if (EditStepView && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce))
-    return false;
+  // The steps the step dialog waits for are shown by the sweep that holds the line for them only.
+  if (answered ? !AsksEachFind(e) : AsksEachFind(e) && EditStepView) return false;
   if (!DirectStepStateAllows(e)) return false;
+  // A line held across the answers is taken only for a table the steps take.
+  if (answered && !DirectStepMayTake(search, replace, false)) return false;
   State& s = *s_;
   s.rec = &e;
   s.search = &search;
@@ -170,16 +205,22 @@ bool TLineSweep::Begin(const TSearchPatList& search, const TReplacePatList& repl
   s.pending = false;
   s.quietShown = false;
   s.same = sameAsRead;
+  s.answered = answered;
+  s.lineNumber = e.LineNumber;
+  s.titledRow = -1;
   // A find's proposal holds no "#13#10" (the step turned them); whether it holds a "#13" or a
-  // "#10" is not known, which counts as holding one.
-  s.codes = {true, false};
+  // "#10" is not known, which counts as holding one. The line the next step reads is looked at.
+  s.codes = answered ? CodesOf(e.InputLine.data(), e.InputLine.size()) : TLineCodes{true, false};
   s.needed.Forget();
   if (!s.literal.Row || search.empty() || search[0].get() != s.literal.Row || search[0]->Serial != s.literal.Serial ||
       s.literal.Fold != e.IgnoreCase || s.literal.Editor != e.EditorDriven || replace.empty() ||
       replace[0].get() != s.literalReplace)
     LiteralRowOf(search, replace, e.IgnoreCase, e.EditorDriven, s.literal);
   s.literalReplace = replace.empty() ? nullptr : replace[0].get();
-  s.line.Load(e.OutputLine);
+  s.line.Load(answered ? e.InputLine : e.OutputLine);
+  // While the line is held the record holds no line: the step dialog takes nothing it shows for
+  // the whole output line.
+  if (answered) e.OutputLine.clear();
   active_ = true;
   return true;
 }
@@ -196,7 +237,8 @@ bool TLineSweep::Step(bool& found) {
   const TStepOutcome outcome =
       s.literal.Holds(*s.search, e)
           ? DirectLiteralStep(s.literal, source, edit)
-          : DirectStepCore(*s.search, *s.replace, source, [&e] { return e.StopRequested; }, edit, &s.needed);
+          : DirectStepCore(*s.search, *s.replace, source, [&e] { return e.StopRequested; }, edit, &s.needed,
+                           s.answered);
   switch (outcome) {
     case TStepOutcome::Declined:
       return false;
@@ -211,6 +253,8 @@ bool TLineSweep::Step(bool& found) {
   const int newText = static_cast<int>(edit.Text->size());
   int pos = edit.Pos;
   const bool kept = DirectStepKeptLine == 1;
+  s.codesBefore = s.codes;
+  s.sameBefore = s.same;
   // The stretch the proposal changes, with the two characters beside it that a code the
   // replacement makes may reach (kept to give the line the step read back).
   int first = 0, last = 0;
@@ -280,16 +324,21 @@ bool TLineSweep::Step(bool& found) {
   s.pending = true;
   // Decoded, the line may be what it was before the step (a replacement by "#13#10" of a CR LF).
   DirectStepKeptLine = decoded ? -1 : kept ? 1 : 0;
+  s.lastKept = !decoded && kept;
   if (decoded) s.same = -1;
   else if (s.same == 1) s.same = kept ? 1 : 0;
   else if (s.same == 0 && !kept) s.same = -1;
   found = true;
   e.LinePos = pos + 1;
   e.LineLength = line.Size();
-  // The step dialog is told once that the finds of the sweep go on quietly (its titles are
-  // cleared then and stay so).
-  if (EditStepView && !s.quietShown) EditStepView->ShowQuiet();
-  s.quietShown = true;
+  if (s.answered) {
+    if (EditStepView) ShowFound(edit, pos);
+  } else {
+    // The step dialog is told once that the finds of the sweep go on quietly (its titles are
+    // cleared then and stay so).
+    if (EditStepView && !s.quietShown) EditStepView->ShowQuiet();
+    s.quietShown = true;
+  }
   if (LineProgressTurn()) {
     // The progress may show the line the step read.
     if (ShowInputLine && !e.EditorDriven && !e.BinaryFile) {
@@ -302,7 +351,83 @@ bool TLineSweep::Step(bool& found) {
   return true;
 }
 
+namespace {
+
+// The held line as the step dialog's fill reads it, and the line the last step read: the held
+// line with the stretch it changed as it was.
+class HeldFillLine : public TStepFillLine {
+ public:
+  explicit HeldFillLine(const GapLine& line) : line_(line) {}
+  int Size() const override { return line_.Size(); }
+  void Append(int from, int to, std::string& out) const override { line_.Append(from, to, out); }
+
+ private:
+  const GapLine& line_;
+};
+class ReadFillLine : public TStepFillLine {
+ public:
+  ReadFillLine(const GapLine& line, int from, const std::string& oldText, int newLength)
+      : line_(line), from_(from), old_(oldText), newLength_(newLength) {}
+  int Size() const override { return line_.Size() - newLength_ + static_cast<int>(old_.size()); }
+  void Append(int a, int b, std::string& out) const override {
+    const int oldEnd = from_ + static_cast<int>(old_.size()), shift = newLength_ - static_cast<int>(old_.size());
+    if (a < from_) line_.Append(a, std::min(b, from_), out);
+    if (b > from_ && a < oldEnd) {
+      const int x = std::max(a, from_), y = std::min(b, oldEnd);
+      out.append(old_, static_cast<size_t>(x - from_), static_cast<size_t>(y - x));
+    }
+    if (b > oldEnd) line_.Append(std::max(a, oldEnd) + shift, b + shift, out);
+  }
+
+ private:
+  const GapLine& line_;
+  const int from_;
+  const std::string& old_;
+  const int newLength_;
+};
+
+}  // namespace
+
+void TLineSweep::ShowFound(const TStepEdit& edit, int pos) {
+  State& s = *s_;
+  const TEditRec& e = *s.rec;
+  // Kept from find to find: its texts keep their room.
+  static TEditStepFill f;
+  static const std::string none;
+  const size_t row = static_cast<size_t>(edit.Row);
+  // The titles stay what they are while the sweep holds its line and the same row finds.
+  if (s.titledRow != edit.Row || ArchiveCellTarget || !f.StatusPrefix.empty()) {
+    FillStepTitles(f, e, (*s.search)[row]->Text,
+                   row < s.replace->size() && (*s.replace)[row] ? (*s.replace)[row]->Text : none);
+    s.titledRow = edit.Row;
+  }
+  TStepFillMarks m;
+  m.FoundFrom = edit.MarkFrom;
+  m.FoundLength = edit.MarkLength;
+  m.Status = ReplaceStatus;
+  m.MatchStart = e.MatchStart;
+  m.Pos = pos;
+  m.PrevPos = edit.MarkFrom + 1;
+  m.SpanSelection = e.SpanSelection;
+  m.ChangedFrom = s.from;
+  m.ChangedOld = static_cast<int>(s.oldText.size());
+  m.ChangedNew = s.newLength;
+  FillStepLines(f, ReadFillLine(s.line, s.from, s.oldText, s.newLength), HeldFillLine(s.line), m);
+  EditStepView->ShowFound(f);
+}
+
 void TLineSweep::Accept() { s_->pending = false; }
+
+void TLineSweep::Reject() {
+  State& s = *s_;
+  if (!active_ || !s.pending) return;
+  const int oldLength = static_cast<int>(s.oldText.size());
+  s.line.Replace(s.from, s.newLength, s.oldText);
+  s.needed.Changed(s.from, s.newLength, oldLength, s.line.Size(), DirectStepLiterals());
+  s.codes = s.codesBefore;
+  s.same = s.sameBefore;
+  s.pending = false;
+}
 
 int TLineSweep::Size() const { return s_->line.Size(); }
 
@@ -313,6 +438,8 @@ bool TLineSweep::SameAsRead() {
     CopyTo(held);
     AddLineWork(static_cast<std::int64_t>(held.size()));
     s.same = s.rec && held == s.rec->SavedInputLine ? 1 : 0;
+    // A proposal that kept the line's characters tells the same of the line its step read.
+    if (s.pending && s.lastKept && s.sameBefore < 0) s.sameBefore = s.same;
   }
   return s.same == 1;
 }
@@ -355,6 +482,7 @@ void TLineSweep::End() {
     ReplaceCounted(e.InputLine, static_cast<size_t>(s.from), static_cast<size_t>(s.newLength), s.oldText.data(),
                    s.oldText.size());
   s.pending = false;
+  s.answered = false;
 }
 
 void TLineSweep::Drop() {
@@ -362,4 +490,5 @@ void TLineSweep::Drop() {
   std::string none;
   s_->line.Unload(none);
   s_->pending = false;
+  s_->answered = false;
 }

@@ -4,7 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -266,12 +273,41 @@ std::string ProtocolHeaderLine() {
   return "*** " + date + " ( " + time + " ) ***";
 }
 
-bool HasControlChars(const std::string& text) {
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 32 && u != 10 && u != 13) return true;
-    if (u >= 127 && u <= 191 && u != 168 && u != 184) return true;
+namespace {
+
+// The bytes HasControlChars looks for, and with them #0 and Ctrl-Z (both below 32).
+struct TControlBytes {
+  bool Is[256] = {};
+  TControlBytes() {
+    for (int u = 0; u < 256; ++u)
+      Is[u] = (u < 32 && u != 10 && u != 13) || (u >= 127 && u <= 191 && u != 168 && u != 184);
   }
+};
+const TControlBytes ControlBytes;
+
+}  // namespace
+
+bool HasControlChars(const std::string& text) { return HasControlChars(text.data(), text.size()); }
+
+bool HasControlChars(const char* text, size_t size) {
+  const auto* u = reinterpret_cast<const unsigned char*>(text);
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, none of them below 32 or from 127 to 191 (most texts): only the
+  // stretches that hold one are looked at byte by byte.
+  const __m128i low = _mm_set1_epi8(31), from = _mm_set1_epi8(127), span = _mm_set1_epi8(64);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+    const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, low), v);
+    const __m128i shifted = _mm_sub_epi8(v, from);
+    const __m128i within = _mm_cmpeq_epi8(_mm_min_epu8(shifted, span), shifted);
+    if (_mm_movemask_epi8(_mm_or_si128(below, within)) == 0) continue;
+    for (size_t k = i; k < i + 16; ++k)
+      if (ControlBytes.Is[u[k]]) return true;
+  }
+#endif
+  for (; i < size; ++i)
+    if (ControlBytes.Is[u[i]]) return true;
   return false;
 }
 
@@ -293,6 +329,49 @@ std::string TextPreview(const std::string& text, const std::string& reference, i
   if (HasNulOrEof(preview) || HasControlChars(preview))
     return TranslateStr("<!>Cтрока содержит код управления ", KeepRussianTexts) + LengthNote(text.size());
   return preview;
+}
+
+void PreviewAroundHead(std::string& preview, int first) { preview.assign(first > 0 ? "<!>..." : "<!>"); }
+
+bool PreviewAroundTail(std::string& preview, size_t at, int first, int last, int size) {
+  // Made for every find of a run answered find by find: nothing is allocated once the preview
+  // has room, and the two words are translated once per interface language.
+  if (HasControlChars(preview.data() + at, preview.size() - at)) {  // #0 and Ctrl-Z among them
+    preview = TranslateStr("<!>Cтрока содержит код управления ", KeepRussianTexts) + LengthNote(static_cast<size_t>(size));
+    return false;
+  }
+  static std::string lang;
+  static bool keep = false;
+  static int glossary = -1;
+  static std::string of, characters;
+  if (lang != InterfaceLang || keep != KeepRussianTexts || glossary != InterfaceGlossary.Count()) {
+    lang = InterfaceLang;
+    keep = KeepRussianTexts;
+    glossary = InterfaceGlossary.Count();
+    of = TranslateStr(" из ", KeepRussianTexts);
+    characters = TranslateStr(" символов", KeepRussianTexts);
+  }
+  // The tail made in one buffer (room for its numbers and words) and appended once.
+  char tail[96];
+  if (of.size() + characters.size() > sizeof tail - 40) {
+    preview += (last < size ? "... (" : " (") + std::to_string(first + 1) + "-" + std::to_string(last) + of +
+               std::to_string(size) + characters + ")";
+    return true;
+  }
+  char* p = tail;
+  char* const end = tail + sizeof tail;
+  if (last < size) *p++ = '.', *p++ = '.', *p++ = '.';
+  *p++ = ' ';
+  *p++ = '(';
+  p = std::to_chars(p, end, first + 1).ptr;
+  *p++ = '-';
+  p = std::to_chars(p, end, last).ptr;
+  p = std::copy(of.begin(), of.end(), p);
+  p = std::to_chars(p, end, size).ptr;
+  p = std::copy(characters.begin(), characters.end(), p);
+  *p++ = ')';
+  preview.append(tail, static_cast<size_t>(p - tail));
+  return true;
 }
 
 void ListDeclarations(const std::vector<TStringList>& declList) {

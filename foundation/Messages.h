@@ -78,8 +78,18 @@ std::string ProtocolHeaderLine();
 // start when it equals the reference) and marked "<!>..."; a result that holds control codes is
 // replaced by "<!>Cтрока содержит код управления (N символов)".
 std::string TextPreview(const std::string& text, const std::string& reference, int width, int previewLen);
+// A stretch of a long text as a message box shows the place of something in it: "<!>", "..."
+// when the stretch is not the text's start, the stretch, "..." when it is not its end, then
+// "(from-to из N символов)" with the stretch's first and last character (1-based) and the text's
+// length. The caller puts "<!>" and "..." (PreviewAroundHead), appends the text's characters
+// [first, last) itself, and ends the preview with PreviewAroundTail, which gives false and makes
+// the preview "<!>Cтрока содержит код управления (N символов)" when the stretch (what follows
+// `at`) holds control codes.
+void PreviewAroundHead(std::string& preview, int first);
+bool PreviewAroundTail(std::string& preview, size_t at, int first, int last, int size);
 // A byte below 32 other than LF and CR, or 127..191 other than Ё and ё.
 bool HasControlChars(const std::string& text);
+bool HasControlChars(const char* text, size_t size);
 
 // Writes "_declf.txt" (and DeclaredIdentifiers) from the declarations of a compiled context
 // table: declList[0] the global names, [1] those of rows without a header, [N + 2] those of

@@ -3,10 +3,14 @@
 // what the step changed patched in (AcceptProposedLine), and the line held in a sweep with a gap
 // where the search goes on (TLineSweep). After every pass the line, the positions, the run record
 // and the shared cells must be the same, and so must the record's lines at the end.
+// With bit 4 of the options the run asks about every find, the step dialog shows each, and the
+// finds are answered "Единичная замена" or "Пропустить" by the bits of byte 2 in turn: then a
+// fourth way holds the line in a sweep across the answers (TLineSweep::BeginAnswered), and what
+// the dialog was shown must be the same too.
 // Input: byte 0 the options (bit 0 letter case ignored, bit 1 over the editor's text, bit 2
-// backward over the editor's text, bit 3 a step dialog told of the quiet finds), bytes 1 and 2
-// the column the search starts at; then the table, a row a line "search<TAB>replacement" (at
-// most four), and after the separator "\x01\x02" the line.
+// backward over the editor's text, bit 3 a step dialog told of the quiet finds, bit 4 every find
+// answered), bytes 1 and 2 the column the search starts at; then the table, a row a line
+// "search<TAB>replacement" (at most four), and after the separator "\x01\x02" the line.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -27,12 +31,18 @@ namespace {
 class QuietView : public TEditStepView {
  public:
   int quiet = 0;
-  void ShowFound(const TEditStepFill&) override {}
+  std::string shown;  // what the dialog was shown of the last find
+  void ShowFound(const TEditStepFill& f) override {
+    shown = f.FileName + "|" + f.LineText + "|" + f.SearchText + "|" + f.ReplaceText + "|" + f.InputPreview + "|" +
+            std::to_string(f.InputSelStart) + "," + std::to_string(f.InputSelLength) + "|" +
+            std::to_string(f.OutputIsMessage) + f.OutputPreview + "|" + std::to_string(f.OutputSelStart) + "," +
+            std::to_string(f.OutputSelLength);
+  }
   void ShowQuiet() override { ++quiet; }
   void TrimStatusAtBrace() override {}
 };
 
-enum class Take { Copy, Accept, Sweep };
+enum class Take { Copy, Accept, Sweep, Answered };
 
 // The line as a number (FNV-1a): the snapshots of long lines stay short.
 std::string LineDigest(const std::string& line) {
@@ -72,7 +82,8 @@ struct Walk {
   std::string input, output;
 };
 
-Walk Drive(const ContextTable& table, const std::string& text, unsigned options, int start, Take take) {
+Walk Drive(const ContextTable& table, const std::string& text, unsigned options, int start, unsigned answers,
+           Take take) {
   Walk r;
   FreshFuzzState();
   InitSharedState();
@@ -94,9 +105,10 @@ Walk Drive(const ContextTable& table, const std::string& text, unsigned options,
   e.IgnoreCase = fold;
   e.EditorDriven = editor;
   e.ProtocolKind = editor ? 1 : 0;
-  e.StepMode = StepReplaceAll;
+  const bool asked = options & 16;
+  e.StepMode = asked ? StepReplaceOnce : StepReplaceAll;
   QuietView view;
-  if (options & 8) EditStepView = &view;
+  if (options & 8 || asked) EditStepView = &view;
   e.FileLineCount = e.LineNumber = 1;
   e.InputLine = e.SavedInputLine = text;
   e.LinePos = backward ? start : std::max(start, 1);
@@ -117,12 +129,14 @@ Walk Drive(const ContextTable& table, const std::string& text, unsigned options,
     }
     bool found = false;
     ForgetLastStep();
+    if (take == Take::Answered && !sweep.Active()) sweep.BeginAnswered(SearchPatList, ReplacePatList, -1);
     const bool taken = sweep.Active() && sweep.Step(found);
     if (sweep.Active() && !taken) sweep.End();
     if (!taken) found = ApplyContextsToRunLine(SearchPatList, ReplacePatList);
     if (sweep.Active()) sweep.CopyTo(line);
     else line = e.OutputLine;
-    r.passes.push_back(Snapshot(found, line));
+    r.passes.push_back(Snapshot(found, line) + (asked ? " shown " + view.shown : std::string()));
+    view.shown.clear();
     if (!found || e.StepMode == StepStop || line.size() > 8192) break;
     const int kept = LastStepKeptLine();
     if (backward) {
@@ -131,9 +145,23 @@ Walk Drive(const ContextTable& table, const std::string& text, unsigned options,
     } else if (static_cast<int>(line.size()) < e.LinePos) {
       break;
     }
+    if (asked && !((answers >> (pass % 8)) & 1)) {
+      // "Пропустить": the line stays as the step read it; forward the search goes on one
+      // character after the find's start.
+      if (take == Take::Answered && sweep.Active()) sweep.Reject();
+      else if (take == Take::Copy) e.OutputLine = e.InputLine;
+      else RejectProposedLine(e);
+      if (!backward) e.LinePos = (e.MatchStart > 0 ? e.MatchStart : e.OutputPos) + 1;
+      e.RowIndex = 0;
+      continue;
+    }
     switch (take) {
       case Take::Copy:
         e.InputLine = e.OutputLine;
+        break;
+      case Take::Answered:
+        if (sweep.Active()) sweep.Accept();
+        else AcceptProposedLine(e);
         break;
       case Take::Accept:
         AcceptProposedLine(e);
@@ -189,9 +217,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string text = rest.substr(cut + 2, 2048);
   if (text.empty()) return 0;
   const int start = 1 + static_cast<int>((data[1] | data[2] << 8) % text.size());
-  const Walk copied = Drive(table, text, options, start, Take::Copy);
-  for (const Take take : {Take::Accept, Take::Sweep}) {
-    const Walk other = Drive(table, text, options, start, take);
+  const unsigned answers = data[2];
+  const Walk copied = Drive(table, text, options, start, answers, Take::Copy);
+  for (const Take take : {Take::Accept, Take::Sweep, Take::Answered}) {
+    if (take == Take::Answered && !(options & 16)) continue;
+    const Walk other = Drive(table, text, options, start, answers, take);
     const size_t n = std::min(copied.passes.size(), other.passes.size());
     for (size_t k = 0; k < n; ++k)
       if (other.passes[k] != copied.passes[k]) Differ("passes", copied.passes[k], other.passes[k]);

@@ -416,6 +416,9 @@ void TFormEditControl2::ClearTitles() {
 void TFormEditControl2::SetLineBox(QTextEdit* box, const QString& text, int selStart, int selLength,
                                    const char* colour) {
   filling_ = true;
+  // The text comes in the box's plain format: the colour of the last mark would stay the
+  // format at the caret and colour the whole of the next line.
+  box->setCurrentCharFormat(QTextCharFormat());
   box->setPlainText(text);
   QTextCursor c(box->document());
   const int len = box->document()->characterCount() - 1;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "context/ContextLists.h"
 #include "context/ContextMatcher.h"
@@ -13,6 +15,7 @@
 #include "context/DirectStep.h"
 #include "context/LineInterpreter.h"
 #include "context/LineSpan.h"
+#include "context/StepDialogFill.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
@@ -53,18 +56,29 @@ int LastContextStart(const TEditRec& e, const char* text, int size, int cut) {
   const int from = spanEnd > 0 ? std::min(cut, spanEnd) : cut;
   // The characters any of the contexts can begin with (when each of them says): a position
   // whose character none of them begins with is passed over without trying them, as each of
-  // them would refuse it first.
-  TCharSet firsts;
-  bool byFirst = !SearchPatList.empty();
-  for (const auto& pat : SearchPatList) {
-    if (!pat) continue;
-    if (!pat->First) {
-      byFirst = false;
-      break;
-    }
-    for (int w = 0; w < 4; ++w) {
-      firsts.Exact[w] |= pat->First->Exact[w];
-      firsts.Folded[w] |= pat->First->Folded[w];
+  // them would refuse it first. Made again only when the table changes (a run answered find by
+  // find comes here at every find).
+  static std::vector<std::pair<const TSearchPat1*, std::uint64_t>> madeFor;
+  static TCharSet firsts;
+  static bool byFirst = false;
+  bool same = madeFor.size() == SearchPatList.size() && !madeFor.empty();
+  for (size_t k = 0; same && k < SearchPatList.size(); ++k) {
+    const TSearchPat1* pat = SearchPatList[k].get();
+    same = madeFor[k].first == pat && (!pat || madeFor[k].second == pat->Serial);
+  }
+  if (!same) {
+    madeFor.clear();
+    firsts = TCharSet{};
+    byFirst = !SearchPatList.empty();
+    for (const auto& pat : SearchPatList) {
+      madeFor.emplace_back(pat.get(), pat ? pat->Serial : 0);
+      if (!pat) continue;
+      if (!pat->First) byFirst = false;
+      if (!byFirst) continue;
+      for (int w = 0; w < 4; ++w) {
+        firsts.Exact[w] |= pat->First->Exact[w];
+        firsts.Folded[w] |= pat->First->Folded[w];
+      }
     }
   }
   // One such character (a literal context): the positions holding it are found by the C
@@ -182,6 +196,14 @@ TLineSweep& LineSweep() {
   return sweep;
 }
 
+// A run that asks about every find holds a line in a sweep across the questions when the step
+// dialog cannot show it whole anyway: a line it shows whole is the one the user may type over,
+// which the record's strings hold.
+bool HoldsAcrossAnswers(const TEditRec& e) {
+  return (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce) &&
+         e.PageIndex == 0 && DirectLineStepsOn() && e.InputLine.size() > static_cast<size_t>(kStepPreviewWidth);
+}
+
 // The passes over the current line (step 4 of the line cycle). freshLine: the line has just been
 // read (InputLine is the line as read).
 Pass RunPasses(TEditRec& e, bool freshLine) {
@@ -236,6 +258,8 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
     } else {
       ForgetLastStep();
       bool taken = false;
+      if (!sweep.Active() && !sweepRefused && HoldsAcrossAnswers(e))
+        sweep.BeginAnswered(SearchPatList, ReplacePatList, inputSame);
       if (sweep.Active()) {
         taken = sweep.Step(found);
         if (!taken) {
@@ -299,7 +323,8 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
       if (BackwardEditorRun(e)) e.LinePos = e.LineLength = std::max(backStart - 1, 0);
     }
     if (found && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce)) {
-      give();
+      // A line held across the answers stays held: the answer is taken there (AnswerHeldFind).
+      if (!sweep.HoldsAnswered(e)) give();
       if (e.EditorDriven) e.ChoicePending = e.ProtocolKind >= 0;
       return Pass::Interactive;
     }
@@ -334,6 +359,24 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
 }
 
 }  // namespace
+
+bool AnswerHeldFind(int code) {
+  TLineSweep& sweep = LineSweep();
+  if (!EDR || !sweep.HoldsAnswered(*EDR)) {
+    if (sweep.Active()) sweep.End();
+    return false;
+  }
+  if (code == StepReplaceOnce) {
+    sweep.Accept();
+    return true;
+  }
+  if (code == StepSkipOnce) {
+    sweep.Reject();
+    return true;
+  }
+  sweep.End();
+  return false;
+}
 
 bool RunEventsDue() {
   if (EventInterval.count() == 0) return true;
@@ -471,10 +514,23 @@ TLineCycleEnd RunLineCycle() {
       e.LineChanged = false;
     }
 
-    // 3. Start or resume the line.
+    // 3. Start or resume the line. A line held across the answers is resumed where it is held;
+    // any other line the sweep still holds belongs to no run any more.
     bool finished = false;
     bool fresh = false;
-    if (e.LineChanged || !e.InputLine.empty()) {
+    TLineSweep& sweep = LineSweep();
+    const bool held = resumed && sweep.HoldsAnswered(e);
+    if (!held && sweep.Active()) sweep.Drop();
+    if (held) {
+      if (e.LinePos > sweep.Size()) {
+        sweep.End();
+        e.OutputLine = e.InputLine;
+        finished = true;
+      } else {
+        const int column = static_cast<int>(e.SavedInputLine.size()) + e.LinePos - sweep.Size();
+        if (column > e.OutputPos) e.OutputPos = column;
+      }
+    } else if (e.LineChanged || !e.InputLine.empty()) {
       if (e.LinePos > static_cast<int>(e.InputLine.size())) {
         e.OutputLine = e.InputLine;
         finished = true;

@@ -17,6 +17,11 @@ enum class TLineCycleEnd {
 };
 TLineCycleEnd RunLineCycle();
 
+// The answer to a find in a long line that the passes hold across the step dialog's question:
+// "Единичная замена" takes its proposal and "Пропустить" refuses it there (true); any other
+// answer first gives the line back to the run record (false), as when no line is held.
+bool AnswerHeldFind(int code);
+
 // Pending events and Esc, on a time basis: true when the interval has passed since the last
 // time it said so (always true with the interval 0).
 bool RunEventsDue();

@@ -201,7 +201,11 @@ void Session::ChooseWorkFile() {
 // Steps 2 to 6: the start of a file (again at every call: the checks repeat nothing in effect).
 Next Session::StartFile() {
   RecheckWorkProtocol();
-  ChooseWorkFile();
+  // A call that resumes the line in hand (a run answered find by find comes back at every find)
+  // goes on in the work file its file started with: nothing that names it has changed since.
+  const bool lineInHand = e_.PrevLineNumber > 0 && e_.LineNumber == e_.PrevLineNumber && !e_.WorkFileName.empty() &&
+                          RunOutput.Path() == e_.WorkFileName;
+  if (!lineInHand) ChooseWorkFile();
   // UTF-16 input looks binary to the byte count (zero bytes, no CR LF byte pairs), yet it is the
   // text a Unicode input converts: its lines are counted in units before the first is read.
   if (e_.InputUtf16 && e_.LineNumber == 1 && e_.PrevLineNumber == 0) {
@@ -1008,17 +1012,19 @@ void SearchFromCaret(int caret) {
 void RunEditStep(int code) {
   if (!EDR) return;
   TEditRec& e = *EDR;
+  // A long line held across the question takes the answer where it is held.
+  const bool held = AnswerHeldFind(code);
   switch (code) {
     case StepReplaceOnce:
     case StepReplaceFile:
     case StepReplaceType:
     case StepReplaceAll:
-      AcceptProposedLine(e);
+      if (!held) AcceptProposedLine(e);
       e.RowIndex = 0;
       e.LineChanged = true;
       break;
     case StepSkipOnce:
-      RejectProposedLine(e);
+      if (!held) RejectProposedLine(e);
       if (ConvertsWholeLines(e)) {
         // A conversion's line is left as it was read; the next line follows.
         e.LinePos = static_cast<int>(e.InputLine.size()) + 1;

@@ -5,6 +5,8 @@
 // nobody to ask, sed and Python, byte for byte, and every find is offered once, where it stands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -12,10 +14,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -25,6 +30,9 @@
 #include "compare/FormUpdateFile2.h"
 #include "support/SearchDialogTesting.h"
 #include "support/TestFiles.h"
+#include "context/DirectStep.h"
+#include "context/LineInterpreter.h"
+#include "pageblock/RunDriver.h"
 #include "editor/OpenFiles.h"
 #include "editor/StrucRec.h"
 #include "foundation/FileUtils.h"
@@ -81,13 +89,16 @@ class EditorReplaceSteps : public EditorSearchWindowTest {
   // The file opened in the editor and "Заменить ..." run over it from its start with the table's
   // one row; the run-step dialog, once shown, gets the chosen button at every offer until the
   // run closes it. The offers it made; the editor's text is what the run left.
+  // seen (when given) is told what the dialog shows at each offer, before the press.
   std::vector<TOffer> Replace(const std::string& name, const std::string& text, const std::string& search,
                               const std::string& cell, const TChooser& choose) {
     return Replace(name, text, ContextTable::OneRow(search, cell), SearchFromStart, choose);
   }
-  // The same with a table of several rows, in a direction of the page.
+  // The same with a table of several rows, in a direction of the page; places (when given)
+  // receives where the find marked in the input box begins at each offer.
   std::vector<TOffer> Replace(const std::string& name, const std::string& text, const ContextTable& table,
-                              int direction, const TChooser& choose, std::vector<int>* places = nullptr) {
+                              int direction, const TChooser& choose, std::vector<int>* places = nullptr,
+                              const std::function<void(TFormEditControl2*, int n)>& seen = {}, int most = 60) {
     EXPECT_TRUE(w->ShowFile(WriteFile(name, text)));
     if (beforeSearch) beforeSearch();
     std::vector<TOffer> offers;
@@ -99,10 +110,11 @@ class EditorReplaceSteps : public EditorSearchWindowTest {
       if (choose) QTimer::singleShot(0, [&] {
         TFormEditControl2* step = FormEditControl2;
         ASSERT_TRUE(step && step->isVisible());
-        for (int n = 0; step->isVisible() && n < 60; ++n) {
+        for (int n = 0; step->isVisible() && n < most; ++n) {
           const QTextCursor found = step->reInpstr->textCursor();
           offers.push_back({FromQt(step->lbTitle2_4->text()), FromQt(found.selectedText())});
           if (places) places->push_back(found.selectionStart());
+          if (seen) seen(step, n);
           QTest::mouseClick(choose(step, n), Qt::LeftButton);
         }
         if (step->isVisible()) QTest::mouseClick(step->bbCancel, Qt::LeftButton);
@@ -201,6 +213,90 @@ TEST_F(EditorReplaceSteps, EveryButtonLeavesTheTextOfTheRunWithoutTheDialogAndOf
   }
 }
 
+// A line far longer than the boxes show whole: at every offer, forward and backward, each box
+// shows the text around the find in hand with the find (in the output box its replacement)
+// marked, so the finds of a line that repeats itself are told apart by what stands beside them
+// and by where they stand. The text left is the one the presses make.
+TEST_F(EditorReplaceSteps, ALongLineShowsEachFindWithItsSurroundingsMarked) {
+  constexpr int kUnits = 900;  // "<k> кот " about 8 characters each: a line of some 7,000
+  std::string text;
+  std::vector<size_t> at;  // where each find begins
+  for (int k = 0; k < kUnits; ++k) {
+    text += std::to_string(k) + " ";
+    at.push_back(text.size());
+    text += "кот ";
+  }
+  ASSERT_GT(text.size(), 4096u * 1.5);
+  // The text of a box in front of its marked (coloured) stretch, and the stretch: the input box
+  // marks the find, the output box its replacement.
+  auto marked = [](QTextEdit* box, size_t before) {
+    const QString all = box->toPlainText();
+    int from = -1, to = -1;
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const QColor c = f.charFormat().foreground().color();
+        if (f.charFormat().hasProperty(QTextFormat::ForegroundBrush) &&
+            (c == QColor(Qt::magenta) || c == QColor(Qt::blue)) && from < 0) {
+          from = f.position();
+          to = f.position() + f.length();
+        }
+      }
+    if (from < 0) return std::make_pair(std::string(), std::string());
+    const int start = std::max(0, from - static_cast<int>(before));
+    return std::make_pair(FromQt(all.mid(start, from - start)), FromQt(all.mid(from, to - from)));
+  };
+  struct TWay {
+    const char* name;
+    int direction;
+    TChooser choose;
+    std::function<bool(int)> take;
+  };
+  const TWay ways[] = {
+      {"forward, Пропустить and Единичная замена by turns", SearchFromStart,
+       [](TFormEditControl2* d, int n) { return n % 2 == 0 ? d->sbIgn1 : d->sbRun1; }, [](int n) { return n % 2 == 1; }},
+      {"backward, Единичная замена", SearchFromEnd, [](TFormEditControl2* d, int) { return d->sbRun1; },
+       [](int) { return true; }},
+  };
+  constexpr int kOffers = 12;
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.name);
+    const bool backward = way.direction == SearchFromEnd;
+    std::vector<std::string> places;
+    std::vector<std::string> seen;  // what was wrong, offer by offer
+    const auto offers = Replace(
+        std::string("long") + (backward ? "b" : "f") + ".txt", text, ContextTable::OneRow("кот", "котище"),
+        way.direction,
+        [&](TFormEditControl2* d, int n) -> QAbstractButton* { return n + 1 < kOffers ? way.choose(d, n) : d->bbCancel; },
+        nullptr,
+        [&](TFormEditControl2* d, int n) {
+          const int k = backward ? kUnits - 1 - n : n;
+          const std::string unit = std::to_string(k) + " ";
+          const auto [in, inFind] = marked(d->reInpstr, unit.size());
+          const auto [out, outFind] = marked(d->reOutstr, unit.size());
+          if (in != unit || inFind != "кот" || out != unit || outFind != "котище")
+            seen.push_back("offer " + std::to_string(n) + ": input \"" + in + "[" + inFind + "]\", output \"" + out +
+                           "[" + outFind + "]\"");
+          // Where it stands is told too: the boxes of two finds never read the same.
+          places.push_back(FromQt(d->reInpstr->toPlainText()) + "|" + FromQt(d->reOutstr->toPlainText()));
+        },
+        kOffers);
+    EXPECT_EQ(offers.size(), static_cast<size_t>(kOffers));
+    EXPECT_EQ(seen, std::vector<std::string>{});
+    std::vector<std::string> distinct = places;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    // The presses before "Закончить" made their replacements, and only they.
+    std::vector<size_t> taken;
+    for (int n = 0; n + 1 < kOffers; ++n)
+      if (way.take(n)) taken.push_back(at[static_cast<size_t>(backward ? kUnits - 1 - n : n)]);
+    std::sort(taken.rbegin(), taken.rend());
+    std::string expected = text;
+    for (size_t p : taken) expected.replace(p, 3, "котище");
+    EXPECT_EQ(Text(), expected);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -295,6 +391,57 @@ TEST_F(EditorReplaceSteps, ABackwardRunOffersEveryFindOfALineOnceFromTheEndWhate
     EXPECT_EQ(places, c.places);
     EXPECT_EQ(Text(), c.left);
     EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Контекст \"т\"\r\nбольше не найден!"});
+  }
+}
+
+// One long line answered find by find in the dialog the ways a user answers (every find
+// "Пропустить", the two by turns, every find "Единичная замена"), with a replacement as long as
+// the find, longer, shorter and empty, forward and backward: the text is what the answers make,
+// and the run's work on the line (LineWorkDone: the characters its passes copied, moved,
+// compared or searched through) grows with the line: four times the line, at most five times
+// the work. Every answer had copied or moved the rest of the line.
+TEST_F(EditorReplaceSteps, AnswersInOneLongLineWorkInProportionToTheLine) {
+  // No events in between: what the passes do is all that is counted.
+  SetRunEventInterval(std::chrono::hours(24));
+  SetLineEventInterval(std::chrono::hours(24));
+  enum { kSkip, kByTurns, kTake };
+  struct TWay {
+    const char* name;
+    int direction, answers;
+    const char* cell;     // the replacement as typed into the table
+    const char* written;  // what it writes
+  };
+  const TWay ways[] = {
+      {"forward, every find Пропустить", SearchFromStart, kSkip, "кот", "кот"},
+      {"forward, by turns, longer", SearchFromStart, kByTurns, "котище", "котище"},
+      {"forward, every find Единичная замена, shorter", SearchFromStart, kTake, "к", "к"},
+      {"forward, every find Единичная замена, deleted", SearchFromStart, kTake, "%", ""},
+      {"backward, every find Пропустить, longer", SearchFromEnd, kSkip, "котище", "котище"},
+      {"backward, by turns, deleted", SearchFromEnd, kByTurns, "%", ""},
+      {"backward, every find Единичная замена, the same", SearchFromEnd, kTake, "кот", "кот"},
+      {"backward, by turns, shorter", SearchFromEnd, kByTurns, "к", "к"},
+  };
+  int file = 0;
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.name);
+    auto take = [&way](int n) { return way.answers == kTake || (way.answers == kByTurns && n % 2 == 1); };
+    std::int64_t work[2] = {0, 0};
+    for (int units : {600, 2400}) {
+      std::string text, expected;
+      for (int k = 0; k < units; ++k) {
+        text += "xx кот yy ";
+        expected += take(way.direction == SearchFromEnd ? units - 1 - k : k) ? "xx " + std::string(way.written) + " yy "
+                                                                               : "xx кот yy ";
+      }
+      const std::int64_t before = LineWorkDone();
+      const auto offers = Replace(
+          "work" + std::to_string(file++) + ".txt", text, ContextTable::OneRow("кот", way.cell), way.direction,
+          [&](TFormEditControl2* d, int n) { return take(n) ? d->sbRun1 : d->sbIgn1; }, nullptr, {}, units + 1);
+      work[units == 2400] = LineWorkDone() - before;
+      EXPECT_EQ(offers.size(), static_cast<size_t>(units));
+      EXPECT_EQ(Text(), expected);
+    }
+    EXPECT_LE(work[1], 5 * work[0]) << "work " << work[0] << " for one line, " << work[1] << " for four times it";
   }
 }
 

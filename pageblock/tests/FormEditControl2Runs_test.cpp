@@ -297,6 +297,58 @@ TEST_F(StepDialogPageRun, FinishingKeepsWhatWasTakenInTheLineInHand) {
   EXPECT_EQ(out.Read("a.txt"), "пёс и кот\r\n");
 }
 
+// A line longer than the dialog shows whole, between two short ones, its finds far apart: the
+// presses leave the text they make, every find is offered with its surroundings and marked, and
+// "Закончить" in the middle of the long line keeps what was taken in it.
+TEST_F(StepDialogPageRun, ALongLineAnsweredFindByFindInTheDialog) {
+  std::string longLine;
+  for (int k = 0; k < 6; ++k) longLine += "кот" + std::string(900, '-') + std::to_string(k);
+  const std::string text = "кот\r\n" + longLine + "\r\nа кот\r\n";
+  TempTree in;
+  in.Write("a.txt", text);
+  struct TCase {
+    const char* cell;
+    const char* written;
+    TChooser choose;
+    std::function<bool(int)> take;
+  };
+  const TCase cases[] = {
+      {"%", "", LeaveEveryOther, [](int n) { return n % 2 == 1; }},
+      {"\"кошка\"", "кошка", EachOnce, [](int) { return true; }},
+      {"\"к\"", "к", LeaveFirstTakeRest, [](int n) { return n != 0; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.cell);
+    TempTree out;
+    TFormComplexEdit* w = Page(0, in, out);
+    Table(w, "кот", c.cell);
+    const std::vector<TOffer> offers = Press(w->bbBegin_0, c.choose);
+    int n = 0;
+    EXPECT_EQ(out.Read("a.txt"), StepByStep(text, "кот", c.written, c.take, n));
+    ASSERT_FALSE(offers.empty());
+    for (const TOffer& o : offers) EXPECT_EQ(o.found, "кот") << o.line << ": " << o.input;
+    // The long line's finds are told apart by what follows them.
+    for (size_t k = 1; k < offers.size() && k < 7; ++k)
+      EXPECT_NE(offers[k].input.find("кот" + std::string(26, '-')), std::string::npos) << offers[k].input;
+    delete FormComplexEdit;
+  }
+  // The first find of the long line taken, "Закончить" at its third: the file keeps the line as
+  // edited so far.
+  TempTree out;
+  TFormComplexEdit* w = Page(0, in, out);
+  Table(w, "кот", "\"пёс\"");
+  TestUi().answers = {UiAnswer::Yes};  // "Сохранить отредактированную часть текущего файла?"
+  const std::vector<TOffer> offers = Press(w->bbBegin_0, [](TFormEditControl2* d, int n) -> QAbstractButton* {
+    if (n < 2) return n == 1 ? d->sbRun1 : d->sbIgn1;
+    if (n == 2) return d->sbIgn1;
+    return d->bbCancel;
+  });
+  ASSERT_EQ(offers.size(), 4u);
+  std::string edited = longLine;
+  edited.replace(0, 3, "пёс");
+  EXPECT_EQ(out.Read("a.txt"), "кот\r\n" + edited + "\r\n");
+}
+
 // ---- Code conversion ----
 
 // Windows-1251 lines: Cyrillic of both cases, "ё", a line that stays as it is (nothing to offer).
