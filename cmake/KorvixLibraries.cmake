@@ -29,6 +29,50 @@ foreach(_dir ${KORVIX_ORDER})
   endif()
 endforeach()
 
+# Precompiled headers. Parsing the standard and Qt headers that nearly every source includes is
+# about half of a source's compile time (more for the test sources, compiled at -O0): each
+# library and test program parses them once, into its own precompiled header, and its sources
+# start from that. KORVIX_PCH=OFF builds without them, which shows a source that names a standard
+# or Qt class without including its header.
+option(KORVIX_PCH "Precompile the common standard, Qt and test headers" ON)
+set(KORVIX_PCH_STD <algorithm> <array> <cstdint> <cstdio> <cstring> <filesystem> <functional>
+    <map> <memory> <optional> <set> <string> <string_view> <system_error> <utility> <vector>)
+set(KORVIX_PCH_WIDGETS <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QEvent>
+    <QGridLayout> <QGroupBox> <QHBoxLayout> <QKeyEvent> <QLabel> <QLineEdit> <QMenu> <QPainter>
+    <QPlainTextEdit> <QPushButton> <QRadioButton> <QSpinBox> <QStatusBar> <QTableWidget>
+    <QTimer> <QVBoxLayout> <QWidget>)
+set(KORVIX_PCH_TESTS <gtest/gtest.h>)
+set(KORVIX_PCH_WINDOW_TESTS <QTest>)
+# korvix_precompile(<target> ENGINE|WINDOWS|ENGINE_TESTS|WINDOW_TESTS|FUZZ): the headers of its
+# kind. An engine's list holds no Qt header, so no engine source sees Qt Widgets through it. The
+# libraries of one kind are compiled with the same options, so the first library of a kind makes
+# the precompiled header and the others take it from there (the fuzz tree's libraries, compiled
+# with other options, are a kind of their own). Each test program makes its own: GCC takes a
+# precompiled header only where every macro of the command line is as it was, and a test program
+# is told the folder of its own fixtures.
+function(korvix_precompile target kind)
+  if(NOT KORVIX_PCH)
+    return()
+  endif()
+  get_property(_first GLOBAL PROPERTY KORVIX_PCH_FIRST_${kind})
+  if(_first AND NOT kind MATCHES "TESTS$")
+    target_precompile_headers(${target} REUSE_FROM ${_first})
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY KORVIX_PCH_FIRST_${kind} ${target})
+  set(_h ${KORVIX_PCH_STD})
+  if(kind MATCHES "^WINDOW")
+    list(APPEND _h ${KORVIX_PCH_WIDGETS})
+  endif()
+  if(kind MATCHES "TESTS$")
+    list(APPEND _h ${KORVIX_PCH_TESTS})
+  endif()
+  if(kind STREQUAL "WINDOW_TESTS")
+    list(APPEND _h ${KORVIX_PCH_WINDOW_TESTS})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${_h})
+endfunction()
+
 # Shared by both test entries (left out of a fuzz tree's build, as the tests are).
 set(_part)
 if(KORVIX_FUZZ)
@@ -67,6 +111,11 @@ function(_korvix_add_library target sources)
   if(_code)
     add_library(${target} STATIC ${sources})
     _korvix_refresh_moc(${target} "${sources}")
+    if(target MATCHES "_windows$")
+      korvix_precompile(${target} WINDOWS)
+    else()
+      korvix_precompile(${target} ENGINE)
+    endif()
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     set_property(GLOBAL PROPERTY KORVIX_KIND_${target} STATIC)
   else()
@@ -218,6 +267,11 @@ function(korvix_tests folder)
     set_target_properties(${_program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_include_directories(${_program} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${_program} PRIVATE ${_libs})
+    if(_kind STREQUAL "engine")
+      korvix_precompile(${_program} ENGINE_TESTS)
+    else()
+      korvix_precompile(${_program} WINDOW_TESTS)
+    endif()
     # CI's build type Check compiles the test code itself without optimisation, which halves its
     # compile time; the libraries under test stay optimised.
     target_compile_options(${_program} PRIVATE $<$<CONFIG:Check>:-O0>)

@@ -145,10 +145,16 @@ bool CountCurrentFile(const std::string& path) {
   e.InputImageChecked = false;
   if (!WalkCountsLines) return true;
   bool irregular = false, noEnd = false;
-  // A small file is read once here; its later readers take it from memory.
-  const std::int64_t lines = RunInputImage.Load(path, RunInputImageLimit)
-                                 ? CountTextLines(RunInputImage.Bytes(), irregular, noEnd)
-                                 : CountFileLines(path, irregular, noEnd);
+  std::int64_t lines = 0;
+  try {
+    // A small file is read once here; its later readers take it from memory.
+    lines = RunInputImage.Load(path, RunInputImageLimit) ? CountTextLines(RunInputImage.Bytes(), irregular, noEnd)
+                                                         : CountFileLines(path, irregular, noEnd);
+  } catch (const FileIoError&) {
+    // A file that is there but cannot be read is handed over all the same, without its lines:
+    // the run that opens it reports the failure and stops, a list of names takes it as it is.
+    irregular = noEnd = false;
+  }
   e.FileLineCount = lines < 0 ? 0 : static_cast<int>(lines);
   e.BinaryFile = irregular;
   e.NoFinalLineEnd = noEnd;

@@ -124,6 +124,21 @@ std::string StepCodeNames(const TPageSnapshot& p) {
   return in + " --> " + out;
 }
 
+// Why the file that "Входной файл" names cannot be the run's input, as the system's I/O code of
+// opening it for reading (0: it can). A folder never opens as a file. The list of a run by the
+// list of files is read before the run starts, so it must open; a single file to edit is looked
+// for by the walk, which passes over a name that no file has.
+int InputFileRefusal(const std::string& input, bool list) {
+  if (DirExists(input)) return IoResultCode(EISDIR, input);
+  if (!list) return 0;
+  try {
+    (void)FileSizeOf(input);
+  } catch (const FileIoError& err) {
+    return err.code;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void AdoptTypedOutput(int page, const std::string& output, const std::string& workDir) {
@@ -369,6 +384,10 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
       }
       e.BaseDir = inputPath;
     } else if (p.InputKind == InputFromFile) {
+      if (const int code = InputFileRefusal(input, e.ByFileList)) {
+        ReportFileIoError(code, input);
+        return false;
+      }
       if (e.ByFileList) {
         e.BaseDir.clear();
       } else {
@@ -453,8 +472,9 @@ void CountSessionInput(const TPageSnapshot& p) {
       // The walk used up the record's walk; the same run is prepared again.
       if (!PrepareEditSession(p, false, true)) return;
     } else if (EDR->ByFileList) {
-      const std::string list = p.InputKind == InputFromFile ? Trim(p.Input) : ProgramFile(kClipboardListFile);
-      max = static_cast<int>(std::max<std::int64_t>(FileLineCount(list), 0)) + 1;
+      // The list was read as the run was prepared: the gauge counts its lines, without reading
+      // the file (or a folder of its name) once more.
+      max = EDR->InputList->Count() + 1;
     } else {
       lineCount = p.InputKind == InputFromFile;
     }

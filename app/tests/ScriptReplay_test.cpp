@@ -12,6 +12,7 @@
 #include "CommandLineReplay.h"
 #include "context/ContextTableFile.h"
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/TextBoundary.h"
 #include "pageblock/tests/support/ReplacementCases.h"
 
@@ -178,6 +179,75 @@ TEST_F(ScriptReplay, ScriptThatStopsOnAnErrorEndsWithAFailureStatus) {
     const Lines prot = ScriptProtocol();
     ASSERT_FALSE(prot.empty());
     EXPECT_EQ(prot.back(), "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО");
+  }
+}
+
+// A run of a script whose "Входной файл" cannot be opened as a file — a folder in its place, a list
+// of files that is not there — or whose walk meets a file that the system cannot read stops the
+// script with the system's message of a file that cannot be opened: the program lives on to say
+// so, ends with a failure status, writes nothing and runs no command after the run.
+TEST_F(ScriptReplay, ARunWhoseInputCannotBeReadStopsTheScriptWithTheIoMessage) {
+  Write("tree/dir/a.txt", "мир\r\n");
+  // A file that is there but gives a read no byte: the memory of the process that reads it.
+  fs::create_directories(ToFsPath(Path("bad")));
+  fs::create_symlink("/proc/self/mem", ToFsPath(Path("bad/m.txt")));
+  fs::create_directories(ToFsPath(Path("made")));
+  fs::create_directories(ToFsPath(Path("out")));
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows.push_back({"1", "мир", "земля", ""});
+  ASSERT_TRUE(SaveContextTable(query, Path("query.txt"), false).Ok());
+  // The page's section: input kind, mode (0 by the list of files, 1 by content) and input field.
+  const auto section = [&](int page, int kind, int regime, const std::string& input) {
+    const std::string n = std::to_string(page + 1);
+    const char* headers[] = {"#[ЗАМЕНА КОНТЕКСТОВ] {", "#[ЗАМЕНА КОДОВ] {", "#[ЗАМЕНА РЕГИСТРА] {"};
+    // The numbers of the mode and of the output folder on each page.
+    const int regimeAt[] = {7, 7, 6}, outputAt[] = {9, 8, 7};
+    Lines lines = {headers[page] + n + "}", "/1/входной текст (индекс): " + std::to_string(kind),
+                   "/2/выходной текст (индекс): 0", "/3/входной каталог: " + input,
+                   "/" + std::to_string(regimeAt[page]) + "/режим замены (индекс): " + std::to_string(regime),
+                   "/" + std::to_string(outputAt[page]) + "/выходной каталог: " + Path("out/")};
+    if (page == 0) lines.push_back("/15/файл запроса: " + Path("query.txt"));
+    if (page == 1) lines.push_back("/14/выходная кодировка (индекс): 3");
+    lines.insert(lines.end(), {"[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]", "/1/запись измененных файлов (индекс): 0",
+                               "/2/выходной каталог: " + Path("out/"), "/4/рабочий каталог: " + Path("out/"),
+                               "/5/создать дерево исходного каталога (признак): 0", ">НАЧАТЬ: 14"});
+    return lines;
+  };
+  const std::string io5 = "Ошибка ввода/вывода N5 :\r\n";
+  struct Case {
+    Lines run;
+    std::string message;  // as the script protocol holds it
+  } cases[] = {
+      {section(0, 1, 0, Path("tree/dir")), io5 + ShortenPath(Path("tree/dir"), 40)},
+      {section(1, 1, 0, Path("tree/dir/")), io5 + ShortenPath(Path("tree/dir/"), 40)},
+      {section(2, 1, 0, Path("tree/dir")), io5 + ShortenPath(Path("tree/dir"), 40)},
+      {section(1, 1, 1, Path("tree/dir")), io5 + ShortenPath(Path("tree/dir"), 40)},
+      {section(0, 1, 0, Path("tree/нет.lst")),
+       "Ошибка ввода/вывода N2 :\r\n" + ShortenPath(Path("tree/нет.lst"), 40) + "\r\n(файл не найден)"},
+      {section(1, 0, 1, Path("bad/")), io5 + Path("bad/m.txt")},
+      {section(2, 1, 1, Path("bad/m.txt")), io5 + Path("bad/m.txt")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run[0] + " " + c.run[3] + " " + c.run[4]);
+    Lines script = c.run;
+    script.insert(script.end(), {"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {9}", "/5/Выходной каталог: " + Path("made/"),
+                                 ">СОЗДАТЬ КАТАЛОГ: после"});
+    WriteScript(script);
+    const TCommandLineReplay r = Run();
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.rc, 1) << r.err;
+    const std::string firstLine = c.message.substr(0, c.message.find("\r\n"));
+    EXPECT_NE(r.err.find(Cp1251ToUtf8("korvix: " + firstLine)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(Cp1251ToUtf8("korvix: Выполнение сценария прервано (см. протокол сценария)")), std::string::npos)
+        << r.err;
+    EXPECT_NE(Read("_protscr.txt").find(c.message), std::string::npos) << Read("_protscr.txt");
+    const Lines prot = ScriptProtocol();
+    ASSERT_FALSE(prot.empty());
+    EXPECT_EQ(prot.back(), "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО");
+    EXPECT_FALSE(Exists("made/после"));
+    EXPECT_EQ(Read("tree/dir/a.txt"), "мир\r\n");
+    EXPECT_TRUE(fs::is_empty(ToFsPath(Path("out"))));
   }
 }
 

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <filesystem>
 
 #include "foundation/FormOptions.h"
 #include "foundation/ModalResult.h"
@@ -152,6 +153,22 @@ TEST_F(ListTab, TheInputDirectoryIsWalkedFromTheTab) {
   ASSERT_TRUE(page->cbBasePath_3->isChecked());
   QTest::mouseClick(page->bb1ListCrte_3, Qt::LeftButton);
   EXPECT_EQ(Items(0), (Lines{"a.txt", "sub/b.txt"}));
+  EXPECT_EQ(TestUi().Texts("status").back(), "Создан левый список по входному каталогу");
+}
+
+// A list names the files of the folder; it reads none of them. A file that the system cannot read
+// (here the memory of the process that reads it) is listed as any other.
+TEST_F(ListTab, AFileOfTheFolderThatCannotBeReadIsListedAsAnyOther) {
+  MakeFile("tree/a.txt", 1, QDateTime::currentDateTime());
+  std::filesystem::create_symlink("/proc/self/mem", ToFsPath(Dir() + "tree/m.txt"));
+  Source(0);
+  page->edInpdir_3->setText(ToQt(Dir() + "tree"));
+  page->cmbInpfile_3->setEditText(QStringLiteral("*.txt"));
+  if (!page->cbBasePath_3->isChecked()) QTest::mouseClick(page->cbBasePath_3, Qt::LeftButton, {}, QPoint(6, 6));
+  ASSERT_TRUE(page->cbBasePath_3->isChecked());
+  QTest::mouseClick(page->bb1ListCrte_3, Qt::LeftButton);
+  EXPECT_EQ(Items(0), (Lines{"a.txt", "m.txt"}));
+  EXPECT_TRUE(TestUi().Texts("message").empty());
   EXPECT_EQ(TestUi().Texts("status").back(), "Создан левый список по входному каталогу");
 }
 

@@ -13,11 +13,14 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -203,6 +206,67 @@ TEST_F(PageRunWindow, StartRefusalsShowTheirMessagesAndRunNothing) {
   ASSERT_EQ(TestUi().Texts("message").size(), 3u);
   EXPECT_EQ(TestUi().Texts("message")[2], "Типы входного и выходного\r\nтекста не совместимы");
   EXPECT_EQ(dialogShown, 0);
+  EXPECT_TRUE(out.List().empty());
+}
+
+// "Входной файл" names a file to edit, or the file that lists the files to edit. A folder typed
+// there, or a list that is not there, is refused on each page with the system's message of a file
+// that cannot be opened, before anything is written. A file that the walk finds but the system
+// cannot read stops the run that opens it with the same message, and the run ends as the run
+// driver ends a run stopped by an error. The window goes on working.
+TEST_F(PageRunWindow, AnInputThatCannotBeOpenedAsAFileIsRefusedWithTheIoMessage) {
+  TempTree in, out;
+  in.Write("dir/a.txt", "мир\r\n");
+  in.Mkdir("bad");
+  // A file that is there but gives a read no byte: the memory of the process that reads it.
+  in.Link("/proc/self/mem", "bad/m.txt");
+  const std::vector<std::string> inputTree = in.List();
+  // No tree of folders is asked for: a run by a list has no input folder to make it from, and is
+  // refused for that before it reads its list.
+  for (int page = 0; page < 3; ++page) WorkingDirectory(page, out.Root(), false);
+  TFormComplexEdit* w = Shown();
+  Cell(w, 1, 1, "мир");
+  Cell(w, 1, 2, "свет");
+  using Lines = std::vector<std::string>;
+  const std::string io5 = "Ошибка ввода/вывода N5 :\r\n";
+  const Lines unreadable = {io5 + in("bad/m.txt"), "Редакторский диалог закончен"};
+  struct Case {
+    int page, kind, regime;
+    std::string input;
+    Lines messages;
+  } cases[] = {
+      {0, InputFromFile, RegimeByFileList, in("dir"), {io5 + ShortenPath(in("dir"), 40)}},
+      {1, InputFromFile, RegimeByFileList, in("dir/"), {io5 + ShortenPath(in("dir/"), 40)}},
+      {2, InputFromFile, RegimeByFileList, in("dir"), {io5 + ShortenPath(in("dir"), 40)}},
+      {0, InputFromFile, RegimeByContent, in("dir/"), {io5 + ShortenPath(in("dir/"), 40)}},
+      {1, InputFromFile, RegimeByContent, in("dir"), {io5 + ShortenPath(in("dir"), 40)}},
+      {2, InputFromFile, RegimeByFileList, in("нет.lst"),
+       {"Ошибка ввода/вывода N2 :\r\n" + ShortenPath(in("нет.lst"), 40) + "\r\n(файл не найден)"}},
+      {1, InputFromDirectory, RegimeByContent, in("bad/"), unreadable},
+      {2, InputFromFile, RegimeByContent, in("bad/m.txt"), unreadable},
+  };
+  QComboBox* kinds[] = {w->cmbInpText_0, w->cmbInpText_1, w->cmbInpText_2};
+  QComboBox* regimes[] = {w->cmbRegim_0, w->cmbRegim_1, w->cmbRegim_2};
+  QLineEdit* inputs[] = {w->edInpdir_0, w->edInpdir_1, w->edInpdir_2};
+  QLineEdit* outputs[] = {w->edOutdir_0, w->edOutdir_1, w->edOutdir_2};
+  QPushButton* begin[] = {w->bbBegin_0, w->bbBegin_1, w->bbBegin_2};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page) + ": " + c.input);
+    w->pcComplexEdit->setCurrentIndex(c.page);
+    Choose(kinds[c.page], c.kind);
+    if (c.kind == InputFromFile) Choose(regimes[c.page], c.regime);
+    Type(inputs[c.page], c.input);
+    Type(outputs[c.page], out.Root());
+    const size_t before = TestUi().Texts("message").size();
+    QTest::mouseClick(begin[c.page], Qt::LeftButton);
+    const Lines messages = TestUi().Texts("message");
+    EXPECT_EQ(Lines(messages.begin() + static_cast<std::ptrdiff_t>(std::min(before, messages.size())), messages.end()),
+              c.messages);
+    EXPECT_FALSE(EDR);
+  }
+  EXPECT_EQ(dialogShown, 0);
+  EXPECT_EQ(in.List(), inputTree);
+  EXPECT_EQ(in.Read("dir/a.txt"), "мир\r\n");
   EXPECT_TRUE(out.List().empty());
 }
 

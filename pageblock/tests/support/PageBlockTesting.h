@@ -77,14 +77,15 @@ class PageBlockTest : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return closed;
   }
-  // The output-directory options of a page as "Параметры" stores them: working mode into out.
-  static void WorkingDirectory(int page, const std::string& out) {
+  // The output-directory options of a page as "Параметры" stores them: working mode into out,
+  // with the tree of the input folder made there unless tree is false.
+  static void WorkingDirectory(int page, const std::string& out, bool tree = true) {
     ActivateOutdirPage(page);
     OutdirOptions = TOutdirOptions{};
     OutdirOptions.RegWorkInd = RegWorkToWorkDir;
     OutdirOptions.Outdir = out;
     OutdirOptions.Rabdir = out;
-    OutdirOptions.StructDir = true;
+    OutdirOptions.StructDir = tree;
     SaveOutdirOptions(false);
   }
 };

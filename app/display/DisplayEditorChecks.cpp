@@ -1,0 +1,433 @@
+// Checks of the editor on a real X server: its text on the screen, its save dialog, the jump
+// from its marker list, typing below a short file's end; its search and replacement through the
+// run-step dialog; the comparison by lines and by fragments in its window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/display/DisplaySupport.h"
+#include "compare/CompareState.h"
+#include "compare/EditorSearch.h"
+#include "compare/FormMatchFiles.h"
+#include "compare/FormUpdateFile2.h"
+#include "compare/FragmentView.h"
+#include "context/ContextTable.h"
+#include "editor/FormShowFile2.h"
+#include "editor/MouseCaret.h"
+#include "editor/StrucRec.h"
+#include "editor/ViewRenderer.h"
+#include "foundation/TextBoundary.h"
+#include "pageblock/FormEditControl2.h"
+
+namespace {
+
+// The editor's text pane on the screen and the size of its character cell.
+struct Pane {
+  QRect rect;
+  int cw = 1, rh = 1;
+  QColor background;
+};
+Pane EditorPane() {
+  return OnGui([] {
+    Pane p;
+    p.rect = GlobalRect(FormShowFile2->pbInfo);
+    p.cw = std::max(StrucRec.CharWidth, 1);
+    p.rh = std::max(StrucRec.RowHeight, 1);
+    p.background = ColourOfBgr(StrucRec.ClrBgr);
+    return p;
+  });
+}
+
+// "Заменить ..." of the editor over the whole file with a table of one row, started with
+// "Начать"; the run goes on (through the step dialog) after the search window has been answered.
+void StartReplacement(const std::string& search, const std::string& replace) {
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmSrch_2"))->trigger(); });
+  ASSERT_TRUE(Answer<TFormUpdateFile2>([&](TFormUpdateFile2* d) {
+    d->SetTable(1, ContextTable::OneRow(search, replace));
+    d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+    QTimer::singleShot(0, d->bbBegin, &QPushButton::click);
+  })) << "no search window";
+}
+
+// Runs a comparison through the editor's menu and the filled comparison dialog.
+void Compare(const char* item, const fs::path& a, const fs::path& b) {
+  Later([item] { FormShowFile2->findChild<QAction*>(QLatin1String(item))->trigger(); });
+  ASSERT_TRUE(Answer<TFormMatchFiles>([&](TFormMatchFiles* d) {
+    d->edInpfil1->setText(QString::fromStdString(a.string()));
+    d->edInpfil2->setText(QString::fromStdString(b.string()));
+    d->bbOK->click();
+  })) << "no comparison dialog";
+  ASSERT_TRUE(WaitFor([] { return CompareRec.Active && !Modal<TFormMatchFiles>(); })) << "the comparison did not start";
+}
+
+void EndComparison() {
+  OnGui([] {
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(FormShowFile2->pbInfo, &esc);
+  });
+  ASSERT_TRUE(WaitFor([] { return !CompareRec.Active; }));
+}
+
+TEST_F(RealDisplay, TheEditorShowsTheFirstLineOfAFile) {
+  const fs::path file = g_home / "first.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"Первая строка файла видна в окне редактора", "", "третья"})));
+  OpenInEditor(file);
+  const Pane pane = EditorPane();
+  const QRect first(pane.rect.x(), pane.rect.y(), 40 * pane.cw, pane.rh);
+  const QImage screen = ScreenShowing([&](const QImage& i) { return Ink(i, first, pane.background) > 40; });
+  const int row0 = Ink(screen, first, pane.background);
+  const int row1 = Ink(screen, QRect(pane.rect.x() + pane.cw, pane.rect.y() + pane.rh, 40 * pane.cw, pane.rh), pane.background);
+  EXPECT_GT(row0, 40) << "no text on the first row";
+  EXPECT_LT(row1, row0 / 4) << "the empty second line has ink";
+}
+
+// A save dialog of one file type on the screen: a name typed at the keyboard without an
+// extension gets the type's ("Сохранить как Rtf ..." with "report" writes "report.rtf").
+TEST_F(RealDisplay, ANameTypedIntoTheSaveDialogGetsTheExtensionOfItsType) {
+  const fs::path file = g_home / "export.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"[h1]Отчет за квартал", "[p]Текст отчета.[/p]"})));
+  OpenInEditor(file);
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmSaveAsRtf"))->trigger(); });
+  ASSERT_TRUE(WaitFor([] { return Modal<QFileDialog>() != nullptr && Modal<QFileDialog>()->isVisible(); }))
+      << "no save dialog";
+  Pause(500);
+  // The name field has the focus: the proposed name is replaced by one typed without extension.
+  ASSERT_TRUE(Xdo("key --clearmodifiers ctrl+a"));
+  ASSERT_TRUE(Xdo("type --delay 40 report"));
+  Pause(200);
+  ASSERT_TRUE(Xdo("key Return"));
+  const fs::path rtf = g_home / "report.rtf";
+  const bool written = WaitFor([&] { return fs::exists(rtf) && fs::file_size(rtf) > 0 && !Modal<QFileDialog>(); });
+  if (!written) KeepPicture("saveas");
+  ASSERT_TRUE(written) << "report.rtf was not written";
+  EXPECT_FALSE(fs::exists(g_home / "report"));
+}
+
+// Both windows of the comparison by fragments show their files' lines, also when a comparison
+// by lines was shown and ended before it.
+TEST_F(RealDisplay, TheComparisonByFragmentsShowsBothFilesLines) {
+  std::vector<std::string> one, two;
+  for (int i = 1; i <= 30; ++i) one.push_back("Строка номер " + std::to_string(i) + " текста для сравнения");
+  two = one;
+  two[3] = "Строка номер 4 изменена";
+  two.erase(two.begin() + 20);
+  two.erase(two.begin() + 25);
+  const fs::path a = g_home / "v1.txt", b = g_home / "v2.txt";
+  ASSERT_TRUE(WriteBytes(a, Lines(one)) && WriteBytes(b, Lines(two)));
+  // The editor's own file goes; the comparisons start from an editor without a file.
+  OnGui([] { FormShowFile2->CloseAllFiles(); });
+  Compare("hmComp_1", a, b);
+  EndComparison();
+  Compare("hmComp_11", a, b);
+  ASSERT_TRUE(OnGui([] { return StrucRec.ViewMode == 4; }));
+  const int width = OnGui([] { return FragRec.ColumnWidth; });
+  for (const QSize size : {QSize(), QSize(860, 560)}) {
+    if (size.isValid()) {
+      OnGui([&] { FormShowFile2->resize(size); });
+      ASSERT_TRUE(WaitFor([&] { return FormShowFile2->size() == size; }));
+      ASSERT_TRUE(WaitFor([&] { return FragRec.ColumnWidth != width; })) << "the view was not resized";
+    }
+    const Pane pane = EditorPane();
+    const int w = OnGui([] { return FragRec.ColumnWidth; });
+    // The first cells of file 1's and file 2's window on a screen row.
+    const auto window = [&](int side, int row) {
+      return QRect(pane.rect.x() + (side == 1 ? 10 : w + 21) * pane.cw, pane.rect.y() + row * pane.rh, w * pane.cw, pane.rh);
+    };
+    const QImage screen = ScreenShowing([&](const QImage& i) {
+      return Ink(i, window(1, 0), pane.background) > 40 && Ink(i, window(2, 5), pane.background) > 40;
+    });
+    for (int row : {0, 5}) {
+      const int left = Ink(screen, window(1, row), pane.background);
+      const int right = Ink(screen, window(2, row), pane.background);
+      EXPECT_GT(left, 40) << "file 1's line is not shown on row " << row << " (" << (size.isValid() ? "resized" : "as opened") << ")";
+      EXPECT_GT(right, 40) << "file 2's line is not shown on row " << row << " (" << (size.isValid() ? "resized" : "as opened") << ")";
+    }
+  }
+  EndComparison();
+}
+
+// The comparison by fragments scrolled into a wrapped line and then resized (maximized) draws
+// its page whole: the top row is the line's first, with its line number, not the rest of the
+// line as the old width had wrapped it.
+TEST_F(RealDisplay, AResizedComparisonByFragmentsStartsItsTopLineWhole) {
+  std::string first = "Первая строка";
+  for (int i = 1; i <= 40; ++i) first += " слово" + std::to_string(i);
+  std::vector<std::string> one = {first};
+  for (int i = 2; i <= 80; ++i) one.push_back("Строка номер " + std::to_string(i));
+  std::vector<std::string> two = one;
+  two[5] = "Строка номер 6 изменена";
+  const fs::path a = g_home / "w1.txt", b = g_home / "w2.txt";
+  ASSERT_TRUE(WriteBytes(a, Lines(one)) && WriteBytes(b, Lines(two)));
+  OnGui([] { FormShowFile2->CloseAllFiles(); });
+  OnGui([] { FormShowFile2->resize(860, 560); });
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->size() == QSize(860, 560); }));
+  Compare("hmComp_11", a, b);
+  ASSERT_TRUE(OnGui([] { return StrucRec.ViewMode == 4 && FragRec.Screen1.size() > 2 && FragRec.Screen1[2].Line == 1; }))
+      << "the first line does not wrap onto three rows";
+  // One row down with the scroll bar's arrow: the top row continues the first line.
+  const QRect bar = OnGui([] { return GlobalRect(FormShowFile2->sbVer); });
+  ASSERT_TRUE(ClickAt(QPoint(bar.center().x(), bar.bottom() - 4)));
+  ASSERT_TRUE(WaitFor([] { return FragRec.SavedWord1 > 0; }, 5000)) << "the page did not move by a row";
+  // The label cells of file 1's window on the top row: the line's number, or blank on a
+  // continuation row.
+  const auto labelInk = [] {
+    const Pane pane = EditorPane();
+    const QRect label(pane.rect.x() + 3 * pane.cw, pane.rect.y(), 6 * pane.cw, pane.rh);
+    return Ink(Screen(), label, pane.background);
+  };
+  EXPECT_LT(labelInk(), 20) << "the top row is not a continuation row";
+  // Maximized, as the title bar's button does it.
+  const int width = OnGui([] { return FragRec.ColumnWidth; });
+  OnGui([] { FormShowFile2->showMaximized(); });
+  ASSERT_TRUE(WaitFor([&] { return FragRec.ColumnWidth != width; })) << "the view was not resized";
+  const int ink = labelInk();
+  if (ink <= 40) KeepPicture("fragmentresize");
+  EXPECT_GT(ink, 40) << "the top row after the resize is not the line's first (no line number)";
+  EXPECT_TRUE(OnGui([] { return FragRec.Screen1[0].Text.rfind("Первая строка", 0) == 0; }));
+  EndComparison();
+  OnGui([] { FormShowFile2->showNormal(); });
+  ASSERT_TRUE(WaitFor([] { return !FormShowFile2->isMaximized() && FormShowFile2->width() < 900; }));
+}
+
+// The jump-marker list: a double click on an item jumps to its marker, and the user's next drag
+// over the text selects (the double click's own release, which the list gets, does not hold the
+// text's mouse back).
+TEST_F(RealDisplay, AJumpFromTheMarkerListLeavesTheNextDragToTheText) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 80; ++i) lines.push_back("Строка " + std::to_string(i) + " с маркером");
+  const fs::path file = g_home / "marks.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines(lines)));
+  OpenInEditor(file);
+  // A marker on line 3, column 5; then the view at the end of the file and the list shown.
+  OnGui([] {
+    const auto key = [](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+      QKeyEvent e(QEvent::KeyPress, k, mods);
+      QApplication::sendEvent(FormShowFile2->pbInfo, &e);
+    };
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    for (int i = 0; i < 4; ++i) key(Qt::Key_Right);
+    FormShowFile2->hmInsMrkClick();
+    key(Qt::Key_End, Qt::ControlModifier);
+    FormShowFile2->tbMarkClick();
+  });
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->lsbMarkPoint->isVisible() && StrucRec.TopLine > 3; }))
+      << "no marker list";
+  const QPoint item = OnGui([] {
+    QListWidget* list = FormShowFile2->lsbMarkPoint;
+    return list->viewport()->mapToGlobal(list->visualItemRect(list->item(0)).center());
+  });
+  Pause(300);
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(item.x()) + " " + std::to_string(item.y())));
+  Pause(200);
+  ASSERT_TRUE(Xdo("click --repeat 2 --delay 80 1"));
+  const bool jumped = WaitFor([] { return StrucRec.TopLine == 3 && !FormShowFile2->lsbMarkPoint->isVisible(); }, 5000);
+  if (!jumped) KeepPicture("markjump");
+  ASSERT_TRUE(jumped) << "the double click did not jump";
+  Pause(500);
+  const Pane pane = EditorPane();
+  const auto caret = [] { return OnGui([] { return QPoint(StrucRec.CaretX, StrucRec.CaretY); }); };
+  EXPECT_EQ(caret(), QPoint(4 * pane.cw, 0)) << "the caret is not on the marker";
+  EXPECT_FALSE(OnGui([] { return MarkJumpClickPending; })) << "the double click's release did not end the jump";
+  // A drag along line 5 from column 4 to column 9 selects.
+  const auto at = [&](int col, int row) {
+    return std::to_string(pane.rect.x() + col * pane.cw + pane.cw / 2) + " " +
+           std::to_string(pane.rect.y() + row * pane.rh + pane.rh / 2);
+  };
+  ASSERT_TRUE(Xdo("mousemove " + at(3, 2)));
+  Pause(200);
+  ASSERT_TRUE(Xdo("mousedown 1"));
+  for (int col = 4; col <= 8; ++col) {
+    Pause(80);
+    Xdo("mousemove " + at(col, 2));
+  }
+  Pause(200);
+  ASSERT_TRUE(Xdo("mouseup 1"));
+  const QPoint want(8 * pane.cw, 2 * pane.rh);
+  const bool selected = WaitFor([&] { return StrucRec.SelFirstLine == 5 && QPoint(StrucRec.CaretX, StrucRec.CaretY) == want; }, 3000);
+  if (!selected) KeepPicture("markdrag");
+  EXPECT_TRUE(selected) << "the drag after the jump selected from line " << OnGui([] { return StrucRec.SelFirstLine; })
+                        << " and left the caret at " << caret().x() << "," << caret().y();
+  OnGui([] { FormShowFile2->pmMrkClearClick(); });
+}
+
+// A replacement run to the end of the file through "Заменить ..." and the run-step dialog: while
+// the box "... больше не найден!" is on the screen, the editor already shows the replaced line,
+// not the line as it was before the run.
+TEST_F(RealDisplay, TheReplacedTextIsOnTheScreenWhileTheNotFoundBoxIsUp) {
+  const fs::path file = g_home / "replaced.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"мир"})));
+  OpenInEditor(file);
+  const Pane pane = EditorPane();
+  // The first row behind the three letters of the line as it was.
+  const QRect after(pane.rect.x() + 6 * pane.cw, pane.rect.y(), 30 * pane.cw, pane.rh);
+  ASSERT_LT(Ink(Screen(), after, pane.background), 20) << "the row has ink before the run";
+  StartReplacement("мир", "\"Длинная строка замены, видная на экране\"");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Answer<TFormEditControl2>([](TFormEditControl2* step) {
+    QTimer::singleShot(0, step->sbRun2, &QToolButton::click);
+  })) << "no step dialog";
+  ASSERT_TRUE(WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }))
+      << "no message";
+  const QImage screen = ScreenShowing([&](const QImage& i) { return Ink(i, after, pane.background) > 40; });
+  const int ink = Ink(screen, after, pane.background);
+  if (ink <= 40) KeepPicture("notfound");
+  EXPECT_GT(ink, 40) << "the line is drawn as it was before the run while the box is up";
+  EXPECT_TRUE(QString::fromStdString(AnswerMessage()).contains(ToQt("больше не найден")));
+  // Saved, so the editor closes at the end without a question.
+  Later([] { FormShowFile2->aSaveExecute(); });
+  ASSERT_TRUE(WaitFor([] { return !StrucRec.Modified; })) << "not saved";
+}
+
+// The editor's replacement steered in the run-step dialog with the mouse, "Единичная замена" at
+// every find: several finds on the first and the last line, a deletion. The dialog puts its
+// caret behind the marked text of its output line after every step, and the output line has the
+// focus on the screen; the search still goes on right behind what each step deleted, so every
+// find is offered once and the text is what sed makes of it.
+TEST_F(RealDisplay, OneReplacementAtATimeInTheStepDialogTakesEveryFind) {
+  const fs::path file = g_home / "steps.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"коткот", "xккототy", "кот и кот"})));
+  OpenInEditor(file);
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmSrch_2"))->trigger(); });
+  ASSERT_TRUE(Answer<TFormUpdateFile2>([&](TFormUpdateFile2* d) {
+    d->SetTable(1, ContextTable::OneRow("кот", "%"));
+    d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+  })) << "no search window";
+  // "Начать" where the window manager has put the window.
+  Pause(500);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormUpdateFile2>()->bbBegin); })));
+  const auto step = [] { return Modal<TFormEditControl2>(); };
+  if (!WaitFor([&] { return step() && step()->isVisible(); })) {
+    KeepPicture("nostepdialog");
+    FAIL() << "no run-step dialog";
+  }
+  // What the dialog offers, on the program's thread: the line and both line boxes.
+  const auto offer = [&] {
+    TFormEditControl2* d = step();
+    if (!d || !d->isVisible() || d->Busy()) return std::string();
+    return FromQt(d->lbTitle2_4->text() + QLatin1Char('|') + d->reInpstr->toPlainText() + QLatin1Char('|') +
+                  d->reOutstr->toPlainText());
+  };
+  std::vector<std::string> offers;
+  for (int n = 0; n < 10 && OnGui([&] { return step() != nullptr; }); ++n) {
+    std::string shown;
+    ASSERT_TRUE(WaitFor([&] { return !(shown = offer()).empty() || !step(); })) << "the dialog did not settle";
+    if (shown.empty()) break;
+    offers.push_back(shown);
+    Pause(200);
+    ASSERT_TRUE(ClickAt(OnGui([&] { return GlobalRect(step()->sbRun1); })));
+    if (!WaitFor([&] { return !step() || offer() != shown; })) {
+      KeepPicture("stepdialog");
+      FAIL() << "the press was not taken at " << shown;
+    }
+  }
+  EXPECT_EQ(AnswerMessage(), ToQt("Контекст \"кот\"\r\nбольше не найден!").toStdString());
+  EXPECT_EQ(offers, (std::vector<std::string>{"1|коткот|кот", "1|кот|", "2|xккототy|xкотy", "3|кот и кот| и кот",
+                                              "3| и кот| и "}));
+  EXPECT_EQ(OnGui([] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }), Lines({"", "xкотy", " и "}));
+  // Saved, the file holds it, and the editor has nothing to ask about when the program ends.
+  OnGui([] { FormShowFile2->aSaveExecute(); });
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Lines({"", "xкотy", " и "}));
+  EXPECT_FALSE(OnGui([] { return StrucRec.Modified; }));
+}
+
+// "Закончить" pressed with the mouse in the run-step dialog of a replacement ends the run as the
+// user's: no box comes to say that the context was not found, and the text stays as it was.
+TEST_F(RealDisplay, ARunEndedWithZakonchitIsNotAnsweredByNotFound) {
+  const fs::path file = g_home / "ended.txt";
+  const std::string text = Lines({"кот и кот", "кот"});
+  ASSERT_TRUE(WriteBytes(file, text));
+  OpenInEditor(file);
+  StartReplacement("кот", "\"пёс\"");
+  if (HasFatalFailure()) return;
+  const auto step = [] { return Modal<TFormEditControl2>(); };
+  if (!WaitFor([&] { return step() && step()->isVisible() && !step()->Busy(); })) {
+    KeepPicture("nostepdialog");
+    FAIL() << "no run-step dialog";
+  }
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([&] { return GlobalRect(step()->bbCancel); })));
+  ASSERT_TRUE(WaitFor([&] { return !step() || !step()->isVisible(); }, 5000)) << "the dialog stays";
+  // Whatever would come, comes within these seconds.
+  const bool box = WaitFor([] { return Modal<QMessageBox>() != nullptr; }, 3000);
+  if (box) {
+    KeepPicture("zakonchit");
+    ADD_FAILURE() << "a box came after \"Закончить\": " << AnswerMessage();
+  }
+  EXPECT_EQ(OnGui([] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }), text);
+}
+
+// A short file opened from the File menu with the mouse: the pointer rests where the menu item
+// "Открыть" was, over the tool button "Создать ..." beside it, when the file dialog closes; the
+// status bar does not call the file new. Ctrl+End puts the caret half a window below the text;
+// what is typed there is in the file saved with F2.
+TEST_F(RealDisplay, TypingBelowAShortFilesEndGoesIntoTheFileOpenedFromTheMenu) {
+  const fs::path file = g_home / "short.txt";
+  const std::string text = Lines({"one", "two", "three", "four", "five"});
+  ASSERT_TRUE(WriteBytes(file, text));
+  OpenFileMenu();
+  if (HasFatalFailure()) return;
+  Pause(300);
+  // The place of "Открыть" that lies over the button "Создать ...".
+  const QRect rest = OnGui([] {
+    QMenu* menu = FormShowFile2->hmFileMenu;
+    const QRect r = menu->actionGeometry(FormShowFile2->findChild<QAction*>(QStringLiteral("aOpen")));
+    auto* bar = FormShowFile2->findChild<QToolBar*>(QStringLiteral("tlbShowFile"));
+    QWidget* create = bar->widgetForAction(FormShowFile2->findChild<QAction*>(QStringLiteral("aNew")));
+    return QRect(menu->mapToGlobal(r.topLeft()), r.size()).intersected(GlobalRect(create));
+  });
+  ASSERT_FALSE(rest.isEmpty()) << "\"Открыть\" does not lie over \"Создать ...\"";
+  ASSERT_TRUE(ClickAt(rest));
+  // The file dialog stands under the pointer, as it mostly does over the editor: the pointer
+  // comes back to the button when it closes.
+  ASSERT_TRUE(WaitFor([] { return Modal<QFileDialog>() != nullptr && Modal<QFileDialog>()->isVisible(); }))
+      << "no file dialog";
+  OnGui([&] { Modal<QFileDialog>()->move(rest.center() - QPoint(100, 100)); });
+  Pause(500);
+  // The name typed and Enter, as the user answers it.
+  Xdo("type --delay 20 '" + file.string() + "'");
+  Xdo("key Return");
+  ASSERT_TRUE(WaitFor([&] { return ToFsPath(StrucRec.FileName) == file; })) << "the file did not open";
+  Pause(800);  // the pointer's entering the button under it reaches the window
+  const std::string said = OnGui([] { return FormShowFile2->PanelText(4); });
+  if (said == "Новый файл") KeepPicture("newfile");
+  EXPECT_NE(said, "Новый файл");
+
+  Xdo("key ctrl+End");
+  ASSERT_TRUE(WaitFor([] { return StrucRec.CaretY / std::max(StrucRec.RowHeight, 1) > 5; }, 5000))
+      << "the caret is not below the text";
+  const int line = OnGui([] { return static_cast<int>(StrucRec.TopLine) + StrucRec.CaretY / std::max(StrucRec.RowHeight, 1); });
+  Xdo("type --delay 80 xyz");
+  std::string want = text;
+  for (int k = 6; k < line; ++k) want += "\r\n";
+  want += "xyz\r\n";
+  const bool typed = WaitFor([&] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()) == want; }, 5000);
+  if (!typed) KeepPicture("typedbelow");
+  EXPECT_TRUE(typed) << "the text is now: " << OnGui([] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); });
+  Xdo("key F2");
+  ASSERT_TRUE(WaitFor([] { return !StrucRec.Modified; }, 5000)) << "not saved";
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), want);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// The window checks on a real X server: the program starts exactly as a user's start makes it
+// (RunKorvixProgram, configuration ED) on the main thread, in a program folder of its own; the
+// checks (DisplaySupport.h) run on a second thread beside it and end it when they are done.
+#include <QApplication>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "app/ProgramMain.h"
+#include "app/display/DisplaySupport.h"
+#include "editor/FormShowFile2.h"
+#include "typeset/FormShowFileC.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  char folder[] = "/tmp/korvix-display-XXXXXX";
+  if (!mkdtemp(folder)) {
+    std::perror("korvix display checks: no program folder");
+    return 1;
+  }
+  g_home = folder;
+  setenv("KORVIX_HOME", folder, 1);
+  // The checks run beside the program; when they are done the program ends.
+  std::atomic<int> result{1};
+  std::atomic<bool> ended{false};
+  std::thread checks([&] {
+    while (!QCoreApplication::instance()) {
+      if (ended) return;  // the program did not start (it said why)
+      Pause(20);
+    }
+    Pause(200);
+    result = RUN_ALL_TESTS();
+    // The program ends as a user ends it: the windows over the editor closed, then the editor.
+    OnGui([] {
+      for (int i = 0; i < 5 && QApplication::activeModalWidget() && QApplication::activeModalWidget() != FormShowFileC; ++i)
+        QApplication::activeModalWidget()->close();
+      if (FormShowFileC && FormShowFileC->isVisible()) FormShowFileC->close();
+    });
+    Later([] {
+      if (FormShowFile2) FormShowFile2->close();
+    });
+    for (int waited = 0; waited < 10000 && !ended; waited += 50) Pause(50);
+    if (!ended) {
+      std::fprintf(stderr, "korvix display checks: the program did not end with its editor\n");
+      result = 1;
+      Later([] { QCoreApplication::exit(0); });
+    }
+  });
+  char name[] = "korvix";
+  char config[] = "ED";
+  char* args[] = {name, config, nullptr};
+  const int rc = RunKorvixProgram(2, args);
+  ended = true;
+  checks.join();
+  if (rc != 0) std::fprintf(stderr, "korvix display checks: the program ended with %d\n", rc);
+  std::error_code ignored;
+  fs::remove_all(g_home, ignored);
+  return result != 0 ? result.load() : (rc != 0 ? 1 : 0);
+}

@@ -1,0 +1,161 @@
+// Reaching the program's thread, answering its windows and reading its screen for the window
+// checks on a real X server.
+#include "app/display/DisplaySupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "compare/CompareState.h"
+#include "compare/FormCompareView.h"
+#include "editor/StrucRec.h"
+#include "foundation/TextBoundary.h"
+
+fs::path g_home;
+
+// ---- Reaching the program's thread ----
+
+void Later(std::function<void()> f) { QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection); }
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool WaitFor(const std::function<bool()>& condition, int ms) {
+  for (int waited = 0; waited < ms; waited += 50) {
+    if (OnGui(condition)) return true;
+    Pause(50);
+  }
+  return false;
+}
+
+bool Xdo(const std::string& args) { return std::system(("xdotool " + args).c_str()) == 0; }
+
+bool ClickAt(const QPoint& p) {
+  if (!Xdo("mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()))) return false;
+  Pause(150);
+  return Xdo("click 1");
+}
+bool ClickAt(const QRect& r) { return ClickAt(r.center()); }
+
+// ---- Windows and pixels ----
+
+std::string AnswerMessage() {
+  std::string text;
+  Answer<QMessageBox>([&](QMessageBox* box) {
+    text = box->text().toStdString();
+    QAbstractButton* button = box->defaultButton();
+    if (!button && !box->buttons().isEmpty()) button = box->buttons().first();
+    if (button) button->click();
+  });
+  return text;
+}
+
+bool AnswerFileDialog(const fs::path& file) {
+  if (!WaitFor([] { return Modal<QFileDialog>() != nullptr && Modal<QFileDialog>()->isVisible(); })) return false;
+  Pause(300);
+  OnGui([&] {
+    QFileDialog* d = Modal<QFileDialog>();
+    if (!d) return;
+    if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(QString::fromStdString(file.string()));
+    QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
+  });
+  return WaitFor([] { return Modal<QFileDialog>() == nullptr; }, 5000);
+}
+
+QRect GlobalRect(QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+std::string PlaceOffScreen(const std::function<QWidget*()>& window) {
+  const QRect area = OnGui([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
+  const QRect frame = OnGui([&] { return window()->frameGeometry(); });
+  if (area.contains(frame)) return {};
+  return std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " + std::to_string(frame.width()) + "x" +
+         std::to_string(frame.height()) + " on a screen of " + std::to_string(area.width()) + "x" +
+         std::to_string(area.height());
+}
+
+QImage Screen() {
+  Pause(400);
+  return OnGui([] { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); });
+}
+
+QImage ScreenShowing(const std::function<bool(const QImage&)>& shown, int ms) {
+  QImage image = Screen();
+  for (int waited = 0; waited < ms && !shown(image); waited += 400) image = Screen();
+  return image;
+}
+
+void KeepPicture(const char* name) {
+  const char* folder = std::getenv("KORVIX_DISPLAY_SHOTS");
+  if (!folder || !*folder) return;
+  Screen().save(QString::fromLocal8Bit(folder) + QStringLiteral("/") + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+int Ink(const QImage& image, const QRect& area, const QColor& background) {
+  int count = 0;
+  const QRect r = area.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+              std::abs(c.blue() - background.blue()) > 160)
+        ++count;
+    }
+  return count;
+}
+
+// ---- Files and the editor ----
+
+bool WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
+}
+
+TFormShowFile2* Editor() { return FormShowFile2 && FormShowFile2->isVisible() ? FormShowFile2 : nullptr; }
+
+void OpenInEditor(const fs::path& file) {
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("aOpen"))->trigger(); });
+  ASSERT_TRUE(AnswerFileDialog(file)) << "no file dialog";
+  const bool opened = WaitFor([&] { return ToFsPath(StrucRec.FileName) == file; });
+  if (!opened) KeepPicture("open");
+  ASSERT_TRUE(opened) << "the file did not open: " << OnGui([] { return StrucRec.FileName; });
+}
+
+void OpenFileMenu() {
+  const QRect title = OnGui([] {
+    QMenuBar* bar = FormShowFile2->menuBar();
+    const QRect r = bar->actionGeometry(FormShowFile2->hmFileMenu->menuAction());
+    return QRect(bar->mapToGlobal(r.topLeft()), r.size());
+  });
+  ASSERT_TRUE(ClickAt(title));
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->hmFileMenu->isVisible(); }, 5000)) << "the File menu did not open";
+}
+
+void RealDisplay::SetUp() {
+  ASSERT_TRUE(WaitFor([] { return Editor() != nullptr; })) << "the editor did not open";
+  for (int i = 0; i < 5 && OnGui([] { return QApplication::activeModalWidget() != nullptr; }); ++i) {
+    OnGui([] {
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    Pause(200);
+  }
+  OnGui([] {
+    if (CompareRec.Active) EndLineCompare(FormShowFile2);
+  });
+}

@@ -1,0 +1,122 @@
+#pragma once
+// What the window checks on a real X server share (scripts/display-checks runs them under
+// xvfb-run with the xcb platform and a window manager). The program runs on the main thread as a
+// user's start makes it (DisplayMain.cpp); the checks run on a second thread, reach the windows
+// through queued calls, press the mouse and the keys through xdotool and look at the pixels of
+// the screen as the X server holds them. The checks themselves stand by subject in the
+// Display*Checks.cpp files beside this one.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QMetaObject>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "editor/FormShowFile2.h"
+
+namespace fs = std::filesystem;
+
+extern fs::path g_home;  // the program folder of this run
+
+// ---- Reaching the program's thread ----
+
+// Runs f on the program's thread and waits for its result.
+template <class F>
+auto OnGui(F f) -> decltype(f()) {
+  using R = decltype(f());
+  if constexpr (std::is_void_v<R>) {
+    QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
+  } else {
+    R result{};
+    QMetaObject::invokeMethod(qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    return result;
+  }
+}
+
+// Hands f to the program's thread without waiting (a command that opens a modal window).
+void Later(std::function<void()> f);
+
+void Pause(int ms);
+
+// Polls a condition on the program's thread until it holds; false after the time.
+bool WaitFor(const std::function<bool()>& condition, int ms = 15000);
+
+// xdotool with its arguments; true when it succeeded.
+bool Xdo(const std::string& args);
+
+// Clicks a point of the screen, or the middle of a rectangle of it.
+bool ClickAt(const QPoint& p);
+bool ClickAt(const QRect& r);
+
+// ---- Windows and pixels ----
+
+template <class T>
+T* Modal() {
+  return qobject_cast<T*>(QApplication::activeModalWidget());
+}
+
+// Waits for a modal window of the kind and answers it on the program's thread.
+template <class T>
+bool Answer(const std::function<void(T*)>& answer) {
+  if (!WaitFor([] { return Modal<T>() != nullptr && Modal<T>()->isVisible(); })) return false;
+  OnGui([&] {
+    if (T* w = Modal<T>()) answer(w);
+  });
+  return true;
+}
+
+// A message box: its text, then its default button (or its first).
+std::string AnswerMessage();
+
+// A file dialog: the full path typed into its name field, then its "Open" or "Save".
+bool AnswerFileDialog(const fs::path& file);
+
+QRect GlobalRect(QWidget* w);
+
+// Where a window stands with the window manager's frame when that is not wholly on the screen;
+// empty when it is.
+std::string PlaceOffScreen(const std::function<QWidget*()>& window);
+
+// The screen as the X server shows it, after the windows had time to paint.
+QImage Screen();
+
+// The screen once it shows what is awaited: a loaded machine may paint late. The last picture
+// when the time runs out.
+QImage ScreenShowing(const std::function<bool(const QImage&)>& shown, int ms = 5000);
+
+// With KORVIX_DISPLAY_SHOTS naming a folder, a picture of the screen where a check failed.
+void KeepPicture(const char* name);
+
+// Pixels in the rectangle that stand out from the background colour: the ink of the text.
+int Ink(const QImage& image, const QRect& area, const QColor& background);
+
+// ---- Files and the editor ----
+
+bool WriteBytes(const fs::path& path, const std::string& bytes);
+
+// Windows-1251 text written the way the checks' files are: the literals are compiled to it.
+std::string Lines(const std::vector<std::string>& lines);
+
+TFormShowFile2* Editor();
+
+// Opens a file as a user does: the editor's "Открыть" and its file dialog.
+void OpenInEditor(const fs::path& file);
+
+// Opens the editor's File menu with a click on its title.
+void OpenFileMenu();
+
+// Each check starts at the editor with nothing over it: a window left by a failed check is
+// closed and a comparison it left is ended.
+class RealDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override;
+};

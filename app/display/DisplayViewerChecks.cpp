@@ -1,0 +1,285 @@
+// Checks of typesetting on a real X server: the page viewer's pages and its wheel, the PDF written
+// from it read back by poppler, the PDF-file printer's page setup opened from the editor's menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/display/DisplaySupport.h"
+#include "app/tests/SpecPageReading.h"
+#include "app/tests/SpecSetSampleDocument.h"
+#include "editor/FormShowFile2.h"
+#include "foundation/RadioGroup.h"
+#include "foundation/TextBoundary.h"
+#include "typeset/FormPageSetup.h"
+#include "typeset/FormSelectDocShow.h"
+#include "typeset/FormShowFileC.h"
+#include "typeset/SpecLinks.h"
+#include "typeset/SpecPrinter.h"
+#include "typeset/SpecViewerImage.h"
+
+namespace {
+
+// A path as the program's engines take it (Windows-1251).
+std::string Cp1251Path(const fs::path& path) {
+  std::string text;
+  return FromFsPath(path, text) ? text : path.string();
+}
+
+// The page viewer, shown modally, with no window over it.
+bool ViewerInFront() { return QApplication::activeModalWidget() == FormShowFileC; }
+
+// The open file typeset from the editor's menu "Спецнабор" -> "Просмотр и печать": the font hint
+// of a first run answered, all pages chosen in the page-range dialog; the viewer in front.
+void TypesetFromTheMenu() {
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmShowFile"))->trigger(); });
+  bool rangeAsked = false;
+  for (int i = 0; i < 3 && !rangeAsked; ++i) {
+    if (!WaitFor([] { return QApplication::activeModalWidget() != nullptr || (FormShowFileC && FormShowFileC->isVisible()); }))
+      break;
+    if (OnGui([] { return Modal<QMessageBox>() != nullptr; })) AnswerMessage();
+    else if (OnGui([] { return Modal<TFormSelectDocShow>() != nullptr; }))
+      rangeAsked = Answer<TFormSelectDocShow>([](TFormSelectDocShow* d) { d->bbOk->click(); });
+    else break;
+  }
+  const bool shown =
+      WaitFor([] { return FormShowFileC && FormShowFileC->isVisible() && ViewerInFront(); }, 60000);
+  if (!shown) KeepPicture("viewer");
+  ASSERT_TRUE(shown) << "the page viewer did not open";
+}
+
+// The viewer's "PDF-файл": all pages, the file typed into the save dialog.
+void SaveViewerPdf(const fs::path& pdf) {
+  Later([] { FormShowFileC->tbSaveClick(); });
+  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }))
+      << "no question about all pages";
+  ASSERT_TRUE(AnswerFileDialog(pdf)) << "no file dialog for the PDF";
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0 && ViewerInFront(); }, 60000))
+      << "no PDF written";
+}
+
+// What Qt writes on the console while a check watches it (from whichever thread writes).
+std::mutex g_consoleLock;
+std::vector<std::string> g_console;
+void RecordConsole(QtMsgType, const QMessageLogContext&, const QString& text) {
+  const std::lock_guard<std::mutex> hold(g_consoleLock);
+  g_console.push_back(text.toStdString());
+}
+std::vector<std::string> ConsoleLines() {
+  const std::lock_guard<std::mutex> hold(g_consoleLock);
+  return g_console;
+}
+// Records the console from its start, emptied, to the end of the scope, whichever way the
+// check leaves it.
+class ConsoleRecorder {
+ public:
+  ConsoleRecorder() {
+    {
+      const std::lock_guard<std::mutex> hold(g_consoleLock);
+      g_console.clear();
+    }
+    previous_ = qInstallMessageHandler(RecordConsole);
+  }
+  ~ConsoleRecorder() { qInstallMessageHandler(previous_); }
+  ConsoleRecorder(const ConsoleRecorder&) = delete;
+  ConsoleRecorder& operator=(const ConsoleRecorder&) = delete;
+
+ private:
+  QtMessageHandler previous_ = nullptr;
+};
+
+// The page setup of the PDF-file printer (the print dialog's "Print to File"), opened as a user
+// opens it from the editor's File menu: the program's own dialog comes up with no complaint of
+// Qt's page dialog on the console, and the orientation clicked in it goes onto the printer.
+// With KORVIX_DISPLAY_SHOTS set the dialog's picture is kept as pagesetup.png.
+TEST_F(RealDisplay, ThePdfPrintersPageSetupWorksAndTheConsoleStaysQuiet) {
+  OnGui([] {
+    QPrinter& printer = SpecPrinter().Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Portrait);
+  });
+  std::optional<ConsoleRecorder> recorder(std::in_place);
+  OpenFileMenu();
+  if (HasFatalFailure()) return;
+  const QRect item = OnGui([] {
+    QMenu* menu = FormShowFile2->hmFileMenu;
+    const QRect r = menu->actionGeometry(FormShowFile2->findChild<QAction*>(QStringLiteral("hmPrintSetup")));
+    return QRect(menu->mapToGlobal(r.topLeft()), r.size());
+  });
+  ASSERT_TRUE(ClickAt(item));
+  const bool shown = WaitFor([] { return Modal<TFormPageSetup>() != nullptr && Modal<TFormPageSetup>()->isVisible(); }, 5000);
+  if (!shown) KeepPicture("pagesetup-missing");
+  ASSERT_TRUE(shown) << "no page setup of the program's own";
+  const QRect paper = OnGui([] { return GlobalRect(Modal<TFormPageSetup>()->cmbPaper); });
+  const QColor field = OnGui([] { return Modal<TFormPageSetup>()->cmbPaper->palette().color(QPalette::Button); });
+  const QImage screen = ScreenShowing([&](const QImage& i) { return Ink(i, paper, field) > 40; });
+  EXPECT_GT(Ink(screen, paper, field), 40) << "the paper field shows no text";
+  KeepPicture("pagesetup");
+  // The radio button's round mark: a click right of its text misses it.
+  const QRect landscape = OnGui([] { return GlobalRect(Modal<TFormPageSetup>()->rgOrientation->Item(1)); });
+  ASSERT_TRUE(ClickAt(QRect(landscape.left() + 4, landscape.top(), 10, landscape.height())));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormPageSetup>()->rgOrientation->ItemIndex() == 1; }, 3000));
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormPageSetup>()->bbOk); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormPageSetup>() == nullptr; }, 5000)) << "OK did not close the dialog";
+  recorder.reset();
+  EXPECT_EQ(OnGui([] { return SpecPrinter().Printer().pageLayout().orientation(); }), QPageLayout::Landscape);
+  EXPECT_EQ(ConsoleLines(), std::vector<std::string>{});
+  OnGui([] { SpecPrinter().Printer().setPageOrientation(QPageLayout::Portrait); });
+}
+
+// A document typeset from the editor's menu: the page viewer shows the pages with their text,
+// its wheel scrolls them by lines, and the PDF written from it has the text on its pages. The
+// page block's context table waiting in the exchange file "_tmp.txt" stays as it was.
+TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
+  const fs::path exchange = g_home / "_tmp.txt";
+  const std::string table = Lines({"1\tзапрос\tответ\t"});
+  ASSERT_TRUE(WriteBytes(exchange, table));
+  std::vector<std::string> source = {"[h1]Просмотр документа"};
+  for (int i = 1; i <= 40; ++i)
+    source.push_back("[p]Абзац номер " + std::to_string(i) +
+                     ". Страницы документа стоят в окне одна под другой, текст набран обычным шрифтом и "
+                     "занимает несколько строк на странице.[/p]");
+  const fs::path file = g_home / "document.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines(source)));
+  OpenInEditor(file);
+  TypesetFromTheMenu();
+  if (HasFatalFailure()) return;
+  // Wholly on the screen, with the window manager's frame.
+  Pause(500);
+  EXPECT_EQ(PlaceOffScreen([] { return static_cast<QWidget*>(FormShowFileC); }), "")
+      << "the page viewer is not wholly on the screen";
+
+  // The page in view has its text.
+  const QRect view = OnGui([] { return GlobalRect(FormShowFileC->ScrollBox1->viewport()); });
+  const QColor paper = OnGui([] { return FormShowFileC->ScrollBox1->palette().color(QPalette::Window); });
+  const QImage before = ScreenShowing([&](const QImage& i) { return Ink(i, view, paper) > 3000; });
+  EXPECT_GT(Ink(before, view, paper), 3000) << "the viewer's page has no text";
+  std::ifstream kept(exchange, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), table) << "the exchange file was written over";
+
+  // Ten notches of the wheel down over the page move it by ten lines of text.
+  Xdo("mousemove " + std::to_string(view.center().x()) + " " + std::to_string(view.center().y()));
+  Pause(200);
+  Xdo("click --repeat 10 --delay 40 5");
+  WaitFor([] { return FormShowFileC->ScrollTop() > 0; }, 3000);
+  Pause(300);
+  const int top = OnGui([] { return FormShowFileC->ScrollTop(); });
+  EXPECT_GE(top, 10 * 10) << "ten wheel notches moved the page by " << top << " pixels";
+  const QImage after = Screen();
+  EXPECT_NE(before.copy(view), after.copy(view)) << "the picture did not move";
+
+  // The PDF from the viewer's "PDF-файл": its first page, rendered by pdftoppm, has the text.
+  const fs::path pdf = g_home / "document.pdf";
+  SaveViewerPdf(pdf);
+  if (HasFatalFailure()) return;
+  Pause(500);
+  const fs::path picture = g_home / "page";
+  ASSERT_EQ(std::system(("pdftoppm -r 50 -png -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + picture.string() + "'").c_str()), 0);
+  QImage page(QString::fromStdString(picture.string() + ".png"));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(Ink(page, page.rect(), QColor(255, 255, 255)), 3000) << "the PDF's page has no text";
+}
+
+// A generated report (a contents of bookmark links, headings, numbered lists with nested bulleted
+// lists, a picture, a frame, a table of 69 rows under a header row) typeset from the editor's
+// menu: its second page, brought into view by the viewer's arrow, is on the screen as the viewer
+// drew it; the same page of the PDF written from the viewer has the same marks at the start of
+// every line (labels, bullets, no stray dots); the contents names the pages the headings stand
+// on; the table's rows all reach the PDF, each once.
+TEST_F(RealDisplay, AReportsViewerPagesAndItsPdfShowTheSameMarks) {
+  ASSERT_TRUE(WriteSpecSampleTable(Cp1251Path(g_home / "supplies.tbl"), 69));
+  ASSERT_TRUE(WriteSpecSamplePicture(Cp1251Path(g_home / "plan.png")));
+  const SpecSampleDocument doc = MakeSpecSampleDocument(12, "supplies.tbl", "plan.png", 5);
+  const fs::path file = g_home / "report.txt";
+  ASSERT_TRUE(WriteBytes(file, doc.Text));
+  OpenInEditor(file);
+  TypesetFromTheMenu();
+  if (HasFatalFailure()) return;
+  const int pages = OnGui([] { return SpecScreen().PageCount; });
+  ASSERT_GE(pages, 6);
+
+  // The arrow to the next page, pressed: page 2 stands at the top of the view, as drawn.
+  Pause(500);
+  const QRect next = OnGui([] { return GlobalRect(FormShowFileC->ToolBar1->widgetForAction(FormShowFileC->tbNext)); });
+  ASSERT_TRUE(ClickAt(next));
+  const int pageHeight = OnGui([] { return SpecScreen().ScreenPageHeight; });
+  const bool turned = WaitFor([pageHeight] { return FormShowFileC->ScrollTop() == pageHeight; }, 5000);
+  if (!turned) KeepPicture("report-arrow");
+  ASSERT_TRUE(turned) << "not turned to page 2: the view stands at " << OnGui([] { return FormShowFileC->ScrollTop(); })
+                      << ", the arrow at " << next.x() << "," << next.y();
+  const QRect view = OnGui([] { return GlobalRect(FormShowFileC->ScrollBox1->viewport()); });
+  const QPoint origin = OnGui([] { return FormShowFileC->Image->mapToGlobal(QPoint(0, 0)); });
+  const QImage drawn = OnGui([] { return SpecViewerPages().PageImage(1); });
+  const QImage screen = Screen();
+  int differ = 0, seen = 0;
+  for (int y = view.top(); y <= view.bottom(); ++y)
+    for (int x = view.left(); x <= view.right(); ++x) {
+      const QPoint at(x - origin.x(), y - origin.y() - pageHeight);
+      if (!drawn.rect().contains(at)) continue;
+      ++seen;
+      differ += std::abs(qGray(screen.pixel(x, y)) - qGray(drawn.pixel(at))) > 40;
+    }
+  if (differ * 50 > seen) KeepPicture("report-page");
+  EXPECT_GT(seen, 100000);
+  EXPECT_LE(differ * 50, seen) << differ << " of " << seen << " pixels of page 2 differ from the viewer's page";
+
+  const fs::path pdf = g_home / "report.pdf";
+  SaveViewerPdf(pdf);
+  if (HasFatalFailure()) return;
+  // Page 2 of the viewer and of the PDF, line by line: the marks at the start of the short lines
+  // of one text line's height at the left margin (the list's items, its bullets and what stands
+  // near them), where the PDF of old lost the bullets and put dots of its own.
+  const auto listLines = [](const SpecPagePicture& page) {
+    std::vector<SpecInkLine> kept;
+    for (SpecInkLine& line : SpecInkLines(page, page.top, page.bottom, 10, page.right - page.left))
+      if (!line.columns.empty() && line.columns.front() < 20 && line.columns.back() < 350 &&
+          line.bottom - line.top < 24) {
+        line.columns.erase(std::upper_bound(line.columns.begin(), line.columns.end(), 60), line.columns.end());
+        kept.push_back(line);
+      }
+    return kept;
+  };
+  const std::vector<SpecInkLine> shownLines = listLines(OnGui([] { return SpecViewerPagePicture(2); }));
+  const std::vector<SpecInkLine> printedLines = listLines(SpecPdfPagePicture(Cp1251Path(pdf), 2));
+  EXPECT_GE(shownLines.size(), 12u);
+  ASSERT_EQ(printedLines.size(), shownLines.size());
+  for (size_t i = 0; i < shownLines.size(); ++i) {
+    EXPECT_LE(SpecUnmatchedColumns(shownLines[i].columns, printedLines[i].columns), 2) << "line " << i + 1;
+    EXPECT_LE(SpecUnmatchedColumns(printedLines[i].columns, shownLines[i].columns), 2) << "line " << i + 1;
+  }
+  // The words of the PDF: the contents' page numbers, the table's rows.
+  std::vector<std::string> words(static_cast<size_t>(pages) + 1);
+  std::string all;
+  for (int p = 1; p <= pages; ++p) all += words[static_cast<size_t>(p)] = SpecPdfPageWords(Cp1251Path(pdf), p);
+  const std::map<int, int> listed = SpecContentsPages(words[1]);
+  ASSERT_EQ(listed.size(), 12u);
+  for (int k = 1; k <= 12; ++k)
+    EXPECT_EQ(listed.at(k), SpecHeadingPage(words, doc.Headings[static_cast<size_t>(k)])) << "chapter " << k;
+  for (int row = 1; row <= 69; ++row) {
+    const std::string cell = "Строка " + std::to_string(row) + " ";
+    const size_t at = all.find(cell);
+    EXPECT_NE(at, std::string::npos) << "row " << row;
+    if (at != std::string::npos) {
+      EXPECT_EQ(all.find(cell, at + 1), std::string::npos) << "row " << row << " twice";
+    }
+  }
+}
+
+}  // namespace

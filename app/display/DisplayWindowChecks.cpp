@@ -1,0 +1,327 @@
+// Checks of the program's other windows on a real X server: the page block of a start wholly on
+// the screen, the directory manager's name box, a window opened from a modal window (the
+// directory manager's F3, the list window's help) on top of it with the keyboard.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/display/DisplaySupport.h"
+#include "editor/EditKeys.h"
+#include "editor/FormShowFile2.h"
+#include "editor/StrucRec.h"
+#include "foundation/HelpViewer.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "lists/DirFileOps.h"
+#include "lists/DirManager.h"
+#include "lists/FormDirFileOper.h"
+#include "lists/FormUpdateFile.h"
+
+namespace {
+
+// What a command writes on its standard output.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// The numbers on the line of xwininfo's or xprop's report after a label; none when it is missing.
+std::vector<int> NumbersAfter(const std::string& text, const std::string& label) {
+  std::vector<int> numbers;
+  const size_t at = text.find(label);
+  if (at == std::string::npos) return numbers;
+  const std::string line = text.substr(at + label.size(), text.find('\n', at) - at - label.size());
+  for (size_t p = 0; p < line.size();) {
+    if (std::isdigit(static_cast<unsigned char>(line[p])) || line[p] == '-') {
+      size_t used = 0;
+      numbers.push_back(std::stoi(line.substr(p), &used));
+      p += used;
+    } else {
+      ++p;
+    }
+  }
+  return numbers;
+}
+
+// The frame of the program's main window as the X server holds it (the inside's place and the
+// window manager's frame extents), once the window manager has framed it; empty when no framed
+// window of the process showed.
+std::optional<QRect> StartedWindowFrame(pid_t pid) {
+  std::optional<QRect> frame;
+  const auto framed = [&] {
+    const std::string ids = Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
+    if (ids.empty()) return false;
+    const std::string id = ids.substr(0, ids.find('\n'));
+    const std::vector<int> extents = NumbersAfter(Output("xprop -id " + id + " _NET_FRAME_EXTENTS"), "=");
+    if (extents.size() != 4) return false;  // not framed yet
+    Pause(700);  // the window manager's own moves come with the framing
+    const std::string info = Output("xwininfo -id " + id);
+    const std::vector<int> x = NumbersAfter(info, "Absolute upper-left X:");
+    const std::vector<int> y = NumbersAfter(info, "Absolute upper-left Y:");
+    const std::vector<int> w = NumbersAfter(info, "Width:");
+    const std::vector<int> h = NumbersAfter(info, "Height:");
+    if (x.empty() || y.empty() || w.empty() || h.empty()) return false;
+    frame = QRect(x[0] - extents[0], y[0] - extents[2], w[0] + extents[0] + extents[1], h[0] + extents[2] + extents[3]);
+    return true;
+  };
+  for (int waited = 0; waited < 30000 && !framed(); waited += 100) Pause(100);
+  return frame;
+}
+
+// The page block of "korvix ALL" started as a user starts it, the first window of its program:
+// nothing of the program has a frame yet to measure the window manager's decorations on, and the
+// window's layout (the enlarged windows, the English texts) still changes its size while it is
+// being mapped. In either language it stands wholly on the screen, its title bar on it.
+TEST_F(RealDisplay, ThePageBlockOfAStartStandsWhollyOnTheScreenInEitherLanguage) {
+  const QRect area = OnGui([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
+  int start = 0;
+  for (const char* lang : {"EN", "RU"}) {
+    // A start can go either way: several starts of each language.
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE(std::string(lang) + " start " + std::to_string(k + 1));
+      const fs::path home = g_home / ("start" + std::to_string(++start));
+      fs::create_directories(home);
+      ASSERT_TRUE(WriteBytes(home / "Korvix.ini", std::string("[Options]\r\nLangIntrf=") + lang + "\r\nScale=1\r\n"));
+      const std::string homeEnv = "KORVIX_HOME=" + home.string();
+      std::vector<std::string> env = {homeEnv};
+      for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "KORVIX_HOME=", 12) != 0) env.emplace_back(*e);
+      std::vector<char*> envp;
+      for (std::string& e : env) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      char program[] = KORVIX_PROGRAM;
+      char config[] = "ALL";
+      char* argv[] = {program, config, nullptr};
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        execve(program, argv, envp.data());
+        _exit(127);
+      }
+      const std::optional<QRect> frame = StartedWindowFrame(pid);
+      kill(pid, SIGTERM);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      ASSERT_TRUE(frame.has_value()) << "the page block did not show";
+      if (!area.contains(*frame)) KeepPicture("pageblockplace");
+      EXPECT_TRUE(area.contains(*frame)) << "the page block stands at " << frame->x() << "," << frame->y() << " "
+                                         << frame->width() << "x" << frame->height() << " on a screen of "
+                                         << area.width() << "x" << area.height();
+    }
+  }
+}
+
+// The directory manager opened as the page block opens it, its window 1200 x 800 at a place of
+// the screen, its left side in a folder.
+void OpenDirectoryManager(const fs::path& folder, const QPoint& at) {
+  Later([] { ShowDirFileOper(); });
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormDirFileOper>() != nullptr && Modal<TFormDirFileOper>()->isVisible(); }))
+      << "no directory manager";
+  OnGui([&] {
+    TFormDirFileOper* f = Modal<TFormDirFileOper>();
+    f->setGeometry(QRect(at, QSize(1200, 800)));
+    f->GoDirectory(DirLeft, folder.string() + "/");
+  });
+}
+
+// The name box of the directory manager opened from a folder's menu ("Создать", then
+// "Переименовать") takes the keyboard with its text selected: the name typed and Enter name the
+// folder, though the pointer enters the other trees and file lists on its way. "Создать" left
+// with Esc makes nothing.
+TEST_F(RealDisplay, TheFolderMenusNameBoxTakesTheKeyboard) {
+  const fs::path base = g_home / "folders";
+  fs::create_directories(base / "inner");
+  // A wide window standing high on the screen: the menu opens downwards, whatever size and place
+  // the window had.
+  OpenDirectoryManager(base, QPoint(40, 60));
+  if (HasFatalFailure()) return;
+  OnGui([] { Modal<TFormDirFileOper>()->Splitter2->setSizes({50, 600}); });
+  Pause(500);
+  // Right click on the folder's node, a click on the menu item, then the keys typed into the
+  // name box.
+  const auto boxFromMenu = [&](const char* item) {
+    const QPoint node = OnGui([] {
+      QTreeWidget* tree = Modal<TFormDirFileOper>()->dolTreeDir1;
+      tree->scrollToItem(tree->currentItem(), QAbstractItemView::PositionAtBottom);
+      return tree->viewport()->mapToGlobal(tree->visualItemRect(tree->currentItem()).center());
+    });
+    ASSERT_TRUE(Xdo("mousemove " + std::to_string(node.x()) + " " + std::to_string(node.y())));
+    Pause(200);
+    ASSERT_TRUE(Xdo("click 3"));
+    ASSERT_TRUE(WaitFor([] { return Modal<TFormDirFileOper>()->PopupMenuD1->isVisible(); })) << "no folder menu";
+    Pause(300);
+    const QPoint at = OnGui([item] {
+      TFormDirFileOper* f = Modal<TFormDirFileOper>();
+      QMenu* menu = f->PopupMenuD1;
+      return menu->mapToGlobal(menu->actionGeometry(f->MenuItem(item)).center());
+    });
+    ASSERT_TRUE(ClickAt(at));
+    ASSERT_TRUE(WaitFor([] { return Modal<TFormDirFileOper>()->edTextNode1->isVisible(); })) << "no name box";
+    // Where the menu closed, the pointer may stand over another tree or file list: it passes
+    // over both, as a hand moving to the keyboard does, whatever the menu's place was.
+    for (const char* over : {"flbTreeFile1", "dolTreeDir2", "flbTreeFile2"}) {
+      const QPoint p = OnGui([over] {
+        return GlobalRect(Modal<TFormDirFileOper>()->findChild<QWidget*>(QLatin1String(over))).center();
+      });
+      Xdo("mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+      Pause(150);
+    }
+    Pause(500);  // the pointer's entering the control under it reaches the window
+  };
+  const auto entries = [&] {
+    std::string list;
+    for (const auto& e : fs::directory_iterator(base)) list += " " + e.path().filename().string();
+    return list;
+  };
+  // Esc in the box of a new folder: nothing is made, the box goes.
+  const std::string before = entries();
+  boxFromMenu("pmOptLD3");
+  if (HasFailure()) return;
+  Xdo("type --delay 60 given");
+  Xdo("key Escape");
+  ASSERT_TRUE(WaitFor([] { return !Modal<TFormDirFileOper>()->edTextNode1->isVisible(); }, 5000)) << "the box stays";
+  EXPECT_FALSE(fs::exists(base / NewEntryPlaceholder));
+  EXPECT_FALSE(fs::exists(base / "given"));
+  EXPECT_EQ(entries(), before);
+  // The name typed and Enter.
+  const auto nameFromMenu = [&](const char* item, const char* name) {
+    boxFromMenu(item);
+    if (HasFailure()) return;
+    Xdo(std::string("type --delay 60 ") + name);
+    Xdo("key Return");
+    const bool named = WaitFor([&] { return fs::is_directory(base / name); }, 5000);
+    if (!named) KeepPicture(item);
+    EXPECT_TRUE(named) << "after " << item << " the folder holds:" << entries();
+  };
+  nameFromMenu("pmOptLD3", "made");
+  EXPECT_FALSE(fs::exists(base / NewEntryPlaceholder));
+  nameFromMenu("pmOptLD9", "renamed");
+  EXPECT_FALSE(fs::exists(base / "made"));
+  OnGui([] { Modal<TFormDirFileOper>()->reject(); });
+}
+
+// The window the X server stacks on top of the program's and the window that has the keyboard,
+// as the window manager keeps them (client windows); 0 when unknown.
+unsigned long TopWindow() {
+  const std::string list = Output("xprop -root _NET_CLIENT_LIST_STACKING");
+  const size_t last = list.rfind("0x");
+  return last == std::string::npos ? 0 : std::stoul(list.substr(last), nullptr, 16);
+}
+unsigned long KeyboardWindow() {
+  const std::string id = Output("xdotool getactivewindow 2>/dev/null");
+  return id.empty() ? 0 : std::stoul(id);
+}
+unsigned long WindowId(QWidget* w) { return static_cast<unsigned long>(w->winId()); }
+
+// A window that a modal window's command opens comes up on top of it on the screen and takes the
+// keyboard: the file "Показать файл" (F3) of the directory manager shows, in the editor, after a
+// real click on the file and the key; the help of the list window's menu.
+TEST_F(RealDisplay, AWindowOpenedFromAModalWindowComesUpOnTopOfIt) {
+  const fs::path base = g_home / "shown";
+  fs::create_directories(base);
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 60; ++i) lines.push_back("Строка " + std::to_string(i) + " показанного файла");
+  const fs::path file = base / "shown.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines(lines)));
+  OpenDirectoryManager(base, QPoint(60, 60));
+  if (HasFatalFailure()) return;
+  Pause(700);
+  const QPoint item = OnGui([] {
+    QListView* list = Modal<TFormDirFileOper>()->FileList(DirLeft);
+    const QModelIndex index = list->model()->index(DirManager.Pane[DirLeft].IndexOfName("shown.txt"), 0);
+    return list->viewport()->mapToGlobal(list->visualRect(index).center());
+  });
+  ASSERT_TRUE(ClickAt(item));
+  Pause(600);  // past the double-click time
+  ASSERT_TRUE(Xdo("key F3"));
+  const bool shown = WaitFor([&] { return Editor() != nullptr && ToFsPath(StrucRec.FileName) == file; });
+  if (!shown) KeepPicture("dirmanagerF3");
+  ASSERT_TRUE(shown) << "the file was not shown";
+  const unsigned long editor = OnGui([] { return WindowId(FormShowFile2); });
+  const unsigned long manager = OnGui([] { return WindowId(Modal<TFormDirFileOper>() ? Modal<TFormDirFileOper>() : FormDirFileOper); });
+  const bool onTop = WaitFor([&] { return TopWindow() == editor && KeyboardWindow() == editor; }, 5000);
+  if (!onTop) KeepPicture("dirmanagerF3top");
+  EXPECT_TRUE(onTop) << "on top " << TopWindow() << ", keyboard " << KeyboardWindow() << "; editor " << editor
+                     << ", manager " << manager;
+  // The keys reach the editor: Ctrl+End goes to the file's last line.
+  Xdo("key ctrl+End");
+  const auto caretLine = [] {
+    std::int64_t line = 0;
+    TPos column = 0;
+    return CaretTextPlace(StrucRec, line, column) ? line : std::int64_t{-1};
+  };
+  EXPECT_TRUE(WaitFor([&] { return caretLine() >= 50; }, 5000)) << "the editor does not take the keys (line " << OnGui(caretLine) << ")";
+  // The editor is this program's main window and stays for the other checks: it steps aside, and
+  // the manager takes the input again.
+  OnGui([] { FormShowFile2->hide(); });
+  EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == FormDirFileOper; }, 5000));
+  OnGui([] { FormDirFileOper->reject(); });
+  ASSERT_TRUE(WaitFor([] { return FormDirFileOper == nullptr || !FormDirFileOper->isVisible(); }));
+  OnGui([] { FormShowFile2->show(); });
+  ASSERT_TRUE(WaitFor([] { return Editor() != nullptr && QApplication::activeModalWidget() == nullptr; }));
+  // The shown file goes; the editor is the one the other checks open their files in.
+  OnGui([] {
+    FormShowFile2->CloseAllFiles();
+    StrucRec.OpenRequest = 0;
+    FormShowFile2->EnableEditCommands();
+  });
+
+  // The list window's "Помощь": the help on top of it, then the list window again.
+  fs::create_directories(g_home / "help");
+  // The help page the build puts beside the program.
+  ASSERT_TRUE(fs::copy_file(fs::path(KORVIX_PROGRAM).parent_path() / "help" / "Korvix.html", g_home / "help" / "Korvix.html",
+                            fs::copy_options::overwrite_existing));
+  OnGui([] { ApplicationHelpFile = ProgramDir() + "Korvix.hlp"; });
+  Later([] { GetFormUpdateFile()->exec(); });
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormUpdateFile>() != nullptr && Modal<TFormUpdateFile>()->isVisible(); }))
+      << "no list window";
+  Pause(500);
+  Later([] { Modal<TFormUpdateFile>()->findChild<QAction*>(QStringLiteral("hmOpt5"))->trigger(); });
+  ASSERT_TRUE(WaitFor([] { return HelpViewer() != nullptr && HelpViewer()->isVisible(); })) << "no help";
+  const unsigned long help = OnGui([] { return WindowId(HelpViewer()); });
+  const bool helpOnTop = WaitFor([&] { return TopWindow() == help && KeyboardWindow() == help; }, 5000);
+  if (!helpOnTop) KeepPicture("listhelptop");
+  EXPECT_TRUE(helpOnTop) << "the help is not on top of the list window";
+  // The wheel over the help's page scrolls it: the help takes the input, not only the top place.
+  OnGui([] { HelpViewer()->resize(600, 300); });
+  Pause(500);
+  const QRect page = OnGui([] { return GlobalRect(HelpViewer()->tbHelp->viewport()); });
+  Xdo("mousemove " + std::to_string(page.center().x()) + " " + std::to_string(page.center().y()));
+  Pause(200);
+  Xdo("click --repeat 5 --delay 40 5");
+  EXPECT_TRUE(WaitFor([] { return HelpViewer()->tbHelp->verticalScrollBar()->value() > 0; }, 3000))
+      << "the help's page does not take the wheel";
+  OnGui([] { HelpViewer()->close(); });
+  EXPECT_TRUE(WaitFor([] { return Modal<TFormUpdateFile>() != nullptr && QApplication::activeModalWidget() == Modal<TFormUpdateFile>(); }));
+  OnGui([] {
+    if (TFormUpdateFile* l = Modal<TFormUpdateFile>()) l->reject();
+  });
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+}
+
+}  // namespace
