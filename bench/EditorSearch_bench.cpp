@@ -28,7 +28,8 @@
 // kept, and beside it the least CPU time (user and system: Korvix's own, the tool's as a child),
 // which the other work on a shared machine sways less.
 //   KORVIX_BIG (default /work/corpus/big-1g.txt), KORVIX_DIFF_A (default /work/corpus/diff-a.txt),
-//   KORVIX_BENCH_OUT (default /tmp/korvix_bench_search)
+//   KORVIX_BENCH_OUT (default /tmp/korvix_bench_search), KORVIX_BENCH_EVENT_MS (default 50: the
+//   run's interval between event turns; larger under callgrind, whose slowness multiplies them)
 //   build-bench/bench/EditorSearch_bench [search|replace|both] [rounds] [noprotocol]
 //   build-bench/bench/EditorSearch_bench slow [rounds] [koi|dos|back|each ...]
 //   build-bench/bench/EditorSearch_bench line [rounds] [end|back|each|cr ...]
@@ -242,7 +243,9 @@ int main(int argc, char** argv) {
   setenv("KORVIX_HOME", out.c_str(), 1);
   InitSharedState();
   SetUiPort(std::make_unique<QueuedUiPort>());
-  SetRunEventInterval(std::chrono::milliseconds(50));
+  // Events every 50 ms as in the program; KORVIX_BENCH_EVENT_MS sets another interval, so that a
+  // run under callgrind (fifty times slower) gives the run its real share of event turns.
+  SetRunEventInterval(std::chrono::milliseconds(std::atol(Env("KORVIX_BENCH_EVENT_MS", "50").c_str())));
   const std::string only = argc > 1 && std::string(argv[1]) != "both" ? argv[1] : "";
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2;
   // "noprotocol": the replacement writes no replaced lines into the protocol.
@@ -436,7 +439,9 @@ int main(int argc, char** argv) {
       }
       const bool backward = dir == "back";
       // Offer n is the n-th find in the run's direction; "alt" leaves the first and takes the next.
-      auto takes = [answers](std::int64_t n) { return answers == "take" || (answers == "alt" && n % 2 == 1); };
+      // (The way is read once: the stand-in for the person answering costs nothing per find.)
+      const bool all = answers == "take", byTurns = answers == "alt";
+      auto takes = [all, byTurns](std::int64_t n) { return all || (byTurns && n % 2 == 1); };
       SlowWay job;
       job.name = "answers-" + way;
       job.part = "(5)";

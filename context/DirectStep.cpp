@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "context/ContextErrors.h"
@@ -664,10 +665,15 @@ bool DirectStepStateAllows(const TEditRec& e) {
 
 TLineCodes CodesOf(const char* text, size_t size) {
   LineWork += static_cast<std::int64_t>(size);
-  TLineCodes c;
-  const std::string_view t(text, size);
-  c.NoPair = t.find("#13#10") == std::string_view::npos;
-  c.NoCodes = c.NoPair && t.find("#13") == std::string_view::npos && t.find("#10") == std::string_view::npos;
+  // One pass from "#" to "#": a pair answers both questions; a lone code only the second.
+  TLineCodes c{true, true};
+  const char* const end = text + size;
+  for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '#', static_cast<size_t>(end - p))));
+       ++p) {
+    const std::string_view at(p, static_cast<size_t>(end - p));
+    if (at.starts_with("#13#10")) return {false, false};
+    if (at.starts_with("#13") || at.starts_with("#10")) c.NoCodes = false;
+  }
   return c;
 }
 
@@ -927,6 +933,7 @@ bool LiteralRowOf(const TSearchPatList& search, const TReplacePatList& replace, 
   // A deletion places the empty text, as the builder places "%".
   row.Value = deletes ? kEmptyMark : re[0].Text;
   row.Placed = PlacedValue(row.Value);
+  row.Status = deletes ? "%" : "@" + row.Value;
   return true;
 }
 
@@ -967,18 +974,13 @@ TStepOutcome DirectLiteralStep(const TLiteralRow& row, TStepSource& source, TSte
     TrueConditionNumber = number;
   }
   // The replacement: the literal in place of the find.
-  ReplaceStatus.clear();
+  // (The status the same from find to find: not written again.)
+  if (!SameBytes(ReplaceStatus, row.Status)) ReplaceStatus = row.Status;
   SetcnPending = false;
   e.GroupExpressionEvaluated = false;
   e.MatchStart = from + 1;
   e.MatchShift = len;
   e.MatchCount = static_cast<int>(row.Value == kEmptyMark ? 0 : row.Value.size());
-  if (row.Deletes) {
-    ReplaceStatus = "%";
-  } else {
-    ReplaceStatus += '@';
-    ReplaceStatus += row.Value;
-  }
   BuildGroupList = nullptr;
   BuildLineRef = nullptr;
   BuildPositionRef = nullptr;
@@ -996,7 +998,7 @@ TStepOutcome DirectLiteralStep(const TLiteralRow& row, TStepSource& source, TSte
   edit.Row = 0;
   edit.MarkFrom = from;
   edit.MarkLength = len;
-  DirectStepKeptLine = row.Placed.compare(0, std::string::npos, line.text + c, static_cast<size_t>(len)) == 0 ? 1 : 0;
+  DirectStepKeptLine = SameBytes(row.Placed, {line.text + c, static_cast<size_t>(len)}) ? 1 : 0;
   return TStepOutcome::Found;
 }
 

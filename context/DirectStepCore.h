@@ -107,6 +107,7 @@ struct TLiteralRow {
   std::string Value;    // the replacement's literal as the table holds it
   std::string Placed;   // what replaces a find (a quoted value unquoted)
   bool Deletes = false;  // the replacement is "%" (Value the empty-text mark, Placed empty)
+  std::string Status;   // the replacement builder's status after a find: "%", or "@" and Value
   bool Holds(const TSearchPatList& search, const TEditRec& e) const;
 };
 // Whether the table is such a table for a run of that letter case and kind; row receives it.

@@ -38,27 +38,40 @@ class GapLine {
   int Size() const { return gl_ + End() - gr_; }
   int Gap() const { return gl_; }
 
-  // The gap to `to` (0-based position in the line).
+  // The gap to `to` (0-based position in the line). The few characters a step passes over are
+  // moved in place; without a gap they stay where they are.
   void MoveGap(int to) {
     AddLineWork(std::abs(to - gl_));
+    const int gap = gr_ - gl_;
+    auto move = [&](int dst, int src, int n) {
+      if (gap == 0) return;
+      char* const b = buf_.data();
+      if (n <= gap) CopyFewBytes(b + dst, b + src, static_cast<size_t>(n));
+      else std::memmove(b + dst, b + src, static_cast<size_t>(n));
+    };
     if (to < gl_) {
       const int n = gl_ - to;
-      std::memmove(&buf_[static_cast<size_t>(gr_ - n)], &buf_[static_cast<size_t>(to)], static_cast<size_t>(n));
+      move(gr_ - n, to, n);
       gl_ -= n;
       gr_ -= n;
     } else if (to > gl_) {
       const int n = to - gl_;
-      std::memmove(&buf_[static_cast<size_t>(gl_)], &buf_[static_cast<size_t>(gr_)], static_cast<size_t>(n));
+      move(gl_, gr_, n);
       gl_ += n;
       gr_ += n;
     }
   }
-  // Whether the character c stands in [from, to) of the line.
+  // Whether the character c stands in [from, to) of the line: the part before the gap, then the
+  // part after it (a few characters looked at one by one).
   bool Holds(char c, int from, int to) const {
     AddLineWork(to - from);
-    for (int i = from; i < to; ++i)
-      if (buf_[static_cast<size_t>(i < gl_ ? i : i - gl_ + gr_)] == c) return true;
-    return false;
+    auto in = [&](int a, int b) {
+      if (b - a > 32) return std::memchr(buf_.data() + a, c, static_cast<size_t>(b - a)) != nullptr;
+      for (int i = a; i < b; ++i)
+        if (buf_[static_cast<size_t>(i)] == c) return true;
+      return false;
+    };
+    return in(from, std::min(to, gl_)) || in(std::max(from, gl_) - gl_ + gr_, to - gl_ + gr_);
   }
   // The line from the gap on.
   const char* Back() const { return buf_.data() + gr_; }
@@ -72,21 +85,42 @@ class GapLine {
     if (gr_ - gl_ < n) Widen(n);
     AddLineWork(n);
     gr_ -= n;
-    std::memcpy(&buf_[static_cast<size_t>(gr_)], text.data(), static_cast<size_t>(n));
+    CopyFewBytes(buf_.data() + gr_, text.data(), static_cast<size_t>(n));
   }
 
-  // The characters [from, to) of the line into out, across the gap.
+  // The characters [from, to) of the line into out, across the gap (out keeps its room: the
+  // stretch a step changes is about as long at every find).
   void Copy(int from, int to, std::string& out) const {
-    out.clear();
-    Append(from, to, out);
+    if (to - from > 256) {
+      out.clear();
+      Append(from, to, out);
+      return;
+    }
+    out.resize(static_cast<size_t>(to - from));
+    TFillPieces pieces;
+    Pieces(from, to, pieces);
+    char* p = out.data();
+    for (int k = 0; k < pieces.Count; ++k) {
+      CopyFewBytes(p, pieces.Piece[k].Text, pieces.Piece[k].Length);
+      p += pieces.Piece[k].Length;
+    }
+  }
+  // ... as the pieces they lie in (at most two: before the gap and after it).
+  void Pieces(int from, int to, TFillPieces& out) const {
+    AddLineWork(to - from);
+    if (from < gl_) out.Add(buf_.data() + from, std::min(to, gl_) - from);
+    if (to > gl_) {
+      const int a = std::max(from, gl_) - gl_ + gr_, b = to - gl_ + gr_;
+      out.Add(buf_.data() + a, b - a);
+    }
   }
   // ... appended to out.
   void Append(int from, int to, std::string& out) const {
     AddLineWork(to - from);
-    if (from < gl_) out.append(buf_, static_cast<size_t>(from), static_cast<size_t>(std::min(to, gl_) - from));
+    if (from < gl_) out.append(buf_.data() + from, static_cast<size_t>(std::min(to, gl_) - from));
     if (to > gl_) {
       const int a = std::max(from, gl_) - gl_ + gr_, b = to - gl_ + gr_;
-      out.append(buf_, static_cast<size_t>(a), static_cast<size_t>(b - a));
+      out.append(buf_.data() + a, static_cast<size_t>(b - a));
     }
   }
 
@@ -151,9 +185,13 @@ struct TLineSweep::State {
   TLiteralRow literal;  // the table as one literal replaced by one literal, when it is
   const TReplacePat1* literalReplace = nullptr;  // ... and the replacement it was made for
   int same = 1;  // the held line is the line as read: 1, 0, or -1 (not known)
-  // What the two were before the last step, for a refused proposal.
+  // The held line holds no control code (known while the line is shown in the step dialog: the
+  // boxes then show its stretches without looking through them for one).
+  bool plain = false;
+  // What the three were before the last step, for a refused proposal.
   TLineCodes codesBefore;
   int sameBefore = 1;
+  bool plainBefore = false;
   bool lastKept = false;  // the last step left the line's characters as they were
   bool quietShown = false;  // the step dialog was told of a quiet find
   // A run that asks about every find: the finds are shown in the step dialog, and the line stays
@@ -211,6 +249,11 @@ bool TLineSweep::Load(const TSearchPatList& search, const TReplacePatList& repla
   // A find's proposal holds no "#13#10" (the step turned them); whether it holds a "#13" or a
   // "#10" is not known, which counts as holding one. The line the next step reads is looked at.
   s.codes = answered ? CodesOf(e.InputLine.data(), e.InputLine.size()) : TLineCodes{true, false};
+  s.plain = false;
+  if (answered) {
+    AddLineWork(static_cast<std::int64_t>(e.InputLine.size()));
+    s.plain = !HasControlChars(e.InputLine);
+  }
   s.needed.Forget();
   if (!s.literal.Row || search.empty() || search[0].get() != s.literal.Row || search[0]->Serial != s.literal.Serial ||
       s.literal.Fold != e.IgnoreCase || s.literal.Editor != e.EditorDriven || replace.empty() ||
@@ -255,6 +298,8 @@ bool TLineSweep::Step(bool& found) {
   const bool kept = DirectStepKeptLine == 1;
   s.codesBefore = s.codes;
   s.sameBefore = s.same;
+  s.plainBefore = s.plain;
+  s.plain = s.plain && !HasControlChars(*edit.Text);
   // The stretch the proposal changes, with the two characters beside it that a code the
   // replacement makes may reach (kept to give the line the step read back).
   int first = 0, last = 0;
@@ -322,6 +367,7 @@ bool TLineSweep::Step(bool& found) {
     line.Load(whole);
   }
   s.pending = true;
+  if (decoded) s.plain = false;  // (looked through again when shown)
   // Decoded, the line may be what it was before the step (a replacement by "#13#10" of a CR LF).
   DirectStepKeptLine = decoded ? -1 : kept ? 1 : 0;
   s.lastKept = !decoded && kept;
@@ -357,26 +403,30 @@ namespace {
 // line with the stretch it changed as it was.
 class HeldFillLine : public TStepFillLine {
  public:
-  explicit HeldFillLine(const GapLine& line) : line_(line) {}
+  HeldFillLine(const GapLine& line, bool plain) : line_(line), plain_(plain) {}
   int Size() const override { return line_.Size(); }
-  void Append(int from, int to, std::string& out) const override { line_.Append(from, to, out); }
+  void Pieces(int from, int to, TFillPieces& out) const override { line_.Pieces(from, to, out); }
+  bool Plain() const override { return plain_; }
 
  private:
   const GapLine& line_;
+  const bool plain_;
 };
 class ReadFillLine : public TStepFillLine {
  public:
-  ReadFillLine(const GapLine& line, int from, const std::string& oldText, int newLength)
-      : line_(line), from_(from), old_(oldText), newLength_(newLength) {}
+  ReadFillLine(const GapLine& line, int from, const std::string& oldText, int newLength, bool plain)
+      : line_(line), from_(from), old_(oldText), newLength_(newLength), plain_(plain) {}
+  bool Plain() const override { return plain_; }
   int Size() const override { return line_.Size() - newLength_ + static_cast<int>(old_.size()); }
-  void Append(int a, int b, std::string& out) const override {
+  // The held line before the stretch, the stretch as it was, the held line after it.
+  void Pieces(int a, int b, TFillPieces& out) const override {
     const int oldEnd = from_ + static_cast<int>(old_.size()), shift = newLength_ - static_cast<int>(old_.size());
-    if (a < from_) line_.Append(a, std::min(b, from_), out);
+    if (a < from_) line_.Pieces(a, std::min(b, from_), out);
     if (b > from_ && a < oldEnd) {
       const int x = std::max(a, from_), y = std::min(b, oldEnd);
-      out.append(old_, static_cast<size_t>(x - from_), static_cast<size_t>(y - x));
+      out.Add(old_.data() + (x - from_), y - x);
     }
-    if (b > oldEnd) line_.Append(std::max(a, oldEnd) + shift, b + shift, out);
+    if (b > oldEnd) line_.Pieces(std::max(a, oldEnd) + shift, b + shift, out);
   }
 
  private:
@@ -384,6 +434,7 @@ class ReadFillLine : public TStepFillLine {
   const int from_;
   const std::string& old_;
   const int newLength_;
+  const bool plain_;
 };
 
 }  // namespace
@@ -412,7 +463,8 @@ void TLineSweep::ShowFound(const TStepEdit& edit, int pos) {
   m.ChangedFrom = s.from;
   m.ChangedOld = static_cast<int>(s.oldText.size());
   m.ChangedNew = s.newLength;
-  FillStepLines(f, ReadFillLine(s.line, s.from, s.oldText, s.newLength), HeldFillLine(s.line), m);
+  FillStepLines(f, ReadFillLine(s.line, s.from, s.oldText, s.newLength, s.plainBefore), HeldFillLine(s.line, s.plain),
+                m);
   EditStepView->ShowFound(f);
 }
 
@@ -426,6 +478,7 @@ void TLineSweep::Reject() {
   s.needed.Changed(s.from, s.newLength, oldLength, s.line.Size(), DirectStepLiterals());
   s.codes = s.codesBefore;
   s.same = s.sameBefore;
+  s.plain = s.plainBefore;
   s.pending = false;
 }
 

@@ -1,6 +1,7 @@
 #include "context/StepDialogFill.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
@@ -13,12 +14,46 @@ namespace {
 
 bool HasNulOrEof(const std::string& s) { return s.find('\0') != std::string::npos || s.find('\x1A') != std::string::npos; }
 
+// The stretch [from, to) of a line appended to out.
+void AppendStretch(const TStepFillLine& line, int from, int to, std::string& out) {
+  TFillPieces pieces;
+  line.Pieces(from, to, pieces);
+  for (int k = 0; k < pieces.Count; ++k) out.append(pieces.Piece[k].Text, pieces.Piece[k].Length);
+}
+
+// A stretch of a line in one piece: a short one (what a step changed) in a buffer of its own.
+class Stretch {
+ public:
+  Stretch(const TStepFillLine& line, int from, int to) {
+    if (to - from > kShort) {
+      AppendStretch(line, from, to, long_);
+      text_ = long_;
+      return;
+    }
+    TFillPieces pieces;
+    line.Pieces(from, to, pieces);
+    char* p = short_;
+    for (int k = 0; k < pieces.Count; ++k) {
+      CopyFewBytes(p, pieces.Piece[k].Text, pieces.Piece[k].Length);
+      p += pieces.Piece[k].Length;
+    }
+    text_ = std::string_view(short_, static_cast<size_t>(p - short_));
+  }
+  std::string_view Text() const { return text_; }
+
+ private:
+  static constexpr int kShort = 64;
+  char short_[kShort];
+  std::string long_;
+  std::string_view text_;
+};
+
 // A line read whole at most once, when a short box or a comparison needs it.
 class WholeLine {
  public:
   explicit WholeLine(const TStepFillLine& line) : line_(line) {}
   const std::string& Text() {
-    if (!read_) line_.Append(0, line_.Size(), text_);
+    if (!read_) AppendStretch(line_, 0, line_.Size(), text_);
     read_ = true;
     return text_;
   }
@@ -44,15 +79,14 @@ void LongPreview(const TStepFillLine& line, int from, int length, std::string& p
   length = std::clamp(length, 0, size - from);
   int first = 0, last = 0;
   StepPreviewStretch(size, from, length, first, last);
-  PreviewAroundHead(preview, first);
-  const size_t at = preview.size();
-  line.Append(first, last, preview);
-  if (!PreviewAroundTail(preview, at, first, last, size)) {
+  TFillPieces pieces;
+  line.Pieces(first, last, pieces);
+  if (!PreviewAround(preview, first, last, size, pieces.Piece, pieces.Count, line.Plain())) {
     selStart = -1;
     selLength = 0;
     return;
   }
-  selStart = static_cast<int>(at) + from - first;
+  selStart = (first > 0 ? 6 : 3) + from - first;  // behind "<!>..." or "<!>"
   selLength = std::min(length, last - from);
 }
 
@@ -130,16 +164,16 @@ void FillStepLines(TEditStepFill& f, const TStepFillLine& input, const TStepFill
   if (!literal) {
     const bool whole = m.ChangedFrom < 0;
     const int at = whole ? 0 : m.ChangedFrom;
-    std::string a, b;
-    input.Append(at, at + (whole ? input.Size() : m.ChangedOld), a);
-    output.Append(at, at + (whole ? output.Size() : m.ChangedNew), b);
+    const Stretch was(input, at, at + (whole ? input.Size() : m.ChangedOld));
+    const Stretch is(output, at, at + (whole ? output.Size() : m.ChangedNew));
+    const std::string_view a = was.Text(), b = is.Text();
     const size_t most = std::min(a.size(), b.size());
     size_t head = 0, tail = 0;
     while (head < most && a[head] == b[head]) ++head;
     while (tail < most - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
     from = at + static_cast<int>(head);
     length = static_cast<int>(b.size() - tail - head);
-    if (a == b) from = std::max(m.FoundFrom, 0), length = m.FoundLength;
+    if (SameBytes(a, b)) from = std::max(m.FoundFrom, 0), length = m.FoundLength;
   }
   LongPreview(output, from, length, f.OutputPreview, f.OutputSelStart, f.OutputSelLength);
 }

@@ -8,7 +8,8 @@
 // characters on either side, with the place of the stretch in the line: the finds of one long
 // line are told apart by where they stand, and showing one costs the stretch, not the line.
 #include <string>
-#include <string_view>
+
+#include "foundation/Messages.h"
 
 struct TEditStepFill;
 class TEditRec;
@@ -16,21 +17,34 @@ class TEditRec;
 constexpr int kStepPreviewWidth = 4096;
 constexpr int kStepPreviewMargin = 30;
 
-// A line as the fill reads it: its length, and any stretch [from, to) of it appended to out.
+// A stretch of a line as the pieces its characters lie in, one after the other (at most
+// kFillPieces, none of them empty). Made at every find of a long line: the pieces are not
+// cleared first.
+constexpr int kFillPieces = 5;
+struct TFillPieces {
+  TTextPiece Piece[kFillPieces];
+  int Count = 0;
+  void Add(const char* text, int n) {
+    if (n > 0) Piece[Count++] = {text, static_cast<size_t>(n)};
+  }
+};
+
+// A line as the fill reads it: its length, where the characters of any stretch [from, to) of
+// it lie, and what is known of them.
 class TStepFillLine {
  public:
   virtual ~TStepFillLine() = default;
   virtual int Size() const = 0;
-  virtual void Append(int from, int to, std::string& out) const = 0;
+  virtual void Pieces(int from, int to, TFillPieces& out) const = 0;
+  // The line is known to hold no control code (its stretches are then not looked through for one).
+  virtual bool Plain() const { return false; }
 };
 // A line held in a string.
 class TStepFillString : public TStepFillLine {
  public:
   explicit TStepFillString(const std::string& line) : line_(line) {}
   int Size() const override { return static_cast<int>(line_.size()); }
-  void Append(int from, int to, std::string& out) const override {
-    out.append(line_, static_cast<size_t>(from), static_cast<size_t>(to - from));
-  }
+  void Pieces(int from, int to, TFillPieces& out) const override { out.Add(line_.data() + from, to - from); }
 
  private:
   const std::string& line_;

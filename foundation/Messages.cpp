@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -291,30 +291,41 @@ bool HasControlChars(const std::string& text) { return HasControlChars(text.data
 
 bool HasControlChars(const char* text, size_t size) {
   const auto* u = reinterpret_cast<const unsigned char*>(text);
-  size_t i = 0;
+  auto holds = [u](size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k)
+      if (ControlBytes.Is[u[k]]) return true;
+    return false;
+  };
 #if defined(__SSE2__)
   // Sixteen bytes at a time, none of them below 32 or from 127 to 191 (most texts): only the
-  // stretches that hold one are looked at byte by byte.
-  const __m128i low = _mm_set1_epi8(31), from = _mm_set1_epi8(127), span = _mm_set1_epi8(64);
-  for (; i + 16 <= size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
-    const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, low), v);
-    const __m128i shifted = _mm_sub_epi8(v, from);
-    const __m128i within = _mm_cmpeq_epi8(_mm_min_epu8(shifted, span), shifted);
-    if (_mm_movemask_epi8(_mm_or_si128(below, within)) == 0) continue;
-    for (size_t k = i; k < i + 16; ++k)
-      if (ControlBytes.Is[u[k]]) return true;
+  // stretches that hold one are looked at byte by byte. A text of sixteen bytes or more ends with
+  // the sixteen bytes before its end, which overlap the blocks before them: the bytes a block
+  // cannot reach are not walked one by one (a stretch of a long line shown at every find).
+  if (size >= 16) {
+    const __m128i low = _mm_set1_epi8(31), from = _mm_set1_epi8(127), span = _mm_set1_epi8(64);
+    auto flagged = [&](size_t at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + at));
+      const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, low), v);
+      const __m128i shifted = _mm_sub_epi8(v, from);
+      const __m128i within = _mm_cmpeq_epi8(_mm_min_epu8(shifted, span), shifted);
+      return _mm_movemask_epi8(_mm_or_si128(below, within)) != 0;
+    };
+    size_t i = 0;
+    for (; i + 16 <= size; i += 16)
+      if (flagged(i) && holds(i, i + 16)) return true;
+    return i < size && flagged(size - 16) && holds(i, size);
   }
 #endif
-  for (; i < size; ++i)
-    if (ControlBytes.Is[u[i]]) return true;
-  return false;
+  return holds(0, size);
 }
 
 std::string TextPreview(const std::string& text, const std::string& reference, int width, int previewLen) {
   const size_t len = previewLen < 0 ? 0 : static_cast<size_t>(previewLen);
-  std::string preview = text;
-  if ((width >= 0 && text.size() > static_cast<size_t>(width)) || HasNulOrEof(text)) {
+  // A text cut to its preview is not copied whole first (a long line's protocol entry).
+  std::string preview;
+  if (!(width >= 0 && text.size() > static_cast<size_t>(width)) && !HasNulOrEof(text)) {
+    preview = text;
+  } else {
     if (text != reference) {
       // From the first #0, Ctrl-Z or difference (places beyond the reference do not differ).
       size_t at = 0;
@@ -331,46 +342,106 @@ std::string TextPreview(const std::string& text, const std::string& reference, i
   return preview;
 }
 
-void PreviewAroundHead(std::string& preview, int first) { preview.assign(first > 0 ? "<!>..." : "<!>"); }
+namespace {
 
-bool PreviewAroundTail(std::string& preview, size_t at, int first, int last, int size) {
-  // Made for every find of a run answered find by find: nothing is allocated once the preview
-  // has room, and the two words are translated once per interface language.
-  if (HasControlChars(preview.data() + at, preview.size() - at)) {  // #0 and Ctrl-Z among them
-    preview = TranslateStr("<!>Cтрока содержит код управления ", KeepRussianTexts) + LengthNote(static_cast<size_t>(size));
-    return false;
+// The decimal digits of v at p; the end of what was written.
+char* PutDecimal(char* p, std::uint32_t v) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const int n = v >= 1000000 ? (v >= 100000000 ? (v >= 1000000000 ? 10 : 9) : v >= 10000000 ? 8 : 7)
+                : v >= 1000  ? (v >= 100000 ? 6 : v >= 10000 ? 5 : 4)
+                             : (v >= 100 ? 3 : v >= 10 ? 2 : 1);
+  char* q = p + n;
+  for (; v >= 100; v /= 100) {
+    const std::uint32_t r = 2 * (v % 100);
+    q -= 2;
+    q[0] = kPairs[r];
+    q[1] = kPairs[r + 1];
   }
+  if (v >= 10) {
+    q[-2] = kPairs[2 * v];
+    q[-1] = kPairs[2 * v + 1];
+  } else {
+    q[-1] = static_cast<char>('0' + v);
+  }
+  return p + n;
+}
+
+}  // namespace
+
+bool PreviewAround(std::string& preview, int first, int last, int size, const TTextPiece* pieces, int count,
+                   bool plain) {
+  // The two words are translated once per interface language.
   static std::string lang;
   static bool keep = false;
   static int glossary = -1;
   static std::string of, characters;
-  if (lang != InterfaceLang || keep != KeepRussianTexts || glossary != InterfaceGlossary.Count()) {
+  if (!SameBytes(lang, InterfaceLang) || keep != KeepRussianTexts || glossary != InterfaceGlossary.Count()) {
     lang = InterfaceLang;
     keep = KeepRussianTexts;
     glossary = InterfaceGlossary.Count();
     of = TranslateStr(" из ", KeepRussianTexts);
     characters = TranslateStr(" символов", KeepRussianTexts);
   }
-  // The tail made in one buffer (room for its numbers and words) and appended once.
-  char tail[96];
-  if (of.size() + characters.size() > sizeof tail - 40) {
-    preview += (last < size ? "... (" : " (") + std::to_string(first + 1) + "-" + std::to_string(last) + of +
-               std::to_string(size) + characters + ")";
+  // Head, stretch and tail in one buffer; a stretch or words longer than it has room for are put
+  // together in the preview itself.
+  constexpr size_t kStretchRoom = 256, kTailRoom = 40;
+  char buf[6 + kStretchRoom + kTailRoom + 64 + 16];  // (the length's digits are copied sixteen at once)
+  const size_t head = first > 0 ? 6 : 3;
+  const size_t stretch = static_cast<size_t>(std::max(last - first, 0));
+  const bool roomy = stretch <= kStretchRoom && of.size() + characters.size() <= 64;
+  std::string spill;
+  if (!roomy) spill.resize(head + stretch);
+  char* const start = roomy ? buf : spill.data();
+  if (first > 0) std::memcpy(start, "<!>...", 6);
+  else std::memcpy(start, "<!>", 3);
+  char* p = start + head;
+  for (int k = 0; k < count; ++k) {
+    CopyFewBytes(p, pieces[k].Text, pieces[k].Length);
+    p += pieces[k].Length;
+  }
+  if (!plain && HasControlChars(start + head, stretch)) {  // #0 and Ctrl-Z among them
+    preview = TranslateStr("<!>Cтрока содержит код управления ", KeepRussianTexts) + LengthNote(static_cast<size_t>(size));
+    return false;
+  }
+  if (!roomy) {
+    preview = spill + (last < size ? "... (" : " (") + std::to_string(first + 1) + "-" + std::to_string(last) + of +
+              std::to_string(size) + characters + ")";
     return true;
   }
-  char* p = tail;
-  char* const end = tail + sizeof tail;
   if (last < size) *p++ = '.', *p++ = '.', *p++ = '.';
   *p++ = ' ';
   *p++ = '(';
-  p = std::to_chars(p, end, first + 1).ptr;
+  p = PutDecimal(p, static_cast<std::uint32_t>(first + 1));
   *p++ = '-';
-  p = std::to_chars(p, end, last).ptr;
-  p = std::copy(of.begin(), of.end(), p);
-  p = std::to_chars(p, end, size).ptr;
-  p = std::copy(characters.begin(), characters.end(), p);
+  p = PutDecimal(p, static_cast<std::uint32_t>(last));
+  CopyFewBytes(p, of.data(), of.size());
+  p += of.size();
+  // The text's length is written as it was last time when it is one of the last two (the line
+  // a find was made in and the line proposed: the same two while the answers change nothing).
+  struct Digits {
+    int value = -1;
+    char text[16];
+    int length = 0;
+  };
+  static Digits lengths[2];
+  static int older = 0;  // the one used less lately, made again for a third length
+  const int slot = lengths[0].value == size ? 0 : lengths[1].value == size ? 1 : older;
+  Digits& length = lengths[slot];
+  if (length.value != size) {
+    length.value = size;
+    length.length = static_cast<int>(PutDecimal(length.text, static_cast<std::uint32_t>(size)) - length.text);
+  }
+  older = 1 - slot;
+  std::memcpy(p, length.text, sizeof length.text);  // (the buffer has room for all of them)
+  p += length.length;
+  CopyFewBytes(p, characters.data(), characters.size());
+  p += characters.size();
   *p++ = ')';
-  preview.append(tail, static_cast<size_t>(p - tail));
+  preview.clear();
+  preview.append(buf, static_cast<size_t>(p - buf));
   return true;
 }
 

@@ -81,12 +81,17 @@ std::string TextPreview(const std::string& text, const std::string& reference, i
 // A stretch of a long text as a message box shows the place of something in it: "<!>", "..."
 // when the stretch is not the text's start, the stretch, "..." when it is not its end, then
 // "(from-to из N символов)" with the stretch's first and last character (1-based) and the text's
-// length. The caller puts "<!>" and "..." (PreviewAroundHead), appends the text's characters
-// [first, last) itself, and ends the preview with PreviewAroundTail, which gives false and makes
-// the preview "<!>Cтрока содержит код управления (N символов)" when the stretch (what follows
-// `at`) holds control codes.
-void PreviewAroundHead(std::string& preview, int first);
-bool PreviewAroundTail(std::string& preview, size_t at, int first, int last, int size);
+// length; false, and the preview "<!>Cтрока содержит код управления (N символов)", when the
+// stretch holds control codes. The stretch's characters [first, last) are given as the pieces
+// they lie in, one after the other; plain: the caller knows they hold none. Made for every find
+// of a long line answered find by find: written in one buffer and taken into the preview at
+// once, nothing allocated once it has room.
+struct TTextPiece {
+  const char* Text;
+  size_t Length;
+};
+bool PreviewAround(std::string& preview, int first, int last, int size, const TTextPiece* pieces, int count,
+                   bool plain = false);
 // A byte below 32 other than LF and CR, or 127..191 other than Ё and ё.
 bool HasControlChars(const std::string& text);
 bool HasControlChars(const char* text, size_t size);

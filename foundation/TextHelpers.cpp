@@ -490,6 +490,9 @@ size_t FindBytes(std::string_view text, std::string_view needle, size_t from) {
   const char first = needle[0], last = needle[n - 1];
   size_t i = from;
 #if defined(__SSE2__)
+  // The bytes between the first and the last at a start where those two and the middle one stand
+  // (a needle of up to three bytes is whole with them).
+  auto rest = [&](size_t at) { return n <= 3 || SameBytes({t + at + 1, n - 2}, needle.substr(1, n - 2)); };
   // A candidate start i has the first byte at i, the middle one at i + n / 2 and the last at
   // i + n - 1 (a short needle of blanks and a letter is then found outright); sixteen starts a step.
   const size_t mid = n / 2;
@@ -502,7 +505,7 @@ size_t FindBytes(std::string_view text, std::string_view needle, size_t from) {
         _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, vf), _mm_cmpeq_epi8(m, vm)), _mm_cmpeq_epi8(b, vl))));
     for (; mask != 0; mask &= mask - 1) {
       const size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
-      if (std::memcmp(t + at + 1, needle.data() + 1, n - 2) == 0) return at;
+      if (rest(at)) return at;
     }
   }
   // The starts left over (fewer than sixteen) in one last step that ends at the text's end; the
@@ -517,7 +520,7 @@ size_t FindBytes(std::string_view text, std::string_view needle, size_t from) {
     mask &= ~((1u << (i - j)) - 1);
     for (; mask != 0; mask &= mask - 1) {
       const size_t at = j + static_cast<size_t>(__builtin_ctz(mask));
-      if (std::memcmp(t + at + 1, needle.data() + 1, n - 2) == 0) return at;
+      if (rest(at)) return at;
     }
     return std::string_view::npos;
   }

@@ -3,6 +3,8 @@
 // escapes of texts stored in one line, the escapes of the context language, quoting, character
 // filters, number ranges, dates and the column layout of the editor's hexadecimal view.
 #include <QDate>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,41 @@
 // last bytes all stand are found sixteen at a time, so a needle whose first byte is common (a
 // blank) does not stop the search at every occurrence of that byte.
 size_t FindBytes(std::string_view text, std::string_view needle, size_t from);
+
+// ---- A few bytes compared and copied in place, without a call into the C library for each:
+// what a run answered find by find does many times at every find ----
+// Whether a and b hold the same bytes.
+inline bool SameBytes(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+// n bytes from s to d, the two stretches apart; a long stretch goes to the C library.
+inline void CopyFewBytes(char* d, const char* s, size_t n) {
+  if (n > 256) {
+    std::memcpy(d, s, n);
+  } else if (n >= 16) {
+    for (size_t i = 0; i + 16 <= n; i += 16) std::memcpy(d + i, s + i, 16);
+    std::memcpy(d + n - 16, s + n - 16, 16);  // the last bytes, over the block before them
+  } else if (n >= 8) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + n - 8, s + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + n - 4, s + n - 4, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) d[i] = s[i];
+  }
+}
 
 // ---- Trimming, as the program does it everywhere: blanks and control characters (codes
 // 0..32) at the ends are dropped; Cyrillic letters (codes above 127) are never touched ----

@@ -16,6 +16,7 @@
 #include "context/LineInterpreter.h"
 #include "context/LineSpan.h"
 #include "context/StepDialogFill.h"
+#include "foundation/CodeTables.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
@@ -54,13 +55,18 @@ int LastContextStart(const TEditRec& e, const char* text, int size, int cut) {
   cut = std::min(cut, size);
   const int spanEnd = SpanFirstLineLength();
   const int from = spanEnd > 0 ? std::min(cut, spanEnd) : cut;
-  // The characters any of the contexts can begin with (when each of them says): a position
-  // whose character none of them begins with is passed over without trying them, as each of
-  // them would refuse it first. Made again only when the table changes (a run answered find by
-  // find comes here at every find).
+  // What is known of the table, made again only when the table changes (a run answered find by
+  // find comes here at every find): the characters any of its contexts can begin with (when each
+  // of them says), so that a position whose character none of them begins with is passed over
+  // without trying them, as each of them would refuse it first; the one such character, when
+  // there is one; and for a table whose one context is one literal, the literal as the matcher
+  // compares it, which is then compared at a position in place of the matcher's walk.
   static std::vector<std::pair<const TSearchPat1*, std::uint64_t>> madeFor;
   static TCharSet firsts;
   static bool byFirst = false;
+  static int onlyExact = -1, onlyFolded = -1;
+  static const TSearchPat1* literalOf = nullptr;
+  static std::string literal;
   bool same = madeFor.size() == SearchPatList.size() && !madeFor.empty();
   for (size_t k = 0; same && k < SearchPatList.size(); ++k) {
     const TSearchPat1* pat = SearchPatList[k].get();
@@ -80,17 +86,43 @@ int LastContextStart(const TEditRec& e, const char* text, int size, int cut) {
         firsts.Folded[w] |= pat->First->Folded[w];
       }
     }
+    auto onlyOf = [](const std::uint64_t* bits) {
+      int only = -1, count = 0;
+      for (int w = 0; w < 4; ++w)
+        if (bits[w]) {
+          count += std::popcount(bits[w]);
+          only = w * 64 + std::countr_zero(bits[w]);
+        }
+      return count == 1 ? only : -1;
+    };
+    onlyExact = onlyOf(firsts.Exact);
+    onlyFolded = onlyOf(firsts.Folded);
+    // As the matcher takes a literal: one written in double quotes without its first and last
+    // character, and no repetition after it.
+    literalOf = nullptr;
+    const TSearchPat1* pat = SearchPatList.size() == 1 ? SearchPatList[0].get() : nullptr;
+    if (pat && !pat->StartOnly && pat->Elems.size() == 2 && pat->Elems[0].Kind == SearchElemKind::Literal &&
+        pat->Elems[0].Repeat == SearchElemKind::End && pat->Elems[1].Kind == SearchElemKind::End) {
+      const std::string& text = pat->Elems[0].Text;
+      literal = text.size() > 1 && text[0] == '"' ? text.substr(1, text.size() - 2) : text;
+      if (!literal.empty()) literalOf = pat;
+    }
   }
+  const bool fold = e.IgnoreCase;
+  const std::uint64_t* bits = fold ? firsts.Folded : firsts.Exact;
   // One such character (a literal context): the positions holding it are found by the C
   // library's backward search.
-  const std::uint64_t* bits = e.IgnoreCase ? firsts.Folded : firsts.Exact;
-  int only = -1, count = 0;
-  for (int w = 0; w < 4; ++w)
-    if (bits[w]) {
-      count += std::popcount(bits[w]);
-      only = w * 64 + std::countr_zero(bits[w]);
-    }
-  if (count != 1) only = -1;
+  const int only = fold ? onlyFolded : onlyExact;
+  const unsigned char* low = fold ? LowerCaseTable().data() : nullptr;
+  auto literalAt = [&](int q) {
+    const int n = static_cast<int>(literal.size());
+    if (q - 1 + n > cut) return false;
+    if (literalOf->First && !literalOf->First->Has(static_cast<unsigned char>(text[q - 1]), fold)) return false;
+    if (!fold) return std::memcmp(text + q - 1, literal.data(), literal.size()) == 0;
+    for (int i = 0; i < n; ++i)
+      if (low[static_cast<unsigned char>(text[q - 1 + i])] != low[static_cast<unsigned char>(literal[i])]) return false;
+    return true;
+  };
   static TMatchSpans spans;
   // The characters passed over count as the run's work on the line.
   int q = from;
@@ -113,6 +145,10 @@ int LastContextStart(const TEditRec& e, const char* text, int size, int cut) {
         if (!((bits[c >> 6] >> (c & 63)) & 1u)) continue;
       }
     }
+    if (literalOf) {
+      if (literalAt(q)) return q;
+      continue;
+    }
     for (const auto& pat : SearchPatList) {
       int resume = 0;
       if (pat && MatchSpansAt(*pat, text, cut, q, e.IgnoreCase, spans, resume)) return q;
@@ -129,9 +165,9 @@ void FillPositionInfo(TEditRec& e) {
   while (p.Count() < 3) p.Add({});
   if (e.LDir && !e.LDir->Empty()) {
     const std::string& top = (*e.LDir)[e.LDir->Count() - 1];
-    if (p[0] != top) p[0] = top;
+    if (!SameBytes(p[0], top)) p[0] = top;
   }
-  if (p[1] != e.CurrentFileName) p[1] = e.CurrentFileName;
+  if (!SameBytes(p[1], e.CurrentFileName)) p[1] = e.CurrentFileName;
   char buf[16];
   const int n = e.FileLineCount > 0 && e.LineNumber > e.FileLineCount ? e.FileLineCount : e.LineNumber;
   const auto r = std::to_chars(buf, buf + sizeof buf, n);
@@ -163,9 +199,12 @@ void WriteLineProtocol(TEditRec& e) {
     // The line's entry goes to the protocol in one write: a run that changes many lines pays
     // for a write (and the protocol's check) per line, not per protocol line.
     // The line read without the line end a table that searches CR was given it with.
-    std::string read = e.SavedInputLine;
+    // (A copy of it only then: a long line is not copied to be cut to its preview.)
     const std::string end = ContextHasCR ? SearchedLineEnd() : std::string();
-    if (!end.empty() && read.ends_with(end)) read.resize(read.size() - end.size());
+    std::string cut;
+    const bool withEnd = !end.empty() && e.SavedInputLine.ends_with(end);
+    if (withEnd) cut.assign(e.SavedInputLine, 0, e.SavedInputLine.size() - end.size());
+    const std::string& read = withEnd ? cut : e.SavedInputLine;
     const int width = e.ProtLineWidth;
     std::string entry = ProtocolText("~~Строка: ") + std::to_string(e.LineNumber) + "\r\n";
     entry += TextPreview(read, e.OutputLine, width, width - 25);
@@ -218,10 +257,16 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
   int inputSame = freshLine ? 1 : -1;
   bool sweepRefused = false;  // the sweep declined a step of this line: the passes stay with the record
   for (;;) {
-    const bool due = RunEventsDue() && (!sweep.Active() || sweep.MayPause());
+    // The windows may read the record while events run: the record stands for the line again,
+    // unless the line is held across the answers, as it is held while the dialog waits for one.
+    const bool answering = sweep.HoldsAnswered(e);
+    const bool due = RunEventsDue() && (!sweep.Active() || answering || sweep.MayPause());
     if (due) {
-      give();  // the windows may read the record while events run
-      if (!ProcessRunEvents()) return Pass::RecordGone;
+      if (!answering) give();
+      if (!ProcessRunEvents()) {
+        sweep.Drop();
+        return Pass::RecordGone;
+      }
     }
     if (e.StopRequested) {
       give();

@@ -204,7 +204,7 @@ Next Session::StartFile() {
   // A call that resumes the line in hand (a run answered find by find comes back at every find)
   // goes on in the work file its file started with: nothing that names it has changed since.
   const bool lineInHand = e_.PrevLineNumber > 0 && e_.LineNumber == e_.PrevLineNumber && !e_.WorkFileName.empty() &&
-                          RunOutput.Path() == e_.WorkFileName;
+                          SameBytes(RunOutput.Path(), e_.WorkFileName);
   if (!lineInHand) ChooseWorkFile();
   // UTF-16 input looks binary to the byte count (zero bytes, no CR LF byte pairs), yet it is the
   // text a Unicode input converts: its lines are counted in units before the first is read.

@@ -317,6 +317,90 @@ TEST(HasControlChars, Table) {
   for (const auto& c : cases) EXPECT_EQ(HasControlChars(c.text), c.expected) << c.text;
 }
 
+// The block-by-block look agrees with the byte rule on texts of every length up to a few blocks,
+// whichever byte is a control code: the first, the last, one in the bytes a whole block does not
+// reach at the end, and none (the line ends and Ё, which the blocks hand to the byte rule, and
+// the other letters around them).
+TEST(HasControlChars, AgreesWithTheByteRuleAtEveryPlaceAndLength) {
+  auto byByte = [](const std::string& t) {
+    for (unsigned char c : t)
+      if ((c < 32 && c != 10 && c != 13) || (c >= 127 && c <= 191 && c != 168 && c != 184)) return true;
+    return false;
+  };
+  const std::string letters = "ab\xC0\xFF\xA8\xB8 \r\n~z";
+  for (size_t length = 0; length <= 70; ++length) {
+    std::string clean;
+    for (size_t k = 0; k < length; ++k) clean += letters[(k * 7 + length) % letters.size()];
+    ASSERT_FALSE(HasControlChars(clean)) << length;
+    for (const char control : {'\0', '\t', '\x1A', '\x7F', '\x80', '\xBF'})
+      for (size_t at = 0; at < length; ++at) {
+        std::string t = clean;
+        t[at] = control;
+        ASSERT_EQ(HasControlChars(t), byByte(t)) << "length " << length << ", byte " << at;
+        ASSERT_TRUE(HasControlChars(t.data(), t.size())) << "length " << length << ", byte " << at;
+        // Looked at from a place inside a longer text, as a preview's stretch is.
+        const std::string framed = "\x01" + t + "\x01";
+        ASSERT_TRUE(HasControlChars(framed.data() + 1, t.size())) << "length " << length << ", byte " << at;
+      }
+    const std::string framed = "\x01" + clean + "\x01";
+    ASSERT_FALSE(HasControlChars(framed.data() + 1, clean.size())) << length;
+  }
+}
+
+// The place note of a stretch of a long text: the numbers of its first and last character and
+// the text's length, "..." on the side where the text goes on, in the interface's language; a
+// note made for one length or language is not kept for another.
+TEST_F(MessagesTest, PlaceNoteOfAStretchFollowsTheLengthAndTheLanguage) {
+  auto note = [](const std::string& stretch, int first, int size) {
+    static std::string preview = "what the preview held before";  // kept from call to call, as the dialog's fill keeps it
+    // The stretch in up to three pieces, as a line with a gap or with a stretch put back gives it.
+    const size_t a = stretch.size() / 3, b = 2 * stretch.size() / 3;
+    const TTextPiece pieces[] = {{stretch.data(), a}, {stretch.data() + a, b - a}, {stretch.data() + b, stretch.size() - b}};
+    const bool plain = PreviewAround(preview, first, first + static_cast<int>(stretch.size()), size, pieces, 3);
+    return (plain ? "" : "control: ") + preview;
+  };
+  // In order: a stretch at the text's start, at its end, inside it, lengths of one to ten
+  // digits; then the lengths of two lines by turns (a find's line and the line proposed, made
+  // once and kept), and a third.
+  struct Case {
+    int first, size;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, 5000, "<!>abc... (1-3 из 5000 символов)"},
+      {4997, 5000, "<!>...abc (4998-5000 из 5000 символов)"},
+      {99, 4194300, "<!>...abc... (100-102 из 4194300 символов)"},
+      {1234566, 4194300, "<!>...abc... (1234567-1234569 из 4194300 символов)"},
+      {9, 12, "<!>...abc (10-12 из 12 символов)"},
+      {0, 1000000000, "<!>abc... (1-3 из 1000000000 символов)"},
+      {10, 7000, "<!>...abc... (11-13 из 7000 символов)"},
+      {10, 7003, "<!>...abc... (11-13 из 7003 символов)"},
+      {10, 7000, "<!>...abc... (11-13 из 7000 символов)"},
+      {10, 7003, "<!>...abc... (11-13 из 7003 символов)"},
+      {10, 6997, "<!>...abc... (11-13 из 6997 символов)"},
+      {10, 7003, "<!>...abc... (11-13 из 7003 символов)"},
+      {10, 7000, "<!>...abc... (11-13 из 7000 символов)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(note("abc", c.first, c.size), c.expected) << c.first << " of " << c.size;
+  EXPECT_EQ(note("a\tc", 7, 5000), "control: <!>Cтрока содержит код управления (5000 символов)");
+  // Stretches of every length a box shows around a find, and longer ones (a long mark).
+  for (const size_t length : {1u, 2u, 5u, 15u, 16u, 17u, 63u, 64u, 70u, 255u, 256u, 257u, 4156u}) {
+    std::string stretch;
+    for (size_t k = 0; k < length; ++k) stretch += "кот xy "[k % 7];
+    EXPECT_EQ(note(stretch, 40, 10000),
+              "<!>..." + stretch + "... (41-" + std::to_string(40 + length) + " из 10000 символов)")
+        << length;
+    stretch.back() = '\x1A';
+    EXPECT_EQ(note(stretch, 0, 10000), "control: <!>Cтрока содержит код управления (10000 символов)") << length;
+  }
+  InterfaceGlossary.Add(" из = of ");
+  InterfaceGlossary.Add(" символов= characters");
+  InterfaceLang = "EN";
+  EXPECT_EQ(note("abc", 9, 12), "<!>...abc (10-12 of 12 characters)");
+  InterfaceLang = "RU";
+  EXPECT_EQ(note("abc", 9, 12), "<!>...abc (10-12 из 12 символов)");
+}
+
 class DeclarationsTest : public MessagesTest {
  protected:
   void SetUp() override {

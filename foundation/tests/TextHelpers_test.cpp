@@ -35,6 +35,26 @@ TEST(TextHelpers, CharacterClasses) {
   }
 }
 
+// The in-place comparison and copy agree with the plain ones at every length up to past their
+// largest fixed move and beyond it, a difference at every place; a copy writes its bytes and
+// nothing beside them.
+TEST(TextHelpers, FewBytesAgreeWithTheirPlainForms) {
+  for (size_t n = 0; n <= 300; ++n) {
+    std::string a;
+    for (size_t k = 0; k < n; ++k) a += static_cast<char>('a' + (k * 7 + n) % 26);
+    ASSERT_TRUE(SameBytes(a, a)) << n;
+    ASSERT_EQ(SameBytes(a, a + "x"), false) << n;
+    for (size_t at = 0; at < n; ++at) {
+      std::string b = a;
+      b[at] = static_cast<char>(b[at] ^ 0x40);
+      ASSERT_FALSE(SameBytes(a, b)) << n << " " << at;
+    }
+    std::string to(n + 32, '#');
+    CopyFewBytes(to.data() + 16, a.data(), n);
+    ASSERT_EQ(to, std::string(16, '#') + a + std::string(16, '#')) << n;
+  }
+}
+
 // The literal search against std::string_view::find on generated texts over a small alphabet
 // (so needles recur, overlap and stand at both ends), at every start, for needles of one to
 // twenty bytes and across the sixteen-byte steps.
