@@ -351,6 +351,67 @@ TEST_F(RealDisplay, OneReplacementAtATimeInTheStepDialogTakesEveryFind) {
   EXPECT_FALSE(OnGui([] { return StrucRec.Modified; }));
 }
 
+// One line too long for the run-step dialog to show whole, stepped through with the mouse:
+// "Пропустить", "Единичная замена", "Пропустить", then "Закончить". At every find both boxes show
+// the text around that find with its place in the line, so no two offers look alike; the boxes
+// are not blank on the screen, and the line keeps exactly the one replacement taken.
+TEST_F(RealDisplay, ALongLineSteppedThroughShowsEachFindInItsPlace) {
+  const fs::path file = g_home / "longline.txt";
+  std::string line;
+  while (line.size() < 6000) line += "xx кот yy ";
+  ASSERT_TRUE(WriteBytes(file, line));
+  OpenInEditor(file);
+  StartReplacement("кот", "\"котище\"");
+  if (HasFatalFailure()) return;
+  const auto step = [] { return Modal<TFormEditControl2>(); };
+  const auto offer = [&] {
+    TFormEditControl2* d = step();
+    if (!d || !d->isVisible() || d->Busy()) return std::string();
+    return FromQt(d->reInpstr->toPlainText() + QLatin1Char('|') + d->reOutstr->toPlainText());
+  };
+  std::vector<std::string> offers;
+  for (const char* press : {"sbIgn1", "sbRun1", "sbIgn1", "bbCancel"}) {
+    std::string shown;
+    if (!WaitFor([&] { return !(shown = offer()).empty(); })) {
+      KeepPicture("longstep");
+      FAIL() << "no run-step dialog at offer " << offers.size() + 1;
+    }
+    offers.push_back(shown);
+    if (offers.size() == 1) {
+      const QRect boxes = OnGui([&] { return GlobalRect(step()->reInpstr).united(GlobalRect(step()->reOutstr)); });
+      const QColor paper = OnGui([&] { return step()->reInpstr->palette().color(QPalette::Base); });
+      const QImage screen = ScreenShowing([&](const QImage& i) { return Ink(i, boxes, paper) > 200; });
+      if (Ink(screen, boxes, paper) <= 200) {
+        KeepPicture("longstepblank");
+        ADD_FAILURE() << "the boxes of the run-step dialog are blank on the screen";
+      }
+    }
+    Pause(200);
+    ASSERT_TRUE(ClickAt(OnGui([&] { return GlobalRect(step()->findChild<QWidget*>(QLatin1String(press))); })));
+    if (std::string(press) != "bbCancel" && !WaitFor([&] { return offer() != shown; })) {
+      KeepPicture("longstep");
+      FAIL() << "the press was not taken at offer " << offers.size();
+    }
+  }
+  ASSERT_TRUE(WaitFor([&] { return !step(); })) << "the dialog stays after \"Закончить\"";
+  // Finds 1 to 4 at characters 4, 14, 27 and 37 of the line as read (the second taken): each box
+  // shows 30 characters either side of its find, the output box the proposal at that find.
+  EXPECT_EQ(offers, (std::vector<std::string>{
+                        "<!>xx кот yy xx кот yy xx кот yy xx кот... (1-36 из 6000 символов)|"
+                        "<!>xx котище yy xx кот yy xx кот yy xx кот... (1-39 из 6003 символов)",
+                        "<!>xx кот yy xx кот yy xx кот yy xx кот yy xx кот... (1-46 из 6000 символов)|"
+                        "<!>xx кот yy xx котище yy xx кот yy xx кот yy xx кот... (1-49 из 6003 символов)",
+                        "<!>xx кот yy xx котище yy xx кот yy xx кот yy xx кот yy xx кот... (1-59 из 6003 символов)|"
+                        "<!>xx кот yy xx котище yy xx котище yy xx кот yy xx кот yy xx кот... (1-62 из 6006 символов)",
+                        "<!>... yy xx котище yy xx кот yy xx кот yy xx кот yy xx кот yy xx кот... (7-69 из 6003 символов)|"
+                        "<!>... yy xx котище yy xx кот yy xx котище yy xx кот yy xx кот yy xx кот... (7-72 из 6006 символов)"}));
+  std::string expected = line;
+  expected.replace(13, 3, "котище");
+  EXPECT_EQ(OnGui([] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }), expected);
+  OnGui([] { FormShowFile2->aSaveExecute(); });
+  EXPECT_FALSE(OnGui([] { return StrucRec.Modified; }));
+}
+
 // "Закончить" pressed with the mouse in the run-step dialog of a replacement ends the run as the
 // user's: no box comes to say that the context was not found, and the text stays as it was.
 TEST_F(RealDisplay, ARunEndedWithZakonchitIsNotAnsweredByNotFound) {
