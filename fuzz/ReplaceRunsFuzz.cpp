@@ -1,11 +1,12 @@
 // Drives the replacement runs a user answers find by find beside a plain model of them: the file
 // editor's replacement ("Заменить ...", forward from the start or backward from the end) over its
-// own text, and the page block's run over a file (the batch run's rules). The text is short, of a
-// small alphabet, with CR LF, LF or lone CR characters and a last line with or without its line
-// end; the table has one to three rows of literals (finds that overlap, rows that begin alike,
-// deletions that bring letters together); every find gets an answer from the input as the
-// run-step dialog's buttons give it: "Единичная замена", "Пропустить", "До конца текущего файла",
-// "Пропустить до конца файла", "Закончить" (the editor) or "Для всех файлов" (the page block).
+// own text, and the page block's run over a file (the batch run's rules). The text is short (one
+// line in 32 longer than the run-step dialog shows whole), of a small alphabet, with CR LF, LF
+// or lone CR characters and a last line with or without its line end; the table has one to three
+// rows of literals (finds that overlap, rows that begin alike, deletions that bring letters
+// together); every find gets an answer from the input as the run-step dialog's buttons give it:
+// "Единичная замена", "Пропустить", "До конца текущего файла", "Пропустить до конца файла",
+// "Закончить" (the editor) or "Для всех файлов" (the page block).
 //
 // The model: a run goes over the lines one by one (backward from the last), each line on its own.
 // Forward, at each position the rows are tried in table order; a find taken goes on behind the
@@ -21,13 +22,13 @@
 // the run's text again.
 //
 // Input: cases one after the other (kCasesPerInput of them; past the input's end its bytes come
-// from a generator seeded by the input). A case: the options (bits 0-1 the line ends: CR LF, LF,
-// CR LF with lone CR characters; bit 2 the last line without its end; bit 3 the editor's run
-// backward; bit 4 the run-step dialog there from the run's start; bit 5 events at every pass;
-// bits 6-7 the rows less one), per row a byte of lengths (search 1 to 3 letters, replacement 0 to
-// 3, a deletion written "%" or "\"\"") and its letters, the line count and per line a length byte
-// and its letters, then the editor's answers and the page block's, each a count and a byte per
-// answer (when they run out, every find is taken).
+// from a generator seeded by the input). A case: the options (bits 0-1 the line ends: CR LF, LF, CR
+// LF with lone CR characters; bit 2 the last line without its end; bit 3 the editor's run backward;
+// bit 4 the run-step dialog there from the run's start; bit 5 events at every pass; bits 6-7 the
+// rows less one), per row a byte of lengths (search 1 to 3 letters, replacement 0 to 3, a deletion
+// written "%" or "\"\"") and its letters, the line count and per line a length byte (bits 2-6 all
+// set: a long line) and its letters, then the editor's answers and the page block's, each a count
+// and a byte per answer (when they run out, every find is taken).
 #include <unistd.h>
 
 #include <chrono>
@@ -43,6 +44,7 @@
 #include "compare/EditorSearch.h"
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
+#include "context/StepDialogFill.h"
 #include "editor/EditOps.h"
 #include "editor/StrucRec.h"
 #include "foundation/EditRec.h"
@@ -137,7 +139,8 @@ Case Read(Input& in) {
   const int lines = 1 + in.Byte() % 4;
   for (int k = 0; k < lines; ++k) {
     const std::uint8_t l = in.Byte();
-    std::string line = Letters(in, l % 7);
+    // One line in 32 is longer than the run-step dialog shows whole (held across the answers).
+    std::string line = Letters(in, (l & 0x7C) == 0x7C ? kStepPreviewWidth + 1 + l % 7 : l % 7);
     // A lone CR stands inside a line (never at its end, where it would make the line end's CR).
     if (ends == 2 && (l & 0x80) && line.size() >= 2) line.insert(1 + (l >> 3) % (line.size() - 1), "\r");
     c.lines.push_back(line);
@@ -279,6 +282,9 @@ class OfferView : public TEditStepView {
   void TrimStatusAtBrace() override {}
 };
 
+// More finds than a run can offer: one a character of the text and of each line end.
+size_t MostOffers(const Case& c) { return c.Text().size() + c.lines.size() + 8; }
+
 // A fresh start of the shared state for each run.
 void Fresh(const Case& c) {
   RestoreStartState();
@@ -295,9 +301,17 @@ void CheckFills(const Case& c, const char* run, const OfferView& view, const std
                      Shown(want));
   for (size_t k = 0; k < want.size(); ++k) {
     const TEditStepFill& f = view.fills[k];
-    if (f.LineText != std::to_string(want[k].line) || (f.InputSelStart >= 0 && f.InputSelStart + 1 != want[k].column))
+    // A long line is shown as the stretch around the find: "<!>" ("<!>..." when the stretch is
+    // not the line's start), the stretch, then its place "(first-last из N символов)".
+    int column = f.InputSelStart + 1;
+    if (f.InputSelStart >= 0 && f.InputPreview.starts_with("<!>")) {
+      const size_t place = f.InputPreview.rfind(" (");
+      const int first = place == std::string::npos ? 0 : std::atoi(f.InputPreview.c_str() + place + 2);
+      column = first + f.InputSelStart - (f.InputPreview.starts_with("<!>...") ? 6 : 3);
+    }
+    if (f.LineText != std::to_string(want[k].line) || (f.InputSelStart >= 0 && column != want[k].column))
       Fail(c, run, "the dialog's find " + std::to_string(k + 1) + " stands at " + f.LineText + ":" +
-                       std::to_string(f.InputSelStart + 1) + ", the model offers " + Shown(want));
+                       std::to_string(column) + ", the model offers " + Shown(want));
   }
 }
 
@@ -334,12 +348,13 @@ void EditorRun(const Case& c) {
   std::vector<Offer> offers;
   size_t next = 0;
   // The dialog's answers while the run offers finds.
+  const size_t most = MostOffers(c);
   EditorSearchHost.ExecStepDialog = [&] {
     while (EDR && EDR->ChoicePending) {
       offers.push_back({EDR->FoundLine, EDR->FoundFirstCol});
       EDR->ChoicePending = false;
       RunEditStep(next < c.editorAnswers.size() ? c.editorAnswers[next++] : TakeOnce);
-      if (offers.size() > 400) Fail(c, run, "the run offers finds without end");
+      if (offers.size() > most) Fail(c, run, "the run offers finds without end");
     }
   };
   const TSearchStart started = BeginEditorSearch(rec, 1);
@@ -406,13 +421,14 @@ void PageRun(const Case& c) {
   OfferView view;
   if (c.viewFirst) EditStepView = &view;
   size_t offers = 0;
+  const size_t most = MostOffers(c);
   ShowStepDialogModal = [&] {
     EditStepView = &view;
     while (EDR && EDR->LDir && !EDR->LDir->Empty() && EDR->StepMode != StepStop && EDR->StepMode != StepFinish) {
       const Answer a = offers < c.pageAnswers.size() ? c.pageAnswers[offers] : TakeOnce;
       ++offers;
       RunEditStep(a);
-      if (offers > 400) Fail(c, run, "the run offers finds without end");
+      if (offers > most) Fail(c, run, "the run offers finds without end");
     }
   };
   const bool started = StartPageRun(p, {});
