@@ -19,9 +19,6 @@ bool InfoTextShown = false;
 
 namespace {
 
-// Protocol texts stay Russian when the keep flag is set; status texts follow the interface.
-std::string ProtocolText(const std::string& text) { return TranslateStr(text, KeepRussianTexts); }
-
 std::vector<void (*)()>& FileResets() {
   static std::vector<void (*)()> resets;
   return resets;

@@ -56,6 +56,8 @@ std::string TranslateStr(const std::string& text, bool keep) {
   return Translate(text, InterfaceGlossary);
 }
 
+std::string ProtocolText(const std::string& text) { return TranslateStr(text, KeepRussianTexts); }
+
 std::string TranslateStrBy(const std::string& text, const TStringList& glossary) {
   return Translate(text, glossary);
 }

@@ -16,6 +16,8 @@ std::string LookupGlossary(const TStringList& glossary, const std::string& text)
 // the text itself; with "RU" after an English session (PrevInterfaceLang "EN"), an English text
 // of the glossary goes back to its Russian text (compared exactly).
 std::string TranslateStr(const std::string& text, bool keep = false);
+// A protocol's text: kept Russian while KeepRussianTexts is set (the self-test's protocols).
+std::string ProtocolText(const std::string& text);
 
 // The same rule (keep off) with another glossary (code tables, block functions).
 std::string TranslateStrBy(const std::string& text, const TStringList& glossary);

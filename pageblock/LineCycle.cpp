@@ -36,8 +36,6 @@ std::chrono::milliseconds EventInterval{50};
 std::chrono::steady_clock::time_point NextEvents{};
 unsigned EventCalls = 0;
 
-std::string ProtocolText(const std::string& text) { return TranslateStr(text, KeepRussianTexts); }
-
 bool EndsWithCRLF(const std::string& s) { return s.size() >= 2 && s[s.size() - 2] == '\r' && s.back() == '\n'; }
 
 // Backward over the editor's text: the start of the last context of the table that begins in

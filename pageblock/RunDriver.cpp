@@ -59,7 +59,6 @@ bool ConvertsWholeLines(const TEditRec& e) { return !e.EditorDriven && (e.PageIn
 int RunDepth = 0;
 bool FreeDeferred = false;
 
-std::string ProtocolText(const std::string& text) { return TranslateStr(text, KeepRussianTexts); }
 void Protocol(const std::string& line) { AppendProtocolLine(line); }
 
 // The time of day as a day fraction, as the statistics keep it.
