@@ -129,6 +129,26 @@ TEST_P(SelfTestSeries, EveryContextAndScriptTestOfTheProgramPasses) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, SelfTestSeries, ::testing::Values("RU", "EN"));
 
+// The page block shown with the self-test's data in the program folder and the program's whole
+// wiring; both windows go at the end.
+class SelfTestWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterKorvixParts();
+    SetRunEventInterval(std::chrono::milliseconds(0));
+    CopySelfTestData();
+    page = GetFormComplexEdit();
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+  }
+  void TearDown() override {
+    delete FormTest;
+    delete FormComplexEdit;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  TFormComplexEdit* page = nullptr;
+};
+
 // What the page block's pages show: every named control's looks and the value it holds (a
 // field's text, a drop-down's item and text, a check, a number).
 std::map<std::string, std::string> PagesAsShown(TFormComplexEdit* page) {
@@ -153,13 +173,7 @@ std::map<std::string, std::string> PagesAsShown(TFormComplexEdit* page) {
 // shows the user's page, every control of its pages (the query file's name among them, which no
 // setting keeps), the table and the lists as they were before "Тст"; the query is saved to the
 // user's file again.
-TEST(SelfTestWindow, TheUsersPageFieldsTableAndListsComeBackWhenItCloses) {
-  RegisterKorvixParts();
-  SetRunEventInterval(std::chrono::milliseconds(0));
-  CopySelfTestData();
-  TFormComplexEdit* page = GetFormComplexEdit();
-  page->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+TEST_F(SelfTestWindow, TheUsersPageFieldsTableAndListsComeBackWhenItCloses) {
   // The user's work: a folder and a mask typed on the context page, the query file, a table of
   // five rows, a list source and a work type, two lists, and the case page in front.
   page->edInpdir_0->setText(QStringLiteral("/home/user/texts"));
@@ -228,10 +242,6 @@ TEST(SelfTestWindow, TheUsersPageFieldsTableAndListsComeBackWhenItCloses) {
   std::string saved;
   ASSERT_TRUE(ReadWholeFile(queryFile, saved));
   EXPECT_NE(saved.find("поиск5"), std::string::npos);
-
-  delete FormTest;
-  delete FormComplexEdit;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A click where the user sees a cell of the page's context table, as the window's hit test
@@ -248,13 +258,7 @@ void ClickCell(TFormComplexEdit* page, int row, int col) {
 // After the self-test, a click on a cell of the page's context table and a typed text change that
 // cell and no other, whether a cell was being edited when "Тст" was pressed or not, and
 // "Сохранить запрос" writes the table on screen into the user's query file.
-TEST(SelfTestWindow, AfterTheTestsTheTablesCellEditorEditsTheCellItStandsOver) {
-  RegisterKorvixParts();
-  SetRunEventInterval(std::chrono::milliseconds(0));
-  CopySelfTestData();
-  TFormComplexEdit* page = GetFormComplexEdit();
-  page->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+TEST_F(SelfTestWindow, AfterTheTestsTheTablesCellEditorEditsTheCellItStandsOver) {
   const std::string queryFile = ProgramFile("q1.tab");
   page->cmbQuery_0->setEditText(ToQt(queryFile));
   const struct {
@@ -305,22 +309,12 @@ TEST(SelfTestWindow, AfterTheTestsTheTablesCellEditorEditsTheCellItStandsOver) {
     ASSERT_TRUE(LoadContextTable(saved, queryFile, false).Ok());
     EXPECT_EQ(cells(saved), cells(want));
   }
-
-  delete FormTest;
-  delete FormComplexEdit;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A single test of its own button steps through the run-step dialog, which shows from its first
 // step on where the run stands: the test file, the line and the find with the table row's
 // contexts, as at every later step.
-TEST(SelfTestWindow, ASingleTestShowsItsFileLineAndFindFromTheFirstStep) {
-  RegisterKorvixParts();
-  SetRunEventInterval(std::chrono::milliseconds(0));
-  CopySelfTestData();
-  TFormComplexEdit* page = GetFormComplexEdit();
-  page->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+TEST_F(SelfTestWindow, ASingleTestShowsItsFileLineAndFindFromTheFirstStep) {
   // What the dialog shows: the file, the line, the input line with its find marked, the contexts.
   const auto shown = [](TFormEditControl2* d) {
     const QTextCursor find = d->reInpstr->textCursor();
@@ -351,10 +345,6 @@ TEST(SelfTestWindow, ASingleTestShowsItsFileLineAndFindFromTheFirstStep) {
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(steps[0], (Lines{"_tstcnt1.txt", "1", "Кот ловит мышь.", "Кот", "кот", "пёс"}));
   EXPECT_EQ(steps[1], (Lines{"_tstcnt1.txt", "1", "пёс ловит мышь.", "мышь", "мышь", "крыса"}));
-
-  delete FormTest;
-  delete FormComplexEdit;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
