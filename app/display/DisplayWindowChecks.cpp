@@ -1,15 +1,19 @@
 // Checks of the program's other windows on a real X server: the page block of a start wholly on
-// the screen, the directory manager's name box, a window opened from a modal window (the
-// directory manager's F3, the list window's help) on top of it with the keyboard.
+// the screen, its context table typed into after the self-test, the directory manager's name box,
+// a window opened from a modal window (the directory manager's F3, the list window's help) on top
+// of it with the keyboard.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QScreen>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTableWidget>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <sys/types.h>
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "app/display/DisplaySupport.h"
+#include "context/ContextTableFile.h"
 #include "editor/EditKeys.h"
 #include "editor/FormShowFile2.h"
 #include "editor/StrucRec.h"
@@ -36,6 +41,8 @@
 #include "lists/DirManager.h"
 #include "lists/FormDirFileOper.h"
 #include "lists/FormUpdateFile.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormTest.h"
 
 namespace {
 
@@ -134,6 +141,83 @@ TEST_F(RealDisplay, ThePageBlockOfAStartStandsWhollyOnTheScreenInEitherLanguage)
                                          << area.width() << "x" << area.height();
     }
   }
+}
+
+// The centre of a cell of the page block's context table on the screen.
+QPoint TaskCell(int row, int col) {
+  return OnGui([=] {
+    QTableWidget* grid = FormComplexEdit->sgTask_0;
+    return grid->viewport()->mapToGlobal(grid->visualRect(grid->model()->index(row, col)).center());
+  });
+}
+
+// The search and replacement contexts of the page's table, one row a text.
+std::vector<std::string> TaskCells(const ContextTable& table) {
+  std::vector<std::string> cells;
+  for (const ContextRow& r : table.Rows)
+    if (!r.Search.empty() || !r.Replace.empty()) cells.push_back(r.Search + "|" + r.Replace);
+  return cells;
+}
+
+// After "Тст", "Тестирование контекстов" and "Выйти", a click on a "КОНТЕКСТ ЗАМЕНЫ" cell of the
+// page's table (the cell being edited when "Тст" was pressed) and a typed letter change that
+// cell, not the first row's search; "Сохранить запрос" writes the table on screen into the
+// user's query file.
+TEST_F(RealDisplay, AfterTheSelfTestTheContextTableTakesTheTypingInTheCellClicked) {
+  // The self-test's files, as the build puts them beside the program.
+  for (const auto& entry : fs::directory_iterator(fs::path(KORVIX_PROGRAM).parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("_tstcnt", 0) == 0 || name.rfind("_tstscr", 0) == 0)
+      fs::copy(entry.path(), g_home / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  const fs::path query = g_home / "q1.tab";
+  ContextTable table;
+  OnGui([&] {
+    TFormComplexEdit* page = GetFormComplexEdit();
+    page->setGeometry(80, 80, 900, 640);
+    page->show();
+    page->raise();
+    page->activateWindow();
+    ActivateComplexEditTab(0);
+    page->cmbQuery_0->setEditText(QString::fromStdString(query.string()));
+    table = page->TaskTable();
+    table.Rows.clear();
+    for (int row = 1; row <= 3; ++row)
+      table.Rows.push_back({std::to_string(row), "поиск" + std::to_string(row), "замена" + std::to_string(row), ""});
+    page->SetTaskTable(table);
+  });
+  Pause(700);
+  // A replacement cell being edited, then the self-test's context series and "Выйти".
+  ASSERT_TRUE(ClickAt(TaskCell(2, 2)));
+  ASSERT_TRUE(WaitFor([] { return FormComplexEdit->edTask_0->isVisible(); }, 5000)) << "no cell editor";
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbTest); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormTest>() != nullptr && Modal<TFormTest>()->isVisible(); })) << "no test window";
+  Pause(500);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormTest>()->bbCntTest); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormTest>() && Modal<TFormTest>()->StatusText() == "Тестирование контекстной замены закончено"; },
+                      60000))
+      << "the series did not end";
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormTest>()->bbCancelTest); })));
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; })) << "the test window stays";
+  Pause(700);
+  // The click on that cell again and a letter typed.
+  ASSERT_TRUE(ClickAt(TaskCell(2, 2)));
+  Pause(400);
+  ASSERT_TRUE(Xdo("type --delay 80 Z"));
+  ContextTable want = table;
+  want.Rows[1].Replace = "Z";
+  const bool typed = WaitFor([&] { return TaskCells(FormComplexEdit->TaskTable()) == TaskCells(want); }, 5000);
+  if (!typed) KeepPicture("selftesttable");
+  EXPECT_TRUE(typed) << "the table holds " << ::testing::PrintToString(OnGui([] { return TaskCells(FormComplexEdit->TaskTable()); }));
+  // "Сохранить запрос", and Yes to the question.
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbSavecntx_0); })));
+  EXPECT_NE(AnswerMessage().find(query.filename().string()), std::string::npos);
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(query); }, 5000)) << "the query was not saved";
+  ContextTable saved;
+  ASSERT_TRUE(LoadContextTable(saved, query.string(), false).Ok());
+  EXPECT_EQ(TaskCells(saved), TaskCells(want));
+  OnGui([] { FormComplexEdit->hide(); });
 }
 
 // The directory manager opened as the page block opens it, its window 1200 x 800 at a place of

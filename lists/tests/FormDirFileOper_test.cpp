@@ -907,7 +907,9 @@ TEST_F(ManagerWindow, TheCurrentFolderStandsWholeInTheTreeAfterOpeningAndAfterAn
 // panel says the run failed.
 TEST_F(ManagerWindow, AnArchiverThatFailsIsReportedWithItsStatusAndLastLines) {
   std::string script = "#!/bin/sh\nfor i in 1 2 3 4 5 6 7 8 9 10; do echo \"RAR 6.23 line $i\"; done\n";
-  script += "echo \"Cannot open $6\"\necho 'Нет такого файла или каталога' >&2\nexit 9\n";
+  // The archive is the argument after the end of the switches.
+  script += "while [ \"$1\" != -- ]; do shift; done\n";
+  script += "echo \"Cannot open $2\"\necho 'Нет такого файла или каталога' >&2\nexit 9\n";
   tree.Write("bin/archiver", Cp1251ToUtf8(script));
   ASSERT_EQ(::chmod(tree("bin/archiver").c_str(), 0755), 0);
   {
