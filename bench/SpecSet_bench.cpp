@@ -235,11 +235,11 @@ int main(int argc, char** argv) {
   for (int p = 1; p <= pages; ++p) all.push_back(p);
   t = Clock::now();
   double encoded = 0;
-  const bool drawn = OutputSpecPages(SpecOutputMode::Pdf, all, [&encoded](SpecPageImage& page) {
+  const bool output = OutputSpecPages(SpecOutputMode::Pdf, all, [&encoded](SpecPageImage& page) {
     encoded += page.Jpeg.size();
     return true;
   });
-  if (!drawn) return 1;
+  if (!output) return 1;
   ReleaseSpecPageImage();
   const double pictures = Since(t);
   const std::string pdf = (dir / "document.pdf").string();
