@@ -450,8 +450,6 @@ class TFormShowFile2 : public QMainWindow {
   void CreateTextToolCommands();
   void CreateBlockEditorCommands();
   void JustifyFromMenu(int key);
-  // After a tool put its text on the clipboard: pasted at the caret as ordinary text.
-  void PasteToolText();
   // Spelling: the menu items, the walk over the words and the suggestion list beside a word.
   void CreateSpellCommands();
   void SpellCheckVisual();
