@@ -707,8 +707,20 @@ bool SetRunCodes(const TPageSnapshot& p) {
     e.InputUtf16 = in == 5;
     e.OutputUtf16 = out == 8;
   }
-  StepDialogTitles.CodeNames = StepCodeNames(p);
+  StepDialogTitles.CodeNames = StepDialogTitles.RunCodeNames = StepCodeNames(p);
   return true;
+}
+
+void SetFileCodeNames(int page, int inputCode) {
+  static const char* const kDecided[] = {"WIN", "DOS", "KOI"};
+  TStepDialogTitles& t = StepDialogTitles;
+  if (inputCode < 0 || inputCode > 2) {
+    t.CodeNames = t.RunCodeNames;
+    return;
+  }
+  const std::string in = kDecided[inputCode];
+  const size_t arrow = t.RunCodeNames.find(" --> ");
+  t.CodeNames = page == 1 && arrow != std::string::npos ? in + t.RunCodeNames.substr(arrow) : in + " --> " + in;
 }
 
 namespace {
@@ -759,6 +771,7 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
   // 2. The debug trace's button of the run-step dialog.
   StepDialogTitles.DebugButton = p.Page == 0 && p.ProtocolKind == 5 && DebugTraceOn;
   StepDialogTitles.CodeNames.clear();
+  StepDialogTitles.RunCodeNames.clear();
   // 3.
   Ui().BusyCursor(true);
   TakeRunOptions(p);

@@ -442,7 +442,7 @@ bool PrintPages(const std::vector<int>& pages) {
     return false;
   }
   int copies = 1;
-  if (!printer->ChooseCopies(copies)) return false;
+  if (!printer->ChooseCopies(StrucRec.FileName, copies)) return false;
   // The sheet is measured after the dialog, which may have chosen another printer or paper.
   const QRect sheet = SheetRect(device->width(), device->height());
   const PrinterPage page;

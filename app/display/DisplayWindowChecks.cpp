@@ -9,6 +9,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMoveEvent>
+#include <QWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QPushButton>
 #include <QScrollBar>
@@ -36,6 +40,8 @@
 #include "editor/StrucRec.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/WindowPlacement.h"
+#include "foundation/WindowSlots.h"
 #include "foundation/TextBoundary.h"
 #include "lists/DirFileOps.h"
 #include "lists/DirManager.h"
@@ -218,6 +224,78 @@ TEST_F(RealDisplay, AfterTheSelfTestTheContextTableTakesTheTypingInTheCellClicke
   ASSERT_TRUE(LoadContextTable(saved, query.string(), false).Ok());
   EXPECT_EQ(TaskCells(saved), TaskCells(want));
   OnGui([] { FormComplexEdit->hide(); });
+}
+
+// Where a window's inside stands on the screen as the X server holds it, once the window manager
+// has framed it and is done moving it; none when it is not framed.
+std::optional<QPoint> FramedPlace(unsigned long id) {
+  const std::string window = std::to_string(id);
+  for (int waited = 0; waited < 10000; waited += 100) {
+    if (NumbersAfter(Output("xprop -id " + window + " _NET_FRAME_EXTENTS"), "=").size() == 4) {
+      Pause(700);  // the window manager's own moves come with the framing
+      const std::string info = Output("xwininfo -id " + window);
+      const std::vector<int> x = NumbersAfter(info, "Absolute upper-left X:");
+      const std::vector<int> y = NumbersAfter(info, "Absolute upper-left Y:");
+      if (!x.empty() && !y.empty()) return QPoint(x[0], y[0]);
+    }
+    Pause(100);
+  }
+  return std::nullopt;
+}
+
+// The page block's "Редактор файлов" opens the editor in its place and the page block comes
+// back when the editor is closed with the window manager's close key: three times over, it comes
+// back where it stood, not 20 pixels lower each time (where Qt had forgotten its frame, the frame
+// was put where its inside stood).
+TEST_F(RealDisplay, ThePageBlockStaysWhereItWasWhenTheEditorItOpenedCloses) {
+  Later([] { ShowPageBlockWindow({}); });
+  ASSERT_TRUE(WaitFor([] { return FormComplexEdit && FormComplexEdit->isVisible(); })) << "no page block";
+  const unsigned long id = OnGui([] { return static_cast<unsigned long>(FormComplexEdit->winId()); });
+  const std::optional<QPoint> first = FramedPlace(id);
+  ASSERT_TRUE(first.has_value()) << "the page block was not framed";
+  // The editor is the main window of this program: its close only hides it here, and the checks
+  // after this one find it in front again, out of the page block's service.
+  struct TEditorBack {
+    ~TEditorBack() {
+      OnGui([] {
+        if (FormComplexEdit) FormComplexEdit->hide();
+        FormShowFile2->setAttribute(Qt::WA_DeleteOnClose, true);
+        FormShowFile2->SetBlockEditorMode(false);
+        ShowInFront(FormShowFile2);
+      });
+    }
+  } editorBack;
+  OnGui([] { FormShowFile2->setAttribute(Qt::WA_DeleteOnClose, false); });
+  for (int time = 1; time <= 3; ++time) {
+    SCOPED_TRACE("editor opened and closed " + std::to_string(time) + " times");
+    ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbEditFile); })));
+    ASSERT_TRUE(WaitFor([] { return !FormComplexEdit->isVisible() && FormShowFile2->isActiveWindow(); }))
+        << "the editor did not take the page block's place";
+    Pause(300);
+    // Whether Qt still knows the hidden page block's frame is the display's business: a move
+    // of it that the window system reports while it is unmapped (as a loaded display does, at
+    // its own time) measures the frame anew and finds none. Such a report is made here, so every
+    // showing again meets a page block whose frame Qt has forgotten.
+    OnGui([] {
+      QWindow* window = FormComplexEdit->windowHandle();
+      QMoveEvent move(window->position(), window->position());
+      QCoreApplication::sendEvent(window, &move);
+    });
+    ASSERT_TRUE(Xdo("key alt+F4"));
+    // A file left changed by an earlier check is not saved.
+    for (int i = 0; i < 50 && !OnGui([] { return FormComplexEdit->isVisible(); }); ++i) {
+      OnGui([] {
+        if (auto* box = Modal<QMessageBox>()) box->done(QMessageBox::No);
+      });
+      Pause(100);
+    }
+    ASSERT_TRUE(WaitFor([] { return FormComplexEdit->isVisible(); })) << "the page block did not come back";
+    const std::optional<QPoint> place = FramedPlace(id);
+    ASSERT_TRUE(place.has_value()) << "the page block was not framed again";
+    if (*place != *first) KeepPicture("pageblockmoved");
+    EXPECT_EQ(*place, *first) << "the page block stands at " << place->x() << "," << place->y() << ", it stood at "
+                              << first->x() << "," << first->y();
+  }
 }
 
 // The directory manager opened as the page block opens it, its window 1200 x 800 at a place of
