@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 QPoint PlaceInside(const QRect& frame, const QRect& area) {
@@ -67,6 +68,22 @@ QMargins FrameMargins(const QWidget* window) {
   return {};
 }
 
+// A window being framed by the window manager may be held by Qt at a place the window system
+// reported in the middle of the framing: a report of the window's own move, read after the window
+// manager took the window into its frame but before it moved the frame to its place, says the
+// window stands where it was made (the screen's corner). The window is not told (that is where
+// Qt last knew it), but the next change of its size (its layout finishing after the show, as the
+// page block's does) is sent with that place, and the window manager puts it there: the first
+// window of a start stood with its title above the screen. So while a window is being placed, the
+// place the program gave it is given to the window system again before such a change goes out
+// (a layout's request) and after one went out (a size set by the program).
+void KeepGivenPlace(QWidget* w) {
+  if (!w->isVisible() || !w->property(kPlacing).isValid()) return;
+  if (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+  QWindow* handle = w->windowHandle();
+  if (handle && handle->position() != w->geometry().topLeft()) handle->setGeometry(w->geometry());
+}
+
 class ShownWindowWatcher : public QObject {
  public:
   using QObject::QObject;
@@ -74,9 +91,15 @@ class ShownWindowWatcher : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move && type != QEvent::Resize) return false;
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move && type != QEvent::Resize &&
+        type != QEvent::LayoutRequest)
+      return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !Placeable(w)) return false;
+    if (type == QEvent::LayoutRequest || (type == QEvent::Resize && !event->spontaneous())) {
+      KeepGivenPlace(w);
+      return false;
+    }
     if (type == QEvent::Show) {
       // The show event comes before the window is mapped, so the place goes with the mapping.
       PlaceWindowOnScreen(w);

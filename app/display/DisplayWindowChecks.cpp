@@ -4,6 +4,7 @@
 // of it with the keyboard.
 #include <gtest/gtest.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,16 +21,21 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <xcb/xcb.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +155,181 @@ TEST_F(RealDisplay, ThePageBlockOfAStartStandsWhollyOnTheScreenInEitherLanguage)
   }
 }
 
+// Where a window's inside stands on the screen as the X server holds it, once the window manager
+// has framed it and is done moving it; none when it is not framed.
+std::optional<QPoint> FramedPlace(unsigned long id) {
+  const std::string window = std::to_string(id);
+  for (int waited = 0; waited < 10000; waited += 100) {
+    if (NumbersAfter(Output("xprop -id " + window + " _NET_FRAME_EXTENTS"), "=").size() == 4) {
+      Pause(700);  // the window manager's own moves come with the framing
+      const std::string info = Output("xwininfo -id " + window);
+      const std::vector<int> x = NumbersAfter(info, "Absolute upper-left X:");
+      const std::vector<int> y = NumbersAfter(info, "Absolute upper-left Y:");
+      if (!x.empty() && !y.empty()) return QPoint(x[0], y[0]);
+    }
+    Pause(100);
+  }
+  return std::nullopt;
+}
+
+// The window manager of this display: scripts/display-checks starts it before it turns into this
+// program, whose child it is then. 0 when there is none.
+pid_t WindowManagerProcess() {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // "pid (name) state parent ..."
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 2 > line.size()) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (line.substr(open + 1, close - open - 1) == "openbox" && parent == getpid()) return std::stoi(line);
+  }
+  return 0;
+}
+
+// Whether a process is stopped (its state "T" in /proc).
+bool Stopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+}
+
+// Notes, on the program's thread, the arrival of a move report that another client sent to a
+// window of the program (the window system relays such reports as they are, and Qt takes their
+// place for the window's own).
+class SentMoveReport : public QAbstractNativeEventFilter {
+ public:
+  explicit SentMoveReport(xcb_window_t window) : window_(window) {}
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (type == "xcb_generic_event_t" && event->response_type == (XCB_CONFIGURE_NOTIFY | 0x80) &&
+        reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == window_)
+      arrived = true;
+    return false;
+  }
+  std::atomic<bool> arrived{false};
+
+ private:
+  xcb_window_t window_;
+};
+
+// Tells a window of the program through the X server that it stands at a place, as a report of
+// its move read in the middle of the window manager's framing does.
+void SendMoveReport(QWidget* window, const QRect& place) {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_configure_notify_event_t report{};
+  report.response_type = XCB_CONFIGURE_NOTIFY;
+  report.event = report.window = static_cast<xcb_window_t>(window->winId());
+  report.above_sibling = XCB_NONE;
+  report.x = static_cast<int16_t>(place.x());
+  report.y = static_cast<int16_t>(place.y());
+  report.width = static_cast<uint16_t>(place.width());
+  report.height = static_cast<uint16_t>(place.height());
+  char bytes[32] = {};  // an X event is 32 bytes long
+  std::memcpy(bytes, &report, sizeof report);
+  xcb_send_event(x11->connection(), 0, report.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, bytes);
+  xcb_flush(x11->connection());
+}
+
+// A window's inside as the X server holds it (where it stands on the screen, its size), and
+// whether the window manager has framed it; none when the server does not know the window.
+struct TServerPlace {
+  QRect inside;
+  bool framed = false;
+};
+std::optional<TServerPlace> ServerPlace(unsigned long id) {
+  const std::string window = std::to_string(id);
+  const std::string info = Output("xwininfo -id " + window + " 2>/dev/null");
+  const std::vector<int> x = NumbersAfter(info, "Absolute upper-left X:");
+  const std::vector<int> y = NumbersAfter(info, "Absolute upper-left Y:");
+  const std::vector<int> w = NumbersAfter(info, "Width:");
+  const std::vector<int> h = NumbersAfter(info, "Height:");
+  if (x.empty() || y.empty() || w.empty() || h.empty()) return std::nullopt;
+  const bool framed = NumbersAfter(Output("xprop -id " + window + " _NET_FRAME_EXTENTS"), "=").size() == 4 &&
+                      info.find("IsViewable") != std::string::npos;
+  return TServerPlace{QRect(x[0], y[0], w[0], h[0]), framed};
+}
+
+// The page block shown for the first time while the window manager is busy elsewhere, Qt then
+// taking for its place one reported in the middle of the framing (where the window was made, the
+// screen's corner; the window is not told, Qt knowing it there already), and its layout asking
+// for more room once it is framed (as the page block's does after it is shown, on a loaded
+// machine late): it stands where the program put it, not with its inside in the screen's corner
+// and its title above the screen. The window manager is stopped from the show until the report
+// has come, and the program's thread waits while it frames the window, so the report, the
+// framing and the growth come in the order a start can meet them.
+TEST_F(RealDisplay, ThePageBlockGrownWhileTheWindowManagerFramesItStandsWhereItWasPut) {
+  const pid_t manager = WindowManagerProcess();
+  ASSERT_GT(manager, 0) << "the window manager was not found among this program's children";
+  // A page block never shown before, its X window made where Qt makes a window without a place.
+  const QRect made = OnGui([] {
+    delete FormComplexEdit;
+    QWidget* page = GetFormComplexEdit();
+    page->winId();
+    return page->windowHandle()->geometry();
+  });
+  const unsigned long id = OnGui([] { return static_cast<unsigned long>(FormComplexEdit->winId()); });
+  auto report = std::make_unique<SentMoveReport>(static_cast<xcb_window_t>(id));
+  struct TLeft {
+    SentMoveReport* report;
+    pid_t manager;
+    ~TLeft() {
+      kill(manager, SIGCONT);
+      OnGui([this] {
+        qApp->removeNativeEventFilter(report);
+        // The checks after this one find a page block never shown, its layout as it was made.
+        delete FormComplexEdit;
+        if (FormShowFile2) ShowInFront(FormShowFile2);
+      });
+    }
+  } left{report.get(), manager};
+  OnGui([&] { qApp->installNativeEventFilter(report.get()); });
+  ASSERT_EQ(kill(manager, SIGSTOP), 0);
+  for (int i = 0; i < 250 && !Stopped(manager); ++i) Pause(20);
+  ASSERT_TRUE(Stopped(manager)) << "the window manager did not stop";
+
+  const QRect given = OnGui([] {
+    ShowPageBlockWindow({});
+    return FormComplexEdit->geometry();
+  });
+  ASSERT_NE(given.topLeft(), made.topLeft()) << "the page block was not placed";
+  OnGui([&] { SendMoveReport(FormComplexEdit, made); });
+  ASSERT_TRUE(WaitFor([&] { return report->arrived.load(); })) << "the move report did not arrive";
+
+  const int grown = given.height() + 30;
+  const bool framed = OnGui([&] {
+    kill(manager, SIGCONT);
+    bool done = false;
+    for (int waited = 0; waited < 10000 && !done; waited += 50) {
+      const std::optional<TServerPlace> place = ServerPlace(id);
+      done = place && place->framed;
+      if (!done) Pause(50);
+    }
+    QTabWidget* pages = FormComplexEdit->pcComplexEdit;
+    pages->setMinimumHeight(pages->height() + grown - FormComplexEdit->height());
+    QCoreApplication::sendPostedEvents(FormComplexEdit, QEvent::LayoutRequest);
+    return done;
+  });
+  ASSERT_TRUE(framed) << "the page block was not framed";
+  std::optional<TServerPlace> place;
+  for (int waited = 0; waited < 10000 && !(place && place->inside.height() == grown); waited += 100) {
+    place = ServerPlace(id);
+    Pause(100);
+  }
+  ASSERT_TRUE(place && place->inside.height() == grown) << "the page block did not grow";
+  if (place->inside.topLeft() != given.topLeft()) KeepPicture("pageblockgrown");
+  EXPECT_EQ(place->inside.topLeft(), given.topLeft())
+      << "the page block stands at " << place->inside.x() << "," << place->inside.y() << ", it was put at "
+      << given.x() << "," << given.y();
+}
+
 // The centre of a cell of the page block's context table on the screen.
 QPoint TaskCell(int row, int col) {
   return OnGui([=] {
@@ -224,23 +405,6 @@ TEST_F(RealDisplay, AfterTheSelfTestTheContextTableTakesTheTypingInTheCellClicke
   ASSERT_TRUE(LoadContextTable(saved, query.string(), false).Ok());
   EXPECT_EQ(TaskCells(saved), TaskCells(want));
   OnGui([] { FormComplexEdit->hide(); });
-}
-
-// Where a window's inside stands on the screen as the X server holds it, once the window manager
-// has framed it and is done moving it; none when it is not framed.
-std::optional<QPoint> FramedPlace(unsigned long id) {
-  const std::string window = std::to_string(id);
-  for (int waited = 0; waited < 10000; waited += 100) {
-    if (NumbersAfter(Output("xprop -id " + window + " _NET_FRAME_EXTENTS"), "=").size() == 4) {
-      Pause(700);  // the window manager's own moves come with the framing
-      const std::string info = Output("xwininfo -id " + window);
-      const std::vector<int> x = NumbersAfter(info, "Absolute upper-left X:");
-      const std::vector<int> y = NumbersAfter(info, "Absolute upper-left Y:");
-      if (!x.empty() && !y.empty()) return QPoint(x[0], y[0]);
-    }
-    Pause(100);
-  }
-  return std::nullopt;
 }
 
 // The page block's "Редактор файлов" opens the editor in its place and the page block comes
