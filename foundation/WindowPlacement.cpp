@@ -68,6 +68,12 @@ QMargins FrameMargins(const QWidget* window) {
   return {};
 }
 
+// Where a window stands on the screen with the window manager's frame, the decorations taken as
+// FrameMargins finds them: the frame geometry Qt holds of a window whose frame it has forgotten
+// or measured amiss is its inside, or nonsense (a frame of 1 x 1 pixels at the inside's corner,
+// over whose middle a window opened from it went to the screen's corner).
+QRect FrameOnScreen(const QWidget* w) { return w->geometry().marginsAdded(FrameMargins(w)); }
+
 // A window being framed by the window manager may be held by Qt at a place the window system
 // reported in the middle of the framing: a report of the window's own move, read after the window
 // manager took the window into its frame but before it moved the frame to its place, says the
@@ -114,7 +120,7 @@ class ShownWindowWatcher : public QObject {
       const QRect given = w->property(kPlacing).toRect();
       w->setProperty(kPlacing, QVariant());
       const QScreen* screen = w->screen();
-      if (screen && !screen->availableGeometry().contains(w->frameGeometry())) {
+      if (screen && !screen->availableGeometry().contains(FrameOnScreen(w))) {
         w->setGeometry(QRect(given.topLeft(), w->size()));
         PlaceWindowOnScreen(w);
       }
@@ -142,7 +148,7 @@ void PlaceWindowOnScreen(QWidget* window) {
   // (A dialog's own centring comes after this and keeps a place given here.)
   if (!shownBefore && !window->testAttribute(Qt::WA_Moved)) {
     const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
-    if (over && over != window && over->isVisible()) frame.moveCenter(over->frameGeometry().center());
+    if (over && over != window && over->isVisible()) frame.moveCenter(FrameOnScreen(over).center());
     else if (const QScreen* s = window->screen()) frame.moveCenter(s->availableGeometry().center());
   }
   QScreen* screen = QGuiApplication::screenAt(frame.center());
