@@ -32,7 +32,8 @@ void PlaceWindowOnScreen(QWidget* window);
 // Watches every top-level window of the program: each one is placed as above whenever it is
 // shown, and brought back to that place when the window manager's first move or resize of it
 // (which may come after a change of its size while it was being mapped) leaves its frame
-// partly off the screen. Part of the program's start-up.
+// partly off the screen; until then a change of its size keeps it at the place it was given.
+// Part of the program's start-up.
 void KeepShownWindowsOnScreen(QApplication& app);
 
 // Shows a window the user asked for in front of the program's windows, with the keyboard:

@@ -1,7 +1,8 @@
 // Checks of the program's other windows on a real X server: the page block of a start wholly on
-// the screen, its context table typed into after the self-test, the directory manager's name box,
-// a window opened from a modal window (the directory manager's F3, the list window's help) on top
-// of it with the keyboard.
+// the screen, and where it was put when it grows while the window manager frames it, its context
+// table typed into after the self-test, the directory manager's name box, a window opened from a
+// modal window (the directory manager's F3, the list window's help) on top of it with the
+// keyboard.
 #include <gtest/gtest.h>
 
 #include <QAbstractNativeEventFilter>
