@@ -249,7 +249,31 @@ std::map<const QPaintDevice*, long double>& DeviceSpaceUnits() {
   static std::map<const QPaintDevice*, long double> units;
   return units;
 }
+
+struct LayoutHeights {
+  const QPaintDevice* reference;
+  long double sizeScale, heightScale;
+};
+std::map<const QPaintDevice*, LayoutHeights>& DeviceLayoutHeights() {
+  static std::map<const QPaintDevice*, LayoutHeights> devices;
+  return devices;
+}
+const LayoutHeights* LayoutHeightsOf(const QPaintDevice* device) {
+  if (DeviceLayoutHeights().empty()) return nullptr;
+  const auto own = DeviceLayoutHeights().find(device);
+  return own == DeviceLayoutHeights().end() ? nullptr : &own->second;
+}
 }  // namespace
+
+void SetDeviceLayoutHeights(const QPaintDevice* device, const QPaintDevice* reference, long double sizeScale,
+                            long double heightScale) {
+  if (reference && sizeScale > 0 && heightScale > 0)
+    DeviceLayoutHeights()[device] = {reference, sizeScale, heightScale};
+  else
+    DeviceLayoutHeights().erase(device);
+}
+
+bool HasDeviceLayoutHeights(const QPaintDevice* device) { return LayoutHeightsOf(device) != nullptr; }
 
 void SetDeviceSpaceUnit(const QPaintDevice* device, long double unit) {
   if (unit > 0)
@@ -463,9 +487,47 @@ TFormulaBox TFormulaLine::Box() const { return element_->Measure(ctx_); }
 
 int TFormulaLine::Width() const { return static_cast<int>(SpecRound(Box().width)); }
 
-int TFormulaLine::Height() const { return static_cast<int>(SpecRound(element_->MeasureHeights(ctx_).Height())); }
+TFormulaContext TFormulaLine::LayoutContext() const {
+  const LayoutHeights* layout = LayoutHeightsOf(ctx_.device);
+  if (!layout) return ctx_;
+  TFormulaContext reference = ctx_;
+  reference.device = layout->reference;
+  reference.spaceUnit = 0;
+  // The sizes a page image is drawn at are whole points times the scale: the reference gets the
+  // whole points it was scaled from, so its font is hinted as that device hints it.
+  const long double size = ctx_.pointSize / layout->sizeScale;
+  const long double whole = SpecRound(size);
+  reference.pointSize = std::abs(size - whole) < 0.25L ? whole : size;
+  return reference;
+}
 
-int TFormulaLine::MiddleOffset() const { return static_cast<int>(SpecRound(element_->MeasureHeights(ctx_).above)); }
+long double TFormulaLine::LayoutScale() const {
+  const LayoutHeights* layout = LayoutHeightsOf(ctx_.device);
+  return layout ? layout->heightScale : 1.0L;
+}
+
+long double TFormulaLine::LayoutMiddle() const { return element_->MeasureHeights(LayoutContext()).above; }
+
+// A scaled height is the reference's whole pixels scaled: the reference device stacks its lines
+// by whole pixels too.
+int TFormulaLine::Height() const {
+  const TFormulaBox box = element_->MeasureHeights(LayoutContext());
+  const long double scale = LayoutScale();
+  if (scale == 1.0L) return static_cast<int>(SpecRound(box.Height()));
+  return static_cast<int>(SpecRound(SpecRound(box.Height()) * scale));
+}
+
+int TFormulaLine::MiddleOffset() const {
+  const long double scale = LayoutScale();
+  if (scale == 1.0L) return static_cast<int>(SpecRound(LayoutMiddle()));
+  return static_cast<int>(SpecRound(SpecRound(LayoutMiddle()) * scale));
+}
+
+int TFormulaLine::LetterTop() const {
+  return static_cast<int>(SpecRound(element_->MeasureHeights(ctx_).above - FontBox(ctx_).above));
+}
+
+int TFormulaLine::LetterHeight() const { return static_cast<int>(SpecRound(FontBox(ctx_).Height())); }
 
 void TFormulaLine::Draw(QPainter& painter, int x, int y, bool rightAligned) const {
   const long double left = rightAligned ? x - Box().width : x;

@@ -336,11 +336,13 @@ TEST_F(SpecOutput, PdfModeKeepsPagePicturesAndPrinterLinks) {
 }
 
 // The printer page of A4 at 600 dpi with a 96-ppi viewer: a body size of 10 points drawn at 62,
-// the page number and title gaps, the margins; the viewer's values back after the pass.
+// the page number and title gaps of the viewer (27 and 15 of its pixels) at the printed page's
+// scale down the page, the margins; the viewer's values back after the pass.
 TEST_F(SpecOutput, PrinterGeometryOfTheA4Page) {
   SpecPrinterFontSize = 10;
   RenderSpecDocument(Fixture("document.txt"));
   SpecScaleX = 6.5L;  // the viewer's factors, whatever they are, come back
+  SpecScaleY = 5.6L;
   struct Seen {
     bool viewer = true;
     int drawSize = 0, headerGap = 0, footerGap = 0, left = 0, top = 0, textWidth = 0;
@@ -357,13 +359,14 @@ TEST_F(SpecOutput, PrinterGeometryOfTheA4Page) {
   ASSERT_TRUE(OutputSpecSetPages(SpecOutputMode::Pdf));
   EXPECT_FALSE(seen.viewer);
   EXPECT_EQ(seen.drawSize, 62);
-  EXPECT_EQ(seen.headerGap, 218);
-  EXPECT_EQ(seen.footerGap, 125);
+  EXPECT_EQ(seen.headerGap, 151);
+  EXPECT_EQ(seen.footerGap, 84);
   EXPECT_EQ(seen.left, 402);
   EXPECT_EQ(seen.top, 496);
   EXPECT_EQ(seen.textWidth, 4960 - 2 * 402);
   EXPECT_NEAR(static_cast<double>(seen.fontScale), 6.24, 1e-9);
   EXPECT_EQ(SpecScaleX, 6.5L);
+  EXPECT_EQ(SpecScaleY, 5.6L);
   EXPECT_TRUE(SpecTarget().Viewer());
 }
 
