@@ -474,6 +474,52 @@ QString TFormulaChain::PlainText() const {
   return text;
 }
 
+namespace {
+
+// How much smaller than its context a formula is set on a device that takes another device's
+// line heights: as high as the reference device sets it, scaled (the printer's letters are set
+// at their own size across the page, which is more than the viewer's line heights give them
+// down the page; a root or a fraction fills its line and would reach into the next). 1 elsewhere.
+long double LayoutFit(const TFormulaContext& ctx) {
+  const LayoutHeights* layout = LayoutHeightsOf(ctx.device);
+  if (!layout || ctx.pointSize <= 0) return 1.0L;
+  const long double size = ctx.pointSize / layout->sizeScale;
+  const long double whole = SpecRound(size);
+  const long double reference = std::abs(size - whole) < 0.25L ? whole : size;
+  const long double fit = reference * DeviceDpi(layout->reference) * layout->heightScale /
+                          (ctx.pointSize * DeviceDpi(ctx.device));
+  return std::min(1.0L, fit);
+}
+
+// A formula of a laid-out line, set at the size its device's line heights give it.
+class TFormulaFitted : public TFormulaElement {
+ public:
+  explicit TFormulaFitted(TFormulaPtr inner) : inner_(std::move(inner)) {}
+  TFormulaBox Compute(const TFormulaContext& ctx) const override { return inner_->Measure(Fitted(ctx)); }
+  TFormulaBox ComputeHeights(const TFormulaContext& ctx) const override { return inner_->MeasureHeights(Fitted(ctx)); }
+  void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override {
+    inner_->Draw(painter, left, top, Fitted(ctx));
+  }
+  QString PlainText() const override { return inner_->PlainText(); }
+
+ private:
+  static TFormulaContext Fitted(const TFormulaContext& ctx) {
+    TFormulaContext fitted = ctx;
+    fitted.pointSize = ctx.pointSize * LayoutFit(ctx);
+    return fitted;
+  }
+  TFormulaPtr inner_;
+};
+
+// Letters and blanks keep their size; whatever else a line holds is a formula.
+TFormulaPtr FittedIfFormula(TFormulaPtr element) {
+  if (!element || dynamic_cast<const TFormulaText*>(element.get()) || dynamic_cast<const TFormulaSpace*>(element.get()))
+    return element;
+  return std::make_unique<TFormulaFitted>(std::move(element));
+}
+
+}  // namespace
+
 TFormulaLine::TFormulaLine(TFormulaPtr element, const std::string& face, long double pointSize,
                            const QPaintDevice* device)
     : element_(std::move(element)) {
@@ -481,6 +527,11 @@ TFormulaLine::TFormulaLine(TFormulaPtr element, const std::string& face, long do
   ctx_.pointSize = pointSize;
   ctx_.device = device;
   if (!element_) element_ = std::make_unique<TFormulaChain>();
+  if (auto* chain = dynamic_cast<TFormulaChain*>(element_.get())) {
+    for (TFormulaPtr& part : chain->Release()) chain->Append(FittedIfFormula(std::move(part)));
+  } else {
+    element_ = FittedIfFormula(std::move(element_));
+  }
 }
 
 TFormulaBox TFormulaLine::Box() const { return element_->Measure(ctx_); }
