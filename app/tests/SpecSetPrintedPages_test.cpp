@@ -104,20 +104,6 @@ std::vector<QString> LetterRuns(const QString& text) {
   return runs;
 }
 
-// Where a page image of the output pass (an A4 page of SpecPrinterPageWidth x
-// SpecPrinterPageHeight pixels) stands on a sheet of width x height pixels: the whole sheet for
-// the PDF writer's A4 pages, as large as it fits and centred on a printer's sheet.
-struct Placement {
-  double left = 0, top = 0, scale = 1;  // sheet pixels per printer pixel
-};
-Placement PlacementOn(int width, int height) {
-  Placement p;
-  p.scale = std::min(static_cast<double>(width) / SpecPrinterPageWidth, static_cast<double>(height) / SpecPrinterPageHeight);
-  p.left = (width - SpecPrinterPageWidth * p.scale) / 2;
-  p.top = (height - SpecPrinterPageHeight * p.scale) / 2;
-  return p;
-}
-
 class SpecSetPrintedPages : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -184,72 +170,18 @@ class SpecSetPrintedPages : public ::testing::Test {
     return pdf;
   }
 
-  // Each page of the file beside the viewer's: the rows of ink of the page (its titles, lines,
-  // pictures, rules) stand where the viewer's do, mapped through the printed page's scale: the
-  // printed page's rows at 96 pixels an inch taken to the viewer's rows, every band of ink
-  // begins and ends where a band of the viewer begins and ends (two of the viewer's lines may
-  // touch on paper and make one), and every band of the viewer begins where one begins on paper
-  // or inside one. Nothing stands between the text area's bottom and the rule under it, nor past
-  // the text area's right edge.
+  // Each page of the file beside the viewer's (SpecPrintedPageApart): its rows of ink where the
+  // viewer's are, nothing below the text area but the foot's rule and titles, nothing past the
+  // text area's right edge.
   void ExpectViewerPlaces(const std::string& pdf, const char* what) {
     const SpecRunState& r = SpecRun();
     const std::vector<QImage> images = PdfPageImages(pdf, 96);
     ASSERT_EQ(images.size(), static_cast<size_t>(pages));
     for (int p = 1; p <= pages; ++p) {
       SCOPED_TRACE(std::string(what) + " page " + std::to_string(p));
-      const SpecPagePicture viewer = SpecViewerPagePicture(p);
-      const int viewerTop = viewer.top;
-      const std::vector<SpecInkLine> shown =
-          SpecInkLines(viewer, viewerTop - 2 * r.HeaderGap, viewer.bottom + 3 * r.FooterGap, 10, 10);
-      ASSERT_GE(shown.size(), 5u);
-      SpecPagePicture printed;
-      printed.image = images[static_cast<size_t>(p - 1)];
-      const Placement at = PlacementOn(printed.image.width(), printed.image.height());
-      // A printer pixel of the text area on the sheet, and a viewer row on the sheet.
-      int mx = 0, my = 0;
-      SpecPageMargins(SpecPrinterDpi, SpecPrinterDpi, mx, my);
-      const auto sheetX = [&at](double printerX) { return at.left + printerX * at.scale; };
-      const auto sheetY = [&at](double printerY) { return at.top + printerY * at.scale; };
-      const double rowsPerViewerRow = SpecScaleY * at.scale;
-      const auto toViewer = [&](double sheetRow) { return viewerTop + (sheetRow - sheetY(my)) / rowsPerViewerRow; };
-      printed.left = static_cast<int>(std::lround(sheetX(mx)));
-      printed.right = static_cast<int>(std::lround(sheetX(SpecPrinterPageWidth - mx)));
-      printed.top = static_cast<int>(std::lround(sheetY(my)));
-      printed.bottom = static_cast<int>(std::lround(sheetY(SpecPrinterPageHeight - my)));
-      const int from = static_cast<int>(sheetY(0)), to = static_cast<int>(sheetY(SpecPrinterPageHeight)) - 1;
-      // The tops of tall letters drawn smaller than the viewer's may stand a row apart from
-      // their line: one band.
-      std::vector<SpecInkLine> paper;
-      for (const SpecInkLine& b : SpecInkLines(printed, from, to, 10, 10))
-        if (!paper.empty() && b.top <= paper.back().bottom + 2) paper.back().bottom = b.bottom;
-        else paper.push_back(b);
-      const auto near = [](double a, int b) { return std::abs(a - b) <= 2.5; };
-      std::string bands;
-      for (const SpecInkLine& b : shown) bands += " " + std::to_string(b.top) + "-" + std::to_string(b.bottom);
-      for (const SpecInkLine& b : paper) {
-        const double top = toViewer(b.top), bottom = toViewer(b.bottom);
-        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const SpecInkLine& s) { return near(top, s.top); }) &&
-                    std::any_of(shown.begin(), shown.end(), [&](const SpecInkLine& s) { return near(bottom, s.bottom); }))
-            << "rows " << b.top << "-" << b.bottom << " stand at the viewer's " << top << "-" << bottom
-            << "; the viewer's lines:" << bands;
-      }
-      // The viewer's rules of one pixel are too thin to draw at 96 pixels an inch on paper.
-      for (const SpecInkLine& s : shown)
-        if (s.bottom > s.top) EXPECT_TRUE(std::any_of(paper.begin(), paper.end(), [&](const SpecInkLine& b) {
-          return near(toViewer(b.top), s.top) || (toViewer(b.top) < s.top && toViewer(b.bottom) > s.top);
-        })) << "the viewer's line at " << s.top << "-" << s.bottom << " is not on paper";
-      // The rule under the text area stands alone, nothing above it below the text area.
-      const int ruleRow = static_cast<int>(std::lround(sheetY(SpecPrinterPageHeight - my + SpecScaleY * 10)));
-      for (const SpecInkLine& b : paper)
-        if (b.bottom > printed.bottom + 1) {
-          EXPECT_TRUE(b.top >= ruleRow - 2) << "ink at rows " << b.top << "-" << b.bottom << " below the text area ("
-                                            << printed.bottom << "), the rule at " << ruleRow;
-          if (b.top <= ruleRow + 1) EXPECT_LE(b.bottom, ruleRow + 2) << "the rule at " << ruleRow << " is written over";
-        }
-      // Nothing past the right edge of the text area.
-      for (int y = printed.top; y <= printed.bottom; ++y)
-        for (int x = printed.right + 2; x < printed.image.width(); ++x)
-          ASSERT_FALSE(printed.Dark(x, y)) << "ink at " << x << "," << y << " past the right edge " << printed.right;
+      for (const std::string& fault : SpecPrintedPageApart(SpecViewerPagePicture(p), images[static_cast<size_t>(p - 1)],
+                                                           r.HeaderGap, r.FooterGap))
+        ADD_FAILURE() << fault;
     }
   }
 
