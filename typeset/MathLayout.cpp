@@ -527,6 +527,8 @@ TFormulaLine::TFormulaLine(TFormulaPtr element, const std::string& face, long do
   ctx_.pointSize = pointSize;
   ctx_.device = device;
   if (!element_) element_ = std::make_unique<TFormulaChain>();
+  // Only a device that takes another's line heights sets formulas at a size of their own.
+  if (!HasDeviceLayoutHeights(device)) return;
   if (auto* chain = dynamic_cast<TFormulaChain*>(element_.get())) {
     for (TFormulaPtr& part : chain->Release()) chain->Append(FittedIfFormula(std::move(part)));
   } else {
