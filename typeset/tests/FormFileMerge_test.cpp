@@ -119,6 +119,41 @@ TEST_F(FormFileMergeTest, ListFromSettingsEditedAndWrittenBack) {
   EXPECT_EQ(ini.ReadString("FileMerge", "Opf2", "?"), "d.pdf");
 }
 
+// Names typed into the list one after the other, each ended with Enter: each goes into a row of
+// its own (the cursor goes on to the empty row the last name opened), none is typed over.
+TEST_F(FormFileMergeTest, NamesTypedIntoTheListEachEndedWithEnterTakeARowEach) {
+  TFormFileMerge* w = GetFormFileMerge();
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->sgTab->setFocus();
+  w->sgTab->setCurrentCell(2, 1);
+  // The cell's editor, while a name is being typed.
+  const auto editing = [w] {
+    for (const QLineEdit* e : w->sgTab->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return true;
+    return false;
+  };
+  const auto typed = [editing](const QString& name) {
+    for (const QChar c : name) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The name is taken once the editor has closed.
+    return QTest::qWaitFor([editing] { return !editing(); });
+  };
+  ASSERT_TRUE(typed(QStringLiteral("c.pdf")));
+  ASSERT_TRUE(typed(QStringLiteral("d.pdf")));
+  EXPECT_EQ(Column(w->sgTab, 1), (std::vector<std::string>{"первая часть.pdf", "b.pdf", "c.pdf", "d.pdf", ""}));
+  EXPECT_EQ(Column(w->sgTab, 0), (std::vector<std::string>{"1", "2", "3", "4", ""}));
+  EXPECT_EQ(w->sgTab->currentRow(), 4);
+  // Enter on a name of the list goes on to the row below it, the name kept.
+  w->sgTab->setCurrentCell(0, 1);
+  QTest::keyClick(w->sgTab, Qt::Key_F2);
+  ASSERT_TRUE(editing());
+  ASSERT_TRUE(typed(QString()));
+  EXPECT_EQ(Column(w->sgTab, 1).front(), "первая часть.pdf");
+  EXPECT_EQ(w->sgTab->currentRow(), 1);
+}
+
 TEST_F(FormFileMergeTest, MergeReportsItsEnd) {
   MakeTestPdf(dir + "первая часть.pdf", 2);
   MakeTestPdf(dir + "b.pdf", 3);
