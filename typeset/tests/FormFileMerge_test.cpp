@@ -64,6 +64,14 @@ class SlowPageCount {
   std::unique_ptr<ScopedEnv> path_;
 };
 
+// The process number a stand-in wrote to pidFile as its first line, waited for (echo writes it
+// with its line end at once); empty when it never came.
+std::string StandInPid(const std::string& pidFile) {
+  std::string pid;
+  if (!QTest::qWaitFor([&] { return ReadWholeFile(pidFile, pid) && pid.ends_with('\n'); }, 60000)) return {};
+  return Trim(pid);
+}
+
 class FormFileMergeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -318,7 +326,12 @@ TEST_F(FormFileMergeTest, TheWindowFreedDuringTheCount) {
   const SlowPageCount slow(ProgramDir() + "slow bin/", pidFile);
   TFormFileMerge* w = GetFormFileMerge();
   bool freed = false, signalDone = false, freedInSignal = false;
-  port.hook = [&freed] {
+  std::string pid;
+  port.hook = [&freed, &pid, &pidFile] {
+    // The counting program has been started, but on a loaded machine it may not have run its
+    // first line yet: the window goes once it has told its number, so the program it is to end
+    // is known.
+    pid = StandInPid(pidFile);
     FreeFormFileMerge();
     freed = true;
   };
@@ -332,9 +345,8 @@ TEST_F(FormFileMergeTest, TheWindowFreedDuringTheCount) {
   EXPECT_FALSE(freedInSignal);
   EXPECT_TRUE(port.Texts("message").empty()) << port.Texts("message").front();
   // The counting program was ended when the merge was given up.
-  std::string pid;
-  ASSERT_TRUE(ReadWholeFile(pidFile, pid));
-  EXPECT_FALSE(fs::exists("/proc/" + Trim(pid))) << pid;
+  ASSERT_FALSE(pid.empty()) << "the counting program never wrote its process number";
+  EXPECT_FALSE(fs::exists("/proc/" + pid)) << pid;
   SetUiPort(std::move(queued));
 }
 
