@@ -181,7 +181,7 @@ void JustifyLayoutLine(const SpecParagraphPlace& place, int column, bool printer
   const long double unitsPerPixel = printer ? 1.0L / SpecPrintFontScale : 1.0L;
   if (f > column) {
     if (hadLink) return;
-    if (printer)
+    if (printer && place.brokenToColumn)
       SpecTakePrinterExcess(line, f - column, blankWidth, SpecPrintFontScale);
     else
       SpecTakeExcessBlanks(line, f - column, blankWidth, unitsPerPixel);

@@ -377,6 +377,7 @@ bool DrawPicture() {
       place.fontName = SpecDefaultFace();
       place.size = size;
       place.x = left;
+      place.brokenToColumn = false;
       place.text = target.Text;
       ok = LayoutSpecParagraph(place, boxWidth, -1, y, titleLines, !target.Viewer());
     });

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Registration.h"
@@ -230,6 +231,23 @@ class SpecSetPrintedPages : public ::testing::Test {
         QString said;
         for (const PdfWord& w : line) said += w.text + QLatin1Char(' ');
         EXPECT_GE(gaps, static_cast<int>(line.size()) - 1) << "the line \"" << said.toStdString() << "\"";
+        // A picture's title, wider than its picture, keeps its word gaps as the viewer shows them:
+        // across the whole band of its letters each gap is some eight pixels, where a gap
+        // narrowed to the picture's width is four, no wider than some gaps between letters.
+        if (line.front().text == QStringLiteral("Рисунок")) {
+          std::vector<int> blank;
+          int length = 0;
+          for (int x = static_cast<int>(line.front().left * px); x <= static_cast<int>(line.back().right * px); ++x) {
+            bool any = false;
+            for (int y = static_cast<int>(line.front().top * px); y <= static_cast<int>(line.front().bottom * px) && !any; ++y)
+              any = picture.rect().contains(x, y) && qGray(picture.pixel(x, y)) < 128;
+            if (!any) ++length;
+            else if (length > 0) blank.push_back(std::exchange(length, 0));
+          }
+          std::sort(blank.rbegin(), blank.rend());
+          ASSERT_GE(blank.size() + 1, line.size()) << said.toStdString();
+          EXPECT_GE(blank[line.size() - 2], 6) << "the title \"" << said.toStdString() << "\"";
+        }
       }
     }
   }
