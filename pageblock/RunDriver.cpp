@@ -56,6 +56,13 @@ const char* const kCrLf = "\r\n";
 // to go on from.
 bool ConvertsWholeLines(const TEditRec& e) { return !e.EditorDriven && (e.PageIndex == 1 || e.PageIndex == 2); }
 
+// Whether the output of a file is held in memory and written at its end: that of an ordinary
+// run. A table that searches line breaks writes through the binary-safe output, which keeps its
+// own line ends.
+bool HoldsFileOutput(const TEditRec& e) {
+  return !e.SummaryFileOn && !e.OutputUtf16 && !e.EditorDriven && !e.BinaryFile && !ContextHasCR && !ContextHasLF;
+}
+
 int RunDepth = 0;
 bool FreeDeferred = false;
 
@@ -216,13 +223,11 @@ Next Session::StartFile() {
     }
     e_.BinaryFile = false;
   }
-  // 3. Output of an ordinary run is held in memory and written at the file's end. A table that
-  // searches line breaks writes through the binary-safe output, which keeps its own line ends.
+  // 3. Output of an ordinary run is held in memory and written at the file's end.
   if (e_.NewOutputPending) {
     HoldOutputLines = false;
     e_.HoldingEnded = false;
-    if (!e_.SummaryFileOn && !e_.OutputUtf16 && !e_.EditorDriven && !e_.BinaryFile && !ContextHasCR &&
-        !ContextHasLF) {
+    if (HoldsFileOutput(e_)) {
       ClearHeldOutput();
       HoldOutputLines = true;
     }
@@ -487,10 +492,6 @@ Next Session::EndFile() {
       e_.ChangedFilesGrid->Rows = {{"", ""}, {"", ""}};
     }
     TGridModel& g = *e_.ChangedFilesGrid;
-    if (e_.ResetChangedGrid) {
-      g.Rows = {{"", ""}, {"", ""}};
-      e_.ResetChangedGrid = false;
-    }
     if (g.Rows.size() < 2) g.Rows.resize(2, {"", ""});
     g.Rows.back() = {GetCurrentFileDir(false), e_.CurrentFileName};
     e_.ChangedFileMarks.resize(g.Rows.size() - 2);
@@ -1055,6 +1056,15 @@ void RunEditStep(int code) {
   // The line in hand stays found after the step: the replacements taken in it are written with
   // it, whatever the next press (a skip, "Закончить") does with the rest of it.
   RunEditSession();
+}
+
+void ResumeFileOutput(const std::string& workFile) {
+  if (!EDR) return;
+  TEditRec& e = *EDR;
+  e.NewOutputPending = false;
+  e.HoldingEnded = false;
+  HoldOutputLines = false;
+  if (HoldsFileOutput(e)) HoldOutputAfter(workFile);
 }
 
 TStatisMark CurrentStatisMark() {
