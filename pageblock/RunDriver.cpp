@@ -14,6 +14,7 @@
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/DirectStep.h"
+#include "context/DirectStepCore.h"
 #include "context/LineInterpreter.h"
 #include "context/RowConditions.h"
 #include "foundation/CodeTables.h"
@@ -884,6 +885,9 @@ void Session::Run() {
         return;
       }
       HeldAsText = e_.PageIndex != 0 || TableReadsNoHeldLines();
+      // Nothing the direct step knew of another run's lines holds for this one's (a continued
+      // run's line in hand included).
+      ForgetKnownLines();
       if (!e_.EditorDriven && e_.LDir && !e_.LDir->Empty()) e_.InputLineEnd = TextLineEnd(CurrentFile());
       e_.SpanStart = Now();
       // The statistics of a walk begin with the directory of its first file.
