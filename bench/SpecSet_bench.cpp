@@ -235,18 +235,18 @@ int main(int argc, char** argv) {
   for (int p = 1; p <= pages; ++p) all.push_back(p);
   t = Clock::now();
   double encoded = 0;
-  for (int p : all) {
-    if (!OutputSpecPages(SpecOutputMode::Pdf, {p})) return 1;
-    encoded += SpecPageImages.empty() ? 0 : SpecPageImages[0].Jpeg.size();
-  }
-  SpecPageImages.clear();
+  const bool output = OutputSpecPages(SpecOutputMode::Pdf, all, [&encoded](SpecPageImage& page) {
+    encoded += page.Jpeg.size();
+    return true;
+  });
+  if (!output) return 1;
   ReleaseSpecPageImage();
   const double pictures = Since(t);
   const std::string pdf = (dir / "document.pdf").string();
   int done = 0;
   std::string error;
   t = Clock::now();
-  const SpecPdfEnd end = WriteSpecPdfFile(pdf, SpecPdfOutputList("", pages, SpecRun().SpecListPageRanges), done, error);
+  const SpecPdfEnd end = WriteSpecPdfFile(pdf, all, done, error);
   const double writing = Since(t);
   if (end != SpecPdfEnd::Written) {
     std::fprintf(stderr, "PDF not written: %s\n", error.c_str());

@@ -440,8 +440,8 @@ bool FindNextContext(TStrucRec& rec, int panelWidth) {
 }
 
 bool ContinueReplace(TStrucRec& rec, int panelWidth) {
-  if (!rec.Modified) return false;
-  if (rec.SelFirstLine > 0 && rec.SelFirstLine <= rec.LineCount) {
+  const bool modified = rec.Modified;
+  if (modified && rec.SelFirstLine > 0 && rec.SelFirstLine <= rec.LineCount) {
     rec.TopLine = rec.SelFirstLine;
     rec.TopLinePiece = LineBoundaryPiece(rec, rec.TopLine, false);
     if (EDR && EDR->EditorDriven) EDR->StartColumn = static_cast<int>(rec.SelFirstCol);
@@ -452,7 +452,8 @@ bool ContinueReplace(TStrucRec& rec, int panelWidth) {
     if (view == 1 || view == 2) MapCaretToViewMode(rec, 0, view, panelWidth);
     else ShiftViewToCell(rec, std::max<TPos>(rec.SelFirstCol - 1, 0), panelWidth);
   }
-  return true;
+  ResetSelection(rec);
+  return modified;
 }
 
 void ResetEditorSearch(TStrucRec& rec) {

@@ -71,7 +71,9 @@ void RunEditorSearchStep(TStrucRec& rec);
 // The found context in view: false (and the "больше не найден!" message) when the last step
 // found nothing. panelWidth is the text panel's width in pixels.
 bool FindNextContext(TStrucRec& rec, int panelWidth);
-// The place of the last replacement in view; false when the text was not changed.
+// The place of the last replacement in view; false when the text was not changed. The run's
+// last find only says where that place is: no block stays marked, so nothing shows selected
+// while the status reads the run's end.
 bool ContinueReplace(TStrucRec& rec, int panelWidth);
 
 // The occurrences of a context in the record's text, counted by the search run from the start of

@@ -46,6 +46,7 @@
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormShowTask.h"
 #include "pageblock/PageCommands.h"
+#include "pageblock/PageRun.h"
 
 TFormUpdateFile2* FormUpdateFile2 = nullptr;
 
@@ -748,8 +749,12 @@ void RegisterEditorSearchCommands() {
     TFormEditControl2* step = GetFormEditControl2();
     // Only the choices that concern the current file are offered.
     OfferFileChoicesOnly(step, true);
-    step->setWindowTitle(ToQt(TranslateStr("Контекстная замена символов")));
-    step->lbTitle0_2->setText(ToQt(StrucRec.CodePage + " --> " + StrucRec.CodePage));
+    // "Вид редакции:" names the kind of run, "Кодировка:" the code page the text is in and stays in.
+    StepDialogTitles.Title = TranslateStr("Контекстная замена символов");
+    StepDialogTitles.PatternLabels = true;
+    StepDialogTitles.CodeNames = StepDialogTitles.RunCodeNames = StrucRec.CodePage + " --> " + StrucRec.CodePage;
+    StepDialogTitles.DebugButton = false;
+    step->ShowRunTitles();
   };
   EditorSearchHost.ExecStepDialog = [] {
     if (FormEditControl2) {

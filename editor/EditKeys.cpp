@@ -65,7 +65,14 @@ bool Enter(TStrucRec& rec, std::vector<TJumpMarker>& markers) {
   BinaryNotice(rec);
   std::int64_t line = 0;
   TPos column = 0;
-  if (CaretRow(rec) >= std::max(rec.ViewRows, 1) || !CaretTextPlace(rec, line, column)) return false;
+  if (CaretRow(rec) >= std::max(rec.ViewRows, 1)) return false;
+  if (!CaretTextPlace(rec, line, column)) {
+    // Below the text Enter extends it as a typed character does: the lines down to the caret's
+    // come first (a text without a byte has its first line), then the line break after it.
+    if (!CaretPlaceOrBelow(rec, line, column) || line <= rec.LineCount) return false;
+    if (rec.Pieces.Size() == 0) line = 1;
+    AppendEmptyLines(rec, line - rec.LineCount);
+  }
   const TPos len = TextLength(rec, line);
   // Past the line's text the split leaves the line as it is and only adds an empty line after it.
   const TPos at = std::min(column, len + 1);
@@ -258,7 +265,7 @@ bool Paste(TStrucRec& rec, std::vector<TJumpMarker>& markers, const TKeyView& vi
   (void)CaretPlaceOrBelow(rec, line, column);
   const bool atWindowStart = CaretCell(rec) == 0 && rec.ViewShiftX == 0;
   if (rec.SelKind == 0 && !atWindowStart) rec.SelKind = 1;
-  // Past the end of the file the missing empty lines come first, as an edit of their own.
+  // Past the end of the file the missing empty lines come first, in the paste's undo entry.
   AppendEmptyLines(rec, line - rec.LineCount - (rec.SelKind == 1 ? 0 : 1));
   if (rec.SelKind == 0) column = 1;
   rec.InsertMode = true;
@@ -439,14 +446,7 @@ bool CaretPlaceOrBelow(TStrucRec& rec, std::int64_t& line, TPos& column) {
 
 void AppendEmptyLines(TStrucRec& rec, std::int64_t count) {
   if (count <= 0 || rec.Pieces.Size() == 0) return;
-  std::string added;
-  for (std::int64_t k = 0; k < count; ++k) {
-    InsertTextAt(rec, rec.LineCount + 1, false, "");
-    added += "\r\n";
-  }
-  const int kind = rec.SelKind;
-  RecordTextEdit(rec, added, rec.LineCount - count + 1, 0, false, 0);
-  rec.SelKind = kind;
+  for (std::int64_t k = 0; k < count; ++k) InsertTextAt(rec, rec.LineCount + 1, false, "");
 }
 
 bool IsEditCommand(KeyCommand c) {

@@ -29,8 +29,10 @@ bool CaretTextPlace(TStrucRec& rec, std::int64_t& line, TPos& column, TPos& rowF
 // row below the last line stands for the line as far below it (in WTX, as far below the last
 // row of the text shown). False only when the caret stands on no row.
 bool CaretPlaceOrBelow(TStrucRec& rec, std::int64_t& line, TPos& column);
-// Appends count empty lines to a text that is not empty, as an edit of its own: writing below
-// the text first makes the lines down to the caret's, and undo takes them back apart.
+// Appends count empty lines to a text that is not empty: writing below the text (a typed
+// character, Enter, a paste) first makes the lines down to the caret's. They open no undo entry
+// of their own: the entry of the edit that follows takes them, so one undo takes back what one
+// keystroke did.
 void AppendEmptyLines(TStrucRec& rec, std::int64_t count);
 
 // What an editing command did, for the window: whether the text or the view changed and must be

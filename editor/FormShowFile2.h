@@ -207,6 +207,10 @@ class TFormShowFile2 : public QMainWindow {
   // A command on or off by its name: its action, menu items, menus and tool controls.
   void SetCommandEnabled(const char* name, bool on);
   void EnableEditCommands();
+  // The editing commands as the active file has them: off while a file shown without them is
+  // active, on again when another file becomes active or the last one is closed. A comparison
+  // or a preview that holds the record keeps the commands as it set them.
+  void TakeActiveFilesCommands();
   // A comparison or a preview takes the record: the active file is parked and the window bar
   // hidden; Esc there gives the file back (its comparison data released first) and shows it.
   void ParkActiveFile();
@@ -450,8 +454,6 @@ class TFormShowFile2 : public QMainWindow {
   void CreateTextToolCommands();
   void CreateBlockEditorCommands();
   void JustifyFromMenu(int key);
-  // After a tool put its text on the clipboard: pasted at the caret as ordinary text.
-  void PasteToolText();
   // Spelling: the menu items, the walk over the words and the suggestion list beside a word.
   void CreateSpellCommands();
   void SpellCheckVisual();
@@ -558,6 +560,8 @@ class TFormShowFile2 : public QMainWindow {
   bool closingAll_ = false;
   bool saveAllOnClose_ = false;
   bool closeCancelled_ = false;
+  // The editing commands are off (DisableEditCommands ran last).
+  bool commandsOff_ = false;
 
   std::map<std::string, QAction*> actions_;
   std::vector<QLabel*> panels_;

@@ -236,6 +236,7 @@ void TFormShowFile2::ActivateFileWindow(int tag) {
   if (active >= 0) SaveActiveState(FileWinList[static_cast<size_t>(active)]->State);
   SetActiveWindow(index);
   RestoreActiveState(w.State, true);
+  TakeActiveFilesCommands();
   ShowRestoredFile();
 }
 
@@ -252,12 +253,16 @@ void TFormShowFile2::CloseFileWindow() {
   if (OpenFileCount == 0) {
     ClearEditorFileState(StrucRec);
     setWindowTitle(ToQt(Tr(kNoCaption)));
+    // The file shown without the editing commands is gone: the editor has them again.
+    TakeActiveFilesCommands();
+    DisableHistoryButtons();
   } else {
     int last = -1;
     for (size_t i = 0; i < FileWinList.size(); ++i)
       if (FileWinList[i]->Visible) last = static_cast<int>(i);
     SetActiveWindow(last);
     RestoreActiveState(FileWinList[static_cast<size_t>(last)]->State, true);
+    TakeActiveFilesCommands();
     SetPanelText(4, "");
     ShowRestoredFile();
   }
@@ -538,6 +543,7 @@ bool TFormShowFile2::OpenOneFile(int code) {
   } else if (!ReloadAfterReplace) {
     SetPanelText(4, Tr("Файл ") + ShortenPath(rec.FileName, 30) + Tr(" открыт") + " (" + std::to_string(size) + Tr("бт") + ")");
   }
+  if (const int shown = FindFileWindow(""); bar && shown >= 0) FileWinList[static_cast<size_t>(shown)]->ViewOnly = code == 801;
   if (code != 5 && code != 801) EnableEditCommands();
   else DisableEditCommands();
   rec.JustifyWidth = rec.JustifyIndent = 0;
@@ -610,9 +616,14 @@ void TFormShowFile2::DisableEditCommands() {
   for (QAction* a : Opf) a->setEnabled(false);
   tbTrn->setEnabled(false);
   SetViewerPictures(true);
+  commandsOff_ = true;
 }
 
 void TFormShowFile2::EnableEditCommands() {
+  commandsOff_ = false;
+  // The file shown now may be edited from here on.
+  if (StrucRec.ViewMode <= 2)
+    if (const int active = FindFileWindow(""); active >= 0) FileWinList[static_cast<size_t>(active)]->ViewOnly = false;
   for (const char* name : kEditCommands) SetCommandEnabled(name, true);
   Action("aRet1")->setEnabled(SavedUndoEnabled);
   Action("aRet2")->setEnabled(SavedRedoEnabled);
@@ -620,4 +631,21 @@ void TFormShowFile2::EnableEditCommands() {
   // The translation's button goes with its enabled picture.
   tbTrn->setEnabled(true);
   SetViewerPictures(false);
+}
+
+void TFormShowFile2::TakeActiveFilesCommands() {
+  if (StrucRec.ViewMode > 2) return;
+  const int active = FindFileWindow("");
+  const bool viewOnly = active >= 0 && FileWinList[static_cast<size_t>(active)]->Visible &&
+                        FileWinList[static_cast<size_t>(active)]->ViewOnly;
+  if (viewOnly == commandsOff_) return;
+  if (viewOnly) {
+    DisableEditCommands();
+    return;
+  }
+  // "Назад" and "Вперед" stay as the file restored them, not as they were before the view.
+  const bool back = Action("aRet1")->isEnabled(), forward = Action("aRet2")->isEnabled();
+  EnableEditCommands();
+  Action("aRet1")->setEnabled(back);
+  Action("aRet2")->setEnabled(forward);
 }

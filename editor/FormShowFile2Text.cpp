@@ -126,26 +126,22 @@ void TFormShowFile2::hmTxJustClick() {
   ShowTextFile(file, Tr("Справка: Выравнивание текста по ширине"), true);
 }
 
-void TFormShowFile2::PasteToolText() {
-  const TStrucRec& rec = StrucRec;
-  if (rec.FileName.empty() || rec.CaretY == -1 || rec.ViewMode > 1) return;
-  PasteKind = 1;
-  SendKey(VkInsert, ssShift);
-}
-
+// "Копировать в буфер" of the calendar and of the symbol table only puts the text on the
+// clipboard: the user pastes it where it is wanted, and the editor's paste then takes it as
+// ordinary text at the caret.
 void TFormShowFile2::aCaldExecute() {
   TFormCalend* f = GetFormCalend();
   const int result = f->exec();
   // Hidden, it keeps its choices until the editor shuts down.
   if (FormCalend == f) f->done(mrCancel);
-  if (result == mrOk) PasteToolText();
+  if (result == mrOk) PasteKind = 1;
 }
 
 void TFormShowFile2::aTabsExecute() {
   TFormTabSymbFonts* f = GetFormTabSymbFonts();
   const int result = f->exec();
   if (FormTabSymbFonts == f) f->done(mrAbort);
-  if (result == mrOk) PasteToolText();
+  if (result == mrOk) PasteKind = 1;
 }
 
 void TFormShowFile2::hmTabMenuClick() {

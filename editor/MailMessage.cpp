@@ -198,16 +198,64 @@ std::string EnsureCurl() {
   return failure;
 }
 
-// Keeps the last reply line of the server; what the client sends (the login among it) is
-// never looked at.
+// The server's last reply line and the command of the client it answers. Of what the client
+// sends only the command words below are recognised, and only the address of MAIL and RCPT is
+// kept: the lines that carry the login and password are matched against none of them and leave
+// nothing behind.
+struct ServerDialogue {
+  std::string Command;  // "MAIL", "RCPT" ...; empty while only the greeting has come
+  std::string Address;  // what MAIL FROM or RCPT TO named
+  std::string Reply;    // the last reply line, the reply to QUIT aside
+  std::string RepliedTo;
+  std::string AddressRepliedTo;
+};
+
+std::string TrimLineEnd(std::string line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+void NoteClientCommand(ServerDialogue& d, const std::string& line) {
+  static const char* const kCommands[] = {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA", "RSET", "QUIT"};
+  const std::string word = line.substr(0, line.find(' '));
+  for (const char* command : kCommands) {
+    if (word != command) continue;
+    d.Command = command;
+    d.Address.clear();
+    if (d.Command == "MAIL" || d.Command == "RCPT") {
+      const size_t open = line.find('<'), close = line.find('>', open == std::string::npos ? 0 : open);
+      if (open != std::string::npos && close != std::string::npos) d.Address = line.substr(open + 1, close - open - 1);
+    }
+    return;
+  }
+}
+
+// Keeps the server's last reply with what it answered. The reply to QUIT, which ends every
+// dialogue, would hide the refusal that made the client leave.
 int KeepServerReply(CURL*, curl_infotype type, char* data, size_t size, void* user) {
-  if (type == CURLINFO_HEADER_IN) {
-    std::string line(data, size);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (!line.empty()) *static_cast<std::string*>(user) = line;
+  auto& d = *static_cast<ServerDialogue*>(user);
+  const std::string line = TrimLineEnd(std::string(data, size));
+  if (type == CURLINFO_HEADER_OUT) NoteClientCommand(d, line);
+  if (type == CURLINFO_HEADER_IN && !line.empty() && d.Command != "QUIT") {
+    d.Reply = line;
+    d.RepliedTo = d.Command;
+    d.AddressRepliedTo = d.Address;
   }
   return 0;
 }
+
+// A refusal of the server told by what it refused, in the interface language; the server's
+// address after the refused greeting, the refused address after MAIL FROM and RCPT TO.
+std::string RefusalText(const ServerDialogue& d, const std::string& server) {
+  if (d.RepliedTo.empty()) return TranslateStr("Почтовый сервер не принял соединение:") + "\r\n" + server;
+  if (d.RepliedTo == "EHLO" || d.RepliedTo == "HELO") return TranslateStr("Почтовый сервер не принял приветствие:");
+  if (d.RepliedTo == "MAIL") return TranslateStr("Почтовый сервер не принял адрес отправителя:") + "\r\n" + d.AddressRepliedTo;
+  if (d.RepliedTo == "RCPT") return TranslateStr("Почтовый сервер не принял адрес получателя:") + "\r\n" + d.AddressRepliedTo;
+  if (d.RepliedTo == "DATA") return TranslateStr("Почтовый сервер не принял письмо:");
+  return TranslateStr("Почтовый сервер отказал:");
+}
+
+bool IsRefusal(const std::string& reply) { return !reply.empty() && (reply[0] == '4' || reply[0] == '5'); }
 
 // Called by the transfer while it waits: a non-zero answer ends it.
 int AskCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -265,10 +313,11 @@ curl_socket_t ConnectInTime(void* user, curlsocktype purpose, struct curl_sockad
 
 int AlreadyConnected(void*, curl_socket_t, curlsocktype) { return CURL_SOCKOPT_ALREADY_CONNECTED; }
 
-// The failure of a send in the interface language where it is a common one, with the server's
-// own last reply after it (a refused login is told by the reply); libcurl's text otherwise.
+// The failure of a send in the interface language where it is a common one or the server refused,
+// with the server's own last reply after it (a refused login is told by the reply); libcurl's text
+// otherwise.
 std::string FailureText(CURLcode code, const ConnectLimit& connect, const std::string& server,
-                        const std::string& curlText, const std::string& serverReply) {
+                        const std::string& curlText, const ServerDialogue& dialogue) {
   std::string text;
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -290,9 +339,9 @@ std::string FailureText(CURLcode code, const ConnectLimit& connect, const std::s
       text = TranslateStr("Отправка письма прервана");
       break;
     default:
-      text = curlText;
+      text = IsRefusal(dialogue.Reply) ? RefusalText(dialogue, server) : curlText;
   }
-  if (!serverReply.empty() && (serverReply[0] == '4' || serverReply[0] == '5')) text += "\r\n" + serverReply;
+  if (IsRefusal(dialogue.Reply)) text += "\r\n" + dialogue.Reply;
   return text;
 }
 
@@ -386,7 +435,7 @@ TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, c
     }
   }
 
-  std::string serverReply;
+  ServerDialogue dialogue;
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
   Curl->curl_easy_setopt(c, CURLOPT_URL, smtpUrl.c_str());
@@ -415,7 +464,7 @@ TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, c
   Curl->curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
   Curl->curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
   Curl->curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, KeepServerReply);
-  Curl->curl_easy_setopt(c, CURLOPT_DEBUGDATA, &serverReply);
+  Curl->curl_easy_setopt(c, CURLOPT_DEBUGDATA, &dialogue);
   Curl->curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
   if (options.Cancelled) {
     Curl->curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -428,6 +477,6 @@ TMailResult SendMail(const TMailSettings& settings, const TMailLetter& letter, c
     return result;
   }
   result.Error = FailureText(code, connect, Trim(settings.Host) + ":" + port,
-                             errorText[0] ? errorText : Curl->curl_easy_strerror(code), serverReply);
+                             errorText[0] ? errorText : Curl->curl_easy_strerror(code), dialogue);
   return result;
 }

@@ -68,7 +68,8 @@ struct TMailResult {
 // transfer that stalls) wait ReplyTimeoutMs, as long as mail clients wait for a server; the whole send is limited by
 // TotalTimeoutMs unless it is 0. Cancelled (asked while the send waits) true ends it as a failure.
 // The failures of the common cases (refused, not answered, host not found, login refused, cut
-// off) are told in the interface language, the server's own reply after them.
+// off) and every refusal of the server (at its greeting, of the greeting, the sender, a recipient
+// or the letter) are told in the interface language, the server's own reply after them.
 struct TMailSendOptions {
   long ConnectTimeoutMs = 500;
   long ReplyTimeoutMs = 300000;

@@ -80,6 +80,9 @@ struct TFileWin {
   int Tag = 0;
   bool Visible = true;
   bool Down = true;
+  // Shown without the editing commands (the directory manager's file view, the viewer's
+  // hand-over): the commands are off while this file is the active one.
+  bool ViewOnly = false;
   Tldfile State;
   std::string ButtonName() const { return "sbt" + std::to_string(Tag); }
 };

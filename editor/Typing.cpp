@@ -48,7 +48,8 @@ bool TypeByteAtCaret(TStrucRec& rec, unsigned char byte, int panelWidth, std::ve
   std::int64_t line = 0;
   TPos column = 0;
   if (!TypingPlace(rec, line, column)) return false;
-  // Below the text the lines down to the caret's come first: what is typed there is kept.
+  // Below the text the lines down to the caret's come first: what is typed there is kept, and
+  // its undo entry takes the lines too.
   if (line > rec.LineCount) {
     AppendEmptyLines(rec, line - rec.LineCount);
     HistoryNoMerge = true;

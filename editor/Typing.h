@@ -26,7 +26,7 @@ bool TypingPlace(TStrucRec& rec, std::int64_t& line, TPos& column);
 // shifts left instead when the caret would pass the panel's right limit; in WTX the caret goes to
 // the start of the next row after the wrap width (scrolling on the last row). The markers follow
 // an inserted character. Below the text the empty lines down to the caret's line are appended
-// first, as an undo entry of their own. False in the other views.
+// first, in the character's undo entry. False in the other views.
 bool TypeByteAtCaret(TStrucRec& rec, unsigned char byte, int panelWidth, std::vector<TJumpMarker>& markers);
 
 enum class HexTyping {

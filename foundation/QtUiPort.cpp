@@ -89,9 +89,21 @@ bool ExecFileDialog(QFileDialog& dialog) {
   return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
 }
 
+// Where a file dialog opens for a path: Qt's dialog opens on the folder the path names or on the
+// one above it, and else on the folder it showed last, which has nothing to do with the field
+// the user chose from. A path whose folders are gone further up opens on the nearest of them that
+// is there, as the program's own picker does; a file's name is kept for the dialog to propose.
+QString StartPath(const std::string& path, QFileDialog::FileMode mode) {
+  if (path.empty() || path[0] != '/' || DirExists(path) || DirExists(ParentDir(path))) return ToQt(path);
+  std::string folder = DeepestExistingDir(path);
+  if (folder.empty()) folder = "/";
+  const std::string name = path.back() == '/' ? std::string() : path.substr(path.rfind('/') + 1);
+  return ToQt(mode == QFileDialog::Directory || name.empty() ? folder : AddBackslash(folder) + name);
+}
+
 QFileDialog* NewFileDialog(const std::string& caption, const std::string& path, const std::string& filter,
                            QFileDialog::FileMode mode) {
-  auto* dialog = new QFileDialog(QApplication::activeWindow(), ToQt(caption), ToQt(path), QtFilter(filter));
+  auto* dialog = new QFileDialog(QApplication::activeWindow(), ToQt(caption), StartPath(path, mode), QtFilter(filter));
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
   dialog->setFileMode(mode);
   return dialog;

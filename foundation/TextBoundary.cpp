@@ -1,6 +1,9 @@
 #include "foundation/TextBoundary.h"
 
+#include "foundation/NameForMessage.h"
+
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -83,4 +86,39 @@ std::filesystem::path ToFsPath(const std::string& cp1251Path) {
 
 bool FromFsPath(const std::filesystem::path& path, std::string& cp1251Path) {
   return Utf8ToCp1251(path.string(), cp1251Path);
+}
+
+std::string NameForMessage(const std::string& utf8) {
+  std::string out;
+  const auto hex = [&out](const char* form, unsigned value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, form, value);
+    out += buf;
+  };
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                                                                   : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                                                                 : 0;
+    char32_t u = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    bool valid = length > 0 && i + static_cast<size_t>(length) <= utf8.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const unsigned char c = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
+      valid = (c & 0xC0) == 0x80;
+      u = (u << 6) | (c & 0x3F);
+    }
+    // Overlong forms, surrogates and values past the last character are no UTF-8 either.
+    valid = valid && !(length == 3 && u < 0x800) && !(length == 4 && (u < 0x10000 || u > 0x10FFFF)) &&
+            !(u >= 0xD800 && u <= 0xDFFF);
+    if (!valid) {
+      hex("<x%02X>", lead);
+      ++i;
+      continue;
+    }
+    const int b = ByteOf(u);
+    if (b >= 0) out.push_back(static_cast<char>(b));
+    else hex("<U+%04X>", static_cast<unsigned>(u));
+    i += static_cast<size_t>(length);
+  }
+  return out;
 }

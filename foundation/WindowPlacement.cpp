@@ -41,21 +41,29 @@ bool Placeable(const QWidget* w) {
   }
 }
 
+// The window manager's decorations around a window as Qt last knew them: none, or nonsense, for
+// a window whose frame Qt has not measured or has forgotten (a move the window system reports
+// while the window is unmapped measures its frame anew, and finds none there).
+QMargins KnownDecorations(const QWidget* w) {
+  const QRect frame = w->frameGeometry(), inner = w->geometry();
+  const QMargins m(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                   frame.bottom() - inner.bottom());
+  return m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0 ? m : QMargins();
+}
+
 // The window manager's decorations around a window: measured on the window once it has been
-// shown, before that on the active window of the program (or another one on the screen), whose
+// shown, else on the active window of the program (or another one on the screen), whose
 // decorations it will get alike. None for a window without decorations.
 QMargins FrameMargins(const QWidget* window) {
-  const auto of = [](const QWidget* w) {
-    const QRect frame = w->frameGeometry(), inner = w->geometry();
-    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                    frame.bottom() - inner.bottom());
-  };
   if (window->windowFlags() & Qt::FramelessWindowHint) return {};
-  const QMargins own = of(window);
+  const QMargins own = KnownDecorations(window);
   if (!own.isNull()) return own;
-  if (const QWidget* active = QApplication::activeWindow(); active && active != window) return of(active);
+  if (const QWidget* active = QApplication::activeWindow(); active && active != window) {
+    const QMargins m = KnownDecorations(active);
+    if (!m.isNull()) return m;
+  }
   for (const QWidget* w : QApplication::topLevelWidgets())
-    if (w != window && w->isVisible() && Placeable(w) && !of(w).isNull()) return of(w);
+    if (w != window && w->isVisible() && Placeable(w) && !KnownDecorations(w).isNull()) return KnownDecorations(w);
   return {};
 }
 
@@ -97,9 +105,15 @@ class ShownWindowWatcher : public QObject {
 void PlaceWindowOnScreen(QWidget* window) {
   if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
   const QMargins margins = FrameMargins(window);
-  // A window's position is that of its frame; its size that of what lies inside the frame.
-  QRect frame(window->frameGeometry().topLeft(), window->size().grownBy(margins));
   const bool shownBefore = window->property(kShownBefore).toBool();
+  // A window's position is that of its frame; its size that of what lies inside the frame. A
+  // window shown again stands where its inside stood, the frame around it: the frame Qt knew of
+  // it may be gone while it was hidden, its frame geometry then being its inside, which taken for
+  // the frame put the window the decorations lower at every showing (the page block given back
+  // by the editor came 20 pixels lower each time).
+  const QPoint frameAt = shownBefore ? window->geometry().topLeft() - QPoint(margins.left(), margins.top())
+                                     : window->frameGeometry().topLeft();
+  QRect frame(frameAt, window->size().grownBy(margins));
   // A window shown for the first time without a place of its own goes over the middle of its
   // parent's window (a dialog), else of the window the user is working in, else of the screen.
   // (A dialog's own centring comes after this and keeps a place given here.)

@@ -71,7 +71,9 @@ std::vector<std::string> ArchiverArgs(const TArchInput& in) {
     }
     args.push_back("-y");
   } else if (IsExtractCommand(c)) {
-    args.push_back("-cl");
+    // Names land as the archive holds them: this file system tells "README.TXT" from
+    // "readme.txt", and names put to lower case would rename every capitalised one and, with
+    // -y, let two that differ only in case overwrite each other.
     args.push_back("-y");
   }
   if (in.DirectoryMode && in.WithSubdirs) {

@@ -9,10 +9,9 @@
 #include <cerrno>
 
 #include "foundation/FindMask.h"
-#include "foundation/Messages.h"
+#include "foundation/NameForMessage.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/Translate.h"
 
 namespace {
 
@@ -62,10 +61,6 @@ bool MatchesMaskOfList(const std::string& name, const std::string& maskList) {
   return !any;
 }
 
-void ReportSkippedNames(const std::string& dir) {
-  ShowMsg(TranslateStr("Имя не представимо в кодировке Windows-1251, пропущено") + "\r\n" + dir, 1);
-}
-
 void FillEntry(const struct stat& st, TDirEntry& e) {
   e.Size = st.st_size;
   e.MTime = st.st_mtime;
@@ -99,8 +94,10 @@ std::int64_t PackedFileTime(std::time_t t) {
          (static_cast<std::int64_t>(lt.tm_mday) << 16) | (lt.tm_hour << 11) | (lt.tm_min << 5) | (lt.tm_sec / 2);
 }
 
-bool ReadDirFiles(const std::string& dir, const std::string& masks, std::vector<TDirEntry>& files, int& err) {
+bool ReadDirFiles(const std::string& dir, const std::string& masks, std::vector<TDirEntry>& files, int& err,
+                  std::vector<std::string>* leftOut) {
   files.clear();
+  if (leftOut) leftOut->clear();
   err = 0;
   OpenDir d(dir);
   if (!d.get()) {
@@ -108,32 +105,34 @@ bool ReadDirFiles(const std::string& dir, const std::string& masks, std::vector<
     return false;
   }
   const int fd = ::dirfd(d.get());
-  bool skipped = false;
   while (struct dirent* de = ::readdir(d.get())) {
     if (IsDotName(de->d_name)) continue;
     if (de->d_type == DT_DIR) continue;
     TDirEntry e;
+    struct stat st;
     if (!NameOf(de->d_name, e.Name)) {
-      skipped = true;
+      // Only a file the list would have shown counts as left out: the masks are matched with
+      // the name as the message writes it (an extension is mostly plain Latin).
+      const std::string shown = NameForMessage(de->d_name);
+      if (leftOut && MatchesMaskOfList(shown, masks) && KindAt(fd, de->d_name, st) == 1) leftOut->push_back(shown);
       continue;
     }
     if (!MatchesMaskOfList(e.Name, masks)) continue;
-    struct stat st;
     if (KindAt(fd, de->d_name, st) != 1) continue;
     FillEntry(st, e);
     files.push_back(std::move(e));
   }
   std::sort(files.begin(), files.end(), [](const TDirEntry& a, const TDirEntry& b) { return a.Name < b.Name; });
-  if (skipped) ReportSkippedNames(dir);
+  if (leftOut) std::sort(leftOut->begin(), leftOut->end());
   return true;
 }
 
-bool ReadSubDirs(const std::string& dir, std::vector<TSubDir>& dirs) {
+bool ReadSubDirs(const std::string& dir, std::vector<TSubDir>& dirs, std::vector<std::string>* leftOut) {
   dirs.clear();
+  if (leftOut) leftOut->clear();
   OpenDir d(dir);
   if (!d.get()) return false;
   const int fd = ::dirfd(d.get());
-  bool skipped = false;
   while (struct dirent* de = ::readdir(d.get())) {
     if (IsDotName(de->d_name)) continue;
     if (de->d_type != DT_DIR && de->d_type != DT_LNK && de->d_type != DT_UNKNOWN) continue;
@@ -142,14 +141,14 @@ bool ReadSubDirs(const std::string& dir, std::vector<TSubDir>& dirs) {
     if (kind != 2 && kind != 3) continue;
     TSubDir s;
     if (!NameOf(de->d_name, s.Name)) {
-      skipped = true;
+      if (leftOut) leftOut->push_back(NameForMessage(de->d_name));
       continue;
     }
     s.Link = kind == 3;
     dirs.push_back(std::move(s));
   }
   std::sort(dirs.begin(), dirs.end(), [](const TSubDir& a, const TSubDir& b) { return a.Name < b.Name; });
-  if (skipped) ReportSkippedNames(dir);
+  if (leftOut) std::sort(leftOut->begin(), leftOut->end());
   return true;
 }
 

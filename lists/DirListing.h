@@ -28,10 +28,14 @@ std::int64_t PackedFileTime(std::time_t t);
 
 // The files of dir (every entry that is neither a folder nor a link to one) whose names match
 // the find-mask list, sorted by name. A link to a file counts with its target's size and time
-// (a broken link with size 0). A name Windows-1251 cannot hold is skipped and reported once per
-// call. False with the system's error number when dir cannot be read.
-bool ReadDirFiles(const std::string& dir, const std::string& masks, std::vector<TDirEntry>& files, int& err);
-// The subfolders of dir, sorted by name (links to folders included and marked).
-bool ReadSubDirs(const std::string& dir, std::vector<TSubDir>& dirs);
+// (a broken link with size 0). A file whose name Windows-1251 cannot hold is left out of the
+// list; leftOut (when given) receives such names that the masks take, as a message names them
+// (NameForMessage), sorted, for the caller to report. False with the system's error number
+// when dir cannot be read.
+bool ReadDirFiles(const std::string& dir, const std::string& masks, std::vector<TDirEntry>& files, int& err,
+                  std::vector<std::string>* leftOut = nullptr);
+// The subfolders of dir, sorted by name (links to folders included and marked); subfolders
+// whose names Windows-1251 cannot hold go to leftOut as ReadDirFiles's files do.
+bool ReadSubDirs(const std::string& dir, std::vector<TSubDir>& dirs, std::vector<std::string>* leftOut = nullptr);
 // The entry of one path as the list would show it; false when it does not exist (or is a folder).
 bool ReadFileEntry(const std::string& path, TDirEntry& entry);

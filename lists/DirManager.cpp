@@ -67,6 +67,7 @@ void TDirManager::Reset() {
     p.Panel.clear();
   }
   DragSelection.clear();
+  ToldLeftOut.clear();
   LastItemIndex = -1;
   LastTopIndex = 1;
   LastNodeIndex = -1;
@@ -80,7 +81,17 @@ bool TDirManager::SetDirectory(int side, const std::string& dir) {
   std::vector<TDirEntry> files;
   int err = 0;
   const std::string folder = AddBackslash(dir.empty() ? std::string("/") : dir);
-  if (!ReadDirFiles(folder, mask, files, err)) return false;
+  std::vector<std::string> leftOut;
+  if (!ReadDirFiles(folder, mask, files, err, &leftOut)) return false;
+  // Leaving a folder that the other pane does not show ends its visit: its left-out names are
+  // told again when it is visited again.
+  const std::string left = p.Dir;
+  if (!left.empty() && left != folder && Pane[1 - side].Dir != left)
+    std::erase_if(ToldLeftOut, [&left](const std::string& path) {
+      return path.size() > left.size() && path.compare(0, left.size(), left) == 0 &&
+             path.find('/', left.size()) >= path.size() - 1;
+    });
+  p.LeftOut = std::move(leftOut);
   p.Dir = folder;
   p.ListMask = mask;
   p.MaskText = mask;
@@ -96,7 +107,7 @@ bool TDirManager::ReadList(int side, const std::string& mask) {
   std::vector<TDirEntry> files;
   int err = 0;
   const std::string m = mask.empty() ? p.ListMask : mask;
-  const bool ok = ReadDirFiles(p.Dir, m, files, err);
+  const bool ok = ReadDirFiles(p.Dir, m, files, err, &p.LeftOut);
   p.ListMask = m;
   p.Files = std::move(files);
   ClearSelection(side);
@@ -113,6 +124,23 @@ void TDirManager::ApplyMaskText(int side, const std::string& text) {
 void TDirManager::SetPanel(int side, const std::string& text) {
   Pane[side].Panel = text;
   if (PanelChanged) PanelChanged(side);
+}
+
+std::string TDirManager::UntoldLeftOut(const std::string& folder, const std::vector<std::string>& names,
+                                       bool subfolders) {
+  // A long list is cut: the message stays on the screen whole.
+  constexpr size_t kShown = 20;
+  std::vector<std::string> untold;
+  for (const std::string& name : names) {
+    std::string path = AddBackslash(folder) + name;
+    if (subfolders) path += "/";
+    if (ToldLeftOut.insert(path).second) untold.push_back(path);
+  }
+  if (untold.empty()) return {};
+  std::string text = TranslateStr("Не показаны (имя не представимо в кодировке Windows-1251):");
+  for (size_t i = 0; i < untold.size() && i < kShown; ++i) text += "\r\n" + untold[i];
+  if (untold.size() > kShown) text += "\r\n...\r\n" + TranslateStr("Всего не показано:") + " " + std::to_string(untold.size());
+  return text;
 }
 
 // ---- Clicks ----

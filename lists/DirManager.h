@@ -9,6 +9,7 @@
 // what the list and the tree show.
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct TDirPane {
   int Step = 0;                     // click step of the list: 0 first click, 1 next, 2 rename, 3 Shift/Ctrl
   int TreeClicks = 0;               // click count of the tree (0 or 1)
   std::string Panel;                // the side's status panel
+  // The files the last read of the list left out (no Windows-1251 form), as a message names
+  // them (NameForMessage).
+  std::vector<std::string> LeftOut;
 
   int Count() const { return static_cast<int>(Files.size()); }
   bool IsSelected(int item) const { return item >= 0 && item < static_cast<int>(Marked.size()) && Marked[item]; }
@@ -72,6 +76,9 @@ class TDirManager {
 
   // Called whenever a status panel gets a new text (the window shows it at once).
   std::function<void(int side)> PanelChanged;
+  // The left-out names already told to the user (the folder's path + the name, "/" after a
+  // subfolder's): each is told once while a pane shows its folder, not at every read.
+  std::set<std::string> ToldLeftOut;
 
   // ---- Panes ----
   // Starts both panes afresh: selections, the drag copy and the last indexes cleared.
@@ -86,6 +93,10 @@ class TDirManager {
   // Enter in the mask edit: the trimmed text becomes the list's mask.
   void ApplyMaskText(int side, const std::string& text);
   void SetPanel(int side, const std::string& text);
+  // The message naming the entries a read of folder left out (names as ReadDirFiles and
+  // ReadSubDirs give them; subfolders true for the tree's) that were not told yet, and marks
+  // them told; empty when there is nothing new to tell.
+  std::string UntoldLeftOut(const std::string& folder, const std::vector<std::string>& names, bool subfolders);
 
   // ---- Clicks on a file list ----
   // A mouse press: only a left press records Ctrl and Shift.

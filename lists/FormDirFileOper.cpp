@@ -545,6 +545,10 @@ void TFormDirFileOper::RefreshSide(int side) {
   model_[side]->Reload();
   SyncMaskEdit(side);
   panel_[side]->setText(ToQt(DirManager.Pane[side].Panel));
+  // Files the list cannot show are named once a visit of their folder, not at every read.
+  const TDirPane& p = DirManager.Pane[side];
+  const std::string untold = DirManager.UntoldLeftOut(p.Dir, p.LeftOut, false);
+  if (!untold.empty()) ShowMsg(untold, 1);
 }
 
 void TFormDirFileOper::ReReadLists() {

@@ -14,6 +14,7 @@
 #include "foundation/Drives.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
 #include "foundation/TextBoundary.h"
 #include "lists/DirFileOps.h"
 #include "lists/DirListing.h"
@@ -85,10 +86,14 @@ void TFormDirFileOper::LoadTreeChildren(QTreeWidgetItem* node) {
   if (!node || node->data(0, LoadedRole).toBool()) return;
   node->setData(0, LoadedRole, true);
   std::vector<TSubDir> dirs;
-  ReadSubDirs(NodePath(node), dirs);
+  std::vector<std::string> leftOut;
+  const std::string path = NodePath(node);
+  ReadSubDirs(path, dirs, &leftOut);
   const int side = SideOf(node->treeWidget());
   for (const TSubDir& d : dirs) ShowTreeNodeText(side, AddTreeNode(node, d.Name, d.Link));
   if (dirs.empty()) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+  const std::string untold = DirManager.UntoldLeftOut(path, leftOut, true);
+  if (!untold.empty()) ShowMsg(untold, 1);
 }
 
 std::string TFormDirFileOper::NodePath(const QTreeWidgetItem* node) const {

@@ -422,11 +422,14 @@ void ChangeListExtensions(TFileOperPage& page, TChangeExtnParams params, int kin
     } else if (target.empty()) {
       passed = true;
     } else if (target == path) {
-      // The batch stops at a file that already has its new name: it says which one, what was
-      // done before it and that the rows after it were left.
-      page.SetStatus(TranslateStr("Файл уже имеет заданное расширение: ") + item + ". " +
-                     TranslateStr("Изменено расширение файлов до него: ") + std::to_string(changed) + ", " +
-                     TranslateStr("остальные файлы списка не обработаны"));
+      // The batch stops at a file that already has its new name: a box says which one, what was
+      // done before it and that the rows after it were left, whole (the page's status line cut
+      // it at the window's edge); the status keeps no end text.
+      page.SetStatus({});
+      ShowMsg(TranslateStr("Файл уже имеет заданное расширение: ") + item + "." + kCrLf +
+                  TranslateStr("Изменено расширение файлов до него: ") + std::to_string(changed) + "," + kCrLf +
+                  TranslateStr("остальные файлы списка не обработаны"),
+              1);
       return;
     } else {
       TListRename done = TListRename::Failed;

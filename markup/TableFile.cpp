@@ -1,6 +1,8 @@
 #include "markup/TableFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -138,12 +140,23 @@ TTableReadResult ParseTableFile(TTableModel& table, const std::string& bytes) {
   // The columns are known only now: a "ColCount>" line may come after the cells.
   std::map<int, TTableFileLine> beyond;  // by row: its first line past the columns
   for (size_t i = 0; i < lines.size(); ++i) {
+    const TTableFileLine here{static_cast<int>(i) + 1, lines[i]};
+    for (const auto& [key, count] : {std::pair<const char*, int*>{"ColCount>", &result.FileColCount},
+                                     std::pair<const char*, int*>{"RowCount>", &result.FileRowCount}})
+      if (lines[i].compare(0, std::strlen(key), key) == 0) ParseIntText(lines[i].substr(std::strlen(key)), *count);
     int col = 0, row = 0;
-    if (CellPlace(lines[i], col, row) && col >= table.ColCount() && col < TTableModel::MaxCount && row >= 0 &&
-        row < table.RowCount())
-      beyond.emplace(row, TTableFileLine{static_cast<int>(i) + 1, lines[i]});
+    if (!CellPlace(lines[i], col, row) || col < 0 || row < 0) continue;
+    if (col >= table.ColCount() && col < TTableModel::MaxCount && row < table.RowCount()) {
+      beyond.emplace(row, here);
+      ++result.CellsBeyondColumns;
+    }
+    if (col >= TTableModel::MaxCount && result.FirstColPastLimit.Line == 0) result.FirstColPastLimit = here;
+    if (row >= TTableModel::MaxCount && result.FirstRowPastLimit.Line == 0) result.FirstRowPastLimit = here;
   }
   for (auto& [row, line] : beyond) result.BeyondColumns.push_back(std::move(line));
+  // A cell line past the limit counts only inside the columns and rows the file gives.
+  if (result.FileColCount <= TTableModel::MaxCount) result.FirstColPastLimit = TTableFileLine();
+  if (result.FileRowCount <= TTableModel::MaxCount) result.FirstRowPastLimit = TTableFileLine();
   return result;
 }
 
@@ -178,14 +191,43 @@ bool ReadFileTable(TTableModel& table, const std::string& file, TTableReadResult
   return false;
 }
 
-std::string TableBeyondColumnsText(const std::string& file, const TTableModel& table,
-                                   const std::vector<TTableFileLine>& lines) {
+std::string TableBeyondColumnsText(const std::string& file, const TTableModel& table, const TTableReadResult& read) {
   constexpr size_t kShown = 5;
+  const std::vector<TTableFileLine>& lines = read.BeyondColumns;
   std::string text = TranslateStr("Файл ") + file + kCrLf +
                      TranslateStr("В строках таблицы больше ячеек, чем её столбцов") + " (ColCount>" +
                      std::to_string(table.ColCount()) + "):";
-  for (size_t i = 0; i < lines.size() && i < kShown; ++i)
+  const size_t shown = std::min(lines.size(), kShown);
+  for (size_t i = 0; i < shown; ++i)
     text += kCrLf + TranslateStr("строка ") + std::to_string(lines[i].Line) + ": " + lines[i].Text;
-  if (lines.size() > kShown) text += std::string(kCrLf) + "...";
+  // The rows named show one cell each; the others left out are counted.
+  const int more = std::max<int>(read.CellsBeyondColumns, static_cast<int>(lines.size())) - static_cast<int>(shown);
+  if (more > 0) text += kCrLf + TranslateStr("Ещё ячеек за последним столбцом:") + " " + std::to_string(more);
   return text + kCrLf + TranslateStr("Ячейки за последним столбцом в таблицу не входят");
+}
+
+std::string TablePastLimitText(const std::string& file, const TTableReadResult& read) {
+  struct Side {
+    const char* key;
+    int count;
+    const TTableFileLine& first;
+    const char* more;
+    const char* left;
+  };
+  const Side sides[] = {
+      {"ColCount>", read.FileColCount, read.FirstColPastLimit, "Столбцов в файле таблицы больше, чем в неё входит",
+       "Столбцов, не вошедших в таблицу:"},
+      {"RowCount>", read.FileRowCount, read.FirstRowPastLimit, "Строк в файле таблицы больше, чем в неё входит",
+       "Строк, не вошедших в таблицу:"},
+  };
+  std::string text;
+  for (const Side& side : sides) {
+    if (side.count <= TTableModel::MaxCount) continue;
+    text += kCrLf + TranslateStr(side.more) + " (" + side.key + std::to_string(side.count) + "; " +
+            TranslateStr("не более") + " " + std::to_string(TTableModel::MaxCount) + "):";
+    if (side.first.Line > 0)
+      text += kCrLf + TranslateStr("строка ") + std::to_string(side.first.Line) + ": " + side.first.Text;
+    text += kCrLf + TranslateStr(side.left) + " " + std::to_string(side.count - TTableModel::MaxCount);
+  }
+  return text.empty() ? text : TranslateStr("Файл ") + file + text;
 }

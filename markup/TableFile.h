@@ -38,6 +38,15 @@ struct TTableReadResult {
   // The model keeps those cells beyond its columns (TableModel.h), where no reader of the
   // table shows them.
   std::vector<TTableFileLine> BeyondColumns;
+  // When Ok: every cell line of those rows past the columns, the first ones named above included.
+  int CellsBeyondColumns = 0;
+  // When Ok: the column and row counts the file gives (its last "ColCount>" and "RowCount>"
+  // lines; 0 without one), which the table takes only up to TTableModel::MaxCount, and the
+  // file's first cell line in a column (row) past that limit (Line 0 when no cell line names one).
+  int FileColCount = 0;
+  int FileRowCount = 0;
+  TTableFileLine FirstColPastLimit;
+  TTableFileLine FirstRowPastLimit;
 };
 // Resets the table (ResetTableForm), empties its cells, clears its undo history and applies the
 // lines in turn. A line is split at its first ">" into key and value (a line without ">" is
@@ -65,9 +74,15 @@ bool ReadFileTable(TTableModel& table, const std::string& file, TTableReadResult
 
 // The warning about the rows of a table file with more cells than the table's columns
 // (TTableReadResult::BeyondColumns, at least one): the file, the column count, and the lines
-// of the first few rows as "строка " + number + ": " + the line, as a bad number is named.
-std::string TableBeyondColumnsText(const std::string& file, const TTableModel& table,
-                                   const std::vector<TTableFileLine>& lines);
+// of the first few rows as "строка " + number + ": " + the line, as a bad number is named, then
+// how many more cells past the columns there are when they are more than the lines named.
+std::string TableBeyondColumnsText(const std::string& file, const TTableModel& table, const TTableReadResult& read);
+
+// The warning about the columns and rows a table file gives past the most a table holds
+// (TTableReadResult::FileColCount, FileRowCount above TTableModel::MaxCount): the file, the count
+// it gives and the limit, the first cell line of them, and how many were left out; empty when
+// the file stays within the limit.
+std::string TablePastLimitText(const std::string& file, const TTableReadResult& read);
 
 // Reports a table or text file that could not be opened for reading:
 // "Файл " + name + line break + "занят другим Приложением", as an error.

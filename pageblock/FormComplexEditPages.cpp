@@ -439,7 +439,13 @@ void TFormComplexEdit::BuildContextTable() {
 
 ContextTable TFormComplexEdit::TaskTable() const { return ReadContextGrid(sgTask_0); }
 
-void TFormComplexEdit::SetTaskTable(const ContextTable& table) { WriteContextGrid(sgTask_0, table); }
+void TFormComplexEdit::SetTaskTable(const ContextTable& table) {
+  WriteContextGrid(sgTask_0, table);
+  // The grid's current cell moves to the first row without a word to the page: the cell editor,
+  // still standing over the cell chosen before and taking the click there, would write what is
+  // typed next into that other cell. A table put in whole has no cell being edited.
+  if (edTask_0) ParkTaskEditor();
+}
 
 // The table's columns fill the grid's width: the number column keeps its width, the search,
 // replacement and comment columns share the rest in the ratio of their designed widths (never

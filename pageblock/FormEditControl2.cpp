@@ -357,12 +357,7 @@ TFormEditControl2* GetFormEditControl2() {
 }
 
 void ShowStepDialogForPageRun() {
-  TFormEditControl2* dialog = GetFormEditControl2();
-  dialog->lbTitle0_2->setText(ToQt(StepDialogTitles.Title));
-  dialog->lbTitle0_4->setText(ToQt(StepDialogTitles.CodeNames));
-  for (QLabel* l : {dialog->lbTitle3_1, dialog->lbTitle3_2, dialog->lbTitle4_1, dialog->lbTitle4_2})
-    l->setVisible(StepDialogTitles.PatternLabels);
-  dialog->sbProtocStepOtl->setVisible(StepDialogTitles.DebugButton);
+  GetFormEditControl2()->ShowRunTitles();
   ExecEditStepDialog();
 }
 
@@ -399,7 +394,16 @@ void TFormEditControl2::done(int result) {
 
 // ---- What the run fills ----
 
+void TFormEditControl2::ShowRunTitles() {
+  lbTitle0_2->setText(ToQt(StepDialogTitles.Title));
+  lbTitle0_4->setText(ToQt(StepDialogTitles.CodeNames));
+  for (QLabel* l : {lbTitle3_1, lbTitle3_2, lbTitle4_1, lbTitle4_2}) l->setVisible(StepDialogTitles.PatternLabels);
+  sbProtocStepOtl->setVisible(StepDialogTitles.DebugButton);
+}
+
 void TFormEditControl2::ClearTitles() {
+  // A file left to "Auto" has the code page the run decided for it.
+  lbTitle0_4->setText(ToQt(StepDialogTitles.CodeNames));
   // A run clears the window at every file: what is empty already is left alone, since emptying
   // a text box rebuilds its document even when nothing is in it.
   for (QLabel* l : {lbTitle1_2, lbTitle2_2, lbTitle2_4, lbTitle2_6, lbTitle3_2, lbTitle4_2})

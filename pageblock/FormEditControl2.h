@@ -90,6 +90,9 @@ class TFormEditControl2 : public QDialog, public TEditStepView, public TConvertS
   void SetPanel(int i, const std::string& text);
   // The window (its step buttons, line boxes and titles) shows the hourglass: a step runs.
   bool Busy() const { return busy_; }
+  // The kind of run, its code names, the pattern captions and the debug button as the run's
+  // host set them (StepDialogTitles).
+  void ShowRunTitles();
 
   // Abort frees the window; any other result hides it.
   void done(int result) override;

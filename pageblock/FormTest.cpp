@@ -21,6 +21,7 @@
 #include "foundation/TranslateForm.h"
 #include "foundation/WindowScale.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormEditControl2.h"
 
 TFormTest* FormTest = nullptr;
 
@@ -162,6 +163,9 @@ void TFormTest::ShowReport() {
 
 void TFormTest::RunContextTest(QObject* sender, const std::string& testFile, const std::string& tableFile,
                                bool secondPart, const std::string& number, const std::string& referenceFile) {
+  // A test of its own button is stepped through the run-step dialog: the dialog is there before
+  // the run, so the first find already fills it, as a run of the page block's "Начать" does.
+  if (sender != bbCntTest && SelfTestStepDialog) GetFormEditControl2();
   ::RunContextTest(report_, sender == bbCntTest, testFile, tableFile, secondPart, number, referenceFile);
   ShowReport();
 }

@@ -140,6 +140,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     return false;
   StepDialogTitles.DebugButton = p.Page == 0 && p.ProtocolKind == 5 && DebugTraceOn;
   StepDialogTitles.CodeNames.clear();
+  StepDialogTitles.RunCodeNames.clear();
   Ui().BusyCursor(true);
   TEnd end{host};
   // 3. A new run from the page as it stands.

@@ -15,6 +15,7 @@
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/FindMask.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
@@ -124,13 +125,36 @@ std::string StepCodeNames(const TPageSnapshot& p) {
   return in + " --> " + out;
 }
 
+// A single file to edit is taken by the walk, whose masks take wildcards and ignore the case of
+// letters: the name stands for a file when its folder holds one that the walk would take.
+bool SingleInputFound(const std::string& input) {
+  if (FileExists(input)) return true;
+  const size_t slash = input.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : input.substr(0, slash + 1);
+  const std::string masks = slash == std::string::npos ? input : input.substr(slash + 1);
+  std::error_code ec;
+  for (fs::directory_iterator it(ToFsPath(dir), ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name;
+    if (it->is_directory(ec) || !FromFsPath(it->path().filename(), name)) continue;
+    for (size_t from = 0;;) {
+      const size_t semi = masks.find(';', from);
+      const std::string mask = Trim(masks.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
+      if (!mask.empty() && MatchesFindMask(name, mask)) return true;
+      if (semi == std::string::npos) break;
+      from = semi + 1;
+    }
+  }
+  return false;
+}
+
 // Why the file that "Входной файл" names cannot be the run's input, as the system's I/O code of
 // opening it for reading (0: it can). A folder never opens as a file. The list of a run by the
-// list of files is read before the run starts, so it must open; a single file to edit is looked
-// for by the walk, which passes over a name that no file has.
+// list of files is read before the run starts, so it must open; a single file to edit must be
+// there too: a run over nothing would end as done, and a script would go on after it as if the
+// file had been edited.
 int InputFileRefusal(const std::string& input, bool list) {
   if (DirExists(input)) return IoResultCode(EISDIR, input);
-  if (!list) return 0;
+  if (!list) return SingleInputFound(input) ? 0 : IoResultCode(ENOENT, input);
   try {
     (void)FileSizeOf(input);
   } catch (const FileIoError& err) {
@@ -683,8 +707,20 @@ bool SetRunCodes(const TPageSnapshot& p) {
     e.InputUtf16 = in == 5;
     e.OutputUtf16 = out == 8;
   }
-  StepDialogTitles.CodeNames = StepCodeNames(p);
+  StepDialogTitles.CodeNames = StepDialogTitles.RunCodeNames = StepCodeNames(p);
   return true;
+}
+
+void SetFileCodeNames(int page, int inputCode) {
+  static const char* const kDecided[] = {"WIN", "DOS", "KOI"};
+  TStepDialogTitles& t = StepDialogTitles;
+  if (inputCode < 0 || inputCode > 2) {
+    t.CodeNames = t.RunCodeNames;
+    return;
+  }
+  const std::string in = kDecided[inputCode];
+  const size_t arrow = t.RunCodeNames.find(" --> ");
+  t.CodeNames = page == 1 && arrow != std::string::npos ? in + t.RunCodeNames.substr(arrow) : in + " --> " + in;
 }
 
 namespace {
@@ -735,6 +771,7 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
   // 2. The debug trace's button of the run-step dialog.
   StepDialogTitles.DebugButton = p.Page == 0 && p.ProtocolKind == 5 && DebugTraceOn;
   StepDialogTitles.CodeNames.clear();
+  StepDialogTitles.RunCodeNames.clear();
   // 3.
   Ui().BusyCursor(true);
   TakeRunOptions(p);

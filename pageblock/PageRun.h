@@ -83,12 +83,17 @@ std::vector<std::string> PageProtocolHeader(const TPageSnapshot& page);
 // What the run-step dialog shows of the run: filled by the preparation and the start, read by
 // the dialog when it is shown.
 struct TStepDialogTitles {
-  std::string Title;          // lbTitle0_2
+  std::string Title;          // lbTitle0_2: the kind of run
   bool PatternLabels = false; // "Шаблон поиска:" and "Шаблон замены:" are shown
-  std::string CodeNames;      // lbTitle0_4: input + " --> " + output
+  std::string CodeNames;      // lbTitle0_4: input + " --> " + output of the file in hand
+  std::string RunCodeNames;   // the same as the start set it ("NONE" for an input left to "Auto")
   bool DebugButton = false;   // sbProtocStepOtl "-О-" is shown
 };
 extern TStepDialogTitles StepDialogTitles;
+// The code names of the file in hand: those of the run while its input is "Auto" and not decided
+// yet (inputCode InCodeAuto), else the code page decided for it ("WIN", "DOS", "KOI") as the
+// input and, on pages 0 and 2, which write a file back in its own code page, as the output too.
+void SetFileCodeNames(int page, int inputCode);
 
 // The file lists belong to the list window, a library above the page block; a run reads them
 // through the context language's view SideLists. Clearing a list that is to take a run's result

@@ -38,6 +38,7 @@
 #include "pageblock/LineIO.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/OutputPlacement.h"
+#include "pageblock/PageRun.h"
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/WorkFiles.h"
@@ -387,6 +388,7 @@ Next Session::FileChecks() {
     }
     e_.InputCode = code;
     if (e_.PageIndex == 0) e_.OutputCode = code == 0 ? 0 : code == 1 ? 3 : 4;
+    if (!e_.EditorDriven) SetFileCodeNames(e_.PageIndex, code);
   }
   return Next::Lines;
 }
@@ -677,7 +679,11 @@ Next Session::PassOn() {
     walkImageFresh_ = held;
     CloseLineReaders();
     if (PageRunOptions.PageInputCode == (e_.PageIndex == 1 ? InCodeAuto : 3)) e_.InputCode = InCodeAuto;
-    if (!e_.EditorDriven && ClearStepDialog) ClearStepDialog();
+    if (!e_.EditorDriven) {
+      // The code page of a file left to "Auto" is not known before the file is read.
+      if (e_.InputCode == InCodeAuto) SetFileCodeNames(e_.PageIndex, InCodeAuto);
+      if (ClearStepDialog) ClearStepDialog();
+    }
     const std::string dir = GetCurrentFileDir(true);
     if (e_.StatisticsOn && !e_.Statistics.empty() && dir != prevDir) {
       e_.Statistics[static_cast<size_t>(e_.StatisIndex)].Seconds += SpanSeconds(e_.SpanStart);

@@ -1,5 +1,6 @@
 #include "typeset/FormFileMerge.h"
 
+#include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -183,6 +184,15 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
     list_.SetRow(item->row(), FromQt(item->text()));
     ShowList();
   });
+  // Enter ends a name typed into the list and goes on to the row below it (after the last name,
+  // the empty row that name opened), so the next name typed is the next file, not a new name for
+  // the one just entered.
+  connect(sgTab->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+            if (hint != QAbstractItemDelegate::SubmitModelCache) return;
+            const int row = sgTab->currentRow();
+            if (row >= 0 && row + 1 < sgTab->rowCount()) sgTab->setCurrentCell(row + 1, 1);
+          });
 
   TIniFile ini(ProgramFile("Korvix.ini"));
   list_ = LoadPdfMergeList(ini);

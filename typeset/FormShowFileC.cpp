@@ -1,6 +1,7 @@
 #include "typeset/FormShowFileC.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -142,8 +143,14 @@ QAction* ToolButton(QToolBar* bar, const char* name, int picture, const char* hi
 TFormSpecSetParams* ParamsOnPrintTab(int selectSpan) {
   TFormSpecSetParams* w = EnsureFormSpecSetParams();
   w->pcParams->setCurrentWidget(w->tsNumPagePrn);
+  // The print command prints: a PDF file written before left the box ticked, in the window and
+  // in the parameters it shows when it opens.
+  w->cbCrtPdf->setChecked(false);
   w->rgSelectSpan->SetItemIndex(selectSpan);
   w->edSpan->clear();
+  SpecSetParams.CreatePdf = false;
+  SpecSetParams.SelectSpan = selectSpan;
+  SpecSetParams.Span.clear();
   return w;
 }
 

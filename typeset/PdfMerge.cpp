@@ -41,6 +41,8 @@ std::vector<std::string> ListedNames(const TPdfMergeList& list) {
 
 // One file's pages as pdfinfo gives them (-1 when it cannot read the file as a PDF), waited for
 // in short slices with an Esc check between them: a large or damaged file may keep it busy long.
+// Neither its start nor its run has a time limit: on a loaded machine either may be slow, and a
+// count given up for that would call a good merge's output unchecked. Esc ends the wait.
 PdfCountEnd CountPages(const std::string& path, int& pages, const std::function<bool()>& givenUp) {
   pages = -1;
   std::string name = ToFsPath(path).string();
@@ -48,8 +50,9 @@ PdfCountEnd CountPages(const std::string& path, int& pages, const std::function<
   QProcess info;
   info.setStandardErrorFile(QProcess::nullDevice());  // a damaged file's complaints can be long
   info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(name)});
-  if (!info.waitForStarted(30000)) return PdfCountEnd::Failed;
   UiPort& ui = Ui();
+  // waitForFinished first waits for the start; a program that cannot start leaves the loop
+  // NotRunning with FailedToStart.
   while (!info.waitForFinished(50) && info.state() != QProcess::NotRunning) {
     const bool esc = ui.EscPressed();
     if (esc) ui.ResetEsc();  // this Esc is used up here
@@ -58,7 +61,7 @@ PdfCountEnd CountPages(const std::string& path, int& pages, const std::function<
     info.waitForFinished(5000);
     return PdfCountEnd::Stopped;
   }
-  if (info.exitStatus() != QProcess::NormalExit) return PdfCountEnd::Failed;
+  if (info.error() == QProcess::FailedToStart || info.exitStatus() != QProcess::NormalExit) return PdfCountEnd::Failed;
   if (info.exitCode() != 0) return PdfCountEnd::Counted;  // not a PDF it can read
   for (const QByteArray& line : info.readAllStandardOutput().split('\n')) {
     if (!line.startsWith("Pages:")) continue;

@@ -98,11 +98,6 @@ int HeadingLevelOf(const std::string& t) {
   return 0;
 }
 
-// A line that ends the text joining a heading.
-bool StopsHeadingBlock(const std::string& t) {
-  return t.empty() || StartsWithAny(t, {"[pp]", "[p]", "[g]", "[t]", "[h]", "[h1]", "[h2]", "[h3]", "[l]", "[lh]", "[li]",
-                                        "[/l]", "[sh]", "[sz]"});
-}
 
 // The first entry of a run-in heading whose text goes on over the next lines: the quoted title
 // and the text broken as the heading's first line, justified to the full width, then parted again
@@ -366,6 +361,11 @@ bool DrawHeadingBlock() {
 }
 
 }  // namespace
+
+bool StopsHeadingBlock(const std::string& t) {
+  return t.empty() || StartsWithAny(t, {"[pp]", "[p]", "[g]", "[t]", "[h]", "[h1]", "[h2]", "[h3]", "[l]", "[lh]", "[li]",
+                                        "[/l]", "[sh]", "[sz]"});
+}
 
 bool DrawSpecHeadingEntry(std::string entry, int level, bool centred, int lineIndex) {
   std::vector<EntryLink> links;

@@ -13,5 +13,8 @@
 // (the pass's error at the laid-out line lineIndex) for a link or formula it cannot read.
 bool DrawSpecHeadingEntry(std::string entry, int level, bool centred, int lineIndex);
 
+// The laid-out line (trimmed) ends the text that joins a heading line: the block stops before it.
+bool StopsHeadingBlock(const std::string& trimmed);
+
 // Fills the drawing pass's handlers of the four kinds.
 void InstallSpecHeadingDrawing();

@@ -149,37 +149,6 @@ class ViewerValues {
   SpecDrawTarget target_;
 };
 
-// The state a PDF file carries from range to range.
-struct CarriedState {
-  std::vector<int> listWidths;
-  TStringList listFonts;
-  int listDepth = 0;
-  bool textBeside = false;
-  int shiftLeft = 0;
-  int shiftTotal = 0;
-};
-CarriedState gCarried;
-
-void TakeCarriedState() {
-  SpecRunState& r = SpecRun();
-  r.ListWidthStack = gCarried.listWidths;
-  r.ListFontStack = gCarried.listFonts;
-  r.ListDepth = gCarried.listDepth;
-  r.TextBeside = gCarried.textBeside;
-  r.ShiftLeft = gCarried.shiftLeft;
-  r.ShiftTotal = gCarried.shiftTotal;
-}
-
-void KeepCarriedState() {
-  const SpecRunState& r = SpecRun();
-  gCarried.listWidths = r.ListWidthStack;
-  gCarried.listFonts = r.ListFontStack;
-  gCarried.listDepth = r.ListDepth;
-  gCarried.textBeside = r.TextBeside;
-  gCarried.shiftLeft = r.ShiftLeft;
-  gCarried.shiftTotal = r.ShiftTotal;
-}
-
 // The one page image: a fresh bitmap of a printer page costs more to map than to draw, so it is
 // kept from page to page and from call to call until ReleaseSpecPageImage.
 QImage gPageImage;
@@ -208,12 +177,18 @@ class OutputPages {
     target.Canvas = SpecPrinterCanvas();
     target.DrawCanvas = &page_;
     target.Paint = [this](int, int, const std::function<void(QPainter&)>& draw) {
+      if (unseen_) return;
       QPainter painter(&page_);
       draw(painter);
     };
-    target.Text = [this](const QRect& box, const QString& text) { texts_.push_back({box, text}); };
+    target.Text = [this](const QRect& box, const QString& text) {
+      if (!unseen_) texts_.push_back({box, text});
+    };
     return target;
   }
+  // Pages drawn unseen only set up what the next page takes over from them: nothing is painted
+  // and no text kept.
+  void SetUnseen(bool unseen) { unseen_ = unseen; }
   void Clear() {
     page_.fill(Qt::white);
     texts_.clear();
@@ -224,6 +199,7 @@ class OutputPages {
  private:
   QImage& page_;
   std::vector<SpecPageText> texts_;
+  bool unseen_ = false;
 };
 
 // The geometry of the printer page (printer pixels) and the values scaled from the viewer's.
@@ -266,7 +242,10 @@ void StartOutputPage(int page, const SpecPageInheritance& inherited) {
   SpecSizeDelta = delta;
   SpecFontName = font;
   MeasureSpecDrawBlank();
-  if (r.ListDepth > 0) SpecLayout().GroupTop = r.CurY;
+  if (r.ListDepth > 0) {
+    SpecLayout().GroupTop = r.CurY;
+    r.ListBottom = 0;
+  }
   if (r.TextBeside) r.LineAdvance = 0;
   // The shift and the frame in force where the page starts, whichever page was drawn before.
   r.ShiftLeft = inherited.shiftLeft;
@@ -285,6 +264,7 @@ bool DrawOutputPage(int page, const SpecPageInheritance& inherited) {
   StartOutputPage(page, inherited);
   r.PageEndIndex = end;
   r.ParagraphContinues = false;
+  SpecResumeParagraphRun(start);
   for (r.LineIndex = start; r.LineIndex < end;)
     if (!DrawSpecLaidOutLine()) return false;
   return true;
@@ -348,8 +328,10 @@ class PrinterSink : public PageSink {
   int sheets_ = 0;
 };
 
+// Each page encoded as soon as it is drawn, handed to the taker when there is one, else kept.
 class JpegSink : public PageSink {
  public:
+  explicit JpegSink(const SpecPageTaker& take) : take_(take) {}
   bool Put(int page, const QImage& image, const std::vector<SpecPageText>& texts) override {
     SpecPageImage entry;
     entry.Page = page;
@@ -357,15 +339,35 @@ class JpegSink : public PageSink {
     entry.Width = image.width();
     entry.Height = image.height();
     entry.Texts = texts;
-    if (entry.Jpeg.isEmpty()) return false;
-    SpecPageImages.push_back(std::move(entry));
+    if (entry.Jpeg.isEmpty()) {
+      encodeFailed = true;
+      return false;
+    }
+    if (take_) {
+      if (!take_(entry)) return false;
+    } else {
+      SpecPageImages.push_back(std::move(entry));
+    }
+    ++pagesPut;
     return true;
   }
+  int pagesPut = 0;
+  bool encodeFailed = false;
+
+ private:
+  const SpecPageTaker& take_;
 };
 
 enum class PassEnd { Done, Esc, Error, SinkFailed };
 
 // The page loop over the printer target: each page drawn, then handed to the sink.
+//
+// A page drawn right after the page before it goes on from where that one ended, as the viewer
+// draws the pages one after another. Any other page starts afresh, as the document starts; one
+// whose first line lies inside a list is drawn after the list's pages before it, unseen, so that
+// its levels, widths and label columns are those the viewer shows: an odd page of a range that
+// starts with the end of a nested list, or a table's continued part after a page left inside a
+// list, is drawn as the viewer draws it.
 PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages, PageSink& sink) {
   SpecRunState& r = SpecRun();
   OutputPages images(printer);
@@ -374,10 +376,13 @@ PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages,
   SpecSizeDelta = 0;
   r.GenerationError = false;
   r.StoppedByEsc = false;
-  r.PictureBeside = r.TextAfterList = r.HeadingCentred = r.ParagraphContinues = false;
-  r.ParagraphRunEnd = 0;
-  r.LineAdvance = 0;
-  SpecLayout().Reset();
+  // A page left inside an "msf" list holds its font: the document's comes back with a fresh start.
+  const std::string documentFont = SpecFontName;
+  const auto startAfresh = [&documentFont] {
+    SpecFontName = documentFont;
+    ResetSpecLineFlow();
+  };
+  startAfresh();
   FormulaBoldQueue.clear();
   MeasureSpecDrawBlank();
   r.BaseBlankWidth = r.BlankWidth;
@@ -391,13 +396,30 @@ PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages,
     }
   } hideGauge;
   SpecStopCheck stop(2);
+  int follows = 0;  // the page whose end the drawing state in force is (0: the document's start)
   for (size_t k = 0; k < pages.size(); ++k) {
     if (stop.Stop(static_cast<int>(k) + 1, static_cast<int>(pages.size()))) return PassEnd::Esc;
     const int page = pages[k];
     if (page < 1 || page > pageCount) continue;
+    if (page != follows + 1) {
+      int from = inherited[static_cast<size_t>(page - 1)].listPage;
+      if (from > 0 && follows >= from && follows < page) {
+        from = follows + 1;
+      } else {
+        startAfresh();
+        if (from == 0) from = page;
+      }
+      images.SetUnseen(true);
+      for (int before = from; before < page; ++before) {
+        r.SpecCurrentPage = before;
+        if (!DrawOutputPage(before, inherited[static_cast<size_t>(before - 1)])) return PassEnd::Error;
+      }
+      images.SetUnseen(false);
+    }
     r.SpecCurrentPage = page;
     images.Clear();
     if (!DrawOutputPage(page, inherited[static_cast<size_t>(page - 1)])) return PassEnd::Error;
+    follows = page;
     if (!sink.Put(page, images.Page(), images.Texts())) return PassEnd::SinkFailed;
   }
   return PassEnd::Done;
@@ -420,7 +442,7 @@ bool PrintPages(const std::vector<int>& pages) {
     return false;
   }
   int copies = 1;
-  if (!printer->ChooseCopies(copies)) return false;
+  if (!printer->ChooseCopies(StrucRec.FileName, copies)) return false;
   // The sheet is measured after the dialog, which may have chosen another printer or paper.
   const QRect sheet = SheetRect(device->width(), device->height());
   const PrinterPage page;
@@ -433,8 +455,6 @@ bool PrintPages(const std::vector<int>& pages) {
   links.Save();
   SpecRun().SpecSetAbort = false;
   ::SpecSetAbort = false;
-  StartSpecPdfOutput();
-  TakeCarriedState();
   PassEnd end = PassEnd::Done;
   {
     ViewerValues viewer;
@@ -459,22 +479,21 @@ bool PrintPages(const std::vector<int>& pages) {
   return end == PassEnd::Done;
 }
 
-bool WritePageImages(const std::vector<int>& pages) {
+bool WritePageImages(const std::vector<int>& pages, const SpecPageTaker& take) {
   SpecPageImages.clear();
   // The PDF's pages are A4 at the measuring page's resolution; no printer job is opened.
   const PrinterPage page;
-  TakeCarriedState();
   PassEnd end = PassEnd::Done;
+  JpegSink sink(take);
   {
     ViewerValues viewer;
     SetUpPrinterGeometry(page);
-    JpegSink sink;
     end = RunOutputLoop(page, pages, sink);
-    KeepCarriedState();
   }
   if (end == PassEnd::Error) ShowGenerationError();
-  if (end == PassEnd::SinkFailed) ShowMsg(TranslateStr("Нехватка памяти при генерирации PDF страницы:") + " " +
-                                              std::to_string(SpecPageImages.size() + 1), 2);
+  // A taker that refused a page says why itself.
+  if (end == PassEnd::SinkFailed && sink.encodeFailed)
+    ShowMsg(TranslateStr("Нехватка памяти при генерирации PDF страницы:") + " " + std::to_string(sink.pagesPut + 1), 2);
   if (end != PassEnd::Done) SpecPageImages.clear();
   return end == PassEnd::Done;
 }
@@ -498,8 +517,8 @@ bool SpecOutputPages(int select, const std::string& range, int pageCount, std::v
   return !pages.empty();
 }
 
-bool OutputSpecPages(SpecOutputMode mode, const std::vector<int>& pages) {
-  return mode == SpecOutputMode::Printer ? PrintPages(pages) : WritePageImages(pages);
+bool OutputSpecPages(SpecOutputMode mode, const std::vector<int>& pages, const SpecPageTaker& take) {
+  return mode == SpecOutputMode::Printer ? PrintPages(pages) : WritePageImages(pages, take);
 }
 
 bool OutputSpecSetPages(SpecOutputMode mode) {
@@ -531,8 +550,6 @@ void PrintSpecSetAsked() {
   }
   PrintAllSpecSetPages();
 }
-
-void StartSpecPdfOutput() { gCarried = CarriedState(); }
 
 void ReleaseSpecPageImage() { gPageImage = QImage(); }
 

@@ -58,15 +58,23 @@ extern std::function<TTextPrinter*()> SpecOutputPrinter;
 // (SpecRangeMissing): the range is asked for, not taken as every page.
 bool SpecOutputPages(int select, const std::string& range, int pageCount, std::vector<int>& pages);
 
-// The output pass over pages (document page numbers, in that order). Each pass starts with the
-// size correction 0 and the document font; Esc between two pages stops it with the stop message
-// (in printer mode the pages drawn so far are printed). The values the viewer reads (the page
-// count in SpecCurrentPage, the page size, the scale factors, the geometry) are put back at its
-// end; so are the link lists in printer mode, while in PDF mode they keep the printer values of
-// the pages output (rectangles in page-image pixels, SpecLinkInfo as text%width%height%page)
-// for the PDF writer, which saves the viewer's lists before (SpecLinkBackup). True when every
-// page was output; false after the message that says why.
-bool OutputSpecPages(SpecOutputMode mode, const std::vector<int>& pages);
+// Takes a finished page of the PDF mode as soon as it is drawn; false stops the pass (the taker
+// says why).
+using SpecPageTaker = std::function<bool(SpecPageImage& page)>;
+
+// The output pass over pages (document page numbers, in that order). Each page is the page the
+// viewer shows under its number, whichever pages come before it in the list: a page that does
+// not follow the one output before it starts as the document starts, with the size correction,
+// shift and frame in force at its first line, and one that starts inside a list after the
+// list's earlier pages are drawn unseen. Each pass starts with the document font; Esc between
+// two pages stops it with the stop message (in printer mode the pages drawn so far are
+// printed). The values the viewer reads (the page count in SpecCurrentPage, the page size, the
+// scale factors, the geometry) are put back at its end; so are the link lists in printer mode,
+// while in PDF mode they keep the printer values of the pages output (rectangles in page-image
+// pixels, SpecLinkInfo as text%width%height%page) for the PDF writer, which saves the viewer's
+// lists before (SpecLinkBackup). In PDF mode each page goes to take when it is given, else into
+// SpecPageImages. True when every page was output; false after the message that says why.
+bool OutputSpecPages(SpecOutputMode mode, const std::vector<int>& pages, const SpecPageTaker& take = {});
 
 // The output pass over the pages that the parameters choose (SpecSetParams: rgSelectSpan and
 // edSpan). SpecRangeMissingText for a range selection without a range, "Неправильно задан
@@ -83,11 +91,7 @@ void PrintSpecSetAsked();
 // The parameters window on its page tab. Unset: nothing opens.
 extern std::function<void()> SpecPrintChooseRange;
 
-// The state a PDF file carries from one range to the next (open lists, the "[sh]" shifts):
-// emptied by the PDF writer before its first range; a printer pass empties it itself.
-void StartSpecPdfOutput();
-
-// The page image is kept between the calls of one PDF file (or one print) and given back here.
+// The page image is kept from call to call of the output pass and given back here.
 void ReleaseSpecPageImage();
 
 // The viewer's link lists, saved before an output pass overwrites them with printer values (and

@@ -326,14 +326,23 @@ bool LayOutSpecHeadingBlock(const std::string& trimmed, int level, size_t tagLen
   TStringList& source = r.SpecSourceLines;
   layout.HeadingLevel = level;
   layout.BlockStartIndex = r.SpecOutputLines.Count();
+  // The centre mark "[ml]" in a heading's title asks for what a heading whose text follows its
+  // tag directly is anyway: centred. It goes, with the blanks before the text, so that the line
+  // is never centred as a line of text with its tags in it (they would then be shown).
+  std::string line = trimmed;
+  const size_t titleEnd = std::min(line.find("[/h]", tagLength), line.size());
+  if (line.substr(tagLength, titleEnd - tagLength).find("[ml]") != std::string::npos) {
+    std::string title = line.substr(tagLength, titleEnd - tagLength);
+    EraseAll(title, "[ml]");
+    line = line.substr(0, tagLength) + TrimLeft(title) + line.substr(titleEnd);
+  }
   // A bookmark at the start of the heading text is recorded and taken out; the blanks before it
   // stay (a heading that starts with a blank is not centred).
-  const size_t textStart = std::min(trimmed.find_first_not_of(' ', tagLength), trimmed.size());
-  std::string text = trimmed.substr(textStart);
-  std::string line = trimmed;
+  const size_t textStart = std::min(line.find_first_not_of(' ', tagLength), line.size());
+  std::string text = line.substr(textStart);
   if (StartsWith(text, "[m](")) {
     if (!TakeLeadingBookmark(text)) return false;
-    line = trimmed.substr(0, textStart) + text;
+    line = line.substr(0, textStart) + text;
   }
   if (!NumberSpecLinks(line)) return false;
   text = Trim(line.substr(tagLength));

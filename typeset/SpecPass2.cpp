@@ -13,6 +13,7 @@
 #include "foundation/Translate.h"
 #include "typeset/InlineMarkup.h"
 #include "typeset/MathBuilder.h"
+#include "typeset/SpecHeadings.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecTextOps.h"
@@ -66,21 +67,13 @@ void SetUpGeometry() {
 
 void ResetPassState() {
   SpecRunState& r = SpecRun();
-  r.ListWidthStack.clear();
-  r.ListFontStack.Clear();
-  r.ListDepth = 0;
-  r.ListIndent = r.ListIndentPercent = r.LabelBox = r.ListBottom = 0;
-  r.ListIndentBlanks.clear();
-  r.PictureBeside = r.TextBeside = r.TextAfterList = r.HeadingCentred = r.ParagraphContinues = false;
-  r.TableBeside = false;
-  r.ParagraphRunEnd = 0;
+  ResetSpecLineFlow();
   r.SpecSetAbort = false;
   r.SpecFormulaLineTops.Clear();
   r.SpecFormulaLineBottoms.Clear();
   r.SpecFormulaLineIndexes.Clear();
   r.SpecDrawnLinks.clear();
   r.SpecPageCountText.clear();
-  SpecLayout().Reset();
 }
 
 void DrawTextAreaFrame() {
@@ -152,18 +145,50 @@ bool StartsWithAnyOf(const std::string& s, std::initializer_list<const char*> ta
 
 }  // namespace
 
+void ResetSpecLineFlow() {
+  SpecRunState& r = SpecRun();
+  r.ListWidthStack.clear();
+  r.ListFontStack.Clear();
+  r.ListDepth = 0;
+  r.ListIndent = r.ListIndentPercent = r.LabelBox = r.ListBottom = 0;
+  r.ListIndentBlanks.clear();
+  r.PictureBeside = r.TextBeside = r.TextAfterList = r.HeadingCentred = r.ParagraphContinues = false;
+  r.TableBeside = r.TableRowOpen = false;
+  r.ParagraphRunEnd = 0;
+  r.LineAdvance = 0;
+  SpecLayout().Reset();
+}
+
 std::vector<SpecPageInheritance> SpecPageInheritances() {
   const SpecRunState& r = SpecRun();
   const TStringList& lines = r.SpecOutputLines;
   std::vector<SpecPageInheritance> pages;
   SpecPageInheritance now;
+  // The list levels open, as the drawing opens and ends them: a heading's block that a list's
+  // end line stops closes every level (the end line then closes nothing more); the block stops
+  // at the page's end.
+  int listDepth = 0;
+  bool headingBlock = false;
   int at = 0;
   for (int p = 0; p < r.SpecPageStarts.Count(); ++p) {
     pages.push_back(now);
+    headingBlock = false;
     const int end = std::min(LineNumber(r.SpecPageStarts, p, 0), lines.Count());
     for (; at < end; ++at) {
       const std::string& line = lines[at];
-      if (StartsWith(TrimLeft(line), "[sh]")) {
+      const std::string trimmed = Trim(line);
+      if (headingBlock && !StopsHeadingBlock(trimmed)) {
+        headingBlock = !EndsWith(trimmed, "[/p]");
+        continue;
+      }
+      const LaidOutLineKind kind = ClassifyLaidOutLine(line, LaidOutLineContext{listDepth > 0, false});
+      if (headingBlock && kind == LaidOutLineKind::ListEnd) listDepth = 1;
+      headingBlock = kind == LaidOutLineKind::Heading;
+      if (kind == LaidOutLineKind::ListOpen) {
+        if (listDepth++ == 0) now.listPage = p + 1;
+      } else if (kind == LaidOutLineKind::ListEnd) {
+        if (listDepth > 0 && --listDepth == 0) now.listPage = 0;
+      } else if (StartsWith(TrimLeft(line), "[sh]")) {
         ReadShiftTag(TrimLeft(line), now.shiftLeft, now.shiftTotal);
       } else if (StartsWithSpecTag(line, "o")) {
         now.frameLine = at;

@@ -87,9 +87,17 @@ struct SpecPageInheritance {
   int shiftTotal = 0;
   int frameLine = -1;
   int frameShift = 0;
+  // The page the outermost list open at the page's first line was opened on (0: no list is open
+  // there). Its levels, widths, fonts and label columns come from drawing its lines, so a page
+  // inside a list is drawn after the list's pages before it.
+  int listPage = 0;
 };
 // The inheritance of every page of SpecPageStarts, from one walk over the laid-out lines.
 std::vector<SpecPageInheritance> SpecPageInheritances();
+// What the kinds of lines hand on from line to line and from page to page (open lists, text
+// beside objects, the paragraph run, a heading cut by the page end, the table row) back to the
+// start of a document, as a page starts that follows no page drawn.
+void ResetSpecLineFlow();
 // Sets the open frame a page starts with (the borders of its shift already set): opened anew at
 // the page's top when the page starts inside a frame that is not the one open, closed when the
 // page starts outside any frame. Filled by the drawing of frames; unset, nothing.

@@ -97,18 +97,6 @@ struct Targets {
   std::vector<PendingLink> links;
 };
 
-// The pages of one item of the output list.
-std::vector<int> PagesOfItem(const std::string& item) {
-  std::vector<int> pages;
-  const size_t dash = item.find('-');
-  int first = 0, last = 0;
-  if (!ParseIntText(Trim(item.substr(0, dash)), first)) return pages;
-  last = first;
-  if (dash != std::string::npos && !ParseIntText(Trim(item.substr(dash + 1)), last)) return pages;
-  for (int p = first; p <= last; ++p) pages.push_back(p);
-  return pages;
-}
-
 // The texts of a page written beneath its picture, invisible, each stretched over the box its
 // letters fill on the picture: a reader of the file finds and copies the page's words where they
 // stand, as on the pages the PDF-file printer makes (a letter outside Windows-1251 as "?").
@@ -262,30 +250,7 @@ bool SaveInPlace(PdfDocument& pdf, const std::string& path, std::string& error) 
 
 }  // namespace
 
-std::vector<std::string> SpecPdfOutputList(const std::string& range, int pageCount, const TStringList& listRanges) {
-  TStringList pages;
-  if (Trim(range).empty())
-    for (int p = 1; p <= pageCount; ++p) pages.Add(std::to_string(p));
-  else
-    ParsePageList(range, pageCount, pages);
-  std::vector<std::string> ranges;
-  for (int i = 0; i < listRanges.Count(); ++i)
-    ranges.push_back(Holds(listRanges[i], "-") ? listRanges[i] : listRanges[i] + "-" + std::to_string(pageCount));
-  std::vector<std::string> items;
-  for (int i = 0; i < pages.Count(); ++i) {
-    int page = 0;
-    if (!ParseIntText(pages[i], page)) continue;
-    const int index = ranges.empty() ? -1 : FindRangeItemIndex(ranges, page);
-    std::string item = index >= 0 ? ranges[static_cast<size_t>(index)] : pages[i];
-    // A list's run of one page is that page.
-    const size_t dash = item.find('-');
-    if (dash != std::string::npos && item.substr(0, dash) == item.substr(dash + 1)) item = item.substr(0, dash);
-    if (items.empty() || items.back() != item) items.push_back(item);
-  }
-  return items;
-}
-
-SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<std::string>& items, int& pagesDone,
+SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<int>& pages, int& pagesDone,
                             std::string& error, const std::function<void(int)>& progress) {
   pagesDone = 0;
   error.clear();
@@ -303,29 +268,30 @@ SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<std::stri
   // An Esc pressed before the writing began does not stop it.
   r.SpecSetAbort = false;
   ::SpecSetAbort = false;
-  StartSpecPdfOutput();
   Targets targets;
   SpecPdfEnd end = SpecPdfEnd::Written;
-  for (const std::string& item : items) {
-    const bool drawn = OutputSpecPages(SpecOutputMode::Pdf, PagesOfItem(item));
-    if (!drawn) {
-      end = r.StoppedByEsc ? SpecPdfEnd::Stopped : SpecPdfEnd::Failed;
-      if (end == SpecPdfEnd::Failed) error = TranslateStr("Процесс прерван, ошибка набора в строке:") + " " + SpecCurrentSourceLine;
-      break;
+  // Each page goes into the document as soon as it is drawn, while the link lists hold its
+  // printer values.
+  std::string pageError;
+  const bool drawn = pages.empty() || OutputSpecPages(SpecOutputMode::Pdf, pages, [&](SpecPageImage& picture) {
+    if (!AddPage(pdf, picture, targets)) {
+      pageError = pdf.Error();
+      return false;
     }
-    for (const SpecPageImage& picture : SpecPageImages) {
-      if (!AddPage(pdf, picture, targets)) {
-        error = pdf.Error();
-        end = SpecPdfEnd::Failed;
-        break;
-      }
-      ++pagesDone;
-      if (progress) progress(pagesDone);
-    }
-    SpecPageImages.clear();
-    if (end != SpecPdfEnd::Written) break;
+    ++pagesDone;
+    if (progress) progress(pagesDone);
+    return true;
+  });
+  if (!drawn) {
+    end = r.StoppedByEsc ? SpecPdfEnd::Stopped : SpecPdfEnd::Failed;
+    if (!pageError.empty())
+      error = pageError;
+    else if (r.GenerationError)
+      error = TranslateStr("Процесс прерван, ошибка набора в строке:") + " " + SpecCurrentSourceLine;
+    else if (end == SpecPdfEnd::Failed)
+      error = TranslateStr("Нехватка памяти при генерирации PDF страницы:") + " " + std::to_string(pagesDone + 1);
   }
-  StartSpecPdfOutput();
+  SpecPageImages.clear();
   ReleaseSpecPageImage();
   if (end == SpecPdfEnd::Written) {
     if (pagesDone == 0) {
@@ -367,6 +333,12 @@ void SaveSpecSetPdf(bool askAllPages) {
     ShowMsg(SpecRangeMissingText(), 4);
     return;
   }
+  const int count = SpecRun().SpecPageStarts.Count();
+  std::vector<int> chosen;
+  if (!SpecOutputPages(params.SelectSpan, params.Span, count, chosen)) {
+    ShowMsg(TranslateStr("Неправильно задан диапазон страниц"), 4);
+    return;
+  }
   std::string path = StrucRec.FileName;
   if (!path.empty()) {
     const size_t slash = path.rfind('/');
@@ -383,15 +355,11 @@ void SaveSpecSetPdf(bool askAllPages) {
                    TranslateStr("Заменить его?"),
                std::string(), BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
     return;
-  const SpecRunState& r = SpecRun();
-  const int count = r.SpecPageStarts.Count();
-  const std::vector<std::string> items =
-      SpecPdfOutputList(params.SelectSpan == 0 ? std::string() : params.Span, count, r.SpecListPageRanges);
   const std::string pages = TranslateStr("Число страниц:") + " " + std::to_string(count);
   ShowStatus(TranslateStr("Идет процесс создания PDF-файла ..."));
   int done = 0;
   std::string error;
-  const SpecPdfEnd end = WriteSpecPdfFile(path, items, done, error, [&pages](int n) {
+  const SpecPdfEnd end = WriteSpecPdfFile(path, chosen, done, error, [&pages](int n) {
     ShowStatus(pages + "; " + TranslateStr("Генерация PDF страницы:") + " " + std::to_string(n));
   });
   switch (end) {

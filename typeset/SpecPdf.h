@@ -14,28 +14,24 @@
 
 #include "foundation/StringList.h"
 
-// The items of a PDF's output list, each handed to one output pass: page numbers of the range
-// (";"-separated numbers and runs "a-b"; blank: every page), a page inside an outermost list
-// (listRanges: "N-M", or "N" for a list open to the end) replaced by that list's run "N-M", and an
-// item equal to the one before it dropped. Pages above the count are left out.
-std::vector<std::string> SpecPdfOutputList(const std::string& range, int pageCount, const TStringList& listRanges);
-
 enum class SpecPdfEnd {
   Written,  // the file is complete at its path
   Stopped,  // Esc: nothing written
   Failed,   // error holds the reason: nothing written, an old file left as it was
 };
 
-// Writes the pages of the output list's items to path. pagesDone counts the pages put into the
-// file; progress is told after each page (text for the status bar).
-SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<std::string>& items, int& pagesDone,
+// Writes the pages (document page numbers, in that order; each the page the viewer shows under
+// its number, however the pages before it are chosen) to path, in one output pass whose pages go
+// into the file as they are drawn. pagesDone counts the pages put into the file; progress is
+// told after each page (text for the status bar).
+SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<int>& pages, int& pagesDone,
                             std::string& error, const std::function<void(int pagesDone)>& progress = {});
 
 // The command "Сохранить спецнабор как PDF-файл": with askAllPages (the viewer's button) first
 // "Хотите создать PDF-файл для всех страниц?"; then the save dialog, the question before
 // replacing a file, the writing with its progress and its final count, and the finished file
-// opened. Without askAllPages (the parameters window's "PDF-файл") the range of the parameters
-// is written.
+// opened. Without askAllPages (the parameters window's "PDF-файл") the pages the parameters
+// choose are written (SpecOutputPages: the range, its even or its odd pages), no other.
 void SaveSpecSetPdf(bool askAllPages);
 
 // ---- Registration points ----

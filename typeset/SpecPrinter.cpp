@@ -1,6 +1,7 @@
 #include "typeset/SpecPrinter.h"
 
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 
@@ -9,9 +10,29 @@
 #include "foundation/TextBoundary.h"
 #include "typeset/FormPageSetup.h"
 
+namespace {
+
+// The PDF file proposed for a document: beside it, its name with ".pdf" in place of its
+// extension; none for a document without a full name.
+std::string PdfBeside(const std::string& document) {
+  const size_t slash = document.rfind('/');
+  if (document.empty() || document[0] != '/' || slash + 1 >= document.size()) return {};
+  const size_t dot = document.rfind('.');
+  const size_t end = dot != std::string::npos && dot > slash + 1 ? dot : document.size();
+  return document.substr(0, end) + ".pdf";
+}
+
+}  // namespace
+
 std::function<bool(QPrinter&)> PrintDialogSlot = [](QPrinter& printer) {
   QPrintDialog dialog(&printer);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  // Qt's dialog proposes the document's name below the home folder, a full name too
+  // ("/home/user//data/docs/a.pdf"): a printer that writes a file writes it beside the document
+  // unless a file was chosen for it before.
+  const std::string pdf = PdfBeside(FromQt(printer.docName()));
+  if (!pdf.empty() && printer.outputFileName().isEmpty())
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) file->setText(ToQt(pdf));
   return dialog.exec() == QDialog::Accepted;
 };
 std::function<bool(QPrinter&)> PageSetupDialogSlot = [](QPrinter& printer) { return ShowPrinterPageSetup(printer); };
@@ -48,7 +69,8 @@ QPaintDevice* TSpecPrinter::Open(std::string& error) {
   return printer_.get();
 }
 
-bool TSpecPrinter::ChooseCopies(int& copies) {
+bool TSpecPrinter::ChooseCopies(const std::string& document, int& copies) {
+  printer_->setDocName(ToQt(document));
   if (!PrintDialogSlot(*printer_)) return false;
   // The pages are drawn once per copy here, so the printer itself makes one.
   copies = std::max(1, printer_->copyCount());

@@ -22,7 +22,7 @@ class TSpecPrinter : public TTextPrinter {
   ~TSpecPrinter() override;
   QPrinter& Printer() { return *printer_; }
   QPaintDevice* Open(std::string& error) override;
-  bool ChooseCopies(int& copies) override;
+  bool ChooseCopies(const std::string& document, int& copies) override;
   QPainter* Begin(const std::string& title) override;
   bool NewPage() override;
   void Abort() override;

@@ -331,7 +331,11 @@ bool LoadSpecTable(const std::string& name, TTableModel& table, bool tellWideRow
   }
   TTableReadResult read;
   if (!ReadFileTable(table, path, &read)) return false;
-  if (tellWideRows && !read.BeyondColumns.empty()) ShowMsg(TableBeyondColumnsText(path, table, read.BeyondColumns), 1);
+  if (!tellWideRows) return true;
+  if (!read.BeyondColumns.empty()) ShowMsg(TableBeyondColumnsText(path, table, read), 1);
+  // A table holds at most TTableModel::MaxCount rows and columns: the rest of a longer file is
+  // left out, and said so.
+  if (const std::string cut = TablePastLimitText(path, read); !cut.empty()) ShowMsg(cut, 1);
   return true;
 }
 

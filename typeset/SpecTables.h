@@ -58,8 +58,9 @@ SpecTableLine ReadSpecTableLine(const std::string& line);
 // false when the run must stop, after the message: a missing file ("Нет tbl-файла загрузки" and
 // the path, or the name when it gives no path), one that cannot be read, or one with a value
 // that is not a number (the reader's messages). Rows with more cells than the table's columns
-// are set with its columns; with tellWideRows (pass 1, so once a run) a warning names their
-// lines (TableBeyondColumnsText) and the run goes on.
+// are set with its columns, and a file of more columns or rows than a table holds is set with
+// as many as it holds; with tellWideRows (pass 1, so once a run) a warning names their lines
+// (TableBeyondColumnsText, TablePastLimitText) and the run goes on.
 bool LoadSpecTable(const std::string& name, TTableModel& table, bool tellWideRows = true);
 
 // The width and height of the grid: the column widths and row heights of the table's columns

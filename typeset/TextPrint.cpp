@@ -432,7 +432,7 @@ QPaintDevice* TPdfTextPrinter::Open(std::string& error) {
   return writer_.get();
 }
 
-bool TPdfTextPrinter::ChooseCopies(int& copies) {
+bool TPdfTextPrinter::ChooseCopies(const std::string&, int& copies) {
   copies = copies_;
   return true;
 }
@@ -520,7 +520,7 @@ int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<b
   UpdatePageCount(rec);
   int copies = 1;
   int printed = 0;
-  if (printer.ChooseCopies(copies)) {
+  if (printer.ChooseCopies(rec.FileName, copies)) {
     std::vector<long long> listed;
     if (!span.empty()) {
       TStringList list;

@@ -121,8 +121,9 @@ class TTextPrinter {
   virtual ~TTextPrinter() = default;
   // The page device, nullptr when no printer can be opened (error: the system's reason).
   virtual QPaintDevice* Open(std::string& error) = 0;
-  // The print dialog (printer and copies); false when cancelled.
-  virtual bool ChooseCopies(int& copies) = 0;
+  // The print dialog (printer and copies) for the document (its full name: a printer that writes
+  // a file proposes one beside it); false when cancelled.
+  virtual bool ChooseCopies(const std::string& document, int& copies) = 0;
   // Begins the job titled title: the painter of its first page, nullptr when it cannot begin.
   virtual QPainter* Begin(const std::string& title) = 0;
   virtual bool NewPage() = 0;
@@ -141,7 +142,7 @@ class TPdfTextPrinter : public TTextPrinter {
   explicit TPdfTextPrinter(std::string pdfPath, int resolution = 300, int copies = 1, bool a4 = false);
   ~TPdfTextPrinter() override;
   QPaintDevice* Open(std::string& error) override;
-  bool ChooseCopies(int& copies) override;
+  bool ChooseCopies(const std::string& document, int& copies) override;
   QPainter* Begin(const std::string& title) override;
   bool NewPage() override;
   void Abort() override;

@@ -413,7 +413,9 @@ TEST_F(RealDisplay, ALongLineSteppedThroughShowsEachFindInItsPlace) {
 }
 
 // "Закончить" pressed with the mouse in the run-step dialog of a replacement ends the run as the
-// user's: no box comes to say that the context was not found, and the text stays as it was.
+// user's: no box comes to say that the context was not found, and the text stays as it was. The
+// find the run stood at does not stay marked once the editor has the keyboard again: no line is
+// drawn selected on the screen and the status speaks of no selection.
 TEST_F(RealDisplay, ARunEndedWithZakonchitIsNotAnsweredByNotFound) {
   const fs::path file = g_home / "ended.txt";
   const std::string text = Lines({"кот и кот", "кот"});
@@ -436,6 +438,24 @@ TEST_F(RealDisplay, ARunEndedWithZakonchitIsNotAnsweredByNotFound) {
     ADD_FAILURE() << "a box came after \"Закончить\": " << AnswerMessage();
   }
   EXPECT_EQ(OnGui([] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }), text);
+  // The editor active again: its activation draws the view and the status anew.
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->isActiveWindow(); }, 5000)) << "the editor did not come back";
+  Pause(500);
+  EXPECT_EQ(OnGui([] { return StrucRec.SelFirstLine; }), 0);
+  const std::string selected = " Выделено: ";
+  EXPECT_NE(OnGui([] { return FormShowFile2->PanelText(4); }).rfind(selected, 0), 0u);
+  // The first line's text ("кот и кот") on the view's paper, not inverted: its ink covers less
+  // than half of its cells.
+  const QRect line = OnGui([] {
+    const QRect view = GlobalRect(FormShowFile2->pbInfo);
+    return QRect(view.topLeft(), QSize(9 * StrucRec.CharWidth, StrucRec.RowHeight));
+  });
+  const QColor paper = OnGui([] { return ColourOfBgr(StrucRec.ClrBgr); });
+  const QImage screen = Screen();
+  if (Ink(screen, line, paper) >= line.width() * line.height() / 2) {
+    KeepPicture("zakonchitselected");
+    ADD_FAILURE() << "the first line is drawn selected";
+  }
 }
 
 // A short file opened from the File menu with the mouse: the pointer rests where the menu item

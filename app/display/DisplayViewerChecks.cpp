@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -142,6 +144,39 @@ TEST_F(RealDisplay, ThePdfPrintersPageSetupWorksAndTheConsoleStaysQuiet) {
   EXPECT_EQ(OnGui([] { return SpecPrinter().Printer().pageLayout().orientation(); }), QPageLayout::Landscape);
   EXPECT_EQ(ConsoleLines(), std::vector<std::string>{});
   OnGui([] { SpecPrinter().Printer().setPageOrientation(QPageLayout::Portrait); });
+}
+
+// The print dialog of a document opened from a folder outside the home folder, as the editor's
+// File menu "Распечатать файл" opens it, twice: the PDF file it proposes is the document's folder
+// and name with ".pdf", not that full name put below the home folder (a path that is nowhere).
+TEST_F(RealDisplay, ThePrintDialogProposesThePdfBesideTheDocument) {
+  const fs::path folder = g_home / "docs";
+  fs::create_directories(folder);
+  const fs::path file = folder / ToFsPath("печать.txt");
+  ASSERT_TRUE(WriteBytes(file, Lines({"Печать документа", "вторая строка"})));
+  OpenInEditor(file);
+  if (HasFatalFailure()) return;
+  const std::string proposed = (folder / ToFsPath("печать.pdf")).string();
+  for (int time = 1; time <= 2; ++time) {
+    SCOPED_TRACE("print " + std::to_string(time));
+    OnGui([] { SpecPrinter().Printer().setOutputFileName(QString()); });
+    OpenFileMenu();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(ClickAt(OnGui([] {
+      QMenu* menu = FormShowFile2->hmFileMenu;
+      const QRect r = menu->actionGeometry(FormShowFile2->findChild<QAction*>(QStringLiteral("aPrnt")));
+      return QRect(menu->mapToGlobal(r.topLeft()), r.size());
+    })));
+    std::string shown;
+    const bool asked = Answer<QPrintDialog>([&](QPrintDialog* d) {
+      if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("filename"))) shown = name->text().toStdString();
+      d->reject();
+    });
+    if (!asked) KeepPicture("printdialog");
+    ASSERT_TRUE(asked) << "no print dialog";
+    EXPECT_EQ(shown, proposed);
+    ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+  }
 }
 
 // A document typeset from the editor's menu: the page viewer shows the pages with their text,

@@ -1,15 +1,23 @@
 // Checks of the program's other windows on a real X server: the page block of a start wholly on
-// the screen, the directory manager's name box, a window opened from a modal window (the
-// directory manager's F3, the list window's help) on top of it with the keyboard.
+// the screen, its context table typed into after the self-test, the directory manager's name box,
+// a window opened from a modal window (the directory manager's F3, the list window's help) on top
+// of it with the keyboard.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMoveEvent>
+#include <QWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTableWidget>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <sys/types.h>
@@ -26,16 +34,21 @@
 #include <vector>
 
 #include "app/display/DisplaySupport.h"
+#include "context/ContextTableFile.h"
 #include "editor/EditKeys.h"
 #include "editor/FormShowFile2.h"
 #include "editor/StrucRec.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/WindowPlacement.h"
+#include "foundation/WindowSlots.h"
 #include "foundation/TextBoundary.h"
 #include "lists/DirFileOps.h"
 #include "lists/DirManager.h"
 #include "lists/FormDirFileOper.h"
 #include "lists/FormUpdateFile.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormTest.h"
 
 namespace {
 
@@ -133,6 +146,155 @@ TEST_F(RealDisplay, ThePageBlockOfAStartStandsWhollyOnTheScreenInEitherLanguage)
                                          << frame->width() << "x" << frame->height() << " on a screen of "
                                          << area.width() << "x" << area.height();
     }
+  }
+}
+
+// The centre of a cell of the page block's context table on the screen.
+QPoint TaskCell(int row, int col) {
+  return OnGui([=] {
+    QTableWidget* grid = FormComplexEdit->sgTask_0;
+    return grid->viewport()->mapToGlobal(grid->visualRect(grid->model()->index(row, col)).center());
+  });
+}
+
+// The search and replacement contexts of the page's table, one row a text.
+std::vector<std::string> TaskCells(const ContextTable& table) {
+  std::vector<std::string> cells;
+  for (const ContextRow& r : table.Rows)
+    if (!r.Search.empty() || !r.Replace.empty()) cells.push_back(r.Search + "|" + r.Replace);
+  return cells;
+}
+
+// After "Тст", "Тестирование контекстов" and "Выйти", a click on a "КОНТЕКСТ ЗАМЕНЫ" cell of the
+// page's table (the cell being edited when "Тст" was pressed) and a typed letter change that
+// cell, not the first row's search; "Сохранить запрос" writes the table on screen into the
+// user's query file.
+TEST_F(RealDisplay, AfterTheSelfTestTheContextTableTakesTheTypingInTheCellClicked) {
+  // The self-test's files, as the build puts them beside the program.
+  for (const auto& entry : fs::directory_iterator(fs::path(KORVIX_PROGRAM).parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("_tstcnt", 0) == 0 || name.rfind("_tstscr", 0) == 0)
+      fs::copy(entry.path(), g_home / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  const fs::path query = g_home / "q1.tab";
+  ContextTable table;
+  OnGui([&] {
+    TFormComplexEdit* page = GetFormComplexEdit();
+    page->setGeometry(80, 80, 900, 640);
+    page->show();
+    page->raise();
+    page->activateWindow();
+    ActivateComplexEditTab(0);
+    page->cmbQuery_0->setEditText(QString::fromStdString(query.string()));
+    table = page->TaskTable();
+    table.Rows.clear();
+    for (int row = 1; row <= 3; ++row)
+      table.Rows.push_back({std::to_string(row), "поиск" + std::to_string(row), "замена" + std::to_string(row), ""});
+    page->SetTaskTable(table);
+  });
+  Pause(700);
+  // A replacement cell being edited, then the self-test's context series and "Выйти".
+  ASSERT_TRUE(ClickAt(TaskCell(2, 2)));
+  ASSERT_TRUE(WaitFor([] { return FormComplexEdit->edTask_0->isVisible(); }, 5000)) << "no cell editor";
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbTest); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormTest>() != nullptr && Modal<TFormTest>()->isVisible(); })) << "no test window";
+  Pause(500);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormTest>()->bbCntTest); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormTest>() && Modal<TFormTest>()->StatusText() == "Тестирование контекстной замены закончено"; },
+                      60000))
+      << "the series did not end";
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormTest>()->bbCancelTest); })));
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; })) << "the test window stays";
+  Pause(700);
+  // The click on that cell again and a letter typed.
+  ASSERT_TRUE(ClickAt(TaskCell(2, 2)));
+  Pause(400);
+  ASSERT_TRUE(Xdo("type --delay 80 Z"));
+  ContextTable want = table;
+  want.Rows[1].Replace = "Z";
+  const bool typed = WaitFor([&] { return TaskCells(FormComplexEdit->TaskTable()) == TaskCells(want); }, 5000);
+  if (!typed) KeepPicture("selftesttable");
+  EXPECT_TRUE(typed) << "the table holds " << ::testing::PrintToString(OnGui([] { return TaskCells(FormComplexEdit->TaskTable()); }));
+  // "Сохранить запрос", and Yes to the question.
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbSavecntx_0); })));
+  EXPECT_NE(AnswerMessage().find(query.filename().string()), std::string::npos);
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(query); }, 5000)) << "the query was not saved";
+  ContextTable saved;
+  ASSERT_TRUE(LoadContextTable(saved, query.string(), false).Ok());
+  EXPECT_EQ(TaskCells(saved), TaskCells(want));
+  OnGui([] { FormComplexEdit->hide(); });
+}
+
+// Where a window's inside stands on the screen as the X server holds it, once the window manager
+// has framed it and is done moving it; none when it is not framed.
+std::optional<QPoint> FramedPlace(unsigned long id) {
+  const std::string window = std::to_string(id);
+  for (int waited = 0; waited < 10000; waited += 100) {
+    if (NumbersAfter(Output("xprop -id " + window + " _NET_FRAME_EXTENTS"), "=").size() == 4) {
+      Pause(700);  // the window manager's own moves come with the framing
+      const std::string info = Output("xwininfo -id " + window);
+      const std::vector<int> x = NumbersAfter(info, "Absolute upper-left X:");
+      const std::vector<int> y = NumbersAfter(info, "Absolute upper-left Y:");
+      if (!x.empty() && !y.empty()) return QPoint(x[0], y[0]);
+    }
+    Pause(100);
+  }
+  return std::nullopt;
+}
+
+// The page block's "Редактор файлов" opens the editor in its place and the page block comes
+// back when the editor is closed with the window manager's close key: three times over, it comes
+// back where it stood, not 20 pixels lower each time (where Qt had forgotten its frame, the frame
+// was put where its inside stood).
+TEST_F(RealDisplay, ThePageBlockStaysWhereItWasWhenTheEditorItOpenedCloses) {
+  Later([] { ShowPageBlockWindow({}); });
+  ASSERT_TRUE(WaitFor([] { return FormComplexEdit && FormComplexEdit->isVisible(); })) << "no page block";
+  const unsigned long id = OnGui([] { return static_cast<unsigned long>(FormComplexEdit->winId()); });
+  const std::optional<QPoint> first = FramedPlace(id);
+  ASSERT_TRUE(first.has_value()) << "the page block was not framed";
+  // The editor is the main window of this program: its close only hides it here, and the checks
+  // after this one find it in front again, out of the page block's service.
+  struct TEditorBack {
+    ~TEditorBack() {
+      OnGui([] {
+        if (FormComplexEdit) FormComplexEdit->hide();
+        FormShowFile2->setAttribute(Qt::WA_DeleteOnClose, true);
+        FormShowFile2->SetBlockEditorMode(false);
+        ShowInFront(FormShowFile2);
+      });
+    }
+  } editorBack;
+  OnGui([] { FormShowFile2->setAttribute(Qt::WA_DeleteOnClose, false); });
+  for (int time = 1; time <= 3; ++time) {
+    SCOPED_TRACE("editor opened and closed " + std::to_string(time) + " times");
+    ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbEditFile); })));
+    ASSERT_TRUE(WaitFor([] { return !FormComplexEdit->isVisible() && FormShowFile2->isActiveWindow(); }))
+        << "the editor did not take the page block's place";
+    Pause(300);
+    // Whether Qt still knows the hidden page block's frame is the display's business: a move
+    // of it that the window system reports while it is unmapped (as a loaded display does, at
+    // its own time) measures the frame anew and finds none. Such a report is made here, so every
+    // showing again meets a page block whose frame Qt has forgotten.
+    OnGui([] {
+      QWindow* window = FormComplexEdit->windowHandle();
+      QMoveEvent move(window->position(), window->position());
+      QCoreApplication::sendEvent(window, &move);
+    });
+    ASSERT_TRUE(Xdo("key alt+F4"));
+    // A file left changed by an earlier check is not saved.
+    for (int i = 0; i < 50 && !OnGui([] { return FormComplexEdit->isVisible(); }); ++i) {
+      OnGui([] {
+        if (auto* box = Modal<QMessageBox>()) box->done(QMessageBox::No);
+      });
+      Pause(100);
+    }
+    ASSERT_TRUE(WaitFor([] { return FormComplexEdit->isVisible(); })) << "the page block did not come back";
+    const std::optional<QPoint> place = FramedPlace(id);
+    ASSERT_TRUE(place.has_value()) << "the page block was not framed again";
+    if (*place != *first) KeepPicture("pageblockmoved");
+    EXPECT_EQ(*place, *first) << "the page block stands at " << place->x() << "," << place->y() << ", it stood at "
+                              << first->x() << "," << first->y();
   }
 }
 

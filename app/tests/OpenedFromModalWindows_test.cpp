@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 
 #include "app/Registration.h"
@@ -18,6 +19,7 @@
 #include "foundation/HelpViewer.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/TypeText.h"
 #include "foundation/WindowSlots.h"
 #include "foundation/testing/ModalDriver.h"
 #include "lists/DirManager.h"
@@ -55,25 +57,33 @@ class OpenedFromAModalWindow : public ::testing::Test {
     delete FormMenu;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  // The manager's left pane opens at folder, which holds "a.txt".
+  static bool ManagerOpensAtAFile(const std::string& folder) {
+    fs::create_directories(ToFsPath(folder));
+    return WriteFileAtomic(folder + "/a.txt", "первая строка\r\n") &&
+           WriteFileAtomic(ProgramFile("Korvix.ini"), "[DirFileOper]\r\nLDir=" + folder + "/\r\n");
+  }
+  // The user clicks "a.txt" and presses F3.
+  static void ShowWithF3(TFormDirFileOper* manager) {
+    QListView* list = manager->FileList(DirLeft);
+    const QModelIndex item = list->model()->index(DirManager.Pane[DirLeft].IndexOfName("a.txt"), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    QTest::qWait(QApplication::doubleClickInterval() * 2);
+    QTest::keyClick(list, Qt::Key_F3);
+  }
   ModalDriver driver;
 };
 
 TEST_F(OpenedFromAModalWindow, TheDirectoryManagersFileViewComesInFrontAndGivesTheManagerBack) {
   const std::string folder = ProgramFile("files");
-  fs::create_directories(ToFsPath(folder));
-  ASSERT_TRUE(WriteFileAtomic(folder + "/a.txt", "первая строка\r\n"));
-  ASSERT_TRUE(WriteFileAtomic(ProgramFile("Korvix.ini"), "[DirFileOper]\r\nLDir=" + folder + "/\r\n"));
+  ASSERT_TRUE(ManagerOpensAtAFile(folder));
   bool editorInFront = false, editorActive = false, managerBack = false;
   std::string shownFile;
   std::string afterClose;
   driver.Then([&](QWidget* w) {
     auto* manager = qobject_cast<TFormDirFileOper*>(w);
     ASSERT_NE(manager, nullptr);
-    QListView* list = manager->FileList(DirLeft);
-    const QModelIndex item = list->model()->index(DirManager.Pane[DirLeft].IndexOfName("a.txt"), 0);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
-    QTest::qWait(QApplication::doubleClickInterval() * 2);
-    QTest::keyClick(list, Qt::Key_F3);
+    ShowWithF3(manager);
     ASSERT_NE(FormShowFile2, nullptr);
     editorInFront = QApplication::activeModalWidget() == FormShowFile2 && FormShowFile2->isVisible();
     editorActive = QTest::qWaitForWindowActive(FormShowFile2);
@@ -92,6 +102,57 @@ TEST_F(OpenedFromAModalWindow, TheDirectoryManagersFileViewComesInFrontAndGivesT
   EXPECT_TRUE(managerBack) << "the directory manager does not take the input again";
   // Only the manager: the start menu stays hidden while the manager is up.
   EXPECT_EQ(afterClose, "TFormDirFileOper");
+}
+
+// The file F3 shows is shown without the editing commands; they come back as soon as another
+// file is the active one (its window button pressed, or the shown file closed with "Закрыть"),
+// and with no file left at all. "Назад" stays as the user's own file had it.
+TEST_F(OpenedFromAModalWindow, TheEditorHasItsCommandsBackWhenTheFileF3ShowsIsClosed) {
+  const std::string folder = ProgramFile("files");
+  ASSERT_TRUE(ManagerOpensAtAFile(folder));
+  // The user's own file, edited in the editor before the manager is opened.
+  TFormShowFile2* editor = EnsureFormShowFile2();
+  editor->show();
+  ASSERT_TRUE(WriteFileAtomic(ProgramFile("own.txt"), "мой текст\r\n"));
+  ASSERT_TRUE(editor->ShowFile(ProgramFile("own.txt")));
+  QTest::keyClick(editor->pbInfo, Qt::Key_End);
+  TypeText(editor->pbInfo, "!");
+  ASSERT_TRUE(editor->Action("aRet1")->isEnabled());
+  // What the File menu offers: "Открыть", "Создать ..." and "Сохранить", then "Назад".
+  const auto commands = [editor] {
+    std::string on;
+    for (const char* name : {"aOpen", "aNew", "aSave", "aRet1"}) on += editor->Action(name)->isEnabled() ? '1' : '0';
+    return on;
+  };
+  std::vector<std::string> seen;
+  driver.Then([&](QWidget* w) {
+    auto* manager = qobject_cast<TFormDirFileOper*>(w);
+    ASSERT_NE(manager, nullptr);
+    ShowWithF3(manager);
+    ASSERT_EQ(StrucRec.FileName, CanonicalFilePath(folder + "/a.txt"));
+    seen.push_back(commands());  // the shown file
+    editor->FileButton(0)->click();
+    seen.push_back(commands());  // the user's own file again
+    editor->FileButton(1)->click();
+    seen.push_back(commands());  // the shown file again
+    editor->Action("hmClse")->trigger();
+    ASSERT_EQ(StrucRec.FileName, CanonicalFilePath(ProgramFile("own.txt")));
+    seen.push_back(commands());  // the shown file closed
+    // Shown again, and every file closed: the editor without a file has its commands.
+    QTest::keyClick(manager->FileList(DirLeft), Qt::Key_F3);
+    ASSERT_EQ(StrucRec.FileName, CanonicalFilePath(folder + "/a.txt"));
+    seen.push_back(commands());
+    editor->FileButton(0)->click();
+    editor->Action("hmClse")->trigger();
+    ASSERT_EQ(StrucRec.FileName, CanonicalFilePath(folder + "/a.txt"));
+    seen.push_back(commands());  // the shown file is left
+    editor->Action("hmClse")->trigger();
+    ASSERT_EQ(CountOpenFileTabs(), 0);
+    seen.push_back(commands());
+    manager->reject();
+  });
+  ShowDirFileOper();
+  EXPECT_EQ(seen, (std::vector<std::string>{"0000", "1111", "0000", "1111", "0000", "0000", "1110"}));
 }
 
 TEST_F(OpenedFromAModalWindow, TheListWindowsHelpComesInFrontAndGivesTheListWindowBack) {

@@ -183,9 +183,10 @@ TEST_F(ScriptReplay, ScriptThatStopsOnAnErrorEndsWithAFailureStatus) {
 }
 
 // A run of a script whose "Входной файл" cannot be opened as a file — a folder in its place, a list
-// of files that is not there — or whose walk meets a file that the system cannot read stops the
-// script with the system's message of a file that cannot be opened: the program lives on to say
-// so, ends with a failure status, writes nothing and runs no command after the run.
+// of files or a single file to edit that is not there — or whose walk meets a file that the
+// system cannot read stops the script with the system's message of a file that cannot be opened:
+// the program lives on to say so, ends with a failure status, writes nothing and runs no command
+// after the run.
 TEST_F(ScriptReplay, ARunWhoseInputCannotBeReadStopsTheScriptWithTheIoMessage) {
   Write("tree/dir/a.txt", "мир\r\n");
   // A file that is there but gives a read no byte: the memory of the process that reads it.
@@ -227,6 +228,15 @@ TEST_F(ScriptReplay, ARunWhoseInputCannotBeReadStopsTheScriptWithTheIoMessage) {
        "Ошибка ввода/вывода N2 :\r\n" + ShortenPath(Path("tree/нет.lst"), 40) + "\r\n(файл не найден)"},
       {section(1, 0, 1, Path("bad/")), io5 + Path("bad/m.txt")},
       {section(2, 1, 1, Path("bad/m.txt")), io5 + Path("bad/m.txt")},
+      // A single file to edit that is not there, on each page; and one in a folder that is not.
+      {section(0, 1, 1, Path("tree/dir/нет.txt")),
+       "Ошибка ввода/вывода N2 :\r\n" + ShortenPath(Path("tree/dir/нет.txt"), 40) + "\r\n(файл не найден)"},
+      {section(1, 1, 1, Path("tree/dir/нет.txt")),
+       "Ошибка ввода/вывода N2 :\r\n" + ShortenPath(Path("tree/dir/нет.txt"), 40) + "\r\n(файл не найден)"},
+      {section(2, 1, 1, Path("tree/dir/нет.txt")),
+       "Ошибка ввода/вывода N2 :\r\n" + ShortenPath(Path("tree/dir/нет.txt"), 40) + "\r\n(файл не найден)"},
+      {section(0, 1, 1, Path("tree/нет/a.txt")),
+       "Ошибка ввода/вывода N3 :\r\n" + ShortenPath(Path("tree/нет/a.txt"), 40) + "\r\n(ошибочное имя файла)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.run[0] + " " + c.run[3] + " " + c.run[4]);

@@ -12,10 +12,15 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolButton>
 #include <map>
 
 #include "app/Registration.h"
+#include "context/ContextTableFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
@@ -26,6 +31,7 @@
 #include "foundation/testing/TestSupport.h"
 #include "lists/FileLists.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormEditControl2.h"
 #include "pageblock/FormTest.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/tests/support/PageBlockTesting.h"
@@ -123,6 +129,26 @@ TEST_P(SelfTestSeries, EveryContextAndScriptTestOfTheProgramPasses) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, SelfTestSeries, ::testing::Values("RU", "EN"));
 
+// The page block shown with the self-test's data in the program folder and the program's whole
+// wiring; both windows go at the end.
+class SelfTestWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterKorvixParts();
+    SetRunEventInterval(std::chrono::milliseconds(0));
+    CopySelfTestData();
+    page = GetFormComplexEdit();
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+  }
+  void TearDown() override {
+    delete FormTest;
+    delete FormComplexEdit;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  TFormComplexEdit* page = nullptr;
+};
+
 // What the page block's pages show: every named control's looks and the value it holds (a
 // field's text, a drop-down's item and text, a check, a number).
 std::map<std::string, std::string> PagesAsShown(TFormComplexEdit* page) {
@@ -147,13 +173,7 @@ std::map<std::string, std::string> PagesAsShown(TFormComplexEdit* page) {
 // shows the user's page, every control of its pages (the query file's name among them, which no
 // setting keeps), the table and the lists as they were before "Тст"; the query is saved to the
 // user's file again.
-TEST(SelfTestWindow, TheUsersPageFieldsTableAndListsComeBackWhenItCloses) {
-  RegisterKorvixParts();
-  SetRunEventInterval(std::chrono::milliseconds(0));
-  CopySelfTestData();
-  TFormComplexEdit* page = GetFormComplexEdit();
-  page->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+TEST_F(SelfTestWindow, TheUsersPageFieldsTableAndListsComeBackWhenItCloses) {
   // The user's work: a folder and a mask typed on the context page, the query file, a table of
   // five rows, a list source and a work type, two lists, and the case page in front.
   page->edInpdir_0->setText(QStringLiteral("/home/user/texts"));
@@ -222,10 +242,109 @@ TEST(SelfTestWindow, TheUsersPageFieldsTableAndListsComeBackWhenItCloses) {
   std::string saved;
   ASSERT_TRUE(ReadWholeFile(queryFile, saved));
   EXPECT_NE(saved.find("поиск5"), std::string::npos);
+}
 
-  delete FormTest;
-  delete FormComplexEdit;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+// A click where the user sees a cell of the page's context table, as the window's hit test
+// delivers it: to whatever control stands there (the grid, or the cell editor over it).
+void ClickCell(TFormComplexEdit* page, int row, int col) {
+  QTableWidget* grid = page->sgTask_0;
+  const QPoint inGrid = grid->visualRect(grid->model()->index(row, col)).center();
+  const QPoint inPage = grid->viewport()->mapTo(page, inGrid);
+  QWidget* target = page->childAt(inPage);
+  ASSERT_NE(target, nullptr);
+  QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(page, inPage));
+}
+
+// After the self-test, a click on a cell of the page's context table and a typed text change that
+// cell and no other, whether a cell was being edited when "Тст" was pressed or not, and
+// "Сохранить запрос" writes the table on screen into the user's query file.
+TEST_F(SelfTestWindow, AfterTheTestsTheTablesCellEditorEditsTheCellItStandsOver) {
+  const std::string queryFile = ProgramFile("q1.tab");
+  page->cmbQuery_0->setEditText(ToQt(queryFile));
+  const struct {
+    const char* name;
+    int editedRow, editedCol;  // a cell chosen before "Тст" (0: none)
+    int row, col;              // the cell clicked after it
+  } cases[] = {{"no cell chosen before", 0, 0, 2, 2},
+               {"a replacement chosen before", 1, 2, 2, 2},
+               {"a search chosen before", 3, 1, 2, 2},
+               {"the same cell chosen before", 2, 2, 2, 2},
+               {"a search clicked after", 2, 2, 3, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    page->pcComplexEdit->setCurrentIndex(0);
+    ContextTable table = page->TaskTable();
+    table.Rows.clear();
+    for (int row = 1; row <= 3; ++row)
+      table.Rows.push_back({std::to_string(row), "поиск" + std::to_string(row), "замена" + std::to_string(row), ""});
+    page->SetTaskTable(table);
+    if (c.editedRow) ClickCell(page, c.editedRow, c.editedCol);
+    ModalDriver driver;
+    driver.Then([&](QWidget* w) {
+      auto* t = qobject_cast<TFormTest*>(w);
+      ASSERT_NE(t, nullptr);
+      QTest::mouseClick(t->bbCntTest, Qt::LeftButton);
+      QTest::mouseClick(t->bbCancelTest, Qt::LeftButton);
+    });
+    QTest::mouseClick(page->bbTest, Qt::LeftButton);
+    EXPECT_EQ(driver.Left(), 0u);
+    EXPECT_EQ(driver.Unexpected(), 0);
+    ClickCell(page, c.row, c.col);
+    // The keys go where the window's keyboard stands.
+    ASSERT_NE(page->focusWidget(), nullptr);
+    QTest::keyClicks(page->focusWidget(), QStringLiteral("Z"));
+    ContextTable want = table;
+    (c.col == 1 ? want.Rows[static_cast<size_t>(c.row - 1)].Search : want.Rows[static_cast<size_t>(c.row - 1)].Replace) = "Z";
+    // The rows with a context (a table read from its file ends with an empty one).
+    const auto cells = [](const ContextTable& t) {
+      Lines v;
+      for (const ContextRow& r : t.Rows)
+        if (!r.Search.empty() || !r.Replace.empty()) v.push_back(r.Search + "|" + r.Replace);
+      return v;
+    };
+    EXPECT_EQ(cells(page->TaskTable()), cells(want));
+    TestUi().Clear();
+    QTest::mouseClick(page->bbSavecntx_0, Qt::LeftButton);
+    ContextTable saved;
+    ASSERT_TRUE(LoadContextTable(saved, queryFile, false).Ok());
+    EXPECT_EQ(cells(saved), cells(want));
+  }
+}
+
+// A single test of its own button steps through the run-step dialog, which shows from its first
+// step on where the run stands: the test file, the line and the find with the table row's
+// contexts, as at every later step.
+TEST_F(SelfTestWindow, ASingleTestShowsItsFileLineAndFindFromTheFirstStep) {
+  // What the dialog shows: the file, the line, the input line with its find marked, the contexts.
+  const auto shown = [](TFormEditControl2* d) {
+    const QTextCursor find = d->reInpstr->textCursor();
+    return Lines{FromQt(d->lbTitle2_2->text()), FromQt(d->lbTitle2_4->text()), FromQt(d->reInpstr->toPlainText()),
+                 FromQt(find.selectedText()), FromQt(d->lbTitle3_2->text()), FromQt(d->lbTitle4_2->text())};
+  };
+  std::vector<Lines> steps;
+  ModalDriver driver;
+  driver
+      .Then([&](QWidget* w) {
+        auto* t = qobject_cast<TFormTest*>(w);
+        ASSERT_NE(t, nullptr);
+        QTest::mouseClick(t->bbContextEdit[1], Qt::LeftButton);
+        QTest::mouseClick(t->bbCancelTest, Qt::LeftButton);
+      })
+      .Then([&](QWidget* w) {
+        auto* d = qobject_cast<TFormEditControl2*>(w);
+        ASSERT_NE(d, nullptr);
+        steps.push_back(shown(d));
+        QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+        ASSERT_TRUE(d->isVisible());
+        steps.push_back(shown(d));
+        QTest::mouseClick(d->bbCancel, Qt::LeftButton);
+      });
+  QTest::mouseClick(page->bbTest, Qt::LeftButton);
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(driver.Unexpected(), 0);
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0], (Lines{"_tstcnt1.txt", "1", "Кот ловит мышь.", "Кот", "кот", "пёс"}));
+  EXPECT_EQ(steps[1], (Lines{"_tstcnt1.txt", "1", "пёс ловит мышь.", "мышь", "мышь", "крыса"}));
 }
 
 }  // namespace

@@ -144,6 +144,65 @@ TEST_F(SpecSetLongDocument, TheContentsNamesThePagesTheHeadingsStandOn) {
   FAIL() << "no variant of the document moves headings of both kinds to a new page";
 }
 
+// ---- Headings ----
+
+// A heading's title with the centre mark "[ml]" (alone or beside a bookmark, on every level, run
+// in or not) shows its words and none of its tags in the viewer and the PDF, as the heading
+// it is; a bookmark at the start of a heading, before or after the mark, names the heading's
+// page on every level: the contents' page links give the pages the headings stand on.
+TEST_F(SpecSetLongDocument, CentredHeadingsShowTheirWordsAndTheirBookmarksNameTheirPages) {
+  const std::vector<std::string> headings = {
+      "",
+      "[h1][ml][m](ch1)Раздел 1 Поставки[/h]",
+      "[h2][m](ch2)[ml]Раздел 2 Склады[/h]",
+      "[h3][ml][m](ch3)Раздел 3 Транспорт[/h]",
+      "[h][m](ch4)[ml]Раздел 4 Закупки",
+      "[h3] [ml][m](ch5)Раздел 5 Продажи[/h] и текст, что идёт за заголовком раздела.",
+      "[h1][m](ch6)Раздел 6 Кадры",
+      "[h3][ml]Раздел 7 Финансы[/h]",
+  };
+  std::string text = "[h2]Содержание\r\n[l](type=\"1\" lipref=\"\" lidelim=\".\" liposit=\"\" lilength=\"\" lioff=\"\" "
+                     "liwidth=\"\" listyle=\"\" lifont=\"\" lhsize=\"\" shift=\"\")\r\n";
+  const std::vector<std::string> names = {"", "Поставки", "Склады", "Транспорт", "Закупки", "Продажи", "Кадры"};
+  for (int k = 1; k <= 6; ++k)
+    text += "[li]Раздел " + std::to_string(k) + " " + names[static_cast<size_t>(k)] + "[pn]([r](bmark:ch" +
+            std::to_string(k) + ",\"pglink\"))\r\n";
+  text += "[/l]\r\n";
+  for (size_t k = 1; k < headings.size(); ++k)
+    text += "[pg]\r\n" + headings[k] + "\r\n[p]Отчёт описывает работу подразделения за прошедший период.[/p]\r\n";
+  Typeset(text);
+  WritePdf();
+  ASSERT_EQ(pages, 8);
+  std::vector<std::string> words(static_cast<size_t>(pages) + 1);
+  for (int p = 1; p <= pages; ++p) {
+    words[static_cast<size_t>(p)] = PdfText(p);
+    for (const char* tag : {"[h", "[ml]", "[m](", "[/h]"})
+      EXPECT_EQ(words[static_cast<size_t>(p)].find(tag), std::string::npos) << "page " << p << ": " << Cp1251ToUtf8(words[static_cast<size_t>(p)]);
+  }
+  const std::map<int, int> listed = SpecContentsPages(words[1]);
+  ASSERT_EQ(listed.size(), 6u) << Cp1251ToUtf8(words[1]);
+  for (int k = 1; k <= 7; ++k) {
+    SCOPED_TRACE(Cp1251ToUtf8(headings[static_cast<size_t>(k)]));
+    const std::string heading = "Раздел " + std::to_string(k);
+    EXPECT_EQ(SpecHeadingPage(words, heading), k + 1);
+    if (k <= 6) EXPECT_EQ(listed.at(k), k + 1);
+  }
+  // In the viewer too the headings are headings: each the lines it is in the PDF, centred ones
+  // as far from the right edge of the text as from the left.
+  for (int p = 2; p <= pages; ++p) {
+    SCOPED_TRACE("page " + std::to_string(p));
+    const SpecPagePicture viewer = ViewerPage(p), printed = PdfPage(p);
+    const std::vector<SpecInkLine> shown = SpecInkLines(viewer, viewer.top, viewer.bottom, 0, viewer.right - viewer.left);
+    const std::vector<SpecInkLine> paper = SpecInkLines(printed, printed.top, printed.bottom, 0, printed.right - printed.left);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.size(), paper.size());
+    if (p == 6) continue;  // a title run in with its text: the line is the text's width
+    const std::vector<int>& c = shown.front().columns;
+    ASSERT_FALSE(c.empty());
+    EXPECT_NEAR(c.front(), (viewer.right - viewer.left) - c.back(), 12) << ::testing::PrintToString(c);
+  }
+}
+
 // ---- Lists ----
 
 // Lines (CR LF) of a numbered list of count items, each item listed in nestedAfter followed by a

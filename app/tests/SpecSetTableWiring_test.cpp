@@ -50,6 +50,20 @@ int LongestDarkRun(const QImage& image) {
   return longest;
 }
 
+// The text open in the editor typeset from the menu "Спецнабор" with all pages: the messages of
+// the run. The hint about the formula font comes with the first run and every tenth of the
+// process, counted over the whole program, whichever test makes it: it is left out.
+std::vector<std::string> TypesetMessages(TFormShowFile2* editor) {
+  ModalDriver driver;
+  driver.Then([](QWidget* w) { qobject_cast<TFormSelectDocShow*>(w)->bbOk->click(); });
+  TestUi().Clear();
+  SpecCambriaHintCounter = 1;
+  EXPECT_TRUE(TypesetFromMenu(editor));
+  std::vector<std::string> messages = TestUi().Texts("message");
+  std::erase_if(messages, [](const std::string& m) { return m.rfind("Возможно некорректное отображение символов", 0) == 0; });
+  return messages;
+}
+
 TEST(SpecSetTableWiring, ATableTypesetFromTheEditorAndWrittenToPdf) {
   for (const char* tool : {"pdftoppm", "qpdf"})
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
@@ -131,7 +145,8 @@ TEST(SpecSetTableWiring, ATableTypesetFromTheEditorAndWrittenToPdf) {
 }
 
 // A table file whose rows have more cells than its "ColCount>" names: the run warns once, naming
-// the file and the first line of each such row, and sets the table with its three columns.
+// the file and the first line of each such row and counting the other cells left out, and sets
+// the table with its three columns.
 TEST(SpecSetTableWiring, RowsWithMoreCellsThanColumnsAreNamedAndSetWithTheColumns) {
   RegisterKorvixParts();
   std::string bytes = "ColCount>3\r\nRowCount>2\r\nColWidths>120;120;120;\r\nRowHeights>30;30;\r\n";
@@ -145,25 +160,55 @@ TEST(SpecSetTableWiring, RowsWithMoreCellsThanColumnsAreNamedAndSetWithTheColumn
   ASSERT_TRUE(WriteFileAtomic(source, "[p]Перед таблицей.[/p]\r\n[t](широкая.tbl)\r\n[p]После таблицы.[/p]\r\n"));
   TFormShowFile2* editor = ShowInEditor(source);
   ASSERT_NE(editor, nullptr);
-  {
-    ModalDriver driver;
-    driver.Then([](QWidget* w) { qobject_cast<TFormSelectDocShow*>(w)->bbOk->click(); });
-    TestUi().Clear();
-    // The font hint comes at every tenth run, counted over the whole program: not this run's.
-    SpecCambriaHintCounter = 1;
-    ASSERT_TRUE(TypesetFromMenu(editor));
-  }
-  // The hint about the formula font comes with the first run and every tenth of the process,
-  // whichever test makes it.
-  std::vector<std::string> messages = TestUi().Texts("message");
-  std::erase_if(messages, [](const std::string& m) { return m.rfind("Возможно некорректное отображение символов", 0) == 0; });
-  EXPECT_EQ(messages,
+  EXPECT_EQ(TypesetMessages(editor),
             std::vector<std::string>{"Файл " + tbl +
                                      "\r\nВ строках таблицы больше ячеек, чем её столбцов (ColCount>3):"
                                      "\r\nстрока 8: 3,0>d\r\nстрока 14: 3,1>j"
+                                     "\r\nЕщё ячеек за последним столбцом: 4"
                                      "\r\nЯчейки за последним столбцом в таблицу не входят"});
   const SpecRunState& r = SpecRun();
   EXPECT_EQ(r.TableRight - r.TableLeft, 360);
+  FormShowFileC->close();
+  CloseEditor(editor);
+}
+
+// A table file of 250 rows, more than a table holds: the run says so, naming the file, the rows
+// it gives, the first line of a row left out and how many were, and typesets the table with the
+// rows it holds (header and rows 1 to 99, each on the PDF's pages).
+TEST(SpecSetTableWiring, ATableFileLongerThanATableHoldsIsToldAndSetWithItsFirstRows) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext is missing";
+  RegisterKorvixParts();
+  SpecOpenPdfFile = [](const std::string&) {};
+  std::string bytes = "ColCount>2\r\nRowCount>250\r\nFixedRows>1\r\nColWidths>150;200;\r\nRowHeights>";
+  for (int row = 0; row < 250; ++row) bytes += "24;";
+  bytes += "\r\n";
+  for (int col = 0; col < 2; ++col)
+    for (int row = 0; row < 250; ++row)
+      bytes += std::to_string(col) + "," + std::to_string(row) + ">" +
+               (col == 0 ? "Строка " + std::to_string(row) : std::string("Склад")) + "\r\n";
+  const std::string tbl = ProgramFile("длинная.tbl");
+  ASSERT_TRUE(WriteFileAtomic(tbl, bytes));
+  const std::string source = ProgramFile("длинная.txt");
+  ASSERT_TRUE(WriteFileAtomic(source, "[p]Перед таблицей.[/p]\r\n[t](длинная.tbl)\r\n[p]После таблицы.[/p]\r\n"));
+  TFormShowFile2* editor = ShowInEditor(source);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(TypesetMessages(editor), std::vector<std::string>{"Файл " + tbl +
+                                               "\r\nСтрок в файле таблицы больше, чем в неё входит (RowCount>250; не более 100):"
+                                               "\r\nстрока 106: 0,100>Строка 100\r\nСтрок, не вошедших в таблицу: 150"});
+  const std::string pdf = ProgramFile("длинная.pdf");
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  TestUi().files.push_back(pdf);
+  FormShowFileC->tbSave->trigger();
+  ASSERT_TRUE(FileExists(pdf));
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {ToQt(pdf), QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+  for (int row = 1; row <= 99; ++row)
+    EXPECT_TRUE(words.contains(QStringLiteral("Строка %1 ").arg(row))) << row;
+  EXPECT_FALSE(words.contains(QStringLiteral("Строка 100")));
+  EXPECT_TRUE(words.contains(QStringLiteral("После таблицы.")));
   FormShowFileC->close();
   CloseEditor(editor);
 }

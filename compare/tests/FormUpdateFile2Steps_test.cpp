@@ -213,6 +213,35 @@ TEST_F(EditorReplaceSteps, EveryButtonLeavesTheTextOfTheRunWithoutTheDialogAndOf
   }
 }
 
+// The dialog's titles at every offer: "Вид редакции:" names the kind of run, "Кодировка:" the
+// code page the editor reads the text in (and writes it back in), the captions of the search and
+// replacement shown.
+TEST_F(EditorReplaceSteps, TheDialogNamesTheKindOfRunAndTheCodePages) {
+  const struct {
+    const char* codeAction;  // the editor's "Кодировка" item chosen before the run (none: as opened)
+    const char* codes;
+  } cases[] = {{nullptr, "WIN --> WIN"}, {"aKOI8r", "KOI --> KOI"}, {"aDOS", "DOS --> DOS"}};
+  int file = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codes);
+    beforeSearch = [&] {
+      if (c.codeAction) w->Action(c.codeAction)->trigger();
+    };
+    std::vector<std::string> titles;
+    Replace("titles" + std::to_string(file++) + ".txt", "a cat and a cat\r\ncat\r\n", ContextTable::OneRow("cat", "dog"),
+            SearchFromStart, [](TFormEditControl2* d, int) { return d->sbRun1; }, nullptr,
+            [&](TFormEditControl2* d, int) {
+              titles.push_back(FromQt(d->lbTitle0_1->text() + d->lbTitle0_2->text() + QLatin1Char('|') +
+                                      d->lbTitle0_3->text() + d->lbTitle0_4->text()) +
+                               (d->lbTitle3_1->isVisible() && d->lbTitle4_1->isVisible() ? "" : " (no patterns)"));
+            });
+    const std::string shown = "Вид редакции:Контекстная замена символов|Кодировка:" + std::string(c.codes);
+    EXPECT_EQ(titles, (std::vector<std::string>{shown, shown, shown}));
+    EXPECT_EQ(Text(), "a dog and a dog\r\ndog\r\n");
+  }
+  beforeSearch = nullptr;
+}
+
 // A line far longer than the boxes show whole: at every offer, forward and backward, each box
 // shows the text around the find in hand with the find (in the output box its replacement)
 // marked, so the finds of a line that repeats itself are told apart by what stands beside them

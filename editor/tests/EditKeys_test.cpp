@@ -46,6 +46,9 @@ TEST(EditKeys, EachKeyEditsUndoesAndRedoesInEveryView) {
   const std::vector<Case> cases = {
       {"enter splits", VkReturn, 0, 1, 0, {}, 0, "", "a\r\nbc\r\ndef\r\nghi\r\n", ""},
       {"enter past the end adds an empty line", VkReturn, 0, 6, 0, {}, 0, "", "abc\r\n\r\ndef\r\nghi\r\n", ""},
+      {"enter below the text extends it down to the caret's line and breaks it", VkReturn, 0, 2, 4, {}, 0, "",
+       kAbc + "\r\n\r\n\r\n", ""},
+      {"del below the text has nothing to delete", VkDelete, 0, 2, 4, {}, 0, "", "", ""},
       {"del deletes under the caret", VkDelete, 0, 1, 0, {}, 0, "", "ac\r\ndef\r\nghi\r\n", ""},
       {"del on the line end joins", VkDelete, 0, 3, 0, {}, 0, "", "abcdef\r\nghi\r\n", ""},
       {"del past the end pads then joins", VkDelete, 0, 5, 0, {}, 0, "", "abc  def\r\nghi\r\n", ""},

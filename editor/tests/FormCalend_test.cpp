@@ -1,7 +1,8 @@
 // The calendar and the font symbol table offscreen: the texts of a chosen date, the exclusive
 // month forms and the delimiter, the refused dates, the delimiter kept in the settings; the
 // symbol grid and its collector, the hints of its truncated texts and its long hints; both
-// pasting what they copy into a KOI8-R file of the editor.
+// opened from the editor putting their text on the clipboard only, which the user's paste then
+// writes once into a KOI8-R file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -187,9 +188,10 @@ TEST_F(EditorTools, TheToolbarsSymbolTableButtonShowsTheSymbolTable) {
   EXPECT_EQ(FormTabSymbFonts, nullptr);
 }
 
-TEST_F(EditorTools, TheCalendarAndTheSymbolsArePastedInTheFilesCodePage) {
+TEST_F(EditorTools, TheCalendarAndTheSymbolsCopyForTheUsersPasteInTheFilesCodePage) {
   w->aKOI8rExecute();
-  ASSERT_TRUE(w->ShowFile(WriteProgramFile("tools.txt", RecodeByTable("Дата: \r\n", TabWinKoi))));
+  const std::string text = RecodeByTable("Дата: \r\n", TabWinKoi);
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("tools.txt", text)));
   QTest::keyClick(w->pbInfo, Qt::Key_End);
   QTimer::singleShot(0, [] {
     ASSERT_NE(FormCalend, nullptr);
@@ -198,11 +200,17 @@ TEST_F(EditorTools, TheCalendarAndTheSymbolsArePastedInTheFilesCodePage) {
     FormCalend->seDate->setValue(2);
     FormCalend->bbCopy->click();
   });
-  w->aCaldExecute();
-  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()),
-            RecodeByTable("Дата: 02 января 2025 г., четверг\r\n", TabWinKoi));
+  w->Action("aCald")->trigger();
   ASSERT_NE(FormCalend, nullptr);  // hidden, not freed
   EXPECT_FALSE(FormCalend->isVisible());
+  // "Копировать в буфер" copies: the text stays as it was until the user pastes, and then holds
+  // the date once.
+  EXPECT_EQ(TestUi().clipboard, "02 января 2025 г., четверг");
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), text);
+  EXPECT_FALSE(StrucRec.Modified);
+  QTest::keyClick(w->pbInfo, Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()),
+            RecodeByTable("Дата: 02 января 2025 г., четверг\r\n", TabWinKoi));
 
   QTimer::singleShot(0, [] {
     ASSERT_NE(FormTabSymbFonts, nullptr);
@@ -210,9 +218,13 @@ TEST_F(EditorTools, TheCalendarAndTheSymbolsArePastedInTheFilesCodePage) {
     FormTabSymbFonts->sgTabSymbDblClick();
     FormTabSymbFonts->bbCopy->click();
   });
-  w->aTabsExecute();
+  w->Action("aTabs")->trigger();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(FormTabSymbFonts, nullptr);  // freed after every use
+  EXPECT_EQ(TestUi().clipboard, "я");
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()),
+            RecodeByTable("Дата: 02 января 2025 г., четверг\r\n", TabWinKoi));
+  QTest::keyClick(w->pbInfo, Qt::Key_Insert, Qt::ShiftModifier);
   EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()),
             RecodeByTable("Дата: 02 января 2025 г., четвергя\r\n", TabWinKoi));
 }

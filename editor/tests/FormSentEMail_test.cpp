@@ -41,14 +41,41 @@ namespace {
 // The sink: every message as msgN.eml (its bytes) and msgN.rcpt (the envelope recipients).
 // With "login" it asks for LOGIN as user "user", password "secret"; with "late" it greets each
 // client (after its own start) only 2.5 seconds after the connection, as servers that hold their
-// greeting back against spam do; with "mute" it never greets.
+// greeting back against spam do; with "mute" it never greets. A server that refuses: with
+// "refuse-mail" the sender, with "refuse-rcpt" the recipient two@example.org, and with
+// "refuse-greeting" every client at its greeting (a plain socket server in the sink's place).
 const char* const kSink = R"(
-import sys, os, asyncio
+import sys, os, asyncio, socket, threading
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 folder, port, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+if mode == 'refuse-greeting':
+    listener = socket.create_server(('127.0.0.1', port))
+    def serve():
+        while True:
+            client, _ = listener.accept()
+            with client, client.makefile('rwb') as f:
+                f.write(b'554 5.7.1 No SMTP service for you\r\n'); f.flush()
+                for line in f:
+                    if line.upper().startswith(b'QUIT'):
+                        f.write(b'221 Bye\r\n'); f.flush()
+                        break
+                    f.write(b'503 5.5.1 No service\r\n'); f.flush()
+    threading.Thread(target=serve, daemon=True).start()
+    print('ready', flush=True)
+    sys.stdin.read()
+    sys.exit(0)
 class Store:
     count = 0
+    if mode == 'refuse-mail':
+        async def handle_MAIL(self, server, session, envelope, address, options):
+            return '550 5.7.1 Sender rejected by policy'
+    if mode == 'refuse-rcpt':
+        async def handle_RCPT(self, server, session, envelope, address, options):
+            if address == 'two@example.org':
+                return '550 5.1.1 <two@example.org>: Recipient address rejected'
+            envelope.rcpt_tos.append(address)
+            return '250 OK'
     async def handle_DATA(self, server, session, envelope):
         Store.count += 1
         base = os.path.join(folder, 'msg%d' % Store.count)
@@ -361,6 +388,52 @@ TEST_F(MailWindowTest, ConnectionsRefusedOrNotTakenAreToldInTheInterfaceLanguage
   InterfaceLang = "RU";
   close(queued);
   close(listener);
+}
+
+// A server that refuses the client at its greeting, the sender at MAIL FROM or a recipient at
+// RCPT TO: the box says what was refused in the interface language, with the server's own reply
+// line after it (not the reply to the QUIT that ends the dialogue), and nothing is sent.
+TEST_F(MailWindowTest, AServersRefusalIsToldWithItsReplyInTheInterfaceLanguage) {
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+  const struct {
+    const char* Mode;
+    const char* Lang;
+    std::string Told;  // after the window's heading; "<server>" stands for the sink's address
+  } cases[] = {
+      {"refuse-greeting", "RU",
+       "Ошибка отправки сообщения  (без авторизации): \r\nПочтовый сервер не принял соединение:\r\n<server>\r\n"
+       "554 5.7.1 No SMTP service for you"},
+      {"refuse-mail", "RU",
+       "Ошибка отправки сообщения  (без авторизации): \r\nПочтовый сервер не принял адрес отправителя:\r\n"
+       "ivan@example.ru\r\n550 5.7.1 Sender rejected by policy"},
+      {"refuse-rcpt", "RU",
+       "Ошибка отправки сообщения  (без авторизации): \r\nПочтовый сервер не принял адрес получателя:\r\n"
+       "two@example.org\r\n550 5.1.1 <two@example.org>: Recipient address rejected"},
+      {"refuse-greeting", "EN",
+       "Error sending the message  (without authentication): \r\nThe mail server did not accept the connection:\r\n"
+       "<server>\r\n554 5.7.1 No SMTP service for you"},
+      {"refuse-mail", "EN",
+       "Error sending the message  (without authentication): \r\nThe mail server did not accept the sender's "
+       "address:\r\nivan@example.ru\r\n550 5.7.1 Sender rejected by policy"},
+      {"refuse-rcpt", "EN",
+       "Error sending the message  (without authentication): \r\nThe mail server did not accept the recipient's "
+       "address:\r\ntwo@example.org\r\n550 5.1.1 <two@example.org>: Recipient address rejected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Mode) + " " + c.Lang);
+    Sink sink(dir_.path() + QStringLiteral("/sink-") + QLatin1String(c.Mode) + QLatin1String(c.Lang), c.Mode);
+    ASSERT_TRUE(sink.ready);
+    InterfaceLang = c.Lang;
+    TestUi().Clear();
+    FillLetter(sink.port);
+    w->bbSent->click();
+    std::string told = c.Told;
+    if (const size_t at = told.find("<server>"); at != std::string::npos)
+      told.replace(at, 8, "127.0.0.1:" + std::to_string(sink.port));
+    EXPECT_EQ(Messages(), std::vector<std::string>{told});
+    EXPECT_EQ(sink.Messages(), 0);
+  }
+  InterfaceLang = "RU";
 }
 
 // The authentication field offers its two ways in words, and the refusals are whole sentences, in

@@ -615,8 +615,14 @@ TEST_F(EditorFiles, ViewRequestsAndTheRecentList) {
   ASSERT_TRUE(OpenNamed(b, 210));
   EXPECT_TRUE(w->Action("aSave")->isEnabled());
   EXPECT_EQ(RecentFileList[0], b);
-  // A recent item opens its file; a missing file leaves the list.
+  // Closing b goes back to a, shown without the commands again; with a closed too they are all
+  // back, and a recent item opens its file; a missing file leaves the list.
   w->hmClseClick();
+  EXPECT_EQ(StrucRec.FileName, a);
+  EXPECT_FALSE(w->Action("aSave")->isEnabled());
+  EXPECT_FALSE(w->Opf[0]->isEnabled());
+  w->hmClseClick();
+  EXPECT_TRUE(w->Action("aSave")->isEnabled());
   w->Opf[0]->trigger();
   EXPECT_EQ(StrucRec.FileName, b);
   const std::string gone = WriteFile("gone.txt", "g");

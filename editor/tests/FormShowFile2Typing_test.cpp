@@ -605,10 +605,90 @@ TEST_F(EditorTyping, TypingBelowTheEndOfAShortTextExtendsTheTextDownToTheCaret) 
     w->aSaveExecute();
     std::ifstream in(ToFsPath(path), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), want);
-    // Undo takes the typing back, then the lines made for it.
-    w->aRet1Execute();
+    // One undo takes the typing back with the lines made for it.
     w->aRet1Execute();
     EXPECT_EQ(Bytes(), c.text);
     EXPECT_TRUE(TestUi().Texts("message").empty());
   }
+}
+
+// Below the end of a 3-line file of 16 bytes, on line 19: a character typed, Enter and a paste
+// each extend the text down to the caret's line and do their own part there; one "Отменить
+// редакцию" takes back all that one keystroke did, so the file saved then holds its 16 bytes
+// again. Del there has nothing to delete: the text stays and nothing is left to undo.
+TEST_F(EditorTyping, OneKeystrokeBelowTheEndOfTheTextIsOneUndoStep) {
+  enum class Key { Typed, Enter, Paste, Del };
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* view;
+    Key key;
+    std::string added;  // what the keystroke adds after the text
+    int rowsDown;       // where the caret goes: rows below line 19
+  };
+  const std::string crlf = "abc\r\ndef\r\nghij\r\n";
+  const std::string lf = "abc\ndef\nghij";
+  const auto lines = [](int count, const char* end) {
+    std::string out;
+    for (int k = 0; k < count; ++k) out += end;
+    return out;
+  };
+  const Case cases[] = {
+      {"a typed character", crlf, "aTEX", Key::Typed, lines(15, "\r\n") + "Z\r\n", 0},
+      {"Enter", crlf, "aTEX", Key::Enter, lines(17, "\r\n"), 1},
+      {"Enter in the wrapped view", crlf, "aWTX", Key::Enter, lines(17, "\r\n"), 1},
+      {"Enter in a Linux file without its last line end", lf, "aTEX", Key::Enter, "\n" + lines(17, "\n"), 1},
+      {"a paste", crlf, "aTEX", Key::Paste, lines(15, "\r\n") + "Q\r\n", 0},
+      {"Del", crlf, "aTEX", Key::Del, "", 0},
+  };
+  AutoReplaceOn = FirstCapitalOn = false;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("below" + std::to_string(n++) + ".txt", c.text, "aWIN1251");
+    w->Action(c.view)->trigger();
+    // Ctrl+End, then down to line 19, as the status bar counts it.
+    Press(Qt::Key_End, Qt::ControlModifier);
+    for (int k = 0; k < 40 && w->PanelText(1).find(": 000019 :") == std::string::npos; ++k) Press(Qt::Key_Down);
+    ASSERT_NE(w->PanelText(1).find(": 000019 :"), std::string::npos) << w->PanelText(1);
+    const int row = StrucRec.CaretY / StrucRec.RowHeight;
+    switch (c.key) {
+      case Key::Typed:
+        Type("Z");
+        break;
+      case Key::Enter:
+        Press(Qt::Key_Return);
+        break;
+      case Key::Paste:
+        Ui().SetClipboardText("Q");
+        PasteKind = 1;
+        Press(Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+      case Key::Del:
+        Press(Qt::Key_Delete);
+        break;
+    }
+    EXPECT_EQ(Bytes(), c.text + c.added);
+    EXPECT_EQ(StrucRec.CaretY / StrucRec.RowHeight, row + c.rowsDown);
+    EXPECT_EQ(StrucRec.Modified, !c.added.empty());
+    if (c.key == Key::Enter) {
+      // The caret stands at the start of the new last line, and what is typed goes there.
+      EXPECT_EQ(Cell(), 0);
+      EXPECT_NE(w->PanelText(1).find(": 000020 :"), std::string::npos) << w->PanelText(1);
+      Type("Z");
+      const std::string end = c.text == lf ? "\n" : "\r\n";
+      EXPECT_EQ(Bytes(), c.text + c.added.substr(0, c.added.size() - end.size()) + "Z" + end);
+      w->Action("aRet1")->trigger();
+      EXPECT_EQ(Bytes(), c.text + c.added);
+    }
+    EXPECT_EQ(w->Action("aRet1")->isEnabled(), !c.added.empty());
+    if (c.added.empty()) continue;
+    w->Action("aRet1")->trigger();
+    EXPECT_EQ(Bytes(), c.text);
+    EXPECT_FALSE(StrucRec.Modified);
+    w->Action("aSave")->trigger();
+    std::ifstream in(ToFsPath(path), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+  }
+  EXPECT_TRUE(TestUi().Texts("message").empty());
 }

@@ -50,9 +50,9 @@ TEST_F(ArchiveCommandTest, ArgumentsOfEveryCommand) {
       {'u', ArchZip, "", "", {"u", "-afzip", "-y", "--", archive, "a.txt", "my file.txt"}},
       {'a', ArchRar, "", "", {"a", "-afrar", "-y", "--", archive, "a.txt", "my file.txt"}},
       {'d', ArchZip, "a.txt \"my file.txt\"  b;c", "", {"d", "-afzip", "-ep1", "--", archive, "a.txt", "my file.txt", "b;c"}},
-      {'e', ArchRar, "", "/out dir", {"e", "-afrar", "-cl", "-y", "--", archive, "/out dir/"}},
+      {'e', ArchRar, "", "/out dir", {"e", "-afrar", "-y", "--", archive, "/out dir/"}},
       // A folder that already ends with "/" (the picker's or typed) gets no second one.
-      {'x', ArchZip, "", "/out/", {"x", "-afzip", "-cl", "-y", "--", archive, "/out/"}},
+      {'x', ArchZip, "", "/out/", {"x", "-afzip", "-y", "--", archive, "/out/"}},
   };
   for (const auto& c : cases) {
     TArchInput in = Input(c.command, c.type);
@@ -88,7 +88,7 @@ TEST_F(ArchiveCommandTest, NamesThatLookLikeSwitchesComeAfterTheEndOfTheSwitches
     const auto end = std::find(args.begin(), args.end(), "--");
     ASSERT_NE(end, args.end()) << command;
     for (auto it = args.begin(); it != end; ++it)
-      EXPECT_TRUE(*it == std::string(1, command) || *it == "-afrar" || *it == "-y" || *it == "-cl" || *it == "-ep1")
+      EXPECT_TRUE(*it == std::string(1, command) || *it == "-afrar" || *it == "-y" || *it == "-ep1")
           << command << " " << *it;
     EXPECT_EQ(*(end + 1), dir + "arch dir/backup") << command;
   }

@@ -45,25 +45,34 @@ TEST(DirListing, FilesOfAFolderSortedWithLinksAndSkippedNames) {
   tree.Link(tree("sub"), "dirlink");
   tree.Link(tree("b.txt"), "filelink");
   tree.Link(tree("missing"), "broken");
-  // A name Windows-1251 cannot hold (Japanese letters in UTF-8) is skipped and reported once.
+  // Names Windows-1251 cannot hold (Japanese letters in UTF-8, a file and a folder) are left
+  // out and handed back, named as a message can name them; the caller reports them.
   tree.Write("\xe6\x97\xa5\xe6\x9c\xac.txt", "");
+  tree.Mkdir("\xe6\x97\xa5" "dir");
 
   std::vector<TDirEntry> files;
+  std::vector<std::string> leftOut;
   int err = 0;
-  ASSERT_TRUE(ReadDirFiles(tree.Root(), "*.*", files, err));
+  ASSERT_TRUE(ReadDirFiles(tree.Root(), "*.*", files, err, &leftOut));
   EXPECT_EQ(NamesOf(files), (Names{".hidden", "A.TXT", "b.txt", "broken", "c.doc", "filelink"}));
   EXPECT_EQ(files[5].Size, 5);  // a link to a file counts with its target
   EXPECT_EQ(files[3].Size, 0);  // a broken link with nothing
-  EXPECT_EQ(TestUi().Texts("message").size(), 1u);
+  EXPECT_EQ(leftOut, Names{"<U+65E5><U+672C>.txt"});
+  EXPECT_TRUE(TestUi().Texts("message").empty());
 
-  ASSERT_TRUE(ReadDirFiles(tree.Root(), "*.txt", files, err));
+  ASSERT_TRUE(ReadDirFiles(tree.Root(), "*.txt", files, err, &leftOut));
   EXPECT_EQ(NamesOf(files), (Names{"A.TXT", "b.txt"}));
+  EXPECT_EQ(leftOut, Names{"<U+65E5><U+672C>.txt"});
+  // A mask the left-out name would not match: it would not have been shown either.
+  ASSERT_TRUE(ReadDirFiles(tree.Root(), "*.doc", files, err, &leftOut));
+  EXPECT_TRUE(leftOut.empty());
   EXPECT_FALSE(ReadDirFiles(tree("nothing/"), "*.*", files, err));
   EXPECT_EQ(err, ENOENT);
 
   // The tree's subfolders: a link to a folder is there, marked, and never entered.
   std::vector<TSubDir> dirs;
-  ASSERT_TRUE(ReadSubDirs(tree.Root(), dirs));
+  ASSERT_TRUE(ReadSubDirs(tree.Root(), dirs, &leftOut));
+  EXPECT_EQ(leftOut, Names{"<U+65E5>dir"});
   ASSERT_EQ(dirs.size(), 3u);
   EXPECT_EQ(dirs[0].Name, "dirlink");
   EXPECT_TRUE(dirs[0].Link);

@@ -16,10 +16,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 #include <filesystem>
 
 #include "StandIn.h"
@@ -175,7 +177,7 @@ TEST_F(ArchiverWindowTest, DeleteAndExtractCommands) {
     QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
   });
   OpenArchFileOper(Files({"a.txt"}));
-  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<e>", "<-afrar>", "<-cl>", "<-y>", "<-->", archive, "<" + dir + "out dir/>"}));
+  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<e>", "<-afrar>", "<-y>", "<-->", archive, "<" + dir + "out dir/>"}));
 
   fs::remove(log);
   driver
@@ -193,7 +195,91 @@ TEST_F(ArchiverWindowTest, DeleteAndExtractCommands) {
         QTest::mouseClick(p->bbOK, Qt::LeftButton);
       });
   OpenArchFileOper(Files({}));
-  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<x>", "<-afzip>", "<-cl>", "<-y>", "<-->", archive, "<" + archDir + ">"}));
+  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<x>", "<-afzip>", "<-y>", "<-->", archive, "<" + archDir + ">"}));
+}
+
+// A stand-in for a rar-compatible archiver that extracts zip archives as one does: it logs its
+// arguments as the logging stand-in does, takes the archive with the type's extension when the
+// name has none, writes into the last argument ("e" without the folders of the names), puts the
+// names to lower case under "-cl" and overwrites under "-y".
+const char* const kExtractingArchiver = R"(#!/usr/bin/python3
+import os, sys, zipfile
+log, args = sys.argv[1], sys.argv[2:]
+with open(log, 'a', encoding='utf-8', errors='surrogateescape') as f:
+    f.write('cwd=%s\n' % os.getcwd())
+    for a in args: f.write('<%s>\n' % a)
+end = args.index('--')
+switches, archive, dest = args[1:end], args[end + 1], args[-1]
+if not os.path.exists(archive):
+    archive += '.' + [s[3:] for s in switches if s.startswith('-af')][0]
+with zipfile.ZipFile(archive) as z:
+    for info in z.infolist():
+        name = info.filename.lower() if '-cl' in switches else info.filename
+        if args[0] == 'e': name = os.path.basename(name)
+        target = os.path.join(dest, name)
+        if info.is_dir() or (os.path.exists(target) and '-y' not in switches): continue
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        with open(target, 'wb') as f: f.write(z.read(info))
+)";
+
+// "x" and "e" give every name as the archive holds it: capitals stay, and two names that differ
+// only in letter case are two files, neither overwriting the other.
+TEST_F(ArchiverWindowTest, ExtractedNamesKeepTheirLetterCase) {
+  ASSERT_TRUE(WriteFileAtomic(archiver, "#!/bin/sh\nexec '" + dir + "rar.py' '" + log + "' \"$@\"\n"));
+  ASSERT_EQ(chmod(archiver.c_str(), 0755), 0);
+  ASSERT_TRUE(WriteFileAtomic(dir + "rar.py", kExtractingArchiver));
+  ASSERT_EQ(chmod((dir + "rar.py").c_str(), 0755), 0);
+  // The archive: a folder and a name with capitals, and two names one letter case apart.
+  const std::string report = "Отчёты 2024/Итог Года.txt";
+  const std::vector<std::pair<std::string, std::string>> members = {
+      {report, "total"}, {"README.TXT", "upper"}, {"readme.txt", "lower"}};
+  {
+    QProcess zip;
+    QStringList arguments = {QStringLiteral("-c"),
+                             QStringLiteral("import sys, zipfile\n"
+                                            "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                            "    for i in range(2, len(sys.argv), 2): z.writestr(sys.argv[i], sys.argv[i + 1])\n"),
+                             ToQt(archDir + "backup.zip")};
+    for (const auto& [name, text] : members) arguments << ToQt(name) << ToQt(text);
+    zip.start(QStringLiteral("/usr/bin/python3"), arguments);
+    ASSERT_TRUE(zip.waitForFinished(20000));
+    ASSERT_EQ(zip.exitCode(), 0) << zip.readAllStandardError().toStdString();
+  }
+  const struct {
+    int item;  // of the command box: 3 "e", 4 "x"
+    const char* command;
+    std::string reportLands;  // where the report lands below the folder
+  } cases[] = {{4, "x", report}, {3, "e", "Итог Года.txt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string out = dir + "out " + c.command + "/";
+    fs::create_directories(ToFsPath(out));
+    fs::remove(log);
+    driver.Then([&](QWidget* w) {
+      TFormArchFileOper* a = Arch(w);
+      ChooseCommand(a, c.item);
+      QTest::keyClicks(a->edUnpacDir, ToQt(out));
+      QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+    });
+    EXPECT_EQ(OpenArchFileOper(Files({})), mrOk);
+    EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<" + std::string(c.command) + ">", "<-afzip>", "<-y>", "<-->",
+                                   "<" + archDir + "backup>", "<" + out + ">"}));
+    std::vector<std::string> landed;
+    for (const auto& entry : fs::recursive_directory_iterator(ToFsPath(out))) {
+      std::string name;
+      if (entry.is_regular_file() && FromFsPath(entry.path().lexically_relative(ToFsPath(out)), name))
+        landed.push_back(name);
+    }
+    std::sort(landed.begin(), landed.end());
+    EXPECT_EQ(landed, (Lines{"README.TXT", "readme.txt", c.reportLands}));
+    std::string text;
+    EXPECT_TRUE(ReadWholeFile(out + "README.TXT", text));
+    EXPECT_EQ(text, "upper");
+    EXPECT_TRUE(ReadWholeFile(out + "readme.txt", text));
+    EXPECT_EQ(text, "lower");
+    EXPECT_TRUE(ReadWholeFile(out + c.reportLands, text));
+    EXPECT_EQ(text, "total");
+  }
 }
 
 TEST_F(ArchiverWindowTest, ADirectoryWithItsSubdirectories) {

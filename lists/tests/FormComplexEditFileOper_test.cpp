@@ -370,22 +370,23 @@ TEST_F(FileOperPageWindow, TheExtensionDialogsGridsShowTheirColumnTitlesWhole) {
   InterfaceLang = "RU";
 }
 
-// A file of the list that already has the new extension ends the change at its row: the status
+// A file of the list that already has the new extension ends the change at its row: a message
 // names it, says how many files got the extension before it and that the rest of the list was
-// left as it was.
+// left as it was, whole (the page's status line cut it at the window's edge, in either language),
+// and the status keeps no end text.
 TEST_F(FileOperPageWindow, ChangeOfExtensionStoppedByAFileThatHasItSaysWhatItDid) {
   for (const char* f : {"in/a.dat", "in/b.htm", "in/c.txt", "in/d.htm", "in/e.dat"}) tree.Write(f, "x");
   const struct {
     Lines list;
-    std::string status;
+    std::string message;
     Lines files;
   } cases[] = {
       {{"a.dat", "b.htm", "c.txt", "d.htm"},
-       "Файл уже имеет заданное расширение: c.txt. Изменено расширение файлов до него: 2, "
+       "Файл уже имеет заданное расширение: c.txt.\r\nИзменено расширение файлов до него: 2,\r\n"
        "остальные файлы списка не обработаны",
        {"a.txt", "b.txt", "c.txt", "d.htm", "e.dat"}},
       {{"c.txt", "e.dat"},
-       "Файл уже имеет заданное расширение: c.txt. Изменено расширение файлов до него: 0, "
+       "Файл уже имеет заданное расширение: c.txt.\r\nИзменено расширение файлов до него: 0,\r\n"
        "остальные файлы списка не обработаны",
        {"a.txt", "b.txt", "c.txt", "d.htm", "e.dat"}},
   };
@@ -393,8 +394,10 @@ TEST_F(FileOperPageWindow, ChangeOfExtensionStoppedByAFileThatHasItSaysWhatItDid
     SCOPED_TRACE(c.list.front());
     Fill(c.list);
     OneList("in", "*.*", "out", false);
+    TestUi().Clear();
     ChangeExtensions("txt");
-    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(TestUi().Texts("message"), Lines{c.message});
+    EXPECT_EQ(Status(), "");
     EXPECT_EQ(tree.List("in"), c.files);
   }
 }

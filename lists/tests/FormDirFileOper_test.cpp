@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -99,6 +100,24 @@ class ManagerWindow : public ::testing::Test {
     return list->visualRect(list->model()->index(item, 0)).center();
   }
   int ItemOf(int side, const std::string& name) { return DirManager.Pane[side].IndexOfName(name); }
+  // A stand-in archiver that packs nothing and ends well; the settings' lines that name it.
+  std::string StandInArchiver() {
+    tree.Write("bin/archiver", "#!/bin/sh\nexit 0\n");
+    EXPECT_EQ(::chmod(tree("bin/archiver").c_str(), 0755), 0);
+    return "[CallWinExec]\r\nWinRarPath=" + tree("bin/archiver") + "\r\nWinRarTime=50\r\n";
+  }
+  // The left pane's "Архивация выделенных файлов": the archiver's window packs the selection
+  // into "pack" in the right folder.
+  void ArchiveLeftSelection() {
+    driver.Then([this](QWidget* w) {
+      auto* a = qobject_cast<TFormArchFileOper*>(w);
+      ASSERT_NE(a, nullptr);
+      a->edArhDir->setText(ToQt(tree("right/")));
+      a->edArhName->setText(QStringLiteral("pack"));
+      QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+    });
+    f->MenuItem("pmOptLF21")->trigger();
+  }
   // A click as the user makes it; a plain click on a selected item waits for a double click.
   void Click(int side, int item, Qt::KeyboardModifiers mods = {}) {
     QTest::mouseClick(f->FileList(side)->viewport(), Qt::LeftButton, mods, ItemCenter(side, item));
@@ -873,10 +892,7 @@ TEST_F(ManagerWindow, TheCurrentFolderStandsWholeInTheTreeAfterOpeningAndAfterAn
   for (int i = 0; i < 30; ++i) tree.Mkdir("left/folder " + std::to_string(100 + i));
   tree.Mkdir(deep);
   tree.Write(deep + "/file.txt", "x");
-  tree.Write("bin/archiver", "#!/bin/sh\nexit 0\n");
-  ASSERT_EQ(::chmod(tree("bin/archiver").c_str(), 0755), 0);
-  Reopen("[DirFileOper]\r\nLDir=" + tree(deep) + "\r\nRDir=" + tree("right") + "\r\n[CallWinExec]\r\nWinRarPath=" +
-         tree("bin/archiver") + "\r\nWinRarTime=50\r\n");
+  Reopen("[DirFileOper]\r\nLDir=" + tree(deep) + "\r\nRDir=" + tree("right") + "\r\n" + StandInArchiver());
   f->resize(640, 420);
   QTreeWidget* t = f->Tree(DirLeft);
   const auto whole = [&] {
@@ -889,16 +905,64 @@ TEST_F(ManagerWindow, TheCurrentFolderStandsWholeInTheTreeAfterOpeningAndAfterAn
   ASSERT_TRUE(t->horizontalScrollBar()->isVisible() || t->verticalScrollBar()->isVisible());
   EXPECT_TRUE(whole()) << "after opening";
   Click(DirLeft, ItemOf(DirLeft, "file.txt"));
-  driver.Then([this](QWidget* w) {
-    auto* a = qobject_cast<TFormArchFileOper*>(w);
-    ASSERT_NE(a, nullptr);
-    a->edArhDir->setText(ToQt(tree("right/")));
-    a->edArhName->setText(QStringLiteral("pack"));
-    QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
-  });
-  f->MenuItem("pmOptLF21")->trigger();
+  ArchiveLeftSelection();
   EXPECT_EQ(f->PanelText(DirLeft), "Процесс завершен");
   EXPECT_TRUE(whole()) << "after the archiver";
+}
+
+// Names Windows-1251 cannot hold are left out of the lists and the tree and named in a message
+// once a visit of their folder: the files with their paths on opening (the folder's subfolder
+// too), nothing more while the pane stays there however often it is read (a mask, the lists read
+// again, an archiver run), and the files again when the pane comes back to the folder.
+TEST_F(ManagerWindow, NamesWithoutAWindows1251FormAreNamedOnceAVisit) {
+  tree.Write("left/\xe6\x97\xa5\xe6\x9c\xac.txt", "");
+  tree.Write("left/snow\xe2\x98\x83.txt", "");
+  tree.Mkdir("left/\xe2\x98\x83 folder");
+  TestUi().Clear();
+  Reopen("[DirFileOper]\r\nLDir=" + tree("left") + "\r\nRDir=" + tree("right") + "\r\n" + StandInArchiver());
+  const std::string heading = "Не показаны (имя не представимо в кодировке Windows-1251):";
+  const std::string files = heading + "\r\n" + tree("left/") + "<U+65E5><U+672C>.txt\r\n" + tree("left/") + "snow<U+2603>.txt";
+  const std::string folder = heading + "\r\n" + tree("left/") + "<U+2603> folder/";
+  // What was told about this tree (the tree view reads the folders above it too, which are
+  // not the test's), in byte order.
+  const auto told = [this] {
+    std::vector<std::string> ours;
+    for (const std::string& m : TestUi().Texts("message"))
+      if (m.find(tree.Root()) != std::string::npos) ours.push_back(m);
+    std::sort(ours.begin(), ours.end());
+    return ours;
+  };
+  EXPECT_EQ(told(), (std::vector<std::string>{folder, files}));
+  EXPECT_EQ(Shown(DirLeft), (Names{"README.md", "a.txt", "b.txt", "c.txt"}));
+
+  // Read again and again while the pane stays.
+  TestUi().Clear();
+  f->edFile1->setText(QStringLiteral("*.txt"));
+  QTest::keyClick(f->edFile1, Qt::Key_Return);
+  f->ReReadLists();
+  Click(DirLeft, ItemOf(DirLeft, "a.txt"));
+  ArchiveLeftSelection();
+  EXPECT_EQ(f->PanelText(DirLeft), "Процесс завершен");
+  EXPECT_EQ(told(), std::vector<std::string>{});
+
+  // Into "sub" and back, by the tree: a new visit.
+  QTreeWidget* t = f->dolTreeDir1;
+  const auto clickNode = [t](QTreeWidgetItem* node) {
+    t->scrollToItem(node);
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(node).center());
+    QTest::qWait(kDoubleClick * 3);
+  };
+  QTreeWidgetItem* left = t->currentItem();
+  QTreeWidgetItem* sub = nullptr;
+  for (int i = 0; i < left->childCount(); ++i)
+    if (left->child(i)->text(0) == QStringLiteral("sub")) sub = left->child(i);
+  ASSERT_NE(sub, nullptr);
+  clickNode(sub);
+  ASSERT_EQ(FromQt(f->edDir1->text()), tree("left/sub"));
+  EXPECT_EQ(told(), std::vector<std::string>{});
+  clickNode(left);
+  ASSERT_EQ(FromQt(f->edDir1->text()), tree("left"));
+  EXPECT_EQ(told(), std::vector<std::string>{files});
 }
 
 // An extraction from an archive that is not there, run from the pane's menu: the archiver ends
@@ -907,7 +971,9 @@ TEST_F(ManagerWindow, TheCurrentFolderStandsWholeInTheTreeAfterOpeningAndAfterAn
 // panel says the run failed.
 TEST_F(ManagerWindow, AnArchiverThatFailsIsReportedWithItsStatusAndLastLines) {
   std::string script = "#!/bin/sh\nfor i in 1 2 3 4 5 6 7 8 9 10; do echo \"RAR 6.23 line $i\"; done\n";
-  script += "echo \"Cannot open $6\"\necho 'Нет такого файла или каталога' >&2\nexit 9\n";
+  // The archive is the argument after the end of the switches.
+  script += "while [ \"$1\" != -- ]; do shift; done\n";
+  script += "echo \"Cannot open $2\"\necho 'Нет такого файла или каталога' >&2\nexit 9\n";
   tree.Write("bin/archiver", Cp1251ToUtf8(script));
   ASSERT_EQ(::chmod(tree("bin/archiver").c_str(), 0755), 0);
   {

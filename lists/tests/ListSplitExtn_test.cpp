@@ -203,11 +203,13 @@ TEST_F(SplitExtn, ExtensionByPatternAndTheSameName) {
   Fill({"a.html", "b.txt", "d.html"});
   p.ExtAll = "txt";
   ExtnDialog(ExtnAll, p);
+  TestUi().Clear();
   ChangeListExtensions(page);
   EXPECT_EQ(tree.List("in"), (Lines{"a.txt", "b.txt", "c.cxx", "d.html"}));
-  EXPECT_EQ(page.Status,
-            "Файл уже имеет заданное расширение: b.txt. Изменено расширение файлов до него: 1, остальные файлы "
-            "списка не обработаны");
+  EXPECT_EQ(TestUi().Texts("message"),
+            Lines{"Файл уже имеет заданное расширение: b.txt.\r\nИзменено расширение файлов до него: 1,\r\n"
+                  "остальные файлы списка не обработаны"});
+  EXPECT_EQ(page.Status, "");
 }
 
 // A file of the new name: Yes/No/All/Cancel; an agreed replacement is one rename (the source's

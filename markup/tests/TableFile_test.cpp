@@ -316,15 +316,49 @@ TEST(TableFile, RowsWithCellsPastTheColumnsAreFoundByTheirLines) {
     for (const TTableFileLine& l : read.BeyondColumns) got.emplace_back(l.Line, l.Text);
     EXPECT_EQ(got, c.lines);
   }
-  // The warning names the file, the columns and at most five rows.
+  // The warning names the file, the columns and at most five rows, then counts the cells past
+  // the columns that it did not name: those of the rows left unnamed and the further ones of
+  // the rows named.
   TTableModel t;
   std::string wide = "ColCount>1\r\nRowCount>7\r\n";
   for (int row = 0; row < 7; ++row) wide += "1," + std::to_string(row) + ">x\r\n";
+  wide += "2,0>y\r\n3,0>z\r\n";
   const TTableReadResult read = ParseTableFile(t, wide);
-  EXPECT_EQ(TableBeyondColumnsText("/t/w.tbl", t, read.BeyondColumns),
+  EXPECT_EQ(read.CellsBeyondColumns, 9);
+  EXPECT_EQ(TableBeyondColumnsText("/t/w.tbl", t, read),
             "Файл /t/w.tbl\r\nВ строках таблицы больше ячеек, чем её столбцов (ColCount>1):\r\nстрока 3: 1,0>x\r\n"
-            "строка 4: 1,1>x\r\nстрока 5: 1,2>x\r\nстрока 6: 1,3>x\r\nстрока 7: 1,4>x\r\n...\r\n"
-            "Ячейки за последним столбцом в таблицу не входят");
+            "строка 4: 1,1>x\r\nстрока 5: 1,2>x\r\nстрока 6: 1,3>x\r\nстрока 7: 1,4>x\r\n"
+            "Ещё ячеек за последним столбцом: 4\r\nЯчейки за последним столбцом в таблицу не входят");
+}
+
+// Columns and rows a file gives past the 100 a table holds: the table takes 100, and the warning
+// names the file, the count given, the first cell line past the limit and how many were left
+// out; a file within the limit, or one whose cells past 100 lie outside the counts it gives,
+// is not warned about.
+TEST(TableFile, ColumnsAndRowsPastWhatATableHoldsAreCounted) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"within the limit", "ColCount>100\r\nRowCount>100\r\n0,99>a\r\n", ""},
+      {"cells past the counts given", "ColCount>2\r\nRowCount>2\r\n0,150>a\r\n150,0>b\r\n", ""},
+      {"250 rows", "ColCount>1\r\nRowCount>250\r\n0,99>a\r\n0,100>b\r\n0,249>c\r\n",
+       "Файл /t/l.tbl\r\nСтрок в файле таблицы больше, чем в неё входит (RowCount>250; не более 100):\r\n"
+       "строка 4: 0,100>b\r\nСтрок, не вошедших в таблицу: 150"},
+      {"130 columns, no cell past the limit", "RowCount>1\r\nColCount>130\r\n0,0>a\r\n",
+       "Файл /t/l.tbl\r\nСтолбцов в файле таблицы больше, чем в неё входит (ColCount>130; не более 100):\r\n"
+       "Столбцов, не вошедших в таблицу: 30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTableModel t;
+    const TTableReadResult read = ParseTableFile(t, c.bytes);
+    ASSERT_TRUE(read.Ok);
+    EXPECT_LE(t.RowCount(), TTableModel::MaxCount);
+    EXPECT_EQ(TablePastLimitText("/t/l.tbl", read), c.warning);
+  }
 }
 
 TEST(TableFile, AFailedSaveKeepsTheFormerFile) {

@@ -3,11 +3,14 @@
 // file-operation page's states, the template menus and the number page's rows and history.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
@@ -21,6 +24,7 @@
 
 #include "foundation/FileIO.h"
 #include "foundation/InputHelpers.h"
+#include "foundation/QtUiPort.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -29,6 +33,8 @@
 #include "foundation/testing/TypeText.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormShowTask.h"
+#include "pageblock/ListTab.h"
+#include "pageblock/RunOptions.h"
 #include "support/PageBlockTesting.h"
 
 namespace {
@@ -391,6 +397,57 @@ TEST_F(PageBlockPages, TheListPagesLevelControlsFollowSourceContentAndSubdirecto
     EXPECT_EQ(FromQt(w->edLevelDir_3->text()), next);
   }
   EXPECT_TRUE(w->seLevelDir_3->hasFocus());
+}
+
+// "Выбрать" of the input field of page 0 (a folder or a file) and of the list page's field (a
+// folder or a list file) opens the file dialog on the nearest folder of the field's path that is
+// there when two folders of it are gone, as the program's own picker does, not on the folder the
+// dialog showed last; a file keeps its name.
+TEST_F(PageBlockPages, TheInputPickersOpenAtTheNearestFolderOfTheFieldThatIsThere) {
+  const std::string root = ProgramDir() + "поля/";
+  for (const char* dir : {"есть/", "прежний/"}) std::filesystem::create_directories(ToFsPath(root + dir));
+  std::unique_ptr<UiPort> queued = SetUiPort(std::make_unique<QtUiPort>());
+  TFormComplexEdit* w = Shown();
+  const struct {
+    int page;
+    int kind;  // page 0: the input kind; page 3: the list's source
+    const char* field;
+    const char* name;  // the file name the dialog proposes ("": a folder is chosen)
+  } cases[] = {
+      {0, InputFromDirectory, "есть/нет/нет/", ""},
+      {0, InputFromFile, "есть/нет/нет/список.txt", "список.txt"},
+      {3, ListSourceDirectory, "есть/нет/нет/", ""},
+      {3, ListSourceFile, "есть/нет/нет/список.txt", "список.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page) + ": " + c.field);
+    ModalDriver modal;
+    // The dialog shows another folder first, which Qt keeps as the last one shown.
+    w->pcComplexEdit->setCurrentIndex(0);
+    Choose(w->cmbInpText_0, InputFromDirectory);
+    Type(w->edInpdir_0, root + "прежний/");
+    modal.Then([](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
+    QTest::mouseClick(w->bbInpdir_0, Qt::LeftButton);
+    w->pcComplexEdit->setCurrentIndex(c.page);
+    QLineEdit* field = c.page == 0 ? w->edInpdir_0 : w->edInpdir_3;
+    if (c.page == 0) Choose(w->cmbInpText_0, c.kind);
+    else Choose(w->cmbListSourse_3, c.kind);
+    Type(field, root + c.field);
+    std::string folder, name;
+    modal.Then([&](QWidget* d) {
+      auto* dialog = qobject_cast<QFileDialog*>(d);
+      ASSERT_NE(dialog, nullptr);
+      folder = FromQt(dialog->directory().absolutePath());
+      if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name = FromQt(edit->text());
+      dialog->reject();
+    });
+    QTest::mouseClick(c.page == 0 ? w->bbInpdir_0 : w->bbInpdir_3, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(folder, root + "есть");
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(FromQt(field->text()), root + c.field);
+  }
+  SetUiPort(std::move(queued));
 }
 
 TEST_F(PageBlockPages, TheFileOperationPageShowsItsWorkType) {

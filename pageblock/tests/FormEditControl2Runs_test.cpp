@@ -460,6 +460,53 @@ TEST_F(StepDialogPageRun, ACaseConversionThroughTheDialogOffersEachLineOnce) {
   EXPECT_EQ(offers.front().output, "ВЛОЖЕННАЯ ПАПКА: ЖЗИЙ ЖЗИЙ");
 }
 
+// "Вид редакции:" names the kind of run of the page, "Кодировка:" the code pages of the file in
+// hand: an input left to "Auto" shows the code page found for each file, the output following it
+// where the page writes a file back in its own code page.
+TEST_F(StepDialogPageRun, TheDialogNamesTheKindOfRunAndTheCodePagesOfEachFile) {
+  const struct {
+    int page;
+    int inputCode, outputCode;  // page 1's output; page 2 turns letters to upper case
+    const char* codeA;          // iconv's names of the code pages of a.txt and b.txt
+    const char* codeB;
+    std::vector<std::string> shown;  // file: kind | code names, as the offers go
+  } cases[] = {
+      {0, 3, 0, "CP1251", "KOI8-R",
+       {"a.txt: Контекстная замена символов|WIN --> WIN", "b.txt: Контекстная замена символов|KOI --> KOI"}},
+      {0, InCodeDos, 0, "CP866", "CP866",
+       {"a.txt: Контекстная замена символов|DOS --> DOS", "b.txt: Контекстная замена символов|DOS --> DOS"}},
+      {1, InCodeDos, OutCodeKoi, "CP866", "CP866",
+       {"a.txt: Преобразование кодов символов|DOS --> KOI", "b.txt: Преобразование кодов символов|DOS --> KOI"}},
+      {1, InCodeAuto, OutCodeWin, "CP866", "KOI8-R",
+       {"a.txt: Преобразование кодов символов|DOS --> WIN", "b.txt: Преобразование кодов символов|KOI --> WIN"}},
+      {2, 3, 0, "CP866", "CP1251",
+       {"a.txt: Преобразование регистра символов|DOS --> DOS", "b.txt: Преобразование регистра символов|WIN --> WIN"}},
+  };
+  QPushButton* TFormComplexEdit::*const begins[] = {&TFormComplexEdit::bbBegin_0, &TFormComplexEdit::bbBegin_1,
+                                                    &TFormComplexEdit::bbBegin_2};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("page " + std::to_string(c.page) + ", input " + std::to_string(c.inputCode) + ": " + c.codeA +
+                 ", " + c.codeB);
+    TempTree in, out;
+    in.Write("a.txt", Iconv(kLinesA, "CP1251", c.codeA));
+    in.Write("b.txt", Iconv(kLinesA, "CP1251", c.codeB));
+    TFormComplexEdit* w = Page(c.page, in, out);
+    QComboBox* const inputs[] = {w->cmbInpcode_0, w->cmbInpcode_1, w->cmbInpcode_2};
+    Choose(inputs[c.page], c.inputCode);
+    if (c.page == 0) Table(w, "папка", "\"ящик\"");
+    if (c.page == 1) Choose(w->cmbOutcode_1, c.outputCode);
+    if (c.page == 2) Choose(w->cmbWork_2, CaseToUpper);
+    std::vector<std::string> shown;
+    Press(w->*begins[c.page], EachOnce, [&](TFormEditControl2* d, int) {
+      const std::string s = FromQt(d->lbTitle2_2->text() + QStringLiteral(": ") + d->lbTitle0_2->text() +
+                                   QLatin1Char('|') + d->lbTitle0_4->text());
+      if (shown.empty() || shown.back() != s) shown.push_back(s);
+    });
+    EXPECT_EQ(shown, c.shown);
+    delete FormComplexEdit;
+  }
+}
+
 TEST_F(StepDialogPageRun, ALineLeftOrTypedByHandInACodeConversion) {
   TempTree in, out;
   in.Write("a.txt", kLinesA);

@@ -64,6 +64,14 @@ class SlowPageCount {
   std::unique_ptr<ScopedEnv> path_;
 };
 
+// The process number a stand-in wrote to pidFile as its first line, waited for (echo writes it
+// with its line end at once); empty when it never came.
+std::string StandInPid(const std::string& pidFile) {
+  std::string pid;
+  if (!QTest::qWaitFor([&] { return ReadWholeFile(pidFile, pid) && pid.ends_with('\n'); }, 60000)) return {};
+  return Trim(pid);
+}
+
 class FormFileMergeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -117,6 +125,41 @@ TEST_F(FormFileMergeTest, ListFromSettingsEditedAndWrittenBack) {
   EXPECT_EQ(ini.ReadInteger("FileMerge", "FileCount", 0), 5);
   EXPECT_EQ(ini.ReadString("FileMerge", "InpDir", "?"), "");
   EXPECT_EQ(ini.ReadString("FileMerge", "Opf2", "?"), "d.pdf");
+}
+
+// Names typed into the list one after the other, each ended with Enter: each goes into a row of
+// its own (the cursor goes on to the empty row the last name opened), none is typed over.
+TEST_F(FormFileMergeTest, NamesTypedIntoTheListEachEndedWithEnterTakeARowEach) {
+  TFormFileMerge* w = GetFormFileMerge();
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->sgTab->setFocus();
+  w->sgTab->setCurrentCell(2, 1);
+  // The cell's editor, while a name is being typed.
+  const auto editing = [w] {
+    for (const QLineEdit* e : w->sgTab->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) return true;
+    return false;
+  };
+  const auto typed = [editing](const QString& name) {
+    for (const QChar c : name) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The name is taken once the editor has closed.
+    return QTest::qWaitFor([editing] { return !editing(); });
+  };
+  ASSERT_TRUE(typed(QStringLiteral("c.pdf")));
+  ASSERT_TRUE(typed(QStringLiteral("d.pdf")));
+  EXPECT_EQ(Column(w->sgTab, 1), (std::vector<std::string>{"первая часть.pdf", "b.pdf", "c.pdf", "d.pdf", ""}));
+  EXPECT_EQ(Column(w->sgTab, 0), (std::vector<std::string>{"1", "2", "3", "4", ""}));
+  EXPECT_EQ(w->sgTab->currentRow(), 4);
+  // Enter on a name of the list goes on to the row below it, the name kept.
+  w->sgTab->setCurrentCell(0, 1);
+  QTest::keyClick(w->sgTab, Qt::Key_F2);
+  ASSERT_TRUE(editing());
+  ASSERT_TRUE(typed(QString()));
+  EXPECT_EQ(Column(w->sgTab, 1).front(), "первая часть.pdf");
+  EXPECT_EQ(w->sgTab->currentRow(), 1);
 }
 
 TEST_F(FormFileMergeTest, MergeReportsItsEnd) {
@@ -283,7 +326,12 @@ TEST_F(FormFileMergeTest, TheWindowFreedDuringTheCount) {
   const SlowPageCount slow(ProgramDir() + "slow bin/", pidFile);
   TFormFileMerge* w = GetFormFileMerge();
   bool freed = false, signalDone = false, freedInSignal = false;
-  port.hook = [&freed] {
+  std::string pid;
+  port.hook = [&freed, &pid, &pidFile] {
+    // The counting program has been started, but on a loaded machine it may not have run its
+    // first line yet: the window goes once it has told its number, so the program it is to end
+    // is known.
+    pid = StandInPid(pidFile);
     FreeFormFileMerge();
     freed = true;
   };
@@ -297,9 +345,8 @@ TEST_F(FormFileMergeTest, TheWindowFreedDuringTheCount) {
   EXPECT_FALSE(freedInSignal);
   EXPECT_TRUE(port.Texts("message").empty()) << port.Texts("message").front();
   // The counting program was ended when the merge was given up.
-  std::string pid;
-  ASSERT_TRUE(ReadWholeFile(pidFile, pid));
-  EXPECT_FALSE(fs::exists("/proc/" + Trim(pid))) << pid;
+  ASSERT_FALSE(pid.empty()) << "the counting program never wrote its process number";
+  EXPECT_FALSE(fs::exists("/proc/" + pid)) << pid;
   SetUiPort(std::move(queued));
 }
 

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/FileIO.h"
@@ -15,6 +17,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/UiPort.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/PdfReaders.h"
@@ -359,6 +362,26 @@ TEST_F(PdfMerge, AFileGhostscriptSkipsIsLeftOut) {
                                                "Файл выхода содержит остальные файлы, страниц: 3"});
 }
 
+// A port whose Esc checks count only once the stand-in has written its process number to
+// pidFile: the program Esc ends is then known to run, however late a loaded machine lets it
+// reach its first line.
+class EscOnceStartedPort : public QueuedUiPort {
+ public:
+  explicit EscOnceStartedPort(std::string pidFile) : pidFile_(std::move(pidFile)) {}
+  bool EscPressed() override {
+    if (pid.empty()) {
+      std::string text;
+      // echo writes the number with its line end at once.
+      if (QTest::qWaitFor([&] { return ReadWholeFile(pidFile_, text) && text.ends_with('\n'); }, 60000)) pid = Trim(text);
+    }
+    return QueuedUiPort::EscPressed();
+  }
+  std::string pid;
+
+ private:
+  std::string pidFile_;
+};
+
 // The count of pages after a merge waits on a program that a large or damaged file keeps busy:
 // Esc stops the wait, ends that program and says so in place of the report; a stand-in that
 // never ends is put first on the PATH under the names of the programs that might count.
@@ -373,17 +396,30 @@ TEST_F(PdfMerge, EscStopsThePageCount) {
   }
   const ScopedEnv path("PATH", ToFsPath(bin).string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
   MakeTestPdf(dir + "a.pdf", 1);
-  TestUi().escAfter = 5;
+  auto queued = SetUiPort(std::make_unique<EscOnceStartedPort>(dir + "counting.pid"));
+  auto& port = dynamic_cast<EscOnceStartedPort&>(Ui());
+  port.escAfter = 5;
   std::vector<int> counts{7};
   const PdfCountEnd end = PdfPageCounts({dir + "a.pdf", dir + "a.pdf"}, counts);
   EXPECT_EQ(end, PdfCountEnd::Stopped);
   EXPECT_TRUE(counts.empty());
-  EXPECT_GE(TestUi().escChecks, 5);
+  EXPECT_GE(port.escChecks, 5);
   // The program it waited on is gone.
-  std::string pid;
-  ASSERT_TRUE(ReadWholeFile(dir + "counting.pid", pid));
-  EXPECT_FALSE(fs::exists("/proc/" + Trim(pid))) << pid;
+  const std::string pid = port.pid;
+  SetUiPort(std::move(queued));
+  ASSERT_FALSE(pid.empty()) << "the counting program never wrote its process number";
+  EXPECT_FALSE(fs::exists("/proc/" + pid)) << pid;
+}
 
+// A count whose program cannot be started (none on the PATH) fails: it never gives a file's
+// pages as unreadable.
+TEST_F(PdfMerge, APageCountThatCannotStartFails) {
+  MakeTestPdf(dir + "a.pdf", 1);
+  fs::create_directories(ToFsPath(dir + "empty bin"));
+  const ScopedEnv path("PATH", ToFsPath(dir + "empty bin").string());
+  std::vector<int> counts{7};
+  EXPECT_EQ(PdfPageCounts({dir + "a.pdf"}, counts), PdfCountEnd::Failed);
+  EXPECT_TRUE(counts.empty());
 }
 
 // Esc while a merge's pages are counted: the merge says it was stopped (a failure: nothing is

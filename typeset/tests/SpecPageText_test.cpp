@@ -95,8 +95,9 @@ TEST_F(SpecPageText, PdfFileHasTheViewersText) {
   const std::string pdf = dir + "viewer.pdf";
   int done = 0;
   std::string error;
-  ASSERT_EQ(WriteSpecPdfFile(pdf, SpecPdfOutputList("", pages, SpecRun().SpecListPageRanges), done, error), SpecPdfEnd::Written)
-      << error;
+  std::vector<int> all;
+  for (int p = 1; p <= pages; ++p) all.push_back(p);
+  ASSERT_EQ(WriteSpecPdfFile(pdf, all, done, error), SpecPdfEnd::Written) << error;
   ExpectViewerInk(pdf, "PDF");
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/SharedState.h"
+#include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/testing/TestSupport.h"
@@ -210,6 +211,36 @@ TEST_F(SpecPass1, RunInHeadingOverSeveralLinesIsOneBrokenBlock) {
   const SpecRunState& r = SpecRun();
   EXPECT_GT(r.SpecLineHeights[1], r.LineHeight);
   EXPECT_EQ(r.SpecLineHeights[lines.size() - 1], r.LineHeight);
+}
+
+// The centre mark "[ml]" in a heading's title centres the heading as a title that follows its
+// tag directly does: the mark and the blanks before the title go, so that the line breaker does
+// not centre the whole line, tags and all, as text; a bookmark at the title's start, before or
+// after the mark, is taken on every level.
+TEST_F(SpecPass1, CentreMarksAndBookmarksAtTheStartOfHeadings) {
+  struct Case {
+    const char* source;
+    const char* laidOut;
+    const char* bookmark;
+  };
+  const Case cases[] = {
+      {"[h3][ml]Годовой отчёт[/h]", "[h3]Годовой отчёт[/h]", ""},
+      {"[h1][ml]Годовой отчёт", "[h1]Годовой отчёт", ""},
+      {"[h2][m](a)[ml]Годовой отчёт[/h]", "[h2]Годовой отчёт[/h]", "a"},
+      {"[h][ml][m](b)Годовой отчёт[/h]", "[h]Годовой отчёт[/h]", "b"},
+      {"[h3][m](c)Годовой отчёт", "[h3]Годовой отчёт", "c"},
+      {"[h2] [ml]Годовой отчёт[/h]", "[h2]Годовой отчёт[/h]", ""},
+      {"[h3]Годовой [ml]отчёт[/h]", "[h3]Годовой отчёт[/h]", ""},
+      {"[h1] Годовой отчёт", "[h1] Годовой отчёт", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    ASSERT_TRUE(Typeset(std::string(c.source) + "\r\n[p]Текст.[/p]\r\n"));
+    ASSERT_FALSE(Lines().empty());
+    EXPECT_EQ(Lines().front(), c.laidOut);
+    const TStringList& bookmarks = SpecRun().SpecBookmarks;
+    EXPECT_EQ(bookmarks.Empty() ? std::string() : GetField(bookmarks[0], "%", 1), c.bookmark);
+  }
 }
 
 TEST_F(SpecPass1, ShiftAndSizeLines) {

@@ -85,31 +85,6 @@ class SpecPdf : public ::testing::Test {
   std::string dir;
 };
 
-// The output list: pages of a range, every page of an outermost list written by one pass.
-TEST_F(SpecPdf, OutputListKeepsListsTogether) {
-  struct Case {
-    const char* range;
-    int count;
-    std::vector<std::string> lists;
-    std::vector<std::string> items;
-  };
-  const Case cases[] = {
-      {"", 3, {}, {"1", "2", "3"}},
-      {"", 6, {"2-4"}, {"1", "2-4", "5", "6"}},
-      {"3;1", 5, {"2-4"}, {"2-4", "1"}},
-      {"1;5;1", 5, {}, {"1", "5", "1"}},
-      {"", 5, {"4"}, {"1", "2", "3", "4-5"}},
-      {"2-2000000000", 3, {}, {"2", "3"}},
-      {"7;9", 3, {}, {}},
-      {"", 3, {"3-3"}, {"1", "2", "3"}},
-  };
-  for (const Case& c : cases) {
-    TStringList lists;
-    for (const std::string& l : c.lists) lists.Add(l);
-    EXPECT_EQ(SpecPdfOutputList(c.range, c.count, lists), c.items) << c.range << " of " << c.count;
-  }
-}
-
 // A whole file: A4 pages, one JPEG picture each at the page image's size, a URI annotation with
 // no border, a forward link to a bookmark with a border of 1, no link for a bookmark nobody
 // carries, the "[m]" bookmarks as outline entries; the viewer's link areas back afterwards.
@@ -121,7 +96,7 @@ TEST_F(SpecPdf, FileReadByRealReaders) {
   int done = 0;
   std::string error;
   std::vector<int> progress;
-  ASSERT_EQ(WriteSpecPdfFile(pdf, SpecPdfOutputList("", 3, SpecRun().SpecListPageRanges), done, error,
+  ASSERT_EQ(WriteSpecPdfFile(pdf, {1, 2, 3}, done, error,
                              [&progress](int n) { progress.push_back(n); }),
             SpecPdfEnd::Written)
       << error;
@@ -175,7 +150,7 @@ TEST_F(SpecPdf, LinkRectangleCoversItsText) {
   const std::string pdf = dir + "rect.pdf";
   int done = 0;
   std::string error;
-  ASSERT_EQ(WriteSpecPdfFile(pdf, {"1"}, done, error), SpecPdfEnd::Written) << error;
+  ASSERT_EQ(WriteSpecPdfFile(pdf, {1}, done, error), SpecPdfEnd::Written) << error;
   std::string out;
   ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral("-c"),
@@ -227,7 +202,7 @@ TEST_F(SpecPdf, StopsAndFailuresLeaveNoFile) {
   std::string error;
   TestUi().escChecks = 0;
   TestUi().escAfter = 2;
-  EXPECT_EQ(WriteSpecPdfFile(old, {"1", "2", "3"}, done, error), SpecPdfEnd::Stopped);
+  EXPECT_EQ(WriteSpecPdfFile(old, {1, 2, 3}, done, error), SpecPdfEnd::Stopped);
   TestUi().escAfter = -1;
   TestUi().ResetEsc();
   std::string bytes;
@@ -235,13 +210,13 @@ TEST_F(SpecPdf, StopsAndFailuresLeaveNoFile) {
   EXPECT_EQ(bytes, "old content");
   EXPECT_EQ(WriteSpecPdfFile(old, {}, done, error), SpecPdfEnd::Failed);
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(WriteSpecPdfFile(dir + "missing/folder.pdf", {"1"}, done, error), SpecPdfEnd::Failed);
+  EXPECT_EQ(WriteSpecPdfFile(dir + "missing/folder.pdf", {1}, done, error), SpecPdfEnd::Failed);
   EXPECT_FALSE(error.empty());
   ASSERT_TRUE(ReadWholeFile(old, bytes));
   EXPECT_EQ(bytes, "old content");
   EXPECT_EQ(Names(), std::vector<std::string>{"old.pdf"});
 
-  EXPECT_EQ(WriteSpecPdfFile(old, SpecPdfOutputList("1;3;1", 3, {}), done, error), SpecPdfEnd::Written) << error;
+  EXPECT_EQ(WriteSpecPdfFile(old, {1, 3, 1}, done, error), SpecPdfEnd::Written) << error;
   EXPECT_EQ(done, 3);
   std::string out;
   EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), ToQt(old)}, out), 0) << out;
@@ -258,12 +233,12 @@ TEST_F(SpecPdf, FileGetsTheUsersPermissions) {
   const std::string pdf = dir + "new.pdf";
   int done = 0;
   std::string error;
-  ASSERT_EQ(WriteSpecPdfFile(pdf, {"1"}, done, error), SpecPdfEnd::Written) << error;
+  ASSERT_EQ(WriteSpecPdfFile(pdf, {1}, done, error), SpecPdfEnd::Written) << error;
   struct stat st {};
   ASSERT_EQ(::stat(ToFsPath(pdf).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
   ASSERT_EQ(::chmod(ToFsPath(pdf).c_str(), 0640), 0);
-  ASSERT_EQ(WriteSpecPdfFile(pdf, {"2"}, done, error), SpecPdfEnd::Written) << error;
+  ASSERT_EQ(WriteSpecPdfFile(pdf, {2}, done, error), SpecPdfEnd::Written) << error;
   ASSERT_EQ(::stat(ToFsPath(pdf).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");

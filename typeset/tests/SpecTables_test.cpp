@@ -664,7 +664,8 @@ TEST_F(SpecTables, ReaderResetsBeforeEachFile) {
 // ---- Bad input ----
 
 // A missing or damaged table file stops the run with its message and the error report; a file
-// with no columns or rows and a table of 5000 rows (read as the 100 a table holds) are typeset.
+// with no columns or rows and a table of 5000 rows (read as the 100 a table holds, the rest
+// named in a warning) are typeset.
 TEST_F(SpecTables, BadTableFiles) {
   struct Stop {
     std::string line;
@@ -694,7 +695,9 @@ TEST_F(SpecTables, BadTableFiles) {
   for (int i = 0; i < 5000; ++i) many += "0," + std::to_string(i) + ">Строка " + std::to_string(i) + "\r\n";
   ASSERT_TRUE(WriteFileAtomic(home_ + "many.tbl", many));
   Render({"[pp]Текст.[/p]", "[t](many.tbl)", "[pp]После.[/p]"});
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Файл " + home_ + "many.tbl\r\n"
+                                                 "Строк в файле таблицы больше, чем в неё входит (RowCount>5000; не более 100):\r\n"
+                                                 "строка 104: 0,100>Строка 100\r\nСтрок, не вошедших в таблицу: 4900"});
   // Its 100 rows of 20 pixels, taller than a page, in parts: the last part's rows drawn last.
   const SpecRunState& r = SpecRun();
   std::string last = r.SpecOutputLines[r.SpecOutputLines.Count() - 2];

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QStringList>
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -189,7 +190,7 @@ TEST_F(SpecWholeRuns, PageLinksInParagraphsGoToTheirPages) {
   const std::string pdf = dir + "pagelinks.pdf";
   int done = 0;
   std::string error;
-  ASSERT_EQ(WriteSpecPdfFile(pdf, {"1", "2", "3"}, done, error), SpecPdfEnd::Written) << error;
+  ASSERT_EQ(WriteSpecPdfFile(pdf, {1, 2, 3}, done, error), SpecPdfEnd::Written) << error;
   std::string out;
   ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
                        {QStringLiteral("-c"),
@@ -315,6 +316,76 @@ TEST_F(SpecWholeRuns, APageAloneKeepsItsShiftAndFrame) {
   EXPECT_LT(DifferingPixels(printedInSequence, printedAlone), 20);
 }
 
+// Every page output alone, or after pages other than the one before it, is the page output in
+// turn with all the others: pages that begin inside a numbered list, with the items of a nested
+// one or its end, inside a fixed-pitch list (whose font the list sets), and with a table's
+// continued part right after a list; the picture and the texts beneath it alike.
+TEST_F(SpecWholeRuns, EveryPageOutputAloneIsThePageOutputInTurn) {
+  TTableModel table;
+  table.SetColCount(2);
+  table.SetRowCount(70);
+  table.SetFixedRows(1);
+  for (int c = 0; c < 2; ++c) table.SetColWidth(c, 150);
+  for (int r = 0; r < 70; ++r) {
+    table.SetRowHeight(r, 24);
+    table.SetCell(0, r, "Строка " + std::to_string(r));
+  }
+  ASSERT_TRUE(WriteFileTable(table, ProgramDir() + "long.tbl"));
+  std::vector<std::string> lines;
+  for (const char* font : {"", "msf"}) {
+    lines.push_back("[pp]Перечень работ за год.[/p]");
+    lines.push_back(std::string("[l](type=\"1\" lifont=\"") + font + "\")");
+    for (int i = 1; i <= 40; ++i) {
+      lines.push_back("[li]Работа номер " + std::to_string(i) + " выполнена в срок и сдана заказчику.");
+      if (i % 3 == 0) {
+        lines.push_back("[l](type=\"6\")");
+        for (const char* part : {"[li]первая часть работы", "[li]вторая часть работы", "[li]третья часть работы"})
+          lines.push_back(part);
+        lines.push_back("[/l]");
+      }
+    }
+    lines.push_back("[/l]");
+    lines.push_back("[t](long.tbl)");
+  }
+  lines.push_back("[pp]Конец отчёта.[/p]");
+  RenderSpecLines(lines);
+  ASSERT_FALSE(SpecRun().GenerationError) << Messages().front();
+  const int pages = SpecRun().SpecPageStarts.Count();
+  ASSERT_GE(pages, 6) << DumpSpecRunState();
+  std::vector<int> all;
+  for (int p = 1; p <= pages; ++p) all.push_back(p);
+  const auto output = [](const std::vector<int>& chosen) {
+    std::map<int, SpecPageImage> pictures;
+    EXPECT_TRUE(OutputSpecPages(SpecOutputMode::Pdf, chosen, [&pictures](SpecPageImage& page) {
+      pictures[page.Page] = page;
+      return true;
+    }));
+    return pictures;
+  };
+  const std::map<int, SpecPageImage> inTurn = output(all);
+  ASSERT_EQ(inTurn.size(), all.size());
+  std::vector<int> backwards(all.rbegin(), all.rend());
+  std::vector<int> odd, even;
+  for (int p : all) (p % 2 ? odd : even).push_back(p);
+  for (const std::vector<int>& chosen : {backwards, odd, even}) {
+    SCOPED_TRACE(::testing::PrintToString(chosen));
+    const std::map<int, SpecPageImage> got = output(chosen);
+    for (const int p : chosen) {
+      SCOPED_TRACE("page " + std::to_string(p));
+      ASSERT_EQ(got.count(p), 1u);
+      const SpecPageImage& a = got.at(p);
+      const SpecPageImage& b = inTurn.at(p);
+      ASSERT_EQ(a.Texts.size(), b.Texts.size());
+      for (size_t t = 0; t < a.Texts.size(); ++t) {
+        EXPECT_EQ(a.Texts[t].Box, b.Texts[t].Box) << a.Texts[t].Text.toStdString();
+        EXPECT_EQ(a.Texts[t].Text, b.Texts[t].Text);
+      }
+      EXPECT_TRUE(a.Jpeg == b.Jpeg);
+    }
+  }
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+}
+
 }  // namespace
 
 namespace {
@@ -374,7 +445,7 @@ std::vector<PdfLinkArea> PdfUriLinks(const std::string& pdf) {
 std::vector<PdfLinkArea> WrittenPageLinks(const std::string& pdf) {
   int done = 0;
   std::string error;
-  EXPECT_EQ(WriteSpecPdfFile(pdf, {"1"}, done, error), SpecPdfEnd::Written) << error;
+  EXPECT_EQ(WriteSpecPdfFile(pdf, {1}, done, error), SpecPdfEnd::Written) << error;
   return PdfUriLinks(pdf);
 }
 

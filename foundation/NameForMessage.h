@@ -1,0 +1,9 @@
+#pragma once
+// A file-system name that Windows-1251 cannot hold, written so that a message can name it.
+#include <string>
+
+// A file-system name (UTF-8 bytes) as a message names it in Windows-1251: each character the
+// code page lacks is written as its Unicode number ("<U+65E5>"), each byte that is no UTF-8 as
+// its value ("<xFF>"), so that a name the program cannot take is still named exactly. For
+// messages only: such a text never stands for a file name.
+std::string NameForMessage(const std::string& utf8);
