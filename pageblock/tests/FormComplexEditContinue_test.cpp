@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,14 +121,15 @@ ModalDriver::Action StepPresses(std::string presses) {
 
 // A run of the page started with "Начать" and answered in the run-step dialog by the presses.
 // With pauseAt >= 0 the run is paused with "Приостановить" before that press and continued with
-// "Продолжить" at the paused position. Every other question gets the answers queued. Returns
-// what the run asked (beside the question of the continuation itself) and the messages of its
-// last part (the run without the pause, or the continued run).
+// "Продолжить" at the paused position (paused, if given, is called between the two). Every other
+// question gets the answers queued. Returns what the run asked (beside the question of the
+// continuation itself) and the messages of its last part (the run without the pause, or the
+// continued run).
 struct TAskedAndTold {
   std::vector<std::string> asked, told;
 };
 TAskedAndTold RunWithPresses(TFormComplexEdit* w, const std::string& presses, int pauseAt,
-                             const std::vector<UiAnswer>& answers) {
+                             const std::vector<UiAnswer>& answers, const std::function<void()>& paused = {}) {
   const std::string before = pauseAt < 0 ? presses : presses.substr(0, static_cast<size_t>(pauseAt)) + "p";
   const std::string after = pauseAt < 0 ? std::string() : presses.substr(static_cast<size_t>(pauseAt));
   TestUi().Clear();
@@ -143,6 +145,7 @@ TAskedAndTold RunWithPresses(TFormComplexEdit* w, const std::string& presses, in
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   TAskedAndTold result{TestUi().Texts("ask"), TestUi().Texts("message")};
   if (pauseAt < 0) return result;
+  if (paused) paused();
   TestUi().Clear();
   TestUi().answers.push_back(UiAnswer::Yes);  // "Будут восстановлены параметры редактирования ..."
   for (UiAnswer a : answers) TestUi().answers.push_back(a);
@@ -379,6 +382,34 @@ TEST_F(ContinueWindow, APauseAndAContinueAtAFindChangeNothingTheRunWritesOrAsks)
     EXPECT_EQ(outputs[1], expected);
     EXPECT_EQ(std::count(run[1].asked.begin(), run[1].asked.end(), keep), c.keepAsked ? 1 : 0);
   }
+}
+
+// A pause file of the program before it kept the line in hand as read (the state without its
+// last field) still continues: the run goes on at the paused find and writes what the run without
+// the pause writes, the lines after the line in hand held as a file's lines are (an emptied line
+// leaves the file).
+TEST_F(ContinueWindow, APauseFileWithoutTheLineAsReadStillContinues) {
+  Write("in/a.txt", "кот кот\r\nт\r\nкот\r\n");
+  TFormComplexEdit* w = Shown();
+  SetUpPage(w, "out");
+  ContextTable t = w->TaskTable();
+  t.Rows = {{"1", "кот", "пёс", ""}, {"2", "т", "%", ""}};
+  w->SetTaskTable(t);
+  const TAskedAndTold run = RunWithPresses(w, "12", 1, {}, [] {
+    std::string bytes, error;
+    ASSERT_TRUE(ReadWholeFile(PauseStateFile(0), bytes));
+    TPauseState s;
+    ASSERT_TRUE(DecodePauseState(bytes, s, error)) << error;
+    ASSERT_TRUE(s.HasReadLine);
+    EXPECT_EQ(s.ReadLine, "кот кот");
+    EXPECT_EQ(s.InputLine, "пёс кот");
+    s.HasReadLine = false;
+    const std::string older = EncodePauseState(s);
+    ASSERT_LT(older.size(), bytes.size());
+    std::ofstream(ToFsPath(PauseStateFile(0)), std::ios::binary | std::ios::trunc) << older;
+  });
+  EXPECT_TRUE(run.asked.empty());
+  EXPECT_EQ(Output("out"), (std::vector<std::pair<std::string, std::string>>{{"/a.txt", "пёс пёс\r\nпёс\r\n"}}));
 }
 
 // Every file the run changed is in the list of changed files that "Продолжить" offers, the
