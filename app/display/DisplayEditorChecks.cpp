@@ -140,7 +140,9 @@ TEST_F(RealDisplay, TheComparisonByFragmentsShowsBothFilesLines) {
   Compare("hmComp_11", a, b);
   ASSERT_TRUE(OnGui([] { return StrucRec.ViewMode == 4; }));
   const int width = OnGui([] { return FragRec.ColumnWidth; });
-  for (const QSize size : {QSize(), QSize(860, 560)}) {
+  // Resized to a size other than the one it has (an earlier check may have left it at 860x560).
+  const QSize other = OnGui([] { return FormShowFile2->width() == 860 ? QSize(760, 520) : QSize(860, 560); });
+  for (const QSize size : {QSize(), other}) {
     if (size.isValid()) {
       OnGui([&] { FormShowFile2->resize(size); });
       ASSERT_TRUE(WaitFor([&] { return FormShowFile2->size() == size; }));
@@ -178,7 +180,11 @@ TEST_F(RealDisplay, AResizedComparisonByFragmentsStartsItsTopLineWhole) {
   const fs::path a = g_home / "w1.txt", b = g_home / "w2.txt";
   ASSERT_TRUE(WriteBytes(a, Lines(one)) && WriteBytes(b, Lines(two)));
   OnGui([] { FormShowFile2->CloseAllFiles(); });
-  OnGui([] { FormShowFile2->resize(860, 560); });
+  // A normal window of a known size, whatever an earlier check left (maximized, or larger).
+  OnGui([] {
+    FormShowFile2->showNormal();
+    FormShowFile2->resize(860, 560);
+  });
   ASSERT_TRUE(WaitFor([] { return FormShowFile2->size() == QSize(860, 560); }));
   Compare("hmComp_11", a, b);
   ASSERT_TRUE(OnGui([] { return StrucRec.ViewMode == 4 && FragRec.Screen1.size() > 2 && FragRec.Screen1[2].Line == 1; }))
@@ -204,8 +210,13 @@ TEST_F(RealDisplay, AResizedComparisonByFragmentsStartsItsTopLineWhole) {
   EXPECT_GT(ink, 40) << "the top row after the resize is not the line's first (no line number)";
   EXPECT_TRUE(OnGui([] { return FragRec.Screen1[0].Text.rfind("Первая строка", 0) == 0; }));
   EndComparison();
+  // The editor is given back normal and of its size before the check (the size the window
+  // manager gives back on a restore is its own).
   OnGui([] { FormShowFile2->showNormal(); });
-  ASSERT_TRUE(WaitFor([] { return !FormShowFile2->isMaximized() && FormShowFile2->width() < 900; }));
+  ASSERT_TRUE(WaitFor([] { return !FormShowFile2->isMaximized(); })) << "the editor stays maximized";
+  OnGui([] { FormShowFile2->resize(860, 560); });
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->size() == QSize(860, 560); }))
+      << "the editor stays " << OnGui([] { return FormShowFile2->width(); }) << " wide";
 }
 
 // The jump-marker list: a double click on an item jumps to its marker, and the user's next drag
