@@ -164,8 +164,10 @@ std::vector<std::string> TFormShowFile1::Lines(CyrPage page) const {
   std::vector<std::string> lines;
   const QTextDocument* doc = mmInfo->document();
   if (doc->isEmpty()) return lines;
-  // Line by line: the plain text of the whole document turns every no-break space into a space.
-  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) lines.push_back(CyrPageFromQt(b.text(), page));
+  // Block by block: the plain text of the whole document turns every no-break space into a space.
+  // A line break typed with Shift+Enter stays inside its block.
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    for (const QString& line : b.text().split(QChar::LineSeparator)) lines.push_back(CyrPageFromQt(line, page));
   return lines;
 }
 

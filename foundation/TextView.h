@@ -1,7 +1,8 @@
 #pragma once
 // What the text viewer shows of a file: its lines with the code page they are in (shown by the
-// characters their bytes stand for there, as "Замена кодов" reads them), the way back after an edit, the choice between the viewer and the file editor,
-// and the text of the file-properties window.
+// characters their bytes stand for there, as "Замена кодов" reads them), the way back after an
+// edit, the choice between the viewer and the file editor, and the text of the file-properties
+// window.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -81,7 +81,8 @@ std::string InCodePage(const char16_t* text, const char* code) {
   char* in = const_cast<char*>(utf8.constData());
   size_t inLeft = static_cast<size_t>(utf8.size()), outLeft = out.size();
   char* o = out.data();
-  const bool ok = cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1);
+  const bool ok =
+      cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1);
   if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
   EXPECT_TRUE(ok && inLeft == 0) << code << ": " << utf8.constData();
   out.resize(out.size() - outLeft);
@@ -267,12 +268,12 @@ TEST_F(CodeConversionReplay, AutoRecodesOnlyWhatIsClearAndLeavesTheRestAsItIs) {
     const std::string protocol = Get(root + "prot-" + std::string(out.folder, 3) + ".txt");
     for (const File& f : files) {
       SCOPED_TRACE(std::string(out.folder) + f.name);
-      const std::string leftLine = "~~Кодировка файла не определена, файл оставлен без изменений: " + std::string(f.name);
+      const std::string leftLine =
+          "~~Кодировка файла не определена, файл оставлен без изменений: " + std::string(f.name);
       EXPECT_EQ(protocol.find(leftLine) == std::string::npos, f.clear) << protocol;
       if (f.clear && std::string(f.code) != out.code)
         EXPECT_EQ(Get(root + out.folder + f.name), InCodePage(f.text, out.code) + "\r\n");
-      else
-        EXPECT_FALSE(Exists(root + out.folder + f.name));
+      else EXPECT_FALSE(Exists(root + out.folder + f.name));
     }
   }
 }
@@ -285,8 +286,9 @@ TEST_F(CodeConversionReplay, CaseOutputsChangeWhatTheCasePageChanges) {
   for (const CodePage& from : kPages) {
     Put(root + "in/" + from.name + "/all.txt", text);
     for (int outCode : {1, 2})
-      script += Section(1, root + "in/" + from.name + "/", root + "out" + std::to_string(outCode) + "/" + from.name + "/",
-                        from.inCode, outCode, root + "prot.txt");
+      script +=
+          Section(1, root + "in/" + from.name + "/", root + "out" + std::to_string(outCode) + "/" + from.name + "/",
+                  from.inCode, outCode, root + "prot.txt");
   }
   script += Section(2, root + "in/CP1251/", root + "upper/", 0, 0, root + "prot.txt");
   Replay(script);
@@ -296,7 +298,8 @@ TEST_F(CodeConversionReplay, CaseOutputsChangeWhatTheCasePageChanges) {
   for (const CodePage& from : kPages) {
     SCOPED_TRACE(from.name);
     // Windows-1251 to itself changes nothing (its undefined 0x98 too).
-    const std::string win = from.inCode == 0 ? AllPrintableBytes() : ByIconv(AllPrintableBytes(), from.name, "CP1251", lost);
+    const std::string win =
+        from.inCode == 0 ? AllPrintableBytes() : ByIconv(AllPrintableBytes(), from.name, "CP1251", lost);
     EXPECT_EQ(Get(root + "out1/" + from.name + "/all.txt"), CaseByCharacters(win, "CP1251", false) + "\r\n");
     EXPECT_EQ(Get(root + "out2/" + from.name + "/all.txt"), CaseByCharacters(win, "CP1251", true) + "\r\n");
   }

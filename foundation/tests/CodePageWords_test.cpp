@@ -55,10 +55,14 @@ std::vector<QString> DictionaryWords() {
 
 const char* VerdictName(int v) {
   switch (v) {
-    case CodePageWin: return "Windows-1251";
-    case CodePageDos: return "866";
-    case CodePageKoi: return "KOI8-R";
-    default: return "undecided";
+    case CodePageWin:
+      return "Windows-1251";
+    case CodePageDos:
+      return "866";
+    case CodePageKoi:
+      return "KOI8-R";
+    default:
+      return "undecided";
   }
 }
 
@@ -111,9 +115,18 @@ TEST_F(WordTexts, ShortWordsAreLeftUndecided) {
     const char16_t* text;
     const char* page;
   } cases[] = {
-      {u"и\r\n", "CP1251"},     {u"не\r\n", "CP1251"},    {u"(с 1453)\r\n", "CP1251"}, {u"я\r\n", "CP866"},
-      {u"ёж\r\n", "CP866"},     {u"съешь\r\n", "CP866"},  {u"АО\r\n", "KOI8-R"},       {u"КГБ\r\n", "KOI8-R"},
-      {u"она\r\n", "KOI8-R"},   {u"хлеб\r\n", "CP1251"},  {u"мама\r\n", "CP1251"},     {u"x = я\r\n", "CP1251"},
+      {u"и\r\n", "CP1251"},
+      {u"не\r\n", "CP1251"},
+      {u"(с 1453)\r\n", "CP1251"},
+      {u"я\r\n", "CP866"},
+      {u"ёж\r\n", "CP866"},
+      {u"съешь\r\n", "CP866"},
+      {u"АО\r\n", "KOI8-R"},
+      {u"КГБ\r\n", "KOI8-R"},
+      {u"она\r\n", "KOI8-R"},
+      {u"хлеб\r\n", "CP1251"},
+      {u"мама\r\n", "CP1251"},
+      {u"x = я\r\n", "CP1251"},
       // A KOI8-R word that reads as the Windows-1251 capitals "ИМЕВОЙ" better than as itself.
       {u"хлебни\r\n", "KOI8-R"},
   };
@@ -129,7 +142,8 @@ TEST_F(WordTexts, ShortWordsAreLeftUndecided) {
     if (w.size() > 3) continue;
     Judge(w, tally);
     Judge(w.toUpper(), tally);
-    Judge(QStringLiteral("(") + w + QStringLiteral(" ") + QString::number(Between(1, 3000)) + QStringLiteral(")"), tally);
+    Judge(QStringLiteral("(") + w + QStringLiteral(" ") + QString::number(Between(1, 3000)) + QStringLiteral(")"),
+          tally);
   }
   EXPECT_GT(tally.undecided, 4000);
   EXPECT_EQ(tally.right, 0);

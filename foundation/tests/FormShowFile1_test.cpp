@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-#include <QTextBlock>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -13,6 +12,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <filesystem>
 #include <optional>
 
@@ -146,7 +146,8 @@ TEST_F(ViewerTest, KoiAndDosFilesShowTheCharactersTheirBytesStandFor) {
       return bytes.toStdString();
     };
     const std::string file = dir + "viewer.txt";
-    ASSERT_TRUE(WriteFileAtomic(file, encode(ToQt("Протокол работы всей программы\r\n") + second + QStringLiteral("\r\n"))));
+    ASSERT_TRUE(
+        WriteFileAtomic(file, encode(ToQt("Протокол работы всей программы\r\n") + second + QStringLiteral("\r\n"))));
     driver.Then([&](QWidget* w) {
       TFormShowFile1* v = Viewer(w);
       EXPECT_EQ(FromQt(v->sbMesg->currentMessage()), c.status);
@@ -155,13 +156,16 @@ TEST_F(ViewerTest, KoiAndDosFilesShowTheCharactersTheirBytesStandFor) {
       EXPECT_EQ(shown->firstBlock().text(), ToQt("Протокол работы всей программы"));
       EXPECT_EQ(shown->lastBlock().text(), second);
       EditFirstLine(v, ToQt("Новый протокол"));
+      // A line broken with Shift+Enter is two lines of the file.
+      QTest::keyClick(v->mmInfo, Qt::Key_Return, Qt::ShiftModifier);
+      QTest::keyClicks(v->mmInfo, QStringLiteral("2024"));
       w->close();
     });
     TestUi().answers = {UiAnswer::Yes};
     ShowTextFile(file, "", false);
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(file, bytes));
-    EXPECT_EQ(bytes, encode(ToQt("Новый протокол\r\n") + second + QStringLiteral("\r\n")));
+    EXPECT_EQ(bytes, encode(ToQt("Новый протокол\r\n2024\r\n") + second + QStringLiteral("\r\n")));
   }
 }
 
