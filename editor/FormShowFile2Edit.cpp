@@ -297,12 +297,10 @@ void TFormShowFile2::ShowHistoryActions() {
 void TFormShowFile2::aRet1Execute() {
   TStrucRec& rec = StrucRec;
   if (!UndoEdit(rec)) return;
-  if (rec.HistoryIndex < 0) {
-    Action("aRet1")->setEnabled(false);
-    Action("aRet2")->setEnabled(false);
-  } else {
-    Action("aRet2")->setEnabled(!rec.HasStyles);
-  }
+  // The entry just taken back can be made again, the history's first one too: "Вернуть редакцию"
+  // is on after every undo of a text without styles.
+  Action("aRet1")->setEnabled(rec.HistoryIndex >= 0);
+  Action("aRet2")->setEnabled(!rec.HasStyles);
   ShowAfterKey();
   ShowEditStatus();
 }

@@ -331,6 +331,8 @@ void TFormShowFile2::ResetEditorWindow(bool keepFile, bool freeRunRecord) {
 }
 
 void TFormShowFile2::ParkActiveFile() {
+  // A comparison or a preview in an editor released by closing all its files uses it again.
+  released_ = false;
   const std::string name = StrucRec.FileName;
   if (!ParkedFile) {
     ParkCurrentFile(StrucRec);
@@ -516,6 +518,9 @@ bool TFormShowFile2::OpenOneFile(int code) {
     }
     return false;
   }
+  // An editor released by closing all its files and given a file again is in use again: its
+  // close questions and "Закрыть" work on the new file.
+  released_ = false;
   SetPanelText(4, "");
   pbInfo->setCursor(Qt::IBeamCursor);
   ResetViewToFileStart(rec);

@@ -8,7 +8,7 @@
 // Field names. The record's fields carry one name each. The run driver's line cycle and the
 // context language know several of them under other names; they use these:
 //   NoPageStatus        (external run)              EditorDriven     (structure mode)
-//   ResetChangedGrid    (clear changed list)        ProgressCount    (files done)
+//   ProgressCount       (files done)
 //   LDir + DirMarks     (directory stack)           TemplateText     (masks as typed)
 //   MaskText            (the mask list as one CR LF text)
 //   FileLineCount       (input line count)          FileSize         (file byte size)
@@ -123,7 +123,6 @@ class TEditRec {
  public:
   int StepMode = 0;
   int PageIndex = 0;  // 0 context, 1 code, 2 case, 3 lists, 4 file operations, 5 numbers
-  bool ResetChangedGrid = false;
   bool NoPageStatus = false;
   bool EditorDriven = false;
   bool StopRequested = false;  // Esc, a failed replacement, an aborted file operation

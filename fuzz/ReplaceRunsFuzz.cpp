@@ -1,12 +1,12 @@
 // Drives the replacement runs a user answers find by find beside a plain model of them: the file
 // editor's replacement ("Заменить ...", forward from the start or backward from the end) over its
-// own text, and the page block's run over a file (the batch run's rules). The text is short (one
-// line in 32 longer than the run-step dialog shows whole), of a small alphabet, with CR LF, LF
-// or lone CR characters and a last line with or without its line end; the table has one to three
-// rows of literals (finds that overlap, rows that begin alike, deletions that bring letters
-// together); every find gets an answer from the input as the run-step dialog's buttons give it:
-// "Единичная замена", "Пропустить", "До конца текущего файла", "Пропустить до конца файла",
-// "Закончить" (the editor) or "Для всех файлов" (the page block).
+// own text, and the page block's run over one to three files (the batch run's rules). The text is
+// short (one line in 32 longer than the run-step dialog shows whole), of a small alphabet, with
+// CR LF, LF or lone CR characters and a last line with or without its line end; the table has one
+// to three rows of literals (finds that overlap, rows that begin alike, deletions that bring
+// letters together); every find gets an answer from the input as the run-step dialog's buttons
+// give it: "Единичная замена", "Пропустить", "До конца текущего файла", "Пропустить до конца
+// файла", "Закончить", or (the page block) "Для всех файлов".
 //
 // The model: a run goes over the lines one by one (backward from the last), each line on its own.
 // Forward, at each position the rows are tried in table order; a find taken goes on behind the
@@ -19,7 +19,14 @@
 // Checked: the text the run leaves, every find offered once where the model finds it (its line
 // and column as the editor selects it, and as the run-step dialog marks it when one is shown),
 // the one closing message, and that one undo gives the editor's text back as it was and one redo
-// the run's text again.
+// the run's text again. The page block's "Закончить" keeps the edited part of the file in hand
+// when the user says so: the lines before it as the batch run writes them and the line in hand
+// with the replacements taken in it, when they changed it.
+//
+// A pause and a continue change nothing: the page block's run is made again with the same
+// answers, paused ("Приостановить") at one of its finds and continued ("Продолжить", at the paused
+// position), which proposes that find again; it writes the same files, asks the same questions,
+// ends with the same message (its count of finds) and leaves the same list of changed files.
 //
 // Input: cases one after the other (kCasesPerInput of them; past the input's end its bytes come
 // from a generator seeded by the input). A case: the options (bits 0-1 the line ends: CR LF, LF, CR
@@ -28,7 +35,10 @@
 // rows less one), per row a byte of lengths (search 1 to 3 letters, replacement 0 to 3, a deletion
 // written "%" or "\"\"") and its letters, the line count and per line a length byte (bits 2-6 all
 // set: a long line) and its letters, then the editor's answers and the page block's, each a count
-// and a byte per answer (when they run out, every find is taken).
+// and a byte per answer (when they run out, every find is taken), then a byte for the page
+// block's other files (bits 0-1: their number modulo 3; bit 2 the answer to keep the edited part;
+// bits 3-4 the last lines of the two without their ends), their lines as the first file's, and
+// the find the run is paused at (a byte: from 96 on none, else modulo the finds answered).
 #include <unistd.h>
 
 #include <chrono>
@@ -36,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -50,7 +61,9 @@
 #include "foundation/EditRec.h"
 #include "foundation/StartState.h"
 #include "pageblock/OutdirOptions.h"
+#include "pageblock/PageContinue.h"
 #include "pageblock/PageRun.h"
+#include "pageblock/PauseFiles.h"
 #include "pageblock/RunDriver.h"
 
 namespace {
@@ -98,25 +111,58 @@ enum Answer : int {
   Finish = StepFinish,
 };
 
+// The lines of a file and whether its last line has its line end.
+struct TextFile {
+  std::vector<std::string> lines;
+  bool lastEnds = true;
+};
+
 struct Case {
   std::vector<Row> rows;
-  std::vector<std::string> lines;
+  std::vector<std::string> lines;  // the editor's text, the page block's first file
   std::string end;     // the line end
   bool lastEnds = true;
   bool backward = false, viewFirst = false, everyPass = false;
   std::vector<Answer> editorAnswers, pageAnswers;
+  std::vector<TextFile> more;  // the page block's other files: "b.txt", then "sub/c.txt"
+  bool keepPart = false;       // the answer to "Сохранить отредактированную часть текущего файла?"
+  int pauseByte = 255;         // which find the page block's run is paused at
 
-  std::string Text() const {
+  std::string TextOf(const std::vector<std::string>& ls, bool ends) const {
     std::string t;
-    for (size_t k = 0; k < lines.size(); ++k) t += lines[k] + (k + 1 < lines.size() || lastEnds ? end : "");
+    for (size_t k = 0; k < ls.size(); ++k) t += ls[k] + (k + 1 < ls.size() || ends ? end : "");
     return t;
   }
+  std::string Text() const { return TextOf(lines, lastEnds); }
+  std::vector<TextFile> PageFiles() const {
+    std::vector<TextFile> files{{lines, lastEnds}};
+    files.insert(files.end(), more.begin(), more.end());
+    return files;
+  }
 };
+
+// The names of the page block's files, in the order its walk takes them.
+const char* const kPageFiles[] = {"a.txt", "b.txt", "sub/c.txt"};
 
 std::string Letters(Input& in, int n) {
   std::string s;
   for (int k = 0; k < n; ++k) s += kLetters[in.Byte() % 2];
   return s;
+}
+
+// One to four lines of a file.
+void ReadLines(Input& in, int ends, std::vector<std::string>& lines, bool& lastEnds) {
+  const int count = 1 + in.Byte() % 4;
+  for (int k = 0; k < count; ++k) {
+    const std::uint8_t l = in.Byte();
+    // One line in 32 is longer than the run-step dialog shows whole (held across the answers).
+    std::string line = Letters(in, (l & 0x7C) == 0x7C ? kStepPreviewWidth + 1 + l % 7 : l % 7);
+    // A lone CR stands inside a line (never at its end, where it would make the line end's CR).
+    if (ends == 2 && (l & 0x80) && line.size() >= 2) line.insert(1 + (l >> 3) % (line.size() - 1), "\r");
+    lines.push_back(line);
+  }
+  // A text that ends with an empty unterminated line ends with the line end before it.
+  if (!lastEnds && lines.back().empty()) lastEnds = true;
 }
 
 Case Read(Input& in) {
@@ -136,21 +182,20 @@ Case Read(Input& in) {
     row.quoted = l & 16;
     c.rows.push_back(row);
   }
-  const int lines = 1 + in.Byte() % 4;
-  for (int k = 0; k < lines; ++k) {
-    const std::uint8_t l = in.Byte();
-    // One line in 32 is longer than the run-step dialog shows whole (held across the answers).
-    std::string line = Letters(in, (l & 0x7C) == 0x7C ? kStepPreviewWidth + 1 + l % 7 : l % 7);
-    // A lone CR stands inside a line (never at its end, where it would make the line end's CR).
-    if (ends == 2 && (l & 0x80) && line.size() >= 2) line.insert(1 + (l >> 3) % (line.size() - 1), "\r");
-    c.lines.push_back(line);
-  }
-  // A text that ends with an empty unterminated line ends with the line end before it.
-  if (!c.lastEnds && c.lines.back().empty()) c.lastEnds = true;
+  ReadLines(in, ends, c.lines, c.lastEnds);
   const Answer editor[] = {TakeOnce, TakeOnce, LeaveOnce, LeaveOnce, TakeRest, LeaveRest, Finish, TakeOnce};
-  const Answer page[] = {TakeOnce, TakeOnce, LeaveOnce, LeaveOnce, TakeRest, LeaveRest, TakeAllFiles, TakeOnce};
+  const Answer page[] = {TakeOnce, TakeOnce, LeaveOnce, LeaveOnce, TakeRest, LeaveRest, TakeAllFiles, Finish};
   for (int k = in.Byte() % 12; k > 0; --k) c.editorAnswers.push_back(editor[in.Byte() % 8]);
   for (int k = in.Byte() % 12; k > 0; --k) c.pageAnswers.push_back(page[in.Byte() % 8]);
+  const std::uint8_t f = in.Byte();
+  c.keepPart = f & 4;
+  for (int k = 0; k < f % 4 % 3; ++k) {
+    TextFile t;
+    t.lastEnds = !(f & (8 << k));
+    ReadLines(in, ends, t.lines, t.lastEnds);
+    c.more.push_back(t);
+  }
+  c.pauseByte = in.Byte();
   return c;
 }
 
@@ -169,9 +214,12 @@ class Model {
   // The lines as the run leaves them and the finds it offers.
   std::vector<std::string> lines;
   std::vector<Offer> offers;
-  // Whether the user ended the run with "Закончить" (it then says nothing of finds left).
+  // Whether the user ended the run with "Закончить" (it then says nothing of finds left), and
+  // where: the file and the line (0-based) in hand.
   bool finished = false;
+  size_t finishFile = 0, finishLine = 0;
 
+  // The editor's run over its text.
   void Run(bool backward) {
     lines = c_.lines;
     for (size_t k = 0; k < lines.size() && mode_ != Stopped; ++k) {
@@ -180,9 +228,23 @@ class Model {
       else Forward(lines[n], static_cast<int>(n) + 1);
     }
   }
+  // The page block's run over its files one after the other (files: their lines as the run
+  // leaves them): "До конца текущего файла" and its skipping twin hold for the file in hand only.
+  std::vector<std::vector<std::string>> files;
+  void RunFiles() {
+    for (const TextFile& t : c_.PageFiles()) files.push_back(t.lines);
+    for (size_t f = 0; f < files.size() && mode_ != Stopped; ++f) {
+      if (mode_ == TakingRest || mode_ == LeavingRest) mode_ = Asking;
+      for (size_t n = 0; n < files[f].size() && mode_ != Stopped; ++n) {
+        Forward(files[f][n], static_cast<int>(n) + 1);
+        finishFile = f;
+        finishLine = n;
+      }
+    }
+  }
 
  private:
-  enum Mode { Asking, TakingRest, LeavingRest, Stopped };
+  enum Mode { Asking, TakingRest, TakingAll, LeavingRest, Stopped };
 
   // The first row in table order that matches at p within the first `size` characters.
   int RowAt(const std::string& line, size_t p, size_t size) const {
@@ -200,13 +262,13 @@ class Model {
       switch (a) {
         case TakeOnce: return true;
         case LeaveOnce: return false;
-        case TakeRest:
-        case TakeAllFiles: mode_ = TakingRest; return true;
+        case TakeRest: mode_ = TakingRest; return true;
+        case TakeAllFiles: mode_ = TakingAll; return true;
         case LeaveRest: mode_ = LeavingRest; return false;
         case Finish: mode_ = Stopped; finished = true; return false;
       }
     }
-    return mode_ == TakingRest;
+    return mode_ == TakingRest || mode_ == TakingAll;
   }
   void Forward(std::string& line, int n) {
     for (size_t p = 0; p < line.size() && mode_ != Stopped && mode_ != LeavingRest;) {
@@ -266,10 +328,17 @@ std::string Shown(const std::vector<Offer>& offers) {
 }
 
 [[noreturn]] void Fail(const Case& c, const char* run, const std::string& what) {
-  std::string table;
+  std::string table, text = Shown(c.Text());
   for (const Row& r : c.rows) table += " " + Shown(r.search) + " -> " + Shown(r.Cell());
-  std::fprintf(stderr, "replace runs: %s over %s, table%s: %s\n", run, Shown(c.Text()).c_str(), table.c_str(),
-               what.c_str());
+  // The page block's other files.
+  const bool page = std::string(run).starts_with("the page");
+  if (page)
+    for (const TextFile& t : c.more) text += " and " + Shown(c.TextOf(t.lines, t.lastEnds));
+  // The answers as the run-step dialog's step codes.
+  std::string answers;
+  for (const Answer a : page ? c.pageAnswers : c.editorAnswers) answers += " " + std::to_string(a);
+  table += ", answers" + (answers.empty() ? std::string(" none") : answers);
+  std::fprintf(stderr, "replace runs: %s over %s, table%s: %s\n", run, text.c_str(), table.c_str(), what.c_str());
   std::abort();
 }
 
@@ -282,8 +351,14 @@ class OfferView : public TEditStepView {
   void TrimStatusAtBrace() override {}
 };
 
-// More finds than a run can offer: one a character of the text and of each line end.
+// More finds than a run can offer: one a character of the text and of each line end (of every
+// file of the page block's run).
 size_t MostOffers(const Case& c) { return c.Text().size() + c.lines.size() + 8; }
+size_t MostPageOffers(const Case& c) {
+  size_t most = 8;
+  for (const TextFile& t : c.PageFiles()) most += c.TextOf(t.lines, t.lastEnds).size() + t.lines.size();
+  return most;
+}
 
 // A fresh start of the shared state for each run.
 void Fresh(const Case& c) {
@@ -396,64 +471,194 @@ void EditorRun(const Case& c) {
 
 std::string InDir, OutDir;
 
-void PageRun(const Case& c) {
-  const char* run = "the page block's run";
+// What a page block's run left: its output files (by name below the output folder), the
+// questions it asked, the messages of its last part, the finds it offered and its list of
+// changed files as it ended ("_Efile0.txt" of a pause then).
+struct PageResult {
+  std::map<std::string, std::string> written;
+  std::vector<std::string> asked, told;
+  size_t offers = 0;
+  std::string changed;
+  std::vector<std::string> changedAtOffer;  // the list as each find was offered
+  std::string pausedList;                   // "_Efile0.txt" as the pause wrote it
+  std::string pausedFile;                   // the file in hand at the pause, as the list names it
+};
+
+const std::string kKeepPart = "Сохранить отредактированную часть текущего файла?";
+
+// The page block's run over the case's files, each find answered as the case says; with pauseAt
+// >= 0 the run is paused at that find ("Приостановить" of the run-step dialog) and continued
+// ("Продолжить", at the paused position), which proposes the find again.
+PageResult RunPage(const Case& c, int pauseAt, OfferView* view) {
+  const char* run = pauseAt < 0 ? "the page block's run" : "the page block's run paused and continued";
   Fresh(c);
   std::error_code ec;
   std::filesystem::remove_all(OutDir, ec);
   std::filesystem::create_directories(OutDir, ec);
-  const std::string text = c.Text();
-  FuzzWrite(InDir + "a.txt", text);
   ActivateOutdirPage(0);
   OutdirOptions = TOutdirOptions{};
   OutdirOptions.Outdir = OutdirOptions.Rabdir = OutDir;
+  OutdirOptions.StructDir = true;
   SaveOutdirOptions(false);
   TPageSnapshot p;
   p.Page = 0;
   p.Input = InDir;
   p.Output = OutDir;
   p.Masks = "*.txt";
+  p.Subdirs = true;
   p.Table.Titles = {"", "Поиск", "Замена", ""};
   for (const Row& r : c.rows) p.Table.Rows.push_back({"", r.search, r.Cell(), ""});
 
   // The run-step dialog exists from the start when an earlier run made it, else it is made at
   // the first find.
-  OfferView view;
-  if (c.viewFirst) EditStepView = &view;
-  size_t offers = 0;
-  const size_t most = MostOffers(c);
+  if (c.viewFirst) EditStepView = view;
+  PageResult result;
+  bool paused = false;
+  const size_t most = MostPageOffers(c);
   ShowStepDialogModal = [&] {
-    EditStepView = &view;
+    EditStepView = view;
     while (EDR && EDR->LDir && !EDR->LDir->Empty() && EDR->StepMode != StepStop && EDR->StepMode != StepFinish) {
-      const Answer a = offers < c.pageAnswers.size() ? c.pageAnswers[offers] : TakeOnce;
-      ++offers;
+      result.changedAtOffer.push_back(EDR->ChangedFilesGrid ? EncodeChangedFiles(*EDR->ChangedFilesGrid) : "");
+      if (!paused && static_cast<int>(result.offers) == pauseAt) {
+        paused = true;
+        result.pausedFile = GetCurrentFileDir(false) + "\t" + EDR->CurrentFileName + "\r\n";
+        PauseEditRun(false);
+        break;
+      }
+      const Answer a = result.offers < c.pageAnswers.size() ? c.pageAnswers[result.offers] : TakeOnce;
+      ++result.offers;
       RunEditStep(a);
-      if (offers > most) Fail(c, run, "the run offers finds without end");
+      if (EDR && EDR->ChangedFilesGrid) result.changed = EncodeChangedFiles(*EDR->ChangedFilesGrid);
+      if (result.offers > most) Fail(c, run, "the run offers finds without end");
     }
   };
+  // As the run-step dialog writes them, with the page's table.
+  WritePauseFiles = [&p] { WriteRunPauseFiles(&p.Table); };
+  const UiAnswer keep = c.keepPart ? UiAnswer::Yes : UiAnswer::No;
+  if (pauseAt < 0) FuzzUi->answers.push_back(keep);
   const bool started = StartPageRun(p, {});
-  ShowStepDialogModal = nullptr;
-  EditStepView = nullptr;
   FreeEditRecWhenIdle();
   if (!started) Fail(c, run, "the run did not start");
+  result.asked = FuzzUi->Texts("ask");
+  if (pauseAt >= 0) {
+    if (!paused) Fail(c, run, "the run ended before its find " + std::to_string(pauseAt + 1));
+    if (!ReadWholeFile(PauseChangedFile(0), result.pausedList)) Fail(c, run, "the pause wrote no list of changed files");
+    FuzzUi->records.clear();
+    FuzzUi->answers = {UiAnswer::Yes, keep};
+    TContinueHost host;
+    host.Ask = [](const TContinueRequest&, TContinueChoice& choice) {
+      choice = TContinueChoice{};
+      return true;
+    };
+    if (!ContinuePageRun(p, host)) Fail(c, run, "the run did not go on");
+    std::vector<std::string> asked = FuzzUi->Texts("ask");
+    if (asked.empty() || asked.front().rfind("Будут восстановлены параметры редактирования", 0) != 0)
+      Fail(c, run, "the continuation asked " + (asked.empty() ? std::string("nothing") : Shown(asked.front())));
+    result.asked.insert(result.asked.end(), asked.begin() + 1, asked.end());
+  }
+  result.told = FuzzUi->Texts("message");
+  ShowStepDialogModal = nullptr;
+  WritePauseFiles = nullptr;
+  EditStepView = nullptr;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(OutDir, ec)) {
+    std::string bytes;
+    if (entry.is_regular_file() && ReadWholeFile(entry.path().string(), bytes))
+      result.written[entry.path().lexically_relative(OutDir).string()] = bytes;
+  }
+  return result;
+}
+
+// The batch run's file: a line its replacements emptied is dropped, and the last line is written
+// without the line end the file lacked there (the line before a dropped last line keeps its own).
+// finishLine: the file was ended with "Закончить" in that line; its edited part is the lines
+// before it as the batch run writes them, and the line in hand when the replacements taken in it
+// changed it (each with its line end).
+std::string BatchText(const Case& c, const TextFile& read, const std::vector<std::string>& left, size_t finishLine) {
+  const size_t upTo = std::min(finishLine, left.size());
+  std::string text;
+  for (size_t k = 0; k < upTo; ++k) {
+    if (left[k].empty() && !read.lines[k].empty()) continue;
+    text += left[k];
+    if (k + 1 < left.size() || read.lastEnds) text += c.end;
+  }
+  if (upTo < left.size() && !left[upTo].empty() && left[upTo] != read.lines[upTo]) text += left[upTo] + c.end;
+  return text;
+}
+
+void PageRun(const Case& c) {
+  const char* run = "the page block's run";
+  const std::vector<TextFile> files = c.PageFiles();
+  std::error_code ec;
+  std::filesystem::remove_all(InDir, ec);
+  for (size_t f = 0; f < files.size(); ++f) {
+    const std::string path = InDir + kPageFiles[f];
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    FuzzWrite(path, c.TextOf(files[f].lines, files[f].lastEnds));
+  }
+  OfferView view;
+  const PageResult ref = RunPage(c, -1, &view);
 
   Model model(c, c.pageAnswers);
-  model.Run(false);
-  // The batch run drops a line its replacements emptied, and writes the last line without the
-  // line end the file lacked there.
-  std::string want;
-  for (size_t k = 0; k < model.lines.size(); ++k) {
-    if (model.lines[k].empty() && !c.lines[k].empty()) continue;
-    want += model.lines[k];
-    if (k + 1 < model.lines.size() || c.lastEnds) want += c.end;
+  model.RunFiles();
+  bool asks = false;
+  for (size_t f = 0; f < files.size(); ++f) {
+    const std::string text = c.TextOf(files[f].lines, files[f].lastEnds);
+    const auto at = ref.written.find(kPageFiles[f]);
+    const bool written = at != ref.written.end();
+    const std::string got = written ? at->second : text;
+    const std::string name = std::string(kPageFiles[f]) + " ";
+    if (model.finished && f > model.finishFile) {
+      if (written) Fail(c, run, name + "was written after the run was ended: " + Shown(got));
+      continue;
+    }
+    if (model.finished && f == model.finishFile) {
+      // The edited part, kept when the user says so; nothing to keep, no question.
+      const std::string part = BatchText(c, files[f], model.files[f], model.finishLine);
+      asks = !part.empty();
+      if (asks && c.keepPart) {
+        if (!written || got != part)
+          Fail(c, run, name + "is " + Shown(got) + (written ? "" : " (not written)") + ", the edited part " + Shown(part));
+      } else if (written) {
+        Fail(c, run, name + "was written, its edited part " + Shown(part) + " not kept: " + Shown(got));
+      }
+      continue;
+    }
+    const std::string want = BatchText(c, files[f], model.files[f], model.files[f].size());
+    if (got != want) Fail(c, run, name + "is " + Shown(got) + (written ? "" : " (not written)") + ", the model's " + Shown(want));
   }
-  std::string got;
-  const bool written = ReadWholeFile(OutDir + "a.txt", got);
-  if (!written) got = text;
-  if (got != want) Fail(c, run, "the file is " + Shown(got) + (written ? "" : " (not written)") + ", the model's " + Shown(want));
-  if (offers != model.offers.size())
-    Fail(c, run, std::to_string(offers) + " finds offered, the model offers " + Shown(model.offers));
+  if (ref.asked != (asks ? std::vector<std::string>{kKeepPart} : std::vector<std::string>{}))
+    Fail(c, run, std::to_string(ref.asked.size()) + " questions, the first " +
+                     (ref.asked.empty() ? std::string("none") : Shown(ref.asked.front())));
+  if (ref.offers != model.offers.size())
+    Fail(c, run, std::to_string(ref.offers) + " finds offered, the model offers " + Shown(model.offers));
   if (c.viewFirst) CheckFills(c, run, view, model.offers);
+
+  // The same run paused at one of its finds and continued.
+  if (c.pauseByte >= 96 || ref.offers == 0) return;
+  const int pauseAt = c.pauseByte % static_cast<int>(ref.offers);
+  const std::string paused = "the page block's run paused at its find " + std::to_string(pauseAt + 1) + " and continued";
+  OfferView again;
+  const PageResult got = RunPage(c, pauseAt, &again);
+  for (size_t f = 0; f < files.size(); ++f) {
+    const auto a = ref.written.find(kPageFiles[f]), b = got.written.find(kPageFiles[f]);
+    const std::string was = a == ref.written.end() ? std::string("nothing") : Shown(a->second);
+    const std::string is = b == got.written.end() ? std::string("nothing") : Shown(b->second);
+    if (was != is) Fail(c, paused.c_str(), std::string(kPageFiles[f]) + " is " + is + ", without the pause " + was);
+  }
+  if (got.asked != ref.asked)
+    Fail(c, paused.c_str(), std::to_string(got.asked.size()) + " questions, without the pause " + std::to_string(ref.asked.size()));
+  if (got.told != ref.told)
+    Fail(c, paused.c_str(), "it ends with " + (got.told.empty() ? std::string("nothing") : Shown(got.told.back())) +
+                                ", without the pause with " + (ref.told.empty() ? std::string("nothing") : Shown(ref.told.back())));
+  if (got.offers != ref.offers)
+    Fail(c, paused.c_str(), std::to_string(got.offers) + " finds answered, without the pause " + std::to_string(ref.offers));
+  if (got.changed != ref.changed)
+    Fail(c, paused.c_str(), "the changed files are " + Shown(got.changed) + ", without the pause " + Shown(ref.changed));
+  // The pause lists the files changed so far and the one in hand.
+  const std::string& before = ref.changedAtOffer[static_cast<size_t>(pauseAt)];
+  if (got.pausedList != before + got.pausedFile)
+    Fail(c, paused.c_str(), "the pause lists " + Shown(got.pausedList) + ", the files changed before it " + Shown(before) +
+                                " and the one in hand " + Shown(got.pausedFile));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "foundation/EditRec.h"
 #include "foundation/ModalResult.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/SharedState.h"
@@ -121,10 +120,7 @@ void TFormEditContinue::rgEdContClick(int index) {
   edFname->setText(ToQt(dir + name));
 }
 
-void TFormEditContinue::bbOkClick() {
-  if (EDR) EDR->ResetChangedGrid = true;
-  done(mrOk);
-}
+void TFormEditContinue::bbOkClick() { done(mrOk); }
 
 void TFormEditContinue::done(int result) {
   QDialog::done(result);

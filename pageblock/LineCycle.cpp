@@ -13,6 +13,7 @@
 #include "context/ContextMatcher.h"
 #include "context/ContextState.h"
 #include "context/DirectStep.h"
+#include "context/DirectStepCore.h"
 #include "context/LineInterpreter.h"
 #include "context/LineSpan.h"
 #include "context/StepDialogFill.h"
@@ -584,6 +585,9 @@ TLineCycleEnd RunLineCycle() {
       }
     } else {
       fresh = true;
+      // What the direct step knew of the record's lines belongs to the line before (of this file,
+      // another file or another run): it knows lines by their number and lengths only.
+      ForgetKnownLines();
       const std::string& read = resumed ? e.SavedInputLine : line;
       if (&read != &e.SavedInputLine) e.SavedInputLine = read;
       e.InputLine = read;

@@ -796,6 +796,13 @@ bool SpillHeldText(TRunOutput& out) {
 
 bool HeldOutputSpilled() { return HeldSpilled; }
 
+void HoldOutputAfter(const std::string& workFile) {
+  ClearHeldOutput();
+  HoldOutputLines = true;
+  HeldSpilled = true;
+  SpillPath = workFile;
+}
+
 bool JoinSpilledOutput(TRunOutput& out) {
   if (!HeldSpilled) return true;
   if (!out.OpenAppend()) return false;

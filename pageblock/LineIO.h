@@ -124,6 +124,9 @@ bool TakeHeldText(std::string& into);
 void SetHeldTextLimit(size_t bytes);
 bool SpillHeldText(TRunOutput& out);
 bool HeldOutputSpilled();
+// The output of a file goes on after what its work file holds already (a paused file's output so
+// far): from now on it is held, as if the work file's text had been spilled from it.
+void HoldOutputAfter(const std::string& workFile);
 // Whatever takes the held output apart from the work file (a stop's or a pause's copy of the
 // output so far) first joins the rest to a spilled work file, which then holds all of it.
 // Nothing when nothing was spilled; false on a write failure.

@@ -1,8 +1,10 @@
 #include "pageblock/PageContinue.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "context/ContextLists.h"
@@ -50,6 +52,22 @@ void SetList(TStringList& list, const std::string& text) {
 }
 
 bool RunWaits() { return EDR && EDR->LDir && !EDR->LDir->Empty(); }
+
+// The list of changed files of the continued run begins with those the paused run changed before
+// the file the run goes on with (each with where the counts stood as it began): no file the run
+// changed is missing from it, and the file gone on with comes in again when it ends changed (an
+// older pause file without the marks gives them empty).
+void KeepChangedFilesBefore(TEditRec& e, const std::vector<std::pair<std::string, std::string>>& changed,
+                            const std::vector<TStatisMark>& marks, const std::pair<std::string, std::string>& file) {
+  const size_t kept = static_cast<size_t>(std::find(changed.begin(), changed.end(), file) - changed.begin());
+  if (!e.ChangedFilesGrid) e.ChangedFilesGrid = std::make_unique<TGridModel>();
+  auto& rows = e.ChangedFilesGrid->Rows;
+  rows.assign(1, {"", ""});
+  for (size_t k = 0; k < kept; ++k) rows.push_back({changed[k].first, changed[k].second});
+  rows.push_back({"", ""});
+  e.ChangedFileMarks.assign(marks.begin(), marks.begin() + static_cast<std::ptrdiff_t>(std::min(kept, marks.size())));
+  e.ChangedFileMarks.resize(kept);
+}
 
 // The counts of the paused run taken up by the continued one: as they stood at the pause
 // (mark null), or as they stood when the file the run goes on with began (the entry of its
@@ -200,7 +218,6 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     if (host.Run.Status) host.Run.Status({});
     return false;
   }
-  e.ResetChangedGrid = true;
   const bool atPause = choice.Start == ContinueAtPausedPosition;
   const bool chosen = choice.Start == ContinueAtChosenFile;
   // 13. The masks the paused run had still to walk.
@@ -215,8 +232,10 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   // A file begins at its first line, inside a line range too: the lines before it are carried.
   const int firstLine = 1;
   if (atPause) {
+    // The line in hand with the replacements taken in it, and the line as it was read (an older
+    // pause file has only the first).
     e.InputLine = s.InputLine;
-    e.SavedInputLine = s.InputLine;
+    e.SavedInputLine = s.HasReadLine ? s.ReadLine : s.InputLine;
     e.LinePos = s.LastMatchPos;
     e.LineNumber = s.LineNumber;
     e.NewOutputPending = false;
@@ -265,6 +284,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   }
   const std::string input = AddBackslash(targetDir) + targetName;
   e.FileChanged = false;
+  KeepChangedFilesBefore(e, files.ChangedFiles, s.ChangedFileStarts, {GetCurrentFileDir(false), targetName});
   // A file changed since the paused run began it (another program added to it, or rewrote it):
   // the partial output no longer matches it, and written on it would cut the file short. It is
   // edited again from its start.
@@ -301,8 +321,13 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
       return false;
     }
     if (!e.SummaryFileOn) NoteRunWorkFile(work);
-    // Lines changed before the pause are in the partial output: the file counts as changed.
-    if (PartialOutputChanged(efout, input)) e.FileChanged = e.LineTouched = e.FileAltered = true;
+    // Lines changed before the pause are in the partial output, replacements taken in the line
+    // in hand in that line: the file counts as changed.
+    if (PartialOutputChanged(efout, input) || e.InputLine != e.SavedInputLine)
+      e.FileChanged = e.LineTouched = e.FileAltered = true;
+    // The lines that follow are written as the paused run wrote them: held (an emptied line
+    // leaves the file) and put after the partial output at the file's end.
+    ResumeFileOutput(work);
   } else {
     e.InputLine.clear();
     e.SavedInputLine.clear();

@@ -183,6 +183,7 @@ std::string EncodePauseState(const TPauseState& s) {
     PutMark(out, s.FileStart);
     PutInt(out, static_cast<std::int32_t>(s.ChangedFileStarts.size()));
     for (const TStatisMark& m : s.ChangedFileStarts) PutMark(out, m);
+    if (s.HasReadLine) PutText(out, s.ReadLine, false);
   }
   return out;
 }
@@ -217,6 +218,12 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
     for (TStatisMark& m : s.ChangedFileStarts) ok = ok && ReadMark(r, m, s.Statistics.size(), "21");
     s.HasCounts = ok;
     last = "21";
+    // The line in hand as read follows in files written since it is kept.
+    if (ok && r.Left() > 0) {
+      ok = r.Text(s.ReadLine, false, "22");
+      s.HasReadLine = ok;
+      last = "22";
+    }
   }
   ok = ok && r.AtEnd(last);
   if (!ok) {
@@ -313,6 +320,8 @@ TPauseState CapturePauseState() {
   if (e.LDir && !e.LDir->Empty()) s.CurrentDir = (*e.LDir)[e.LDir->Count() - 1];
   s.CurrentFile = e.CurrentFileName;
   s.InputLine = e.InputLine;
+  s.HasReadLine = true;
+  s.ReadLine = e.SavedInputLine;
   s.LastMatchPos = e.Lang().LastMatchPos;
   s.LineNumber = e.LineNumber;
   s.LineRangeFirst = LineRangeFirst;
@@ -384,17 +393,20 @@ void PauseEditRun(bool stepRunning) {
   AppendProtocolLine(TranslateStr("~~~ Сеанс прерван пользователем ~~~", KeepRussianTexts));
   e.PausedByUser = true;
   BackupProtocol();
-  if (!e.DirHeadingWritten) {
-    if (!e.ChangedFilesGrid) e.ChangedFilesGrid = std::make_unique<TGridModel>();
-    auto& rows = e.ChangedFilesGrid->Rows;
-    if (rows.empty()) rows.push_back({"", ""});
-    // The current file becomes the last filled row, and one empty row follows it.
-    while (rows.size() > 1 && rows.back()[0].empty() && rows.back()[1].empty()) rows.pop_back();
+  // The paused file is among the changed files, whatever the protocol wrote before (so the
+  // continuation can begin it again), once: a file that ended changed is in the list already.
+  if (!e.ChangedFilesGrid) e.ChangedFilesGrid = std::make_unique<TGridModel>();
+  auto& rows = e.ChangedFilesGrid->Rows;
+  if (rows.empty()) rows.push_back({"", ""});
+  // The current file becomes the last filled row, and one empty row follows it.
+  while (rows.size() > 1 && rows.back()[0].empty() && rows.back()[1].empty()) rows.pop_back();
+  const std::vector<std::string> paused = {GetCurrentFileDir(false), e.CurrentFileName};
+  if (rows.size() == 1 || rows.back() != paused) {
     e.ChangedFileMarks.resize(rows.size() - 1);
     e.ChangedFileMarks.push_back(e.FileStartMark);
-    rows.push_back({GetCurrentFileDir(false), e.CurrentFileName});
-    rows.push_back({"", ""});
+    rows.push_back(paused);
   }
+  rows.push_back({"", ""});
   if (stepRunning) {
     // The pause files take the run as it stands; the step stops as Esc stops it.
     if (WritePauseFiles) WritePauseFiles();

@@ -4,8 +4,8 @@
 // "Продолжить" reads them to resume the run, even after the program was closed.
 //
 //   "_Ecntx<p>.bnr"  where the run stands: fifteen fields, integers 32-bit little-endian, texts
-//                    behind their length, then the file in hand's stamp and the run's counts
-//                    (TPauseState says which field is which);
+//                    behind their length, then the file in hand's stamp, the run's counts and
+//                    the line in hand as read (TPauseState says which field is which);
 //   "_Efile<p>.txt"  the files the run changed: relative directory, TAB, name (an old file has a
 //                    blank in place of the TAB: it is split at its first blank);
 //   "_Ecntx.txt"     the context table of the page (context page only): per grid row its number,
@@ -54,6 +54,11 @@ struct TPauseState {
   std::vector<TStatis> Statistics;             // 19: their number, then each (at least one)
   TStatisMark FileStart;                       // 20
   std::vector<TStatisMark> ChangedFileStarts;  // 21: their number, then each
+  // After the counts (a file without it reads with HasReadLine false: the line in hand then
+  // stands for the line as read): the line in hand as the run read it, before the replacements
+  // taken in it, which field 8 holds.
+  bool HasReadLine = false;
+  std::string ReadLine;  // 22
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.

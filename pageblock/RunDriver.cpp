@@ -14,6 +14,7 @@
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/DirectStep.h"
+#include "context/DirectStepCore.h"
 #include "context/LineInterpreter.h"
 #include "context/RowConditions.h"
 #include "foundation/CodeTables.h"
@@ -56,6 +57,13 @@ const char* const kCrLf = "\r\n";
 // The code and case pages convert each line whole, in one step: there is no place in the line
 // to go on from.
 bool ConvertsWholeLines(const TEditRec& e) { return !e.EditorDriven && (e.PageIndex == 1 || e.PageIndex == 2); }
+
+// Whether the output of a file is held in memory and written at its end: that of an ordinary
+// run. A table that searches line breaks writes through the binary-safe output, which keeps its
+// own line ends.
+bool HoldsFileOutput(const TEditRec& e) {
+  return !e.SummaryFileOn && !e.OutputUtf16 && !e.EditorDriven && !e.BinaryFile && !ContextHasCR && !ContextHasLF;
+}
 
 int RunDepth = 0;
 bool FreeDeferred = false;
@@ -217,13 +225,11 @@ Next Session::StartFile() {
     }
     e_.BinaryFile = false;
   }
-  // 3. Output of an ordinary run is held in memory and written at the file's end. A table that
-  // searches line breaks writes through the binary-safe output, which keeps its own line ends.
+  // 3. Output of an ordinary run is held in memory and written at the file's end.
   if (e_.NewOutputPending) {
     HoldOutputLines = false;
     e_.HoldingEnded = false;
-    if (!e_.SummaryFileOn && !e_.OutputUtf16 && !e_.EditorDriven && !e_.BinaryFile && !ContextHasCR &&
-        !ContextHasLF) {
+    if (HoldsFileOutput(e_)) {
       ClearHeldOutput();
       HoldOutputLines = true;
     }
@@ -489,10 +495,6 @@ Next Session::EndFile() {
       e_.ChangedFilesGrid->Rows = {{"", ""}, {"", ""}};
     }
     TGridModel& g = *e_.ChangedFilesGrid;
-    if (e_.ResetChangedGrid) {
-      g.Rows = {{"", ""}, {"", ""}};
-      e_.ResetChangedGrid = false;
-    }
     if (g.Rows.size() < 2) g.Rows.resize(2, {"", ""});
     g.Rows.back() = {GetCurrentFileDir(false), e_.CurrentFileName};
     e_.ChangedFileMarks.resize(g.Rows.size() - 2);
@@ -889,6 +891,9 @@ void Session::Run() {
         return;
       }
       HeldAsText = e_.PageIndex != 0 || TableReadsNoHeldLines();
+      // Nothing the direct step knew of another run's lines holds for this one's (a continued
+      // run's line in hand included).
+      ForgetKnownLines();
       if (!e_.EditorDriven && e_.LDir && !e_.LDir->Empty()) e_.InputLineEnd = TextLineEnd(CurrentFile());
       e_.SpanStart = Now();
       // The statistics of a walk begin with the directory of its first file.
@@ -1061,6 +1066,15 @@ void RunEditStep(int code) {
   // The line in hand stays found after the step: the replacements taken in it are written with
   // it, whatever the next press (a skip, "Закончить") does with the rest of it.
   RunEditSession();
+}
+
+void ResumeFileOutput(const std::string& workFile) {
+  if (!EDR) return;
+  TEditRec& e = *EDR;
+  e.NewOutputPending = false;
+  e.HoldingEnded = false;
+  HoldOutputLines = false;
+  if (HoldsFileOutput(e)) HoldOutputAfter(workFile);
 }
 
 TStatisMark CurrentStatisMark() {

@@ -48,11 +48,16 @@ void SearchFromCaret(int caret);
 // takes back from the work file, as it reads the open file, so a text of any size takes this way.
 bool RewriteRestOfEditorText();
 
-// The size and modification time (nanoseconds) of a file; false (size -1) when it cannot be read.
+// A paused file gone on with at its paused position: its output so far is the work file, and the
+// lines that follow are written as the paused run would have written them (held as a file's
+// output is held from its start, and put after the work file's text at the file's end).
+void ResumeFileOutput(const std::string& workFile);
+
 // The counts of the run in EDR as they stand now, the time spent in the directory in hand
 // included.
 TStatisMark CurrentStatisMark();
 
+// The size and modification time (nanoseconds) of a file; false (size -1) when it cannot be read.
 bool InputFileStamp(const std::string& file, std::int64_t& size, std::int64_t& timeNs);
 
 // The work file into which the driver writes the output of the current input file: "_sharf.txt"

@@ -249,7 +249,31 @@ std::map<const QPaintDevice*, long double>& DeviceSpaceUnits() {
   static std::map<const QPaintDevice*, long double> units;
   return units;
 }
+
+struct LayoutHeights {
+  const QPaintDevice* reference;
+  long double sizeScale, heightScale;
+};
+std::map<const QPaintDevice*, LayoutHeights>& DeviceLayoutHeights() {
+  static std::map<const QPaintDevice*, LayoutHeights> devices;
+  return devices;
+}
+const LayoutHeights* LayoutHeightsOf(const QPaintDevice* device) {
+  if (DeviceLayoutHeights().empty()) return nullptr;
+  const auto own = DeviceLayoutHeights().find(device);
+  return own == DeviceLayoutHeights().end() ? nullptr : &own->second;
+}
 }  // namespace
+
+void SetDeviceLayoutHeights(const QPaintDevice* device, const QPaintDevice* reference, long double sizeScale,
+                            long double heightScale) {
+  if (reference && sizeScale > 0 && heightScale > 0)
+    DeviceLayoutHeights()[device] = {reference, sizeScale, heightScale};
+  else
+    DeviceLayoutHeights().erase(device);
+}
+
+bool HasDeviceLayoutHeights(const QPaintDevice* device) { return LayoutHeightsOf(device) != nullptr; }
 
 void SetDeviceSpaceUnit(const QPaintDevice* device, long double unit) {
   if (unit > 0)
@@ -450,6 +474,52 @@ QString TFormulaChain::PlainText() const {
   return text;
 }
 
+namespace {
+
+// How much smaller than its context a formula is set on a device that takes another device's
+// line heights: as high as the reference device sets it, scaled (the printer's letters are set
+// at their own size across the page, which is more than the viewer's line heights give them
+// down the page; a root or a fraction fills its line and would reach into the next). 1 elsewhere.
+long double LayoutFit(const TFormulaContext& ctx) {
+  const LayoutHeights* layout = LayoutHeightsOf(ctx.device);
+  if (!layout || ctx.pointSize <= 0) return 1.0L;
+  const long double size = ctx.pointSize / layout->sizeScale;
+  const long double whole = SpecRound(size);
+  const long double reference = std::abs(size - whole) < 0.25L ? whole : size;
+  const long double fit = reference * DeviceDpi(layout->reference) * layout->heightScale /
+                          (ctx.pointSize * DeviceDpi(ctx.device));
+  return std::min(1.0L, fit);
+}
+
+// A formula of a laid-out line, set at the size its device's line heights give it.
+class TFormulaFitted : public TFormulaElement {
+ public:
+  explicit TFormulaFitted(TFormulaPtr inner) : inner_(std::move(inner)) {}
+  TFormulaBox Compute(const TFormulaContext& ctx) const override { return inner_->Measure(Fitted(ctx)); }
+  TFormulaBox ComputeHeights(const TFormulaContext& ctx) const override { return inner_->MeasureHeights(Fitted(ctx)); }
+  void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override {
+    inner_->Draw(painter, left, top, Fitted(ctx));
+  }
+  QString PlainText() const override { return inner_->PlainText(); }
+
+ private:
+  static TFormulaContext Fitted(const TFormulaContext& ctx) {
+    TFormulaContext fitted = ctx;
+    fitted.pointSize = ctx.pointSize * LayoutFit(ctx);
+    return fitted;
+  }
+  TFormulaPtr inner_;
+};
+
+// Letters and blanks keep their size; whatever else a line holds is a formula.
+TFormulaPtr FittedIfFormula(TFormulaPtr element) {
+  if (!element || dynamic_cast<const TFormulaText*>(element.get()) || dynamic_cast<const TFormulaSpace*>(element.get()))
+    return element;
+  return std::make_unique<TFormulaFitted>(std::move(element));
+}
+
+}  // namespace
+
 TFormulaLine::TFormulaLine(TFormulaPtr element, const std::string& face, long double pointSize,
                            const QPaintDevice* device)
     : element_(std::move(element)) {
@@ -457,15 +527,60 @@ TFormulaLine::TFormulaLine(TFormulaPtr element, const std::string& face, long do
   ctx_.pointSize = pointSize;
   ctx_.device = device;
   if (!element_) element_ = std::make_unique<TFormulaChain>();
+  // Only a device that takes another's line heights sets formulas at a size of their own.
+  if (!HasDeviceLayoutHeights(device)) return;
+  if (auto* chain = dynamic_cast<TFormulaChain*>(element_.get())) {
+    for (TFormulaPtr& part : chain->Release()) chain->Append(FittedIfFormula(std::move(part)));
+  } else {
+    element_ = FittedIfFormula(std::move(element_));
+  }
 }
 
 TFormulaBox TFormulaLine::Box() const { return element_->Measure(ctx_); }
 
 int TFormulaLine::Width() const { return static_cast<int>(SpecRound(Box().width)); }
 
-int TFormulaLine::Height() const { return static_cast<int>(SpecRound(element_->MeasureHeights(ctx_).Height())); }
+TFormulaContext TFormulaLine::LayoutContext() const {
+  const LayoutHeights* layout = LayoutHeightsOf(ctx_.device);
+  if (!layout) return ctx_;
+  TFormulaContext reference = ctx_;
+  reference.device = layout->reference;
+  reference.spaceUnit = 0;
+  // The sizes a page image is drawn at are whole points times the scale: the reference gets the
+  // whole points it was scaled from, so its font is hinted as that device hints it.
+  const long double size = ctx_.pointSize / layout->sizeScale;
+  const long double whole = SpecRound(size);
+  reference.pointSize = std::abs(size - whole) < 0.25L ? whole : size;
+  return reference;
+}
 
-int TFormulaLine::MiddleOffset() const { return static_cast<int>(SpecRound(element_->MeasureHeights(ctx_).above)); }
+long double TFormulaLine::LayoutScale() const {
+  const LayoutHeights* layout = LayoutHeightsOf(ctx_.device);
+  return layout ? layout->heightScale : 1.0L;
+}
+
+long double TFormulaLine::LayoutMiddle() const { return element_->MeasureHeights(LayoutContext()).above; }
+
+// A scaled height is the reference's whole pixels scaled: the reference device stacks its lines
+// by whole pixels too.
+int TFormulaLine::Height() const {
+  const TFormulaBox box = element_->MeasureHeights(LayoutContext());
+  const long double scale = LayoutScale();
+  if (scale == 1.0L) return static_cast<int>(SpecRound(box.Height()));
+  return static_cast<int>(SpecRound(SpecRound(box.Height()) * scale));
+}
+
+int TFormulaLine::MiddleOffset() const {
+  const long double scale = LayoutScale();
+  if (scale == 1.0L) return static_cast<int>(SpecRound(LayoutMiddle()));
+  return static_cast<int>(SpecRound(SpecRound(LayoutMiddle()) * scale));
+}
+
+int TFormulaLine::LetterTop() const {
+  return static_cast<int>(SpecRound(element_->MeasureHeights(ctx_).above - FontBox(ctx_).above));
+}
+
+int TFormulaLine::LetterHeight() const { return static_cast<int>(SpecRound(FontBox(ctx_).Height())); }
 
 void TFormulaLine::Draw(QPainter& painter, int x, int y, bool rightAligned) const {
   const long double left = rightAligned ? x - Box().width : x;

@@ -111,12 +111,14 @@ class TFormulaText : public TFormulaElement {
   QString face_;
 };
 
-// Blank space of n units (Space(n)).
+// Blank space of n units (Space(n)). A reader copies it as a blank: it stands between words
+// where a line was justified or narrowed.
 class TFormulaSpace : public TFormulaElement {
  public:
   explicit TFormulaSpace(int units) : units_(units) {}
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
   void Draw(QPainter&, long double, long double, const TFormulaContext&) const override {}
+  QString PlainText() const override { return units_ > 0 ? QStringLiteral(" ") : QString(); }
 
  private:
   int units_;
@@ -161,9 +163,20 @@ class TFormulaLine {
  public:
   TFormulaLine(TFormulaPtr element, const std::string& face, long double pointSize, const QPaintDevice* device);
   int Width() const;
+  // The height and the distance from the top to the middle line that lines are stacked by: the
+  // chain's own, or on a device that takes another's line heights (SetDeviceLayoutHeights) the
+  // chain's on that device, scaled.
   int Height() const;
-  // The distance from the top to the middle line.
   int MiddleOffset() const;
+  // The context those heights are measured in, their scale, and the unrounded distance from the
+  // top to the middle line there.
+  TFormulaContext LayoutContext() const;
+  long double LayoutScale() const;
+  long double LayoutMiddle() const;
+  // The band of the chain's letters as drawn: how far its top lies below the chain's top, and
+  // its height (the face's letters at the chain's size; a tall formula reaches beyond it).
+  int LetterTop() const;
+  int LetterHeight() const;
   // Draws with the top at y and, unless rightAligned, the left edge at x (else the right edge).
   void Draw(QPainter& painter, int x, int y, bool rightAligned = false) const;
   QString PlainText() const { return element_->PlainText(); }
@@ -180,6 +193,15 @@ class TFormulaLine {
 // scaled up from screen points) gives its own unit of Space(n); 0 removes it. Space(n) then grows
 // with the drawn font as the text does.
 void SetDeviceSpaceUnit(const QPaintDevice* device, long double unit);
+
+// A device whose lines are stacked as another device stacks them: a chain drawn on it at a size
+// is as high (and has its middle line as far down) as on the reference device at that size
+// divided by sizeScale, times heightScale; its widths and its drawing stay its own. The printer's
+// page images take the page viewer's line heights so, at the printed page's scale. A null
+// reference removes it.
+void SetDeviceLayoutHeights(const QPaintDevice* device, const QPaintDevice* reference, long double sizeScale,
+                            long double heightScale);
+bool HasDeviceLayoutHeights(const QPaintDevice* device);
 
 // The parts of the chain face's height above and below its middle line at a context (width 0):
 // the least box of a line, and what brackets and signs are sized from.

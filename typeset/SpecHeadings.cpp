@@ -339,9 +339,18 @@ bool DrawHeadingBlock() {
       }
       if (printer) {
         // The printer keeps the heading's size over the whole block (pass 1 placed the lines at
-        // it) and gives every line of the block the gap rule, links or not.
-        if (Holds(entry, "[r](") && !ResolveEntryLinks(entry, level, links)) return SpecDrawError(lines[lineIndex]);
-        SpecPrinterGap(entry, width, SpecScaleX, level);
+        // it) and gives every line of the block the gap rule, links or not; a line without links
+        // drawn wider than the text gives the excess back from its word gaps, as other lines do.
+        const bool linked = Holds(entry, "[r](");
+        if (linked && !ResolveEntryLinks(entry, level, links)) return SpecDrawError(lines[lineIndex]);
+        if (!SpecPrinterGap(entry, width, SpecScaleX, level) && !linked) {
+          const SpecDrawTarget& target = SpecTarget();
+          const int excess = target.Drawn(0, entry, level) - width;
+          if (excess > 0)
+            SpecTakePrinterExcess(entry, excess,
+                                  std::max(1, SpecBlankWidth(target.DrawCanvas, SpecDefaultFace(), target.DrawSize(level) - SpecSizeDelta)),
+                                  SpecPrintFontScale);
+        }
       } else if (Holds(entry, "[r](")) {
         if (!ResolveEntryLinks(entry, level, links)) return SpecDrawError(lines[lineIndex]);
       } else if (i > 0) {

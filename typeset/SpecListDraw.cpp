@@ -435,8 +435,10 @@ void FitToWidth(std::string& text, int width) {
   if (drawn < width) {
     if (SpaceUnits(width - drawn) > 0) SpecBlankBeforeLastWord(text, SpaceUnits(width - drawn));
   } else if (drawn > width && !Holds(text, "[r](")) {
-    SpecTakeExcessBlanks(text, drawn - width, std::max(1, SpecRun().BlankWidth),
-                         target.Viewer() ? 1.0L : 1.0L / SpecPrintFontScale);
+    if (target.Viewer())
+      SpecTakeExcessBlanks(text, drawn - width, std::max(1, SpecRun().BlankWidth), 1.0L);
+    else
+      SpecTakePrinterExcess(text, drawn - width, std::max(1, SpecRun().BlankWidth), SpecPrintFontScale);
   }
 }
 

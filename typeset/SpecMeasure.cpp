@@ -62,10 +62,12 @@ long double PointSize(int size) { return static_cast<long double>(size); }
 }  // namespace
 
 int SpecLineLead(const TFormulaLine& line) {
-  const TFormulaContext& ctx = line.Context();
+  // Measured where the line's heights are: a page image takes the viewer's room, scaled.
+  const TFormulaContext ctx = line.LayoutContext();
   const long double em = ctx.Em();
-  if (line.MiddleOffset() <= FontBox(ctx).above + 0.05L * em) return 0;
-  return std::max(1, static_cast<int>(SpecRound(0.15L * em)));
+  if (SpecRound(line.LayoutMiddle()) <= FontBox(ctx).above + 0.05L * em) return 0;
+  const int lead = std::max(1, static_cast<int>(SpecRound(0.15L * em)));
+  return static_cast<int>(SpecRound(lead * line.LayoutScale()));
 }
 
 namespace {
@@ -231,6 +233,8 @@ class PlainFigures {
  public:
   int* Find(const QPaintDevice* canvas, const std::string& face, int size, int kind, const std::string& text) {
     if (!TextWidthCacheEnabled() || !canvas || text.find('[') != std::string::npos) return nullptr;
+    // Heights on a device that takes another's line heights are that device's, not its own.
+    if (kind != 0 && HasDeviceLayoutHeights(canvas)) return nullptr;
     // A canvas counts by its resolution, as the widths kept below this cache do.
     const long long dpi = canvas->logicalDpiX() * 100000LL + canvas->logicalDpiY();
     if (generation_ != TextWidthCacheGeneration()) {

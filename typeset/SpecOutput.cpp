@@ -26,6 +26,7 @@
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecValues.h"
+#include "typeset/SpecViewerImage.h"
 #include "typeset/TextPrint.h"
 
 std::vector<SpecPageImage> SpecPageImages;
@@ -166,8 +167,17 @@ class OutputPages {
     }
     // A formula blank grows with the drawn font as the text does.
     SetDeviceSpaceUnit(&page_, SpecPrintFontScale);
+    // Lines are stacked as the viewer stacks them, at the printed page's scale (SpecScaleY, the
+    // printer's pixels per viewer pixel down the page), whichever page they are measured on: so
+    // every line stands where the viewer shows it and the page holds what the viewer's holds.
+    SetDeviceLayoutHeights(&page_, SpecViewerImage::Canvas(), SpecPrintFontScale, SpecScaleY);
+    SetDeviceLayoutHeights(SpecPrinterCanvas(), SpecViewerImage::Canvas(), 1, SpecScaleY);
   }
-  ~OutputPages() { SetDeviceSpaceUnit(&page_, 0); }
+  ~OutputPages() {
+    SetDeviceSpaceUnit(&page_, 0);
+    SetDeviceLayoutHeights(&page_, nullptr, 0, 0);
+    SetDeviceLayoutHeights(SpecPrinterCanvas(), nullptr, 0, 0);
+  }
   OutputPages(const OutputPages&) = delete;
   OutputPages& operator=(const OutputPages&) = delete;
 
@@ -203,12 +213,15 @@ class OutputPages {
 };
 
 // The geometry of the printer page (printer pixels) and the values scaled from the viewer's.
+// Across, a viewer pixel is a printer pixel per SpecViewerPpi, as the fonts are; down the page
+// the viewer shows the page at the size choice's scale (SpecScaleY of the parameters), which the
+// pass keeps: every height the viewer gives a line, a picture, a table row or a gap becomes that
+// many printer pixels, so the printed page holds what the viewer's page holds, where it holds it.
 void SetUpPrinterGeometry(const PrinterPage& printer) {
   SpecRunState& r = SpecRun();
   const long long ppiX = SpecTrunc(printer.width / A4WidthInches);
   const long long ppiY = SpecTrunc(printer.height / A4HeightInches);
   SpecScaleX = static_cast<long double>(ppiX) / SpecViewerPpi;
-  SpecScaleY = static_cast<long double>(ppiY) / SpecViewerPpi;
   SpecPrintFontScale = 6.24L * ppiY / 600.0L * 96.0L / SpecViewerPpi;
   SpecPageWidth = printer.width;
   SpecPageHeight = printer.height;
@@ -223,8 +236,10 @@ void SetUpPrinterGeometry(const PrinterPage& printer) {
   r.TextTop = marginY;
   r.TextRight = marginX + r.TextWidth;
   r.TextBottom = marginY + r.TextHeight;
-  r.HeaderGap = static_cast<int>(SpecTrunc(static_cast<long double>(ppiY) / SpecViewerPpi * 35));
-  r.FooterGap = static_cast<int>(SpecTrunc(static_cast<long double>(ppiY) / SpecViewerPpi * 20));
+  int headerGap = 0, footerGap = 0;
+  SpecViewerDecorGaps(headerGap, footerGap);
+  r.HeaderGap = static_cast<int>(SpecRound(headerGap * SpecScaleY));
+  r.FooterGap = static_cast<int>(SpecRound(footerGap * SpecScaleY));
 }
 
 // The start of an output page: the page number and titles, the borders of the "[sh]" shifts.

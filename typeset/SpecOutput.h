@@ -11,6 +11,13 @@
 //
 // Texts are broken and measured for breaking on a measuring page of the printer's own
 // resolution at the nominal sizes; widths that decide the justification are measured as drawn.
+// Down the page the printed page is the viewer's at the size choice's scale (SpecScaleY, which
+// the pass keeps, while SpecScaleX becomes the printer's): a line stands where the viewer drew
+// it (SpecViewerLineTops), a line's height is the viewer's height of it times SpecScaleY
+// (SetDeviceLayoutHeights, whichever page it is measured on), and pictures, table rows, gaps
+// and rules take the viewer's pixels times SpecScaleY; formulas are set at the size that height
+// gives them, pictures keep their proportions. So a page holds what the viewer's holds, where
+// it holds it, inside the text area as the viewer's does.
 // At most one page image is alive at a time: a finished page goes onto the printer sheet, or is
 // encoded to JPEG at once, before the next one is drawn.
 #include <QByteArray>

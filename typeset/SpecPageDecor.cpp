@@ -35,9 +35,10 @@ int DecorSize() {
   return static_cast<int>(SpecRound(SpecPrintFontScale * points));
 }
 
-// The distance of the rules from the text area, and their pen.
-// On the printer SpecScaleY is the printer's pixels per viewer pixel.
-int RuleGap() { return SpecTarget().Viewer() ? 10 : static_cast<int>(SpecTrunc(SpecScaleY * 15.0L)); }
+// The distance of the rules from the text area, and their pen. On the printer SpecScaleY is the
+// printer's pixels per viewer pixel: the rule stands where the viewer's does, at the printed
+// page's scale.
+int RuleGap() { return SpecTarget().Viewer() ? 10 : static_cast<int>(SpecRound(SpecScaleY * 10.0L)); }
 int RulePen() { return SpecTarget().Viewer() ? 1 : 2; }
 
 int Measure(int kind, const std::string& text) {

@@ -180,7 +180,11 @@ void JustifyLayoutLine(const SpecParagraphPlace& place, int column, bool printer
   const int f = CanvasSpecTextWidth(place.canvas, place.fontName, place.size, 0, 0, line);
   const long double unitsPerPixel = printer ? 1.0L / SpecPrintFontScale : 1.0L;
   if (f > column) {
-    if (!hadLink) SpecTakeExcessBlanks(line, f - column, blankWidth, unitsPerPixel);
+    if (hadLink) return;
+    if (printer && place.brokenToColumn)
+      SpecTakePrinterExcess(line, f - column, blankWidth, SpecPrintFontScale);
+    else
+      SpecTakeExcessBlanks(line, f - column, blankWidth, unitsPerPixel);
     return;
   }
   if (f == column) return;

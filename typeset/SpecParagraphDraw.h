@@ -21,6 +21,10 @@ struct SpecParagraphPlace {
   int availableHeight = 0;
   int objectWidth = 0;                   // the column is textWidth - objectWidth wide
   int textWidth = 0;
+  // The lines were broken to the column. A picture's title is not: a title line wider than its
+  // picture keeps its word gaps on the printer as it does on the viewer (only double blanks go),
+  // where a line broken to the column narrows its gaps until it fits.
+  bool brokenToColumn = true;
   // Told the box and the letters of every line LayoutSpecParagraph draws (the drawing target's
   // Text, so that a PDF of the page carries them); unset: nobody asks.
   std::function<void(const QRect& box, const QString& text)> text;

@@ -204,6 +204,16 @@ std::vector<SpecPageInheritance> SpecPageInheritances() {
 bool DrawSpecLaidOutLine() {
   SpecRunState& r = SpecRun();
   const std::string line = r.SpecOutputLines[r.LineIndex];
+  // The printed line stands where the viewer drew it: the heights of the lines above it, each
+  // scaled and rounded, would leave it up to half a pixel a line away.
+  const size_t at = static_cast<size_t>(r.LineIndex);
+  if (at < r.SpecViewerLineTops.size()) {
+    int& top = r.SpecViewerLineTops[at];
+    if (gTarget.Viewer())
+      top = r.CurY - r.TextTop;
+    else if (top >= 0)
+      r.CurY = r.TextTop + static_cast<int>(SpecRound(top * SpecScaleY));
+  }
   LaidOutLineContext context;
   context.insideList = r.ListDepth > 0;
   context.textBeside = r.PictureBeside || r.TextBeside || r.TextAfterList;
@@ -232,6 +242,13 @@ bool DrawSpecLaidOutLine() {
   if (r.LineIndex <= before) r.LineIndex = before + 1;
   if (!ok && !r.GenerationError) SpecDrawError(line);
   return ok;
+}
+
+void SpecViewerDecorGaps(int& header, int& footer) {
+  int sizeItem = 1, fontItem = 2;
+  if (SpecFontChoiceInForce) SpecFontChoiceInForce(fontItem, sizeItem);
+  header = HeaderGapOfSize(sizeItem);
+  footer = 15;
 }
 
 // ---- The target ----
@@ -278,10 +295,24 @@ void SpecPaintLine(const TFormulaLine& line, int x, int y, bool rightAligned) {
 void SpecTellLineText(const std::function<void(const QRect&, const QString&)>& sink, const TFormulaLine& line, int x,
                       int y, bool rightAligned) {
   if (!sink) return;
-  const QString text = line.PlainText();
+  QString text = line.PlainText();
   if (text.trimmed().isEmpty()) return;
+  // One blank between two words, however wide the gap is drawn: the text is spread evenly over
+  // the line, and a double blank (a blank and a formula blank beside it) would stand out as a
+  // gap between columns to a reader that looks for them.
+  QString told;
+  told.reserve(text.size());
+  bool word = false;
+  for (const QChar c : text) {
+    if (c.isSpace() && word && told.endsWith(QLatin1Char(' '))) continue;
+    word = word || !c.isSpace();
+    told += c.isSpace() ? QChar(QLatin1Char(' ')) : c;
+  }
+  text = told;
   const int width = line.Width();
-  sink(QRect(rightAligned ? x - width : x, y, width, line.Height()), text);
+  // The band of its letters: a formula's root or fraction makes the chain taller than them, and
+  // a text stretched over that height would be squeezed until its blanks no longer part words.
+  sink(QRect(rightAligned ? x - width : x, y + line.LetterTop(), width, line.LetterHeight()), text);
 }
 
 SpecDrawTarget SpecViewerTarget() {
@@ -332,12 +363,10 @@ bool RunSpecPass2() {
   r.SpecScreenLineHeight = r.LineHeight;
   r.CurY = r.TopMargin;
   const int lineCount = r.SpecOutputLines.Count();
+  r.SpecViewerLineTops.assign(static_cast<size_t>(lineCount), -1);
   if (SpecEditorGauge) SpecEditorGauge(2, 1, std::max(lineCount, 1));
   ResetPassState();
-  int sizeItem = 1, fontItem = 2;
-  if (SpecFontChoiceInForce) SpecFontChoiceInForce(fontItem, sizeItem);
-  r.HeaderGap = HeaderGapOfSize(sizeItem);
-  r.FooterGap = 15;
+  SpecViewerDecorGaps(r.HeaderGap, r.FooterGap);
   r.DecorFontSize = DecorSizeOfItem(SpecDecorSizeItem);
   const int pageCount = r.SpecPageStarts.Count();
   std::string topTitle, bottomTitle;

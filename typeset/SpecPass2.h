@@ -109,6 +109,10 @@ extern std::function<void(const SpecPageInheritance&)> SpecResumeFrame;
 // unset, pages carry neither.
 extern std::function<void()> SpecDrawPageDecor;
 
+// How far the page number and the top title stand above the text area on the viewer, and the
+// bottom title below it (viewer pixels), by the size choice in force.
+void SpecViewerDecorGaps(int& header, int& footer);
+
 // The running-title texts of the parameters window: the text of the top (bottom) title box when
 // its box is ticked, else empty. Unset: no titles.
 extern std::function<void(std::string& top, std::string& bottom)> SpecRunningTitleTexts;
@@ -176,6 +180,12 @@ void FineAdjustSpecLine(std::string& line, int target, bool hasLink);
 // a blank turns one blank into a formula blank of (blankWidth - rest) * unitsPerPixel units. A
 // line without such a blank stays as it is.
 void SpecTakeExcessBlanks(std::string& line, int excess, int blankWidth, long double unitsPerPixel);
+// The printer's excess rule: a line excess pixels too wide gives them back from its word gaps
+// (runs of blanks outside formulas between its words, each blankWidth a blank): the widest gap,
+// the rightmost of equals, becomes a formula blank a unit (pixels of Space(1)) narrower, again
+// and again, so that the gaps narrow evenly and none is narrower than a unit. A line whose gaps
+// cannot give it all keeps the rest.
+void SpecTakePrinterExcess(std::string& line, int excess, int blankWidth, long double unit);
 // The display text of a "pglink" link to target: the page of the bookmark it names (counted
 // from the start number when page 1 is numbered), "no" when there is none.
 std::string SpecLinkPageNumber(const std::string& target);

@@ -264,7 +264,8 @@ bool DrawPicture() {
   std::string reason;
   const std::string path = SpecPicturePath(attrs.src);
   if (path.empty() || !LoadSpecPicture(path, image, reason)) return false;
-  const int w = FromViewer(SpecPictureSize(attrs.width, image.width()));
+  const int viewerWidth = SpecPictureSize(attrs.width, image.width());
+  const int w = FromViewer(viewerWidth);
   const int h = FromViewerY(SpecPictureSize(attrs.height, image.height()));
   int hspace = 0, vspace = 0, border = 0;
   ReadSpaces(attrs, hspace, vspace, border);
@@ -331,7 +332,17 @@ bool DrawPicture() {
     r.FlowSide = 0;
   }
   const int top = r.CurY + vi;
-  // 11., 12. The picture stretched into its rectangle, the border outside it.
+  // 11., 12. The picture stretched into its rectangle, the border outside it. On the printer a
+  // viewer pixel down the page is fewer printer pixels than across (the size choice's scale): the
+  // picture keeps the proportions the viewer shows, as high as its rectangle and no wider than
+  // it, at the rectangle's side for a picture at a margin, else in its middle.
+  QRect drawn(left, top, w, h);
+  if (!target.Viewer()) {
+    const int kept = std::min(w, static_cast<int>(SpecRound(viewerWidth * SpecScaleY)));
+    drawn.setWidth(kept);
+    if (align == "right") drawn.moveLeft(left + w - kept);
+    else if (align != "left" && align != "line") drawn.moveLeft(left + (w - kept) / 2);
+  }
   const int bottomOfTitle = top + h + vi + titleGap + titleHeight;
   // The border is a line b pixels wide whose middle runs b pixels outside the picture: its
   // innermost pixels stand `inner` pixels out (the next pixel is 1), so a border of 2 leaves one
@@ -339,9 +350,9 @@ bool DrawPicture() {
   const int inner = b - (b - 1) / 2, reach = inner + b - 1;
   target.Paint(top - reach - 1, std::max(top + h + reach + 1, bottomOfTitle), [&](QPainter& p) {
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QRect(left, top, w, h), image);
+    p.drawImage(drawn, image);
     if (b > 0) {
-      const QRect outer(left - reach, top - reach, w + 2 * reach, h + 2 * reach);
+      const QRect outer(drawn.left() - reach, top - reach, drawn.width() + 2 * reach, h + 2 * reach);
       p.fillRect(QRect(outer.left(), outer.top(), outer.width(), b), Qt::black);
       p.fillRect(QRect(outer.left(), outer.bottom() - b + 1, outer.width(), b), Qt::black);
       p.fillRect(QRect(outer.left(), outer.top(), b, outer.height()), Qt::black);
@@ -366,6 +377,7 @@ bool DrawPicture() {
       place.fontName = SpecDefaultFace();
       place.size = size;
       place.x = left;
+      place.brokenToColumn = false;
       place.text = target.Text;
       ok = LayoutSpecParagraph(place, boxWidth, -1, y, titleLines, !target.Viewer());
     });

@@ -112,6 +112,10 @@ struct SpecRunState {
   int TableBesideOffset = 0;
   int TableLeft = 0, TableTop = 0, TableRight = 0, TableBottom = 0;
   int TableOffsLeft = 0, TableOffsRight = 0, TableCentredLeft = 0;
+  // Per laid-out line: how far below its page's text top the viewer drew it (viewer pixels), -1
+  // for a line of a page the viewer did not draw; the printer and PDF pass puts the line there,
+  // at the printed page's scale.
+  std::vector<int> SpecViewerLineTops;
   // The lines that hold formulas: their top and bottom rows on the viewer image and their index.
   TStringList SpecFormulaLineTops;
   TStringList SpecFormulaLineBottoms;

@@ -10,6 +10,7 @@
 //              wide by e:   double blanks taken out, a rest narrower than a blank made a Space
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -151,14 +152,17 @@ bool MeasureLink(std::string& line, int& justifyWidth, std::string& after) {
   return true;
 }
 
-// A link line of the viewer wider than the text width loses blanks outside its links, as the
-// excess rule takes them from other lines; the links are measured afterwards, where they then
-// stand. Each link tag is kept whole: the blanks of its display text are never taken.
+// A link line wider than the text width loses blanks outside its links, as the excess rule
+// takes them from other lines (on the printer, as it takes them there); the links are measured
+// afterwards, where they then stand. Each link tag is kept whole: the blanks of its display text
+// are never taken.
 void TakeLinkLineExcess(std::string& line) {
-  const int target = TargetWidth();
+  const SpecDrawTarget& target = SpecTarget();
+  const int width = TargetWidth();
   std::string shown = LinksAsDisplayText(line);
   if (IsFirstLine(shown)) shown = WithoutParagraphMarks(shown);
-  const int excess = Measure(0, ExpandSpacingTags(shown, " ")) - target;
+  shown = ExpandSpacingTags(shown, " ");
+  const int excess = (target.Viewer() ? Measure(0, shown) : target.Drawn(0, shown)) - width;
   if (excess <= 0) return;
   // The tags stand aside while the blanks go: "\x02" + their number + "\x03" holds their place.
   std::vector<std::string> tags;
@@ -172,7 +176,10 @@ void TakeLinkLineExcess(std::string& line) {
     at = static_cast<size_t>(close);
   }
   held += line.substr(at);
-  SpecTakeExcessBlanks(held, excess, std::max(1, SpecRun().BlankWidth), 1);
+  if (target.Viewer())
+    SpecTakeExcessBlanks(held, excess, std::max(1, SpecRun().BlankWidth), 1);
+  else
+    SpecTakePrinterExcess(held, excess, std::max(1, SpecRun().BlankWidth), SpecPrintFontScale);
   std::string out;
   for (size_t i = 0; i < held.size(); ++i) {
     if (held[i] != '\x02') {
@@ -187,8 +194,9 @@ void TakeLinkLineExcess(std::string& line) {
 }
 
 bool DrawLinkLine(std::string line, int justifyWidth) {
-  // Outside lists a link line is always adjusted to the text width (the links set its target).
-  if (SpecTarget().Viewer() && SpecRun().ListDepth == 0) TakeLinkLineExcess(line);
+  // Outside lists a link line is always adjusted to the text width (the links set its target);
+  // on the printer it is only kept inside it.
+  if (SpecRun().ListDepth == 0) TakeLinkLineExcess(line);
   std::string after;
   while (Holds(line, "[r]("))
     if (!MeasureLink(line, justifyWidth, after)) return SpecDrawError(SpecRun().SpecOutputLines[SpecRun().LineIndex]);
@@ -205,27 +213,16 @@ bool DrawLinkLine(std::string line, int justifyWidth) {
 //
 // The printer does not break a paragraph again: a line pass 1 broke gets at most two formula
 // blanks before its last word, each filling the gap to the text width when the gap is at most
-// SpecJustifySlack blanks, and a line that came out too wide loses double blanks.
+// SpecJustifySlack blanks, and a line that came out too wide narrows its word gaps.
 //
 //   first gap   measured W < T, Round((T - W) / blank) <= slack:  Space(Round((T - W) / unit))
 //   second gap  measured again just before drawing: the same once more
-//   excess      wider by E: double blanks out; a rest narrower than a blank becomes a Space
+//   excess      wider by E: every gap a little narrower, until E is given back (none closes)
 
-// The excess rule on the printer: blanks out while the line is too wide.
+// The excess rule on the printer: the word gaps give the excess back while the line is too wide.
 void TakePrinterExcess(std::string& line, int target) {
-  const int blankWidth = std::max(1, SpecRun().BlankWidth);
-  for (int excess = SpecTarget().Drawn(0, line) - target; excess > 0;) {
-    const size_t at = ExcessBlank(line);
-    if (at == std::string::npos) return;
-    if (excess < blankWidth) {
-      line.replace(at, 1, FormulaBlank(SpecRound((blankWidth - excess) / SpecPrintFontScale)));
-      JoinAdjacentFormulas(line);
-      return;
-    }
-    if (at + 1 >= line.size() || line[at + 1] != ' ') return;
-    line.erase(at, 1);
-    excess -= blankWidth;
-  }
+  const int excess = SpecTarget().Drawn(0, line) - target;
+  if (excess > 0) SpecTakePrinterExcess(line, excess, std::max(1, SpecRun().BlankWidth), SpecPrintFontScale);
 }
 
 // A paragraph line on the printer: both gaps and the excess rule, then drawn.
@@ -323,7 +320,11 @@ std::string SpecFirstBrokenLine(const std::string& text, bool firstLineIndent, i
 }
 
 void SpecBlankBeforeLastWord(std::string& line, int units) {
-  const size_t blank = line.rfind(' ');
+  // The last word begins after the last blank outside a formula: a blank inside a formula's text
+  // would put the formula blank inside the formula, and the line's words into it.
+  size_t blank = line.rfind(' ');
+  while (blank != std::string::npos && IsInsideSymbolSpan(line, static_cast<int>(blank) + 1))
+    blank = blank == 0 ? std::string::npos : line.rfind(' ', blank - 1);
   line.insert(blank == std::string::npos ? 0 : blank + 1, FormulaBlank(units));
   JoinAdjacentFormulas(line);
 }
@@ -454,6 +455,49 @@ void SpecTakeExcessBlanks(std::string& line, int excess, int blankWidth, long do
     line.erase(at, 1);
     excess -= blankWidth;
   }
+}
+
+void SpecTakePrinterExcess(std::string& line, int excess, int blankWidth, long double unit) {
+  // The gaps between words: runs of blanks outside formulas, neither before the first word nor
+  // after the last one; each as wide as its blanks until it is made a formula blank.
+  struct Gap {
+    size_t at = 0, length = 0;
+    long double width = 0;
+    long long units = -1;  // -1: its blanks
+  };
+  std::vector<Gap> gaps;
+  const size_t first = line.find_first_not_of(' ');
+  const size_t last = line.find_last_not_of(' ');
+  if (first == std::string::npos || unit <= 0) return;
+  for (size_t i = first; i < last; ++i) {
+    if (line[i] != ' ' || IsInsideSymbolSpan(line, static_cast<int>(i) + 1)) continue;
+    size_t end = i;
+    while (end < last && line[end] == ' ') ++end;
+    gaps.push_back({i, end - i, static_cast<long double>(blankWidth) * static_cast<long double>(end - i)});
+    i = end;
+  }
+  // The gaps narrow evenly and none closes: first each gap, from the right, becomes the widest
+  // formula blank narrower than its blanks (less than a unit narrower), then a unit at a time
+  // comes off the widest gap (the rightmost of equals); a word gap stays at least a unit wide.
+  long double left = excess;
+  for (auto g = gaps.rbegin(); g != gaps.rend() && left > 0; ++g) {
+    const long long units = static_cast<long long>(std::ceil(g->width / unit)) - 1;
+    if (units < 1) continue;
+    left -= g->width - units * unit;
+    g->width = units * unit;
+    g->units = units;
+  }
+  while (left > 0) {
+    Gap* widest = nullptr;
+    for (Gap& g : gaps)
+      if (g.units > 1 && (!widest || g.width >= widest->width)) widest = &g;
+    if (!widest) break;
+    left -= unit;
+    widest->width -= unit;
+    --widest->units;
+  }
+  for (auto g = gaps.rbegin(); g != gaps.rend(); ++g)
+    if (g->units >= 0) line.replace(g->at, g->length, FormulaBlank(g->units));
 }
 
 bool DrawSpecParagraphLine() {

@@ -15,6 +15,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/display/DisplaySupport.h"
@@ -236,7 +238,8 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
 // lists, a picture, a frame, a table of 69 rows under a header row) typeset from the editor's
 // menu: its second page, brought into view by the viewer's arrow, is on the screen as the viewer
 // drew it; the same page of the PDF written from the viewer has the same marks at the start of
-// every line (labels, bullets, no stray dots); the contents names the pages the headings stand
+// every line (labels, bullets, no stray dots) and its lines where the viewer's stand, at the
+// printed page's scale, inside the text area; the contents names the pages the headings stand
 // on; the table's rows all reach the PDF, each once.
 TEST_F(RealDisplay, AReportsViewerPagesAndItsPdfShowTheSameMarks) {
   ASSERT_TRUE(WriteSpecSampleTable(Cp1251Path(g_home / "supplies.tbl"), 69));
@@ -291,14 +294,25 @@ TEST_F(RealDisplay, AReportsViewerPagesAndItsPdfShowTheSameMarks) {
       }
     return kept;
   };
-  const std::vector<SpecInkLine> shownLines = listLines(OnGui([] { return SpecViewerPagePicture(2); }));
-  const std::vector<SpecInkLine> printedLines = listLines(SpecPdfPagePicture(Cp1251Path(pdf), 2));
+  // Each line is read on the PDF's page in its rows there, at the printed page's scale: lines set
+  // closer on paper than on the screen may touch.
+  const SpecPagePicture shownPage = OnGui([] { return SpecViewerPagePicture(2); });
+  const SpecPagePicture printedPage = SpecPdfPagePicture(Cp1251Path(pdf), 2);
+  const std::vector<SpecInkLine> shownLines = listLines(shownPage);
   EXPECT_GE(shownLines.size(), 12u);
-  ASSERT_EQ(printedLines.size(), shownLines.size());
+  const SpecSheetPlacement at(printedPage.image.width(), printedPage.image.height(), shownPage.top);
   for (size_t i = 0; i < shownLines.size(); ++i) {
-    EXPECT_LE(SpecUnmatchedColumns(shownLines[i].columns, printedLines[i].columns), 2) << "line " << i + 1;
-    EXPECT_LE(SpecUnmatchedColumns(printedLines[i].columns, shownLines[i].columns), 2) << "line " << i + 1;
+    const int top = static_cast<int>(std::ceil(at.ToSheet(shownLines[i].top)));
+    const int bottom = static_cast<int>(std::floor(at.ToSheet(shownLines[i].bottom)));
+    const std::vector<int> printed = SpecInkColumns(printedPage, top, bottom, 10, 60);
+    EXPECT_LE(SpecUnmatchedColumns(shownLines[i].columns, printed), 2) << "line " << i + 1;
+    EXPECT_LE(SpecUnmatchedColumns(printed, shownLines[i].columns), 2) << "line " << i + 1;
   }
+  // Page 2 of the PDF holds its rows of ink where the viewer's page 2 holds them, at the printed
+  // page's scale, with nothing below its text area or past its right edge.
+  const auto [headerGap, footerGap] = OnGui([] { return std::pair{SpecRun().HeaderGap, SpecRun().FooterGap}; });
+  for (const std::string& fault : SpecPrintedPageApart(shownPage, printedPage.image, headerGap, footerGap))
+    ADD_FAILURE() << fault;
   // The words of the PDF: the contents' page numbers, the table's rows.
   std::vector<std::string> words(static_cast<size_t>(pages) + 1);
   std::string all;

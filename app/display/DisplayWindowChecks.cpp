@@ -37,6 +37,7 @@
 #include "context/ContextTableFile.h"
 #include "editor/EditKeys.h"
 #include "editor/FormShowFile2.h"
+#include "editor/OpenFiles.h"
 #include "editor/StrucRec.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/ProgramFolder.h"
@@ -400,6 +401,33 @@ unsigned long KeyboardWindow() {
 }
 unsigned long WindowId(QWidget* w) { return static_cast<unsigned long>(w->winId()); }
 
+// The user clicks a file of the directory manager's left pane and presses F3: the editor shows it.
+void ShowWithF3(const fs::path& file, const char* picture) {
+  Pause(700);
+  const QPoint item = OnGui([name = file.filename().string()] {
+    QListView* list = Modal<TFormDirFileOper>()->FileList(DirLeft);
+    const QModelIndex index = list->model()->index(DirManager.Pane[DirLeft].IndexOfName(name), 0);
+    return list->viewport()->mapToGlobal(list->visualRect(index).center());
+  });
+  ASSERT_TRUE(ClickAt(item));
+  Pause(600);  // past the double-click time
+  ASSERT_TRUE(Xdo("key F3"));
+  const bool shown = WaitFor([&] { return Editor() != nullptr && ToFsPath(StrucRec.FileName) == file; });
+  if (!shown) KeepPicture(picture);
+  ASSERT_TRUE(shown) << "the file was not shown";
+}
+
+// The editor is this program's main window and stays for the other checks: it steps aside, the
+// manager takes the input again and is closed, and the editor comes back.
+void CloseTheManagerBehindTheEditor() {
+  OnGui([] { FormShowFile2->hide(); });
+  EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == FormDirFileOper; }, 5000));
+  OnGui([] { FormDirFileOper->reject(); });
+  ASSERT_TRUE(WaitFor([] { return FormDirFileOper == nullptr || !FormDirFileOper->isVisible(); }));
+  OnGui([] { FormShowFile2->show(); });
+  ASSERT_TRUE(WaitFor([] { return Editor() != nullptr && QApplication::activeModalWidget() == nullptr; }));
+}
+
 // A window that a modal window's command opens comes up on top of it on the screen and takes the
 // keyboard: the file "Показать файл" (F3) of the directory manager shows, in the editor, after a
 // real click on the file and the key; the help of the list window's menu.
@@ -412,18 +440,8 @@ TEST_F(RealDisplay, AWindowOpenedFromAModalWindowComesUpOnTopOfIt) {
   ASSERT_TRUE(WriteBytes(file, Lines(lines)));
   OpenDirectoryManager(base, QPoint(60, 60));
   if (HasFatalFailure()) return;
-  Pause(700);
-  const QPoint item = OnGui([] {
-    QListView* list = Modal<TFormDirFileOper>()->FileList(DirLeft);
-    const QModelIndex index = list->model()->index(DirManager.Pane[DirLeft].IndexOfName("shown.txt"), 0);
-    return list->viewport()->mapToGlobal(list->visualRect(index).center());
-  });
-  ASSERT_TRUE(ClickAt(item));
-  Pause(600);  // past the double-click time
-  ASSERT_TRUE(Xdo("key F3"));
-  const bool shown = WaitFor([&] { return Editor() != nullptr && ToFsPath(StrucRec.FileName) == file; });
-  if (!shown) KeepPicture("dirmanagerF3");
-  ASSERT_TRUE(shown) << "the file was not shown";
+  ShowWithF3(file, "dirmanagerF3");
+  if (HasFatalFailure()) return;
   const unsigned long editor = OnGui([] { return WindowId(FormShowFile2); });
   const unsigned long manager = OnGui([] { return WindowId(Modal<TFormDirFileOper>() ? Modal<TFormDirFileOper>() : FormDirFileOper); });
   const bool onTop = WaitFor([&] { return TopWindow() == editor && KeyboardWindow() == editor; }, 5000);
@@ -438,14 +456,8 @@ TEST_F(RealDisplay, AWindowOpenedFromAModalWindowComesUpOnTopOfIt) {
     return CaretTextPlace(StrucRec, line, column) ? line : std::int64_t{-1};
   };
   EXPECT_TRUE(WaitFor([&] { return caretLine() >= 50; }, 5000)) << "the editor does not take the keys (line " << OnGui(caretLine) << ")";
-  // The editor is this program's main window and stays for the other checks: it steps aside, and
-  // the manager takes the input again.
-  OnGui([] { FormShowFile2->hide(); });
-  EXPECT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == FormDirFileOper; }, 5000));
-  OnGui([] { FormDirFileOper->reject(); });
-  ASSERT_TRUE(WaitFor([] { return FormDirFileOper == nullptr || !FormDirFileOper->isVisible(); }));
-  OnGui([] { FormShowFile2->show(); });
-  ASSERT_TRUE(WaitFor([] { return Editor() != nullptr && QApplication::activeModalWidget() == nullptr; }));
+  CloseTheManagerBehindTheEditor();
+  if (HasFatalFailure()) return;
   // The shown file goes; the editor is the one the other checks open their files in.
   OnGui([] {
     FormShowFile2->CloseAllFiles();
@@ -484,6 +496,43 @@ TEST_F(RealDisplay, AWindowOpenedFromAModalWindowComesUpOnTopOfIt) {
     if (TFormUpdateFile* l = Modal<TFormUpdateFile>()) l->reject();
   });
   ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+}
+
+// The file F3 shows from the directory manager, in the editor the checks share after all its
+// files were closed, is closed with the File menu's "Закрыть" clicked on the screen: the editor
+// is left without a file and has "Открыть", "Создать ..." and "Сохранить" again.
+TEST_F(RealDisplay, TheFileF3ShowsIsClosedFromTheFileMenuAndTheEditorHasItsCommandsBack) {
+  const fs::path base = g_home / "closedF3";
+  fs::create_directories(base);
+  const fs::path file = base / "view.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"Строка файла, показанного по F3"})));
+  OnGui([] { FormShowFile2->CloseAllFiles(); });
+  const auto commands = [] {
+    std::string on;
+    for (const char* name : {"aOpen", "aNew", "aSave"}) on += FormShowFile2->Action(name)->isEnabled() ? '1' : '0';
+    return on;
+  };
+  OpenDirectoryManager(base, QPoint(60, 60));
+  if (HasFatalFailure()) return;
+  ShowWithF3(file, "closedF3shown");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(OnGui(commands), "000") << "the file F3 shows is shown with the editing commands";
+  OpenFileMenu();
+  if (HasFatalFailure()) return;
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] {
+    QMenu* menu = FormShowFile2->hmFileMenu;
+    const QRect r = menu->actionGeometry(FormShowFile2->Action("hmClse"));
+    return QRect(menu->mapToGlobal(r.topLeft()), r.size());
+  })));
+  const bool closed = WaitFor([] { return CountOpenFileTabs() == 0 && StrucRec.FileName.empty(); }, 5000);
+  if (!closed) KeepPicture("closedF3close");
+  EXPECT_TRUE(closed) << "\"Закрыть\" left the file open: " << OnGui([] { return StrucRec.FileName; });
+  EXPECT_EQ(OnGui(commands), "111") << "the editor without the file has not got its commands back";
+  OnGui([] {
+    if (FormShowFile2->hmFileMenu->isVisible()) FormShowFile2->hmFileMenu->hide();
+  });
+  CloseTheManagerBehindTheEditor();
 }
 
 }  // namespace

@@ -3,14 +3,16 @@
 // typeset documents from the editor's menu: a page of the viewer as it shows it, a page of the
 // PDF as poppler draws it (pdftoppm, 96 pixels an inch, the reader's link frames left out) and
 // the words poppler reads on it (pdftotext), the lines of ink at the start of a page's lines to
-// set the viewer's page beside the PDF's, and the page numbers a generated report's contents
-// gives beside the pages its headings stand on.
+// set the viewer's page beside the PDF's, a printed page's rows of ink beside the viewer's at
+// the printed page's scale, and the page numbers a generated report's contents gives beside the
+// pages its headings stand on.
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -20,6 +22,7 @@
 #include "foundation/TextHelpers.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecRunState.h"
+#include "typeset/SpecValues.h"
 #include "typeset/SpecViewerImage.h"
 
 // A page picture in grey with the place of its text area.
@@ -38,6 +41,19 @@ struct SpecInkLine {
   std::vector<int> columns;
 };
 
+// The columns from left - from to left + to that hold ink in the rows top .. bottom, counted from
+// the text area's left.
+inline std::vector<int> SpecInkColumns(const SpecPagePicture& page, int top, int bottom, int from, int to) {
+  std::vector<int> columns;
+  for (int x = page.left - from; x <= page.left + to; ++x)
+    for (int y = top; y <= bottom; ++y)
+      if (page.Dark(x, y)) {
+        columns.push_back(x - page.left);
+        break;
+      }
+  return columns;
+}
+
 // The lines of ink of the rows top .. bottom (ink anywhere from the text's left - from to its
 // right) and their columns from left - from to left + to.
 inline std::vector<SpecInkLine> SpecInkLines(const SpecPagePicture& page, int top, int bottom, int from, int to) {
@@ -50,13 +66,7 @@ inline std::vector<SpecInkLine> SpecInkLines(const SpecPagePicture& page, int to
     if (ink) lines.back().bottom = y;
     inside = ink;
   }
-  for (SpecInkLine& line : lines)
-    for (int x = page.left - from; x <= page.left + to; ++x)
-      for (int y = line.top; y <= line.bottom; ++y)
-        if (page.Dark(x, y)) {
-          line.columns.push_back(x - page.left);
-          break;
-        }
+  for (SpecInkLine& line : lines) line.columns = SpecInkColumns(page, line.top, line.bottom, from, to);
   return lines;
 }
 
@@ -99,6 +109,83 @@ inline SpecPagePicture SpecPdfPagePicture(const std::string& pdf, int page) {
   result.right = result.image.width() - mx;
   result.bottom = result.image.height() - my;
   return result;
+}
+
+// Where the viewer's page stands on a printed sheet: the sheet holds one page image of the output
+// pass (A4, SpecPrinterPageWidth x SpecPrinterPageHeight printer pixels) as large as it fits,
+// centred (the whole sheet of a PDF written from the viewer), and down the page a viewer row is
+// SpecScaleY printer pixels from the text area's top (the printed page's scale).
+struct SpecSheetPlacement {
+  double left = 0, top = 0, scale = 1;  // sheet pixels per printer pixel
+  int marginX = 0, marginY = 0;         // the text area's margins in printer pixels
+  int viewerTop = 0;                    // the viewer's text area top
+  SpecSheetPlacement(int sheetWidth, int sheetHeight, int viewerTextTop) : viewerTop(viewerTextTop) {
+    scale = std::min(static_cast<double>(sheetWidth) / SpecPrinterPageWidth, static_cast<double>(sheetHeight) / SpecPrinterPageHeight);
+    left = (sheetWidth - SpecPrinterPageWidth * scale) / 2;
+    top = (sheetHeight - SpecPrinterPageHeight * scale) / 2;
+    SpecPageMargins(SpecPrinterDpi, SpecPrinterDpi, marginX, marginY);
+  }
+  double X(double printerX) const { return left + printerX * scale; }
+  double Y(double printerY) const { return top + printerY * scale; }
+  // A sheet row as a viewer row, and a viewer row as a sheet row.
+  double ToViewer(double row) const { return viewerTop + (row - Y(marginY)) / (static_cast<double>(SpecScaleY) * scale); }
+  double ToSheet(double viewerRow) const { return Y(marginY + (viewerRow - viewerTop) * static_cast<double>(SpecScaleY)); }
+};
+
+// A printed page beside the viewer's page, read at 96 pixels an inch, the sheet placed as
+// SpecSheetPlacement says. Its rows of ink (titles, lines, pictures, rules) taken to the viewer's
+// rows stand where the viewer's do: each band of ink begins and ends within 2.5 rows of where a
+// band of the viewer begins and ends (two of the viewer's lines may touch on paper and make one),
+// and each band of the viewer but its one-pixel rules begins where one begins on paper, or inside
+// one. Nothing stands below the text area but the rule under it and what follows the rule,
+// nothing on the rule, nothing past the text area's right edge. Gives what stands apart, empty
+// when nothing does. headerGap and footerGap: the viewer's distances of its titles from the text.
+inline std::vector<std::string> SpecPrintedPageApart(const SpecPagePicture& viewer, const QImage& sheet, int headerGap,
+                                                     int footerGap) {
+  std::vector<std::string> apart;
+  const std::vector<SpecInkLine> shown = SpecInkLines(viewer, viewer.top - 2 * headerGap, viewer.bottom + 3 * footerGap, 10, 10);
+  const SpecSheetPlacement at(sheet.width(), sheet.height(), viewer.top);
+  SpecPagePicture printed;
+  printed.image = sheet.convertToFormat(QImage::Format_Grayscale8);
+  printed.left = static_cast<int>(std::lround(at.X(at.marginX)));
+  printed.right = static_cast<int>(std::lround(at.X(SpecPrinterPageWidth - at.marginX)));
+  printed.top = static_cast<int>(std::lround(at.Y(at.marginY)));
+  printed.bottom = static_cast<int>(std::lround(at.Y(SpecPrinterPageHeight - at.marginY)));
+  // The tops of tall letters, drawn finer than the viewer's, may stand a row apart from their
+  // line: one band.
+  std::vector<SpecInkLine> paper;
+  for (const SpecInkLine& b : SpecInkLines(printed, static_cast<int>(at.Y(0)), static_cast<int>(at.Y(SpecPrinterPageHeight)) - 1, 10, 10))
+    if (!paper.empty() && b.top <= paper.back().bottom + 2) paper.back().bottom = b.bottom;
+    else paper.push_back(b);
+  const auto near = [](double a, int b) { return std::abs(a - b) <= 2.5; };
+  std::string bands;
+  for (const SpecInkLine& b : shown) bands += " " + std::to_string(b.top) + "-" + std::to_string(b.bottom);
+  for (const SpecInkLine& b : paper) {
+    const double from = at.ToViewer(b.top), to = at.ToViewer(b.bottom);
+    if (std::none_of(shown.begin(), shown.end(), [&](const SpecInkLine& s) { return near(from, s.top); }) ||
+        std::none_of(shown.begin(), shown.end(), [&](const SpecInkLine& s) { return near(to, s.bottom); }))
+      apart.push_back("rows " + std::to_string(b.top) + "-" + std::to_string(b.bottom) + " stand at the viewer's " +
+                      std::to_string(from) + "-" + std::to_string(to) + "; the viewer's bands:" + bands);
+  }
+  for (const SpecInkLine& s : shown)
+    if (s.bottom > s.top && std::none_of(paper.begin(), paper.end(), [&](const SpecInkLine& b) {
+          return near(at.ToViewer(b.top), s.top) || (at.ToViewer(b.top) < s.top && at.ToViewer(b.bottom) > s.top);
+        }))
+      apart.push_back("the viewer's band " + std::to_string(s.top) + "-" + std::to_string(s.bottom) + " is not on paper");
+  // The viewer's rule stands 10 of its rows under the text area.
+  const int rule = static_cast<int>(std::lround(at.ToSheet(viewer.bottom + 10)));
+  for (const SpecInkLine& b : paper)
+    if (b.bottom > printed.bottom + 1 && (b.top < rule - 2 || (b.top <= rule + 1 && b.bottom > rule + 2)))
+      apart.push_back("rows " + std::to_string(b.top) + "-" + std::to_string(b.bottom) + " below the text area (" +
+                      std::to_string(printed.bottom) + ") before or on the rule at " + std::to_string(rule));
+  for (int y = printed.top; y <= printed.bottom; ++y)
+    for (int x = printed.right + 2; x < printed.image.width(); ++x)
+      if (printed.Dark(x, y)) {
+        apart.push_back("ink at " + std::to_string(x) + "," + std::to_string(y) + " past the right edge " +
+                        std::to_string(printed.right));
+        return apart;
+      }
+  return apart;
 }
 
 // The words poppler reads on a page of a PDF file (from 1), laid out in lines as on the page;

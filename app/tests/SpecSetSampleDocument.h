@@ -145,3 +145,105 @@ inline SpecSampleDocument MakeSpecSampleDocument(int chapters, const std::string
   for (const std::string& line : lines) doc.Text += line + "\r\n";
   return doc;
 }
+
+// A report of the kind a user prints, with every element the markup offers: a contents of bookmark
+// links, headings of three levels, paragraphs of long words with italic and bold runs, formulas
+// and links to web pages, mail addresses and bookmarks, numbered lists with lists nested three
+// deep, pictures centred with a title and beside the text at the left and the right, frames, a
+// table of tallRows rows (file tallTable) and one of 12 rows (file shortTable). The files are
+// named as the document names them; an empty name leaves that element out.
+inline SpecSampleDocument MakeSpecFullReport(int chapters, const std::string& tallTable, const std::string& shortTable,
+                                             const std::string& picture) {
+  static const char* const kTopics[] = {"Измерения", "Приборы", "Методика", "Результаты", "Обсуждение",
+                                        "Выводы",    "Обработка", "Архив",   "Качество",   "Сроки"};
+  static const char* const kSentences[] = {
+      "Электрофизиологический просмотр записей занимает основную часть рабочего времени лаборатории.",
+      "Список результатов измерений сведён в [i]общую таблицу[/i] и проверен дважды.",
+      "Файл отчёта в формате PDF отправлен заказчику вместе с [b]протоколом испытаний[/b].",
+      "Погрешность прибора оценена по формуле [s]Sqrt(a^2 + b^2)[/s] для каждого канала.",
+      "Подробности приведены на сайте [r](https://example.org/lab,\"лаборатории\") и в разделе "
+      "[r](bmark:ch1,\"первом\") отчёта.",
+      "Вопросы принимаются по адресу [r](mailto:lab@example.org,\"почты отдела\") в рабочие дни.",
+      "Предварительная обработка сигналов выполнена автоматически без участия оператора.",
+      "Неисправности оборудования устранялись своевременно и не повлияли на сроки работ."};
+  SpecSampleDocument doc;
+  doc.Headings.assign(static_cast<size_t>(chapters) + 1, std::string());
+  doc.BookmarkBefore.assign(static_cast<size_t>(chapters) + 1, false);
+  const std::string numbered =
+      "[l](type=\"1\" lipref=\"\" lidelim=\".\" liposit=\"\" lilength=\"\" lioff=\"\" liwidth=\"\" listyle=\"\" "
+      "lifont=\"\" lhsize=\"\" shift=\"\")";
+  std::vector<std::string> lines;
+  lines.push_back("[h1]Отчёт лаборатории измерений");
+  lines.push_back("[h2]Содержание");
+  lines.push_back(numbered);
+  for (int k = 1; k <= chapters; ++k) {
+    const std::string name = std::string("Раздел ") + std::to_string(k) + " " + kTopics[(k - 1) % 10];
+    doc.Headings[static_cast<size_t>(k)] = name;
+    lines.push_back("[li]" + name + "[pn]([r](bmark:ch" + std::to_string(k) + ",\"pglink\"))");
+  }
+  lines.push_back("[/l]");
+  lines.push_back("[pg]");
+  const auto paragraph = [](int seed, int sentences) {
+    std::string text = "[p]";
+    for (int s = 0; s < sentences; ++s) text += std::string(kSentences[(seed + s * 3) % 8]) + " ";
+    return text + "[/p]";
+  };
+  for (int k = 1; k <= chapters; ++k) {
+    const std::string mark = "[m](ch" + std::to_string(k) + ")";
+    const std::string& name = doc.Headings[static_cast<size_t>(k)];
+    if (k % 5 == 1) lines.push_back("[h1]Часть " + std::to_string(k / 5 + 1));
+    if (k % 2 == 1) {
+      doc.BookmarkBefore[static_cast<size_t>(k)] = true;
+      lines.push_back(mark);
+      lines.push_back("[h2]" + name);
+    } else {
+      lines.push_back("[h3]" + mark + name);
+    }
+    const int paragraphs = 3 + k % 4;
+    for (int p = 0; p < paragraphs; ++p) lines.push_back(paragraph(k + p, 3 + (k + p) % 5));
+    if (k % 3 == 1) {
+      lines.push_back("[h]Перечень работ");
+      lines.push_back(numbered);
+      for (int i = 1; i <= 6; ++i) {
+        lines.push_back("[li]Работа номер " + std::to_string(i) + " выполнена в срок и принята комиссией.");
+        if (i == 2 || i == 5) {
+          lines.push_back("[l](type=\"6\")");
+          lines.push_back("[li]первая часть работы с подробным описанием");
+          lines.push_back("[l](type=\"7\")");
+          lines.push_back("[li]измерение сопротивления");
+          lines.push_back("[li]измерение ёмкости");
+          lines.push_back("[/l]");
+          lines.push_back("[li]вторая часть работы");
+          lines.push_back("[/l]");
+        }
+      }
+      lines.push_back("[/l]");
+      lines.push_back(paragraph(k + 2, 2));
+    }
+    if (!picture.empty() && k % 4 == 2) {
+      lines.push_back("[g](src=\"" + picture + "\" align=\"center\" title=\"Рисунок " + std::to_string(k) +
+                      ". Схема установки\")");
+      lines.push_back(paragraph(k + 5, 2));
+    }
+    if (!picture.empty() && k % 4 == 0) {
+      lines.push_back("[g](src=\"" + picture + "\" align=\"" + (k % 8 == 0 ? "right" : "left") + "\" hspace=\"5\")");
+      lines.push_back(std::string(kSentences[k % 8]) + " " + kSentences[(k + 3) % 8] + " " + kSentences[(k + 6) % 8] +
+                      "[/p]");
+    }
+    if (k % 4 == 3) {
+      lines.push_back("[o](fgtype=\"0\" penwdh=\"1\")");
+      lines.push_back("[pp]Замечание в рамке: " + std::string(kSentences[(k + 1) % 8]) + "[/p]");
+      lines.push_back("[/o]");
+    }
+    if (k == 3 && !shortTable.empty()) {
+      lines.push_back("[t](" + shortTable + ")");
+      lines.push_back("[p]Текст после короткой таблицы.[/p]");
+    }
+    if (k == 5 && !tallTable.empty()) {
+      lines.push_back("[t](" + tallTable + ")");
+      lines.push_back("[p]Текст после длинной таблицы.[/p]");
+    }
+  }
+  for (const std::string& line : lines) doc.Text += line + "\r\n";
+  return doc;
+}

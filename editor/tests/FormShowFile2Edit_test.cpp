@@ -6,11 +6,16 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "editor/EditKeys.h"
 #include "editor/FormShowFile2.h"
@@ -79,17 +84,59 @@ TEST_F(EditorEdit, KeysEditAWindows1251FileThatSavesByteExactAndUndoes) {
   EXPECT_FALSE(StrucRec.Modified);
 }
 
-TEST_F(EditorEdit, UndoingEveryEditGivesTheFileBackAndDisablesBothButtons) {
+// Every edit taken back from the "Правка" menu gives the file back unmodified, with "Отменить
+// редакцию" off and "Вернуть редакцию" on; each is made again from the menu or the tool bar's
+// "Вперед" until the last. A single edit is the history's only entry and is given back as well.
+TEST_F(EditorEdit, EditsUndoneToTheFileAsItWasAreRedoneFromTheMenuAndTheToolBar) {
   const std::string original = "Первая строка\r\nвторая\r\n";
-  ASSERT_TRUE(w->ShowFile(WriteFile("undo1251.txt", original)));
-  Press(Qt::Key_Return);
-  Press(Qt::Key_Delete);
-  Press(Qt::Key_Y, Qt::ControlModifier);
-  EXPECT_NE(Text(), original);
-  while (w->Action("aRet1")->isEnabled()) w->Action("aRet1")->trigger();
-  EXPECT_EQ(Text(), original);
-  EXPECT_FALSE(StrucRec.Modified);
-  EXPECT_FALSE(w->Action("aRet2")->isEnabled());
+  const auto chooseEditItem = [this](const char* name) {
+    QMenuBar* bar = w->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(w->hmEditMenu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return w->hmEditMenu->isVisible(); })) << "the menu did not open";
+    QTest::mouseClick(w->hmEditMenu, Qt::LeftButton, {}, w->hmEditMenu->actionGeometry(w->Action(name)).center());
+    // A click on an item that is off leaves the menu open.
+    if (w->hmEditMenu->isVisible()) QTest::keyClick(w->hmEditMenu, Qt::Key_Escape);
+  };
+  const auto pressToolButton = [this](const char* name) {
+    QWidget* button = w->tlbShowFile->widgetForAction(w->Action(name));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+  };
+  const std::vector<void (*)(TFormShowFile2*)> edits = {
+      [](TFormShowFile2* e) { QTest::keyClick(e->pbInfo, Qt::Key_Return); },
+      [](TFormShowFile2* e) { QTest::keyClick(e->pbInfo, Qt::Key_Delete); },
+      [](TFormShowFile2* e) { QTest::keyClick(e->pbInfo, Qt::Key_Y, Qt::ControlModifier); },
+  };
+  int round = 0;
+  for (const size_t count : {size_t{1}, edits.size()}) {
+    for (const bool toolBar : {false, true}) {
+      SCOPED_TRACE(std::to_string(count) + (toolBar ? " edits redone by the tool bar" : " edits redone by the menu"));
+      // A file of its own each round: the window of a file shown again keeps its history.
+      ASSERT_TRUE(w->ShowFile(WriteFile("undo" + std::to_string(++round) + ".txt", original)));
+      std::vector<std::string> steps = {Text()};
+      for (size_t i = 0; i < count; ++i) {
+        edits[i](w);
+        steps.push_back(Text());
+      }
+      ASSERT_NE(steps.back(), original);
+      for (size_t i = count; i > 0; --i) {
+        chooseEditItem("aRet1");
+        EXPECT_EQ(Text(), steps[i - 1]);
+        EXPECT_TRUE(w->Action("aRet2")->isEnabled()) << "after undo " << count - i + 1;
+      }
+      EXPECT_EQ(Text(), original);
+      EXPECT_FALSE(StrucRec.Modified);
+      EXPECT_FALSE(w->Action("aRet1")->isEnabled());
+      for (size_t i = 1; i <= count; ++i) {
+        if (toolBar) pressToolButton("aRet2");
+        else chooseEditItem("aRet2");
+        EXPECT_EQ(Text(), steps[i]) << "redo " << i;
+        EXPECT_TRUE(w->Action("aRet1")->isEnabled());
+      }
+      EXPECT_TRUE(StrucRec.Modified);
+      EXPECT_FALSE(w->Action("aRet2")->isEnabled());
+    }
+  }
 }
 
 TEST_F(EditorEdit, SelectAllCutAndPasteThroughTheShortcuts) {

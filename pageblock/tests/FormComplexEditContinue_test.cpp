@@ -4,6 +4,7 @@
 // tree is byte for byte the one the same steps give without a pause.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,6 +97,77 @@ class ContinueWindow : public PageBlockTest {
   }
   TempTree tree;
 };
+
+// The run-step dialog answered by its buttons, one character each: "1" "Единичная замена", "2"
+// "До конца текущего файла", "-" "Пропустить", "x" "Закончить", "p" "Приостановить". Presses
+// that do not end the run make a wrong test: it is ended with "Закончить", so the test goes on.
+ModalDriver::Action StepPresses(std::string presses) {
+  return [presses](QWidget* d) {
+    auto* s = qobject_cast<TFormEditControl2*>(d);
+    ASSERT_NE(s, nullptr);
+    for (char c : presses) {
+      QAbstractButton* b = c == '1' ? static_cast<QAbstractButton*>(s->sbRun1)
+                           : c == '2' ? static_cast<QAbstractButton*>(s->sbRun2)
+                           : c == '-' ? static_cast<QAbstractButton*>(s->sbIgn1)
+                           : c == 'p' ? static_cast<QAbstractButton*>(s->bbAbort)
+                                      : static_cast<QAbstractButton*>(s->bbCancel);
+      QTest::mouseClick(b, Qt::LeftButton);
+    }
+    if (!s->isVisible()) return;
+    ADD_FAILURE() << "the presses did not end the run";
+    QTest::mouseClick(s->bbCancel, Qt::LeftButton);
+  };
+}
+
+// A run of the page started with "Начать" and answered in the run-step dialog by the presses.
+// With pauseAt >= 0 the run is paused with "Приостановить" before that press and continued with
+// "Продолжить" at the paused position (paused, if given, is called between the two). Every other
+// question gets the answers queued. Returns what the run asked (beside the question of the
+// continuation itself) and the messages of its last part (the run without the pause, or the
+// continued run).
+struct TAskedAndTold {
+  std::vector<std::string> asked, told;
+};
+TAskedAndTold RunWithPresses(TFormComplexEdit* w, const std::string& presses, int pauseAt,
+                             const std::vector<UiAnswer>& answers, const std::function<void()>& paused = {}) {
+  const std::string before = pauseAt < 0 ? presses : presses.substr(0, static_cast<size_t>(pauseAt)) + "p";
+  const std::string after = pauseAt < 0 ? std::string() : presses.substr(static_cast<size_t>(pauseAt));
+  TestUi().Clear();
+  for (UiAnswer a : answers) TestUi().answers.push_back(a);
+  {
+    ModalDriver modal;
+    modal.Then(StepPresses(before));
+    QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
+  }
+  // The windows the run freed go as the event loop would take them before the next click.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  TAskedAndTold result{TestUi().Texts("ask"), TestUi().Texts("message")};
+  if (pauseAt < 0) return result;
+  if (paused) paused();
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);  // "Будут восстановлены параметры редактирования ..."
+  for (UiAnswer a : answers) TestUi().answers.push_back(a);
+  {
+    ModalDriver modal;
+    modal.Then([](QWidget* d) {
+      auto* c = qobject_cast<TFormEditContinue*>(d);
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(c->rgEdCont->ItemIndex(), ContinueAtPausedPosition);
+      QTest::mouseClick(c->bbOk, Qt::LeftButton);
+    });
+    modal.Then(StepPresses(after));
+    QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const std::vector<std::string> more = TestUi().Texts("ask");
+  result.asked.insert(result.asked.end(), more.begin() + 1, more.end());
+  result.told = TestUi().Texts("message");
+  return result;
+}
 
 TEST_F(ContinueWindow, APausedRunContinuedThroughTheWindowsEndsWithTheFilesOfTheRunWithoutAPause) {
   Write("in/a.txt", "кот и кот\r\nпёс\r\nкот\r\n");
@@ -260,6 +333,131 @@ TEST_F(ContinueWindow, TheStatisticsOfAContinuedRunCountTheWholeRun) {
     fields.pop_back();  // the time
     const std::string bytes = std::to_string(2 * text.size());
     EXPECT_EQ(fields, (std::vector<std::string>{"2", "78", "2", "0", "78", "0", bytes, "0", "156"})) << protocol;
+  }
+}
+
+// A pause and a continue at a find change nothing in what the run writes and asks: the same
+// presses without the pause give the same files and the same questions. "Закончить" keeps the
+// replacements taken in the line in hand before the pause (the question to keep the edited part
+// comes), and a line the replacements emptied leaves the file after the continue too.
+TEST_F(ContinueWindow, APauseAndAContinueAtAFindChangeNothingTheRunWritesOrAsks) {
+  const std::string keep = "Сохранить отредактированную часть текущего файла?";
+  const struct {
+    const char* text;
+    std::vector<ContextRow> rows;
+    const char* presses;
+    int pauseAt;
+    const char* written;  // a.txt of the output; null: none
+    bool keepAsked;
+  } cases[] = {
+      {"кот кот\r\n", {{"1", "кот", "пёс", ""}}, "1x", 1, "пёс кот\r\n", true},
+      {"кот\r\nкот кот\r\nкот\r\n", {{"1", "кот", "пёс", ""}}, "11x", 2, "пёс\r\nпёс кот\r\n", true},
+      {"кот кот\r\nт\r\nкот\r\n", {{"1", "кот", "пёс", ""}, {"2", "т", "%", ""}}, "12", 1, "пёс пёс\r\nпёс\r\n", false},
+      {"кот кот\nт\nкот\n", {{"1", "кот", "пёс", ""}, {"2", "т", "%", ""}}, "12", 1, "пёс пёс\nпёс\n", false},
+      {"кот кот\nт\nкот\n", {{"1", "кот", "пёс", ""}, {"2", "т", "%", ""}}, "1111", 1, "пёс пёс\nпёс\n", false},
+      {"кот кот\r\nт\r\nкот\r\n", {{"1", "кот", "пёс", ""}, {"2", "т", "%", ""}}, "1-111", 2, "пёс ко\r\nпёс\r\n", false},
+      {"кот\r\nт\r\nкот кот\r\n", {{"1", "кот", "пёс", ""}, {"2", "т", "%", ""}}, "111x", 3, "пёс\r\nпёс кот\r\n", true},
+  };
+  TFormComplexEdit* w = Shown();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + c.presses + " paused at " + std::to_string(c.pauseAt));
+    std::filesystem::remove_all(ToFsPath(tree("in")));
+    Write("in/a.txt", c.text);
+    std::vector<std::pair<std::string, std::string>> outputs[2];
+    TAskedAndTold run[2];
+    for (int paused = 0; paused < 2; ++paused) {
+      std::filesystem::remove_all(ToFsPath(tree("out")));
+      SetUpPage(w, "out");
+      ContextTable t = w->TaskTable();
+      t.Rows = c.rows;
+      w->SetTaskTable(t);
+      run[paused] = RunWithPresses(w, c.presses, paused ? c.pauseAt : -1, {UiAnswer::Yes});
+      outputs[paused] = Output("out");
+    }
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_EQ(run[1].asked, run[0].asked);
+    EXPECT_EQ(run[1].told, run[0].told);
+    const auto expected = c.written ? std::vector<std::pair<std::string, std::string>>{{"/a.txt", c.written}}
+                                    : std::vector<std::pair<std::string, std::string>>{};
+    EXPECT_EQ(outputs[1], expected);
+    EXPECT_EQ(std::count(run[1].asked.begin(), run[1].asked.end(), keep), c.keepAsked ? 1 : 0);
+  }
+}
+
+// A pause file of the program before it kept the line in hand as read (the state without its
+// last field) still continues: the run goes on at the paused find and writes what the run without
+// the pause writes, the lines after the line in hand held as a file's lines are (an emptied line
+// leaves the file).
+TEST_F(ContinueWindow, APauseFileWithoutTheLineAsReadStillContinues) {
+  Write("in/a.txt", "кот кот\r\nт\r\nкот\r\n");
+  TFormComplexEdit* w = Shown();
+  SetUpPage(w, "out");
+  ContextTable t = w->TaskTable();
+  t.Rows = {{"1", "кот", "пёс", ""}, {"2", "т", "%", ""}};
+  w->SetTaskTable(t);
+  const TAskedAndTold run = RunWithPresses(w, "12", 1, {}, [] {
+    std::string bytes, error;
+    ASSERT_TRUE(ReadWholeFile(PauseStateFile(0), bytes));
+    TPauseState s;
+    ASSERT_TRUE(DecodePauseState(bytes, s, error)) << error;
+    ASSERT_TRUE(s.HasReadLine);
+    EXPECT_EQ(s.ReadLine, "кот кот");
+    EXPECT_EQ(s.InputLine, "пёс кот");
+    s.HasReadLine = false;
+    const std::string older = EncodePauseState(s);
+    ASSERT_LT(older.size(), bytes.size());
+    std::ofstream(ToFsPath(PauseStateFile(0)), std::ios::binary | std::ios::trunc) << older;
+  });
+  EXPECT_TRUE(run.asked.empty());
+  EXPECT_EQ(Output("out"), (std::vector<std::pair<std::string, std::string>>{{"/a.txt", "пёс пёс\r\nпёс\r\n"}}));
+}
+
+// Every file the run changed is in the list of changed files that "Продолжить" offers, the
+// paused one too, whatever the protocol wrote before the pause, and a run paused, continued and
+// paused again lists the files of both parts. Three files of one folder: a.txt replaced whole,
+// the run paused in b.txt, continued, b.txt replaced to its end and the run paused again in c.txt.
+TEST_F(ContinueWindow, TheListOfChangedFilesHoldsEveryFileTheRunChanged) {
+  for (const char* name : {"in/a.txt", "in/b.txt", "in/c.txt"}) Write(name, "кот\r\nкот\r\n");
+  TFormComplexEdit* w = Shown();
+  SetUpPage(w, "out");
+  {
+    ModalDriver modal;
+    modal.Then(StepPresses("21p"));
+    QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // At each "Продолжить", "С начала файла, выбранного из списка" opens the list window: its
+  // files are read, it is left with "Выйти" and the choice goes back to the paused position.
+  // Then the run goes on at the paused position and is paused again, or the continuation is left.
+  const struct {
+    const char* presses;  // none: "Выйти"
+    std::vector<std::string> listed;
+  } rounds[] = {{"21p", {"a.txt", "b.txt"}}, {nullptr, {"a.txt", "b.txt", "c.txt"}}};
+  for (const auto& round : rounds) {
+    std::vector<std::string> names;
+    TestUi().answers.push_back(UiAnswer::Yes);
+    ModalDriver modal;
+    modal.Then([&](QWidget* d) {
+      auto* c = qobject_cast<TFormEditContinue*>(d);
+      ASSERT_NE(c, nullptr);
+      QTest::mouseClick(c->rgEdCont->Item(ContinueAtChosenFile), Qt::LeftButton);
+      QTest::mouseClick(c->rgEdCont->Item(ContinueAtPausedPosition), Qt::LeftButton);
+      QTest::mouseClick(round.presses ? c->bbOk : c->bbCancel, Qt::LeftButton);
+    });
+    modal.Then([&names](QWidget* d) {
+      auto* list = qobject_cast<TFormListChangeFiles*>(d);
+      ASSERT_NE(list, nullptr);
+      for (int r = 1; r < list->sgListFiles->rowCount(); ++r)
+        if (QTableWidgetItem* item = list->sgListFiles->item(r, 1)) names.push_back(FromQt(item->text()));
+      QTest::mouseClick(list->bbCancel, Qt::LeftButton);
+    });
+    if (round.presses) modal.Then(StepPresses(round.presses));
+    QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
+    EXPECT_EQ(names, round.listed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 

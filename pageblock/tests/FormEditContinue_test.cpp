@@ -80,8 +80,6 @@ TEST_F(ContinueDialogTest, TheChosenFileComesFromTheListAndGoesBackToThePausedOn
 }
 
 TEST_F(ContinueDialogTest, TheChoicesComeBackOnContinueAndNothingOnExit) {
-  CreateEditRec();
-  EDR->ResetChangedGrid = false;
   WhenShown([] {
     TFormEditContinue* d = FormEditContinue;
     EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
@@ -98,8 +96,6 @@ TEST_F(ContinueDialogTest, TheChoicesComeBackOnContinueAndNothingOnExit) {
   EXPECT_EQ(choice.Patterns, 1);
   EXPECT_EQ(choice.Protocol, 0);
   EXPECT_EQ(choice.File, "a.txt");
-  // The resumed run starts its list of changed files anew.
-  EXPECT_TRUE(EDR->ResetChangedGrid);
 
   // A second command finds the first choices reset; "Выйти" gives nothing.
   WhenShown([] {

@@ -178,7 +178,7 @@ TEST(PauseStateFile, TheRunsCountsReadBackAndDamagedCountsAreRefused) {
       {"no statistics entry", entries(0), "Поле 19"},
       {"entries beyond the file", entries(1 << 20), "Поле 19"},
       {"cut inside the marks", good.substr(0, good.size() - 3), "Поле 21"},
-      {"a byte left over", good + "x", "Поле 21"},
+      {"a byte left over", good + "x", "Поле 22"},
   };
   for (const auto& c : cases) {
     TPauseState state;
@@ -186,6 +186,34 @@ TEST(PauseStateFile, TheRunsCountsReadBackAndDamagedCountsAreRefused) {
     EXPECT_FALSE(DecodePauseState(c.bytes, state, error)) << c.what;
     EXPECT_EQ(error.rfind(c.field, 0), 0u) << c.what << ": " << error;
     EXPECT_EQ(state.CurrentFile, "untouched") << c.what;
+  }
+}
+
+// The line in hand as it was read follows the counts: it reads back as written (an empty line
+// too), a file written before it was kept reads without it, and one cut inside it is refused.
+TEST(PauseStateFile, TheLineAsReadFollowsTheCountsAndOlderFilesReadWithoutIt) {
+  TPauseState s = SampleState();
+  s.HasCounts = true;
+  s.Statistics = {TStatis{}};
+  s.FileStart = {0, 1, TStatis{}};
+  const std::string older = EncodePauseState(s);
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(older, back, error)) << error;
+  EXPECT_FALSE(back.HasReadLine);
+  for (const std::string read : {"кот и кот и кот", ""}) {
+    s.HasReadLine = true;
+    s.ReadLine = read;
+    const std::string bytes = EncodePauseState(s);
+    EXPECT_EQ(bytes, older + Le(static_cast<std::int32_t>(read.size())) + read);
+    ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
+    EXPECT_TRUE(back.HasReadLine);
+    EXPECT_EQ(back.ReadLine, read);
+    EXPECT_EQ(back.InputLine, s.InputLine);
+    back.CurrentFile = "untouched";
+    EXPECT_FALSE(DecodePauseState(bytes.substr(0, bytes.size() - 1), back, error));
+    EXPECT_EQ(error.rfind("Поле 22", 0), 0u) << error;
+    EXPECT_EQ(back.CurrentFile, "untouched");
   }
 }
 

@@ -21,6 +21,7 @@
 #include "context/DirectStep.h"
 #include "context/LineInterpreter.h"
 #include "context/LineRanges.h"
+#include "context/StepDialogFill.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -306,6 +307,36 @@ TEST_F(RunDriverTest, StepButtonsReplaceAndSkipOneAtATimeOrToTheEndOfTheFile) {
   EXPECT_FALSE(run.Waiting());
   EXPECT_EQ(tree.Read("out/a.txt"), "кот пёс\r\nкот\r\nкот\r\n");
   EXPECT_EQ(tree.Read("out/b.txt"), "пёс\r\n");
+}
+
+// The run-step dialog made at a run's first find (as a run started outside the page block makes
+// it): the find proposed before it was there, then the rest of the file left, changes nothing the
+// next file's first line takes, as long as that one and holding the context where that find stood.
+TEST_F(RunDriverTest, AFindLeftWithTheRestOfItsFileIsNoPartOfTheNextFilesLine) {
+  class View : public TEditStepView {
+    void ShowFound(const TEditStepFill&) override {}
+    void ShowQuiet() override {}
+    void TrimStatusAtBrace() override {}
+  } view;
+  tree.Write("in/a.txt", "кот кот\r\n");
+  tree.Write("in/b.txt", "кот кот\r\n");
+  ASSERT_TRUE(run.Start(Setup({{"кот", "пёс"}})));
+  run.Step(StepReplaceOnce);
+  ASSERT_TRUE(run.Waiting());
+  EXPECT_EQ(EDR->OutputLine, "пёс пёс");
+  EditStepView = &view;
+  run.Step(StepSkipFile);
+  ASSERT_TRUE(run.Waiting());
+  EXPECT_EQ(EDR->CurrentFileName, "b.txt");
+  EXPECT_EQ(EDR->OutputLine, "пёс кот");
+  run.Step(StepReplaceOnce);
+  ASSERT_TRUE(run.Waiting());
+  EXPECT_EQ(EDR->OutputLine, "пёс пёс");
+  run.Step(StepReplaceOnce);
+  EditStepView = nullptr;
+  EXPECT_FALSE(run.Waiting());
+  EXPECT_EQ(tree.Read("out/a.txt"), "пёс кот\r\n");
+  EXPECT_EQ(tree.Read("out/b.txt"), "пёс пёс\r\n");
 }
 
 TEST_F(RunDriverTest, StepsForFilesOfTheCurrentTypeAndForAllFiles) {

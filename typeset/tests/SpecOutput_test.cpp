@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 #include <QBuffer>
 #include <QImage>
@@ -25,6 +26,7 @@
 #include "support/SpecRender.h"
 #include "support/SpecTestFont.h"
 #include "typeset/SpecGenerate.h"
+#include "typeset/InlineMarkup.h"
 #include "typeset/MathLayout.h"
 #include "typeset/SpecHeadings.h"
 #include "typeset/SpecMeasure.h"
@@ -336,11 +338,13 @@ TEST_F(SpecOutput, PdfModeKeepsPagePicturesAndPrinterLinks) {
 }
 
 // The printer page of A4 at 600 dpi with a 96-ppi viewer: a body size of 10 points drawn at 62,
-// the page number and title gaps, the margins; the viewer's values back after the pass.
+// the page number and title gaps of the viewer (27 and 15 of its pixels) at the printed page's
+// scale down the page, the margins; the viewer's values back after the pass.
 TEST_F(SpecOutput, PrinterGeometryOfTheA4Page) {
   SpecPrinterFontSize = 10;
   RenderSpecDocument(Fixture("document.txt"));
   SpecScaleX = 6.5L;  // the viewer's factors, whatever they are, come back
+  SpecScaleY = 5.6L;
   struct Seen {
     bool viewer = true;
     int drawSize = 0, headerGap = 0, footerGap = 0, left = 0, top = 0, textWidth = 0;
@@ -357,13 +361,14 @@ TEST_F(SpecOutput, PrinterGeometryOfTheA4Page) {
   ASSERT_TRUE(OutputSpecSetPages(SpecOutputMode::Pdf));
   EXPECT_FALSE(seen.viewer);
   EXPECT_EQ(seen.drawSize, 62);
-  EXPECT_EQ(seen.headerGap, 218);
-  EXPECT_EQ(seen.footerGap, 125);
+  EXPECT_EQ(seen.headerGap, 151);
+  EXPECT_EQ(seen.footerGap, 84);
   EXPECT_EQ(seen.left, 402);
   EXPECT_EQ(seen.top, 496);
   EXPECT_EQ(seen.textWidth, 4960 - 2 * 402);
   EXPECT_NEAR(static_cast<double>(seen.fontScale), 6.24, 1e-9);
   EXPECT_EQ(SpecScaleX, 6.5L);
+  EXPECT_EQ(SpecScaleY, 5.6L);
   EXPECT_TRUE(SpecTarget().Viewer());
 }
 
@@ -402,6 +407,89 @@ TEST_F(SpecOutput, GapRuleFillsShortLines) {
     // The blank fills the gap to within one unit.
     EXPECT_NEAR(printer.Drawn(0, line), width + c.shortBy, 7) << c.shortBy;
   }
+  SetDeviceSpaceUnit(&page, 0);
+  SetSpecTarget(SpecViewerTarget());
+}
+
+// The printer's excess rule on its own: a line too wide for its room by a few pixels, by nearly a
+// blank (where one gap was once drawn as nothing), by several blanks or by more than its gaps
+// hold gives the excess back from every word gap outside formulas, each a formula blank of one
+// unit or more, the gaps a unit apart at most; its words stay, and a reader copying the line
+// still finds a blank between each two of them. A formula blank put before a last word that ends
+// in a formula goes in front of the formula, never inside it.
+TEST_F(SpecOutput, ExcessRuleNarrowsEveryGapAndClosesNone) {
+  QImage page(100, 100, QImage::Format_RGB32);
+  page.setDotsPerMeterX(3780);
+  page.setDotsPerMeterY(3780);
+  SetDeviceSpaceUnit(&page, 6.24L);
+  SpecDrawTarget printer;
+  printer.Kind = SpecDrawKind::Printer;
+  printer.Canvas = SpecPrinterCanvas();
+  printer.DrawCanvas = &page;
+  printer.Paint = [](int, int, const std::function<void(QPainter&)>&) {};
+  SetSpecTarget(printer);
+  SpecPrintFontScale = 6.24L;
+  MeasureSpecDrawBlank();
+  const int blank = SpecRun().BlankWidth;
+  ASSERT_GT(blank, 20);
+  // The letters a reader copies from the line as drawn, one blank for each gap.
+  const auto copied = [&printer](const std::string& line) {
+    TStringList runs, codes;
+    SplitStyledRuns(line, runs, codes);
+    auto chain = std::make_unique<TFormulaChain>();
+    for (int i = 0; i < runs.Count(); ++i) {
+      bool formula = false;
+      chain->Append(SpecDrawnRunElement(runs[i], codes[i], formula, WithoutRaiseMark));
+    }
+    return printer.Line(std::move(chain), SpecDefaultFace(), printer.DrawSize(0)).PlainText().simplified();
+  };
+  struct Case {
+    std::string text;
+    int excess;
+    int gaps;  // word gaps outside formulas
+  };
+  const std::string words = "Печать повторяет страницу экрана почти в точности";
+  const std::string formula = "Оценка по формуле  [s]Sqrt(a^2 + b^2)[/s] для канала";
+  for (const Case& c : {Case{words, 3, 6}, Case{words, blank - 2, 6}, Case{words, 3 * blank, 6}, Case{words, 20 * blank, 6},
+                        Case{formula, blank, 5}}) {
+    SCOPED_TRACE(Cp1251ToUtf8(c.text) + " by " + std::to_string(c.excess));
+    const int width = printer.Drawn(0, c.text);
+    std::string line = c.text;
+    SpecTakePrinterExcess(line, c.excess, blank, 6.24L);
+    EXPECT_EQ(copied(line), copied(c.text));
+    EXPECT_EQ(line.find("Sqrt(a^2 + b^2)") != std::string::npos, c.text.find("Sqrt") != std::string::npos);
+    // The word gaps in pixels: a formula blank of n units (at the start of a formula span), or
+    // the blanks left between words; every gap at least a unit, none wider than another by more
+    // than a unit.
+    std::vector<double> gaps;
+    std::string rest;
+    for (size_t at = 0; at < line.size();) {
+      if (line.compare(at, 3, "[s]") == 0) {
+        const size_t end = line.find("[/s]", at);
+        if (line.compare(at + 3, 6, "Space(") == 0) gaps.push_back(std::stoi(line.substr(at + 9)) * 6.24);
+        rest += 'x';
+        at = end + 4;
+        continue;
+      }
+      rest += line[at++];
+    }
+    for (size_t at = rest.find(' '); at != std::string::npos; at = rest.find(' ', at)) {
+      const size_t end = rest.find_first_not_of(' ', at);
+      gaps.push_back(static_cast<double>((end - at) * blank));
+      at = end;
+    }
+    ASSERT_EQ(gaps.size(), static_cast<size_t>(c.gaps)) << Cp1251ToUtf8(line);
+    const auto [least, most] = std::minmax_element(gaps.begin(), gaps.end());
+    EXPECT_GE(*least, 6.24) << Cp1251ToUtf8(line);
+    EXPECT_LE(*most - *least, 6.24 + 1e-9) << Cp1251ToUtf8(line);
+    // The excess given back, to within a unit, unless every gap is down to one unit.
+    if (*most > 6.25) {
+      EXPECT_NEAR(printer.Drawn(0, line), width - c.excess, 7) << Cp1251ToUtf8(line);
+    }
+  }
+  std::string last = "по формуле [s]Sqrt(a^2 + b^2)[/s]";
+  SpecBlankBeforeLastWord(last, 3);
+  EXPECT_EQ(last, "по формуле [s]Space(3)&Sqrt(a^2 + b^2)[/s]");
   SetDeviceSpaceUnit(&page, 0);
   SetSpecTarget(SpecViewerTarget());
 }

@@ -254,9 +254,9 @@ TEST_F(SpecWholeRuns, TablesAreTakenFromTheDocumentsFolder) {
   EXPECT_EQ(RuledRows(SpecViewerPages().PageImage(0), middle - 140, middle + 140, 0.95), 3);
 }
 
-// Tables with their titles under them take on the printed page what pass 1 reserved: the text
-// after them does not run past the page's bottom limit (the half line pass 1 left out came to
-// half a line a table).
+// Tables with their titles under them take on the printed page what the viewer gives them: the
+// text after them ends where the viewer's does, at the page's scale, and the page is full (the
+// half line a title stands below its table came to half a line a table).
 TEST_F(SpecWholeRuns, TablesWithTitlesBelowKeepThePagePlan) {
   TTableModel table;
   table.SetColCount(2);
@@ -275,21 +275,28 @@ TEST_F(SpecWholeRuns, TablesWithTitlesBelowKeepThePagePlan) {
   RenderSpecLines(lines);
   ASSERT_FALSE(SpecRun().GenerationError) << Messages().front();
   ASSERT_GE(SpecRun().SpecPageStarts.Count(), 2) << DumpSpecRunState();
-  // The bottom limit of pass 1 as a share of the page's height.
+  // The lowest ink of a page's text columns, rows from the top, as a share of the page.
   const SpecRunState& r = SpecRun();
+  const auto lowestShare = [&r](const QImage& page, int columnLeft, int columnRight, int rows) {
+    int lowest = -1;
+    for (int y = 0; y < rows; ++y)
+      for (int x = columnLeft; x < columnRight; ++x)
+        if (qGray(page.pixel(x, y)) < 128) lowest = y;
+    return static_cast<double>(lowest) / page.height();
+  };
+  // The viewer's first page without the separator under it.
+  const QImage shown = SpecViewerPages().PageImage(0);
+  const double viewer = lowestShare(shown, r.TextLeft, r.TextRight, shown.height() - 20);
+  // The bottom limit of pass 1 as a share of the page's height.
   const double printerPage = SpecPrinterCanvas()->height();
-  const double limit = (printerPage - r.TextHeight) / 2 + r.TextHeight + r.SpecPageSlack;
+  const double limit = ((printerPage - r.TextHeight) / 2 + r.TextHeight + r.SpecPageSlack) / printerPage;
   const std::string pdf = dir + "titled.pdf";
   ASSERT_TRUE(Print(pdf, "1"));
   const QImage page = PdfPageRender(pdf, 1, 100);
   ASSERT_FALSE(page.isNull());
-  const int row = static_cast<int>(limit / printerPage * page.height()) + 2;
-  int lowest = -1;
-  for (int y = 0; y < page.height(); ++y)
-    for (int x = 0; x < page.width(); ++x)
-      if (qGray(page.pixel(x, y)) < 128) lowest = y;
-  EXPECT_LE(lowest, row);
-  EXPECT_GT(lowest, row - 30) << "the page is full";
+  const double printed = lowestShare(page, 0, page.width(), page.height());
+  EXPECT_NEAR(printed, viewer, 3.0 / page.height());
+  EXPECT_GT(printed, limit - 30.0 / page.height()) << "the page is full";
 }
 
 // A page drawn alone, or printed alone, is the page drawn after the pages before it: the shift
