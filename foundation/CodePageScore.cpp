@@ -137,6 +137,8 @@ double Score(const std::string& bytes, const Reading& reading, int& letters) {
 
 }  // namespace
 
+double CodePageScoreMargin(int letters) { return std::max(kCodePageScoreMargin, 36.0 - 1.25 * letters); }
+
 TCodePageScores ScoreCodePages(const std::string& bytes) {
   TCodePageScores s;
   const auto& r = Readings();
@@ -144,12 +146,13 @@ TCodePageScores ScoreCodePages(const std::string& bytes) {
   s.Win = Score(bytes, r[0], letters[0]);
   s.Dos = Score(bytes, r[1], letters[1]);
   s.Koi = Score(bytes, r[2], letters[2]);
-  s.Letters = std::max({letters[0], letters[1], letters[2]});
-  // The best reading is told when it is well ahead of both others.
+  // The best reading is told when it is well ahead of both others, the more so the fewer letters
+  // it reads.
   const double best = std::max({s.Win, s.Dos, s.Koi});
-  const double second = s.Win == best ? std::max(s.Dos, s.Koi) : s.Dos == best ? std::max(s.Win, s.Koi)
-                                                                                 : std::max(s.Win, s.Dos);
-  if (best - second >= kCodePageScoreMargin)
-    s.Verdict = s.Win == best ? CodePageWin : s.Dos == best ? CodePageDos : CodePageKoi;
+  const int at = s.Win == best ? 0 : s.Dos == best ? 1 : 2;
+  const double second = at == 0 ? std::max(s.Dos, s.Koi) : at == 1 ? std::max(s.Win, s.Koi) : std::max(s.Win, s.Dos);
+  s.Letters = letters[at];
+  if (best - second >= CodePageScoreMargin(s.Letters))
+    s.Verdict = at == 0 ? CodePageWin : at == 1 ? CodePageDos : CodePageKoi;
   return s;
 }

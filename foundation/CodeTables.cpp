@@ -407,15 +407,15 @@ int ClassifyCodePageLine(const std::string& line) {
   return verdict;
 }
 
-int DetectCodePageByLines(const std::string& bytes, bool& close, bool* backed) {
+int DetectCodePageByLines(const std::string& bytes, bool& close) {
   int nWin = 0, nUndecided = 0, nDos = 0, nKoi = 0;
-  bool cyrillicSeen = false, winSeen = false;
+  bool cyrillicSeen = false;
   for (const std::string& line : SplitLines(bytes)) {
     if (line.empty()) continue;
     switch (ClassifyCodePageLine(line)) {
       case 0:
         ++nWin;
-        cyrillicSeen = winSeen = true;
+        cyrillicSeen = true;
         break;
       case 1: ++nWin; break;
       case 2: ++nUndecided; cyrillicSeen = true; break;
@@ -436,31 +436,17 @@ int DetectCodePageByLines(const std::string& bytes, bool& close, bool* backed) {
   } else {
     verdict = nDos > nUndecided && nDos > nWin ? CodePageDos : CodePageWin;
   }
-  if (backed)
-    *backed = verdict == CodePageDos ? nDos > 0 : verdict == CodePageKoi ? nKoi > 0 : verdict == CodePageWin && winSeen;
   return verdict;
 }
 
 int DetectCodePageOfText(const std::string& bytes) {
   const bool eightBit = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; });
   if (!eightBit) return CodePageWin;
-  // The line counts weigh a line of three letters as much as a page; the score of the whole text
-  // tells the code pages apart where the letters of a few lines mislead the counts.
+  // The line counts weigh a line of three letters as much as a page, and on a word or a line they
+  // guess (a Windows-1251 "и" is a line of 866, a KOI8-R "АО" too); the score of the whole text
+  // tells the code pages apart where it leads clearly. What it does not tell is left as it is.
   const TCodePageScores score = ScoreCodePages(bytes);
-  if (score.Verdict != CodePageUndecided && score.Letters >= kFewLettersToScore) return score.Verdict;
-  bool close = false, backed = false;
-  const int byLines = DetectCodePageByLines(bytes, close, &backed);
-  // A word read as capitals of another code page may score better than as what it is (a
-  // Windows-1251 "хлеб" reads as KOI8-R "УКЕА"): so few letters count only where the line rule
-  // does not say otherwise.
-  if (score.Verdict != CodePageUndecided) return score.Verdict == byLines ? score.Verdict : CodePageUndecided;
-  if (score.Letters >= kFewLettersToCount) return close ? CodePageUndecided : byLines;
-  // Too few letters for the score to tell (a word): the line rule decides where a line of its
-  // verdict backs it (not a Windows-1251 that only the lack of others gives) and the letters do not
-  // read plainly better in another code page.
-  if (byLines == CodePageUndecided || !backed) return CodePageUndecided;
-  const double own = byLines == CodePageWin ? score.Win : byLines == CodePageDos ? score.Dos : score.Koi;
-  return std::max({score.Win, score.Dos, score.Koi}) - own >= kCodePageScoreMargin ? CodePageUndecided : byLines;
+  return score.Letters < kFewLettersToScore ? CodePageUndecided : score.Verdict;
 }
 
 int DetectFileCodePage(std::istream& textFile) {

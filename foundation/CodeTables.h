@@ -115,34 +115,38 @@ enum CodePageVerdict : int {
 // 3 code page 866, 4 KOI8-R.
 int ClassifyCodePageLine(const std::string& line);
 
-// The verdict of the line counts alone: the lines are classified and the verdict with the most
-// lines wins as the system's rule weighs them. close tells that the leading count is at most one
-// line ahead of another, so that a single line could turn the verdict. backed (when given) tells
-// that some line has the verdict's own class (for Windows-1251 a line of Windows-1251 letters,
-// not a verdict that only the lack of other lines gives).
-int DetectCodePageByLines(const std::string& bytes, bool& close, bool* backed = nullptr);
+// The verdict of the line counts alone (the system's rule): the lines are classified and the
+// verdict with the most lines wins as the system's rule weighs them. close tells that the leading
+// count is at most one line ahead of another, so that a single line could turn the verdict.
+int DetectCodePageByLines(const std::string& bytes, bool& close);
 
 // The whole text read as Windows-1251, as code page 866 and as KOI8-R, each reading scored by the
 // letter pairs of Russian (natural logarithms: the higher, the likelier). Verdict is the reading
-// that leads both others by kCodePageScoreMargin at least, else CodePageUndecided.
+// that leads both others by the margin its letters ask (CodePageScoreMargin), else
+// CodePageUndecided.
 struct TCodePageScores {
   double Win = 0, Dos = 0, Koi = 0;
-  int Letters = 0;  // the most letters any reading found
+  int Letters = 0;  // the letters of the best reading
   int Verdict = CodePageUndecided;
 };
+// The lead a reading of so many letters needs over both others. The letters of a word often read
+// well in another code page by chance (the KOI8-R "хлебни" is the Windows-1251 capitals "ИМЕВОЙ",
+// "хлеб" is "ИМЕВ"): over Russian dictionary words such a wrong reading leads the right one by up
+// to some 20 at ten letters and 12 at sixteen, and never from twenty on; so the fewer letters,
+// the larger the lead asked, down to kCodePageScoreMargin from 24 letters on.
 inline constexpr double kCodePageScoreMargin = 6.0;
-// A text of fewer letters than kFewLettersToScore is read by its score only where the line counts
-// agree; one of fewer than kFewLettersToCount that the score cannot tell is read by the line rule.
+double CodePageScoreMargin(int letters);
+// A text of fewer letters than kFewLettersToScore tells nothing.
 inline constexpr int kFewLettersToScore = 5;
-inline constexpr int kFewLettersToCount = 6;
 TCodePageScores ScoreCodePages(const std::string& bytes);
 
 // The code page of a text (a whole file's bytes): one of CodePageVerdict. A text without bytes
-// above 127 is Windows-1251. Otherwise the whole-text score decides where it can tell (a text of
-// a few letters only where the line counts agree); where it cannot, the line counts do unless
-// they are close or undecided (for a word: unless no line backs them or its letters read plainly
-// better in another code page), and then the verdict is CodePageUndecided: nothing tells, and a
-// conversion leaves the file as it is.
+// above 127 is Windows-1251. Otherwise the whole-text score decides where it tells its reading
+// clearly (enough letters and the lead their number asks); elsewhere the verdict is
+// CodePageUndecided: nothing tells, and a conversion leaves the file as it is. The line counts
+// neither decide nor veto: on a word or a line they guess (they take a third of one-line KOI8-R
+// texts for Windows-1251, a Windows-1251 line of capitals for KOI8-R), and wherever they gainsay a
+// clear score of Russian dictionary words, they are the ones that are wrong.
 int DetectCodePageOfText(const std::string& bytes);
 // The code page of a text file open for reading, read from its current position to its end;
 // the caller rewinds or closes it after.

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryFile>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -152,18 +153,21 @@ TFormShowFile1::~TFormShowFile1() {
   if (FormShowFile1 == this) FormShowFile1 = nullptr;
 }
 
-void TFormShowFile1::SetLines(const std::vector<std::string>& lines) {
+void TFormShowFile1::SetLines(const std::vector<std::string>& lines, CyrPage page) {
   QStringList list;
-  for (const std::string& line : lines) list << ToQt(line);
+  for (const std::string& line : lines) list << CyrPageToQt(line, page);
   mmInfo->setPlainText(list.join(QLatin1Char('\n')));
   mmInfo->document()->setModified(false);
 }
 
-std::vector<std::string> TFormShowFile1::Lines() const {
+std::vector<std::string> TFormShowFile1::Lines(CyrPage page) const {
   std::vector<std::string> lines;
-  const QString text = mmInfo->toPlainText();
-  if (text.isEmpty() && mmInfo->document()->blockCount() <= 1) return lines;
-  for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(FromQt(line));
+  const QTextDocument* doc = mmInfo->document();
+  if (doc->isEmpty()) return lines;
+  // Block by block: the plain text of the whole document turns every no-break space into a space.
+  // A line break typed with Shift+Enter stays inside its block.
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    for (const QString& line : b.text().split(QChar::LineSeparator)) lines.push_back(CyrPageFromQt(line, page));
   return lines;
 }
 
@@ -299,12 +303,13 @@ void ShowTextFile(const std::string& fileName, const std::string& caption, bool 
   f->resize(460, 560);
   f->mmInfo->setReadOnly(readOnly);
   f->setWindowTitle(ToQt(caption.empty() ? TranslateStr("Файл: ") + ShortenPath(fileName, 50) : caption));
-  f->SetLines(text.Lines);
+  const CyrPage page = ViewedPage(text.CodePage);
+  f->SetLines(text.Lines, page);
   f->sbMesg->showMessage(ToQt(ViewerStatusText(text.CodePage, text.LineCount)));
   f->exec();
   if (f->mmInfo->document()->isModified() &&
       Ui().Ask(TranslateStr("Записать изменения в файл?"), "Korvix", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
-    if (!SaveViewedText(fileName, f->Lines(), text.CodePage, text.LineEnd)) ReportFileNotWritten(fileName, errno);
+    if (!SaveViewedText(fileName, f->Lines(page), text.LineEnd)) ReportFileNotWritten(fileName, errno);
   }
   f->done(mrAbort);
 }

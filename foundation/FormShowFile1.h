@@ -62,8 +62,10 @@ class TFormShowFile1 : public QDialog {
   // The pop-up menu of the memo: PopupMenu2 for texts, PopupMenu1 for the debug trace.
   QMenu* ActiveMenu = nullptr;
 
-  void SetLines(const std::vector<std::string>& lines);
-  std::vector<std::string> Lines() const;
+  // The lines shown and taken back, as bytes of the code page page (Windows-1251 for the
+  // program's own texts).
+  void SetLines(const std::vector<std::string>& lines, CyrPage page = CyrPage::Win);
+  std::vector<std::string> Lines(CyrPage page = CyrPage::Win) const;
 
   // mrAbort frees the window; other results hide it.
   void done(int result) override;

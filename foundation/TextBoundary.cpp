@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 
+#include "foundation/CodeTables.h"
+
 namespace {
 
 // Unicode of the bytes 0x80..0xFF of Windows-1251. The unassigned 0x98 keeps its own value so
@@ -68,6 +70,32 @@ std::string FromQt(const QString& text) {
 bool FitsCp1251(const QString& text) {
   std::string tmp;
   return EncodeUcs(text, tmp);
+}
+
+QString CyrPageToQt(const std::string& bytes, CyrPage page) {
+  if (page == CyrPage::Win) return ToQt(bytes);
+  QString s;
+  s.resize(static_cast<qsizetype>(bytes.size()));
+  QChar* d = s.data();
+  for (unsigned char c : bytes) *d++ = QChar(CyrPageChar(page, c));
+  return s;
+}
+
+std::string CyrPageFromQt(const QString& text, CyrPage page) {
+  if (page == CyrPage::Win) return FromQt(text);
+  std::string out;
+  out.reserve(static_cast<size_t>(text.size()));
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    int b = u < 0x80 ? u : '?';
+    for (int t = 0x80; t < 0x100 && u >= 0x80; ++t)
+      if (CyrPageChar(page, static_cast<unsigned char>(t)) == u) {
+        b = t;
+        break;
+      }
+    out.push_back(static_cast<char>(b));
+  }
+  return out;
 }
 
 std::string Cp1251ToUtf8(const std::string& cp1251) {

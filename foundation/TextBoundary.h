@@ -13,6 +13,13 @@ std::string FromQt(const QString& text);
 // True when every character of text exists in Windows-1251.
 bool FitsCp1251(const QString& text);
 
+// The same boundary for text held in one of the three Cyrillic code pages (CodeTables.h): each
+// byte shown as the character it stands for there, as "Замена кодов" reads it; back, a character
+// the code page cannot hold becomes '?'. Windows-1251 goes as ToQt and FromQt take it.
+enum class CyrPage;
+QString CyrPageToQt(const std::string& bytes, CyrPage page);
+std::string CyrPageFromQt(const QString& text, CyrPage page);
+
 // A Windows-1251 path -> the file system's path (UTF-8 bytes).
 std::filesystem::path ToFsPath(const std::string& cp1251Path);
 // The file system's path -> Windows-1251; false when a character of the name has no

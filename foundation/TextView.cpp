@@ -50,19 +50,16 @@ bool LoadTextForView(const std::string& fileName, TViewedText& text) {
   const bool lfOnly = bytes.find('\r') == std::string::npos && bytes.find('\n') != std::string::npos;
   text.LineEnd = lfOnly ? "\n" : "\r\n";
   text.Lines = SplitLinesAt(bytes, text.LineEnd);
-  const TCodeTable* table = text.CodePage == ViewCodePage::Dos   ? &TabDosWin
-                            : text.CodePage == ViewCodePage::Koi ? &TabKoiWin
-                                                                 : nullptr;
-  if (table)
-    for (std::string& line : text.Lines) line = RecodeByTable(line, *table);
   return true;
 }
 
-bool SaveViewedText(const std::string& fileName, const std::vector<std::string>& lines, ViewCodePage cp,
-                    const std::string& lineEnd) {
-  const TCodeTable* table = cp == ViewCodePage::Dos ? &TabWinDos : cp == ViewCodePage::Koi ? &TabWinKoi : nullptr;
+CyrPage ViewedPage(ViewCodePage cp) {
+  return cp == ViewCodePage::Dos ? CyrPage::Dos : cp == ViewCodePage::Koi ? CyrPage::Koi : CyrPage::Win;
+}
+
+bool SaveViewedText(const std::string& fileName, const std::vector<std::string>& lines, const std::string& lineEnd) {
   std::string bytes;
-  for (const std::string& line : lines) bytes += (table ? RecodeByTable(line, *table) : line) + lineEnd;
+  for (const std::string& line : lines) bytes += line + lineEnd;
   return WriteFileAtomic(fileName, bytes);
 }
 

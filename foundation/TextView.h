@@ -1,31 +1,37 @@
 #pragma once
-// What the text viewer shows of a file: its lines recoded to Windows-1251 with the code page
-// they came in, the way back after an edit, the choice between the viewer and the file editor,
-// and the text of the file-properties window.
+// What the text viewer shows of a file: its lines with the code page they are in (shown by the
+// characters their bytes stand for there, as "Замена кодов" reads them), the way back after an
+// edit, the choice between the viewer and the file editor, and the text of the file-properties
+// window.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "foundation/CodeTables.h"
 
 // Code-page states of a shown file.
 enum class ViewCodePage { Win, Dos, Koi, Undecided };
 // "WIN1251", "DOS", "KOI8R", "WIN1251/KOI8R".
 const char* ViewCodePageName(ViewCodePage cp);
 
+// The code page the lines of a shown file are read and written in: Windows-1251 for the
+// undecided state.
+CyrPage ViewedPage(ViewCodePage cp);
+
 struct TViewedText {
-  std::vector<std::string> Lines;  // Windows-1251
+  std::vector<std::string> Lines;  // the file's bytes, in its code page
   ViewCodePage CodePage = ViewCodePage::Win;
   std::string LineEnd = "\r\n";    // LF for a file holding LF but no CR
   std::int64_t LineCount = 0;      // as the line counter counts them
   bool Irregular = false;          // control characters and a broken line structure
 };
 
-// Reads a file for display: code page detected, lines recoded to Windows-1251. False when the
-// file cannot be read.
+// Reads a file for display: code page detected, lines split as they are. False when the file
+// cannot be read.
 bool LoadTextForView(const std::string& fileName, TViewedText& text);
-// Writes the lines back, each with the file's line end, recoded to the file's code page
-// (Windows-1251 for the undecided state), through a temporary file. False on failure.
-bool SaveViewedText(const std::string& fileName, const std::vector<std::string>& lines, ViewCodePage cp,
-                    const std::string& lineEnd);
+// Writes the lines back (bytes of the file's code page), each with the file's line end, through a
+// temporary file. False on failure.
+bool SaveViewedText(const std::string& fileName, const std::vector<std::string>& lines, const std::string& lineEnd);
 // "Кодировка: " + name + ", число строк: " + count (translated).
 std::string ViewerStatusText(ViewCodePage cp, std::int64_t lineCount);
 

@@ -342,10 +342,10 @@ bool DecodeEditLine(std::string& out) {
       output = to(CyrPage::Win);
       break;
     case OutCodeLower:
-      output = RecodeByTable(to(CyrPage::Win), TabLower);
+      output = RecodeByTable(to(CyrPage::Win), LowerCaseTable());  // as the case page changes letters
       break;
     case OutCodeUpper:
-      output = RecodeByTable(to(CyrPage::Win), TabUpper);
+      output = RecodeByTable(to(CyrPage::Win), UpperCaseTable());
       break;
     case OutCodeDos:
       output = to(CyrPage::Dos);

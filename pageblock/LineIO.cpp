@@ -471,8 +471,10 @@ bool ReadEditLine(std::string& line) {
   }
 
   if (!end && e.PageIndex == 0) {
-    if (e.InputCode == 1) line = RecodeByTable(line, TabDosWin);
-    else if (e.InputCode == 2) line = RecodeByTable(line, TabKoiWin);
+    // Every character Windows-1251 has is read as itself, as "Замена кодов" reads it; the bytes of
+    // the others (box drawing ...) pass through paired bytes, so the line is written back as it was.
+    if (e.InputCode == 1) line = RecodeByTable(line, TabDosWinStored);
+    else if (e.InputCode == 2) line = RecodeByTable(line, TabKoiWinStored);
     // A table that searches line breaks sees each line with the line end it had in the file.
     if (ContextHasCR || ContextHasLF) {
       const int n = e.LineNumber, c = e.FileLineCount;
@@ -677,8 +679,8 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
     return false;
   }
   if (e.EditorDriven && EditorRunText) line = EditorRunText->ToFileCodePage(line);
-  else if (e.PageIndex == 0 && e.OutputCode == 3) line = RecodeByTable(line, TabWinDos);
-  else if (e.PageIndex == 0 && e.OutputCode == 4) line = RecodeByTable(line, TabWinKoi);
+  else if (e.PageIndex == 0 && e.OutputCode == 3) line = RecodeByTable(line, TabWinDosStored);
+  else if (e.PageIndex == 0 && e.OutputCode == 4) line = RecodeByTable(line, TabWinKoiStored);
 
   if (HoldOutputLines) {
     if (!ClosesHeldBlock(line)) {

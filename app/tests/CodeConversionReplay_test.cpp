@@ -1,8 +1,10 @@
-// "Замена кодов" and "Замена регистра" replayed by the built program from a script
-// ("korvix ALL script"), over files in Windows-1251, code page 866 and KOI8-R: every byte of every
-// pair of code pages converts as glibc's iconv converts it (a character the target lacks as "?",
-// counted in the protocol), a code page to itself changes nothing, the case change touches letters
-// only, and "Auto" reads one-word files by the system's rule or leaves them as they are.
+// "Замена кодов", "Замена регистра" and the context page replayed by the built program from a
+// script ("korvix ALL script"), over files in Windows-1251, code page 866 and KOI8-R: every byte of
+// every pair of code pages converts as glibc's iconv converts it (a character the target lacks as
+// "?", counted in the protocol), a code page to itself changes nothing, the case change touches
+// letters only and the code page's case outputs change what the case page changes, "Auto" recodes
+// only what it reads clearly and leaves the rest as it is, and the context page finds the
+// characters of a 866 or KOI8-R file that the conversion reads there.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "CommandLineReplay.h"
+#include "context/ContextTableFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
 
@@ -54,19 +57,35 @@ std::string ByIconv(const std::string& text, const char* from, const char* to, i
   return out;
 }
 
-// Upper case of an 8-bit text by the characters it stands for (Qt's letter case): a character
-// that has no upper form in the code page stays.
-std::string UpperByCharacters(const std::string& text, const char* code) {
+// The letter case of an 8-bit text changed by the characters it stands for (Qt's letter case): a
+// character whose changed form the code page lacks stays.
+std::string CaseByCharacters(const std::string& text, const char* code, bool upper) {
   std::string out, wide, back;
   for (char b : text) {
     out += b;
     if (!IconvChar(std::string(1, b), code, "UTF-16LE", wide) || wide.size() != 2) continue;
     const char16_t u =
         static_cast<char16_t>(static_cast<unsigned char>(wide[0]) | static_cast<unsigned char>(wide[1]) << 8);
-    const char16_t upper = QChar(u).toUpper().unicode();
-    const std::string upperWide{static_cast<char>(upper & 0xFF), static_cast<char>(upper >> 8)};
-    if (upper != u && IconvChar(upperWide, "UTF-16LE", code, back)) out.back() = back[0];
+    const char16_t changed = upper ? QChar(u).toUpper().unicode() : QChar(u).toLower().unicode();
+    const std::string changedWide{static_cast<char>(changed & 0xFF), static_cast<char>(changed >> 8)};
+    if (changed != u && IconvChar(changedWide, "UTF-16LE", code, back)) out.back() = back[0];
   }
+  return out;
+}
+
+// A text given in UTF-16 written in a code page by iconv (ASSERT it has every character).
+std::string InCodePage(const char16_t* text, const char* code) {
+  const QByteArray utf8 = QString::fromUtf16(text).toUtf8();
+  iconv_t cd = iconv_open(code, "UTF-8");
+  std::string out(static_cast<size_t>(utf8.size()) * 2 + 8, '\0');
+  char* in = const_cast<char*>(utf8.constData());
+  size_t inLeft = static_cast<size_t>(utf8.size()), outLeft = out.size();
+  char* o = out.data();
+  const bool ok =
+      cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1);
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  EXPECT_TRUE(ok && inLeft == 0) << code << ": " << utf8.constData();
+  out.resize(out.size() - outLeft);
   return out;
 }
 
@@ -208,38 +227,128 @@ TEST_F(CodeConversionReplay, EveryByteOfEveryPairAsIconvConvertsIt) {
     if (from.inCode == 0) continue;
     SCOPED_TRACE(std::string("upper case of ") + from.name);
     EXPECT_EQ(Get(root + "upper/" + from.name + "/all.txt"),
-              UpperByCharacters(AllPrintableBytes(), from.name) + "\r\n");
+              CaseByCharacters(AllPrintableBytes(), from.name, true) + "\r\n");
   }
 }
 
-// One-word files: a word the system's rule reads is converted as that code page; one that nothing
-// tells is left as it is, and the protocol says so.
-TEST_F(CodeConversionReplay, AutoReadsShortFilesByTheSystemsRuleAndNeverGuesses) {
+// "Auto" recodes a file only where its code page is clear: words of a few letters, which the
+// line counts take for whatever their bytes suggest (a Windows-1251 "и" for the 866 "ш"), are
+// left as they are, and the protocol says so; texts of a few lines are read and converted.
+TEST_F(CodeConversionReplay, AutoRecodesOnlyWhatIsClearAndLeavesTheRestAsItIs) {
   struct File {
     const char* name;
-    const char* word;  // Windows-1251
+    const char16_t* text;
     const char* code;  // what the file is in
-    bool converted;
+    bool clear;
   } files[] = {
-      {"ya.txt", "я", "CP866", true},     {"i.txt", "и", "CP866", true},         {"ezh.txt", "ёж", "CP866", true},
-      {"ekh.txt", "эх", "CP866", true},   {"yulya.txt", "Юля", "CP866", true},   {"sesh.txt", "съешь", "CP866", true},
-      {"ona.txt", "она", "KOI8-R", true}, {"hleb.txt", "хлеб", "CP1251", false},
+      {"w-i.txt", u"и", "CP1251", false},
+      {"w-ne.txt", u"не", "CP1251", false},
+      {"w-year.txt", u"(с 1453)", "CP1251", false},
+      {"w-hleb.txt", u"хлеб", "CP1251", false},
+      {"w-text.txt", u"Поезд уходит в семь часов утра.\r\nГде ты был вчера вечером?", "CP1251", true},
+      {"k-ao.txt", u"АО", "KOI8-R", false},
+      {"k-kgb.txt", u"КГБ", "KOI8-R", false},
+      {"k-ona.txt", u"она", "KOI8-R", false},
+      {"k-hlebni.txt", u"хлебни", "KOI8-R", false},
+      {"k-text.txt", u"Завтра мы поедем на дачу к бабушке.\r\nЦены выросли на десять процентов.", "KOI8-R", true},
+      {"d-ya.txt", u"я", "CP866", false},
+      {"d-ezh.txt", u"ёж", "CP866", false},
+      {"d-sesh.txt", u"съешь", "CP866", false},
+      {"d-text.txt", u"Он долго смотрел в окно и молчал.\r\nСъешь ещё этих мягких булок.", "CP866", true},
   };
-  int lost = 0;
-  for (const File& f : files) Put(root + "in/" + f.name, ByIconv(f.word, "CP1251", f.code, lost) + "\r\n");
-  // Auto in, Windows-1251 out.
-  Replay(Section(1, root + "in/", root + "out/", 4, 0, root + "prot.txt"));
-  const std::string protocol = Get(root + "prot.txt");
-  for (const File& f : files) {
-    SCOPED_TRACE(f.name);
-    if (f.converted) {
-      EXPECT_EQ(Get(root + "out/" + f.name), std::string(f.word) + "\r\n");
-    } else {
-      EXPECT_FALSE(Exists(root + "out/" + f.name));
-      EXPECT_NE(protocol.find("~~Кодировка файла не определена, файл оставлен без изменений: " + std::string(f.name)),
-                std::string::npos)
-          << protocol;
+  for (const File& f : files) Put(root + "in/" + f.name, InCodePage(f.text, f.code) + "\r\n");
+  // Auto in; Windows-1251 out, and KOI8-R out.
+  Replay(Section(1, root + "in/", root + "win/", 4, 0, root + "prot-win.txt") +
+         Section(1, root + "in/", root + "koi/", 4, 4, root + "prot-koi.txt"));
+  const struct {
+    const char* folder;
+    const char* code;
+  } outputs[] = {{"win/", "CP1251"}, {"koi/", "KOI8-R"}};
+  for (const auto& out : outputs) {
+    const std::string protocol = Get(root + "prot-" + std::string(out.folder, 3) + ".txt");
+    for (const File& f : files) {
+      SCOPED_TRACE(std::string(out.folder) + f.name);
+      const std::string leftLine =
+          "~~Кодировка файла не определена, файл оставлен без изменений: " + std::string(f.name);
+      EXPECT_EQ(protocol.find(leftLine) == std::string::npos, f.clear) << protocol;
+      if (f.clear && std::string(f.code) != out.code)
+        EXPECT_EQ(Get(root + out.folder + f.name), InCodePage(f.text, out.code) + "\r\n");
+      else EXPECT_FALSE(Exists(root + out.folder + f.name));
     }
+  }
+}
+
+// The code page's outputs "Win1251 (нижний регистр)" and "(верхний регистр)" change every letter
+// that the case page changes (Ђ Ѓ Є Ї Ў ... with the Russian and Latin ones), from each code page.
+TEST_F(CodeConversionReplay, CaseOutputsChangeWhatTheCasePageChanges) {
+  const std::string text = AllPrintableBytes() + "\r\n";
+  std::string script;
+  for (const CodePage& from : kPages) {
+    Put(root + "in/" + from.name + "/all.txt", text);
+    for (int outCode : {1, 2})
+      script +=
+          Section(1, root + "in/" + from.name + "/", root + "out" + std::to_string(outCode) + "/" + from.name + "/",
+                  from.inCode, outCode, root + "prot.txt");
+  }
+  script += Section(2, root + "in/CP1251/", root + "upper/", 0, 0, root + "prot.txt");
+  Replay(script);
+  int lost = 0;
+  const std::string upper = Get(root + "upper/all.txt");
+  EXPECT_EQ(upper, CaseByCharacters(AllPrintableBytes(), "CP1251", true) + "\r\n");
+  for (const CodePage& from : kPages) {
+    SCOPED_TRACE(from.name);
+    // Windows-1251 to itself changes nothing (its undefined 0x98 too).
+    const std::string win =
+        from.inCode == 0 ? AllPrintableBytes() : ByIconv(AllPrintableBytes(), from.name, "CP1251", lost);
+    EXPECT_EQ(Get(root + "out1/" + from.name + "/all.txt"), CaseByCharacters(win, "CP1251", false) + "\r\n");
+    EXPECT_EQ(Get(root + "out2/" + from.name + "/all.txt"), CaseByCharacters(win, "CP1251", true) + "\r\n");
+  }
+  // As the case page writes it.
+  EXPECT_EQ(Get(root + "out2/CP1251/all.txt"), upper);
+}
+
+// The context page reads a 866 or KOI8-R file by the characters its bytes stand for, as the
+// conversion does (°, ©, Ї are found there), and writes it back in its code page with every other
+// byte as it was (box drawing that Windows-1251 lacks).
+TEST_F(CodeConversionReplay, ContextPageFindsTheCharactersTheConversionReads) {
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows.push_back({"1", "°", "гр", ""});
+  query.Rows.push_back({"2", "©", "(c)", ""});
+  query.Rows.push_back({"3", "Ї", "I", ""});
+  ASSERT_TRUE(SaveContextTable(query, root + "query.txt", false).Ok());
+  const struct {
+    const char* code;
+    int inCode;  // of the context page
+    const char16_t* text;
+    const char16_t* replaced;
+  } files[] = {
+      {"CP866", 1, u"Ївга │ 20° · ок", u"Iвга │ 20гр · ок"},
+      {"KOI8-R", 2, u"© 2024 │ 20°\u00A0ок ≤", u"(c) 2024 │ 20гр\u00A0ок ≤"},
+  };
+  std::string script;
+  for (const auto& f : files) {
+    Put(root + "in/" + f.code + "/a.txt", InCodePage(f.text, f.code) + "\r\n");
+    const Lines section = {"#[ЗАМЕНА КОНТЕКСТОВ] {1}",
+                           "/1/входной текст (индекс): 0",
+                           "/2/выходной текст (индекс): 0",
+                           "/3/входной каталог: " + root + "in/" + f.code + "/",
+                           "/4/шаблоны входных файлов: *.*",
+                           "/7/режим замены (индекс): 1",
+                           "/8/входная кодировка (индекс): " + std::to_string(f.inCode),
+                           "/9/выходной каталог: " + root + "out/" + f.code + "/",
+                           "/15/файл запроса: " + root + "query.txt",
+                           "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
+                           "/1/запись измененных файлов (индекс): 0",
+                           "/2/выходной каталог: " + root + "out/" + f.code + "/",
+                           "/4/рабочий каталог: " + root + "out/" + f.code + "/",
+                           ">НАЧАТЬ: 14"};
+    for (const std::string& line : section) script += line + "\r\n";
+  }
+  Replay(script);
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.code);
+    EXPECT_EQ(Get(root + "out/" + f.code + "/a.txt"), InCodePage(f.replaced, f.code) + "\r\n");
   }
 }
 

@@ -387,19 +387,7 @@ TEST(CodePageDetection, Files) {
       {"Windows-1251 alphabet", Fixture("letters_win.txt"), CodePageWin},
       // Upper-case б and й of Windows-1251 are KOI8-R's А and И: the counts tie.
       {"Windows-1251 with a line of capitals", "Мой кот любит молоко.\r\nКОТ большой.\r\n", CodePageWin},
-      // Too few letters for the score, and the single line leaves the counts close.
-      {"one letter among Latin", "x = я\r\n", CodePageUndecided},
-      // A word: the system's line rule reads it where a line backs it and the letters do not read
-      // plainly better otherwise; where nothing tells, nothing is taken.
-      {"866 я alone", Bytes({0xEF, 0x0D, 0x0A}), CodePageDos},
-      {"866 ёж", RecodeByTable("ёж\r\n", TabWinDos), CodePageDos},
-      {"866 Юля", RecodeByTable("Юля\r\n", TabWinDos), CodePageDos},
-      {"866 съешь", RecodeByTable("съешь\r\n", TabWinDos), CodePageDos},
-      {"KOI8-R она", RecodeByTable("она\r\n", TabWinKoi), CodePageKoi},
-      // As KOI8-R capitals it scores better than as itself; the line rule does not back that.
-      {"Windows-1251 хлеб", "хлеб\r\n", CodePageUndecided},
-      // Scored as Windows-1251, and the line rule takes it for 866.
-      {"Windows-1251 мама", "мама\r\n", CodePageUndecided},
+      // Words and short lines: CodePageWords_test.
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DetectCodePageOfText(c.text), c.expected) << c.what;

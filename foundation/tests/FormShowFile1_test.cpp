@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
-#include <QTextBlock>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <filesystem>
 #include <optional>
 
@@ -120,6 +121,52 @@ TEST_F(ViewerTest, DosFileIsWrittenBackInDosOnlyOnYes) {
                                  "Вторая строка: слово, число 2 и ещё несколько слов для проверки.\r\n"
                                  "последняя строка\r\n",
                                  TabWinDos));
+}
+
+// A KOI8-R or 866 file shows every character its bytes stand for (an outside encoder wrote them):
+// signs and Ukrainian and Belarusian letters as the conversion reads them, box drawing and the
+// like that Windows-1251 lacks as they are; an edit is written back in the file's code page with
+// every other byte as it was.
+TEST_F(ViewerTest, KoiAndDosFilesShowTheCharactersTheirBytesStandFor) {
+  struct Case {
+    const char* codec;
+    const char16_t* second;  // the line kept
+    const char* status;
+  } cases[] = {
+      {"KOI8-R", u"Строка два: © 2024, 20° · ёлка и ЁЖ\u00A0│ ≤ ≈ ÷ конец", "Кодировка: KOI8R, число строк: 2"},
+      {"IBM866", u"Строка два: № 5, 20° · Євген, Їжак и Ўладзь ¤ │ √ ░ конец", "Кодировка: DOS, число строк: 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codec);
+    const QString second = QString::fromUtf16(c.second);
+    auto encode = [&](const QString& text) {
+      QStringEncoder encoder(c.codec);
+      const QByteArray bytes = encoder.encode(text);
+      EXPECT_FALSE(encoder.hasError());
+      return bytes.toStdString();
+    };
+    const std::string file = dir + "viewer.txt";
+    ASSERT_TRUE(
+        WriteFileAtomic(file, encode(ToQt("Протокол работы всей программы\r\n") + second + QStringLiteral("\r\n"))));
+    driver.Then([&](QWidget* w) {
+      TFormShowFile1* v = Viewer(w);
+      EXPECT_EQ(FromQt(v->sbMesg->currentMessage()), c.status);
+      const QTextDocument* shown = v->mmInfo->document();
+      EXPECT_EQ(shown->blockCount(), 2);
+      EXPECT_EQ(shown->firstBlock().text(), ToQt("Протокол работы всей программы"));
+      EXPECT_EQ(shown->lastBlock().text(), second);
+      EditFirstLine(v, ToQt("Новый протокол"));
+      // A line broken with Shift+Enter is two lines of the file.
+      QTest::keyClick(v->mmInfo, Qt::Key_Return, Qt::ShiftModifier);
+      QTest::keyClicks(v->mmInfo, QStringLiteral("2024"));
+      w->close();
+    });
+    TestUi().answers = {UiAnswer::Yes};
+    ShowTextFile(file, "", false);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(file, bytes));
+    EXPECT_EQ(bytes, encode(ToQt("Новый протокол\r\n2024\r\n") + second + QStringLiteral("\r\n")));
+  }
 }
 
 TEST_F(ViewerTest, UnchangedTextAsksNothingAndLinuxFilesKeepLf) {
