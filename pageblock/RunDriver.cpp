@@ -185,6 +185,8 @@ class Session {
   // The walk has just read the file in hand into its image, from its open descriptor, and
   // nothing has let time pass since (no question, no window events): its identity stands.
   bool walkImageFresh_ = false;
+  // The result of the file in hand was not put in place (the protocol names it).
+  bool resultKept_ = false;
 };
 
 bool Session::SingleInput() const {
@@ -542,6 +544,9 @@ Next Session::Summary() {
     } else if (e_.ProtocolKind == 1 && e_.FileHeadingWritten) {
       lostLine();
     }
+    // A result that was not put in place is named, with where it lies, whatever the kind.
+    if (resultKept_) extraLines();
+    resultKept_ = false;
     if (e_.StatisticsOn && !e_.Statistics.empty()) {
       TStatis& s = e_.Statistics[static_cast<size_t>(e_.StatisIndex)];
       bool irregular = false, noEnd = false;
@@ -614,9 +619,11 @@ void Session::AdoptWrittenText(const std::string& file) {
 // The file's result in place. One that cannot be placed leaves its input unchanged: the
 // protocol and the statistics say so, and the closing box counts it.
 void Session::PlaceResult(bool trim) {
+  resultKept_ = false;
   if (CompleteOutputFile(RunOutput, trim)) return;
   e_.FileChanged = e_.FileAltered = false;
   ++e_.UnplacedResults;
+  resultKept_ = true;
 }
 
 // Steps 14 and 15: the next file.

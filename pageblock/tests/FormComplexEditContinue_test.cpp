@@ -451,100 +451,127 @@ TEST_F(ContinueWindow, TheListOfChangedFilesHoldsEveryFileTheRunChanged) {
 
 // The summary file of a run paused and continued is the one the run without the pause writes,
 // whichever start the continuation takes (the paused position, the start of the paused file, or
-// the paused file chosen from the changed files): the lines written before the pause stay in it
-// and its short name, asked once at the start, is not asked again. Six files, the first replaced
-// to its end, one find of the second replaced, the run paused, continued and replaced to its end.
+// the paused file chosen from the changed files), over a folder or a list file: the lines
+// written before the pause stay in it, even when another run has written the program folder's
+// summary meanwhile, and its short name, asked once at the start, is not asked again. Six files,
+// the first replaced to its end, one find of the second replaced, the run paused, continued and
+// replaced to its end.
 TEST_F(ContinueWindow, ThePausedRunsSummaryFileIsThatOfTheRunWithoutAPause) {
   const char* const names[] = {"a", "b", "c", "d", "e", "f"};
-  for (const char* n : names) Write(std::string("in/") + n + ".txt", std::string("кот ") + n + "\r\nмышь\r\nкот кот\r\n");
+  std::string list;
+  for (const char* n : names) {
+    Write(std::string("in/") + n + ".txt", std::string("кот ") + n + "\r\nмышь\r\nкот кот\r\n");
+    list += tree(std::string("in/") + n + ".txt") + "\r\n";
+  }
+  Write("list.txt", list);
   TFormComplexEdit* w = Shown();
-  auto setUp = [&] {
-    std::filesystem::remove_all(ToFsPath(tree("out")));
-    SetUpPage(w, "out");
-    w->cbSubdir_0->setChecked(false);
-    w->cbSharfile_0->setChecked(true);
-  };
-  // Without a pause.
-  setUp();
-  TestUi().Clear();
-  TestUi().inputs = {"sum1.txt"};
-  Begin(w, "214");
-  const std::vector<std::string> told = TestUi().Texts("message");
-  std::string expected;
-  ASSERT_TRUE(ReadWholeFile(tree("out/sum1.txt"), expected));
-  EXPECT_EQ(SplitLines(expected).size(), 12u) << expected;
-
-  const struct {
-    int start;
-    const char* name;
-  } starts[] = {{ContinueAtPausedPosition, "paused position"}, {ContinueAtFileStart, "file start"}, {ContinueAtChosenFile, "b.txt chosen"}};
-  for (const auto& c : starts) {
-    SCOPED_TRACE(c.name);
+  for (const bool byList : {false, true}) {
+    SCOPED_TRACE(byList ? "list file" : "folder");
+    auto setUp = [&] {
+      std::filesystem::remove_all(ToFsPath(tree("out")));
+      SetUpPage(w, "out");
+      w->cbSubdir_0->setChecked(false);
+      w->cbSharfile_0->setChecked(true);
+      if (byList) {
+        Choose(w->cmbInpText_0, InputFromFile);
+        Choose(w->cmbRegim_0, RegimeByFileList);
+        w->edInpdir_0->setText(ToQt(tree("list.txt")));
+        w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+      }
+    };
+    // Without a pause.
     setUp();
     TestUi().Clear();
     TestUi().inputs = {"sum1.txt"};
-    Begin(w, "21p");
-    TestUi().Clear();
-    TestUi().answers.push_back(UiAnswer::Yes);
-    {
-      ModalDriver modal;
-      modal.Then([&c](QWidget* d) {
-        auto* f = qobject_cast<TFormEditContinue*>(d);
-        ASSERT_NE(f, nullptr);
-        QTest::mouseClick(f->rgEdCont->Item(c.start), Qt::LeftButton);
-        QTest::mouseClick(f->bbOk, Qt::LeftButton);
-      });
-      if (c.start == ContinueAtChosenFile) {
-        // The changed files: a.txt, then the paused b.txt, which is offered.
-        modal.Then([](QWidget* d) {
-          auto* list = qobject_cast<TFormListChangeFiles*>(d);
-          ASSERT_NE(list, nullptr);
-          QTest::mouseClick(list->bbOk, Qt::LeftButton);
+    Begin(w, "214");
+    const std::vector<std::string> told = TestUi().Texts("message");
+    std::string expected;
+    ASSERT_TRUE(ReadWholeFile(tree("out/sum1.txt"), expected));
+    EXPECT_EQ(SplitLines(expected).size(), 12u) << expected;
+
+    const struct {
+      int start;
+      const char* name;
+    } starts[] = {{ContinueAtPausedPosition, "paused position"}, {ContinueAtFileStart, "file start"}, {ContinueAtChosenFile, "b.txt chosen"}};
+    for (const auto& c : starts) {
+      SCOPED_TRACE(c.name);
+      setUp();
+      TestUi().Clear();
+      TestUi().inputs = {"sum1.txt"};
+      Begin(w, "21p");
+      ASSERT_TRUE(WriteFileAtomic(ProgramFile("_sharf.txt"), "другой сеанс\r\n"));
+      TestUi().Clear();
+      TestUi().answers.push_back(UiAnswer::Yes);
+      {
+        ModalDriver modal;
+        modal.Then([&c](QWidget* d) {
+          auto* f = qobject_cast<TFormEditContinue*>(d);
+          ASSERT_NE(f, nullptr);
+          QTest::mouseClick(f->rgEdCont->Item(c.start), Qt::LeftButton);
+          QTest::mouseClick(f->bbOk, Qt::LeftButton);
         });
+        if (c.start == ContinueAtChosenFile) {
+          // The changed files: a.txt, then the paused b.txt, which is offered.
+          modal.Then([](QWidget* d) {
+            auto* changed = qobject_cast<TFormListChangeFiles*>(d);
+            ASSERT_NE(changed, nullptr);
+            QTest::mouseClick(changed->bbOk, Qt::LeftButton);
+          });
+        }
+        modal.Then(StepPresses("4"));
+        QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+        EXPECT_EQ(modal.Left(), 0u);
+        EXPECT_EQ(modal.Unexpected(), 0);
       }
-      modal.Then(StepPresses("4"));
-      QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
-      EXPECT_EQ(modal.Left(), 0u);
-      EXPECT_EQ(modal.Unexpected(), 0);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      std::string summary;
+      EXPECT_TRUE(ReadWholeFile(tree("out/sum1.txt"), summary));
+      EXPECT_EQ(summary, expected);
+      EXPECT_TRUE(TestUi().Texts("input").empty()) << "the short name is the run's";
+      EXPECT_EQ(TestUi().Texts("message"), told);
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    std::string summary;
-    EXPECT_TRUE(ReadWholeFile(tree("out/sum1.txt"), summary));
-    EXPECT_EQ(summary, expected);
-    EXPECT_TRUE(TestUi().Texts("input").empty()) << "the short name is the run's";
-    EXPECT_EQ(TestUi().Texts("message"), told);
   }
 }
 
-// A summary file that cannot be written where the run writes it (a folder of its name stands
-// there) is kept in the program folder, and the protocol says so and where it lies, as the end
-// box points to it.
-TEST_F(ContinueWindow, ASummaryFileNotWrittenIsNamedInTheProtocolWithWhereItLies) {
-  Write("in/a.txt", "кот\r\nмышь\r\n");
-  Write("in/b.txt", "кот кот\r\n");
+// A result that cannot be written where the run writes it (a folder of its name stands there)
+// is kept, and the protocol says so and where it lies, whatever the protocol's kind, as the end
+// box points to it: a file's result beside its input, the summary file in the program folder.
+TEST_F(ContinueWindow, AResultNotWrittenIsNamedInTheProtocolWithWhereItLiesWhateverItsKind) {
   TFormComplexEdit* w = Shown();
-  SetUpPage(w, "out");
-  w->cbSharfile_0->setChecked(true);
-  std::filesystem::create_directories(ToFsPath(tree("out/sum1.txt")));
-  TestUi().inputs = {"sum1.txt"};
-  Begin(w, "4");
-  const std::string kept = ProgramFile("sum1.txt.edited");
-  std::string summary;
-  ASSERT_TRUE(ReadWholeFile(kept, summary));
-  EXPECT_EQ(summary, "пёс\r\nпёс пёс\r\n");
-  const std::vector<std::string> told = TestUi().Texts("message");
-  ASSERT_FALSE(told.empty());
-  EXPECT_NE(told.back().find("Результаты не записаны на место (см. протокол): 1"), std::string::npos) << told.back();
-  std::string protocol;
-  ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
-  const std::vector<std::string> lines = SplitLines(protocol);
-  const auto failed = std::find_if(lines.begin(), lines.end(),
-                                   [](const std::string& l) { return l.rfind("Не удалось переименовать файл", 0) == 0; });
-  ASSERT_NE(failed, lines.end()) << protocol;
-  ASSERT_GE(lines.end() - failed, 4) << protocol;
-  EXPECT_EQ(*(failed + 1), tree("out/sum1.txt") + " (IO=5)");
-  EXPECT_EQ(*(failed + 2), "Результат редактирования сохранен в файле");
-  EXPECT_EQ(*(failed + 3), kept);
+  for (const bool summary : {false, true}) {
+    for (int kind = 0; kind <= 3; ++kind) {
+      SCOPED_TRACE(std::string(summary ? "summary, " : "file, ") + "protocol kind " + std::to_string(kind));
+      for (const char* d : {"in", "out"}) std::filesystem::remove_all(ToFsPath(tree(d)));
+      std::remove(ProgramFile("sum1.txt.edited").c_str());
+      Write("in/a.txt", "кот\r\nмышь\r\n");
+      Write("in/b.txt", "кот кот\r\n");
+      SetUpPage(w, "out");
+      w->cbSharfile_0->setChecked(summary);
+      Choose(w->cmbViewProt_0, kind);
+      const std::string target = tree(summary ? "out/sum1.txt" : "out/a.txt");
+      std::filesystem::create_directories(ToFsPath(target));
+      TestUi().Clear();
+      TestUi().inputs = {"sum1.txt"};
+      Begin(w, "4");
+      const std::string kept = summary ? ProgramFile("sum1.txt.edited") : tree("in/a.txt.edited");
+      std::string result;
+      ASSERT_TRUE(ReadWholeFile(kept, result));
+      EXPECT_EQ(result, summary ? "пёс\r\nпёс пёс\r\n" : "пёс\r\nмышь\r\n");
+      const std::vector<std::string> told = TestUi().Texts("message");
+      ASSERT_FALSE(told.empty());
+      EXPECT_NE(told.back().find("Результаты не записаны на место (см. протокол): 1"), std::string::npos) << told.back();
+      std::string protocol;
+      ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
+      const std::vector<std::string> lines = SplitLines(protocol);
+      const auto failed = std::find(lines.begin(), lines.end(), "Не удалось переименовать файл");
+      ASSERT_NE(failed, lines.end()) << protocol;
+      ASSERT_GE(lines.end() - failed, 4) << protocol;
+      EXPECT_EQ(*(failed + 1), target + " (IO=5)");
+      EXPECT_EQ(*(failed + 2), "Результат редактирования сохранен в файле");
+      EXPECT_EQ(*(failed + 3), kept);
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), kept), 1) << protocol;
+    }
+  }
 }
 
 // A continue whose paused file has gone since the pause goes on with the files after it, as the
