@@ -217,6 +217,8 @@ void TFormShowFile2::ShowNoFile() {
   lsbMarkPoint->hide();
   pbInfo->unsetCursor();
   setWindowTitle(ToQt(Tr(kNoCaption)));
+  // Nothing to take back or make again without a file.
+  DisableHistoryButtons();
 }
 
 void TFormShowFile2::ActivateFileWindow(int tag) {
@@ -295,7 +297,8 @@ void TFormShowFile2::RefreshRecentFilesMenu() {
     Opf[i]->setText(ToQt(std::to_string(i + 1) + ". " + files[i]));
     Opf[i]->setData(ToQt(files[i]));
     Opf[i]->setVisible(true);
-    Opf[i]->setEnabled(true);
+    // A file shown in the viewer mode keeps them greyed, as the viewer took them.
+    Opf[i]->setEnabled(!commandsOff_);
   }
   File_12->setVisible(!files.empty());
   hmClear->setVisible(!files.empty());
@@ -319,6 +322,7 @@ void TFormShowFile2::ResetEditorWindow(bool keepFile, bool freeRunRecord) {
     rec.Modified = rec.HasStyles = rec.SpecViewOpened = false;
     rec.FileName.clear();
     rec.CaretX = rec.CaretY = -1;
+    DisableHistoryButtons();
   }
   setWindowTitle(ToQt(Tr(kNoCaption)));
   for (QScrollBar* bar : {sbVer, sbHor}) {
