@@ -46,8 +46,9 @@ namespace {
 // "refuse-mail" the sender, with "refuse-rcpt" the recipient two@example.org, and with
 // "refuse-greeting" every client at its greeting (a plain socket server in the sink's place).
 // Plain socket servers too: "drop-<stage>-close" and "drop-<stage>-reset" lose the line, closed or
-// reset, right after the connection (stage "connect"), in answer to EHLO, MAIL FROM, the first
-// RCPT TO or DATA, or after the letter's text came in whole ("letter"); "refuse-lines" refuses the
+// reset, right after the connection (stage "connect"), in answer to EHLO, STARTTLS or AUTH (each
+// offered in that stage only), MAIL FROM, the first RCPT TO or DATA, or after the letter's text
+// came in whole ("letter"); "refuse-lines" refuses the
 // first recipient with a reply of three lines.
 const char* const kSink = R"(
 import sys, os, asyncio, socket, struct, threading
@@ -71,7 +72,12 @@ if mode.startswith('drop-') or mode == 'refuse-lines':
             word = line.split(b' ')[0].strip().upper()
             if word in (b'EHLO', b'HELO'):
                 if stage == 'ehlo': return drop(client)
-                say('250-localhost'); say('250 8BITMIME')
+                say('250-localhost')
+                if stage == 'starttls': say('250-STARTTLS')
+                if stage == 'auth': say('250-AUTH LOGIN')
+                say('250 8BITMIME')
+            elif word in (b'STARTTLS', b'AUTH'):
+                return drop(client)
             elif word == b'MAIL':
                 if stage == 'mail': return drop(client)
                 say('250 OK')
@@ -509,6 +515,8 @@ TEST_F(MailWindowTest, ALineTheServerDropsIsToldByItsStage) {
   } cases[] = {
       {"connect", "RU", "Почтовый сервер прервал соединение сразу после подключения:\r\n<server>"},
       {"ehlo", "RU", "Почтовый сервер прервал соединение в ответ на приветствие (EHLO):\r\n<server>"},
+      {"starttls", "RU", "Почтовый сервер прервал соединение при переходе к шифрованию (STARTTLS):\r\n<server>"},
+      {"auth", "RU", "Почтовый сервер прервал соединение при проверке логина и пароля:\r\n<server>"},
       {"mail", "RU", "Почтовый сервер прервал соединение в ответ на адрес отправителя (MAIL FROM):\r\n<server>"},
       {"rcpt", "RU", "Почтовый сервер прервал соединение в ответ на адрес получателя (RCPT TO):\r\n<server>"},
       {"data", "RU", "Почтовый сервер прервал соединение в ответ на начало письма (DATA):\r\n<server>" + maybe},
@@ -527,8 +535,15 @@ TEST_F(MailWindowTest, ALineTheServerDropsIsToldByItsStage) {
       InterfaceLang = c.Lang;
       TestUi().Clear();
       FillLetter(sink.port);
+      // The login is offered and used at the stage AUTH only.
+      const bool login = std::string(c.Stage) == "auth";
+      w->cmbAvt->setCurrentIndex(login ? 1 : 0);
+      w->edLogn->setText(QStringLiteral("user"));
+      w->edPass->setText(QStringLiteral("secret"));
       w->bbSent->click();
-      std::string told = (InterfaceLang == "RU" ? heading : "Error sending the message  (without authentication): \r\n") + c.Told;
+      std::string told = (InterfaceLang == "RU" ? (login ? "Ошибка отправки сообщения  (с авторизацией): \r\n" : heading)
+                                                : "Error sending the message  (without authentication): \r\n") +
+                         c.Told;
       told.replace(told.find("<server>"), 8, "127.0.0.1:" + std::to_string(sink.port));
       EXPECT_EQ(Messages(), std::vector<std::string>{told});
     }
