@@ -86,7 +86,15 @@ struct TCut {
 //   holds no LF                          -> the whole block, line ends
 //   no CR                                -> up to the first LF from Min on (at most Max + 1
 //                                           bytes), else Max bytes that continue
-TCut CutPiece(const char* block, int n, int minLineSize, int maxLineSize, bool skipBlank = false);
+// With crEnds (a text whose lines end with a lone CR, TextEndsLinesWithCr) the first line end
+// from Min on ends the piece: a lone CR or LF at most Max + 1 bytes in, a CR LF at most Max + 2;
+// without one, the text's end or Max bytes that continue, as above.
+TCut CutPiece(const char* block, int n, int minLineSize, int maxLineSize, bool skipBlank = false, bool crEnds = false);
+// How much of a text's start tells its line ends.
+constexpr size_t kLineEndSample = 1 << 16;
+// A text whose lines end with a lone CR: its first kLineEndSample bytes hold a CR and no LF. A
+// chain holds such a text so (CrLineEnds) from its opening on, whatever its edits add.
+bool TextEndsLinesWithCr(std::string_view head);
 
 // ---- The block cache ----
 
@@ -175,6 +183,9 @@ class TPieceChain {
   // time, and nothing of it is held. goOn(done, total) is asked every 16 MiB; false stops it,
   // and the chain stays as it was (the false result).
   bool DropBlankLines(const std::function<bool(TPos done, TPos total)>& goOn = {});
+  // Lone CRs end lines (the text was opened or set so, TextEndsLinesWithCr); else only CR LF
+  // and LF do.
+  bool CrLineEnds() const;
   // The cutting sizes in force.
   int MinLineSize() const;
   int MaxLineSize() const;

@@ -694,6 +694,35 @@ TEST_F(EditorSearchTest, KoiFileIsSearchedWithCyrillicAndKeepsItsCodePage) {
   EXPECT_EQ(Text(), RecodeByTable("Привет, свет\r\nсвет вам\r\n", TabWinKoi) + other);
 }
 
+// A text whose lines end with a lone CR is searched by its lines both ways, and replaced in
+// place and through the line-end rewrite, which finds each line's CR and gives it back.
+TEST_F(EditorSearchTest, ATextWhoseLinesEndWithALoneCrIsSearchedByItsLines) {
+  const std::string text = "один кот\rдва кота\rтри\r";
+  Open(text);
+  SetPage(0, {{"кот", ""}}, SearchFromStart);
+  EXPECT_EQ(SearchAll(0), (std::vector<Span>{{1, 6, 8}, {2, 5, 7}}));
+  SetPage(0, {{"кот", ""}}, SearchFromEnd);
+  EXPECT_EQ(SearchAll(0), (std::vector<Span>{{2, 5, 7}, {1, 6, 8}}));
+  EXPECT_EQ(rec.LineCount, 3);
+  const struct {
+    const char* search;
+    const char* replace;
+    std::string want;
+  } runs[] = {
+      {"кот", "пёс", "один пёс\rдва пёса\rтри\r"},
+      {"\\0d", ";\\0d", "один кот;\rдва кота;\rтри;\r"},
+      {"а\\0d", "\\0d", "один кот\rдва кот\rтри\r"},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.search);
+    Open(text);
+    SetPage(1, {{r.search, r.replace}}, SearchFromStart);
+    ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+    EXPECT_EQ(Text(), r.want);
+    FreeEditRec();
+  }
+}
+
 TEST_F(EditorSearchTest, BadInputIsRefusedWithOneMessage) {
   struct Case {
     const char* name;
