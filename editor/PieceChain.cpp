@@ -1283,11 +1283,19 @@ ChainOpen TPieceChain::OpenFile(const std::string& fileName, int minLineSize, in
   d.maxLine = std::max(1, maxLineSize);
   d.startOffset = startOffset;
   if (startOffset == 0) d.src->tally = std::make_unique<TFileLineTally>();
-  // The line ends are told by the held text's start, read through the cache the pass reads
-  // from (and the line counter's tally with it).
-  std::string head(static_cast<size_t>(std::min<TPos>(size - startOffset, static_cast<TPos>(kLineEndSample))), '\0');
-  d.CopyFile(*d.src, startOffset, static_cast<TPos>(head.size()), head.data());
-  d.crEnds = TextEndsLinesWithCr(head);
+  // The line ends are told by the held text's start (TextEndsLinesWithCr), read through the
+  // cache the pass reads from (and the line counter's tally with it) up to its first LF.
+  bool cr = false, lf = false;
+  std::vector<char> chunk(1 << 16);
+  const TPos sampleEnd = std::min<TPos>(size, startOffset + static_cast<TPos>(kLineEndSample));
+  for (TPos at = startOffset; at < sampleEnd && !lf;) {
+    const TPos n = std::min<TPos>(static_cast<TPos>(chunk.size()), sampleEnd - at);
+    d.CopyFile(*d.src, at, n, chunk.data());
+    cr = cr || std::memchr(chunk.data(), '\r', static_cast<size_t>(n)) != nullptr;
+    lf = std::memchr(chunk.data(), '\n', static_cast<size_t>(n)) != nullptr;
+    at += n;
+  }
+  d.crEnds = cr && !lf;
   std::vector<Span> spans;
   if (size > startOffset) spans.push_back({startOffset, size - startOffset, nullptr});
   d.spans.Assign(std::move(spans));

@@ -91,7 +91,7 @@ struct TCut {
 // without one, the text's end or Max bytes that continue, as above.
 TCut CutPiece(const char* block, int n, int minLineSize, int maxLineSize, bool skipBlank = false, bool crEnds = false);
 // How much of a text's start tells its line ends.
-constexpr size_t kLineEndSample = 1 << 16;
+constexpr size_t kLineEndSample = 1 << 20;
 // A text whose lines end with a lone CR: its first kLineEndSample bytes hold a CR and no LF. A
 // chain holds such a text so (CrLineEnds) from its opening on, whatever its edits add.
 bool TextEndsLinesWithCr(std::string_view head);
@@ -171,8 +171,8 @@ class TPieceChain {
 
   // Opens the file (Windows-1251 name) and holds it from startOffset on, cut by the loader's
   // rule with minLineSize and maxLineSize. The file stays open while the chain holds it; nothing
-  // of it is read but its first block. On failure the chain is unchanged and errnoOut (for
-  // IoError) says why.
+  // of it is read but its start up to its first LF (at most kLineEndSample bytes), which tells
+  // its line ends. On failure the chain is unchanged and errnoOut (for IoError) says why.
   ChainOpen OpenFile(const std::string& fileName, int minLineSize, int maxLineSize, TPos startOffset, int& errnoOut);
   // Holds text from memory, cut by the loader's rule (a text inserted into a binary file, a
   // load that drops blank lines, tests). With skipBlank, lines of blanks only that end with

@@ -652,7 +652,7 @@ void PageRun(const Case& c) {
                      (ref.asked.empty() ? std::string("none") : Shown(ref.asked.front())));
   if (ref.offers != model.offers.size())
     Fail(c, run, std::to_string(ref.offers) + " finds offered, the model offers " + Shown(model.offers));
-  if (c.viewFirst) CheckFills(held, run, view, model.offers);
+  if (c.viewFirst) CheckFills(c, run, view, model.offers);
 
   // The same run paused at one of its finds and continued.
   if (c.pauseByte >= 96 || ref.offers == 0) return;

@@ -433,6 +433,9 @@ TEST_F(EditorSearchTest, ReplacementsInOneLongLineWorkInProportionToTheLine) {
         text += "xx кот yy ";
         if (way.loneCR && k % 8 == 7) text += '\r';
       }
+      // The lone CRs lie inside a line that ends with CR LF (in a text without an LF each of
+      // them would end a line).
+      if (way.loneCR) text += "\r\n";
       Open(text);
       ASSERT_EQ(rec.LineCount, 1);
       SetPage(1, {{"кот", way.replacement}}, way.direction);

@@ -193,7 +193,7 @@ TEST(CutPieceRule, CasesOfTheLoader) {
     }
     EXPECT_EQ(got, c.pieces) << c.text;
   }
-  // Which texts end their lines with a lone CR: CRs and no LF in their first 64 KiB.
+  // Which texts end their lines with a lone CR: CRs and no LF in their first MiB.
   EXPECT_TRUE(TextEndsLinesWithCr("a\rb\r"));
   EXPECT_TRUE(TextEndsLinesWithCr("abc\r"));
   EXPECT_FALSE(TextEndsLinesWithCr("a\rb\r\n"));
