@@ -131,15 +131,17 @@ bool ListNames(const std::string& dir, TFindState& search, bool report, int& cod
     code = IoResultCode(ec.value(), dir);
     return false;
   }
+  std::vector<std::string> unrepresentable;
   for (size_t i = 0; i < entries.size(); ++i) {
     std::string name;
     if (FromFsPath(entries[i].filename(), name)) {
       names.push_back(name);
       search.Kinds.push_back(kinds[i]);
     } else if (report) {
-      ShowMsg(TranslateStr("Имя не представимо в кодировке Windows-1251, пропущено") + kCrLf + dir, 1);
+      unrepresentable.push_back(UnrepresentableShownName(entries[i], kinds[i]));
     }
   }
+  ReportUnrepresentableNames(dir, unrepresentable);
   if (e.KeepingListings) KeepListing(e, dir, search);
   if (!e.AwaitedFile.empty()) AddAwaitedEntry(dir, search, false);
   return true;
