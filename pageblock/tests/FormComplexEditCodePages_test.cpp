@@ -121,19 +121,22 @@ TEST_F(ContextPageCodePages, ASearchCharacterTheCodePageLacksFindsNothing) {
 }
 
 // A row whose replacement writes a character the file's code page lacks (a literal, a
-// hexadecimal code) is refused for that file with a protocol line; the file's other rows go on,
+// hexadecimal code, a text of its group expression) is refused for that file with a protocol line; the file's other rows go on,
 // and a file of a code page that has the character takes the row.
 TEST_F(ContextPageCodePages, ARowWritingACharacterTheCodePageLacksIsRefusedWithAProtocolLine) {
   TempTree in, out;
-  in.Write("a.txt", In(u8"кот и кот ┌─┐\r\nпёс\r\n", "KOI8-R"));
-  Run(in, out, 2, {{"кот", "№«»—"}, {"пёс", "\\97"}, {"и", "или"}});
-  const std::string kept = In(u8"кот или кот ┌─┐\r\nпёс\r\n", "KOI8-R");
+  in.Write("a.txt", In(u8"кот и кот ┌─┐\r\nпёс ёж\r\n", "KOI8-R"));
+  Run(in, out, 2, {{"кот", "№«»—"}, {"пёс", "\\97"}, {"{ёж}", "#[BlockRepl(\"»\")]"}, {"и", "или"}});
+  const std::string kept = In(u8"кот или кот ┌─┐\r\nпёс ёж\r\n", "KOI8-R");
   EXPECT_EQ(Result(in, out, "a.txt"), kept);
   const std::string protocol = Protocol();
   EXPECT_NE(protocol.find("~~Контекст не применен, знака \"№\" нет в кодировке файла KOI8-R: кот\r\n"),
             std::string::npos)
       << protocol;
   EXPECT_NE(protocol.find("~~Контекст не применен, знака \"—\" нет в кодировке файла KOI8-R: пёс\r\n"),
+            std::string::npos)
+      << protocol;
+  EXPECT_NE(protocol.find("~~Контекст не применен, знака \"»\" нет в кодировке файла KOI8-R: {ёж}\r\n"),
             std::string::npos)
       << protocol;
   delete FormComplexEdit;
