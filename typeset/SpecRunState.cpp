@@ -11,6 +11,7 @@
 #include "typeset/SpecValues.h"
 
 int SpecEventIntervalMs = 50;
+const TKeptStartState kKeptInterval(SpecEventIntervalMs);
 
 std::function<bool(int, std::string&)> SpecAskPageRange;
 std::function<void(int, int)> SpecChooseHeaderFont;
@@ -32,7 +33,7 @@ bool SpecStopCheck::Stop(int position, int max) {
   }
   if (!r.SpecSetAbort) return false;
   Ui().ResetEsc();  // this Esc is used up here
-  ShowMsg(TranslateStr("Пороцесс генерации прерван по Esc"), 4);
+  ShowMsg(TranslateStr("Пороцесс генерации прерван по Esc") + (note_.empty() ? std::string() : "\r\n" + note_), 4);
   r.StoppedByEsc = true;
   return true;
 }
