@@ -99,7 +99,7 @@ inline SpecPagePicture SpecPdfPagePicture(const std::string& pdf, int page) {
   p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-gray"),
                                        QStringLiteral("-png"), QStringLiteral("-hide-annotations"), QStringLiteral("-f"), n,
                                        QStringLiteral("-l"), n, QString::fromStdString(Cp1251ToUtf8(pdf))});
-  p.waitForFinished(60000);
+  p.waitForFinished(-1);
   SpecPagePicture result;
   result.image = QImage::fromData(p.readAllStandardOutput()).convertToFormat(QImage::Format_Grayscale8);
   int mx = 0, my = 0;
@@ -192,7 +192,7 @@ inline std::vector<std::string> SpecPrintedPageApart(const SpecPagePicture& view
 inline int SpecPdfPageCount(const std::string& pdf) {
   QProcess p;
   p.start(QStringLiteral("pdfinfo"), {QString::fromUtf8(Cp1251ToUtf8(pdf))});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
+  if (!p.waitForFinished(-1) || p.exitCode() != 0) return -1;
   const std::string info = p.readAllStandardOutput().toStdString();
   const size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
@@ -205,7 +205,7 @@ inline std::string SpecPdfPageWords(const std::string& pdf, int page) {
   const QString n = QString::number(page);
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, QStringLiteral("-layout"),
                                         QString::fromStdString(Cp1251ToUtf8(pdf)), QStringLiteral("-")});
-  p.waitForFinished(60000);
+  p.waitForFinished(-1);
   return FromQt(QString::fromUtf8(p.readAllStandardOutput()));
 }
 

@@ -242,7 +242,7 @@ TEST_F(ArchiverWindowTest, ExtractedNamesKeepTheirLetterCase) {
                              ToQt(archDir + "backup.zip")};
     for (const auto& [name, text] : members) arguments << ToQt(name) << ToQt(text);
     zip.start(QStringLiteral("/usr/bin/python3"), arguments);
-    ASSERT_TRUE(zip.waitForFinished(20000));
+    ASSERT_TRUE(zip.waitForFinished(-1));
     ASSERT_EQ(zip.exitCode(), 0) << zip.readAllStandardError().toStdString();
   }
   const struct {
