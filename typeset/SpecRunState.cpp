@@ -11,7 +11,6 @@
 #include "typeset/SpecValues.h"
 
 int SpecEventIntervalMs = 50;
-const TKeptStartState kKeptInterval(SpecEventIntervalMs);
 
 std::function<bool(int, std::string&)> SpecAskPageRange;
 std::function<void(int, int)> SpecChooseHeaderFont;
@@ -20,7 +19,7 @@ std::function<void(const std::string&)> SpecEditorFontPanel;
 std::function<void(const std::string&)> SpecEditorStatusText;
 std::function<void(int, int, int)> SpecEditorGauge;
 const TKeptStartState kKeptForTests(SpecAskPageRange, SpecChooseHeaderFont, SpecFontChoiceInForce, SpecEditorFontPanel,
-                                    SpecEditorStatusText, SpecEditorGauge);
+                                    SpecEditorStatusText, SpecEditorGauge, SpecEventIntervalMs);
 
 bool SpecStopCheck::Stop(int position, int max) {
   SpecRunState& r = SpecRun();
