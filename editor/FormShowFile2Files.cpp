@@ -240,6 +240,7 @@ void TFormShowFile2::ActivateFileWindow(int tag) {
   RestoreActiveState(w.State, true);
   TakeActiveFilesCommands();
   ShowRestoredFile();
+  MeetFileWrittenAside();
 }
 
 void TFormShowFile2::CloseFileWindow() {
@@ -369,6 +370,22 @@ void TFormShowFile2::UnparkActiveFile() {
   topStart_ = NoPos;
   if (!StrucRec.Pieces.Indexed()) indexTimer_->start();
   ShowRestoredFile();
+  MeetFileWrittenAside();
+}
+
+void TFormShowFile2::MeetFileWrittenAside() {
+  TStrucRec& rec = StrucRec;
+  if (rec.ViewMode > 2 || !TakeFileWrittenAside(rec.FileName) || !rec.Pieces.FileChanged()) return;
+  if (!rec.Modified) {
+    ReopenActiveFile();
+    return;
+  }
+  // The file holds what the comparison wrote; the text keeps reading the former file, and its
+  // save under its own name is the user's choice, not another program's change.
+  rec.Pieces.AcceptFileOnDisk();
+  ShowMsg(Tr("Файл ") + ShortenPath(rec.FileName, 50) + kCrLf + Tr("записан при сравнении файлов.") + kCrLf +
+              Tr("В редакторе он остался со своими несохраненными изменениями."),
+          1);
 }
 
 // ---- Opening ----

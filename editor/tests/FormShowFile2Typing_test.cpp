@@ -33,6 +33,7 @@
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/testing/TypeText.h"
+#include "foundation/tests/ToolOutput.h"
 #include "support/EditorWindowTesting.h"
 #include "support/TestFiles.h"
 
@@ -193,6 +194,49 @@ TEST_F(EditorTyping, SelectedWordChangesCaseAndRegisterInAKoiFile) {
   // Typing goes on in the layout now active.
   Type("f");
   EXPECT_EQ(Text(), "ОДИН двава\r\n");
+  KeyboardLayoutEnglish = true;
+}
+
+// "Выделить всё" and then F10, F11 or F9 in a 866 or KOI8-R file change its letters only: the box
+// drawing, the blocks and the signs of the file stay the characters they are (outside iconv writes
+// and reads the file by its characters).
+TEST_F(EditorTyping, CaseAndRegisterOfTheWholeTextChangeOnlyItsLettersInDosAndKoiFiles) {
+  AutoReplaceOn = FirstCapitalOn = false;
+  const struct {
+    const char* action;
+    const char* codePage;  // iconv's name
+    Qt::Key key;
+    const char* typed;  // at the start, before the text is selected
+    const char8_t* text;
+    const char8_t* result;
+  } cases[] = {
+      {"aDOS", "CP866", Qt::Key_F10, "", u8"╔═══╗ Кот №1\r\n║ Ёж ║ └─┘ ░▒▓ ЎЄЇ\r\n",
+       u8"╔═══╗ кот №1\r\n║ ёж ║ └─┘ ░▒▓ ўєї\r\n"},
+      {"aKOI8r", "KOI8-R", Qt::Key_F11, "", u8"┌──┐ Кот\r\n│Ёж│ └─┘ ░▒▓ ≤≥ ° ⌠÷\r\n",
+       u8"┌──┐ КОТ\r\n│ЁЖ│ └─┘ ░▒▓ ≤≥ ° ⌠÷\r\n"},
+      {"aDOS", "CP866", Qt::Key_F11, "", u8"╫ ў є ї ё ∙√■\r\n", u8"╫ Ў Є Ї Ё ∙√■\r\n"},
+      // Russian letters back to the Latin keys; "┌" stands in the file where "‚" would.
+      {"aKOI8r", "KOI8-R", Qt::Key_F9, "ж", u8"┌руддщ┐\r\n", u8";┌hello┐\r\n"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.codePage) + " " + std::to_string(n));
+    const std::string text = Iconv(reinterpret_cast<const char*>(c.text), "UTF-8", c.codePage);
+    const std::string result = Iconv(reinterpret_cast<const char*>(c.result), "UTF-8", c.codePage);
+    ASSERT_FALSE(text.empty());
+    Open("whole" + std::to_string(n++) + ".txt", text, c.action);
+    KeyboardLayoutEnglish = false;
+    Type(c.typed);
+    w->findChild<QAction*>(QStringLiteral("hmSlAll"))->trigger();
+    ASSERT_NE(StrucRec.SelFirstLine, 0);
+    Press(c.key);
+    EXPECT_EQ(Bytes(), result);
+    delete FormShowFile2;
+    w = EnsureFormShowFile2();
+    w->show();
+    w->activateWindow();  // the function keys are the menu's shortcuts
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  }
   KeyboardLayoutEnglish = true;
 }
 
@@ -462,6 +506,8 @@ TEST_F(EditorTyping, CharactersOtherThanLettersGoInAsTheirCodePagesBytesOrAreRef
       {"aKOI8r", "KOI8-R", Way::Type, "--", ""},
       {"aDOS", "IBM866", Way::Type, "(c)", ""},
       {"aDOS", "IBM866", Way::Type, "(N)", "да №"},
+      {"aDOS", "IBM866", Way::Type, "«", ""},
+      {"aKOI8r", "KOI8-R", Way::Type, "»", ""},
       {"aKOI8r", "KOI8-R", Way::Paste, "\xA0°·", "да \xA0°·"},
       {"aDOS", "IBM866", Way::Paste, "°·¤ЎўЄєЇї", "да °·¤ЎўЄєЇї"},
       {"aDOS", "IBM866", Way::Paste, "„да“", ""},
@@ -568,8 +614,9 @@ TEST_F(EditorTyping, AWordTypedInEitherModeIsOneUndoStep) {
 
 // Ctrl+End in a short file puts the caret half a window below the text; what is typed there is
 // kept: the text is extended down to the caret's line (an undo step of its own), the status bar
-// says where the caret stands, and the file saved holds it. In a Windows file and in a Linux file
-// without a last line end, in the text view and the wrapped view.
+// says where the caret stands, and the file saved holds it. In a Windows file, a Linux file
+// without a last line end and a file whose lines end with a lone CR, in the text view and the
+// wrapped view.
 TEST_F(EditorTyping, TypingBelowTheEndOfAShortTextExtendsTheTextDownToTheCaret) {
   struct Case {
     const char* name;
@@ -579,6 +626,7 @@ TEST_F(EditorTyping, TypingBelowTheEndOfAShortTextExtendsTheTextDownToTheCaret) 
   const Case cases[] = {
       {"Windows file, TEX", "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n", "\r\n", "aTEX"},
       {"Linux file without its last line end, TEX", "one\ntwo\nthree\nfour\nfive", "\n", "aTEX"},
+      {"file whose lines end with a lone CR, TEX", "one\rtwo\rthree\rfour\rfive\r", "\r", "aTEX"},
       {"Windows file, WTX", "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n", "\r\n", "aWTX"},
   };
   AutoReplaceOn = FirstCapitalOn = false;
@@ -595,7 +643,7 @@ TEST_F(EditorTyping, TypingBelowTheEndOfAShortTextExtendsTheTextDownToTheCaret) 
                                    std::to_string(line) + " : 0");
     Type("xyz");
     std::string want = c.text;
-    if (want.back() != '\n') want += c.end;
+    if (!want.ends_with(c.end)) want += c.end;
     for (std::int64_t k = 6; k < line; ++k) want += c.end;
     want += "xyz" + c.end;
     EXPECT_EQ(Bytes(), want);
@@ -628,6 +676,7 @@ TEST_F(EditorTyping, OneKeystrokeBelowTheEndOfTheTextIsOneUndoStep) {
   };
   const std::string crlf = "abc\r\ndef\r\nghij\r\n";
   const std::string lf = "abc\ndef\nghij";
+  const std::string cr = "abc\rdef\rghij\r";
   const auto lines = [](int count, const char* end) {
     std::string out;
     for (int k = 0; k < count; ++k) out += end;
@@ -638,6 +687,7 @@ TEST_F(EditorTyping, OneKeystrokeBelowTheEndOfTheTextIsOneUndoStep) {
       {"Enter", crlf, "aTEX", Key::Enter, lines(17, "\r\n"), 1},
       {"Enter in the wrapped view", crlf, "aWTX", Key::Enter, lines(17, "\r\n"), 1},
       {"Enter in a Linux file without its last line end", lf, "aTEX", Key::Enter, "\n" + lines(17, "\n"), 1},
+      {"Enter in a file whose lines end with a lone CR", cr, "aTEX", Key::Enter, lines(17, "\r"), 1},
       {"a paste", crlf, "aTEX", Key::Paste, lines(15, "\r\n") + "Q\r\n", 0},
       {"Del", crlf, "aTEX", Key::Del, "", 0},
   };
@@ -676,7 +726,7 @@ TEST_F(EditorTyping, OneKeystrokeBelowTheEndOfTheTextIsOneUndoStep) {
       EXPECT_EQ(Cell(), 0);
       EXPECT_NE(w->PanelText(1).find(": 000020 :"), std::string::npos) << w->PanelText(1);
       Type("Z");
-      const std::string end = c.text == lf ? "\n" : "\r\n";
+      const std::string end = c.text == lf ? "\n" : c.text == cr ? "\r" : "\r\n";
       EXPECT_EQ(Bytes(), c.text + c.added.substr(0, c.added.size() - end.size()) + "Z" + end);
       w->Action("aRet1")->trigger();
       EXPECT_EQ(Bytes(), c.text + c.added);
