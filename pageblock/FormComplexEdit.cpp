@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -294,11 +295,15 @@ void TFormComplexEdit::BuildFrame() {
     g->setValue(0);
     g->setTextVisible(false);
     g->setFixedHeight(12);
-    // The gauges take the room the buttons leave, never room the buttons need.
-    g->setMinimumWidth(40);
+    // The gauges are as wide as the place of "Завершить работу", whatever their own width.
+    g->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     // The gauges show only while a run or a script runs.
     g->hide();
   }
+  // Hidden for a gauge, the button keeps its place for it.
+  QSizePolicy cancelPolicy = bbCancel->sizePolicy();
+  cancelPolicy.setRetainSizeWhenHidden(true);
+  bbCancel->setSizePolicy(cancelPolicy);
   Image1 = Named(new QLabel(this), "Image1");
   Image1->setFixedSize(32, 32);
   Image1->installEventFilter(this);
@@ -330,11 +335,18 @@ void TFormComplexEdit::BuildFrame() {
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(Image1);
   bottom->addWidget(sbScript);
+  // The buttons keep their own widths at the row's right end.
+  bottom->addStretch(1);
+  for (QPushButton* b : {bbTest, bbEditFile, bbOptions, bbHelp}) bottom->addWidget(b);
+  // A run's and a script's gauges stand in the place of "Завершить работу", one above the other,
+  // so that no other button moves when they come or go.
+  auto* cancelPlace = new QGridLayout;
+  cancelPlace->addWidget(bbCancel, 0, 0);
   auto* gauges = new QVBoxLayout;
   gauges->addWidget(ggScript);
   gauges->addWidget(ggPgEdit);
-  bottom->addLayout(gauges, 1);
-  for (QPushButton* b : {bbTest, bbEditFile, bbOptions, bbHelp, bbCancel}) bottom->addWidget(b);
+  cancelPlace->addLayout(gauges, 0, 0);
+  bottom->addLayout(cancelPlace);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(6, 6, 6, 6);
   lay->addWidget(pcComplexEdit, 1);
@@ -358,6 +370,11 @@ void TFormComplexEdit::DrawScriptButton() {
   p.end();
   sbScript->setIcon(QIcon(glyph));
   sbScript->setIconSize(glyph.size());
+}
+
+void TFormComplexEdit::ShowGauge(QProgressBar* gauge, bool on) {
+  gauge->setVisible(on);
+  bbCancel->setVisible(ggPgEdit->isHidden() && ggScript->isHidden());
 }
 
 int TFormComplexEdit::ActivePage() const { return pcComplexEdit->currentIndex(); }

@@ -252,6 +252,10 @@ class TFormComplexEdit : public QWidget {
   // The script button's own face: the translated "Сценарий", bold Times New Roman, centred and
   // moved down by 2 pixels; drawn at creation and whenever a replay or a recording ends.
   void DrawScriptButton();
+  // A run's gauge (ggPgEdit) or a script's (ggScript) shown in the place of "Завершить работу",
+  // or taken away: the button is hidden while either gauge stands there and comes back when
+  // neither does.
+  void ShowGauge(QProgressBar* gauge, bool on);
   // The context table's columns fill the grid's width.
   void FitTaskColumns();
   void ShowPagePanels(int page, const std::string& first, const std::string& second);

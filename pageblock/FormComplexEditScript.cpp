@@ -203,8 +203,7 @@ class TWindowScriptHost : public TScriptHost {
     if (!w_) return;
     w_->ggPgEdit->setRange(0, std::max(count, 1));
     w_->ggPgEdit->setValue(0);
-    w_->ggPgEdit->show();
-    w_->bbCancel->hide();
+    w_->ShowGauge(w_->ggPgEdit, true);
     if (ScriptParams && ScriptProgressWindow.Operation) ScriptProgressWindow.Operation(0, count);
   }
 
@@ -318,8 +317,7 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
   if (window) {
     window->ggScript->setRange(1, std::max<int>(1, static_cast<int>(lines.size())));
     window->ggScript->setValue(1);
-    window->ggScript->show();
-    window->bbCancel->hide();
+    window->ShowGauge(window->ggScript, true);
   }
   if (ScriptParams && ScriptProgressWindow.Show) ScriptProgressWindow.Show(true);
   WriteScriptProtocol(scriptName, true);
@@ -339,9 +337,8 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
   const TScriptEnd end = RunScriptLines(sender, lines, host);
 
   if (window) {
-    window->ggScript->hide();
-    window->ggPgEdit->hide();
-    window->bbCancel->show();
+    window->ShowGauge(window->ggScript, false);
+    window->ShowGauge(window->ggPgEdit, false);
     window->sbScript->setChecked(false);
   }
   if (ScriptParams && ScriptProgressWindow.Show) ScriptProgressWindow.Show(false);
