@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -60,6 +61,7 @@
 #include "foundation/EditRec.h"
 #include "pageblock/FormComplexEditBuild.h"
 #include "pageblock/FormComplexEditScript.h"
+#include "pageblock/ScriptWriter.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormShowTask.h"
 #include "pageblock/FormTest.h"
@@ -769,8 +771,24 @@ void TFormComplexEdit::bbTestClick() {
     pages[static_cast<size_t>(page)].Take(pcComplexEdit->widget(page), {sgTask_0, edTask_0});
   const ContextTable table = TaskTable();
   const std::function<void()> listsBack = SelfTestKeepFileLists ? SelfTestKeepFileLists() : nullptr;
+  // A script being recorded goes on afterwards, its button as it was; nothing the tests do is
+  // recorded (their replays end a recording for their own time).
+  const bool recording = ScriptRecording;
+  const std::string scriptFile = ScriptFileName;
+  const int macroCounter = ScriptMacroCounter;
+  const QIcon scriptFace = sbScript->icon();
+  const QSize scriptFaceSize = sbScript->iconSize();
+  ScriptRecording = false;
   test->exec();
   if (FormComplexEdit != this) return;
+  if (recording) {
+    ScriptRecording = true;
+    ScriptFileName = scriptFile;
+    ScriptMacroCounter = macroCounter;
+    sbScript->setChecked(true);
+    sbScript->setIcon(scriptFace);
+    sbScript->setIconSize(scriptFaceSize);
+  }
   for (const TControlStates& page : pages) page.PutBack();
   for (int page = 0; page < 5; ++page) PageSettingsChanged[page] = changed[static_cast<size_t>(page)];
   SetTaskTable(table);

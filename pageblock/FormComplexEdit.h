@@ -389,6 +389,8 @@ class TFormComplexEdit : public QWidget {
   bool bbBegin2_2Click();
   // "Продолжить" of the pages 0 to 2: the paused run of the page goes on (ContinuePageRun).
   void bbContinue1Click(int page);
+  // Its work, also replayed by a script; true when the run went on.
+  bool ContinuePage(int page);
 
  public:
   // Page 0..2 as a run reads it, and what the page shows of a run.

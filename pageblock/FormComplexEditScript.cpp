@@ -27,6 +27,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/Startup.h"
@@ -312,6 +313,9 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
                                 const std::string& scriptName) {
   Ui().BusyCursor(true);
   ScriptStopRequest = false;
+  // An Esc of an earlier run or replay stops nothing of this one.
+  ForgetEsc();
+  ScriptRunStoppedByEsc = false;
   ScriptRecording = false;
   ScriptRunning = true;
   ScriptSender = sender;
@@ -337,6 +341,8 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
 
   TWindowScriptHost host(window);
   const TScriptEnd end = RunScriptLines(sender, lines, host);
+  // The Esc that stopped the replay has done its work.
+  ForgetEsc();
 
   if (window) {
     window->ggScript->hide();
@@ -499,6 +505,14 @@ void RegisterPageBlockScriptHandlers() {
     if (!FormComplexEdit || page < 0) return;
     if (page == 0) FormComplexEdit->bbLoadcntx_0Click();
     (void)FormComplexEdit->bbBegin1Click(page);
+  });
+  // "Продолжить" of a paused run, with the choices of the block before it; a continuation that
+  // does not go on stops the script, as a refused run does.
+  RegisterScriptHandler(ScriptHandler::Continue, [](const TScriptCall& call) {
+    const int page = PageOfSection(call.Section);
+    if (!FormComplexEdit || page < 0) return;
+    if (page == 0) FormComplexEdit->bbLoadcntx_0Click();
+    if (!FormComplexEdit->ContinuePage(page)) ScriptProtocolOn = ScriptStopRequest = true;
   });
   // The renaming refused by a message (or declined) stops the script, as a refused run does.
   RegisterScriptHandler(ScriptHandler::BeginNames, [](const TScriptCall&) {

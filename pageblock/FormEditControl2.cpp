@@ -33,6 +33,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/RunStop.h"
 #include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -45,6 +46,7 @@
 #include "pageblock/FormComplexEditBuild.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/PauseFiles.h"
+#include "pageblock/RunAnswers.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/ScriptWriter.h"
 #include "pageblock/SelfTest.h"
@@ -512,15 +514,16 @@ void TFormEditControl2::StepButton(int code) {
     if (button && !busy_) button->setChecked(false);
     return;
   }
-  if (ScriptRecording) {
-    const TScriptIo io = ExtendLastScriptLine(": " + std::to_string(code));
-    if (!io.Ok()) ReportScriptIo(io);
-  }
+  // Only the page's run that is being recorded keeps its steps (not the editor's, nor a
+  // self-test's).
+  RecordRunStep(code);
   if (button) button->setChecked(true);
   if (code == StepReplaceOnce) SetPanel(0, TranslateStr("Идет процесс редактирования ..."));
   if (code == StepSkipOnce) SetPanel(0, "");
   if (code >= StepReplaceOnce && code <= StepReplaceAll) HandOverOutputLine();
   SetBusy(true);
+  // An Esc pressed while the dialog waited stops nothing: only one during the step does.
+  ForgetEsc();
   RunEditStep(code);
   SetBusy(false);
   AfterStep(code);
@@ -571,6 +574,8 @@ bool TFormEditControl2::OutputTyped() const {
 void TFormEditControl2::HandOverOutputLine() {
   if (!EDR) return;
   const QString text = reOutstr->toPlainText();
+  // A recorded run keeps the buttons pressed, not what was typed or where the caret was put.
+  if (OutputTyped() || (caretMoved_ && outputWhole_ && !text.isEmpty())) TellUnrecorded(TUnrecorded::TypedLine);
   if (OutputTyped()) {
     // A line break typed at the end ends the line: it is no part of it.
     QString typed = text;
@@ -597,7 +602,11 @@ void TFormEditControl2::sbIgn4Click() { StepButton(StepSkipAll); }
 
 void TFormEditControl2::bbCancelClick() {
   if (busy_ && !ScriptRunning) return;
-  if (EDR) RunEditStep(StepFinish);
+  if (EDR) {
+    RecordRunStep(StepFinish);
+    ForgetEsc();
+    RunEditStep(StepFinish);
+  }
   done(mrCancel);
 }
 
@@ -605,6 +614,12 @@ void TFormEditControl2::bbAbortClick() {
   if (!EDR) {
     done(mrAbort);
     return;
+  }
+  if (!busy_) {
+    RecordRunStep(StepStop);
+  } else {
+    // The step it stops cannot stop at the same line when the script is replayed.
+    TellUnrecorded(TUnrecorded::PauseInStep);
   }
   PauseEditRun(busy_);
   if (busy_) {

@@ -21,6 +21,7 @@
 #include <map>
 
 #include "CommandLineReplay.h"
+#include "PageRunsByHand.h"
 #include "app/Registration.h"
 #include "context/ContextTableFile.h"
 #include "foundation/EditRec.h"
@@ -40,61 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-// A folder's files by their paths below it (Windows-1251), with their bytes.
-using Tree = std::map<std::string, std::string>;
-
-Tree ReadTree(const std::string& root) {
-  Tree tree;
-  std::error_code ec;
-  const fs::path base = ToFsPath(root);
-  for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
-    std::string rel;
-    if (!FromFsPath(it->path().lexically_relative(base), rel)) rel = "?";
-    tree[rel] = it->is_directory() ? std::string("<dir>") : Get(root + rel);
-  }
-  return tree;
-}
-
-// A protocol without what differs from run to run: its date lines and the statistics' time
-// column (the last number of a line, with a decimal comma).
-Lines Undated(const std::string& protocol) {
-  Lines out;
-  for (std::string line : SplitLines(protocol)) {
-    if (line.rfind("*** ", 0) == 0) continue;
-    const size_t blank = line.rfind(' ');
-    if (blank != std::string::npos && line.find(',', blank) != std::string::npos) line.erase(blank);
-    out.push_back(line);
-  }
-  return out;
-}
-
-template <class T>
-T* Named(QWidget* w, const std::string& name) {
-  T* child = w->findChild<T*>(QString::fromLatin1(name.c_str()));
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
-
-// A drop-down item picked by the user.
-void Choose(QComboBox* box, int index) {
-  box->setCurrentIndex(index);
-  emit box->activated(index);
-}
-
-// Typed key by key; letters beyond ASCII come as the keyboard layout sends them, as text.
-void Type(QWidget* field, const std::string& text) {
-  if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->clear();
-  if (auto* box = qobject_cast<QComboBox*>(field)) {
-    box->clearEditText();
-    field = box->lineEdit();
-  }
-  for (const QChar ch : ToQt(text)) {
-    if (ch.unicode() < 128)
-      QTest::keyClick(field, ch.toLatin1());
-    else
-      QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-  }
-}
+using Tree = TTree;
 
 class PageRunReplay : public ::testing::Test {
  protected:
@@ -127,29 +74,6 @@ class PageRunReplay : public ::testing::Test {
     return w;
   }
 
-  // Page 0..2 set by hand to walk the folder in (subfolders too) and write into out, through
-  // "Параметры" in working mode.
-  void SetUpPage(TFormComplexEdit* w, int page, const std::string& in, const std::string& out, ModalDriver& modal) {
-    const std::string n = "_" + std::to_string(page);
-    Choose(Named<QComboBox>(w, "cmbInpText" + n), InputFromDirectory);
-    Choose(Named<QComboBox>(w, "cmbOutText" + n), OutputToDirectory);
-    Type(Named<QLineEdit>(w, "edInpdir" + n), in);
-    Type(Named<QComboBox>(w, "cmbInpfile" + n), "*.txt");
-    auto* subdirs = Named<QCheckBox>(w, "cbSubdir" + n);
-    if (!subdirs->isChecked()) QTest::mouseClick(subdirs, Qt::LeftButton, {}, QPoint(4, subdirs->height() / 2));
-    ASSERT_TRUE(subdirs->isChecked());
-    modal.Then([out](QWidget* window) {
-      auto* d = qobject_cast<TFormEditOutdir*>(window);
-      ASSERT_NE(d, nullptr);
-      Choose(d->cmbRegWork, RegWorkToWorkDir);
-      Type(d->edRabdir, out);
-      if (!d->cbStructDir->isChecked()) QTest::mouseClick(d->cbStructDir, Qt::LeftButton, {}, QPoint(4, 6));
-      QTest::mouseClick(d->bbRun, Qt::LeftButton);
-    });
-    QTest::mouseClick(Named<QPushButton>(w, "bbOutdir" + n), Qt::LeftButton);
-    EXPECT_EQ(FromQt(Named<QLineEdit>(w, "edOutdir" + n)->text()), out);
-  }
-
   // The built program replays the script from the command line in a fresh program folder.
   TCommandLineReplay RunScript(const std::string& script, QTemporaryDir& home) {
     Put(Home(home) + "сценарий.txt", Get(script));
@@ -164,7 +88,7 @@ TEST_F(PageRunReplay, AStepModeRunFromThePageWaitsInTheRunStepDialog) {
   Put(in + "под/b.txt", "кот\r\n");
   ModalDriver modal;
   TFormComplexEdit* w = Shown(0);
-  SetUpPage(w, 0, in, out, modal);
+  SetUpPageByHand(w, 0, in, out, modal);
   ContextTable t = w->TaskTable();
   t.Rows.assign(1, {"1", "кот", "пёс", ""});
   w->SetTaskTable(t);
@@ -206,21 +130,21 @@ TEST_F(PageRunReplay, ARunRecordedOnEachPageReplaysToTheSameFilesAndProtocol) {
     Put(in + "c.dat", "кот\r\n");
     ModalDriver modal;
     TFormComplexEdit* w = Shown(page);
-    SetUpPage(w, page, in, out, modal);
+    SetUpPageByHand(w, page, in, out, modal);
     if (page == 0) {
       // The table saved as a query file, which the recorded script names.
       ContextTable t = w->TaskTable();
       t.Rows.assign(1, {"1", "кот", "пёс", ""});
       w->SetTaskTable(t);
-      Type(w->cmbQuery_0, base + "запрос.txt");
+      TypeOver(w->cmbQuery_0, base + "запрос.txt");
       TestUi().answers.push_back(UiAnswer::Yes);
       QTest::mouseClick(w->bbSavecntx_0, Qt::LeftButton);
       ASSERT_TRUE(fs::exists(ToFsPath(base + "запрос.txt")));
     } else if (page == 1) {
-      Choose(w->cmbInpcode_1, 0);   // WIN
-      Choose(w->cmbOutcode_1, 3);   // DOS
+      ChooseItem(w->cmbInpcode_1, 0);   // WIN
+      ChooseItem(w->cmbOutcode_1, 3);   // DOS
     } else {
-      Choose(w->cmbWork_2, CaseToUpper);
+      ChooseItem(w->cmbWork_2, CaseToUpper);
     }
     ASSERT_TRUE(BeginScriptRecording(script, false));
     TestUi().answers.push_back(UiAnswer::Yes);  // "Записать редакцию ... в сценарий?"

@@ -1,0 +1,148 @@
+#pragma once
+// Runs of the pages 0 to 2 made in the page-block window as the user makes them, for the tests
+// of the whole program: the page set up by hand (the input typed, "Параметры" set in the
+// output-directory window), what a run leaves (the output tree, the protocol without its dates),
+// and the user's Esc as the window build's UI port hears it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CommandLineReplay.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/UiPort.h"
+#include "foundation/testing/ModalDriver.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormEditOutdir.h"
+#include "pageblock/OutdirOptions.h"
+#include "pageblock/RunOptions.h"
+
+// A folder's files by their paths below it (Windows-1251), with their bytes.
+using TTree = std::map<std::string, std::string>;
+
+inline TTree ReadTree(const std::string& root) {
+  namespace fs = std::filesystem;
+  TTree tree;
+  std::error_code ec;
+  const fs::path base = ToFsPath(root);
+  for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
+    std::string rel;
+    if (!FromFsPath(it->path().lexically_relative(base), rel)) rel = "?";
+    tree[rel] = it->is_directory() ? std::string("<dir>") : Get(root + rel);
+  }
+  return tree;
+}
+
+// A protocol without what differs from run to run: its date lines and the statistics' time
+// column (the last number of a line, with a decimal comma).
+inline std::vector<std::string> Undated(const std::string& protocol) {
+  std::vector<std::string> out;
+  for (std::string line : SplitLines(protocol)) {
+    if (line.rfind("*** ", 0) == 0) continue;
+    const size_t blank = line.rfind(' ');
+    if (blank != std::string::npos && line.find(',', blank) != std::string::npos) line.erase(blank);
+    out.push_back(line);
+  }
+  return out;
+}
+
+template <class T>
+T* Named(QWidget* w, const std::string& name) {
+  T* child = w->findChild<T*>(QString::fromLatin1(name.c_str()));
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+// A drop-down item picked by the user.
+inline void ChooseItem(QComboBox* box, int index) {
+  box->setCurrentIndex(index);
+  emit box->activated(index);
+}
+
+// Typed key by key over what the field held; letters beyond ASCII come as the keyboard layout
+// sends them, as text.
+inline void TypeOver(QWidget* field, const std::string& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->clear();
+  if (auto* box = qobject_cast<QComboBox*>(field)) {
+    box->clearEditText();
+    field = box->lineEdit();
+  }
+  for (const QChar ch : ToQt(text)) {
+    if (ch.unicode() < 128)
+      QTest::keyClick(field, ch.toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  }
+}
+
+// Page 0..2 set by hand to walk the folder in (subfolders too, the files "*.txt") and write into
+// out, through "Параметры" in working mode with the source folder's tree.
+inline void SetUpPageByHand(TFormComplexEdit* w, int page, const std::string& in, const std::string& out,
+                            ModalDriver& modal) {
+  const std::string n = "_" + std::to_string(page);
+  ChooseItem(Named<QComboBox>(w, "cmbInpText" + n), InputFromDirectory);
+  ChooseItem(Named<QComboBox>(w, "cmbOutText" + n), OutputToDirectory);
+  TypeOver(Named<QLineEdit>(w, "edInpdir" + n), in);
+  TypeOver(Named<QComboBox>(w, "cmbInpfile" + n), "*.txt");
+  auto* subdirs = Named<QCheckBox>(w, "cbSubdir" + n);
+  if (!subdirs->isChecked()) QTest::mouseClick(subdirs, Qt::LeftButton, {}, QPoint(4, subdirs->height() / 2));
+  ASSERT_TRUE(subdirs->isChecked());
+  modal.Then([out](QWidget* window) {
+    auto* d = qobject_cast<TFormEditOutdir*>(window);
+    ASSERT_NE(d, nullptr);
+    ChooseItem(d->cmbRegWork, RegWorkToWorkDir);
+    TypeOver(d->edRabdir, out);
+    if (!d->cbStructDir->isChecked()) QTest::mouseClick(d->cbStructDir, Qt::LeftButton, {}, QPoint(4, 6));
+    QTest::mouseClick(d->bbRun, Qt::LeftButton);
+  });
+  QTest::mouseClick(Named<QPushButton>(w, "bbOutdir" + n), Qt::LeftButton);
+  EXPECT_EQ(FromQt(Named<QLineEdit>(w, "edOutdir" + n)->text()), out);
+}
+
+// The user's Esc as the window build's UI port hears it: the key goes to the window that has the
+// keyboard (the run-step dialog's and the page block's key handlers see it, and the page block's
+// handler of the application's keys while a script runs), and while the program shows the
+// hourglass the port keeps it until a run forgets it. The queued answers work as in TestUi().
+class TEscKeyPort : public QueuedUiPort {
+ public:
+  // Esc pressed now.
+  void PressEsc() {
+    if (IsBusy()) latched_ = true;
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* target = modal ? (modal->focusWidget() ? modal->focusWidget() : modal) : QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    if (target) QTest::keyClick(target, Qt::Key_Escape);
+  }
+  // Esc pressed as the program makes its n-th Esc check from now (during a step, a walk or a
+  // replay, wherever that check falls).
+  void PressEscAt(int checksFromNow) { pressAt_ = escChecks + checksFromNow; }
+  bool EscPressed() override {
+    ++escChecks;
+    if (pressAt_ >= 0 && escChecks >= pressAt_) {
+      pressAt_ = -1;
+      PressEsc();
+    }
+    return latched_;
+  }
+  void ResetEsc() override { latched_ = false; }
+
+ private:
+  bool latched_ = false;
+  int pressAt_ = -1;
+};
+
+// The port of the test, made the program's.
+inline TEscKeyPort& EscKeys() {
+  if (auto* p = dynamic_cast<TEscKeyPort*>(&Ui())) return *p;
+  SetUiPort(std::make_unique<TEscKeyPort>());
+  return dynamic_cast<TEscKeyPort&>(Ui());
+}
