@@ -636,7 +636,9 @@ Next Session::NextFile() {
     }
     if (e_.StepMode == StepFinish || e_.StepMode == StepStop) return Next::EndByUser;
     if (!e_.SummaryFileOn) RemoveRunWorkFile(e_.WorkFileName);
-    if (!ScriptRunning && (e_.StepMode == StepReplaceFile || e_.StepMode == StepSkipFile)) e_.StepMode = StepStart;
+    // "До конца текущего файла" ends with its file, in a replay too: the recorded codes that
+    // follow answer the next file's finds as the user did.
+    if (e_.StepMode == StepReplaceFile || e_.StepMode == StepSkipFile) e_.StepMode = StepStart;
     return PassOn();
   }
 }

@@ -194,22 +194,22 @@ TEST_F(EscAcrossRuns, AnEscInASelfTestsRunStepDialogStopsNoLaterRun) {
   ASSERT_EQ(whole.out.size(), 5u);
   {
     ModalDriver modal;
-    modal.Then([](QWidget* d) {
-      auto* t = qobject_cast<TFormTest*>(d);
-      ASSERT_NE(t, nullptr);
-      ModalDriver step;
-      step.Then([](QWidget* s) {
-        auto* dialog = qobject_cast<TFormEditControl2*>(s);
-        ASSERT_NE(dialog, nullptr);
-        EscKeys().PressEsc();
-        for (int n = 0; dialog->isVisible() && n < 50; ++n) QTest::mouseClick(dialog->sbRun1, Qt::LeftButton);
-      });
-      QTest::mouseClick(t->bbContextEdit[1], Qt::LeftButton);
-      EXPECT_EQ(step.Left(), 0u);
-      QTest::mouseClick(t->bbCancelTest, Qt::LeftButton);
-    });
+    modal
+        .Then([](QWidget* d) {
+          auto* t = qobject_cast<TFormTest*>(d);
+          ASSERT_NE(t, nullptr);
+          QTest::mouseClick(t->bbContextEdit[1], Qt::LeftButton);
+          QTest::mouseClick(t->bbCancelTest, Qt::LeftButton);
+        })
+        .Then([](QWidget* s) {
+          auto* dialog = qobject_cast<TFormEditControl2*>(s);
+          ASSERT_NE(dialog, nullptr);
+          EscKeys().PressEsc();
+          for (int n = 0; dialog->isVisible() && n < 50; ++n) QTest::mouseClick(dialog->sbRun1, Qt::LeftButton);
+        });
     QTest::mouseClick(w->bbTest, Qt::LeftButton);
     EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
   }
   w->pcComplexEdit->setCurrentIndex(1);
   const TRun next = WholeRun(1, out);

@@ -15,7 +15,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTextEdit>
+#include <QAction>
 #include <QToolButton>
 #include <filesystem>
 #include <map>
@@ -34,6 +37,13 @@
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
+#include "foundation/RadioGroup.h"
+#include "pageblock/FormEditContinue.h"
+#include "pageblock/FormListChangeFiles.h"
+#include "pageblock/PageContinue.h"
+#include "compare/EditorSearch.h"
+#include "compare/FormUpdateFile2.h"
+#include "editor/FormShowFile2.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/ScriptWriter.h"
 
@@ -80,6 +90,38 @@ class PageRunReplay : public ::testing::Test {
     return RunCommandLineScript(home.path(), "сценарий.txt");
   }
   static std::string Home(const QTemporaryDir& home) { return home.path().toStdString() + "/"; }
+
+  // The context page set up by hand over in into out with the table "кот" -> "пёс", saved as the
+  // query file the recorded script names.
+  TFormComplexEdit* ContextPage(const std::string& base, const std::string& in, const std::string& out) {
+    TFormComplexEdit* w = Shown(0);
+    ModalDriver modal;
+    SetUpPageByHand(w, 0, in, out, modal);
+    ContextTable t = w->TaskTable();
+    t.Rows.assign(1, {"1", "кот", "пёс", ""});
+    w->SetTaskTable(t);
+    TypeOver(w->cmbQuery_0, base + "запрос.txt");
+    TestUi().answers.push_back(UiAnswer::Yes);
+    QTest::mouseClick(w->bbSavecntx_0, Qt::LeftButton);
+    EXPECT_TRUE(fs::exists(ToFsPath(base + "запрос.txt")));
+    return w;
+  }
+
+  // The script replayed by the built program into the emptied output folder: it ends as a
+  // finished script and leaves the files and the run protocol the windowed run left.
+  void ExpectSameReplay(const std::string& script, const std::string& out, const Tree& byHand,
+                        const std::string& protocol) {
+    fs::remove_all(ToFsPath(out));
+    delete FormComplexEdit;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTemporaryDir home;
+    const TCommandLineReplay r = RunScript(script, home);
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.rc, 0) << r.err << Get(Home(home) + "_protscr.txt");
+    EXPECT_NE(r.err.find(Cp1251ToUtf8("Выполнение сценария закончено!")), std::string::npos) << r.err;
+    EXPECT_EQ(ReadTree(out), byHand) << Get(script);
+    EXPECT_EQ(Undated(Get(Home(home) + "_protoc.txt")), Undated(protocol));
+  }
 };
 
 TEST_F(PageRunReplay, AStepModeRunFromThePageWaitsInTheRunStepDialog) {
@@ -188,6 +230,209 @@ TEST_F(PageRunReplay, ARunRecordedOnEachPageReplaysToTheSameFilesAndProtocol) {
     ASSERT_FALSE(scriptProtocol.empty());
     EXPECT_NE(std::find(scriptProtocol.begin(), scriptProtocol.end(), recorded.back()), scriptProtocol.end());
     EXPECT_EQ(scriptProtocol.back(), "КОНЕЦ СЦЕНАРИЯ");
+  }
+}
+
+// A run answered once and ended with "Закончить", its question answered either way, then the
+// editor's "Заменить ..." answered twice in the same run-step dialog while the recording goes
+// on: the run's line holds its step, "Закончить" and the answer, and nothing of the editor's.
+// The replay keeps (or drops) the edited part of the file as the windowed run did.
+TEST_F(PageRunReplay, ARunEndedWithFinishAndItsAnswerReplaysAndTheEditorsStepsStayOut) {
+  for (const UiAnswer keep : {UiAnswer::Yes, UiAnswer::No}) {
+    SCOPED_TRACE(keep == UiAnswer::Yes ? "kept" : "dropped");
+    const std::string base = root + (keep == UiAnswer::Yes ? "да/" : "нет/");
+    const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
+    Put(in + "a.txt", "кот и кот\r\nпёс\r\n");
+    Put(in + "под/b.txt", "кот\r\n");
+    Put(base + "правка.txt", "кот, кот и кот\r\n");
+    TFormComplexEdit* w = ContextPage(base, in, out);
+    ASSERT_TRUE(BeginScriptRecording(script, false));
+    TestUi().answers = {UiAnswer::Yes};  // "Записать редакцию ... в сценарий?"
+    {
+      ModalDriver modal;
+      modal.Then([keep](QWidget* window) {
+        auto* d = qobject_cast<TFormEditControl2*>(window);
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+        TestUi().answers = {keep};  // "Сохранить отредактированную часть текущего файла?"
+        QTest::mouseClick(d->bbCancel, Qt::LeftButton);
+      });
+      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+      EXPECT_EQ(modal.Left(), 0u);
+    }
+    const Tree byHand = ReadTree(out);
+    const std::string protocol = Get(ProgramFile("_protoc.txt"));
+    EXPECT_EQ(byHand.count("a.txt"), keep == UiAnswer::Yes ? 1u : 0u);
+
+    // The editor's replacement, two finds taken in the run-step dialog.
+    TFormShowFile2* editor = EnsureFormShowFile2();
+    editor->show();
+    ASSERT_TRUE(editor->ShowFile(base + "правка.txt"));
+    {
+      ModalDriver modal;
+      modal.Then([](QWidget* window) {
+        auto* d = qobject_cast<TFormUpdateFile2*>(window);
+        ASSERT_NE(d, nullptr);
+        d->SetTable(1, ContextTable::OneRow("кот", "пёс"));
+        d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+        QTest::mouseClick(d->bbBegin, Qt::LeftButton);
+      });
+      modal.Then([](QWidget* window) {
+        auto* d = qobject_cast<TFormEditControl2*>(window);
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+        QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+        TestUi().answers.clear();
+        if (d->isVisible()) QTest::mouseClick(d->bbCancel, Qt::LeftButton);
+      });
+      editor->Action("hmSrch_2")->trigger();
+      EXPECT_EQ(modal.Left(), 0u);
+    }
+    ScriptRecording = false;
+    delete FormUpdateFile2;
+    delete FormShowFile2;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const Lines recorded = SplitLines(Get(script));
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.back(), keep == UiAnswer::Yes ? ">НАЧАТЬ: 11: 2: 6" : ">НАЧАТЬ: 11: 2: 7") << Get(script);
+    ExpectSameReplay(script, out, byHand, protocol);
+  }
+}
+
+// A replay that cannot do what its script holds says so and ends as a stopped script with a
+// non-zero status, never as a finished one: the codes run out while a find waits, a code is
+// left when the run is over, an answer comes where no question is asked.
+TEST_F(PageRunReplay, AReplayThatCannotDoWhatWasRecordedSaysSoAndFails) {
+  const std::string base = root + "сбой/";
+  const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
+  Put(in + "a.txt", "кот и кот\r\nпёс\r\n");
+  Put(in + "под/b.txt", "кот\r\n");
+  TFormComplexEdit* w = ContextPage(base, in, out);
+  ASSERT_TRUE(BeginScriptRecording(script, false));
+  TestUi().answers = {UiAnswer::Yes};
+  {
+    ModalDriver modal;
+    modal.Then([](QWidget* window) {
+      auto* d = qobject_cast<TFormEditControl2*>(window);
+      ASSERT_NE(d, nullptr);
+      for (int n = 0; n < 3; ++n) QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+    });
+    QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+  }
+  ScriptRecording = false;
+  Lines recorded = SplitLines(Get(script));
+  ASSERT_EQ(recorded.back(), ">НАЧАТЬ: 11: 11: 11");
+  delete FormComplexEdit;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  const struct {
+    const char* line;
+    const char* told;  // on the console
+  } cases[] = {
+      {">НАЧАТЬ: 11", "В сценарии нет ответа на шаг редактирования:"},
+      {">НАЧАТЬ: 14: 11", "Шаги редактирования сценария не выполнены"},
+      {">НАЧАТЬ: 11: 6: 11", "Шаг редактирования сценария не выполним:"},
+      {">НАЧАТЬ: 11: 11: 11: 24", "Шаги редактирования сценария не выполнены"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    recorded.back() = c.line;
+    std::string text;
+    for (const std::string& line : recorded) text += line + "\r\n";
+    Put(script, text);
+    QTemporaryDir home;
+    const TCommandLineReplay r = RunScript(script, home);
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.rc, 1) << r.err;
+    EXPECT_NE(r.err.find(Cp1251ToUtf8(c.told)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(Cp1251ToUtf8("Выполнение сценария прервано")), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(Cp1251ToUtf8("закончено")), std::string::npos) << r.err;
+    const Lines protocol = SplitLines(Get(Home(home) + "_protscr.txt"));
+    ASSERT_FALSE(protocol.empty());
+    EXPECT_EQ(protocol.back(), "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО");
+  }
+}
+
+// A run stepped, paused with "Приостановить" and continued with "Продолжить" (at the paused
+// position, from the start of the paused file, from the start of a file chosen from the list of
+// changed files), then stepped to its end: the pause and the continue chosen are recorded, and
+// the replay writes the files and the protocol the windowed run wrote.
+TEST_F(PageRunReplay, APauseAndTheContinueChosenAreRecordedAndReplayed) {
+  for (const int start : {ContinueAtPausedPosition, ContinueAtFileStart, ContinueAtChosenFile}) {
+    SCOPED_TRACE(start);
+    const std::string base = root + "пауза" + std::to_string(start) + "/";
+    const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
+    Put(in + "a.txt", "кот ест\r\nкот\r\n");
+    Put(in + "b.txt", "кот ест кот\r\nи кот\r\n");
+    Put(in + "под/c.txt", "кот ест\r\n");
+    TFormComplexEdit* w = ContextPage(base, in, out);
+    ASSERT_TRUE(BeginScriptRecording(script, false));
+    TestUi().answers = {UiAnswer::Yes};
+    {
+      // a.txt taken to its end, the first find of b.txt taken, then the pause.
+      ModalDriver modal;
+      modal.Then([](QWidget* window) {
+        auto* d = qobject_cast<TFormEditControl2*>(window);
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->sbRun2, Qt::LeftButton);
+        QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+        QTest::mouseClick(d->bbAbort, Qt::LeftButton);
+      });
+      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+      EXPECT_EQ(modal.Left(), 0u);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TestUi().answers = {UiAnswer::Yes, UiAnswer::Yes};  // "Будут восстановлены ...", the recording
+    {
+      ModalDriver modal;
+      modal.Then([start](QWidget* window) {
+        auto* c = qobject_cast<TFormEditContinue*>(window);
+        ASSERT_NE(c, nullptr);
+        // Item 2 opens the list of changed files (the next action), where a.txt is chosen.
+        // A click on the item's circle (its short caption does not reach the middle of its row).
+        QRadioButton* item = c->rgEdCont->Item(start);
+        QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));
+        EXPECT_EQ(c->rgEdCont->ItemIndex(), start);
+        if (start == ContinueAtChosenFile) EXPECT_EQ(FromQt(c->edFname->text()), "a.txt");
+        QTest::mouseClick(c->bbOk, Qt::LeftButton);
+      });
+      if (start == ContinueAtChosenFile)
+        modal.Then([](QWidget* window) {
+          auto* f = qobject_cast<TFormListChangeFiles*>(window);
+          ASSERT_NE(f, nullptr);
+          QTableWidget* grid = f->sgListFiles;
+          grid->setFocus();
+          for (int n = 0; n < 5 && FromQt(grid->item(grid->currentRow(), 1)->text()) != "a.txt"; ++n)
+            QTest::keyClick(grid, Qt::Key_Up);
+          QTest::mouseClick(f->bbOk, Qt::LeftButton);
+        });
+      // One find taken, one left, then all the rest.
+      modal.Then([](QWidget* window) {
+        auto* d = qobject_cast<TFormEditControl2*>(window);
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+        if (d->isVisible()) QTest::mouseClick(d->sbIgn1, Qt::LeftButton);
+        if (d->isVisible()) QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+      });
+      QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+      EXPECT_EQ(modal.Left(), 0u);
+      EXPECT_EQ(modal.Unexpected(), 0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ScriptRecording = false;
+    const Tree byHand = ReadTree(out);
+    const std::string protocol = Get(ProgramFile("_protoc.txt"));
+    ASSERT_EQ(byHand.size(), 4u) << "three files and the subfolder";
+    const Lines recorded = SplitLines(Get(script));
+    const auto has = [&](const std::string& line) {
+      return std::find(recorded.begin(), recorded.end(), line) != recorded.end();
+    };
+    EXPECT_TRUE(has(">НАЧАТЬ: 12: 11: 3")) << Get(script);
+    EXPECT_TRUE(has("[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]")) << Get(script);
+    EXPECT_TRUE(has("/1/начало редактирования (индекс): " + std::to_string(start))) << Get(script);
+    EXPECT_EQ(recorded.back().rfind(">ПРОДОЛЖИТЬ: 11", 0), 0u) << Get(script);
+    ExpectSameReplay(script, out, byHand, protocol);
   }
 }
 
