@@ -252,6 +252,10 @@ class TFormComplexEdit : public QWidget {
   // The script button's own face: the translated "Сценарий", bold Times New Roman, centred and
   // moved down by 2 pixels; drawn at creation and whenever a replay or a recording ends.
   void DrawScriptButton();
+  // What the pages show, taken now (every control of the six pages, the context table, the flags
+  // of changed settings); the function returned puts it back. A self-test or a replay from the
+  // script window fills the pages for its own work and gives them back as the user had them.
+  std::function<void()> KeepPages();
   // The context table's columns fill the grid's width.
   void FitTaskColumns();
   void ShowPagePanels(int page, const std::string& first, const std::string& second);

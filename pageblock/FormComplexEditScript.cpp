@@ -327,8 +327,9 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
   }
   if (ScriptParams && ScriptProgressWindow.Show) ScriptProgressWindow.Show(true);
   WriteScriptProtocol(scriptName, true);
-  // What the replay changes is put back afterwards: the pages, the output-directory options and
-  // the user code table.
+  // What the replay changes is put back afterwards: the pages (their controls and the context
+  // table the script's query filled too), the output-directory options and the user code table.
+  const std::function<void()> pagesBack = window ? window->KeepPages() : nullptr;
   if (window) window->SaveComplexEditSettings();
   SaveOutdirOptions(true);
   TOutdirSectionsKeep outdirs;
@@ -353,6 +354,7 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
   if (ScriptParams && ScriptProgressWindow.Show) ScriptProgressWindow.Show(false);
   ScriptRunning = false;
   if (window) window->LoadComplexEditSettings();
+  if (pagesBack) pagesBack();
   LoadOutdirOptions(true);
   outdirs.PutBack();
   LoadOutdirOptions(false);

@@ -276,17 +276,6 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     if (host.Run.Status) host.Run.Status({});
     return false;
   }
-  // While a script is recorded: the page as it stands now, the choices and ">ПРОДОЛЖИТЬ"; the
-  // run's steps and answers go onto that line.
-  if (ScriptRecording && !ScriptRunning) {
-    TScriptPageParams params;
-    if (host.Run.ScriptParams && host.Run.ScriptParams(p.Page, params)) {
-      const TScriptControls continuation = ContinuationControls(choice);
-      const PageRunRecord recorded = RecordPageRun(params, ScriptArgFiles, &continuation);
-      if (recorded == PageRunRecord::NoUserTable || recorded == PageRunRecord::NoScriptQuery) return false;
-      e.StepsRecorded = recorded == PageRunRecord::Written;
-    }
-  }
   const bool atPause = choice.Start == ContinueAtPausedPosition;
   const bool chosen = choice.Start == ContinueAtChosenFile;
   // 13. The masks the paused run had still to walk.
@@ -404,6 +393,17 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     e.LineNumber = firstLine;
     e.PrevLineNumber = 0;
     e.LinePos = 1;
+  }
+  // While a script is recorded, a continuation that goes on is: the page as it stands now, the
+  // choices and ">ПРОДОЛЖИТЬ"; the run's steps and answers go onto that line.
+  if (ScriptRecording && !ScriptRunning) {
+    TScriptPageParams params;
+    if (host.Run.ScriptParams && host.Run.ScriptParams(p.Page, params)) {
+      const TScriptControls continuation = ContinuationControls(choice);
+      const PageRunRecord recorded = RecordPageRun(params, ScriptArgFiles, &continuation);
+      if (recorded == PageRunRecord::NoUserTable || recorded == PageRunRecord::NoScriptQuery) return false;
+      e.StepsRecorded = recorded == PageRunRecord::Written;
+    }
   }
   if (host.StepPanel) host.StepPanel(TranslateStr("Выберите клавишу редактирования"));
   e.StepMode = StepStart;

@@ -243,27 +243,10 @@ TEST_F(EscAcrossRuns, AnEscThatStoppedAReplayStopsNoLaterReplay) {
   ScriptRecording = false;
   ASSERT_EQ(recorded2.out.size(), 4u);
 
-  // Each replayed from the script window as the system script file.
+  // Each replayed from the script window.
   auto replay = [&](const std::string& script, const std::function<void()>& during) {
-    Put(ProgramFile("_tabscr.tab"), Get(script));
     TestUi().Clear();
-    ModalDriver modal;
-    modal.Then([during](QWidget* d) {
-      auto* f = qobject_cast<TFormScriptEdit*>(d);
-      ASSERT_NE(f, nullptr);
-      QTabBar* bar = f->pcScript->tabBar();
-      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-      f->cmbInpscr->setFocus();
-      f->cmbInpscr->setCurrentIndex(0);
-      QTest::keyClick(f->cmbInpscr, Qt::Key_Down);
-      ASSERT_EQ(FromQt(f->cmbInpscr->currentText()), "Системный файл");
-      QTest::mouseClick(f->bbLoadscr, Qt::LeftButton);
-      if (during) during();
-      QTest::mouseClick(f->bbRunexc, Qt::LeftButton);
-    });
-    QTest::mouseClick(w->sbScript, Qt::LeftButton);
-    EXPECT_EQ(modal.Left(), 0u);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ReplayInScriptWindow(w, script, during);
   };
   fs::remove_all(ToFsPath(out1));
   replay(script1, [] { EscKeys().PressEscAt(40); });

@@ -10,19 +10,25 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CommandLineReplay.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
 #include "foundation/testing/ModalDriver.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditOutdir.h"
+#include "pageblock/FormScriptEdit.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/RunOptions.h"
 
@@ -134,6 +140,8 @@ class TEscKeyPort : public QueuedUiPort {
     return latched_;
   }
   void ResetEsc() override { latched_ = false; }
+  // An Esc still to come is not pressed after all (its run ended before the check).
+  void CancelEscToCome() { pressAt_ = -1; }
 
  private:
   bool latched_ = false;
@@ -145,4 +153,28 @@ inline TEscKeyPort& EscKeys() {
   if (auto* p = dynamic_cast<TEscKeyPort*>(&Ui())) return *p;
   SetUiPort(std::make_unique<TEscKeyPort>());
   return dynamic_cast<TEscKeyPort&>(Ui());
+}
+
+// The script in the file replayed from the script window as the user does it: the file put into
+// the system script file, the window opened by the script button, "Системный файл" chosen on its
+// replay page, the script loaded, during() done, and "Выполнить сценарий" pressed.
+inline void ReplayInScriptWindow(TFormComplexEdit* w, const std::string& script, const std::function<void()>& during) {
+  Put(ProgramFile("_tabscr.tab"), Get(script));
+  ModalDriver modal;
+  modal.Then([during](QWidget* d) {
+    auto* f = qobject_cast<TFormScriptEdit*>(d);
+    ASSERT_NE(f, nullptr);
+    QTabBar* bar = f->pcScript->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    f->cmbInpscr->setFocus();
+    f->cmbInpscr->setCurrentIndex(0);
+    QTest::keyClick(f->cmbInpscr, Qt::Key_Down);
+    ASSERT_EQ(FromQt(f->cmbInpscr->currentText()), "Системный файл");
+    QTest::mouseClick(f->bbLoadscr, Qt::LeftButton);
+    if (during) during();
+    QTest::mouseClick(f->bbRunexc, Qt::LeftButton);
+  });
+  QTest::mouseClick(w->sbScript, Qt::LeftButton);
+  EXPECT_EQ(modal.Left(), 0u);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
