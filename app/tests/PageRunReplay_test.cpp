@@ -44,6 +44,7 @@
 #include "compare/EditorSearch.h"
 #include "compare/FormUpdateFile2.h"
 #include "editor/FormShowFile2.h"
+#include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/ScriptWriter.h"
 
@@ -434,6 +435,72 @@ TEST_F(PageRunReplay, APauseAndTheContinueChosenAreRecordedAndReplayed) {
     EXPECT_EQ(recorded.back().rfind(">ПРОДОЛЖИТЬ: 11", 0), 0u) << Get(script);
     ExpectSameReplay(script, out, byHand, protocol);
   }
+}
+
+// While a run is recorded, what its replay cannot repeat is told as it happens: a line typed
+// over the proposal before its step, a pause pressed while a step runs, an Esc that stops a step.
+TEST_F(PageRunReplay, WhatARecordingCannotKeepIsToldWhenItHappens) {
+  EscKeys();
+  // The run looks for Esc at every line, so the user's press falls inside the step.
+  SetRunEventInterval(std::chrono::milliseconds(0));
+  const struct {
+    const char* name;
+    std::function<void(TFormEditControl2*)> press;
+    const char* told;
+  } cases[] = {
+      {"a typed line",
+       [](TFormEditControl2* d) {
+         d->reOutstr->setFocus();
+         QTest::keyClick(d->reOutstr, Qt::Key_End, Qt::ControlModifier);
+         QTest::keyClicks(d->reOutstr, QStringLiteral("!"));
+         QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+       },
+       "Ручная правка строки в сценарий не записывается:"},
+      {"a pause during a step",
+       [](TFormEditControl2* d) {
+         EscKeys().DoAt(2, [d] { QTest::mouseClick(d->bbAbort, Qt::LeftButton); });
+         QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+       },
+       "Приостановка во время шага редактирования в сценарий не записывается:"},
+      {"an Esc during a step",
+       [](TFormEditControl2* d) {
+         EscKeys().PressEscAt(2);
+         QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+       },
+       "Прерывание по Esc в сценарий не записывается:"},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string base = root + "сказано" + std::to_string(++k) + "/";
+    const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
+    for (int f = 0; f < 4; ++f) Put(in + "ф" + std::to_string(f) + ".txt", "кот и кот\r\nпёс\r\nкот\r\n");
+    TFormComplexEdit* w = ContextPage(base, in, out);
+    ASSERT_TRUE(BeginScriptRecording(script, false));
+    TestUi().Clear();
+    TestUi().answers = {UiAnswer::Yes};
+    {
+      ModalDriver modal;
+      modal.Then([&c](QWidget* window) {
+        auto* d = qobject_cast<TFormEditControl2*>(window);
+        ASSERT_NE(d, nullptr);
+        c.press(d);
+        if (d->isVisible()) QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+      });
+      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+      EXPECT_EQ(modal.Left(), 0u);
+    }
+    EscKeys().CancelEscToCome();
+    ScriptRecording = false;
+    const Lines told = TestUi().Texts("message");
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(),
+                            [&](const std::string& t) { return t.find(c.told) != std::string::npos; }))
+        << (told.empty() ? std::string("nothing told") : Cp1251ToUtf8(told.back()));
+    delete FormComplexEdit;
+    delete FormEditControl2;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  SetRunEventInterval(std::chrono::milliseconds(50));
 }
 
 }  // namespace

@@ -128,24 +128,32 @@ class TEscKeyPort : public QueuedUiPort {
     if (!target) target = QApplication::activeWindow();
     if (target) QTest::keyClick(target, Qt::Key_Escape);
   }
-  // Esc pressed as the program makes its n-th Esc check from now (during a step, a walk or a
-  // replay, wherever that check falls).
-  void PressEscAt(int checksFromNow) { pressAt_ = escChecks + checksFromNow; }
+  // What the user does as the program makes its n-th Esc check from now (during a step, a walk
+  // or a replay, wherever that check falls): Esc pressed, or another action.
+  void PressEscAt(int checksFromNow) {
+    DoAt(checksFromNow, [this] { PressEsc(); });
+  }
+  void DoAt(int checksFromNow, std::function<void()> action) {
+    actAt_ = escChecks + checksFromNow;
+    action_ = std::move(action);
+  }
   bool EscPressed() override {
     ++escChecks;
-    if (pressAt_ >= 0 && escChecks >= pressAt_) {
-      pressAt_ = -1;
-      PressEsc();
+    if (actAt_ >= 0 && escChecks >= actAt_) {
+      actAt_ = -1;
+      const std::function<void()> action = std::move(action_);
+      if (action) action();
     }
     return latched_;
   }
   void ResetEsc() override { latched_ = false; }
-  // An Esc still to come is not pressed after all (its run ended before the check).
-  void CancelEscToCome() { pressAt_ = -1; }
+  // What was still to come is not done after all (its run ended before the check).
+  void CancelEscToCome() { actAt_ = -1; }
 
  private:
   bool latched_ = false;
-  int pressAt_ = -1;
+  int actAt_ = -1;
+  std::function<void()> action_;
 };
 
 // The port of the test, made the program's.
