@@ -4,8 +4,9 @@
 // "Продолжить" reads them to resume the run, even after the program was closed.
 //
 //   "_Ecntx<p>.bnr"  where the run stands: fifteen fields, integers 32-bit little-endian, texts
-//                    behind their length, then the file in hand's stamp, the run's counts and
-//                    the line in hand as read (TPauseState says which field is which);
+//                    behind their length, then the file in hand's stamp, the run's counts, the
+//                    line in hand as read and the output the run had gathered (TPauseState says
+//                    which field is which);
 //   "_Efile<p>.txt"  the files the run changed: relative directory, TAB, name (an old file has a
 //                    blank in place of the TAB: it is split at its first blank);
 //   "_Ecntx.txt"     the context table of the page (context page only): per grid row its number,
@@ -59,6 +60,18 @@ struct TPauseState {
   // taken in it, which field 8 holds.
   bool HasReadLine = false;
   std::string ReadLine;  // 22
+  // After the line as read (a file without them reads with HasOutput false): what the run had
+  // gathered of its output, so a continued run delivers what the run without the pause delivers:
+  // whether it wrote the summary file (1 byte) and its short name; the summary file as it stood,
+  // or the results the run had put into a list or onto the clipboard; how many bytes of that
+  // there were as the file in hand began, and as each file of "_Efile<p>.txt" began (64-bit
+  // each, after their number, which is that of field 21's marks). The sizes are the OutputBytes
+  // of FileStart and of ChangedFileStarts.
+  bool HasOutput = false;
+  bool SummaryFileOn = false;    // 23
+  std::string SummaryShortName;  // 24
+  std::string Output;            // 25
+                                 // 26: the sizes
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.
