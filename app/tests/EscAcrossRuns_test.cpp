@@ -45,38 +45,8 @@ bool Holds(const Lines& texts, const std::string& part) {
   return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
 }
 
-class EscAcrossRuns : public ::testing::Test {
+class EscAcrossRuns : public TPageBlockRunsTest {
  protected:
-  QTemporaryDir tmp;
-  std::string root;  // with a trailing "/"
-  TFormComplexEdit* w = nullptr;
-
-  void SetUp() override {
-    ASSERT_TRUE(tmp.isValid());
-    root = tmp.path().toStdString() + "/";
-    ASSERT_TRUE(WriteFileAtomic(ProgramFile("Korvix.ini"), ""));
-    for (const char* f : {"_protoc.txt", "_oldprot.txt", "_protscr.txt", "_tabscr.tab"}) std::remove(ProgramFile(f).c_str());
-    RegisterKorvixParts();
-    ConfigMode = "ALL";
-    SetRunEventInterval(std::chrono::milliseconds(0));
-    EscKeys();
-    w = GetFormComplexEdit();
-    w->show();
-    QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-  }
-  void TearDown() override {
-    ScriptRecording = ScriptRunning = false;
-    if (FormScriptEdit) FormScriptEdit->done(mrAbort);
-    delete FormTest;
-    delete FormComplexEdit;
-    delete FormEditControl2;
-    delete FormEditOutdir;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    FreeEditRec();
-    SetRunEventInterval(std::chrono::milliseconds(50));
-  }
-
   // A tree of Windows-1251 texts with the context "кот" in every line.
   void WriteInput(const std::string& in, int files) {
     for (int k = 0; k < files; ++k) {
@@ -102,19 +72,9 @@ class EscAcrossRuns : public ::testing::Test {
     }
   }
 
-  // "Начать" of the page; the run-step dialog, at its first show, gets the press.
+  // "Начать" of the page; the run-step dialog must come.
   void Begin(int page, const std::function<void(TFormEditControl2*)>& press) {
-    ModalDriver modal;
-    modal.Then([press](QWidget* d) {
-      auto* step = qobject_cast<TFormEditControl2*>(d);
-      ASSERT_NE(step, nullptr);
-      press(step);
-      if (step->isVisible()) QTest::mouseClick(step->bbCancel, Qt::LeftButton);
-    });
-    QTest::mouseClick(Named<QPushButton>(w, "bbBegin_" + std::to_string(page)), Qt::LeftButton);
-    EXPECT_EQ(modal.Left(), 0u) << "the run-step dialog did not come";
-    EXPECT_EQ(modal.Unexpected(), 0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(BeginWithPresses(w, page, press)) << "the run-step dialog did not come";
   }
 
   // A whole run with "Для всех файлов" at its first find; what it wrote, what it asked and

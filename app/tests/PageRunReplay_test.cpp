@@ -108,6 +108,15 @@ class PageRunReplay : public ::testing::Test {
     return w;
   }
 
+  // "Начать" of the context page while its run is recorded into script (the question to record
+  // it answered yes); the run-step dialog gets the presses.
+  void BeginRecorded(TFormComplexEdit* w, const std::string& script,
+                     const std::function<void(TFormEditControl2*)>& presses) {
+    ASSERT_TRUE(BeginScriptRecording(script, false));
+    TestUi().answers = {UiAnswer::Yes};  // "Записать редакцию ... в сценарий?"
+    EXPECT_TRUE(BeginWithPresses(w, 0, presses)) << "the run-step dialog did not come";
+  }
+
   // The script replayed by the built program into the emptied output folder: it ends as a
   // finished script and leaves the files and the run protocol the windowed run left.
   void ExpectSameReplay(const std::string& script, const std::string& out, const Tree& byHand,
@@ -247,20 +256,11 @@ TEST_F(PageRunReplay, ARunEndedWithFinishAndItsAnswerReplaysAndTheEditorsStepsSt
     Put(in + "под/b.txt", "кот\r\n");
     Put(base + "правка.txt", "кот, кот и кот\r\n");
     TFormComplexEdit* w = ContextPage(base, in, out);
-    ASSERT_TRUE(BeginScriptRecording(script, false));
-    TestUi().answers = {UiAnswer::Yes};  // "Записать редакцию ... в сценарий?"
-    {
-      ModalDriver modal;
-      modal.Then([keep](QWidget* window) {
-        auto* d = qobject_cast<TFormEditControl2*>(window);
-        ASSERT_NE(d, nullptr);
-        QTest::mouseClick(d->sbRun1, Qt::LeftButton);
-        TestUi().answers = {keep};  // "Сохранить отредактированную часть текущего файла?"
-        QTest::mouseClick(d->bbCancel, Qt::LeftButton);
-      });
-      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
-      EXPECT_EQ(modal.Left(), 0u);
-    }
+    BeginRecorded(w, script, [keep](TFormEditControl2* d) {
+      QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+      TestUi().answers = {keep};  // "Сохранить отредактированную часть текущего файла?"
+      QTest::mouseClick(d->bbCancel, Qt::LeftButton);
+    });
     const Tree byHand = ReadTree(out);
     const std::string protocol = Get(ProgramFile("_protoc.txt"));
     EXPECT_EQ(byHand.count("a.txt"), keep == UiAnswer::Yes ? 1u : 0u);
@@ -309,18 +309,9 @@ TEST_F(PageRunReplay, AReplayThatCannotDoWhatWasRecordedSaysSoAndFails) {
   Put(in + "a.txt", "кот и кот\r\nпёс\r\n");
   Put(in + "под/b.txt", "кот\r\n");
   TFormComplexEdit* w = ContextPage(base, in, out);
-  ASSERT_TRUE(BeginScriptRecording(script, false));
-  TestUi().answers = {UiAnswer::Yes};
-  {
-    ModalDriver modal;
-    modal.Then([](QWidget* window) {
-      auto* d = qobject_cast<TFormEditControl2*>(window);
-      ASSERT_NE(d, nullptr);
-      for (int n = 0; n < 3; ++n) QTest::mouseClick(d->sbRun1, Qt::LeftButton);
-    });
-    QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
-    EXPECT_EQ(modal.Left(), 0u);
-  }
+  BeginRecorded(w, script, [](TFormEditControl2* d) {
+    for (int n = 0; n < 3; ++n) QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+  });
   ScriptRecording = false;
   Lines recorded = SplitLines(Get(script));
   ASSERT_EQ(recorded.back(), ">НАЧАТЬ: 11: 11: 11");
@@ -368,21 +359,12 @@ TEST_F(PageRunReplay, APauseAndTheContinueChosenAreRecordedAndReplayed) {
     Put(in + "b.txt", "кот ест кот\r\nи кот\r\n");
     Put(in + "под/c.txt", "кот ест\r\n");
     TFormComplexEdit* w = ContextPage(base, in, out);
-    ASSERT_TRUE(BeginScriptRecording(script, false));
-    TestUi().answers = {UiAnswer::Yes};
-    {
-      // a.txt taken to its end, the first find of b.txt taken, then the pause.
-      ModalDriver modal;
-      modal.Then([](QWidget* window) {
-        auto* d = qobject_cast<TFormEditControl2*>(window);
-        ASSERT_NE(d, nullptr);
-        QTest::mouseClick(d->sbRun2, Qt::LeftButton);
-        QTest::mouseClick(d->sbRun1, Qt::LeftButton);
-        QTest::mouseClick(d->bbAbort, Qt::LeftButton);
-      });
-      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
-      EXPECT_EQ(modal.Left(), 0u);
-    }
+    // a.txt taken to its end, the first find of b.txt taken, then the pause.
+    BeginRecorded(w, script, [](TFormEditControl2* d) {
+      QTest::mouseClick(d->sbRun2, Qt::LeftButton);
+      QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+      QTest::mouseClick(d->bbAbort, Qt::LeftButton);
+    });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TestUi().answers = {UiAnswer::Yes, UiAnswer::Yes};  // "Будут восстановлены ...", the recording
     {
@@ -476,20 +458,11 @@ TEST_F(PageRunReplay, WhatARecordingCannotKeepIsToldWhenItHappens) {
     const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
     for (int f = 0; f < 4; ++f) Put(in + "ф" + std::to_string(f) + ".txt", "кот и кот\r\nпёс\r\nкот\r\n");
     TFormComplexEdit* w = ContextPage(base, in, out);
-    ASSERT_TRUE(BeginScriptRecording(script, false));
     TestUi().Clear();
-    TestUi().answers = {UiAnswer::Yes};
-    {
-      ModalDriver modal;
-      modal.Then([&c](QWidget* window) {
-        auto* d = qobject_cast<TFormEditControl2*>(window);
-        ASSERT_NE(d, nullptr);
-        c.press(d);
-        if (d->isVisible()) QTest::mouseClick(d->sbRun4, Qt::LeftButton);
-      });
-      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
-      EXPECT_EQ(modal.Left(), 0u);
-    }
+    BeginRecorded(w, script, [&c](TFormEditControl2* d) {
+      c.press(d);
+      if (d->isVisible()) QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+    });
     EscKeys().CancelEscToCome();
     ScriptRecording = false;
     const Lines told = TestUi().Texts("message");

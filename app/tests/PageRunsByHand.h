@@ -13,22 +13,32 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 #include <functional>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CommandLineReplay.h"
+#include "app/Registration.h"
+#include "foundation/EditRec.h"
+#include "foundation/ModalResult.h"
+#include "foundation/SharedState.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
 #include "foundation/testing/ModalDriver.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormEditContinue.h"
+#include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
 #include "pageblock/FormScriptEdit.h"
+#include "pageblock/FormTest.h"
+#include "pageblock/RunDriver.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/RunOptions.h"
 
@@ -163,6 +173,18 @@ inline TEscKeyPort& EscKeys() {
   return dynamic_cast<TEscKeyPort&>(Ui());
 }
 
+// A page of the script window chosen by a click on its tab (0 recording, 1 replay), and on it the
+// system script file "_tabscr.tab" chosen in its box with the arrow key.
+inline void ChooseSystemScriptFile(TFormScriptEdit* f, int page) {
+  QTabBar* bar = f->pcScript->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+  QComboBox* box = page == 0 ? f->cmbOutscr : f->cmbInpscr;
+  box->setFocus();
+  box->setCurrentIndex(0);
+  QTest::keyClick(box, Qt::Key_Down);
+  EXPECT_EQ(FromQt(box->currentText()), "Системный файл");
+}
+
 // The script in the file replayed from the script window as the user does it: the file put into
 // the system script file, the window opened by the script button, "Системный файл" chosen on its
 // replay page, the script loaded, during() done, and "Выполнить сценарий" pressed.
@@ -172,12 +194,7 @@ inline void ReplayInScriptWindow(TFormComplexEdit* w, const std::string& script,
   modal.Then([during](QWidget* d) {
     auto* f = qobject_cast<TFormScriptEdit*>(d);
     ASSERT_NE(f, nullptr);
-    QTabBar* bar = f->pcScript->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    f->cmbInpscr->setFocus();
-    f->cmbInpscr->setCurrentIndex(0);
-    QTest::keyClick(f->cmbInpscr, Qt::Key_Down);
-    ASSERT_EQ(FromQt(f->cmbInpscr->currentText()), "Системный файл");
+    ChooseSystemScriptFile(f, 1);
     QTest::mouseClick(f->bbLoadscr, Qt::LeftButton);
     if (during) during();
     QTest::mouseClick(f->bbRunexc, Qt::LeftButton);
@@ -186,3 +203,58 @@ inline void ReplayInScriptWindow(TFormComplexEdit* w, const std::string& script,
   EXPECT_EQ(modal.Left(), 0u);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// "Начать" of page 0..2; the run-step dialog, at its first show, gets the presses, and a run the
+// presses leave waiting is ended with "Закончить". False when the dialog did not come (nothing
+// was found).
+inline bool BeginWithPresses(TFormComplexEdit* w, int page, const std::function<void(TFormEditControl2*)>& presses) {
+  ModalDriver modal;
+  modal.Then([presses](QWidget* d) {
+    auto* step = qobject_cast<TFormEditControl2*>(d);
+    ASSERT_NE(step, nullptr);
+    presses(step);
+    if (step->isVisible()) QTest::mouseClick(step->bbCancel, Qt::LeftButton);
+  });
+  QTest::mouseClick(Named<QPushButton>(w, "bbBegin_" + std::to_string(page)), Qt::LeftButton);
+  EXPECT_EQ(modal.Unexpected(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return modal.Left() == 0;
+}
+
+// The page-block window shown over an empty settings file with the program's whole wiring, for
+// the tests of whole runs: each test a folder of its own (root), the user's Esc through
+// TEscKeyPort, and the run looking for Esc at every line, so that a press falls inside a step.
+// Every window goes at the end.
+class TPageBlockRunsTest : public ::testing::Test {
+ protected:
+  QTemporaryDir tmp;
+  std::string root;  // with a trailing "/"
+  TFormComplexEdit* w = nullptr;
+
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    root = tmp.path().toStdString() + "/";
+    ASSERT_TRUE(WriteFileAtomic(ProgramFile("Korvix.ini"), ""));
+    for (const char* f : {"_protoc.txt", "_oldprot.txt", "_protscr.txt", "_tabscr.tab"}) std::remove(ProgramFile(f).c_str());
+    RegisterKorvixParts();
+    ConfigMode = "ALL";
+    SetRunEventInterval(std::chrono::milliseconds(0));
+    EscKeys();
+    w = GetFormComplexEdit();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  }
+  void TearDown() override {
+    ScriptRecording = ScriptRunning = false;
+    if (FormScriptEdit) FormScriptEdit->done(mrAbort);
+    delete FormTest;
+    delete FormComplexEdit;
+    delete FormEditControl2;
+    delete FormEditOutdir;
+    FreeContinuationDialogs();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FreeEditRec();
+    SetRunEventInterval(std::chrono::milliseconds(50));
+  }
+};

@@ -136,37 +136,8 @@ struct TRunResult {
   Lines keepAnswers;  // the answers to kKeepQuestion, as given where it was asked
 };
 
-class RandomPressesAcrossRuns : public ::testing::Test {
+class RandomPressesAcrossRuns : public TPageBlockRunsTest {
  protected:
-  QTemporaryDir tmp;
-  std::string root;
-  TFormComplexEdit* w = nullptr;
-
-  void SetUp() override {
-    ASSERT_TRUE(tmp.isValid());
-    root = tmp.path().toStdString() + "/";
-    ASSERT_TRUE(WriteFileAtomic(ProgramFile("Korvix.ini"), ""));
-    RegisterKorvixParts();
-    ConfigMode = "ALL";
-    SetRunEventInterval(std::chrono::milliseconds(0));
-    EscKeys();
-    w = GetFormComplexEdit();
-    w->show();
-    QApplication::setActiveWindow(w);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-  }
-  void TearDown() override {
-    ScriptRecording = ScriptRunning = false;
-    if (FormScriptEdit) FormScriptEdit->done(mrAbort);
-    delete FormComplexEdit;
-    delete FormEditControl2;
-    delete FormEditOutdir;
-    FreeContinuationDialogs();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    FreeEditRec();
-    SetRunEventInterval(std::chrono::milliseconds(50));
-  }
-
   void SetUpCase(const TCase& c, const std::string& base, const std::string& in, const std::string& out) {
     for (const auto& [name, text] : c.files) Put(in + name, text);
     w->pcComplexEdit->setCurrentIndex(c.page);

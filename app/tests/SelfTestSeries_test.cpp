@@ -361,12 +361,7 @@ TEST_F(SelfTestWindow, ARecordingGoesOnAfterTheScriptTests) {
   driver.Then([](QWidget* w) {
     auto* f = qobject_cast<TFormScriptEdit*>(w);
     ASSERT_NE(f, nullptr);
-    QTabBar* bar = f->pcScript->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-    f->cmbOutscr->setFocus();
-    f->cmbOutscr->setCurrentIndex(0);
-    QTest::keyClick(f->cmbOutscr, Qt::Key_Down);
-    ASSERT_EQ(FromQt(f->cmbOutscr->currentText()), "Системный файл");
+    ChooseSystemScriptFile(f, 0);
     QTest::mouseClick(f->rgOutscr_0, Qt::LeftButton);
     QTest::mouseClick(f->bbRuncrt, Qt::LeftButton);
   });
