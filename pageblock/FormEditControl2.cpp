@@ -48,7 +48,6 @@
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunAnswers.h"
 #include "pageblock/RunDriver.h"
-#include "pageblock/ScriptWriter.h"
 #include "pageblock/SelfTest.h"
 
 using complexedit::Button;
