@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -22,9 +23,11 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <numbers>
 
 #include "context/BlockInfo.h"
@@ -61,6 +64,7 @@
 #include "foundation/EditRec.h"
 #include "pageblock/FormComplexEditBuild.h"
 #include "pageblock/FormComplexEditScript.h"
+#include "pageblock/ScriptWriter.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormShowTask.h"
 #include "pageblock/FormTest.h"
@@ -776,25 +780,46 @@ void TFormComplexEdit::bbTestClick() {
   if (test->isVisible()) return;
   const int tab = pcComplexEdit->currentIndex();
   std::array<bool, 5> tabShown{};
-  std::array<TControlStates, 6> pages;
-  std::array<bool, 5> changed{};
-  for (int page = 0; page < 5; ++page) {
-    tabShown[static_cast<size_t>(page)] = pcComplexEdit->isTabVisible(page);
-    changed[static_cast<size_t>(page)] = PageSettingsChanged[page];
-  }
-  for (int page = 0; page < pcComplexEdit->count() && page < 6; ++page)
-    pages[static_cast<size_t>(page)].Take(pcComplexEdit->widget(page), {sgTask_0, edTask_0});
-  const ContextTable table = TaskTable();
+  for (int page = 0; page < 5; ++page) tabShown[static_cast<size_t>(page)] = pcComplexEdit->isTabVisible(page);
+  const std::function<void()> pagesBack = KeepPages();
   const std::function<void()> listsBack = SelfTestKeepFileLists ? SelfTestKeepFileLists() : nullptr;
+  // A script being recorded goes on afterwards, its button as it was; nothing the tests do is
+  // recorded (their replays end a recording for their own time).
+  const bool recording = ScriptRecording;
+  const std::string scriptFile = ScriptFileName;
+  const int macroCounter = ScriptMacroCounter;
+  const QIcon scriptFace = sbScript->icon();
+  const QSize scriptFaceSize = sbScript->iconSize();
+  ScriptRecording = false;
   test->exec();
   if (FormComplexEdit != this) return;
-  for (const TControlStates& page : pages) page.PutBack();
-  for (int page = 0; page < 5; ++page) PageSettingsChanged[page] = changed[static_cast<size_t>(page)];
-  SetTaskTable(table);
+  if (recording) {
+    ScriptRecording = true;
+    ScriptFileName = scriptFile;
+    ScriptMacroCounter = macroCounter;
+    sbScript->setChecked(true);
+    sbScript->setIcon(scriptFace);
+    sbScript->setIconSize(scriptFaceSize);
+  }
+  pagesBack();
   for (int page = 0; page < 5; ++page) pcComplexEdit->setTabVisible(page, tabShown[static_cast<size_t>(page)]);
   pcComplexEdit->setCurrentIndex(tab);
   if (listsBack) listsBack();
   ActivateComplexEditPage();
+}
+
+std::function<void()> TFormComplexEdit::KeepPages() {
+  auto pages = std::make_shared<std::array<TControlStates, 6>>();
+  std::array<bool, 5> changed{};
+  for (int page = 0; page < 5; ++page) changed[static_cast<size_t>(page)] = PageSettingsChanged[page];
+  for (int page = 0; page < pcComplexEdit->count() && page < 6; ++page)
+    (*pages)[static_cast<size_t>(page)].Take(pcComplexEdit->widget(page), {sgTask_0, edTask_0});
+  const ContextTable table = TaskTable();
+  return [this, pages, changed, table] {
+    for (const TControlStates& page : *pages) page.PutBack();
+    for (int page = 0; page < 5; ++page) PageSettingsChanged[page] = changed[static_cast<size_t>(page)];
+    SetTaskTable(table);
+  };
 }
 
 void TFormComplexEdit::bbEditFileClick() {

@@ -575,6 +575,11 @@ bool TFormComplexEdit::bbBegin1Click(int page) {
 
 void TFormComplexEdit::bbContinue1Click(int page) {
   if (page < 0 || page > 2 || IsHourglassCursor()) return;
+  (void)ContinuePage(page);
+}
+
+bool TFormComplexEdit::ContinuePage(int page) {
+  if (page < 0 || page > 2) return false;
   const THeld held(this);
   const TGaugeFollowsRun gauge(this);
   TContinueHost host;
@@ -591,10 +596,11 @@ void TFormComplexEdit::bbContinue1Click(int page) {
   };
   host.SetTable = [this](const ContextTable& table) { SetTaskTable(table); };
   host.StepPanel = [](const std::string& text) { GetFormEditControl2()->SetPanel(0, text); };
-  ContinuePageRun(PageSnapshot(page), host);
+  const bool wentOn = ContinuePageRun(PageSnapshot(page), host);
   // The windows of the continuation free themselves on every path.
   if (FormEditControl2) FormEditControl2->done(mrAbort);
   FreeContinuationDialogs();
+  return wentOn;
 }
 
 bool TFormComplexEdit::bbBegin2_2Click() {

@@ -27,6 +27,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/Startup.h"
@@ -311,6 +312,9 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
                                 const std::string& scriptName) {
   Ui().BusyCursor(true);
   ScriptStopRequest = false;
+  // An Esc of an earlier run or replay stops nothing of this one.
+  ForgetEsc();
+  ScriptRunStoppedByEsc = false;
   ScriptRecording = false;
   ScriptRunning = true;
   ScriptSender = sender;
@@ -321,8 +325,9 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
   }
   if (ScriptParams && ScriptProgressWindow.Show) ScriptProgressWindow.Show(true);
   WriteScriptProtocol(scriptName, true);
-  // What the replay changes is put back afterwards: the pages, the output-directory options and
-  // the user code table.
+  // What the replay changes is put back afterwards: the pages (their controls and the context
+  // table the script's query filled too), the output-directory options and the user code table.
+  const std::function<void()> pagesBack = window ? window->KeepPages() : nullptr;
   if (window) window->SaveComplexEditSettings();
   SaveOutdirOptions(true);
   TOutdirSectionsKeep outdirs;
@@ -335,6 +340,8 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
 
   TWindowScriptHost host(window);
   const TScriptEnd end = RunScriptLines(sender, lines, host);
+  // The Esc that stopped the replay has done its work.
+  ForgetEsc();
 
   if (window) {
     window->ShowGauge(window->ggScript, false);
@@ -344,6 +351,7 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
   if (ScriptParams && ScriptProgressWindow.Show) ScriptProgressWindow.Show(false);
   ScriptRunning = false;
   if (window) window->LoadComplexEditSettings();
+  if (pagesBack) pagesBack();
   LoadOutdirOptions(true);
   outdirs.PutBack();
   LoadOutdirOptions(false);
@@ -496,6 +504,14 @@ void RegisterPageBlockScriptHandlers() {
     if (!FormComplexEdit || page < 0) return;
     if (page == 0) FormComplexEdit->bbLoadcntx_0Click();
     (void)FormComplexEdit->bbBegin1Click(page);
+  });
+  // "Продолжить" of a paused run, with the choices of the block before it; a continuation that
+  // does not go on stops the script, as a refused run does.
+  RegisterScriptHandler(ScriptHandler::Continue, [](const TScriptCall& call) {
+    const int page = PageOfSection(call.Section);
+    if (!FormComplexEdit || page < 0) return;
+    if (page == 0) FormComplexEdit->bbLoadcntx_0Click();
+    if (!FormComplexEdit->ContinuePage(page)) ScriptProtocolOn = ScriptStopRequest = true;
   });
   // The renaming refused by a message (or declined) stops the script, as a refused run does.
   RegisterScriptHandler(ScriptHandler::BeginNames, [](const TScriptCall&) {
