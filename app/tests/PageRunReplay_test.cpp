@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QAction>
 #include <QToolButton>
 #include <filesystem>
@@ -40,6 +42,7 @@
 #include "foundation/RadioGroup.h"
 #include "pageblock/FormEditContinue.h"
 #include "pageblock/FormListChangeFiles.h"
+#include "pageblock/FormTabUser.h"
 #include "pageblock/PageContinue.h"
 #include "compare/EditorSearch.h"
 #include "compare/FormUpdateFile2.h"
@@ -47,6 +50,7 @@
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/ScriptWriter.h"
+#include "pageblock/UserCodeTable.h"
 
 namespace {
 
@@ -241,6 +245,62 @@ TEST_F(PageRunReplay, ARunRecordedOnEachPageReplaysToTheSameFilesAndProtocol) {
     EXPECT_NE(std::find(scriptProtocol.begin(), scriptProtocol.end(), recorded.back()), scriptProtocol.end());
     EXPECT_EQ(scriptProtocol.back(), "КОНЕЦ СЦЕНАРИЯ");
   }
+}
+
+// A code-page run with the user's code table, the table set while the script is recorded as the
+// user sets it in "Задать таблицу перекодировки" (a template for Windows-1251 to KOI8-R made,
+// the replacement of "И" typed over, the template saved to a file and the table taken), replays
+// from its script in a fresh program folder, which holds no table, to the bytes the windowed run
+// wrote: the replay makes the table again from the file the script names.
+TEST_F(PageRunReplay, ACodePageRunWithTheUsersCodeTableReplaysToTheSameBytes) {
+  const std::string base = root + "таблица/";
+  const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
+  const std::string table = base + "моя таблица.txt";
+  Put(in + "a.txt", "ИИ\r\nи\r\n");
+  Put(in + "под/b.txt", "Ира\r\n");
+  ModalDriver modal;
+  TFormComplexEdit* w = Shown(1);
+  SetUpPageByHand(w, 1, in, out, modal);
+  QTest::mouseClick(w->cbTabuse_1, Qt::LeftButton, {}, QPoint(4, w->cbTabuse_1->height() / 2));
+  ASSERT_TRUE(w->cbTabuse_1->isChecked());
+  ASSERT_TRUE(BeginScriptRecording(script, false));
+  modal.Then([&table](QWidget* window) {
+    auto* f = qobject_cast<TFormTabUser*>(window);
+    ASSERT_NE(f, nullptr);
+    f->cmbOutcode->setCurrentIndex(TabUserKoi8);
+    QTest::mouseClick(f->bbMakeTab, Qt::LeftButton);
+    QTextCursor c(f->mmTabuser->document()->findBlockByNumber(200));
+    c.movePosition(QTextCursor::EndOfBlock);
+    f->mmTabuser->setTextCursor(c);
+    f->mmTabuser->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(f->mmTabuser, Qt::Key_Backspace);
+    QTest::keyClicks(f->mmTabuser, QStringLiteral("Sh"));
+    f->cmbTabtrans->setFocus();
+    QTest::keyClick(f->cmbTabtrans, Qt::Key_Down);
+    f->cmbTabtrans->lineEdit()->setText(ToQt(table));
+    QTest::mouseClick(f->bbSaveTab, Qt::LeftButton);
+    QTest::mouseClick(f->bbRunTabuse, Qt::LeftButton);
+  });
+  QTest::mouseClick(w->bbTabuse_1, Qt::LeftButton);
+  ASSERT_TRUE(fs::exists(ToFsPath(table)));
+  TestUi().answers.push_back(UiAnswer::Yes);  // "Записать редакцию ... в сценарий?"
+  modal.Then([](QWidget* window) {
+    auto* d = qobject_cast<TFormEditControl2*>(window);
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+  });
+  QTest::mouseClick(w->bbBegin_1, Qt::LeftButton);
+  ScriptRecording = false;
+  EXPECT_EQ(modal.Left(), 0u);
+  EXPECT_EQ(modal.Unexpected(), 0);
+  const Tree byHand = ReadTree(out);
+  ASSERT_EQ(byHand.count("a.txt"), 1u);
+  EXPECT_EQ(byHand.at("a.txt"), "ShSh\r\nи\r\n");  // the template's other codes stay
+  const Lines recorded = SplitLines(Get(script));
+  EXPECT_NE(std::find(recorded.begin(), recorded.end(), "/15/таблица перекодировки пользователя: " + table),
+            recorded.end())
+      << Get(script);
+  ExpectSameReplay(script, out, byHand, Get(ProgramFile("_protoc.txt")));
 }
 
 // A run answered once and ended with "Закончить", its question answered either way, then the
