@@ -122,19 +122,26 @@ class PageRunReplay : public ::testing::Test {
   }
 
   // The script replayed by the built program into the emptied output folder: it ends as a
-  // finished script and leaves the files and the run protocol the windowed run left.
-  void ExpectSameReplay(const std::string& script, const std::string& out, const Tree& byHand,
-                        const std::string& protocol) {
+  // finished script and leaves the files the windowed run left. The replay's run protocol.
+  std::string ExpectSameFiles(const std::string& script, const std::string& out, const Tree& byHand) {
     fs::remove_all(ToFsPath(out));
     delete FormComplexEdit;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTemporaryDir home;
     const TCommandLineReplay r = RunScript(script, home);
-    ASSERT_TRUE(r.finished) << r.err;
+    if (!r.finished) {
+      ADD_FAILURE() << "the replay did not end: " << r.err;
+      return {};
+    }
     EXPECT_EQ(r.rc, 0) << r.err << Get(Home(home) + "_protscr.txt");
     EXPECT_NE(r.err.find(Cp1251ToUtf8("Выполнение сценария закончено!")), std::string::npos) << r.err;
     EXPECT_EQ(ReadTree(out), byHand) << Get(script);
-    EXPECT_EQ(Undated(Get(Home(home) + "_protoc.txt")), Undated(protocol));
+    return Get(Home(home) + "_protoc.txt");
+  }
+  // The same, and the run protocol the windowed run left.
+  void ExpectSameReplay(const std::string& script, const std::string& out, const Tree& byHand,
+                        const std::string& protocol) {
+    EXPECT_EQ(Undated(ExpectSameFiles(script, out, byHand)), Undated(protocol));
   }
 };
 
@@ -479,8 +486,47 @@ TEST_F(PageRunReplay, APauseAndTheContinueChosenAreRecordedAndReplayed) {
   }
 }
 
+// "Закончить" pressed while a step runs ends the run as ended by the user, and the recording keeps
+// the finish after that step: the replay ends its run by "Закончить" too, at the first place it
+// can (the next find, where its question takes the answer of a script run, "Нет"), and here, where
+// the step was a skip, writes what the windowed run wrote and ends as a finished script.
+TEST_F(PageRunReplay, AFinishDuringAStepIsRecordedAndTheReplayEndsByItToo) {
+  EscKeys();
+  SetRunEventInterval(std::chrono::milliseconds(0));
+  const std::string base = root + "окончание/";
+  const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
+  Put(in + "a.txt", "кот\r\nпёс\r\nпёс\r\nпёс\r\nпёс\r\nкот\r\n");
+  Put(in + "b.txt", "кот и кот\r\n");
+  TFormComplexEdit* w = ContextPage(base, in, out);
+  TestUi().Clear();
+  // The first find of a.txt left ("Пропустить ... Единичная замена"), and "Закончить" while the
+  // search goes on to the next.
+  BeginRecorded(w, script, [](TFormEditControl2* d) {
+    EscKeys().DoAt(2, [d] { QTest::mouseClick(d->bbCancel, Qt::LeftButton); });
+    QTest::mouseClick(d->sbIgn1, Qt::LeftButton);
+    EXPECT_FALSE(d->isVisible());
+  });
+  EscKeys().CancelEscToCome();
+  SetRunEventInterval(std::chrono::milliseconds(50));
+  ScriptRecording = false;
+  const Lines told = TestUi().Texts("message");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("Редакторский диалог закончен\r\n", 0), 0u) << told[0];
+  const Tree byHand = ReadTree(out);
+  const std::string protocol = Get(ProgramFile("_protoc.txt"));
+  EXPECT_NE(protocol.find("~~~ Сеанс закончен пользователем ~~~"), std::string::npos) << protocol;
+  EXPECT_EQ(protocol.find("Esc"), std::string::npos) << protocol;
+  const Lines recorded = SplitLines(Get(script));
+  ASSERT_FALSE(recorded.empty());
+  EXPECT_EQ(recorded.back(), ">НАЧАТЬ: 21: 2") << Get(script);
+  const std::string replayed = ExpectSameFiles(script, out, byHand);
+  EXPECT_NE(replayed.find("~~~ Сеанс закончен пользователем ~~~"), std::string::npos) << replayed;
+  EXPECT_EQ(replayed.find("Esc"), std::string::npos) << replayed;
+}
+
 // While a run is recorded, what its replay cannot repeat is told as it happens: a line typed
-// over the proposal before its step, a pause pressed while a step runs, an Esc that stops a step.
+// over the proposal before its step, a pause pressed while a step runs, an Esc that stops a step,
+// "Закончить" pressed while a step runs (kept after the step).
 TEST_F(PageRunReplay, WhatARecordingCannotKeepIsToldWhenItHappens) {
   EscKeys();
   // The run looks for Esc at every line, so the user's press falls inside the step.
@@ -510,6 +556,12 @@ TEST_F(PageRunReplay, WhatARecordingCannotKeepIsToldWhenItHappens) {
          QTest::mouseClick(d->sbRun4, Qt::LeftButton);
        },
        "Прерывание по Esc в сценарий не записывается:"},
+      {"a finish during a step",
+       [](TFormEditControl2* d) {
+         EscKeys().DoAt(2, [d] { QTest::mouseClick(d->bbCancel, Qt::LeftButton); });
+         QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+       },
+       "Окончание во время шага редактирования записывается после шага:"},
   };
   int k = 0;
   for (const auto& c : cases) {
