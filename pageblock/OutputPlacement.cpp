@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <map>
-#include <set>
 #include <utility>
 #include <system_error>
 
@@ -56,20 +55,17 @@ bool Exists(const std::string& path) {
 std::string DirOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// Backups made in this run are never replaced by a later backup of the same run.
-std::set<std::string> RunBackups;
+// The backups of this run and of the paused runs it continues, each with the file whose original
+// it holds. A backup of them is never replaced: the file it keeps has no other copy of its original.
+std::map<std::string, std::string> RunBackups;
 std::string RunBackupsTag;
 
-void NoteBackup(const std::string& path) {
+// Drops the backups of another run.
+void ForOwnRun() {
   if (EDR && RunBackupsTag != EDR->WorkTag) {
     RunBackups.clear();
     RunBackupsTag = EDR->WorkTag;
   }
-  RunBackups.insert(path);
-}
-
-bool BackupOfThisRun(const std::string& path) {
-  return EDR && RunBackupsTag == EDR->WorkTag && RunBackups.count(path) != 0;
 }
 
 // Makes the missing folders of the target's directory; false when it does not exist afterwards
@@ -197,14 +193,16 @@ bool PlaceOrAsk(TRunOutput& out, const std::string& target, const std::string& o
 
 // The original of an in-place result is kept as its backup before the result replaces it: the
 // backup is a second name of the original (a link, or a copy where links cannot be made), so the
-// original stays whole in its place until the result takes it over in one rename. An old backup
-// is replaced, unless this run made it; then the whole name + ".bak" is used. A new backup that
-// replaces an old one is made under a temporary name and renamed over it, so no moment leaves
-// the folder without a whole backup; where there is none, the link takes the backup's name.
+// original stays whole in its place until the result takes it over in one rename. A file whose
+// original this run keeps already (it is edited again) gets no backup of its edited state. An old
+// backup is replaced, unless this run made it of another file; then the whole name + ".bak" is
+// used. A new backup that replaces an old one is made under a temporary name and renamed over it,
+// so no moment leaves the folder without a whole backup; where there is none, the link takes the
+// backup's name.
 bool MakeBackup(const std::string& target, std::string& backup) {
   const std::string dir = DirOf(target), name = NameOf(target);
-  backup = dir + BackupName(name);
-  if (BackupOfThisRun(backup)) backup = target + ".bak";
+  if (RunKeepsOriginal(target)) return true;
+  backup = RunBackupName(target, dir + BackupName(name), target + ".bak");
   const fs::path b = ToFsPath(backup), t = ToFsPath(target);
   std::error_code ec;
   const fs::file_status old = fs::symlink_status(b, ec);
@@ -213,7 +211,7 @@ bool MakeBackup(const std::string& target, std::string& backup) {
   // and a link is whole the moment it is there. A name taken meanwhile, or a folder that makes
   // no links, goes the way below.
   if (!fs::exists(old) && ::link(t.c_str(), b.c_str()) == 0) {
-    NoteBackup(backup);
+    NoteRunBackup(backup, target);
     return true;
   }
   fs::path tmp;
@@ -237,7 +235,7 @@ bool MakeBackup(const std::string& target, std::string& backup) {
     fs::remove(tmp, ignore);
     return false;
   }
-  NoteBackup(backup);
+  NoteRunBackup(backup, target);
   return true;
 }
 
@@ -297,16 +295,23 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
     return;
   }
 
-  // e. Back into the source directory, a copy of each changed input kept in the work directory.
+  // e. Back into the source directory, a copy of each changed input kept in the work directory
+  // (a file edited again keeps the copy of its original; two files of one name in a flat work
+  // directory keep one each).
   if (o.SaveCopy && o.ContDirInd == ContDirChangedFiles) {
-    const std::string copy = clipboardByContent ? o.Rabdir + e.OutputShortName
-                             : o.StructDir      ? o.Rabdir + relDir + name
-                                                : o.Rabdir + name;
-    std::error_code ec;
-    if (!MakeTargetDir(copy) || !CopyFileSafely(ToFsPath(curDir + name), ToFsPath(copy), ec)) {
-      // The result goes in place only after the copy of the original is.
-      KeepAndReport(out, RenameFailure(copy, CodeOf(ec, copy)));
-      return;
+    const std::string input = curDir + name;
+    if (!RunKeepsOriginal(input)) {
+      std::string copy = clipboardByContent ? o.Rabdir + e.OutputShortName
+                         : o.StructDir      ? o.Rabdir + relDir + name
+                                            : o.Rabdir + name;
+      copy = RunBackupName(input, copy, copy + ".bak");
+      std::error_code ec;
+      if (!MakeTargetDir(copy) || !CopyFileSafely(ToFsPath(input), ToFsPath(copy), ec)) {
+        // The result goes in place only after the copy of the original is.
+        KeepAndReport(out, RenameFailure(copy, CodeOf(ec, copy)));
+        return;
+      }
+      NoteRunBackup(copy, input);
     }
     PlaceOrAsk(out, curDir + name, o.Outdir, o.Outdir + name);
     return;
@@ -395,6 +400,46 @@ std::string BackupName(const std::string& name) {
 }
 
 const std::string& LastPlacedTarget() { return PlacedTarget; }
+
+void NoteRunBackup(const std::string& backup, const std::string& file) {
+  ForOwnRun();
+  RunBackups[backup] = file;
+}
+
+void ForgetRunBackup(const std::string& backup) {
+  if (EDR && RunBackupsTag == EDR->WorkTag) RunBackups.erase(backup);
+}
+
+bool RunKeepsOriginal(const std::string& file) {
+  if (!EDR || RunBackupsTag != EDR->WorkTag) return false;
+  for (const auto& [backup, original] : RunBackups)
+    if (original == file) return true;
+  return false;
+}
+
+std::string RunBackupName(const std::string& file, const std::string& first, const std::string& second) {
+  auto free = [&](const std::string& name) {
+    if (!EDR || RunBackupsTag != EDR->WorkTag) return true;
+    const auto at = RunBackups.find(name);
+    return at == RunBackups.end() || at->second == file;
+  };
+  if (free(first)) return first;
+  std::string name = second;
+  for (int n = 2; !free(name); ++n) name = second + "-" + std::to_string(n);
+  return name;
+}
+
+std::vector<std::pair<std::string, std::string>> RunBackupsMade() {
+  if (!EDR || RunBackupsTag != EDR->WorkTag) return {};
+  return {RunBackups.begin(), RunBackups.end()};
+}
+
+void TakeUpRunBackups(const std::vector<std::pair<std::string, std::string>>& backups) {
+  if (!EDR) return;
+  RunWorkFileName();  // the run's tag, which names its backups, is fixed from here on
+  ForOwnRun();
+  for (const auto& [backup, original] : backups) RunBackups[backup] = original;
+}
 
 bool CompleteOutputFile(TRunOutput& out, bool trim) {
   PlacementFailed = false;

@@ -21,6 +21,7 @@
 #include "foundation/UiPort.h"
 #include "pageblock/InputWalk.h"
 #include "pageblock/LineIO.h"
+#include "pageblock/OutputPlacement.h"
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/WorkFiles.h"
@@ -103,6 +104,18 @@ void ContinueProtocol(const TPageSnapshot& page, const std::string& baseDir) {
   AppendProtocolLine(std::string(40, '='));
 }
 
+// The pause files serve a later continue as well: one that ended without a pause of its own
+// leaves them as they were, with the backups it made beside those of the paused run, so that a
+// continue made again from them keeps those originals too.
+void KeepBackupsForNextContinue(int page, TPauseState state) {
+  if (!EDR || EDR->PausedByUser) return;
+  std::vector<std::pair<std::string, std::string>> backups = RunBackupsMade();
+  if (backups.size() == state.Backups.size() || !state.HasCounts || !state.HasReadLine) return;
+  state.HasBackups = true;
+  state.Backups = std::move(backups);
+  WritePauseState(page, state);
+}
+
 // What is left to do when the continuation ends, whichever way.
 struct TEnd {
   const TContinueHost& host;
@@ -159,6 +172,8 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     return false;
   }
   const TPauseState& s = files.State;
+  // The backups of the paused run are this run's: the originals they hold are never replaced.
+  TakeUpRunBackups(s.Backups);
   if (s.ListFileInput != e.ByFileList) {
     ShowMsg(Lines2("Сеанс продолжения имеет другой режим замены.", "Проверьте входные параметры."), 1);
     return false;
@@ -236,7 +251,8 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     // pause file has only the first).
     e.InputLine = s.InputLine;
     e.SavedInputLine = s.HasReadLine ? s.ReadLine : s.InputLine;
-    e.LinePos = s.LastMatchPos;
+    // A conversion takes its line whole, from its start, whatever an older pause file holds.
+    e.LinePos = p.Page == 0 ? s.LastMatchPos : 1;
     e.LineNumber = s.LineNumber;
     e.NewOutputPending = false;
   } else {
@@ -349,5 +365,6 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
              EDR->StepMode != StepFinish) {
     if (host.Run.Status) host.Run.Status(TranslateStr("Kонтекст не найден"));
   }
+  KeepBackupsForNextContinue(p.Page, files.State);
   return true;
 }

@@ -13,6 +13,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/Translate.h"
 #include "pageblock/LineIO.h"
+#include "pageblock/OutputPlacement.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 
@@ -183,7 +184,16 @@ std::string EncodePauseState(const TPauseState& s) {
     PutMark(out, s.FileStart);
     PutInt(out, static_cast<std::int32_t>(s.ChangedFileStarts.size()));
     for (const TStatisMark& m : s.ChangedFileStarts) PutMark(out, m);
-    if (s.HasReadLine) PutText(out, s.ReadLine, false);
+    if (s.HasReadLine) {
+      PutText(out, s.ReadLine, false);
+      if (s.HasBackups) {
+        PutInt(out, static_cast<std::int32_t>(s.Backups.size()));
+        for (const auto& [backup, original] : s.Backups) {
+          PutText(out, backup, false);
+          PutText(out, original, false);
+        }
+      }
+    }
   }
   return out;
 }
@@ -223,6 +233,15 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
       ok = r.Text(s.ReadLine, false, "22");
       s.HasReadLine = ok;
       last = "22";
+    }
+    // The run's backups follow in files written since they are kept.
+    if (ok && s.HasReadLine && r.Left() > 0) {
+      std::int32_t backups = 0;
+      ok = r.Count(backups, 8, 0, "23");
+      s.Backups.resize(ok ? static_cast<size_t>(backups) : 0);
+      for (auto& [backup, original] : s.Backups) ok = ok && r.Text(backup, false, "23") && r.Text(original, false, "23");
+      s.HasBackups = ok;
+      last = "23";
     }
   }
   ok = ok && r.AtEnd(last);
@@ -322,7 +341,9 @@ TPauseState CapturePauseState() {
   s.InputLine = e.InputLine;
   s.HasReadLine = true;
   s.ReadLine = e.SavedInputLine;
-  s.LastMatchPos = e.Lang().LastMatchPos;
+  // A code or case conversion offers its line whole: it is proposed again from its start (the
+  // matcher's last position belongs to whatever context run came before).
+  s.LastMatchPos = e.PageIndex == 1 || e.PageIndex == 2 ? 1 : e.Lang().LastMatchPos;
   s.LineNumber = e.LineNumber;
   s.LineRangeFirst = LineRangeFirst;
   s.LineRangeLast = LineRangeLast;
@@ -343,14 +364,20 @@ TPauseState CapturePauseState() {
   if (!s.Statistics.empty()) s.Statistics.back() = now.Last;
   s.FileStart = e.FileStartMark;
   s.ChangedFileStarts = e.ChangedFileMarks;
+  s.HasBackups = true;
+  s.Backups = RunBackupsMade();
   return s;
+}
+
+bool WritePauseState(int page, const TPauseState& state) {
+  return WritePauseFile(PauseStateFile(page), EncodePauseState(state));
 }
 
 bool WriteRunPauseFiles(const ContextTable* pageTable) {
   if (!EDR) return false;
   const TEditRec& e = *EDR;
   const int page = e.PageIndex;
-  if (!WritePauseFile(PauseStateFile(page), EncodePauseState(CapturePauseState()))) return false;
+  if (!WritePauseState(page, CapturePauseState())) return false;
   const std::string changed = e.ChangedFilesGrid ? EncodeChangedFiles(*e.ChangedFilesGrid) : std::string();
   if (!WritePauseFile(PauseChangedFile(page), changed)) return false;
   if (page == 0 && pageTable && !WritePauseFile(PauseContextFile(), EncodePauseContexts(*pageTable))) return false;

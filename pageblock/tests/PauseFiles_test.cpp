@@ -217,6 +217,45 @@ TEST(PauseStateFile, TheLineAsReadFollowsTheCountsAndOlderFilesReadWithoutIt) {
   }
 }
 
+// The backups of the run follow the line as read: each its path and the path of the file whose
+// original it holds. A file written before they were kept reads without them, and one cut inside
+// them is refused.
+TEST(PauseStateFile, TheBackupsFollowTheLineAsReadAndOlderFilesReadWithoutThem) {
+  TPauseState s = SampleState();
+  s.HasCounts = true;
+  s.Statistics = {TStatis{}};
+  s.FileStart = {0, 1, TStatis{}};
+  s.HasReadLine = true;
+  s.ReadLine = "кот";
+  const std::string older = EncodePauseState(s);
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(older, back, error)) << error;
+  EXPECT_FALSE(back.HasBackups);
+  EXPECT_TRUE(back.Backups.empty());
+  using Backups = std::vector<std::pair<std::string, std::string>>;
+  for (const Backups& backups : {Backups{}, Backups{{"/копии/a.txt", "/тексты/a.txt"}, {"/тексты/b.bak", "/тексты/b.c.txt"}}}) {
+    s.HasBackups = true;
+    s.Backups = backups;
+    const std::string bytes = EncodePauseState(s);
+    std::string tail = Le(static_cast<std::int32_t>(backups.size()));
+    for (const auto& [backup, original] : backups)
+      tail += Le(static_cast<std::int32_t>(backup.size())) + backup + Le(static_cast<std::int32_t>(original.size())) + original;
+    EXPECT_EQ(bytes, older + tail);
+    ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
+    EXPECT_TRUE(back.HasBackups);
+    EXPECT_EQ(back.Backups, backups);
+    EXPECT_EQ(back.ReadLine, "кот");
+    back.CurrentFile = "untouched";
+    EXPECT_FALSE(DecodePauseState(bytes.substr(0, bytes.size() - 1), back, error));
+    EXPECT_EQ(error.rfind("Поле 23", 0), 0u) << error;
+    EXPECT_EQ(back.CurrentFile, "untouched");
+  }
+  // More backups than the file holds.
+  EXPECT_FALSE(DecodePauseState(older + Le(1000), back, error));
+  EXPECT_EQ(error.rfind("Поле 23", 0), 0u) << error;
+}
+
 TEST(PauseTextFiles, ChangedFilesKeepBlanksAndOldLinesStillRead) {
   TGridModel grid;
   grid.Rows = {{"", ""}, {"", "a b.txt"}, {"sub dir/", "c.txt"}, {"", ""}};
