@@ -55,6 +55,25 @@ bool Exists(const std::string& path) {
 std::string DirOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// The output and work directories of o with their list parameters worked out; false after the
+// error was shown (and written under the file's line of the protocol while a run has one).
+bool SubstituteOutputDirs(TOutdirOptions& o) {
+  for (auto [text, where] : {std::pair{&o.Outdir, "в выходной каталог"}, std::pair{&o.Rabdir, "в рабочий каталог"}}) {
+    if (text->find('&') == std::string::npos) continue;
+    std::string sub;
+    if (!SubstituteListLine(*text, sub).Ok()) {
+      const std::string message =
+          TranslateStr("Ошибка подстановки параметров") + kCrLf + TranslateStr(where) + kCrLf + *text;
+      ShowMsg(message, 2);
+      if (EDR && EDR->FileProtocolLines)
+        for (const std::string& line : SplitLines(message)) EDR->FileProtocolLines->Add(line);
+      return false;
+    }
+    *text = sub;
+  }
+  return true;
+}
+
 // The backups of this run and of the paused runs it continues, each with the file whose original
 // it holds. A backup of them is never replaced: the file it keeps has no other copy of its original.
 std::map<std::string, std::string> RunBackups;
@@ -146,6 +165,7 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
   }
   if (!MoveEntry(ToFsPath(work), t, ec)) return false;
   PlacedTarget = target;
+  NoteRunWrote(target);
   NoteRunWorkFileGone(work);
   return true;
 }
@@ -242,18 +262,14 @@ bool MakeBackup(const std::string& target, std::string& backup) {
 void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByContent) {
   TOutdirOptions o = OutdirOptions;  // the typed texts stay in the window's record
   const std::string listFiles = TranslateStr("ListFiles (путь к каталогу в списке)");
-  // a. List parameters in the output and work directories.
-  for (auto [text, where] : {std::pair{&o.Outdir, "в выходной каталог"}, std::pair{&o.Rabdir, "в рабочий каталог"}}) {
-    if (text->find('&') == std::string::npos) continue;
-    std::string sub;
-    if (!SubstituteListLine(*text, sub).Ok()) {
-      PlacementFailed = true;
-      ShowMsg(TranslateStr("Ошибка подстановки параметров") + kCrLf + TranslateStr(where) + kCrLf + *text, 1);
-      out.Close();
-      if (Exists(out.Path())) KeepResult(out.Path());
-      return;
-    }
-    *text = sub;
+  // a. List parameters in the output and work directories. Where they cannot be worked out the
+  // run stops: no result of it is put anywhere (least of all into its own input tree under a
+  // name of its own), and the file stays as it is.
+  if (!SubstituteOutputDirs(o)) {
+    PlacementFailed = true;
+    if (EDR) EDR->StepMode = StepStop;
+    out.Close();
+    return;
   }
   if (o.Outdir != listFiles) o.Outdir = AddBackslash(o.Outdir);
   if (!o.Rabdir.empty()) o.Rabdir = AddBackslash(o.Rabdir);
@@ -268,6 +284,8 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
     const std::string target = o.Outdir + e.SummaryShortName;
     if (!MakeTargetDir(target) || !CopyFileSafely(ToFsPath(ProgramFile(kSummaryFile)), ToFsPath(target), ec))
       ReportFailure(RenameFailure(target, CodeOf(ec, target)));
+    else
+      NoteRunWrote(target);
     return;
   }
 
@@ -380,6 +398,11 @@ void Deliver(TRunOutput& out, const TEditRec& e, bool clipboardByContent) {
 
 }  // namespace
 
+bool OutputDirsSubstitute() {
+  TOutdirOptions o = OutdirOptions;
+  return SubstituteOutputDirs(o);
+}
+
 std::string RenamedTarget(const std::string& target) {
   const TOutdirOptions& o = OutdirOptions;
   const std::string dir = DirOf(target);
@@ -404,6 +427,7 @@ const std::string& LastPlacedTarget() { return PlacedTarget; }
 void NoteRunBackup(const std::string& backup, const std::string& file) {
   ForOwnRun();
   RunBackups[backup] = file;
+  NoteRunWrote(backup);
 }
 
 void ForgetRunBackup(const std::string& backup) {
@@ -438,7 +462,7 @@ void TakeUpRunBackups(const std::vector<std::pair<std::string, std::string>>& ba
   if (!EDR) return;
   RunWorkFileName();  // the run's tag, which names its backups, is fixed from here on
   ForOwnRun();
-  for (const auto& [backup, original] : backups) RunBackups[backup] = original;
+  for (const auto& [backup, original] : backups) NoteRunBackup(backup, original);
 }
 
 bool CompleteOutputFile(TRunOutput& out, bool trim) {

@@ -21,6 +21,11 @@ class TRunOutput;
 // could not be put in place: the failure was shown and added to the file's protocol lines
 // (EDR->FileProtocolLines), and the result kept.
 bool CompleteOutputFile(TRunOutput& out, bool trim);
+// The list parameters ("&N|...") of the output and work directories of OutdirOptions can be
+// worked out now; false after the error "Ошибка подстановки параметров" was shown. A run whose
+// folders cannot be worked out is not begun (and one whose parameters fail at a later file stops
+// there): it never writes into a folder named after the parameter, nor anywhere else instead.
+bool OutputDirsSubstitute();
 // The path onto which the last CompleteOutputFile renamed the work file (empty when it put
 // nothing in place that way).
 const std::string& LastPlacedTarget();

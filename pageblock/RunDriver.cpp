@@ -878,6 +878,11 @@ void Session::Report() {
 
 void Session::StopWithError(const std::string& message) {
   ShowMsg(message, 2);
+  // The protocol says why the run stopped, before its closing line.
+  if (!ProtocolOff) {
+    Protocol("");
+    for (const std::string& line : SplitLines(message)) Protocol(line);
+  }
   e_.StepMode = StepStop;
   e_.StopRequested = false;
 }
