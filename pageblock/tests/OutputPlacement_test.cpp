@@ -71,6 +71,17 @@ class OutputPlacementTest : public ::testing::Test {
     CompleteOutputFile(RunOutput, true);
   }
 
+  // Back into the input folder, a copy of each changed file kept in work/ (in its subfolders with
+  // structure).
+  void InPlaceWithCopies(bool structure) {
+    OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+    OutdirOptions.Outdir = tree("in/");
+    OutdirOptions.Rabdir = tree("work/");
+    OutdirOptions.SaveCopy = true;
+    OutdirOptions.ContDirInd = ContDirChangedFiles;
+    OutdirOptions.StructDir = structure;
+  }
+
   // Every entry of the tree but the run's kept results.
   Lines Entries() { return tree.List(); }
 
@@ -223,12 +234,7 @@ TEST_F(OutputPlacementTest, BackIntoTheSourceFolderKeepsEachFileInItsOwnSubfolde
 
 TEST_F(OutputPlacementTest, SourceFolderWithACopyOfEachChangedFileInTheWorkDirectory) {
   tree.Write("in/sub/x.txt", "original\r\n");
-  OutdirOptions.RegWorkInd = RegWorkToSourceDir;
-  OutdirOptions.Outdir = tree("in/");
-  OutdirOptions.Rabdir = tree("work/");
-  OutdirOptions.SaveCopy = true;
-  OutdirOptions.ContDirInd = ContDirChangedFiles;
-  OutdirOptions.StructDir = true;
+  InPlaceWithCopies(true);
   Finish("sub/x.txt", "result\r\n");
   EXPECT_EQ(tree.Read("work/sub/x.txt"), "original\r\n");
   EXPECT_EQ(tree.Read("in/sub/x.txt"), "result\r\n");
@@ -241,12 +247,7 @@ TEST_F(OutputPlacementTest, SourceFolderWithACopyOfEachChangedFileInTheWorkDirec
 TEST_F(OutputPlacementTest, NoCopyOfAnOriginalIsReplacedInARun) {
   tree.Write("in/x.txt", "original x\r\n");
   tree.Write("in/sub/x.txt", "original sub/x\r\n");
-  OutdirOptions.RegWorkInd = RegWorkToSourceDir;
-  OutdirOptions.Outdir = tree("in/");
-  OutdirOptions.Rabdir = tree("work/");
-  OutdirOptions.SaveCopy = true;
-  OutdirOptions.ContDirInd = ContDirChangedFiles;
-  OutdirOptions.StructDir = false;
+  InPlaceWithCopies(false);
   Finish("x.txt", "first\r\n");
   Finish("x.txt", "second\r\n");
   Finish("sub/x.txt", "result\r\n");
