@@ -229,7 +229,11 @@ class TBlockReader {
 class TLineReader {
  public:
   explicit TLineReader(const TPieceChain& chain)
-      : in_(chain), min_(chain.MinLineSize()), max_(std::max(1, chain.MaxLineSize())), empty_(chain.Size() == 0) {}
+      : in_(chain),
+        min_(chain.MinLineSize()),
+        max_(std::max(1, chain.MaxLineSize())),
+        crEnds_(chain.CrLineEnds()),
+        empty_(chain.Size() == 0) {}
   // The next line's text without its line end; false after the last line.
   bool Next(std::string& text) {
     if (empty_) {
@@ -243,7 +247,7 @@ class TLineReader {
       const std::string_view v = in_.Have(len + static_cast<size_t>(max_) + 2);
       const int n = static_cast<int>(std::min<size_t>(v.size() - len, static_cast<size_t>(max_) + 2));
       if (n <= 0) break;
-      const TCut cut = CutPiece(v.data() + len, n, min_, max_);
+      const TCut cut = CutPiece(v.data() + len, n, min_, max_, false, crEnds_);
       len += static_cast<size_t>(cut.Length);
       if (!cut.Continues) break;
     }
@@ -262,6 +266,7 @@ class TLineReader {
  private:
   TBlockReader in_;
   int min_, max_;
+  bool crEnds_;
   bool empty_;
 };
 

@@ -32,6 +32,7 @@ std::string FirstSearchContext;
 bool SearchTableReady = false;
 bool ReplaceTableReady = false;
 bool LineEndReplaceRun = false;
+bool SearchStopped = false;
 TEditorSearchHost EditorSearchHost;
 
 namespace {
@@ -40,7 +41,7 @@ namespace {
 const TStartStateRestore kEmptiedForTests([] {
   for (TEditorSearchPage& p : SearchPages) p = TEditorSearchPage{};
   FirstSearchContext.clear();
-  SearchTableReady = ReplaceTableReady = LineEndReplaceRun = false;
+  SearchTableReady = ReplaceTableReady = LineEndReplaceRun = SearchStopped = false;
 });
 
 const char* const kCrLf = "\r\n";
@@ -303,6 +304,7 @@ TSearchStart NextEditorSearch(TStrucRec& rec) {
 }
 
 void RunEditorSearchStep(TStrucRec& rec) {
+  SearchStopped = false;
   if (!EDR) return;
   for (int panel : {0, 1, 3, 4}) Status(panel, "");
   const int mode = rec.SearchMode == 1 ? 1 : 0;
@@ -372,7 +374,14 @@ void RunEditorSearchStep(TStrucRec& rec) {
     rec.SelFirstLine = rec.SelLastLine = 0;
   }
   text.reset();
-  if (mode == 0) return;
+  if (mode == 0) {
+    // Stopped before a find: the text was not searched to its end, so nothing is "not found".
+    if (endStep == StepStop && rec.SelFirstLine == 0) {
+      SearchStopped = true;
+      Status(4, Tr("Процесс поиска/замены контекстов прерван"));
+    }
+    return;
+  }
   if (EditorFileRewrite) TakeRewrittenText(rec, workFile, found && whole);
   LineEndReplaceRun = EditorFileRewrite = false;
   RecordRunEdits(rec);
@@ -388,6 +397,12 @@ void RunEditorSearchStep(TStrucRec& rec) {
 }
 
 bool FindNextContext(TStrucRec& rec, int panelWidth) {
+  if (rec.SelFirstLine <= 0 && SearchStopped) {
+    // The status says the search was stopped; this Esc is used up here.
+    Ui().ResetEsc();
+    ShowEditorText();
+    return false;
+  }
   if (rec.SelFirstLine <= 0 || rec.SelFirstLine > rec.LineCount) {
     ShowEditorText();
     ShowMsg(NotFoundText(FirstContextOf(SearchPages[0].Table)), 4);

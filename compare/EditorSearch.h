@@ -38,6 +38,9 @@ extern bool SearchTableReady;
 extern bool ReplaceTableReady;
 // The replacement table holds a line-end context: the run rewrites the text through a work file.
 extern bool LineEndReplaceRun;
+// The last search step was stopped (Esc) before it found a context: it says so in the status
+// panel, and FindNextContext does not call the context not found.
+extern bool SearchStopped;
 
 // What the windows lend the run: the run-step dialog made ready for an editor run (it shows the
 // finds) and shown modally while a found context waits (its buttons drive the rest of the run);
@@ -69,7 +72,8 @@ TSearchStart NextEditorSearch(TStrucRec& rec);
 void RunEditorSearchStep(TStrucRec& rec);
 
 // The found context in view: false (and the "больше не найден!" message) when the last step
-// found nothing. panelWidth is the text panel's width in pixels.
+// found nothing; false without a message when it was stopped. panelWidth is the text panel's
+// width in pixels.
 bool FindNextContext(TStrucRec& rec, int panelWidth);
 // The place of the last replacement in view; false when the text was not changed. The run's
 // last find only says where that place is: no block stays marked, so nothing shows selected

@@ -59,6 +59,8 @@ void Saved(TFormShowFile2* form, int file) {
   TCompareFile& f = CompareRec.Cmp(file);
   f.Name = DiskName(file);
   f.Modified = false;
+  // A window of the editor that holds this file meets the new content when it is shown again.
+  NoteFileWrittenAside(f.Name);
   CompareRec.Caption = CompareCaption(CompareRec);
   CompareRec.StatusText = CompareStatusText(CompareRec);
   form->setWindowTitle(ToQt(CompareRec.Caption));
@@ -220,17 +222,20 @@ void RefreshCompareCommands(TFormShowFile2* form) {
 void RunCompareDialog(TFormShowFile2* form, int page) {
   TStrucRec& rec = StrucRec;
   if (rec.ViewMode == 3 && CompareRec.Active && !QuerySaveComparedFiles(CompareRec)) return;
-  if (page == 1) form->ClearEditorView(true);
-  TFormMatchFiles* dialog = GetFormMatchFiles();
-  dialog->pcMatch->setCurrentIndex(page);
-  if (page == 2 && rec.Modified && !rec.FileName.empty() && rec.ViewMode < 3) {
+  // Every comparison reads its files from disk: a file changed in the editor is offered to be
+  // written first, so that what is compared is what the user sees.
+  if (rec.Modified && !rec.FileName.empty() && rec.ViewMode < 3) {
     const std::string q = TranslateStr("Файл ") + ShortenPath(rec.FileName, 30) + " " +
                           TranslateStr("был изменен.") + "\r\n" + TranslateStr("Записать изменения в файл?");
     if (Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
       form->aSaveExecute();
-      rec.Modified = false;
+      // A save that failed has said why; nothing is compared against a file that lacks the edits.
+      if (rec.Modified) return;
     }
   }
+  if (page == 1) form->ClearEditorView(true);
+  TFormMatchFiles* dialog = GetFormMatchFiles();
+  dialog->pcMatch->setCurrentIndex(page);
   int result = mrIgnore;
   while (result == mrIgnore) {
     dialog = GetFormMatchFiles();
@@ -310,7 +315,8 @@ bool SaveCompareFileAs(TFormShowFile2* form, int file) {
                            ReplaceAsk::ByCaller) ||
       chosen.empty())
     return false;
-  if (chosen == DiskName(file)) return false;
+  // The file's own name, as the dialog proposes it: the window is saved there.
+  if (chosen == DiskName(file)) return SaveCompareWindow(form, file);
   std::error_code ec;
   if (fs::exists(ToFsPath(chosen), ec)) {
     const std::string q = TranslateStr("Файл ") + ShortenPath(chosen, 50) + "\r\n" +

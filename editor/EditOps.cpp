@@ -115,6 +115,7 @@ bool ChangeTextToFile(TStrucRec& rec, TPos at, const std::string& fileName) {
 }
 
 std::string EditorLineEnd(const TStrucRec& rec) {
+  if (rec.Pieces.CrLineEnds()) return "\r";
   TLineInfo info;
   if (rec.Pieces.Line(1, info) && info.LineEnd == "\n") return "\n";
   return kCrLf;
@@ -125,7 +126,7 @@ void InsertTextAt(TStrucRec& rec, std::int64_t line, bool continued, const std::
   const std::string end = EditorLineEnd(rec);
   if (!continued && (body.size() < end.size() || body.compare(body.size() - end.size(), end.size(), end) != 0)) body += end;
   if (line == 0 || (rec.LineCount == 1 && rec.Pieces.Size() <= 2 && (rec.Pieces.Read(0, 2) == kCrLf || rec.Pieces.Read(0, 2) == "\n" ||
-                                                                     rec.Pieces.Size() == 0))) {
+                                                                     rec.Pieces.Read(0, 2) == end || rec.Pieces.Size() == 0))) {
     // The whole content is replaced.
     ChangeText(rec, 0, rec.Pieces.Size(), body);
     rec.TopLine = 1;

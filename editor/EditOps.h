@@ -19,7 +19,8 @@ TChangedLines ChangeText(TStrucRec& rec, TPos at, TPos len, const std::string& t
 // memory, so the file may be removed afterwards but not changed. False when the chain cannot
 // take it so (the caller then reads the file itself); nothing has changed then.
 bool ChangeTextToFile(TStrucRec& rec, TPos at, const std::string& fileName);
-// The line end the editor writes itself: LF in a file whose lines end with a lone LF, else CR LF.
+// The line end the editor writes itself: a lone CR in a text whose lines end with one
+// (TPieceChain::CrLineEnds), LF in a file whose lines end with a lone LF, else CR LF.
 std::string EditorLineEnd(const TStrucRec& rec);
 
 // ---- Edit operations ----

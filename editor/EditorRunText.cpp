@@ -83,7 +83,8 @@ void TEditorChainRunText::ReplaceLine(int n, const std::string& text) {
   TLineInfo found;
   const TLineInfo* info = LineInfoOf(n, found);
   if (!info) return;
-  const bool withEnd = !text.empty() && text.back() == '\n';
+  // The text brings a line end of its own: an LF, or the lone CR of a line that ends with one.
+  const bool withEnd = !text.empty() && (text.back() == '\n' || (text.back() == '\r' && info->LineEnd == "\r"));
   const TPos start = info->Start;
   const TPos len = info->Length - (withEnd ? 0 : static_cast<TPos>(info->LineEnd.size()));
   lastLine_ = 0;

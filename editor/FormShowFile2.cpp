@@ -632,7 +632,9 @@ void TFormShowFile2::FormResize() {
       case 0:
         textSteps();
         RedrawView();
-        PaintSelection(true);
+        // A new size or the window coming to the front shows the selection's size, but leaves
+        // a message the window is showing (the end of a replacement run) where it is.
+        PaintSelection(rec.SelFirstLine != 0);
         break;
       case 1:
         rec.BriefLines.resize(rec.ViewRows + 1);

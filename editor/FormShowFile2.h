@@ -215,6 +215,11 @@ class TFormShowFile2 : public QMainWindow {
   // hidden; Esc there gives the file back (its comparison data released first) and shows it.
   void ParkActiveFile();
   void UnparkActiveFile();
+  // The active file, written by a comparison while its window was not in view
+  // (FilesWrittenAside): without edits of its own it is read again, so the editor shows what
+  // the file holds; with unsaved edits they stay, its own save may write them over the file,
+  // and a message says that the two differ.
+  void MeetFileWrittenAside();
   // [ShowFile2] of "Korvix.ini": the code page, the font, the print font, the recent files, the
   // tag colouring and the spelling language; read when the window is shown without files,
   // written when the editor is released, together with [FileEdit] TabulList and Hyph, in one
@@ -549,12 +554,16 @@ class TFormShowFile2 : public QMainWindow {
   // The mouse and the function-key panel.
   bool TextMouseEvent(QEvent* event);
   void OpenAtDoubleClick(int col, int row);
+  // Shift with the arrows until the caret stands at the pointer's cell (DragSelectionKey).
+  void DragSelectionTo(int x, int y);
   void SetPreviewCursor(int x, int y);
   void CreateSoftkeyPanel();
   // The object that hands the panel's mouse events to the window; freed first when the window
   // goes, since the panel's widgets still get events while the window's base frees them.
   QObject* panelEvents_ = nullptr;
   QMenu* textPopup_ = nullptr;
+  // The left button went down on the text of TEX or WTX and has not come up yet.
+  bool leftDownOnText_ = false;
   int wheelRest_ = 0;
   bool released_ = false;
   bool closingAll_ = false;

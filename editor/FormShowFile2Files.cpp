@@ -217,6 +217,8 @@ void TFormShowFile2::ShowNoFile() {
   lsbMarkPoint->hide();
   pbInfo->unsetCursor();
   setWindowTitle(ToQt(Tr(kNoCaption)));
+  // Nothing to take back or make again without a file.
+  DisableHistoryButtons();
 }
 
 void TFormShowFile2::ActivateFileWindow(int tag) {
@@ -238,6 +240,7 @@ void TFormShowFile2::ActivateFileWindow(int tag) {
   RestoreActiveState(w.State, true);
   TakeActiveFilesCommands();
   ShowRestoredFile();
+  MeetFileWrittenAside();
 }
 
 void TFormShowFile2::CloseFileWindow() {
@@ -295,7 +298,8 @@ void TFormShowFile2::RefreshRecentFilesMenu() {
     Opf[i]->setText(ToQt(std::to_string(i + 1) + ". " + files[i]));
     Opf[i]->setData(ToQt(files[i]));
     Opf[i]->setVisible(true);
-    Opf[i]->setEnabled(true);
+    // A file shown in the viewer mode keeps them greyed, as the viewer took them.
+    Opf[i]->setEnabled(!commandsOff_);
   }
   File_12->setVisible(!files.empty());
   hmClear->setVisible(!files.empty());
@@ -319,6 +323,7 @@ void TFormShowFile2::ResetEditorWindow(bool keepFile, bool freeRunRecord) {
     rec.Modified = rec.HasStyles = rec.SpecViewOpened = false;
     rec.FileName.clear();
     rec.CaretX = rec.CaretY = -1;
+    DisableHistoryButtons();
   }
   setWindowTitle(ToQt(Tr(kNoCaption)));
   for (QScrollBar* bar : {sbVer, sbHor}) {
@@ -365,6 +370,22 @@ void TFormShowFile2::UnparkActiveFile() {
   topStart_ = NoPos;
   if (!StrucRec.Pieces.Indexed()) indexTimer_->start();
   ShowRestoredFile();
+  MeetFileWrittenAside();
+}
+
+void TFormShowFile2::MeetFileWrittenAside() {
+  TStrucRec& rec = StrucRec;
+  if (rec.ViewMode > 2 || !TakeFileWrittenAside(rec.FileName) || !rec.Pieces.FileChanged()) return;
+  if (!rec.Modified) {
+    ReopenActiveFile();
+    return;
+  }
+  // The file holds what the comparison wrote; the text keeps reading the former file, and its
+  // save under its own name is the user's choice, not another program's change.
+  rec.Pieces.AcceptFileOnDisk();
+  ShowMsg(Tr("Файл ") + ShortenPath(rec.FileName, 50) + kCrLf + Tr("записан при сравнении файлов.") + kCrLf +
+              Tr("В редакторе он остался со своими несохраненными изменениями."),
+          1);
 }
 
 // ---- Opening ----

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
+#include <utility>
 
 #include "editor/FormShowFile2.h"
 #include "editor/MouseCaret.h"
@@ -103,6 +105,7 @@ void TFormShowFile2::pbInfoMouseDown(int button, TShiftState shift, int x, int y
   // click is the user's own and counts where it points.
   MarkJumpClickPending = false;
   textPopup_ = nullptr;
+  leftDownOnText_ = false;
   SetPanelText(4, "");
   // Nothing before a file has set up the character cell and the caret.
   if (rec.CharWidth == 0 || rec.RowHeight == 0 || (rec.CaretX == -1 && rec.CaretY == -1)) return;
@@ -122,6 +125,7 @@ void TFormShowFile2::pbInfoMouseDown(int button, TShiftState shift, int x, int y
     pbInfo->update();
     ShowEditStatus();
     MouseSelecting = false;
+    leftDownOnText_ = true;
   }
 }
 
@@ -162,10 +166,29 @@ void TFormShowFile2::pbInfoMouseMove(TShiftState shift, int x, int y) {
   }
   pbInfo->setCursor(Qt::IBeamCursor);
   if (rec.ViewMode > 1 || rec.CaretX == -1 || rec.CaretY == -1 || shift != ssLeft) return;
-  int key = DragSelectionKey(rec, PointerCell(rec, x, y));
-  if (key == 0) return;
-  MouseSelecting = true;
-  FormKeyDown(pbInfo, key, ssShift);
+  DragSelectionTo(x, y);
+}
+
+void TFormShowFile2::DragSelectionTo(int x, int y) {
+  TStrucRec& rec = StrucRec;
+  const TCell cell = PointerCell(rec, x, y);
+  if (!MouseSelecting) {
+    // The selection starts where the press put the caret, taken on the text as a release takes
+    // it (a press right of a line or below the text).
+    const TCell pressed = PointerCell(rec, rec.CaretX, rec.CaretY);
+    if (PlaceCaretAtRelease(rec, pressed, rows_, PanelWidth())) ShowAfterKey();
+  }
+  // Each key brings the caret a cell nearer; one that only moved the view (at the window's edge)
+  // ends this move, so a pointer held beyond the edge scrolls a line per move.
+  const int most = static_cast<int>(rows_.size()) + PanelWidth() / std::max(rec.CharWidth, 1) + 2;
+  for (int step = 0; step < most; ++step) {
+    int key = DragSelectionKey(rec, cell, rows_);
+    if (key == 0) return;
+    const int caretX = rec.CaretX, caretY = rec.CaretY;
+    MouseSelecting = true;
+    FormKeyDown(pbInfo, key, ssShift);
+    if (rec.CaretX == caretX && rec.CaretY == caretY) return;
+  }
 }
 
 void TFormShowFile2::SetPreviewCursor(int x, int y) {
@@ -177,7 +200,6 @@ void TFormShowFile2::SetPreviewCursor(int x, int y) {
 }
 
 void TFormShowFile2::pbInfoMouseUp(int button, TShiftState shift, int x, int y) {
-  (void)button;
   (void)shift;
   TStrucRec& rec = StrucRec;
   if (MarkJumpClickPending) {
@@ -191,6 +213,10 @@ void TFormShowFile2::pbInfoMouseUp(int button, TShiftState shift, int x, int y) 
     SpellCheckEnded = false;
     return;
   }
+  const bool dragged = std::exchange(leftDownOnText_, false) && button == Qt::LeftButton;
+  // The pointer may have gone on after its last reported move: the selection reaches the
+  // release.
+  if (dragged && rec.ViewMode <= 1) DragSelectionTo(x, y);
   if (rec.ViewMode <= 2) SetPanelText(4, "");
   TCell cell = PointerCell(rec, x, y);
   cell.Col = ReleaseColumn(rec, cell.Col, PanelWidth());

@@ -198,14 +198,18 @@ std::string EnsureCurl() {
   return failure;
 }
 
-// The server's last reply line and the command of the client it answers. Of what the client
-// sends only the command words below are recognised, and only the address of MAIL and RCPT is
-// kept: the lines that carry the login and password are matched against none of them and leave
+// The server's last reply (all its lines) and the command of the client it answers. Of what the
+// client sends only the command words below are recognised, and only the address of MAIL and RCPT
+// is kept: the lines that carry the login and password are matched against none of them and leave
 // nothing behind.
 struct ServerDialogue {
-  std::string Command;  // "MAIL", "RCPT" ...; empty while only the greeting has come
+  std::string Command;  // "MAIL", "RCPT" ...; empty while only the greeting has come; never QUIT
+  bool Quitting = false;  // the client sent QUIT: what follows tells nothing of the letter
   std::string Address;  // what MAIL FROM or RCPT TO named
-  std::string Reply;    // the last reply line, the reply to QUIT aside
+  std::string Reply;    // the last reply, its lines joined by CR LF, the reply to QUIT aside
+  bool ReplyWhole = true;  // the last line of Reply came: the next line starts a new reply
+  bool Greeted = false;    // a reply of the server came
+  bool LetterSent = false; // the server asked for the letter's text (354 to DATA)
   std::string RepliedTo;
   std::string AddressRepliedTo;
 };
@@ -216,8 +220,13 @@ std::string TrimLineEnd(std::string line) {
 }
 
 void NoteClientCommand(ServerDialogue& d, const std::string& line) {
-  static const char* const kCommands[] = {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA", "RSET", "QUIT"};
+  static const char* const kCommands[] = {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA", "RSET"};
   const std::string word = line.substr(0, line.find(' '));
+  // The client leaves with QUIT also after a line lost: the stage stays the one the line was lost at.
+  if (word == "QUIT") {
+    d.Quitting = true;
+    return;
+  }
   for (const char* command : kCommands) {
     if (word != command) continue;
     d.Command = command;
@@ -230,18 +239,55 @@ void NoteClientCommand(ServerDialogue& d, const std::string& line) {
   }
 }
 
+// One line of the server's reply. A reply of several lines ("550-..." up to "550 ...") is kept
+// whole: a refusal often gives its reason in the lines before the last.
+void NoteReplyLine(ServerDialogue& d, const std::string& line) {
+  if (line.empty() || d.Quitting) return;
+  if (d.ReplyWhole) d.Reply.clear();
+  d.Reply += (d.Reply.empty() ? "" : "\r\n") + line;
+  d.ReplyWhole = line.size() < 4 || line[3] != '-';
+  d.Greeted = true;
+  d.RepliedTo = d.Command;
+  d.AddressRepliedTo = d.Address;
+  if (d.ReplyWhole && d.Command == "DATA" && d.Reply.rfind("354", 0) == 0) d.LetterSent = true;
+}
+
 // Keeps the server's last reply with what it answered. The reply to QUIT, which ends every
 // dialogue, would hide the refusal that made the client leave.
 int KeepServerReply(CURL*, curl_infotype type, char* data, size_t size, void* user) {
   auto& d = *static_cast<ServerDialogue*>(user);
-  const std::string line = TrimLineEnd(std::string(data, size));
-  if (type == CURLINFO_HEADER_OUT) NoteClientCommand(d, line);
-  if (type == CURLINFO_HEADER_IN && !line.empty() && d.Command != "QUIT") {
-    d.Reply = line;
-    d.RepliedTo = d.Command;
-    d.AddressRepliedTo = d.Address;
-  }
+  const std::string text(data, size);
+  if (type == CURLINFO_HEADER_OUT) NoteClientCommand(d, TrimLineEnd(text));
+  if (type == CURLINFO_HEADER_IN)
+    for (size_t from = 0; from < text.size();) {
+      const size_t end = std::min(text.find('\n', from), text.size());
+      NoteReplyLine(d, TrimLineEnd(text.substr(from, end - from)));
+      from = end + 1;
+    }
   return 0;
+}
+
+// The stage of the dialogue a dropped line (closed or reset by the server) was lost at.
+const char* LostLineStage(const ServerDialogue& d) {
+  if (d.Command.empty())
+    return d.Greeted ? "Почтовый сервер прервал соединение после приветствия:"
+                     : "Почтовый сервер прервал соединение сразу после подключения:";
+  if (d.Command == "EHLO" || d.Command == "HELO") return "Почтовый сервер прервал соединение в ответ на приветствие (EHLO):";
+  if (d.Command == "STARTTLS") return "Почтовый сервер прервал соединение при переходе к шифрованию (STARTTLS):";
+  if (d.Command == "AUTH") return "Почтовый сервер прервал соединение при проверке логина и пароля:";
+  if (d.Command == "MAIL") return "Почтовый сервер прервал соединение в ответ на адрес отправителя (MAIL FROM):";
+  if (d.Command == "RCPT") return "Почтовый сервер прервал соединение в ответ на адрес получателя (RCPT TO):";
+  if (d.Command == "DATA")
+    return d.LetterSent ? "Почтовый сервер прервал соединение при передаче письма или после нее:"
+                        : "Почтовый сервер прервал соединение в ответ на начало письма (DATA):";
+  return "Почтовый сервер прервал соединение:";
+}
+
+// A dropped line told by its stage; from DATA on the letter may have reached the server or not.
+std::string LostLineText(const ServerDialogue& d, const std::string& server) {
+  std::string text = TranslateStr(LostLineStage(d)) + "\r\n" + server;
+  if (d.Command == "DATA") text += "\r\n" + TranslateStr("Письмо, возможно, не доставлено");
+  return text;
 }
 
 // A refusal of the server told by what it refused, in the interface language; the server's
@@ -337,6 +383,12 @@ std::string FailureText(CURLcode code, const ConnectLimit& connect, const std::s
       break;
     case CURLE_ABORTED_BY_CALLBACK:
       text = TranslateStr("Отправка письма прервана");
+      break;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+      // A server that refused and then hung up is told by its refusal.
+      text = IsRefusal(dialogue.Reply) ? RefusalText(dialogue, server) : LostLineText(dialogue, server);
       break;
     default:
       text = IsRefusal(dialogue.Reply) ? RefusalText(dialogue, server) : curlText;

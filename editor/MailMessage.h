@@ -69,7 +69,9 @@ struct TMailResult {
 // TotalTimeoutMs unless it is 0. Cancelled (asked while the send waits) true ends it as a failure.
 // The failures of the common cases (refused, not answered, host not found, login refused, cut
 // off) and every refusal of the server (at its greeting, of the greeting, the sender, a recipient
-// or the letter) are told in the interface language, the server's own reply after them.
+// or the letter) are told in the interface language, the server's own reply after them (every
+// line of a reply of several). A line the server drops is told by the stage it was lost at, and
+// from DATA on with the warning that the letter may not have been delivered.
 struct TMailSendOptions {
   long ConnectTimeoutMs = 500;
   long ReplyTimeoutMs = 300000;

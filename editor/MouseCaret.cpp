@@ -22,19 +22,33 @@ void SetCaretToCell(TStrucRec& rec, TCell cell) {
   rec.CaretY = cell.Row * rec.RowHeight;
 }
 
-int DragSelectionKey(const TStrucRec& rec, TCell cell) {
+namespace {
+
+// The last row that holds text (-1 for none); a pointer or a release below it counts there.
+int LastTextRow(const std::vector<TViewRow>& rows) {
+  int last = static_cast<int>(rows.size()) - 1;
+  while (last >= 0 && rows[static_cast<size_t>(last)].Line == 0) --last;
+  return last;
+}
+
+}  // namespace
+
+int DragSelectionKey(const TStrucRec& rec, TCell cell, const std::vector<TViewRow>& rows) {
   const int cw = rec.CharWidth, rh = rec.RowHeight;
   if (cw <= 0 || rh <= 0 || rec.CaretX == -1 || rec.CaretY == -1) return 0;
-  const int rowTop = cell.Row * rh, colLeft = cell.Col * cw;
-  if (std::abs(rec.CaretY - rowTop) <= rh / 2) {
-    if (colLeft > rec.CaretX) return VkRight;
-    if (colLeft < rec.CaretX) return VkLeft;
-    return 0;
-  }
-  if (std::abs(rec.CaretX - colLeft) <= cw / 2) {
-    if (rec.CaretY < rowTop) return VkDown;
-    if (rec.CaretY > rowTop) return VkUp;
-  }
+  const int last = LastTextRow(rows);
+  if (last < 0) return 0;
+  const int caretRow = rec.CaretY / rh, caretCol = rec.CaretX / cw;
+  const int row = std::min(cell.Row, last);
+  if (caretRow < row) return VkDown;
+  if (caretRow > row) return VkUp;
+  // Along the row: no further than just after its text, so the caret never runs on into the
+  // next row.
+  const int shift = std::abs(rec.ViewShiftX) / cw;
+  const int end = std::max(static_cast<int>(rows[static_cast<size_t>(row)].Text.size()) - shift, 0);
+  const int col = std::min(cell.Col, end);
+  if (caretCol < col) return VkRight;
+  if (caretCol > col) return VkLeft;
   return 0;
 }
 
@@ -50,9 +64,7 @@ int ReleaseColumn(const TStrucRec& rec, int col, int panelWidth) {
 
 bool PlaceCaretAtRelease(TStrucRec& rec, TCell cell, const std::vector<TViewRow>& rows, int panelWidth) {
   const int cw = std::max(rec.CharWidth, 1);
-  // The last row that holds text; a release below it counts there.
-  int last = static_cast<int>(rows.size()) - 1;
-  while (last >= 0 && rows[static_cast<size_t>(last)].Line == 0) --last;
+  const int last = LastTextRow(rows);
   if (last < 0) {
     SetCaretToCell(rec, {0, 0});
     return false;

@@ -33,12 +33,16 @@ TCell PointerCell(const TStrucRec& rec, int x, int y);
 // Puts the caret on a cell of the window.
 void SetCaretToCell(TStrucRec& rec, TCell cell);
 
-// The arrow key that one move of the pointer over `cell` sends with Shift while the left button
-// drags a selection in TEX or WTX; 0 for none. The caret's own row is followed first: a pointer
-// right of the caret sends Right, left of it Left, and nothing else. Off the caret's row, a
-// pointer in the caret's column sends Down below the caret and Up above it. So a drag selects
-// along the caret's row and column as the pointer passes over them, one step per move.
-int DragSelectionKey(const TStrucRec& rec, TCell cell);
+// The arrow key that the window sends with Shift to bring the caret one step nearer to the
+// pointer's `cell` while the left button drags a selection in TEX or WTX, over the rows the view
+// shows (from ViewText.h); 0 when the caret stands there. The pointer counts where a release
+// puts the caret: a row below the last row with text is that row, a column beyond its row's text
+// is just after the row's last character. The caret goes to the pointer's row first (Down below
+// the caret, Up above it), then along that row (Right, Left). The window sends keys until this
+// gives 0, or until a key only moved the view (the caret at the window's edge: one line per
+// move), so a drag selects from where the button went down to where the pointer is, however few
+// moves the pointer reports, and the caret stands at the selection's moving end.
+int DragSelectionKey(const TStrucRec& rec, TCell cell, const std::vector<TViewRow>& rows);
 
 // True when a pointer position lies in the inner text area of a paint box of width x height
 // pixels, where the caret blinks: 7 pixels and more from the top and left edges, and no more

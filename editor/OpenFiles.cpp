@@ -1,5 +1,6 @@
 #include "editor/OpenFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -22,7 +23,8 @@ std::unique_ptr<TFileWin> ParkedFile;
 std::vector<int> HiddenFileButtons;
 std::vector<std::string> RecentFileList(RecentFileSlots);
 std::function<void(TStrucRec&)> ComparisonDataRelease;
-const TKeptStartState kKeptForTests(ComparisonDataRelease);
+std::vector<std::string> FilesWrittenAside;
+const TKeptStartState kKeptForTests(ComparisonDataRelease, FilesWrittenAside);
 
 std::string CanonicalFilePath(const std::string& path) {
   if (path.empty()) return path;
@@ -309,6 +311,20 @@ void UnparkCurrentFile(TStrucRec& rec) {
   ParkedFile.reset();
 }
 
+void NoteFileWrittenAside(const std::string& path) {
+  const std::string name = CanonicalFilePath(path);
+  if (FindFileWindow(name) < 0 || std::find(FilesWrittenAside.begin(), FilesWrittenAside.end(), name) != FilesWrittenAside.end())
+    return;
+  FilesWrittenAside.push_back(name);
+}
+
+bool TakeFileWrittenAside(const std::string& canonicalName) {
+  const auto at = std::find(FilesWrittenAside.begin(), FilesWrittenAside.end(), canonicalName);
+  if (at == FilesWrittenAside.end()) return false;
+  FilesWrittenAside.erase(at);
+  return true;
+}
+
 void FreeComparisonData(TStrucRec& rec) {
   if (ComparisonDataRelease) ComparisonDataRelease(rec);
   rec.BriefLines.clear();
@@ -352,5 +368,6 @@ void ReleaseOpenFiles() {
   FileWinList.clear();
   ParkedFile.reset();
   HiddenFileButtons.clear();
+  FilesWrittenAside.clear();
   RecentFileList.assign(RecentFileSlots, std::string());
 }

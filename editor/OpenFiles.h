@@ -162,6 +162,15 @@ void ParkCurrentFile(TStrucRec& rec);
 // Gives the parked file back; with no open file left only the file name is emptied. The hidden
 // windows become visible again.
 void UnparkCurrentFile(TStrucRec& rec);
+// Files that another part of the program (a comparison's save) wrote while the editor held them
+// in a window that was not in view. When such a window is the active one again, the window
+// brings it in line with the file (TFormShowFile2::MeetFileWrittenAside): its text and the file
+// are never left apart without a word.
+extern std::vector<std::string> FilesWrittenAside;
+// Notes a file just written, when an editor window holds it (its canonical path).
+void NoteFileWrittenAside(const std::string& path);
+// Takes the name out of the notes; true when it was there.
+bool TakeFileWrittenAside(const std::string& canonicalName);
 // The comparison's data of the record, released by the comparison that made it (set by it).
 extern std::function<void(TStrucRec&)> ComparisonDataRelease;
 void FreeComparisonData(TStrucRec& rec);

@@ -18,7 +18,12 @@
 
 // ---- The loader's rule ----
 
-TCut CutPiece(const char* b, int n, int minLine, int maxLine, bool skipBlank) {
+bool TextEndsLinesWithCr(std::string_view head) {
+  head = head.substr(0, std::min<size_t>(head.size(), kLineEndSample));
+  return head.find('\r') != std::string_view::npos && head.find('\n') == std::string_view::npos;
+}
+
+TCut CutPiece(const char* b, int n, int minLine, int maxLine, bool skipBlank, bool crEnds) {
   TCut cut;
   if (n <= 0) return cut;
   const int max = std::max(1, maxLine);
@@ -33,6 +38,28 @@ TCut CutPiece(const char* b, int n, int minLine, int maxLine, bool skipBlank) {
     }
     return cut;
   };
+  if (crEnds) {
+    // Lines that end with a lone CR: the first line end from Min on ends the piece, a lone CR or
+    // LF at most Max + 1 bytes in, a CR LF at most Max + 2.
+    const int reach = std::min(n, max + 1);
+    const char* from = b + min;
+    const size_t span = reach > min ? static_cast<size_t>(reach - min) : 0;
+    const auto* crAt = static_cast<const char*>(span ? std::memchr(from, '\r', span) : nullptr);
+    const size_t lfSpan = crAt ? static_cast<size_t>(crAt - from) : span;
+    const auto* lfAt = static_cast<const char*>(lfSpan ? std::memchr(from, '\n', lfSpan) : nullptr);
+    if (lfAt || crAt) {
+      const int end = static_cast<int>((lfAt ? lfAt : crAt) - b);
+      if (!lfAt && end + 1 < n && b[end + 1] == '\n') return finishCrLf(end);
+      cut.Length = end + 1;
+      cut.Continues = false;
+      return cut;
+    }
+    // No line end: the whole block when it is the text's end, else Max bytes that continue.
+    const bool atEnd = ((n <= max && min == 0) || min >= n) && !std::memchr(b, '\n', static_cast<size_t>(n));
+    cut.Length = atEnd ? n : std::min(max, n);
+    cut.Continues = !atEnd;
+    return cut;
+  }
   int cr = -1;
   if (n > min) {
     const void* f = std::memchr(b + min, '\r', static_cast<size_t>(n - min));
@@ -293,6 +320,7 @@ struct TPieceChain::Impl {
   std::shared_ptr<FileSource> src;                   // the open file (file number 0)
   std::vector<std::shared_ptr<FileSource>> taken;    // file numbers 1 and on
   int minLine = 0, maxLine = 70;
+  bool crEnds = false;  // lone CRs end lines
   TPos startOffset = 0;
   TSpanList spans;
   // Bytes of the pieces cut and walked and checkpoints moved (with the span list's steps, the
@@ -355,9 +383,9 @@ struct TPieceChain::Impl {
     if (want > static_cast<int>(sizeof buf)) {
       std::vector<char> big(static_cast<size_t>(want));
       CopyFile(f, fo, want, big.data());
-      c = CutPiece(big.data(), want, minLine, maxLine, skipBlank);
+      c = CutPiece(big.data(), want, minLine, maxLine, skipBlank, crEnds);
     } else {
-      c = CutPiece(Peek(f, fo, want, buf), want, minLine, maxLine, skipBlank);
+      c = CutPiece(Peek(f, fo, want, buf), want, minLine, maxLine, skipBlank, crEnds);
     }
     work += c.Length;
     return c;
@@ -650,13 +678,13 @@ struct TPieceChain::Impl {
     while (cont) {
       fo += len;
       if (fo >= last) return false;
-      const TCut c = CutPiece(Peek(f, fo, reach, buf), reach, minLine, maxLine);
+      const TCut c = CutPiece(Peek(f, fo, reach, buf), reach, minLine, maxLine, false, crEnds);
       len = c.Length;
       cont = c.Continues;
     }
     const TPos end = fo + len;
     if (end >= last) return false;
-    const TCut next = CutPiece(Peek(f, end, reach, buf), reach, minLine, maxLine);
+    const TCut next = CutPiece(Peek(f, end, reach, buf), reach, minLine, maxLine, false, crEnds);
     w.start = r.start;
     w.first = r;
     w.length = end - r.fo;
@@ -801,7 +829,7 @@ struct TPieceChain::Impl {
         f.lastAnchorAt = fo;
       }
       const char* b = Peek(f, fo, reach, buf);
-      const TCut c = CutPiece(b, reach, minLine, maxLine);
+      const TCut c = CutPiece(b, reach, minLine, maxLine, false, crEnds);
       work += c.Length;
       fo += c.Length;
       at += c.Length;
@@ -999,6 +1027,8 @@ struct TPieceChain::Impl {
     seqRefValid = false;
   }
 
+  // Whether a piece that ends with the byte c ends its line whatever follows it.
+  bool EndsLine(char c) const { return c == '\n' || (crEnds && c == '\r'); }
   // Pieces cut from text by the loader's rule; the last keeps lastCont unless it ends a line.
   // With skipBlank, lines of blanks only that end with CR LF are left out, however many pieces
   // they take.
@@ -1009,7 +1039,7 @@ struct TPieceChain::Impl {
     work += static_cast<std::int64_t>(text.size());
     while (at < text.size()) {
       const int n = static_cast<int>(std::min<size_t>(maxLine + 2, text.size() - at));
-      TCut c = CutPiece(text.data() + at, n, minLine, maxLine, skipBlank);
+      TCut c = CutPiece(text.data() + at, n, minLine, maxLine, skipBlank, crEnds);
       if (c.Length <= 0) break;
       auto m = std::make_shared<MemText>();
       m->text.assign(text.substr(at, static_cast<size_t>(c.Length)));
@@ -1034,7 +1064,7 @@ struct TPieceChain::Impl {
     out.insert(out.end(), line.begin(), line.end());
     if (!out.empty()) {
       auto& last = const_cast<MemText&>(*out.back().mem);
-      last.cont = last.text.back() == '\n' ? false : lastCont;
+      last.cont = EndsLine(last.text.back()) ? false : lastCont;
     }
     return out;
   }
@@ -1253,6 +1283,19 @@ ChainOpen TPieceChain::OpenFile(const std::string& fileName, int minLineSize, in
   d.maxLine = std::max(1, maxLineSize);
   d.startOffset = startOffset;
   if (startOffset == 0) d.src->tally = std::make_unique<TFileLineTally>();
+  // The line ends are told by the held text's start (TextEndsLinesWithCr), read through the
+  // cache the pass reads from (and the line counter's tally with it) up to its first LF.
+  bool cr = false, lf = false;
+  std::vector<char> chunk(1 << 16);
+  const TPos sampleEnd = std::min<TPos>(size, startOffset + static_cast<TPos>(kLineEndSample));
+  for (TPos at = startOffset; at < sampleEnd && !lf;) {
+    const TPos n = std::min<TPos>(static_cast<TPos>(chunk.size()), sampleEnd - at);
+    d.CopyFile(*d.src, at, n, chunk.data());
+    cr = cr || std::memchr(chunk.data(), '\r', static_cast<size_t>(n)) != nullptr;
+    lf = std::memchr(chunk.data(), '\n', static_cast<size_t>(n)) != nullptr;
+    at += n;
+  }
+  d.crEnds = cr && !lf;
   std::vector<Span> spans;
   if (size > startOffset) spans.push_back({startOffset, size - startOffset, nullptr});
   d.spans.Assign(std::move(spans));
@@ -1268,6 +1311,7 @@ void TPieceChain::SetText(std::string_view text, int minLineSize, int maxLineSiz
   d.minLine = std::max(0, minLineSize);
   d.maxLine = std::max(1, maxLineSize);
   d.startOffset = 0;
+  d.crEnds = TextEndsLinesWithCr(text);
   d.spans.Assign(d.CutMemory(text, false, skipBlank));
   d.ResetIndex();
 }
@@ -1318,6 +1362,7 @@ bool TPieceChain::DropBlankLines(const std::function<bool(TPos done, TPos total)
   return true;
 }
 
+bool TPieceChain::CrLineEnds() const { return d_->crEnds; }
 int TPieceChain::MinLineSize() const { return d_->minLine; }
 int TPieceChain::MaxLineSize() const { return d_->maxLine; }
 TPos TPieceChain::StartOffset() const { return d_->startOffset; }
@@ -1672,7 +1717,7 @@ TChangedLines TPieceChain::Replace(TPos at, TPos len, std::string_view text, TCh
   const std::string lastText = d.Read(r1.start, r1.len);
   bool lastCont = r1.cont;
   // A removed line end joins the line to the next one.
-  if (!lastText.empty() && lastText.back() == '\n' && !lastPiece) lastCont = true;
+  if (!lastText.empty() && d.EndsLine(lastText.back()) && !lastPiece) lastCont = true;
   if (lastPiece) lastCont = false;
   std::string content = d.Read(s, at - s);
   content.append(text);

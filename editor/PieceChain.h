@@ -86,7 +86,15 @@ struct TCut {
 //   holds no LF                          -> the whole block, line ends
 //   no CR                                -> up to the first LF from Min on (at most Max + 1
 //                                           bytes), else Max bytes that continue
-TCut CutPiece(const char* block, int n, int minLineSize, int maxLineSize, bool skipBlank = false);
+// With crEnds (a text whose lines end with a lone CR, TextEndsLinesWithCr) the first line end
+// from Min on ends the piece: a lone CR or LF at most Max + 1 bytes in, a CR LF at most Max + 2;
+// without one, the text's end or Max bytes that continue, as above.
+TCut CutPiece(const char* block, int n, int minLineSize, int maxLineSize, bool skipBlank = false, bool crEnds = false);
+// How much of a text's start tells its line ends.
+constexpr size_t kLineEndSample = 1 << 20;
+// A text whose lines end with a lone CR: its first kLineEndSample bytes hold a CR and no LF. A
+// chain holds such a text so (CrLineEnds) from its opening on, whatever its edits add.
+bool TextEndsLinesWithCr(std::string_view head);
 
 // ---- The block cache ----
 
@@ -163,8 +171,8 @@ class TPieceChain {
 
   // Opens the file (Windows-1251 name) and holds it from startOffset on, cut by the loader's
   // rule with minLineSize and maxLineSize. The file stays open while the chain holds it; nothing
-  // of it is read but its first block. On failure the chain is unchanged and errnoOut (for
-  // IoError) says why.
+  // of it is read but its start up to its first LF (at most kLineEndSample bytes), which tells
+  // its line ends. On failure the chain is unchanged and errnoOut (for IoError) says why.
   ChainOpen OpenFile(const std::string& fileName, int minLineSize, int maxLineSize, TPos startOffset, int& errnoOut);
   // Holds text from memory, cut by the loader's rule (a text inserted into a binary file, a
   // load that drops blank lines, tests). With skipBlank, lines of blanks only that end with
@@ -175,6 +183,9 @@ class TPieceChain {
   // time, and nothing of it is held. goOn(done, total) is asked every 16 MiB; false stops it,
   // and the chain stays as it was (the false result).
   bool DropBlankLines(const std::function<bool(TPos done, TPos total)>& goOn = {});
+  // Lone CRs end lines (the text was opened or set so, TextEndsLinesWithCr); else only CR LF
+  // and LF do.
+  bool CrLineEnds() const;
   // The cutting sizes in force.
   int MinLineSize() const;
   int MaxLineSize() const;

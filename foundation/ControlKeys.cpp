@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -166,6 +168,34 @@ void WriteGridCells(QTableWidget* grid, const TGridCells& g) {
   grid->setCurrentCell(std::clamp(g.Row, 0, g.RowCount() - 1), std::max(g.Col, 0));
 }
 
+namespace {
+// The clipboard's mark of a row copied from a grid: plain text of other programs is never taken
+// for a row.
+const QString kGridRowFormat = QStringLiteral("application/x-korvix-grid-row");
+
+bool GridRowOnClipboard() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data && data->hasFormat(kGridRowFormat) && QString::fromUtf8(data->data(kGridRowFormat)) == data->text();
+}
+}  // namespace
+
+bool PasteIntoCellEditor(QLineEdit* editor, int key, Qt::KeyboardModifiers shift) {
+  shift &= ~Qt::KeypadModifier;
+  if (key != Qt::Key_V || shift != Qt::ControlModifier || GridRowOnClipboard()) return false;
+  // A cell holds one line: a context with a line end in it would break the query file's rows.
+  QString text = QGuiApplication::clipboard()->text();
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) {
+      text.truncate(i);
+      break;
+    }
+  // Handed over as typed text, so that the editor's own signals and undo take it as typing.
+  QInputMethodEvent typed;
+  typed.setCommitString(text);
+  QCoreApplication::sendEvent(editor, &typed);
+  return true;
+}
+
 bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, int cols) {
   shift &= ~Qt::KeypadModifier;
   GridKey k = GridKey::Other;
@@ -184,7 +214,10 @@ bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, 
   std::string clip = k == GridKey::CtrlV ? FromQt(QGuiApplication::clipboard()->text()) : std::string();
   if (!GridRowKey(g, k, cols, clip)) return false;
   if (k == GridKey::CtrlC) {
-    QGuiApplication::clipboard()->setText(ToQt(clip));
+    auto* row = new QMimeData;
+    row->setText(ToQt(clip));
+    row->setData(kGridRowFormat, row->text().toUtf8());
+    QGuiApplication::clipboard()->setMimeData(row);
     return true;
   }
   WriteGridCells(grid, g);

@@ -48,7 +48,12 @@ TGridCells ReadGridCells(const QTableWidget* grid);
 void WriteGridCells(QTableWidget* grid, const TGridCells& cells);
 // Enter, Alt+Ins, Alt+Del, Ctrl+C and Ctrl+V on the current row (InputHelpers.h, GridRowKey);
 // the clipboard is the desktop's. True when the key was one of them and changed something.
+// Ctrl+C puts the row on the clipboard marked as a grid's row.
 bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, int cols);
+// Ctrl+V in a grid's cell editor while the clipboard holds no row a grid copied: the clipboard's
+// text up to its first line end goes into the cell being edited at the caret (over the selection),
+// as typing does, never written over the row's cells. True when the key was taken so.
+bool PasteIntoCellEditor(QLineEdit* editor, int key, Qt::KeyboardModifiers shift);
 void AddGridRowAtEnd(QTableWidget* grid);
 void ClearGridRows(QTableWidget* grid);
 

@@ -94,10 +94,13 @@ struct TStatis {
 // Where a run's counts stood at a moment: its count of finds, and its statistics as the first
 // Entries entries of the list the run holds later, the last of them then being Last (a run adds
 // to its last entry only, and opens a new one as it enters another directory).
+// OutputBytes: the size of what the run had gathered for its list or clipboard output (or written
+// into its summary file) at that moment.
 struct TStatisMark {
   int FoundCount = 0;
   int Entries = 1;
   TStatis Last;
+  std::int64_t OutputBytes = 0;
 };
 
 // A directory enumeration that keeps its position between calls: the names, sorted, taken at
@@ -186,6 +189,12 @@ class TEditRec {
   bool LineTouched = false;  // cleared only when a run is prepared: stays set for the whole run
   bool FileAltered = false;
   int UnplacedResults = 0;  // results of this run that could not be put in place (kept instead)
+  // The results the run has put into a list or onto the clipboard, one after another: each file's
+  // result is added to them and the list or the clipboard then takes them all. A list's results
+  // are kept as lines, each ended by CR LF. GatheredFor: the output kind they were gathered for
+  // (-1 none yet).
+  std::string GatheredOutput;
+  int GatheredFor = -1;
   int LostChars = 0;        // characters of the file that its conversion's target lacks, written as "?"
   int LineLostChars = 0;    // those of the line just converted, counted when it is written
   std::string LineLostOutput;  // the line as converted
@@ -233,6 +242,12 @@ class TEditRec {
   int ListIndex = 0;
   std::unique_ptr<TStringList> InputList;
   std::string ListLastDir;
+  // The file a continuation walks to (its folder and name): the walk hands it over at its place
+  // even when it has gone since the pause, so the run goes on with the files after it.
+  std::string AwaitedFile;
+  // The driver leaves the current file unread and goes on with the next one (a continuation's
+  // file that has gone).
+  bool PassOverCurrentFile = false;
   std::vector<TOwned<TUndoEntry>> UndoHistory;
   int UndoPos = 0;
   int ResultListMax = 0;

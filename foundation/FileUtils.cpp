@@ -27,6 +27,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RunStop.h"
+#include "foundation/NameForMessage.h"
 #include "foundation/SharedState.h"
 #include "foundation/ShellFileOperation.h"
 #include "foundation/TextBoundary.h"
@@ -35,6 +36,22 @@
 #include "foundation/UiPort.h"
 
 namespace fs = std::filesystem;
+
+void ReportUnrepresentableNames(const std::string& cpFolder, const std::vector<std::string>& shownNames) {
+  if (shownNames.empty()) return;
+  std::vector<std::string> paths;
+  for (const std::string& name : shownNames) paths.push_back(AddBackslash(cpFolder) + name);
+  ShowMsg(NameListText(TranslateStr("Пропущены (имя не представимо в кодировке Windows-1251):"), paths,
+                       TranslateStr("Всего пропущено:")),
+          1);
+}
+
+std::string UnrepresentableShownName(const fs::path& entry, fs::file_type kind) {
+  std::error_code ec;
+  const bool isDir = kind != fs::file_type::none ? kind == fs::file_type::directory
+                                                 : fs::is_directory(fs::symlink_status(entry, ec));
+  return NameForMessage(entry.filename().string()) + (isDir ? "/" : "");
+}
 
 namespace {
 
@@ -59,14 +76,6 @@ void ReportCannotCreate(const std::string& folder, const std::error_code& ec) {
 
 void ReportTargetInsideSource(const std::string& target) {
   ShowMsg(TranslateStr("Каталог назначения лежит внутри исходного каталога") + kCrLf + target, 2);
-}
-
-// The Windows-1251 name of a folder entry; a name the code page cannot hold is reported and
-// the entry is passed over.
-bool EntryName(const fs::path& entry, const std::string& cpFolder, std::string& name) {
-  if (FromFsPath(entry.filename(), name)) return true;
-  ShowMsg(TranslateStr("Имя не представимо в кодировке Windows-1251, пропущено") + kCrLf + cpFolder, 1);
-  return false;
 }
 
 // Whether an entry met in a walk is a folder of its own (never a link to one). An entry whose
@@ -117,11 +126,20 @@ Walk WalkFolder(const fs::path& dir, const std::string& cpDir, const Visit& visi
     else ReportNoAccess(cpDir, ec);
     return Walk::Failed;
   }
+  // The names the code page cannot hold are named together, before the walk passes them over.
+  std::vector<std::string> names(entries.size()), unrepresentable;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (!FromFsPath(entries[i].filename(), names[i])) {
+      names[i].clear();
+      unrepresentable.push_back(UnrepresentableShownName(entries[i]));
+    }
+  ReportUnrepresentableNames(cpDir, unrepresentable);
   Walk result = Walk::Ok;
-  for (const fs::path& e : entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const fs::path& e = entries[i];
+    const std::string& name = names[i];
     if (CheckRunStop()) return Walk::Stopped;
-    std::string name;
-    if (!EntryName(e, cpDir, name)) continue;
+    if (name.empty()) continue;
     bool failed = false;
     const bool isDir = EntryIsDir(e, cpDir + name, failed);
     if (failed) {

@@ -216,6 +216,14 @@ bool CopyFileAttributes(const std::filesystem::path& source, const std::filesyst
 // leaves the source whole: false with ec operation_canceled and the run's stop flag set.
 bool MoveEntry(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec,
                TFileOpMeter* meter = nullptr);
+// Names of a folder that Windows-1251 cannot hold, passed over by a walk: one warning names them
+// all (as NameForMessage writes them, a subfolder's with "/" after it) under the folder's path.
+// Nothing for an empty list.
+void ReportUnrepresentableNames(const std::string& cpFolder, const std::vector<std::string>& shownNames);
+// The name as such a warning shows it: NameForMessage of the entry's file name, "/" after a folder
+// (kind as the listing told it; none: the entry is asked).
+std::string UnrepresentableShownName(const std::filesystem::path& entry,
+                                     std::filesystem::file_type kind = std::filesystem::file_type::none);
 // The entries of a folder sorted by name (byte order), "." and ".." left out.
 bool ListFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& entries, std::error_code& ec);
 // The same, with the kind of each entry as the folder tells it (a link is a symlink; none where

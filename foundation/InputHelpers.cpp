@@ -165,6 +165,10 @@ bool GridRowKey(TGridCells& g, GridKey key, int cols, std::string& clipboard) {
   if (g.Cells.empty()) return false;
   switch (key) {
     case GridKey::Enter:
+      // The row left takes its number when it has none (the one row of a cleared table, a row
+      // inserted with Alt+Ins, typed into): the rows below count on from it.
+      if (cols == 4 && IsDataRow(g) && GridRowNumbered(g, g.Row) && Trim(CellText(g, g.Row, 0)).empty())
+        RenumberGridRows(g, g.Row, cols);
       // An empty last row is the row Enter would add: empty rows never pile up at the end.
       if (g.RowCount() < 2 || !RowEmpty(g, g.RowCount() - 1, cols)) AddEmptyRow(g, cols);
       g.Row = std::min(g.Row + 1, g.RowCount() - 1);

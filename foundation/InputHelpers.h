@@ -60,8 +60,9 @@ enum class GridKey { Other, Enter, AltIns, AltDel, CtrlC, CtrlV };
 // A row carries a number: its column 1 is not empty and does not begin with "!".
 bool GridRowNumbered(const TGridCells& grid, int row);
 // Enter: an empty row at the end (none when the last row is empty already), the current row one
-// down, column 0; in a context grid (4 columns) the row Enter goes to gets the next number when it
-// has none, as the first row of an empty table has "1".
+// down, column 0; in a context grid (4 columns) the row left gets its number when it should have
+// one and has none (the rows from it renumbered), and the row Enter goes to gets the next number
+// when it has none, as the first row of an empty table has "1".
 // Alt+Ins: an empty row inserted before the current row (numbers are not recomputed).
 // Alt+Del: the current data row removed, the rows below renumbered.
 // Ctrl+C: clipboard receives CR LF and the data cells of the current row, each with CR LF.

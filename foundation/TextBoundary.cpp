@@ -150,3 +150,12 @@ std::string NameForMessage(const std::string& utf8) {
   }
   return out;
 }
+
+std::string NameListText(const std::string& heading, const std::vector<std::string>& names,
+                         const std::string& totalLabel) {
+  constexpr size_t kShown = 20;
+  std::string text = heading;
+  for (size_t i = 0; i < names.size() && i < kShown; ++i) text += "\r\n" + names[i];
+  if (names.size() > kShown) text += "\r\n...\r\n" + totalLabel + " " + std::to_string(names.size());
+  return text;
+}

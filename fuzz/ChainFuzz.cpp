@@ -1,6 +1,7 @@
 // Drives the editor's text structure (editor/PieceChain.h) from the fuzz input beside a plain
 // model: the text as a list of pieces, each edit cutting the pieces it touches again by the
-// loader's rule, and the lines counted from the pieces afresh. Small cutting sizes, a small
+// loader's rule (lone CRs ending lines when the text opened starts with CRs and no LF), and the
+// lines counted from the pieces afresh. Small cutting sizes, a small
 // block cache and a small checkpoint spacing make spans, blocks and checkpoints split and merge
 // on small inputs. After every step the text, the pieces, the totals, the pass and (in an order
 // the input chooses) every line by number, with its bytes, by offset and by row are compared,
@@ -96,6 +97,7 @@ struct Piece {
 struct Model {
   std::vector<Piece> pieces;  // never empty: the empty text is one empty piece
   int minLine = 0, maxLine = 70;
+  bool crEnds = false;  // lone CRs end lines: the text held at the start had CRs and no LF
 
   std::string Text() const {
     std::string out;
@@ -127,7 +129,7 @@ struct Model {
     bool lineBlank = true;
     for (size_t at = 0; at < text.size();) {
       const int n = static_cast<int>(std::min<size_t>(maxLine + 2, text.size() - at));
-      const TCut c = CutPiece(text.data() + at, n, minLine, maxLine, skipBlank);
+      const TCut c = CutPiece(text.data() + at, n, minLine, maxLine, skipBlank, crEnds);
       if (c.Length <= 0) Fail("the loader's rule cut an empty piece");
       Piece p{std::string(text.substr(at, static_cast<size_t>(c.Length))), c.Continues};
       at += static_cast<size_t>(c.Length);
@@ -151,6 +153,8 @@ struct Model {
     out.insert(out.end(), line.begin(), line.end());
     return out;
   }
+  // A piece that ends with c ends its line whatever follows it.
+  bool EndsLine(char c) const { return c == '\n' || (crEnds && c == '\r'); }
   void Hold(std::vector<Piece> cut) {
     pieces = std::move(cut);
     if (pieces.empty()) pieces.push_back({});
@@ -170,14 +174,14 @@ struct Model {
     const TPos e = s1 + static_cast<TPos>(pieces[i1].text.size());
     const bool lastPiece = i1 + 1 == pieces.size();
     bool lastCont = Shown(i1);
-    if (!pieces[i1].text.empty() && pieces[i1].text.back() == '\n' && !lastPiece) lastCont = true;
+    if (!pieces[i1].text.empty() && EndsLine(pieces[i1].text.back()) && !lastPiece) lastCont = true;
     if (lastPiece) lastCont = false;
     const std::string whole = Text();
     std::string content = whole.substr(static_cast<size_t>(s), static_cast<size_t>(at - s));
     content.append(text);
     content += whole.substr(static_cast<size_t>(at + len), static_cast<size_t>(e - at - len));
     std::vector<Piece> made = Cut(content);
-    if (!made.empty()) made.back().cont = made.back().text.back() == '\n' ? false : lastCont;
+    if (!made.empty()) made.back().cont = EndsLine(made.back().text.back()) ? false : lastCont;
     pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i0), pieces.begin() + static_cast<std::ptrdiff_t>(i1) + 1);
     pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(i0), made.begin(), made.end());
     if (pieces.empty()) pieces.push_back({});
@@ -367,6 +371,7 @@ void Driver::Open() {
   const bool skipBlank = way == 1 || way == 3;
   if (way < 2) {
     chain_.SetText(bytes, model_.minLine, model_.maxLine, skipBlank);
+    model_.crEnds = TextEndsLinesWithCr(bytes);
     model_.Hold(model_.Cut(bytes, skipBlank));
   } else {
     // A file of the program folder, opened from an offset with the file ways.
@@ -379,8 +384,10 @@ void Driver::Open() {
       Fail("the file could not be opened: errno " + std::to_string(err));
     const std::string held = bytes.substr(offset);
     if (skipBlank && !chain_.DropBlankLines()) Fail("the blank lines were not left out");
+    model_.crEnds = TextEndsLinesWithCr(held);
     model_.Hold(model_.Cut(held, skipBlank));
   }
+  if (chain_.CrLineEnds() != model_.crEnds) Fail("the chain tells its line ends otherwise than the text's start");
   // The editor counts the lines behind the open text: mostly they are counted when the steps
   // begin, now and then only partly or not at all.
   switch ((sizes >> 4) & 3) {

@@ -8,7 +8,8 @@
 // give it: "Единичная замена", "Пропустить", "До конца текущего файла", "Пропустить до конца
 // файла", "Закончить", or (the page block) "Для всех файлов".
 //
-// The model: a run goes over the lines one by one (backward from the last), each line on its own.
+// The model: a run goes over the lines one by one (backward from the last), each line on its own;
+// the editor's lines of a text with CRs and no LF end with each lone CR.
 // Forward, at each position the rows are tried in table order; a find taken goes on behind the
 // text it wrote, a find left one character after its start. Backward, a step takes the last
 // position at which a row matches in the text before the last find (before the line's end at
@@ -70,6 +71,7 @@
 #include "context/LineInterpreter.h"
 #include "context/StepDialogFill.h"
 #include "editor/EditOps.h"
+#include "editor/PieceChain.h"
 #include "editor/StrucRec.h"
 #include "foundation/EditRec.h"
 #include "foundation/RunState.h"
@@ -443,6 +445,24 @@ std::string EditorPath;
 // begin with it, as runs of one program do.
 TLangRunState EditorLeft;
 
+// The case as the editor holds its text: a text with CRs and no LF (one line holding lone CRs,
+// without its line end) has lines that end with a lone CR, as the editor reads it.
+Case EditorCase(const Case& c) {
+  const std::string text = c.Text();
+  if (!TextEndsLinesWithCr(text)) return c;
+  Case e = c;
+  e.end = "\r";
+  e.lines.clear();
+  size_t from = 0;
+  for (size_t cr = text.find('\r'); cr != std::string::npos; cr = text.find('\r', from)) {
+    e.lines.push_back(text.substr(from, cr - from));
+    from = cr + 1;
+  }
+  e.lastEnds = from == text.size();
+  if (!e.lastEnds) e.lines.push_back(text.substr(from));
+  return e;
+}
+
 void EditorRun(const Case& c) {
   const char* run = c.backward ? "the editor's run from the end" : "the editor's run from the start";
   Fresh(c);
@@ -486,16 +506,17 @@ void EditorRun(const Case& c) {
   FreeEditRec();
   if (started != TSearchStart::Ran) Fail(c, run, "the run did not start");
 
-  Model model(c, c.editorAnswers);
+  const Case held = EditorCase(c);
+  Model model(held, c.editorAnswers);
   model.Run(c.backward);
-  Case out = c;
+  Case out = held;
   out.lines = model.lines;
   const std::string want = out.Text();
   const std::string got = rec.Pieces.Read(0, rec.Pieces.Size());
   if (got != want) Fail(c, run, "the text is " + Shown(got) + ", the model's " + Shown(want));
   if (offers != model.offers)
     Fail(c, run, "the run offered " + Shown(offers) + ", the model " + Shown(model.offers));
-  if (c.viewFirst) CheckFills(c, run, view, model.offers);
+  if (c.viewFirst) CheckFills(held, run, view, model.offers);
   const std::vector<std::string> messages = FuzzUi->Texts("message");
   const std::vector<std::string> told =
       model.finished ? std::vector<std::string>{} : std::vector<std::string>{NotFoundText(c.rows.front().search)};

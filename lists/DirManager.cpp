@@ -10,6 +10,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/GeneralOptions.h"
 #include "foundation/IniFile.h"
+#include "foundation/NameForMessage.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -128,8 +129,6 @@ void TDirManager::SetPanel(int side, const std::string& text) {
 
 std::string TDirManager::UntoldLeftOut(const std::string& folder, const std::vector<std::string>& names,
                                        bool subfolders) {
-  // A long list is cut: the message stays on the screen whole.
-  constexpr size_t kShown = 20;
   std::vector<std::string> untold;
   for (const std::string& name : names) {
     std::string path = AddBackslash(folder) + name;
@@ -137,10 +136,8 @@ std::string TDirManager::UntoldLeftOut(const std::string& folder, const std::vec
     if (ToldLeftOut.insert(path).second) untold.push_back(path);
   }
   if (untold.empty()) return {};
-  std::string text = TranslateStr("Не показаны (имя не представимо в кодировке Windows-1251):");
-  for (size_t i = 0; i < untold.size() && i < kShown; ++i) text += "\r\n" + untold[i];
-  if (untold.size() > kShown) text += "\r\n...\r\n" + TranslateStr("Всего не показано:") + " " + std::to_string(untold.size());
-  return text;
+  return NameListText(TranslateStr("Не показаны (имя не представимо в кодировке Windows-1251):"), untold,
+                      TranslateStr("Всего не показано:"));
 }
 
 // ---- Clicks ----

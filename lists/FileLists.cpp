@@ -62,6 +62,27 @@ void PublishSideLists(const TFileListModel* lists) {
   SideLists.Right = lists->Items(1);
 }
 
+// Items into a list: after its last item (append), or in place of the whole list, whose items
+// and marks all go. The row of the first item becomes current unless a script runs.
+void PutListItems(TFileListModel& m, int side, const std::vector<std::string>& items, bool append) {
+  const int itemCol = TFileListModel::ItemCol(side);
+  int start = 1;
+  if (append) {
+    start = m.LastItemRow(side) + 1;
+  } else {
+    for (int r = 1; r < m.RowCount(); ++r) {
+      m.Grid.Cells[static_cast<size_t>(r)][static_cast<size_t>(itemCol)].clear();
+      m.Grid.Cells[static_cast<size_t>(r)][static_cast<size_t>(TFileListModel::MarkCol(side))].clear();
+    }
+  }
+  m.EnsureRows(start + static_cast<int>(items.size()) + 1);
+  for (size_t i = 0; i < items.size(); ++i)
+    m.Grid.Cells[static_cast<size_t>(start) + i][static_cast<size_t>(itemCol)] = items[i];
+  if (!append) m.TrimTrailingRows();
+  if (!ScriptRunning) m.Grid.Row = start;
+  m.Refresh();
+}
+
 }  // namespace
 
 // ---- The model ----
@@ -304,31 +325,20 @@ bool LoadFileList(const std::string& name, int side, bool append) {
     ReportBusyFile(file);
     return false;
   }
-  const std::vector<std::string> lines = ListFileLines(bytes);
   const std::string source = FileNameOf(file) == kClipboardListFile ? std::string() : file;
   (side == 0 ? m.LeftListFileName : m.RightListFileName) = source;
-
-  const int itemCol = TFileListModel::ItemCol(side);
-  int start = 1;
-  if (append) {
-    m.Grid.Cells[0][static_cast<size_t>(itemCol)] += " + ...";
-    start = m.LastItemRow(side) + 1;
-  } else {
-    // The loaded file replaces the whole list: no item or mark of the old one stays below it.
-    for (int r = 1; r < m.RowCount(); ++r) {
-      m.Grid.Cells[static_cast<size_t>(r)][static_cast<size_t>(itemCol)].clear();
-      m.Grid.Cells[static_cast<size_t>(r)][static_cast<size_t>(TFileListModel::MarkCol(side))].clear();
-    }
-    m.SetFileHeader(side, source);
-  }
-  m.EnsureRows(start + static_cast<int>(lines.size()) + 1);
-  for (size_t i = 0; i < lines.size(); ++i)
-    m.Grid.Cells[static_cast<size_t>(start) + i][static_cast<size_t>(itemCol)] = lines[i];
-  if (!append) m.TrimTrailingRows();
-  if (!ScriptRunning) m.Grid.Row = start;
-  m.Refresh();
+  if (append) m.Grid.Cells[0][static_cast<size_t>(TFileListModel::ItemCol(side))] += " + ...";
+  else m.SetFileHeader(side, source);
+  PutListItems(m, side, ListFileLines(bytes), append);
   m.SetStatus(TranslateStr("Файл ") + ShortenPath(file, 50) + TranslateStr(" загружен"));
   return true;
+}
+
+void ReplaceFileList(int side, const std::vector<std::string>& items) {
+  TFileListModel& m = EnsureFileLists();
+  (side == 0 ? m.LeftListFileName : m.RightListFileName).clear();
+  m.SetPlainHeader(side);
+  PutListItems(m, side, items, false);
 }
 
 bool SaveFileList(const std::string& name, bool append, int side, int rowKind) {

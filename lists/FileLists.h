@@ -154,6 +154,9 @@ void DuplicateFileList(int side);
 // script runs. A missing file is reported ("Файл не существует") and changes nothing. True when
 // the list was loaded.
 bool LoadFileList(const std::string& name, int side, bool append);
+// Puts the items in place of the whole list (items and marks) under its plain header, as a run
+// that writes into a list leaves it; the list names no file then.
+void ReplaceFileList(int side, const std::vector<std::string>& items);
 // Writes rows 1 .. the list's last non-empty item (row 1 for an empty list) of the chosen kind
 // (ListRowsAll, ListRowsMarked, ListRowsUnmarked) to a file, appending or anew, or to the
 // clipboard. Without lists: the warning "Не задан какой-либо список". True when written.

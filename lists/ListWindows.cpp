@@ -1,6 +1,10 @@
 #include "lists/ListWindows.h"
 
+#include <string>
+#include <vector>
+
 #include "foundation/UiPort.h"
+#include "lists/FileLists.h"
 #include "lists/FileCriteria.h"
 #include "lists/FormAbstractList.h"
 #include "lists/FormProtWork.h"
@@ -8,6 +12,8 @@
 #include "lists/FormSelectSizeFile.h"
 #include "lists/FormUpdateFile.h"
 #include "lists/ListBuild.h"
+#include "pageblock/OutputPlacement.h"
+#include "pageblock/PageRun.h"
 
 void RunListTabButton(int button, const TListTabSettings& tab) {
   // A long operation is running.
@@ -43,4 +49,8 @@ void RegisterListWindows() {
   ShowListWindow = [] { GetFormUpdateFile()->exec(); };
   AskDateCriterion = ChooseDateCriterion;
   AskSizeCriterion = ChooseSizeCriterion;
+  // A run that writes into a list fills the lists themselves, shown or not: the file operations
+  // by list, the list window and the next run read them there.
+  ClearOutputList = [](int side) { ClearFileList(side); };
+  LoadResultIntoList = [](int side, const std::vector<std::string>& lines) { ReplaceFileList(side, lines); };
 }

@@ -396,6 +396,9 @@ TLaunchOutcome RunExternalProcess(const TLaunchRequest& rq) {
     return out;
   }
 
+  // The question of a script being recorded comes before the process runs, as before every other
+  // operation (a process waited for may run long); a Yes records the start once it succeeded.
+  const bool record = ScriptRecording && RecordLaunchScript && AskScriptRecording(false);
   out.ModalResult = mrOk;
   ScriptProtocolOn = ScriptRunning;
   if (ScriptRunning) StepEditGauge();
@@ -448,7 +451,7 @@ TLaunchOutcome RunExternalProcess(const TLaunchRequest& rq) {
     Failed(out);
     return out;
   }
-  if (ScriptRecording && RecordLaunchScript) RecordLaunchScript(rq);
+  if (record) RecordLaunchScript(rq);
   if (!ScriptRunning && LaunchResultCode == LaunchStarted) {
     if (!out.Abandoned && out.ExitCode > 0)
       ShowMsg(FailedEndText(out), 1);
@@ -481,7 +484,7 @@ void RecordLaunchStart(const TLaunchRequest& request) {
   record.Operation = ScriptOpFiles;
   if (PageScriptParamsSource && PageScriptParamsSource(4, page)) record.Page = &page;
   record.Lines = LaunchScriptLines(request);
-  RecordScriptOperation(record);
+  WriteScriptOperation(record);
 }
 
 bool SetLaunchScriptParam(TLaunchRequest& rq, int number, const std::string& value) {

@@ -118,7 +118,8 @@ struct TLaunchOutcome {
 
 // Starts what the request names (the button "Запустить процесс"), reports what happened
 // through ShowMsg and the UI port (a process waited for that ends with a failure status is a
-// warning with the status and, for a hidden one, the last lines it wrote), records the start into a script being recorded, and sets
+// warning with the status and, for a hidden one, the last lines it wrote), records the start into
+// a script being recorded (its question asked before the process starts), and sets
 // LaunchResultCode. Under a script the step advances the script gauge and a failure sets
 // ScriptStopRequest.
 TLaunchOutcome RunExternalProcess(const TLaunchRequest& request);
@@ -162,10 +163,12 @@ std::vector<std::string> LaunchScriptLines(const TLaunchRequest& request);
 bool SetLaunchScriptParam(TLaunchRequest& request, int number, const std::string& value);
 // The name of the block, without its brackets.
 inline constexpr const char* LaunchScriptBlock = "ЗАПУСК ВНЕШНЕГО ПРОЦЕССА";
-// Records a successful start into the script being recorded: the recording question, then on
-// Yes the header "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {" + counter + "}", the file-operation page's lines (when
-// the page block gives them, PageScriptParamsSource) and LaunchScriptLines.
+// Records a successful start into the script being recorded: the header "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {"
+// + counter + "}", the file-operation page's lines (when the page block gives them,
+// PageScriptParamsSource) and LaunchScriptLines. The recording question was asked before the
+// start (RunExternalProcess).
 void RecordLaunchStart(const TLaunchRequest& request);
-// What a successful start calls while a script is recorded: RecordLaunchStart; tests put their
-// own recorder here. Unset, nothing is recorded.
+// What a successful start calls while a script is recorded and the question before the start was
+// answered Yes: RecordLaunchStart; tests put their own recorder here. Unset, nothing is recorded
+// and nothing asked.
 extern std::function<void(const TLaunchRequest&)> RecordLaunchScript;

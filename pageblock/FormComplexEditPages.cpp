@@ -1149,8 +1149,12 @@ bool TFormComplexEdit::eventFilter(QObject* watched, QEvent* event) {
       if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && (shift & ~Qt::ShiftModifier) == Qt::NoModifier &&
           MoveTaskCell(k == Qt::Key_Backtab || shift == Qt::ShiftModifier))
         return true;
+      // Text of the clipboard goes into the cell at the caret; only a row copied from a grid is
+      // written over the row, and the editor is parked as after the menu's paste.
+      if (PasteIntoCellEditor(edTask_0, k, shift)) return true;
       const bool rowKey = ((k == Qt::Key_Return || k == Qt::Key_Enter) && shift == Qt::NoModifier) ||
-                          ((k == Qt::Key_Insert || k == Qt::Key_Delete) && shift == Qt::AltModifier);
+                          ((k == Qt::Key_Insert || k == Qt::Key_Delete) && shift == Qt::AltModifier) ||
+                          (k == Qt::Key_V && shift == Qt::ControlModifier);
       if (HandleGridRowKey(sgTask_0, k, shift, 4) || rowKey) {
         if (rowKey) {
           ParkTaskEditor();

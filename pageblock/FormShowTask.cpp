@@ -357,6 +357,9 @@ bool TFormShowTask::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
       auto* e = static_cast<QKeyEvent*>(event);
+      // Text of the clipboard goes into the cell at the caret; only a row copied from a grid is
+      // written over the row.
+      if (PasteIntoCellEditor(edTask, e->key(), e->modifiers())) return true;
       const bool hides = IsEnter(e) || (e->key() == Qt::Key_Delete && e->modifiers() == Qt::AltModifier);
       if (RowCommand(e->key(), e->modifiers()) || hides) {
         if (hides) {

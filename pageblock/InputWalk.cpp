@@ -81,6 +81,33 @@ void KeepListing(TEditRec& e, const std::string& dir, const TFindState& search) 
   kept.Kinds = search.Kinds;
 }
 
+// The file a continuation walks to (EDR->AwaitedFile) stands in the listing of its folder at the
+// place the folder's order gives it, and so do the folders on its way, when they have gone: the
+// walk then passes where the file was as the paused run passed it. dirGone: the folder itself
+// could not be listed.
+bool AddAwaitedEntry(const std::string& dir, TFindState& search, bool dirGone) {
+  const std::string& awaited = Rec().AwaitedFile;
+  if (awaited.size() <= dir.size() || awaited.compare(0, dir.size(), dir) != 0) return false;
+  const std::string rest = awaited.substr(dir.size());
+  const size_t slash = rest.find('/');
+  const std::string name = rest.substr(0, slash);
+  if (name.empty()) return false;
+  if (dirGone) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(ToFsPath(DelBackslash(dir)), ec))) return false;
+  }
+  // The listing's order: the names as the file system holds them, byte by byte.
+  const std::string key = ToFsPath(name).native();
+  std::vector<std::string>& names = search.Names;
+  size_t at = 0;
+  while (at < names.size() && ToFsPath(names[at]).native() < key) ++at;
+  if (at < names.size() && names[at] == name) return true;
+  names.insert(names.begin() + static_cast<std::ptrdiff_t>(at), name);
+  search.Kinds.insert(search.Kinds.begin() + static_cast<std::ptrdiff_t>(at),
+                      slash == std::string::npos ? fs::file_type::regular : fs::file_type::directory);
+  return true;
+}
+
 // The names of a folder, sorted; names Windows-1251 cannot hold are reported (when report is
 // set) and left out. False with the system's I/O code when the folder cannot be listed. A
 // listing kept since the count is taken as it is.
@@ -100,19 +127,23 @@ bool ListNames(const std::string& dir, TFindState& search, bool report, int& cod
   std::vector<fs::file_type> kinds;
   std::error_code ec;
   if (!ListFolder(ToFsPath(DelBackslash(dir)), entries, kinds, ec)) {
+    if (!e.AwaitedFile.empty() && AddAwaitedEntry(dir, search, true)) return true;
     code = IoResultCode(ec.value(), dir);
     return false;
   }
+  std::vector<std::string> unrepresentable;
   for (size_t i = 0; i < entries.size(); ++i) {
     std::string name;
     if (FromFsPath(entries[i].filename(), name)) {
       names.push_back(name);
       search.Kinds.push_back(kinds[i]);
     } else if (report) {
-      ShowMsg(TranslateStr("Имя не представимо в кодировке Windows-1251, пропущено") + kCrLf + dir, 1);
+      unrepresentable.push_back(UnrepresentableShownName(entries[i], kinds[i]));
     }
   }
+  ReportUnrepresentableNames(dir, unrepresentable);
   if (e.KeepingListings) KeepListing(e, dir, search);
+  if (!e.AwaitedFile.empty()) AddAwaitedEntry(dir, search, false);
   return true;
 }
 
@@ -189,6 +220,9 @@ bool NextListItem() {
       if (e.InputList->Empty()) continue;
     }
     const std::string item = (*e.InputList)[e.ListIndex];
+    // The file a continuation walks to is handed over after the question, gone or not, so the
+    // continuation knows where the run goes on.
+    const bool awaited = !e.AwaitedFile.empty() && item == e.AwaitedFile;
     if (!IsInputFile(item)) {
       const std::string q = TranslateStr("Входной файл из списка не существует") + kCrLf + item + "," + kCrLf +
                             "Продолжить процесс редактирования по списку?";
@@ -196,10 +230,14 @@ bool NextListItem() {
       if (ScriptProtocolOn && !ScriptParams) WriteScriptProtocol(q + kCrLf + (a == UiAnswer::Yes ? "Yes" : "No"), false);
       if (a != UiAnswer::Yes) {
         ShowMsg(TranslateStr("Процесс редактирования остановлен"), 1);
+        // A continuation that awaited this file is told it stopped here, not that it missed it.
+        if (awaited) e.AwaitedFile.clear();
         return EndWalk();
       }
-      ++e.ListIndex;
-      continue;
+      if (!awaited) {
+        ++e.ListIndex;
+        continue;
+      }
     }
     const size_t slash = item.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : item.substr(0, slash + 1);

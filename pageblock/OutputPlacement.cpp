@@ -278,14 +278,26 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
   const std::string relDir = GetCurrentFileDir(false);
   const std::string& name = e.CurrentFileName;
 
-  // b. The summary file.
+  // b. The summary file. One that cannot be written there is kept in the program folder under a
+  // name no run takes, and the failure says where it lies.
   if (e.SummaryFileOn) {
     std::error_code ec;
     const std::string target = o.Outdir + e.SummaryShortName;
-    if (!MakeTargetDir(target) || !CopyFileSafely(ToFsPath(ProgramFile(kSummaryFile)), ToFsPath(target), ec))
-      ReportFailure(RenameFailure(target, CodeOf(ec, target)));
-    else
+    const std::string summary = ProgramFile(kSummaryFile);
+    if (!e.SummaryShortName.empty() && MakeTargetDir(target) &&
+        CopyFileSafely(ToFsPath(summary), ToFsPath(target), ec)) {
       NoteRunWrote(target);
+      return;
+    }
+    if (!ec)
+      ec = std::make_error_code(e.SummaryShortName.empty() ? std::errc::invalid_argument
+                                                           : std::errc::no_such_file_or_directory);
+    std::string text = RenameFailure(target, CodeOf(ec, target));
+    if (Exists(summary)) {
+      const std::string kept = KeepRunWorkFile(summary, e.SummaryShortName.empty() ? kSummaryFile : e.SummaryShortName);
+      text += kCrLf + TranslateStr("Результат редактирования сохранен в файле") + kCrLf + kept;
+    }
+    ReportFailure(text);
     return;
   }
 
@@ -378,17 +390,47 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
     KeepAndReport(out, RenameFailure(target, CodeOf(ec, target)));
 }
 
-void Deliver(TRunOutput& out, const TEditRec& e, bool clipboardByContent) {
+// The lines of a result as a list file gives them: CR LF ends a line, or LF in a text without
+// any CR.
+std::vector<std::string> ResultListLines(const std::string& text) {
+  return SplitLinesAt(text, text.find('\r') != std::string::npos ? "\r\n" : "\n");
+}
+
+// What a list or the clipboard takes after this file: the summary file as it stands, or this
+// file's result after those the run put there before, so that a run over several files leaves
+// all of its results, in the order it made them.
+std::string GatheredResults(TEditRec& e, const std::string& source) {
+  std::string text;
+  if (!ReadWholeFile(source, text)) throw FileIoError(IoResultCode(ENOENT, source), source);
+  if (e.SummaryFileOn) return text;
+  const int kind = PageRunOptions.OutputKind;
+  std::string& gathered = e.GatheredOutput;
+  if (e.GatheredFor != kind) {
+    gathered.clear();
+    e.GatheredFor = kind;
+  }
+  if (kind == OutputToClipboard) {
+    // A text that ends without its line end does not run into the next one.
+    if (!gathered.empty() && gathered.back() != '\n')
+      gathered += gathered.find('\r') == std::string::npos && gathered.find('\n') != std::string::npos ? "\n" : kCrLf;
+    gathered += text;
+  } else {
+    for (const std::string& line : ResultListLines(text)) gathered += line + kCrLf;
+  }
+  return gathered;
+}
+
+void Deliver(TRunOutput& out, TEditRec& e, bool clipboardByContent) {
   const std::string source = e.SummaryFileOn ? ProgramFile(kSummaryFile) : out.Path();
   switch (PageRunOptions.OutputKind) {
     case OutputToClipboard:
-      FileToClipboard(source);
+      Ui().SetClipboardText(GatheredResults(e, source));
       return;
     case OutputToLeftList:
     case OutputToRightList: {
-      std::string text;
-      if (!ReadWholeFile(source, text)) throw FileIoError(IoResultCode(ENOENT, source), source);
-      LoadResultIntoList(PageRunOptions.OutputKind == OutputToLeftList ? 0 : 1, SplitLines(text));
+      const std::string text = GatheredResults(e, source);
+      LoadResultIntoList(PageRunOptions.OutputKind == OutputToLeftList ? 0 : 1,
+                         e.SummaryFileOn ? ResultListLines(text) : SplitLinesAt(text, kCrLf));
       return;
     }
     default:
@@ -469,7 +511,7 @@ bool CompleteOutputFile(TRunOutput& out, bool trim) {
   PlacementFailed = false;
   PlacedTarget.clear();
   if (!EDR) return true;
-  const TEditRec& e = *EDR;
+  TEditRec& e = *EDR;
   const bool clipboardByContent =
       PageRunOptions.InputKind == InputFromClipboard && PageRunOptions.Regime == RegimeByContent;
   try {

@@ -1,6 +1,7 @@
 #include "pageblock/PageContinue.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -24,6 +26,7 @@
 #include "pageblock/OutputPlacement.h"
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunDriver.h"
+#include "pageblock/RunOptions.h"
 #include "pageblock/WorkFiles.h"
 
 namespace fs = std::filesystem;
@@ -110,7 +113,7 @@ void ContinueProtocol(const TPageSnapshot& page, const std::string& baseDir) {
 void KeepBackupsForNextContinue(int page, TPauseState state) {
   if (!EDR || EDR->PausedByUser) return;
   std::vector<std::pair<std::string, std::string>> backups = RunBackupsMade();
-  if (backups.size() == state.Backups.size() || !state.HasCounts || !state.HasReadLine) return;
+  if (backups.size() == state.Backups.size() || !state.HasCounts || !state.HasReadLine || !state.HasOutput) return;
   state.HasBackups = true;
   state.Backups = std::move(backups);
   WritePauseState(page, state);
@@ -174,7 +177,8 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   const TPauseState& s = files.State;
   // The backups of the paused run are this run's: the originals they hold are never replaced.
   TakeUpRunBackups(s.Backups);
-  if (s.ListFileInput != e.ByFileList) {
+  // A run with the summary file goes on with it, one without it without it.
+  if (s.ListFileInput != e.ByFileList || (s.HasOutput && s.SummaryFileOn != e.SummaryFileOn)) {
     ShowMsg(Lines2("Сеанс продолжения имеет другой режим замены.", "Проверьте входные параметры."), 1);
     return false;
   }
@@ -235,6 +239,16 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   }
   const bool atPause = choice.Start == ContinueAtPausedPosition;
   const bool chosen = choice.Start == ContinueAtChosenFile;
+  // The summary file keeps the short name the run was given (asked again only of the files of
+  // an older pause, which did not keep it).
+  if (e.SummaryFileOn) {
+    if (s.HasOutput) {
+      e.SummaryShortName = s.SummaryShortName;
+    } else if (!AskSummaryShortName(p)) {
+      if (host.Run.Status) host.Run.Status({});
+      return false;
+    }
+  }
   // 13. The masks the paused run had still to walk.
   if (!chosen) SetList(*e.MaskList, s.PendingMasks);
   // 14. The file to go on with.
@@ -283,29 +297,41 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   // 19. The walk to the file.
   e.DirSearchOpen = e.FileSearchOpen = false;
   if (host.StepPanel) host.StepPanel(TranslateStr("Идет поиск файла редактирования ..."));
+  // A file that has gone since the pause is handed over all the same, at its place in the walk.
+  const std::string input = AddBackslash(targetDir) + targetName;
+  e.AwaitedFile = input;
   for (;;) {
     if (NextListFile()) {
-      if (host.Run.Status) host.Run.Status(TranslateStr("Файл для продолжения редакции не найден"));
+      // (A list whose question about the missing file was answered "Нет" has said it stopped.)
+      if (EDR && !e.AwaitedFile.empty() && host.Run.Status)
+        host.Run.Status(TranslateStr("Файл для продолжения редакции не найден"));
       return false;
     }
     if (!EDR) return false;
     const std::string top = (*e.LDir)[e.LDir->Count() - 1];
     if (top == targetDir && e.CurrentFileName == targetName) break;
   }
+  e.AwaitedFile.clear();
+  // The file has gone: the run goes on with the files after it, and says which file it misses
+  // (a list's question has named it already, and the answer "Да" goes on).
+  const bool gone = !FileExists(input);
+  if (gone && !e.ByFileList)
+    ShowMsg(TranslateStr("Файл для продолжения редакции не найден") + kCrLf + input + kCrLf +
+                TranslateStr("Редактирование продолжается со следующего файла"),
+            1);
   // The partial output of the paused file: a copy, so the pause files can serve again.
   const std::string efout = PauseOutputFile(p.Page);
-  if (!FileExists(efout)) {
+  if (!gone && !FileExists(efout)) {
     NoPauseFiles();
     return false;
   }
-  const std::string input = AddBackslash(targetDir) + targetName;
   e.FileChanged = false;
   KeepChangedFilesBefore(e, files.ChangedFiles, s.ChangedFileStarts, {GetCurrentFileDir(false), targetName});
   // A file changed since the paused run began it (another program added to it, or rewrote it):
   // the partial output no longer matches it, and written on it would cut the file short. It is
   // edited again from its start.
-  bool goOnInFile = atPause;
-  if (atPause && s.InputSize >= 0) {
+  bool goOnInFile = atPause && !gone;
+  if (goOnInFile && s.InputSize >= 0) {
     std::int64_t size = -1, time = 0;
     InputFileStamp(input, size, time);
     if (size != s.InputSize || time != s.InputTime) {
@@ -316,30 +342,59 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
       e.NewOutputPending = true;
     }
   }
+  // Where the run stood as the file it goes on with began: nowhere for a file gone on with at the
+  // pause (the run goes on from the pause), else the file's start (a chosen file without its
+  // mark, in files of an older pause, has none).
+  const TStatisMark* mark = goOnInFile ? nullptr : &s.FileStart;
+  if (chosen) {
+    const auto row = std::find(files.ChangedFiles.begin(), files.ChangedFiles.end(),
+                               std::make_pair(choice.ChosenDir, choice.ChosenName));
+    const size_t at = static_cast<size_t>(row - files.ChangedFiles.begin());
+    mark = at < s.ChangedFileStarts.size() ? &s.ChangedFileStarts[at] : nullptr;
+  }
   // The counts of the whole run go on: from the pause, or from the start of the file edited again
-  // (a chosen file without its mark, in files of an older pause, starts them anew).
-  if (s.HasCounts) {
-    const TStatisMark* mark = goOnInFile ? nullptr : &s.FileStart;
-    if (chosen) {
-      const auto row = std::find(files.ChangedFiles.begin(), files.ChangedFiles.end(),
-                                 std::make_pair(choice.ChosenDir, choice.ChosenName));
-      const size_t at = static_cast<size_t>(row - files.ChangedFiles.begin());
-      mark = at < s.ChangedFileStarts.size() ? &s.ChangedFileStarts[at] : nullptr;
+  // (a chosen file without its mark starts them anew).
+  if (s.HasCounts && (mark || !chosen)) TakeUpCounts(e, s, mark);
+  // So does its output: the summary file, or what it had put into a list or onto the clipboard.
+  if (s.HasOutput) {
+    const size_t kept = goOnInFile ? s.Output.size()
+                        : mark     ? static_cast<size_t>(std::max<std::int64_t>(mark->OutputBytes, 0))
+                                   : 0;
+    const std::string output = s.Output.substr(0, std::min(kept, s.Output.size()));
+    if (e.SummaryFileOn) {
+      const std::string summary = ProgramFile(kSummaryFile);
+      if (!WriteFileAtomic(summary, output)) {
+        ReportFileNotWritten(summary, errno);
+        return false;
+      }
+    } else if (PageRunOptions.OutputKind != OutputToDirectory) {
+      e.GatheredOutput = output;
+      e.GatheredFor = PageRunOptions.OutputKind;
+      // The list the run fills shows what the run had put into it.
+      if (PageRunOptions.OutputKind != OutputToClipboard)
+        LoadResultIntoList(PageRunOptions.OutputKind == OutputToLeftList ? 0 : 1, SplitLinesAt(output, kCrLf));
     }
-    if (mark || !chosen) TakeUpCounts(e, s, mark);
   }
   if (goOnInFile) {
     const std::string work = CurrentRunWorkFile();
-    std::error_code ec;
-    fs::remove(ToFsPath(work), ec);
-    if (!CopyFileSafely(ToFsPath(efout), ToFsPath(work), ec)) {
-      ShowMsg(RunIoErrorText(IoResultCode(ec.value(), efout)) + " " + efout, 2);
-      return false;
+    // With the summary file the run's output is that file, put back above; the file in hand is
+    // not written.
+    if (!e.SummaryFileOn) {
+      std::error_code ec;
+      fs::remove(ToFsPath(work), ec);
+      if (!CopyFileSafely(ToFsPath(efout), ToFsPath(work), ec)) {
+        ShowMsg(RunIoErrorText(IoResultCode(ec.value(), efout)) + " " + efout, 2);
+        return false;
+      }
+      NoteRunWorkFile(work);
     }
-    if (!e.SummaryFileOn) NoteRunWorkFile(work);
-    // Lines changed before the pause are in the partial output, replacements taken in the line
-    // in hand in that line: the file counts as changed.
-    if (PartialOutputChanged(efout, input) || e.InputLine != e.SavedInputLine)
+    // Lines changed before the pause are in the partial output (or in the summary file since the
+    // file began), replacements taken in the line in hand in that line: the file counts as
+    // changed.
+    const bool changedBefore = e.SummaryFileOn
+                                   ? s.HasOutput && static_cast<std::int64_t>(s.Output.size()) > s.FileStart.OutputBytes
+                                   : PartialOutputChanged(efout, input);
+    if (changedBefore || e.InputLine != e.SavedInputLine)
       e.FileChanged = e.LineTouched = e.FileAltered = true;
     // The lines that follow are written as the paused run wrote them: held (an emptied line
     // leaves the file) and put after the partial output at the file's end.
@@ -352,6 +407,8 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     e.PrevLineNumber = 0;
     e.LinePos = 1;
   }
+  // A file that has gone is passed over by the driver, which goes on with the next one.
+  e.PassOverCurrentFile = gone;
   if (host.StepPanel) host.StepPanel(TranslateStr("Выберите клавишу редактирования"));
   e.StepMode = StepStart;
   e.RowIndex = 0;

@@ -697,6 +697,13 @@ bool AskShortName(const char* prompt, const std::string& scriptName, std::string
   return true;
 }
 
+// The run writes what it reads by content into the output directory (on the context page also a
+// summary file of a run by a list of files).
+bool ContentToDirectory(const TPageSnapshot& p) {
+  return p.OutputKind == OutputToDirectory &&
+         (p.Regime == RegimeByContent || (p.Page == 0 && p.Regime == RegimeByFileList && p.Summary));
+}
+
 // The table's text in a row: some row has a search context.
 bool TableHasSearch(const ContextTable& t) {
   for (const ContextRow& r : t.Rows)
@@ -705,6 +712,23 @@ bool TableHasSearch(const ContextTable& t) {
 }
 
 }  // namespace
+
+bool AskSummaryShortName(const TPageSnapshot& p) {
+  if (!EDR) return false;
+  TEditRec& e = *EDR;
+  if (ScriptRunning) {
+    e.SummaryShortName = ScriptArgSummaryName;
+    return true;
+  }
+  if (!ContentToDirectory(p)) return true;
+  std::string name;
+  if (!AskShortName("Задайте краткое имя сводного файла записи", ScriptArgSummaryName, name)) {
+    e.SummaryShortName.clear();
+    return false;
+  }
+  e.SummaryShortName = name;
+  return true;
+}
 
 bool SetRunCodes(const TPageSnapshot& p) {
   TEditRec& e = *EDR;
@@ -830,9 +854,7 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
       }
     }
     // 6, 7. The short name of the output file of clipboard or list input written by content.
-    const bool contentToDir =
-        p.OutputKind == OutputToDirectory &&
-        (p.Regime == RegimeByContent || (p.Page == 0 && p.Regime == RegimeByFileList && p.Summary));
+    const bool contentToDir = ContentToDirectory(p);
     e.OutputShortName.clear();
     if (p.InputKind == InputFromClipboard && contentToDir) {
       std::string name;
@@ -850,16 +872,9 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     gaugeShown = true;
     // 10. The summary file.
     if (p.Page == 0 && p.Summary) {
-      if (ScriptRunning) {
-        EDR->SummaryShortName = ScriptArgSummaryName;
-      } else if (contentToDir) {
-        std::string name;
-        if (!AskShortName("Задайте краткое имя сводного файла записи", ScriptArgSummaryName, name)) {
-          EDR->SummaryShortName.clear();
-          HostStatus(host, {});
-          return;
-        }
-        EDR->SummaryShortName = name;
+      if (!AskSummaryShortName(p)) {
+        HostStatus(host, {});
+        return;
       }
       const std::string sharf = ProgramFile(kSummaryFile);
       RemoveFile(sharf);

@@ -62,6 +62,10 @@ void ResetRunCells(bool keep);
 
 // The page's values as the run engine reads them while it goes (PageRunOptions, the line range).
 void TakeRunOptions(const TPageSnapshot& page);
+// The short name of the summary file of the prepared run (EDR->SummaryShortName): a replayed
+// script's, or asked of the user when the run writes into the output directory ("Задайте краткое
+// имя сводного файла записи"); false when the user cancelled.
+bool AskSummaryShortName(const TPageSnapshot& page);
 // The codes of the prepared run as the start sets them (the record's input and output codes, the
 // UTF-16 flags, the code names of the run-step dialog); false after the message when page 1's pair
 // is refused.

@@ -1,5 +1,6 @@
 #include "pageblock/PauseFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -184,8 +185,14 @@ std::string EncodePauseState(const TPauseState& s) {
     PutMark(out, s.FileStart);
     PutInt(out, static_cast<std::int32_t>(s.ChangedFileStarts.size()));
     for (const TStatisMark& m : s.ChangedFileStarts) PutMark(out, m);
-    if (s.HasReadLine) {
-      PutText(out, s.ReadLine, false);
+    if (s.HasReadLine) PutText(out, s.ReadLine, false);
+    if (s.HasReadLine && s.HasOutput) {
+      out += static_cast<char>(s.SummaryFileOn ? 1 : 0);
+      PutText(out, s.SummaryShortName, false);
+      PutText(out, s.Output, false);
+      PutInt64(out, s.FileStart.OutputBytes);
+      PutInt(out, static_cast<std::int32_t>(s.ChangedFileStarts.size()));
+      for (const TStatisMark& m : s.ChangedFileStarts) PutInt64(out, m.OutputBytes);
       if (s.HasBackups) {
         PutInt(out, static_cast<std::int32_t>(s.Backups.size()));
         for (const auto& [backup, original] : s.Backups) {
@@ -234,14 +241,29 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
       s.HasReadLine = ok;
       last = "22";
     }
-    // The run's backups follow in files written since they are kept.
+    // The output gathered follows in files written since it is kept; each size lies within it.
     if (ok && s.HasReadLine && r.Left() > 0) {
-      std::int32_t backups = 0;
-      ok = r.Count(backups, 8, 0, "23");
-      s.Backups.resize(ok ? static_cast<size_t>(backups) : 0);
-      for (auto& [backup, original] : s.Backups) ok = ok && r.Text(backup, false, "23") && r.Text(original, false, "23");
-      s.HasBackups = ok;
-      last = "23";
+      unsigned char summary = 0;
+      std::int32_t sizes = 0;
+      const auto size = [&](std::int64_t& v, const char* field) {
+        return r.Int64(v, field) && (v >= 0 && static_cast<std::uint64_t>(v) <= s.Output.size() ? true : r.Refuse(field));
+      };
+      ok = r.Byte(summary, "23") && (summary <= 1 || r.Refuse("23")) && r.Text(s.SummaryShortName, false, "24") &&
+           r.Text(s.Output, false, "25") && size(s.FileStart.OutputBytes, "26") && r.Count(sizes, 8, 0, "26") &&
+           (static_cast<size_t>(sizes) == s.ChangedFileStarts.size() || r.Refuse("26"));
+      for (TStatisMark& m : s.ChangedFileStarts) ok = ok && size(m.OutputBytes, "26");
+      s.SummaryFileOn = summary == 1;
+      s.HasOutput = ok;
+      last = "26";
+      // The run's backups follow in files written since they are kept.
+      if (ok && r.Left() > 0) {
+        std::int32_t backups = 0;
+        ok = r.Count(backups, 8, 0, "27");
+        s.Backups.resize(ok ? static_cast<size_t>(backups) : 0);
+        for (auto& [backup, original] : s.Backups) ok = ok && r.Text(backup, false, "27") && r.Text(original, false, "27");
+        s.HasBackups = ok;
+        last = "27";
+      }
     }
   }
   ok = ok && r.AtEnd(last);
@@ -364,6 +386,19 @@ TPauseState CapturePauseState() {
   if (!s.Statistics.empty()) s.Statistics.back() = now.Last;
   s.FileStart = e.FileStartMark;
   s.ChangedFileStarts = e.ChangedFileMarks;
+  s.HasOutput = true;
+  s.SummaryFileOn = e.SummaryFileOn;
+  s.SummaryShortName = e.SummaryShortName;
+  // The summary file as the run has written it so far (its output is flushed before the state
+  // is taken), or what the run has put into a list or onto the clipboard.
+  if (!e.SummaryFileOn) s.Output = e.GatheredOutput;
+  else if (!ReadWholeFile(ProgramFile(kSummaryFile), s.Output)) s.Output.clear();
+  // A mark taken before the summary was cut back by a block function reaches no further than it.
+  const auto within = [&](TStatisMark& m) {
+    m.OutputBytes = std::clamp<std::int64_t>(m.OutputBytes, 0, static_cast<std::int64_t>(s.Output.size()));
+  };
+  within(s.FileStart);
+  for (TStatisMark& m : s.ChangedFileStarts) within(m);
   s.HasBackups = true;
   s.Backups = RunBackupsMade();
   return s;
@@ -377,17 +412,18 @@ bool WriteRunPauseFiles(const ContextTable* pageTable) {
   if (!EDR) return false;
   const TEditRec& e = *EDR;
   const int page = e.PageIndex;
+  // What the run has written so far is in its file before the state takes it (the summary file).
+  const std::string efout = PauseOutputFile(page);
+  if (RunOutput.IsOpen() && !FlushRunOutput()) {
+    ShowMsg(RunIoErrorText(RunOutput.Error()) + " " + efout, 2);
+    return false;
+  }
   if (!WritePauseState(page, CapturePauseState())) return false;
   const std::string changed = e.ChangedFilesGrid ? EncodeChangedFiles(*e.ChangedFilesGrid) : std::string();
   if (!WritePauseFile(PauseChangedFile(page), changed)) return false;
   if (page == 0 && pageTable && !WritePauseFile(PauseContextFile(), EncodePauseContexts(*pageTable))) return false;
 
   // The output of the file in hand so far: the work file as written, or the held lines.
-  const std::string efout = PauseOutputFile(page);
-  if (RunOutput.IsOpen() && !FlushRunOutput()) {
-    ShowMsg(RunIoErrorText(RunOutput.Error()) + " " + efout, 2);
-    return false;
-  }
   std::string partial;
   if (HoldOutputLines && HeldOutputSpilled() && !e.WorkFileName.empty()) {
     RunOutput.Bind(e.WorkFileName);

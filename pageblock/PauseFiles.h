@@ -4,9 +4,9 @@
 // "Продолжить" reads them to resume the run, even after the program was closed.
 //
 //   "_Ecntx<p>.bnr"  where the run stands: fifteen fields, integers 32-bit little-endian, texts
-//                    behind their length, then the file in hand's stamp, the run's counts and
-//                    the line in hand as read and the run's backups (TPauseState says which
-//                    field is which);
+//                    behind their length, then the file in hand's stamp, the run's counts, the
+//                    line in hand as read, the output the run had gathered and the run's
+//                    backups (TPauseState says which field is which);
 //   "_Efile<p>.txt"  the files the run changed: relative directory, TAB, name (an old file has a
 //                    blank in place of the TAB: it is split at its first blank);
 //   "_Ecntx.txt"     the context table of the page (context page only): per grid row its number,
@@ -60,11 +60,23 @@ struct TPauseState {
   // taken in it, which field 8 holds.
   bool HasReadLine = false;
   std::string ReadLine;  // 22
-  // After the line as read (a file without it reads with HasBackups false: no backup of the run
-  // is known): the backups the run made of the files it replaced, each its path and the path of
-  // the file whose original it holds (their number, then two texts each).
+  // After the line as read (a file without them reads with HasOutput false): what the run had
+  // gathered of its output, so a continued run delivers what the run without the pause delivers:
+  // whether it wrote the summary file (1 byte) and its short name; the summary file as it stood,
+  // or the results the run had put into a list or onto the clipboard; how many bytes of that
+  // there were as the file in hand began, and as each file of "_Efile<p>.txt" began (64-bit
+  // each, after their number, which is that of field 21's marks). The sizes are the OutputBytes
+  // of FileStart and of ChangedFileStarts.
+  bool HasOutput = false;
+  bool SummaryFileOn = false;    // 23
+  std::string SummaryShortName;  // 24
+  std::string Output;            // 25
+                                 // 26: the sizes
+  // After the output gathered (a file without it reads with HasBackups false: no backup of the
+  // run is known): the backups the run made of the files it replaced, each its path and the path
+  // of the file whose original it holds (their number, then two texts each).
   bool HasBackups = false;
-  std::vector<std::pair<std::string, std::string>> Backups;  // 23
+  std::vector<std::pair<std::string, std::string>> Backups;  // 27
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.

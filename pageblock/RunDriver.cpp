@@ -185,6 +185,8 @@ class Session {
   // The walk has just read the file in hand into its image, from its open descriptor, and
   // nothing has let time pass since (no question, no window events): its identity stands.
   bool walkImageFresh_ = false;
+  // The result of the file in hand was not put in place (the protocol names it).
+  bool resultKept_ = false;
 };
 
 bool Session::SingleInput() const {
@@ -542,6 +544,9 @@ Next Session::Summary() {
     } else if (e_.ProtocolKind == 1 && e_.FileHeadingWritten) {
       lostLine();
     }
+    // A result that was not put in place is named, with where it lies, whatever the kind.
+    if (resultKept_) extraLines();
+    resultKept_ = false;
     if (e_.StatisticsOn && !e_.Statistics.empty()) {
       TStatis& s = e_.Statistics[static_cast<size_t>(e_.StatisIndex)];
       bool irregular = false, noEnd = false;
@@ -614,9 +619,11 @@ void Session::AdoptWrittenText(const std::string& file) {
 // The file's result in place. One that cannot be placed leaves its input unchanged: the
 // protocol and the statistics say so, and the closing box counts it.
 void Session::PlaceResult(bool trim) {
+  resultKept_ = false;
   if (CompleteOutputFile(RunOutput, trim)) return;
   e_.FileChanged = e_.FileAltered = false;
   ++e_.UnplacedResults;
+  resultKept_ = true;
 }
 
 // Steps 14 and 15: the next file.
@@ -820,7 +827,14 @@ Next Session::RunEnd() {
     if (e_.ProtocolKind == 5) SaveTotalProtocol();
     if (e_.SummaryFileOn) {
       RunOutput.Bind(ProgramFile(kSummaryFile));
-      if (!CompleteOutputFile(RunOutput, true)) ++e_.UnplacedResults;
+      if (!CompleteOutputFile(RunOutput, true)) {
+        ++e_.UnplacedResults;
+        // The protocol says what was not written and where it lies, as it does for a file.
+        if (e_.FileProtocolLines) {
+          for (int i = 0; i < e_.FileProtocolLines->Count(); ++i) Protocol((*e_.FileProtocolLines)[i]);
+          e_.FileProtocolLines->Clear();
+        }
+      }
     }
   }
   return Next::Report;
@@ -908,15 +922,21 @@ void Session::Run() {
       // Nothing the direct step knew of another run's lines holds for this one's (a continued
       // run's line in hand included).
       ForgetKnownLines();
-      if (!e_.EditorDriven && e_.LDir && !e_.LDir->Empty()) e_.InputLineEnd = TextLineEnd(CurrentFile());
+      if (!e_.EditorDriven && !e_.PassOverCurrentFile && e_.LDir && !e_.LDir->Empty())
+        e_.InputLineEnd = TextLineEnd(CurrentFile());
       e_.SpanStart = Now();
       // The statistics of a walk begin with the directory of its first file.
       if (e_.StatisticsOn && !e_.Statistics.empty() && e_.Statistics[0].DirName.empty() &&
           e_.Statistics[0].FileName.empty())
         e_.Statistics[0].DirName = GetCurrentFileDir(true);
     }
-    // 1. The current file is left as it is in the modes that skip files.
-    if (e_.StepMode == StepSkipType || e_.StepMode == StepSkipAll) {
+    // 1. The current file is left as it is in the modes that skip files; one that has gone is
+    // passed over without a word in the protocol.
+    if (e_.PassOverCurrentFile) {
+      e_.PassOverCurrentFile = false;
+      e_.FileChanged = false;
+      next = Next::PassOn;
+    } else if (e_.StepMode == StepSkipType || e_.StepMode == StepSkipAll) {
       e_.FileChanged = false;
       next = Next::Summary;
     }
@@ -1096,6 +1116,13 @@ TStatisMark CurrentStatisMark() {
   if (!EDR) return mark;
   const TEditRec& e = *EDR;
   mark.FoundCount = e.FoundCount;
+  if (e.SummaryFileOn) {
+    std::error_code ec;
+    const auto size = fs::file_size(ToFsPath(ProgramFile(kSummaryFile)), ec);
+    mark.OutputBytes = ec ? 0 : static_cast<std::int64_t>(size);
+  } else {
+    mark.OutputBytes = static_cast<std::int64_t>(e.GatheredOutput.size());
+  }
   if (e.Statistics.empty()) return mark;
   mark.Entries = static_cast<int>(e.Statistics.size());
   mark.Last = e.Statistics.back();

@@ -244,6 +244,8 @@ bool RecordScriptOperation(const TScriptRecord& record) {
   return AskScriptRecording(record.ReplacementRun) && WriteScriptRecord(record);
 }
 
+bool WriteScriptOperation(const TScriptRecord& record) { return ScriptRecording && WriteScriptRecord(record); }
+
 namespace {
 
 bool WriteScriptRecord(const TScriptRecord& record) {

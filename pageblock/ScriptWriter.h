@@ -166,6 +166,9 @@ struct TScriptRecord {
 // increments ScriptMacroCounter and writes the header, the page's lines, the block and the lines.
 // A failed write is reported once and ends the record. True when everything was written.
 bool RecordScriptOperation(const TScriptRecord& record);
+// The same without the question, for an operation that asked it (AskScriptRecording) before it
+// ran and was answered Yes: nothing unless a script is recorded.
+bool WriteScriptOperation(const TScriptRecord& record);
 // The recording of a replacement run of page 0, 1 or 2 when "Начать" starts it: the question
 // ("редакцию ..."), the header of the page's operation, the page's lines and, on page 1 with the
 // user code table checked (cbTabuse_1), "/15/таблица перекодировки пользователя: " + userTable,

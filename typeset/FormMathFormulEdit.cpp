@@ -669,6 +669,7 @@ void InstallFormulaWindows() {
       rec.Modified = true;
       rec.PagesReady = false;
       editor->RefreshEditorCaption();
+      editor->ShowHistoryActions();
     });
   };
   SpecZoomFormulaLine = ShowZoomedFormulaLine;

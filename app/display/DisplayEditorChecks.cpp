@@ -281,9 +281,35 @@ TEST_F(RealDisplay, AJumpFromTheMarkerListLeavesTheNextDragToTheText) {
   OnGui([] { FormShowFile2->pmMrkClearClick(); });
 }
 
+// A quick drag along a line: the pointer jumps from the line's start to its 18th character in
+// one move, and the selection reaches it, the caret standing at its end.
+TEST_F(RealDisplay, AQuickDragSelectsUpToThePointer) {
+  const fs::path file = g_home / "quickdrag.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"Блоки текста здесь и там", "вторая строка"})));
+  OpenInEditor(file);
+  const Pane pane = EditorPane();
+  const auto at = [&](int col, int row) {
+    return std::to_string(pane.rect.x() + col * pane.cw + pane.cw / 2) + " " +
+           std::to_string(pane.rect.y() + row * pane.rh + pane.rh / 2);
+  };
+  ASSERT_TRUE(Xdo("mousemove " + at(0, 0)));
+  Pause(200);
+  ASSERT_TRUE(Xdo("mousedown 1"));
+  Pause(100);
+  ASSERT_TRUE(Xdo("mousemove " + at(18, 0)));
+  Pause(200);
+  ASSERT_TRUE(Xdo("mouseup 1"));
+  const bool selected = WaitFor([] { return StrucRec.SelFirstLine == 1 && StrucRec.SelLastCol == 18; }, 3000);
+  if (!selected) KeepPicture("quickdrag");
+  EXPECT_TRUE(selected) << "the drag selected columns " << OnGui([] { return StrucRec.SelFirstCol; }) << " to "
+                        << OnGui([] { return StrucRec.SelLastCol; });
+  EXPECT_EQ(OnGui([] { return StrucRec.SelFirstCol; }), 1);
+  EXPECT_EQ(OnGui([] { return QPoint(StrucRec.CaretX, StrucRec.CaretY); }), QPoint(18 * pane.cw, 0));
+}
+
 // A replacement run to the end of the file through "Заменить ..." and the run-step dialog: while
 // the box "... больше не найден!" is on the screen, the editor already shows the replaced line,
-// not the line as it was before the run.
+// not the line as it was before the run; after the box the status tells the run's end.
 TEST_F(RealDisplay, TheReplacedTextIsOnTheScreenWhileTheNotFoundBoxIsUp) {
   const fs::path file = g_home / "replaced.txt";
   ASSERT_TRUE(WriteBytes(file, Lines({"мир"})));
@@ -304,6 +330,11 @@ TEST_F(RealDisplay, TheReplacedTextIsOnTheScreenWhileTheNotFoundBoxIsUp) {
   if (ink <= 40) KeepPicture("notfound");
   EXPECT_GT(ink, 40) << "the line is drawn as it was before the run while the box is up";
   EXPECT_TRUE(QString::fromStdString(AnswerMessage()).contains(ToQt("больше не найден")));
+  // The window manager gives the editor the keyboard again after the box: the status still
+  // tells the run's end.
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->isActiveWindow(); }, 5000)) << "the editor did not come back";
+  Pause(500);
+  EXPECT_EQ(OnGui([] { return FormShowFile2->PanelText(4); }), "Процесс поиска/замены контекстов закончен");
   // Saved, so the editor closes at the end without a question.
   Later([] { FormShowFile2->aSaveExecute(); });
   ASSERT_TRUE(WaitFor([] { return !StrucRec.Modified; })) << "not saved";
@@ -426,7 +457,7 @@ TEST_F(RealDisplay, ALongLineSteppedThroughShowsEachFindInItsPlace) {
 // "Закончить" pressed with the mouse in the run-step dialog of a replacement ends the run as the
 // user's: no box comes to say that the context was not found, and the text stays as it was. The
 // find the run stood at does not stay marked once the editor has the keyboard again: no line is
-// drawn selected on the screen and the status speaks of no selection.
+// drawn selected on the screen, and the status tells the run's end, not a selection.
 TEST_F(RealDisplay, ARunEndedWithZakonchitIsNotAnsweredByNotFound) {
   const fs::path file = g_home / "ended.txt";
   const std::string text = Lines({"кот и кот", "кот"});
@@ -453,8 +484,8 @@ TEST_F(RealDisplay, ARunEndedWithZakonchitIsNotAnsweredByNotFound) {
   ASSERT_TRUE(WaitFor([] { return FormShowFile2->isActiveWindow(); }, 5000)) << "the editor did not come back";
   Pause(500);
   EXPECT_EQ(OnGui([] { return StrucRec.SelFirstLine; }), 0);
-  const std::string selected = " Выделено: ";
-  EXPECT_NE(OnGui([] { return FormShowFile2->PanelText(4); }).rfind(selected, 0), 0u);
+  // The status tells the run's end, not a selection.
+  EXPECT_EQ(OnGui([] { return FormShowFile2->PanelText(4); }), "Процесс поиска/замены контекстов закончен");
   // The first line's text ("кот и кот") on the view's paper, not inverted: its ink covers less
   // than half of its cells.
   const QRect line = OnGui([] {

@@ -1,17 +1,19 @@
 // Checks of the program's other windows on a real X server: the page block of a start wholly on
 // the screen, and where it was put when it grows while the window manager frames it, its context
-// table typed into after the self-test, the directory manager's name box, a window opened from a
+// table typed into after the self-test, its gauge and buttons during a run, the directory manager's name box, a window opened from a
 // modal window (the directory manager's F3, the list window's help) on top of it with the
 // keyboard.
 #include <gtest/gtest.h>
 
 #include <QAbstractNativeEventFilter>
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMoveEvent>
+#include <QProgressBar>
 #include <QWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -701,3 +703,95 @@ TEST_F(RealDisplay, TheFileF3ShowsIsClosedFromTheFileMenuAndTheEditorHasItsComma
 }
 
 }  // namespace
+
+namespace {
+
+// The bottom row of the page block as it stands on the screen: the gauge and every button shown,
+// each with its left and right edge inside the window, and whether "Завершить работу" is shown.
+struct TBottomRow {
+  bool GaugeShown = false, CancelShown = false;
+  std::vector<std::string> Outside;  // the controls shown that reach past the window's right edge
+};
+
+TBottomRow BottomRow() {
+  return OnGui([] {
+    TBottomRow row;
+    TFormComplexEdit* w = FormComplexEdit;
+    row.GaugeShown = w->ggPgEdit->isVisible();
+    row.CancelShown = w->bbCancel->isVisible();
+    const int right = w->mapToGlobal(QPoint(w->width(), 0)).x();
+    for (QWidget* c : {static_cast<QWidget*>(w->ggPgEdit), static_cast<QWidget*>(w->bbTest),
+                       static_cast<QWidget*>(w->bbEditFile), static_cast<QWidget*>(w->bbOptions),
+                       static_cast<QWidget*>(w->bbHelp), static_cast<QWidget*>(w->bbCancel)})
+      if (c->isVisible() && GlobalRect(c).right() >= right) row.Outside.push_back(c->objectName().toStdString());
+    return row;
+  });
+}
+
+}  // namespace
+
+// A run of the context page started with "Начать": while it stands at its first find (the
+// run-step dialog moved aside), the gauge stands in the place of "Завершить работу", and it and
+// every button of the row keep inside the window; after "Закончить" the button is back in its
+// place.
+TEST_F(RealDisplay, DuringARunThePageBlocksGaugeKeepsTheButtonsInsideTheWindow) {
+  const fs::path in = g_home / "gaugerun" / "in";
+  const fs::path out = g_home / "gaugerun" / "out";
+  fs::create_directories(in);
+  for (const char* name : {"a.txt", "b.txt"}) ASSERT_TRUE(WriteBytes(in / name, Lines({"кот", "пёс"})));
+  Later([] { ShowPageBlockWindow({}); });
+  ASSERT_TRUE(WaitFor([] { return FormComplexEdit && FormComplexEdit->isVisible(); })) << "no page block";
+  struct TPageBlockAway {
+    ~TPageBlockAway() {
+      OnGui([] {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        if (FormComplexEdit) FormComplexEdit->hide();
+      });
+    }
+  } away;
+  OnGui([&] {
+    TFormComplexEdit* w = FormComplexEdit;
+    ActivateComplexEditTab(0);
+    w->edInpdir_0->setText(QString::fromStdString(in.string() + "/"));
+    w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+    w->edOutdir_0->setText(QString::fromStdString(out.string() + "/"));
+    ContextTable t = w->TaskTable();
+    t.Rows = {{"1", "кот", "кошка", ""}};
+    w->SetTaskTable(t);
+  });
+  Pause(500);
+  const TBottomRow before = BottomRow();
+  EXPECT_TRUE(before.CancelShown && !before.GaugeShown);
+  EXPECT_EQ(before.Outside, std::vector<std::string>{});
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbBegin_0); })));
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget()->isVisible(); }))
+      << "the run did not stop at its find";
+  const std::string dialog = OnGui([] { return QApplication::activeModalWidget()->objectName().toStdString(); });
+  ASSERT_EQ(dialog, "TFormEditControl2");
+  // The dialog aside, so that the row is seen on the screen.
+  OnGui([] {
+    QWidget* d = QApplication::activeModalWidget();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    d->move(area.right() - d->frameGeometry().width(), area.top());
+  });
+  Pause(500);
+  const TBottomRow during = BottomRow();
+  KeepPicture("pagerungauge");
+  EXPECT_TRUE(during.GaugeShown) << "no gauge during the run";
+  EXPECT_FALSE(during.CancelShown) << "\"Завершить работу\" beside the gauge";
+  EXPECT_EQ(during.Outside, std::vector<std::string>{}) << "past the window's right edge during the run";
+  // "Закончить", and no to keeping the edited part.
+  Later([] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+      if (auto* b = d->findChild<QAbstractButton*>(QStringLiteral("bbCancel"))) b->click();
+  });
+  for (int i = 0; i < 40 && !OnGui([] { return FormComplexEdit->bbCancel->isVisible(); }); ++i) {
+    OnGui([] {
+      if (auto* box = Modal<QMessageBox>()) box->done(box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::Ok);
+    });
+    Pause(150);
+  }
+  const TBottomRow after = BottomRow();
+  EXPECT_TRUE(after.CancelShown && !after.GaugeShown) << "the button is not back after the run";
+  EXPECT_EQ(after.Outside, std::vector<std::string>{});
+}

@@ -1,9 +1,11 @@
 // A window that a command of a modal window opens comes up in front of that window, active and
 // usable while the modal window waits behind it, and gives the modal window back when it is
 // closed: the directory manager's "Показать файл" (F3) opens the file in the editor, the list
-// window's "Помощь" the help. The program's whole wiring; the modal windows are the real ones.
+// window's "Помощь" the help; the file F3 shows is shown without the editing commands and the
+// recent files. The program's whole wiring; the modal windows are the real ones.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QListView>
 #include <QMenu>
@@ -22,6 +24,7 @@
 #include "foundation/testing/TypeText.h"
 #include "foundation/WindowSlots.h"
 #include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
 #include "lists/DirManager.h"
 #include "lists/FormDirFileOper.h"
 #include "lists/FormUpdateFile.h"
@@ -104,9 +107,10 @@ TEST_F(OpenedFromAModalWindow, TheDirectoryManagersFileViewComesInFrontAndGivesT
   EXPECT_EQ(afterClose, "TFormDirFileOper");
 }
 
-// The file F3 shows is shown without the editing commands; they come back as soon as another
-// file is the active one (its window button pressed, or the shown file closed with "Закрыть"),
-// and with no file left at all. "Назад" stays as the user's own file had it.
+// The file F3 shows is shown without the editing commands and the recent files, from the moment
+// it shows; they come back as soon as another file is the active one (its window button pressed,
+// or the shown file closed with "Закрыть"), and with no file left at all. "Назад" stays as the
+// user's own file had it.
 TEST_F(OpenedFromAModalWindow, TheEditorHasItsCommandsBackWhenTheFileF3ShowsIsClosed) {
   const std::string folder = ProgramFile("files");
   ASSERT_TRUE(ManagerOpensAtAFile(folder));
@@ -114,14 +118,20 @@ TEST_F(OpenedFromAModalWindow, TheEditorHasItsCommandsBackWhenTheFileF3ShowsIsCl
   TFormShowFile2* editor = EnsureFormShowFile2();
   editor->show();
   ASSERT_TRUE(WriteFileAtomic(ProgramFile("own.txt"), "мой текст\r\n"));
-  ASSERT_TRUE(editor->ShowFile(ProgramFile("own.txt")));
+  // Opened with "Открыть": it is the File menu's one recent file.
+  TestUi().files.push_back(ProgramFile("own.txt"));
+  editor->Action("aOpen")->trigger();
+  ASSERT_EQ(StrucRec.FileName, CanonicalFilePath(ProgramFile("own.txt")));
   QTest::keyClick(editor->pbInfo, Qt::Key_End);
   TypeText(editor->pbInfo, "!");
   ASSERT_TRUE(editor->Action("aRet1")->isEnabled());
-  // What the File menu offers: "Открыть", "Создать ..." and "Сохранить", then "Назад".
+  // What the File menu offers: "Открыть", "Создать ..." and "Сохранить", then "Назад", then the
+  // recent file.
   const auto commands = [editor] {
     std::string on;
     for (const char* name : {"aOpen", "aNew", "aSave", "aRet1"}) on += editor->Action(name)->isEnabled() ? '1' : '0';
+    for (QAction* recent : editor->Opf)
+      if (recent->isVisible()) on += recent->isEnabled() ? '1' : '0';
     return on;
   };
   std::vector<std::string> seen;
@@ -152,7 +162,7 @@ TEST_F(OpenedFromAModalWindow, TheEditorHasItsCommandsBackWhenTheFileF3ShowsIsCl
     manager->reject();
   });
   ShowDirFileOper();
-  EXPECT_EQ(seen, (std::vector<std::string>{"0000", "1111", "0000", "1111", "0000", "0000", "1110"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"00000", "11111", "00000", "11111", "00000", "00000", "11101"}));
 }
 
 TEST_F(OpenedFromAModalWindow, TheListWindowsHelpComesInFrontAndGivesTheListWindowBack) {

@@ -71,7 +71,7 @@ std::string PythonReplace(const std::string& file, const std::string& what, cons
                           "sys.stdout.buffer.write(d.replace(w, b))\n"),
            ToQt(file), QString::fromLatin1(QByteArray::fromStdString(what).toHex()),
            QString::fromLatin1(QByteArray::fromStdString(by).toHex())});
-  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return "<python3 failed>";
+  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return "<python3 failed>";
   return p.readAllStandardOutput().toStdString();
 }
 

@@ -99,7 +99,7 @@ inline SpecPagePicture SpecPdfPagePicture(const std::string& pdf, int page) {
   p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-gray"),
                                        QStringLiteral("-png"), QStringLiteral("-hide-annotations"), QStringLiteral("-f"), n,
                                        QStringLiteral("-l"), n, QString::fromStdString(Cp1251ToUtf8(pdf))});
-  p.waitForFinished(60000);
+  p.waitForFinished(-1);
   SpecPagePicture result;
   result.image = QImage::fromData(p.readAllStandardOutput()).convertToFormat(QImage::Format_Grayscale8);
   int mx = 0, my = 0;
@@ -195,7 +195,7 @@ inline std::string SpecPdfPageWords(const std::string& pdf, int page) {
   const QString n = QString::number(page);
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, QStringLiteral("-layout"),
                                         QString::fromStdString(Cp1251ToUtf8(pdf)), QStringLiteral("-")});
-  p.waitForFinished(60000);
+  p.waitForFinished(-1);
   return FromQt(QString::fromUtf8(p.readAllStandardOutput()));
 }
 

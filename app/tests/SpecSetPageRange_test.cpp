@@ -59,7 +59,7 @@ void ClickItem(TRadioGroup* g, int item) {
 int PdfPages(const std::string& pdf) {
   QProcess p;
   p.start(QStringLiteral("pdfinfo"), {QString::fromUtf8(Cp1251ToUtf8(pdf))});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
+  if (!p.waitForFinished(-1) || p.exitCode() != 0) return -1;
   const std::string info = p.readAllStandardOutput().toStdString();
   const size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));

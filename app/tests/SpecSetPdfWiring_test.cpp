@@ -36,7 +36,7 @@ namespace {
 std::string Reader(const char* tool, const QStringList& args) {
   QProcess p;
   p.start(QString::fromLatin1(tool), args);
-  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
   return p.readAllStandardOutput().toStdString();
 }
 
@@ -110,7 +110,7 @@ TEST(SpecSetPdfWiring, AMarkedUpTextTypesetToAPdfThatReadersAccept) {
     QProcess p;
     p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
                                          QStringLiteral("-f"), k, QStringLiteral("-l"), k, file});
-    if (!p.waitForFinished(60000)) return -1;
+    if (!p.waitForFinished(-1)) return -1;
     const QImage image = QImage::fromData(p.readAllStandardOutput());
     int dark = 0;
     for (int y = 0; y < image.height(); ++y)

@@ -54,7 +54,7 @@ using PdfLine = std::vector<PdfWord>;
 std::vector<std::vector<PdfLine>> PdfLines(const std::string& pdf) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QString::fromStdString(Cp1251ToUtf8(pdf)), QStringLiteral("-")});
-  p.waitForFinished(120000);
+  p.waitForFinished(-1);
   const QString out = QString::fromUtf8(p.readAllStandardOutput());
   static const QRegularExpression item(QStringLiteral(
       "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
@@ -85,7 +85,7 @@ std::vector<QImage> PdfPageImages(const std::string& pdf, int dpi) {
   QProcess p;
   p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
                                        QStringLiteral("-hide-annotations"), QString::fromStdString(Cp1251ToUtf8(pdf)), stem});
-  p.waitForFinished(300000);
+  p.waitForFinished(-1);
   std::vector<QImage> pages;
   for (int n = 1;; ++n) {
     QImage page;

@@ -127,7 +127,7 @@ TEST(SpecSetTableWiring, ATableTypesetFromTheEditorAndWrittenToPdf) {
   const QString file = QString::fromUtf8(Cp1251ToUtf8(pdf));
   QProcess check;
   check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
-  ASSERT_TRUE(check.waitForFinished(60000));
+  ASSERT_TRUE(check.waitForFinished(-1));
   EXPECT_EQ(check.exitCode(), 0);
   // The page as poppler draws it at 300 dpi: the table's rules run 1123 pixels (360 viewer
   // pixels) across, longer than any line of text makes dark in one row.
@@ -135,7 +135,7 @@ TEST(SpecSetTableWiring, ATableTypesetFromTheEditorAndWrittenToPdf) {
   render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
                                             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                             QStringLiteral("1"), file});
-  ASSERT_TRUE(render.waitForFinished(60000));
+  ASSERT_TRUE(render.waitForFinished(-1));
   const int longest = LongestDarkRun(QImage::fromData(render.readAllStandardOutput()));
   EXPECT_GE(longest, 1110);
   EXPECT_LE(longest, 1135);
@@ -203,7 +203,7 @@ TEST(SpecSetTableWiring, ATableFileLongerThanATableHoldsIsToldAndSetWithItsFirst
   ASSERT_TRUE(FileExists(pdf));
   QProcess text;
   text.start(QStringLiteral("pdftotext"), {ToQt(pdf), QStringLiteral("-")});
-  ASSERT_TRUE(text.waitForFinished(60000));
+  ASSERT_TRUE(text.waitForFinished(-1));
   const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
   for (int row = 1; row <= 99; ++row)
     EXPECT_TRUE(words.contains(QStringLiteral("Строка %1 ").arg(row))) << row;

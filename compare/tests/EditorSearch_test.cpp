@@ -433,6 +433,9 @@ TEST_F(EditorSearchTest, ReplacementsInOneLongLineWorkInProportionToTheLine) {
         text += "xx кот yy ";
         if (way.loneCR && k % 8 == 7) text += '\r';
       }
+      // The lone CRs lie inside a line that ends with CR LF (in a text without an LF each of
+      // them would end a line).
+      if (way.loneCR) text += "\r\n";
       Open(text);
       ASSERT_EQ(rec.LineCount, 1);
       SetPage(1, {{"кот", way.replacement}}, way.direction);
@@ -692,6 +695,35 @@ TEST_F(EditorSearchTest, KoiFileIsSearchedWithCyrillicAndKeepsItsCodePage) {
   SetPage(1, {{"мир", "свет"}}, SearchFromStart);
   ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
   EXPECT_EQ(Text(), RecodeByTable("Привет, свет\r\nсвет вам\r\n", TabWinKoi) + other);
+}
+
+// A text whose lines end with a lone CR is searched by its lines both ways, and replaced in
+// place and through the line-end rewrite, which finds each line's CR and gives it back.
+TEST_F(EditorSearchTest, ATextWhoseLinesEndWithALoneCrIsSearchedByItsLines) {
+  const std::string text = "один кот\rдва кота\rтри\r";
+  Open(text);
+  SetPage(0, {{"кот", ""}}, SearchFromStart);
+  EXPECT_EQ(SearchAll(0), (std::vector<Span>{{1, 6, 8}, {2, 5, 7}}));
+  SetPage(0, {{"кот", ""}}, SearchFromEnd);
+  EXPECT_EQ(SearchAll(0), (std::vector<Span>{{2, 5, 7}, {1, 6, 8}}));
+  EXPECT_EQ(rec.LineCount, 3);
+  const struct {
+    const char* search;
+    const char* replace;
+    std::string want;
+  } runs[] = {
+      {"кот", "пёс", "один пёс\rдва пёса\rтри\r"},
+      {"\\0d", ";\\0d", "один кот;\rдва кота;\rтри;\r"},
+      {"а\\0d", "\\0d", "один кот\rдва кот\rтри\r"},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.search);
+    Open(text);
+    SetPage(1, {{r.search, r.replace}}, SearchFromStart);
+    ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+    EXPECT_EQ(Text(), r.want);
+    FreeEditRec();
+  }
 }
 
 TEST_F(EditorSearchTest, BadInputIsRefusedWithOneMessage) {

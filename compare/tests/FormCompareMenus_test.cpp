@@ -27,6 +27,7 @@
 #include "compare/LineCompare.h"
 #include "editor/FormGotoNum.h"
 #include "editor/FormShowFile2.h"
+#include "editor/OpenFiles.h"
 #include "editor/ViewRenderer.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -60,6 +61,29 @@ class FormCompareMenusTest : public ::testing::Test {
   void Caret(int row, int column) {
     StrucRec.CaretX = (10 + column) * StrucRec.CharWidth + 1;
     StrucRec.CaretY = row * StrucRec.RowHeight + 1;
+  }
+  // The file fa open in the editor with its first character deleted, then "Сравнить построчно"
+  // of fa and fb, the question to write the edit first answered.
+  void CompareEditedFile(ModalDriver& driver, const std::string& fa, const std::string& fb, UiAnswer answer) {
+    ASSERT_TRUE(w->ShowFile(fa));
+    QTest::keyClick(w->pbInfo, Qt::Key_Delete);
+    driver.Then([fa, fb](QWidget* dialog) {
+      auto* d = static_cast<TFormMatchFiles*>(dialog);
+      d->edInpfil1->setText(ToQt(fa));
+      d->edInpfil2->setText(ToQt(fb));
+      d->bbOK->click();
+    });
+    TestUi().Clear();
+    TestUi().answers = {answer};
+    Item(w, "hmComp_1")->trigger();
+    ASSERT_TRUE(CompareRec.Active);
+  }
+  // Esc with F1 changed: "Да" to saving it, and the save dialog's proposal fa taken.
+  void LeaveSavingF1As(const std::string& fa) {
+    TestUi().Clear();
+    TestUi().answers = {UiAnswer::Yes};
+    TestUi().files.push_back(fa);
+    QTest::keyClick(w->pbInfo, Qt::Key_Escape);
   }
   // The edit dialog of window `file` replaces count characters at the caret by out.
   void Edit(ModalDriver& driver, int file, int count, const std::string& out) {
@@ -338,6 +362,112 @@ TEST_F(FormCompareMenusTest, LeavingAskesAboutChangesAndTheProtocolIsSaved) {
   QTest::keyClick(w, Qt::Key_Escape);
   EXPECT_FALSE(CompareRec.Active);
   EXPECT_NE(StrucRec.ViewMode, 3);
+}
+
+// A file changed in the editor and then compared: each comparison command first offers to write
+// it, so what is compared is what the user sees; "Нет" leaves the file as it is on disk.
+TEST_F(FormCompareMenusTest, EveryComparisonOffersToWriteTheEditedFileFirst) {
+  const std::string fb = WriteProgramFile("b.txt", "bc\r\n");
+  const struct {
+    const char* item;
+    UiAnswer answer;
+    const char* onDisk;
+  } cases[] = {
+      {"hmComp_1", UiAnswer::No, "abc\r\n"},  {"hmComp_11", UiAnswer::No, "abc\r\n"},
+      {"hmComp_12", UiAnswer::No, "abc\r\n"}, {"hmComp_1", UiAnswer::Yes, "bc\r\n"},
+      {"hmComp_11", UiAnswer::Yes, "bc\r\n"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + (c.answer == UiAnswer::Yes ? " Да" : " Нет"));
+    const std::string fa = CanonicalFilePath(WriteProgramFile("a" + std::to_string(n++) + ".txt", "abc\r\n"));
+    ASSERT_TRUE(w->ShowFile(fa));
+    QTest::keyClick(w->pbInfo, Qt::Key_Delete);
+    ASSERT_TRUE(StrucRec.Modified);
+    ModalDriver driver;
+    bool shown = false;
+    driver.Then([&](QWidget* dialog) {
+      shown = true;
+      static_cast<TFormMatchFiles*>(dialog)->bbCancel->click();
+    });
+    TestUi().Clear();
+    TestUi().answers = {c.answer};
+    Item(w, c.item)->trigger();
+    EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>{"Файл " + ShortenPath(fa, 30) +
+                                                              " был изменен.\r\nЗаписать изменения в файл?"});
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Bytes(fa), c.onDisk);
+    EXPECT_EQ(StrucRec.Modified, c.answer == UiAnswer::No);
+    EXPECT_EQ(driver.Unexpected(), 0);
+    if (StrucRec.Modified) {
+      TestUi().answers = {UiAnswer::No};
+      w->hmClseClick();
+    }
+  }
+}
+
+// The comparison of a file that was changed in the editor, written when the comparison asked
+// ("Да"): the comparison shows the text the user sees, its own edit of it is saved under the
+// file's own name as the leaving question's save dialog proposes it, and the editor then shows
+// the file as written, unmodified, and saves its next edit in place.
+TEST_F(FormCompareMenusTest, AnEditedFileIsComparedAsShownAndItsComparisonSaveReachesTheEditor) {
+  const std::string fa = CanonicalFilePath(WriteProgramFile("a.txt", "abc\r\nдва\r\n"));
+  const std::string fb = WriteProgramFile("b.txt", "bc\r\nтри\r\n");
+  ModalDriver driver;
+  CompareEditedFile(driver, fa, fb, UiAnswer::Yes);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Bytes(fa), "bc\r\nдва\r\n");
+  EXPECT_EQ(CompareRec.Rows[0].Text, "bc");
+  // F1's "b" becomes "B" in the comparison; Esc asks, "Да", and the save dialog's own proposal
+  // (the file's name) is taken.
+  Caret(0, 0);
+  Edit(driver, 1, 1, "B");
+  ASSERT_TRUE(CompareRec.Cmp1.Modified);
+  LeaveSavingF1As(fa);
+  EXPECT_EQ(TestUi().Texts("save"), std::vector<std::string>{fa});
+  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+  EXPECT_FALSE(CompareRec.Active);
+  EXPECT_EQ(Bytes(fa), "Bc\r\nдва\r\n");
+  // The editor shows what the file holds, unmodified; its next edit is saved in place.
+  EXPECT_EQ(StrucRec.FileName, fa);
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), "Bc\r\nдва\r\n");
+  EXPECT_FALSE(StrucRec.Modified);
+  QTest::keyClick(w->pbInfo, Qt::Key_Delete);
+  TestUi().Clear();
+  w->aSaveExecute();
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{});
+  EXPECT_EQ(Bytes(fa), "c\r\nдва\r\n");
+  EXPECT_EQ(driver.Unexpected(), 0);
+}
+
+// The same with "Нет" to writing the editor's edit first: the file on disk is compared, the
+// comparison's edit is saved there, and the editor keeps its own unsaved edit, says that the two
+// now differ, and its save writes its text over the file without calling it another program's
+// change.
+TEST_F(FormCompareMenusTest, AnEditorEditNotWrittenFirstIsKeptAndToldWhenTheComparisonSaves) {
+  const std::string fa = CanonicalFilePath(WriteProgramFile("a.txt", "abc\r\nдва\r\n"));
+  const std::string fb = WriteProgramFile("b.txt", "bc\r\nтри\r\n");
+  ModalDriver driver;
+  CompareEditedFile(driver, fa, fb, UiAnswer::No);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(CompareRec.Rows[0].Text, "abc");
+  Caret(0, 0);
+  Edit(driver, 1, 1, "A");
+  LeaveSavingF1As(fa);
+  EXPECT_FALSE(CompareRec.Active);
+  EXPECT_EQ(Bytes(fa), "Abc\r\nдва\r\n");
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), "bc\r\nдва\r\n");
+  EXPECT_TRUE(StrucRec.Modified);
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Файл " + ShortenPath(fa, 50) +
+                                     "\r\nзаписан при сравнении файлов.\r\nВ редакторе он остался со своими "
+                                     "несохраненными изменениями."});
+  TestUi().Clear();
+  w->aSaveExecute();
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{});
+  EXPECT_EQ(Bytes(fa), "bc\r\nдва\r\n");
+  EXPECT_FALSE(StrucRec.Modified);
+  EXPECT_EQ(driver.Unexpected(), 0);
 }
 
 // "Найти" of F2's popup searches F2 through the edit dialog's page "Поиск": the find is marked

@@ -1,8 +1,9 @@
 // The editor's search window as the user opens, closes and reopens it: a replacement run that the
 // user ends in the run-step dialog ("Закончить", at the first find, after a replacement, at the
-// last find) is not answered by "... больше не найден!", and the window's tables stay as they were typed whichever way it was closed or
-// refused a command (a run started, "Выйти", its close box, F3 with the caret below the text);
-// only opening a file empties them.
+// last find) is not answered by "... больше не найден!", the end of a run stays in the status
+// panel when the editor is activated again, and the window's tables stay as they were typed
+// whichever way it was closed or refused a command (a run started, "Выйти", its close box, F3
+// with the caret below the text); only opening a file empties them.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -43,6 +44,17 @@ class SearchWindowRules : public EditorSearchWindowTest {
   }
   // What the window does while it is shown modally.
   static void WhenShown(std::function<void()> f) { QTimer::singleShot(0, std::move(f)); }
+  // Another window comes in front, then the editor is activated again as a window manager does
+  // it after a dialog.
+  void ActivatedAgain() {
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  }
 };
 
 // How the user leaves the run-step dialog at the offers of "кот" in "кот и кот\r\nкот\r\n".
@@ -87,6 +99,9 @@ TEST_F(SearchWindowRules, AReplacementTheUserEndsIsNotAnsweredByNotFound) {
     EXPECT_EQ(Text(), end.text);
     // Nothing claims that the context was not found: the user ended the run.
     EXPECT_EQ(TestUi().Texts("message"), Lines{});
+    // The end is told in the status panel, and stays there when the editor is activated again.
+    EXPECT_EQ(w->PanelText(4), "Процесс поиска/замены контекстов закончен");
+    ActivatedAgain();
     EXPECT_EQ(w->PanelText(4), "Процесс поиска/замены контекстов закончен");
     EXPECT_FALSE(ReplaceTableReady);
     // The run is over: a new one starts from "Начать" and goes to the end as before.
@@ -101,6 +116,8 @@ TEST_F(SearchWindowRules, AReplacementTheUserEndsIsNotAnsweredByNotFound) {
     w->Action("hmSrch_2")->trigger();
     EXPECT_EQ(Text(), "пёс и пёс\r\nпёс\r\n");
     EXPECT_EQ(TestUi().Texts("message"), Lines{"Контекст \"кот\"\r\nбольше не найден!"});
+    ActivatedAgain();
+    EXPECT_EQ(w->PanelText(4), "Процесс поиска/замены контекстов закончен");
   }
 }
 

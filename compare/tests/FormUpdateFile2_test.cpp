@@ -40,6 +40,7 @@
 #include "pageblock/FormDataBase.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/QueryStore.h"
+#include "pageblock/RunDriver.h"
 
 namespace {
 
@@ -104,6 +105,39 @@ TEST_F(SearchWindow, CtrlFSearchesAndF3GoesOnUntilNothingIsLeft) {
   EXPECT_FALSE(FormUpdateFile2->bbNext->isEnabled());
   FormUpdateFile2->done(mrCancel);
   EXPECT_EQ(Text(), "one two one\r\n");
+}
+
+// Esc while Ctrl+F searches a long text: the search stops and says so in the status panel, and
+// only that: no box claims that the context is not in the file, nothing is selected, and F3
+// goes on from the caret and finds it on the last line.
+TEST_F(SearchWindow, ASearchStoppedByEscSaysItWasStoppedAndOnlyThat) {
+  std::string text;
+  for (int i = 1; i <= 300; ++i) text += "строка " + std::to_string(i) + "\r\n";
+  text += "последняя цель\r\n";
+  Open(WriteFile("long.txt", text));
+  // The run looks for Esc after every line.
+  SetRunEventInterval(std::chrono::milliseconds(0));
+  WhenShown([] {
+    TFormUpdateFile2* d = FormUpdateFile2;
+    ASSERT_TRUE(d && d->isVisible());
+    d->SetTable(0, ContextTable::OneRow("цель"));
+    d->cmbDrc[0]->setCurrentIndex(SearchFromStart);
+    // Esc comes while the search runs.
+    TestUi().escAfter = TestUi().escChecks + 1;
+    QTest::mouseClick(d->bbBegin, Qt::LeftButton);
+  });
+  w->Action("aFind")->trigger();
+  EXPECT_EQ(TestUi().Texts("message"), Lines{});
+  EXPECT_EQ(w->PanelText(4), "Процесс поиска/замены контекстов прерван");
+  EXPECT_EQ(StrucRec.SelFirstLine, 0);
+  EXPECT_TRUE(FormUpdateFile2->bbNext->isEnabled());
+  // Without Esc the search goes on and finds the context.
+  w->Action("hmSrch_3")->trigger();
+  SetRunEventInterval(std::chrono::milliseconds(50));
+  EXPECT_EQ(TestUi().Texts("message"), Lines{});
+  EXPECT_EQ(StrucRec.SelFirstLine, 301);
+  EXPECT_EQ(StrucRec.SelFirstCol, 11);
+  EXPECT_EQ(Text(), text);
 }
 
 TEST_F(SearchWindow, CtrlRReplacesToTheEndInTheStepDialogUndoneAndSaved) {

@@ -2,8 +2,9 @@
 // 127.0.0.1 at a free port) that stores each message in the test's folder: a Russian letter with
 // two recipients and a binary and a text attachment as a mail reader sees it, a sink that greets
 // seconds late, LOGIN accepted and refused, every refusal before sending with the sink left empty,
-// a host where nothing listens and one that takes no connection, the settings without the
-// password, and the address book.
+// a host where nothing listens and one that takes no connection, a server that refuses (in one
+// line or several) or drops the line at each stage, the settings without the password, and the
+// address book.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -44,11 +45,71 @@ namespace {
 // greeting back against spam do; with "mute" it never greets. A server that refuses: with
 // "refuse-mail" the sender, with "refuse-rcpt" the recipient two@example.org, and with
 // "refuse-greeting" every client at its greeting (a plain socket server in the sink's place).
+// Plain socket servers too: "drop-<stage>-close" and "drop-<stage>-reset" lose the line, closed or
+// reset, right after the connection (stage "connect"), in answer to EHLO, STARTTLS or AUTH (each
+// offered in that stage only), MAIL FROM, the first RCPT TO or DATA, or after the letter's text
+// came in whole ("letter"); "refuse-lines" refuses the
+// first recipient with a reply of three lines.
 const char* const kSink = R"(
-import sys, os, asyncio, socket, threading
+import sys, os, asyncio, socket, struct, threading
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 folder, port, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+if mode.startswith('drop-') or mode == 'refuse-lines':
+    _, stage, how = (mode.split('-') + ['', ''])[:3]
+    listener = socket.create_server(('127.0.0.1', port))
+    def drop(client):
+        if how == 'reset':
+            client.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack('ii', 1, 0))
+        client.close()
+    def talk(client):
+        f = client.makefile('rwb')
+        def say(text):
+            f.write(text.encode() + b'\r\n'); f.flush()
+        if stage == 'connect': return drop(client)
+        say('220 localhost ESMTP')
+        for line in f:
+            word = line.split(b' ')[0].strip().upper()
+            if word in (b'EHLO', b'HELO'):
+                if stage == 'ehlo': return drop(client)
+                say('250-localhost')
+                if stage == 'starttls': say('250-STARTTLS')
+                if stage == 'auth': say('250-AUTH LOGIN')
+                say('250 8BITMIME')
+            elif word in (b'STARTTLS', b'AUTH'):
+                return drop(client)
+            elif word == b'MAIL':
+                if stage == 'mail': return drop(client)
+                say('250 OK')
+            elif word == b'RCPT':
+                if stage == 'rcpt': return drop(client)
+                if mode == 'refuse-lines':
+                    say('550-5.1.1 The account you tried to reach does not exist.')
+                    say('550-5.1.1 Please check the address for typing mistakes')
+                    say('550 5.1.1 or unnecessary spaces.')
+                else:
+                    say('250 OK')
+            elif word == b'DATA':
+                if stage == 'data': return drop(client)
+                say('354 End data with <CR><LF>.<CR><LF>')
+                for text in f:
+                    if text.rstrip(b'\r\n') == b'.': break
+                if stage == 'letter': return drop(client)
+                say('250 OK')
+            elif word == b'QUIT':
+                say('221 Bye')
+                break
+            else:
+                say('250 OK')
+        client.close()
+    def serve():
+        while True:
+            client, _ = listener.accept()
+            threading.Thread(target=talk, args=(client,), daemon=True).start()
+    threading.Thread(target=serve, daemon=True).start()
+    print('ready', flush=True)
+    sys.stdin.read()
+    sys.exit(0)
 if mode == 'refuse-greeting':
     listener = socket.create_server(('127.0.0.1', port))
     def serve():
@@ -392,7 +453,7 @@ TEST_F(MailWindowTest, ConnectionsRefusedOrNotTakenAreToldInTheInterfaceLanguage
 
 // A server that refuses the client at its greeting, the sender at MAIL FROM or a recipient at
 // RCPT TO: the box says what was refused in the interface language, with the server's own reply
-// line after it (not the reply to the QUIT that ends the dialogue), and nothing is sent.
+// after it, all its lines (not the reply to the QUIT that ends the dialogue), and nothing is sent.
 TEST_F(MailWindowTest, AServersRefusalIsToldWithItsReplyInTheInterfaceLanguage) {
   ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
   const struct {
@@ -409,6 +470,10 @@ TEST_F(MailWindowTest, AServersRefusalIsToldWithItsReplyInTheInterfaceLanguage) 
       {"refuse-rcpt", "RU",
        "Ошибка отправки сообщения  (без авторизации): \r\nПочтовый сервер не принял адрес получателя:\r\n"
        "two@example.org\r\n550 5.1.1 <two@example.org>: Recipient address rejected"},
+      {"refuse-lines", "RU",
+       "Ошибка отправки сообщения  (без авторизации): \r\nПочтовый сервер не принял адрес получателя:\r\n"
+       "one@example.ru\r\n550-5.1.1 The account you tried to reach does not exist.\r\n"
+       "550-5.1.1 Please check the address for typing mistakes\r\n550 5.1.1 or unnecessary spaces."},
       {"refuse-greeting", "EN",
        "Error sending the message  (without authentication): \r\nThe mail server did not accept the connection:\r\n"
        "<server>\r\n554 5.7.1 No SMTP service for you"},
@@ -433,6 +498,55 @@ TEST_F(MailWindowTest, AServersRefusalIsToldWithItsReplyInTheInterfaceLanguage) 
     EXPECT_EQ(Messages(), std::vector<std::string>{told});
     EXPECT_EQ(sink.Messages(), 0);
   }
+  InterfaceLang = "RU";
+}
+
+// A server that drops the line, closing or resetting it, at each stage of the dialogue: the box
+// says in the interface language at which stage the line was lost (never the mail library's own
+// English text), and from DATA on that the letter may not have been delivered.
+TEST_F(MailWindowTest, ALineTheServerDropsIsToldByItsStage) {
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+  const std::string heading = "Ошибка отправки сообщения  (без авторизации): \r\n";
+  const std::string maybe = "\r\nПисьмо, возможно, не доставлено";
+  const struct {
+    const char* Stage;
+    const char* Lang;
+    std::string Told;  // "<server>" stands for the server's address
+  } cases[] = {
+      {"connect", "RU", "Почтовый сервер прервал соединение сразу после подключения:\r\n<server>"},
+      {"ehlo", "RU", "Почтовый сервер прервал соединение в ответ на приветствие (EHLO):\r\n<server>"},
+      {"starttls", "RU", "Почтовый сервер прервал соединение при переходе к шифрованию (STARTTLS):\r\n<server>"},
+      {"auth", "RU", "Почтовый сервер прервал соединение при проверке логина и пароля:\r\n<server>"},
+      {"mail", "RU", "Почтовый сервер прервал соединение в ответ на адрес отправителя (MAIL FROM):\r\n<server>"},
+      {"rcpt", "RU", "Почтовый сервер прервал соединение в ответ на адрес получателя (RCPT TO):\r\n<server>"},
+      {"data", "RU", "Почтовый сервер прервал соединение в ответ на начало письма (DATA):\r\n<server>" + maybe},
+      {"letter", "RU", "Почтовый сервер прервал соединение при передаче письма или после нее:\r\n<server>" + maybe},
+      {"connect", "EN", "The mail server dropped the connection right after connecting:\r\n<server>"},
+      {"letter", "EN",
+       "The mail server dropped the connection while the letter was sent or after it:\r\n<server>\r\n"
+       "The letter may not have been delivered"},
+  };
+  for (const auto& c : cases)
+    for (const char* how : {"close", "reset"}) {
+      const std::string mode = std::string("drop-") + c.Stage + "-" + how;
+      SCOPED_TRACE(mode + " " + c.Lang);
+      Sink sink(dir_.path() + QStringLiteral("/") + QString::fromStdString(mode) + QLatin1String(c.Lang), mode.c_str());
+      ASSERT_TRUE(sink.ready);
+      InterfaceLang = c.Lang;
+      TestUi().Clear();
+      FillLetter(sink.port);
+      // The login is offered and used at the stage AUTH only.
+      const bool login = std::string(c.Stage) == "auth";
+      w->cmbAvt->setCurrentIndex(login ? 1 : 0);
+      w->edLogn->setText(QStringLiteral("user"));
+      w->edPass->setText(QStringLiteral("secret"));
+      w->bbSent->click();
+      std::string told = (InterfaceLang == "RU" ? (login ? "Ошибка отправки сообщения  (с авторизацией): \r\n" : heading)
+                                                : "Error sending the message  (without authentication): \r\n") +
+                         c.Told;
+      told.replace(told.find("<server>"), 8, "127.0.0.1:" + std::to_string(sink.port));
+      EXPECT_EQ(Messages(), std::vector<std::string>{told});
+    }
   InterfaceLang = "RU";
 }
 

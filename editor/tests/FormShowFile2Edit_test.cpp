@@ -84,6 +84,53 @@ TEST_F(EditorEdit, KeysEditAWindows1251FileThatSavesByteExactAndUndoes) {
   EXPECT_FALSE(StrucRec.Modified);
 }
 
+// A file whose lines end with a lone CR is shown by its lines, in the text and the wrapped view;
+// Enter and a line pasted as a line put in that line end, so the file saved has no other. A file
+// whose lines end with CR LF keeps a lone CR inside its line.
+TEST_F(EditorEdit, AFileWhoseLinesEndWithALoneCrIsShownAndWrittenByThem) {
+  const std::string original = "один кот\rдва кота\rтри\r";
+  const std::string path = WriteFile("mac.txt", original);
+  ASSERT_TRUE(w->ShowFile(path));
+  EXPECT_EQ(StrucRec.LineCount, 3);
+  EXPECT_EQ(w->PanelText(1), "  000003 : 000001 : 0");
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Down);
+  EXPECT_EQ(w->PanelText(1), "  000003 : 000003 : 0");
+  // The wrapped view's rows are the lines too.
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  w->Action("aWTX")->trigger();
+  EXPECT_EQ(StrucRec.RowCount, 3);
+  const std::vector<std::string> rows = {"один кот\r", "два кота\r", "три\r"};
+  ASSERT_GE(StrucRec.BriefLines.size(), 3u);
+  for (size_t r = 0; r < 3; ++r) {
+    EXPECT_EQ(StrucRec.BriefLines[r].LineNum, static_cast<std::int64_t>(r) + 1) << r;
+    EXPECT_EQ(StrucRec.BriefLines[r].Text, rows[r]) << r;
+  }
+  w->Action("aTEX")->trigger();
+  // Enter at the end of line 1, and a line pasted as a line at the start of line 3.
+  Press(Qt::Key_Home, Qt::ControlModifier);
+  Press(Qt::Key_End);
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Text(), "один кот\r\rдва кота\rтри\r");
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Down);
+  Press(Qt::Key_Home);
+  TestUi().clipboard = "новая";
+  PasteKind = 0;
+  Press(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(Text(), "один кот\r\rдва кота\rновая\rтри\r");
+  EXPECT_EQ(StrucRec.LineCount, 5);
+  Press(Qt::Key_F2);
+  EXPECT_EQ(ReadFile(path), "один кот\r\rдва кота\rновая\rтри\r");
+
+  const std::string crlf = "a\rb\r\nc\r\n";
+  ASSERT_TRUE(w->ShowFile(WriteFile("crlf.txt", crlf)));
+  EXPECT_EQ(StrucRec.LineCount, 2);
+  Press(Qt::Key_End);
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Text(), "a\rb\r\n\r\nc\r\n");
+}
+
 // Every edit taken back from the "Правка" menu gives the file back unmodified, with "Отменить
 // редакцию" off and "Вернуть редакцию" on; each is made again from the menu or the tool bar's
 // "Вперед" until the last. A single edit is the history's only entry and is given back as well.

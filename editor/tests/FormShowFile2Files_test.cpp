@@ -41,6 +41,7 @@
 #include "foundation/testing/FileSizeLimit.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/testing/TypeText.h"
 #include "support/EditorWindowTesting.h"
 #include "pageblock/FormShowTask.h"
 
@@ -249,6 +250,28 @@ TEST_F(EditorFiles, CloseWithCancelNoAndYes) {
   EXPECT_EQ(FromQt(w->windowTitle()), "Korvix - редактор файлов");
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(Disk(a), kText1);
+}
+
+// Without a file there is nothing to take back or make again: the Edit menu's "Отменить
+// редакцию" and "Вернуть редакцию" are greyed in the editor as it opens, and again once its last
+// file is closed after edits that had them on.
+TEST_F(EditorFiles, TheEditorWithoutAFileOffersNoUndoOrRedo) {
+  const auto history = [&] {
+    return std::string(w->Action("aRet1")->isEnabled() ? "1" : "0") + (w->Action("aRet2")->isEnabled() ? "1" : "0");
+  };
+  EXPECT_EQ(history(), "00");
+  OpenByDialog({WriteFile("a.txt", kText1)});
+  QTest::keyClick(w->pbInfo, Qt::Key_End);
+  TypeText(w->pbInfo, "!");
+  QTest::keyClick(w->pbInfo, Qt::Key_Home);
+  TypeText(w->pbInfo, "?");
+  w->Action("aRet1")->trigger();
+  ASSERT_EQ(Text(), "Первый файл!\r\nвторая строка\r\n");
+  EXPECT_EQ(history(), "11");
+  TestUi().answers.push_back(UiAnswer::No);
+  w->hmClseClick();
+  ASSERT_EQ(OpenFileCount, 0);
+  EXPECT_EQ(history(), "00");
 }
 
 // The whole road: three files opened at once, edited and switched, one saved as KOI8-R, one

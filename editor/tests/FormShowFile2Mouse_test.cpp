@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
 #include <filesystem>
 
@@ -128,6 +129,54 @@ TEST_F(EditorMouse, DragSelectsReleaseKeepsItAndAPlainClickDropsIt) {
   Release(At(0, 2));
   EXPECT_EQ(StrucRec.SelFirstLine, 1);
   EXPECT_EQ(StrucRec.SelLastLine, 2);
+}
+
+// A drag whose pointer reports few moves, as a quick hand's does, selects from where the button
+// went down to where the pointer is: along a row, over lines, past a short line's end, back to
+// the left, and to the release when no move came at all. The caret stands at the selection's
+// moving end, and Ctrl+Ins copies what is selected.
+TEST_F(EditorMouse, AQuickDragSelectsUpToThePointerHoweverFewMovesArrive) {
+  const std::string text = "Блоки текста здесь и там\r\nвторая строка\r\nтри\r\nчетвертая строка текста\r\n";
+  struct TSel {
+    std::int64_t first;
+    TPos firstCol;
+    std::int64_t last;
+    TPos lastCol;
+  };
+  const struct {
+    const char* name;
+    TCell press;
+    std::vector<TCell> moves;
+    TCell release;
+    TSel sel;
+    TCell caret;
+    std::string copied;
+  } drags[] = {
+      {"three moves over 18 characters", {0, 0}, {{6, 0}, {12, 0}, {18, 0}}, {18, 0}, {1, 1, 1, 18}, {18, 0},
+       "Блоки текста здесь"},
+      {"one move three lines down and right", {3, 0}, {{9, 3}}, {9, 3}, {1, 4, 4, 9}, {9, 3},
+       "ки текста здесь и там\r\nвторая строка\r\nтри\r\nчетвертая"},
+      {"no move, the release further on", {2, 1}, {}, {10, 1}, {2, 3, 2, 10}, {10, 1}, "орая стр"},
+      {"past the end of a short line", {0, 2}, {{15, 2}}, {15, 2}, {3, 1, 3, 3}, {3, 2}, "три"},
+      {"back to the left", {10, 0}, {{2, 0}}, {2, 0}, {1, 3, 1, 10}, {2, 0}, "оки текс"},
+  };
+  int n = 0;
+  for (const auto& d : drags) {
+    SCOPED_TRACE(d.name);
+    Open("quick" + std::to_string(n++) + ".txt", text);
+    Press(At(d.press.Col, d.press.Row));
+    for (TCell m : d.moves) Move(At(m.Col, m.Row), Qt::LeftButton);
+    Release(At(d.release.Col, d.release.Row));
+    EXPECT_EQ(StrucRec.SelFirstLine, d.sel.first);
+    EXPECT_EQ(StrucRec.SelFirstCol, d.sel.firstCol);
+    EXPECT_EQ(StrucRec.SelLastLine, d.sel.last);
+    EXPECT_EQ(StrucRec.SelLastCol, d.sel.lastCol);
+    EXPECT_EQ(Cell(), d.caret.Col);
+    EXPECT_EQ(Row(), d.caret.Row);
+    TestUi().clipboard.clear();
+    QTest::keyClick(w->pbInfo, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(TestUi().clipboard, d.copied);
+  }
 }
 
 TEST_F(EditorMouse, WtxAndHexViews) {

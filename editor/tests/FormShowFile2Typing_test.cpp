@@ -568,8 +568,9 @@ TEST_F(EditorTyping, AWordTypedInEitherModeIsOneUndoStep) {
 
 // Ctrl+End in a short file puts the caret half a window below the text; what is typed there is
 // kept: the text is extended down to the caret's line (an undo step of its own), the status bar
-// says where the caret stands, and the file saved holds it. In a Windows file and in a Linux file
-// without a last line end, in the text view and the wrapped view.
+// says where the caret stands, and the file saved holds it. In a Windows file, a Linux file
+// without a last line end and a file whose lines end with a lone CR, in the text view and the
+// wrapped view.
 TEST_F(EditorTyping, TypingBelowTheEndOfAShortTextExtendsTheTextDownToTheCaret) {
   struct Case {
     const char* name;
@@ -579,6 +580,7 @@ TEST_F(EditorTyping, TypingBelowTheEndOfAShortTextExtendsTheTextDownToTheCaret) 
   const Case cases[] = {
       {"Windows file, TEX", "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n", "\r\n", "aTEX"},
       {"Linux file without its last line end, TEX", "one\ntwo\nthree\nfour\nfive", "\n", "aTEX"},
+      {"file whose lines end with a lone CR, TEX", "one\rtwo\rthree\rfour\rfive\r", "\r", "aTEX"},
       {"Windows file, WTX", "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n", "\r\n", "aWTX"},
   };
   AutoReplaceOn = FirstCapitalOn = false;
@@ -595,7 +597,7 @@ TEST_F(EditorTyping, TypingBelowTheEndOfAShortTextExtendsTheTextDownToTheCaret) 
                                    std::to_string(line) + " : 0");
     Type("xyz");
     std::string want = c.text;
-    if (want.back() != '\n') want += c.end;
+    if (!want.ends_with(c.end)) want += c.end;
     for (std::int64_t k = 6; k < line; ++k) want += c.end;
     want += "xyz" + c.end;
     EXPECT_EQ(Bytes(), want);
@@ -628,6 +630,7 @@ TEST_F(EditorTyping, OneKeystrokeBelowTheEndOfTheTextIsOneUndoStep) {
   };
   const std::string crlf = "abc\r\ndef\r\nghij\r\n";
   const std::string lf = "abc\ndef\nghij";
+  const std::string cr = "abc\rdef\rghij\r";
   const auto lines = [](int count, const char* end) {
     std::string out;
     for (int k = 0; k < count; ++k) out += end;
@@ -638,6 +641,7 @@ TEST_F(EditorTyping, OneKeystrokeBelowTheEndOfTheTextIsOneUndoStep) {
       {"Enter", crlf, "aTEX", Key::Enter, lines(17, "\r\n"), 1},
       {"Enter in the wrapped view", crlf, "aWTX", Key::Enter, lines(17, "\r\n"), 1},
       {"Enter in a Linux file without its last line end", lf, "aTEX", Key::Enter, "\n" + lines(17, "\n"), 1},
+      {"Enter in a file whose lines end with a lone CR", cr, "aTEX", Key::Enter, lines(17, "\r"), 1},
       {"a paste", crlf, "aTEX", Key::Paste, lines(15, "\r\n") + "Q\r\n", 0},
       {"Del", crlf, "aTEX", Key::Del, "", 0},
   };
@@ -676,7 +680,7 @@ TEST_F(EditorTyping, OneKeystrokeBelowTheEndOfTheTextIsOneUndoStep) {
       EXPECT_EQ(Cell(), 0);
       EXPECT_NE(w->PanelText(1).find(": 000020 :"), std::string::npos) << w->PanelText(1);
       Type("Z");
-      const std::string end = c.text == lf ? "\n" : "\r\n";
+      const std::string end = c.text == lf ? "\n" : c.text == cr ? "\r" : "\r\n";
       EXPECT_EQ(Bytes(), c.text + c.added.substr(0, c.added.size() - end.size()) + "Z" + end);
       w->Action("aRet1")->trigger();
       EXPECT_EQ(Bytes(), c.text + c.added);

@@ -294,6 +294,9 @@ TEST_F(EditorWindow, ActionPicturesAndTheEscHook) {
   EXPECT_FALSE(w->Action("aSave")->icon().isNull());
   w->Action("aTabs")->setEnabled(false);
   EXPECT_EQ(w->ActionPicture("aSSH"), 53);
+  // Without a file there is nothing to take back: "Назад" shows its greyed picture.
+  EXPECT_EQ(w->ActionPicture("aRet1"), 12);
+  w->Action("aRet1")->setEnabled(true);
   EXPECT_EQ(w->ActionPicture("aRet1"), 11);
 
   SpellInProgress = true;

@@ -42,13 +42,19 @@ int X(int col) { return col * 10 + 5; }
 int Y(int row) { return row * 19 + 9; }
 
 // What the window does: a press on a cell, then one move per pointer position with the left
-// button held, each sending the selection key the rule names.
+// button held, each sending the selection keys the rule names until the caret is there (or a
+// key only moved the view).
 void Drag(TStrucRec& rec, TCell from, const std::vector<TCell>& path) {
   SetCaretToCell(rec, from);
   TKeyView view{kPanelWidth};
   for (TCell at : path) {
-    const int key = DragSelectionKey(rec, PointerCell(rec, X(at.Col), Y(at.Row)));
-    if (key != 0) RunSelectionKey(rec, KeyCommandOf(key, ssShift), view);
+    for (int step = 0; step < 100; ++step) {
+      const int key = DragSelectionKey(rec, PointerCell(rec, X(at.Col), Y(at.Row)), Shown(rec));
+      if (key == 0) break;
+      const int x = rec.CaretX, y = rec.CaretY;
+      RunSelectionKey(rec, KeyCommandOf(key, ssShift), view);
+      if (rec.CaretX == x && rec.CaretY == y) break;
+    }
   }
 }
 
@@ -95,13 +101,24 @@ TEST(MousePointer, SelectionKeyOfOneDragStep) {
       {"left on the caret's row", X(1), Y(2), VkLeft},
       {"on the caret's cell", X(3), Y(2), 0},
       {"half a row below counts as the caret's row", X(6), 2 * 19 + 9, VkRight},
-      {"below in the caret's column", X(3), Y(5), VkDown},
+      {"below in the caret's column", X(3), Y(3), VkDown},
       {"above in the caret's column", X(3), Y(0), VkUp},
-      {"diagonally off row and column", X(5), Y(4), 0},
+      // Off the caret's row and column the caret goes to the pointer's row first.
+      {"below and right", X(5), Y(4), VkDown},
+      {"above and left", X(0), Y(1), VkUp},
+      {"below the text counts as its last row", X(3), Y(9), VkDown},
   };
-  for (const auto& c : cases) EXPECT_EQ(DragSelectionKey(rec, PointerCell(rec, c.x, c.y)), c.key) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(DragSelectionKey(rec, PointerCell(rec, c.x, c.y), Shown(rec)), c.key) << c.name;
+  // Right of a row's text the caret goes no further than just after its last character.
+  SetCaretToCell(rec, {2, 1});  // behind "ab"
+  EXPECT_EQ(DragSelectionKey(rec, {20, 1}, Shown(rec)), 0) << "right of a short row, at its end";
+  SetCaretToCell(rec, {1, 1});
+  EXPECT_EQ(DragSelectionKey(rec, {20, 1}, Shown(rec)), VkRight) << "right of a short row, before its end";
+  SetCaretToCell(rec, {3, 4});  // behind "end", the last line
+  EXPECT_EQ(DragSelectionKey(rec, {30, 9}, Shown(rec)), 0) << "below and right of the text, at its end";
   rec.CaretX = rec.CaretY = -1;
-  EXPECT_EQ(DragSelectionKey(rec, {7, 2}), 0) << "no caret";
+  EXPECT_EQ(DragSelectionKey(rec, {7, 2}, Shown(rec)), 0) << "no caret";
 }
 
 TEST(MouseDrag, DragsSelectThroughTheSelectionKeys) {
@@ -120,8 +137,9 @@ TEST(MouseDrag, DragsSelectThroughTheSelectionKeys) {
       {"along a row to the right", {2, 0}, {7, 0}, {1, 1, 3, 7, 2}, 7, 0},
       {"along a row and back", {2, 0}, {2, 0}, {0, 0, 0, 0, 0}, 2, 0},
       {"down a column from the line start: whole lines", {0, 1}, {0, 3}, {2, 3, 0, 0, 0}, 0, 3},
-      // Diagonally the pointer never crosses the caret's row or column after the first step.
-      {"diagonally", {2, 0}, {6, 4}, {0, 0, 0, 0, 0}, 2, 0},
+      // Diagonally: a stream from the press to the pointer, which stands right of "end" and so
+      // counts just after its last character.
+      {"diagonally", {2, 0}, {6, 4}, {1, 5, 3, 3, 1}, 3, 4},
   };
   for (const auto& c : cases) {
     TStrucRec rec;

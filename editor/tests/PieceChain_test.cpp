@@ -20,19 +20,25 @@ struct RefPiece {
   bool cont;
 };
 
-// The plain sequential load: the loader's rule applied block by block from the start.
-std::vector<RefPiece> SequentialLoad(const std::string& bytes, int minLine, int maxLine) {
+// The plain sequential load: the loader's rule applied block by block from the start, lone CRs
+// ending lines or not.
+std::vector<RefPiece> SequentialCut(const std::string& bytes, int minLine, int maxLine, bool crEnds) {
   std::vector<RefPiece> out;
   size_t at = 0;
   while (at < bytes.size()) {
     int n = static_cast<int>(std::min<size_t>(maxLine + 2, bytes.size() - at));
-    TCut c = CutPiece(bytes.data() + at, n, minLine, maxLine);
+    TCut c = CutPiece(bytes.data() + at, n, minLine, maxLine, false, crEnds);
     out.push_back({bytes.substr(at, static_cast<size_t>(c.Length)), c.Continues});
     at += static_cast<size_t>(c.Length);
   }
   if (out.empty()) out.push_back({"", false});
   out.back().cont = false;
   return out;
+}
+
+// The load of a file: lone CRs end lines when the text's start holds CRs and no LF.
+std::vector<RefPiece> SequentialLoad(const std::string& bytes, int minLine, int maxLine) {
+  return SequentialCut(bytes, minLine, maxLine, TextEndsLinesWithCr(bytes));
 }
 
 struct RefLine {
@@ -89,9 +95,13 @@ std::string Generated(std::mt19937& rng, int kind, size_t size) {
         }
         if (pick(rng) < 5) s += "\r\n";
         break;
-      default:  // long runs without line ends
+      case 3:  // long runs without line ends
         s += std::string(static_cast<size_t>(len(rng) * 20), 'x');
         if (pick(rng) < 3) s += "\r\n";
+        break;
+      default:  // lines that end with a lone CR, some longer than a piece, some empty
+        s += std::string(static_cast<size_t>(len(rng) * (pick(rng) == 0 ? 5 : 1)), static_cast<char>('\xE0' + pick(rng)));
+        s += "\r";
         break;
     }
   }
@@ -158,6 +168,40 @@ TEST(CutPieceRule, CasesOfTheLoader) {
       EXPECT_EQ(got[i].cont, c.pieces[i].second) << c.text << " piece " << i;
     }
   }
+  // Lines that end with a lone CR: each CR ends its piece (at most Max + 1 bytes in), a CR LF or
+  // an LF before it too; Min bytes are not searched.
+  const struct {
+    std::string text;
+    int min, max;
+    std::vector<std::pair<int, bool>> pieces;
+  } crCases[] = {
+      {"один кот\rдва кота\rтри\r", 0, 70, {{9, false}, {9, false}, {4, false}}},
+      {"ab\r\rcd", 0, 70, {{3, false}, {1, false}, {2, false}}},
+      {std::string(70, 'a') + "\r", 0, 70, {{71, false}}},
+      {std::string(71, 'a') + "\r", 0, 70, {{70, true}, {2, false}}},
+      {"ab\ncd\re", 0, 70, {{3, false}, {3, false}, {1, false}}},
+      {"ab\r\ncd\r", 0, 70, {{4, false}, {3, false}}},
+      {"\rab\rcd\r", 2, 70, {{4, false}, {3, false}}},
+  };
+  for (const auto& c : crCases) {
+    std::vector<std::pair<int, bool>> got;
+    for (size_t at = 0; at < c.text.size();) {
+      const int n = static_cast<int>(std::min<size_t>(c.max + 2, c.text.size() - at));
+      const TCut cut = CutPiece(c.text.data() + at, n, c.min, c.max, false, true);
+      got.emplace_back(cut.Length, cut.Continues);
+      at += static_cast<size_t>(cut.Length);
+    }
+    EXPECT_EQ(got, c.pieces) << c.text;
+  }
+  // Which texts end their lines with a lone CR: CRs and no LF in their first MiB.
+  EXPECT_TRUE(TextEndsLinesWithCr("a\rb\r"));
+  EXPECT_TRUE(TextEndsLinesWithCr("abc\r"));
+  EXPECT_FALSE(TextEndsLinesWithCr("a\rb\r\n"));
+  EXPECT_FALSE(TextEndsLinesWithCr("a\nb\r"));
+  EXPECT_FALSE(TextEndsLinesWithCr("abc"));
+  EXPECT_FALSE(TextEndsLinesWithCr(""));
+  EXPECT_TRUE(TextEndsLinesWithCr(std::string(kLineEndSample - 1, 'x') + "\r\n"));
+  EXPECT_FALSE(TextEndsLinesWithCr(std::string(kLineEndSample - 2, 'x') + "\r\n"));
   // Blank CR LF lines are skipped on request; a blank line ending in a lone LF is not.
   TCut blank = CutPiece("   \r\nx", 6, 0, 70, true);
   EXPECT_TRUE(blank.Skip);
@@ -177,9 +221,10 @@ TEST(CutPieceRule, RowsOfALine) {
 // pieces make.
 TEST_F(PieceChainTest, WalksLikeASequentialLoad) {
   std::mt19937 rng(7);
-  for (int kind = 0; kind < 4; ++kind) {
+  for (int kind = 0; kind < 5; ++kind) {
     for (auto [minLine, maxLine] : {std::pair{0, 70}, std::pair{0, 9}, std::pair{4, 16}}) {
       const std::string bytes = Generated(rng, kind, 6000);
+      ASSERT_EQ(TextEndsLinesWithCr(bytes), kind == 4);
       const auto ref = SequentialLoad(bytes, minLine, maxLine);
       std::string path = TempFile("walk.bin", bytes);
       TPieceChain chain;
@@ -398,7 +443,7 @@ TEST_F(PieceChainTest, StartOffsetAndEmptyFiles) {
 // of the same pieces.
 TEST_F(PieceChainTest, ReplaceAndUndoAgainstAString) {
   std::mt19937 rng(11);
-  for (int kind = 0; kind < 3; ++kind) {
+  for (int kind : {0, 1, 2, 4}) {
     std::string model = Generated(rng, kind, 3000);
     std::string path = TempFile("edit.bin", model);
     TPieceChain chain;
@@ -408,14 +453,16 @@ TEST_F(PieceChainTest, ReplaceAndUndoAgainstAString) {
     chain.IndexAll();
     std::vector<std::string> states{model};
     std::vector<TChainEdit> edits;
-    const char* texts[] = {"", "x", "\r\n", "new line\r\nand more", "\n", "\xC0\xC1\xC2", "long text without any end at all"};
+    const char* texts[] = {"", "x", "\r\n", "new line\r\nand more", "\n", "\xC0\xC1\xC2", "long text without any end at all",
+                           "\r", "two\rlines\r"};
     for (int step = 0; step < 120; ++step) {
       std::uniform_int_distribution<TPos> place(0, static_cast<TPos>(model.size()));
       TPos at = place(rng);
       if (step % 17 == 0) at = chain.Size() - std::min<TPos>(chain.Size(), 9);  // edits at the very end
       TPos len = std::min<TPos>(std::uniform_int_distribution<TPos>(0, step % 10 == 0 ? 900 : 6)(rng),
                                 static_cast<TPos>(model.size()) - at);
-      std::string text = texts[std::uniform_int_distribution<int>(0, 6)(rng)];
+      // Lines that end with a lone CR get lone CRs too.
+      std::string text = texts[std::uniform_int_distribution<int>(0, kind == 4 ? 8 : 6)(rng)];
       TChainEdit edit;
       TChangedLines changed = chain.Replace(at, len, text, &edit);
       model.replace(static_cast<size_t>(at), static_cast<size_t>(len), text);
@@ -448,7 +495,7 @@ TEST_F(PieceChainTest, ReplaceAndUndoAgainstAString) {
 // of the file, as lone CRs make it), and undo and redo reach back across every save.
 TEST_F(PieceChainTest, BasedOnEachSavedFileAmidEdits) {
   std::mt19937 rng(23);
-  for (int kind = 0; kind < 4; ++kind) {
+  for (int kind = 0; kind < 5; ++kind) {
     for (auto [minLine, maxLine] : {std::pair{0, 12}, std::pair{4, 16}}) {
       SCOPED_TRACE("kind " + std::to_string(kind) + " max " + std::to_string(maxLine));
       std::string model = Generated(rng, kind, 3000);
@@ -514,7 +561,7 @@ std::vector<RefPiece> PiecesOf(const TPieceChain& chain) {
 // way, undo and redo all keep the text and the index of a fresh load.
 TEST_F(PieceChainTest, TheRestTakenFromAFile) {
   std::mt19937 rng(31);
-  for (int kind = 0; kind < 4; ++kind) {
+  for (int kind = 0; kind < 5; ++kind) {
     for (auto [minLine, maxLine] : {std::pair{0, 9}, std::pair{4, 16}}) {
       SCOPED_TRACE("kind " + std::to_string(kind) + " max " + std::to_string(maxLine));
       std::string model = Generated(rng, kind, 3000);
@@ -558,7 +605,8 @@ TEST_F(PieceChainTest, TheRestTakenFromAFile) {
         check("taken " + std::to_string(round));
         // The pieces before it stay; from it on they are the file's own.
         const auto after = PiecesOf(chain);
-        auto restPieces = SequentialLoad(rest, minLine, maxLine);
+        // The taken text is cut as the chain cuts its lines.
+        auto restPieces = SequentialCut(rest, minLine, maxLine, chain.CrLineEnds());
         size_t kept = 0;
         for (TPos x = 0; x < at; x += static_cast<TPos>(before[kept++].text.size())) {
         }

@@ -107,6 +107,30 @@ std::vector<std::string> Column(const TGridCells& g, int col) {
   return v;
 }
 
+// Enter leaves no row without its number: the row left gets one when it should have one, however
+// it came to be, and the rows below count on from it; a row whose search begins with "!" stays
+// without one, and an empty row is numbered only as the row Enter goes to.
+TEST(NumberedGrid, EnterLeavesNoRowWithoutItsNumber) {
+  const struct {
+    const char* What;
+    std::vector<std::vector<std::string>> Rows;
+    int Current;
+    Items Numbers;
+  } cases[] = {
+      {"the one row of a cleared table, typed into", {{"", "кот", "", ""}}, 1, {"1", "2"}},
+      {"a row inserted with Alt+Ins, typed into",
+       {{"1", "a", "", ""}, {"", "b", "", ""}, {"2", "c", "", ""}}, 2, {"1", "2", "3", ""}},
+      {"a comment row", {{"1", "a", "", ""}, {"", "!note", "", ""}}, 2, {"1", "", "2"}},
+      {"a row with its number", {{"1", "a", "", ""}, {"2", "b", "", ""}, {"5", "c", "", ""}}, 1, {"1", "2", "5", ""}},
+  };
+  for (const auto& c : cases) {
+    std::string clip;
+    TGridCells g = ContextGrid(c.Rows, c.Current);
+    EXPECT_TRUE(GridRowKey(g, GridKey::Enter, 4, clip)) << c.What;
+    EXPECT_EQ(Column(g, 0), c.Numbers) << c.What;
+  }
+}
+
 TEST(NumberedGrid, AltDelRemovesTheRowAndRenumbers) {
   std::string clip;
   TGridCells g = ContextGrid({{"1", "a", "A", ""}, {"2", "b", "B", ""}, {"3", "c", "C", ""}}, 2);
@@ -154,9 +178,9 @@ TEST(NumberedGrid, EnterAndAltInsAddRows) {
   EXPECT_EQ(g.Row, 5);
   EXPECT_TRUE(GridRowKey(g, GridKey::Enter, 4, clip));
   EXPECT_EQ(g.RowCount(), 6);
-  // The row Enter goes to is numbered after the nearest numbered row above it; a list grid's
-  // numbers are its own.
-  EXPECT_EQ(Column(g, 0), (Items{"", "1", "2", "", "3"}));
+  // The row left ("c", typed into a row without a number) takes its number, and the row Enter
+  // goes to is numbered after it; a list grid's numbers are its own.
+  EXPECT_EQ(Column(g, 0), (Items{"", "1", "2", "3", "4"}));
   TGridCells list{{{"N", "*", "Имя", "Путь", "x"}, {"1", "*", "a", "/p", ""}}, 1, 1};
   EXPECT_TRUE(GridRowKey(list, GridKey::Enter, 5, clip));
   EXPECT_EQ(list.Cells[2][0], "");

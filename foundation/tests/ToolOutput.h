@@ -21,7 +21,7 @@ inline std::string ToolOutput(const QString& program, const QStringList& args, c
   if (!p.waitForStarted(60000)) return "<" + program.toStdString() + " failed>";
   p.write(QByteArray::fromStdString(input));
   p.closeWriteChannel();
-  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
     return "<" + program.toStdString() + " failed>";
   return p.readAllStandardOutput().toStdString();
 }

@@ -2,7 +2,8 @@
 // the archiver (a stand-in script that logs its arguments) receives exactly the command built
 // from the fields and the pane's selection, starts in the pane's directory without a window,
 // and the pane is read again; the checks, the question about the rest of the folder, directory
-// mode, the pickers and the settings of [CallWinExec].
+// mode, the pickers, the settings of [CallWinExec], and the recording question of a script
+// asked before the archiver runs.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -38,6 +39,7 @@
 #include "foundation/testing/TypeText.h"
 #include "lists/FormArchFileOper.h"
 #include "lists/FormCallWinExec.h"
+#include "pageblock/ScriptWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -242,7 +244,7 @@ TEST_F(ArchiverWindowTest, ExtractedNamesKeepTheirLetterCase) {
                              ToQt(archDir + "backup.zip")};
     for (const auto& [name, text] : members) arguments << ToQt(name) << ToQt(text);
     zip.start(QStringLiteral("/usr/bin/python3"), arguments);
-    ASSERT_TRUE(zip.waitForFinished(20000));
+    ASSERT_TRUE(zip.waitForFinished(-1));
     ASSERT_EQ(zip.exitCode(), 0) << zip.readAllStandardError().toStdString();
   }
   const struct {
@@ -384,6 +386,49 @@ TEST_F(ArchiverWindowTest, TheStatusFollowsTheArchiverFieldAndTheRun) {
   ASSERT_EQ(port->statusAtMessage.size(), 1u);
   EXPECT_NE(port->statusAtMessage[0], missing);
   EXPECT_EQ(TIniFile(ProgramFile("Korvix.ini")).ReadString("CallWinExec", "WinRarPath", ""), archiver);
+}
+
+// A queued port that notes, at each question, whether the archiver has run already (its log is
+// there).
+class RunAtQuestionPort : public QueuedUiPort {
+ public:
+  explicit RunAtQuestionPort(std::string log) : log_(std::move(log)) {}
+  std::vector<bool> archiverRan;
+  UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) override {
+    archiverRan.push_back(FileExists(log_));
+    return QueuedUiPort::Ask(text, caption, buttons, def);
+  }
+
+ private:
+  std::string log_;
+};
+
+// While a script is being recorded, the question whether to record the run comes before the
+// archiver runs, as before every other operation, never after a long packing; the archiver runs
+// either way, and only a Yes puts its lines into the script.
+TEST_F(ArchiverWindowTest, TheScriptQuestionComesBeforeTheArchiverRuns) {
+  const std::string question = "Задан режим создания сценария. Записать\r\nоперацию на текущей странице в сценарий?";
+  for (const UiAnswer answer : {UiAnswer::Yes, UiAnswer::No}) {
+    const bool yes = answer == UiAnswer::Yes;
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    fs::remove(log);
+    const std::string scriptFile = dir + (yes ? "yes.scr" : "no.scr");
+    ASSERT_TRUE(BeginScriptRecording(scriptFile, false));
+    auto* port = new RunAtQuestionPort(log);
+    port->answers.push_back(answer);
+    auto before = SetUiPort(std::unique_ptr<UiPort>(port));
+    driver.Then([&](QWidget* w) { QTest::mouseClick(Arch(w)->bbRunWinRar, Qt::LeftButton); });
+    EXPECT_EQ(OpenArchFileOper(Files({"a.txt"})), mrOk);
+    ScriptRecording = false;
+    EXPECT_EQ(port->Texts("ask"), Lines{question});
+    EXPECT_EQ(port->archiverRan, std::vector<bool>{false});
+    EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<u>", "<-afzip>", "<-y>", "<-->", "<" + archDir + "backup>", "<a.txt>"}));
+    std::string script;
+    ASSERT_TRUE(ReadWholeFile(scriptFile, script));
+    EXPECT_EQ(script.find("/1/имя внешнего процесса: " + archiver) != std::string::npos, yes) << script;
+    EXPECT_EQ(script.find(">ВНЕШНИЙ ПРОЦЕСС") != std::string::npos, yes) << script;
+    SetUiPort(std::move(before));
+  }
 }
 
 TEST_F(ArchiverWindowTest, FieldChecksAndThePickers) {

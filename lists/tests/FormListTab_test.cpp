@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/FormOptions.h"
 #include "foundation/ModalResult.h"
@@ -170,6 +171,29 @@ TEST_F(ListTab, AFileOfTheFolderThatCannotBeReadIsListedAsAnyOther) {
   EXPECT_EQ(Items(0), (Lines{"a.txt", "m.txt"}));
   EXPECT_TRUE(TestUi().Texts("message").empty());
   EXPECT_EQ(TestUi().Texts("status").back(), "Создан левый список по входному каталогу");
+}
+
+// Names without a Windows-1251 form ("日本.txt", and a folder "日" with a file in it) beside a
+// file that has one: the list takes the file, and one warning names what was left out, each
+// under its folder's path (a folder with "/" after it), not the folder as if it were skipped.
+TEST_F(ListTab, TheWarningNamesTheNamesWithoutAWindows1251Form) {
+  MakeFile("tree/a.txt", 1, QDateTime::currentDateTime());
+  const std::filesystem::path tree = ToFsPath(Dir() + "tree");
+  std::ofstream(tree / "\xE6\x97\xA5\xE6\x9C\xAC.txt") << "x";
+  std::filesystem::create_directory(tree / "\xE6\x97\xA5");
+  std::ofstream(tree / "\xE6\x97\xA5" / "b.txt") << "x";
+  Source(0);
+  page->edInpdir_3->setText(ToQt(Dir() + "tree"));
+  page->cmbInpfile_3->setEditText(QStringLiteral("*.*"));
+  for (QCheckBox* box : {page->cbSubDir_3, page->cbBasePath_3}) {
+    if (!box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, 6));
+    ASSERT_TRUE(box->isChecked());
+  }
+  QTest::mouseClick(page->bb1ListCrte_3, Qt::LeftButton);
+  EXPECT_EQ(Items(0), (Lines{"a.txt"}));
+  EXPECT_EQ(TestUi().Texts("message"),
+            (Lines{"Пропущены (имя не представимо в кодировке Windows-1251):\r\n" + Dir() + "tree/<U+65E5>/\r\n" +
+                   Dir() + "tree/<U+65E5><U+672C>.txt"}));
 }
 
 TEST_F(ListTab, RelativeItemsAreFoundBelowTheCurrentTabsBase) {

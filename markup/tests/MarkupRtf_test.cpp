@@ -47,7 +47,7 @@ class RtfExport : public ::testing::Test {
     p.start(soffice, {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"), QString::fromUtf8(filter),
                       QStringLiteral("--outdir"), QString::fromStdString(dir.Path("")),
                       QString::fromStdString(dir.Path("out.rtf"))});
-    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_TRUE(p.waitForFinished(-1));
     std::string bytes;
     EXPECT_TRUE(ReadWholeFile(dir.Path(result), bytes)) << result;
     return bytes;

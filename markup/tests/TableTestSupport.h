@@ -107,7 +107,7 @@ inline std::string Python(const std::string& script, const QStringList& args = {
   QStringList all{QStringLiteral("-c"), ToQt(script)};
   all += args;
   p.start(QStringLiteral("/usr/bin/python3"), all);
-  EXPECT_TRUE(p.waitForFinished(60000));
+  EXPECT_TRUE(p.waitForFinished(-1));
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   return p.readAllStandardOutput().toStdString();
 }

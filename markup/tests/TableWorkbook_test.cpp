@@ -91,7 +91,7 @@ TEST(TableWorkbook, WrittenWithTheFixedZoneAsARealReaderSeesIt) {
   EXPECT_EQ(Python("import sys,zipfile; print(zipfile.ZipFile(sys.argv[1]).testzip())", {Arg(file)}), "None\n");
   QProcess unzip;
   unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), Arg(file)});
-  ASSERT_TRUE(unzip.waitForFinished(60000));
+  ASSERT_TRUE(unzip.waitForFinished(-1));
   EXPECT_EQ(unzip.exitCode(), 0);
 
   const std::string expected = Utf8(

@@ -44,6 +44,7 @@
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 #include "support/PageBlockTesting.h"
+#include "support/StepPresses.h"
 
 namespace {
 
@@ -97,29 +98,16 @@ class ContinueWindow : public PageBlockTest {
     t.Rows = {{"1", "кот", "пёс", ""}};
     w->SetTaskTable(t);
   }
+  // "Начать", the run-step dialog answered by the presses.
+  static void Begin(TFormComplexEdit* w, const std::string& presses) {
+    ModalDriver modal;
+    modal.Then(StepPresses(presses));
+    QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   TempTree tree;
 };
-
-// The run-step dialog answered by its buttons, one character each: "1" "Единичная замена", "2"
-// "До конца текущего файла", "-" "Пропустить", "x" "Закончить", "p" "Приостановить". Presses
-// that do not end the run make a wrong test: it is ended with "Закончить", so the test goes on.
-ModalDriver::Action StepPresses(std::string presses) {
-  return [presses](QWidget* d) {
-    auto* s = qobject_cast<TFormEditControl2*>(d);
-    ASSERT_NE(s, nullptr);
-    for (char c : presses) {
-      QAbstractButton* b = c == '1' ? static_cast<QAbstractButton*>(s->sbRun1)
-                           : c == '2' ? static_cast<QAbstractButton*>(s->sbRun2)
-                           : c == '-' ? static_cast<QAbstractButton*>(s->sbIgn1)
-                           : c == 'p' ? static_cast<QAbstractButton*>(s->bbAbort)
-                                      : static_cast<QAbstractButton*>(s->bbCancel);
-      QTest::mouseClick(b, Qt::LeftButton);
-    }
-    if (!s->isVisible()) return;
-    ADD_FAILURE() << "the presses did not end the run";
-    QTest::mouseClick(s->bbCancel, Qt::LeftButton);
-  };
-}
 
 // A run of the page started with "Начать" and answered in the run-step dialog by the presses.
 // With pauseAt >= 0 the run is paused with "Приостановить" before that press and continued with
@@ -463,6 +451,226 @@ TEST_F(ContinueWindow, TheListOfChangedFilesHoldsEveryFileTheRunChanged) {
     EXPECT_EQ(modal.Unexpected(), 0);
     EXPECT_EQ(names, round.listed);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The summary file of a run paused and continued is the one the run without the pause writes,
+// whichever start the continuation takes (the paused position, the start of the paused file, or
+// the paused file chosen from the changed files), over a folder or a list file: the lines
+// written before the pause stay in it, even when another run has written the program folder's
+// summary meanwhile, and its short name, asked once at the start, is not asked again. Six files,
+// the first replaced to its end, one find of the second replaced, the run paused, continued and
+// replaced to its end.
+TEST_F(ContinueWindow, ThePausedRunsSummaryFileIsThatOfTheRunWithoutAPause) {
+  const char* const names[] = {"a", "b", "c", "d", "e", "f"};
+  std::string list;
+  for (const char* n : names) {
+    Write(std::string("in/") + n + ".txt", std::string("кот ") + n + "\r\nмышь\r\nкот кот\r\n");
+    list += tree(std::string("in/") + n + ".txt") + "\r\n";
+  }
+  Write("list.txt", list);
+  TFormComplexEdit* w = Shown();
+  for (const bool byList : {false, true}) {
+    SCOPED_TRACE(byList ? "list file" : "folder");
+    auto setUp = [&] {
+      std::filesystem::remove_all(ToFsPath(tree("out")));
+      SetUpPage(w, "out");
+      w->cbSubdir_0->setChecked(false);
+      w->cbSharfile_0->setChecked(true);
+      if (byList) {
+        Choose(w->cmbInpText_0, InputFromFile);
+        Choose(w->cmbRegim_0, RegimeByFileList);
+        w->edInpdir_0->setText(ToQt(tree("list.txt")));
+        w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+      }
+    };
+    // Without a pause.
+    setUp();
+    TestUi().Clear();
+    TestUi().inputs = {"sum1.txt"};
+    Begin(w, "214");
+    const std::vector<std::string> told = TestUi().Texts("message");
+    std::string expected;
+    ASSERT_TRUE(ReadWholeFile(tree("out/sum1.txt"), expected));
+    EXPECT_EQ(SplitLines(expected).size(), 12u) << expected;
+
+    const struct {
+      int start;
+      const char* name;
+    } starts[] = {{ContinueAtPausedPosition, "paused position"}, {ContinueAtFileStart, "file start"}, {ContinueAtChosenFile, "b.txt chosen"}};
+    for (const auto& c : starts) {
+      SCOPED_TRACE(c.name);
+      setUp();
+      TestUi().Clear();
+      TestUi().inputs = {"sum1.txt"};
+      Begin(w, "21p");
+      ASSERT_TRUE(WriteFileAtomic(ProgramFile("_sharf.txt"), "другой сеанс\r\n"));
+      TestUi().Clear();
+      TestUi().answers.push_back(UiAnswer::Yes);
+      {
+        ModalDriver modal;
+        modal.Then([&c](QWidget* d) {
+          auto* f = qobject_cast<TFormEditContinue*>(d);
+          ASSERT_NE(f, nullptr);
+          QTest::mouseClick(f->rgEdCont->Item(c.start), Qt::LeftButton);
+          QTest::mouseClick(f->bbOk, Qt::LeftButton);
+        });
+        if (c.start == ContinueAtChosenFile) {
+          // The changed files: a.txt, then the paused b.txt, which is offered.
+          modal.Then([](QWidget* d) {
+            auto* changed = qobject_cast<TFormListChangeFiles*>(d);
+            ASSERT_NE(changed, nullptr);
+            QTest::mouseClick(changed->bbOk, Qt::LeftButton);
+          });
+        }
+        modal.Then(StepPresses("4"));
+        QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+        EXPECT_EQ(modal.Left(), 0u);
+        EXPECT_EQ(modal.Unexpected(), 0);
+      }
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      std::string summary;
+      EXPECT_TRUE(ReadWholeFile(tree("out/sum1.txt"), summary));
+      EXPECT_EQ(summary, expected);
+      EXPECT_TRUE(TestUi().Texts("input").empty()) << "the short name is the run's";
+      EXPECT_EQ(TestUi().Texts("message"), told);
+    }
+  }
+}
+
+// A result that cannot be written where the run writes it (a folder of its name stands there)
+// is kept, and the protocol says so and where it lies, whatever the protocol's kind, as the end
+// box points to it: a file's result beside its input, the summary file in the program folder.
+TEST_F(ContinueWindow, AResultNotWrittenIsNamedInTheProtocolWithWhereItLiesWhateverItsKind) {
+  TFormComplexEdit* w = Shown();
+  for (const bool summary : {false, true}) {
+    for (int kind = 0; kind <= 3; ++kind) {
+      SCOPED_TRACE(std::string(summary ? "summary, " : "file, ") + "protocol kind " + std::to_string(kind));
+      for (const char* d : {"in", "out"}) std::filesystem::remove_all(ToFsPath(tree(d)));
+      std::remove(ProgramFile("sum1.txt.edited").c_str());
+      Write("in/a.txt", "кот\r\nмышь\r\n");
+      Write("in/b.txt", "кот кот\r\n");
+      SetUpPage(w, "out");
+      w->cbSharfile_0->setChecked(summary);
+      Choose(w->cmbViewProt_0, kind);
+      const std::string target = tree(summary ? "out/sum1.txt" : "out/a.txt");
+      std::filesystem::create_directories(ToFsPath(target));
+      TestUi().Clear();
+      TestUi().inputs = {"sum1.txt"};
+      Begin(w, "4");
+      const std::string kept = summary ? ProgramFile("sum1.txt.edited") : tree("in/a.txt.edited");
+      std::string result;
+      ASSERT_TRUE(ReadWholeFile(kept, result));
+      EXPECT_EQ(result, summary ? "пёс\r\nпёс пёс\r\n" : "пёс\r\nмышь\r\n");
+      const std::vector<std::string> told = TestUi().Texts("message");
+      ASSERT_FALSE(told.empty());
+      EXPECT_NE(told.back().find("Результаты не записаны на место (см. протокол): 1"), std::string::npos) << told.back();
+      std::string protocol;
+      ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
+      const std::vector<std::string> lines = SplitLines(protocol);
+      const auto failed = std::find(lines.begin(), lines.end(), "Не удалось переименовать файл");
+      ASSERT_NE(failed, lines.end()) << protocol;
+      ASSERT_GE(lines.end() - failed, 4) << protocol;
+      EXPECT_EQ(*(failed + 1), target + " (IO=5)");
+      EXPECT_EQ(*(failed + 2), "Результат редактирования сохранен в файле");
+      EXPECT_EQ(*(failed + 3), kept);
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), kept), 1) << protocol;
+    }
+  }
+}
+
+// A continue whose paused file has gone since the pause goes on with the files after it, as the
+// run without the pause would, and says which file it misses: a folder's walk names it in a
+// message, a list asks its question about a missing file, whose "Да" goes on and "Нет" stops.
+// Six files of one folder (the last in a folder below): the first replaced to its end, the run
+// paused at a find of the next, that file (or its folder) taken away, the rest replaced.
+TEST_F(ContinueWindow, AContinueWhosePausedFileHasGoneGoesOnWithTheRestAndSaysWhichIsMissing) {
+  const char* const files[] = {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "под/f.txt"};
+  const struct {
+    const char* name;
+    bool byList;        // the input is a list file of the six files
+    const char* press;  // what leads to the pause: the first file replaced, a find of the next
+    const char* gone;   // taken away before "Продолжить" (a folder ends with "/")
+    UiAnswer answer;    // to the list's question
+    std::vector<std::string> edited;  // replaced in the end
+    std::vector<std::string> asked, told;
+  } cases[] = {
+      {"folder, second file deleted", false, "21", "b.txt", UiAnswer::Yes,
+       {"a.txt", "c.txt", "d.txt", "e.txt", "под/f.txt"}, {},
+       {"Файл для продолжения редакции не найден\r\n" + tree("in/b.txt") + "\r\nРедактирование продолжается со следующего файла"}},
+      {"folder, the last file's folder deleted", false, "222221", "под/", UiAnswer::Yes,
+       {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}, {},
+       {"Файл для продолжения редакции не найден\r\n" + tree("in/под/f.txt") + "\r\nРедактирование продолжается со следующего файла"}},
+      {"list, second file renamed, Да", true, "21", "b.txt", UiAnswer::Yes,
+       {"a.txt", "c.txt", "d.txt", "e.txt", "под/f.txt"},
+       {"Входной файл из списка не существует\r\n" + tree("in/b.txt") + ",\r\nПродолжить процесс редактирования по списку?"}, {}},
+      {"list, second file renamed, Нет", true, "21", "b.txt", UiAnswer::No, {"a.txt"},
+       {"Входной файл из списка не существует\r\n" + tree("in/b.txt") + ",\r\nПродолжить процесс редактирования по списку?"},
+       {"Процесс редактирования остановлен"}},
+  };
+  TFormComplexEdit* w = Shown();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(ToFsPath(tree("in")));
+    std::filesystem::remove_all(ToFsPath(tree("out")));
+    std::string list;
+    for (const char* f : files) {
+      Write(std::string("in/") + f, "кот\r\nкот\r\n");
+      list += tree(std::string("in/") + f) + "\r\n";
+    }
+    Write("list.txt", list);
+    SetUpPage(w, "out");
+    if (c.byList) {
+      OutdirOptions.StructDir = false;
+      SaveOutdirOptions(false);
+      Choose(w->cmbInpText_0, InputFromFile);
+      Choose(w->cmbRegim_0, RegimeByFileList);
+      w->edInpdir_0->setText(ToQt(tree("list.txt")));
+      w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+    }
+    Begin(w, std::string(c.press) + "p");
+    const std::string gone = tree(std::string("in/") + c.gone);
+    if (c.byList) std::filesystem::rename(ToFsPath(gone), ToFsPath(gone + ".old"));
+    else std::filesystem::remove_all(ToFsPath(gone));
+
+    TestUi().Clear();
+    TestUi().answers = {UiAnswer::Yes, c.answer};
+    {
+      ModalDriver modal;
+      modal.Then([](QWidget* d) {
+        auto* f = qobject_cast<TFormEditContinue*>(d);
+        ASSERT_NE(f, nullptr);
+        QTest::mouseClick(f->bbOk, Qt::LeftButton);
+      });
+      // The run goes on in the run-step dialog when files with finds are left.
+      if (c.answer == UiAnswer::Yes && std::string(c.gone) == "b.txt") modal.Then(StepPresses("4"));
+      QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+      EXPECT_EQ(modal.Left(), 0u);
+      EXPECT_EQ(modal.Unexpected(), 0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<std::string> asked = TestUi().Texts("ask");
+    ASSERT_FALSE(asked.empty());
+    asked.erase(asked.begin());  // "Будут восстановлены параметры редактирования ..."
+    EXPECT_EQ(asked, c.asked);
+    std::vector<std::string> told = TestUi().Texts("message");
+    // The end box of a run that went on.
+    if (c.answer == UiAnswer::Yes) {
+      ASSERT_FALSE(told.empty());
+      EXPECT_EQ(told.back().rfind("Редакторский диалог закончен", 0), 0u) << told.back();
+      told.pop_back();
+    }
+    EXPECT_EQ(told, c.told);
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const std::string& f : c.edited)
+      expected.emplace_back("/" + (c.byList ? f.substr(f.rfind('/') + 1) : f), "пёс\r\nпёс\r\n");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Output("out"), expected);
+    if (c.answer == UiAnswer::Yes) {
+      std::string protocol;
+      ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
+      EXPECT_EQ(SplitLines(protocol).back(), "~~~ Конец сеанса редактирования ~~~") << protocol;
+    }
   }
 }
 

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "context/ContextTableFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/InputHelpers.h"
 #include "foundation/QtUiPort.h"
@@ -30,6 +31,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/WindowSlots.h"
 #include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
 #include "foundation/testing/TypeText.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormShowTask.h"
@@ -48,6 +50,13 @@ QPoint CellCenter(QTableWidget* grid, int row, int col) {
 std::string Cell(QTableWidget* grid, int row, int col) {
   const QTableWidgetItem* item = grid->item(row, col);
   return item ? FromQt(item->text()) : std::string();
+}
+
+// The data rows of the context table as shown: number, search and replacement of each.
+std::vector<std::string> TaskRows(QTableWidget* grid) {
+  std::vector<std::string> rows;
+  for (int r = 1; r < grid->rowCount(); ++r) rows.push_back(Cell(grid, r, 0) + "|" + Cell(grid, r, 1) + "|" + Cell(grid, r, 2));
+  return rows;
 }
 
 TEST_F(PageBlockPages, TheGridsEditorWritesIntoItsCellAndTheMenusWorkTheRows) {
@@ -167,6 +176,70 @@ TEST_F(PageBlockPages, TypingReplacesAChosenCellTabStaysInTheGridAndEmptyRowsDoN
     QTest::keyClick(w->edTask_0, Qt::Key_Return);
   }
   EXPECT_EQ(grid->rowCount(), 4);
+}
+
+// Ctrl+V in a cell being edited pastes the clipboard's text into that cell, as in any line; only
+// a row copied from a grid with Ctrl+C is written over the row, and the editor then shows what the
+// cell holds. The grid, the editor and the query "Сохранить запрос" writes never differ.
+TEST_F(PageBlockPages, CtrlVInACellPastesTextIntoItAndACopiedRowOverTheRow) {
+  TFormComplexEdit* w = Shown();
+  QTableWidget* grid = w->sgTask_0;
+  ContextTable t = w->TaskTable();
+  t.Rows = {{"1", "кот", "пёс", ""}, {"2", "мышь", "сыр", ""}};
+  w->SetTaskTable(t);
+  // Plain text of another program: a cell just chosen has its whole text selected, and the
+  // paste replaces it, as typing would; a second paste at the caret adds to it. A cell holds one
+  // line: the text up to its first line end.
+  QGuiApplication::clipboard()->setText(ToQt("собака\r\nвторая строка\r\n"));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, 2));
+  ASSERT_TRUE(w->edTask_0->isVisible());
+  QTest::keyClick(w->edTask_0, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(FromQt(w->edTask_0->text()), "собака");
+  QTest::keyClick(w->edTask_0, Qt::Key_Home);
+  QTest::keyClick(w->edTask_0, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(FromQt(w->edTask_0->text()), "собакасобака");
+  EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|кот|собакасобака", "2|мышь|сыр"}));
+  // A row copied with Ctrl+C in row 2 and pasted with Ctrl+V in row 1's search cell.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 2, 1));
+  QTest::keyClick(w->edTask_0, Qt::Key_C, Qt::ControlModifier);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, 1));
+  QTest::keyClick(w->edTask_0, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|мышь|сыр", "2|мышь|сыр"}));
+  EXPECT_TRUE(w->edTask_0->isHidden() || FromQt(w->edTask_0->text()) == Cell(grid, 1, 1));
+  // What is saved is what is shown.
+  w->cmbQuery_0->setCurrentIndex(1);  // "Системный файл"
+  TestUi().answers = {UiAnswer::Yes};
+  QTest::mouseClick(w->bbSavecntx_0, Qt::LeftButton);
+  ContextTable saved;
+  ASSERT_TRUE(LoadContextTable(saved, ProgramFile("_tabcnt.tab"), true).Ok());
+  std::vector<std::string> savedRows;
+  for (const ContextRow& r : saved.Rows) savedRows.push_back(r.Number + "|" + r.Search + "|" + r.Replace);
+  // The query file's empty row for new entries is no row of the table.
+  while (!savedRows.empty() && savedRows.back() == "||") savedRows.pop_back();
+  EXPECT_EQ(savedRows, TaskRows(grid));
+}
+
+// A row typed into and left with Enter has its number, whichever way the row came: the one row of
+// a cleared table, a row inserted with Alt+Ins; the rows below count on from it.
+TEST_F(PageBlockPages, ARowLeftWithEnterHasItsNumber) {
+  TFormComplexEdit* w = Shown();
+  QTableWidget* grid = w->sgTask_0;
+  const auto typeRow = [&](int row, const char* text) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, row, 1));
+    ASSERT_TRUE(w->edTask_0->isVisible());
+    TypeText(w->edTask_0, text);
+    QTest::keyClick(w->edTask_0, Qt::Key_Return);
+  };
+  w->pmTask_1->trigger();  // "Очистить таблицу"
+  typeRow(1, "кот");
+  EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|кот|", "2||"}));
+  typeRow(2, "мышь");
+  EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|кот|", "2|мышь|", "3||"}));
+  // A row inserted before "мышь" and typed into.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 2, 1));
+  QTest::keyClick(w->edTask_0, Qt::Key_Insert, Qt::AltModifier);
+  typeRow(2, "пёс");
+  EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|кот|", "2|пёс|", "3|мышь|", "||"}));
 }
 
 // The context table's columns fill the grid at the first show and after the window grows; the

@@ -1,6 +1,7 @@
 // The enlarged context-table window driven with the mouse and keys: the table given back when the
 // window is closed by its title bar, the line editor over its cell or docked, the row keys and the
-// menu commands, the page block's mismatch indicator, the editor's file and the hints.
+// menu commands, Ctrl+V of text or of a copied row in the line editor, the page block's mismatch
+// indicator, the editor's file and the hints.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -189,6 +190,31 @@ TEST_F(ShowTaskTest, RowKeysOfTheEditorAndTheGrid) {
   EXPECT_EQ(Cell(f, 2, 1), "q");
   EXPECT_EQ(Cell(f, 2, 3), "s");
   EXPECT_FALSE(mismatch.empty());
+  f->done(mrAbort);
+}
+
+// Ctrl+V in the line editor over a cell pastes the clipboard's text into that cell at the caret;
+// only a row copied with Ctrl+C is written over the editor's row, and the editor then shows what
+// its cell holds.
+TEST_F(ShowTaskTest, CtrlVInTheEditorPastesTextIntoTheCellAndACopiedRowOverTheRow) {
+  TFormShowTask* f = GetFormShowTask();
+  f->SetTable(Sample());
+  f->show();
+  QApplication::processEvents();
+  QGuiApplication::clipboard()->setText(ToQt("собака"));
+  ClickCell(f, 1, 2);
+  ASSERT_TRUE(f->edTask->isVisible());
+  f->edTask->setCursorPosition(0);
+  QTest::keyClick(f->edTask, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(FromQt(f->edTask->text()), "собакаx");
+  EXPECT_EQ(Cell(f, 1, 0) + "|" + Cell(f, 1, 1) + "|" + Cell(f, 1, 2) + "|" + Cell(f, 1, 3), "1|abc|собакаx|first");
+  EXPECT_EQ(mismatch, std::vector<bool>{true});
+  ClickCell(f, 2, 1);
+  QTest::keyClick(f->edTask, Qt::Key_C, Qt::ControlModifier);
+  ClickCell(f, 1, 1);
+  QTest::keyClick(f->edTask, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Cell(f, 1, 0) + "|" + Cell(f, 1, 1) + "|" + Cell(f, 1, 2) + "|" + Cell(f, 1, 3), "1|d::e|y|second");
+  EXPECT_EQ(FromQt(f->edTask->text()), "d::e");
   f->done(mrAbort);
 }
 

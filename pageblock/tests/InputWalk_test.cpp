@@ -117,7 +117,8 @@ TEST_F(InputWalkTest, WhatTheWalkNeverTakes) {
   EXPECT_EQ(got, (Names{"a.txt", "b.txt", "link-to-a.txt", "real/r.txt",                   // *.txt
                         "a.txt", "b.txt", "c.txt", "link-to-a.txt", "real/r.txt"}));          // *
   ASSERT_EQ(TestUi().Texts("message").size(), 2u);  // once per pass
-  EXPECT_EQ(TestUi().Texts("message")[0], "Имя не представимо в кодировке Windows-1251, пропущено\r\n" + tree.Root());
+  EXPECT_EQ(TestUi().Texts("message")[0],
+            "Пропущены (имя не представимо в кодировке Windows-1251):\r\n" + tree.Root() + "<U+65E5>.txt");
 }
 
 // A file the run wrote itself (a result put in place, a backup, a result kept beside its input)

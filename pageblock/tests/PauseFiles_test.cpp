@@ -49,6 +49,23 @@ TPauseState SampleState() {
   return s;
 }
 
+// A damaged state file is refused naming its field, and nothing of it is taken.
+struct TDamage {
+  const char* what;
+  std::string bytes;
+  const char* field;
+};
+void ExpectRefused(const std::vector<TDamage>& cases) {
+  for (const TDamage& c : cases) {
+    TPauseState state;
+    state.CurrentFile = "untouched";
+    std::string error;
+    EXPECT_FALSE(DecodePauseState(c.bytes, state, error)) << c.what;
+    EXPECT_EQ(error.rfind(c.field, 0), 0u) << c.what << ": " << error;
+    EXPECT_EQ(state.CurrentFile, "untouched") << c.what;
+  }
+}
+
 TEST(PauseStateFile, FieldsAreWrittenInOrderLittleEndianWithZeroTerminatedTexts) {
   const std::string expected = "\x00"s + Le(15) + "/home/u/тексты/" + Le(15) + "*.txt\r\n*.htm\r\n" + '\0' + Le(11) +
                                "*.txt;*.htm" + Le(15) + "*.htm\r\n*.txt\r\n" + '\0' + Le(23) +
@@ -98,11 +115,7 @@ TEST(PauseStateFile, EveryDamageIsRefusedWithItsFieldAndNothingIsTaken) {
     b.replace(at, bytes.size(), bytes);
     return b;
   };
-  const struct {
-    const char* what;
-    std::string bytes;
-    const char* field;
-  } cases[] = {
+  ExpectRefused({
       {"empty file", "", "Поле 1"},
       {"list flag neither 0 nor 1", with(0, "\x02"), "Поле 1"},
       {"negative base length", with(1, Le(-1)), "Поле 2"},
@@ -113,15 +126,7 @@ TEST(PauseStateFile, EveryDamageIsRefusedWithItsFieldAndNothingIsTaken) {
       {"cut inside the archive", good.substr(0, good.size() - 1), "Поле 15"},
       {"archive without its terminator", with(good.size() - 1, "x"), "Поле 15"},
       {"a byte left over", good + "x", "Поле 15"},
-  };
-  for (const auto& c : cases) {
-    TPauseState state;
-    state.CurrentFile = "untouched";
-    std::string error;
-    EXPECT_FALSE(DecodePauseState(c.bytes, state, error)) << c.what;
-    EXPECT_EQ(error.rfind(c.field, 0), 0u) << c.what << ": " << error;
-    EXPECT_EQ(state.CurrentFile, "untouched") << c.what;
-  }
+  });
 }
 
 // The run's counts after the stamp: read back as written (the time to the millisecond); a file
@@ -169,24 +174,13 @@ TEST(PauseStateFile, TheRunsCountsReadBackAndDamagedCountsAreRefused) {
   tooManyEntries.replace(lastMark + 4, 4, Le(3));
   const size_t entriesAt = EncodePauseState(SampleState()).size() + 16 + 4;
   auto entries = [&](std::int32_t n) { return good.substr(0, entriesAt) + Le(n) + good.substr(entriesAt + 4); };
-  const struct {
-    const char* what;
-    std::string bytes;
-    const char* field;
-  } cases[] = {
+  ExpectRefused({
       {"a mark beyond the statistics", tooManyEntries, "Поле 21"},
       {"no statistics entry", entries(0), "Поле 19"},
       {"entries beyond the file", entries(1 << 20), "Поле 19"},
       {"cut inside the marks", good.substr(0, good.size() - 3), "Поле 21"},
       {"a byte left over", good + "x", "Поле 22"},
-  };
-  for (const auto& c : cases) {
-    TPauseState state;
-    state.CurrentFile = "untouched";
-    EXPECT_FALSE(DecodePauseState(c.bytes, state, error)) << c.what;
-    EXPECT_EQ(error.rfind(c.field, 0), 0u) << c.what << ": " << error;
-    EXPECT_EQ(state.CurrentFile, "untouched") << c.what;
-  }
+  });
 }
 
 // The line in hand as it was read follows the counts: it reads back as written (an empty line
@@ -217,16 +211,66 @@ TEST(PauseStateFile, TheLineAsReadFollowsTheCountsAndOlderFilesReadWithoutIt) {
   }
 }
 
-// The backups of the run follow the line as read: each its path and the path of the file whose
-// original it holds. A file written before they were kept reads without them, and one cut inside
-// them is refused.
-TEST(PauseStateFile, TheBackupsFollowTheLineAsReadAndOlderFilesReadWithoutThem) {
+// What the run had gathered of its output follows the line as read: the summary flag and short
+// name, the text, and its size as the file in hand and each changed file began. It reads back as
+// written; a file written before it was kept reads without it; a size beyond the text, sizes
+// that do not match the changed files' marks, a flag other than 0 or 1 and a cut are refused.
+TEST(PauseStateFile, TheOutputGatheredFollowsTheLineAsReadAndOlderFilesReadWithoutIt) {
+  TPauseState s = SampleState();
+  s.HasCounts = true;
+  s.Statistics = {TStatis{}};
+  s.FileStart = {0, 1, TStatis{}};
+  s.ChangedFileStarts = {{0, 1, TStatis{}}, {0, 1, TStatis{}}};
+  s.HasReadLine = true;
+  s.ReadLine = "кот";
+  const std::string older = EncodePauseState(s);
+  s.HasOutput = true;
+  s.SummaryFileOn = true;
+  s.SummaryShortName = "сводка.txt";
+  s.Output = "пёс\r\nпёс пёс\r\n";
+  s.FileStart.OutputBytes = 5;
+  s.ChangedFileStarts[0].OutputBytes = 0;
+  s.ChangedFileStarts[1].OutputBytes = 5;
+  // Each size 64-bit, their number 32-bit.
+  const std::string sizes = Le(5) + Le(0) + Le(2) + Le(0) + Le(0) + Le(5) + Le(0);
+  const std::string good = EncodePauseState(s);
+  EXPECT_EQ(good, older + "\x01"s + Le(10) + "сводка.txt" + Le(14) + s.Output + sizes);
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(older, back, error)) << error;
+  EXPECT_FALSE(back.HasOutput);
+  ASSERT_TRUE(DecodePauseState(good, back, error)) << error;
+  EXPECT_TRUE(back.HasOutput);
+  EXPECT_TRUE(back.SummaryFileOn);
+  EXPECT_EQ(back.SummaryShortName, "сводка.txt");
+  EXPECT_EQ(back.Output, s.Output);
+  EXPECT_EQ(back.FileStart.OutputBytes, 5);
+  ASSERT_EQ(back.ChangedFileStarts.size(), 2u);
+  EXPECT_EQ(back.ChangedFileStarts[0].OutputBytes, 0);
+  EXPECT_EQ(back.ChangedFileStarts[1].OutputBytes, 5);
+
+  const std::string head = older + "\x01"s + Le(10) + "сводка.txt" + Le(14) + s.Output;
+  ExpectRefused({
+      {"a flag of 2", older + "\x02"s + good.substr(older.size() + 1), "Поле 23"},
+      {"a size beyond the text", head + Le(15) + Le(0) + Le(2) + Le(0) + Le(0) + Le(5) + Le(0), "Поле 26"},
+      {"a negative size", head + Le(5) + Le(0) + Le(2) + Le(-1) + Le(-1) + Le(5) + Le(0), "Поле 26"},
+      {"sizes for one changed file of two", head + Le(5) + Le(0) + Le(1) + Le(0) + Le(0), "Поле 26"},
+      {"cut inside the text", good.substr(0, older.size() + 20), "Поле 25"},
+      {"cut inside the sizes", good.substr(0, good.size() - 3), "Поле 26"},
+  });
+}
+
+// The backups of the run follow the output gathered: each its path and the path of the file
+// whose original it holds. A file written before they were kept reads without them; a cut inside
+// them and more of them than the file holds are refused.
+TEST(PauseStateFile, TheBackupsFollowTheOutputGatheredAndOlderFilesReadWithoutThem) {
   TPauseState s = SampleState();
   s.HasCounts = true;
   s.Statistics = {TStatis{}};
   s.FileStart = {0, 1, TStatis{}};
   s.HasReadLine = true;
   s.ReadLine = "кот";
+  s.HasOutput = true;
   const std::string older = EncodePauseState(s);
   TPauseState back;
   std::string error;
@@ -246,14 +290,10 @@ TEST(PauseStateFile, TheBackupsFollowTheLineAsReadAndOlderFilesReadWithoutThem) 
     EXPECT_TRUE(back.HasBackups);
     EXPECT_EQ(back.Backups, backups);
     EXPECT_EQ(back.ReadLine, "кот");
-    back.CurrentFile = "untouched";
-    EXPECT_FALSE(DecodePauseState(bytes.substr(0, bytes.size() - 1), back, error));
-    EXPECT_EQ(error.rfind("Поле 23", 0), 0u) << error;
-    EXPECT_EQ(back.CurrentFile, "untouched");
+    EXPECT_TRUE(back.HasOutput);
+    ExpectRefused({{"cut inside the backups", bytes.substr(0, bytes.size() - 1), "Поле 27"}});
   }
-  // More backups than the file holds.
-  EXPECT_FALSE(DecodePauseState(older + Le(1000), back, error));
-  EXPECT_EQ(error.rfind("Поле 23", 0), 0u) << error;
+  ExpectRefused({{"more backups than the file holds", older + Le(1000), "Поле 27"}});
 }
 
 TEST(PauseTextFiles, ChangedFilesKeepBlanksAndOldLinesStillRead) {

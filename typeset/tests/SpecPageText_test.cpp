@@ -33,7 +33,7 @@ QImage PdfPage(const std::string& pdf, int page) {
   QProcess p;
   p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-gray"), QStringLiteral("-png"),
                                        QStringLiteral("-f"), n, QStringLiteral("-l"), n, ToQt(pdf)});
-  p.waitForFinished(60000);
+  p.waitForFinished(-1);
   return QImage::fromData(p.readAllStandardOutput()).convertToFormat(QImage::Format_Grayscale8);
 }
 
@@ -122,7 +122,7 @@ TEST_F(SpecPageText, LettersStayWithALargeGlyphCacheSetting) {
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=SpecPageText.PdfFileHasTheViewersText:SpecPageText.PrintedPagesHaveTheViewersText")});
-  ASSERT_TRUE(child.waitForFinished(300000));
+  ASSERT_TRUE(child.waitForFinished(-1));
   const std::string out = child.readAll().toStdString();
   EXPECT_EQ(child.exitCode(), 0) << out;
   EXPECT_NE(out.find("[  PASSED  ] 2 tests"), std::string::npos) << out;

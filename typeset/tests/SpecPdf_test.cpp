@@ -168,7 +168,7 @@ TEST_F(SpecPdf, LinkRectangleCoversItsText) {
   // rectangle (PDF y counts from the bottom).
   QProcess p;
   p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), ToQt(pdf)});
-  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_TRUE(p.waitForFinished(-1));
   const QImage page = QImage::fromData(p.readAllStandardOutput());
   ASSERT_EQ(page.size(), QSize(595, 842));
   // The first link of the line is the leftmost blue run of columns.

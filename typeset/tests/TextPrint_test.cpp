@@ -26,7 +26,7 @@ namespace {
 std::string RunTool(const QString& tool, const QStringList& args) {
   QProcess p;
   p.start(tool, args);
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+  if (!p.waitForFinished(-1) || p.exitCode() != 0) return {};
   return p.readAllStandardOutput().toStdString();
 }
 

@@ -14,7 +14,7 @@ namespace {
 int Start(const QString& program, const QStringList& args, std::string& out, std::string& err) {
   QProcess p;
   p.start(program, args);
-  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return -1;
+  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) return -1;
   out = p.readAllStandardOutput().toStdString();
   err = p.readAllStandardError().toStdString();
   return p.exitCode();
@@ -34,7 +34,7 @@ QImage PdfPageRender(const std::string& pdf, int page, int dpi) {
   QProcess p;
   p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
                                        QStringLiteral("-f"), n, QStringLiteral("-l"), n, ToQt(pdf)});
-  p.waitForFinished(60000);
+  p.waitForFinished(-1);
   return QImage::fromData(p.readAllStandardOutput()).convertToFormat(QImage::Format_Grayscale8);
 }
 
