@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "context/ContextErrors.h"
+#include "foundation/CodeTables.h"
 #include "foundation/StringList.h"
 
 struct TSearchPat1;
@@ -124,4 +125,13 @@ std::string DumpReplaceLine(const TReplacePat1& pat);
 // an empty group); the caller reports it.
 ContextStatus CompileContext(const std::string& searchText, const std::string& replaceText, TSearchPat1& search,
                              bool isGroup, TReplacePat1* replace);
+
+// Compiles a search context for the text of a KOI8-R or 866 file read into Windows-1251 through
+// the stored tables (foundation/CodeTables.h), where the byte of each Windows-1251 character the
+// code page lacks stands in for one of the code page's own (box drawing ...): a search character
+// the code page lacks matches nothing there (a literal holding one never matches, a set does not
+// take it, a negated set takes the stand-in), so no search finds a character the file cannot
+// hold. With refuse set the context matches nothing at all. Windows-1251 compiles as
+// CompileContext does.
+ContextStatus CompileSearchForPage(const std::string& searchText, TSearchPat1& search, CyrPage page, bool refuse);
 

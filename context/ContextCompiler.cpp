@@ -33,7 +33,9 @@ bool ReadHex(const std::string& s, size_t i, char& ch) {
 
 class SearchCompiler {
  public:
-  SearchCompiler(const std::string& text, TSearchPat1& pat, ContextError& err) : s_(text), pat_(pat), err_(err) {}
+  SearchCompiler(const std::string& text, TSearchPat1& pat, ContextError& err, CyrPage page = CyrPage::Win,
+                 bool refuse = false)
+      : s_(text), pat_(pat), err_(err), page_(page), refuse_(refuse) {}
 
   bool Run() {
     if (s_.empty()) return Fail(ContextErrorCode::Silent, "");
@@ -108,7 +110,7 @@ class SearchCompiler {
         g.Sub = std::make_unique<TSearchPat1>();
         const std::string inner = s_.substr(i + 1, close - i - 1);
         if (inner.empty()) return Fail(ContextErrorCode::Silent, "{}");
-        SearchCompiler sub(inner, *g.Sub, err_);
+        SearchCompiler sub(inner, *g.Sub, err_, page_);
         if (!sub.Run()) return false;
         pat_.Elems.push_back(std::move(g));
         i = close;  // the "}" is added as a special character below
@@ -155,6 +157,7 @@ class SearchCompiler {
     Flush();
     Add(SearchElemKind::End);
     pat_.GroupCount = groups_;
+    FitToPage();
     MarkWholeSpan();
     MakeSets();
     MakeUnits();
@@ -257,9 +260,46 @@ class SearchCompiler {
         for (const auto& [a, b] : lowRanges) in = in || (l >= a && l <= b);
         if (in) set->Folded[c >> 6] |= std::uint64_t{1} << (c & 63);
       }
+      // A character the text's code page lacks is no member: its byte there stands for another.
+      for (int c = 0; c < 256 && page_ != CyrPage::Win; ++c)
+        if (!HasPagePlace(page_, static_cast<unsigned char>(c))) {
+          set->Exact[c >> 6] &= ~(std::uint64_t{1} << (c & 63));
+          set->Folded[c >> 6] &= ~(std::uint64_t{1} << (c & 63));
+        }
       el[k].Set = std::move(set);
       el[k].SetEnd = static_cast<int>(j < el.size() && el[j].Kind == SearchElemKind::SetClose ? j + 1 : j);
     }
+  }
+
+  // The elements for a text read from a KOI8-R or 866 file (CompileSearchForPage): a literal that
+  // holds a character the code page lacks becomes an empty set, which matches nothing ("*" after
+  // it still takes nothing); a refused context begins with one, after the mark of an edit block.
+  void FitToPage() {
+    if (page_ == CyrPage::Win && !refuse_) return;
+    auto& el = pat_.Elems;
+    auto lacks = [this](const std::string& text) {
+      for (char c : text)
+        if (!HasPagePlace(page_, static_cast<unsigned char>(c))) return true;
+      return false;
+    };
+    auto emptySet = [](std::vector<SearchElem>& to) {
+      to.emplace_back().Kind = SearchElemKind::SetOpen;
+      to.emplace_back().Kind = SearchElemKind::SetClose;
+    };
+    std::vector<SearchElem> fitted;
+    fitted.reserve(el.size() + 2);
+    const size_t refuseAt =
+        !el.empty() && (el[0].Kind == SearchElemKind::BlockStart || el[0].Kind == SearchElemKind::BlockEnd) ? 1 : 0;
+    bool inSet = false;
+    for (size_t k = 0; k < el.size(); ++k) {
+      if (refuse_ && k == refuseAt) emptySet(fitted);
+      SearchElem& x = el[k];
+      if (x.Kind == SearchElemKind::SetOpen) inSet = true;
+      else if (x.Kind == SearchElemKind::SetClose) inSet = false;
+      if (!inSet && x.Kind == SearchElemKind::Literal && lacks(x.Text)) emptySet(fitted);
+      else fitted.push_back(std::move(x));
+    }
+    el = std::move(fitted);
   }
 
   // Where each unit ends and whether it repeats, for the matcher (see SearchElem::Next).
@@ -365,6 +405,8 @@ class SearchCompiler {
   bool escaped_ = false;
   bool inSet_ = false;
   int groups_ = 0;
+  CyrPage page_;
+  bool refuse_;
 };
 
 bool CompileReplace(const std::string& s, const std::string& searchText, TReplacePat1& rep, ContextError& err) {
@@ -459,6 +501,18 @@ ContextStatus CompileContext(const std::string& searchText, const std::string& r
     replace->Elems.clear();
     if (!CompileReplace(replaceText, searchText, *replace, err)) return err;
   }
+  return {};
+}
+
+ContextStatus CompileSearchForPage(const std::string& searchText, TSearchPat1& search, CyrPage page, bool refuse) {
+  ContextError err;
+  search.Elems.clear();
+  search.StartOnly = false;
+  search.First.reset();
+  search.LeadRun = nullptr;
+  SearchCompiler sc(searchText, search, err, page, refuse);
+  if (!sc.Run()) return err;
+  CurrentGroupCount = sc.Groups();
   return {};
 }
 

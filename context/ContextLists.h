@@ -32,6 +32,19 @@ ContextStatus CompileContextTable(ContextTable& grid, TSearchPatList& searchList
 // Releases every compiled context; both lists are empty afterwards.
 void FreeContextLists(TSearchPatList& searchList, TReplacePatList& replaceList);
 
+// ---- The table for the text of a KOI8-R or 866 file ----
+// A row whose replacement would write a character the code page lacks (in a literal, a
+// hexadecimal code or a group expression): the row is refused for such a file.
+struct TPageRefusedRow {
+  std::string Search;  // the row's search cell
+  char Missing = 0;    // the first character of its replacement the code page lacks
+};
+// Puts into SearchPatList the compiled table as the text of a file in page needs it (see
+// CompileSearchForPage), every refused row matching nothing there; Windows-1251 puts back the
+// table as it was compiled. The forms made stay for the next file of that code page until the
+// table is compiled again. Returns the rows refused in page.
+std::vector<TPageRefusedRow> UseContextListsForPage(CyrPage page);
+
 // While it lives, the compiles of a service table (the one-row table of a pattern search or of
 // a nested replacement) leave the run's compiled table as it was: at its end the compiler's
 // findings (line-end flags, the edit-block flag, group count, row header) are put back, the

@@ -1,5 +1,7 @@
 // The context table compiler: declarations, numbered conditions, identifier substitution and
 // the compile of every ordinary and boundary row into the parallel pattern lists.
+#include <array>
+
 #include "context/ContextErrors.h"
 #include "context/ContextLists.h"
 #include "context/ContextServices.h"
@@ -12,6 +14,7 @@
 #include "foundation/Fields.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 
 TSearchPatList SearchPatList;
@@ -34,6 +37,12 @@ bool IsDeclarationRow(const ContextRow& row) {
 }
 
 bool IsBoundaryRow(const std::string& s) { return StartsWith(s, "<!>") || StartsWith(s, "<!!>"); }
+
+// The search body of a trimmed search cell.
+std::string BodyOf(const std::string& trimmedCell) {
+  if (IsBoundaryRow(trimmedCell)) return Trim(trimmedCell.substr(0, trimmedCell.find('|')));
+  return GetContextBody(trimmedCell);
+}
 
 // The scope of a declaration or condition row from the text after its keyword; -1 when the
 // label is not a number.
@@ -221,11 +230,6 @@ class TableCompiler {
     return true;
   }
 
-  static std::string BodyOf(const std::string& trimmedCell) {
-    if (IsBoundaryRow(trimmedCell)) return Trim(trimmedCell.substr(0, trimmedCell.find('|')));
-    return GetContextBody(trimmedCell);
-  }
-
   bool Row(int row) {
     const ContextRow& cells = grid_.GridRow(row);
     std::string search = Trim(cells.Search);
@@ -381,9 +385,91 @@ TServiceCompileScope::~TServiceCompileScope() {
   }
 }
 
+namespace {
+
+// The forms of the run's table for the code pages its files are read from: the one in use lies in
+// SearchPatList, the others here (the table as compiled is the Windows-1251 form).
+struct TPageForms {
+  std::array<TSearchPatList, 3> Lists;
+  std::array<std::vector<TPageRefusedRow>, 3> Refused;
+  std::array<bool, 3> Made{true, false, false};  // by CyrPage: the table as compiled is made
+  CyrPage Current = CyrPage::Win;
+  std::vector<std::uint64_t> Installed;  // what SearchPatList held when it was last set here
+};
+TPageForms PageForms;
+const TStartStateRestore kKeptForTests([] { PageForms = {}; });
+
+size_t PageIndex(CyrPage page) { return static_cast<size_t>(page); }
+
+std::vector<std::uint64_t> SerialsOf(const TSearchPatList& list) {
+  std::vector<std::uint64_t> serials;
+  serials.reserve(list.size());
+  for (const auto& p : list) serials.push_back(p ? p->Serial : 0);
+  return serials;
+}
+
+// The first character a replacement writes that page lacks, -1 when it writes none: its
+// literals, and the texts of its group expressions (their quoted texts are written as they stand).
+int FirstMissingChar(const TReplacePat1& replace, CyrPage page) {
+  for (const ReplaceElem& e : replace.Elems)
+    if (e.Kind == ReplaceElemKind::Literal || e.Kind == ReplaceElemKind::GroupSpec)
+      for (char c : e.Text)
+        if (!HasPagePlace(page, static_cast<unsigned char>(c))) return static_cast<unsigned char>(c);
+  return -1;
+}
+
+void MakePageForm(TPageForms& f, CyrPage page) {
+  const TSearchPatList& table = f.Lists[PageIndex(CyrPage::Win)];
+  TSearchPatList& form = f.Lists[PageIndex(page)];
+  std::vector<TPageRefusedRow>& refused = f.Refused[PageIndex(page)];
+  form.clear();
+  refused.clear();
+  // The compiles leave the run's findings as they were; an edit block's end row compiled once
+  // compiles again.
+  TServiceCompileScope scope;
+  for (size_t k = 0; k < table.size(); ++k) {
+    const TSearchPat1* pat = table[k].get();
+    if (!pat) {
+      form.push_back(nullptr);
+      continue;
+    }
+    const TReplacePat1* replace = k < ReplacePatList.size() ? ReplacePatList[k].get() : nullptr;
+    const int missing = replace ? FirstMissingChar(*replace, page) : -1;
+    auto fitted = std::make_unique<TSearchPat1>();
+    fitted->Text = pat->Text;
+    EditBlockOpened = true;
+    if (!CompileSearchForPage(BodyOf(pat->Text), *fitted, page, missing >= 0).Ok())
+      (void)CompileSearchForPage("?", *fitted, page, true);  // it compiled before: never so
+    fitted->GroupCount = pat->GroupCount;
+    fitted->Direct = pat->Direct;
+    if (missing >= 0) refused.push_back({pat->Text, static_cast<char>(missing)});
+    form.push_back(std::move(fitted));
+  }
+  f.Made[PageIndex(page)] = true;
+}
+
+}  // namespace
+
 void FreeContextLists(TSearchPatList& searchList, TReplacePatList& replaceList) {
   searchList.clear();
   replaceList.clear();
+  // The other forms of the run's table go with it.
+  if (&searchList == &SearchPatList) PageForms = {};
+}
+
+std::vector<TPageRefusedRow> UseContextListsForPage(CyrPage page) {
+  TPageForms& f = PageForms;
+  // A table compiled since is the Windows-1251 form of a new table.
+  if (f.Installed != SerialsOf(SearchPatList)) f = {};
+  if (page != f.Current) {
+    f.Lists[PageIndex(f.Current)] = std::move(SearchPatList);
+    if (!f.Made[PageIndex(page)]) MakePageForm(f, page);
+    SearchPatList = std::move(f.Lists[PageIndex(page)]);
+    f.Lists[PageIndex(page)].clear();
+    f.Current = page;
+  }
+  f.Installed = SerialsOf(SearchPatList);
+  return f.Refused[PageIndex(page)];
 }
 
 ContextStatus BuildContextLists(ContextTable& grid) {

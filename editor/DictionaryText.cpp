@@ -45,9 +45,12 @@ bool Cp1251ToDictionary(const std::string& word, const std::string& encoding, st
     case Kind::Win:
       out = word;
       return true;
-    case Kind::Koi:
-      out = RecodeByTable(word, TabWinKoi);
-      return true;
+    case Kind::Koi: {
+      // By the characters: one KOI8-R lacks is not in the dictionary.
+      int lost = 0;
+      out = ConvertCyrText(word, CyrPage::Win, CyrPage::Koi, &lost);
+      return lost == 0;
+    }
     case Kind::Other:
       break;
   }
@@ -67,9 +70,11 @@ bool DictionaryToCp1251(const std::string& word, const std::string& encoding, st
     case Kind::Win:
       out = word;
       return true;
-    case Kind::Koi:
-      out = RecodeByTable(word, TabKoiWin);
-      return true;
+    case Kind::Koi: {
+      int lost = 0;
+      out = ConvertCyrText(word, CyrPage::Koi, CyrPage::Win, &lost);
+      return lost == 0;
+    }
     case Kind::Other:
       break;
   }

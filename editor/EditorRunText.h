@@ -17,6 +17,7 @@ class TEditorChainRunText : public TEditorRunText {
   std::string LineEnd(int n) const override;
   bool HexView() const override { return rec_.ViewMode == 2; }
   std::string ToFileCodePage(const std::string& text) override { return EncodeToFileCodePage(rec_, text); }
+  CyrPage TextPage() const override { return FilePage(rec_); }
   std::string FileLine(int n, bool withEnd) override;
   bool CodePageKeepsBytes() override;
   void MarkChanged() override { rec_.Modified = true; }

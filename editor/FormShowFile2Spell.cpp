@@ -219,7 +219,7 @@ void TFormShowFile2::aOrfExecute() {
     // The selected lines, without those whose part is blank.
     for (std::int64_t n = rec.SelFirstLine; n <= rec.SelLastLine; ++n) {
       TSpellLine part = SelectedPart(rec, n);
-      part.Text = DecodeFromFileCodePage(rec, part.Text);
+      part.Text = DecodeForLanguageTools(rec, part.Text);
       if (!Trim(part.Text).empty()) SpellLines.push_back(std::move(part));
     }
     if (SpellLines.empty()) {
@@ -238,7 +238,7 @@ void TFormShowFile2::aOrfExecute() {
     const std::string text = GetLineTextChain(rec, caretLine, true);
     const size_t from = std::min<size_t>(text.size(), static_cast<size_t>(rowFirstColumn - 1));
     const size_t to = std::min<size_t>(text.size(), static_cast<size_t>(caretColumn - 1));
-    part.Text = DecodeFromFileCodePage(rec, TrimRight(text.substr(from, to - from)));
+    part.Text = DecodeForLanguageTools(rec, TrimRight(text.substr(from, to - from)));
     SpellLines.push_back(std::move(part));
   }
   SpellWords = SplitLineWords(SpellLines[0].Text, SpellSelectionMode);
@@ -544,7 +544,7 @@ void TFormShowFile2::hmThesaurusClick() {
   f->EditorHasSelection = [] { return StrucRec.SelFirstLine != 0; };
   if (!rec.FileName.empty() && rec.ViewMode <= 1 && rec.SelFirstLine != 0) {
     // The selected part of the selection's first line.
-    f->SetCurrentWord(Trim(DecodeFromFileCodePage(rec, SelectedPart(rec, rec.SelFirstLine).Text)));
+    f->SetCurrentWord(Trim(DecodeForLanguageTools(rec, SelectedPart(rec, rec.SelFirstLine).Text)));
   } else {
     f->SetCurrentWord("");
     f->SetStatus(Tr("Тезаурус: задайте текущее слово"));

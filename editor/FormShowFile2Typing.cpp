@@ -230,6 +230,9 @@ void TFormShowFile2::TypeInText(unsigned char ch, bool raw) {
   unsigned char byte = ch;
   if (!raw) {
     if (!IsAcceptedTypedChar(ch)) {
+      // A sign the file's code page lacks is refused with a word, as a paste of it is; one it has
+      // stays outside the typed characters, as in Windows-1251.
+      if (!HasPagePlace(FilePage(rec), ch)) ReportCharWithoutPlace(rec, ch);
       ShowEditStatus();
       setFocus();
       return;
@@ -387,7 +390,7 @@ void TFormShowFile2::KbUpDnClick(const std::string& senderName) {
     text = Ui().ClipboardText();
     if (static_cast<TPos>(text.size()) > rec.PasteLimit) text.resize(static_cast<size_t>(rec.PasteLimit));
     Ui().SetClipboardText("");
-    const std::string converted = ConvertByCaseCommand(text, command, toEnglish);
+    const std::string converted = ConvertByCaseCommand(text, command, toEnglish, FilePage(rec));
     Ui().SetClipboardText(converted);
     NoteFileTextOnClipboard(rec, converted);  // the file's own text: it goes back byte for byte
     PasteKind = kind;  // the text goes back as it was cut
@@ -399,7 +402,7 @@ void TFormShowFile2::KbUpDnClick(const std::string& senderName) {
     // The last typed text is taken back and typed again converted; the paste is the newest
     // entry then, so undo takes the converted text back.
     aRet1Execute();
-    const std::string converted = ConvertByCaseCommand(text, command, toEnglish);
+    const std::string converted = ConvertByCaseCommand(text, command, toEnglish, FilePage(rec));
     NoteFileTextOnClipboard(rec, converted);
     PasteText(converted);
   }

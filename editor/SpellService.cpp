@@ -223,11 +223,12 @@ SpellOutcome SpellCheckProtocol(const std::string& fileName, TStringList& protoc
     ShowMsg(TranslateStr("Ошибка ввода/вывода") + kCrLf + fileName, 2);
     return SpellOutcome::Failed;
   }
-  // A KOI or DOS file checked in Russian is read through Windows-1251.
+  // A KOI or DOS file checked in Russian is read through Windows-1251 by its characters: one that
+  // Windows-1251 lacks (box drawing ...) is read as "?", no letter.
   const bool koi = scope.CodePage == "KOI", dos = scope.CodePage == "DOS";
   const bool convert = (koi || dos) && languageId == SpellRussian;
-  const TCodeTable& toWin = koi ? TabKoiWin : TabDosWin;
-  const TCodeTable& fromWin = koi ? TabWinKoi : TabWinDos;
+  const CyrPage page = koi ? CyrPage::Koi : CyrPage::Dos;
+  const auto fromWin = [page](const std::string& text) { return ConvertCyrText(text, CyrPage::Win, page); };
   const std::string total = std::to_string(scope.LineCount > 0 ? scope.LineCount : CountFileLines(in));
   const std::string prefix = SpellPrefix(languageId);
   protocol.Add(ProtocolHeaderLine());
@@ -255,7 +256,7 @@ SpellOutcome SpellCheckProtocol(const std::string& fileName, TStringList& protoc
     const std::string numberText = std::to_string(number);
     const std::string progress = prefix + TranslateStr("контрольная строка ") + numberText + " (" + total + ")";
     Ui().Status(scope.Editor ? progress : TranslateStr("Файл: ") + fileName + "; " + progress);
-    const std::string line = convert ? RecodeByTable(stored, toWin) : stored;
+    const std::string line = convert ? ConvertCyrText(stored, page, CyrPage::Win) : stored;
     bool lineShown = false;
     for (const std::string& word : SplitSpellWords(line, languageId)) {
       if (speller->Check(word)) continue;
@@ -273,8 +274,8 @@ SpellOutcome SpellCheckProtocol(const std::string& fileName, TStringList& protoc
         protocol.Add(TranslateStr("Замена: ") + suggestions);
         continue;
       }
-      protocol.Add(TranslateStr("Слово : ") + word + "  { " + RecodeByTable(word, fromWin) + " }");
-      const std::string coded = RecodeByTable(suggestions, fromWin);
+      protocol.Add(TranslateStr("Слово : ") + word + "  { " + fromWin(word) + " }");
+      const std::string coded = fromWin(suggestions);
       if (Trim(coded).empty()) {
         protocol.Add(TranslateStr("Замена: "));
       } else if (CountFields(Trim(suggestions), " ") > 4) {

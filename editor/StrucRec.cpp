@@ -19,6 +19,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/TextView.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 
@@ -235,6 +236,12 @@ void RecodeInPlace(std::string& text, const std::vector<const TCodeTable*>& step
 
 }  // namespace
 
+CyrPage CyrPageOfCodeName(const std::string& codePage) {
+  return codePage == "KOI" ? CyrPage::Koi : codePage == "DOS" ? CyrPage::Dos : CyrPage::Win;
+}
+
+CyrPage FilePage(const TStrucRec& rec) { return CyrPageOfCodeName(rec.CodePage); }
+
 std::string DecodeFromFileCodePage(const TStrucRec& rec, const std::string& text) {
   const TCodeTable* t = ToWin(rec.CodePage);
   return t ? RecodeByTable(text, *t) : text;
@@ -246,16 +253,19 @@ std::string DecodeFromFileCodePage(const TStrucRec& rec, std::string&& text) {
   return std::move(text);
 }
 
+std::string DecodeForLanguageTools(const TStrucRec& rec, const std::string& text) {
+  return StandInsAsUnknown(DecodeFromFileCodePage(rec, text), FilePage(rec));
+}
+
 std::string EncodeToFileCodePage(const TStrucRec& rec, const std::string& text) {
   const TCodeTable* t = FromWin(rec.CodePage);
   return t ? RecodeByTable(text, *t) : text;
 }
 
 int FirstCharWithoutPlace(const std::string& codePage, const std::string& text) {
-  bool (*has)(unsigned char) = codePage == "KOI" ? &HasKoiPlace : codePage == "DOS" ? &HasDosPlace : nullptr;
-  if (!has) return -1;
+  const CyrPage page = CyrPageOfCodeName(codePage);
   for (char c : text)
-    if (!has(static_cast<unsigned char>(c))) return static_cast<unsigned char>(c);
+    if (!HasPagePlace(page, static_cast<unsigned char>(c))) return static_cast<unsigned char>(c);
   return -1;
 }
 
@@ -283,11 +293,15 @@ bool NewTextFitsFileCodePage(const TStrucRec& rec, const std::string& text) {
   if (copy.CodePage == rec.CodePage && copy.Text == text) return true;
   const int missing = FirstCharWithoutPlace(rec.CodePage, text);
   if (missing < 0) return true;
+  ReportCharWithoutPlace(rec, static_cast<unsigned char>(missing));
+  return false;
+}
+
+void ReportCharWithoutPlace(const TStrucRec& rec, unsigned char missing) {
   ShowMsg(TranslateStr("Символ, которого нет в кодировке файла") + " " + rec.CodePage + ": \"" +
               std::string(1, static_cast<char>(missing)) + "\" (" + std::to_string(missing) + ")" + kCrLf +
               TranslateStr("Текст не вставлен"),
           1);
-  return false;
 }
 
 std::string RecodeToCodePage(const std::string& codePage, const std::string& text, int target) {
@@ -491,15 +505,32 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     makeBak = a == UiAnswer::No && inPlace;
   }
   if (exists && ::access(targetPath.c_str(), W_OK) != 0) return failed(SaveErrorText(errno));
+  // Another code page is written by the characters the text holds (each character the target
+  // has keeps its meaning, box drawing too), and one the target lacks would be written as "?":
+  // the user is told which and how many before anything is written.
+  const CyrPage from = FilePage(rec), to = code == 1 ? CyrPage::Koi : code == 2 ? CyrPage::Dos : CyrPage::Win;
+  const TPageConversion* conversion = code < 0 || from == to ? nullptr : &PageConversion(from, to);
+  if (conversion) {
+    TLostChars lost;
+    chain.ForEachBlock(0, chain.Size(), [&](const char* data, size_t n) {
+      for (size_t i = 0; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(data[i]);
+        if (conversion->Lost[b]) lost.Add(CyrPageChar(from, b));
+      }
+      return true;
+    });
+    if (chain.ReadFailed() || chain.OpenFileChanged()) return rewritten();
+    if (lost.Count > 0 && !AskToWriteLostChars(lost, CyrPageName(to))) return false;
+  }
   SaveTemp out(targetPath.parent_path());
   if (!out.IsOpen()) return failed(SaveErrorText(out.Error()));
   bool ok = true;
   if (withPrefix) ok = CopyPrefix(sourceName, rec.StartOffset, out);
-  const auto steps = code < 0 ? std::vector<const TCodeTable*>{} : RecodeSteps(rec.CodePage, code);
   std::string staging;
   staging.reserve(1 << 20);
   auto flush = [&] {
-    RecodeInPlace(staging, steps);
+    if (conversion)
+      for (char& c : staging) c = static_cast<char>(conversion->Bytes[static_cast<unsigned char>(c)]);
     ok = ok && out.Write(staging);
     staging.clear();
   };
@@ -508,7 +539,7 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     staging.append(data, n);
     if (staging.size() >= (1u << 20)) flush();
   };
-  if (steps.empty()) {
+  if (!conversion) {
     // Kept as held: unedited text goes from the open file to the new one within the kernel. The
     // short stretches between the changes of a text changed in many places join the staged
     // bytes instead, read a window of their file at a time (they follow each other in the
@@ -582,7 +613,7 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
       for (TChainEdit& edit : e.Edits) records.push_back(&edit);
     for (TChainEdit& edit : rec.PendingEdits) records.push_back(&edit);
     const TPos fileOffset = withPrefix ? rec.StartOffset : 0;
-    if (!steps.empty() || !chain.RebaseOnSavedFile(fileOffset, records, TPos(16) << 20)) chain.AcceptFileOnDisk();
+    if (conversion || !chain.RebaseOnSavedFile(fileOffset, records, TPos(16) << 20)) chain.AcceptFileOnDisk();
     // Piece handles name pieces of the file they read: those the record keeps are taken anew.
     SyncTotals(rec);
     rec.TopLinePiece = LineBoundaryPiece(rec, rec.TopLine, false);

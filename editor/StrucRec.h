@@ -9,6 +9,7 @@
 
 #include "editor/CharStyles.h"
 #include "editor/PieceChain.h"
+#include "foundation/CodeTables.h"
 
 // The maximum line size of the pieces when the options say nothing else.
 constexpr int DefaultMaxLineSize = 70;
@@ -198,10 +199,18 @@ void CutTextIntoPieces(TPieceChain& chain, const std::string& text, int minLineS
 
 // ---- Code pages ----
 
+// The code page of CodePage ("KOI", "DOS"; anything else is Windows-1251). The text the editor
+// reads from a KOI or DOS file is Windows-1251 through the stored tables: a character the code page
+// lacks in Windows-1251 is a stand-in for one of the code page's own (foundation/CodeTables.h).
+CyrPage FilePage(const TStrucRec& rec);
+CyrPage CyrPageOfCodeName(const std::string& codePage);
 std::string DecodeFromFileCodePage(const TStrucRec& rec, const std::string& text);
 // The same on a text given away: recoded in place.
 std::string DecodeFromFileCodePage(const TStrucRec& rec, std::string&& text);
 std::string EncodeToFileCodePage(const TStrucRec& rec, const std::string& text);
+// The file's text as the language tools (spelling, thesaurus) read it: Windows-1251 with each
+// stand-in for a character of the code page's own as "?", no letter.
+std::string DecodeForLanguageTools(const TStrucRec& rec, const std::string& text);
 std::string RecodeToCodePage(const std::string& codePage, const std::string& text, int target);
 // The first character (its Windows-1251 code) of text that the code page ("KOI", "DOS") has no
 // place for; -1 when it has every one (and for "WIN").
@@ -212,6 +221,9 @@ int FirstCharWithoutPlace(const std::string& codePage, const std::string& text);
 // last put on the clipboard from a file of the same code page always fits: it goes back as the
 // bytes it came from.
 bool NewTextFitsFileCodePage(const TStrucRec& rec, const std::string& text);
+// Says that the character missing (Windows-1251) has no place in the file's code page and that
+// the text did not go in.
+void ReportCharWithoutPlace(const TStrucRec& rec, unsigned char missing);
 // The editor put text taken from the file of rec on the clipboard.
 void NoteFileTextOnClipboard(const TStrucRec& rec, const std::string& text);
 

@@ -1,6 +1,8 @@
 #include "editor/Typing.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "editor/EditKeys.h"
 #include "foundation/CodeTables.h"
@@ -219,17 +221,18 @@ CaseCommand CaseCommandOf(const std::string& senderName) {
   return CaseCommand::None;
 }
 
-std::string ConvertByCaseCommand(const std::string& text, CaseCommand command, bool toEnglish) {
-  switch (command) {
-    case CaseCommand::Register:
-      return RecodeLayoutText(text, toEnglish);
-    case CaseCommand::Upper:
-      return ChangeCaseInCodePage(text, "WIN", "UP");
-    case CaseCommand::Lower:
-      return ChangeCaseInCodePage(text, "WIN", "DN");
-    default:
-      return text;
-  }
+std::string ConvertByCaseCommand(const std::string& text, CaseCommand command, bool toEnglish, CyrPage page) {
+  // Each command's table for each code page, made when first used.
+  static std::array<std::array<std::optional<TCodeTable>, 3>, 4> tables;
+  const TCodeTable* winTable = command == CaseCommand::Register ? (toEnglish ? &TabKeysCyrLat : &TabKeysLatCyr)
+                               : command == CaseCommand::Upper  ? &UpperCaseTable()
+                               : command == CaseCommand::Lower  ? &LowerCaseTable()
+                                                                : nullptr;
+  if (!winTable) return text;
+  const size_t way = command == CaseCommand::Register ? (toEnglish ? 1 : 0) : command == CaseCommand::Upper ? 2 : 3;
+  std::optional<TCodeTable>& table = tables[way][static_cast<size_t>(page)];
+  if (!table) table = StoredTextTable(page, *winTable);
+  return RecodeByTable(text, *table);
 }
 
 bool LastTypedText(TStrucRec& rec, CaseCommand command, std::string& text) {

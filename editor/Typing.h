@@ -10,6 +10,7 @@
 
 #include "editor/EditOps.h"
 #include "editor/KeyInterpreter.h"
+#include "foundation/CodeTables.h"
 
 // True for the characters typing accepts while raw typing is off (Windows-1251): 32 to 126, "Ё"
 // 168, "ё" 184, "№" 185 and the letters 192 to 255.
@@ -73,8 +74,11 @@ enum class CaseCommand { None, Register, Upper, Lower };
 CaseCommand CaseCommandOf(const std::string& senderName);
 // A Windows-1251 text changed by the command; the register command reads it as typed on the
 // other layout: Latin keys become Russian letters when the layout now active is Russian
-// (toEnglish false), Russian letters Latin keys otherwise.
-std::string ConvertByCaseCommand(const std::string& text, CaseCommand command, bool toEnglish);
+// (toEnglish false), Russian letters Latin keys otherwise. The text of a file in page (a KOI8-R
+// or 866 file read through the stored tables) changes only in the characters the code page has,
+// into characters it has: a stand-in for one of its own (box drawing ...) stays as it is.
+std::string ConvertByCaseCommand(const std::string& text, CaseCommand command, bool toEnglish,
+                                 CyrPage page = CyrPage::Win);
 // Without a selection the commands work on the newest undo entry in force: the text it typed
 // (Windows-1251), read from the file; false when there is none that can be taken (no entry, a
 // deletion, an entry of another view). The register command takes only a single typed character.

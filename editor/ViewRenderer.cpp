@@ -55,9 +55,21 @@ void TViewRenderer::SetSize(int width, int height) {
 
 void TViewRenderer::Clear(const TStrucRec& rec) { image_.fill(ColourOfBgr(rec.ClrBgr)); }
 
+const std::array<QString, 256>& TViewRenderer::GlyphsOf(CyrPage page) {
+  if (page == CyrPage::Win) return glyphs_;
+  const size_t k = page == CyrPage::Dos ? 0 : 1;
+  if (!pageGlyphsMade_[k]) {
+    for (int c = 0; c < 256; ++c)
+      pageGlyphs_[k][static_cast<size_t>(c)] =
+          c < 128 ? glyphs_[static_cast<size_t>(c)] : QString(QChar(StoredTextChar(page, static_cast<unsigned char>(c))));
+    pageGlyphsMade_[k] = true;
+  }
+  return pageGlyphs_[k];
+}
+
 void TViewRenderer::DrawCell(QPainter& p, int col, int row, unsigned char c, const QColor& colour) {
   p.setPen(colour);
-  p.drawText(col * cell_.CharWidth, row * cell_.RowHeight + baseline_, glyphs_[c]);
+  p.drawText(col * cell_.CharWidth, row * cell_.RowHeight + baseline_, (*shown_)[c]);
 }
 
 void TViewRenderer::DrawText(QPainter& p, int col, int row, const std::string& text, const std::string& mask,
@@ -82,6 +94,7 @@ void TViewRenderer::DrawText(QPainter& p, int col, int row, const std::string& t
 }
 
 void TViewRenderer::DrawTextRows(const TStrucRec& rec, const std::vector<TViewRow>& rows) {
+  shown_ = &GlyphsOf(FilePage(rec));
   QPainter p(&image_);
   p.setFont(font_);
   const QColor smb = ColourOfBgr(rec.ClrSmb), dlm = ColourOfBgr(rec.ClrDlm), spc = ColourOfBgr(rec.ClrSpc);
@@ -94,6 +107,7 @@ void TViewRenderer::DrawTextRows(const TStrucRec& rec, const std::vector<TViewRo
 }
 
 void TViewRenderer::DrawHexRows(const TStrucRec& rec, const std::vector<unsigned char>& bytes) {
+  shown_ = &GlyphsOf(FilePage(rec));
   QPainter p(&image_);
   p.setFont(font_);
   const QColor smb = ColourOfBgr(rec.ClrSmb), sin = ColourOfBgr(rec.ClrSin);

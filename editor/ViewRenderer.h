@@ -51,6 +51,9 @@ class TViewRenderer {
                                int stepY);
 
  private:
+  // The glyphs of the text of a file in page: a stand-in shows the code page's own character.
+  const std::array<QString, 256>& GlyphsOf(CyrPage page);
+
   // One character in its cell: control characters keep their cell as a placeholder.
   void DrawCell(QPainter& p, int col, int row, unsigned char c, const QColor& colour);
   // A row's characters in their cells: marked ones in dlm, and with styles (codes 0..6 per
@@ -66,4 +69,7 @@ class TViewRenderer {
   int baseline_ = 0;
   QImage image_;
   std::array<QString, 256> glyphs_;
+  std::array<std::array<QString, 256>, 2> pageGlyphs_;  // code page 866, KOI8-R (made when first drawn)
+  std::array<bool, 2> pageGlyphsMade_{};
+  const std::array<QString, 256>* shown_ = &glyphs_;  // the glyphs of the rows being drawn
 };

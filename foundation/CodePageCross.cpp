@@ -87,6 +87,10 @@ TPageConversion MakeConversion(CyrPage from, CyrPage to) {
 
 }  // namespace
 
+const char* CyrPageName(CyrPage page) {
+  return page == CyrPage::Dos ? "DOS" : page == CyrPage::Koi ? "KOI8-R" : "Win1251";
+}
+
 char16_t CyrPageChar(CyrPage page, unsigned char b) {
   if (b < 128) return b;
   const char16_t* chars = page == CyrPage::Win ? kWinChars : page == CyrPage::Dos ? kDosChars : kKoiChars;
@@ -131,4 +135,31 @@ TCodeTable CaseTableOf(CyrPage page, const TCodeTable& winCase) {
     if (changed != toWin.Bytes[i] && !back.Lost[changed]) t[i] = back.Bytes[changed];
   }
   return t;
+}
+
+bool HasPagePlace(CyrPage page, unsigned char c) {
+  return page == CyrPage::Win || (page == CyrPage::Koi ? HasKoiPlace(c) : HasDosPlace(c));
+}
+
+char16_t StoredTextChar(CyrPage page, unsigned char c) {
+  if (page == CyrPage::Win) return CyrPageChar(page, c);
+  return CyrPageChar(page, (page == CyrPage::Koi ? TabWinKoiStored : TabWinDosStored)[c]);
+}
+
+TCodeTable StoredTextTable(CyrPage page, const TCodeTable& winTable) {
+  TCodeTable t = winTable;
+  for (int b = 0; b < 256; ++b) {
+    const size_t i = static_cast<size_t>(b);
+    if (!HasPagePlace(page, static_cast<unsigned char>(b)) || !HasPagePlace(page, winTable[i]))
+      t[i] = static_cast<unsigned char>(b);
+  }
+  return t;
+}
+
+std::string StandInsAsUnknown(const std::string& text, CyrPage page) {
+  if (page == CyrPage::Win) return text;
+  std::string out = text;
+  for (char& c : out)
+    if (!HasPagePlace(page, static_cast<unsigned char>(c))) c = '?';
+  return out;
 }

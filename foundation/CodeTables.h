@@ -48,6 +48,8 @@ bool HasDosPlace(unsigned char c);
 // drawing, №, ©, the no-break space, the Ukrainian and Belarusian letters as well as the Russian
 // ones), as the system's own code-page conversion does.
 enum class CyrPage { Win, Dos, Koi };  // Windows-1251, code page 866, KOI8-R
+// "Win1251", "DOS", "KOI8-R", as the page block names them.
+const char* CyrPageName(CyrPage page);
 
 // The character byte b stands for in a code page; 0xFFFF for the one byte Windows-1251 leaves
 // undefined (0x98).
@@ -68,6 +70,36 @@ std::string ConvertCyrText(const std::string& text, CyrPage from, CyrPage to, in
 // page: a letter changes as its Windows-1251 form does; a byte whose character Windows-1251
 // lacks, or whose changed form the code page lacks, stays as it is.
 TCodeTable CaseTableOf(CyrPage page, const TCodeTable& winCase);
+
+// ---- A KOI8-R or 866 file's text read through the stored tables ----
+// Every character such a text holds that Windows-1251 also has is that character; the byte of a
+// Windows-1251 character the code page lacks stands in for one of the code page's own characters
+// that Windows-1251 lacks (box drawing, blocks, some signs). So the editor and the context page
+// show, search, change the case of and write such a text by the characters its file holds.
+
+// The Windows-1251 character c has its place in page (always so in Windows-1251 itself): in a
+// text read from page it is itself, not a stand-in.
+bool HasPagePlace(CyrPage page, unsigned char c);
+// The character byte c of a text read from page through the stored tables stands for.
+char16_t StoredTextChar(CyrPage page, unsigned char c);
+// A table of Windows-1251 (a letter case, a keyboard map) for a text read from page through the
+// stored tables: a byte changes only where both it and what it becomes have their place there, so
+// a stand-in neither changes nor is made.
+TCodeTable StoredTextTable(CyrPage page, const TCodeTable& winTable);
+// The text with every stand-in of page written as "?", as the language tools read it: a box
+// character is no letter, whatever Windows-1251 character holds its byte.
+std::string StandInsAsUnknown(const std::string& text, CyrPage page);
+
+// The characters a save writes as "?" because the code page it writes lacks them: each once, in
+// the order met, and how many there are in all.
+struct TLostChars {
+  std::u16string Chars;
+  int Count = 0;
+  void Add(char16_t c) {
+    ++Count;
+    if (Chars.find(c) == std::u16string::npos) Chars += c;
+  }
+};
 
 // Every byte of text replaced through the table; the length stays the same.
 std::string RecodeByTable(const std::string& text, const TCodeTable& table);

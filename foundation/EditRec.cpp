@@ -109,6 +109,7 @@ void ResetEditFileState() {
   e.OutputLine.clear();
   e.FileChanged = false;
   e.LostChars = e.LineLostChars = 0;
+  e.PageRefusals.clear();
   e.FinalLineWritten = false;
   e.NewOutputPending = true;
   e.LineNumber = 1;

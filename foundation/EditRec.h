@@ -198,6 +198,9 @@ class TEditRec {
   int LostChars = 0;        // characters of the file that its conversion's target lacks, written as "?"
   int LineLostChars = 0;    // those of the line just converted, counted when it is written
   std::string LineLostOutput;  // the line as converted
+  // The protocol lines of the table's rows a context run refuses for the file's code page (their
+  // replacement writes a character it lacks), written with the file's summary.
+  std::vector<std::string> PageRefusals;
   bool MatchFlag = false;
   bool EmptyFilesAccepted = false;
   int BinaryFilesChoice = -1;  // -1 not asked, 0 skip binary files, 1 search them

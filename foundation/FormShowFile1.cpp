@@ -160,14 +160,14 @@ void TFormShowFile1::SetLines(const std::vector<std::string>& lines, CyrPage pag
   mmInfo->document()->setModified(false);
 }
 
-std::vector<std::string> TFormShowFile1::Lines(CyrPage page) const {
+std::vector<std::string> TFormShowFile1::Lines(CyrPage page, TLostChars* lost) const {
   std::vector<std::string> lines;
   const QTextDocument* doc = mmInfo->document();
   if (doc->isEmpty()) return lines;
   // Block by block: the plain text of the whole document turns every no-break space into a space.
   // A line break typed with Shift+Enter stays inside its block.
   for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-    for (const QString& line : b.text().split(QChar::LineSeparator)) lines.push_back(CyrPageFromQt(line, page));
+    for (const QString& line : b.text().split(QChar::LineSeparator)) lines.push_back(CyrPageFromQt(line, page, lost));
   return lines;
 }
 
@@ -197,8 +197,11 @@ void TFormShowFile1::pmSaveClick() {
                                  TranslateStr("уже существует.") + " " + TranslateStr("Заменить его?");
     if (Ui().Ask(question, "Korvix", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) return;
   }
+  TLostChars lost;
+  const std::vector<std::string> lines = Lines(CyrPage::Win, &lost);
+  if (lost.Count > 0 && !AskToWriteLostChars(lost, CyrPageName(CyrPage::Win))) return;
   std::string bytes;
-  for (const std::string& line : Lines()) bytes += line + "\r\n";
+  for (const std::string& line : lines) bytes += line + "\r\n";
   if (!WriteFileAtomic(name, bytes)) ReportFileNotWritten(name, errno);
 }
 
@@ -306,10 +309,18 @@ void ShowTextFile(const std::string& fileName, const std::string& caption, bool 
   const CyrPage page = ViewedPage(text.CodePage);
   f->SetLines(text.Lines, page);
   f->sbMesg->showMessage(ToQt(ViewerStatusText(text.CodePage, text.LineCount)));
-  f->exec();
-  if (f->mmInfo->document()->isModified() &&
-      Ui().Ask(TranslateStr("Записать изменения в файл?"), "Korvix", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
-    if (!SaveViewedText(fileName, f->Lines(page), text.LineEnd)) ReportFileNotWritten(fileName, errno);
+  for (;;) {
+    f->exec();
+    if (!f->mmInfo->document()->isModified() ||
+        Ui().Ask(TranslateStr("Записать изменения в файл?"), "Korvix", BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes)
+      break;
+    // Characters the file's code page lacks are named before they are written as "?"; without
+    // the user's leave the text comes back to be edited.
+    TLostChars lost;
+    const std::vector<std::string> lines = f->Lines(page, &lost);
+    if (lost.Count > 0 && !AskToWriteLostChars(lost, CyrPageName(page))) continue;
+    if (!SaveViewedText(fileName, lines, text.LineEnd)) ReportFileNotWritten(fileName, errno);
+    break;
   }
   f->done(mrAbort);
 }

@@ -65,7 +65,8 @@ class TFormShowFile1 : public QDialog {
   // The lines shown and taken back, as bytes of the code page page (Windows-1251 for the
   // program's own texts).
   void SetLines(const std::vector<std::string>& lines, CyrPage page = CyrPage::Win);
-  std::vector<std::string> Lines(CyrPage page = CyrPage::Win) const;
+  // The text's lines in page; characters it lacks are written as "?" and added to lost (when given).
+  std::vector<std::string> Lines(CyrPage page = CyrPage::Win, TLostChars* lost = nullptr) const;
 
   // mrAbort frees the window; other results hide it.
   void done(int result) override;

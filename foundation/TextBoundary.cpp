@@ -81,18 +81,22 @@ QString CyrPageToQt(const std::string& bytes, CyrPage page) {
   return s;
 }
 
-std::string CyrPageFromQt(const QString& text, CyrPage page) {
-  if (page == CyrPage::Win) return FromQt(text);
+std::string CyrPageFromQt(const QString& text, CyrPage page, TLostChars* lost) {
+  if (page == CyrPage::Win && !lost) return FromQt(text);
   std::string out;
   out.reserve(static_cast<size_t>(text.size()));
   for (QChar c : text) {
     const char16_t u = c.unicode();
-    int b = u < 0x80 ? u : '?';
-    for (int t = 0x80; t < 0x100 && u >= 0x80; ++t)
+    int b = page == CyrPage::Win ? ByteOf(u) : u < 0x80 ? u : -1;
+    for (int t = 0x80; t < 0x100 && u >= 0x80 && page != CyrPage::Win; ++t)
       if (CyrPageChar(page, static_cast<unsigned char>(t)) == u) {
         b = t;
         break;
       }
+    if (b < 0) {
+      b = '?';
+      if (lost) lost->Add(u);
+    }
     out.push_back(static_cast<char>(b));
   }
   return out;

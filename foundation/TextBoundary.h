@@ -16,9 +16,11 @@ bool FitsCp1251(const QString& text);
 // The same boundary for text held in one of the three Cyrillic code pages (CodeTables.h): each
 // byte shown as the character it stands for there, as "Замена кодов" reads it; back, a character
 // the code page cannot hold becomes '?'. Windows-1251 goes as ToQt and FromQt take it.
+// A character written as '?' is added to lost (when given).
 enum class CyrPage;
+struct TLostChars;
 QString CyrPageToQt(const std::string& bytes, CyrPage page);
-std::string CyrPageFromQt(const QString& text, CyrPage page);
+std::string CyrPageFromQt(const QString& text, CyrPage page, TLostChars* lost = nullptr);
 
 // A Windows-1251 path -> the file system's path (UTF-8 bytes).
 std::filesystem::path ToFsPath(const std::string& cp1251Path);

@@ -10,6 +10,7 @@
 #include "foundation/Regional.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
+#include "foundation/UiPort.h"
 
 const char* ViewCodePageName(ViewCodePage cp) {
   switch (cp) {
@@ -66,6 +67,25 @@ bool SaveViewedText(const std::string& fileName, const std::vector<std::string>&
 std::string ViewerStatusText(ViewCodePage cp, std::int64_t lineCount) {
   return TranslateStr("Кодировка: ") + ViewCodePageName(cp) + TranslateStr(", число строк: ") +
          std::to_string(lineCount);
+}
+
+bool AskToWriteLostChars(const TLostChars& lost, const std::string& pageName) {
+  std::string chars;
+  for (char16_t u : lost.Chars) {
+    if (!chars.empty()) chars += ' ';
+    const QString one(QChar{u});
+    if (u >= 0x20 && FitsCp1251(one)) {
+      chars += FromQt(one);
+    } else {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(u));
+      chars += code;
+    }
+  }
+  const std::string text = TranslateStr("Знаков, которых нет в кодировке ") + pageName + ": " +
+                           std::to_string(lost.Count) + "\r\n" + chars + "\r\n" +
+                           TranslateStr("Они будут записаны как \"?\". Записать файл?");
+  return Ui().Ask(text, "", BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
 }
 
 ShowTarget ChooseShowTarget(const std::string& fileName, bool editorExists, bool editorComparing, bool irregular,

@@ -35,6 +35,12 @@ bool SaveViewedText(const std::string& fileName, const std::vector<std::string>&
 // "Кодировка: " + name + ", число строк: " + count (translated).
 std::string ViewerStatusText(ViewCodePage cp, std::int64_t lineCount);
 
+// Asked before a save writes characters as "?" because the code page it writes lacks them
+// (pageName: "Win1251", "KOI8-R", "DOS"): which they are (one Windows-1251 lacks by its number,
+// "U+2502") and how many, and whether to write so. True when the user lets the save go on; the
+// answer given unasked is No, so nothing is written.
+bool AskToWriteLostChars(const TLostChars& lost, const std::string& pageName);
+
 // Where ShowTextFile shows a file.
 enum class ShowTarget { Viewer, Editor, EditorViewMode };
 // Without a file editor, or with one showing a comparison, every file but the debug protocol

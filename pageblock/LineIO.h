@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 
 class TEditRec;
@@ -164,6 +165,9 @@ class TEditorRunText {
   virtual bool HexView() const = 0;
   // The text as the file's code page holds it (a run that writes the text to a file).
   virtual std::string ToFileCodePage(const std::string& text) = 0;
+  // The code page the lines were read from (the text holds stand-ins for that code page's own
+  // characters, foundation/CodeTables.h).
+  virtual CyrPage TextPage() const { return CyrPage::Win; }
   // Display line n as the file holds it, not converted (with withEnd its line end follows).
   virtual std::string FileLine(int n, bool withEnd) = 0;
   // True when every byte comes back from the file's code page as it went in (Windows-1251):

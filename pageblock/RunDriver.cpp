@@ -164,6 +164,7 @@ class Session {
   void ChooseWorkFile();
   Next StartFile();
   Next FileChecks();
+  Next FitTableToFilePage();
   Next EndFile();
   Next Summary();
   Next NextFile();
@@ -280,7 +281,7 @@ Next Session::FileChecks() {
       return Next::RunEnd;
     return Next::NextFile;
   }
-  if (e_.EditorDriven) return Next::Lines;
+  if (e_.EditorDriven) return FitTableToFilePage();
   // 7.2 The input file. Its identity is checked once here, at its start: the walk's image of it
   // still holds it (or not), and so its size, code page and lines come from the image. An image
   // the walk has just read stands as it is (its identity came from the open file); one read
@@ -392,6 +393,36 @@ Next Session::FileChecks() {
     if (e_.PageIndex == 0) e_.OutputCode = code == 0 ? 0 : code == 1 ? 3 : 4;
     if (!e_.EditorDriven) SetFileCodeNames(e_.PageIndex, code);
   }
+  return FitTableToFilePage();
+}
+
+// 7.7 A context run's table as the file's text needs it: a KOI8-R or 866 text holds stand-ins
+// for the code page's own characters, which no search character names, and a row that would
+// write a character the code page lacks is refused for the file, as the file begins: the page
+// block says so in the file's summary, the editor at once.
+Next Session::FitTableToFilePage() {
+  if (e_.PageIndex != 0) return Next::Lines;
+  const CyrPage page = e_.EditorDriven ? (EditorRunText ? EditorRunText->TextPage() : CyrPage::Win)
+                       : e_.InputCode == 1 ? CyrPage::Dos
+                       : e_.InputCode == 2 ? CyrPage::Koi
+                                           : CyrPage::Win;
+  const std::vector<TPageRefusedRow> refused = UseContextListsForPage(page);
+  if (e_.PrevLineNumber != 0) return Next::Lines;
+  const std::string pageName = CyrPageName(page);
+  e_.PageRefusals.clear();
+  std::string shown;
+  for (const TPageRefusedRow& r : refused) {
+    const std::string sign = "\"" + std::string(1, r.Missing) + "\"";
+    if (e_.EditorDriven) {
+      if (!shown.empty()) shown += kCrLf;
+      shown += TranslateStr("Контекст не применяется, знака ") + sign + TranslateStr(" нет в кодировке файла ") +
+               pageName + ":" + kCrLf + r.Search;
+    } else {
+      e_.PageRefusals.push_back(ProtocolText("~~Контекст не применен, знака ") + sign +
+                                ProtocolText(" нет в кодировке файла ") + pageName + ": " + r.Search);
+    }
+  }
+  if (!shown.empty()) ShowMsg(shown, 1);
   return Next::Lines;
 }
 
@@ -521,6 +552,8 @@ Next Session::Summary() {
                                  : std::string();
     auto lostLine = [&] {
       if (!lost.empty()) Protocol(lost);
+      for (const std::string& line : e_.PageRefusals) Protocol(line);
+      e_.PageRefusals.clear();
     };
     if (e_.ProtocolKind == 0) {
       if (!e_.DirHeadingWritten) {
@@ -542,6 +575,14 @@ Next Session::Summary() {
       lostLine();
       extraLines();
     } else if (e_.ProtocolKind == 1 && e_.FileHeadingWritten) {
+      lostLine();
+    } else if (e_.ProtocolKind == 1 && !e_.PageRefusals.empty()) {
+      // A file with nothing found is named for the rows refused in it.
+      if (!e_.DirHeadingWritten) {
+        Protocol(ProtocolText("~~Каталог: ") + GetCurrentFileDir(false));
+        e_.DirHeadingWritten = true;
+      }
+      Protocol(ProtocolText("~~Файл не изменен: ") + e_.CurrentFileName);
       lostLine();
     }
     // A result that was not put in place is named, with where it lies, whatever the kind.

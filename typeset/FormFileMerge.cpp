@@ -204,6 +204,7 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
 
 TFormFileMerge::~TFormFileMerge() {
   if (FormFileMerge == this) FormFileMerge = nullptr;
+  StopPdfMerge(merge_);
   TIniFile ini(ProgramFile("Korvix.ini"));
   SavePdfMergeList(ini, list_);
 }
@@ -346,24 +347,37 @@ void TFormFileMerge::bbListfileClick() {
 }
 
 void TFormFileMerge::RunPdfMerge() {
+  // One merge at a time: the one running is told, with how to end it.
   if (running_) {
-    sbMesg->showMessage(ToQt(TranslateStr("Идет объединение PDF файлов ...")));
+    ShowMsg(TranslateStr("Объединение не начато: идет объединение PDF файлов в файл") + " " + mergeOutput_ + "\r\n" +
+                TranslateStr("Дождитесь его конца или прервите его клавишей Esc"),
+            1);
     return;
   }
   running_ = true;
-  merge_ = StartPdfMerge(list_, [this](PdfMergeEnd end, const std::string& report) {
-    running_ = false;
-    if (end == PdfMergeEnd::Complete) {
-      sbMesg->showMessage(ToQt(TranslateStr("Объединение PDF файлов закончено:") + " " + list_.OutFile));
-      return;
-    }
-    sbMesg->clearMessage();
-    // An incomplete output is there to use: a warning that says what it lacks, not an error.
-    if (end == PdfMergeEnd::Incomplete)
-      ShowMsg(report, 1);
-    else
-      ShowMsg(TranslateStr("Ошибка объединения PDF файлов:") + "\r\n" + report, 2);
-  });
+  mergeOutput_ = list_.OutFile;
+  mergeReplaces_ = FileExists(PdfMergePath(list_, list_.OutFile));
+  const std::string output = mergeOutput_;
+  merge_ = StartPdfMerge(
+      list_,
+      [this, output](PdfMergeEnd end, const std::string& report) {
+        running_ = false;
+        if (end == PdfMergeEnd::Complete) {
+          sbMesg->showMessage(ToQt(TranslateStr("Объединение PDF файлов закончено:") + " " + output));
+          return;
+        }
+        sbMesg->clearMessage();
+        // An incomplete output is there to use: a warning that says what it lacks, not an error.
+        if (end == PdfMergeEnd::Incomplete)
+          ShowMsg(report, 1);
+        else
+          ShowMsg(TranslateStr("Ошибка объединения PDF файлов:") + "\r\n" + report, 2);
+      },
+      [](const std::string& path) {
+        return Ui().Ask(TranslateStr("Файл ") + ShortenPath(path, 50) + "\r\n" + TranslateStr("уже существует.") + " " +
+                            TranslateStr("Заменить его?"),
+                        std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
+      });
   if (!merge_) {
     running_ = false;
     return;
@@ -371,8 +385,23 @@ void TFormFileMerge::RunPdfMerge() {
   if (running_) sbMesg->showMessage(ToQt(TranslateStr("Идет объединение PDF файлов ...")));
 }
 
+void TFormFileMerge::StopMerge() {
+  StopPdfMerge(merge_);
+  running_ = false;
+  sbMesg->clearMessage();
+  std::string text = TranslateStr("Объединение PDF файлов прервано по Esc") + "\r\n" +
+                     TranslateStr("Файл выхода не записан:") + " " + mergeOutput_;
+  if (mergeReplaces_) text += "\r\n" + TranslateStr("(прежний файл оставлен без изменений)");
+  ShowMsg(text, 4);
+}
+
 void TFormFileMerge::reject() {
   if (running_ && merge_ && merge_->state() == QProcess::NotRunning) return;
+  // Esc (and leaving the window) while Ghostscript runs ends it: no merge goes on unseen.
+  if (running_ && merge_) {
+    StopMerge();
+    return;
+  }
   QDialog::reject();
 }
 

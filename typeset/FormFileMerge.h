@@ -76,7 +76,9 @@ class TFormFileMerge : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  // Esc while the merge's pages are counted stops the count; it does not close the window.
+  // Esc while the merge's pages are counted stops the count; it does not close the window. Esc
+  // (or "Выйти", or the close box) while Ghostscript runs ends it, removes its work file and says
+  // so; the window stays.
   void reject() override;
 
  private:
@@ -88,11 +90,17 @@ class TFormFileMerge : public QDialog {
   // A PDF file of the input folder chosen in the open dialog: its name without the folder.
   bool ChoosePdf(std::string& name);
   void OpenListed(const std::string& name);
+  // Ends the merge Ghostscript is running and says that its output was not written.
+  void StopMerge();
   TPdfMergeList list_;
   std::unique_ptr<QProcess> merge_;
   // From the start of a merge until its end is reported: Ghostscript runs, then the pages of
   // its files are counted (the process has ended by then, and is not to be replaced yet).
   bool running_ = false;
+  // The output of the merge in progress as the list named it when it started, and whether a file
+  // of that name was there then.
+  std::string mergeOutput_;
+  bool mergeReplaces_ = false;
   QFileSystemModel* folders_ = nullptr;
   bool showing_ = false;
 };

@@ -42,6 +42,7 @@
 #include "typeset/MathLayout.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecParams.h"
+#include "typeset/SpecPdf.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecTables.h"
 #include "typeset/SpecValues.h"
@@ -586,6 +587,13 @@ void InstallSpecSetCommands() {
   SpecOpenLinkTarget = [](const std::string& url) { return OpenInDesktop(QUrl(ToQt(url))); };
   SpecEditorStatusText = [](const std::string& text) {
     if (FormShowFile2) FormShowFile2->SetPanelText(4, text);
+  };
+  // The PDF writer tells its pages where the user looks: the viewer in front, else the editor.
+  SpecPdfStatus = [](const std::string& text) {
+    if (FormShowFileC && FormShowFileC->isVisible())
+      FormShowFileC->sbMesg->showMessage(ToQt(text));
+    else if (FormShowFile2)
+      FormShowFile2->SetPanelText(4, text);
   };
   SpecEditorFontPanel = [](const std::string& text) {
     if (FormShowFile2) FormShowFile2->SetPanelText(2, text);

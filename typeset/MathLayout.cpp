@@ -367,6 +367,33 @@ void TFormulaText::Draw(QPainter& painter, long double left, long double top, co
     painter.drawText(at, text_);
 }
 
+void TFormulaElement::TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const {
+  const long double width = Measure(ctx).width;
+  const QString text = PlainText();
+  if (!text.isEmpty() || width > 0) out.push_back({text, left, width});
+}
+
+// Each word and each run of blanks of the text at the place its letters are drawn: the advance
+// of the letters before it, measured as the text is shaped.
+void TFormulaText::TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const {
+  const QFontMetricsF metrics = Metrics(ctx.Font(face_, style_.bold, style_.italic, style_.underline), ctx.device);
+  qsizetype from = 0;
+  long double at = 0;
+  while (from < text_.size()) {
+    const bool blank = text_[from].isSpace();
+    qsizetype end = from;
+    while (end < text_.size() && text_[end].isSpace() == blank) ++end;
+    const long double to = end == text_.size() ? Measure(ctx).width : metrics.horizontalAdvance(text_.left(end));
+    out.push_back({text_.mid(from, end - from), left + at, to - at});
+    at = to;
+    from = end;
+  }
+}
+
+void TFormulaSpace::TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const {
+  if (units_ > 0) out.push_back({QStringLiteral(" "), left, Measure(ctx).width});
+}
+
 TFormulaBox TFormulaSpace::Compute(const TFormulaContext& ctx) const {
   const FontHeights h = Heights(ctx.Font({}, false, false, false), ctx.device);
   return {units_ * ctx.SpaceUnit(), h.above, h.below};
@@ -460,6 +487,13 @@ void TFormulaChain::Draw(QPainter& painter, long double left, long double top, c
   }
 }
 
+void TFormulaChain::TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const {
+  for (const TFormulaPtr& element : elements_) {
+    element->TellLetters(left, ctx, out);
+    left += element->Measure(ctx).width;
+  }
+}
+
 QString TFormulaScripts::PlainText() const {
   QString text = base_ ? base_->PlainText() : QString();
   for (const TFormulaPtr* index : {&upper_, &lower_})
@@ -501,6 +535,9 @@ class TFormulaFitted : public TFormulaElement {
     inner_->Draw(painter, left, top, Fitted(ctx));
   }
   QString PlainText() const override { return inner_->PlainText(); }
+  void TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const override {
+    inner_->TellLetters(left, Fitted(ctx), out);
+  }
 
  private:
   static TFormulaContext Fitted(const TFormulaContext& ctx) {
@@ -581,6 +618,12 @@ int TFormulaLine::LetterTop() const {
 }
 
 int TFormulaLine::LetterHeight() const { return static_cast<int>(SpecRound(FontBox(ctx_).Height())); }
+
+std::vector<TFormulaLetters> TFormulaLine::Letters(int x, bool rightAligned) const {
+  std::vector<TFormulaLetters> letters;
+  element_->TellLetters(rightAligned ? x - Box().width : x, ctx_, letters);
+  return letters;
+}
 
 void TFormulaLine::Draw(QPainter& painter, int x, int y, bool rightAligned) const {
   const long double left = rightAligned ? x - Box().width : x;

@@ -45,6 +45,17 @@ struct TFormulaBox {
   long double Height() const { return above + below; }
 };
 
+// Letters an element shows and where they stand across: a word's letters (or, of a formula,
+// all its letters) and its left edge and width in device pixels, a blank between words, or a
+// sign drawn without letters (a root, a fraction: empty text over its width).
+struct TFormulaLetters {
+  QString text;
+  long double left = 0;
+  long double width = 0;
+  bool Sign() const { return text.isEmpty(); }
+  bool Blank() const { return !text.isEmpty() && text.trimmed().isEmpty(); }
+};
+
 class TFormulaElement {
  public:
   TFormulaElement();
@@ -61,6 +72,10 @@ class TFormulaElement {
   // The letters the element shows, in reading order (what a reader of a printed page would copy);
   // signs and rules have none.
   virtual QString PlainText() const { return {}; }
+  // The same letters with their places, the element drawn with its left edge at left: a text
+  // word by word and blank by blank, a chain part by part; any other element as one run over
+  // its whole width (a sign when it has no letters).
+  virtual void TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const;
   QColor Colour;  // invalid: the painter's default
 
  protected:
@@ -104,6 +119,7 @@ class TFormulaText : public TFormulaElement {
   TFormulaBox ComputeHeights(const TFormulaContext& ctx) const override;
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
   QString PlainText() const override { return text_; }
+  void TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const override;
 
  private:
   QString text_;
@@ -119,6 +135,7 @@ class TFormulaSpace : public TFormulaElement {
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
   void Draw(QPainter&, long double, long double, const TFormulaContext&) const override {}
   QString PlainText() const override { return units_ > 0 ? QStringLiteral(" ") : QString(); }
+  void TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const override;
 
  private:
   int units_;
@@ -152,6 +169,7 @@ class TFormulaChain : public TFormulaElement {
   TFormulaBox ComputeHeights(const TFormulaContext& ctx) const override;
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
   QString PlainText() const override;
+  void TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const override;
 
  private:
   std::vector<TFormulaPtr> elements_;
@@ -180,6 +198,9 @@ class TFormulaLine {
   // Draws with the top at y and, unless rightAligned, the left edge at x (else the right edge).
   void Draw(QPainter& painter, int x, int y, bool rightAligned = false) const;
   QString PlainText() const { return element_->PlainText(); }
+  // The words and blanks of the chain where they stand when it is drawn at x as Draw draws it
+  // (device pixels).
+  std::vector<TFormulaLetters> Letters(int x, bool rightAligned = false) const;
   const TFormulaContext& Context() const { return ctx_; }
   TFormulaContext& Context() { return ctx_; }
 

@@ -1,12 +1,14 @@
 #include "typeset/PdfMerge.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -100,14 +102,70 @@ struct TLeftOut {
 // One merge from its start to its report: the files Ghostscript gets (each with its place in
 // the list) and those left out, and what the output was before Ghostscript's latest run, so that
 // the run's own output can be told from an older file.
+//
+// Ghostscript writes into a work file beside the output, which replaces the output only once the
+// merge has made something to keep: a merge that fails, is stopped or given up leaves an older
+// file of that name as it was, and the work file goes. (An output whose folder is not there gets
+// no work file: Ghostscript is given the output itself and says why it cannot write it.)
 struct TMergeRun {
   TPdfMergeList List;
   std::vector<std::pair<size_t, std::string>> Inputs;
   std::vector<TLeftOut> LeftOut;
-  fs::path Output;
+  fs::path Target;    // the output the user named
+  fs::path Output;    // where Ghostscript writes: the work file, else Target
+  std::string WriteTo;  // the same as Ghostscript's argument names it (Windows-1251)
   bool Existed = false;
   fs::file_time_type Before;
+  // The output of Ghostscript's last run is there and is to replace Target (Check decides).
+  bool KeepOutput = false;
   std::function<void(PdfMergeEnd, const std::string&)> Finished;
+
+  TMergeRun() = default;
+  TMergeRun(const TMergeRun&) = delete;
+  TMergeRun& operator=(const TMergeRun&) = delete;
+  // A work file not put in place goes with the merge.
+  ~TMergeRun() { RemoveWorkFile(); }
+
+  bool UsesWorkFile() const { return Output != Target; }
+  void RemoveWorkFile() {
+    std::error_code err;
+    if (UsesWorkFile()) fs::remove(Output, err);
+  }
+  // The work file beside the target, named so that it can never be a user's file (and is
+  // cleared away by a later start when the program was killed meanwhile); none when the folder
+  // cannot take it.
+  void ChooseOutput() {
+    Target = ToFsPath(PdfMergePath(List, List.OutFile));
+    Output = Target;
+    WriteTo = List.OutFile;
+    fs::path work;
+    const int fd = CreateTempFile(Target.parent_path(), ".korvix-tmp-", work);
+    if (fd < 0) return;
+    ::close(fd);
+    std::string name;
+    if (!FromFsPath(work, name)) {
+      std::error_code err;
+      fs::remove(work, err);
+      return;
+    }
+    Output = work;
+    WriteTo = name;
+  }
+  // The kept output in place of the target, with the target's permissions; false (the work file
+  // removed, the target as it was) with why.
+  bool PutInPlace(std::string& why) {
+    if (!UsesWorkFile()) return true;
+    std::error_code err;
+    const fs::file_status old = fs::status(Target, err);
+    if (!err && fs::is_regular_file(old)) fs::permissions(Output, old.permissions(), err);
+    if (std::rename(Output.c_str(), Target.c_str()) == 0) {
+      Output = Target;
+      return true;
+    }
+    why = SaveErrorText(errno);
+    RemoveWorkFile();
+    return false;
+  }
 
   void LeaveOut(size_t input, const char* reason) {
     LeftOut.push_back({Inputs[input].first, Inputs[input].second, TranslateStr(reason)});
@@ -121,15 +179,19 @@ struct TMergeRun {
       lines += "\r\n" + TranslateStr("Пропущен файл:") + " " + l.Name + " (" + l.Reason + ")";
     return lines;
   }
-  // Ghostscript over the inputs, the output's state noted first.
+  // Ghostscript over the inputs, the output's state noted first (a work file of an earlier run
+  // goes: each run writes its own).
   void Start(QProcess& p) {
     std::error_code err;
+    if (UsesWorkFile()) fs::remove(Output, err);
     Existed = fs::exists(Output, err);
     Before = Existed ? fs::last_write_time(Output, err) : fs::file_time_type();
     std::vector<std::string> names;
     for (const auto& input : Inputs) names.push_back(input.second);
+    TPdfMergeList list = List;
+    list.OutFile = WriteTo;
     QStringList args;
-    for (const std::string& a : PdfMergeArguments(List, names)) args << QString::fromUtf8(Cp1251ToUtf8(a));
+    for (const std::string& a : PdfMergeArguments(list, names)) args << QString::fromUtf8(Cp1251ToUtf8(a));
     p.setArguments(args);
     p.start();
   }
@@ -146,9 +208,11 @@ bool TMergeRun::Check(bool ended, const std::string& said, const std::function<b
   end = PdfMergeEnd::Failed;
   std::vector<std::string> paths;
   for (const auto& input : Inputs) paths.push_back(PdfMergePath(List, input.second));
-  paths.push_back(PdfMergePath(List, List.OutFile));
+  paths.push_back(PdfMergePath(List, WriteTo));
   std::vector<int> counts;
   const PdfCountEnd count = PdfPageCounts(paths, counts, givenUp);
+  // An output whose pages could not be counted is kept when Ghostscript wrote it and ended well.
+  KeepOutput = ended && written;
   if (count == PdfCountEnd::Stopped) {
     report = TranslateStr("Проверка числа страниц прервана по Esc");
     return true;
@@ -165,6 +229,7 @@ bool TMergeRun::Check(bool ended, const std::string& said, const std::function<b
     return true;
   }
   const int got = std::max(0, counts.back());
+  KeepOutput = got > 0;
   if (!ended) {
     // Ghostscript stops at a file it cannot read, the pages before it written: the first file
     // whose pages the output does not hold whole. The rest go to it again without that file.
@@ -174,6 +239,7 @@ bool TMergeRun::Check(bool ended, const std::string& said, const std::function<b
     if (stop < Inputs.size()) {
       LeaveOut(stop, "Ghostscript не может его прочитать");
       if (!Inputs.empty()) return false;
+      KeepOutput = false;
       report = TranslateStr("Нет PDF файлов для объединения") + LeftOutLines();
       return true;
     }
@@ -327,7 +393,8 @@ std::string PdfMergeReason(const std::string& said) {
 }
 
 std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
-                                        const std::function<void(PdfMergeEnd, const std::string&)>& finished) {
+                                        const std::function<void(PdfMergeEnd, const std::string&)>& finished,
+                                        const std::function<bool(const std::string&)>& mayReplace) {
   if (Trim(list.InpDir).empty()) {
     Warn(TranslateStr("Каталог не задан"));
     return nullptr;
@@ -350,7 +417,6 @@ std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
   }
   auto run = std::make_shared<TMergeRun>();
   run->List = list;
-  run->Output = ToFsPath(PdfMergePath(list, list.OutFile));
   run->Finished = finished;
   for (size_t row = 0; row < names.size(); ++row) {
     run->Inputs.emplace_back(row, names[row]);
@@ -364,6 +430,9 @@ std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
     Warn(TranslateStr("Нет PDF файлов для объединения") + run->LeftOutLines());
     return nullptr;
   }
+  if (mayReplace && FileExists(PdfMergePath(list, list.OutFile)) && !mayReplace(PdfMergePath(list, list.OutFile)))
+    return nullptr;
+  run->ChooseOutput();
   auto process = std::make_unique<QProcess>();
   process->setWorkingDirectory(QString::fromStdString(ToFsPath(dir).string()));
   process->setProgram(QString::fromStdString(ToFsPath(PdfMergeProgram()).string()));
@@ -385,17 +454,39 @@ std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
           std::string report;
           const bool done = run->Check(ended, said, givenUp, end, report);
           if (!merge) return;
-          if (done)
-            run->Finished(end, report);
-          else
+          if (!done) {
             run->Start(*merge);
+            return;
+          }
+          std::string why;
+          if (!run->KeepOutput) {
+            run->RemoveWorkFile();
+          } else if (!run->PutInPlace(why)) {
+            end = PdfMergeEnd::Failed;
+            report = (report.empty() ? std::string() : report + "\r\n") + TranslateStr("Файл выхода не записан:") + " " +
+                     PdfMergePath(run->List, run->List.OutFile) + "\r\n" + why;
+          }
+          run->Finished(end, report);
         },
         Qt::QueuedConnection);
   });
   QObject::connect(p, &QProcess::errorOccurred, p, [run](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart)
-      run->Finished(PdfMergeEnd::Failed, TranslateStr("Ошибка выполнения внешнего процесса: ") + "gs");
+    if (error != QProcess::FailedToStart) return;
+    run->RemoveWorkFile();
+    run->Finished(PdfMergeEnd::Failed, TranslateStr("Ошибка выполнения внешнего процесса: ") + "gs");
   });
   run->Start(*p);
   return process;
+}
+
+void StopPdfMerge(std::unique_ptr<QProcess>& merge) {
+  if (!merge) return;
+  // Ghostscript ends before its work file goes (it would make the file again), and with its
+  // signals held: the merge is given up, nothing is checked or reported.
+  merge->blockSignals(true);
+  if (merge->state() != QProcess::NotRunning) {
+    merge->kill();
+    merge->waitForFinished(30000);
+  }
+  merge.reset();
 }

@@ -99,5 +99,17 @@ std::string PdfMergeReason(const std::string& said);
 // under its own signal. The process is the caller's to keep until finished is called (nullptr
 // when refused); a caller that frees it earlier gives the merge up: its check stops, it does not
 // run again, and finished is not called.
+// Ghostscript writes into a work file beside the output, which replaces the output once the
+// merge has something to keep (every listed file merged, or the others: Complete and
+// Incomplete; an output Ghostscript finished whose pages could not be counted); otherwise, and
+// when the merge is given up, the work file goes and an older output stays as it was. A work file
+// that cannot be put in place fails the merge with "Файл выхода не записан:", the output and why.
+// When the output exists, mayReplace (the output's path) is asked first, after the checks above;
+// false starts nothing.
 std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
-                                        const std::function<void(PdfMergeEnd end, const std::string& report)>& finished);
+                                        const std::function<void(PdfMergeEnd end, const std::string& report)>& finished,
+                                        const std::function<bool(const std::string& output)>& mayReplace = {});
+
+// Gives a running merge up: Ghostscript is ended and waited for, its work file removed, and the
+// process freed (merge empty); nothing is reported. Nothing happens to an empty merge.
+void StopPdfMerge(std::unique_ptr<QProcess>& merge);

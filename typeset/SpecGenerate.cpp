@@ -1,5 +1,6 @@
 #include "typeset/SpecGenerate.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "editor/StrucRec.h"
@@ -138,6 +139,40 @@ bool SpecPagesOfRange(const std::string& range, int pageCount, const TStringList
   return true;
 }
 
+std::string SpecWidenedRangeText(const std::string& range, int pageCount, const TStringList& listRanges) {
+  TStringList typed;
+  if (Trim(range).empty() || listRanges.Empty() || ParsePageList(range, pageCount, typed) > 0) return {};
+  std::vector<int> pages;
+  for (int i = 0; i < typed.Count(); ++i) {
+    int page = 0;
+    if (ParseIntText(typed[i], page)) pages.push_back(page);
+  }
+  std::string said;
+  for (int i = 0; i < listRanges.Count(); ++i) {
+    const std::string item = Holds(listRanges[i], "-") ? listRanges[i] : listRanges[i] + "-" + std::to_string(pageCount);
+    TPos from = 0, to = 0;
+    ParseRangeItem({item}, 1, from, to);
+    // The pages typed inside the list's range; the list is shown whole where one of them is.
+    std::vector<bool> typedIn(static_cast<size_t>(std::max<TPos>(0, to - from + 1)), false);
+    for (const int page : pages)
+      if (page >= from && page <= to) typedIn[static_cast<size_t>(page - from)] = true;
+    const auto first = std::find(typedIn.begin(), typedIn.end(), true);
+    if (first == typedIn.end() || std::find(typedIn.begin(), typedIn.end(), false) == typedIn.end()) continue;
+    const TPos lo = from + (first - typedIn.begin());
+    const TPos hi = from + (typedIn.rend() - std::find(typedIn.rbegin(), typedIn.rend(), true)) - 1;
+    const std::string shown = std::to_string(from) + "-" + std::to_string(to);
+    std::string why;
+    if (from < lo && to <= hi)
+      why = TranslateStr("список начинается на странице") + " " + std::to_string(from);
+    else if (from >= lo && to > hi)
+      why = TranslateStr("список заканчивается на странице") + " " + std::to_string(to);
+    else
+      why = TranslateStr("список занимает страницы") + " " + shown;
+    said += "; " + TranslateStr("показаны страницы") + " " + shown + ": " + why;
+  }
+  return said.empty() ? said : said.substr(2);
+}
+
 bool SelectSpecPages() {
   SpecRunState& r = SpecRun();
   r.SpecCurrentPage = r.PageNo;
@@ -192,6 +227,9 @@ void FinishSpecRun(bool stopped) {
   const std::string pages = std::to_string(r.SpecCurrentPage);
   r.SpecPageCountText = TranslateStr("Число страниц:") + " " +
                         (Trim(r.SpecShowRange).empty() ? pages : std::to_string(r.ImagePageCount) + " (" + pages + ")");
+  // A range widened to whole lists says so beside the count, where the user reads what is shown.
+  const std::string widened = SpecWidenedRangeText(r.SpecShowRange, r.SpecCurrentPage, r.SpecListPageRanges);
+  if (!widened.empty()) r.SpecPageCountText += "; " + widened;
   if (SpecShowPages) SpecShowPages(r.SpecPageCountText);
 }
 

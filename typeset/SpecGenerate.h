@@ -19,6 +19,13 @@ bool RunSpecPass1(const std::string& path);
 // was never closed runs to the last page).
 bool SpecPagesOfRange(const std::string& range, int pageCount, const TStringList& listRanges, TStringList& pages);
 
+// What SpecPagesOfRange added to a range to keep lists whole, as the viewer's status line says
+// it: per list whose pages the range named only in part, "показаны страницы N-M: " and "список
+// начинается на странице N" (pages before those named), "список заканчивается на странице M"
+// (pages after them) or "список занимает страницы N-M", joined by "; "; empty when nothing was
+// added (or the range is blank or refused).
+std::string SpecWidenedRangeText(const std::string& range, int pageCount, const TStringList& listRanges);
+
 // The page-range step: asks (SpecAskPageRange) until a range is accepted, "Неправильно задан
 // диапазон страниц" after each refused one. False for Cancel.
 bool SelectSpecPages();

@@ -337,10 +337,19 @@ bool DrawHeadingBlock() {
         if (!DrawHeadingEntry(prepared, 0, plain, links, lineIndex)) return false;
         break;
       }
-      if (printer) {
-        // The printer keeps the heading's size over the whole block (pass 1 placed the lines at
-        // it) and gives every line of the block the gap rule, links or not; a line without links
-        // drawn wider than the text gives the excess back from its word gaps, as other lines do.
+      if (printer && i > 0) {
+        // The lines joined to the heading print as the viewer shows them: one with a link at
+        // the heading's size as it stands, any other as body text, made as wide as the text
+        // where the viewer makes it so (its letters nearly fill the width).
+        if (Holds(entry, "[r](")) {
+          if (!ResolveEntryLinks(entry, level, links)) return SpecDrawError(lines[lineIndex]);
+        } else {
+          level = 0;
+          if (SpecNearFull(entry)) SpecFitPrinterLine(entry, width);
+        }
+      } else if (printer) {
+        // The heading's own line gets the gap rule, links or not; a line without links drawn
+        // wider than the text gives the excess back from its word gaps, as other lines do.
         const bool linked = Holds(entry, "[r](");
         if (linked && !ResolveEntryLinks(entry, level, links)) return SpecDrawError(lines[lineIndex]);
         if (!SpecPrinterGap(entry, width, SpecScaleX, level) && !linked) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "editor/StrucRec.h"
+#include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
@@ -293,16 +294,23 @@ QByteArray EncodeJpeg(const QImage& page) {
   return bytes;
 }
 
-// The texts of a page drawn beneath its picture on a sheet, each stretched over the box it fills
-// on the picture: the picture hides them, readers of the file find and copy them.
+// The texts of a page drawn beneath its picture on a sheet, each word stretched over the box its
+// letters fill on the picture (the blank after it beyond the box): the picture hides them,
+// readers of the file find and copy them.
 void DrawTextsBeneath(QPainter& painter, const QRect& sheet, const QImage& image, const std::vector<SpecPageText>& texts) {
   const qreal sx = static_cast<qreal>(sheet.width()) / image.width();
   const qreal sy = static_cast<qreal>(sheet.height()) / image.height();
+  // A reader takes a word's height from the font's ascent and descent and parts words into
+  // columns by gaps wider than about the font's size: the words are set at the size whose ascent
+  // and descent fill the letters' band, so the word gaps of a justified line stay word gaps.
   QFont font(ToQt(SpecDefaultFace()));
+  font.setPixelSize(100);
+  const QFontMetricsF probe(font, painter.device());
+  const qreal tall = probe.ascent() + probe.descent() > 0 ? (probe.ascent() + probe.descent()) / 100 : 1;
   for (const SpecPageText& t : texts) {
-    font.setPixelSize(std::max(1, qRound(t.Box.height() * sy * 0.7)));
+    font.setPixelSize(std::max(1, qRound(t.Box.height() * sy / tall)));
     const QFontMetricsF metrics(font, painter.device());
-    const qreal natural = metrics.horizontalAdvance(t.Text);
+    const qreal natural = metrics.horizontalAdvance(t.Text.trimmed());
     if (natural <= 0) continue;
     painter.save();
     painter.translate(sheet.x() + t.Box.x() * sx, sheet.y() + t.Box.y() * sy);
@@ -383,7 +391,8 @@ enum class PassEnd { Done, Esc, Error, SinkFailed };
 // its levels, widths and label columns are those the viewer shows: an odd page of a range that
 // starts with the end of a nested list, or a table's continued part after a page left inside a
 // list, is drawn as the viewer draws it.
-PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages, PageSink& sink) {
+PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages, PageSink& sink,
+                      const std::string& stopNote = {}) {
   SpecRunState& r = SpecRun();
   OutputPages images(printer);
   SetSpecTarget(images.Target());
@@ -410,7 +419,7 @@ PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages,
       if (SpecEditorGauge) SpecEditorGauge(2, 0, 0);
     }
   } hideGauge;
-  SpecStopCheck stop(2);
+  SpecStopCheck stop(2, stopNote);
   int follows = 0;  // the page whose end the drawing state in force is (0: the document's start)
   for (size_t k = 0; k < pages.size(); ++k) {
     if (stop.Stop(static_cast<int>(k) + 1, static_cast<int>(pages.size()))) return PassEnd::Esc;
@@ -470,16 +479,24 @@ bool PrintPages(const std::vector<int>& pages) {
   links.Save();
   SpecRun().SpecSetAbort = false;
   ::SpecSetAbort = false;
+  // A printer that writes a file is stopped without a file: the pages drawn so far would stand
+  // under the whole document's name (an older file of that name stays as it was).
+  const std::string file = printer->OutputFile();
+  std::string stopNote;
+  if (!file.empty()) {
+    stopNote = TranslateStr("PDF-файл не записан:") + " " + file;
+    if (FileExists(file)) stopNote += "\r\n" + TranslateStr("(прежний файл оставлен без изменений)");
+  }
   PassEnd end = PassEnd::Done;
   {
     ViewerValues viewer;
     SetUpPrinterGeometry(page);
     PrinterSink sink(*printer, *painter, sheet, std::max(1, copies));
-    end = RunOutputLoop(page, pages, sink);
+    end = RunOutputLoop(page, pages, sink, stopNote);
   }
   links.Restore();
   ReleaseSpecPageImage();
-  if (end == PassEnd::Error || end == PassEnd::SinkFailed) {
+  if (end == PassEnd::Error || end == PassEnd::SinkFailed || (end == PassEnd::Esc && !file.empty())) {
     printer->Abort();
     printer->End();
     if (end == PassEnd::Error) ShowGenerationError();

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <vector>
 
 #include "foundation/Messages.h"
 #include "foundation/StartState.h"
@@ -295,24 +296,52 @@ void SpecPaintLine(const TFormulaLine& line, int x, int y, bool rightAligned) {
 void SpecTellLineText(const std::function<void(const QRect&, const QString&)>& sink, const TFormulaLine& line, int x,
                       int y, bool rightAligned) {
   if (!sink) return;
-  QString text = line.PlainText();
-  if (text.trimmed().isEmpty()) return;
-  // One blank between two words, however wide the gap is drawn: the text is spread evenly over
-  // the line, and a double blank (a blank and a formula blank beside it) would stand out as a
-  // gap between columns to a reader that looks for them.
-  QString told;
-  told.reserve(text.size());
-  bool word = false;
-  for (const QChar c : text) {
-    if (c.isSpace() && word && told.endsWith(QLatin1Char(' '))) continue;
-    word = word || !c.isSpace();
-    told += c.isSpace() ? QChar(QLatin1Char(' ')) : c;
+  struct Word {
+    QString text;
+    long double left = 0, right = 0;
+    bool signAfter = false;  // a sign stands between it and the next word
+  };
+  std::vector<Word> words;
+  bool open = false;  // the last word goes on with the next letters (no blank between them)
+  for (const TFormulaLetters& part : line.Letters(x, rightAligned)) {
+    if (part.Blank() || part.Sign()) {
+      if (part.Sign() && !words.empty()) words.back().signAfter = true;
+      open = false;
+      continue;
+    }
+    // A formula's letters may hold blanks of their own: one blank each, as a reader copies them.
+    const QString text = part.text.simplified();
+    if (open) {
+      words.back().text += text;
+      words.back().right = part.left + part.width;
+    } else {
+      words.push_back({text, part.left, part.left + part.width});
+    }
+    open = true;
   }
-  text = told;
-  const int width = line.Width();
   // The band of its letters: a formula's root or fraction makes the chain taller than them, and
-  // a text stretched over that height would be squeezed until its blanks no longer part words.
-  sink(QRect(rightAligned ? x - width : x, y + line.LetterTop(), width, line.LetterHeight()), text);
+  // a word stretched over that height would be squeezed.
+  const int top = y + line.LetterTop(), height = line.LetterHeight();
+  // A reader takes a gap wider than about the letters' height for one between columns, and reads
+  // a line parted so out of order where other text stands beside it (a picture's title spread
+  // under its picture, the text beside the picture): words that far apart, with no sign between
+  // them, are told together, the letters spread over both.
+  for (size_t i = 0; i + 1 < words.size();) {
+    if (words[i].signAfter || words[i + 1].left - words[i].right <= height) {
+      ++i;
+      continue;
+    }
+    words[i].text += QLatin1Char(' ') + words[i + 1].text;
+    words[i].right = words[i + 1].right;
+    words[i].signAfter = words[i + 1].signAfter;
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+  }
+  for (size_t i = 0; i < words.size(); ++i) {
+    const Word& w = words[i];
+    const int left = static_cast<int>(SpecRound(w.left));
+    const int width = std::max(1, static_cast<int>(SpecRound(w.right)) - left);
+    sink(QRect(left, top, width, height), i + 1 < words.size() ? w.text + QLatin1Char(' ') : w.text);
+  }
 }
 
 SpecDrawTarget SpecViewerTarget() {

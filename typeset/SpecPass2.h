@@ -124,8 +124,13 @@ bool RunSpecPass2();
 // A chain drawn on the target with its top at y and its left edge at x (the right edge with
 // rightAligned); its text goes to the target's Text.
 void SpecPaintLine(const TFormulaLine& line, int x, int y, bool rightAligned = false);
-// The text of a chain drawn at (x, y) told to sink with the box it fills (nothing for a chain
-// without letters, or an unset sink).
+// The text of a chain drawn at (x, y) told to sink word by word, each word with the box its
+// letters fill across (the band of the chain's letters down the page), so that a reader finds
+// every word over its drawn letters. A word followed by another on the line is told with one
+// blank after it, which stands outside its box: readers part the words by it however narrow the
+// drawn gap. Words parted by a gap wider than the band is high are told as one text over both,
+// which readers would otherwise take for two columns. Nothing for a chain without letters, or an
+// unset sink.
 void SpecTellLineText(const std::function<void(const QRect& box, const QString& text)>& sink, const TFormulaLine& line,
                       int x, int y, bool rightAligned = false);
 // The laid-out line at LineIndex dispatched by its kind and drawn on the target in force; the
@@ -172,6 +177,10 @@ void SpecBlankBeforeLastWord(std::string& line, int units);
 // size) by at most SpecJustifySlack blanks gets a formula blank of Round(gap / unit) units before
 // its last word; true when it got one.
 bool SpecPrinterGap(std::string& line, int target, long double unit, int extra = 0);
+// A body-text line of the printer made as wide as target, as a paragraph line is: both gaps of
+// SpecPrinterGap (units of Space(1) on the page image), and a line still too wide gives its
+// excess back from its word gaps (SpecTakePrinterExcess).
+void SpecFitPrinterLine(std::string& line, int target);
 // Widens or narrows the line to target pixels by a formula blank before its last word or by
 // taking out double blanks; a line with links is only widened.
 void FineAdjustSpecLine(std::string& line, int target, bool hasLink);

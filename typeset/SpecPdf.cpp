@@ -97,28 +97,36 @@ struct Targets {
   std::vector<PendingLink> links;
 };
 
-// The texts of a page written beneath its picture, invisible, each stretched over the box its
-// letters fill on the picture: a reader of the file finds and copies the page's words where they
-// stand, as on the pages the PDF-file printer makes (a letter outside Windows-1251 as "?").
+// The texts of a page written beneath its picture, invisible, each word stretched over the box
+// its letters fill on the picture (the blank after it, which parts it from the next word, beyond
+// the box): a reader of the file finds and copies the page's words where they stand, as on the
+// pages the PDF-file printer makes (a letter outside Windows-1251 as "?").
 void PutTextsBeneath(PdfDocument& pdf, HPDF_Page page, const SpecPageImage& picture, long double dx, long double dy) {
   if (picture.Texts.empty()) return;
   HPDF_Font font = HPDF_GetFont(pdf.Doc(), "Times-Roman", "CP1251");
   if (!font) return;
+  // A reader takes a word's height from the font's ascent and descent (together 0.9 of its size
+  // for this font) and parts words into columns by gaps wider than about the font's size: the
+  // words are set at the size whose ascent and descent fill the letters' band, so the word gaps
+  // of a justified line stay word gaps to it.
+  const HPDF_INT ascent = HPDF_Font_GetAscent(font), descent = HPDF_Font_GetDescent(font);
+  const long double above = ascent > 0 ? ascent / 1000.0L : 0.683L;
+  const long double tall = ascent > 0 && ascent - descent > 0 ? (ascent - descent) / 1000.0L : 0.9L;
   HPDF_Page_BeginText(page);
   HPDF_Page_SetTextRenderingMode(page, HPDF_INVISIBLE);
   for (const SpecPageText& t : picture.Texts) {
     const std::string text = FromQt(t.Text);
     if (Trim(text).empty() || t.Box.width() <= 0 || t.Box.height() <= 0) continue;
-    const HPDF_REAL size = static_cast<HPDF_REAL>(std::clamp<long double>(t.Box.height() * dy * 0.7L, 1, HPDF_MAX_FONTSIZE));
+    const HPDF_REAL size = static_cast<HPDF_REAL>(std::clamp<long double>(t.Box.height() * dy / tall, 1, HPDF_MAX_FONTSIZE));
     HPDF_Page_SetFontAndSize(page, font, size);
-    const HPDF_REAL natural = HPDF_Page_TextWidth(page, text.c_str());
+    const HPDF_REAL natural = HPDF_Page_TextWidth(page, TrimRight(text).c_str());
     if (natural <= 0) continue;
     // The library takes a scaling of 10 to 300 per cent: a text stretched further starts at its box.
     const long double scaling = std::clamp<long double>(t.Box.width() * dx / natural * 100, HPDF_MIN_HORIZONTALSCALING,
                                                         HPDF_MAX_HORIZONTALSCALING);
     HPDF_Page_SetHorizontalScalling(page, static_cast<HPDF_REAL>(scaling));
     HPDF_Page_TextOut(page, static_cast<HPDF_REAL>(t.Box.x() * dx),
-                      static_cast<HPDF_REAL>(PageHeightPt - (t.Box.y() + t.Box.height() * 0.8L) * dy), text.c_str());
+                      static_cast<HPDF_REAL>(PageHeightPt - t.Box.y() * dy - size * above), text.c_str());
   }
   HPDF_Page_EndText(page);
 }
@@ -359,8 +367,11 @@ void SaveSpecSetPdf(bool askAllPages) {
   ShowStatus(TranslateStr("Идет процесс создания PDF-файла ..."));
   int done = 0;
   std::string error;
-  const SpecPdfEnd end = WriteSpecPdfFile(path, chosen, done, error, [&pages](int n) {
-    ShowStatus(pages + "; " + TranslateStr("Генерация PDF страницы:") + " " + std::to_string(n));
+  // The pages written of those chosen, and how to stop.
+  const std::string of = " " + TranslateStr("из") + " " + std::to_string(chosen.size()) + "; " +
+                         TranslateStr("остановить - Esc");
+  const SpecPdfEnd end = WriteSpecPdfFile(path, chosen, done, error, [&pages, &of](int n) {
+    ShowStatus(pages + "; " + TranslateStr("Генерация PDF страницы:") + " " + std::to_string(n) + of);
   });
   switch (end) {
     case SpecPdfEnd::Written:

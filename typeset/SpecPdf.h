@@ -29,16 +29,17 @@ SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<int>& pag
 
 // The command "Сохранить спецнабор как PDF-файл": with askAllPages (the viewer's button) first
 // "Хотите создать PDF-файл для всех страниц?"; then the save dialog, the question before
-// replacing a file, the writing with its progress and its final count, and the finished file
-// opened. Without askAllPages (the parameters window's "PDF-файл") the pages the parameters
+// replacing a file, the writing with its progress ("Число страниц: N; Генерация PDF страницы:
+// k из K; остановить - Esc" after each page, K the pages chosen) and its final count, and the
+// finished file opened. Without askAllPages (the parameters window's "PDF-файл") the pages the parameters
 // choose are written (SpecOutputPages: the range, its even or its odd pages), no other.
 void SaveSpecSetPdf(bool askAllPages);
 
 // ---- Registration points ----
 // Opens the finished file with the desktop's application. Unset: nothing is opened.
 extern std::function<void(const std::string& path)> SpecOpenPdfFile;
-// The status text of the writing (the viewer's status bar, else the editor's panel). Unset: the
-// UI port's status line.
+// The status text of the writing (the viewer's status bar while the viewer is shown, else the
+// editor's panel 4; set with the special-set commands). Unset: the UI port's status line.
 extern std::function<void(const std::string& text)> SpecPdfStatus;
 // The parameters window opened on its page tab, for the user to give the range and press
 // "PDF-файл" (the answer No to the question). Unset: nothing opens.

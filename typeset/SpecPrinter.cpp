@@ -4,8 +4,13 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
 
 #include "editor/StrucRec.h"
+#include "foundation/FileIO.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "typeset/FormPageSetup.h"
@@ -51,6 +56,7 @@ TSpecPrinter::TSpecPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::Hig
 
 TSpecPrinter::~TSpecPrinter() {
   if (painter_ && painter_->isActive()) painter_->end();
+  EndWorkFile(false);
 }
 
 QPaintDevice* TSpecPrinter::Open(std::string& error) {
@@ -80,22 +86,65 @@ bool TSpecPrinter::ChooseCopies(const std::string& document, int& copies) {
 
 QPainter* TSpecPrinter::Begin(const std::string& title) {
   printer_->setDocName(ToQt(title));
+  aborted_ = false;
   // The virtual printer writes a file: one must have been chosen in the print dialog.
   if (printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty()) return nullptr;
+  if (printer_->outputFormat() == QPrinter::PdfFormat) {
+    // The work file beside the target (none where the folder takes none: Qt then says that the
+    // target cannot be written).
+    const std::filesystem::path target(printer_->outputFileName().toStdString());
+    std::filesystem::path work;
+    const int fd = CreateTempFile(target.parent_path(), ".korvix-tmp-", work);
+    if (fd >= 0) {
+      ::close(fd);
+      target_ = printer_->outputFileName();
+      workFile_ = QString::fromStdString(work.string());
+      printer_->setOutputFileName(workFile_);
+    }
+  }
   painter_ = std::make_unique<QPainter>();
-  return painter_->begin(printer_.get()) ? painter_.get() : nullptr;
+  if (painter_->begin(printer_.get())) return painter_.get();
+  painter_.reset();
+  EndWorkFile(false);
+  return nullptr;
 }
 
 bool TSpecPrinter::NewPage() { return printer_->newPage(); }
 
-void TSpecPrinter::Abort() { printer_->abort(); }
+void TSpecPrinter::Abort() {
+  aborted_ = true;
+  printer_->abort();
+}
 
 bool TSpecPrinter::End() {
   if (!painter_) return false;
-  const bool aborted = printer_->printerState() == QPrinter::Aborted;
+  const bool aborted = aborted_ || printer_->printerState() == QPrinter::Aborted;
   const bool ended = painter_->end();
   painter_.reset();
-  return ended && !aborted;
+  return EndWorkFile(ended && !aborted) && ended && !aborted;
+}
+
+std::string TSpecPrinter::OutputFile() const {
+  if (!workFile_.isEmpty()) return FromQt(target_);
+  return printer_->outputFormat() == QPrinter::PdfFormat ? FromQt(printer_->outputFileName()) : std::string();
+}
+
+bool TSpecPrinter::EndWorkFile(bool whole) {
+  if (workFile_.isEmpty()) return true;
+  const std::filesystem::path work(workFile_.toStdString()), target(target_.toStdString());
+  std::error_code err;
+  if (whole) {
+    const std::filesystem::file_status old = std::filesystem::status(target, err);
+    if (!err && std::filesystem::is_regular_file(old)) std::filesystem::permissions(work, old.permissions(), err);
+    std::filesystem::rename(work, target, err);
+  }
+  const bool placed = whole && !err;
+  if (!placed) std::filesystem::remove(work, err);
+  // The dialog goes on naming the file the user chose.
+  printer_->setOutputFileName(target_);
+  target_.clear();
+  workFile_.clear();
+  return placed;
 }
 
 TSpecPrinter& SpecPrinter() {

@@ -28,10 +28,18 @@ class TSpecPrinter : public TTextPrinter {
   void Abort() override;
   bool End() override;
   bool CarriesText() const override { return printer_->outputFormat() == QPrinter::PdfFormat; }
+  std::string OutputFile() const override;
 
  private:
+  // A printer that writes a file writes a work file beside it, put in its place by End when the
+  // job ended whole; an aborted job leaves an older file of that name as it was. True when the
+  // job wrote no work file or its work file is in place.
+  bool EndWorkFile(bool whole);
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;
+  QString target_;    // the file named in the print dialog, while a job writes its work file
+  QString workFile_;  // empty: the job writes the target itself (or a printer)
+  bool aborted_ = false;
 };
 
 // The one printer of the program.

@@ -19,7 +19,7 @@ std::function<void(const std::string&)> SpecEditorFontPanel;
 std::function<void(const std::string&)> SpecEditorStatusText;
 std::function<void(int, int, int)> SpecEditorGauge;
 const TKeptStartState kKeptForTests(SpecAskPageRange, SpecChooseHeaderFont, SpecFontChoiceInForce, SpecEditorFontPanel,
-                                    SpecEditorStatusText, SpecEditorGauge);
+                                    SpecEditorStatusText, SpecEditorGauge, SpecEventIntervalMs);
 
 bool SpecStopCheck::Stop(int position, int max) {
   SpecRunState& r = SpecRun();
@@ -32,7 +32,7 @@ bool SpecStopCheck::Stop(int position, int max) {
   }
   if (!r.SpecSetAbort) return false;
   Ui().ResetEsc();  // this Esc is used up here
-  ShowMsg(TranslateStr("Пороцесс генерации прерван по Esc"), 4);
+  ShowMsg(TranslateStr("Пороцесс генерации прерван по Esc") + (note_.empty() ? std::string() : "\r\n" + note_), 4);
   r.StoppedByEsc = true;
   return true;
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/StringList.h"
@@ -221,14 +222,16 @@ extern int SpecEventIntervalMs;
 
 // The check a pass makes before each line: at most every SpecEventIntervalMs it asks for Esc
 // (which sets SpecSetAbort) and moves its gauge. True when the pass must stop: the stop message
-// "Пороцесс генерации прерван по Esc" is then shown and StoppedByEsc set.
+// "Пороцесс генерации прерван по Esc" is then shown (with the note, on lines of its own, when
+// one is given: what the stop leaves behind) and StoppedByEsc set.
 class SpecStopCheck {
  public:
-  explicit SpecStopCheck(int gauge) : gauge_(gauge) {}
+  explicit SpecStopCheck(int gauge, std::string note = {}) : gauge_(gauge), note_(std::move(note)) {}
   bool Stop(int position, int max);
 
  private:
   int gauge_;
+  std::string note_;
   QElapsedTimer since_;
   bool first_ = true;
 };

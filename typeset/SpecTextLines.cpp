@@ -219,17 +219,9 @@ bool DrawLinkLine(std::string line, int justifyWidth) {
 //   second gap  measured again just before drawing: the same once more
 //   excess      wider by E: every gap a little narrower, until E is given back (none closes)
 
-// The excess rule on the printer: the word gaps give the excess back while the line is too wide.
-void TakePrinterExcess(std::string& line, int target) {
-  const int excess = SpecTarget().Drawn(0, line) - target;
-  if (excess > 0) SpecTakePrinterExcess(line, excess, std::max(1, SpecRun().BlankWidth), SpecPrintFontScale);
-}
-
 // A paragraph line on the printer: both gaps and the excess rule, then drawn.
 bool DrawPrinterParagraphLine(std::string text) {
-  const int target = TargetWidth();
-  SpecPrinterGap(text, target, SpecPrintFontScale);
-  if (!SpecPrinterGap(text, target, SpecPrintFontScale)) TakePrinterExcess(text, target);
+  SpecFitPrinterLine(text, TargetWidth());
   return DrawPreparedSpecLine(text);
 }
 
@@ -338,6 +330,14 @@ bool SpecPrinterGap(std::string& line, int target, long double unit, int extra) 
   if (units <= 0) return false;
   SpecBlankBeforeLastWord(line, static_cast<int>(units));
   return true;
+}
+
+void SpecFitPrinterLine(std::string& line, int target) {
+  SpecPrinterGap(line, target, SpecPrintFontScale);
+  if (SpecPrinterGap(line, target, SpecPrintFontScale)) return;
+  // The excess rule: the word gaps give the excess back while the line is too wide.
+  const int excess = SpecTarget().Drawn(0, line) - target;
+  if (excess > 0) SpecTakePrinterExcess(line, excess, std::max(1, SpecRun().BlankWidth), SpecPrintFontScale);
 }
 
 bool SpecNearFull(const std::string& text) {

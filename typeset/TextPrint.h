@@ -133,6 +133,8 @@ class TTextPrinter {
   // The output is a file that readers search (a PDF): pages printed as pictures carry their text
   // beneath the picture, so it can be found and copied.
   virtual bool CarriesText() const { return false; }
+  // The file the job writes, as the print dialog named it (Windows-1251); empty for a printer.
+  virtual std::string OutputFile() const { return {}; }
 };
 
 // The pages as a PDF file of Letter pages (the paper the grid assumes) at the given resolution;

@@ -188,6 +188,16 @@ inline std::vector<std::string> SpecPrintedPageApart(const SpecPagePicture& view
   return apart;
 }
 
+// The page count pdfinfo reads from a PDF file; -1 when it could not read it.
+inline int SpecPdfPageCount(const std::string& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {QString::fromUtf8(Cp1251ToUtf8(pdf))});
+  if (!p.waitForFinished(-1) || p.exitCode() != 0) return -1;
+  const std::string info = p.readAllStandardOutput().toStdString();
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
 // The words poppler reads on a page of a PDF file (from 1), laid out in lines as on the page;
 // Windows-1251.
 inline std::string SpecPdfPageWords(const std::string& pdf, int page) {

@@ -380,4 +380,49 @@ TEST_F(SpecSetLongDocument, AFormulaUnderAHeadingKeepsClearOfIt) {
   }
 }
 
+// Lines that join a heading (no paragraph tag between them), each holding a formula, short ones
+// and ones that nearly fill the text width: the PDF shows each line where the viewer shows it, as
+// wide and as high: body text centred with the heading, left as it is where the viewer leaves it,
+// filled where the viewer fills it.
+TEST_F(SpecSetLongDocument, LinesJoinedToAHeadingHoldingFormulasStandInThePdfAsInTheViewer) {
+  std::string text = "[h2]Погрешность измерений\r\n";
+  std::string line = "Оценка по формуле [s]a^2 + b^2[/s] для канала";
+  for (int k = 0; k < 8; ++k) {
+    text += line + "\r\n";
+    line += k % 2 == 0 ? " номер два" : " и прибора";
+  }
+  // Lines a few letters short of the text width, which the viewer fills.
+  for (const char* end : {" и", " и при", " и прибо"}) text += line + end + "\r\n";
+  text += "\r\n[pp]Отчёт описывает работу подразделения за прошедший период.[/p]\r\n";
+  Typeset(text);
+  WritePdf();
+  ASSERT_EQ(pages, 1);
+  const SpecPagePicture viewer = ViewerPage(1), printed = PdfPage(1);
+  const std::vector<SpecInkLine> shown = SpecInkLines(viewer, viewer.top, viewer.bottom, 0, viewer.right - viewer.left);
+  const std::vector<SpecInkLine> paper = SpecInkLines(printed, printed.top, printed.bottom, 0, printed.right - printed.left);
+  // The heading, eleven lines, the paragraph.
+  ASSERT_EQ(shown.size(), 13u);
+  ASSERT_EQ(paper.size(), shown.size());
+  // Down the page the viewer shows the page at the size choice's scale.
+  const double scale = static_cast<double>(viewer.bottom - viewer.top) / (printed.bottom - printed.top);
+  bool filled = false, ragged = false;
+  for (size_t i = 1; i + 1 < shown.size(); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i));
+    const std::vector<int>& v = shown[i].columns;
+    const std::vector<int>& p = paper[i].columns;
+    ASSERT_FALSE(v.empty());
+    ASSERT_FALSE(p.empty());
+    // Centred with the heading, as wide as the viewer's line but for the printer's letters
+    // being a little wider or narrower than the screen's, as high.
+    EXPECT_LE(std::abs((v.front() + v.back()) - (p.front() + p.back())), 8);
+    EXPECT_LE(std::abs((v.back() - v.front()) - (p.back() - p.front())), (v.back() - v.front()) * 3 / 100 + 3);
+    EXPECT_LE(std::abs((shown[i].bottom - shown[i].top) - (paper[i].bottom - paper[i].top) * scale), 2.0);
+    const bool full = v.back() >= viewer.right - viewer.left - 3;
+    if (full) EXPECT_GE(p.back(), printed.right - printed.left - 4);
+    (full ? filled : ragged) = true;
+  }
+  EXPECT_TRUE(filled);
+  EXPECT_TRUE(ragged);
+}
+
 }  // namespace

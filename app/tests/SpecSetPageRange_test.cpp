@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "SpecSetRun.h"
@@ -53,16 +54,6 @@ namespace {
 void ClickItem(TRadioGroup* g, int item) {
   QRadioButton* b = g->Item(item);
   QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));  // on its box
-}
-
-// The page count pdfinfo reads from a file; -1 when it could not read it.
-int PdfPages(const std::string& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdfinfo"), {QString::fromUtf8(Cp1251ToUtf8(pdf))});
-  if (!p.waitForFinished(-1) || p.exitCode() != 0) return -1;
-  const std::string info = p.readAllStandardOutput().toStdString();
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
 TEST(SpecSetPageRange, TheTypedRangeIsWrittenAndAnEmptyOneAskedFor) {
@@ -120,7 +111,7 @@ TEST(SpecSetPageRange, TheTypedRangeIsWrittenAndAnEmptyOneAskedFor) {
   EXPECT_EQ(driver.Left(), 0u);
   if (!FileExists(pdf))
     for (const UiRecord& r : TestUi().records) ADD_FAILURE() << r.what << ": " << Cp1251ToUtf8(r.text);
-  EXPECT_EQ(PdfPages(pdf), 5);
+  EXPECT_EQ(SpecPdfPageCount(pdf), 5);
 
   // The range emptied: "PDF-файл" asks for it, the window stays, nothing is written.
   fs::remove(ToFsPath(pdf), ec);
@@ -165,6 +156,64 @@ TEST(SpecSetPageRange, TheTypedRangeIsWrittenAndAnEmptyOneAskedFor) {
   CloseEditor(editor);
 }
 
+// A range typed in the page-range dialog that names only some pages of a list that runs over
+// several pages shows the whole list, and the viewer's status line, beside the count of pages
+// shown, says which pages it shows and why: the list begins before the page typed, ends after
+// it, or both. A range beside the list is shown as typed, with nothing said.
+TEST(SpecSetPageRange, ARangeWidenedToAWholeListSaysSo) {
+  RegisterKorvixParts();
+  std::string document = "[p]Первая страница до списка.[/p]\r\n[pg]\r\n"
+                         "[l](type=\"1\" lipref=\"\" lidelim=\".\" liposit=\"\" lilength=\"\" lioff=\"\" liwidth=\"\" "
+                         "listyle=\"\" lifont=\"\" lhsize=\"\" shift=\"\")\r\n";
+  for (int i = 1; i <= 150; ++i) document += "[li]Работа номер " + std::to_string(i) + " выполнена в срок.\r\n";
+  document += "[/l]\r\n[pg]\r\n[p]Последняя страница после списка.[/p]\r\n";
+  const std::string source = ProgramFile("список.txt");
+  ASSERT_TRUE(WriteFileAtomic(source, document));
+  TFormShowFile2* editor = ShowInEditor(source);
+  ASSERT_NE(editor, nullptr);
+  // The list's pages as the layout pass gives them (2 to last), and the document's page count.
+  int last = 0, count = 0;
+  // (typed, the pages shown, what the status line says after the count)
+  const auto cases = [&last]() -> std::vector<std::tuple<std::string, int, std::string>> {
+    const std::string list = "2-" + std::to_string(last);
+    return {{std::to_string(last), last - 1, "; показаны страницы " + list + ": список начинается на странице 2"},
+            {"2", last - 1, "; показаны страницы " + list + ": список заканчивается на странице " + std::to_string(last)},
+            {"1;3", last, "; показаны страницы " + list + ": список занимает страницы " + list},
+            {"1", 1, ""}};
+  };
+  for (size_t k = 0; k < 4; ++k) {
+    std::string typed;
+    ModalDriver driver;
+    driver.Then([&](QWidget* w) {
+      auto* range = qobject_cast<TFormSelectDocShow*>(w);
+      ASSERT_NE(range, nullptr);
+      const SpecRunState& r = SpecRun();
+      ASSERT_EQ(r.SpecListPageRanges.Count(), 1);
+      const std::string listed = r.SpecListPageRanges[0];
+      ASSERT_EQ(listed.rfind("2-", 0), 0u) << listed;
+      last = std::stoi(listed.substr(2));
+      count = r.SpecPageStarts.Count();
+      typed = std::get<0>(cases()[k]);
+      ClickItem(range->rgSelectSpan, 1);
+      range->edSpan->clear();
+      range->edSpan->setFocus();
+      TypeText(range->edSpan, typed);
+      range->bbOk->click();
+    });
+    ASSERT_TRUE(TypesetFromMenu(editor));
+    EXPECT_EQ(driver.Left(), 0u);
+    ASSERT_GE(last, 4) << "the list is to run over three pages at least";
+    ASSERT_EQ(count, last + 1);
+    const auto all = cases();
+    const auto& [range, shown, said] = all[k];
+    SCOPED_TRACE("typed " + range);
+    EXPECT_EQ(FromQt(FormShowFileC->sbMesg->currentMessage()),
+              "Число страниц: " + std::to_string(shown) + " (" + std::to_string(count) + ")" + said);
+    FormShowFileC->close();
+  }
+  CloseEditor(editor);
+}
+
 // ---- A report whose lists and tables run over page ends ----
 
 // Chapters of paragraphs, each with a numbered list of items with nested bulleted lists and a
@@ -192,7 +241,7 @@ std::string ReportWithListsAndTables(int chapters) {
 // The words pdftotext reads on each page of a file, blanks and line ends as single blanks.
 std::vector<std::string> PdfPageWords(const std::string& pdf) {
   std::vector<std::string> pages;
-  const int count = PdfPages(pdf);
+  const int count = SpecPdfPageCount(pdf);
   for (int p = 1; p <= count; ++p) pages.push_back(FromQt(ToQt(SpecPdfPageWords(pdf, p)).simplified()));
   return pages;
 }
@@ -339,7 +388,7 @@ TEST_F(SpecSetReportPages, OddAndEvenPagesPrintThePagesOfTheirNumbers) {
   TestUi().Clear();
   const std::string all = ProgramFile("все.pdf");
   Print(all);
-  ASSERT_EQ(PdfPages(all), pages);
+  ASSERT_EQ(SpecPdfPageCount(all), pages);
   const std::vector<std::string> reference = PdfPageWords(all);
   for (const int select : {3, 2}) {
     SCOPED_TRACE(select == 3 ? "odd" : "even");
@@ -366,7 +415,7 @@ TEST_F(SpecSetReportPages, APdfOfARangeHoldsThePagesTypedOrTheirEvenOnes) {
       << ::testing::PrintToString(inside);
   const std::string all = ProgramFile("все.pdf");
   SaveAllSpecSetPagesAsPdf(all);
-  ASSERT_EQ(PdfPages(all), pages);
+  ASSERT_EQ(SpecPdfPageCount(all), pages);
   const std::vector<std::string> reference = PdfPageWords(all);
   TestUi().Clear();
   const std::string range = ProgramFile("диапазон.pdf");

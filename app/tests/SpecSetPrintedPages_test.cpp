@@ -252,6 +252,95 @@ class SpecSetPrintedPages : public ::testing::Test {
     }
   }
 
+  // Every word of the file's text stands over its own letters on the page's picture at 200 pixels
+  // an inch: the runs of ink of a line's letters (columns of ink side by side; rules and a
+  // picture's edge, ink across the gaps between words, left out) go each to the word whose box
+  // holds its middle, and the runs of a word begin
+  // and end where its box does, within less than half a letter of the word (the leading of an
+  // italic letter, the tail of a comma). Words in justified lines, headings, table cells, a
+  // picture's title, list items, links and the running titles alike.
+  void ExpectWordsOverTheirLetters(const std::string& pdf, const char* what) {
+    const std::vector<std::vector<PdfLine>> text = PdfLines(pdf);
+    const std::vector<QImage> images = PdfPageImages(pdf, 200);
+    ASSERT_EQ(text.size(), static_cast<size_t>(pages));
+    ASSERT_EQ(images.size(), static_cast<size_t>(pages));
+    const double px = 200.0 / 72;
+    int checked = 0;
+    std::vector<std::string> off;
+    for (int p = 1; p <= pages; ++p) {
+      const QImage& picture = images[static_cast<size_t>(p - 1)];
+      for (const PdfLine& line : text[static_cast<size_t>(p - 1)]) {
+        const int from = std::max(0, static_cast<int>(line.front().left * px) - 40);
+        const int to = std::min(picture.width() - 1, static_cast<int>(line.back().right * px) + 40);
+        // The letters' band below its upper third, where every letter and every point and comma
+        // has ink and no letter of the line above reaches.
+        const double third = (line.front().bottom - line.front().top) / 3;
+        const int top = std::max(0, static_cast<int>((line.front().top + third) * px));
+        const int bottom = std::min(picture.height() - 1, static_cast<int>(line.front().bottom * px));
+        // The gaps between the line's words.
+        std::vector<std::pair<double, double>> gaps;
+        for (size_t i = 0; i + 1 < line.size(); ++i) gaps.emplace_back(line[i].right * px, line[i + 1].left * px);
+        std::vector<bool> ink(static_cast<size_t>(to + 1), false);
+        for (int y = top; y <= bottom; ++y) {
+          const uchar* row = picture.constScanLine(y);
+          int dark = 0;
+          for (int x = from; x <= to; ++x) dark += row[x] < 128;
+          // A rule across the line (a table's, a frame's) is no letter.
+          if (dark > (to - from) * 6 / 10) continue;
+          for (int x = from; x <= to;) {
+            if (row[x] >= 128) {
+              ++x;
+              continue;
+            }
+            const int start = x;
+            while (x <= to && row[x] < 128) ++x;
+            // Nor is ink that runs on over a gap between two words: the edge of a picture the
+            // line touches.
+            if (std::any_of(gaps.begin(), gaps.end(), [start, x](const auto& g) { return start <= g.first && x - 1 >= g.second; }))
+              continue;
+            for (int k = start; k < x; ++k) ink[static_cast<size_t>(k)] = true;
+          }
+        }
+        // The runs of ink, each given to the word whose box holds its middle.
+        std::vector<std::pair<int, int>> extent(line.size(), {-1, -1});
+        for (int x = from; x <= to;) {
+          if (!ink[static_cast<size_t>(x)]) {
+            ++x;
+            continue;
+          }
+          const int start = x;
+          while (x <= to && ink[static_cast<size_t>(x)]) ++x;
+          const double middle = (start + x - 1) / 2.0 / px;
+          for (size_t i = 0; i < line.size(); ++i)
+            if (middle >= line[i].left && middle <= line[i].right) {
+              auto& e = extent[i];
+              e.first = e.first < 0 ? start : std::min(e.first, start);
+              e.second = std::max(e.second, x - 1);
+            }
+        }
+        for (size_t i = 0; i < line.size(); ++i) {
+          const PdfWord& w = line[i];
+          const int letters = std::max<int>(1, static_cast<int>(w.text.size()));
+          const double left = w.left * px, right = w.right * px;
+          const double slack = std::max(3.0, 0.45 * (right - left) / letters);
+          ++checked;
+          const auto& e = extent[i];
+          if (e.first >= 0 && std::abs(e.first - left) <= slack && std::abs(e.second + 1 - right) <= slack) continue;
+          off.push_back(std::string(what) + " page " + std::to_string(p) + " \"" + w.text.toStdString() + "\": box " +
+                        std::to_string(static_cast<int>(left)) + "-" + std::to_string(static_cast<int>(right)) +
+                        ", its letters " + std::to_string(e.first) + "-" + std::to_string(e.second + 1));
+        }
+      }
+    }
+    EXPECT_GT(checked, 100 * pages);
+    EXPECT_TRUE(off.empty()) << off.size() << " of " << checked << " words off their letters, the first:\n"
+                             << [&off] {
+                                  std::string first;
+                                  for (size_t i = 0; i < off.size() && i < 25; ++i) first += off[i] + "\n";
+                                  return first;
+                                }();
+  }
+
   int pages = 0;
   std::set<QString> words;
 };
@@ -268,6 +357,13 @@ TEST_F(SpecSetPrintedPages, EveryWordOfTheViewerStandsApartInThePdfAndThePrint) 
   if (HasFatalFailure()) return;
   ExpectWordsApart(WritePdf(), "PDF");
   ExpectWordsApart(Print(), "print");
+}
+
+TEST_F(SpecSetPrintedPages, EveryWordOfThePdfAndThePrintStandsOverItsLetters) {
+  TypesetReport();
+  if (HasFatalFailure()) return;
+  ExpectWordsOverTheirLetters(WritePdf(), "PDF");
+  ExpectWordsOverTheirLetters(Print(), "print");
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "pageblock/RunDriver.h"
 #include "editor/OpenFiles.h"
 #include "editor/StrucRec.h"
+#include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
@@ -472,6 +473,57 @@ TEST_F(EditorReplaceSteps, AnswersInOneLongLineWorkInProportionToTheLine) {
     }
     EXPECT_LE(work[1], 5 * work[0]) << "work " << work[0] << " for one line, " << work[1] << " for four times it";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's replacement over a KOI8-R or 866 text, to the end of the text: a search character
+// the code page lacks finds nothing there (its box drawing is no quotation mark), a row that
+// would write one is refused with a message naming the character, and the characters no row
+// touches are saved as they were.
+TEST_F(EditorReplaceSteps, AKoiOrDosTextIsSearchedAndWrittenByItsCharacters) {
+  const struct {
+    const char* name;
+    const char* codeAction;
+    const char* codePage;  // iconv's name
+    const char8_t* text;
+    std::vector<std::pair<const char*, const char*>> rows;
+    const char8_t* result;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"refused", "aKOI8r", "KOI8-R", u8"кот и кот ┌─┐\r\n", {{"кот", "№«»—"}}, u8"кот и кот ┌─┐\r\n",
+       {"Контекст не применяется, знака \"№\" нет в кодировке файла KOI8-R:\r\nкот",
+        "Контекст \"кот\"\r\nбольше не найден!"}},
+      {"clean-up", "aDOS", "CP866", u8"╔═══╗ кот\r\n╚═══╝ ─ ░\r\n", {{"“", "\""}, {"—", "-"}, {"«", "\""}},
+       u8"╔═══╗ кот\r\n╚═══╝ ─ ░\r\n", {"Контекст \"“\"\r\nбольше не найден!"}},
+      {"letters", "aKOI8r", "KOI8-R", u8"┌кот┐ ░ кот\r\n", {{"кот", "пёс"}, {"“", "x"}}, u8"┌пёс┐ ░ пёс\r\n",
+       {"Контекст \"кот\"\r\nбольше не найден!"}},
+  };
+  const auto exec = EditorSearchHost.ExecStepDialog;
+  EditorSearchHost.ExecStepDialog = nullptr;  // nobody to ask: the run goes to the end of the text
+  int file = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = Iconv(reinterpret_cast<const char*>(c.text), "UTF-8", c.codePage);
+    const std::string result = Iconv(reinterpret_cast<const char*>(c.result), "UTF-8", c.codePage);
+    ASSERT_FALSE(text.empty());
+    beforeSearch = [&] { w->Action(c.codeAction)->trigger(); };
+    TestUi().Clear();
+    const std::string name = "pages" + std::to_string(file++) + ".txt";
+    ContextTable table;
+    for (const auto& [search, replace] : c.rows) table.Rows.push_back({"", search, replace, ""});
+    Replace(name, text, table, SearchFromStart, nullptr);
+    EXPECT_EQ(Text(), result);
+    EXPECT_EQ(TestUi().Texts("message"), c.messages);
+    w->Action("aSave")->trigger();
+    std::string saved;
+    ASSERT_TRUE(ReadWholeFile(ProgramFile(name), saved));
+    EXPECT_EQ(saved, result);
+  }
+  beforeSearch = nullptr;
+  EditorSearchHost.ExecStepDialog = exec;
 }
 
 }  // namespace

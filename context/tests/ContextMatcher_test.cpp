@@ -5,6 +5,7 @@
 #include "context/ContextErrors.h"
 #include "context/ContextMatcher.h"
 #include "context/ContextState.h"
+#include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
 #include "foundation/testing/TestSupport.h"
 
@@ -285,6 +286,98 @@ TEST(ContextMatcherPaths, QuickRefusalsAgreeWithTheFullWalk) {
     }
   }
   FreeEditRec();
+}
+
+}  // namespace
+
+namespace {
+
+// A KOI8-R or 866 text is read through the stored tables: the characters Windows-1251 has are
+// themselves, the byte of each one the code page lacks stands for one of the code page's own. No
+// search character the code page lacks finds anything there, and what it has is found as in
+// Windows-1251. The 866 line holds "═" and "─" (their stand-ins) between its words; the KOI8-R
+// line "╧" where a Windows-1251 text would hold "№".
+TEST(ContextMatcherPages, ASearchCharacterTheCodePageLacksFindsNothingInItsText) {
+  CreateEditRec();
+  const std::string dos = RecodeByTable("\xCD\xCD x\xCDy \xC4\xA3\xAE\xA4 \xFC""5 a-b", TabDosWinStored);
+  const std::string koi = RecodeByTable("\xB9""1 \xA3\xCF\xC4", TabKoiWinStored);
+  ASSERT_EQ(dos.substr(0, 2), "\x93\x93");  // "═" stands as "“"
+  ASSERT_EQ(koi[0], '\xB9');                  // "╧" stands as "№"
+  const struct {
+    CyrPage page;
+    const char* context;
+    const std::string& text;
+    const char* found;  // the text of the first match, or "-"
+  } cases[] = {
+      {CyrPage::Dos, "“", dos, "-"},
+      {CyrPage::Dos, "x“y", dos, "-"},
+      {CyrPage::Dos, "x?y", dos, "x\x93y"},
+      {CyrPage::Dos, "x[~“]y", dos, "x\x93y"},
+      {CyrPage::Dos, "x[“«]y", dos, "-"},
+      {CyrPage::Dos, "x[Ђ-ї]y", dos, "-"},
+      {CyrPage::Dos, "[Ђ-ї]+", dos, "№"},
+      {CyrPage::Dos, "x“*", dos, "x"},
+      {CyrPage::Dos, "“+", dos, "-"},
+      {CyrPage::Dos, "№5", dos, "№5"},
+      {CyrPage::Dos, "год", dos, "год"},
+      {CyrPage::Dos, "{[а-я]+}", dos, "год"},
+      {CyrPage::Koi, "№", koi, "-"},
+      {CyrPage::Koi, "[№1]", koi, "1"},
+      {CyrPage::Koi, "ёод", koi, "ёод"},
+      {CyrPage::Win, "“", dos, "\x93"},
+      {CyrPage::Win, "№", koi, "№"},
+  };
+  for (int fold = 0; fold < 2; ++fold) {
+    EDR->IgnoreCase = fold == 1;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(CyrPageName(c.page)) + " " + c.context + (fold ? " ignoring case" : ""));
+      TSearchPat1 pat;
+      ASSERT_TRUE(Raise(CompileSearchForPage(c.context, pat, c.page, false)));
+      std::string found = "-";
+      for (int p = 1; p <= static_cast<int>(c.text.size()) && found == "-"; ++p) {
+        TStringList spans;
+        if (!MatchContext(pat, c.text, p, false, spans)) continue;
+        const std::string& whole = spans[spans.Count() - 1];
+        const int from = std::stoi(whole.substr(0, whole.find('|')));
+        const int to = std::stoi(whole.substr(whole.find('|') + 1));
+        found = c.text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+      }
+      EXPECT_EQ(found, c.found);
+    }
+  }
+  FreeEditRec();
+}
+
+// The compiled form: a literal holding a character the code page lacks is an empty set, which
+// matches nothing and takes nothing before "*"; a refused context begins with one (behind the
+// mark of an edit block). Windows-1251 compiles as ever.
+TEST(ContextMatcherPages, TheFormOfAContextForACodePage) {
+  ResetContextStateForTests();
+  EditBlockOpened = true;
+  const struct {
+    CyrPage page;
+    const char* context;
+    bool refuse;
+    const char* dump;
+  } cases[] = {
+      {CyrPage::Dos, "«x»", false, "[ ] /"},
+      {CyrPage::Dos, "a“*", false, "@a [ ] * /"},
+      {CyrPage::Dos, "[«a]", false, "[ @« | @a ] /"},
+      {CyrPage::Dos, "x{«}y", false, "@x { &1([ ] /) } @y /"},
+      {CyrPage::Dos, "№", false, "@№ /"},
+      {CyrPage::Koi, "№", false, "[ ] /"},
+      {CyrPage::Koi, "кот", true, "[ ] @кот /"},
+      {CyrPage::Koi, "%%кот", true, "%% [ ] @кот /"},
+      {CyrPage::Koi, "$$", true, "$$ [ ] /"},
+      {CyrPage::Win, "«x»", false, "@«x» /"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(CyrPageName(c.page)) + " " + c.context);
+    TSearchPat1 pat;
+    ASSERT_TRUE(Raise(CompileSearchForPage(c.context, pat, c.page, c.refuse)));
+    EXPECT_EQ(DumpSearchLine(pat), c.dump);
+  }
+  ResetContextStateForTests();
 }
 
 }  // namespace

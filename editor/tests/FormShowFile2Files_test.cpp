@@ -42,6 +42,7 @@
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/testing/TypeText.h"
+#include "foundation/tests/ToolOutput.h"
 #include "support/EditorWindowTesting.h"
 #include "pageblock/FormShowTask.h"
 
@@ -211,6 +212,56 @@ TEST_F(EditorFiles, SaveAsKoi8WritesKoiBytesAndShowsTheFileInKoi) {
   TestUi().files.push_back(target);
   w->hmSaveAsClick("hmSaveAsWin");
   EXPECT_EQ(Disk(target), RecodeByTable("Я" + kText1, TabWinKoi));
+}
+
+// "Сохранить как" another code page writes the characters of the text (box drawing too, where the
+// target holds them); characters the target lacks are named and counted before anything is
+// written: "Нет" writes nothing, "Да" writes them as "?".
+TEST_F(EditorFiles, SaveAsAnotherCodePageNamesTheCharactersItLacksFirst) {
+  const std::string signs = WriteFile("signs.txt", "«Є»— и «Є»\r\n");
+  OpenByDialog({signs});
+  const std::string koi = ProgramFile("signs-koi.txt");
+  TestUi().files.push_back(koi);
+  TestUi().answers.push_back(UiAnswer::No);
+  w->hmSaveAsClick("hmSaveAsKoi");
+  EXPECT_FALSE(fs::exists(ToFsPath(koi)));
+  EXPECT_EQ(StrucRec.FileName, signs);
+  ASSERT_EQ(Asked().size(), 1u);
+  EXPECT_EQ(Asked()[0], "Знаков, которых нет в кодировке KOI8-R: 7\r\n« Є » —\r\nОни будут записаны как \"?\". Записать файл?");
+  TestUi().files.push_back(koi);
+  TestUi().answers.push_back(UiAnswer::Yes);
+  w->hmSaveAsClick("hmSaveAsKoi");
+  EXPECT_EQ(Disk(koi), "???? \xC9 ???\r\n");
+  EXPECT_EQ(StrucRec.CodePage, "KOI");
+
+  // A KOI8-R file of box drawing: 866 holds all of it but "≈", Windows-1251 none of the frame.
+  const std::string frameUtf8 = reinterpret_cast<const char*>(u8"┌─┐ ░ Ёж\r\n└─┘ ≈\r\n");
+  const std::string frame = WriteFile("frame.txt", Iconv(frameUtf8, "UTF-8", "KOI8-R"));
+  const struct {
+    const char* variant;
+    const char* name;
+    const char* encoder;  // iconv's name of the target
+    std::string asked;
+    const char8_t* written;
+  } targets[] = {
+      {"hmSaveAsDos", "frame-dos.txt", "CP866", "Знаков, которых нет в кодировке DOS: 1\r\nU+2248", u8"┌─┐ ░ Ёж\r\n└─┘ ?\r\n"},
+      {"hmSaveAsWin", "frame-win.txt", "CP1251",
+       "Знаков, которых нет в кодировке Win1251: 8\r\nU+250C U+2500 U+2510 U+2591 U+2514 U+2518 U+2248",
+       u8"??? ? Ёж\r\n??? ?\r\n"},
+  };
+  for (const auto& t : targets) {
+    SCOPED_TRACE(t.variant);
+    OpenByDialog({frame});
+    w->Action("aKOI8r")->trigger();
+    TestUi().Clear();
+    const std::string target = ProgramFile(t.name);
+    TestUi().files.push_back(target);
+    TestUi().answers.push_back(UiAnswer::Yes);
+    w->hmSaveAsClick(t.variant);
+    EXPECT_EQ(Asked(), std::vector<std::string>{t.asked + "\r\nОни будут записаны как \"?\". Записать файл?"});
+    const std::string written = reinterpret_cast<const char*>(t.written);
+    EXPECT_EQ(Iconv(Disk(target), t.encoder, "UTF-8"), written);
+  }
 }
 
 TEST_F(EditorFiles, CloseWithCancelNoAndYes) {

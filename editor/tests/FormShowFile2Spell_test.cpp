@@ -31,6 +31,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/tests/ToolOutput.h"
 #include "support/EditorWindowTesting.h"
 #include "support/TestFiles.h"
 
@@ -135,6 +136,24 @@ TEST_F(EditorSpell, AKoiLetterCheckedWordByWordTakesTheChoicesAsKoiBytes) {
   w->Action("aRet1")->trigger();
   w->Action("aRet1")->trigger();
   EXPECT_EQ(Text(), Koi("Дорогой друг!\r\nПишу тебе письмо, превет и щщщщщщ\r\n"));
+}
+
+// The box drawing of a KOI8-R file is no letter: a word between its lines is checked as it is,
+// and the choice goes in between them.
+TEST_F(EditorSpell, BoxDrawingBesideAWordIsNoPartOfIt) {
+  const std::string utf8 = reinterpret_cast<const char*>(u8"│письмо│ ─пмсьмо─┐\r\n");
+  const std::string fixed = reinterpret_cast<const char*>(u8"│письмо│ ─письмо─┐\r\n");
+  w->aKOI8rExecute();
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("frame.txt", Iconv(utf8, "UTF-8", "KOI8-R"))));
+  Press(Qt::Key_S, Qt::ControlModifier);  // select all
+  Press(Qt::Key_F7, Qt::AltModifier);
+  ASSERT_TRUE(w->lsbSugg->isVisible());
+  EXPECT_EQ(Suggestions(), (Texts{"письмо", ">задать...", ">отменить"}));
+  EXPECT_EQ(Caret(), (std::pair<std::int64_t, TPos>{1, 17}));
+  Choose(0);
+  EXPECT_EQ(Text(), Iconv(fixed, "UTF-8", "KOI8-R"));
+  EXPECT_FALSE(w->lsbSugg->isVisible());
+  EXPECT_EQ(w->PanelText(4), "Орфография (Ru): проверка закончена!");
 }
 
 TEST_F(EditorSpell, TheWordBeforeTheCaretAndTheStops) {

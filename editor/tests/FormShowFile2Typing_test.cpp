@@ -33,6 +33,7 @@
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/testing/TypeText.h"
+#include "foundation/tests/ToolOutput.h"
 #include "support/EditorWindowTesting.h"
 #include "support/TestFiles.h"
 
@@ -193,6 +194,49 @@ TEST_F(EditorTyping, SelectedWordChangesCaseAndRegisterInAKoiFile) {
   // Typing goes on in the layout now active.
   Type("f");
   EXPECT_EQ(Text(), "ОДИН двава\r\n");
+  KeyboardLayoutEnglish = true;
+}
+
+// "Выделить всё" and then F10, F11 or F9 in a 866 or KOI8-R file change its letters only: the box
+// drawing, the blocks and the signs of the file stay the characters they are (outside iconv writes
+// and reads the file by its characters).
+TEST_F(EditorTyping, CaseAndRegisterOfTheWholeTextChangeOnlyItsLettersInDosAndKoiFiles) {
+  AutoReplaceOn = FirstCapitalOn = false;
+  const struct {
+    const char* action;
+    const char* codePage;  // iconv's name
+    Qt::Key key;
+    const char* typed;  // at the start, before the text is selected
+    const char8_t* text;
+    const char8_t* result;
+  } cases[] = {
+      {"aDOS", "CP866", Qt::Key_F10, "", u8"╔═══╗ Кот №1\r\n║ Ёж ║ └─┘ ░▒▓ ЎЄЇ\r\n",
+       u8"╔═══╗ кот №1\r\n║ ёж ║ └─┘ ░▒▓ ўєї\r\n"},
+      {"aKOI8r", "KOI8-R", Qt::Key_F11, "", u8"┌──┐ Кот\r\n│Ёж│ └─┘ ░▒▓ ≤≥ ° ⌠÷\r\n",
+       u8"┌──┐ КОТ\r\n│ЁЖ│ └─┘ ░▒▓ ≤≥ ° ⌠÷\r\n"},
+      {"aDOS", "CP866", Qt::Key_F11, "", u8"╫ ў є ї ё ∙√■\r\n", u8"╫ Ў Є Ї Ё ∙√■\r\n"},
+      // Russian letters back to the Latin keys; "┌" stands in the file where "‚" would.
+      {"aKOI8r", "KOI8-R", Qt::Key_F9, "ж", u8"┌руддщ┐\r\n", u8";┌hello┐\r\n"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.codePage) + " " + std::to_string(n));
+    const std::string text = Iconv(reinterpret_cast<const char*>(c.text), "UTF-8", c.codePage);
+    const std::string result = Iconv(reinterpret_cast<const char*>(c.result), "UTF-8", c.codePage);
+    ASSERT_FALSE(text.empty());
+    Open("whole" + std::to_string(n++) + ".txt", text, c.action);
+    KeyboardLayoutEnglish = false;
+    Type(c.typed);
+    w->findChild<QAction*>(QStringLiteral("hmSlAll"))->trigger();
+    ASSERT_NE(StrucRec.SelFirstLine, 0);
+    Press(c.key);
+    EXPECT_EQ(Bytes(), result);
+    delete FormShowFile2;
+    w = EnsureFormShowFile2();
+    w->show();
+    w->activateWindow();  // the function keys are the menu's shortcuts
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  }
   KeyboardLayoutEnglish = true;
 }
 
@@ -462,6 +506,8 @@ TEST_F(EditorTyping, CharactersOtherThanLettersGoInAsTheirCodePagesBytesOrAreRef
       {"aKOI8r", "KOI8-R", Way::Type, "--", ""},
       {"aDOS", "IBM866", Way::Type, "(c)", ""},
       {"aDOS", "IBM866", Way::Type, "(N)", "да №"},
+      {"aDOS", "IBM866", Way::Type, "«", ""},
+      {"aKOI8r", "KOI8-R", Way::Type, "»", ""},
       {"aKOI8r", "KOI8-R", Way::Paste, "\xA0°·", "да \xA0°·"},
       {"aDOS", "IBM866", Way::Paste, "°·¤ЎўЄєЇї", "да °·¤ЎўЄєЇї"},
       {"aDOS", "IBM866", Way::Paste, "„да“", ""},

@@ -25,6 +25,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/tests/ToolOutput.h"
 #include "support/EditorWindowTesting.h"
 
 namespace fs = std::filesystem;
@@ -64,11 +65,13 @@ class EditorWindow : public EditorWindowTest {
   }
 };
 
+// Each file written by iconv, with characters all three code pages hold.
 TEST_F(EditorWindow, RussianTextLooksTheSameInEachCodePage) {
-  const QImage win = Show(WriteFile("win.txt", kRussian));
-  const QImage koi = Show(WriteFile("koi.txt", RecodeByTable(kRussian, TabWinKoi)), "aKOI8r");
+  const std::string russian = "Привет, мир!\r\nВторая строка текста\r\nТретья: ёЁ 20° ·\r\n";
+  const QImage win = Show(WriteFile("win.txt", russian));
+  const QImage koi = Show(WriteFile("koi.txt", Iconv(russian, "CP1251", "KOI8-R")), "aKOI8r");
   EXPECT_EQ(StrucRec.CodePage, "KOI");
-  const QImage dos = Show(WriteFile("dos.txt", RecodeByTable(kRussian, TabWinDos)), "aDOS");
+  const QImage dos = Show(WriteFile("dos.txt", Iconv(russian, "CP1251", "CP866")), "aDOS");
   EXPECT_EQ(win, koi);
   EXPECT_EQ(win, dos);
   // The KOI8-R file read as Windows-1251 is other text.
@@ -81,6 +84,37 @@ TEST_F(EditorWindow, RussianTextLooksTheSameInEachCodePage) {
   const QImage hexWin = w->ViewImage().copy(chars);
   EXPECT_EQ(Show(ProgramFile("koi.txt"), "aKOI8r").copy(chars), hexWin);
   EXPECT_NE(Show(ProgramFile("koi.txt")).copy(chars), hexWin);
+}
+
+// Box drawing, blocks and signs that Windows-1251 lacks look the same in a KOI8-R and a 866 file
+// that hold them, in the TEX and the HEX view, and no Windows-1251 character takes their place:
+// the picture of the file read as Windows-1251 differs from either.
+TEST_F(EditorWindow, BoxDrawingLooksTheSameInKoiAndDosFiles) {
+  const std::string utf8 = reinterpret_cast<const char*>(u8"┌──┐ ╔═╗ ░▒▓█\r\n│Ёж│ ╚═╝ ■√∙° ▀▄▌▐\r\n└──┘ №\r\n");
+  const std::string koiText = reinterpret_cast<const char*>(u8"┌──┐ ╔═╗ ░▒▓█\r\n│Ёж│ ╚═╝ ■√∙° ▀▄▌▐\r\n└──┘ N\r\n");
+  const std::string koiBytes = Iconv(koiText, "UTF-8", "KOI8-R"), dosBytes = Iconv(utf8, "UTF-8", "CP866");
+  const std::string dosKoiText = Iconv(dosBytes, "CP866", "UTF-8");
+  ASSERT_EQ(dosKoiText, utf8);
+  const QImage koi = Show(WriteFile("box-koi.txt", koiBytes), "aKOI8r");
+  const QImage dos = Show(WriteFile("box-dos.txt", dosBytes), "aDOS");
+  // The last line differs: "№" (which KOI8-R lacks) beside "N"; the cells before it are compared.
+  const int cw = StrucRec.CharWidth, rh = StrucRec.RowHeight;
+  const QRect same(0, 0, 18 * cw, 2 * rh), last(0, 2 * rh, 4 * cw, rh);
+  EXPECT_EQ(koi.copy(same), dos.copy(same));
+  EXPECT_EQ(koi.copy(last), dos.copy(last));
+  EXPECT_NE(Show(ProgramFile("box-koi.txt")).copy(same), koi.copy(same));
+  EXPECT_NE(Show(ProgramFile("box-dos.txt")).copy(same), dos.copy(same));
+  // "№" of the 866 file is the Windows-1251 "№" of a file holding it.
+  const QRect cell(5 * cw, 2 * rh, cw, rh);
+  EXPECT_EQ(Show(WriteFile("number.txt", "\r\n\r\n     №\r\n")).copy(cell), dos.copy(cell));
+  // The HEX view's character column shows the same characters.
+  const QRect chars(63 * cw, 0, 16 * cw, rh);
+  Show(ProgramFile("box-koi.txt"), "aKOI8r");
+  w->Action("aHEX")->trigger();
+  const QImage hexKoi = w->ViewImage().copy(chars);
+  Show(ProgramFile("box-dos.txt"), "aDOS");
+  w->Action("aHEX")->trigger();
+  EXPECT_EQ(w->ViewImage().copy(chars), hexKoi);
 }
 
 TEST_F(EditorWindow, ColoursOfTheOptionsInThePicture) {

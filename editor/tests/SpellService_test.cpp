@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "editor/DictionaryText.h"
 #include "editor/SpellService.h"
 #include "foundation/CodeTables.h"
 #include "foundation/DesktopAdapters.h"
@@ -13,6 +15,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/tests/ToolOutput.h"
 
 namespace {
 
@@ -283,6 +286,53 @@ TEST_F(SpellFixture, ProtocolOfAKoiFileShowsTheStoredForms) {
   EXPECT_EQ(Lines(lines.begin() + 4, lines.end()), (Lines{"Кодировка: KOI", std::string(40, '='), "",
                                                           "Строка 1 : The hous is here", "Слово : hous",
                                                           "Замена: house ", "", "Найдено ошибок: 1", ""}));
+}
+
+// A KOI8-R or 866 file is read by its characters: its box drawing is no letter, joins no word and
+// shows as "?" in the line read; the stored form beside it is the file's own.
+TEST_F(SpellFixture, BoxDrawingOfAKoiOrDosFileIsNoPartOfAWord) {
+  const std::string utf8 = reinterpret_cast<const char*>(u8"┌─письмо─┐ превет\r\n");
+  for (const auto& [codePage, encoder, page] : {std::tuple{"KOI", "KOI8-R", CyrPage::Koi}, std::tuple{"DOS", "CP866", CyrPage::Dos}}) {
+    SCOPED_TRACE(codePage);
+    const std::string stored = Iconv(utf8, "UTF-8", encoder);
+    const std::string file = Write(std::string("frame-") + codePage + ".txt", stored);
+    TStringList protocol;
+    TSpellScope scope;
+    scope.CodePage = codePage;
+    EXPECT_EQ(SpellCheckProtocol(file, protocol, SpellRussian, scope), SpellOutcome::Errors);
+    const Lines lines = ProtocolLines(protocol);
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(Lines(lines.begin() + 7, lines.end()),
+              (Lines{"Строка 1 : ??письмо?? превет", std::string(11, ' ') + stored.substr(0, stored.size() - 2),
+                     "Слово : превет  { " + ConvertCyrText("превет", CyrPage::Win, page) + " }",
+                     "Замена: привет  { " + ConvertCyrText("привет ", CyrPage::Win, page) + " }", "",
+                     "Найдено ошибок: 1", ""}));
+  }
+}
+
+// Words cross into a KOI8-R dictionary and back by their characters: one KOI8-R lacks, or one of
+// the dictionary's that Windows-1251 lacks, makes no word of the other side.
+TEST(DictionaryText, KoiWordsGoByTheirCharacters) {
+  const struct {
+    std::string word;
+    bool crosses;
+    std::string coded;
+  } toDictionary[] = {{"ёлка", true, "\xA3\xCC\xCB\xC1"}, {"©°", true, "\xBF\x9C"}, {"№1", false, ""}, {"«а»", false, ""}};
+  for (const auto& c : toDictionary) {
+    std::string out;
+    EXPECT_EQ(Cp1251ToDictionary(c.word, "KOI8-R", out), c.crosses) << c.word;
+    if (c.crosses) EXPECT_EQ(out, c.coded) << c.word;
+  }
+  const struct {
+    std::string word;
+    bool crosses;
+    std::string win;
+  } fromDictionary[] = {{"\xA3\xCC\xCB\xC1", true, "ёлка"}, {"\xBF\x9C", true, "©°"}, {"\x80\xC1", false, ""}};
+  for (const auto& c : fromDictionary) {
+    std::string out;
+    EXPECT_EQ(DictionaryToCp1251(c.word, "koi8-r", out), c.crosses) << c.win;
+    if (c.crosses) EXPECT_EQ(out, c.win);
+  }
 }
 
 TEST_F(SpellFixture, AWordWithoutSuggestionsAndAFileWithoutErrors) {

@@ -203,15 +203,26 @@ TEST_F(StrucRecTest, CodePageFilesRoundTripByteForByte) {
     AdvanceIndex(rec, 0);
     ASSERT_TRUE(SaveEditorFile(rec, path, dir + "same.txt", -1));
     EXPECT_EQ(Bytes(dir + "same.txt"), original);
-    // The shown text is Windows-1251 whatever the file's code page; recoded saves give the
-    // tables' bytes.
+    // The shown text is Windows-1251 whatever the file's code page; recoded saves write its
+    // characters in the target code page, a character the target lacks as "?" once the user
+    // has been told (the Windows-1251 text's "№" has no place in KOI8-R).
     const std::string win = DecodeFromFileCodePage(rec, original);
-    ASSERT_TRUE(SaveEditorFile(rec, path, dir + "win.txt", 0));
+    const CyrPage page = FilePage(rec);
+    const struct {
+      int code;
+      CyrPage to;
+      const char* name;
+    } targets[] = {{0, CyrPage::Win, "win.txt"}, {1, CyrPage::Koi, "koi.txt"}, {2, CyrPage::Dos, "dos.txt"}};
+    for (const auto& t : targets) {
+      int lost = 0;
+      const std::string converted = ConvertCyrText(original, page, t.to, &lost);
+      TestUi().Clear();
+      if (lost) TestUi().answers = {UiAnswer::Yes};
+      ASSERT_TRUE(SaveEditorFile(rec, path, dir + t.name, t.code)) << t.name;
+      EXPECT_EQ(Bytes(dir + t.name), converted) << t.name;
+      EXPECT_EQ(TestUi().Texts("ask").size(), lost ? 1u : 0u) << t.name;
+    }
     EXPECT_EQ(Bytes(dir + "win.txt"), win);
-    ASSERT_TRUE(SaveEditorFile(rec, path, dir + "koi.txt", 1));
-    EXPECT_EQ(Bytes(dir + "koi.txt"), RecodeByTable(win, TabWinKoiStored));
-    ASSERT_TRUE(SaveEditorFile(rec, path, dir + "dos.txt", 2));
-    EXPECT_EQ(Bytes(dir + "dos.txt"), RecodeByTable(win, TabWinDosStored));
     EXPECT_EQ(EncodeToFileCodePage(rec, win), original);
   }
   // The Russian text of the three code pages is the same.

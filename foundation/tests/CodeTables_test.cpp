@@ -483,6 +483,44 @@ TEST(Translit, OneLetterReplacementsAreNeverCutOrCorrupted) {
   EXPECT_EQ(TranslitCyrToLat(Bytes({0xC6, 0xE0})), Bytes({'Z', 'h', 0xE0}));
 }
 
+// A text read through the stored tables shows, at each byte of the file, the character an outside
+// decoder reads there; a stand-in (a byte HasPagePlace refuses) is never a letter to a case change
+// or a keyboard map and none is made; the language tools read it as "?".
+TEST(CodeTables, StoredTextsStandForTheFilesCharacters) {
+  struct Case {
+    const char* codec;
+    CyrPage page;
+    const TCodeTable& toWin;
+  } cases[] = {{"KOI8-R", CyrPage::Koi, TabKoiWinStored}, {"IBM866", CyrPage::Dos, TabDosWinStored}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codec);
+    const TCodeTable upper = StoredTextTable(c.page, UpperCaseTable());
+    const TCodeTable toLatin = StoredTextTable(c.page, TabKeysCyrLat);
+    for (int b = 0x20; b < 256; ++b) {
+      if (b == 0x7F) continue;
+      const unsigned char stored = c.toWin[static_cast<unsigned char>(b)];
+      QStringDecoder decoder(c.codec);
+      const QString ch = decoder.decode(QByteArray(1, static_cast<char>(b)));
+      ASSERT_EQ(ch.size(), 1) << b;
+      EXPECT_EQ(StoredTextChar(c.page, stored), ch[0].unicode()) << b;
+      if (!HasPagePlace(c.page, stored)) {
+        EXPECT_EQ(upper[stored], stored) << b;
+        EXPECT_EQ(toLatin[stored], stored) << b;
+        EXPECT_EQ(StandInsAsUnknown(std::string(1, static_cast<char>(stored)), c.page), "?") << b;
+      } else {
+        EXPECT_TRUE(HasPagePlace(c.page, upper[stored])) << b;
+        EXPECT_TRUE(HasPagePlace(c.page, toLatin[stored])) << b;
+      }
+    }
+    // "‚" has no place in either code page: the keyboard map that would make it of "?" does not.
+    EXPECT_EQ(StoredTextTable(c.page, TabKeysLatCyr)['?'], '?');
+  }
+  // Letters change as in Windows-1251 where the code page holds both forms.
+  EXPECT_EQ(RecodeByTable("ёж ўєї", StoredTextTable(CyrPage::Dos, UpperCaseTable())), "ЁЖ ЎЄЇ");
+  EXPECT_EQ(RecodeByTable("ёж ўєї", StoredTextTable(CyrPage::Koi, UpperCaseTable())), "ЁЖ ўєї");
+  EXPECT_EQ(RecodeByTable("ёж ўєї", StoredTextTable(CyrPage::Win, UpperCaseTable())), "ЁЖ ЎЄЇ");
+}
+
 // The editor's stored code pages: each table is a permutation undone by its twin, and every
 // Windows-1251 character that KOI8-R or code page 866 holds goes to the byte an outside encoder
 // gives it; the others are exactly those HasKoiPlace / HasDosPlace refuse.

@@ -169,6 +169,64 @@ TEST_F(ViewerTest, KoiAndDosFilesShowTheCharactersTheirBytesStandFor) {
   }
 }
 
+// Characters the file's code page lacks, typed into the viewer, are named and counted before the
+// save writes them as "?": "Нет" brings the text back to be edited, "Да" writes them so. The
+// same for a Windows-1251 file and a character it lacks (shown by its number).
+TEST_F(ViewerTest, ASaveNamesTheCharactersItsCodePageLacksBeforeWritingThem) {
+  const std::string file = Fixture("viewer_koi.txt");
+  driver.Then([](QWidget* w) {
+    EditFirstLine(Viewer(w), ToQt("«Є»— да «»"));
+    w->close();
+  });
+  driver.Then([](QWidget* w) {
+    // The text comes back as it was typed.
+    EXPECT_EQ(FromQt(Viewer(w)->mmInfo->document()->firstBlock().text()), "«Є»— да «»");
+    w->close();
+  });
+  TestUi().answers = {UiAnswer::Yes, UiAnswer::No, UiAnswer::Yes, UiAnswer::Yes};
+  ShowTextFile(file, "Протокол", false);
+  const std::string question = "Знаков, которых нет в кодировке KOI8-R: 6\r\n« Є » —\r\n"
+                               "Они будут записаны как \"?\". Записать файл?";
+  EXPECT_EQ(TestUi().Texts("ask"), (Items{"Записать изменения в файл?", question, "Записать изменения в файл?", question}));
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(file, bytes));
+  EXPECT_EQ(bytes, "???? \xC4\xC1 ??\r\n" + RecodeByTable("Строка два: ёлка и ЁЖ\r\nконец\r\n", TabWinKoi));
+
+  const std::string win = dir + "win.txt";
+  ASSERT_TRUE(WriteFileAtomic(win, "Протокол\r\n"));
+  driver.Then([](QWidget* w) {
+    EditFirstLine(Viewer(w), QStringLiteral("a\u2502b"));
+    w->close();
+  });
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::Yes, UiAnswer::Yes};
+  ShowTextFile(win, "", false);
+  EXPECT_EQ(TestUi().Texts("ask"),
+            (Items{"Записать изменения в файл?",
+                   "Знаков, которых нет в кодировке Win1251: 1\r\nU+2502\r\nОни будут записаны как \"?\". Записать файл?"}));
+  ASSERT_TRUE(ReadWholeFile(win, bytes));
+  EXPECT_EQ(bytes, "a?b\r\n");
+
+  // "Сохранить как ..." writes Windows-1251: a KOI8-R frame is named before it is lost.
+  const std::string frame = dir + "frame.txt";
+  ASSERT_TRUE(WriteFileAtomic(frame, "\x80\x80 \xF0\xD2\xC9\xD7\xC5\xD4, \xCD\xC9\xD2 \xC4\xCF\xCD\r\n"));
+  const std::string copy = dir + "copy.txt";
+  driver.Then([&](QWidget* w) {
+    TestUi().files = {copy, copy};
+    TestUi().answers = {UiAnswer::No, UiAnswer::Yes};
+    Viewer(w)->pmSave->trigger();  // No: nothing written
+    EXPECT_FALSE(FileExists(copy));
+    Viewer(w)->pmSave->trigger();
+    w->close();
+  });
+  TestUi().Clear();
+  ShowTextFile(frame, "", true);
+  const std::string asked = "Знаков, которых нет в кодировке Win1251: 2\r\nU+2500\r\nОни будут записаны как \"?\". Записать файл?";
+  EXPECT_EQ(TestUi().Texts("ask"), (Items{asked, asked}));
+  ASSERT_TRUE(ReadWholeFile(copy, bytes));
+  EXPECT_EQ(bytes, "?? Привет, мир дом\r\n");
+}
+
 TEST_F(ViewerTest, UnchangedTextAsksNothingAndLinuxFilesKeepLf) {
   const std::string file = dir + "unix.txt";
   ASSERT_TRUE(WriteFileAtomic(file, "one\ntwo\n"));

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
@@ -172,9 +174,11 @@ TEST_F(FormFileMergeTest, MergeReportsItsEnd) {
   EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "5");
   EXPECT_TRUE(TestUi().Texts("message").empty());
 
-  // A listed file that is not there is left out and named; the others are merged.
+  // A listed file that is not there is left out and named; the others are merged (over the
+  // output of the first merge, which the user lets them replace).
   TestUi().files.push_back(dir + "missing.pdf");
   QTest::mouseClick(w->bbSelInpfile, Qt::LeftButton);
+  TestUi().answers.push_back(UiAnswer::Yes);
   QTest::mouseClick(w->bbRun, Qt::LeftButton);
   WaitForTheEnd(w);
   EXPECT_EQ(TestUi().Texts("message"),
@@ -228,6 +232,8 @@ TEST_F(FormFileMergeTest, AnInputThatIsNoPdfIsLeftOutAndTheOthersMerged) {
       TestUi().files.push_back(dir + name);
       QTest::mouseClick(w->bbSelInpfile, Qt::LeftButton);
     }
+    // The output of the list before is replaced.
+    if (FileExists(dir + "all.pdf")) TestUi().answers.push_back(UiAnswer::Yes);
     QTest::mouseClick(w->bbRun, Qt::LeftButton);
     WaitForTheEnd(w);
     std::vector<UiRecord> shown;
@@ -262,10 +268,107 @@ TEST_F(FormFileMergeTest, EscStopsTheCountAfterTheMerge) {
             std::vector<std::string>{"Ошибка объединения PDF файлов:\r\nПроверка числа страниц прервана по Esc"});
   EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "3");
 
+  TestUi().answers.push_back(UiAnswer::Yes);
   QTest::mouseClick(w->bbRun, Qt::LeftButton);
   WaitForTheEnd(w);
   EXPECT_EQ(FromQt(w->sbMesg->currentMessage()), "Объединение PDF файлов закончено: all.pdf");
   EXPECT_EQ(TestUi().Texts("message").size(), 1u);
+}
+
+// The names of a folder's entries, sorted.
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(ToFsPath(folder))) {
+    std::string name;
+    EXPECT_TRUE(FromFsPath(e.path().filename(), name));
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A long merge, as of two files of some hundred pages: a stand-in for Ghostscript (the program
+// folder's own "GSFILES/gs") that writes the start of its output, tells its process number and
+// then works on without end. The merge asks before it replaces the output that is there; while
+// it runs, "Объединить" is refused with a message and the list stays; Esc ends Ghostscript,
+// removes what it wrote and says so, the old output left as it was; the window stays, and the
+// next merge, by Ghostscript itself, replaces the output with the files' pages. The answer
+// "Нет" to the question starts nothing.
+TEST_F(FormFileMergeTest, EscEndsTheMergeAndTheOldOutputStays) {
+  MakeTestPdf(dir + "первая часть.pdf", 2);
+  MakeTestPdf(dir + "b.pdf", 3);
+  MakeTestPdf(dir + "all.pdf", 7);
+  std::string old;
+  ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", old));
+  const std::vector<std::string> before = FolderNames(dir);
+  const std::string gs = ProgramFile("GSFILES/gs");
+  const std::string pidFile = ProgramDir() + "gs.pid";
+  fs::create_directories(ToFsPath(ProgramFile("GSFILES")));
+  ASSERT_TRUE(WriteFileAtomic(gs, "#!/bin/sh\n"
+                                  "for a; do case \"$a\" in -sOutputFile=*) out=\"${a#-sOutputFile=}\";; esac; done\n"
+                                  "printf '%%PDF-1.4\\n%% the first pages\\n' > \"$out\"\n"
+                                  "echo $$ > '" + ToFsPath(pidFile).string() + "'\n"
+                                  "exec sleep 120\n"));
+  fs::permissions(ToFsPath(gs), fs::perms::owner_all);
+  TFormFileMerge* w = GetFormFileMerge();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+
+  // "Нет": nothing starts, nothing is written.
+  TestUi().answers.push_back(UiAnswer::No);
+  QTest::mouseClick(w->bbRun, Qt::LeftButton);
+  EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>{"Файл " + ShortenPath(dir + "all.pdf", 50) + "\r\nуже существует. Заменить его?"});
+  EXPECT_EQ(w->Merge(), nullptr);
+  EXPECT_FALSE(w->Running());
+  EXPECT_FALSE(fs::exists(ToFsPath(pidFile)));
+
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  QTest::mouseClick(w->bbRun, Qt::LeftButton);
+  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+  const std::string pid = StandInPid(pidFile);
+  ASSERT_FALSE(pid.empty()) << "Ghostscript's stand-in never started";
+  // It writes beside the output, not over it.
+  EXPECT_EQ(FolderNames(dir).size(), before.size() + 1);
+  std::string now;
+  ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", now));
+  EXPECT_TRUE(now == old);
+
+  // A second merge while it runs: refused, said so, the list as it was.
+  TestUi().files.push_back(dir + "b.pdf");
+  QTest::mouseClick(w->bbClearTabl, Qt::LeftButton);
+  QTest::mouseClick(w->bbSelInpfile, Qt::LeftButton);
+  QTest::mouseClick(w->bbRun, Qt::LeftButton);
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Объединение не начато: идет объединение PDF файлов в файл all.pdf\r\n"
+                                     "Дождитесь его конца или прервите его клавишей Esc"});
+  EXPECT_TRUE(w->Running());
+  EXPECT_EQ(Column(w->sgTab, 1), (std::vector<std::string>{"b.pdf", ""}));
+
+  // Esc: Ghostscript ended, its output gone, the old file as it was, and the window says so.
+  TestUi().Clear();
+  QTest::keyClick(w, Qt::Key_Escape);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->Running());
+  EXPECT_EQ(w->Merge(), nullptr);
+  EXPECT_FALSE(fs::exists("/proc/" + pid)) << pid;
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Объединение PDF файлов прервано по Esc\r\nФайл выхода не записан: all.pdf\r\n"
+                                     "(прежний файл оставлен без изменений)"});
+  EXPECT_EQ(FolderNames(dir), before);
+  ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", now));
+  EXPECT_TRUE(now == old);
+
+  // Ghostscript itself: the output replaced by the list's file.
+  fs::remove(ToFsPath(gs));
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  QTest::mouseClick(w->bbRun, Qt::LeftButton);
+  WaitForTheEnd(w);
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  EXPECT_EQ(FromQt(w->sbMesg->currentMessage()), "Объединение PDF файлов закончено: all.pdf");
+  EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "3");
+  EXPECT_EQ(FolderNames(dir), before);
 }
 
 // "Выбрать" of the output is a save dialog: a new name gets ".pdf"; a file of the input folder

@@ -299,12 +299,24 @@ TEST_F(PdfMerge, AFileGhostscriptStopsAtIsLeftOutAndTheMergeRunsAgain) {
     ASSERT_TRUE(ReadWholeFile(log, runs));
     EXPECT_EQ(SplitLines(runs), c.runs);
   }
-  // The only file left stops it too: nothing is merged.
+  // The only file left stops it too: nothing is merged, and the output of the merge before
+  // stays as it was (Ghostscript's empty start of an output never replaces it), with nothing
+  // beside it.
   fs::remove(ToFsPath(log));
+  std::string before;
+  ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", before));
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(ToFsPath(dir))) ++entries;
   const MergeEnd none = RunMerge(MergeList(dir, "all.pdf", {"stops.pdf"}));
   EXPECT_EQ(none.kinds, std::vector<PdfMergeEnd>{PdfMergeEnd::Failed});
   EXPECT_EQ(none.ends, std::vector<std::string>{"Нет PDF файлов для объединения\r\n"
                                                 "Пропущен файл: stops.pdf (Ghostscript не может его прочитать)"});
+  std::string after;
+  ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", after));
+  EXPECT_TRUE(after == before) << after.size() << " bytes in place of " << before.size();
+  size_t left = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(ToFsPath(dir))) ++left;
+  EXPECT_EQ(left, entries + 1);  // the run's log
 }
 
 // Ghostscript's reason out of what it said: the line that names the error, not the stacks and

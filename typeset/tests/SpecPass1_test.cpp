@@ -402,6 +402,37 @@ TEST_F(SpecPass1, PageRangesKeepListsWhole) {
   }
 }
 
+// What the widening of a range adds is said per list: where it begins before the pages named,
+// ends after them or both (pages skipped inside the list count as both); nothing for a range
+// that names a list whole, one beside the lists, a blank or a refused range.
+TEST_F(SpecPass1, AWidenedRangeSaysWhatItAdded) {
+  const struct {
+    std::string range;
+    int pages;
+    std::vector<std::string> lists;
+    std::string said;
+  } cases[] = {
+      {"4", 6, {"2-4"}, "показаны страницы 2-4: список начинается на странице 2"},
+      {"2", 6, {"2-4"}, "показаны страницы 2-4: список заканчивается на странице 4"},
+      {"3", 6, {"2-4"}, "показаны страницы 2-4: список занимает страницы 2-4"},
+      {"2;4", 6, {"2-4"}, "показаны страницы 2-4: список занимает страницы 2-4"},
+      {"3-4;6", 7, {"1-2", "3-5", "6"},
+       "показаны страницы 3-5: список заканчивается на странице 5; показаны страницы 6-7: список заканчивается на "
+       "странице 7"},
+      {"2-4", 6, {"2-4"}, ""},
+      {"1;5-6", 6, {"2-4"}, ""},
+      {"", 6, {"2-4"}, ""},
+      {"9", 6, {"2-4"}, ""},
+      {"3", 6, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    TStringList lists;
+    for (const std::string& l : c.lists) lists.Add(l);
+    EXPECT_EQ(SpecWidenedRangeText(c.range, c.pages, lists), c.said);
+  }
+}
+
 TEST_F(SpecPass1, PageRangeStepAsksAgainAfterARefusedRange) {
   ASSERT_TRUE(Typeset("a\r\n[pg]\r\nb\r\n[pg]\r\nc"));
   std::vector<std::string> answers{"7", "2-3"};

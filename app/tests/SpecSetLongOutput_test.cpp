@@ -1,0 +1,153 @@
+// A long document written out as a user does it from the page viewer: the viewer's "PDF-файл"
+// tells in the viewer's status line each page it writes, of how many, and that Esc stops it; the
+// viewer's print button on a printer that writes a PDF file, stopped by Esc, leaves no part of a
+// print where the whole one was (nor a new file of a part), and says so.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Registration.h"
+#include "app/tests/SpecPageReading.h"
+#include "app/tests/SpecSetFromMenu.h"
+#include "editor/FormShowFile2.h"
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "typeset/FormShowFileC.h"
+#include "typeset/SpecPdf.h"
+#include "typeset/SpecPrinter.h"
+#include "typeset/SpecRunState.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPages = 12;
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(ToFsPath(folder))) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SpecSetLongOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) GTEST_SKIP() << "pdfinfo is missing";
+    RegisterKorvixParts();
+    SpecOpenPdfFile = [](const std::string&) {};
+    // Esc is looked for before every page.
+    SpecEventIntervalMs = 0;
+    folder = ProgramDir() + "вывод/";
+    fs::create_directories(ToFsPath(folder));
+    std::string text;
+    for (int page = 1; page <= kPages; ++page)
+      text += (page > 1 ? "[pg]\r\n" : "") + std::string("[h2]Раздел ") + std::to_string(page) +
+              "\r\n[p]Поставки шли равномерно, задержки были короткими и не повлияли на выпуск.[/p]\r\n";
+    const std::string source = folder + "отчёт.txt";
+    ASSERT_TRUE(WriteFileAtomic(source, text));
+    editor = ShowInEditor(source);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(ShowAllSpecSetPages(editor));
+    ASSERT_EQ(SpecRun().SpecPageStarts.Count(), kPages);
+    QObject::connect(FormShowFileC->sbMesg, &QStatusBar::messageChanged,
+                     [this](const QString& message) { status.push_back(FromQt(message)); });
+  }
+  void TearDown() override {
+    if (FormShowFileC) FormShowFileC->close();
+    if (editor) CloseEditor(editor);
+  }
+  // The viewer's print button, all pages, the print dialog naming file on its PDF printer.
+  void Print(const std::string& file) {
+    PrintDialogSlot = [file](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(ToQt(file));
+      return true;
+    };
+    TestUi().answers.push_back(UiAnswer::Yes);
+    FormShowFileC->tbPrint->trigger();
+  }
+
+  std::string folder;
+  TFormShowFile2* editor = nullptr;
+  std::vector<std::string> status;
+};
+
+TEST_F(SpecSetLongOutput, WritingAPdfTellsItsPagesAndThatEscStopsIt) {
+  const std::string pdf = folder + "отчёт.pdf";
+  SaveAllSpecSetPagesAsPdf(pdf);
+  ASSERT_EQ(SpecPdfPageCount(pdf), kPages);
+  std::vector<std::string> expected{"Идет процесс создания PDF-файла ..."};
+  for (int k = 1; k <= kPages; ++k)
+    expected.push_back("Число страниц: 12; Генерация PDF страницы: " + std::to_string(k) + " из 12; остановить - Esc");
+  expected.push_back("Число страниц: 12.  Сгенерировано PDF страниц: 12");
+  EXPECT_EQ(status, expected);
+
+  // Esc before the fifth page: the writing stops, says so, and the file written before stays.
+  std::string whole;
+  ASSERT_TRUE(ReadWholeFile(pdf, whole));
+  const std::vector<std::string> names = Names(folder);
+  status.clear();
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::Yes, UiAnswer::Yes};
+  TestUi().files.push_back(pdf);
+  TestUi().escAfter = 5;
+  FormShowFileC->tbSave->trigger();
+  ASSERT_GE(status.size(), 2u);
+  EXPECT_EQ(status[status.size() - 2], "Число страниц: 12; Генерация PDF страницы: 4 из 12; остановить - Esc");
+  EXPECT_EQ(status.back(), "Процесс генерации прерван по Esc");
+  std::string now;
+  ASSERT_TRUE(ReadWholeFile(pdf, now));
+  EXPECT_TRUE(now == whole);
+  EXPECT_EQ(Names(folder), names);
+}
+
+TEST_F(SpecSetLongOutput, APrintToAPdfFileStoppedByEscLeavesTheWholeOneAsItWas) {
+  const std::string pdf = folder + "печать.pdf";
+  Print(pdf);
+  ASSERT_EQ(SpecPdfPageCount(pdf), kPages);
+  std::string whole;
+  ASSERT_TRUE(ReadWholeFile(pdf, whole));
+  const std::vector<std::string> names = Names(folder);
+
+  TestUi().Clear();
+  TestUi().escAfter = 5;
+  Print(pdf);
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Пороцесс генерации прерван по Esc\r\nPDF-файл не записан: " + pdf +
+                                     "\r\n(прежний файл оставлен без изменений)"});
+  std::string now;
+  ASSERT_TRUE(ReadWholeFile(pdf, now));
+  EXPECT_TRUE(now == whole) << now.size() << " bytes in place of " << whole.size();
+  EXPECT_EQ(Names(folder), names);
+
+  // A new file stopped so is not made at all.
+  const std::string fresh = folder + "новая печать.pdf";
+  TestUi().Clear();
+  TestUi().escAfter = 5;
+  Print(fresh);
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Пороцесс генерации прерван по Esc\r\nPDF-файл не записан: " + fresh});
+  EXPECT_FALSE(FileExists(fresh));
+  EXPECT_EQ(Names(folder), names);
+
+  // Printed whole, it replaces the file, with nothing left beside it.
+  TestUi().Clear();
+  Print(pdf);
+  EXPECT_TRUE(TestUi().Texts("message").empty());
+  EXPECT_EQ(SpecPdfPageCount(pdf), kPages);
+  EXPECT_EQ(Names(folder), names);
+}
+
+}  // namespace

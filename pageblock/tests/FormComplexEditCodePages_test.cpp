@@ -1,0 +1,174 @@
+// The context page over files in code page 866 and KOI8-R, "Начать" pressed as a user presses it
+// and every find taken: a search character the file's code page lacks finds nothing there (the
+// file's own box drawing and signs are not the Windows-1251 characters whose bytes stand for them
+// as it is read), a row whose replacement would write such a character is refused for the file
+// with a line of the protocol, and every character no row touches is written back as it was. The
+// files are written and read back by iconv, by their characters.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "foundation/tests/TempTree.h"
+#include "foundation/tests/ToolOutput.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/PageRun.h"
+#include "pageblock/RunDriver.h"
+#include "support/PageBlockTesting.h"
+
+namespace {
+
+// A text given in UTF-8 as iconv writes it in a code page ("CP866", "KOI8-R", "CP1251").
+std::string In(const char8_t* utf8, const char* codePage) {
+  return Iconv(reinterpret_cast<const char*>(utf8), "UTF-8", codePage);
+}
+
+std::string Protocol() {
+  std::string text;
+  ReadWholeFile(ProgramFile("_protoc.txt"), text);
+  return text;
+}
+
+struct TRow {
+  std::string search, replace;
+};
+
+// The typographic clean-up: quotes, dashes and the ellipsis to ASCII.
+const std::vector<TRow> kCleanUp = {{"«", "\""}, {"»", "\""}, {"“", "\""}, {"”", "\""},
+                                    {"—", "-"},  {"–", "-"},  {"…", "..."}};
+
+class ContextPageCodePages : public PageBlockTest {
+ protected:
+  void SetUp() override {
+    PageBlockTest::SetUp();
+    SetRunEventInterval(std::chrono::milliseconds(0));
+    ConfigMode = "ALL";
+    // At the first find the user takes every find of every file.
+    ShowStepDialogModal = [] {
+      for (int guard = 0; guard < 100 && EDR && EDR->LDir && !EDR->LDir->Empty(); ++guard) RunEditStep(StepReplaceAll);
+    };
+  }
+  void TearDown() override {
+    ShowStepDialogModal = nullptr;
+    PageBlockTest::TearDown();
+  }
+  // The context page over the ".txt" files of in with the input code chosen (1 DOS, 2 KOI8-R,
+  // 3 Auto) and the table's rows, into out; "Начать" pressed.
+  void Run(const TempTree& in, const TempTree& out, int inputCode, const std::vector<TRow>& rows) {
+    WorkingDirectory(0, out.Root());
+    TFormComplexEdit* w = Shown();
+    Type(w->edInpdir_0, in.Root());
+    w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+    Type(w->edOutdir_0, out.Root());
+    Choose(w->cmbInpcode_0, inputCode);
+    ContextTable t = w->TaskTable();
+    t.Rows.clear();
+    for (const TRow& r : rows) t.Rows.push_back({std::to_string(t.Rows.size() + 1), r.search, r.replace, ""});
+    w->SetTaskTable(t);
+    QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+    EXPECT_FALSE(EDR);
+  }
+  // The file as the run left it: its output, or the input where nothing was written.
+  static std::string Result(const TempTree& in, const TempTree& out, const std::string& name) {
+    return out.Exists(name) ? out.Read(name) : in.Read(name);
+  }
+};
+
+// What a row searches finds in a 866 or KOI8-R file only where the file holds that character.
+TEST_F(ContextPageCodePages, ASearchCharacterTheCodePageLacksFindsNothing) {
+  const struct {
+    const char* name;
+    const char* codePage;  // iconv's name
+    int inputCode;
+    const char8_t* text;
+    std::vector<TRow> rows;
+    const char8_t* result;
+  } cases[] = {
+      // The frame of a 866 file through the clean-up: none of its signs is in 866.
+      {"frame", "CP866", 1, u8"╔═══╗ \"Кот\" - да\r\n║ x │ ─\r\n╚═══╝ ░▒▓\r\n", kCleanUp,
+       u8"╔═══╗ \"Кот\" - да\r\n║ x │ ─\r\n╚═══╝ ░▒▓\r\n"},
+      {"quote", "CP866", 1, u8"═ ─ ═\r\n", {{"“", "\""}}, u8"═ ─ ═\r\n"},
+      // KOI8-R has no "№": its "╧" is not one.
+      {"number", "KOI8-R", 2, u8"╧1 ╧2 Nr\r\n", {{"№", "N"}}, u8"╧1 ╧2 Nr\r\n"},
+      // 866 has it: it is found, the box drawing beside it stays.
+      {"number866", "CP866", 1, u8"╧№1 ─№2─\r\n", {{"№", "N"}}, u8"╧N1 ─N2─\r\n"},
+      // A set takes no character the code page lacks; a negated one and "?" take the file's own.
+      {"sets", "CP866", 1, u8"x═y x─y\r\n", {{"x[“«]y", "1"}, {"x[~“]y", "2"}, {"x?y", "3"}}, u8"2 2\r\n"},
+      // Letters as in Windows-1251, around box drawing and blocks.
+      {"letters", "KOI8-R", 2, u8"┌─кот─┐ ░▒▓ ≤ ёж\r\n", {{"кот", "пёс"}, {"ёж", "ЁЖ"}},
+       u8"┌─пёс─┐ ░▒▓ ≤ ЁЖ\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree in, out;
+    const std::string bytes = In(c.text, c.codePage);
+    ASSERT_EQ(Iconv(bytes, c.codePage, "UTF-8"), reinterpret_cast<const char*>(c.text));
+    in.Write("a.txt", bytes);
+    Run(in, out, c.inputCode, c.rows);
+    EXPECT_EQ(Result(in, out, "a.txt"), In(c.result, c.codePage));
+    delete FormComplexEdit;
+  }
+}
+
+// A row whose replacement writes a character the file's code page lacks (a literal, a
+// hexadecimal code, a text of its group expression) is refused for that file with a protocol line; the file's other rows go on,
+// and a file of a code page that has the character takes the row.
+TEST_F(ContextPageCodePages, ARowWritingACharacterTheCodePageLacksIsRefusedWithAProtocolLine) {
+  TempTree in, out;
+  in.Write("a.txt", In(u8"кот и кот ┌─┐\r\nпёс ёж\r\n", "KOI8-R"));
+  Run(in, out, 2, {{"кот", "№«»—"}, {"пёс", "\\97"}, {"{ёж}", "#[BlockRepl(\"»\")]"}, {"и", "или"}});
+  const std::string kept = In(u8"кот или кот ┌─┐\r\nпёс ёж\r\n", "KOI8-R");
+  EXPECT_EQ(Result(in, out, "a.txt"), kept);
+  const std::string protocol = Protocol();
+  EXPECT_NE(protocol.find("~~Контекст не применен, знака \"№\" нет в кодировке файла KOI8-R: кот\r\n"),
+            std::string::npos)
+      << protocol;
+  EXPECT_NE(protocol.find("~~Контекст не применен, знака \"—\" нет в кодировке файла KOI8-R: пёс\r\n"),
+            std::string::npos)
+      << protocol;
+  EXPECT_NE(protocol.find("~~Контекст не применен, знака \"»\" нет в кодировке файла KOI8-R: {ёж}\r\n"),
+            std::string::npos)
+      << protocol;
+  delete FormComplexEdit;
+
+  // The same rows over a 866 file: "№" it has, "«" it lacks.
+  TempTree in2, out2;
+  in2.Write("b.txt", In(u8"кот ╔═╗ №\r\n", "CP866"));
+  Run(in2, out2, 1, {{"кот", "№"}, {"№", "«"}});
+  const std::string taken = In(u8"№ ╔═╗ №\r\n", "CP866");
+  EXPECT_EQ(Result(in2, out2, "b.txt"), taken);
+  EXPECT_NE(Protocol().find("~~Контекст не применен, знака \"«\" нет в кодировке файла DOS: №\r\n"), std::string::npos)
+      << Protocol();
+}
+
+// "Auto" reads each file in the code page found for it: the table goes with it from file to file.
+TEST_F(ContextPageCodePages, AutoTakesEachFileInItsOwnCodePage) {
+  const char8_t* text = u8"Съешь же ещё этих мягких французских булок, да выпей чаю. Номер: %s\r\n";
+  auto line = [&](const char8_t* number) {
+    std::string s = reinterpret_cast<const char*>(text);
+    s.replace(s.find("%s"), 2, reinterpret_cast<const char*>(number));
+    return s;
+  };
+  TempTree in, out;
+  in.Write("a.txt", Iconv(line(u8"№1 ─"), "UTF-8", "CP866"));
+  in.Write("b.txt", Iconv(line(u8"╧1 ─"), "UTF-8", "KOI8-R"));
+  in.Write("c.txt", Iconv(line(u8"№1 «»"), "UTF-8", "CP1251"));
+  Run(in, out, 3, {{"№", "N"}});
+  const std::string a = Iconv(line(u8"N1 ─"), "UTF-8", "CP866"), b = Iconv(line(u8"╧1 ─"), "UTF-8", "KOI8-R"),
+                    c = Iconv(line(u8"N1 «»"), "UTF-8", "CP1251");
+  EXPECT_EQ(Result(in, out, "a.txt"), a);
+  EXPECT_EQ(Result(in, out, "b.txt"), b);
+  EXPECT_EQ(Result(in, out, "c.txt"), c);
+}
+
+}  // namespace
