@@ -577,6 +577,7 @@ struct PagePlan {
   int start = ContinueAtPausedPosition;
   std::string chosenDir, chosenName;
   size_t answersAfter = 0;  // the answer the continued run's first find gets
+  std::string changedBefore;  // the list of changed files the continued run begins with
 };
 
 std::map<std::string, std::string> FilesBelow(const std::string& root, const std::string& under) {
@@ -675,6 +676,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     FuzzUi->records.clear();
     FuzzUi->answers = {UiAnswer::Yes, keep};
     result.next = plan.answersAfter;
+    result.changed = plan.changedBefore;  // a continued run that offers no find changes no file
     partOffers = 0;
     TContinueHost host;
     host.Ask = [&plan](const TContinueRequest&, TContinueChoice& choice) {
@@ -834,6 +836,10 @@ void PageRun(const Case& c) {
     plan.chosenName = from.second;
   }
   plan.answersAfter = at;
+  for (const auto& row : rows) {
+    if (row == from) break;
+    plan.changedBefore += row.first + "\t" + row.second + "\r\n";
+  }
   if (c.start != ContinueAtPausedPosition) {
     const auto first = std::find(ref.offerFiles.begin(), ref.offerFiles.end(), from.first + "\t" + from.second);
     if (first == ref.offerFiles.end()) return;  // a file changed with no find offered: none to answer again
@@ -883,14 +889,9 @@ void PageRun(const Case& c) {
       Fail(c, run, "the answers end at " + std::to_string(got.next) + ", in the run over the files from " + fromName +
                        " on at " + std::to_string(b.next));
     // The list: the files changed before that one, then those the continued run changed.
-    std::string kept;
-    for (const auto& row : rows) {
-      if (row == from) break;
-      kept += row.first + "\t" + row.second + "\r\n";
-    }
-    if (got.changed != kept + b.changed)
-      Fail(c, run, "the changed files are " + Shown(got.changed) + ", those before " + fromName + " " + Shown(kept) +
-                       " and those of the run from it " + Shown(b.changed));
+    if (got.changed != plan.changedBefore + b.changed)
+      Fail(c, run, "the changed files are " + Shown(got.changed) + ", those before " + fromName + " " +
+                       Shown(plan.changedBefore) + " and those of the run from it " + Shown(b.changed));
     return;
   }
 
