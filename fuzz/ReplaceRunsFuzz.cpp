@@ -76,13 +76,13 @@
 #include "foundation/EditRec.h"
 #include "foundation/RunState.h"
 #include "foundation/StartState.h"
-#include "pageblock/OutdirOptions.h"
 #include "pageblock/LineConvert.h"
+#include "pageblock/OutdirOptions.h"
 #include "pageblock/PageContinue.h"
 #include "pageblock/PageRun.h"
-#include "pageblock/RunOptions.h"
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunDriver.h"
+#include "pageblock/RunOptions.h"
 
 namespace {
 
@@ -375,7 +375,8 @@ std::string Shown(const std::vector<Offer>& offers) {
   const bool page = std::string(run).starts_with("the page");
   if (page) {
     text.clear();
-    for (const TextFile& t : c.PageFiles()) text += (text.empty() ? "" : " and ") + Shown(c.TextOf(t.lines, t.lastEnds));
+    for (const TextFile& t : c.PageFiles())
+      text += (text.empty() ? "" : " and ") + Shown(c.TextOf(t.lines, t.lastEnds));
   }
   // The answers as the run-step dialog's step codes.
   std::string answers;
@@ -576,7 +577,7 @@ struct PagePlan {
   int pauseAt = -1;
   int start = ContinueAtPausedPosition;
   std::string chosenDir, chosenName;
-  size_t answersAfter = 0;  // the answer the continued run's first find gets
+  size_t answersAfter = 0;    // the answer the continued run's first find gets
   std::string changedBefore;  // the list of changed files the continued run begins with
 };
 
@@ -671,7 +672,8 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   result.asked = FuzzUi->Texts("ask");
   if (plan.pauseAt >= 0) {
     if (!paused) Fail(c, run, "the run ended before its find " + std::to_string(plan.pauseAt + 1));
-    if (!ReadWholeFile(PauseChangedFile(c.page), result.pausedList)) Fail(c, run, "the pause wrote no list of changed files");
+    if (!ReadWholeFile(PauseChangedFile(c.page), result.pausedList))
+      Fail(c, run, "the pause wrote no list of changed files");
     result.atPause = FilesBelow(Root, "in");
     FuzzUi->records.clear();
     FuzzUi->answers = {UiAnswer::Yes, keep};
@@ -755,8 +757,9 @@ void CheckOriginalsKept(const Case& c, const char* run, const PageResult& r,
     const auto at = r.tree.find("in/" + name);
     if (at != r.tree.end() && at->second == text) continue;
     if (std::find(backups.begin(), backups.end(), text) == backups.end())
-      Fail(c, run, name + " is " + (at == r.tree.end() ? std::string("gone") : Shown(at->second)) +
-                       " and its original " + Shown(text) + " is nowhere");
+      Fail(c, run,
+           name + " is " + (at == r.tree.end() ? std::string("gone") : Shown(at->second)) + " and its original " +
+               Shown(text) + " is nowhere");
   }
 }
 
@@ -764,7 +767,8 @@ void CheckOriginalsKept(const Case& c, const char* run, const PageResult& r,
 std::vector<std::pair<std::string, std::string>> PageInputs(const Case& c) {
   std::vector<std::pair<std::string, std::string>> inputs;
   const std::vector<TextFile> files = c.PageFiles();
-  for (size_t f = 0; f < files.size(); ++f) inputs.push_back({kPageFiles[f], c.TextOf(files[f].lines, files[f].lastEnds)});
+  for (size_t f = 0; f < files.size(); ++f)
+    inputs.push_back({kPageFiles[f], c.TextOf(files[f].lines, files[f].lastEnds)});
   return inputs;
 }
 
@@ -826,7 +830,7 @@ void PageRun(const Case& c) {
   std::vector<std::pair<std::string, std::string>> rows = DecodeChangedFiles(ref.changedAtOffer[at]);
   const std::string pausedFile = ref.offerFiles[at];
   const std::pair<std::string, std::string> paused{pausedFile.substr(0, pausedFile.find('\t')),
-                                                  pausedFile.substr(pausedFile.find('\t') + 1)};
+                                                   pausedFile.substr(pausedFile.find('\t') + 1)};
   if (rows.empty() || rows.back() != paused) rows.push_back(paused);
   plan.start = c.start;
   std::pair<std::string, std::string> from = paused;
@@ -847,8 +851,8 @@ void PageRun(const Case& c) {
   }
   static const char* const kStarts[] = {"at the paused position", "from the start of the paused file",
                                         "from the start of a file of the list"};
-  const std::string pausedRun = "the page block's run paused at its find " + std::to_string(at + 1) + " and continued " +
-                                kStarts[c.start] + " (" + from.first + from.second + ")";
+  const std::string pausedRun = "the page block's run paused at its find " + std::to_string(at + 1) +
+                                " and continued " + kStarts[c.start] + " (" + from.first + from.second + ")";
   const char* run = pausedRun.c_str();
   OfferView again;
   const PageResult got = RunPage(c, plan, &again);
@@ -856,8 +860,9 @@ void PageRun(const Case& c) {
   // The pause lists the files changed so far and the one in hand.
   const std::string& before = ref.changedAtOffer[at];
   if (got.pausedList != before + got.pausedFile)
-    Fail(c, run, "the pause lists " + Shown(got.pausedList) + ", the files changed before it " + Shown(before) +
-                     " and the one in hand " + Shown(got.pausedFile));
+    Fail(c, run,
+         "the pause lists " + Shown(got.pausedList) + ", the files changed before it " + Shown(before) +
+             " and the one in hand " + Shown(got.pausedFile));
 
   // A file changed in place before the pause, edited again from its start, is edited from the
   // text the paused run left in it: the continued run is the run (without a pause) over the files
@@ -880,18 +885,22 @@ void PageRun(const Case& c) {
       const auto x = got.tree.find("in/" + name), y = b.tree.find("in/" + name);
       const std::string is = x == got.tree.end() ? std::string("nothing") : Shown(x->second);
       const std::string was = y == b.tree.end() ? std::string("nothing") : Shown(y->second);
-      if (is != was) Fail(c, run, name + " is " + is + ", the run over the files from " + fromName + " on leaves " + was);
+      if (is != was)
+        Fail(c, run, name + " is " + is + ", the run over the files from " + fromName + " on leaves " + was);
     }
     if (got.askedAfter != b.asked)
-      Fail(c, run, std::to_string(got.askedAfter.size()) + " questions after the continue, the run over the files from " +
-                       fromName + " on " + std::to_string(b.asked.size()));
+      Fail(c, run,
+           std::to_string(got.askedAfter.size()) + " questions after the continue, the run over the files from " +
+               fromName + " on " + std::to_string(b.asked.size()));
     if (got.next != b.next)
-      Fail(c, run, "the answers end at " + std::to_string(got.next) + ", in the run over the files from " + fromName +
-                       " on at " + std::to_string(b.next));
+      Fail(c, run,
+           "the answers end at " + std::to_string(got.next) + ", in the run over the files from " + fromName +
+               " on at " + std::to_string(b.next));
     // The list: the files changed before that one, then those the continued run changed.
     if (got.changed != plan.changedBefore + b.changed)
-      Fail(c, run, "the changed files are " + Shown(got.changed) + ", those before " + fromName + " " +
-                       Shown(plan.changedBefore) + " and those of the run from it " + Shown(b.changed));
+      Fail(c, run,
+           "the changed files are " + Shown(got.changed) + ", those before " + fromName + " " +
+               Shown(plan.changedBefore) + " and those of the run from it " + Shown(b.changed));
     return;
   }
 
@@ -905,12 +914,15 @@ void PageRun(const Case& c) {
       Fail(c, run, path + " is " + Shown(bytes) + ", without the pause " + other);
   }
   if (got.asked != ref.asked)
-    Fail(c, run, std::to_string(got.asked.size()) + " questions, without the pause " + std::to_string(ref.asked.size()));
+    Fail(c, run,
+         std::to_string(got.asked.size()) + " questions, without the pause " + std::to_string(ref.asked.size()));
   if (got.told != ref.told)
-    Fail(c, run, "it ends with " + (got.told.empty() ? std::string("nothing") : Shown(got.told.back())) +
-                     ", without the pause with " + (ref.told.empty() ? std::string("nothing") : Shown(ref.told.back())));
+    Fail(c, run,
+         "it ends with " + (got.told.empty() ? std::string("nothing") : Shown(got.told.back())) +
+             ", without the pause with " + (ref.told.empty() ? std::string("nothing") : Shown(ref.told.back())));
   if (got.next != ref.next)
-    Fail(c, run, "the answers end at " + std::to_string(got.next) + ", without the pause at " + std::to_string(ref.next));
+    Fail(c, run,
+         "the answers end at " + std::to_string(got.next) + ", without the pause at " + std::to_string(ref.next));
   if (got.changed != ref.changed)
     Fail(c, run, "the changed files are " + Shown(got.changed) + ", without the pause " + Shown(ref.changed));
 }

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <map>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include "context/ContextState.h"
 #include "context/LineRanges.h"

@@ -260,7 +260,8 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
         std::int32_t backups = 0;
         ok = r.Count(backups, 8, 0, "27");
         s.Backups.resize(ok ? static_cast<size_t>(backups) : 0);
-        for (auto& [backup, original] : s.Backups) ok = ok && r.Text(backup, false, "27") && r.Text(original, false, "27");
+        for (auto& [backup, original] : s.Backups)
+          ok = ok && r.Text(backup, false, "27") && r.Text(original, false, "27");
         s.HasBackups = ok;
         last = "27";
       }

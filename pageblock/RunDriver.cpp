@@ -787,12 +787,13 @@ Next Session::EndByUser() {
         fs::remove(ToFsPath(backup), ec);
         fs::rename(ToFsPath(input), ToFsPath(backup), ec);
         backedUp = !ec;
-        if (backedUp)
+        if (backedUp) {
           NoteRunBackup(backup, input);
-        else
+        } else {
           ShowMsg(TranslateStr("Не удалось переименовать файл") + kCrLf + input + " (IO=" +
                       std::to_string(IoResultCode(ec.value(), input)) + ")",
                   2);
+        }
       }
       if (backedUp) {
         const bool wasChanged = e_.FileChanged, wasTouched = e_.LineTouched;

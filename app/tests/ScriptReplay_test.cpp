@@ -304,19 +304,19 @@ TEST_F(ScriptReplay, AnOutputFolderWhoseParameterCannotBeWorkedOutStopsTheRunBef
     std::remove(Path("_protoc.txt").c_str());
     Lines script;
     if (c.loop) script.push_back("#ЦИКЛ:1?значения.txt");
-    script.insert(script.end(), {"#[ЗАМЕНА КОДОВ] {1}", "/1/входной текст (индекс): 0", "/2/выходной текст (индекс): 0",
-                                 "/3/входной каталог: " + Path("in/"), "/4/шаблоны входных файлов: *.txt;*",
-                                 "/5/искать в подкаталогах (признак): 1", "/7/режим замены (индекс): 1",
-                                 "/8/выходной каталог: " + c.outdir, "/9/рабочий каталог: ",
-                                 "/13/входная кодировка (индекс): 0", "/14/выходная кодировка (индекс): 4",
-                                 "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
-                                 "/1/запись измененных файлов (индекс): " + std::to_string(c.regWork),
-                                 "/2/выходной каталог: " + c.outdir, "/3/сохранять копии (признак): " + std::to_string(c.regWork),
-                                 "/4/рабочий каталог: " + c.workdir, "/5/создать дерево исходного каталога (признак): 1",
-                                 "/6/копировать в рабочий каталог (индекс): 2", ">НАЧАТЬ: 14"});
+    script.insert(
+        script.end(),
+        {"#[ЗАМЕНА КОДОВ] {1}", "/1/входной текст (индекс): 0", "/2/выходной текст (индекс): 0",
+         "/3/входной каталог: " + Path("in/"), "/4/шаблоны входных файлов: *.txt;*",
+         "/5/искать в подкаталогах (признак): 1", "/7/режим замены (индекс): 1", "/8/выходной каталог: " + c.outdir,
+         "/9/рабочий каталог: ", "/13/входная кодировка (индекс): 0", "/14/выходная кодировка (индекс): 4",
+         "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]", "/1/запись измененных файлов (индекс): " + std::to_string(c.regWork),
+         "/2/выходной каталог: " + c.outdir, "/3/сохранять копии (признак): " + std::to_string(c.regWork),
+         "/4/рабочий каталог: " + c.workdir, "/5/создать дерево исходного каталога (признак): 1",
+         "/6/копировать в рабочий каталог (индекс): 2", ">НАЧАТЬ: 14"});
     if (c.loop) script.push_back("#КОНЕЦ:1");
-    script.insert(script.end(), {"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {9}", "/5/Выходной каталог: " + Path("made/"),
-                                 ">СОЗДАТЬ КАТАЛОГ: после"});
+    script.insert(script.end(),
+                  {"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {9}", "/5/Выходной каталог: " + Path("made/"), ">СОЗДАТЬ КАТАЛОГ: после"});
     WriteScript(script);
     const TCommandLineReplay r = Run();
     ASSERT_TRUE(r.finished) << r.err;
@@ -345,12 +345,15 @@ TEST_F(ScriptReplay, ARunNeverTakesAFileItWroteAsAnInput) {
     const char* name;
     std::string outdir;
     int regWork;
-    Lines in;             // the input folder after the run
-    std::string a;        // a.txt after it
+    Lines in;       // the input folder after the run
+    std::string a;  // a.txt after it
   } cases[] = {
       {"in place", Path("in/"), 1, {"a.bak", "a.txt", "b.bak", "b.txt"}, "кот2 и кот2"},
-      {"the output folder cannot be made", Path("blocker/out/"), 0,
-       {"a.txt", "a.txt.edited", "a.txt.edited-2", "b.txt", "b.txt.edited", "b.txt.edited-2"}, "кот и кот"},
+      {"the output folder cannot be made",
+       Path("blocker/out/"),
+       0,
+       {"a.txt", "a.txt.edited", "a.txt.edited-2", "b.txt", "b.txt.edited", "b.txt.edited-2"},
+       "кот и кот"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -142,7 +142,7 @@ TEST_F(InputWalkTest, AFileTheRunWroteIsNeverItsInput) {
     }
     if (got.size() > 20) break;
   }
-  EXPECT_EQ(got, (Names{"a.txt", "sub/b.txt",  // *.txt
+  EXPECT_EQ(got, (Names{"a.txt", "sub/b.txt",     // *.txt
                         "c.txt", "sub/b.txt"}));  // *
   FreeEditRec();
   CreateEditRec();

@@ -278,13 +278,15 @@ TEST(PauseStateFile, TheBackupsFollowTheOutputGatheredAndOlderFilesReadWithoutTh
   EXPECT_FALSE(back.HasBackups);
   EXPECT_TRUE(back.Backups.empty());
   using Backups = std::vector<std::pair<std::string, std::string>>;
-  for (const Backups& backups : {Backups{}, Backups{{"/копии/a.txt", "/тексты/a.txt"}, {"/тексты/b.bak", "/тексты/b.c.txt"}}}) {
+  for (const Backups& backups :
+       {Backups{}, Backups{{"/копии/a.txt", "/тексты/a.txt"}, {"/тексты/b.bak", "/тексты/b.c.txt"}}}) {
     s.HasBackups = true;
     s.Backups = backups;
     const std::string bytes = EncodePauseState(s);
     std::string tail = Le(static_cast<std::int32_t>(backups.size()));
     for (const auto& [backup, original] : backups)
-      tail += Le(static_cast<std::int32_t>(backup.size())) + backup + Le(static_cast<std::int32_t>(original.size())) + original;
+      tail += Le(static_cast<std::int32_t>(backup.size())) + backup + Le(static_cast<std::int32_t>(original.size())) +
+              original;
     EXPECT_EQ(bytes, older + tail);
     ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
     EXPECT_TRUE(back.HasBackups);
