@@ -40,6 +40,27 @@ const TKeptStartState kKeptForTests(CompareWindowSearch);
 
 namespace {
 
+// The typed search text as a literal context: "$xx" is the character of that code, a character
+// Windows-1251 lacks (the box drawing of a KOI8-R or 866 file) goes by its number ("\u2500").
+std::string LiteralSearchContext(const QString& typed) {
+  std::string context;
+  QString run;
+  const auto flush = [&] {
+    context += EscapeContextCharsHex(DecodeDollarText(FromQt(run)));
+    run.clear();
+  };
+  for (const QChar c : typed) {
+    if (FitsCp1251(QString(c))) {
+      run += c;
+      continue;
+    }
+    flush();
+    context += EscapeContextCharsOf(QString(c));
+  }
+  flush();
+  return context;
+}
+
 QLineEdit* LineEdit(QWidget* parent, const char* name, bool readOnly) {
   auto* e = Named(new QLineEdit(parent), name);
   if (readOnly) {
@@ -326,7 +347,7 @@ void TFormMatchFileEdit::RunCompareSearch(bool Continue) {
   }
   TCompareSearchRequest r;
   r.File = ActiveCompareFile == 2 ? 2 : 1;
-  r.Context = EscapeContextCharsHex(DecodeDollarText(typed));
+  r.Context = LiteralSearchContext(edTextFind->text());
   r.FindText = typed;
   r.IgnoreCase = cbCase->isChecked();
   r.Direction = cmbDrc->currentIndex();

@@ -73,16 +73,17 @@ bool FitsCp1251(const QString& text) {
   return EncodeUcs(text, tmp);
 }
 
-QString CyrPageToQt(const std::string& bytes, CyrPage page) {
-  if (page == CyrPage::Win) return ToQt(bytes);
+namespace {
+
+// Each byte of bytes as the character charOf gives it.
+template <typename FindChar>
+QString CharsOfBytes(const std::string& bytes, FindChar charOf) {
   QString s;
   s.resize(static_cast<qsizetype>(bytes.size()));
   QChar* d = s.data();
-  for (unsigned char c : bytes) *d++ = QChar(CyrPageChar(page, c));
+  for (unsigned char c : bytes) *d++ = QChar(charOf(c));
   return s;
 }
-
-namespace {
 
 // Each character of text as the byte byteOf gives it; '?' (added to lost) where it gives none.
 template <typename FindByte>
@@ -102,6 +103,11 @@ std::string BytesOfChars(const QString& text, TLostChars* lost, FindByte byteOf)
 
 }  // namespace
 
+QString CyrPageToQt(const std::string& bytes, CyrPage page) {
+  if (page == CyrPage::Win) return ToQt(bytes);
+  return CharsOfBytes(bytes, [page](unsigned char c) { return CyrPageChar(page, c); });
+}
+
 std::string CyrPageFromQt(const QString& text, CyrPage page, TLostChars* lost) {
   if (page == CyrPage::Win && !lost) return FromQt(text);
   return BytesOfChars(text, lost, [page](char16_t u) { return CyrPageByte(page, u); });
@@ -109,11 +115,7 @@ std::string CyrPageFromQt(const QString& text, CyrPage page, TLostChars* lost) {
 
 QString StoredTextToQt(const std::string& stored, CyrPage page) {
   if (page == CyrPage::Win) return ToQt(stored);
-  QString s;
-  s.resize(static_cast<qsizetype>(stored.size()));
-  QChar* d = s.data();
-  for (unsigned char c : stored) *d++ = QChar(StoredTextChar(page, c));
-  return s;
+  return CharsOfBytes(stored, [page](unsigned char c) { return StoredTextChar(page, c); });
 }
 
 std::string StoredTextFromQt(const QString& text, CyrPage page, TLostChars* lost) {
@@ -124,7 +126,7 @@ std::string EscapeContextCharsOf(const QString& text) {
   std::string out;
   for (QChar c : text) {
     const char16_t u = c.unicode();
-    if (u == '\r' || u == '\n') break;
+    if (u == '\r') break;
     const int b = ByteOf(u);
     if (b >= 0) {
       out += EscapeContextChars(std::string(1, static_cast<char>(b)));

@@ -27,9 +27,10 @@ std::string CyrPageFromQt(const QString& text, CyrPage page, TLostChars* lost = 
 // given).
 QString StoredTextToQt(const std::string& stored, CyrPage page);
 std::string StoredTextFromQt(const QString& text, CyrPage page, TLostChars* lost = nullptr);
-// Characters (the clipboard's, a selection's) as a literal search context, up to the first line
-// end: each character Windows-1251 has escaped as EscapeContextChars does, each one it lacks
-// written by its number, "\u" and four hexadecimal digits ("\u2500" for "─").
+// Characters (the clipboard's, a selection's) as a literal search context, as EscapeContextChars
+// makes one of a Windows-1251 text (up to the first CR, special characters escaped), each
+// character Windows-1251 lacks written by its number, "\u" and four hexadecimal digits ("\u2500"
+// for "─").
 std::string EscapeContextCharsOf(const QString& text);
 
 // A Windows-1251 path -> the file system's path (UTF-8 bytes).

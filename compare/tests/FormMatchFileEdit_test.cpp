@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "compare/EditorSearch.h"
 #include "compare/FormCompareMenus.h"
 #include "compare/FormCompareView.h"
 #include "compare/FormMatchFileEdit.h"
@@ -141,6 +142,33 @@ TEST_F(FormMatchFileEditTest, TheFieldsOfAKoiOrDosComparisonHoldTheFilesCharacte
     EXPECT_TRUE(CompareRec.Rows[0].Marks.empty());
     d->done(mrAbort);
     CompareRec.Cmp1.Modified = false;
+    EndLineCompare(w);
+  }
+}
+
+// The search page finds box drawing typed or pasted into it in the compared window of KOI8-R or
+// 866 files, as the file holds it.
+TEST_F(FormMatchFileEditTest, TheSearchPageFindsTheBoxDrawingOfAKoiOrDosFile) {
+  const auto chars = [](const char8_t* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); };
+  const QString first = chars(u8"кот ┌─┐\r\n"), second = chars(u8"пёс\r\n┌─┐ кот\r\n"), typed = chars(u8"─┐ к");
+  for (const auto& [action, codec] : {std::pair{"aKOI8r", "KOI8-R"}, std::pair{"aDOS", "CP866"}}) {
+    SCOPED_TRACE(codec);
+    const auto bytes = [codec = codec](const QString& text) { return Iconv(text.toStdString(), "UTF-8", codec); };
+    w->Action(action)->trigger();
+    ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.txt", bytes(first)), WriteProgramFile("b.txt", bytes(second)), {}));
+    ActiveCompareFile = 2;
+    TFormMatchFileEdit* d = GetFormMatchFileEdit();
+    d->ShowPage(true);
+    d->edTextFind->setText(typed);
+    d->cmbDrc->setCurrentIndex(SearchFromStart);
+    TestUi().Clear();
+    d->RunCompareSearch(false);
+    EXPECT_TRUE(TestUi().Texts("message").empty());
+    const TCompareFound& f = CompareRec.Found;
+    ASSERT_EQ(f.File, 2);
+    EXPECT_EQ(CompareRec.Cmp2.Pieces.Read(f.From, f.To - f.From + 1), bytes(typed));
+    EXPECT_EQ(f.From, 6);  // the second line's second character
+    d->done(mrAbort);
     EndLineCompare(w);
   }
 }

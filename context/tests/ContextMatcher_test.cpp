@@ -292,6 +292,42 @@ TEST(ContextMatcherPaths, QuickRefusalsAgreeWithTheFullWalk) {
 
 namespace {
 
+// The text of the first match of pat in text, or "-".
+std::string FirstFound(const TSearchPat1& pat, const std::string& text) {
+  for (int p = 1; p <= static_cast<int>(text.size()); ++p) {
+    TStringList spans;
+    if (!MatchContext(pat, text, p, false, spans)) continue;
+    const std::string& whole = spans[spans.Count() - 1];
+    const int from = std::stoi(whole.substr(0, whole.find('|')));
+    const int to = std::stoi(whole.substr(whole.find('|') + 1));
+    return text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+  }
+  return "-";
+}
+
+// A context compiled for a code page and the text of its first match in a text read from there,
+// or "-".
+struct TPageFind {
+  CyrPage page;
+  const char* context;
+  const std::string& text;
+  const char* found;
+};
+
+// Each context of cases finds what it says, whether the run ignores case or not.
+template <size_t N>
+void ExpectFirstFinds(const TPageFind (&cases)[N]) {
+  for (int fold = 0; fold < 2; ++fold) {
+    EDR->IgnoreCase = fold == 1;
+    for (const TPageFind& c : cases) {
+      SCOPED_TRACE(std::string(CyrPageName(c.page)) + " " + c.context + (fold ? " ignoring case" : ""));
+      TSearchPat1 pat;
+      ASSERT_TRUE(Raise(CompileSearchForPage(c.context, pat, c.page, false)));
+      EXPECT_EQ(FirstFound(pat, c.text), c.found);
+    }
+  }
+}
+
 // A KOI8-R or 866 text is read through the stored tables: the characters Windows-1251 has are
 // themselves, the byte of each one the code page lacks stands for one of the code page's own. No
 // search character the code page lacks finds anything there, and what it has is found as in
@@ -303,12 +339,7 @@ TEST(ContextMatcherPages, ASearchCharacterTheCodePageLacksFindsNothingInItsText)
   const std::string koi = RecodeByTable("\xB9""1 \xA3\xCF\xC4", TabKoiWinStored);
   ASSERT_EQ(dos.substr(0, 2), "\x93\x93");  // "═" stands as "“"
   ASSERT_EQ(koi[0], '\xB9');                  // "╧" stands as "№"
-  const struct {
-    CyrPage page;
-    const char* context;
-    const std::string& text;
-    const char* found;  // the text of the first match, or "-"
-  } cases[] = {
+  const TPageFind cases[] = {
       {CyrPage::Dos, "“", dos, "-"},
       {CyrPage::Dos, "x“y", dos, "-"},
       {CyrPage::Dos, "x?y", dos, "x\x93y"},
@@ -327,24 +358,7 @@ TEST(ContextMatcherPages, ASearchCharacterTheCodePageLacksFindsNothingInItsText)
       {CyrPage::Win, "“", dos, "\x93"},
       {CyrPage::Win, "№", koi, "№"},
   };
-  for (int fold = 0; fold < 2; ++fold) {
-    EDR->IgnoreCase = fold == 1;
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(CyrPageName(c.page)) + " " + c.context + (fold ? " ignoring case" : ""));
-      TSearchPat1 pat;
-      ASSERT_TRUE(Raise(CompileSearchForPage(c.context, pat, c.page, false)));
-      std::string found = "-";
-      for (int p = 1; p <= static_cast<int>(c.text.size()) && found == "-"; ++p) {
-        TStringList spans;
-        if (!MatchContext(pat, c.text, p, false, spans)) continue;
-        const std::string& whole = spans[spans.Count() - 1];
-        const int from = std::stoi(whole.substr(0, whole.find('|')));
-        const int to = std::stoi(whole.substr(whole.find('|') + 1));
-        found = c.text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
-      }
-      EXPECT_EQ(found, c.found);
-    }
-  }
+  ExpectFirstFinds(cases);
   FreeEditRec();
 }
 
@@ -396,12 +410,7 @@ TEST(ContextMatcherPages, ACharacterGivenByItsNumberFindsItselfInTheTextOfItsCod
   const std::string dos = RecodeByTable("\xCD\xCD x\xCDy \xC4\xA3\xAE\xA4 \xFC""5 \xC4\xCD", TabDosWinStored);
   const std::string koi = RecodeByTable("\xBA\xAA \xAA\xBA \xEB\xCF\xD4", TabKoiWinStored);  // "╨╙ ╙╨ Кот"
   ASSERT_EQ(koi.substr(0, 2), "\xBA\xAA");
-  const struct {
-    CyrPage page;
-    const char* context;
-    const std::string& text;
-    const char* found;  // the text of the first match, or "-"
-  } cases[] = {
+  const TPageFind cases[] = {
       {CyrPage::Dos, "\\u2550", dos, "\x93"},
       {CyrPage::Dos, "x\\u2550y", dos, "x\x93y"},
       {CyrPage::Dos, "\\u2550+", dos, "\x93\x93"},
@@ -420,24 +429,7 @@ TEST(ContextMatcherPages, ACharacterGivenByItsNumberFindsItselfInTheTextOfItsCod
       {CyrPage::Koi, "\\u00AB", koi, "-"},
       {CyrPage::Koi, "[\\u00AB\\u2568]", koi, "\xBA"},
   };
-  for (int fold = 0; fold < 2; ++fold) {
-    EDR->IgnoreCase = fold == 1;
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(CyrPageName(c.page)) + " " + c.context + (fold ? " ignoring case" : ""));
-      TSearchPat1 pat;
-      ASSERT_TRUE(Raise(CompileSearchForPage(c.context, pat, c.page, false)));
-      std::string found = "-";
-      for (int p = 1; p <= static_cast<int>(c.text.size()) && found == "-"; ++p) {
-        TStringList spans;
-        if (!MatchContext(pat, c.text, p, false, spans)) continue;
-        const std::string& whole = spans[spans.Count() - 1];
-        const int from = std::stoi(whole.substr(0, whole.find('|')));
-        const int to = std::stoi(whole.substr(whole.find('|') + 1));
-        found = c.text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
-      }
-      EXPECT_EQ(found, c.found);
-    }
-  }
+  ExpectFirstFinds(cases);
   for (const char* bad : {"\\u25", "a\\u25G0", "[\\u]"}) {
     TSearchPat1 pat;
     EXPECT_FALSE(CompileSearchForPage(bad, pat, CyrPage::Dos, false).Ok()) << bad;
