@@ -1,6 +1,7 @@
 #include "pageblock/FormEditControl2.h"
 
 #include <algorithm>
+#include <optional>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -33,8 +34,10 @@
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/RunStop.h"
 #include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -45,8 +48,8 @@
 #include "pageblock/FormComplexEditBuild.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/PauseFiles.h"
+#include "pageblock/RunAnswers.h"
 #include "pageblock/RunDriver.h"
-#include "pageblock/ScriptWriter.h"
 #include "pageblock/SelfTest.h"
 
 using complexedit::Button;
@@ -68,6 +71,11 @@ class TStepDialogInfoStatus : public TBlockInfoStatus {
   }
 };
 TStepDialogInfoStatus StepDialogInfoStatus;
+
+// Where the last dialog stood when it was freed ("Приостановить" frees it): the next one opens
+// there, so "Продолжить" shows the buttons where "Начать" showed them.
+std::optional<QPoint> KeptPlace;
+const TKeptStartState kKeptForTests(KeptPlace);
 
 }  // namespace
 
@@ -335,6 +343,7 @@ TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
 }
 
 TFormEditControl2::~TFormEditControl2() {
+  if (shownOnce_) KeptPlace = pos();
   if (sinkSet_)
     if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) port->statusSink = savedStatus_;
   if (ProgressTarget == TProgressTarget::StepDialog) ProgressTarget = TProgressTarget::PageBlock;
@@ -351,7 +360,8 @@ TFormEditControl2::~TFormEditControl2() {
 TFormEditControl2* GetFormEditControl2() {
   if (!FormEditControl2) {
     FormEditControl2 = new TFormEditControl2;
-    PlaceOverActiveWindow(FormEditControl2);
+    if (KeptPlace) FormEditControl2->move(*KeptPlace);
+    else PlaceOverActiveWindow(FormEditControl2);
   }
   return FormEditControl2;
 }
@@ -512,15 +522,16 @@ void TFormEditControl2::StepButton(int code) {
     if (button && !busy_) button->setChecked(false);
     return;
   }
-  if (ScriptRecording) {
-    const TScriptIo io = ExtendLastScriptLine(": " + std::to_string(code));
-    if (!io.Ok()) ReportScriptIo(io);
-  }
+  // Only the page's run that is being recorded keeps its steps (not the editor's, nor a
+  // self-test's).
+  RecordRunStep(code);
   if (button) button->setChecked(true);
   if (code == StepReplaceOnce) SetPanel(0, TranslateStr("Идет процесс редактирования ..."));
   if (code == StepSkipOnce) SetPanel(0, "");
   if (code >= StepReplaceOnce && code <= StepReplaceAll) HandOverOutputLine();
   SetBusy(true);
+  // An Esc pressed while the dialog waited stops nothing: only one during the step does.
+  ForgetEsc();
   RunEditStep(code);
   SetBusy(false);
   AfterStep(code);
@@ -571,6 +582,8 @@ bool TFormEditControl2::OutputTyped() const {
 void TFormEditControl2::HandOverOutputLine() {
   if (!EDR) return;
   const QString text = reOutstr->toPlainText();
+  // A recorded run keeps the buttons pressed, not what was typed or where the caret was put.
+  if (OutputTyped() || (caretMoved_ && outputWhole_ && !text.isEmpty())) TellUnrecorded(TUnrecorded::TypedLine);
   if (OutputTyped()) {
     // A line break typed at the end ends the line: it is no part of it.
     QString typed = text;
@@ -596,8 +609,16 @@ void TFormEditControl2::sbIgn3Click() { StepButton(StepSkipType); }
 void TFormEditControl2::sbIgn4Click() { StepButton(StepSkipAll); }
 
 void TFormEditControl2::bbCancelClick() {
-  if (busy_ && !ScriptRunning) return;
-  if (EDR) RunEditStep(StepFinish);
+  if (busy_ && !ScriptRunning) {
+    // A step that runs stops as Esc stops it: the run ends there.
+    if (EDR) EDR->StopRequested = true;
+    return;
+  }
+  if (EDR) {
+    RecordRunStep(StepFinish);
+    ForgetEsc();
+    RunEditStep(StepFinish);
+  }
   done(mrCancel);
 }
 
@@ -605,6 +626,12 @@ void TFormEditControl2::bbAbortClick() {
   if (!EDR) {
     done(mrAbort);
     return;
+  }
+  if (!busy_) {
+    RecordRunStep(StepStop);
+  } else {
+    // The step it stops cannot stop at the same line when the script is replayed.
+    TellUnrecorded(TUnrecorded::PauseInStep);
   }
   PauseEditRun(busy_);
   if (busy_) {
@@ -646,6 +673,7 @@ void TFormEditControl2::reOutstrSelectionChange() {
 
 void TFormEditControl2::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  shownOnce_ = true;
   ProgressTarget = TProgressTarget::StepDialog;
   InfoStatusStepDialog = &StepDialogInfoStatus;
   if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) {
@@ -672,8 +700,9 @@ void TFormEditControl2::hideEvent(QHideEvent* event) {
 void TFormEditControl2::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape &&
       (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) == 0) {
+    // While a step runs (its progress shown, or the hourglass before the progress comes).
     const std::string p0 = Panel(0);
-    if (EDR && (p0.find('/') != std::string::npos || p0.find("Обработка") != std::string::npos ||
+    if (EDR && (busy_ || p0.find('/') != std::string::npos || p0.find("Обработка") != std::string::npos ||
                 (ScriptRunning && EDR)))
       EDR->StopRequested = true;
     return;

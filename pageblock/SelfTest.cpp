@@ -19,6 +19,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
@@ -181,6 +182,8 @@ void FinishContextRun() {
   HoldOutputLines = false;
   HeldOutputLines.Clear();
   Ui().BusyCursor(false);
+  // An Esc pressed in the test's run-step dialog stops no later run.
+  ForgetEsc();
 }
 
 // Appends the lines of the memo from the second on to the open series file, then the separator.
@@ -340,6 +343,7 @@ std::vector<std::string> CompareScriptProtocol(const std::vector<std::string>& r
 void RunContextTest(TSelfTestReport& report, bool series, const std::string& testFile, const std::string& tableFile,
                     bool secondPart, const std::string& number, const std::string& referenceFile) {
   Status(report, "Тестирование контекстной замены ...");
+  ForgetEsc();
   Ui().BusyCursor(true);
   // 1. A fresh work protocol.
   InitProtocol(false);
@@ -352,9 +356,15 @@ void RunContextTest(TSelfTestReport& report, bool series, const std::string& tes
   CreateSysStores();
   const std::string testNumber = number.substr(0, number.find('.'));
   if (testNumber == "5" || testNumber == "7") ArchiveCells.Clear();
-  // 3. The run record for the one test file.
+  // 3. The run record for the one test file, and what the run-step dialog shows of it: a
+  // context replacement of a Windows-1251 file, whatever run came before.
   ResetRunCells(false);
   PrepareTestRecord(testFile, testNumber != "6");
+  TPageSnapshot page;
+  page.Page = 0;
+  page.InputCode = 0;
+  page.ProtocolKind = EDR->ProtocolKind;
+  SetStepDialogTitles(page);
 
   auto fail = [&](const std::string& expected, const std::string& got) {
     if (!secondPart) {

@@ -1,6 +1,7 @@
 // Checks of the program's other windows on a real X server: the page block of a start wholly on
 // the screen, and where it was put when it grows while the window manager frames it, its context
-// table typed into after the self-test, its gauge and buttons during a run, the directory manager's name box, a window opened from a
+// table typed into after the self-test, its gauge and buttons during a run, its run-step dialog
+// where it stood after a pause, the directory manager's name box, a window opened from a
 // modal window (the directory manager's F3, the list window's help) on top of it with the
 // keyboard.
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <xcb/xcb.h>
 #include <sys/types.h>
@@ -48,6 +50,7 @@
 #include "editor/FormShowFile2.h"
 #include "editor/OpenFiles.h"
 #include "editor/StrucRec.h"
+#include "foundation/FileIO.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/WindowPlacement.h"
@@ -58,7 +61,11 @@
 #include "lists/FormDirFileOper.h"
 #include "lists/FormUpdateFile.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormEditContinue.h"
+#include "pageblock/FormEditControl2.h"
 #include "pageblock/FormTest.h"
+#include "pageblock/OutdirOptions.h"
+#include "pageblock/tests/support/PageBlockRow.h"
 
 namespace {
 
@@ -334,6 +341,18 @@ TEST_F(RealDisplay, ThePageBlockGrownWhileTheWindowManagerFramesItStandsWhereItW
       << given.x() << "," << given.y();
 }
 
+// The page block at a place of the screen, in front, its context page shown (on the program's
+// thread).
+TFormComplexEdit* ContextPageInFront() {
+  TFormComplexEdit* page = GetFormComplexEdit();
+  page->setGeometry(80, 80, 900, 640);
+  page->show();
+  page->raise();
+  page->activateWindow();
+  ActivateComplexEditTab(0);
+  return page;
+}
+
 // The centre of a cell of the page block's context table on the screen.
 QPoint TaskCell(int row, int col) {
   return OnGui([=] {
@@ -364,12 +383,7 @@ TEST_F(RealDisplay, AfterTheSelfTestTheContextTableTakesTheTypingInTheCellClicke
   const fs::path query = g_home / "q1.tab";
   ContextTable table;
   OnGui([&] {
-    TFormComplexEdit* page = GetFormComplexEdit();
-    page->setGeometry(80, 80, 900, 640);
-    page->show();
-    page->raise();
-    page->activateWindow();
-    ActivateComplexEditTab(0);
+    TFormComplexEdit* page = ContextPageInFront();
     page->cmbQuery_0->setEditText(QString::fromStdString(query.string()));
     table = page->TaskTable();
     table.Rows.clear();
@@ -409,6 +423,71 @@ TEST_F(RealDisplay, AfterTheSelfTestTheContextTableTakesTheTypingInTheCellClicke
   ASSERT_TRUE(LoadContextTable(saved, query.string(), false).Ok());
   EXPECT_EQ(TaskCells(saved), TaskCells(want));
   OnGui([] { FormComplexEdit->hide(); });
+}
+
+// A run of the context page paused with "Приостановить" in the run-step dialog and taken up again
+// with "Продолжить": the dialog of the continued run opens where the paused one stood on the
+// screen, so a press made by habit (on "Для всех файлов") lands on the same button, not on
+// "Показать протокол работы" a line above it.
+TEST_F(RealDisplay, TheStepDialogOfAContinuedRunOpensWhereThePausedOneStood) {
+  const fs::path in = g_home / "stepplace" / "in", out = g_home / "stepplace" / "out";
+  fs::create_directories(in);
+  ASSERT_TRUE(WriteBytes(in / "a.txt", Lines({"кот", "кот и кот"})));
+  OnGui([&] {
+    TFormComplexEdit* page = ContextPageInFront();
+    ActivateOutdirPage(0);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.RegWorkInd = RegWorkToWorkDir;
+    OutdirOptions.Outdir = OutdirOptions.Rabdir = out.string() + "/";
+    SaveOutdirOptions(false);
+    page->edInpdir_0->setText(QString::fromStdString(in.string() + "/"));
+    page->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+    page->edOutdir_0->setText(QString::fromStdString(out.string() + "/"));
+    ContextTable table = page->TaskTable();
+    table.Rows = {{"1", "кот", "пёс", ""}};
+    page->SetTaskTable(table);
+  });
+  struct TPageBack {
+    ~TPageBack() {
+      OnGui([] {
+        if (auto* d = Modal<TFormEditControl2>()) d->bbCancelClick();
+        if (FormComplexEdit) FormComplexEdit->hide();
+      });
+    }
+  } pageBack;
+  Pause(700);
+  const auto stepDialogPlace = [] {
+    if (!WaitFor([] { return Modal<TFormEditControl2>() != nullptr && Modal<TFormEditControl2>()->isVisible(); }))
+      return std::optional<QPoint>();
+    Pause(300);
+    return FramedPlace(OnGui([] { return static_cast<unsigned long>(Modal<TFormEditControl2>()->winId()); }));
+  };
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbBegin_0); })));
+  const std::optional<QPoint> paused = stepDialogPlace();
+  ASSERT_TRUE(paused.has_value()) << "no framed run-step dialog after \"Начать\"";
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->bbAbort); })));
+  // The run's end is told in a box.
+  EXPECT_NE(AnswerMessage(), "");
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; })) << "the dialog stays";
+  Pause(500);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbContinue_0); })));
+  EXPECT_NE(AnswerMessage().find(ToQt("Продолжить процесс редактирования?").toStdString()), std::string::npos);
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditContinue>() != nullptr && Modal<TFormEditContinue>()->isVisible(); }))
+      << "no continuation dialog";
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditContinue>()->bbOk); })));
+  const std::optional<QPoint> continued = stepDialogPlace();
+  ASSERT_TRUE(continued.has_value()) << "no framed run-step dialog after \"Продолжить\"";
+  if (*continued != *paused) KeepPicture("stepdialogplace");
+  EXPECT_EQ(*continued, *paused) << "the continued run's dialog stands at " << continued->x() << "," << continued->y()
+                                 << ", the paused one stood at " << paused->x() << "," << paused->y();
+  // "Для всех файлов" where it was: the run ends with every find taken.
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->sbRun4); })));
+  EXPECT_NE(AnswerMessage(), "");
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000)) << "the run goes on";
+  std::string written;
+  ASSERT_TRUE(ReadWholeFile((out / "a.txt").string(), written));
+  EXPECT_EQ(written, Lines({"пёс", "пёс и пёс"}));
 }
 
 // The page block's "Редактор файлов" opens the editor in its place and the page block comes
@@ -706,24 +785,20 @@ TEST_F(RealDisplay, TheFileF3ShowsIsClosedFromTheFileMenuAndTheEditorHasItsComma
 
 namespace {
 
-// The bottom row of the page block as it stands on the screen: the gauge and every button shown,
-// each with its left and right edge inside the window, and whether "Завершить работу" is shown.
+// The bottom row of the page block as it stands on the screen: the controls shown, where each
+// stands in the window, and those that reach past the window's right edge.
 struct TBottomRow {
-  bool GaugeShown = false, CancelShown = false;
-  std::vector<std::string> Outside;  // the controls shown that reach past the window's right edge
+  TRowPlaces Places;
+  std::vector<std::string> Outside;
+  bool Shows(const char* name) const { return Places.count(name) != 0; }
 };
 
 TBottomRow BottomRow() {
   return OnGui([] {
     TBottomRow row;
-    TFormComplexEdit* w = FormComplexEdit;
-    row.GaugeShown = w->ggPgEdit->isVisible();
-    row.CancelShown = w->bbCancel->isVisible();
-    const int right = w->mapToGlobal(QPoint(w->width(), 0)).x();
-    for (QWidget* c : {static_cast<QWidget*>(w->ggPgEdit), static_cast<QWidget*>(w->bbTest),
-                       static_cast<QWidget*>(w->bbEditFile), static_cast<QWidget*>(w->bbOptions),
-                       static_cast<QWidget*>(w->bbHelp), static_cast<QWidget*>(w->bbCancel)})
-      if (c->isVisible() && GlobalRect(c).right() >= right) row.Outside.push_back(c->objectName().toStdString());
+    row.Places = RowPlaces(FormComplexEdit);
+    for (const auto& [name, place] : row.Places)
+      if (place.right() >= FormComplexEdit->width()) row.Outside.push_back(name);
     return row;
   });
 }
@@ -731,9 +806,10 @@ TBottomRow BottomRow() {
 }  // namespace
 
 // A run of the context page started with "Начать": while it stands at its first find (the
-// run-step dialog moved aside), the gauge stands in the place of "Завершить работу", and it and
-// every button of the row keep inside the window; after "Закончить" the button is back in its
-// place.
+// run-step dialog moved aside), the gauge stands in the place of "Завершить работу", the other
+// buttons of the row stay where they stood (nothing slides to the right, as if the gauge pushed
+// the button out), and it and every button keep inside the window; after "Закончить" the button
+// is back in its place.
 TEST_F(RealDisplay, DuringARunThePageBlocksGaugeKeepsTheButtonsInsideTheWindow) {
   const fs::path in = g_home / "gaugerun" / "in";
   const fs::path out = g_home / "gaugerun" / "out";
@@ -761,7 +837,7 @@ TEST_F(RealDisplay, DuringARunThePageBlocksGaugeKeepsTheButtonsInsideTheWindow) 
   });
   Pause(500);
   const TBottomRow before = BottomRow();
-  EXPECT_TRUE(before.CancelShown && !before.GaugeShown);
+  EXPECT_TRUE(before.Shows("bbCancel") && !before.Shows("ggPgEdit"));
   EXPECT_EQ(before.Outside, std::vector<std::string>{});
   ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbBegin_0); })));
   ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget()->isVisible(); }))
@@ -777,9 +853,15 @@ TEST_F(RealDisplay, DuringARunThePageBlocksGaugeKeepsTheButtonsInsideTheWindow) 
   Pause(500);
   const TBottomRow during = BottomRow();
   KeepPicture("pagerungauge");
-  EXPECT_TRUE(during.GaugeShown) << "no gauge during the run";
-  EXPECT_FALSE(during.CancelShown) << "\"Завершить работу\" beside the gauge";
+  EXPECT_TRUE(during.Shows("ggPgEdit")) << "no gauge during the run";
+  EXPECT_FALSE(during.Shows("bbCancel")) << "\"Завершить работу\" beside the gauge";
   EXPECT_EQ(during.Outside, std::vector<std::string>{}) << "past the window's right edge during the run";
+  const QRect cancel = before.Places.at("bbCancel");
+  const QRect gauge = during.Shows("ggPgEdit") ? during.Places.at("ggPgEdit") : QRect();
+  EXPECT_TRUE(WithinColumns(gauge, cancel)) << "the gauge stands at " << PlaceText(gauge) << ", \"Завершить работу\" stood at "
+                                            << PlaceText(cancel);
+  EXPECT_EQ(PlacesText(StayingButtons(during.Places)), PlacesText(StayingButtons(before.Places)))
+      << "the buttons moved as the gauge came";
   // "Закончить", and no to keeping the edited part.
   Later([] {
     if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
@@ -792,6 +874,7 @@ TEST_F(RealDisplay, DuringARunThePageBlocksGaugeKeepsTheButtonsInsideTheWindow) 
     Pause(150);
   }
   const TBottomRow after = BottomRow();
-  EXPECT_TRUE(after.CancelShown && !after.GaugeShown) << "the button is not back after the run";
+  EXPECT_TRUE(after.Shows("bbCancel") && !after.Shows("ggPgEdit")) << "the button is not back after the run";
   EXPECT_EQ(after.Outside, std::vector<std::string>{});
+  EXPECT_EQ(PlacesText(after.Places), PlacesText(before.Places));
 }
